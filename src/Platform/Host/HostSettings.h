@@ -1,0 +1,25 @@
+// Settings of the host programs: the stand-in for the desktop registry and for
+// the per-user configuration that maps device-style names (drive letters,
+// "COMn" ports) onto this host.
+//
+// A setting is looked up first in the environment, then in the settings file.
+//   environment:   TAVEL_<KEY>, the key upper-cased with every character that
+//                  is not a letter or digit turned into '_'
+//                  ("Drive.D" -> TAVEL_DRIVE_D)
+//   settings file: $TAVEL_SETTINGS_FILE, else $XDG_CONFIG_HOME/tavel/settings,
+//                  else $HOME/.config/tavel/settings; lines "key = value",
+//                  '#' starts a comment, keys compare without regard to case.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Host {
+
+std::optional<std::string> Setting(std::string_view key);
+
+// The file that Setting reads (it need not exist).
+std::string SettingsFilePath();
+
+}  // namespace Host

@@ -1,0 +1,105 @@
+#include "TestSupport/Subprocess.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+namespace {
+
+void CheckedPipe(int fds[2]) {
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+}
+
+// Feeds `input` and collects both outputs without letting either pipe fill up.
+void Pump(int inFd, const std::string& input, int outFd, int errFd, RunResult& result) {
+  size_t written = 0;
+  if (input.empty()) {
+    ::close(inFd);
+    inFd = -1;
+  }
+  char buffer[4096];
+  while (outFd >= 0 || errFd >= 0) {
+    pollfd fds[3];
+    int n = 0;
+    int outIndex = -1, errIndex = -1, inIndex = -1;
+    if (outFd >= 0) { outIndex = n; fds[n++] = {outFd, POLLIN, 0}; }
+    if (errFd >= 0) { errIndex = n; fds[n++] = {errFd, POLLIN, 0}; }
+    if (inFd >= 0) { inIndex = n; fds[n++] = {inFd, POLLOUT, 0}; }
+    if (::poll(fds, n, -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll failed");
+    }
+    auto drain = [&](int index, int& fd, std::string& into) {
+      if (index < 0 || !fds[index].revents) return;
+      ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got > 0) {
+        into.append(buffer, static_cast<size_t>(got));
+      } else {
+        ::close(fd);
+        fd = -1;
+      }
+    };
+    drain(outIndex, outFd, result.out);
+    drain(errIndex, errFd, result.err);
+    if (inIndex >= 0 && fds[inIndex].revents) {
+      ssize_t put = ::write(inFd, input.data() + written, input.size() - written);
+      if (put > 0) written += static_cast<size_t>(put);
+      if (put <= 0 || written == input.size()) {
+        ::close(inFd);
+        inFd = -1;
+      }
+    }
+  }
+  if (inFd >= 0) ::close(inFd);
+}
+
+}  // namespace
+
+std::string ProgramPath(const std::string& name) { return std::string(TAVEL_BIN_DIR) + "/" + name; }
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+              const RunOptions& options) {
+  int in[2], out[2], err[2];
+  CheckedPipe(in);
+  CheckedPipe(out);
+  CheckedPipe(err);
+
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
+    for (auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  signal(SIGPIPE, SIG_IGN);
+
+  RunResult result;
+  Pump(in[1], options.input, out[0], err[0], result);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,28 @@
+// Running a built program as a subprocess, as end-to-end tests do.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+struct RunOptions {
+  std::string directory;                     // working directory, "" for the current one
+  std::map<std::string, std::string> env;    // added to (or replacing in) the environment
+  std::string input;                         // fed to standard input
+};
+
+// The path of a deliverable built into the build's bin folder.
+std::string ProgramPath(const std::string& name);
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+              const RunOptions& options = {});
+
+}  // namespace testsupport
