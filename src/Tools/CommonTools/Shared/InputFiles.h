@@ -1,0 +1,66 @@
+// The tools' stack of nested input files, the include directories, and the
+// opening and closing of output files.
+//
+// The file on top of the stack gives every diagnostic its location. Output
+// files are closed through closeOutputFile, which turns write and close
+// failures into errors and removes the file when the run reported any.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class FilePath;
+
+constexpr int kInputFileStackSize = 2000;
+
+struct InputFileEntry {
+  std::FILE* stream = nullptr;   // null until the entry is opened
+  bool owned = false;            // false for standard input
+  void* ownerSlot = nullptr;     // kept for the entry's reader (a scanner buffer)
+  int32_t lineNumber = 0;
+  FilePath* path = nullptr;      // null for standard input
+  bool atEnd = false;
+  bool binary = false;
+};
+
+// Progress lines ("-p1") go to the progress stream, standard error.
+extern int32_t progressEnabled;
+std::FILE* progressStream();
+
+void initInputFiles(bool useStandardInput);
+bool openInputFile(const char* name, bool tryAsGiven, bool tryBesideCurrent, bool tryIncludeDirectories,
+                   bool binary, bool quiet);
+bool closeInputFile();
+
+// The top entry, null when the stack is empty.
+InputFileEntry* currentInputFile();
+// The top entry's full path; null when the stack is empty or the top is
+// standard input.
+const char* currentInputFileName();
+int32_t currentLineNumber();
+void setCurrentLineNumber(int32_t line);
+
+// The entry to read next: the top, opened now if needed; entries at their
+// end are closed first. Null when there is nothing to read.
+InputFileEntry* nextInputFileToRead();
+
+// Reads the top file whole (between the offsets) into a new buffer freed
+// with delete[].
+bool readInputFileContents(char** data, uint32_t* length, bool popAfterReading, uint32_t startOffset,
+                           uint32_t endOffset);
+
+// Reads up to size bytes of an entry; a text entry's carriage returns are dropped.
+size_t readInputBytes(const InputFileEntry& entry, char* buffer, size_t size);
+
+void addIncludeDirectory(const char* name);
+
+bool openOutputFile(const char* path, const char* mode, std::FILE** stream);
+bool closeOutputFile(const char* path, std::FILE* stream);
+
+// The path up to its last "." (or all of it), then "." and the extension
+// when one is given. A new string freed with delete[].
+char* replaceExtension(const char* path, const char* extension);
+
+// A path of the tools as the host names it, for messages.
+std::string displayPath(const char* path);

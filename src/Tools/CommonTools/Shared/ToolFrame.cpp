@@ -1,0 +1,226 @@
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "Platform/Host/HostFiles.h"
+#include "Platform/Host/HostPath.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
+#include "Tools/CommonTools/Shared/Options.h"
+#include "Tools/CommonTools/Shared/PendingStringUtilities.h"
+
+bool errorReported = false;
+int32_t warningsEnabled = 1;
+bool locationPending = false;
+bool multifinderMemory = true;
+
+namespace {
+
+// The memory options of every tool. They follow the tool's own options in
+// matching and in the usage text, whatever the order of construction.
+class MemoryOption : public BoolValueOption {
+ public:
+  MemoryOption(const char* name, const char* help, bool value)
+      : BoolValueOption(name, help, &multifinderMemory, value, nullptr) {
+    moveToLibraryOptions();
+  }
+};
+
+MemoryOption useMultifinderMemory("-mf",
+                                  "Use Multifinder memory before using MPW memory (affects Macintosh only)%s",
+                                  true);
+MemoryOption neverMultifinderMemory("-nomf", "Never use Multifinder memory (affects Macintosh only)%s",
+                                    false);
+
+// Static, so that a fatal error needs no allocation (the allocator itself
+// reports its exhaustion through fatalError).
+char messageBuffer[kMessageBufferSize];
+bool inFatalError = false;
+
+void writeDiagnostic(const char* kind, const char* message) {
+  std::fputs(kind, stderr);
+  std::fputs(message, stderr);
+  std::fflush(stderr);
+}
+
+constexpr int kArgumentPathSize = 256;
+constexpr int kParameterSize = 256;
+
+bool endsWithExe(const char* path) {
+  size_t length = std::strlen(path);
+  if (length < 4) return false;
+  const char* tail = path + length - 4;
+  return tail[0] == '.' && (tail[1] == 'e' || tail[1] == 'E') && (tail[2] == 'x' || tail[2] == 'X') &&
+         (tail[3] == 'e' || tail[3] == 'E');
+}
+
+std::FILE* openArgumentFile(const char* path) {
+  const char* lastBackslash = std::strrchr(path, '\\');
+  if (lastBackslash) {
+    if (std::FILE* file = Host::OpenFile(lastBackslash + 1, "r")) return file;
+  }
+  return Host::OpenFile(path, "r");
+}
+
+// Splits the argument file into parameters (quotes group, "#" starts a
+// comment to the end of the line) and stores them after the program name.
+void splitArgumentFile(std::FILE* file, int* argc, char** vector) {
+  bool inQuotes = false;
+  bool inComment = false;
+  char parameter[kParameterSize];
+  int length = 0;
+  auto endParameter = [&] {
+    if (length == 0) return;
+    if (*argc >= kExtraArgumentVectorSize - 1) {
+      reportError("too many parameters");
+      std::exit(1);
+    }
+    parameter[length] = 0;
+    vector[(*argc)++] = copyString(parameter);
+    length = 0;
+  };
+  auto append = [&](char ch) {
+    if (length >= kParameterSize - 1) {
+      reportError("parameter too long");
+      std::exit(1);
+    }
+    parameter[length++] = ch;
+  };
+  for (;;) {
+    int ch = std::getc(file);
+    if (ch == '\r') continue;  // text-mode reading: line ends arrive as single newlines
+    if (ch == EOF) {
+      // A quoted stretch ends only at its closing quote: an unclosed one is dropped.
+      if (!inQuotes) endParameter();
+      break;
+    }
+    if (ch == '\n') {
+      inComment = false;
+      ch = ' ';
+    }
+    if (ch == ' ') {
+      if (inQuotes)
+        append(' ');
+      else
+        endParameter();
+    } else if (ch == '"') {
+      if (!inComment) inQuotes = !inQuotes;
+    } else if (ch == '#' && !inQuotes) {
+      inComment = true;
+    } else if (!inComment) {
+      append(static_cast<char>(ch));
+    }
+  }
+  vector[*argc] = nullptr;
+}
+
+}  // namespace
+
+void setUpPlatformMemory(bool) {}
+void tearDownPlatformMemory() {}
+
+void outOfMemoryHandler() {
+  std::fputs("Out of memory!\n", stderr);
+  std::exit(3);
+}
+
+void startTool(int* argc, char*** argv) {
+  std::set_new_handler(outOfMemoryHandler);
+  // The tools keep paths in the desktop form; the program path comes from the host.
+  if (*argc > 0 && (*argv)[0]) (*argv)[0] = copyString(Host::TypedPath((*argv)[0]).c_str());
+  readExtraArguments(argc, argv);
+  setUpPlatformMemory(multifinderMemory);
+  std::atexit(tearDownPlatformMemory);
+}
+
+void readExtraArguments(int* argc, char*** argv) {
+  if (*argc != 2 || std::strcmp((*argv)[1], "--") != 0) return;
+  char path[kArgumentPathSize];
+  std::snprintf(path, sizeof path - 5, "%s", (*argv)[0] ? (*argv)[0] : "");
+  if (endsWithExe(path)) path[std::strlen(path) - 4] = 0;
+
+  char** vector = new char*[kExtraArgumentVectorSize]();
+  vector[0] = copyString(path);
+  *argv = vector;
+  *argc = 1;
+
+  std::strcat(path, ".argv");
+  std::FILE* file = openArgumentFile(path);
+  if (!file) return;
+  splitArgumentFile(file, argc, vector);
+  std::fclose(file);
+}
+
+void formatMessage(char* buffer, const char* format, va_list arguments) {
+  // Room for the newline that may follow.
+  int length = std::vsnprintf(buffer, kMessageBufferSize - 1, format, arguments);
+  if (length < 0) length = 0;
+  if (length > kMessageBufferSize - 2) length = kMessageBufferSize - 2;
+  size_t formatLength = std::strlen(format);
+  if (formatLength == 0 || format[formatLength - 1] != '\n') {
+    buffer[length++] = '\n';
+    buffer[length] = 0;
+  }
+}
+
+void printErrorLocation() {
+  if (!locationPending) return;
+  if (const char* name = currentInputFileName()) {
+    std::string hostName = Host::HostPath(name);
+    if (int line = currentLineNumber())
+      std::fprintf(stderr, "%s (%d) : ", hostName.c_str(), line);
+    else
+      std::fprintf(stderr, "%s : ", hostName.c_str());
+  }
+  locationPending = false;
+}
+
+void fatalError(const char* format, ...) {
+  errorReported = true;
+  if (inFatalError) {
+    // The report itself failed (no memory left): end with what is written.
+    std::fflush(stdout);
+    std::fputs("Fatal error.\n", stderr);
+    std::_Exit(1);
+  }
+  inFatalError = true;
+  if (format) {
+    va_list arguments;
+    va_start(arguments, format);
+    formatMessage(messageBuffer, format, arguments);
+    va_end(arguments);
+  }
+  std::fflush(stdout);
+  printErrorLocation();
+  if (format)
+    writeDiagnostic("Fatal error: ", messageBuffer);
+  else
+    writeDiagnostic("", "Fatal error.\n");
+  std::exit(1);
+}
+
+bool reportError(const char* format, ...) {
+  errorReported = true;
+  if (!format) return false;
+  va_list arguments;
+  va_start(arguments, format);
+  formatMessage(messageBuffer, format, arguments);
+  va_end(arguments);
+  std::fflush(stdout);
+  printErrorLocation();
+  writeDiagnostic("Error: ", messageBuffer);
+  return true;
+}
+
+bool reportWarning(const char* format, ...) {
+  if (!warningsEnabled || !format) return false;
+  va_list arguments;
+  va_start(arguments, format);
+  formatMessage(messageBuffer, format, arguments);
+  va_end(arguments);
+  std::fflush(stdout);
+  printErrorLocation();
+  writeDiagnostic("Warning: ", messageBuffer);
+  return true;
+}

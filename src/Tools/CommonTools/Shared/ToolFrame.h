@@ -1,0 +1,54 @@
+// Start-up, diagnostics and exit status shared by every tool of the kit.
+//
+// Every diagnostic is one line on standard error, standard output flushed
+// first. The location of the current input ("file (line) : ") is printed
+// once per change of input line, before the first message about that line.
+// Errors set a process-wide flag and processing goes on; a fatal error ends
+// the tool with status 1.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+// Set by every error and fatal error, never cleared: the exit status, and
+// whether output files are deleted when they are closed.
+extern bool errorReported;
+// Warnings are printed only while set.
+extern int32_t warningsEnabled;
+// Set when the current input file or line changes; cleared once the location
+// has been printed.
+extern bool locationPending;
+// The memory choice of "-mf" (true) and "-nomf" (false).
+extern bool multifinderMemory;
+
+// Size of the message buffer of one diagnostic.
+constexpr int kMessageBufferSize = 8192;
+// Size of the argument vector read from a ".argv" file.
+constexpr int kExtraArgumentVectorSize = 2000;
+
+// The first call of every tool's main: allocation failure handler, the
+// ".argv" file, the platform memory hooks.
+void startTool(int* argc, char*** argv);
+
+// Takes the arguments from "<program>.argv" when the command line is the
+// program name and "--" alone.
+void readExtraArguments(int* argc, char*** argv);
+
+// The standard allocation operator's failure handler: status 3.
+[[noreturn]] void outOfMemoryHandler();
+
+[[noreturn]] void fatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+bool reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+bool reportWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Formats into a buffer of kMessageBufferSize characters and appends a
+// newline when the format itself does not end with one.
+void formatMessage(char* buffer, const char* format, va_list arguments);
+
+// Writes the pending location of the current input file, if any.
+void printErrorLocation();
+
+// Hooks for the platform's memory choice; empty on this host.
+void setUpPlatformMemory(bool useMultifinderMemory);
+void tearDownPlatformMemory();

@@ -1,0 +1,97 @@
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+
+#include "Tools/CommonTools/Shared/CaptureStream.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
+#include "TestSupport/TempDir.h"
+
+namespace {
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  char buffer[kMessageBufferSize];
+  va_list arguments;
+  va_start(arguments, format);
+  formatMessage(buffer, format, arguments);
+  va_end(arguments);
+  return buffer;
+}
+
+TEST(FormatMessage, AppendsNewlineUnlessTheFormatEndsWithOne) {
+  EXPECT_EQ(Format("abc"), "abc\n");
+  EXPECT_EQ(Format("abc\n"), "abc\n");
+  EXPECT_EQ(Format("%s", ""), "\n");
+  EXPECT_EQ(Format("%d items", 3), "3 items\n");
+  // The test looks at the format, not at the text it made.
+  EXPECT_EQ(Format("%s", "line\n"), "line\n\n");
+}
+
+TEST(FormatMessage, LongMessageIsCutToTheBuffer) {
+  std::string huge(3 * kMessageBufferSize, 'x');
+  std::string text = Format("%s", huge.c_str());
+  EXPECT_EQ(text.size(), static_cast<size_t>(kMessageBufferSize - 1));
+  EXPECT_EQ(text.back(), '\n');
+}
+
+TEST(Diagnostics, ErrorsAndWarnings) {
+  IN_CHILD_PROCESS({
+    initInputFiles(false);
+    StderrCapture capture;
+    EXPECT_FALSE(reportWarning(nullptr));
+    EXPECT_FALSE(errorReported);
+    EXPECT_TRUE(reportWarning("careful %d", 1));
+    EXPECT_FALSE(errorReported) << "a warning is no error";
+    warningsEnabled = 0;
+    EXPECT_FALSE(reportWarning("hidden"));
+    EXPECT_FALSE(reportError(nullptr)) << "a null format prints nothing";
+    EXPECT_TRUE(errorReported) << "but marks the run as failed";
+    EXPECT_TRUE(reportError("%s", "100% sure"));
+    std::string err = capture.text();
+    EXPECT_EQ(err, "Warning: careful 1\nError: 100% sure\n");
+  });
+}
+
+TEST(Diagnostics, LocationPrintedOncePerLine) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.path() / "a.cdef", "x\n");
+  std::string file = dir / "a.cdef";
+  IN_CHILD_PROCESS({
+    initInputFiles(false);
+    ASSERT_TRUE(openInputFile(file.c_str(), true, false, false, false, false));
+    setCurrentLineNumber(7);
+    StderrCapture capture;
+    reportError("first");
+    reportError("second");
+    setCurrentLineNumber(8);
+    reportWarning("third");
+    setCurrentLineNumber(0);
+    reportError("fourth");
+    std::string err = capture.text();
+    EXPECT_EQ(err, file + " (7) : Error: first\nError: second\n" + file + " (8) : Warning: third\n" + file +
+                       " : Error: fourth\n");
+  });
+}
+
+TEST(Diagnostics, FatalErrorEndsWithStatusOne) {
+  EXPECT_EXIT(fatalError("broken %s", "thing"), ::testing::ExitedWithCode(1), "^Fatal error: broken thing\n$");
+  EXPECT_EXIT(fatalError(nullptr), ::testing::ExitedWithCode(1), "^Fatal error.\n$");
+}
+
+TEST(Diagnostics, StandardInputHasNoLocation) {
+  IN_CHILD_PROCESS({
+    initInputFiles(true);
+    setCurrentLineNumber(3);
+    StderrCapture capture;
+    reportError("oops");
+    EXPECT_EQ(capture.text(), "Error: oops\n");
+  });
+}
+
+TEST(StartUp, OutOfMemoryHandlerExitsWithThree) {
+  EXPECT_EXIT(outOfMemoryHandler(), ::testing::ExitedWithCode(3), "^Out of memory!\n$");
+}
+
+}  // namespace
