@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
+#include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -151,6 +154,75 @@ TEST_F(ConcreteTreeTest, NodeWalksStopAtTheEnds) {
   EXPECT_EQ(tree.firstNode()->previousNode(), nullptr);
   const ConcreteTreeNode* last = tree.lastNode();
   EXPECT_EQ(Number(last->previousNode()), 5);
+}
+
+// The way a keyed table uses the tree: descend by comparing keys and hang a
+// new node on the empty slot reached; an existing key keeps its node.
+struct NamedNode : ConcreteTreeNode {
+  std::string key;
+  int value = 0;
+};
+
+ConcreteTreeNode* CopyNamedNode(const ConcreteTreeNode* node) {
+  return new NamedNode(*static_cast<const NamedNode*>(node));
+}
+
+void DeleteNamedNode(ConcreteTreeNode* node) { delete static_cast<NamedNode*>(node); }
+
+class NameTable {
+ public:
+  // The node of the key, or the place where it would hang.
+  NamedNode* find(const std::string& key, ConcreteTreeNode*& parent, TreeSide& side) const {
+    parent = nullptr;
+    side = leftSide;
+    for (ConcreteTreeNode* node = tree.rootNode(); node; node = node->Child(side)) {
+      int order = std::strcmp(key.c_str(), static_cast<NamedNode*>(node)->key.c_str());
+      if (order == 0) return static_cast<NamedNode*>(node);
+      parent = node;
+      side = order < 0 ? leftSide : rightSide;
+    }
+    return nullptr;
+  }
+  bool add(const std::string& key, int value) {
+    ConcreteTreeNode* parent;
+    TreeSide side;
+    if (find(key, parent, side)) return false;
+    auto* node = new NamedNode;
+    node->key = key;
+    node->value = value;
+    tree.addNode(node, parent, side);
+    return true;
+  }
+  bool remove(const std::string& key) {
+    ConcreteTreeNode* parent;
+    TreeSide side;
+    NamedNode* node = find(key, parent, side);
+    if (node) tree.removeNode(node);
+    return node;
+  }
+  std::vector<std::string> keys() const {
+    std::vector<std::string> keys;
+    for (const ConcreteTreeNode* node = tree.firstNode(); node; node = node->nextNode())
+      keys.push_back(static_cast<const NamedNode*>(node)->key);
+    return keys;
+  }
+  ConcreteTree tree{CopyNamedNode, DeleteNamedNode};
+};
+
+TEST(ConcreteTreeKeyedUseTest, KeyedInsertionIteratesInAscendingOrder) {
+  std::mt19937 random(5);
+  NameTable table;
+  std::set<std::string> model;
+  for (int step = 0; step < 2000; ++step) {
+    std::string key = "k" + std::to_string(random() % 300);
+    if (random() % 3) {
+      ASSERT_EQ(table.add(key, step), model.insert(key).second);
+    } else {
+      ASSERT_EQ(table.remove(key), model.erase(key) == 1);
+    }
+    ASSERT_TRUE(table.tree.validate());
+    ASSERT_EQ(table.keys(), std::vector<std::string>(model.begin(), model.end()));
+  }
 }
 
 }  // namespace
