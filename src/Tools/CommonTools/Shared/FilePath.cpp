@@ -4,7 +4,7 @@
 
 #include "Platform/Host/HostDirectory.h"
 #include "Tools/CommonTools/Shared/PathNames.h"
-#include "Tools/CommonTools/Shared/PendingStringUtilities.h"
+#include "Underpinnings/DataStructures/StringUtilities.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {

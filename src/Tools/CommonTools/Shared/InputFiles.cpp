@@ -8,7 +8,7 @@
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/Options.h"
 #include "Tools/CommonTools/Shared/PathNames.h"
-#include "Tools/CommonTools/Shared/PendingStringUtilities.h"
+#include "Underpinnings/DataStructures/StringUtilities.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 int32_t progressEnabled = 0;

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "Tools/CommonTools/Shared/PendingStringUtilities.h"
+#include "Underpinnings/DataStructures/StringUtilities.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {

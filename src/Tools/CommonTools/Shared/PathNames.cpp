@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Tools/CommonTools/Shared/FilePath.h"
-#include "Tools/CommonTools/Shared/PendingStringUtilities.h"
+#include "Underpinnings/DataStructures/StringUtilities.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "Platform/Host/HostPath.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Options.h"
-#include "Tools/CommonTools/Shared/PendingStringUtilities.h"
+#include "Underpinnings/DataStructures/Assertion.h"
+#include "Underpinnings/DataStructures/StringUtilities.h"
 
 bool errorReported = false;
 int32_t warningsEnabled = 1;
@@ -37,6 +38,9 @@ MemoryOption neverMultifinderMemory("-nomf", "Never use Multifinder memory (affe
 // reports its exhaustion through fatalError).
 char messageBuffer[kMessageBufferSize];
 bool inFatalError = false;
+
+// A broken invariant of the shared data structures stops the tool.
+void stopOnFailedAssertion(const char* text, const char*, int) { fatalError("Assertion failed: %s", text); }
 
 void writeDiagnostic(const char* kind, const char* message) {
   std::fputs(kind, stderr);
@@ -127,6 +131,7 @@ void outOfMemoryHandler() {
 
 void startTool(int* argc, char*** argv) {
   std::set_new_handler(outOfMemoryHandler);
+  SetAssertionReporter(stopOnFailedAssertion);
   // The tools keep paths in the desktop form; the program path comes from the host.
   if (*argc > 0 && (*argv)[0]) (*argv)[0] = copyString(Host::TypedPath((*argv)[0]).c_str());
   readExtraArguments(argc, argv);

@@ -1,0 +1,60 @@
+// The tools' ordered map from a name to a value (usually an item), kept in
+// the shared balanced tree. Keys are ordered by byte-wise comparison of the
+// names. The dictionary points at the names it is given and never copies
+// them: a name must outlive its entry. Neither names nor values are owned;
+// the nodes are.
+#pragma once
+
+#include <cstdint>
+
+#include "Tools/CommonTools/Shared/List.h"
+#include "Underpinnings/DataStructures/ConcreteTree.h"
+
+struct NameDictionaryNode : ConcreteTreeNode {
+  const char* key = nullptr;
+  uintptr_t value = 0;
+
+  NameDictionaryNode* next() { return static_cast<NameDictionaryNode*>(nextNode()); }
+};
+
+class GenericNameDictionary {
+ public:
+  GenericNameDictionary();
+  GenericNameDictionary(const GenericNameDictionary&) = delete;
+  GenericNameDictionary& operator=(const GenericNameDictionary&) = delete;
+
+  uintptr_t lookup(const char* name) const;
+  NameDictionaryNode* findNode(const char* name) const;
+  // The node with the greatest key not greater than the name.
+  NameDictionaryNode* floorNode(const char* name) const;
+  // Null, and nothing changed, when the name is present.
+  NameDictionaryNode* add(const char* name, uintptr_t value);
+  // Replaces the key pointer and the value of a present name.
+  NameDictionaryNode* set(const char* name, uintptr_t value);
+  bool remove(const char* name);
+
+  // Ascending order of the names.
+  NameDictionaryNode* firstNode() const { return static_cast<NameDictionaryNode*>(tree.firstNode()); }
+  uint32_t count() const { return tree.nTreeNodes(); }
+
+ private:
+  NameDictionaryNode* root() const { return static_cast<NameDictionaryNode*>(tree.rootNode()); }
+  ConcreteTree tree;
+};
+
+template <class T>
+class NameDictionary {
+ public:
+  T lookup(const char* name) const { return listvalues::fromValue<T>(dictionary.lookup(name)); }
+  NameDictionaryNode* findNode(const char* name) const { return dictionary.findNode(name); }
+  NameDictionaryNode* floorNode(const char* name) const { return dictionary.floorNode(name); }
+  NameDictionaryNode* add(const char* name, T value) { return dictionary.add(name, listvalues::toValue(value)); }
+  NameDictionaryNode* set(const char* name, T value) { return dictionary.set(name, listvalues::toValue(value)); }
+  bool remove(const char* name) { return dictionary.remove(name); }
+  NameDictionaryNode* firstNode() const { return dictionary.firstNode(); }
+  uint32_t count() const { return dictionary.count(); }
+  static T valueOf(const NameDictionaryNode* node) { return listvalues::fromValue<T>(node->value); }
+
+ private:
+  GenericNameDictionary dictionary;
+};

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Tools/CommonTools/Shared/List.h"
+#include "Tools/CommonTools/Shared/NameDictionary.h"
+
+namespace {
+
+std::vector<int> Values(List<int>& list) {
+  std::vector<int> values;
+  for (uint32_t i = 1; i <= list.count(); ++i) values.push_back(list.at(i));
+  return values;
+}
+
+TEST(List, PositionsAndTheIndex) {
+  List<int> list;
+  EXPECT_EQ(list.at(1), 0);
+  EXPECT_EQ(list.last(), 0);
+  for (int v : {5, 7, 5}) list.append(v);
+  EXPECT_EQ(list.at(0), 0);
+  EXPECT_EQ(list.at(4), 0);
+  EXPECT_EQ(list.at(2), 7) << "builds the index";
+  list.append(9);
+  EXPECT_EQ(list.at(4), 9) << "the append dropped the old index";
+  EXPECT_EQ(list.indexOf(5), 1u) << "the first of two";
+  EXPECT_EQ(list.indexOf(6), 0u);
+  EXPECT_EQ(list.last(), 9);
+  list.removeAll();
+  EXPECT_EQ(list.count(), 0u);
+  EXPECT_EQ(list.at(1), 0);
+  list.append(1);
+  EXPECT_EQ(Values(list), std::vector<int>{1});
+}
+
+TEST(List, InsertSortedGoesBeforeEqualValues) {
+  struct Item {
+    int key;
+    int tag;
+  };
+  Item a{2, 1}, b{1, 2}, c{2, 3}, d{3, 4}, e{0, 5};
+  List<Item*> list;
+  auto byKey = [](Item* value, Item* element) { return value->key - element->key; };
+  for (Item* item : {&a, &b, &c, &d, &e}) {
+    list.at(1);  // an index that each insertion must drop
+    list.insertSorted(item, byKey);
+  }
+  std::vector<int> tags;
+  for (uint32_t i = 1; i <= list.count(); ++i) tags.push_back(list.at(i)->tag);
+  EXPECT_EQ(tags, (std::vector<int>{5, 2, 3, 1, 4}));
+  EXPECT_EQ(list.last(), &d);
+}
+
+TEST(ListIterator, WalksAndReplaces) {
+  List<int> empty;
+  ListIterator<int> none(empty);
+  EXPECT_EQ(none.position(), 0u);
+  EXPECT_TRUE(none.atEnd());
+  EXPECT_EQ(none.next(), 0);
+
+  List<int> list;
+  for (int v : {10, 20, 30}) list.append(v);
+  ListIterator<int> it(list);
+  EXPECT_EQ(it.position(), 1u);
+  EXPECT_EQ(it.current(), 10);
+  EXPECT_EQ(it.next(), 10);
+  it.replaceCurrent(21);
+  EXPECT_EQ(list.at(2), 21);
+  ListIterator<int> last(list);
+  EXPECT_EQ(last.seekLast(), 30);
+  EXPECT_EQ(last.position(), 3u);
+  // From the current element to the last one.
+  std::vector<int> rest;
+  while (it.position() <= last.position()) rest.push_back(it.next());
+  EXPECT_EQ(rest, (std::vector<int>{21, 30}));
+  EXPECT_TRUE(it.atEnd());
+  EXPECT_EQ(it.next(), 0);
+  it.reset(list);
+  EXPECT_EQ(it.next(), 10);
+}
+
+std::vector<std::string> Keys(const NameDictionary<int>& dictionary) {
+  std::vector<std::string> keys;
+  for (NameDictionaryNode* node = dictionary.firstNode(); node; node = node->next()) keys.push_back(node->key);
+  return keys;
+}
+
+TEST(NameDictionary, AddSetAndFloor) {
+  NameDictionary<int> dictionary;
+  char b[] = "B", a[] = "a", m[] = "m";
+  EXPECT_EQ(dictionary.floorNode("x"), nullptr);
+  EXPECT_NE(dictionary.add(m, 1), nullptr);
+  EXPECT_NE(dictionary.add(a, 2), nullptr);
+  EXPECT_NE(dictionary.add(b, 3), nullptr);
+  EXPECT_EQ(Keys(dictionary), (std::vector<std::string>{"B", "a", "m"})) << "byte order: B before a";
+  char otherM[] = "m";
+  EXPECT_EQ(dictionary.add(otherM, 9), nullptr) << "present: nothing changes";
+  EXPECT_EQ(dictionary.lookup("m"), 1);
+  NameDictionaryNode* node = dictionary.set(otherM, 8);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->key, otherM) << "set takes the new key pointer";
+  EXPECT_EQ(dictionary.lookup("m"), 8);
+  EXPECT_EQ(dictionary.lookup("M"), 0) << "case matters";
+  EXPECT_EQ(dictionary.floorNode("A"), nullptr) << "below every key";
+  EXPECT_STREQ(dictionary.floorNode("z")->key, "m") << "above every key: the last";
+  EXPECT_STREQ(dictionary.floorNode("c")->key, "a");
+  EXPECT_STREQ(dictionary.floorNode("a")->key, "a");
+  EXPECT_TRUE(dictionary.remove("a"));
+  EXPECT_FALSE(dictionary.remove("a"));
+  EXPECT_EQ(Keys(dictionary), (std::vector<std::string>{"B", "m"}));
+  EXPECT_EQ(dictionary.findNode("a"), nullptr);
+}
+
+TEST(NameDictionary, AgreesWithAnOrderedMap) {
+  std::mt19937 random(7);
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) names.push_back("n" + std::to_string(random() % 500));
+  NameDictionary<int> dictionary;
+  std::map<std::string, int> model;
+  for (int step = 0; step < 3000; ++step) {
+    const std::string& name = names[random() % names.size()];
+    int action = random() % 3;
+    if (action == 0) {
+      bool added = dictionary.add(name.c_str(), step) != nullptr;
+      EXPECT_EQ(added, model.emplace(name, step).second);
+    } else if (action == 1) {
+      dictionary.set(name.c_str(), step);
+      model[name] = step;
+    } else {
+      EXPECT_EQ(dictionary.remove(name.c_str()), model.erase(name) == 1);
+    }
+    ASSERT_EQ(dictionary.count(), model.size());
+  }
+  std::vector<std::string> expected;
+  for (const auto& [name, value] : model) {
+    expected.push_back(name);
+    EXPECT_EQ(dictionary.lookup(name.c_str()), value);
+  }
+  EXPECT_EQ(Keys(dictionary), expected);
+}
+
+}  // namespace
