@@ -1,0 +1,32 @@
+#include "Tools/CommonTools/ClassCompiler/CompileTimeSymbols.h"
+
+#include "Underpinnings/DataStructures/StringUtilities.h"
+
+namespace {
+
+NameDictionary<int32_t>& table() {
+  static NameDictionary<int32_t>* symbols = new NameDictionary<int32_t>;  // lives for the whole run
+  return *symbols;
+}
+
+}  // namespace
+
+void defineCompileTimeSymbol(const char* name, int32_t value) {
+  if (NameDictionaryNode* node = table().findNode(name)) {
+    node->value = listvalues::toValue(value);
+    return;
+  }
+  table().add(copyString(name), value);
+}
+
+void undefineCompileTimeSymbol(const char* name) {
+  NameDictionaryNode* node = table().findNode(name);
+  if (!node) return;
+  const char* key = node->key;
+  table().remove(name);
+  delete[] key;
+}
+
+bool isCompileTimeSymbolDefined(const char* name) { return table().findNode(name) != nullptr; }
+
+const NameDictionary<int32_t>& compileTimeSymbols() { return table(); }

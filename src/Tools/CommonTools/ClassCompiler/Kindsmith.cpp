@@ -1,0 +1,4 @@
+// Kindsmith: the class compiler.
+#include "Tools/CommonTools/ClassCompiler/ClassCompilerDriver.h"
+
+int main(int argc, char** argv) { return runClassCompiler(argc, argv); }
