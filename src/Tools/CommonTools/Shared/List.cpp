@@ -33,7 +33,7 @@ void GenericList::insertSorted(Value value, int (*compare)(Value, Value, void*),
   ++elementCount;
 }
 
-GenericList::Value GenericList::at(uint32_t position) {
+GenericList::Value GenericList::at(uint32_t position) const {
   if (position == 0 || position > elementCount) return 0;
   if (!index) buildIndex();
   return index[position - 1]->value;
@@ -62,7 +62,7 @@ void GenericList::discardIndex() {
   index = nullptr;
 }
 
-void GenericList::buildIndex() {
+void GenericList::buildIndex() const {
   index = new Node*[elementCount];
   uint32_t i = 0;
   for (Node* node = firstNode; node; node = node->next) index[i++] = node;

@@ -28,7 +28,7 @@ class GenericList {
   void insertSorted(Value value, int (*compare)(Value value, Value element, void* context), void* context);
   uint32_t count() const { return elementCount; }
   // 0 for a position of 0 or above the count.
-  Value at(uint32_t position);
+  Value at(uint32_t position) const;
   // The first position holding the value; 0 when absent.
   uint32_t indexOf(Value value) const;
   Value last() const { return lastNode ? lastNode->value : 0; }
@@ -39,11 +39,11 @@ class GenericList {
   Node* lastOne() const { return lastNode; }
 
  private:
-  void buildIndex();
+  void buildIndex() const;
 
   Node* firstNode = nullptr;
   Node* lastNode = nullptr;
-  Node** index = nullptr;
+  mutable Node** index = nullptr;  // built by positional reads
   uint32_t elementCount = 0;
 };
 
@@ -84,7 +84,7 @@ class List {
         reinterpret_cast<void*>(compare));
   }
   uint32_t count() const { return list.count(); }
-  T at(uint32_t position) { return listvalues::fromValue<T>(list.at(position)); }
+  T at(uint32_t position) const { return listvalues::fromValue<T>(list.at(position)); }
   uint32_t indexOf(T value) const { return list.indexOf(listvalues::toValue(value)); }
   T last() const { return listvalues::fromValue<T>(list.last()); }
   void removeAll() { list.removeAll(); }
