@@ -4,6 +4,9 @@
 #include <cstdlib>
 
 #include "Tools/CommonTools/ClassCompiler/ClassCompilerOptions.h"
+#include "Tools/CommonTools/ClassCompiler/ClassTokenReader.h"
+#include "Tools/CommonTools/ClassCompiler/Conditionals.h"
+#include "Tools/CommonTools/ClassCompiler/InputNesting.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Options.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
@@ -21,7 +24,10 @@ void compileClassFile(const char* inputName) {
     outputName = copyString(outputFile);
   }
   // The grammar and the compiled-file writer are not part of this build
-  // yet: nothing is read or written.
+  // yet: the input goes through the scanner and preprocessor, which report
+  // what they find, and nothing is written.
+  ParseInputFiles([] { return readClassTokens(nullptr); });
+  reportUnclosedConditionals();
   delete[] outputName;
 }
 
@@ -29,6 +35,7 @@ void compileClassFile(const char* inputName) {
 
 int runClassCompiler(int argc, char** argv) {
   startTool(&argc, &argv);
+  useClassScannerBuffers();
   if (const char* includes = std::getenv("CLASS_COMPILER_INCLUDES")) addIncludeDirectory(includes);
   if (!parseArguments(argc, argv)) return errorReported ? 1 : 0;
   if (inputFileCount > 0) {

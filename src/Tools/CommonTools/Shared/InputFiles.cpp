@@ -159,9 +159,7 @@ InputFileEntry* nextInputFileToRead() {
   return nullptr;
 }
 
-size_t readInputBytes(const InputFileEntry& entry, char* buffer, size_t size) {
-  size_t count = std::fread(buffer, 1, size, entry.stream);
-  if (entry.binary) return count;
+size_t dropCarriageReturns(char* buffer, size_t count) {
   size_t kept = 0;
   for (size_t i = 0; i < count; ++i)
     if (buffer[i] != '\r') buffer[kept++] = buffer[i];
@@ -205,12 +203,7 @@ bool readInputFileContents(char** data, uint32_t* length, bool popAfterReading, 
         delete[] buffer;
         return false;
       }
-      if (!entry->binary) {
-        size_t kept = 0;
-        for (size_t i = 0; i < got; ++i)
-          if (buffer[i] != '\r') buffer[kept++] = buffer[i];
-        got = kept;
-      }
+      if (!entry->binary) got = dropCarriageReturns(buffer, got);
       *data = buffer;
       *length = static_cast<uint32_t>(got);
     }

@@ -50,8 +50,9 @@ InputFileEntry* nextInputFileToRead();
 bool readInputFileContents(char** data, uint32_t* length, bool popAfterReading, uint32_t startOffset,
                            uint32_t endOffset);
 
-// Reads up to size bytes of an entry; a text entry's carriage returns are dropped.
-size_t readInputBytes(const InputFileEntry& entry, char* buffer, size_t size);
+// Text files are read with their line ends as single newlines: drops the
+// carriage returns of the bytes read and answers how many bytes remain.
+size_t dropCarriageReturns(char* buffer, size_t count);
 
 void addIncludeDirectory(const char* name);
 

@@ -193,30 +193,6 @@ int HelpOption::accept(char**, uint32_t&) {
   return kAccepted;
 }
 
-IntValueOption::IntValueOption(const char* names, const char* helpText, int32_t* variable,
-                               int32_t value, Notifier notifier)
-    : Option(names, helpText, 1, nullptr), variable(variable), value(value), notifier(notifier) {}
-
-int IntValueOption::accept(char**, uint32_t&) {
-  *variable = value;
-  if (notifier) notifier(value);
-  return kAccepted;
-}
-
-Option::HelpValue IntValueOption::helpValue() { return {*variable == value ? " (default)" : "", 0}; }
-
-BoolValueOption::BoolValueOption(const char* names, const char* helpText, bool* variable, bool value,
-                                 Notifier notifier)
-    : Option(names, helpText, 1, nullptr), variable(variable), value(value), notifier(notifier) {}
-
-int BoolValueOption::accept(char**, uint32_t&) {
-  *variable = value;
-  if (notifier) notifier(value);
-  return kAccepted;
-}
-
-Option::HelpValue BoolValueOption::helpValue() { return {*variable == value ? " (default)" : "", 0}; }
-
 FileOption::FileOption(const char* names, const char* helpText, bool* seenFlag, const char** variable,
                        bool prefixMatching)
     : Option(names, helpText, names ? 2 : 1, seenFlag, prefixMatching), variable(variable) {}

@@ -75,27 +75,14 @@ class HelpOption : public Option {
   int accept(char** words, uint32_t& count) override;
 };
 
-class IntValueOption : public Option {
+// A flag that stores a fixed value into the tool's variable, then calls the
+// notifier (when given) with it. Its help value is " (default)" while the
+// variable holds that value.
+template <class T>
+class ValueOption : public Option {
  public:
-  using Notifier = void (*)(int32_t value);
-  IntValueOption(const char* names, const char* helpText, int32_t* variable, int32_t value,
-                 Notifier notifier = nullptr);
-  int accept(char** words, uint32_t& count) override;
-  HelpValue helpValue() override;
-
- private:
-  int32_t* variable;
-  int32_t value;
-  Notifier notifier;
-};
-
-// A flag for a variable of an enumeration type.
-template <class Enumeration>
-class EnumValueOption : public Option {
- public:
-  using Notifier = void (*)(Enumeration value);
-  EnumValueOption(const char* names, const char* helpText, Enumeration* variable, Enumeration value,
-                  Notifier notifier = nullptr)
+  using Notifier = void (*)(T value);
+  ValueOption(const char* names, const char* helpText, T* variable, T value, Notifier notifier = nullptr)
       : Option(names, helpText, 1, nullptr), variable(variable), value(value), notifier(notifier) {}
   int accept(char**, uint32_t&) override {
     *variable = value;
@@ -105,24 +92,16 @@ class EnumValueOption : public Option {
   HelpValue helpValue() override { return {*variable == value ? " (default)" : "", 0}; }
 
  private:
-  Enumeration* variable;
-  Enumeration value;
+  T* variable;
+  T value;
   Notifier notifier;
 };
 
-class BoolValueOption : public Option {
- public:
-  using Notifier = void (*)(bool value);
-  BoolValueOption(const char* names, const char* helpText, bool* variable, bool value,
-                  Notifier notifier = nullptr);
-  int accept(char** words, uint32_t& count) override;
-  HelpValue helpValue() override;
-
- private:
-  bool* variable;
-  bool value;
-  Notifier notifier;
-};
+using IntValueOption = ValueOption<int32_t>;
+using BoolValueOption = ValueOption<bool>;
+// For a variable of an enumeration type.
+template <class Enumeration>
+using EnumValueOption = ValueOption<Enumeration>;
 
 // One file name; a second one is "Duplicate file".
 class FileOption : public Option {

@@ -42,10 +42,19 @@ bool inFatalError = false;
 // A broken invariant of the shared data structures stops the tool.
 void stopOnFailedAssertion(const char* text, const char*, int) { fatalError("Assertion failed: %s", text); }
 
-void writeDiagnostic(const char* kind, const char* message) {
+// One diagnostic line: standard output flushed, the pending location, the
+// kind and the message exactly as formatted.
+void writeMessage(const char* kind, const char* message) {
+  std::fflush(stdout);
+  printErrorLocation();
   std::fputs(kind, stderr);
   std::fputs(message, stderr);
   std::fflush(stderr);
+}
+
+void writeDiagnostic(const char* kind, const char* format, va_list arguments) {
+  formatMessage(messageBuffer, format, arguments);
+  writeMessage(kind, messageBuffer);
 }
 
 constexpr int kArgumentPathSize = 256;
@@ -190,18 +199,13 @@ void fatalError(const char* format, ...) {
     std::_Exit(1);
   }
   inFatalError = true;
-  if (format) {
-    va_list arguments;
-    va_start(arguments, format);
-    formatMessage(messageBuffer, format, arguments);
-    va_end(arguments);
-  }
-  std::fflush(stdout);
-  printErrorLocation();
+  va_list arguments;
+  va_start(arguments, format);
   if (format)
-    writeDiagnostic("Fatal error: ", messageBuffer);
+    writeDiagnostic("Fatal error: ", format, arguments);
   else
-    writeDiagnostic("", "Fatal error.\n");
+    writeMessage("", "Fatal error.\n");
+  va_end(arguments);
   std::exit(1);
 }
 
@@ -210,11 +214,8 @@ bool reportError(const char* format, ...) {
   if (!format) return false;
   va_list arguments;
   va_start(arguments, format);
-  formatMessage(messageBuffer, format, arguments);
+  writeDiagnostic("Error: ", format, arguments);
   va_end(arguments);
-  std::fflush(stdout);
-  printErrorLocation();
-  writeDiagnostic("Error: ", messageBuffer);
   return true;
 }
 
@@ -222,10 +223,7 @@ bool reportWarning(const char* format, ...) {
   if (!warningsEnabled || !format) return false;
   va_list arguments;
   va_start(arguments, format);
-  formatMessage(messageBuffer, format, arguments);
+  writeDiagnostic("Warning: ", format, arguments);
   va_end(arguments);
-  std::fflush(stdout);
-  printErrorLocation();
-  writeDiagnostic("Warning: ", messageBuffer);
   return true;
 }

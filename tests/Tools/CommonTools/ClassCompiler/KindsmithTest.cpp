@@ -1,4 +1,5 @@
 // Kindsmith's command line, run as the program itself.
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -154,6 +155,26 @@ TEST_F(KindsmithTest, MissingInputFile) {
   RunResult r = Run({"-package", "P", "missing.cdef"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error: Can't find file \"missing.cdef\"\n");
+}
+
+TEST_F(KindsmithTest, InputGoesThroughThePreprocessor) {
+  std::filesystem::create_directories(dir.path() / "env");
+  std::filesystem::create_directories(dir.path() / "opt");
+  Write("env/shared.h", "#ifndef SHARED\n");
+  Write("opt/shared.h", "no such thing\n");
+  Write("a.cdef", "#include \"shared.h\"\n#endif\n#ifdef BAD\n'\n#endif\n");
+  testsupport::RunOptions options;
+  options.directory = dir.path().string();
+  options.env = {{"TAVEL_SETTINGS_FILE", dir / "no-settings"}, {"CLASS_COMPILER_INCLUDES", dir / "env"}};
+  RunResult ok = testsupport::RunProgram(testsupport::ProgramPath("Kindsmith"),
+                                         {"-package", "P", "-Iopt", "a.cdef"}, options);
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(ok.err, "") << "the directory of the environment is searched first";
+
+  RunResult bad = testsupport::RunProgram(testsupport::ProgramPath("Kindsmith"),
+                                          {"-package", "P", "-DBAD", "a.cdef"}, options);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, dir / "a.cdef" + " (4) : Error: extra character in text: '''\n");
 }
 
 TEST_F(KindsmithTest, ArgumentFile) {

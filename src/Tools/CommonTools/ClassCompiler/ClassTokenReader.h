@@ -1,0 +1,15 @@
+// Reads the whole token stream of the class definition input, following
+// "#include" directives as the grammar does (INCLUDE, then the file's name
+// as a STRING), and hands each token to a callback. Until the grammar reads
+// the input, this is how the class compiler consumes it.
+#pragma once
+
+#include "Tools/CommonTools/ClassCompiler/ClassTokens.h"
+
+// Makes the class scanner's buffers those of the input nesting.
+void useClassScannerBuffers();
+
+using ClassTokenCallback = void (*)(int token, const ClassTokenValue& value);
+
+// Scans to the end of the input; answers 0.
+int readClassTokens(ClassTokenCallback each);

@@ -1,0 +1,31 @@
+// Conditional compilation ("#ifdef" and its relatives) of the compilers'
+// preprocessor. The stack is not tied to files: a conditional opened in an
+// included file may be closed in the including one.
+//
+// Each operation answers whether the branch that now begins is compiled.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kConditionalStackSize = 64;
+
+// State bits of one conditional.
+enum : uint8_t {
+  conditionalActive = 1,    // the current branch is compiled
+  conditionalTaken = 2,     // some branch of it was compiled
+  conditionalElseSeen = 4,  // its else branch has begun
+};
+
+bool openConditional(bool condition, const char* name);
+bool elseIfConditional(bool condition);
+bool elseConditional();
+bool endConditional();
+
+// Whether the innermost branch is compiled (true outside every conditional).
+bool currentBranchActive();
+
+// Reports and pops every conditional still open.
+void reportUnclosedConditionals();
+
+// The number of conditionals open.
+int openConditionalCount();
