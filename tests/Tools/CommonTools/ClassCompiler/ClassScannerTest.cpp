@@ -206,6 +206,18 @@ TEST_F(ClassScannerTest, IncludedFiles) {
   EXPECT_EQ(unclosed.errors, "Error: matching #endif not found for #ifdef variable Q\n");
 }
 
+TEST_F(ClassScannerTest, FileOfManyBufferRefills) {
+  std::string text, expected;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "n" + std::to_string(i * 7919);
+    text += name + (i % 10 == 9 ? "\r\n" : " ");
+    expected += "a.cdef:" + std::to_string(i / 10 + 1) + ": NAME " + name + "\n";
+  }
+  Dump d = Scan({{"a.cdef", text}});
+  EXPECT_EQ(d.errors, "");
+  EXPECT_EQ(d.tokens, expected);
+}
+
 TEST_F(ClassScannerTest, TokenTextPool) {
   // Texts are kept in a pool of 8 KB that is reused from its start.
   std::string many;
