@@ -92,6 +92,12 @@ TEST_F(WirefeedTest, RejectsBadCommandLines) {
   EXPECT_EQ(Trace(), "");  // no port was opened
 }
 
+TEST_F(WirefeedTest, UnmappedPortIsAnError) {
+  RunResult r = RunAlone({"-port", "com7", "-base", "0", File("ten", "0123456789")});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "### wirefeed error opening serial port: invalid name.\n### wirefeed - could not open serial driver\n");
+}
+
 TEST_F(WirefeedTest, ReportsTheTimeOnly) {
   RunResult r = RunAlone({"-reporttimeonly", "-base", "0xB3C40000", File("ten", "0123456789")});
   EXPECT_EQ(r.status, 1);
@@ -145,6 +151,10 @@ struct BaseCase {
   std::string last;  // the last command sent
 };
 
+const std::string kTimingReport =
+    "# writing 0x4000A bytes at 0xB3C40000, estimated time: 116.06 seconds\n"
+    "# transfer completed, checking errors...\n# actual time: ";
+
 void PrintTo(const BaseCase& c, std::ostream* out) { *out << c.base; }
 
 class WirefeedBaseTest : public WirefeedTest, public ::testing::WithParamInterface<BaseCase> {};
@@ -160,6 +170,13 @@ TEST_P(WirefeedBaseTest, GivesTheSameAddress) {
   options.cardUsable = true;
   RunResult r = Run(args, options);
   EXPECT_EQ(r.status, 0) << r.err;
+  bool timing = std::find(c.extra.begin(), c.extra.end(), "-p") != c.extra.end();
+  if (timing) {
+    EXPECT_EQ(r.err.substr(0, kTimingReport.size()), kTimingReport);
+    EXPECT_EQ(r.err.substr(r.err.size() - 9), " seconds\n");
+  } else {
+    EXPECT_EQ(r.err, "");
+  }
   const std::string& got = monitor->Received();
   size_t frame = Offset("load -f\n") + 8;
   ASSERT_LT(frame + 9, got.size());
@@ -172,7 +189,7 @@ TEST_P(WirefeedBaseTest, GivesTheSameAddress) {
 
 INSTANTIATE_TEST_SUITE_P(
     Notations, WirefeedBaseTest,
-    ::testing::Values(BaseCase{"$b3c40000", {}, Bytes({0x00, 0x04, 0x00, 0x0C}), DeviceEnd::Monitor,
+    ::testing::Values(BaseCase{"$b3c40000", {"-p"}, Bytes({0x00, 0x04, 0x00, 0x0C}), DeviceEnd::Monitor,
                                "cs 0xB3C40000 0x4000C\n"},
                       BaseCase{"0xB3C40000", {"-reboot"}, Bytes({0x00, 0x04, 0x00, 0x0C}), DeviceEnd::Rebooting,
                                "g 13c00000\n"},
@@ -236,6 +253,18 @@ TEST_F(WirefeedTest, RefusesFlashTargetsBelowTheSystemArea) {
   EXPECT_EQ(got.substr(got.size() - 9), "cpo 1 -d\n");
 }
 
+// A monitor block found before a failing block is not programmed onto the
+// incomplete image.
+TEST_F(WirefeedTest, KeepsTheMonitorWhenAnotherBlockFails) {
+  std::string image = Bytes({0x0B, 0xF0, 0x00, 0x88, 0, 0, 0, 0}) + std::string(0x40000 - 8, 'm');
+  RunResult r = Run({"-sysrom", "-base", "0xB3BC0000", File("rom", image)});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("### wirefeed - 0xb3c00000 is an invalid address\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("# Done"), std::string::npos);
+  EXPECT_TRUE(monitor->Flashed().empty());
+  EXPECT_EQ(monitor->Received().find("load"), std::string::npos);
+}
+
 TEST_F(WirefeedTest, FlashErrorAfterProgrammingLineFails) {
   ScriptedMonitorOptions options;
   options.flashFails = true;
@@ -294,7 +323,9 @@ TEST_F(WirefeedTest, WrongSpeedConfirmationKeepsTheSpeed) {
 TEST_F(WirefeedTest, MissingSpeedConfirmationStops) {
   ScriptedMonitorOptions options;
   options.setbaudReply = "";
-  RunResult r = Run({"-speed", "115200", "-base", "0xB3C40000", File("ten", "0123456789")}, options);
+  RunResult r = Run({"-port", pty.SlavePath(), "-speed", "115200", "-base", "0xB3C40000",
+                     File("ten", "0123456789")},
+                    options);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "### Didn't receive confirm of speed change from the device try again the connetion\n");

@@ -53,10 +53,17 @@ bool ApplyField(std::string_view key, std::string_view value, SerialLineSettings
     auto on = OnOff(value);
     if (!on) return false;
     s.softwareFlowControl = *on;
+  } else if (key == "octs" || key == "odsr" || key == "idsr") {
+    auto on = OnOff(value);
+    if (!on) return false;
+    (key == "octs" ? s.ctsOutputFlow : key == "odsr" ? s.dsrOutputFlow : s.dsrSensitivity) = *on;
   } else if (key == "dtr") {
-    if (value == "hs") s.dtrHandshake = true;
-    else if (value == "on" || value == "off") s.dtrHandshake = false;
-    else return false;
+    if (value != "on" && value != "off" && value != "hs") return false;
+    s.dtrHandshake = value == "hs";
+    s.dtrOn = value != "off";
+  } else if (key == "rts") {
+    if (value != "on" && value != "off" && value != "hs" && value != "tg") return false;
+    s.rtsOn = value != "off";
   } else {
     return false;
   }

@@ -15,14 +15,21 @@ struct SerialLineSettings {
   int dataBits = 8;              // 5 to 8
   int stopTenths = 10;           // 10, 15 or 20
   bool softwareFlowControl = false;  // XON/XOFF both ways
-  bool dtrHandshake = false;     // DTR follows the input buffer (no effect on a pseudo-terminal)
+  bool ctsOutputFlow = false;    // output waits for CTS (hardware flow control)
+  bool dsrOutputFlow = false;    // output waits for DSR; this host has no such mode and ignores it
+  bool dsrSensitivity = false;   // input only while DSR is on; ignored likewise
+  bool dtrOn = true;             // DTR raised while the port is open
+  bool dtrHandshake = false;     // DTR follows the input buffer; treated as raised here
+  bool rtsOn = true;             // RTS raised while the port is open
   bool timeoutRetry = false;     // "to=on": infinite write time-out; kept for completeness
 };
 
 // Parses a mode text on top of `base`: fields it does not name keep their
-// value. An optional leading device name ending in ':' is skipped. Keys are
-// baud, parity, data, stop, to, xon, dtr (case-insensitive). Answers nullopt
-// for an unknown key or an invalid value.
+// value. An optional leading device name ending in ':' is skipped. Keys
+// (case-insensitive): baud, parity (n e o m s), data (5-8), stop (1 1.5 2),
+// to, xon, octs, odsr, idsr (on off), dtr (on off hs), rts (on off hs tg;
+// hs and tg count as on). Answers nullopt for an unknown key or an invalid
+// value.
 std::optional<SerialLineSettings> ParseSerialMode(std::string_view text,
                                                   const SerialLineSettings& base = {});
 

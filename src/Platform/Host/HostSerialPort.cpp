@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -161,6 +162,13 @@ bool SerialPort::Open(std::string_view name) {
   ::fstat(fd, &st);
   unsigned major = ::major(st.st_rdev);
   pseudo_ = (major >= 136 && major <= 143) || path->rfind("/dev/pts/", 0) == 0;
+  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake_ < 0) {
+    int failure = errno;
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+    return Fail(failure);
+  }
   fd_ = fd;
   path_ = *path;
   error_ = 0;
@@ -177,7 +185,9 @@ void SerialPort::Close() {
   // holds the device open, and refuse the next open of it.
   ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);
+  ::close(wake_);
   fd_ = -1;
+  wake_ = -1;
   Trace("close");
 }
 
@@ -193,12 +203,51 @@ bool SerialPort::Configure(const SerialLineSettings& settings) {
   if (settings.stopTenths > 10) line.c_cflag |= CSTOPB;
   if (settings.parity != 'N') line.c_iflag |= INPCK;
   if (settings.softwareFlowControl) line.c_iflag |= IXON | IXOFF;
+  if (settings.ctsOutputFlow) line.c_cflag |= CRTSCTS;
   line.c_cc[VMIN] = 0;
   line.c_cc[VTIME] = 0;
   if (::cfsetispeed(&line, *speed) != 0 || ::cfsetospeed(&line, *speed) != 0) return Fail(EINVAL);
   if (::tcsetattr(fd_, TCSANOW, &line) != 0) return Fail(errno);
   Trace("configure " + DescribeSerialLine(settings));
   error_ = 0;
+  return SetModemLine(TIOCM_DTR, settings.dtrOn || settings.dtrHandshake) && SetModemLine(TIOCM_RTS, settings.rtsOn);
+}
+
+bool SerialPort::SetDtr(bool on) { return SetModemLine(TIOCM_DTR, on); }
+bool SerialPort::SetRts(bool on) { return SetModemLine(TIOCM_RTS, on); }
+
+// A pseudo-terminal has no modem lines; setting them there succeeds and
+// changes nothing.
+bool SerialPort::SetModemLine(int line, bool on) {
+  if (fd_ < 0) return Fail(EBADF);
+  if (pseudo_) return true;
+  if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) != 0) return Fail(errno);
+  return true;
+}
+
+void SerialPort::Interrupt() {
+  if (wake_ < 0) return;
+  uint64_t one = 1;
+  ssize_t ignored = ::write(wake_, &one, sizeof one);
+  (void)ignored;
+}
+
+// Waits for `events` on the port until `end`; answers false when Interrupt
+// was called (the interrupt is consumed), true otherwise.
+bool SerialPort::WaitFor(short events, std::optional<std::chrono::steady_clock::time_point> end, int& error) {
+  pollfd watch[2] = {{fd_, events, 0}, {wake_, POLLIN, 0}};
+  int ready = ::poll(watch, 2, PollMilliseconds(end));
+  if (ready < 0) {
+    if (errno != EINTR) error = errno;
+    return true;
+  }
+  if (watch[1].revents & POLLIN) {
+    uint64_t count = 0;
+    ssize_t ignored = ::read(wake_, &count, sizeof count);
+    (void)ignored;
+    return false;
+  }
+  if (ready > 0 && !(watch[0].revents & events) && (watch[0].revents & (POLLHUP | POLLERR | POLLNVAL))) error = EIO;
   return true;
 }
 
@@ -246,14 +295,13 @@ SerialTransfer SerialPort::Read(void* buffer, size_t count, std::optional<uint32
       result.finished = false;
       return result;
     }
-    pollfd watch{fd_, POLLIN, 0};
-    int ready = ::poll(&watch, 1, PollMilliseconds(Earliest(end, wait)));
-    if (ready < 0 && errno != EINTR) {
-      result.error = error_ = errno;
+    int error = 0;
+    if (!WaitFor(POLLIN, Earliest(end, wait), error)) {
+      result.finished = false;
       return result;
     }
-    if (ready > 0 && !(watch.revents & POLLIN) && (watch.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-      result.error = error_ = EIO;
+    if (error) {
+      result.error = error_ = error;
       return result;
     }
   }
@@ -283,9 +331,13 @@ SerialTransfer SerialPort::Write(const void* data, size_t count, std::optional<u
       result.finished = false;
       return result;
     }
-    pollfd watch{fd_, POLLOUT, 0};
-    if (::poll(&watch, 1, PollMilliseconds(Earliest(total, wait))) < 0 && errno != EINTR) {
-      result.error = error_ = errno;
+    int error = 0;
+    if (!WaitFor(POLLOUT, Earliest(total, wait), error)) {
+      result.finished = false;
+      return result;
+    }
+    if (error) {
+      result.error = error_ = error;
       return result;
     }
   }

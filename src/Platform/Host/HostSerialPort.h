@@ -30,6 +30,7 @@
 // what a program did to its line.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -94,12 +95,24 @@ class SerialPort {
   bool ClearBreak();
   int BreakCount() const { return breaks_; }
 
+  // The modem control lines the port raises; Configure sets them from the
+  // line settings.
+  bool SetDtr(bool on);
+  bool SetRts(bool on);
+
+  // Ends a Read or Write in progress on another thread at once, as
+  // abandoned (finished = false); the next one to wait ends if none is.
+  void Interrupt();
+
  private:
   bool Fail(int error);
   bool Refused(const void* bytes, size_t count, SerialTransfer& result);
+  bool SetModemLine(int line, bool on);
+  bool WaitFor(short events, std::optional<std::chrono::steady_clock::time_point> end, int& error);
   void Trace(const std::string& line) const;
 
   int fd_ = -1;
+  int wake_ = -1;  // eventfd that Interrupt signals
   std::string path_;
   bool pseudo_ = false;
   int error_ = 0;

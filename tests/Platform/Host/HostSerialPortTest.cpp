@@ -142,6 +142,27 @@ TEST_F(SerialPortTest, CallersWaitAbandonsARead) {
   EXPECT_LT(ElapsedMs(start), 600);
 }
 
+// Another thread can end a read that would otherwise wait without limit.
+TEST_F(SerialPortTest, InterruptEndsAWaitingRead) {
+  port.SetTimeouts({});
+  std::thread other([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    port.Interrupt();
+  });
+  char buffer[10];
+  auto start = std::chrono::steady_clock::now();
+  auto got = port.Read(buffer, sizeof buffer);
+  other.join();
+  EXPECT_FALSE(got.finished);
+  EXPECT_EQ(got.count, 0u);
+  EXPECT_GE(ElapsedMs(start), 200);
+  EXPECT_LT(ElapsedMs(start), 1000);
+  pty.Send("ok");  // the port still works afterwards
+  port.SetTimeouts({0, 0, 500, 0, 0});
+  got = port.Read(buffer, 2);
+  EXPECT_EQ(std::string(buffer, got.count), "ok");
+}
+
 TEST_F(SerialPortTest, ReadsAtOnceWhenAskedNotToWait) {
   pty.Send("now");
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -241,6 +262,10 @@ TEST(SerialModeTest, ParsesModeTexts) {
       {"COM2: baud=fast", false, 0, 0, 0, 0, false},
       {"COM2: speed=9600", false, 0, 0, 0, 0, false},
       {"COM2: baud=9600 stray", false, 0, 0, 0, 0, false},
+      {"baud=19200 parity=N data=8 stop=1 xon=on odsr=off octs=off dtr=on rts=on idsr=off to=on", true, 19200,
+       'N', 8, 10, true},
+      {"baud=9600 rts=maybe", false, 0, 0, 0, 0, false},
+      {"baud=9600 octs=yes", false, 0, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
     auto line = Host::ParseSerialMode(c.text);
@@ -252,6 +277,17 @@ TEST(SerialModeTest, ParsesModeTexts) {
     EXPECT_EQ(line->stopTenths, c.stopTenths) << c.text;
     EXPECT_EQ(line->softwareFlowControl, c.xon) << c.text;
   }
+}
+
+TEST(SerialModeTest, ReadsModemLinesAndHandshakes) {
+  auto line = Host::ParseSerialMode("baud=9600 dtr=off rts=hs octs=on odsr=on idsr=on");
+  ASSERT_TRUE(line);
+  EXPECT_FALSE(line->dtrOn);
+  EXPECT_TRUE(line->rtsOn);
+  EXPECT_TRUE(line->ctsOutputFlow && line->dsrOutputFlow && line->dsrSensitivity);
+  line = Host::ParseSerialMode("dtr=hs");
+  ASSERT_TRUE(line);
+  EXPECT_TRUE(line->dtrHandshake && line->dtrOn);
 }
 
 TEST(SerialModeTest, KeepsFieldsTheTextDoesNotName) {
