@@ -90,19 +90,23 @@ long long ScriptedMonitor::ArrivalMs(size_t offset) const {
   return after == arrivals_.begin() ? -1 : std::prev(after)->second;
 }
 
+// Takes what the line holds, waiting at most `ms` for the first byte.
+bool ScriptedMonitor::Take(int ms) {
+  pollfd watch{line_.Master(), POLLIN, 0};
+  if (::poll(&watch, 1, ms) <= 0 || !(watch.revents & POLLIN)) return false;
+  unsigned char buffer[4096];
+  ssize_t got = ::read(line_.Master(), buffer, sizeof buffer);
+  if (got <= 0) return false;
+  long long now = Now();
+  arrivals_.emplace_back(received_.size(), now);
+  received_.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(got));
+  for (ssize_t i = 0; i < got; ++i) Feed(buffer[i], now);
+  return true;
+}
+
 void ScriptedMonitor::Run() {
   while (!stop_) {
-    pollfd watch{line_.Master(), POLLIN, 0};
-    if (::poll(&watch, 1, 10) > 0 && (watch.revents & POLLIN)) {
-      unsigned char buffer[4096];
-      ssize_t got = ::read(line_.Master(), buffer, sizeof buffer);
-      long long now = Now();
-      if (got > 0) {
-        arrivals_.emplace_back(received_.size(), now);
-        received_.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(got));
-        for (ssize_t i = 0; i < got; ++i) Feed(buffer[i], now);
-      }
-    }
+    Take(10);
     if (autoReturnAt_ && Now() >= *autoReturnAt_ && mode_ != Mode::Running) {
       // Nobody claimed the monitor: back to the interrupted system.
       autoReturnAt_.reset();
@@ -110,6 +114,9 @@ void ScriptedMonitor::Run() {
       ending_ = DeviceEnd::Running;
       resumedByItself_ = true;
     }
+  }
+  // The last bytes a program wrote just before it ended.
+  while (Take(50)) {
   }
 }
 

@@ -64,6 +64,7 @@ class ScriptedMonitor : public MonitorPeer {
   enum class Mode { Running, Command, FastLoad };
 
   void Run();
+  bool Take(int ms);
   void Feed(unsigned char byte, long long now);
   void FeedFastLoad(unsigned char byte, long long now);
   void Execute(const std::string& line, long long now);

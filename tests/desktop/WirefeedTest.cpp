@@ -137,10 +137,11 @@ TEST_F(WirefeedTest, LoadsIntoAMonitorAtThePrompt) {
   EXPECT_EQ(monitor->MemoryByte(0xB3C40000), '0');
   EXPECT_EQ(monitor->MemoryByte(0xB3C4000A), 0xFF);
 
-  // The frame waits 2 s after "load -f", the data 2 s after the frame header.
+  // The frame waits 2 s after "load -f", the data 2 s after the frame header
+  // (less the time the monitor may take to notice a byte).
   size_t frame = Offset("load -f\n") + 8;
-  EXPECT_GE(monitor->ArrivalMs(frame) - monitor->ArrivalMs(frame - 1), 2000);
-  EXPECT_GE(monitor->ArrivalMs(frame + 9) - monitor->ArrivalMs(frame + 8), 2000);
+  EXPECT_GE(monitor->ArrivalMs(frame) - monitor->ArrivalMs(frame - 1), 1950);
+  EXPECT_GE(monitor->ArrivalMs(frame + 9) - monitor->ArrivalMs(frame + 8), 1950);
 }
 
 struct BaseCase {
@@ -354,7 +355,7 @@ TEST_F(WirefeedTest, BreaksIntoARunningSystem) {
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string& got = monitor->Received();
   EXPECT_EQ(got.substr(0, 20), std::string("\n\n\n\n\0realbreak\ncus 2\n", 20));
-  EXPECT_GE(monitor->ArrivalMs(4) - monitor->ArrivalMs(3), 6000);
+  EXPECT_GE(monitor->ArrivalMs(4) - monitor->ArrivalMs(3), 5950);
   EXPECT_EQ(got.substr(got.size() - 5), "cont\n");
   EXPECT_EQ(monitor->Ending(), DeviceEnd::Running);
   EXPECT_FALSE(monitor->ResumedByItself());

@@ -1,6 +1,7 @@
 #include "desktop/Wirefeed/Downloader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <new>
 #include <string>
