@@ -311,6 +311,8 @@ void ScriptedMonitor::Checksum(const std::vector<std::string>& words) {
     unsigned sum = sums[k] & 0xFFFF;
     if (static_cast<int>(k) == options_.wrongChecksumLane) sum = (sum + 1) & 0xFFFF;
     Out(Format("Checksum for byte %d = %04x\n", k, sum));
+    if (k == 1 && options_.checksumPauseMs > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(options_.checksumPauseMs));
   }
 }
 

@@ -38,6 +38,7 @@ struct ScriptedMonitorOptions {
   std::string pausedCommand;                // this command's output follows its echo after
   int pauseMs = 0;                          //   a pause of pauseMs
   bool flashFails = false;                  // pf reports "=== Flash programming error!"
+  int checksumPauseMs = 0;                  // pause after the second checksum line
   uint32_t lineSpeed = 38400;               // the monitor's speed at the start
 };
 

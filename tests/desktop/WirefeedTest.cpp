@@ -216,6 +216,18 @@ TEST_F(WirefeedTest, WrongLaneEndsTheRunAtOnce) {
   EXPECT_EQ(got.substr(got.size() - 23), "\ncs 0xB3C40000 0x4000C\n");  // no finishing command
 }
 
+// A checksum reply cut in two by a long pause holds too few sums to compare:
+// the load fails, it does not pass as checked.
+TEST_F(WirefeedTest, ChecksumReplyCutShortFails) {
+  ScriptedMonitorOptions options;
+  options.checksumPauseMs = 800;
+  RunResult r = Run({"-base", "0xB3C40000", File("ten", "0123456789")}, options);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "### Didn't receive checksum from device\n");
+  const std::string& got = monitor->Received();
+  EXPECT_EQ(got.substr(got.size() - 9), "cpo 1 -d\n");
+}
+
 // A system image: the block with the monitor's signature is programmed after
 // all the others; the short last block is staged as erased flash, not as what
 // the block before it left in the staging area.
