@@ -87,22 +87,6 @@ int VDoDebugLog(const char* format, va_list arguments) {
   return 0;
 }
 
-int DoDebugLog(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  VDoDebugLog(format, arguments);
-  va_end(arguments);
-  return 0;
-}
-
-int DoDebugComplain(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  VDoDebugLog(format, arguments);
-  va_end(arguments);
-  return 0;
-}
-
 int DebugWarning(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);

@@ -31,9 +31,7 @@ int DebugWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // stop the walk. Recorded; returns 0.
 int DebugNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The forms the diagnostics name them by; the same functions.
-int DoDebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-int DoDebugComplain(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Both record through this; returns 0.
 int VDoDebugLog(const char* format, va_list arguments);
 
 // A failed check: notes the location and records "assertion failed: " and

@@ -18,6 +18,18 @@ bool FollowIndirect(uint32_t target, Locator& next) {
   return true;
 }
 
+// Follows indexicals while the hitch of `hitchMask` is set: fast locators
+// (hitch clear) are taken as they are. False when the chain ends at nil;
+// otherwise `locator` and `flags` are those of the first locator that is not
+// an indexical or has the hitch clear. A loop, not a recursion.
+bool SkipIndexicals(Locator& locator, uint32_t& flags, uint32_t hitchMask) {
+  for (;;) {
+    flags = locator.FlagsAndClass();
+    if ((flags & hitchMask) == 0 || Locator::KindOf(flags) != Locator::kIndirect) return true;
+    if (!FollowIndirect(locator.Data(), locator)) return false;
+  }
+}
+
 void ReportUnknownKind(const char* operation) {
   if constexpr (kSimulatorBuild)
     ReportComplaint(__FILE__, __LINE__, "unknown locator kind in %s", operation);
@@ -34,44 +46,36 @@ bool RAMWriteHitchNeeded(uint32_t flags, Address blockPointer) {
 
 RAMReference Locator::DirectIDIfIndirect() const {
   Locator locator = *this;
-  for (;;) {
-    uint32_t flags = locator.FlagsAndClass();
-    if ((flags & readHitchMask) == 0) return locator.Reference();
-    switch (KindOf(flags)) {
-      case kIndirect:
-        if (!FollowIndirect(locator.Data(), locator)) return nilObject;
-        continue;
-      case kIndirectSlow:
-        return nilObject;
-      case kUnused6:
-        ReportUnknownKind("DirectIDIfIndirect");
-        return nilObject;
-      default:
-        return locator.Reference();
-    }
+  uint32_t flags;
+  if (!SkipIndexicals(locator, flags, readHitchMask)) return nilObject;
+  if ((flags & readHitchMask) == 0) return locator.Reference();
+  switch (KindOf(flags)) {
+    case kIndirectSlow:
+      return nilObject;
+    case kUnused6:
+      ReportUnknownKind("DirectIDIfIndirect");
+      return nilObject;
+    default:
+      return locator.Reference();
   }
 }
 
 Address Locator::DereferenceIfIndirect() const {
   Locator locator = *this;
-  for (;;) {
-    uint32_t flags = locator.FlagsAndClass();
-    if ((flags & readHitchMask) == 0) return locator.BlockPointer();
-    switch (KindOf(flags)) {
-      case kIndirect:
-        if (!FollowIndirect(locator.Data(), locator)) return kNilAddress;
-        continue;
-      case kFastDispatchedRAM:
-      case kFastDispatchedROM:
-        return locator.BlockPointer();
-      case kFastDispatchedROMSlow:
-        return locator.ROMSlowBlock();
-      case kUnused6:
-        ReportUnknownKind("DereferenceIfIndirect");
-        return kNilAddress;
-      default:
-        return kNilAddress;
-    }
+  uint32_t flags;
+  if (!SkipIndexicals(locator, flags, readHitchMask)) return kNilAddress;
+  if ((flags & readHitchMask) == 0) return locator.BlockPointer();
+  switch (KindOf(flags)) {
+    case kFastDispatchedRAM:
+    case kFastDispatchedROM:
+      return locator.BlockPointer();
+    case kFastDispatchedROMSlow:
+      return locator.ROMSlowBlock();
+    case kUnused6:
+      ReportUnknownKind("DereferenceIfIndirect");
+      return kNilAddress;
+    default:
+      return kNilAddress;
   }
 }
 
@@ -83,34 +87,26 @@ Address Locator::ROMSlowBlock() const {
 
 Address Locator::DereferenceForModification() const {
   Locator locator = *this;
-  for (;;) {
-    uint32_t flags = locator.FlagsAndClass();
-    if ((flags & writeHitchMask) == 0) return locator.BlockPointer();
-    switch (KindOf(flags)) {
-      case kIndirect:
-        if (!FollowIndirect(locator.Data(), locator)) return kNilAddress;
-        continue;
-      case kFastDispatchedRAM:
-      case kFastDispatchedROM:
-        if (HandleWriteHitch(locator.Reference()) == actionDontWrite) return kNilAddress;
-        return locator.BlockPointer();  // read again: shadowing moves the data
-      case kUnused6:
-        ReportUnknownKind("DereferenceForModification");
-        return kNilAddress;
-      default:
-        return kNilAddress;
-    }
+  uint32_t flags;
+  if (!SkipIndexicals(locator, flags, writeHitchMask)) return kNilAddress;
+  if ((flags & writeHitchMask) == 0) return locator.BlockPointer();
+  switch (KindOf(flags)) {
+    case kFastDispatchedRAM:
+    case kFastDispatchedROM:
+      if (HandleWriteHitch(locator.Reference()) == actionDontWrite) return kNilAddress;
+      return locator.BlockPointer();  // read again: shadowing moves the data
+    case kUnused6:
+      ReportUnknownKind("DereferenceForModification");
+      return kNilAddress;
+    default:
+      return kNilAddress;
   }
 }
 
 bool Locator::IndirectHasObject() const {
   Locator locator = *this;
-  for (;;) {
-    uint32_t flags = locator.FlagsAndClass();
-    if ((flags & readHitchMask) == 0) return true;
-    if (KindOf(flags) != kIndirect) return false;
-    if (!FollowIndirect(locator.Data(), locator)) return false;
-  }
+  uint32_t flags;
+  return SkipIndexicals(locator, flags, readHitchMask) && (flags & readHitchMask) == 0;
 }
 
 bool Locator::ShallowHasObject() const {
