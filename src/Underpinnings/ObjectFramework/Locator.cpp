@@ -121,6 +121,34 @@ bool Locator::IsValidConnectedRAMLocator() const {
   return Board::Load32(blockPointer - 4) == Reference().Value();
 }
 
+bool Locator::CheckInvariants() const {
+  uint32_t flags = FlagsAndClass();
+  ObjectKind kind = KindOf(flags);
+  bool sound = true;
+  auto state = [](bool set) { return set ? "set" : "clear"; };
+  if (kind == kIndirect && (flags & classMask) != 0) {
+    sound = false;
+    if constexpr (kSimulatorBuild) DebugNote("locator %.8x, indirect but ClassNumber != 0", address_.Value());
+  }
+  bool readHitch = (flags & readHitchMask) != 0;
+  bool readHitchWanted = kind != kFastDispatchedRAM && kind != kFastDispatchedROM;
+  if (readHitch != readHitchWanted) {
+    sound = false;
+    if constexpr (kSimulatorBuild)
+      DebugNote("locator %.8x, read hitch %s should be %s", address_.Value(), state(readHitch),
+                state(readHitchWanted));
+  }
+  bool writeHitch = (flags & writeHitchMask) != 0;
+  bool writeHitchWanted = kind != kFastDispatchedRAM || RAMWriteHitchNeeded(flags, BlockPointer());
+  if (writeHitch != writeHitchWanted) {
+    sound = false;
+    if constexpr (kSimulatorBuild)
+      DebugNote("locator %.8x, write hitch %s should be %s", address_.Value(), state(writeHitch),
+                state(writeHitchWanted));
+  }
+  return sound;
+}
+
 Locator::WriteHitchAction HandleWriteHitch(RAMReference reference) {
   Locator locator = Locator::Of(reference);
   uint32_t flags = locator.FlagsAndClass();
@@ -141,8 +169,10 @@ Locator::WriteHitchAction HandleWriteHitch(RAMReference reference) {
     }
   }
   // A committed or pristine object is shadowed by its cluster before the
-  // first write (ShadowIndexical or ShadowObject of ShallowCluster), which
-  // comes with the field accessors; the flags are then read again.
+  // first write (ShadowIndexical or ShadowObject of ShallowCluster), and the
+  // flags are read again. Until the clusters can make shadows, such a write
+  // is refused rather than let through to the saved version.
+  if (Locator::IsShadowedGeneration(flags)) return Locator::actionDontWrite;
   flags = locator.FlagsAndClass();
   if ((flags & Locator::writeHitchMask) == 0) return Locator::actionWrite;
   if (hasBlock && CommonHeader::OfData(locator.BlockPointer()).Observed())

@@ -138,6 +138,9 @@ class Locator {
   bool IndirectHasObject() const;
   bool ShallowHasObject() const;
   bool IsValidConnectedRAMLocator() const;
+  // Whether the locator keeps the invariants above; the simulator build
+  // reports each one it breaks in the debug log.
+  bool CheckInvariants() const;
 
   // Generations and the write hitch.
   void SynchronizeWriteHitch() const;

@@ -5,7 +5,7 @@
 // Rosters are native records in simulated memory; a roster view holds the
 // record's address (nil when there is none). Fields of every roster, each a
 // 32-bit word:
-//   +0 nextRoster  +4 heap  +8 rosterKind (low byte)  +12 volumeBase
+//   +0 nextRoster  +4 heap  +8 rosterKind (one byte, then 3 bytes 0)  +12 volumeBase
 //   +16 volumeEnd  +20 heapBegin  +24 heapEnd (included)  +28 container
 //   +32 volumeCluster
 // A ROM roster's maps follow; component numbering builds them when the store
@@ -40,7 +40,7 @@ class VolumeRoster {
   constexpr Address GetAddress() const { return address_; }
   constexpr bool IsNil() const { return address_.IsNil(); }
 
-  RosterKind Kind() const { return RosterKind(Board::Load32(address_ + rosterKindOffset) & 0xFF); }
+  RosterKind Kind() const { return RosterKind(Board::Load8(address_ + rosterKindOffset)); }
   Address VolumeBase() const { return Word(volumeBaseOffset); }
   Address VolumeEnd() const { return Word(volumeEndOffset); }
   Address HeapBegin() const { return Word(heapBeginOffset); }

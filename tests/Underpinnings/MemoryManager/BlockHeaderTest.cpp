@@ -201,7 +201,7 @@ TEST_F(BlockHeaderTest, SharingStateAndPurgeLevelAreTwoBitFields) {
   testing::internal::CaptureStderr();
   header.SetSharingState(SharedStateType(5));
   testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(DebugLogContains("assertion failed: (state & sharingStateM) == state"));
+  EXPECT_EQ(DebugLogContains("assertion failed: (state & sharingStateM) == state"), kSimulatorBuild);
   EXPECT_EQ(header.SharingState(), objectIsShared);
 }
 

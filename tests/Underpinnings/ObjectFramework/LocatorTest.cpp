@@ -78,9 +78,9 @@ TEST_F(LocatorTest, KindSixIsReportedAndHoldsNothing) {
   EXPECT_EQ(Of(unused).DirectIDIfIndirect(), nilObject);
   EXPECT_EQ(Of(unused).DereferenceForModification(), kNilAddress);
   testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(DebugLogContains("unknown locator kind in DereferenceIfIndirect"));
-  EXPECT_TRUE(DebugLogContains("unknown locator kind in DirectIDIfIndirect"));
-  EXPECT_TRUE(DebugLogContains("unknown locator kind in DereferenceForModification"));
+  EXPECT_EQ(DebugLogContains("unknown locator kind in DereferenceIfIndirect"), kSimulatorBuild);
+  EXPECT_EQ(DebugLogContains("unknown locator kind in DirectIDIfIndirect"), kSimulatorBuild);
+  EXPECT_EQ(DebugLogContains("unknown locator kind in DereferenceForModification"), kSimulatorBuild);
 }
 
 class FakeROMProxy : public EarlyVolumeProxy {
@@ -146,9 +146,11 @@ TEST_F(LocatorTest, SynchronizeWriteHitchOfAFastRAMLocator) {
     Locator locator = Of(object);
     locator.SetFlagsAndClass((locator.FlagsAndClass() & ~kWrite) | Generation(c.generation) |
                              (c.hitch ? 0 : kWrite));  // start from the wrong hitch
+    EXPECT_FALSE(locator.CheckInvariants());
     locator.SynchronizeWriteHitch();
     EXPECT_EQ(locator.WriteHitch(), c.hitch);
     EXPECT_FALSE(locator.ReadHitch());
+    EXPECT_TRUE(locator.CheckInvariants());
   }
 }
 
@@ -193,6 +195,7 @@ TEST_F(LocatorTest, GenerationChangesKeepTheHitchInvariants) {
   Of(observed).SetUncommitted();
   EXPECT_FALSE(Of(observed).ReadHitch());
   EXPECT_TRUE(Of(observed).WriteHitch());  // set again: the block is observed
+  EXPECT_TRUE(Of(observed).CheckInvariants());
 
   RAMReference indexical = world.NewIndexical(plain);
   Of(indexical).SetUncommitted();
@@ -225,15 +228,50 @@ TEST_F(LocatorTest, WriteHitchActions) {
   EXPECT_EQ(Of(prohibited).DereferenceForModification(), kNilAddress);
   EXPECT_EQ(Of(shared).DereferenceForModification(), kNilAddress);
   EXPECT_EQ(Of(world.NewIndexical(shared)).DereferenceForModification(), kNilAddress);
-  EXPECT_TRUE(DebugLogContains("trying to write to unwriteable object"));
-  EXPECT_TRUE(DebugLogContains("trying to write to shared object"));
+  EXPECT_EQ(DebugLogContains("trying to write to unwriteable object"), kSimulatorBuild);
+  EXPECT_EQ(DebugLogContains("trying to write to shared object"), kSimulatorBuild);
   // The object being renumbered may be written.
   objectBeingRenumbered = shared;
   EXPECT_EQ(Of(shared).DereferenceForModification(), DataOf(shared));
   objectBeingRenumbered = nilObject;
+  // A committed object is not written in place: its cluster shadows it
+  // first, and without a shadow the write is refused.
+  RAMReference committed = world.NewObject(ClassNumber(9), 16);
+  Of(committed).SetCommitted();
+  EXPECT_EQ(HandleWriteHitch(committed), Locator::actionDontWrite);
+  EXPECT_EQ(Of(committed).DereferenceForModification(), kNilAddress);
   // Objects without a block of their own cannot be written.
   EXPECT_EQ(Of(world.NewUnattached(Locator::kDeleted)).DereferenceForModification(), kNilAddress);
   EXPECT_EQ(Of(world.NewIndexical(nilObject)).DereferenceForModification(), kNilAddress);
+}
+
+TEST_F(LocatorTest, TheInvariantCheckFindsEachBrokenRule) {
+  RAMReference object = world.NewObject(ClassNumber(9), 16);
+  RAMReference observed = world.NewObject(ClassNumber(9), 16, BlockHeaderBits::observedMask);
+  for (RAMReference sound : {object, observed, world.NewIndexical(object), world.NewROMObject(ClassNumber(9), 8),
+                             world.NewUnattached(Locator::kDeleted)})
+    EXPECT_TRUE(Of(sound).CheckInvariants());
+  EXPECT_TRUE(DebugLogLines().empty());
+
+  struct Case {
+    uint32_t flags;
+    uint32_t data;
+    const char* report;
+  } cases[] = {
+      {Kind(Locator::kIndirect) | kBoth | 9, object.Value(), "indirect but ClassNumber != 0"},
+      {Kind(Locator::kFastDispatchedRAM) | kRead | 9, DataOf(object).Value(), "read hitch set should be clear"},
+      {Kind(Locator::kUnattached) | kWrite, Locator::kDeleted, "read hitch clear should be set"},
+      {Kind(Locator::kFastDispatchedRAM) | kWrite | 9, DataOf(object).Value(), "write hitch set should be clear"},
+      {Kind(Locator::kFastDispatchedRAM) | 9, DataOf(observed).Value(), "write hitch clear should be set"},
+      {Kind(Locator::kFastDispatchedRAM) | Generation(Locator::kGenerationCommitted) | 9, DataOf(object).Value(),
+       "write hitch clear should be set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    ClearDebugLog();
+    EXPECT_FALSE(Of(world.NewLocator(c.flags, c.data)).CheckInvariants());
+    EXPECT_EQ(DebugLogContains(c.report), kSimulatorBuild);
+  }
 }
 
 TEST_F(LocatorTest, CanonicalWriters) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 
 namespace {
 
@@ -81,10 +83,10 @@ TEST_F(ObjectIdentityTest, ABindingThatWouldLeadBackIsRefused) {
   RAMReference b = world.NewIndexical(a);
   EXPECT_EQ(Object_SetIndexical(a, b), x);
   EXPECT_EQ(Locator::Of(a).Data(), x.Value());
-  EXPECT_TRUE(DebugLogContains("trying to make a recursive indexical"));
+  EXPECT_EQ(DebugLogContains("trying to make a recursive indexical"), kSimulatorBuild);
   ClearDebugLog();
   EXPECT_EQ(Object_SetIndexical(a, a), x);
-  EXPECT_TRUE(DebugLogContains("trying to make a recursive indexical"));
+  EXPECT_EQ(DebugLogContains("trying to make a recursive indexical"), kSimulatorBuild);
   EXPECT_EQ(Object_DirectID(b), x);
 }
 
@@ -92,10 +94,10 @@ TEST_F(ObjectIdentityTest, SetIndexicalOnNilOrAnObjectChangesNothing) {
   RAMReference object = world.NewObject(ClassNumber(3), 8);
   RAMReference other = world.NewObject(ClassNumber(3), 8);
   EXPECT_EQ(Object_SetIndexical(nilObject, object), nilObject);
-  EXPECT_TRUE(DebugLogContains("SetIndexical called on nilObject"));
+  EXPECT_EQ(DebugLogContains("SetIndexical called on nilObject"), kSimulatorBuild);
   uint32_t data = Locator::Of(object).Data();
   EXPECT_EQ(Object_SetIndexical(object, other), nilObject);
-  EXPECT_TRUE(DebugLogContains("SetIndexical called on a non-indexical"));
+  EXPECT_EQ(DebugLogContains("SetIndexical called on a non-indexical"), kSimulatorBuild);
   EXPECT_EQ(Locator::Of(object).Data(), data);
 }
 
@@ -103,8 +105,45 @@ TEST_F(ObjectIdentityTest, StoringAnEphemeralObjectIsReported) {
   RAMReference ephemeral = world.NewObject(ClassNumber(3), 8, BlockHeaderBits::ephemeralMask);
   RAMReference indexical = world.NewIndexical(nilObject);
   Object_SetIndexicalRaw(indexical, ephemeral);
-  EXPECT_TRUE(DebugLogContains("can't store ephemeral reference"));
+  EXPECT_EQ(DebugLogContains("can't store ephemeral reference"), kSimulatorBuild);
   EXPECT_EQ(Object_DirectID(indexical), ephemeral);
+}
+
+}  // namespace
+
+namespace {
+
+// A new object, cut off at any of its stores, is either not there at all or
+// whole: its header and locator point at each other and it has its size.
+TEST(ObjectCreationPowerLossTest, ANewObjectIsNeverHalfMade) {
+  ObjectWorldFixture world;
+  RAMReference reference = world.NewUnattached(Locator::kReserved);
+  Address block = world.NewMovableBlock(2040);
+  int cuts = 0;
+  SweepPowerLosses(
+      [&] {
+        Locator::Of(reference).SetFlagsAndClass(Locator::kFreeLocatorFlags);
+        Locator::Of(reference).SetData(Locator::kReserved);
+        for (uint32_t i = 0; i < 16; i += 4) Board::Store32(block + i, 0);
+      },
+      [&] {
+        Address data = InitMovableBlock(block, 2040, BlockHeaderBits::namedMask, reference);
+        Locator::Of(reference).MakeNewRAMObject(ClassNumber(3), data);
+      },
+      [&](uint64_t storesMade, bool finished) {
+        SCOPED_TRACE(storesMade);
+        ++cuts;
+        if (!Object_HasObject(reference.Value())) {
+          EXPECT_FALSE(finished);
+          return;
+        }
+        EXPECT_TRUE(Locator::Of(reference).CheckInvariants());
+        EXPECT_TRUE(Locator::Of(reference).IsValidConnectedRAMLocator());
+        EXPECT_TRUE(CommonHeader::OfData(Locator::Of(reference).BlockPointer()).IsValidConnectedBlock());
+        EXPECT_EQ(Object_ObjectSize(reference), 2040u);
+        EXPECT_EQ(Object_ClassNumberOfObject(reference), ClassNumber(3));
+      });
+  EXPECT_EQ(cuts, 7);  // a large header of four words, the data word, the flags word, and the whole
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(BringupStageTest, GoingBackIsReportedButStoredAndANewBootStartsAgain) {
   testing::internal::CaptureStderr();
   BringupStage::SetSystemStage(Stage::kLimitedSystemDispatch);
   testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(DebugLogContains("assertion failed: BringupStage::stage < stage || stage == kInitial"));
+  EXPECT_EQ(DebugLogContains("assertion failed: BringupStage::stage < stage || stage == kInitial"), kSimulatorBuild);
   EXPECT_EQ(BringupStage::SystemStage(), Stage::kLimitedSystemDispatch);
   ClearDebugLog();
   BringupStage::SetSystemStage(Stage::kInitial);
