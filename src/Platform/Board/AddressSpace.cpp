@@ -1,3 +1,6 @@
+// This file defines the base pointer that the header declares const, so it
+// names it through its own declaration only.
+#define TAVEL_ADDRESS_SPACE_DEFINES_BASE 1
 #include "Platform/Board/AddressSpace.h"
 
 #include <sys/mman.h>
@@ -6,8 +9,6 @@
 #include <cstdlib>
 
 namespace Board {
-
-std::byte* gMemoryBase = nullptr;
 
 namespace {
 
@@ -21,30 +22,35 @@ uint32_t gMainRAMSize = 0;
   std::abort();
 }
 
-void Protect(Address base, uint32_t size, int protection) {
+void Protect(std::byte* base, Address address, uint32_t size, int protection) {
   if (size == 0) return;
-  if (mprotect(gMemoryBase + base.Value(), size, protection) != 0) Fail("address space: mprotect");
+  if (mprotect(base + address.Value(), size, protection) != 0) Fail("address space: mprotect");
 }
 
 uint32_t CommittedSize(const Window& window) {
   return window.base == kMainRAM.base ? gMainRAMSize : window.size;
 }
 
-// Runs before the ordinary static initialisers of every translation unit, so
-// that no code of the system can see the space unreserved.
-[[gnu::constructor(101)]] void ReserveAtLoad() { AddressSpace::Reserve(); }
+std::byte* ReserveSpace() {
+  void* space = mmap(nullptr, kSpaceSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (space == MAP_FAILED) Fail("address space: reserving 4 GiB");
+  auto* base = static_cast<std::byte*>(space);
+  gMainRAMSize = kDefaultMainRAMSize;
+  for (const Window& window : kWindows) Protect(base, window.base, CommittedSize(window), PROT_READ | PROT_WRITE);
+  return base;
+}
 
 }  // namespace
 
-void AddressSpace::Reserve() {
-  if (gMemoryBase != nullptr) return;
-  void* space = mmap(nullptr, kSpaceSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                     -1, 0);
-  if (space == MAP_FAILED) Fail("address space: reserving 4 GiB");
-  gMemoryBase = static_cast<std::byte*>(space);
-  gMainRAMSize = kDefaultMainRAMSize;
-  for (const Window& window : kWindows) Protect(window.base, CommittedSize(window), PROT_READ | PROT_WRITE);
-}
+// The base is written once, here, and read everywhere else through the
+// const declaration of AddressSpace.h (the same symbol), so that compilers
+// keep it in a register across stores into simulated memory instead of
+// loading it again after each one.
+std::byte* gWritableMemoryBase asm("TavelSimulatedMemoryBase") = nullptr;
+
+// Runs before the ordinary static initialisers of every translation unit, so
+// that no code of the system can see the space unreserved.
+[[gnu::constructor(101)]] void ReserveAtLoad() { gWritableMemoryBase = ReserveSpace(); }
 
 bool AddressSpace::IsCommitted(Address address) {
   const Window* window = WindowOf(address);
@@ -65,8 +71,8 @@ void AddressSpace::SetMainRAMSize(uint32_t bytes) {
                  bytes);
     std::abort();
   }
-  Protect(kMainRAM.base, bytes, PROT_READ | PROT_WRITE);
-  Protect(kMainRAM.base + bytes, kMainRAM.size - bytes, PROT_NONE);
+  Protect(gWritableMemoryBase, kMainRAM.base, bytes, PROT_READ | PROT_WRITE);
+  Protect(gWritableMemoryBase, kMainRAM.base + bytes, kMainRAM.size - bytes, PROT_NONE);
   gMainRAMSize = bytes;
 }
 
@@ -74,7 +80,7 @@ void AddressSpace::Clear(const Window& window) {
   uint32_t size = CommittedSize(window);
   if (size == 0) return;
   // Private anonymous pages read as zero again once dropped.
-  if (madvise(gMemoryBase + window.base.Value(), size, MADV_DONTNEED) != 0) Fail("address space: madvise");
+  if (madvise(gWritableMemoryBase + window.base.Value(), size, MADV_DONTNEED) != 0) Fail("address space: madvise");
 }
 
 }  // namespace Board

@@ -1,7 +1,7 @@
 // The host's reservation of the system's 32-bit address space.
 //
 // The whole 4 GiB is reserved once, inaccessible, when the program is loaded
-// (before any static initialiser of the system runs); the windows of
+// (before the ordinary static initialisers run); the windows of
 // AddressSpaceLayout.h are committed readable and writable, and everything
 // else stays unmapped so that a stray access faults. A host pointer is the
 // base of the reservation plus the address; only the memory API
@@ -17,15 +17,15 @@
 
 namespace Board {
 
-// The first byte of the reservation; set once, never changed.
-extern std::byte* gMemoryBase;
+// The first byte of the reservation, made (with the windows committed) when
+// the program is loaded; a host that cannot reserve 4 GiB of address space
+// stops the program there.
+#if !defined(TAVEL_ADDRESS_SPACE_DEFINES_BASE)
+extern std::byte* const gMemoryBase asm("TavelSimulatedMemoryBase");
+#endif
 
 class AddressSpace {
  public:
-  // Reserves the space and commits the windows; later calls do nothing. A host
-  // that cannot reserve 4 GiB of address space stops the program.
-  static void Reserve();
-
   // Whether the byte at the address is committed (reading it does not fault).
   static bool IsCommitted(Address address);
   // The window that holds the address, committed part or not; nullptr in a guard.

@@ -15,6 +15,9 @@
 // and the named reset points of ResetPoint.h count down. The write protection
 // of protected regions will check here too.
 //
+// Because a loss is thrown from the store that meets it, code that stores
+// into simulated memory must not be declared noexcept.
+//
 // Which build carries it: the library Platform_Board is compiled with
 // TAVEL_BOARD_HARNESS=1 and hands the definition to everything that links it
 // (the system's libraries, their tests, the simulator). The library
