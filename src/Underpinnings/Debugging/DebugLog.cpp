@@ -15,6 +15,7 @@ struct DebugLogState {
   uint8_t checksEnabled = 1;
   uint8_t loggingMode = 1;
   bool debuggingOn = true;
+  bool echoToDebugger = false;
   bool messageBufferAvailable = true;
   std::array<char, kMessageBufferSize> messageBuffer{};
   std::array<std::array<char, kLocationBufferSize>, kLocationDepth> locations{};
@@ -46,6 +47,11 @@ std::string TakeDebugMessageLocation() {
 }
 
 void WriteDebugLogLine(const char* text) {
+  // The host print ends each text with a line end; two more set the echo apart.
+  if (State().echoToDebugger) {
+    PrintDebugMessage(text);
+    PrintDebugMessage("\n");
+  }
   std::string location = TakeDebugMessageLocation();
   // "%-35s # %s"
   std::string line = location;
@@ -147,6 +153,8 @@ uint8_t GetLoggingMode() { return State().loggingMode; }
 void SetLoggingMode(uint8_t mode) { State().loggingMode = mode; }
 bool DebuggingOn() { return State().debuggingOn; }
 void SetDebuggingOn(bool on) { State().debuggingOn = on; }
+bool EchoToDebugger() { return State().echoToDebugger; }
+void SetEchoToDebugger(bool on) { State().echoToDebugger = on; }
 bool DebugMessageBufferAvailable() { return State().messageBufferAvailable; }
 void SetDebugMessageBufferAvailable(bool available) { State().messageBufferAvailable = available; }
 bool DebugChecksEnabled() { return State().checksEnabled != 0; }

@@ -51,6 +51,10 @@ uint8_t GetLoggingMode();
 void SetLoggingMode(uint8_t mode);
 bool DebuggingOn();
 void SetDebuggingOn(bool on);
+// While on, every line written to the log is also written to the host
+// debugger output.
+bool EchoToDebugger();
+void SetEchoToDebugger(bool on);
 // The simulated boot reserves the buffer before the memory manager takes the
 // RAM; until then messages read "<debug message unavailable>".
 bool DebugMessageBufferAvailable();

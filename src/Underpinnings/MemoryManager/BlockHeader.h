@@ -62,6 +62,13 @@ inline constexpr uint32_t largeLengthMask = 0x1FFFFFFF;
 // sets PreviousFree, Locked, the purge level, the correction and the length.
 inline constexpr uint32_t callerFlagsMask = 0x0FBBC000;
 inline constexpr uint32_t flagsFieldMask = 0x1FFFFF00;
+
+static_assert(callerFlagsMask == (hasReferencesMask | incompleteMask | littleEndianMask | namedMask | trackedMask |
+                                  ephemeralMask | extraIsListMask | modifyingMask | prohibitWritesMask |
+                                  observedMask | (sharingStateM << sharingStatePos)));
+static_assert(flagsFieldMask == (previousFreeMask | lockedMask | (1u << 18) | callerFlagsMask |
+                                 (purgeLevelM << purgeLevelPos) | lengthCorrectionMask));
+static_assert((kindMask | flagsFieldMask | smallMovableLengthMask) == 0xFFFFFFFF);
 }  // namespace BlockHeaderBits
 
 enum BlockKind : uint32_t {
@@ -100,6 +107,10 @@ constexpr uint32_t NonrelocatablePhysicalLength(uint32_t logicalLength) {
   return logicalLength <= kLargestSmallNonrelocatableLogicalLength ? (logicalLength + 15) & ~7u
                                                                    : (logicalLength + 23) & ~7u;
 }
+
+static_assert(MovablePhysicalLength(0) == 8 && MovablePhysicalLength(2032) == 2040 &&
+              MovablePhysicalLength(2033) == 2056);
+static_assert(NonrelocatablePhysicalLength(32752) == 32760 && NonrelocatablePhysicalLength(32753) == 32776);
 
 // The header word of any block.
 class BlockHeader {

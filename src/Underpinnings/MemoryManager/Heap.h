@@ -50,3 +50,5 @@ class Heap {
 
   Address address_;
 };
+
+static_assert(Heap::volumeRosterOffset + 4 == Heap::size);

@@ -55,6 +55,8 @@ class VolumeRoster {
   Address address_;
 };
 
+static_assert(VolumeRoster::volumeClusterOffset + 4 == VolumeRoster::size);
+
 class ROMVolumeRoster : public VolumeRoster {
  public:
   using VolumeRoster::VolumeRoster;

@@ -13,6 +13,7 @@ class DebugLogTest : public ::testing::Test {
     SetLoggingMode(1);
     SetDebuggingOn(true);
     SetDebugMessageBufferAvailable(true);
+    SetEchoToDebugger(false);
   }
   void TearDown() override { SetUp(); }
 };
@@ -63,6 +64,14 @@ TEST_F(DebugLogTest, NothingIsLoggedWhileDebuggingIsOffOrInDebuggerMode) {
   DebugWarning("to the debugger");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "to the debugger\n");
   EXPECT_TRUE(DebugLogLines().empty());
+}
+
+TEST_F(DebugLogTest, EchoedLinesAlsoGoToTheDebugger) {
+  SetEchoToDebugger(true);
+  testing::internal::CaptureStderr();
+  DebugWarning("seen twice");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "seen twice\n\n\n");
+  EXPECT_TRUE(DebugLogContains("seen twice"));
 }
 
 TEST_F(DebugLogTest, AFailedCheckRecordsTheConditionText) {
