@@ -83,6 +83,14 @@ TEST_F(DebugLogTest, AFailedCheckRecordsTheConditionText) {
   EXPECT_EQ(DebugLogLines()[0].substr(0, 23), "BringupStage.cpp(7) :  ");
   EXPECT_TRUE(DebugLogContains("assertion failed: stage < 3"));
   EXPECT_TRUE(DebugChecksEnabled());
+
+  ClearDebugLog();
+  int evaluated = 0;
+  testing::internal::CaptureStderr();
+  TAVEL_CHECK(++evaluated == 2);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(evaluated, kSimulatorBuild ? 1 : 0);
+  EXPECT_EQ(DebugLogContains("assertion failed: ++evaluated == 2"), kSimulatorBuild);
 }
 
 }  // namespace
