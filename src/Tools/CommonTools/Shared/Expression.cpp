@@ -90,19 +90,37 @@ int32_t shifted(int32_t value, int32_t count) {
   return 0;
 }
 
+// Nested operands the evaluator follows before it refuses the expression,
+// far more than any source line holds, well within the host's stack.
+constexpr int kDeepestNesting = 500;
+
 class Evaluator {
  public:
   explicit Evaluator(bool report) : report(report) {}
 
   // An expression level: a failure at any level adds its own line.
   const ExpressionToken* expression(const ExpressionToken* t, ExpressionValue& out) {
-    const ExpressionToken* after = conditional(t, out);
+    const ExpressionToken* after = nested(&Evaluator::conditional, t, out);
     if (!after) say("Integer expression expected");
     return after;
   }
 
  private:
   void say(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Every way of nesting (sub-expressions, prefix operators) goes through
+  // here, so that the depth of the recursion stays bounded.
+  using Step = const ExpressionToken* (Evaluator::*)(const ExpressionToken* t, ExpressionValue& out);
+  const ExpressionToken* nested(Step step, const ExpressionToken* t, ExpressionValue& out) {
+    if (depth == kDeepestNesting) {
+      say("Expression nested too deeply");
+      return nullptr;
+    }
+    ++depth;
+    t = (this->*step)(t, out);
+    --depth;
+    return t;
+  }
 
   const ExpressionToken* conditional(const ExpressionToken* t, ExpressionValue& out);
   const ExpressionToken* binary(const ExpressionToken* t, int above, ExpressionValue& out);
@@ -126,6 +144,7 @@ class Evaluator {
   }
 
   bool report;
+  int depth = 0;
 };
 
 void Evaluator::say(const char* format, ...) {
@@ -181,7 +200,7 @@ const ExpressionToken* Evaluator::unary(const ExpressionToken* t, ExpressionValu
     case kIdentifierToken:
       return identifier(t, out);
     case kOperatorToken:
-      return prefixed(t, out);
+      return nested(&Evaluator::prefixed, t, out);
     default:
       return nullptr;
   }

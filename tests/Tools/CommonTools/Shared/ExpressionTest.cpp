@@ -264,6 +264,29 @@ TEST_F(Expressions, FailuresAreToldAndEveryLevelAddsItsLine) {
   });
 }
 
+TEST_F(Expressions, DeepNestingIsRefusedNotOverflowed) {
+  std::string conditionals;
+  for (int i = 0; i < 100; ++i) conditionals += "1 ? ";
+  EXPECT_EQ(Evaluate(std::string(200, '(') + "1" + std::string(200, ')')).value, 1);
+  EXPECT_EQ(Evaluate(std::string(199, '-') + "1").value, -1);
+  std::string elses;
+  for (int i = 0; i < 100; ++i) elses += " : 3";
+  EXPECT_EQ(Evaluate(conditionals + "2" + elses).value, 2);
+  IN_CHILD_PROCESS({
+    for (std::string deep :
+         {std::string(100000, '(') + "1" + std::string(100000, ')'), std::string(100000, '-') + "1",
+          std::string(100000, '!') + "1",
+          conditionals + conditionals + conditionals + conditionals + conditionals + conditionals + "1"}) {
+      StderrCapture capture;
+      Tokens tokens(deep);
+      ExpressionValue value;
+      EXPECT_EQ(evaluateExpression(tokens.begin(), value, true), nullptr);
+      std::string err = capture.text();
+      EXPECT_EQ(err.substr(0, err.find('\n') + 1), "Error: Expression nested too deeply\n");
+    }
+  });
+}
+
 TEST_F(Expressions, SilentWithoutReport) {
   IN_CHILD_PROCESS({
     initExpressionTables();
