@@ -270,20 +270,27 @@ void DefinedClassDescriptor::include(Segment& segment) {
   while (!eachMethod.atEnd()) eachMethod.next()->include(segment);
 }
 
-bool DefinedClassDescriptor::inheritsFrom(const char* className, bool inheritsFromOnly) {
-  if (sameName(this, className)) return true;
-  auto inherits = [&](DefinedClassDescriptor* definition) { return definition->inheritsFrom(className, inheritsFromOnly); };
-  if (anyDefinition(inheritsFromList, inherits)) return true;
+// Whether the class or an ancestor is the one sought: inherits-from lists
+// first, then (unless only those count) mixes-in-with and
+// inherits-interface-from lists, the first true answer ending the search.
+template <class IsSought>
+bool inheritsFromAny(DefinedClassDescriptor* item, IsSought isSought, bool inheritsFromOnly) {
+  if (isSought(item)) return true;
+  auto inherits = [&](DefinedClassDescriptor* definition) {
+    return inheritsFromAny(definition, isSought, inheritsFromOnly);
+  };
+  if (anyDefinition(item->inheritsFromList, inherits)) return true;
   if (inheritsFromOnly) return false;
-  return anyDefinition(mixesInWith, inherits) || anyDefinition(inheritsInterfaceFrom, inherits);
+  return anyDefinition(item->mixesInWith, inherits) || anyDefinition(item->inheritsInterfaceFrom, inherits);
+}
+
+bool DefinedClassDescriptor::inheritsFrom(const char* className, bool inheritsFromOnly) {
+  return inheritsFromAny(this, [&](DefinedClassDescriptor* each) { return sameName(each, className); },
+                         inheritsFromOnly);
 }
 
 bool DefinedClassDescriptor::inheritsFrom(ClassDescriptor* other, bool inheritsFromOnly) {
-  if (this == other) return true;
-  auto inherits = [&](DefinedClassDescriptor* definition) { return definition->inheritsFrom(other, inheritsFromOnly); };
-  if (anyDefinition(inheritsFromList, inherits)) return true;
-  if (inheritsFromOnly) return false;
-  return anyDefinition(mixesInWith, inherits) || anyDefinition(inheritsInterfaceFrom, inherits);
+  return inheritsFromAny(this, [&](DefinedClassDescriptor* each) { return each == other; }, inheritsFromOnly);
 }
 
 void DefinedClassDescriptor::computeTracksMemoryManagerMoves() {

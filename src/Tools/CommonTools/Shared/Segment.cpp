@@ -606,6 +606,7 @@ void Segment::purgeSuperseded() {
 // Absorbing
 
 void Segment::absorb(MulticodeFile& file) {
+  if (file.isRejected()) return;
   resolveAll(file, file);
   if (file.isDamaged()) {
     file.dropItemsIfDamaged();
