@@ -51,6 +51,23 @@ void emitTable(ByteWeb& web, uint32_t count, const auto& emitElement) {
   }
 }
 
+// Searches through the superclass lists recurse once per level; a cycle of
+// classes in a damaged file ends the tool as a too-deep hierarchy does
+// instead of exhausting the stack.
+class AncestorLevel {
+ public:
+  AncestorLevel() {
+    if (++depth > ClassWalker::kMaximumLevels + 1) fatalError("too many superclass levels");
+  }
+  ~AncestorLevel() { --depth; }
+  AncestorLevel(const AncestorLevel&) = delete;
+  AncestorLevel& operator=(const AncestorLevel&) = delete;
+
+ private:
+  static int depth;
+};
+int AncestorLevel::depth = 0;
+
 }  // namespace
 
 uint8_t storedFlagsA(uint8_t flagsA) {
@@ -275,6 +292,7 @@ void DefinedClassDescriptor::include(Segment& segment) {
 // inherits-interface-from lists, the first true answer ending the search.
 template <class IsSought>
 bool inheritsFromAny(DefinedClassDescriptor* item, IsSought isSought, bool inheritsFromOnly) {
+  AncestorLevel level;
   if (isSought(item)) return true;
   auto inherits = [&](DefinedClassDescriptor* definition) {
     return inheritsFromAny(definition, isSought, inheritsFromOnly);
@@ -308,6 +326,7 @@ OperationDescriptor* DefinedClassDescriptor::findMethod(const char* operationNam
 }
 
 OperationDescriptor* DefinedClassDescriptor::findDeclared(const char* operationName, DefinedClassDescriptor** owner) {
+  AncestorLevel level;
   ListIterator<OperationDescriptor*> each(operations);
   while (!each.atEnd()) {
     OperationDescriptor* operation = each.next();
@@ -337,6 +356,7 @@ OperationDescriptor* DefinedClassDescriptor::ownMethod(const char* operationName
 }
 
 OperationDescriptor* DefinedClassDescriptor::findInMethods(const char* operationName, DefinedClassDescriptor** owner) {
+  AncestorLevel level;
   if (OperationDescriptor* operation = ownMethod(operationName)) {
     if (!operation->asDefinedOperationDescriptor()) fatalError("Fully defined method %s not found", operationName);
     if (owner) *owner = this;
@@ -351,6 +371,7 @@ OperationDescriptor* DefinedClassDescriptor::findInMethods(const char* operation
 }
 
 OperationDescriptor* DefinedClassDescriptor::findAnywhere(const char* operationName, DefinedClassDescriptor** owner) {
+  AncestorLevel level;
   if (OperationDescriptor* operation = ownMethod(operationName)) {
     if (owner) *owner = this;
     return operation;
@@ -396,6 +417,7 @@ void DefinedClassDescriptor::computeLayout() {
 }
 
 uint32_t DefinedClassDescriptor::fixedFieldsLength() {
+  AncestorLevel level;
   uint32_t length = ownFixedLength;
   anyDefinition(inheritsFromList, [&](DefinedClassDescriptor* d) {
     length += d->fixedFieldsLength();

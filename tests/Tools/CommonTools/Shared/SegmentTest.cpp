@@ -8,6 +8,7 @@
 #include "TestSupport/TempDir.h"
 #include "Tools/CommonTools/Shared/CaptureStream.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
+#include "Tools/CommonTools/Shared/Data.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
@@ -146,6 +147,47 @@ TEST(Segment, IndexicalMerges) {
     Absorb(segment, file(true, false, 0));
     EXPECT_EQ(segment.packageNamed("P")->indexicalDictionary.lookup("iX"), found) << "a reference does not replace it";
   }
+}
+
+TEST(Segment, OfTwoReferencesTheOneThatKnowsItsSourceFileWins) {
+  Segment plain, located;
+  AddClass(plain, new ClassDescriptor(AddPackage(plain, "P"), "A"));
+  ClassDescriptor* a = AddClass(located, new ClassDescriptor(AddPackage(located, "P"), "A"));
+  auto* source = new SourceFileItem(0, FilePath("C:\\lib\\a.mc", FilePath("\\")));
+  located.sourceFiles.append(source);
+  located.addSourceFile(source);
+  a->sourceFile = source;
+  Segment segment;
+  Absorb(segment, Write(plain));
+  Absorb(segment, Write(located));
+  ClassDescriptor* found = segment.packageNamed("P")->classDictionary.lookup("A");
+  ASSERT_NE(found->sourceFile, nullptr);
+  EXPECT_STREQ(found->sourceFile->path.getName(), "C:\\lib\\a.mc");
+  EXPECT_EQ(segment.classes.count(), 1u);
+}
+
+// A representation of a kind that the tools do not know.
+class Opaque : public DataRepresentation {
+ public:
+  Opaque() : DataRepresentation(0) { length = 0; }
+  int32_t kind() const override { return 4; }
+  void emitKind(ByteWeb& web) override { web.emitByte(4); }
+  void emitContents(Segment&, ByteWeb& web, const ByteWebPosition&) override { web.emitBytes("body", 4); }
+};
+
+TEST(Segment, DataRecordsAreSteppedOverAndTheSectionsAfterThemRead) {
+  Segment source;
+  AddPackage(source, "P");
+  for (int i = 0; i < 2; ++i) source.dataItems.append(new Data(1, new DataRepresentation*[1]{new Opaque}));
+  Bytes bytes = Write(source);
+  MulticodeFile file(source, bytes.data(), static_cast<uint32_t>(bytes.size()), OutputPath());
+  ASSERT_EQ(file.dataItems.count(), 2u);
+  EXPECT_EQ(file.dataItems.at(2)->nRepresentations, 1u);
+  EXPECT_FALSE(file.isDamaged());
+  Segment segment;
+  Absorb(segment, bytes);
+  EXPECT_EQ(segment.dataItems.count(), 0u) << "representations read are not kept";
+  EXPECT_NE(segment.packageNamed("P"), nullptr);
 }
 
 TEST(Segment, NumberLookups) {
