@@ -665,7 +665,10 @@ void Segment::absorb(MulticodeFile& file) {
   operationNumberBaseFound = false;
   resolveAll(*this, *this);
   forEach(packages, [](PackageDescriptor* item) { item->registerImportedInterfaces(); });
-  forEach(packages, [](PackageDescriptor* item) { item->dropSupersededEntries(); });
+  forEach(packages, [](PackageDescriptor* item) {
+    item->dropSupersededEntries();
+    item->forgetSupersededItems();
+  });
   purgeSuperseded();
 }
 

@@ -1,5 +1,6 @@
-// libFuzzer target: any bytes given to the compiled-file reader and then
-// absorbed and written again must be reported or read, never crash.
+// libFuzzer target: any bytes given to the compiled-file reader, absorbed
+// twice (so that every item meets itself in a merge) and written again must
+// be reported or read, never crash.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static FilePath path("C:\\fuzz\\input.mc", FilePath("\\"));
   Segment segment;
-  {
+  for (int round = 0; round < 2; ++round) {
     MulticodeFile file(segment, data, static_cast<uint32_t>(size), path);
     segment.absorb(file);
   }
