@@ -58,6 +58,14 @@ TEST(MulticodeWriter, APackageAndAClassKnownByReference) {
   EXPECT_EQ(bytes, kPackageAndClassReference);
 }
 
+TEST(MulticodeWriter, AnEvenNumberOfSectionsPadsTheTags) {
+  Segment segment;
+  AddPackage(segment, "P");
+  EXPECT_EQ(Write(segment), (Bytes{0, 0, 0, 0x7A, 0, 2, 0, 1, 0, 12, 0, 0,  // two tags, two bytes of padding
+                                   0, 0, 0, 16, 0, 0, 0, 20, 1, 0x74, 1, 0x74, 0, 0, 0, 1, 0, 0, 0, 28,
+                                   0, 0, 0, 1, 'P', 0, 0, 0, 0, 0}));
+}
+
 TEST(MulticodeReader, ReadsTheHandWrittenFile) {
   Segment segment;
   segment.keepSourceFiles = true;  // no source-file item for the file read
