@@ -330,6 +330,35 @@ TEST(MulticodeWriter, MissingItemsAreWrittenAsReferencesAndTakenOutAgain) {
             readOutside);
 }
 
+TEST(MulticodeWriter, AStandInForAnItemOfTheSegmentTakesItsIndexAtEveryWriting) {
+  // The class's superclass is a separate item named like a class of the
+  // segment: written as a reference to that class, wherever it stands.
+  Segment segment;
+  PackageDescriptor* package = AddPackage(segment, "P");
+  ClassDescriptor standIn(package, "Base");
+  AddClass(segment, new DefinedClassDescriptor(package, "A"))->inheritsFromList.append(&standIn);
+  AddClass(segment, new DefinedClassDescriptor(package, "Base"));
+  auto superclassName = [&] {
+    Segment read;
+    Absorb(read, Write(segment));
+    auto* a = read.packageNamed("P")->classDictionary.lookup("A")->asDefinedClassDescriptor();
+    return std::string(a->inheritsFromList.at(1)->displayName());
+  };
+  EXPECT_EQ(superclassName(), "Base");
+  // Another class before Base moves it to a new position.
+  Segment reordered;
+  PackageDescriptor* p = AddPackage(reordered, "P");
+  AddClass(reordered, new DefinedClassDescriptor(p, "Z"));
+  AddClass(reordered, new DefinedClassDescriptor(p, "A"))->inheritsFromList.append(&standIn);
+  AddClass(reordered, new DefinedClassDescriptor(p, "Base"));
+  Write(segment);
+  EXPECT_EQ(standIn.getState(), kNotIncluded);
+  Segment read;
+  Absorb(read, Write(reordered));
+  auto* a = read.packageNamed("P")->classDictionary.lookup("A")->asDefinedClassDescriptor();
+  EXPECT_STREQ(a->inheritsFromList.at(1)->getName(), "Base");
+}
+
 TEST(MulticodeWriter, KeepSourceFilesWritesTheSourceWordOfDefinitions) {
   Segment segment;
   PackageDescriptor* package = AddPackage(segment, "P");
