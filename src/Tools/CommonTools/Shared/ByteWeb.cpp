@@ -28,6 +28,11 @@ int bnumSizeClass(int32_t value) {
   return 4;
 }
 
+int bnumEncodedBits(int32_t value) {
+  const BNumEntry& entry = kBNumTable[bnumSizeClass(value)];
+  return entry.codeLength + entry.valueLength;
+}
+
 ByteWeb::ByteWeb(uint32_t bigEndian, uint32_t size) : byteOrder(bigEndian), chunkSize(size) {
   currentChunk = newChunk();
   writePointer = currentChunk;

@@ -20,6 +20,8 @@ struct ByteWebPosition {
 // The BNum size class of a value: 0 for 0..239, 2 for the rest of
 // -32768..32767, 4 for all others.
 int bnumSizeClass(int32_t value);
+// The code length plus the value bits of the value's BNum class.
+int bnumEncodedBits(int32_t value);
 
 class ByteWeb {
  public:
