@@ -359,4 +359,33 @@ TEST_F(ExceptionsTest, EachActorHasItsOwnTryStack) {
   EXPECT_EQ(Actor(b).ExceptionStackPointer(), 0u);
 }
 
+// End to end through the reboot harness: the failure ends the world, the
+// next boot finds it in the vault and starts with every global afresh.
+TEST_F(ExceptionsTest, TheBootAfterAnUncaughtFailureFindsItInTheVault) {
+  std::vector<uint32_t> exceptionsSeenAtBoot;
+  Board::RebootHarness harness([&] {
+    FinishWriteVaultFields();
+    exceptionsSeenAtBoot.push_back(TheVault().Exception());
+    EXPECT_EQ(mostRecentUncaughtException, nilObject);
+    EXPECT_EQ(iSystemUnknownException, nilObject);
+    InitExceptions(Board::kBootTryStackAddress, Board::kBootTryStackSize);
+  });
+  harness.Reboot();
+  int destroyed = 0;
+  struct Guard {
+    int& count;
+    ~Guard() { ++count; }
+  };
+  RAMReference failure = e1;
+  EXPECT_EQ(harness.Run([&] {
+              Guard guard{destroyed};
+              // Caught by nothing: a CatchException frame for another exception only.
+              CatchException(e2, [&] { Fail(failure); });
+            }),
+            Board::BoardStop::kWarmReset);
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(exceptionsSeenAtBoot, (std::vector<uint32_t>{0, e1.Value()}));
+  EXPECT_EQ(OpenTryFrameCount(), 0u);
+}
+
 }  // namespace
