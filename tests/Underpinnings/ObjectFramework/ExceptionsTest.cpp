@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Communications/MailFramework/PostOffice.h"
@@ -386,6 +388,36 @@ TEST_F(ExceptionsTest, TheBootAfterAnUncaughtFailureFindsItInTheVault) {
   EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(exceptionsSeenAtBoot, (std::vector<uint32_t>{0, e1.Value()}));
   EXPECT_EQ(OpenTryFrameCount(), 0u);
+}
+
+TEST_F(ExceptionsTest, AFailureOnlyAPlainTryTakesIsReportedAsUncaught) {
+  std::string expected = "uncaught exception: 0x" + [&] {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", e1.Value());
+    return std::string(text);
+  }();
+  EXPECT_EQ(Try([&] { Fail(e1); }), e1);
+  EXPECT_TRUE(DebugLogContains(expected));
+  ClearDebugLog();
+  // An outer frame that names the exception (or class 0) makes it expected.
+  EXPECT_EQ(CatchException(e1, [&] { EXPECT_EQ(Try([&] { Fail(e1); }), e1); }), nilObject);
+  EXPECT_EQ(CatchByClass(ClassNumber(0), [&] { EXPECT_EQ(Try([&] { Fail(e1); }), e1); }), nilObject);
+  // And an out-of-memory failure is never reported so.
+  EXPECT_EQ(Try([&] { Fail(iCannotAllocateMemory); }), iCannotAllocateMemory);
+  EXPECT_FALSE(DebugLogContains("uncaught exception"));
+}
+
+TEST_F(ExceptionsTest, WarnWithNilIsReportedAndReturns) {
+  EXPECT_EQ(Try([&] { Warn(nilObject); }), nilObject);
+  EXPECT_TRUE(DebugLogContains("Fail called on nilObject"));
+}
+
+TEST_F(ExceptionsTest, TheAnnouncementRecordKeepsTheLastSixteen) {
+  for (uint32_t i = 1; i <= kAnnouncementRecordSize + 3; ++i) Announcement_Announce(RAMReference(8 * i + 4));
+  ASSERT_EQ(AnnouncementsMade(), kAnnouncementRecordSize);
+  EXPECT_EQ(AnnouncementMade(0), RAMReference(8 * 4 + 4));
+  EXPECT_EQ(AnnouncementMade(kAnnouncementRecordSize - 1), RAMReference(8 * 19 + 4));
+  EXPECT_EQ(AnnouncementMade(kAnnouncementRecordSize), nilObject);
 }
 
 }  // namespace
