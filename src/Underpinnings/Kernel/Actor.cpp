@@ -86,7 +86,7 @@ void Actor_FailSoon(RAMReference actor, RAMReference exception) {
   FailQueueEntry entry = failQueue[--failQueueCount];
   if (!ActorExists(entry.actor)) return;
   if (entry.actor == currentActor) {
-    waitingForSomeone = 0;
+    waitingForSomeone = false;
     if (gFailInRunningActor != nullptr) gFailInRunningActor(entry.exception);
     return;
   }

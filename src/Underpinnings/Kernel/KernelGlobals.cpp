@@ -6,7 +6,7 @@ TAVEL_SYSTEM_GLOBAL constinit uint8_t runSoonDisabled = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t noticeDisabled = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t mustPowerDown = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t dontDrawLevel = 0;
-TAVEL_SYSTEM_GLOBAL constinit uint8_t waitingForSomeone = 0;
+TAVEL_SYSTEM_GLOBAL constinit bool waitingForSomeone = false;
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference currentActor;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iUserActor;

@@ -19,7 +19,7 @@ extern uint8_t mustPowerDown;
 // actor's high-level state.
 extern uint32_t dontDrawLevel;
 // Set while the scheduler switches actors.
-extern uint8_t waitingForSomeone;
+extern bool waitingForSomeone;
 
 // The running actor, nil before the first actor runs.
 extern RAMReference currentActor;
