@@ -1,5 +1,7 @@
 #include "ClassWorldFixture/ClassWorldFixture.h"
 
+#include "ObjectWorldFixture/SystemExceptions.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -71,6 +73,7 @@ ClassWorldFixture::ClassWorldFixture() {
   gFailIfClassNotInstalled = false;
   waitingForSomeone = false;
   gCalls.clear();
+  InstallSystemExceptions(world_);
 }
 
 ClassWorldFixture::~ClassWorldFixture() {

@@ -6,6 +6,7 @@
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 
 bool gFailIfClassNotInstalled = false;
@@ -68,16 +69,11 @@ bool Object_Implements(RAMReference object, ClassNumber classNumber) {
 
 bool Object_ImplementsAndClassInstalled(RAMReference object, ClassNumber classNumber) {
   gFailIfClassNotInstalled = true;
-  bool result;
-  try {
-    result = Object_ClassImplements(Object_ClassNumberOfObject(object), classNumber);
-  } catch (const RuntimeFailure& failure) {
-    gFailIfClassNotInstalled = false;
-    if (failure.exception != RuntimeException::iClassNotInstalled) throw;
-    return false;
-  }
+  bool result = false;
+  RAMReference failure = CatchException(
+      iClassNotInstalled, [&] { result = Object_ClassImplements(Object_ClassNumberOfObject(object), classNumber); });
   gFailIfClassNotInstalled = false;
-  return result;
+  return failure.IsNil() && result;
 }
 
 ClassNumber Object_ClassNumberOfObjectIgnoreScript(RAMReference object) {

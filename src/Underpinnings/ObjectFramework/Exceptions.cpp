@@ -10,7 +10,7 @@
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/HighLevelActorState.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
-#include "Underpinnings/ObjectFramework/ExceptionClassTest.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "ViewSystem/Announcements/Announcement.h"
@@ -21,6 +21,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iSilentException;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iSilentExceptionWithMessage;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotAllocateMemory;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iClassNotInstalled;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindMixin;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference mostRecentUncaughtException;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t canFailWithoutRevert = 0;
 
@@ -47,7 +48,7 @@ void CheckCommitBeforeOpening(uint32_t openerSP) {
 bool FrameCatches(TryFrame frame, RAMReference exception, bool isWarning) {
   if (frame.IsClassFrame()) {
     if (isWarning) return false;
-    return frame.Match() == 0 || ExceptionImplements(exception, ClassNumber(frame.Match()));
+    return frame.Match() == 0 || Object_Implements(exception, ClassNumber(frame.Match()));
   }
   if (frame.Match() == 0) return !isWarning;
   return frame.Match() == exception.Value();
@@ -159,7 +160,7 @@ void Commit() {
 }
 
 bool IsOutOfMemoryException(RAMReference exception) {
-  return !exception.IsNil() && ExceptionImplements(exception, kOutOfMemoryExceptionClass);
+  return !exception.IsNil() && Object_Implements(exception, kOutOfMemoryExceptionClass);
 }
 
 void FailCommon(RAMReference exception, bool isWarning) {

@@ -51,6 +51,7 @@ extern RAMReference iSilentException;
 extern RAMReference iSilentExceptionWithMessage;
 extern RAMReference iCannotAllocateMemory;
 extern RAMReference iClassNotInstalled;
+extern RAMReference iCannotFindMixin;
 
 // The last exception handed to recovery.
 extern RAMReference mostRecentUncaughtException;

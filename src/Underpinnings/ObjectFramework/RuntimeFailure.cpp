@@ -1,5 +1,8 @@
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 
-void FailClassNotInstalled() { throw RuntimeFailure{RuntimeException::iClassNotInstalled}; }
-void FailCannotAllocateMemory() { throw RuntimeFailure{RuntimeException::iCannotAllocateMemory}; }
-void FailCannotFindMixin() { throw RuntimeFailure{RuntimeException::iCannotFindMixin}; }
+
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+
+void FailClassNotInstalled() { Fail(iClassNotInstalled); }
+void FailCannotAllocateMemory() { Fail(iCannotAllocateMemory); }
+void FailCannotFindMixin() { Fail(iCannotFindMixin); }

@@ -10,7 +10,7 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
-#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 
 namespace {
 
@@ -137,12 +137,11 @@ TEST_F(ClassObjectTest, MixinFieldStartsAreSearchedFromTheLast) {
   EXPECT_EQ(UncheckedMixinFieldsOffset(ClassNumber(30), ClassNumber(20)), 24u);
   EXPECT_EQ(UncheckedMixinFieldsOffset(ClassNumber(30), ClassNumber(21)), 0u);
   for (uint32_t klass : {30u, 31u}) {
-    try {
-      UncheckedMixinFieldsOffset(ClassNumber(klass), ClassNumber(22));
-      ADD_FAILURE() << "no failure for class " << klass;
-    } catch (const RuntimeFailure& failure) {
-      EXPECT_EQ(failure.exception, RuntimeException::iCannotFindMixin);
-    }
+    EXPECT_EQ(Try([&] {
+                UncheckedMixinFieldsOffset(ClassNumber(klass), ClassNumber(22));
+                ADD_FAILURE() << "no failure for class " << klass;
+              }),
+              iCannotFindMixin);
   }
 }
 
@@ -173,12 +172,11 @@ TEST_F(ClassObjectTest, InitFailsWhenTheObjectCannotGrow) {
   SuperclassList list;
   list.numClasses = 1;
   list.classes[0] = ClassNumber(1);
-  try {
-    ClassWithInstances_Init(classObject, {.implementationSuperclasses = &list});
-    ADD_FAILURE() << "Init did not fail";
-  } catch (const RuntimeFailure& failure) {
-    EXPECT_EQ(failure.exception, RuntimeException::iCannotAllocateMemory);
-  }
+  EXPECT_EQ(Try([&] {
+              ClassWithInstances_Init(classObject, {.implementationSuperclasses = &list});
+              ADD_FAILURE() << "Init did not fail";
+            }),
+            iCannotAllocateMemory);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
-#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 
 namespace {
 
@@ -66,12 +66,11 @@ TEST_F(ClassTestsTest, AMissingClassIsFalseOrAFailureOnRequest) {
   EXPECT_FALSE(Object_ImplementsAndClassInstalled(object, ClassNumber(1)));
   EXPECT_FALSE(gFailIfClassNotInstalled);
   gFailIfClassNotInstalled = true;
-  try {
-    Object_ClassImplements(ClassNumber(45), ClassNumber(1));
-    ADD_FAILURE() << "no failure";
-  } catch (const RuntimeFailure& failure) {
-    EXPECT_EQ(failure.exception, RuntimeException::iClassNotInstalled);
-  }
+  EXPECT_EQ(Try([&] {
+              Object_ClassImplements(ClassNumber(45), ClassNumber(1));
+              ADD_FAILURE() << "no failure";
+            }),
+            iClassNotInstalled);
   gFailIfClassNotInstalled = false;
   EXPECT_TRUE(Object_ImplementsAndClassInstalled(world.World().NewObject(ClassNumber(21), 8), ClassNumber(30)));
 }

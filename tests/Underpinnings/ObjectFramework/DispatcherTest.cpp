@@ -10,7 +10,7 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
-#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 
 namespace {
@@ -144,12 +144,12 @@ TEST_F(DispatcherTest, DelegatedCallsIncludeTheStartingClassAndLeaveTheCachesAlo
 }
 
 TEST_F(DispatcherTest, AStartingClassThatIsNotInstalledFails) {
-  try {
-    DelegatedObjectMethod(ClassNumber(7), world.World().NewObject(ClassNumber(7), 8).Value(), OperationNumber(0x30));
-    ADD_FAILURE() << "no failure";
-  } catch (const RuntimeFailure& failure) {
-    EXPECT_EQ(failure.exception, RuntimeException::iClassNotInstalled);
-  }
+  EXPECT_EQ(Try([&] {
+              DelegatedObjectMethod(ClassNumber(7), world.World().NewObject(ClassNumber(7), 8).Value(),
+                                    OperationNumber(0x30));
+              ADD_FAILURE() << "no failure";
+            }),
+            iClassNotInstalled);
 }
 
 TEST_F(DispatcherTest, ClassOperationsAndOperationsAreSeparateNamespaces) {
