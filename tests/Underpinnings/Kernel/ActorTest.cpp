@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "ObjectWorldFixture/ActorRecords.h"
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/RebootHarness.h"
@@ -25,12 +26,7 @@ class ActorTest : public ::testing::Test {
     world_.reset();
     Board::RestartBoard();
   }
-  RAMReference NewActor() {
-    RAMReference actor = world_->NewObject(kActorClass, Actor::fieldsSize);
-    RAMReference stack = world_->NewObject(ClassNumber(35), kActorExceptionStackSize);
-    Actor(actor).SetExceptionStack(Locator::Of(stack).BlockPointer());
-    return actor;
-  }
+  RAMReference NewActor() { return NewActorRecord(*world_); }
   std::array<uint8_t, Actor::fieldsSize> Fields(RAMReference actor) {
     std::array<uint8_t, Actor::fieldsSize> bytes{};
     Board::ReadBytes(Locator::Of(actor).BlockPointer(), bytes.data(), Actor::fieldsSize);
