@@ -286,6 +286,8 @@ void AtomicMultipleWordSwap::DoAtomicWrite(AtomicWriteState state) {
 uint32_t AtomicMultipleWordSwap::FinishAtomicWrite(AtomicWriteState state, const PrimordialHeapProxy& proxy) {
   uint32_t numLongs = state.Word(Swap::numLongs);
   if (numLongs > kMaximumBytes / 4 || state.Byte(Swap::phase) > phase4) return 0;
+  // The progress must lie within the ranges, or the loop would store past them.
+  if (state.Word(Swap::index) > numLongs || state.Word(Swap::nextIndex) > numLongs) return 0;
   uint32_t bytes = 4 * numLongs;
   Address address1 = ImageDestination(proxy, state.AddressAt(Swap::address1), 4, bytes);
   Address address2 = ImageDestination(proxy, state.AddressAt(Swap::address2), 4, bytes);

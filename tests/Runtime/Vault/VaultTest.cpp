@@ -10,6 +10,7 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/RebootHarness.h"
+#include "Platform/Board/StoreHook.h"
 
 namespace {
 
@@ -118,6 +119,31 @@ TEST_F(VaultTest, WellKnownResetEndsTheWorldAndClearsEnteredBootOnlyWithFlagZero
     EXPECT_EQ(TheVault().Flag1(VaultRecord::enteredBoot), c.enteredBootAfter) << c.flag;
     EXPECT_TRUE(TheVault().Flag1(VaultRecord::dateTimeValid));
     EXPECT_TRUE(VaultIsValid());
+  }
+}
+
+TEST_F(VaultTest, APowerLossAtAnyStoreOfAChangeLeavesTheOldOrTheNewVault) {
+  Board::RebootHarness harness([] { FinishWriteVaultFields(); });
+  auto change = [] { SetShutdownExceptionAndReason(RAMReference(0x01000014), 42); };
+  auto prepare = [] {
+    Board::PowerOnBoard();
+    EarlySetShutdownReason(FourCharacterCode("SLEE"));
+  };
+  prepare();
+  std::array<uint8_t, 128> before = VaultBytes();
+  Board::StartCountingStores();
+  change();
+  uint64_t stores = Board::StoresCounted();
+  Board::StopCountingStores();
+  std::array<uint8_t, 128> after = VaultBytes();
+  for (uint64_t n = 0; n <= stores; ++n) {
+    prepare();
+    Board::ArmPowerLoss(n);
+    harness.Run(change);
+    Board::DisarmPowerLoss();
+    std::array<uint8_t, 128> now = VaultBytes();
+    EXPECT_TRUE(now == before || now == after) << n;
+    EXPECT_TRUE(VaultIsValid()) << n;
   }
 }
 

@@ -238,6 +238,17 @@ TEST_F(AtomicWriteTest, ADestinationOutsideBothRangesIsNotReplayed) {
   kState.SetSelector(10);
   EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume, kVolume)), 0u);
   EXPECT_EQ(kState.Selector(), 10u);
+  // A swap whose recorded progress lies outside its ranges is not resumed.
+  for (uint32_t index : {17u, 0x80000000u}) {
+    PrepareVolume();
+    Board::ArmPowerLoss(12);
+    Board::RunUntilStopped(Kinds()[5].write);
+    Board::DisarmPowerLoss();
+    ASSERT_EQ(kState.Selector(), kAtomicSwapMultipleWords);
+    kState.SetWord(24, index);
+    EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume, kVolume)), 0u) << index;
+    EXPECT_EQ(kState.Selector(), kAtomicSwapMultipleWords);
+  }
 }
 
 TEST_F(AtomicWriteTest, ARecordReplayedAfterTheImageMovedStoresAtTheRelocatedAddresses) {
