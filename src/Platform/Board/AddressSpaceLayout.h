@@ -80,6 +80,13 @@ inline constexpr Address kLowGlobalsBase{0x00000400};
 // Slots of the system globals block. A slot, once given, keeps its address:
 // the block survives warm resets with the rest of simulated RAM.
 inline constexpr Address kBringupStageAddress = kSystemGlobals.base + 0;  // one byte
+// The working copy through which the vault is read and written (128 bytes):
+// a write cut short by a reset is finished from it at the next boot.
+inline constexpr Address kVaultWorkingCopyAddress = kSystemGlobals.base + 0x100;
+// The try stack of the boot, used until the first actor runs (20 frames of
+// 88 bytes).
+inline constexpr Address kBootTryStackAddress = kSystemGlobals.base + 0x200;
+inline constexpr uint32_t kBootTryStackSize = 1760;
 
 // Device register blocks (never mapped).
 inline constexpr Address kMemoryControllerRegisters{0xB0C00000};

@@ -1,5 +1,7 @@
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 
-RAMReference objectBeingRenumbered;
-Address classListPtr;
-RAMReference abbreviatedClassList;
+#include "Platform/Board/SystemGlobals.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference objectBeingRenumbered;
+TAVEL_SYSTEM_GLOBAL constinit Address classListPtr;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference abbreviatedClassList;

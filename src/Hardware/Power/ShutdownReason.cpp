@@ -1,0 +1,30 @@
+#include "Hardware/Power/ShutdownReason.h"
+
+#include "Runtime/Vault/Vault.h"
+
+namespace {
+
+template <class Change>
+void ChangeVault(Change change) {
+  VaultRecord copy = VaultWorkingCopy();
+  ReadVaultFields(copy);
+  change(copy);
+  WriteVaultFields(copy);
+}
+
+}  // namespace
+
+// The power manager's own copy of the reason comes with the power manager;
+// until then the vault is the only place that keeps it.
+void SetShutdownReason(uint32_t reason) { EarlySetShutdownReason(reason); }
+
+void SetShutdownExceptionAndReason(RAMReference exception, uint32_t reason) {
+  ChangeVault([&](VaultRecord copy) {
+    copy.SetException(exception.Value());
+    copy.SetExceptionReason(reason);
+  });
+}
+
+void EarlySetShutdownReason(uint32_t reason) {
+  ChangeVault([&](VaultRecord copy) { copy.SetShutdownReason(reason); });
+}

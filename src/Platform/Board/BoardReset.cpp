@@ -1,0 +1,26 @@
+#include "Platform/Board/BoardReset.h"
+
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/ResetPoint.h"
+#include "Platform/Board/SystemGlobals.h"
+
+namespace Board {
+
+void RaiseWarmReset() { throw WarmReset{}; }
+
+void RestartBoard() {
+  RebuildSystemGlobals();
+  ResetProcessorMode();
+  TakePostedWarmReset();
+}
+
+void PowerOnBoard() {
+  AddressSpace::Clear(kLowMemory);
+  AddressSpace::Clear(kSystemGlobals);
+  AddressSpace::Clear(kMainRAM);
+  AddressSpace::Clear(kActorStackArena);
+  RestartBoard();
+}
+
+}  // namespace Board

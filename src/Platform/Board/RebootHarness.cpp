@@ -1,0 +1,55 @@
+#include "Platform/Board/RebootHarness.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "Platform/Board/BoardReset.h"
+#include "Platform/Board/ResetPoint.h"
+#include "Platform/Board/StoreHook.h"
+
+namespace Board {
+
+BoardStop RunUntilStopped(const std::function<void()>& software) {
+  try {
+    software();
+  } catch (const WarmReset&) {
+    return BoardStop::kWarmReset;
+  } catch (const PowerLoss&) {
+    return BoardStop::kPowerLoss;
+  }
+  if (WarmResetPosted()) return BoardStop::kWarmReset;
+  return BoardStop::kReturned;
+}
+
+RebootHarness::RebootHarness(std::function<void()> boot, uint32_t bootLimit)
+    : boot_(std::move(boot)), bootLimit_(bootLimit) {}
+
+void RebootHarness::PowerOn() {
+  PowerOnBoard();
+  BootUntilUp();
+}
+
+BoardStop RebootHarness::Run(const std::function<void()>& work) {
+  BoardStop stop = RunUntilStopped(work);
+  if (stop != BoardStop::kReturned) Reboot();
+  return stop;
+}
+
+void RebootHarness::Reboot() {
+  RestartBoard();
+  BootUntilUp();
+}
+
+void RebootHarness::BootUntilUp() {
+  for (uint32_t attempt = 0;; ++attempt) {
+    if (attempt == bootLimit_)
+      throw std::runtime_error("reboot harness: the boot ended in a reset " + std::to_string(bootLimit_) +
+                               " times in a row");
+    ++bootCount_;
+    if (RunUntilStopped(boot_) == BoardStop::kReturned) return;
+    RestartBoard();
+  }
+}
+
+}  // namespace Board

@@ -1,0 +1,127 @@
+// The reboot vault: 128 bytes at 0x100 in low RAM that survive warm
+// restarts, sleep and power-off while the memory keeps its contents. It
+// tells the next boot why the system stopped and keeps the few settings
+// needed before the object world exists. Big-endian words; flag bits are
+// numbered from the most significant bit of their byte.
+//
+//   0   checksum                 wrapping sum of the 30 words at 4..123
+//   4   shutdownReason           four characters ("POFF", "SLEE", ...), 0 for none
+//   8   flags                    stateSaved 0x80, calibrationValid 0x40, dateTimeValid
+//                                0x20, enteredBoot 0x10, updatingAll 0x08,
+//                                reEnteredBoot 0x04, rebootedForOutOfMemory 0x02,
+//                                informedGettingLowMemory 0x01
+//   9   flags                    everBooted 0x80, canPreserveTransient 0x40,
+//                                upsideDownScreen 0x20, the rest 0
+//   10  reservedC  11 debuggingFlags
+//   12  state                    processor state saved for the instant-on resume
+//   16  calibration              four words: left, top, right, bottom
+//   32  dateTimeHigh, dateTimeLow
+//   40  reservedD  44 commonShutdownHook  48 exception  52 exceptionReason
+//   56  reservedE (two words)    64 usp  68 deviceDependentBootHook
+//   72  deviceIndependentBootHook  76 installHardwareExceptionVectorsHook
+//   80  dummy  84 numEmergencyPowerDowns  88 reservedH (three words)
+//   100 card1EmergencyInfo (three words)  112 card2EmergencyInfo
+//   124 vaultWriteInProgress     the record being copied in, 0 when none;
+//                                not covered by the checksum
+//
+// Every user reads the vault into a record, changes fields and writes the
+// whole record back. The record must lie in simulated memory: a write cut
+// short by a reset is finished at the next boot from the record it names.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/SimulatedMemory.h"
+
+class VaultRecord {
+ public:
+  static constexpr uint32_t size = 128;
+  static constexpr uint32_t checksumOffset = 0;
+  static constexpr uint32_t shutdownReasonOffset = 4;
+  static constexpr uint32_t flags1Offset = 8;
+  static constexpr uint32_t flags2Offset = 9;
+  static constexpr uint32_t debuggingFlagsOffset = 11;
+  static constexpr uint32_t stateOffset = 12;
+  static constexpr uint32_t calibrationOffset = 16;
+  static constexpr uint32_t dateTimeHighOffset = 32;
+  static constexpr uint32_t dateTimeLowOffset = 36;
+  static constexpr uint32_t commonShutdownHookOffset = 44;
+  static constexpr uint32_t exceptionOffset = 48;
+  static constexpr uint32_t exceptionReasonOffset = 52;
+  static constexpr uint32_t uspOffset = 64;
+  static constexpr uint32_t deviceDependentBootHookOffset = 68;
+  static constexpr uint32_t deviceIndependentBootHookOffset = 72;
+  static constexpr uint32_t installHardwareExceptionVectorsHookOffset = 76;
+  static constexpr uint32_t numEmergencyPowerDownsOffset = 84;
+  static constexpr uint32_t card1EmergencyInfoOffset = 100;
+  static constexpr uint32_t card2EmergencyInfoOffset = 112;
+  static constexpr uint32_t vaultWriteInProgressOffset = 124;
+  // The words 0 to 30 that a write copies: everything but the marker.
+  static constexpr uint32_t copiedBytes = 124;
+
+  // Flags of byte 8.
+  static constexpr uint8_t stateSaved = 0x80;
+  static constexpr uint8_t calibrationValid = 0x40;
+  static constexpr uint8_t dateTimeValid = 0x20;
+  static constexpr uint8_t enteredBoot = 0x10;
+  static constexpr uint8_t updatingAll = 0x08;
+  static constexpr uint8_t reEnteredBoot = 0x04;
+  static constexpr uint8_t rebootedForOutOfMemory = 0x02;
+  static constexpr uint8_t informedGettingLowMemory = 0x01;
+  // Flags of byte 9.
+  static constexpr uint8_t everBooted = 0x80;
+  static constexpr uint8_t canPreserveTransient = 0x40;
+  static constexpr uint8_t upsideDownScreen = 0x20;
+
+  constexpr explicit VaultRecord(Address address) : address_(address) {}
+  constexpr Address GetAddress() const { return address_; }
+
+  uint32_t Word(uint32_t offset) const { return Board::Load32(address_ + offset); }
+  void SetWord(uint32_t offset, uint32_t value) const { Board::Store32(address_ + offset, value); }
+
+  uint32_t Checksum() const { return Word(checksumOffset); }
+  uint32_t ShutdownReason() const { return Word(shutdownReasonOffset); }
+  void SetShutdownReason(uint32_t reason) const { SetWord(shutdownReasonOffset, reason); }
+  uint32_t Exception() const { return Word(exceptionOffset); }
+  void SetException(uint32_t exception) const { SetWord(exceptionOffset, exception); }
+  uint32_t ExceptionReason() const { return Word(exceptionReasonOffset); }
+  void SetExceptionReason(uint32_t reason) const { SetWord(exceptionReasonOffset, reason); }
+  uint32_t VaultWriteInProgress() const { return Word(vaultWriteInProgressOffset); }
+
+  bool Flag1(uint8_t mask) const { return (Board::Load8(address_ + flags1Offset) & mask) != 0; }
+  void SetFlag1(uint8_t mask, bool on) const { SetFlagBits(flags1Offset, mask, on); }
+  bool Flag2(uint8_t mask) const { return (Board::Load8(address_ + flags2Offset) & mask) != 0; }
+  void SetFlag2(uint8_t mask, bool on) const { SetFlagBits(flags2Offset, mask, on); }
+
+ private:
+  void SetFlagBits(uint32_t offset, uint8_t mask, bool on) const {
+    uint8_t bits = Board::Load8(address_ + offset);
+    Board::Store8(address_ + offset, on ? uint8_t(bits | mask) : uint8_t(bits & ~mask));
+  }
+
+  Address address_;
+};
+
+// The vault itself, and the system's working copy of it (in the system
+// globals block) for read-change-write.
+VaultRecord TheVault();
+VaultRecord VaultWorkingCopy();
+
+// The wrapping sum of words 1 to 30 of the record.
+uint32_t CalculateChecksum(VaultRecord record);
+bool VaultIsValid();
+// Copies all 128 bytes of the vault into the record.
+void ReadVaultFields(VaultRecord copy);
+// Stores the record's checksum, then copies it into the vault in a masked
+// section, with the in-progress marker set around the copy.
+void WriteVaultFields(VaultRecord record);
+// At the boot, before anything else reads the vault: a write cut short is
+// redone when its source record is intact, else dropped.
+void FinishWriteVaultFields();
+
+// Four-character codes as the vault keeps them ("POFF" = 0x504F4646).
+constexpr uint32_t FourCharacterCode(const char (&code)[5]) {
+  return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
+         (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
+}
+static_assert(FourCharacterCode("POFF") == 0x504F4646);

@@ -1,0 +1,123 @@
+#include "Underpinnings/Kernel/Actor.h"
+
+#include "Hardware/Basics/WellKnownReset.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+
+namespace {
+
+constexpr uint32_t kFailQueueEntries = 4;
+
+struct FailQueueEntry {
+  RAMReference actor;
+  RAMReference exception;
+};
+
+FailInRunningActorFunction gFailInRunningActor = nullptr;
+
+}  // namespace
+
+// The fail queue holds the failures being handed over; nested FailSoon calls
+// beyond its four entries are not supported.
+TAVEL_SYSTEM_GLOBAL constinit FailQueueEntry failQueue[kFailQueueEntries] = {};
+TAVEL_SYSTEM_GLOBAL constinit uint16_t failQueueCount = 0;
+
+// Actors are RAM objects; their fields are read through the locator's block
+// pointer (the inline accessors, so that the kernel's records need nothing
+// more of the object framework).
+Address Actor::Field(uint32_t offset) const { return Locator::Of(reference_).BlockPointer() + offset; }
+
+namespace {
+bool ActorExists(RAMReference actor) {
+  return IsUsableReference(actor) && Locator::Of(actor).Kind() == Locator::kFastDispatchedRAM;
+}
+}  // namespace
+
+ActorStatus Actor::Status() const { return ActorStatus(Board::Load16(Field(statusOffset))); }
+void Actor::SetStatus(ActorStatus status) const { Board::Store16(Field(statusOffset), status); }
+int16_t Actor::Priority() const { return int16_t(Board::Load16(Field(priorityOffset))); }
+void Actor::SetPriority(int16_t priority) const {
+  if (Priority() != priority) Board::Store16(Field(priorityOffset), uint16_t(priority));
+}
+bool Actor::ForUser() const { return (Board::Load32(Field(flagsOffset)) & forUserMask) != 0; }
+void Actor::SetForUser(bool forUser) const {
+  uint32_t flags = Board::Load32(Field(flagsOffset));
+  Board::Store32(Field(flagsOffset), forUser ? flags | forUserMask : flags & ~forUserMask);
+}
+Address Actor::ExceptionStack() const { return Address(Board::Load32(Field(exceptionStackOffset))); }
+void Actor::SetExceptionStack(Address stack) const { Board::Store32(Field(exceptionStackOffset), stack.Value()); }
+uint32_t Actor::ExceptionStackPointer() const { return Board::Load32(Field(exceptionStackPointerOffset)); }
+void Actor::SetExceptionStackPointer(uint32_t offset) const {
+  Board::Store32(Field(exceptionStackPointerOffset), offset);
+}
+RAMReference Actor::Exception() const { return RAMReference(Board::Load32(Field(exceptionOffset))); }
+void Actor::SetException(RAMReference exception) const {
+  Board::Store32(Field(exceptionOffset), exception.Value());
+}
+uint32_t Actor::ExceptionReason() const { return Board::Load32(Field(exceptionReasonOffset)); }
+void Actor::SetExceptionReason(uint32_t reason) const { Board::Store32(Field(exceptionReasonOffset), reason); }
+uint32_t Actor::SuspendLevel() const { return Board::Load32(Field(suspendLevelOffset)); }
+
+// Suspending the running actor yields at once when the scheduler exists; the
+// scheduler adds that switch.
+void Actor::Suspend() const { Board::Store32(Field(suspendLevelOffset), SuspendLevel() + 1); }
+
+void Actor::Resume() const {
+  if (uint32_t level = SuspendLevel(); level > 0) Board::Store32(Field(suspendLevelOffset), level - 1);
+}
+
+void Actor_SwitchTryStacks(RAMReference from, RAMReference to) {
+  if (from == to) from = nilObject;
+  if (!from.IsNil()) Actor(from).SetExceptionStackPointer(currentCheckpoint - currentExceptionStackPtr);
+  currentActor = nilObject;
+  currentExceptionStackPtr = Actor(to).ExceptionStack();
+  currentCheckpoint = currentExceptionStackPtr + Actor(to).ExceptionStackPointer();
+  currentExceptionStackRight = currentExceptionStackPtr + kActorExceptionStackSize;
+  Actor(to).SetStatus(kRunning);
+  currentActor = to;
+}
+
+void Actor_FailSoon(RAMReference actor, RAMReference exception) {
+  if (failQueueCount == kFailQueueEntries) return;
+  failQueue[failQueueCount++] = {actor, exception};
+  FailQueueEntry entry = failQueue[--failQueueCount];
+  if (!ActorExists(entry.actor)) return;
+  if (entry.actor == currentActor) {
+    waitingForSomeone = false;
+    if (gFailInRunningActor != nullptr) gFailInRunningActor(entry.exception);
+    return;
+  }
+  // Stored for the actor, which raises it when the scheduler next runs it;
+  // taking it off a semaphore and running it at once come with the scheduler.
+  Actor(entry.actor).SetException(entry.exception);
+}
+
+namespace {
+bool ReasonIsTheBoots() {
+  return currentActor.IsNil() || !BringupStage::FullyUp();
+}
+}  // namespace
+
+uint32_t Actor_CurrentExceptionReason() {
+  return ReasonIsTheBoots() ? bootExceptionReason : Actor(currentActor).ExceptionReason();
+}
+
+void Actor_SetCurrentExceptionReason(uint32_t reason) {
+  if (ReasonIsTheBoots()) {
+    bootExceptionReason = reason;
+  } else {
+    Actor(currentActor).SetExceptionReason(reason);
+  }
+}
+
+void Scheduler_DestroyCurrentActor() {
+  RAMReference actor = currentActor;
+  if (actor.IsNil() || actor == iUserActor) WellKnownReset(kResetKeepingVault);
+  Actor(actor).SetStatus(kDead);
+  throw ActorEnded{actor};
+}
+
+void SetFailInRunningActor(FailInRunningActorFunction fail) { gFailInRunningActor = fail; }

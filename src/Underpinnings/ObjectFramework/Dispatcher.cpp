@@ -1,0 +1,507 @@
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+
+#include <bitset>
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/MethodCaches.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/World.h"
+
+DispatcherParameters gDispatcherParameters;
+CodeWord gDispatchVectorBlock[kDispatchVectorSlotCount];
+Address directDispatchObjectListPtr;
+RAMReference directDispatchObjectList;
+RAMReference classList;
+PatchedClassList classesWithPatchedObjectMethods;
+PatchedClassList classesWithPatchedClassMethods;
+
+namespace {
+
+IntrinsicList gIntrinsicList;
+std::bitset<0x10000> gHarmlessOnNil;
+CodeWord gAutoAccessorRoutines[2][kFirstAccessorWithoutRoutineKind];
+
+inline constexpr IntrinsicNumber kCheckPendingRunIntrinsic{0x4a};
+inline constexpr uint32_t kDirectDispatchEntryOffset = 4;
+inline constexpr uint32_t kListCountMask = 0x00FFFFFF;
+
+void CheckOperationNumber(uint32_t operation) {
+  TAVEL_CHECK_TEXT(operation != 0, "operationNumber != 0");
+  TAVEL_CHECK_TEXT((operation >> 16) == 0, "(operationNumber >> 16) == 0");
+}
+
+// The key of an (operation, class) pair, 0 when the pair is not cached: a
+// class outside 1 to largestClassNumber (a damaged object) or an operation
+// of 17 bits or more could give a key another pair has.
+uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
+  if (classNumber == 0 || classNumber > largestClassNumber || operation > 0xFFFF) return 0;
+  return operation * largestClassNumber + classNumber;
+}
+
+}  // namespace
+
+IntrinsicList* intrinsicListPtr = &gIntrinsicList;
+
+// Routines ---------------------------------------------------------------------------------
+
+ArgumentWord DoNothing(ArgumentWord, const ArgumentWords&, uint32_t) { return 0; }
+
+ArgumentWord MethodNotFound(ArgumentWord, const ArgumentWords&, uint32_t) {
+  if constexpr (kSimulatorBuild) ReportComplaint(__FILE__, __LINE__, "method not found");
+  return 0;
+}
+
+ArgumentWord UnknownAutoGetterSetterType(ArgumentWord, const ArgumentWords&, uint32_t) {
+  if constexpr (kSimulatorBuild) ReportComplaint(__FILE__, __LINE__, "unknown getter/setter type");
+  return 0;
+}
+
+CodeWord GetAutoGetterOrSetterAddress(bool isMixin, uint8_t codeKind) {
+  if (codeKind >= kFirstAccessorWithoutRoutineKind) return DispatcherCode::kUnknownAutoGetterSetterType;
+  CodeWord routine = gAutoAccessorRoutines[isMixin ? 1 : 0][codeKind];
+  return routine != 0 ? routine : DispatcherCode::kUnknownAutoGetterSetterType;
+}
+
+void SetAutoGetterOrSetterAddress(bool isMixin, uint8_t codeKind, CodeWord routine) {
+  if (codeKind < kFirstAccessorWithoutRoutineKind) gAutoAccessorRoutines[isMixin ? 1 : 0][codeKind] = routine;
+}
+
+void MarkHarmlessOnNil(OperationNumber operation) {
+  if (operation.Value() < gHarmlessOnNil.size()) gHarmlessOnNil.set(operation.Value());
+}
+
+// Bring-up ---------------------------------------------------------------------------------
+
+void InstallDispatcherRoutines() {
+  using namespace DispatcherCode;
+  const struct {
+    CodeWord code;
+    NativeRoutine routine;
+  } routines[] = {
+      {kDoNothing, &DoNothing},
+      {kMethodNotFound, &MethodNotFound},
+      {kUnknownAutoGetterSetterType, &UnknownAutoGetterSetterType},
+      {kDispatchIntrinsic, &__DispatchIntrinsic},
+      {kDispatchObjectMethod, &__DispatchObjectMethod},
+      {kDispatchInheritedObjectMethod, &__DispatchInheritedObjectMethod},
+      {kDispatchDelegatedObjectMethod, &__DispatchDelegatedObjectMethod},
+      {kDispatchClassMethod, &__DispatchClassMethod},
+      {kDispatchInheritedClassMethod, &__DispatchInheritedClassMethod},
+      {kDispatchDelegatedClassMethod, &__DispatchDelegatedClassMethod},
+      {kCheckRunSoon, &CheckRunSoon},
+      {kDispatchObjectMethodVector, &DispatchObjectMethodVector},
+  };
+  for (const auto& entry : routines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  NativeCodeTable::SetFallbackRoutine(&MethodNotFound);
+
+  CodeWord* slots = gDispatchVectorBlock;
+  slots[0] = 0;
+  slots[kCPUStateSwitchSlot] = kCPUStateSwitch;
+  slots[kRestoreCPUStateSlot] = kRestoreCPUState;
+  slots[kRestoreSystemGlobalPointerSlot] = kRestoreSystemGlobalPointer;
+  slots[kDispatchInheritedClassMethodSlot] = kDispatchInheritedClassMethod;
+  slots[kDispatchDelegatedClassMethodSlot] = kDispatchDelegatedClassMethod;
+  slots[kDispatchClassMethodSlot] = kDispatchClassMethod;
+  slots[kDispatchInheritedObjectMethodSlot] = kDispatchInheritedObjectMethod;
+  slots[kDispatchDelegatedObjectMethodSlot] = kDispatchDelegatedObjectMethod;
+  slots[kDispatchObjectMethodSlot] = kDispatchObjectMethod;
+  slots[kDispatchIntrinsicSlot] = kDispatchIntrinsic;
+  slots[kSearchForMethodSlot] = kSearchForMethod;
+  slots[kSearchPatchedMethodListSlot] = kSearchPatchedMethodList;
+  // The argument-array routines are C++ functions of this module; their
+  // slots name no code word of the table.
+  for (uint32_t slot = kCallIntrinsicMethodReturnIntegerSlot; slot < kDispatchVectorSlotCount; ++slot)
+    slots[slot] = 0;
+}
+
+void CreateDispatcherCaches(uint32_t systemGlobalPointer) {
+  FlushObjectMethodCache();
+  FlushClassMethodCache();
+  CreateGPTable(systemGlobalPointer);
+}
+
+void SetupClassListPointer() { classListPtr = Locator::Of(classList).DereferenceIfIndirect(); }
+
+void SetupDirectDispatchObjectListPointer() {
+  directDispatchObjectListPtr = Locator::Of(directDispatchObjectList).DereferenceIfIndirect();
+}
+
+void CreateClassList(RAMReference list) {
+  classList = list;
+  SetupClassListPointer();
+  Board::Store32(classListPtr, kClassListHeader);
+  largestClassNumber = 0;
+}
+
+void CreateDirectDispatchLists(RAMReference list) {
+  directDispatchObjectList = list;
+  SetupDirectDispatchObjectListPointer();
+  Board::Store32(directDispatchObjectListPtr, 1);
+  Board::Store32(directDispatchObjectListPtr + 4, 0);
+  Board::Store32(directDispatchObjectListPtr + 8, 0);
+}
+
+void CreateIntrinsicDispatchList(uint32_t intrinsicCount) {
+  gIntrinsicList.count = intrinsicCount;
+  gIntrinsicList.entries.assign(intrinsicCount + 1, TransitionVector{DispatcherCode::kMethodNotFound,
+                                                                     gSystemGlobalPointer});
+}
+
+// Method search ----------------------------------------------------------------------------
+
+namespace {
+
+Address SearchPatched(ClassNumber classNumber, uint32_t operation, bool classOperations) {
+  const PatchedClassList& patched = classOperations ? classesWithPatchedClassMethods : classesWithPatchedObjectMethods;
+  if (patched.count == 0) return kNilAddress;
+  ArgumentWord entry = NativeCodeTable::Call(gDispatchVectorBlock[kSearchPatchedMethodListSlot], classNumber.Value(),
+                                             Arguments(operation, classOperations ? 1 : 0), gSystemGlobalPointer);
+  return Address(uint32_t(entry));
+}
+
+// Patched methods first, then the class's own list of the namespace.
+Address SearchOneClass(ClassNumber classNumber, uint32_t operation, bool classOperations) {
+  ClassObject classObject = ClassPointerFromClassList(classNumber);
+  uint32_t offset = classOperations ? classObject.ClassMethodOffset() : classObject.ObjectMethodOffset();
+  if (offset == 0) return kNilAddress;
+  Address patched = SearchPatched(classNumber, operation, classOperations);
+  if (!patched.IsNil()) return patched;
+  Address list = classObject.MethodListAt(offset);
+  if (list.IsNil()) return kNilAddress;
+  return SearchMethodList(MethodData(list), operation);
+}
+
+}  // namespace
+
+Address RealSearchForMethod(ClassNumber receiverClass, uint32_t operation, DispatchKind kind,
+                            ClassNumber startingClass) {
+  if (operation == 0 || startingClass.IsZero()) {
+    if constexpr (kSimulatorBuild) ReportComplaint(__FILE__, __LINE__, "bad parameter passed to SearchForMethod");
+    return kNilAddress;
+  }
+  bool classOperations = (kind & 4) != 0;
+  bool inherited = (kind & 1) != 0;
+  if (!inherited) {
+    Address found = SearchOneClass(startingClass, operation, classOperations);
+    if (!found.IsNil()) return found;
+  }
+  // The classes to search next, from a precedence list.
+  ClassObject listOwner;
+  uint32_t first = 0;
+  if (startingClass != receiverClass && (kind & 3) != 0) {
+    TAVEL_CHECK_TEXT(!receiverClass.IsZero(), "baseClassNumber != 0");
+    listOwner = ClassPointerFromClassList(receiverClass);
+    uint32_t offset = listOwner.ImplementationSuperOffset();
+    TAVEL_CHECK_TEXT(offset != 0, "classPtr->implementationSuperOffset != 0");
+    uint32_t count = listOwner.SuperclassCount(offset);
+    TAVEL_CHECK_TEXT(count != 0, "superClassCount != 0");
+    while (first < count && listOwner.SuperclassAt(offset, first) != startingClass) ++first;
+    if (first == count) return kNilAddress;  // the starting class is not in the receiver's precedence list
+    ++first;
+  } else {
+    listOwner = ClassPointerFromClassList(startingClass);
+  }
+  uint32_t offset = listOwner.ImplementationSuperOffset();
+  uint32_t count = listOwner.SuperclassCount(offset);
+  for (uint32_t i = first; i < count; ++i) {
+    Address found = SearchOneClass(listOwner.SuperclassAt(offset, i), operation, classOperations);
+    if (!found.IsNil()) return found;
+  }
+  return kNilAddress;
+}
+
+// Object dispatch --------------------------------------------------------------------------
+
+namespace {
+
+// Follows indexicals and makes a ROM class ID a number; 0 for nil, for a
+// value that is not a reference and for a locator without a class.
+uint32_t ResolveReceiver(ArgumentWord& receiver) {
+  uint32_t reference = uint32_t(receiver);
+  while (IsUsableReference(reference)) {
+    Locator locator = Locator::Of(RAMReference(reference));
+    uint32_t flags = locator.FlagsAndClass();
+    int32_t selector = Locator::ClassSelectorOf(flags);
+    if (selector > 0) {
+      receiver = reference;
+      return uint32_t(selector);
+    }
+    if (selector < 0) {
+      receiver = reference;
+      return MakeClassIDUsable(locator.GetAddress(), ClassID(uint32_t(selector))).Value();
+    }
+    if (Locator::KindOf(flags) != Locator::kIndirect) break;
+    reference = locator.Data();
+  }
+  receiver = reference;
+  return 0;
+}
+
+// The script of a scripted entry: element (index - 1) of the class object's
+// script list, a ROM-relative reference made usable; 0 when the class
+// object has no such script.
+uint32_t ScriptOfEntry(ClassObject classObject, uint32_t index) {
+  Address data = classObject.Data();
+  if (index == 0 || classObject.Size() < kClassObjectFixedSize + 4 ||
+      !CommonHeader::OfData(data).ExtraIsListBlock())
+    return 0;
+  uint32_t header = Board::Load32(data + kClassObjectFixedSize);
+  if (index > (header & kListCountMask) || kClassObjectFixedSize + 4 + 4 * uint64_t(index) > classObject.Size())
+    return 0;
+  uint32_t script = Board::Load32(data + kClassObjectFixedSize + 4 * index);
+  if (ROMReference(script).IsROMRelative()) return MakeROMReferenceUsable(data, ROMReference(script)).Value();
+  return script;
+}
+
+}  // namespace
+
+CodeWord ResolveMethodEntry(ClassObject classObject, MethodEntry entry, uint32_t& cachedRegister) {
+  uint8_t codeKind = entry.CodeKind();
+  if (codeKind < kScriptedMethodKind) {
+    cachedRegister = entry.codeAddress;
+    return GetAutoGetterOrSetterAddress((entry.codeAddress >> 12) != 0, codeKind);
+  }
+  if (codeKind == kScriptedMethodKind) {
+    cachedRegister = ScriptOfEntry(classObject, entry.codeAddress);
+    return cachedRegister == 0 ? DispatcherCode::kMethodNotFound : DispatcherCode::kScriptedMethod_InterpretScript;
+  }
+  cachedRegister = CachedRegisterForCodeMethod(entry.codeAddress);
+  return entry.codeAddress;
+}
+
+CodeWord DispatchObjectMethod(ArgumentWord& receiver, uint32_t operation, DispatchKind kind, uint32_t startingClass,
+                              uint32_t& cachedRegister) {
+  cachedRegister = 0;
+  bool wasNil = uint32_t(receiver) == 0;
+  uint32_t classNumber = ResolveReceiver(receiver);
+  if (classNumber == 0) {
+    if constexpr (kSimulatorBuild) {
+      if (wasNil && !(operation < gHarmlessOnNil.size() && gHarmlessOnNil.test(operation)))
+        ReportComplaint(__FILE__, __LINE__, "dispatched against nil");
+    }
+    return DispatcherCode::kDoNothing;
+  }
+  bool caching = (kind & 3) == 0;
+  ClassNumber start = caching ? ClassNumber(classNumber) : ClassNumber(startingClass);
+  Address found = RealSearchForMethod(ClassNumber(classNumber), operation, kind, start);
+  if (found.IsNil()) return DispatcherCode::kMethodNotFound;
+  CodeWord code = ResolveMethodEntry(ClassPointerFromClassList(ClassNumber(classNumber)), MethodEntry::Load(found),
+                                     cachedRegister);
+  if (caching) {
+    uint32_t key = ObjectCacheKey(operation, classNumber);
+    if (key != 0) InsertIntoCacheBlock(ObjectCacheBlockOf(key), key, code, cachedRegister);
+  }
+  return code;
+}
+
+ArgumentWord __DispatchObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
+  uint32_t operation = gDispatcherParameters.operationSelector;
+  CheckOperationNumber(operation);
+  uint32_t reference = uint32_t(receiver);
+  while (IsUsableReference(reference)) {
+    uint32_t flags = Board::Load32(Address(reference - kLocatorReferenceOffset));
+    uint32_t classNumber = flags & Locator::classSelectorMask;
+    if (classNumber == 0) {
+      if (Locator::KindOf(flags) != Locator::kIndirect) break;
+      reference = Board::Load32(Address(reference));
+      continue;
+    }
+    Address list = directDispatchObjectListPtr;
+    if (!list.IsNil() && operation < (Board::Load32(list) & kListCountMask)) {
+      Address entry = list + kDirectDispatchEntryOffset + 8 * operation;
+      CodeWord code = Board::Load32(entry);
+      if (code != 0) return NativeCodeTable::Call(code, reference, arguments, Board::Load32(entry + 4));
+    }
+    // Classes above largestClassNumber (ROM class IDs among them) are
+    // resolved and keyed by the slow path.
+    uint32_t key = ObjectCacheKey(operation, classNumber);
+    if (key == 0) break;
+    CacheBlock& block = ObjectCacheBlockOf(key);
+    for (uint32_t i = 0; i < kCacheWays; ++i) {
+      if (block.id[i] == key) {
+        block.hits |= uint16_t(1u << i);
+        return NativeCodeTable::Call(block.codeAddress[i], reference, arguments, block.cachedRegister[i]);
+      }
+    }
+    break;
+  }
+  uint32_t cachedRegister;
+  CodeWord code = DispatchObjectMethod(receiver, operation, kObjectDispatch, 0, cachedRegister);
+  return NativeCodeTable::Call(code, receiver, arguments, cachedRegister);
+}
+
+namespace {
+
+ArgumentWord SlowObjectDispatch(ArgumentWord receiver, const ArgumentWords& arguments, DispatchKind kind) {
+  uint32_t operation = gDispatcherParameters.operationSelector;
+  CheckOperationNumber(operation);
+  uint32_t cachedRegister;
+  CodeWord code =
+      DispatchObjectMethod(receiver, operation, kind, gDispatcherParameters.startingClass, cachedRegister);
+  return NativeCodeTable::Call(code, receiver, arguments, cachedRegister);
+}
+
+}  // namespace
+
+ArgumentWord __DispatchInheritedObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
+  return SlowObjectDispatch(receiver, arguments, kInheritedObjectDispatch);
+}
+
+ArgumentWord __DispatchDelegatedObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
+  return SlowObjectDispatch(receiver, arguments, kDelegatedObjectDispatch);
+}
+
+// Class dispatch ---------------------------------------------------------------------------
+
+CodeWord DispatchClassMethod(uint32_t classNumber, uint32_t operation, DispatchKind kind, uint32_t startingClass,
+                             uint32_t& cachedRegister) {
+  bool caching = kind == kClassDispatch && classNumber != 0 && operation != 0 && classNumber <= 0xFFFF &&
+                 operation <= 0xFFFF;
+  ClassMethodCacheEntry* slot = nullptr;
+  if (caching) {
+    slot = &classMethodCachePtr->entries[ClassMethodCacheIndex(operation, classNumber)];
+    if (slot->classOperationNumber == operation && slot->classNumber == classNumber) {
+      cachedRegister = slot->cachedRegister;
+      return slot->codeAddress;
+    }
+  }
+  ClassNumber start(kind == kClassDispatch ? classNumber : startingClass);
+  Address found = RealSearchForMethod(ClassNumber(classNumber), operation, kind, start);
+  cachedRegister = 0;
+  if (found.IsNil()) return DispatcherCode::kMethodNotFound;
+  MethodEntry entry = MethodEntry::Load(found);
+  // Class-operation lists hold native entries only; anything else in one
+  // comes from a damaged class object.
+  if (entry.CodeKind() < kNativeMethodKind) return DispatcherCode::kMethodNotFound;
+  cachedRegister = CachedRegisterForCodeMethod(entry.codeAddress);
+  if (slot != nullptr) {
+    TAVEL_CHECK_TEXT((operation & 0xFFFF0000) == 0, "((ulong)classOperationNumber & 0xFFFF0000) == 0");
+    TAVEL_CHECK_TEXT((classNumber & 0xFFFF0000) == 0, "((ulong)classNumber & 0xFFFF0000) == 0");
+    *slot = ClassMethodCacheEntry{uint16_t(operation), uint16_t(classNumber), entry.codeAddress, cachedRegister};
+  }
+  return entry.codeAddress;
+}
+
+namespace {
+
+ArgumentWord ClassDispatch(ArgumentWord classNumber, const ArgumentWords& arguments, DispatchKind kind) {
+  uint32_t operation = gDispatcherParameters.operationSelector;
+  CheckOperationNumber(operation);
+  uint32_t cachedRegister;
+  CodeWord code = DispatchClassMethod(uint32_t(classNumber), operation, kind, gDispatcherParameters.startingClass,
+                                      cachedRegister);
+  return NativeCodeTable::Call(code, classNumber, arguments, cachedRegister);
+}
+
+}  // namespace
+
+ArgumentWord __DispatchClassMethod(ArgumentWord classNumber, const ArgumentWords& arguments, uint32_t) {
+  return ClassDispatch(classNumber, arguments, kClassDispatch);
+}
+ArgumentWord __DispatchInheritedClassMethod(ArgumentWord classNumber, const ArgumentWords& arguments, uint32_t) {
+  return ClassDispatch(classNumber, arguments, kInheritedClassDispatch);
+}
+ArgumentWord __DispatchDelegatedClassMethod(ArgumentWord classNumber, const ArgumentWords& arguments, uint32_t) {
+  return ClassDispatch(classNumber, arguments, kDelegatedClassDispatch);
+}
+
+// Intrinsics and the run-soon check --------------------------------------------------------
+
+ArgumentWord __DispatchIntrinsic(ArgumentWord first, const ArgumentWords& arguments, uint32_t) {
+  uint32_t number = gDispatcherParameters.operationSelector;
+  const IntrinsicList& list = *intrinsicListPtr;
+  if (number == 0 || number > list.count) return MethodNotFound(first, arguments, 0);
+  const TransitionVector& entry = list.entries[number];
+  return NativeCodeTable::Call(entry.code, first, arguments, entry.globalPointer);
+}
+
+ArgumentWord CheckRunSoon(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
+  if (!waitingForSomeone) {
+    DispatcherParameters saved = gDispatcherParameters;
+    Intrinsic(kCheckPendingRunIntrinsic, 0);
+    gDispatcherParameters = saved;
+  }
+  return __DispatchObjectMethod(receiver, arguments, 0);
+}
+
+// Covers -----------------------------------------------------------------------------------
+
+namespace {
+
+ArgumentWord CallSlot(DispatchVectorSlot slot, uint32_t selector, uint32_t startingClass, ArgumentWord receiver,
+                      const ArgumentWords& arguments) {
+  gDispatcherParameters.operationSelector = selector;
+  gDispatcherParameters.startingClass = startingClass;
+  return NativeCodeTable::Call(gDispatchVectorBlock[slot], receiver, arguments, 0);
+}
+
+}  // namespace
+
+ArgumentWord InheritedObjectMethod(ClassNumber startingClass, ArgumentWord receiver, OperationNumber operation,
+                                   const ArgumentWords& arguments) {
+  return CallSlot(kDispatchInheritedObjectMethodSlot, operation.Value(), startingClass.Value(), receiver, arguments);
+}
+ArgumentWord DelegatedObjectMethod(ClassNumber startingClass, ArgumentWord receiver, OperationNumber operation,
+                                   const ArgumentWords& arguments) {
+  return CallSlot(kDispatchDelegatedObjectMethodSlot, operation.Value(), startingClass.Value(), receiver, arguments);
+}
+ArgumentWord ClassMethod(ClassNumber classNumber, ClassOperationNumber operation, const ArgumentWords& arguments) {
+  return CallSlot(kDispatchClassMethodSlot, operation.Value(), 0, classNumber.Value(), arguments);
+}
+ArgumentWord InheritedClassMethod(ClassNumber startingClass, ClassNumber classNumber, ClassOperationNumber operation,
+                                  const ArgumentWords& arguments) {
+  return CallSlot(kDispatchInheritedClassMethodSlot, operation.Value(), startingClass.Value(), classNumber.Value(),
+                  arguments);
+}
+ArgumentWord DelegatedClassMethod(ClassNumber startingClass, ClassNumber classNumber, ClassOperationNumber operation,
+                                  const ArgumentWords& arguments) {
+  return CallSlot(kDispatchDelegatedClassMethodSlot, operation.Value(), startingClass.Value(), classNumber.Value(),
+                  arguments);
+}
+ArgumentWord Intrinsic(IntrinsicNumber intrinsic, ArgumentWord first, const ArgumentWords& arguments) {
+  return CallSlot(kDispatchIntrinsicSlot, intrinsic.Value(), 0, first, arguments);
+}
+
+// Argument-array calls ---------------------------------------------------------------------
+
+namespace {
+
+ArgumentWords ArgumentsFromArray(const ArgumentWord* array, uint32_t count) {
+  ArgumentWords arguments;
+  TAVEL_CHECK_TEXT(count <= kMaxCallArguments, "argumentCount <= 10");
+  if (count > kMaxCallArguments) count = kMaxCallArguments;
+  for (uint32_t i = 0; i < count; ++i) arguments.words[i] = array[1 + i];
+  return arguments;
+}
+
+}  // namespace
+
+ArgumentWord CallObjectMethodReturnInteger(OperationNumber operation, const ArgumentWord* arguments, uint32_t count,
+                                           const void*) {
+  return ObjectMethod(arguments[0], operation, ArgumentsFromArray(arguments, count));
+}
+ArgumentWord CallInheritedObjectMethodReturnInteger(OperationNumber operation, const ArgumentWord* arguments,
+                                                    uint32_t count, const void*, ClassNumber startingClass) {
+  return InheritedObjectMethod(startingClass, arguments[0], operation, ArgumentsFromArray(arguments, count));
+}
+ArgumentWord CallClassMethodReturnInteger(ClassOperationNumber operation, const ArgumentWord* arguments,
+                                          uint32_t count, const void*) {
+  return ClassMethod(ClassNumber(uint32_t(arguments[0])), operation, ArgumentsFromArray(arguments, count));
+}
+ArgumentWord CallInheritedClassMethodReturnInteger(ClassOperationNumber operation, const ArgumentWord* arguments,
+                                                   uint32_t count, const void*, ClassNumber startingClass) {
+  return InheritedClassMethod(startingClass, ClassNumber(uint32_t(arguments[0])), operation,
+                              ArgumentsFromArray(arguments, count));
+}
+ArgumentWord CallIntrinsicMethodReturnInteger(IntrinsicNumber intrinsic, const ArgumentWord* arguments,
+                                              uint32_t count, const void*) {
+  // With no arguments nothing is loaded, not even the first.
+  if (count == 0) return Intrinsic(intrinsic);
+  return Intrinsic(intrinsic, arguments[0], ArgumentsFromArray(arguments, count));
+}

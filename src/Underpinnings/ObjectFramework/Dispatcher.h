@@ -1,0 +1,249 @@
+// The operation dispatcher: every call of an operation on an object, of an
+// inherited or delegated operation, of a class operation and of an intrinsic
+// passes here.
+//
+// Calling convention. The caller stores the operation selector (and, for
+// inherited and delegated calls, the starting class) in the dispatcher
+// record, then calls the entry with the receiver (or the class number, or an
+// intrinsic's first argument) and the argument words (NativeCode.h); the
+// entry finds the method and runs it with its cached register, handing the
+// caller's arguments on untouched. The covers below (ObjectMethod, ...) do
+// both steps.
+//
+// Object dispatch, in order: nil and objects without a class run DoNothing
+// (answer 0); an indexical is followed to its target, which the method gets
+// as receiver; the direct-dispatch list answers every operation that exactly
+// one class of the system implements, whatever the receiver; then the
+// object-method cache; then the method search over the class, its patches
+// and its precedence list, whose result is cached. Class operations use the
+// class-method cache; intrinsics go through their table by number.
+//
+// Dispatch vector block. The fixed entries that system and package code
+// call, as code words in slots 1 to 22; object dispatch always goes through
+// slot 9, which the kernel points at CheckRunSoon while work queued from
+// interrupt level is pending (ChangeOperationVector) and back afterwards.
+//
+// Direct dispatch list (data of the DirectDispatchList object, class 1108):
+// word 0 a header whose low 24 bits count the entries; entry n, 8 bytes at
+// byte 4 + 8n, belongs to operation n and holds {code word, cached register}.
+// Code word 0: more than one class implements the operation; the code word of
+// MethodNotFound: none does; anything else is the only method. Entry 0 is
+// never used.
+//
+// Intrinsic table: k entries {code word, global pointer}, entry n (1 to k)
+// for intrinsic n; entries without an intrinsic hold MethodNotFound. A number
+// outside 1 to k (intrinsic numbers reach here from package constant pools)
+// runs MethodNotFound.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Platform/Board/Address.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+// Dispatch kinds: bit 2 class operations, bit 0 inherited, bit 1 delegated.
+enum DispatchKind : uint32_t {
+  kObjectDispatch = 0,
+  kInheritedObjectDispatch = 1,
+  kDelegatedObjectDispatch = 2,
+  kClassDispatch = 4,
+  kInheritedClassDispatch = 5,
+  kDelegatedClassDispatch = 6,
+};
+
+// The shared dispatcher record of a call.
+struct DispatcherParameters {
+  uint32_t operationSelector = 0;
+  uint32_t startingClass = 0;
+};
+extern DispatcherParameters gDispatcherParameters;
+
+// Code words of the dispatcher's own routines (system code).
+namespace DispatcherCode {
+inline constexpr CodeWord kDoNothing = SystemCode(1);
+inline constexpr CodeWord kMethodNotFound = SystemCode(2);
+inline constexpr CodeWord kUnknownAutoGetterSetterType = SystemCode(3);
+inline constexpr CodeWord kDispatchIntrinsic = SystemCode(4);
+inline constexpr CodeWord kDispatchObjectMethod = SystemCode(5);
+inline constexpr CodeWord kDispatchInheritedObjectMethod = SystemCode(6);
+inline constexpr CodeWord kDispatchDelegatedObjectMethod = SystemCode(7);
+inline constexpr CodeWord kDispatchClassMethod = SystemCode(8);
+inline constexpr CodeWord kDispatchInheritedClassMethod = SystemCode(9);
+inline constexpr CodeWord kDispatchDelegatedClassMethod = SystemCode(10);
+inline constexpr CodeWord kCheckRunSoon = SystemCode(11);
+inline constexpr CodeWord kSearchForMethod = SystemCode(12);
+// The patched-method search of the store, entered by it (Packages).
+inline constexpr CodeWord kSearchPatchedMethodList = SystemCode(13);
+// The script interpreter's entry, entered by the script machine.
+inline constexpr CodeWord kScriptedMethod_InterpretScript = SystemCode(14);
+// The kernel's switch routine and the exception machinery's restore.
+inline constexpr CodeWord kCPUStateSwitch = SystemCode(15);
+inline constexpr CodeWord kRestoreCPUState = SystemCode(16);
+inline constexpr CodeWord kRestoreSystemGlobalPointer = SystemCode(17);
+// The fixed entry of object dispatch that code calls: it runs whatever slot 9
+// holds, so that the run-soon hook takes effect for every caller.
+inline constexpr CodeWord kDispatchObjectMethodVector = SystemCode(18);
+inline constexpr CodeWord kFirstUnusedDispatcherCode = SystemCode(32);
+}  // namespace DispatcherCode
+
+// Slots of the dispatch vector block.
+enum DispatchVectorSlot : uint32_t {
+  kCPUStateSwitchSlot = 1,
+  kRestoreCPUStateSlot = 2,
+  kRestoreSystemGlobalPointerSlot = 3,
+  kDispatchInheritedClassMethodSlot = 4,
+  kDispatchDelegatedClassMethodSlot = 5,
+  kDispatchClassMethodSlot = 6,
+  kDispatchInheritedObjectMethodSlot = 7,
+  kDispatchDelegatedObjectMethodSlot = 8,
+  kDispatchObjectMethodSlot = 9,
+  kDispatchIntrinsicSlot = 10,
+  kSearchForMethodSlot = 11,
+  kSearchPatchedMethodListSlot = 12,
+  kCallIntrinsicMethodReturnIntegerSlot = 13,
+  kCallIntrinsicMethodReturnPointerSlot = 14,
+  kCallInheritedClassMethodReturnIntegerSlot = 15,
+  kCallInheritedClassMethodReturnPointerSlot = 16,
+  kCallClassMethodReturnIntegerSlot = 17,
+  kCallClassMethodReturnPointerSlot = 18,
+  kCallInheritedObjectMethodReturnIntegerSlot = 19,
+  kCallInheritedObjectMethodReturnPointerSlot = 20,
+  kCallObjectMethodReturnIntegerSlot = 21,
+  kCallObjectMethodReturnPointerSlot = 22,
+  kDispatchVectorSlotCount = 23,
+};
+extern CodeWord gDispatchVectorBlock[kDispatchVectorSlotCount];
+
+// The dispatcher's tables.
+extern Address directDispatchObjectListPtr;
+extern RAMReference directDispatchObjectList;
+extern RAMReference classList;
+struct IntrinsicList {
+  uint32_t count = 0;
+  std::vector<TransitionVector> entries;  // entry n at index n; index 0 unused
+};
+extern IntrinsicList* intrinsicListPtr;
+
+// The patched class lists of the store's method patches: while a list holds
+// a class (count not 0) the method search asks the patched-method search
+// before a class's own list. The store keeps them; the search only reads the
+// counts.
+struct PatchedClassList {
+  uint32_t count = 0;
+  Address classEntry;  // count + 1 entries {classNumber, methodDataPtr}, the last {0xFFFFFFFF, nil}
+};
+extern PatchedClassList classesWithPatchedObjectMethods;
+extern PatchedClassList classesWithPatchedClassMethods;
+
+// The kernel's flag: set while the scheduler switches actors; the run-soon
+// check then leaves the queue to the switch.
+extern bool waitingForSomeone;
+
+// Bring-up: registers the dispatcher's routines and fills the vector block;
+// empties both caches and the class-test cache; makes the class list, the
+// direct dispatch list (from empty list objects of classes 1101 and 1108)
+// and an intrinsic table of `intrinsicCount` entries holding MethodNotFound.
+void InstallDispatcherRoutines();
+void CreateDispatcherCaches(uint32_t systemGlobalPointer);
+void CreateClassList(RAMReference list);
+void CreateDirectDispatchLists(RAMReference list);
+void CreateIntrinsicDispatchList(uint32_t intrinsicCount);
+// The data addresses of the two lists, taken again after their blocks moved.
+void SetupClassListPointer();
+void SetupDirectDispatchObjectListPointer();
+
+// Entries of the dispatch vector block (NativeRoutine signature).
+ArgumentWord __DispatchObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t);
+ArgumentWord __DispatchInheritedObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t);
+ArgumentWord __DispatchDelegatedObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t);
+ArgumentWord __DispatchClassMethod(ArgumentWord classNumber, const ArgumentWords& arguments, uint32_t);
+ArgumentWord __DispatchInheritedClassMethod(ArgumentWord classNumber, const ArgumentWords& arguments, uint32_t);
+ArgumentWord __DispatchDelegatedClassMethod(ArgumentWord classNumber, const ArgumentWords& arguments, uint32_t);
+ArgumentWord __DispatchIntrinsic(ArgumentWord first, const ArgumentWords& arguments, uint32_t);
+ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t);
+ArgumentWord CheckRunSoon(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t);
+ArgumentWord DoNothing(ArgumentWord, const ArgumentWords&, uint32_t);
+ArgumentWord MethodNotFound(ArgumentWord, const ArgumentWords&, uint32_t);
+ArgumentWord UnknownAutoGetterSetterType(ArgumentWord, const ArgumentWords&, uint32_t);
+
+inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
+  CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
+  if (slot == DispatcherCode::kDispatchObjectMethod) [[likely]]
+    return __DispatchObjectMethod(receiver, arguments, 0);
+  return NativeCodeTable::Call(slot, receiver, arguments, 0);
+}
+
+// Covers: store the selector (and starting class) and call the entry.
+inline ArgumentWord ObjectMethod(ArgumentWord receiver, OperationNumber operation,
+                                 const ArgumentWords& arguments = {}) {
+  gDispatcherParameters.operationSelector = operation.Value();
+  return DispatchObjectMethodVector(receiver, arguments, 0);
+}
+ArgumentWord InheritedObjectMethod(ClassNumber startingClass, ArgumentWord receiver, OperationNumber operation,
+                                   const ArgumentWords& arguments = {});
+ArgumentWord DelegatedObjectMethod(ClassNumber startingClass, ArgumentWord receiver, OperationNumber operation,
+                                   const ArgumentWords& arguments = {});
+ArgumentWord ClassMethod(ClassNumber classNumber, ClassOperationNumber operation, const ArgumentWords& arguments = {});
+ArgumentWord InheritedClassMethod(ClassNumber startingClass, ClassNumber classNumber, ClassOperationNumber operation,
+                                  const ArgumentWords& arguments = {});
+ArgumentWord DelegatedClassMethod(ClassNumber startingClass, ClassNumber classNumber, ClassOperationNumber operation,
+                                  const ArgumentWords& arguments = {});
+ArgumentWord Intrinsic(IntrinsicNumber intrinsic, ArgumentWord first = 0, const ArgumentWords& arguments = {});
+
+// Argument words from values.
+template <class... Values>
+ArgumentWords Arguments(Values... values) {
+  static_assert(sizeof...(Values) <= kMaxCallArguments);
+  return ArgumentWords{{ArgumentWord(values)...}};
+}
+
+// The slow path of object dispatch: resolves the receiver (following
+// indexicals, making a ROM class ID a number), finds the method and, for
+// kind 0 with a cacheable class, enters it in the object-method cache.
+// Answers the code word and its cached register.
+CodeWord DispatchObjectMethod(ArgumentWord& receiver, uint32_t operation, DispatchKind kind, uint32_t startingClass,
+                              uint32_t& cachedRegister);
+CodeWord DispatchClassMethod(uint32_t classNumber, uint32_t operation, DispatchKind kind, uint32_t startingClass,
+                             uint32_t& cachedRegister);
+// What a found entry runs: an accessor routine with the entry's code word, the
+// script interpreter with the script (from the class object's script list),
+// or native code with its global data pointer. MethodNotFound when a scripted
+// entry names no script of the class object.
+CodeWord ResolveMethodEntry(ClassObject classObject, MethodEntry entry, uint32_t& cachedRegister);
+// The method entry for the receiver class, operation number and kind,
+// searching from the starting class; nil for none. Fails with
+// iClassNotInstalled when a class it must search is not installed.
+Address RealSearchForMethod(ClassNumber receiverClass, uint32_t operation, DispatchKind kind,
+                            ClassNumber startingClass);
+// The routine of an automatic getter or setter; Part of the field accessors
+// enters the routines of the field types (SetAutoGetterOrSetterAddress).
+CodeWord GetAutoGetterOrSetterAddress(bool isMixin, uint8_t codeKind);
+void SetAutoGetterOrSetterAddress(bool isMixin, uint8_t codeKind, CodeWord routine);
+
+// Operations the simulator build does not report when sent to nil.
+void MarkHarmlessOnNil(OperationNumber operation);
+
+// Argument-array calls: element 0 is the receiver (or class number, or the
+// intrinsic's first argument), elements 1 to count (at most 10) the
+// arguments. The types are handed on, not read. The Integer and Pointer
+// forms are one routine.
+ArgumentWord CallObjectMethodReturnInteger(OperationNumber operation, const ArgumentWord* arguments, uint32_t count,
+                                           const void* types);
+ArgumentWord CallInheritedObjectMethodReturnInteger(OperationNumber operation, const ArgumentWord* arguments,
+                                                    uint32_t count, const void* types, ClassNumber startingClass);
+ArgumentWord CallClassMethodReturnInteger(ClassOperationNumber operation, const ArgumentWord* arguments,
+                                          uint32_t count, const void* types);
+ArgumentWord CallInheritedClassMethodReturnInteger(ClassOperationNumber operation, const ArgumentWord* arguments,
+                                                   uint32_t count, const void* types, ClassNumber startingClass);
+ArgumentWord CallIntrinsicMethodReturnInteger(IntrinsicNumber intrinsic, const ArgumentWord* arguments,
+                                              uint32_t count, const void* types);
+inline constexpr auto CallObjectMethodReturnPointer = CallObjectMethodReturnInteger;
+inline constexpr auto CallInheritedObjectMethodReturnPointer = CallInheritedObjectMethodReturnInteger;
+inline constexpr auto CallClassMethodReturnPointer = CallClassMethodReturnInteger;
+inline constexpr auto CallInheritedClassMethodReturnPointer = CallInheritedClassMethodReturnInteger;
+inline constexpr auto CallIntrinsicMethodReturnPointer = CallIntrinsicMethodReturnInteger;

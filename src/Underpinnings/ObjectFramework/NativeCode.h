@@ -1,0 +1,89 @@
+// Native code: how a code word stored in the object world reaches a host
+// routine.
+//
+// Native code is not in the 32-bit address space. A method entry's native
+// code word is an index into the table of native routines:
+//   bit 28 set    system-image code; bits 0-27 index the system routines
+//   bit 28 clear  package code; every package's code takes one contiguous
+//                 range of indexes from kFirstPackageCode up, so that the
+//                 global-pointer table can find a package's globals by the
+//                 start of its range, as it does by start address on the
+//                 device
+// A transition vector pairs a code word with its global data pointer.
+//
+// Every native routine has one signature: the receiver (an object
+// reference, or the class number of a class operation, or an intrinsic's
+// first argument), up to 10 further argument words, and the cached register
+// (the global data pointer of native code, an automatic accessor's code word,
+// a scripted method's script). Argument words are host-width: they carry
+// 32-bit values zero-extended, or host pointers to transient C++ records that
+// native callers pass (walk parameters, out-records). What is stored in
+// simulated memory stays 32-bit; scripts only ever see 32-bit words. The
+// operation selector and the starting class of a call travel in the
+// dispatcher record (Dispatcher.h).
+#pragma once
+
+#include <cstdint>
+
+using ArgumentWord = uintptr_t;
+using CodeWord = uint32_t;
+
+inline constexpr uint32_t kMaxCallArguments = 10;
+
+struct ArgumentWords {
+  ArgumentWord words[kMaxCallArguments] = {};
+};
+
+using NativeRoutine = ArgumentWord (*)(ArgumentWord receiver, const ArgumentWords& arguments,
+                                       uint32_t cachedRegister);
+
+struct TransitionVector {
+  CodeWord code = 0;
+  uint32_t globalPointer = 0;
+};
+
+inline constexpr CodeWord kSystemCodeBit = 1u << 28;
+inline constexpr uint32_t kSystemRoutineCapacity = 4096;
+inline constexpr CodeWord kFirstPackageCode = 0x00010000;
+inline constexpr uint32_t kPackageRoutineCapacity = 0x00100000;
+
+constexpr bool IsSystemCode(CodeWord code) { return (code & kSystemCodeBit) != 0; }
+constexpr CodeWord SystemCode(uint32_t index) { return kSystemCodeBit | index; }
+
+class NativeCodeTable {
+ public:
+  // Enters the routine of a system code word (bit 28 set, index below the capacity).
+  static void RegisterSystemRoutine(CodeWord code, NativeRoutine routine);
+  // Reserves `count` package code words and answers the first; the package
+  // then enters its routines. 0 when the table has no more room.
+  static CodeWord AllocatePackageCodeRange(uint32_t count);
+  static void RegisterPackageRoutine(CodeWord code, NativeRoutine routine);
+  // Gives the range back (the package's code was deactivated).
+  static void ReleasePackageCodeRange(CodeWord first, uint32_t count);
+
+  // The routine of a code word. A word that names no routine (a damaged
+  // package, a routine not entered) answers the fallback, so that a bad code
+  // word runs "method not found" instead of anything else.
+  static NativeRoutine Routine(CodeWord code) {
+    if (IsSystemCode(code)) {
+      uint32_t index = code & ~kSystemCodeBit;
+      if (index < kSystemRoutineCapacity && systemRoutines_[index] != nullptr) return systemRoutines_[index];
+      return fallback_;
+    }
+    uint32_t index = code - kFirstPackageCode;
+    if (index < packageRoutinesInUse_ && packageRoutines_[index] != nullptr) return packageRoutines_[index];
+    return fallback_;
+  }
+  static void SetFallbackRoutine(NativeRoutine routine) { fallback_ = routine; }
+
+  static ArgumentWord Call(CodeWord code, ArgumentWord receiver, const ArgumentWords& arguments,
+                           uint32_t cachedRegister) {
+    return Routine(code)(receiver, arguments, cachedRegister);
+  }
+
+ private:
+  static NativeRoutine systemRoutines_[kSystemRoutineCapacity];
+  static NativeRoutine* packageRoutines_;
+  static uint32_t packageRoutinesInUse_;
+  static NativeRoutine fallback_;
+};

@@ -1,0 +1,71 @@
+// The try stack: per actor, room for 20 try frames of 88 bytes in simulated
+// memory, innermost last. Three kernel globals describe the running actor's
+// stack (KernelGlobals.h): currentExceptionStackPtr (its first frame),
+// currentExceptionStackRight (the end of its room) and currentCheckpoint (the
+// next free frame: the frames in use lie below it).
+//
+// A try frame:
+//   +0  match       0: catches every failure (Try); an exception object:
+//                   catches that object, failures and warnings (CatchException);
+//                   with flag bit 0 a class number: catches failures whose
+//                   exception implements the class, 0 every failure (CatchByClass)
+//   +4  flags       bit 0 match is a class number; bit 1 kRunSoonDisabledTryFlag
+//   +8  actorState  the high-level actor state when the frame was opened (28 bytes)
+//   +36 registers   the opener's processor state, words s0-s8, sp, gp, pc, ra
+//
+// Underneath, a failure is a C++ exception thrown once the catching frame is
+// chosen, so every C++ frame it leaves runs its destructors. The host keeps
+// no processor state here: pc holds the frame's token (which C++ handler
+// resumes it) and sp the low 32 bits of the opener's host stack position.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr uint32_t kTryStackFrames = 20;
+inline constexpr uint32_t kClassMatchTryFlag = 1u << 0;
+inline constexpr uint32_t kRunSoonDisabledTryFlag = 1u << 1;
+
+class TryFrame {
+ public:
+  static constexpr uint32_t matchOffset = 0;
+  static constexpr uint32_t flagsOffset = 4;
+  static constexpr uint32_t actorStateOffset = 8;
+  static constexpr uint32_t registersOffset = 36;
+  static constexpr uint32_t spOffset = registersOffset + 9 * 4;
+  static constexpr uint32_t gpOffset = spOffset + 4;
+  static constexpr uint32_t pcOffset = gpOffset + 4;
+  static constexpr uint32_t raOffset = pcOffset + 4;
+  static constexpr uint32_t size = raOffset + 4;
+
+  constexpr explicit TryFrame(Address address) : address_(address) {}
+  constexpr Address GetAddress() const { return address_; }
+
+  uint32_t Match() const { return Board::Load32(address_ + matchOffset); }
+  uint32_t Flags() const { return Board::Load32(address_ + flagsOffset); }
+  Address ActorState() const { return address_ + actorStateOffset; }
+  uint32_t SavedSP() const { return Board::Load32(address_ + spOffset); }
+  uint32_t Token() const { return Board::Load32(address_ + pcOffset); }
+
+  bool IsClassFrame() const { return (Flags() & kClassMatchTryFlag) != 0; }
+  bool IsTryFrame() const { return !IsClassFrame() && Match() == 0; }
+
+  // Fills the frame: match, flags, the processor state (zeros but sp and
+  // pc), and the high-level actor state.
+  void Fill(uint32_t match, uint32_t flags, uint32_t sp, uint32_t token) const;
+
+ private:
+  Address address_;
+};
+
+static_assert(TryFrame::size == 88 && TryFrame::size * kTryStackFrames == 1760);
+
+// Makes the stack the running one, empty: its first frame, its end, and the
+// checkpoint at its start. The simulator build also clears it.
+void InitExceptions(Address stack, uint32_t sizeInBytes);
+
+// The innermost open frame, or a frame of nil address when none is open.
+TryFrame InnermostTryFrame();
+uint32_t OpenTryFrameCount();

@@ -1,0 +1,122 @@
+#include "Underpinnings/Packages/CodePackageCluster.h"
+
+#include <algorithm>
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/MethodCaches.h"
+#include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+
+namespace {
+
+inline constexpr uint32_t kListCountMask = 0x00FFFFFF;
+// Operation numbers that reach run-time tables fit in 16 bits; a larger
+// number in a damaged class must not make the list huge.
+inline constexpr uint32_t kLargestDirectDispatchOperation = 0xFFFF;
+
+bool Attached(Locator locator) { return Locator::KindOf(locator.FlagsAndClass()) != Locator::kUnattached; }
+
+Locator ClassLocator(Address first, uint32_t i) { return Locator(first + Locator::size * i); }
+
+// The operation list of a linked class object, nil when it has none.
+Address OperationList(ClassObject classObject) { return classObject.MethodListAt(classObject.ObjectMethodOffset()); }
+
+void GrowClassList(uint32_t last) {
+  uint32_t count = ClassListCount();
+  if (count >= last) return;
+  largestClassNumber = std::max(largestClassNumber, last);
+  FlushObjectMethodCache();
+  Object_SetObjectSize(classList, 4 * last + 4);
+  SetupClassListPointer();
+  for (uint32_t n = count + 1; n <= last; ++n) Board::Store32(classListPtr + 4 * n, 0);
+  Board::Store32(classListPtr, (Board::Load32(classListPtr) & ~kListCountMask) | last);
+}
+
+void GrowDirectDispatchList(uint32_t entries) {
+  uint32_t count = Board::Load32(directDispatchObjectListPtr) & kListCountMask;
+  if (count >= entries) return;
+  Object_SetObjectSize(directDispatchObjectList, 8 * entries + 4);
+  SetupDirectDispatchObjectListPointer();
+  for (uint32_t n = count; n < entries; ++n) {
+    Address entry = directDispatchObjectListPtr + 4 + 8 * n;
+    Board::Store32(entry, DispatcherCode::kMethodNotFound);
+    Board::Store32(entry + 4, gSystemGlobalPointer);
+  }
+  Board::Store32(directDispatchObjectListPtr,
+                 (Board::Load32(directDispatchObjectListPtr) & ~kListCountMask) | entries);
+}
+
+void AddToDirectDispatchList(ClassObject classObject, MethodData list) {
+  uint32_t entries = Board::Load32(directDispatchObjectListPtr) & kListCountMask;
+  for (uint32_t i = 0; i < list.NumMethods(); ++i) {
+    MethodEntry method = MethodEntry::Load(list.Entry(i));
+    uint32_t k = method.Number();
+    if (k == 0 || k >= entries) continue;
+    Address record = directDispatchObjectListPtr + 4 + 8 * k;
+    if (Board::Load32(record) == DispatcherCode::kMethodNotFound) {
+      uint32_t cachedRegister = 0;
+      CodeWord code = ResolveMethodEntry(classObject, method, cachedRegister);
+      Board::Store32(record, code);
+      Board::Store32(record + 4, cachedRegister);
+    } else {
+      Board::Store32(record, 0);
+    }
+  }
+}
+
+}  // namespace
+
+void AddLinkedClassesToClassList(ClassNumber first, Address firstLinkedClassLocator, uint32_t count) {
+  if (count == 0 || first.IsZero()) return;
+  uint32_t highestOperation = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    Locator locator = ClassLocator(firstLinkedClassLocator, i);
+    if (!Attached(locator)) continue;
+    Address list = OperationList(ClassObject::Of(locator.Reference()));
+    if (list.IsNil() || MethodData(list).NumMethods() == 0) continue;
+    MethodData methods(list);
+    highestOperation = std::max(highestOperation, MethodEntry::Load(methods.Entry(methods.NumMethods() - 1)).Number());
+  }
+  GrowClassList(first.Value() + count - 1);
+  GrowDirectDispatchList(std::min(highestOperation, kLargestDirectDispatchOperation) + 1);
+  for (uint32_t i = 0; i < count; ++i) {
+    Locator locator = ClassLocator(firstLinkedClassLocator, i);
+    if (!Attached(locator)) continue;
+    Board::Store32(classListPtr + 4 * (first.Value() + i), locator.Reference().Value());
+    ClassObject classObject = ClassObject::Of(locator.Reference());
+    Address list = OperationList(classObject);
+    if (!list.IsNil()) AddToDirectDispatchList(classObject, MethodData(list));
+  }
+}
+
+void AddIntrinsicsToIntrinsicList(Address firstUnlinkedClassLocator, uint32_t count) {
+  IntrinsicList& intrinsics = *intrinsicListPtr;
+  for (uint32_t i = 0; i < count; ++i) {
+    Locator locator = ClassLocator(firstUnlinkedClassLocator, i);
+    Locator::ObjectKind kind = locator.Kind();
+    if (kind != Locator::kFastDispatchedRAM && kind != Locator::kFastDispatchedROM) continue;
+    RAMReference unlinked = locator.Reference();
+    if (Object_ClassNumberOfObject(unlinked) == kUnlinkedClassWithMethodsClass) continue;
+    Address data = locator.BlockPointer();
+    uint32_t size = Object_ObjectSize(unlinked);
+    if (size < kUnlinkedIntrinsicListOffsetField + 2) continue;
+    uint32_t offset = Board::Load16(data + kUnlinkedIntrinsicListOffsetField);
+    MethodData list(data + offset);
+    if (offset == 0 || !MethodListIsSound(offset, size, list)) continue;
+    for (uint32_t e = 0; e < list.NumMethods(); ++e) {
+      MethodEntry entry = MethodEntry::Load(list.Entry(e));
+      uint32_t n = entry.Number();
+      if (n > intrinsics.count) break;
+      if (n == 0) continue;
+      intrinsics.entries[n] = TransitionVector{entry.codeAddress, CachedRegisterForCodeMethod(entry.codeAddress)};
+    }
+  }
+}

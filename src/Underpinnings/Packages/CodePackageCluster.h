@@ -1,0 +1,32 @@
+// What code package clusters do to the dispatcher's tables when classes are
+// linked into the running system: entering class objects in the class list
+// and filling the direct dispatch list, and letting intrinsics of compiled
+// classes replace system intrinsics.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr ClassNumber kUnlinkedClassWithMethodsClass{1305};
+inline constexpr ClassNumber kUnlinkedClassWithInstancesClass{1303};
+// Field of an unlinked class with instances: the offset of its intrinsic list.
+inline constexpr uint32_t kUnlinkedIntrinsicListOffsetField = 6;
+
+// Enters `count` linked class objects, whose locators lie 8 bytes apart from
+// `firstLinkedClassLocator`, as class numbers `first` on; unattached
+// locators are skipped. The class list grows when it is too short
+// (largestClassNumber follows and the object-method cache is flushed); the
+// direct dispatch list grows to the highest operation number of the new
+// classes' lists + 1 entries (new entries MethodNotFound) and each
+// operation's entry is filled by its first implementer and set to 0 by a
+// second one. Fails with iCannotAllocateMemory when a list cannot grow.
+void AddLinkedClassesToClassList(ClassNumber first, Address firstLinkedClassLocator, uint32_t count);
+
+// For each of `count` unlinked classes (locators 8 bytes apart) of a fast
+// kind, not of class UnlinkedClassWithMethods and with an intrinsic list:
+// its entries in order, while their number is at most the intrinsic table's
+// count, replace those system intrinsics.
+void AddIntrinsicsToIntrinsicList(Address firstUnlinkedClassLocator, uint32_t count);

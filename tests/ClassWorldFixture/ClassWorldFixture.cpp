@@ -1,0 +1,121 @@
+#include "ClassWorldFixture/ClassWorldFixture.h"
+
+#include "ObjectWorldFixture/SystemExceptions.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/MethodCaches.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/Packages/CodePackageCluster.h"
+#include "Underpinnings/Packages/MethodPatch.h"
+
+namespace {
+
+ObjectWorldFixture* gWorld = nullptr;
+std::vector<RecordedCall> gCalls;
+
+// The world's stand-in for resizing a block: a new block of the new length,
+// the bytes kept, the locator re-pointed, the old block left without a handle.
+bool ResizeByMoving(RAMReference object, uint32_t newLength) {
+  if (gWorld == nullptr || !IsUsableReference(object)) return false;
+  Locator locator = Locator::Of(object);
+  if (locator.Kind() != Locator::kFastDispatchedRAM) return false;
+  MovableBlock old = MovableBlock::FromData(locator.BlockPointer());
+  uint32_t oldLength = old.LogicalLength();
+  uint32_t flags = old.Header().Flags() & BlockHeaderBits::callerFlagsMask;
+  Address header = gWorld->NewMovableBlock(newLength, flags, object);
+  Address data = AllocatableBlock(header).Data();
+  for (uint32_t i = 0; i < std::min(oldLength, newLength); ++i)
+    Board::Store8(data + i, Board::Load8(old.Data() + i));
+  old.Header().SetHandle(nilObject);
+  locator.SetData(data.Value());
+  return true;
+}
+
+void FillSuperclasses(SuperclassList& list, const std::vector<uint32_t>& numbers) {
+  list.numClasses = uint32_t(numbers.size());
+  for (size_t i = 0; i < numbers.size() && i < maxSuperclasses; ++i) list.classes[i] = ClassNumber(numbers[i]);
+}
+
+void FillMethods(MethodList& list, const std::vector<MethodEntry>& entries) {
+  list.numMethods = uint32_t(entries.size());
+  std::copy_n(entries.begin(), std::min<size_t>(entries.size(), maxTransferMethods), list.methods);
+}
+
+}  // namespace
+
+namespace class_world_detail {
+void Record(int method, ArgumentWord receiver, const ArgumentWords& arguments, uint32_t cachedRegister) {
+  gCalls.push_back({method, receiver, arguments, cachedRegister, gDispatcherParameters.operationSelector});
+}
+}  // namespace class_world_detail
+
+ClassWorldFixture::ClassWorldFixture() {
+  gWorld = &world_;
+  SetResizeObjectBlockRoutine(&ResizeByMoving);
+  InstallDispatcherRoutines();
+  InstallPatchedMethodSearch();
+  CreateDispatcherCaches(kSystemGlobalPointer);
+  CreateClassList(world_.NewObject(kClassListClass, 4, BlockHeaderBits::extraIsListMask));
+  CreateDirectDispatchLists(world_.NewObject(kDirectDispatchListClass, 12));
+  CreateIntrinsicDispatchList(kIntrinsicCount);
+  classesWithPatchedObjectMethods = PatchedClassList();
+  classesWithPatchedClassMethods = PatchedClassList();
+  gFailIfClassNotInstalled = false;
+  waitingForSomeone = false;
+  gCalls.clear();
+  InstallSystemExceptions(world_);
+}
+
+ClassWorldFixture::~ClassWorldFixture() {
+  SetResizeObjectBlockRoutine(nullptr);
+  gWorld = nullptr;
+  classList = nilObject;
+  directDispatchObjectList = nilObject;
+  directDispatchObjectListPtr = kNilAddress;
+  largestClassNumber = 0;
+  classesWithPatchedObjectMethods = PatchedClassList();
+  classesWithPatchedClassMethods = PatchedClassList();
+  FlushObjectMethodCache();
+  FlushClassMethodCache();
+}
+
+RAMReference ClassWorldFixture::NewClassObject(const ClassParts& parts) {
+  RAMReference classObject = world_.NewObject(parts.classOfClass, kClassObjectFixedSize);
+  auto implementation = std::make_unique<SuperclassList>();
+  auto extra = std::make_unique<SuperclassList>();
+  auto operations = std::make_unique<MethodList>();
+  auto classOperations = std::make_unique<MethodList>();
+  auto scripts = std::make_unique<ScriptList>();
+  auto mixins = std::make_unique<MixinFieldOffsetsList>();
+  FillSuperclasses(*implementation, parts.precedence);
+  FillSuperclasses(*extra, parts.extraInterfaces);
+  FillMethods(*operations, parts.operations);
+  FillMethods(*classOperations, parts.classOperations);
+  scripts->numScripts = uint32_t(parts.scripts.size());
+  std::copy(parts.scripts.begin(), parts.scripts.end(), scripts->scripts);
+  mixins->numOffsets = uint32_t(parts.mixinOffsets.size());
+  std::copy(parts.mixinOffsets.begin(), parts.mixinOffsets.end(), mixins->offsets);
+  NewClassWithInstancesParameters parameters{implementation.get(), extra.get(),      operations.get(),
+                                             scripts.get(),        classOperations.get(), mixins.get()};
+  ClassWithInstances_Init(classObject, parameters);
+  return classObject;
+}
+
+RAMReference ClassWorldFixture::DefineClass(ClassNumber number, const ClassParts& parts) {
+  RAMReference classObject = NewClassObject(parts);
+  AddLinkedClassesToClassList(number, LocatorAddressOf(classObject), 1);
+  return classObject;
+}
+
+const std::vector<RecordedCall>& ClassWorldFixture::Calls() { return gCalls; }
+void ClassWorldFixture::ClearCalls() { gCalls.clear(); }

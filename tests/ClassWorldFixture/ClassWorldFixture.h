@@ -1,0 +1,89 @@
+// An object world (ObjectWorldFixture) with the dispatcher brought up the
+// way the bring-up does it: routines installed, caches flushed, the
+// global-pointer table made, an empty class list and direct dispatch list
+// (list objects of classes 1101 and 1108), an intrinsic table. Objects grow
+// by moving to a new block of the world, which stands in for the RAM heap's
+// resizing. Class objects are made only through ClassWithInstances Init and
+// entered with AddLinkedClassesToClassList, as linking does.
+//
+// Test methods are native routines of their own code words: MethodCode<N>()
+// answers the code word of a routine that records its call and answers N.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "ObjectWorldFixture/ObjectWorldFixture.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+// What a class is made of, as linking hands it to Init.
+struct ClassParts {
+  std::vector<uint32_t> precedence = {};  // implementation superclasses, nearest first
+  std::vector<uint32_t> extraInterfaces = {};  // extra interface superclasses
+  std::vector<MethodEntry> operations = {};
+  std::vector<MethodEntry> classOperations = {};
+  std::vector<StorableReference> scripts = {};
+  std::vector<MixinFieldsOffset> mixinOffsets = {};
+  ClassNumber classOfClass{1300};
+};
+
+// One recorded call of a test method.
+struct RecordedCall {
+  int method;
+  ArgumentWord receiver;
+  ArgumentWords arguments;
+  uint32_t cachedRegister;
+  uint32_t selector;
+};
+
+class ClassWorldFixture {
+ public:
+  static constexpr uint32_t kSystemGlobalPointer = 0x00010000;
+  static constexpr uint32_t kIntrinsicCount = 0x500;
+
+  ClassWorldFixture();
+  ~ClassWorldFixture();
+  ClassWorldFixture(const ClassWorldFixture&) = delete;
+  ClassWorldFixture& operator=(const ClassWorldFixture&) = delete;
+
+  ObjectWorldFixture& World() { return world_; }
+
+  // An empty class object (its 12 bytes of fields) given to Init.
+  RAMReference NewClassObject(const ClassParts& parts);
+  // NewClassObject, then entered in the class list as class `number`.
+  RAMReference DefineClass(ClassNumber number, const ClassParts& parts);
+
+  // The calls of test methods since the last ClearCalls.
+  static const std::vector<RecordedCall>& Calls();
+  static void ClearCalls();
+
+ private:
+  ObjectWorldFixture world_;
+};
+
+namespace class_world_detail {
+void Record(int method, ArgumentWord receiver, const ArgumentWords& arguments, uint32_t cachedRegister);
+}
+
+template <int N>
+ArgumentWord TestMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t cachedRegister) {
+  class_world_detail::Record(N, receiver, arguments, cachedRegister);
+  return ArgumentWord(N);
+}
+
+// A system code word (bit 28) per N, from a range the system's own routines
+// do not use.
+template <int N>
+CodeWord MethodCode() {
+  constexpr CodeWord code = SystemCode(4000 + N);
+  static_assert(N >= 0 && N < 96);
+  NativeCodeTable::RegisterSystemRoutine(code, &TestMethod<N>);
+  return code;
+}
+
+inline MethodEntry NativeEntry(uint32_t number, CodeWord code) {
+  return MethodEntry::Make(kNativeMethodKind, number, code);
+}

@@ -1,0 +1,306 @@
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/MethodCaches.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/Packages/CodePackageCluster.h"
+
+namespace {
+
+
+
+uint32_t CachedKeys() {
+  uint32_t used = 0;
+  for (const CacheBlock& block : objectMethodCachePtr->blocks)
+    for (uint32_t id : block.id) used += id != 0;
+  return used;
+}
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearDebugLog();
+    // Object (1); Base (5) under it; Middle (10) and Leaf (11) below; an
+    // unrelated class (20). Operation 0x30 is implemented three times,
+    // 0x31 only by Base, 0x40 only as a class operation of Middle.
+    world.DefineClass(ClassNumber(1), {.operations = {NativeEntry(0x90, MethodCode<9>())}});
+    world.DefineClass(ClassNumber(5), {.precedence = {1},
+                                       .operations = {NativeEntry(0x30, MethodCode<1>()),
+                                                      NativeEntry(0x31, MethodCode<2>())}});
+    world.DefineClass(ClassNumber(10), {.precedence = {5, 1},
+                                        .operations = {NativeEntry(0x30, MethodCode<3>()),
+                                                       NativeEntry(0x50, MethodCode<7>())},
+                                        .classOperations = {NativeEntry(0x40, MethodCode<4>())}});
+    world.DefineClass(ClassNumber(11), {.precedence = {10, 5, 1},
+                                        .operations = {NativeEntry(0x30, MethodCode<5>()),
+                                                       NativeEntry(0x50, MethodCode<8>())}});
+    world.DefineClass(ClassNumber(20), {.precedence = {1}, .operations = {NativeEntry(0x40, MethodCode<6>())}});
+    leaf = world.World().NewObject(ClassNumber(11), 8);
+    middle = world.World().NewObject(ClassNumber(10), 8);
+    unrelated = world.World().NewObject(ClassNumber(20), 8);
+    ClassWorldFixture::ClearCalls();
+  }
+
+  ClassWorldFixture world;
+  RAMReference leaf, middle, unrelated;
+};
+
+TEST_F(DispatcherTest, APlainCallRunsTheReceiversMethodWithItsArguments) {
+  EXPECT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30), Arguments(7, 8, 9)), 5u);
+  ASSERT_EQ(ClassWorldFixture::Calls().size(), 1u);
+  const RecordedCall& call = ClassWorldFixture::Calls()[0];
+  EXPECT_EQ(call.receiver, leaf.Value());
+  EXPECT_EQ(call.arguments.words[0], 7u);
+  EXPECT_EQ(call.arguments.words[2], 9u);
+  EXPECT_EQ(call.cachedRegister, ClassWorldFixture::kSystemGlobalPointer);
+  EXPECT_EQ(call.selector, 0x30u);
+  // The second call is a cache hit with the same answer.
+  EXPECT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
+  EXPECT_EQ(ObjectMethod(middle.Value(), OperationNumber(0x30)), 3u);
+  EXPECT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x90)), 9u);  // found in the precedence list
+}
+
+TEST_F(DispatcherTest, NilAnswersZeroAndRunsNothing) {
+  EXPECT_EQ(ObjectMethod(0, OperationNumber(0x30)), 0u);
+  EXPECT_TRUE(ClassWorldFixture::Calls().empty());
+  EXPECT_TRUE(DebugLogContains("dispatched against nil"));
+  ClearDebugLog();
+  MarkHarmlessOnNil(OperationNumber(0x31));
+  EXPECT_EQ(ObjectMethod(0, OperationNumber(0x31)), 0u);
+  EXPECT_FALSE(DebugLogContains("dispatched against nil"));
+  // An indexical bound to nil, a deleted locator and a value that is no
+  // reference at all run nothing either.
+  for (uint32_t receiver : {world.World().NewIndexical(nilObject).Value(),
+                            world.World().NewUnattached(Locator::kDeleted).Value(), 0x12345u, 0x80000004u})
+    EXPECT_EQ(ObjectMethod(receiver, OperationNumber(0x30)), 0u);
+  EXPECT_TRUE(ClassWorldFixture::Calls().empty());
+}
+
+TEST_F(DispatcherTest, AnIndexicalHandsItsTargetToTheMethod) {
+  RAMReference indexical = world.World().NewIndexical(world.World().NewIndexical(leaf));
+  for (int round = 0; round < 2; ++round) {  // a miss, then a cache hit
+    EXPECT_EQ(ObjectMethod(indexical.Value(), OperationNumber(0x30)), 5u);
+    EXPECT_EQ(ClassWorldFixture::Calls().back().receiver, leaf.Value());
+  }
+  EXPECT_EQ(ObjectMethod(indexical.Value(), OperationNumber(0x31)), 2u);  // direct dispatch
+  EXPECT_EQ(ClassWorldFixture::Calls().back().receiver, leaf.Value());
+}
+
+TEST_F(DispatcherTest, AnOperationWithOneImplementerReachesItFromAnyReceiver) {
+  EXPECT_EQ(ObjectMethod(unrelated.Value(), OperationNumber(0x31)), 2u);
+  EXPECT_EQ(CachedKeys(), 0u);  // never looked up
+  // The direct dispatch list: 0x31 unique, 0x30 claimed three times.
+  Address list = directDispatchObjectListPtr;
+  EXPECT_EQ(Board::Load32(list) & 0xFFFFFF, 0x91u);
+  EXPECT_EQ(Board::Load32(list + 4 + 8 * 0x31), MethodCode<2>());
+  EXPECT_EQ(Board::Load32(list + 4 + 8 * 0x31 + 4), ClassWorldFixture::kSystemGlobalPointer);
+  EXPECT_EQ(Board::Load32(list + 4 + 8 * 0x30), 0u);
+  EXPECT_EQ(Board::Load32(list + 4 + 8 * 0x32), DispatcherCode::kMethodNotFound);
+}
+
+TEST_F(DispatcherTest, OperationsBeyondTheDirectDispatchListAreSearched) {
+  world.DefineClass(ClassNumber(21), {.precedence = {1}});
+  // 0x200 lies beyond the list (0x91 entries) although one class implements it.
+  ClassParts parts{.precedence = {1}, .operations = {NativeEntry(0x200, MethodCode<10>())}};
+  RAMReference classObject = world.NewClassObject(parts);
+  Board::Store32(classListPtr + 4 * 21, classObject.Value());
+  FlushObjectMethodCache();
+  RAMReference object = world.World().NewObject(ClassNumber(21), 8);
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x200)), 10u);
+  EXPECT_EQ(ObjectMethod(unrelated.Value(), OperationNumber(0x200)), 0u);
+  EXPECT_TRUE(DebugLogContains("method not found"));
+}
+
+TEST_F(DispatcherTest, MethodNotFoundAnswersZeroAndReports) {
+  EXPECT_EQ(ObjectMethod(unrelated.Value(), OperationNumber(0x30)), 0u);
+  EXPECT_TRUE(ClassWorldFixture::Calls().empty());
+  EXPECT_TRUE(DebugLogContains("method not found"));
+}
+
+TEST_F(DispatcherTest, InheritedCallsSkipTheStartingClass) {
+  EXPECT_EQ(InheritedObjectMethod(ClassNumber(11), leaf.Value(), OperationNumber(0x30)), 3u);
+  EXPECT_EQ(InheritedObjectMethod(ClassNumber(10), leaf.Value(), OperationNumber(0x30)), 1u);
+  EXPECT_EQ(InheritedObjectMethod(ClassNumber(10), middle.Value(), OperationNumber(0x30)), 1u);
+  EXPECT_EQ(InheritedObjectMethod(ClassNumber(5), leaf.Value(), OperationNumber(0x30)), 0u);
+  // A starting class the receiver does not descend from finds nothing.
+  EXPECT_EQ(InheritedObjectMethod(ClassNumber(20), leaf.Value(), OperationNumber(0x30)), 0u);
+  EXPECT_EQ(CachedKeys(), 0u);
+}
+
+TEST_F(DispatcherTest, DelegatedCallsIncludeTheStartingClassAndLeaveTheCachesAlone) {
+  EXPECT_EQ(DelegatedObjectMethod(ClassNumber(10), leaf.Value(), OperationNumber(0x30)), 3u);
+  EXPECT_EQ(DelegatedObjectMethod(ClassNumber(11), leaf.Value(), OperationNumber(0x30)), 5u);
+  EXPECT_EQ(DelegatedObjectMethod(ClassNumber(5), leaf.Value(), OperationNumber(0x50)), 0u);
+  EXPECT_EQ(DelegatedObjectMethod(ClassNumber(10), middle.Value(), OperationNumber(0x50)), 7u);
+  EXPECT_EQ(CachedKeys(), 0u);
+}
+
+TEST_F(DispatcherTest, AStartingClassThatIsNotInstalledFails) {
+  EXPECT_EQ(Try([&] {
+              DelegatedObjectMethod(ClassNumber(7), world.World().NewObject(ClassNumber(7), 8).Value(),
+                                    OperationNumber(0x30));
+              ADD_FAILURE() << "no failure";
+            }),
+            iClassNotInstalled);
+}
+
+TEST_F(DispatcherTest, ClassOperationsAndOperationsAreSeparateNamespaces) {
+  EXPECT_EQ(ClassMethod(ClassNumber(10), ClassOperationNumber(0x40), Arguments(3)), 4u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().receiver, 10u);  // the class number, unchanged
+  EXPECT_EQ(ClassWorldFixture::Calls().back().arguments.words[0], 3u);
+  EXPECT_EQ(ClassMethod(ClassNumber(11), ClassOperationNumber(0x40)), 4u);  // inherited from Middle
+  // Class 20 has an operation 0x40 but no class operation 0x40.
+  ClearDebugLog();
+  EXPECT_EQ(ClassMethod(ClassNumber(20), ClassOperationNumber(0x40)), 0u);
+  EXPECT_TRUE(DebugLogContains("method not found"));
+  EXPECT_EQ(ClassMethod(ClassNumber(10), ClassOperationNumber(0x30)), 0u);
+  EXPECT_EQ(InheritedClassMethod(ClassNumber(10), ClassNumber(11), ClassOperationNumber(0x40)), 0u);
+  EXPECT_EQ(DelegatedClassMethod(ClassNumber(10), ClassNumber(11), ClassOperationNumber(0x40)), 4u);
+}
+
+TEST_F(DispatcherTest, TheClassMethodCacheIsDirectMappedAndMatchesBothFields) {
+  ASSERT_EQ(ClassMethod(ClassNumber(11), ClassOperationNumber(0x40)), 4u);
+  const ClassMethodCacheEntry& entry = classMethodCachePtr->entries[((0x40 * 8) ^ 11) & 0x3F];
+  EXPECT_EQ(entry.classOperationNumber, 0x40);
+  EXPECT_EQ(entry.classNumber, 11);
+  EXPECT_EQ(entry.codeAddress, MethodCode<4>());
+  // Class 11 + 64 x k lands in the same entry; it must not take class 11's method.
+  uint32_t alias = 11 ^ 0x40;  // ((0x40 x 8) XOR 75) AND 0x3F is the same index: 0x40 x 8 has no low bits
+  ASSERT_EQ(ClassMethodCacheIndex(0x40, alias), ClassMethodCacheIndex(0x40, 11));
+  world.DefineClass(ClassNumber(alias), {.precedence = {1}});
+  EXPECT_EQ(ClassMethod(ClassNumber(alias), ClassOperationNumber(0x40)), 0u);
+  // An entry filled by hand answers only its own pair.
+  classMethodCachePtr->entries[ClassMethodCacheIndex(0x41, 5)] = {0x41, 5, MethodCode<6>(), 0};
+  EXPECT_EQ(ClassMethod(ClassNumber(5), ClassOperationNumber(0x41)), 6u);
+  ASSERT_EQ(ClassMethodCacheIndex(0x49, 5), ClassMethodCacheIndex(0x41, 5));
+  EXPECT_EQ(ClassMethod(ClassNumber(5), ClassOperationNumber(0x49)), 0u);
+}
+
+TEST_F(DispatcherTest, ObjectCallsFillTheCacheUnderTheirKey) {
+  ASSERT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
+  uint32_t key = 0x30 * largestClassNumber + 11;
+  const CacheBlock& block = objectMethodCachePtr->blocks[key & 0xFF];
+  EXPECT_EQ(block.id[0], key);
+  EXPECT_EQ(block.codeAddress[0], MethodCode<5>());
+  EXPECT_EQ(block.next, 1);
+  ASSERT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
+  EXPECT_EQ(block.hits, 1);
+}
+
+TEST_F(DispatcherTest, GrowingTheClassListFlushesKeysMadeWithTheOldLargestNumber) {
+  ASSERT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
+  uint32_t oldKey = 0x30 * largestClassNumber + 11;
+  ASSERT_EQ(CachedKeys(), 1u);
+  world.DefineClass(ClassNumber(60), {.precedence = {1}});
+  EXPECT_EQ(largestClassNumber, 60u);
+  EXPECT_EQ(CachedKeys(), 0u);
+  for (const CacheBlock& block : objectMethodCachePtr->blocks)
+    for (uint32_t id : block.id) EXPECT_NE(id, oldKey);
+  EXPECT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
+}
+
+TEST_F(DispatcherTest, ARomClassIdNeverSharesTheKeyOfAnotherPair) {
+  // With largestClassNumber 1351, operation 1 on class ID -1 (the raw field
+  // 0x1FFFFF) and operation 1553 on class 399 have the same raw key.
+  world.DefineClass(ClassNumber(399), {.precedence = {1}, .operations = {NativeEntry(1553, MethodCode<11>())}});
+  world.DefineClass(ClassNumber(398), {.precedence = {1}, .operations = {NativeEntry(1553, MethodCode<12>())}});
+  world.DefineClass(ClassNumber(1351), {.precedence = {1}, .operations = {NativeEntry(1, MethodCode<13>())}});
+  world.DefineClass(ClassNumber(1350), {.precedence = {1}, .operations = {NativeEntry(1, MethodCode<14>())}});
+  ASSERT_EQ(1u * 1351 + 0x1FFFFF, 1553u * 1351 + 399);
+  ASSERT_EQ(ObjectMethod(world.World().NewObject(ClassNumber(399), 8).Value(), OperationNumber(1553)), 11u);
+  RAMReference romObject =
+      world.World().NewLocator((Locator::kFastDispatchedROM << Locator::kindPos) | Locator::writeHitchMask | 0x1FFFFF,
+                               0);
+  ClassWorldFixture::ClearCalls();
+  ObjectMethod(romObject.Value(), OperationNumber(1));
+  for (const RecordedCall& call : ClassWorldFixture::Calls()) EXPECT_NE(call.method, 11);
+}
+
+TEST_F(DispatcherTest, IntrinsicsGoThroughTheTableAndAreBounded) {
+  intrinsicListPtr->entries[0x20] = {MethodCode<15>(), 0x1234};
+  EXPECT_EQ(Intrinsic(IntrinsicNumber(0x20), 42, Arguments(43)), 15u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().receiver, 42u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().cachedRegister, 0x1234u);
+  ClearDebugLog();
+  for (uint32_t n : {0u, ClassWorldFixture::kIntrinsicCount + 1, 0xFFFFFu}) {
+    EXPECT_EQ(Intrinsic(IntrinsicNumber(n)), 0u);
+    EXPECT_TRUE(DebugLogContains("method not found"));
+  }
+  EXPECT_EQ(Intrinsic(IntrinsicNumber(0x21)), 0u);  // no intrinsic has the number
+}
+
+TEST_F(DispatcherTest, ArgumentArrayCallsDeliverExactlyTheirArguments) {
+  for (uint32_t count = 0; count <= kMaxCallArguments; ++count) {
+    ArgumentWord array[1 + kMaxCallArguments + 1];
+    array[0] = leaf.Value();
+    for (uint32_t i = 1; i <= kMaxCallArguments + 1; ++i) array[i] = 100 + i;
+    ClassWorldFixture::ClearCalls();
+    ASSERT_EQ(CallObjectMethodReturnInteger(OperationNumber(0x30), array, count, nullptr), 5u);
+    const RecordedCall& call = ClassWorldFixture::Calls().at(0);
+    EXPECT_EQ(call.receiver, leaf.Value());
+    for (uint32_t i = 0; i < kMaxCallArguments; ++i)
+      EXPECT_EQ(call.arguments.words[i], i < count ? 101 + i : 0) << count << " arguments, word " << i;
+  }
+  ArgumentWord array[3] = {leaf.Value(), 1, 2};
+  EXPECT_EQ(CallInheritedObjectMethodReturnPointer(OperationNumber(0x30), array, 2, nullptr, ClassNumber(11)), 3u);
+  ArgumentWord classArray[2] = {10, 9};
+  EXPECT_EQ(CallClassMethodReturnInteger(ClassOperationNumber(0x40), classArray, 1, nullptr), 4u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().arguments.words[0], 9u);
+}
+
+TEST_F(DispatcherTest, DamagedMethodListsAreMethodNotFound) {
+  ClassParts parts{.precedence = {1}, .operations = {NativeEntry(0x60, MethodCode<16>())}};
+  RAMReference classObject = world.NewClassObject(parts);
+  Board::Store32(classListPtr + 4 * 20, classObject.Value());  // replaces class 20
+  FlushObjectMethodCache();
+  Address data = Locator::Of(classObject).BlockPointer();
+  uint16_t offset = Board::Load16(data + ClassObject::objectMethodOffsetOffset);
+  Board::Store32(data + offset, MethodData::MakeHeader(true, 0x7FFF, 0));  // a count far past the object
+  EXPECT_EQ(ObjectMethod(unrelated.Value(), OperationNumber(0x60)), 0u);
+  Board::Store16(data + ClassObject::objectMethodOffsetOffset, 0xFFFE);  // an offset past it
+  EXPECT_EQ(ObjectMethod(unrelated.Value(), OperationNumber(0x60)), 0u);
+  EXPECT_TRUE(ClassWorldFixture::Calls().empty());
+}
+
+TEST_F(DispatcherTest, PackageCodeRunsWithItsGlobals) {
+  CodeWord first = NativeCodeTable::AllocatePackageCodeRange(4);
+  NativeCodeTable::RegisterPackageRoutine(first + 2, &TestMethod<17>);
+  AddGPTableEntry(first, 0x01234560);
+  world.DefineClass(ClassNumber(30), {.precedence = {1}, .operations = {NativeEntry(0x30, first + 2)}});
+  EXPECT_EQ(ObjectMethod(world.World().NewObject(ClassNumber(30), 8).Value(), OperationNumber(0x30)), 17u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().cachedRegister, 0x01234560u);
+  RemoveGPTableEntry(first);
+  NativeCodeTable::ReleasePackageCodeRange(first, 4);
+}
+
+TEST_F(DispatcherTest, AutomaticAccessorsAndScriptsGetTheirCachedRegisters) {
+  SetAutoGetterOrSetterAddress(false, 4, MethodCode<18>());
+  NativeCodeTable::RegisterSystemRoutine(DispatcherCode::kScriptedMethod_InterpretScript, &TestMethod<19>);
+  RAMReference script = world.World().NewObject(ClassNumber(1), 8);
+  ClassParts parts{.precedence = {1},
+                   .operations = {MethodEntry::Make(4, 0x70, 0x0010), MethodEntry::Make(kScriptedMethodKind, 0x71, 1),
+                                  MethodEntry::Make(kScriptedMethodKind, 0x72, 2), MethodEntry::Make(40, 0x73, 0)},
+                   .scripts = {script}};
+  world.DefineClass(ClassNumber(31), parts);
+  world.DefineClass(ClassNumber(32), parts);  // so that no entry is direct-dispatched
+  ArgumentWord object = world.World().NewObject(ClassNumber(31), 8).Value();
+  EXPECT_EQ(ObjectMethod(object, OperationNumber(0x70)), 18u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().cachedRegister, 0x0010u);
+  EXPECT_EQ(ObjectMethod(object, OperationNumber(0x71)), 19u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().cachedRegister, script.Value());
+  ClearDebugLog();
+  EXPECT_EQ(ObjectMethod(object, OperationNumber(0x72)), 0u);  // script 2 does not exist
+  EXPECT_EQ(ObjectMethod(object, OperationNumber(0x73)), 0u);  // an accessor kind without a routine
+  EXPECT_TRUE(DebugLogContains("unknown getter/setter type"));
+  SetAutoGetterOrSetterAddress(false, 4, 0);
+}
+
+}  // namespace
