@@ -40,11 +40,14 @@
 #include <vector>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 
 // Dispatch kinds: bit 2 class operations, bit 0 inherited, bit 1 delegated.
 enum DispatchKind : uint32_t {
@@ -171,10 +174,65 @@ ArgumentWord DoNothing(ArgumentWord, const ArgumentWords&, uint32_t);
 ArgumentWord MethodNotFound(ArgumentWord, const ArgumentWords&, uint32_t);
 ArgumentWord UnknownAutoGetterSetterType(ArgumentWord, const ArgumentWords&, uint32_t);
 
+// The fast path of object dispatch, inline in every caller: the receiver's
+// flags word (indexicals followed), the direct dispatch list, then the
+// object-method cache; anything else goes to the slow path.
+extern uint32_t largestClassNumber;
+ArgumentWord ObjectDispatchSlowPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments);
+
+inline void CheckOperationNumber(uint32_t operation) {
+  if constexpr (kSimulatorBuild) {
+    if (operation == 0 || (operation >> 16) != 0) [[unlikely]] {
+      TAVEL_CHECK_TEXT(operation != 0, "operationNumber != 0");
+      TAVEL_CHECK_TEXT((operation >> 16) == 0, "(operationNumber >> 16) == 0");
+    }
+  }
+}
+
+// The key of an (operation, class) pair, 0 when the pair is not cached: a
+// class outside 1 to largestClassNumber (a damaged object, or a ROM class
+// ID, which the slow path makes a number first) or an operation of 17 bits
+// or more could give a key that another pair has.
+inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
+  if (classNumber - 1 >= largestClassNumber || operation > 0xFFFF) return 0;
+  return operation * largestClassNumber + classNumber;
+}
+
+inline ArgumentWord ObjectDispatchFastPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {
+  CheckOperationNumber(operation);
+  uint32_t reference = uint32_t(receiver);
+  while (IsUsableReference(reference)) {
+    uint32_t flags = Board::Load32(Address(reference - kLocatorReferenceOffset));
+    uint32_t classNumber = flags & 0x001FFFFF;
+    if (classNumber == 0) {
+      if (((flags >> 24) & 7) != 1) break;  // not an indexical
+      reference = Board::Load32(Address(reference));
+      continue;
+    }
+    Address list = directDispatchObjectListPtr;
+    if (!list.IsNil() && operation < (Board::Load32(list) & 0x00FFFFFF)) {
+      Address entry = list + 4 + 8 * operation;
+      CodeWord code = Board::Load32(entry);
+      if (code != 0) return NativeCodeTable::Call(code, reference, arguments, Board::Load32(entry + 4));
+    }
+    uint32_t key = ObjectCacheKey(operation, classNumber);
+    if (key == 0) break;
+    CacheBlock& block = ObjectCacheBlockOf(key);
+    for (uint32_t i = 0; i < kCacheWays; ++i) {
+      if (block.id[i] == key) {
+        block.hits |= uint16_t(1u << i);
+        return NativeCodeTable::Call(block.codeAddress[i], reference, arguments, block.cachedRegister[i]);
+      }
+    }
+    break;
+  }
+  return ObjectDispatchSlowPath(receiver, operation, arguments);
+}
+
 inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
   CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
   if (slot == DispatcherCode::kDispatchObjectMethod) [[likely]]
-    return __DispatchObjectMethod(receiver, arguments, 0);
+    return ObjectDispatchFastPath(receiver, gDispatcherParameters.operationSelector, arguments);
   return NativeCodeTable::Call(slot, receiver, arguments, 0);
 }
 
