@@ -256,6 +256,17 @@ TEST_F(DispatcherTest, ArgumentArrayCallsDeliverExactlyTheirArguments) {
   EXPECT_EQ(ClassWorldFixture::Calls().back().arguments.words[0], 9u);
 }
 
+TEST_F(DispatcherTest, IntrinsicArrayCallsLoadNothingForNoArguments) {
+  intrinsicListPtr->entries[0x22] = {MethodCode<20>(), 0};
+  ArgumentWord array[3] = {5, 6, 7};
+  EXPECT_EQ(CallIntrinsicMethodReturnInteger(IntrinsicNumber(0x22), array, 0, nullptr), 20u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().receiver, 0u);
+  EXPECT_EQ(CallIntrinsicMethodReturnPointer(IntrinsicNumber(0x22), array, 2, nullptr), 20u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().receiver, 5u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().arguments.words[1], 7u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().arguments.words[2], 0u);
+}
+
 TEST_F(DispatcherTest, DamagedMethodListsAreMethodNotFound) {
   ClassParts parts{.precedence = {1}, .operations = {NativeEntry(0x60, MethodCode<16>())}};
   RAMReference classObject = world.NewClassObject(parts);
