@@ -211,7 +211,7 @@ namespace {
 // value that is not a reference and for a locator without a class.
 uint32_t ResolveReceiver(ArgumentWord& receiver) {
   uint32_t reference = uint32_t(receiver);
-  while (IsUsableReference(reference)) {
+  for (uint32_t hops = 0; IsUsableReference(reference) && hops <= kMaxIndexicalChain; ++hops) {
     Locator locator = Locator::Of(RAMReference(reference));
     uint32_t flags = locator.FlagsAndClass();
     int32_t selector = Locator::ClassSelectorOf(flags);

@@ -198,14 +198,20 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
   return operation * largestClassNumber + classNumber;
 }
 
+// Indexical chains are acyclic (SetIndexical refuses a loop), but a damaged
+// store could hold one; dispatch follows at most this many indexicals and
+// treats a longer chain as leading to no object.
+inline constexpr uint32_t kMaxIndexicalChain = 64;
+
 inline ArgumentWord ObjectDispatchFastPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {
   CheckOperationNumber(operation);
   uint32_t reference = uint32_t(receiver);
+  uint32_t hops = 0;
   while (IsUsableReference(reference)) {
     uint32_t flags = Board::Load32(Address(reference - kLocatorReferenceOffset));
     uint32_t classNumber = flags & 0x001FFFFF;
     if (classNumber == 0) {
-      if (((flags >> 24) & 7) != 1) break;  // not an indexical
+      if (((flags >> 24) & 7) != 1 || ++hops > kMaxIndexicalChain) break;  // not an indexical, or a loop
       reference = Board::Load32(Address(reference));
       continue;
     }
@@ -278,8 +284,9 @@ CodeWord ResolveMethodEntry(ClassObject classObject, MethodEntry entry, uint32_t
 // iClassNotInstalled when a class it must search is not installed.
 Address RealSearchForMethod(ClassNumber receiverClass, uint32_t operation, DispatchKind kind,
                             ClassNumber startingClass);
-// The routine of an automatic getter or setter; Part of the field accessors
-// enters the routines of the field types (SetAutoGetterOrSetterAddress).
+// The routine of an automatic getter or setter. The automatic accessors
+// enter the routines of their field types (SetAutoGetterOrSetterAddress);
+// a kind without one runs UnknownAutoGetterSetterType.
 CodeWord GetAutoGetterOrSetterAddress(bool isMixin, uint8_t codeKind);
 void SetAutoGetterOrSetterAddress(bool isMixin, uint8_t codeKind, CodeWord routine);
 
@@ -288,7 +295,8 @@ void MarkHarmlessOnNil(OperationNumber operation);
 
 // Argument-array calls: element 0 is the receiver (or class number, or the
 // intrinsic's first argument), elements 1 to count (at most 10) the
-// arguments. The types are handed on, not read. The Integer and Pointer
+// arguments; the intrinsic form with count 0 loads nothing, not even
+// element 0. The types are handed on, not read. The Integer and Pointer
 // forms are one routine.
 ArgumentWord CallObjectMethodReturnInteger(OperationNumber operation, const ArgumentWord* arguments, uint32_t count,
                                            const void* types);

@@ -94,6 +94,16 @@ TEST_F(DispatcherTest, AnIndexicalHandsItsTargetToTheMethod) {
   EXPECT_EQ(ClassWorldFixture::Calls().back().receiver, leaf.Value());
 }
 
+TEST_F(DispatcherTest, ALoopOfIndexicalsLeadsToNoObject) {
+  // Two indexicals naming each other, as only a damaged store holds them.
+  RAMReference first = world.World().NewIndexical(nilObject);
+  RAMReference second = world.World().NewIndexical(first);
+  Locator::Of(first).SetData(second.Value());
+  EXPECT_EQ(ObjectMethod(first.Value(), OperationNumber(0x30)), 0u);
+  EXPECT_EQ(ObjectMethod(first.Value(), OperationNumber(0x31)), 0u);
+  EXPECT_TRUE(ClassWorldFixture::Calls().empty());
+}
+
 TEST_F(DispatcherTest, AnOperationWithOneImplementerReachesItFromAnyReceiver) {
   EXPECT_EQ(ObjectMethod(unrelated.Value(), OperationNumber(0x31)), 2u);
   EXPECT_EQ(CachedKeys(), 0u);  // never looked up
