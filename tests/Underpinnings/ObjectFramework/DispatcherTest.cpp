@@ -205,6 +205,37 @@ TEST_F(DispatcherTest, ObjectCallsFillTheCacheUnderTheirKey) {
   EXPECT_EQ(block.hits, 1);
 }
 
+TEST_F(DispatcherTest, AFullBlockReplacesTheFirstSlotWhoseHitBitIsClear) {
+  // Two classes share six operations whose keys, with largestClassNumber 22,
+  // all fall in one block: op x 22 + 21 with op 128 apart.
+  const uint32_t ops[6] = {0x100, 0x180, 0x200, 0x280, 0x300, 0x380};
+  ClassParts parts{.precedence = {1}};
+  for (uint32_t op : ops) parts.operations.push_back(NativeEntry(op, MethodCode<30>()));
+  world.DefineClass(ClassNumber(21), parts);
+  world.DefineClass(ClassNumber(22), parts);
+  ASSERT_EQ(largestClassNumber, 22u);
+  ArgumentWord object = world.World().NewObject(ClassNumber(21), 8).Value();
+  auto key = [](uint32_t op) { return op * 22 + 21; };
+  const CacheBlock& block = ObjectCacheBlockOf(key(ops[0]));
+  for (uint32_t op : ops) ASSERT_EQ(&ObjectCacheBlockOf(key(op)), &block);
+  for (int i = 0; i < 5; ++i) ObjectMethod(object, OperationNumber(ops[i]));
+  EXPECT_EQ(block.next, 0);
+  ObjectMethod(object, OperationNumber(ops[1]));  // hits
+  ObjectMethod(object, OperationNumber(ops[3]));
+  EXPECT_EQ(block.hits, 0b01010);
+  ObjectMethod(object, OperationNumber(ops[5]));  // slot 0 (bit clear) goes
+  EXPECT_EQ(block.id[0], key(ops[5]));
+  EXPECT_EQ(block.hits, 0b01010);
+  EXPECT_EQ(block.next, 1);
+  ObjectMethod(object, OperationNumber(ops[0]));  // slot 1 was hit: it survives, slot 2 goes
+  EXPECT_EQ(block.id[1], key(ops[1]));
+  EXPECT_EQ(block.id[2], key(ops[0]));
+  EXPECT_EQ(block.id[3], key(ops[3]));
+  EXPECT_EQ(block.hits, 0b01000);
+  EXPECT_EQ(block.next, 3);
+  EXPECT_EQ(ClassWorldFixture::Calls().size(), 9u);
+}
+
 TEST_F(DispatcherTest, GrowingTheClassListFlushesKeysMadeWithTheOldLargestNumber) {
   ASSERT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
   uint32_t oldKey = 0x30 * largestClassNumber + 11;
