@@ -278,8 +278,11 @@ CodeWord DispatchObjectMethod(ArgumentWord& receiver, uint32_t operation, Dispat
   ClassNumber start = caching ? ClassNumber(classNumber) : ClassNumber(startingClass);
   Address found = RealSearchForMethod(ClassNumber(classNumber), operation, kind, start);
   if (found.IsNil()) return DispatcherCode::kMethodNotFound;
-  CodeWord code = ResolveMethodEntry(ClassPointerFromClassList(ClassNumber(classNumber)), MethodEntry::Load(found),
-                                     cachedRegister);
+  MethodEntry entry = MethodEntry::Load(found);
+  // Only a scripted entry needs the class object (for its script list).
+  ClassObject classObject =
+      entry.CodeKind() == kScriptedMethodKind ? ClassPointerFromClassList(ClassNumber(classNumber)) : ClassObject();
+  CodeWord code = ResolveMethodEntry(classObject, entry, cachedRegister);
   if (caching) {
     uint32_t key = ObjectCacheKey(operation, classNumber);
     if (key != 0) InsertIntoCacheBlock(ObjectCacheBlockOf(key), key, code, cachedRegister);
