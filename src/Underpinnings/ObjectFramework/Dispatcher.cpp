@@ -16,6 +16,7 @@
 DispatcherParameters gDispatcherParameters;
 CodeWord gDispatchVectorBlock[kDispatchVectorSlotCount];
 Address directDispatchObjectListPtr;
+uint32_t directDispatchEntryCount = 0;
 RAMReference directDispatchObjectList;
 RAMReference classList;
 PatchedClassList classesWithPatchedObjectMethods;
@@ -126,12 +127,19 @@ void CreateClassList(RAMReference list) {
   largestClassNumber = 0;
 }
 
+void SetDirectDispatchEntryCount(uint32_t count) {
+  Address header = directDispatchObjectListPtr;
+  Board::Store32(header, (Board::Load32(header) & ~kListCountMask) | (count & kListCountMask));
+  directDispatchEntryCount = count & kListCountMask;
+}
+
 void CreateDirectDispatchLists(RAMReference list) {
   directDispatchObjectList = list;
   SetupDirectDispatchObjectListPointer();
-  Board::Store32(directDispatchObjectListPtr, 1);
   Board::Store32(directDispatchObjectListPtr + 4, 0);
   Board::Store32(directDispatchObjectListPtr + 8, 0);
+  Board::Store32(directDispatchObjectListPtr, 0);
+  SetDirectDispatchEntryCount(1);
 }
 
 void CreateIntrinsicDispatchList(uint32_t intrinsicCount) {

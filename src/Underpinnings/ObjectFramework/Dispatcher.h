@@ -125,6 +125,11 @@ extern CodeWord gDispatchVectorBlock[kDispatchVectorSlotCount];
 // The dispatcher's tables.
 extern Address directDispatchObjectListPtr;
 extern RAMReference directDispatchObjectList;
+// The list's entry count as its header holds it, kept beside the list for
+// the fast path (0 while there is no list); SetDirectDispatchEntryCount is
+// the one writer of both.
+extern uint32_t directDispatchEntryCount;
+void SetDirectDispatchEntryCount(uint32_t count);
 extern RAMReference classList;
 struct IntrinsicList {
   uint32_t count = 0;
@@ -203,7 +208,7 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
 // treats a longer chain as leading to no object.
 inline constexpr uint32_t kMaxIndexicalChain = 64;
 
-inline ArgumentWord ObjectDispatchFastPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {
+[[gnu::always_inline]] inline ArgumentWord ObjectDispatchFastPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {
   CheckOperationNumber(operation);
   uint32_t reference = uint32_t(receiver);
   uint32_t hops = 0;
@@ -215,9 +220,8 @@ inline ArgumentWord ObjectDispatchFastPath(ArgumentWord receiver, uint32_t opera
       reference = Board::Load32(Address(reference));
       continue;
     }
-    Address list = directDispatchObjectListPtr;
-    if (!list.IsNil() && operation < (Board::Load32(list) & 0x00FFFFFF)) {
-      Address entry = list + 4 + 8 * operation;
+    if (operation < directDispatchEntryCount) {
+      Address entry = directDispatchObjectListPtr + 4 + 8 * operation;
       CodeWord code = Board::Load32(entry);
       if (code != 0) return NativeCodeTable::Call(code, reference, arguments, Board::Load32(entry + 4));
     }
@@ -243,10 +247,15 @@ inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const Argu
 }
 
 // Covers: store the selector (and starting class) and call the entry.
-inline ArgumentWord ObjectMethod(ArgumentWord receiver, OperationNumber operation,
+[[gnu::always_inline]] inline ArgumentWord ObjectMethod(ArgumentWord receiver, OperationNumber operation,
                                  const ArgumentWords& arguments = {}) {
   gDispatcherParameters.operationSelector = operation.Value();
-  return DispatchObjectMethodVector(receiver, arguments, 0);
+  CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
+  // The selector goes on in a register as well as in the record, so that the
+  // fast path does not wait for the record.
+  if (slot == DispatcherCode::kDispatchObjectMethod) [[likely]]
+    return ObjectDispatchFastPath(receiver, operation.Value(), arguments);
+  return NativeCodeTable::Call(slot, receiver, arguments, 0);
 }
 ArgumentWord InheritedObjectMethod(ClassNumber startingClass, ArgumentWord receiver, OperationNumber operation,
                                    const ArgumentWords& arguments = {});
