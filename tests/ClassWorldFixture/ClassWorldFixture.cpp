@@ -82,6 +82,7 @@ ClassWorldFixture::~ClassWorldFixture() {
   classList = nilObject;
   directDispatchObjectList = nilObject;
   directDispatchObjectListPtr = kNilAddress;
+  directDispatchEntryCount = 0;
   largestClassNumber = 0;
   classesWithPatchedObjectMethods = PatchedClassList();
   classesWithPatchedClassMethods = PatchedClassList();

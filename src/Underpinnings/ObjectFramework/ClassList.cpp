@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 
 uint32_t largestClassNumber = 0;
+uint32_t systemClassCount = 0;
 
 uint32_t ClassListCount() {
   return classListPtr.IsNil() ? 0 : Board::Load32(classListPtr) & kClassTableCountMask;

@@ -28,6 +28,9 @@ inline constexpr ClassOperationNumber kReinitializeClassOperation{0x16};
 inline constexpr ClassOperationNumber kResetClassOperation{0x17};
 
 extern uint32_t largestClassNumber;
+// The system package's class count (its classes are numbers 1 to it), set
+// by the bring-up from the system cluster.
+extern uint32_t systemClassCount;
 
 uint32_t ClassListCount();
 // The class object of the number, or nil (no check beyond the count).

@@ -16,6 +16,7 @@
 DispatcherParameters gDispatcherParameters;
 CodeWord gDispatchVectorBlock[kDispatchVectorSlotCount];
 Address directDispatchObjectListPtr;
+uint32_t directDispatchEntryCount = 0;
 RAMReference directDispatchObjectList;
 RAMReference classList;
 PatchedClassList classesWithPatchedObjectMethods;
@@ -28,21 +29,7 @@ std::bitset<0x10000> gHarmlessOnNil;
 CodeWord gAutoAccessorRoutines[2][kFirstAccessorWithoutRoutineKind];
 
 inline constexpr IntrinsicNumber kCheckPendingRunIntrinsic{0x4a};
-inline constexpr uint32_t kDirectDispatchEntryOffset = 4;
 inline constexpr uint32_t kListCountMask = 0x00FFFFFF;
-
-void CheckOperationNumber(uint32_t operation) {
-  TAVEL_CHECK_TEXT(operation != 0, "operationNumber != 0");
-  TAVEL_CHECK_TEXT((operation >> 16) == 0, "(operationNumber >> 16) == 0");
-}
-
-// The key of an (operation, class) pair, 0 when the pair is not cached: a
-// class outside 1 to largestClassNumber (a damaged object) or an operation
-// of 17 bits or more could give a key another pair has.
-uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
-  if (classNumber == 0 || classNumber > largestClassNumber || operation > 0xFFFF) return 0;
-  return operation * largestClassNumber + classNumber;
-}
 
 }  // namespace
 
@@ -139,12 +126,19 @@ void CreateClassList(RAMReference list) {
   largestClassNumber = 0;
 }
 
+void SetDirectDispatchEntryCount(uint32_t count) {
+  Address header = directDispatchObjectListPtr;
+  Board::Store32(header, (Board::Load32(header) & ~kListCountMask) | (count & kListCountMask));
+  directDispatchEntryCount = count & kListCountMask;
+}
+
 void CreateDirectDispatchLists(RAMReference list) {
   directDispatchObjectList = list;
   SetupDirectDispatchObjectListPointer();
-  Board::Store32(directDispatchObjectListPtr, 1);
   Board::Store32(directDispatchObjectListPtr + 4, 0);
   Board::Store32(directDispatchObjectListPtr + 8, 0);
+  Board::Store32(directDispatchObjectListPtr, 0);
+  SetDirectDispatchEntryCount(1);
 }
 
 void CreateIntrinsicDispatchList(uint32_t intrinsicCount) {
@@ -224,7 +218,7 @@ namespace {
 // value that is not a reference and for a locator without a class.
 uint32_t ResolveReceiver(ArgumentWord& receiver) {
   uint32_t reference = uint32_t(receiver);
-  while (IsUsableReference(reference)) {
+  for (uint32_t hops = 0; IsUsableReference(reference) && hops <= kMaxIndexicalChain; ++hops) {
     Locator locator = Locator::Of(RAMReference(reference));
     uint32_t flags = locator.FlagsAndClass();
     int32_t selector = Locator::ClassSelectorOf(flags);
@@ -291,8 +285,11 @@ CodeWord DispatchObjectMethod(ArgumentWord& receiver, uint32_t operation, Dispat
   ClassNumber start = caching ? ClassNumber(classNumber) : ClassNumber(startingClass);
   Address found = RealSearchForMethod(ClassNumber(classNumber), operation, kind, start);
   if (found.IsNil()) return DispatcherCode::kMethodNotFound;
-  CodeWord code = ResolveMethodEntry(ClassPointerFromClassList(ClassNumber(classNumber)), MethodEntry::Load(found),
-                                     cachedRegister);
+  MethodEntry entry = MethodEntry::Load(found);
+  // Only a scripted entry needs the class object (for its script list).
+  ClassObject classObject =
+      entry.CodeKind() == kScriptedMethodKind ? ClassPointerFromClassList(ClassNumber(classNumber)) : ClassObject();
+  CodeWord code = ResolveMethodEntry(classObject, entry, cachedRegister);
   if (caching) {
     uint32_t key = ObjectCacheKey(operation, classNumber);
     if (key != 0) InsertIntoCacheBlock(ObjectCacheBlockOf(key), key, code, cachedRegister);
@@ -300,40 +297,14 @@ CodeWord DispatchObjectMethod(ArgumentWord& receiver, uint32_t operation, Dispat
   return code;
 }
 
-ArgumentWord __DispatchObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
-  uint32_t operation = gDispatcherParameters.operationSelector;
-  CheckOperationNumber(operation);
-  uint32_t reference = uint32_t(receiver);
-  while (IsUsableReference(reference)) {
-    uint32_t flags = Board::Load32(Address(reference - kLocatorReferenceOffset));
-    uint32_t classNumber = flags & Locator::classSelectorMask;
-    if (classNumber == 0) {
-      if (Locator::KindOf(flags) != Locator::kIndirect) break;
-      reference = Board::Load32(Address(reference));
-      continue;
-    }
-    Address list = directDispatchObjectListPtr;
-    if (!list.IsNil() && operation < (Board::Load32(list) & kListCountMask)) {
-      Address entry = list + kDirectDispatchEntryOffset + 8 * operation;
-      CodeWord code = Board::Load32(entry);
-      if (code != 0) return NativeCodeTable::Call(code, reference, arguments, Board::Load32(entry + 4));
-    }
-    // Classes above largestClassNumber (ROM class IDs among them) are
-    // resolved and keyed by the slow path.
-    uint32_t key = ObjectCacheKey(operation, classNumber);
-    if (key == 0) break;
-    CacheBlock& block = ObjectCacheBlockOf(key);
-    for (uint32_t i = 0; i < kCacheWays; ++i) {
-      if (block.id[i] == key) {
-        block.hits |= uint16_t(1u << i);
-        return NativeCodeTable::Call(block.codeAddress[i], reference, arguments, block.cachedRegister[i]);
-      }
-    }
-    break;
-  }
+ArgumentWord ObjectDispatchSlowPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {
   uint32_t cachedRegister;
   CodeWord code = DispatchObjectMethod(receiver, operation, kObjectDispatch, 0, cachedRegister);
   return NativeCodeTable::Call(code, receiver, arguments, cachedRegister);
+}
+
+ArgumentWord __DispatchObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
+  return ObjectDispatchFastPath(receiver, gDispatcherParameters.operationSelector, arguments);
 }
 
 namespace {

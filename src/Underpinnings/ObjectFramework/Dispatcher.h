@@ -40,11 +40,14 @@
 #include <vector>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 
 // Dispatch kinds: bit 2 class operations, bit 0 inherited, bit 1 delegated.
 enum DispatchKind : uint32_t {
@@ -122,6 +125,11 @@ extern CodeWord gDispatchVectorBlock[kDispatchVectorSlotCount];
 // The dispatcher's tables.
 extern Address directDispatchObjectListPtr;
 extern RAMReference directDispatchObjectList;
+// The list's entry count as its header holds it, kept beside the list for
+// the fast path (0 while there is no list); SetDirectDispatchEntryCount is
+// the one writer of both.
+extern uint32_t directDispatchEntryCount;
+void SetDirectDispatchEntryCount(uint32_t count);
 extern RAMReference classList;
 struct IntrinsicList {
   uint32_t count = 0;
@@ -171,18 +179,83 @@ ArgumentWord DoNothing(ArgumentWord, const ArgumentWords&, uint32_t);
 ArgumentWord MethodNotFound(ArgumentWord, const ArgumentWords&, uint32_t);
 ArgumentWord UnknownAutoGetterSetterType(ArgumentWord, const ArgumentWords&, uint32_t);
 
+// The fast path of object dispatch, inline in every caller: the receiver's
+// flags word (indexicals followed), the direct dispatch list, then the
+// object-method cache; anything else goes to the slow path.
+extern uint32_t largestClassNumber;
+ArgumentWord ObjectDispatchSlowPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments);
+
+inline void CheckOperationNumber(uint32_t operation) {
+  if constexpr (kSimulatorBuild) {
+    if (operation == 0 || (operation >> 16) != 0) [[unlikely]] {
+      TAVEL_CHECK_TEXT(operation != 0, "operationNumber != 0");
+      TAVEL_CHECK_TEXT((operation >> 16) == 0, "(operationNumber >> 16) == 0");
+    }
+  }
+}
+
+// The key of an (operation, class) pair, 0 when the pair is not cached: a
+// class outside 1 to largestClassNumber (a damaged object, or a ROM class
+// ID, which the slow path makes a number first) or an operation of 17 bits
+// or more could give a key that another pair has.
+inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
+  if (classNumber - 1 >= largestClassNumber || operation > 0xFFFF) return 0;
+  return operation * largestClassNumber + classNumber;
+}
+
+// Indexical chains are acyclic (SetIndexical refuses a loop), but a damaged
+// store could hold one; dispatch follows at most this many indexicals and
+// treats a longer chain as leading to no object.
+inline constexpr uint32_t kMaxIndexicalChain = 64;
+
+[[gnu::always_inline]] inline ArgumentWord ObjectDispatchFastPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {
+  CheckOperationNumber(operation);
+  uint32_t reference = uint32_t(receiver);
+  uint32_t hops = 0;
+  while (IsUsableReference(reference)) {
+    uint32_t flags = Board::Load32(Address(reference - kLocatorReferenceOffset));
+    uint32_t classNumber = flags & 0x001FFFFF;
+    if (classNumber == 0) {
+      if (((flags >> 24) & 7) != 1 || ++hops > kMaxIndexicalChain) break;  // not an indexical, or a loop
+      reference = Board::Load32(Address(reference));
+      continue;
+    }
+    if (operation < directDispatchEntryCount) {
+      Address entry = directDispatchObjectListPtr + 4 + 8 * operation;
+      CodeWord code = Board::Load32(entry);
+      if (code != 0) return NativeCodeTable::Call(code, reference, arguments, Board::Load32(entry + 4));
+    }
+    uint32_t key = ObjectCacheKey(operation, classNumber);
+    if (key == 0) break;
+    CacheBlock& block = ObjectCacheBlockOf(key);
+    for (uint32_t i = 0; i < kCacheWays; ++i) {
+      if (block.id[i] == key) {
+        block.hits |= uint16_t(1u << i);
+        return NativeCodeTable::Call(block.codeAddress[i], reference, arguments, block.cachedRegister[i]);
+      }
+    }
+    break;
+  }
+  return ObjectDispatchSlowPath(receiver, operation, arguments);
+}
+
 inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
   CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
   if (slot == DispatcherCode::kDispatchObjectMethod) [[likely]]
-    return __DispatchObjectMethod(receiver, arguments, 0);
+    return ObjectDispatchFastPath(receiver, gDispatcherParameters.operationSelector, arguments);
   return NativeCodeTable::Call(slot, receiver, arguments, 0);
 }
 
 // Covers: store the selector (and starting class) and call the entry.
-inline ArgumentWord ObjectMethod(ArgumentWord receiver, OperationNumber operation,
+[[gnu::always_inline]] inline ArgumentWord ObjectMethod(ArgumentWord receiver, OperationNumber operation,
                                  const ArgumentWords& arguments = {}) {
   gDispatcherParameters.operationSelector = operation.Value();
-  return DispatchObjectMethodVector(receiver, arguments, 0);
+  CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
+  // The selector goes on in a register as well as in the record, so that the
+  // fast path does not wait for the record.
+  if (slot == DispatcherCode::kDispatchObjectMethod) [[likely]]
+    return ObjectDispatchFastPath(receiver, operation.Value(), arguments);
+  return NativeCodeTable::Call(slot, receiver, arguments, 0);
 }
 ArgumentWord InheritedObjectMethod(ClassNumber startingClass, ArgumentWord receiver, OperationNumber operation,
                                    const ArgumentWords& arguments = {});
@@ -220,8 +293,9 @@ CodeWord ResolveMethodEntry(ClassObject classObject, MethodEntry entry, uint32_t
 // iClassNotInstalled when a class it must search is not installed.
 Address RealSearchForMethod(ClassNumber receiverClass, uint32_t operation, DispatchKind kind,
                             ClassNumber startingClass);
-// The routine of an automatic getter or setter; Part of the field accessors
-// enters the routines of the field types (SetAutoGetterOrSetterAddress).
+// The routine of an automatic getter or setter. The automatic accessors
+// enter the routines of their field types (SetAutoGetterOrSetterAddress);
+// a kind without one runs UnknownAutoGetterSetterType.
 CodeWord GetAutoGetterOrSetterAddress(bool isMixin, uint8_t codeKind);
 void SetAutoGetterOrSetterAddress(bool isMixin, uint8_t codeKind, CodeWord routine);
 
@@ -230,7 +304,8 @@ void MarkHarmlessOnNil(OperationNumber operation);
 
 // Argument-array calls: element 0 is the receiver (or class number, or the
 // intrinsic's first argument), elements 1 to count (at most 10) the
-// arguments. The types are handed on, not read. The Integer and Pointer
+// arguments; the intrinsic form with count 0 loads nothing, not even
+// element 0. The types are handed on, not read. The Integer and Pointer
 // forms are one routine.
 ArgumentWord CallObjectMethodReturnInteger(OperationNumber operation, const ArgumentWord* arguments, uint32_t count,
                                            const void* types);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-namespace {
 ObjectMethodCache gObjectMethodCache;
+namespace {
 ClassMethodCache gClassMethodCache;
 }  // namespace
 

@@ -49,12 +49,15 @@ struct ClassMethodCache {
 static_assert(sizeof(CacheBlock) == 64 && sizeof(ObjectMethodCache) == 16384);
 static_assert(sizeof(ClassMethodCacheEntry) == 12 && sizeof(ClassMethodCache) == 768);
 
+// The caches themselves; the pointers name them as the rest of the system
+// does, the fast path uses the object-method cache's fixed address.
+extern ObjectMethodCache gObjectMethodCache;
 extern ObjectMethodCache* objectMethodCachePtr;
 extern ClassMethodCache* classMethodCachePtr;
 extern uint32_t implementsCache[kImplementsCacheEntries];
 extern uint8_t implementsCacheResult[kImplementsCacheEntries];
 
-inline CacheBlock& ObjectCacheBlockOf(uint32_t key) { return objectMethodCachePtr->blocks[key & 0xFF]; }
+inline CacheBlock& ObjectCacheBlockOf(uint32_t key) { return gObjectMethodCache.blocks[key & 0xFF]; }
 inline uint32_t ClassMethodCacheIndex(uint32_t classOperation, uint32_t classNumber) {
   return ((classOperation * 8) ^ classNumber) & 0x3F;
 }

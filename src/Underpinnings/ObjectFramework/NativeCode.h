@@ -23,6 +23,7 @@
 // dispatcher record (Dispatcher.h).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 using ArgumentWord = uintptr_t;
@@ -64,14 +65,15 @@ class NativeCodeTable {
   // The routine of a code word. A word that names no routine (a damaged
   // package, a routine not entered) answers the fallback, so that a bad code
   // word runs "method not found" instead of anything else.
+  // Entries without a routine hold one that runs the fallback.
   static NativeRoutine Routine(CodeWord code) {
-    if (IsSystemCode(code)) {
+    if (IsSystemCode(code)) [[likely]] {
       uint32_t index = code & ~kSystemCodeBit;
-      if (index < kSystemRoutineCapacity && systemRoutines_[index] != nullptr) return systemRoutines_[index];
+      if (index < kSystemRoutineCapacity) [[likely]] return systemRoutines_[index];
       return fallback_;
     }
     uint32_t index = code - kFirstPackageCode;
-    if (index < packageRoutinesInUse_ && packageRoutines_[index] != nullptr) return packageRoutines_[index];
+    if (index < packageRoutinesInUse_) return packageRoutines_[index];
     return fallback_;
   }
   static void SetFallbackRoutine(NativeRoutine routine) { fallback_ = routine; }
@@ -82,7 +84,17 @@ class NativeCodeTable {
   }
 
  private:
-  static NativeRoutine systemRoutines_[kSystemRoutineCapacity];
+  static ArgumentWord RunFallback(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t cachedRegister) {
+    return fallback_(receiver, arguments, cachedRegister);
+  }
+
+  static constexpr std::array<NativeRoutine, kSystemRoutineCapacity> AllFallback() {
+    std::array<NativeRoutine, kSystemRoutineCapacity> routines{};
+    routines.fill(&RunFallback);
+    return routines;
+  }
+
+  static std::array<NativeRoutine, kSystemRoutineCapacity> systemRoutines_;
   static NativeRoutine* packageRoutines_;
   static uint32_t packageRoutinesInUse_;
   static NativeRoutine fallback_;

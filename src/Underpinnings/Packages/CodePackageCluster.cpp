@@ -41,7 +41,7 @@ void GrowClassList(uint32_t last) {
 }
 
 void GrowDirectDispatchList(uint32_t entries) {
-  uint32_t count = Board::Load32(directDispatchObjectListPtr) & kListCountMask;
+  uint32_t count = directDispatchEntryCount;
   if (count >= entries) return;
   Object_SetObjectSize(directDispatchObjectList, 8 * entries + 4);
   SetupDirectDispatchObjectListPointer();
@@ -50,12 +50,11 @@ void GrowDirectDispatchList(uint32_t entries) {
     Board::Store32(entry, DispatcherCode::kMethodNotFound);
     Board::Store32(entry + 4, gSystemGlobalPointer);
   }
-  Board::Store32(directDispatchObjectListPtr,
-                 (Board::Load32(directDispatchObjectListPtr) & ~kListCountMask) | entries);
+  SetDirectDispatchEntryCount(entries);
 }
 
 void AddToDirectDispatchList(ClassObject classObject, MethodData list) {
-  uint32_t entries = Board::Load32(directDispatchObjectListPtr) & kListCountMask;
+  uint32_t entries = directDispatchEntryCount;
   for (uint32_t i = 0; i < list.NumMethods(); ++i) {
     MethodEntry method = MethodEntry::Load(list.Entry(i));
     uint32_t k = method.Number();

@@ -94,6 +94,16 @@ TEST_F(DispatcherTest, AnIndexicalHandsItsTargetToTheMethod) {
   EXPECT_EQ(ClassWorldFixture::Calls().back().receiver, leaf.Value());
 }
 
+TEST_F(DispatcherTest, ALoopOfIndexicalsLeadsToNoObject) {
+  // Two indexicals naming each other, as only a damaged store holds them.
+  RAMReference first = world.World().NewIndexical(nilObject);
+  RAMReference second = world.World().NewIndexical(first);
+  Locator::Of(first).SetData(second.Value());
+  EXPECT_EQ(ObjectMethod(first.Value(), OperationNumber(0x30)), 0u);
+  EXPECT_EQ(ObjectMethod(first.Value(), OperationNumber(0x31)), 0u);
+  EXPECT_TRUE(ClassWorldFixture::Calls().empty());
+}
+
 TEST_F(DispatcherTest, AnOperationWithOneImplementerReachesItFromAnyReceiver) {
   EXPECT_EQ(ObjectMethod(unrelated.Value(), OperationNumber(0x31)), 2u);
   EXPECT_EQ(CachedKeys(), 0u);  // never looked up
@@ -195,6 +205,37 @@ TEST_F(DispatcherTest, ObjectCallsFillTheCacheUnderTheirKey) {
   EXPECT_EQ(block.hits, 1);
 }
 
+TEST_F(DispatcherTest, AFullBlockReplacesTheFirstSlotWhoseHitBitIsClear) {
+  // Two classes share six operations whose keys, with largestClassNumber 22,
+  // all fall in one block: op x 22 + 21 with op 128 apart.
+  const uint32_t ops[6] = {0x100, 0x180, 0x200, 0x280, 0x300, 0x380};
+  ClassParts parts{.precedence = {1}};
+  for (uint32_t op : ops) parts.operations.push_back(NativeEntry(op, MethodCode<30>()));
+  world.DefineClass(ClassNumber(21), parts);
+  world.DefineClass(ClassNumber(22), parts);
+  ASSERT_EQ(largestClassNumber, 22u);
+  ArgumentWord object = world.World().NewObject(ClassNumber(21), 8).Value();
+  auto key = [](uint32_t op) { return op * 22 + 21; };
+  const CacheBlock& block = ObjectCacheBlockOf(key(ops[0]));
+  for (uint32_t op : ops) ASSERT_EQ(&ObjectCacheBlockOf(key(op)), &block);
+  for (int i = 0; i < 5; ++i) ObjectMethod(object, OperationNumber(ops[i]));
+  EXPECT_EQ(block.next, 0);
+  ObjectMethod(object, OperationNumber(ops[1]));  // hits
+  ObjectMethod(object, OperationNumber(ops[3]));
+  EXPECT_EQ(block.hits, 0b01010);
+  ObjectMethod(object, OperationNumber(ops[5]));  // slot 0 (bit clear) goes
+  EXPECT_EQ(block.id[0], key(ops[5]));
+  EXPECT_EQ(block.hits, 0b01010);
+  EXPECT_EQ(block.next, 1);
+  ObjectMethod(object, OperationNumber(ops[0]));  // slot 1 was hit: it survives, slot 2 goes
+  EXPECT_EQ(block.id[1], key(ops[1]));
+  EXPECT_EQ(block.id[2], key(ops[0]));
+  EXPECT_EQ(block.id[3], key(ops[3]));
+  EXPECT_EQ(block.hits, 0b01000);
+  EXPECT_EQ(block.next, 3);
+  EXPECT_EQ(ClassWorldFixture::Calls().size(), 9u);
+}
+
 TEST_F(DispatcherTest, GrowingTheClassListFlushesKeysMadeWithTheOldLargestNumber) {
   ASSERT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
   uint32_t oldKey = 0x30 * largestClassNumber + 11;
@@ -254,6 +295,17 @@ TEST_F(DispatcherTest, ArgumentArrayCallsDeliverExactlyTheirArguments) {
   ArgumentWord classArray[2] = {10, 9};
   EXPECT_EQ(CallClassMethodReturnInteger(ClassOperationNumber(0x40), classArray, 1, nullptr), 4u);
   EXPECT_EQ(ClassWorldFixture::Calls().back().arguments.words[0], 9u);
+}
+
+TEST_F(DispatcherTest, IntrinsicArrayCallsLoadNothingForNoArguments) {
+  intrinsicListPtr->entries[0x22] = {MethodCode<20>(), 0};
+  ArgumentWord array[3] = {5, 6, 7};
+  EXPECT_EQ(CallIntrinsicMethodReturnInteger(IntrinsicNumber(0x22), array, 0, nullptr), 20u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().receiver, 0u);
+  EXPECT_EQ(CallIntrinsicMethodReturnPointer(IntrinsicNumber(0x22), array, 2, nullptr), 20u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().receiver, 5u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().arguments.words[1], 7u);
+  EXPECT_EQ(ClassWorldFixture::Calls().back().arguments.words[2], 0u);
 }
 
 TEST_F(DispatcherTest, DamagedMethodListsAreMethodNotFound) {

@@ -1,0 +1,43 @@
+// Work deferred from interrupt level to run soon, and the hook that makes the
+// next object dispatch run it.
+//
+// System-level work goes on runSoonQueue; RunSoon then points slot 9 of the
+// dispatch vector block at the dispatcher's CheckRunSoon, so that the next
+// operation dispatched by anyone runs CheckPendingRun first; the check points
+// the slot back before it drains the queue. User-level work goes on
+// userRunQueue and is run by the user actor's CheckPendingRun(true).
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/Semaphore/RunQueue.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+inline constexpr IntrinsicNumber kRunSoonIntrinsic{0x49};
+inline constexpr IntrinsicNumber kCheckPendingRunIntrinsic{0x4a};
+inline constexpr IntrinsicNumber kRunningSoonIntrinsic{0x2c1};
+
+extern RunQueue runSoonQueue;
+extern RunQueue userRunQueue;
+// Non-zero while the system-level queue is being run; every actor switch
+// resets it.
+extern uint16_t runSoonFalseLevel;
+// runSoonDisabled and mustPowerDown, which hold the deferred work back, are
+// kernel globals (KernelGlobals.h).
+
+// Rewrites the object-dispatch slot (9) to the code word unless it already
+// holds it: one word, written in supervisor mode with interrupts masked.
+void ChangeOperationVector(CodeWord code);
+
+// Queues proc(parameters) to run soon; callable at interrupt level.
+void Semaphore_RunSoon(bool userLevel, TransitionVector proc, ArgumentWord parameters);
+// Runs the queued work of the level: nothing while run-soon work is disabled
+// or the device must power down.
+void Semaphore_CheckPendingRun(bool userLevel);
+bool Semaphore_RunningSoon();
+
+// Enters RunSoon, CheckPendingRun and RunningSoon under their system code
+// words (as intrinsics 0x49, 0x4a and 0x2c1 name them).
+void InstallRunSoonRoutines();

@@ -1,0 +1,174 @@
+#include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
+
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/OperationByNumber.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+using A = const ArgumentWords&;
+
+RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+ClassNumber Cls(ArgumentWord word) { return ClassNumber(uint32_t(word)); }
+uint32_t W(ArgumentWord word) { return uint32_t(word); }
+
+struct Routine {
+  CodeWord code;
+  NativeRoutine routine;
+};
+
+const Routine kRoutines[] = {
+    {SystemRoutineCode::kClassWithInstances_Init,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       ClassWithInstances_Init(Ref(self), *reinterpret_cast<const NewClassWithInstancesParameters*>(a.words[0]));
+       return 0;
+     }},
+    {SystemRoutineCode::kClassWithInstances_IsInterfaceSuperclass,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return ClassWithInstances_IsInterfaceSuperclass(Ref(self), Cls(a.words[0]));
+     }},
+    {SystemRoutineCode::kClassWithMethods_HasClassMethod, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {SystemRoutineCode::kClassWithFields_HasClassMethod,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return ClassWithFields_HasClassMethod(Ref(self), ClassOperationNumber(W(a.words[0])));
+     }},
+    {SystemRoutineCode::kClassWithMethods_IsImplementationSuperclass,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return ClassWithMethods_IsImplementationSuperclass(Ref(self), Cls(a.words[0]));
+     }},
+    {SystemRoutineCode::kClassWithMethods_ClosestCommonAncestor,
+     [](ArgumentWord first, A a, uint32_t) -> ArgumentWord {
+       return ClassWithMethods_ClosestCommonAncestor(Cls(first), Cls(a.words[0])).Value();
+     }},
+    {SystemRoutineCode::kClassList_ResetEachClass,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       ClassList_ResetEachClass();
+       return 0;
+     }},
+    {SystemRoutineCode::kClassList_ResetEachSystemClass,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       ClassList_ResetEachSystemClass(systemClassCount);
+       return 0;
+     }},
+    {SystemRoutineCode::kClassList_ReinitializeEachSystemClass,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       ClassList_ReinitializeEachSystemClass(systemClassCount);
+       return 0;
+     }},
+    {SystemRoutineCode::kClassList_MoveMemoryBlock,
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       ClassList_MoveMemoryBlock(Address(W(a.words[0])), Address(W(a.words[1])));
+       return 0;
+     }},
+    {SystemRoutineCode::kDirectDispatchList_MoveMemoryBlock,
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       DirectDispatchList_MoveMemoryBlock(Address(W(a.words[0])), Address(W(a.words[1])));
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_Implements,
+     [](ArgumentWord object, A a, uint32_t) -> ArgumentWord { return Object_Implements(Ref(object), Cls(a.words[0])); }},
+    {SystemRoutineCode::kObject_ClassImplements,
+     [](ArgumentWord k, A a, uint32_t) -> ArgumentWord { return Object_ClassImplements(Cls(k), Cls(a.words[0])); }},
+    {SystemRoutineCode::kObject_CommonAncestor,
+     [](ArgumentWord x, A a, uint32_t) -> ArgumentWord {
+       return Object_CommonAncestor(Ref(x), Ref(a.words[0])).Value();
+     }},
+    {SystemRoutineCode::kObject_ImplementsAndClassInstalled,
+     [](ArgumentWord object, A a, uint32_t) -> ArgumentWord {
+       return Object_ImplementsAndClassInstalled(Ref(object), Cls(a.words[0]));
+     }},
+    {SystemRoutineCode::kObject_ClassNumberOfObjectIgnoreScript,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord {
+       return Object_ClassNumberOfObjectIgnoreScript(Ref(object)).Value();
+     }},
+    {SystemRoutineCode::kObject_DirectID,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_DirectID(Ref(object)).Value(); }},
+    {SystemRoutineCode::kObject_ClassNumberOfObject,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_ClassNumberOfObject(Ref(object)).Value(); }},
+    {SystemRoutineCode::kObject_Class,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_Class(Ref(object)).Value(); }},
+    {SystemRoutineCode::kObject_ClassFromNumber,
+     [](ArgumentWord n, A, uint32_t) -> ArgumentWord { return Object_ClassFromNumber(Cls(n)).Value(); }},
+    {SystemRoutineCode::kObject_ObjectSize,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_ObjectSize(Ref(object)); }},
+    {SystemRoutineCode::kObject_OperationByNumber,
+     [](ArgumentWord object, A a, uint32_t) -> ArgumentWord {
+       // The operation number is the first argument; the rest pass on unchanged.
+       ArgumentWords rest;
+       for (uint32_t i = 1; i < kMaxCallArguments; ++i) rest.words[i - 1] = a.words[i];
+       return Object_OperationByNumber(Ref(object), OperationNumber(W(a.words[0])), rest);
+     }},
+    {SystemRoutineCode::kObject_OperationByNumberPassBoolean,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_OperationByNumberPassBoolean(Ref(o), OperationNumber(W(a.words[0])), W(a.words[1]));
+     }},
+    {SystemRoutineCode::kObject_OperationByNumberPassShort,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_OperationByNumberPassShort(Ref(o), OperationNumber(W(a.words[0])), W(a.words[1]));
+     }},
+    {SystemRoutineCode::kObject_OperationByNumberPassInteger,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_OperationByNumberPassInteger(Ref(o), OperationNumber(W(a.words[0])), W(a.words[1]));
+     }},
+    {SystemRoutineCode::kObject_OperationByNumberPassObject,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_OperationByNumberPassObject(Ref(o), OperationNumber(W(a.words[0])), Ref(a.words[1]));
+     }},
+    {SystemRoutineCode::kObject_OperationByNumberReturnBoolean,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_OperationByNumberReturnBoolean(Ref(o), OperationNumber(W(a.words[0])));
+     }},
+    {SystemRoutineCode::kObject_OperationByNumberReturnShort,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return uint32_t(int32_t(Object_OperationByNumberReturnShort(Ref(o), OperationNumber(W(a.words[0])))));
+     }},
+    {SystemRoutineCode::kObject_OperationByNumberReturnInteger,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_OperationByNumberReturnInteger(Ref(o), OperationNumber(W(a.words[0])));
+     }},
+    {SystemRoutineCode::kObject_OperationByNumberReturnObject,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_OperationByNumberReturnObject(Ref(o), OperationNumber(W(a.words[0]))).Value();
+     }},
+    {SystemRoutineCode::kObject_ObjectAttribute,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord { return Object_ObjectAttribute(Ref(o), W(a.words[0])).Value(); }},
+    {SystemRoutineCode::kObject_SetObjectAttribute,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       Object_SetObjectAttribute(Ref(o), W(a.words[0]), Ref(a.words[1]));
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_IntegerAttribute,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord { return Object_IntegerAttribute(Ref(o), W(a.words[0])); }},
+    {SystemRoutineCode::kObject_SetIntegerAttribute,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       Object_SetIntegerAttribute(Ref(o), W(a.words[0]), W(a.words[1]));
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_ShortAttribute,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return uint32_t(int32_t(Object_ShortAttribute(Ref(o), W(a.words[0]))));
+     }},
+    {SystemRoutineCode::kObject_SetShortAttribute,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       Object_SetShortAttribute(Ref(o), W(a.words[0]), W(a.words[1]));
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_BooleanAttribute,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord { return Object_BooleanAttribute(Ref(o), W(a.words[0])); }},
+    {SystemRoutineCode::kObject_SetBooleanAttribute,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       Object_SetBooleanAttribute(Ref(o), W(a.words[0]), W(a.words[1]));
+       return 0;
+     }},
+};
+
+}  // namespace
+
+void InstallObjectFrameworkRoutines() {
+  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+}

@@ -1,0 +1,107 @@
+// The system-class registry: the one C++ source of the system's class
+// numbers, names, superclasses, field formats, operations, class operations
+// and intrinsics. Every row has the same shape, so that the table can later
+// be generated from the classes' definition files by the class compiler.
+//
+// A row gives, for one class:
+//   number, name
+//   precedence         the implementation superclasses, nearest first (what
+//                      linking computes from the superclass and the mixins)
+//   extraInterfaces    further interface superclasses
+//   fieldFormats       the WordFormat of each fixed word the class adds
+//   operations, classOperations, intrinsics
+//                      method entries {number, code kind, code word}; a
+//                      native entry's code word is a system routine
+//                      (SystemRoutineCode), entered in the native code table
+//                      by the library that implements it
+// Precedence lists name only classes the registry holds so far; they grow
+// with it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+// Code words of the system routines the registry names.
+namespace SystemRoutineCode {
+inline constexpr CodeWord kObject_DoNothing = SystemCode(1);  // the dispatcher's DoNothing
+inline constexpr CodeWord kClassWithInstances_Init = SystemCode(256);
+inline constexpr CodeWord kClassWithInstances_IsInterfaceSuperclass = SystemCode(257);
+inline constexpr CodeWord kClassWithMethods_HasClassMethod = SystemCode(258);
+inline constexpr CodeWord kClassWithFields_HasClassMethod = SystemCode(259);
+inline constexpr CodeWord kClassWithMethods_IsImplementationSuperclass = SystemCode(260);
+inline constexpr CodeWord kClassWithMethods_ClosestCommonAncestor = SystemCode(261);
+inline constexpr CodeWord kClassList_ResetEachClass = SystemCode(262);
+inline constexpr CodeWord kClassList_ResetEachSystemClass = SystemCode(263);
+inline constexpr CodeWord kClassList_ReinitializeEachSystemClass = SystemCode(264);
+inline constexpr CodeWord kClassList_MoveMemoryBlock = SystemCode(265);
+inline constexpr CodeWord kDirectDispatchList_MoveMemoryBlock = SystemCode(266);
+inline constexpr CodeWord kObject_Implements = SystemCode(270);
+inline constexpr CodeWord kObject_ClassImplements = SystemCode(271);
+inline constexpr CodeWord kObject_CommonAncestor = SystemCode(272);
+inline constexpr CodeWord kObject_ImplementsAndClassInstalled = SystemCode(273);
+inline constexpr CodeWord kObject_ClassNumberOfObjectIgnoreScript = SystemCode(274);
+inline constexpr CodeWord kObject_DirectID = SystemCode(275);
+inline constexpr CodeWord kObject_ClassNumberOfObject = SystemCode(276);
+inline constexpr CodeWord kObject_Class = SystemCode(277);
+inline constexpr CodeWord kObject_ClassFromNumber = SystemCode(278);
+inline constexpr CodeWord kObject_ObjectSize = SystemCode(279);
+inline constexpr CodeWord kObject_OperationByNumber = SystemCode(280);
+inline constexpr CodeWord kObject_OperationByNumberPassBoolean = SystemCode(281);
+inline constexpr CodeWord kObject_OperationByNumberPassShort = SystemCode(282);
+inline constexpr CodeWord kObject_OperationByNumberPassInteger = SystemCode(283);
+inline constexpr CodeWord kObject_OperationByNumberPassObject = SystemCode(284);
+inline constexpr CodeWord kObject_OperationByNumberReturnBoolean = SystemCode(285);
+inline constexpr CodeWord kObject_OperationByNumberReturnShort = SystemCode(286);
+inline constexpr CodeWord kObject_OperationByNumberReturnInteger = SystemCode(287);
+inline constexpr CodeWord kObject_OperationByNumberReturnObject = SystemCode(288);
+inline constexpr CodeWord kObject_ObjectAttribute = SystemCode(289);
+inline constexpr CodeWord kObject_SetObjectAttribute = SystemCode(290);
+inline constexpr CodeWord kObject_IntegerAttribute = SystemCode(291);
+inline constexpr CodeWord kObject_SetIntegerAttribute = SystemCode(292);
+inline constexpr CodeWord kObject_ShortAttribute = SystemCode(293);
+inline constexpr CodeWord kObject_SetShortAttribute = SystemCode(294);
+inline constexpr CodeWord kObject_BooleanAttribute = SystemCode(295);
+inline constexpr CodeWord kObject_SetBooleanAttribute = SystemCode(296);
+inline constexpr CodeWord kSemaphore_RunSoon = SystemCode(320);
+inline constexpr CodeWord kSemaphore_CheckPendingRun = SystemCode(321);
+inline constexpr CodeWord kSemaphore_RunningSoon = SystemCode(322);
+}  // namespace SystemRoutineCode
+
+struct SystemMethod {
+  uint32_t number;
+  uint8_t codeKind;
+  CodeWord code;
+
+  constexpr MethodEntry Entry() const { return MethodEntry::Make(codeKind, number, code); }
+};
+
+struct SystemClass {
+  ClassNumber number;
+  const char* name;
+  std::span<const uint16_t> precedence;
+  std::span<const uint16_t> extraInterfaces;
+  std::span<const uint8_t> fieldFormats;
+  std::span<const SystemMethod> operations;
+  std::span<const SystemMethod> classOperations;
+  std::span<const SystemMethod> intrinsics;
+  ClassNumber classOfClassObject;  // ClassWithInstances, or ScriptClass for script classes
+};
+
+std::span<const SystemClass> SystemClasses();
+// The row of a class number, or null.
+const SystemClass* FindSystemClass(ClassNumber number);
+// The highest intrinsic number of any row.
+uint32_t HighestSystemIntrinsic();
+
+// Gives an empty class object (its 12 bytes of fields) the row's parts
+// through ClassWithInstances Init.
+void InitSystemClassObject(RAMReference classObject, const SystemClass& row);
+// Enters every row's intrinsics in the intrinsic table (numbers beyond the
+// table's count are left out).
+void EnterSystemIntrinsics();

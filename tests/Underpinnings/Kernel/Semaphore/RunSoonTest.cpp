@@ -1,0 +1,119 @@
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+std::vector<ArgumentWord> gRuns;
+ArgumentWord RecordRun(ArgumentWord parameters, const ArgumentWords&, uint32_t) {
+  gRuns.push_back(parameters);
+  return 0;
+}
+constexpr CodeWord kRecordRun = SystemCode(3990);
+
+class RunSoonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NativeCodeTable::RegisterSystemRoutine(kRecordRun, &RecordRun);
+    InstallRunSoonRoutines();
+    intrinsicListPtr->entries[kCheckPendingRunIntrinsic.Value()] = {SystemRoutineCode::kSemaphore_CheckPendingRun,
+                                                                    ClassWorldFixture::kSystemGlobalPointer};
+    ClassParts parts{.precedence = {1}, .operations = {NativeEntry(0x30, MethodCode<1>())}};
+    world.DefineClass(ClassNumber(5), parts);
+    world.DefineClass(ClassNumber(6), parts);
+    object = world.World().NewObject(ClassNumber(5), 8);
+    runSoonQueue = RunQueue();
+    userRunQueue = RunQueue();
+    runSoonDisabled = 0;
+    mustPowerDown = 0;
+    gRuns.clear();
+    ClassWorldFixture::ClearCalls();
+  }
+  void TearDown() override { ChangeOperationVector(DispatcherCode::kDispatchObjectMethod); }
+  static TransitionVector Proc() { return {kRecordRun, ClassWorldFixture::kSystemGlobalPointer}; }
+
+  ClassWorldFixture world;
+  RAMReference object;
+};
+
+TEST_F(RunSoonTest, QueuedWorkRunsAtTheNextDispatchWhichThenProceeds) {
+  Semaphore_RunSoon(false, Proc(), 1);
+  Semaphore_RunSoon(false, Proc(), 2);
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kCheckRunSoon);
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x30), Arguments(7, 8)), 1u);
+  EXPECT_EQ(gRuns, (std::vector<ArgumentWord>{2, 1}));  // last queued runs first
+  ASSERT_EQ(ClassWorldFixture::Calls().size(), 1u);
+  EXPECT_EQ(ClassWorldFixture::Calls()[0].selector, 0x30u);
+  EXPECT_EQ(ClassWorldFixture::Calls()[0].arguments.words[1], 8u);
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kDispatchObjectMethod);
+  EXPECT_TRUE(runSoonQueue.Empty());
+}
+
+TEST_F(RunSoonTest, TheCheckWaitsWhileTheSchedulerSwitchesOrWorkIsDisabled) {
+  Semaphore_RunSoon(false, Proc(), 1);
+  waitingForSomeone = true;
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x30)), 1u);
+  EXPECT_TRUE(gRuns.empty());
+  waitingForSomeone = false;
+  runSoonDisabled = 1;
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x30)), 1u);
+  EXPECT_TRUE(gRuns.empty());
+  runSoonDisabled = 0;
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x30)), 1u);
+  EXPECT_EQ(gRuns.size(), 1u);
+}
+
+TEST_F(RunSoonTest, UserLevelWorkWaitsForTheUserActor) {
+  Semaphore_RunSoon(true, Proc(), 9);
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kDispatchObjectMethod);
+  ObjectMethod(object.Value(), OperationNumber(0x30));
+  EXPECT_TRUE(gRuns.empty());
+  Semaphore_CheckPendingRun(true);
+  EXPECT_EQ(gRuns, (std::vector<ArgumentWord>{9}));
+}
+
+TEST_F(RunSoonTest, AFullQueueMergesRequests) {
+  for (ArgumentWord p = 1; p <= 16; ++p) ASSERT_TRUE(runSoonQueue.Add(Proc(), p));
+  EXPECT_TRUE(runSoonQueue.Add(Proc(), 3));   // same as entry 3: it runs once more
+  ClearDebugLog();
+  EXPECT_FALSE(runSoonQueue.Add(Proc(), 17));  // no duplicate to free
+  EXPECT_TRUE(DebugLogContains("Not enough entries in RunQueue"));
+  Semaphore_CheckPendingRun(false);
+  std::vector<ArgumentWord> expected;
+  for (ArgumentWord p = 16; p >= 1; --p) {
+    expected.push_back(p);
+    if (p == 3) expected.push_back(3);
+  }
+  EXPECT_EQ(gRuns, expected);
+}
+
+TEST_F(RunSoonTest, AFullQueueFreesTheSlotOfADuplicate) {
+  for (ArgumentWord p = 1; p <= 15; ++p) ASSERT_TRUE(runSoonQueue.Add(Proc(), p));
+  ASSERT_TRUE(runSoonQueue.Add(Proc(), 2));   // 16 entries: 1..15, 2
+  ASSERT_TRUE(runSoonQueue.Add(Proc(), 2));   // merged into the first 2
+  ASSERT_TRUE(runSoonQueue.Add(Proc(), 20));  // the later 2 gives up its slot
+  EXPECT_EQ(runSoonQueue.entries[15].parameters, 20u);
+  EXPECT_EQ(runSoonQueue.entries[1].count, 2u);
+  Semaphore_CheckPendingRun(false);
+  EXPECT_EQ(gRuns.front(), 20u);
+  EXPECT_EQ(std::count(gRuns.begin(), gRuns.end(), ArgumentWord(2)), 3);
+}
+
+TEST_F(RunSoonTest, TheRunSoonIntrinsicTakesATransitionVector) {
+  TransitionVector proc = Proc();
+  NativeCodeTable::Call(SystemRoutineCode::kSemaphore_RunSoon, 0,
+                        Arguments(reinterpret_cast<uintptr_t>(&proc), 5), 0);
+  EXPECT_TRUE(NativeCodeTable::Call(SystemRoutineCode::kSemaphore_RunningSoon, 0, {}, 0) == 0);
+  ObjectMethod(object.Value(), OperationNumber(0x30));
+  EXPECT_EQ(gRuns, (std::vector<ArgumentWord>{5}));
+}
+
+}  // namespace
