@@ -1,6 +1,8 @@
 #include "TestSupport/Subprocess.h"
 
 #include <cerrno>
+#include <future>
+#include <map>
 #include <cstdlib>
 #include <csignal>
 #include <cstring>
@@ -9,6 +11,8 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace testsupport {
 namespace {
@@ -64,8 +68,17 @@ void Pump(int inFd, const std::string& input, int outFd, int errFd, RunResult& r
 
 std::string ProgramPath(const std::string& name) { return std::string(TAVEL_BIN_DIR) + "/" + name; }
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-              const RunOptions& options) {
+namespace {
+
+struct Child {
+  pid_t pid = -1;
+  int in = -1, out = -1, err = -1;
+};
+
+// Forks and executes the program with its pipes. Everything the child needs
+// is prepared before the fork, so the child only calls async-signal-safe
+// functions: the tests may run threads (a serial peer) while it starts.
+Child Spawn(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
   int in[2], out[2], err[2];
   CheckedPipe(in);
   CheckedPipe(out);
@@ -77,6 +90,19 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
+  std::map<std::string, std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    auto equals = entry.find('=');
+    if (equals != std::string::npos) environment[entry.substr(0, equals)] = entry.substr(equals + 1);
+  }
+  for (auto& [name, value] : options.env) environment[name] = value;
+  std::vector<std::string> entries;
+  for (auto& [name, value] : environment) entries.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& e : entries) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -84,22 +110,57 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
-    for (auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
-    ::execv(program.c_str(), argv.data());
+    ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
   signal(SIGPIPE, SIG_IGN);
+  return {pid, in[1], out[0], err[0]};
+}
 
+RunResult Collect(const Child& child, const std::string& input) {
   RunResult result;
-  Pump(in[1], options.input, out[0], err[0], result);
+  Pump(child.in, input, child.out, child.err, result);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+              const RunOptions& options) {
+  return Collect(Spawn(program, args, options), options.input);
+}
+
+struct StartedProgram::Impl {
+  Child child;
+  std::string input;
+  std::future<RunResult> result;
+};
+
+StartedProgram::StartedProgram(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+StartedProgram::StartedProgram(StartedProgram&&) noexcept = default;
+StartedProgram& StartedProgram::operator=(StartedProgram&&) noexcept = default;
+
+StartedProgram::~StartedProgram() {
+  if (impl_ && impl_->result.valid()) impl_->result.wait();
+}
+
+RunResult StartedProgram::Wait() { return impl_->result.get(); }
+
+StartedProgram StartProgram(const std::string& program, const std::vector<std::string>& args,
+                            const RunOptions& options) {
+  auto impl = std::make_unique<StartedProgram::Impl>();
+  impl->child = Spawn(program, args, options);
+  impl->input = options.input;
+  StartedProgram::Impl* raw = impl.get();
+  raw->result = std::async(std::launch::async, [raw] { return Collect(raw->child, raw->input); });
+  return StartedProgram(std::move(impl));
 }
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,27 @@ std::string ProgramPath(const std::string& name);
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options = {});
+
+// A program started by StartProgram; its input is fed and its output
+// collected in the background while the test goes on (with a peer on a
+// serial line, say). Destroying it waits for the program to end.
+class StartedProgram {
+ public:
+  struct Impl;
+  explicit StartedProgram(std::unique_ptr<Impl> impl);
+  StartedProgram(StartedProgram&&) noexcept;
+  StartedProgram& operator=(StartedProgram&&) noexcept;
+  ~StartedProgram();
+
+  // Waits for the program to end; call once.
+  RunResult Wait();
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Starts the program as RunProgram does, without waiting for it.
+StartedProgram StartProgram(const std::string& program, const std::vector<std::string>& args,
+                            const RunOptions& options = {});
 
 }  // namespace testsupport

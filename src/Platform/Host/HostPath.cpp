@@ -28,6 +28,20 @@ char CurrentDrive() {
   return drive.empty() ? 'C' : drive[0];
 }
 
+// An absolute host path in a form that HostPath maps back to it: relative to
+// the current drive's root when it lies there, else on a drive that has no
+// mapping (whose root is the host's root).
+std::string RootedTypedPath(const std::string& host) {
+  std::string root = DriveRoot(CurrentDrive());
+  if (root.empty()) return host;
+  if (host == root) return "/";
+  if (host.compare(0, root.size(), root) == 0 && host[root.size()] == '/')
+    return host.substr(root.size());
+  for (char letter = 'Z'; letter >= 'A'; --letter)
+    if (DriveRoot(letter).empty()) return std::string(1, letter) + ":" + host;
+  return host;
+}
+
 }  // namespace
 
 std::string HostPath(std::string_view typed) {
@@ -44,6 +58,7 @@ std::string HostPath(std::string_view typed) {
   } else if (!typed.empty() && typed[0] == '\\' && !(typed.size() > 1 && typed[1] == '\\')) {
     host = DriveRoot(CurrentDrive());
   }
+  if (!host.empty() && typed == "\\") return host;  // the root of a mapped drive
   host.append(typed);
   std::replace(host.begin(), host.end(), '\\', '/');
   return host;
@@ -51,6 +66,7 @@ std::string HostPath(std::string_view typed) {
 
 std::string TypedPath(std::string_view host) {
   std::string typed(host);
+  if (!typed.empty() && typed[0] == '/') typed = RootedTypedPath(typed);
   std::replace(typed.begin(), typed.end(), '/', '\\');
   return typed;
 }

@@ -21,7 +21,8 @@ namespace Host {
 std::string HostPath(std::string_view typed);
 
 // The reverse for paths that come from the host (a program's own argv[0], a
-// working directory): '/' becomes '\'.
+// working directory): '/' becomes '\', and an absolute path is written so
+// that HostPath gives it back whatever the drive settings are.
 std::string TypedPath(std::string_view host);
 
 }  // namespace Host

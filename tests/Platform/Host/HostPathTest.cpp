@@ -20,6 +20,7 @@ class HostPathTest : public ::testing::Test {
     unsetenv("TAVEL_DRIVE_D");
     unsetenv("TAVEL_DRIVE_C");
     unsetenv("TAVEL_CURRENTDRIVE");
+    unsetenv("TAVEL_DRIVE_Z");
   }
   void TearDown() override { unsetenv("TAVEL_SETTINGS_FILE"); }
   testsupport::TempDir dir;
@@ -50,6 +51,18 @@ TEST_F(HostPathTest, RootedPathLiesOnTheCurrentDrive) {
 
 TEST_F(HostPathTest, TypedPathTurnsSlashesBack) {
   EXPECT_EQ(Host::TypedPath("/usr/bin/tool"), "\\usr\\bin\\tool");
+  EXPECT_EQ(Host::TypedPath("rel/x"), "rel\\x");
+}
+
+TEST_F(HostPathTest, TypedPathOfAnAbsolutePathMapsBackUnderAnyCurrentDrive) {
+  setenv("TAVEL_DRIVE_C", "/c-root", 1);
+  setenv("TAVEL_DRIVE_Z", "/z-root", 1);
+  for (const char* host : {"/c-root/a/b", "/c-root", "/elsewhere/x", "/c-rootless/y"}) {
+    std::string typed = Host::TypedPath(host);
+    EXPECT_EQ(Host::HostPath(typed), host) << typed;
+  }
+  EXPECT_EQ(Host::TypedPath("/c-root/a"), "\\a");
+  EXPECT_EQ(Host::TypedPath("/elsewhere/x"), "Y:\\elsewhere\\x");
 }
 
 TEST_F(HostPathTest, SettingsFileIsReadWhenTheEnvironmentIsSilent) {

@@ -73,7 +73,9 @@ size_t readScannerInput(char* buffer, size_t max, bool interactive) {
       return 1;
     }
   }
-  size_t asked = max - 1;  // room for the newline of a short read
+  // Room for the newline of a short read, unless the buffer has room for
+  // one byte only.
+  size_t asked = max > 1 ? max - 1 : 1;
   size_t got = std::fread(buffer, 1, asked, stream);
   if (got == 0) {
     if (std::ferror(stream)) scannerFatalError("input in flex scanner failed");
@@ -81,7 +83,7 @@ size_t readScannerInput(char* buffer, size_t max, bool interactive) {
   }
   bool shortRead = got < asked;
   if (!entry->binary) got = dropCarriageReturns(buffer, got);
-  if (shortRead) buffer[got++] = '\n';
+  if (shortRead && got < max) buffer[got++] = '\n';
   return got;
 }
 

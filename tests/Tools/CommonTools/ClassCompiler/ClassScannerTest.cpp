@@ -206,6 +206,30 @@ TEST_F(ClassScannerTest, IncludedFiles) {
   EXPECT_EQ(unclosed.errors, "Error: matching #endif not found for #ifdef variable Q\n");
 }
 
+TEST_F(ClassScannerTest, FileOfManyBufferRefills) {
+  std::string text, expected;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "n" + std::to_string(i * 7919);
+    text += name + (i % 10 == 9 ? "\r\n" : " ");
+    expected += "a.cdef:" + std::to_string(i / 10 + 1) + ": NAME " + name + "\n";
+  }
+  Dump d = Scan({{"a.cdef", text}});
+  EXPECT_EQ(d.errors, "");
+  EXPECT_EQ(d.tokens, expected);
+}
+
+TEST_F(ClassScannerTest, TokenTextPool) {
+  // Texts are kept in a pool of 8 KB that is reused from its start.
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += "name" + std::to_string(i) + " ";
+  Dump d = Scan({{"a.cdef", many + "\n" + std::string(9000, 'n') + " tail\n"}});
+  EXPECT_EQ(d.errors, "DIR/a.cdef (2) : Error: token longer than 8191 characters\n");
+  EXPECT_NE(d.tokens.find("a.cdef:1: NAME name1999\n"), std::string::npos);
+  EXPECT_NE(d.tokens.find("a.cdef:2: NAME " + std::string(8191, 'n') + "\n"), std::string::npos)
+      << "the long name is cut to what the pool holds";
+  EXPECT_NE(d.tokens.find("a.cdef:2: NAME tail\n"), std::string::npos);
+}
+
 TEST_F(ClassScannerTest, TooManyNestedFiles) {
   Dump d = Scan({{"a.cdef", "#include \"a.cdef\"\n"}});
   EXPECT_EQ(d.status, 1);

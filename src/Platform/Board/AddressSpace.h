@@ -1,0 +1,44 @@
+// The host's reservation of the system's 32-bit address space.
+//
+// The whole 4 GiB is reserved once, inaccessible, when the program is loaded
+// (before the ordinary static initialisers run); the windows of
+// AddressSpaceLayout.h are committed readable and writable, and everything
+// else stays unmapped so that a stray access faults. A host pointer is the
+// base of the reservation plus the address; only the memory API
+// (SimulatedMemory.h) and host stand-ins that hand memory to host services
+// (actor stacks) turn addresses into host pointers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+
+namespace Board {
+
+// The first byte of the reservation, made (with the windows committed) when
+// the program is loaded; a host that cannot reserve 4 GiB of address space
+// stops the program there.
+#if !defined(TAVEL_ADDRESS_SPACE_DEFINES_BASE)
+extern std::byte* const gMemoryBase asm("TavelSimulatedMemoryBase");
+#endif
+
+class AddressSpace {
+ public:
+  // Whether the byte at the address is committed (reading it does not fault).
+  static bool IsCommitted(Address address);
+  // The window that holds the address, committed part or not; nullptr in a guard.
+  static const Window* WindowOf(Address address);
+
+  // The simulated RAM: the committed start of the main RAM window.
+  static uint32_t MainRAMSize();
+  // Commits `bytes` (a multiple of 64 KiB, at most the window) from the start
+  // of main RAM and returns the rest of the window to the guard.
+  static void SetMainRAMSize(uint32_t bytes);
+
+  // Every byte of the window reads 0 again, as after the board first powers on.
+  static void Clear(const Window& window);
+};
+
+}  // namespace Board

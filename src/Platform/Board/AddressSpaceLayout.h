@@ -1,0 +1,108 @@
+// The layout of the system's 32-bit address space: every window the board
+// stand-in commits, and the fixed addresses inside them. This is the one
+// place that says where things live.
+//
+// The host reserves the whole 4 GiB once and commits only the windows below;
+// everything between them stays unmapped, so a stray access faults at once.
+// Every window that can hold locators lies below 0x80000000, because a usable
+// reference has bit 31 clear ((value AND 0x80000007) = 4); values with bit 31
+// set are ROM-relative references and IDs, and the upper half of the space
+// holds only device registers, which the board stand-ins answer for and which
+// are never mapped.
+//
+//   0x00000000 .. 0x00000FFF  low memory (one page)
+//       0x000 .. 0x3FF          constants (the first 1024 bytes, write-protected
+//                               outside UnprotectConstants/ProtectConstants)
+//       0x100 .. 0x17F            the vault (128 bytes, checksummed)
+//       0x180 .. 0x1FF            across-boot parameters (128 bytes)
+//       0x400 .. 0xFFF          low globals
+//   0x00001000 .. 0x0000FFFF  guard (catches small offsets from low addresses)
+//   0x00010000 .. 0x0001FFFF  system globals block
+//   0x00020000 .. 0x00FFFFFF  guard
+//   0x01000000 .. 0x01FFFFFF  main RAM window; the simulated RAM (4 MB by
+//                             default, 2 MB by a setting) is committed from its
+//                             start, the rest of the window stays a guard
+//   0x02000000 .. 0x0FFFFFFF  guard
+//   0x10000000 .. 0x17FFFFFF  actor-stack arena (host stacks, so that a stack
+//                             address fits a 32-bit field)
+//   0x18000000 .. 0x1FFFFFFF  guard
+//   0x20000000 .. 0x23FFFFFF  card window, slot 1
+//   0x24000000 .. 0x27FFFFFF  guard
+//   0x28000000 .. 0x2BFFFFFF  card window, slot 2
+//   0x2C000000 .. 0x3FFFFFFF  guard
+//   0x40000000 .. 0x41FFFFFF  ROM image
+//   0x42000000 .. 0xFFFFFFFF  guard; device registers (0xB0C00000 memory
+//                             controller, 0xFF000010 break module) are answered
+//                             by the board stand-ins, never mapped
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+
+namespace Board {
+
+struct Window {
+  const char* name;
+  Address base;
+  uint32_t size;  // bytes reserved for the window; the committed part may be smaller
+
+  constexpr Address End() const { return base + size; }
+  constexpr bool Contains(Address a) const { return a >= base && a - base < size; }
+};
+
+inline constexpr Window kLowMemory{"low memory", Address(0x00000000), 0x00001000};
+inline constexpr Window kSystemGlobals{"system globals", Address(0x00010000), 0x00010000};
+inline constexpr Window kMainRAM{"main RAM", Address(0x01000000), 0x01000000};
+inline constexpr Window kActorStackArena{"actor stacks", Address(0x10000000), 0x08000000};
+inline constexpr Window kCardSlot1{"card slot 1", Address(0x20000000), 0x04000000};
+inline constexpr Window kCardSlot2{"card slot 2", Address(0x28000000), 0x04000000};
+inline constexpr Window kROMImage{"ROM image", Address(0x40000000), 0x02000000};
+
+inline constexpr std::array<Window, 7> kWindows{kLowMemory,   kSystemGlobals, kMainRAM,
+                                               kActorStackArena, kCardSlot1,  kCardSlot2,
+                                               kROMImage};
+
+// Simulated RAM sizes of the simulator (a setting chooses the smaller one).
+inline constexpr uint32_t kDefaultMainRAMSize = 4 * 1024 * 1024;
+inline constexpr uint32_t kSmallMainRAMSize = 2 * 1024 * 1024;
+
+// Fixed addresses of low memory.
+inline constexpr Address kConstantsBase{0x00000000};
+inline constexpr uint32_t kConstantsSize = 1024;
+inline constexpr Address kVaultAddress{0x00000100};
+inline constexpr uint32_t kVaultSize = 128;
+inline constexpr Address kAcrossBootParametersAddress{0x00000180};
+inline constexpr uint32_t kAcrossBootParametersSize = 128;
+inline constexpr Address kLowGlobalsBase{0x00000400};
+
+// Slots of the system globals block. A slot, once given, keeps its address:
+// the block survives warm resets with the rest of simulated RAM.
+inline constexpr Address kBringupStageAddress = kSystemGlobals.base + 0;  // one byte
+
+// Device register blocks (never mapped).
+inline constexpr Address kMemoryControllerRegisters{0xB0C00000};
+inline constexpr Address kBreakpointModuleRegisters{0xFF000010};
+
+// Every window lies on a 64 KiB boundary except the first page, so that the
+// guards hold on hosts with pages of up to 64 KiB (low memory and its guard
+// need 4 KiB pages).
+static_assert(kLowMemory.base.Value() == 0);
+static_assert(kVaultAddress.Value() == 0x100 && kVaultAddress + kVaultSize == Address(0x180));
+static_assert(kAcrossBootParametersAddress + kAcrossBootParametersSize <= kLowGlobalsBase);
+static_assert(kConstantsSize == 0x400);
+static_assert(kDefaultMainRAMSize <= kMainRAM.size);
+
+// Windows that may hold locators must lie below 2^31, and windows must not
+// overlap; checked once over the table.
+constexpr bool WindowsAreOrderedAndLow() {
+  for (size_t i = 0; i < kWindows.size(); ++i) {
+    if (uint64_t(kWindows[i].base.Value()) + kWindows[i].size > 0x80000000ull) return false;
+    if (i > 0 && kWindows[i - 1].End() > kWindows[i].base) return false;
+  }
+  return true;
+}
+static_assert(WindowsAreOrderedAndLow());
+
+}  // namespace Board

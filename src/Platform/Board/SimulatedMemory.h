@@ -1,0 +1,89 @@
+// The memory API: the only way C++ code reads and writes simulated memory.
+//
+// Simulated memory is big-endian in every build, as the system's stored bytes
+// are defined in that order: Store32(X, 0x01020304) leaves the bytes 01 02 03
+// 04 at X..X+3 on every host. Records are read and written through small
+// typed views built on these functions, never by casting host pointers.
+//
+// Every store passes the store hook (StoreHook.h) first; a doubleword copy is
+// two word stores, so a power loss can fall between its halves, as on the
+// device.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "Platform/Board/Address.h"
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/StoreHook.h"
+
+namespace Board {
+
+inline std::byte* HostPointer(Address address) { return gMemoryBase + address.Value(); }
+
+namespace detail {
+
+inline uint16_t BigEndian16(uint16_t v) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap16(v);
+  return v;
+}
+
+inline uint32_t BigEndian32(uint32_t v) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap32(v);
+  return v;
+}
+
+}  // namespace detail
+
+inline uint8_t Load8(Address address) {
+  return std::to_integer<uint8_t>(*HostPointer(address));
+}
+
+inline uint16_t Load16(Address address) {
+  uint16_t v;
+  std::memcpy(&v, HostPointer(address), sizeof v);
+  return detail::BigEndian16(v);
+}
+
+inline uint32_t Load32(Address address) {
+  uint32_t v;
+  std::memcpy(&v, HostPointer(address), sizeof v);
+  return detail::BigEndian32(v);
+}
+
+inline void Store8(Address address, uint8_t value) {
+  BeforeStore(address, 1);
+  *HostPointer(address) = std::byte{value};
+}
+
+inline void Store16(Address address, uint16_t value) {
+  BeforeStore(address, 2);
+  uint16_t v = detail::BigEndian16(value);
+  std::memcpy(HostPointer(address), &v, sizeof v);
+}
+
+inline void Store32(Address address, uint32_t value) {
+  BeforeStore(address, 4);
+  uint32_t v = detail::BigEndian32(value);
+  std::memcpy(HostPointer(address), &v, sizeof v);
+}
+
+// Copies the 8 bytes at `from` to `to` as two word stores, first word first.
+// The bytes keep their order; no byte swapping is involved.
+inline void CopyDoubleWord(Address from, Address to) {
+  uint32_t words[2];
+  std::memcpy(words, HostPointer(from), sizeof words);
+  BeforeStore(to, 4);
+  std::memcpy(HostPointer(to), &words[0], 4);
+  BeforeStore(to + 4, 4);
+  std::memcpy(HostPointer(to + 4), &words[1], 4);
+}
+
+// Copies bytes out to a host buffer (reads pass no hook).
+inline void ReadBytes(Address from, void* to, uint32_t count) {
+  if (count != 0) std::memcpy(to, HostPointer(from), count);
+}
+
+}  // namespace Board

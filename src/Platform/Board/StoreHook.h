@@ -1,0 +1,78 @@
+// The one store hook: every store into simulated memory calls BeforeStore
+// first (the memory API in SimulatedMemory.h does; nothing else may write
+// simulated memory).
+//
+// Test harness. With TAVEL_BOARD_HARNESS=1 the hook carries
+//   - the power-loss injector: ArmPowerLoss(n) lets n more stores reach
+//     memory; the power fails at the store after them, which is not made, and
+//     PowerLoss is thrown from it;
+//   - masked sections: while interrupts are masked (MaskAllInterrupts ...
+//     RestoreMode, ProcessorMode.h) a loss that comes due is held back: the
+//     section's stores all reach memory and RestoreMode throws the loss when
+//     it unmasks interrupts;
+//   - a store counter, so that a test can size an operation before cutting it
+//     off at each of its stores;
+// and the named reset points of ResetPoint.h count down. The write protection
+// of protected regions will check here too.
+//
+// Because a loss is thrown from the store that meets it, code that stores
+// into simulated memory must not be declared noexcept.
+//
+// Which build carries it: the library Platform_Board is compiled with
+// TAVEL_BOARD_HARNESS=1 and hands the definition to everything that links it
+// (the system's libraries, their tests, the simulator). The library
+// Platform_BoardRelease is the same code with TAVEL_BOARD_HARNESS=0: the hook
+// is an empty inline function, a store is a plain byte-swapped host store,
+// and the harness functions below do not exist. The benchmark and the device
+// build use the release variant; one program never links both.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+
+#if !defined(TAVEL_BOARD_HARNESS)
+#error "TAVEL_BOARD_HARNESS is not defined: link Platform_Board or Platform_BoardRelease"
+#endif
+
+namespace Board {
+
+// The power failed. Deliberately not derived from std::exception, so that no
+// handler of the system's own failures can swallow it: it unwinds to the
+// host's top level, which keeps simulated RAM and boots again.
+struct PowerLoss {};
+
+#if TAVEL_BOARD_HARNESS
+
+// True while the injector is armed, a loss is held back or stores are
+// counted; the inline test keeps unwatched stores cheap.
+extern bool gStoreHookWatching;
+void StoreHookSlowPath(Address address, uint32_t width);
+
+inline void BeforeStore(Address address, uint32_t width) {
+  if (gStoreHookWatching) [[unlikely]]
+    StoreHookSlowPath(address, width);
+}
+
+// Lets `storesBeforeLoss` more stores reach memory; the next one fails.
+void ArmPowerLoss(uint64_t storesBeforeLoss);
+void DisarmPowerLoss();  // also forgets a loss held back by a masked section
+bool PowerLossArmed();
+// A loss came due inside a masked section and waits for its end.
+bool PowerLossHeldBack();
+
+// Counts the stores that reach memory from now on.
+void StartCountingStores();
+uint64_t StoresCounted();
+void StopCountingStores();
+
+// Called by RestoreMode when interrupts are unmasked: throws a held-back loss.
+void DeliverHeldBackPowerLoss();
+
+#else
+
+inline void BeforeStore(Address, uint32_t) {}
+
+#endif
+
+}  // namespace Board

@@ -1,0 +1,391 @@
+#include "Platform/Host/HostSerialPort.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostSettings.h"
+
+namespace Host {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::milliseconds;
+
+bool IsComName(std::string_view name) {
+  if (name.size() < 4) return false;
+  for (size_t i = 0; i < 3; ++i)
+    if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return false;
+  return std::all_of(name.begin() + 3, name.end(),
+                     [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+std::optional<speed_t> SpeedCode(uint32_t baud) {
+  switch (baud) {
+    case 50: return B50;
+    case 75: return B75;
+    case 110: return B110;
+    case 134: return B134;
+    case 150: return B150;
+    case 200: return B200;
+    case 300: return B300;
+    case 600: return B600;
+    case 1200: return B1200;
+    case 1800: return B1800;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    case 460800: return B460800;
+    case 921600: return B921600;
+    default: return std::nullopt;
+  }
+}
+
+tcflag_t CharacterSize(int dataBits) {
+  switch (dataBits) {
+    case 5: return CS5;
+    case 6: return CS6;
+    case 7: return CS7;
+    default: return CS8;
+  }
+}
+
+tcflag_t ParityFlags(char parity) {
+  switch (parity) {
+    case 'E': return PARENB;
+    case 'O': return PARENB | PARODD;
+    case 'M': return PARENB | PARODD | CMSPAR;
+    case 'S': return PARENB | CMSPAR;
+    default: return 0;
+  }
+}
+
+// Milliseconds left until `end` for poll, rounded up so a poll never wakes early.
+int PollMilliseconds(std::optional<Clock::time_point> end) {
+  if (!end) return -1;
+  auto left = *end - Clock::now();
+  if (left <= Clock::duration::zero()) return 0;
+  auto ms = std::chrono::ceil<Milliseconds>(left).count();
+  return static_cast<int>(std::min<long long>(ms, 1 << 30));
+}
+
+std::optional<Clock::time_point> Earliest(std::optional<Clock::time_point> a,
+                                          std::optional<Clock::time_point> b) {
+  if (!a) return b;
+  if (!b) return a;
+  return std::min(*a, *b);
+}
+
+std::optional<Clock::time_point> TotalDeadline(Clock::time_point start, uint32_t multiplier,
+                                               uint32_t constant, size_t count) {
+  if (multiplier == 0 && constant == 0) return std::nullopt;
+  uint64_t total = static_cast<uint64_t>(multiplier) * count + constant;
+  return start + Milliseconds(total);
+}
+
+std::optional<Clock::time_point> WaitDeadline(Clock::time_point start, std::optional<uint32_t> waitMs) {
+  if (!waitMs) return std::nullopt;
+  return start + Milliseconds(*waitMs);
+}
+
+// Waits until the transmit queue of `fd` is empty, or `end` passes (false).
+bool WaitUntilSent(int fd, std::optional<Clock::time_point> end) {
+  for (;;) {
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
+    if (end && Clock::now() >= *end) return false;
+    ::poll(nullptr, 0, 1);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> SerialDevicePath(std::string_view name) {
+  if (!IsComName(name)) return std::string(name);
+  std::string key = "COM";
+  key.append(name.substr(3));
+  return Setting(key);
+}
+
+SerialPort::~SerialPort() { Close(); }
+
+bool SerialPort::Fail(int error) {
+  error_ = error;
+  return false;
+}
+
+bool SerialPort::Open(std::string_view name) {
+  Close();
+  auto path = SerialDevicePath(name);
+  if (!path) return Fail(ENOENT);
+  int fd = ::open(path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Fail(errno);
+  int error = 0;
+  termios line{};
+  if (!::isatty(fd)) {
+    error = ENOTTY;
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno == EWOULDBLOCK ? EBUSY : errno;
+  } else if (::ioctl(fd, TIOCEXCL) != 0 || ::tcgetattr(fd, &line) != 0) {
+    error = errno;
+  } else {
+    ::cfmakeraw(&line);
+    line.c_cflag |= CLOCAL | CREAD;
+    line.c_cflag &= ~HUPCL;
+    line.c_cc[VMIN] = 0;
+    line.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd, TCSANOW, &line) != 0) error = errno;
+  }
+  if (error) {
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+    return Fail(error);
+  }
+  struct stat st{};
+  ::fstat(fd, &st);
+  unsigned major = ::major(st.st_rdev);
+  pseudo_ = (major >= 136 && major <= 143) || path->rfind("/dev/pts/", 0) == 0;
+  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake_ < 0) {
+    int failure = errno;
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+    return Fail(failure);
+  }
+  fd_ = fd;
+  path_ = *path;
+  error_ = 0;
+  timeouts_ = {};
+  inBreak_ = false;
+  Trace("open " + path_);
+  return true;
+}
+
+void SerialPort::Close() {
+  if (fd_ < 0) return;
+  if (inBreak_) ClearBreak();
+  // Exclusive use would otherwise outlive this descriptor while another
+  // holds the device open, and refuse the next open of it.
+  ::ioctl(fd_, TIOCNXCL);
+  ::close(fd_);
+  ::close(wake_);
+  fd_ = -1;
+  wake_ = -1;
+  Trace("close");
+}
+
+bool SerialPort::Configure(const SerialLineSettings& settings) {
+  if (fd_ < 0) return Fail(EBADF);
+  auto speed = SpeedCode(settings.baud);
+  if (!speed) return Fail(EINVAL);
+  termios line{};
+  if (::tcgetattr(fd_, &line) != 0) return Fail(errno);
+  ::cfmakeraw(&line);
+  line.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | HUPCL | CRTSCTS);
+  line.c_cflag |= CLOCAL | CREAD | CharacterSize(settings.dataBits) | ParityFlags(settings.parity);
+  if (settings.stopTenths > 10) line.c_cflag |= CSTOPB;
+  if (settings.parity != 'N') line.c_iflag |= INPCK;
+  if (settings.softwareFlowControl) line.c_iflag |= IXON | IXOFF;
+  if (settings.ctsOutputFlow) line.c_cflag |= CRTSCTS;
+  line.c_cc[VMIN] = 0;
+  line.c_cc[VTIME] = 0;
+  if (::cfsetispeed(&line, *speed) != 0 || ::cfsetospeed(&line, *speed) != 0) return Fail(EINVAL);
+  if (::tcsetattr(fd_, TCSANOW, &line) != 0) return Fail(errno);
+  Trace("configure " + DescribeSerialLine(settings));
+  error_ = 0;
+  return SetModemLine(TIOCM_DTR, settings.dtrOn || settings.dtrHandshake) && SetModemLine(TIOCM_RTS, settings.rtsOn);
+}
+
+bool SerialPort::SetDtr(bool on) { return SetModemLine(TIOCM_DTR, on); }
+bool SerialPort::SetRts(bool on) { return SetModemLine(TIOCM_RTS, on); }
+
+// A pseudo-terminal has no modem lines; setting them there succeeds and
+// changes nothing.
+bool SerialPort::SetModemLine(int line, bool on) {
+  if (fd_ < 0) return Fail(EBADF);
+  if (pseudo_) return true;
+  if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) != 0) return Fail(errno);
+  return true;
+}
+
+void SerialPort::Interrupt() {
+  if (wake_ < 0) return;
+  uint64_t one = 1;
+  ssize_t ignored = ::write(wake_, &one, sizeof one);
+  (void)ignored;
+}
+
+// Waits for `events` on the port until `end`; answers false when Interrupt
+// was called (the interrupt is consumed), true otherwise.
+bool SerialPort::WaitFor(short events, std::optional<std::chrono::steady_clock::time_point> end, int& error) {
+  pollfd watch[2] = {{fd_, events, 0}, {wake_, POLLIN, 0}};
+  int ready = ::poll(watch, 2, PollMilliseconds(end));
+  if (ready < 0) {
+    if (errno != EINTR) error = errno;
+    return true;
+  }
+  if (watch[1].revents & POLLIN) {
+    uint64_t count = 0;
+    ssize_t ignored = ::read(wake_, &count, sizeof count);
+    (void)ignored;
+    return false;
+  }
+  if (ready > 0 && !(watch[0].revents & events) && (watch[0].revents & (POLLHUP | POLLERR | POLLNVAL))) error = EIO;
+  return true;
+}
+
+// A transfer needs an open port and, for any bytes, a buffer.
+bool SerialPort::Refused(const void* bytes, size_t count, SerialTransfer& result) {
+  if (fd_ >= 0 && (bytes || !count)) return false;
+  result.error = error_ = fd_ < 0 ? EBADF : EFAULT;
+  return true;
+}
+
+SerialTransfer SerialPort::Read(void* buffer, size_t count, std::optional<uint32_t> waitMs) {
+  SerialTransfer result;
+  if (Refused(buffer, count, result) || count == 0) return result;
+  const SerialTimeouts& t = timeouts_;
+  const auto start = Clock::now();
+  const bool immediate = t.readInterval == kNoWait && t.readTotalMultiplier == 0 && t.readTotalConstant == 0;
+  const bool firstByteEnds = t.readInterval == kNoWait && t.readTotalMultiplier == kNoWait &&
+                             t.readTotalConstant != 0 && t.readTotalConstant != kNoWait;
+  const auto total = firstByteEnds ? std::optional(start + Milliseconds(t.readTotalConstant))
+                     : immediate   ? std::nullopt
+                                   : TotalDeadline(start, t.readTotalMultiplier, t.readTotalConstant, count);
+  const auto wait = WaitDeadline(start, waitMs);
+  const bool gapLimit = t.readInterval != 0 && t.readInterval != kNoWait;
+  auto* out = static_cast<unsigned char*>(buffer);
+  Clock::time_point lastByte{};
+  for (;;) {
+    ssize_t got = ::read(fd_, out + result.count, count - result.count);
+    if (got > 0) {
+      result.count += static_cast<size_t>(got);
+      lastByte = Clock::now();
+      if (result.count == count || firstByteEnds) return result;
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno != EAGAIN) {
+      result.error = error_ = errno;
+      return result;
+    }
+    if (immediate) return result;
+    auto end = total;
+    if (gapLimit && result.count > 0) end = Earliest(end, lastByte + Milliseconds(t.readInterval));
+    auto now = Clock::now();
+    if (end && now >= *end) return result;
+    if (wait && now >= *wait) {
+      result.finished = false;
+      return result;
+    }
+    int error = 0;
+    if (!WaitFor(POLLIN, Earliest(end, wait), error)) {
+      result.finished = false;
+      return result;
+    }
+    if (error) {
+      result.error = error_ = error;
+      return result;
+    }
+  }
+}
+
+SerialTransfer SerialPort::Write(const void* data, size_t count, std::optional<uint32_t> waitMs) {
+  SerialTransfer result;
+  if (Refused(data, count, result) || count == 0) return result;
+  const auto start = Clock::now();
+  const auto total = TotalDeadline(start, timeouts_.writeTotalMultiplier, timeouts_.writeTotalConstant, count);
+  const auto wait = WaitDeadline(start, waitMs);
+  const auto* in = static_cast<const unsigned char*>(data);
+  while (result.count < count) {
+    ssize_t put = ::write(fd_, in + result.count, count - result.count);
+    if (put > 0) {
+      result.count += static_cast<size_t>(put);
+      continue;
+    }
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno != EAGAIN) {
+      result.error = error_ = errno;
+      return result;
+    }
+    auto now = Clock::now();
+    if (total && now >= *total) return result;
+    if (wait && now >= *wait) {
+      result.finished = false;
+      return result;
+    }
+    int error = 0;
+    if (!WaitFor(POLLOUT, Earliest(total, wait), error)) {
+      result.finished = false;
+      return result;
+    }
+    if (error) {
+      result.error = error_ = error;
+      return result;
+    }
+  }
+  // Complete only once the bytes have left the host; a caller's wait that
+  // runs out first abandons the write like one still in progress.
+  auto end = Earliest(total, wait);
+  if (!WaitUntilSent(fd_, end) && wait && end == wait) result.finished = false;
+  return result;
+}
+
+bool SerialPort::Flush() {
+  if (fd_ < 0) return Fail(EBADF);
+  // Bytes written to a pseudo-terminal are already with the peer, yet an
+  // output flush there would take them back from it; only input is dropped.
+  if (::tcflush(fd_, pseudo_ ? TCIFLUSH : TCIOFLUSH) != 0) return Fail(errno);
+  return true;
+}
+
+bool SerialPort::SetBreak() {
+  if (fd_ < 0) return Fail(EBADF);
+  if (pseudo_) {
+    unsigned char zero = 0;
+    SerialTransfer sent = Write(&zero, 1, 5000);
+    if (sent.count != 1) return Fail(sent.error ? sent.error : ETIMEDOUT);
+  } else if (::ioctl(fd_, TIOCSBRK) != 0) {
+    return Fail(errno);
+  }
+  ++breaks_;
+  inBreak_ = true;
+  breakStart_ = TickCount();
+  Trace("break set");
+  return true;
+}
+
+bool SerialPort::ClearBreak() {
+  if (fd_ < 0) return Fail(EBADF);
+  if (!pseudo_ && ::ioctl(fd_, TIOCCBRK) != 0) return Fail(errno);
+  uint32_t held = TickCount() - breakStart_;
+  inBreak_ = false;
+  Trace("break clear " + std::to_string(held));
+  return true;
+}
+
+void SerialPort::Trace(const std::string& line) const {
+  auto file = Setting("SerialTrace");
+  if (!file || file->empty()) return;
+  std::ofstream out(*file, std::ios::app);
+  out << line << '\n';
+}
+
+}  // namespace Host

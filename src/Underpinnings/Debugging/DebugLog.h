@@ -1,0 +1,78 @@
+// The debug log of the simulator build: where the system's checks, traces
+// and validation findings are written.
+//
+// A message is formatted printf-style into the one debug message buffer
+// (1024 bytes; while there is none the text is "<debug message unavailable>")
+// and routed: with logging mode 0 to the host debugger output (standard
+// error), otherwise, while debugging is on, as a line of the log. A line is
+// the pending source location, left-justified in 35 columns, then " # " and
+// the text. Tests read the lines written so far with DebugLogLines().
+//
+// The log file "Log", the communications log and the stop in the host
+// debugger belong to the full diagnostics and are not here yet. The device
+// build makes none of these calls.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Boot/PlatformSpecification.h"
+
+// First step of every check and message: the place in the source that
+// reports. Up to four locations are pending; a fifth overwrites the fourth.
+void NoteDebugMessageLocation(const char* sourceFile, uint32_t line);
+
+// A debug warning: a trace, progress or diagnostic line. Recorded; returns 0
+// and never stops the program.
+int DebugWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A debug note: a finding of a validation or consistency walk, which must not
+// stop the walk. Recorded; returns 0.
+int DebugNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Both record through this; returns 0.
+int VDoDebugLog(const char* format, va_list arguments);
+
+// A failed check: notes the location and records "assertion failed: " and
+// the source text of the condition, then prints it to the host debugger
+// output. Returns the message text, valid until the next message.
+const char* ReportFailedCheck(const char* sourceFile, uint32_t line, const char* condition);
+
+// A complaint: like a failed check, with a message of its own.
+const char* ReportComplaint(const char* sourceFile, uint32_t line, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Writes the text and a line end to the host debugger output.
+void PrintDebugMessage(const char* text);
+
+// State owned by the host layer and by the diagnostics.
+uint8_t GetLoggingMode();
+void SetLoggingMode(uint8_t mode);
+bool DebuggingOn();
+void SetDebuggingOn(bool on);
+// While on, every line written to the log is also written to the host
+// debugger output.
+bool EchoToDebugger();
+void SetEchoToDebugger(bool on);
+// The simulated boot reserves the buffer before the memory manager takes the
+// RAM; until then messages read "<debug message unavailable>".
+bool DebugMessageBufferAvailable();
+void SetDebugMessageBufferAvailable(bool available);
+// Skipped by the memory manager's lock checks while a message is composed.
+bool DebugChecksEnabled();
+
+// The log lines written so far (without line ends), oldest first.
+const std::vector<std::string>& DebugLogLines();
+// Whether some line's text (after " # ") contains the given text.
+bool DebugLogContains(const std::string& text);
+void ClearDebugLog();
+
+// Checks an invariant of the simulator build; the device build does not
+// evaluate the condition.
+#define TAVEL_CHECK(condition)                                                  \
+  do {                                                                          \
+    if constexpr (kSimulatorBuild) {                                            \
+      if (!(condition)) ReportFailedCheck(__FILE__, __LINE__, #condition);      \
+    }                                                                           \
+  } while (false)

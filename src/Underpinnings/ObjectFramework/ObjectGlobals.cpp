@@ -1,0 +1,5 @@
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+
+RAMReference objectBeingRenumbered;
+Address classListPtr;
+RAMReference abbreviatedClassList;

@@ -1,0 +1,113 @@
+#include "Platform/Board/SimulatedMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+
+namespace {
+
+using Board::Load16;
+using Board::Load32;
+using Board::Load8;
+using Board::Store16;
+using Board::Store32;
+using Board::Store8;
+
+constexpr Address kX = Board::kMainRAM.base + 0x1000;
+
+class SimulatedMemoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Board::AddressSpace::Clear(Board::kMainRAM); }
+};
+
+TEST_F(SimulatedMemoryTest, WordsAreStoredBigEndianOnEveryHost) {
+  Store32(kX, 0x01020304);
+  EXPECT_EQ(Load8(kX), 0x01);
+  EXPECT_EQ(Load8(kX + 1), 0x02);
+  EXPECT_EQ(Load8(kX + 2), 0x03);
+  EXPECT_EQ(Load8(kX + 3), 0x04);
+  EXPECT_EQ(Load16(kX), 0x0102);
+  EXPECT_EQ(Load16(kX + 2), 0x0304);
+  EXPECT_EQ(Load32(kX), 0x01020304u);
+  // The host bytes themselves are in that order.
+  const std::byte* host = Board::HostPointer(kX);
+  EXPECT_EQ(std::to_integer<int>(host[0]), 0x01);
+  EXPECT_EQ(std::to_integer<int>(host[3]), 0x04);
+}
+
+TEST_F(SimulatedMemoryTest, HalfwordsAndBytesKeepTheirPlaces) {
+  Store16(kX, 0xA1B2);
+  Store8(kX + 2, 0xC3);
+  Store8(kX + 3, 0xD4);
+  EXPECT_EQ(Load32(kX), 0xA1B2C3D4u);
+  // Unaligned words work on the host as well (the device would fault).
+  Store32(kX + 5, 0x11223344);
+  EXPECT_EQ(Load8(kX + 5), 0x11);
+  EXPECT_EQ(Load32(kX + 5), 0x11223344u);
+}
+
+TEST_F(SimulatedMemoryTest, DoubleWordCopyKeepsTheBytesInOrder) {
+  Store32(kX, 0x01020304);
+  Store32(kX + 4, 0x05060708);
+  Board::CopyDoubleWord(kX, kX + 0x100);
+  EXPECT_EQ(Load32(kX + 0x100), 0x01020304u);
+  EXPECT_EQ(Load32(kX + 0x104), 0x05060708u);
+  std::array<uint8_t, 8> bytes{};
+  Board::ReadBytes(kX + 0x100, bytes.data(), 8);
+  EXPECT_EQ(bytes, (std::array<uint8_t, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(SimulatedMemoryTest, ClearingAWindowZeroesIt) {
+  Store32(kX, 0xFFFFFFFF);
+  Board::AddressSpace::Clear(Board::kMainRAM);
+  EXPECT_EQ(Load32(kX), 0u);
+}
+
+struct CommitCase {
+  uint32_t address;
+  bool committed;
+};
+
+class WindowCommitTest : public ::testing::TestWithParam<CommitCase> {};
+
+TEST_P(WindowCommitTest, WindowsAreCommittedAndGapsAreGuards) {
+  EXPECT_EQ(Board::AddressSpace::IsCommitted(Address(GetParam().address)), GetParam().committed)
+      << std::hex << GetParam().address;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, WindowCommitTest,
+    ::testing::Values(CommitCase{0x00000000, true}, CommitCase{0x00000100, true},  // the vault
+                      CommitCase{0x00000FFF, true}, CommitCase{0x00001000, false},
+                      CommitCase{0x00001001, false}, CommitCase{0x0000FFFF, false},
+                      CommitCase{0x00010000, true},                                 // system globals
+                      CommitCase{0x00020000, false}, CommitCase{0x01000000, true},  // main RAM
+                      CommitCase{0x013FFFFF, true},                                 // its last byte (4 MB)
+                      CommitCase{0x01400000, false}, CommitCase{0x10000000, true},  // actor stacks
+                      CommitCase{0x20000000, true}, CommitCase{0x24000000, false},
+                      CommitCase{0x28000000, true}, CommitCase{0x40000000, true},   // ROM
+                      CommitCase{0x42000000, false}, CommitCase{0x7FFFFFFC, false},
+                      CommitCase{0x80000004, false}, CommitCase{0xFF000010, false}));
+
+TEST(MainRAMSizeTest, TheSmallerRAMGuardsTheRestOfTheWindow) {
+  Board::AddressSpace::SetMainRAMSize(Board::kSmallMainRAMSize);
+  EXPECT_TRUE(Board::AddressSpace::IsCommitted(Board::kMainRAM.base + Board::kSmallMainRAMSize - 1));
+  EXPECT_FALSE(Board::AddressSpace::IsCommitted(Board::kMainRAM.base + Board::kSmallMainRAMSize));
+  Board::AddressSpace::SetMainRAMSize(Board::kDefaultMainRAMSize);
+  EXPECT_TRUE(Board::AddressSpace::IsCommitted(Board::kMainRAM.base + Board::kSmallMainRAMSize));
+}
+
+// A stray access into a guard faults instead of reading host memory.
+TEST(GuardDeathTest, ReadingAGuardFaults) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  volatile uint32_t sink = 0;
+  EXPECT_DEATH(sink = Load32(Address(0x1000)), "");
+  EXPECT_DEATH(sink = Load32(Address(0x80000000)), "");
+  (void)sink;
+  EXPECT_DEATH(Store32(Board::kMainRAM.base + Board::kMainRAM.size - 4, 1), "");
+}
+
+}  // namespace

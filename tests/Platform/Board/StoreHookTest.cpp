@@ -1,0 +1,140 @@
+#include "Platform/Board/StoreHook.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/SimulatedMemory.h"
+
+namespace {
+
+constexpr Address kBase = Board::kMainRAM.base + 0x2000;
+constexpr uint32_t kStores = 6;
+
+class StoreHookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Board::AddressSpace::Clear(Board::kMainRAM);
+    Board::DisarmPowerLoss();
+    Board::ResetProcessorMode();
+  }
+  void TearDown() override {
+    Board::DisarmPowerLoss();
+    Board::StopCountingStores();
+    Board::ResetProcessorMode();
+  }
+
+  // Stores 1..count into consecutive words; answers how many were made
+  // before the power failed.
+  static uint32_t StoreWords(uint32_t first, uint32_t count) {
+    uint32_t made = 0;
+    try {
+      for (uint32_t i = first; i < first + count; ++i, ++made) Board::Store32(kBase + 4 * i, i + 1);
+    } catch (const Board::PowerLoss&) {
+    }
+    return made;
+  }
+
+  static uint32_t VisibleWords() {
+    uint32_t visible = 0;
+    while (visible < 64 && Board::Load32(kBase + 4 * visible) == visible + 1) ++visible;
+    return visible;
+  }
+};
+
+TEST_F(StoreHookTest, ALossAtStoreNLeavesExactlyTheFirstNStores) {
+  for (uint32_t n = 0; n <= kStores; ++n) {
+    SCOPED_TRACE(n);
+    Board::AddressSpace::Clear(Board::kMainRAM);
+    Board::ArmPowerLoss(n);
+    bool lost = false;
+    try {
+      for (uint32_t i = 0; i < kStores; ++i) Board::Store32(kBase + 4 * i, i + 1);
+    } catch (const Board::PowerLoss&) {
+      lost = true;
+    }
+    EXPECT_EQ(lost, n < kStores);
+    EXPECT_EQ(VisibleWords(), n);
+    Board::DisarmPowerLoss();
+  }
+}
+
+TEST_F(StoreHookTest, TheLossIsDeliveredOnce) {
+  Board::ArmPowerLoss(0);
+  EXPECT_THROW(Board::Store32(kBase, 1), Board::PowerLoss);
+  EXPECT_FALSE(Board::PowerLossArmed());
+  EXPECT_NO_THROW(Board::Store32(kBase, 1));
+  EXPECT_EQ(Board::Load32(kBase), 1u);
+}
+
+TEST_F(StoreHookTest, InsideAMaskedSectionTheLossArrivesWhenTheSectionEnds) {
+  Board::ArmPowerLoss(1);
+  Board::Store32(kBase, 1);  // the one store before the loss
+  ProcessorModeBits previous = SetSupervisorMode();
+  MaskAllInterrupts();
+  Board::Store32(kBase + 4, 2);  // the loss comes due here and is held back
+  Board::Store32(kBase + 8, 3);
+  EXPECT_TRUE(Board::PowerLossHeldBack());
+  EXPECT_THROW(RestoreMode(previous), Board::PowerLoss);
+  EXPECT_EQ(VisibleWords(), 3u);
+  EXPECT_FALSE(InterruptsMasked());
+  EXPECT_FALSE(Board::PowerLossHeldBack());
+}
+
+TEST_F(StoreHookTest, ANestedSectionHoldsTheLossUntilTheOutermostEnds) {
+  Board::ArmPowerLoss(0);
+  ProcessorModeBits outer = SetSupervisorMode();
+  MaskAllInterrupts();
+  Board::Store32(kBase, 1);
+  ProcessorModeBits inner = SetSupervisorMode();
+  MaskAllInterrupts();
+  Board::Store32(kBase + 4, 2);
+  EXPECT_NO_THROW(RestoreMode(inner));  // still masked: the outer section goes on
+  Board::Store32(kBase + 8, 3);
+  EXPECT_THROW(RestoreMode(outer), Board::PowerLoss);
+  EXPECT_EQ(VisibleWords(), 3u);
+}
+
+TEST_F(StoreHookTest, ASectionWithoutADueLossEndsQuietly) {
+  Board::ArmPowerLoss(10);
+  ProcessorModeBits previous = SetSupervisorMode();
+  MaskAllInterrupts();
+  EXPECT_EQ(StoreWords(0, 3), 3u);
+  EXPECT_NO_THROW(RestoreMode(previous));
+  EXPECT_EQ(StoreWords(3, 10), 7u);  // 10 - 3 more, then the power fails
+}
+
+TEST_F(StoreHookTest, ALossCanFallBetweenTheHalvesOfADoubleWordCopy) {
+  Board::Store32(kBase, 0x11111111);
+  Board::Store32(kBase + 4, 0x22222222);
+  Board::ArmPowerLoss(1);
+  EXPECT_THROW(Board::CopyDoubleWord(kBase, kBase + 0x100), Board::PowerLoss);
+  EXPECT_EQ(Board::Load32(kBase + 0x100), 0x11111111u);
+  EXPECT_EQ(Board::Load32(kBase + 0x104), 0u);
+}
+
+TEST_F(StoreHookTest, CountsTheStoresThatReachMemory) {
+  Board::StartCountingStores();
+  Board::Store8(kBase, 1);
+  Board::Store16(kBase + 2, 2);
+  Board::Store32(kBase + 4, 3);
+  Board::CopyDoubleWord(kBase, kBase + 8);
+  EXPECT_EQ(Board::StoresCounted(), 5u);
+  Board::ArmPowerLoss(0);
+  EXPECT_THROW(Board::Store32(kBase, 0), Board::PowerLoss);
+  EXPECT_EQ(Board::StoresCounted(), 5u);  // the failed store was not made
+  Board::StopCountingStores();
+}
+
+TEST_F(StoreHookTest, ModeBitsAreRestoredAsGiven) {
+  EXPECT_EQ(CurrentProcessorMode(), 0u);
+  ProcessorModeBits previous = SetSupervisorMode();
+  EXPECT_EQ(previous, 0u);
+  EXPECT_EQ(CurrentProcessorMode(), kSupervisorModeBit);
+  MaskAllInterrupts();
+  EXPECT_TRUE(InterruptsMasked());
+  RestoreMode(previous);
+  EXPECT_EQ(CurrentProcessorMode(), 0u);
+}
+
+}  // namespace
