@@ -51,6 +51,23 @@ void emitTable(ByteWeb& web, uint32_t count, const auto& emitElement) {
   }
 }
 
+// Searches through the superclass lists recurse once per level; a cycle of
+// classes in a damaged file ends the tool as a too-deep hierarchy does
+// instead of exhausting the stack.
+class AncestorLevel {
+ public:
+  AncestorLevel() {
+    if (++depth > ClassWalker::kMaximumLevels + 1) fatalError("too many superclass levels");
+  }
+  ~AncestorLevel() { --depth; }
+  AncestorLevel(const AncestorLevel&) = delete;
+  AncestorLevel& operator=(const AncestorLevel&) = delete;
+
+ private:
+  static int depth;
+};
+int AncestorLevel::depth = 0;
+
 }  // namespace
 
 uint8_t storedFlagsA(uint8_t flagsA) {
@@ -270,20 +287,28 @@ void DefinedClassDescriptor::include(Segment& segment) {
   while (!eachMethod.atEnd()) eachMethod.next()->include(segment);
 }
 
-bool DefinedClassDescriptor::inheritsFrom(const char* className, bool inheritsFromOnly) {
-  if (sameName(this, className)) return true;
-  auto inherits = [&](DefinedClassDescriptor* definition) { return definition->inheritsFrom(className, inheritsFromOnly); };
-  if (anyDefinition(inheritsFromList, inherits)) return true;
+// Whether the class or an ancestor is the one sought: inherits-from lists
+// first, then (unless only those count) mixes-in-with and
+// inherits-interface-from lists, the first true answer ending the search.
+template <class IsSought>
+bool inheritsFromAny(DefinedClassDescriptor* item, IsSought isSought, bool inheritsFromOnly) {
+  AncestorLevel level;
+  if (isSought(item)) return true;
+  auto inherits = [&](DefinedClassDescriptor* definition) {
+    return inheritsFromAny(definition, isSought, inheritsFromOnly);
+  };
+  if (anyDefinition(item->inheritsFromList, inherits)) return true;
   if (inheritsFromOnly) return false;
-  return anyDefinition(mixesInWith, inherits) || anyDefinition(inheritsInterfaceFrom, inherits);
+  return anyDefinition(item->mixesInWith, inherits) || anyDefinition(item->inheritsInterfaceFrom, inherits);
+}
+
+bool DefinedClassDescriptor::inheritsFrom(const char* className, bool inheritsFromOnly) {
+  return inheritsFromAny(this, [&](DefinedClassDescriptor* each) { return sameName(each, className); },
+                         inheritsFromOnly);
 }
 
 bool DefinedClassDescriptor::inheritsFrom(ClassDescriptor* other, bool inheritsFromOnly) {
-  if (this == other) return true;
-  auto inherits = [&](DefinedClassDescriptor* definition) { return definition->inheritsFrom(other, inheritsFromOnly); };
-  if (anyDefinition(inheritsFromList, inherits)) return true;
-  if (inheritsFromOnly) return false;
-  return anyDefinition(mixesInWith, inherits) || anyDefinition(inheritsInterfaceFrom, inherits);
+  return inheritsFromAny(this, [&](DefinedClassDescriptor* each) { return each == other; }, inheritsFromOnly);
 }
 
 void DefinedClassDescriptor::computeTracksMemoryManagerMoves() {
@@ -301,6 +326,7 @@ OperationDescriptor* DefinedClassDescriptor::findMethod(const char* operationNam
 }
 
 OperationDescriptor* DefinedClassDescriptor::findDeclared(const char* operationName, DefinedClassDescriptor** owner) {
+  AncestorLevel level;
   ListIterator<OperationDescriptor*> each(operations);
   while (!each.atEnd()) {
     OperationDescriptor* operation = each.next();
@@ -330,6 +356,7 @@ OperationDescriptor* DefinedClassDescriptor::ownMethod(const char* operationName
 }
 
 OperationDescriptor* DefinedClassDescriptor::findInMethods(const char* operationName, DefinedClassDescriptor** owner) {
+  AncestorLevel level;
   if (OperationDescriptor* operation = ownMethod(operationName)) {
     if (!operation->asDefinedOperationDescriptor()) fatalError("Fully defined method %s not found", operationName);
     if (owner) *owner = this;
@@ -344,6 +371,7 @@ OperationDescriptor* DefinedClassDescriptor::findInMethods(const char* operation
 }
 
 OperationDescriptor* DefinedClassDescriptor::findAnywhere(const char* operationName, DefinedClassDescriptor** owner) {
+  AncestorLevel level;
   if (OperationDescriptor* operation = ownMethod(operationName)) {
     if (owner) *owner = this;
     return operation;
@@ -389,6 +417,7 @@ void DefinedClassDescriptor::computeLayout() {
 }
 
 uint32_t DefinedClassDescriptor::fixedFieldsLength() {
+  AncestorLevel level;
   uint32_t length = ownFixedLength;
   anyDefinition(inheritsFromList, [&](DefinedClassDescriptor* d) {
     length += d->fixedFieldsLength();

@@ -42,6 +42,7 @@ MulticodeFile::MulticodeFile(ItemFactory& factory, const uint8_t* contents, uint
   if (version != kMulticodeVersion) {
     reportError("Multicode file %s's version number %d does not match the expected version number %d",
                 path.getName(), static_cast<int>(version), static_cast<int>(kMulticodeVersion));
+    wrongVersion = true;
     return;
   }
   ReadSections(cursor.position(), path);

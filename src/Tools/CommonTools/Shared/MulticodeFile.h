@@ -24,6 +24,8 @@ class MulticodeFile : public ItemLists, public ItemResolver {
   const FilePath& getPath() const { return path; }
   // True when the file was damaged: reported, and its items dropped.
   bool isDamaged() const { return damaged; }
+  // True when the file contributes nothing: damaged, or of another version.
+  bool isRejected() const { return damaged || wrongVersion; }
   // Checks a reference position against its section; reports the file as
   // damaged (once) and answers false when it is out of range.
   bool checkPosition(uint32_t position, uint32_t count);
@@ -59,4 +61,5 @@ class MulticodeFile : public ItemLists, public ItemResolver {
   const uint8_t* base = nullptr;
   bool cursorDamage = false;
   bool damaged = false;
+  bool wrongVersion = false;
 };

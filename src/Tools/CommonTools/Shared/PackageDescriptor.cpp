@@ -4,16 +4,29 @@
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
 #include "Tools/CommonTools/Shared/InterfaceDescriptor.h"
+#include "Tools/CommonTools/Shared/ObjectDescriptor.h"
 #include "Tools/CommonTools/Shared/ItemResolver.h"
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
 #include "Tools/CommonTools/Shared/PackageEntry.h"
 #include "Tools/CommonTools/Shared/PatchDescriptor.h"
 #include "Tools/CommonTools/Shared/RecordCursor.h"
 #include "Tools/CommonTools/Shared/ReferenceList.h"
+#include "Tools/CommonTools/Shared/TypeDescriptor.h"
 
 namespace {
 constexpr uint32_t kEntryRecordBytes = 16;
+
+template <class T>
+void forgetSuperseded(NameDictionary<T*>& dictionary) {
+  List<const char*> names;
+  for (NameDictionaryNode* node = dictionary.firstNode(); node; node = node->next()) {
+    T* item = NameDictionary<T*>::valueOf(node);
+    if (item && item->isSuperseded()) names.append(node->key);
+  }
+  ListIterator<const char*> each(names);
+  while (!each.atEnd()) dictionary.remove(each.next());
 }
+}  // namespace
 
 PackageDescriptor::PackageDescriptor(const char* name) { setName(name); }
 
@@ -109,4 +122,14 @@ void PackageDescriptor::dropSupersededEntries() {
   entries.removeAll();
   ListIterator<PackageEntry*> keep(kept);
   while (!keep.atEnd()) entries.append(keep.next());
+}
+
+void PackageDescriptor::forgetSupersededItems() {
+  forgetSuperseded(classDictionary);
+  forgetSuperseded(indexicalDictionary);
+  forgetSuperseded(interfaceDictionary);
+  forgetSuperseded(objectDictionary);
+  forgetSuperseded(operationDictionary);
+  forgetSuperseded(patchDictionary);
+  forgetSuperseded(typeDictionary);
 }

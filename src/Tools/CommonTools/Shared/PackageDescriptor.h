@@ -40,6 +40,9 @@ class PackageDescriptor : public Item {
   void registerImportedInterfaces();
   // Drops (destroys) the entries marked superseded.
   void dropSupersededEntries();
+  // Takes out of the dictionaries every item marked superseded, before the
+  // segment destroys those items.
+  void forgetSupersededItems();
 
   bool external = false;
   List<PackageEntry*> entries;  // owned

@@ -26,13 +26,12 @@ PackageEntry::PackageEntry(RecordCursor& record) {
 PackageEntry::~PackageEntry() { delete[] keptInterfaceName; }
 
 const char* PackageEntry::interfaceName() {
-  const char* name = interface ? interface->displayName() : "";
-  if (!keptInterfaceName || std::strcmp(keptInterfaceName, name) != 0) {
-    char* copy = new char[std::strlen(name) + 1];
-    std::strcpy(copy, name);
-    delete[] keptInterfaceName;
-    keptInterfaceName = copy;
-  }
+  // Taken once: a dictionary may hold it as its key for as long as the
+  // entry lives, whatever becomes of the interface.
+  if (keptInterfaceName) return keptInterfaceName;
+  if (!interface || !interface->getName()) return "";
+  keptInterfaceName = new char[std::strlen(interface->getName()) + 1];
+  std::strcpy(keptInterfaceName, interface->getName());
   return keptInterfaceName;
 }
 

@@ -606,6 +606,7 @@ void Segment::purgeSuperseded() {
 // Absorbing
 
 void Segment::absorb(MulticodeFile& file) {
+  if (file.isRejected()) return;
   resolveAll(file, file);
   if (file.isDamaged()) {
     file.dropItemsIfDamaged();
@@ -664,7 +665,10 @@ void Segment::absorb(MulticodeFile& file) {
   operationNumberBaseFound = false;
   resolveAll(*this, *this);
   forEach(packages, [](PackageDescriptor* item) { item->registerImportedInterfaces(); });
-  forEach(packages, [](PackageDescriptor* item) { item->dropSupersededEntries(); });
+  forEach(packages, [](PackageDescriptor* item) {
+    item->dropSupersededEntries();
+    item->forgetSupersededItems();
+  });
   purgeSuperseded();
 }
 

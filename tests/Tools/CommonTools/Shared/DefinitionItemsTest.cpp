@@ -144,6 +144,16 @@ TEST(DefinedClassDescriptor, FindMethodStopsOnAnOperationWithoutDefinition) {
               "Fatal error: Fully defined operation Bare not found");
 }
 
+TEST(DefinedClassDescriptor, ACycleOfClassesEndsTheToolInsteadOfTheStack) {
+  PackageDescriptor package("P");
+  DefinedClassDescriptor a(&package, "A"), b(&package, "B");
+  a.inheritsFromList.append(&b);
+  b.inheritsFromList.append(&a);
+  EXPECT_EXIT(a.inheritsFrom("Object", true), ::testing::ExitedWithCode(1), "too many superclass levels");
+  EXPECT_EXIT(a.fixedFieldsLength(), ::testing::ExitedWithCode(1), "too many superclass levels");
+  EXPECT_EXIT(a.findMethod("X", false, false, nullptr), ::testing::ExitedWithCode(1), "too many superclass levels");
+}
+
 TEST(DefinedClassDescriptor, ComputeLayout) {
   Hierarchy h;
   h.object.ownFixedLength = 8;

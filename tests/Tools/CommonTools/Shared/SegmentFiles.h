@@ -1,0 +1,48 @@
+// Test helpers: building segments item by item, writing them as compiled
+// files and absorbing compiled files.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Tools/CommonTools/Shared/ClassDescriptor.h"
+#include "Tools/CommonTools/Shared/FilePath.h"
+#include "Tools/CommonTools/Shared/MulticodeFile.h"
+#include "Tools/CommonTools/Shared/PackageDescriptor.h"
+#include "Tools/CommonTools/Shared/Segment.h"
+#include "Tools/CommonTools/Shared/WebBytes.h"
+
+// A child-process check whose body may hold commas.
+#define IN_CHILD(...) IN_CHILD_PROCESS(([&] __VA_ARGS__)())
+
+using Bytes = std::vector<uint8_t>;
+
+inline const FilePath& OutputPath() {
+  static FilePath path("C:\\out\\x.mc", FilePath("\\"));
+  return path;
+}
+
+inline Bytes Write(Segment& segment) {
+  ByteWeb* web = segment.buildMulticode(OutputPath());
+  Bytes bytes = WebBytes(*web);
+  delete web;
+  return bytes;
+}
+
+inline void Absorb(Segment& segment, const Bytes& bytes, const FilePath& path = OutputPath()) {
+  MulticodeFile file(segment, bytes.data(), static_cast<uint32_t>(bytes.size()), path);
+  segment.absorb(file);
+}
+
+inline PackageDescriptor* AddPackage(Segment& segment, const char* name) {
+  auto* package = new PackageDescriptor(name);
+  segment.appendPackage(package);
+  return package;
+}
+
+template <class T>
+T* AddClass(Segment& segment, T* item) {
+  segment.classes.append(item);
+  segment.addClass(item);
+  return item;
+}
