@@ -1,0 +1,286 @@
+// Kindsmith compiling class definition files: the compiled file it writes,
+// read back through a segment, and the exact diagnostics of bad input.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "CompiledOutput.h"
+#include "TestSupport/Subprocess.h"
+#include "TestSupport/TempDir.h"
+#include "Tools/CommonTools/Shared/FieldDescriptor.h"
+#include "Tools/CommonTools/Shared/FieldsIterator.h"
+#include "Tools/CommonTools/Shared/MethodDescriptor.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Tools/CommonTools/Shared/TypeDescriptor.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::RunResult;
+
+const fs::path kFixtures = fs::path(TAVEL_FIXTURES_DIR) / "ClassCompiler";
+
+class ClassCompileTest : public ::testing::Test {
+ protected:
+  // Copies a fixture (from the fixture directory, or its errors folder)
+  // into the working directory.
+  void Use(const std::string& name, const std::string& folder = "") {
+    fs::copy_file(kFixtures / folder / name, fs::path(dir / name), fs::copy_options::overwrite_existing);
+  }
+  RunResult Compile(std::vector<std::string> args) {
+    testsupport::RunOptions options;
+    options.directory = dir.path().string();
+    options.env = {{"TAVEL_SETTINGS_FILE", dir / "no-settings"}};
+    return testsupport::RunProgram(testsupport::ProgramPath("Kindsmith"), args, options);
+  }
+  // The diagnostic line of a message about a line of a file here.
+  std::string Line(const std::string& file, int line, const std::string& message) {
+    return (dir / file) + " (" + std::to_string(line) + ") : Error: " + message + "\n";
+  }
+  void Load(Segment& segment, const std::string& file) {
+    ASSERT_TRUE(loadCompiledOutput(segment, dir / file));
+    ASSERT_FALSE(errorReported);
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(ClassCompileTest, TheMinimalSystemPackage) {
+  Use("min.cdef");
+  RunResult r = Compile({"-package", "System", "-builtin", "min.cdef"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  std::string bytes = testsupport::ReadFile(dir / "min.cdef.x");
+  const unsigned char head[] = {0x00, 0x00, 0x00, 0x7A, 0x00, 0x04, 0x00, 0x01,
+                                0x00, 0x0C, 0x00, 0x0D, 0x00, 0x0F, 0x00, 0x00};
+  ASSERT_GE(bytes.size(), sizeof head);
+  EXPECT_EQ(bytes.substr(0, sizeof head), std::string(reinterpret_cast<const char*>(head), sizeof head));
+
+  Segment segment;
+  Load(segment, "min.cdef.x");
+  EXPECT_EQ(segment.types.count(), 20u);
+  DefinedClassDescriptor* object = compiledClass(segment, "Object");
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->inheritsFromList.count(), 0u);
+}
+
+TEST_F(ClassCompileTest, AClassTreeGetsItsNumbersLayoutAndWordFormats) {
+  Use("tree.cdef");
+  RunResult r = Compile({"-package", "System", "-builtin", "tree.cdef"});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  Segment segment;
+  Load(segment, "tree.cdef.x");
+  DefinedClassDescriptor* object = compiledClass(segment, "Object");
+  DefinedClassDescriptor* shape = compiledClass(segment, "Shape");
+  DefinedClassDescriptor* circle = compiledClass(segment, "Circle");
+  ASSERT_TRUE(object && shape && circle);
+  EXPECT_EQ(object->getNumber(), 100u);
+  EXPECT_EQ(shape->getNumber(), 104u);
+  EXPECT_EQ(circle->getNumber(), 105u);
+  EXPECT_TRUE(shape->flagsA & kAbstract);
+  EXPECT_FALSE(circle->flagsA & kAbstract);
+
+  struct Lengths {
+    DefinedClassDescriptor* item;
+    uint32_t own, total;
+  };
+  for (const Lengths& each : {Lengths{object, 4, 4}, Lengths{shape, 8, 12}, Lengths{circle, 12, 24}}) {
+    EXPECT_EQ(each.item->ownFixedLength, each.own) << each.item->displayName();
+    EXPECT_EQ(each.item->totalFixedLength, each.total) << each.item->displayName();
+  }
+  // Booleans pack from bit 0; each field after the previous one at its
+  // type's alignment.
+  std::vector<uint32_t> offsets;
+  ListIterator<FieldDescriptor*> fields(shape->fields);
+  while (FieldDescriptor* field = fields.next()) offsets.push_back(field->bitOffset);
+  EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 1, 8, 16, 32}));
+  EXPECT_EQ(circle->fields.at(2)->bitOffset, 32u);
+
+  // Circle's words: Object's flags, Shape's two words, then its own three.
+  FieldsIterator words(circle);
+  words.start(circle);
+  std::vector<uint32_t> formats;
+  for (uint32_t format; (format = words.next()) != kEndSentinel && formats.size() < 10;) formats.push_back(format);
+  EXPECT_EQ(formats, (std::vector<uint32_t>{kIntegerWord, kUnstructuredBytes, kHalfwordFirst, kIntegerWord,
+                                            kIntegerWord, kIntegerWord}));
+
+  // Circle's override is a hand-written method for Shape's operation.
+  ASSERT_EQ(circle->methods.count(), 1u);
+  EXPECT_STREQ(circle->methods.at(1)->operation->displayName(), "Draw");
+}
+
+TEST_F(ClassCompileTest, OwnFieldsMayTakeSixtyFourWordsButNotMore) {
+  Use("size64.cdef");
+  Use("size65.cdef");
+  RunResult exact = Compile({"-package", "System", "-builtin", "size64.cdef"});
+  EXPECT_EQ(exact.status, 0) << exact.err;
+  Segment segment;
+  Load(segment, "size64.cdef.x");
+  ASSERT_NE(compiledClass(segment, "Exact"), nullptr);
+  EXPECT_EQ(compiledClass(segment, "Exact")->ownFixedLength, 256u);
+
+  RunResult over = Compile({"-package", "System", "-builtin", "size65.cdef"});
+  EXPECT_EQ(over.status, 1);
+  EXPECT_EQ(over.err, Line("size65.cdef", 73,
+                           "the size of class Over excceded the maximum field size limit 64 on addition of field "
+                           "word65"));
+  EXPECT_FALSE(fs::exists(dir / "size65.cdef.x"));
+}
+
+TEST_F(ClassCompileTest, AnAttributesAccessorsAreNumberedInPairs) {
+  Use("attributes.cdef");
+  RunResult r = Compile({"-package", "System", "-builtin", "attributes.cdef"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Segment segment;
+  Load(segment, "attributes.cdef.x");
+  OperationDescriptor* getter = compiledOperation(segment, "Color");
+  OperationDescriptor* setter = compiledOperation(segment, "SetColor");
+  ASSERT_TRUE(getter && setter);
+  EXPECT_EQ(getter->operationKind, kAttributeGetter);
+  EXPECT_EQ(setter->operationKind, kAttributeSetter);
+  EXPECT_EQ(getter->getNumber(), 300u);
+  EXPECT_EQ(setter->getNumber(), 301u);
+  // The field with getter and setter flags takes the attribute's method
+  // records as its automatic accessors.
+  DefinedClassDescriptor* brush = compiledClass(segment, "Brush");
+  ASSERT_NE(brush, nullptr);
+  ASSERT_EQ(brush->methods.count(), 2u);
+  EXPECT_EQ(brush->methods.at(1)->accessorKind, kFieldGetter);
+  EXPECT_EQ(brush->methods.at(2)->accessorKind, kFieldSetter);
+  EXPECT_EQ(brush->methods.at(1)->field, brush->fields.at(1));
+}
+
+TEST_F(ClassCompileTest, MixinsWithTheirRequirements) {
+  Use("mixins.cdef");
+  Use("mixin-requirement.cdef");
+  RunResult met = Compile({"-package", "System", "-builtin", "mixins.cdef"});
+  EXPECT_EQ(met.status, 0) << met.err;
+  RunResult unmet = Compile({"-package", "System", "-builtin", "mixin-requirement.cdef"});
+  EXPECT_EQ(unmet.status, 1);
+  EXPECT_EQ(unmet.err, Line("mixin-requirement.cdef", 17,
+                            "Could not find class Document required as mixin requirement for class Printable in "
+                            "class Memo"));
+}
+
+TEST_F(ClassCompileTest, HardWiredNumbers) {
+  for (const char* name : {"numbering-clash.cdef", "hardwire-separate.cdef", "ranges-taken.cdef", "ranges-apart.cdef"})
+    Use(name);
+  RunResult clash = Compile({"-package", "P", "numbering-clash.cdef"});
+  EXPECT_EQ(clash.status, 1);
+  EXPECT_EQ(clash.err, Line("numbering-clash.cdef", 4, "both classes A and B have the same number 2 in interface I "
+                                                       "in package P"));
+  RunResult separate = Compile({"-package", "P", "hardwire-separate.cdef"});
+  EXPECT_EQ(separate.status, 1);
+  EXPECT_EQ(separate.err,
+            Line("hardwire-separate.cdef", 3, "Not allowed to hardwire class numbers in a separate package"));
+  // The first interface's range reaches its highest index, 5 (104).
+  RunResult taken = Compile({"-package", "System", "-builtin", "ranges-taken.cdef"});
+  EXPECT_EQ(taken.status, 1);
+  EXPECT_EQ(taken.err, Line("ranges-taken.cdef", 13, "attempting to define hardcoded number for classes in interface "
+                                                     "Second that has already been taken"));
+  RunResult apart = Compile({"-package", "System", "-builtin", "ranges-apart.cdef"});
+  EXPECT_EQ(apart.status, 0) << apart.err;
+}
+
+TEST_F(ClassCompileTest, IncludedFilesAndConditionals) {
+  Use("include.cdef");
+  Use("include-types.cdefi");
+  RunResult r = Compile({"-package", "System", "-builtin", "-DWITH_ROOT", "include.cdef"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Segment segment;
+  Load(segment, "include.cdef.x");
+  EXPECT_EQ(segment.types.count(), 21u);
+  EXPECT_NE(compiledClass(segment, "Object"), nullptr);
+}
+
+TEST_F(ClassCompileTest, ReadingAnotherCompiledFile) {
+  Use("base.cdef");
+  Use("derived.cdef");
+  Use("read-missing.cdef");
+  ASSERT_EQ(Compile({"-package", "Kit", "base.cdef"}).status, 0);
+  RunResult derived = Compile({"-package", "Kit", "derived.cdef"});
+  ASSERT_EQ(derived.status, 0) << derived.err;
+  Segment segment;
+  Load(segment, "derived.cdef.x");
+  DefinedClassDescriptor* item = compiledClass(segment, "Derived");
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(item->inheritsFromList.count(), 1u);
+  EXPECT_STREQ(item->inheritsFromList.at(1)->displayName(), "Base");
+
+  // A file with the ".cx" ending is taken first.
+  fs::rename(fs::path(dir / "base.cdef.x"), fs::path(dir / "base.cx"));
+  fs::remove(dir / "derived.cdef.x");
+  EXPECT_EQ(Compile({"-package", "Kit", "derived.cdef"}).status, 0);
+  EXPECT_TRUE(fs::exists(dir / "derived.cdef.x"));
+
+  RunResult missing = Compile({"-package", "Kit", "read-missing.cdef"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, Line("read-missing.cdef", 1, "Can't find file \"Missing.cdef.x\""));
+}
+
+TEST_F(ClassCompileTest, CompilingTwiceGivesTheSameBytes) {
+  for (const char* name : {"tree.cdef", "attributes.cdef", "mixins.cdef"}) {
+    Use(name);
+    std::string output = std::string(name) + ".x";
+    ASSERT_EQ(Compile({"-package", "System", "-builtin", name}).status, 0);
+    std::string first = testsupport::ReadFile(dir / output);
+    ASSERT_EQ(Compile({"-package", "System", "-builtin", name}).status, 0);
+    EXPECT_EQ(testsupport::ReadFile(dir / output), first) << name;
+  }
+}
+
+struct ErrorCase {
+  const char* file;
+  std::vector<std::pair<int, std::string>> lines;  // line 0: no location printed
+};
+
+const ErrorCase kErrorCases[] = {
+    {"syntax-error.cdef", {{6, "syntax error"}}},
+    {"underscore.cdef", {{3, "identifier with an underscore \"my_count\" is illegal in this position"}}},
+    {"missing-methods.cdef",
+     {{13, "could not find the method for operation Area in class Square"},
+      {0, "could not find the method for operation Resize in class Square"}}},
+    {"no-root.cdef",
+     {{2, "class Orphan must mixin or inherit implementation from Object or one of its derived classes"}}},
+    {"unknown-class.cdef",
+     {{4, "could not find class Widget"},
+      {5, "class Gadget must mixin or inherit implementation from Object or one of its derived classes"}}},
+    {"class-taken.cdef", {{3, "class name Object is already taken"}}},
+    {"field-type.cdef", {{3, "field of type Pointer not allowed"}}},
+    {"weak-field.cdef", {{3, "specified \"weak\" for field count, which is Unsigned, not an object"}}},
+    {"redeclared.cdef",
+     {{6, "Attempting to define operation Draw twice"},
+      {0, "Draw is redeclared here, but is already inherited from class Object: remove declaration and use "
+          "\"overrides\" instead"}}},
+    {"structure-result.cdef", {{3, "structure type Dot can not be return value: use VAR parameter instead"}}},
+    {"unknown-flag.cdef", {{2, "unknown operation flag \"quickly\""}}},
+    {"intrinsic-export.cdef", {{2, "exporting an intrinsic is illegal, use a class operation instead"}}},
+    {"setter-expected.cdef", {{8, "expected a setter operation for Color, but read Size instead in the interface I"}}},
+    {"setter-first.cdef",
+     {{6, "setter operation for SetColor is not preceeded by its corresponding getter operation in interface I"}}},
+    {"indexical-type.cdef", {{2, "type Unsigned of indexical iFoo is not an object type"}}},
+    {"import-missing.cdef", {{1, "could not find interface \"Graphics\" to import"}}},
+    {"type-twice.cdef", {{2, "type Handle is already defined"}}},
+    {"patch-twice.cdef", {{5, "same method/operation in a class cannot be patched more than once"}}},
+    {"shared-twice.cdef", {{13, "operation Abort in class Job is inherited from class Cancelable and class Stoppable"}}},
+    {"mixin-not-first.cdef",
+     {{7, "class Plain in the inherits from list of class Both must be a mixin class - but it is not"}}},
+    {"too-large.cdef",
+     {{35, "the size of class Object excceded the maximum field size limit 64 on addition of field ag"}}},
+};
+
+TEST_F(ClassCompileTest, EveryErrorFixtureGivesExactlyItsLines) {
+  for (const ErrorCase& each : kErrorCases) {
+    Use(each.file, "errors");
+    RunResult r = Compile({"-package", "P", each.file});
+    std::string expected;
+    for (const auto& [line, message] : each.lines)
+      expected += line ? Line(each.file, line, message) : "Error: " + message + "\n";
+    EXPECT_EQ(r.status, 1) << each.file;
+    EXPECT_EQ(r.err, expected) << each.file;
+    EXPECT_FALSE(fs::exists(dir / (std::string(each.file) + ".x"))) << each.file;
+  }
+}
+
+}  // namespace
