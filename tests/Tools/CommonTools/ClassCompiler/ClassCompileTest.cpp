@@ -230,6 +230,24 @@ TEST_F(ClassCompileTest, CompilingTwiceGivesTheSameBytes) {
   }
 }
 
+// More operations than one chunk of the byte web holds offsets for.
+TEST_F(ClassCompileTest, ASectionLongerThanAChunkIsWrittenWhole) {
+  std::string text = "define class Object;\nend class;\n";
+  constexpr int kClasses = 1300;
+  for (int c = 1; c <= kClasses; ++c) {
+    text += "define class C" + std::to_string(c) + ";\n  inherits from Object;\n";
+    for (int o = 1; o <= 20; ++o) text += "  operation C" + std::to_string(c) + "Op" + std::to_string(o) + "();\n";
+    text += "end class;\n";
+  }
+  testsupport::WriteFile(dir / "large.cdef", text);
+  RunResult r = Compile({"-package", "System", "-builtin", "large.cdef"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  Segment segment;
+  Load(segment, "large.cdef.x");
+  EXPECT_EQ(segment.operations.count(), 20u * kClasses);
+  EXPECT_NE(compiledOperation(segment, "C1300Op20"), nullptr);
+}
+
 struct ErrorCase {
   const char* file;
   std::vector<std::pair<int, std::string>> lines;  // line 0: no location printed
