@@ -693,13 +693,12 @@ void Segment::loadCompiledFile() {
 
 // Inclusion
 
-namespace {
-
 template <class T, class Lookup, class Append>
-void includeItem(Segment& segment, T* item, Lookup lookup, Append append) {
+void Segment::includeItem(T* item, Lookup lookup, Append append) {
   if (!item || item->getState() != kNotIncluded) return;
   item->setState(kIncluded);
-  item->include(segment);
+  includedItems.append(item);
+  item->include(*this);
   T* found = lookup(item);
   if (!found)
     append(item);
@@ -707,11 +706,10 @@ void includeItem(Segment& segment, T* item, Lookup lookup, Append append) {
     item->setIndex(found->getIndex());
 }
 
-}  // namespace
-
 void Segment::includePackage(PackageDescriptor* item) {
   if (!item || item->getState() != kNotIncluded) return;
   item->setState(kIncluded);
+  includedItems.append(item);
   PackageDescriptor* found = lookupPackage(item);
   if (!found) {
     found = newEmptyPackage(item);
@@ -725,7 +723,7 @@ void Segment::includePackage(PackageDescriptor* item) {
 }
 
 void Segment::includeClass(ClassDescriptor* item) {
-  includeItem(*this, item, [&](ClassDescriptor* i) { return lookupClass(i); },
+  includeItem(item, [&](ClassDescriptor* i) { return lookupClass(i); },
               [&](ClassDescriptor* i) {
                 classes.append(i);
                 i->setIndex(classes.count());
@@ -734,7 +732,7 @@ void Segment::includeClass(ClassDescriptor* item) {
 }
 
 void Segment::includeObject(ObjectDescriptor* item) {
-  includeItem(*this, item, [&](ObjectDescriptor* i) { return lookupObject(i); },
+  includeItem(item, [&](ObjectDescriptor* i) { return lookupObject(i); },
               [&](ObjectDescriptor* i) {
                 objects.append(i);
                 i->setIndex(objects.count());
@@ -743,7 +741,7 @@ void Segment::includeObject(ObjectDescriptor* item) {
 }
 
 void Segment::includeType(TypeDescriptor* item) {
-  includeItem(*this, item, [&](TypeDescriptor* i) { return lookupType(i); },
+  includeItem(item, [&](TypeDescriptor* i) { return lookupType(i); },
               [&](TypeDescriptor* i) {
                 types.append(i);
                 i->setIndex(types.count());
@@ -752,7 +750,7 @@ void Segment::includeType(TypeDescriptor* item) {
 }
 
 void Segment::includePatch(PatchDescriptor* item) {
-  includeItem(*this, item, [&](PatchDescriptor* i) { return lookupPatch(i); },
+  includeItem(item, [&](PatchDescriptor* i) { return lookupPatch(i); },
               [&](PatchDescriptor* i) {
                 patches.append(i);
                 i->setIndex(patches.count());
@@ -761,7 +759,7 @@ void Segment::includePatch(PatchDescriptor* item) {
 }
 
 void Segment::includeIndexical(IndexicalDescriptor* item) {
-  includeItem(*this, item, [&](IndexicalDescriptor* i) { return lookupIndexical(i); },
+  includeItem(item, [&](IndexicalDescriptor* i) { return lookupIndexical(i); },
               [&](IndexicalDescriptor* i) {
                 indexicals.append(i);
                 i->setIndex(indexicals.count());
@@ -770,7 +768,7 @@ void Segment::includeIndexical(IndexicalDescriptor* item) {
 }
 
 void Segment::includeOperation(OperationDescriptor* item) {
-  includeItem(*this, item, [&](OperationDescriptor* i) { return lookupOperation(i); },
+  includeItem(item, [&](OperationDescriptor* i) { return lookupOperation(i); },
               [&](OperationDescriptor* i) {
                 operations.append(i);
                 i->setIndex(operations.count());
@@ -781,6 +779,7 @@ void Segment::includeOperation(OperationDescriptor* item) {
 void Segment::includeSourceFile(SourceFileItem* item) {
   if (!item || item->getState() != kNotIncluded) return;
   item->setState(kIncluded);
+  includedItems.append(item);
   SourceFileItem* found = lookupSourceFile(item);
   if (!found) {
     sourceFiles.append(item);
@@ -792,7 +791,7 @@ void Segment::includeSourceFile(SourceFileItem* item) {
 }
 
 void Segment::includeInterface(InterfaceDescriptor* item) {
-  includeItem(*this, item, [&](InterfaceDescriptor* i) { return lookupInterface(i); },
+  includeItem(item, [&](InterfaceDescriptor* i) { return lookupInterface(i); },
               [&](InterfaceDescriptor* i) {
                 appendInterface(i);
                 i->setIndex(interfaces.count());
@@ -962,6 +961,11 @@ ByteWeb* Segment::buildMulticode(const FilePath& output) {
   includeDependencies();
   writeSections(*web);
   resetAll(*this);
+  forEach(includedItems, [](Entity* item) {
+    item->setIndex(0);
+    item->setState(kNotIncluded);
+  });
+  includedItems.removeAll();
   // What the inclusion appended leaves the lists and the dictionaries again.
   auto none = [](auto*) {};
   truncate(functions, before[0], none);

@@ -129,6 +129,8 @@ class Segment : public ItemFactory, public ItemResolver {
   void purgeSuperseded();
   void writeSections(ByteWeb& out);
   void buildClassNumberIndex();
+  template <class T, class Lookup, class Append>
+  void includeItem(T* item, Lookup lookup, Append append);
 
   DefinedClassDescriptor** classNumberIndex = nullptr;
   uint32_t classNumberIndexSize = 0;
@@ -143,4 +145,7 @@ class Segment : public ItemFactory, public ItemResolver {
   uint16_t sectionCount = 0;
   // Packages made while including, to stand for missing ones.
   List<PackageDescriptor*> madePackages;
+  // Every item that including took from state 0, in the lists or not, so
+  // that none keeps the index of this writing for the next.
+  List<Entity*> includedItems;
 };

@@ -58,6 +58,14 @@ TEST(MulticodeWriter, APackageAndAClassKnownByReference) {
   EXPECT_EQ(bytes, kPackageAndClassReference);
 }
 
+TEST(MulticodeWriter, AnEvenNumberOfSectionsPadsTheTags) {
+  Segment segment;
+  AddPackage(segment, "P");
+  EXPECT_EQ(Write(segment), (Bytes{0, 0, 0, 0x7A, 0, 2, 0, 1, 0, 12, 0, 0,  // two tags, two bytes of padding
+                                   0, 0, 0, 16, 0, 0, 0, 20, 1, 0x74, 1, 0x74, 0, 0, 0, 1, 0, 0, 0, 28,
+                                   0, 0, 0, 1, 'P', 0, 0, 0, 0, 0}));
+}
+
 TEST(MulticodeReader, ReadsTheHandWrittenFile) {
   Segment segment;
   segment.keepSourceFiles = true;  // no source-file item for the file read
@@ -320,6 +328,35 @@ TEST(MulticodeWriter, MissingItemsAreWrittenAsReferencesAndTakenOutAgain) {
   EXPECT_EQ(readOutside->asDefinedClassDescriptor(), nullptr);
   EXPECT_EQ(read.packageNamed("P")->classDictionary.lookup("A")->asDefinedClassDescriptor()->inheritsFromList.at(1),
             readOutside);
+}
+
+TEST(MulticodeWriter, AStandInForAnItemOfTheSegmentTakesItsIndexAtEveryWriting) {
+  // The class's superclass is a separate item named like a class of the
+  // segment: written as a reference to that class, wherever it stands.
+  Segment segment;
+  PackageDescriptor* package = AddPackage(segment, "P");
+  ClassDescriptor standIn(package, "Base");
+  AddClass(segment, new DefinedClassDescriptor(package, "A"))->inheritsFromList.append(&standIn);
+  AddClass(segment, new DefinedClassDescriptor(package, "Base"));
+  auto superclassName = [&] {
+    Segment read;
+    Absorb(read, Write(segment));
+    auto* a = read.packageNamed("P")->classDictionary.lookup("A")->asDefinedClassDescriptor();
+    return std::string(a->inheritsFromList.at(1)->displayName());
+  };
+  EXPECT_EQ(superclassName(), "Base");
+  // Another class before Base moves it to a new position.
+  Segment reordered;
+  PackageDescriptor* p = AddPackage(reordered, "P");
+  AddClass(reordered, new DefinedClassDescriptor(p, "Z"));
+  AddClass(reordered, new DefinedClassDescriptor(p, "A"))->inheritsFromList.append(&standIn);
+  AddClass(reordered, new DefinedClassDescriptor(p, "Base"));
+  Write(segment);
+  EXPECT_EQ(standIn.getState(), kNotIncluded);
+  Segment read;
+  Absorb(read, Write(reordered));
+  auto* a = read.packageNamed("P")->classDictionary.lookup("A")->asDefinedClassDescriptor();
+  EXPECT_STREQ(a->inheritsFromList.at(1)->getName(), "Base");
 }
 
 TEST(MulticodeWriter, KeepSourceFilesWritesTheSourceWordOfDefinitions) {

@@ -101,6 +101,30 @@ TEST(Segment, AnImportedInterfaceBringsItsClassesAndOperationsWhole) {
   EXPECT_EQ(readP->entries.at(1)->sourceFile, read.sourceFiles.at(1));
 }
 
+TEST(Segment, EntriesOfAPackageMetAgainAreMergedByInterfaceName) {
+  auto file = [](std::initializer_list<const char*> names) {
+    Segment s;
+    PackageDescriptor* p = AddPackage(s, "P");
+    for (const char* name : names) {
+      auto* interface = new InterfaceDescriptor(name, nullptr);
+      s.appendInterface(interface);
+      s.addPackageEntry(new PackageEntry(p, kDefinesInterface, interface, nullptr));
+    }
+    return Write(s);
+  };
+  Segment segment;
+  Absorb(segment, file({"I"}));
+  Absorb(segment, file({"J", "I"}));
+  PackageDescriptor* p = segment.packageNamed("P");
+  ASSERT_EQ(p->entries.count(), 2u);
+  EXPECT_STREQ(p->entries.at(1)->interface->getName(), "I");
+  EXPECT_STREQ(p->entries.at(2)->interface->getName(), "J");
+  EXPECT_EQ(p->entries.at(2)->package, p);
+  EXPECT_EQ(p->interfaceDictionary.lookup("J"), p->entries.at(2));
+  EXPECT_EQ(segment.interfaces.count(), 2u);
+  EXPECT_EQ(segment.packages.count(), 1u);
+}
+
 TEST(Segment, APackageThatIsNotDefinedHereIsWrittenWithoutEntries) {
   Segment segment;
   PackageDescriptor package("P");
