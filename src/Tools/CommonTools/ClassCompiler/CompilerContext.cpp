@@ -212,7 +212,7 @@ bool CompilerContext::loadDependentFiles() {
         if (other->asDefinedClassDescriptor() || !source || source->loaded) continue;
         if (attempted(source->path.getName())) continue;
         bool opened = false;
-        loadFile(source->path.getName(), false, false, &opened);
+        loadFile(displayPath(source->path.getName()).c_str(), false, false, &opened);
         if (opened) return true;
       }
     }

@@ -219,6 +219,40 @@ TEST_F(ClassCompileTest, ReadingAnotherCompiledFile) {
   EXPECT_EQ(missing.err, Line("read-missing.cdef", 1, "Can't find file \"Missing.cdef.x\""));
 }
 
+// A file read in brings the files of its classes' ancestors with it; one
+// that is missing is reported once and the read ends.
+TEST_F(ClassCompileTest, ReadingFollowsTheFilesOfAncestors) {
+  fs::create_directories(fs::path(dir / "lib"));
+  testsupport::WriteFile(dir / "lib/a.cdef", "define class Object;\nend class;\ndefine class A;\n  inherits from Object;\nend class;\n");
+  testsupport::WriteFile(dir / "b.cdef", "read \"lib/a.cdef\";\ndefine class B;\n  inherits from A;\nend class;\n");
+  testsupport::WriteFile(dir / "c.cdef", "read \"b.cdef\";\ndefine class C;\n  inherits from B;\nend class;\n");
+  ASSERT_EQ(Compile({"-package", "Kit", "lib/a.cdef"}).status, 0);
+  ASSERT_EQ(Compile({"-package", "Kit", "b.cdef"}).status, 0);
+  RunResult both = Compile({"-package", "Kit", "c.cdef"});
+  EXPECT_EQ(both.status, 0) << both.err;
+
+  fs::remove(fs::path(dir / "lib/a.cdef.x"));
+  fs::remove(fs::path(dir / "c.cdef.x"));
+  RunResult missing = Compile({"-package", "Kit", "c.cdef"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err.rfind(Line("c.cdef", 1, "Can't find file \"" + (dir / "lib/a.cdef.x") + "\""), 0), 0u)
+      << missing.err;
+  EXPECT_FALSE(fs::exists(dir / "c.cdef.x"));
+}
+
+// The compiled name replaces the extension of the file name only.
+TEST_F(ClassCompileTest, AReadNameWithADotInItsDirectory) {
+  fs::create_directories(fs::path(dir / "lib"));
+  fs::create_directories(fs::path(dir / "app"));
+  testsupport::WriteFile(dir / "lib/base", "define class Object;\nend class;\n");
+  ASSERT_EQ(Compile({"-package", "Kit", "lib/base"}).status, 0);
+  fs::rename(fs::path(dir / "lib/base.x"), fs::path(dir / "lib/base.cx"));
+  testsupport::WriteFile(dir / "app/user.cdef",
+                         "read \"../lib/base\";\ndefine class User;\n  inherits from Object;\nend class;\n");
+  RunResult r = Compile({"-package", "Kit", "app/user.cdef"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(ClassCompileTest, CompilingTwiceGivesTheSameBytes) {
   for (const char* name : {"tree.cdef", "attributes.cdef", "mixins.cdef"}) {
     Use(name);
@@ -246,6 +280,57 @@ TEST_F(ClassCompileTest, ASectionLongerThanAChunkIsWrittenWhole) {
   Load(segment, "large.cdef.x");
   EXPECT_EQ(segment.operations.count(), 20u * kClasses);
   EXPECT_NE(compiledOperation(segment, "C1300Op20"), nullptr);
+}
+
+struct GrammarCase {
+  const char* source;
+  int errorLine;  // 0: accepted; -1: an error after the end of the input, without location
+  const char* message;
+};
+
+const GrammarCase kGrammarCases[] = {
+    // Keywords are names wherever a name is expected...
+    {"type is is scalar;\n", 0, nullptr},
+    {"predefined types;\ndefine class Object;\n  field list: Unsigned;\n  operation List(): Unsigned;\n"
+     "end class;\n",
+     0, nullptr},
+    // ...except "types".
+    {"define interface I;\n  class types;\nend interface;\n", 2, "syntax error"},
+    {"define interface I;\n  class operation;\n  class numbers;\n  class operation numbers start at 5;\n"
+     "end interface;\n",
+     0, nullptr},
+    {"define class Object;\n  sealed;\nend class;\n", 0, nullptr},
+    {"define class Object;\n  operation Find(key: Object; ...): Object;\n  operation Go(var d: Object);\nend class;\n",
+     0, nullptr},
+    // The optional-parameters marker needs a parameter before it.
+    {"define class Object;\n  operation Find(...);\nend class;\n", 2, "syntax error"},
+    {"define class Object;\n  operation Go(), noFail, noFail;\nend class;\n", 2, "specified \"noFail\" twice"},
+    // A syntax error with no ";" after it abandons the parse.
+    {"define class Object;\nend class\n", -1, "syntax error"},
+    // The directive takes no ";": the included declarations compile, the
+    // ";" is the one error.
+    {"#include \"types.cdefi\";\ndefine class Object;\nend class;\n", 1, "syntax error"},
+    {"define class Object;\n#include \"types.cdefi\"\nend class;\n", 2, "syntax error"},
+    {"import Graphics weakly weakly;\n", 1, "could not find interface \"Graphics\" to import\nError: specified "
+                                         "\"weakly\" twice"},
+};
+
+TEST_F(ClassCompileTest, GrammarCases) {
+  testsupport::WriteFile(dir / "types.cdefi", "predefined types;\n");
+  for (const GrammarCase& each : kGrammarCases) {
+    testsupport::WriteFile(dir / "case.cdef", each.source);
+    RunResult r = Compile({"-package", "System", "-builtin", "case.cdef"});
+    if (!each.errorLine) {
+      EXPECT_EQ(r.status, 0) << each.source << r.err;
+      EXPECT_EQ(r.err, "") << each.source;
+    } else {
+      EXPECT_EQ(r.status, 1) << each.source;
+      std::string expected = each.errorLine > 0 ? Line("case.cdef", each.errorLine, each.message)
+                                                : std::string("Error: ") + each.message + "\n";
+      EXPECT_EQ(r.err, expected) << each.source;
+    }
+    fs::remove(fs::path(dir / "case.cdef.x"));
+  }
 }
 
 struct ErrorCase {
