@@ -333,6 +333,58 @@ TEST_F(ClassCompileTest, GrammarCases) {
   }
 }
 
+struct DeclarationCase {
+  const char* name;
+  const char* body;  // after the predefined types and Object (three lines)
+  std::vector<std::pair<int, std::string>> lines;  // line 0: no location printed
+};
+
+const DeclarationCase kDeclarationCases[] = {
+    {"abstract twice",
+     "define class A;\n  inherits from Object;\n  abstract;\n  abstract;\nend class;\n",
+     {{7, "specified \"abstract\" twice"}}},
+    {"abstract mixin",
+     "define class M;\n  mixes in with Object;\n  abstract;\nend class;\n",
+     {{7, "class M can not be declared abstract and mixin with other classes as well"}}},
+    {"a second entry must be a mixin",
+     "define class A;\n  inherits from Object, Object;\nend class;\n",
+     {{5, "class Object in the inherits from list of class A must be a mixin class - but it is not"}}},
+    {"one class in two lists",
+     "define class M;\n  mixes in with Object;\nend class;\ndefine class A;\n  inherits from Object, M;\n  inherits interface from M;\nend class;\n",
+     {{9, "class A cannot inherit implementation and inherit interface from the same class M"}}},
+    {"clauses given twice",
+     "define class A;\n  inherits from Object;\n  has dispatcher hintdata;\n  has no dispatcher hintdata;\n  shares members;\n  does not share members;\n  inherits flexibly;\n  inherits flexibly;\nend class;\n",
+     {{7, "trying to set/reset dispatcher hint data again for class A"}, {9, "specified \"shares/does not share members\" twice"}, {11, "specified \"inherits flexibly\" twice"}}},
+    {"field flags",
+     "define class A;\n  inherits from Object;\n  field c: Unsigned, setter, sharedSetter;\n  field t: Text, weak, getter;\n  field o: Object, weak;\n  field c: Unsigned;\n  field z: Unsigned, bogus;\nend class;\n",
+     {{6, "specified both \"setter\" and \"sharedSetter\""}, {7, "illegal to specify auto getter or setter for field t, which has the weak attribute set"}, {9, "can't have two fields named c in class A"}, {10, "unknown field flag \"bogus\""}, {11, "can't find T to override with an auto-accessor for the t field"}, {0, "can't find SetC to override with an auto-accessor for the c field"}, {0, "can't find SetC to override with an auto-accessor for the c field"}}},
+    {"operation flags",
+     "define class A;\n  inherits from Object;\n  abstract;\n  class operation Make(), intrinsic;\n  intrinsic Hash(), intrinsic;\n  libraryFunction Lib(), intrinsic;\n  operation Go(), noMethod, noMethod;\nend class;\ndefine class B;\n  inherits from Object;\n  operation Stay(), noMethod;\nend class;\n",
+     {{8, "internal error: illegal type of operation"}, {9, "specified intrinsic flag for something that's already intrinsic"}, {10, "specified \"noMethod\" twice"}, {14, "illegal to give noMethod flag for operation Stay in concrete class B"}}},
+    {"attributes",
+     "define class A;\n  inherits from Object;\n  attribute Bounds: Box, readOnly;\n  attribute Size: Unsigned, noSetter, bogus;\nend class;\ndefine class B;\n  inherits from A;\n  attribute Bounds: Box, readOnly;\nend class;\n",
+     {{7, "unknown attribute flag \"bogus\""}, {11, "attribute Bounds is alredy declared in class A"}}},
+    {"overrides",
+     "define class A;\n  inherits from Object;\n  overrides Nothing;\n  operation Go();\n  overrides Go;\n  field enabled: Boolean, getter;\nend class;\n",
+     {{6, "can't find Nothing to override"}, {8, "found both the operation and its override for Go in the class A"}, {10, "can't find Enabled to override with an auto-accessor for the enabled field"}}},
+    {"declarations",
+     "indexical iShape: Object, readOnly, readOnly, weak, bogus;\nindexical iShape: Object;\nimport Graphics;\ntype Object is scalar;\npatch replaces Draw in class Object;\n",
+     {{4, "specified \"readOnly\" twice"}, {0, "unknown indexical declaration flag \"bogus\""}, {5, "attempting to define indexical iShape twice"}, {6, "could not find interface \"Graphics\" to import"}, {7, "type Object is already defined"}, {8, "could not find operation Draw"}}},
+};
+
+TEST_F(ClassCompileTest, DeclarationMessages) {
+  for (const DeclarationCase& each : kDeclarationCases) {
+    testsupport::WriteFile(dir / "case.cdef", std::string("predefined types;\ndefine class Object;\nend class;\n") +
+                                                  each.body);
+    RunResult r = Compile({"-package", "System", "-builtin", "case.cdef"});
+    std::string expected;
+    for (const auto& [line, message] : each.lines)
+      expected += line ? Line("case.cdef", line, message) : "Error: " + message + "\n";
+    EXPECT_EQ(r.status, 1) << each.name;
+    EXPECT_EQ(r.err, expected) << each.name;
+  }
+}
+
 struct ErrorCase {
   const char* file;
   std::vector<std::pair<int, std::string>> lines;  // line 0: no location printed
