@@ -253,6 +253,41 @@ TEST_F(ClassCompileTest, AReadNameWithADotInItsDirectory) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
+TEST_F(ClassCompileTest, ImportingAnotherPackagesInterface) {
+  for (const char* name : {"graphics.cdef", "import-weakly.cdef", "import-with-message.cdef"}) Use(name);
+  ASSERT_EQ(Compile({"-package", "System", "-builtin", "graphics.cdef"}).status, 0);
+  RunResult weak = Compile({"-package", "App", "import-weakly.cdef"});
+  EXPECT_EQ(weak.status, 1);
+  EXPECT_EQ(weak.err.rfind(Line("import-weakly.cdef", 5,
+                                "Class Mine inherits from Shape but Shape is imported weakly which will not work."),
+                           0),
+            0u)
+      << weak.err;
+  RunResult strong = Compile({"-package", "App", "import-with-message.cdef"});
+  ASSERT_EQ(strong.status, 0) << strong.err;
+  Segment segment;
+  Load(segment, "import-with-message.cdef.x");
+  DefinedClassDescriptor* mine = compiledClass(segment, "Mine");
+  ASSERT_NE(mine, nullptr);
+  EXPECT_STREQ(mine->inheritsFromList.at(1)->displayName(), "Shape");
+  EXPECT_STREQ(mine->inheritsFromList.at(1)->packageName(), "System");
+}
+
+TEST_F(ClassCompileTest, AutomaticGettersOfFields) {
+  Use("accessors.cdef");
+  ASSERT_EQ(Compile({"-package", "System", "-builtin", "accessors.cdef"}).status, 0);
+  Segment segment;
+  Load(segment, "accessors.cdef.x");
+  DefinedClassDescriptor* button = compiledClass(segment, "Button");
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->methods.count(), 2u);
+  EXPECT_STREQ(button->methods.at(1)->operation->displayName(), "Enabled");
+  EXPECT_EQ(button->methods.at(1)->accessorKind, kFieldGetter);
+  EXPECT_EQ(button->methods.at(1)->field, button->fields.at(1));
+  EXPECT_STREQ(button->methods.at(2)->operation->displayName(), "Label");
+  EXPECT_EQ(button->methods.at(2)->accessorKind, kTextFieldGetter);
+}
+
 TEST_F(ClassCompileTest, CompilingTwiceGivesTheSameBytes) {
   for (const char* name : {"tree.cdef", "attributes.cdef", "mixins.cdef"}) {
     Use(name);
