@@ -340,6 +340,10 @@ const GrammarCase kGrammarCases[] = {
     // The optional-parameters marker needs a parameter before it.
     {"define class Object;\n  operation Find(...);\nend class;\n", 2, "syntax error"},
     {"define class Object;\n  operation Go(), noFail, noFail;\nend class;\n", 2, "specified \"noFail\" twice"},
+    {"define class Object;\nend class;\ndefine class Drawable;\n  mixes in with Object;\n  operation Draw(), noMethod;\n"
+     "end class;\ndefine class Box;\n  inherits from Object;\n  inherits interface from Drawable;\n  overrides Draw;\n"
+     "end class;\n",
+     0, nullptr},
     // A syntax error with no ";" after it abandons the parse.
     {"define class Object;\nend class\n", -1, "syntax error"},
     // The directive takes no ";": the included declarations compile, the
@@ -405,6 +409,10 @@ const DeclarationCase kDeclarationCases[] = {
     {"declarations",
      "indexical iShape: Object, readOnly, readOnly, weak, bogus;\nindexical iShape: Object;\nimport Graphics;\ntype Object is scalar;\npatch replaces Draw in class Object;\n",
      {{4, "specified \"readOnly\" twice"}, {0, "unknown indexical declaration flag \"bogus\""}, {5, "attempting to define indexical iShape twice"}, {6, "could not find interface \"Graphics\" to import"}, {7, "type Object is already defined"}, {8, "could not find operation Draw"}}},
+    {"an interface inherited must be implemented",
+     "define class Drawable;\n  mixes in with Object;\n  operation Draw(), noMethod;\nend class;\n"
+     "define class Box;\n  inherits from Object;\n  inherits interface from Drawable;\nend class;\n",
+     {{11, "could not find the method for operation Draw in class Box"}}},
 };
 
 TEST_F(ClassCompileTest, DeclarationMessages) {
