@@ -105,10 +105,9 @@ bool ClassBuilder::isConcrete() const { return !(classItem->flagsA & kAbstract) 
 
 // Clauses
 
-bool ClassBuilder::setClassFlag(uint8_t& flags, uint8_t flag, const char* clause) {
+void ClassBuilder::setClassFlag(uint8_t& flags, uint8_t flag, const char* clause) {
   if (flags & flag) reportError("specified \"%s\" twice", clause);
   flags |= flag;
-  return true;
 }
 
 void ClassBuilder::setAbstract() { setClassFlag(classItem->flagsA, kAbstract, "abstract"); }
@@ -146,14 +145,18 @@ void ClassBuilder::setDispatcherHintData(uint32_t value) {
   classItem->dispatcherHintData = value;
 }
 
+namespace {
+
 // The class being defined is no ancestor of its own: it is not found.
-static DefinedClassDescriptor* findAncestor(ClassCompiler* compiler, CompilerClassDescriptor* self,
+DefinedClassDescriptor* findAncestor(ClassCompiler* compiler, CompilerClassDescriptor* self,
                                             const char* name) {
   DefinedClassDescriptor* found = compiler->findDefinedClass(name, false);
   if (found == self) found = nullptr;
   if (!found) reportError("could not find class %s", name);
   return found;
 }
+
+}  // namespace
 
 void ClassBuilder::addInheritsFrom(const char* name) {
   bool first = firstInheritsFromEntry;
@@ -274,7 +277,6 @@ void ClassBuilder::linearize(CompilerClassDescriptor* item) {
   item->linearizing = false;
   if (!met) return;
 
-  ListIterator<ClassDescriptor*> each(gathered);
   if (mixin) {
     List<ClassDescriptor*>* lists[] = {&inheritedPending, &gathered};
     for (List<ClassDescriptor*>* list : lists) {
@@ -284,6 +286,7 @@ void ClassBuilder::linearize(CompilerClassDescriptor* item) {
     }
     item->incomplete = true;
   } else {
+    ListIterator<ClassDescriptor*> each(gathered);
     while (ClassDescriptor* c = each.next()) appendAbsent(inheritedPending, c);
     ListIterator<ClassDescriptor*> pending(inheritedPending);
     while (ClassDescriptor* c = pending.next())

@@ -74,7 +74,7 @@ class ClassBuilder {
  private:
   enum AncestorList { inheritsFromKind = 0, mixesInWithKind = 1, inheritsInterfaceFromKind = 2 };
   void checkDuplicateAncestor(ClassDescriptor* ancestor, AncestorList kind);
-  bool setClassFlag(uint8_t& flags, uint8_t flag, const char* clause);
+  void setClassFlag(uint8_t& flags, uint8_t flag, const char* clause);
   OperationDescriptor* findExistingDeclaration(DefinedOperationDescriptor* operation, bool* refused);
   OperationDescriptor* compareSignatures(DefinedOperationDescriptor* existing, DefinedOperationDescriptor* operation);
 
