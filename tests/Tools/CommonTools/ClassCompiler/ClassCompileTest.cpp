@@ -344,6 +344,8 @@ const GrammarCase kGrammarCases[] = {
      "end class;\ndefine class Box;\n  inherits from Object;\n  inherits interface from Drawable;\n  overrides Draw;\n"
      "end class;\n",
      0, nullptr},
+    // The built-in package may export intrinsics.
+    {"define interface I;\n  intrinsic numbers start at 7;\n  intrinsic Hash;\nend interface;\n", 0, nullptr},
     // A syntax error with no ";" after it abandons the parse.
     {"define class Object;\nend class\n", -1, "syntax error"},
     // The directive takes no ";": the included declarations compile, the
