@@ -4,15 +4,30 @@
 #include <cstdlib>
 
 #include "Tools/CommonTools/ClassCompiler/ClassCompilerOptions.h"
+#include "Tools/CommonTools/ClassCompiler/ClassCompiler.h"
+#include "Tools/CommonTools/ClassCompiler/ClassGrammar.h"
 #include "Tools/CommonTools/ClassCompiler/ClassTokenReader.h"
 #include "Tools/CommonTools/ClassCompiler/Conditionals.h"
 #include "Tools/CommonTools/ClassCompiler/InputNesting.h"
+#include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Options.h"
+#include "Tools/CommonTools/Shared/Segment.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
+
+// The own segment as a compiled definition file; the file is removed when
+// an error is reported while it is written.
+void writeCompiledFile(const char* outputName) {
+  std::FILE* stream = nullptr;
+  if (!openOutputFile(outputName, "wb", &stream)) return;
+  Segment* segment = currentCompiler->ownSegment;
+  segment->keepSourceFiles = false;
+  segment->EmitMulticode(stream, FilePath(outputName));
+  closeOutputFile(outputName, stream);
+}
 
 // Compiles the file on top of the input stack.
 void compileClassFile(const char* inputName) {
@@ -23,11 +38,12 @@ void compileClassFile(const char* inputName) {
   } else {
     outputName = copyString(outputFile);
   }
-  // The grammar and the compiled-file writer are not part of this build
-  // yet: the input goes through the scanner and preprocessor, which report
-  // what they find, and nothing is written.
-  ParseInputFiles([] { return readClassTokens(nullptr); });
+  currentCompiler = new ClassCompiler(packageName, builtinPackage != 0, allowIntrinsicExport != 0);
+  ParseInputFiles(parseClassDefinitions);
   reportUnclosedConditionals();
+  if (!errorReported) writeCompiledFile(outputName);
+  delete currentCompiler;
+  currentCompiler = nullptr;
   delete[] outputName;
 }
 

@@ -105,13 +105,16 @@ T* survivor(T* item, T* found) {
 template <class T>
 void emitOffsetTable(ByteWeb& web, List<T*>& list, auto emitItem) {
   web.emitWord(list.count());
-  ByteWebPosition table;
-  web.reserveBytes(table, 4 * list.count());
+  // A position per entry: a patch reaches no further than one chunk from
+  // its position, and a large section's table is longer than that.
+  auto* table = new ByteWebPosition[list.count() + 1];
+  for (uint32_t i = 0; i < list.count(); ++i) web.reserveWord(table[i]);
   uint32_t i = 0;
   forEach(list, [&](T* item) {
-    web.patchWord(table, web.bytesWritten() - 4, 4 * i++);
+    web.patchWord(table[i++], web.bytesWritten() - 4);
     emitItem(item);
   });
+  delete[] table;
 }
 
 }  // namespace

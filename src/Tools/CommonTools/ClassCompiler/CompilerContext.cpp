@@ -1,0 +1,221 @@
+#include "Tools/CommonTools/ClassCompiler/CompilerContext.h"
+
+#include <cstring>
+
+#include "Tools/CommonTools/Shared/ClassDescriptor.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
+#include "Tools/CommonTools/Shared/OperationDescriptor.h"
+#include "Tools/CommonTools/Shared/PackageDescriptor.h"
+#include "Tools/CommonTools/Shared/Segment.h"
+#include "Tools/CommonTools/Shared/SourceFileItem.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Underpinnings/DataStructures/StringUtilities.h"
+
+uint32_t operationLookupKind(uint32_t operationKind) {
+  if (numberSpaceOf(operationKind) == OperationNumberSpace::intrinsic) return kLookupIntrinsic;
+  if (operationKind == kClassOperation) return kLookupClassOperation;
+  return kLookupOperation;
+}
+
+const char* operationLookupKindName(uint32_t code) {
+  if (code == kLookupIntrinsic) return "intrinsic";
+  if (code == kLookupClassOperation) return "class operation";
+  return "operation";
+}
+
+namespace {
+
+PackageDescriptor* newPackageIn(Segment* segment, const char* name) {
+  auto* package = new PackageDescriptor(name);
+  segment->appendPackage(package);
+  return package;
+}
+
+// The name with the extension of its last path element replaced; a name
+// whose file part has no "." gets the extension appended.
+char* withCompiledExtension(const char* name) {
+  const char* slash = std::strrchr(name, '/');
+  const char* fileName = slash ? slash + 1 : name;
+  const char* dot = std::strrchr(fileName, '.');
+  size_t stem = dot ? static_cast<size_t>(dot - name) : std::strlen(name);
+  char* result = new char[stem + 4];
+  std::memcpy(result, name, stem);
+  std::memcpy(result + stem, ".cx", 4);
+  return result;
+}
+
+}  // namespace
+
+CompilerContext::CompilerContext(const char* packageName, bool builtin, Segment* read, Segment* own,
+                                 Segment* reference)
+    : builtin(builtin),
+      readSegment(read ? read : new Segment),
+      ownSegment(own ? own : new Segment),
+      referenceSegment(reference ? reference : new Segment) {
+  const char* name = packageName ? packageName : "";
+  readPackage = newPackageIn(readSegment, name);
+  ownPackage = newPackageIn(ownSegment, name);
+  referencePackage = newPackageIn(referenceSegment, name);
+}
+
+CompilerContext::~CompilerContext() {
+  delete readSegment;
+  delete ownSegment;
+  delete referenceSegment;
+  ListIterator<char*> each(attemptedPathTexts);
+  while (char* text = each.next()) delete[] text;
+}
+
+PackageDescriptor* CompilerContext::fallbackPackage(Segment* segment) const {
+  return segment->packageNamed(builtin ? "System" : "Wildcard");
+}
+
+template <class Accept>
+ClassDescriptor* CompilerContext::searchClasses(const char* name, Accept accept) {
+  PackageDescriptor* places[] = {ownPackage, readPackage, referencePackage, fallbackPackage(readSegment)};
+  for (PackageDescriptor* package : places) {
+    if (!package) continue;
+    ClassDescriptor* found = package->classDictionary.lookup(name);
+    if (found && accept(found)) return found;
+  }
+  return nullptr;
+}
+
+ClassDescriptor* CompilerContext::findClass(const char* name, bool report) {
+  ClassDescriptor* found = searchClasses(name, [](ClassDescriptor*) { return true; });
+  if (!found && report) reportError("could not find class %s", name);
+  return found;
+}
+
+DefinedClassDescriptor* CompilerContext::findDefinedClass(const char* name, bool report) {
+  ClassDescriptor* found =
+      searchClasses(name, [](ClassDescriptor* item) { return item->asDefinedClassDescriptor() != nullptr; });
+  if (!found && report) reportError("could not find class %s", name);
+  return found ? found->asDefinedClassDescriptor() : nullptr;
+}
+
+template <class T, class Dictionary>
+T CompilerContext::lookupEverywhere(const char* name, Dictionary dictionary, Segment** foundSegment,
+                                    PackageDescriptor** foundPackage) {
+  struct Place {
+    PackageDescriptor* package;
+    Segment* segment;
+  };
+  const Place places[] = {{ownPackage, ownSegment},
+                          {readPackage, readSegment},
+                          {referencePackage, referenceSegment},
+                          {fallbackPackage(ownSegment), ownSegment},
+                          {fallbackPackage(readSegment), readSegment},
+                          {fallbackPackage(referenceSegment), referenceSegment}};
+  for (const Place& place : places) {
+    if (!place.package) continue;
+    if (T found = dictionary(place.package).lookup(name)) {
+      if (foundSegment) *foundSegment = place.segment;
+      if (foundPackage) *foundPackage = place.package;
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+IndexicalDescriptor* CompilerContext::findIndexical(const char* name, bool report) {
+  auto* found = lookupEverywhere<IndexicalDescriptor*>(
+      name, [](PackageDescriptor* p) -> auto& { return p->indexicalDictionary; }, nullptr, nullptr);
+  if (!found && report) reportError("could not find indexical %s", name);
+  return found;
+}
+
+TypeDescriptor* CompilerContext::findType(const char* name, bool report) {
+  auto* found = lookupEverywhere<TypeDescriptor*>(
+      name, [](PackageDescriptor* p) -> auto& { return p->typeDictionary; }, nullptr, nullptr);
+  if (!found && report) reportError("could not find type %s", name);
+  return found;
+}
+
+PatchDescriptor* CompilerContext::findPatch(const char* name, bool report) {
+  auto* found = lookupEverywhere<PatchDescriptor*>(
+      name, [](PackageDescriptor* p) -> auto& { return p->patchDictionary; }, nullptr, nullptr);
+  if (!found && report) reportError("could not find patch %s", name);
+  return found;
+}
+
+OperationDescriptor* CompilerContext::findOperation(const char* name, bool report, bool checkKind, uint32_t kind,
+                                                    Segment** foundSegment, PackageDescriptor** foundPackage) {
+  auto* found = lookupEverywhere<OperationDescriptor*>(
+      name, [](PackageDescriptor* p) -> auto& { return p->operationDictionary; }, foundSegment, foundPackage);
+  if (found && checkKind) {
+    uint32_t foundKind = operationLookupKind(found->operationKind);
+    if (foundKind != kind) {
+      reportError("could not find %s %s, found %s instead", operationLookupKindName(kind), name,
+                  operationLookupKindName(foundKind));
+      return nullptr;
+    }
+  }
+  if (!found && report) {
+    if (checkKind)
+      reportError("could not find operation %s", name);
+    else
+      reportError("could not find %s %s", operationLookupKindName(kind), name);
+  }
+  return found;
+}
+
+// Read
+
+bool CompilerContext::attempted(const char* path) {
+  if (attemptedPaths.lookup(path)) return true;
+  char* text = copyString(path);
+  attemptedPathTexts.append(text);
+  attemptedPaths.add(text, text);
+  return false;
+}
+
+void CompilerContext::loadFile(const char* name, bool tryBesideAndIncludes, bool quiet, bool* opened) {
+  *opened = openInputFile(name, !tryBesideAndIncludes, tryBesideAndIncludes, tryBesideAndIncludes, true, quiet);
+  if (!*opened) return;
+  if (const char* path = currentInputFileName()) attempted(path);
+  readSegment->loadCompiledFile();
+  if (PackageDescriptor* package = readSegment->packageNamed(ownPackage->getName())) readPackage = package;
+}
+
+void CompilerContext::readCompiledFile(const char* name) {
+  char* compiledName = withCompiledExtension(name);
+  bool opened = false;
+  loadFile(compiledName, true, true, &opened);
+  delete[] compiledName;
+  if (!opened) {
+    char* appended = concatenateStrings(name, ".x");
+    loadFile(appended, true, false, &opened);
+    delete[] appended;
+  }
+  if (!opened) return;
+  while (loadDependentFiles()) {
+  }
+}
+
+// One pass over the classes read so far; true when it loaded a file. A
+// file is tried once: one that is missing or fails to load never counts as
+// loaded, and trying it again would never end.
+bool CompilerContext::loadDependentFiles() {
+  ListIterator<ClassDescriptor*> classes(readSegment->classes);
+  while (ClassDescriptor* item = classes.next()) {
+    DefinedClassDescriptor* definition = item->asDefinedClassDescriptor();
+    if (!definition) continue;
+    List<ClassDescriptor*>* lists[] = {&definition->mixesInWith, &definition->inheritsFromList,
+                                       &definition->inheritsInterfaceFrom};
+    // Loading absorbs the file into the lists being walked: the pass
+    // starts again after each file.
+    for (List<ClassDescriptor*>* list : lists) {
+      ListIterator<ClassDescriptor*> each(*list);
+      while (ClassDescriptor* other = each.next()) {
+        SourceFileItem* source = other->sourceFile;
+        if (other->asDefinedClassDescriptor() || !source || source->loaded) continue;
+        if (attempted(source->path.getName())) continue;
+        bool opened = false;
+        loadFile(displayPath(source->path.getName()).c_str(), false, false, &opened);
+        if (opened) return true;
+      }
+    }
+  }
+  return false;
+}
