@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Boot/PlatformSpecification.h"
+
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -71,7 +73,7 @@ TEST_F(DispatcherTest, APlainCallRunsTheReceiversMethodWithItsArguments) {
 TEST_F(DispatcherTest, NilAnswersZeroAndRunsNothing) {
   EXPECT_EQ(ObjectMethod(0, OperationNumber(0x30)), 0u);
   EXPECT_TRUE(ClassWorldFixture::Calls().empty());
-  EXPECT_TRUE(DebugLogContains("dispatched against nil"));
+  EXPECT_EQ(DebugLogContains("dispatched against nil"), kSimulatorBuild);
   ClearDebugLog();
   MarkHarmlessOnNil(OperationNumber(0x31));
   EXPECT_EQ(ObjectMethod(0, OperationNumber(0x31)), 0u);
@@ -126,13 +128,13 @@ TEST_F(DispatcherTest, OperationsBeyondTheDirectDispatchListAreSearched) {
   RAMReference object = world.World().NewObject(ClassNumber(21), 8);
   EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x200)), 10u);
   EXPECT_EQ(ObjectMethod(unrelated.Value(), OperationNumber(0x200)), 0u);
-  EXPECT_TRUE(DebugLogContains("method not found"));
+  EXPECT_EQ(DebugLogContains("method not found"), kSimulatorBuild);
 }
 
 TEST_F(DispatcherTest, MethodNotFoundAnswersZeroAndReports) {
   EXPECT_EQ(ObjectMethod(unrelated.Value(), OperationNumber(0x30)), 0u);
   EXPECT_TRUE(ClassWorldFixture::Calls().empty());
-  EXPECT_TRUE(DebugLogContains("method not found"));
+  EXPECT_EQ(DebugLogContains("method not found"), kSimulatorBuild);
 }
 
 TEST_F(DispatcherTest, InheritedCallsSkipTheStartingClass) {
@@ -170,7 +172,7 @@ TEST_F(DispatcherTest, ClassOperationsAndOperationsAreSeparateNamespaces) {
   // Class 20 has an operation 0x40 but no class operation 0x40.
   ClearDebugLog();
   EXPECT_EQ(ClassMethod(ClassNumber(20), ClassOperationNumber(0x40)), 0u);
-  EXPECT_TRUE(DebugLogContains("method not found"));
+  EXPECT_EQ(DebugLogContains("method not found"), kSimulatorBuild);
   EXPECT_EQ(ClassMethod(ClassNumber(10), ClassOperationNumber(0x30)), 0u);
   EXPECT_EQ(InheritedClassMethod(ClassNumber(10), ClassNumber(11), ClassOperationNumber(0x40)), 0u);
   EXPECT_EQ(DelegatedClassMethod(ClassNumber(10), ClassNumber(11), ClassOperationNumber(0x40)), 4u);
@@ -273,7 +275,7 @@ TEST_F(DispatcherTest, IntrinsicsGoThroughTheTableAndAreBounded) {
   ClearDebugLog();
   for (uint32_t n : {0u, ClassWorldFixture::kIntrinsicCount + 1, 0xFFFFFu}) {
     EXPECT_EQ(Intrinsic(IntrinsicNumber(n)), 0u);
-    EXPECT_TRUE(DebugLogContains("method not found"));
+    EXPECT_EQ(DebugLogContains("method not found"), kSimulatorBuild);
   }
   EXPECT_EQ(Intrinsic(IntrinsicNumber(0x21)), 0u);  // no intrinsic has the number
 }
@@ -351,7 +353,7 @@ TEST_F(DispatcherTest, AutomaticAccessorsAndScriptsGetTheirCachedRegisters) {
   ClearDebugLog();
   EXPECT_EQ(ObjectMethod(object, OperationNumber(0x72)), 0u);  // script 2 does not exist
   EXPECT_EQ(ObjectMethod(object, OperationNumber(0x73)), 0u);  // an accessor kind without a routine
-  EXPECT_TRUE(DebugLogContains("unknown getter/setter type"));
+  EXPECT_EQ(DebugLogContains("unknown getter/setter type"), kSimulatorBuild);
   SetAutoGetterOrSetterAddress(false, 4, 0);
 }
 

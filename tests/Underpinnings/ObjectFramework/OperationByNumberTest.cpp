@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Boot/PlatformSpecification.h"
+
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -64,13 +66,13 @@ TEST_F(OperationByNumberTest, AttributesNameTheGetterAndTheSetterFollows) {
 
 TEST_F(OperationByNumberTest, AttributeZeroIsTheObjectItself) {
   EXPECT_EQ(Object_IntegerAttribute(object, 0), 0u);
-  EXPECT_TRUE(DebugLogContains(
-      "called IntegerAttribute with operation number 0 which means self, which is an object not an integer"));
+  EXPECT_EQ(DebugLogContains(
+      "called IntegerAttribute with operation number 0 which means self, which is an object not an integer"), kSimulatorBuild);
   EXPECT_EQ(Object_ShortAttribute(object, 0), 0);
   EXPECT_EQ(Object_BooleanAttribute(object, 0), 0);
   Object_SetIntegerAttribute(object, 0, 5);
   Object_SetObjectAttribute(object, 0, object);
-  EXPECT_TRUE(DebugLogContains("tried to set attribute number 0, self can't be changed"));
+  EXPECT_EQ(DebugLogContains("tried to set attribute number 0, self can't be changed"), kSimulatorBuild);
   EXPECT_TRUE(ClassWorldFixture::Calls().empty());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Boot/PlatformSpecification.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -85,7 +87,7 @@ TEST_F(RunSoonTest, AFullQueueMergesRequests) {
   EXPECT_TRUE(runSoonQueue.Add(Proc(), 3));   // same as entry 3: it runs once more
   ClearDebugLog();
   EXPECT_FALSE(runSoonQueue.Add(Proc(), 17));  // no duplicate to free
-  EXPECT_TRUE(DebugLogContains("Not enough entries in RunQueue"));
+  EXPECT_EQ(DebugLogContains("Not enough entries in RunQueue"), kSimulatorBuild);
   Semaphore_CheckPendingRun(false);
   std::vector<ArgumentWord> expected;
   for (ArgumentWord p = 16; p >= 1; --p) {
