@@ -229,6 +229,22 @@ TEST_F(HeaderGenerationTest, AnImportedInterfacesClassesArePublicOnly) {
   EXPECT_FALSE(Contains(xph, "_Shape_"));
 }
 
+// A superclass defined by another compiled file of the package is reached
+// through that file's public header.
+TEST_F(HeaderGenerationTest, ASuperclassFromAReadFileIsIncluded) {
+  Use("base.cdef");
+  Use("derived.cdef");
+  ASSERT_EQ(Kindsmith({"-package", "Kit", "base.cdef"}).status, 0);
+  fs::create_directories(dir / "out");
+  RunResult r = Kindsmith({"-package", "Kit", "-oh", "out", "derived.cdef"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Contains(Read("out/derived.xh"), "#define INCLUDED_derived_xh_HEADER\n\n"
+                                               "// public headers for interface superclasses\n\n"
+                                               "#ifndef INCLUDED_base_xh_HEADER\n#include \"base.xh\"\n#endif\n\n"
+                                               "// class numbers for New() and Implements()\n\n"
+                                               "extern \"C\" ClassNumber _classNumber_Kit_Derived_;\n"));
+}
+
 // Without a hard-wired start, a class is named by its slot in the interface
 // that lists it; an empty slot still takes its index.
 TEST_F(HeaderGenerationTest, AnEmptyInterfaceSlotKeepsTheFollowingIndexes) {
@@ -246,6 +262,49 @@ TEST_F(HeaderGenerationTest, AnEmptyInterfaceSlotKeepsTheFollowingIndexes) {
                                              "#define Wheel_ _classNumber_Kit_Parts_2_\n"));
   // Defined here, the classes are in the private header too.
   EXPECT_TRUE(Contains(Read("out/slots.xph"), "#define _Wheel_linkage_ Flavor\n"));
+}
+
+// A patch of a class and operation that an imported interface publishes
+// names its function pointer by their slots in that interface.
+TEST_F(HeaderGenerationTest, APatchOfAnImportedClassUsesTheCliques) {
+  testsupport::WriteFile(dir / "sys.cdef",
+                         "predefined types;\n"
+                         "define interface Gfx;\n  class Object;\n  class Shape;\n  operation Draw;\nend interface;\n"
+                         "define class Object;\nend class;\n"
+                         "define class Shape;\n  inherits from Object;\n  operation Draw(new: Signed): Signed;\n"
+                         "end class;\n");
+  testsupport::WriteFile(dir / "kitbase.cdef", "read \"sys.cdef\";\nimport Gfx weakly;\n");
+  testsupport::WriteFile(dir / "kit.cdef", "read \"kitbase.cdef\";\npatch replaces Draw in class Shape;\n");
+  ASSERT_EQ(Kindsmith({"-package", "System", "-builtin", "sys.cdef"}).status, 0);
+  ASSERT_EQ(Kindsmith({"-package", "Kit", "kitbase.cdef"}).status, 0);
+  fs::create_directories(dir / "out");
+  RunResult r = Kindsmith({"-package", "Kit", "-oh", "out", "kit.cdef"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Contains(Read("out/kit.xph"),
+                       "// patched function globals\n\n"
+                       "extern \"C\" Signed (*_patchReplacesOperationFunctionPointer_Kit_Gfx_1_Gfx_0_)(Reference, Signed);\n"
+                       "#define _patchReplacesOperationFunctionPointer_System_Shape_Draw_ "
+                       "_patchReplacesOperationFunctionPointer_Kit_Gfx_1_Gfx_0_\n\n"
+                       "// patch macros\n\n"
+                       "#define PatchedShape_Draw(self, she_said_new) "
+                       "_patchReplacesOperationFunctionPointer_System_Shape_Draw_(self, she_said_new)\n\n"));
+}
+
+// One class in two interfaces cannot have one symbol: the run fails and
+// leaves no header, though the compiled file was written before.
+TEST_F(HeaderGenerationTest, AClassInTwoInterfacesIsReported) {
+  testsupport::WriteFile(dir / "twice.cdef",
+                         "predefined types;\n"
+                         "define interface First;\n  class Object;\nend interface;\n"
+                         "define interface Second;\n  class Object;\nend interface;\n"
+                         "define class Object;\nend class;\n");
+  fs::create_directories(dir / "out");
+  RunResult r = Kindsmith({"-package", "Kit", "-oh", "out", "twice.cdef"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error: internal error: class Object assigned a clique twice in header plan\n");
+  EXPECT_TRUE(fs::exists(dir / "twice.cdef.x"));
+  EXPECT_FALSE(fs::exists(dir / "out/twice.xh"));
+  EXPECT_FALSE(fs::exists(dir / "out/twice.xph"));
 }
 
 TEST_F(HeaderGenerationTest, AnInlineWithOptionalArgumentsFailsAndLeavesNoHeader) {
