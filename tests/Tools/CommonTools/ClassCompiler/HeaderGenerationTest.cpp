@@ -264,6 +264,26 @@ TEST_F(HeaderGenerationTest, AnEmptyInterfaceSlotKeepsTheFollowingIndexes) {
   EXPECT_TRUE(Contains(Read("out/slots.xph"), "#define _Wheel_linkage_ Flavor\n"));
 }
 
+// An intrinsic with optional parameters needs no parameter list: the
+// caller's arguments follow the macro. Only the intrinsic dispatcher's
+// macro form cannot take them.
+TEST_F(HeaderGenerationTest, AnIntrinsicWithOptionalParameters) {
+  testsupport::WriteFile(dir / "printf.cdef", "predefined types;\ndefine class Object;\n"
+                                              "  intrinsic Printf(format: Signed; ...): Signed;\nend class;\n");
+  fs::create_directories(dir / "out");
+  fs::create_directories(dir / "extra");
+  RunResult r = Kindsmith({"-package", "System", "-builtin", "-oh", "out", "-osh", "extra", "printf.cdef"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(Contains(Read("out/printf.xh"), "Method Signed Object_Printf(Signed, ...);\n#define Printf Object_Printf\n"));
+  EXPECT_TRUE(Contains(Read("extra/printf.xh"),
+                       "extern \"C\" CodePointer _functionPointer_System_Printf_;\n"
+                       "#define Printf ((Signed (*)(Signed, ...))_functionPointer_System_Printf_)\n"));
+  RunResult mips = Kindsmith({"-package", "System", "-builtin", "-oh", "out", "-forMetrowerksMIPS", "printf.cdef"});
+  EXPECT_EQ(mips.status, 1);
+  EXPECT_EQ(mips.err, "Error: can't handle intrinsic Printf with optional parameters with intrinsic dispatcher\n");
+  EXPECT_FALSE(fs::exists(dir / "out/printf.xh"));
+}
+
 // A patch of a class and operation that an imported interface publishes
 // names its function pointer by their slots in that interface.
 TEST_F(HeaderGenerationTest, APatchOfAnImportedClassUsesTheCliques) {
