@@ -192,7 +192,6 @@ std::string OperationMacros::functionPointerSymbol(DefinedOperationDescriptor* o
 void OperationMacros::functionPointerDeclaration(DefinedOperationDescriptor* operation,
                                                  const HeaderPlanEntry& entry) {
   std::string symbol = functionPointerSymbol(operation, entry);
-  // The symbol begins with the declared type's own word.
   const char* type = out.getStyle() == 6 ? "TransitionVector " : "CodePointer ";
   out.write("extern%s %s%s;\n", out.externLinkage(), type, symbol.c_str());
 }
