@@ -8,6 +8,7 @@
 #include "Tools/CommonTools/ClassCompiler/ClassGrammar.h"
 #include "Tools/CommonTools/ClassCompiler/ClassTokenReader.h"
 #include "Tools/CommonTools/ClassCompiler/Conditionals.h"
+#include "Tools/CommonTools/ClassCompiler/GeneratedHeaders.h"
 #include "Tools/CommonTools/ClassCompiler/InputNesting.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
@@ -41,7 +42,12 @@ void compileClassFile(const char* inputName) {
   currentCompiler = new ClassCompiler(packageName, builtinPackage != 0, allowIntrinsicExport != 0);
   ParseInputFiles(parseClassDefinitions);
   reportUnclosedConditionals();
-  if (!errorReported) writeCompiledFile(outputName);
+  if (!errorReported) {
+    writeCompiledFile(outputName);
+    int32_t style = static_cast<int32_t>(headerStyle);
+    if (headerDirectoryGiven) writeHeaders(*currentCompiler, inputName, headerDirectory, style, false);
+    if (extraHeaderDirectoryGiven) writeHeaders(*currentCompiler, inputName, extraHeaderDirectory, style, true);
+  }
   delete currentCompiler;
   currentCompiler = nullptr;
   delete[] outputName;
