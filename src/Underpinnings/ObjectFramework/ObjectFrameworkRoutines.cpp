@@ -1,5 +1,6 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -181,4 +182,5 @@ void InstallObjectFrameworkRoutines() {
   for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
   InstallFieldAccessorRoutines();
   InstallFieldFlavorRoutines();
+  InstallAutoGetSetRoutines();
 }
