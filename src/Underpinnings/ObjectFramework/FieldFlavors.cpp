@@ -143,7 +143,7 @@ void SetLocked(RAMReference object, uint32_t locked) {
 
 // Flavors --------------------------------------------------------------------------------------
 
-Address PeekFlavor(RAMReference object) {
+Address FieldFlavorsDetail::PeekFlavorWalk(RAMReference object) {
   uint32_t flags;
   if (!Reach(object, flags, kReadHitch, "read fields of")) FailCannotFindObject();
   if ((flags & kReadHitch) == 0) return FieldsOf(object);
@@ -162,7 +162,7 @@ Address Object_InternalPeekFlavor(RAMReference object) {
   FailCannotFindObject();
 }
 
-Address PeekUsableFlavor(RAMReference object) {
+Address FieldFlavorsDetail::PeekUsableFlavorWalk(RAMReference object) {
   uint32_t flags;
   if (!Reach(object, flags, kWriteHitch, "read fields of")) FailCannotFindObject();
   if ((flags & kWriteHitch) == 0 || Locator::KindOf(flags) == Locator::kFastDispatchedRAM) return FieldsOf(object);
@@ -178,7 +178,7 @@ Address Object_InternalPeekUsableFlavor(RAMReference object) {
   return FieldsOf(object);
 }
 
-Address BeginModifyFlavor(RAMReference object) {
+Address FieldFlavorsDetail::BeginModifyFlavorWalk(RAMReference object) {
   uint32_t flags;
   if (!Reach(object, flags, kWriteHitch, "modify fields of")) FailCannotFindObject();
   if ((flags & kWriteHitch) == 0) {

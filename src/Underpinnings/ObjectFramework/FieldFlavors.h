@@ -20,7 +20,10 @@
 
 #include <cstdint>
 
+#include "Boot/PlatformSpecification.h"
 #include "Platform/Board/Address.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -50,11 +53,44 @@ inline constexpr OperationNumber kUnlockModifyExtraOperation{0xb32};
 // Of the object's cluster: locks (1) or unlocks (0) the object's block.
 inline constexpr OperationNumber kSetObjectLockedInClusterOperation{0x12b0};
 
-// The local flavors: the fast path inline in effect (a clear hitch answers
-// the data word), indexicals followed, the rest through the Internal forms.
-Address PeekFlavor(RAMReference object);
-Address PeekUsableFlavor(RAMReference object);
-Address BeginModifyFlavor(RAMReference object);
+// The local flavors. The fast path is inline: a clear hitch answers the
+// data word (for BeginModifyFlavor only in the device build, since the
+// simulator build counts the bracket). The walks follow indexicals and send
+// the rest to the Internal forms.
+namespace FieldFlavorsDetail {
+Address PeekFlavorWalk(RAMReference object);
+Address PeekUsableFlavorWalk(RAMReference object);
+Address BeginModifyFlavorWalk(RAMReference object);
+
+[[gnu::always_inline]] inline bool FastFields(RAMReference object, uint32_t hitchMask, Address& fields) {
+  if (!IsUsableReference(object)) return false;
+  Address locator = LocatorAddressOf(object);
+  if ((Board::Load32(locator) & hitchMask) != 0) return false;
+  fields = Address(Board::Load32(locator + 4));
+  return true;
+}
+}  // namespace FieldFlavorsDetail
+
+inline Address PeekFlavor(RAMReference object) {
+  Address fields;
+  if (FieldFlavorsDetail::FastFields(object, Locator::readHitchMask, fields)) [[likely]]
+    return fields;
+  return FieldFlavorsDetail::PeekFlavorWalk(object);
+}
+inline Address PeekUsableFlavor(RAMReference object) {
+  Address fields;
+  if (FieldFlavorsDetail::FastFields(object, Locator::writeHitchMask, fields)) [[likely]]
+    return fields;
+  return FieldFlavorsDetail::PeekUsableFlavorWalk(object);
+}
+inline Address BeginModifyFlavor(RAMReference object) {
+  Address fields;
+  if constexpr (!kSimulatorBuild) {
+    if (FieldFlavorsDetail::FastFields(object, Locator::writeHitchMask, fields)) [[likely]]
+      return fields;
+  }
+  return FieldFlavorsDetail::BeginModifyFlavorWalk(object);
+}
 
 Address Object_InternalPeekFlavor(RAMReference object);
 Address Object_InternalPeekUsableFlavor(RAMReference object);

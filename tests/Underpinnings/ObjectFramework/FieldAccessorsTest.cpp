@@ -265,6 +265,26 @@ TEST_F(FieldAccessorsTest, SharedAndWriteProtectedObjectsDropWrites) {
   }
 }
 
+TEST_F(FieldAccessorsTest, ValuesThatAreNoReferencesAreNeverFollowed) {
+  // Not locator addresses, an indexical to one, and a chain that loops.
+  RAMReference looped = fields.Objects().NewIndexical(nilObject);
+  Locator::Of(looped).SetData(looped.Value());
+  RAMReference toBad = fields.Objects().NewIndexical(RAMReference(0x80000004));
+  for (RAMReference value : {RAMReference(0x1000), RAMReference(0xFFFFFFFC), toBad, looped}) {
+    EXPECT_EQ(ReadWordField(value, 0), 0u);
+    WriteWordField(value, 0, 1);
+    EXPECT_EQ(ReadBitField(value, 0, 0), 0u);
+  }
+}
+
+TEST_F(FieldAccessorsTest, StoringAnEphemeralReferenceIsReported) {
+  RAMReference ephemeral = fields.Objects().NewObject(kFieldsClass, 8, BlockHeaderBits::ephemeralMask);
+  RAMReference observed = fields.Objects().NewObject(kFieldsClass, 8, BlockHeaderBits::observedMask);
+  WriteReferenceField(observed, 0, ephemeral);
+  EXPECT_EQ(ReadReferenceField(observed, 0), ephemeral);
+  EXPECT_EQ(DebugLogContains("can't store ephemeral reference"), kSimulatorBuild);
+}
+
 TEST_F(FieldAccessorsTest, MixinFieldsLieWhereTheClassPutsTheMixin) {
   fields.world.DefineClass(kFieldsClass, {.precedence = {1}, .mixinOffsets = {{ClassNumber(9), 8}}});
   fields.world.DefineClass(ClassNumber(801), {.precedence = {1}});
