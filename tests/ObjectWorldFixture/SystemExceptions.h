@@ -19,5 +19,7 @@ inline void InstallSystemExceptions(ObjectWorldFixture& world) {
   iSilentExceptionWithMessage = world.NewObject(kTestExceptionClass, 8);
   iClassNotInstalled = world.NewObject(kTestExceptionClass, 8);
   iCannotFindMixin = world.NewObject(kTestExceptionClass, 8);
+  iCannotFindObject = world.NewObject(kTestExceptionClass, 8);
+  iTryingToModifyUnmodifiableObject = world.NewObject(kTestExceptionClass, 8);
   iCannotAllocateMemory = world.NewObject(kOutOfMemoryExceptionClass, 8);
 }

@@ -22,6 +22,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iSilentExceptionWithMessage;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotAllocateMemory;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iClassNotInstalled;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindMixin;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindObject;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iTryingToModifyUnmodifiableObject;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference mostRecentUncaughtException;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t canFailWithoutRevert = 0;
 

@@ -52,6 +52,8 @@ extern RAMReference iSilentExceptionWithMessage;
 extern RAMReference iCannotAllocateMemory;
 extern RAMReference iClassNotInstalled;
 extern RAMReference iCannotFindMixin;
+extern RAMReference iCannotFindObject;
+extern RAMReference iTryingToModifyUnmodifiableObject;
 
 // The last exception handed to recovery.
 extern RAMReference mostRecentUncaughtException;

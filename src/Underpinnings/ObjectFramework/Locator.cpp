@@ -3,6 +3,7 @@
 #include "Boot/PlatformSpecification.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -168,12 +169,20 @@ Locator::WriteHitchAction HandleWriteHitch(RAMReference reference) {
       return Locator::actionDontWrite;
     }
   }
-  // A committed or pristine object is shadowed by its cluster before the
-  // first write (ShadowIndexical or ShadowObject of ShallowCluster), and the
-  // flags are read again. Until the clusters can make shadows, such a write
-  // is refused rather than let through to the saved version.
-  if (Locator::IsShadowedGeneration(flags)) return Locator::actionDontWrite;
-  flags = locator.FlagsAndClass();
+  // A committed or pristine object is shadowed by its own cluster before
+  // the first write; the shadow may be a new block, so the flags (and the
+  // block pointer) are read again.
+  if (Locator::IsShadowedGeneration(flags)) {
+    RAMReference cluster(uint32_t(Intrinsic(kShallowClusterIntrinsic, reference.Value())));
+    OperationNumber shadow = kind == Locator::kIndirect ? kShadowIndexicalOperation : kShadowObjectOperation;
+    ObjectMethod(cluster.Value(), shadow, Arguments(reference.Value()));
+    flags = locator.FlagsAndClass();
+    // A cluster that made no shadow (none answers, or it ran out of room)
+    // leaves the saved version in place, which must not change.
+    if (Locator::IsShadowedGeneration(flags)) return Locator::actionDontWrite;
+    kind = Locator::KindOf(flags);
+    hasBlock = kind == Locator::kFastDispatchedRAM || kind == Locator::kFastDispatchedROM;
+  }
   if ((flags & Locator::writeHitchMask) == 0) return Locator::actionWrite;
   if (hasBlock && CommonHeader::OfData(locator.BlockPointer()).Observed())
     return Locator::actionWriteAndNoticeChange;

@@ -171,7 +171,16 @@ class Locator {
   Address address_;
 };
 
-// Decides what a write to an object whose write hitch is set may do.
+// The owning cluster of a locator, and what it is asked to make a private
+// shadow of a committed or pristine object before the object changes.
+inline constexpr IntrinsicNumber kShallowClusterIntrinsic{0x1c7};
+inline constexpr OperationNumber kShadowObjectOperation{0x126A};
+inline constexpr OperationNumber kShadowIndexicalOperation{0x126B};
+
+// Decides what a write to an object whose write hitch is set may do: refuses
+// write-protected and shared objects (unless being renumbered), has a
+// committed or pristine object shadowed by its cluster, and answers
+// actionWriteAndNoticeChange for an observed one.
 Locator::WriteHitchAction HandleWriteHitch(RAMReference reference);
 
 static_assert(Locator::ClassSelectorOf(0x001FFFFF) == -1);

@@ -1,11 +1,15 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
@@ -94,6 +98,11 @@ const Routine kRoutines[] = {
      [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_Class(Ref(object)).Value(); }},
     {SystemRoutineCode::kObject_ClassFromNumber,
      [](ArgumentWord n, A, uint32_t) -> ArgumentWord { return Object_ClassFromNumber(Cls(n)).Value(); }},
+    {SystemRoutineCode::kObject_DoNoticeChange,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord {
+       Object_DoNoticeChange(Ref(object));
+       return 0;
+     }},
     {SystemRoutineCode::kObject_ObjectSize,
      [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_ObjectSize(Ref(object)); }},
     {SystemRoutineCode::kObject_OperationByNumber,
@@ -171,4 +180,7 @@ const Routine kRoutines[] = {
 
 void InstallObjectFrameworkRoutines() {
   for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  InstallFieldAccessorRoutines();
+  InstallFieldFlavorRoutines();
+  InstallAutoGetSetRoutines();
 }

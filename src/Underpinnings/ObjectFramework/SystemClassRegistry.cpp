@@ -16,6 +16,10 @@ constexpr uint8_t kHalfwordTwoBytesWord = 2;
 
 // Object (1) ---------------------------------------------------------------------------------
 constexpr SystemMethod kObjectOperations[] = {
+    {0xb2f, N, FieldFlavorCode(18)},  // LockReadExtra
+    {0xb30, N, FieldFlavorCode(19)},  // UnlockReadExtra
+    {0xb31, N, FieldFlavorCode(20)},  // LockModifyExtra
+    {0xb32, N, FieldFlavorCode(21)},  // UnlockModifyExtra
     {0x10de, N, kObject_DoNothing},  // Init
 };
 constexpr SystemMethod kObjectIntrinsics[] = {
@@ -23,12 +27,30 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x14, N, kObject_ClassNumberOfObject},
     {0x20, N, kObject_Implements},
     {0x36, N, kObject_Class},
+    {0x45, N, FieldFlavorCode(0)},  // BeginModifyMultiple
+    {0x46, N, FieldFlavorCode(1)},  // EndModifyMultiple
     {0x66, N, kObject_ClassImplements},
     {0x8b, N, kObject_ObjectAttribute},
     {0x8c, N, kObject_SetObjectAttribute},
     {0x8d, N, kObject_CommonAncestor},
     {0xb5, N, kObject_OperationByNumber},
+    {0xd9, N, FieldFlavorCode(2)},  // PeekExtraList
+    {0xe3, N, FieldFlavorCode(3)},  // PeekExtra
+    {0xe4, N, FieldFlavorCode(4)},  // BeginReadExtra
+    {0xe5, N, FieldFlavorCode(5)},  // BeginModifyExtra
+    {0xe6, N, FieldFlavorCode(6)},  // EndReadExtra
+    {0xe7, N, FieldFlavorCode(7)},  // EndModifyExtra
     {0x10c, N, kObject_ImplementsAndClassInstalled},
+    {0x161, N, FieldFlavorCode(8)},  // InternalPeekFlavor
+    {0x162, N, FieldFlavorCode(9)},  // PeekMixin
+    {0x163, N, FieldFlavorCode(10)},  // InternalPeekUsableFlavor
+    {0x164, N, FieldFlavorCode(11)},  // PeekUsableMixin
+    {0x165, N, FieldFlavorCode(12)},  // BeginReadFlavor
+    {0x166, N, FieldFlavorCode(13)},  // BeginReadMixin
+    {0x167, N, FieldFlavorCode(14)},  // InternalBeginModifyFlavor
+    {0x168, N, FieldFlavorCode(15)},  // BeginModifyMixin
+    {0x169, N, FieldFlavorCode(16)},  // EndReadFields
+    {0x16a, N, FieldFlavorCode(17)},  // EndModifyFields
     {0x16f, N, kObject_ClassFromNumber},
     {0x178, N, kObject_IntegerAttribute},
     {0x179, N, kObject_SetIntegerAttribute},
@@ -44,8 +66,49 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x1d4, N, kObject_SetShortAttribute},
     {0x1d5, N, kObject_OperationByNumberPassShort},
     {0x1d6, N, kObject_OperationByNumberReturnShort},
+    {0x1dc, N, FieldAccessorCode(0, 0)},  // InternalReadBitField
+    {0x1dd, N, FieldAccessorCode(1, 0)},  // InternalReadByteField
+    {0x1de, N, FieldAccessorCode(2, 0)},  // InternalReadHalfwordField
+    {0x1df, N, FieldAccessorCode(3, 0)},  // InternalReadWordField
+    {0x1e0, N, FieldAccessorCode(5, 0)},  // InternalReadReferenceField
+    {0x1e1, N, FieldAccessorCode(6, 0)},  // InternalReadClassSelectorField
+    {0x1e2, N, FieldAccessorCode(7, 0)},  // InternalReadOperationSelectorField
+    {0x1e3, N, FieldAccessorCode(8, 0)},  // InternalReadClassOperationSelectorField
+    {0x1e4, N, FieldAccessorCode(9, 0)},  // InternalReadIntrinsicSelectorField
+    {0x1e5, N, FieldAccessorCode(0, 2)},  // ReadMixinBitField
+    {0x1e6, N, FieldAccessorCode(1, 2)},  // ReadMixinByteField
+    {0x1e7, N, FieldAccessorCode(2, 2)},  // ReadMixinHalfwordField
+    {0x1e8, N, FieldAccessorCode(3, 2)},  // ReadMixinWordField
+    {0x1e9, N, FieldAccessorCode(5, 2)},  // ReadMixinReferenceField
+    {0x1ea, N, FieldAccessorCode(6, 2)},  // ReadMixinClassSelectorField
+    {0x1eb, N, FieldAccessorCode(7, 2)},  // ReadMixinOperationSelectorField
+    {0x1ec, N, FieldAccessorCode(8, 2)},  // ReadMixinClassOperationSelectorField
+    {0x1ed, N, FieldAccessorCode(9, 2)},  // ReadMixinIntrinsicSelectorField
+    {0x1ee, N, FieldAccessorCode(0, 1)},  // InternalWriteBitField
+    {0x1ef, N, FieldAccessorCode(1, 1)},  // InternalWriteByteField
+    {0x1f0, N, FieldAccessorCode(2, 1)},  // InternalWriteHalfwordField
+    {0x1f1, N, FieldAccessorCode(3, 1)},  // InternalWriteWordField
+    {0x1f2, N, FieldAccessorCode(5, 1)},  // InternalWriteReferenceField
+    {0x1f3, N, FieldAccessorCode(6, 1)},  // InternalWriteClassSelectorField
+    {0x1f4, N, FieldAccessorCode(7, 1)},  // InternalWriteOperationSelectorField
+    {0x1f5, N, FieldAccessorCode(8, 1)},  // InternalWriteClassOperationSelectorField
+    {0x1f6, N, FieldAccessorCode(9, 1)},  // InternalWriteIntrinsicSelectorField
+    {0x1f7, N, FieldAccessorCode(0, 3)},  // WriteMixinBitField
+    {0x1f8, N, FieldAccessorCode(1, 3)},  // WriteMixinByteField
+    {0x1f9, N, FieldAccessorCode(2, 3)},  // WriteMixinHalfwordField
+    {0x1fa, N, FieldAccessorCode(3, 3)},  // WriteMixinWordField
+    {0x1fb, N, FieldAccessorCode(5, 3)},  // WriteMixinReferenceField
+    {0x1fc, N, FieldAccessorCode(6, 3)},  // WriteMixinClassSelectorField
+    {0x1fd, N, FieldAccessorCode(7, 3)},  // WriteMixinOperationSelectorField
+    {0x1fe, N, FieldAccessorCode(8, 3)},  // WriteMixinClassOperationSelectorField
+    {0x1ff, N, FieldAccessorCode(9, 3)},  // WriteMixinIntrinsicSelectorField
     {0x22b, N, kObject_ClassNumberOfObjectIgnoreScript},
+    {0x236, N, FieldAccessorCode(4, 0)},  // InternalReadPointerField
+    {0x237, N, FieldAccessorCode(4, 1)},  // InternalWritePointerField
+    {0x238, N, FieldAccessorCode(4, 2)},  // ReadMixinPointerField
+    {0x239, N, FieldAccessorCode(4, 3)},  // WriteMixinPointerField
     {0x251, N, kObject_ObjectSize},
+    {0x38e, N, kObject_DoNoticeChange},
 };
 
 // Semaphore (6) ------------------------------------------------------------------------------

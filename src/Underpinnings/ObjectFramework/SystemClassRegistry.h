@@ -68,9 +68,19 @@ inline constexpr CodeWord kObject_ShortAttribute = SystemCode(293);
 inline constexpr CodeWord kObject_SetShortAttribute = SystemCode(294);
 inline constexpr CodeWord kObject_BooleanAttribute = SystemCode(295);
 inline constexpr CodeWord kObject_SetBooleanAttribute = SystemCode(296);
+inline constexpr CodeWord kObject_DoNoticeChange = SystemCode(297);
 inline constexpr CodeWord kSemaphore_RunSoon = SystemCode(320);
 inline constexpr CodeWord kSemaphore_CheckPendingRun = SystemCode(321);
 inline constexpr CodeWord kSemaphore_RunningSoon = SystemCode(322);
+// The field accessors' intrinsics: four per field type (slow read, slow
+// write, mixin read, mixin write), then the flavors and the extra part.
+inline constexpr CodeWord kFieldAccessorsFirst = SystemCode(400);
+constexpr CodeWord FieldAccessorCode(uint32_t fieldType, uint32_t form) {
+  return kFieldAccessorsFirst + 4 * fieldType + form;
+}
+inline constexpr CodeWord kFieldFlavorsFirst = SystemCode(440);
+inline constexpr uint32_t kFieldFlavorCount = 22;
+constexpr CodeWord FieldFlavorCode(uint32_t index) { return kFieldFlavorsFirst + index; }
 }  // namespace SystemRoutineCode
 
 struct SystemMethod {

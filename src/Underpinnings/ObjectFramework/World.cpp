@@ -9,3 +9,5 @@ ROMVolumeRoster FindROMVolumeRosterByAddress(Address) { return ROMVolumeRoster()
 ClassNumber MakeClassIDUsable(Address, ClassID) { return ClassNumber(); }
 
 RAMReference MakeROMReferenceUsable(Address, ROMReference) { return nilObject; }
+
+ComponentNumber MakeSimpleComponentIDUsable(Address, ComponentID, NonObjectComponentKind) { return ComponentNumber(); }

@@ -70,3 +70,6 @@ ROMVolumeRoster FindROMVolumeRosterByAddress(Address address);
 // 0 (nil) when no ROM volume holds it.
 ClassNumber MakeClassIDUsable(Address address, ClassID classID);
 RAMReference MakeROMReferenceUsable(Address address, ROMReference reference);
+// An operation, class-operation or intrinsic ID made a number relative to
+// the ROM volume that holds the address; 0 when no ROM volume holds it.
+ComponentNumber MakeSimpleComponentIDUsable(Address address, ComponentID id, NonObjectComponentKind kind);

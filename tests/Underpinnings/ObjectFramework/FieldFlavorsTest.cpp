@@ -1,0 +1,200 @@
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "FieldWorld.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+
+namespace {
+
+constexpr uint32_t kFixedWords = 2;
+
+std::string Text(const char* format, uint32_t value) {
+  char line[160];
+  std::snprintf(line, sizeof line, format, value);
+  return line;
+}
+
+class FieldFlavorsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearDebugLog();
+    fields.world.DefineClass(kFieldsClass, {.precedence = {1}, .mixinOffsets = {{ClassNumber(9), 4}}});
+    fields.world.DefineClass(ClassNumber(801), {.precedence = {1}});
+    // The abbreviated class of the fields class: 2 fixed words.
+    uint32_t count = kFieldsClass.Value();
+    RAMReference table = fields.Objects().NewObject(ClassNumber(1127), 4 + 4 * count);
+    Board::Store32(Locator::Of(table).BlockPointer(), count);
+    RAMReference abbreviated = fields.Objects().NewObject(ClassNumber(1127), 4);
+    Board::Store8(Locator::Of(abbreviated).BlockPointer(), kFixedWords);
+    Board::Store32(Locator::Of(table).BlockPointer() + 4 * count, abbreviated.Value());
+    abbreviatedClassList = table;
+  }
+  void TearDown() override { abbreviatedClassList = nilObject; }
+
+  RAMReference New(uint32_t headerFlags = 0) { return fields.Objects().NewObject(kFieldsClass, 16, headerFlags); }
+  static Address FieldsOf(RAMReference object) { return Locator::Of(object).BlockPointer(); }
+
+  FieldWorld fields;
+};
+
+TEST_F(FieldFlavorsTest, FlavorsAnswerTheFieldsThroughIndexicals) {
+  RAMReference object = New();
+  RAMReference indexical = fields.Objects().NewIndexical(object);
+  EXPECT_EQ(PeekFlavor(indexical), FieldsOf(object));
+  EXPECT_EQ(PeekUsableFlavor(indexical), FieldsOf(object));
+  EXPECT_EQ(BeginModifyFlavor(indexical), FieldsOf(object));
+  Object_EndModifyFields(indexical);
+  EXPECT_EQ(Object_PeekMixin(indexical, ClassNumber(9)), FieldsOf(object) + 4);
+  EXPECT_EQ(Object_BeginModifyMixin(object, ClassNumber(9)), FieldsOf(object) + 4);
+  Object_EndModifyFields(object);
+  RAMReference plain = fields.Objects().NewObject(ClassNumber(801), 8);
+  EXPECT_EQ(Try([&] { Object_PeekUsableMixin(plain, ClassNumber(9)); }), iCannotFindMixin);
+  EXPECT_FALSE(DebugLogContains("trying to"));
+}
+
+TEST_F(FieldFlavorsTest, ObjectsThatCannotBeReachedOrChangedFail) {
+  RAMReference shared = New(uint32_t(objectIsShared) << BlockHeaderBits::sharingStatePos);
+  RAMReference slow = fields.Objects().NewLocator(Locator::hitchesMask | (7u << Locator::kindPos) | 800, 0x40);
+  RAMReference deleted = fields.Objects().NewUnattached(Locator::kDeleted);
+  EXPECT_EQ(Try([&] { BeginModifyFlavor(shared); }), iTryingToModifyUnmodifiableObject);
+  EXPECT_EQ(Try([&] { Object_BeginModifyExtra(shared); }), iTryingToModifyUnmodifiableObject);
+  EXPECT_EQ(Try([&] { Object_BeginModifyMixin(shared, ClassNumber(9)); }), iTryingToModifyUnmodifiableObject);
+  EXPECT_EQ(PeekFlavor(shared), FieldsOf(shared));  // reading is allowed
+  EXPECT_EQ(Try([&] { PeekUsableFlavor(slow); }), iCannotFindObject);
+  EXPECT_EQ(Try([&] { BeginModifyFlavor(slow); }), iCannotFindObject);
+  EXPECT_EQ(Try([&] { Object_PeekMixin(slow, ClassNumber(9)); }), iCannotFindObject);
+  for (RAMReference object : {nilObject, deleted}) {
+    EXPECT_EQ(Try([&] { PeekFlavor(object); }), iCannotFindObject);
+    EXPECT_EQ(Try([&] { Object_PeekExtra(object); }), iCannotFindObject);
+    EXPECT_EQ(Try([&] { BeginModifyFlavor(object); }), iCannotFindObject);
+  }
+  Object_EndModifyFields(deleted);  // does nothing
+}
+
+TEST_F(FieldFlavorsTest, NilIsReportedWithTheVerbOfTheAccess) {
+  RAMReference indexical = fields.Objects().NewIndexical(nilObject);
+  Try([&] { PeekFlavor(nilObject); });
+  Try([&] { BeginModifyFlavor(indexical); });
+  Try([&] { Object_PeekExtra(nilObject); });
+  Object_EndModifyExtra(indexical);
+  if constexpr (kSimulatorBuild) {
+    EXPECT_TRUE(DebugLogContains("tried to read fields of nil"));
+    EXPECT_TRUE(DebugLogContains(Text("tried to modify fields of indexical 0x%08X that has value nil", indexical.Value())));
+    EXPECT_TRUE(DebugLogContains("tried to read extra of nil"));
+    EXPECT_TRUE(DebugLogContains(Text("tried to end modify extra of indexical 0x%08X that has value nil", indexical.Value())));
+  }
+}
+
+TEST_F(FieldFlavorsTest, TheExtraPartFollowsTheFixedPartAndItsListHeader) {
+  RAMReference plain = New();
+  EXPECT_EQ(Object_PeekExtra(plain), FieldsOf(plain) + 4 * kFixedWords);
+  EXPECT_EQ(Object_PeekExtraList(plain), kNilAddress);
+  RAMReference listed = New(BlockHeaderBits::extraIsListMask);
+  EXPECT_EQ(Object_PeekExtra(listed), FieldsOf(listed) + 4 * kFixedWords + 4);
+  EXPECT_EQ(Object_PeekExtraList(listed), FieldsOf(listed) + 4 * kFixedWords + 4);
+  EXPECT_EQ(Object_BeginModifyExtra(listed), FieldsOf(listed) + 4 * kFixedWords + 4);
+  Object_EndModifyExtra(listed);
+}
+
+TEST_F(FieldFlavorsTest, BeginModifyOnACommittedObjectAnswersItsShadow) {
+  RAMReference object = fields.NewCommitted(16);
+  Address saved = FieldsOf(object);
+  Address fieldsAddress = BeginModifyFlavor(object);
+  EXPECT_EQ(fields.shadowCalls.size(), 1u);
+  EXPECT_NE(fieldsAddress, saved);
+  EXPECT_EQ(fieldsAddress, FieldsOf(object));
+  Object_EndModifyFields(object);
+}
+
+TEST_F(FieldFlavorsTest, AUsableFlavorOfAPristineROMObjectIsItsRAMShadow) {
+  RAMReference rom = fields.Objects().NewROMObject(kFieldsClass, 16);
+  Locator::Of(rom).SetPristine();
+  EXPECT_EQ(PeekFlavor(rom), FieldsOf(rom));  // reading needs no shadow
+  EXPECT_TRUE(fields.shadowCalls.empty());
+  Address usable = PeekUsableFlavor(rom);
+  EXPECT_EQ(fields.shadowCalls.size(), 1u);
+  EXPECT_EQ(Locator::Of(rom).Kind(), Locator::kFastDispatchedRAM);
+  EXPECT_EQ(usable, FieldsOf(rom));
+  EXPECT_EQ(PeekUsableFlavor(rom), usable);
+  EXPECT_EQ(fields.shadowCalls.size(), 1u);
+}
+
+TEST_F(FieldFlavorsTest, AnObservedObjectIsNoticedWhenItsModifyBracketCloses) {
+  RAMReference object = New(BlockHeaderBits::observedMask);
+  Board::Store32(BeginModifyFlavor(object), 5);
+  EXPECT_EQ(gChangeNotices.count, 0u);
+  Object_EndModifyFields(object);
+  EXPECT_EQ(gChangeNotices.count, 1u);
+  Object_BeginModifyExtra(object);
+  Object_EndModifyExtra(object);
+  EXPECT_EQ(gChangeNotices.count, 2u);
+}
+
+TEST_F(FieldFlavorsTest, ManyWritesInsideModifyMultipleMakeOneNotice) {
+  RAMReference object = New(BlockHeaderBits::observedMask);
+  Object_BeginModifyMultiple(object);
+  for (uint32_t i = 1; i <= 10; ++i) WriteWordField(object, 0, i);
+  Board::Store32(BeginModifyFlavor(object), 11);
+  Object_EndModifyFields(object);
+  EXPECT_EQ(gChangeNotices.count, 0u);
+  Object_EndModifyMultiple(object);
+  EXPECT_EQ(gChangeNotices.count, 1u);
+  EXPECT_EQ(ReadWordField(object, 0), 11u);
+  EXPECT_FALSE(CommonHeader::OfData(FieldsOf(object)).ModifyingBlock());
+  EXPECT_FALSE(DebugLogContains("trying to"));
+}
+
+TEST_F(FieldFlavorsTest, ModifyMultipleMisuseIsReported) {
+  RAMReference object = New();
+  Object_BeginModifyMultiple(object);
+  Object_BeginModifyMultiple(object);
+  Object_EndModifyMultiple(object);
+  Object_EndModifyMultiple(object);
+  if constexpr (kSimulatorBuild) {
+    EXPECT_TRUE(DebugLogContains(Text("BeginModifyMultiple called twice on the same object 0x%08X", object.Value())));
+    EXPECT_TRUE(DebugLogContains(Text("EndModifyMultiple called without BeginModifyMultiple on 0x%08X", object.Value())));
+  }
+  // A shared object is left alone.
+  RAMReference shared = New(uint32_t(objectIsShared) << BlockHeaderBits::sharingStatePos);
+  Object_BeginModifyMultiple(shared);
+  EXPECT_FALSE(CommonHeader::OfData(FieldsOf(shared)).ModifyingBlock());
+}
+
+TEST_F(FieldFlavorsTest, BracketMisuseIsReportedWithTheSystemsTexts) {
+  if constexpr (!kSimulatorBuild) GTEST_SKIP();
+  RAMReference object = New();
+  Object_BeginReadFlavor(object);
+  BeginModifyFlavor(object);
+  EXPECT_TRUE(DebugLogContains("trying to lock memory for write when memory is already locked"));
+  Object_EndModifyFields(object);
+  EXPECT_TRUE(DebugLogContains("trying to unlock memory for write when memory is already locked"));
+  Object_EndReadFields(object);
+  EXPECT_EQ(gBracketState.readBrackets, 0u);
+  Object_EndReadExtra(object);
+  EXPECT_TRUE(DebugLogContains("trying to unlock memory for read when nothing is locked for read"));
+  Object_EndModifyFields(object);
+  EXPECT_TRUE(DebugLogContains("trying to unlock memory for write when nothing is locked for write"));
+}
+
+TEST_F(FieldFlavorsTest, LockingTheExtraPartLocksTheBlock) {
+  RAMReference object = New();
+  EXPECT_EQ(Object_LockReadExtra(object), FieldsOf(object) + 4 * kFixedWords);
+  EXPECT_TRUE(CommonHeader::OfData(FieldsOf(object)).LockedBlock());
+  Object_UnlockReadExtra(object);
+  EXPECT_FALSE(CommonHeader::OfData(FieldsOf(object)).LockedBlock());
+  RAMReference committed = fields.NewCommitted(16);
+  Address extra = Object_LockModifyExtra(committed);
+  EXPECT_EQ(fields.shadowCalls.size(), 1u);
+  EXPECT_EQ(extra, FieldsOf(committed) + 4 * kFixedWords);
+  EXPECT_TRUE(CommonHeader::OfData(FieldsOf(committed)).LockedBlock());
+  Object_UnlockModifyExtra(committed);
+  EXPECT_FALSE(CommonHeader::OfData(FieldsOf(committed)).LockedBlock());
+}
+
+}  // namespace

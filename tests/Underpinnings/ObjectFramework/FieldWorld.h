@@ -1,0 +1,118 @@
+// A class world with the system's classes and intrinsics entered, a test
+// cluster that makes shadows, and the exceptions the accessors raise: the
+// world in which field accessors and automatic accessors are tested.
+//
+// The cluster (class 700) answers ShadowObject and ShadowIndexical the way a
+// persistent cluster does for its purpose here: the object gets a new RAM
+// block holding a copy of its data and becomes uncommitted. ShallowCluster
+// answers that cluster for every object.
+#pragma once
+
+#include <vector>
+
+#include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Packages/CodePackageCluster.h"
+
+inline constexpr ClassNumber kTestClusterClass{700};
+inline constexpr ClassNumber kFieldsClass{800};
+
+struct ShadowCall {
+  uint32_t operation;
+  RAMReference object;
+};
+
+class FieldWorld {
+ public:
+  FieldWorld() {
+    current_ = this;
+    InstallObjectFrameworkRoutines();
+    for (const SystemClass& row : SystemClasses()) {
+      RAMReference classObject = world.World().NewObject(row.classOfClassObject, kClassObjectFixedSize);
+      InitSystemClassObject(classObject, row);
+      AddLinkedClassesToClassList(row.number, LocatorAddressOf(classObject), 1);
+    }
+    EnterSystemIntrinsics();
+    NativeCodeTable::RegisterSystemRoutine(kShadowObjectCode, &ShadowObject);
+    NativeCodeTable::RegisterSystemRoutine(kShadowIndexicalCode, &ShadowIndexical);
+    NativeCodeTable::RegisterSystemRoutine(kShallowClusterCode, &ShallowCluster);
+    NativeCodeTable::RegisterSystemRoutine(kSetLockedCode, &SetObjectLockedInCluster);
+    world.DefineClass(kTestClusterClass,
+                      {.precedence = {1},
+                       .operations = {NativeEntry(kShadowObjectOperation.Value(), kShadowObjectCode),
+                                      NativeEntry(kShadowIndexicalOperation.Value(), kShadowIndexicalCode),
+                                      NativeEntry(0x12b0, kSetLockedCode)}});
+    cluster = world.World().NewObject(kTestClusterClass, 8);
+    intrinsicListPtr->entries[kShallowClusterIntrinsic.Value()] = TransitionVector{kShallowClusterCode, 0};
+    gChangeNotices = ChangeNoticeRecord();
+    gBracketState = BracketState();
+  }
+  ~FieldWorld() {
+    current_ = nullptr;
+    intrinsicListPtr->entries[kShallowClusterIntrinsic.Value()] = TransitionVector{DispatcherCode::kMethodNotFound, 0};
+    gBracketState = BracketState();
+    gChangeNotices = ChangeNoticeRecord();
+  }
+
+  ObjectWorldFixture& Objects() { return world.World(); }
+
+  // A committed RAM object of the fields class with its bytes given.
+  RAMReference NewCommitted(uint32_t length) {
+    RAMReference object = Objects().NewObject(kFieldsClass, length);
+    Locator::Of(object).SetCommitted();
+    return object;
+  }
+
+  ClassWorldFixture world;
+  RAMReference cluster;
+  std::vector<ShadowCall> shadowCalls;
+
+ private:
+  static constexpr CodeWord kShadowObjectCode = SystemCode(3900);
+  static constexpr CodeWord kShadowIndexicalCode = SystemCode(3901);
+  static constexpr CodeWord kShallowClusterCode = SystemCode(3902);
+  static constexpr CodeWord kSetLockedCode = SystemCode(3903);
+
+  static void MakeShadow(RAMReference object) {
+    Locator locator = Locator::Of(object);
+    Address old = locator.BlockPointer();
+    uint32_t length = MovableBlock::FromData(old).LogicalLength();
+    Address data = AllocatableBlock(current_->Objects().NewMovableBlock(length, 0, object)).Data();
+    for (uint32_t i = 0; i < length; ++i) Board::Store8(data + i, Board::Load8(old + i));
+    locator.SetData(data.Value());
+    uint32_t flags = locator.FlagsAndClass() & ~Locator::kindMask;
+    locator.SetFlagsAndClass(flags | (Locator::kFastDispatchedRAM << Locator::kindPos));
+    locator.SetUncommitted();
+  }
+  static ArgumentWord ShadowObject(ArgumentWord, const ArgumentWords& arguments, uint32_t) {
+    RAMReference object(uint32_t(arguments.words[0]));
+    current_->shadowCalls.push_back({kShadowObjectOperation.Value(), object});
+    MakeShadow(object);
+    return 0;
+  }
+  static ArgumentWord ShadowIndexical(ArgumentWord, const ArgumentWords& arguments, uint32_t) {
+    RAMReference object(uint32_t(arguments.words[0]));
+    current_->shadowCalls.push_back({kShadowIndexicalOperation.Value(), object});
+    Locator::Of(object).SetUncommitted();
+    return 0;
+  }
+  static ArgumentWord SetObjectLockedInCluster(ArgumentWord, const ArgumentWords& arguments, uint32_t) {
+    Address data = Locator::Of(RAMReference(uint32_t(arguments.words[0]))).DereferenceIfIndirect();
+    if (!data.IsNil()) CommonHeader::OfData(data).SetLockedBlock(arguments.words[1] != 0);
+    return 0;
+  }
+  static ArgumentWord ShallowCluster(ArgumentWord, const ArgumentWords&, uint32_t) {
+    return current_ != nullptr ? current_->cluster.Value() : 0;
+  }
+
+  static inline FieldWorld* current_ = nullptr;
+};
