@@ -75,3 +75,27 @@ function(tavel_benchmark name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# A benchmark of the object runtime on the release board (store hook compiled
+# out). The system's libraries link the harness variant of the board, so the
+# runtime and what it stands on are compiled into the benchmark itself; the
+# class world comes from the test fixtures.
+set(TAVEL_RUNTIME_FOLDERS
+    Underpinnings/ObjectFramework Underpinnings/MemoryManager Underpinnings/Debugging
+    Underpinnings/Packages Underpinnings/Kernel Underpinnings/Volumes Hardware/Basics
+    Hardware/Power Runtime/Vault Communications/MailFramework ViewSystem/Announcements)
+
+function(tavel_runtime_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  set(runtime_sources)
+  foreach(folder ${TAVEL_RUNTIME_FOLDERS})
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+    list(APPEND runtime_sources ${folder_sources})
+  endforeach()
+  tavel_benchmark(${name}
+                  SOURCES ${ARG_SOURCES} ${runtime_sources}
+                          ${PROJECT_SOURCE_DIR}/tests/ObjectWorldFixture/ObjectWorldFixture.cpp
+                          ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/ClassWorldFixture.cpp
+                  DEPS Platform_BoardRelease Boot_PlatformSpecification)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+endfunction()
