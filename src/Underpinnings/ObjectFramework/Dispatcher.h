@@ -43,6 +43,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -203,10 +204,6 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
   return operation * largestClassNumber + classNumber;
 }
 
-// Indexical chains are acyclic (SetIndexical refuses a loop), but a damaged
-// store could hold one; dispatch follows at most this many indexicals and
-// treats a longer chain as leading to no object.
-inline constexpr uint32_t kMaxIndexicalChain = 64;
 
 [[gnu::always_inline]] inline ArgumentWord ObjectDispatchFastPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {
   CheckOperationNumber(operation);

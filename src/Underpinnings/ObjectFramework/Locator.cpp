@@ -24,10 +24,10 @@ bool FollowIndirect(uint32_t target, Locator& next) {
 // otherwise `locator` and `flags` are those of the first locator that is not
 // an indexical or has the hitch clear. A loop, not a recursion.
 bool SkipIndexicals(Locator& locator, uint32_t& flags, uint32_t hitchMask) {
-  for (;;) {
+  for (uint32_t hops = 0;; ++hops) {
     flags = locator.FlagsAndClass();
     if ((flags & hitchMask) == 0 || Locator::KindOf(flags) != Locator::kIndirect) return true;
-    if (!FollowIndirect(locator.Data(), locator)) return false;
+    if (hops == kMaxIndexicalChain || !FollowIndirect(locator.Data(), locator)) return false;
   }
 }
 
@@ -191,7 +191,7 @@ Locator::WriteHitchAction HandleWriteHitch(RAMReference reference) {
 
 void Locator::SynchronizeWriteHitch() const {
   Locator locator = *this;
-  for (;;) {
+  for (uint32_t hops = 0; hops <= kMaxIndexicalChain; ++hops) {
     uint32_t flags = locator.FlagsAndClass();
     uint32_t synchronized = flags | writeHitchMask;
     switch (KindOf(flags)) {

@@ -35,6 +35,11 @@
 
 class EarlyVolumeProxy;
 
+// Indexical chains are acyclic (SetIndexical refuses a loop), but a damaged
+// store could hold one; every walk follows at most this many indexicals and
+// treats a longer chain as leading to no object.
+inline constexpr uint32_t kMaxIndexicalChain = 64;
+
 class Locator {
  public:
   // ObjectKind: bits 24 to 26.

@@ -17,7 +17,8 @@ RAMReference TableEntry(Address table, ClassNumber classNumber) {
 }  // namespace
 
 ClassNumber Object_ClassNumberOfObject(RAMReference object) {
-  for (RAMReference step = object; IsUsableReference(step);) {
+  uint32_t hops = 0;
+  for (RAMReference step = object; IsUsableReference(step) && hops <= kMaxIndexicalChain; ++hops) {
     Locator locator = Locator::Of(step);
     uint32_t flags = locator.FlagsAndClass();
     int32_t selector = Locator::ClassSelectorOf(flags);

@@ -50,7 +50,8 @@ RAMReference Object_SetIndexical(RAMReference indexical, RAMReference newTarget)
     return nilObject;
   }
   // An indexical never leads to itself.
-  for (RAMReference step = newTarget; IsUsableReference(step);) {
+  uint32_t hops = 0;
+  for (RAMReference step = newTarget; IsUsableReference(step) && hops <= kMaxIndexicalChain; ++hops) {
     if (step == indexical) {
       if constexpr (kSimulatorBuild) DebugWarning("trying to make a recursive indexical");
       return oldTarget;

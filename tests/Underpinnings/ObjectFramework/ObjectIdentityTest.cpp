@@ -147,3 +147,20 @@ TEST(ObjectCreationPowerLossTest, ANewObjectIsNeverHalfMade) {
 }
 
 }  // namespace
+
+// A damaged store can hold a loop of indexicals, which SetIndexical itself
+// never makes: every walk must end, and the loop leads to no object.
+TEST_F(ObjectIdentityTest, ALoopOfIndexicalsEndsEveryWalk) {
+  RAMReference a = world.NewIndexical(nilObject);
+  RAMReference b = world.NewIndexical(a);
+  Object_SetIndexicalRaw(a, b);
+
+  EXPECT_EQ(Object_DirectID(a), nilObject);
+  EXPECT_FALSE(Object_HasObject(b.Value()));
+  EXPECT_EQ(Object_ClassNumberOfObject(a), ClassNumber());
+  Locator::Of(a).SynchronizeWriteHitch();
+
+  RAMReference outside = world.NewIndexical(nilObject);
+  EXPECT_EQ(Object_SetIndexical(outside, a), nilObject);
+  EXPECT_EQ(Object_ShallowDirectID(outside), a);
+}
