@@ -1,27 +1,13 @@
 #include "Utilities/Checksums.h"
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/DataStructures/Crc32Table.h"
 
-namespace {
 
-constexpr std::array<uint32_t, 256> MakeTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t entry = i;
-    for (int bit = 0; bit < 8; ++bit) entry = (entry & 1) ? (entry >> 1) ^ 0xEDB88320u : entry >> 1;
-    table[i] = entry;
-  }
-  return table;
-}
-
-}  // namespace
-
-constexpr std::array<uint32_t, 256> cr3tableValues = MakeTable();
-static_assert(cr3tableValues[1] == 0x77073096u);
-const std::array<uint32_t, 256> cr3table = cr3tableValues;
+const std::array<uint32_t, 256> cr3table = kCrc32Table;
 
 uint32_t UpdateCRC32(uint8_t byte, uint32_t crc) {
-  return cr3tableValues[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+  return Crc32Step(crc, byte);
 }
 
 void AccumulateByteCRC32(uint8_t byte, uint32_t& crc) { crc = UpdateCRC32(byte, crc); }
