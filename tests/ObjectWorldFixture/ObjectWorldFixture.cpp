@@ -5,7 +5,12 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/NativeNew.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+
+namespace {
+ObjectWorldFixture* gNativeHeapWorld = nullptr;
+}
 
 ObjectWorldFixture::ObjectWorldFixture() {
   Board::AddressSpace::Clear(Board::kMainRAM);
@@ -21,6 +26,11 @@ ObjectWorldFixture::ObjectWorldFixture() {
 }
 
 ObjectWorldFixture::~ObjectWorldFixture() {
+  if (gNativeHeapWorld == this) {
+    SetMainHeapBlocks(nullptr);
+    Native::set_new_handler(nullptr);
+    gNativeHeapWorld = nullptr;
+  }
   classListPtr = kNilAddress;
   abbreviatedClassList = nilObject;
   objectBeingRenumbered = nilObject;
@@ -115,4 +125,23 @@ RAMReference ObjectWorldFixture::DefineClass(ClassNumber classNumber, uint32_t f
   Board::Store32(Locator::Of(abbreviatedClassTable_).BlockPointer() + 4 * classNumber.Value(),
                  abbreviated.Value());
   return classObject;
+}
+
+void ObjectWorldFixture::InstallNativeHeap(uint32_t capacity, RAMReference container) {
+  static const MainHeapBlocks blocks = {
+      .allocate = [](uint32_t size, uint32_t flags) -> Address {
+        ObjectWorldFixture& world = *gNativeHeapWorld;
+        uint32_t length = NonrelocatablePhysicalLength(size);
+        if (length > world.nativeLeft_) return kNilAddress;
+        world.nativeLeft_ -= length;
+        return InitNonrelocatableBlock(world.AllocateBlock(length), size, flags, nilObject, ClassNumber());
+      },
+      .release = [](Address) { ++gNativeHeapWorld->nativeReleased_; },
+      .container = [] { return gNativeHeapWorld->nativeContainer_; },
+  };
+  gNativeHeapWorld = this;
+  nativeLeft_ = capacity;
+  nativeReleased_ = 0;
+  nativeContainer_ = container;
+  SetMainHeapBlocks(&blocks);
 }

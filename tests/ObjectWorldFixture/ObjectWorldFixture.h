@@ -57,6 +57,12 @@ class ObjectWorldFixture {
   // format gives `fixedWords` words. Answers the class object.
   RAMReference DefineClass(ClassNumber classNumber, uint32_t fixedWords);
 
+  // Serves native allocation (Native::New) with nonrelocatable blocks of
+  // this world until `capacity` bytes of blocks have been taken; the heap's
+  // container is the one given. Released blocks are counted, not reused.
+  void InstallNativeHeap(uint32_t capacity, RAMReference container = nilObject);
+  uint32_t NativeBlocksReleased() const { return nativeReleased_; }
+
   Address LocatorsBegin() const { return locatorsBegin_; }
   Address BlocksBegin() const { return blocksBegin_; }
   // The end of the blocks placed so far (a heap end for validation tests).
@@ -74,4 +80,7 @@ class ObjectWorldFixture {
   Address classList_;
   uint32_t classCount_ = 0;
   RAMReference abbreviatedClassTable_;
+  uint32_t nativeLeft_ = 0;
+  uint32_t nativeReleased_ = 0;
+  RAMReference nativeContainer_;
 };
