@@ -5,6 +5,7 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "ObjectWorldFixture/VolumeRosters.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 
@@ -27,6 +28,8 @@ ObjectWorldFixture::ObjectWorldFixture() {
 
 ObjectWorldFixture::~ObjectWorldFixture() {
   if (gNativeHeapWorld == this) {
+    // Rosters live in this world's blocks and own host maps.
+    DeleteAllVolumeRosters();
     SetMainHeapBlocks(nullptr);
     Native::set_new_handler(nullptr);
     gNativeHeapWorld = nullptr;

@@ -60,6 +60,7 @@ class ObjectWorldFixture {
   // Serves native allocation (Native::New) with nonrelocatable blocks of
   // this world until `capacity` bytes of blocks have been taken; the heap's
   // container is the one given. Released blocks are counted, not reused.
+  // The volume rosters made meanwhile are deleted with the world.
   void InstallNativeHeap(uint32_t capacity, RAMReference container = nilObject);
   uint32_t NativeBlocksReleased() const { return nativeReleased_; }
 

@@ -117,11 +117,11 @@ uint32_t FieldAccessDetail::AnsweredFormOfNegative(FieldType type, Address field
     case FieldType::kClassSelector:
       return MakeClassIDUsable(field, ClassID(stored)).Value();
     case FieldType::kOperationSelector:
-      return MakeSimpleComponentIDUsable(field, ComponentID(stored), ckOperation).Value();
+      return MakeSimpleComponentIDUsable(field, ckOperation, ComponentID(stored)).Value();
     case FieldType::kClassOperationSelector:
-      return MakeSimpleComponentIDUsable(field, ComponentID(stored), ckClassOperation).Value();
+      return MakeSimpleComponentIDUsable(field, ckClassOperation, ComponentID(stored)).Value();
     case FieldType::kIntrinsicSelector:
-      return MakeSimpleComponentIDUsable(field, ComponentID(stored), ckIntrinsic).Value();
+      return MakeSimpleComponentIDUsable(field, ckIntrinsic, ComponentID(stored)).Value();
     default:
       return stored;
   }

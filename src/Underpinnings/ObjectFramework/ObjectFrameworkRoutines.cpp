@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/World.h"
 
 namespace {
 
@@ -183,4 +184,5 @@ void InstallObjectFrameworkRoutines() {
   InstallFieldAccessorRoutines();
   InstallFieldFlavorRoutines();
   InstallAutoGetSetRoutines();
+  InstallWorldRoutines();
 }

@@ -27,6 +27,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x14, N, kObject_ClassNumberOfObject},
     {0x20, N, kObject_Implements},
     {0x36, N, kObject_Class},
+    {0x3d, N, WorldRoutineCode(0)},  // InternalMakeROMReferenceUsable
     {0x45, N, FieldFlavorCode(0)},  // BeginModifyMultiple
     {0x46, N, FieldFlavorCode(1)},  // EndModifyMultiple
     {0x66, N, kObject_ClassImplements},
@@ -40,6 +41,10 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0xe5, N, FieldFlavorCode(5)},  // BeginModifyExtra
     {0xe6, N, FieldFlavorCode(6)},  // EndReadExtra
     {0xe7, N, FieldFlavorCode(7)},  // EndModifyExtra
+    {0x100, N, WorldRoutineCode(1)},  // InternalMakeClassIDUsable
+    {0x101, N, WorldRoutineCode(2)},  // InternalMakeOperationIDUsable
+    {0x102, N, WorldRoutineCode(3)},  // InternalMakeClassOperationIDUsable
+    {0x103, N, WorldRoutineCode(4)},  // InternalMakeIntrinsicIDUsable
     {0x10c, N, kObject_ImplementsAndClassInstalled},
     {0x161, N, FieldFlavorCode(8)},  // InternalPeekFlavor
     {0x162, N, FieldFlavorCode(9)},  // PeekMixin
@@ -66,6 +71,10 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x1d4, N, kObject_SetShortAttribute},
     {0x1d5, N, kObject_OperationByNumberPassShort},
     {0x1d6, N, kObject_OperationByNumberReturnShort},
+    {0x1d8, N, WorldRoutineCode(5)},  // InternalMakeROMReferenceUsableByAddress
+    {0x1d9, N, WorldRoutineCode(6)},  // InternalMakeClassIDUsableByAddress
+    {0x1da, N, WorldRoutineCode(7)},  // InternalMakeOperationIDUsableByAddress
+    {0x1db, N, WorldRoutineCode(8)},  // InternalMakeClassOperationIDUsableByAddress
     {0x1dc, N, FieldAccessorCode(0, 0)},  // InternalReadBitField
     {0x1dd, N, FieldAccessorCode(1, 0)},  // InternalReadByteField
     {0x1de, N, FieldAccessorCode(2, 0)},  // InternalReadHalfwordField
@@ -107,6 +116,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x237, N, FieldAccessorCode(4, 1)},  // InternalWritePointerField
     {0x238, N, FieldAccessorCode(4, 2)},  // ReadMixinPointerField
     {0x239, N, FieldAccessorCode(4, 3)},  // WriteMixinPointerField
+    {0x248, N, WorldRoutineCode(9)},  // InternalMakeIntrinsicIDUsableByAddress
     {0x251, N, kObject_ObjectSize},
     {0x38e, N, kObject_DoNoticeChange},
 };

@@ -81,6 +81,10 @@ constexpr CodeWord FieldAccessorCode(uint32_t fieldType, uint32_t form) {
 inline constexpr CodeWord kFieldFlavorsFirst = SystemCode(440);
 inline constexpr uint32_t kFieldFlavorCount = 22;
 constexpr CodeWord FieldFlavorCode(uint32_t index) { return kFieldFlavorsFirst + index; }
+// The translations of ROM IDs: the five object forms, then the five
+// by-address forms (reference, class, operation, class operation, intrinsic).
+inline constexpr CodeWord kWorldRoutinesFirst = SystemCode(470);
+constexpr CodeWord WorldRoutineCode(uint32_t index) { return kWorldRoutinesFirst + index; }
 }  // namespace SystemRoutineCode
 
 struct SystemMethod {

@@ -7,6 +7,7 @@
 
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "FieldWorld.h"
+#include "ObjectWorldFixture/VolumeRosters.h"
 
 namespace {
 
@@ -232,6 +233,37 @@ TEST_F(FieldAccessorsTest, AWriteIntoAPristineROMObjectLandsInItsRAMShadow) {
   EXPECT_EQ(Locator::Of(object).Kind(), Locator::kFastDispatchedRAM);
   EXPECT_EQ(ReadHalfwordField(object, 0), 0x5151u);
   EXPECT_EQ(Board::Load16(rom), 0u);
+}
+
+TEST_F(FieldAccessorsTest, IDsStoredInROMReadAsUsableAndWritingThemBackChangesNothing) {
+  fields.Objects().InstallNativeHeap(1u << 16);
+  ROMVolumeRoster rom = LinkROMWindowRoster();
+  const ROMVolumeRoster::SimpleIDMapSetup setups[3] = {};
+  rom.SetUpRosterMaps(1, 0, 4, setups, 0);
+  const Address ramPage(0x01010000);
+  const ROMVolumeRoster::PageMappingRecord page = {1, ramPage, Board::kROMImage.base, 1};
+  rom.SetUpPageIndirections(&page, 1);
+  rom.AddDomesticClass(ClassID(0u - 4), ClassNumber(900), 1);
+
+  RAMReference object = fields.Objects().NewROMObject(kFieldsClass, kObjectLength);
+  Locator::Of(object).SetPristine();
+  const Address inROM = FieldsOf(object);
+  Board::Store32(inROM + 4, 0u - 4);        // class ID -4
+  Board::Store32(inROM + 8, 0x80000000 | (5u << 3) | 1);  // page 0, locator 5
+  const RAMReference usable(ramPage.Value() + 4 + 5 * 8);
+  EXPECT_EQ(ReadReferenceField(object, 8), usable);
+  EXPECT_EQ(ReadClassSelectorField(object, 4), ClassNumber(900));
+
+  WriteReferenceField(object, 8, usable);
+  WriteClassSelectorField(object, 4, ClassNumber(900));
+  EXPECT_TRUE(fields.shadowCalls.empty());
+  EXPECT_EQ(Locator::Of(object).Generation(), Locator::kGenerationPristine);
+  EXPECT_EQ(Board::Load32(inROM + 8), 0x80000000u | (5u << 3) | 1);
+
+  WriteReferenceField(object, 8, object);
+  ASSERT_EQ(fields.shadowCalls.size(), 1u);
+  EXPECT_EQ(ReadReferenceField(object, 8), object);
+  EXPECT_EQ(Board::Load32(inROM + 8), 0x80000000u | (5u << 3) | 1);
 }
 
 TEST_F(FieldAccessorsTest, ACommittedIndexicalIsShadowedAsAnIndexical) {

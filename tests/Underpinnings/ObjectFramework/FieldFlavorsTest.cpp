@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FieldWorld.h"
+#include "ObjectWorldFixture/VolumeRosters.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
@@ -75,6 +76,20 @@ TEST_F(FieldFlavorsTest, ObjectsThatCannotBeReachedOrChangedFail) {
     EXPECT_EQ(Try([&] { BeginModifyFlavor(object); }), iCannotFindObject);
   }
   Object_EndModifyFields(deleted);  // does nothing
+}
+
+TEST_F(FieldFlavorsTest, ASlowROMLocatorIsReadRelativeToItsVolume) {
+  fields.Objects().InstallNativeHeap(1u << 16);
+  ROMVolumeRoster rom = LinkROMWindowRoster();
+  // The locator lies in the ROM volume, its data word an offset into it.
+  const Address locator = Board::kROMImage.base + 0x10000;
+  Board::Store32(locator, Locator::hitchesMask | (7u << Locator::kindPos) | kFieldsClass.Value());
+  Board::Store32(locator + 4, 0x2000);
+  const RAMReference slow(locator.Value() + 4);
+  EXPECT_EQ(PeekFlavor(slow), rom.VolumeBase() + 0x2000);
+  EXPECT_EQ(Object_PeekExtra(slow), rom.VolumeBase() + 0x2000 + 4 * kFixedWords);
+  EXPECT_EQ(Try([&] { PeekUsableFlavor(slow); }), iCannotFindObject);
+  EXPECT_EQ(Try([&] { BeginModifyFlavor(slow); }), iCannotFindObject);
 }
 
 TEST_F(FieldFlavorsTest, NilIsReportedWithTheVerbOfTheAccess) {
