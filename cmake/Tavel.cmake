@@ -81,7 +81,7 @@ endfunction()
 # runtime and what it stands on are compiled into the benchmark itself; the
 # class world comes from the test fixtures.
 set(TAVEL_RUNTIME_FOLDERS
-    Underpinnings/ObjectFramework Underpinnings/MemoryManager Underpinnings/Debugging
+    Underpinnings/ObjectFramework Underpinnings/DataStructures Underpinnings/MemoryManager Underpinnings/Debugging
     Underpinnings/Packages Underpinnings/Kernel Underpinnings/Volumes Hardware/Basics
     Hardware/Power Runtime/Vault Communications/MailFramework ViewSystem/Announcements)
 

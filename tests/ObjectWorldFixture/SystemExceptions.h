@@ -21,5 +21,6 @@ inline void InstallSystemExceptions(ObjectWorldFixture& world) {
   iCannotFindMixin = world.NewObject(kTestExceptionClass, 8);
   iCannotFindObject = world.NewObject(kTestExceptionClass, 8);
   iTryingToModifyUnmodifiableObject = world.NewObject(kTestExceptionClass, 8);
+  iCannotIntegrateVolume = world.NewObject(kTestExceptionClass, 8);
   iCannotAllocateMemory = world.NewObject(kOutOfMemoryExceptionClass, 8);
 }

@@ -24,6 +24,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iClassNotInstalled;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindMixin;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindObject;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTryingToModifyUnmodifiableObject;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotIntegrateVolume;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference mostRecentUncaughtException;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t canFailWithoutRevert = 0;
 

@@ -54,6 +54,7 @@ extern RAMReference iClassNotInstalled;
 extern RAMReference iCannotFindMixin;
 extern RAMReference iCannotFindObject;
 extern RAMReference iTryingToModifyUnmodifiableObject;
+extern RAMReference iCannotIntegrateVolume;
 
 // The last exception handed to recovery.
 extern RAMReference mostRecentUncaughtException;

@@ -11,6 +11,7 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
+#include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
@@ -102,6 +103,11 @@ const Routine kRoutines[] = {
     {SystemRoutineCode::kObject_DoNoticeChange,
      [](ArgumentWord object, A, uint32_t) -> ArgumentWord {
        Object_DoNoticeChange(Ref(object));
+       return 0;
+     }},
+    {SystemRoutineCode::kRenumberingSensitive_Reinitialize,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       RenumberingSensitive_Reinitialize(Ref(self));
        return 0;
      }},
     {SystemRoutineCode::kObject_ObjectSize,

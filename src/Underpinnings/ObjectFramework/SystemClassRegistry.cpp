@@ -129,6 +129,12 @@ constexpr SystemMethod kSemaphoreIntrinsics[] = {
     {0x2c1, N, kSemaphore_RunningSoon},
 };
 
+// RenumberingSensitive (772), a mixin -----------------------------------------------------
+constexpr uint16_t kRenumberingSensitivePrecedence[] = {1};
+constexpr SystemMethod kRenumberingSensitiveOperations[] = {
+    {0x10db, N, kRenumberingSensitive_Reinitialize},
+};
+
 // The classes of class objects and the class tables -----------------------------------------
 constexpr uint16_t kScriptClassPrecedence[] = {1300, 1302, 1301, 1};
 constexpr uint16_t kListPrecedence[] = {1310, 1};
@@ -171,6 +177,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1), "Object", {}, {}, {}, kObjectOperations, {}, kObjectIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, {}, {}, {}, kSemaphoreIntrinsics, kCWI},
     {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(772), "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
+     {}, {}, kCWI},
     {ClassNumber(1101), "ClassList", kListPrecedence, {}, {}, kClassListOperations, {}, {}, kCWI},
     {ClassNumber(1108), "DirectDispatchList", kListPrecedence, {}, {}, kDirectDispatchListOperations, {}, {}, kCWI},
     {ClassNumber(1300), "ClassWithInstances", kClassWithInstancesPrecedence, {}, kClassWithInstancesFields,

@@ -69,6 +69,7 @@ inline constexpr CodeWord kObject_SetShortAttribute = SystemCode(294);
 inline constexpr CodeWord kObject_BooleanAttribute = SystemCode(295);
 inline constexpr CodeWord kObject_SetBooleanAttribute = SystemCode(296);
 inline constexpr CodeWord kObject_DoNoticeChange = SystemCode(297);
+inline constexpr CodeWord kRenumberingSensitive_Reinitialize = SystemCode(300);
 inline constexpr CodeWord kSemaphore_RunSoon = SystemCode(320);
 inline constexpr CodeWord kSemaphore_CheckPendingRun = SystemCode(321);
 inline constexpr CodeWord kSemaphore_RunningSoon = SystemCode(322);
