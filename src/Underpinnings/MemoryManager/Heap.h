@@ -25,6 +25,7 @@ class Heap {
   static constexpr uint32_t volumeRosterOffset = 24;
   static constexpr uint32_t size = 28;
 
+  constexpr Heap() = default;
   constexpr explicit Heap(Address address) : address_(address) {}
   constexpr Address GetAddress() const { return address_; }
   constexpr bool IsNil() const { return address_.IsNil(); }

@@ -58,13 +58,13 @@ enum RosterKind : uint8_t { kROMRoster = 0, kRAMRoster = 1 };
 
 // What every roster records of its volume.
 struct VolumeBounds {
-  Heap heap;
-  Address volumeBase;
-  Address volumeEnd;
-  Address heapBegin;
-  Address heapEnd;
-  RAMReference container;
-  RAMReference volumeCluster;
+  Heap heap = Heap();
+  Address volumeBase = kNilAddress;
+  Address volumeEnd = kNilAddress;
+  Address heapBegin = kNilAddress;
+  Address heapEnd = kNilAddress;
+  RAMReference container = nilObject;
+  RAMReference volumeCluster = nilObject;
 };
 
 class VolumeRoster {
