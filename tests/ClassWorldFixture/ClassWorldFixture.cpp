@@ -13,8 +13,10 @@
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/MethodPatch.h"
 
@@ -120,3 +122,13 @@ RAMReference ClassWorldFixture::DefineClass(ClassNumber number, const ClassParts
 
 const std::vector<RecordedCall>& ClassWorldFixture::Calls() { return gCalls; }
 void ClassWorldFixture::ClearCalls() { gCalls.clear(); }
+
+void ClassWorldFixture::EnterSystemClasses() {
+  InstallObjectFrameworkRoutines();
+  for (const SystemClass& row : SystemClasses()) {
+    RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
+    InitSystemClassObject(classObject, row);
+    AddLinkedClassesToClassList(row.number, LocatorAddressOf(classObject), 1);
+  }
+  EnterSystemIntrinsics();
+}

@@ -51,6 +51,11 @@ class ClassWorldFixture {
 
   ObjectWorldFixture& World() { return world_; }
 
+  // The system's own classes as the bring-up enters them: the object
+  // framework's routines installed, a class object for every registry row
+  // and the rows' intrinsics in the intrinsic table.
+  void EnterSystemClasses();
+
   // An empty class object (its 12 bytes of fields) given to Init.
   RAMReference NewClassObject(const ClassParts& parts);
   // NewClassObject, then entered in the class list as class `number`.

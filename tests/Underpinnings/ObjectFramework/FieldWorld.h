@@ -35,13 +35,7 @@ class FieldWorld {
  public:
   FieldWorld() {
     current_ = this;
-    InstallObjectFrameworkRoutines();
-    for (const SystemClass& row : SystemClasses()) {
-      RAMReference classObject = world.World().NewObject(row.classOfClassObject, kClassObjectFixedSize);
-      InitSystemClassObject(classObject, row);
-      AddLinkedClassesToClassList(row.number, LocatorAddressOf(classObject), 1);
-    }
-    EnterSystemIntrinsics();
+    world.EnterSystemClasses();
     NativeCodeTable::RegisterSystemRoutine(kShadowObjectCode, &ShadowObject);
     NativeCodeTable::RegisterSystemRoutine(kShadowIndexicalCode, &ShadowIndexical);
     NativeCodeTable::RegisterSystemRoutine(kShallowClusterCode, &ShallowCluster);

@@ -24,12 +24,7 @@ constexpr int kOwnReinitialize = 3;
 class RenumberingSensitiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallObjectFrameworkRoutines();
-    for (const SystemClass& row : SystemClasses()) {
-      RAMReference classObject = world.World().NewObject(row.classOfClassObject, kClassObjectFixedSize);
-      InitSystemClassObject(classObject, row);
-      AddLinkedClassesToClassList(row.number, LocatorAddressOf(classObject), 1);
-    }
+    world.EnterSystemClasses();
     MethodEntry finish = NativeEntry(kFinishRenumberingOperation.Value(), MethodCode<kFinishRenumbering>());
     world.DefineClass(ClassNumber(40),
                       {.precedence = {1},

@@ -36,13 +36,7 @@ TEST(SystemClassRegistryTest, RowsAreRegular) {
 class SystemClassesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallObjectFrameworkRoutines();
-    for (const SystemClass& row : SystemClasses()) {
-      RAMReference classObject = world.World().NewObject(row.classOfClassObject, kClassObjectFixedSize);
-      InitSystemClassObject(classObject, row);
-      AddLinkedClassesToClassList(row.number, LocatorAddressOf(classObject), 1);
-    }
-    EnterSystemIntrinsics();
+    world.EnterSystemClasses();
   }
   ClassWorldFixture world;
 };
