@@ -1,6 +1,7 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 
 #include "Boot/PlatformSpecification.h"
+#include "Platform/Board/AddressSpace.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -138,6 +139,14 @@ bool Locator::CheckInvariants() const {
     if constexpr (kSimulatorBuild)
       DebugNote("locator %.8x, read hitch %s should be %s", address_.Value(), state(readHitch),
                 state(readHitchWanted));
+  }
+  // A damaged locator's block pointer may lead anywhere: its header is read
+  // only where memory exists.
+  if (kind == kFastDispatchedRAM && !(Board::AddressSpace::IsCommitted(BlockPointer() - 8) &&
+                                      Board::AddressSpace::IsCommitted(BlockPointer() - 1))) {
+    if constexpr (kSimulatorBuild)
+      DebugNote("locator %.8x, block pointer %.8x lies outside memory", address_.Value(), Data());
+    return false;
   }
   bool writeHitch = (flags & writeHitchMask) != 0;
   bool writeHitchWanted = kind != kFastDispatchedRAM || RAMWriteHitchNeeded(flags, BlockPointer());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
@@ -151,6 +153,18 @@ TEST_F(LocatorTest, SynchronizeWriteHitchOfAFastRAMLocator) {
     EXPECT_EQ(locator.WriteHitch(), c.hitch);
     EXPECT_FALSE(locator.ReadHitch());
     EXPECT_TRUE(locator.CheckInvariants());
+  }
+}
+
+TEST_F(LocatorTest, CheckingALocatorWhoseBlockPointerLeadsOutsideMemory) {
+  // Guard pages, the unmapped top of the space, and a header that would
+  // straddle the end of main RAM.
+  const uint32_t mainRAMEnd = Board::kMainRAM.base.Value() + Board::AddressSpace::MainRAMSize();
+  for (uint32_t pointer : {0x00008008u, 0xFFFFFFF8u, mainRAMEnd + 4}) {
+    ClearDebugLog();
+    RAMReference damaged = world.NewLocator(Kind(Locator::kFastDispatchedRAM) | 9, pointer);
+    EXPECT_FALSE(Of(damaged).CheckInvariants()) << std::hex << pointer;
+    EXPECT_EQ(DebugLogContains("lies outside memory"), kSimulatorBuild);
   }
 }
 
