@@ -1,5 +1,6 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -9,7 +10,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 
-bool gFailIfClassNotInstalled = false;
+TAVEL_SYSTEM_GLOBAL constinit bool gFailIfClassNotInstalled = false;
 
 namespace {
 

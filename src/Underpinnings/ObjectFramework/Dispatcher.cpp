@@ -3,6 +3,7 @@
 #include <bitset>
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
@@ -13,14 +14,17 @@
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
-DispatcherParameters gDispatcherParameters;
-CodeWord gDispatchVectorBlock[kDispatchVectorSlotCount];
-Address directDispatchObjectListPtr;
-uint32_t directDispatchEntryCount = 0;
-RAMReference directDispatchObjectList;
-RAMReference classList;
-PatchedClassList classesWithPatchedObjectMethods;
-PatchedClassList classesWithPatchedClassMethods;
+// The dispatcher's state lives in RAM on the device and is made again by
+// every boot, so it is kept as system globals; the routine tables below are
+// code, which a restart does not change.
+TAVEL_SYSTEM_GLOBAL constinit DispatcherParameters gDispatcherParameters;
+TAVEL_SYSTEM_GLOBAL constinit CodeWord gDispatchVectorBlock[kDispatchVectorSlotCount];
+TAVEL_SYSTEM_GLOBAL constinit Address directDispatchObjectListPtr;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t directDispatchEntryCount = 0;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference directDispatchObjectList;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference classList;
+TAVEL_SYSTEM_GLOBAL constinit PatchedClassList classesWithPatchedObjectMethods;
+TAVEL_SYSTEM_GLOBAL constinit PatchedClassList classesWithPatchedClassMethods;
 
 namespace {
 

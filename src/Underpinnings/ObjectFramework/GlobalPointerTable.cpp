@@ -1,5 +1,6 @@
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 
 namespace {
@@ -7,7 +8,7 @@ GPTable gTable;
 }
 
 GPTable* gGPTablePtr = &gTable;
-uint32_t gSystemGlobalPointer = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gSystemGlobalPointer = 0;
 
 void CreateGPTable(uint32_t systemGlobalPointer) {
   gSystemGlobalPointer = systemGlobalPointer;

@@ -2,15 +2,16 @@
 
 #include <cstring>
 
-ObjectMethodCache gObjectMethodCache;
-namespace {
-ClassMethodCache gClassMethodCache;
-}  // namespace
+#include "Platform/Board/SystemGlobals.h"
 
-ObjectMethodCache* objectMethodCachePtr = &gObjectMethodCache;
-ClassMethodCache* classMethodCachePtr = &gClassMethodCache;
-uint32_t implementsCache[kImplementsCacheEntries];
-uint8_t implementsCacheResult[kImplementsCacheEntries];
+// The caches are RAM state that every boot empties again.
+TAVEL_SYSTEM_GLOBAL constinit ObjectMethodCache gObjectMethodCache;
+TAVEL_SYSTEM_GLOBAL constinit ClassMethodCache gClassMethodCache;
+
+TAVEL_SYSTEM_GLOBAL constinit ObjectMethodCache* objectMethodCachePtr = &gObjectMethodCache;
+TAVEL_SYSTEM_GLOBAL constinit ClassMethodCache* classMethodCachePtr = &gClassMethodCache;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t implementsCache[kImplementsCacheEntries];
+TAVEL_SYSTEM_GLOBAL constinit uint8_t implementsCacheResult[kImplementsCacheEntries];
 
 void InsertIntoCacheBlock(CacheBlock& block, uint32_t key, CodeWord code, uint32_t cachedRegister) {
   uint32_t s = block.next;

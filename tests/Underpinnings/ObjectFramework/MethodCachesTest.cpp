@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+
 namespace {
 
 TEST(MethodCachesTest, ReplacementGivesHitSlotsASecondChance) {
@@ -47,6 +50,21 @@ TEST(MethodCachesTest, FlushingClearsTheCachesAndTheClassTestKeys) {
   EXPECT_EQ(classMethodCachePtr->entries[5].classNumber, 9);
   FlushClassMethodCache();
   EXPECT_EQ(classMethodCachePtr->entries[5].classNumber, 0);
+}
+
+TEST(MethodCachesTest, ARestartForgetsTheDispatcherState) {
+  objectMethodCachePtr->blocks[3].id[2] = 9;
+  classMethodCachePtr->entries[5].classNumber = 9;
+  implementsCache[7] = 9;
+  classList = RAMReference(0x01000004);
+  directDispatchEntryCount = 12;
+  Board::RebuildSystemGlobals();
+  EXPECT_EQ(objectMethodCachePtr, &gObjectMethodCache);
+  EXPECT_EQ(objectMethodCachePtr->blocks[3].id[2], 0u);
+  EXPECT_EQ(classMethodCachePtr->entries[5].classNumber, 0);
+  EXPECT_EQ(implementsCache[7], 0u);
+  EXPECT_TRUE(classList.IsNil());
+  EXPECT_EQ(directDispatchEntryCount, 0u);
 }
 
 TEST(MethodCachesTest, TheClassMethodIndex) {
