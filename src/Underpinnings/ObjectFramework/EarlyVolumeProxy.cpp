@@ -20,10 +20,11 @@ bool InCommittedMemory(Address start, uint32_t length) {
          Board::AddressSpace::IsCommitted(start) && Board::AddressSpace::IsCommitted(last);
 }
 
-// A word of the heap-information attribute, 0 when the attribute is nil or
-// does not reach that word.
+// A word of the heap-information attribute, 0 when the attribute is nil,
+// shorter than that word or (from a damaged header) not in memory.
 uint32_t HeapInfoWord(Address heapInformation, uint32_t index) {
-  if (heapInformation.IsNil() || Board::Load32(heapInformation) < index) return 0;
+  if (heapInformation.IsNil() || !InCommittedMemory(heapInformation, 4 * (index + 1))) return 0;
+  if (Board::Load32(heapInformation) < index) return 0;
   return Board::Load32(heapInformation + 4 * index);
 }
 
@@ -165,8 +166,8 @@ Address EarlyVolumeProxy::EarlyPeekBytes(RAMReference object) {
 
 Address EarlyVolumeProxy::EarlyPeekExtra(RAMReference object, uint32_t fixedSize) {
   Address fields = EarlyPeekBytes(object);
-  uint32_t header = fields.IsNil() ? 0 : 4 * uint32_t(CommonHeader::OfData(fields).ExtraIsListBlock());
-  return fields + fixedSize + header;
+  if (fields.IsNil()) return kNilAddress;
+  return fields + fixedSize + (CommonHeader::OfData(fields).ExtraIsListBlock() ? 4 : 0);
 }
 
 ClassSelector EarlyVolumeProxy::EarlyClassSelectorOfObject(RAMReference object) {

@@ -34,7 +34,8 @@
 class EarlyVolumeProxy : public RelocationVolumeProxy {
  public:
   // The words of the heap-information attribute that give the relocation:
-  // the two bases and the volume size. Word 0 counts the words after it.
+  // the two bases and the volume size. Word 0 is the attribute's length in
+  // words, at least 7 for these to be present.
   static constexpr uint32_t kHeapInfoBase1Word = 5;
   static constexpr uint32_t kHeapInfoBase2Word = 6;
   static constexpr uint32_t kHeapInfoSizeWord = 7;
@@ -60,6 +61,7 @@ class EarlyVolumeProxy : public RelocationVolumeProxy {
                                           EarlyGeneralReference& second) = 0;
 
   // The image address of a slow ROM locator's fields: image + data word.
+  // Nil (and nil below) when the locator cannot be read.
   Address EarlyDereferenceROMHandle(RAMReference object) const;
   // The target of an indirect or slow indirect locator of the volume.
   RAMReference EarlySlowDereferenceAnyIndirectReference(RAMReference object);
@@ -82,7 +84,8 @@ class EarlyVolumeProxy : public RelocationVolumeProxy {
   // block pointer. Otherwise the object's block header lies in memory the
   // proxy may read.
   Address EarlyPeekBytes(RAMReference object);
-  // The fields + the fixed size, + 4 past an extra-list header.
+  // The fields + the fixed size, + 4 past an extra-list header; nil for an
+  // object whose fields are nil.
   Address EarlyPeekExtra(RAMReference object, uint32_t fixedSize);
   // The stored 21-bit class selector, sign-extended and not converted (a
   // negative one is a class ID of the volume); 0 for nil or no class.

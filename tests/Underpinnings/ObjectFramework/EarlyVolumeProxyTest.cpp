@@ -96,6 +96,7 @@ TEST_F(EarlyVolumeProxyTest, TheProxyIsUsableOnlyWithAllThreeRelocationWords) {
     Address info;
   } cases[] = {
       {"no attribute", kNilAddress},
+      {"attribute in a guard gap", Address(0x0C000000)},
       {"six words", HeapInfo(6, kBase, kBase, kImageSize)},
       {"no first base", HeapInfo(7, 0, kBase, kImageSize)},
       {"no second base", HeapInfo(7, kBase, 0, kImageSize)},
@@ -240,6 +241,7 @@ TEST_F(EarlyVolumeProxyTest, PeekBytesAnswersWhereTheFieldsAre) {
   // A fast locator holding no block pointer: nil, an object of no size.
   RAMReference empty = world.NewLocator(Kind(Locator::kFastDispatchedRAM) | kClass.Value(), 0);
   EXPECT_EQ(proxy.EarlyPeekBytes(empty), kNilAddress);
+  EXPECT_EQ(proxy.EarlyPeekExtra(empty, 8), kNilAddress);
   EXPECT_EQ(EarlyObjectSize(proxy, empty), 0u);
   EXPECT_EQ(proxy.EarlyReadWordField(empty, 0x100), 0u);
 }
