@@ -1,15 +1,55 @@
 // A proxy for one volume image while it is being integrated: it knows how to
 // turn the volume's own references into references the running system can
 // follow. The store's RAM and ROM integration proxies implement the three
-// operations; the early accessors and the locator conversion of a ROM volume
-// call them.
+// conversions; the early accessors below and the locator conversion of a
+// ROM volume call them.
+//
+// The early accessors read and patch the volume's objects before the volume
+// is renumbered and before anything may be dispatched: no write hitch, no
+// shadow, no notice, no class table. They follow, besides the usual kinds,
+// the volume's slow indirect locators (kind 5) exactly as indexicals; the
+// data word of either is a reference of the volume, made followable by
+// EarlyMakeSlowUsableReference. A slow ROM locator (kind 7) holds the offset
+// of the object's fields in the volume image.
+//
+// The image may be damaged, so nothing here reads or writes outside it on
+// the strength of a stored word: bytes that begin inside the image must end
+// inside it, a slow ROM locator's object must lie in it, and bytes elsewhere
+// (another volume's objects, reached through an indirect locator) must lie
+// in committed memory. What cannot be reached reads as no object.
+//
+// Reads answer 0 and writes do nothing for nil and for locators without an
+// object; EarlyPeekBytes and the functions built on it fail with
+// iCannotFindObject for them.
 #pragma once
 
-#include "Underpinnings/ObjectFramework/References.h"
+#include <cstdint>
 
-class EarlyVolumeProxy {
+#include "Platform/Board/Address.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/ObjectExtraListFormat.h"
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/Volumes/RelocationVolumeProxy.h"
+
+class EarlyVolumeProxy : public RelocationVolumeProxy {
  public:
+  // The words of the heap-information attribute that give the relocation:
+  // the two bases and the volume size. Word 0 is the attribute's length in
+  // words, at least 7 for these to be present.
+  static constexpr uint32_t kHeapInfoBase1Word = 5;
+  static constexpr uint32_t kHeapInfoBase2Word = 6;
+  static constexpr uint32_t kHeapInfoSizeWord = 7;
+
+  // `heapInformation` is the image's heap-information attribute (tag 16) as
+  // the image's header reader found it: nil when the header was refused or
+  // has none. The proxy is usable (InitOK) when the attribute holds the
+  // three relocation words, all non-zero.
+  EarlyVolumeProxy(Address volumeImage, Address heapInformation);
   virtual ~EarlyVolumeProxy() = default;
+  EarlyVolumeProxy(const EarlyVolumeProxy&) = delete;
+  EarlyVolumeProxy& operator=(const EarlyVolumeProxy&) = delete;
+
+  bool InitOK() const { return initOK; }
 
   // The data word of an indirect or slow locator of the volume, as a
   // reference the early accessors can follow, or nil.
@@ -19,4 +59,71 @@ class EarlyVolumeProxy {
   // A usable reference as the two forms the volume stores.
   virtual void EarlyMakeDomesticReference(RAMReference reference, EarlyGeneralReference& first,
                                           EarlyGeneralReference& second) = 0;
+
+  // The image address of a slow ROM locator's fields: image + data word.
+  // Nil (and nil below) when the locator cannot be read.
+  Address EarlyDereferenceROMHandle(RAMReference object) const;
+  // The target of an indirect or slow indirect locator of the volume.
+  RAMReference EarlySlowDereferenceAnyIndirectReference(RAMReference object);
+
+  // Offsets count from the start of the fields; bit numbers 0 to 7 from the
+  // least significant bit of the byte. Values read are unsigned.
+  uint32_t EarlyReadBitFieldLSB0(RAMReference object, uint32_t offset, uint32_t bit);
+  uint32_t EarlyReadByteField(RAMReference object, uint32_t offset);
+  uint32_t EarlyReadHalfwordField(RAMReference object, uint32_t offset);
+  uint32_t EarlyReadWordField(RAMReference object, uint32_t offset);
+
+  // A bit write stores 1 for any non-zero value and changes only that bit.
+  void EarlyWriteBitFieldLSB0(RAMReference object, uint32_t offset, uint32_t bit, uint32_t value);
+  void EarlyWriteByteField(RAMReference object, uint32_t offset, uint32_t value);
+  void EarlyWriteHalfwordField(RAMReference object, uint32_t offset, uint32_t value);
+  void EarlyWriteWordField(RAMReference object, uint32_t offset, uint32_t value);
+  void EarlyWritePointerField(RAMReference object, uint32_t offset, Address value);
+
+  // The address of the object's fields; nil when its locator holds a nil
+  // block pointer. Otherwise the object's block header lies in memory the
+  // proxy may read.
+  Address EarlyPeekBytes(RAMReference object);
+  // The fields + the fixed size, + 4 past an extra-list header; nil for an
+  // object whose fields are nil.
+  Address EarlyPeekExtra(RAMReference object, uint32_t fixedSize);
+  // The stored 21-bit class selector, sign-extended and not converted (a
+  // negative one is a class ID of the volume); 0 for nil or no class.
+  ClassSelector EarlyClassSelectorOfObject(RAMReference object);
+
+  // Whether `length` bytes from `start` may be read or written (the rule in
+  // the comment at the top).
+  bool EarlyBytesAccessible(Address start, uint32_t length) const;
+
+ private:
+  enum class Access { kRead, kWrite, kPeek };
+  // A usable reference whose locator the proxy may read.
+  bool LocatorReadable(RAMReference object) const;
+  // Follows the object's locators as `access` does; false when they lead to
+  // no object, else `fields` is where its fields begin.
+  bool FindFields(RAMReference object, Access access, Address& fields);
+  // The address of `length` bytes at `offset` in the object's fields, or nil
+  // when there is no object or the bytes may not be touched.
+  Address FieldAddress(RAMReference object, Access access, uint32_t offset, uint32_t length);
+
+  bool initOK = false;
 };
+
+// Functions on a proxy and an object of its volume. The fixed size is the
+// caller's, since the volume's class tables are not usable yet.
+
+// The block's logical length; 0 for nil, for a nil block pointer and for a
+// block that does not lie where the proxy may read it.
+uint32_t EarlyObjectSize(EarlyVolumeProxy& proxy, RAMReference object);
+bool EarlyExtraIsList(EarlyVolumeProxy& proxy, RAMReference object);
+// The object size - the fixed size, - 4 more with an extra list; 0 when the
+// object is not that long.
+uint32_t EarlyExtraSize(EarlyVolumeProxy& proxy, RAMReference object, uint32_t fixedSize);
+// The unpacked extra-list header; all 0 without an extra list, or when the
+// object is too short to hold the header.
+void EarlyExtraListFormat(EarlyVolumeProxy& proxy, RAMReference object, uint32_t fixedSize,
+                          ObjectExtraListFormat& format);
+// EarlyPeekExtra, or nil without an extra list.
+Address EarlyPeekExtraList(EarlyVolumeProxy& proxy, RAMReference object, uint32_t fixedSize);
+// Sets the EarlyExtraSize bytes at EarlyPeekExtra to 0.
+void EarlyZeroExtra(EarlyVolumeProxy& proxy, RAMReference object, uint32_t fixedSize);

@@ -87,6 +87,7 @@ TEST_F(LocatorTest, KindSixIsReportedAndHoldsNothing) {
 
 class FakeROMProxy : public EarlyVolumeProxy {
  public:
+  explicit FakeROMProxy(Address volumeImage) : EarlyVolumeProxy(volumeImage, kNilAddress) {}
   RAMReference EarlyMakeSlowUsableReference(EarlyGeneralReference) override { return nilObject; }
   RAMReference EarlyMakeFastUsableReference(EarlyGeneralReference reference) override {
     return RAMReference((reference.Value() & 0x7FFFFFFF) + 0x01000000);
@@ -113,7 +114,7 @@ TEST_F(LocatorTest, CopyROMSlowLocatorToRAMByKind) {
       {Locator::kUnused6, kBoth, 77, Kind(Locator::kUnused6) | kBoth, 77},
       {Locator::kFastDispatchedROMSlow, kBoth, 0x100, Kind(Locator::kFastDispatchedROM) | kWrite, 0x40000100},
   };
-  FakeROMProxy proxy;
+  FakeROMProxy proxy(kVolumeBase);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     RAMReference source = world.NewLocator(Kind(c.kind) | c.hitches | kClassAndGeneration, c.data);

@@ -1,0 +1,245 @@
+#include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
+
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+
+namespace {
+
+// Whether the bytes lie in one window's committed part. The committed part
+// of a window is its beginning, so the first and last byte tell.
+bool InCommittedMemory(Address start, uint32_t length) {
+  if (length == 0) length = 1;
+  Address last = start + (length - 1);
+  if (last < start) return false;
+  const Board::Window* window = Board::AddressSpace::WindowOf(start);
+  return window != nullptr && window == Board::AddressSpace::WindowOf(last) &&
+         Board::AddressSpace::IsCommitted(start) && Board::AddressSpace::IsCommitted(last);
+}
+
+// A word of the heap-information attribute, 0 when the attribute is nil,
+// shorter than that word or (from a damaged header) not in memory.
+uint32_t HeapInfoWord(Address heapInformation, uint32_t index) {
+  if (heapInformation.IsNil() || !InCommittedMemory(heapInformation, 4 * (index + 1))) return 0;
+  if (Board::Load32(heapInformation) < index) return 0;
+  return Board::Load32(heapInformation + 4 * index);
+}
+
+void ZeroBytes(Address start, uint32_t count) {
+  Address end = start + count;
+  Address at = start;
+  for (; at != end && !at.IsAligned(4); at += 1) Board::Store8(at, 0);
+  for (; end - at >= 4; at += 4) Board::Store32(at, 0);
+  for (; at != end; at += 1) Board::Store8(at, 0);
+}
+
+}  // namespace
+
+EarlyVolumeProxy::EarlyVolumeProxy(Address volumeImage, Address heapInformation)
+    : RelocationVolumeProxy(volumeImage) {
+  uint32_t base1 = HeapInfoWord(heapInformation, kHeapInfoBase1Word);
+  uint32_t base2 = HeapInfoWord(heapInformation, kHeapInfoBase2Word);
+  uint32_t size = HeapInfoWord(heapInformation, kHeapInfoSizeWord);
+  if (base1 == 0 || base2 == 0 || size == 0) return;
+  InitRelocationVolumeProxy(Address(base1), Address(base2), size);
+  initOK = true;
+}
+
+bool EarlyVolumeProxy::LocatorReadable(RAMReference object) const {
+  return IsUsableReference(object) && EarlyBytesAccessible(LocatorAddressOf(object), Locator::size);
+}
+
+Address EarlyVolumeProxy::EarlyDereferenceROMHandle(RAMReference object) const {
+  if (!LocatorReadable(object)) return kNilAddress;
+  return volumeImage + Locator::Of(object).Data();
+}
+
+RAMReference EarlyVolumeProxy::EarlySlowDereferenceAnyIndirectReference(RAMReference object) {
+  if (!LocatorReadable(object)) return nilObject;
+  return EarlyMakeSlowUsableReference(EarlyGeneralReference(Locator::Of(object).Data()));
+}
+
+bool EarlyVolumeProxy::EarlyBytesAccessible(Address start, uint32_t length) const {
+  if (InsideImage(start, 0)) return InsideImage(start, length);
+  return InCommittedMemory(start, length);
+}
+
+bool EarlyVolumeProxy::FindFields(RAMReference object, Access access, Address& fields) {
+  uint32_t hitch = access == Access::kWrite ? Locator::writeHitchMask : Locator::readHitchMask;
+  RAMReference step = object;
+  // Indirect chains of a damaged volume may loop: bounded like the
+  // running system's indexical walks.
+  for (uint32_t hops = 0; hops <= kMaxIndexicalChain; ++hops) {
+    if (!LocatorReadable(step)) return false;
+    Locator locator = Locator::Of(step);
+    uint32_t flags = locator.FlagsAndClass();
+    if ((flags & hitch) == 0) {
+      fields = locator.BlockPointer();
+      return true;
+    }
+    switch (Locator::KindOf(flags)) {
+      case Locator::kIndirect:
+      case Locator::kIndirectSlow:
+        step = EarlySlowDereferenceAnyIndirectReference(step);
+        continue;
+      case Locator::kFastDispatchedRAM:
+      case Locator::kFastDispatchedROM:
+        fields = locator.BlockPointer();
+        return access == Access::kRead;
+      case Locator::kFastDispatchedROMSlow:
+        // The block, header included, must lie in this volume's image.
+        fields = EarlyDereferenceROMHandle(step);
+        return access != Access::kWrite && InsideImage(fields - kSmallHeaderSize, kSmallHeaderSize);
+      default:
+        return false;
+    }
+  }
+  return false;
+}
+
+Address EarlyVolumeProxy::FieldAddress(RAMReference object, Access access, uint32_t offset, uint32_t length) {
+  Address fields;
+  if (!FindFields(object, access, fields) || fields.IsNil()) return kNilAddress;
+  if (offset > UINT32_MAX - length || !EarlyBytesAccessible(fields, offset + length)) return kNilAddress;
+  return fields + offset;
+}
+
+// Reads and writes ---------------------------------------------------------------------------------
+
+namespace {
+
+uint32_t Read(Address field, FieldType type, uint32_t bit) {
+  if (field.IsNil()) return 0;
+  return FieldAccessDetail::LoadField(type, field, bit);
+}
+
+void Write(Address field, FieldType type, uint32_t bit, uint32_t value) {
+  if (!field.IsNil()) FieldAccessDetail::StoreField(type, field, bit, value);
+}
+
+}  // namespace
+
+uint32_t EarlyVolumeProxy::EarlyReadBitFieldLSB0(RAMReference object, uint32_t offset, uint32_t bit) {
+  return Read(FieldAddress(object, Access::kRead, offset, 1), FieldType::kBit, bit);
+}
+uint32_t EarlyVolumeProxy::EarlyReadByteField(RAMReference object, uint32_t offset) {
+  return Read(FieldAddress(object, Access::kRead, offset, 1), FieldType::kByte, 0);
+}
+uint32_t EarlyVolumeProxy::EarlyReadHalfwordField(RAMReference object, uint32_t offset) {
+  return Read(FieldAddress(object, Access::kRead, offset, 2), FieldType::kHalfword, 0);
+}
+uint32_t EarlyVolumeProxy::EarlyReadWordField(RAMReference object, uint32_t offset) {
+  return Read(FieldAddress(object, Access::kRead, offset, 4), FieldType::kWord, 0);
+}
+
+void EarlyVolumeProxy::EarlyWriteBitFieldLSB0(RAMReference object, uint32_t offset, uint32_t bit, uint32_t value) {
+  Write(FieldAddress(object, Access::kWrite, offset, 1), FieldType::kBit, bit, value);
+}
+void EarlyVolumeProxy::EarlyWriteByteField(RAMReference object, uint32_t offset, uint32_t value) {
+  Write(FieldAddress(object, Access::kWrite, offset, 1), FieldType::kByte, 0, value);
+}
+void EarlyVolumeProxy::EarlyWriteHalfwordField(RAMReference object, uint32_t offset, uint32_t value) {
+  Write(FieldAddress(object, Access::kWrite, offset, 2), FieldType::kHalfword, 0, value);
+}
+void EarlyVolumeProxy::EarlyWriteWordField(RAMReference object, uint32_t offset, uint32_t value) {
+  Write(FieldAddress(object, Access::kWrite, offset, 4), FieldType::kWord, 0, value);
+}
+void EarlyVolumeProxy::EarlyWritePointerField(RAMReference object, uint32_t offset, Address value) {
+  Write(FieldAddress(object, Access::kWrite, offset, 4), FieldType::kPointer, 0, value.Value());
+}
+
+// Peeking and the class selector ------------------------------------------------------------------
+
+Address EarlyVolumeProxy::EarlyPeekBytes(RAMReference object) {
+  Address fields;
+  if (!FindFields(object, Access::kPeek, fields)) Fail(iCannotFindObject);
+  if (fields.IsNil()) return kNilAddress;
+  // The header tells the block's length and flags; a block pointer of a
+  // damaged volume that leads where the header cannot be read is no object.
+  if (fields.Value() < kSmallHeaderSize || !EarlyBytesAccessible(fields - kSmallHeaderSize, kSmallHeaderSize))
+    Fail(iCannotFindObject);
+  return fields;
+}
+
+Address EarlyVolumeProxy::EarlyPeekExtra(RAMReference object, uint32_t fixedSize) {
+  Address fields = EarlyPeekBytes(object);
+  if (fields.IsNil()) return kNilAddress;
+  return fields + fixedSize + (CommonHeader::OfData(fields).ExtraIsListBlock() ? 4 : 0);
+}
+
+ClassSelector EarlyVolumeProxy::EarlyClassSelectorOfObject(RAMReference object) {
+  RAMReference step = object;
+  for (uint32_t hops = 0; hops <= kMaxIndexicalChain; ++hops) {
+    if (!LocatorReadable(step)) return ClassSelector();
+    uint32_t flags = Locator::Of(step).FlagsAndClass();
+    int32_t selector = Locator::ClassSelectorOf(flags);
+    if (selector != 0) return ClassSelector(uint32_t(selector));
+    Locator::ObjectKind kind = Locator::KindOf(flags);
+    if (kind != Locator::kIndirect && kind != Locator::kIndirectSlow) break;
+    step = EarlySlowDereferenceAnyIndirectReference(step);
+  }
+  return ClassSelector();
+}
+
+// Functions on a proxy and an object ---------------------------------------------------------------
+
+namespace {
+
+// The logical length of the block whose data begins at `fields`, whose
+// small header the proxy may read; 0 when its header or its data lie where
+// the proxy may not read them, or its lengths do not fit together.
+uint32_t LogicalLengthIfSound(EarlyVolumeProxy& proxy, Address fields) {
+  bool large = Board::Load8(fields - 5) == 0;
+  if (large && !proxy.EarlyBytesAccessible(fields - kLargeHeaderSize, kSmallHeaderSize)) return 0;
+  MovableBlock block = MovableBlock::FromData(fields);
+  uint32_t physical = block.PhysicalLength();
+  uint32_t overhead = block.HeaderLength() + block.Header().LengthCorrection();
+  if (physical < overhead) return 0;
+  uint32_t length = physical - overhead;
+  return proxy.EarlyBytesAccessible(fields, length) ? length : 0;
+}
+
+}  // namespace
+
+uint32_t EarlyObjectSize(EarlyVolumeProxy& proxy, RAMReference object) {
+  if (object.IsNil()) return 0;
+  Address fields = proxy.EarlyPeekBytes(object);
+  return fields.IsNil() ? 0 : LogicalLengthIfSound(proxy, fields);
+}
+
+bool EarlyExtraIsList(EarlyVolumeProxy& proxy, RAMReference object) {
+  Address fields = proxy.EarlyPeekBytes(object);
+  return !fields.IsNil() && CommonHeader::OfData(fields).ExtraIsListBlock();
+}
+
+uint32_t EarlyExtraSize(EarlyVolumeProxy& proxy, RAMReference object, uint32_t fixedSize) {
+  uint32_t size = EarlyObjectSize(proxy, object);
+  if (size == 0) return 0;
+  uint32_t notExtra = fixedSize + (EarlyExtraIsList(proxy, object) ? 4 : 0);
+  // A fixed size the object cannot hold (a damaged object, or the wrong
+  // class given) leaves no extra part rather than a wrapped-around one.
+  return size > notExtra && notExtra >= fixedSize ? size - notExtra : 0;
+}
+
+void EarlyExtraListFormat(EarlyVolumeProxy& proxy, RAMReference object, uint32_t fixedSize,
+                          ObjectExtraListFormat& format) {
+  format = ObjectExtraListFormat();
+  if (!EarlyExtraIsList(proxy, object)) return;
+  // The header word must lie within the object.
+  if (fixedSize > UINT32_MAX - 4 || EarlyObjectSize(proxy, object) < fixedSize + 4) return;
+  format = ObjectExtraListFormat::Unpack(Board::Load32(proxy.EarlyPeekBytes(object) + fixedSize));
+}
+
+Address EarlyPeekExtraList(EarlyVolumeProxy& proxy, RAMReference object, uint32_t fixedSize) {
+  Address extra = proxy.EarlyPeekExtra(object, fixedSize);
+  return EarlyExtraIsList(proxy, object) ? extra : kNilAddress;
+}
+
+void EarlyZeroExtra(EarlyVolumeProxy& proxy, RAMReference object, uint32_t fixedSize) {
+  Address extra = proxy.EarlyPeekExtra(object, fixedSize);
+  // Written directly: nothing may be dispatched while volumes are integrated.
+  ZeroBytes(extra, EarlyExtraSize(proxy, object, fixedSize));
+}
