@@ -42,9 +42,10 @@ class WorldTest : public ::testing::Test {
     return {.volumeBase = Address(heapBegin), .volumeEnd = Address(heapEnd + 1), .heapBegin = Address(heapBegin),
             .heapEnd = Address(heapEnd), .volumeCluster = cluster};
   }
-  static std::vector<Address> AllRosters() {
+  // The rosters a walk visits, in order.
+  static std::vector<Address> Visited(uint32_t (*walk)(VolumeRosterFunction, void*)) {
     std::vector<Address> seen;
-    EachVolumeRoster(
+    walk(
         [](VolumeRoster roster, void* out) -> uint32_t {
           static_cast<std::vector<Address>*>(out)->push_back(roster.GetAddress());
           return 0;
@@ -52,16 +53,8 @@ class WorldTest : public ::testing::Test {
         &seen);
     return seen;
   }
-  static std::vector<Address> RAMRosters() {
-    std::vector<Address> seen;
-    EachRAMVolumeRoster(
-        [](VolumeRoster roster, void* out) -> uint32_t {
-          static_cast<std::vector<Address>*>(out)->push_back(roster.GetAddress());
-          return 0;
-        },
-        &seen);
-    return seen;
-  }
+  static std::vector<Address> AllRosters() { return Visited(&EachVolumeRoster); }
+  static std::vector<Address> RAMRosters() { return Visited(&EachRAMVolumeRoster); }
 
   FieldWorld fields;
 
