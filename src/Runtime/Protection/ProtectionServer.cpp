@@ -1,6 +1,7 @@
 #include "Runtime/Protection/ProtectionServer.h"
 
 #include "Boot/PlatformSpecification.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/Protection/ProtectionHardware.h"
@@ -16,6 +17,8 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t protectionFlags = 0;
 
 namespace {
 
+// The fixed regions: the system controller's registers, and the top of the
+// space above them.
 constexpr Address kRegisterRegionBase{0xFF000000};
 constexpr Address kTopRegionBase{0xFF800000};
 constexpr uint32_t kFixedRegionLength = 0x800000;
@@ -109,13 +112,13 @@ bool ProtectionServer_DisableProtection(RAMReference) {
 
 void ProtectionServer_ProtectConstants(RAMReference self) {
   if constexpr (kSimulatorBuild) return;
-  ProtectionServer_ProtectRegion(self, kConstantsRegionBase, kConstantsRegionLength, kConstantsRegionFlags);
+  ProtectionServer_ProtectRegion(self, Board::kConstantsBase, Board::kConstantsSize, kConstantsRegionFlags);
 }
 
 bool ProtectionServer_UnprotectConstants(RAMReference self) {
   if constexpr (kSimulatorBuild) return false;
-  if (!ProtectionServer_MemoryProtected(self, kConstantsRegionBase, kConstantsRegionLength)) return false;
-  ProtectionServer_UnprotectRegion(self, kConstantsRegionBase);
+  if (!ProtectionServer_MemoryProtected(self, Board::kConstantsBase, Board::kConstantsSize)) return false;
+  ProtectionServer_UnprotectRegion(self, Board::kConstantsBase);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Runtime/Protection/ProtectionRegions.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -35,11 +36,8 @@ extern RAMReference iProtectionServer;
 inline constexpr uint32_t kProtectionDisabled = 1u << 0;
 extern uint32_t protectionFlags;
 
-// The fixed regions: the system controller's registers and, above them, the
-// rest of the top of the space; then the constants at the bottom.
-inline constexpr Address kConstantsRegionBase{0x00000000};
-inline constexpr uint32_t kConstantsRegionLength = 1024;
-inline constexpr uint8_t kConstantsRegionFlags = 0x02;
+// The constants (the first 1024 bytes) are guarded against writes only.
+inline constexpr uint8_t kConstantsRegionFlags = kRegionWatchesWrites;
 
 // Adds the region, or gives the region with this base the new length and
 // flags. Warns iCannotAllocateRegion (table full) or iCannotUseParameters
