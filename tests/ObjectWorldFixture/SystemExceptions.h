@@ -22,5 +22,8 @@ inline void InstallSystemExceptions(ObjectWorldFixture& world) {
   iCannotFindObject = world.NewObject(kTestExceptionClass, 8);
   iTryingToModifyUnmodifiableObject = world.NewObject(kTestExceptionClass, 8);
   iCannotIntegrateVolume = world.NewObject(kTestExceptionClass, 8);
+  iCannotAllocateRegion = world.NewObject(kTestExceptionClass, 8);
+  iCannotUseParameters = world.NewObject(kTestExceptionClass, 8);
+  iCannotFindRegion = world.NewObject(kTestExceptionClass, 8);
   iCannotAllocateMemory = world.NewObject(kOutOfMemoryExceptionClass, 8);
 }

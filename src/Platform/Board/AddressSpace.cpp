@@ -37,6 +37,7 @@ std::byte* ReserveSpace() {
   auto* base = static_cast<std::byte*>(space);
   gMainRAMSize = kDefaultMainRAMSize;
   for (const Window& window : kWindows) Protect(base, window.base, CommittedSize(window), PROT_READ | PROT_WRITE);
+  Protect(base, kSystemControllerRegisters.base, kSystemControllerRegisters.size, PROT_READ | PROT_WRITE);
   return base;
 }
 

@@ -26,7 +26,9 @@ extern std::byte* const gMemoryBase asm("TavelSimulatedMemoryBase");
 
 class AddressSpace {
  public:
-  // Whether the byte at the address is committed (reading it does not fault).
+  // Whether the byte at the address is committed memory (a memory window's
+  // committed part: reading it does not fault). The system controller's
+  // register page is committed too but is not memory, and answers false.
   static bool IsCommitted(Address address);
   // The window that holds the address, committed part or not; nullptr in a guard.
   static const Window* WindowOf(Address address);

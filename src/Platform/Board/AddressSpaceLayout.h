@@ -7,8 +7,10 @@
 // Every window that can hold locators lies below 0x80000000, because a usable
 // reference has bit 31 clear ((value AND 0x80000007) = 4); values with bit 31
 // set are ROM-relative references and IDs, and the upper half of the space
-// holds only device registers, which the board stand-ins answer for and which
-// are never mapped.
+// holds only device registers, which the board stand-ins answer for. Those
+// windows are not memory: they are kept out of kWindows (and out of
+// AddressSpace::IsCommitted), and only the register page that the system
+// programs as plain words is committed.
 //
 //   0x00000000 .. 0x00000FFF  low memory (one page)
 //       0x000 .. 0x3FF          constants (the first 1024 bytes, write-protected
@@ -31,12 +33,17 @@
 //   0x28000000 .. 0x2BFFFFFF  card window, slot 2
 //   0x2C000000 .. 0x3FFFFFFF  guard
 //   0x40000000 .. 0x41FFFFFF  ROM image
-//   0x42000000 .. 0xFFFFFFFF  guard; device registers (0xB0C00000 memory
-//                             controller, 0xFF000010 break module) are answered
-//                             by the board stand-ins, never mapped
+//   0x42000000 .. 0xFEFFFFFF  guard; the memory controller's registers
+//                             (0xB0C00000) are answered by the board stand-ins,
+//                             never mapped
+//   0xFF000000 .. 0xFF00FFFF  system controller register page, committed: its
+//                             break module (0xFF000010, 144 bytes) holds plain
+//                             words that the system and the monitor program
+//   0xFF010000 .. 0xFFFFFFFF  guard
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
@@ -88,9 +95,13 @@ inline constexpr Address kVaultWorkingCopyAddress = kSystemGlobals.base + 0x100;
 inline constexpr Address kBootTryStackAddress = kSystemGlobals.base + 0x200;
 inline constexpr uint32_t kBootTryStackSize = 1760;
 
-// Device register blocks (never mapped).
+// Device register blocks. The memory controller's is never mapped; the
+// system controller's page is committed by the host like a window, but it is
+// not memory (no locators, no objects) and so is not one of kWindows.
 inline constexpr Address kMemoryControllerRegisters{0xB0C00000};
+inline constexpr Window kSystemControllerRegisters{"system controller registers", Address(0xFF000000), 0x00010000};
 inline constexpr Address kBreakpointModuleRegisters{0xFF000010};
+inline constexpr uint32_t kBreakpointModuleSize = 144;
 
 // Every window lies on a 64 KiB boundary except the first page, so that the
 // guards hold on hosts with pages of up to 64 KiB (low memory and its guard
@@ -111,5 +122,12 @@ constexpr bool WindowsAreOrderedAndLow() {
   return true;
 }
 static_assert(WindowsAreOrderedAndLow());
+
+// The register page lies above every memory window, on a 64 KiB boundary, and
+// holds the whole break module.
+static_assert(kSystemControllerRegisters.base.Value() % 0x10000 == 0);
+static_assert(kSystemControllerRegisters.base >= kWindows.back().End());
+static_assert(kSystemControllerRegisters.Contains(kBreakpointModuleRegisters) &&
+              kSystemControllerRegisters.Contains(kBreakpointModuleRegisters + (kBreakpointModuleSize - 1)));
 
 }  // namespace Board

@@ -20,6 +20,7 @@ void PowerOnBoard() {
   AddressSpace::Clear(kSystemGlobals);
   AddressSpace::Clear(kMainRAM);
   AddressSpace::Clear(kActorStackArena);
+  AddressSpace::Clear(kSystemControllerRegisters);
   RestartBoard();
 }
 

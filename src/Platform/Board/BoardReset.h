@@ -14,7 +14,8 @@
 //                  reset posted by a reset point is taken;
 //   PowerOnBoard   as the first power-on: RAM reads 0 again (low memory with
 //                  the vault, the system globals block, main RAM, the actor
-//                  stacks); the ROM image and the card windows are kept.
+//                  stacks) and the system controller's registers read 0
+//                  again; the ROM image and the card windows are kept.
 #pragma once
 
 namespace Board {

@@ -25,6 +25,9 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindMixin;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindObject;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTryingToModifyUnmodifiableObject;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotIntegrateVolume;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotAllocateRegion;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotUseParameters;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindRegion;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference mostRecentUncaughtException;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t canFailWithoutRevert = 0;
 

@@ -55,6 +55,12 @@ extern RAMReference iCannotFindMixin;
 extern RAMReference iCannotFindObject;
 extern RAMReference iTryingToModifyUnmodifiableObject;
 extern RAMReference iCannotIntegrateVolume;
+// Warnings of write protection: no room for a region (in the table or in
+// the break triples), a region the hardware cannot take, an address in no
+// region.
+extern RAMReference iCannotAllocateRegion;
+extern RAMReference iCannotUseParameters;
+extern RAMReference iCannotFindRegion;
 
 // The last exception handed to recovery.
 extern RAMReference mostRecentUncaughtException;

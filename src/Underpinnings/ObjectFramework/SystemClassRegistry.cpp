@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 
@@ -13,6 +14,8 @@ using namespace SystemRoutineCode;
 constexpr uint8_t N = kNativeMethodKind;
 constexpr uint8_t kHalfwordsWord = 1;
 constexpr uint8_t kHalfwordTwoBytesWord = 2;
+constexpr uint8_t kUnstructuredWord = 0;
+constexpr uint8_t kBit0Getter = 2 * kAutoBit0;
 
 // Object (1) ---------------------------------------------------------------------------------
 constexpr SystemMethod kObjectOperations[] = {
@@ -171,6 +174,25 @@ constexpr SystemMethod kClassWithFieldsOperations[] = {
 };
 constexpr uint16_t kTracksMovesPrecedence[] = {1};
 
+// ProtectionServer (1112). Its superclass Server is not in the registry yet;
+// Server adds no fields the server reads, so canProtectUnaligned is the
+// first bit of the first word.
+constexpr uint16_t kProtectionServerPrecedence[] = {1};
+constexpr uint8_t kProtectionServerFields[] = {kUnstructuredWord};
+constexpr SystemMethod kProtectionServerOperations[] = {
+    {0x11ac, kBit0Getter, 0},  // CanProtectUnaligned
+};
+constexpr SystemMethod kProtectionServerIntrinsics[] = {
+    {0x2be, N, kProtectionServer_ProtectRegion},
+    {0x2bf, N, kProtectionServer_UnprotectRegion},
+    {0x2c0, N, kProtectionServer_MemoryProtected},
+    {0x397, N, kProtectionServer_InitProtection},
+    {0x398, N, kProtectionServer_EnableProtection},
+    {0x399, N, kProtectionServer_DisableProtection},
+    {0x39a, N, kProtectionServer_ProtectConstants},
+    {0x39b, N, kProtectionServer_UnprotectConstants},
+};
+
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
@@ -181,6 +203,8 @@ const SystemClass kSystemClasses[] = {
      {}, {}, kCWI},
     {ClassNumber(1101), "ClassList", kListPrecedence, {}, {}, kClassListOperations, {}, {}, kCWI},
     {ClassNumber(1108), "DirectDispatchList", kListPrecedence, {}, {}, kDirectDispatchListOperations, {}, {}, kCWI},
+    {ClassNumber(1112), "ProtectionServer", kProtectionServerPrecedence, {}, kProtectionServerFields,
+     kProtectionServerOperations, {}, kProtectionServerIntrinsics, kCWI},
     {ClassNumber(1300), "ClassWithInstances", kClassWithInstancesPrecedence, {}, kClassWithInstancesFields,
      kClassWithInstancesOperations, {}, kClassWithInstancesIntrinsics, kCWI},
     {ClassNumber(1301), "ClassWithMethods", kClassWithMethodsPrecedence, {}, kClassWithMethodsFields,

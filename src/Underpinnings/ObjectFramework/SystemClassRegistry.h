@@ -73,6 +73,15 @@ inline constexpr CodeWord kRenumberingSensitive_Reinitialize = SystemCode(300);
 inline constexpr CodeWord kSemaphore_RunSoon = SystemCode(320);
 inline constexpr CodeWord kSemaphore_CheckPendingRun = SystemCode(321);
 inline constexpr CodeWord kSemaphore_RunningSoon = SystemCode(322);
+// ProtectionServer's intrinsics (Runtime/Protection enters the routines).
+inline constexpr CodeWord kProtectionServer_ProtectRegion = SystemCode(560);
+inline constexpr CodeWord kProtectionServer_UnprotectRegion = SystemCode(561);
+inline constexpr CodeWord kProtectionServer_MemoryProtected = SystemCode(562);
+inline constexpr CodeWord kProtectionServer_InitProtection = SystemCode(563);
+inline constexpr CodeWord kProtectionServer_EnableProtection = SystemCode(564);
+inline constexpr CodeWord kProtectionServer_DisableProtection = SystemCode(565);
+inline constexpr CodeWord kProtectionServer_ProtectConstants = SystemCode(566);
+inline constexpr CodeWord kProtectionServer_UnprotectConstants = SystemCode(567);
 // The field accessors' intrinsics: four per field type (slow read, slow
 // write, mixin read, mixin write), then the flavors and the extra part.
 inline constexpr CodeWord kFieldAccessorsFirst = SystemCode(400);

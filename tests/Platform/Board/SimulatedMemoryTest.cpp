@@ -100,6 +100,28 @@ TEST(MainRAMSizeTest, TheSmallerRAMGuardsTheRestOfTheWindow) {
   EXPECT_TRUE(Board::AddressSpace::IsCommitted(Board::kMainRAM.base + Board::kSmallMainRAMSize));
 }
 
+// The break module's registers are plain words the system programs; the page
+// holding them is not memory, and the space right after it is a guard.
+TEST(RegisterPageTest, TheBreakModuleHoldsWhatIsStoredAndPowerOnClearsIt) {
+  constexpr Address kLastWord = Board::kBreakpointModuleRegisters + (Board::kBreakpointModuleSize - 4);
+  Store32(Board::kBreakpointModuleRegisters, 0x000000A5);
+  Store32(kLastWord, 0x12345678);
+  EXPECT_EQ(Load32(Board::kBreakpointModuleRegisters), 0xA5u);
+  EXPECT_EQ(Load8(kLastWord), 0x12);
+  EXPECT_FALSE(Board::AddressSpace::IsCommitted(Board::kBreakpointModuleRegisters));
+  EXPECT_EQ(Board::AddressSpace::WindowOf(Board::kBreakpointModuleRegisters), nullptr);
+  Board::AddressSpace::Clear(Board::kSystemControllerRegisters);
+  EXPECT_EQ(Load32(kLastWord), 0u);
+}
+
+TEST(GuardDeathTest, TheSpaceAfterTheRegisterPageFaults) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  volatile uint32_t sink = 0;
+  EXPECT_DEATH(sink = Load32(Board::kSystemControllerRegisters.End()), "");
+  EXPECT_DEATH(sink = Load32(Board::kSystemControllerRegisters.base - 4), "");
+  (void)sink;
+}
+
 // A stray access into a guard faults instead of reading host memory.
 TEST(GuardDeathTest, ReadingAGuardFaults) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

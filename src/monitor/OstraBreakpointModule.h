@@ -1,0 +1,53 @@
+// A typed view of the system controller's break module: the control word
+// whose bits 0-7 flag the triples that matched, three unused words, then
+// eight comparator triples of four words each (address, enable, mask,
+// unused). All words are big-endian 32-bit registers.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/SimulatedMemory.h"
+
+inline constexpr uint32_t kOstraBreakTripleCount = 8;
+inline constexpr uint32_t kOstraBreakHitFlags = 0xFF;
+
+// One comparator triple. An enable of 0 switches it off.
+class BreakTriple {
+ public:
+  static constexpr uint32_t size = 16;
+  static constexpr uint32_t addressOffset = 0x0;
+  static constexpr uint32_t enableOffset = 0x4;
+  static constexpr uint32_t maskOffset = 0x8;
+
+  explicit constexpr BreakTriple(Address at) : at_(at) {}
+  constexpr Address At() const { return at_; }
+
+  uint32_t BreakAddress() const { return Board::Load32(at_ + addressOffset); }
+  void SetBreakAddress(uint32_t value) const { Board::Store32(at_ + addressOffset, value); }
+  uint32_t Enable() const { return Board::Load32(at_ + enableOffset); }
+  void SetEnable(uint32_t value) const { Board::Store32(at_ + enableOffset, value); }
+  uint32_t Mask() const { return Board::Load32(at_ + maskOffset); }
+  void SetMask(uint32_t value) const { Board::Store32(at_ + maskOffset, value); }
+
+ private:
+  Address at_;
+};
+
+class OstraBreakpointModule {
+ public:
+  static constexpr uint32_t size = 144;
+  static constexpr uint32_t controlOffset = 0x00;
+  static constexpr uint32_t firstTripleOffset = 0x10;
+
+  static uint32_t Control() { return Board::Load32(Board::kBreakpointModuleRegisters + controlOffset); }
+  static void SetControl(uint32_t value) { Board::Store32(Board::kBreakpointModuleRegisters + controlOffset, value); }
+  // Triple `index` (0-7).
+  static constexpr BreakTriple Triple(uint32_t index) {
+    return BreakTriple(Board::kBreakpointModuleRegisters + firstTripleOffset + BreakTriple::size * index);
+  }
+};
+
+static_assert(OstraBreakpointModule::size == Board::kBreakpointModuleSize);
+static_assert(OstraBreakpointModule::firstTripleOffset + kOstraBreakTripleCount * BreakTriple::size ==
+              OstraBreakpointModule::size);

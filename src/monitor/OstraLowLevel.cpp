@@ -1,0 +1,84 @@
+#include "monitor/OstraLowLevel.h"
+
+#include "Platform/Board/SystemGlobals.h"
+
+TAVEL_SYSTEM_GLOBAL constinit uint32_t ostraBreakRegAlloc[kOstraBreakTripleCount] = {};
+TAVEL_SYSTEM_GLOBAL constinit int32_t breakRegIndex1 = 0;
+TAVEL_SYSTEM_GLOBAL constinit int32_t breakRegIndex2 = 0;
+
+namespace {
+
+void Free(uint32_t index) {
+  ostraBreakRegAlloc[index] = kBreakOwnerFree;
+  OstraBreakpointModule::Triple(index).SetEnable(0);
+}
+
+}  // namespace
+
+int32_t AllocateOstraBreakRegister(uint32_t owner) {
+  for (uint32_t i = 0; i < kOstraBreakTripleCount; ++i) {
+    if (ostraBreakRegAlloc[i] != kBreakOwnerFree) continue;
+    ostraBreakRegAlloc[i] = owner;
+    return int32_t(i);
+  }
+  return -1;
+}
+
+int32_t DeallocateOstraBreakRegister(uint32_t owner, uint32_t index) {
+  if (index < kOstraBreakTripleCount) {
+    if (ostraBreakRegAlloc[index] != owner || owner == kBreakOwnerFree) return -1;
+    Free(index);
+    return 0;
+  }
+  for (uint32_t i = 0; i < kOstraBreakTripleCount; ++i)
+    if (ostraBreakRegAlloc[i] == owner && owner != kBreakOwnerFree) Free(i);
+  return 0;
+}
+
+int32_t DeallocateOstraBreakAddress(uint32_t owner, uint32_t address) {
+  for (uint32_t i = 0; i < kOstraBreakTripleCount; ++i) {
+    if (ostraBreakRegAlloc[i] != owner || owner == kBreakOwnerFree) continue;
+    if (OstraBreakpointModule::Triple(i).BreakAddress() != address) continue;
+    Free(i);
+    return 0;
+  }
+  return -1;
+}
+
+void ResetOstraBreakRegisters() {
+  for (uint32_t& entry : ostraBreakRegAlloc) entry = kBreakOwnerFree;
+}
+
+uint32_t OstraBreakpointsHeldBy(uint32_t owner) {
+  uint32_t count = 0;
+  for (uint32_t entry : ostraBreakRegAlloc)
+    if (entry == owner) ++count;
+  return count;
+}
+
+uint32_t OstraBreakpointCount() { return OstraBreakpointsHeldBy(kBreakOwnerFree); }
+
+Address WhichBreakpointHit() {
+  uint32_t control = OstraBreakpointModule::Control();
+  uint32_t hit = kOstraBreakTripleCount - 1;
+  for (uint32_t i = 0; i < kOstraBreakTripleCount; ++i) {
+    if ((control >> i) & 1) {
+      hit = i;
+      break;
+    }
+  }
+  OstraBreakpointModule::SetControl(control & ~kOstraBreakHitFlags);
+  return OstraBreakpointModule::Triple(hit).At();
+}
+
+int32_t GetOstraBreakpoint() { return AllocateOstraBreakRegister(kBreakOwnerSystem); }
+
+int32_t ReleaseOstraBreakpoint(int32_t index) {
+  return DeallocateOstraBreakRegister(kBreakOwnerSystem, uint32_t(index));
+}
+
+void init_hw_break_regs() {
+  ResetOstraBreakRegisters();
+  breakRegIndex1 = AllocateOstraBreakRegister(kBreakOwnerMonitor);
+  breakRegIndex2 = AllocateOstraBreakRegister(kBreakOwnerMonitor);
+}

@@ -1,0 +1,52 @@
+// The monitor's allocation of the break module's eight comparator triples
+// among the parties that share them: the monitor's own temporary
+// breakpoints, the operating system's write protection and the remote
+// debugger's watchpoints. Entry i of the table holds the owner code of the
+// party that holds triple i, 0 while it is free.
+//
+// Allocating never writes a triple (its owner does); freeing always switches
+// the triple off (enable 0). The table lives in zeroed data, so it is all
+// free after every start of the monitor until init_hw_break_regs runs.
+#pragma once
+
+#include <cstdint>
+
+#include "monitor/OstraBreakpointModule.h"
+
+enum OstraBreakOwner : uint32_t {
+  kBreakOwnerFree = 0,
+  kBreakOwnerMonitor = 1,
+  kBreakOwnerSystem = 2,  // write protection of memory regions
+  kBreakOwnerRemoteDebugger = 3,
+};
+
+extern uint32_t ostraBreakRegAlloc[kOstraBreakTripleCount];
+// The two triples of the monitor's temporary breakpoints.
+extern int32_t breakRegIndex1;
+extern int32_t breakRegIndex2;
+
+// The lowest free triple, now the owner's; -1 when all are held.
+int32_t AllocateOstraBreakRegister(uint32_t owner);
+// Frees triple `index` when the owner holds it (0), else -1 and nothing
+// changes. An index of 8 or more (callers pass -1) frees every triple of the
+// owner and answers 0.
+int32_t DeallocateOstraBreakRegister(uint32_t owner, uint32_t index);
+// Frees the owner's lowest triple that compares with `address`; -1 when the
+// owner holds none.
+int32_t DeallocateOstraBreakAddress(uint32_t owner, uint32_t address);
+// Marks every triple free; the registers are left as they are.
+void ResetOstraBreakRegisters();
+// The number of free triples (0-8).
+uint32_t OstraBreakpointCount();
+// The number of triples the owner holds.
+uint32_t OstraBreakpointsHeldBy(uint32_t owner);
+// The register address of the lowest triple flagged in the control word (of
+// triple 7 when none is); the hit flags are cleared, the other bits kept.
+Address WhichBreakpointHit();
+
+// The operating system's entries (owner 2).
+int32_t GetOstraBreakpoint();
+int32_t ReleaseOstraBreakpoint(int32_t index);
+
+// Start-up: an empty table, then the monitor's two triples.
+void init_hw_break_regs();
