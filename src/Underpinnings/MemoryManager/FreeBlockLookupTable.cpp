@@ -31,11 +31,22 @@ void FreeBlockLookupTable::DetachNode(FreeBlock block) const {
   uint32_t length = block.Length();
   if (length < kSmallestFiledLength) return;
   if (IsSecondaryFreeBlockLength(length))
-    Tree().detachNode(SecondaryFreeBlock(block.GetAddress()));
+    DetachFromTree(SecondaryFreeBlock(block.GetAddress()));
   else
     Unlink(SizeRange(length), SmallSecondaryFreeBlock(block.GetAddress()));
   // Another block of the same length may still be filed; the scan finds it.
   if (length == LargestFreeBlockSize()) SetLargestFreeBlockSize(RecomputeLargest());
+}
+
+// A node without a parent must be the root; detaching any other such block
+// would make its child the root and lose the rest of the tree.
+void FreeBlockLookupTable::DetachFromTree(SecondaryFreeBlock block) const {
+  FreeBlockTree tree = Tree();
+  if (block.NodeParent().IsNil() && !(tree.rootNode() == block)) {
+    TAVEL_CHECK_TEXT(false, "freeBlockTree->rootNode() == block");
+    return;
+  }
+  tree.detachNode(block);
 }
 
 void FreeBlockLookupTable::Push(uint32_t index, SmallSecondaryFreeBlock block) const {

@@ -70,6 +70,7 @@ class FreeBlockLookupTable {
   void SetLargestFreeBlockSize(uint32_t length) const {
     Board::Store32(address_ + largestFreeBlockSizeOffset, length);
   }
+  void DetachFromTree(SecondaryFreeBlock block) const;
   void Push(uint32_t index, SmallSecondaryFreeBlock block) const;
   void Unlink(uint32_t index, SmallSecondaryFreeBlock block) const;
   uint32_t RecomputeLargest() const;

@@ -90,16 +90,31 @@ TEST_F(FreeBlockLookupTableTest, ListsAreLastInFirstOutAndDoublyLinked) {
   EXPECT_EQ(table.LargestFreeBlockSize(), 40u);
 }
 
-TEST_F(FreeBlockLookupTableTest, DetachingABlockThatIsNotFiledLeavesTheListWhole) {
-  FreeBlock a = Filed(40), b = Filed(40);
-  FreeBlock stray = Free(40);  // links 0, as if it were a head
-  ClearDebugLog();
-  testing::internal::CaptureStderr();
-  table.DetachNode(stray);
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(table.ListHead(3), b);
-  EXPECT_EQ(SmallSecondaryFreeBlock(b.GetAddress()).Next(), a);
-  EXPECT_EQ(DebugLogContains("assertion failed: smallFreeBlockArray[index] == block"), kSimulatorBuild);
+// A block with no predecessor (or parent) that is not filed: detaching it
+// must not cut off what is filed.
+TEST_F(FreeBlockLookupTableTest, DetachingABlockThatIsNotFiledLeavesTheTableWhole) {
+  struct Case {
+    uint32_t length;
+    const char* text;
+  };
+  const Case cases[] = {{40, "assertion failed: smallFreeBlockArray[index] == block"},
+                        {632, "assertion failed: freeBlockTree->rootNode() == block"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    table.SetUp();
+    FreeBlock a = Filed(c.length), b = Filed(c.length);
+    FreeBlock stray = Free(c.length);  // links 0
+    ClearDebugLog();
+    testing::internal::CaptureStderr();
+    table.DetachNode(stray);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(table.Lookup(c.length).IsNil());
+    EXPECT_EQ(DebugLogContains(c.text), kSimulatorBuild);
+    table.DetachNode(a);
+    table.DetachNode(b);
+    table.AssertEmpty();
+    EXPECT_EQ(table.LargestFreeBlockSize(), 0u);
+  }
 }
 
 // Requests against the blocks present: the lists are searched upwards from
