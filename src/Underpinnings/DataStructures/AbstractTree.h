@@ -12,6 +12,10 @@
 // NodeRef is how a node is reached: a plain pointer by default, or any small
 // value type that is null when value-initialised, tests as a bool, compares
 // with == and reaches the node's accessors through ->.
+// Record is where the root and the node count are kept: by default in the
+// tree object itself; a tree whose record lives elsewhere (in simulated
+// memory, say) supplies a small record type with the same four accessors and
+// builds the tree over it, which then reads and writes the record in place.
 #pragma once
 
 #include <cstdint>
@@ -20,22 +24,36 @@
 #include "Underpinnings/DataStructures/Assertion.h"
 #include "Underpinnings/DataStructures/TreeSide.h"
 
-template <class Node, class NodeRef = Node*>
-class AbstractTree {
+// The record kept inside the tree object.
+template <class NodeRef>
+struct TreeRecord {
+  NodeRef Root() const { return root; }
+  void SetRoot(NodeRef node) { root = node; }
+  uint32_t Count() const { return nodeCount; }
+  void SetCount(uint32_t count) { nodeCount = count; }
+
+  NodeRef root;
+  uint32_t nodeCount;
+};
+
+template <class Node, class NodeRef = Node*, class Record = TreeRecord<NodeRef>>
+class AbstractTree : protected Record {
  public:
   AbstractTree() { initAbstractTree(); }
+  // A tree over an existing record, taken as it stands (not emptied).
+  explicit AbstractTree(Record record) : Record(record) {}
   // A shallow alias: derived trees that own their nodes replace the root.
   AbstractTree(const AbstractTree&) = default;
   AbstractTree& operator=(const AbstractTree&) = default;
 
   void initAbstractTree() {
-    root = NodeRef();
-    nodeCount = 0;
+    this->SetRoot(NodeRef());
+    this->SetCount(0);
   }
 
-  NodeRef rootNode() const { return root; }
-  uint32_t nTreeNodes() const { return nodeCount; }
-  bool empty() const { return !root; }
+  NodeRef rootNode() const { return this->Root(); }
+  uint32_t nTreeNodes() const { return this->Count(); }
+  bool empty() const { return !this->Root(); }
 
   static NodeRef extremeNode(NodeRef node, TreeSide side) {
     while (NodeRef next = node->Child(side)) node = next;
@@ -54,7 +72,7 @@ class AbstractTree {
     if (parent)
       parent->SetChild(side, child);
     else
-      root = child;
+      this->SetRoot(child);
   }
 
   void linkNewNode(NodeRef parent, TreeSide side, NodeRef newNode) {
@@ -62,13 +80,13 @@ class AbstractTree {
     newNode->SetChild(leftSide, NodeRef());
     newNode->SetChild(rightSide, NodeRef());
     linkNode(newNode, parent, side);
-    ++nodeCount;
+    this->SetCount(this->Count() + 1);
   }
 
   // Links the node into an empty slot and rebalances.
   void attachNode(NodeRef newNode, NodeRef parent, TreeSide side) {
     if (!DATA_STRUCTURE_CHECK(newNode, "newNode != 0")) return;
-    if (!DATA_STRUCTURE_CHECK(!(parent ? parent->Child(side) : root),
+    if (!DATA_STRUCTURE_CHECK(!(parent ? parent->Child(side) : this->Root()),
                               "(parent ? parent->Child(side) : root) == 0"))
       return;
     linkNewNode(parent, side, newNode);
@@ -80,7 +98,7 @@ class AbstractTree {
   // the node the first of the tree and leftSide the last.
   void addNode(NodeRef newNode, NodeRef neighbour, TreeSide side) {
     if (!DATA_STRUCTURE_CHECK(newNode, "newNode != 0")) return;
-    NodeRef occupied = neighbour ? neighbour->Child(side) : root;
+    NodeRef occupied = neighbour ? neighbour->Child(side) : this->Root();
     if (!occupied)
       attachNode(newNode, neighbour, side);
     else
@@ -100,7 +118,7 @@ class AbstractTree {
     TreeSide side = node->getSide();
     NodeRef parent = node->NodeParent();
     linkNode(child, parent, side);
-    --nodeCount;
+    this->SetCount(this->Count() - 1);
     // The node belongs to the caller again; it keeps no way into the tree.
     node->SetNodeParent(NodeRef());
     node->SetChild(leftSide, NodeRef());
@@ -125,7 +143,7 @@ class AbstractTree {
     if (NodeRef parent = oldNode->NodeParent())
       parent->SetChild(oldNode->getSide(), newNode);
     else
-      root = newNode;
+      this->SetRoot(newNode);
     for (TreeSide side : {leftSide, rightSide})
       if (NodeRef child = oldNode->Child(side)) child->SetNodeParent(newNode);
   }
@@ -134,7 +152,8 @@ class AbstractTree {
     uint32_t height = 0;
     uint32_t count = 0;
     // The root's parent counts as red, so that a red root fails.
-    return validateNodes(root, NodeRef(), leftSide, true, height, count) && count == nodeCount;
+    return validateNodes(this->Root(), NodeRef(), leftSide, true, height, count) &&
+           count == this->Count();
   }
 
  protected:
@@ -143,7 +162,7 @@ class AbstractTree {
     height = 0;
     if (!node) return true;
     // A count beyond the recorded one means a damaged tree, perhaps a cycle.
-    if (count >= nodeCount) return false;
+    if (count >= this->Count()) return false;
     bool red = node->getRed();
     if (!(node->NodeParent() == expectedParent) || node->getSide() != expectedSide ||
         (red && parentRed))
@@ -158,9 +177,6 @@ class AbstractTree {
     ++count;
     return true;
   }
-
-  NodeRef root;
-  uint32_t nodeCount;
 
  private:
   // The in-order neighbour on the side: the nearest node of the child

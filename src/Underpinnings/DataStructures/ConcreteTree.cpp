@@ -8,7 +8,7 @@ ConcreteTree::ConcreteTree(CopyTreeNodeFunction copyFunction,
     : copyTreeNode(copyFunction), deleteTreeNode(deleteFunction) {}
 
 ConcreteTree::ConcreteTree(const ConcreteTree& other)
-    : copyTreeNode(other.copyTreeNode), deleteTreeNode(other.deleteTreeNode) {
+    : AbstractTree(), copyTreeNode(other.copyTreeNode), deleteTreeNode(other.deleteTreeNode) {
   root = copySubtree(other.root, nullptr, leftSide);
   nodeCount = other.nodeCount;
 }

@@ -115,8 +115,11 @@ static_assert(NonrelocatablePhysicalLength(32752) == 32760 && NonrelocatablePhys
 // The header word of any block.
 class BlockHeader {
  public:
+  constexpr BlockHeader() = default;
   constexpr explicit BlockHeader(Address address) : address_(address) {}
   constexpr Address GetAddress() const { return address_; }
+  constexpr bool IsNil() const { return address_.IsNil(); }
+  friend constexpr bool operator==(BlockHeader, BlockHeader) = default;
 
   uint32_t FlagsAndLength() const { return Board::Load32(address_); }
   void SetFlagsAndLength(uint32_t word) const { Board::Store32(address_, word); }
@@ -282,6 +285,8 @@ class FreeBlock : public BlockHeader {
  public:
   using BlockHeader::BlockHeader;
 
+  // The header word counts 8-byte units; its kind bits are 000.
+  uint32_t Length() const { return FlagsAndLength() * 8; }
   Address TailBackPointer() const { return Address(Board::Load32(address_ + BlockLength(*this) - 4)); }
 
   static uint32_t SetUpAvailableSpace(BlockHeader block, void* runningTotal);

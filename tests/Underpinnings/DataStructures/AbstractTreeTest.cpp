@@ -1,7 +1,10 @@
 #include "Underpinnings/DataStructures/AbstractTree.h"
 
+#include "Underpinnings/DataStructures/AbstractSearchTree.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -283,6 +286,64 @@ TYPED_TEST(AbstractTreeTest, RandomAddsAndDetachesKeepOrderAndInvariants) {
     ASSERT_EQ(this->tree.nTreeNodes(), model.size());
     ASSERT_TRUE(this->sequence() == model) << "step " << step;
   }
+}
+
+// A record kept outside the tree objects, as the heap keeps its tree
+// records: every tree built over it works on the same root and count.
+struct SharedRecord {
+  PackedNode* root = nullptr;
+  uint32_t count = 0;
+};
+
+class ExternalRecord {
+ public:
+  explicit ExternalRecord(SharedRecord* record) : record_(record) {}
+  PackedNode* Root() const { return record_->root; }
+  void SetRoot(PackedNode* node) { record_->root = node; }
+  uint32_t Count() const { return record_->count; }
+  void SetCount(uint32_t count) { record_->count = count; }
+
+ private:
+  SharedRecord* record_;
+};
+
+// Ordered by address, which is all a search tree needs to place a node.
+class AddressOrderedTree : public AbstractSearchTree<AddressOrderedTree, PackedNode, PackedNode*, ExternalRecord> {
+ public:
+  explicit AddressOrderedTree(SharedRecord* record) : AbstractSearchTree(ExternalRecord(record)) {}
+  InsertionPosition<PackedNode*> findInsertionPosition(PackedNode* node) const {
+    InsertionPosition<PackedNode*> at{nullptr, leftSide};
+    for (PackedNode* visit = rootNode(); visit; visit = visit->Child(at.side)) {
+      at.parent = visit;
+      at.side = visit < node ? rightSide : leftSide;
+    }
+    return at;
+  }
+};
+
+TEST(AbstractSearchTreeTest, TreesOverOneExternalRecordShareItAndInsertInOrder) {
+  SharedRecord record{reinterpret_cast<PackedNode*>(1), 99};  // taken as it stands, so set up first
+  AddressOrderedTree first(&record);
+  EXPECT_EQ(first.nTreeNodes(), 99u);
+  first.initAbstractTree();
+  PackedNode nodes[20];
+  std::mt19937 random(3);
+  std::vector<int> order(20);
+  for (int i = 0; i < 20; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), random);
+  for (int i : order) AddressOrderedTree(&record).insertNode(&nodes[i]);
+  AddressOrderedTree second(&record);
+  EXPECT_EQ(record.count, 20u);
+  EXPECT_EQ(second.rootNode(), record.root);
+  EXPECT_TRUE(second.validate());
+  PackedNode* node = AddressOrderedTree::extremeNode(second.rootNode(), leftSide);
+  for (PackedNode& expected : nodes) {
+    EXPECT_EQ(node, &expected);
+    node = AddressOrderedTree::nextNode(node);
+  }
+  first.detachNode(&nodes[5]);
+  EXPECT_EQ(second.nTreeNodes(), 19u);
+  EXPECT_TRUE(second.validate());
 }
 
 }  // namespace

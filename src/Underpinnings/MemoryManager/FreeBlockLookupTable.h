@@ -1,0 +1,83 @@
+// The free-block lookup table: finds a free block of at least a requested
+// length, anywhere or inside one subheap, and always knows the length of the
+// largest free block. A view over the table record in simulated memory:
+//   +0   freeBlockTreeRoot     the tree record (root, node count)
+//   +8   freeBlockTree         address of the tree record in use
+//   +12  smallFreeBlockArray   32 list heads; list i: blocks of 16 + 8i bytes
+//   +140 largestFreeBlockSize  bytes, 0 when the table is empty
+// 8-byte blocks are never filed; 16 to 264 bytes go to the lists (last in,
+// first out), longer ones to the tree. Filing never allocates memory.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/FreeBlockTree.h"
+#include "Underpinnings/MemoryManager/SecondaryFreeBlock.h"
+#include "Underpinnings/MemoryManager/SmallSecondaryFreeBlock.h"
+#include "Underpinnings/MemoryManager/Subheap.h"
+
+inline constexpr uint32_t kFreeBlockArrayEntries = 32;
+
+class FreeBlockLookupTable {
+ public:
+  static constexpr uint32_t freeBlockTreeRootOffset = 0;
+  static constexpr uint32_t freeBlockTreeOffset = 8;
+  static constexpr uint32_t smallFreeBlockArrayOffset = 12;
+  static constexpr uint32_t largestFreeBlockSizeOffset = smallFreeBlockArrayOffset + 4 * kFreeBlockArrayEntries;
+  static constexpr uint32_t size = largestFreeBlockSizeOffset + 4;
+
+  // The shortest block filed, and the longest kept in a list.
+  static constexpr uint32_t kSmallestFiledLength = 16;
+  static constexpr uint32_t kLongestSmallLength = kSmallestFiledLength + 8 * (kFreeBlockArrayEntries - 1);
+
+  constexpr explicit FreeBlockLookupTable(Address address) : address_(address) {}
+  constexpr Address GetAddress() const { return address_; }
+
+  void SetUp() const;
+  void InsertNode(FreeBlock block) const;
+  void DetachNode(FreeBlock block) const;
+  FreeBlock Lookup(uint32_t length) const;
+  FreeBlock Lookup(uint32_t length, Subheap subheap) const;
+  SecondaryFreeBlock LookupLargestSecondaryFreeBlock() const { return Tree().LargestNode(); }
+  uint32_t LargestFreeBlockSize() const { return Board::Load32(address_ + largestFreeBlockSizeOffset); }
+
+  // Whether blocks (or requests) of the length belong to the tree.
+  static constexpr bool IsSecondaryFreeBlockLength(uint32_t length) { return length > kLongestSmallLength; }
+  // The first list whose blocks are at least `length` long (0 for lengths up
+  // to 16); kFreeBlockArrayEntries for tree lengths.
+  static constexpr uint32_t SizeRange(uint32_t length) {
+    if (IsSecondaryFreeBlockLength(length)) return kFreeBlockArrayEntries;
+    return length <= kSmallestFiledLength ? 0 : (length - kSmallestFiledLength + 7) / 8;
+  }
+  // Simulator build: reports a tree or a list that still holds blocks.
+  void AssertEmpty() const;
+
+  FreeBlockTree Tree() const { return FreeBlockTree(Address(Board::Load32(address_ + freeBlockTreeOffset))); }
+  SmallSecondaryFreeBlock ListHead(uint32_t index) const {
+    return SmallSecondaryFreeBlock(Address(Board::Load32(ListHeadAddress(index))));
+  }
+
+  // Simulator build: the tree's checks, every list entry, and the largest
+  // size against the blocks met.
+  void CheckConsistency(FreeBlockCheckParams* params) const;
+
+ private:
+  Address ListHeadAddress(uint32_t index) const { return address_ + smallFreeBlockArrayOffset + 4 * index; }
+  void SetListHead(uint32_t index, SmallSecondaryFreeBlock block) const {
+    Board::Store32(ListHeadAddress(index), block.GetAddress().Value());
+  }
+  void SetLargestFreeBlockSize(uint32_t length) const {
+    Board::Store32(address_ + largestFreeBlockSizeOffset, length);
+  }
+  void DetachFromTree(SecondaryFreeBlock block) const;
+  void Push(uint32_t index, SmallSecondaryFreeBlock block) const;
+  void Unlink(uint32_t index, SmallSecondaryFreeBlock block) const;
+  uint32_t RecomputeLargest() const;
+  void CheckList(uint32_t index, FreeBlockCheckParams* params) const;
+
+  Address address_;
+};
+
+static_assert(FreeBlockLookupTable::size == 144);
+static_assert(FreeBlockLookupTable::kLongestSmallLength == 264);

@@ -1,0 +1,33 @@
+// A free block of 16 to 264 bytes, kept in the lookup table's list of its
+// exact length:
+//   +0 header word (length / 8, kind 000)
+//   +4 previous   nil for the head of its list
+//   +8 next       nil for the last
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+
+class SmallSecondaryFreeBlock : public FreeBlock {
+ public:
+  static constexpr uint32_t previousOffset = 4;
+  static constexpr uint32_t nextOffset = 8;
+  static constexpr uint32_t size = 12;
+
+  using FreeBlock::FreeBlock;
+
+  SmallSecondaryFreeBlock Previous() const { return Link(previousOffset); }
+  void SetPrevious(SmallSecondaryFreeBlock block) const { SetLink(previousOffset, block); }
+  SmallSecondaryFreeBlock Next() const { return Link(nextOffset); }
+  void SetNext(SmallSecondaryFreeBlock block) const { SetLink(nextOffset, block); }
+
+ private:
+  SmallSecondaryFreeBlock Link(uint32_t offset) const {
+    return SmallSecondaryFreeBlock(Address(Board::Load32(address_ + offset)));
+  }
+  void SetLink(uint32_t offset, SmallSecondaryFreeBlock block) const {
+    Board::Store32(address_ + offset, block.GetAddress().Value());
+  }
+};

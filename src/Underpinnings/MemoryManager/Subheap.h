@@ -1,0 +1,70 @@
+// The record at the start of a subheap, a block of kind 001 that holds a
+// run of relocatable, free and reserve blocks:
+//   +0  header word   bits 29-31 001, bits 0-28 length / 8 (the whole subheap)
+//   +4  previous, +8 next   neighbours in the subheap array's list of its size
+//   +12 parent, +16 child[leftSide], +20 child[rightSide]   subheap tree links
+//   +24 flags         bit 31 red, bit 30 side (subheap tree), bit 27 LastBlockFree
+//   +28 availableSpace              bytes of its free blocks, headers included
+//   +32 firstSecondaryFreeBlockCache  lowest free block known, nil when none
+//   +36 reserve
+// Its blocks follow the record; its last 8 bytes are an end mark 0 and the
+// tail back pointer to the subheap.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/HeapTreeNode.h"
+
+// The record and the tail: a subheap this long or longer can hold blocks.
+inline constexpr uint32_t kSubheapRecordSize = 40;
+inline constexpr uint32_t kSubheapOverhead = 48;
+
+class Subheap : public BlockHeader, public HeapTreeNode<Subheap, 12> {
+ public:
+  static constexpr uint32_t previousOffset = 4;
+  static constexpr uint32_t nextOffset = 8;
+  static constexpr uint32_t availableSpaceOffset = 28;
+  static constexpr uint32_t firstSecondaryFreeBlockCacheOffset = 32;
+  static constexpr uint32_t reserveOffset = 36;
+  static constexpr uint32_t lastBlockFreeMask = 1u << 27;
+
+  using BlockHeader::BlockHeader;
+
+  uint32_t Length() const { return (FlagsAndLength() & BlockHeaderBits::largeLengthMask) * 8; }
+  Address End() const { return address_ + Length(); }
+
+  Subheap Previous() const { return Subheap(Word(previousOffset)); }
+  void SetPrevious(Subheap subheap) const { SetWord(previousOffset, subheap.GetAddress()); }
+  Subheap Next() const { return Subheap(Word(nextOffset)); }
+  void SetNext(Subheap subheap) const { SetWord(nextOffset, subheap.GetAddress()); }
+
+  uint32_t Flags() const { return HeapTreeNode::Flags(); }
+  void SetFlags(uint32_t flags) const { HeapTreeNode::SetFlags(flags); }
+  bool LastBlockFree() const { return (Flags() & lastBlockFreeMask) != 0; }
+  void SetLastBlockFree(bool on) const {
+    uint32_t flags = Flags();
+    uint32_t changed = on ? flags | lastBlockFreeMask : flags & ~lastBlockFreeMask;
+    if (changed != flags) SetFlags(changed);
+  }
+
+  uint32_t AvailableSpace() const { return Board::Load32(address_ + availableSpaceOffset); }
+  void SetAvailableSpace(uint32_t bytes) const { Board::Store32(address_ + availableSpaceOffset, bytes); }
+  FreeBlock FirstSecondaryFreeBlockCache() const { return FreeBlock(Word(firstSecondaryFreeBlockCacheOffset)); }
+  void SetFirstSecondaryFreeBlockCache(FreeBlock block) const {
+    SetWord(firstSecondaryFreeBlockCacheOffset, block.GetAddress());
+  }
+  uint32_t Reserve() const { return Board::Load32(address_ + reserveOffset); }
+  void SetReserve(uint32_t word) const { Board::Store32(address_ + reserveOffset, word); }
+
+  // Whether a block starting at the address lies in this subheap.
+  bool HoldsBlockAt(Address block) const { return address_ <= block && block < End() - 4; }
+
+ private:
+  Address Word(uint32_t offset) const { return Address(Board::Load32(address_ + offset)); }
+  void SetWord(uint32_t offset, Address value) const { Board::Store32(address_ + offset, value.Value()); }
+};
+
+static_assert(Subheap::flagsOffset == 24 && Subheap::reserveOffset + 4 == kSubheapRecordSize);
+static_assert(kSubheapRecordSize + 8 == kSubheapOverhead);

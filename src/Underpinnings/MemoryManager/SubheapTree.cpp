@@ -1,0 +1,23 @@
+#include "Underpinnings/MemoryManager/SubheapTree.h"
+
+InsertionPosition<Subheap> SubheapTree::findInsertionPosition(Subheap node) const {
+  InsertionPosition<Subheap> at{Subheap(), leftSide};
+  for (Subheap visit = rootNode(); visit && !(visit == node); visit = visit.Child(at.side)) {
+    at.parent = visit;
+    at.side = visit.GetAddress() < node.GetAddress() ? rightSide : leftSide;
+  }
+  return at;
+}
+
+Subheap SubheapTree::ContainingSubheap(Address address) const {
+  Subheap node = rootNode();
+  while (node) {
+    if (address < node.GetAddress())
+      node = node.Child(leftSide);
+    else if (address < node.End())
+      return node;
+    else
+      node = node.Child(rightSide);
+  }
+  return node;
+}
