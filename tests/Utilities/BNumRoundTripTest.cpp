@@ -20,7 +20,7 @@ TEST(BNumRoundTripTest, TheKitsBNumsDecodeToTheirValues) {
   std::vector<int32_t> values = {0,     1,      239,    240,   255,     256,     1023,    1024,    -1,
                                  -1024, -1025,  32767,  32768, -32768,  -32769,  0x7FFFFF, 0x800000,
                                  INT_MAX, INT_MIN, INT_MIN + 1};
-  std::mt19937 random(4110);
+  std::mt19937 random(31);
   for (int i = 0; i < 300; ++i) values.push_back(int32_t(random()) >> (random() % 32));
 
   ByteWeb web(1);

@@ -29,7 +29,7 @@ std::vector<int32_t> offsets(std::mt19937& random) {
 const int32_t kWidths[] = {0, 1, 2, 3, 7, 8, 15, 16, 17, 24, 31, 32};
 
 TEST(BitFieldsTest, ReadsMatchTheBitModelInBothOrders) {
-  std::mt19937 random(153);
+  std::mt19937 random(21);
   for (int round = 0; round < 4; ++round) {
     fill(random);
     for (int32_t offset : offsets(random)) {
@@ -47,7 +47,7 @@ TEST(BitFieldsTest, ReadsMatchTheBitModelInBothOrders) {
 }
 
 TEST(BitFieldsTest, WritesChangeOnlyTheirFieldInBothOrders) {
-  std::mt19937 random(154);
+  std::mt19937 random(22);
   for (bool bigEndian : {kBigEndian, kLittleEndian}) {
     for (int32_t offset : offsets(random)) {
       for (int32_t n : kWidths) {
@@ -65,7 +65,7 @@ TEST(BitFieldsTest, WritesChangeOnlyTheirFieldInBothOrders) {
 }
 
 TEST(BitFieldsTest, LittleEndianFieldsTakeAnyBase) {
-  std::mt19937 random(155);
+  std::mt19937 random(23);
   fill(random);
   for (uint32_t skew : {1u, 2u, 3u}) {
     const Address base = kBase + skew;
@@ -98,7 +98,7 @@ TEST(BitFieldsTest, Examples) {
 }
 
 TEST(BitFieldsTest, NothingIsWrittenBelowOneBit) {
-  std::mt19937 random(156);
+  std::mt19937 random(24);
   fill(random);
   const std::vector<uint8_t> before = region();
   EXPECT_EQ(writeBits(kBase, 5, 0xFFFFFFFF, 0), 5);
@@ -110,7 +110,7 @@ TEST(BitFieldsTest, NothingIsWrittenBelowOneBit) {
 }
 
 TEST(BitFieldsTest, WidthsAbove32AreTakenAs32) {
-  std::mt19937 random(157);
+  std::mt19937 random(25);
   fill(random);
   EXPECT_EQ(readBits(kBase, 7, 40), readBits(kBase, 7, 32));
   EXPECT_EQ(readBitsLE(kBase, 7, INT_MAX), readBitsLE(kBase, 7, 32));
@@ -151,7 +151,7 @@ TEST(BitFieldsTest, WriteBytesInBothOrders) {
 }
 
 TEST(BitFieldsTest, MoveBitsCopiesAnAlignedSource) {
-  std::mt19937 random(158);
+  std::mt19937 random(26);
   const Address source = kRegion;  // 16 bytes, below the destination's reach
   for (int32_t n : {0, 1, 5, 31, 32, 33, 64, 70, 96, 127}) {
     for (int32_t offset : {0, 1, 13, 31, 32, 45}) {
@@ -180,7 +180,7 @@ std::vector<uint8_t> modelShift(int32_t src, int32_t dst, int32_t n) {
 }
 
 TEST(BitFieldsTest, ShiftBitsMovesOverlappingRangesBothWays) {
-  std::mt19937 random(159);
+  std::mt19937 random(27);
   const int32_t lengths[] = {0, 1, 7, 31, 32, 33, 63, 64, 65, 100, 200};
   for (int round = 0; round < 400; ++round) {
     const int32_t n = lengths[round % std::size(lengths)];
@@ -193,7 +193,7 @@ TEST(BitFieldsTest, ShiftBitsMovesOverlappingRangesBothWays) {
 }
 
 TEST(BitFieldsTest, ShiftBitsWithNothingToDoChangesNothing) {
-  std::mt19937 random(160);
+  std::mt19937 random(28);
   fill(random);
   const std::vector<uint8_t> before = region();
   ClearDebugLog();
@@ -207,7 +207,7 @@ TEST(BitFieldsTest, ShiftBitsWithNothingToDoChangesNothing) {
 }
 
 TEST(BitFieldsTest, AShiftInTheWrongDirectionIsReportedAndStillMovesCorrectly) {
-  std::mt19937 random(161);
+  std::mt19937 random(29);
   struct Case {
     bool left;
     int32_t src, dst;

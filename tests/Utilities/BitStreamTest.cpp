@@ -21,7 +21,7 @@ TEST(BitStreamTest, StartsOnTheWordBelowItsPointer) {
 }
 
 TEST(BitStreamTest, ReadsAdvanceAcrossWords) {
-  std::mt19937 random(3153);
+  std::mt19937 random(30);
   for (uint32_t skew = 0; skew < 4; ++skew) {
     fill(random);
     BitStream stream(kBase + skew);

@@ -49,7 +49,7 @@ Words multiply(const Words& a, const Words& b, size_t n) {
 }
 
 TEST(BigNumbersTest, ProductsMatchTheHostsUpTo128Bits) {
-  std::mt19937 random(3154);
+  std::mt19937 random(20);
   for (int round = 0; round < 2000; ++round) {
     const size_t aWords = 1 + random() % 2, bWords = 1 + random() % 2, n = 1 + random() % 4;
     Words a = randomWords(random, aWords), b = randomWords(random, bWords);
