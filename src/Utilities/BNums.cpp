@@ -33,6 +33,7 @@ int32_t getBNum(Address& pointer) {
 }
 
 int32_t getLargeBNum(uint8_t first, Address& pointer) {
+  if (first <= kLargestSmallBNum) return first;  // a one-byte form handed over after all
   switch (first) {
     case 0xF8: return readSigned(pointer, 2);
     case 0xF9: return readSigned(pointer, 3);

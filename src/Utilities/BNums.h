@@ -21,7 +21,8 @@
 // when that byte does not start a BNum.
 int32_t getBNum(Address& pointer);
 // The forms F0 to FB, once their first byte has been read; the pointer is
-// just after that byte and moves past the rest.
+// just after that byte and moves past the rest. A one-byte form answers
+// its own value.
 int32_t getLargeBNum(uint8_t first, Address& pointer);
 // The address after the BNum at the pointer, from its first byte alone; a
 // byte that does not start a BNum counts for 2.

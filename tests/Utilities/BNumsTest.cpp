@@ -77,7 +77,18 @@ TEST_F(BNumsTest, TheTwoByteFormCoversMinus1024To1023) {
   }
 }
 
+TEST_F(BNumsTest, AOneByteFormHandedToTheLargeDecoderIsItsOwnValue) {
+  put(kBase, {0x11});
+  for (int first : {0x00, 0x7F, 0xEF}) {
+    Address pointer = kBase;
+    EXPECT_EQ(getLargeBNum(uint8_t(first), pointer), first);
+    EXPECT_EQ(pointer, kBase);
+  }
+  EXPECT_TRUE(DebugLogLines().empty());
+}
+
 TEST_F(BNumsTest, ABadFirstByteReadsAsZeroAndIsReported) {
+  testing::internal::CaptureStderr();  // the reports are echoed there too
   for (int first = 0xFC; first <= 0xFF; ++first) {
     put(kBase, {uint8_t(first), 0x11, 0x22});
     Address pointer = kBase;
@@ -88,6 +99,7 @@ TEST_F(BNumsTest, ABadFirstByteReadsAsZeroAndIsReported) {
     EXPECT_EQ(pointer, kBase + 1);
     EXPECT_EQ(skipBNum(kBase), kBase + 2);
   }
+  testing::internal::GetCapturedStderr();
   EXPECT_EQ(DebugLogContains("assertion failed: This code should never be reached"), kSimulatorBuild);
 }
 
