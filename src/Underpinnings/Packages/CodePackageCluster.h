@@ -8,10 +8,9 @@
 
 #include "Platform/Board/Address.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/ExtraFormat.h"  // the unlinked class numbers
 #include "Underpinnings/ObjectFramework/References.h"
 
-inline constexpr ClassNumber kUnlinkedClassWithMethodsClass{1305};
-inline constexpr ClassNumber kUnlinkedClassWithInstancesClass{1303};
 // Field of an unlinked class with instances: the offset of its intrinsic list.
 inline constexpr uint32_t kUnlinkedIntrinsicListOffsetField = 6;
 

@@ -1,0 +1,58 @@
+// The format of an object's extra part, derived from its extra-list header
+// and, for the classes of class objects and a few tables, from the
+// structures the object itself holds.
+//
+// Class objects (linked and unlinked) keep 16-bit offsets in their fixed
+// fields, counted from the start of the fields, of structures stored in the
+// extra part (0: absent):
+//   ClassWithMethods (1301)             +0 implementation superclass list, +2 operations
+//   ClassWithFields (1302), ScriptClass (350)   as 1301, +4 class operations
+//   ClassWithInstances (1300)           as 1302, +8 interface list (when not the one at +0),
+//                                       +10 MixinFieldStarts
+//   UnlinkedClassWithMethods (1305)     +0 class number list, +2 operations
+//   UnlinkedClassWithInstances (1303), UnlinkedScriptClass (1304)
+//                                       as 1305, +6 intrinsics, +8 class operations,
+//                                       +10 class number list
+// ShadowTable (1331) and PristineTable (1332) hold (n - 1) pairs of weak
+// references at the start of their extra data, n being their first fixed
+// word; PackageExportHashEntries (1347) is a list of 16-byte entries, a
+// component kind byte at +4 and the component at +12.
+//
+// A derivation never reads or describes anything outside the object: a
+// structure that is misaligned, does not lie wholly inside the extra data,
+// or would need more than kMaxExtraFormatRuns runs makes it fail.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/ObjectFormats.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr IntrinsicNumber kExtraFormatIntrinsic{0x226};
+inline constexpr IntrinsicNumber kExtraFormatCheckedIntrinsic{0x25e};
+
+inline constexpr ClassNumber kUnlinkedClassWithInstancesClass{1303};
+inline constexpr ClassNumber kUnlinkedScriptClassClass{1304};
+inline constexpr ClassNumber kUnlinkedClassWithMethodsClass{1305};
+inline constexpr ClassNumber kShadowTableClass{1331};
+inline constexpr ClassNumber kPristineTableClass{1332};
+inline constexpr ClassNumber kPackageExportHashEntriesClass{1347};
+
+inline constexpr uint32_t kExportHashEntrySize = 16;
+inline constexpr uint32_t kExportHashEntryKindOffset = 4;
+inline constexpr uint32_t kExportHashEntryComponentOffset = 12;
+
+// The derivation over an object's fields; false when no format can be given.
+bool GetExtraFormat(ClassNumber classNumber, Address fields, uint32_t objectSize, uint32_t fixedSize,
+                    bool extraIsList, ObjectExtraFormat& format);
+
+// ExtraFormat (0x226): the derivation for the object, without further check.
+bool Object_ExtraFormat(RAMReference object, ObjectExtraFormat& format);
+// ExtraFormatChecked (0x25e): the derivation, then every run tested against
+// the object. A ROM class object whose structures cannot be described (the
+// system image may keep them behind the object) gets an empty format.
+bool Object_ExtraFormatChecked(RAMReference object, ObjectExtraFormat& format);
+// The test of a derived format against an object of the size.
+bool ExtraFormatIsConsistent(const ObjectExtraFormat& format, uint32_t objectSize);
