@@ -22,6 +22,7 @@ inline void InstallSystemExceptions(ObjectWorldFixture& world) {
   iCannotFindObject = world.NewObject(kTestExceptionClass, 8);
   iTryingToModifyUnmodifiableObject = world.NewObject(kTestExceptionClass, 8);
   iCannotIntegrateVolume = world.NewObject(kTestExceptionClass, 8);
+  iBadObjectFormat = world.NewObject(kTestExceptionClass, 8);
   iCannotAllocateRegion = world.NewObject(kTestExceptionClass, 8);
   iCannotUseParameters = world.NewObject(kTestExceptionClass, 8);
   iCannotFindRegion = world.NewObject(kTestExceptionClass, 8);

@@ -55,6 +55,8 @@ extern RAMReference iCannotFindMixin;
 extern RAMReference iCannotFindObject;
 extern RAMReference iTryingToModifyUnmodifiableObject;
 extern RAMReference iCannotIntegrateVolume;
+// An object whose words cannot be described by its formats.
+extern RAMReference iBadObjectFormat;
 // Warnings of write protection: no room for a region (in the table or in
 // the break triples), a region the hardware cannot take, an address in no
 // region.

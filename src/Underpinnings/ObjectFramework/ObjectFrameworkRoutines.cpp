@@ -4,10 +4,14 @@
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
+#include "Underpinnings/ObjectFramework/ExtraFormat.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectMap.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
@@ -22,6 +26,11 @@ using A = const ArgumentWords&;
 RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
 ClassNumber Cls(ArgumentWord word) { return ClassNumber(uint32_t(word)); }
 uint32_t W(ArgumentWord word) { return uint32_t(word); }
+// A host record the native caller passes.
+template <typename Record>
+Record& Out(ArgumentWord word) {
+  return *reinterpret_cast<Record*>(word);
+}
 
 struct Routine {
   CodeWord code;
@@ -179,6 +188,24 @@ const Routine kRoutines[] = {
     {SystemRoutineCode::kObject_SetBooleanAttribute,
      [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
        Object_SetBooleanAttribute(Ref(o), W(a.words[0]), W(a.words[1]));
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_FixedFormat,
+     [](ArgumentWord n, A a, uint32_t) -> ArgumentWord {
+       Object_FixedFormat(Cls(n), Out<ObjectFixedFormat>(a.words[0]));
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_ExtraFormat,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_ExtraFormat(Ref(o), Out<ObjectExtraFormat>(a.words[0]));
+     }},
+    {SystemRoutineCode::kObject_ExtraFormatChecked,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_ExtraFormatChecked(Ref(o), Out<ObjectExtraFormat>(a.words[0]));
+     }},
+    {SystemRoutineCode::kObject_ObjectMap,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       Object_ObjectMap(Ref(o), Out<const ComponentRangeMap>(a.words[0]));
        return 0;
      }},
 };

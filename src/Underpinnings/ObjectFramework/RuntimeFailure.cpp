@@ -6,3 +6,4 @@
 void FailClassNotInstalled() { Fail(iClassNotInstalled); }
 void FailCannotAllocateMemory() { Fail(iCannotAllocateMemory); }
 void FailCannotFindMixin() { Fail(iCannotFindMixin); }
+void FailBadObjectFormat() { Fail(iBadObjectFormat); }

@@ -5,3 +5,4 @@
 [[noreturn]] void FailClassNotInstalled();
 [[noreturn]] void FailCannotAllocateMemory();
 [[noreturn]] void FailCannotFindMixin();
+[[noreturn]] void FailBadObjectFormat();

@@ -114,6 +114,9 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x1fd, N, FieldAccessorCode(7, 3)},  // WriteMixinOperationSelectorField
     {0x1fe, N, FieldAccessorCode(8, 3)},  // WriteMixinClassOperationSelectorField
     {0x1ff, N, FieldAccessorCode(9, 3)},  // WriteMixinIntrinsicSelectorField
+    {0x200, N, kObject_ObjectMap},
+    {0x225, N, kObject_FixedFormat},
+    {0x226, N, kObject_ExtraFormat},
     {0x22b, N, kObject_ClassNumberOfObjectIgnoreScript},
     {0x236, N, FieldAccessorCode(4, 0)},  // InternalReadPointerField
     {0x237, N, FieldAccessorCode(4, 1)},  // InternalWritePointerField
@@ -121,6 +124,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x239, N, FieldAccessorCode(4, 3)},  // WriteMixinPointerField
     {0x248, N, WorldRoutineCode(9)},  // InternalMakeIntrinsicIDUsableByAddress
     {0x251, N, kObject_ObjectSize},
+    {0x25e, N, kObject_ExtraFormatChecked},
     {0x38e, N, kObject_DoNoticeChange},
 };
 

@@ -82,6 +82,11 @@ inline constexpr CodeWord kProtectionServer_EnableProtection = SystemCode(564);
 inline constexpr CodeWord kProtectionServer_DisableProtection = SystemCode(565);
 inline constexpr CodeWord kProtectionServer_ProtectConstants = SystemCode(566);
 inline constexpr CodeWord kProtectionServer_UnprotectConstants = SystemCode(567);
+// The object formats' intrinsics.
+inline constexpr CodeWord kObject_FixedFormat = SystemCode(600);
+inline constexpr CodeWord kObject_ExtraFormat = SystemCode(601);
+inline constexpr CodeWord kObject_ExtraFormatChecked = SystemCode(602);
+inline constexpr CodeWord kObject_ObjectMap = SystemCode(603);
 // The field accessors' intrinsics: four per field type (slow read, slow
 // write, mixin read, mixin write), then the flavors and the extra part.
 inline constexpr CodeWord kFieldAccessorsFirst = SystemCode(400);
