@@ -13,7 +13,9 @@
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Boot/PlatformSpecification.h"
 
 namespace {
 
@@ -329,6 +331,80 @@ TEST_F(ExtraFormatTest, TheCheckTestsEveryRunAgainstTheObject) {
     format.numRuns = c.numRuns;
     for (int32_t i = 0; i < std::min(c.numRuns, kMaxExtraFormatRuns); ++i) format.runs[i] = c.run;
     EXPECT_EQ(ExtraFormatIsConsistent(format, 40), c.consistent) << c.name;
+  }
+  if constexpr (kSimulatorBuild) {
+    for (const char* text : {"extraOffset > objectSize in ExtraFormatChecked",
+                             "numRuns > kMaxExtraFormatRuns in ExtraFormatChecked",
+                             "run->count == 0 in ExtraFormatChecked"})
+      EXPECT_TRUE(DebugLogContains(text)) << text;
+  }
+}
+
+// Objects of a class world with class tables: the formats of whole objects.
+class ObjectExtraFormatTest : public ::testing::Test {
+ protected:
+  ObjectExtraFormatTest() {
+    world.InstallClassTables(1400);
+    for (ClassNumber number : {kClassWithMethodsClass, kClassWithInstancesClass, kShadowTableClass}) world.DefineClass(number, 3);
+    world.DefineClass(ClassNumber(40), 2);
+  }
+
+  // A ClassWithMethods object whose precedence list lies behind it, as the
+  // system image may store it.
+  static constexpr uint8_t kListBehind[12] = {0x00, 0x0C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+  void Fill(RAMReference object, const uint8_t* bytes, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) Board::Store8(Locator::Of(object).BlockPointer() + i, bytes[i]);
+  }
+  void MakePristine(RAMReference object) {
+    Locator locator = Locator::Of(object);
+    locator.SetFlagsAndClass(locator.FlagsAndClass() | (Locator::kGenerationPristine << Locator::generationPos));
+  }
+
+  ObjectWorldFixture world;
+};
+
+TEST_F(ObjectExtraFormatTest, ExtraFormatReadsTheObjectsClassSizesAndHeader) {
+  RAMReference list = world.NewObject(ClassNumber(40), 8 + 4 + 8, BlockHeaderBits::extraIsListMask);
+  Board::Store32(Locator::Of(list).BlockPointer() + 8, 0x0D000002);
+  ObjectExtraFormat format;
+  ASSERT_TRUE(Object_ExtraFormat(list, format));
+  EXPECT_EQ(format.hasExtraList, 1);
+  EXPECT_EQ(format.extraOffset, 12);
+  EXPECT_EQ(RunsOf(format), (Runs{{2, 0, 4, strongObjectWord}}));
+  EXPECT_TRUE(Object_ExtraFormatChecked(list, format));
+  for (RAMReference nothing : {nilObject, world.NewUnattached(Locator::kDeleted), world.NewIndexical(nilObject)}) {
+    EXPECT_FALSE(Object_ExtraFormat(nothing, format));
+    EXPECT_FALSE(Object_ExtraFormatChecked(nothing, format));
+  }
+}
+
+TEST_F(ObjectExtraFormatTest, OnlyAClassObjectFromROMGetsAnEmptyFormatWhenItCannotBeDescribed) {
+  struct Case {
+    const char* name;
+    bool rom;
+    bool pristine;
+    ClassNumber classNumber;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"ROM class object", true, true, kClassWithMethodsClass, true},
+      {"ROM class object, not pristine", true, false, kClassWithMethodsClass, false},
+      {"RAM class object", false, true, kClassWithMethodsClass, false},
+      {"ROM table that cannot be described", true, true, kShadowTableClass, false},
+  };
+  for (const Case& c : cases) {
+    RAMReference object = c.rom ? world.NewROMObject(c.classNumber, 12) : world.NewObject(c.classNumber, 12);
+    Fill(object, kListBehind, 12);
+    if (c.pristine) MakePristine(object);
+    ObjectExtraFormat format;
+    EXPECT_FALSE(Object_ExtraFormat(object, format)) << c.name;
+    format.numRuns = 3;
+    EXPECT_EQ(Object_ExtraFormatChecked(object, format), c.answer) << c.name;
+    if (!c.answer) continue;
+    EXPECT_EQ(format.hasExtraList, 0);
+    EXPECT_EQ(format.extraOffset, 12);
+    EXPECT_EQ(format.numRuns, 0);
   }
 }
 
