@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
-#include "Underpinnings/Debugging/DebugLog.h"
-#include "Underpinnings/ObjectFramework/ObjectSize.h"
-#include "Boot/PlatformSpecification.h"
 
 namespace {
 
@@ -255,7 +255,6 @@ TEST_F(ExtraFormatTest, DamagedObjectsCannotBeDescribed) {
     uint32_t fixedSize;
     bool extraIsList;
   };
-  const Bytes noOffsets(12, 0);
   auto withOffset = [](uint32_t position, uint16_t offset, Bytes tail) {
     Bytes bytes(12, 0);
     bytes[position] = uint8_t(offset >> 8);
@@ -293,7 +292,6 @@ TEST_F(ExtraFormatTest, DamagedObjectsCannotBeDescribed) {
     EXPECT_FALSE(derived.ok) << c.name << ": " << Describe(RunsOf(derived.format));
     EXPECT_LE(derived.format.numRuns, kMaxExtraFormatRuns) << c.name;
   }
-  (void)noOffsets;
 }
 
 TEST_F(ExtraFormatTest, TheCheckTestsEveryRunAgainstTheObject) {
@@ -406,6 +404,33 @@ TEST_F(ObjectExtraFormatTest, OnlyAClassObjectFromROMGetsAnEmptyFormatWhenItCann
     EXPECT_EQ(format.extraOffset, 12);
     EXPECT_EQ(format.numRuns, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The intrinsics reach the formats through the dispatcher with host records.
+TEST(ObjectFormatIntrinsicsTest, TheFormatIntrinsicsAnswerThroughTheDispatcher) {
+  ClassWorldFixture classes;
+  classes.EnterSystemClasses();
+  RAMReference list = classes.World().NewObject(ClassNumber(40), 4 + 8, BlockHeaderBits::extraIsListMask);
+  Board::Store32(Locator::Of(list).BlockPointer(), 0x04000002);
+  ObjectExtraFormat format;
+  for (IntrinsicNumber intrinsic : {kExtraFormatIntrinsic, kExtraFormatCheckedIntrinsic}) {
+    format = ObjectExtraFormat();
+    ArgumentWord arguments[2] = {list.Value(), reinterpret_cast<ArgumentWord>(&format)};
+    EXPECT_EQ(CallIntrinsicMethodReturnInteger(intrinsic, arguments, 2, nullptr), 1u);
+    EXPECT_EQ(RunsOf(format), (Runs{{2, 0, 4, integerWord}}));
+  }
+  Board::Store32(Locator::Of(list).BlockPointer(), 0x04000003);  // one integer too many
+  ArgumentWord checked[2] = {list.Value(), reinterpret_cast<ArgumentWord>(&format)};
+  EXPECT_EQ(CallIntrinsicMethodReturnInteger(kExtraFormatCheckedIntrinsic, checked, 2, nullptr), 0u);
+  ObjectFixedFormat fixedFormat;
+  fixedFormat.numWords = 5;
+  ArgumentWord fixed[2] = {40, reinterpret_cast<ArgumentWord>(&fixedFormat)};
+  CallIntrinsicMethodReturnInteger(kFixedFormatIntrinsic, fixed, 2, nullptr);
+  EXPECT_EQ(fixedFormat.numWords, 0);  // class 40 has no abbreviated class here
 }
 
 }  // namespace
