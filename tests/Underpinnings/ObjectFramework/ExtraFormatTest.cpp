@@ -44,7 +44,14 @@ struct Derived {
   ObjectExtraFormat format;
 };
 
-class ExtraFormatTest : public ::testing::Test {
+// Refused formats are reported, and the reports are echoed on stderr.
+class QuietReports {
+ protected:
+  QuietReports() { testing::internal::CaptureStderr(); }
+  ~QuietReports() { testing::internal::GetCapturedStderr(); }
+};
+
+class ExtraFormatTest : public ::testing::Test, QuietReports {
  protected:
   Derived Derive(ClassNumber classNumber, const Bytes& bytes, uint32_t fixedSize, bool extraIsList) {
     RAMReference object = world.NewObject(classNumber, uint32_t(bytes.size()));
@@ -339,7 +346,7 @@ TEST_F(ExtraFormatTest, TheCheckTestsEveryRunAgainstTheObject) {
 }
 
 // Objects of a class world with class tables: the formats of whole objects.
-class ObjectExtraFormatTest : public ::testing::Test {
+class ObjectExtraFormatTest : public ::testing::Test, QuietReports {
  protected:
   ObjectExtraFormatTest() {
     world.InstallClassTables(1400);
@@ -420,16 +427,16 @@ TEST(ObjectFormatIntrinsicsTest, TheFormatIntrinsicsAnswerThroughTheDispatcher) 
   for (IntrinsicNumber intrinsic : {kExtraFormatIntrinsic, kExtraFormatCheckedIntrinsic}) {
     format = ObjectExtraFormat();
     ArgumentWord arguments[2] = {list.Value(), reinterpret_cast<ArgumentWord>(&format)};
-    EXPECT_EQ(CallIntrinsicMethodReturnInteger(intrinsic, arguments, 2, nullptr), 1u);
+    EXPECT_EQ(CallIntrinsicMethodReturnInteger(intrinsic, arguments, 1, nullptr), 1u);
     EXPECT_EQ(RunsOf(format), (Runs{{2, 0, 4, integerWord}}));
   }
   Board::Store32(Locator::Of(list).BlockPointer(), 0x04000003);  // one integer too many
   ArgumentWord checked[2] = {list.Value(), reinterpret_cast<ArgumentWord>(&format)};
-  EXPECT_EQ(CallIntrinsicMethodReturnInteger(kExtraFormatCheckedIntrinsic, checked, 2, nullptr), 0u);
+  EXPECT_EQ(CallIntrinsicMethodReturnInteger(kExtraFormatCheckedIntrinsic, checked, 1, nullptr), 0u);
   ObjectFixedFormat fixedFormat;
   fixedFormat.numWords = 5;
   ArgumentWord fixed[2] = {40, reinterpret_cast<ArgumentWord>(&fixedFormat)};
-  CallIntrinsicMethodReturnInteger(kFixedFormatIntrinsic, fixed, 2, nullptr);
+  CallIntrinsicMethodReturnInteger(kFixedFormatIntrinsic, fixed, 1, nullptr);
   EXPECT_EQ(fixedFormat.numWords, 0);  // class 40 has no abbreviated class here
 }
 

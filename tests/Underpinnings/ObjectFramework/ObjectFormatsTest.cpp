@@ -55,7 +55,9 @@ TEST_F(ObjectFormatsTest, ADamagedStoredFormatNeitherOverrunsTheRecordNorItsStor
   stored[0] = 0xFF;  // 255 words claimed
   StoreBytes(data, stored);
   ObjectFixedFormat format;
+  testing::internal::CaptureStderr();  // the count is reported, and echoed there
   ExtractFixedFormat(data, 200, format);
+  testing::internal::GetCapturedStderr();
   EXPECT_EQ(format.numWords, int32_t(kMaxFixedFormatWords));
   EXPECT_EQ(format.wordFormats[63], WordFormat(0xD));
   // Only 2 bytes stored: the formats past them are unstructured.

@@ -25,6 +25,7 @@ constexpr ClassNumber kMappedClass{50};
 class ObjectMapTest : public ::testing::Test {
  protected:
   ObjectMapTest() {
+    testing::internal::CaptureStderr();  // nilled pointers are reported, and echoed there
     InstallSystemExceptions(world);
     world.InstallClassTables(1400);
     // Words: a class number, a strong reference, a raw pointer, an operation number.
@@ -47,6 +48,8 @@ class ObjectMapTest : public ::testing::Test {
     for (uint32_t i = 0; i < count; ++i) words.push_back(Board::Load32(Locator::Of(object).BlockPointer() + 4 * i));
     return words;
   }
+
+  ~ObjectMapTest() override { testing::internal::GetCapturedStderr(); }
 
   ObjectWorldFixture world;
 };
