@@ -58,6 +58,15 @@ bool AddressSpace::IsCommitted(Address address) {
   return window != nullptr && address - window->base < CommittedSize(*window);
 }
 
+bool AddressSpace::IsCommittedRange(Address start, uint32_t length) {
+  Address last = start + (length == 0 ? 0 : length - 1);
+  if (last < start) return false;
+  // Windows are apart and each is committed from its base, so the first
+  // and last byte in one window's committed part cover the bytes between.
+  const Window* window = WindowOf(start);
+  return window != nullptr && window == WindowOf(last) && IsCommitted(start) && IsCommitted(last);
+}
+
 const Window* AddressSpace::WindowOf(Address address) {
   for (const Window& window : kWindows)
     if (window.Contains(address)) return &window;

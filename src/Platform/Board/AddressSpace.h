@@ -30,6 +30,9 @@ class AddressSpace {
   // committed part: reading it does not fault). The system controller's
   // register page is committed too but is not memory, and answers false.
   static bool IsCommitted(Address address);
+  // Whether `length` bytes from `start` (one byte when length is 0) lie in
+  // the committed part of one window, so that reading them cannot fault.
+  static bool IsCommittedRange(Address start, uint32_t length);
   // The window that holds the address, committed part or not; nullptr in a guard.
   static const Window* WindowOf(Address address);
 

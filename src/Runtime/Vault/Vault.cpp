@@ -47,8 +47,7 @@ void FinishWriteVaultFields() {
   if (marker == 0) return;
   // A marker that names no committed memory is a damaged vault, not a record.
   Address source(marker);
-  if (!Board::AddressSpace::IsCommitted(source) ||
-      !Board::AddressSpace::IsCommitted(source + (VaultRecord::size - 1))) {
+  if (!Board::AddressSpace::IsCommittedRange(source, VaultRecord::size)) {
     TheVault().SetWord(VaultRecord::vaultWriteInProgressOffset, 0);
     return;
   }

@@ -3,17 +3,9 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 
-namespace {
-
-bool Committed(Address first, uint32_t bytes) {
-  Address last = first + (bytes - 1);
-  return last >= first && Board::AddressSpace::IsCommitted(first) && Board::AddressSpace::IsCommitted(last);
-}
-
-}  // namespace
-
 bool FreeBlockIsReadable(BlockHeader block, uint32_t bytes) {
-  return !block.IsNil() && block.GetAddress().IsAligned(8) && Committed(block.GetAddress(), bytes);
+  return !block.IsNil() && block.GetAddress().IsAligned(8) &&
+         Board::AddressSpace::IsCommittedRange(block.GetAddress(), bytes);
 }
 
 bool CheckFreeBlock(FreeBlock block, uint32_t nodeBytes, FreeBlockCheckParams* params) {
@@ -30,7 +22,7 @@ bool CheckFreeBlock(FreeBlock block, uint32_t nodeBytes, FreeBlockCheckParams* p
     return false;
   }
   Address tail = block.GetAddress() + uint32_t(length) - 4;
-  uint32_t found = Committed(tail, 4) ? Board::Load32(tail) : 0;
+  uint32_t found = Board::AddressSpace::IsCommittedRange(tail, 4) ? Board::Load32(tail) : 0;
   if (found != block.GetAddress().Value()) {
     NoteDebugMessageLocation(__FILE__, __LINE__);
     DebugNote("consistency check failure: free block %.8lx tail backpointer at %.8lx wrong: %.8lx",

@@ -9,21 +9,10 @@
 
 namespace {
 
-// Whether the bytes lie in one window's committed part. The committed part
-// of a window is its beginning, so the first and last byte tell.
-bool InCommittedMemory(Address start, uint32_t length) {
-  if (length == 0) length = 1;
-  Address last = start + (length - 1);
-  if (last < start) return false;
-  const Board::Window* window = Board::AddressSpace::WindowOf(start);
-  return window != nullptr && window == Board::AddressSpace::WindowOf(last) &&
-         Board::AddressSpace::IsCommitted(start) && Board::AddressSpace::IsCommitted(last);
-}
-
 // A word of the heap-information attribute, 0 when the attribute is nil,
 // shorter than that word or (from a damaged header) not in memory.
 uint32_t HeapInfoWord(Address heapInformation, uint32_t index) {
-  if (heapInformation.IsNil() || !InCommittedMemory(heapInformation, 4 * (index + 1))) return 0;
+  if (heapInformation.IsNil() || !Board::AddressSpace::IsCommittedRange(heapInformation, 4 * (index + 1))) return 0;
   if (Board::Load32(heapInformation) < index) return 0;
   return Board::Load32(heapInformation + 4 * index);
 }
@@ -64,7 +53,7 @@ RAMReference EarlyVolumeProxy::EarlySlowDereferenceAnyIndirectReference(RAMRefer
 
 bool EarlyVolumeProxy::EarlyBytesAccessible(Address start, uint32_t length) const {
   if (InsideImage(start, 0)) return InsideImage(start, length);
-  return InCommittedMemory(start, length);
+  return Board::AddressSpace::IsCommittedRange(start, length);
 }
 
 bool EarlyVolumeProxy::FindFields(RAMReference object, Access access, Address& fields) {

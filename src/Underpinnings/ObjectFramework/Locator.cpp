@@ -142,8 +142,7 @@ bool Locator::CheckInvariants() const {
   }
   // A damaged locator's block pointer may lead anywhere: its header is read
   // only where memory exists.
-  if (kind == kFastDispatchedRAM && !(Board::AddressSpace::IsCommitted(BlockPointer() - 8) &&
-                                      Board::AddressSpace::IsCommitted(BlockPointer() - 1))) {
+  if (kind == kFastDispatchedRAM && !Board::AddressSpace::IsCommittedRange(BlockPointer() - 8, 8)) {
     if constexpr (kSimulatorBuild)
       DebugNote("locator %.8x, block pointer %.8x lies outside memory", address_.Value(), Data());
     return false;

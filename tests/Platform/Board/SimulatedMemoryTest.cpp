@@ -92,6 +92,27 @@ INSTANTIATE_TEST_SUITE_P(
                       CommitCase{0x42000000, false}, CommitCase{0x7FFFFFFC, false},
                       CommitCase{0x80000004, false}, CommitCase{0xFF000010, false}));
 
+TEST(AddressSpaceTest, ARangeIsCommittedOnlyWithinOneWindowsCommittedPart) {
+  struct Case {
+    uint32_t start, length;
+    bool committed;
+  };
+  const uint32_t mainRAMEnd = Board::kMainRAM.base.Value() + Board::AddressSpace::MainRAMSize();
+  const Case cases[] = {
+      {0x01000000, 0, true},            // an empty range checks its first byte
+      {0x01000000, 16, true},
+      {mainRAMEnd - 4, 4, true},
+      {mainRAMEnd - 4, 5, false},        // runs into the uncommitted rest of main RAM
+      {0x0000FFFC, 8, false},           // from a guard into the system globals
+      {0x00000FF0, 0x10000, false},     // from low memory over a guard into the globals
+      {0xFFFFFFF0, 0x20, false},        // wraps past the top of the space
+      {0x40000000, 0x02000000, true},   // the whole ROM window
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Board::AddressSpace::IsCommittedRange(Address(c.start), c.length), c.committed)
+        << std::hex << c.start << " + " << c.length;
+}
+
 TEST(MainRAMSizeTest, TheSmallerRAMGuardsTheRestOfTheWindow) {
   Board::AddressSpace::SetMainRAMSize(Board::kSmallMainRAMSize);
   EXPECT_TRUE(Board::AddressSpace::IsCommitted(Board::kMainRAM.base + Board::kSmallMainRAMSize - 1));
