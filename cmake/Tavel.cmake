@@ -99,3 +99,68 @@ function(tavel_runtime_benchmark name)
                   DEPS Platform_BoardRelease Boot_PlatformSpecification)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
+
+# A libFuzzer target. libFuzzer needs clang: the target is compiled by clang
+# (the build's own compiler when that is clang) from the fuzzer's source and
+# the sources of the folders it names (relative to src/), instrumented, in a
+# step of its own, and left out when no clang with libFuzzer is installed.
+# The test of the same name runs it for a bounded time from the seed folder
+# (relative to tests/fixtures); new inputs go to a folder in the build tree.
+#
+#   tavel_fuzz_target(Name SOURCE Fuzzer.cpp FOLDERS A/B C/D
+#                     [EXCLUDE regex...] SEEDS seedfolder [SECONDS n])
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(TAVEL_CLANGXX ${CMAKE_CXX_COMPILER})
+else()
+  find_program(TAVEL_CLANGXX clang++)
+endif()
+set(TAVEL_FUZZ_DIR ${CMAKE_BINARY_DIR}/fuzz)
+if(TAVEL_CLANGXX AND NOT DEFINED TAVEL_CLANG_HAS_LIBFUZZER)
+  file(MAKE_DIRECTORY ${TAVEL_FUZZ_DIR})
+  file(WRITE ${TAVEL_FUZZ_DIR}/probe.cpp
+       "#include <cstddef>\n#include <cstdint>\n"
+       "extern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n")
+  execute_process(COMMAND ${TAVEL_CLANGXX} -fsanitize=fuzzer,address,undefined ${TAVEL_FUZZ_DIR}/probe.cpp
+                          -o ${TAVEL_FUZZ_DIR}/probe
+                  RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
+  if(probe_result EQUAL 0)
+    set(TAVEL_CLANG_HAS_LIBFUZZER ON CACHE BOOL "clang can build libFuzzer targets")
+  else()
+    set(TAVEL_CLANG_HAS_LIBFUZZER OFF CACHE BOOL "clang can build libFuzzer targets")
+  endif()
+endif()
+
+function(tavel_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SOURCE;SEEDS;SECONDS" "FOLDERS;EXCLUDE" ${ARGN})
+  if(NOT (TAVEL_CLANGXX AND TAVEL_CLANG_HAS_LIBFUZZER))
+    return()
+  endif()
+  if(NOT ARG_SECONDS)
+    set(ARG_SECONDS 20)
+  endif()
+  set(sources)
+  foreach(folder ${ARG_FOLDERS})
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+    list(APPEND sources ${folder_sources})
+  endforeach()
+  foreach(pattern ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
+  set(program ${CMAKE_BINARY_DIR}/tests/${name})
+  add_custom_command(
+    OUTPUT ${program}
+    COMMAND ${TAVEL_CLANGXX} -std=c++20 -O1 -g -w -fsanitize=fuzzer,address,undefined
+            -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/tests -o ${program}
+            ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE} ${sources}
+    DEPENDS ${ARG_SOURCE} ${sources}
+    COMMENT "Building the fuzz target ${name} with clang"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${program})
+  set(corpus ${TAVEL_FUZZ_DIR}/${name})
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name}
+           COMMAND ${program} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 ${corpus}
+                   ${TAVEL_FIXTURES_DIR}/${ARG_SEEDS}
+           WORKING_DIRECTORY ${TAVEL_FUZZ_DIR})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()
