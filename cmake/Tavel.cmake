@@ -2,10 +2,22 @@
 #
 #   src/A/B/CMakeLists.txt:    tavel_library(DEPS ...)        -> static library A_B
 #                              tavel_program(Name SOURCES ... DEPS ...)
+#                              tavel_core_folder()            -> its sources join the library Core
 #   tests/A/B/CMakeLists.txt:  tavel_test(DEPS ... PROGRAMS ...) -> test binary test_A_B
 #   bench/CMakeLists.txt:      tavel_benchmark(Name SOURCES ... DEPS ...)
 #
 # Code includes headers by their path below src/: #include "Platform/Host/HostPath.h".
+#
+# The link graph is the architecture. Each library names what it links, and
+# its code includes only headers of the libraries it links (directly or
+# through them): the test IncludeGraph checks every target's includes against
+# a manifest of the targets written at the end of the configuration.
+#
+# Libraries whose code reads simulated memory come in two variants: A_B over
+# the board with the store hook's harness (tests, the simulator), and
+# A_B_Release over the board without it (benchmarks measure what ships). The
+# release variant links the release variants of its dependencies where they
+# exist.
 
 function(tavel_path_name out root)
   file(RELATIVE_PATH rel ${root} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -13,23 +25,115 @@ function(tavel_path_name out root)
   set(${out} ${name} PARENT_SCOPE)
 endfunction()
 
+# Records a target for the include check: the files it compiles or owns and
+# the libraries it links. OWNS names the folders below src/ whose headers
+# belong to the target.
+function(tavel_record_target name)
+  cmake_parse_arguments(ARG "" "" "FILES;DEPS;OWNS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY TAVEL_TARGETS ${name})
+  set_property(GLOBAL APPEND PROPERTY TAVEL_TARGET_${name}_FILES ${ARG_FILES})
+  set_property(GLOBAL APPEND PROPERTY TAVEL_TARGET_${name}_DEPS ${ARG_DEPS})
+  foreach(folder ${ARG_OWNS})
+    set_property(GLOBAL PROPERTY TAVEL_FOLDER_OWNER_${folder} ${name})
+    set_property(GLOBAL APPEND PROPERTY TAVEL_OWNED_FOLDERS ${folder})
+  endforeach()
+endfunction()
+
+# The source files of the current folder and its headers.
+function(tavel_folder_files out)
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.l ${CMAKE_CURRENT_SOURCE_DIR}/*.y)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(tavel_source_folder out)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  set(${out} ${rel} PARENT_SCOPE)
+endfunction()
+
+# The release variants of a dependency list, chosen when the build is generated.
+function(tavel_release_deps out)
+  set(deps)
+  foreach(dep ${ARGN})
+    list(APPEND deps "$<IF:$<TARGET_EXISTS:${dep}_Release>,${dep}_Release,${dep}>")
+  endforeach()
+  set(${out} ${deps} PARENT_SCOPE)
+endfunction()
+
+function(tavel_add_static name variant)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  if(ARG_DEPS)
+    if(variant STREQUAL "RELEASE")
+      tavel_release_deps(release_deps ${ARG_DEPS})
+      target_link_libraries(${name} PUBLIC ${release_deps})
+    else()
+      target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    endif()
+  endif()
+endfunction()
+
+# BOARD: the library reads simulated memory and gets a release variant.
 function(tavel_library)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "BOARD" "NAME" "SOURCES;DEPS" ${ARGN})
   if(ARG_NAME)
     set(name ${ARG_NAME})
   else()
     tavel_path_name(name ${PROJECT_SOURCE_DIR}/src)
   endif()
-  if(NOT ARG_SOURCES)
+  if(ARG_SOURCES)
+    # The folder's other sources belong to its programs.
+    file(GLOB files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.l
+         ${CMAKE_CURRENT_SOURCE_DIR}/*.y)
+    foreach(source ${ARG_SOURCES})
+      if(IS_ABSOLUTE ${source})
+        list(APPEND files ${source})
+      else()
+        list(APPEND files ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+      endif()
+    endforeach()
+  else()
+    tavel_folder_files(files)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   endif()
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src
-                                            ${CMAKE_BINARY_DIR}/generated)
-  if(ARG_DEPS)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  tavel_add_static(${name} HARNESS SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+  if(ARG_BOARD)
+    tavel_add_static(${name}_Release RELEASE SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+    set_target_properties(${name}_Release PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
+  tavel_source_folder(folder)
+  tavel_record_target(${name} FILES ${files} DEPS ${ARG_DEPS} OWNS ${folder})
+endfunction()
+
+# The operating system's core (the object runtime, memory manager, kernel and
+# object store) is one library, Core, because its parts call one another in
+# every direction; its folders keep the system's layout. tavel_core_library
+# declares it with what it links, before the folders are added; each folder
+# of the core then adds its sources with tavel_core_folder().
+function(tavel_core_library)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  tavel_add_static(Core HARNESS DEPS ${ARG_DEPS})
+  tavel_add_static(Core_Release RELEASE DEPS ${ARG_DEPS})
+  set_target_properties(Core_Release PROPERTIES EXCLUDE_FROM_ALL ON)
+  tavel_record_target(Core DEPS ${ARG_DEPS})
+endfunction()
+
+function(tavel_core_folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  target_sources(Core PRIVATE ${sources})
+  target_sources(Core_Release PRIVATE ${sources})
+  tavel_folder_files(files)
+  tavel_source_folder(folder)
+  tavel_record_target(Core FILES ${files} OWNS ${folder})
+endfunction()
+
+# A header-only library made with add_library(... INTERFACE) in the folder.
+function(tavel_interface_folder name)
+  tavel_folder_files(files)
+  tavel_source_folder(folder)
+  tavel_record_target(${name} FILES ${files} OWNS ${folder})
 endfunction()
 
 function(tavel_program name)
@@ -39,6 +143,8 @@ function(tavel_program name)
   if(ARG_DEPS)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   endif()
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  tavel_record_target(${name} FILES ${ARG_SOURCES} DEPS ${ARG_DEPS})
 endfunction()
 
 # A GoogleTest binary for one folder of tests. PROGRAMS names the deliverables
@@ -66,6 +172,23 @@ function(tavel_test)
     add_dependencies(${name} ${ARG_PROGRAMS})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  tavel_record_target(${name} FILES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+endfunction()
+
+# A static library of test support (fixtures shared by several test folders).
+function(tavel_test_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;DEFINITIONS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_DEFINITIONS)
+    target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  endif()
+  tavel_folder_files(files)
+  tavel_record_target(${name} FILES ${files} DEPS ${ARG_DEPS})
 endfunction()
 
 function(tavel_benchmark name)
@@ -74,31 +197,57 @@ function(tavel_benchmark name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  tavel_record_target(${name} FILES ${ARG_SOURCES} DEPS ${ARG_DEPS})
 endfunction()
 
 # A benchmark of the object runtime on the release board (store hook compiled
-# out). The system's libraries link the harness variant of the board, so the
-# runtime and what it stands on are compiled into the benchmark itself; the
-# class world comes from the test fixtures.
-set(TAVEL_RUNTIME_FOLDERS
-    Underpinnings/ObjectFramework Underpinnings/DataStructures Underpinnings/MemoryManager Underpinnings/Debugging
-    Underpinnings/Packages Underpinnings/Kernel Underpinnings/Volumes Hardware/Basics
-    Hardware/Power Runtime/Vault Communications/MailFramework ViewSystem/Announcements)
-
+# out): it links the release variant of the core, and compiles the test
+# fixtures' class world into itself.
 function(tavel_runtime_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
-  set(runtime_sources)
-  foreach(folder ${TAVEL_RUNTIME_FOLDERS})
-    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
-    list(APPEND runtime_sources ${folder_sources})
-  endforeach()
   tavel_benchmark(${name}
-                  SOURCES ${ARG_SOURCES} ${runtime_sources}
+                  SOURCES ${ARG_SOURCES}
                           ${PROJECT_SOURCE_DIR}/tests/ObjectWorldFixture/ObjectWorldFixture.cpp
                           ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/ClassWorldFixture.cpp
-                  DEPS Platform_BoardRelease Boot_PlatformSpecification)
+                  DEPS Core_Release)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
+
+# The include check. The manifest has one line per target:
+#   target|file;file...|dep;dep...
+# and one per folder below src/ that a library owns:
+#   @folder|library
+function(tavel_write_include_manifest)
+  set(manifest ${CMAKE_BINARY_DIR}/include-manifest.txt)
+  set(lines)
+  get_property(targets GLOBAL PROPERTY TAVEL_TARGETS)
+  list(REMOVE_DUPLICATES targets)
+  foreach(target ${targets})
+    get_property(files GLOBAL PROPERTY TAVEL_TARGET_${target}_FILES)
+    get_property(deps GLOBAL PROPERTY TAVEL_TARGET_${target}_DEPS)
+    string(APPEND lines "${target}|${files}|${deps}\n")
+  endforeach()
+  get_property(folders GLOBAL PROPERTY TAVEL_OWNED_FOLDERS)
+  foreach(folder ${folders})
+    get_property(owner GLOBAL PROPERTY TAVEL_FOLDER_OWNER_${folder})
+    string(APPEND lines "@${folder}|${owner}\n")
+  endforeach()
+  file(WRITE ${manifest}.new "${lines}")
+  file(COPY_FILE ${manifest}.new ${manifest} ONLY_IF_DIFFERENT)
+  add_test(NAME IncludeGraph
+           COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest} -DSOURCE_ROOT=${PROJECT_SOURCE_DIR}/src
+                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+  # The check itself must fail on a planted upward include.
+  add_test(NAME IncludeGraphRefusesUpwardInclude
+           COMMAND ${CMAKE_COMMAND} -DMANIFEST=${TAVEL_FIXTURES_DIR}/IncludeGraph/manifest.txt
+                   -DSOURCE_ROOT=${TAVEL_FIXTURES_DIR}/IncludeGraph/src
+                   -DFILE_ROOT=${TAVEL_FIXTURES_DIR}/IncludeGraph
+                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+  set_tests_properties(IncludeGraphRefusesUpwardInclude PROPERTIES
+                       PASS_REGULAR_EXPRESSION "src/Low/Low.h: includes \"High/High.h\" of High, which Low does not link")
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_write_include_manifest)
 
 # A libFuzzer target. libFuzzer needs clang: the target is compiled by clang
 # (the build's own compiler when that is clang) from the fuzzer's source and

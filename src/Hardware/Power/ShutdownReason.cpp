@@ -18,9 +18,9 @@ void ChangeVault(Change change) {
 // until then the vault is the only place that keeps it.
 void SetShutdownReason(uint32_t reason) { EarlySetShutdownReason(reason); }
 
-void SetShutdownExceptionAndReason(RAMReference exception, uint32_t reason) {
+void SetShutdownExceptionAndReason(uint32_t exception, uint32_t reason) {
   ChangeVault([&](VaultRecord copy) {
-    copy.SetException(exception.Value());
+    copy.SetException(exception);
     copy.SetExceptionReason(reason);
   });
 }

@@ -5,6 +5,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
 namespace {
@@ -15,8 +16,6 @@ struct FailQueueEntry {
   RAMReference actor;
   RAMReference exception;
 };
-
-FailInRunningActorFunction gFailInRunningActor = nullptr;
 
 }  // namespace
 
@@ -87,7 +86,7 @@ void Actor_FailSoon(RAMReference actor, RAMReference exception) {
   if (!ActorExists(entry.actor)) return;
   if (entry.actor == currentActor) {
     waitingForSomeone = false;
-    if (gFailInRunningActor != nullptr) gFailInRunningActor(entry.exception);
+    Fail(entry.exception);
     return;
   }
   // Stored for the actor, which raises it when the scheduler next runs it;
@@ -120,4 +119,3 @@ void Scheduler_DestroyCurrentActor() {
   throw ActorEnded{actor};
 }
 
-void SetFailInRunningActor(FailInRunningActorFunction fail) { gFailInRunningActor = fail; }

@@ -124,7 +124,3 @@ struct ActorEnded {
 // destroyed (status 0) and its stack left.
 [[noreturn]] void Scheduler_DestroyCurrentActor();
 
-// How the running actor raises an exception with Fail; the exception
-// machinery installs it (it lies above the kernel's records).
-using FailInRunningActorFunction = void (*)(RAMReference exception);
-void SetFailInRunningActor(FailInRunningActorFunction fail);

@@ -3,20 +3,30 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 
-void SaveHighLevelActorState(Address state) {
-  Board::Store32(state + 0, gCurrentCluster.Value());
-  Board::Store32(state + 4, firstDestroySet.Value());
-  Board::Store32(state + 8, firstCollectionIndex);
-  Board::Store32(state + 12, gCurrentCanvas.Value());
-  Board::Store32(state + 16, gCurrentClip.Value());
-  Board::Store32(state + 20, dontDrawLevel);
+// The one place that says which global goes in which word of the record.
+HighLevelActorWords CurrentHighLevelActorWords() {
+  return {gCurrentCluster.Value(), firstDestroySet.Value(), firstCollectionIndex,
+          gCurrentCanvas.Value(),  gCurrentClip.Value(),    dontDrawLevel};
 }
 
-void LoadHighLevelActorState(Address state) {
-  gCurrentCluster = RAMReference(Board::Load32(state + 0));
-  firstDestroySet = RAMReference(Board::Load32(state + 4));
-  firstCollectionIndex = Board::Load32(state + 8);
-  gCurrentCanvas = RAMReference(Board::Load32(state + 12));
-  gCurrentClip = RAMReference(Board::Load32(state + 16));
-  dontDrawLevel = Board::Load32(state + 20);
+void SetHighLevelActorWords(const HighLevelActorWords& words) {
+  gCurrentCluster = RAMReference(words[0]);
+  firstDestroySet = RAMReference(words[1]);
+  firstCollectionIndex = words[2];
+  gCurrentCanvas = RAMReference(words[3]);
+  gCurrentClip = RAMReference(words[4]);
+  dontDrawLevel = words[5];
 }
+
+HighLevelActorWords ReadHighLevelActorState(Address state) {
+  HighLevelActorWords words;
+  for (uint32_t i = 0; i < kSavedHighLevelWords; ++i) words[i] = Board::Load32(state + 4 * i);
+  return words;
+}
+
+void SaveHighLevelActorState(Address state) {
+  HighLevelActorWords words = CurrentHighLevelActorWords();
+  for (uint32_t i = 0; i < kSavedHighLevelWords; ++i) Board::Store32(state + 4 * i, words[i]);
+}
+
+void LoadHighLevelActorState(Address state) { SetHighLevelActorWords(ReadHighLevelActorState(state)); }

@@ -11,12 +11,21 @@
 //   +24 dispatcherTimingBuffer  neither saved nor restored
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
 
 inline constexpr uint32_t kHighLevelActorStateSize = 28;
 inline constexpr uint32_t kSavedHighLevelWords = 6;
+
+// The six saved words, in record order, held outside simulated memory (an
+// exception carries them while it unwinds past the frame that kept them).
+using HighLevelActorWords = std::array<uint32_t, kSavedHighLevelWords>;
+
+HighLevelActorWords CurrentHighLevelActorWords();
+void SetHighLevelActorWords(const HighLevelActorWords& words);
+HighLevelActorWords ReadHighLevelActorState(Address state);
 
 void SaveHighLevelActorState(Address state);
 void LoadHighLevelActorState(Address state);

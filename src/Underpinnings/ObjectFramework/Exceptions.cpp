@@ -37,9 +37,6 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t gTryFrameTokens = 0;
 
 namespace {
 
-// The kernel raises through Fail in the running actor (FailSoon on itself).
-const bool gFailInstalled = (SetFailInRunningActor(&Fail), true);
-
 uint32_t LowStackBits(const void* stack) { return uint32_t(reinterpret_cast<uintptr_t>(stack)); }
 
 // The stack grows down: a position above (shallower than) the innermost
@@ -73,15 +70,14 @@ bool OuterFrameNames(TryFrame frame, RAMReference exception) {
 }
 
 [[noreturn]] void RestoreToExceptionFrame(TryFrame frame, RAMReference exception) {
-  ExceptionsDetail::Resumption resumption{frame.Token(), exception, frame.Flags(), {}};
-  for (uint32_t i = 0; i < kSavedHighLevelWords; ++i)
-    resumption.actorState[i] = Board::Load32(frame.ActorState() + 4 * i);
+  ExceptionsDetail::Resumption resumption{frame.Token(), exception, frame.Flags(),
+                                          ReadHighLevelActorState(frame.ActorState())};
   currentCheckpoint = frame.GetAddress();
   throw resumption;
 }
 
 void RestartRecording(RAMReference exception, uint32_t reason) {
-  SetShutdownExceptionAndReason(exception, reason);
+  SetShutdownExceptionAndReason(exception.Value(), reason);
   WellKnownReset(kResetKeepingVault);
 }
 
@@ -136,12 +132,7 @@ OpenedFrame TryCommon(uint32_t match, uint32_t flags, const void* openerStack) {
 }
 
 RAMReference ResumeFrame(const Resumption& resumption) {
-  gCurrentCluster = RAMReference(resumption.actorState[0]);
-  firstDestroySet = RAMReference(resumption.actorState[1]);
-  firstCollectionIndex = resumption.actorState[2];
-  gCurrentCanvas = RAMReference(resumption.actorState[3]);
-  gCurrentClip = RAMReference(resumption.actorState[4]);
-  dontDrawLevel = resumption.actorState[5];
+  SetHighLevelActorWords(resumption.actorState);
   runSoonDisabled = (resumption.flags & kRunSoonDisabledTryFlag) != 0 ? 1 : 0;
   // Stack segments beyond the resume point are freed by the kernel once
   // actors have segmented stacks.

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "Underpinnings/Kernel/HighLevelActorState.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -84,7 +85,7 @@ struct Resumption {
   uint32_t token;
   RAMReference exception;
   uint32_t flags;
-  uint32_t actorState[6];
+  HighLevelActorWords actorState;
 };
 
 OpenedFrame TryCommon(uint32_t match, uint32_t flags, const void* openerStack);

@@ -97,7 +97,7 @@ TEST_F(VaultTest, ShutdownReasonAndExceptionAreRecordedForTheNextBoot) {
   EarlySetShutdownReason(FourCharacterCode("RSET"));
   EXPECT_EQ(TheVault().ShutdownReason(), FourCharacterCode("RSET"));
   SetShutdownReason(FourCharacterCode("POFF"));
-  SetShutdownExceptionAndReason(RAMReference(0x01000014), 42);
+  SetShutdownExceptionAndReason(0x01000014, 42);
   EXPECT_EQ(TheVault().ShutdownReason(), FourCharacterCode("POFF"));
   EXPECT_EQ(TheVault().Exception(), 0x01000014u);
   EXPECT_EQ(TheVault().ExceptionReason(), 42u);
@@ -124,7 +124,7 @@ TEST_F(VaultTest, WellKnownResetEndsTheWorldAndClearsEnteredBootOnlyWithFlagZero
 
 TEST_F(VaultTest, APowerLossAtAnyStoreOfAChangeLeavesTheOldOrTheNewVault) {
   Board::RebootHarness harness([] { FinishWriteVaultFields(); });
-  auto change = [] { SetShutdownExceptionAndReason(RAMReference(0x01000014), 42); };
+  auto change = [] { SetShutdownExceptionAndReason(0x01000014, 42); };
   auto prepare = [] {
     Board::PowerOnBoard();
     EarlySetShutdownReason(FourCharacterCode("SLEE"));
