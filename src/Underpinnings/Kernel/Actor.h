@@ -128,3 +128,8 @@ struct ActorEnded {
 // machinery installs it (it lies above the kernel's records).
 using FailInRunningActorFunction = void (*)(RAMReference exception);
 void SetFailInRunningActor(FailInRunningActorFunction fail);
+
+// Enters the routines of Actor's intrinsics FailSoon (actor, exception),
+// CurrentExceptionReason () and SetCurrentExceptionReason (reason), and of
+// Scheduler's DestroyCurrentActor (), under their system code words.
+void InstallActorRoutines();
