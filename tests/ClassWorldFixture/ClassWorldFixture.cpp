@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -125,6 +126,7 @@ void ClassWorldFixture::ClearCalls() { gCalls.clear(); }
 
 void ClassWorldFixture::EnterSystemClasses() {
   InstallObjectFrameworkRoutines();
+  InstallActorRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

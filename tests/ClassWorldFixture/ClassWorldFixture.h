@@ -52,7 +52,7 @@ class ClassWorldFixture {
   ObjectWorldFixture& World() { return world_; }
 
   // The system's own classes as the bring-up enters them: the object
-  // framework's routines installed, a class object for every registry row
+  // framework's and the actors' routines installed, a class object for every registry row
   // and the rows' intrinsics in the intrinsic table.
   void EnterSystemClasses();
 

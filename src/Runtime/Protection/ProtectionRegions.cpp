@@ -64,11 +64,14 @@ RegionChange RemoveProtectionRegion(Address address, Address* removedBase) {
 }
 
 bool RangeIsProtected(Address address, uint32_t length) {
+  uint32_t slot = 0;
+  while (slot < protectionRegions.count && !protectionRegions.regions[slot].Contains(address)) ++slot;
+  // A range that starts outside every region is not protected, whatever it
+  // runs into.
   uint64_t end = uint64_t(address.Value()) + length;
-  for (uint32_t slot = 0; slot < protectionRegions.count; ++slot) {
+  for (; slot < protectionRegions.count; ++slot) {
     const ProtectionRegion& region = protectionRegions.regions[slot];
     if (region.base.Value() >= end) break;  // this one and all after it start past the range
-    if (region.End() <= address.Value()) continue;
     if (region.flags & kRegionProtectingFlags) return true;
   }
   return false;

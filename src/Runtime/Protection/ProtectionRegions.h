@@ -60,5 +60,7 @@ RegionChange AddProtectionRegion(Address base, uint32_t length, uint8_t flags, b
 // receives its base.
 RegionChange RemoveProtectionRegion(Address address, Address* removedBase = nullptr);
 
-// Whether any protecting region overlaps [address, address + length).
+// Whether [address, address + length) is protected: false unless a region
+// contains the address; then whether that region or one of those after it
+// that start inside the range has a protecting flag.
 bool RangeIsProtected(Address address, uint32_t length);

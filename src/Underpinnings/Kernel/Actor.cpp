@@ -6,6 +6,8 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
 namespace {
@@ -119,3 +121,36 @@ void Scheduler_DestroyCurrentActor() {
   throw ActorEnded{actor};
 }
 
+namespace {
+
+RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+
+ArgumentWord FailSoonRoutine(ArgumentWord actor, const ArgumentWords& arguments, uint32_t) {
+  Actor_FailSoon(Ref(actor), Ref(arguments.words[0]));
+  return 0;
+}
+
+ArgumentWord CurrentExceptionReasonRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
+  return Actor_CurrentExceptionReason();
+}
+
+ArgumentWord SetCurrentExceptionReasonRoutine(ArgumentWord reason, const ArgumentWords&, uint32_t) {
+  Actor_SetCurrentExceptionReason(uint32_t(reason));
+  return 0;
+}
+
+ArgumentWord DestroyCurrentActorRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
+  Scheduler_DestroyCurrentActor();
+}
+
+}  // namespace
+
+void InstallActorRoutines() {
+  NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kActor_FailSoon, &FailSoonRoutine);
+  NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kActor_CurrentExceptionReason,
+                                         &CurrentExceptionReasonRoutine);
+  NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kActor_SetCurrentExceptionReason,
+                                         &SetCurrentExceptionReasonRoutine);
+  NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kScheduler_DestroyCurrentActor,
+                                         &DestroyCurrentActorRoutine);
+}

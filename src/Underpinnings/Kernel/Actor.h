@@ -124,3 +124,7 @@ struct ActorEnded {
 // destroyed (status 0) and its stack left.
 [[noreturn]] void Scheduler_DestroyCurrentActor();
 
+// Enters the routines of Actor's intrinsics FailSoon (actor, exception),
+// CurrentExceptionReason () and SetCurrentExceptionReason (reason), and of
+// Scheduler's DestroyCurrentActor (), under their system code words.
+void InstallActorRoutines();

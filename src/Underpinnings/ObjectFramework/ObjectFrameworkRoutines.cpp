@@ -1,10 +1,12 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 
+#include "Hardware/Power/ShutdownReason.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -36,6 +38,16 @@ struct Routine {
   CodeWord code;
   NativeRoutine routine;
 };
+
+// Runs the body a native caller handed over inside the frame the opener
+// makes (Try, CatchException or CatchByClass).
+template <class Opener>
+ArgumentWord InFrame(ArgumentWord bodyWord, Opener&& open) {
+  const TryBody* body = reinterpret_cast<const TryBody*>(bodyWord);
+  return open([body] {
+           if (body != nullptr && body->run != nullptr) body->run(body->context);
+         }).Value();
+}
 
 const Routine kRoutines[] = {
     {SystemRoutineCode::kClassWithInstances_Init,
@@ -121,6 +133,73 @@ const Routine kRoutines[] = {
      }},
     {SystemRoutineCode::kObject_ObjectSize,
      [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_ObjectSize(Ref(object)); }},
+    {SystemRoutineCode::kObject_FixedSize,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_FixedSize(Ref(object)); }},
+    {SystemRoutineCode::kObject_ExtraSize,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_ExtraSize(Ref(object)); }},
+    {SystemRoutineCode::kObject_AbbreviatedClassFromNumber,
+     [](ArgumentWord n, A, uint32_t) -> ArgumentWord { return Object_AbbreviatedClassFromNumber(Cls(n)).Value(); }},
+    {SystemRoutineCode::kObject_FixedSizeByClassNumber,
+     [](ArgumentWord n, A, uint32_t) -> ArgumentWord { return Object_FixedSizeByClassNumber(Cls(n)); }},
+    {SystemRoutineCode::kObject_ShallowDirectID,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_ShallowDirectID(Ref(object)).Value(); }},
+    {SystemRoutineCode::kObject_HasObject,
+     [](ArgumentWord value, A, uint32_t) -> ArgumentWord { return Object_HasObject(W(value)); }},
+    {SystemRoutineCode::kObject_IsIndexical,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_IsIndexical(Ref(object)); }},
+    {SystemRoutineCode::kObject_SetIndexical,
+     [](ArgumentWord indexical, A a, uint32_t) -> ArgumentWord {
+       return Object_SetIndexical(Ref(indexical), Ref(a.words[0])).Value();
+     }},
+    {SystemRoutineCode::kObject_SetIndexicalRaw,
+     [](ArgumentWord indexical, A a, uint32_t) -> ArgumentWord {
+       Object_SetIndexicalRaw(Ref(indexical), Ref(a.words[0]));
+       return 0;
+     }},
+    // Exceptions ---------------------------------------------------------------------------
+    {SystemRoutineCode::kExceptions_Try,
+     [](ArgumentWord body, A, uint32_t) -> ArgumentWord {
+       return InFrame(body, [](auto&& run) { return Try(run); });
+     }},
+    {SystemRoutineCode::kExceptions_CatchException,
+     [](ArgumentWord exception, A a, uint32_t) -> ArgumentWord {
+       return InFrame(a.words[0], [&](auto&& run) { return CatchException(Ref(exception), run); });
+     }},
+    {SystemRoutineCode::kExceptions_CatchByClass,
+     [](ArgumentWord classNumber, A a, uint32_t) -> ArgumentWord {
+       return InFrame(a.words[0], [&](auto&& run) { return CatchByClass(Cls(classNumber), run); });
+     }},
+    {SystemRoutineCode::kExceptions_Commit,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Commit();
+       return 0;
+     }},
+    {SystemRoutineCode::kExceptions_Fail,
+     [](ArgumentWord exception, A, uint32_t) -> ArgumentWord { Fail(Ref(exception)); }},
+    {SystemRoutineCode::kExceptions_Warn,
+     [](ArgumentWord exception, A, uint32_t) -> ArgumentWord {
+       Warn(Ref(exception));
+       return 0;
+     }},
+    {SystemRoutineCode::kExceptions_RecoverFrom,
+     [](ArgumentWord exception, A, uint32_t) -> ArgumentWord { return RecoverFrom(Ref(exception)); }},
+    {SystemRoutineCode::kExceptions_RecoverAfter,
+     [](ArgumentWord exception, A a, uint32_t) -> ArgumentWord {
+       return RecoverAfter(Ref(exception), W(a.words[0]));
+     }},
+    {SystemRoutineCode::kExceptions_SetCanFailWithoutRevert,
+     [](ArgumentWord flag, A, uint32_t) -> ArgumentWord { return SetCanFailWithoutRevert(W(flag)); }},
+    // The shutdown reason (Power) --------------------------------------------------------------
+    {SystemRoutineCode::kPower_SetShutdownReason,
+     [](ArgumentWord reason, A, uint32_t) -> ArgumentWord {
+       SetShutdownReason(W(reason));
+       return 0;
+     }},
+    {SystemRoutineCode::kPower_SetShutdownExceptionAndReason,
+     [](ArgumentWord exception, A a, uint32_t) -> ArgumentWord {
+       SetShutdownExceptionAndReason(W(exception), W(a.words[0]));
+       return 0;
+     }},
     {SystemRoutineCode::kObject_OperationByNumber,
      [](ArgumentWord object, A a, uint32_t) -> ArgumentWord {
        // The operation number is the first argument; the rest pass on unchanged.

@@ -68,8 +68,13 @@ RAMReference Object_SetIndexical(RAMReference indexical, RAMReference newTarget)
 
 void Object_SetIndexicalRaw(RAMReference indexical, RAMReference value) {
   Locator locator = Locator::Of(indexical);
-  // A committed or pristine indexical is shadowed by its cluster first
-  // (ShadowIndexical), which comes with persistent clusters.
+  // A committed or pristine indexical is first shadowed by its cluster, as
+  // any write through the hitch is, so that the saved binding survives the
+  // change. A cluster that made no shadow leaves it committed: then the
+  // saved binding must not change and nothing is stored.
+  if (Locator::IsShadowedGeneration(locator.FlagsAndClass()) &&
+      HandleWriteHitch(indexical) == Locator::actionDontWrite)
+    return;
   if constexpr (kSimulatorBuild) {
     if (IsUsableReference(value)) {
       Locator target = Locator::Of(value);

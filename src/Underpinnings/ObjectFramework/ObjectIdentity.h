@@ -33,5 +33,7 @@ bool Object_IsIndexical(RAMReference object);
 // indirect, answering nil, and when the new target leads back to the
 // indexical, answering the current target.
 RAMReference Object_SetIndexical(RAMReference indexical, RAMReference newTarget);
-// Stores the value into the indexical's data word without any check.
+// Stores the value into the indexical's data word without any check of the
+// value. A committed or pristine indexical is shadowed by its cluster first
+// (and left as it is when no shadow was made).
 void Object_SetIndexicalRaw(RAMReference indexical, RAMReference value);

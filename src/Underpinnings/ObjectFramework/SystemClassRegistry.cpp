@@ -26,13 +26,17 @@ constexpr SystemMethod kObjectOperations[] = {
     {0x10de, N, kObject_DoNothing},  // Init
 };
 constexpr SystemMethod kObjectIntrinsics[] = {
+    {0xf, N, kObject_AbbreviatedClassFromNumber},
     {0x11, N, kObject_DirectID},
     {0x14, N, kObject_ClassNumberOfObject},
     {0x20, N, kObject_Implements},
     {0x36, N, kObject_Class},
+    {0x3b, N, kObject_HasObject},
     {0x3d, N, WorldRoutineCode(0)},  // InternalMakeROMReferenceUsable
     {0x45, N, FieldFlavorCode(0)},  // BeginModifyMultiple
     {0x46, N, FieldFlavorCode(1)},  // EndModifyMultiple
+    {0x47, N, kObject_IsIndexical},
+    {0x4b, N, kObject_FixedSize},
     {0x66, N, kObject_ClassImplements},
     {0x8b, N, kObject_ObjectAttribute},
     {0x8c, N, kObject_SetObjectAttribute},
@@ -44,11 +48,13 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0xe5, N, FieldFlavorCode(5)},  // BeginModifyExtra
     {0xe6, N, FieldFlavorCode(6)},  // EndReadExtra
     {0xe7, N, FieldFlavorCode(7)},  // EndModifyExtra
+    {0xed, N, kObject_SetIndexical},
     {0x100, N, WorldRoutineCode(1)},  // InternalMakeClassIDUsable
     {0x101, N, WorldRoutineCode(2)},  // InternalMakeOperationIDUsable
     {0x102, N, WorldRoutineCode(3)},  // InternalMakeClassOperationIDUsable
     {0x103, N, WorldRoutineCode(4)},  // InternalMakeIntrinsicIDUsable
     {0x10c, N, kObject_ImplementsAndClassInstalled},
+    {0x134, N, kObject_ShallowDirectID},
     {0x161, N, FieldFlavorCode(8)},  // InternalPeekFlavor
     {0x162, N, FieldFlavorCode(9)},  // PeekMixin
     {0x163, N, FieldFlavorCode(10)},  // InternalPeekUsableFlavor
@@ -60,6 +66,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x169, N, FieldFlavorCode(16)},  // EndReadFields
     {0x16a, N, FieldFlavorCode(17)},  // EndModifyFields
     {0x16f, N, kObject_ClassFromNumber},
+    {0x170, N, kObject_FixedSizeByClassNumber},
     {0x178, N, kObject_IntegerAttribute},
     {0x179, N, kObject_SetIntegerAttribute},
     {0x1cb, N, kObject_OperationByNumberPassBoolean},
@@ -118,6 +125,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x225, N, kObject_FixedFormat},
     {0x226, N, kObject_ExtraFormat},
     {0x22b, N, kObject_ClassNumberOfObjectIgnoreScript},
+    {0x234, N, kObject_ExtraSize},
     {0x236, N, FieldAccessorCode(4, 0)},  // InternalReadPointerField
     {0x237, N, FieldAccessorCode(4, 1)},  // InternalWritePointerField
     {0x238, N, FieldAccessorCode(4, 2)},  // ReadMixinPointerField
@@ -126,6 +134,41 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x251, N, kObject_ObjectSize},
     {0x25e, N, kObject_ExtraFormatChecked},
     {0x38e, N, kObject_DoNoticeChange},
+    {0x433, N, kObject_SetIndexicalRaw},
+};
+
+// Actor (3) and Scheduler (5). Their superclasses beyond Object are not in
+// the registry yet.
+constexpr uint16_t kActorPrecedence[] = {1};
+constexpr SystemMethod kActorIntrinsics[] = {
+    {0x111, N, kActor_FailSoon},
+    {0x12c, N, kActor_CurrentExceptionReason},
+    {0x12d, N, kActor_SetCurrentExceptionReason},
+};
+constexpr uint16_t kSchedulerPrecedence[] = {1};
+constexpr SystemMethod kSchedulerIntrinsics[] = {
+    {0x2f, N, kScheduler_DestroyCurrentActor},
+};
+
+// Exceptions (167) ---------------------------------------------------------------------------
+constexpr uint16_t kExceptionsPrecedence[] = {1};
+constexpr SystemMethod kExceptionsIntrinsics[] = {
+    {0xb, N, kExceptions_CatchException},
+    {0xe, N, kExceptions_CatchByClass},
+    {0x19, N, kExceptions_RecoverFrom},
+    {0x32, N, kExceptions_Try},
+    {0x33, N, kExceptions_Commit},
+    {0x34, N, kExceptions_Fail},
+    {0x64, N, kExceptions_Warn},
+    {0x11c, N, kExceptions_RecoverAfter},
+    {0x131, N, kExceptions_SetCanFailWithoutRevert},
+};
+
+// Power (1141): only its shutdown-reason intrinsics so far.
+constexpr uint16_t kPowerPrecedence[] = {1};
+constexpr SystemMethod kPowerIntrinsics[] = {
+    {0x375, N, kPower_SetShutdownReason},
+    {0x376, N, kPower_SetShutdownExceptionAndReason},
 };
 
 // Semaphore (6) ------------------------------------------------------------------------------
@@ -201,7 +244,10 @@ constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
     {ClassNumber(1), "Object", {}, {}, {}, kObjectOperations, {}, kObjectIntrinsics, kCWI},
+    {ClassNumber(3), "Actor", kActorPrecedence, {}, {}, {}, {}, kActorIntrinsics, kCWI},
+    {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, {}, {}, {}, kSchedulerIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, {}, {}, {}, kSemaphoreIntrinsics, kCWI},
+    {ClassNumber(167), "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
     {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(772), "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
      {}, {}, kCWI},
@@ -209,6 +255,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1108), "DirectDispatchList", kListPrecedence, {}, {}, kDirectDispatchListOperations, {}, {}, kCWI},
     {ClassNumber(1112), "ProtectionServer", kProtectionServerPrecedence, {}, kProtectionServerFields,
      kProtectionServerOperations, {}, kProtectionServerIntrinsics, kCWI},
+    {ClassNumber(1141), "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
     {ClassNumber(1300), "ClassWithInstances", kClassWithInstancesPrecedence, {}, kClassWithInstancesFields,
      kClassWithInstancesOperations, {}, kClassWithInstancesIntrinsics, kCWI},
     {ClassNumber(1301), "ClassWithMethods", kClassWithMethodsPrecedence, {}, kClassWithMethodsFields,

@@ -73,6 +73,11 @@ inline constexpr CodeWord kRenumberingSensitive_Reinitialize = SystemCode(300);
 inline constexpr CodeWord kSemaphore_RunSoon = SystemCode(320);
 inline constexpr CodeWord kSemaphore_CheckPendingRun = SystemCode(321);
 inline constexpr CodeWord kSemaphore_RunningSoon = SystemCode(322);
+// The intrinsics of Actor and Scheduler (the kernel enters the routines).
+inline constexpr CodeWord kActor_FailSoon = SystemCode(330);
+inline constexpr CodeWord kActor_CurrentExceptionReason = SystemCode(331);
+inline constexpr CodeWord kActor_SetCurrentExceptionReason = SystemCode(332);
+inline constexpr CodeWord kScheduler_DestroyCurrentActor = SystemCode(333);
 // ProtectionServer's intrinsics (Runtime/Protection enters the routines).
 inline constexpr CodeWord kProtectionServer_ProtectRegion = SystemCode(560);
 inline constexpr CodeWord kProtectionServer_UnprotectRegion = SystemCode(561);
@@ -87,6 +92,33 @@ inline constexpr CodeWord kObject_FixedFormat = SystemCode(600);
 inline constexpr CodeWord kObject_ExtraFormat = SystemCode(601);
 inline constexpr CodeWord kObject_ExtraFormatChecked = SystemCode(602);
 inline constexpr CodeWord kObject_ObjectMap = SystemCode(603);
+// Identity and sizes of objects.
+inline constexpr CodeWord kObject_ShallowDirectID = SystemCode(610);
+inline constexpr CodeWord kObject_HasObject = SystemCode(611);
+inline constexpr CodeWord kObject_IsIndexical = SystemCode(612);
+inline constexpr CodeWord kObject_SetIndexical = SystemCode(613);
+inline constexpr CodeWord kObject_SetIndexicalRaw = SystemCode(614);
+inline constexpr CodeWord kObject_AbbreviatedClassFromNumber = SystemCode(615);
+inline constexpr CodeWord kObject_FixedSizeByClassNumber = SystemCode(616);
+inline constexpr CodeWord kObject_FixedSize = SystemCode(617);
+inline constexpr CodeWord kObject_ExtraSize = SystemCode(618);
+// The intrinsics of Exceptions.
+inline constexpr CodeWord kExceptions_Try = SystemCode(620);
+inline constexpr CodeWord kExceptions_CatchException = SystemCode(621);
+inline constexpr CodeWord kExceptions_CatchByClass = SystemCode(622);
+inline constexpr CodeWord kExceptions_Commit = SystemCode(623);
+inline constexpr CodeWord kExceptions_Fail = SystemCode(624);
+inline constexpr CodeWord kExceptions_Warn = SystemCode(625);
+inline constexpr CodeWord kExceptions_RecoverFrom = SystemCode(626);
+inline constexpr CodeWord kExceptions_RecoverAfter = SystemCode(627);
+inline constexpr CodeWord kExceptions_SetCanFailWithoutRevert = SystemCode(628);
+// The shutdown-reason intrinsics of Power.
+inline constexpr CodeWord kPower_SetShutdownReason = SystemCode(640);
+inline constexpr CodeWord kPower_SetShutdownExceptionAndReason = SystemCode(641);
+// Code words of layers above the object runtime, kept here so that no two
+// routines share one. Those layers enter their own routines and intrinsics
+// (Communications/MailFramework/PostOfficeIntrinsics.h).
+inline constexpr CodeWord kPostOffice_EmergencyAbortAll = SystemCode(700);
 // The field accessors' intrinsics: four per field type (slow read, slow
 // write, mixin read, mixin write), then the flavors and the extra part.
 inline constexpr CodeWord kFieldAccessorsFirst = SystemCode(400);

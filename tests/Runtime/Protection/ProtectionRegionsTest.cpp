@@ -116,7 +116,7 @@ class RangeProtectedTest : public ProtectionRegionsTest, public ::testing::WithP
   }
 };
 
-TEST_P(RangeProtectedTest, AnyOverlappingRegionWithAProtectingFlagCounts) {
+TEST_P(RangeProtectedTest, TheRegionHoldingTheAddressAndThoseAfterItInTheRangeCount) {
   const RangeCase& c = GetParam();
   EXPECT_EQ(RangeIsProtected(Address(c.address), c.length), c.isProtected) << std::hex << c.address << " " << c.length;
 }
@@ -126,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RangeCase{0x0000, 0x400, false},   // flags 0x40 only
                       RangeCase{0x1000, 0x1000, true}, RangeCase{0x1FFF, 1, true},
                       RangeCase{0x2000, 0x2000, false},  // between regions, up to the next base
-                      RangeCase{0x0FFC, 8, true},        // starts in a gap, runs into a region
+                      RangeCase{0x0FFC, 8, false},       // starts in a gap: no region holds the address
                       RangeCase{0x0300, 0x1000, true},   // from a non-protecting region into a protecting one
-                      RangeCase{0x3000, 0x1001, true},   // reaches the fetch-watching region by one byte
+                      RangeCase{0x3000, 0x1001, false},  // from a gap into the fetch-watching region
                       RangeCase{0x6000, 0x1000, false}, RangeCase{0x7000, 0xFFFFFFFF, false},  // no wrap
                       RangeCase{0xFFFFFFF0, 0x100, false}));
 

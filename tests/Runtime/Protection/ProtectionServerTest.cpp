@@ -135,6 +135,30 @@ TEST_F(ProtectionServerTest, MemoryProtectedCountsReadWriteAndFetchFlagsOnly) {
   EXPECT_FALSE(MemoryProtected(0x400, 4));
 }
 
+// Only the region holding the address counts, with those after it that
+// start inside the range: a range that starts in a gap is not protected.
+TEST_F(ProtectionServerTest, MemoryProtectedStartsFromTheRegionHoldingTheAddress) {
+  Protect(0x1000, 0x1000, 0x02);
+  EXPECT_FALSE(MemoryProtected(0x0FFC, 8));
+  EXPECT_TRUE(MemoryProtected(0x1FFC, 8));
+  Protect(0x0000, 0x400, 0x40);
+  EXPECT_TRUE(MemoryProtected(0x0300, 0x1000));  // a non-protecting region, then a protecting one
+  EXPECT_FALSE(MemoryProtected(0x0300, 0x0D00));  // ends where the protecting one begins
+}
+
+// The constants are unprotected only when a region holds address 0: a
+// region further up the first 1024 bytes is not theirs, and removing it
+// would warn that no region holds 0.
+TEST_F(ProtectionServerTest, UnprotectingTheConstantsLeavesARegionThatDoesNotHoldAddressZero) {
+  Protect(0x0200, 0x200, 0x02);
+  EXPECT_EQ(CatchException(iCannotFindRegion, [&] {
+              EXPECT_EQ(Intrinsic(kUnprotectConstantsIntrinsic, server.Value()), 0u);
+            }),
+            nilObject);
+  ASSERT_EQ(protectionRegions.count, 1u);
+  EXPECT_EQ(protectionRegions.regions[0].base, Address(0x0200));
+}
+
 TEST_F(ProtectionServerTest, DisablingAnswersWhetherItWasDisabledAndEnablingClearsTheFlag) {
   EXPECT_FALSE(ProtectionServer_DisableProtection(server));
   EXPECT_TRUE(ProtectionServer_DisableProtection(server));

@@ -29,6 +29,7 @@ inline constexpr ClassNumber kFieldsClass{800};
 struct ShadowCall {
   uint32_t operation;
   RAMReference object;
+  uint32_t dataWord;  // the locator's data word when the cluster was asked
 };
 
 class FieldWorld {
@@ -89,13 +90,13 @@ class FieldWorld {
   }
   static ArgumentWord ShadowObject(ArgumentWord, const ArgumentWords& arguments, uint32_t) {
     RAMReference object(uint32_t(arguments.words[0]));
-    current_->shadowCalls.push_back({kShadowObjectOperation.Value(), object});
+    current_->shadowCalls.push_back({kShadowObjectOperation.Value(), object, Locator::Of(object).Data()});
     MakeShadow(object);
     return 0;
   }
   static ArgumentWord ShadowIndexical(ArgumentWord, const ArgumentWords& arguments, uint32_t) {
     RAMReference object(uint32_t(arguments.words[0]));
-    current_->shadowCalls.push_back({kShadowIndexicalOperation.Value(), object});
+    current_->shadowCalls.push_back({kShadowIndexicalOperation.Value(), object, Locator::Of(object).Data()});
     Locator::Of(object).SetUncommitted();
     return 0;
   }

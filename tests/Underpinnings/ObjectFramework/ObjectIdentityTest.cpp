@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FieldWorld.h"
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "Platform/Board/AddressSpace.h"
@@ -164,3 +165,44 @@ TEST_F(ObjectIdentityTest, ALoopOfIndexicalsEndsEveryWalk) {
   EXPECT_EQ(Object_SetIndexical(outside, a), nilObject);
   EXPECT_EQ(Object_ShallowDirectID(outside), a);
 }
+
+namespace {
+
+// Re-binding a committed indexical goes through its cluster's shadow first,
+// while the indexical still holds the committed binding, so that the saved
+// version keeps it; the indexical is then uncommitted and holds the new one.
+TEST(CommittedIndexicalTest, RebindingShadowsTheIndexicalBeforeStoring) {
+  FieldWorld fields;
+  RAMReference a = fields.Objects().NewObject(kFieldsClass, 8);
+  RAMReference b = fields.Objects().NewObject(kFieldsClass, 8);
+  RAMReference indexical = fields.Objects().NewIndexical(a);
+  Locator::Of(indexical).SetCommitted();
+
+  EXPECT_EQ(Object_SetIndexical(indexical, b), a);
+  ASSERT_EQ(fields.shadowCalls.size(), 1u);
+  EXPECT_EQ(fields.shadowCalls[0].operation, kShadowIndexicalOperation.Value());
+  EXPECT_EQ(fields.shadowCalls[0].object, indexical);
+  EXPECT_EQ(fields.shadowCalls[0].dataWord, a.Value());
+  EXPECT_EQ(Locator::Of(indexical).Generation(), Locator::kGenerationUncommitted);
+  EXPECT_EQ(Object_DirectID(indexical), b);
+
+  // Uncommitted now: the next binding needs no shadow.
+  EXPECT_EQ(Object_SetIndexical(indexical, a), b);
+  EXPECT_EQ(fields.shadowCalls.size(), 1u);
+}
+
+// With no cluster to make the shadow the committed binding must not change.
+TEST(CommittedIndexicalTest, WithoutAShadowTheCommittedBindingIsKept) {
+  FieldWorld fields;
+  RAMReference a = fields.Objects().NewObject(kFieldsClass, 8);
+  RAMReference b = fields.Objects().NewObject(kFieldsClass, 8);
+  RAMReference indexical = fields.Objects().NewIndexical(a);
+  Locator::Of(indexical).SetPristine();
+  fields.cluster = nilObject;
+
+  Object_SetIndexicalRaw(indexical, b);
+  EXPECT_EQ(Object_DirectID(indexical), a);
+  EXPECT_EQ(Locator::Of(indexical).Generation(), Locator::kGenerationPristine);
+}
+
+}  // namespace

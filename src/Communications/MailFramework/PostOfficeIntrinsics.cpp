@@ -1,0 +1,27 @@
+#include "Communications/MailFramework/PostOfficeIntrinsics.h"
+
+#include "Communications/MailFramework/PostOffice.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+ArgumentWord EmergencyAbortAllRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
+  PostOffice_EmergencyAbortAll();
+  return 0;
+}
+
+void Enter(IntrinsicList& table, IntrinsicNumber number, CodeWord code, NativeRoutine routine) {
+  NativeCodeTable::RegisterSystemRoutine(code, routine);
+  if (number.Value() == 0 || number.Value() > table.count) return;
+  table.entries[number.Value()] = TransitionVector{code, CachedRegisterForCodeMethod(code)};
+}
+
+}  // namespace
+
+void EnterPostOfficeIntrinsics(IntrinsicList& table) {
+  Enter(table, kEmergencyAbortAllIntrinsic, SystemRoutineCode::kPostOffice_EmergencyAbortAll,
+        &EmergencyAbortAllRoutine);
+}

@@ -1,0 +1,14 @@
+// The post office's intrinsics, entered by the post office itself: it lies
+// above the object runtime, which reaches them only by their numbers.
+//
+// The boot calls EnterPostOfficeIntrinsics once the runtime's own intrinsics
+// are in the table (EnterSystemIntrinsics), and again whenever the table is
+// made anew.
+#pragma once
+
+struct IntrinsicList;
+
+// Enters the routine of EmergencyAbortAll (0x23a, no arguments) in the
+// native code table and the intrinsic in the table; a table too short for
+// the number is left as it is.
+void EnterPostOfficeIntrinsics(IntrinsicList& table);
