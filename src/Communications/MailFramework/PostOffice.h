@@ -3,9 +3,8 @@
 
 #include <cstdint>
 
-#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
-
-inline constexpr IntrinsicNumber kEmergencyAbortAllIntrinsic{0x23a};
+// Its number, kEmergencyAbortAllIntrinsic, is the object runtime's
+// (Underpinnings/ObjectFramework/Exceptions.h), whose recovery sends it.
 
 // Aborts every mail transfer at once (out-of-memory recovery).
 void PostOffice_EmergencyAbortAll();

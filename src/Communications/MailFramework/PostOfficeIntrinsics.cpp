@@ -1,6 +1,7 @@
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 
 #include "Communications/MailFramework/PostOffice.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"

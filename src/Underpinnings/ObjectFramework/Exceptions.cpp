@@ -1,7 +1,6 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 
 #include "Boot/PlatformSpecification.h"
-#include "Communications/MailFramework/PostOffice.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -11,9 +10,9 @@
 #include "Underpinnings/Kernel/HighLevelActorState.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
 #include "Underpinnings/Volumes/BringupStage.h"
-#include "ViewSystem/Announcements/Announcement.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iExceptionStackOverflow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iSystemUnknownException;
@@ -223,13 +222,13 @@ void RecoverCommon(RAMReference exception, uint32_t reason) {
   if (outOfMemory) {
     runSoonDisabled = 1;
     // With no transfer able to finish, every mail transfer stops at once.
-    PostOffice_EmergencyAbortAll();
+    Intrinsic(kEmergencyAbortAllIntrinsic);
   }
   RAMReference failure = Try([&] {
     if (exception == iSilentException || exception == iSilentExceptionWithMessage) return;
     // The out-of-memory report goes through the out-of-memory window; any
     // other exception is announced.
-    if (!outOfMemory) Announcement_Announce(iSystemUnknownException);
+    if (!outOfMemory) ObjectMethod(iSystemUnknownException.Value(), kAnnounceOperation);
   });
   if (!failure.IsNil()) RestartRecording(failure, reason);
 }

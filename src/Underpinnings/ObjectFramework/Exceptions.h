@@ -40,6 +40,11 @@ inline constexpr IntrinsicNumber kRecoverFromIntrinsic{0x19};
 inline constexpr IntrinsicNumber kRecoverAfterIntrinsic{0x11c};
 inline constexpr IntrinsicNumber kSetCanFailWithoutRevertIntrinsic{0x131};
 // The out-of-memory exception's container (automatic getter and setter).
+// What recovery reaches above the object runtime, by number: the post
+// office's emergency abort and the announcement's Announce.
+inline constexpr IntrinsicNumber kEmergencyAbortAllIntrinsic{0x23a};
+inline constexpr OperationNumber kAnnounceOperation{0x3ed};
+
 inline constexpr OperationNumber kFailingContainerOperation{0x1090};
 inline constexpr OperationNumber kSetFailingContainerOperation{0x1091};
 

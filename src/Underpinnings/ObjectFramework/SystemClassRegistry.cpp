@@ -150,6 +150,14 @@ constexpr SystemMethod kSchedulerIntrinsics[] = {
     {0x2f, N, kScheduler_DestroyCurrentActor},
 };
 
+// Announcement (314): only Announce so far, which recovery sends. Its
+// superclass TextContainer and its fields are not in the registry yet; the
+// announcements enter the routine themselves.
+constexpr uint16_t kAnnouncementPrecedence[] = {1};
+constexpr SystemMethod kAnnouncementOperations[] = {
+    {0x3ed, N, kAnnouncement_Announce},
+};
+
 // Exceptions (167) ---------------------------------------------------------------------------
 constexpr uint16_t kExceptionsPrecedence[] = {1};
 constexpr SystemMethod kExceptionsIntrinsics[] = {
@@ -248,6 +256,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, {}, {}, {}, kSchedulerIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, {}, {}, {}, kSemaphoreIntrinsics, kCWI},
     {ClassNumber(167), "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
+    {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
     {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(772), "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
      {}, {}, kCWI},

@@ -119,6 +119,7 @@ inline constexpr CodeWord kPower_SetShutdownExceptionAndReason = SystemCode(641)
 // routines share one. Those layers enter their own routines and intrinsics
 // (Communications/MailFramework/PostOfficeIntrinsics.h).
 inline constexpr CodeWord kPostOffice_EmergencyAbortAll = SystemCode(700);
+inline constexpr CodeWord kAnnouncement_Announce = SystemCode(710);
 // The field accessors' intrinsics: four per field type (slow read, slow
 // write, mixin read, mixin write), then the flavors and the extra part.
 inline constexpr CodeWord kFieldAccessorsFirst = SystemCode(400);

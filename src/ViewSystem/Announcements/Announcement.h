@@ -10,7 +10,8 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
-inline constexpr OperationNumber kAnnounceOperation{0x3ed};
+// Announce (kAnnounceOperation, 0x3ed) is numbered by the object runtime
+// (Underpinnings/ObjectFramework/Exceptions.h), whose recovery sends it.
 inline constexpr OperationNumber kRetractOperation{0x3ee};
 inline constexpr uint32_t kAnnouncementRecordSize = 16;
 

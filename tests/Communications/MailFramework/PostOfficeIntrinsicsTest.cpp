@@ -4,6 +4,7 @@
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Communications/MailFramework/PostOffice.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 
 namespace {

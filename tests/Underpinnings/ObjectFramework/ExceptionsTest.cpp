@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Communications/MailFramework/PostOffice.h"
+#include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "ObjectWorldFixture/ActorRecords.h"
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
@@ -18,10 +20,12 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "ViewSystem/Announcements/Announcement.h"
+#include "ViewSystem/Announcements/AnnouncementRoutines.h"
 
 namespace {
 
@@ -39,19 +43,25 @@ namespace {
 constexpr ClassNumber kPlainExceptionClass = kTestExceptionClass;
 constexpr ClassNumber kOtherExceptionClass{601};
 
-// A booted world with the boot's try stack and a few exception objects.
+// A booted world with the boot's try stack and a few exception objects, the
+// system's classes entered, and the post office and the announcements
+// entered as their own boot steps would, so that recovery reaches them by
+// number.
 class ExceptionsTest : public ::testing::Test {
  protected:
   ExceptionsTest() {
     Board::PowerOnBoard();
-    world_.emplace();
-    InstallSystemExceptions(*world_);
+    classes_.emplace();
+    classes_->EnterSystemClasses();
+    EnterPostOfficeIntrinsics(*intrinsicListPtr);
+    EnterAnnouncementRoutines();
+    world_ = &classes_->World();
     e1 = world_->NewObject(kPlainExceptionClass, 8);
     e2 = world_->NewObject(kOtherExceptionClass, 8);
     ClearDebugLog();
   }
   ~ExceptionsTest() override {
-    world_.reset();
+    classes_.reset();
     Board::RestartBoard();
   }
 
@@ -59,7 +69,8 @@ class ExceptionsTest : public ::testing::Test {
   void RunAs(RAMReference actor) { Actor_SwitchTryStacks(currentActor, actor); }
   void FullyUp() { BringupStage::SetSystemStage(SystemBringupStage::kFull); }
 
-  std::optional<ObjectWorldFixture> world_;
+  std::optional<ClassWorldFixture> classes_;
+  ObjectWorldFixture* world_ = nullptr;
   RAMReference e1, e2;
 };
 
