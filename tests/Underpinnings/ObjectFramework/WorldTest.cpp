@@ -8,7 +8,6 @@
 
 #include "FieldWorld.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
-#include "Underpinnings/DataStructures/IncrementalRangeMap.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
@@ -112,8 +111,8 @@ TEST_F(WorldTest, RostersChainInTheOrderTheyAreLinked) {
             7u);
 
   uint32_t released = fields.Objects().NativeBlocksReleased();
-  DeleteRoster(card);  // the record and its import set
-  EXPECT_EQ(fields.Objects().NativeBlocksReleased(), released + 2);
+  DeleteRoster(card);  // the record, which holds its empty import set
+  EXPECT_EQ(fields.Objects().NativeBlocksReleased(), released + 1);
   EXPECT_EQ(AllRosters(), (std::vector{main.GetAddress(), rom.GetAddress(), romCard.GetAddress()}));
   EXPECT_EQ(RAMRosters(), (std::vector{main.GetAddress()}));
   EXPECT_EQ(ramVolumeRostersTail, main.GetAddress());
@@ -281,7 +280,7 @@ TEST_F(ROMRosterTest, SimpleIDsAreDomesticIndexesOrForeignBlocks) {
 }
 
 TEST_F(ROMRosterTest, InverseMapsGiveBackTheIDs) {
-  ComponentRangeMap& foreign = rom.InverseForeignMap();
+  NativeComponentRangeMap foreign = rom.InverseForeignMap();
   EXPECT_EQ(foreign.Map(dkClass, 41), Negative(4));
   EXPECT_EQ(foreign.Map(dkClass, 42), 0u);  // not provided, so never mapped
   EXPECT_EQ(foreign.Map(dkOperation, 0x5063), 0xC0001063u);
@@ -293,11 +292,14 @@ TEST_F(ROMRosterTest, InverseMapsGiveBackTheIDs) {
 
 TEST_F(ROMRosterTest, DeletingARosterFreesItsMaps) {
   uint32_t released = fields.Objects().NativeBlocksReleased();
+  // The runs of the inverse maps: two of references (their offsets differ),
+  // one of classes, one of operations, one domestic run of classes.
+  const uint32_t runs = 5;
   DeleteRoster(rom);
-  // The record, two inverse maps, the page indirections, the class map and
-  // the foreign maps of references, operations, class operations and
-  // intrinsics.
-  EXPECT_EQ(fields.Objects().NativeBlocksReleased(), released + 9);
+  // The record (which holds the inverse maps), the page indirections, the
+  // class map, the foreign maps of references, operations, class operations
+  // and intrinsics, and the inverse maps' runs.
+  EXPECT_EQ(fields.Objects().NativeBlocksReleased(), released + 7 + runs);
   volumeRostersHead = mainROMVolumeRoster = volumeRostersTail = romVolumeRostersTail = kNilAddress;
 }
 
@@ -362,10 +364,15 @@ TEST_F(WorldTest, ABlockFlagIsWrittenOnlyWhenItChanges) {
 TEST_F(WorldTest, RostersNeedMemory) {
   fields.Objects().InstallNativeHeap(0);
   EXPECT_TRUE(RAMVolumeRoster::New(RAMBounds(0x01100000, 0x011FFFFF)).IsNil());
-  // Room for a ROM roster's record but not for its maps: nothing is kept.
-  fields.Objects().InstallNativeHeap(NonrelocatablePhysicalLength(ROMVolumeRoster::size));
+  // A ROM roster's maps lie in its record: short of room for the record,
+  // nothing is taken; a RAM roster's smaller record still fits.
+  fields.Objects().InstallNativeHeap(NonrelocatablePhysicalLength(ROMVolumeRoster::size) - 8);
   EXPECT_TRUE(ROMVolumeRoster::New(RAMBounds(0x01100000, 0x011FFFFF)).IsNil());
-  EXPECT_EQ(fields.Objects().NativeBlocksReleased(), 1u);
+  EXPECT_EQ(fields.Objects().NativeBlocksInUse(), 0u);
+  RAMVolumeRoster ram = RAMVolumeRoster::New(RAMBounds(0x01100000, 0x011FFFFF));
+  ASSERT_FALSE(ram.IsNil());
+  ram.Delete();
+  EXPECT_EQ(fields.Objects().NativeBlocksInUse(), 0u);
 }
 
 }  // namespace
