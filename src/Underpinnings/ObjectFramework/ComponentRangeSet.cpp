@@ -88,8 +88,9 @@ bool BasicComponentRangeSet<KindSets>::empty() const {
 }
 
 template <class KindSets>
-bool BasicComponentRangeSet<KindSets>::EachRangeIn(DynamicInterchangeKind kind, uint32_t begin, uint32_t end, RangeFunction member,
-                                    void* memberParameters, RangeFunction gap, void* gapParameters) const {
+bool BasicComponentRangeSet<KindSets>::EachRangeIn(DynamicInterchangeKind kind, uint32_t begin, uint32_t end,
+                                                   RangeFunction member, void* memberParameters, RangeFunction gap,
+                                                   void* gapParameters) const {
   if (!IsComponentKind(kind) || !WalkBoundsAgree(kind, begin, end)) return false;
   const auto& set = this->KindSet(kind - 1);
   if (kind != dkLocator) return set.EachRangeIn(begin, end, member, memberParameters, gap, gapParameters);
@@ -100,8 +101,9 @@ bool BasicComponentRangeSet<KindSets>::EachRangeIn(DynamicInterchangeKind kind, 
 }
 
 template <class KindSets>
-bool BasicComponentRangeSet<KindSets>::EachRange(DynamicInterchangeKind kind, RangeFunction member, void* memberParameters,
-                                  RangeFunction gap, void* gapParameters) const {
+bool BasicComponentRangeSet<KindSets>::EachRange(DynamicInterchangeKind kind, RangeFunction member,
+                                                 void* memberParameters, RangeFunction gap,
+                                                 void* gapParameters) const {
   if (!IsComponentKind(kind)) return false;
   if (this->KindSet(kind - 1).empty()) return true;
   if (kind == dkLocator) return EachLocatorForm(member, memberParameters, gap, gapParameters);
@@ -111,8 +113,8 @@ bool BasicComponentRangeSet<KindSets>::EachRange(DynamicInterchangeKind kind, Ra
 // One walk per form of reference, from the first reference of the form (its
 // low bits) to the last (8 below it, modulo 2^32).
 template <class KindSets>
-bool BasicComponentRangeSet<KindSets>::EachLocatorForm(RangeFunction member, void* memberParameters, RangeFunction gap,
-                                        void* gapParameters) const {
+bool BasicComponentRangeSet<KindSets>::EachLocatorForm(RangeFunction member, void* memberParameters,
+                                                       RangeFunction gap, void* gapParameters) const {
   for (uint32_t form = 0; form <= referenceKindM; ++form)
     if (!EachRangeIn(dkLocator, form, form - kLocatorSize, member, memberParameters, gap, gapParameters))
       return false;
@@ -120,8 +122,8 @@ bool BasicComponentRangeSet<KindSets>::EachLocatorForm(RangeFunction member, voi
 }
 
 template <class KindSets>
-bool BasicComponentRangeSet<KindSets>::EachRangeForEveryKind(KindRangeFunction member, void* memberParameters, RangeFunction gap,
-                                              void* gapParameters) const {
+bool BasicComponentRangeSet<KindSets>::EachRangeForEveryKind(KindRangeFunction member, void* memberParameters,
+                                                             RangeFunction gap, void* gapParameters) const {
   for (uint8_t kind = dkLocator; kind <= dkIntrinsic; ++kind) {
     KindWalk walk{member, memberParameters, DynamicInterchangeKind(kind)};
     if (!EachRange(walk.kind, member ? &PassKind : nullptr, &walk, gap, gapParameters)) return false;
@@ -130,7 +132,8 @@ bool BasicComponentRangeSet<KindSets>::EachRangeForEveryKind(KindRangeFunction m
 }
 
 template <class KindSets>
-uint32_t BasicComponentRangeSet<KindSets>::AddNewRange(DynamicInterchangeKind kind, uint32_t count, uint8_t lgAlignment) {
+uint32_t BasicComponentRangeSet<KindSets>::AddNewRange(DynamicInterchangeKind kind, uint32_t count,
+                                                       uint8_t lgAlignment) {
   uint32_t key = FindFreeKeys(kind, count, lgAlignment);
   this->KindSet(kind - 1).AddRange(key, count);
   return ComponentOfKey(kind, key);
@@ -150,7 +153,8 @@ uint32_t BasicComponentRangeSet<KindSets>::AddNewAddressRange(uint32_t size, uin
 }
 
 template <class KindSets>
-uint32_t BasicComponentRangeSet<KindSets>::FindFreeKeys(DynamicInterchangeKind kind, uint32_t count, uint8_t lgAlignment) const {
+uint32_t BasicComponentRangeSet<KindSets>::FindFreeKeys(DynamicInterchangeKind kind, uint32_t count,
+                                                        uint8_t lgAlignment) const {
   if (!IsComponentKind(kind)) Fail(iCannotIntegrateVolume);
   bool references = kind == dkLocator;
   uint32_t low = references ? kFirstFreshReferenceKey : kFirstFreshNumber;

@@ -74,8 +74,7 @@ class BasicComponentRangeSet : protected KindSets {
  private:
   // The first free aligned key of a run of `count`; fails when none is.
   uint32_t FindFreeKeys(DynamicInterchangeKind kind, uint32_t count, uint8_t lgAlignment) const;
-  bool EachLocatorForm(RangeFunction member, void* memberParameters, RangeFunction gap,
-                       void* gapParameters) const;
+  bool EachLocatorForm(RangeFunction member, void* memberParameters, RangeFunction gap, void* gapParameters) const;
 };
 
 // The five sets kept in the object.
@@ -98,7 +97,9 @@ class NativeComponentKindSets {
   constexpr Address GetAddress() const { return record_; }
 
  protected:
-  NativeRangeSet KindSet(uint32_t index) const { return NativeRangeSet(record_ + index * NativeRangeSet::recordSize); }
+  NativeRangeSet KindSet(uint32_t index) const {
+    return NativeRangeSet(record_ + index * NativeRangeSet::recordSize);
+  }
 
  private:
   Address record_;

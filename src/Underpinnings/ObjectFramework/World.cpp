@@ -298,7 +298,8 @@ void ROMVolumeRoster::SetUpRosterMaps(uint32_t nPageIndirections, uint32_t nFore
     Address map = SimpleIDMap(NonObjectComponentKind(kind));
     Board::Store32(map, setup.nDomesticIDs);
     Board::Store32(map + 4, setup.domesticIDBase.Value());
-    SimpleForeignIDMap(NonObjectComponentKind(kind)).Adopt(arrays[kFirstSimple + kind - 1], setup.nForeignIDCliqueNumbers);
+    SimpleForeignIDMap(NonObjectComponentKind(kind))
+        .Adopt(arrays[kFirstSimple + kind - 1], setup.nForeignIDCliqueNumbers);
   }
   for (uint32_t i = 0; i < 5; ++i)
     Board::Store8(address_ + domesticComponentsOptimizedOffset + i, uint8_t((optimizedBits >> i) & 1));

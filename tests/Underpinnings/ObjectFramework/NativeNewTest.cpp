@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
+#include "OutOfMemoryClass.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/StoreHook.h"
@@ -18,14 +19,8 @@ namespace {
 class NativeNewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallObjectFrameworkRoutines();
     InstallSystemExceptions(world.World());
-    // The out-of-memory exception's class: its container through the
-    // automatic getter and setter of its one reference field.
-    world.DefineClass(kOutOfMemoryExceptionClass,
-                      {.precedence = {1},
-                       .operations = {MethodEntry::Make(22, kFailingContainerOperation.Value(), 0),
-                                      MethodEntry::Make(23, kSetFailingContainerOperation.Value(), 0)}});
+    DefineOutOfMemoryClass(world);
     container = world.World().NewObject(ClassNumber(1), 8);
   }
   void TearDown() override { Native::set_new_handler(nullptr); }
@@ -67,8 +62,7 @@ TEST_F(NativeNewTest, TheBootHandlerFailsWithTheHeapsContainer) {
   world.World().InstallNativeHeap(64, container);
   InitializeNewHandler();
   EXPECT_EQ(Try([] { Native::New(4096); }), iCannotAllocateMemory);
-  EXPECT_EQ(ObjectMethod(iCannotAllocateMemory.Value(), kFailingContainerOperation, Arguments()),
-            container.Value());
+  EXPECT_EQ(FailingContainer(), container);
 }
 
 TEST_F(NativeNewTest, AHandlerThatFreesMemoryLetsTheAllocationSucceed) {
@@ -99,7 +93,8 @@ TEST_F(NativeNewTest, EachBlockKeepsWhatIsStoredInIt) {
   for (size_t i = 0; i < std::size(sizes); ++i) {
     blocks[i] = Native::New(sizes[i]);
     ASSERT_FALSE(blocks[i].IsNil());
-    for (uint32_t offset = 0; offset < sizes[i]; ++offset) Board::Store8(blocks[i] + offset, uint8_t(0x10 * i + offset));
+    for (uint32_t offset = 0; offset < sizes[i]; ++offset)
+      Board::Store8(blocks[i] + offset, uint8_t(0x10 * i + offset));
   }
   for (size_t i = 0; i < std::size(sizes); ++i)
     for (uint32_t offset = 0; offset < sizes[i]; ++offset)
