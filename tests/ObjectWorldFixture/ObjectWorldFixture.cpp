@@ -28,7 +28,7 @@ ObjectWorldFixture::ObjectWorldFixture() {
 
 ObjectWorldFixture::~ObjectWorldFixture() {
   if (gNativeHeapWorld == this) {
-    // Rosters live in this world's blocks and own host maps.
+    // Rosters and their maps' runs live in this world's blocks.
     DeleteAllVolumeRosters();
     SetMainHeapBlocks(nullptr);
     Native::set_new_handler(nullptr);
@@ -137,6 +137,7 @@ void ObjectWorldFixture::InstallNativeHeap(uint32_t capacity, RAMReference conta
         uint32_t length = NonrelocatablePhysicalLength(size);
         if (length > world.nativeLeft_) return kNilAddress;
         world.nativeLeft_ -= length;
+        ++world.nativeTaken_;
         return InitNonrelocatableBlock(world.AllocateBlock(length), size, flags, nilObject, ClassNumber());
       },
       .release = [](Address) { ++gNativeHeapWorld->nativeReleased_; },
@@ -144,6 +145,7 @@ void ObjectWorldFixture::InstallNativeHeap(uint32_t capacity, RAMReference conta
   };
   gNativeHeapWorld = this;
   nativeLeft_ = capacity;
+  nativeTaken_ = 0;
   nativeReleased_ = 0;
   nativeContainer_ = container;
   SetMainHeapBlocks(&blocks);

@@ -63,6 +63,8 @@ class ObjectWorldFixture {
   // The volume rosters made meanwhile are deleted with the world.
   void InstallNativeHeap(uint32_t capacity, RAMReference container = nilObject);
   uint32_t NativeBlocksReleased() const { return nativeReleased_; }
+  // The blocks taken since the heap was installed and not released.
+  uint32_t NativeBlocksInUse() const { return nativeTaken_ - nativeReleased_; }
 
   Address LocatorsBegin() const { return locatorsBegin_; }
   Address BlocksBegin() const { return blocksBegin_; }
@@ -82,6 +84,7 @@ class ObjectWorldFixture {
   uint32_t classCount_ = 0;
   RAMReference abbreviatedClassTable_;
   uint32_t nativeLeft_ = 0;
+  uint32_t nativeTaken_ = 0;
   uint32_t nativeReleased_ = 0;
   RAMReference nativeContainer_;
 };

@@ -1,6 +1,6 @@
 // Volume rosters for tests in a fixture world: a ROM roster whose heap
 // range is the fixture's ROM window, and the clean-up that frees every
-// roster (with the host maps they own) and empties the chains.
+// roster (with its maps' runs) and empties the chains.
 #pragma once
 
 #include <vector>

@@ -1,27 +1,36 @@
-// A map from components to components of the same kind, one
-// IncrementalRangeMap per kind: a run of components that all move by the
-// same amount is one entry (renumbering maps, inverse ID maps). A component
-// no run holds maps to itself, or to 0 in a map that zeroes unmapped ones.
-// References are keyed as in ComponentKeys.h, so that a run of locators
-// maps to a run of locators; callers see references only.
+// A map from components to components of the same kind, one incremental
+// range map per kind: a run of components that all move by the same amount
+// is one entry (renumbering maps, inverse ID maps). A component no run holds
+// maps to itself, or to 0 in a map that zeroes unmapped ones. References are
+// keyed as in ComponentKeys.h, so that a run of locators maps to a run of
+// locators; callers see references only.
 //
 // An operation given a kind outside dkLocator ... dkIntrinsic changes
 // nothing (Map answers as for an unmapped component, a walk false).
+//
+// One template over where the five maps and the setting live (KindMaps
+// gives KindMap(index) for index 0 to 4 and ZeroesUnmapped()):
+// ComponentRangeMap keeps host maps in itself, for work that lasts one call;
+// NativeComponentRangeMap is a view of a record in simulated memory whose
+// maps have their runs in native blocks, for maps the system keeps (a ROM
+// volume's inverse map).
 #pragma once
 
 #include <cstdint>
 
 #include "Underpinnings/DataStructures/IncrementalRangeMap.h"
 #include "Underpinnings/ObjectFramework/ComponentKeys.h"
+#include "Underpinnings/ObjectFramework/NativeRangeMaps.h"
 
-class ComponentRangeMap {
+template <class KindMaps>
+class BasicComponentRangeMap : protected KindMaps {
  public:
   // Walk functions answer non-zero to go on; a mapped piece is given with
   // the image of its first component.
   using MappedFunction = ComponentMappedFunction;
   using UnmappedFunction = ComponentRangeFunction;
 
-  explicit ComponentRangeMap(bool zeroUnmapped);
+  using KindMaps::KindMaps;
 
   // Maps first + i to firstTarget + i for i below count (for dkLocator the
   // i-th locator from each reference); true when part of the run was mapped
@@ -35,8 +44,61 @@ class ComponentRangeMap {
                    void* mappedParameters, UnmappedFunction unmapped, void* unmappedParameters) const;
   // Every component maps to itself: nothing mapped, unmapped ones kept.
   bool MapIsIdentity() const;
+};
+
+// The five maps and the setting kept in the object.
+class ComponentKindMaps {
+ public:
+  explicit ComponentKindMaps(bool zeroUnmapped);
+
+ protected:
+  IncrementalRangeMap& KindMap(uint32_t index) { return kindMaps_[index]; }
+  const IncrementalRangeMap& KindMap(uint32_t index) const { return kindMaps_[index]; }
+  bool ZeroesUnmapped() const { return zeroUnmapped_ != 0; }
 
  private:
-  IncrementalRangeMap kindMaps[kComponentKindCount];
-  uint8_t zeroUnmapped;
+  IncrementalRangeMap kindMaps_[kComponentKindCount];
+  uint8_t zeroUnmapped_;
+};
+
+// The maps of a record in simulated memory: five incremental-map records in
+// kind order, then +140 zeroUnmapped (a byte, 3 bytes 0); 144 bytes.
+class NativeComponentKindMaps {
+ public:
+  static constexpr uint32_t zeroUnmappedOffset = kComponentKindCount * NativeIncrementalRangeMap::recordSize;
+  static constexpr uint32_t size = zeroUnmappedOffset + 4;
+
+  constexpr explicit NativeComponentKindMaps(Address record) : record_(record) {}
+  constexpr Address GetAddress() const { return record_; }
+
+ protected:
+  NativeIncrementalRangeMap KindMap(uint32_t index) const {
+    return NativeIncrementalRangeMap(record_ + index * NativeIncrementalRangeMap::recordSize);
+  }
+  bool ZeroesUnmapped() const { return Board::Load8(record_ + zeroUnmappedOffset) != 0; }
+
+ private:
+  Address record_;
+};
+
+extern template class BasicComponentRangeMap<ComponentKindMaps>;
+extern template class BasicComponentRangeMap<NativeComponentKindMaps>;
+
+class ComponentRangeMap : public BasicComponentRangeMap<ComponentKindMaps> {
+ public:
+  explicit ComponentRangeMap(bool zeroUnmapped) : BasicComponentRangeMap(zeroUnmapped) {}
+};
+
+class NativeComponentRangeMap : public BasicComponentRangeMap<NativeComponentKindMaps> {
+ public:
+  using BasicComponentRangeMap::BasicComponentRangeMap;
+  using NativeComponentKindMaps::GetAddress;
+  using NativeComponentKindMaps::size;
+  using NativeComponentKindMaps::zeroUnmappedOffset;
+
+  // Makes the record an empty map that zeroes unmapped components or not;
+  // runs it held are not freed (clear does).
+  void Initialize(bool zeroUnmapped) const;
+  // Empties every kind, giving back its runs; the setting stays.
+  void clear() const;
 };

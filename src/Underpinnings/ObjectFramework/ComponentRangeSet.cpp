@@ -1,7 +1,6 @@
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -31,7 +30,7 @@ LocatorRun LocatorsCovering(uint32_t address, uint32_t size) {
 }
 
 struct KindWalk {
-  ComponentRangeSet::KindRangeFunction function;
+  ComponentKindRangeFunction function;
   void* parameters;
   DynamicInterchangeKind kind;
 };
@@ -43,46 +42,57 @@ uint8_t PassKind(uint32_t begin, uint32_t end, void* walk) {
 
 }  // namespace
 
-bool ComponentRangeSet::AddRange(DynamicInterchangeKind kind, uint32_t first, uint32_t count) {
+template <class KindSets>
+bool BasicComponentRangeSet<KindSets>::AddRange(DynamicInterchangeKind kind, uint32_t first, uint32_t count) {
   if (!IsComponentKind(kind)) return false;
   uint32_t key = ComponentKey(kind, first);
-  return kindSets[kind - 1].AddRange(key, CountWithinKind(kind, key, count));
+  return this->KindSet(kind - 1).AddRange(key, CountWithinKind(kind, key, count));
 }
 
-bool ComponentRangeSet::AddAddressRange(uint32_t address, uint32_t size) {
+template <class KindSets>
+bool BasicComponentRangeSet<KindSets>::AddAddressRange(uint32_t address, uint32_t size) {
   LocatorRun run = LocatorsCovering(address, size);
   return AddRange(dkLocator, run.first, run.count);
 }
 
-void ComponentRangeSet::RemoveRange(DynamicInterchangeKind kind, uint32_t first, uint32_t count) {
+template <class KindSets>
+void BasicComponentRangeSet<KindSets>::RemoveRange(DynamicInterchangeKind kind, uint32_t first, uint32_t count) {
   if (!IsComponentKind(kind)) return;
   uint32_t key = ComponentKey(kind, first);
-  kindSets[kind - 1].RemoveRange(key, CountWithinKind(kind, key, count));
+  this->KindSet(kind - 1).RemoveRange(key, CountWithinKind(kind, key, count));
 }
 
-void ComponentRangeSet::Merge(const ComponentRangeSet& other) {
-  for (uint32_t i = 0; i < kComponentKindCount; ++i) kindSets[i].Merge(other.kindSets[i]);
+template <class KindSets>
+void BasicComponentRangeSet<KindSets>::Merge(const BasicComponentRangeSet& other) {
+  for (uint32_t i = 0; i < kComponentKindCount; ++i) this->KindSet(i).Merge(other.KindSet(i));
 }
 
-bool ComponentRangeSet::TestRange(DynamicInterchangeKind kind, uint32_t first, uint32_t count) const {
+template <class KindSets>
+bool BasicComponentRangeSet<KindSets>::TestRange(DynamicInterchangeKind kind, uint32_t first, uint32_t count) const {
   if (!IsComponentKind(kind)) return false;
   uint32_t key = ComponentKey(kind, first);
-  return kindSets[kind - 1].TestRange(key, CountWithinKind(kind, key, count));
+  return this->KindSet(kind - 1).TestRange(key, CountWithinKind(kind, key, count));
 }
 
-bool ComponentRangeSet::TestAddressRange(uint32_t address, uint32_t size) const {
+template <class KindSets>
+bool BasicComponentRangeSet<KindSets>::TestAddressRange(uint32_t address, uint32_t size) const {
   LocatorRun run = LocatorsCovering(address, size);
   return TestRange(dkLocator, run.first, run.count);
 }
 
-bool ComponentRangeSet::empty() const {
-  return std::all_of(std::begin(kindSets), std::end(kindSets), [](const RangeSet& set) { return set.empty(); });
+template <class KindSets>
+bool BasicComponentRangeSet<KindSets>::empty() const {
+  for (uint32_t i = 0; i < kComponentKindCount; ++i)
+    if (!this->KindSet(i).empty()) return false;
+  return true;
 }
 
-bool ComponentRangeSet::EachRangeIn(DynamicInterchangeKind kind, uint32_t begin, uint32_t end, RangeFunction member,
-                                    void* memberParameters, RangeFunction gap, void* gapParameters) const {
+template <class KindSets>
+bool BasicComponentRangeSet<KindSets>::EachRangeIn(DynamicInterchangeKind kind, uint32_t begin, uint32_t end,
+                                                   RangeFunction member, void* memberParameters, RangeFunction gap,
+                                                   void* gapParameters) const {
   if (!IsComponentKind(kind) || !WalkBoundsAgree(kind, begin, end)) return false;
-  const RangeSet& set = kindSets[kind - 1];
+  const auto& set = this->KindSet(kind - 1);
   if (kind != dkLocator) return set.EachRangeIn(begin, end, member, memberParameters, gap, gapParameters);
   ReferenceRangeWalk members{member, memberParameters};
   ReferenceRangeWalk gaps{gap, gapParameters};
@@ -90,26 +100,30 @@ bool ComponentRangeSet::EachRangeIn(DynamicInterchangeKind kind, uint32_t begin,
                          gaps.TreeFunction(), &gaps);
 }
 
-bool ComponentRangeSet::EachRange(DynamicInterchangeKind kind, RangeFunction member, void* memberParameters,
-                                  RangeFunction gap, void* gapParameters) const {
+template <class KindSets>
+bool BasicComponentRangeSet<KindSets>::EachRange(DynamicInterchangeKind kind, RangeFunction member,
+                                                 void* memberParameters, RangeFunction gap,
+                                                 void* gapParameters) const {
   if (!IsComponentKind(kind)) return false;
-  if (kindSets[kind - 1].empty()) return true;
+  if (this->KindSet(kind - 1).empty()) return true;
   if (kind == dkLocator) return EachLocatorForm(member, memberParameters, gap, gapParameters);
   return EachRangeIn(kind, 0, 0xFFFFFFFF, member, memberParameters, gap, gapParameters);
 }
 
 // One walk per form of reference, from the first reference of the form (its
 // low bits) to the last (8 below it, modulo 2^32).
-bool ComponentRangeSet::EachLocatorForm(RangeFunction member, void* memberParameters, RangeFunction gap,
-                                        void* gapParameters) const {
+template <class KindSets>
+bool BasicComponentRangeSet<KindSets>::EachLocatorForm(RangeFunction member, void* memberParameters,
+                                                       RangeFunction gap, void* gapParameters) const {
   for (uint32_t form = 0; form <= referenceKindM; ++form)
     if (!EachRangeIn(dkLocator, form, form - kLocatorSize, member, memberParameters, gap, gapParameters))
       return false;
   return true;
 }
 
-bool ComponentRangeSet::EachRangeForEveryKind(KindRangeFunction member, void* memberParameters, RangeFunction gap,
-                                              void* gapParameters) const {
+template <class KindSets>
+bool BasicComponentRangeSet<KindSets>::EachRangeForEveryKind(KindRangeFunction member, void* memberParameters,
+                                                             RangeFunction gap, void* gapParameters) const {
   for (uint8_t kind = dkLocator; kind <= dkIntrinsic; ++kind) {
     KindWalk walk{member, memberParameters, DynamicInterchangeKind(kind)};
     if (!EachRange(walk.kind, member ? &PassKind : nullptr, &walk, gap, gapParameters)) return false;
@@ -117,25 +131,30 @@ bool ComponentRangeSet::EachRangeForEveryKind(KindRangeFunction member, void* me
   return true;
 }
 
-uint32_t ComponentRangeSet::AddNewRange(DynamicInterchangeKind kind, uint32_t count, uint8_t lgAlignment) {
+template <class KindSets>
+uint32_t BasicComponentRangeSet<KindSets>::AddNewRange(DynamicInterchangeKind kind, uint32_t count,
+                                                       uint8_t lgAlignment) {
   uint32_t key = FindFreeKeys(kind, count, lgAlignment);
-  kindSets[kind - 1].AddRange(key, count);
+  this->KindSet(kind - 1).AddRange(key, count);
   return ComponentOfKey(kind, key);
 }
 
-uint32_t ComponentRangeSet::AddNewAddressRange(uint32_t size, uint8_t lgAlignment) {
+template <class KindSets>
+uint32_t BasicComponentRangeSet<KindSets>::AddNewAddressRange(uint32_t size, uint8_t lgAlignment) {
   uint32_t count = uint32_t((uint64_t(size) + kLocatorSize - 1) / kLocatorSize);
   uint32_t key = FindFreeKeys(dkLocator, count, lgAlignment);
   uint32_t begin = ReferenceOfKey(key) - kLocatorReferenceOffset;
   uint64_t alignmentMask = (uint64_t(1) << std::min<uint32_t>(lgAlignment, 32)) - 1;
   TAVEL_CHECK_TEXT((begin & alignmentMask) == 0, "(begin & (1<<lgAlignment)-1) == 0");
   // The reservation is made in every build; only its check is the simulator's.
-  bool overlapped = kindSets[dkLocator - 1].AddRange(key, count);
+  bool overlapped = this->KindSet(dkLocator - 1).AddRange(key, count);
   TAVEL_CHECK_TEXT(!overlapped, "(AddRange(kind, begin, count)) == (0)");
   return begin;
 }
 
-uint32_t ComponentRangeSet::FindFreeKeys(DynamicInterchangeKind kind, uint32_t count, uint8_t lgAlignment) const {
+template <class KindSets>
+uint32_t BasicComponentRangeSet<KindSets>::FindFreeKeys(DynamicInterchangeKind kind, uint32_t count,
+                                                        uint8_t lgAlignment) const {
   if (!IsComponentKind(kind)) Fail(iCannotIntegrateVolume);
   bool references = kind == dkLocator;
   uint32_t low = references ? kFirstFreshReferenceKey : kFirstFreshNumber;
@@ -143,6 +162,17 @@ uint32_t ComponentRangeSet::FindFreeKeys(DynamicInterchangeKind kind, uint32_t c
   // Keys of references count locators, 8 bytes each.
   uint8_t power = !references ? lgAlignment : lgAlignment < 3 ? 0 : uint8_t(lgAlignment - 3);
   uint32_t start = 0;
-  if (!kindSets[kind - 1].FindEmptyRange(low, high, count, power, start)) Fail(iCannotIntegrateVolume);
+  if (!this->KindSet(kind - 1).FindEmptyRange(low, high, count, power, start)) Fail(iCannotIntegrateVolume);
   return start;
 }
+
+void NativeComponentRangeSet::Initialize() const {
+  for (uint32_t i = 0; i < kComponentKindCount; ++i) KindSet(i).Initialize();
+}
+
+void NativeComponentRangeSet::clear() const {
+  for (uint32_t i = 0; i < kComponentKindCount; ++i) KindSet(i).clear();
+}
+
+template class BasicComponentRangeSet<ComponentKindSets>;
+template class BasicComponentRangeSet<NativeComponentKindSets>;

@@ -11,11 +11,10 @@
 #pragma once
 
 #include <cstdint>
-#include <new>
 #include <utility>
 
 #include "Platform/Board/Address.h"
-#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 // What the main RAM heap lends to native allocation.
@@ -50,26 +49,17 @@ Address New(uint32_t size);
 // Returns the block; nil does nothing.
 void Delete(Address block);
 
-// A host C++ record placed in a native block, for native code whose records
-// are named by 32-bit addresses. The block's data is 8-aligned.
-template <class T, class... Arguments>
-Address Construct(Arguments&&... arguments) {
-  static_assert(alignof(T) <= 8);
-  Address block = New(uint32_t(sizeof(T)));
-  if (!block.IsNil()) new (Board::HostPointer(block)) T(std::forward<Arguments>(arguments)...);
-  return block;
-}
-
-template <class T>
-T* Record(Address block) {
-  return block.IsNil() ? nullptr : std::launder(reinterpret_cast<T*>(Board::HostPointer(block)));
-}
-
-template <class T>
-void Destroy(Address block) {
-  if (block.IsNil()) return;
-  Record<T>(block)->~T();
-  Delete(block);
+// Runs the work; should a failure of the system leave it, gives the block
+// back first and lets the failure go on. A power loss or a reset passes by
+// untouched: memory stays as the power left it, and the next boot sees to it.
+template <class Work>
+void DeleteIfFails(Address block, Work&& work) {
+  try {
+    std::forward<Work>(work)();
+  } catch (const ExceptionsDetail::Resumption&) {
+    Delete(block);
+    throw;
+  }
 }
 
 }  // namespace Native

@@ -1,7 +1,6 @@
 #include "Underpinnings/ObjectFramework/World.h"
 
 #include "Platform/Board/SystemGlobals.h"
-#include "Underpinnings/DataStructures/IncrementalRangeMap.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
@@ -9,6 +8,7 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
+#include "Underpinnings/ObjectFramework/NativeRangeMaps.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 
@@ -20,6 +20,15 @@ TAVEL_SYSTEM_GLOBAL constinit Address volumeRostersTail;
 TAVEL_SYSTEM_GLOBAL constinit Address ramVolumeRostersTail;
 TAVEL_SYSTEM_GLOBAL constinit Address romVolumeRostersTail;
 TAVEL_SYSTEM_GLOBAL constinit Address temporaryRAMVolumeRoster;
+
+static_assert(RAMVolumeRoster::importedComponentsOffset == VolumeRoster::size);
+static_assert(RAMVolumeRoster::importedComponentsOffset + NativeComponentRangeSet::size ==
+              RAMVolumeRoster::nextRAMRosterOffset);
+static_assert(RAMVolumeRoster::nextRAMRosterOffset + 4 == RAMVolumeRoster::size);
+static_assert(ROMVolumeRoster::domesticComponentsOptimizedOffset + 8 == ROMVolumeRoster::inverseDomesticClassMapOffset);
+static_assert(ROMVolumeRoster::inverseDomesticClassMapOffset + NativeIncrementalRangeMap::recordSize ==
+              ROMVolumeRoster::inverseForeignMapOffset);
+static_assert(ROMVolumeRoster::inverseForeignMapOffset + NativeComponentRangeMap::size == ROMVolumeRoster::size);
 
 // ---- World bases -----------------------------------------------------------------------------
 
@@ -114,17 +123,12 @@ RAMVolumeRoster RAMVolumeRoster::New(const VolumeBounds& bounds) {
   RAMVolumeRoster roster(NewWordArray(size / 4, 4));
   if (roster.IsNil()) return roster;
   roster.InitCommon(kRAMRoster, bounds);
-  Address imports = Native::Construct<ComponentRangeSet>();
-  if (imports.IsNil()) {
-    Native::Delete(roster.GetAddress());
-    return RAMVolumeRoster();
-  }
-  roster.SetWord(importedComponentsOffset, imports.Value());
+  roster.ImportedComponents().Initialize();
   return roster;
 }
 
-ComponentRangeSet& RAMVolumeRoster::ImportedComponents() const {
-  return *Native::Record<ComponentRangeSet>(Word(importedComponentsOffset));
+NativeComponentRangeSet RAMVolumeRoster::ImportedComponents() const {
+  return NativeComponentRangeSet(address_ + importedComponentsOffset);
 }
 
 void RAMVolumeRoster::LinkNewRoster() const {
@@ -139,7 +143,7 @@ void RAMVolumeRoster::UnlinkRoster() const {
 
 void RAMVolumeRoster::Delete() const {
   UnlinkRoster();
-  Native::Destroy<ComponentRangeSet>(Word(importedComponentsOffset));
+  ImportedComponents().clear();
   Native::Delete(address_);
 }
 
@@ -148,23 +152,17 @@ ROMVolumeRoster ROMVolumeRoster::New(const VolumeBounds& bounds) {
   if (roster.IsNil()) return roster;
   roster.InitCommon(kROMRoster, bounds);
   roster.SetWord(minClassIDOffset, ~0u);
-  Address domestic = Native::Construct<IncrementalRangeMap>(true);
-  Address foreign = Native::Construct<ComponentRangeMap>(true);
-  roster.SetWord(inverseDomesticClassMapOffset, domestic.Value());
-  roster.SetWord(inverseForeignMapOffset, foreign.Value());
-  if (domestic.IsNil() || foreign.IsNil()) {
-    roster.Delete();
-    return ROMVolumeRoster();
-  }
+  roster.InverseDomesticClassMap().Initialize(true);
+  roster.InverseForeignMap().Initialize(true);
   return roster;
 }
 
-IncrementalRangeMap& ROMVolumeRoster::InverseDomesticClassMap() const {
-  return *Native::Record<IncrementalRangeMap>(Word(inverseDomesticClassMapOffset));
+NativeIncrementalRangeMap ROMVolumeRoster::InverseDomesticClassMap() const {
+  return NativeIncrementalRangeMap(address_ + inverseDomesticClassMapOffset);
 }
 
-ComponentRangeMap& ROMVolumeRoster::InverseForeignMap() const {
-  return *Native::Record<ComponentRangeMap>(Word(inverseForeignMapOffset));
+NativeComponentRangeMap ROMVolumeRoster::InverseForeignMap() const {
+  return NativeComponentRangeMap(address_ + inverseForeignMapOffset);
 }
 
 void ROMVolumeRoster::LinkNewRoster() const {
@@ -179,8 +177,8 @@ void ROMVolumeRoster::UnlinkRoster() const {
 
 void ROMVolumeRoster::Delete() const {
   UnlinkRoster();
-  Native::Destroy<IncrementalRangeMap>(Word(inverseDomesticClassMapOffset));
-  Native::Destroy<ComponentRangeMap>(Word(inverseForeignMapOffset));
+  InverseDomesticClassMap().clear();
+  InverseForeignMap().clear();
   Native::Delete(Word(pageIndirectionArrayOffset));
   ForeignReferenceMap().Free();
   if (!ClassIDMap().IsNil()) Native::Delete(ClassIDMap() - 2 * ~MinClassID());
@@ -199,8 +197,7 @@ void DeleteRoster(VolumeRoster roster) {
 
 // ---- Building a ROM roster's maps ------------------------------------------------------------
 
-void ROMVolumeRoster::ForeignIDMap::Allocate(uint32_t nEntries) const {
-  Address entries = NewWordArray(nEntries, entrySize);
+void ROMVolumeRoster::ForeignIDMap::Adopt(Address entries, uint32_t nEntries) const {
   Board::Store32(address_, entries.IsNil() ? 0 : nEntries);
   Board::Store32(address_ + 4, entries.Value());
 }
@@ -219,15 +216,25 @@ bool ROMVolumeRoster::ForeignIDMap::GetEntry(uint32_t index, uint32_t& target, u
   return true;
 }
 
+namespace {
+uint32_t EntriesOfClique(uint32_t nIDsReserved, uint32_t blockShift) {
+  return uint32_t((uint64_t(nIDsReserved) + (1u << blockShift) - 1) >> blockShift);
+}
+}  // namespace
+
+bool ROMVolumeRoster::ForeignIDMap::HoldsClique(uint32_t firstEntry, uint32_t nIDsReserved,
+                                                uint32_t blockShift) const {
+  bool holds = uint64_t(firstEntry) + EntriesOfClique(nIDsReserved, blockShift) <= NEntries();
+  TAVEL_CHECK_TEXT(holds, "cliqueNumber + nEntriesInClique <= nEntries");
+  return holds;
+}
+
 bool ROMVolumeRoster::ForeignIDMap::InitializeImport(uint32_t firstEntry, uint32_t nIDsReserved,
                                                      uint32_t quantityProvided, uint32_t firstTarget,
                                                      uint32_t scale, uint32_t blockShift) const {
+  if (!HoldsClique(firstEntry, nIDsReserved, blockShift)) return false;
   const uint32_t blockSize = 1u << blockShift;
-  const uint32_t nEntriesInClique = uint32_t((uint64_t(nIDsReserved) + blockSize - 1) >> blockShift);
-  if (uint64_t(firstEntry) + nEntriesInClique > NEntries()) {
-    TAVEL_CHECK_TEXT(false, "cliqueNumber + nEntriesInClique <= nEntries");
-    return false;
-  }
+  const uint32_t nEntriesInClique = EntriesOfClique(nIDsReserved, blockShift);
   uint32_t remaining = quantityProvided < nIDsReserved ? quantityProvided : nIDsReserved;
   uint32_t target = firstTarget;
   for (uint32_t i = 0; i < nEntriesInClique; ++i) {
@@ -247,15 +254,43 @@ uint32_t ROMVolumeRoster::ForeignIDMap::Translate(uint32_t index, uint32_t offse
   return target + offset;
 }
 
+namespace {
+
+struct ArrayShape {
+  uint32_t count;
+  uint32_t bytesEach;
+};
+
+// Takes `count` arrays of the given shapes, all or none: should one not be
+// had, those taken already go back before the failure goes on.
+void NewWordArrays(const ArrayShape* shapes, Address* arrays, uint32_t count) {
+  if (count == 0) return;
+  arrays[0] = NewWordArray(shapes[0].count, shapes[0].bytesEach);
+  Native::DeleteIfFails(arrays[0], [&] { NewWordArrays(shapes + 1, arrays + 1, count - 1); });
+}
+
+}  // namespace
+
 void ROMVolumeRoster::SetUpRosterMaps(uint32_t nPageIndirections, uint32_t nForeignReferenceEntries,
                                       uint32_t nClassIDs, const SimpleIDMapSetup setups[3],
                                       uint32_t optimizedBits) const {
-  Address pages = NewWordArray(nPageIndirections, 4);
-  SetWord(pageIndirectionArrayOffset, pages.Value());
-  SetWord(nPageIndirectionsOffset, pages.IsNil() ? 0 : nPageIndirections);
-  ForeignReferenceMap().Allocate(nForeignReferenceEntries);
+  // Every array is taken before the roster records any of them. The class
+  // map holds n 16-bit numbers.
+  enum { kPages, kForeignReferences, kClasses, kFirstSimple, kArrays = kFirstSimple + 3 };
+  const ArrayShape shapes[kArrays] = {{nPageIndirections, 4},
+                                      {nForeignReferenceEntries, ForeignIDMap::entrySize},
+                                      {(nClassIDs + 1) / 2, 4},
+                                      {setups[0].nForeignIDCliqueNumbers, ForeignIDMap::entrySize},
+                                      {setups[1].nForeignIDCliqueNumbers, ForeignIDMap::entrySize},
+                                      {setups[2].nForeignIDCliqueNumbers, ForeignIDMap::entrySize}};
+  Address arrays[kArrays];
+  NewWordArrays(shapes, arrays, kArrays);
+
+  SetWord(pageIndirectionArrayOffset, arrays[kPages].Value());
+  SetWord(nPageIndirectionsOffset, arrays[kPages].IsNil() ? 0 : nPageIndirections);
+  ForeignReferenceMap().Adopt(arrays[kForeignReferences], nForeignReferenceEntries);
   // The class map is addressed from its end by the (negative) class ID.
-  Address classes = NewWordArray((nClassIDs + 1) / 2, 4);
+  Address classes = arrays[kClasses];
   SetWord(minClassIDOffset, classes.IsNil() ? ~0u : ~nClassIDs);
   SetWord(classIDMapOffset, classes.IsNil() ? 0 : (classes + 2 * nClassIDs).Value());
   for (uint32_t kind = ckOperation; kind <= ckIntrinsic; ++kind) {
@@ -263,7 +298,8 @@ void ROMVolumeRoster::SetUpRosterMaps(uint32_t nPageIndirections, uint32_t nFore
     Address map = SimpleIDMap(NonObjectComponentKind(kind));
     Board::Store32(map, setup.nDomesticIDs);
     Board::Store32(map + 4, setup.domesticIDBase.Value());
-    SimpleForeignIDMap(NonObjectComponentKind(kind)).Allocate(setup.nForeignIDCliqueNumbers);
+    SimpleForeignIDMap(NonObjectComponentKind(kind))
+        .Adopt(arrays[kFirstSimple + kind - 1], setup.nForeignIDCliqueNumbers);
   }
   for (uint32_t i = 0; i < 5; ++i)
     Board::Store8(address_ + domesticComponentsOptimizedOffset + i, uint8_t((optimizedBits >> i) & 1));
@@ -284,10 +320,11 @@ void ROMVolumeRoster::AddReferenceImport(ROMReference firstID, RAMReference firs
                                          uint32_t quantity) const {
   TAVEL_CHECK_TEXT((firstID.Value() & 0x7FF8) == 0, "(firstID & 0x7FF8) == 0");
   uint32_t entry = (firstID.Value() >> 15) & 0xFFFF;
-  if (!ForeignReferenceMap().InitializeImport(entry, nIDsReserved, quantity, firstTarget.Value(), 3,
-                                              kForeignBlockShift))
-    return;
+  ForeignIDMap map = ForeignReferenceMap();
+  if (!map.HoldsClique(entry, nIDsReserved, kForeignBlockShift)) return;
+  // The inverse map first: it may need memory, the entries do not.
   InverseForeignMap().AddRange(dkLocator, firstTarget.Value(), quantity, firstID.Value());
+  map.InitializeImport(entry, nIDsReserved, quantity, firstTarget.Value(), 3, kForeignBlockShift);
 }
 
 void ROMVolumeRoster::AddSimpleComponentImport(DynamicInterchangeKind kind, ComponentID firstID,
@@ -297,8 +334,9 @@ void ROMVolumeRoster::AddSimpleComponentImport(DynamicInterchangeKind kind, Comp
   TAVEL_CHECK_TEXT((firstID.Value() & 0xFFF) == 0, "(firstID & 0xFFF) == 0");
   uint32_t entry = (firstID.Value() & 0x3FFFFFFF) >> kForeignBlockShift;
   ForeignIDMap map = SimpleForeignIDMap(NonObjectComponentKind(kind - 2));
-  if (!map.InitializeImport(entry, nIDsReserved, quantity, firstTarget.Value(), 0, kForeignBlockShift)) return;
+  if (!map.HoldsClique(entry, nIDsReserved, kForeignBlockShift)) return;
   InverseForeignMap().AddRange(kind, firstTarget.Value(), quantity, firstID.Value());
+  map.InitializeImport(entry, nIDsReserved, quantity, firstTarget.Value(), 0, kForeignBlockShift);
 }
 
 namespace {
@@ -314,13 +352,14 @@ void ROMVolumeRoster::AddClassImport(ClassID firstID, ClassNumber firstTarget, u
     TAVEL_CHECK_TEXT(false, "firstID > minClassID");
     return;
   }
+  // The inverse map first: it may need memory, the class map does not.
+  InverseForeignMap().AddRange(dkClass, firstTarget.Value(), quantity < nIDsReserved ? quantity : nIDsReserved,
+                               firstID.Value());
   const Address map = ClassIDMap();
   for (uint32_t i = 0; i < nIDsReserved; ++i) {
     uint16_t number = i < quantity ? uint16_t(firstTarget.Value() + i) : 0;
     Board::Store16(ClassMapEntry(map, firstID.Value() + i), number);
   }
-  InverseForeignMap().AddRange(dkClass, firstTarget.Value(), quantity < nIDsReserved ? quantity : nIDsReserved,
-                               firstID.Value());
 }
 
 void ROMVolumeRoster::AddDomesticClass(ClassID firstID, ClassNumber firstNumber, uint32_t quantity) const {
@@ -328,10 +367,10 @@ void ROMVolumeRoster::AddDomesticClass(ClassID firstID, ClassNumber firstNumber,
     TAVEL_CHECK_TEXT(false, "firstID > minClassID");
     return;
   }
+  bool overlapped = InverseDomesticClassMap().AddRange(firstNumber.Value(), quantity, firstID.Value());
   const Address map = ClassIDMap();
   for (uint32_t i = 0; i < quantity; ++i)
     Board::Store16(ClassMapEntry(map, firstID.Value() + i), uint16_t(firstNumber.Value() + i));
-  bool overlapped = InverseDomesticClassMap().AddRange(firstNumber.Value(), quantity, firstID.Value());
   TAVEL_CHECK_TEXT(!overlapped, "!inverseDomesticClassMap.TestRange(number, quantity)");
 }
 

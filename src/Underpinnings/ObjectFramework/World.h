@@ -11,18 +11,25 @@
 //   every roster  +0 nextRoster  +4 heap  +8 rosterKind (a byte, 3 bytes 0)
 //                 +12 volumeBase  +16 volumeEnd  +20 heapBegin
 //                 +24 heapEnd (included)  +28 container  +32 volumeCluster
-//   RAM roster    +36 importedComponents (a native ComponentRangeSet)
-//                 +40 nextRAMRoster
+//   RAM roster    +36 importedComponents (a NativeComponentRangeSet record,
+//                 120 bytes)  +156 nextRAMRoster
 //   ROM roster    +36 nextROMRoster  +40 pageIndirectionArray
 //                 +44 nPageIndirections  +48 foreignReferenceMap
 //                 +56 minClassID  +60 classIDMap  +64 simpleIDMaps[3]
 //                 +112 domesticComponentsOptimized (5 bytes, 3 bytes 0)
-//                 +120 inverseDomesticClassMap (a native IncrementalRangeMap)
-//                 +124 inverseForeignMap (a native ComponentRangeMap)
+//                 +120 inverseDomesticClassMap (a NativeIncrementalRangeMap
+//                 record, 28 bytes)  +148 inverseForeignMap (a
+//                 NativeComponentRangeMap record, 144 bytes)
 //   a foreign map {nEntries, entries}; an entry {target, scaledLimit};
 //   a simple map {nDomesticIDs, domesticIDBase, foreign map}.
 // The arrays are native blocks of big-endian words (the class map of
-// 16-bit numbers, addressed from its end by the negative class ID).
+// 16-bit numbers, addressed from its end by the negative class ID); the
+// maps' runs are native blocks too (NativeRangeMaps.h).
+//
+// Building a roster and its maps takes memory only before it changes
+// anything: an operation that finds the heap full fails with
+// iCannotAllocateMemory (or, without a new-handler, answers nil or leaves
+// the arrays out) and leaves the roster and the heap as they were.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +39,9 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
-class ComponentRangeMap;
-class ComponentRangeSet;
-class IncrementalRangeMap;
+class NativeComponentRangeMap;
+class NativeComponentRangeSet;
+class NativeIncrementalRangeMap;
 
 // ---- World bases -----------------------------------------------------------------------------
 
@@ -118,8 +125,8 @@ class VolumeRoster {
 class RAMVolumeRoster : public VolumeRoster {
  public:
   static constexpr uint32_t importedComponentsOffset = 36;
-  static constexpr uint32_t nextRAMRosterOffset = 40;
-  static constexpr uint32_t size = 44;
+  static constexpr uint32_t nextRAMRosterOffset = 156;
+  static constexpr uint32_t size = 160;
 
   using VolumeRoster::VolumeRoster;
   // A new unlinked roster with an empty import set; nil when there is no
@@ -127,7 +134,7 @@ class RAMVolumeRoster : public VolumeRoster {
   static RAMVolumeRoster New(const VolumeBounds& bounds);
 
   RAMVolumeRoster NextRAMRoster() const { return RAMVolumeRoster(Word(nextRAMRosterOffset)); }
-  ComponentRangeSet& ImportedComponents() const;
+  NativeComponentRangeSet ImportedComponents() const;
 
   // Appends to the chain of all rosters and to the RAM chain.
   void LinkNewRoster() const;
@@ -148,8 +155,8 @@ class ROMVolumeRoster : public VolumeRoster {
   static constexpr uint32_t simpleIDMapSize = 16;
   static constexpr uint32_t domesticComponentsOptimizedOffset = 112;
   static constexpr uint32_t inverseDomesticClassMapOffset = 120;
-  static constexpr uint32_t inverseForeignMapOffset = 124;
-  static constexpr uint32_t size = 128;
+  static constexpr uint32_t inverseForeignMapOffset = 148;
+  static constexpr uint32_t size = 292;
 
   // Foreign components come in blocks of 4,096 per map entry.
   static constexpr uint32_t kForeignBlockShift = 12;
@@ -166,6 +173,9 @@ class ROMVolumeRoster : public VolumeRoster {
     Address Entries() const { return Address(Board::Load32(address_ + 4)); }
     // The entry's {target, scaledLimit}; false past the entries.
     bool GetEntry(uint32_t index, uint32_t& target, uint32_t& scaledLimit) const;
+    // Whether the entries of a clique of `nIDsReserved` IDs from
+    // `firstEntry` fit the map (the simulator build reports when not).
+    bool HoldsClique(uint32_t firstEntry, uint32_t nIDsReserved, uint32_t blockShift) const;
     // Fills the entries a clique owns from `firstEntry`: blocks of 4,096
     // components from `firstTarget` (scaled by 2^scale) for the quantity
     // provided, empty entries for the rest of the IDs reserved. False when
@@ -177,7 +187,8 @@ class ROMVolumeRoster : public VolumeRoster {
 
    private:
     friend class ROMVolumeRoster;
-    void Allocate(uint32_t nEntries) const;
+    // Records the entries (nil: none).
+    void Adopt(Address entries, uint32_t nEntries) const;
     void Free() const;
     Address address_;
   };
@@ -215,8 +226,8 @@ class ROMVolumeRoster : public VolumeRoster {
   bool DomesticComponentsOptimized(DynamicInterchangeKind kind) const {
     return Board::Load8(address_ + domesticComponentsOptimizedOffset + (kind - 1)) != 0;
   }
-  IncrementalRangeMap& InverseDomesticClassMap() const;
-  ComponentRangeMap& InverseForeignMap() const;
+  NativeIncrementalRangeMap InverseDomesticClassMap() const;
+  NativeComponentRangeMap InverseForeignMap() const;
 
   void LinkNewRoster() const;
   void UnlinkRoster() const;

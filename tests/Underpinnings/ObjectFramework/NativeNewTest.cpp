@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <iterator>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
+#include "OutOfMemoryClass.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/StoreHook.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -16,14 +19,8 @@ namespace {
 class NativeNewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InstallObjectFrameworkRoutines();
     InstallSystemExceptions(world.World());
-    // The out-of-memory exception's class: its container through the
-    // automatic getter and setter of its one reference field.
-    world.DefineClass(kOutOfMemoryExceptionClass,
-                      {.precedence = {1},
-                       .operations = {MethodEntry::Make(22, kFailingContainerOperation.Value(), 0),
-                                      MethodEntry::Make(23, kSetFailingContainerOperation.Value(), 0)}});
+    DefineOutOfMemoryClass(world);
     container = world.World().NewObject(ClassNumber(1), 8);
   }
   void TearDown() override { Native::set_new_handler(nullptr); }
@@ -65,8 +62,7 @@ TEST_F(NativeNewTest, TheBootHandlerFailsWithTheHeapsContainer) {
   world.World().InstallNativeHeap(64, container);
   InitializeNewHandler();
   EXPECT_EQ(Try([] { Native::New(4096); }), iCannotAllocateMemory);
-  EXPECT_EQ(ObjectMethod(iCannotAllocateMemory.Value(), kFailingContainerOperation, Arguments()),
-            container.Value());
+  EXPECT_EQ(FailingContainer(), container);
 }
 
 TEST_F(NativeNewTest, AHandlerThatFreesMemoryLetsTheAllocationSucceed) {
@@ -88,12 +84,40 @@ TEST_F(NativeNewTest, SetNewHandlerAnswersThePreviousOne) {
   EXPECT_EQ(Native::set_new_handler(nullptr), &OutOfMainHeapMemory);
 }
 
-TEST_F(NativeNewTest, HostRecordsLiveInNativeBlocks) {
+// Records live in native blocks as bytes written through the memory API:
+// every block has room for its size and no block overlaps another.
+TEST_F(NativeNewTest, EachBlockKeepsWhatIsStoredInIt) {
   world.World().InstallNativeHeap(4096, container);
-  Address block = Native::Construct<std::string>("a record named by a 32-bit address");
-  ASSERT_FALSE(block.IsNil());
-  EXPECT_EQ(*Native::Record<std::string>(block), "a record named by a 32-bit address");
-  Native::Destroy<std::string>(block);
+  const uint32_t sizes[] = {1, 4, 20, 100, 7};
+  Address blocks[std::size(sizes)];
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    blocks[i] = Native::New(sizes[i]);
+    ASSERT_FALSE(blocks[i].IsNil());
+    for (uint32_t offset = 0; offset < sizes[i]; ++offset)
+      Board::Store8(blocks[i] + offset, uint8_t(0x10 * i + offset));
+  }
+  for (size_t i = 0; i < std::size(sizes); ++i)
+    for (uint32_t offset = 0; offset < sizes[i]; ++offset)
+      ASSERT_EQ(Board::Load8(blocks[i] + offset), uint8_t(0x10 * i + offset)) << i << " +" << offset;
+  for (Address block : blocks) Native::Delete(block);
+  EXPECT_EQ(world.World().NativeBlocksReleased(), std::size(sizes));
+}
+
+// A block taken for a piece of work goes back when a failure leaves the
+// work, and only then: a power loss passes by and keeps memory as it is.
+TEST_F(NativeNewTest, DeleteIfFailsGivesTheBlockBackOnAFailureOnly) {
+  world.World().InstallNativeHeap(4096, container);
+  Address block = Native::New(16);
+  Native::DeleteIfFails(block, [&] { Board::Store32(block, 1); });
+  EXPECT_EQ(world.World().NativeBlocksReleased(), 0u);
+
+  Board::ArmPowerLoss(0);
+  EXPECT_THROW(Native::DeleteIfFails(block, [&] { Board::Store32(block, 2); }), Board::PowerLoss);
+  Board::DisarmPowerLoss();
+  EXPECT_EQ(world.World().NativeBlocksReleased(), 0u);
+  EXPECT_EQ(Board::Load32(block), 1u);
+
+  EXPECT_EQ(Try([&] { Native::DeleteIfFails(block, [] { Fail(iCannotAllocateMemory); }); }), iCannotAllocateMemory);
   EXPECT_EQ(world.World().NativeBlocksReleased(), 1u);
 }
 

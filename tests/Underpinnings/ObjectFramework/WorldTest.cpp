@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "FieldWorld.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
-#include "Underpinnings/DataStructures/IncrementalRangeMap.h"
+#include "OutOfMemoryClass.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
+#include "Underpinnings/ObjectFramework/NativeRangeMaps.h"
 
 namespace {
 
@@ -112,8 +116,8 @@ TEST_F(WorldTest, RostersChainInTheOrderTheyAreLinked) {
             7u);
 
   uint32_t released = fields.Objects().NativeBlocksReleased();
-  DeleteRoster(card);  // the record and its import set
-  EXPECT_EQ(fields.Objects().NativeBlocksReleased(), released + 2);
+  DeleteRoster(card);  // the record, which holds its empty import set
+  EXPECT_EQ(fields.Objects().NativeBlocksReleased(), released + 1);
   EXPECT_EQ(AllRosters(), (std::vector{main.GetAddress(), rom.GetAddress(), romCard.GetAddress()}));
   EXPECT_EQ(RAMRosters(), (std::vector{main.GetAddress()}));
   EXPECT_EQ(ramVolumeRostersTail, main.GetAddress());
@@ -188,18 +192,57 @@ class ROMRosterTest : public WorldTest {
     InitComponentNumbersWorldBases(1000, 2000, 3000, 4000);
     operationBase = AllocateComponentNumberRange(ckOperation, 10);
     intrinsicBase = AllocateComponentNumberRange(ckIntrinsic, 4);
-    rom = LinkROMWindowRoster();
-    const ROMVolumeRoster::SimpleIDMapSetup setups[3] = {
-        {10, operationBase, 2}, {0, ComponentNumber(), 1}, {4, intrinsicBase, 1}};
-    rom.SetUpRosterMaps(3, 4, 8, setups, 0);
-    const ROMVolumeRoster::PageMappingRecord records[2] = {{2, kRAMPagesA, Board::kROMImage.base, 1},
-                                                           {1, kRAMPagesB, Board::kROMImage.base + 512, 1}};
-    rom.SetUpPageIndirections(records, 2);
-    rom.AddReferenceImport(ROMReference(ForeignReference(0, 0)), RAMReference(0x01400004), 8192, 5000);
-    rom.AddReferenceImport(ROMReference(ForeignReference(2, 0)), RAMReference(0x01500004), 4096, 10);
-    rom.AddDomesticClass(ClassID(Negative(8)), ClassNumber(2000), 3);
-    rom.AddClassImport(ClassID(Negative(5)), ClassNumber(40), 5, 2);
-    rom.AddSimpleComponentImport(dkOperation, ComponentID(0xC0001000), ComponentNumber(0x5000), 4096, 100);
+    for (const auto& step : BuildingSteps()) step();
+  }
+
+  // Building the roster, step by step as the store does it.
+  std::vector<std::function<void()>> BuildingSteps() {
+    return {
+        [this] { rom = LinkROMWindowRoster(); },
+        [this] {
+          const ROMVolumeRoster::SimpleIDMapSetup setups[3] = {
+              {10, operationBase, 2}, {0, ComponentNumber(), 1}, {4, intrinsicBase, 1}};
+          rom.SetUpRosterMaps(3, 4, 8, setups, 0);
+        },
+        [this] {
+          const ROMVolumeRoster::PageMappingRecord records[2] = {{2, kRAMPagesA, Board::kROMImage.base, 1},
+                                                                 {1, kRAMPagesB, Board::kROMImage.base + 512, 1}};
+          rom.SetUpPageIndirections(records, 2);
+        },
+        [this] {
+          rom.AddReferenceImport(ROMReference(ForeignReference(0, 0)), RAMReference(0x01400004), 8192, 5000);
+        },
+        [this] { rom.AddReferenceImport(ROMReference(ForeignReference(2, 0)), RAMReference(0x01500004), 4096, 10); },
+        [this] { rom.AddDomesticClass(ClassID(Negative(8)), ClassNumber(2000), 3); },
+        [this] { rom.AddClassImport(ClassID(Negative(5)), ClassNumber(40), 5, 2); },
+        [this] {
+          rom.AddSimpleComponentImport(dkOperation, ComponentID(0xC0001000), ComponentNumber(0x5000), 4096, 100);
+        },
+    };
+  }
+
+  // Whether the built roster gives what every map should: a sample of
+  // each, and inverse maps whose trees are sound.
+  void ExpectBuiltRoster() const {
+    EXPECT_EQ(rom.MakeROMReferenceUsable(ROMReference(DomesticReference(1, 3))).Value(),
+              kRAMPagesA.Value() + 256 + 4 + 24);
+    EXPECT_EQ(rom.MakeROMReferenceUsable(ROMReference(ForeignReference(1, 903))).Value(),
+              0x01400004 + (4096 + 903) * 8);
+    EXPECT_EQ(rom.MakeClassIDUsable(ClassID(Negative(8))).Value(), 2000u);
+    EXPECT_EQ(rom.MakeClassIDUsable(ClassID(Negative(4))).Value(), 41u);
+    EXPECT_EQ(rom.MakeUsableComponentNumber(dkOperation, 0xC0001063).Value(), 0x5063u);
+    EXPECT_EQ(rom.MakeUsableComponentNumber(dkIntrinsic, 0x80000003).Value(), intrinsicBase.Value() + 3);
+    NativeComponentRangeMap foreign = rom.InverseForeignMap();
+    EXPECT_EQ(foreign.Map(dkLocator, 0x01500004 + 8), ForeignReference(2, 1));
+    EXPECT_EQ(foreign.Map(dkLocator, 0x01400004 + 8 * 4999), ForeignReference(0, 4999));
+    EXPECT_EQ(foreign.Map(dkClass, 41), Negative(4));
+    EXPECT_EQ(foreign.Map(dkOperation, 0x5063), 0xC0001063u);
+    EXPECT_EQ(rom.InverseDomesticClassMap().Map(2001), Negative(7));
+    EXPECT_TRUE(rom.InverseDomesticClassMap().validate());
+    for (uint32_t kind = 0; kind < 5; ++kind)
+      EXPECT_TRUE(NativeIncrementalRangeMap(foreign.GetAddress() + kind * NativeIncrementalRangeMap::recordSize)
+                      .validate())
+          << kind;
   }
 
   ROMVolumeRoster rom;
@@ -281,7 +324,7 @@ TEST_F(ROMRosterTest, SimpleIDsAreDomesticIndexesOrForeignBlocks) {
 }
 
 TEST_F(ROMRosterTest, InverseMapsGiveBackTheIDs) {
-  ComponentRangeMap& foreign = rom.InverseForeignMap();
+  NativeComponentRangeMap foreign = rom.InverseForeignMap();
   EXPECT_EQ(foreign.Map(dkClass, 41), Negative(4));
   EXPECT_EQ(foreign.Map(dkClass, 42), 0u);  // not provided, so never mapped
   EXPECT_EQ(foreign.Map(dkOperation, 0x5063), 0xC0001063u);
@@ -293,11 +336,14 @@ TEST_F(ROMRosterTest, InverseMapsGiveBackTheIDs) {
 
 TEST_F(ROMRosterTest, DeletingARosterFreesItsMaps) {
   uint32_t released = fields.Objects().NativeBlocksReleased();
+  // The runs of the inverse maps: two of references (their offsets differ),
+  // one of classes, one of operations, one domestic run of classes.
+  const uint32_t runs = 5;
   DeleteRoster(rom);
-  // The record, two inverse maps, the page indirections, the class map and
-  // the foreign maps of references, operations, class operations and
-  // intrinsics.
-  EXPECT_EQ(fields.Objects().NativeBlocksReleased(), released + 9);
+  // The record (which holds the inverse maps), the page indirections, the
+  // class map, the foreign maps of references, operations, class operations
+  // and intrinsics, and the inverse maps' runs.
+  EXPECT_EQ(fields.Objects().NativeBlocksReleased(), released + 7 + runs);
   volumeRostersHead = mainROMVolumeRoster = volumeRostersTail = romVolumeRostersTail = kNilAddress;
 }
 
@@ -346,6 +392,93 @@ TEST_F(ROMRosterTest, IntrinsicsTranslateRelativeToTheObjectsVolume) {
   }
 }
 
+std::vector<uint8_t> BytesBetween(Address begin, Address end) {
+  std::vector<uint8_t> bytes(end.Value() - begin.Value());
+  Board::ReadBytes(begin, bytes.data(), uint32_t(bytes.size()));
+  return bytes;
+}
+
+void ForgetVolumeRosters() {
+  volumeRostersHead = mainRAMVolumeRoster = mainROMVolumeRoster = kNilAddress;
+  volumeRostersTail = ramVolumeRostersTail = romVolumeRostersTail = kNilAddress;
+}
+
+// Each step takes the memory it needs before it changes anything: a step
+// that finds the heap full fails with the heap's out-of-memory exception and
+// leaves every byte in use and the heap as they were. Tried with the room
+// growing 8 bytes at a time until the whole roster fits.
+TEST_F(ROMRosterTest, BuildingInTooLittleRoomFailsAndLeavesMemoryAsItWas) {
+  DefineOutOfMemoryClass(fields.world);
+  RAMReference container = fields.Objects().NewObject(ClassNumber(1), 8);
+  const size_t stepCount = BuildingSteps().size();
+  std::vector<bool> stepFailed(stepCount, false);
+  for (uint32_t room = 0;; room += 8) {
+    SCOPED_TRACE(testing::Message() << "room " << room);
+    ASSERT_LT(room, 4096u);
+    DeleteAllVolumeRosters();
+    fields.Objects().InstallNativeHeap(room, container);
+    InitializeNewHandler();
+    const Address kept = fields.Objects().BlocksEnd();
+    bool built = true;
+    for (size_t step = 0; step < stepCount && built; ++step) {
+      const std::vector<uint8_t> before = BytesBetween(kept, fields.Objects().BlocksEnd());
+      const uint32_t inUse = fields.Objects().NativeBlocksInUse();
+      RAMReference failure = Try([&] { BuildingSteps()[step](); });
+      if (failure.IsNil()) continue;
+      built = false;
+      stepFailed[step] = true;
+      EXPECT_EQ(failure, iCannotAllocateMemory) << "step " << step;
+      EXPECT_EQ(FailingContainer(), container);
+      EXPECT_EQ(fields.Objects().NativeBlocksInUse(), inUse) << "step " << step;
+      EXPECT_EQ(BytesBetween(kept, kept + uint32_t(before.size())), before) << "step " << step;
+    }
+    Native::set_new_handler(nullptr);
+    if (built) {
+      ExpectBuiltRoster();
+      break;
+    }
+  }
+  // Every step but the page indirections takes memory: the record, the
+  // arrays, and a run of an inverse map for each import and the domestic
+  // classes.
+  EXPECT_EQ(stepFailed, (std::vector<bool>{true, true, false, true, true, true, true, true}));
+}
+
+// The maps' stores pass the store hook, so a power loss can cut the building
+// at any of them. A cut stores nothing outside the blocks the building took,
+// and the next boot, which builds the rosters again, gets the roster whole.
+TEST_F(ROMRosterTest, APowerLossWhileBuildingTouchesNothingElseAndTheNextBootBuildsItWhole) {
+  const Address begin = fields.Objects().BlocksBegin();
+  const Address kept = fields.Objects().BlocksEnd();
+  const std::vector<uint8_t> before = BytesBetween(begin, kept);
+  uint64_t cutsWithinTheMaps = 0;
+  auto build = [this] {
+    for (const auto& step : BuildingSteps()) step();
+  };
+  SweepPowerLosses(
+      [&] {
+        ForgetVolumeRosters();
+        fields.Objects().InstallNativeHeap(1u << 20);
+      },
+      build,
+      [&](uint64_t storesMade, bool finished) {
+        SCOPED_TRACE(storesMade);
+        EXPECT_EQ(BytesBetween(begin, kept), before);
+        if (!finished) {
+          ROMVolumeRoster cut(mainROMVolumeRoster);
+          if (!cut.IsNil() && !NativeIncrementalRangeMap(cut.InverseForeignMap().GetAddress()).empty())
+            ++cutsWithinTheMaps;
+          ForgetVolumeRosters();
+          build();
+        }
+        ExpectBuiltRoster();
+      });
+  // Cuts fell after the inverse map had its first run: the sweep sees the
+  // maps' stores.
+  EXPECT_GT(cutsWithinTheMaps, 0u);
+  ForgetVolumeRosters();
+}
+
 TEST_F(WorldTest, ABlockFlagIsWrittenOnlyWhenItChanges) {
   RAMReference object = fields.NewCommitted(16);
   const uint32_t ephemeral = 21;
@@ -362,10 +495,15 @@ TEST_F(WorldTest, ABlockFlagIsWrittenOnlyWhenItChanges) {
 TEST_F(WorldTest, RostersNeedMemory) {
   fields.Objects().InstallNativeHeap(0);
   EXPECT_TRUE(RAMVolumeRoster::New(RAMBounds(0x01100000, 0x011FFFFF)).IsNil());
-  // Room for a ROM roster's record but not for its maps: nothing is kept.
-  fields.Objects().InstallNativeHeap(NonrelocatablePhysicalLength(ROMVolumeRoster::size));
+  // A ROM roster's maps lie in its record: short of room for the record,
+  // nothing is taken; a RAM roster's smaller record still fits.
+  fields.Objects().InstallNativeHeap(NonrelocatablePhysicalLength(ROMVolumeRoster::size) - 8);
   EXPECT_TRUE(ROMVolumeRoster::New(RAMBounds(0x01100000, 0x011FFFFF)).IsNil());
-  EXPECT_EQ(fields.Objects().NativeBlocksReleased(), 1u);
+  EXPECT_EQ(fields.Objects().NativeBlocksInUse(), 0u);
+  RAMVolumeRoster ram = RAMVolumeRoster::New(RAMBounds(0x01100000, 0x011FFFFF));
+  ASSERT_FALSE(ram.IsNil());
+  ram.Delete();
+  EXPECT_EQ(fields.Objects().NativeBlocksInUse(), 0u);
 }
 
 }  // namespace
