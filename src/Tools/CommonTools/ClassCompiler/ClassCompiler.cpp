@@ -1,9 +1,10 @@
 #include "Tools/CommonTools/ClassCompiler/ClassCompiler.h"
-#include "Tools/CommonTools/ClassCompiler/CompilerClassDescriptor.h"
 
 #include <cstring>
+#include <memory>
 
 #include "Tools/CommonTools/ClassCompiler/ClassBuilder.h"
+#include "Tools/CommonTools/ClassCompiler/CompilerClassDescriptor.h"
 #include "Tools/CommonTools/ClassCompiler/CompilerSegment.h"
 #include "Tools/CommonTools/ClassCompiler/ImportBuilder.h"
 #include "Tools/CommonTools/ClassCompiler/IndexicalBuilder.h"
@@ -55,7 +56,7 @@ const PredefinedType kPredefinedTypes[] = {
 }  // namespace
 
 ClassCompiler::ClassCompiler(const char* packageName, bool builtin, bool allowIntrinsicExport)
-    : CompilerContext(packageName, builtin, new CompilerSegment, nullptr, nullptr),
+    : CompilerContext(packageName, builtin, std::make_unique<CompilerSegment>(), nullptr, nullptr),
       allowIntrinsicExport(allowIntrinsicExport) {}
 
 ClassCompiler::~ClassCompiler() {

@@ -2,9 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
-#include "Tools/CommonTools/ClassCompiler/ClassCompilerOptions.h"
 #include "Tools/CommonTools/ClassCompiler/ClassCompiler.h"
+#include "Tools/CommonTools/ClassCompiler/ClassCompilerOptions.h"
 #include "Tools/CommonTools/ClassCompiler/ClassGrammar.h"
 #include "Tools/CommonTools/ClassCompiler/ClassTokenReader.h"
 #include "Tools/CommonTools/ClassCompiler/Conditionals.h"
@@ -14,8 +15,8 @@
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Options.h"
 #include "Tools/CommonTools/Shared/Segment.h"
-#include "Underpinnings/DataStructures/StringUtilities.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Underpinnings/DataStructures/StringUtilities.h"
 
 namespace {
 
@@ -32,25 +33,24 @@ void writeCompiledFile(const char* outputName) {
 
 // Compiles the file on top of the input stack.
 void compileClassFile(const char* inputName) {
-  char* outputName;
+  std::unique_ptr<char[]> outputName;
   if (!outputFileGiven) {
-    outputName = concatenateStrings(inputName, ".x");
+    outputName.reset(concatenateStrings(inputName, ".x"));
     outputFileGiven = true;
   } else {
-    outputName = copyString(outputFile);
+    outputName.reset(copyString(outputFile));
   }
-  currentCompiler = new ClassCompiler(packageName, builtinPackage != 0, allowIntrinsicExport != 0);
+  auto compiler = std::make_unique<ClassCompiler>(packageName, builtinPackage != 0, allowIntrinsicExport != 0);
+  currentCompiler = compiler.get();
   ParseInputFiles(parseClassDefinitions);
   reportUnclosedConditionals();
   if (!errorReported) {
-    writeCompiledFile(outputName);
+    writeCompiledFile(outputName.get());
     int32_t style = static_cast<int32_t>(headerStyle);
-    if (headerDirectoryGiven) writeHeaders(*currentCompiler, inputName, headerDirectory, style, false);
-    if (extraHeaderDirectoryGiven) writeHeaders(*currentCompiler, inputName, extraHeaderDirectory, style, true);
+    if (headerDirectoryGiven) writeHeaders(*compiler, inputName, headerDirectory, style, false);
+    if (extraHeaderDirectoryGiven) writeHeaders(*compiler, inputName, extraHeaderDirectory, style, true);
   }
-  delete currentCompiler;
   currentCompiler = nullptr;
-  delete[] outputName;
 }
 
 }  // namespace

@@ -27,8 +27,12 @@ namespace {
 
 PackageDescriptor* newPackageIn(Segment* segment, const char* name) {
   auto* package = new PackageDescriptor(name);
-  segment->appendPackage(package);
+  segment->appendPackage(package);  // the segment's list owns it
   return package;
+}
+
+std::unique_ptr<Segment> orNew(std::unique_ptr<Segment> segment) {
+  return segment ? std::move(segment) : std::make_unique<Segment>();
 }
 
 // The name with the extension of its last path element replaced; a name
@@ -46,12 +50,15 @@ char* withCompiledExtension(const char* name) {
 
 }  // namespace
 
-CompilerContext::CompilerContext(const char* packageName, bool builtin, Segment* read, Segment* own,
-                                 Segment* reference)
+CompilerContext::CompilerContext(const char* packageName, bool builtin, std::unique_ptr<Segment> read,
+                                 std::unique_ptr<Segment> own, std::unique_ptr<Segment> reference)
     : builtin(builtin),
-      readSegment(read ? read : new Segment),
-      ownSegment(own ? own : new Segment),
-      referenceSegment(reference ? reference : new Segment) {
+      readSegmentOwned(orNew(std::move(read))),
+      ownSegmentOwned(orNew(std::move(own))),
+      referenceSegmentOwned(orNew(std::move(reference))),
+      readSegment(readSegmentOwned.get()),
+      ownSegment(ownSegmentOwned.get()),
+      referenceSegment(referenceSegmentOwned.get()) {
   const char* name = packageName ? packageName : "";
   readPackage = newPackageIn(readSegment, name);
   ownPackage = newPackageIn(ownSegment, name);
@@ -59,9 +66,6 @@ CompilerContext::CompilerContext(const char* packageName, bool builtin, Segment*
 }
 
 CompilerContext::~CompilerContext() {
-  delete readSegment;
-  delete ownSegment;
-  delete referenceSegment;
   ListIterator<char*> each(attemptedPathTexts);
   while (char* text = each.next()) delete[] text;
 }

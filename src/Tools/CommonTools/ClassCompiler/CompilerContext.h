@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "Tools/CommonTools/Shared/List.h"
 #include "Tools/CommonTools/Shared/NameDictionary.h"
@@ -28,8 +29,8 @@ const char* operationLookupKindName(uint32_t code);
 class CompilerContext {
  public:
   // A null segment is made new; the context owns all three.
-  CompilerContext(const char* packageName, bool builtin, Segment* readSegment, Segment* ownSegment,
-                  Segment* referenceSegment);
+  CompilerContext(const char* packageName, bool builtin, std::unique_ptr<Segment> readSegment,
+                  std::unique_ptr<Segment> ownSegment, std::unique_ptr<Segment> referenceSegment);
   virtual ~CompilerContext();
   CompilerContext(const CompilerContext&) = delete;
   CompilerContext& operator=(const CompilerContext&) = delete;
@@ -50,9 +51,17 @@ class CompilerContext {
   PackageDescriptor* fallbackPackage(Segment* segment) const;
 
   bool builtin;
-  Segment* readSegment;
-  Segment* ownSegment;
-  Segment* referenceSegment;
+
+ private:
+  std::unique_ptr<Segment> readSegmentOwned;
+  std::unique_ptr<Segment> ownSegmentOwned;
+  std::unique_ptr<Segment> referenceSegmentOwned;
+
+ public:
+  // The three segments, for as long as the context lives.
+  Segment* const readSegment;
+  Segment* const ownSegment;
+  Segment* const referenceSegment;
   PackageDescriptor* readPackage;
   PackageDescriptor* ownPackage;
   PackageDescriptor* referencePackage;

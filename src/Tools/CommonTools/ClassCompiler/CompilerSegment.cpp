@@ -2,6 +2,7 @@
 
 #include "Tools/CommonTools/ClassCompiler/CompilerClassDescriptor.h"
 
-DefinedClassDescriptor* CompilerSegment::classDefinitionFromRecord(uint32_t index, RecordCursor& record) {
-  return new CompilerClassDescriptor(index, record);
+std::unique_ptr<DefinedClassDescriptor> CompilerSegment::classDefinitionFromRecord(uint32_t index,
+                                                                                   RecordCursor& record) {
+  return std::make_unique<CompilerClassDescriptor>(index, record);
 }

@@ -7,5 +7,5 @@
 
 class CompilerSegment : public Segment {
  public:
-  DefinedClassDescriptor* classDefinitionFromRecord(uint32_t index, RecordCursor& record) override;
+  std::unique_ptr<DefinedClassDescriptor> classDefinitionFromRecord(uint32_t index, RecordCursor& record) override;
 };

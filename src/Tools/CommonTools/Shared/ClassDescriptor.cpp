@@ -4,7 +4,9 @@
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/ClassWalker.h"
+#include "Tools/CommonTools/Shared/EmitContext.h"
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
+#include "Tools/CommonTools/Shared/ItemIncluder.h"
 #include "Tools/CommonTools/Shared/ItemResolver.h"
 #include "Tools/CommonTools/Shared/MethodDescriptor.h"
 #include "Tools/CommonTools/Shared/ObjectDescriptor.h"
@@ -12,7 +14,6 @@
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/RecordCursor.h"
 #include "Tools/CommonTools/Shared/ReferenceList.h"
-#include "Tools/CommonTools/Shared/Segment.h"
 #include "Tools/CommonTools/Shared/SourceFileItem.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "Tools/CommonTools/Shared/TypeDescriptor.h"
@@ -114,16 +115,16 @@ uint8_t ClassDescriptor::classFlagsByte() const {
   return static_cast<uint8_t>((importedWeakly ? 4 : 0) | (dispatcherHintData & 3));
 }
 
-void ClassDescriptor::emitReferencePart(Segment& segment, ByteWeb& web, bool withSourceFile) {
-  NumberedItem::emit(segment, web);
+void ClassDescriptor::emitReferencePart(const EmitContext& context, ByteWeb& web, bool withSourceFile) {
+  NumberedItem::emit(context, web);
   emitReference(web, package);
   if (withSourceFile) emitReference(web, sourceFile);
   web.emitByte(classFlagsByte());
 }
 
-void ClassDescriptor::emit(Segment& segment, ByteWeb& web) {
+void ClassDescriptor::emit(const EmitContext& context, ByteWeb& web) {
   web.emitWord(1);
-  emitReferencePart(segment, web, true);
+  emitReferencePart(context, web, true);
 }
 
 void ClassDescriptor::resolve(ItemResolver& resolver) {
@@ -132,9 +133,9 @@ void ClassDescriptor::resolve(ItemResolver& resolver) {
   packagePosition = sourceFilePosition = 0;
 }
 
-void ClassDescriptor::include(Segment& segment) {
-  segment.includePackage(package);
-  if (!(getState() == kDefined && asDefinedClassDescriptor())) segment.includeSourceFile(sourceFile);
+void ClassDescriptor::include(ItemIncluder& includer) {
+  includer.includePackage(package);
+  if (!(getState() == kDefined && asDefinedClassDescriptor())) includer.includeSourceFile(sourceFile);
 }
 
 // DefinedClassDescriptor
@@ -196,13 +197,13 @@ FieldDescriptor* DefinedClassDescriptor::makeField(uint32_t index, RecordCursor&
 
 MethodDescriptor* DefinedClassDescriptor::makeMethod(RecordCursor& record) { return new MethodDescriptor(record); }
 
-void DefinedClassDescriptor::emit(Segment& segment, ByteWeb& web) {
+void DefinedClassDescriptor::emit(const EmitContext& context, ByteWeb& web) {
   if (recordKind() != 2) {
-    ClassDescriptor::emit(segment, web);
+    ClassDescriptor::emit(context, web);
     return;
   }
   web.emitWord(2);
-  emitReferencePart(segment, web, segment.keepSourceFiles);
+  emitReferencePart(context, web, context.keepSourceFiles);
   uint32_t recordStart = web.bytesWritten();
   emitReference(web, layoutBase);
   web.emitWord(totalFixedLength);
@@ -220,7 +221,7 @@ void DefinedClassDescriptor::emit(Segment& segment, ByteWeb& web) {
   web.alignWord();
   if (fields.count()) {
     web.patchWord(fieldsOffset, web.bytesWritten() - recordStart);
-    emitTable(web, fields.count(), [&](uint32_t i) { fields.at(i)->emit(segment, web); });
+    emitTable(web, fields.count(), [&](uint32_t i) { fields.at(i)->emit(context, web); });
     web.alignWord();
   }
   if (methods.count()) {
@@ -270,21 +271,21 @@ void DefinedClassDescriptor::numberMembers() {
   while (!eachMethod.atEnd()) eachMethod.next()->setIndex(++index);
 }
 
-void DefinedClassDescriptor::include(Segment& segment) {
-  ClassDescriptor::include(segment);
+void DefinedClassDescriptor::include(ItemIncluder& includer) {
+  ClassDescriptor::include(includer);
   if (getState() != kDefined) return;
-  segment.includeClass(layoutBase);
-  segment.includeType(extraListElementType);
+  includer.includeClass(layoutBase);
+  includer.includeType(extraListElementType);
   for (List<ClassDescriptor*>* list : {&mixesInWith, &inheritsFromList, &inheritsInterfaceFrom}) {
     ListIterator<ClassDescriptor*> each(*list);
-    while (!each.atEnd()) segment.includeClass(each.next());
+    while (!each.atEnd()) includer.includeClass(each.next());
   }
   ListIterator<OperationDescriptor*> eachOperation(operations);
-  while (!eachOperation.atEnd()) segment.includeOperation(eachOperation.next());
+  while (!eachOperation.atEnd()) includer.includeOperation(eachOperation.next());
   ListIterator<FieldDescriptor*> eachField(fields);
-  while (!eachField.atEnd()) eachField.next()->include(segment);
+  while (!eachField.atEnd()) eachField.next()->include(includer);
   ListIterator<MethodDescriptor*> eachMethod(methods);
-  while (!eachMethod.atEnd()) eachMethod.next()->include(segment);
+  while (!eachMethod.atEnd()) eachMethod.next()->include(includer);
 }
 
 // Whether the class or an ancestor is the one sought: inherits-from lists

@@ -44,7 +44,7 @@ class ClassDescriptor : public NumberedItem {
   // After the kind word: name, number, package, source file, class flags.
   ClassDescriptor(uint32_t index, RecordCursor& record);
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   const char* packageName() const override;
   const char* kindName() const override { return "class"; }
   virtual void setSourceFile(SourceFileItem*) {}
@@ -58,7 +58,7 @@ class ClassDescriptor : public NumberedItem {
   virtual uint32_t recordHasSourceFile() const { return 0; }
   virtual void resolve(ItemResolver& resolver);
   virtual void afterResolve() {}
-  virtual void include(Segment& segment);
+  virtual void include(ItemIncluder& includer);
   virtual uint32_t recordKind() const { return 1; }
 
   PackageDescriptor* package = nullptr;
@@ -70,7 +70,7 @@ class ClassDescriptor : public NumberedItem {
   explicit ClassDescriptor(uint32_t index) : NumberedItem(index) {}
   // The part of the record that both kinds share, the source file only
   // when asked.
-  void emitReferencePart(Segment& segment, ByteWeb& web, bool withSourceFile);
+  void emitReferencePart(const EmitContext& context, ByteWeb& web, bool withSourceFile);
   uint8_t classFlagsByte() const;
 
   uint32_t packagePosition = 0;
@@ -84,14 +84,14 @@ class DefinedClassDescriptor : public ClassDescriptor {
   DefinedClassDescriptor(uint32_t index, RecordCursor& record);
   ~DefinedClassDescriptor() override;
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   bool isUndefined() const override { return false; }
   void reportUndefinedMembers() override;
   void setSourceFile(SourceFileItem* file) override { sourceFile = file; }
   DefinedClassDescriptor* asDefinedClassDescriptor() override { return this; }
   void resolve(ItemResolver& resolver) override;
   void afterResolve() override;
-  void include(Segment& segment) override;
+  void include(ItemIncluder& includer) override;
   uint32_t recordKind() const override { return getState() == kDefined ? 2 : 1; }
   virtual FieldDescriptor* makeField(uint32_t index, RecordCursor& record);
   virtual MethodDescriptor* makeMethod(RecordCursor& record);

@@ -16,7 +16,7 @@ DataRepresentation::DataRepresentation(uint32_t word, RecordCursor& record) : wo
   length = static_cast<int32_t>(record.readWord());
 }
 
-void DataRepresentation::emitContents(Segment&, ByteWeb& web, const ByteWebPosition&) {
+void DataRepresentation::emitContents(const EmitContext&, ByteWeb& web, const ByteWebPosition&) {
   web.emitByte(static_cast<uint8_t>(kindByte));
   web.emitWord(static_cast<uint32_t>(length));
 }
@@ -70,7 +70,7 @@ void Data::append(Data* other) {
   mine->append(theirs);
 }
 
-void Data::emit(Segment& segment, ByteWeb& web) {
+void Data::emit(const EmitContext& context, ByteWeb& web) {
   // Representations read from a file are not kept: only those present are
   // written, so that the count matches the records.
   uint32_t present = 0;
@@ -84,7 +84,7 @@ void Data::emit(Segment& segment, ByteWeb& web) {
     web.markPosition(first);
     representation->emitKind(web);
     web.reserveWord(length);
-    representation->emitContents(segment, web, first);
+    representation->emitContents(context, web, first);
     web.markPosition(end);
     web.patchDistance(length, first, end, 0, 0);
   }

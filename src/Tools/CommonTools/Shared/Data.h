@@ -24,7 +24,7 @@ class DataRepresentation {
   virtual void append(DataRepresentation*) {}
   // Exactly one byte: the kind.
   virtual void emitKind(ByteWeb& web) = 0;
-  virtual void emitContents(Segment& segment, ByteWeb& web, const ByteWebPosition& firstByte);
+  virtual void emitContents(const EmitContext& context, ByteWeb& web, const ByteWebPosition& firstByte);
   virtual void prepareLink(void*) {}
 
   uint32_t word;
@@ -41,7 +41,7 @@ class Data : public Entity {
   Data(uint32_t index, RecordCursor& record);
   ~Data() override;
 
-  virtual void emit(Segment& segment, ByteWeb& web);
+  virtual void emit(const EmitContext& context, ByteWeb& web);
   virtual void prepareLink(void* argument);
 
   // 0 without representations, -1 with several.

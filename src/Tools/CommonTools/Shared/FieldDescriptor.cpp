@@ -1,9 +1,9 @@
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
+#include "Tools/CommonTools/Shared/ItemIncluder.h"
 #include "Tools/CommonTools/Shared/ItemResolver.h"
 #include "Tools/CommonTools/Shared/RecordCursor.h"
-#include "Tools/CommonTools/Shared/Segment.h"
 #include "Tools/CommonTools/Shared/TypeDescriptor.h"
 
 FieldDescriptor::FieldDescriptor(DefinedClassDescriptor* owner, const char* name, TypeDescriptor* type, bool weak)
@@ -19,8 +19,8 @@ FieldDescriptor::FieldDescriptor(DefinedClassDescriptor* owner, uint32_t index, 
   weak = (record.readByte() & 0x80) != 0;
 }
 
-void FieldDescriptor::emit(Segment& segment, ByteWeb& web) {
-  Item::emit(segment, web);
+void FieldDescriptor::emit(const EmitContext& context, ByteWeb& web) {
+  Item::emit(context, web);
   emitReference(web, type);
   web.emitWord(bitOffset);
   web.emitByte(weak ? 0x80 : 0);
@@ -31,7 +31,7 @@ void FieldDescriptor::resolve(ItemResolver& resolver) {
   typePosition = 0;
 }
 
-void FieldDescriptor::include(Segment& segment) { segment.includeType(type); }
+void FieldDescriptor::include(ItemIncluder& includer) { includer.includeType(type); }
 
 uint32_t FieldDescriptor::typeKind() const { return type ? type->kind() : 0; }
 

@@ -16,9 +16,9 @@ class FieldDescriptor : public Item {
   // Field record: name, type, bit offset, flag byte (bit 7 weak).
   FieldDescriptor(DefinedClassDescriptor* owner, uint32_t index, RecordCursor& record);
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   void resolve(ItemResolver& resolver);
-  void include(Segment& segment);
+  void include(ItemIncluder& includer);
 
   // The type's kind, 0 without a type.
   uint32_t typeKind() const;

@@ -50,7 +50,7 @@ FunctionRecord::~FunctionRecord() {
 
 bool FunctionRecord::isSimple() const { return partCount == 1 && parts[0].present && parts[0].kind == 1; }
 
-void FunctionRecord::emit(Segment&, ByteWeb& web) {
+void FunctionRecord::emit(const EmitContext&, ByteWeb& web) {
   uint32_t recordStart = web.bytesWritten();
   web.emitWord(partCount);
   for (uint32_t i = 0; i < partCount; ++i) {

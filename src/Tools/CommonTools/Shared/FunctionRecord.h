@@ -23,7 +23,7 @@ class FunctionRecord : public Item {
   FunctionRecord(uint32_t index, RecordCursor& record);
   ~FunctionRecord() override;
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   // Before the linker writes; nothing here.
   virtual void prepareLink(void*) {}
   // One part of kind 1.

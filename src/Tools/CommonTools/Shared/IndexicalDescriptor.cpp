@@ -1,11 +1,11 @@
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
+#include "Tools/CommonTools/Shared/ItemIncluder.h"
 #include "Tools/CommonTools/Shared/ItemResolver.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
-#include "Tools/CommonTools/Shared/TypeDescriptor.h"
 #include "Tools/CommonTools/Shared/RecordCursor.h"
-#include "Tools/CommonTools/Shared/Segment.h"
+#include "Tools/CommonTools/Shared/TypeDescriptor.h"
 
 namespace {
 uint8_t storedIndexicalFlags(uint8_t flags) {
@@ -39,15 +39,15 @@ IndexicalDescriptor::IndexicalDescriptor(uint32_t index, RecordCursor& record) :
 
 const char* IndexicalDescriptor::packageName() const { return package ? package->getName() : nullptr; }
 
-void IndexicalDescriptor::emitReferencePart(Segment& segment, ByteWeb& web, uint32_t kind) {
+void IndexicalDescriptor::emitReferencePart(const EmitContext& context, ByteWeb& web, uint32_t kind) {
   web.emitWord(kind);
-  NumberedItem::emit(segment, web);
+  NumberedItem::emit(context, web);
   emitReference(web, package);
   emitReference(web, type);
   web.emitByte(storedIndexicalFlags(flags));
 }
 
-void IndexicalDescriptor::emit(Segment& segment, ByteWeb& web) { emitReferencePart(segment, web, 1); }
+void IndexicalDescriptor::emit(const EmitContext& context, ByteWeb& web) { emitReferencePart(context, web, 1); }
 
 void IndexicalDescriptor::resolve(ItemResolver& resolver) {
   package = resolver.resolvePackage(package, packagePosition);
@@ -55,9 +55,9 @@ void IndexicalDescriptor::resolve(ItemResolver& resolver) {
   packagePosition = typePosition = 0;
 }
 
-void IndexicalDescriptor::include(Segment& segment) {
-  segment.includePackage(package);
-  segment.includeType(type);
+void IndexicalDescriptor::include(ItemIncluder& includer) {
+  includer.includePackage(package);
+  includer.includeType(type);
 }
 
 DefinedIndexicalDescriptor::DefinedIndexicalDescriptor(PackageDescriptor* package, IndexicalDescriptor* other)
@@ -72,9 +72,9 @@ DefinedIndexicalDescriptor::DefinedIndexicalDescriptor(uint32_t index, RecordCur
   value.read(record);
 }
 
-void DefinedIndexicalDescriptor::emit(Segment& segment, ByteWeb& web) {
+void DefinedIndexicalDescriptor::emit(const EmitContext& context, ByteWeb& web) {
   uint32_t kind = recordKind();
-  emitReferencePart(segment, web, kind);
+  emitReferencePart(context, web, kind);
   if (kind == 2) value.emit(web);
 }
 
@@ -85,7 +85,7 @@ void DefinedIndexicalDescriptor::resolve(ItemResolver& resolver) {
   value.resolve(resolver);
 }
 
-void DefinedIndexicalDescriptor::include(Segment& segment) {
-  IndexicalDescriptor::include(segment);
-  if (getState() == kDefined) value.include(segment);
+void DefinedIndexicalDescriptor::include(ItemIncluder& includer) {
+  IndexicalDescriptor::include(includer);
+  if (getState() == kDefined) value.include(includer);
 }

@@ -23,11 +23,11 @@ class IndexicalDescriptor : public NumberedItem {
   // After the kind word: name, number, package, type, flag byte.
   IndexicalDescriptor(uint32_t index, RecordCursor& record);
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   const char* packageName() const override;
   const char* kindName() const override { return "indexical"; }
   virtual void resolve(ItemResolver& resolver);
-  virtual void include(Segment& segment);
+  virtual void include(ItemIncluder& includer);
   virtual uint32_t recordKind() const { return 1; }
   virtual DefinedIndexicalDescriptor* asDefinedIndexicalDescriptor() { return nullptr; }
   virtual uint32_t query() const { return 0; }
@@ -37,7 +37,7 @@ class IndexicalDescriptor : public NumberedItem {
   uint8_t flags = 0;
 
  protected:
-  void emitReferencePart(Segment& segment, ByteWeb& web, uint32_t kind);
+  void emitReferencePart(const EmitContext& context, ByteWeb& web, uint32_t kind);
 
  private:
   uint32_t packagePosition = 0;
@@ -51,11 +51,11 @@ class DefinedIndexicalDescriptor : public IndexicalDescriptor {
   // The record of kind 2: the reference part, then the value.
   DefinedIndexicalDescriptor(uint32_t index, RecordCursor& record);
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   bool isUndefined() const override { return false; }
   void reportUndefinedMembers() override;
   void resolve(ItemResolver& resolver) override;
-  void include(Segment& segment) override;
+  void include(ItemIncluder& includer) override;
   uint32_t recordKind() const override { return getState() == kDefined && !referencesOnly ? 2 : 1; }
   DefinedIndexicalDescriptor* asDefinedIndexicalDescriptor() override { return this; }
 

@@ -2,14 +2,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostPath.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/Options.h"
 #include "Tools/CommonTools/Shared/PathNames.h"
-#include "Underpinnings/DataStructures/StringUtilities.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Underpinnings/DataStructures/StringUtilities.h"
 
 int32_t progressEnabled = 0;
 
@@ -18,12 +19,11 @@ namespace {
 InputFileEntry stack[kInputFileStackSize];
 int top = -1;
 
-struct IncludeDirectory {
-  FilePath path;
-  IncludeDirectory* next;
-};
-IncludeDirectory* firstIncludeDirectory = nullptr;
-IncludeDirectory* lastIncludeDirectory = nullptr;
+// Searched in the order they were added.
+std::vector<FilePath>& includeDirectories() {
+  static std::vector<FilePath> directories;
+  return directories;
+}
 
 bool isStandardInput(const InputFileEntry& entry) { return !entry.owned; }
 
@@ -37,7 +37,8 @@ bool opens(const FilePath& candidate, bool binary) {
   return true;
 }
 
-FilePath* findFile(const char* name, bool asGiven, bool beside, bool included, bool binary) {
+// The first candidate that opens, null when none does.
+std::unique_ptr<FilePath> findFile(const char* name, bool asGiven, bool beside, bool included, bool binary) {
   if (!isRelativePath(name)) {
     beside = false;
     included = false;
@@ -46,28 +47,25 @@ FilePath* findFile(const char* name, bool asGiven, bool beside, bool included, b
     beside = false;
     asGiven = true;
   }
-  if (asGiven) {
-    auto* candidate = new FilePath(name);
-    if (opens(*candidate, binary)) return candidate;
-    delete candidate;
-  }
-  if (beside) {
-    FilePath directory = stack[top].path->enclosingDirectory();
-    auto* candidate = new FilePath(name, directory);
-    if (opens(*candidate, binary)) return candidate;
-    delete candidate;
-  }
-  if (included) {
-    for (IncludeDirectory* directory = firstIncludeDirectory; directory; directory = directory->next) {
-      auto* candidate = new FilePath(name, directory->path);
-      if (opens(*candidate, binary)) return candidate;
-      delete candidate;
-    }
-  }
+  std::vector<FilePath> candidates;
+  if (asGiven) candidates.emplace_back(name);
+  if (beside) candidates.emplace_back(name, stack[top].path->enclosingDirectory());
+  if (included)
+    for (const FilePath& directory : includeDirectories()) candidates.emplace_back(name, directory);
+  for (const FilePath& candidate : candidates)
+    if (opens(candidate, binary)) return std::make_unique<FilePath>(candidate);
   return nullptr;
 }
 
 const char* errorText() { return std::strerror(errno); }
+
+void emptyStack() {
+  while (top >= 0) {
+    InputFileEntry& entry = stack[top--];
+    if (entry.owned && entry.stream) std::fclose(entry.stream);
+    entry = InputFileEntry();
+  }
+}
 
 }  // namespace
 
@@ -75,13 +73,14 @@ std::FILE* progressStream() { return stderr; }
 
 std::string displayPath(const char* path) { return Host::HostPath(path); }
 
+void resetInputFiles() {
+  emptyStack();
+  includeDirectories().clear();
+  progressEnabled = 0;
+}
+
 void initInputFiles(bool useStandardInput) {
-  while (top >= 0) {
-    InputFileEntry& entry = stack[top--];
-    if (entry.owned && entry.stream) std::fclose(entry.stream);
-    delete entry.path;
-    entry = InputFileEntry();
-  }
+  emptyStack();
   if (useStandardInput) {
     InputFileEntry& entry = stack[++top];
     entry = InputFileEntry();
@@ -97,7 +96,7 @@ bool openInputFile(const char* name, bool tryAsGiven, bool tryBesideCurrent, boo
     reportError("Too many nested files");
     return false;
   }
-  FilePath* found = findFile(name, tryAsGiven, tryBesideCurrent, tryIncludeDirectories, binary);
+  std::unique_ptr<FilePath> found = findFile(name, tryAsGiven, tryBesideCurrent, tryIncludeDirectories, binary);
   if (!found) {
     if (!quiet) reportError("Can't find file \"%s\"", name);
     return false;
@@ -105,11 +104,11 @@ bool openInputFile(const char* name, bool tryAsGiven, bool tryBesideCurrent, boo
   InputFileEntry& entry = stack[++top];
   entry = InputFileEntry();
   entry.owned = true;
-  entry.path = found;
+  entry.path = std::move(found);
   entry.binary = binary;
   locationPending = true;
   if (progressEnabled || bannerPrinted())
-    std::fprintf(progressStream(), "Reading \"%s\".\n", displayPath(found->getName()).c_str());
+    std::fprintf(progressStream(), "Reading \"%s\".\n", displayPath(entry.path->getName()).c_str());
   return true;
 }
 
@@ -118,9 +117,7 @@ bool closeInputFile() {
   InputFileEntry& entry = stack[top];
   if (isStandardInput(entry)) return true;
   if (entry.stream) std::fclose(entry.stream);
-  if (progressEnabled)
-    std::fprintf(progressStream(), "Finished \"%s\".\n", displayPath(entry.path->getName()).c_str());
-  delete entry.path;
+  if (progressEnabled) std::fprintf(progressStream(), "Finished \"%s\".\n", displayPath(entry.path->getName()).c_str());
   entry = InputFileEntry();
   --top;
   locationPending = true;
@@ -213,14 +210,7 @@ bool readInputFileContents(char** data, uint32_t* length, bool popAfterReading, 
   return true;
 }
 
-void addIncludeDirectory(const char* name) {
-  auto* directory = new IncludeDirectory{FilePath(name), nullptr};
-  if (lastIncludeDirectory)
-    lastIncludeDirectory->next = directory;
-  else
-    firstIncludeDirectory = directory;
-  lastIncludeDirectory = directory;
-}
+void addIncludeDirectory(const char* name) { includeDirectories().emplace_back(name); }
 
 bool openOutputFile(const char* path, const char* mode, std::FILE** stream) {
   *stream = Host::OpenFile(path, mode);

@@ -8,9 +8,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
-class FilePath;
+#include "Tools/CommonTools/Shared/FilePath.h"
 
 constexpr int kInputFileStackSize = 2000;
 
@@ -19,7 +20,7 @@ struct InputFileEntry {
   bool owned = false;            // false for standard input
   void* ownerSlot = nullptr;     // kept for the entry's reader (a scanner buffer)
   int32_t lineNumber = 0;
-  FilePath* path = nullptr;      // null for standard input
+  std::unique_ptr<FilePath> path;  // null for standard input
   bool atEnd = false;
   bool binary = false;
 };
@@ -29,6 +30,9 @@ extern int32_t progressEnabled;
 std::FILE* progressStream();
 
 void initInputFiles(bool useStandardInput);
+// Empties the stack and the include-directory list and turns progress off,
+// as a tool starts (part of resetToolState).
+void resetInputFiles();
 bool openInputFile(const char* name, bool tryAsGiven, bool tryBesideCurrent, bool tryIncludeDirectories,
                    bool binary, bool quiet);
 bool closeInputFile();

@@ -1,13 +1,14 @@
 #include "Tools/CommonTools/Shared/InterfaceDescriptor.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
+#include "Tools/CommonTools/Shared/ItemIncluder.h"
 #include "Tools/CommonTools/Shared/ItemResolver.h"
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
 #include "Tools/CommonTools/Shared/ReferenceList.h"
-#include "Tools/CommonTools/Shared/Segment.h"
 
 namespace {
 char* copyText(const char* text) {
@@ -34,8 +35,8 @@ InterfaceDescriptor::InterfaceDescriptor(uint32_t index, RecordCursor& record) :
 
 InterfaceDescriptor::~InterfaceDescriptor() { delete[] messageText; }
 
-void InterfaceDescriptor::emit(Segment& segment, ByteWeb& web) {
-  Item::emit(segment, web);
+void InterfaceDescriptor::emit(const EmitContext& context, ByteWeb& web) {
+  Item::emit(context, web);
   emitText(web, messageText);
   emitReferenceList(web, classes);
   emitReferenceList(web, indexicals);
@@ -55,13 +56,13 @@ void InterfaceDescriptor::resolve(ItemResolver& resolver) {
   resolveReferenceList(intrinsics, intrinsicPositions, operation);
 }
 
-void InterfaceDescriptor::include(Segment& segment) {
+void InterfaceDescriptor::include(ItemIncluder& includer) {
   ListIterator<ClassDescriptor*> eachClass(classes);
-  while (!eachClass.atEnd()) segment.includeClass(eachClass.next());
+  while (!eachClass.atEnd()) includer.includeClass(eachClass.next());
   ListIterator<IndexicalDescriptor*> eachIndexical(indexicals);
-  while (!eachIndexical.atEnd()) segment.includeIndexical(eachIndexical.next());
+  while (!eachIndexical.atEnd()) includer.includeIndexical(eachIndexical.next());
   for (List<OperationDescriptor*>* list : {&operations, &classOperations, &intrinsics}) {
     ListIterator<OperationDescriptor*> each(*list);
-    while (!each.atEnd()) segment.includeOperation(each.next());
+    while (!each.atEnd()) includer.includeOperation(each.next());
   }
 }

@@ -20,9 +20,9 @@ class InterfaceDescriptor : public Item {
   InterfaceDescriptor(uint32_t index, RecordCursor& record);
   ~InterfaceDescriptor() override;
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   void resolve(ItemResolver& resolver);
-  void include(Segment& segment);
+  void include(ItemIncluder& includer);
 
   char* messageText = nullptr;  // owned
   List<ClassDescriptor*> classes;

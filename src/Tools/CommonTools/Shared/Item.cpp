@@ -21,7 +21,7 @@ void Item::setName(const char* characters, uint32_t length) {
 
 void Item::setName(const char* text) { setName(text, text ? static_cast<uint32_t>(std::strlen(text)) : 0); }
 
-void Item::emit(Segment&, ByteWeb& web) { emitText(web, name); }
+void Item::emit(const EmitContext&, ByteWeb& web) { emitText(web, name); }
 
 void Item::readName(RecordCursor& record) {
   uint32_t length = record.readWord();
@@ -30,8 +30,8 @@ void Item::readName(RecordCursor& record) {
   if (bytes) setName(reinterpret_cast<const char*>(bytes), length);
 }
 
-void NumberedItem::emit(Segment& segment, ByteWeb& web) {
-  Item::emit(segment, web);
+void NumberedItem::emit(const EmitContext& context, ByteWeb& web) {
+  Item::emit(context, web);
   web.emitWord(borrowed ? 0 : number);
 }
 

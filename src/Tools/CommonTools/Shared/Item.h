@@ -7,8 +7,9 @@
 #include <cstdint>
 
 class ByteWeb;
+class ItemIncluder;
 class RecordCursor;
-class Segment;
+struct EmitContext;
 
 // While set, definitions of operations, indexicals and objects are written
 // as references (the linker sets it around writing its package file).
@@ -54,7 +55,7 @@ class Item : public Entity {
   const char* displayName() const { return name ? name : ""; }
 
   // Writes the name as a length word and its bytes.
-  virtual void emit(Segment& segment, ByteWeb& web);
+  virtual void emit(const EmitContext& context, ByteWeb& web);
 
  protected:
   // Reads a name written by emit and gives it to setName.
@@ -88,7 +89,7 @@ class NumberedItem : public DeclaredItem {
   void setBorrowed(bool value) { borrowed = value; }
 
   // The name, then the number word (0 when borrowed).
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
 
  protected:
   void readNameAndNumber(RecordCursor& record);

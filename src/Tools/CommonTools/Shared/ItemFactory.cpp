@@ -15,57 +15,60 @@
 #include "Tools/CommonTools/Shared/SourceFileItem.h"
 #include "Tools/CommonTools/Shared/TypeDescriptor.h"
 
-ClassDescriptor* ItemFactory::classReferenceFromRecord(uint32_t index, RecordCursor& record) {
-  return new ClassDescriptor(index, record);
+std::unique_ptr<ClassDescriptor> ItemFactory::classReferenceFromRecord(uint32_t index, RecordCursor& record) {
+  return std::make_unique<ClassDescriptor>(index, record);
 }
-Data* ItemFactory::dataItemFromRecord(uint32_t index, RecordCursor& record) { return new Data(index, record); }
-DefinedObjectDescriptor* ItemFactory::objectDefinitionFromRecord(uint32_t index, RecordCursor& record) {
-  return new DefinedObjectDescriptor(index, record);
+std::unique_ptr<Data> ItemFactory::dataItemFromRecord(uint32_t index, RecordCursor& record) {
+  return std::make_unique<Data>(index, record);
 }
-DefinedOperationDescriptor* ItemFactory::operationDefinitionFromRecord(uint32_t index, RecordCursor& record) {
-  return new DefinedOperationDescriptor(index, record);
+std::unique_ptr<DefinedObjectDescriptor> ItemFactory::objectDefinitionFromRecord(uint32_t index, RecordCursor& record) {
+  return std::make_unique<DefinedObjectDescriptor>(index, record);
 }
-SourceFileItem* ItemFactory::sourceFileFromRecord(uint32_t index, RecordCursor& record, const FilePath& compiledFile) {
-  char* text = record.readText();
-  char* path = pathFromSourceFileText(text ? text : "", compiledFile);
-  SourceFileItem* item = new SourceFileItem(index, FilePath(path));
-  delete[] path;
-  delete[] text;
-  return item;
+std::unique_ptr<DefinedOperationDescriptor> ItemFactory::operationDefinitionFromRecord(uint32_t index,
+                                                                                       RecordCursor& record) {
+  return std::make_unique<DefinedOperationDescriptor>(index, record);
 }
-DefinedClassDescriptor* ItemFactory::classDefinitionFromRecord(uint32_t index, RecordCursor& record) {
-  return new DefinedClassDescriptor(index, record);
+std::unique_ptr<SourceFileItem> ItemFactory::sourceFileFromRecord(uint32_t index, RecordCursor& record,
+                                                                  const FilePath& compiledFile) {
+  std::unique_ptr<char[]> text(record.readText());
+  std::unique_ptr<char[]> path(pathFromSourceFileText(text ? text.get() : "", compiledFile));
+  return std::make_unique<SourceFileItem>(index, FilePath(path.get()));
 }
-FunctionRecord* ItemFactory::functionRecordFromRecord(uint32_t index, RecordCursor& record) {
-  return new FunctionRecord(index, record);
+std::unique_ptr<DefinedClassDescriptor> ItemFactory::classDefinitionFromRecord(uint32_t index, RecordCursor& record) {
+  return std::make_unique<DefinedClassDescriptor>(index, record);
 }
-IndexicalDescriptor* ItemFactory::indexicalReferenceFromRecord(uint32_t index, RecordCursor& record) {
-  return new IndexicalDescriptor(index, record);
+std::unique_ptr<FunctionRecord> ItemFactory::functionRecordFromRecord(uint32_t index, RecordCursor& record) {
+  return std::make_unique<FunctionRecord>(index, record);
 }
-DefinedIndexicalDescriptor* ItemFactory::indexicalDefinitionFromRecord(uint32_t index, RecordCursor& record) {
-  return new DefinedIndexicalDescriptor(index, record);
+std::unique_ptr<IndexicalDescriptor> ItemFactory::indexicalReferenceFromRecord(uint32_t index, RecordCursor& record) {
+  return std::make_unique<IndexicalDescriptor>(index, record);
 }
-InterfaceDescriptor* ItemFactory::interfaceFromRecord(uint32_t index, RecordCursor& record) {
-  return new InterfaceDescriptor(index, record);
+std::unique_ptr<DefinedIndexicalDescriptor> ItemFactory::indexicalDefinitionFromRecord(uint32_t index,
+                                                                                       RecordCursor& record) {
+  return std::make_unique<DefinedIndexicalDescriptor>(index, record);
 }
-ObjectDescriptor* ItemFactory::objectReferenceFromRecord(uint32_t index, RecordCursor& record) {
-  return new ObjectDescriptor(index, record);
+std::unique_ptr<InterfaceDescriptor> ItemFactory::interfaceFromRecord(uint32_t index, RecordCursor& record) {
+  return std::make_unique<InterfaceDescriptor>(index, record);
 }
-ReferenceTypeDescriptor* ItemFactory::referenceTypeFromRecord(uint32_t index, RecordCursor& record) {
-  return new ReferenceTypeDescriptor(index, record);
+std::unique_ptr<ObjectDescriptor> ItemFactory::objectReferenceFromRecord(uint32_t index, RecordCursor& record) {
+  return std::make_unique<ObjectDescriptor>(index, record);
 }
-OperationDescriptor* ItemFactory::operationReferenceFromRecord(uint32_t index, RecordCursor& record) {
-  return new OperationDescriptor(index, record);
+std::unique_ptr<ReferenceTypeDescriptor> ItemFactory::referenceTypeFromRecord(uint32_t index, RecordCursor& record) {
+  return std::make_unique<ReferenceTypeDescriptor>(index, record);
 }
-PackageDescriptor* ItemFactory::newEmptyPackage(PackageDescriptor* like) {
-  return new PackageDescriptor(like ? like->getName() : nullptr);
+std::unique_ptr<OperationDescriptor> ItemFactory::operationReferenceFromRecord(uint32_t index, RecordCursor& record) {
+  return std::make_unique<OperationDescriptor>(index, record);
 }
-PackageDescriptor* ItemFactory::packageFromRecord(uint32_t index, RecordCursor& record) {
-  return new PackageDescriptor(index, record);
+std::unique_ptr<PackageDescriptor> ItemFactory::newEmptyPackage(PackageDescriptor* like) {
+  return std::make_unique<PackageDescriptor>(like ? like->getName() : nullptr);
 }
-DefinedTypeDescriptor* ItemFactory::definedTypeFromRecord(uint32_t index, RecordCursor& record, uint32_t kind) {
-  return new DefinedTypeDescriptor(index, record, kind);
+std::unique_ptr<PackageDescriptor> ItemFactory::packageFromRecord(uint32_t index, RecordCursor& record) {
+  return std::make_unique<PackageDescriptor>(index, record);
 }
-PatchDescriptor* ItemFactory::patchFromRecord(uint32_t index, RecordCursor& record) {
-  return new PatchDescriptor(index, record);
+std::unique_ptr<DefinedTypeDescriptor> ItemFactory::definedTypeFromRecord(uint32_t index, RecordCursor& record,
+                                                                          uint32_t kind) {
+  return std::make_unique<DefinedTypeDescriptor>(index, record, kind);
+}
+std::unique_ptr<PatchDescriptor> ItemFactory::patchFromRecord(uint32_t index, RecordCursor& record) {
+  return std::make_unique<PatchDescriptor>(index, record);
 }

@@ -3,13 +3,13 @@
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
+#include "Tools/CommonTools/Shared/ItemIncluder.h"
 #include "Tools/CommonTools/Shared/ItemResolver.h"
 #include "Tools/CommonTools/Shared/ObjectDescriptor.h"
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/PatchDescriptor.h"
 #include "Tools/CommonTools/Shared/RecordCursor.h"
-#include "Tools/CommonTools/Shared/Segment.h"
 
 void ItemReference::read(RecordCursor& record) {
   kind = record.readWord();
@@ -43,14 +43,14 @@ void ItemReference::resolve(ItemResolver& resolver) {
   position = 0;
 }
 
-void ItemReference::include(Segment& segment) {
+void ItemReference::include(ItemIncluder& includer) {
   switch (kind) {
-    case kObjectTarget: segment.includeObject(static_cast<ObjectDescriptor*>(item)); break;
-    case kClassTarget: segment.includeClass(static_cast<ClassDescriptor*>(item)); break;
-    case kOperationTarget: segment.includeOperation(static_cast<OperationDescriptor*>(item)); break;
-    case kIndexicalTarget: segment.includeIndexical(static_cast<IndexicalDescriptor*>(item)); break;
-    case kPackageTarget: segment.includePackage(static_cast<PackageDescriptor*>(item)); break;
-    case kPatchTarget: segment.includePatch(static_cast<PatchDescriptor*>(item)); break;
+    case kObjectTarget: includer.includeObject(static_cast<ObjectDescriptor*>(item)); break;
+    case kClassTarget: includer.includeClass(static_cast<ClassDescriptor*>(item)); break;
+    case kOperationTarget: includer.includeOperation(static_cast<OperationDescriptor*>(item)); break;
+    case kIndexicalTarget: includer.includeIndexical(static_cast<IndexicalDescriptor*>(item)); break;
+    case kPackageTarget: includer.includePackage(static_cast<PackageDescriptor*>(item)); break;
+    case kPatchTarget: includer.includePatch(static_cast<PatchDescriptor*>(item)); break;
     default: break;
   }
 }

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 class ByteWeb;
+class DeclaredItem;
 class Entity;
+class ItemIncluder;
 class ItemResolver;
 class RecordCursor;
-class Segment;
-class DeclaredItem;
 
 enum ItemReferenceKind : uint32_t {
   kNoTarget = 0,
@@ -29,7 +29,7 @@ struct ItemReference {
   void read(RecordCursor& record);
   void emit(ByteWeb& web) const;
   void resolve(ItemResolver& resolver);
-  void include(Segment& segment);
+  void include(ItemIncluder& includer);
   // The target when it can be reported as undefined (objects, classes,
   // operations and indexicals), else null.
   DeclaredItem* declaredItem() const;

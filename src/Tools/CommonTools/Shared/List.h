@@ -72,6 +72,7 @@ class List {
   static_assert(sizeof(T) <= sizeof(GenericList::Value));
 
  public:
+  using value_type = T;
   using Comparison = int (*)(T value, T element);
 
   void append(T value) { list.append(listvalues::toValue(value)); }

@@ -2,11 +2,11 @@
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
+#include "Tools/CommonTools/Shared/ItemIncluder.h"
 #include "Tools/CommonTools/Shared/ItemResolver.h"
 #include "Tools/CommonTools/Shared/ObjectDescriptor.h"
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
 #include "Tools/CommonTools/Shared/RecordCursor.h"
-#include "Tools/CommonTools/Shared/Segment.h"
 
 MethodDescriptor::MethodDescriptor(RecordCursor& record) {
   operationPosition = record.readWord();
@@ -32,7 +32,7 @@ void MethodDescriptor::resolve(ItemResolver& resolver, DefinedClassDescriptor* o
   operationPosition = thirdPosition = 0;
 }
 
-void MethodDescriptor::include(Segment& segment) {
-  segment.includeOperation(operation);
-  if (accessorKind == kHandWrittenMethod) segment.includeObject(implementation);
+void MethodDescriptor::include(ItemIncluder& includer) {
+  includer.includeOperation(operation);
+  if (accessorKind == kHandWrittenMethod) includer.includeObject(implementation);
 }

@@ -30,7 +30,7 @@ class MethodDescriptor : public Entity {
   void emit(ByteWeb& web);
   // owner: the class whose field table an accessor's position names.
   void resolve(ItemResolver& resolver, DefinedClassDescriptor* owner);
-  void include(Segment& segment);
+  void include(ItemIncluder& includer);
 
   OperationDescriptor* operation = nullptr;
   uint32_t accessorKind = kHandWrittenMethod;

@@ -1,5 +1,7 @@
 #include "Tools/CommonTools/Shared/MulticodeFile.h"
 
+#include <memory>
+
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/Data.h"
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
@@ -105,25 +107,29 @@ void MulticodeFile::readOffsetTable(RecordCursor& section, Read read) {
 void MulticodeFile::readSection(uint16_t tag, RecordCursor& section) {
   switch (tag) {
     case 2:
-      readOffsetTable(section, [&](uint32_t i, RecordCursor& r) { functions.append(segment.functionRecordFromRecord(i, r)); });
+      readOffsetTable(section, [&](uint32_t i, RecordCursor& r) {
+        functions.append(segment.functionRecordFromRecord(i, r).release());
+      });
       break;
     case 3: readFunctionNames(section); break;
     case 8: {
       uint32_t count = readCount(section, 4);
-      for (uint32_t i = 1; i <= count && !cursorDamage; ++i) dataItems.append(segment.dataItemFromRecord(i, section));
+      for (uint32_t i = 1; i <= count && !cursorDamage; ++i)
+        dataItems.append(segment.dataItemFromRecord(i, section).release());
       break;
     }
     case 12:
-      readOffsetTable(section, [&](uint32_t i, RecordCursor& r) { packages.append(segment.packageFromRecord(i, r)); });
+      readOffsetTable(section,
+                      [&](uint32_t i, RecordCursor& r) { packages.append(segment.packageFromRecord(i, r).release()); });
       break;
     case 13:
       readOffsetTable(section, [&](uint32_t i, RecordCursor& r) {
         uint32_t kind = r.readWord();
         ClassDescriptor* item = nullptr;
         if (kind == 1)
-          item = segment.classReferenceFromRecord(i, r);
+          item = segment.classReferenceFromRecord(i, r).release();
         else if (kind == 2)
-          item = segment.classDefinitionFromRecord(i, r);
+          item = segment.classDefinitionFromRecord(i, r).release();
         else if (!cursorDamage)
           reportError("Bad kind of class");
         if (item) noteNumber(item->getNumber(), maxClassNumber);
@@ -135,9 +141,9 @@ void MulticodeFile::readSection(uint16_t tag, RecordCursor& section) {
         uint32_t kind = r.readWord();
         ObjectDescriptor* item = nullptr;
         if (kind == 1)
-          item = segment.objectReferenceFromRecord(i, r);
+          item = segment.objectReferenceFromRecord(i, r).release();
         else if (kind == 2)
-          item = segment.objectDefinitionFromRecord(i, r);
+          item = segment.objectDefinitionFromRecord(i, r).release();
         else if (!cursorDamage)
           reportError("Bad kind of object");
         if (item && item->getNumber()) {
@@ -151,16 +157,16 @@ void MulticodeFile::readSection(uint16_t tag, RecordCursor& section) {
       readOffsetTable(section, [&](uint32_t i, RecordCursor& r) {
         uint32_t kind = r.readWord();
         if (kind == kReferenceType)
-          types.append(segment.referenceTypeFromRecord(i, r));
+          types.append(segment.referenceTypeFromRecord(i, r).release());
         else
-          types.append(segment.definedTypeFromRecord(i, r, kind));
+          types.append(segment.definedTypeFromRecord(i, r, kind).release());
       });
       break;
     case 16:
       readOffsetTable(section, [&](uint32_t i, RecordCursor& r) {
         uint32_t kind = r.readWord();
-        OperationDescriptor* item =
-            kind == 2 ? segment.operationDefinitionFromRecord(i, r) : segment.operationReferenceFromRecord(i, r);
+        OperationDescriptor* item = kind == 2 ? segment.operationDefinitionFromRecord(i, r).release()
+                                              : segment.operationReferenceFromRecord(i, r).release();
         switch (numberSpaceOf(item->operationKind)) {
           case OperationNumberSpace::intrinsic: noteNumber(item->getNumber(), maxIntrinsicNumber); break;
           case OperationNumberSpace::classOperation: noteNumber(item->getNumber(), maxClassOperationNumber); break;
@@ -174,9 +180,9 @@ void MulticodeFile::readSection(uint16_t tag, RecordCursor& section) {
         uint32_t kind = r.readWord();
         IndexicalDescriptor* item = nullptr;
         if (kind == 1)
-          item = segment.indexicalReferenceFromRecord(i, r);
+          item = segment.indexicalReferenceFromRecord(i, r).release();
         else if (kind == 2)
-          item = segment.indexicalDefinitionFromRecord(i, r);
+          item = segment.indexicalDefinitionFromRecord(i, r).release();
         else if (!cursorDamage)
           reportError("Bad indexical kind");
         indexicals.append(item);
@@ -185,16 +191,18 @@ void MulticodeFile::readSection(uint16_t tag, RecordCursor& section) {
     case 19: {
       uint32_t count = readCount(section, 4);
       for (uint32_t i = 1; i <= count && !cursorDamage; ++i)
-        sourceFiles.append(segment.sourceFileFromRecord(i, section, path));
+        sourceFiles.append(segment.sourceFileFromRecord(i, section, path).release());
       break;
     }
     case 21: {
       uint32_t count = readCount(section, 4);
-      for (uint32_t i = 1; i <= count && !cursorDamage; ++i) interfaces.append(segment.interfaceFromRecord(i, section));
+      for (uint32_t i = 1; i <= count && !cursorDamage; ++i)
+        interfaces.append(segment.interfaceFromRecord(i, section).release());
       break;
     }
     case 22:
-      readOffsetTable(section, [&](uint32_t i, RecordCursor& r) { patches.append(segment.patchFromRecord(i, r)); });
+      readOffsetTable(section,
+                      [&](uint32_t i, RecordCursor& r) { patches.append(segment.patchFromRecord(i, r).release()); });
       break;
     default: break;
   }
@@ -207,11 +215,10 @@ void MulticodeFile::readFunctionNames(RecordCursor& section) {
     uint32_t count = readCount(section, 4);
     for (uint32_t j = 0; j < count && !cursorDamage; ++j) {
       uint32_t length = 0;
-      char* name = section.readText(&length);
+      std::unique_ptr<char[]> name(section.readText(&length));
       uint32_t position = first + j;
       if (name && checkPosition(position, functions.count()) && position >= first)
-        if (FunctionRecord* record = functions.at(position)) record->setName(name, length);
-      delete[] name;
+        if (FunctionRecord* record = functions.at(position)) record->setName(name.get(), length);
     }
   }
 }

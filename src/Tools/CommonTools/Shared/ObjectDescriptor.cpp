@@ -5,6 +5,8 @@
 #include "Tools/CommonTools/Shared/BitsAndBytes.h"
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
+#include "Tools/CommonTools/Shared/EmitContext.h"
+#include "Tools/CommonTools/Shared/ItemIncluder.h"
 #include "Tools/CommonTools/Shared/ItemResolver.h"
 #include "Tools/CommonTools/Shared/MethodDescriptor.h"
 #include "Tools/CommonTools/Shared/ObjectReference.h"
@@ -12,7 +14,6 @@
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/RecordCursor.h"
 #include "Tools/CommonTools/Shared/ReferenceList.h"
-#include "Tools/CommonTools/Shared/Segment.h"
 #include "Tools/CommonTools/Shared/SourceFileItem.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
@@ -65,15 +66,15 @@ void ObjectDescriptor::reportUndefinedMembers() { reportUndefinedItem(objectClas
 
 uint32_t ObjectDescriptor::classNumber() const { return objectClass ? objectClass->getNumber() : 0; }
 
-void ObjectDescriptor::emitReferencePart(Segment& segment, ByteWeb& web, uint32_t kind, bool withSourceFile) {
+void ObjectDescriptor::emitReferencePart(const EmitContext& context, ByteWeb& web, uint32_t kind, bool withSourceFile) {
   web.emitWord(kind);
-  NumberedItem::emit(segment, web);
+  NumberedItem::emit(context, web);
   emitReference(web, objectClass);
   emitReference(web, package);
   if (withSourceFile) emitReference(web, sourceFile);
 }
 
-void ObjectDescriptor::emit(Segment& segment, ByteWeb& web) { emitReferencePart(segment, web, 1, true); }
+void ObjectDescriptor::emit(const EmitContext& context, ByteWeb& web) { emitReferencePart(context, web, 1, true); }
 
 void ObjectDescriptor::resolve(ItemResolver& resolver) {
   objectClass = resolver.resolveClass(objectClass, classPosition);
@@ -82,10 +83,10 @@ void ObjectDescriptor::resolve(ItemResolver& resolver) {
   classPosition = packagePosition = sourceFilePosition = 0;
 }
 
-void ObjectDescriptor::include(Segment& segment) {
-  segment.includePackage(package);
-  segment.includeClass(objectClass);
-  if (!asDefinedObjectDescriptor()) segment.includeSourceFile(sourceFile);
+void ObjectDescriptor::include(ItemIncluder& includer) {
+  includer.includePackage(package);
+  includer.includeClass(objectClass);
+  if (!asDefinedObjectDescriptor()) includer.includeSourceFile(sourceFile);
 }
 
 DefinedObjectDescriptor::DefinedObjectDescriptor(PackageDescriptor* package, ClassDescriptor* objectClass,
@@ -149,13 +150,13 @@ void DefinedObjectDescriptor::setFieldWords(const uint8_t* bytes, uint32_t lengt
 
 uint32_t DefinedObjectDescriptor::textLength() const { return unitCount(text); }
 
-void DefinedObjectDescriptor::emit(Segment& segment, ByteWeb& web) {
+void DefinedObjectDescriptor::emit(const EmitContext& context, ByteWeb& web) {
   uint32_t kind = recordKind();
   if (kind != 2) {
-    emitReferencePart(segment, web, 1, true);
+    emitReferencePart(context, web, 1, true);
     return;
   }
-  emitReferencePart(segment, web, 2, segment.keepSourceFiles);
+  emitReferencePart(context, web, 2, context.keepSourceFiles);
   uint32_t units = textLength();
   web.emitWord(units);
   for (uint32_t i = 0; i < units; ++i) web.emitHalfword(text[i]);
@@ -190,14 +191,14 @@ void DefinedObjectDescriptor::resolve(ItemResolver& resolver) {
   while (!eachMethod.atEnd()) eachMethod.next()->resolve(resolver, owner);
 }
 
-void DefinedObjectDescriptor::include(Segment& segment) {
-  ObjectDescriptor::include(segment);
+void DefinedObjectDescriptor::include(ItemIncluder& includer) {
+  ObjectDescriptor::include(includer);
   if (getState() != kDefined) return;
   ListIterator<ObjectReference*> eachReference(references);
-  while (!eachReference.atEnd()) eachReference.next()->target.include(segment);
+  while (!eachReference.atEnd()) eachReference.next()->target.include(includer);
   if (!methods) return;
   ListIterator<MethodDescriptor*> eachMethod(*methods);
-  while (!eachMethod.atEnd()) eachMethod.next()->include(segment);
+  while (!eachMethod.atEnd()) eachMethod.next()->include(includer);
 }
 
 bool DefinedObjectDescriptor::refersToObjects() {

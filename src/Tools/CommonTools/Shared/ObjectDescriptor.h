@@ -29,7 +29,7 @@ class ObjectDescriptor : public NumberedItem {
   // unless the record is a definition (or withSourceFile asks for it).
   ObjectDescriptor(uint32_t index, RecordCursor& record, bool withSourceFile = true);
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   const char* packageName() const override;
   const char* kindName() const override { return "object"; }
   void reportUndefinedMembers() override;
@@ -37,7 +37,7 @@ class ObjectDescriptor : public NumberedItem {
   virtual void hook(void*) {}
   virtual uint32_t recordKind() const { return 1; }
   virtual void resolve(ItemResolver& resolver);
-  virtual void include(Segment& segment);
+  virtual void include(ItemIncluder& includer);
   virtual DefinedObjectDescriptor* asDefinedObjectDescriptor() { return nullptr; }
   virtual uint32_t firstQuery() const { return 0; }
   // True when a definition's record carries its source-file word.
@@ -50,7 +50,7 @@ class ObjectDescriptor : public NumberedItem {
   SourceFileItem* sourceFile = nullptr;
 
  protected:
-  void emitReferencePart(Segment& segment, ByteWeb& web, uint32_t kind, bool withSourceFile);
+  void emitReferencePart(const EmitContext& context, ByteWeb& web, uint32_t kind, bool withSourceFile);
 
  private:
   uint32_t classPosition = 0;
@@ -66,12 +66,12 @@ class DefinedObjectDescriptor : public ObjectDescriptor {
   DefinedObjectDescriptor(uint32_t index, RecordCursor& record);
   ~DefinedObjectDescriptor() override;
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   bool isUndefined() const override { return false; }
   void reportUndefinedMembers() override;
   uint32_t recordKind() const override { return getState() == kDefined && !referencesOnly ? 2 : 1; }
   void resolve(ItemResolver& resolver) override;
-  void include(Segment& segment) override;
+  void include(ItemIncluder& includer) override;
   DefinedObjectDescriptor* asDefinedObjectDescriptor() override { return this; }
   virtual bool refersToObjects();
   virtual ObjectReference* makeReference(RecordCursor& record);

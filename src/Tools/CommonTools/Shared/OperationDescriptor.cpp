@@ -1,12 +1,12 @@
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
+#include "Tools/CommonTools/Shared/ItemIncluder.h"
 #include "Tools/CommonTools/Shared/ItemResolver.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/RecordCursor.h"
 #include "Tools/CommonTools/Shared/ReferenceList.h"
 #include "Tools/CommonTools/Shared/TypeDescriptor.h"
-#include "Tools/CommonTools/Shared/Segment.h"
 
 namespace {
 // Stored flags: bits 7 and 6 the operation's flags 0 and 1, bit 5 shared name.
@@ -51,22 +51,22 @@ OperationDescriptor::OperationDescriptor(uint32_t index, RecordCursor& record) :
 
 const char* OperationDescriptor::packageName() const { return package ? package->getName() : nullptr; }
 
-void OperationDescriptor::emitReferencePart(Segment& segment, ByteWeb& web, uint32_t kind) {
+void OperationDescriptor::emitReferencePart(const EmitContext& context, ByteWeb& web, uint32_t kind) {
   web.emitWord(kind);
-  NumberedItem::emit(segment, web);
+  NumberedItem::emit(context, web);
   emitReference(web, package);
   web.emitWord(operationKind);
   web.emitByte(storedOperationFlags(flags));
 }
 
-void OperationDescriptor::emit(Segment& segment, ByteWeb& web) { emitReferencePart(segment, web, 1); }
+void OperationDescriptor::emit(const EmitContext& context, ByteWeb& web) { emitReferencePart(context, web, 1); }
 
 void OperationDescriptor::resolve(ItemResolver& resolver) {
   package = resolver.resolvePackage(package, packagePosition);
   packagePosition = 0;
 }
 
-void OperationDescriptor::include(Segment& segment) { segment.includePackage(package); }
+void OperationDescriptor::include(ItemIncluder& includer) { includer.includePackage(package); }
 
 DefinedOperationDescriptor::DefinedOperationDescriptor(PackageDescriptor* package, uint32_t kind, const char* name)
     : OperationDescriptor(package, kind, name) {}
@@ -85,15 +85,15 @@ ParameterDescriptor* DefinedOperationDescriptor::makeParameter(uint32_t index, R
   return new ParameterDescriptor(index, record);
 }
 
-void DefinedOperationDescriptor::emit(Segment& segment, ByteWeb& web) {
+void DefinedOperationDescriptor::emit(const EmitContext& context, ByteWeb& web) {
   uint32_t kind = recordKind();
-  emitReferencePart(segment, web, kind);
+  emitReferencePart(context, web, kind);
   if (kind != 2) return;
   emitReference(web, resultType);
   web.emitByte(storedDefinitionFlags(definitionFlags));
   web.emitWord(parameters.count());
   ListIterator<ParameterDescriptor*> each(parameters);
-  while (!each.atEnd()) each.next()->emit(segment, web);
+  while (!each.atEnd()) each.next()->emit(context, web);
 }
 
 void DefinedOperationDescriptor::resolve(ItemResolver& resolver) {
@@ -104,12 +104,12 @@ void DefinedOperationDescriptor::resolve(ItemResolver& resolver) {
   while (!each.atEnd()) each.next()->resolve(resolver);
 }
 
-void DefinedOperationDescriptor::include(Segment& segment) {
-  OperationDescriptor::include(segment);
+void DefinedOperationDescriptor::include(ItemIncluder& includer) {
+  OperationDescriptor::include(includer);
   if (getState() != kDefined) return;
-  segment.includeType(resultType);
+  includer.includeType(resultType);
   ListIterator<ParameterDescriptor*> each(parameters);
-  while (!each.atEnd()) each.next()->include(segment);
+  while (!each.atEnd()) each.next()->include(includer);
 }
 
 ParameterDescriptor::ParameterDescriptor(const char* name, TypeDescriptor* type, bool var) : type(type), var(var) {
@@ -122,8 +122,8 @@ ParameterDescriptor::ParameterDescriptor(uint32_t index, RecordCursor& record) :
   var = (record.readByte() & 0x80) != 0;
 }
 
-void ParameterDescriptor::emit(Segment& segment, ByteWeb& web) {
-  Item::emit(segment, web);
+void ParameterDescriptor::emit(const EmitContext& context, ByteWeb& web) {
+  Item::emit(context, web);
   emitReference(web, type);
   web.emitByte(var ? 0x80 : 0);
 }
@@ -133,4 +133,4 @@ void ParameterDescriptor::resolve(ItemResolver& resolver) {
   typePosition = 0;
 }
 
-void ParameterDescriptor::include(Segment& segment) { segment.includeType(type); }
+void ParameterDescriptor::include(ItemIncluder& includer) { includer.includeType(type); }

@@ -40,11 +40,11 @@ class OperationDescriptor : public NumberedItem {
   // After the kind word: name, number, package, operation kind, flag byte.
   OperationDescriptor(uint32_t index, RecordCursor& record);
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   const char* packageName() const override;
   const char* kindName() const override { return "operation"; }
   virtual void resolve(ItemResolver& resolver);
-  virtual void include(Segment& segment);
+  virtual void include(ItemIncluder& includer);
   virtual uint32_t recordKind() const { return 1; }
   virtual DefinedOperationDescriptor* asDefinedOperationDescriptor() { return nullptr; }
 
@@ -53,7 +53,7 @@ class OperationDescriptor : public NumberedItem {
   uint8_t flags = 0;
 
  protected:
-  void emitReferencePart(Segment& segment, ByteWeb& web, uint32_t kind);
+  void emitReferencePart(const EmitContext& context, ByteWeb& web, uint32_t kind);
 
  private:
   uint32_t packagePosition = 0;
@@ -65,10 +65,10 @@ class DefinedOperationDescriptor : public OperationDescriptor {
   DefinedOperationDescriptor(uint32_t index, RecordCursor& record);
   ~DefinedOperationDescriptor() override;
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   bool isUndefined() const override { return false; }
   void resolve(ItemResolver& resolver) override;
-  void include(Segment& segment) override;
+  void include(ItemIncluder& includer) override;
   uint32_t recordKind() const override { return getState() == kDefined && !referencesOnly ? 2 : 1; }
   DefinedOperationDescriptor* asDefinedOperationDescriptor() override { return this; }
   virtual ParameterDescriptor* makeParameter(uint32_t index, RecordCursor& record);
@@ -87,9 +87,9 @@ class ParameterDescriptor : public Item {
   // Parameter record: name, type, flag byte (bit 7 var).
   ParameterDescriptor(uint32_t index, RecordCursor& record);
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   void resolve(ItemResolver& resolver);
-  void include(Segment& segment);
+  void include(ItemIncluder& includer);
 
   TypeDescriptor* type = nullptr;
   bool var = false;

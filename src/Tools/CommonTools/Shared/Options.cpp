@@ -321,6 +321,12 @@ void reportUsageError(std::FILE* stream) {
 bool bannerPrinted() { return bannerWasPrinted; }
 bool usagePrinted() { return usageWasPrinted; }
 
+void resetOptionState() {
+  for (Option* option = Option::first(); option; option = option->following()) option->forgetSeen();
+  bannerWasPrinted = false;
+  usageWasPrinted = false;
+}
+
 char toUpperChar(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 const char* skipSpaces(const char* text) {

@@ -39,6 +39,10 @@ class Option {
   void printHelp(std::FILE* stream, HelpValue value);
 
   const char* firstName() const { return names ? names[0] : nullptr; }
+  // Clears the seen flag, so that the option may be given again.
+  void forgetSeen() {
+    if (seenFlag) *seenFlag = false;
+  }
 
   // The option list: the tool's options in construction order, then the
   // library's own.
@@ -179,6 +183,9 @@ void printBanner(std::FILE* stream);
 void reportUsageError(std::FILE* stream);
 bool bannerPrinted();
 bool usagePrinted();
+// Forgets what parsing left behind: every option's seen flag, and that the
+// banner or the usage text was printed (part of resetToolState).
+void resetOptionState();
 
 // "$" and "0x" hexadecimal, "%" and "0b" binary, else decimal; with
 // signAllowed a leading "+" or "-". The whole text must be digits of the base.

@@ -41,8 +41,8 @@ PackageDescriptor::~PackageDescriptor() { destroyElements(entries); }
 
 PackageEntry* PackageDescriptor::makeEntry(RecordCursor& record) { return new PackageEntry(record); }
 
-void PackageDescriptor::emit(Segment& segment, ByteWeb& web) {
-  Item::emit(segment, web);
+void PackageDescriptor::emit(const EmitContext& context, ByteWeb& web) {
+  Item::emit(context, web);
   web.emitByte(external ? 0x80 : 0);
   if (getState() != kDefined) {
     web.emitWord(0);
@@ -58,10 +58,10 @@ void PackageDescriptor::resolve(ItemResolver& resolver) {
   while (!each.atEnd()) each.next()->resolve(resolver);
 }
 
-void PackageDescriptor::include(Segment& segment) {
+void PackageDescriptor::include(ItemIncluder& includer) {
   if (getState() != kDefined) return;
   ListIterator<PackageEntry*> each(entries);
-  while (!each.atEnd()) each.next()->include(segment);
+  while (!each.atEnd()) each.next()->include(includer);
 }
 
 void PackageDescriptor::addClass(ClassDescriptor* item) { classDictionary.set(item->displayName(), item); }

@@ -25,9 +25,9 @@ class PackageDescriptor : public Item {
   PackageDescriptor(uint32_t index, RecordCursor& record);
   ~PackageDescriptor() override;
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   virtual void resolve(ItemResolver& resolver);
-  virtual void include(Segment& segment);
+  virtual void include(ItemIncluder& includer);
   // Makes one entry of the package record.
   virtual PackageEntry* makeEntry(RecordCursor& record);
 

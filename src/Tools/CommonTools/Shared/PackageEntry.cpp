@@ -4,13 +4,13 @@
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
-#include "Tools/CommonTools/Shared/OperationDescriptor.h"
-#include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
 #include "Tools/CommonTools/Shared/InterfaceDescriptor.h"
+#include "Tools/CommonTools/Shared/ItemIncluder.h"
 #include "Tools/CommonTools/Shared/ItemResolver.h"
+#include "Tools/CommonTools/Shared/OperationDescriptor.h"
+#include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/RecordCursor.h"
-#include "Tools/CommonTools/Shared/Segment.h"
 
 PackageEntry::PackageEntry(PackageDescriptor* package, uint32_t kind, InterfaceDescriptor* interface,
                            IndexicalDescriptor* messageIndexical)
@@ -49,13 +49,13 @@ void PackageEntry::resolve(ItemResolver& resolver) {
   packagePosition = interfacePosition = indexicalPosition = 0;
 }
 
-void PackageEntry::include(Segment& segment) {
+void PackageEntry::include(ItemIncluder& includer) {
   if (imports() && interface) {
     ListIterator<ClassDescriptor*> classes(interface->classes);
     while (!classes.atEnd()) {
       ClassDescriptor* item = classes.next();
       if (!item) continue;
-      segment.includeClass(item);
+      includer.includeClass(item);
       item->setState(kDefined);
     }
     for (List<OperationDescriptor*>* list :
@@ -64,11 +64,11 @@ void PackageEntry::include(Segment& segment) {
       while (!operations.atEnd()) {
         OperationDescriptor* item = operations.next();
         if (!item) continue;
-        segment.includeOperation(item);
+        includer.includeOperation(item);
         item->setState(kDefined);
       }
     }
   }
-  segment.includeInterface(interface);
-  segment.includeIndexical(messageIndexical);
+  includer.includeInterface(interface);
+  includer.includeIndexical(messageIndexical);
 }

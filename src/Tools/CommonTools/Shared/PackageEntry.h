@@ -24,7 +24,7 @@ class PackageEntry : public Entity {
 
   void emit(ByteWeb& web);
   void resolve(ItemResolver& resolver);
-  void include(Segment& segment);
+  void include(ItemIncluder& includer);
   bool imports() const { return kind == kImportsInterface || kind == kImportsInterfaceWeakly; }
 
   // The interface's name, kept by the entry so that the package's

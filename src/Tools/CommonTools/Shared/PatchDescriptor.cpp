@@ -2,11 +2,11 @@
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
+#include "Tools/CommonTools/Shared/ItemIncluder.h"
+#include "Tools/CommonTools/Shared/ItemResolver.h"
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
-#include "Tools/CommonTools/Shared/ItemResolver.h"
 #include "Tools/CommonTools/Shared/RecordCursor.h"
-#include "Tools/CommonTools/Shared/Segment.h"
 
 PatchDescriptor::PatchDescriptor(PackageDescriptor* package, const char* name) : package(package) { setName(name); }
 
@@ -18,8 +18,8 @@ PatchDescriptor::PatchDescriptor(uint32_t index, RecordCursor& record) : Item(in
   operationPosition = record.readWord();
 }
 
-void PatchDescriptor::emit(Segment& segment, ByteWeb& web) {
-  Item::emit(segment, web);
+void PatchDescriptor::emit(const EmitContext& context, ByteWeb& web) {
+  Item::emit(context, web);
   emitReference(web, package);
   web.emitWord(patchKind);
   emitReference(web, patchedClass);
@@ -33,8 +33,8 @@ void PatchDescriptor::resolve(ItemResolver& resolver) {
   packagePosition = classPosition = operationPosition = 0;
 }
 
-void PatchDescriptor::include(Segment& segment) {
-  segment.includePackage(package);
-  segment.includeClass(patchedClass);
-  segment.includeOperation(patchedOperation);
+void PatchDescriptor::include(ItemIncluder& includer) {
+  includer.includePackage(package);
+  includer.includeClass(patchedClass);
+  includer.includeOperation(patchedOperation);
 }

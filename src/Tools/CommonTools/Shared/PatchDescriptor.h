@@ -19,9 +19,9 @@ class PatchDescriptor : public Item {
   // Patch record: name, package, kind word, class, operation.
   PatchDescriptor(uint32_t index, RecordCursor& record);
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   void resolve(ItemResolver& resolver);
-  void include(Segment& segment);
+  void include(ItemIncluder& includer);
 
   PackageDescriptor* package = nullptr;
   uint32_t patchKind = kPatchAugments;

@@ -1,13 +1,21 @@
 // The model of one compilation or one link: every item that the tool
 // knows, once in the list of its kind, found by name through the
 // dictionaries of its package. A compiled file is read into a file of its
-// own and then absorbed; the segment is written as one compiled file.
+// own and then absorbed (SegmentAbsorber); the segment is written as one
+// compiled file (SegmentWriter).
+//
+// The operations named by kind (addClass, lookupClass, includeClass,
+// resolveClass, ...) are entry points into one routine per operation,
+// written once over the kinds of items (ItemKinds.h).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "Tools/CommonTools/Shared/ItemFactory.h"
+#include "Tools/CommonTools/Shared/ItemIncluder.h"
 #include "Tools/CommonTools/Shared/ItemResolver.h"
 #include "Tools/CommonTools/Shared/NameDictionary.h"
 
@@ -15,12 +23,12 @@ class ByteWeb;
 class Entity;
 class PackageEntry;
 
-class Segment : public ItemFactory, public ItemResolver {
+class Segment : public ItemFactory, public ItemResolver, public ItemIncluder {
  public:
   Segment() = default;
   ~Segment() override;
 
-  // Lookup and registration by kind.
+  // Registration: the item set last under a name is the one found.
   PackageDescriptor* packageNamed(const char* name) const { return packageDictionary.lookup(name ? name : ""); }
   void addClass(ClassDescriptor* item);
   void addIndexical(IndexicalDescriptor* item);
@@ -37,8 +45,10 @@ class Segment : public ItemFactory, public ItemResolver {
   void addNewOperation(OperationDescriptor* item);
   void addNewPatch(PatchDescriptor* item);
   void appendPackage(PackageDescriptor* package);
+  // The first package of a name stays the one found.
   void registerName(PackageDescriptor* package);
 
+  // The segment's item of the same kind, package and name, or null.
   ClassDescriptor* lookupClass(ClassDescriptor* item) const;
   IndexicalDescriptor* lookupIndexical(IndexicalDescriptor* item) const;
   ObjectDescriptor* lookupObject(ObjectDescriptor* item) const;
@@ -50,6 +60,8 @@ class Segment : public ItemFactory, public ItemResolver {
   FunctionRecord* lookupFunction(FunctionRecord* item) const;
   InterfaceDescriptor* lookupInterface(InterfaceDescriptor* item) const;
 
+  // Take the item out of its list and its dictionary (it must be the one
+  // found under its name); the item is not destroyed.
   void removeOperation(OperationDescriptor* item);
   void removePatch(PatchDescriptor* item);
   void removePackageEntry(PackageEntry* item);
@@ -70,25 +82,29 @@ class Segment : public ItemFactory, public ItemResolver {
   void loadCompiledFile() override;
   void absorb(MulticodeFile& file) override;
 
-  // Inclusion: makes sure the segment has the item or one of its name.
-  void includePackage(PackageDescriptor* item);
-  void includeClass(ClassDescriptor* item);
-  void includeObject(ObjectDescriptor* item);
-  void includeType(TypeDescriptor* item);
-  void includePatch(PatchDescriptor* item);
-  void includeIndexical(IndexicalDescriptor* item);
-  void includeOperation(OperationDescriptor* item);
-  void includeSourceFile(SourceFileItem* item);
-  void includeInterface(InterfaceDescriptor* item);
+  // Inclusion (ItemIncluder): makes sure the segment has the item or one of
+  // its name; an item missing is appended to its list.
+  void includePackage(PackageDescriptor* item) override;
+  void includeClass(ClassDescriptor* item) override;
+  void includeObject(ObjectDescriptor* item) override;
+  void includeType(TypeDescriptor* item) override;
+  void includePatch(PatchDescriptor* item) override;
+  void includeIndexical(IndexicalDescriptor* item) override;
+  void includeOperation(OperationDescriptor* item) override;
+  void includeSourceFile(SourceFileItem* item) override;
+  void includeInterface(InterfaceDescriptor* item) override;
+  // Every item that including took from state 0 back to index and state 0;
+  // answers whether the package was made by including, to stand for a
+  // missing one (and is then no longer counted as such).
+  void forgetInclusions();
+  bool takeMadePackage(PackageDescriptor* package);
 
   // Writing.
   void prepareLink(void* argument);
   void EmitMulticode(std::FILE* stream, const FilePath& outputPath);
   // The bytes of the compiled file (what EmitMulticode writes, whatever
   // the error flag).
-  ByteWeb* buildMulticode(const FilePath& outputPath);
-  ByteWeb* currentWeb() const { return web; }
-  const FilePath* currentOutputPath() const { return outputPath; }
+  std::unique_ptr<ByteWeb> buildMulticode(const FilePath& outputPath);
 
   // ItemResolver: superseded items go to their survivors.
   PatchDescriptor* resolvePatch(PatchDescriptor* item, uint32_t position) override;
@@ -109,43 +125,28 @@ class Segment : public ItemFactory, public ItemResolver {
   NameDictionary<InterfaceDescriptor*> interfaceDictionary;
 
  private:
-  // Merge rules, one per kind, for an item of a file being absorbed.
-  void mergePackage(PackageDescriptor* item);
-  void mergeClass(ClassDescriptor* item);
-  void mergeType(TypeDescriptor* item);
-  void mergeOperation(OperationDescriptor* item);
-  void mergePatch(PatchDescriptor* item);
-  void mergeFunction(FunctionRecord* item);
-  void mergeIndexical(IndexicalDescriptor* item);
-  void mergeInterface(InterfaceDescriptor* item);
-  void mergeObject(ObjectDescriptor* item);
-  void mergeSourceFile(SourceFileItem* item);
-  void mergeDataItems(List<Data*>& fileItems);
-
-  void resolveAll(ItemResolver& resolver, ItemLists& lists);
-  void renumber();
-  void resetAll(ItemLists& lists);
-  void includeDependencies();
-  void purgeSuperseded();
-  void writeSections(ByteWeb& out);
+  template <class T>
+  void includeItem(T* item);
+  template <class T>
+  void addNewItem(T* item);
+  template <class T>
+  void removeItem(T* item, const char* condition);
   void buildClassNumberIndex();
-  template <class T, class Lookup, class Append>
-  void includeItem(T* item, Lookup lookup, Append append);
+  // The number indexes describe the lists as they were when built.
+  void dropNumberIndexes();
 
-  DefinedClassDescriptor** classNumberIndex = nullptr;
-  uint32_t classNumberIndexSize = 0;
+  std::vector<DefinedClassDescriptor*> classNumberIndex;  // by class number, built on first use
+  bool classNumberIndexBuilt = false;
   uint32_t firstOwnClassNumber = 0;
   bool operationNumberBaseFound = false;
   uint32_t operationNumberBase = 0;
-  ObjectDescriptor** objectNumberIndex = nullptr;
+  std::vector<ObjectDescriptor*> objectNumberIndex;  // from objectIndexLow, built on first use
+  bool objectNumberIndexBuilt = false;
   uint32_t objectIndexLow = 0;
   uint32_t objectIndexHigh = 0;
-  ByteWeb* web = nullptr;
-  const FilePath* outputPath = nullptr;
-  uint16_t sectionCount = 0;
   // Packages made while including, to stand for missing ones.
   List<PackageDescriptor*> madePackages;
   // Every item that including took from state 0, in the lists or not, so
-  // that none keeps the index of this writing for the next.
+  // that none keeps the index of one writing for the next.
   List<Entity*> includedItems;
 };

@@ -1,12 +1,15 @@
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostPath.h"
+#include "Tools/CommonTools/Shared/ExpressionSymbols.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
+#include "Tools/CommonTools/Shared/Item.h"
 #include "Tools/CommonTools/Shared/Options.h"
 #include "Underpinnings/DataStructures/Assertion.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
@@ -38,6 +41,9 @@ MemoryOption neverMultifinderMemory("-nomf", "Never use Multifinder memory (affe
 // reports its exhaustion through fatalError).
 char messageBuffer[kMessageBufferSize];
 bool inFatalError = false;
+
+// The argument vector read from a ".argv" file, for the whole run.
+char* extraArguments[kExtraArgumentVectorSize];
 
 // A broken invariant of the shared data structures stops the tool.
 void stopOnFailedAssertion(const char* text, const char*, int) { fatalError("Assertion failed: %s", text); }
@@ -138,7 +144,20 @@ void outOfMemoryHandler() {
   std::exit(3);
 }
 
+void resetToolState() {
+  errorReported = false;
+  warningsEnabled = 1;
+  locationPending = false;
+  multifinderMemory = true;
+  inFatalError = false;
+  referencesOnly = false;
+  resetInputFiles();
+  resetOptionState();
+  clearExpressionSymbols();
+}
+
 void startTool(int* argc, char*** argv) {
+  resetToolState();
   std::set_new_handler(outOfMemoryHandler);
   SetAssertionReporter(stopOnFailedAssertion);
   // The tools keep paths in the desktop form; the program path comes from the host.
@@ -154,7 +173,8 @@ void readExtraArguments(int* argc, char*** argv) {
   std::snprintf(path, sizeof path - 5, "%s", (*argv)[0] ? (*argv)[0] : "");
   if (endsWithExe(path)) path[std::strlen(path) - 4] = 0;
 
-  char** vector = new char*[kExtraArgumentVectorSize]();
+  char** vector = extraArguments;
+  std::fill(vector, vector + kExtraArgumentVectorSize, nullptr);
   vector[0] = copyString(path);
   *argv = vector;
   *argc = 1;

@@ -27,9 +27,20 @@ constexpr int kMessageBufferSize = 8192;
 // Size of the argument vector read from a ".argv" file.
 constexpr int kExtraArgumentVectorSize = 2000;
 
-// The first call of every tool's main: allocation failure handler, the
-// ".argv" file, the platform memory hooks.
+// The first call of every tool's main: a fresh tool state, the allocation
+// failure handler, the ".argv" file, the platform memory hooks.
 void startTool(int* argc, char*** argv);
+
+// Starts the tool library's process-wide state afresh, as a tool finds it
+// when it starts: the flags above back at their initial values, the input
+// stack and the include directories empty, progress off, every option's
+// seen flag and the printed banner and usage forgotten, definitions written
+// whole again (referencesOnly off) and no expression symbols. Within one
+// run errorReported only ever goes from false to true; this is the one way
+// back, for startTool and for a process that runs tool work more than once
+// (the tests call it before each case). The tool's own option variables are
+// the tool's to reset.
+void resetToolState();
 
 // Takes the arguments from "<program>.argv" when the command line is the
 // program name and "--" alone.

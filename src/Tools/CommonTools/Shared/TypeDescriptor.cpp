@@ -2,10 +2,10 @@
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
+#include "Tools/CommonTools/Shared/ItemIncluder.h"
 #include "Tools/CommonTools/Shared/ItemResolver.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/RecordCursor.h"
-#include "Tools/CommonTools/Shared/Segment.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
@@ -39,9 +39,9 @@ TypeDescriptor::TypeDescriptor(uint32_t index, RecordCursor& record) : Item(inde
   packagePosition = record.readWord();
 }
 
-void TypeDescriptor::emit(Segment& segment, ByteWeb& web) {
+void TypeDescriptor::emit(const EmitContext& context, ByteWeb& web) {
   web.emitWord(kind());
-  Item::emit(segment, web);
+  Item::emit(context, web);
   emitReference(web, package);
 }
 
@@ -50,7 +50,7 @@ void TypeDescriptor::resolve(ItemResolver& resolver) {
   packagePosition = 0;
 }
 
-void TypeDescriptor::include(Segment& segment) { segment.includePackage(package); }
+void TypeDescriptor::include(ItemIncluder& includer) { includer.includePackage(package); }
 
 ReferenceTypeDescriptor::ReferenceTypeDescriptor(PackageDescriptor* package, ClassDescriptor* referenced)
     : TypeDescriptor(package), referencedClass(referenced) {
@@ -62,8 +62,8 @@ ReferenceTypeDescriptor::ReferenceTypeDescriptor(uint32_t index, RecordCursor& r
   classPosition = record.readWord();
 }
 
-void ReferenceTypeDescriptor::emit(Segment& segment, ByteWeb& web) {
-  TypeDescriptor::emit(segment, web);
+void ReferenceTypeDescriptor::emit(const EmitContext& context, ByteWeb& web) {
+  TypeDescriptor::emit(context, web);
   emitReference(web, referencedClass);
 }
 
@@ -73,9 +73,9 @@ void ReferenceTypeDescriptor::resolve(ItemResolver& resolver) {
   classPosition = 0;
 }
 
-void ReferenceTypeDescriptor::include(Segment& segment) {
-  TypeDescriptor::include(segment);
-  segment.includeClass(referencedClass);
+void ReferenceTypeDescriptor::include(ItemIncluder& includer) {
+  TypeDescriptor::include(includer);
+  includer.includeClass(referencedClass);
 }
 
 DefinedTypeDescriptor::DefinedTypeDescriptor(PackageDescriptor* package, const char* name, uint32_t kind)

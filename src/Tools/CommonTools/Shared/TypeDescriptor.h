@@ -51,12 +51,12 @@ class TypeDescriptor : public Item {
   TypeDescriptor(uint32_t index, RecordCursor& record);
 
   // Kind word, name, package.
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   virtual uint32_t kind() const = 0;
   virtual bool isStructured() const = 0;
   virtual const char* typeWord() const = 0;
   virtual void resolve(ItemResolver& resolver);
-  virtual void include(Segment& segment);
+  virtual void include(ItemIncluder& includer);
 
   uint32_t bitSize() const { return typeKindBitSize(kind()); }
 
@@ -71,12 +71,12 @@ class ReferenceTypeDescriptor : public TypeDescriptor {
   ReferenceTypeDescriptor(PackageDescriptor* package, ClassDescriptor* referenced);
   ReferenceTypeDescriptor(uint32_t index, RecordCursor& record);
 
-  void emit(Segment& segment, ByteWeb& web) override;
+  void emit(const EmitContext& context, ByteWeb& web) override;
   uint32_t kind() const override { return kReferenceType; }
   bool isStructured() const override { return false; }
   const char* typeWord() const override { return "Reference"; }
   void resolve(ItemResolver& resolver) override;
-  void include(Segment& segment) override;
+  void include(ItemIncluder& includer) override;
 
   ClassDescriptor* referencedClass = nullptr;
 

@@ -2,6 +2,7 @@
 // fallback package of each segment, and the kind check of operations.
 #include <gtest/gtest.h>
 
+#include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/ClassCompiler/ClassCompiler.h"
 #include "Tools/CommonTools/ClassCompiler/CompilerClassDescriptor.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
@@ -44,9 +45,9 @@ TEST(CompilerContext, AClassReferenceIsNoDefinition) {
   EXPECT_EQ(context.findDefinedClass("Shape", false), nullptr);
   ClassDescriptor* read = addClass(context.readSegment, new CompilerClassDescriptor(context.readPackage, "Shape"));
   EXPECT_EQ(context.findDefinedClass("Shape", false), read);
-  testing::internal::CaptureStderr();
+  testsupport::OutputCapture capture;
   EXPECT_EQ(context.findDefinedClass("Missing", true), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: could not find class Missing\n");
+  EXPECT_EQ(capture.text(), "Error: could not find class Missing\n");
 }
 
 TEST(CompilerContext, TheFallbackPackageFollowsTheBuiltInFlag) {
@@ -68,11 +69,11 @@ TEST(CompilerContext, TheFallbackPackageFollowsTheBuiltInFlag) {
 TEST(CompilerContext, AnOperationOfAnotherKindIsReportedAndNotAnswered) {
   ClassCompiler context("Kit", false, false);
   addOperation(context.ownSegment, new OperationDescriptor(context.ownPackage, kOperation, "Make"));
-  testing::internal::CaptureStderr();
+  testsupport::OutputCapture capture;
   EXPECT_EQ(context.findOperation("Make", true, true, kLookupClassOperation), nullptr);
   EXPECT_EQ(context.findOperation("Absent", true, true, kLookupClassOperation), nullptr);
   EXPECT_EQ(context.findOperation("Absent", true, false, kLookupIntrinsic), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+  EXPECT_EQ(capture.text(),
             "Error: could not find class operation Make, found operation instead\n"
             "Error: could not find operation Absent\n"
             "Error: could not find intrinsic Absent\n");

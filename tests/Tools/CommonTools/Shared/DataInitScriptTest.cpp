@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Shared/CaptureStream.h"
 #include "Tools/CommonTools/Shared/DataInitScript.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
@@ -182,31 +183,27 @@ TEST(DataInitScript, AtNamesAndRelocatePairs) {
 }
 
 TEST(DataInitScript, UnknownActionIsReportedAfterTheEntry) {
-  IN_CHILD_PROCESS({
-    StderrCapture capture;
-    DataInitScript script;
-    script.initializeGlobal(BaseKindNone, false, "N", 9, 1, 3);
-    EXPECT_EQ(Contents(script), (Bytes{0x1C, 0xF1, 0, 1, 'N', 9, 1, 3}));
-    EXPECT_EQ(script.targetOffset(), 0u);
-    EXPECT_EQ(capture.text(), "Error: unknown kind in initializeGlobal\n");
-    EXPECT_TRUE(errorReported);
-  });
+  testsupport::OutputCapture capture;
+  DataInitScript script;
+  script.initializeGlobal(BaseKindNone, false, "N", 9, 1, 3);
+  EXPECT_EQ(Contents(script), (Bytes{0x1C, 0xF1, 0, 1, 'N', 9, 1, 3}));
+  EXPECT_EQ(script.targetOffset(), 0u);
+  EXPECT_EQ(capture.text(), "Error: unknown kind in initializeGlobal\n");
+  EXPECT_TRUE(errorReported);
 }
 
 TEST(DataInitScript, NameBeyond255CharactersIsReportedAndCut) {
-  IN_CHILD_PROCESS({
-    StderrCapture capture;
-    std::string suffix(260, 'n');
-    DataInitScript script;
-    script.setNamePrefix("P_");
-    script.initializeGlobal(BaseKindNone, false, suffix.c_str(), 0, 1, ActionNone);
-    script.initializeGlobal(BaseKindNone, false, "B", 0, 1, ActionNone);
-    EXPECT_EQ(Contents(script), Join({{0x1C, 0xF1, 0, 128, 255, 'P', '_'},
-                                      Text(std::string(253, 'n')),
-                                      {0, 1, 0},
-                                      {0x1C, 0xF1, 0, 3, 'P', '_', 'B', 0, 1, 0}}));
-    EXPECT_EQ(capture.text(), "Error: name too long for a data-initialization script: P_" + suffix + "\n");
-  });
+  testsupport::OutputCapture capture;
+  std::string suffix(260, 'n');
+  DataInitScript script;
+  script.setNamePrefix("P_");
+  script.initializeGlobal(BaseKindNone, false, suffix.c_str(), 0, 1, ActionNone);
+  script.initializeGlobal(BaseKindNone, false, "B", 0, 1, ActionNone);
+  EXPECT_EQ(Contents(script), Join({{0x1C, 0xF1, 0, 128, 255, 'P', '_'},
+                                    Text(std::string(253, 'n')),
+                                    {0, 1, 0},
+                                    {0x1C, 0xF1, 0, 3, 'P', '_', 'B', 0, 1, 0}}));
+  EXPECT_EQ(capture.text(), "Error: name too long for a data-initialization script: P_" + suffix + "\n");
 }
 
 TEST(DataInitScript, EmptyScriptInItsContainer) {

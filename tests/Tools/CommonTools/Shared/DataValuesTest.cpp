@@ -3,8 +3,8 @@
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/Data.h"
+#include "Tools/CommonTools/Shared/EmitContext.h"
 #include "Tools/CommonTools/Shared/RecordCursor.h"
-#include "Tools/CommonTools/Shared/Segment.h"
 #include "Tools/CommonTools/Shared/SizeClasses.h"
 #include "Tools/CommonTools/Shared/WebBytes.h"
 
@@ -102,9 +102,8 @@ TEST(Data, RecordsAreSteppedOverByTheirLengths) {
 
 TEST(Data, EmitPatchesEachRepresentationsLength) {
   Data* item = OneRepresentation(6, 0, 3);
-  Segment segment;
   ByteWeb web(1);
-  item->emit(segment, web);
+  item->emit(EmitContext{}, web);
   // Count, kind byte, length from the kind byte, then the default body:
   // the stored kind byte and the length word.
   EXPECT_EQ(WebBytes(web), (std::vector<uint8_t>{0, 0, 0, 1, 6, 0, 0, 0, 10, 6, 0, 0, 0, 3}));

@@ -1,11 +1,12 @@
 // Definition items: names, numbers and their merges, classes and their
 // searches and layout, fields and types, operations, patches, function
 // records, indexicals and objects.
-#include <cstring>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <string>
 
-#include "Tools/CommonTools/Shared/CaptureStream.h"
+#include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
 #include "Tools/CommonTools/Shared/FunctionRecord.h"
@@ -15,9 +16,6 @@
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/TypeDescriptor.h"
-
-// A child-process check whose body may hold commas.
-#define IN_CHILD(...) IN_CHILD_PROCESS(([&] __VA_ARGS__)())
 
 namespace {
 
@@ -47,32 +45,28 @@ TEST(Item, MergeNumberBorrowsAndReportsDifferingOpinions) {
   mergeNumber(&twelve, &zero);
   EXPECT_EQ(twelve.getNumber(), 12u);
   EXPECT_FALSE(twelve.isBorrowed());
-  IN_CHILD({
-    StderrCapture capture;
-    PackageDescriptor p("P");
-    OperationDescriptor a(&p, kOperation, "X");
-    OperationDescriptor b(&p, kOperation, "X");
-    a.setNumber(5);
-    b.setNumber(7);
-    mergeNumber(&a, &b);
-    EXPECT_EQ(capture.text(), "Error: differing opinions about the number for operation X: 5 vs. 7\n");
-    EXPECT_EQ(a.getNumber(), 5u);
-  });
+  testsupport::OutputCapture capture;
+  PackageDescriptor p("P");
+  OperationDescriptor a(&p, kOperation, "X");
+  OperationDescriptor b(&p, kOperation, "X");
+  a.setNumber(5);
+  b.setNumber(7);
+  mergeNumber(&a, &b);
+  EXPECT_EQ(capture.text(), "Error: differing opinions about the number for operation X: 5 vs. 7\n");
+  EXPECT_EQ(a.getNumber(), 5u);
 }
 
 TEST(Item, AnUndefinedItemIsReportedOnce) {
-  IN_CHILD({
-    StderrCapture capture;
-    PackageDescriptor p("P");
-    ClassDescriptor a(&p, "A");
-    DefinedClassDescriptor b(&p, "B"), c(&p, "C");
-    b.inheritsFromList.append(&a);
-    c.mixesInWith.append(&a);
-    reportUndefinedItem(&b);
-    reportUndefinedItem(&c);
-    reportUndefinedItem(&a);
-    EXPECT_EQ(capture.text(), "Error: class A in package P is not defined\n");
-  });
+  testsupport::OutputCapture capture;
+  PackageDescriptor p("P");
+  ClassDescriptor a(&p, "A");
+  DefinedClassDescriptor b(&p, "B"), c(&p, "C");
+  b.inheritsFromList.append(&a);
+  c.mixesInWith.append(&a);
+  reportUndefinedItem(&b);
+  reportUndefinedItem(&c);
+  reportUndefinedItem(&a);
+  EXPECT_EQ(capture.text(), "Error: class A in package P is not defined\n");
 }
 
 // A small hierarchy: Object <- Base <- Derived, with a mixin Mix.
@@ -248,12 +242,10 @@ TEST(FieldDescriptor, BooleansPackInDeclarationOrderFromTheFirstBit) {
 }
 
 TEST(FieldDescriptor, IllegalFieldTypesReportAndAlignToOneBit) {
-  IN_CHILD({
-    StderrCapture capture;
-    EXPECT_EQ(fieldTypeAlignment(kScalarType), 1u);
-    EXPECT_EQ(fieldTypeAlignment(kStructureType), 1u);
-    EXPECT_EQ(capture.text(), "Error: internal error: illegal field type\nError: internal error: illegal field type\n");
-  });
+  testsupport::OutputCapture capture;
+  EXPECT_EQ(fieldTypeAlignment(kScalarType), 1u);
+  EXPECT_EQ(fieldTypeAlignment(kStructureType), 1u);
+  EXPECT_EQ(capture.text(), "Error: internal error: illegal field type\nError: internal error: illegal field type\n");
 }
 
 TEST(TypeDescriptor, KindsAndWords) {
@@ -340,16 +332,14 @@ TEST(DefinedObjectDescriptor, SwapFieldWordsByFormat) {
 }
 
 TEST(DefinedObjectDescriptor, ARefusedSwapReportsAndKeepsTheByteOrderFlag) {
-  IN_CHILD({
-    StderrCapture capture;
-    const uint8_t data[6] = {1, 2, 3, 4, 5, 6};
-    ObjectOfFields o({kSignedType, kPixelDotType}, data, 6);
-    EXPECT_FALSE(o.object->swapFieldWords());
-    EXPECT_EQ(capture.text(), "Error: internal error: halfword goes past end of object\n");
-    const uint8_t expected[6] = {4, 3, 2, 1, 5, 6};
-    EXPECT_EQ(0, std::memcmp(o.object->data, expected, 6));
-    EXPECT_NE(o.object->objectFlags & kDataIsBigEndian, 0);
-  });
+  testsupport::OutputCapture capture;
+  const uint8_t data[6] = {1, 2, 3, 4, 5, 6};
+  ObjectOfFields o({kSignedType, kPixelDotType}, data, 6);
+  EXPECT_FALSE(o.object->swapFieldWords());
+  EXPECT_EQ(capture.text(), "Error: internal error: halfword goes past end of object\n");
+  const uint8_t expected[6] = {4, 3, 2, 1, 5, 6};
+  EXPECT_EQ(0, std::memcmp(o.object->data, expected, 6));
+  EXPECT_NE(o.object->objectFlags & kDataIsBigEndian, 0);
 }
 
 TEST(DefinedObjectDescriptor, TextAndData) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Tools/CommonTools/Shared/CaptureStream.h"
+#include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Shared/Expression.h"
 #include "Tools/CommonTools/Shared/ExpressionSymbols.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
@@ -252,16 +252,14 @@ TEST_F(Expressions, FailuresAreToldAndEveryLevelAddsItsLine) {
       {"-sym", level},  // a failed negation has no message of its own
       {"", level},
   };
-  IN_CHILD_PROCESS({
-    initExpressionTables();
-    for (const Case& c : cases) {
-      Tokens tokens(c.text);
-      ExpressionValue value;
-      StderrCapture capture;
-      EXPECT_EQ(evaluateExpression(tokens.begin(), value, true), nullptr) << c.text;
-      EXPECT_EQ(capture.text(), c.messages) << c.text;
-    }
-  });
+  initExpressionTables();
+  for (const Case& c : cases) {
+    Tokens tokens(c.text);
+    ExpressionValue value;
+    testsupport::OutputCapture capture;
+    EXPECT_EQ(evaluateExpression(tokens.begin(), value, true), nullptr) << c.text;
+    EXPECT_EQ(capture.text(), c.messages) << c.text;
+  }
 }
 
 TEST_F(Expressions, DeepNestingIsRefusedNotOverflowed) {
@@ -272,33 +270,29 @@ TEST_F(Expressions, DeepNestingIsRefusedNotOverflowed) {
   std::string elses;
   for (int i = 0; i < 100; ++i) elses += " : 3";
   EXPECT_EQ(Evaluate(conditionals + "2" + elses).value, 2);
-  IN_CHILD_PROCESS({
-    for (std::string deep :
-         {std::string(100000, '(') + "1" + std::string(100000, ')'), std::string(100000, '-') + "1",
-          std::string(100000, '!') + "1",
-          conditionals + conditionals + conditionals + conditionals + conditionals + conditionals + "1"}) {
-      StderrCapture capture;
-      Tokens tokens(deep);
-      ExpressionValue value;
-      EXPECT_EQ(evaluateExpression(tokens.begin(), value, true), nullptr);
-      std::string err = capture.text();
-      EXPECT_EQ(err.substr(0, err.find('\n') + 1), "Error: Expression nested too deeply\n");
-    }
-  });
+  for (std::string deep :
+       {std::string(100000, '(') + "1" + std::string(100000, ')'), std::string(100000, '-') + "1",
+        std::string(100000, '!') + "1",
+        conditionals + conditionals + conditionals + conditionals + conditionals + conditionals + "1"}) {
+    testsupport::OutputCapture capture;
+    Tokens tokens(deep);
+    ExpressionValue value;
+    EXPECT_EQ(evaluateExpression(tokens.begin(), value, true), nullptr);
+    std::string err = capture.text();
+    EXPECT_EQ(err.substr(0, err.find('\n') + 1), "Error: Expression nested too deeply\n");
+  }
 }
 
 TEST_F(Expressions, SilentWithoutReport) {
-  IN_CHILD_PROCESS({
-    initExpressionTables();
-    StderrCapture capture;
-    for (const char* text : {"5 / 0", "(1 + 2", "sym + other", "Foo(1)"}) {
-      Tokens tokens(text);
-      ExpressionValue value;
-      EXPECT_EQ(evaluateExpression(tokens.begin(), value, false), nullptr) << text;
-    }
-    EXPECT_EQ(capture.text(), "");
-    EXPECT_FALSE(errorReported);
-  });
+  initExpressionTables();
+  testsupport::OutputCapture capture;
+  for (const char* text : {"5 / 0", "(1 + 2", "sym + other", "Foo(1)"}) {
+    Tokens tokens(text);
+    ExpressionValue value;
+    EXPECT_EQ(evaluateExpression(tokens.begin(), value, false), nullptr) << text;
+  }
+  EXPECT_EQ(capture.text(), "");
+  EXPECT_FALSE(errorReported);
 }
 
 TEST_F(Expressions, EvaluationStopsAfterTheExpression) {
@@ -325,29 +319,27 @@ TEST_F(Expressions, EvaluationStopsAfterTheExpression) {
 }
 
 TEST_F(Expressions, VariantsRefuseTheWrongKind) {
-  IN_CHILD_PROCESS({
-    initExpressionTables();
-    StderrCapture capture;
-    ExpressionValue value;
-    int32_t integer;
-    double real;
-    Tokens floating("1.5");
-    Tokens relocatable("sym");
-    Tokens extra("1 2");
-    EXPECT_EQ(evaluateScalar(floating.begin(), value, true), nullptr);
-    EXPECT_NE(evaluateScalar(relocatable.begin(), value, true), nullptr);
-    EXPECT_EQ(evaluateInteger(relocatable.begin(), integer, true), nullptr);
-    EXPECT_EQ(evaluateDouble(relocatable.begin(), real, true), nullptr);
-    EXPECT_FALSE(expectEndOfLine(evaluateExpression(extra.begin(), value, true)));
-    EXPECT_EQ(expectComma(extra.begin(), true), nullptr);
-    EXPECT_EQ(expectColon(extra.begin(), false), nullptr);
-    EXPECT_EQ(capture.text(),
-              "Error: Floating-point expression not allowed here\n"
-              "Error: Undefined or relocatable identifier sym not allowed here\n"
-              "Error: Relocatable expression not allowed here\n"
-              "Error: Extra characters on line\n"
-              "Error: , expected\n");
-  });
+  initExpressionTables();
+  testsupport::OutputCapture capture;
+  ExpressionValue value;
+  int32_t integer;
+  double real;
+  Tokens floating("1.5");
+  Tokens relocatable("sym");
+  Tokens extra("1 2");
+  EXPECT_EQ(evaluateScalar(floating.begin(), value, true), nullptr);
+  EXPECT_NE(evaluateScalar(relocatable.begin(), value, true), nullptr);
+  EXPECT_EQ(evaluateInteger(relocatable.begin(), integer, true), nullptr);
+  EXPECT_EQ(evaluateDouble(relocatable.begin(), real, true), nullptr);
+  EXPECT_FALSE(expectEndOfLine(evaluateExpression(extra.begin(), value, true)));
+  EXPECT_EQ(expectComma(extra.begin(), true), nullptr);
+  EXPECT_EQ(expectColon(extra.begin(), false), nullptr);
+  EXPECT_EQ(capture.text(),
+            "Error: Floating-point expression not allowed here\n"
+            "Error: Undefined or relocatable identifier sym not allowed here\n"
+            "Error: Relocatable expression not allowed here\n"
+            "Error: Extra characters on line\n"
+            "Error: , expected\n");
 }
 
 TEST_F(Expressions, Redefinitions) {
@@ -375,23 +367,20 @@ TEST_F(Expressions, Redefinitions) {
       {kSymbolExternalFunction, kSymbolLabel, "External function replaced by label: x", kSymbolLabel},
       {kSymbolSymbol, kSymbolNone, nullptr, kSymbolSymbol},  // a plain mention
   };
-  IN_CHILD_PROCESS({
-    for (const Case& c : cases) {
-      clearExpressionSymbols();
-      StderrCapture capture;
-      const char* copy = defineSymbol("x", c.first, 10, 20);
-      EXPECT_EQ(defineSymbol("x", c.second, 30, 40), copy) << "one copy of the name";
-      int32_t word1 = 0;
-      int32_t word2 = 0;
-      EXPECT_EQ(lookUpSymbol("x", &word1, &word2), c.kindAfter) << c.first << " " << c.second;
-      bool overwritten =
-          c.second != kSymbolNone && c.second != kSymbolExternalFunction && c.second != kSymbolExternalLabel;
-      EXPECT_EQ(word1, overwritten ? 30 : 10);
-      EXPECT_EQ(word2, overwritten ? 40 : 20);
-      EXPECT_EQ(capture.text(), c.message ? std::string("Error: ") + c.message + "\n" : "")
-          << c.first << " " << c.second;
-    }
-  });
+  for (const Case& c : cases) {
+    clearExpressionSymbols();
+    testsupport::OutputCapture capture;
+    const char* copy = defineSymbol("x", c.first, 10, 20);
+    EXPECT_EQ(defineSymbol("x", c.second, 30, 40), copy) << "one copy of the name";
+    int32_t word1 = 0;
+    int32_t word2 = 0;
+    EXPECT_EQ(lookUpSymbol("x", &word1, &word2), c.kindAfter) << c.first << " " << c.second;
+    bool overwritten =
+        c.second != kSymbolNone && c.second != kSymbolExternalFunction && c.second != kSymbolExternalLabel;
+    EXPECT_EQ(word1, overwritten ? 30 : 10);
+    EXPECT_EQ(word2, overwritten ? 40 : 20);
+    EXPECT_EQ(capture.text(), c.message ? std::string("Error: ") + c.message + "\n" : "") << c.first << " " << c.second;
+  }
 }
 
 TEST_F(Expressions, InternedNamesAndMentions) {

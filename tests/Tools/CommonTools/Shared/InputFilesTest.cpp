@@ -1,13 +1,13 @@
-#include "Tools/CommonTools/Shared/InputFiles.h"
+#include <gtest/gtest.h>
 
 #include <filesystem>
-#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
+#include "TestSupport/OutputCapture.h"
 #include "TestSupport/TempDir.h"
-#include "Tools/CommonTools/Shared/CaptureStream.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
@@ -73,25 +73,21 @@ TEST_F(InputFilesTest, SearchOrder) {
 }
 
 TEST_F(InputFilesTest, MissingFiles) {
-  IN_CHILD_PROCESS({
-    StderrCapture capture;
-    EXPECT_FALSE(openInputFile("nothing.h", true, true, true, false, true));
-    EXPECT_FALSE(errorReported) << "a quiet miss says nothing";
-    EXPECT_FALSE(openInputFile("dir\\nothing.h", true, true, true, false, false));
-    EXPECT_EQ(capture.text(), "Error: Can't find file \"dir\\nothing.h\"\n");
-  });
+  testsupport::OutputCapture capture;
+  EXPECT_FALSE(openInputFile("nothing.h", true, true, true, false, true));
+  EXPECT_FALSE(errorReported) << "a quiet miss says nothing";
+  EXPECT_FALSE(openInputFile("dir\\nothing.h", true, true, true, false, false));
+  EXPECT_EQ(capture.text(), "Error: Can't find file \"dir\\nothing.h\"\n");
 }
 
 TEST_F(InputFilesTest, TooManyNestedFiles) {
   WriteFile(Path("work/n.h"), "n");
-  IN_CHILD_PROCESS({
-    for (int i = 0; i < kInputFileStackSize; ++i) ASSERT_TRUE(openInputFile("n.h", true, true, false, false, true));
-    EXPECT_FALSE(errorReported);
-    StderrCapture capture;
-    EXPECT_FALSE(openInputFile("n.h", true, true, false, false, true));
-    std::string err = capture.text();
-    EXPECT_NE(err.find("Error: Too many nested files\n"), std::string::npos) << err;
-  });
+  for (int i = 0; i < kInputFileStackSize; ++i) ASSERT_TRUE(openInputFile("n.h", true, true, false, false, true));
+  EXPECT_FALSE(errorReported);
+  testsupport::OutputCapture capture;
+  EXPECT_FALSE(openInputFile("n.h", true, true, false, false, true));
+  std::string err = capture.text();
+  EXPECT_NE(err.find("Error: Too many nested files\n"), std::string::npos) << err;
 }
 
 TEST_F(InputFilesTest, ReadContents) {
@@ -116,15 +112,12 @@ TEST_F(InputFilesTest, ReadContents) {
 TEST_F(InputFilesTest, ZeroLengthFile) {
   WriteFile(Path("work/empty.x"), "");
   std::string full = Path("work/empty.x");
-  IN_CHILD_PROCESS({
-    ASSERT_TRUE(openInputFile("empty.x", true, false, false, true, false));
-    StderrCapture capture;
-    char* data = nullptr;
-    uint32_t length = 0;
-    EXPECT_FALSE(readInputFileContents(&data, &length, true, 0, 0x7fffffff));
-    EXPECT_EQ(capture.text(),
-              full + " : Error: \"" + full + "\" is a zero length file\n");
-  });
+  ASSERT_TRUE(openInputFile("empty.x", true, false, false, true, false));
+  testsupport::OutputCapture capture;
+  char* data = nullptr;
+  uint32_t length = 0;
+  EXPECT_FALSE(readInputFileContents(&data, &length, true, 0, 0x7fffffff));
+  EXPECT_EQ(capture.text(), full + " : Error: \"" + full + "\" is a zero length file\n");
 }
 
 TEST_F(InputFilesTest, StandardInputIsNeverPopped) {
@@ -141,44 +134,36 @@ TEST_F(InputFilesTest, StandardInputIsNeverPopped) {
 }
 
 TEST_F(InputFilesTest, OutputFileKeptWithoutErrors) {
-  IN_CHILD_PROCESS({
-    std::FILE* stream = nullptr;
-    ASSERT_TRUE(openOutputFile("out.x", "wb", &stream));
-    std::fputs("data", stream);
-    EXPECT_TRUE(closeOutputFile("out.x", stream));
-    EXPECT_EQ(testsupport::ReadFile("out.x"), "data");
-    EXPECT_TRUE(closeOutputFile("out.x", nullptr));
-  });
+  std::FILE* stream = nullptr;
+  ASSERT_TRUE(openOutputFile("out.x", "wb", &stream));
+  std::fputs("data", stream);
+  EXPECT_TRUE(closeOutputFile("out.x", stream));
+  EXPECT_EQ(testsupport::ReadFile("out.x"), "data");
+  EXPECT_TRUE(closeOutputFile("out.x", nullptr));
 }
 
 TEST_F(InputFilesTest, OutputFileDeletedAfterAnyError) {
-  IN_CHILD_PROCESS({
-    StderrCapture capture;
-    std::FILE* stream = nullptr;
-    ASSERT_TRUE(openOutputFile("out.x", "wb", &stream));
-    std::fputs("data", stream);
-    reportError("something else went wrong");
-    EXPECT_TRUE(closeOutputFile("out.x", stream)) << "the file itself was written without fault";
-    EXPECT_FALSE(fs::exists("out.x"));
-    EXPECT_FALSE(openOutputFile("no-such-dir\\out.x", "wb", &stream));
-    std::string err = capture.text();
-    EXPECT_NE(err.find("Error: Cannot write to file no-such-dir/out.x: No such file or directory\n"),
-              std::string::npos)
-        << err;
-  });
+  testsupport::OutputCapture capture;
+  std::FILE* stream = nullptr;
+  ASSERT_TRUE(openOutputFile("out.x", "wb", &stream));
+  std::fputs("data", stream);
+  reportError("something else went wrong");
+  EXPECT_TRUE(closeOutputFile("out.x", stream)) << "the file itself was written without fault";
+  EXPECT_FALSE(fs::exists("out.x"));
+  EXPECT_FALSE(openOutputFile("no-such-dir\\out.x", "wb", &stream));
+  std::string err = capture.text();
+  EXPECT_NE(err.find("Error: Cannot write to file no-such-dir/out.x: No such file or directory\n"), std::string::npos)
+      << err;
 }
 
 TEST_F(InputFilesTest, ProgressLines) {
   WriteFile(Path("work/p.h"), "p");
-  IN_CHILD_PROCESS({
-    progressEnabled = 1;
-    StderrCapture capture;
-    ASSERT_TRUE(openInputFile("p.h", true, false, false, false, false));
-    ASSERT_TRUE(closeInputFile());
-    std::string full = Path("work/p.h");
-    EXPECT_EQ(capture.text(),
-              "Reading \"" + full + "\".\nFinished \"" + full + "\".\n");
-  });
+  progressEnabled = 1;
+  testsupport::OutputCapture capture;
+  ASSERT_TRUE(openInputFile("p.h", true, false, false, false, false));
+  ASSERT_TRUE(closeInputFile());
+  std::string full = Path("work/p.h");
+  EXPECT_EQ(capture.text(), "Reading \"" + full + "\".\nFinished \"" + full + "\".\n");
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The compiled definition file: bytes written by hand, the writer and the
 // reader, absorbing into a segment, and damaged input.
-#include <cstring>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "Tools/CommonTools/Shared/CaptureStream.h"
+#include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
@@ -22,10 +23,10 @@
 #include "Tools/CommonTools/Shared/PackageEntry.h"
 #include "Tools/CommonTools/Shared/PatchDescriptor.h"
 #include "Tools/CommonTools/Shared/Segment.h"
+#include "Tools/CommonTools/Shared/SegmentFiles.h"
 #include "Tools/CommonTools/Shared/SourceFileItem.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "Tools/CommonTools/Shared/TypeDescriptor.h"
-#include "Tools/CommonTools/Shared/SegmentFiles.h"
 #include "Tools/CommonTools/Shared/WebBytes.h"
 
 namespace {
@@ -420,65 +421,61 @@ TEST(SegmentAbsorb, TwoReferencesBecomeOneAndPackagesKeepTheirClassesApart) {
 }
 
 TEST(SegmentAbsorb, MergeMessages) {
-  IN_CHILD({
-    StderrCapture capture;
-    auto one = [](uint32_t number, uint32_t typeKind, const char* objectClass) {
-      Segment s;
-      PackageDescriptor* package = AddPackage(s, "P");
-      auto* operation = new OperationDescriptor(package, kOperation, "X");
-      operation->setNumber(number);
-      s.addNewOperation(operation);
-      auto* type = new DefinedTypeDescriptor(package, "Length", typeKind);
-      s.types.append(type);
-      s.addType(type);
-      ClassDescriptor* item = AddClass(s, new ClassDescriptor(package, objectClass));
-      auto* object = new ObjectDescriptor(package, item, "tag");
-      s.objects.append(object);
-      s.addObject(object);
-      auto* function = new FunctionRecord("F", 2, "F");
-      s.functions.append(function);
-      return Write(s);
-    };
-    Segment segment;
-    Absorb(segment, one(5, kUnsignedType, "Text"));
-    Absorb(segment, one(7, kSignedType, "Image"));
-    EXPECT_EQ(capture.text(),
-              "duplicate function name \"F\"\n"
-              "Error: two objects with same tag \"tag\" have different class names \"Image\" and \"Text\"\n"
-              "Error: differing opinions about the number for operation X: 5 vs. 7\n"
-              "Error: Segment contains two types with the name Length which have different kinds\n");
-    EXPECT_EQ(segment.packageNamed("P")->objectDictionary.lookup("tag")->className(), std::string("Text"));
-  });
+  testsupport::OutputCapture capture;
+  auto one = [](uint32_t number, uint32_t typeKind, const char* objectClass) {
+    Segment s;
+    PackageDescriptor* package = AddPackage(s, "P");
+    auto* operation = new OperationDescriptor(package, kOperation, "X");
+    operation->setNumber(number);
+    s.addNewOperation(operation);
+    auto* type = new DefinedTypeDescriptor(package, "Length", typeKind);
+    s.types.append(type);
+    s.addType(type);
+    ClassDescriptor* item = AddClass(s, new ClassDescriptor(package, objectClass));
+    auto* object = new ObjectDescriptor(package, item, "tag");
+    s.objects.append(object);
+    s.addObject(object);
+    auto* function = new FunctionRecord("F", 2, "F");
+    s.functions.append(function);
+    return Write(s);
+  };
+  Segment segment;
+  Absorb(segment, one(5, kUnsignedType, "Text"));
+  Absorb(segment, one(7, kSignedType, "Image"));
+  EXPECT_EQ(capture.text(),
+            "duplicate function name \"F\"\n"
+            "Error: two objects with same tag \"tag\" have different class names \"Image\" and \"Text\"\n"
+            "Error: differing opinions about the number for operation X: 5 vs. 7\n"
+            "Error: Segment contains two types with the name Length which have different kinds\n");
+  EXPECT_EQ(segment.packageNamed("P")->objectDictionary.lookup("tag")->className(), std::string("Text"));
 }
 
 TEST(SegmentAbsorb, ObjectsDefinedTwiceAndPatchesReplaced) {
-  IN_CHILD({
-    StderrCapture capture;
-    auto one = [](bool define) {
-      Segment s;
-      PackageDescriptor* package = AddPackage(s, "P");
-      ClassDescriptor* text = AddClass(s, new ClassDescriptor(package, "Text"));
-      ObjectDescriptor* object = define ? new DefinedObjectDescriptor(package, text, "tag", nullptr, nullptr, 0, false)
-                                        : new ObjectDescriptor(package, text, "tag");
-      s.objects.append(object);
-      s.addObject(object);
-      auto* patch = new PatchDescriptor(package, "Viewable_Draw");
-      patch->patchKind = define ? kPatchReplaces : kPatchAugments;
-      s.addNewPatch(patch);
-      return Write(s);
-    };
-    Segment segment;
-    Absorb(segment, one(false));
-    Absorb(segment, one(true));
-    PackageDescriptor* package = segment.packageNamed("P");
-    EXPECT_NE(package->objectDictionary.lookup("tag")->asDefinedObjectDescriptor(), nullptr);
-    EXPECT_EQ(segment.objects.count(), 1u);
-    EXPECT_EQ(segment.patches.count(), 1u);
-    EXPECT_EQ(package->patchDictionary.lookup("Viewable_Draw")->patchKind, kPatchReplaces);
-    EXPECT_EQ(capture.text(), "");
-    Absorb(segment, one(true));
-    EXPECT_EQ(capture.text(), "Error: object \"Text tag\" was defined twice\n");
-  });
+  testsupport::OutputCapture capture;
+  auto one = [](bool define) {
+    Segment s;
+    PackageDescriptor* package = AddPackage(s, "P");
+    ClassDescriptor* text = AddClass(s, new ClassDescriptor(package, "Text"));
+    ObjectDescriptor* object = define ? new DefinedObjectDescriptor(package, text, "tag", nullptr, nullptr, 0, false)
+                                      : new ObjectDescriptor(package, text, "tag");
+    s.objects.append(object);
+    s.addObject(object);
+    auto* patch = new PatchDescriptor(package, "Viewable_Draw");
+    patch->patchKind = define ? kPatchReplaces : kPatchAugments;
+    s.addNewPatch(patch);
+    return Write(s);
+  };
+  Segment segment;
+  Absorb(segment, one(false));
+  Absorb(segment, one(true));
+  PackageDescriptor* package = segment.packageNamed("P");
+  EXPECT_NE(package->objectDictionary.lookup("tag")->asDefinedObjectDescriptor(), nullptr);
+  EXPECT_EQ(segment.objects.count(), 1u);
+  EXPECT_EQ(segment.patches.count(), 1u);
+  EXPECT_EQ(package->patchDictionary.lookup("Viewable_Draw")->patchKind, kPatchReplaces);
+  EXPECT_EQ(capture.text(), "");
+  Absorb(segment, one(true));
+  EXPECT_EQ(capture.text(), "Error: object \"Text tag\" was defined twice\n");
 }
 
 TEST(Segment, NewOperationsOfOneNameAndRemoval) {
@@ -527,93 +524,85 @@ Bytes FileOf(uint32_t version, std::vector<std::pair<uint16_t, Bytes>> sections)
 const Bytes kVersionPair = {1, 0x74, 1, 0x74};
 const Bytes kOnePackage = {0, 0, 0, 1, 0, 0, 0, 12, 0, 0, 0, 1, 'P', 0, 0, 0, 0, 0};
 
-TEST(MulticodeReader, VersionAndSectionTags) {
-  IN_CHILD({
-    StderrCapture capture;
-    Segment segment;
-    Bytes old = FileOf(121, {{1, kVersionPair}, {12, {}}});
-    Absorb(segment, old, FilePath("C:\\in\\old.mc", FilePath("\\")));
-    EXPECT_EQ(segment.packages.count(), 0u);
-    EXPECT_EQ(segment.sourceFiles.count(), 0u) << "not even the file itself";
-    EXPECT_EQ(capture.text(),
-              "Error: Multicode file C:\\in\\old.mc's version number 121 does not match the expected version "
-              "number 122\n");
-  });
-  IN_CHILD({
-    StderrCapture capture;
-    Segment segment;
-    // The package section's offset table is relative to the base: fix it.
-    Bytes reserved = FileOf(122, {{1, kVersionPair}, {9, {1, 2, 3, 4}}});
-    Absorb(segment, reserved);
-    EXPECT_EQ(capture.text(), "") << "tag 9 is skipped silently";
-    EXPECT_FALSE(errorReported);
-    Bytes bad = FileOf(122, {{1, kVersionPair}, {7, {}}});
-    Absorb(segment, bad, FilePath("C:\\in\\bad.mc", FilePath("\\")));
-    EXPECT_EQ(capture.text(), "Error: Bad Tag number - file C:\\in\\bad.mc may be corrupt\n");
-  });
+TEST(MulticodeReader, AnotherVersionContributesNothing) {
+  testsupport::OutputCapture capture;
+  Segment segment;
+  Bytes old = FileOf(121, {{1, kVersionPair}, {12, {}}});
+  Absorb(segment, old, FilePath("C:\\in\\old.mc", FilePath("\\")));
+  EXPECT_EQ(segment.packages.count(), 0u);
+  EXPECT_EQ(segment.sourceFiles.count(), 0u) << "not even the file itself";
+  EXPECT_EQ(capture.text(),
+            "Error: Multicode file C:\\in\\old.mc's version number 121 does not match the expected version "
+            "number 122\n");
+  EXPECT_TRUE(errorReported);
+}
+
+TEST(MulticodeReader, ReservedTagsAreSkippedAndUnknownOnesReported) {
+  testsupport::OutputCapture capture;
+  Segment segment;
+  // The package section's offset table is relative to the base: fix it.
+  Bytes reserved = FileOf(122, {{1, kVersionPair}, {9, {1, 2, 3, 4}}});
+  Absorb(segment, reserved);
+  EXPECT_EQ(capture.text(), "") << "tag 9 is skipped silently";
+  EXPECT_FALSE(errorReported);
+  Bytes bad = FileOf(122, {{1, kVersionPair}, {7, {}}});
+  Absorb(segment, bad, FilePath("C:\\in\\bad.mc", FilePath("\\")));
+  EXPECT_EQ(capture.text(), "Error: Bad Tag number - file C:\\in\\bad.mc may be corrupt\n");
+  EXPECT_TRUE(errorReported);
 }
 
 TEST(MulticodeReader, BadKindsLeaveTheirPlacesEmpty) {
-  IN_CHILD({
-    StderrCapture capture;
-    Bytes file = kPackageAndClassReference;
-    file[59] = 3;  // the class record's kind
-    Segment segment;
-    Absorb(segment, file);
-    EXPECT_EQ(capture.text(), "Error: Bad kind of class\n");
-    EXPECT_EQ(segment.classes.count(), 0u);
-    EXPECT_EQ(segment.packages.count(), 1u);
-  });
+  testsupport::OutputCapture capture;
+  Bytes file = kPackageAndClassReference;
+  file[59] = 3;  // the class record's kind
+  Segment segment;
+  Absorb(segment, file);
+  EXPECT_EQ(capture.text(), "Error: Bad kind of class\n");
+  EXPECT_EQ(segment.classes.count(), 0u);
+  EXPECT_EQ(segment.packages.count(), 1u);
 }
 
 TEST(MulticodeReader, AReferenceOutsideItsSectionIsDamage) {
-  IN_CHILD({
-    StderrCapture capture;
-    Bytes file = kPackageAndClassReference;
-    file[72] = 2;  // the class's package: there is one package only
-    Segment segment;
-    Absorb(segment, file, FilePath("C:\\in\\d.mc", FilePath("\\")));
-    EXPECT_EQ(capture.text(), "Error: Multicode file C:\\in\\d.mc is damaged\n");
-    EXPECT_EQ(segment.classes.count(), 0u);
-    EXPECT_EQ(segment.packages.count(), 0u);
-    EXPECT_EQ(segment.sourceFiles.count(), 0u);
-  });
+  testsupport::OutputCapture capture;
+  Bytes file = kPackageAndClassReference;
+  file[72] = 2;  // the class's package: there is one package only
+  Segment segment;
+  Absorb(segment, file, FilePath("C:\\in\\d.mc", FilePath("\\")));
+  EXPECT_EQ(capture.text(), "Error: Multicode file C:\\in\\d.mc is damaged\n");
+  EXPECT_EQ(segment.classes.count(), 0u);
+  EXPECT_EQ(segment.packages.count(), 0u);
+  EXPECT_EQ(segment.sourceFiles.count(), 0u);
 }
 
 TEST(MulticodeReader, EveryTruncationOfARealFileIsHandled) {
-  IN_CHILD({
-    RichSegment rich;
-    Bytes whole = Write(rich.segment);
-    StderrCapture capture;
-    for (size_t length = 0; length < whole.size(); ++length) {
-      Bytes cut(whole.begin(), whole.begin() + static_cast<long>(length));
-      Segment segment;
-      Absorb(segment, cut);
-      // A file cut before its last record cannot be read whole.
-      if (length + 4 <= whole.size()) {
-        EXPECT_EQ(segment.classes.count(), 0u) << length;
-      }
+  RichSegment rich;
+  Bytes whole = Write(rich.segment);
+  testsupport::OutputCapture capture;
+  for (size_t length = 0; length < whole.size(); ++length) {
+    Bytes cut(whole.begin(), whole.begin() + static_cast<long>(length));
+    Segment segment;
+    Absorb(segment, cut);
+    // A file cut before its last record cannot be read whole.
+    if (length + 4 <= whole.size()) {
+      EXPECT_EQ(segment.classes.count(), 0u) << length;
     }
-    EXPECT_NE(capture.text().find("is damaged"), std::string::npos);
-  });
+  }
+  EXPECT_NE(capture.text().find("is damaged"), std::string::npos);
 }
 
 TEST(MulticodeReader, ChangedBytesNeverCrashTheReader) {
-  IN_CHILD({
-    RichSegment rich;
-    Bytes whole = Write(rich.segment);
-    StderrCapture capture;
-    std::mt19937 random(8);
-    for (int round = 0; round < 3000; ++round) {
-      Bytes changed = whole;
-      for (int n = 1 + round % 4; n > 0; --n)
-        changed[random() % changed.size()] = static_cast<uint8_t>(round % 3 == 0 ? 0xFF : random());
-      Segment segment;
-      Absorb(segment, changed);
-      ByteWeb* web = segment.buildMulticode(OutputPath());
-      delete web;
-    }
-  });
+  RichSegment rich;
+  Bytes whole = Write(rich.segment);
+  testsupport::OutputCapture capture;
+  std::mt19937 random(8);
+  for (int round = 0; round < 3000; ++round) {
+    Bytes changed = whole;
+    for (int n = 1 + round % 4; n > 0; --n)
+      changed[random() % changed.size()] = static_cast<uint8_t>(round % 3 == 0 ? 0xFF : random());
+    Segment segment;
+    Absorb(segment, changed);
+    segment.buildMulticode(OutputPath());
+  }
 }
 
 }  // namespace

@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MulticodeFile file(segment, data, static_cast<uint32_t>(size), path);
     segment.absorb(file);
   }
-  delete segment.buildMulticode(path);
+  segment.buildMulticode(path);
   return 0;
 }

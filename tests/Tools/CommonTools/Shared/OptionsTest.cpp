@@ -1,10 +1,11 @@
-#include "Tools/CommonTools/Shared/Options.h"
-
 #include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
+#include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Shared/CaptureStream.h"
+#include "Tools/CommonTools/Shared/Options.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
@@ -64,6 +65,22 @@ FileListOption fileList(nullptr, "file ...\tinputs", nullptr, files, &fileCount)
 StringOption nameOption("-name", nullptr, nullptr, nullptr);
 IntValueOption multiLine("-multi", "first line\nsecond line%s\nthird", &style, 3);
 
+// The variables as the options above declare them; the seen flags are
+// cleared with the rest of the tool state before every test.
+class OptionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    level = 5;
+    style = 2;
+    libraryCount = 0;
+    libraries = nullptr;
+    output = nullptr;
+    fileCount = 0;
+  }
+};
+using OptionHelp = OptionTest;
+using OptionMatch = OptionTest;
+
 struct Words {
   explicit Words(std::vector<std::string> list) : storage(std::move(list)) {
     for (auto& word : storage) pointers.push_back(word.data());
@@ -88,7 +105,7 @@ std::string Help(Option& option) {
   return stream.text();
 }
 
-TEST(OptionHelp, Columns) {
+TEST_F(OptionHelp, Columns) {
   EXPECT_EQ(Help(levelOption), " -level, -l n   level (now 5)\n");
   EXPECT_EQ(Help(styleOne), " -one           style one\n");
   EXPECT_EQ(Help(styleTwo), " -two, -2       style two (default)\n");
@@ -99,33 +116,31 @@ TEST(OptionHelp, Columns) {
   EXPECT_EQ(Help(multiLine), " -multi         first line\n                second line\n                third\n");
 }
 
-TEST(OptionMatch, IntegerRange) {
-  IN_CHILD_PROCESS({
-    StderrCapture capture;
-    Words ok({"-l", "$A"});
-    int consumed = 0;
-    EXPECT_EQ(Match(levelOption, ok, &consumed), Option::kAccepted);
-    EXPECT_EQ(consumed, 2);
-    EXPECT_EQ(level, 10);
-    Words again({"-level", "3"});
-    EXPECT_EQ(Match(levelOption, again), Option::kFailed) << "the seen flag refuses a second one";
-    levelSeen = false;
-    Words high({"-l", "11"});
-    EXPECT_EQ(Match(levelOption, high), Option::kFailed);
-    Words letters({"-l", "abc"});
-    EXPECT_EQ(Match(levelOption, letters), Option::kFailed);
-    Words alone({"-l"});
-    EXPECT_EQ(Match(levelOption, alone), Option::kNotMine) << "too few words left";
-    Words other({"-x"});
-    EXPECT_EQ(Match(levelOption, other), Option::kNotMine);
-    EXPECT_EQ(capture.text(),
-              "Error: Duplicate option: -level\n"
-              "Error: Argument 11 out of range (0..10)\n"
-              "Error: Integer expected: abc\n");
-  });
+TEST_F(OptionMatch, IntegerRange) {
+  testsupport::OutputCapture capture;
+  Words ok({"-l", "$A"});
+  int consumed = 0;
+  EXPECT_EQ(Match(levelOption, ok, &consumed), Option::kAccepted);
+  EXPECT_EQ(consumed, 2);
+  EXPECT_EQ(level, 10);
+  Words again({"-level", "3"});
+  EXPECT_EQ(Match(levelOption, again), Option::kFailed) << "the seen flag refuses a second one";
+  levelSeen = false;
+  Words high({"-l", "11"});
+  EXPECT_EQ(Match(levelOption, high), Option::kFailed);
+  Words letters({"-l", "abc"});
+  EXPECT_EQ(Match(levelOption, letters), Option::kFailed);
+  Words alone({"-l"});
+  EXPECT_EQ(Match(levelOption, alone), Option::kNotMine) << "too few words left";
+  Words other({"-x"});
+  EXPECT_EQ(Match(levelOption, other), Option::kNotMine);
+  EXPECT_EQ(capture.text(),
+            "Error: Duplicate option: -level\n"
+            "Error: Argument 11 out of range (0..10)\n"
+            "Error: Integer expected: abc\n");
 }
 
-TEST(OptionMatch, ArgumentLists) {
+TEST_F(OptionMatch, ArgumentLists) {
   struct Case {
     std::vector<std::string> words;
     std::vector<std::string> list;
@@ -145,40 +160,36 @@ TEST(OptionMatch, ArgumentLists) {
   }
 }
 
-TEST(OptionMatch, FilesAndFlags) {
-  IN_CHILD_PROCESS({
-    StderrCapture capture;
-    Words flag({"-one"});
-    EXPECT_EQ(Match(styleOne, flag), Option::kAccepted);
-    EXPECT_EQ(style, 1);
-    EXPECT_EQ(Match(styleOne, flag), Option::kAccepted) << "flags may repeat";
-    Words dash({"-file"});
-    EXPECT_EQ(Match(fileList, dash), Option::kNotMine) << "a positional option takes no '-' word";
-    Words name({"in.cdef"});
-    EXPECT_EQ(Match(fileList, name), Option::kAccepted);
-    EXPECT_EQ(fileCount, 1);
-    EXPECT_STREQ(files[0], "in.cdef");
-    Words empty({""});
-    EXPECT_EQ(Match(fileList, empty), Option::kFailed);
-    Words first({"-o", "x"});
-    EXPECT_EQ(Match(outputOption, first), Option::kAccepted);
-    EXPECT_STREQ(output, "x");
-    Words second({"-o", "y"});
-    EXPECT_EQ(Match(outputOption, second), Option::kFailed);
-    EXPECT_STREQ(output, "x");
-    EXPECT_EQ(capture.text(), "Error: Null file name given\nError: Duplicate file\n");
-  });
+TEST_F(OptionMatch, FilesAndFlags) {
+  testsupport::OutputCapture capture;
+  Words flag({"-one"});
+  EXPECT_EQ(Match(styleOne, flag), Option::kAccepted);
+  EXPECT_EQ(style, 1);
+  EXPECT_EQ(Match(styleOne, flag), Option::kAccepted) << "flags may repeat";
+  Words dash({"-file"});
+  EXPECT_EQ(Match(fileList, dash), Option::kNotMine) << "a positional option takes no '-' word";
+  Words name({"in.cdef"});
+  EXPECT_EQ(Match(fileList, name), Option::kAccepted);
+  EXPECT_EQ(fileCount, 1);
+  EXPECT_STREQ(files[0], "in.cdef");
+  Words empty({""});
+  EXPECT_EQ(Match(fileList, empty), Option::kFailed);
+  Words first({"-o", "x"});
+  EXPECT_EQ(Match(outputOption, first), Option::kAccepted);
+  EXPECT_STREQ(output, "x");
+  Words second({"-o", "y"});
+  EXPECT_EQ(Match(outputOption, second), Option::kFailed);
+  EXPECT_STREQ(output, "x");
+  EXPECT_EQ(capture.text(), "Error: Null file name given\nError: Duplicate file\n");
 }
 
-TEST(OptionMatch, FileListDropsWordsBeyondItsCapacity) {
-  IN_CHILD_PROCESS({
-    fileCount = 0;
-    for (int i = 0; i < FileListOption::kFileListCapacity + 5; ++i) {
-      Words name({"f" + std::to_string(i)});
-      ASSERT_EQ(Match(fileList, name), Option::kAccepted);
-    }
-    EXPECT_EQ(fileCount, FileListOption::kFileListCapacity);
-  });
+TEST_F(OptionMatch, FileListDropsWordsBeyondItsCapacity) {
+  fileCount = 0;
+  for (int i = 0; i < FileListOption::kFileListCapacity + 5; ++i) {
+    Words name({"f" + std::to_string(i)});
+    ASSERT_EQ(Match(fileList, name), Option::kAccepted);
+  }
+  EXPECT_EQ(fileCount, FileListOption::kFileListCapacity);
 }
 
 TEST(OptionList, LibraryOptionsComeLast) {

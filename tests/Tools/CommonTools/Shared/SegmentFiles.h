@@ -12,9 +12,6 @@
 #include "Tools/CommonTools/Shared/Segment.h"
 #include "Tools/CommonTools/Shared/WebBytes.h"
 
-// A child-process check whose body may hold commas.
-#define IN_CHILD(...) IN_CHILD_PROCESS(([&] __VA_ARGS__)())
-
 using Bytes = std::vector<uint8_t>;
 
 inline const FilePath& OutputPath() {
@@ -22,12 +19,7 @@ inline const FilePath& OutputPath() {
   return path;
 }
 
-inline Bytes Write(Segment& segment) {
-  ByteWeb* web = segment.buildMulticode(OutputPath());
-  Bytes bytes = WebBytes(*web);
-  delete web;
-  return bytes;
-}
+inline Bytes Write(Segment& segment) { return WebBytes(*segment.buildMulticode(OutputPath())); }
 
 inline void Absorb(Segment& segment, const Bytes& bytes, const FilePath& path = OutputPath()) {
   MulticodeFile file(segment, bytes.data(), static_cast<uint32_t>(bytes.size()), path);

@@ -1,70 +1,72 @@
 // The segment: loading compiled files through the input stack, emitting a
 // file and reading it back, imports, indexical merges and number lookups.
-#include <cstdio>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "TestSupport/OutputCapture.h"
 #include "TestSupport/TempDir.h"
-#include "Tools/CommonTools/Shared/CaptureStream.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/Data.h"
+#include "Tools/CommonTools/Shared/EmitContext.h"
+#include "Tools/CommonTools/Shared/FieldDescriptor.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/InterfaceDescriptor.h"
+#include "Tools/CommonTools/Shared/ItemIncluder.h"
+#include "Tools/CommonTools/Shared/MethodDescriptor.h"
 #include "Tools/CommonTools/Shared/MulticodeFile.h"
 #include "Tools/CommonTools/Shared/ObjectDescriptor.h"
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/PackageEntry.h"
+#include "Tools/CommonTools/Shared/PatchDescriptor.h"
 #include "Tools/CommonTools/Shared/Segment.h"
+#include "Tools/CommonTools/Shared/SegmentFiles.h"
 #include "Tools/CommonTools/Shared/SourceFileItem.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "Tools/CommonTools/Shared/TypeDescriptor.h"
-#include "Tools/CommonTools/Shared/SegmentFiles.h"
 #include "Tools/CommonTools/Shared/WebBytes.h"
 
 namespace {
 
 
 TEST(Segment, LoadsACompiledFileFromTheInputStackAndWritesOne) {
-  IN_CHILD({
-    testsupport::TempDir dir;
-    Segment writer;
-    PackageDescriptor* package = AddPackage(writer, "P");
-    AddClass(writer, new DefinedClassDescriptor(package, "A"))->setNumber(3);
-    FilePath output((dir / "a.mc").c_str());
-    std::FILE* stream = nullptr;
-    ASSERT_TRUE(openOutputFile(output.getName(), "wb", &stream));
-    writer.EmitMulticode(stream, output);
-    ASSERT_TRUE(closeOutputFile(output.getName(), stream));
+  testsupport::TempDir dir;
+  Segment writer;
+  PackageDescriptor* package = AddPackage(writer, "P");
+  AddClass(writer, new DefinedClassDescriptor(package, "A"))->setNumber(3);
+  FilePath output((dir / "a.mc").c_str());
+  std::FILE* stream = nullptr;
+  ASSERT_TRUE(openOutputFile(output.getName(), "wb", &stream));
+  writer.EmitMulticode(stream, output);
+  ASSERT_TRUE(closeOutputFile(output.getName(), stream));
 
-    initInputFiles(false);
-    ASSERT_TRUE(openInputFile((dir / "a.mc").c_str(), true, false, false, true, false));
-    Segment reader;
-    reader.loadCompiledFile();
-    ClassDescriptor* a = reader.packageNamed("P")->classDictionary.lookup("A");
-    ASSERT_NE(a, nullptr);
-    EXPECT_NE(a->asDefinedClassDescriptor(), nullptr);
-    EXPECT_EQ(reader.classByNumber(3), a);
-    ASSERT_EQ(reader.sourceFiles.count(), 1u);
-    EXPECT_STREQ(reader.sourceFiles.at(1)->path.getName(), output.getName());
-    EXPECT_TRUE(reader.sourceFiles.at(1)->loaded);
-    EXPECT_FALSE(errorReported);
-  });
+  initInputFiles(false);
+  ASSERT_TRUE(openInputFile((dir / "a.mc").c_str(), true, false, false, true, false));
+  Segment reader;
+  reader.loadCompiledFile();
+  ClassDescriptor* a = reader.packageNamed("P")->classDictionary.lookup("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_NE(a->asDefinedClassDescriptor(), nullptr);
+  EXPECT_EQ(reader.classByNumber(3), a);
+  ASSERT_EQ(reader.sourceFiles.count(), 1u);
+  EXPECT_STREQ(reader.sourceFiles.at(1)->path.getName(), output.getName());
+  EXPECT_TRUE(reader.sourceFiles.at(1)->loaded);
+  EXPECT_FALSE(errorReported);
 }
 
 TEST(Segment, NothingIsWrittenOnceAnErrorWasReported) {
-  IN_CHILD({
-    StderrCapture capture;
-    reportError("earlier");
-    Segment segment;
-    std::FILE* stream = std::tmpfile();
-    segment.EmitMulticode(stream, OutputPath());
-    EXPECT_EQ(std::ftell(stream), 0);
-    std::fclose(stream);
-  });
+  testsupport::OutputCapture capture;
+  reportError("earlier");
+  Segment segment;
+  std::FILE* stream = std::tmpfile();
+  segment.EmitMulticode(stream, OutputPath());
+  EXPECT_EQ(std::ftell(stream), 0);
+  std::fclose(stream);
 }
 
 TEST(Segment, AnImportedInterfaceBringsItsClassesAndOperationsWhole) {
@@ -131,7 +133,7 @@ TEST(Segment, APackageThatIsNotDefinedHereIsWrittenWithoutEntries) {
   InterfaceDescriptor interface("I", nullptr);
   package.addImport(new PackageEntry(&package, kDefinesInterface, &interface, nullptr));
   ByteWeb web(1);
-  package.emit(segment, web);
+  package.emit(EmitContext{}, web);
   EXPECT_EQ(WebBytes(web), (Bytes{0, 0, 0, 1, 'P', 0, 0, 0, 0, 0}));
 }
 
@@ -196,7 +198,7 @@ class Opaque : public DataRepresentation {
   Opaque() : DataRepresentation(0) { length = 0; }
   int32_t kind() const override { return 4; }
   void emitKind(ByteWeb& web) override { web.emitByte(4); }
-  void emitContents(Segment&, ByteWeb& web, const ByteWebPosition&) override { web.emitBytes("body", 4); }
+  void emitContents(const EmitContext&, ByteWeb& web, const ByteWebPosition&) override { web.emitBytes("body", 4); }
 };
 
 TEST(Segment, DataRecordsAreSteppedOverAndTheSectionsAfterThemRead) {
@@ -253,6 +255,72 @@ TEST(Segment, NumberLookups) {
   EXPECT_STREQ(segment.objectByNumber(9003)->getName(), "o9003");
   EXPECT_EQ(segment.objectByNumber(9002), nullptr);
   EXPECT_STREQ(segment.objectByNumber(9001)->getName(), "o9001");
+}
+
+// Records what an item asks to have included, by kind and name.
+class RecordingIncluder : public ItemIncluder {
+ public:
+  void includePackage(PackageDescriptor* item) override { note("package", item); }
+  void includeClass(ClassDescriptor* item) override { note("class", item); }
+  void includeObject(ObjectDescriptor* item) override { note("object", item); }
+  void includeType(TypeDescriptor* item) override { note("type", item); }
+  void includePatch(PatchDescriptor* item) override { note("patch", item); }
+  void includeIndexical(IndexicalDescriptor* item) override { note("indexical", item); }
+  void includeOperation(OperationDescriptor* item) override { note("operation", item); }
+  void includeSourceFile(SourceFileItem* item) override { seen.push_back(item ? "source file" : "source file -"); }
+  void includeInterface(InterfaceDescriptor* item) override { note("interface", item); }
+  std::vector<std::string> seen;
+
+ private:
+  void note(const char* kind, Item* item) {
+    seen.push_back(std::string(kind) + " " + (item ? item->displayName() : "-"));
+  }
+};
+
+TEST(Segment, ItemsNameWhatTheyReferToThroughTheIncluderAlone) {
+  PackageDescriptor package("P");
+  DefinedClassDescriptor base(&package, "Base");
+  DefinedClassDescriptor shape(&package, "Shape");
+  DefinedTypeDescriptor length(&package, "Length", kUnsignedType);
+  DefinedOperationDescriptor draw(&package, kOperation, "Draw");
+  shape.layoutBase = &base;
+  shape.inheritsFromList.append(&base);
+  shape.operations.append(&draw);
+  shape.fields.append(new FieldDescriptor(&shape, "size", &length, false));
+  shape.methods.append(new MethodDescriptor(&draw));
+  RecordingIncluder includer;
+  shape.include(includer);
+  EXPECT_EQ(includer.seen, (std::vector<std::string>{"package P", "source file -"}))
+      << "a class that is not being written whole names its package and source file only";
+  includer.seen.clear();
+  shape.setState(kDefined);
+  shape.include(includer);
+  // The layout base, the element type, the ancestors, the operations, the
+  // fields' types, and each method's operation and implementation object.
+  EXPECT_EQ(includer.seen, (std::vector<std::string>{"package P", "class Base", "type -", "class Base",
+                                                     "operation Draw", "type Length", "operation Draw", "object -"}));
+}
+
+TEST(Segment, RemovalTakesTheItemOutOfItsListAndItsDictionary) {
+  Segment segment;
+  PackageDescriptor* package = AddPackage(segment, "P");
+  auto* patch = new PatchDescriptor(package, "Viewable_Draw");
+  auto* kept = new PatchDescriptor(package, "Viewable_Hide");
+  segment.addNewPatch(patch);
+  segment.addNewPatch(kept);
+  auto* interface = new InterfaceDescriptor("I", nullptr);
+  segment.appendInterface(interface);
+  segment.removePatch(patch);
+  segment.removeInterface(interface);
+  EXPECT_EQ(segment.patches.count(), 1u);
+  EXPECT_EQ(segment.patches.at(1), kept);
+  EXPECT_EQ(package->patchDictionary.lookup("Viewable_Draw"), nullptr);
+  EXPECT_EQ(package->patchDictionary.lookup("Viewable_Hide"), kept);
+  EXPECT_EQ(segment.interfaces.count(), 0u);
+  EXPECT_EQ(segment.lookupInterface(interface), nullptr);
+  EXPECT_EQ(segment.lookupPatch(kept), kept);
+  delete patch;
+  delete interface;
 }
 
 }  // namespace

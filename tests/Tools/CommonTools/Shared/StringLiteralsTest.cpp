@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Tools/CommonTools/Shared/CaptureStream.h"
+#include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Shared/StringLiterals.h"
 
 namespace {
@@ -71,13 +71,11 @@ TEST(StringLiteralReader, BadEscapesAreReportedAndKeepTheShape) {
       {"\\q.", true, {63, '.', 0}, "Error: unknown escape code \"\\q\" in \"\\q.\"\n"},
       {"\\\xE9", true, {63, 0}, "Error: unknown escape code \"\\\xE9\" in \"\\\xE9\"\n"},
   };
-  IN_CHILD_PROCESS({
-    for (const Case& c : cases) {
-      StderrCapture capture;
-      EXPECT_EQ(ReadAll(c.text, c.styleEscapes), c.characters) << c.text;
-      EXPECT_EQ(capture.text(), c.messages) << c.text;
-    }
-  });
+  for (const Case& c : cases) {
+    testsupport::OutputCapture capture;
+    EXPECT_EQ(ReadAll(c.text, c.styleEscapes), c.characters) << c.text;
+    EXPECT_EQ(capture.text(), c.messages) << c.text;
+  }
 }
 
 TEST(UnicodeStrings, MakeCopyAndLength) {
@@ -96,13 +94,11 @@ TEST(UnicodeStrings, MakeCopyAndLength) {
 }
 
 TEST(UnicodeStrings, MakeRefusesStyleEscapes) {
-  IN_CHILD_PROCESS({
-    StderrCapture capture;
-    UnicodeChar* made = makeUnicodeString("x\\3");
-    EXPECT_EQ(Characters(made, made + 3), (Characters{'x', 0xFDE9, 0}));
-    freeUnicodeString(made);
-    EXPECT_EQ(capture.text(), "Error: style escape code \"\\3\" not allowed in \"x\\3\"\n");
-  });
+  testsupport::OutputCapture capture;
+  UnicodeChar* made = makeUnicodeString("x\\3");
+  EXPECT_EQ(Characters(made, made + 3), (Characters{'x', 0xFDE9, 0}));
+  freeUnicodeString(made);
+  EXPECT_EQ(capture.text(), "Error: style escape code \"\\3\" not allowed in \"x\\3\"\n");
 }
 
 TEST(EscapeCharacter, SourceForms) {

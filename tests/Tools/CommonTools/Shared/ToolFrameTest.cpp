@@ -1,12 +1,14 @@
-#include "Tools/CommonTools/Shared/ToolFrame.h"
+#include <gtest/gtest.h>
 
 #include <cstring>
-#include <gtest/gtest.h>
 #include <string>
 
-#include "Tools/CommonTools/Shared/CaptureStream.h"
-#include "Tools/CommonTools/Shared/InputFiles.h"
+#include "TestSupport/OutputCapture.h"
 #include "TestSupport/TempDir.h"
+#include "Tools/CommonTools/Shared/ExpressionSymbols.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
+#include "Tools/CommonTools/Shared/Item.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
 
@@ -37,42 +39,38 @@ TEST(FormatMessage, LongMessageIsCutToTheBuffer) {
 }
 
 TEST(Diagnostics, ErrorsAndWarnings) {
-  IN_CHILD_PROCESS({
-    initInputFiles(false);
-    StderrCapture capture;
-    EXPECT_FALSE(reportWarning(nullptr));
-    EXPECT_FALSE(errorReported);
-    EXPECT_TRUE(reportWarning("careful %d", 1));
-    EXPECT_FALSE(errorReported) << "a warning is no error";
-    warningsEnabled = 0;
-    EXPECT_FALSE(reportWarning("hidden"));
-    EXPECT_FALSE(reportError(nullptr)) << "a null format prints nothing";
-    EXPECT_TRUE(errorReported) << "but marks the run as failed";
-    EXPECT_TRUE(reportError("%s", "100% sure"));
-    std::string err = capture.text();
-    EXPECT_EQ(err, "Warning: careful 1\nError: 100% sure\n");
-  });
+  initInputFiles(false);
+  testsupport::OutputCapture capture;
+  EXPECT_FALSE(reportWarning(nullptr));
+  EXPECT_FALSE(errorReported);
+  EXPECT_TRUE(reportWarning("careful %d", 1));
+  EXPECT_FALSE(errorReported) << "a warning is no error";
+  warningsEnabled = 0;
+  EXPECT_FALSE(reportWarning("hidden"));
+  EXPECT_FALSE(reportError(nullptr)) << "a null format prints nothing";
+  EXPECT_TRUE(errorReported) << "but marks the run as failed";
+  EXPECT_TRUE(reportError("%s", "100% sure"));
+  std::string err = capture.text();
+  EXPECT_EQ(err, "Warning: careful 1\nError: 100% sure\n");
 }
 
 TEST(Diagnostics, LocationPrintedOncePerLine) {
   testsupport::TempDir dir;
   testsupport::WriteFile(dir.path() / "a.cdef", "x\n");
   std::string file = dir / "a.cdef";
-  IN_CHILD_PROCESS({
-    initInputFiles(false);
-    ASSERT_TRUE(openInputFile(file.c_str(), true, false, false, false, false));
-    setCurrentLineNumber(7);
-    StderrCapture capture;
-    reportError("first");
-    reportError("second");
-    setCurrentLineNumber(8);
-    reportWarning("third");
-    setCurrentLineNumber(0);
-    reportError("fourth");
-    std::string err = capture.text();
-    EXPECT_EQ(err, file + " (7) : Error: first\nError: second\n" + file + " (8) : Warning: third\n" + file +
-                       " : Error: fourth\n");
-  });
+  initInputFiles(false);
+  ASSERT_TRUE(openInputFile(file.c_str(), true, false, false, false, false));
+  setCurrentLineNumber(7);
+  testsupport::OutputCapture capture;
+  reportError("first");
+  reportError("second");
+  setCurrentLineNumber(8);
+  reportWarning("third");
+  setCurrentLineNumber(0);
+  reportError("fourth");
+  std::string err = capture.text();
+  EXPECT_EQ(err, file + " (7) : Error: first\nError: second\n" + file + " (8) : Warning: third\n" + file +
+                     " : Error: fourth\n");
 }
 
 TEST(Diagnostics, FatalErrorEndsWithStatusOne) {
@@ -81,13 +79,39 @@ TEST(Diagnostics, FatalErrorEndsWithStatusOne) {
 }
 
 TEST(Diagnostics, StandardInputHasNoLocation) {
-  IN_CHILD_PROCESS({
-    initInputFiles(true);
-    setCurrentLineNumber(3);
-    StderrCapture capture;
-    reportError("oops");
-    EXPECT_EQ(capture.text(), "Error: oops\n");
-  });
+  initInputFiles(true);
+  setCurrentLineNumber(3);
+  testsupport::OutputCapture capture;
+  reportError("oops");
+  EXPECT_EQ(capture.text(), "Error: oops\n");
+}
+
+TEST(StartUp, ResetToolStateStartsAfresh) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir.path() / "inc.h", "x\n");
+  testsupport::OutputCapture capture;
+  initInputFiles(false);
+  addIncludeDirectory(dir.path().c_str());
+  ASSERT_TRUE(openInputFile("inc.h", false, false, true, false, false));
+  reportError("failed");
+  warningsEnabled = 0;
+  multifinderMemory = false;
+  progressEnabled = 1;
+  referencesOnly = true;
+  defineSymbol("sym", kSymbolSymbol, 1, 2);
+
+  resetToolState();
+  EXPECT_FALSE(errorReported);
+  EXPECT_EQ(warningsEnabled, 1);
+  EXPECT_FALSE(locationPending);
+  EXPECT_TRUE(multifinderMemory);
+  EXPECT_EQ(progressEnabled, 0);
+  EXPECT_FALSE(referencesOnly);
+  EXPECT_EQ(lookUpSymbol("sym", nullptr, nullptr), kSymbolNone);
+  EXPECT_EQ(currentInputFile(), nullptr) << "the input stack is empty";
+  EXPECT_FALSE(openInputFile("inc.h", false, false, true, false, true)) << "the include directories are gone";
+  EXPECT_TRUE(reportWarning("shown again"));
+  EXPECT_EQ(capture.text(), dir.path().string() + "/inc.h : Error: failed\nWarning: shown again\n");
 }
 
 TEST(StartUp, OutOfMemoryHandlerExitsWithThree) {

@@ -1,8 +1,10 @@
-#include <cstring>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <memory>
 #include <string>
 
+#include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Shared/BitsAndBytes.h"
 #include "Tools/CommonTools/Shared/CaptureStream.h"
 #include "Tools/CommonTools/Shared/Crc32.h"
@@ -108,12 +110,10 @@ TEST(FilePath, CopiesAndDirectories) {
 }
 
 TEST(FilePath, NoEnclosingDirectory) {
-  IN_CHILD_PROCESS({
-    StderrCapture capture;
-    FilePath root = Absolute("\\top");
-    EXPECT_STREQ(root.enclosingDirectory().getName(), "\\top");
-    EXPECT_EQ(capture.text(), "Error: can't find enclosing directory of \\top\n");
-  });
+  testsupport::OutputCapture capture;
+  FilePath root = Absolute("\\top");
+  EXPECT_STREQ(root.enclosingDirectory().getName(), "\\top");
+  EXPECT_EQ(capture.text(), "Error: can't find enclosing directory of \\top\n");
 }
 
 TEST(Crc32, KnownValues) {

@@ -1,10 +1,11 @@
 // Word formats of classes and objects, the ancestor walk and its check.
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Tools/CommonTools/Shared/CaptureStream.h"
+#include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/ClassWalker.h"
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
@@ -14,9 +15,8 @@
 #include "Tools/CommonTools/Shared/ObjectReference.h"
 #include "Tools/CommonTools/Shared/ObjectWordFormats.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "Tools/CommonTools/Shared/TypeDescriptor.h"
-
-#define IN_CHILD(...) IN_CHILD_PROCESS(([&] __VA_ARGS__)())
 
 namespace {
 
@@ -88,13 +88,11 @@ TEST(FieldsIterator, AncestorsComeFirstAndPackingStaysInOneClass) {
 }
 
 TEST(FieldsIterator, AnUnknownFieldTypeIsReportedAsBytes) {
-  IN_CHILD({
-    StderrCapture capture;
-    Classes k;
-    DefinedClassDescriptor* item = k.make("A", {kStructureType});
-    EXPECT_EQ(Formats(item), (std::vector<uint32_t>{0, 15}));
-    EXPECT_EQ(capture.text(), "Error: internal error: unknown field type\n");
-  });
+  testsupport::OutputCapture capture;
+  Classes k;
+  DefinedClassDescriptor* item = k.make("A", {kStructureType});
+  EXPECT_EQ(Formats(item), (std::vector<uint32_t>{0, 15}));
+  EXPECT_EQ(capture.text(), "Error: internal error: unknown field type\n");
 }
 
 TEST(ClassWalker, VisitsTheDeepestFirstAndTheRootLast) {
@@ -120,30 +118,28 @@ TEST(ClassWalker, VisitsTheDeepestFirstAndTheRootLast) {
 }
 
 TEST(CheckSuperclassLists, ObjectReachedTwiceAndNotAtAll) {
-  IN_CHILD({
-    StderrCapture capture;
-    Classes k;
-    DefinedClassDescriptor* object = k.make("Object");
-    DefinedClassDescriptor* base = k.make("Base", {}, object);
-    DefinedClassDescriptor* good = k.make("Good", {}, base);
-    checkSuperclassLists(good);
-    checkSuperclassLists(object);
-    EXPECT_EQ(capture.text(), "");
-    DefinedClassDescriptor* twice = k.make("Twice", {}, base);
-    twice->inheritsFromList.append(base);
-    checkSuperclassLists(twice);
-    DefinedClassDescriptor* orphan = k.make("Orphan");
-    DefinedClassDescriptor* child = k.make("Child", {}, orphan);
-    checkSuperclassLists(child);
-    DefinedClassDescriptor* mixin = k.make("Mixin");
-    mixin->mixesInWith.append(orphan);
-    checkSuperclassLists(mixin);
-    EXPECT_EQ(capture.text(),
-              "Error: class Base is inherited more than once in class Twice\n"
-              "Error: class Object is inherited more than once in class Twice\n"
-              "Error: the first class Orphan in the inherits from list of class Child does not inherit from Object\n"
-              "Error: the first class Orphan in the mixes in with list of class Mixin does not inherit from Object\n");
-  });
+  testsupport::OutputCapture capture;
+  Classes k;
+  DefinedClassDescriptor* object = k.make("Object");
+  DefinedClassDescriptor* base = k.make("Base", {}, object);
+  DefinedClassDescriptor* good = k.make("Good", {}, base);
+  checkSuperclassLists(good);
+  checkSuperclassLists(object);
+  EXPECT_EQ(capture.text(), "");
+  DefinedClassDescriptor* twice = k.make("Twice", {}, base);
+  twice->inheritsFromList.append(base);
+  checkSuperclassLists(twice);
+  DefinedClassDescriptor* orphan = k.make("Orphan");
+  DefinedClassDescriptor* child = k.make("Child", {}, orphan);
+  checkSuperclassLists(child);
+  DefinedClassDescriptor* mixin = k.make("Mixin");
+  mixin->mixesInWith.append(orphan);
+  checkSuperclassLists(mixin);
+  EXPECT_EQ(capture.text(),
+            "Error: class Base is inherited more than once in class Twice\n"
+            "Error: class Object is inherited more than once in class Twice\n"
+            "Error: the first class Orphan in the inherits from list of class Child does not inherit from Object\n"
+            "Error: the first class Orphan in the mixes in with list of class Mixin does not inherit from Object\n");
 }
 
 TEST(CheckSuperclassLists, ThirtyTwoLevelsPassAndTheThirtyThirdEndsTheTool) {
@@ -152,14 +148,15 @@ TEST(CheckSuperclassLists, ThirtyTwoLevelsPassAndTheThirtyThirdEndsTheTool) {
     for (int i = 1; i <= levels; ++i) top = k.make(("C" + std::to_string(i)).c_str(), {}, top);
     return top;
   };
-  IN_CHILD({
-    StderrCapture capture;
-    Classes k;
+  Classes k;
+  {
+    testsupport::OutputCapture capture;
     checkSuperclassLists(chain(k, 32));
     EXPECT_EQ(capture.text(), "");
-  });
-  Classes k;
-  DefinedClassDescriptor* deep = chain(k, 33);
+    EXPECT_FALSE(errorReported);
+  }
+  Classes more;
+  DefinedClassDescriptor* deep = chain(more, 33);
   EXPECT_EXIT(checkSuperclassLists(deep), ::testing::ExitedWithCode(1), "Fatal error: too many superclass levels");
 }
 
@@ -202,12 +199,10 @@ TEST(ObjectWordFormats, ClassWordsThenTheExtraWords) {
 }
 
 TEST(ObjectWordFormats, DoublewordExtraElementsAreReported) {
-  IN_CHILD({
-    StderrCapture capture;
-    TestObject o({}, {0x05, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}, true);
-    EXPECT_EQ(o.formats(), (std::vector<uint32_t>{4, 15}));
-    EXPECT_EQ(capture.text(), "Error: internal error: extraWordsFormat != firstWordOfDoublewordWord\n");
-  });
+  testsupport::OutputCapture capture;
+  TestObject o({}, {0x05, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}, true);
+  EXPECT_EQ(o.formats(), (std::vector<uint32_t>{4, 15}));
+  EXPECT_EQ(capture.text(), "Error: internal error: extraWordsFormat != firstWordOfDoublewordWord\n");
 }
 
 TEST(ObjectReferenceIterators, ObjectTargetsAndStrongObjectWords) {
