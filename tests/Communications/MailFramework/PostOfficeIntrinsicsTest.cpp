@@ -4,6 +4,7 @@
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Communications/MailFramework/PostOffice.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 
 namespace {
@@ -13,6 +14,7 @@ TEST(PostOfficeIntrinsicsTest, EmergencyAbortAllIsReachedByItsNumberOnceEntered)
   world.EnterSystemClasses();
   // The runtime's own intrinsics leave the post office's out.
   EXPECT_EQ(intrinsicListPtr->entries[0x23a].code, DispatcherCode::kMethodNotFound);
+  DebuggerOutputCapture quiet;  // the missing method is reported to the debugger
   uint32_t before = PostOffice_EmergencyAbortCount();
   EXPECT_EQ(Intrinsic(kEmergencyAbortAllIntrinsic), 0u);
   EXPECT_EQ(PostOffice_EmergencyAbortCount(), before);
