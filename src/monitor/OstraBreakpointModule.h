@@ -7,31 +7,28 @@
 #include <cstdint>
 
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 
 inline constexpr uint32_t kOstraBreakTripleCount = 8;
 inline constexpr uint32_t kOstraBreakHitFlags = 0xFF;
 
 // One comparator triple. An enable of 0 switches it off.
-class BreakTriple {
+class BreakTriple : public RecordView {
  public:
   static constexpr uint32_t size = 16;
   static constexpr uint32_t addressOffset = 0x0;
   static constexpr uint32_t enableOffset = 0x4;
   static constexpr uint32_t maskOffset = 0x8;
 
-  explicit constexpr BreakTriple(Address at) : at_(at) {}
-  constexpr Address At() const { return at_; }
+  using RecordView::RecordView;
 
-  uint32_t BreakAddress() const { return Board::Load32(at_ + addressOffset); }
-  void SetBreakAddress(uint32_t value) const { Board::Store32(at_ + addressOffset, value); }
-  uint32_t Enable() const { return Board::Load32(at_ + enableOffset); }
-  void SetEnable(uint32_t value) const { Board::Store32(at_ + enableOffset, value); }
-  uint32_t Mask() const { return Board::Load32(at_ + maskOffset); }
-  void SetMask(uint32_t value) const { Board::Store32(at_ + maskOffset, value); }
-
- private:
-  Address at_;
+  uint32_t BreakAddress() const { return Word(addressOffset); }
+  void SetBreakAddress(uint32_t value) const { SetWord(addressOffset, value); }
+  uint32_t Enable() const { return Word(enableOffset); }
+  void SetEnable(uint32_t value) const { SetWord(enableOffset, value); }
+  uint32_t Mask() const { return Word(maskOffset); }
+  void SetMask(uint32_t value) const { SetWord(maskOffset, value); }
 };
 
 class OstraBreakpointModule {

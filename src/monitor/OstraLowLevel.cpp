@@ -68,7 +68,7 @@ Address WhichBreakpointHit() {
     }
   }
   OstraBreakpointModule::SetControl(control & ~kOstraBreakHitFlags);
-  return OstraBreakpointModule::Triple(hit).At();
+  return OstraBreakpointModule::Triple(hit).GetAddress();
 }
 
 int32_t GetOstraBreakpoint() { return AllocateOstraBreakRegister(kBreakOwnerSystem); }

@@ -88,7 +88,7 @@ TEST_F(BNumsTest, AOneByteFormHandedToTheLargeDecoderIsItsOwnValue) {
 }
 
 TEST_F(BNumsTest, ABadFirstByteReadsAsZeroAndIsReported) {
-  testing::internal::CaptureStderr();  // the reports are echoed there too
+  DebuggerOutputCapture quiet;  // the reports are echoed to the debugger too
   for (int first = 0xFC; first <= 0xFF; ++first) {
     put(kBase, {uint8_t(first), 0x11, 0x22});
     Address pointer = kBase;
@@ -99,7 +99,6 @@ TEST_F(BNumsTest, ABadFirstByteReadsAsZeroAndIsReported) {
     EXPECT_EQ(pointer, kBase + 1);
     EXPECT_EQ(skipBNum(kBase), kBase + 2);
   }
-  testing::internal::GetCapturedStderr();
   EXPECT_EQ(DebugLogContains("assertion failed: This code should never be reached"), kSimulatorBuild);
 }
 

@@ -218,12 +218,11 @@ TEST(BitFieldsTest, AShiftInTheWrongDirectionIsReportedAndStillMovesCorrectly) {
     fill(random);
     const std::vector<uint8_t> expected = modelShift(c.src, c.dst, 90);
     ClearDebugLog();
-    testing::internal::CaptureStderr();  // the report is echoed there too
+    DebuggerOutputCapture quiet;  // the report is echoed to the debugger too
     if (c.left)
       shiftBitsLeft(kBase, c.src, c.dst, 90);
     else
       shiftBitsRight(kBase, c.src, c.dst, 90);
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(region(), expected) << c.text;
     EXPECT_EQ(DebugLogContains(c.text), kSimulatorBuild);
   }

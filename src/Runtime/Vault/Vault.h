@@ -31,9 +31,9 @@
 
 #include <cstdint>
 
-#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/RecordView.h"
 
-class VaultRecord {
+class VaultRecord : public RecordView {
  public:
   static constexpr uint32_t size = 128;
   static constexpr uint32_t checksumOffset = 0;
@@ -73,11 +73,10 @@ class VaultRecord {
   static constexpr uint8_t canPreserveTransient = 0x40;
   static constexpr uint8_t upsideDownScreen = 0x20;
 
-  constexpr explicit VaultRecord(Address address) : address_(address) {}
-  constexpr Address GetAddress() const { return address_; }
-
-  uint32_t Word(uint32_t offset) const { return Board::Load32(address_ + offset); }
-  void SetWord(uint32_t offset, uint32_t value) const { Board::Store32(address_ + offset, value); }
+  using RecordView::RecordView;
+  // The vault is read and written whole, word by word.
+  using RecordView::SetWord;
+  using RecordView::Word;
 
   uint32_t Checksum() const { return Word(checksumOffset); }
   uint32_t ShutdownReason() const { return Word(shutdownReasonOffset); }
@@ -88,18 +87,16 @@ class VaultRecord {
   void SetExceptionReason(uint32_t reason) const { SetWord(exceptionReasonOffset, reason); }
   uint32_t VaultWriteInProgress() const { return Word(vaultWriteInProgressOffset); }
 
-  bool Flag1(uint8_t mask) const { return (Board::Load8(address_ + flags1Offset) & mask) != 0; }
+  bool Flag1(uint8_t mask) const { return (Byte(flags1Offset) & mask) != 0; }
   void SetFlag1(uint8_t mask, bool on) const { SetFlagBits(flags1Offset, mask, on); }
-  bool Flag2(uint8_t mask) const { return (Board::Load8(address_ + flags2Offset) & mask) != 0; }
+  bool Flag2(uint8_t mask) const { return (Byte(flags2Offset) & mask) != 0; }
   void SetFlag2(uint8_t mask, bool on) const { SetFlagBits(flags2Offset, mask, on); }
 
  private:
   void SetFlagBits(uint32_t offset, uint8_t mask, bool on) const {
-    uint8_t bits = Board::Load8(address_ + offset);
-    Board::Store8(address_ + offset, on ? uint8_t(bits | mask) : uint8_t(bits & ~mask));
+    uint8_t bits = Byte(offset);
+    SetByte(offset, on ? uint8_t(bits | mask) : uint8_t(bits & ~mask));
   }
-
-  Address address_;
 };
 
 // The vault itself, and the system's working copy of it (in the system

@@ -144,8 +144,21 @@ const char* ReportComplaint(const char* sourceFile, uint32_t line, const char* f
   return text;
 }
 
+namespace {
+DebuggerOutputCapture* gDebuggerOutputCapture = nullptr;
+}  // namespace
+
+DebuggerOutputCapture::DebuggerOutputCapture() : outer_(gDebuggerOutputCapture) { gDebuggerOutputCapture = this; }
+
+DebuggerOutputCapture::~DebuggerOutputCapture() { gDebuggerOutputCapture = outer_; }
+
 void PrintDebugMessage(const char* text) {
   if (text == nullptr) return;
+  if (gDebuggerOutputCapture != nullptr) {
+    gDebuggerOutputCapture->output_ += text;
+    gDebuggerOutputCapture->output_ += '\n';
+    return;
+  }
   std::fprintf(stderr, "%s\n", text);
 }
 

@@ -46,6 +46,27 @@ const char* ReportComplaint(const char* sourceFile, uint32_t line, const char* f
 // Writes the text and a line end to the host debugger output.
 void PrintDebugMessage(const char* text);
 
+// While a capture lives, what is written to the host debugger output goes
+// into it instead of to standard error, so that what reached the debugger
+// can be read back (and provoked reports stay off the console). Captures
+// nest: the newest one takes the output until it ends.
+class DebuggerOutputCapture {
+ public:
+  DebuggerOutputCapture();
+  ~DebuggerOutputCapture();
+  DebuggerOutputCapture(const DebuggerOutputCapture&) = delete;
+  DebuggerOutputCapture& operator=(const DebuggerOutputCapture&) = delete;
+
+  // What was written since the capture began.
+  const std::string& Output() const { return output_; }
+
+ private:
+  friend void PrintDebugMessage(const char* text);
+
+  DebuggerOutputCapture* outer_;
+  std::string output_;
+};
+
 // State owned by the host layer and by the diagnostics.
 uint8_t GetLoggingMode();
 void SetLoggingMode(uint8_t mode);

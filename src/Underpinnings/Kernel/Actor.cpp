@@ -29,7 +29,7 @@ TAVEL_SYSTEM_GLOBAL constinit uint16_t failQueueCount = 0;
 // Actors are RAM objects; their fields are read through the locator's block
 // pointer (the inline accessors, so that the kernel's records need nothing
 // more of the object framework).
-Address Actor::Field(uint32_t offset) const { return Locator::Of(reference_).BlockPointer() + offset; }
+Actor::Fields Actor::Record() const { return Fields(Locator::Of(reference_).BlockPointer()); }
 
 namespace {
 bool ActorExists(RAMReference actor) {
@@ -37,37 +37,33 @@ bool ActorExists(RAMReference actor) {
 }
 }  // namespace
 
-ActorStatus Actor::Status() const { return ActorStatus(Board::Load16(Field(statusOffset))); }
-void Actor::SetStatus(ActorStatus status) const { Board::Store16(Field(statusOffset), status); }
-int16_t Actor::Priority() const { return int16_t(Board::Load16(Field(priorityOffset))); }
+ActorStatus Actor::Status() const { return ActorStatus(Record().Halfword(statusOffset)); }
+void Actor::SetStatus(ActorStatus status) const { Record().SetHalfword(statusOffset, status); }
+int16_t Actor::Priority() const { return int16_t(Record().Halfword(priorityOffset)); }
 void Actor::SetPriority(int16_t priority) const {
-  if (Priority() != priority) Board::Store16(Field(priorityOffset), uint16_t(priority));
+  if (Priority() != priority) Record().SetHalfword(priorityOffset, uint16_t(priority));
 }
-bool Actor::ForUser() const { return (Board::Load32(Field(flagsOffset)) & forUserMask) != 0; }
+bool Actor::ForUser() const { return (Record().Word(flagsOffset) & forUserMask) != 0; }
 void Actor::SetForUser(bool forUser) const {
-  uint32_t flags = Board::Load32(Field(flagsOffset));
-  Board::Store32(Field(flagsOffset), forUser ? flags | forUserMask : flags & ~forUserMask);
+  uint32_t flags = Record().Word(flagsOffset);
+  Record().SetWord(flagsOffset, forUser ? flags | forUserMask : flags & ~forUserMask);
 }
-Address Actor::ExceptionStack() const { return Address(Board::Load32(Field(exceptionStackOffset))); }
-void Actor::SetExceptionStack(Address stack) const { Board::Store32(Field(exceptionStackOffset), stack.Value()); }
-uint32_t Actor::ExceptionStackPointer() const { return Board::Load32(Field(exceptionStackPointerOffset)); }
-void Actor::SetExceptionStackPointer(uint32_t offset) const {
-  Board::Store32(Field(exceptionStackPointerOffset), offset);
-}
-RAMReference Actor::Exception() const { return RAMReference(Board::Load32(Field(exceptionOffset))); }
-void Actor::SetException(RAMReference exception) const {
-  Board::Store32(Field(exceptionOffset), exception.Value());
-}
-uint32_t Actor::ExceptionReason() const { return Board::Load32(Field(exceptionReasonOffset)); }
-void Actor::SetExceptionReason(uint32_t reason) const { Board::Store32(Field(exceptionReasonOffset), reason); }
-uint32_t Actor::SuspendLevel() const { return Board::Load32(Field(suspendLevelOffset)); }
+Address Actor::ExceptionStack() const { return Address(Record().Word(exceptionStackOffset)); }
+void Actor::SetExceptionStack(Address stack) const { Record().SetWord(exceptionStackOffset, stack.Value()); }
+uint32_t Actor::ExceptionStackPointer() const { return Record().Word(exceptionStackPointerOffset); }
+void Actor::SetExceptionStackPointer(uint32_t offset) const { Record().SetWord(exceptionStackPointerOffset, offset); }
+RAMReference Actor::Exception() const { return RAMReference(Record().Word(exceptionOffset)); }
+void Actor::SetException(RAMReference exception) const { Record().SetWord(exceptionOffset, exception.Value()); }
+uint32_t Actor::ExceptionReason() const { return Record().Word(exceptionReasonOffset); }
+void Actor::SetExceptionReason(uint32_t reason) const { Record().SetWord(exceptionReasonOffset, reason); }
+uint32_t Actor::SuspendLevel() const { return Record().Word(suspendLevelOffset); }
 
 // Suspending the running actor yields at once when the scheduler exists; the
 // scheduler adds that switch.
-void Actor::Suspend() const { Board::Store32(Field(suspendLevelOffset), SuspendLevel() + 1); }
+void Actor::Suspend() const { Record().SetWord(suspendLevelOffset, SuspendLevel() + 1); }
 
 void Actor::Resume() const {
-  if (uint32_t level = SuspendLevel(); level > 0) Board::Store32(Field(suspendLevelOffset), level - 1);
+  if (uint32_t level = SuspendLevel(); level > 0) Record().SetWord(suspendLevelOffset, level - 1);
 }
 
 void Actor_SwitchTryStacks(RAMReference from, RAMReference to) {

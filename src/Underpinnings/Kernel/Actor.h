@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -91,7 +92,17 @@ class Actor {
   void Resume() const;
 
  private:
-  Address Field(uint32_t offset) const;
+  // The record where the actor's block lies now, found again at every
+  // access: the block may move in between.
+  class Fields : public RecordView {
+   public:
+    using RecordView::RecordView;
+    using RecordView::Halfword;
+    using RecordView::SetHalfword;
+    using RecordView::SetWord;
+    using RecordView::Word;
+  };
+  Fields Record() const;
 
   RAMReference reference_;
 };

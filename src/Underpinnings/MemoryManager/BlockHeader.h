@@ -29,6 +29,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/Heap.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
@@ -113,24 +114,19 @@ static_assert(MovablePhysicalLength(0) == 8 && MovablePhysicalLength(2032) == 20
 static_assert(NonrelocatablePhysicalLength(32752) == 32760 && NonrelocatablePhysicalLength(32753) == 32776);
 
 // The header word of any block.
-class BlockHeader {
+class BlockHeader : public RecordView {
  public:
-  constexpr BlockHeader() = default;
-  constexpr explicit BlockHeader(Address address) : address_(address) {}
-  constexpr Address GetAddress() const { return address_; }
-  constexpr bool IsNil() const { return address_.IsNil(); }
-  friend constexpr bool operator==(BlockHeader, BlockHeader) = default;
+  using RecordView::RecordView;
+  friend constexpr bool operator==(BlockHeader a, BlockHeader b) { return a.GetAddress() == b.GetAddress(); }
 
-  uint32_t FlagsAndLength() const { return Board::Load32(address_); }
-  void SetFlagsAndLength(uint32_t word) const { Board::Store32(address_, word); }
+  uint32_t FlagsAndLength() const { return Word(0); }
+  void SetFlagsAndLength(uint32_t word) const { SetWord(0, word); }
   BlockKind Kind() const { return BlockKind(FlagsAndLength() >> BlockHeaderBits::kindPos); }
 
  protected:
   // Sets or clears bits of the header word, storing only when it changes.
   void SetBits(uint32_t mask, bool on) const;
   void SetField(uint32_t mask, uint32_t pos, uint32_t value) const;
-
-  Address address_;
 };
 
 // The physical length of a block in bytes, by its kind; 0 for the codes that
@@ -144,8 +140,8 @@ class AllocatableBlockCommonHeader : public BlockHeader {
   using BlockHeader::BlockHeader;
 
   uint32_t Flags() const { return FlagsAndLength(); }
-  uint32_t SecondWord() const { return Board::Load32(address_ + 4); }
-  void SetSecondWord(uint32_t word) const { Board::Store32(address_ + 4, word); }
+  uint32_t SecondWord() const { return Word(4); }
+  void SetSecondWord(uint32_t word) const { SetWord(4, word); }
   Address Data() const { return address_ + 8; }
 
   bool HasReferencesBlock() const { return (Flags() & BlockHeaderBits::hasReferencesMask) != 0; }
@@ -287,7 +283,7 @@ class FreeBlock : public BlockHeader {
 
   // The header word counts 8-byte units; its kind bits are 000.
   uint32_t Length() const { return FlagsAndLength() * 8; }
-  Address TailBackPointer() const { return Address(Board::Load32(address_ + BlockLength(*this) - 4)); }
+  Address TailBackPointer() const { return AddressAt(BlockLength(*this) - 4); }
 
   static uint32_t SetUpAvailableSpace(BlockHeader block, void* runningTotal);
 };

@@ -9,7 +9,7 @@
 
 void FreeBlockLookupTable::SetUp() const {
   Address treeRecord = address_ + freeBlockTreeRootOffset;
-  Board::Store32(address_ + freeBlockTreeOffset, treeRecord.Value());
+  SetAddressAt(freeBlockTreeOffset, treeRecord);
   FreeBlockTree(treeRecord).initAbstractTree();
   for (uint32_t index = 0; index < kFreeBlockArrayEntries; ++index) SetListHead(index, SmallSecondaryFreeBlock());
   SetLargestFreeBlockSize(0);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/FreeBlockTree.h"
 #include "Underpinnings/MemoryManager/SecondaryFreeBlock.h"
@@ -19,7 +20,7 @@
 
 inline constexpr uint32_t kFreeBlockArrayEntries = 32;
 
-class FreeBlockLookupTable {
+class FreeBlockLookupTable : public RecordView {
  public:
   static constexpr uint32_t freeBlockTreeRootOffset = 0;
   static constexpr uint32_t freeBlockTreeOffset = 8;
@@ -31,8 +32,7 @@ class FreeBlockLookupTable {
   static constexpr uint32_t kSmallestFiledLength = 16;
   static constexpr uint32_t kLongestSmallLength = kSmallestFiledLength + 8 * (kFreeBlockArrayEntries - 1);
 
-  constexpr explicit FreeBlockLookupTable(Address address) : address_(address) {}
-  constexpr Address GetAddress() const { return address_; }
+  using RecordView::RecordView;
 
   void SetUp() const;
   void InsertNode(FreeBlock block) const;
@@ -40,7 +40,7 @@ class FreeBlockLookupTable {
   FreeBlock Lookup(uint32_t length) const;
   FreeBlock Lookup(uint32_t length, Subheap subheap) const;
   SecondaryFreeBlock LookupLargestSecondaryFreeBlock() const { return Tree().LargestNode(); }
-  uint32_t LargestFreeBlockSize() const { return Board::Load32(address_ + largestFreeBlockSizeOffset); }
+  uint32_t LargestFreeBlockSize() const { return Word(largestFreeBlockSizeOffset); }
 
   // Whether blocks (or requests) of the length belong to the tree.
   static constexpr bool IsSecondaryFreeBlockLength(uint32_t length) { return length > kLongestSmallLength; }
@@ -53,9 +53,9 @@ class FreeBlockLookupTable {
   // Simulator build: reports a tree or a list that still holds blocks.
   void AssertEmpty() const;
 
-  FreeBlockTree Tree() const { return FreeBlockTree(Address(Board::Load32(address_ + freeBlockTreeOffset))); }
+  FreeBlockTree Tree() const { return FreeBlockTree(AddressAt(freeBlockTreeOffset)); }
   SmallSecondaryFreeBlock ListHead(uint32_t index) const {
-    return SmallSecondaryFreeBlock(Address(Board::Load32(ListHeadAddress(index))));
+    return SmallSecondaryFreeBlock(AddressAt(ListHeadOffset(index)));
   }
 
   // Simulator build: the tree's checks, every list entry, and the largest
@@ -63,20 +63,16 @@ class FreeBlockLookupTable {
   void CheckConsistency(FreeBlockCheckParams* params) const;
 
  private:
-  Address ListHeadAddress(uint32_t index) const { return address_ + smallFreeBlockArrayOffset + 4 * index; }
+  static constexpr uint32_t ListHeadOffset(uint32_t index) { return smallFreeBlockArrayOffset + 4 * index; }
   void SetListHead(uint32_t index, SmallSecondaryFreeBlock block) const {
-    Board::Store32(ListHeadAddress(index), block.GetAddress().Value());
+    SetAddressAt(ListHeadOffset(index), block.GetAddress());
   }
-  void SetLargestFreeBlockSize(uint32_t length) const {
-    Board::Store32(address_ + largestFreeBlockSizeOffset, length);
-  }
+  void SetLargestFreeBlockSize(uint32_t length) const { SetWord(largestFreeBlockSizeOffset, length); }
   void DetachFromTree(SecondaryFreeBlock block) const;
   void Push(uint32_t index, SmallSecondaryFreeBlock block) const;
   void Unlink(uint32_t index, SmallSecondaryFreeBlock block) const;
   uint32_t RecomputeLargest() const;
   void CheckList(uint32_t index, FreeBlockCheckParams* params) const;
-
-  Address address_;
 };
 
 static_assert(FreeBlockLookupTable::size == 144);

@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/RecordView.h"
 
-class Heap {
+class Heap : public RecordView {
  public:
   static constexpr uint32_t patternOffset = 0;
   static constexpr uint32_t flagsOffset = 4;
@@ -25,31 +25,20 @@ class Heap {
   static constexpr uint32_t volumeRosterOffset = 24;
   static constexpr uint32_t size = 28;
 
-  constexpr Heap() = default;
-  constexpr explicit Heap(Address address) : address_(address) {}
-  constexpr Address GetAddress() const { return address_; }
-  constexpr bool IsNil() const { return address_.IsNil(); }
+  using RecordView::RecordView;
 
-  uint32_t Flags() const { return Board::Load32(address_ + flagsOffset); }
-  void SetFlags(uint32_t flags) const { Board::Store32(address_ + flagsOffset, flags); }
-  Address HeapEnd() const { return Word(heapEndOffset); }
-  void SetHeapEnd(Address end) const { SetWord(heapEndOffset, end); }
-  Address PageDirectory() const { return Word(pageDirectoryOffset); }
-  void SetPageDirectory(Address directory) const { SetWord(pageDirectoryOffset, directory); }
-  Address LocatorArray() const { return Word(locatorArrayOffset); }
-  void SetLocatorArray(Address array) const { SetWord(locatorArrayOffset, array); }
-  uint32_t LocatorArrayLength() const { return Board::Load32(address_ + locatorArrayLengthOffset); }
-  void SetLocatorArrayLength(uint32_t length) const {
-    Board::Store32(address_ + locatorArrayLengthOffset, length);
-  }
-  Address VolumeRoster() const { return Word(volumeRosterOffset); }
-  void SetVolumeRoster(Address roster) const { SetWord(volumeRosterOffset, roster); }
-
- private:
-  Address Word(uint32_t offset) const { return Address(Board::Load32(address_ + offset)); }
-  void SetWord(uint32_t offset, Address value) const { Board::Store32(address_ + offset, value.Value()); }
-
-  Address address_;
+  uint32_t Flags() const { return Word(flagsOffset); }
+  void SetFlags(uint32_t flags) const { SetWord(flagsOffset, flags); }
+  Address HeapEnd() const { return AddressAt(heapEndOffset); }
+  void SetHeapEnd(Address end) const { SetAddressAt(heapEndOffset, end); }
+  Address PageDirectory() const { return AddressAt(pageDirectoryOffset); }
+  void SetPageDirectory(Address directory) const { SetAddressAt(pageDirectoryOffset, directory); }
+  Address LocatorArray() const { return AddressAt(locatorArrayOffset); }
+  void SetLocatorArray(Address array) const { SetAddressAt(locatorArrayOffset, array); }
+  uint32_t LocatorArrayLength() const { return Word(locatorArrayLengthOffset); }
+  void SetLocatorArrayLength(uint32_t length) const { SetWord(locatorArrayLengthOffset, length); }
+  Address VolumeRoster() const { return AddressAt(volumeRosterOffset); }
+  void SetVolumeRoster(Address roster) const { SetAddressAt(volumeRosterOffset, roster); }
 };
 
 static_assert(Heap::volumeRosterOffset + 4 == Heap::size);

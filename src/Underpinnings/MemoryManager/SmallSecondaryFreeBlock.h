@@ -24,10 +24,6 @@ class SmallSecondaryFreeBlock : public FreeBlock {
   void SetNext(SmallSecondaryFreeBlock block) const { SetLink(nextOffset, block); }
 
  private:
-  SmallSecondaryFreeBlock Link(uint32_t offset) const {
-    return SmallSecondaryFreeBlock(Address(Board::Load32(address_ + offset)));
-  }
-  void SetLink(uint32_t offset, SmallSecondaryFreeBlock block) const {
-    Board::Store32(address_ + offset, block.GetAddress().Value());
-  }
+  SmallSecondaryFreeBlock Link(uint32_t offset) const { return SmallSecondaryFreeBlock(AddressAt(offset)); }
+  void SetLink(uint32_t offset, SmallSecondaryFreeBlock block) const { SetAddressAt(offset, block.GetAddress()); }
 };

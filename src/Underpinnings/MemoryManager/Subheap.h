@@ -35,10 +35,10 @@ class Subheap : public BlockHeader, public HeapTreeNode<Subheap, 12> {
   uint32_t Length() const { return (FlagsAndLength() & BlockHeaderBits::largeLengthMask) * 8; }
   Address End() const { return address_ + Length(); }
 
-  Subheap Previous() const { return Subheap(Word(previousOffset)); }
-  void SetPrevious(Subheap subheap) const { SetWord(previousOffset, subheap.GetAddress()); }
-  Subheap Next() const { return Subheap(Word(nextOffset)); }
-  void SetNext(Subheap subheap) const { SetWord(nextOffset, subheap.GetAddress()); }
+  Subheap Previous() const { return Subheap(AddressAt(previousOffset)); }
+  void SetPrevious(Subheap subheap) const { SetAddressAt(previousOffset, subheap.GetAddress()); }
+  Subheap Next() const { return Subheap(AddressAt(nextOffset)); }
+  void SetNext(Subheap subheap) const { SetAddressAt(nextOffset, subheap.GetAddress()); }
 
   uint32_t Flags() const { return HeapTreeNode::Flags(); }
   void SetFlags(uint32_t flags) const { HeapTreeNode::SetFlags(flags); }
@@ -49,21 +49,17 @@ class Subheap : public BlockHeader, public HeapTreeNode<Subheap, 12> {
     if (changed != flags) SetFlags(changed);
   }
 
-  uint32_t AvailableSpace() const { return Board::Load32(address_ + availableSpaceOffset); }
-  void SetAvailableSpace(uint32_t bytes) const { Board::Store32(address_ + availableSpaceOffset, bytes); }
-  FreeBlock FirstSecondaryFreeBlockCache() const { return FreeBlock(Word(firstSecondaryFreeBlockCacheOffset)); }
+  uint32_t AvailableSpace() const { return Word(availableSpaceOffset); }
+  void SetAvailableSpace(uint32_t bytes) const { SetWord(availableSpaceOffset, bytes); }
+  FreeBlock FirstSecondaryFreeBlockCache() const { return FreeBlock(AddressAt(firstSecondaryFreeBlockCacheOffset)); }
   void SetFirstSecondaryFreeBlockCache(FreeBlock block) const {
-    SetWord(firstSecondaryFreeBlockCacheOffset, block.GetAddress());
+    SetAddressAt(firstSecondaryFreeBlockCacheOffset, block.GetAddress());
   }
-  uint32_t Reserve() const { return Board::Load32(address_ + reserveOffset); }
-  void SetReserve(uint32_t word) const { Board::Store32(address_ + reserveOffset, word); }
+  uint32_t Reserve() const { return Word(reserveOffset); }
+  void SetReserve(uint32_t word) const { SetWord(reserveOffset, word); }
 
   // Whether a block starting at the address lies in this subheap.
   bool HoldsBlockAt(Address block) const { return address_ <= block && block < End() - 4; }
-
- private:
-  Address Word(uint32_t offset) const { return Address(Board::Load32(address_ + offset)); }
-  void SetWord(uint32_t offset, Address value) const { Board::Store32(address_ + offset, value.Value()); }
 };
 
 static_assert(Subheap::flagsOffset == 24 && Subheap::reserveOffset + 4 == kSubheapRecordSize);

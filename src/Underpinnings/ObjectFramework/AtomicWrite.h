@@ -31,6 +31,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 
@@ -57,30 +58,27 @@ struct DoubleWord {
   friend bool operator==(const DoubleWord&, const DoubleWord&) = default;
 };
 
-class AtomicWriteState {
+class AtomicWriteState : public RecordView {
  public:
   static constexpr uint32_t size = 40;
   static constexpr uint32_t selectorOffset = 0;
   static constexpr uint32_t containerOffset = 4;
 
-  constexpr explicit AtomicWriteState(Address address) : address_(address) {}
-  constexpr Address GetAddress() const { return address_; }
+  using RecordView::RecordView;
 
-  uint8_t Selector() const { return Board::Load8(address_ + selectorOffset); }
-  void SetSelector(uint8_t selector) const { Board::Store8(address_ + selectorOffset, selector); }
-  uint32_t Word(uint32_t offset) const { return Board::Load32(address_ + offset); }
-  void SetWord(uint32_t offset, uint32_t value) const { Board::Store32(address_ + offset, value); }
-  uint8_t Byte(uint32_t offset) const { return Board::Load8(address_ + offset); }
-  void SetByte(uint32_t offset, uint8_t value) const { Board::Store8(address_ + offset, value); }
-  Address AddressAt(uint32_t offset) const { return Address(Word(offset)); }
+  uint8_t Selector() const { return Byte(selectorOffset); }
+  void SetSelector(uint8_t selector) const { SetByte(selectorOffset, selector); }
+  // The kinds lay their own words out after the selector and the container.
+  using RecordView::AddressAt;
+  using RecordView::Byte;
+  using RecordView::SetByte;
+  using RecordView::SetWord;
+  using RecordView::Word;
   DoubleWord DoubleWordAt(uint32_t offset) const { return {Word(offset), Word(offset + 4)}; }
   void SetDoubleWord(uint32_t offset, DoubleWord value) const {
     SetWord(offset, value.word1);
     SetWord(offset + 4, value.word2);
   }
-
- private:
-  Address address_;
 };
 
 // The base of the kinds. Each member takes the state record of the volume

@@ -69,14 +69,14 @@ uint32_t ClassObject::SuperclassCount(uint32_t offset) const {
   if (offset == 0) return 0;
   TAVEL_CHECK_TEXT((offset & 1) == 0, "(offset & 1) == 0");
   if ((offset & 1) != 0 || uint64_t(offset) + 2 > size_) return 0;
-  uint32_t count = Board::Load16(data_ + offset);
+  uint32_t count = Halfword(offset);
   if (uint64_t(offset) + 2 + 2 * uint64_t(count) > size_) return 0;
   return count;
 }
 
 Address ClassObject::MethodListAt(uint32_t offset) const {
   if (offset == 0) return kNilAddress;
-  MethodData list(data_ + offset);
+  MethodData list(address_ + offset);
   if (uint64_t(offset) + 4 > size_ || !MethodListIsSound(offset, size_, list)) return kNilAddress;
   return list.GetAddress();
 }

@@ -36,6 +36,7 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -69,7 +70,7 @@ struct NewClassWithInstancesParameters {
 // A view of a class object: its data address and its size, so that no
 // offset stored in it (a damaged package may hold any) is followed outside
 // the object.
-class ClassObject {
+class ClassObject : public RecordView {
  public:
   static constexpr uint32_t implementationSuperOffsetOffset = 0;
   static constexpr uint32_t objectMethodOffsetOffset = 2;
@@ -78,13 +79,12 @@ class ClassObject {
   static constexpr uint32_t mixinFieldStartsOffsetOffset = 10;
 
   constexpr ClassObject() = default;
-  constexpr ClassObject(Address data, uint32_t size) : data_(data), size_(size) {}
+  constexpr ClassObject(Address data, uint32_t size) : RecordView(data), size_(size) {}
   // The class object of a reference; an empty view when it holds no object.
   static ClassObject Of(RAMReference classObject);
 
-  constexpr Address Data() const { return data_; }
+  constexpr Address Data() const { return GetAddress(); }
   constexpr uint32_t Size() const { return size_; }
-  constexpr bool IsNil() const { return data_.IsNil(); }
 
   uint16_t ImplementationSuperOffset() const { return Field(implementationSuperOffsetOffset); }
   uint16_t ObjectMethodOffset() const { return Field(objectMethodOffsetOffset); }
@@ -95,16 +95,13 @@ class ClassObject {
   // A stored superclass list: its count (0 when the offset is 0 or the list
   // does not lie in the object) and element i.
   uint32_t SuperclassCount(uint32_t offset) const;
-  ClassNumber SuperclassAt(uint32_t offset, uint32_t index) const {
-    return ClassNumber(Board::Load16(data_ + offset + 2 + 2 * index));
-  }
+  ClassNumber SuperclassAt(uint32_t offset, uint32_t index) const { return ClassNumber(Halfword(offset + 2 + 2 * index)); }
   // The method list at the offset when it is sound (MethodList.h), else nil.
   Address MethodListAt(uint32_t offset) const;
 
  private:
-  uint16_t Field(uint32_t offset) const { return size_ >= kClassObjectFixedSize ? Board::Load16(data_ + offset) : 0; }
+  uint16_t Field(uint32_t offset) const { return size_ >= kClassObjectFixedSize ? Halfword(offset) : 0; }
 
-  Address data_;
   uint32_t size_ = 0;
 };
 

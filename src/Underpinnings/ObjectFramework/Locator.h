@@ -29,6 +29,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -40,7 +41,7 @@ class EarlyVolumeProxy;
 // treats a longer chain as leading to no object.
 inline constexpr uint32_t kMaxIndexicalChain = 64;
 
-class Locator {
+class Locator : public RecordView {
  public:
   // ObjectKind: bits 24 to 26.
   enum ObjectKind : uint32_t {
@@ -102,16 +103,15 @@ class Locator {
   static constexpr uint32_t kFreeLocatorFlags = 0xC0000000;
   static constexpr uint32_t kNewRAMObjectKind = kFastDispatchedRAM << kindPos;  // 0x02000000
 
-  constexpr explicit Locator(Address address) : address_(address) {}
+  using RecordView::RecordView;
   static constexpr Locator Of(RAMReference reference) { return Locator(LocatorAddressOf(reference)); }
 
-  constexpr Address GetAddress() const { return address_; }
   constexpr RAMReference Reference() const { return ReferenceOfLocator(address_); }
 
-  uint32_t FlagsAndClass() const { return Board::Load32(address_); }
-  void SetFlagsAndClass(uint32_t flags) const { Board::Store32(address_, flags); }
-  uint32_t Data() const { return Board::Load32(address_ + 4); }
-  void SetData(uint32_t data) const { Board::Store32(address_ + 4, data); }
+  uint32_t FlagsAndClass() const { return Word(0); }
+  void SetFlagsAndClass(uint32_t flags) const { SetWord(0, flags); }
+  uint32_t Data() const { return Word(4); }
+  void SetData(uint32_t data) const { SetWord(4, data); }
   Address BlockPointer() const { return Address(Data()); }
 
   ObjectKind Kind() const { return KindOf(FlagsAndClass()); }
@@ -172,8 +172,6 @@ class Locator {
 
  private:
   void MakeUnattachedKeepingGeneration(UnattachedLocatorKind kind) const;
-
-  Address address_;
 };
 
 // The owning cluster of a locator, and what it is asked to make a private

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -93,7 +94,7 @@ struct ScriptList {
 };
 
 // A view of a stored method list.
-class MethodData {
+class MethodData : public RecordView {
  public:
   static constexpr uint32_t tinyOperationNumbersMask = 0x80000000;
   static constexpr uint32_t numMethodsPos = 16;
@@ -101,10 +102,9 @@ class MethodData {
   static constexpr uint32_t sizeOfHintDataMask = 0xFFFF;
   static constexpr uint32_t hintBitArrayOffset = 6;  // within the hint
 
-  constexpr explicit MethodData(Address address) : address_(address) {}
-  constexpr Address GetAddress() const { return address_; }
+  using RecordView::RecordView;
 
-  uint32_t Header() const { return Board::Load32(address_); }
+  uint32_t Header() const { return Word(0); }
   bool TinyOperationNumbers() const { return (Header() & tinyOperationNumbersMask) != 0; }
   uint32_t NumMethods() const { return (Header() >> numMethodsPos) & numMethodsMask; }
   uint32_t SizeOfHintData() const { return Header() & sizeOfHintDataMask; }
@@ -118,9 +118,6 @@ class MethodData {
     return (tiny ? tinyOperationNumbersMask : 0) | ((numMethods & numMethodsMask) << numMethodsPos) |
            (sizeOfHintData & sizeOfHintDataMask);
   }
-
- private:
-  Address address_;
 };
 
 // The entry for the number, or nil. A hint rejects numbers outside its range

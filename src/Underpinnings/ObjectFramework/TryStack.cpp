@@ -5,11 +5,11 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 
 void TryFrame::Fill(uint32_t match, uint32_t flags, uint32_t sp, uint32_t token) const {
-  Board::Store32(address_ + matchOffset, match);
-  Board::Store32(address_ + flagsOffset, flags);
-  for (uint32_t offset = registersOffset; offset < size; offset += 4) Board::Store32(address_ + offset, 0);
-  Board::Store32(address_ + spOffset, sp);
-  Board::Store32(address_ + pcOffset, token);
+  SetWord(matchOffset, match);
+  SetWord(flagsOffset, flags);
+  for (uint32_t offset = registersOffset; offset < size; offset += 4) SetWord(offset, 0);
+  SetWord(spOffset, sp);
+  SetWord(pcOffset, token);
   SaveHighLevelActorState(ActorState());
 }
 

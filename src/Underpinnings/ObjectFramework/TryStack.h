@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -28,7 +29,7 @@ inline constexpr uint32_t kTryStackFrames = 20;
 inline constexpr uint32_t kClassMatchTryFlag = 1u << 0;
 inline constexpr uint32_t kRunSoonDisabledTryFlag = 1u << 1;
 
-class TryFrame {
+class TryFrame : public RecordView {
  public:
   static constexpr uint32_t matchOffset = 0;
   static constexpr uint32_t flagsOffset = 4;
@@ -40,14 +41,13 @@ class TryFrame {
   static constexpr uint32_t raOffset = pcOffset + 4;
   static constexpr uint32_t size = raOffset + 4;
 
-  constexpr explicit TryFrame(Address address) : address_(address) {}
-  constexpr Address GetAddress() const { return address_; }
+  using RecordView::RecordView;
 
-  uint32_t Match() const { return Board::Load32(address_ + matchOffset); }
-  uint32_t Flags() const { return Board::Load32(address_ + flagsOffset); }
+  uint32_t Match() const { return Word(matchOffset); }
+  uint32_t Flags() const { return Word(flagsOffset); }
   Address ActorState() const { return address_ + actorStateOffset; }
-  uint32_t SavedSP() const { return Board::Load32(address_ + spOffset); }
-  uint32_t Token() const { return Board::Load32(address_ + pcOffset); }
+  uint32_t SavedSP() const { return Word(spOffset); }
+  uint32_t Token() const { return Word(pcOffset); }
 
   bool IsClassFrame() const { return (Flags() & kClassMatchTryFlag) != 0; }
   bool IsTryFrame() const { return !IsClassFrame() && Match() == 0; }
@@ -55,9 +55,6 @@ class TryFrame {
   // Fills the frame: match, flags, the processor state (zeros but sp and
   // pc), and the high-level actor state.
   void Fill(uint32_t match, uint32_t flags, uint32_t sp, uint32_t token) const;
-
- private:
-  Address address_;
 };
 
 static_assert(TryFrame::size == 88 && TryFrame::size * kTryStackFrames == 1760);

@@ -34,6 +34,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/Heap.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
@@ -74,7 +75,7 @@ struct VolumeBounds {
   RAMReference volumeCluster = nilObject;
 };
 
-class VolumeRoster {
+class VolumeRoster : public RecordView {
  public:
   static constexpr uint32_t nextRosterOffset = 0;
   static constexpr uint32_t heapOffset = 4;
@@ -87,11 +88,8 @@ class VolumeRoster {
   static constexpr uint32_t volumeClusterOffset = 32;
   static constexpr uint32_t size = 36;
 
-  constexpr VolumeRoster() = default;
-  constexpr explicit VolumeRoster(Address address) : address_(address) {}
-  constexpr Address GetAddress() const { return address_; }
-  constexpr bool IsNil() const { return address_.IsNil(); }
-  constexpr bool operator==(const VolumeRoster&) const = default;
+  using RecordView::RecordView;
+  constexpr bool operator==(const VolumeRoster& other) const { return GetAddress() == other.GetAddress(); }
 
   VolumeRoster NextRoster() const { return VolumeRoster(Word(nextRosterOffset)); }
   RosterKind Kind() const { return RosterKind(Board::Load8(address_ + rosterKindOffset)); }
@@ -114,12 +112,10 @@ class VolumeRoster {
   void UnlinkRoster() const;
 
  protected:
-  Address Word(uint32_t offset) const { return Address(Board::Load32(address_ + offset)); }
-  void SetWord(uint32_t offset, uint32_t value) const { Board::Store32(address_ + offset, value); }
+  // Most words of a roster hold addresses, so here a word reads as one.
+  Address Word(uint32_t offset) const { return AddressAt(offset); }
   // Fills the common fields of a new record.
   void InitCommon(RosterKind kind, const VolumeBounds& bounds) const;
-
-  Address address_;
 };
 
 class RAMVolumeRoster : public VolumeRoster {
@@ -165,10 +161,10 @@ class ROMVolumeRoster : public VolumeRoster {
   // A map from blocks of imported IDs to the usable numbers (or, for
   // objects, references) of the components the exporter provides. The view
   // names the map's two words inside the roster.
-  class ForeignIDMap {
+  class ForeignIDMap : public RecordView {
    public:
     static constexpr uint32_t entrySize = 8;  // {target, scaledLimit}
-    constexpr explicit ForeignIDMap(Address address) : address_(address) {}
+    using RecordView::RecordView;
     uint32_t NEntries() const { return Board::Load32(address_); }
     Address Entries() const { return Address(Board::Load32(address_ + 4)); }
     // The entry's {target, scaledLimit}; false past the entries.
@@ -190,7 +186,6 @@ class ROMVolumeRoster : public VolumeRoster {
     // Records the entries (nil: none).
     void Adopt(Address entries, uint32_t nEntries) const;
     void Free() const;
-    Address address_;
   };
 
   struct SimpleIDMapSetup {

@@ -4,8 +4,9 @@
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Communications/MailFramework/PostOffice.h"
-#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ TEST(PostOfficeIntrinsicsTest, EmergencyAbortAllIsReachedByItsNumberOnceEntered)
   world.EnterSystemClasses();
   // The runtime's own intrinsics leave the post office's out.
   EXPECT_EQ(intrinsicListPtr->entries[0x23a].code, DispatcherCode::kMethodNotFound);
+  DebuggerOutputCapture quiet;  // the missing method is reported to the debugger
   uint32_t before = PostOffice_EmergencyAbortCount();
   EXPECT_EQ(Intrinsic(kEmergencyAbortAllIntrinsic), 0u);
   EXPECT_EQ(PostOffice_EmergencyAbortCount(), before);

@@ -60,24 +60,24 @@ TEST_F(DebugLogTest, NothingIsLoggedWhileDebuggingIsOffOrInDebuggerMode) {
   DebugWarning("off");
   SetDebuggingOn(true);
   SetLoggingMode(0);
-  testing::internal::CaptureStderr();
+  DebuggerOutputCapture debugger;
   DebugWarning("to the debugger");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "to the debugger\n");
+  EXPECT_EQ(debugger.Output(), "to the debugger\n");
   EXPECT_TRUE(DebugLogLines().empty());
 }
 
 TEST_F(DebugLogTest, EchoedLinesAlsoGoToTheDebugger) {
   SetEchoToDebugger(true);
-  testing::internal::CaptureStderr();
+  DebuggerOutputCapture debugger;
   DebugWarning("seen twice");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "seen twice\n\n\n");
+  EXPECT_EQ(debugger.Output(), "seen twice\n\n\n");
   EXPECT_TRUE(DebugLogContains("seen twice"));
 }
 
 TEST_F(DebugLogTest, AFailedCheckRecordsTheConditionText) {
-  testing::internal::CaptureStderr();
+  DebuggerOutputCapture debugger;
   const char* text = ReportFailedCheck("BringupStage.cpp", 7, "stage < 3");
-  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(debugger.Output(), "assertion failed: stage < 3\n");
   EXPECT_STREQ(text, "assertion failed: stage < 3");
   ASSERT_EQ(DebugLogLines().size(), 1u);
   EXPECT_EQ(DebugLogLines()[0].substr(0, 23), "BringupStage.cpp(7) :  ");
@@ -86,11 +86,25 @@ TEST_F(DebugLogTest, AFailedCheckRecordsTheConditionText) {
 
   ClearDebugLog();
   int evaluated = 0;
-  testing::internal::CaptureStderr();
   TAVEL_CHECK(++evaluated == 2);
-  testing::internal::GetCapturedStderr();
   EXPECT_EQ(evaluated, kSimulatorBuild ? 1 : 0);
   EXPECT_EQ(DebugLogContains("assertion failed: ++evaluated == 2"), kSimulatorBuild);
+}
+
+// A capture inside another takes the output until it ends; then the outer
+// one takes it again.
+TEST_F(DebugLogTest, DebuggerOutputCapturesNest) {
+  SetLoggingMode(0);
+  DebuggerOutputCapture outer;
+  DebugWarning("first");
+  {
+    DebuggerOutputCapture inner;
+    DebugWarning("second");
+    EXPECT_EQ(inner.Output(), "second\n");
+  }
+  PrintDebugMessage("third");
+  PrintDebugMessage(nullptr);
+  EXPECT_EQ(outer.Output(), "first\nthird\n");
 }
 
 }  // namespace

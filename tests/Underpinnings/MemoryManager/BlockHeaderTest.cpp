@@ -198,9 +198,8 @@ TEST_F(BlockHeaderTest, SharingStateAndPurgeLevelAreTwoBitFields) {
 
   // Out of range: reported, then masked to two bits.
   ClearDebugLog();
-  testing::internal::CaptureStderr();
+  DebuggerOutputCapture quiet;  // reports are echoed to the debugger
   header.SetSharingState(SharedStateType(5));
-  testing::internal::GetCapturedStderr();
   EXPECT_EQ(DebugLogContains("assertion failed: (state & sharingStateM) == state"), kSimulatorBuild);
   EXPECT_EQ(header.SharingState(), objectIsShared);
 }

@@ -105,9 +105,8 @@ TEST_F(FreeBlockLookupTableTest, DetachingABlockThatIsNotFiledLeavesTheTableWhol
     FreeBlock a = Filed(c.length), b = Filed(c.length);
     FreeBlock stray = Free(c.length);  // links 0
     ClearDebugLog();
-    testing::internal::CaptureStderr();
+    DebuggerOutputCapture quiet;  // reports are echoed to the debugger
     table.DetachNode(stray);
-    testing::internal::GetCapturedStderr();
     EXPECT_FALSE(table.Lookup(c.length).IsNil());
     EXPECT_EQ(DebugLogContains(c.text), kSimulatorBuild);
     table.DetachNode(a);
@@ -181,9 +180,8 @@ TEST_F(FreeBlockLookupTableTest, AssertEmptyNamesWhatIsStillFiled) {
   Filed(300);
   Filed(40);
   ClearDebugLog();
-  testing::internal::CaptureStderr();
+  DebuggerOutputCapture quiet;  // reports are echoed to the debugger
   table.AssertEmpty();
-  testing::internal::GetCapturedStderr();
   EXPECT_EQ(DebugLogContains("assertion failed: freeBlockTree->empty()"), kSimulatorBuild);
   EXPECT_EQ(DebugLogContains("assertion failed: smallFreeBlockArray[index] == nil"), kSimulatorBuild);
 }

@@ -129,9 +129,8 @@ TEST(BigNumbersTest, DivisionEdges) {
 TEST(BigNumbersTest, ADivisorOfZeroIsRefusedInsteadOfTrapping) {
   ClearDebugLog();
   Words number = {0xDEADBEEF, 0x12345678};
-  testing::internal::CaptureStderr();  // the report is echoed there too
+  DebuggerOutputCapture quiet;  // the report is echoed to the debugger too
   EXPECT_EQ(divModBigNumUnsigned(number.data(), 0, 2), 0);
-  testing::internal::GetCapturedStderr();
   EXPECT_EQ(number, (Words{0xDEADBEEF, 0x12345678}));
   EXPECT_EQ(DebugLogContains("assertion failed: divisor != 0"), kSimulatorBuild);
 }

@@ -44,11 +44,10 @@ struct Derived {
   ObjectExtraFormat format;
 };
 
-// Refused formats are reported, and the reports are echoed on stderr.
+// Refused formats are reported, and the reports are echoed to the debugger.
 class QuietReports {
  protected:
-  QuietReports() { testing::internal::CaptureStderr(); }
-  ~QuietReports() { testing::internal::GetCapturedStderr(); }
+  DebuggerOutputCapture quiet;
 };
 
 class ExtraFormatTest : public ::testing::Test, QuietReports {

@@ -58,6 +58,7 @@ class IntrinsicTableTest : public ::testing::Test {
 
   ObjectWorldFixture& Objects() { return fields->Objects(); }
 
+  DebuggerOutputCapture quiet;  // provoked reports are echoed to the debugger
   std::optional<FieldWorld> fields;
   RAMReference abbreviated, e1, e2;
 };
@@ -161,9 +162,10 @@ TEST_F(IntrinsicTableTest, ExceptionsRaiseAndCatchByNumber) {
   EXPECT_EQ(commit.framesInside, 1u);
   EXPECT_EQ(OpenTryFrameCount(), 0u);
   EXPECT_EQ(canFailWithoutRevert, 0u);
-  // Commit with no frame open changes nothing.
+  // Commit with no frame open changes nothing; the simulator reports it.
   EXPECT_EQ(Intrinsic(IntrinsicNumber(0x33)), 0u);
   EXPECT_EQ(OpenTryFrameCount(), 0u);
+  EXPECT_EQ(DebugLogContains("Try stack underflow - over Commit()-ed"), kSimulatorBuild);
 }
 
 TEST_F(IntrinsicTableTest, ActorsAndTheShutdownReasonByNumber) {

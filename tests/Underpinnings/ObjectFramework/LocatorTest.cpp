@@ -75,11 +75,10 @@ TEST_F(LocatorTest, ShallowHasObjectStopsAtTheFirstIndexical) {
 
 TEST_F(LocatorTest, KindSixIsReportedAndHoldsNothing) {
   RAMReference unused = world.NewLocator(Kind(Locator::kUnused6) | kBoth, 0x01000104);
-  testing::internal::CaptureStderr();
+  DebuggerOutputCapture quiet;  // reports are echoed to the debugger
   EXPECT_EQ(Of(unused).DereferenceIfIndirect(), kNilAddress);
   EXPECT_EQ(Of(unused).DirectIDIfIndirect(), nilObject);
   EXPECT_EQ(Of(unused).DereferenceForModification(), kNilAddress);
-  testing::internal::GetCapturedStderr();
   EXPECT_EQ(DebugLogContains("unknown locator kind in DereferenceIfIndirect"), kSimulatorBuild);
   EXPECT_EQ(DebugLogContains("unknown locator kind in DirectIDIfIndirect"), kSimulatorBuild);
   EXPECT_EQ(DebugLogContains("unknown locator kind in DereferenceForModification"), kSimulatorBuild);

@@ -6,6 +6,7 @@
 
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 
@@ -55,9 +56,8 @@ TEST_F(ObjectFormatsTest, ADamagedStoredFormatNeitherOverrunsTheRecordNorItsStor
   stored[0] = 0xFF;  // 255 words claimed
   StoreBytes(data, stored);
   ObjectFixedFormat format;
-  testing::internal::CaptureStderr();  // the count is reported, and echoed there
+  DebuggerOutputCapture quiet;  // the count is reported, and echoed to the debugger
   ExtractFixedFormat(data, 200, format);
-  testing::internal::GetCapturedStderr();
   EXPECT_EQ(format.numWords, int32_t(kMaxFixedFormatWords));
   EXPECT_EQ(format.wordFormats[63], WordFormat(0xD));
   // Only 2 bytes stored: the formats past them are unstructured.

@@ -25,7 +25,6 @@ constexpr ClassNumber kMappedClass{50};
 class ObjectMapTest : public ::testing::Test {
  protected:
   ObjectMapTest() {
-    testing::internal::CaptureStderr();  // nilled pointers are reported, and echoed there
     InstallSystemExceptions(world);
     world.InstallClassTables(1400);
     // Words: a class number, a strong reference, a raw pointer, an operation number.
@@ -49,8 +48,7 @@ class ObjectMapTest : public ::testing::Test {
     return words;
   }
 
-  ~ObjectMapTest() override { testing::internal::GetCapturedStderr(); }
-
+  DebuggerOutputCapture quiet;  // nilled pointers are reported, and echoed to the debugger
   ObjectWorldFixture world;
 };
 

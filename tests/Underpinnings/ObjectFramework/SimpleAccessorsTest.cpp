@@ -81,11 +81,10 @@ TEST_F(SimpleAccessorsTest, TheSimulatorReportsWhatIsNoOrdinaryObject) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ClearDebugLog();
-    testing::internal::CaptureStderr();
+    DebuggerOutputCapture quiet;  // reports are echoed to the debugger
     EXPECT_EQ(SimplePeekExtra(c.object), kNilAddress);
     EXPECT_EQ(SimplePeekExtraList(c.object), kNilAddress);
     EXPECT_EQ(SimpleBeginReadFields(c.object), kNilAddress);
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(DebugLogLines().size(), 3u);
     EXPECT_TRUE(DebugLogContains("object != 0 && !AsLocator(object)->ReadHitch()"));
   }
@@ -93,10 +92,9 @@ TEST_F(SimpleAccessorsTest, TheSimulatorReportsWhatIsNoOrdinaryObject) {
 
   ClearDebugLog();
   abbreviatedClassList = nilObject;
-  testing::internal::CaptureStderr();
+  DebuggerOutputCapture quiet;  // reports are echoed to the debugger
   EXPECT_EQ(SimplePeekExtra(ordinary), kNilAddress);
   EXPECT_EQ(SimplePeekExtraList(ordinary), kNilAddress);
-  testing::internal::GetCapturedStderr();
   EXPECT_TRUE(DebugLogContains("abbreviatedClassList != nil"));
   EXPECT_FALSE(DebugLogContains("ReadHitch"));
 }

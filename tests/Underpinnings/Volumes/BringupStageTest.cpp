@@ -54,9 +54,8 @@ TEST_F(BringupStageTest, PredicatesAnswerAtOrPastTheirStage) {
 
 TEST_F(BringupStageTest, GoingBackIsReportedButStoredAndANewBootStartsAgain) {
   BringupStage::SetSystemStage(Stage::kDispatcherOn);
-  testing::internal::CaptureStderr();
+  DebuggerOutputCapture quiet;  // reports are echoed to the debugger
   BringupStage::SetSystemStage(Stage::kLimitedSystemDispatch);
-  testing::internal::GetCapturedStderr();
   EXPECT_EQ(DebugLogContains("assertion failed: BringupStage::stage < stage || stage == kInitial"), kSimulatorBuild);
   EXPECT_EQ(BringupStage::SystemStage(), Stage::kLimitedSystemDispatch);
   ClearDebugLog();
