@@ -15,7 +15,9 @@
 //                      (SystemRoutineCode), entered in the native code table
 //                      by the library that implements it
 // Precedence lists name only classes the registry holds so far; they grow
-// with it.
+// with it. The classes of layers above the object runtime (the post office)
+// are not rows here: those layers enter their own intrinsics, under code
+// words reserved below.
 #pragma once
 
 #include <cstdint>
