@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Utilities/Checksums.h"
 
 namespace {
 
@@ -285,6 +286,47 @@ const Routine kRoutines[] = {
     {SystemRoutineCode::kObject_ObjectMap,
      [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
        Object_ObjectMap(Ref(o), Out<const ComponentRangeMap>(a.words[0]));
+       return 0;
+     }},
+    // The checksums (Utilities): the register they continue is the native
+    // caller's word, passed by pointer ------------------------------------------------------
+    {SystemRoutineCode::kUtilities_CalcCRC32,
+     [](ArgumentWord bytes, A a, uint32_t) -> ArgumentWord { return CalcCRC32(Address(W(bytes)), W(a.words[0])); }},
+    {SystemRoutineCode::kUtilities_AccumulateCRC32,
+     [](ArgumentWord bytes, A a, uint32_t) -> ArgumentWord {
+       AccumulateCRC32(Address(W(bytes)), W(a.words[0]), Out<uint32_t>(a.words[1]));
+       return 0;
+     }},
+    {SystemRoutineCode::kUtilities_UpdateCRC32,
+     [](ArgumentWord byte, A a, uint32_t) -> ArgumentWord { return UpdateCRC32(uint8_t(byte), W(a.words[0])); }},
+    {SystemRoutineCode::kUtilities_AccumulateByteCRC32,
+     [](ArgumentWord byte, A a, uint32_t) -> ArgumentWord {
+       AccumulateByteCRC32(uint8_t(byte), Out<uint32_t>(a.words[0]));
+       return 0;
+     }},
+    {SystemRoutineCode::kUtilities_AccumulateHalfwordCRC32,
+     [](ArgumentWord value, A a, uint32_t) -> ArgumentWord {
+       AccumulateHalfwordCRC32(uint16_t(value), Out<uint32_t>(a.words[0]));
+       return 0;
+     }},
+    {SystemRoutineCode::kUtilities_AccumulateWordCRC32,
+     [](ArgumentWord value, A a, uint32_t) -> ArgumentWord {
+       AccumulateWordCRC32(W(value), Out<uint32_t>(a.words[0]));
+       return 0;
+     }},
+    {SystemRoutineCode::kUtilities_AccumulateDoublewordCRC32,
+     [](ArgumentWord value, A a, uint32_t) -> ArgumentWord {
+       AccumulateDoublewordCRC32(Address(W(value)), Out<uint32_t>(a.words[0]));
+       return 0;
+     }},
+    {SystemRoutineCode::kUtilities_AccumulateHalfwordsCRC32,
+     [](ArgumentWord values, A a, uint32_t) -> ArgumentWord {
+       AccumulateHalfwordsCRC32(Address(W(values)), W(a.words[0]), Out<uint32_t>(a.words[1]));
+       return 0;
+     }},
+    {SystemRoutineCode::kUtilities_AccumulateWordsCRC32,
+     [](ArgumentWord values, A a, uint32_t) -> ArgumentWord {
+       AccumulateWordsCRC32(Address(W(values)), W(a.words[0]), Out<uint32_t>(a.words[1]));
        return 0;
      }},
 };

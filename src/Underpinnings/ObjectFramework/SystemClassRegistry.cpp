@@ -179,6 +179,20 @@ constexpr SystemMethod kPowerIntrinsics[] = {
     {0x376, N, kPower_SetShutdownExceptionAndReason},
 };
 
+// Utilities (4): only its checksums so far.
+constexpr uint16_t kUtilitiesPrecedence[] = {1};
+constexpr SystemMethod kUtilitiesIntrinsics[] = {
+    {0x5e, N, kUtilities_CalcCRC32},
+    {0x7c, N, kUtilities_AccumulateCRC32},
+    {0xd2, N, kUtilities_UpdateCRC32},
+    {0x18c, N, kUtilities_AccumulateByteCRC32},
+    {0x18d, N, kUtilities_AccumulateHalfwordCRC32},
+    {0x18e, N, kUtilities_AccumulateWordCRC32},
+    {0x18f, N, kUtilities_AccumulateDoublewordCRC32},
+    {0x190, N, kUtilities_AccumulateHalfwordsCRC32},
+    {0x191, N, kUtilities_AccumulateWordsCRC32},
+};
+
 // Semaphore (6) ------------------------------------------------------------------------------
 constexpr uint16_t kSemaphorePrecedence[] = {1};
 constexpr SystemMethod kSemaphoreIntrinsics[] = {
@@ -253,6 +267,7 @@ constexpr ClassNumber kCWI{1300};
 const SystemClass kSystemClasses[] = {
     {ClassNumber(1), "Object", {}, {}, {}, kObjectOperations, {}, kObjectIntrinsics, kCWI},
     {ClassNumber(3), "Actor", kActorPrecedence, {}, {}, {}, {}, kActorIntrinsics, kCWI},
+    {ClassNumber(4), "Utilities", kUtilitiesPrecedence, {}, {}, {}, {}, kUtilitiesIntrinsics, kCWI},
     {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, {}, {}, {}, kSchedulerIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, {}, {}, {}, kSemaphoreIntrinsics, kCWI},
     {ClassNumber(167), "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},

@@ -117,6 +117,16 @@ inline constexpr CodeWord kExceptions_SetCanFailWithoutRevert = SystemCode(628);
 // The shutdown-reason intrinsics of Power.
 inline constexpr CodeWord kPower_SetShutdownReason = SystemCode(640);
 inline constexpr CodeWord kPower_SetShutdownExceptionAndReason = SystemCode(641);
+// The checksum intrinsics of Utilities.
+inline constexpr CodeWord kUtilities_CalcCRC32 = SystemCode(650);
+inline constexpr CodeWord kUtilities_AccumulateCRC32 = SystemCode(651);
+inline constexpr CodeWord kUtilities_UpdateCRC32 = SystemCode(652);
+inline constexpr CodeWord kUtilities_AccumulateByteCRC32 = SystemCode(653);
+inline constexpr CodeWord kUtilities_AccumulateHalfwordCRC32 = SystemCode(654);
+inline constexpr CodeWord kUtilities_AccumulateWordCRC32 = SystemCode(655);
+inline constexpr CodeWord kUtilities_AccumulateDoublewordCRC32 = SystemCode(656);
+inline constexpr CodeWord kUtilities_AccumulateHalfwordsCRC32 = SystemCode(657);
+inline constexpr CodeWord kUtilities_AccumulateWordsCRC32 = SystemCode(658);
 // Code words of layers above the object runtime, kept here so that no two
 // routines share one. Those layers enter their own routines and intrinsics
 // (Communications/MailFramework/PostOfficeIntrinsics.h).

@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
+#include "Utilities/Checksums.h"
 
 namespace {
 
@@ -183,6 +184,45 @@ TEST_F(IntrinsicTableTest, ActorsAndTheShutdownReasonByNumber) {
   EXPECT_EQ(TheVault().ExceptionReason(), 9u);
 }
 
+// The checksums continue a register the native caller passes by pointer;
+// by number they answer what the direct calls answer.
+TEST_F(IntrinsicTableTest, ChecksumsByNumber) {
+  RAMReference holder = Objects().NewObject(kTwoWordClass, 16);
+  Address bytes = Locator::Of(holder).BlockPointer();
+  const char digits[] = "123456789";
+  for (uint32_t i = 0; i < 9; ++i) Board::Store8(bytes + i, uint8_t(digits[i]));
+  uint32_t reg = 0xFFFFFFFF;
+  auto regWord = ArgumentWord(&reg);
+  RunCases({
+      {"CalcCRC32 of the nine digits", 0x5e, bytes.Value(), Words({9}), 0x340BC6D9},
+      {"UpdateCRC32 with the first digit", 0xd2, '1', Words({0xFFFFFFFF}), UpdateCRC32('1', 0xFFFFFFFF)},
+      {"AccumulateCRC32 of the first eight digits", 0x7c, bytes.Value(), Words({8, regWord}), 0},
+      {"AccumulateByteCRC32 of the ninth", 0x18c, '9', Words({regWord}), 0},
+  });
+  EXPECT_EQ(reg, 0x340BC6D9u);
+  // The wider forms take their bytes most significant first, as they stand
+  // in memory.
+  struct Wide {
+    const char* name;
+    uint32_t number;
+    ArgumentWord first;
+    ArgumentWords arguments;
+    uint32_t count;  // bytes the form covers, from the start of the digits
+  };
+  for (const Wide& w : std::vector<Wide>{
+           {"AccumulateHalfwordCRC32", 0x18d, 0x3132, Words({regWord}), 2},
+           {"AccumulateWordCRC32", 0x18e, 0x31323334, Words({regWord}), 4},
+           {"AccumulateDoublewordCRC32", 0x18f, bytes.Value(), Words({regWord}), 8},
+           {"AccumulateHalfwordsCRC32", 0x190, bytes.Value(), Words({3, regWord}), 6},
+           {"AccumulateWordsCRC32", 0x191, bytes.Value(), Words({2, regWord}), 8},
+       }) {
+    SCOPED_TRACE(w.name);
+    reg = 0xFFFFFFFF;
+    EXPECT_EQ(Intrinsic(IntrinsicNumber(w.number), w.first, w.arguments), 0u);
+    EXPECT_EQ(reg, CalcCRC32(bytes, w.count));
+  }
+}
+
 // With no actor running, ending the running actor and recovering from an
 // exception that is not out-of-memory both restart the system.
 TEST_F(IntrinsicTableTest, DestroyCurrentActorAndRecoverFromRestartByNumber) {
@@ -198,7 +238,7 @@ TEST_F(IntrinsicTableTest, DestroyCurrentActorAndRecoverFromRestartByNumber) {
 // fallback that an unused code word runs.
 TEST_F(IntrinsicTableTest, EveryIntrinsicOfTheRuntimesClassesHasItsRoutine) {
   const NativeRoutine unentered = NativeCodeTable::Routine(SystemCode(kSystemRoutineCapacity - 1));
-  for (uint32_t number : {1, 3, 5, 167, 1141, 1300, 1301}) {
+  for (uint32_t number : {1, 3, 4, 5, 167, 1141, 1300, 1301}) {
     const SystemClass* row = FindSystemClass(ClassNumber(number));
     ASSERT_NE(row, nullptr) << number;
     for (const SystemMethod& intrinsic : row->intrinsics) {
