@@ -109,29 +109,62 @@ void ConsoleShell::Run() {
     }
     if (due && Clock::now() >= *due) {
       StopTimer(kWaitTimer);
-      WaitTimerExpired(*state_);
+      RunModal([this] { WaitTimerExpired(*state_); });
+      continue;
+    }
+    if (!later_.empty()) {
+      std::string line = later_.front();
+      later_.pop_front();
+      Execute(line);
       continue;
     }
     std::string line;
     Input got = ReadLine(due, line);
     if (got == Input::Line) {
-      {
-        std::lock_guard guard(mutex_);
-        if (questionWaiting_) {
-          questionWaiting_ = false;
-          answer_ = line;
-          answerGiven_ = true;
-          answered_.notify_all();
-          continue;
-        }
-      }
-      Execute(line);
+      if (!TakeAsAnswer(line)) Execute(line);
       continue;
     }
-    // Without further input the program ends once no connection is open.
+    // Without further input questions get no answer, and the program ends
+    // once no connection is open.
+    if (inputEnded_) ReleaseQuestion();
     if (inputEnded_ && state_->connectionState == kClosed) quit_ = true;
   }
   PostQuit();  // releases a question of the receive thread that nobody will answer now
+}
+
+bool ConsoleShell::TakeAsAnswer(const std::string& line) {
+  std::lock_guard guard(mutex_);
+  if (!questionWaiting_) return false;
+  questionWaiting_ = false;
+  answer_ = line;
+  answerGiven_ = true;
+  answered_.notify_all();
+  return true;
+}
+
+void ConsoleShell::ReleaseQuestion() {
+  std::lock_guard guard(mutex_);
+  if (!questionWaiting_) return;
+  questionWaiting_ = false;
+  answer_.reset();
+  answerGiven_ = true;
+  answered_.notify_all();
+}
+
+void ConsoleShell::RunModal(const std::function<void()>& work) {
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    work();
+    done = true;
+    Wake();
+  });
+  while (!done) {
+    std::string line;
+    Input got = ReadLine(std::nullopt, line);
+    if (got == Input::Line && !TakeAsAnswer(line)) later_.push_back(line);
+    if (got == Input::Ended) ReleaseQuestion();
+  }
+  worker.join();
 }
 
 std::optional<std::string> ConsoleShell::Answer(const std::string& prompt) {
@@ -162,7 +195,7 @@ void ConsoleShell::Execute(const std::string& line) {
   command = Lower(command);
   if (command.empty()) return;
   if (command == "toggle") {
-    ToggleConnection(*state_);
+    RunModal([this] { ToggleConnection(*state_); });
   } else if (command == "port") {
     int port = rest.size() == 1 ? rest[0] - '0' : 0;
     if (port < 1 || port > 4 || state_->connectionState != kClosed)
@@ -192,7 +225,9 @@ void ConsoleShell::SendFiles(const std::string& paths) {
   AcceptDrops(false);
   EnableMenuEntry(kSendEntry, false);
   EnableMenuEntry(kConnectionEntry, false);
-  for (size_t i = 0; i < files.size(); ++i) SendPackageFile(*state_, files[i], i == 0, i + 1 == files.size());
+  RunModal([&] {
+    for (size_t i = 0; i < files.size(); ++i) SendPackageFile(*state_, files[i], i == 0, i + 1 == files.size());
+  });
   ShowStateIcon(*state_);
   EnableMenuEntry(kConnectionEntry, true);
   if (state_->connectionState == kConnected) {

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -58,6 +60,15 @@ class ConsoleShell : public DockhandShell {
   // by the loop on the other one.
   std::optional<std::string> Answer(const std::string& prompt);
   void Execute(const std::string& line);
+  // Runs work that may wait for the receive thread (which may be waiting for
+  // an answer itself) on a thread of its own, handing input lines to
+  // questions meanwhile and keeping the others for afterwards: the console's
+  // form of a modal loop.
+  void RunModal(const std::function<void()>& work);
+  // Hands `line` to a question of another thread; false when none waits.
+  bool TakeAsAnswer(const std::string& line);
+  // Gives a waiting question of another thread no answer (Cancel or No).
+  void ReleaseQuestion();
   void SendFiles(const std::string& paths);
   void Say(const std::string& text);
   void Wake();
@@ -67,7 +78,8 @@ class ConsoleShell : public DockhandShell {
   int wake_[2] = {-1, -1};
   DockhandState* state_ = nullptr;
   std::thread::id loopThread_;
-  std::string pending_;  // input read but not yet taken
+  std::string pending_;           // input read but not yet taken
+  std::deque<std::string> later_;  // commands that came during modal work
   bool inputEnded_ = false;
 
   std::mutex mutex_;

@@ -90,6 +90,9 @@ std::string PackageNameFromHeader(const uint8_t* header) {
 }
 
 bool ReceivePackage(DockhandState& state, const uint8_t* header) {
+  // A stored package leaves the connection as it found it (connected, as a
+  // rule; a header before the handheld's "Cnct" does not connect it).
+  const int before = state.connectionState;
   OfferSending(state, false);
   std::string name;
   {
@@ -131,7 +134,7 @@ bool ReceivePackage(DockhandState& state, const uint8_t* header) {
     // The connection is closed, or is about to be: it can be opened again.
     state.shell.EnableMenuEntry(kConnectionEntry, true);
   } else {
-    state.connectionState = kConnected;
+    state.connectionState = before;
     const std::string target = state.destination + "\\" + name + "." + std::string(kPackageExtension);
     if (!state.files.Exists(target))
       MovePackageFile(state, temporary, target);

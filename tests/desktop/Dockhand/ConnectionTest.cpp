@@ -62,6 +62,16 @@ TEST_F(ConnectionTest, QuitsWhenThePortIsHeldElsewhere) {
   EXPECT_FALSE(state->receiveThread.joinable());
 }
 
+// Without a chosen port a click opens nothing and starts no thread.
+TEST_F(ConnectionTest, OpensNothingWithoutAPort) {
+  state->chosenPort = 0;
+  ToggleConnection(*state);
+  EXPECT_EQ(state->connectionState, kClosed);
+  EXPECT_FALSE(state->receiveThread.joinable());
+  EXPECT_EQ(Trace(), "");
+  EXPECT_FALSE(shell.QuitPosted());
+}
+
 // Version 0 is not supported; so is a "Cntd" whose payload holds no version,
 // whatever an earlier command's payload held.
 TEST_F(ConnectionTest, RefusesAHandheldWithoutALinkVersion) {

@@ -50,6 +50,9 @@ TEST_F(DockhandProgramTest, ConnectsAtStartUpAndStoresWhatTheHandheldSends) {
   auto program = testsupport::StartProgram(testsupport::ProgramPath("Dockhand"), {}, Environment());
   ASSERT_TRUE(handheld.Connect(2, u"Owner"));
   handheld.SendBox(u"Notes", "frozen\x0f\x10 bytes");
+  // Once more: the question whether to overwrite gets no answer from the
+  // ended input, which keeps the file.
+  handheld.SendBox(u"Notes", "again");
   handheld.SendGoodbye();
   testsupport::RunResult result = program.Wait();
   handheld.Stop();
@@ -57,7 +60,10 @@ TEST_F(DockhandProgramTest, ConnectsAtStartUpAndStoresWhatTheHandheldSends) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out,
             "Dockhand: closed\nDockhand: waiting for the handheld\nDockhand: connected\n"
-            "Dockhand: receiving a package\nDockhand: connected\nDockhand: closed\n");
+            "Dockhand: receiving a package\nDockhand: connected\nDockhand: receiving a package\n"
+            "Package already exists The package Notes already exists, do you want to overwrite it ? [yes/no]\n"
+            "Choose a new name for the package file (*.package; an empty line cancels):\n"
+            "Dockhand: connected\nDockhand: closed\n");
   EXPECT_EQ(testsupport::ReadFile(dir.path() / "c" / "packages" / "Notes.package"), "frozen\x0f\x10 bytes");
   EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
   EXPECT_EQ(handheld.Violations(), std::vector<std::string>{});

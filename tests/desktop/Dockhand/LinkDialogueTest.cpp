@@ -80,7 +80,9 @@ TEST_F(LinkDialogueTest, SynchronisesAndAnswersTheHandheld) {
   ASSERT_EQ(frames.size(), 2u);
   for (const auto& frame : frames) EXPECT_EQ(frame.data, wire::Record("Cntd"));
 
-  // "Pong" goes out only once the length of "Ping" has come.
+  // "Pong" goes out only once the length of "Ping" has come, also after a
+  // call that found no command (it must leave the patience as it was).
+  EXPECT_EQ(Receive(), dockhand::kNothingUsable);
   handheld.SendFrame("Ping");
   auto ping = ReceiveLater();
   EXPECT_FALSE(handheld.WaitForRecords("Pong", 1, 500));
@@ -110,6 +112,30 @@ TEST_F(LinkDialogueTest, SynchronisesAndAnswersTheHandheld) {
   EXPECT_TRUE(handheld.WaitForRecords("Abrt", 1, 3000));
   EXPECT_EQ(handheld.Records().size(), 4u);  // Cntd, Cntd, Pong, Abrt
   EXPECT_EQ(handheld.Violations(), std::vector<std::string>{});
+}
+
+// Nothing of one connection reaches the next: bytes left in a frame when
+// the port closes are gone when it opens again.
+TEST_F(LinkDialogueTest, StartsEachConnectionWithEmptyFrames) {
+  handheld.SendRaw("QvRt");
+  Settle();
+  while (Receive() != dockhand::kSynchronised) {
+  }
+  handheld.Write(wire::Record("GBye") + wire::Record("Pong"));  // one frame
+  handheld.Flush();
+  Settle();
+  EXPECT_EQ(Receive(), dockhand::kGoodbye);
+  protocol.ClearSynchronised();
+  stream.ClosePort();
+  stream.OpenPort("COM1");
+  stream.ConfigurePort(19200, 'n', 8, 10);
+  handheld.SendRaw("QvRt");
+  Settle();
+  for (int i = 0; i < 3; ++i) Receive();
+  EXPECT_EQ(Receive(), dockhand::kSynchronised);
+  handheld.SendCommand("Flsh");
+  Settle();
+  EXPECT_EQ(Receive(), dockhand::kFlushOrFree);
 }
 
 }  // namespace

@@ -235,6 +235,24 @@ TEST_F(BrokenFrameTest, MessageWaitsUntilTheLinkLockIsReleased) {
   EXPECT_FALSE(lockHeldWhenShown);
 }
 
+// Without a port every transfer fails at once with error 3, whatever the
+// patience: even an unlimited one does not retry.
+TEST(SerialLinkStreamTest, WithoutAPortNothingIsRetried) {
+  dockhand::EscapedLinkStream stream;
+  stream.SetReadPatience(-1);
+  stream.SetWritePatience(-1);
+  const uint8_t data[] = {1, 2, 3};
+  EXPECT_EQ(stream.WriteData(3, data), 3u);
+  stream.FlushFrame();
+  EXPECT_EQ(stream.Error(), dockhand::kPortError);
+  EXPECT_EQ(stream.OutputFrame().count, 3);  // kept, unsent
+  stream.SetReadPatience(-1);
+  uint8_t buffer[4];
+  EXPECT_EQ(stream.ReadData(4, buffer), 0u);
+  EXPECT_EQ(stream.Error(), dockhand::kPortError);
+  stream.Drain();  // no port: no pause
+}
+
 TEST(LinkProtocolTest, ReadsWholeCommandsOverMemory) {
   MemoryLinkStream stream;
   dockhand::LinkProtocol protocol(&stream);
