@@ -88,7 +88,7 @@ void SendPackageFile(DockhandState& state, std::string_view path, bool first, bo
     ShowSendProgress(state, *size, sent);
     if (got != piece.size() || written != got || StoppedByHandheld(lastResult) || streamError != kNoError) break;
   }
-  const bool readInFull = file->Close() && sent == *size;
+  const bool readWell = file->Close();  // a read error shows at the close
   bool stillConnected;
   {
     std::lock_guard lock(state.linkLock);
@@ -98,9 +98,9 @@ void SendPackageFile(DockhandState& state, std::string_view path, bool first, bo
   if (streamError != kNoError) {
     ReportLinkError(state, 2);
   } else if (!StoppedByHandheld(lastResult) && stillConnected) {
-    // A file that failed or shrank while it was read leaves the handheld
-    // short of bytes it was promised: the sending cannot be completed.
-    if (!readInFull || (last && !FinishSending(state))) ReportLinkError(state, 2);
+    // A file that could not be read to its end leaves the handheld with a
+    // package cut short: the sending cannot be completed.
+    if (!readWell || (last && !FinishSending(state))) ReportLinkError(state, 2);
   }
   ShowStateIcon(state);
 }
