@@ -168,8 +168,8 @@ void ConsoleShell::RunModal(const std::function<void()>& work) {
 }
 
 std::optional<std::string> ConsoleShell::Answer(const std::string& prompt) {
-  Say(prompt);
   if (std::this_thread::get_id() == loopThread_) {
+    Say(prompt);
     std::string line;
     for (;;) {
       Input got = ReadLine(std::nullopt, line);
@@ -177,10 +177,15 @@ std::optional<std::string> ConsoleShell::Answer(const std::string& prompt) {
       if (inputEnded_) return std::nullopt;
     }
   }
-  std::unique_lock guard(mutex_);
-  questionWaiting_ = true;
-  answerGiven_ = false;
+  {
+    // Waiting before the prompt shows, so that the next line is its answer.
+    std::lock_guard guard(mutex_);
+    questionWaiting_ = true;
+    answerGiven_ = false;
+  }
+  Say(prompt);
   Wake();
+  std::unique_lock guard(mutex_);
   answered_.wait(guard, [&] { return answerGiven_ || quit_; });
   questionWaiting_ = false;
   return answerGiven_ ? answer_ : std::nullopt;
