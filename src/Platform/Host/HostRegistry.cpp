@@ -1,0 +1,249 @@
+#include "Platform/Host/HostRegistry.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <unistd.h>
+#include <vector>
+
+#include "Platform/Host/HostFiles.h"
+#include "Platform/Host/HostPath.h"
+#include "Platform/Host/HostSettings.h"
+
+namespace Host {
+namespace {
+
+struct Key {
+  std::string path;
+  std::string className;
+  std::vector<std::pair<std::string, RegistryValue>> values;
+};
+
+// Changes are read, modified and written whole; within a process one at a time.
+std::mutex& FileMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// Words of a line are percent-escaped so that any name fits; "%" alone is
+// the empty word.
+std::string Escape(std::string_view text) {
+  if (text.empty()) return "%";
+  std::string out;
+  for (unsigned char c : text) {
+    if (c <= ' ' || c == '%' || c >= 0x7F) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::optional<std::string> Unescape(std::string_view word) {
+  if (word == "%") return std::string();
+  std::string out;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (word[i] != '%') {
+      out += word[i];
+      continue;
+    }
+    if (i + 2 >= word.size()) return std::nullopt;
+    int high = HexDigit(word[i + 1]), low = HexDigit(word[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
+std::string Hex(const std::string& bytes) {
+  if (bytes.empty()) return "-";
+  std::string out;
+  for (unsigned char c : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", c);
+    out += hex;
+  }
+  return out;
+}
+
+std::optional<std::string> Unhex(std::string_view text) {
+  if (text == "-") return std::string();
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::string out;
+  for (size_t i = 0; i < text.size(); i += 2) {
+    int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+  }
+  return out;
+}
+
+std::vector<Key> ReadKeys(const std::string& path) {
+  std::vector<Key> keys;
+  if (path.empty()) return keys;
+  std::ifstream in(path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string kind, first, second, third;
+    words >> kind >> first >> second >> third;
+    if (kind == "key") {
+      auto keyPath = Unescape(first), className = Unescape(second);
+      if (keyPath && className && !keyPath->empty()) keys.push_back({*keyPath, *className, {}});
+    } else if (kind == "value" && !keys.empty()) {
+      auto name = Unescape(first);
+      auto data = Unhex(third);
+      char* end = nullptr;
+      unsigned long type = std::strtoul(second.c_str(), &end, 10);
+      if (name && data && !second.empty() && *end == '\0')
+        keys.back().values.push_back({*name, {static_cast<uint32_t>(type), *data}});
+    }
+  }
+  return keys;
+}
+
+bool WriteKeys(const std::string& path, const std::vector<Key>& keys) {
+  if (path.empty()) return false;
+  std::error_code ignored;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  std::string temporary = path + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return false;
+  std::FILE* out = ::fdopen(fd, "wb");
+  if (!out) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  std::string text = "# Registry of the desktop programs; written whole on every change.\n";
+  for (const Key& key : keys) {
+    text += "key " + Escape(key.path) + " " + Escape(key.className) + "\n";
+    for (const auto& [name, value] : key.values)
+      text += "value " + Escape(name) + " " + std::to_string(value.type) + " " + Hex(value.data) + "\n";
+  }
+  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  written = std::fflush(out) == 0 && written;
+  written = ::fsync(::fileno(out)) == 0 && written;
+  written = std::fclose(out) == 0 && written;
+  if (!written || !ReplaceFile(TypedPath(temporary), TypedPath(path))) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+Key* FindKey(std::vector<Key>& keys, std::string_view path) {
+  for (Key& key : keys)
+    if (SameName(key.path, path)) return &key;
+  return nullptr;
+}
+
+std::string_view TrimSeparators(std::string_view key) {
+  while (!key.empty() && key.back() == '\\') key.remove_suffix(1);
+  while (!key.empty() && key.front() == '\\') key.remove_prefix(1);
+  return key;
+}
+
+}  // namespace
+
+std::string RegistryFilePath() {
+  if (auto configured = Setting("Registry"); configured && !configured->empty()) return *configured;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+    return std::string(config) + "/tavel/registry";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/tavel/registry";
+  return {};
+}
+
+bool Registry::KeyExists(std::string_view key) const {
+  std::lock_guard guard(FileMutex());
+  auto keys = ReadKeys(path_);
+  return FindKey(keys, TrimSeparators(key)) != nullptr;
+}
+
+std::optional<std::string> Registry::KeyClass(std::string_view key) const {
+  std::lock_guard guard(FileMutex());
+  auto keys = ReadKeys(path_);
+  Key* found = FindKey(keys, TrimSeparators(key));
+  if (!found) return std::nullopt;
+  return found->className;
+}
+
+bool Registry::CreateKey(std::string_view key, std::string_view className) {
+  key = TrimSeparators(key);
+  if (key.empty()) return false;
+  std::lock_guard guard(FileMutex());
+  auto keys = ReadKeys(path_);
+  if (FindKey(keys, key)) return true;
+  for (size_t at = key.find('\\'); at != std::string_view::npos; at = key.find('\\', at + 1)) {
+    std::string_view above = key.substr(0, at);
+    if (!above.empty() && !FindKey(keys, above)) keys.push_back({std::string(above), "", {}});
+  }
+  keys.push_back({std::string(key), std::string(className), {}});
+  return WriteKeys(path_, keys);
+}
+
+std::optional<RegistryValue> Registry::QueryValue(std::string_view key, std::string_view name) const {
+  std::lock_guard guard(FileMutex());
+  auto keys = ReadKeys(path_);
+  Key* found = FindKey(keys, TrimSeparators(key));
+  if (!found) return std::nullopt;
+  for (const auto& [valueName, value] : found->values)
+    if (SameName(valueName, name)) return value;
+  return std::nullopt;
+}
+
+bool Registry::SetValue(std::string_view key, std::string_view name, uint32_t type, const void* data,
+                        size_t size) {
+  std::lock_guard guard(FileMutex());
+  auto keys = ReadKeys(path_);
+  Key* found = FindKey(keys, TrimSeparators(key));
+  if (!found) return false;
+  RegistryValue value{type, std::string(static_cast<const char*>(data), size)};
+  bool replaced = false;
+  for (auto& [valueName, existing] : found->values)
+    if (SameName(valueName, name)) {
+      existing = value;
+      replaced = true;
+    }
+  if (!replaced) found->values.push_back({std::string(name), value});
+  return WriteKeys(path_, keys);
+}
+
+std::string RegistryNumberBytes(uint32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));
+  return bytes;
+}
+
+std::optional<uint32_t> RegistryNumber(const std::string& bytes) {
+  if (bytes.size() != 4) return std::nullopt;
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  return value;
+}
+
+}  // namespace Host

@@ -1,0 +1,33 @@
+// The program's string resources, by their numbers.
+#pragma once
+
+#include <string>
+
+namespace dockhand {
+
+enum TextId : int {
+  kProgramNameText = 1,
+  kOwnLinkPackageText = 7,  // "ZoZuri2.package": its number is the program's link version
+  kErrorCaptionText = 13,
+  kTransferErrorText = 14,
+  kVersionErrorText = 15,
+  kDiskSpaceErrorText = 16,
+  kPortErrorText = 17,
+  kMemoryErrorText = 18,
+  kGeneralErrorText = 19,
+  kOpenConnectionText = 20,
+  kCloseConnectionText = 21,
+  kWaitQuestionText = 23,
+  kWaitCaptionText = 24,
+  kPackageExistsText = 25,
+  kPackageExistsCaptionText = 26,
+  kSaveTitleText = 27,
+};
+
+// The text of string `id`, or nullptr when there is none.
+const char* LoadText(int id);
+
+// A text with printf-style fields filled in.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace dockhand

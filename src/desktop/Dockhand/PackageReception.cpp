@@ -1,0 +1,183 @@
+#include "desktop/Dockhand/PackageReception.h"
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+
+#include "desktop/Dockhand/DockhandState.h"
+#include "desktop/Dockhand/DockhandTexts.h"
+#include "desktop/Dockhand/LinkErrors.h"
+
+namespace dockhand {
+namespace {
+
+constexpr size_t kHeaderNameLengthAt = 8;  // after version and nbytes
+constexpr size_t kHeaderNameAt = 12;
+constexpr size_t kHeaderNameLimit = 256;
+constexpr std::string_view kPackageExtension = "package";
+constexpr size_t kFileNameLimit = 255;
+constexpr int16_t kReceptionPatience = 30;
+
+void OfferSending(DockhandState& state, bool enabled) {
+  state.shell.EnableMenuEntry(kConnectionEntry, enabled);
+  state.shell.EnableMenuEntry(kSendEntry, enabled);
+  state.shell.AcceptDrops(enabled);
+}
+
+// Reads the package's data into `file` under the link lock; answers whether
+// every piece was written in full.
+bool ReadPackageData(DockhandState& state, PackageFile& file) {
+  std::lock_guard lock(state.linkLock);
+  EscapedLinkStream& stream = state.stream;
+  stream.SetReadPatience(kReceptionPatience);
+  state.connectionState = kReceivingA;
+  ShowStateIcon(state);
+  stream.ClearError();
+  std::array<uint8_t, kPieceSize> piece;
+  bool writtenInFull = true;
+  bool firstTurn = true;
+  while (!stream.EndOfData() && !stream.Aborted() && writtenInFull && stream.Error() == kNoError) {
+    const size_t got = stream.ReadData(piece.size(), piece.data());
+    if (got == 0) continue;
+    writtenInFull = file.Write(piece.data(), got) == got;
+    state.connectionState = firstTurn ? kReceivingA : kReceivingB;
+    firstTurn = !firstTurn;
+    ShowStateIcon(state);
+  }
+  stream.SetReadPatience(1);
+  return writtenInFull;
+}
+
+// Asks what to do with a package whose file exists, and does it.
+void PlaceOverExisting(DockhandState& state, const std::string& name, const std::string& temporary,
+                       const std::string& target) {
+  MessageRequest question;
+  question.text = FormatText(LoadText(kPackageExistsText), name.c_str());
+  question.caption = LoadText(kPackageExistsCaptionText);
+  question.buttons = MessageButtons::YesNo;
+  question.icon = MessageIcon::Question;
+  question.foreground = true;
+  if (state.shell.ShowMessage(question) == MessageAnswer::Yes) {
+    MovePackageFile(state, temporary, target);
+    return;
+  }
+  SaveRequest save;
+  save.title = LoadText(kSaveTitleText);
+  save.filterLabel = "*." + std::string(kPackageExtension);
+  save.filterPattern = save.filterLabel;
+  save.initialName = state.destination + "\\*." + std::string(kPackageExtension);
+  save.nameLimit = kFolderLimit;
+  save.hideReadOnly = true;
+  save.pathMustExist = true;
+  if (auto chosen = state.shell.ShowSaveDialog(save))
+    MovePackageFile(state, temporary, *chosen);
+  else
+    state.files.Delete(temporary);
+}
+
+}  // namespace
+
+std::string PackageNameFromHeader(const uint8_t* header) {
+  const uint32_t declared = LoadBigEndian32(header + kHeaderNameLengthAt);
+  const size_t characters = std::min<size_t>(declared, kHeaderNameLimit);
+  std::string name;
+  for (size_t i = 0; i < characters; ++i) {
+    const auto low = static_cast<unsigned char>(header[kHeaderNameAt + 2 * i + 1]);
+    name += (low < 0x20 || low == '\\' || low == '/' || low == ':') ? '_' : static_cast<char>(low);
+  }
+  name.resize(std::min(name.size(), kFileNameLimit - 1 - kPackageExtension.size()));
+  return name;
+}
+
+bool ReceivePackage(DockhandState& state, const uint8_t* header) {
+  // A stored package leaves the connection as it found it (connected, as a
+  // rule; a header before the handheld's "Cnct" does not connect it).
+  const int before = state.connectionState;
+  OfferSending(state, false);
+  std::string name;
+  {
+    std::lock_guard lock(state.linkLock);
+    name = PackageNameFromHeader(header);
+  }
+  std::string temporary;
+  state.temporaryFile = state.files.CreateTemporary(temporary);
+  if (!state.temporaryFile) {
+    OfferSending(state, true);
+    return true;
+  }
+  state.temporaryName = temporary;
+  {
+    std::lock_guard lock(state.linkLock);
+    state.stream.ClearFlags();
+  }
+  bool writtenInFull = ReadPackageData(state, *state.temporaryFile);
+  writtenInFull = state.temporaryFile->Close() && writtenInFull;
+  state.temporaryFile.reset();
+
+  bool goOn = true;
+  int streamError;
+  bool aborted;
+  {
+    std::lock_guard lock(state.linkLock);
+    streamError = state.stream.Error();
+    aborted = state.stream.Aborted();
+  }
+  if (aborted || streamError != kNoError || !writtenInFull) {
+    state.files.Delete(temporary);
+    state.temporaryName.clear();
+    if (streamError != kNoError)
+      ReportLinkError(state, 2);
+    else if (!writtenInFull)
+      ReportLinkError(state, 4);
+    else
+      goOn = false;  // the handheld abandoned the package: the loop's end closes the connection
+    // The connection is closed, or is about to be: it can be opened again.
+    state.shell.EnableMenuEntry(kConnectionEntry, true);
+  } else {
+    state.connectionState = before;
+    const std::string target = state.destination + "\\" + name + "." + std::string(kPackageExtension);
+    if (!state.files.Exists(target))
+      MovePackageFile(state, temporary, target);
+    else
+      PlaceOverExisting(state, name, temporary, target);
+    state.temporaryName.clear();
+    state.shell.EnableMenuEntry(kConnectionEntry, true);
+    if (state.connectionState == kConnected) {
+      state.shell.EnableMenuEntry(kSendEntry, true);
+      state.shell.AcceptDrops(true);
+    }
+  }
+  ShowStateIcon(state);
+  {
+    std::lock_guard lock(state.linkLock);
+    state.stream.ClearFlags();
+  }
+  state.temporaryName.clear();
+  return goOn;
+}
+
+bool MovePackageFile(DockhandState& state, std::string_view from, std::string_view to) {
+  DockhandFiles& files = state.files;
+  std::string beside;
+  bool copied = false;
+  if (auto source = files.OpenForReading(from)) {
+    if (auto copy = files.CreateBeside(to, beside)) {
+      std::array<uint8_t, kPieceSize> piece;
+      bool good = true;
+      for (;;) {
+        const size_t got = source->Read(piece.data(), piece.size());
+        if (got > 0 && copy->Write(piece.data(), got) != got) good = false;
+        if (!good || got < piece.size()) break;
+      }
+      good = copy->Close() && good;
+      copied = source->Close() && good;  // a read error shows at the close
+    }
+  }
+  const bool moved = copied && files.Replace(beside, to);
+  if (!moved && !beside.empty()) files.Delete(beside);
+  files.Delete(from);
+  if (!moved) ReportLinkError(state, 4);
+  return moved;
+}
+
+}  // namespace dockhand

@@ -1,0 +1,96 @@
+// The registry stand-in of the host layer (used here by the program's
+// settings): keys, classes, values, and a file that is replaced whole.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+#include "Platform/Host/HostRegistry.h"
+#include "TestSupport/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostRegistryTest : public ::testing::Test {
+ protected:
+  testsupport::TempDir dir;
+  std::string path = (dir.path() / "config" / "registry").string();
+  Host::Registry registry{path};
+};
+
+TEST_F(HostRegistryTest, KeepsKeysClassesAndValues) {
+  const std::string key = "HKEY_LOCAL_MACHINE\\Software\\A Maker\\Program";
+  EXPECT_FALSE(registry.KeyExists(key));
+  EXPECT_FALSE(registry.SetValue(key, "Value", Host::kRegistryNumber, "\1\0\0\0", 4));  // no key yet
+  ASSERT_TRUE(registry.CreateKey(key, "Class 100%"));
+  EXPECT_TRUE(registry.KeyExists("hkey_local_machine\\software\\a maker\\PROGRAM"));
+  EXPECT_TRUE(registry.KeyExists("HKEY_LOCAL_MACHINE\\Software"));  // the keys above exist too
+  EXPECT_EQ(registry.KeyClass(key), "Class 100%");
+  ASSERT_TRUE(registry.CreateKey(key, "Another"));  // exists: its class stays
+  EXPECT_EQ(registry.KeyClass(key), "Class 100%");
+
+  const std::string binary("\0\x01\x7F\x80\xFF \n%", 8);
+  ASSERT_TRUE(registry.SetValue(key, "Raw bytes", Host::kRegistryBinary, binary.data(), binary.size()));
+  ASSERT_TRUE(registry.SetValue(key, "Empty", Host::kRegistryText, "", 0));
+  ASSERT_TRUE(registry.SetValue(key, "Number", Host::kRegistryNumber, "\x78\x56\x34\x12", 4));
+  ASSERT_TRUE(registry.SetValue(key, "NUMBER", Host::kRegistryNumber, "\x01\x00\x00\x00", 4));  // the same value
+
+  Host::Registry again{path};  // a fresh reader of the same file
+  auto raw = again.QueryValue(key, "raw BYTES");
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(raw->type, Host::kRegistryBinary);
+  EXPECT_EQ(raw->data, binary);
+  EXPECT_EQ(again.QueryValue(key, "Empty")->data, "");
+  auto number = again.QueryValue(key, "number");
+  ASSERT_TRUE(number);
+  EXPECT_EQ(Host::RegistryNumber(number->data), 1u);
+  EXPECT_FALSE(again.QueryValue(key, "Missing"));
+  EXPECT_EQ(Host::RegistryNumber(Host::RegistryNumberBytes(0x12345678)), 0x12345678u);
+  EXPECT_EQ(Host::RegistryNumberBytes(0x12345678), "\x78\x56\x34\x12");
+  EXPECT_EQ(Host::RegistryNumber("abc"), std::nullopt);
+}
+
+// The file is written whole beside itself and renamed into place: nothing
+// is left beside it, and a file that cannot be replaced stays as it was.
+TEST_F(HostRegistryTest, ReplacesTheFileWhole) {
+  ASSERT_TRUE(registry.CreateKey("HKEY_CURRENT_USER\\K", "c"));
+  ASSERT_TRUE(registry.SetValue("HKEY_CURRENT_USER\\K", "v", Host::kRegistryNumber, "\2\0\0\0", 4));
+  const fs::path folder = fs::path(path).parent_path();
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  const std::string before = testsupport::ReadFile(path);
+
+  ::chmod(folder.c_str(), 0500);
+  const bool written = registry.SetValue("HKEY_CURRENT_USER\\K", "v", Host::kRegistryNumber, "\3\0\0\0", 4);
+  ::chmod(folder.c_str(), 0700);
+  if (::geteuid() != 0) {
+    EXPECT_FALSE(written);
+    EXPECT_EQ(testsupport::ReadFile(path), before);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(HostRegistryTest, SkipsLinesItDoesNotUnderstand) {
+  fs::create_directories(fs::path(path).parent_path());
+  testsupport::WriteFile(path,
+                         "# a comment\nvalue Orphan 4 01000000\nkey HKEY_CURRENT_USER\\K cls\nvalue Good 4 02000000\n"
+                         "value Bad 4 0g\nvalue Odd 4 123\nnonsense\nkey %zz x\nvalue Last 3 -\n");
+  EXPECT_EQ(registry.KeyClass("HKEY_CURRENT_USER\\K"), "cls");
+  EXPECT_EQ(Host::RegistryNumber(registry.QueryValue("HKEY_CURRENT_USER\\K", "Good")->data), 2u);
+  EXPECT_FALSE(registry.QueryValue("HKEY_CURRENT_USER\\K", "Bad"));
+  EXPECT_FALSE(registry.QueryValue("HKEY_CURRENT_USER\\K", "Odd"));
+  EXPECT_EQ(registry.QueryValue("HKEY_CURRENT_USER\\K", "Last")->data, "");  // the bad key line is skipped
+}
+
+TEST(HostRegistryPathTest, FollowsTheSettings) {
+  setenv("TAVEL_REGISTRY", "/somewhere/registry", 1);
+  EXPECT_EQ(Host::RegistryFilePath(), "/somewhere/registry");
+  unsetenv("TAVEL_REGISTRY");
+  setenv("XDG_CONFIG_HOME", "/config", 1);
+  setenv("TAVEL_SETTINGS_FILE", "/nonexistent/settings", 1);
+  EXPECT_EQ(Host::RegistryFilePath(), "/config/tavel/registry");
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("TAVEL_SETTINGS_FILE");
+}
+
+}  // namespace
