@@ -149,9 +149,10 @@ endfunction()
 
 # A GoogleTest binary for one folder of tests. PROGRAMS names the deliverables
 # the tests run as subprocesses: they are built first, and the tests find them
-# in TAVEL_BIN_DIR.
+# in TAVEL_BIN_DIR. TIMEOUT gives every test of the binary that limit in
+# seconds (for tests that wait through real time-outs).
 function(tavel_test)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS;PROGRAMS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;DEPS;PROGRAMS" ${ARGN})
   if(ARG_NAME)
     set(name ${ARG_NAME})
   else()
@@ -171,7 +172,11 @@ function(tavel_test)
   if(ARG_PROGRAMS)
     add_dependencies(${name} ${ARG_PROGRAMS})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  if(ARG_TIMEOUT)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  endif()
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   tavel_record_target(${name} FILES ${ARG_SOURCES} DEPS ${ARG_DEPS})
 endfunction()
