@@ -11,6 +11,7 @@
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Item.h"
 #include "Tools/CommonTools/Shared/Options.h"
+#include "Tools/CommonTools/Shared/OutputFiles.h"
 #include "Underpinnings/DataStructures/Assertion.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
@@ -42,6 +43,10 @@ MemoryOption neverMultifinderMemory("-nomf", "Never use Multifinder memory (affe
 char messageBuffer[kMessageBufferSize];
 bool inFatalError = false;
 
+int32_t errorLimit = 0;
+int32_t errorCount = 0;
+std::FILE* diagnostics = nullptr;  // null: standard error
+
 // The argument vector read from a ".argv" file, for the whole run.
 char* extraArguments[kExtraArgumentVectorSize];
 
@@ -53,9 +58,9 @@ void stopOnFailedAssertion(const char* text, const char*, int) { fatalError("Ass
 void writeMessage(const char* kind, const char* message) {
   std::fflush(stdout);
   printErrorLocation();
-  std::fputs(kind, stderr);
-  std::fputs(message, stderr);
-  std::fflush(stderr);
+  std::fputs(kind, diagnosticStream());
+  std::fputs(message, diagnosticStream());
+  std::fflush(diagnosticStream());
 }
 
 void writeDiagnostic(const char* kind, const char* format, va_list arguments) {
@@ -150,14 +155,22 @@ void resetToolState() {
   locationPending = false;
   multifinderMemory = true;
   inFatalError = false;
+  errorLimit = 0;
+  errorCount = 0;
+  diagnostics = nullptr;
   referencesOnly = false;
   resetInputFiles();
+  resetOutputFiles();
   resetOptionState();
   clearExpressionSymbols();
 }
 
 void startTool(int* argc, char*** argv) {
   resetToolState();
+  // Whatever way the tool ends, no temporary output file stays behind.
+  static bool outputsDiscardedAtExit = false;
+  if (!outputsDiscardedAtExit) std::atexit(discardOutputFiles);
+  outputsDiscardedAtExit = true;
   std::set_new_handler(outOfMemoryHandler);
   SetAssertionReporter(stopOnFailedAssertion);
   // The tools keep paths in the desktop form; the program path comes from the host.
@@ -203,9 +216,9 @@ void printErrorLocation() {
   if (const char* name = currentInputFileName()) {
     std::string hostName = Host::HostPath(name);
     if (int line = currentLineNumber())
-      std::fprintf(stderr, "%s (%d) : ", hostName.c_str(), line);
+      std::fprintf(diagnosticStream(), "%s (%d) : ", hostName.c_str(), line);
     else
-      std::fprintf(stderr, "%s : ", hostName.c_str());
+      std::fprintf(diagnosticStream(), "%s : ", hostName.c_str());
   }
   locationPending = false;
 }
@@ -215,7 +228,8 @@ void fatalError(const char* format, ...) {
   if (inFatalError) {
     // The report itself failed (no memory left): end with what is written.
     std::fflush(stdout);
-    std::fputs("Fatal error.\n", stderr);
+    std::fputs("Fatal error.\n", diagnosticStream());
+    discardOutputFiles();
     std::_Exit(1);
   }
   inFatalError = true;
@@ -229,9 +243,15 @@ void fatalError(const char* format, ...) {
   std::exit(1);
 }
 
+void setErrorLimit(int32_t limit) { errorLimit = limit; }
+
+std::FILE* diagnosticStream() { return diagnostics ? diagnostics : stderr; }
+void setDiagnosticStream(std::FILE* stream) { diagnostics = stream; }
+
 bool reportError(const char* format, ...) {
   errorReported = true;
   if (!format) return false;
+  if (errorLimit > 0 && ++errorCount > errorLimit) fatalError("too many errors (more than %d); stopping", errorLimit);
   va_list arguments;
   va_start(arguments, format);
   writeDiagnostic("Error: ", format, arguments);

@@ -319,7 +319,7 @@ TEST_F(ClassCompileTest, ASectionLongerThanAChunkIsWrittenWhole) {
 
 struct GrammarCase {
   const char* source;
-  int errorLine;  // 0: accepted; -1: an error after the end of the input, without location
+  int errorLine;  // 0: accepted
   const char* message;
 };
 
@@ -346,8 +346,11 @@ const GrammarCase kGrammarCases[] = {
      0, nullptr},
     // The built-in package may export intrinsics.
     {"define interface I;\n  intrinsic numbers start at 7;\n  intrinsic Hash;\nend interface;\n", 0, nullptr},
-    // A syntax error with no ";" after it abandons the parse.
-    {"define class Object;\nend class\n", -1, "syntax error"},
+    // A syntax error with no ";" after it abandons the parse; met at the
+    // end of the input, it is told at the last line.
+    {"define class Object;\nend class\n", 2, "syntax error"},
+    {"define class Object;\n\n  field size: Unsigned;", 3, "syntax error"},
+    {"predefined types;\r\ndefine class Object;\r\n", 2, "syntax error"},
     // The directive takes no ";": the included declarations compile, the
     // ";" is the one error.
     {"#include \"types.cdefi\";\ndefine class Object;\nend class;\n", 1, "syntax error"},
@@ -366,9 +369,7 @@ TEST_F(ClassCompileTest, GrammarCases) {
       EXPECT_EQ(r.err, "") << each.source;
     } else {
       EXPECT_EQ(r.status, 1) << each.source;
-      std::string expected = each.errorLine > 0 ? Line("case.cdef", each.errorLine, each.message)
-                                                : std::string("Error: ") + each.message + "\n";
-      EXPECT_EQ(r.err, expected) << each.source;
+      EXPECT_EQ(r.err, Line("case.cdef", each.errorLine, each.message)) << each.source;
     }
     fs::remove(fs::path(dir / "case.cdef.x"));
   }

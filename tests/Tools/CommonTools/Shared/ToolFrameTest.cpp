@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "Tools/CommonTools/Shared/ToolFrame.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "TestSupport/OutputCapture.h"
@@ -8,7 +9,6 @@
 #include "Tools/CommonTools/Shared/ExpressionSymbols.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Item.h"
-#include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
 
