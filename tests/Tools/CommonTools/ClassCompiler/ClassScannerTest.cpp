@@ -28,7 +28,7 @@ class ClassScannerTest : public ::testing::Test {
     testsupport::RunOptions options;
     options.directory = dir.path().string();
     options.env = {{"TAVEL_SETTINGS_FILE", dir / "no-settings"}};
-    RunResult r = testsupport::RunProgram(testsupport::ProgramPath("ClassScannerDump"), args, options);
+    RunResult r = testsupport::RunProgram(TAVEL_SCANNER_DUMP, args, options);
     std::string errors = r.err;
     const std::string root = dir.path().string();
     for (size_t at; (at = errors.find(root)) != std::string::npos;) errors.replace(at, root.size(), "DIR");
