@@ -116,5 +116,5 @@ void scannerFatalError(const char* message) {
   errorReported = true;
   std::fflush(stdout);
   std::fprintf(diagnosticStream(), "%s\n", message);
-  std::exit(1);
+  endTool(1);
 }

@@ -43,6 +43,7 @@ MemoryOption neverMultifinderMemory("-nomf", "Never use Multifinder memory (affe
 char messageBuffer[kMessageBufferSize];
 bool inFatalError = false;
 
+ToolEnding toolEnding = nullptr;
 int32_t errorLimit = 0;
 int32_t errorCount = 0;
 std::FILE* diagnostics = nullptr;  // null: standard error
@@ -155,6 +156,7 @@ void resetToolState() {
   locationPending = false;
   multifinderMemory = true;
   inFatalError = false;
+  toolEnding = nullptr;
   errorLimit = 0;
   errorCount = 0;
   diagnostics = nullptr;
@@ -240,10 +242,18 @@ void fatalError(const char* format, ...) {
   else
     writeMessage("", "Fatal error.\n");
   va_end(arguments);
-  std::exit(1);
+  endTool(1);
 }
 
 void setErrorLimit(int32_t limit) { errorLimit = limit; }
+
+void setToolEnding(ToolEnding ending) { toolEnding = ending; }
+
+void endTool(int status) {
+  if (toolEnding) toolEnding(status);
+  discardOutputFiles();
+  std::exit(status);
+}
 
 std::FILE* diagnosticStream() { return diagnostics ? diagnostics : stderr; }
 void setDiagnosticStream(std::FILE* stream) { diagnostics = stream; }

@@ -60,6 +60,14 @@ void setErrorLimit(int32_t limit);
 std::FILE* diagnosticStream();
 void setDiagnosticStream(std::FILE* stream);
 
+// How a tool ends once a fatal error is told: by default its outputs are
+// dropped and the process exits with the status. A program that carries
+// the tools' code and must go on after one (a fuzz target) installs its
+// own ending, which must not return (it may throw). Null: the default.
+using ToolEnding = void (*)(int status);
+void setToolEnding(ToolEnding ending);
+[[noreturn]] void endTool(int status);
+
 [[noreturn]] void fatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool reportWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
