@@ -14,14 +14,19 @@
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Options.h"
+#include "Tools/CommonTools/Shared/OutputFiles.h"
 #include "Tools/CommonTools/Shared/Segment.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
 namespace {
 
-// The own segment as a compiled definition file; the file is removed when
-// an error is reported while it is written.
+// Garbage for input gives an error per byte: a few screens of them say
+// all there is to say.
+constexpr int32_t kErrorLimit = 100;
+
+// The own segment as a compiled definition file, which takes its place
+// only when the whole run succeeds.
 void writeCompiledFile(const char* outputName) {
   std::FILE* stream = nullptr;
   if (!openOutputFile(outputName, "wb", &stream)) return;
@@ -43,6 +48,7 @@ void compileClassFile(const char* inputName) {
   auto compiler = std::make_unique<ClassCompiler>(packageName, builtinPackage != 0, allowIntrinsicExport != 0);
   currentCompiler = compiler.get();
   ParseInputFiles(parseClassDefinitions);
+  closeParsedInputFiles();
   reportUnclosedConditionals();
   if (!errorReported) {
     writeCompiledFile(outputName.get());
@@ -53,10 +59,19 @@ void compileClassFile(const char* inputName) {
   currentCompiler = nullptr;
 }
 
+// The outputs of a run take their places only when the whole run, every
+// output included, succeeded; otherwise none does.
+int finishRun() {
+  if (!errorReported) commitOutputFiles();
+  discardOutputFiles();
+  return errorReported ? 1 : 0;
+}
+
 }  // namespace
 
 int runClassCompiler(int argc, char** argv) {
   startTool(&argc, &argv);
+  setErrorLimit(kErrorLimit);
   useClassScannerBuffers();
   if (const char* includes = std::getenv("CLASS_COMPILER_INCLUDES")) addIncludeDirectory(includes);
   if (!parseArguments(argc, argv)) return errorReported ? 1 : 0;
@@ -77,7 +92,7 @@ int runClassCompiler(int argc, char** argv) {
   for (int32_t i = 0; i < inputFileCount; ++i) {
     if (!openInputFile(inputFiles[i], true, false, false, false, false)) return 1;
     compileClassFile(inputFiles[i]);
-    if (errorReported) return 1;
+    if (errorReported) return finishRun();
   }
-  return errorReported ? 1 : 0;
+  return finishRun();
 }

@@ -8,6 +8,9 @@
 
 // Makes the class scanner's buffers those of the input nesting.
 void useClassScannerBuffers();
+// Puts the scanner back into its normal state, for a program that scans
+// more than one input in a run.
+void resetClassScanner();
 
 using ClassTokenCallback = void (*)(int token, const ClassTokenValue& value);
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 class HeaderWriter {
  public:
@@ -32,6 +33,11 @@ class HeaderWriter {
   const char* getBaseName() const { return baseName; }
   // "extern" and, in the Microsoft style, the C linkage.
   const char* externLinkage() const { return style == 4 ? " \"C\"" : ""; }
+
+  // The name of the include guard of header name.extension: an identifier
+  // whatever the file is named (every character that cannot be in one
+  // becomes "_"), the same as the name for names that already are.
+  static std::string guardName(const char* name, const char* extension);
 
  private:
   std::FILE* file = nullptr;

@@ -10,6 +10,16 @@
 namespace {
 
 ScannerBufferRoutines buffers = {nullptr, nullptr, nullptr};
+// How far the line counter stands past the last line read once the input
+// ends: one for a last line that ends, one more for the line end added
+// after a short read.
+int32_t linesPastEnd = 0;
+
+void freeBuffer(InputFileEntry* entry) {
+  if (!entry->ownerSlot) return;
+  buffers.deleteBuffer(entry->ownerSlot);
+  entry->ownerSlot = nullptr;
+}
 
 }  // namespace
 
@@ -48,14 +58,24 @@ bool includeFile(const char* name) {
 int endOfInputFile() {
   InputFileEntry* entry = currentInputFile();
   if (!entry) return 1;
-  if (entry->ownerSlot) {
-    buffers.deleteBuffer(entry->ownerSlot);
-    entry->ownerSlot = nullptr;
+  freeBuffer(entry);
+  if (!entry->owned) return 1;
+  if (entry == outermostInputFile()) {
+    entry->atEnd = true;
+    int32_t lastLine = currentLineNumber() - linesPastEnd;
+    setCurrentLineNumber(lastLine > 1 ? lastLine : 1);
+    linesPastEnd = 0;
+    return 1;
   }
-  bool standardInput = !entry->owned;
-  if (standardInput || !closeInputFile()) return 1;
-  if (!currentInputFile()) return 1;
+  if (!closeInputFile() || !currentInputFile()) return 1;
   return ActivateInputFile() ? 0 : 1;
+}
+
+void closeParsedInputFiles() {
+  while (InputFileEntry* entry = currentInputFile()) {
+    freeBuffer(entry);
+    if (!entry->owned || !closeInputFile()) break;
+  }
 }
 
 void noteNewLine() { setCurrentLineNumber(currentLineNumber() + 1); }
@@ -70,6 +90,7 @@ size_t readScannerInput(char* buffer, size_t max, bool interactive) {
       if (ch == EOF) return 0;
       if (ch == '\r' && !entry->binary) continue;
       buffer[0] = static_cast<char>(ch);
+      linesPastEnd = ch == '\n' ? 1 : 0;
       return 1;
     }
   }
@@ -83,13 +104,17 @@ size_t readScannerInput(char* buffer, size_t max, bool interactive) {
   }
   bool shortRead = got < asked;
   if (!entry->binary) got = dropCarriageReturns(buffer, got);
-  if (shortRead && got < max) buffer[got++] = '\n';
+  linesPastEnd = got && buffer[got - 1] == '\n' ? 1 : 0;
+  if (shortRead && got < max) {
+    buffer[got++] = '\n';
+    ++linesPastEnd;
+  }
   return got;
 }
 
 void scannerFatalError(const char* message) {
   errorReported = true;
   std::fflush(stdout);
-  std::fprintf(stderr, "%s\n", message);
-  std::exit(1);
+  std::fprintf(diagnosticStream(), "%s\n", message);
+  endTool(1);
 }

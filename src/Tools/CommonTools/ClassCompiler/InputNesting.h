@@ -28,8 +28,15 @@ int ParseInputFiles(int (*parser)());
 bool includeFile(const char* name);
 
 // At the end of a file: its buffer freed, the file popped, the outer file
-// re-activated. Answers 1 at the end of the whole input, else 0.
+// re-activated. Answers 1 at the end of the whole input, else 0. The
+// outermost file stays on the stack at its last line, so that what is
+// reported at the end of the input (a syntax error at its end) is located
+// there; closeParsedInputFiles takes it off.
 int endOfInputFile();
+
+// After the parse: frees the buffers of the files still on the stack and
+// pops them (standard input stays).
+void closeParsedInputFiles();
 
 // Counts a line of the current file.
 void noteNewLine();

@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 #include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostPath.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/Options.h"
+#include "Tools/CommonTools/Shared/OutputFiles.h"
 #include "Tools/CommonTools/Shared/PathNames.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
@@ -29,7 +31,18 @@ bool isStandardInput(const InputFileEntry& entry) { return !entry.owned; }
 
 const char* modeFor(bool binary) { return binary ? "rb" : "r"; }
 
-// A candidate counts when it opens; it is closed again at once.
+// What a candidate is: only a regular file is read (a directory, a device
+// or a pipe is never taken for a file of text or of compiled definitions).
+enum class Candidate { missing, file, directory, other };
+
+Candidate kindOf(const FilePath& candidate) {
+  struct stat st;
+  if (::stat(Host::HostPath(candidate.getName()).c_str(), &st) != 0) return Candidate::missing;
+  if (S_ISDIR(st.st_mode)) return Candidate::directory;
+  return S_ISREG(st.st_mode) ? Candidate::file : Candidate::other;
+}
+
+// A file counts when it opens; it is closed again at once.
 bool opens(const FilePath& candidate, bool binary) {
   std::FILE* file = Host::OpenFile(candidate.getName(), modeFor(binary));
   if (!file) return false;
@@ -37,8 +50,10 @@ bool opens(const FilePath& candidate, bool binary) {
   return true;
 }
 
-// The first candidate that opens, null when none does.
-std::unique_ptr<FilePath> findFile(const char* name, bool asGiven, bool beside, bool included, bool binary) {
+// The first candidate that is a file and opens, null when none is; refused
+// tells what the first candidate that exists but is no file is.
+std::unique_ptr<FilePath> findFile(const char* name, bool asGiven, bool beside, bool included, bool binary,
+                                   Candidate& refused) {
   if (!isRelativePath(name)) {
     beside = false;
     included = false;
@@ -52,8 +67,12 @@ std::unique_ptr<FilePath> findFile(const char* name, bool asGiven, bool beside, 
   if (beside) candidates.emplace_back(name, stack[top].path->enclosingDirectory());
   if (included)
     for (const FilePath& directory : includeDirectories()) candidates.emplace_back(name, directory);
-  for (const FilePath& candidate : candidates)
-    if (opens(candidate, binary)) return std::make_unique<FilePath>(candidate);
+  refused = Candidate::missing;
+  for (const FilePath& candidate : candidates) {
+    Candidate kind = kindOf(candidate);
+    if (kind == Candidate::file && opens(candidate, binary)) return std::make_unique<FilePath>(candidate);
+    if ((kind == Candidate::directory || kind == Candidate::other) && refused == Candidate::missing) refused = kind;
+  }
   return nullptr;
 }
 
@@ -85,6 +104,7 @@ void initInputFiles(bool useStandardInput) {
     InputFileEntry& entry = stack[++top];
     entry = InputFileEntry();
     entry.stream = stdin;
+    noteInputDescriptor(fileno(stdin), "standard input");
   }
   setCurrentLineNumber(0);
   locationPending = true;
@@ -96,11 +116,20 @@ bool openInputFile(const char* name, bool tryAsGiven, bool tryBesideCurrent, boo
     reportError("Too many nested files");
     return false;
   }
-  std::unique_ptr<FilePath> found = findFile(name, tryAsGiven, tryBesideCurrent, tryIncludeDirectories, binary);
+  Candidate refused;
+  std::unique_ptr<FilePath> found =
+      findFile(name, tryAsGiven, tryBesideCurrent, tryIncludeDirectories, binary, refused);
   if (!found) {
-    if (!quiet) reportError("Can't find file \"%s\"", name);
+    if (quiet) return false;
+    if (refused == Candidate::directory)
+      reportError("Can't read \"%s\": it is a directory", name);
+    else if (refused == Candidate::other)
+      reportError("Can't read \"%s\": it is not a regular file", name);
+    else
+      reportError("Can't find file \"%s\"", name);
     return false;
   }
+  noteInputFile(Host::HostPath(found->getName()).c_str(), displayPath(found->getName()).c_str());
   InputFileEntry& entry = stack[++top];
   entry = InputFileEntry();
   entry.owned = true;
@@ -125,6 +154,8 @@ bool closeInputFile() {
 }
 
 InputFileEntry* currentInputFile() { return top >= 0 ? &stack[top] : nullptr; }
+
+InputFileEntry* outermostInputFile() { return top >= 0 ? &stack[0] : nullptr; }
 
 const char* currentInputFileName() {
   if (top < 0 || !stack[top].path) return nullptr;
@@ -169,73 +200,47 @@ bool readInputFileContents(char** data, uint32_t* length, bool popAfterReading, 
   *length = 0;
   InputFileEntry* entry = nextInputFileToRead();
   if (!entry) return false;
-  if (entry->owned) {
+  bool pop = popAfterReading && entry->binary;
+  // A file that its reader is done with leaves the stack even when it
+  // cannot be read, and before the message: the message names the file,
+  // and its location is the place that asked for the file, so that the
+  // reading goes on there.
+  auto fail = [&](const char* format, const char* detail = nullptr) {
     std::string name = displayPath(entry->path->getName());
+    char message[kMessageBufferSize];
+    std::snprintf(message, sizeof message, format, name.c_str(), detail);
+    if (pop) closeInputFile();
+    reportError("%s", message);
+    return false;
+  };
+  if (entry->owned) {
     long size = -1;
     if (std::fseek(entry->stream, 0, SEEK_END) == 0) size = std::ftell(entry->stream);
-    if (size < 0) {
-      reportError("cannot get length of input file \"%s\": %s", name.c_str(), errorText());
-      return false;
-    }
+    if (size < 0) return fail("cannot get length of input file \"%s\": %s", errorText());
+    if (size > 0x7fffffff) return fail("\"%s\" is too large to read");
     uint32_t fileLength = static_cast<uint32_t>(size);
-    if (startOffset >= fileLength) {
-      if (fileLength == 0)
-        reportError("\"%s\" is a zero length file", name.c_str());
-      else
-        reportError("not reading any data from \"%s\"", name.c_str());
-      return false;
-    }
+    if (startOffset >= fileLength)
+      return fail(fileLength == 0 ? "\"%s\" is a zero length file" : "not reading any data from \"%s\"");
     if (endOffset > fileLength) endOffset = fileLength;
-    if (std::fseek(entry->stream, static_cast<long>(startOffset), SEEK_SET) != 0) {
-      reportError("cannot position within input file \"%s\": %s", name.c_str(), errorText());
-      return false;
-    }
+    if (std::fseek(entry->stream, static_cast<long>(startOffset), SEEK_SET) != 0)
+      return fail("cannot position within input file \"%s\": %s", errorText());
     if (endOffset > startOffset) {
       uint32_t wanted = endOffset - startOffset;
-      char* buffer = new char[wanted];
+      std::unique_ptr<char[]> buffer(new char[wanted]);
       errno = 0;
-      size_t got = std::fread(buffer, 1, wanted, entry->stream);
-      if (got != wanted) {
-        reportError("cannot read file \"%s\": %s", name.c_str(), errno ? errorText() : "end of file");
-        delete[] buffer;
-        return false;
-      }
-      if (!entry->binary) got = dropCarriageReturns(buffer, got);
-      *data = buffer;
+      size_t got = std::fread(buffer.get(), 1, wanted, entry->stream);
+      if (got != wanted) return fail("cannot read file \"%s\": %s", errno ? errorText() : "end of file");
+      if (!entry->binary) got = dropCarriageReturns(buffer.get(), got);
+      *data = buffer.release();
       *length = static_cast<uint32_t>(got);
     }
   }
   entry->atEnd = true;
-  if (popAfterReading && entry->binary) closeInputFile();
+  if (pop) closeInputFile();
   return true;
 }
 
 void addIncludeDirectory(const char* name) { includeDirectories().emplace_back(name); }
-
-bool openOutputFile(const char* path, const char* mode, std::FILE** stream) {
-  *stream = Host::OpenFile(path, mode);
-  if (*stream) return true;
-  reportError("Cannot write to file %s: %s", displayPath(path).c_str(), errorText());
-  return false;
-}
-
-bool closeOutputFile(const char* path, std::FILE* stream) {
-  if (!stream) return true;
-  bool ok = true;
-  std::string name = displayPath(path);
-  if (std::ferror(stream)) {
-    reportError("Error writing output file %s: %s", name.c_str(), errorText());
-    ok = false;
-    std::clearerr(stream);
-  }
-  if (std::fclose(stream) != 0) {
-    reportError("Cannot close output file %s: %s", name.c_str(), errorText());
-    ok = false;
-  }
-  if (errorReported && !Host::DeleteFile(path))
-    reportError("Cannot delete output file %s: %s", name.c_str(), errorText());
-  return ok;
-}
 
 char* replaceExtension(const char* path, const char* extension) {
   const char* dot = std::strrchr(path, '.');

@@ -1,9 +1,8 @@
-// The tools' stack of nested input files, the include directories, and the
-// opening and closing of output files.
+// The tools' stack of nested input files and the include directories (the
+// output files are OutputFiles.h's).
 //
-// The file on top of the stack gives every diagnostic its location. Output
-// files are closed through closeOutputFile, which turns write and close
-// failures into errors and removes the file when the run reported any.
+// The file on top of the stack gives every diagnostic its location. Only
+// regular files are read from it, and standard input.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +38,9 @@ bool closeInputFile();
 
 // The top entry, null when the stack is empty.
 InputFileEntry* currentInputFile();
+// The bottom entry (the file that a compiler compiles), null when the stack
+// is empty.
+InputFileEntry* outermostInputFile();
 // The top entry's full path; null when the stack is empty or the top is
 // standard input.
 const char* currentInputFileName();
@@ -59,9 +61,6 @@ bool readInputFileContents(char** data, uint32_t* length, bool popAfterReading, 
 size_t dropCarriageReturns(char* buffer, size_t count);
 
 void addIncludeDirectory(const char* name);
-
-bool openOutputFile(const char* path, const char* mode, std::FILE** stream);
-bool closeOutputFile(const char* path, std::FILE* stream);
 
 // The path up to its last "." (or all of it), then "." and the extension
 // when one is given. A new string freed with delete[].

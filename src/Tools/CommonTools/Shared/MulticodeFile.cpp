@@ -7,6 +7,7 @@
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
 #include "Tools/CommonTools/Shared/FunctionRecord.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/InterfaceDescriptor.h"
 #include "Tools/CommonTools/Shared/ItemFactory.h"
 #include "Tools/CommonTools/Shared/ObjectDescriptor.h"
@@ -43,7 +44,7 @@ MulticodeFile::MulticodeFile(ItemFactory& factory, const uint8_t* contents, uint
   }
   if (version != kMulticodeVersion) {
     reportError("Multicode file %s's version number %d does not match the expected version number %d",
-                path.getName(), static_cast<int>(version), static_cast<int>(kMulticodeVersion));
+                displayPath(path.getName()).c_str(), static_cast<int>(version), static_cast<int>(kMulticodeVersion));
     wrongVersion = true;
     return;
   }
@@ -53,7 +54,7 @@ MulticodeFile::MulticodeFile(ItemFactory& factory, const uint8_t* contents, uint
 }
 
 void MulticodeFile::reportDamage() {
-  if (!damaged) reportError("Multicode file %s is damaged", path.getName());
+  if (!damaged) reportError("Multicode file %s is damaged", displayPath(path.getName()).c_str());
   damaged = true;
 }
 
@@ -88,7 +89,7 @@ void MulticodeFile::ReadSections(const uint8_t* sectionBase, const FilePath&) {
                tag == 17 || tag == 19 || tag == 21 || tag == 22) {
       readSection(tag, section);
     } else {
-      reportError("Bad Tag number - file %s may be corrupt", path.getName());
+      reportError("Bad Tag number - file %s may be corrupt", displayPath(path.getName()).c_str());
       return;
     }
   }

@@ -255,7 +255,7 @@ void SegmentAbsorber::mergeFunction(FunctionRecord* item) {
   if (item->isSimple()) return;
   if (segment.functionDictionary.lookup(item->displayName())) {
     std::fflush(stdout);
-    std::fprintf(stderr, "duplicate function name \"%s\"\n", item->displayName());
+    std::fprintf(diagnosticStream(), "duplicate function name \"%s\"\n", item->displayName());
   }
   segment.functionDictionary.set(item->displayName(), item);
 }

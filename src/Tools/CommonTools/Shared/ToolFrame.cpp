@@ -11,6 +11,7 @@
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Item.h"
 #include "Tools/CommonTools/Shared/Options.h"
+#include "Tools/CommonTools/Shared/OutputFiles.h"
 #include "Underpinnings/DataStructures/Assertion.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
@@ -42,6 +43,11 @@ MemoryOption neverMultifinderMemory("-nomf", "Never use Multifinder memory (affe
 char messageBuffer[kMessageBufferSize];
 bool inFatalError = false;
 
+ToolEnding toolEnding = nullptr;
+int32_t errorLimit = 0;
+int32_t errorCount = 0;
+std::FILE* diagnostics = nullptr;  // null: standard error
+
 // The argument vector read from a ".argv" file, for the whole run.
 char* extraArguments[kExtraArgumentVectorSize];
 
@@ -53,9 +59,9 @@ void stopOnFailedAssertion(const char* text, const char*, int) { fatalError("Ass
 void writeMessage(const char* kind, const char* message) {
   std::fflush(stdout);
   printErrorLocation();
-  std::fputs(kind, stderr);
-  std::fputs(message, stderr);
-  std::fflush(stderr);
+  std::fputs(kind, diagnosticStream());
+  std::fputs(message, diagnosticStream());
+  std::fflush(diagnosticStream());
 }
 
 void writeDiagnostic(const char* kind, const char* format, va_list arguments) {
@@ -150,14 +156,23 @@ void resetToolState() {
   locationPending = false;
   multifinderMemory = true;
   inFatalError = false;
+  toolEnding = nullptr;
+  errorLimit = 0;
+  errorCount = 0;
+  diagnostics = nullptr;
   referencesOnly = false;
   resetInputFiles();
+  resetOutputFiles();
   resetOptionState();
   clearExpressionSymbols();
 }
 
 void startTool(int* argc, char*** argv) {
   resetToolState();
+  // Whatever way the tool ends, no temporary output file stays behind.
+  static bool outputsDiscardedAtExit = false;
+  if (!outputsDiscardedAtExit) std::atexit(discardOutputFiles);
+  outputsDiscardedAtExit = true;
   std::set_new_handler(outOfMemoryHandler);
   SetAssertionReporter(stopOnFailedAssertion);
   // The tools keep paths in the desktop form; the program path comes from the host.
@@ -203,9 +218,9 @@ void printErrorLocation() {
   if (const char* name = currentInputFileName()) {
     std::string hostName = Host::HostPath(name);
     if (int line = currentLineNumber())
-      std::fprintf(stderr, "%s (%d) : ", hostName.c_str(), line);
+      std::fprintf(diagnosticStream(), "%s (%d) : ", hostName.c_str(), line);
     else
-      std::fprintf(stderr, "%s : ", hostName.c_str());
+      std::fprintf(diagnosticStream(), "%s : ", hostName.c_str());
   }
   locationPending = false;
 }
@@ -215,7 +230,8 @@ void fatalError(const char* format, ...) {
   if (inFatalError) {
     // The report itself failed (no memory left): end with what is written.
     std::fflush(stdout);
-    std::fputs("Fatal error.\n", stderr);
+    std::fputs("Fatal error.\n", diagnosticStream());
+    discardOutputFiles();
     std::_Exit(1);
   }
   inFatalError = true;
@@ -226,12 +242,26 @@ void fatalError(const char* format, ...) {
   else
     writeMessage("", "Fatal error.\n");
   va_end(arguments);
-  std::exit(1);
+  endTool(1);
 }
+
+void setErrorLimit(int32_t limit) { errorLimit = limit; }
+
+void setToolEnding(ToolEnding ending) { toolEnding = ending; }
+
+void endTool(int status) {
+  if (toolEnding) toolEnding(status);
+  discardOutputFiles();
+  std::exit(status);
+}
+
+std::FILE* diagnosticStream() { return diagnostics ? diagnostics : stderr; }
+void setDiagnosticStream(std::FILE* stream) { diagnostics = stream; }
 
 bool reportError(const char* format, ...) {
   errorReported = true;
   if (!format) return false;
+  if (errorLimit > 0 && ++errorCount > errorLimit) fatalError("too many errors (more than %d); stopping", errorLimit);
   va_list arguments;
   va_start(arguments, format);
   writeDiagnostic("Error: ", format, arguments);

@@ -32,10 +32,12 @@ constexpr int kExtraArgumentVectorSize = 2000;
 void startTool(int* argc, char*** argv);
 
 // Starts the tool library's process-wide state afresh, as a tool finds it
-// when it starts: the flags above back at their initial values, the input
-// stack and the include directories empty, progress off, every option's
-// seen flag and the printed banner and usage forgotten, definitions written
-// whole again (referencesOnly off) and no expression symbols. Within one
+// when it starts: the flags above back at their initial values, no error
+// limit, diagnostics on standard error, the input stack and the include
+// directories empty, no output pending and no input remembered, progress
+// off, every option's seen flag and the printed banner and usage forgotten,
+// definitions written whole again (referencesOnly off) and no expression
+// symbols. Within one
 // run errorReported only ever goes from false to true; this is the one way
 // back, for startTool and for a process that runs tool work more than once
 // (the tests call it before each case). The tool's own option variables are
@@ -48,6 +50,23 @@ void readExtraArguments(int* argc, char*** argv);
 
 // The standard allocation operator's failure handler: status 3.
 [[noreturn]] void outOfMemoryHandler();
+
+// A tool that stops after a number of errors (0, the default: never):
+// the error past the limit ends the tool as a fatal error that says so.
+void setErrorLimit(int32_t limit);
+
+// Where diagnostics go: standard error, unless a program that carries the
+// tools' code elsewhere (a fuzz target) sends them somewhere else.
+std::FILE* diagnosticStream();
+void setDiagnosticStream(std::FILE* stream);
+
+// How a tool ends once a fatal error is told: by default its outputs are
+// dropped and the process exits with the status. A program that carries
+// the tools' code and must go on after one (a fuzz target) installs its
+// own ending, which must not return (it may throw). Null: the default.
+using ToolEnding = void (*)(int status);
+void setToolEnding(ToolEnding ending);
+[[noreturn]] void endTool(int status);
 
 [[noreturn]] void fatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -319,7 +319,7 @@ TEST_F(ClassCompileTest, ASectionLongerThanAChunkIsWrittenWhole) {
 
 struct GrammarCase {
   const char* source;
-  int errorLine;  // 0: accepted; -1: an error after the end of the input, without location
+  int errorLine;  // 0: accepted
   const char* message;
 };
 
@@ -346,14 +346,21 @@ const GrammarCase kGrammarCases[] = {
      0, nullptr},
     // The built-in package may export intrinsics.
     {"define interface I;\n  intrinsic numbers start at 7;\n  intrinsic Hash;\nend interface;\n", 0, nullptr},
-    // A syntax error with no ";" after it abandons the parse.
-    {"define class Object;\nend class\n", -1, "syntax error"},
+    // A syntax error with no ";" after it abandons the parse; met at the
+    // end of the input, it is told at the last line.
+    {"define class Object;\nend class\n", 2, "syntax error"},
+    {"define class Object;\n\n  field size: Unsigned;", 3, "syntax error"},
+    {"predefined types;\r\ndefine class Object;\r\n", 2, "syntax error"},
     // The directive takes no ";": the included declarations compile, the
     // ";" is the one error.
     {"#include \"types.cdefi\";\ndefine class Object;\nend class;\n", 1, "syntax error"},
     {"define class Object;\n#include \"types.cdefi\"\nend class;\n", 2, "syntax error"},
     {"import Graphics weakly weakly;\n", 1, "could not find interface \"Graphics\" to import\nError: specified "
                                          "\"weakly\" twice"},
+    // A number beyond 32 bits is an error, not a number wrapped into them.
+    {"define interface I;\n  class numbers start at 99999999999999999999999;\n  class A;\nend interface;\n", 2,
+     "integer 99999999999999999999999 does not fit in 32 bits"},
+    {"define interface I;\n  class numbers start at 4294967295;\nend interface;\n", 0, nullptr},
 };
 
 TEST_F(ClassCompileTest, GrammarCases) {
@@ -366,9 +373,7 @@ TEST_F(ClassCompileTest, GrammarCases) {
       EXPECT_EQ(r.err, "") << each.source;
     } else {
       EXPECT_EQ(r.status, 1) << each.source;
-      std::string expected = each.errorLine > 0 ? Line("case.cdef", each.errorLine, each.message)
-                                                : std::string("Error: ") + each.message + "\n";
-      EXPECT_EQ(r.err, expected) << each.source;
+      EXPECT_EQ(r.err, Line("case.cdef", each.errorLine, each.message)) << each.source;
     }
     fs::remove(fs::path(dir / "case.cdef.x"));
   }
@@ -481,6 +486,28 @@ TEST_F(ClassCompileTest, EveryErrorFixtureGivesExactlyItsLines) {
     EXPECT_EQ(r.err, expected) << each.file;
     EXPECT_FALSE(fs::exists(dir / (std::string(each.file) + ".x"))) << each.file;
   }
+}
+
+// Bytes that are no text: each is shown by its code, never as itself, and
+// the compiler stops after a hundred errors with one line that says so.
+TEST_F(ClassCompileTest, BinaryGarbageIsToldBrieflyAndStops) {
+  std::string garbage;
+  for (int i = 0; i < 20000; ++i) {
+    unsigned char byte = static_cast<unsigned char>((i * 37) % 256);
+    if ((byte > ' ' && byte < 0x7F) || byte == '\n') byte = 0x01;
+    garbage += static_cast<char>(byte);
+  }
+  testsupport::WriteFile(dir / "garbage.cdef", garbage);
+  RunResult r = Compile({"-package", "P", "garbage.cdef"});
+  EXPECT_EQ(r.status, 1);
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = r.err.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(r.err.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 101u) << r.err.substr(0, 400);
+  EXPECT_EQ(lines.front(), (dir / "garbage.cdef") + " (1) : Error: extra character in text: '\\x00'");
+  EXPECT_EQ(lines.back(), "Fatal error: too many errors (more than 100); stopping");
+  for (unsigned char ch : r.err) EXPECT_TRUE(ch == '\n' || (ch >= ' ' && ch < 0x7F)) << int(ch);
+  EXPECT_FALSE(fs::exists(dir / "garbage.cdef.x"));
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
   initInputFiles(false);
   if (!openInputFile(file, true, false, false, false, false)) return 1;
   ParseInputFiles([] { return readClassTokens(printToken); });
+  closeParsedInputFiles();
   reportUnclosedConditionals();
   return errorReported ? 1 : 0;
 }

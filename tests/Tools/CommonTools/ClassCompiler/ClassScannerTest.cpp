@@ -1,5 +1,6 @@
 // The class scanner and preprocessor through a token dump of the real
 // scanner, run as a program (its state, like the tools', lasts a run).
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -27,7 +28,7 @@ class ClassScannerTest : public ::testing::Test {
     testsupport::RunOptions options;
     options.directory = dir.path().string();
     options.env = {{"TAVEL_SETTINGS_FILE", dir / "no-settings"}};
-    RunResult r = testsupport::RunProgram(testsupport::ProgramPath("ClassScannerDump"), args, options);
+    RunResult r = testsupport::RunProgram(TAVEL_SCANNER_DUMP, args, options);
     std::string errors = r.err;
     const std::string root = dir.path().string();
     for (size_t at; (at = errors.find(root)) != std::string::npos;) errors.replace(at, root.size(), "DIR");
@@ -94,6 +95,60 @@ TEST_F(ClassScannerTest, ExtraCharactersAndTheLocationOncePerLine) {
             "DIR/a.cdef (3) : Error: extra character in text: '/'\n"
             "Error: extra character in text: '@'\n");
   EXPECT_EQ(d.tokens, "a.cdef:1: NAME ok\na.cdef:2: NAME x\n");
+}
+
+// What cannot be shown as it is (control characters, bytes of no ASCII
+// character) is shown by its code; the rest as it is.
+TEST_F(ClassScannerTest, ExtraCharactersThatCannotBeShownAreShownByTheirCodes) {
+  const char bytes[] = {'a', 0x01, 'b', 0x7f, '\xe9', 0x1b, '[', '2', 'J', 0, 'z', '\n'};
+  Dump d = Scan({{"a.cdef", std::string(bytes, sizeof bytes)}});
+  EXPECT_EQ(d.status, 1);
+  EXPECT_EQ(d.errors,
+            "DIR/a.cdef (1) : Error: extra character in text: '\\x01'\n"
+            "Error: extra character in text: '\\x7f'\n"
+            "Error: extra character in text: '\\xe9'\n"
+            "Error: extra character in text: '\\x1b'\n"
+            "Error: extra character in text: '['\n"
+            "Error: extra character in text: '\\x00'\n");
+  EXPECT_EQ(d.tokens, "a.cdef:1: NAME a\na.cdef:1: NAME b\na.cdef:1: INTEGER 2\na.cdef:1: NAME J\na.cdef:1: NAME z\n");
+
+  Dump line = Scan({{"a.cdef", "#error bell\x07 and\x1b[2J clear\n"}});
+  EXPECT_EQ(line.errors, "DIR/a.cdef (1) : Error:  bell? and?[2J clear\n") << "an #error line's control characters";
+}
+
+// A number is unsigned and of 32 bits: one that does not fit is an error
+// (and stands for 1), never a number wrapped into 32 bits.
+TEST_F(ClassScannerTest, NumbersBeyondThirtyTwoBitsAreErrors) {
+  Dump d = Scan({{"a.cdef", "4294967295 4294967296\n99999999999999999999999 " + std::string(40, '7') + " 0042\n"}});
+  EXPECT_EQ(d.status, 1);
+  EXPECT_EQ(d.errors,
+            "DIR/a.cdef (1) : Error: integer 4294967296 does not fit in 32 bits\n"
+            "DIR/a.cdef (2) : Error: integer 99999999999999999999999 does not fit in 32 bits\n"
+            "Error: integer " + std::string(24, '7') + "... does not fit in 32 bits\n");
+  EXPECT_EQ(d.tokens,
+            "a.cdef:1: INTEGER -1\na.cdef:1: INTEGER 1\na.cdef:2: INTEGER 1\na.cdef:2: INTEGER 1\n"
+            "a.cdef:2: INTEGER 42\n");
+}
+
+// One long comment or name is read in time proportional to its length:
+// the same bytes as one block comment, as one name or as line comments
+// take times of one order.
+TEST_F(ClassScannerTest, LongTokensScanInLinearTime) {
+  constexpr size_t kSize = 4 << 20;
+  std::string lines;
+  for (size_t i = 0; i < kSize / 64; ++i) lines += "//" + std::string(61, 'x') + "\n";
+  std::string block = "/*" + lines.substr(2, lines.size() - 4) + "*/\n";
+  auto seconds = [&](const std::string& text) {
+    auto start = std::chrono::steady_clock::now();
+    Dump d = Scan({{"a.cdef", text + "last\n"}});
+    EXPECT_NE(d.tokens.find("NAME last\n"), std::string::npos);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double lineComments = seconds(lines);
+  double blockComment = seconds(block);
+  double name = seconds(std::string(kSize, 'n') + "\n");
+  EXPECT_LT(blockComment, 10 * lineComments + 2) << "one block comment against line comments";
+  EXPECT_LT(name, 10 * lineComments + 2) << "one name against line comments";
 }
 
 TEST_F(ClassScannerTest, ErrorDirective) {

@@ -223,7 +223,7 @@ TEST_F(HeaderGenerationTest, AnImportedInterfacesClassesArePublicOnly) {
                            "extern \"C\" ClassNumber _classNumber_Mine_Gfx_1_;\n"
                            "#define Shape_ _classNumber_Mine_Gfx_1_\n"));
   std::string xph = Read("out/import-with-message.xph");
-  EXPECT_TRUE(Contains(xph, "#ifndef INCLUDED_import-with-message_xh_HEADER\n#include \"import-with-message.xh\"\n"));
+  EXPECT_TRUE(Contains(xph, "#ifndef INCLUDED_import_with_message_xh_HEADER\n#include \"import-with-message.xh\"\n"));
   EXPECT_FALSE(Contains(xph, "TAVEL_BUILT_IN"));
   EXPECT_TRUE(Contains(xph, "#define _Mine_linkage_ Flavor\n"));
   EXPECT_FALSE(Contains(xph, "_Shape_"));
@@ -278,10 +278,11 @@ TEST_F(HeaderGenerationTest, AnIntrinsicWithOptionalParameters) {
   EXPECT_TRUE(Contains(Read("extra/printf.xh"),
                        "extern \"C\" CodePointer _functionPointer_System_Printf_;\n"
                        "#define Printf ((Signed (*)(Signed, ...))_functionPointer_System_Printf_)\n"));
+  std::string before = Read("out/printf.xh");
   RunResult mips = Kindsmith({"-package", "System", "-builtin", "-oh", "out", "-forMetrowerksMIPS", "printf.cdef"});
   EXPECT_EQ(mips.status, 1);
   EXPECT_EQ(mips.err, "Error: can't handle intrinsic Printf with optional parameters with intrinsic dispatcher\n");
-  EXPECT_FALSE(fs::exists(dir / "out/printf.xh"));
+  EXPECT_EQ(Read("out/printf.xh"), before) << "the failed run leaves the header of the run before as it was";
 }
 
 // A patch of a class and operation that an imported interface publishes
@@ -311,7 +312,8 @@ TEST_F(HeaderGenerationTest, APatchOfAnImportedClassUsesTheCliques) {
 }
 
 // One class in two interfaces cannot have one symbol: the run fails and
-// leaves no header, though the compiled file was written before.
+// leaves none of its outputs, neither the headers nor the compiled file
+// written before them.
 TEST_F(HeaderGenerationTest, AClassInTwoInterfacesIsReported) {
   testsupport::WriteFile(dir / "twice.cdef",
                          "predefined types;\n"
@@ -322,7 +324,7 @@ TEST_F(HeaderGenerationTest, AClassInTwoInterfacesIsReported) {
   RunResult r = Kindsmith({"-package", "Kit", "-oh", "out", "twice.cdef"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error: internal error: class Object assigned a clique twice in header plan\n");
-  EXPECT_TRUE(fs::exists(dir / "twice.cdef.x"));
+  EXPECT_FALSE(fs::exists(dir / "twice.cdef.x"));
   EXPECT_FALSE(fs::exists(dir / "out/twice.xh"));
   EXPECT_FALSE(fs::exists(dir / "out/twice.xph"));
 }
@@ -379,6 +381,33 @@ TEST_F(HeaderGenerationTest, TheGeneratedHeadersCompile) {
       EXPECT_EQ(r.status, 0) << folder << "\n" << r.err;
     }
   }
+}
+
+// A file named my-shapes.cdef: the guards are identifiers (the name's "-"
+// becomes "_"), the file names stay as they are, and a client compiles
+// against the pair, which it cannot when the private header's guard hides
+// the public one.
+TEST_F(HeaderGenerationTest, AFileNameThatIsNoIdentifierGivesGuardsThatWork) {
+  fs::copy_file(kFixtures / "shapes.cdef", dir.path() / "my-shapes.cdef");
+  fs::create_directories(dir / "out");
+  RunResult r = Kindsmith({"-package", "System", "-builtin", "-oh", "out", "my-shapes.cdef"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string publicHeader = Read("out/my-shapes.xh");
+  std::string privateHeader = Read("out/my-shapes.xph");
+  EXPECT_TRUE(Contains(publicHeader, "#ifndef INCLUDED_my_shapes_xh_HEADER\n#define INCLUDED_my_shapes_xh_HEADER\n"));
+  EXPECT_TRUE(Contains(publicHeader, "#endif // !INCLUDED_my_shapes_xh_HEADER\n"));
+  EXPECT_TRUE(Contains(privateHeader, "#ifndef INCLUDED_my_shapes_xph_HEADER\n"));
+  EXPECT_TRUE(Contains(privateHeader, "#ifndef INCLUDED_my_shapes_xh_HEADER\n#include \"my-shapes.xh\"\n#endif\n"));
+
+  std::string client = testsupport::ReadFile(kFixtures / "shapes-use.cpp");
+  client.replace(client.find("\"shapes.xph\""), std::string("\"shapes.xph\"").size(), "\"my-shapes.xph\"");
+  testsupport::WriteFile(dir.path() / "out" / "my-shapes-use.cpp", client);
+  RunResult compiled = testsupport::RunProgram(
+      TAVEL_CXX_COMPILER,
+      {"-std=c++20", "-fsyntax-only", "-w", "-DTAVEL_BUILT_IN", "-I", (dir.path() / "out").string(), "-include",
+       TAVEL_GENERATED_HEADER_NAMES, (dir.path() / "out" / "my-shapes-use.cpp").string()},
+      testsupport::RunOptions{});
+  EXPECT_EQ(compiled.status, 0) << compiled.err;
 }
 
 }  // namespace

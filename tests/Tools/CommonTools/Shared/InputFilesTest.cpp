@@ -1,13 +1,14 @@
-#include <gtest/gtest.h>
+#include "Tools/CommonTools/Shared/InputFiles.h"
 
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 #include "TestSupport/OutputCapture.h"
 #include "TestSupport/TempDir.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
-#include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
@@ -116,8 +117,45 @@ TEST_F(InputFilesTest, ZeroLengthFile) {
   testsupport::OutputCapture capture;
   char* data = nullptr;
   uint32_t length = 0;
-  EXPECT_FALSE(readInputFileContents(&data, &length, true, 0, 0x7fffffff));
+  EXPECT_FALSE(readInputFileContents(&data, &length, false, 0, 0x7fffffff));
   EXPECT_EQ(capture.text(), full + " : Error: \"" + full + "\" is a zero length file\n");
+  EXPECT_EQ(currentInputFileName(), Typed("work/empty.x")) << "kept when its reader keeps it";
+}
+
+// A compiled file that its reader is done with leaves the stack even when
+// it cannot be read, and the message is located where it was asked for.
+TEST_F(InputFilesTest, AFileThatFailsToReadIsPoppedAndToldAtItsReader) {
+  WriteFile(Path("work/reads.cdef"), "read\n");
+  WriteFile(Path("work/empty.x"), "");
+  std::string full = Path("work/empty.x");
+  ASSERT_TRUE(openInputFile("reads.cdef", true, false, false, false, false));
+  setCurrentLineNumber(3);
+  ASSERT_TRUE(openInputFile("empty.x", true, false, false, true, false));
+  testsupport::OutputCapture capture;
+  char* data = nullptr;
+  uint32_t length = 0;
+  EXPECT_FALSE(readInputFileContents(&data, &length, true, 0, 0x7fffffff));
+  EXPECT_EQ(capture.text(), Path("work/reads.cdef") + " (3) : Error: \"" + full + "\" is a zero length file\n");
+  EXPECT_EQ(currentInputFileName(), Typed("work/reads.cdef"));
+  EXPECT_EQ(data, nullptr);
+}
+
+// Only regular files are read: a directory, a pipe or a device is refused
+// with what it is, and a search goes on past it.
+TEST_F(InputFilesTest, OnlyRegularFilesAreRead) {
+  fs::create_directories(Path("work/folder"));
+  ASSERT_EQ(mkfifo(Path("work/pipe").c_str(), 0600), 0);
+  WriteFile(Path("inc1/folder"), "found");
+  addIncludeDirectory(Path("inc1").c_str());
+  testsupport::OutputCapture capture;
+  EXPECT_FALSE(openInputFile("folder", true, false, false, false, false));
+  EXPECT_FALSE(openInputFile("pipe", true, false, false, true, false));
+  EXPECT_FALSE(openInputFile("pipe", true, false, false, true, true)) << "quiet";
+  EXPECT_EQ(capture.text(),
+            "Error: Can't read \"folder\": it is a directory\n"
+            "Error: Can't read \"pipe\": it is not a regular file\n");
+  ASSERT_TRUE(openInputFile("folder", true, false, true, false, false));
+  EXPECT_EQ(currentInputFileName(), Typed("inc1/folder")) << "the file in the include directory";
 }
 
 TEST_F(InputFilesTest, StandardInputIsNeverPopped) {
@@ -131,29 +169,6 @@ TEST_F(InputFilesTest, StandardInputIsNeverPopped) {
   EXPECT_TRUE(readInputFileContents(&data, &length, true, 0, 0x7fffffff));
   EXPECT_EQ(length, 0u);
   EXPECT_FALSE(readInputFileContents(&data, &length, true, 0, 0x7fffffff));
-}
-
-TEST_F(InputFilesTest, OutputFileKeptWithoutErrors) {
-  std::FILE* stream = nullptr;
-  ASSERT_TRUE(openOutputFile("out.x", "wb", &stream));
-  std::fputs("data", stream);
-  EXPECT_TRUE(closeOutputFile("out.x", stream));
-  EXPECT_EQ(testsupport::ReadFile("out.x"), "data");
-  EXPECT_TRUE(closeOutputFile("out.x", nullptr));
-}
-
-TEST_F(InputFilesTest, OutputFileDeletedAfterAnyError) {
-  testsupport::OutputCapture capture;
-  std::FILE* stream = nullptr;
-  ASSERT_TRUE(openOutputFile("out.x", "wb", &stream));
-  std::fputs("data", stream);
-  reportError("something else went wrong");
-  EXPECT_TRUE(closeOutputFile("out.x", stream)) << "the file itself was written without fault";
-  EXPECT_FALSE(fs::exists("out.x"));
-  EXPECT_FALSE(openOutputFile("no-such-dir\\out.x", "wb", &stream));
-  std::string err = capture.text();
-  EXPECT_NE(err.find("Error: Cannot write to file no-such-dir/out.x: No such file or directory\n"), std::string::npos)
-      << err;
 }
 
 TEST_F(InputFilesTest, ProgressLines) {

@@ -13,6 +13,7 @@
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/FunctionRecord.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/InterfaceDescriptor.h"
 #include "Tools/CommonTools/Shared/MethodDescriptor.h"
 #include "Tools/CommonTools/Shared/MulticodeFile.h"
@@ -532,8 +533,8 @@ TEST(MulticodeReader, AnotherVersionContributesNothing) {
   EXPECT_EQ(segment.packages.count(), 0u);
   EXPECT_EQ(segment.sourceFiles.count(), 0u) << "not even the file itself";
   EXPECT_EQ(capture.text(),
-            "Error: Multicode file C:\\in\\old.mc's version number 121 does not match the expected version "
-            "number 122\n");
+            "Error: Multicode file " + displayPath("C:\\in\\old.mc") +
+                "'s version number 121 does not match the expected version number 122\n");
   EXPECT_TRUE(errorReported);
 }
 
@@ -547,7 +548,7 @@ TEST(MulticodeReader, ReservedTagsAreSkippedAndUnknownOnesReported) {
   EXPECT_FALSE(errorReported);
   Bytes bad = FileOf(122, {{1, kVersionPair}, {7, {}}});
   Absorb(segment, bad, FilePath("C:\\in\\bad.mc", FilePath("\\")));
-  EXPECT_EQ(capture.text(), "Error: Bad Tag number - file C:\\in\\bad.mc may be corrupt\n");
+  EXPECT_EQ(capture.text(), "Error: Bad Tag number - file " + displayPath("C:\\in\\bad.mc") + " may be corrupt\n");
   EXPECT_TRUE(errorReported);
 }
 
@@ -568,7 +569,7 @@ TEST(MulticodeReader, AReferenceOutsideItsSectionIsDamage) {
   file[72] = 2;  // the class's package: there is one package only
   Segment segment;
   Absorb(segment, file, FilePath("C:\\in\\d.mc", FilePath("\\")));
-  EXPECT_EQ(capture.text(), "Error: Multicode file C:\\in\\d.mc is damaged\n");
+  EXPECT_EQ(capture.text(), "Error: Multicode file " + displayPath("C:\\in\\d.mc") + " is damaged\n");
   EXPECT_EQ(segment.classes.count(), 0u);
   EXPECT_EQ(segment.packages.count(), 0u);
   EXPECT_EQ(segment.sourceFiles.count(), 0u);

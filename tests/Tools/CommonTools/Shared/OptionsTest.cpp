@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "Tools/CommonTools/Shared/Options.h"
 
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Shared/CaptureStream.h"
-#include "Tools/CommonTools/Shared/Options.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "Tools/CommonTools/Shared/MulticodeFile.h"
 #include "Tools/CommonTools/Shared/ObjectDescriptor.h"
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
+#include "Tools/CommonTools/Shared/OutputFiles.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/PackageEntry.h"
 #include "Tools/CommonTools/Shared/PatchDescriptor.h"
@@ -44,6 +45,7 @@ TEST(Segment, LoadsACompiledFileFromTheInputStackAndWritesOne) {
   ASSERT_TRUE(openOutputFile(output.getName(), "wb", &stream));
   writer.EmitMulticode(stream, output);
   ASSERT_TRUE(closeOutputFile(output.getName(), stream));
+  ASSERT_TRUE(commitOutputFiles());
 
   initInputFiles(false);
   ASSERT_TRUE(openInputFile((dir / "a.mc").c_str(), true, false, false, true, false));

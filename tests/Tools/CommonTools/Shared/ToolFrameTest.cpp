@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "Tools/CommonTools/Shared/ToolFrame.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 
 #include "TestSupport/OutputCapture.h"
@@ -8,7 +9,6 @@
 #include "Tools/CommonTools/Shared/ExpressionSymbols.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Item.h"
-#include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
 
@@ -76,6 +76,38 @@ TEST(Diagnostics, LocationPrintedOncePerLine) {
 TEST(Diagnostics, FatalErrorEndsWithStatusOne) {
   EXPECT_EXIT(fatalError("broken %s", "thing"), ::testing::ExitedWithCode(1), "^Fatal error: broken thing\n$");
   EXPECT_EXIT(fatalError(nullptr), ::testing::ExitedWithCode(1), "^Fatal error.\n$");
+}
+
+struct Ended {
+  int status;
+};
+
+// A program that carries the tools' code and must go on (a fuzz target)
+// ends a fatal error its own way; the message comes first all the same.
+TEST(Diagnostics, AFatalErrorEndsThroughTheToolsEnding) {
+  setToolEnding([](int status) { throw Ended{status}; });
+  testsupport::OutputCapture capture;
+  try {
+    fatalError("stop %d", 7);
+    ADD_FAILURE() << "fatalError returned";
+  } catch (const Ended& ended) {
+    EXPECT_EQ(ended.status, 1);
+  }
+  EXPECT_EQ(capture.text(), "Fatal error: stop 7\n");
+  EXPECT_TRUE(errorReported);
+}
+
+TEST(Diagnostics, ATooManyErrorsEndsTheToolWithOneLine) {
+  setToolEnding([](int status) { throw Ended{status}; });
+  setErrorLimit(2);
+  testsupport::OutputCapture capture;
+  EXPECT_TRUE(reportError("one"));
+  EXPECT_TRUE(reportWarning("a warning counts for nothing"));
+  EXPECT_TRUE(reportError("two"));
+  EXPECT_THROW(reportError("three"), Ended);
+  EXPECT_EQ(capture.text(),
+            "Error: one\nWarning: a warning counts for nothing\nError: two\n"
+            "Fatal error: too many errors (more than 2); stopping\n");
 }
 
 TEST(Diagnostics, StandardInputHasNoLocation) {
