@@ -69,6 +69,9 @@ class ByteWeb {
 
   uint32_t bytesWritten() const { return written; }
   uint32_t isBigEndian() const { return byteOrder; }
+  // What follows is written, and every patch made from now on stored, in
+  // this order.
+  void setBigEndian(uint32_t bigEndian) { byteOrder = bigEndian; }
   uint32_t chunkBytes() const { return chunkSize; }
 
  private:

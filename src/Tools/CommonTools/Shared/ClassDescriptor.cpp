@@ -144,6 +144,10 @@ DefinedClassDescriptor::DefinedClassDescriptor(PackageDescriptor* package, const
     : ClassDescriptor(package, name) {}
 
 DefinedClassDescriptor::DefinedClassDescriptor(uint32_t index, RecordCursor& record) : ClassDescriptor(index) {
+  read(record);
+}
+
+void DefinedClassDescriptor::read(RecordCursor& record) {
   readNameAndNumber(record);
   packagePosition = record.readWord();
   if (recordHasSourceFile()) sourceFilePosition = record.readWord();

@@ -12,6 +12,7 @@
 class DefinedClassDescriptor;
 class FieldDescriptor;
 class ItemResolver;
+class LinkedClass;
 class MethodDescriptor;
 class OperationDescriptor;
 class PackageDescriptor;
@@ -52,6 +53,8 @@ class ClassDescriptor : public NumberedItem {
   virtual void entryHook(PackageEntry*) {}
   virtual uint32_t firstQuery() const { return 0; }
   virtual DefinedClassDescriptor* asDefinedClassDescriptor() { return nullptr; }
+  // The linker's record of the class; none in the library.
+  virtual LinkedClass* asLinkedClass() { return nullptr; }
   virtual uint32_t secondQuery() const { return 0; }
   virtual uint32_t thirdQuery() const { return 0; }
   // True when a definition's record carries its source-file word.
@@ -82,7 +85,13 @@ class DefinedClassDescriptor : public ClassDescriptor {
   DefinedClassDescriptor(PackageDescriptor* package, const char* name);
   // The class record of kind 2, after the kind word.
   DefinedClassDescriptor(uint32_t index, RecordCursor& record);
+  // Empty, for read.
+  DefinedClassDescriptor(uint32_t index, ReadLater) : ClassDescriptor(index) {}
   ~DefinedClassDescriptor() override;
+
+  // Reads the class record after its kind word, the fields and methods
+  // through makeField and makeMethod.
+  void read(RecordCursor& record);
 
   void emit(const EmitContext& context, ByteWeb& web) override;
   bool isUndefined() const override { return false; }

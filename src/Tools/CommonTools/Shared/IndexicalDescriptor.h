@@ -9,6 +9,7 @@
 
 class DefinedIndexicalDescriptor;
 class ItemResolver;
+class LinkedIndexical;
 class PackageDescriptor;
 class TypeDescriptor;
 
@@ -30,6 +31,8 @@ class IndexicalDescriptor : public NumberedItem {
   virtual void include(ItemIncluder& includer);
   virtual uint32_t recordKind() const { return 1; }
   virtual DefinedIndexicalDescriptor* asDefinedIndexicalDescriptor() { return nullptr; }
+  // The linker's record of the indexical; none in the library.
+  virtual LinkedIndexical* asLinkedIndexical() { return nullptr; }
   virtual uint32_t query() const { return 0; }
 
   PackageDescriptor* package = nullptr;

@@ -15,6 +15,13 @@ struct EmitContext;
 // as references (the linker sets it around writing its package file).
 extern bool referencesOnly;
 
+// Chooses the constructor that builds a record's item empty (its position
+// given, its lists empty), for its read to fill once the most derived class
+// is in force: read then makes the sub-items through that class's
+// item-making operations, which a constructor cannot reach.
+struct ReadLater {};
+inline constexpr ReadLater readLater{};
+
 // Inclusion states of an item in the segment being built.
 enum : uint32_t {
   kNotIncluded = 0,  // read from a file or created as a reference

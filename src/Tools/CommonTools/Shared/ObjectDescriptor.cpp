@@ -53,6 +53,10 @@ ObjectDescriptor::ObjectDescriptor(PackageDescriptor* package, ClassDescriptor* 
 }
 
 ObjectDescriptor::ObjectDescriptor(uint32_t index, RecordCursor& record, bool withSourceFile) : NumberedItem(index) {
+  readReferencePart(record, withSourceFile);
+}
+
+void ObjectDescriptor::readReferencePart(RecordCursor& record, bool withSourceFile) {
   readNameAndNumber(record);
   classPosition = record.readWord();
   packagePosition = record.readWord();
@@ -102,7 +106,12 @@ DefinedObjectDescriptor::DefinedObjectDescriptor(PackageDescriptor* package, Cla
 }
 
 DefinedObjectDescriptor::DefinedObjectDescriptor(uint32_t index, RecordCursor& record)
-    : ObjectDescriptor(index, record, false) {
+    : ObjectDescriptor(index, readLater) {
+  read(record);
+}
+
+void DefinedObjectDescriptor::read(RecordCursor& record) {
+  readReferencePart(record, false);
   uint32_t units = readCount(record, 2);
   text = units ? new uint16_t[units + 1] : nullptr;
   for (uint32_t i = 0; i < units; ++i) text[i] = record.readHalfword();

@@ -11,6 +11,7 @@
 class ClassDescriptor;
 class DefinedObjectDescriptor;
 class ItemResolver;
+class LinkedObject;
 class MethodDescriptor;
 class ObjectReference;
 class PackageDescriptor;
@@ -39,6 +40,8 @@ class ObjectDescriptor : public NumberedItem {
   virtual void resolve(ItemResolver& resolver);
   virtual void include(ItemIncluder& includer);
   virtual DefinedObjectDescriptor* asDefinedObjectDescriptor() { return nullptr; }
+  // The linker's record of the object; none in the library.
+  virtual LinkedObject* asLinkedObject() { return nullptr; }
   virtual uint32_t firstQuery() const { return 0; }
   // True when a definition's record carries its source-file word.
   virtual uint32_t recordHasSourceFile() const { return 0; }
@@ -50,6 +53,11 @@ class ObjectDescriptor : public NumberedItem {
   SourceFileItem* sourceFile = nullptr;
 
  protected:
+  // Empty, for a definition's read.
+  ObjectDescriptor(uint32_t index, ReadLater) : NumberedItem(index) {}
+  // What the reading constructor reads: name, number, class, package and
+  // (when asked) the source file.
+  void readReferencePart(RecordCursor& record, bool withSourceFile);
   void emitReferencePart(const EmitContext& context, ByteWeb& web, uint32_t kind, bool withSourceFile);
 
  private:
@@ -64,7 +72,13 @@ class DefinedObjectDescriptor : public ObjectDescriptor {
                           const uint16_t* text, const uint8_t* data, uint32_t dataLength, bool usesExtraWords);
   // The record of kind 2 after the kind word.
   DefinedObjectDescriptor(uint32_t index, RecordCursor& record);
+  // Empty, for read.
+  DefinedObjectDescriptor(uint32_t index, ReadLater) : ObjectDescriptor(index, readLater) {}
   ~DefinedObjectDescriptor() override;
+
+  // Reads the object record after its kind word, the fix-ups and the own
+  // methods through makeReference and makeMethod.
+  void read(RecordCursor& record);
 
   void emit(const EmitContext& context, ByteWeb& web) override;
   bool isUndefined() const override { return false; }

@@ -30,7 +30,11 @@ void forgetSuperseded(NameDictionary<T*>& dictionary) {
 
 PackageDescriptor::PackageDescriptor(const char* name) { setName(name); }
 
-PackageDescriptor::PackageDescriptor(uint32_t index, RecordCursor& record) : Item(index) {
+PackageDescriptor::PackageDescriptor(uint32_t index, RecordCursor& record) : Item(index) { read(record); }
+
+PackageDescriptor::PackageDescriptor(uint32_t index, ReadLater) : Item(index) {}
+
+void PackageDescriptor::read(RecordCursor& record) {
   readName(record);
   external = (record.readByte() & 0x80) != 0;
   uint32_t count = readCount(record, kEntryRecordBytes);

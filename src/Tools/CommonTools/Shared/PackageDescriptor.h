@@ -11,6 +11,7 @@
 class ClassDescriptor;
 class IndexicalDescriptor;
 class ItemResolver;
+class LinkedPackage;
 class ObjectDescriptor;
 class OperationDescriptor;
 class PackageEntry;
@@ -23,7 +24,14 @@ class PackageDescriptor : public Item {
   explicit PackageDescriptor(const char* name);
   // Package record: name, flag byte (bit 7 external), entry count, entries.
   PackageDescriptor(uint32_t index, RecordCursor& record);
+  // Empty, for read.
+  PackageDescriptor(uint32_t index, ReadLater);
   ~PackageDescriptor() override;
+
+  // Reads the package record, its entries through makeEntry.
+  void read(RecordCursor& record);
+  // The linker's record of the package; none in the library.
+  virtual LinkedPackage* asLinkedPackage() { return nullptr; }
 
   void emit(const EmitContext& context, ByteWeb& web) override;
   virtual void resolve(ItemResolver& resolver);

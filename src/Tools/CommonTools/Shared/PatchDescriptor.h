@@ -8,6 +8,7 @@
 
 class ClassDescriptor;
 class ItemResolver;
+class LinkedPatch;
 class OperationDescriptor;
 class PackageDescriptor;
 
@@ -20,6 +21,8 @@ class PatchDescriptor : public Item {
   PatchDescriptor(uint32_t index, RecordCursor& record);
 
   void emit(const EmitContext& context, ByteWeb& web) override;
+  // The linker's record of the patch; none in the library.
+  virtual LinkedPatch* asLinkedPatch() { return nullptr; }
   void resolve(ItemResolver& resolver);
   void include(ItemIncluder& includer);
 

@@ -77,6 +77,9 @@ class Segment : public ItemFactory, public ItemResolver, public ItemIncluder {
   OperationDescriptor* operationByNumber(uint32_t number);
   ObjectDescriptor* objectByNumber(uint32_t number);
   uint32_t getFirstOwnClassNumber();
+  // The number indexes describe the lists as they were when built: a tool
+  // that changes the lists or the numbers drops them.
+  void dropNumberIndexes();
 
   // Loading and absorbing.
   void loadCompiledFile() override;
@@ -132,8 +135,6 @@ class Segment : public ItemFactory, public ItemResolver, public ItemIncluder {
   template <class T>
   void removeItem(T* item, const char* condition);
   void buildClassNumberIndex();
-  // The number indexes describe the lists as they were when built.
-  void dropNumberIndexes();
 
   std::vector<DefinedClassDescriptor*> classNumberIndex;  // by class number, built on first use
   bool classNumberIndexBuilt = false;

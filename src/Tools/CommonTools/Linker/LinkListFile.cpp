@@ -1,0 +1,45 @@
+#include "Tools/CommonTools/Linker/LinkListFile.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Platform/Host/HostFiles.h"
+#include "Tools/CommonTools/Linker/LinkSettings.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+
+namespace {
+
+// Reads the next line without its line end; true when the end of the file
+// ended it. A carriage return before the line feed belongs to the line end.
+bool readLine(std::FILE* file, std::string& line) {
+  line.clear();
+  for (int ch; (ch = std::getc(file)) != EOF; line.push_back(static_cast<char>(ch))) {
+    if (ch == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void readLinkListFile(const char* name) {
+  std::FILE* file = Host::OpenFile(name, "r");
+  if (!file) {
+    reportError("Can't open input file %s.", name);
+    return;
+  }
+  std::string line;
+  // The count is tested before every line, the empty last line of a list
+  // that ends with a line feed included.
+  for (bool last = false; !last;) {
+    last = readLine(file, line);
+    if (linkInputFileCount >= kLinkListCapacity) {
+      reportError("Too many input files-- just cut a few!");
+      break;
+    }
+    if (!line.empty()) appendLinkInput(line.data(), static_cast<uint32_t>(line.size()));
+  }
+  std::fclose(file);
+}

@@ -1,0 +1,22 @@
+// The linker's record of an indexical: the indexical definition with a
+// locator and no block. Its value is written into the locator's second
+// word (system image) or the word after its frozen entry (package).
+#pragma once
+
+#include <cstdint>
+
+#include "Tools/CommonTools/Linker/HeapDescriptor.h"
+#include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
+
+class LinkedIndexical : public DefinedIndexicalDescriptor, public HeapLocatorDescriptor {
+ public:
+  LinkedIndexical(uint32_t index, RecordCursor& record) : DefinedIndexicalDescriptor(index, record) {}
+
+  // Once the indexical has a locator the record carries its locator index
+  // in place of its number.
+  void emit(const EmitContext& context, ByteWeb& web) override;
+  LinkedIndexical* asLinkedIndexical() override { return this; }
+  void allocateLocator(ByteWeb& web) override;
+
+  ByteWebPosition frozenValuePosition;  // package: unset until the entry is written
+};

@@ -1,0 +1,32 @@
+// The linker's record of an object: the object definition with the heap
+// descriptor of its block.
+#pragma once
+
+#include <cstdint>
+
+#include "Tools/CommonTools/Linker/HeapDescriptor.h"
+#include "Tools/CommonTools/Shared/ObjectDescriptor.h"
+
+class LinkedObject : public DefinedObjectDescriptor, public HeapDescriptor {
+ public:
+  // Empty, for read.
+  LinkedObject(uint32_t index, ReadLater) : DefinedObjectDescriptor(index, readLater) {}
+
+  // Once the object has a locator the record carries its locator index in
+  // place of its number.
+  void emit(const EmitContext& context, ByteWeb& web) override;
+  // Answers for the object item and for the block alike.
+  uint32_t classNumber() const override { return DefinedObjectDescriptor::classNumber(); }
+  LinkedObject* asLinkedObject() override { return this; }
+  MethodDescriptor* makeMethod(RecordCursor& record) override;
+
+  bool hasReferences() const override;
+  bool extraIsList() const override { return (objectFlags & kUsesExtraWords) != 0; }
+  uint32_t sharingState() const override;
+  bool isTracked() const override;
+  uint32_t blockLength() const override { return dataLength; }
+  const uint16_t* blockName() const override { return text; }
+
+  // Set by the ownership check when a shared object holds this one.
+  bool ownedBySharedObject = false;
+};

@@ -1,0 +1,21 @@
+#include "Tools/CommonTools/Linker/LinkedPackage.h"
+
+#include <cstring>
+
+#include "Tools/CommonTools/Linker/LinkSettings.h"
+#include "Tools/CommonTools/Linker/LinkedInterfaceLink.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+
+void LinkedPackage::emit(const EmitContext& context, ByteWeb& web) {
+  bool linkedHere = buildingPackage() && linkPackageName && std::strcmp(displayName(), linkPackageName) == 0;
+  external = !linkedHere;
+  PackageDescriptor::emit(context, web);
+}
+
+PackageEntry* LinkedPackage::makeEntry(RecordCursor& record) { return new LinkedInterfaceLink(record); }
+
+uint32_t LinkedPackage::blockLength() const {
+  // The cluster block's layout belongs to the package image writer, which
+  // this linker does not have yet: nothing may ask for it before.
+  fatalError("internal error: the package cluster block of %s has no layout", displayName());
+}

@@ -1,0 +1,22 @@
+// The linker's record of a method patch: the patch with the heap
+// descriptor of its patch block (packages only).
+#pragma once
+
+#include <cstdint>
+
+#include "Tools/CommonTools/Linker/HeapDescriptor.h"
+#include "Tools/CommonTools/Shared/PatchDescriptor.h"
+
+class LinkedPatch : public PatchDescriptor, public HeapDescriptor {
+ public:
+  LinkedPatch(uint32_t index, RecordCursor& record) : PatchDescriptor(index, record) {}
+
+  LinkedPatch* asLinkedPatch() override { return this; }
+
+  // The patched class's number, the name's place among the external
+  // function names and the patched operation's number.
+  uint32_t blockLength() const override { return 12; }
+  // IntrinsicMethodPatch, ClassMethodPatch or ObjectMethodPatch by the
+  // patched operation's kind; 0 while that class is not known.
+  uint32_t classNumber() const override;
+};

@@ -1,0 +1,139 @@
+#include "Tools/CommonTools/Linker/LinkerDriver.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "Tools/CommonTools/Linker/LinkListFile.h"
+#include "Tools/CommonTools/Linker/LinkSettings.h"
+#include "Tools/CommonTools/Linker/LinkerOptions.h"
+#include "Tools/CommonTools/Linker/LinkerSegment.h"
+#include "Tools/CommonTools/Linker/Locators.h"
+#include "Tools/CommonTools/Linker/MethodFunctions.h"
+#include "Tools/CommonTools/Linker/NativeObjectInput.h"
+#include "Tools/CommonTools/Linker/RequiredClasses.h"
+#include "Tools/CommonTools/Shared/FilePath.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
+#include "Tools/CommonTools/Shared/Options.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+
+namespace {
+
+enum class InputKind { compiled, native, unknown };
+
+// By the last character of the name alone.
+InputKind inputKindOf(const char* name) {
+  size_t length = std::strlen(name);
+  char last = length ? name[length - 1] : 0;
+  switch (last) {
+    case 'x':
+    case 'X':
+      return InputKind::compiled;
+    case 'o':
+    case 'O':
+    case 'b':
+    case 'j':
+    case 'J':
+    case '2':
+      return InputKind::native;
+    default:
+      return InputKind::unknown;
+  }
+}
+
+// Loads every input into the segment; false when the link stops.
+bool loadInputs(LinkerSegment& segment) {
+  int32_t compiledInputs = 0;
+  for (int32_t i = 0; i < linkInputFileCount; ++i) {
+    const char* name = linkInputFiles[i];
+    InputKind kind = inputKindOf(name);
+    if (kind == InputKind::unknown) {
+      reportError("extension for file \"%s\" not understood (use .o, .x)", name);
+      continue;
+    }
+    if (kind == InputKind::native && buildingLibrary) {
+      reportError(".o files not allowed when building a library");
+      continue;
+    }
+    if (!openInputFile(name, true, false, false, true, false)) continue;
+    if (kind == InputKind::native) {
+      readNativeObjectInput();
+    } else {
+      segment.loadCompiledFile();
+      ++compiledInputs;
+    }
+    if (errorReported) return false;
+  }
+  if (errorReported) return false;
+  if (compiledInputs == 0) {
+    reportError("no X files passed on command line");
+    return false;
+  }
+  return true;
+}
+
+// The whole segment as one compiled definition file.
+void writeLibrary(LinkerSegment& segment) {
+  std::FILE* stream = nullptr;
+  if (!openOutputFile(objectOutputFile, "wb", &stream)) return;
+  segment.keepSourceFiles = false;
+  segment.EmitMulticode(stream, FilePath(objectOutputFile));
+  closeOutputFile(objectOutputFile, stream);
+}
+
+// The steps before numbering; false when the link stops after one of them.
+bool runPreparingSteps(LinkerSegment& segment, const char* packageName) {
+  segment.convertObjectsByteOrder(packageName);
+  if (!segment.checkSubviews(packageName) || errorReported) return false;
+  segment.findRequiredClasses(packageName);
+  segment.resolveSegmentItems();
+  segment.makeObjectClasses(packageName);
+  if (errorReported) return false;
+  segment.checkMethodFunctions(packageName);
+  return !errorReported;
+}
+
+}  // namespace
+
+void resetLinkState() {
+  resetLinkSettings();
+  resetLocatorCounter();
+  forgetRequiredClasses();
+  freeMethodFunctionNames();
+}
+
+void runLink() {
+  deriveLinkSettings();
+  if (progressEnabled) printBanner(stdout);
+  {
+    auto segment = std::make_unique<LinkerSegment>();
+    if (loadInputs(*segment)) {
+      if (buildingLibrary) {
+        writeLibrary(*segment);
+      } else if (runPreparingSteps(*segment, buildingSystem ? nullptr : linkPackageName)) {
+        reportWarning("%s", buildingSystem ? "the system image is not written: this linker cannot lay it out yet"
+                                           : "the package is not written: this linker cannot lay it out yet");
+      }
+    }
+  }
+  freeMethodFunctionNames();
+}
+
+int linkMain(int argc, char** argv) {
+  startTool(&argc, &argv);
+  resetLinkState();
+  initInputFiles(false);
+  if (!parseArguments(argc, argv)) return errorReported ? 1 : 0;
+  if (argc <= 1) {
+    reportUsageError(stdout);
+    return 1;
+  }
+  if (linkListFileGiven) {
+    readLinkListFile(linkListFile);
+    if (errorReported) return 1;
+  }
+  checkLinkOptions();
+  if (errorReported) return 1;
+  runLink();
+  return errorReported ? 1 : 0;
+}

@@ -1,0 +1,14 @@
+// Knotter's main program: start-up, the command line, the link list file,
+// the checks of the settings, then the link: the inputs loaded into one
+// linker segment, the library written or the preparing link steps run.
+#pragma once
+
+// Answers the exit status: 0 when no error was reported, else 1.
+int linkMain(int argc, char** argv);
+
+// The link of the settings as they stand; the error flag tells how it went.
+void runLink();
+
+// The link's program-wide state as a new run finds it (the tool library's
+// state is resetToolState's).
+void resetLinkState();

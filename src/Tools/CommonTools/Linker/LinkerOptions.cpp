@@ -1,0 +1,148 @@
+#include "Tools/CommonTools/Linker/LinkerOptions.h"
+
+#include <cctype>
+#include <cstdint>
+
+#include "Tools/CommonTools/Linker/LinkSettings.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
+#include "Tools/CommonTools/Shared/Options.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+
+namespace {
+
+// In the order of the usage text.
+FileListOption inputOption(nullptr, "file.x ... file.x\t\t\tInput files; ", nullptr, linkInputFiles,
+                           &linkInputFileCount);
+FileOption linkListOption("-f", "inputFile\t\t\tName of file listing files to link", &linkListFileGiven, &linkListFile);
+FileOption objectOutputOption("-o", "file.x.o\t\t\tOutput file", &objectOutputGiven, &objectOutputFile);
+FileOption packageOutputOption("-op", "file.x\t\t\tOutput package file", &packageOutputGiven, &packageOutputFile);
+FileOption debugPackageOutputOption("-odp", "file\t\t\tOutput debug package file (inspector debugging information)",
+                                    &debugPackageOutputGiven, &debugPackageOutputFile);
+FileOption debuggerFileOption("-og", "file\t\t\tOutput orvik debugging file (debugger information)", &debuggerFileGiven,
+                              &debuggerFile);
+FileOption exportsListOption("-oe", "exports\t\t\tOutput list of function names", &exportsListGiven, &exportsListFile);
+ArgumentListOption libraryListOption("-L", "file.lib ... file.lib\t\tLibrary files; ", nullptr, &libraryFileCount,
+                                     &libraryFiles);
+IntValueOption warningsOffOption("-w0 -w", "Turn off warnings%s", &warningsEnabled, 0);
+IntValueOption warningsOnOption("-w1", "Turn on warnings%s", &warningsEnabled, 1);
+IntValueOption progressOffOption("-p0", "No progress information%s", &progressEnabled, 0);
+IntValueOption progressOnOption("-p1 -p", "Print progress information to standard output%s", &progressEnabled, 1);
+IntValueOption bigEndianOption("-output-big-endian", "Output heap objects as big endian %s", &heapByteOrder,
+                               kBigEndianHeap);
+IntValueOption littleEndianOption("-output-little-endian", "Output heap objects as little endian %s", &heapByteOrder,
+                                  kLittleEndianHeap);
+IntValueOption elfOption("-output-elf", "Output native ELF object file%s (also read input .o files as ELF)",
+                         &objectFileFormat, kElfFormat);
+IntValueOption ecoffOption("-output-ecoff", "Output native ECOFF object file%s (also read input .o files as ECOFF)",
+                           &objectFileFormat, kEcoffFormat);
+IntValueOption metrowerks68kOption("-output-metrowerks-68k",
+                                   "Output Metrowerks 68k object file%s (also read input .o files as Metrowerks OMF)",
+                                   &objectFileFormat, kMetrowerks68kFormat);
+IntValueOption metrowerksPowerPCOption(
+    "-output-metrowerks-powerpc",
+    "Output Metrowerks PowerPC object file%s (also read input .o files as Metrowerks OMF)", &objectFileFormat,
+    kMetrowerksPowerPCFormat);
+IntValueOption metrowerks68kCfmOption(
+    "-output-metrowerks-68k-cfm",
+    "Output Metrowerks 68k cfm (code fragments) object file%s (also read input .o files as Metrowerks OMF)",
+    &objectFileFormat, kMetrowerks68kCfmFormat);
+IntValueOption metrowerksPowerPCCfmOption(
+    "-output-metrowerks-powerpc-cfm",
+    "Output Metrowerks PowerPC cfm (code fragments) object file%s (also read input .o files as Metrowerks OMF)",
+    &objectFileFormat, kMetrowerksPowerPCCfmFormat);
+IntValueOption windowsEcoffOption("-output-windows-ecoff",
+                                  "Output Windows object file%s (also read input .o files as Windows ECOFF)",
+                                  &objectFileFormat, kWindowsEcoffFormat);
+IntRangeOption absoluteRAMOption("-absoluteRAM", "RAM Absolute address to load locators at (default: 0x%x)",
+                                 &absoluteRAMGiven, &absoluteRAMAddress, INT32_MIN, INT32_MAX);
+IntValueOption noDebugInformationOption("-g0", "Don't emit debugging information for segment %s", &debugInformation, 0);
+IntValueOption debugInformationOption("-g1 -g", "Emit debugging information for segment; implies -names%s",
+                                      &debugInformation, 1);
+BoolValueOption debugPackagesOption("-debugpackages", "Create DebugPackages in segment", &debugPackages, true);
+BoolValueOption handlesOption("-output-handles",
+                              "Output handles for pointer between objects%s (assuming the specified absolute RAM "
+                              "address)",
+                              &pointersAsHandles, true);
+BoolValueOption localReferencesOption("-output-local-refs", "Output local references for pointers between objects%s",
+                                      &pointersAsHandles, false);
+BoolValueOption transitionVectorsOption("-transition-vectors",
+                                        "Platform uses transition vectors for function pointers%s.", &transitionVectors,
+                                        true);
+BoolValueOption noTransitionVectorsOption("-no-transition-vectors",
+                                          "Platform uses regular code addresses for function pointers (default)%s",
+                                          &transitionVectors, false);
+BoolValueOption systemOption("-system", "Build a system ROM%s", &buildingSystem, true);
+StringOption packageOption("-package", "package\tpackage name", nullptr, &linkPackageName);
+BoolValueOption libraryOption("-library", "build a library", &buildingLibrary, true);
+BoolValueOption deadCodeOption("-dead", "Assume linker strips dead code", &deadCodeStripping, true);
+VersionOption versionOption("-v", "Print version", kLinkerBanner);
+HelpOption helpOption("-h", "Print argument help", kLinkerUsageTitle, nullptr);
+
+bool isLetter(char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; }
+bool isLetterOrDigit(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; }
+
+// Reports a refusal; the checks end at the first.
+bool refuse(const char* message) {
+  reportError("%s", message);
+  return false;
+}
+
+bool checkOutputAndInputs() {
+  if (!objectOutputGiven) return refuse("An output file must be specified");
+  if (linkInputFileCount == 0) return refuse("No input files specified");
+  return true;
+}
+
+bool checkLibraryOrFormat() {
+  if (buildingLibrary) {
+    if (debuggerFileGiven) return refuse("debugging file is not supported when building a library");
+    if (debugPackages) return refuse("DebugPackages are not supported when building a library");
+    return true;
+  }
+  if (objectFileFormat == kNoObjectFileFormat) return refuse("no -output-XXX flag specified");
+  if (objectFileFormat == kMetrowerksPowerPCFormat || objectFileFormat == kMetrowerks68kCfmFormat ||
+      objectFileFormat == kMetrowerksPowerPCCfmFormat)
+    transitionVectors = true;
+  return true;
+}
+
+bool checkLinkMode() {
+  if (linkPackageName && !isLinkPackageName(linkPackageName)) {
+    reportError("illegal to give non-alphabet characters in the package name \"%s\"", linkPackageName);
+    return false;
+  }
+  if (linkPackageName && buildingSystem)
+    return refuse("-system and -package XXX have been specified. You may only build the system or a named package");
+  if (buildingPackage() && !packageOutputGiven)
+    return refuse(
+        "When building a package you must specify both an output package file (-op XXX) and an output object file "
+        "(-o XXX)");
+  if (buildingPackage() && !linkPackageName)
+    return refuse("When building a package you must specify the package name (-package XXX)");
+  return true;
+}
+
+bool checkPackageOnlyOptions() {
+  if (!buildingPackage() && deadCodeStripping)
+    return refuse("Dead code stripping not allowed when building system or a library");
+  if (!buildingPackage() && packageOutputGiven) return refuse("-op option is only allowed when building a package");
+  if (debugPackageOutputGiven) {
+    if (!buildingPackage()) return refuse("-odp option is only allowed when building a package");
+    debugPackages = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool isLinkPackageName(const char* name) {
+  if (!isLetter(name[0])) return false;
+  for (const char* p = name; *p; ++p)
+    if (!isLetterOrDigit(*p)) return false;
+  return true;
+}
+
+void checkLinkOptions() {
+  if (!checkOutputAndInputs() || !checkLibraryOrFormat() || !checkLinkMode()) return;
+  checkPackageOnlyOptions();
+}

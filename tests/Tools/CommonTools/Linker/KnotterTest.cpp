@@ -1,0 +1,345 @@
+// Knotter run as the program itself: its usage, the checks of its options,
+// the kinds of its inputs, the link list file, the library it writes and
+// the preparing steps of a system link.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "LinkerInputs.h"
+#include "TestSupport/Subprocess.h"
+#include "TestSupport/TempDir.h"
+#include "Tools/CommonTools/Shared/InterfaceDescriptor.h"
+#include "Tools/CommonTools/Shared/ItemKinds.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::RunResult;
+
+const char kBannerLine[] = "Knotter 1.0 (Apr 28 2000, 19:39:20)\n";
+
+class KnotterTest : public ::testing::Test {
+ protected:
+  RunResult Run(const std::vector<std::string>& args) {
+    testsupport::RunOptions options;
+    options.directory = dir.path().string();
+    options.env = {{"TAVEL_SETTINGS_FILE", dir / "no-settings"}};
+    return testsupport::RunProgram(testsupport::ProgramPath("Knotter"), args, options);
+  }
+  void Use(const std::string& fixture, const std::string& as) {
+    fs::copy_file(classFixture(fixture), dir / as, fs::copy_options::overwrite_existing);
+  }
+  bool Exists(const std::string& name) { return fs::exists(dir / name); }
+  // Objects of Mail: a counter numbered 9001, a view with a subview, and
+  // an indexical naming the view.
+  void WriteMailObjects(const std::string& name) {
+    ObjectFileWriter writer("Mail");
+    DefinedObjectDescriptor* counter =
+        writer.addObject(writer.classNamed("Mail", "Counter"), "Main.counter", {0, 0, 0, 1, 0, 2, 0, 3});
+    counter->setNumber(9001);
+    DefinedObjectDescriptor* view =
+        writer.addObject(writer.classNamed("Mail", "MailView"), "Main.view", {0, 0, 0, 0, 0, 0, 0, 0});
+    DefinedObjectDescriptor* button =
+        writer.addObject(writer.classNamed("Mail", "Button"), "Main.button", {0, 0, 0, 0, 0x80, 0, 0, 0});
+    writer.addValue(view, 4, button, true);
+    writer.addIndexical("iMainView", view)->setNumber(7);
+    writer.write(dir / name);
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(KnotterTest, NoArgumentsPrintsTheUsage) {
+  RunResult r = Run({});
+  EXPECT_EQ(r.status, 1);
+  const std::string head = std::string("Multicode Linker\n") + kBannerLine;
+  EXPECT_EQ(r.out.substr(0, head.size()), head);
+  const char* inOrder[] = {" file.x ... file.x ",
+                           " -f inputFile ",
+                           " -o file.x.o ",
+                           " -op file.x ",
+                           " -odp file ",
+                           " -og file ",
+                           " -oe exports ",
+                           " -L file.lib ... file.lib ",
+                           " -w0, -w ",
+                           " -w1 ",
+                           " -p0 ",
+                           " -p1, -p ",
+                           " -output-big-endian ",
+                           " -output-little-endian ",
+                           " -output-elf ",
+                           " -output-ecoff ",
+                           " -output-metrowerks-68k ",
+                           " -output-metrowerks-powerpc ",
+                           " -output-metrowerks-68k-cfm ",
+                           " -output-metrowerks-powerpc-cfm ",
+                           " -output-windows-ecoff ",
+                           " -absoluteRAM   RAM Absolute address to load locators at (default: 0x20000000)\n",
+                           " -g0 ",
+                           " -g1, -g ",
+                           " -debugpackages ",
+                           " -output-handles ",
+                           " -output-local-refs ",
+                           " -transition-vectors ",
+                           " -no-transition-vectors ",
+                           " -system ",
+                           " -package package package name\n",
+                           " -library ",
+                           " -dead ",
+                           " -v ",
+                           " -h "};
+  size_t at = head.size();
+  for (const char* line : inOrder) {
+    size_t found = r.out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line;
+    at = found + std::string(line).size();
+  }
+}
+
+TEST_F(KnotterTest, VersionAloneStillNeedsAnOutput) {
+  RunResult r = Run({"-v"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.rfind(kBannerLine, 0), 0u);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << "the banner's three lines, once";
+  EXPECT_EQ(r.err, "Error: An output file must be specified\n");
+}
+
+TEST_F(KnotterTest, ParseErrorsPrintTheUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"-o", "a", "-o", "b"}, "Error: Duplicate file\n"},
+      {{"-absoluteRAM", "1", "-absoluteRAM", "2"}, "Error: Duplicate option: -absoluteRAM\n"},
+      {{"-absoluteRAM", "ten"}, "Error: Integer expected: ten\n"},
+      {{"-bogus"}, "Error: Bad option: -bogus\n"},
+      {{"-o", ""}, "Error: Null file name given\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out.rfind("Multicode Linker\n", 0), 0u) << c.err;
+  }
+}
+
+TEST_F(KnotterTest, OptionChecksReportTheFirstMisfit) {
+  Use("Mail.x", "a.x");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"-output-elf", "-system", "a.x"}, "An output file must be specified"},
+      {{"-output-elf", "-system", "-o", "s.o"}, "No input files specified"},
+      {{"-library", "-o", "l.x", "-og", "d", "a.x"}, "debugging file is not supported when building a library"},
+      {{"-library", "-o", "l.x", "-debugpackages", "a.x"}, "DebugPackages are not supported when building a library"},
+      {{"-system", "-o", "s.o", "a.x"}, "no -output-XXX flag specified"},
+      {{"-output-elf", "-package", "1ab", "-op", "p", "-o", "o", "a.x"},
+       "illegal to give non-alphabet characters in the package name \"1ab\""},
+      {{"-output-elf", "-package", "a_b", "-op", "p", "-o", "o", "a.x"},
+       "illegal to give non-alphabet characters in the package name \"a_b\""},
+      {{"-output-elf", "-system", "-package", "Mail", "-o", "o", "a.x"},
+       "-system and -package XXX have been specified. You may only build the system or a named package"},
+      {{"-output-elf", "-package", "Mail", "-o", "o", "a.x"},
+       "When building a package you must specify both an output package file (-op XXX) and an output object file "
+       "(-o XXX)"},
+      {{"-output-elf", "-op", "p", "-o", "o", "a.x"},
+       "When building a package you must specify the package name (-package XXX)"},
+      {{"-output-metrowerks-68k", "-system", "-dead", "-o", "o", "a.x"},
+       "Dead code stripping not allowed when building system or a library"},
+      {{"-output-elf", "-system", "-op", "p", "-o", "o", "a.x"}, "-op option is only allowed when building a package"},
+      {{"-library", "-odp", "d", "-o", "l.x", "a.x"}, "-odp option is only allowed when building a package"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run(c.args);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.err, "Error: " + c.message + "\n");
+    EXPECT_EQ(r.out, "");
+  }
+  for (const char* name : {"s.o", "l.x", "o", "p", "d"}) EXPECT_FALSE(Exists(name)) << name;
+}
+
+TEST_F(KnotterTest, APackageNameOfLettersAndDigitsPasses) {
+  Use("Mail.x", "a.x");
+  RunResult r = Run({"-w0", "-output-elf", "-package", "Mail2", "-op", "p", "-o", "o", "a.x"});
+  EXPECT_EQ(r.err.find("illegal"), std::string::npos) << r.err;
+}
+
+TEST_F(KnotterTest, TheLastCharacterOfANameTellsTheInputKind) {
+  Use("Mail.x", "a.x");
+  Use("Mail.x", "b.X");
+  struct Case {
+    std::string input;
+    std::string err;
+  } cases[] = {
+      {"a.obj", "Error: .o files not allowed when building a library\n"},
+      {"a.OBJ", "Error: .o files not allowed when building a library\n"},
+      {"a.lib", "Error: .o files not allowed when building a library\n"},
+      {"a.o2", "Error: .o files not allowed when building a library\n"},
+      {"a.O", "Error: .o files not allowed when building a library\n"},
+      {"a.xo", "Error: .o files not allowed when building a library\n"},
+      {"a.cpp", "Error: extension for file \"a.cpp\" not understood (use .o, .x)\n"},
+      {"a.LIB", "Error: extension for file \"a.LIB\" not understood (use .o, .x)\n"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run({"-library", "-o", "lib.x", "a.x", c.input, "b.X"});
+    EXPECT_EQ(r.status, 1) << c.input;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_FALSE(Exists("lib.x")) << c.input;
+  }
+  RunResult both = Run({"-library", "-o", "lib.x", "a.x", "b.X"});
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_TRUE(Exists("lib.x"));
+}
+
+// The inputs as the progress lines show them, in the order read.
+std::vector<std::string> ReadOrder(const std::string& err) {
+  std::vector<std::string> names;
+  for (size_t at = 0; (at = err.find("Reading \"", at)) != std::string::npos;) {
+    at += 9;
+    size_t end = err.find('"', at);
+    names.push_back(fs::path(err.substr(at, end - at)).filename().string());
+  }
+  return names;
+}
+
+TEST_F(KnotterTest, TheLinkListFollowsTheCommandLineAndSkipsEmptyLines) {
+  Use("System.x", "s.x");
+  Use("Mail.x", "m.x");
+  WriteMailObjects("o.x");
+  testsupport::WriteFile(dir / "list", "\no.x\n\n\nm.x\n");
+  RunResult r = Run({"-p", "-library", "-o", "lib.x", "-f", "list", "s.x"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadOrder(r.err), (std::vector<std::string>{"s.x", "o.x", "m.x"}));
+
+  RunResult missing = Run({"-library", "-o", "lib2.x", "-f", "nolist", "s.x"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "Error: Can't open input file nolist.\n");
+  EXPECT_FALSE(Exists("lib2.x"));
+}
+
+TEST_F(KnotterTest, ALinkListLineIsOneNameWhateverItsLength) {
+  // A path of more than 300 characters, in folders of 50.
+  fs::path folder = dir.path();
+  while (folder.string().size() < 300) folder /= std::string(50, 'd');
+  fs::create_directories(folder);
+  fs::copy_file(classFixture("Mail.x"), folder / "long.x");
+  ASSERT_GT((folder / "long.x").string().size(), 300u);
+  testsupport::WriteFile(dir / "list", (folder / "long.x").string() + "\n");
+  RunResult r = Run({"-library", "-o", "lib.x", "-f", "list"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  Segment read;
+  loadCompiledFiles(read, {dir / "lib.x"});
+  ASSERT_NE(read.packageNamed("Mail"), nullptr);
+  EXPECT_NE(read.packageNamed("Mail")->classDictionary.lookup("Button"), nullptr);
+}
+
+TEST_F(KnotterTest, TheLinkListHoldsTwoThousandNames) {
+  std::string lines;
+  for (int i = 0; i < 2000; ++i) lines += "missing" + std::to_string(i) + ".x\n";
+  testsupport::WriteFile(dir / "full", lines);
+  RunResult full = Run({"-library", "-o", "lib.x", "-f", "full"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "Error: Too many input files-- just cut a few!\n");
+
+  lines.pop_back();
+  testsupport::WriteFile(dir / "exact", lines);
+  RunResult exact = Run({"-library", "-o", "lib.x", "-f", "exact"});
+  EXPECT_EQ(exact.status, 1) << "none of the names exists";
+  EXPECT_EQ(exact.err.find("Too many"), std::string::npos);
+  EXPECT_NE(exact.err.find("Error: Can't find file \"missing1999.x\"\n"), std::string::npos);
+  EXPECT_FALSE(Exists("lib.x"));
+}
+
+// Every package, class, operation, indexical and object with its number.
+using ItemKey = std::tuple<std::string, std::string, std::string, uint32_t>;
+
+std::set<ItemKey> ItemsOf(Segment& segment) {
+  std::set<ItemKey> items;
+  forEachItem(segment.packages, [&](PackageDescriptor* item) { items.emplace("package", "", item->displayName(), 0); });
+  forEachItem(segment.classes, [&](ClassDescriptor* item) {
+    items.emplace(item->asDefinedClassDescriptor() ? "class" : "class reference", item->displayName(),
+                  item->packageName() ? item->packageName() : "", item->getNumber());
+  });
+  forEachItem(segment.operations, [&](OperationDescriptor* item) {
+    items.emplace("operation", item->displayName(), item->packageName() ? item->packageName() : "", item->getNumber());
+  });
+  forEachItem(segment.indexicals, [&](IndexicalDescriptor* item) {
+    items.emplace(item->asDefinedIndexicalDescriptor() ? "indexical" : "indexical reference", item->displayName(),
+                  item->packageName() ? item->packageName() : "", item->getNumber());
+  });
+  forEachItem(segment.objects, [&](ObjectDescriptor* item) {
+    items.emplace(item->asDefinedObjectDescriptor() ? "object" : "object reference", item->displayName(),
+                  item->packageName() ? item->packageName() : "", item->getNumber());
+  });
+  return items;
+}
+
+TEST_F(KnotterTest, ALibraryIsTheMergedSegmentWrittenWhole) {
+  Use("Mail.x", "a.x");
+  WriteMailObjects("b.x");
+  RunResult r = Run({"-library", "-o", "lib.x", "a.x", "b.x"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+
+  Segment inputs;
+  loadCompiledFiles(inputs, {dir / "a.x", dir / "b.x"});
+  Segment library;
+  loadCompiledFiles(library, {dir / "lib.x"});
+  ASSERT_FALSE(errorReported);
+  std::set<ItemKey> expected = ItemsOf(inputs);
+  EXPECT_EQ(ItemsOf(library), expected);
+  EXPECT_TRUE(expected.count({"object", "Main.counter", "Mail", 9001}));
+  EXPECT_TRUE(expected.count({"indexical", "iMainView", "Mail", 7}));
+  EXPECT_TRUE(expected.count({"class", "Button", "Mail", 0}));
+  EXPECT_GE(library.patches.count(), 1u);
+  forEachItem(library.packages, [](PackageDescriptor* item) { EXPECT_TRUE(item->external) << item->displayName(); });
+
+  RunResult again = Run({"-library", "-o", "lib2.x", "lib.x"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  Segment second;
+  loadCompiledFiles(second, {dir / "lib2.x"});
+  EXPECT_EQ(ItemsOf(second), expected);
+}
+
+TEST_F(KnotterTest, ASystemLinkRunsThePreparingStepsAndWritesNothingYet) {
+  Use("System.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  RunResult r = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(Exists("s.o"));
+}
+
+TEST_F(KnotterTest, ASystemWithoutTextHeapIsRefused) {
+  Use("SystemNoTextHeap.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  RunResult r = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error: can't find class TextHeap; required for linking\n");
+  EXPECT_FALSE(Exists("s.o"));
+}
+
+TEST_F(KnotterTest, ASubviewOfTwoViewsStopsTheLink) {
+  Use("System.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  ObjectFileWriter writer("Mail");
+  DefinedObjectDescriptor* first =
+      writer.addObject(writer.classNamed("Mail", "MailView"), "Main.first", {0, 0, 0, 0, 0, 0, 0, 0});
+  DefinedObjectDescriptor* second =
+      writer.addObject(writer.classNamed("Mail", "MailView"), "Main.second", {0, 0, 0, 0, 0, 0, 0, 0});
+  DefinedObjectDescriptor* shared =
+      writer.addObject(writer.classNamed("Mail", "Button"), "Main.shared", {0, 0, 0, 0, 0, 0, 0, 0});
+  writer.addValue(first, 4, shared, true);
+  writer.addValue(second, 4, shared, true);
+  writer.write(dir / "views.x");
+  RunResult r = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "views.x"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Error: Object Main.shared is named as a subview of both objects Main.second and Main.first\n");
+}
+
+}  // namespace
