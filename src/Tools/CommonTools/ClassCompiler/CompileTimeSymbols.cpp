@@ -29,4 +29,12 @@ void undefineCompileTimeSymbol(const char* name) {
 
 bool isCompileTimeSymbolDefined(const char* name) { return table().findNode(name) != nullptr; }
 
+void clearCompileTimeSymbols() {
+  while (NameDictionaryNode* node = table().firstNode()) {
+    const char* key = node->key;
+    table().remove(key);
+    delete[] key;
+  }
+}
+
 const NameDictionary<int32_t>& compileTimeSymbols() { return table(); }

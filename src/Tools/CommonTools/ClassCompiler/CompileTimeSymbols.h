@@ -12,6 +12,8 @@ void defineCompileTimeSymbol(const char* name, int32_t value);
 // An unknown name is no error.
 void undefineCompileTimeSymbol(const char* name);
 bool isCompileTimeSymbolDefined(const char* name);
+// Removes every symbol, as a compiler finds the table when it starts.
+void clearCompileTimeSymbols();
 
 // The table itself, for listing; it owns copies of its names.
 const NameDictionary<int32_t>& compileTimeSymbols();
