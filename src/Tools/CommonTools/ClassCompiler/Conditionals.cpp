@@ -100,4 +100,9 @@ void reportUnclosedConditionals() {
   }
 }
 
+void resetConditionals() {
+  overflowDepth = 0;
+  while (depth > 0) delete[] conditionalStack[--depth].name;
+}
+
 int openConditionalCount() { return depth + overflowDepth; }

@@ -27,5 +27,9 @@ bool currentBranchActive();
 // Reports and pops every conditional still open.
 void reportUnclosedConditionals();
 
+// Closes every conditional without a message, as a compiler finds the
+// stack when it starts.
+void resetConditionals();
+
 // The number of conditionals open.
 int openConditionalCount();

@@ -15,6 +15,7 @@
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Options.h"
+#include "Tools/CommonTools/Shared/OutputFiles.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
@@ -135,5 +136,8 @@ int linkMain(int argc, char** argv) {
   checkLinkOptions();
   if (errorReported) return 1;
   runLink();
+  // The outputs take their targets' places only when the whole run succeeded.
+  if (!errorReported) commitOutputFiles();
+  discardOutputFiles();
   return errorReported ? 1 : 0;
 }

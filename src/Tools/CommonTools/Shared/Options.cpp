@@ -224,8 +224,19 @@ int FileListOption::accept(char** words, uint32_t&) {
     reportError("Null file name given");
     return kFailed;
   }
-  if (*fileCount < kFileListCapacity) array[(*fileCount)++] = words[0];
+  if (*fileCount < kFileListCapacity) {
+    array[(*fileCount)++] = words[0];
+  } else if (!overflowReported) {
+    overflowReported = true;
+    reportError("too many file names: only %d are taken, %s is the first left out", static_cast<int>(kFileListCapacity),
+                words[0]);
+  }
   return kAccepted;
+}
+
+void FileListOption::forgetSeen() {
+  Option::forgetSeen();
+  overflowReported = false;
 }
 
 IntRangeOption::IntRangeOption(const char* names, const char* helpText, bool* seenFlag,

@@ -39,8 +39,9 @@ class Option {
   void printHelp(std::FILE* stream, HelpValue value);
 
   const char* firstName() const { return names ? names[0] : nullptr; }
-  // Clears the seen flag, so that the option may be given again.
-  void forgetSeen() {
+  // Clears the seen flag, so that the option may be given again, and
+  // whatever else the option remembers of a parse.
+  virtual void forgetSeen() {
     if (seenFlag) *seenFlag = false;
   }
 
@@ -120,17 +121,21 @@ class FileOption : public Option {
   const char** variable;
 };
 
-// File names into an array of kFileListCapacity entries; later ones are dropped.
+// File names into an array of kFileListCapacity entries. The first name
+// that does not fit is reported as an error (so the run fails instead of
+// leaving files out unnoticed); the names after it are dropped quietly.
 class FileListOption : public Option {
  public:
   static constexpr int32_t kFileListCapacity = 2001;
   FileListOption(const char* names, const char* helpText, bool* seenFlag, const char** array,
                  int32_t* count);
   int accept(char** words, uint32_t& count) override;
+  void forgetSeen() override;
 
  private:
   const char** array;
   int32_t* fileCount;
+  bool overflowReported = false;
 };
 
 class IntRangeOption : public Option {

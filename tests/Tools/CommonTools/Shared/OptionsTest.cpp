@@ -183,13 +183,30 @@ TEST_F(OptionMatch, FilesAndFlags) {
   EXPECT_EQ(capture.text(), "Error: Null file name given\nError: Duplicate file\n");
 }
 
-TEST_F(OptionMatch, FileListDropsWordsBeyondItsCapacity) {
-  fileCount = 0;
-  for (int i = 0; i < FileListOption::kFileListCapacity + 5; ++i) {
-    Words name({"f" + std::to_string(i)});
-    ASSERT_EQ(Match(fileList, name), Option::kAccepted);
+TEST_F(OptionMatch, FileListReportsTheFirstWordBeyondItsCapacity) {
+  // The list keeps the words themselves: they live as long as the test.
+  std::vector<Words> names;
+  names.reserve(FileListOption::kFileListCapacity + 5);
+  for (int i = 0; i < FileListOption::kFileListCapacity + 5; ++i)
+    names.emplace_back(std::vector<std::string>{"f" + std::to_string(i)});
+  auto fill = [&] {
+    fileCount = 0;
+    for (Words& name : names) ASSERT_EQ(Match(fileList, name), Option::kAccepted);
+  };
+  const std::string message = "Error: too many file names: only 2001 are taken, f2001 is the first left out\n";
+  {
+    testsupport::OutputCapture capture;
+    fill();
+    EXPECT_EQ(capture.text(), message) << "one message, for the first name left out";
   }
   EXPECT_EQ(fileCount, FileListOption::kFileListCapacity);
+  EXPECT_STREQ(files[FileListOption::kFileListCapacity - 1], "f2000");
+  EXPECT_TRUE(errorReported) << "a run given too many files fails";
+
+  resetToolState();
+  testsupport::OutputCapture capture;
+  fill();
+  EXPECT_EQ(capture.text(), message) << "a fresh tool state reports it again";
 }
 
 TEST(OptionList, LibraryOptionsComeLast) {

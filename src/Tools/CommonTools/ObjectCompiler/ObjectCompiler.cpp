@@ -1,0 +1,104 @@
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompiler.h"
+
+#include <cstring>
+
+#include "Tools/CommonTools/ObjectCompiler/IgnoredValueConstruction.h"
+#include "Tools/CommonTools/ObjectCompiler/IndexicalValueConstruction.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectConstruction.h"
+#include "Tools/CommonTools/ObjectCompiler/PhraseRequirements.h"
+#include "Tools/CommonTools/Shared/ClassDescriptor.h"
+#include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
+#include "Tools/CommonTools/Shared/ObjectDescriptor.h"
+#include "Tools/CommonTools/Shared/PackageDescriptor.h"
+#include "Tools/CommonTools/Shared/Segment.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+
+namespace {
+
+bool isNamed(const ClassDescriptor* item, const char* name) {
+  return item && std::strcmp(item->displayName(), name) == 0;
+}
+
+// The kinds of instance whose extra data this compiler does not build yet:
+// refused, so that no output silently lacks their data.
+const char* unbuiltKind(DefinedClassDescriptor* item) {
+  if (isNamed(item, "ConstantPool")) return "constant pool";
+  DefinedClassDescriptor* listClass = nullptr;
+  DefinedClassDescriptor* extraClass = nullptr;
+  item->findExtraClasses(&listClass, &extraClass);
+  if (listClass && isNamed(extraClass, "Card")) return "card";
+  if (!listClass && isNamed(extraClass, "FullContact")) return "full contact";
+  if (isNamed(listClass, "DataList")) return "data list";
+  return nullptr;
+}
+
+}  // namespace
+
+ObjectCompiler::ObjectCompiler(const char* packageName, bool builtin)
+    : CompilerContext(packageName, builtin, nullptr, nullptr, nullptr) {}
+
+ObjectDescriptor* ObjectCompiler::objectTagged(const char* tag) const {
+  if (ObjectDescriptor* found = ownPackage->objectDictionary.lookup(tag)) return found;
+  return referencePackage->objectDictionary.lookup(tag);
+}
+
+ObjectConstruction* ObjectCompiler::beginObject(const char* className, const char* tag, const char* name, bool) {
+  ClassDescriptor* found = findClass(className, true);
+  if (!found) return nullptr;
+  DefinedClassDescriptor* definition = found->asDefinedClassDescriptor();
+  if (!definition) {
+    reportError("need to read class definition of %s to construct %s", className, tag);
+    return nullptr;
+  }
+  if (definition->flagsA & kAbstract) {
+    reportError("can not construct an instance of abstract class %s", className);
+    return nullptr;
+  }
+  if (ObjectDescriptor* earlier = objectTagged(tag)) {
+    if (earlier->asDefinedObjectDescriptor()) {
+      reportError("another object with tag %s has already been defined", tag);
+      return nullptr;
+    }
+    if (std::strcmp(earlier->className(), className) != 0) {
+      reportError("the object %s %s has already been declared with class name as %s", className, tag,
+                  earlier->className());
+      return nullptr;
+    }
+  }
+  if (const char* kind = unbuiltKind(definition)) {
+    reportError("%s instances are not built yet: %s %s", kind, className, tag);
+    return nullptr;
+  }
+  if (*name && phraseIsRequired()) reportMissingNamePhrase(tag, name);
+  return new ObjectConstruction(this, definition, tag, name);
+}
+
+ObjectDescriptor* ObjectCompiler::referenceObject(const char* tag, const char* className) {
+  if (ObjectDescriptor* found = objectTagged(tag)) {
+    if (std::strcmp(found->className(), className) == 0) return found;
+    if (found->asDefinedObjectDescriptor())
+      reportError("%s has already been defined with class %s, but referenced again with %s class", tag,
+                  found->className(), className);
+    else
+      reportError("%s was referenced as class %s, but referenced again as class %s", tag, found->className(),
+                  className);
+    return nullptr;
+  }
+  ClassDescriptor* objectClass = findClass(className, true);
+  if (!objectClass) return nullptr;
+  auto* reference = new ObjectDescriptor(referencePackage, objectClass, tag);
+  referenceSegment->objects.append(reference);
+  referenceSegment->addObject(reference);
+  return reference;
+}
+
+ValueConstruction* ObjectCompiler::beginIndexicalValue(const char* name) {
+  IndexicalDescriptor* found = findIndexical(name, true);
+  if (!found) return new IgnoredValueConstruction(this);
+  IndexicalDescriptor* own = ownPackage->indexicalDictionary.lookup(name);
+  if (own && own->asDefinedIndexicalDescriptor()) {
+    reportError("indexical %s has already been initialized", name);
+    return new IgnoredValueConstruction(this);
+  }
+  return new IndexicalValueConstruction(this, found);
+}

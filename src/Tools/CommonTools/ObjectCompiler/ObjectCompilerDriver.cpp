@@ -1,0 +1,106 @@
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompilerDriver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "Tools/CommonTools/ClassCompiler/CompileTimeSymbols.h"
+#include "Tools/CommonTools/ClassCompiler/Conditionals.h"
+#include "Tools/CommonTools/ClassCompiler/InputNesting.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompiler.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompilerOptions.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompilerSettings.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectGrammar.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectStatements.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectTokens.h"
+#include "Tools/CommonTools/Shared/FilePath.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
+#include "Tools/CommonTools/Shared/Options.h"
+#include "Tools/CommonTools/Shared/OutputFiles.h"
+#include "Tools/CommonTools/Shared/Segment.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+
+namespace {
+
+// The state of the compiler's own parts, as a run finds it.
+void startObjectCompilerState() {
+  resetObjectCompilerSettings();
+  clearCompileTimeSymbols();
+  resetConditionals();
+  resetObjectScanner();
+  resetObjectStatements();
+  useObjectScannerBuffers();
+}
+
+// The file on top of the input stack, through the grammar; the
+// conditionals it left open are reported, and whatever a parse that
+// stopped early left open is closed.
+void parseTopFile() {
+  ParseInputFiles(parseObjectDefinitions);
+  discardObjectScannerInput();
+  reportUnclosedConditionals();
+}
+
+bool openSourceFile(const char* name) { return openInputFile(name, true, false, false, false, false); }
+
+void compilePhraseFile(const char* name) {
+  if (!openSourceFile(name)) return;
+  parseTopFile();
+}
+
+// The output segment as a compiled definition file, written beside its
+// target until the run ends (OutputFiles.h).
+void writeCompiledFile(ObjectCompiler& compilation, const std::string& outputName) {
+  std::FILE* stream = nullptr;
+  if (!openOutputFile(outputName.c_str(), "wb", &stream)) return;
+  compilation.ownSegment->keepSourceFiles = false;
+  compilation.ownSegment->EmitMulticode(stream, FilePath(outputName.c_str()));
+  closeOutputFile(outputName.c_str(), stream);
+}
+
+void compileObjectFile(const char* name) {
+  if (!openSourceFile(name)) return;
+  std::string outputName = objectOutputNameFor(name);
+  auto compilation = std::make_unique<ObjectCompiler>(objectPackageName, objectBuiltinPackage != 0);
+  currentCompilation = compilation.get();
+  parseTopFile();
+  if (!errorReported) writeCompiledFile(*compilation, outputName);
+  currentCompilation = nullptr;
+}
+
+}  // namespace
+
+std::string objectOutputNameFor(const char* inputName) {
+  if (!objectOutputGiven) return std::string(inputName) + ".x";
+  if (!outputNamesDirectory()) return objectOutputName;
+  const char* fileName = inputName;
+  for (const char* p = inputName; *p; ++p)
+    if (*p == '\\' || *p == '/') fileName = p + 1;
+  return std::string(objectOutputName) + fileName + ".x";
+}
+
+int runObjectCompiler(int argc, char** argv) {
+  startTool(&argc, &argv);
+  startObjectCompilerState();
+  initInputFiles(false);
+  if (const char* includes = std::getenv("OBJECT_COMPILER_INCLUDES")) addIncludeDirectory(includes);
+  if (!parseArguments(argc, argv)) return errorReported ? 1 : 0;
+  if (progressEnabled) printBanner(stdout);
+  if (!outputNamesDirectory() && objectInputFileCount >= 2) {
+    reportError("must specify directory with -o if compiling more than one file at once");
+    return 1;
+  }
+  if (progressEnabled) std::printf("Compiling the prefix file\n");
+  currentCompilation = nullptr;
+  if (errorReported) return 1;
+  if (progressEnabled) std::printf("Compiling the phrases\n");
+  for (int32_t i = 0; i < phraseFileCount && !errorReported; ++i) compilePhraseFile(phraseFiles[i]);
+  if (errorReported) return 1;
+  if (progressEnabled) std::printf("Compiling the object definition files\n");
+  for (int32_t i = 0; i < objectInputFileCount && !errorReported; ++i) compileObjectFile(objectInputFiles[i]);
+  // The outputs take their targets' places only when the whole run succeeded.
+  if (!errorReported) commitOutputFiles();
+  discardOutputFiles();
+  return errorReported ? 1 : 0;
+}

@@ -1,0 +1,103 @@
+// Builds one instance from the values of its object definition: the
+// values fill the class's fields in order, then the extra data (list
+// elements, subviews, text) follows. Each value is converted for the type
+// of the place it fills, range- and class-checked, and stored big-endian;
+// references to other items become fix-ups of the defined object.
+// Destroying the construction finishes the instance.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Tools/CommonTools/ObjectCompiler/FieldCursor.h"
+#include "Tools/CommonTools/ObjectCompiler/InstanceConstruction.h"
+#include "Tools/CommonTools/ObjectCompiler/InstanceImage.h"
+#include "Tools/CommonTools/ObjectCompiler/TextEncoding.h"
+
+class DefinedClassDescriptor;
+class DefinedObjectDescriptor;
+class TypeDescriptor;
+
+class ObjectConstruction : public InstanceConstruction {
+ public:
+  // tag: the qualified tag; name: the display name as a literal.
+  ObjectConstruction(ObjectCompiler* compilation, DefinedClassDescriptor* instanceClass, const char* tag,
+                     const char* name);
+  ~ObjectConstruction() override;
+
+  void setFieldName(const char* name) override;
+  void finish() override;
+  void abandonValue() override;
+  void setFixed(uint32_t value) override;
+  void setInteger(int32_t value) override;
+  void setUnsigned(uint32_t value) override;
+  void setShort(uint16_t value) override;
+  void setByte(uint8_t value) override;
+  void setBoolean(bool value) override;
+  void setData(const uint8_t* bytes, uint32_t length) override;
+  void setObject(ObjectDescriptor* object) override { setObjectRef(object); }
+  void setObjectRef(ObjectDescriptor* object) override;
+  void setString(const char* text) override;
+  void setText(const char* text) override;
+  void setIndexical(IndexicalDescriptor* indexical) override { setIndexicalRef(indexical); }
+  void setIndexicalRef(IndexicalDescriptor* indexical) override;
+  void setClassNumber(ClassDescriptor* item) override;
+  void setOperationNumber(OperationDescriptor* operation, uint32_t kind) override;
+  void reportTypeMismatch(const char* kindText) override;
+  void overrideMethod(const char* operationName, ObjectDescriptor* code) override;
+  void setShared(bool shared) override;
+  void setWeak() override;
+
+  // Ends the construction without finishing checks (after a syntax error
+  // left the instance incomplete).
+  void abandon() { abandoned = true; }
+
+  DefinedObjectDescriptor* const object;
+
+ private:
+  // Where the named value goes.
+  enum class Place { nowhere, field, element };
+
+  uint32_t placeKind() const;
+  const char* placeName() const { return fieldName.c_str(); }
+  void fieldsDone();
+  void endSubviews();
+  bool isSubviewName(const char* name) const;
+
+  // Storing a value of the place's kind; false when the place lies outside
+  // the fixed fields (reported).
+  void storeNumber(uint32_t bits, uint32_t value);
+  void storeBit(bool value);
+  void storeBytes(const uint8_t* bytes, uint32_t length);
+  void storeReference(ItemReference target);
+  void elementStored();
+  // A value the place does not take: into the extra data when no field is
+  // current and the instance has extra data, else a type mismatch.
+  void refuse(const char* kindText, const uint8_t* bytes, uint32_t length);
+  void refuseNumber(const char* kindText, uint32_t bytes, uint32_t value);
+  void storeInteger(int64_t value, bool fromSigned);
+  bool checkObjectClass(ObjectDescriptor* item);
+  void checkIndexicalClass(IndexicalDescriptor* item);
+  void makeTextInstance(const char* text);
+  uint32_t listHeader();
+  void outsideFixedFields();
+
+  DefinedClassDescriptor* const instanceClass;
+  std::string tag;
+  FieldCursor cursor;
+  InstanceImage image;
+  DefinedClassDescriptor* listClass = nullptr;
+  DefinedClassDescriptor* extraClass = nullptr;
+  std::string fieldName;
+  TypeDescriptor* fieldType = nullptr;
+  Place place = Place::nowhere;
+  uint32_t elementIndex = 0;
+  bool skipping = false;
+  bool subviewsAllowed = false;
+  bool subviewSectionEnded = false;
+  bool isViewable = false;
+  bool isText = false;
+  bool weakList = false;
+  bool abandoned = false;
+  StyleTables styles;
+};

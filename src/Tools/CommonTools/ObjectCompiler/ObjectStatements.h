@@ -1,0 +1,63 @@
+// What the statements of object definition and phrase files do: the
+// parser's state (the compilation of the file, the instance and the value
+// receiver under way, the tag scope) and one operation per grammar action.
+// Without a compilation the file is a phrase file, which may not make
+// instances, indexicals or scripts, nor read compiled class definitions.
+#pragma once
+
+#include <cstdint>
+
+#include "Tools/CommonTools/ObjectCompiler/ObjectTokens.h"
+
+class ObjectCompiler;
+class ObjectDescriptor;
+
+extern ObjectCompiler* currentCompilation;
+
+// The state as a run starts: nothing under way, the tag scope "Main".
+void resetObjectStatements();
+// Ends whatever a parse left under way, without finishing it.
+void abandonStatement();
+
+// Names and tags. The texts answered stay valid for the next few tags.
+const char* underscoreName(const char* text);
+const char* objectTag(const char* word);
+const char* objectTag(const char* scope, const char* word);
+const char* scriptTag(const char* name);
+
+void includeStatement(const char* fileName);
+void readStatement(const char* fileName);
+void namespaceStatement(const char* name);
+void requirePhrasesStatement(bool required);
+
+void beginInstanceStatement(const char* className, const char* tag, const char* name);
+void endInstanceStatement();
+ObjectDescriptor* scriptReference(const char* tag);
+void overrideStatement(const char* operationName, ObjectDescriptor* script);
+void objectFlagStatement(const char* flag);
+
+void beginIndexicalStatement(const char* name);
+void endIndexicalStatement();
+
+void beginScriptStatement(const char* tag);
+void endScriptStatement();
+void beginPhraseStatement(const char* tag, const char* field);
+
+// Field values, sent to the value receiver under way (dropped without one).
+void fieldNameStatement(const char* name);
+void fieldValueEnd();
+void fieldValueError();
+void valueNamed(const char* name);
+void valueObject(const char* className, const char* tag);
+void valueInteger(uint32_t value);
+void valueUnsigned(uint32_t value);
+void valueShort(uint32_t value);
+void valueByte(uint32_t value);
+void valueFixed(uint32_t value);
+// Words as big-endian data (a double's two, a dot's two, a box's four).
+void valueWords(const uint32_t* words, uint32_t count);
+// The low 16 bits of each number, big-endian (pixel dots and boxes).
+void valueHalfwords(const uint32_t* numbers, uint32_t count);
+void valueFromFile(const char* fileName, uint32_t startOffset, uint32_t endOffset);
+void valueText(const char* piece);
+void valueHexData(HexBytes piece);
