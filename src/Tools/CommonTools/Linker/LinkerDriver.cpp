@@ -124,7 +124,7 @@ int linkMain(int argc, char** argv) {
   startTool(&argc, &argv);
   resetLinkState();
   initInputFiles(false);
-  if (!parseArguments(argc, argv)) return errorReported ? 1 : 0;
+  if (!parseArguments(argc, argv)) return 1;
   if (argc <= 1) {
     reportUsageError(stdout);
     return 1;

@@ -23,6 +23,17 @@ using testsupport::RunResult;
 
 const char kBannerLine[] = "Knotter 1.0 (Apr 28 2000, 19:39:20)\n";
 
+// The inputs as the progress lines show them, in the order read.
+std::vector<std::string> ReadOrder(const std::string& err) {
+  std::vector<std::string> names;
+  for (size_t at = 0; (at = err.find("Reading \"", at)) != std::string::npos;) {
+    at += 9;
+    size_t end = err.find('"', at);
+    names.push_back(fs::path(err.substr(at, end - at)).filename().string());
+  }
+  return names;
+}
+
 class KnotterTest : public ::testing::Test {
  protected:
   RunResult Run(const std::vector<std::string>& args) {
@@ -99,6 +110,16 @@ TEST_F(KnotterTest, NoArgumentsPrintsTheUsage) {
     ASSERT_NE(found, std::string::npos) << line;
     at = found + std::string(line).size();
   }
+}
+
+TEST_F(KnotterTest, HelpPrintsTheUsageOnceAndEndsTheRun) {
+  Use("Mail.x", "a.x");
+  RunResult r = Run({"-h", "-library", "-o", "lib.x", "a.x", "-h"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind(std::string("Multicode Linker\n") + kBannerLine, 0), 0u);
+  EXPECT_EQ(r.out.find("Multicode Linker", 1), std::string::npos);
+  EXPECT_FALSE(Exists("lib.x"));
 }
 
 TEST_F(KnotterTest, VersionAloneStillNeedsAnOutput) {
@@ -197,15 +218,25 @@ TEST_F(KnotterTest, TheLastCharacterOfANameTellsTheInputKind) {
   EXPECT_TRUE(Exists("lib.x"));
 }
 
-// The inputs as the progress lines show them, in the order read.
-std::vector<std::string> ReadOrder(const std::string& err) {
-  std::vector<std::string> names;
-  for (size_t at = 0; (at = err.find("Reading \"", at)) != std::string::npos;) {
-    at += 9;
-    size_t end = err.find('"', at);
-    names.push_back(fs::path(err.substr(at, end - at)).filename().string());
-  }
-  return names;
+TEST_F(KnotterTest, NativeObjectFilesAreNotReadYet) {
+  Use("System.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  testsupport::WriteFile(dir / "code.o", std::string(64, '\x7f'));
+  // Dead code stripping needs a format whose object files give each
+  // reference's referrer: the link ends at the first object file.
+  RunResult dead =
+      Run({"-p", "-output-elf", "-package", "Mail", "-op", "p", "-o", "o", "-dead", "System.x", "code.o", "Mail.x"});
+  EXPECT_EQ(dead.status, 1);
+  EXPECT_NE(dead.err.find("Error: object file format specified using -output-XXX does not support dead code "
+                          "stripping\n"),
+            std::string::npos)
+      << dead.err;
+  EXPECT_EQ(ReadOrder(dead.err), (std::vector<std::string>{"System.x", "code.o"}));
+
+  RunResult plain = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "code.o"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_NE(plain.err.find("cannot read the symbols of native object file"), std::string::npos) << plain.err;
+  EXPECT_FALSE(Exists("s.o"));
 }
 
 TEST_F(KnotterTest, TheLinkListFollowsTheCommandLineAndSkipsEmptyLines) {

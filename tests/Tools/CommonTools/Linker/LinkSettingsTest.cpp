@@ -3,6 +3,8 @@
 
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkerDriver.h"
+#include "Tools/CommonTools/Linker/LinkerOptions.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
 
@@ -57,6 +59,46 @@ TEST_F(LinkSettingsTest, ListedNamesAreKeptWholeAndTheListHasItsCapacity) {
   resetLinkState();
   EXPECT_EQ(linkInputFileCount, 0);
   EXPECT_EQ(linkInputFiles[0], nullptr);
+}
+
+TEST_F(LinkSettingsTest, TheChecksSwitchOnWhatSomeSettingsImply) {
+  struct Case {
+    int32_t format;
+    bool transitionVectors;
+  } cases[] = {{kElfFormat, false},
+               {kMetrowerks68kFormat, false},
+               {kMetrowerksPowerPCFormat, true},
+               {kMetrowerks68kCfmFormat, true},
+               {kMetrowerksPowerPCCfmFormat, true},
+               {kWindowsEcoffFormat, false}};
+  for (const Case& c : cases) {
+    resetLinkState();
+    objectOutputGiven = true;
+    linkInputFileCount = 1;
+    buildingSystem = true;
+    objectFileFormat = c.format;
+    checkLinkOptions();
+    EXPECT_EQ(transitionVectors, c.transitionVectors) << c.format;
+  }
+  EXPECT_FALSE(errorReported);
+
+  resetLinkState();
+  objectOutputGiven = packageOutputGiven = debugPackageOutputGiven = true;
+  linkInputFileCount = 1;
+  objectFileFormat = kElfFormat;
+  linkPackageName = "Mail";
+  checkLinkOptions();
+  EXPECT_FALSE(errorReported);
+  EXPECT_TRUE(debugPackages) << "a debug package output implies debug packages";
+}
+
+TEST(LinkPackageName, ALetterThenLettersAndDigits) {
+  struct Case {
+    const char* name;
+    bool accepted;
+  } cases[] = {{"Mail", true}, {"Mail2", true}, {"m", true},   {"1ab", false},
+               {"a_b", false}, {"", false},     {"a b", false}};
+  for (const Case& c : cases) EXPECT_EQ(isLinkPackageName(c.name), c.accepted) << c.name;
 }
 
 }  // namespace
