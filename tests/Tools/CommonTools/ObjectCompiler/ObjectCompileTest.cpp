@@ -329,6 +329,34 @@ TEST_F(ObjectCompileTest, DataFromFilesAndHexadecimalLiterals) {
   EXPECT_EQ(dataOf(object("Main.raw")), (Bytes{'A', 'B'}));
 }
 
+TEST_F(ObjectCompileTest, ADataFileThatCannotBeReadLeavesTheInputAsItWas) {
+  here.write("empty.bin", "");
+  here.write("x.odef", std::string(kReadClasses) +
+                           "instance HasDouble v;\n"
+                           "  value: include \"empty.bin\";\n"
+                           "end instance;\n"
+                           "instance HasUnsignedByte w;\n"
+                           "  value: 300;\n"
+                           "end instance;\n");
+  ToolRun r = here.compile({"x.odef"});
+  EXPECT_EQ(r.status, 1);
+  // The scanning goes on in the definition file, where it stopped.
+  EXPECT_EQ(r.err, here.path("empty.bin") + " : Error: \"" + here.path("empty.bin") + "\" is a zero length file\n" +
+                       here.line("x.odef", 8, "can't convert 300 to an UnsignedByte"));
+}
+
+TEST_F(ObjectCompileTest, ACompiledFileThatCannotBeReadLeavesTheInputAsItWas) {
+  here.write("Empty.cdef.x", "");
+  here.write("x.odef", "read \"Empty.cdef\";\n" + std::string(kReadClasses) +
+                           "instance HasUnsignedByte w;\n"
+                           "  value: 300;\n"
+                           "end instance;\n");
+  ToolRun r = here.compile({"x.odef"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, here.path("Empty.cdef.x") + " : Error: \"" + here.path("Empty.cdef.x") +
+                       "\" is a zero length file\n" + here.line("x.odef", 6, "can't convert 300 to an UnsignedByte"));
+}
+
 TEST_F(ObjectCompileTest, AnIncludedFileTakesItsPlaceBetweenStatements) {
   here.use("middle.odefi");
   compileFixture("includes.odef");
