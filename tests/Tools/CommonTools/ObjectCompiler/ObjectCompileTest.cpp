@@ -379,6 +379,19 @@ TEST_F(ObjectCompileTest, AnIncludeInsideAStatementIsASyntaxError) {
   EXPECT_EQ(r.err, here.line("inside.odef", 5, "syntax error"));
 }
 
+TEST_F(ObjectCompileTest, ALongDisplayNameLeavesTheClassNameAlone) {
+  std::string name(7000, 'n');
+  here.write("long.odef", std::string(kReadClasses) + "instance HasUnsigned v '" + name +
+                              "';\n  value: 1;\nend instance;\n");
+  ToolRun r = here.compile({"long.odef"});
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 200);
+  ASSERT_TRUE(loadCompiled(segment, here.path("long.odef.x")));
+  DefinedObjectDescriptor* v = object("Main.v");
+  ASSERT_TRUE(v);
+  EXPECT_STREQ(v->className(), "HasUnsigned");
+  EXPECT_EQ(v->textLength(), 7000u);
+}
+
 TEST_F(ObjectCompileTest, CompilingTwiceGivesTheSameBytes) {
   here.use("fields.odef");
   ASSERT_EQ(here.compile({"fields.odef"}).status, 0);
