@@ -175,10 +175,15 @@ bool CompilerContext::attempted(const char* path) {
 }
 
 void CompilerContext::loadFile(const char* name, bool tryBesideAndIncludes, bool quiet, bool* opened) {
+  InputFileEntry* outer = currentInputFile();
   *opened = openInputFile(name, !tryBesideAndIncludes, tryBesideAndIncludes, tryBesideAndIncludes, true, quiet);
   if (!*opened) return;
+  InputFileEntry* file = currentInputFile();
   if (const char* path = currentInputFileName()) attempted(path);
   readSegment->loadCompiledFile();
+  // A file that could not be read stays on the input stack, where it would
+  // become the scanner's input and the place of every later message.
+  if (currentInputFile() == file && file != outer) closeInputFile();
   if (PackageDescriptor* package = readSegment->packageNamed(ownPackage->getName())) readPackage = package;
 }
 

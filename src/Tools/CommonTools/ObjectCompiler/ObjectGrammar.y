@@ -137,9 +137,11 @@ statement
 
 /* Names */
 
+/* Names and field words are kept apart from the token texts: a long text
+   read after them (an instance's display name) must not overwrite them. */
 plain_name
-  : T_IDENTIFIER
-  | T_UNDERSCORE_IDENTIFIER { $$ = underscoreName($1); }
+  : T_IDENTIFIER { $$ = keptName($1); }
+  | T_UNDERSCORE_IDENTIFIER { $$ = keptName(underscoreName($1)); }
   ;
 
 keyword_name
@@ -186,8 +188,8 @@ keyword_name
   ;
 
 field_word
-  : keyword_name
-  | T_UNDERSCORE_IDENTIFIER { $$ = underscoreName($1); }
+  : keyword_name { $$ = keptName($1); }
+  | T_UNDERSCORE_IDENTIFIER { $$ = keptName(underscoreName($1)); }
   ;
 
 value_name

@@ -14,14 +14,15 @@ ObjectCompiler* currentCompilation = nullptr;
 namespace {
 
 constexpr const char* kInitialTagScope = "Main";
-constexpr size_t kTagRingSize = 8;
+constexpr size_t kTagRingSize = 16;
 
 ObjectConstruction* currentInstance = nullptr;
 ValueConstruction* currentValueReceiver = nullptr;
 ValueConstruction* currentIndexicalValue = nullptr;
 std::string currentTagScope = kInitialTagScope;
 
-// The tags made for the grammar: a tag lives until this many later ones.
+// The tags and names kept for the grammar: each lives until this many
+// later ones were kept.
 std::string tagRing[kTagRingSize];
 size_t tagTurn = 0;
 
@@ -63,6 +64,8 @@ const char* underscoreName(const char* text) {
   reportError("cannot give an identifier name with an underscore as in \"%s\"", text);
   return text;
 }
+
+const char* keptName(const char* text) { return keepTag(text); }
 
 const char* objectTag(const char* word) { return keepTag(currentTagScope + "." + word); }
 

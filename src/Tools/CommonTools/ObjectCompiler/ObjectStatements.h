@@ -21,6 +21,7 @@ void abandonStatement();
 
 // Names and tags. The texts answered stay valid for the next few tags.
 const char* underscoreName(const char* text);
+const char* keptName(const char* text);
 const char* objectTag(const char* word);
 const char* objectTag(const char* scope, const char* word);
 const char* scriptTag(const char* name);

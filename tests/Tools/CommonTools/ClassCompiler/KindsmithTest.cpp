@@ -130,6 +130,15 @@ TEST_F(KindsmithTest, ArgumentErrorsPrintTheUsage) {
   }
 }
 
+TEST_F(KindsmithTest, MoreFilesThanTheListHoldsFailTheRun) {
+  std::vector<std::string> args = {"-package", "P"};
+  for (int i = 0; i < 2002; ++i) args.push_back("f" + std::to_string(i) + ".cdef");
+  RunResult r = Run(args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("Error: too many file names: only 2001 are taken, f2001.cdef is the first left out\n", 0), 0u)
+      << r.err;
+}
+
 TEST_F(KindsmithTest, SymbolDefinitionsAreAccepted) {
   RunResult r = Run({"-DNAME", "-D", "NAME=0x10", "-dN=12abc", "-UNAME", "-u", "GONE", "-package", "P", "-o", "x"});
   EXPECT_EQ(r.status, 0) << r.err;

@@ -329,6 +329,35 @@ TEST_F(ObjectCompileTest, DataFromFilesAndHexadecimalLiterals) {
   EXPECT_EQ(dataOf(object("Main.raw")), (Bytes{'A', 'B'}));
 }
 
+TEST_F(ObjectCompileTest, ADataFileThatCannotBeReadLeavesTheInputAsItWas) {
+  here.write("empty.bin", "");
+  here.write("x.odef", std::string(kReadClasses) +
+                           "instance HasDouble v;\n"
+                           "  value: include \"empty.bin\";\n"
+                           "end instance;\n"
+                           "instance HasUnsignedByte w;\n"
+                           "  value: 300;\n"
+                           "end instance;\n");
+  ToolRun r = here.compile({"x.odef"});
+  EXPECT_EQ(r.status, 1);
+  // The refusal is told where the file was asked for, and the scanning goes
+  // on in the definition file, where it stopped.
+  EXPECT_EQ(r.err, here.line("x.odef", 5, "\"" + here.path("empty.bin") + "\" is a zero length file") +
+                       here.line("x.odef", 8, "can't convert 300 to an UnsignedByte"));
+}
+
+TEST_F(ObjectCompileTest, ACompiledFileThatCannotBeReadLeavesTheInputAsItWas) {
+  here.write("Empty.cdef.x", "");
+  here.write("x.odef", "read \"Empty.cdef\";\n" + std::string(kReadClasses) +
+                           "instance HasUnsignedByte w;\n"
+                           "  value: 300;\n"
+                           "end instance;\n");
+  ToolRun r = here.compile({"x.odef"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, here.line("x.odef", 1, "\"" + here.path("Empty.cdef.x") + "\" is a zero length file") +
+                       here.line("x.odef", 6, "can't convert 300 to an UnsignedByte"));
+}
+
 TEST_F(ObjectCompileTest, AnIncludedFileTakesItsPlaceBetweenStatements) {
   here.use("middle.odefi");
   compileFixture("includes.odef");
@@ -349,6 +378,19 @@ TEST_F(ObjectCompileTest, AnIncludeInsideAStatementIsASyntaxError) {
   ToolRun r = here.compile({"inside.odef"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, here.line("inside.odef", 5, "syntax error"));
+}
+
+TEST_F(ObjectCompileTest, ALongDisplayNameLeavesTheClassNameAlone) {
+  std::string name(7000, 'n');
+  here.write("long.odef", std::string(kReadClasses) + "instance HasUnsigned v '" + name +
+                              "';\n  value: 1;\nend instance;\n");
+  ToolRun r = here.compile({"long.odef"});
+  ASSERT_EQ(r.status, 0) << r.err.substr(0, 200);
+  ASSERT_TRUE(loadCompiled(segment, here.path("long.odef.x")));
+  DefinedObjectDescriptor* v = object("Main.v");
+  ASSERT_TRUE(v);
+  EXPECT_STREQ(v->className(), "HasUnsigned");
+  EXPECT_EQ(v->textLength(), 7000u);
 }
 
 TEST_F(ObjectCompileTest, CompilingTwiceGivesTheSameBytes) {

@@ -156,6 +156,15 @@ TEST(ObjectScanner, TokensAndTheirValues) {
       {"-32768.0", {"1 FIXED_CONSTANT -2147483648"}, ""},
       {"42 -7 +7", {"1 UNSIGNED_INTEGER 42", "1 SIGNED_INTEGER -7", "1 SIGNED_INTEGER 7"}, ""},
       {"4294967295", {"1 UNSIGNED_INTEGER -1"}, ""},
+      // Numbers too wide for their token are reported, not cut unnoticed.
+      {"4294967296", {"1 UNSIGNED_INTEGER 0"}, "Error: number 4294967296 does not fit in 32 bits\n"},
+      {"255.b -128.b 300.b", {"1 BYTE_CONSTANT 255", "1 BYTE_CONSTANT -128", "1 BYTE_CONSTANT 300"},
+       "Error: byte constant 300 does not fit in 8 bits\n"},
+      {"65535.s 70000.s", {"1 SHORT_CONSTANT 65535", "1 SHORT_CONSTANT 70000"},
+       "Error: short constant 70000 does not fit in 16 bits\n"},
+      {"32767.5 32768.0", {"1 FIXED_CONSTANT 2147450880", "1 FIXED_CONSTANT -2147483648"},
+       "Error: fixed-point constant 32768.0 does not fit in 32 bits\n"},
+      {"<8388608.0>", {"1 UNSIGNED_INTEGER -2147483648"}, "Error: coordinate 8388608.0 does not fit in 32 bits\n"},
       // Names and keywords.
       {"end endX a_b Unsigned UnsignedByte nilObject _a",
        {"1 KEYWORD end", "1 IDENTIFIER endX", "1 UNDERSCORE_IDENTIFIER a_b", "1 KEYWORD Unsigned",

@@ -186,15 +186,32 @@ TEST_F(ThingsmithTest, IncludeDirectoriesJoinedOrNot) {
   }
 }
 
+// Classes are found in the package of "-package", then in "System" with
+// "-builtin" (or "Wildcard" without it).
 TEST_F(ThingsmithTest, WithoutAPackageTheObjectsHaveAnEmptyPackageName) {
-  here.write("a.odef", source(1));
-  ToolRun r = runThingsmith({"-I", compiledClasses().string(), "a.odef"});
-  EXPECT_EQ(r.status, 1) << "the classes are read from package Demo";
-  EXPECT_EQ(r.err, here.line("a.odef", 4, "could not find class HasUnsigned"));
+  here.write("sys.cdef",
+             "predefined types;\ndefine class Object;\nend class;\n"
+             "define class Thing;\n  inherits from Object;\n  field n: Unsigned;\nend class;\n");
+  testsupport::RunOptions options;
+  options.directory = here.dir.path().string();
+  options.env = {{"TAVEL_SETTINGS_FILE", here.path("no-settings")}};
+  testsupport::RunResult classes = testsupport::RunProgram(testsupport::ProgramPath("Kindsmith"),
+                                                           {"-package", "System", "-builtin", "sys.cdef"}, options);
+  ASSERT_EQ(classes.status, 0) << classes.err;
+  here.write("a.odef", "read \"sys.cdef\";\ninstance Thing t;\n  n: 3;\nend instance;\n");
 
-  here.write("plain.odef", "indexical iNothing = nilObject;\n");
-  ToolRun plain = runThingsmith({"plain.odef"});
-  EXPECT_EQ(plain.err, here.line("plain.odef", 1, "could not find indexical iNothing"));
+  ToolRun builtin = runThingsmith({"-builtin", "a.odef"});
+  ASSERT_EQ(builtin.status, 0) << builtin.err;
+  Segment segment;
+  ASSERT_TRUE(loadCompiled(segment, here.path("a.odef.x")));
+  DefinedObjectDescriptor* thing = objectTagged(segment, "Main.t");
+  ASSERT_NE(thing, nullptr);
+  EXPECT_STREQ(thing->package->displayName(), "");
+  EXPECT_EQ(wordAt(thing, 0), 3u);
+
+  ToolRun plain = runThingsmith({"a.odef"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.err, here.line("a.odef", 2, "could not find class Thing"));
 }
 
 TEST_F(ThingsmithTest, ProgressAndVersion) {
@@ -226,6 +243,12 @@ TEST_F(ThingsmithTest, TheProgramsExitStatus) {
   testsupport::RunResult none = runProgram({});
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(none.out + none.err, "");
+  // As a new user would: an output directory written with "/".
+  fs::create_directories(here.path("out"));
+  testsupport::RunResult both = runProgram({"-package", "Demo", "-I", classes, "-o", "out/", "a.odef", "b.odef"});
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(valueIn(here.path("out/a.odef.x")), 7u);
+  EXPECT_EQ(valueIn(here.path("out/b.odef.x")), 8u);
 }
 
 TEST_F(ThingsmithTest, TheEnvironmentsDirectoryIsSearchedFirstAndWhole) {
