@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <stdlib.h>
 #include <string>
 
 #include "Tools/CommonTools/ClassCompiler/ClassCompiler.h"
@@ -30,13 +29,10 @@ struct FatalEnd {};
 
 [[noreturn]] void endInput(int) { throw FatalEnd{}; }
 
-// The input as a file of its own folder, made once.
+// The input as a file in the working folder (the fuzz folder of the
+// build), written anew for each input.
 const std::string& inputPath() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/class-definition-fuzz-XXXXXX";
-    const char* folder = mkdtemp(pattern);
-    return std::string(folder ? folder : "/tmp") + "/input.cdef";
-  }();
+  static const std::string path = "ClassDefinitionFuzzer.input.cdef";
   return path;
 }
 
