@@ -262,7 +262,12 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_write_include_ma
 # (relative to tests/fixtures); new inputs go to a folder in the build tree.
 #
 #   tavel_fuzz_target(Name SOURCE Fuzzer.cpp FOLDERS A/B C/D
-#                     [EXCLUDE regex...] SEEDS seedfolder [SECONDS n])
+#                     [EXCLUDE regex...] SEEDS seedfolder [SECONDS n]
+#                     [GENERATED file... AFTER target...])
+#
+# GENERATED names sources that other targets write into the build folder
+# (a scanner or grammar), compiled in as well; AFTER names those targets, so
+# that they are written first.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(TAVEL_CLANGXX ${CMAKE_CXX_COMPILER})
 else()
@@ -285,7 +290,7 @@ if(TAVEL_CLANGXX AND NOT DEFINED TAVEL_CLANG_HAS_LIBFUZZER)
 endif()
 
 function(tavel_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SOURCE;SEEDS;SECONDS" "FOLDERS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SOURCE;SEEDS;SECONDS" "FOLDERS;EXCLUDE;GENERATED;AFTER" ${ARGN})
   if(NOT (TAVEL_CLANGXX AND TAVEL_CLANG_HAS_LIBFUZZER))
     return()
   endif()
@@ -300,6 +305,7 @@ function(tavel_fuzz_target name)
   foreach(pattern ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
+  list(APPEND sources ${ARG_GENERATED})
   set(program ${CMAKE_BINARY_DIR}/tests/${name})
   add_custom_command(
     OUTPUT ${program}
@@ -310,6 +316,9 @@ function(tavel_fuzz_target name)
     COMMENT "Building the fuzz target ${name} with clang"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${program})
+  if(ARG_AFTER)
+    add_dependencies(${name} ${ARG_AFTER})
+  endif()
   set(corpus ${TAVEL_FUZZ_DIR}/${name})
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${name}
