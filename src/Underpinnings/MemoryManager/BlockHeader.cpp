@@ -2,7 +2,10 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/MemoryManager/FreeBlockLookupTable.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/Volumes/BringupStage.h"
 
 using namespace BlockHeaderBits;
 
@@ -104,6 +107,50 @@ uint32_t RelocatableBlock::AttachBlock(BlockHeader block, void* attachHeapParame
   return 0;
 }
 
+namespace {
+
+// NearTransient (0xff): whether the object lives in the transient cluster.
+// Before operations can be dispatched no object counts as transient.
+bool NearTransient(RAMReference object) {
+  if (!BringupStage::LimitedDispatchingOn()) return false;
+  return Intrinsic(IntrinsicNumber(0xff), object.Value()) != 0;
+}
+
+}  // namespace
+
+uint32_t RelocatableBlock::HeapStatistics(BlockHeader block, void* heapStatisticParams) {
+  auto& parameters = *static_cast<HeapStatisticParams*>(heapStatisticParams);
+  RelocatableBlock relocatable(block.GetAddress());
+  uint32_t length = relocatable.PhysicalLength();
+  CommonHeader header = relocatable.Header();
+  parameters.relocatableSize += length;
+  if (header.LockedBlock()) {
+    parameters.lockedRelocatableSize += length;
+    if (parameters.lowestNonrelocatableBlock == 0) parameters.lowestNonrelocatableBlock = block.GetAddress().Value();
+    return 0;
+  }
+  RAMReference object = header.Handle();
+  if (!IsUsableReference(object)) return 0;
+  if (NearTransient(object)) {
+    parameters.transientSize += length;
+    if (header.PurgeLevel() != kNotPurgeable) parameters.purgeableSize += length;
+  }
+  switch (Locator::Of(object).Generation()) {
+    case Locator::kGenerationUncommitted:
+      parameters.uncommittedShadowSize += length;
+      break;
+    case Locator::kGenerationCommitted:
+      parameters.committedShadowSize += length;
+      break;
+    case Locator::kGenerationNone:
+      parameters.noGenerationSize += length;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
 NonrelocatableBlock NonrelocatableBlock::FromData(Address data) {
   bool small = (Board::Load32(data - 8) & smallNonrelocatableLengthMask) != 0;
   return NonrelocatableBlock(small ? data - kSmallHeaderSize : data - kLargeHeaderSize);
@@ -136,6 +183,18 @@ uint32_t NonrelocatableBlock::EachNonrelocatableBlockWrapper(BlockHeader block, 
 
 uint32_t FreeBlock::SetUpAvailableSpace(BlockHeader block, void* runningTotal) {
   *static_cast<uint32_t*>(runningTotal) += BlockLength(block);
+  return 0;
+}
+
+uint32_t FreeBlock::AttachBlock(BlockHeader block, void* attachHeapParameters) {
+  auto& parameters = *static_cast<AttachHeapParameters*>(attachHeapParameters);
+  uint32_t length = BlockLength(block);
+  InitFreeBlock(block.GetAddress(), length);
+  FreeBlockLookupTable(parameters.freeBlockLookupTable).InsertNode(FreeBlock(block.GetAddress()));
+  parameters.subheapAvailableSpace += length;
+  if (parameters.subheapFirstFreeBlockCache.IsNil()) parameters.subheapFirstFreeBlockCache = block.GetAddress();
+  parameters.subheapLastIsFree = 1;
+  parameters.previousFree = 1;
   return 0;
 }
 

@@ -255,6 +255,9 @@ class RelocatableBlock : public MovableBlock {
   // Heap-walk members: each answers 0 to go on.
   static uint32_t PurgeableSpace(BlockHeader block, void* runningTotal);
   static uint32_t AttachBlock(BlockHeader block, void* attachHeapParameters);
+  // Adds the block to the relocatable (and locked, transient, purgeable and
+  // generation) sizes of a HeapStatisticParams record.
+  static uint32_t HeapStatistics(BlockHeader block, void* heapStatisticParams);
 };
 
 class NonrelocatableBlock : public AllocatableBlock {
@@ -286,6 +289,9 @@ class FreeBlock : public BlockHeader {
   Address TailBackPointer() const { return AddressAt(BlockLength(*this) - 4); }
 
   static uint32_t SetUpAvailableSpace(BlockHeader block, void* runningTotal);
+  // The free block's step of a subheap's attach walk: tail rewritten, filed
+  // in the lookup table, counted as available space.
+  static uint32_t AttachBlock(BlockHeader block, void* attachHeapParameters);
 };
 
 // Header writers. Flags given are ORed in after masking with

@@ -60,6 +60,48 @@ class Subheap : public BlockHeader, public HeapTreeNode<Subheap, 12> {
 
   // Whether a block starting at the address lies in this subheap.
   bool HoldsBlockAt(Address block) const { return address_ <= block && block < End() - 4; }
+
+  // Shorter than 48 bytes: a sliver, with its header word and tail only.
+  bool IsSliver() const { return Length() < kSubheapOverhead; }
+  Address FirstBlock() const { return address_ + kSubheapRecordSize; }
+  // Where the blocks end: the end mark.
+  Address BlocksEnd() const { return End() - 8; }
+  // The last position a block can start at.
+  Address LastBlockStart() const { return End() - 16; }
+
+  // Writes the header word and the tail back pointer; a subheap of 48 bytes
+  // or more also gets a nil cache and its end mark. The other fields are the
+  // caller's.
+  void SetUpBlock(uint32_t length) const;
+  // A block's length inside a subheap: (word & 0xFF) x 8 for a small movable
+  // block, the low 29 bits x 8 for every other kind.
+  static uint32_t BlockLength(BlockHeader block);
+  // Relocatable: small movable, or large whose third word says movable.
+  static bool IsRelocatable(BlockHeader block);
+  // The next block, nil when it would start beyond end - 16.
+  BlockHeader SafeNextBlock(BlockHeader block) const;
+
+  // Walks the blocks from the first while they start at or before end - 16.
+  // A non-zero result of the function stops the walk and is its result. In
+  // safe mode a block that does not advance the walk by 8 bytes or more, or
+  // that runs past the blocks' end, stops it with its address.
+  uint32_t Walk(uint32_t (*function)(BlockHeader block, void* passThru), void* passThru, bool safe) const;
+  // The same, calling the operation of the block's kind (an absent one skips
+  // the block); a block of another kind stops the walk with its address.
+  uint32_t Walk(uint32_t (*relocatable)(BlockHeader, void*), uint32_t (*free)(BlockHeader, void*),
+                uint32_t (*reserve)(BlockHeader, void*), void* passThru, bool safe) const;
+
+  // The sum of its free blocks' lengths (0 for 48 bytes or less), stored.
+  void SetUpAvailableSpace() const;
+  // Adds the purgeable space of its relocatable blocks.
+  uint32_t PurgeableSpace(uint32_t* runningTotal) const;
+
+  // Walk members of the heap (each answers 0 to go on).
+  static uint32_t AttachBlock(Subheap subheap, void* attachHeapParameters);
+  static uint32_t HeapStatistics(Subheap subheap, void* heapStatisticParams);
+  static uint32_t PurgeOneSubheap(Subheap subheap, void* purgeParams);
+  static uint32_t EjectOne(BlockHeader block, void* ejectOneParams);
+  static uint32_t Scramble(Subheap subheap, void* heap);
 };
 
 static_assert(Subheap::flagsOffset == 24 && Subheap::reserveOffset + 4 == kSubheapRecordSize);

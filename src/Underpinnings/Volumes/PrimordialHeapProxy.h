@@ -5,7 +5,8 @@
 //
 // The heap fields are taken from the image's heap information (words 8, 9,
 // 23 and 24) by the volume header reader; until that reader exists the
-// boot's caller sets them.
+// boot's caller sets them. The completion of an interrupted overlapped move
+// checks its pointers against the locator array and the blocks area.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +22,28 @@ class PrimordialHeapProxy : public RelocationVolumeProxy {
     heapSize = heapSizeInBytes;
   }
 
+  // The heap's locator array and its first block, where they lie now.
+  void SetHeapLayout(uint32_t locatorArrayLengthInBytes, Address firstBlockNow) {
+    locatorArrayLength = locatorArrayLengthInBytes;
+    firstBlock = firstBlockNow;
+  }
+
   Address HeapLocatorsStart() const { return heapLocatorsStart; }
   uint32_t HeapSize() const { return heapSize; }
+  uint32_t LocatorArrayLength() const { return locatorArrayLength; }
+  Address FirstBlock() const { return firstBlock; }
+
+  // Whether [address, address + length) lies in the locator array.
+  bool InsideLocatorArray(Address address, uint32_t length) const {
+    return heapLocatorsStart <= address && length <= locatorArrayLength &&
+           address - heapLocatorsStart <= locatorArrayLength - length;
+  }
+  // Whether [address, address + length) lies in the blocks area: from the
+  // first block to the end of the image.
+  bool InsideBlocksArea(Address address, uint32_t length) const {
+    Address end = VolumeImageEnd();
+    return firstBlock <= address && address <= end && length <= end - address;
+  }
 
   // Whether [address, address + length] lies inside the heap as it is now:
   // [heapLocatorsStart, heapLocatorsStart + heapSize].
@@ -34,4 +55,6 @@ class PrimordialHeapProxy : public RelocationVolumeProxy {
  private:
   Address heapLocatorsStart;
   uint32_t heapSize = 0;
+  uint32_t locatorArrayLength = 0;
+  Address firstBlock;
 };

@@ -1,0 +1,362 @@
+// A RAM heap: one range of battery-backed memory holding the locator array,
+// the emergency buffer and the blocks area from firstBlock to heapEnd. The
+// blocks area is a run of top-level blocks: subheaps (which hold the movable
+// blocks and the free blocks), nonrelocatable blocks cut from subheap tops,
+// and locked relocatable blocks. Two subheaps are never adjacent; a
+// top-level block's PreviousFree says that a subheap precedes it.
+//
+// The heap record is a view over simulated memory (964 bytes): the Heap base
+// (Heap.h), then
+//   +28  emergencyBufferInUse (byte)     +32  emergencyBuffer
+//   +36  emergencyBufferLength           +40  minimalEmergencyBufferLength
+//   +44  firstBlock                      +48  freeSpace
+//   +52  subheapTree (-> +56)            +56  subheapTreeRoot (root, count)
+//   +64  clusterList                     +68  locatorPageDirectory (24 bytes)
+//   +92  freeBlockLookupTable (144)      +236 subheapArray (600)
+//   +836 resizedObject                   +840 resizedBlock
+//   +844 memoryManagerCompactionLock (byte)
+//   +848 compactionFunctions: 10 entries {compactor number, 0}
+//   +928 numCompactionFunctions          +932 lastCompactionFunctionIndex
+//   +936 locatorArraySizeVolumeHeaderAddress
+//   +940 firstBlockVolumeHeaderAddress   +944 overlappedMoveTrackRec
+//   +948 atomicWriteState                +952 shutdownStateAddress
+//   +956 restartPurgingBlock             +960 locatorCompactionInfoVolumeHeaderAddress
+//
+// The memory manager never raises on a shortage: allocation answers nil or
+// false after the lookup table, the compactors and the buffers were tried.
+// Lengths given to the allocation and resizing operations are logical
+// lengths; the rest take physical ones.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/RecordView.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/FreeBlockLookupTable.h"
+#include "Underpinnings/MemoryManager/Heap.h"
+#include "Underpinnings/MemoryManager/OverlappedMove.h"
+#include "Underpinnings/MemoryManager/Subheap.h"
+#include "Underpinnings/MemoryManager/SubheapArray.h"
+#include "Underpinnings/MemoryManager/SubheapTree.h"
+#include "Underpinnings/ObjectFramework/AtomicWrite.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+
+// The compactors a heap can run, by the number its compactor list stores.
+enum HeapCompactorNumber : uint32_t {
+  kNoCompactor = 0,
+  kHeapCompactor = 1,
+  kHeapPurger = 2,
+  kHeapExtraShadowDestroyer = 3,
+  kRunGarbageCollectorNotTooSoon = 4,
+  kRunEphemeralRecycling = 5,
+};
+
+class RAMHeap;
+
+// What every compactor is given (a host record).
+struct HeapCompactionParams {
+  Address heap;
+  uint32_t requestedLength;     // all ones: as much as possible
+  Address compactedSubheap;     // nil: the whole heap
+  RAMReference resizedObject;
+};
+
+inline constexpr uint32_t kAllOnes = 0xFFFFFFFF;
+// Above this a movable block never grows.
+inline constexpr uint32_t kLargestMovableBlock = 0x10000000;
+// A full-size subheap (one that holds blocks) is longer than this.
+inline constexpr uint32_t kFullSizeSubheapMinimum = 49;
+
+// Walk functions answer 0 to go on; anything else stops the walk and is its
+// result.
+using HeapWalkFunction = uint32_t (*)(BlockHeader block, void* passThru);
+using SubheapWalkFunction = uint32_t (*)(Subheap subheap, void* passThru);
+
+class RAMHeap : public Heap {
+ public:
+  static constexpr uint32_t emergencyBufferInUseOffset = 28;
+  static constexpr uint32_t emergencyBufferOffset = 32;
+  static constexpr uint32_t emergencyBufferLengthOffset = 36;
+  static constexpr uint32_t minimalEmergencyBufferLengthOffset = 40;
+  static constexpr uint32_t firstBlockOffset = 44;
+  static constexpr uint32_t freeSpaceOffset = 48;
+  static constexpr uint32_t subheapTreeOffset = 52;
+  static constexpr uint32_t subheapTreeRootOffset = 56;
+  static constexpr uint32_t clusterListOffset = 64;
+  static constexpr uint32_t locatorPageDirectoryOffset = 68;
+  static constexpr uint32_t kLocatorPageDirectorySize = 24;
+  static constexpr uint32_t freeBlockLookupTableOffset = 92;
+  static constexpr uint32_t subheapArrayOffset = 236;
+  static constexpr uint32_t resizedObjectOffset = 836;
+  static constexpr uint32_t resizedBlockOffset = 840;
+  static constexpr uint32_t memoryManagerCompactionLockOffset = 844;
+  static constexpr uint32_t compactionFunctionsOffset = 848;
+  static constexpr uint32_t kMaxCompactionFunctions = 10;
+  static constexpr uint32_t kCompactionFunctionEntrySize = 8;
+  static constexpr uint32_t numCompactionFunctionsOffset = 928;
+  static constexpr uint32_t lastCompactionFunctionIndexOffset = 932;
+  static constexpr uint32_t locatorArraySizeVolumeHeaderAddressOffset = 936;
+  static constexpr uint32_t firstBlockVolumeHeaderAddressOffset = 940;
+  static constexpr uint32_t overlappedMoveTrackRecOffset = 944;
+  static constexpr uint32_t atomicWriteStateOffset = 948;
+  static constexpr uint32_t shutdownStateAddressOffset = 952;
+  static constexpr uint32_t restartPurgingBlockOffset = 956;
+  static constexpr uint32_t locatorCompactionInfoVolumeHeaderAddressOffset = 960;
+  static constexpr uint32_t size = 964;
+
+  // The flag bits of the Heap flags word this record uses.
+  static constexpr uint32_t kEntryCheckLevelMask = 0x3;
+  static constexpr uint32_t kExitCheckLevelPos = 2;
+  static constexpr uint32_t kExitCheckLevelMask = 0xC;
+  static constexpr uint32_t kRepairFlagsMask = 0x3800;
+
+  // The emergency buffer's levels: M (the main heap's extra reserve) and
+  // L = M + 32768.
+  static constexpr uint32_t kMainHeapReserve = 32768;
+  static constexpr uint32_t kEmergencyBufferSlack = 4096;
+
+  using Heap::Heap;
+
+  // Fields ---------------------------------------------------------------------------------
+  bool EmergencyBufferInUse() const { return Byte(emergencyBufferInUseOffset) != 0; }
+  void SetEmergencyBufferInUse(bool inUse) const { SetByte(emergencyBufferInUseOffset, inUse ? 1 : 0); }
+  Address EmergencyBuffer() const { return AddressAt(emergencyBufferOffset); }
+  uint32_t EmergencyBufferLength() const { return Word(emergencyBufferLengthOffset); }
+  uint32_t MinimalEmergencyBufferLength() const { return Word(minimalEmergencyBufferLengthOffset); }
+  Address FirstBlock() const { return AddressAt(firstBlockOffset); }
+  uint32_t FreeSpace() const { return Word(freeSpaceOffset); }
+  SubheapTree Subheaps() const { return SubheapTree(AddressAt(subheapTreeOffset)); }
+  RAMReference ClusterList() const { return RAMReference(Word(clusterListOffset)); }
+  void SetClusterList(RAMReference list) const { SetWord(clusterListOffset, list.Value()); }
+  Address LocatorPageDirectory() const { return address_ + locatorPageDirectoryOffset; }
+  FreeBlockLookupTable LookupTable() const { return FreeBlockLookupTable(address_ + freeBlockLookupTableOffset); }
+  SubheapArray Array() const { return SubheapArray(address_ + subheapArrayOffset); }
+  RAMReference ResizedObject() const { return RAMReference(Word(resizedObjectOffset)); }
+  RAMReference ResizedBlock() const { return RAMReference(Word(resizedBlockOffset)); }
+  bool CompactionLock() const { return Byte(memoryManagerCompactionLockOffset) != 0; }
+  void SetCompactionLock(bool locked) const { SetByte(memoryManagerCompactionLockOffset, locked ? 1 : 0); }
+  uint32_t NumCompactionFunctions() const { return Word(numCompactionFunctionsOffset); }
+  uint32_t LastCompactionFunctionIndex() const { return Word(lastCompactionFunctionIndexOffset); }
+  HeapCompactorNumber CompactionFunction(uint32_t index) const {
+    return HeapCompactorNumber(Word(compactionFunctionsOffset + kCompactionFunctionEntrySize * index));
+  }
+  OverlappedMoveTrackingRecord OverlappedMoveTrackRec() const {
+    return OverlappedMoveTrackingRecord(AddressAt(overlappedMoveTrackRecOffset));
+  }
+  AtomicWriteState AtomicWriteStateRecord() const { return AtomicWriteState(AddressAt(atomicWriteStateOffset)); }
+  Address ShutdownStateAddress() const { return AddressAt(shutdownStateAddressOffset); }
+  Address RestartPurgingBlock() const { return AddressAt(restartPurgingBlockOffset); }
+  void SetRestartPurgingBlock(Address block) const { SetAddressAt(restartPurgingBlockOffset, block); }
+
+  bool IsMainRAMHeap() const;
+  // M: 32768 for the main RAM heap, 0 for any other.
+  uint32_t ExtraReserve() const { return IsMainRAMHeap() ? kMainHeapReserve : 0; }
+  // The container of the heap's volume roster, nil without one.
+  RAMReference HeapContainer() const;
+
+  // Set-up (HeapInitialization.cpp) ------------------------------------------------------------
+  // Common set-up: the record over [begin, begin + size) with the locator
+  // array, the emergency buffer before firstBlock, and empty indexes.
+  void SetUpCommon(Address heapBegin, uint32_t heapSize, uint32_t locatorArrayLength, uint32_t locatorPageReserve,
+                   Address firstBlock) const;
+  // A heap for a new volume: the emergency buffer sized for the page
+  // reserve, one subheap over the rest.
+  static RAMHeap NewVolumeHeap(Address record, Address heapBegin, uint32_t heapSize, uint32_t locatorPages);
+  // An empty heap with a locator array of the given length, the target of a
+  // restore: one subheap from firstBlock to the end.
+  static RAMHeap RestoreTargetHeap(Address record, Address heapBegin, uint32_t heapSize, uint32_t locatorArrayLength,
+                                   Address firstBlock);
+  void RegisterCompactor(HeapCompactorNumber compactor) const;
+
+  // Free-block primitives (RAMHeapSpace.cpp) -------------------------------------------------
+  Address NewFreeBlock(Subheap subheap, Address address, uint32_t length) const;
+  FreeBlock SetFreeBlockLength(Subheap subheap, FreeBlock block, uint32_t newLength) const;
+  Subheap NewSubheap(Address address, uint32_t length) const;
+  // New length 0 removes the subheap; a shrink answers the first address
+  // after its new end (the subheap's address for 0); nil on failure.
+  Address SetSubheapLength(Subheap subheap, uint32_t newLength, bool noCompaction) const;
+  uint32_t CoalesceSubheaps(Subheap before, Subheap after, Address space, uint32_t length) const;
+  Subheap ContainingSubheap(Address address) const { return Subheaps().ContainingSubheap(address); }
+
+  // Relocatable blocks (RAMHeapAllocation.cpp) ----------------------------------------------
+  RAMReference NewRelocatableBlock(Locator locator, uint32_t length, uint32_t flags, ClassNumber classNumber) const;
+  // The block's header address, nil when there is no room.
+  Address NewUnlocatedRelocatableBlock(uint32_t length, uint32_t flags) const;
+  RAMReference NewLargestRelocatableBlockWithoutMoving(Locator locator, uint32_t flags, ClassNumber classNumber) const;
+  Address GetRelocatableSpace(uint32_t physicalLength, bool compactAllowed) const;
+  void DestroyRelocatableBlock(RAMReference handle) const;
+  uint32_t DestroyUnlocatedRelocatableBlock(Address header) const;
+  void EarlyDestroyRelocatableBlock(Locator locator) const;
+  uint32_t DestroyMovableBlock(Address header, uint32_t length) const;
+  bool SetRelocatableBlockLength(RAMReference handle, uint32_t length) const;
+  bool SetRelocatableBlockLength(Address header, uint32_t length) const;
+  // The new data address, nil when the block cannot have that length.
+  Address SetMovableBlockLength(Address header, Locator locator, uint32_t physicalLength) const;
+
+  // Nonrelocatable blocks (RAMHeapAllocation.cpp) -------------------------------------------
+  Address NewNonrelocatableBlock(uint32_t length, uint32_t flags, RAMReference cluster, ClassNumber classNumber) const;
+  uint32_t DestroyNonrelocatableBlock(Address data) const;
+  uint32_t DestroyNonrelocatableHeader(Address header) const;
+  uint32_t ReleaseNonrelocatableSpace(Address header, uint32_t length) const;
+  Address GetNonrelocatableSpace(uint32_t physicalLength, uint32_t* foundLength, uint32_t* consumed, bool atEnd) const;
+  void DeleteAllNonrelocatableBlocks() const;
+
+  // Growth (RAMHeap.cpp) ----------------------------------------------------------------------
+  void AddFreeMemoryToHeap(Address address, uint32_t length) const;
+  bool AddNonEmptyPrimaryBlockToHeap(Address header) const;
+  void AddNonEmptyPrimaryBlockToHeapAndDelete(Address header) const;
+
+  // Walks and statistics (RAMHeap.cpp) ---------------------------------------------------------
+  uint32_t Walk(HeapWalkFunction function, void* passThru) const;
+  // Absent members skip their blocks; a block of any other kind stops the
+  // walk and is answered.
+  uint32_t Walk(HeapWalkFunction relocatable, HeapWalkFunction nonrelocatable, HeapWalkFunction subheap,
+                void* passThru) const;
+  uint32_t WalkFullSizeSubheaps(SubheapWalkFunction function, void* passThru, Subheap excluded) const;
+  void EachNonrelocatableBlock(void (*function)(NonrelocatableBlock block, void* passThru), void* passThru) const;
+  Address SafeNextBlock(Address header) const;
+  static uint32_t BlockLength(Address header) { return ::BlockLength(BlockHeader(header)); }
+  void HeapStatistics(HeapStatisticParams* params) const;
+  uint32_t PurgeableSpace() const;
+  void HeapDump(uint32_t level) const;
+  void Scramble() const;
+
+  // Volume header words (RAMHeap.cpp) ----------------------------------------------------------
+  void SetLocatorArraySizeVolumeHeaderAddress(Address word) const;
+  void SetFirstBlockVolumeHeaderAddress(Address word) const;
+  void SetLocatorCompactionInfoVolumeHeaderAddress(Address word) const;
+  void SetOverlappedTrackingRecordVolumeHeaderAddress(Address record) const;
+  void SetAtomicWriteStateRecordAddress(Address record) const;
+  void SetVolumeShutdownStateAddress(Address word) const;
+  Address GetLocatorCompactionInfoInVolumeHeader() const;
+  void UpdateLocatorArraySizeInVolumeHeader() const;
+  void UpdateFirstBlockOffsetInVolumeHeader() const;
+  void SetVolumeShutdownState(uint32_t state) const;
+
+  // Emergency buffer (EmergencyBuffer.cpp) -----------------------------------------------------
+  Address GrabEmergencyBuffer(uint32_t length) const;
+  bool ResizeEmergencyBuffer(uint32_t length) const;
+  bool GrowEmergencyBufferIfNeeded(uint32_t length) const;
+  void ShrinkEmergencyBuffer(uint32_t length) const;
+  void RightsizeEmergencyBuffer() const;
+  Address GetPagesFromEmergencyBuffer(uint32_t bytes) const;
+  void ReturnPagesToEmergencyBuffer(uint32_t bytes) const;
+  bool LowOnMemoryBufferAvailable() const;
+  bool CanAllocateLowOnMemoryBuffer() const;
+  bool AllocateLowOnMemoryBuffer() const;
+  void ReleaseLowOnMemoryBuffer() const;
+  uint32_t BytesNeededToRecoverLowOnMemoryBuffer() const;
+  bool OutOfMemoryBufferAvailable() const;
+  bool CanAllocateOutOfMemoryBuffer() const;
+  bool AllocateOutOfMemoryBuffer() const;
+  void ReleaseOutOfMemoryBuffer() const;
+
+  // Compaction (Compaction.cpp) -----------------------------------------------------------------
+  FreeBlock FullCompactAndFreeBlockLookup(uint32_t length) const;
+  FreeBlock CompactAndFreeBlockLookup(uint32_t length, Subheap subheap) const;
+  FreeBlock RunCompactors(uint32_t length, Subheap subheap) const;
+  uint32_t PurgeHeap(uint32_t length) const;
+  void RunCompactor(HeapCompactorNumber compactor, HeapCompactionParams* params) const;
+  void HeapCompactor(HeapCompactionParams* params) const;
+  void HeapPurger(HeapCompactionParams* params) const;
+  static uint32_t CompactOneSubheap(Subheap subheap, void* params);
+  FreeBlock CompactSubheap(Subheap subheap, uint32_t length, bool toEnd, bool noEject) const;
+  FreeBlock HeavyCompact(Subheap subheap, uint32_t length) const;
+  FreeBlock CompactSubheapBeforeBlock(Subheap subheap, Address block) const;
+  FreeBlock CompactSubheapAfterBlock(Subheap subheap, uint32_t length, Address block) const;
+  Subheap MoveSubheapTop(Subheap subheap, uint32_t delta) const;
+
+  // Ejection and moves (Compaction.cpp) --------------------------------------------------------
+  // The bytes the subheap's available space gained (0 when the block moved
+  // inside it), or -1 when no free block could take it.
+  int32_t EjectMovableBlock(Subheap subheap, Address block) const;
+  bool EjectAll(Subheap subheap) const;
+  FreeBlock EjectAfter(Subheap subheap, Address block, uint32_t length) const;
+  Address MoveBlockBy(Address block, int32_t delta) const;
+  Address MoveBlockTo(Address block, Address destination) const;
+  // Copies a block's `length` bytes from source to destination (overlap
+  // safe, through the tracking record, or by the object itself when it
+  // tracks its moves) and points its locator, when it has one, at
+  // `newData`.
+  void MoveBlockBytes(RAMReference handle, Address source, Address destination, uint32_t length,
+                      Address newData) const;
+  void OverlappingCopyDoubleWords(RAMReference reference, Address source, Address destination, uint32_t bytes) const;
+
+  // Consistency checks (HeapCheck.cpp, simulator build) ---------------------------------------
+  void SetHeapChecks(uint32_t level) const;
+  void SetHeapChecksOnExit(uint32_t level) const;
+  uint32_t EntryCheckLevel() const { return Flags() & kEntryCheckLevelMask; }
+  uint32_t ExitCheckLevel() const { return (Flags() & kExitCheckLevelMask) >> kExitCheckLevelPos; }
+  // Checks at the level given; answers the number of findings reported.
+  uint32_t CheckConsistency(uint32_t level) const;
+
+  // Field writers kept for the heap's own modules.
+  void SetFreeSpace(uint32_t bytes) const { SetWord(freeSpaceOffset, bytes); }
+  void SetFirstBlock(Address block) const { SetAddressAt(firstBlockOffset, block); }
+  void SetEmergencyBuffer(Address buffer) const { SetAddressAt(emergencyBufferOffset, buffer); }
+  void SetEmergencyBufferLength(uint32_t length) const { SetWord(emergencyBufferLengthOffset, length); }
+  void SetMinimalEmergencyBufferLength(uint32_t length) const { SetWord(minimalEmergencyBufferLengthOffset, length); }
+  void SetResizedObject(RAMReference object) const { SetWord(resizedObjectOffset, object.Value()); }
+  void SetResizedBlock(RAMReference object) const { SetWord(resizedBlockOffset, object.Value()); }
+
+ private:
+  void SetLastCompactionFunctionIndex(uint32_t index) const { SetWord(lastCompactionFunctionIndexOffset, index); }
+  void SetNumCompactionFunctions(uint32_t count) const { SetWord(numCompactionFunctionsOffset, count); }
+
+  // Unfiles a subheap from the array and, when it holds blocks, the tree;
+  // FileSubheap does the reverse.
+  void UnfileSubheap(Subheap subheap) const;
+  void FileSubheap(Subheap subheap) const;
+  // The block after `block` in the subheap, nil at its end.
+  static Address NextInSubheap(Subheap subheap, Address block);
+  // Frees [address, address + length) of the subheap as one free block, or,
+  // for length 0, makes the block after it lose PreviousFree.
+  void FreeRegion(Subheap subheap, Address address, uint32_t length) const;
+  // The top-level block after one, nil at heapEnd.
+  Address NextTopLevelBlock(Address block) const;
+  // Sets PreviousFree of the top-level block at the address when it is
+  // allocatable.
+  void MarkPreviousSubheap(Address block, bool previousIsSubheap) const;
+
+  bool GrowSubheapTop(Subheap subheap, uint32_t newLength) const;
+  bool ShrinkSubheapTop(Subheap subheap, uint32_t newLength, bool noCompaction) const;
+  Address ShrinkSubheapToSliver(Subheap subheap, uint32_t newLength, bool noCompaction) const;
+
+  Address GrowMovableBlock(Subheap subheap, Address block, uint32_t physicalLength) const;
+  Address ShrinkMovableBlock(Subheap subheap, Address block, uint32_t physicalLength) const;
+  Address MoveMovableBlockTo(Subheap subheap, Address block, FreeBlock target, uint32_t physicalLength) const;
+  Address RewriteMovableHeader(Address block, uint32_t oldLength, uint32_t newLength) const;
+  // The block now spans its new length with its data placed for its old
+  // header: a small block that becomes large moves up by 8 first.
+  Address FinishGrowth(Address block, uint32_t oldLength, uint32_t newLength) const;
+
+  FreeBlock ReleaseReserveAndLookAgain(uint32_t length) const;
+  // Resizes the emergency buffer; when that fails, compacts for the room
+  // and tries once more.
+  bool ResizeWithOneRetry(uint32_t length) const;
+  // The memory flags of the volume's storage volume cluster.
+  bool VolumeClusterOutOfMemory() const;
+  void SetVolumeClusterPendingLowOnMemory() const;
+};
+
+static_assert(RAMHeap::locatorPageDirectoryOffset + RAMHeap::kLocatorPageDirectorySize ==
+              RAMHeap::freeBlockLookupTableOffset);
+static_assert(RAMHeap::freeBlockLookupTableOffset + FreeBlockLookupTable::size == RAMHeap::subheapArrayOffset);
+static_assert(RAMHeap::subheapArrayOffset + SubheapArray::size == RAMHeap::resizedObjectOffset);
+static_assert(RAMHeap::compactionFunctionsOffset +
+                  RAMHeap::kMaxCompactionFunctions * RAMHeap::kCompactionFunctionEntrySize ==
+              RAMHeap::numCompactionFunctionsOffset);
+static_assert(RAMHeap::locatorCompactionInfoVolumeHeaderAddressOffset + 4 == RAMHeap::size);
+
+// Records of the heap's walks (host records passed by pointer).
+struct EjectOneParams {
+  Address heap;
+  Address subheap;
+  Address firstEjectedBlock;
+  uint32_t ejectedLength;
+};
+
+struct PurgeParams {
+  HeapCompactionParams* compactionParams;
+  PurgeLevelType purgeLevel;
+};

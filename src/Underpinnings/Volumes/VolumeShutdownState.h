@@ -1,0 +1,43 @@
+// The shutdown-state record of a RAM volume (its attribute 19), big-endian,
+// in the volume image so that it survives a reset:
+//   +0  count
+//   +4  shutdownState               VolumeShutdownStateKind
+//   +8  trackingRecordsLittleEndian the byte order of the two records below
+//   +12 the overlapped-move tracking record (40 bytes)
+//   +52 the atomic-write state (40 bytes)
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/RecordView.h"
+
+enum VolumeShutdownStateKind : uint32_t {
+  kUnknownShutdown = 0,
+  kAbnormalShutdown = 1,
+  kAbnormalShutdownDuringCommit = 2,
+  kScheduledShutdown = 3,
+};
+
+class VolumeShutdownState : public RecordView {
+ public:
+  static constexpr uint32_t countOffset = 0;
+  static constexpr uint32_t shutdownStateOffset = 4;
+  static constexpr uint32_t trackingRecordsLittleEndianOffset = 8;
+  static constexpr uint32_t trackingRecordOffset = 12;
+  static constexpr uint32_t atomicWriteStateOffset = 52;
+  static constexpr uint32_t size = 92;
+
+  using RecordView::RecordView;
+
+  uint32_t Count() const { return Word(countOffset); }
+  void SetCount(uint32_t count) const { SetWord(countOffset, count); }
+  uint32_t ShutdownState() const { return Word(shutdownStateOffset); }
+  void SetShutdownState(uint32_t state) const { SetWord(shutdownStateOffset, state); }
+  uint32_t TrackingRecordsLittleEndian() const { return Word(trackingRecordsLittleEndianOffset); }
+  Address ShutdownStateWord() const { return address_ + shutdownStateOffset; }
+  Address TrackingRecord() const { return address_ + trackingRecordOffset; }
+  Address AtomicWriteStateRecord() const { return address_ + atomicWriteStateOffset; }
+};
+
+static_assert(VolumeShutdownState::trackingRecordOffset + 40 == VolumeShutdownState::atomicWriteStateOffset);
+static_assert(VolumeShutdownState::atomicWriteStateOffset + 40 == VolumeShutdownState::size);

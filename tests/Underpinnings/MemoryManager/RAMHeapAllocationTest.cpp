@@ -1,0 +1,319 @@
+#include "Underpinnings/MemoryManager/RAMHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "ObjectWorldFixture/TestHeap.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+
+namespace {
+
+using Board::Load32;
+
+std::vector<uint8_t> Bytes(Address at, uint32_t count) {
+  std::vector<uint8_t> bytes(count);
+  Board::ReadBytes(at, bytes.data(), count);
+  return bytes;
+}
+
+std::vector<uint32_t> Words(Address at, uint32_t count) {
+  std::vector<uint32_t> words;
+  for (uint32_t i = 0; i < count; ++i) words.push_back(Load32(at + 4 * i));
+  return words;
+}
+
+MovableBlock BlockOf(RAMReference object) { return MovableBlock::FromData(Locator::Of(object).BlockPointer()); }
+
+void Fill(RAMReference object, uint32_t length, uint8_t seed) {
+  Address data = Locator::Of(object).BlockPointer();
+  for (uint32_t i = 0; i < length; ++i) Board::Store8(data + i, uint8_t(seed + i * 7));
+}
+
+bool Intact(RAMReference object, uint32_t length, uint8_t seed) {
+  Address data = Locator::Of(object).BlockPointer();
+  for (uint32_t i = 0; i < length; ++i)
+    if (Board::Load8(data + i) != uint8_t(seed + i * 7)) return false;
+  return true;
+}
+
+class RAMHeapAllocationTest : public ::testing::Test {
+ protected:
+  RAMHeapAllocationTest() {
+    heap.SetHeapChecks(3);
+    heap.SetHeapChecksOnExit(3);
+    ClearDebugLog();
+  }
+  ~RAMHeapAllocationTest() override {
+    EXPECT_EQ(heap.CheckConsistency(3), 0u);
+    EXPECT_TRUE(DebugLogLines().empty()) << DebugLogLines().front();
+  }
+
+  Address Begin() const { return TestHeap::kHeapBegin; }
+
+  TestHeap test;
+  RAMHeap heap = test.heap;
+};
+
+// A new heap over [begin, begin + 0x40000) with no locator array and no
+// emergency buffer: the record's words and the one subheap, by hand.
+TEST_F(RAMHeapAllocationTest, ANewHeapIsOneSubheapWithOneFreeBlockAsStoredBytes) {
+  const uint32_t b = Begin().Value();  // 0x01010000
+  EXPECT_EQ(Words(heap.GetAddress() + 4, 11),
+            (std::vector<uint32_t>{
+                0x0000001F,  // flags: checks 3 on entry and exit, volume stage kReady (bits 4-5)
+                b + 0x40000, // heapEnd
+                heap.GetAddress().Value() + 68,  // pageDirectory: the embedded directory
+                b, 0,        // locatorArray, locatorArrayLength
+                0x00000000,  // volumeRoster
+                0x00000000,  // emergencyBufferInUse (and padding)
+                b, 0, 0,     // emergencyBuffer, its length, the minimal length
+                b,           // firstBlock
+            }));
+  EXPECT_EQ(Load32(heap.GetAddress() + 48), 0x40000u - 48);              // freeSpace
+  EXPECT_EQ(Load32(heap.GetAddress() + 52), heap.GetAddress().Value() + 56);  // subheapTree
+  EXPECT_EQ(Words(heap.GetAddress() + 56, 2), (std::vector<uint32_t>{b, 1}));   // its root, one node
+  EXPECT_EQ(Words(heap.GetAddress() + 848, 2), (std::vector<uint32_t>{1, 0}));  // HeapCompactor
+  EXPECT_EQ(Load32(heap.GetAddress() + 928), 1u);
+  // The subheap: header 001 | 0x40000/8, previous, next, parent, children,
+  // flags (LastBlockFree, black root), availableSpace, cache, reserve.
+  EXPECT_EQ(Bytes(Begin(), 40),
+            (std::vector<uint8_t>{0x20, 0x00, 0x80, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                  0,    0,    0,    0,    0x08, 0, 0, 0, 0x00, 0x03, 0xFF, 0xD0, 0, 0, 0, 0,
+                                  0,    0,    0,    0}));
+  // Its free block: length / 8 and, as a tree node, parent, children and
+  // flags 0; its tail back pointer; the end mark and the subheap's tail.
+  EXPECT_EQ(Bytes(Begin() + 40, 20), (std::vector<uint8_t>{0x00, 0x00, 0x7F, 0xFA, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                           0,    0,    0,    0,    0, 0, 0}));
+  EXPECT_EQ(Words(Begin() + 0x40000 - 12, 3), (std::vector<uint32_t>{b + 40, 0, b}));
+  EXPECT_EQ(heap.FreeSpace(), heap.LookupTable().LargestFreeBlockSize());
+}
+
+TEST_F(RAMHeapAllocationTest, RelocatableBlocksTakeTheLowEndAndFreedOnesLeaveTailAndPreviousFree) {
+  RAMReference a = test.NewObject(100), b = test.NewObject(100), c = test.NewObject(100);
+  const uint32_t first = Begin().Value() + 40;
+  // 100 logical bytes: 112 physical, correction 4, the locator's reference as handle.
+  EXPECT_EQ(Words(Address(first), 2), (std::vector<uint32_t>{0x8000040E, a.Value()}));
+  EXPECT_EQ(BlockOf(b).GetAddress().Value(), first + 112);
+  EXPECT_EQ(Locator::Of(c).BlockPointer().Value(), first + 224 + 8);
+  EXPECT_EQ(heap.FreeSpace(), 0x40000u - 48 - 3 * 112);
+  heap.DestroyRelocatableBlock(b);
+  // b's block is free: its header word and tail; c has PreviousFree.
+  EXPECT_EQ(Load32(Address(first + 112)), 112u / 8);
+  EXPECT_EQ(Load32(Address(first + 224 - 4)), first + 112);
+  EXPECT_EQ(Load32(Address(first + 224)), 0x9000040Eu);
+  // The locator is deleted: kind 0, both hitches, class 0, data kDeleted.
+  EXPECT_EQ(Locator::Of(b).FlagsAndClass(), 0xC0000000u);
+  EXPECT_EQ(Locator::Of(b).Data(), 1u);
+  // Freeing a merges its block with b's; the next allocation of that size
+  // takes the low end again.
+  heap.DestroyRelocatableBlock(a);
+  EXPECT_EQ(Load32(Address(first)), 224u / 8);
+  RAMReference d = test.NewObject(8);
+  EXPECT_EQ(BlockOf(d).GetAddress().Value(), first);
+  EXPECT_EQ(heap.FreeSpace(), 0x40000u - 48 - 112 - 16);
+}
+
+TEST_F(RAMHeapAllocationTest, CreationFlagsAreMaskedWithTheCallersMask) {
+  RAMReference object = test.NewObject(16, ClassNumber(1300), 0xFFFFFFFF);
+  EXPECT_EQ(BlockOf(object).Header().Flags(), 0x80000000u | 0x0FBBC000u | (0u << 8) | 3u);
+}
+
+TEST_F(RAMHeapAllocationTest, GrowingFrom2032To2033BytesMakesTheBlockLarge) {
+  RAMReference object = test.NewObject(2032, ClassNumber(1300), BlockHeaderBits::hasReferencesMask);
+  RAMReference after = test.NewObject(40);
+  Fill(object, 2032, 3);
+  Fill(after, 40, 9);
+  Address block = BlockOf(object).GetAddress();
+  EXPECT_EQ(Words(block, 2), (std::vector<uint32_t>{0x880000FF, object.Value()}));
+  ASSERT_TRUE(heap.SetRelocatableBlockLength(object, 2033));
+  MovableBlock grown = BlockOf(object);
+  // Large: 2056 bytes, the flags word (with the correction 7) in the third
+  // word, the handle in the fourth, the data 16 bytes after the header.
+  EXPECT_EQ(Words(grown.GetAddress(), 4), (std::vector<uint32_t>{0x40000101, 0, 0x88000700, object.Value()}));
+  EXPECT_EQ(Locator::Of(object).BlockPointer(), grown.GetAddress() + 16);
+  EXPECT_EQ(grown.LogicalLength(), 2033u);
+  EXPECT_TRUE(Intact(object, 2032, 3));
+  EXPECT_TRUE(Intact(after, 40, 9));
+  // And back: small again, the data 8 bytes after the header.
+  ASSERT_TRUE(heap.SetRelocatableBlockLength(object, 2000));
+  MovableBlock shrunk = BlockOf(object);
+  EXPECT_EQ(Load32(shrunk.GetAddress()), 0x88000000u | (0u << 8) | (2008u / 8));
+  EXPECT_EQ(Locator::Of(object).BlockPointer(), shrunk.GetAddress() + 8);
+  EXPECT_TRUE(Intact(object, 2000, 3));
+}
+
+TEST_F(RAMHeapAllocationTest, ResizingKeepsTheDataThroughEveryWayOfGrowing) {
+  // In place, by sliding down into the free block before it, and by moving.
+  RAMReference a = test.NewObject(64), b = test.NewObject(64), c = test.NewObject(64);
+  Fill(b, 64, 1);
+  heap.DestroyRelocatableBlock(a);
+  ASSERT_TRUE(heap.SetRelocatableBlockLength(b, 120));  // the 72 bytes before it suffice
+  EXPECT_EQ(BlockOf(b).GetAddress(), Begin() + 40);
+  EXPECT_TRUE(Intact(b, 64, 1));
+  Fill(c, 64, 2);
+  ASSERT_TRUE(heap.SetRelocatableBlockLength(c, 5000));  // into the free space after it
+  EXPECT_TRUE(Intact(c, 64, 2));
+  RAMReference d = test.NewObject(64);
+  ASSERT_TRUE(heap.SetRelocatableBlockLength(c, 9000));  // d is in the way: c moves
+  EXPECT_TRUE(Intact(c, 64, 2));
+  EXPECT_EQ(BlockOf(c).LogicalLength(), 9000u);
+  (void)d;
+}
+
+// A nonrelocatable block is cut from the top of the highest subheap that is
+// long enough.
+TEST_F(RAMHeapAllocationTest, NonrelocatableBlocksAndPreviousFree) {
+  const uint32_t end = heap.HeapEnd().Value();
+  Address y = heap.NewNonrelocatableBlock(1000, 0, nilObject, ClassNumber(7));  // 1008 bytes at the top
+  ASSERT_EQ(y.Value(), end - 1008 + 8);
+  NonrelocatableBlock yBlock = NonrelocatableBlock::FromData(y);
+  // Cut from a subheap that stays: PreviousFree, and the word before it is
+  // the subheap's tail.
+  EXPECT_EQ(Load32(yBlock.GetAddress()), 0xD0000000u | 1008 / 8);
+  EXPECT_EQ(Load32(yBlock.GetAddress() - 4), Begin().Value());
+  Address x = heap.NewNonrelocatableBlock(2000, 0, nilObject, ClassNumber(7));  // below y
+  NonrelocatableBlock xBlock = NonrelocatableBlock::FromData(x);
+  EXPECT_TRUE(xBlock.Header().PreviousFree());
+  EXPECT_FALSE(yBlock.Header().PreviousFree());  // the next top-level block loses it
+  // Destroying y at the heap end makes it a subheap of its own (x is no
+  // subheap); a block of exactly that length takes the whole subheap.
+  uint32_t freeBefore = heap.FreeSpace();
+  EXPECT_EQ(heap.DestroyNonrelocatableBlock(y), 1008u - 48);
+  EXPECT_EQ(heap.FreeSpace(), freeBefore + 1008 - 48);
+  Address whole = heap.NewNonrelocatableBlock(1000, 0, nilObject, ClassNumber(7));
+  EXPECT_EQ(whole, y);
+  EXPECT_FALSE(NonrelocatableBlock::FromData(whole).Header().PreviousFree());
+  EXPECT_EQ(heap.FreeSpace(), freeBefore);
+  // Destroying x, between two subheaps: one subheap whose available space
+  // grows by x's length + 48.
+  heap.DestroyNonrelocatableBlock(whole);
+  Subheap first = test.FirstSubheap();
+  uint32_t available = first.AvailableSpace() + Subheap(xBlock.GetAddress() + 2008).AvailableSpace();
+  EXPECT_EQ(heap.DestroyNonrelocatableBlock(x), 2008u + 48);
+  EXPECT_EQ(first.AvailableSpace(), available + 2008 + 48);
+  EXPECT_EQ(first.End(), heap.HeapEnd());
+  EXPECT_EQ(heap.FreeSpace(), 0x40000u - 48);
+}
+
+TEST_F(RAMHeapAllocationTest, DestroyingTheOnlyNonrelocatableBlockAtTheEndMergesItIntoTheSubheapBefore) {
+  Address block = heap.NewNonrelocatableBlock(5000, 0, nilObject, ClassNumber(7));
+  EXPECT_EQ(heap.FreeSpace(), 0x40000u - 48 - 5008);
+  EXPECT_EQ(heap.DestroyNonrelocatableBlock(block), 5008u);
+  EXPECT_EQ(test.FirstSubheap().End(), heap.HeapEnd());
+  EXPECT_EQ(heap.FreeSpace(), 0x40000u - 48);
+  EXPECT_EQ(heap.LookupTable().LargestFreeBlockSize(), 0x40000u - 48);
+}
+
+TEST_F(RAMHeapAllocationTest, LargeNonrelocatableBlocksAndDeletingThemAll) {
+  Address small = heap.NewNonrelocatableBlock(32752, 0, nilObject, ClassNumber(5));
+  Address large = heap.NewNonrelocatableBlock(32753, 0, RAMReference(0x0100100C), ClassNumber(5));
+  EXPECT_EQ(Words(NonrelocatableBlock::FromData(large).GetAddress(), 4),
+            (std::vector<uint32_t>{0x40001001, 0x0100100C, 0xD0000000, 5}));
+  RAMReference object = test.NewObject(300);
+  heap.DeleteAllNonrelocatableBlocks();
+  EXPECT_EQ(test.FirstSubheap().End(), heap.HeapEnd());
+  EXPECT_EQ(heap.FreeSpace(), 0x40000u - 48 - 312);
+  EXPECT_EQ(Locator::Of(object).Kind(), Locator::kFastDispatchedRAM);
+  (void)small;
+}
+
+// Fault decision: the first subheap is never used up, so that the emergency
+// buffer always has a subheap to grow into and shrink from. Here the first
+// subheap (4144 bytes) is the only one long enough; a second, short one at
+// the top makes the free space suffice.
+TEST(RAMHeapFirstSubheapTest, ANonrelocatableBlockNeverTakesTheWholeFirstSubheap) {
+  TestHeap test({.size = 4144 + 8 + 208});
+  RAMHeap heap = test.heap;
+  Address top = heap.NewNonrelocatableBlock(200, 0, nilObject, ClassNumber(1));
+  heap.NewNonrelocatableBlock(0, 0, nilObject, ClassNumber(1));
+  heap.DestroyNonrelocatableBlock(top);
+  Subheap first = test.FirstSubheap();
+  ASSERT_EQ(first.Length(), 4144u);
+  ASSERT_EQ(heap.FreeSpace(), 4096u + 160);
+  // The whole first subheap, or all but a sliver of it: refused.
+  EXPECT_TRUE(heap.NewNonrelocatableBlock(4144 - 8, 0, nilObject, ClassNumber(1)).IsNil());
+  EXPECT_TRUE(heap.NewNonrelocatableBlock(4104 - 8, 0, nilObject, ClassNumber(1)).IsNil());
+  EXPECT_EQ(first.Length(), 4144u);
+  // Leaving an empty subheap of 48 bytes: taken.
+  Address fits = heap.NewNonrelocatableBlock(4096 - 8, 0, nilObject, ClassNumber(1));
+  ASSERT_FALSE(fits.IsNil());
+  EXPECT_EQ(Subheap(heap.FirstBlock()).Length(), 48u);
+  EXPECT_EQ(heap.CheckConsistency(3), 0u);
+  // The emergency buffer grows into the first subheap and gives back to it.
+  heap.DestroyNonrelocatableBlock(fits);
+  EXPECT_TRUE(heap.ResizeEmergencyBuffer(2048));
+  EXPECT_EQ(heap.FirstBlock(), TestHeap::kHeapBegin + 2048);
+  EXPECT_EQ(heap.FreeSpace(), 4096u + 160 - 2048);
+  EXPECT_EQ(heap.CheckConsistency(3), 0u);
+  heap.ShrinkEmergencyBuffer(0);
+  EXPECT_EQ(heap.FirstBlock(), TestHeap::kHeapBegin);
+  EXPECT_EQ(heap.FreeSpace(), 4096u + 160);
+  EXPECT_EQ(heap.CheckConsistency(3), 0u);
+}
+
+TEST(RAMHeapLargestTest, LargestBlockWithoutMovingNeedsRoomForALargeHeader) {
+  for (uint32_t freeLength : {2040u, 2048u}) {
+    SCOPED_TRACE(freeLength);
+    TestHeap test({.size = 48 + freeLength});
+    RAMHeap heap = test.heap;
+    Subheap subheap = test.FirstSubheap();
+    Locator locator = test.NewLocator();
+    RAMReference object = heap.NewLargestRelocatableBlockWithoutMoving(locator, 0, ClassNumber(1300));
+    if (freeLength == 2040) {
+      // Too short for a large header: nothing taken, nothing changed.
+      EXPECT_TRUE(object.IsNil());
+      EXPECT_EQ(Load32(subheap.FirstBlock()), 2040u / 8);
+      EXPECT_EQ(subheap.AvailableSpace(), 2040u);
+      EXPECT_EQ(heap.FreeSpace(), 2040u);
+      EXPECT_EQ(Locator::Of(locator.Reference()).FlagsAndClass(), Locator::kFreeLocatorFlags);
+    } else {
+      ASSERT_EQ(object, locator.Reference());
+      EXPECT_EQ(Words(subheap.FirstBlock(), 4), (std::vector<uint32_t>{0x40000100, 0, 0x80000000, object.Value()}));
+      EXPECT_EQ(subheap.AvailableSpace(), 0u);
+      EXPECT_EQ(heap.FreeSpace(), 0u);
+      EXPECT_FALSE(subheap.LastBlockFree());
+    }
+    EXPECT_EQ(heap.CheckConsistency(3), 0u);
+  }
+}
+
+TEST_F(RAMHeapAllocationTest, AddingFreeMemoryAtTheHeapEndGrowsTheLastSubheap) {
+  uint32_t freeBefore = heap.FreeSpace();
+  Address end = heap.HeapEnd();
+  heap.AddFreeMemoryToHeap(end + 8, 4100);  // not at the end: nothing
+  EXPECT_EQ(heap.HeapEnd(), end);
+  heap.AddFreeMemoryToHeap(end, 4100);
+  EXPECT_EQ(heap.HeapEnd(), end + 4096);
+  EXPECT_EQ(heap.FreeSpace(), freeBefore + 4096);
+  EXPECT_EQ(test.FirstSubheap().End(), end + 4096);
+  // After a nonrelocatable block at the end the new memory is a subheap of
+  // its own.
+  heap.NewNonrelocatableBlock(100, 0, nilObject, ClassNumber(1));
+  freeBefore = heap.FreeSpace();
+  heap.AddFreeMemoryToHeap(heap.HeapEnd(), 1000);
+  EXPECT_EQ(heap.FreeSpace(), freeBefore + 1000 - 48);
+}
+
+// The tree rounds a request up to units ending in binary 111 (key 39 for
+// 280 bytes, so at least 312): the table alone cannot give 280 bytes from a
+// 296-byte block, nor can the compactor list. The allocator's last step, the
+// compaction of the best candidate subheap, hands over the gathered block.
+TEST(RAMHeapRoundingTest, A296ByteBlockServes280BytesOnlyThroughTheCandidateCompaction) {
+  TestHeap test({.size = 48 + 296});
+  RAMHeap heap = test.heap;
+  EXPECT_TRUE(heap.LookupTable().Lookup(280).IsNil());
+  EXPECT_TRUE(heap.GetRelocatableSpace(280, false).IsNil());
+  HeapCompactionParams params{heap.GetAddress(), 280, kNilAddress, nilObject};
+  heap.HeapCompactor(&params);
+  EXPECT_TRUE(heap.LookupTable().Lookup(280).IsNil());
+  EXPECT_EQ(heap.FreeSpace(), 296u);
+  FreeBlock gathered = heap.RunCompactors(280, Subheap());
+  EXPECT_EQ(gathered.GetAddress(), test.FirstSubheap().FirstBlock());
+  EXPECT_EQ(gathered.Length(), 296u);
+  EXPECT_EQ(heap.CheckConsistency(3), 0u);
+}
+
+}  // namespace
