@@ -221,7 +221,9 @@ class ScriptLister {
 }  // namespace
 
 void listDataInitScript(std::FILE* stream, const uint8_t* record, size_t size) {
-  if (size < 8) {
+  // Too little: no opcode before the End byte. (Scripts of one or two
+  // opcodes make records of 6 and 7 bytes; they are listed.)
+  if (size < 6) {
     std::fputs("The DIS is too little and can't be read\n", stream);
     return;
   }
