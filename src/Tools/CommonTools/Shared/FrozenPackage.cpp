@@ -81,6 +81,8 @@ bool FrozenPackage::readAttribute(RecordCursor& package, FrozenAttributeHeader h
         readSelfEnding(attribute, header, state);
       } else {
         known = false;
+        // A tag-0 word that is not all zero, with no length, is an empty attribute.
+        if (tag == kEmptyAttribute && length == 0) break;
         reportError("Bad attribute tag number: $%x", tag);
         if (length == 0 && tag != kEmptyAttribute) return state.refuse(kUnskippableCheck);
         attribute.skip(length);

@@ -126,6 +126,68 @@ TEST(FrozenPackageWrite, ListAddressingStaysAListWithPackageHeapKind) {
   EXPECT_EQ(AttributeOf(Encode(ranged), 5), Words({0x53000014, 0x10, 2, 0x80, 1, 0}));
 }
 
+TEST(FrozenPackageWrite, ABuiltPackageReadsBackAsBuilt) {
+  FrozenPackage built;
+  built.version = 152;
+  built.importTable.entries.push_back({nullptr, 3, "clique", "pkg", 0x20, 2, 5});
+  built.definedComponentTable.entries.push_back({nullptr, 2, 0x40, 7});
+  auto abbreviated = std::make_unique<AbbreviatedClass>();
+  abbreviated->classID = 0x41;
+  abbreviated->nFixedWords = 2;
+  abbreviated->fixedFormats = {13, 4};
+  ASSERT_TRUE(built.abbreviatedClasses.add(std::move(abbreviated)));
+  built.objectAddressingTable.rangeStructure = true;
+  built.objectAddressingTable.ranges.push_back({0x10, 3});
+  uint8_t code[] = {0x27, 0xBD, 0xFF, 0xF8};
+  built.code.setCode(code, sizeof code);
+  built.code.codeType = kMIPS;
+  built.code.debugSystem = true;
+  built.code.entry = 4;
+  built.functionOffsets.present = true;
+  built.functionOffsets.offsets = {0, 0xFFFFFFFF};
+  built.globalDataInitialization.present = true;
+  built.globalDataInitialization.globalsSize = 24;
+  built.globalDataInitialization.script.emitSpecialOpCode(SpecialOpCodeEndImports);
+  built.globalDataInitialization.script.emitAdvance(8);
+  built.heap.entities.push_back(std::make_unique<IndirectEntity>(nullptr, 0xE0000000, 0x18));
+  MemoryStream out;
+  uint32_t written = built.Write(out.get());
+  std::string text = out.text();
+  Bytes bytes(text.begin(), text.end());
+  EXPECT_EQ(written, bytes.size());
+
+  FrozenPackage read;
+  ASSERT_EQ(ReadInto(read, bytes).status, FrozenReadStatus::kRead);
+  ASSERT_EQ(read.importTable.entries.size(), 1u);
+  EXPECT_EQ(read.importTable.entries[0].cliqueName, "clique");
+  EXPECT_EQ(read.importTable.entries[0].packageName, "pkg");
+  EXPECT_EQ(read.importTable.entries[0].count, 5u);
+  EXPECT_EQ(read.definedComponentTable.entries.at(0).count, 7u);
+  EXPECT_EQ(read.abbreviatedClasses.first()->fixedFormats, (std::vector<uint32_t>{13, 4}));
+  EXPECT_EQ(read.objectAddressingTable.ranges.at(0).count, 3u);
+  EXPECT_TRUE(read.code.debugSystem);
+  EXPECT_EQ(read.code.entry, 4u);
+  EXPECT_EQ(read.code.code, (Bytes{0x27, 0xBD, 0xFF, 0xF8, 0, 0, 0, 0}));
+  EXPECT_FALSE(read.externalFunctionNames.present);
+  EXPECT_EQ(read.functionOffsets.offsets, (std::vector<uint32_t>{0, 0xFFFFFFFF}));
+  EXPECT_EQ(read.globalDataInitialization.globalsSize, 24u);
+  EXPECT_EQ(read.globalDataInitialization.scriptRecord(), (Bytes{0, 0, 0, 3, 0x05, 0x72, 0}));
+  EXPECT_EQ(AttributeOf(bytes, 7), Words({0x7900000C, 4, 0x27BDFFF8, 0}));
+  ASSERT_EQ(read.heap.entities.size(), 1u);
+  EXPECT_EQ(static_cast<IndirectEntity*>(read.heap.entities[0].get())->refID(), 0x18u);
+}
+
+TEST(FrozenPackageRead, ATagZeroWordWithFlagsIsAnEmptyAttribute) {
+  FrozenPackage package;
+  Readout r = ReadInto(package, kHeader + Words({0x0F000000, 0x60000000, 0x40000001, 0, 0}));
+  EXPECT_EQ(r.status, FrozenReadStatus::kRead);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(package.heap.entities.size(), 1u);
+  Readout withLength = ReadInto(package, kHeader + Words({0x00000004, 0x12345678, 0}));
+  EXPECT_EQ(withLength.status, FrozenReadStatus::kRead);
+  EXPECT_EQ(withLength.errors, "Error: Bad attribute tag number: $0\n");
+}
+
 TEST(FrozenPackageRead, EveryAttributeOfAHandWrittenPackage) {
   Bytes input = Fixture("everyAttribute.pkg");
   FrozenPackage package;
