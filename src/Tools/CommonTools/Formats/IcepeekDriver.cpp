@@ -37,8 +37,12 @@ bool dumpNextFile() {
 }  // namespace
 
 int runIcepeek(int argc, char** argv) {
-  inputFileCount = 0;
   startTool(&argc, &argv);
+  return dumpFrozenPackageFiles(argc, argv);
+}
+
+int dumpFrozenPackageFiles(int argc, char** argv) {
+  inputFileCount = 0;
   initInputFiles(false);
   if (!parseArguments(argc, argv)) return errorReported ? 1 : 0;
   if (inputFileCount == 0) {

@@ -3,3 +3,5 @@
 #pragma once
 
 int runIcepeek(int argc, char** argv);
+// The same in a tool state that is fresh already (startTool or resetToolState).
+int dumpFrozenPackageFiles(int argc, char** argv);

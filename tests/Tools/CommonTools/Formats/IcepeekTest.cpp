@@ -1,5 +1,6 @@
-// Icepeek on hand-written packages: in the test's own process, and as the
-// program itself where a fatal error ends it.
+// Icepeek on hand-written packages: in the test's own process (the tool
+// state started afresh for each test), and as the program itself where a
+// fatal error ends it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,7 +31,7 @@ IcepeekRun Icepeek(std::vector<std::string> args) {
   argv.push_back(nullptr);
   testsupport::OutputCapture err(stderr);
   testsupport::OutputCapture out(stdout);
-  int status = runIcepeek(static_cast<int>(args.size()), argv.data());
+  int status = dumpFrozenPackageFiles(static_cast<int>(args.size()), argv.data());
   std::fflush(stdout);
   std::fflush(stderr);
   return {status, out.text(), err.text()};
