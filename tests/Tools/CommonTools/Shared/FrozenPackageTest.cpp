@@ -147,8 +147,10 @@ TEST(FrozenPackageWrite, ABuiltPackageReadsBackAsBuilt) {
   built.functionOffsets.offsets = {0, 0xFFFFFFFF};
   built.globalDataInitialization.present = true;
   built.globalDataInitialization.globalsSize = 24;
+  built.globalDataInitialization.script.setTargetOffset(16);
   built.globalDataInitialization.script.emitSpecialOpCode(SpecialOpCodeEndImports);
   built.globalDataInitialization.script.emitAdvance(8);
+  EXPECT_EQ(built.globalDataInitialization.script.targetOffset(), 24u);
   built.heap.entities.push_back(std::make_unique<IndirectEntity>(nullptr, 0xE0000000, 0x18));
   MemoryStream out;
   uint32_t written = built.Write(out.get());
