@@ -158,6 +158,13 @@ TEST(Icepeek, WithoutInputFilesPrintsTheUsage) {
   EXPECT_NE(r.out.find(" -h             Print argument help\n"), std::string::npos) << r.out;
 }
 
+TEST(Icepeek, VersionOptionPrintsTheBanner) {
+  IcepeekRun r = Icepeek({"-v"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("Icepeek  (", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("Dumping"), std::string::npos);
+}
+
 class IcepeekProgram : public ::testing::Test {
  protected:
   testsupport::RunResult Run(const std::vector<std::string>& args) {

@@ -13,6 +13,7 @@
 #include "CaptureStream.h"
 #include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Shared/FrozenPackage.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "WebBytes.h"
 
@@ -153,7 +154,10 @@ TEST(FrozenPackageWrite, ABuiltPackageReadsBackAsBuilt) {
   EXPECT_EQ(built.globalDataInitialization.script.targetOffset(), 24u);
   built.heap.entities.push_back(std::make_unique<IndirectEntity>(nullptr, 0xE0000000, 0x18));
   MemoryStream out;
+  progressEnabled = 1;
+  testsupport::OutputCapture progress(stderr);
   uint32_t written = built.Write(out.get());
+  EXPECT_EQ(progress.text(), " " + std::to_string(written) + " bytes... done\n");
   std::string text = out.text();
   Bytes bytes(text.begin(), text.end());
   EXPECT_EQ(written, bytes.size());
