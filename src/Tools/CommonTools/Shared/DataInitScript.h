@@ -141,6 +141,8 @@ class DataInitScript {
   void emitRelocateCode(int32_t offset);
   void emitRelocateAddendGlobal(int32_t addend);
   void emitReset();
+  // A special opcode byte (count code 0) as it is, such as StartReplaces.
+  void emitSpecialOpCode(uint8_t operation) { emitOpCode(CountCodeNone, operation & 0xF); }
 
   // One Relocate entry storing a value found by base kind, clique name and
   // component, the way the action says.
@@ -160,6 +162,7 @@ class DataInitScript {
   uint32_t length() const { return web.bytesWritten(); }
   // Offset of the target from the start of the area being initialized.
   uint32_t targetOffset() const { return target; }
+  void setTargetOffset(uint32_t offset) { target = offset; }
 
  private:
   void emitOpCode(uint8_t countCode, uint8_t operation) {

@@ -1,0 +1,59 @@
+#include "Tools/CommonTools/Formats/IcepeekDriver.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "Tools/CommonTools/Formats/PackageDumper.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
+#include "Tools/CommonTools/Shared/Options.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+
+namespace {
+
+const char* inputFiles[FileListOption::kFileListCapacity];
+int32_t inputFileCount = 0;
+
+FileListOption inputFileOption(nullptr, "file.x.o ... file.x.o\tInput files", nullptr, inputFiles, &inputFileCount);
+VersionOption versionOption("-v", "Print version", "Icepeek  (" __DATE__ ", " __TIME__ ")");
+HelpOption helpOption("-h", "Print argument help", "Frozen Package Disassembler", nullptr);
+
+// One file from the top of the input stack; false when there was none left
+// or its contents could not be read.
+bool dumpNextFile() {
+  if (!nextInputFileToRead()) return false;
+  std::string name = currentInputFileName() ? displayPath(currentInputFileName()) : std::string();
+  char* data = nullptr;
+  uint32_t length = 0;
+  if (!readInputFileContents(&data, &length, false, 0, UINT32_MAX)) {
+    closeInputFile();
+    return !errorReported;
+  }
+  dumpFileContents(stdout, name.c_str(), reinterpret_cast<const uint8_t*>(data), length);
+  delete[] data;
+  closeInputFile();
+  return true;
+}
+
+}  // namespace
+
+int runIcepeek(int argc, char** argv) {
+  startTool(&argc, &argv);
+  return dumpFrozenPackageFiles(argc, argv);
+}
+
+int dumpFrozenPackageFiles(int argc, char** argv) {
+  inputFileCount = 0;
+  initInputFiles(false);
+  if (!parseArguments(argc, argv)) return errorReported ? 1 : 0;
+  if (inputFileCount == 0) {
+    if (!usagePrinted() && !bannerPrinted()) printUsage(stdout);
+    return errorReported ? 1 : 0;
+  }
+  for (int32_t i = inputFileCount - 1; i >= 0; --i)
+    if (!openInputFile(inputFiles[i], true, false, false, true, false)) return 1;
+  while (dumpNextFile()) {
+  }
+  std::fflush(stdout);
+  if (errorReported) reportWarning("Errors occurred");
+  return errorReported ? 1 : 0;
+}
