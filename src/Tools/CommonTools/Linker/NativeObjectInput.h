@@ -3,8 +3,10 @@
 // nothing of it is linked.
 //
 // The linker's input loop calls readNativeObjectInput for an input whose
-// name ends in a native object file's letter, once it has opened the file
-// with openInputFile, and acts on the outcome.
+// name ends in a native object file's letter (outside library mode), once
+// openInputFile has opened it as a binary file, and acts on the outcome.
+// The method functions found are in linkTimeGlobals().methodFunctions(),
+// the items of each kind in linkTimeGlobals().kind(n).
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,7 @@ class NativeObjectFile;
 enum class NativeInputOutcome {
   Scanned,   // go on with the next input
   Skipped,   // nothing could be read (reported); go on with the next input
-  StopLink,  // an error was reported: the link stops after the input loop
+  StopLink,  // the file was refused (reported): the link stops now, status 1
   ExitTool,  // reported; the linker ends now with status 1
 };
 
