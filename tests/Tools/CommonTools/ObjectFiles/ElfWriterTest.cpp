@@ -59,6 +59,14 @@ Symbol SymbolAt(const Bytes& b, uint32_t index) {
   return s;
 }
 
+// binutils' reader finds nothing to warn about in the whole file.
+void ExpectReadelfContent(const std::string& path) {
+  testsupport::RunResult result = testsupport::RunProgram(TAVEL_READELF, {"-a", "-W", path});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_THAT(result.out, HasSubstr("ELF32"));
+}
+
 TEST(ElfWriter, AnEmptyObjectHasTheLayoutWorkedOutByHand) {
   testsupport::TempDir dir;
   Written out = Write(dir, [](Elf32MipsObjectFile&) {});
@@ -107,6 +115,7 @@ TEST(ElfWriter, AnEmptyObjectHasTheLayoutWorkedOutByHand) {
   for (const char* section : {".rodata", ".rel.rodata", ".data", ".ramheap", ".symtab", ".strtab", ".shstrtab"})
     EXPECT_THAT(header, HasSubstr(std::string("Name: ") + section + " (")) << section;
   RunTool(TAVEL_LD_LLD, {"-r", out.path, "-o", dir / "relinked.o"});
+  ExpectReadelfContent(out.path);
   EXPECT_FALSE(errorReported);
 }
 
@@ -166,6 +175,7 @@ TEST(ElfWriter, EveryRelocationIsKeptOverOneSymbol) {
   EXPECT_THAT(relocations, HasSubstr("0xC R_MIPS_32 Viewable_Draw"));
   EXPECT_THAT(relocations, HasSubstr("0x10 R_MIPS_32 Viewable_Draw"));
   EXPECT_THAT(relocations, HasSubstr("0x4 R_MIPS_32 Other_Thing"));
+  ExpectReadelfContent(out.path);
   // Name order, then call order within a name.
   const Bytes& b = out.bytes;
   uint32_t rel = Word(b, Header(2) + kShOffset);
