@@ -313,4 +313,18 @@ TEST(ElfWriterDeathTest, DefiningWithoutASectionOrWithLocalScopeStops) {
   EXPECT_EXIT(defineLocal(), ::testing::ExitedWithCode(1), "scope != STB_LOCAL");
 }
 
+TEST(ElfWriterDeathTest, ARelocationOfAnotherKindStopsWhenTheTableIsWritten) {
+  testsupport::TempDir dir;
+  auto writeOtherKind = [&] {
+    std::FILE* file = std::fopen((dir / "dead.o").c_str(), "wb");
+    Elf32MipsObjectFile o(file, "dead.o");
+    o.beginWriting();
+    o.beginSegment();
+    o.addRelocation("Viewable_Draw", 0, 4);
+    o.endSegment();
+    o.endWriting();
+  };
+  EXPECT_EXIT(writeOtherKind(), ::testing::ExitedWithCode(1), "rel->kind == R_MIPS_32");
+}
+
 }  // namespace
