@@ -175,8 +175,15 @@ void ObjectMemoryStream::putByte(uint8_t value) {
     passedEnd = true;
 }
 
+// A pointer outside the buffer leaves the stream at its end, overrun.
 void ObjectMemoryStream::seekToPointer(const uint8_t* pointer) {
-  position = static_cast<uint32_t>(pointer - buffer);
+  auto at = reinterpret_cast<uintptr_t>(pointer), start = reinterpret_cast<uintptr_t>(buffer);
+  if (!buffer || at < start || at - start > bufferLength) {
+    position = bufferLength;
+    passedEnd = true;
+    return;
+  }
+  position = static_cast<uint32_t>(at - start);
 }
 
 const uint8_t* ObjectMemoryStream::currentPointer() {

@@ -250,3 +250,42 @@ INSTANTIATE_TEST_SUITE_P(TextLittleEndianOtherMachineAnd64Bit, OtherFiles,
                          ::testing::Values("text.o", "mipsel.o", "powerpc.o", "x86-64.o"));
 
 }  // namespace
+
+namespace {
+
+// The memory stream never reads or stores outside its buffer: such an access
+// yields zero and marks the stream overrun.
+TEST(ObjectMemoryStream, AccessesOutsideTheBufferYieldZeroAndMarkTheStream) {
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[6]{1, 2, 3, 4, 5, 6});
+  ObjectMemoryStream in(bytes.get(), 6);
+  EXPECT_EQ(in.getWord(), 0x01020304u);
+  EXPECT_EQ(in.getHalf(), 0x0506u);
+  EXPECT_FALSE(in.overrun());
+  EXPECT_EQ(in.currentPointer(), bytes.get() + 6);
+  EXPECT_EQ(in.getByte(), 0u);
+  EXPECT_TRUE(in.overrun());
+
+  ObjectMemoryStream wide(bytes.get(), 6);
+  wide.seek(4);
+  EXPECT_EQ(wide.getWord(), 0u);  // two bytes inside, two past the end
+  EXPECT_TRUE(wide.overrun());
+  wide.seek(0xFFFFFFFE);
+  EXPECT_EQ(wide.currentPointer(), nullptr);
+  EXPECT_EQ(wide.getWord(), 0u);  // the end is found in 64 bits, where the sum does not wrap
+
+  ObjectMemoryStream store(bytes.get(), 6);
+  store.seek(6);
+  store.putByte(9);
+  EXPECT_TRUE(store.overrun());
+  store.seekToPointer(bytes.get() + 2);
+  EXPECT_EQ(store.getByte(), 3u);
+  store.seekToPointer(bytes.get() + 7);
+  EXPECT_EQ(store.tell(), 6u);
+
+  ObjectMemoryStream little(bytes.get(), 6, true);
+  EXPECT_EQ(little.getWord(), 0x04030201u);
+  little.seek(0);
+  EXPECT_EQ(little.getBigEndianWord(), 0x01020304u);
+}
+
+}  // namespace
