@@ -1,6 +1,7 @@
 #include "Tools/CommonTools/Linker/LinkerDriver.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -58,7 +59,9 @@ bool loadInputs(LinkerSegment& segment) {
     }
     if (!openInputFile(name, true, false, false, true, false)) continue;
     if (kind == InputKind::native) {
-      readNativeObjectInput();
+      NativeInputOutcome outcome = readNativeObjectInput(uint32_t(objectFileFormat), deadCodeStripping);
+      if (outcome == NativeInputOutcome::ExitTool) std::exit(1);
+      if (outcome == NativeInputOutcome::StopLink) return false;
     } else {
       segment.loadCompiledFile();
       ++compiledInputs;

@@ -1,37 +1,62 @@
 #include "Tools/CommonTools/Linker/NativeObjectInput.h"
 
-#include <cstdlib>
-#include <memory>
-#include <string>
-
-#include "Tools/CommonTools/Linker/LinkSettings.h"
+#include "Tools/CommonTools/Linker/LinkTimeGlobalNames.h"
+#include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Underpinnings/DataStructures/StringUtilities.h"
 
-bool formatSupportsDeadCodeStripping(int format) {
-  return format >= kMetrowerks68kFormat && format <= kMetrowerksPowerPCCfmFormat;
+namespace {
+constexpr uint32_t kElfFormat = 1;
+constexpr uint32_t kLastFormat = 7;
+}  // namespace
+
+NativeObjectFile* makeInputObjectFile(uint32_t objectFileFormat, uint8_t* contents, uint32_t length,
+                                      const char* name) {
+  if (objectFileFormat == kElfFormat) return new Elf32MipsObjectFile(contents, length, name);
+  return nullptr;
 }
 
-void readNativeObjectInput() {
-  const char* current = currentInputFileName();
-  std::string name = current ? current : "";
-  char* read = nullptr;
-  uint32_t length = 0;
-  if (!readInputFileContents(&read, &length, true, 0, 0x7FFFFFFF) || !read || length == 0) {
-    delete[] read;
-    return;
-  }
-  std::unique_ptr<char[]> contents(read);
-  if (objectFileFormat <= kNoObjectFileFormat || objectFileFormat > kWindowsEcoffFormat) {
+NativeInputOutcome scanNativeObjectContents(uint8_t* contents, uint32_t length, const char* name,
+                                            uint32_t objectFileFormat, bool deadCodeStripping) {
+  if (objectFileFormat == 0 || objectFileFormat > kLastFormat) {
     reportError("internal error: bad object file format");
-    std::exit(1);
+    return NativeInputOutcome::ExitTool;
   }
-  if (deadCodeStripping && !formatSupportsDeadCodeStripping(objectFileFormat)) {
+  NativeObjectFile* file = makeInputObjectFile(objectFileFormat, contents, length, name);
+  if (!file) {
+    // The readers of the other formats are not built yet: their inputs
+    // stop the link rather than pass unread.
+    reportError("%s: reading native object files of this -output-XXX format is not supported", name);
+    return NativeInputOutcome::ExitTool;
+  }
+  if (deadCodeStripping && !file->supportsDeadCodeStripping()) {
     reportError("object file format specified using -output-XXX does not support dead code stripping");
-    std::exit(1);
+    delete file;
+    return NativeInputOutcome::ExitTool;
   }
-  // No reader of native object files is built into this linker yet: their
-  // symbols cannot be taken into the link, which would then be incomplete.
-  reportError("cannot read the symbols of native object file %s: this linker has no reader for its format",
-              displayPath(name.c_str()).c_str());
+  scanObjectFileSymbols(*file, deadCodeStripping);
+  NativeInputOutcome outcome = NativeInputOutcome::StopLink;
+  if (!errorReported) {
+    collectMethodFunctionNames(*file);
+    outcome = NativeInputOutcome::Scanned;
+  }
+  delete file;
+  return outcome;
+}
+
+NativeInputOutcome readNativeObjectInput(uint32_t objectFileFormat, bool deadCodeStripping) {
+  const char* current = currentInputFileName();
+  char* name = copyString(current ? current : "");
+  char* contents = nullptr;
+  uint32_t length = 0;
+  bool read = readInputFileContents(&contents, &length, false, 0, UINT32_MAX);
+  closeInputFile();
+  NativeInputOutcome outcome = NativeInputOutcome::Skipped;
+  if (read && contents && length > 0)
+    outcome = scanNativeObjectContents(reinterpret_cast<uint8_t*>(contents), length, name, objectFileFormat,
+                                       deadCodeStripping);
+  delete[] contents;
+  delete[] name;
+  return outcome;
 }

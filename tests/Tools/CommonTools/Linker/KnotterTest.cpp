@@ -218,7 +218,7 @@ TEST_F(KnotterTest, TheLastCharacterOfANameTellsTheInputKind) {
   EXPECT_TRUE(Exists("lib.x"));
 }
 
-TEST_F(KnotterTest, NativeObjectFilesAreNotReadYet) {
+TEST_F(KnotterTest, ANativeObjectFileThatIsNoELFStopsTheLink) {
   Use("System.x", "System.x");
   Use("Mail.x", "Mail.x");
   testsupport::WriteFile(dir / "code.o", std::string(64, '\x7f'));
@@ -235,7 +235,7 @@ TEST_F(KnotterTest, NativeObjectFilesAreNotReadYet) {
 
   RunResult plain = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "code.o"});
   EXPECT_EQ(plain.status, 1);
-  EXPECT_NE(plain.err.find("cannot read the symbols of native object file"), std::string::npos) << plain.err;
+  EXPECT_NE(plain.err.find("does not appear to be a 32-bit ELF object file"), std::string::npos) << plain.err;
   EXPECT_FALSE(Exists("s.o"));
 }
 

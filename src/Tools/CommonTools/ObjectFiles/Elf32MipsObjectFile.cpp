@@ -1,0 +1,434 @@
+#include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
+
+#include <cstring>
+
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+
+namespace {
+
+constexpr uint32_t kHeaderSize = 52;
+constexpr uint32_t kSectionHeaderSize = 40;
+constexpr uint32_t kSymbolSize = 16;
+constexpr uint32_t kWrittenSections = 8;
+
+constexpr uint8_t ELFCLASS32 = 1;
+constexpr uint8_t ELFDATA2MSB = 2;
+constexpr uint8_t EV_CURRENT = 1;
+constexpr uint16_t ET_REL = 1;
+constexpr uint16_t EM_MIPS = 8;
+constexpr uint32_t SHT_PROGBITS = 1;
+constexpr uint32_t SHT_SYMTAB = 2;
+constexpr uint32_t SHT_STRTAB = 3;
+constexpr uint32_t SHT_NOBITS = 8;
+constexpr uint32_t SHT_REL = 9;
+constexpr uint8_t STT_OBJECT = 1;
+
+// The names of the written sections, as they lie in ".shstrtab" (62 bytes
+// with the leading zero).
+const char* const kSectionNames[kWrittenSections] = {"",         ".rodata", ".rel.rodata", ".data",
+                                                     ".ramheap", ".symtab", ".strtab",     ".shstrtab"};
+constexpr uint32_t kSectionNamesSize = 62;
+
+// One symbol of the output. A relocation records its symbol undefined; a
+// definition made later fills it in.
+struct ElfSymbol : NativeObjectRecord {
+  ElfSymbol(const char* symbolName, uint32_t v, uint32_t s, uint8_t i, uint32_t section, bool isDefined)
+      : NativeObjectRecord(symbolName), value(v), size(s), info(i), sectionIndex(section), defined(isDefined) {}
+  uint32_t value;
+  uint32_t size;
+  uint8_t info;
+  uint32_t sectionIndex;
+  uint32_t index = 0;  // in the written symbol table
+  bool defined;
+};
+
+// The relocations against one name, in the order they were added: the
+// dictionary holds the first, which owns the chain.
+struct ElfRelocation : NativeObjectRecord {
+  ElfRelocation(const char* symbolName, uint32_t o, uint8_t k) : NativeObjectRecord(symbolName), offset(o), kind(k) {}
+  ~ElfRelocation() override {
+    for (ElfRelocation* r = next; r;) {
+      ElfRelocation* following = r->next;
+      r->next = nullptr;
+      delete r;
+      r = following;
+    }
+  }
+  uint32_t offset;
+  uint8_t kind;
+  ElfRelocation* next = nullptr;
+  ElfRelocation* last = this;  // kept in the first of a chain
+};
+
+bool isPowerOfTwo(uint32_t x) { return x && !(x & (x - 1)); }
+
+uint32_t trailingZeros(uint32_t x) {
+  uint32_t n = 0;
+  while (x && !(x & 1)) {
+    x >>= 1;
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace
+
+// ---------------- reading ----------------
+
+void Elf32MipsObjectFile::refuse() {
+  reportError("%s does not appear to be a 32-bit ELF object file", name);
+  sectionNames = stringTable = nullptr;
+  sectionNamesSize = stringTableSize = symbolTableOffset = symbolTableSize = 0;
+  sectionCount = entry = textAddress = sectionHeaderOffset = sectionNameTableIndex = 0;
+  textSectionIndex = -1;
+}
+
+void Elf32MipsObjectFile::read() {
+  textSectionIndex = -1;
+  if (!readHeader() || !readSectionNameTable() || !scanSections() || !checkSymbolNames()) refuse();
+}
+
+bool Elf32MipsObjectFile::readHeader() {
+  ObjectMemoryStream& in = input();
+  in.seek(0);
+  if (in.getByte() != 0x7F || in.getByte() != 'E' || in.getByte() != 'L' || in.getByte() != 'F') return false;
+  // Class, data encoding and version: anything else is not our format.
+  if (in.getByte() != ELFCLASS32 || in.getByte() != ELFDATA2MSB || in.getByte() != EV_CURRENT) return false;
+  in.skip(9);
+  in.getHalf();  // e_type
+  if (in.getHalf() != EM_MIPS) return false;
+  if (in.getWord() != EV_CURRENT) return false;
+  uint32_t entryAddress = in.getAddress();
+  in.getOffset();  // e_phoff
+  uint32_t headersAt = in.getOffset();
+  in.getWord();  // e_flags
+  in.getHalf();  // e_ehsize
+  in.getHalf();  // e_phentsize
+  in.getHalf();  // e_phnum
+  uint16_t headerSize = in.getHalf();
+  uint32_t count = in.getHalf();
+  uint32_t namesIndex = in.getHalf();
+  if (in.overrun()) return false;
+  // The headers are read at a fixed stride: a file that says otherwise, or
+  // whose headers pass the end, is not one we can read.
+  if (count == 0 || headerSize != kSectionHeaderSize) return false;
+  if (!in.holds(headersAt, uint64_t(count) * kSectionHeaderSize)) return false;
+  if (namesIndex >= count) return false;
+  entry = entryAddress;
+  sectionHeaderOffset = headersAt;
+  sectionCount = count;
+  sectionNameTableIndex = namesIndex;
+  return true;
+}
+
+bool Elf32MipsObjectFile::readSectionHeader(uint32_t index, SectionHeader& h) {
+  ObjectMemoryStream& in = input();
+  in.seek(sectionHeaderOffset + index * kSectionHeaderSize);
+  h.name = in.getWord();
+  h.type = in.getWord();
+  h.flags = in.getWord();
+  h.address = in.getAddress();
+  h.offset = in.getOffset();
+  h.size = in.getWord();
+  h.link = in.getWord();
+  h.info = in.getWord();
+  h.alignment = in.getWord();
+  h.entrySize = in.getWord();
+  return !in.overrun();
+}
+
+const char* Elf32MipsObjectFile::tableName(const uint8_t* table, uint32_t tableSize, uint32_t offset) const {
+  if (!table || offset >= tableSize) return nullptr;
+  return reinterpret_cast<const char*>(table + offset);
+}
+
+bool Elf32MipsObjectFile::readSectionNameTable() {
+  SectionHeader h;
+  if (!readSectionHeader(sectionNameTableIndex, h) || h.type != SHT_STRTAB) return false;
+  // Its bytes are read: they must lie in the file and end with a zero, so
+  // that every name found in it ends inside it.
+  if (h.size == 0 || !input().holds(h.offset, h.size)) return false;
+  const uint8_t* table = input().start() + h.offset;
+  if (table[h.size - 1] != 0) return false;
+  sectionNames = table;
+  sectionNamesSize = h.size;
+  return true;
+}
+
+bool Elf32MipsObjectFile::scanSections() {
+  for (uint32_t i = 0; i < sectionCount; ++i) {
+    SectionHeader h;
+    if (!readSectionHeader(i, h)) return false;
+    const char* sectionName = tableName(sectionNames, sectionNamesSize, h.name);
+    if (!sectionName) return false;
+    if (h.type == SHT_STRTAB && std::strcmp(sectionName, ".strtab") == 0) {
+      if (h.size == 0 || !input().holds(h.offset, h.size)) return false;
+      stringTable = input().start() + h.offset;
+      stringTableSize = h.size;
+      if (stringTable[h.size - 1] != 0) return false;
+    } else if (h.type == SHT_SYMTAB && std::strcmp(sectionName, ".symtab") == 0) {
+      if (!input().holds(h.offset, h.size) || h.size % kSymbolSize != 0) return false;
+      symbolTableOffset = h.offset;
+      symbolTableSize = h.size;
+    } else if (h.type == SHT_PROGBITS && std::strcmp(sectionName, ".text") == 0) {
+      textSectionIndex = static_cast<int32_t>(i);
+      textAddress = h.address;
+    }
+  }
+  return true;
+}
+
+// Every name the walks can return is checked once here, so that a walk
+// never meets a name outside the string table.
+bool Elf32MipsObjectFile::checkSymbolNames() {
+  ObjectMemoryStream& in = input();
+  for (uint32_t at = symbolTableOffset; at < symbolTableOffset + symbolTableSize; at += kSymbolSize) {
+    in.seek(at);
+    uint32_t nameOffset = in.getWord();
+    if (nameOffset != 0 && !tableName(stringTable, stringTableSize, nameOffset)) return false;
+  }
+  return !in.overrun();
+}
+
+void Elf32MipsObjectFile::beginUndefinedSymbols() { input().seek(symbolTableOffset); }
+
+void Elf32MipsObjectFile::beginCodeSymbols() { input().seek(symbolTableOffset); }
+
+const char* Elf32MipsObjectFile::nextNamedSymbol(uint32_t section, uint32_t* valueOut) {
+  ObjectMemoryStream& in = input();
+  uint32_t end = symbolTableOffset + symbolTableSize;
+  while (in.tell() >= symbolTableOffset && in.tell() + kSymbolSize <= end) {
+    uint32_t nameOffset = in.getWord();
+    uint32_t value = in.getAddress();
+    in.getWord();  // st_size
+    in.getByte();  // st_info
+    in.getByte();  // st_other
+    uint32_t symbolSection = in.getHalf();
+    if (nameOffset != 0 && symbolSection == section) {
+      if (valueOut) *valueOut = value;
+      return tableName(stringTable, stringTableSize, nameOffset);
+    }
+  }
+  return nullptr;
+}
+
+const char* Elf32MipsObjectFile::nextUndefinedSymbol() { return nextNamedSymbol(0, nullptr); }
+
+const char* Elf32MipsObjectFile::nextCodeSymbol(uint32_t* offsetOut) {
+  if (textSectionIndex < 0) return nullptr;
+  uint32_t value = 0;
+  const char* symbol = nextNamedSymbol(static_cast<uint32_t>(textSectionIndex), &value);
+  if (symbol && offsetOut) *offsetOut = value - textAddress;
+  return symbol;
+}
+
+bool Elf32MipsObjectFile::findSection(const char* sectionName, const uint8_t** data, uint32_t* size,
+                                      uint32_t* log2Alignment, uint32_t* type) {
+  for (uint32_t i = 0; i < sectionCount; ++i) {
+    SectionHeader h;
+    if (!readSectionHeader(i, h)) return false;
+    if (h.alignment != 0 && !isPowerOfTwo(h.alignment)) {
+      refuse();
+      return false;
+    }
+    const char* candidate = tableName(sectionNames, sectionNamesSize, h.name);
+    if (!candidate || std::strcmp(candidate, sectionName) != 0) continue;
+    const uint8_t* bytes = nullptr;
+    if (h.type != SHT_NOBITS) {
+      if (!input().holds(h.offset, h.size)) {
+        refuse();
+        return false;
+      }
+      bytes = input().start() + h.offset;
+    }
+    if (data) *data = bytes;
+    if (size) *size = h.size;
+    if (log2Alignment) *log2Alignment = trailingZeros(h.alignment);
+    if (type) *type = h.type;
+    return true;
+  }
+  return false;
+}
+
+// ---------------- writing ----------------
+
+void Elf32MipsObjectFile::beginWriting() {
+  makeDictionaries();
+  ObjectFileStream& out = *object;
+  const uint8_t ident[16] = {0x7F, 'E', 'L', 'F', ELFCLASS32, ELFDATA2MSB, EV_CURRENT};
+  for (uint8_t b : ident) out.putByte(b);
+  out.putHalf(ET_REL);
+  out.putHalf(EM_MIPS);
+  out.putWord(EV_CURRENT);
+  out.putAddress(0);  // e_entry
+  out.putOffset(0);   // e_phoff
+  out.putOffset(kHeaderSize);
+  out.putWord(2);  // e_flags
+  out.putHalf(kHeaderSize);
+  out.putHalf(0);  // e_phentsize
+  out.putHalf(0);  // e_phnum
+  out.putHalf(kSectionHeaderSize);
+  out.putHalf(kWrittenSections);
+  out.putHalf(7);  // e_shstrndx
+  for (uint32_t i = 0; i < kWrittenSections; ++i) writeSectionHeader(i);
+  uint32_t namesAt = out.tell();
+  for (const char* sectionName : kSectionNames) out.putString(sectionName);
+  out.patchOffset(headerPosition[7] + 16, namesAt);
+  out.patchWord(headerPosition[7] + 20, kSectionNamesSize);
+}
+
+void Elf32MipsObjectFile::writeSectionHeader(uint32_t index) {
+  struct Fixed {
+    uint32_t type, flags, link, info, alignment, entrySize;
+  };
+  static const Fixed kFixed[kWrittenSections] = {
+      {0, 0, 0, 0, 0, 0},           {SHT_PROGBITS, 3, 0, 0, 0, 0}, {SHT_REL, 0, 5, 1, 4, 8},
+      {SHT_PROGBITS, 3, 0, 0, 0, 0}, {SHT_PROGBITS, 0, 0, 0, 0, 0}, {SHT_SYMTAB, 0, 6, 0, 4, 16},
+      {SHT_STRTAB, 0, 0, 0, 0, 0},   {SHT_STRTAB, 0, 0, 0, 0, 0}};
+  uint32_t nameOffset = 0;
+  for (uint32_t i = 0; i < index; ++i) nameOffset += static_cast<uint32_t>(std::strlen(kSectionNames[i])) + 1;
+  ObjectFileStream& out = *object;
+  headerPosition[index] = out.tell();
+  const Fixed& f = kFixed[index];
+  out.putWord(nameOffset);
+  out.putWord(f.type);
+  out.putWord(f.flags);
+  out.putAddress(0);
+  out.putOffset(0);  // patched
+  out.putWord(0);    // patched
+  out.putWord(f.link);
+  out.putWord(f.info);
+  out.putWord(f.alignment);
+  out.putWord(f.entrySize);
+}
+
+void Elf32MipsObjectFile::beginSegment() {
+  currentSection = kSegmentSection;
+  object->patchOffset(headerPosition[1] + 16, object->tell());
+}
+
+void Elf32MipsObjectFile::writeSegment(const uint8_t* bytes, uint32_t count) {
+  segmentBytesWritten += count;
+  for (uint32_t i = 0; i < count; ++i) object->putByte(bytes[i]);
+}
+
+void Elf32MipsObjectFile::setSegmentAlignment(uint32_t log2) {
+  object->patchWord(headerPosition[1] + 32, log2 < 32 ? uint32_t(1) << log2 : 0);
+}
+
+void Elf32MipsObjectFile::endSegment() { object->patchWord(headerPosition[1] + 20, segmentBytesWritten); }
+
+void Elf32MipsObjectFile::beginGlobals() {
+  currentSection = kGlobalsSection;
+  object->patchOffset(headerPosition[3] + 16, object->tell());
+}
+
+void Elf32MipsObjectFile::writeGlobals(const uint8_t* bytes, uint32_t count) {
+  globalsBytesWritten += count;
+  for (uint32_t i = 0; i < count; ++i) object->putByte(bytes[i]);
+}
+
+void Elf32MipsObjectFile::endGlobals() { object->patchWord(headerPosition[3] + 20, globalsBytesWritten); }
+
+void Elf32MipsObjectFile::beginPreassignedLocators() {
+  currentSection = kLocatorsSection;
+  object->patchOffset(headerPosition[4] + 16, object->tell());
+}
+
+void Elf32MipsObjectFile::requireCurrentSection() const {
+  if (currentSection == 0) fatalError("Assertion failed: currentSection != 0");
+}
+
+void Elf32MipsObjectFile::defineSymbol(const char* symbolName, uint32_t value, uint32_t size, uint8_t scope) {
+  requireCurrentSection();
+  auto* existing = static_cast<ElfSymbol*>(symbols->lookup(symbolName));
+  if (existing && existing->defined) return;  // the first definition stays
+  if (scope == STB_LOCAL) fatalError("Assertion failed: scope != STB_LOCAL");
+  uint8_t info = static_cast<uint8_t>(scope << 4 | STT_OBJECT);
+  if (existing) {
+    // Recorded undefined by a relocation: the definition takes its place.
+    existing->value = value;
+    existing->size = size;
+    existing->info = info;
+    existing->sectionIndex = currentSection;
+    existing->defined = true;
+    return;
+  }
+  auto* symbol = new ElfSymbol(symbolName, value, size, info, currentSection, true);
+  symbols->add(symbol->name, symbol);
+}
+
+void Elf32MipsObjectFile::addRelocation(const char* symbolName, uint32_t offset, uint8_t kind) {
+  if (!symbols) fatalError("Assertion failed: symbols");
+  if (!symbols->lookup(symbolName)) {
+    auto* symbol = new ElfSymbol(symbolName, 0, 0, STB_GLOBAL << 4 | STT_OBJECT, 0, false);
+    symbols->add(symbol->name, symbol);
+  }
+  auto* relocation = new ElfRelocation(symbolName, offset, kind);
+  auto* first = static_cast<ElfRelocation*>(relocations->lookup(symbolName));
+  if (!first) {
+    relocations->add(relocation->name, relocation);
+  } else {
+    first->last->next = relocation;
+    first->last = relocation;
+  }
+}
+
+void Elf32MipsObjectFile::padToWord() {
+  while (object->tell() % 4 != 0) object->putByte(0);
+}
+
+void Elf32MipsObjectFile::writeSymbolTables() {
+  ObjectFileStream& out = *object;
+  uint32_t symbolsAt = out.tell();
+  out.putZeros(kSymbolSize);
+  uint32_t nameOffset = 1;
+  uint32_t index = 1;
+  uint32_t locals = 0;
+  for (NameDictionaryNode* node = symbols->firstNode(); node; node = node->next()) {
+    auto* symbol = static_cast<ElfSymbol*>(NameDictionary<NativeObjectRecord*>::valueOf(node));
+    symbol->index = index++;
+    if ((symbol->info >> 4) == STB_LOCAL) ++locals;
+    out.putWord(nameOffset);
+    out.putAddress(symbol->value);
+    out.putWord(symbol->size);
+    out.putByte(symbol->info);
+    out.putByte(0);
+    out.putHalf(static_cast<uint16_t>(symbol->sectionIndex));
+    nameOffset += static_cast<uint32_t>(std::strlen(symbol->name)) + 1;
+  }
+  uint32_t namesAt = out.tell();
+  out.patchOffset(headerPosition[5] + 16, symbolsAt);
+  out.patchWord(headerPosition[5] + 20, namesAt - symbolsAt);
+  out.patchWord(headerPosition[5] + 28, 1 + locals);
+  out.putByte(0);
+  for (NameDictionaryNode* node = symbols->firstNode(); node; node = node->next())
+    out.putString(NameDictionary<NativeObjectRecord*>::valueOf(node)->name);
+  out.putByte(0);
+  out.patchOffset(headerPosition[6] + 16, namesAt);
+  out.patchWord(headerPosition[6] + 20, out.tell() - namesAt);
+}
+
+void Elf32MipsObjectFile::writeRelocations() {
+  ObjectFileStream& out = *object;
+  uint32_t relocationsAt = out.tell();
+  for (NameDictionaryNode* node = relocations->firstNode(); node; node = node->next()) {
+    auto* first = static_cast<ElfRelocation*>(NameDictionary<NativeObjectRecord*>::valueOf(node));
+    auto* symbol = static_cast<ElfSymbol*>(symbols->lookup(first->name));
+    for (ElfRelocation* r = first; r; r = r->next) {
+      if (r->kind != R_MIPS_32) fatalError("Assertion failed: rel->kind == R_MIPS_32");
+      out.putWord(r->offset);
+      out.putWord(symbol->index << 8 | r->kind);
+    }
+  }
+  out.patchOffset(headerPosition[2] + 16, relocationsAt);
+  out.patchWord(headerPosition[2] + 20, out.tell() - relocationsAt);
+}
+
+void Elf32MipsObjectFile::endWriting() {
+  if (!symbols) fatalError("Assertion failed: symbols");
+  padToWord();
+  writeSymbolTables();
+  padToWord();
+  writeRelocations();
+}
