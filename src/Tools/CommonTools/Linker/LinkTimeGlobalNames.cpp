@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Tools/CommonTools/Linker/MethodFunctions.h"
 #include "Tools/CommonTools/ObjectFiles/NativeObjectFile.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
@@ -38,20 +39,6 @@ const char* const kPrefixes[kLinkTimeGlobalKinds] = {
     "_patchAugmentsClassOperationFunctionVector_",
     "_patchAugmentsClassOperationFunctionAddress_",
 };
-
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Class_Operation: a letter first, a letter or digit last, one underscore.
-bool looksLikeMethodFunction(const char* name) {
-  size_t length = std::strlen(name);
-  if (length == 0 || !isLetter(name[0])) return false;
-  char last = name[length - 1];
-  if (!isLetter(last) && !isDigit(last)) return false;
-  int underscores = 0;
-  for (const char* p = name; *p; ++p) underscores += *p == '_';
-  return underscores == 1;
-}
 
 void freeTexts(List<char*>& list) {
   ListIterator<char*> it(list);
@@ -114,7 +101,7 @@ bool LinkTimeGlobals::recordGlobalItem(const char* symbolName, int k) {
 void LinkTimeGlobals::collectMethodFunctionNames(NativeObjectFile& file) {
   file.beginCodeSymbols();
   while (const char* symbolName = file.nextCodeSymbol(nullptr))
-    if (looksLikeMethodFunction(symbolName)) methodFunctionNames.append(copyString(symbolName));
+    collectMethodFunctionName(symbolName);
   file.endCodeSymbols();
   file.endReading();
 }
@@ -175,9 +162,11 @@ void LinkTimeGlobals::reset() {
     while (!it.atEnd()) table.values.remove(it.next());
     freeTexts(table.items);
   }
-  freeTexts(methodFunctionNames);
+  freeMethodFunctionNames();
   freeGraph();
 }
+
+List<char*>& LinkTimeGlobals::methodFunctions() { return methodFunctionNames(); }
 
 LinkTimeGlobals& linkTimeGlobals() {
   static LinkTimeGlobals tables;

@@ -76,14 +76,14 @@ class LinkTimeGlobals {
   void reset();
 
   Kind& kind(int k) { return kinds[k - 1]; }
-  List<char*>& methodFunctions() { return methodFunctionNames; }
+  // The linker's one list of method-function names (MethodFunctions.h).
+  List<char*>& methodFunctions();
   uint32_t graphNodeCount() const { return nodes.count(); }
 
  private:
   void freeGraph();
 
   Kind kinds[kLinkTimeGlobalKinds];
-  List<char*> methodFunctionNames;
   List<ReferenceNode*> nodes;
   NameDictionary<ReferenceNode*> nodesByName;
 };

@@ -239,6 +239,24 @@ TEST_F(KnotterTest, ANativeObjectFileThatIsNoELFStopsTheLink) {
   EXPECT_FALSE(Exists("s.o"));
 }
 
+// A MIPS object (built from the object-file fixtures) names the method
+// function Viewable_Draw, which no class declares: the link warns of it,
+// and -w0 keeps it quiet.
+TEST_F(KnotterTest, AMethodFunctionOfANativeObjectIsCheckedAgainstTheClasses) {
+  Use("System.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  fs::copy_file(fs::path(TAVEL_OBJECT_FIXTURES) / "globals.o", dir / "globals.o");
+  const std::string warning =
+      "There was no declaration of Draw in the cdef file containing class Viewable, but a function Viewable_Draw "
+      "was found in a compiled source file.";
+  RunResult linked = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "globals.o"});
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_NE(linked.err.find(warning), std::string::npos) << linked.err;
+  RunResult quiet = Run({"-w0", "-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "globals.o"});
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err.find(warning), std::string::npos) << quiet.err;
+}
+
 TEST_F(KnotterTest, TheLinkListFollowsTheCommandLineAndSkipsEmptyLines) {
   Use("System.x", "s.x");
   Use("Mail.x", "m.x");
