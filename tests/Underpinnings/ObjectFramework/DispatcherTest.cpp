@@ -178,6 +178,27 @@ TEST_F(DispatcherTest, ClassOperationsAndOperationsAreSeparateNamespaces) {
   EXPECT_EQ(DelegatedClassMethod(ClassNumber(10), ClassNumber(11), ClassOperationNumber(0x40)), 4u);
 }
 
+// System code words reach every index their 28 low bits hold, not only the
+// first 4096: a method at a high index is entered and dispatched, an index
+// next to it without a routine runs the fallback.
+TEST_F(DispatcherTest, SystemRoutinesTakeEveryIndexOfTheCodeWord) {
+  const CodeWord high = SystemCode(0x0ABCDEF);
+  const CodeWord top = SystemCode(kSystemRoutineCapacity - 1);
+  NativeCodeTable::RegisterSystemRoutine(high, &TestMethod<40>);
+  NativeCodeTable::RegisterSystemRoutine(top, &TestMethod<41>);
+  world.DefineClass(ClassNumber(30), {.precedence = {1},
+                                      .operations = {NativeEntry(0x70, high), NativeEntry(0x71, top),
+                                                     NativeEntry(0x72, high + 1)}});
+  RAMReference object = world.World().NewObject(ClassNumber(30), 8);
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x70)), 40u);
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x71)), 41u);
+  DebuggerOutputCapture quiet;  // the fallback reports the missing method
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x72)), 0u);
+  EXPECT_EQ(NativeCodeTable::Routine(high + 1), NativeCodeTable::Routine(SystemCode(0x0800001)));
+  // A word with bit 28 clear stays package code.
+  EXPECT_EQ(NativeCodeTable::Routine(0x0ABCDEF), NativeCodeTable::Routine(0x0FFFFFFF));
+}
+
 TEST_F(DispatcherTest, TheClassMethodCacheIsDirectMappedAndMatchesBothFields) {
   ASSERT_EQ(ClassMethod(ClassNumber(11), ClassOperationNumber(0x40)), 4u);
   ClassMethodCacheEntry entry = ClassMethodCacheEntryAt(((0x40 * 8) ^ 11) & 0x3F);
