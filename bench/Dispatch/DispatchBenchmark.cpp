@@ -110,9 +110,9 @@ BENCHMARK(BM_DirectDispatch);
 void BM_CacheMissSearching40Entries(benchmark::State& state) {
   ArgumentWord receiver = World().seven;
   ArgumentWords arguments = Arguments(3);
-  CacheBlock& block = ObjectCacheBlockOf(kSearchedOperation.Value() * largestClassNumber + 7);
+  CacheBlock block = ObjectCacheBlockOf(kSearchedOperation.Value() * largestClassNumber + 7);
   for (auto _ : state) {
-    for (uint32_t& id : block.id) id = 0;  // forget the pair so that every call searches
+    for (uint32_t slot = 0; slot < kCacheWays; ++slot) block.SetId(slot, 0);  // every call searches
     benchmark::ClobberMemory();
     ArgumentWord result = ObjectMethod(receiver, kSearchedOperation, arguments);
     benchmark::DoNotOptimize(result);

@@ -65,14 +65,9 @@ void Record(int method, ArgumentWord receiver, const ArgumentWords& arguments, u
 ClassWorldFixture::ClassWorldFixture() {
   gWorld = &world_;
   SetResizeObjectBlockRoutine(&ResizeByMoving);
-  InstallDispatcherRoutines();
+  InitializeDispatcher(world_.NewObject(kClassListClass, 4, BlockHeaderBits::extraIsListMask),
+                       world_.NewObject(kDirectDispatchListClass, 12), kIntrinsicCount, kSystemGlobalPointer);
   InstallPatchedMethodSearch();
-  CreateDispatcherCaches(kSystemGlobalPointer);
-  CreateClassList(world_.NewObject(kClassListClass, 4, BlockHeaderBits::extraIsListMask));
-  CreateDirectDispatchLists(world_.NewObject(kDirectDispatchListClass, 12));
-  CreateIntrinsicDispatchList(kIntrinsicCount);
-  classesWithPatchedObjectMethods = PatchedClassList();
-  classesWithPatchedClassMethods = PatchedClassList();
   gFailIfClassNotInstalled = false;
   waitingForSomeone = false;
   gCalls.clear();
@@ -87,10 +82,8 @@ ClassWorldFixture::~ClassWorldFixture() {
   directDispatchObjectListPtr = kNilAddress;
   directDispatchEntryCount = 0;
   largestClassNumber = 0;
-  classesWithPatchedObjectMethods = PatchedClassList();
-  classesWithPatchedClassMethods = PatchedClassList();
-  FlushObjectMethodCache();
-  FlushClassMethodCache();
+  // The tables lie in the world's heap, which goes with it.
+  ForgetDispatcherTables();
 }
 
 RAMReference ClassWorldFixture::NewClassObject(const ClassParts& parts) {

@@ -1,7 +1,8 @@
 // An object world (ObjectWorldFixture) with the dispatcher brought up the
-// way the bring-up does it: routines installed, caches flushed, the
-// global-pointer table made, an empty class list and direct dispatch list
-// (list objects of classes 1101 and 1108), an intrinsic table. Objects grow
+// way the bring-up does it (InitializeDispatcher): routines installed, the
+// caches, the global-pointer table, the patched-class-list headers and an
+// intrinsic table made in the world's heap, an empty class list and direct
+// dispatch list (list objects of classes 1101 and 1108). Objects grow
 // by moving to a new block of the world, which stands in for the RAM heap's
 // resizing. Class objects are made only through ClassWithInstances Init and
 // entered with AddLinkedClassesToClassList, as linking does.

@@ -1,17 +1,26 @@
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/Volumes/VolumeShutdownState.h"
 
 namespace {
-ObjectWorldFixture* gNativeHeapWorld = nullptr;
-}
+
+// The part of main RAM the top of the heap leaves alone, for tests that
+// probe the end of RAM.
+constexpr uint32_t kTopMargin = 0x1000;
+
+}  // namespace
 
 ObjectWorldFixture::ObjectWorldFixture() {
   Board::AddressSpace::Clear(Board::kMainRAM);
@@ -24,16 +33,27 @@ ObjectWorldFixture::ObjectWorldFixture() {
   classListPtr = kNilAddress;
   abbreviatedClassList = nilObject;
   objectBeingRenumbered = nilObject;
+
+  uint32_t ramSize = Board::AddressSpace::MainRAMSize();
+  heapRegion_ = Board::kMainRAM.base + ramSize / 2;
+  Address heapBegin = heapRegion_ + kHeapRecordsSize;
+  uint32_t heapSize = ramSize / 2 - kHeapRecordsSize - kTopMargin;
+  RAMHeap heap = RAMHeap::RestoreTargetHeap(MainRAMHeapHolder().GetAddress(), heapBegin, heapSize, 0, heapBegin);
+  VolumeShutdownState state(heapRegion_);
+  heap.SetOverlappedTrackingRecordVolumeHeaderAddress(state.TrackingRecord());
+  heap.SetAtomicWriteStateRecordAddress(state.AtomicWriteStateRecord());
+  heap.SetVolumeShutdownStateAddress(state.ShutdownStateWord());
+  SetMainRAMHeap(heap);
+  allocatedBase_ = Native::BlocksAllocated();
+  releasedBase_ = Native::BlocksReleased();
 }
 
 ObjectWorldFixture::~ObjectWorldFixture() {
-  if (gNativeHeapWorld == this) {
-    // Rosters and their maps' runs live in this world's blocks.
-    DeleteAllVolumeRosters();
-    SetMainHeapBlocks(nullptr);
-    Native::set_new_handler(nullptr);
-    gNativeHeapWorld = nullptr;
-  }
+  // Rosters and their maps' runs live in the heap.
+  DeleteAllVolumeRosters();
+  Native::set_new_handler(nullptr);
+  ForgetDispatcherTables();
+  SetMainRAMHeap(RAMHeap());
   classListPtr = kNilAddress;
   abbreviatedClassList = nilObject;
   objectBeingRenumbered = nilObject;
@@ -48,8 +68,7 @@ Locator ObjectWorldFixture::AllocateLocator() {
 
 Address ObjectWorldFixture::AllocateBlock(uint32_t physicalLength) {
   Address block = nextBlock_;
-  if (Board::kMainRAM.base + Board::AddressSpace::MainRAMSize() - block < physicalLength)
-    throw std::length_error("fixture: out of main RAM");
+  if (heapRegion_ - block < physicalLength) throw std::length_error("fixture: out of main RAM");
   nextBlock_ += physicalLength;
   return block;
 }
@@ -131,22 +150,76 @@ RAMReference ObjectWorldFixture::DefineClass(ClassNumber classNumber, uint32_t f
 }
 
 void ObjectWorldFixture::InstallNativeHeap(uint32_t capacity, RAMReference container) {
-  static const MainHeapBlocks blocks = {
-      .allocate = [](uint32_t size, uint32_t flags) -> Address {
-        ObjectWorldFixture& world = *gNativeHeapWorld;
-        uint32_t length = NonrelocatablePhysicalLength(size);
-        if (length > world.nativeLeft_) return kNilAddress;
-        world.nativeLeft_ -= length;
-        ++world.nativeTaken_;
-        return InitNonrelocatableBlock(world.AllocateBlock(length), size, flags, nilObject, ClassNumber());
-      },
-      .release = [](Address) { ++gNativeHeapWorld->nativeReleased_; },
-      .container = [] { return gNativeHeapWorld->nativeContainer_; },
-  };
-  gNativeHeapWorld = this;
-  nativeLeft_ = capacity;
-  nativeTaken_ = 0;
-  nativeReleased_ = 0;
-  nativeContainer_ = container;
-  SetMainHeapBlocks(&blocks);
+  RAMHeap heap = MainRAMHeap();
+  for (Address block : ballast_) heap.DestroyNonrelocatableBlock(block);
+  ballast_.clear();
+  // The heap's volume roster, as far as the heap reads it: its container.
+  if (roster_.IsNil()) roster_ = AllocateBlock(VolumeRoster::volumeClusterOffset + 8);
+  VolumeRoster(roster_).SetContainer(container);
+  heap.SetVolumeRoster(roster_);
+  // The capacity is left in one subheap: the first when it can hold it,
+  // else the longest. Every other subheap is cut down to no available
+  // space (the first one to its 48 bytes, the others whole), so that what
+  // native allocation can have is the heap's free space.
+  capacity &= ~7u;
+  std::vector<Subheap> subheaps;
+  for (Address block = heap.FirstBlock(); block < heap.HeapEnd(); block += BlockLength(BlockHeader(block)))
+    if (Subheap subheap(block); subheap.Kind() == kSubheapBlockKind && subheap.Length() > kSubheapOverhead)
+      subheaps.push_back(subheap);
+  Subheap kept = subheaps.front();
+  if (!(kept.GetAddress() == heap.FirstBlock()) || kept.Length() < capacity + kSubheapOverhead)
+    for (Subheap subheap : subheaps)
+      if (subheap.Length() > kept.Length()) kept = subheap;
+  for (Subheap subheap : subheaps) {
+    if (subheap == kept) continue;
+    bool first = subheap.GetAddress() == heap.FirstBlock();
+    Cut(subheap, first ? subheap.Length() - kSubheapOverhead : subheap.Length());
+  }
+  if (kept.Length() > capacity + kSubheapOverhead) Cut(kept, kept.Length() - capacity - kSubheapOverhead);
+  allocatedBase_ = Native::BlocksAllocated();
+  releasedBase_ = Native::BlocksReleased();
+  heapSnapshot_.resize(heap.HeapEnd() - heapRegion_);
+  Board::ReadBytes(heapRegion_, heapSnapshot_.data(), uint32_t(heapSnapshot_.size()));
+  recordSnapshot_.resize(RAMHeap::size);
+  Board::ReadBytes(heap.GetAddress(), recordSnapshot_.data(), RAMHeap::size);
+}
+
+namespace {
+
+// Stores the words of the saved bytes that differ from memory.
+void Restore(Address at, const std::vector<uint8_t>& saved) {
+  std::vector<uint8_t> now(saved.size());
+  Board::ReadBytes(at, now.data(), uint32_t(now.size()));
+  for (size_t offset = 0; offset + 4 <= saved.size(); offset += 4) {
+    if (std::memcmp(&now[offset], &saved[offset], 4) == 0) continue;
+    uint32_t word = uint32_t(saved[offset]) << 24 | uint32_t(saved[offset + 1]) << 16 |
+                    uint32_t(saved[offset + 2]) << 8 | saved[offset + 3];
+    Board::Store32(at + uint32_t(offset), word);
+  }
+}
+
+}  // namespace
+
+void ObjectWorldFixture::RestartNativeHeap() {
+  Restore(heapRegion_, heapSnapshot_);
+  Restore(MainRAMHeapHolder().GetAddress(), recordSnapshot_);
+  SetMainRAMHeap(MainRAMHeapHolder());
+}
+
+void ObjectWorldFixture::Cut(Subheap subheap, uint32_t length) {
+  while (length >= 8) {
+    // No header makes a block of 32768 bytes: 32760 are taken then.
+    uint32_t chunk = length >= 32776 ? length : (length > 32760 ? 32760 : length);
+    uint32_t logical = chunk - (chunk > 32760 ? kLargeHeaderSize : kSmallHeaderSize);
+    Address block = MainRAMHeap().NewNonrelocatableBlockIn(subheap, logical, 0, nilObject, ClassNumber());
+    if (block.IsNil()) throw std::logic_error("fixture: the ballast does not fit");
+    ballast_.push_back(block);
+    length -= chunk;
+  }
+}
+
+uint32_t ObjectWorldFixture::NativeBlocksReleased() const { return uint32_t(Native::BlocksReleased() - releasedBase_); }
+
+uint32_t ObjectWorldFixture::NativeBlocksInUse() const {
+  return uint32_t((Native::BlocksAllocated() - allocatedBase_) - NativeBlocksReleased());
 }

@@ -1,17 +1,24 @@
 // A small object world placed in simulated memory with the real header and
 // locator writers: a run of locators at the start of main RAM, then blocks
 // laid end to end, and a few ROM blocks in the ROM window. It stands in for
-// the RAM heap (which will make objects itself) in tests of the layers that
-// read objects, so it keeps every invariant of locators and blocks and has
-// no format of its own.
+// the RAM heap's objects (which clusters will make) in tests of the layers
+// that read objects, so it keeps every invariant of locators and blocks and
+// has no format of its own.
+//
+// The upper half of main RAM is the main RAM heap itself, real and empty,
+// with its volume's shutdown-state record before it: native allocation and
+// the dispatcher's tables take their blocks from it.
 //
 // Creating a fixture clears main RAM, the ROM window and the class tables;
-// destroying it forgets the class tables again.
+// destroying it forgets the class tables, the heap and the dispatcher's
+// tables again.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/Board/Address.h"
+#include "Underpinnings/MemoryManager/Subheap.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -57,14 +64,25 @@ class ObjectWorldFixture {
   // format gives `fixedWords` words. Answers the class object.
   RAMReference DefineClass(ClassNumber classNumber, uint32_t fixedWords);
 
-  // Serves native allocation (Native::New) with nonrelocatable blocks of
-  // this world until `capacity` bytes of blocks have been taken; the heap's
-  // container is the one given. Released blocks are counted, not reused.
-  // The volume rosters made meanwhile are deleted with the world.
+  // Leaves `capacity` bytes (rounded down to 8) of the main heap to native
+  // allocation (Native::New) from now on: a ballast block takes the rest,
+  // so that running out is a real shortage of the heap. The heap's
+  // container is the one given. The volume rosters made meanwhile are
+  // deleted with the world.
   void InstallNativeHeap(uint32_t capacity, RAMReference container = nilObject);
-  uint32_t NativeBlocksReleased() const { return nativeReleased_; }
-  // The blocks taken since the heap was installed and not released.
-  uint32_t NativeBlocksInUse() const { return nativeTaken_ - nativeReleased_; }
+  // Stands in for the next boot until the heap can be attached: native
+  // blocks never survive a restart, so the heap (record, volume records and
+  // blocks) is as it was when InstallNativeHeap last ran.
+  void RestartNativeHeap();
+
+  // The native blocks given back, and those taken and not given back, since
+  // the heap was installed.
+  uint32_t NativeBlocksReleased() const;
+  uint32_t NativeBlocksInUse() const;
+
+  // The main RAM heap and its volume's shutdown-state record.
+  static constexpr uint32_t kHeapRecordsSize = 256;
+  Address HeapRegion() const { return heapRegion_; }
 
   Address LocatorsBegin() const { return locatorsBegin_; }
   Address BlocksBegin() const { return blocksBegin_; }
@@ -74,6 +92,9 @@ class ObjectWorldFixture {
  private:
   Locator AllocateLocator();
   Address AllocateBlock(uint32_t physicalLength);
+  // Ballast: the top `length` bytes of the subheap, in nonrelocatable
+  // blocks that native allocation may not have.
+  void Cut(Subheap subheap, uint32_t length);
 
   Address locatorsBegin_;
   Address nextLocator_;
@@ -83,8 +104,11 @@ class ObjectWorldFixture {
   Address classList_;
   uint32_t classCount_ = 0;
   RAMReference abbreviatedClassTable_;
-  uint32_t nativeLeft_ = 0;
-  uint32_t nativeTaken_ = 0;
-  uint32_t nativeReleased_ = 0;
-  RAMReference nativeContainer_;
+  Address heapRegion_;
+  Address roster_;
+  std::vector<Address> ballast_;
+  std::vector<uint8_t> heapSnapshot_;
+  std::vector<uint8_t> recordSnapshot_;
+  uint64_t allocatedBase_ = 0;
+  uint64_t releasedBase_ = 0;
 };

@@ -14,15 +14,15 @@ ArgumentWord EmergencyAbortAllRoutine(ArgumentWord, const ArgumentWords&, uint32
   return 0;
 }
 
-void Enter(IntrinsicList& table, IntrinsicNumber number, CodeWord code, NativeRoutine routine) {
+void Enter(IntrinsicTable table, IntrinsicNumber number, CodeWord code, NativeRoutine routine) {
   NativeCodeTable::RegisterSystemRoutine(code, routine);
-  if (number.Value() == 0 || number.Value() > table.count) return;
-  table.entries[number.Value()] = TransitionVector{code, CachedRegisterForCodeMethod(code)};
+  if (number.Value() == 0 || table.IsNil() || number.Value() > table.Count()) return;
+  table.SetEntry(number.Value(), TransitionVector{code, CachedRegisterForCodeMethod(code)});
 }
 
 }  // namespace
 
-void EnterPostOfficeIntrinsics(IntrinsicList& table) {
+void EnterPostOfficeIntrinsics(IntrinsicTable table) {
   Enter(table, kEmergencyAbortAllIntrinsic, SystemRoutineCode::kPostOffice_EmergencyAbortAll,
         &EmergencyAbortAllRoutine);
 }

@@ -6,9 +6,9 @@
 // made anew.
 #pragma once
 
-struct IntrinsicList;
+class IntrinsicTable;
 
 // Enters the routine of EmergencyAbortAll (0x23a, no arguments) in the
 // native code table and the intrinsic in the table; a table too short for
 // the number is left as it is.
-void EnterPostOfficeIntrinsics(IntrinsicList& table);
+void EnterPostOfficeIntrinsics(IntrinsicTable table);

@@ -81,6 +81,15 @@ inline void CopyDoubleWord(Address from, Address to) {
   std::memcpy(HostPointer(to + 4), &words[1], 4);
 }
 
+// Whether the word stored at the address is the value: one load and a
+// compare with the value in stored order, so that a search comparing many
+// words against one key swaps the key once instead of every word.
+inline bool Holds32(Address address, uint32_t value) {
+  uint32_t v;
+  std::memcpy(&v, HostPointer(address), sizeof v);
+  return v == detail::BigEndian32(value);
+}
+
 // Copies bytes out to a host buffer (reads pass no hook).
 inline void ReadBytes(Address from, void* to, uint32_t count) {
   if (count != 0) std::memcpy(to, HostPointer(from), count);

@@ -20,14 +20,19 @@ class HeapCheckScope {
  public:
   explicit HeapCheckScope(RAMHeap heap) : heap_(heap) {
     if constexpr (kSimulatorBuild) {
-      if (depth_++ == 0 && heap_.EntryCheckLevel() != 0) heap_.CheckConsistency(heap_.EntryCheckLevel());
+      uint32_t levels = heap_.Flags() & (RAMHeap::kEntryCheckLevelMask | RAMHeap::kExitCheckLevelMask);
+      if (depth_++ == 0 && levels != 0) {
+        if (heap_.EntryCheckLevel() != 0) heap_.CheckConsistency(heap_.EntryCheckLevel());
+        checkOnExit_ = heap_.ExitCheckLevel() != 0;
+        exceptions_ = std::uncaught_exceptions();
+      }
     }
   }
   ~HeapCheckScope() {
     if constexpr (kSimulatorBuild) {
       // Nothing is checked when a power loss or a failure leaves the
       // operation half done.
-      if (--depth_ == 0 && std::uncaught_exceptions() == exceptions_ && heap_.ExitCheckLevel() != 0)
+      if (--depth_ == 0 && checkOnExit_ && std::uncaught_exceptions() == exceptions_)
         heap_.CheckConsistency(heap_.ExitCheckLevel());
     }
   }
@@ -37,9 +42,11 @@ class HeapCheckScope {
   // Whether a heap operation is running (the simulator build's
   // InMainHeapAllocationSequence).
   static bool InHeapOperation() { return depth_ != 0; }
+
  private:
   RAMHeap heap_;
-  int exceptions_ = std::uncaught_exceptions();
+  bool checkOnExit_ = false;
+  int exceptions_ = 0;
   static inline uint32_t depth_ = 0;
 };
 

@@ -199,6 +199,11 @@ class RAMHeap : public Heap {
   uint32_t DestroyNonrelocatableHeader(Address header) const;
   uint32_t ReleaseNonrelocatableSpace(Address header, uint32_t length) const;
   Address GetNonrelocatableSpace(uint32_t physicalLength, uint32_t* foundLength, uint32_t* consumed, bool atEnd) const;
+  // A nonrelocatable block cut from the top of the subheap given rather
+  // than of the one the subheap array chooses (for code that must place a
+  // block, such as a test's ballast); nil when that subheap cannot give it.
+  Address NewNonrelocatableBlockIn(Subheap subheap, uint32_t length, uint32_t flags, RAMReference cluster,
+                                   ClassNumber classNumber) const;
   void DeleteAllNonrelocatableBlocks() const;
 
   // Growth (RAMHeap.cpp) ----------------------------------------------------------------------
@@ -318,6 +323,13 @@ class RAMHeap : public Heap {
   // allocatable.
   void MarkPreviousSubheap(Address block, bool previousIsSubheap) const;
 
+  // The top `amount` bytes of the subheap, cut off (nil when it cannot give
+  // them); `consumed` is what its available space lost.
+  Address TakeSubheapTop(Subheap subheap, uint32_t amount, uint32_t* foundLength, uint32_t* consumed) const;
+  // Writes the block's header in the space and keeps PreviousFree and the
+  // free space in step.
+  Address DressNonrelocatableBlock(Address space, uint32_t length, uint32_t flags, RAMReference cluster,
+                                   ClassNumber classNumber, uint32_t foundLength, uint32_t consumed) const;
   bool GrowSubheapTop(Subheap subheap, uint32_t newLength) const;
   bool ShrinkSubheapTop(Subheap subheap, uint32_t newLength, bool noCompaction) const;
   Address ShrinkSubheapToSliver(Subheap subheap, uint32_t newLength, bool noCompaction) const;

@@ -349,6 +349,17 @@ Address RAMHeap::ShrinkMovableBlock(Subheap subheap, Address block, uint32_t phy
 
 // Nonrelocatable blocks ---------------------------------------------------------------------
 
+Address RAMHeap::TakeSubheapTop(Subheap subheap, uint32_t amount, uint32_t* foundLength, uint32_t* consumed) const {
+  if (subheap.Length() < amount || !LeavesFirstSubheap(*this, subheap, amount)) return kNilAddress;
+  uint32_t length = subheap.Length();
+  uint32_t available = length >= kSubheapOverhead ? length - kSubheapOverhead : 0;
+  Address space = SetSubheapLength(subheap, length - amount, false);
+  if (space.IsNil()) return kNilAddress;
+  *foundLength = length;
+  *consumed = amount < available ? amount : available;
+  return space;
+}
+
 Address RAMHeap::GetNonrelocatableSpace(uint32_t physicalLength, uint32_t* foundLength, uint32_t* consumed,
                                         bool atEnd) const {
   if (FreeSpace() < physicalLength && PurgeHeap(physicalLength) < physicalLength) return kNilAddress;
@@ -365,21 +376,24 @@ Address RAMHeap::GetNonrelocatableSpace(uint32_t physicalLength, uint32_t* found
       endOfHeap = !subheap.IsNil() && subheap.End() == HeapEnd();
       if (!endOfHeap) amount = physicalLength;
     }
-    Address space;
-    if (!subheap.IsNil() && subheap.Length() >= amount && LeavesFirstSubheap(*this, subheap, amount)) {
-      uint32_t length = subheap.Length();
-      uint32_t available = length >= kSubheapOverhead ? length - kSubheapOverhead : 0;
-      space = SetSubheapLength(subheap, length - amount, false);
-      if (!space.IsNil()) {
-        *foundLength = length;
-        *consumed = amount < available ? amount : available;
-        if (endOfHeap) NewSubheap(space + physicalLength, 8);
-        return space;
-      }
+    Address space = subheap.IsNil() ? kNilAddress : TakeSubheapTop(subheap, amount, foundLength, consumed);
+    if (!space.IsNil()) {
+      if (endOfHeap) NewSubheap(space + physicalLength, 8);
+      return space;
     }
     if (purgedAll) return kNilAddress;
     PurgeHeap(kAllOnes);
   }
+}
+
+Address RAMHeap::DressNonrelocatableBlock(Address space, uint32_t length, uint32_t flags, RAMReference cluster,
+                                          ClassNumber classNumber, uint32_t foundLength, uint32_t consumed) const {
+  Address data = InitNonrelocatableBlock(space, length, flags, cluster, classNumber);
+  NonrelocatableBlock block(space);
+  block.Header().SetPreviousFree(foundLength != block.PhysicalLength());
+  MarkPreviousSubheap(NextTopLevelBlock(space), false);
+  SetFreeSpace(FreeSpace() - consumed);
+  return data;
 }
 
 Address RAMHeap::NewNonrelocatableBlock(uint32_t length, uint32_t flags, RAMReference cluster,
@@ -395,12 +409,18 @@ Address RAMHeap::NewNonrelocatableBlock(uint32_t length, uint32_t flags, RAMRefe
     space = GetNonrelocatableSpace(physical, &found, &consumed, false);
     if (space.IsNil()) return kNilAddress;
   }
-  Address data = InitNonrelocatableBlock(space, length, flags, cluster, classNumber);
-  NonrelocatableBlock block(space);
-  block.Header().SetPreviousFree(found != physical);
-  MarkPreviousSubheap(NextTopLevelBlock(space), false);
-  SetFreeSpace(FreeSpace() - consumed);
-  return data;
+  return DressNonrelocatableBlock(space, length, flags, cluster, classNumber, found, consumed);
+}
+
+Address RAMHeap::NewNonrelocatableBlockIn(Subheap subheap, uint32_t length, uint32_t flags, RAMReference cluster,
+                                          ClassNumber classNumber) const {
+  HeapCheckScope check(*this);
+  if (length > kLargestMovableBlock || subheap.IsNil()) return kNilAddress;
+  uint32_t found = 0;
+  uint32_t consumed = 0;
+  Address space = TakeSubheapTop(subheap, NonrelocatablePhysicalLength(length), &found, &consumed);
+  if (space.IsNil()) return kNilAddress;
+  return DressNonrelocatableBlock(space, length, flags, cluster, classNumber, found, consumed);
 }
 
 uint32_t RAMHeap::ReleaseNonrelocatableSpace(Address header, uint32_t length) const {

@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
+#include "Underpinnings/ObjectFramework/NativeNew.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -23,12 +24,12 @@ TAVEL_SYSTEM_GLOBAL constinit Address directDispatchObjectListPtr;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t directDispatchEntryCount = 0;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference directDispatchObjectList;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference classList;
-TAVEL_SYSTEM_GLOBAL constinit PatchedClassList classesWithPatchedObjectMethods;
-TAVEL_SYSTEM_GLOBAL constinit PatchedClassList classesWithPatchedClassMethods;
+TAVEL_SYSTEM_GLOBAL constinit Address classesWithPatchedObjectMethods;
+TAVEL_SYSTEM_GLOBAL constinit Address classesWithPatchedClassMethods;
+TAVEL_SYSTEM_GLOBAL constinit Address intrinsicListPtr;
 
 namespace {
 
-IntrinsicList gIntrinsicList;
 std::bitset<0x10000> gHarmlessOnNil;
 CodeWord gAutoAccessorRoutines[2][kFirstAccessorWithoutRoutineKind];
 
@@ -36,8 +37,6 @@ inline constexpr IntrinsicNumber kCheckPendingRunIntrinsic{0x4a};
 inline constexpr uint32_t kListCountMask = 0x00FFFFFF;
 
 }  // namespace
-
-IntrinsicList* intrinsicListPtr = &gIntrinsicList;
 
 // Routines ---------------------------------------------------------------------------------
 
@@ -112,9 +111,34 @@ void InstallDispatcherRoutines() {
 }
 
 void CreateDispatcherCaches(uint32_t systemGlobalPointer) {
-  FlushObjectMethodCache();
-  FlushClassMethodCache();
+  CreateMethodCaches();
   CreateGPTable(systemGlobalPointer);
+}
+
+void CreatePatchedClassLists() {
+  for (Address* header : {&classesWithPatchedObjectMethods, &classesWithPatchedClassMethods}) {
+    *header = Native::NewBlock(PatchedClassList::size, 0);
+    PatchedClassList(*header).Set(0, kNilAddress);
+  }
+}
+
+void InitializeDispatcher(RAMReference classListObject, RAMReference directDispatchListObject,
+                          uint32_t intrinsicCount, uint32_t systemGlobalPointer) {
+  InstallDispatcherRoutines();
+  CreateDispatcherCaches(systemGlobalPointer);
+  CreatePatchedClassLists();
+  CreateClassList(classListObject);
+  CreateDirectDispatchLists(directDispatchListObject);
+  CreateIntrinsicDispatchList(intrinsicCount);
+}
+
+void ForgetDispatcherTables() {
+  objectMethodCachePtr = kNilAddress;
+  classMethodCachePtr = kNilAddress;
+  gGPTablePtr = kNilAddress;
+  intrinsicListPtr = kNilAddress;
+  classesWithPatchedObjectMethods = kNilAddress;
+  classesWithPatchedClassMethods = kNilAddress;
 }
 
 void SetupClassListPointer() { classListPtr = Locator::Of(classList).DereferenceIfIndirect(); }
@@ -145,10 +169,17 @@ void CreateDirectDispatchLists(RAMReference list) {
   SetDirectDispatchEntryCount(1);
 }
 
+void IntrinsicTable::Init(uint32_t count, uint32_t globalPointer) const {
+  SetWord(countOffset, count);
+  for (uint32_t number = 1; number <= count; ++number)
+    SetEntry(number, TransitionVector{DispatcherCode::kMethodNotFound, globalPointer});
+}
+
 void CreateIntrinsicDispatchList(uint32_t intrinsicCount) {
-  gIntrinsicList.count = intrinsicCount;
-  gIntrinsicList.entries.assign(intrinsicCount + 1, TransitionVector{DispatcherCode::kMethodNotFound,
-                                                                     gSystemGlobalPointer});
+  // Code words and data pointers only, no references.
+  IntrinsicTable table(Native::NewBlock(IntrinsicTable::SizeFor(intrinsicCount), 0));
+  table.Init(intrinsicCount, gSystemGlobalPointer);
+  intrinsicListPtr = table.GetAddress();
 }
 
 // Method search ----------------------------------------------------------------------------
@@ -156,8 +187,8 @@ void CreateIntrinsicDispatchList(uint32_t intrinsicCount) {
 namespace {
 
 Address SearchPatched(ClassNumber classNumber, uint32_t operation, bool classOperations) {
-  const PatchedClassList& patched = classOperations ? classesWithPatchedClassMethods : classesWithPatchedObjectMethods;
-  if (patched.count == 0) return kNilAddress;
+  PatchedClassList patched = classOperations ? PatchedClassMethods() : PatchedObjectMethods();
+  if (patched.IsNil() || patched.Count() == 0) return kNilAddress;
   ArgumentWord entry = NativeCodeTable::Call(gDispatchVectorBlock[kSearchPatchedMethodListSlot], classNumber.Value(),
                                              Arguments(operation, classOperations ? 1 : 0), gSystemGlobalPointer);
   return Address(uint32_t(entry));
@@ -294,7 +325,7 @@ CodeWord DispatchObjectMethod(ArgumentWord& receiver, uint32_t operation, Dispat
   ClassObject classObject =
       entry.CodeKind() == kScriptedMethodKind ? ClassPointerFromClassList(ClassNumber(classNumber)) : ClassObject();
   CodeWord code = ResolveMethodEntry(classObject, entry, cachedRegister);
-  if (caching) {
+  if (caching && !objectMethodCachePtr.IsNil()) {
     uint32_t key = ObjectCacheKey(operation, classNumber);
     if (key != 0) InsertIntoCacheBlock(ObjectCacheBlockOf(key), key, code, cachedRegister);
   }
@@ -337,13 +368,13 @@ ArgumentWord __DispatchDelegatedObjectMethod(ArgumentWord receiver, const Argume
 CodeWord DispatchClassMethod(uint32_t classNumber, uint32_t operation, DispatchKind kind, uint32_t startingClass,
                              uint32_t& cachedRegister) {
   bool caching = kind == kClassDispatch && classNumber != 0 && operation != 0 && classNumber <= 0xFFFF &&
-                 operation <= 0xFFFF;
-  ClassMethodCacheEntry* slot = nullptr;
+                 operation <= 0xFFFF && !classMethodCachePtr.IsNil();
+  ClassMethodCacheEntry slot;
   if (caching) {
-    slot = &classMethodCachePtr->entries[ClassMethodCacheIndex(operation, classNumber)];
-    if (slot->classOperationNumber == operation && slot->classNumber == classNumber) {
-      cachedRegister = slot->cachedRegister;
-      return slot->codeAddress;
+    slot = ClassMethodCacheEntryAt(ClassMethodCacheIndex(operation, classNumber));
+    if (slot.ClassOperationNumber() == operation && slot.ClassNumberField() == classNumber) {
+      cachedRegister = slot.CachedRegister();
+      return slot.CodeAddress();
     }
   }
   ClassNumber start(kind == kClassDispatch ? classNumber : startingClass);
@@ -355,10 +386,10 @@ CodeWord DispatchClassMethod(uint32_t classNumber, uint32_t operation, DispatchK
   // comes from a damaged class object.
   if (entry.CodeKind() < kNativeMethodKind) return DispatcherCode::kMethodNotFound;
   cachedRegister = CachedRegisterForCodeMethod(entry.codeAddress);
-  if (slot != nullptr) {
+  if (!slot.IsNil()) {
     TAVEL_CHECK_TEXT((operation & 0xFFFF0000) == 0, "((ulong)classOperationNumber & 0xFFFF0000) == 0");
     TAVEL_CHECK_TEXT((classNumber & 0xFFFF0000) == 0, "((ulong)classNumber & 0xFFFF0000) == 0");
-    *slot = ClassMethodCacheEntry{uint16_t(operation), uint16_t(classNumber), entry.codeAddress, cachedRegister};
+    slot.Set(uint16_t(operation), uint16_t(classNumber), entry.codeAddress, cachedRegister);
   }
   return entry.codeAddress;
 }
@@ -390,9 +421,9 @@ ArgumentWord __DispatchDelegatedClassMethod(ArgumentWord classNumber, const Argu
 
 ArgumentWord __DispatchIntrinsic(ArgumentWord first, const ArgumentWords& arguments, uint32_t) {
   uint32_t number = gDispatcherParameters.operationSelector;
-  const IntrinsicList& list = *intrinsicListPtr;
-  if (number == 0 || number > list.count) return MethodNotFound(first, arguments, 0);
-  const TransitionVector& entry = list.entries[number];
+  IntrinsicTable table = IntrinsicList();
+  if (number == 0 || table.IsNil() || number > table.Count()) return MethodNotFound(first, arguments, 0);
+  TransitionVector entry = table.Entry(number);
   return NativeCodeTable::Call(entry.code, first, arguments, entry.globalPointer);
 }
 

@@ -30,16 +30,22 @@
 // MethodNotFound: none does; anything else is the only method. Entry 0 is
 // never used.
 //
-// Intrinsic table: k entries {code word, global pointer}, entry n (1 to k)
-// for intrinsic n; entries without an intrinsic hold MethodNotFound. A number
+// Intrinsic table (a nonrelocatable block): word 0 the count k, then entry n
+// (1 to k, 8 bytes at byte 8n - 4) {code word, global pointer} for
+// intrinsic n; entries without an intrinsic hold MethodNotFound. A number
 // outside 1 to k (intrinsic numbers reach here from package constant pools)
 // runs MethodNotFound.
+//
+// The tables that are native blocks of the main RAM heap (the caches, the
+// global-pointer table, the intrinsic table and the patched-class-list
+// headers) never survive a restart: InitializeDispatcher makes them anew at
+// every boot.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
@@ -132,36 +138,75 @@ extern RAMReference directDispatchObjectList;
 extern uint32_t directDispatchEntryCount;
 void SetDirectDispatchEntryCount(uint32_t count);
 extern RAMReference classList;
-struct IntrinsicList {
-  uint32_t count = 0;
-  std::vector<TransitionVector> entries;  // entry n at index n; index 0 unused
-};
-extern IntrinsicList* intrinsicListPtr;
+class IntrinsicTable : public RecordView {
+ public:
+  static constexpr uint32_t countOffset = 0;
+  static constexpr uint32_t SizeFor(uint32_t count) { return 4 + 8 * count; }
+  static constexpr uint32_t EntryOffset(uint32_t number) { return 8 * number - 4; }
 
-// The patched class lists of the store's method patches: while a list holds
-// a class (count not 0) the method search asks the patched-method search
-// before a class's own list. The store keeps them; the search only reads the
-// counts.
-struct PatchedClassList {
-  uint32_t count = 0;
-  Address classEntry;  // count + 1 entries {classNumber, methodDataPtr}, the last {0xFFFFFFFF, nil}
+  using RecordView::RecordView;
+
+  uint32_t Count() const { return Word(countOffset); }
+  TransitionVector Entry(uint32_t number) const {
+    return {Word(EntryOffset(number)), Word(EntryOffset(number) + 4)};
+  }
+  void SetEntry(uint32_t number, TransitionVector entry) const {
+    SetWord(EntryOffset(number), entry.code);
+    SetWord(EntryOffset(number) + 4, entry.globalPointer);
+  }
+  // A table of `count` entries, every one MethodNotFound, at the address.
+  void Init(uint32_t count, uint32_t globalPointer) const;
 };
-extern PatchedClassList classesWithPatchedObjectMethods;
-extern PatchedClassList classesWithPatchedClassMethods;
+extern Address intrinsicListPtr;
+inline IntrinsicTable IntrinsicList() { return IntrinsicTable(intrinsicListPtr); }
+
+// The patched class lists of the store's method patches, one header per
+// namespace (operations, class operations), each a nonrelocatable block:
+//   +0 count       classes with patched methods (0: the search skips patches)
+//   +4 classEntry  count + 1 entries {classNumber, methodDataPtr}, the last
+//                  {0xFFFFFFFF, nil}
+// The store keeps them; the method search only reads the counts.
+class PatchedClassList : public RecordView {
+ public:
+  static constexpr uint32_t countOffset = 0;
+  static constexpr uint32_t classEntryOffset = 4;
+  static constexpr uint32_t size = 8;
+
+  using RecordView::RecordView;
+
+  uint32_t Count() const { return Word(countOffset); }
+  Address ClassEntry() const { return AddressAt(classEntryOffset); }
+  void Set(uint32_t count, Address classEntry) const {
+    SetWord(countOffset, count);
+    SetAddressAt(classEntryOffset, classEntry);
+  }
+};
+extern Address classesWithPatchedObjectMethods;
+extern Address classesWithPatchedClassMethods;
+inline PatchedClassList PatchedObjectMethods() { return PatchedClassList(classesWithPatchedObjectMethods); }
+inline PatchedClassList PatchedClassMethods() { return PatchedClassList(classesWithPatchedClassMethods); }
 
 // The kernel's flag: set while the scheduler switches actors; the run-soon
 // check then leaves the queue to the switch.
 extern bool waitingForSomeone;
 
-// Bring-up: registers the dispatcher's routines and fills the vector block;
-// empties both caches and the class-test cache; makes the class list, the
-// direct dispatch list (from empty list objects of classes 1101 and 1108)
-// and an intrinsic table of `intrinsicCount` entries holding MethodNotFound.
+// Bring-up, run by every boot: the dispatcher's routines and the vector
+// block; the method caches (flushed) and the global-pointer table with {0,
+// the system's global pointer}; the patched-class-list headers, empty; the
+// class list and the direct dispatch list (from empty list objects of
+// classes 1101 and 1108); an intrinsic table of `intrinsicCount` entries
+// holding MethodNotFound. The class list's contents are entered afterwards.
+// A heap without room for the tables fails with iCannotAllocateMemory.
+void InitializeDispatcher(RAMReference classListObject, RAMReference directDispatchListObject,
+                          uint32_t intrinsicCount, uint32_t systemGlobalPointer);
 void InstallDispatcherRoutines();
 void CreateDispatcherCaches(uint32_t systemGlobalPointer);
+void CreatePatchedClassLists();
 void CreateClassList(RAMReference list);
 void CreateDirectDispatchLists(RAMReference list);
 void CreateIntrinsicDispatchList(uint32_t intrinsicCount);
+// Every table pointer nil again (the tables' heap is gone).
+void ForgetDispatcherTables();
 // The data addresses of the two lists, taken again after their blocks moved.
 void SetupClassListPointer();
 void SetupDirectDispatchObjectListPointer();
@@ -224,11 +269,12 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
     }
     uint32_t key = ObjectCacheKey(operation, classNumber);
     if (key == 0) break;
-    CacheBlock& block = ObjectCacheBlockOf(key);
+    CacheBlock block = ObjectCacheBlockOf(key);
+#pragma GCC unroll 5
     for (uint32_t i = 0; i < kCacheWays; ++i) {
-      if (block.id[i] == key) {
-        block.hits |= uint16_t(1u << i);
-        return NativeCodeTable::Call(block.codeAddress[i], reference, arguments, block.cachedRegister[i]);
+      if (block.HoldsKey(i, key)) {
+        block.MarkHit(i);
+        return NativeCodeTable::Call(block.CodeAddress(i), reference, arguments, block.CachedRegister(i));
       }
     }
     break;

@@ -2,21 +2,19 @@
 
 #include <cstring>
 
+#include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/ObjectFramework/NativeNew.h"
 
-// The caches are RAM state that every boot empties again.
-TAVEL_SYSTEM_GLOBAL constinit ObjectMethodCache gObjectMethodCache;
-TAVEL_SYSTEM_GLOBAL constinit ClassMethodCache gClassMethodCache;
-
-TAVEL_SYSTEM_GLOBAL constinit ObjectMethodCache* objectMethodCachePtr = &gObjectMethodCache;
-TAVEL_SYSTEM_GLOBAL constinit ClassMethodCache* classMethodCachePtr = &gClassMethodCache;
+TAVEL_SYSTEM_GLOBAL constinit Address objectMethodCachePtr;
+TAVEL_SYSTEM_GLOBAL constinit Address classMethodCachePtr;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t implementsCache[kImplementsCacheEntries];
 TAVEL_SYSTEM_GLOBAL constinit uint8_t implementsCacheResult[kImplementsCacheEntries];
 
-void InsertIntoCacheBlock(CacheBlock& block, uint32_t key, CodeWord code, uint32_t cachedRegister) {
-  uint32_t s = block.next;
+void InsertIntoCacheBlock(CacheBlock block, uint32_t key, CodeWord code, uint32_t cachedRegister) {
+  uint32_t s = block.Next();
   uint32_t bit = 1u << s;
-  uint32_t hits = block.hits;
+  uint32_t hits = block.Hits();
   while ((hits & bit) != 0) {
     hits &= ~bit;
     bit <<= 1;
@@ -24,16 +22,34 @@ void InsertIntoCacheBlock(CacheBlock& block, uint32_t key, CodeWord code, uint32
     ++s;
   }
   if (s >= kCacheWays) s -= kCacheWays;
-  block.codeAddress[s] = code;
-  block.id[s] = key;
-  block.cachedRegister[s] = cachedRegister;
-  block.hits = uint16_t(hits);
-  block.next = uint16_t(s == kCacheWays - 1 ? 0 : s + 1);
+  block.SetCodeAddress(s, code);
+  block.SetId(s, key);
+  block.SetCachedRegister(s, cachedRegister);
+  block.SetHits(uint16_t(hits));
+  block.SetNext(uint16_t(s == kCacheWays - 1 ? 0 : s + 1));
+}
+
+namespace {
+
+void ZeroWords(Address start, uint32_t bytes) {
+  for (uint32_t offset = 0; offset < bytes; offset += 4) Board::Store32(start + offset, 0);
+}
+
+}  // namespace
+
+void CreateMethodCaches() {
+  // The caches hold code words and numbers, no references.
+  objectMethodCachePtr = Native::NewBlock(kObjectMethodCacheSize, 0);
+  classMethodCachePtr = Native::NewBlock(kClassMethodCacheSize, 0);
+  FlushObjectMethodCache();
+  FlushClassMethodCache();
 }
 
 void FlushObjectMethodCache() {
-  std::memset(objectMethodCachePtr, 0, sizeof(ObjectMethodCache));
+  if (!objectMethodCachePtr.IsNil()) ZeroWords(objectMethodCachePtr, kObjectMethodCacheSize);
   std::memset(implementsCache, 0, sizeof implementsCache);
 }
 
-void FlushClassMethodCache() { std::memset(classMethodCachePtr, 0, sizeof(ClassMethodCache)); }
+void FlushClassMethodCache() {
+  if (!classMethodCachePtr.IsNil()) ZeroWords(classMethodCachePtr, kClassMethodCacheSize);
+}

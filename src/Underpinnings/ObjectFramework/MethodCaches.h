@@ -1,22 +1,32 @@
 // The dispatcher's caches, and the class-test cache that is flushed with
-// them. They are transient host records, rebuilt empty at every boot; they
-// only ever hold what a search would find again, so flushing is always safe.
+// them. The two method caches are nonrelocatable blocks of the main RAM
+// heap, made anew and empty by every boot (native blocks never survive a
+// restart); they only ever hold what a search would find again, so
+// flushing is always safe.
 //
-// Object-method cache: 256 blocks of 64 bytes, 5-way set-associative with a
-// second-chance replacement. The key of an (operation, class) pair is
-// operation x largestClassNumber + class, where class is a class number
-// (never a ROM class ID: the dispatcher makes those numbers first, or does
-// not cache); 0 marks an empty slot. The block of a key is key AND 0xFF.
+// Object-method cache (16,384 bytes): 256 blocks of 64 bytes, 5-way
+// set-associative with a second-chance replacement. A block:
+//   +0 hits (u16): bit i, slot i was hit since the replacement scan last passed it
+//   +2 next (u16): where the next replacement scan starts, 0 to 4
+//   +4 id[5]  +24 codeAddress[5]  +44 cachedRegister[5]
+// The key of an (operation, class) pair is operation x largestClassNumber +
+// class, where class is a class number (never a ROM class ID: the
+// dispatcher makes those numbers first, or does not cache); 0 marks an empty
+// slot. The block of a key is key AND 0xFF.
 //
-// Class-method cache: 64 entries of 12 bytes, direct-mapped on
-// ((class operation x 8) XOR class) AND 0x3F; a hit needs both 16-bit
-// fields to match.
+// Class-method cache (768 bytes): 64 entries of 12 bytes,
+//   +0 classOperationNumber (u16)  +2 classNumber (u16)  +4 codeAddress  +8 cachedRegister
+// direct-mapped on ((class operation x 8) XOR class) AND 0x3F; a hit needs
+// both 16-bit fields to match.
 //
-// Class-test cache: 64 key words and their result bytes (ClassTests.h).
+// Class-test cache: 64 key words and their result bytes (ClassTests.h),
+// system globals.
 #pragma once
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
 inline constexpr uint32_t kCacheWays = 5;
@@ -24,48 +34,84 @@ inline constexpr uint32_t kObjectMethodCacheBlocks = 256;
 inline constexpr uint32_t kClassMethodCacheEntries = 64;
 inline constexpr uint32_t kImplementsCacheEntries = 64;
 
-struct CacheBlock {
-  uint16_t hits;  // bit i: slot i was hit since the replacement scan last passed it
-  uint16_t next;  // where the next replacement scan starts, 0 to 4
-  uint32_t id[kCacheWays];
-  CodeWord codeAddress[kCacheWays];
-  uint32_t cachedRegister[kCacheWays];
+class CacheBlock : public RecordView {
+ public:
+  static constexpr uint32_t hitsOffset = 0;
+  static constexpr uint32_t nextOffset = 2;
+  static constexpr uint32_t idOffset = 4;
+  static constexpr uint32_t codeAddressOffset = 24;
+  static constexpr uint32_t cachedRegisterOffset = 44;
+  static constexpr uint32_t size = 64;
+
+  using RecordView::RecordView;
+
+  uint16_t Hits() const { return Halfword(hitsOffset); }
+  void SetHits(uint16_t hits) const { SetHalfword(hitsOffset, hits); }
+  uint16_t Next() const { return Halfword(nextOffset); }
+  void SetNext(uint16_t next) const { SetHalfword(nextOffset, next); }
+  uint32_t Id(uint32_t slot) const { return Word(idOffset + 4 * slot); }
+  bool HoldsKey(uint32_t slot, uint32_t key) const { return Board::Holds32(address_ + idOffset + 4 * slot, key); }
+  // Sets slot's hit bit, storing only when it was clear.
+  void MarkHit(uint32_t slot) const {
+    uint16_t hits = Hits();
+    uint16_t bit = uint16_t(1u << slot);
+    if ((hits & bit) == 0) SetHits(uint16_t(hits | bit));
+  }
+  void SetId(uint32_t slot, uint32_t key) const { SetWord(idOffset + 4 * slot, key); }
+  CodeWord CodeAddress(uint32_t slot) const { return Word(codeAddressOffset + 4 * slot); }
+  void SetCodeAddress(uint32_t slot, CodeWord code) const { SetWord(codeAddressOffset + 4 * slot, code); }
+  uint32_t CachedRegister(uint32_t slot) const { return Word(cachedRegisterOffset + 4 * slot); }
+  void SetCachedRegister(uint32_t slot, uint32_t word) const { SetWord(cachedRegisterOffset + 4 * slot, word); }
 };
 
-struct ClassMethodCacheEntry {
-  uint16_t classOperationNumber;
-  uint16_t classNumber;
-  CodeWord codeAddress;
-  uint32_t cachedRegister;
+class ClassMethodCacheEntry : public RecordView {
+ public:
+  static constexpr uint32_t classOperationNumberOffset = 0;
+  static constexpr uint32_t classNumberOffset = 2;
+  static constexpr uint32_t codeAddressOffset = 4;
+  static constexpr uint32_t cachedRegisterOffset = 8;
+  static constexpr uint32_t size = 12;
+
+  using RecordView::RecordView;
+
+  uint16_t ClassOperationNumber() const { return Halfword(classOperationNumberOffset); }
+  uint16_t ClassNumberField() const { return Halfword(classNumberOffset); }
+  CodeWord CodeAddress() const { return Word(codeAddressOffset); }
+  uint32_t CachedRegister() const { return Word(cachedRegisterOffset); }
+  void Set(uint16_t classOperation, uint16_t classNumber, CodeWord code, uint32_t cachedRegister) const {
+    SetHalfword(classOperationNumberOffset, classOperation);
+    SetHalfword(classNumberOffset, classNumber);
+    SetWord(codeAddressOffset, code);
+    SetWord(cachedRegisterOffset, cachedRegister);
+  }
 };
 
-struct ObjectMethodCache {
-  CacheBlock blocks[kObjectMethodCacheBlocks];
-};
-struct ClassMethodCache {
-  ClassMethodCacheEntry entries[kClassMethodCacheEntries];
-};
+inline constexpr uint32_t kObjectMethodCacheSize = kObjectMethodCacheBlocks * CacheBlock::size;
+inline constexpr uint32_t kClassMethodCacheSize = kClassMethodCacheEntries * ClassMethodCacheEntry::size;
+static_assert(kObjectMethodCacheSize == 16384 && kClassMethodCacheSize == 768);
 
-static_assert(sizeof(CacheBlock) == 64 && sizeof(ObjectMethodCache) == 16384);
-static_assert(sizeof(ClassMethodCacheEntry) == 12 && sizeof(ClassMethodCache) == 768);
-
-// The caches themselves; the pointers name them as the rest of the system
-// does, the fast path uses the object-method cache's fixed address.
-extern ObjectMethodCache gObjectMethodCache;
-extern ObjectMethodCache* objectMethodCachePtr;
-extern ClassMethodCache* classMethodCachePtr;
+// The caches' data addresses, nil until the bring-up makes them.
+extern Address objectMethodCachePtr;
+extern Address classMethodCachePtr;
 extern uint32_t implementsCache[kImplementsCacheEntries];
 extern uint8_t implementsCacheResult[kImplementsCacheEntries];
 
-inline CacheBlock& ObjectCacheBlockOf(uint32_t key) { return gObjectMethodCache.blocks[key & 0xFF]; }
+inline CacheBlock ObjectCacheBlock(uint32_t index) { return CacheBlock(objectMethodCachePtr + CacheBlock::size * index); }
+inline CacheBlock ObjectCacheBlockOf(uint32_t key) { return ObjectCacheBlock(key & 0xFF); }
 inline uint32_t ClassMethodCacheIndex(uint32_t classOperation, uint32_t classNumber) {
   return ((classOperation * 8) ^ classNumber) & 0x3F;
+}
+inline ClassMethodCacheEntry ClassMethodCacheEntryAt(uint32_t index) {
+  return ClassMethodCacheEntry(classMethodCachePtr + ClassMethodCacheEntry::size * index);
 }
 
 // Second-chance insertion: from `next`, slots whose hit bit is set lose it
 // and are passed over; the first slot found clear takes the method.
-void InsertIntoCacheBlock(CacheBlock& block, uint32_t key, CodeWord code, uint32_t cachedRegister);
+void InsertIntoCacheBlock(CacheBlock block, uint32_t key, CodeWord code, uint32_t cachedRegister);
 
+// Makes both caches (nonrelocatable blocks of the main RAM heap) and flushes
+// them; fails with iCannotAllocateMemory when the heap has no room.
+void CreateMethodCaches();
 // Zeroes the 16,384 bytes of the object-method cache and the class-test keys.
 void FlushObjectMethodCache();
 // Zeroes the 768 bytes of the class-method cache.

@@ -3,21 +3,49 @@
 #include <memory>
 
 namespace {
+
 ArgumentWord AnswerZero(ArgumentWord, const ArgumentWords&, uint32_t) { return 0; }
 std::unique_ptr<NativeRoutine[]> gPackageRoutines;
+
+// The indexes from 4096 up, in pages of 4096 made when a routine of the page
+// is entered (a page without one holds none).
+constexpr uint32_t kPageSize = 1u << kSystemRoutinePageBits;
+constexpr uint32_t kPageCount = kSystemRoutineCapacity >> kSystemRoutinePageBits;
+constinit std::array<std::unique_ptr<NativeRoutine[]>, kPageCount>* gSystemRoutinePages = nullptr;
+
 }  // namespace
 
 // Constant-initialized: every system entry starts as the one that runs the
 // fallback, before any code of the program runs.
-constinit std::array<NativeRoutine, kSystemRoutineCapacity> NativeCodeTable::systemRoutines_ = AllFallback();
+constinit std::array<NativeRoutine, kDirectSystemRoutines> NativeCodeTable::systemRoutines_ = AllFallback();
+
+NativeRoutine NativeCodeTable::PagedSystemRoutine(uint32_t index) {
+  // Like an entry of the first page without a routine: the fallback.
+  if (gSystemRoutinePages == nullptr || index >= kSystemRoutineCapacity) return &RunFallback;
+  const std::unique_ptr<NativeRoutine[]>& page = (*gSystemRoutinePages)[index >> kSystemRoutinePageBits];
+  if (page == nullptr) return &RunFallback;
+  return page[index & (kPageSize - 1)];
+}
 NativeRoutine* NativeCodeTable::packageRoutines_ = nullptr;
 uint32_t NativeCodeTable::packageRoutinesInUse_ = 0;
 NativeRoutine NativeCodeTable::fallback_ = &AnswerZero;
 
 void NativeCodeTable::RegisterSystemRoutine(CodeWord code, NativeRoutine routine) {
   uint32_t index = code & ~kSystemCodeBit;
-  if (IsSystemCode(code) && index < kSystemRoutineCapacity)
-    systemRoutines_[index] = routine != nullptr ? routine : &RunFallback;
+  if (!IsSystemCode(code) || index >= kSystemRoutineCapacity) return;
+  NativeRoutine entry = routine != nullptr ? routine : &RunFallback;
+  if (index < kDirectSystemRoutines) {
+    systemRoutines_[index] = entry;
+    return;
+  }
+  static std::array<std::unique_ptr<NativeRoutine[]>, kPageCount> pages;
+  gSystemRoutinePages = &pages;
+  std::unique_ptr<NativeRoutine[]>& page = pages[index >> kSystemRoutinePageBits];
+  if (page == nullptr) {
+    page = std::make_unique<NativeRoutine[]>(kPageSize);
+    for (uint32_t i = 0; i < kPageSize; ++i) page[i] = &RunFallback;
+  }
+  page[index & (kPageSize - 1)] = entry;
 }
 
 CodeWord NativeCodeTable::AllocatePackageCodeRange(uint32_t count) {

@@ -44,7 +44,11 @@ struct TransitionVector {
 };
 
 inline constexpr CodeWord kSystemCodeBit = 1u << 28;
-inline constexpr uint32_t kSystemRoutineCapacity = 4096;
+// Every index the code word's 28 low bits can hold. The first 4096 are
+// looked up in one step; the others in pages made as routines are entered.
+inline constexpr uint32_t kSystemRoutineCapacity = kSystemCodeBit;
+inline constexpr uint32_t kDirectSystemRoutines = 4096;
+inline constexpr uint32_t kSystemRoutinePageBits = 12;
 inline constexpr CodeWord kFirstPackageCode = 0x00010000;
 inline constexpr uint32_t kPackageRoutineCapacity = 0x00100000;
 
@@ -53,7 +57,8 @@ constexpr CodeWord SystemCode(uint32_t index) { return kSystemCodeBit | index; }
 
 class NativeCodeTable {
  public:
-  // Enters the routine of a system code word (bit 28 set, index below the capacity).
+  // Enters the routine of a system code word (bit 28 set; any index of its
+  // 28 low bits).
   static void RegisterSystemRoutine(CodeWord code, NativeRoutine routine);
   // Reserves `count` package code words and answers the first; the package
   // then enters its routines. 0 when the table has no more room.
@@ -69,8 +74,8 @@ class NativeCodeTable {
   static NativeRoutine Routine(CodeWord code) {
     if (IsSystemCode(code)) [[likely]] {
       uint32_t index = code & ~kSystemCodeBit;
-      if (index < kSystemRoutineCapacity) [[likely]] return systemRoutines_[index];
-      return fallback_;
+      if (index < kDirectSystemRoutines) [[likely]] return systemRoutines_[index];
+      return PagedSystemRoutine(index);
     }
     uint32_t index = code - kFirstPackageCode;
     if (index < packageRoutinesInUse_) return packageRoutines_[index];
@@ -88,13 +93,15 @@ class NativeCodeTable {
     return fallback_(receiver, arguments, cachedRegister);
   }
 
-  static constexpr std::array<NativeRoutine, kSystemRoutineCapacity> AllFallback() {
-    std::array<NativeRoutine, kSystemRoutineCapacity> routines{};
+  static constexpr std::array<NativeRoutine, kDirectSystemRoutines> AllFallback() {
+    std::array<NativeRoutine, kDirectSystemRoutines> routines{};
     routines.fill(&RunFallback);
     return routines;
   }
+  // An index of 4096 or more (bits 28 and up are clear).
+  static NativeRoutine PagedSystemRoutine(uint32_t index);
 
-  static std::array<NativeRoutine, kSystemRoutineCapacity> systemRoutines_;
+  static std::array<NativeRoutine, kDirectSystemRoutines> systemRoutines_;
   static NativeRoutine* packageRoutines_;
   static uint32_t packageRoutinesInUse_;
   static NativeRoutine fallback_;

@@ -1,16 +1,16 @@
 #include "Underpinnings/ObjectFramework/NativeNew.h"
 
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 
 namespace {
-const MainHeapBlocks* gMainHeapBlocks = nullptr;
-}
+uint64_t gBlocksAllocated = 0;
+uint64_t gBlocksReleased = 0;
+}  // namespace
 
 TAVEL_SYSTEM_GLOBAL constinit Native::NewHandler current_new_handler = nullptr;
-
-void SetMainHeapBlocks(const MainHeapBlocks* blocks) { gMainHeapBlocks = blocks; }
 
 Native::NewHandler Native::set_new_handler(NewHandler handler) {
   NewHandler previous = current_new_handler;
@@ -18,24 +18,35 @@ Native::NewHandler Native::set_new_handler(NewHandler handler) {
   return previous;
 }
 
-Address Native::New(uint32_t size) {
+Address Native::NewBlock(uint32_t size, uint32_t flags) {
   for (;;) {
-    if (gMainHeapBlocks != nullptr) {
-      Address block = gMainHeapBlocks->allocate(size, kNativeBlockFlags);
-      if (!block.IsNil()) return block;
+    if (RAMHeap heap = MainRAMHeap(); !heap.IsNil()) {
+      Address block = heap.NewNonrelocatableBlock(size, flags, nilObject, ClassNumber());
+      if (!block.IsNil()) {
+        ++gBlocksAllocated;
+        return block;
+      }
     }
     if (current_new_handler == nullptr) return kNilAddress;
     current_new_handler();
   }
 }
 
+Address Native::New(uint32_t size) { return NewBlock(size, kNativeBlockFlags); }
+
 void Native::Delete(Address block) {
-  if (block.IsNil() || gMainHeapBlocks == nullptr) return;
-  gMainHeapBlocks->release(block);
+  RAMHeap heap = MainRAMHeap();
+  if (block.IsNil() || heap.IsNil()) return;
+  heap.DestroyNonrelocatableBlock(block);
+  ++gBlocksReleased;
 }
 
+uint64_t Native::BlocksAllocated() { return gBlocksAllocated; }
+uint64_t Native::BlocksReleased() { return gBlocksReleased; }
+
 void OutOfMainHeapMemory() {
-  RAMReference container = gMainHeapBlocks != nullptr ? gMainHeapBlocks->container() : nilObject;
+  RAMHeap heap = MainRAMHeap();
+  RAMReference container = heap.IsNil() ? nilObject : heap.HeapContainer();
   ObjectMethod(iCannotAllocateMemory.Value(), kSetFailingContainerOperation, Arguments(container.Value()));
   Fail(iCannotAllocateMemory);
 }

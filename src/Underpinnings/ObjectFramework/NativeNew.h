@@ -4,10 +4,10 @@
 // host's; code of the system that needs a block in the object world asks
 // here.
 //
-// The main RAM heap installs the routines that take and return its blocks.
 // A failed allocation calls the new-handler and tries again; the handler
 // installed at boot (OutOfMainHeapMemory) fails with the out-of-memory
 // exception, so while it is installed Native::New never answers nil.
+// Before the main RAM heap exists every allocation fails.
 #pragma once
 
 #include <cstdint>
@@ -16,21 +16,6 @@
 #include "Platform/Board/Address.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/References.h"
-
-// What the main RAM heap lends to native allocation.
-struct MainHeapBlocks {
-  // A nonrelocatable block of the size with the header flags given, no
-  // cluster and no class; its data address, or nil when the heap is full.
-  Address (*allocate)(uint32_t size, uint32_t flags);
-  // Gives a block (by its data address) back to the heap.
-  void (*release)(Address data);
-  // The container whose memory the heap holds (named by the out-of-memory
-  // exception).
-  RAMReference (*container)();
-};
-
-// Installs the heap's routines (nil: no heap, every allocation fails).
-void SetMainHeapBlocks(const MainHeapBlocks* blocks);
 
 // Native blocks may hold references: the collector scans them.
 inline constexpr uint32_t kNativeBlockFlags = 0x08000000;
@@ -46,8 +31,17 @@ NewHandler set_new_handler(NewHandler handler);
 // A block of the size (its data address); nil when the heap is full and no
 // handler is installed.
 Address New(uint32_t size);
+// The same with header flags of the caller's (0: a block without
+// references, such as the dispatcher's caches).
+Address NewBlock(uint32_t size, uint32_t flags);
 // Returns the block; nil does nothing.
 void Delete(Address block);
+
+// How many blocks New and NewBlock have given and Delete has taken back
+// since the program started (a statistic for the tests of native
+// allocation; it is not part of the system's state).
+uint64_t BlocksAllocated();
+uint64_t BlocksReleased();
 
 // Runs the work; should a failure of the system leave it, gives the block
 // back first and lets the failure go on. A power loss or a reset passes by

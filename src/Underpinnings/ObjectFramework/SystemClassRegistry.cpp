@@ -331,11 +331,12 @@ void InitSystemClassObject(RAMReference classObject, const SystemClass& row) {
 }
 
 void EnterSystemIntrinsics() {
-  IntrinsicList& list = *intrinsicListPtr;
+  IntrinsicTable table = IntrinsicList();
+  uint32_t count = table.Count();
   for (const SystemClass& row : kSystemClasses) {
     for (const SystemMethod& method : row.intrinsics) {
-      if (method.number == 0 || method.number > list.count) continue;
-      list.entries[method.number] = TransitionVector{method.code, CachedRegisterForCodeMethod(method.code)};
+      if (method.number == 0 || method.number > count) continue;
+      table.SetEntry(method.number, TransitionVector{method.code, CachedRegisterForCodeMethod(method.code)});
     }
   }
 }

@@ -97,7 +97,8 @@ void AddLinkedClassesToClassList(ClassNumber first, Address firstLinkedClassLoca
 }
 
 void AddIntrinsicsToIntrinsicList(Address firstUnlinkedClassLocator, uint32_t count) {
-  IntrinsicList& intrinsics = *intrinsicListPtr;
+  IntrinsicTable intrinsics = IntrinsicList();
+  uint32_t intrinsicCount = intrinsics.Count();
   for (uint32_t i = 0; i < count; ++i) {
     Locator locator = ClassLocator(firstUnlinkedClassLocator, i);
     Locator::ObjectKind kind = locator.Kind();
@@ -113,9 +114,9 @@ void AddIntrinsicsToIntrinsicList(Address firstUnlinkedClassLocator, uint32_t co
     for (uint32_t e = 0; e < list.NumMethods(); ++e) {
       MethodEntry entry = MethodEntry::Load(list.Entry(e));
       uint32_t n = entry.Number();
-      if (n > intrinsics.count) break;
+      if (n > intrinsicCount) break;
       if (n == 0) continue;
-      intrinsics.entries[n] = TransitionVector{entry.codeAddress, CachedRegisterForCodeMethod(entry.codeAddress)};
+      intrinsics.SetEntry(n, TransitionVector{entry.codeAddress, CachedRegisterForCodeMethod(entry.codeAddress)});
     }
   }
 }

@@ -5,11 +5,13 @@
 #include "Underpinnings/ObjectFramework/MethodList.h"
 
 Address RealSearchPatchedMethodList(ClassNumber classNumber, uint32_t operation, bool isClassOperation) {
-  const PatchedClassList& list = isClassOperation ? classesWithPatchedClassMethods : classesWithPatchedObjectMethods;
-  if (list.count == 0 || list.classEntry.IsNil()) return kNilAddress;
+  PatchedClassList list = isClassOperation ? PatchedClassMethods() : PatchedObjectMethods();
+  if (list.IsNil() || list.Count() == 0 || list.ClassEntry().IsNil()) return kNilAddress;
   // The scan stops at the sentinel, and in any case after count entries.
-  for (uint32_t i = 0; i < list.count; ++i) {
-    Address entry = list.classEntry + kPatchedClassEntrySize * i;
+  uint32_t count = list.Count();
+  Address classEntry = list.ClassEntry();
+  for (uint32_t i = 0; i < count; ++i) {
+    Address entry = classEntry + kPatchedClassEntrySize * i;
     uint32_t patchedClass = Board::Load32(entry);
     if (patchedClass < classNumber.Value()) continue;
     if (patchedClass != classNumber.Value()) return kNilAddress;

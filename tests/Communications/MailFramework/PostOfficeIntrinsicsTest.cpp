@@ -7,6 +7,8 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/NativeNew.h"
+#include "Platform/Board/SimulatedMemory.h"
 
 namespace {
 
@@ -14,24 +16,32 @@ TEST(PostOfficeIntrinsicsTest, EmergencyAbortAllIsReachedByItsNumberOnceEntered)
   ClassWorldFixture world;
   world.EnterSystemClasses();
   // The runtime's own intrinsics leave the post office's out.
-  EXPECT_EQ(intrinsicListPtr->entries[0x23a].code, DispatcherCode::kMethodNotFound);
+  EXPECT_EQ(IntrinsicList().Entry(0x23a).code, DispatcherCode::kMethodNotFound);
   DebuggerOutputCapture quiet;  // the missing method is reported to the debugger
   uint32_t before = PostOffice_EmergencyAbortCount();
   EXPECT_EQ(Intrinsic(kEmergencyAbortAllIntrinsic), 0u);
   EXPECT_EQ(PostOffice_EmergencyAbortCount(), before);
 
-  EnterPostOfficeIntrinsics(*intrinsicListPtr);
+  EnterPostOfficeIntrinsics(IntrinsicList());
   EXPECT_EQ(Intrinsic(IntrinsicNumber(0x23a)), 0u);
   EXPECT_EQ(PostOffice_EmergencyAbortCount(), before + 1);
 }
 
 TEST(PostOfficeIntrinsicsTest, ATableTooShortForTheNumberIsLeftAsItIs) {
-  IntrinsicList shortTable;
-  shortTable.count = 0x200;
-  shortTable.entries.assign(shortTable.count + 1, TransitionVector{DispatcherCode::kMethodNotFound, 0});
+  ObjectWorldFixture world;
+  // The table, then a word that the entry 0x23a would overlap.
+  Address at = Native::New(IntrinsicTable::SizeFor(0x200) + 8);
+  ASSERT_FALSE(at.IsNil());
+  IntrinsicTable shortTable(at);
+  shortTable.Init(0x200, 0);
+  Address after = at + IntrinsicTable::SizeFor(0x200);
+  Board::Store32(after, 0x5A5A5A5A);
+  Board::Store32(after + 4, 0x5A5A5A5A);
   EnterPostOfficeIntrinsics(shortTable);
-  EXPECT_EQ(shortTable.entries.size(), 0x201u);
-  for (const TransitionVector& entry : shortTable.entries) EXPECT_EQ(entry.code, DispatcherCode::kMethodNotFound);
+  EXPECT_EQ(shortTable.Count(), 0x200u);
+  for (uint32_t n = 1; n <= 0x200; ++n) EXPECT_EQ(shortTable.Entry(n).code, DispatcherCode::kMethodNotFound) << n;
+  EXPECT_EQ(Board::Load32(after), 0x5A5A5A5Au);
+  EXPECT_EQ(Board::Load32(after + 4), 0x5A5A5A5Au);
 }
 
 }  // namespace

@@ -163,6 +163,54 @@ TEST_F(RAMHeapAllocationTest, ResizingKeepsTheDataThroughEveryWayOfGrowing) {
   (void)d;
 }
 
+TEST_F(RAMHeapAllocationTest, EarlyDestructionDeletesObjectsAndIndirectionsKeepingTheGeneration) {
+  RAMReference object = test.NewObject(100);
+  Locator::Of(object).SetCommitted();
+  uint32_t freeBefore = heap.FreeSpace();
+  Locator indirect = test.NewLocator();
+  indirect.SetFlagsAndClass((Locator::kIndirect << Locator::kindPos) | Locator::hitchesMask |
+                            (Locator::kGenerationUncommitted << Locator::generationPos));
+  indirect.SetData(object.Value());
+  Locator free = test.NewLocator();
+  heap.EarlyDestroyRelocatableBlock(Locator::Of(object));
+  heap.EarlyDestroyRelocatableBlock(indirect);
+  heap.EarlyDestroyRelocatableBlock(free);
+  // Kind 0 with both hitches, the generation kept, data kEarlyDeleted; a
+  // free locator stays free.
+  EXPECT_EQ(Locator::Of(object).FlagsAndClass(), 0xC0000000u | (Locator::kGenerationCommitted << 28));
+  EXPECT_EQ(Locator::Of(object).Data(), uint32_t(Locator::kEarlyDeleted));
+  EXPECT_EQ(indirect.FlagsAndClass(), 0xC0000000u | (Locator::kGenerationUncommitted << 28));
+  EXPECT_EQ(indirect.Data(), uint32_t(Locator::kEarlyDeleted));
+  EXPECT_EQ(free.FlagsAndClass(), Locator::kFreeLocatorFlags);
+  EXPECT_EQ(free.Data(), uint32_t(Locator::kFree));
+  EXPECT_EQ(heap.FreeSpace(), freeBefore + 112);
+}
+
+TEST_F(RAMHeapAllocationTest, AnUnlocatedBlockIsResizedByItsHeader) {
+  Address header = heap.NewUnlocatedRelocatableBlock(40, 0);
+  ASSERT_FALSE(header.IsNil());
+  EXPECT_EQ(Words(header, 2), (std::vector<uint32_t>{0x80000006, 0}));
+  EXPECT_TRUE(heap.SetRelocatableBlockLength(header, 36));  // the same 48 bytes, correction 4
+  EXPECT_EQ(Board::Load32(header), 0x80000406u);
+  EXPECT_TRUE(heap.SetRelocatableBlockLength(header, 100));  // the free block after it gives room
+  EXPECT_EQ(MovableBlock(header).LogicalLength(), 100u);
+  EXPECT_EQ(heap.DestroyUnlocatedRelocatableBlock(header), 0x40000u - 48);
+}
+
+TEST_F(RAMHeapAllocationTest, TheVolumeHeaderWordsFollowTheHeap) {
+  const Address sizeWord = Board::kMainRAM.base + 0x700, firstWord = sizeWord + 4, shutdownWord = sizeWord + 8;
+  heap.SetLocatorArraySizeVolumeHeaderAddress(sizeWord);
+  heap.SetFirstBlockVolumeHeaderAddress(firstWord);
+  heap.SetVolumeShutdownStateAddress(shutdownWord);
+  ASSERT_TRUE(heap.ResizeEmergencyBuffer(8192));
+  EXPECT_EQ(Load32(firstWord), 8192u);
+  EXPECT_EQ(heap.GetPagesFromEmergencyBuffer(512), Begin());
+  EXPECT_EQ(Load32(sizeWord), 512u);
+  EXPECT_EQ(Load32(firstWord), 8192u);  // firstBlock - locatorArray is unchanged
+  heap.SetVolumeShutdownState(3);
+  EXPECT_EQ(Load32(shutdownWord), 3u);
+}
+
 // A nonrelocatable block is cut from the top of the highest subheap that is
 // long enough.
 TEST_F(RAMHeapAllocationTest, NonrelocatableBlocksAndPreviousFree) {

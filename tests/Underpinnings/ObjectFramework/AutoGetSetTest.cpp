@@ -75,13 +75,13 @@ class AutoGetSetTest : public ::testing::Test {
     fields.world.DefineClass(kTextClass, {.precedence = {1},
                                           .operations = {NativeEntry(kCopyTextNearOperation.Value(), kCopyTextNearCode),
                                                          NativeEntry(kCopyTextOperation.Value(), kCopyTextCode)}});
-    intrinsicListPtr->entries[kCopySharedNearIntrinsic.Value()] = TransitionVector{kCopySharedNearCode, 0};
-    intrinsicListPtr->entries[kDestroyIntrinsic.Value()] = TransitionVector{kDestroyCode, 0};
+    IntrinsicList().SetEntry(kCopySharedNearIntrinsic.Value(), TransitionVector{kCopySharedNearCode, 0});
+    IntrinsicList().SetEntry(kDestroyIntrinsic.Value(), TransitionVector{kDestroyCode, 0});
     object = fields.Objects().NewObject(kFieldsClass, 32);
   }
   void TearDown() override {
-    intrinsicListPtr->entries[kCopySharedNearIntrinsic.Value()] = TransitionVector{DispatcherCode::kMethodNotFound, 0};
-    intrinsicListPtr->entries[kDestroyIntrinsic.Value()] = TransitionVector{DispatcherCode::kMethodNotFound, 0};
+    IntrinsicList().SetEntry(kCopySharedNearIntrinsic.Value(), TransitionVector{DispatcherCode::kMethodNotFound, 0});
+    IntrinsicList().SetEntry(kDestroyIntrinsic.Value(), TransitionVector{DispatcherCode::kMethodNotFound, 0});
     current_ = nullptr;
   }
 

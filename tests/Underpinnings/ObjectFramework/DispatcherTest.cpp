@@ -21,8 +21,8 @@ namespace {
 
 uint32_t CachedKeys() {
   uint32_t used = 0;
-  for (const CacheBlock& block : objectMethodCachePtr->blocks)
-    for (uint32_t id : block.id) used += id != 0;
+  for (uint32_t b = 0; b < kObjectMethodCacheBlocks; ++b)
+    for (uint32_t slot = 0; slot < kCacheWays; ++slot) used += ObjectCacheBlock(b).Id(slot) != 0;
   return used;
 }
 
@@ -178,19 +178,40 @@ TEST_F(DispatcherTest, ClassOperationsAndOperationsAreSeparateNamespaces) {
   EXPECT_EQ(DelegatedClassMethod(ClassNumber(10), ClassNumber(11), ClassOperationNumber(0x40)), 4u);
 }
 
+// System code words reach every index their 28 low bits hold, not only the
+// first 4096: a method at a high index is entered and dispatched, an index
+// next to it without a routine runs the fallback.
+TEST_F(DispatcherTest, SystemRoutinesTakeEveryIndexOfTheCodeWord) {
+  const CodeWord high = SystemCode(0x0ABCDEF);
+  const CodeWord top = SystemCode(kSystemRoutineCapacity - 1);
+  NativeCodeTable::RegisterSystemRoutine(high, &TestMethod<40>);
+  NativeCodeTable::RegisterSystemRoutine(top, &TestMethod<41>);
+  world.DefineClass(ClassNumber(30), {.precedence = {1},
+                                      .operations = {NativeEntry(0x70, high), NativeEntry(0x71, top),
+                                                     NativeEntry(0x72, high + 1)}});
+  RAMReference object = world.World().NewObject(ClassNumber(30), 8);
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x70)), 40u);
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x71)), 41u);
+  DebuggerOutputCapture quiet;  // the fallback reports the missing method
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x72)), 0u);
+  EXPECT_EQ(NativeCodeTable::Routine(high + 1), NativeCodeTable::Routine(SystemCode(0x0800001)));
+  // A word with bit 28 clear stays package code.
+  EXPECT_EQ(NativeCodeTable::Routine(0x0ABCDEF), NativeCodeTable::Routine(0x0FFFFFFF));
+}
+
 TEST_F(DispatcherTest, TheClassMethodCacheIsDirectMappedAndMatchesBothFields) {
   ASSERT_EQ(ClassMethod(ClassNumber(11), ClassOperationNumber(0x40)), 4u);
-  const ClassMethodCacheEntry& entry = classMethodCachePtr->entries[((0x40 * 8) ^ 11) & 0x3F];
-  EXPECT_EQ(entry.classOperationNumber, 0x40);
-  EXPECT_EQ(entry.classNumber, 11);
-  EXPECT_EQ(entry.codeAddress, MethodCode<4>());
+  ClassMethodCacheEntry entry = ClassMethodCacheEntryAt(((0x40 * 8) ^ 11) & 0x3F);
+  EXPECT_EQ(entry.ClassOperationNumber(), 0x40);
+  EXPECT_EQ(entry.ClassNumberField(), 11);
+  EXPECT_EQ(entry.CodeAddress(), MethodCode<4>());
   // Class 11 + 64 x k lands in the same entry; it must not take class 11's method.
   uint32_t alias = 11 ^ 0x40;  // ((0x40 x 8) XOR 75) AND 0x3F is the same index: 0x40 x 8 has no low bits
   ASSERT_EQ(ClassMethodCacheIndex(0x40, alias), ClassMethodCacheIndex(0x40, 11));
   world.DefineClass(ClassNumber(alias), {.precedence = {1}});
   EXPECT_EQ(ClassMethod(ClassNumber(alias), ClassOperationNumber(0x40)), 0u);
   // An entry filled by hand answers only its own pair.
-  classMethodCachePtr->entries[ClassMethodCacheIndex(0x41, 5)] = {0x41, 5, MethodCode<6>(), 0};
+  ClassMethodCacheEntryAt(ClassMethodCacheIndex(0x41, 5)).Set(0x41, 5, MethodCode<6>(), 0);
   EXPECT_EQ(ClassMethod(ClassNumber(5), ClassOperationNumber(0x41)), 6u);
   ASSERT_EQ(ClassMethodCacheIndex(0x49, 5), ClassMethodCacheIndex(0x41, 5));
   EXPECT_EQ(ClassMethod(ClassNumber(5), ClassOperationNumber(0x49)), 0u);
@@ -199,12 +220,12 @@ TEST_F(DispatcherTest, TheClassMethodCacheIsDirectMappedAndMatchesBothFields) {
 TEST_F(DispatcherTest, ObjectCallsFillTheCacheUnderTheirKey) {
   ASSERT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
   uint32_t key = 0x30 * largestClassNumber + 11;
-  const CacheBlock& block = objectMethodCachePtr->blocks[key & 0xFF];
-  EXPECT_EQ(block.id[0], key);
-  EXPECT_EQ(block.codeAddress[0], MethodCode<5>());
-  EXPECT_EQ(block.next, 1);
+  CacheBlock block = ObjectCacheBlock(key & 0xFF);
+  EXPECT_EQ(block.Id(0), key);
+  EXPECT_EQ(block.CodeAddress(0), MethodCode<5>());
+  EXPECT_EQ(block.Next(), 1);
   ASSERT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
-  EXPECT_EQ(block.hits, 1);
+  EXPECT_EQ(block.Hits(), 1);
 }
 
 TEST_F(DispatcherTest, AFullBlockReplacesTheFirstSlotWhoseHitBitIsClear) {
@@ -218,23 +239,23 @@ TEST_F(DispatcherTest, AFullBlockReplacesTheFirstSlotWhoseHitBitIsClear) {
   ASSERT_EQ(largestClassNumber, 22u);
   ArgumentWord object = world.World().NewObject(ClassNumber(21), 8).Value();
   auto key = [](uint32_t op) { return op * 22 + 21; };
-  const CacheBlock& block = ObjectCacheBlockOf(key(ops[0]));
-  for (uint32_t op : ops) ASSERT_EQ(&ObjectCacheBlockOf(key(op)), &block);
+  CacheBlock block = ObjectCacheBlockOf(key(ops[0]));
+  for (uint32_t op : ops) ASSERT_EQ(ObjectCacheBlockOf(key(op)).GetAddress(), block.GetAddress());
   for (int i = 0; i < 5; ++i) ObjectMethod(object, OperationNumber(ops[i]));
-  EXPECT_EQ(block.next, 0);
+  EXPECT_EQ(block.Next(), 0);
   ObjectMethod(object, OperationNumber(ops[1]));  // hits
   ObjectMethod(object, OperationNumber(ops[3]));
-  EXPECT_EQ(block.hits, 0b01010);
+  EXPECT_EQ(block.Hits(), 0b01010);
   ObjectMethod(object, OperationNumber(ops[5]));  // slot 0 (bit clear) goes
-  EXPECT_EQ(block.id[0], key(ops[5]));
-  EXPECT_EQ(block.hits, 0b01010);
-  EXPECT_EQ(block.next, 1);
+  EXPECT_EQ(block.Id(0), key(ops[5]));
+  EXPECT_EQ(block.Hits(), 0b01010);
+  EXPECT_EQ(block.Next(), 1);
   ObjectMethod(object, OperationNumber(ops[0]));  // slot 1 was hit: it survives, slot 2 goes
-  EXPECT_EQ(block.id[1], key(ops[1]));
-  EXPECT_EQ(block.id[2], key(ops[0]));
-  EXPECT_EQ(block.id[3], key(ops[3]));
-  EXPECT_EQ(block.hits, 0b01000);
-  EXPECT_EQ(block.next, 3);
+  EXPECT_EQ(block.Id(1), key(ops[1]));
+  EXPECT_EQ(block.Id(2), key(ops[0]));
+  EXPECT_EQ(block.Id(3), key(ops[3]));
+  EXPECT_EQ(block.Hits(), 0b01000);
+  EXPECT_EQ(block.Next(), 3);
   EXPECT_EQ(ClassWorldFixture::Calls().size(), 9u);
 }
 
@@ -245,8 +266,8 @@ TEST_F(DispatcherTest, GrowingTheClassListFlushesKeysMadeWithTheOldLargestNumber
   world.DefineClass(ClassNumber(60), {.precedence = {1}});
   EXPECT_EQ(largestClassNumber, 60u);
   EXPECT_EQ(CachedKeys(), 0u);
-  for (const CacheBlock& block : objectMethodCachePtr->blocks)
-    for (uint32_t id : block.id) EXPECT_NE(id, oldKey);
+  for (uint32_t b = 0; b < kObjectMethodCacheBlocks; ++b)
+    for (uint32_t slot = 0; slot < kCacheWays; ++slot) EXPECT_NE(ObjectCacheBlock(b).Id(slot), oldKey);
   EXPECT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
 }
 
@@ -268,7 +289,7 @@ TEST_F(DispatcherTest, ARomClassIdNeverSharesTheKeyOfAnotherPair) {
 }
 
 TEST_F(DispatcherTest, IntrinsicsGoThroughTheTableAndAreBounded) {
-  intrinsicListPtr->entries[0x20] = {MethodCode<15>(), 0x1234};
+  IntrinsicList().SetEntry(0x20, {MethodCode<15>(), 0x1234});
   EXPECT_EQ(Intrinsic(IntrinsicNumber(0x20), 42, Arguments(43)), 15u);
   EXPECT_EQ(ClassWorldFixture::Calls().back().receiver, 42u);
   EXPECT_EQ(ClassWorldFixture::Calls().back().cachedRegister, 0x1234u);
@@ -300,7 +321,7 @@ TEST_F(DispatcherTest, ArgumentArrayCallsDeliverExactlyTheirArguments) {
 }
 
 TEST_F(DispatcherTest, IntrinsicArrayCallsLoadNothingForNoArguments) {
-  intrinsicListPtr->entries[0x22] = {MethodCode<20>(), 0};
+  IntrinsicList().SetEntry(0x22, {MethodCode<20>(), 0});
   ArgumentWord array[3] = {5, 6, 7};
   EXPECT_EQ(CallIntrinsicMethodReturnInteger(IntrinsicNumber(0x22), array, 0, nullptr), 20u);
   EXPECT_EQ(ClassWorldFixture::Calls().back().receiver, 0u);

@@ -53,7 +53,7 @@ class ExceptionsTest : public ::testing::Test {
     Board::PowerOnBoard();
     classes_.emplace();
     classes_->EnterSystemClasses();
-    EnterPostOfficeIntrinsics(*intrinsicListPtr);
+    EnterPostOfficeIntrinsics(IntrinsicList());
     EnterAnnouncementRoutines();
     world_ = &classes_->World();
     e1 = world_->NewObject(kPlainExceptionClass, 8);

@@ -47,13 +47,13 @@ class FieldWorld {
                                       NativeEntry(kShadowIndexicalOperation.Value(), kShadowIndexicalCode),
                                       NativeEntry(0x12b0, kSetLockedCode)}});
     cluster = world.World().NewObject(kTestClusterClass, 8);
-    intrinsicListPtr->entries[kShallowClusterIntrinsic.Value()] = TransitionVector{kShallowClusterCode, 0};
+    IntrinsicList().SetEntry(kShallowClusterIntrinsic.Value(), TransitionVector{kShallowClusterCode, 0});
     gChangeNotices = ChangeNoticeRecord();
     gBracketState = BracketState();
   }
   ~FieldWorld() {
     current_ = nullptr;
-    intrinsicListPtr->entries[kShallowClusterIntrinsic.Value()] = TransitionVector{DispatcherCode::kMethodNotFound, 0};
+    IntrinsicList().SetEntry(kShallowClusterIntrinsic.Value(), TransitionVector{DispatcherCode::kMethodNotFound, 0});
     gBracketState = BracketState();
     gChangeNotices = ChangeNoticeRecord();
   }

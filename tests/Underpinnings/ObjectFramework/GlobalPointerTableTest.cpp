@@ -5,20 +5,33 @@
 #include <utility>
 #include <vector>
 
+#include "ObjectWorldFixture/ObjectWorldFixture.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
+#include "Underpinnings/ObjectFramework/NativeNew.h"
+
 namespace {
 
 std::vector<std::pair<uint32_t, uint32_t>> Entries() {
   std::vector<std::pair<uint32_t, uint32_t>> entries;
-  for (uint32_t i = 0; i < gGPTablePtr->entriesInUse; ++i)
-    entries.emplace_back(gGPTablePtr->entries[i].startAddress, gGPTablePtr->entries[i].globalPointer);
+  GPTable table = GlobalPointerTable();
+  for (uint32_t i = 0; i < table.EntriesInUse(); ++i)
+    entries.emplace_back(table.Entry(i).startAddress, table.Entry(i).globalPointer);
   return entries;
 }
 
 constexpr uint32_t kSystem = 0x00010000;
 
 TEST(GlobalPointerTableTest, EntriesStayInDescendingOrderAboveTheSentinel) {
+  ObjectWorldFixture world;
   CreateGPTable(kSystem);
-  EXPECT_EQ(gGPTablePtr->entriesAllocated, 9u);
+  // An 80-byte nonrelocatable block of the main heap: 9 allocated, 1 in use.
+  EXPECT_EQ(NonrelocatableBlock::FromData(gGPTablePtr).LogicalLength(), 80u);
+  EXPECT_EQ(Board::Load32(gGPTablePtr), 9u);
+  EXPECT_EQ(Board::Load32(gGPTablePtr + 4), 1u);
+  EXPECT_EQ(Board::Load32(gGPTablePtr + 8), 0u);
+  EXPECT_EQ(Board::Load32(gGPTablePtr + 12), kSystem);
   EXPECT_EQ(Entries(), (std::vector<std::pair<uint32_t, uint32_t>>{{0, kSystem}}));
   AddGPTableEntry(0x20000, 0xA);
   AddGPTableEntry(0x40000, 0xB);
@@ -38,13 +51,20 @@ TEST(GlobalPointerTableTest, EntriesStayInDescendingOrderAboveTheSentinel) {
   EXPECT_EQ(Entries().size(), 4u);
 }
 
-TEST(GlobalPointerTableTest, AFullTableGrowsByEight) {
+TEST(GlobalPointerTableTest, AFullTableIsReplacedByOneWithEightMoreEntries) {
+  ObjectWorldFixture world;
   CreateGPTable(kSystem);
+  Address first = gGPTablePtr;
+  uint64_t released = Native::BlocksReleased();
   for (uint32_t i = 1; i <= 9; ++i) AddGPTableEntry(i * 0x100, i);
-  EXPECT_EQ(gGPTablePtr->entriesInUse, 10u);
-  EXPECT_EQ(gGPTablePtr->entriesAllocated, 17u);
+  GPTable table = GlobalPointerTable();
+  EXPECT_NE(table.GetAddress(), first);
+  EXPECT_EQ(Native::BlocksReleased(), released + 1);  // the full one went back
+  EXPECT_EQ(NonrelocatableBlock::FromData(table.GetAddress()).LogicalLength(), 8u + 8 * 17);
+  EXPECT_EQ(table.EntriesInUse(), 10u);
+  EXPECT_EQ(table.EntriesAllocated(), 17u);
   for (uint32_t i = 1; i <= 9; ++i) EXPECT_EQ(CachedRegisterForCodeMethod(i * 0x100 + 0x80), i);
-  CreateGPTable(kSystem);
+  EXPECT_EQ(MainRAMHeap().CheckConsistency(3), 0u);
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ TEST_F(IntrinsicTableTest, EveryIntrinsicOfTheRuntimesClassesHasItsRoutine) {
     for (const SystemMethod& intrinsic : row->intrinsics) {
       SCOPED_TRACE(testing::Message() << row->name << " " << std::hex << intrinsic.number);
       EXPECT_NE(NativeCodeTable::Routine(intrinsic.code), unentered);
-      EXPECT_EQ(intrinsicListPtr->entries[intrinsic.number].code, intrinsic.code);
+      EXPECT_EQ(IntrinsicList().Entry(intrinsic.number).code, intrinsic.code);
     }
   }
 }

@@ -468,7 +468,9 @@ TEST_F(ROMRosterTest, APowerLossWhileBuildingTouchesNothingElseAndTheNextBootBui
           ROMVolumeRoster cut(mainROMVolumeRoster);
           if (!cut.IsNil() && !NativeIncrementalRangeMap(cut.InverseForeignMap().GetAddress()).empty())
             ++cutsWithinTheMaps;
+          // The next boot: rosters are rebuilt, and no native block survives.
           ForgetVolumeRosters();
+          fields.Objects().RestartNativeHeap();
           build();
         }
         ExpectBuiltRoster();

@@ -47,12 +47,12 @@ TEST_F(PackageDispatchTest, LinkingGrowsTheListsAndMarksSharedOperations) {
 
 TEST_F(PackageDispatchTest, LinkingIntoRoomAlreadyThereKeepsTheCaches) {
   world.DefineClass(ClassNumber(50), {.precedence = {1}});
-  objectMethodCachePtr->blocks[0].id[0] = 77;
+  ObjectCacheBlock(0).SetId(0, 77);
   world.DefineClass(ClassNumber(20), {.precedence = {1}});
-  EXPECT_EQ(objectMethodCachePtr->blocks[0].id[0], 77u);
+  EXPECT_EQ(ObjectCacheBlock(0).Id(0), 77u);
   EXPECT_EQ(largestClassNumber, 50u);
   world.DefineClass(ClassNumber(51), {.precedence = {1}});
-  EXPECT_EQ(objectMethodCachePtr->blocks[0].id[0], 0u);
+  EXPECT_EQ(ObjectCacheBlock(0).Id(0), 0u);
 }
 
 // An unlinked class with an intrinsic list, written out by hand: fields
@@ -81,15 +81,15 @@ TEST_F(PackageDispatchTest, PackageIntrinsicsReplaceSystemOnesUpToTheTablesCount
   RAMReference unlinked = NewUnlinkedClass(world.World(), kUnlinkedClassWithInstancesClass,
                                            {{5, first}, {9, first + 1}, {400, first + 2}});
   AddIntrinsicsToIntrinsicList(LocatorAddressOf(unlinked), 1);
-  EXPECT_EQ(intrinsicListPtr->entries[5].code, first);
-  EXPECT_EQ(intrinsicListPtr->entries[5].globalPointer, 0x5550u);
-  EXPECT_EQ(intrinsicListPtr->entries[9].code, first + 1);
-  EXPECT_EQ(intrinsicListPtr->entries[6].code, DispatcherCode::kMethodNotFound);
-  EXPECT_EQ(intrinsicListPtr->count, 300u);
+  EXPECT_EQ(IntrinsicList().Entry(5).code, first);
+  EXPECT_EQ(IntrinsicList().Entry(5).globalPointer, 0x5550u);
+  EXPECT_EQ(IntrinsicList().Entry(9).code, first + 1);
+  EXPECT_EQ(IntrinsicList().Entry(6).code, DispatcherCode::kMethodNotFound);
+  EXPECT_EQ(IntrinsicList().Count(), 300u);
   // An unlinked class with methods only is not considered.
   RAMReference withMethods = NewUnlinkedClass(world.World(), kUnlinkedClassWithMethodsClass, {{7, first}});
   AddIntrinsicsToIntrinsicList(LocatorAddressOf(withMethods), 1);
-  EXPECT_EQ(intrinsicListPtr->entries[7].code, DispatcherCode::kMethodNotFound);
+  EXPECT_EQ(IntrinsicList().Entry(7).code, DispatcherCode::kMethodNotFound);
   RemoveGPTableEntry(first);
   NativeCodeTable::ReleasePackageCodeRange(first, 3);
 }
@@ -126,7 +126,7 @@ TEST_F(PackageDispatchTest, APatchedMethodWinsOverTheClassesOwn) {
   Board::Store16(methods + 8, 0);
   Board::Store32(methods + 12, (0x41u << 24) | 0x30);
   Board::Store32(methods + 16, MethodCode<3>());
-  classesWithPatchedObjectMethods = {1, block};
+  PatchedObjectMethods().Set(1, block);
   FlushObjectMethodCache();
   EXPECT_EQ(ObjectMethod(five, OperationNumber(0x30)), 3u);
   EXPECT_EQ(ObjectMethod(six, OperationNumber(0x30)), 2u);  // class 6's own method comes first

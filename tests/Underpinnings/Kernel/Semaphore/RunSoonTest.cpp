@@ -26,8 +26,8 @@ class RunSoonTest : public ::testing::Test {
   void SetUp() override {
     NativeCodeTable::RegisterSystemRoutine(kRecordRun, &RecordRun);
     InstallRunSoonRoutines();
-    intrinsicListPtr->entries[kCheckPendingRunIntrinsic.Value()] = {SystemRoutineCode::kSemaphore_CheckPendingRun,
-                                                                    ClassWorldFixture::kSystemGlobalPointer};
+    IntrinsicList().SetEntry(kCheckPendingRunIntrinsic.Value(), {SystemRoutineCode::kSemaphore_CheckPendingRun,
+                                                                    ClassWorldFixture::kSystemGlobalPointer});
     ClassParts parts{.precedence = {1}, .operations = {NativeEntry(0x30, MethodCode<1>())}};
     world.DefineClass(ClassNumber(5), parts);
     world.DefineClass(ClassNumber(6), parts);
