@@ -257,6 +257,26 @@ TEST_F(KnotterTest, AMethodFunctionOfANativeObjectIsCheckedAgainstTheClasses) {
   EXPECT_EQ(quiet.err.find(warning), std::string::npos) << quiet.err;
 }
 
+// Dead-code stripping needs referrers, which ELF objects do not give: it is
+// refused once an object file is among the inputs, and only then; object
+// files alone make no link.
+TEST_F(KnotterTest, NativeObjectsDecideDeadCodeStrippingAndNeedCompiledFiles) {
+  Use("System.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  fs::copy_file(fs::path(TAVEL_OBJECT_FIXTURES) / "globals.o", dir / "draw.o");
+  const std::string refusal = "object file format specified using -output-XXX does not support dead code stripping";
+  RunResult dead =
+      Run({"-output-elf", "-package", "Mail", "-o", "g.o", "-op", "Mail.pkg", "-dead", "System.x", "Mail.x", "draw.o"});
+  EXPECT_EQ(dead.status, 1);
+  EXPECT_NE(dead.err.find(refusal), std::string::npos) << dead.err;
+  RunResult without = Run({"-output-elf", "-package", "Mail", "-o", "g.o", "-op", "Mail.pkg", "-dead", "System.x",
+                           "Mail.x"});
+  EXPECT_EQ(without.err.find(refusal), std::string::npos) << without.err;
+  RunResult alone = Run({"-output-elf", "-system", "-o", "s.o", "draw.o"});
+  EXPECT_EQ(alone.status, 1);
+  EXPECT_NE(alone.err.find("no X files passed on command line"), std::string::npos) << alone.err;
+}
+
 TEST_F(KnotterTest, TheLinkListFollowsTheCommandLineAndSkipsEmptyLines) {
   Use("System.x", "s.x");
   Use("Mail.x", "m.x");
