@@ -276,6 +276,9 @@ class NonrelocatableBlock : public AllocatableBlock {
   static uint32_t HeapStatistics(BlockHeader block, void* heapStatisticParams);
   static uint32_t AttachBlock(BlockHeader block, void* attachHeapParameters);
   static uint32_t EachNonrelocatableBlockWrapper(BlockHeader block, void* wrapperParams);
+  // Destroys the block in the heap (a RAMHeap record's address) passed, and
+  // stops the walk: the heap's blocks have changed under it.
+  static uint32_t DeleteOneNonrelocatableBlock(BlockHeader block, void* heap);
 };
 
 // A free block: the length in its header word, the address of its header in

@@ -27,6 +27,7 @@ Address RAMHeap::GrabEmergencyBuffer(uint32_t length) const {
 }
 
 bool RAMHeap::ResizeEmergencyBuffer(uint32_t length) const {
+  length = (length + 7) & ~7u;  // the first block stays on 8 bytes
   uint32_t current = EmergencyBufferLength();
   // Only growth moves memory; a buffer already that long needs nothing.
   if (length <= current) return true;
@@ -46,6 +47,7 @@ bool RAMHeap::ResizeWithOneRetry(uint32_t length) const {
 }
 
 void RAMHeap::ShrinkEmergencyBuffer(uint32_t length) const {
+  length = (length + 7) & ~7u;
   uint32_t current = EmergencyBufferLength();
   if (EmergencyBufferInUse() || length >= current) return;
   Address space = EmergencyBuffer() + length;

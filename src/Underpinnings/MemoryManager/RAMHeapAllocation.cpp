@@ -446,20 +446,16 @@ uint32_t RAMHeap::DestroyNonrelocatableBlock(Address data) const {
   return DestroyNonrelocatableHeader(NonrelocatableBlock::FromData(data).GetAddress());
 }
 
-namespace {
-
-uint32_t FirstNonrelocatable(BlockHeader block, void*) { return block.GetAddress().Value(); }
-
-}  // namespace
+uint32_t NonrelocatableBlock::DeleteOneNonrelocatableBlock(BlockHeader block, void* heap) {
+  // Only a block whose real kind is nonrelocatable: a block of no known kind
+  // stops the member walk too.
+  if (AllocatableBlock(block.GetAddress()).RealKind() != kNonrelocatableBlockKind) return 0;
+  RAMHeap(*static_cast<Address*>(heap)).DestroyNonrelocatableHeader(block.GetAddress());
+  return 1;
+}
 
 void RAMHeap::DeleteAllNonrelocatableBlocks() const {
-  for (;;) {
-    uint32_t found = Walk(nullptr, &FirstNonrelocatable, nullptr, nullptr);
-    if (found == 0) return;
-    Address block(found);
-    // A block of no known kind stops the member walk too: only a real
-    // nonrelocatable block is destroyed.
-    if (AllocatableBlock(block).RealKind() != kNonrelocatableBlockKind) return;
-    DestroyNonrelocatableHeader(block);
+  Address heap = GetAddress();
+  while (Walk(nullptr, &NonrelocatableBlock::DeleteOneNonrelocatableBlock, nullptr, &heap) == 1) {
   }
 }

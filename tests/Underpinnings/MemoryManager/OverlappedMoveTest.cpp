@@ -162,6 +162,9 @@ TEST(OverlappedMoveTest, TheRecordIsPinnedByItsStoredWords) {
   Board::ArmPowerLoss(12);  // the record's fields, then the flag: stopped before the copy
   EXPECT_THROW(world.test->heap.MoveBlockBy(world.block, 72), Board::PowerLoss);
   Board::DisarmPowerLoss();
+  // The record is the volume's shutdown-state record from word 3.
+  EXPECT_EQ(record.GetAddress(), TestHeap::kShutdownState + 12);
+  EXPECT_EQ(world.test->AtomicState().GetAddress(), TestHeap::kShutdownState + 52);
   // Moving up: both pointers start at the end of their ranges.
   const uint32_t source = world.block.Value(), destination = source + 72, bytes = kLength + 8;
   std::vector<uint32_t> words;

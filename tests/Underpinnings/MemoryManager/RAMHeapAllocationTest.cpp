@@ -246,6 +246,63 @@ TEST_F(RAMHeapAllocationTest, NonrelocatableBlocksAndPreviousFree) {
   EXPECT_EQ(heap.FreeSpace(), 0x40000u - 48);
 }
 
+// Space asked for at the end of the heap leaves the heap ending with a
+// subheap: one of 8 bytes after the space, into which memory added at the
+// end then merges.
+TEST_F(RAMHeapAllocationTest, SpaceAtTheEndKeepsAnEightByteSubheapAtTheHeapEnd) {
+  const Address end = heap.HeapEnd();
+  uint32_t found = 0, consumed = 0;
+  Address space = heap.GetNonrelocatableSpace(1000, &found, &consumed, true);
+  ASSERT_EQ(space, end - 1008);
+  EXPECT_EQ(found, 0x40000u);
+  EXPECT_EQ(consumed, 1008u);
+  // The 8-byte subheap: its header word and its tail, nothing else.
+  EXPECT_EQ(Words(end - 8, 2), (std::vector<uint32_t>{0x20000001, (end - 8).Value()}));
+  EXPECT_EQ(test.FirstSubheap().End(), space);
+  // What a caller makes of the space: a block cut from a subheap that stays.
+  InitNonrelocatableBlock(space, 992, 0, nilObject, ClassNumber(3));
+  NonrelocatableBlock(space).Header().SetPreviousFree(true);
+  heap.SetFreeSpace(heap.FreeSpace() - consumed);
+  ASSERT_EQ(heap.CheckConsistency(3), 0u);
+  uint32_t freeBefore = heap.FreeSpace();
+  heap.AddFreeMemoryToHeap(end, 4096);
+  // The 8-byte subheap and the new memory: one subheap, 48 bytes of overhead.
+  EXPECT_EQ(Subheap(end - 8).Length(), 4104u);
+  EXPECT_EQ(heap.FreeSpace(), freeBefore + 4104 - 48);
+}
+
+// A subheap grows into memory its caller has given up after it: its last
+// free block and the new bytes become one free block; a sliver grows into a
+// subheap that holds blocks.
+TEST_F(RAMHeapAllocationTest, ASubheapGrowsIntoTheMemoryAfterIt) {
+  Address top = heap.NewNonrelocatableBlock(2000, 0, nilObject, ClassNumber(3));
+  Address header = NonrelocatableBlock::FromData(top).GetAddress();
+  Subheap first = test.FirstSubheap();
+  uint32_t available = first.AvailableSpace();
+  // The block's memory is the subheap's now.
+  ASSERT_EQ(heap.SetSubheapLength(first, first.Length() + 2008, false), heap.HeapEnd());
+  heap.SetFreeSpace(heap.FreeSpace() + 2008);
+  EXPECT_EQ(first.AvailableSpace(), available + 2008);
+  EXPECT_EQ(heap.LookupTable().LargestFreeBlockSize(), available + 2008);
+  EXPECT_EQ(heap.CheckConsistency(3), 0u);
+  (void)header;
+  // A sliver of 40 bytes between two nonrelocatable blocks takes the upper
+  // one's memory and becomes a subheap that holds blocks.
+  Address upper = heap.NewNonrelocatableBlock(1000, 0, nilObject, ClassNumber(3));
+  Address middle = heap.NewNonrelocatableBlock(32, 0, nilObject, ClassNumber(3));
+  heap.NewNonrelocatableBlock(0, 0, nilObject, ClassNumber(3));
+  heap.DestroyNonrelocatableBlock(middle);
+  Subheap sliver(NonrelocatableBlock::FromData(middle).GetAddress());
+  ASSERT_EQ(sliver.Length(), 40u);
+  ASSERT_EQ(sliver.End(), NonrelocatableBlock::FromData(upper).GetAddress());
+  uint32_t freeBefore = heap.FreeSpace();
+  ASSERT_FALSE(heap.SetSubheapLength(sliver, 40 + 1008, false).IsNil());
+  heap.SetFreeSpace(freeBefore + 1000);
+  EXPECT_EQ(sliver.AvailableSpace(), 1000u);
+  EXPECT_EQ(heap.ContainingSubheap(sliver.FirstBlock()), sliver);
+  EXPECT_EQ(heap.CheckConsistency(3), 0u);
+}
+
 TEST_F(RAMHeapAllocationTest, DestroyingTheOnlyNonrelocatableBlockAtTheEndMergesItIntoTheSubheapBefore) {
   Address block = heap.NewNonrelocatableBlock(5000, 0, nilObject, ClassNumber(7));
   EXPECT_EQ(heap.FreeSpace(), 0x40000u - 48 - 5008);

@@ -10,6 +10,7 @@
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Platform/Board/RebootHarness.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
@@ -88,6 +89,17 @@ TEST(DispatcherRestartTest, TheTablesAreMadeAnewAtEveryBootAndDispatchAnswersAsB
   EXPECT_EQ(GlobalPointerTable().EntriesInUse(), 1u);
   EXPECT_EQ(PatchedObjectMethods().Count(), 0u);
   EXPECT_EQ(IntrinsicList().Entry(0x21).code, DispatcherCode::kMethodNotFound);
+  // As stored: the intrinsic table's count, then entry n at 8n - 4 {code,
+  // global pointer}; a patched-class-list header {count, classEntry}.
+  EXPECT_EQ(Board::Load32(intrinsicListPtr), ClassWorldFixture::kIntrinsicCount);
+  EXPECT_EQ(Board::Load32(intrinsicListPtr + 8 * 0x21 - 4), DispatcherCode::kMethodNotFound);
+  EXPECT_EQ(Board::Load32(intrinsicListPtr + 8 * 0x21), ClassWorldFixture::kSystemGlobalPointer);
+  EXPECT_GE(NonrelocatableBlock::FromData(intrinsicListPtr).LogicalLength(),
+            4 + 8 * ClassWorldFixture::kIntrinsicCount);
+  PatchedObjectMethods().Set(2, Address(0x01234568));
+  EXPECT_EQ(Board::Load32(classesWithPatchedObjectMethods), 2u);
+  EXPECT_EQ(Board::Load32(classesWithPatchedObjectMethods + 4), 0x01234568u);
+  PatchedObjectMethods().Set(0, kNilAddress);
   // Dispatch answers as before the restart.
   ClassWorldFixture::ClearCalls();
   EXPECT_EQ(ObjectMethod(five.Value(), OperationNumber(0x30)), 1u);
