@@ -81,6 +81,38 @@ inline void CopyDoubleWord(Address from, Address to) {
   std::memcpy(HostPointer(to + 4), &words[1], 4);
 }
 
+// The same at an offset from a record's address (negative for the word
+// before a reference). The offset is added on the host side, so that a
+// field is one addressing mode away from its record's address; a record
+// never wraps around the end of the space.
+inline uint16_t Load16(Address base, int32_t offset) {
+  uint16_t v;
+  std::memcpy(&v, HostPointer(base) + offset, sizeof v);
+  return detail::BigEndian16(v);
+}
+
+inline uint32_t Load32(Address base, int32_t offset) {
+  uint32_t v;
+  std::memcpy(&v, HostPointer(base) + offset, sizeof v);
+  return detail::BigEndian32(v);
+}
+
+inline void Store16(Address base, int32_t offset, uint16_t value) {
+  BeforeStore(base + uint32_t(offset), 2);
+  uint16_t v = detail::BigEndian16(value);
+  std::memcpy(HostPointer(base) + offset, &v, sizeof v);
+}
+
+// Whether the word stored at the offset from the base is the value: one
+// load and a compare with the value in stored order, so that a search
+// comparing many words against one key swaps the key once instead of every
+// word.
+inline bool Holds32(Address base, int32_t offset, uint32_t value) {
+  uint32_t v;
+  std::memcpy(&v, HostPointer(base) + offset, sizeof v);
+  return v == detail::BigEndian32(value);
+}
+
 // Whether the word stored at the address is the value: one load and a
 // compare with the value in stored order, so that a search comparing many
 // words against one key swaps the key once instead of every word.

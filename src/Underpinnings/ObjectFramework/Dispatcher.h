@@ -255,7 +255,7 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
   uint32_t reference = uint32_t(receiver);
   uint32_t hops = 0;
   while (IsUsableReference(reference)) {
-    uint32_t flags = Board::Load32(Address(reference - kLocatorReferenceOffset));
+    uint32_t flags = Board::Load32(Address(reference), -int32_t(kLocatorReferenceOffset));
     uint32_t classNumber = flags & 0x001FFFFF;
     if (classNumber == 0) {
       if (((flags >> 24) & 7) != 1 || ++hops > kMaxIndexicalChain) break;  // not an indexical, or a loop
@@ -263,9 +263,10 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
       continue;
     }
     if (operation < directDispatchEntryCount) {
-      Address entry = directDispatchObjectListPtr + 4 + 8 * operation;
-      CodeWord code = Board::Load32(entry);
-      if (code != 0) return NativeCodeTable::Call(code, reference, arguments, Board::Load32(entry + 4));
+      int32_t entry = int32_t(4 + 8 * operation);
+      CodeWord code = Board::Load32(directDispatchObjectListPtr, entry);
+      if (code != 0)
+        return NativeCodeTable::Call(code, reference, arguments, Board::Load32(directDispatchObjectListPtr, entry + 4));
     }
     uint32_t key = ObjectCacheKey(operation, classNumber);
     if (key == 0) break;

@@ -45,22 +45,23 @@ class CacheBlock : public RecordView {
 
   using RecordView::RecordView;
 
-  uint16_t Hits() const { return Halfword(hitsOffset); }
-  void SetHits(uint16_t hits) const { SetHalfword(hitsOffset, hits); }
+  uint16_t Hits() const { return Board::Load16(address_, int32_t(hitsOffset)); }
+  void SetHits(uint16_t hits) const { Board::Store16(address_, int32_t(hitsOffset), hits); }
   uint16_t Next() const { return Halfword(nextOffset); }
   void SetNext(uint16_t next) const { SetHalfword(nextOffset, next); }
   uint32_t Id(uint32_t slot) const { return Word(idOffset + 4 * slot); }
-  bool HoldsKey(uint32_t slot, uint32_t key) const { return Board::Holds32(address_ + idOffset + 4 * slot, key); }
-  // Sets slot's hit bit, storing only when it was clear.
+  bool HoldsKey(uint32_t slot, uint32_t key) const { return Board::Holds32(address_, int32_t(idOffset + 4 * slot), key); }
+  // Sets slot's hit bit. The five bits lie in the low byte of the
+  // big-endian halfword: one byte is or-ed in place, with no swap.
   void MarkHit(uint32_t slot) const {
-    uint16_t hits = Hits();
-    uint16_t bit = uint16_t(1u << slot);
-    if ((hits & bit) == 0) SetHits(uint16_t(hits | bit));
+    uint8_t hits = Byte(hitsOffset + 1);
+    uint8_t bit = uint8_t(1u << slot);
+    SetByte(hitsOffset + 1, uint8_t(hits | bit));
   }
   void SetId(uint32_t slot, uint32_t key) const { SetWord(idOffset + 4 * slot, key); }
-  CodeWord CodeAddress(uint32_t slot) const { return Word(codeAddressOffset + 4 * slot); }
+  CodeWord CodeAddress(uint32_t slot) const { return Board::Load32(address_, int32_t(codeAddressOffset + 4 * slot)); }
   void SetCodeAddress(uint32_t slot, CodeWord code) const { SetWord(codeAddressOffset + 4 * slot, code); }
-  uint32_t CachedRegister(uint32_t slot) const { return Word(cachedRegisterOffset + 4 * slot); }
+  uint32_t CachedRegister(uint32_t slot) const { return Board::Load32(address_, int32_t(cachedRegisterOffset + 4 * slot)); }
   void SetCachedRegister(uint32_t slot, uint32_t word) const { SetWord(cachedRegisterOffset + 4 * slot, word); }
 };
 

@@ -30,6 +30,11 @@ NativeRoutine* NativeCodeTable::packageRoutines_ = nullptr;
 uint32_t NativeCodeTable::packageRoutinesInUse_ = 0;
 NativeRoutine NativeCodeTable::fallback_ = &AnswerZero;
 
+ArgumentWord NativeCodeTable::CallPaged(uint32_t index, ArgumentWord receiver, const ArgumentWords& arguments,
+                                        uint32_t cachedRegister) {
+  return PagedSystemRoutine(index)(receiver, arguments, cachedRegister);
+}
+
 void NativeCodeTable::RegisterSystemRoutine(CodeWord code, NativeRoutine routine) {
   uint32_t index = code & ~kSystemCodeBit;
   if (!IsSystemCode(code) || index >= kSystemRoutineCapacity) return;

@@ -83,8 +83,15 @@ class NativeCodeTable {
   }
   static void SetFallbackRoutine(NativeRoutine routine) { fallback_ = routine; }
 
+  // Every way ends in a tail call, so that the common one (a system routine
+  // of the first 4096) keeps nothing across a call of its own.
   static ArgumentWord Call(CodeWord code, ArgumentWord receiver, const ArgumentWords& arguments,
                            uint32_t cachedRegister) {
+    if (IsSystemCode(code)) [[likely]] {
+      uint32_t index = code & ~kSystemCodeBit;
+      if (index < kDirectSystemRoutines) [[likely]] return systemRoutines_[index](receiver, arguments, cachedRegister);
+      return CallPaged(index, receiver, arguments, cachedRegister);
+    }
     return Routine(code)(receiver, arguments, cachedRegister);
   }
 
@@ -100,6 +107,8 @@ class NativeCodeTable {
   }
   // An index of 4096 or more (bits 28 and up are clear).
   static NativeRoutine PagedSystemRoutine(uint32_t index);
+  static ArgumentWord CallPaged(uint32_t index, ArgumentWord receiver, const ArgumentWords& arguments,
+                                uint32_t cachedRegister);
 
   static std::array<NativeRoutine, kDirectSystemRoutines> systemRoutines_;
   static NativeRoutine* packageRoutines_;

@@ -49,6 +49,23 @@ TEST_F(SimulatedMemoryTest, HalfwordsAndBytesKeepTheirPlaces) {
   EXPECT_EQ(Load32(kX + 5), 0x11223344u);
 }
 
+// A record's fields at an offset from its address, the word before a
+// reference at a negative one, and a stored word against a value.
+TEST_F(SimulatedMemoryTest, FieldsAtAnOffsetAndStoredWordsComparedInPlace) {
+  Store32(kX + 8, 0xA1B2C3D4);
+  Store16(kX + 2, 0x1234);
+  EXPECT_EQ(Load32(kX, 8), 0xA1B2C3D4u);
+  EXPECT_EQ(Load32(kX + 12, -4), 0xA1B2C3D4u);
+  EXPECT_EQ(Load16(kX, 2), 0x1234);
+  Store16(kX, 2, 0x5678);
+  EXPECT_EQ(Load8(kX + 2), 0x56);
+  EXPECT_EQ(Load8(kX + 3), 0x78);
+  EXPECT_TRUE(Board::Holds32(kX + 8, 0xA1B2C3D4));
+  EXPECT_TRUE(Board::Holds32(kX, 8, 0xA1B2C3D4));
+  EXPECT_FALSE(Board::Holds32(kX, 8, 0xD4C3B2A1));
+  EXPECT_FALSE(Board::Holds32(kX + 8, 0xA1B2C3D5));
+}
+
 TEST_F(SimulatedMemoryTest, DoubleWordCopyKeepsTheBytesInOrder) {
   Store32(kX, 0x01020304);
   Store32(kX + 4, 0x05060708);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "ObjectWorldFixture/TestHeap.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -160,6 +161,25 @@ TEST_F(EmergencyBufferTest, AnOversizedBufferIsRightsizedAndGrowsOnlyWhenNeeded)
   ExpectBuffer(69632, 65536);
   heap.RightsizeEmergencyBuffer();
   EXPECT_EQ(heap.EmergencyBufferLength(), 69632u);
+}
+
+// A shortage that compaction cannot meet gives up the low-on-memory level;
+// without a container there is no further level to give up.
+TEST_F(EmergencyBufferTest, AShortageGivesUpTheLowOnMemoryLevelOnce) {
+  std::vector<Address> blocks;
+  while (true) {
+    Address block = heap.NewNonrelocatableBlock(4000, 0, nilObject, ClassNumber(1));
+    if (block.IsNil()) break;
+    blocks.push_back(block);
+  }
+  EXPECT_EQ(heap.EmergencyBufferLength(), 36864u);  // the last allocations took the released level
+  EXPECT_EQ(heap.MinimalEmergencyBufferLength(), 32768u);
+  EXPECT_FALSE(heap.LowOnMemoryBufferAvailable());
+  // The out-of-memory level needs a container whose volume is out of memory.
+  EXPECT_TRUE(heap.FullCompactAndFreeBlockLookup(8000).IsNil());
+  EXPECT_EQ(heap.EmergencyBufferLength(), 36864u);
+  for (Address block : blocks) heap.DestroyNonrelocatableBlock(block);
+  freeWithoutBuffer = heap.FreeSpace() + heap.EmergencyBufferLength();
 }
 
 TEST(CardEmergencyBufferTest, ACardHeapsLevelsHaveNoExtraReserve) {
