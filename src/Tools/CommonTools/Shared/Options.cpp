@@ -184,8 +184,7 @@ int VersionOption::accept(char**, uint32_t&) {
 
 HelpOption::HelpOption(const char* names, const char* helpText, const char* title, const char* note)
     : Option(names, helpText, 1, nullptr) {
-  usageTitle = title;
-  usageNote = note;
+  setUsageText(title, note);
 }
 
 int HelpOption::accept(char**, uint32_t&) {
@@ -321,6 +320,11 @@ void printUsage(std::FILE* stream) {
   for (Option* option = Option::first(); option; option = option->following())
     option->printHelp(stream, option->helpValue());
   std::fputc('\n', stream);
+}
+
+void setUsageText(const char* title, const char* note) {
+  usageTitle = title;
+  usageNote = note;
 }
 
 void reportUsageError(std::FILE* stream) {

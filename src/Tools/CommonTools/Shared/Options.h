@@ -182,6 +182,9 @@ class StringOption : public Option {
 bool parseArguments(int argc, char** argv);
 
 void printUsage(std::FILE* stream);
+// The usage text's title and the note printed before the options, for a
+// tool without a help option to carry them (null: none).
+void setUsageText(const char* title, const char* note);
 void printBanner(std::FILE* stream);
 // The usage text (unless the banner was printed already), errorReported set,
 // warnings off.

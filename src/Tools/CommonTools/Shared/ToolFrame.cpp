@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostPath.h"
@@ -169,17 +170,26 @@ void resetToolState() {
 
 void startTool(int* argc, char*** argv) {
   resetToolState();
-  // Whatever way the tool ends, no temporary output file stays behind.
-  static bool outputsDiscardedAtExit = false;
-  if (!outputsDiscardedAtExit) std::atexit(discardOutputFiles);
-  outputsDiscardedAtExit = true;
+  // The exit handlers are registered once, however often a process starts
+  // tool work: whatever way the tool ends, no temporary output file stays
+  // behind.
+  static bool exitHandlersRegistered = false;
+  if (!exitHandlersRegistered) {
+    std::atexit(discardOutputFiles);
+    std::atexit(tearDownPlatformMemory);
+    exitHandlersRegistered = true;
+  }
   std::set_new_handler(outOfMemoryHandler);
   SetAssertionReporter(stopOnFailedAssertion);
-  // The tools keep paths in the desktop form; the program path comes from the host.
-  if (*argc > 0 && (*argv)[0]) (*argv)[0] = copyString(Host::TypedPath((*argv)[0]).c_str());
+  // The tools keep paths in the desktop form; the program path comes from
+  // the host. One copy serves the process; the next start replaces it.
+  static std::string* programPath = new std::string;
+  if (*argc > 0 && (*argv)[0]) {
+    *programPath = Host::TypedPath((*argv)[0]);
+    (*argv)[0] = programPath->data();
+  }
   readExtraArguments(argc, argv);
   setUpPlatformMemory(multifinderMemory);
-  std::atexit(tearDownPlatformMemory);
 }
 
 void readExtraArguments(int* argc, char*** argv) {

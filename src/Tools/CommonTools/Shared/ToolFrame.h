@@ -28,7 +28,9 @@ constexpr int kMessageBufferSize = 8192;
 constexpr int kExtraArgumentVectorSize = 2000;
 
 // The first call of every tool's main: a fresh tool state, the allocation
-// failure handler, the ".argv" file, the platform memory hooks.
+// failure handler, the ".argv" file, the platform memory hooks. argv[0]
+// becomes the program's path in the tools' form, a copy that the library
+// keeps until the next start.
 void startTool(int* argc, char*** argv);
 
 // Starts the tool library's process-wide state afresh, as a tool finds it

@@ -54,10 +54,7 @@ ToolRun runThingsmith(const std::vector<std::string>& args) {
   ToolRun run;
   testsupport::OutputCapture out(stdout);
   testsupport::OutputCapture err(stderr);
-  char* programName = argv[0];
   run.status = runObjectCompiler(static_cast<int>(words.size()), argv.data());
-  // The tool start-up keeps its own copy of the program's name in argv[0].
-  if (argv[0] != programName) delete[] argv[0];
   std::fflush(stdout);
   std::fflush(stderr);
   run.out = out.text();

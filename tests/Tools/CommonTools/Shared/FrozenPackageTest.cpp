@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CaptureStream.h"
+#include "PackageBytes.h"
 #include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Shared/FrozenPackage.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
@@ -19,19 +20,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Words(std::initializer_list<uint32_t> words) {
-  Bytes bytes;
-  for (uint32_t w : words)
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(w >> shift));
-  return bytes;
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using namespace packagebytes;
 
 const Bytes kHeader = Words({0x0053414C, 0x54434F44, 0x98});
 
@@ -44,18 +33,6 @@ Bytes Encode(FrozenPackage& package) {
   ByteWeb web(1);
   package.encode(web);
   return WebBytes(web);
-}
-
-// The attribute with the tag in an encoding (header word included).
-Bytes AttributeOf(const Bytes& package, uint32_t tag) {
-  for (size_t at = 12; at + 4 <= package.size();) {
-    uint32_t header = uint32_t{package[at]} << 24 | package[at + 1] << 16 | package[at + 2] << 8 | package[at + 3];
-    if (header == 0) break;
-    size_t end = at + 4 + (header & 0xFFFFFF);
-    if (header >> 28 == tag) return Bytes(package.begin() + at, package.begin() + end);
-    at = end;
-  }
-  return {};
 }
 
 struct Readout {

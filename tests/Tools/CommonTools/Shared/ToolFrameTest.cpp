@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "Platform/Host/HostPath.h"
 #include "TestSupport/OutputCapture.h"
 #include "TestSupport/TempDir.h"
 #include "Tools/CommonTools/Shared/ExpressionSymbols.h"
@@ -144,6 +145,25 @@ TEST(StartUp, ResetToolStateStartsAfresh) {
   EXPECT_FALSE(openInputFile("inc.h", false, false, true, false, true)) << "the include directories are gone";
   EXPECT_TRUE(reportWarning("shown again"));
   EXPECT_EQ(capture.text(), dir.path().string() + "/inc.h : Error: failed\nWarning: shown again\n");
+}
+
+TEST(StartUp, EveryStartKeepsTheProgramPathItself) {
+  // Tool work run again and again in one process starts the tool each time:
+  // the copy of the path each start makes is freed by the next (the
+  // sanitizer build's leak check sees the copies otherwise).
+  const std::string expected = Host::TypedPath("/opt/kit/bin/Parcelwright");
+  for (int run = 0; run < 3; ++run) {
+    char name[] = "/opt/kit/bin/Parcelwright";
+    char* words[] = {name, nullptr};
+    int argc = 1;
+    char** argv = words;
+    startTool(&argc, &argv);
+    EXPECT_EQ(argc, 1);
+    EXPECT_EQ(argv, words);
+    EXPECT_NE(argv[0], name);
+    EXPECT_EQ(std::string(argv[0]), expected);
+    EXPECT_STREQ(name, "/opt/kit/bin/Parcelwright") << "the caller's words are left as they are";
+  }
 }
 
 TEST(StartUp, OutOfMemoryHandlerExitsWithThree) {

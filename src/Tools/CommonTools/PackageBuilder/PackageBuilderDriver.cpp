@@ -1,0 +1,23 @@
+#include "Tools/CommonTools/PackageBuilder/PackageBuilderDriver.h"
+
+#include "Tools/CommonTools/PackageBuilder/PackageBuilder.h"
+#include "Tools/CommonTools/PackageBuilder/PackageBuilderOptions.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
+#include "Tools/CommonTools/Shared/Options.h"
+#include "Tools/CommonTools/Shared/OutputFiles.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+
+int runParcelwright(int argc, char** argv) {
+  startTool(&argc, &argv);
+  return buildFrozenPackage(argc, argv);
+}
+
+int buildFrozenPackage(int argc, char** argv) {
+  resetPackageBuilderOptions();
+  initInputFiles(false);
+  if (parseArguments(argc, argv) && checkPackageBuilderArguments()) RunPackageBuilder();
+  // The output takes its target's place only when the whole run succeeded.
+  if (!errorReported) commitOutputFiles();
+  discardOutputFiles();
+  return errorReported ? 1 : 0;
+}

@@ -1,0 +1,29 @@
+// Parcelwright's command line: the options in the order of the usage text,
+// the settings they leave for the build, and the check made on them once
+// they are parsed.
+#pragma once
+
+#include <cstdint>
+
+// What the package's native code is built for; it chooses the code type of
+// the code attribute and how the second input is read.
+enum PackageTarget : int32_t { kTargetPowerMac = 1, kTargetWindows = 2, kTargetEmbeddedMIPS = 3 };
+
+struct PackageBuilderSettings {
+  const char* packageFile = nullptr;     // input 1: the linker's frozen package file
+  const char* nativeCodeFile = nullptr;  // input 2: the executable or shared library
+  const char* outputFile = nullptr;      // "-o"
+  PackageTarget target = kTargetWindows;
+  bool separateLibrary = false;
+  bool debugSystem = false;
+};
+
+// The settings of the run as the command line left them.
+const PackageBuilderSettings& packageBuilderSettings();
+
+// The option variables as a new run finds them.
+void resetPackageBuilderOptions();
+
+// After a successful parse: reports a wrong number of inputs (with the usage
+// text) and a missing output. Answers whether the build may run.
+bool checkPackageBuilderArguments();

@@ -1,0 +1,173 @@
+// Parcelwright for an embedded MIPS target, on executables the build links
+// from the fixture sources: the code, the globals' script, the external
+// functions' offsets, and the executables it refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PackageFiles.h"
+#include "TestSupport/TempDir.h"
+#include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace packagefiles;
+
+// The script the linked package starts with (TargetGlobals), then EndImports
+// and EndSpecials, then .data less its first 4 bytes (the special globals)
+// in one CopyByte of 12, then an Advance of 8 for .bss.
+const Bytes kDataScript = Bytes{0x02, 0x05, 0x06, 0xF1, 0x00, 0x00, 0x00, 0x0C} +
+                          Words({0x11121314, 0x15161718, 0x00010008}) + Bytes{0x72};
+
+class EmbeddedMips : public ::testing::Test {
+ protected:
+  std::string package(const LinkedPackage& linked = {}) {
+    std::string path = dir / "linked.pkg";
+    writeBytes(path, linkedPackage(linked));
+    return path;
+  }
+  ToolRun build(const char* executableName, const LinkedPackage& linked = {}, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"-forEmbeddedMIPS", package(linked), executable(executableName), "-o", output};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return parcelwright(args);
+  }
+  // The one package of the output.
+  std::unique_ptr<FrozenPackage> built() {
+    auto packages = readPackages(output);
+    EXPECT_EQ(packages.size(), 1u);
+    return packages.empty() ? nullptr : std::move(packages[0]);
+  }
+
+  testsupport::TempDir dir;
+  std::string output = dir / "out.pkg";
+};
+
+TEST_F(EmbeddedMips, TheFixturesAreLaidOutAsTheTestsAssume) {
+  struct Case {
+    const char* executable;
+    const char* section;
+    uint32_t type, size, log2Alignment;
+  } cases[] = {
+      {"plain.elf", ".data", 1, 16, 4},        {"plain.elf", ".bss", 8, 8, 3},
+      {"vectors.elf", ".tvtab", 1, 8, 3},      {"vectors.elf", ".rel.data", 1, 4, 0},
+      {"emitrelocs.elf", ".rel.data", 9, 8, 2},
+  };
+  for (const Case& c : cases) {
+    Bytes contents = fileBytes(executable(c.executable));
+    Elf32MipsObjectFile file(contents.data(), static_cast<uint32_t>(contents.size()), c.executable);
+    file.read();
+    uint32_t size = 0, log2 = 0, type = 0;
+    ASSERT_TRUE(file.findSection(c.section, nullptr, &size, &log2, &type)) << c.executable << " " << c.section;
+    EXPECT_EQ(type, c.type) << c.executable << " " << c.section;
+    EXPECT_EQ(size, c.size) << c.executable << " " << c.section;
+    EXPECT_EQ(log2, c.log2Alignment) << c.executable << " " << c.section;
+    EXPECT_EQ(file.textSectionAddress(), 0x10000u);
+    EXPECT_EQ(file.entryAddress(), 0x10004u);
+  }
+}
+
+TEST_F(EmbeddedMips, DataSectionsBecomeTheScriptAfterTheEndMarkers) {
+  ToolRun r = build("plain.elf");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  auto result = built();
+  ASSERT_TRUE(result);
+  EXPECT_EQ(scriptOpcodes(*result), kDataScript);
+  EXPECT_EQ(result->globalDataInitialization.globalsSize, 24u);
+}
+
+TEST_F(EmbeddedMips, TransitionVectorsAndDataRelocationsFollowTheData) {
+  ToolRun r = build("vectors.elf");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto result = built();
+  ASSERT_TRUE(result);
+  // RelocateCode 8 and RelocateGlobal 0 for the vector at .text + 8; Reset,
+  // Advance 4 and RelocateAddendGlobal 0 for the globals word at 4.
+  const Bytes relocations = {0x1A, 0x08, 0x19, 0x00, 0x01, 0x42, 0x1F, 0x00};
+  EXPECT_EQ(scriptOpcodes(*result), kDataScript + relocations);
+  EXPECT_EQ(result->globalDataInitialization.globalsSize, 32u) << "the vector's 8 bytes after 24 of data";
+}
+
+TEST_F(EmbeddedMips, TheCodeIsTheTextSectionWithItsEntry) {
+  const Bytes text = Words({0, 0, 0x03E00008, 0, 0x03E00008, 0});
+  struct Case {
+    std::vector<std::string> options;
+    uint8_t headerByte;
+  } cases[] = {{{}, 0x71}, {{"-debugsystem"}, 0x79}};
+  for (const Case& c : cases) {
+    ToolRun r = build("plain.elf", {}, c.options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Code type kMIPS in the flags, bit 27 for a debug system; the entry
+    // word is e_entry less the .text address; then .text as it stands.
+    Bytes code = AttributeOf(fileBytes(output), 7);
+    const Bytes header = {c.headerByte, 0x00, 0x00, 0x20};
+    EXPECT_EQ(code, header + Words({4}) + text + Words({0}));
+  }
+}
+
+TEST_F(EmbeddedMips, ExternalFunctionNamesBecomeCodeOffsets) {
+  LinkedPackage linked;
+  linked.names = {"Viewable_Draw", "_Constructors_", "Viewable_Hide", "_Destructors_"};
+  ToolRun r = build("plain.elf", linked);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "") << "no __CTOR_LIST__ is no error";
+  Bytes written = fileBytes(output);
+  EXPECT_EQ(AttributeOf(written, 11), Words({0xB0000018, 4, 8, 0xFFFFFFFF, 0x10, 0xFFFFFFFF, 0}));
+  EXPECT_TRUE(AttributeOf(written, 8).empty()) << "only the offsets are written";
+}
+
+TEST_F(EmbeddedMips, AMissingSymbolOrCodeSectionLeavesTheOutputAsItWas) {
+  LinkedPackage missing;
+  missing.names = {"Viewable_Draw", "Viewable_Missing"};
+  struct Case {
+    const char* executable;
+    LinkedPackage linked;
+    std::string message;
+  } cases[] = {
+      {"plain.elf", missing,
+       "Error: Symbol Viewable_Missing not found in executable " + executable("plain.elf") + "\n"},
+      {"notext.elf", {}, "Error: Code section .text not found in executable " + executable("notext.elf") + "\n"},
+  };
+  for (const Case& c : cases) {
+    writeBytes(output, Bytes{'o', 'l', 'd'});
+    ToolRun r = build(c.executable, c.linked);
+    EXPECT_EQ(r.status, 1) << c.executable;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(fileBytes(output), (Bytes{'o', 'l', 'd'})) << c.executable;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2)
+        << "no temporary file stays behind";
+  }
+}
+
+TEST_F(EmbeddedMips, ExecutablesThatBreakTheLayoutAreRefusedWithoutOutput) {
+  LinkedPackage largeSpecials;
+  largeSpecials.specialGlobalsSize = 20;
+  struct Case {
+    const char* executable;
+    LinkedPackage linked;
+    std::string message;
+  } cases[] = {
+      {"plain.elf", largeSpecials, "specialGlobalsSize <= sectionSize does not hold for section .data"},
+      {"oddvectors.elf", {}, "(sectionSize % sizeof(TransitionVector)) == 0 does not hold for section .tvtab"},
+      {"oddrelocations.elf", {}, "sectionSize % sizeof(uint) == 0 does not hold for section .rel.data"},
+      {"misaligned.elf", {}, "(relocation & 0x3) == 0 does not hold for section .rel.sdata"},
+      {"outside.elf", {}, "relocation + 4 <= globalsSize does not hold for section .rel.data"},
+      {"emitrelocs.elf", {}, "Data relocation section .rel.data of executable " + executable("emitrelocs.elf") +
+                                 " is an ELF relocation table (SHT_REL)"},
+      {"tvtab.bin", {}, " does not appear to be a 32-bit ELF object file"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = build(c.executable, c.linked);
+    EXPECT_EQ(r.status, 1) << c.executable;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.executable << ": " << r.err;
+    if (c.message.find("does not hold") != std::string::npos) {
+      EXPECT_NE(r.err.find(" of executable " + executable(c.executable) + "\n"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(output)) << c.executable;
+  }
+}
+
+}  // namespace

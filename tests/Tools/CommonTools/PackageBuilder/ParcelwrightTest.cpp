@@ -1,0 +1,162 @@
+// Parcelwright's command line, the shared-library targets, packages back to
+// back and progress lines, in the test's own process (the tool state started
+// afresh for each test); and the program itself where a fatal error ends it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PackageFiles.h"
+#include "TestSupport/Subprocess.h"
+#include "TestSupport/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace packagefiles;
+
+class Parcelwright : public ::testing::Test {
+ protected:
+  std::string package(const Bytes& bytes) {
+    std::string path = dir / "linked.pkg";
+    writeBytes(path, bytes);
+    return path;
+  }
+  std::string library(const Bytes& bytes) {
+    std::string path = dir / "library.dll";
+    writeBytes(path, bytes);
+    return path;
+  }
+  testsupport::TempDir dir;
+  std::string output = dir / "out.pkg";
+};
+
+TEST_F(Parcelwright, TheCommandLineNeedsTwoInputsAndAnOutput) {
+  ToolRun none = parcelwright({});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "");
+  for (const char* line : {" file.x         Input files, frozen package + executable\n",
+                           " -o file.x      output file\n", " -forWindows    write Windows frozen package (default)\n",
+                           " -forEmbeddedMIPS write embedded MIPS frozen package\n"})
+    EXPECT_NE(none.out.find(line), std::string::npos) << line << none.out;
+  // The layout's contract with the executable.
+  EXPECT_NE(none.out.find("every other section is ignored"), std::string::npos) << none.out;
+  EXPECT_NE(none.out.find("(such as .got)"), std::string::npos) << none.out;
+
+  std::string input = package(linkedPackage());
+  ToolRun one = parcelwright({input, "-o", output});
+  EXPECT_EQ(one.status, 1);
+  EXPECT_NE(one.err.find("Error: must have exactly 2 input files\n"), std::string::npos) << one.err;
+  EXPECT_NE(one.out.find(" -separate-library"), std::string::npos) << "the usage follows";
+
+  ToolRun noOutput = parcelwright({input, library({1, 2, 3, 4})});
+  EXPECT_EQ(noOutput.status, 1);
+  EXPECT_NE(noOutput.err.find("Error: output file needed for the new frozen package\n"), std::string::npos)
+      << noOutput.err;
+  EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(Parcelwright, ASharedLibraryBecomesTheCodeAsItStands) {
+  struct Case {
+    std::vector<std::string> options;
+    Bytes code;
+  } cases[] = {
+      {{"-forWindows", "-separate-library"}, Words({0x73000008, 0, 0})},
+      {{}, Words({0x7300000C, 0}) + Bytes{'A', 'B', 'C', 'D'} + Words({0})},
+      {{"-forPowerMac", "-debugsystem"}, Words({0x7A00000C, 0}) + Bytes{'A', 'B', 'C', 'D'} + Words({0})},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {package(linkedPackage()), library({'A', 'B', 'C', 'D'}), "-o", output});
+    ToolRun r = parcelwright(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    Bytes written = fileBytes(output);
+    EXPECT_EQ(AttributeOf(written, 7), c.code);
+    // Names and script pass through as the linker wrote them.
+    EXPECT_EQ(AttributeOf(written, 8), AttributeOf(linkedPackage(), 8));
+    EXPECT_EQ(AttributeOf(written, 10), AttributeOf(linkedPackage(), 10));
+    EXPECT_TRUE(AttributeOf(written, 11).empty());
+  }
+}
+
+TEST_F(Parcelwright, AnUnreadableLibraryIsReported) {
+  std::string absent = dir / "absent.dll";
+  ToolRun r = parcelwright({package(linkedPackage()), absent, "-o", output});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error: could not open file " + absent + " for reading\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(Parcelwright, OnlyTheFirstOfTwoPackagesIsBuilt) {
+  LinkedPackage second;
+  second.names = {"Other_Function"};
+  second.refID = 8;
+  Bytes input = linkedPackage() + linkedPackage(second);
+  std::string path = package(input);
+  // The second package as a read and write pass leaves it.
+  auto asRead = readPackages(path);
+  ASSERT_EQ(asRead.size(), 2u);
+  Bytes secondAsRead = encode(*asRead[1]);
+
+  ToolRun r = parcelwright({"-forEmbeddedMIPS", path, executable("plain.elf"), "-o", output});
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto built = readPackages(output);
+  ASSERT_EQ(built.size(), 2u);
+  Bytes written = fileBytes(output);
+  ASSERT_GE(written.size(), secondAsRead.size());
+  EXPECT_EQ(Bytes(written.end() - static_cast<long>(secondAsRead.size()), written.end()), secondAsRead);
+  EXPECT_EQ(built[0]->functionOffsets.offsets, (std::vector<uint32_t>{8, 0xFFFFFFFF}));
+  EXPECT_EQ(built[1]->externalFunctionNames.names, second.names);
+  EXPECT_FALSE(built[1]->functionOffsets.present);
+}
+
+TEST_F(Parcelwright, ProgressLinesGoToStandardErrorWhenAsked) {
+  std::string input = package(linkedPackage());
+  std::string code = library({1, 2, 3, 4});
+  ToolRun quiet = parcelwright({input, code, "-o", output});
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, "");
+  size_t size = fileBytes(output).size();
+
+  ToolRun told = parcelwright({"-p", input, code, "-o", output});
+  ASSERT_EQ(told.status, 0) << told.err;
+  // The input stack's own lines about the package file come first.
+  EXPECT_EQ(told.err, "Reading \"" + input + "\".\nFinished \"" + input +
+                          "\".\n"
+                          "reading package 1\ndone reading package 1\nreading shared library\n"
+                          "done reading shared library\nwriting package 1\n " +
+                          std::to_string(size) + " bytes... done\ndone writing package 1\n");
+}
+
+class ParcelwrightProgram : public ::testing::Test {
+ protected:
+  testsupport::RunResult Run(const std::vector<std::string>& args) {
+    testsupport::RunOptions options;
+    options.directory = dir.path().string();
+    options.env = {{"TAVEL_SETTINGS_FILE", dir / "no-settings"}};
+    return testsupport::RunProgram(testsupport::ProgramPath("Parcelwright"), args, options);
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(ParcelwrightProgram, BadPackageHeadersAreFatal) {
+  const fs::path fixtures = fs::path(TAVEL_FIXTURES_DIR) / "FrozenPackages";
+  struct Case {
+    const char* fixture;
+    const char* message;
+  } cases[] = {
+      {"notAPackage.bin", "Fatal error: Bad segment header\n"},
+      {"badObject.pkg", "Fatal error: Bad frozen object header\n"},
+  };
+  for (const Case& c : cases) {
+    testsupport::RunResult r =
+        Run({"-forEmbeddedMIPS", (fixtures / c.fixture).string(), executable("plain.elf"), "-o", dir / "out.pkg"});
+    EXPECT_EQ(r.status, 1) << c.fixture;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.fixture << ": " << r.err;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 0) << c.fixture;
+  }
+}
+
+}  // namespace
