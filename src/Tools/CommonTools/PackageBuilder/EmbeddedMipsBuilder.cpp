@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint32_t SHT_NOBITS = 8;
 constexpr uint32_t SHT_REL = 9;
 
 const char* const kCodeSection = ".text";
@@ -103,33 +102,33 @@ bool EmbeddedMipsBuilder::requireBytes(const char* sectionName, const Executable
 }
 
 bool EmbeddedMipsBuilder::layOutDataSections() {
-  // The linker's script sets the special globals at the start of the first
-  // initialized section already: its copy leaves them out.
+  // The linker's script sets the special globals, at the start of the first
+  // initialized section, already: the copy leaves them out.
   uint32_t specialGlobalsSize = package.globalDataInitialization.globalsSize;
   script.setTargetOffset(specialGlobalsSize);
-  const char* lastSection = kDataSections[0];
   for (const char* name : kDataSections) {
     ExecutableSection section;
     if (!copySection(executable, name, section)) {
       if (errorReported) return false;
       continue;
     }
-    lastSection = name;
     if (!placeInGlobals(name, section)) return false;
-    uint64_t start = globalsOffset - section.size;
-    if (isReservedSection(name) || section.type == SHT_NOBITS) {
+    if (isReservedSection(name)) {
       script.emitAdvance(section.size);
     } else if (section.size != 0) {
-      if (specialGlobalsSize != 0) {
-        if (specialGlobalsSize > section.size) return refuse("specialGlobalsSize <= sectionSize", name);
-        if (start != 0) return refuse("the special globals begin the globals", name);
-      }
+      if (!requireBytes(name, section)) return false;
+      if (specialGlobalsSize > section.size) return refuse("specialGlobalsSize <= sectionSize", name);
       script.emitCopyBytes(section.bytes.data() + specialGlobalsSize, section.size - specialGlobalsSize);
       specialGlobalsSize = 0;
     }
   }
-  // Left out of no section, they would shift everything the script places.
-  if (specialGlobalsSize != 0) return refuse("specialGlobalsSize <= sectionSize", lastSection);
+  // Held by no section, they would shift everything the script places.
+  if (specialGlobalsSize != 0) {
+    reportError("specialGlobalsSize <= sectionSize does not hold: executable %s has no initialized data section "
+                "to hold the special globals",
+                executableName);
+    return false;
+  }
   return !errorReported;
 }
 

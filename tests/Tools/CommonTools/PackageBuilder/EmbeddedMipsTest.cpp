@@ -157,16 +157,54 @@ TEST_F(EmbeddedMips, ExecutablesThatBreakTheLayoutAreRefusedWithoutOutput) {
       {"outside.elf", {}, "relocation + 4 <= globalsSize does not hold for section .rel.data"},
       {"emitrelocs.elf", {}, "Data relocation section .rel.data of executable " + executable("emitrelocs.elf") +
                                  " is an ELF relocation table (SHT_REL)"},
+      {"nodata.elf", {}, "specialGlobalsSize <= sectionSize does not hold: executable " + executable("nodata.elf") +
+                             " has no initialized data section"},
       {"tvtab.bin", {}, " does not appear to be a 32-bit ELF object file"},
   };
   for (const Case& c : cases) {
     ToolRun r = build(c.executable, c.linked);
     EXPECT_EQ(r.status, 1) << c.executable;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.executable << ": " << r.err;
-    if (c.message.find("does not hold") != std::string::npos) {
+    if (c.message.find("does not hold for section") != std::string::npos) {
       EXPECT_NE(r.err.find(" of executable " + executable(c.executable) + "\n"), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(output)) << c.executable;
+  }
+}
+
+// The executable with the type of one section header changed.
+Bytes WithSectionType(Bytes elf, const char* section, uint32_t type) {
+  auto word = [&](size_t at) {
+    return uint32_t{elf[at]} << 24 | uint32_t{elf[at + 1]} << 16 | uint32_t{elf[at + 2]} << 8 | elf[at + 3];
+  };
+  auto half = [&](size_t at) { return uint32_t{elf[at]} << 8 | elf[at + 1]; };
+  uint32_t headers = word(0x20), count = half(0x30), names = word(headers + 40 * half(0x32) + 16);
+  for (uint32_t i = 0; i < count; ++i) {
+    size_t header = headers + 40 * i;
+    if (std::string(reinterpret_cast<const char*>(&elf[names + word(header)])) != section) continue;
+    for (int b = 0; b < 4; ++b) elf[header + 4 + b] = static_cast<uint8_t>(type >> (24 - 8 * b));
+    return elf;
+  }
+  ADD_FAILURE() << "no section " << section;
+  return elf;
+}
+
+TEST_F(EmbeddedMips, ASectionWhoseBytesAreReadMustHoldThemInTheFile) {
+  constexpr uint32_t SHT_NOBITS = 8;
+  struct Case {
+    const char* executable;
+    const char* section;
+  } cases[] = {{"plain.elf", ".data"}, {"vectors.elf", ".tvtab"}, {"vectors.elf", ".rel.data"}};
+  for (const Case& c : cases) {
+    std::string changed = dir / "nobits.elf";
+    writeBytes(changed, WithSectionType(fileBytes(executable(c.executable)), c.section, SHT_NOBITS));
+    ToolRun r = parcelwright({"-forEmbeddedMIPS", package(), changed, "-o", output});
+    EXPECT_EQ(r.status, 1) << c.section;
+    EXPECT_NE(r.err.find("the section holds its bytes in the file does not hold for section " + std::string(c.section) +
+                         " of executable " + changed + "\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(output)) << c.section;
   }
 }
 

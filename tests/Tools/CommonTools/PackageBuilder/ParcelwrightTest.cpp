@@ -111,6 +111,16 @@ TEST_F(Parcelwright, OnlyTheFirstOfTwoPackagesIsBuilt) {
   EXPECT_FALSE(built[1]->functionOffsets.present);
 }
 
+TEST_F(Parcelwright, BytesAfterTheSecondPackageAreLeftOutWithAWarning) {
+  Bytes input = linkedPackage() + linkedPackage() + linkedPackage();
+  std::string path = package(input);
+  ToolRun r = parcelwright({path, library({1, 2, 3, 4}), "-o", output});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Warning: " + std::to_string(linkedPackage().size()) + " bytes after the second package of " +
+                       path + " are left out\n");
+  EXPECT_EQ(readPackages(output).size(), 2u);
+}
+
 TEST_F(Parcelwright, ProgressLinesGoToStandardErrorWhenAsked) {
   std::string input = package(linkedPackage());
   std::string code = library({1, 2, 3, 4});
