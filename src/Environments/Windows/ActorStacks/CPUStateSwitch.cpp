@@ -6,6 +6,7 @@
 
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/SimulatedMemory.h"
 
 #if TAVEL_ACTOR_STACKS_UNDER_ASAN
 #include <sanitizer/common_interface_defs.h>
@@ -39,6 +40,7 @@ StackBounds BoundsOfStackHolding(const void* record) {
   Address address = SimulatedAddressOf(record);
   if (address.IsNil()) return {gHostStackBottom, gHostStackSize};
   ActorStackRange range = ActorStackSegmentHolding(address);
+  if (range.IsEmpty()) return {nullptr, 0};
   return {Board::HostPointer(range.bottom), range.top - range.bottom};
 }
 

@@ -100,6 +100,13 @@ TEST_F(ActorStackArenaTest, AnExactFitLeavesAnEmptyBlockAndOneByteMoreRunsOut) {
   EXPECT_EQ(gReports.size(), 2u);
 }
 
+TEST_F(ActorStackArenaTest, ARequestWhoseScaledSizeExceedsThirtyTwoBitsRunsOut) {
+  EXPECT_TRUE(NewActorStackSegment(0xFFFFFFFF).IsNil());
+  EXPECT_TRUE(NewActorStackSegment(0x80000000u / kActorStackScale * 2).IsNil());
+  EXPECT_EQ(gReports, std::vector<std::string>(2, "Ran out of stack space for actors"));
+  EXPECT_EQ(BaseFree(), kActorStackArenaSize - kPage);
+}
+
 TEST_F(ActorStackArenaTest, TheBaseBlockServesFirstThenFreedSegmentsInTheOrderFreed) {
   Address first = NewActorStackSegment(4096);
   Address second = NewActorStackSegment(4096);

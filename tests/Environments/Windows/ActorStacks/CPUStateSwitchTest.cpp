@@ -108,6 +108,29 @@ TEST_F(CPUStateSwitchTest, AStackLeftForGoodCanBeFreedAndItsBytesUsedAgain) {
   }
 }
 
+TEST_F(CPUStateSwitchTest, ExceptionsUnwindWithinAnActorStack) {
+  struct Outcome {
+    int caught = 0;
+    bool destroyed = false;
+  } outcome;
+  TestStack stack([](void* previous, void* p) {
+    auto* result = static_cast<Outcome*>(p);
+    try {
+      struct Owner {
+        bool* destroyed;
+        ~Owner() { *destroyed = true; }
+      } owner{&result->destroyed};
+      throw 42;
+    } catch (int value) {
+      result->caught = value;
+    }
+    LeaveActorStackForGood(previous);
+  }, &outcome);
+  CPUStateSwitch(stack.record);
+  EXPECT_EQ(outcome.caught, 42);
+  EXPECT_TRUE(outcome.destroyed);
+}
+
 // Two stacks switching to each other, each checking that its registers,
 // control words and locals come back as it left them.
 struct PingPong {
