@@ -187,7 +187,13 @@ std::vector<std::pair<void*, void*>> gHookCalls;
 
 TEST_F(CPUStateSwitchTest, TheHighLevelStateHookSeesTheSavedAndTheResumedRecord) {
   gHookCalls.clear();
-  gHighLevelStateSwitchHook = [](void* saved, void* next) { gHookCalls.emplace_back(saved, next); };
+  // As the kernel will: a record on an actor stack is stored through the
+  // memory API at its address in the space.
+  gHighLevelStateSwitchHook = [](void* saved, void* next) {
+    gHookCalls.emplace_back(saved, next);
+    Address record = SimulatedAddressOf(saved);
+    if (!record.IsNil()) Board::Store32(record + kRecordHighLevelStateOffset, 0x0C0FFEE0);
+  };
   TestStack stack([](void* previous, void*) { LeaveActorStackForGood(previous); }, nullptr);
   void* target = stack.record;
   void* result = CPUStateSwitch(target);
@@ -195,6 +201,7 @@ TEST_F(CPUStateSwitchTest, TheHighLevelStateHookSeesTheSavedAndTheResumedRecord)
   void* hostRecord = gHookCalls[0].first;
   EXPECT_EQ(gHookCalls[0].second, target);
   EXPECT_EQ(gHookCalls[1], std::make_pair(result, hostRecord));
+  EXPECT_EQ(Board::Load32(SimulatedAddressOf(result)), 0x0C0FFEE0u);
 }
 
 TEST_F(CPUStateSwitchTest, AnOverwrittenWordAboveASavedRecordStopsTheSwitchWithABreakpointTrap) {
