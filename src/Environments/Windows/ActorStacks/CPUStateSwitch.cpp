@@ -1,0 +1,120 @@
+#include "Environments/Windows/ActorStacks/CPUStateSwitch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Environments/Windows/ActorStacks/ActorStackArena.h"
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/SimulatedMemory.h"
+
+#if TAVEL_ACTOR_STACKS_UNDER_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+extern "C" {
+HighLevelStateSwitchHook gHighLevelStateSwitchHook = nullptr;
+
+void TavelActorStackEntry();
+[[noreturn]] void TavelBeginActorStack(void* previous, ActorStackStart start, void* parameter);
+
+void* TavelCPUStateSwitch(void* next) { return CPUStateSwitch(next); }
+}
+
+namespace {
+
+void PutWord(std::byte* record, uint32_t offset, uint64_t value) { std::memcpy(record + offset, &value, 8); }
+
+#if TAVEL_ACTOR_STACKS_UNDER_ASAN
+// The host's own stack, as the sanitizer reported it when the host first
+// switched away from it.
+const void* gHostStackBottom = nullptr;
+size_t gHostStackSize = 0;
+
+struct StackBounds {
+  const void* bottom;
+  size_t size;
+};
+
+StackBounds BoundsOfStackHolding(const void* record) {
+  Address address = SimulatedAddressOf(record);
+  if (address.IsNil()) return {gHostStackBottom, gHostStackSize};
+  ActorStackRange range = ActorStackSegmentHolding(address);
+  if (range.IsEmpty()) return {nullptr, 0};
+  return {Board::HostPointer(range.bottom), range.top - range.bottom};
+}
+
+// After arriving on a stack: what the sanitizer says of the stack just left.
+void NoteStackLeft(const void* previous, const void* bottom, size_t size) {
+  if (SimulatedAddressOf(previous).IsNil() && bottom != nullptr) {
+    gHostStackBottom = bottom;
+    gHostStackSize = size;
+  }
+}
+#endif
+
+}  // namespace
+
+#if TAVEL_ACTOR_STACKS_UNDER_ASAN
+void* AnnouncedCPUStateSwitch(void* next, bool leavingForGood) {
+  void* fakeStack = nullptr;
+  StackBounds target = BoundsOfStackHolding(next);
+  __sanitizer_start_switch_fiber(leavingForGood ? nullptr : &fakeStack, target.bottom, target.size);
+  void* previous = TavelRawCPUStateSwitch(next);
+  const void* leftBottom = nullptr;
+  size_t leftSize = 0;
+  __sanitizer_finish_switch_fiber(fakeStack, &leftBottom, &leftSize);
+  NoteStackLeft(previous, leftBottom, leftSize);
+  return previous;
+}
+#endif
+
+void LeaveActorStackForGood(void* next) {
+#if TAVEL_ACTOR_STACKS_UNDER_ASAN
+  AnnouncedCPUStateSwitch(next, true);
+#else
+  TavelRawCPUStateSwitch(next);
+#endif
+  std::fprintf(stderr, "actor stacks: a stack left for good was resumed\n");
+  std::abort();
+}
+
+extern "C" void TavelBeginActorStack(void* previous, ActorStackStart start, void* parameter) {
+#if TAVEL_ACTOR_STACKS_UNDER_ASAN
+  const void* leftBottom = nullptr;
+  size_t leftSize = 0;
+  __sanitizer_finish_switch_fiber(nullptr, &leftBottom, &leftSize);
+  NoteStackLeft(previous, leftBottom, leftSize);
+#endif
+  start(previous, parameter);
+  std::fprintf(stderr, "actor stacks: the start routine of a stack returned\n");
+  std::abort();
+}
+
+void* PrepareActorStack(void* top, ActorStackStart start, void* parameter) {
+  // The record and the word above it end at or below the top, with the
+  // record on 16 bytes.
+  auto end = reinterpret_cast<uintptr_t>(top);
+  uintptr_t recordAddress = (end - kCPUStateRecordSize - 8) & ~uintptr_t(15);
+  auto* record = reinterpret_cast<std::byte*>(recordAddress);
+  std::memset(record, 0, kCPUStateRecordSize);
+  const auto entry = reinterpret_cast<uint64_t>(&TavelActorStackEntry);
+  PutWord(record, kRecordR12Offset, reinterpret_cast<uint64_t>(parameter));
+  PutWord(record, kRecordR13Offset, reinterpret_cast<uint64_t>(start));
+  uint32_t mxcsr = kInitialMXCSR;
+  std::memcpy(record + kRecordMXCSROffset, &mxcsr, 4);
+  uint16_t x87 = kInitialX87Control;
+  std::memcpy(record + kRecordX87ControlOffset, &x87, 2);
+  PutWord(record, kRecordMarkerOffset, kNewStackMarker);
+  PutWord(record, kRecordRbpOffset, 0);
+  PutWord(record, kRecordReturnAddressOffset, entry);
+  PutWord(record, kCPUStateRecordSize, entry);
+  return record;
+}
+
+Address SimulatedAddressOf(const void* host) {
+  auto pointer = reinterpret_cast<uintptr_t>(host);
+  auto base = reinterpret_cast<uintptr_t>(Board::gMemoryBase);
+  if (pointer < base || pointer - base >= (uint64_t(1) << 32)) return kNilAddress;
+  return Address(uint32_t(pointer - base));
+}

@@ -1,0 +1,146 @@
+#include "Platform/Board/SystemControllerClock.h"
+
+#include <chrono>
+
+namespace Board {
+
+namespace {
+
+using HostClock = std::chrono::steady_clock;
+
+struct ClockState {
+  uint64_t ticks = 0;
+  uint64_t alarm = 0;  // 40 bits
+  uint32_t status = 0;
+  uint32_t enable = 0;
+  bool drivenFromHost = false;
+  // While driven: the host time and the ticks that the host-driven count
+  // started from.
+  HostClock::time_point hostEpoch;
+  uint64_t ticksAtEpoch = 0;
+};
+ClockState gClock;
+
+constexpr uint64_t kCounterMask = kClockCounterModulus - 1;
+
+uint64_t HostTicksSinceEpoch() {
+  auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(HostClock::now() - gClock.hostEpoch).count();
+  if (elapsed <= 0) return 0;
+  return uint64_t((unsigned __int128)uint64_t(elapsed) * kClockTicksPerSecond / 1000000000u);
+}
+
+// Moves the count forward and latches what it passes: a rollover whenever
+// the 40-bit counter wraps, an alarm whenever it reaches the alarm value.
+void MoveForward(uint64_t ticks) {
+  if (ticks == 0) return;
+  const uint64_t from = gClock.ticks;
+  const uint64_t to = from + ticks;
+  if ((from >> 40) != (to >> 40) || ticks >= kClockCounterModulus) gClock.status |= kClockRolloverBit;
+  const uint64_t untilAlarm = ((gClock.alarm - from - 1) & kCounterMask) + 1;
+  if (ticks >= untilAlarm) gClock.status |= kClockAlarmBit;
+  gClock.ticks = to;
+}
+
+// In the simulator, the time the host has seen pass since the last access.
+void CatchUpWithHost() {
+  if (!gClock.drivenFromHost) return;
+  uint64_t target = gClock.ticksAtEpoch + HostTicksSinceEpoch();
+  if (target > gClock.ticks) MoveForward(target - gClock.ticks);
+}
+
+void Rebase() {
+  gClock.hostEpoch = HostClock::now();
+  gClock.ticksAtEpoch = gClock.ticks;
+}
+
+}  // namespace
+
+uint64_t ClockMillisecondsOfTicks(uint64_t ticks) { return uint64_t((unsigned __int128)ticks * 125 / 4096); }
+
+uint64_t ClockTicksForMilliseconds(uint64_t ms) {
+  return uint64_t(((unsigned __int128)ms * 4096 + 124) / 125);
+}
+
+uint64_t ClockTicks() {
+  CatchUpWithHost();
+  return gClock.ticks;
+}
+
+void SetClockTicks(uint64_t ticks) {
+  gClock.ticks = ticks;
+  Rebase();
+}
+
+void AdvanceClock(uint64_t ticks) {
+  CatchUpWithHost();
+  MoveForward(ticks);
+  // Driven by the host, the clock keeps the jump: it runs on from here.
+  gClock.ticksAtEpoch += ticks;
+}
+
+uint64_t TicksUntilClockAlarm() {
+  CatchUpWithHost();
+  return ((gClock.alarm - gClock.ticks - 1) & kCounterMask) + 1;
+}
+
+void AdvanceClockToAlarm() { AdvanceClock(TicksUntilClockAlarm()); }
+
+bool ClockInterruptPending() {
+  CatchUpWithHost();
+  return (gClock.status & gClock.enable & (kClockRolloverBit | kClockAlarmBit)) != 0;
+}
+
+void DriveClockFromHost(bool on) {
+  CatchUpWithHost();
+  gClock.drivenFromHost = on;
+  Rebase();
+}
+
+bool ClockDrivenFromHost() { return gClock.drivenFromHost; }
+
+bool IsClockRegister(uint32_t offset) {
+  switch (offset) {
+    case kInterrupt5StatusRegister:
+    case kInterrupt5EnableRegister:
+    case kClockCounterHighRegister:
+    case kClockCounterLowRegister:
+    case kClockAlarmHighRegister:
+    case kClockAlarmLowRegister:
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint32_t ReadClockRegister(uint32_t offset) {
+  CatchUpWithHost();
+  switch (offset) {
+    case kInterrupt5StatusRegister: return gClock.status;
+    case kInterrupt5EnableRegister: return gClock.enable;
+    case kClockCounterHighRegister: return uint32_t(gClock.ticks >> 32) & 0xFF;
+    case kClockCounterLowRegister: return uint32_t(gClock.ticks);
+    case kClockAlarmHighRegister: return uint32_t(gClock.alarm >> 32);
+    case kClockAlarmLowRegister: return uint32_t(gClock.alarm);
+    default: return 0;
+  }
+}
+
+void WriteClockRegister(uint32_t offset, uint32_t value) {
+  CatchUpWithHost();
+  switch (offset) {
+    case kInterrupt5StatusRegister: gClock.status &= ~value; break;
+    case kInterrupt5EnableRegister: gClock.enable = value; break;
+    case kClockAlarmHighRegister: gClock.alarm = (uint64_t(value & 0xFF) << 32) | (gClock.alarm & 0xFFFFFFFF); break;
+    case kClockAlarmLowRegister: gClock.alarm = (gClock.alarm & ~uint64_t(0xFFFFFFFF)) | value; break;
+    default: break;  // the counter is read only
+  }
+}
+
+void ResetClock() {
+  bool driven = gClock.drivenFromHost;
+  gClock = ClockState{};
+  gClock.drivenFromHost = driven;
+  Rebase();
+}
+
+}  // namespace Board

@@ -1,0 +1,70 @@
+// The system controller's real-time counter and alarm, over a virtual clock.
+//
+// The counter counts 32,768 ticks a second in 40 bits (a high byte and a low
+// word) and wraps to 0; the alarm is a 40-bit value compared with it. Both
+// interrupts latch in the controller's fifth interrupt status register:
+// bit 31 when the counter rolls over, bit 30 when it reaches the alarm
+// value. Writing ones to the status register clears those bits; the enable
+// register says which of them interrupt the processor.
+//
+// Registers, as offsets from the controller's block (DeviceRegisters.h):
+//   0x110 interrupt status and clear   0x128 interrupt enable
+//   0x140 counter high byte            0x144 counter low word   (read only)
+//   0x148 alarm high byte              0x14c alarm low word
+//
+// Behind the counter is one virtual clock: a 64-bit count of ticks since
+// power-on, of which the counter shows the low 40 bits. Nothing moves it
+// but these functions: tests set it and advance it (a scheduler with
+// nothing to do advances it to the alarm), so that time is deterministic.
+// The simulator instead lets the host's monotonic clock drive it: then
+// every access first catches up with the time that has passed on the host.
+#pragma once
+
+#include <cstdint>
+
+namespace Board {
+
+inline constexpr uint32_t kClockTicksPerSecond = 32768;
+inline constexpr uint64_t kClockCounterModulus = uint64_t(1) << 40;
+
+inline constexpr uint32_t kInterrupt5StatusRegister = 0x110;
+inline constexpr uint32_t kInterrupt5EnableRegister = 0x128;
+inline constexpr uint32_t kClockCounterHighRegister = 0x140;
+inline constexpr uint32_t kClockCounterLowRegister = 0x144;
+inline constexpr uint32_t kClockAlarmHighRegister = 0x148;
+inline constexpr uint32_t kClockAlarmLowRegister = 0x14c;
+
+inline constexpr uint32_t kClockRolloverBit = 0x80000000;
+inline constexpr uint32_t kClockAlarmBit = 0x40000000;
+
+// The milliseconds the system derives from a tick count ((ticks × 125) /
+// 4,096, truncated), and the first tick count at which they reach `ms`.
+uint64_t ClockMillisecondsOfTicks(uint64_t ticks);
+uint64_t ClockTicksForMilliseconds(uint64_t ms);
+
+// The virtual clock. Setting it puts it there without latching anything;
+// advancing it latches the rollovers and alarm matches it passes.
+uint64_t ClockTicks();
+void SetClockTicks(uint64_t ticks);
+void AdvanceClock(uint64_t ticks);
+// Ticks until the counter next equals the alarm value (1 to 2^40), and the
+// advance that gets there.
+uint64_t TicksUntilClockAlarm();
+void AdvanceClockToAlarm();
+// Whether a latched clock interrupt is enabled, so that it is pending.
+bool ClockInterruptPending();
+
+// Whether the host's monotonic clock drives the virtual one (the
+// simulator); off by default (tests). Switching on keeps the current time.
+void DriveClockFromHost(bool on);
+bool ClockDrivenFromHost();
+
+// The registers, by offset; false from IsClockRegister for any other offset.
+bool IsClockRegister(uint32_t offset);
+uint32_t ReadClockRegister(uint32_t offset);
+void WriteClockRegister(uint32_t offset, uint32_t value);
+
+// As at the first power-on: counter, alarm, status and enable read 0.
+void ResetClock();
+
+}  // namespace Board

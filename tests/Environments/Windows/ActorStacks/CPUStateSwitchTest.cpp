@@ -1,0 +1,245 @@
+#include "Environments/Windows/ActorStacks/CPUStateSwitch.h"
+
+#include <gtest/gtest.h>
+#include <xmmintrin.h>
+
+#include <csignal>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "Environments/Windows/ActorStacks/ActorStackArena.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/SimulatedMemory.h"
+
+extern "C" void* SwitchCarryingRegisters(void* next, uint64_t seed, uint64_t* mismatches);
+
+namespace {
+
+uint64_t WordAt(const void* record, uint32_t offset) {
+  uint64_t word;
+  std::memcpy(&word, static_cast<const std::byte*>(record) + offset, 8);
+  return word;
+}
+void SetWordAt(void* record, uint32_t offset, uint64_t word) {
+  std::memcpy(static_cast<std::byte*>(record) + offset, &word, 8);
+}
+
+// A stack from the arena and the record that starts it.
+struct TestStack {
+  Address bottom;
+  void* record = nullptr;
+
+  TestStack(ActorStackStart start, void* parameter, uint32_t size = 4096) : bottom(NewActorStackSegment(size)) {
+    void* top = Board::HostPointer(bottom + ActorStackSegmentSize(bottom));
+    record = PrepareActorStack(top, start, parameter);
+  }
+  ~TestStack() { FreeActorStackSegment(bottom); }
+  bool Holds(const void* p) const { return ActorStackSegmentHolding(SimulatedAddressOf(p)).bottom == bottom; }
+};
+
+class CPUStateSwitchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize); }
+  void TearDown() override {
+    gHighLevelStateSwitchHook = nullptr;
+    ResetStackArena();
+  }
+};
+
+TEST_F(CPUStateSwitchTest, ANewStacksRecordResumesAtItsEntryWithDefaultControlWords) {
+  TestStack stack([](void*, void*) {}, nullptr);
+  const void* record = stack.record;
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(record) % 16, 0u);
+  EXPECT_TRUE(stack.Holds(record));
+  EXPECT_TRUE(stack.Holds(static_cast<const std::byte*>(record) + kCPUStateRecordSize + 7));
+  EXPECT_EQ(uint32_t(WordAt(record, kRecordMarkerOffset)), kNewStackMarker);
+  EXPECT_EQ(WordAt(record, kRecordRbpOffset), 0u);
+  EXPECT_NE(WordAt(record, kRecordReturnAddressOffset), 0u);
+  EXPECT_EQ(WordAt(record, kRecordReturnAddressOffset), WordAt(record, kCPUStateRecordSize));
+  EXPECT_EQ(WordAt(record, kRecordMXCSROffset) & 0xFFFFFFFF, kInitialMXCSR);
+  uint16_t x87;
+  std::memcpy(&x87, static_cast<const std::byte*>(record) + kRecordX87ControlOffset, 2);
+  EXPECT_EQ(x87, kInitialX87Control);
+  for (uint32_t offset = 0; offset < 32; offset += 8) EXPECT_EQ(WordAt(record, offset), 0u) << offset;
+}
+
+struct FirstRun {
+  void* previous = nullptr;
+  void* parameter = nullptr;
+  const void* frame = nullptr;
+};
+FirstRun gFirstRun;
+
+TEST_F(CPUStateSwitchTest, SwitchingToANewStackStartsItWithThePreviousRecord) {
+  gFirstRun = {};
+  int parameter = 0;
+  TestStack stack(
+      [](void* previous, void* p) {
+        gFirstRun = {previous, p, __builtin_frame_address(0)};
+        LeaveActorStackForGood(previous);
+      },
+      &parameter);
+  const void* hostFrame = __builtin_frame_address(0);
+  void* result = CPUStateSwitch(stack.record);
+
+  // The start routine ran on the new stack, handed the host's record (on
+  // the host's stack, just below this frame) and its parameter.
+  EXPECT_EQ(gFirstRun.parameter, &parameter);
+  EXPECT_TRUE(stack.Holds(gFirstRun.frame));
+  EXPECT_TRUE(SimulatedAddressOf(gFirstRun.previous).IsNil());
+  EXPECT_LT(gFirstRun.previous, hostFrame);
+  // Back here, the result is the record the stack left on itself, below
+  // the start routine's frame.
+  EXPECT_TRUE(stack.Holds(result));
+  EXPECT_EQ(WordAt(result, kRecordReturnAddressOffset), WordAt(result, kCPUStateRecordSize));
+  EXPECT_LT(reinterpret_cast<uintptr_t>(result), reinterpret_cast<uintptr_t>(gFirstRun.frame));
+}
+
+TEST_F(CPUStateSwitchTest, AStackLeftForGoodCanBeFreedAndItsBytesUsedAgain) {
+  for (int round = 0; round < 3; ++round) {
+    int ran = 0;
+    TestStack stack([](void* previous, void* p) {
+      ++*static_cast<int*>(p);
+      LeaveActorStackForGood(previous);
+    }, &ran);
+    CPUStateSwitch(stack.record);
+    EXPECT_EQ(ran, 1);
+  }
+}
+
+TEST_F(CPUStateSwitchTest, ExceptionsUnwindWithinAnActorStack) {
+  struct Outcome {
+    int caught = 0;
+    bool destroyed = false;
+  } outcome;
+  TestStack stack([](void* previous, void* p) {
+    auto* result = static_cast<Outcome*>(p);
+    try {
+      struct Owner {
+        bool* destroyed;
+        ~Owner() { *destroyed = true; }
+      } owner{&result->destroyed};
+      throw 42;
+    } catch (int value) {
+      result->caught = value;
+    }
+    LeaveActorStackForGood(previous);
+  }, &outcome);
+  CPUStateSwitch(stack.record);
+  EXPECT_EQ(outcome.caught, 42);
+  EXPECT_TRUE(outcome.destroyed);
+}
+
+// Two stacks switching to each other, each checking that its registers,
+// control words and locals come back as it left them.
+struct PingPong {
+  void* host = nullptr;
+  void* other = nullptr;  // the record of the stack not running
+  uint64_t switches = 0;
+  uint64_t limit = 0;
+  uint64_t registerMismatches = 0;
+  uint64_t controlWordMismatches = 0;
+  uint64_t localMismatches = 0;
+};
+PingPong gPingPong;
+
+void PingPongSide(void* previous, void* parameter) {
+  const auto side = reinterpret_cast<uintptr_t>(parameter);
+  // Each side rounds its own way.
+  const uint32_t mxcsr = side == 1 ? (kInitialMXCSR | _MM_ROUND_TOWARD_ZERO) : kInitialMXCSR;
+  _mm_setcsr(mxcsr);
+  if (side == 1) {
+    gPingPong.host = previous;
+  } else {
+    gPingPong.other = previous;
+  }
+  uint64_t local = side * 0x1000000;
+  while (gPingPong.switches < gPingPong.limit) {
+    ++gPingPong.switches;
+    ++local;
+    const uint64_t expected = local;
+    void* next = gPingPong.other;
+    gPingPong.other = SwitchCarryingRegisters(next, side * 0x100 + (local << 8), &gPingPong.registerMismatches);
+    gPingPong.controlWordMismatches += _mm_getcsr() != mxcsr;
+    gPingPong.localMismatches += local != expected;
+  }
+  _mm_setcsr(kInitialMXCSR);
+  LeaveActorStackForGood(gPingPong.host);
+}
+
+TEST_F(CPUStateSwitchTest, APingPongOfAHundredThousandSwitchesKeepsEveryRegister) {
+  gPingPong = {};
+  gPingPong.limit = 100000;
+  TestStack first(&PingPongSide, reinterpret_cast<void*>(1));
+  TestStack second(&PingPongSide, reinterpret_cast<void*>(2));
+  gPingPong.other = second.record;
+  const uint32_t hostCSR = _mm_getcsr();
+  CPUStateSwitch(first.record);
+  EXPECT_EQ(_mm_getcsr(), hostCSR);
+  EXPECT_EQ(gPingPong.switches, 100000u);
+  EXPECT_EQ(gPingPong.registerMismatches, 0u);
+  EXPECT_EQ(gPingPong.controlWordMismatches, 0u);
+  EXPECT_EQ(gPingPong.localMismatches, 0u);
+}
+
+std::vector<std::pair<void*, void*>> gHookCalls;
+
+TEST_F(CPUStateSwitchTest, TheHighLevelStateHookSeesTheSavedAndTheResumedRecord) {
+  gHookCalls.clear();
+  // As the kernel will: a record on an actor stack is stored through the
+  // memory API at its address in the space.
+  gHighLevelStateSwitchHook = [](void* saved, void* next) {
+    gHookCalls.emplace_back(saved, next);
+    Address record = SimulatedAddressOf(saved);
+    if (!record.IsNil()) Board::Store32(record + kRecordHighLevelStateOffset, 0x0C0FFEE0);
+  };
+  TestStack stack([](void* previous, void*) { LeaveActorStackForGood(previous); }, nullptr);
+  void* target = stack.record;
+  void* result = CPUStateSwitch(target);
+  ASSERT_EQ(gHookCalls.size(), 2u);
+  void* hostRecord = gHookCalls[0].first;
+  EXPECT_EQ(gHookCalls[0].second, target);
+  EXPECT_EQ(gHookCalls[1], std::make_pair(result, hostRecord));
+  EXPECT_EQ(Board::Load32(SimulatedAddressOf(result)), 0x0C0FFEE0u);
+}
+
+TEST_F(CPUStateSwitchTest, AnOverwrittenWordAboveASavedRecordStopsTheSwitchWithABreakpointTrap) {
+  TestStack stack([](void* previous, void*) {
+    for (;;) previous = CPUStateSwitch(previous);
+  }, nullptr);
+  void* saved = CPUStateSwitch(stack.record);  // the stack is now stopped in its loop
+  // Resuming it works while its stack is intact...
+  saved = CPUStateSwitch(saved);
+  ASSERT_TRUE(stack.Holds(saved));
+  // ...and traps once the word above its record is overwritten.
+  SetWordAt(saved, kCPUStateRecordSize, WordAt(saved, kCPUStateRecordSize) ^ 0x10);
+  EXPECT_EXIT(CPUStateSwitch(saved), ::testing::KilledBySignal(SIGTRAP), "");
+}
+
+TEST_F(CPUStateSwitchTest, AnOverwrittenNewRecordTrapsToo) {
+  TestStack stack([](void*, void*) {}, nullptr);
+  SetWordAt(stack.record, kCPUStateRecordSize, 0x1234);
+  EXPECT_EXIT(CPUStateSwitch(stack.record), ::testing::KilledBySignal(SIGTRAP), "");
+}
+
+TEST_F(CPUStateSwitchTest, TheSpillHoldsTheCalleeSavedRegisters) {
+  constexpr uint64_t kMarker = 0x5EED0000CAFEF00Dull;
+  register uint64_t inR15 asm("r15") = kMarker;
+  register uint64_t inRbx asm("rbx") = kMarker + 1;
+  asm volatile("" : "+r"(inR15), "+r"(inRbx));
+  CalleeSavedRegisters spilled{};
+  SpillCalleeSavedRegisters(&spilled);
+  asm volatile("" : "+r"(inR15), "+r"(inRbx));
+  EXPECT_EQ(spilled.r15, kMarker);
+  EXPECT_EQ(spilled.rbx, kMarker + 1);
+}
+
+TEST(SimulatedAddressOfTest, AnswersAddressesInTheSpaceOnly) {
+  EXPECT_EQ(SimulatedAddressOf(Board::HostPointer(Board::kActorStackArena.base + 0x40)),
+            Board::kActorStackArena.base + 0x40);
+  int onHostStack = 0;
+  EXPECT_TRUE(SimulatedAddressOf(&onHostStack).IsNil());
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include "Platform/Board/SystemControllerClock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "Platform/Board/DeviceRegisters.h"
+
+namespace {
+
+using namespace Board;
+
+uint32_t Read(uint32_t offset) { return LoadRegister(kSystemControllerRegisterBlock + offset); }
+void Write(uint32_t offset, uint32_t value) { StoreRegister(kSystemControllerRegisterBlock + offset, value); }
+
+void SetAlarm(uint64_t alarm) {
+  Write(kClockAlarmHighRegister, uint32_t(alarm >> 32));
+  Write(kClockAlarmLowRegister, uint32_t(alarm));
+}
+
+// The counter as the system reads it: low word, high byte, low word again
+// until both low-word reads agree.
+uint64_t ReadCounter() {
+  for (;;) {
+    uint32_t low = Read(kClockCounterLowRegister);
+    uint32_t high = Read(kClockCounterHighRegister);
+    if (Read(kClockCounterLowRegister) == low) return (uint64_t(high) << 32) | low;
+  }
+}
+
+class SystemControllerClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DriveClockFromHost(false);
+    ResetDeviceRegisters();
+  }
+  void TearDown() override {
+    DriveClockFromHost(false);
+    ResetDeviceRegisters();
+  }
+};
+
+TEST_F(SystemControllerClockTest, TheCounterShowsTheLowFortyBitsAsAHighByteAndALowWord) {
+  struct Case {
+    uint64_t ticks;
+    uint32_t high, low;
+  } cases[] = {
+      {0, 0, 0},
+      {0x12'3456'789A, 0x12, 0x3456789A},
+      {0xFF'FFFF'FFFF, 0xFF, 0xFFFFFFFF},
+      {(uint64_t(7) << 40) + 5, 0, 5},  // seven rollovers ago
+  };
+  for (const Case& c : cases) {
+    SetClockTicks(c.ticks);
+    EXPECT_EQ(Read(kClockCounterHighRegister), c.high) << std::hex << c.ticks;
+    EXPECT_EQ(Read(kClockCounterLowRegister), c.low) << std::hex << c.ticks;
+    EXPECT_EQ(Read(kInterrupt5StatusRegister), 0u) << "setting the clock latches nothing";
+  }
+}
+
+TEST_F(SystemControllerClockTest, TheCounterRollsOverAtFortyBitsAndLatchesItsInterrupt) {
+  SetAlarm(0x12345);  // away from 0, which the wrapped counter matches
+  SetClockTicks(kClockCounterModulus - 3);
+  AdvanceClock(2);
+  EXPECT_EQ(ReadCounter(), kClockCounterModulus - 1);
+  EXPECT_EQ(Read(kInterrupt5StatusRegister), 0u);
+  AdvanceClock(1);
+  EXPECT_EQ(ReadCounter(), 0u);
+  EXPECT_EQ(Read(kInterrupt5StatusRegister), kClockRolloverBit);
+
+  // Writing the alarm's bit clears only the alarm; the rollover's clears it.
+  Write(kInterrupt5StatusRegister, kClockAlarmBit);
+  EXPECT_EQ(Read(kInterrupt5StatusRegister), kClockRolloverBit);
+  Write(kInterrupt5StatusRegister, kClockRolloverBit);
+  EXPECT_EQ(Read(kInterrupt5StatusRegister), 0u);
+}
+
+TEST_F(SystemControllerClockTest, TheAlarmLatchesWhenTheCounterReachesIt) {
+  struct Case {
+    uint64_t start;
+    uint64_t alarm;
+    uint64_t until;  // ticks until it matches
+  } cases[] = {
+      {0x1'0000'0000, 0x1'0000'0010, 0x10},
+      {kClockCounterModulus - 2, 5, 7},                 // across the rollover
+      {(uint64_t(3) << 40) + 100, 100, kClockCounterModulus},  // it just matched: next time round
+      {0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SetClockTicks(c.start);
+    SetAlarm(c.alarm);
+    Write(kInterrupt5StatusRegister, kClockAlarmBit | kClockRolloverBit);
+    EXPECT_EQ(TicksUntilClockAlarm(), c.until) << std::hex << c.start;
+    AdvanceClock(c.until - 1);
+    EXPECT_EQ(Read(kInterrupt5StatusRegister) & kClockAlarmBit, 0u) << std::hex << c.start;
+    AdvanceClock(1);
+    EXPECT_EQ(Read(kInterrupt5StatusRegister) & kClockAlarmBit, kClockAlarmBit) << std::hex << c.start;
+    EXPECT_EQ(ReadCounter(), c.alarm) << std::hex << c.start;
+  }
+}
+
+TEST_F(SystemControllerClockTest, AnAlarmOfZeroMatchesTheCounterAsItWraps) {
+  SetAlarm(0);
+  SetClockTicks(kClockCounterModulus - 1);
+  AdvanceClock(1);
+  EXPECT_EQ(Read(kInterrupt5StatusRegister), kClockRolloverBit | kClockAlarmBit);
+}
+
+TEST_F(SystemControllerClockTest, AdvancingToTheAlarmLandsOnItAndAnEnabledLatchIsPending) {
+  SetClockTicks(1000);
+  SetAlarm(1000 + 32768);
+  EXPECT_FALSE(ClockInterruptPending());
+  AdvanceClockToAlarm();
+  EXPECT_EQ(ClockTicks(), 1000u + 32768);
+  EXPECT_EQ(Read(kInterrupt5StatusRegister), kClockAlarmBit);
+  EXPECT_FALSE(ClockInterruptPending()) << "latched but not enabled";
+  Write(kInterrupt5EnableRegister, kClockRolloverBit);
+  EXPECT_FALSE(ClockInterruptPending());
+  Write(kInterrupt5EnableRegister, kClockRolloverBit | kClockAlarmBit);
+  EXPECT_EQ(Read(kInterrupt5EnableRegister), kClockRolloverBit | kClockAlarmBit);
+  EXPECT_TRUE(ClockInterruptPending());
+  Write(kInterrupt5StatusRegister, kClockAlarmBit);
+  EXPECT_FALSE(ClockInterruptPending());
+}
+
+TEST_F(SystemControllerClockTest, TheAlarmHighRegisterKeepsEightBitsAndTheCounterIgnoresWrites) {
+  SetClockTicks(0x42);
+  Write(kClockAlarmHighRegister, 0x1FF);
+  EXPECT_EQ(Read(kClockAlarmHighRegister), 0xFFu);
+  Write(kClockAlarmLowRegister, 0x89ABCDEF);
+  EXPECT_EQ(Read(kClockAlarmLowRegister), 0x89ABCDEFu);
+  EXPECT_EQ(Read(kClockAlarmHighRegister), 0xFFu);
+  Write(kClockCounterLowRegister, 0);
+  Write(kClockCounterHighRegister, 9);
+  EXPECT_EQ(ReadCounter(), 0x42u);
+}
+
+TEST_F(SystemControllerClockTest, MillisecondsFollowTheTicksAcrossTheirThirtyTwoBitWrap) {
+  struct Case {
+    uint64_t ms;
+  } cases[] = {{0}, {1}, {125}, {1000}, {0xFFFFFFFF}, {0x100000000}};
+  for (const Case& c : cases) {
+    uint64_t ticks = ClockTicksForMilliseconds(c.ms);
+    EXPECT_EQ(ClockMillisecondsOfTicks(ticks), c.ms);
+    if (ticks > 0) {
+      EXPECT_EQ(ClockMillisecondsOfTicks(ticks - 1), c.ms - 1);
+    }
+  }
+  EXPECT_EQ(ClockMillisecondsOfTicks(kClockTicksPerSecond), 1000u);
+
+  // A test puts the clock just before the wrap and lets it run over.
+  SetClockTicks(ClockTicksForMilliseconds(0xFFFFFFFF));
+  EXPECT_EQ(uint32_t(ClockMillisecondsOfTicks(ClockTicks())), 0xFFFFFFFFu);
+  AdvanceClock(ClockTicksForMilliseconds(0x100000000) - ClockTicks());
+  EXPECT_EQ(uint32_t(ClockMillisecondsOfTicks(ClockTicks())), 0u);
+}
+
+TEST_F(SystemControllerClockTest, DrivenByTheHostTheClockRunsInRealTimeAndKeepsJumps) {
+  SetClockTicks(5000);
+  DriveClockFromHost(true);
+  const auto start = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const uint64_t ticks = ClockTicks();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(ticks, 5000u + 50 * kClockTicksPerSecond / 1000);
+  EXPECT_LE(ticks, 5000u + uint64_t(seconds * kClockTicksPerSecond) + 1);
+
+  AdvanceClock(1000000);
+  EXPECT_GE(ClockTicks(), ticks + 1000000);
+
+  DriveClockFromHost(false);
+  const uint64_t stopped = ClockTicks();
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(ClockTicks(), stopped);
+}
+
+TEST_F(SystemControllerClockTest, OtherRegistersOfTheBlockHoldWhatWasWritten) {
+  Write(0x104, 0xA5A5A5A5);  // interrupt2
+  Write(0x1C4, 7);           // powerControl
+  EXPECT_EQ(Read(0x104), 0xA5A5A5A5u);
+  EXPECT_EQ(Read(0x1C4), 7u);
+  ResetDeviceRegisters();
+  EXPECT_EQ(Read(0x104), 0u);
+  EXPECT_EQ(Read(0x1C4), 0u);
+}
+
+TEST_F(SystemControllerClockTest, AnAccessOutsideTheRegistersStopsTheProgram) {
+  EXPECT_FALSE(IsDeviceRegister(kSystemControllerRegisterBlock + kSystemControllerRegisterBlockSize));
+  EXPECT_FALSE(IsDeviceRegister(kSystemControllerRegisterBlock + 0x142));
+  EXPECT_TRUE(IsDeviceRegister(kSystemControllerRegisterBlock + 0x1FC));
+  EXPECT_DEATH(LoadRegister(kSystemControllerRegisterBlock + 0x200), "no device register");
+  EXPECT_DEATH(StoreRegister(kSystemControllerRegisterBlock + 0x141, 1), "no device register");
+}
+
+}  // namespace
