@@ -402,7 +402,9 @@ void LocatorPageDirectory::EarlyDeleteTransient(bool deleteUncommitted) const {
     LocatorPage page = LocatorFromPageIndex(int32_t(index));
     for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot) {
       Locator locator = page.LocatorAt(slot);
-      if (locator.Reference() == cluster || SparedFromEarlyDeletion(heap, *this, locator)) continue;
+      if (locator.Reference() == cluster || LocatorPage::IsFreeLocator(locator) ||
+          SparedFromEarlyDeletion(heap, *this, locator))
+        continue;
       Locator::GenerationKind generation = locator.Generation();
       bool doomed = !keep || (deleteChanges ? generation == Locator::kGenerationUncommitted ||
                                                   generation == Locator::kGenerationCommitted
