@@ -81,8 +81,13 @@ uint32_t LocatorPageDirectory::CheckConsistency() const {
     bool beforeUncrowded = true;
     bool found = firstUncrowded == -1;
     int32_t steps = 0;
+    int32_t last = nullPageIndex;
     for (int32_t page = index; inRange(page) && steps <= count; ++steps) {
       PageDirectoryEntry entry = PageDirectoryEntryFromIndex(page);
+      last = page;
+      if (entry.Cluster() != head.Cluster())
+        DIRECTORY_FINDING("locator page: page at index %d in the chain of cluster %.8lx belongs to %.8lx ", int(page),
+                          Long(head.Cluster().Value()), Long(entry.Cluster().Value()));
       if (page == firstUncrowded) {
         beforeUncrowded = false;
         found = true;
@@ -93,6 +98,9 @@ uint32_t LocatorPageDirectory::CheckConsistency() const {
         DIRECTORY_FINDING("locator page: incorrect crowded flag setting in page at index %d ", int(page));
       page = entry.NextClusterPageIndex();
     }
+    if (last != fields.LastPageIndex())
+      DIRECTORY_FINDING("cluster %.8lx chain ends at page %d, its lastPageIndex is %d", Long(head.Cluster().Value()),
+                        int(last), int(fields.LastPageIndex()));
     if (!found)
       DIRECTORY_FINDING("cluster %.8lx does not contain its firstUncrowdedPageIndex page",
                         Long(head.Cluster().Value()));
