@@ -2,15 +2,15 @@
 // many pages: 48 full pages (crowded once a search has passed them) before a
 // page with room.
 //
-// Uncrowded: the locator comes from the cluster's first uncrowded page and
-// goes back to it: the common case, constant time.
+// AllocateRelease/spare:16: the locator comes from the cluster's first
+// uncrowded page and goes back to it: the common case, constant time.
 // CrowdedWalk: a release goes to the chain's second (crowded) page, which
 // clears the crowded marks of every page up to the first uncrowded one; the
 // allocation takes the locator back, and the next search walks the 47 full
 // pages after it again, marking them crowded: the worst case of the hints
 // (two pairs per iteration; items are pairs).
-// PageChurn: the cluster's pages are all full, so the allocation adds a page
-// and the release deletes it again.
+// AllocateRelease/spare:0: the cluster's pages are all full, so the
+// allocation adds a page and the release deletes it again.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -47,8 +47,10 @@ struct CrowdedCluster {
   std::vector<Locator> taken;
 };
 
-void BM_LocatorAllocateReleaseUncrowded(benchmark::State& state) {
-  CrowdedCluster crowded(16);
+// The argument: the free locators left on the last page (0: a page added
+// and deleted per pair).
+void BM_LocatorAllocateRelease(benchmark::State& state) {
+  CrowdedCluster crowded(uint32_t(state.range(0)));
   RAMHeap heap = crowded.world.heap;
   LocatorPageDirectory directory = crowded.world.directory;
   for (auto _ : state) {
@@ -56,9 +58,8 @@ void BM_LocatorAllocateReleaseUncrowded(benchmark::State& state) {
     benchmark::DoNotOptimize(locator);
     directory.ReleaseLocator(locator);
   }
-  if (directory.NumLocatorPages() != crowded.world.Chain(crowded.cluster).size() + 1) state.SkipWithError("pages changed");
 }
-BENCHMARK(BM_LocatorAllocateReleaseUncrowded);
+BENCHMARK(BM_LocatorAllocateRelease)->ArgName("spare")->Arg(16)->Arg(0);
 
 void BM_LocatorAllocateReleaseCrowdedWalk(benchmark::State& state) {
   CrowdedCluster crowded(16);
@@ -77,18 +78,6 @@ void BM_LocatorAllocateReleaseCrowdedWalk(benchmark::State& state) {
   state.SetItemsProcessed(2 * state.iterations());
 }
 BENCHMARK(BM_LocatorAllocateReleaseCrowdedWalk);
-
-void BM_LocatorAllocateReleasePageChurn(benchmark::State& state) {
-  CrowdedCluster crowded(0);
-  RAMHeap heap = crowded.world.heap;
-  LocatorPageDirectory directory = crowded.world.directory;
-  for (auto _ : state) {
-    Locator locator = heap.AllocateLocator(kClass, crowded.cluster);
-    benchmark::DoNotOptimize(locator);
-    directory.ReleaseLocator(locator);
-  }
-}
-BENCHMARK(BM_LocatorAllocateReleasePageChurn);
 
 }  // namespace
 

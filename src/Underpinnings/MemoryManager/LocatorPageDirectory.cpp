@@ -309,30 +309,28 @@ bool IsObjectLocator(Locator locator) {
 
 }  // namespace
 
-uint32_t LocatorPageDirectory::EachLocatorInCluster(EachLocatorFunction function, RAMReference cluster,
-                                                    void* params) {
+template <class Pick>
+uint32_t LocatorPageDirectory::EachPickedLocatorInCluster(RAMReference cluster, Pick pick,
+                                                          EachLocatorFunction function, void* params) {
   uint32_t result = 0;
   WalkCluster(cluster, true, [&](int32_t index, int32_t) {
     LocatorPage page = LocatorFromPageIndex(index);
     for (uint32_t slot = 0; slot < kLocatorsPerPage && result == 0; ++slot)
-      if (Locator locator = page.LocatorAt(slot); !LocatorPage::IsFreeLocator(locator))
-        result = function(locator.Reference(), params);
+      if (Locator locator = page.LocatorAt(slot); pick(locator)) result = function(locator.Reference(), params);
     return result == 0;
   });
   return result;
 }
 
+uint32_t LocatorPageDirectory::EachLocatorInCluster(EachLocatorFunction function, RAMReference cluster,
+                                                    void* params) {
+  return EachPickedLocatorInCluster(
+      cluster, [](Locator locator) { return !LocatorPage::IsFreeLocator(locator); }, function, params);
+}
+
 uint32_t LocatorPageDirectory::EachObjectInCluster(EachLocatorFunction function, RAMReference cluster,
                                                    void* params) {
-  uint32_t result = 0;
-  WalkCluster(cluster, true, [&](int32_t index, int32_t) {
-    LocatorPage page = LocatorFromPageIndex(index);
-    for (uint32_t slot = 0; slot < kLocatorsPerPage && result == 0; ++slot)
-      if (Locator locator = page.LocatorAt(slot); IsObjectLocator(locator))
-        result = function(locator.Reference(), params);
-    return result == 0;
-  });
-  return result;
+  return EachPickedLocatorInCluster(cluster, &IsObjectLocator, function, params);
 }
 
 namespace {

@@ -121,6 +121,9 @@ class LocatorPageDirectory : public LocatorPageSupply {
   // answers false to stop.
   template <class Visit>
   bool WalkCluster(RAMReference cluster, bool fasten, Visit visit);
+  // The locator walks: every locator of the chain that `pick` takes.
+  template <class Pick>
+  uint32_t EachPickedLocatorInCluster(RAMReference cluster, Pick pick, EachLocatorFunction function, void* params);
   Locator PopFreeLocator(int32_t pageIndex) const;
 };
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ObjectWorldFixture/LocatorWorld.h"
@@ -284,6 +288,127 @@ TEST_F(LocatorPageDirectoryTest, StatisticsCountEachFreeLocatorOnce) {
   EXPECT_EQ(params.numFree, 61u);
   EXPECT_EQ(params.numDeleted, 1u);
   EXPECT_EQ(params.numReserved, 1u);
+}
+
+uint32_t Note(RAMReference reference, void* raw) {
+  static_cast<std::vector<RAMReference>*>(raw)->push_back(reference);
+  return 0;
+}
+
+TEST_F(LocatorPageDirectoryTest, TheLocatorWalksVisitWhatTheyAreFor) {
+  RAMReference cluster = world.NewCluster();
+  RAMReference object = world.heap.NewRelocatableBlock(16, 0, cluster, kTestClass);
+  RAMReference incomplete = world.heap.NewRelocatableBlock(16, BlockHeaderBits::incompleteMask, cluster, kTestClass);
+  RAMReference archived = world.heap.NewRelocatableBlock(16, 0, cluster, kTestClass);
+  Locator::Of(archived).SetFlagsAndClass(Locator::Of(archived).FlagsAndClass() | (1u << Locator::archivePos));
+  Locator reserved = world.directory.AllocateReservedLocator(world.Chain(cluster)[0], Locator::kGenerationNone);
+  std::vector<RAMReference> locators;
+  EXPECT_EQ(world.directory.EachLocatorInCluster(&Note, cluster, &locators), 0u);
+  EXPECT_EQ(locators, (std::vector<RAMReference>{cluster, object, incomplete, archived, reserved.Reference()}));
+  // Objects: a class, no archive bit, a complete block.
+  std::vector<RAMReference> objects;
+  EXPECT_EQ(world.directory.EachObjectInCluster(&Note, cluster, &objects), 0u);
+  EXPECT_EQ(objects, (std::vector<RAMReference>{cluster, object}));
+  // Every locator of every page with a cluster, free ones too.
+  std::vector<RAMReference> all;
+  world.directory.EachLocatorInHeap(&Note, &all);
+  uint32_t used = 0;
+  for (uint32_t index = 0; index < world.directory.NumLocatorPages(); ++index)
+    if (!world.Entry(int32_t(index)).Cluster().IsNil()) ++used;
+  EXPECT_EQ(all.size(), used * kLocatorsPerPage);
+  world.heap.DestroyRelocatableBlock(object);
+  world.heap.DestroyRelocatableBlock(incomplete);
+  Locator::Of(archived).SetFlagsAndClass(Locator::Of(archived).FlagsAndClass() & ~(1u << Locator::archivePos));
+  world.heap.DestroyRelocatableBlock(archived);
+}
+
+bool NoteRange(Locator first, uint32_t count, void* raw) {
+  static_cast<std::vector<std::pair<uint32_t, uint32_t>>*>(raw)->emplace_back(first.GetAddress().Value(), count);
+  return true;
+}
+
+TEST_F(LocatorPageDirectoryTest, LocatorRangesAreTheRunsOfConsecutivePages) {
+  RAMReference cluster = world.NewCluster();
+  RAMReference other = world.NewCluster();
+  world.directory.AddClusterPages(cluster, 2, Locator::kFree, Locator::kGenerationNone);
+  world.directory.AddClusterPages(other, 1, Locator::kFree, Locator::kGenerationNone);
+  world.directory.AddClusterPages(cluster, 1, Locator::kFree, Locator::kGenerationNone);
+  std::vector<int32_t> chain = world.Chain(cluster);
+  ASSERT_EQ(chain.size(), 4u);
+  ASSERT_EQ(chain[1], chain[2] - 1);
+  ASSERT_NE(chain[3], chain[2] + 1);
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;
+  EXPECT_TRUE(world.directory.EachClusterLocatorRange(cluster, false, &NoteRange, &ranges));
+  auto at = [&](int32_t page) { return world.Page(page).GetAddress().Value(); };
+  std::vector<std::pair<uint32_t, uint32_t>> expected;
+  if (chain[0] + 1 == chain[1])
+    expected = {{at(chain[0]), 96}, {at(chain[3]), 32}};
+  else
+    expected = {{at(chain[0]), 32}, {at(chain[1]), 64}, {at(chain[3]), 32}};
+  EXPECT_EQ(ranges, expected);
+}
+
+TEST_F(LocatorPageDirectoryTest, TheCollectorIsAskedOnlyForTheTransientClusterOutsideCompaction) {
+  static uint32_t asked;
+  static uint32_t collected;
+  asked = collected = 0;
+  SetLocatorReclaimHooks({[] { return ++asked, true; }, [] { ++collected; }});
+  RAMReference plain = world.NewCluster();
+  RAMReference transient = world.NewCluster(kObjectClusterClass);
+  RAMReference dictionary = world.heap.NewRelocatableBlock(8, 0, plain, kTestClass);
+  WriteReferenceField(transient, BlockClusterFields::nameDictionaryOffset, dictionary);
+  for (RAMReference cluster : {plain, transient}) {
+    int32_t first = world.Chain(cluster)[0];
+    while (world.Entry(first).NumFree() != 0) world.directory.AllocateLocator(first, kTestClass);
+  }
+  world.directory.FindUncrowdedPage(plain);
+  EXPECT_EQ(asked, 0u);
+  world.heap.SetCompactionLock(true);
+  world.directory.FindUncrowdedPage(transient);
+  world.heap.SetCompactionLock(false);
+  EXPECT_EQ(asked, 0u);
+  // The page added meanwhile has room: take it up again.
+  int32_t added = world.Chain(transient).back();
+  while (world.Entry(added).NumFree() != 0) world.directory.AllocateLocator(added, kTestClass);
+  world.directory.FindUncrowdedPage(transient);
+  EXPECT_EQ(asked, 1u);
+  EXPECT_EQ(collected, 1u);
+  SetLocatorReclaimHooks({nullptr, nullptr});
+}
+
+TEST_F(LocatorPageDirectoryTest, TheDumpCountsEachFreeLocatorOnce) {
+  RAMReference cluster = world.NewCluster();
+  world.directory.HeapDump(3);
+  bool simulator = kSimulatorBuild;
+  EXPECT_EQ(DebugLogContains("locators for cluster        " + [&] {
+              char text[16];
+              snprintf(text, sizeof text, "%.8lx", static_cast<unsigned long>(cluster.Value()));
+              return std::string(text);
+            }()),
+            simulator);
+  EXPECT_EQ(DebugLogContains("number of free locators     31"), simulator);
+  EXPECT_EQ(DebugLogContains("number of pages             1"), simulator);
+  ClearDebugLog();
+}
+
+TEST_F(LocatorPageDirectoryTest, AttachingAnExistingDirectoryAndRebuildingGivesTheSameFreeRuns) {
+  RAMReference cluster = world.NewCluster();
+  world.directory.AddClusterPages(cluster, 3, Locator::kFree, Locator::kGenerationNone);
+  std::vector<int32_t> chain = world.Chain(cluster);
+  world.directory.DeleteClusterPage(chain[2]);
+  world.directory.DeleteClusterPage(chain[1]);
+  uint32_t nodes = world.directory.nTreeNodes();
+  uint32_t pages = world.directory.NumLocatorPages();
+  RAMReference handle = world.directory.PageDirectoryArray();
+  // What a boot knows of the heap: the arrays, not the tree.
+  world.directory.SetUp(world.heap, world.heap.LocatorArray());
+  world.directory.AttachPageDirectory(world.heap, world.heap.LocatorArray(), world.heap.LocatorArrayLength(), handle);
+  EXPECT_EQ(world.directory.NumLocatorPages(), pages);
+  EXPECT_EQ(world.directory.nTreeNodes(), 0u);
+  world.directory.RebuildFreePageTree(false);
+  EXPECT_EQ(world.directory.nTreeNodes(), nodes);
+  EXPECT_EQ(world.directory.AcquireConsecutivePages(2), std::min(chain[1], chain[2]));
+  world.directory.ReleaseConsecutivePages(std::min(chain[1], chain[2]), 2);
 }
 
 TEST_F(LocatorPageDirectoryTest, TheCheckerFindsABrokenChainAndAWrongCrowdedFlag) {
