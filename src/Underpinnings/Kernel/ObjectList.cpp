@@ -30,8 +30,10 @@ uint32_t FormatOf(uint32_t header) { return (header >> kObjectListFormatPos) & 0
 RAMReference ObjectListNew(RAMHeap heap, RAMReference clusterBlock, ClassNumber classNumber, uint32_t wordFormat,
                            std::initializer_list<uint32_t> words) {
   LocatorPageDirectory directory = DirectoryOf(heap);
+  int32_t locatorIndex = directory.HasDirectory() ? directory.LocatorIndex(Locator::Of(clusterBlock)) : -1;
+  if (locatorIndex < 0) return nilObject;  // not a locator of this heap
   RAMReference cluster =
-      directory.PageDirectoryEntryFromIndex(directory.PageIndexFromLocator(Locator::Of(clusterBlock))).Cluster();
+      directory.PageDirectoryEntryFromIndex(locatorIndex / int32_t(kLocatorsPerPage)).Cluster();
   uint32_t flags = extraIsListMask;
   if (wordFormat == kStrongObjectWordFormat || wordFormat == kWeakObjectWordFormat) flags |= hasReferencesMask;
   RAMReference list =

@@ -18,6 +18,13 @@ constexpr uint32_t kDirectoryBlockLength = PageDirectoryEntry::size;
 
 bool LocatorAllocationAllowed() { return inLocatorCompaction == 0; }
 
+// The first page of a cluster's chain; none for a cluster without a record
+// (nil, deleted), whose fields must not be read.
+int32_t ChainStart(RAMReference cluster) {
+  BlockClusterFields fields(cluster);
+  return fields.HasRecord() ? fields.FirstPageIndex() : nullPageIndex;
+}
+
 }  // namespace
 
 // Pages and entries --------------------------------------------------------------------------
@@ -100,12 +107,13 @@ void LocatorPageDirectory::SetFirstPageCluster(RAMReference cluster) const {
 int32_t LocatorPageDirectory::AddClusterPages(RAMReference cluster, uint32_t nPages,
                                               Locator::UnattachedLocatorKind kind,
                                               Locator::GenerationKind generation) {
-  if (nPages == 0) return nullPageIndex;
+  if (nPages == 0 || (!cluster.IsNil() && !BlockClusterFields(cluster).HasRecord())) return nullPageIndex;
   int32_t index = AcquireConsecutivePages(nPages);
   if (index == nullPageIndex) return nullPageIndex;
   int32_t oldLast = nullPageIndex;
   if (!cluster.IsNil()) {
     BlockClusterFields fields(cluster);
+
     oldLast = fields.LastPageIndex();
     if (oldLast == nullPageIndex) {
       fields.SetFirstPageIndex(index);
@@ -169,6 +177,7 @@ void LocatorPageDirectory::DeleteCluster(int32_t firstPageIndex) {
 
 int32_t LocatorPageDirectory::FindExistingUncrowdedPage(RAMReference cluster) const {
   BlockClusterFields fields(cluster);
+  if (!fields.HasRecord()) return nullPageIndex;
   int32_t first = fields.FirstUncrowdedPageIndex();
   int32_t index = first;
   while (index != nullPageIndex) {
@@ -183,7 +192,7 @@ int32_t LocatorPageDirectory::FindExistingUncrowdedPage(RAMReference cluster) co
 
 int32_t LocatorPageDirectory::FindUncrowdedPage(RAMReference cluster) {
   int32_t index = FindExistingUncrowdedPage(cluster);
-  if (index != nullPageIndex) return index;
+  if (index != nullPageIndex || !BlockClusterFields(cluster).HasRecord()) return index;
   LocatorReclaimHooks hooks = locatorReclaimHooks;
   RAMHeap heap = Heap();
   if (hooks.shouldGarbageCollectToReclaimLocators != nullptr && !heap.CompactionLock() &&
@@ -200,6 +209,10 @@ bool LocatorPageDirectory::ReleaseLocator(Locator locator) {
   TAVEL_CHECK_TEXT(locator.GetAddress() >= LocatorPageArray() && uint32_t(index) < NumLocatorPages() &&
                        ((locator.GetAddress() - LocatorPageArray()) & (Locator::size - 1)) == 0,
                    "offset < numLocatorPages*kLocatorPageSize && (offset & sizeof(Locator)-1) == 0");
+  // A locator already free is on the page's free list: pushing it again
+  // would make the list a loop.
+  TAVEL_CHECK_TEXT(!LocatorPage::IsFreeLocator(locator), "!locator->IsFree()");
+  if (LocatorPage::IsFreeLocator(locator)) return false;
   PageDirectoryEntry entry = PageDirectoryEntryFromIndex(index);
   if (entry.Crowded()) {
     // The page has room again: it and the crowded pages after it, up to the
@@ -236,7 +249,7 @@ int32_t LocatorPageDirectory::LocatorIndexInCluster(Locator locator, RAMReferenc
   if (wanted < 0) return -1;
   int32_t page = wanted / int32_t(kLocatorsPerPage);
   int32_t position = 0;
-  for (int32_t index = BlockClusterFields(cluster).FirstPageIndex(); index != nullPageIndex;
+  for (int32_t index = ChainStart(cluster); index != nullPageIndex;
        index = PageDirectoryEntryFromIndex(index).NextClusterPageIndex(), ++position) {
     if (index == page) return position * int32_t(kLocatorsPerPage) + wanted % int32_t(kLocatorsPerPage);
     if (uint32_t(position) > NumLocatorPages()) break;  // a damaged chain
@@ -246,7 +259,7 @@ int32_t LocatorPageDirectory::LocatorIndexInCluster(Locator locator, RAMReferenc
 
 Locator LocatorPageDirectory::LocatorFromIndexInCluster(int32_t index, RAMReference cluster) const {
   if (index < 0) return Locator();
-  int32_t page = BlockClusterFields(cluster).FirstPageIndex();
+  int32_t page = ChainStart(cluster);
   for (int32_t skip = index / int32_t(kLocatorsPerPage); skip != 0 && page != nullPageIndex; --skip)
     page = PageDirectoryEntryFromIndex(page).NextClusterPageIndex();
   if (page == nullPageIndex) return Locator();
@@ -261,7 +274,7 @@ bool LocatorPageDirectory::WalkCluster(RAMReference cluster, bool fasten, Visit 
   FastenedStack stack = FastenedObjects();
   uint32_t depth = fasten ? stack.Fasten(cluster) : 0;
   bool completed = true;
-  for (int32_t index = BlockClusterFields(cluster).FirstPageIndex(); index != nullPageIndex;) {
+  for (int32_t index = ChainStart(cluster); index != nullPageIndex;) {
     // The next link first: the visit may release the page's locators.
     int32_t next = PageDirectoryEntryFromIndex(index).NextClusterPageIndex();
     if (!visit(index, next)) {
@@ -362,7 +375,7 @@ int32_t LocatorPageDirectory::FindShadowPage(RAMReference cluster, uint32_t romR
                                              FindShadowPageCache* cache) const {
   if (romReference == 0) return nullPageIndex;
   bool fromCache = cache->sourceRef != 0 && romReference >= cache->sourceRef;
-  int32_t index = fromCache ? cache->index : BlockClusterFields(cluster).FirstPageIndex();
+  int32_t index = fromCache ? cache->index : ChainStart(cluster);
   for (; index != nullPageIndex; index = PageDirectoryEntryFromIndex(index).NextClusterPageIndex()) {
     if (PageDirectoryEntryFromIndex(index).SourceLocalReference() == romReference) {
       *cache = FindShadowPageCache{romReference, index};
@@ -459,7 +472,7 @@ void LocatorPageDirectory::LocatorStatistics(LocatorStatisticParams* params) con
     }
     return;
   }
-  for (int32_t index = BlockClusterFields(params->cluster).FirstPageIndex(); index != nullPageIndex;
+  for (int32_t index = ChainStart(params->cluster); index != nullPageIndex;
        index = PageDirectoryEntryFromIndex(index).NextClusterPageIndex()) {
     ++params->numPages;
     params->numClusterLocators += kLocatorsPerPage;

@@ -411,6 +411,38 @@ TEST_F(LocatorPageDirectoryTest, AttachingAnExistingDirectoryAndRebuildingGivesT
   world.directory.ReleaseConsecutivePages(std::min(chain[1], chain[2]), 2);
 }
 
+TEST_F(LocatorPageDirectoryTest, AClusterWithoutARecordGetsNothingAndIsNotWalked) {
+  RAMReference gone = world.NewCluster();
+  world.heap.DestroyRelocatableBlock(gone);
+  uint32_t pages = world.directory.NumLocatorPages();
+  for (RAMReference cluster : {nilObject, gone}) {
+    EXPECT_TRUE(world.heap.AllocateLocator(kTestClass, cluster).IsNil());
+    EXPECT_TRUE(world.heap.NewRelocatableBlock(16, 0, cluster, kTestClass).IsNil());
+    EXPECT_EQ(world.directory.AddClusterPages(cluster, 1, Locator::kFree, Locator::kGenerationNone),
+              cluster.IsNil() ? int32_t(pages) : nullPageIndex);
+    if (cluster.IsNil()) world.directory.ReleaseConsecutivePages(int32_t(pages), 1);
+    std::vector<RAMReference> seen;
+    EXPECT_EQ(world.directory.EachLocatorInCluster(&Note, cluster, &seen), 0u);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_TRUE(world.directory.LocatorFromIndexInCluster(0, cluster).IsNil());
+  }
+}
+
+TEST_F(LocatorPageDirectoryTest, ReleasingAFreeLocatorAgainIsRefused) {
+  RAMReference cluster = world.NewCluster();
+  int32_t page = FreshPage(cluster);
+  Locator a = world.directory.AllocateLocator(page, kTestClass);
+  Locator b = world.directory.AllocateLocator(page, kTestClass);
+  world.directory.ReleaseLocator(a);
+  DebuggerOutputCapture capture;
+  EXPECT_FALSE(world.directory.ReleaseLocator(a));
+  EXPECT_EQ(world.Entry(page).NumFree(), 31u);
+  EXPECT_EQ(world.directory.AllocateLocator(page, kTestClass), a);
+  EXPECT_EQ(world.directory.AllocateLocator(page, kTestClass), world.Page(page).LocatorAt(2));
+  (void)b;
+  ClearDebugLog();
+}
+
 TEST_F(LocatorPageDirectoryTest, TheCheckerFindsABrokenChainAndAWrongCrowdedFlag) {
   RAMReference cluster = world.NewCluster();
   int32_t page = FreshPage(cluster);
