@@ -1,9 +1,18 @@
 #include "Underpinnings/MemoryManager/LocatorPageSupply.h"
 
 #include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/ResetPoint.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 
 static_assert(LocatorPageSupply::size == RAMHeap::kLocatorPageDirectorySize);
+
+ResetPoint& AllocatingLocatorPagesResetPoint() {
+  static constexpr const char* kName = "allocating locator pages";
+  static ResetPoint point;
+  // Entered again when a test has emptied the list of points.
+  if (FindResetPoint(kName) != &point) point.Register(kName);
+  return point;
+}
 
 void LocatorPageSupply::SetUp(RAMHeap heap, Address locatorArray) {
   initAbstractTree();
@@ -77,6 +86,7 @@ int32_t LocatorPageSupply::AcquireConsecutivePages(uint32_t nPages) {
   }
   // No run fits: the array grows into the emergency buffer, the directory
   // first (it may move memory; the new pages are not touched before it).
+  if constexpr (kSimulatorBuild) AllocatingLocatorPagesResetPoint().Pass();
   uint32_t old = NumLocatorPages();
   if (!heap.SetRelocatableBlockLength(PageDirectoryArray(), (old + nPages) * PageDirectoryEntry::size))
     return nullPageIndex;

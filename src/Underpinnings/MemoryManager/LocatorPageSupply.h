@@ -25,6 +25,12 @@
 #include "Underpinnings/MemoryManager/PageDirectoryEntry.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 
+class ResetPoint;
+
+// The simulator build passes this point ("allocating locator pages") before
+// the array grows, so that a test can force a reset there.
+ResetPoint& AllocatingLocatorPagesResetPoint();
+
 // The callback of a page walk: true to go on.
 using EachPageFunction = bool (*)(LocatorPage page, int32_t pageIndex, void* params);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ObjectWorldFixture/LocatorWorld.h"
+#include "Platform/Board/ResetPoint.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 
 namespace {
@@ -127,6 +128,18 @@ TEST_F(LocatorPageSupplyTest, WithoutAFittingRunTheArrayGrowsAtItsEnd) {
   // The new pages are the caller's: not in the tree.
   EXPECT_EQ(Runs(), (std::vector<std::pair<int32_t, uint32_t>>{{base + 1, 1}}));
   world.directory.ReleaseConsecutivePages(grown, 2);
+}
+
+TEST_F(LocatorPageSupplyTest, GrowingPassesItsResetPoint) {
+  ResetPoint& point = AllocatingLocatorPagesResetPoint();
+  EXPECT_EQ(FindResetPoint("allocating locator pages"), &point);
+  point.Arm();
+  int32_t grown = world.directory.AcquireConsecutivePages(1);
+  EXPECT_EQ(Board::WarmResetPosted(), kSimulatorBuild && TAVEL_BOARD_HARNESS);
+  const char* name = Board::TakePostedWarmReset();
+  EXPECT_STREQ(name == nullptr ? "allocating locator pages" : name, "allocating locator pages");
+  point.SetCount(0);
+  world.directory.ReleaseConsecutivePages(grown, 1);
 }
 
 TEST_F(LocatorPageSupplyTest, WithTheBufferLentNothingChanges) {
