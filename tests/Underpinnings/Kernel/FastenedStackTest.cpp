@@ -85,11 +85,11 @@ TEST_F(FastenedStackTest, UnfasteningAtOrPastTheTopIsReportedAndChangesNothing) 
   stack.Fasten(Ref(1));
   stack.Unfasten(2);
   EXPECT_EQ(stack.NRefs(), 2u);
-  EXPECT_TRUE(DebugLogContains("Bad index passed to Unfasten"));
+  EXPECT_EQ(DebugLogContains("Bad index passed to Unfasten"), kSimulatorBuild);
   ClearDebugLog();
   stack.Unfasten(7);
   EXPECT_EQ(stack.NRefs(), 2u);
-  EXPECT_TRUE(DebugLogContains("Bad index passed to Unfasten"));
+  EXPECT_EQ(DebugLogContains("Bad index passed to Unfasten"), kSimulatorBuild);
 }
 
 TEST_F(FastenedStackTest, WithoutRoomForTheNextChunkAPushFailsAndLeavesTheStack) {

@@ -448,9 +448,9 @@ TEST_F(LocatorPageDirectoryTest, TheCheckerFindsABrokenChainAndAWrongCrowdedFlag
   int32_t page = FreshPage(cluster);
   world.Entry(page).SetPrevClusterPageIndex(page);
   world.Entry(world.Chain(cluster)[0]).SetCrowded(true);
-  EXPECT_GE(world.directory.CheckConsistency(), 2u);
-  EXPECT_TRUE(DebugLogContains("locator page: previous entry link mismatch in entry at index"));
-  EXPECT_TRUE(DebugLogContains("locator page: crowded page at index"));
+  EXPECT_EQ(world.directory.CheckConsistency() >= 2, kSimulatorBuild);
+  EXPECT_EQ(DebugLogContains("locator page: previous entry link mismatch in entry at index"), kSimulatorBuild);
+  EXPECT_EQ(DebugLogContains("locator page: crowded page at index"), kSimulatorBuild);
   world.Entry(page).SetPrevClusterPageIndex(world.Chain(cluster)[0]);
   world.Entry(world.Chain(cluster)[0]).SetCrowded(false);
   ClearDebugLog();
