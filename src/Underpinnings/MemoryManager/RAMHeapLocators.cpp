@@ -21,10 +21,14 @@ RAMReference RAMHeap::NewRelocatableBlock(uint32_t length, uint32_t flags, RAMRe
   LocatorPageDirectory directory = DirectoryOf(*this);
   int32_t page = directory.FindUncrowdedPage(cluster);
   if (page == nullPageIndex) return nilObject;
-  // The space before the locator: a page with room stays uncrowded.
+  // The locator is held (reserved) while the space is found: the compactors
+  // that may run meanwhile could otherwise fill its page.
+  Locator locator = directory.AllocateReservedLocator(page, Locator::kGenerationNone);
   Address space = GetRelocatableSpace(physical, true);
-  if (space.IsNil()) return nilObject;
-  Locator locator = directory.AllocateLocator(page, classNumber);
+  if (space.IsNil()) {
+    directory.ReleaseLocator(locator);
+    return nilObject;
+  }
   Address data = InitMovableBlock(space, length, flags & callerFlagsMask, locator.Reference());
   locator.MakeNewRAMObject(classNumber, data);
   SetFreeSpace(FreeSpace() - physical);

@@ -74,6 +74,15 @@ TEST_F(RAMHeapLocatorsTest, ARawClusterOwnsItsFirstPageAndIsListed) {
   EXPECT_EQ(own.Kind(), Locator::kUnattached);
 }
 
+TEST_F(RAMHeapLocatorsTest, AnObjectWithoutRoomTakesNoLocator) {
+  RAMReference cluster = world.NewCluster();
+  int32_t page = world.Chain(cluster)[0];
+  uint32_t free = world.Entry(page).NumFree();
+  EXPECT_TRUE(world.heap.NewRelocatableBlock(0x100000, 0, cluster, kTestClass).IsNil());
+  EXPECT_EQ(world.Entry(page).NumFree(), free);
+  EXPECT_EQ(world.Chain(cluster).size(), 1u);
+}
+
 TEST_F(RAMHeapLocatorsTest, AChangesClusterTakesTheLocatorGiven) {
   Locator given = world.directory.AllocateReservedLocator(0, Locator::kGenerationNone);
   RAMReference cluster = world.heap.NewChangesCluster(kBlockClusterClass, 24, given.Reference());
