@@ -96,6 +96,23 @@ TEST_F(LocatorPageSupplyTest, NodeWordsReadAsTheDataOfFreeLocators) {
   EXPECT_TRUE(world.directory.validate());
 }
 
+TEST_F(LocatorPageSupplyTest, TheCheckerFindsATreeOutOfStepWithTheDirectory) {
+  int32_t base = TakePages(4);
+  world.directory.ReleaseConsecutivePages(base, 2);
+  LocatorPage node = world.Page(base);
+  node.SetNumPages(3);
+  EXPECT_EQ(world.directory.CheckConsistency() != 0, kSimulatorBuild);
+  EXPECT_EQ(DebugLogContains("locator page: -1 mysteriously unaccounted locator pages"), kSimulatorBuild);
+  node.SetNumPages(2);
+  ClearDebugLog();
+  node.setRed(true);  // a red root
+  EXPECT_EQ(world.directory.CheckConsistency() != 0, kSimulatorBuild);
+  EXPECT_EQ(DebugLogContains("Bad free locator page tree"), kSimulatorBuild);
+  node.setRed(false);
+  ClearDebugLog();
+  world.directory.ReleaseConsecutivePages(base + 2, 2);
+}
+
 TEST_F(LocatorPageSupplyTest, ReturningFreePagesShrinksByTheWholeTrailingRun) {
   int32_t base = TakePages(4);
   uint32_t pages = world.directory.NumLocatorPages();
