@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <stdexcept>
+
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 
 void FillPattern(Address data, uint32_t length, uint8_t seed, uint32_t from) {
   for (uint32_t i = from; i < length; ++i) Board::Store8(data + i, uint8_t(seed * 31 + i * 7 + (i >> 8)));
@@ -15,8 +18,16 @@ bool PatternIntact(Address data, uint32_t length, uint8_t seed) {
   return true;
 }
 
-HeapWorkload::HeapWorkload(TestHeap& test, uint32_t seed, uint32_t checkLevel)
-    : test_(test), heap_(test.heap), random_(seed), checkLevel_(checkLevel) {}
+HeapWorkload::HeapWorkload(TestHeap& test, uint32_t seed, uint32_t checkLevel, uint32_t clusters)
+    : test_(test), heap_(test.heap), random_(seed), checkLevel_(checkLevel) {
+  if (clusters == 0) return;
+  if (heap_.NewRawVolumeCluster().IsNil()) throw std::length_error("workload: no volume cluster");
+  for (uint32_t n = 0; n < clusters; ++n) {
+    RAMReference cluster = heap_.NewRawCluster(ClassNumber(1351), 24);
+    if (cluster.IsNil()) throw std::length_error("workload: no cluster");
+    clusters_.push_back(cluster);
+  }
+}
 
 uint32_t HeapWorkload::MixedLength() {
   uint32_t kind = Below(100);
@@ -68,6 +79,21 @@ bool HeapWorkload::Run(uint32_t steps) {
 }
 
 void HeapWorkload::Step() {
+  if (!clusters_.empty() && Below(2) == 0) {
+    // Growing and shrinking phases take turns, so that pages fill up and
+    // then empty again.
+    bool shrinking = (steps_ / 400) % 2 == 1;
+    uint32_t choice = Below(100);
+    if (choice < (shrinking ? 10u : 35u))
+      AllocateInCluster();
+    else if (choice < (shrinking ? 15u : 55u))
+      TakeLocator();
+    else if (choice < 95)
+      ReleaseLocator();
+    else
+      ReturnPages();
+    return;
+  }
   uint32_t choice = Below(100);
   if (choice < 30)
     Allocate();
@@ -105,9 +131,12 @@ void HeapWorkload::Free() {
   operation_ = "Free";
   if (objects_.empty()) return;
   uint32_t index = Below(uint32_t(objects_.size()));
-  heap_.DestroyRelocatableBlock(objects_[index].reference);
+  Object object = objects_[index];
+  heap_.DestroyRelocatableBlock(object.reference);
   objects_.erase(objects_.begin() + index);
   ++counts_.freed;
+  // A deleted locator of a page is released in its turn.
+  if (object.paged) bareLocators_.push_back(Locator::Of(object.reference));
 }
 
 void HeapWorkload::Resize() {
@@ -189,4 +218,68 @@ void HeapWorkload::ChangeEmergencyBuffer() {
     heap_.ResizeEmergencyBuffer(length + 8 * (1 + Below(512)));
   else
     heap_.ShrinkEmergencyBuffer(length > 0 ? 8 * Below(length / 8) : 0);
+}
+
+// Locator pages ---------------------------------------------------------------------------------
+
+void HeapWorkload::AllocateInCluster() {
+  operation_ = "AllocateInCluster";
+  uint32_t length = Below(4) == 0 ? MixedLength() : Below(64);
+  RAMReference cluster = clusters_[Below(uint32_t(clusters_.size()))];
+  RAMReference object = heap_.NewRelocatableBlock(length, 0, cluster, ClassNumber(1300));
+  if (object.IsNil()) {
+    ++counts_.allocationsRefused;
+    return;
+  }
+  uint8_t seed = nextSeed_++;
+  FillPattern(Locator::Of(object).BlockPointer(), length, seed);
+  objects_.push_back({object, length, seed, true});
+  ++counts_.pagedAllocated;
+}
+
+void HeapWorkload::TakeLocator() {
+  operation_ = "TakeLocator";
+  LocatorPageDirectory directory = DirectoryOf(heap_);
+  RAMReference cluster = clusters_[Below(uint32_t(clusters_.size()))];
+  // A burst, so that pages fill and are added.
+  for (uint32_t n = 1 + Below(40); n != 0; --n) {
+    int32_t page = directory.FindUncrowdedPage(cluster);
+    if (page == nullPageIndex) return;
+    bareLocators_.push_back(directory.AllocateReservedLocator(page, Locator::kGenerationNone));
+    ++counts_.locatorsTaken;
+  }
+}
+
+void HeapWorkload::ReleaseLocator() {
+  operation_ = "ReleaseLocator";
+  if (bareLocators_.empty()) {
+    // Nothing bare: an object of a page goes, its locator with it.
+    for (uint32_t tries = 0; tries < 4 && !objects_.empty(); ++tries) {
+      uint32_t index = Below(uint32_t(objects_.size()));
+      if (!objects_[index].paged) continue;
+      RAMReference reference = objects_[index].reference;
+      heap_.DestroyRelocatableBlock(reference);
+      objects_.erase(objects_.begin() + index);
+      ++counts_.freed;
+      bareLocators_.push_back(Locator::Of(reference));
+      break;
+    }
+    if (bareLocators_.empty()) return;
+  }
+  for (uint32_t n = 1 + Below(12); n != 0 && !bareLocators_.empty(); --n) {
+    uint32_t index = Below(uint32_t(bareLocators_.size()));
+    Locator locator = bareLocators_[index];
+    bareLocators_.erase(bareLocators_.begin() + index);
+    if (DirectoryOf(heap_).ReleaseLocator(locator)) ++counts_.pagesDeleted;
+    ++counts_.locatorsReleased;
+  }
+}
+
+void HeapWorkload::ReturnPages() {
+  operation_ = "ReturnPages";
+  LocatorPageDirectory directory = DirectoryOf(heap_);
+  uint32_t before = directory.NumLocatorPages();
+  if (Below(4) == 0) directory.RebuildFreePageTree(true);
+  directory.ReturnFreePagesToEmergencyBuffer();
+  counts_.pagesReturned += before - directory.NumLocatorPages();
 }

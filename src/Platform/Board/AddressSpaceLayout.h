@@ -94,6 +94,10 @@ inline constexpr Address kVaultWorkingCopyAddress = kSystemGlobals.base + 0x100;
 // 88 bytes).
 inline constexpr Address kBootTryStackAddress = kSystemGlobals.base + 0x200;
 inline constexpr uint32_t kBootTryStackSize = 1760;
+// The record of the system's fastened-object stack (72 bytes); every boot
+// empties it before its first use.
+inline constexpr Address kFastenedObjectsAddress = kSystemGlobals.base + 0x900;
+inline constexpr uint32_t kFastenedObjectsSize = 72;
 // The record of the main RAM heap (its static holder, 964 bytes).
 inline constexpr Address kMainRAMHeapHolderAddress = kSystemGlobals.base + 0x1000;
 inline constexpr uint32_t kMainRAMHeapHolderSize = 1024;
@@ -114,7 +118,8 @@ static_assert(kVaultAddress.Value() == 0x100 && kVaultAddress + kVaultSize == Ad
 static_assert(kAcrossBootParametersAddress + kAcrossBootParametersSize <= kLowGlobalsBase);
 static_assert(kConstantsSize == 0x400);
 static_assert(kDefaultMainRAMSize <= kMainRAM.size);
-static_assert(kBootTryStackAddress + kBootTryStackSize <= kMainRAMHeapHolderAddress);
+static_assert(kBootTryStackAddress + kBootTryStackSize <= kFastenedObjectsAddress);
+static_assert(kFastenedObjectsAddress + kFastenedObjectsSize <= kMainRAMHeapHolderAddress);
 static_assert(kMainRAMHeapHolderAddress + kMainRAMHeapHolderSize <= kSystemGlobals.End());
 
 // Windows that may hold locators must lie below 2^31, and windows must not

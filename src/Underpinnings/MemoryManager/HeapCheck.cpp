@@ -3,6 +3,7 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/FreeBlockCheck.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 
 using namespace BlockHeaderBits;
 
@@ -38,7 +39,10 @@ class HeapChecker {
     if (level_ >= 2 && sound_ && freeFound_ != heap_.FreeSpace())
       HEAP_FINDING("consistency check - free space out of sync, should be %.8lx, is %.8lx", Long(freeFound_),
                    Long(heap_.FreeSpace()));
-    if (level_ >= 3 && sound_) CheckIndexes();
+    if (level_ >= 3 && sound_) {
+      CheckIndexes();
+      findings_ += DirectoryOf(heap_).CheckConsistency();
+    }
     return findings_;
   }
 

@@ -6,8 +6,9 @@
 //
 // Levels: 0 nothing; 1 every block with the block and subheap checks;
 // 2 also the heap's free space against the sum of its subheaps' free
-// blocks; 3 also the subheap array, the subheap tree and the free-block
-// lookup table. Every finding is written to the debug log.
+// blocks; 3 also the subheap array, the subheap tree, the free-block
+// lookup table and the locator page directory. Every finding is written to
+// the debug log.
 #pragma once
 
 #include <cstdint>

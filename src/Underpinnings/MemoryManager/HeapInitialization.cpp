@@ -3,6 +3,8 @@
 // (Taking over the image of an existing volume comes with the attach.)
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 
+#include "Underpinnings/MemoryManager/LocatorPageSupply.h"
+
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
@@ -72,7 +74,8 @@ void RAMHeap::SetUpCommon(Address heapBegin, uint32_t heapSize, uint32_t locator
   Address treeRecord = address_ + subheapTreeRootOffset;
   SetAddressAt(subheapTreeOffset, treeRecord);
   SubheapTree(treeRecord).initAbstractTree();
-  SetPageDirectory(LocatorPageDirectory());
+  SetPageDirectory(LocatorPageDirectoryAddress());
+  LocatorPageSupply(LocatorPageDirectoryAddress()).SetUp(*this, begin);
   SetEmergencyBufferInUse(false);
 }
 

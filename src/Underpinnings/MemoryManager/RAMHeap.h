@@ -52,6 +52,7 @@ enum HeapCompactorNumber : uint32_t {
 };
 
 class RAMHeap;
+struct PageMappingRecord;
 
 // What every compactor is given (a host record).
 struct HeapCompactionParams {
@@ -128,7 +129,7 @@ class RAMHeap : public Heap {
   SubheapTree Subheaps() const { return SubheapTree(AddressAt(subheapTreeOffset)); }
   RAMReference ClusterList() const { return RAMReference(Word(clusterListOffset)); }
   void SetClusterList(RAMReference list) const { SetWord(clusterListOffset, list.Value()); }
-  Address LocatorPageDirectory() const { return address_ + locatorPageDirectoryOffset; }
+  Address LocatorPageDirectoryAddress() const { return address_ + locatorPageDirectoryOffset; }
   FreeBlockLookupTable LookupTable() const { return FreeBlockLookupTable(address_ + freeBlockLookupTableOffset); }
   SubheapArray Array() const { return SubheapArray(address_ + subheapArrayOffset); }
   RAMReference ResizedObject() const { return RAMReference(Word(resizedObjectOffset)); }
@@ -192,6 +193,41 @@ class RAMHeap : public Heap {
   bool SetRelocatableBlockLength(Address header, uint32_t length) const;
   // The new data address, nil when the block cannot have that length.
   Address SetMovableBlockLength(Address header, Locator locator, uint32_t physicalLength) const;
+
+  // Locators and clusters (RAMHeapLocators.cpp) ---------------------------------------------
+  // A new object block with a new locator on an uncrowded page of the
+  // cluster.
+  RAMReference NewRelocatableBlock(uint32_t length, uint32_t flags, RAMReference cluster,
+                                   ClassNumber classNumber) const;
+  // A locator of the cluster (its data word is the caller's); nil when no
+  // page can be had.
+  Locator AllocateLocator(ClassNumber classNumber, RAMReference cluster) const;
+  // `count` consecutive locators of the cluster, unattached of the kind and
+  // generation, on pages of their own; the first one's reference or nil.
+  RAMReference AllocateLocatorRange(RAMReference cluster, uint32_t count, Locator::UnattachedLocatorKind kind,
+                                    Locator::GenerationKind generation) const;
+  // Imaginary locators (standing for objects of absent volumes); their
+  // pages belong to the volume cluster, so that every page walk sees them.
+  Locator AllocateImaginaryLocators(uint32_t count) const;
+  void AllocateLocatorPages(PageMappingRecord* records, uint32_t count) const;
+  RAMReference NewRawVolumeCluster() const;
+  RAMReference NewRawCluster(ClassNumber classNumber, uint32_t fieldsLength) const;
+  RAMReference NewChangesCluster(ClassNumber classNumber, uint32_t fieldsLength, RAMReference locator) const;
+  void DeleteRawCluster(RAMReference handle) const;
+  void ClearClusterFields(RAMReference handle, uint32_t length) const;
+  void LinkClusterToPages(RAMReference handle, int32_t firstPage, int32_t lastPage) const;
+  // Rebuilds the cluster list from the pages' clusters (up to the list's
+  // room); answers the new count and reports the volume cluster.
+  uint32_t ReconstructClusterList(RAMReference* volumeCluster) const;
+  RAMReference FindTransientCluster() const;
+  // The cluster of the heap's first page (locator 0 of page 0), nil before
+  // there is one.
+  RAMReference VolumeCluster() const;
+  uint32_t EachHeapCluster(uint32_t (*function)(RAMReference cluster, void* passThru), void* passThru) const;
+  uint32_t EachHeapClusterIncludingVolumeCluster(uint32_t (*function)(RAMReference cluster, void* passThru),
+                                                 void* passThru) const;
+  void EarlyDeleteNonKeepBlocks(bool deleteUncommitted) const;
+  void FinishEarlyDeletingTransient() const;
 
   // Nonrelocatable blocks (RAMHeapAllocation.cpp) -------------------------------------------
   Address NewNonrelocatableBlock(uint32_t length, uint32_t flags, RAMReference cluster, ClassNumber classNumber) const;
@@ -359,6 +395,14 @@ static_assert(RAMHeap::compactionFunctionsOffset +
                   RAMHeap::kMaxCompactionFunctions * RAMHeap::kCompactionFunctionEntrySize ==
               RAMHeap::numCompactionFunctionsOffset);
 static_assert(RAMHeap::locatorCompactionInfoVolumeHeaderAddressOffset + 4 == RAMHeap::size);
+
+// A run of pages a volume's integration asks for (a host record).
+struct PageMappingRecord {
+  uint32_t nPages;
+  Address ramPages;  // the first page made, nil on failure
+  Address romPages;
+  bool allocateNew;
+};
 
 // Records of the heap's walks (host records passed by pointer).
 struct EjectOneParams {

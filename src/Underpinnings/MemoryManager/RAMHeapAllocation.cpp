@@ -126,7 +126,8 @@ void RAMHeap::EarlyDestroyRelocatableBlock(Locator locator) const {
       locator.MakeEarlyDeleted();
       break;
     case Locator::kUnattached:
-      if (locator.Data() != uint32_t(Locator::kFree)) locator.MakeEarlyDeleted();
+      // A free locator's data word is its free-list link (low bits 0).
+      if ((locator.Data() & 7) != uint32_t(Locator::kFree)) locator.MakeEarlyDeleted();
       break;
     case Locator::kFastDispatchedRAM: {
       MovableBlock block = MovableBlock::FromData(locator.BlockPointer());

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ObjectWorldFixture/TestHeap.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 
@@ -26,6 +27,36 @@ TEST(HeapWorkloadTest, ARandomWorkloadKeepsTheHeapConsistentAtLevelThree) {
     EXPECT_GT(counts.resized, 300u);
     EXPECT_GT(counts.nonrelocatable, 100u);
     EXPECT_GT(counts.nonrelocatableFreed, 50u);
+  }
+}
+
+// The same with objects and bare locators on the locator pages of several
+// clusters: pages are added, crowded, emptied, deleted and returned to the
+// emergency buffer among all the rest, and every chain stays whole.
+TEST(HeapWorkloadTest, LocatorPagesOfSeveralClustersStayConsistent) {
+  for (uint32_t seed : {4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    TestHeap test({.size = 0x20000u + 0x8000u * seed, .emergencyBuffer = 4096u * (seed - 3)});
+    HeapWorkload workload(test, seed, 3, 2 + seed % 3);
+    ASSERT_TRUE(workload.Run(4000)) << workload.Failure();
+    const HeapWorkload::Counts& counts = workload.GetCounts();
+    EXPECT_GT(counts.pagedAllocated, 300u);
+    EXPECT_GT(counts.locatorsReleased, 3000u);
+    EXPECT_GT(counts.pagesDeleted, 20u);
+    EXPECT_GT(counts.pagesReturned, 5u);
+    LocatorPageDirectory directory = DirectoryOf(test.heap);
+    for (RAMReference cluster : workload.Clusters()) {
+      BlockClusterFields fields(cluster);
+      int32_t prev = nullPageIndex;
+      int32_t index = fields.FirstPageIndex();
+      for (; index != nullPageIndex; index = directory.PageDirectoryEntryFromIndex(index).NextClusterPageIndex()) {
+        PageDirectoryEntry entry = directory.PageDirectoryEntryFromIndex(index);
+        ASSERT_EQ(entry.Cluster(), cluster);
+        ASSERT_EQ(entry.PrevClusterPageIndex(), prev);
+        prev = index;
+      }
+      EXPECT_EQ(prev, fields.LastPageIndex());
+    }
   }
 }
 

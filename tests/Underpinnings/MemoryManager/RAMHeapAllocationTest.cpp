@@ -172,9 +172,15 @@ TEST_F(RAMHeapAllocationTest, EarlyDestructionDeletesObjectsAndIndirectionsKeepi
                             (Locator::kGenerationUncommitted << Locator::generationPos));
   indirect.SetData(object.Value());
   Locator free = test.NewLocator();
+  // A free locator inside a page's free list: its data word is the link.
+  Locator linked = test.NewLocator();
+  linked.MakeFree(5);
   heap.EarlyDestroyRelocatableBlock(Locator::Of(object));
   heap.EarlyDestroyRelocatableBlock(indirect);
   heap.EarlyDestroyRelocatableBlock(free);
+  heap.EarlyDestroyRelocatableBlock(linked);
+  EXPECT_EQ(linked.FlagsAndClass(), Locator::kFreeLocatorFlags);
+  EXPECT_EQ(linked.Data(), 5u * 8);
   // Kind 0 with both hitches, the generation kept, data kEarlyDeleted; a
   // free locator stays free.
   EXPECT_EQ(Locator::Of(object).FlagsAndClass(), 0xC0000000u | (Locator::kGenerationCommitted << 28));

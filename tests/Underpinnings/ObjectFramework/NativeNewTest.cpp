@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
-#include "OutOfMemoryClass.h"
+#include "ClassWorldFixture/OutOfMemoryClass.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/StoreHook.h"

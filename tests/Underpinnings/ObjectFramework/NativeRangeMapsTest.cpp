@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
-#include "OutOfMemoryClass.h"
+#include "ClassWorldFixture/OutOfMemoryClass.h"
 #include "Underpinnings/DataStructures/IncrementalRangeMap.h"
 #include "Underpinnings/DataStructures/RangeMap.h"
 #include "Underpinnings/DataStructures/RangeSet.h"

@@ -10,7 +10,7 @@
 #include "FieldWorld.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
-#include "OutOfMemoryClass.h"
+#include "ClassWorldFixture/OutOfMemoryClass.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
