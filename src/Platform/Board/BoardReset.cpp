@@ -1,6 +1,7 @@
 #include "Platform/Board/BoardReset.h"
 
 #include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/ResetPoint.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -21,6 +22,7 @@ void PowerOnBoard() {
   AddressSpace::Clear(kMainRAM);
   AddressSpace::Clear(kActorStackArena);
   AddressSpace::Clear(kSystemControllerRegisters);
+  ResetDeviceRegisters();
   RestartBoard();
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Platform/Board/BoardReset.h"
 #include "Platform/Board/DeviceRegisters.h"
 
 namespace {
@@ -183,6 +184,18 @@ TEST_F(SystemControllerClockTest, OtherRegistersOfTheBlockHoldWhatWasWritten) {
   ResetDeviceRegisters();
   EXPECT_EQ(Read(0x104), 0u);
   EXPECT_EQ(Read(0x1C4), 0u);
+}
+
+TEST_F(SystemControllerClockTest, PowerOnClearsTheClockAndTheOtherRegisters) {
+  SetClockTicks(0x12345678);
+  SetAlarm(0x12345679);
+  Write(kInterrupt5EnableRegister, 0xC0000000);
+  Write(0x104, 0xA5A5A5A5);
+  PowerOnBoard();
+  EXPECT_EQ(ReadCounter(), 0u);
+  EXPECT_EQ(Read(kClockAlarmLowRegister), 0u);
+  EXPECT_EQ(Read(kInterrupt5EnableRegister), 0u);
+  EXPECT_EQ(Read(0x104), 0u);
 }
 
 TEST_F(SystemControllerClockTest, AnAccessOutsideTheRegistersStopsTheProgram) {
