@@ -1,0 +1,18 @@
+// The dispatch epoch: a count that every event which can change what a
+// dispatch finds advances (a cache flush, a change of the class list or of
+// the direct dispatch list, a method patch, a package's code activated or
+// deactivated, a routine entered in the native code table, a restart).
+//
+// Call-site caches (ObjectCallSite.h) keep the epoch they were filled in and
+// are believed only while it is current; so every writer of the tables
+// that dispatch reads advances it. It is a plain host variable, not a system
+// global: a restart must not take it back to a value that sites filled
+// before the restart still hold, so the bring-up advances it instead. It
+// starts at 1; an empty site holds 0. At 64 bits it never wraps.
+#pragma once
+
+#include <cstdint>
+
+extern uint64_t gDispatchEpoch;
+
+inline void AdvanceDispatchEpoch() { ++gDispatchEpoch; }

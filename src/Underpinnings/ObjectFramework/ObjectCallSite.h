@@ -1,0 +1,105 @@
+// Call-site caches: how the runtime's own C++ code calls an operation that
+// it names when it is compiled.
+//
+//     TAVEL_OBJECT_METHOD(receiver, kPurgeOperation)
+//     TAVEL_OBJECT_METHOD(receiver, kMoveOperation, Arguments(a, b))
+//
+// Each such call has a cache of its own, {class, routine, cached register,
+// epoch}: when the receiver is an object of the class the site holds and
+// the dispatch epoch (DispatchEpoch.h) has not moved since it was filled,
+// the site runs the routine it found then, with the same cached register,
+// and skips the full path. Anything else takes the full path of
+// ObjectMethod and fills the site from what it found, unless the site holds
+// another class in this epoch: a site that sees several classes keeps the
+// first, and the others take the full path without refilling it every
+// time. A site never holds more than the full path
+// would find again: it is filled only for receivers whose class number the
+// object-method cache could key (not through an indexical, not a ROM class
+// ID) and for operations of 1 to 0xFFFF, and only from a search made within
+// one epoch. The run-soon hook (slot 9 of the dispatch vector) is checked
+// on every call, and the selector is stored in the dispatcher record as the
+// full path stores it.
+//
+// A plain automatic getter or setter that a site finds is not called: the
+// site reads or writes the field itself when the object's hitch allows the
+// local access, exactly as the routine would, and calls the routine
+// otherwise.
+//
+// Calls through the generated headers and through ObjectMethod take the
+// full path.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+class ObjectCallSite {
+ public:
+  constexpr ObjectCallSite() = default;
+
+  [[gnu::always_inline]] ArgumentWord Call(ArgumentWord receiver, OperationNumber operation,
+                                           const ArgumentWords& arguments = kNoArguments) {
+    gDispatcherParameters.operationSelector = operation.Value();
+    uint32_t reference = uint32_t(receiver);
+    if (gDispatchVectorBlock[kDispatchObjectMethodSlot] == DispatcherCode::kDispatchObjectMethod &&
+        IsUsableReference(reference)) [[likely]] {
+      uint32_t flags = Board::Load32(Address(reference), -int32_t(kLocatorReferenceOffset));
+      if ((flags & kClassMask) == classNumber_ && epoch_ == gDispatchEpoch) [[likely]] {
+        if (access_ != kCallRoutine) {
+          if (access_ == kGetField && (flags & Locator::readHitchMask) == 0)
+            return FieldAccessDetail::LoadField(field_.type, FieldOf(reference), field_.bit);
+          if (access_ == kSetField && (flags & Locator::writeHitchMask) == 0) {
+            FieldAccessDetail::StoreField(field_.type, FieldOf(reference), field_.bit, SetterValue(arguments));
+            return 0;
+          }
+        }
+        return routine_(reference, arguments, cachedRegister_);
+      }
+    }
+    return Miss(receiver, operation.Value(), arguments);
+  }
+
+  // For tests: whether the site holds a method for the class in this epoch.
+  bool HoldsClass(uint32_t classNumber) const { return classNumber_ == classNumber && epoch_ == gDispatchEpoch; }
+  bool SkipsTheCall() const { return access_ != kCallRoutine; }
+
+ private:
+  static constexpr uint32_t kClassMask = 0x001FFFFF;
+  enum Access : uint8_t { kCallRoutine, kGetField, kSetField };
+
+  Address FieldOf(uint32_t reference) const {
+    Address data(Board::Load32(Address(reference), 4 - int32_t(kLocatorReferenceOffset)));
+    return data + field_.offset;
+  }
+  uint32_t SetterValue(const ArgumentWords& arguments) const {
+    uint32_t value = uint32_t(arguments.words[0]);
+    return field_.type == FieldType::kBit ? (value & 0xFF) : value;
+  }
+
+  // The full path, then the site filled from what it found.
+  [[gnu::noinline]] ArgumentWord Miss(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments);
+  void Fill(uint64_t epoch, uint32_t classNumber, CodeWord code, uint32_t cachedRegister);
+
+  uint64_t epoch_ = 0;
+  uint32_t classNumber_ = 0;
+  uint32_t cachedRegister_ = 0;
+  NativeRoutine routine_ = nullptr;
+  Access access_ = kCallRoutine;
+  PlainFieldAccess field_{};
+};
+
+// One call site: a cache of its own for this call of an operation named by
+// a constant.
+#define TAVEL_OBJECT_METHOD(receiver, operation, ...)                         \
+  ([&]() -> ArgumentWord {                                                    \
+    static constinit ObjectCallSite site_;                                    \
+    constexpr OperationNumber operation_ = (operation);                       \
+    return site_.Call((receiver), operation_ __VA_OPT__(, ) __VA_ARGS__);     \
+  }())
