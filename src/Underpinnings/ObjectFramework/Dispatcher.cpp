@@ -29,7 +29,7 @@ TAVEL_SYSTEM_GLOBAL constinit Address classesWithPatchedClassMethods;
 TAVEL_SYSTEM_GLOBAL constinit Address intrinsicListPtr;
 
 // Deliberately not a system global (DispatchEpoch.h).
-constinit uint64_t gDispatchEpoch = 1;
+constinit uint64_t gDispatchEpoch = kDispatchEpochStep;
 
 namespace {
 

@@ -17,17 +17,15 @@ ArgumentWord ObjectCallSite::Miss(ArgumentWord receiver, uint32_t operation, con
   // A site that holds another class in this epoch keeps it: at a site that
   // sees several classes, the others take the full path instead of
   // refilling the site on every call.
-  bool vacant = epoch_ != epoch;
+  bool vacant = (key_ & ~(kDispatchEpochStep - 1)) != epoch;
   if (vacant && classNumber != 0 && ObjectCacheKey(operation, classNumber) != 0 && operation != 0)
     Fill(epoch, classNumber, code, cachedRegister);
   return NativeCodeTable::Call(code, receiver, arguments, cachedRegister);
 }
 
 void ObjectCallSite::Fill(uint64_t epoch, uint32_t classNumber, CodeWord code, uint32_t cachedRegister) {
-  epoch_ = epoch;
-  classNumber_ = classNumber;
-  cachedRegister_ = cachedRegister;
   routine_ = NativeCodeTable::Routine(code);
-  access_ = kCallRoutine;
-  if (PlainAutoFieldAccess(code, cachedRegister, field_)) access_ = field_.setter ? kSetField : kGetField;
+  cachedRegister_ = cachedRegister;
+  key_ = epoch | classNumber;
+  if (PlainAutoFieldAccess(code, cachedRegister, field_)) key_ |= kFieldAccessBit;
 }

@@ -51,54 +51,58 @@ class ObjectCallSite {
     if (gDispatchVectorBlock[kDispatchObjectMethodSlot] == DispatcherCode::kDispatchObjectMethod &&
         IsUsableReference(reference)) [[likely]] {
       uint32_t flags = Board::Load32(Address(reference), -int32_t(kLocatorReferenceOffset));
-      if ((flags & kClassMask) == classNumber_ && epoch_ == gDispatchEpoch) [[likely]] {
-        if (access_ != kCallRoutine) {
-          if (access_ == kGetField && (flags & Locator::readHitchMask) == 0)
-            return FieldAccessDetail::LoadField(field_.type, FieldOf(reference), field_.bit);
-          if (access_ == kSetField && (flags & Locator::writeHitchMask) == 0) {
-            FieldAccessDetail::StoreField(field_.type, FieldOf(reference), field_.bit, SetterValue(arguments));
-            return 0;
-          }
-        }
+      uint64_t key = gDispatchEpoch | (flags & kClassMask);
+      if (key == key_) [[likely]]
         return routine_(reference, arguments, cachedRegister_);
-      }
+      if ((key | kFieldAccessBit) == key_) return AccessField(flags, reference, arguments);
     }
     return Miss(receiver, operation.Value(), arguments);
   }
 
-  // For tests: whether the site holds a method for the class in this epoch.
-  bool HoldsClass(uint32_t classNumber) const { return classNumber_ == classNumber && epoch_ == gDispatchEpoch; }
-  bool SkipsTheCall() const { return access_ != kCallRoutine; }
+  // For tests: whether the site holds a method for the class in this epoch,
+  // and whether it reads or writes a field instead of calling.
+  bool HoldsClass(uint32_t classNumber) const { return (key_ & ~kFieldAccessBit) == (gDispatchEpoch | classNumber); }
+  bool SkipsTheCall() const { return (key_ & kFieldAccessBit) != 0; }
 
  private:
   static constexpr uint32_t kClassMask = 0x001FFFFF;
-  enum Access : uint8_t { kCallRoutine, kGetField, kSetField };
+  // In the key, between the class number and the epoch: the site holds a
+  // plain automatic accessor, which it runs itself.
+  static constexpr uint64_t kFieldAccessBit = uint64_t(1) << 21;
+  static_assert(kFieldAccessBit > kClassMask && kFieldAccessBit < kDispatchEpochStep);
 
-  Address FieldOf(uint32_t reference) const {
+  // What the accessor routine does, without the call: the local access when
+  // the object's hitch allows it, the routine otherwise.
+  [[gnu::always_inline]] ArgumentWord AccessField(uint32_t flags, uint32_t reference, const ArgumentWords& arguments) {
     Address data(Board::Load32(Address(reference), 4 - int32_t(kLocatorReferenceOffset)));
-    return data + field_.offset;
-  }
-  uint32_t SetterValue(const ArgumentWords& arguments) const {
-    uint32_t value = uint32_t(arguments.words[0]);
-    return field_.type == FieldType::kBit ? (value & 0xFF) : value;
+    if (!field_.setter) {
+      if ((flags & Locator::readHitchMask) == 0) [[likely]] {
+        if (field_.type == FieldType::kWord) return Board::Load32(data, field_.offset);
+        return FieldAccessDetail::LoadField(field_.type, data + field_.offset, field_.bit);
+      }
+    } else if ((flags & Locator::writeHitchMask) == 0) [[likely]] {
+      uint32_t value = uint32_t(arguments.words[0]);
+      if (field_.type == FieldType::kBit) value &= 0xFF;
+      FieldAccessDetail::StoreField(field_.type, data + field_.offset, field_.bit, value);
+      return 0;
+    }
+    return routine_(reference, arguments, cachedRegister_);
   }
 
   // The full path, then the site filled from what it found.
   [[gnu::noinline]] ArgumentWord Miss(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments);
   void Fill(uint64_t epoch, uint32_t classNumber, CodeWord code, uint32_t cachedRegister);
 
-  uint64_t epoch_ = 0;
-  uint32_t classNumber_ = 0;
-  uint32_t cachedRegister_ = 0;
+  uint64_t key_ = 0;  // epoch | field access bit | class number; 0 when empty
   NativeRoutine routine_ = nullptr;
-  Access access_ = kCallRoutine;
+  uint32_t cachedRegister_ = 0;
   PlainFieldAccess field_{};
 };
 
 // One call site: a cache of its own for this call of an operation named by
 // a constant.
 #define TAVEL_OBJECT_METHOD(receiver, operation, ...)                         \
-  ([&]() -> ArgumentWord {                                                    \
+  ([&]() __attribute__((always_inline)) -> ArgumentWord {                     \
     static constinit ObjectCallSite site_;                                    \
     constexpr OperationNumber operation_ = (operation);                       \
     return site_.Call((receiver), operation_ __VA_OPT__(, ) __VA_ARGS__);     \
