@@ -63,33 +63,40 @@ struct DirectRead {
   }
 };
 
-template <class Get>
-void Getter(benchmark::State& state, double goal, OperationNumber operation, Get get) {
-  ArgumentWord object = World().object.Value();
-  if (ObjectMethod(object, operation) != 0x1234 || get(object) != 0x1234) {
-    state.SkipWithError("the getter answered another value");
-    return;
-  }
-  bench::SideBySide(state, kCallsPerRound, goal, DirectRead{}, [&] {
-    for (uint32_t i = 0; i < kCallsPerRound; ++i) {
-      benchmark::DoNotOptimize(object);
-      benchmark::DoNotOptimize(get(object));
-    }
-  });
+bool Answers(benchmark::State& state, ArgumentWord answer) {
+  if (answer == 0x1234) return true;
+  state.SkipWithError("the getter answered another value");
+  return false;
 }
 
+// The loops are written out in each benchmark, so that the call is made
+// where it stands, as system code makes it.
+#define GETTER_LOOP(call)                                  \
+  [&] {                                                    \
+    for (uint32_t i = 0; i < kCallsPerRound; ++i) {        \
+      benchmark::DoNotOptimize(object);                    \
+      benchmark::DoNotOptimize(call);                      \
+    }                                                      \
+  }
+
 void BM_GetterThroughCallSite(benchmark::State& state) {
-  Getter(state, 2.5, kCachedGetter, [](ArgumentWord object) { return TAVEL_OBJECT_METHOD(object, kCachedGetter); });
+  ArgumentWord object = World().object.Value();
+  if (!Answers(state, TAVEL_OBJECT_METHOD(object, kCachedGetter))) return;
+  bench::SideBySide(state, kCallsPerRound, 2.5, DirectRead{}, GETTER_LOOP(TAVEL_OBJECT_METHOD(object, kCachedGetter)));
 }
 BENCHMARK(BM_GetterThroughCallSite);
 
 void BM_GetterFullPathCached(benchmark::State& state) {
-  Getter(state, 0, kCachedGetter, [](ArgumentWord object) { return ObjectMethod(object, kCachedGetter); });
+  ArgumentWord object = World().object.Value();
+  if (!Answers(state, ObjectMethod(object, kCachedGetter))) return;
+  bench::SideBySide(state, kCallsPerRound, 0, DirectRead{}, GETTER_LOOP(ObjectMethod(object, kCachedGetter)));
 }
 BENCHMARK(BM_GetterFullPathCached);
 
 void BM_GetterFullPathDirect(benchmark::State& state) {
-  Getter(state, 0, kUniqueGetter, [](ArgumentWord object) { return ObjectMethod(object, kUniqueGetter); });
+  ArgumentWord object = World().object.Value();
+  if (!Answers(state, ObjectMethod(object, kUniqueGetter))) return;
+  bench::SideBySide(state, kCallsPerRound, 0, DirectRead{}, GETTER_LOOP(ObjectMethod(object, kUniqueGetter)));
 }
 BENCHMARK(BM_GetterFullPathDirect);
 

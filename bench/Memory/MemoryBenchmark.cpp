@@ -6,7 +6,9 @@
 //   dependent loads            within 1.1x.
 // The 8-bit, 16-bit and 32-bit loads and stores and the doubleword copies
 // are reported beside them (no stated goal). Each round works on 16 KiB,
-// which stays in the first-level cache.
+// which stays in the first-level cache. The program is compiled without
+// loop vectorisation (bench/Memory/CMakeLists.txt), so that both sides are
+// the scalar accesses that system code makes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -58,7 +60,7 @@ void HostIncrement(uint8_t* at) {
 }
 
 void BM_LoadStore32(benchmark::State& state) {
-  LoadStore<uint32_t>(state, 1.2, &HostIncrement<uint32_t>, [](Address at) {
+  LoadStore<uint32_t>(state, 1.2, [](uint8_t* at) { HostIncrement<uint32_t>(at); }, [](Address at) {
     uint32_t v = Board::Load32(at);
     benchmark::DoNotOptimize(v);
     Board::Store32(at, v + 1);
@@ -67,7 +69,7 @@ void BM_LoadStore32(benchmark::State& state) {
 BENCHMARK(BM_LoadStore32);
 
 void BM_LoadStore16(benchmark::State& state) {
-  LoadStore<uint16_t>(state, 0, &HostIncrement<uint16_t>, [](Address at) {
+  LoadStore<uint16_t>(state, 0, [](uint8_t* at) { HostIncrement<uint16_t>(at); }, [](Address at) {
     uint16_t v = Board::Load16(at);
     benchmark::DoNotOptimize(v);
     Board::Store16(at, uint16_t(v + 1));
@@ -76,7 +78,7 @@ void BM_LoadStore16(benchmark::State& state) {
 BENCHMARK(BM_LoadStore16);
 
 void BM_LoadStore8(benchmark::State& state) {
-  LoadStore<uint8_t>(state, 0, &HostIncrement<uint8_t>, [](Address at) {
+  LoadStore<uint8_t>(state, 0, [](uint8_t* at) { HostIncrement<uint8_t>(at); }, [](Address at) {
     uint8_t v = Board::Load8(at);
     benchmark::DoNotOptimize(v);
     Board::Store8(at, uint8_t(v + 1));

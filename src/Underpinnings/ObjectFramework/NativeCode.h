@@ -96,7 +96,10 @@ class NativeCodeTable {
   // of the first 4096) keeps nothing across a call of its own.
   static ArgumentWord Call(CodeWord code, ArgumentWord receiver, const ArgumentWords& arguments,
                            uint32_t cachedRegister) {
-    if (IsSystemCode(code)) [[likely]] {
+    // A system routine of the first 4096 in one compare.
+    if (code - kSystemCodeBit < kDirectSystemRoutines) [[likely]]
+      return systemRoutines_[code - kSystemCodeBit](receiver, arguments, cachedRegister);
+    if (IsSystemCode(code)) {
       uint32_t index = code & ~kSystemCodeBit;
       if (index < kDirectSystemRoutines) [[likely]] return systemRoutines_[index](receiver, arguments, cachedRegister);
       return CallPaged(index, receiver, arguments, cachedRegister);

@@ -8,11 +8,11 @@
 // epoch}: when the receiver is an object of the class the site holds and
 // the dispatch epoch (DispatchEpoch.h) has not moved since it was filled,
 // the site runs the routine it found then, with the same cached register,
-// and skips the full path. Anything else takes the full path of
-// ObjectMethod and fills the site from what it found, unless the site holds
-// another class in this epoch: a site that sees several classes keeps the
-// first, and the others take the full path without refilling it every
-// time. A site never holds more than the full path
+// and skips the full path. A site holds up to four classes (the first is
+// tested inline, the others out of line); anything else takes the full path
+// of ObjectMethod and fills a free entry from what it found (a site that
+// sees more classes keeps the four it has, and the others take the full
+// path). A site never holds more than the full path
 // would find again: it is filled only for receivers whose class number the
 // object-method cache could key (not through an indexical, not a ROM class
 // ID) and for operations of 1 to 0xFFFF, and only from a search made within
@@ -52,51 +52,67 @@ class ObjectCallSite {
         IsUsableReference(reference)) [[likely]] {
       uint32_t flags = Board::Load32(Address(reference), -int32_t(kLocatorReferenceOffset));
       uint64_t key = gDispatchEpoch | (flags & kClassMask);
-      if (key == key_) [[likely]]
-        return routine_(reference, arguments, cachedRegister_);
-      if ((key | kFieldAccessBit) == key_) return AccessField(flags, reference, arguments);
+      if (key == first_.key) [[likely]]
+        return first_.routine(reference, arguments, first_.cachedRegister);
+      if ((key | kFieldAccessBit) == first_.key) return first_.Run(flags, reference, arguments);
     }
     return Miss(receiver, operation.Value(), arguments);
   }
 
   // For tests: whether the site holds a method for the class in this epoch,
-  // and whether it reads or writes a field instead of calling.
-  bool HoldsClass(uint32_t classNumber) const { return (key_ & ~kFieldAccessBit) == (gDispatchEpoch | classNumber); }
-  bool SkipsTheCall() const { return (key_ & kFieldAccessBit) != 0; }
+  // and whether it reads or writes a field instead of calling for it.
+  bool HoldsClass(uint32_t classNumber) const { return Find(gDispatchEpoch | classNumber) != nullptr; }
+  bool SkipsTheCall(uint32_t classNumber) const {
+    const Entry* entry = Find(gDispatchEpoch | classNumber);
+    return entry != nullptr && (entry->key & kFieldAccessBit) != 0;
+  }
 
  private:
   static constexpr uint32_t kClassMask = 0x001FFFFF;
-  // In the key, between the class number and the epoch: the site holds a
-  // plain automatic accessor, which it runs itself.
+  // In a key, between the class number and the epoch: the entry holds a
+  // plain automatic accessor, which the site runs itself.
   static constexpr uint64_t kFieldAccessBit = uint64_t(1) << 21;
   static_assert(kFieldAccessBit > kClassMask && kFieldAccessBit < kDispatchEpochStep);
+  // A site keeps the classes of up to this many receivers; the first is
+  // tested inline, the others before the full path.
+  static constexpr uint32_t kEntries = 4;
 
-  // What the accessor routine does, without the call: the local access when
-  // the object's hitch allows it, the routine otherwise.
-  [[gnu::always_inline]] ArgumentWord AccessField(uint32_t flags, uint32_t reference, const ArgumentWords& arguments) {
-    Address data(Board::Load32(Address(reference), 4 - int32_t(kLocatorReferenceOffset)));
-    if (!field_.setter) {
-      if ((flags & Locator::readHitchMask) == 0) [[likely]] {
-        if (field_.type == FieldType::kWord) return Board::Load32(data, field_.offset);
-        return FieldAccessDetail::LoadField(field_.type, data + field_.offset, field_.bit);
+  struct Entry {
+    uint64_t key = 0;  // epoch | field access bit | class number; 0 when empty
+    NativeRoutine routine = nullptr;
+    uint32_t cachedRegister = 0;
+    PlainFieldAccess field{};
+    bool wordGetter = false;  // the commonest accessor, tested first
+
+    // What the accessor routine does, without the call: the local access
+    // when the object's hitch allows it, the routine otherwise.
+    [[gnu::always_inline]] ArgumentWord Run(uint32_t flags, uint32_t reference, const ArgumentWords& arguments) const {
+      Address data(Board::Load32(Address(reference), 4 - int32_t(kLocatorReferenceOffset)));
+      if (wordGetter) [[likely]] {
+        if ((flags & Locator::readHitchMask) == 0) [[likely]]
+          return Board::Load32(data, field.offset);
+      } else if (!field.setter) {
+        if ((flags & Locator::readHitchMask) == 0) [[likely]] {
+          if (field.type == FieldType::kWord) return Board::Load32(data, field.offset);
+          return FieldAccessDetail::LoadField(field.type, data + field.offset, field.bit);
+        }
+      } else if ((flags & Locator::writeHitchMask) == 0) [[likely]] {
+        uint32_t value = uint32_t(arguments.words[0]);
+        if (field.type == FieldType::kBit) value &= 0xFF;
+        FieldAccessDetail::StoreField(field.type, data + field.offset, field.bit, value);
+        return 0;
       }
-    } else if ((flags & Locator::writeHitchMask) == 0) [[likely]] {
-      uint32_t value = uint32_t(arguments.words[0]);
-      if (field_.type == FieldType::kBit) value &= 0xFF;
-      FieldAccessDetail::StoreField(field_.type, data + field_.offset, field_.bit, value);
-      return 0;
+      return routine(reference, arguments, cachedRegister);
     }
-    return routine_(reference, arguments, cachedRegister_);
-  }
+  };
 
-  // The full path, then the site filled from what it found.
+  const Entry* Find(uint64_t key) const;
+  // The other entries, then the full path; an entry filled from what it found.
   [[gnu::noinline]] ArgumentWord Miss(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments);
   void Fill(uint64_t epoch, uint32_t classNumber, CodeWord code, uint32_t cachedRegister);
 
-  uint64_t key_ = 0;  // epoch | field access bit | class number; 0 when empty
-  NativeRoutine routine_ = nullptr;
-  uint32_t cachedRegister_ = 0;
-  PlainFieldAccess field_{};
+  Entry first_{};
+  Entry more_[kEntries - 1]{};
 };
 
 // One call site: a cache of its own for this call of an operation named by

@@ -208,9 +208,10 @@ TEST_F(ObjectCallSiteTest, EveryCallRunsWhatTheFullPathRuns) {
     ASSERT_TRUE(SameCall(bySite.call, byFullPath.call)) << "step " << step;
     ASSERT_EQ(bySite.field, byFullPath.field) << "step " << step;
     uint32_t reference = uint32_t(receiver);
-    if (IsUsableReference(reference) && sites[s].HoldsClass(Locator::Of(RAMReference(reference)).FlagsAndClass() & 0x1FFFFF))
-      ++hits;
-    if (sites[s].SkipsTheCall()) ++skipped;
+    if (!IsUsableReference(reference)) continue;
+    uint32_t classNumber = Locator::Of(RAMReference(reference)).FlagsAndClass() & 0x1FFFFF;
+    if (sites[s].HoldsClass(classNumber)) ++hits;
+    if (sites[s].SkipsTheCall(classNumber)) ++skipped;
   }
   // The run exercised the sites' own paths, not only their misses.
   EXPECT_GT(hits, 2000u);
