@@ -138,9 +138,10 @@ void BM_FullPathCached(benchmark::State& state) {
   ArgumentWords arguments = Arguments(3);
   VirtualSite virtualSite(1);
   bench::SideBySide(state, kCallsPerRound, 2.0, virtualSite, [&] {
+    ArgumentWord r = receiver;  // a local, as the virtual side's object pointer is
     for (uint32_t i = 0; i < kCallsPerRound; ++i) {
-      benchmark::DoNotOptimize(receiver);
-      ArgumentWord result = ObjectMethod(receiver, kCachedOperation, arguments);
+      benchmark::DoNotOptimize(r);
+      ArgumentWord result = ObjectMethod(r, kCachedOperation, arguments);
       benchmark::DoNotOptimize(result);
     }
   });
@@ -152,9 +153,10 @@ void BM_CallSiteCached(benchmark::State& state) {
   ArgumentWords arguments = Arguments(3);
   VirtualSite virtualSite(1);
   bench::SideBySide(state, kCallsPerRound, 1.3, virtualSite, [&] {
+    ArgumentWord r = receiver;  // a local, as the virtual side's object pointer is
     for (uint32_t i = 0; i < kCallsPerRound; ++i) {
-      benchmark::DoNotOptimize(receiver);
-      ArgumentWord result = TAVEL_OBJECT_METHOD(receiver, kCachedOperation, arguments);
+      benchmark::DoNotOptimize(r);
+      ArgumentWord result = TAVEL_OBJECT_METHOD(r, kCachedOperation, arguments);
       benchmark::DoNotOptimize(result);
     }
   });
@@ -166,9 +168,10 @@ void BM_FullPathDirect(benchmark::State& state) {
   ArgumentWords arguments = Arguments(3);
   VirtualSite virtualSite(1);
   bench::SideBySide(state, kCallsPerRound, 0, virtualSite, [&] {
+    ArgumentWord r = receiver;  // a local, as the virtual side's object pointer is
     for (uint32_t i = 0; i < kCallsPerRound; ++i) {
-      benchmark::DoNotOptimize(receiver);
-      ArgumentWord result = ObjectMethod(receiver, kUniqueOperation, arguments);
+      benchmark::DoNotOptimize(r);
+      ArgumentWord result = ObjectMethod(r, kUniqueOperation, arguments);
       benchmark::DoNotOptimize(result);
     }
   });
@@ -214,9 +217,10 @@ void BM_HitInWay(benchmark::State& state) {
   ArgumentWords arguments = Arguments(3);
   VirtualSite virtualSite(1);
   bench::SideBySide(state, kCallsPerRound, 0, virtualSite, [&] {
+    ArgumentWord r = receiver;  // a local, as the virtual side's object pointer is
     for (uint32_t i = 0; i < kCallsPerRound; ++i) {
-      benchmark::DoNotOptimize(receiver);
-      ArgumentWord result = ObjectMethod(receiver, operation, arguments);
+      benchmark::DoNotOptimize(r);
+      ArgumentWord result = ObjectMethod(r, operation, arguments);
       benchmark::DoNotOptimize(result);
     }
   });
