@@ -8,8 +8,7 @@
 // epoch}: when the receiver is an object of the class the site holds and
 // the dispatch epoch (DispatchEpoch.h) has not moved since it was filled,
 // the site runs the routine it found then, with the same cached register,
-// and skips the full path. A site holds up to four classes (the first is
-// tested inline, the others out of line); anything else takes the full path
+// and skips the full path. A site holds up to four classes; anything else takes the full path
 // of ObjectMethod and fills a free entry from what it found (a site that
 // sees more classes keeps the four it has, and the others take the full
 // path). A site never holds more than the full path
@@ -55,6 +54,9 @@ class ObjectCallSite {
       if (key == first_.key) [[likely]]
         return first_.routine(reference, arguments, first_.cachedRegister);
       if ((key | kFieldAccessBit) == first_.key) return first_.Run(flags, reference, arguments);
+#pragma GCC unroll 3
+      for (const Entry& entry : more_)
+        if (key == entry.key) return entry.routine(reference, arguments, entry.cachedRegister);
     }
     return Miss(receiver, operation.Value(), arguments);
   }
@@ -73,8 +75,8 @@ class ObjectCallSite {
   // plain automatic accessor, which the site runs itself.
   static constexpr uint64_t kFieldAccessBit = uint64_t(1) << 21;
   static_assert(kFieldAccessBit > kClassMask && kFieldAccessBit < kDispatchEpochStep);
-  // A site keeps the classes of up to this many receivers; the first is
-  // tested inline, the others before the full path.
+  // A site keeps the classes of up to this many receivers, all tested
+  // inline (the accessors of the others out of line).
   static constexpr uint32_t kEntries = 4;
 
   struct Entry {
