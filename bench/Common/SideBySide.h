@@ -67,3 +67,15 @@ void SideBySide(benchmark::State& state, uint64_t operationsPerRound, double goa
 }
 
 }  // namespace bench
+
+// The main program of a side-by-side benchmark: the instruction level (and
+// whatever the arguments add) in the context, then every benchmark.
+#define TAVEL_BENCHMARK_MAIN(...)                  \
+  int main(int argc, char** argv) {                \
+    benchmark::Initialize(&argc, argv);            \
+    bench::ReportInstructionLevel();               \
+    __VA_ARGS__;                                   \
+    benchmark::RunSpecifiedBenchmarks();           \
+    benchmark::Shutdown();                         \
+    return 0;                                      \
+  }

@@ -129,52 +129,39 @@ struct VirtualSite {
 };
 
 void Context() {
-  bench::ReportInstructionLevel();
   benchmark::AddCustomContext("flavour", kSimulatorBuild ? "simulator" : "device");
 }
 
+// One receiver at one site, against a virtual call on one object. The call
+// is written out in each benchmark (a macro, so that a call-site cache
+// stands where the call does).
+#define MONOMORPHIC_SITE(state, goal, call)                                         \
+  do {                                                                              \
+    ArgumentWord receiver = World().receivers[0];                                   \
+    ArgumentWords arguments = Arguments(3);                                         \
+    VirtualSite virtualSite(1);                                                     \
+    bench::SideBySide(state, kCallsPerRound, goal, virtualSite, [&] {               \
+      ArgumentWord r = receiver; /* a local, as the virtual side's object pointer */ \
+      for (uint32_t i = 0; i < kCallsPerRound; ++i) {                               \
+        benchmark::DoNotOptimize(r);                                                \
+        ArgumentWord result = call;                                                 \
+        benchmark::DoNotOptimize(result);                                           \
+      }                                                                             \
+    });                                                                             \
+  } while (false)
+
 void BM_FullPathCached(benchmark::State& state) {
-  ArgumentWord receiver = World().receivers[0];
-  ArgumentWords arguments = Arguments(3);
-  VirtualSite virtualSite(1);
-  bench::SideBySide(state, kCallsPerRound, 2.0, virtualSite, [&] {
-    ArgumentWord r = receiver;  // a local, as the virtual side's object pointer is
-    for (uint32_t i = 0; i < kCallsPerRound; ++i) {
-      benchmark::DoNotOptimize(r);
-      ArgumentWord result = ObjectMethod(r, kCachedOperation, arguments);
-      benchmark::DoNotOptimize(result);
-    }
-  });
+  MONOMORPHIC_SITE(state, 2.0, ObjectMethod(r, kCachedOperation, arguments));
 }
 BENCHMARK(BM_FullPathCached);
 
 void BM_CallSiteCached(benchmark::State& state) {
-  ArgumentWord receiver = World().receivers[0];
-  ArgumentWords arguments = Arguments(3);
-  VirtualSite virtualSite(1);
-  bench::SideBySide(state, kCallsPerRound, 1.3, virtualSite, [&] {
-    ArgumentWord r = receiver;  // a local, as the virtual side's object pointer is
-    for (uint32_t i = 0; i < kCallsPerRound; ++i) {
-      benchmark::DoNotOptimize(r);
-      ArgumentWord result = TAVEL_OBJECT_METHOD(r, kCachedOperation, arguments);
-      benchmark::DoNotOptimize(result);
-    }
-  });
+  MONOMORPHIC_SITE(state, 1.3, TAVEL_OBJECT_METHOD(r, kCachedOperation, arguments));
 }
 BENCHMARK(BM_CallSiteCached);
 
 void BM_FullPathDirect(benchmark::State& state) {
-  ArgumentWord receiver = World().receivers[0];
-  ArgumentWords arguments = Arguments(3);
-  VirtualSite virtualSite(1);
-  bench::SideBySide(state, kCallsPerRound, 0, virtualSite, [&] {
-    ArgumentWord r = receiver;  // a local, as the virtual side's object pointer is
-    for (uint32_t i = 0; i < kCallsPerRound; ++i) {
-      benchmark::DoNotOptimize(r);
-      ArgumentWord result = ObjectMethod(r, kUniqueOperation, arguments);
-      benchmark::DoNotOptimize(result);
-    }
-  });
+  MONOMORPHIC_SITE(state, 0, ObjectMethod(r, kUniqueOperation, arguments));
 }
 BENCHMARK(BM_FullPathDirect);
 
@@ -260,10 +247,4 @@ BENCHMARK(BM_MissesOverVariedOperations);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  Context();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+TAVEL_BENCHMARK_MAIN(Context())

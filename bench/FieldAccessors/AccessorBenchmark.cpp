@@ -123,10 +123,4 @@ BENCHMARK(BM_SetterThroughCallSite);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench::ReportInstructionLevel();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+TAVEL_BENCHMARK_MAIN()

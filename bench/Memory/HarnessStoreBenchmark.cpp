@@ -47,10 +47,4 @@ BENCHMARK(BM_HarnessLoadStore32);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench::ReportInstructionLevel();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+TAVEL_BENCHMARK_MAIN()

@@ -205,10 +205,4 @@ BENCHMARK(BM_DependentLoads);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  bench::ReportInstructionLevel();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+TAVEL_BENCHMARK_MAIN()
