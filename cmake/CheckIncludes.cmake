@@ -50,8 +50,8 @@ function(closure_of target out)
   while(queue)
     list(POP_FRONT queue current)
     foreach(dep IN LISTS deps_${current})
-      # A release variant stands for its library.
-      string(REGEX REPLACE "_Release$" "" dep "${dep}")
+      # A harness variant stands for its library.
+      string(REGEX REPLACE "_Harness$" "" dep "${dep}")
       if(NOT dep IN_LIST seen)
         list(APPEND seen ${dep})
         list(APPEND queue ${dep})

@@ -14,10 +14,12 @@
 # a manifest of the targets written at the end of the configuration.
 #
 # Libraries whose code reads simulated memory come in two variants: A_B over
-# the board with the store hook's harness (tests, the simulator), and
-# A_B_Release over the board without it (benchmarks measure what ships). The
-# release variant links the release variants of its dependencies where they
-# exist.
+# the board without the store hook's harness, which is what ships (the
+# simulator, the device image and their benchmarks link it), and A_B_Harness
+# over the board with the harness (power-loss injector, reset points), which
+# only tests link. The harness variant links the harness variants of its
+# dependencies where they exist; tavel_test and tavel_test_library choose
+# them for the names they are given, so a test names the plain libraries.
 
 function(tavel_path_name out root)
   file(RELATIVE_PATH rel ${root} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -51,11 +53,11 @@ function(tavel_source_folder out)
   set(${out} ${rel} PARENT_SCOPE)
 endfunction()
 
-# The release variants of a dependency list, chosen when the build is generated.
-function(tavel_release_deps out)
+# The harness variants of a dependency list, chosen when the build is generated.
+function(tavel_harness_deps out)
   set(deps)
   foreach(dep ${ARGN})
-    list(APPEND deps "$<IF:$<TARGET_EXISTS:${dep}_Release>,${dep}_Release,${dep}>")
+    list(APPEND deps "$<IF:$<TARGET_EXISTS:${dep}_Harness>,${dep}_Harness,${dep}>")
   endforeach()
   set(${out} ${deps} PARENT_SCOPE)
 endfunction()
@@ -65,16 +67,19 @@ function(tavel_add_static name variant)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
   if(ARG_DEPS)
-    if(variant STREQUAL "RELEASE")
-      tavel_release_deps(release_deps ${ARG_DEPS})
-      target_link_libraries(${name} PUBLIC ${release_deps})
+    if(variant STREQUAL "HARNESS")
+      tavel_harness_deps(harness_deps ${ARG_DEPS})
+      target_link_libraries(${name} PUBLIC ${harness_deps})
     else()
       target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     endif()
   endif()
 endfunction()
 
-# BOARD: the library reads simulated memory and gets a release variant.
+# BOARD: the library reads simulated memory (or links one that does) and gets
+# a harness variant for the tests. A library that links a BOARD library must
+# be one itself, or a test would link both boards (checked at the end of the
+# configuration).
 function(tavel_library)
   cmake_parse_arguments(ARG "BOARD" "NAME" "SOURCES;DEPS" ${ARGN})
   if(ARG_NAME)
@@ -98,11 +103,14 @@ function(tavel_library)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS
          ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   endif()
-  tavel_add_static(${name} HARNESS SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+  tavel_add_static(${name} SHIPPING SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
   if(ARG_BOARD)
-    tavel_add_static(${name}_Release RELEASE SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
-    set_target_properties(${name}_Release PROPERTIES EXCLUDE_FROM_ALL ON)
+    tavel_add_static(${name}_Harness HARNESS SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+    set_target_properties(${name}_Harness PROPERTIES EXCLUDE_FROM_ALL ON)
+    set_property(GLOBAL APPEND PROPERTY TAVEL_BOARD_LIBRARIES ${name})
   endif()
+  set_property(GLOBAL APPEND PROPERTY TAVEL_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY TAVEL_LIBRARY_${name}_DEPS ${ARG_DEPS})
   tavel_source_folder(folder)
   tavel_record_target(${name} FILES ${files} DEPS ${ARG_DEPS} OWNS ${folder})
 endfunction()
@@ -114,16 +122,17 @@ endfunction()
 # of the core then adds its sources with tavel_core_folder().
 function(tavel_core_library)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  tavel_add_static(Core HARNESS DEPS ${ARG_DEPS})
-  tavel_add_static(Core_Release RELEASE DEPS ${ARG_DEPS})
-  set_target_properties(Core_Release PROPERTIES EXCLUDE_FROM_ALL ON)
+  tavel_add_static(Core SHIPPING DEPS ${ARG_DEPS})
+  tavel_add_static(Core_Harness HARNESS DEPS ${ARG_DEPS})
+  set_target_properties(Core_Harness PROPERTIES EXCLUDE_FROM_ALL ON)
+  set_property(GLOBAL APPEND PROPERTY TAVEL_BOARD_LIBRARIES Core)
   tavel_record_target(Core DEPS ${ARG_DEPS})
 endfunction()
 
 function(tavel_core_folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   target_sources(Core PRIVATE ${sources})
-  target_sources(Core_Release PRIVATE ${sources})
+  target_sources(Core_Harness PRIVATE ${sources})
   tavel_folder_files(files)
   tavel_source_folder(folder)
   tavel_record_target(Core FILES ${files} OWNS ${folder})
@@ -165,7 +174,8 @@ function(tavel_test)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  tavel_harness_deps(harness_deps ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE ${harness_deps} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     TAVEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     TAVEL_FIXTURES_DIR="${TAVEL_FIXTURES_DIR}")
@@ -187,7 +197,8 @@ function(tavel_test_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(ARG_DEPS)
-    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    tavel_harness_deps(harness_deps ${ARG_DEPS})
+    target_link_libraries(${name} PUBLIC ${harness_deps})
   endif()
   if(ARG_DEFINITIONS)
     target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
@@ -200,22 +211,22 @@ function(tavel_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   tavel_record_target(${name} FILES ${ARG_SOURCES} DEPS ${ARG_DEPS})
 endfunction()
 
-# A benchmark of the object runtime on the release board (store hook compiled
-# out): it links the release variant of the core, and compiles the test
-# fixtures' class world into itself.
+# A benchmark of the object runtime as it ships (store hook without the
+# harness): it links the core, and compiles the test fixtures' class world
+# into itself.
 function(tavel_runtime_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
   tavel_benchmark(${name}
                   SOURCES ${ARG_SOURCES}
                           ${PROJECT_SOURCE_DIR}/tests/ObjectWorldFixture/ObjectWorldFixture.cpp
                           ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/ClassWorldFixture.cpp
-                  DEPS Core_Release)
+                  DEPS Core)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 
@@ -253,6 +264,26 @@ function(tavel_write_include_manifest)
                        PASS_REGULAR_EXPRESSION "src/Low/Low.h: includes \"High/High.h\" of High, which Low does not link")
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_write_include_manifest)
+
+# Every library that links a BOARD library directly must be a BOARD library:
+# otherwise its one variant would bring the shipping board into a test that
+# links the harness board.
+function(tavel_check_board_libraries)
+  get_property(libraries GLOBAL PROPERTY TAVEL_LIBRARIES)
+  get_property(board GLOBAL PROPERTY TAVEL_BOARD_LIBRARIES)
+  foreach(library ${libraries})
+    if(library IN_LIST board)
+      continue()
+    endif()
+    get_property(deps GLOBAL PROPERTY TAVEL_LIBRARY_${library}_DEPS)
+    foreach(dep ${deps})
+      if(dep IN_LIST board)
+        message(FATAL_ERROR "${library} links ${dep}, which reads simulated memory: declare it tavel_library(BOARD ...)")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_check_board_libraries)
 
 # A libFuzzer target. libFuzzer needs clang: the target is compiled by clang
 # (the build's own compiler when that is clang) from the fuzzer's source and

@@ -1,6 +1,3 @@
-// This file defines the base pointer that the header declares const, so it
-// names it through its own declaration only.
-#define TAVEL_ADDRESS_SPACE_DEFINES_BASE 1
 #include "Platform/Board/AddressSpace.h"
 
 #include <sys/mman.h>
@@ -31,27 +28,34 @@ uint32_t CommittedSize(const Window& window) {
   return window.base == kMainRAM.base ? gMainRAMSize : window.size;
 }
 
-std::byte* ReserveSpace() {
-  void* space = mmap(nullptr, kSpaceSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (space == MAP_FAILED) Fail("address space: reserving 4 GiB");
-  auto* base = static_cast<std::byte*>(space);
+void ReserveSpace() {
+  std::byte* base = AddressSpace::Base();
+  void* space = mmap(base, kSpaceSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE,
+                     -1, 0);
+  if (space == MAP_FAILED) Fail("address space: reserving 4 GiB at its fixed place");
+  if (space != base) {
+    // A kernel that does not know the flag takes the place as a hint only.
+    std::fprintf(stderr, "address space: the 4 GiB at %p are taken (the host gave %p)\n", static_cast<void*>(base),
+                 space);
+    std::abort();
+  }
   gMainRAMSize = kDefaultMainRAMSize;
   for (const Window& window : kWindows) Protect(base, window.base, CommittedSize(window), PROT_READ | PROT_WRITE);
   Protect(base, kSystemControllerRegisters.base, kSystemControllerRegisters.size, PROT_READ | PROT_WRITE);
-  return base;
 }
 
 }  // namespace
 
-// The base is written once, here, and read everywhere else through the
-// const declaration of AddressSpace.h (the same symbol), so that compilers
-// keep it in a register across stores into simulated memory instead of
-// loading it again after each one.
-std::byte* gWritableMemoryBase asm("TavelSimulatedMemoryBase") = nullptr;
+}  // namespace Board
 
 // Runs before the ordinary static initialisers of every translation unit, so
-// that no code of the system can see the space unreserved.
-[[gnu::constructor(101)]] void ReserveAtLoad() { gWritableMemoryBase = ReserveSpace(); }
+// that no code of the system can see the space unreserved. Nothing else in a
+// program needs to name this file (the base is a constant), so every program
+// that links the board is linked with this symbol undefined, which brings
+// the file in (src/Platform/Board/CMakeLists.txt).
+extern "C" [[gnu::constructor(101)]] void TavelReserveAddressSpace() { Board::ReserveSpace(); }
+
+namespace Board {
 
 bool AddressSpace::IsCommitted(Address address) {
   const Window* window = WindowOf(address);
@@ -81,8 +85,8 @@ void AddressSpace::SetMainRAMSize(uint32_t bytes) {
                  bytes);
     std::abort();
   }
-  Protect(gWritableMemoryBase, kMainRAM.base, bytes, PROT_READ | PROT_WRITE);
-  Protect(gWritableMemoryBase, kMainRAM.base + bytes, kMainRAM.size - bytes, PROT_NONE);
+  Protect(AddressSpace::Base(), kMainRAM.base, bytes, PROT_READ | PROT_WRITE);
+  Protect(AddressSpace::Base(), kMainRAM.base + bytes, kMainRAM.size - bytes, PROT_NONE);
   gMainRAMSize = bytes;
 }
 
@@ -90,7 +94,7 @@ void AddressSpace::Clear(const Window& window) {
   uint32_t size = CommittedSize(window);
   if (size == 0) return;
   // Private anonymous pages read as zero again once dropped.
-  if (madvise(gWritableMemoryBase + window.base.Value(), size, MADV_DONTNEED) != 0) Fail("address space: madvise");
+  if (madvise(AddressSpace::Base() + window.base.Value(), size, MADV_DONTNEED) != 0) Fail("address space: madvise");
 }
 
 }  // namespace Board

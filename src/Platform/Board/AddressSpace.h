@@ -17,15 +17,30 @@
 
 namespace Board {
 
-// The first byte of the reservation, made (with the windows committed) when
-// the program is loaded; a host that cannot reserve 4 GiB of address space
-// stops the program there.
-#if !defined(TAVEL_ADDRESS_SPACE_DEFINES_BASE)
-extern std::byte* const gMemoryBase asm("TavelSimulatedMemoryBase");
+// Where the reservation lies in the host's address space: one fixed place,
+// known when the code is compiled, so that translating an address is a
+// constant added to it. No form within the language keeps a base that is
+// only known at run time in a register across stores through std::byte
+// pointers (any such store may change a global the compiler cannot prove
+// constant, and a const object written at load time is undefined
+// behaviour); a constant needs no register at all. Without AddressSanitizer
+// the space lies low (below 2 GiB), where the constant fits an instruction's
+// displacement and a load is one instruction; AddressSanitizer keeps its
+// shadow there, so that build puts the space in the high part of the host's
+// space. The reservation is made at that place when the program is loaded
+// (before the ordinary static initialisers run); a host that has it taken
+// stops the program there with a message.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr uintptr_t kMemoryBaseAddress = uintptr_t(0x200000000000);
+#else
+inline constexpr uintptr_t kMemoryBaseAddress = uintptr_t(0x10000000);
 #endif
 
 class AddressSpace {
  public:
+  // The host address of the reservation's first byte.
+  static std::byte* Base() { return reinterpret_cast<std::byte*>(kMemoryBaseAddress); }
+
   // Whether the byte at the address is committed memory (a memory window's
   // committed part: reading it does not fault). The system controller's
   // register page is committed too but is not memory, and answers false.

@@ -21,13 +21,26 @@
 
 namespace Board {
 
-inline std::byte* HostPointer(Address address) { return gMemoryBase + address.Value(); }
+// The host address of an address, or of a byte at an offset from it. The
+// sum is formed as an integer, so that the compiler sees one base plus
+// displacement and no arithmetic on a pointer to an object it knows.
+inline std::byte* HostPointer(Address address, int32_t offset = 0) {
+  return reinterpret_cast<std::byte*>(kMemoryBaseAddress + uintptr_t(address.Value()) + uintptr_t(intptr_t(offset)));
+}
 
 namespace detail {
 
 inline uint16_t BigEndian16(uint16_t v) {
   if constexpr (std::endian::native == std::endian::little) return __builtin_bswap16(v);
   return v;
+}
+
+// A loaded halfword in host order. It is widened to a word before the swap:
+// a 16-bit swapping load (movbe) writes only part of its register, and the
+// next use then waits for the register's old value.
+inline uint16_t LoadedBigEndian16(uint16_t stored) {
+  if constexpr (std::endian::native == std::endian::little) return uint16_t(__builtin_bswap32(uint32_t(stored)) >> 16);
+  return stored;
 }
 
 inline uint32_t BigEndian32(uint32_t v) {
@@ -44,7 +57,7 @@ inline uint8_t Load8(Address address) {
 inline uint16_t Load16(Address address) {
   uint16_t v;
   std::memcpy(&v, HostPointer(address), sizeof v);
-  return detail::BigEndian16(v);
+  return detail::LoadedBigEndian16(v);
 }
 
 inline uint32_t Load32(Address address) {
@@ -87,20 +100,20 @@ inline void CopyDoubleWord(Address from, Address to) {
 // never wraps around the end of the space.
 inline uint16_t Load16(Address base, int32_t offset) {
   uint16_t v;
-  std::memcpy(&v, HostPointer(base) + offset, sizeof v);
-  return detail::BigEndian16(v);
+  std::memcpy(&v, HostPointer(base, offset), sizeof v);
+  return detail::LoadedBigEndian16(v);
 }
 
 inline uint32_t Load32(Address base, int32_t offset) {
   uint32_t v;
-  std::memcpy(&v, HostPointer(base) + offset, sizeof v);
+  std::memcpy(&v, HostPointer(base, offset), sizeof v);
   return detail::BigEndian32(v);
 }
 
 inline void Store16(Address base, int32_t offset, uint16_t value) {
   BeforeStore(base + uint32_t(offset), 2);
   uint16_t v = detail::BigEndian16(value);
-  std::memcpy(HostPointer(base) + offset, &v, sizeof v);
+  std::memcpy(HostPointer(base, offset), &v, sizeof v);
 }
 
 // Whether the word stored at the offset from the base is the value: one
@@ -109,7 +122,7 @@ inline void Store16(Address base, int32_t offset, uint16_t value) {
 // word.
 inline bool Holds32(Address base, int32_t offset, uint32_t value) {
   uint32_t v;
-  std::memcpy(&v, HostPointer(base) + offset, sizeof v);
+  std::memcpy(&v, HostPointer(base, offset), sizeof v);
   return v == detail::BigEndian32(value);
 }
 

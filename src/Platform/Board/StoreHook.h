@@ -18,13 +18,14 @@
 // Because a loss is thrown from the store that meets it, code that stores
 // into simulated memory must not be declared noexcept.
 //
-// Which build carries it: the library Platform_Board is compiled with
-// TAVEL_BOARD_HARNESS=1 and hands the definition to everything that links it
-// (the system's libraries, their tests, the simulator). The library
-// Platform_BoardRelease is the same code with TAVEL_BOARD_HARNESS=0: the hook
-// is an empty inline function, a store is a plain byte-swapped host store,
-// and the harness functions below do not exist. The benchmark and the device
-// build use the release variant; one program never links both.
+// Which build carries it: the library Platform_Board, which is what ships
+// (the simulator, the device image and their benchmarks), is compiled with
+// TAVEL_BOARD_HARNESS=0: the hook is an empty inline function, a store is a
+// plain byte-swapped host store, and the harness functions below do not
+// exist. Platform_Board_Harness is the same code with TAVEL_BOARD_HARNESS=1
+// and hands the definition to everything built over it for the tests (the
+// harness variants of the system's libraries, the test programs). One
+// program never links both.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,7 @@
 #include "Platform/Board/Address.h"
 
 #if !defined(TAVEL_BOARD_HARNESS)
-#error "TAVEL_BOARD_HARNESS is not defined: link Platform_Board or Platform_BoardRelease"
+#error "TAVEL_BOARD_HARNESS is not defined: link Platform_Board or Platform_Board_Harness"
 #endif
 
 namespace Board {

@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iProtectionServer;
@@ -26,7 +27,7 @@ constexpr uint8_t kRegisterRegionFlags = 0x60;
 constexpr uint8_t kTopRegionFlags = 0x63;
 
 bool CanProtectUnaligned(RAMReference self) {
-  return ObjectMethod(self.Value(), kCanProtectUnalignedOperation) != 0;
+  return TAVEL_OBJECT_METHOD(self.Value(), kCanProtectUnalignedOperation) != 0;
 }
 
 RAMReference WarningFor(RegionChange change) {

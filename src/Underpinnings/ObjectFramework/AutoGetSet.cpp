@@ -1,11 +1,13 @@
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 
+#include <array>
 #include <utility>
 
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ void SetOwnedCopy(uint32_t autoType, bool mixin, RAMReference object, uint32_t c
   RAMReference copy;
   if (!value.IsNil()) {
     copy = autoType == kAutoTextReference
-               ? RAMReference(uint32_t(ObjectMethod(value.Value(), kCopyTextNearOperation, Arguments(object.Value()))))
+               ? RAMReference(uint32_t(TAVEL_OBJECT_METHOD(value.Value(), kCopyTextNearOperation, Arguments(object.Value()))))
                : RAMReference(uint32_t(Intrinsic(kCopySharedNearIntrinsic, value.Value(), Arguments(object.Value()))));
   }
   Set(reference, mixin, object, codeWord, copy.Value());
@@ -93,7 +95,7 @@ ArgumentWord AutoGetSet(ArgumentWord receiver, A arguments, uint32_t codeWord) {
     uint32_t value = Get(access, Mixin, object, codeWord);
     if constexpr (autoType == kAutoTextReference) {
       if (value == 0) return 0;
-      return uint32_t(ObjectMethod(value, kCopyTextOperation));
+      return uint32_t(TAVEL_OBJECT_METHOD(value, kCopyTextOperation));
     }
     return value;
   } else {
@@ -109,6 +111,19 @@ ArgumentWord AutoGetSet(ArgumentWord receiver, A arguments, uint32_t codeWord) {
     return 0;
   }
 }
+
+// Whether a plain routine of the kind only reads or writes its field.
+constexpr bool OnlyAccessesItsField(uint32_t kind) {
+  uint32_t autoType = kind / 2;
+  if (autoType == kAutoTextReference) return false;
+  return !((kind & 1) != 0 && autoType == kAutoSharedObjectReference);
+}
+
+template <uint8_t... Kinds>
+constexpr std::array<NativeRoutine, sizeof...(Kinds)> PlainRoutines(std::integer_sequence<uint8_t, Kinds...>) {
+  return {&AutoGetSet<Kinds, false>...};
+}
+constexpr auto kPlainRoutines = PlainRoutines(std::make_integer_sequence<uint8_t, kFirstAccessorWithoutRoutineKind>{});
 
 template <bool Mixin, uint8_t... Kinds>
 void InstallTable(std::integer_sequence<uint8_t, Kinds...>) {
@@ -128,4 +143,14 @@ void InstallAutoGetSetRoutines() {
   using Kinds = std::make_integer_sequence<uint8_t, kFirstAccessorWithoutRoutineKind>;
   InstallTable<false>(Kinds{});
   InstallTable<true>(Kinds{});
+}
+
+bool PlainAutoFieldAccess(CodeWord code, uint32_t cachedRegister, PlainFieldAccess& access) {
+  uint32_t kind = code - kAutoGetSetFirst;
+  if (kind >= kFirstAccessorWithoutRoutineKind || !OnlyAccessesItsField(kind)) return false;
+  if (NativeCodeTable::Routine(code) != kPlainRoutines[kind]) return false;
+  bool setter = (kind & 1) != 0;
+  Access field = AccessOf(kind / 2, setter, false);
+  access = {setter, field.type, uint8_t(field.bit), uint16_t(Offset(cachedRegister))};
+  return true;
 }

@@ -22,6 +22,8 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 
 enum AutoFieldType : uint8_t {
   kAutoWord = 0,
@@ -53,3 +55,19 @@ inline constexpr IntrinsicNumber kDestroyIntrinsic{0xdd};
 // Enters the 74 routines in the native code table and in the routine tables
 // of the dispatcher (gAutoGetSet and gAutoGetSetMixin, by code kind).
 void InstallAutoGetSetRoutines();
+
+// What a plain (not mixin) automatic getter or setter does, for callers
+// that do it themselves: read the field of `type` (and `bit`) at `offset`,
+// or write the argument there (a bit setter stores whether the argument's
+// low byte is non-zero).
+struct PlainFieldAccess {
+  bool setter = false;
+  FieldType type = FieldType::kWord;
+  uint8_t bit = 0;
+  uint16_t offset = 0;
+};
+// True when `code`, run with `cachedRegister`, is the plain accessor routine
+// entered by InstallAutoGetSetRoutines and still in the native code table,
+// of a type that only reads or writes its field (not the text and shared
+// copies).
+bool PlainAutoFieldAccess(CodeWord code, uint32_t cachedRegister, PlainFieldAccess& access);

@@ -1,6 +1,7 @@
 #include "Underpinnings/ObjectFramework/ClassList.h"
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -63,8 +64,10 @@ void ClassList_ReinitializeEachSystemClass(uint32_t systemClassCount) {
 
 void ClassList_MoveMemoryBlock(Address oldAddress, Address newAddress) {
   classListPtr = classListPtr + (newAddress - oldAddress);
+  AdvanceDispatchEpoch();
 }
 
 void DirectDispatchList_MoveMemoryBlock(Address oldAddress, Address newAddress) {
   directDispatchObjectListPtr = directDispatchObjectListPtr + (newAddress - oldAddress);
+  AdvanceDispatchEpoch();
 }

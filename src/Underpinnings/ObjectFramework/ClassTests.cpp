@@ -9,6 +9,7 @@
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 
 TAVEL_SYSTEM_GLOBAL constinit bool gFailIfClassNotInstalled = false;
 
@@ -80,7 +81,7 @@ bool Object_ImplementsAndClassInstalled(RAMReference object, ClassNumber classNu
 ClassNumber Object_ClassNumberOfObjectIgnoreScript(RAMReference object) {
   ClassNumber classNumber = Object_ClassNumberOfObject(object);
   if (classNumber.IsZero() || !Object_ClassImplements(classNumber, kScriptClassClass)) return classNumber;
-  return ClassNumber(uint32_t(ObjectMethod(Object_ClassFromNumber(classNumber).Value(), kSingleSuperclassNumberOperation)));
+  return ClassNumber(uint32_t(TAVEL_OBJECT_METHOD(Object_ClassFromNumber(classNumber).Value(), kSingleSuperclassNumberOperation)));
 }
 
 ClassNumber Object_CommonAncestor(RAMReference a, RAMReference b) {

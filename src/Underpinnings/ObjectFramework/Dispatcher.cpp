@@ -28,6 +28,9 @@ TAVEL_SYSTEM_GLOBAL constinit Address classesWithPatchedObjectMethods;
 TAVEL_SYSTEM_GLOBAL constinit Address classesWithPatchedClassMethods;
 TAVEL_SYSTEM_GLOBAL constinit Address intrinsicListPtr;
 
+// Deliberately not a system global (DispatchEpoch.h).
+constinit uint64_t gDispatchEpoch = kDispatchEpochStep;
+
 namespace {
 
 std::bitset<0x10000> gHarmlessOnNil;
@@ -59,6 +62,7 @@ CodeWord GetAutoGetterOrSetterAddress(bool isMixin, uint8_t codeKind) {
 }
 
 void SetAutoGetterOrSetterAddress(bool isMixin, uint8_t codeKind, CodeWord routine) {
+  AdvanceDispatchEpoch();
   if (codeKind < kFirstAccessorWithoutRoutineKind) gAutoAccessorRoutines[isMixin ? 1 : 0][codeKind] = routine;
 }
 
@@ -69,6 +73,8 @@ void MarkHarmlessOnNil(OperationNumber operation) {
 // Bring-up ---------------------------------------------------------------------------------
 
 void InstallDispatcherRoutines() {
+  // Every boot passes here: what call sites cached before a restart is stale.
+  AdvanceDispatchEpoch();
   using namespace DispatcherCode;
   const struct {
     CodeWord code;
@@ -133,6 +139,7 @@ void InitializeDispatcher(RAMReference classListObject, RAMReference directDispa
 }
 
 void ForgetDispatcherTables() {
+  AdvanceDispatchEpoch();
   objectMethodCachePtr = kNilAddress;
   classMethodCachePtr = kNilAddress;
   gGPTablePtr = kNilAddress;
@@ -141,9 +148,13 @@ void ForgetDispatcherTables() {
   classesWithPatchedClassMethods = kNilAddress;
 }
 
-void SetupClassListPointer() { classListPtr = Locator::Of(classList).DereferenceIfIndirect(); }
+void SetupClassListPointer() {
+  AdvanceDispatchEpoch();
+  classListPtr = Locator::Of(classList).DereferenceIfIndirect();
+}
 
 void SetupDirectDispatchObjectListPointer() {
+  AdvanceDispatchEpoch();
   directDispatchObjectListPtr = Locator::Of(directDispatchObjectList).DereferenceIfIndirect();
 }
 
@@ -155,6 +166,7 @@ void CreateClassList(RAMReference list) {
 }
 
 void SetDirectDispatchEntryCount(uint32_t count) {
+  AdvanceDispatchEpoch();
   Address header = directDispatchObjectListPtr;
   Board::Store32(header, (Board::Load32(header) & ~kListCountMask) | (count & kListCountMask));
   directDispatchEntryCount = count & kListCountMask;
@@ -330,6 +342,16 @@ CodeWord DispatchObjectMethod(ArgumentWord& receiver, uint32_t operation, Dispat
     if (key != 0) InsertIntoCacheBlock(ObjectCacheBlockOf(key), key, code, cachedRegister);
   }
   return code;
+}
+
+CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_t& cachedRegister) {
+  uint32_t reference = uint32_t(receiver);
+  CodeWord code;
+  if (FindByFastPath(reference, operation, code, cachedRegister)) {
+    receiver = reference;
+    return code;
+  }
+  return DispatchObjectMethod(receiver, operation, kObjectDispatch, 0, cachedRegister);
 }
 
 ArgumentWord ObjectDispatchSlowPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {

@@ -49,6 +49,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
@@ -176,7 +177,9 @@ class PatchedClassList : public RecordView {
 
   uint32_t Count() const { return Word(countOffset); }
   Address ClassEntry() const { return AddressAt(classEntryOffset); }
+  // The store's patches changed: what a search finds may differ now.
   void Set(uint32_t count, Address classEntry) const {
+    AdvanceDispatchEpoch();
     SetWord(countOffset, count);
     SetAddressAt(classEntryOffset, classEntry);
   }
@@ -250,38 +253,62 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
 }
 
 
-[[gnu::always_inline]] inline ArgumentWord ObjectDispatchFastPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {
+// The fast path's search: the receiver's flags word (indexicals followed),
+// the direct dispatch list, then the object-method cache (a hit marks its
+// slot). True with the method's code word and cached register, and the
+// reference the method gets; false when the slow path must find it.
+[[gnu::always_inline]] inline bool FindByFastPath(uint32_t& reference, uint32_t operation, CodeWord& code,
+                                                  uint32_t& cachedRegister) {
   CheckOperationNumber(operation);
-  uint32_t reference = uint32_t(receiver);
   uint32_t hops = 0;
   while (IsUsableReference(reference)) {
     uint32_t flags = Board::Load32(Address(reference), -int32_t(kLocatorReferenceOffset));
     uint32_t classNumber = flags & 0x001FFFFF;
     if (classNumber == 0) {
-      if (((flags >> 24) & 7) != 1 || ++hops > kMaxIndexicalChain) break;  // not an indexical, or a loop
+      if (((flags >> 24) & 7) != 1 || ++hops > kMaxIndexicalChain) return false;  // not an indexical, or a loop
       reference = Board::Load32(Address(reference));
       continue;
     }
     if (operation < directDispatchEntryCount) {
       int32_t entry = int32_t(4 + 8 * operation);
-      CodeWord code = Board::Load32(directDispatchObjectListPtr, entry);
-      if (code != 0)
-        return NativeCodeTable::Call(code, reference, arguments, Board::Load32(directDispatchObjectListPtr, entry + 4));
+      code = Board::Load32(directDispatchObjectListPtr, entry);
+      if (code != 0) {
+        cachedRegister = Board::Load32(directDispatchObjectListPtr, entry + 4);
+        return true;
+      }
     }
     uint32_t key = ObjectCacheKey(operation, classNumber);
-    if (key == 0) break;
+    if (key == 0) return false;
     CacheBlock block = ObjectCacheBlockOf(key);
 #pragma GCC unroll 5
     for (uint32_t i = 0; i < kCacheWays; ++i) {
       if (block.HoldsKey(i, key)) {
         block.MarkHit(i);
-        return NativeCodeTable::Call(block.CodeAddress(i), reference, arguments, block.CachedRegister(i));
+        code = block.CodeAddress(i);
+        cachedRegister = block.CachedRegister(i);
+        return true;
       }
     }
-    break;
+    return false;
   }
+  return false;
+}
+
+[[gnu::always_inline]] inline ArgumentWord ObjectDispatchFastPath(ArgumentWord receiver, uint32_t operation,
+                                                                  const ArgumentWords& arguments) {
+  uint32_t reference = uint32_t(receiver);
+  CodeWord code;
+  uint32_t cachedRegister;
+  if (FindByFastPath(reference, operation, code, cachedRegister))
+    return NativeCodeTable::Call(code, reference, arguments, cachedRegister);
   return ObjectDispatchSlowPath(receiver, operation, arguments);
 }
+
+// What the full path of object dispatch (the fast path, then the slow path)
+// finds for the receiver and operation, with the same effects on the
+// object-method cache: the method's code word and cached register, and in
+// `receiver` what the method gets (indexicals followed).
+CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_t& cachedRegister);
 
 inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
   CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
@@ -292,7 +319,7 @@ inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const Argu
 
 // Covers: store the selector (and starting class) and call the entry.
 [[gnu::always_inline]] inline ArgumentWord ObjectMethod(ArgumentWord receiver, OperationNumber operation,
-                                 const ArgumentWords& arguments = {}) {
+                                 const ArgumentWords& arguments = kNoArguments) {
   gDispatcherParameters.operationSelector = operation.Value();
   CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
   // The selector goes on in a register as well as in the record, so that the
@@ -302,15 +329,15 @@ inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const Argu
   return NativeCodeTable::Call(slot, receiver, arguments, 0);
 }
 ArgumentWord InheritedObjectMethod(ClassNumber startingClass, ArgumentWord receiver, OperationNumber operation,
-                                   const ArgumentWords& arguments = {});
+                                   const ArgumentWords& arguments = kNoArguments);
 ArgumentWord DelegatedObjectMethod(ClassNumber startingClass, ArgumentWord receiver, OperationNumber operation,
-                                   const ArgumentWords& arguments = {});
-ArgumentWord ClassMethod(ClassNumber classNumber, ClassOperationNumber operation, const ArgumentWords& arguments = {});
+                                   const ArgumentWords& arguments = kNoArguments);
+ArgumentWord ClassMethod(ClassNumber classNumber, ClassOperationNumber operation, const ArgumentWords& arguments = kNoArguments);
 ArgumentWord InheritedClassMethod(ClassNumber startingClass, ClassNumber classNumber, ClassOperationNumber operation,
-                                  const ArgumentWords& arguments = {});
+                                  const ArgumentWords& arguments = kNoArguments);
 ArgumentWord DelegatedClassMethod(ClassNumber startingClass, ClassNumber classNumber, ClassOperationNumber operation,
-                                  const ArgumentWords& arguments = {});
-ArgumentWord Intrinsic(IntrinsicNumber intrinsic, ArgumentWord first = 0, const ArgumentWords& arguments = {});
+                                  const ArgumentWords& arguments = kNoArguments);
+ArgumentWord Intrinsic(IntrinsicNumber intrinsic, ArgumentWord first = 0, const ArgumentWords& arguments = kNoArguments);
 
 // Argument words from values.
 template <class... Values>

@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iExceptionStackOverflow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iSystemUnknownException;
@@ -228,7 +229,7 @@ void RecoverCommon(RAMReference exception, uint32_t reason) {
     if (exception == iSilentException || exception == iSilentExceptionWithMessage) return;
     // The out-of-memory report goes through the out-of-memory window; any
     // other exception is announced.
-    if (!outOfMemory) ObjectMethod(iSystemUnknownException.Value(), kAnnounceOperation);
+    if (!outOfMemory) TAVEL_OBJECT_METHOD(iSystemUnknownException.Value(), kAnnounceOperation);
   });
   if (!failure.IsNil()) RestartRecording(failure, reason);
 }

@@ -15,6 +15,7 @@
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 
 TAVEL_SYSTEM_GLOBAL constinit BracketState gBracketState;
 
@@ -136,7 +137,7 @@ void EndModify(RAMReference object, const char* verb) {
 
 void SetLocked(RAMReference object, uint32_t locked) {
   RAMReference cluster(uint32_t(Intrinsic(kShallowClusterIntrinsic, object.Value())));
-  ObjectMethod(cluster.Value(), kSetObjectLockedInClusterOperation, Arguments(object.Value(), locked));
+  TAVEL_OBJECT_METHOD(cluster.Value(), kSetObjectLockedInClusterOperation, Arguments(object.Value(), locked));
 }
 
 }  // namespace

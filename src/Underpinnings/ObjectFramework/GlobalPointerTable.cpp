@@ -1,6 +1,7 @@
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 
@@ -36,6 +37,7 @@ GPTable Grown(GPTable table) {
 }  // namespace
 
 void AddGPTableEntry(CodeWord startAddress, uint32_t globalPointer) {
+  AdvanceDispatchEpoch();  // a package's code activated: its methods' cached register
   GPTable table = GlobalPointerTable();
   if (table.EntriesInUse() == table.EntriesAllocated()) table = Grown(table);
   uint32_t inUse = table.EntriesInUse();
@@ -47,6 +49,7 @@ void AddGPTableEntry(CodeWord startAddress, uint32_t globalPointer) {
 }
 
 void RemoveGPTableEntry(CodeWord startAddress) {
+  AdvanceDispatchEpoch();
   GPTable table = GlobalPointerTable();
   uint32_t inUse = table.EntriesInUse();
   for (uint32_t at = 0; at < inUse; ++at) {

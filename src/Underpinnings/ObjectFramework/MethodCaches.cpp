@@ -4,6 +4,7 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
 
 TAVEL_SYSTEM_GLOBAL constinit Address objectMethodCachePtr;
@@ -46,10 +47,12 @@ void CreateMethodCaches() {
 }
 
 void FlushObjectMethodCache() {
+  AdvanceDispatchEpoch();
   if (!objectMethodCachePtr.IsNil()) ZeroWords(objectMethodCachePtr, kObjectMethodCacheSize);
   std::memset(implementsCache, 0, sizeof implementsCache);
 }
 
 void FlushClassMethodCache() {
+  AdvanceDispatchEpoch();
   if (!classMethodCachePtr.IsNil()) ZeroWords(classMethodCachePtr, kClassMethodCacheSize);
 }

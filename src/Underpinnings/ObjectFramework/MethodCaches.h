@@ -53,10 +53,11 @@ class CacheBlock : public RecordView {
   bool HoldsKey(uint32_t slot, uint32_t key) const { return Board::Holds32(address_, int32_t(idOffset + 4 * slot), key); }
   // Sets slot's hit bit. The five bits lie in the low byte of the
   // big-endian halfword: one byte is or-ed in place, with no swap.
+  // A bit already set is not stored again.
   void MarkHit(uint32_t slot) const {
     uint8_t hits = Byte(hitsOffset + 1);
     uint8_t bit = uint8_t(1u << slot);
-    SetByte(hitsOffset + 1, uint8_t(hits | bit));
+    if ((hits & bit) == 0) SetByte(hitsOffset + 1, uint8_t(hits | bit));
   }
   void SetId(uint32_t slot, uint32_t key) const { SetWord(idOffset + 4 * slot, key); }
   CodeWord CodeAddress(uint32_t slot) const { return Board::Load32(address_, int32_t(codeAddressOffset + 4 * slot)); }

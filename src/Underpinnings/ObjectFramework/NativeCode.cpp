@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
+
 namespace {
 
 ArgumentWord AnswerZero(ArgumentWord, const ArgumentWords&, uint32_t) { return 0; }
@@ -38,6 +40,7 @@ ArgumentWord NativeCodeTable::CallPaged(uint32_t index, ArgumentWord receiver, c
 void NativeCodeTable::RegisterSystemRoutine(CodeWord code, NativeRoutine routine) {
   uint32_t index = code & ~kSystemCodeBit;
   if (!IsSystemCode(code) || index >= kSystemRoutineCapacity) return;
+  AdvanceDispatchEpoch();
   NativeRoutine entry = routine != nullptr ? routine : &RunFallback;
   if (index < kDirectSystemRoutines) {
     systemRoutines_[index] = entry;
@@ -67,12 +70,14 @@ CodeWord NativeCodeTable::AllocatePackageCodeRange(uint32_t count) {
 
 void NativeCodeTable::RegisterPackageRoutine(CodeWord code, NativeRoutine routine) {
   uint32_t index = code - kFirstPackageCode;
+  AdvanceDispatchEpoch();
   if (!IsSystemCode(code) && index < packageRoutinesInUse_)
     packageRoutines_[index] = routine != nullptr ? routine : &RunFallback;
 }
 
 void NativeCodeTable::ReleasePackageCodeRange(CodeWord first, uint32_t count) {
   uint32_t index = first - kFirstPackageCode;
+  AdvanceDispatchEpoch();
   for (uint32_t i = 0; i < count && index + i < packageRoutinesInUse_; ++i) packageRoutines_[index + i] = &RunFallback;
   // The last range given out is taken back whole; earlier ranges stay
   // reserved (their indexes are never given to another package's code).

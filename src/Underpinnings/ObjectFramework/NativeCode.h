@@ -26,6 +26,8 @@
 #include <array>
 #include <cstdint>
 
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
+
 using ArgumentWord = uintptr_t;
 using CodeWord = uint32_t;
 
@@ -34,6 +36,10 @@ inline constexpr uint32_t kMaxCallArguments = 10;
 struct ArgumentWords {
   ArgumentWord words[kMaxCallArguments] = {};
 };
+
+// The argument record of every call without arguments: one record in the
+// program's constant data, so that such a call builds and clears none.
+inline constexpr ArgumentWords kNoArguments{};
 
 using NativeRoutine = ArgumentWord (*)(ArgumentWord receiver, const ArgumentWords& arguments,
                                        uint32_t cachedRegister);
@@ -81,13 +87,19 @@ class NativeCodeTable {
     if (index < packageRoutinesInUse_) return packageRoutines_[index];
     return fallback_;
   }
-  static void SetFallbackRoutine(NativeRoutine routine) { fallback_ = routine; }
+  static void SetFallbackRoutine(NativeRoutine routine) {
+    fallback_ = routine;
+    AdvanceDispatchEpoch();
+  }
 
   // Every way ends in a tail call, so that the common one (a system routine
   // of the first 4096) keeps nothing across a call of its own.
   static ArgumentWord Call(CodeWord code, ArgumentWord receiver, const ArgumentWords& arguments,
                            uint32_t cachedRegister) {
-    if (IsSystemCode(code)) [[likely]] {
+    // A system routine of the first 4096 in one compare.
+    if (code - kSystemCodeBit < kDirectSystemRoutines) [[likely]]
+      return systemRoutines_[code - kSystemCodeBit](receiver, arguments, cachedRegister);
+    if (IsSystemCode(code)) {
       uint32_t index = code & ~kSystemCodeBit;
       if (index < kDirectSystemRoutines) [[likely]] return systemRoutines_[index](receiver, arguments, cachedRegister);
       return CallPaged(index, receiver, arguments, cachedRegister);

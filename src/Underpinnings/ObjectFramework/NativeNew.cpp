@@ -4,6 +4,7 @@
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 
 namespace {
 uint64_t gBlocksAllocated = 0;
@@ -47,7 +48,7 @@ uint64_t Native::BlocksReleased() { return gBlocksReleased; }
 void OutOfMainHeapMemory() {
   RAMHeap heap = MainRAMHeap();
   RAMReference container = heap.IsNil() ? nilObject : heap.HeapContainer();
-  ObjectMethod(iCannotAllocateMemory.Value(), kSetFailingContainerOperation, Arguments(container.Value()));
+  TAVEL_OBJECT_METHOD(iCannotAllocateMemory.Value(), kSetFailingContainerOperation, Arguments(container.Value()));
   Fail(iCannotAllocateMemory);
 }
 

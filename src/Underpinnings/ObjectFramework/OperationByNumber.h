@@ -32,7 +32,7 @@ inline constexpr IntrinsicNumber kOperationByNumberReturnShortIntrinsic{0x1d6};
 
 // Dispatches the operation on the object with the remaining arguments unchanged.
 ArgumentWord Object_OperationByNumber(RAMReference object, OperationNumber operation,
-                                      const ArgumentWords& arguments = {});
+                                      const ArgumentWords& arguments = kNoArguments);
 ArgumentWord Object_OperationByNumberPassBoolean(RAMReference object, OperationNumber operation, uint32_t value);
 ArgumentWord Object_OperationByNumberPassShort(RAMReference object, OperationNumber operation, uint32_t value);
 ArgumentWord Object_OperationByNumberPassInteger(RAMReference object, OperationNumber operation, uint32_t value);

@@ -1,8 +1,9 @@
 #include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
 
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 
 void RenumberingSensitive_Reinitialize(RAMReference self) {
   InheritedObjectMethod(kRenumberingSensitiveClass, self.Value(), kReinitializeOperation);
-  ObjectMethod(self.Value(), kFinishRenumberingOperation);
+  TAVEL_OBJECT_METHOD(self.Value(), kFinishRenumberingOperation);
 }

@@ -5,6 +5,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -54,6 +55,7 @@ void GrowDirectDispatchList(uint32_t entries) {
 }
 
 void AddToDirectDispatchList(ClassObject classObject, MethodData list) {
+  AdvanceDispatchEpoch();
   uint32_t entries = directDispatchEntryCount;
   for (uint32_t i = 0; i < list.NumMethods(); ++i) {
     MethodEntry method = MethodEntry::Load(list.Entry(i));
@@ -75,6 +77,8 @@ void AddToDirectDispatchList(ClassObject classObject, MethodData list) {
 
 void AddLinkedClassesToClassList(ClassNumber first, Address firstLinkedClassLocator, uint32_t count) {
   if (count == 0 || first.IsZero()) return;
+  // Class-list entries and direct-list entries change below.
+  AdvanceDispatchEpoch();
   uint32_t highestOperation = 0;
   for (uint32_t i = 0; i < count; ++i) {
     Locator locator = ClassLocator(firstLinkedClassLocator, i);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -168,6 +169,22 @@ TEST(GuardDeathTest, ReadingAGuardFaults) {
   EXPECT_DEATH(sink = Load32(Address(0x80000000)), "");
   (void)sink;
   EXPECT_DEATH(Store32(Board::kMainRAM.base + Board::kMainRAM.size - 4, 1), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The space lies at its fixed place, so that an address is translated by
+// adding a constant the compiler knows.
+TEST(AddressSpacePlaceTest, TheSpaceLiesAtItsConstantBase) {
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(Board::HostPointer(Address(0))), Board::kMemoryBaseAddress);
+  EXPECT_EQ(Board::HostPointer(Address(0xFFFFFFFF)), Board::AddressSpace::Base() + 0xFFFFFFFFull);
+  EXPECT_EQ(Board::HostPointer(kX, -4), Board::HostPointer(kX - 4));
+  Board::Store32(kX, 0xCAFEF00D);
+  uint32_t raw;
+  std::memcpy(&raw, reinterpret_cast<const void*>(Board::kMemoryBaseAddress + kX.Value()), 4);
+  EXPECT_EQ(raw, __builtin_bswap32(0xCAFEF00Du));
 }
 
 }  // namespace

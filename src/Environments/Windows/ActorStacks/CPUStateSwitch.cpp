@@ -114,7 +114,7 @@ void* PrepareActorStack(void* top, ActorStackStart start, void* parameter) {
 
 Address SimulatedAddressOf(const void* host) {
   auto pointer = reinterpret_cast<uintptr_t>(host);
-  auto base = reinterpret_cast<uintptr_t>(Board::gMemoryBase);
+  auto base = Board::kMemoryBaseAddress;
   if (pointer < base || pointer - base >= (uint64_t(1) << 32)) return kNilAddress;
   return Address(uint32_t(pointer - base));
 }

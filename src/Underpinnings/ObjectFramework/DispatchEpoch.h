@@ -1,0 +1,24 @@
+// The dispatch epoch: a count that every event which can change what a
+// dispatch finds advances (a cache flush, a change of the class list or of
+// the direct dispatch list, a method patch, a package's code activated or
+// deactivated, a routine entered in the native code table, a restart).
+//
+// Call-site caches (ObjectCallSite.h) keep the epoch they were filled in and
+// are believed only while it is current; so every writer of the tables
+// that dispatch reads advances it. It is a plain host variable, not a system
+// global: a restart must not take it back to a value that sites filled
+// before the restart still hold, so the bring-up advances it instead.
+//
+// The count is kept shifted left by kDispatchEpochShift, so that a site can
+// compare a receiver's class number (21 bits) and the epoch in one step; an
+// empty site holds 0, which no epoch matches. At 42 bits it never wraps.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr unsigned kDispatchEpochShift = 22;
+inline constexpr uint64_t kDispatchEpochStep = uint64_t(1) << kDispatchEpochShift;
+
+extern uint64_t gDispatchEpoch;
+
+inline void AdvanceDispatchEpoch() { gDispatchEpoch += kDispatchEpochStep; }

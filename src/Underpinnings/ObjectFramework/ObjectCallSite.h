@@ -1,0 +1,127 @@
+// Call-site caches: how the runtime's own C++ code calls an operation that
+// it names when it is compiled.
+//
+//     TAVEL_OBJECT_METHOD(receiver, kPurgeOperation)
+//     TAVEL_OBJECT_METHOD(receiver, kMoveOperation, Arguments(a, b))
+//
+// Each such call has a cache of its own, {class, routine, cached register,
+// epoch}: when the receiver is an object of the class the site holds and
+// the dispatch epoch (DispatchEpoch.h) has not moved since it was filled,
+// the site runs the routine it found then, with the same cached register,
+// and skips the full path. A site holds up to four classes; anything else takes the full path
+// of ObjectMethod and fills a free entry from what it found (a site that
+// sees more classes keeps the four it has, and the others take the full
+// path). A site never holds more than the full path
+// would find again: it is filled only for receivers whose class number the
+// object-method cache could key (not through an indexical, not a ROM class
+// ID) and for operations of 1 to 0xFFFF, and only from a search made within
+// one epoch. The run-soon hook (slot 9 of the dispatch vector) is checked
+// on every call, and the selector is stored in the dispatcher record as the
+// full path stores it.
+//
+// A plain automatic getter or setter that a site finds is not called: the
+// site reads or writes the field itself when the object's hitch allows the
+// local access, exactly as the routine would, and calls the routine
+// otherwise.
+//
+// Calls through the generated headers and through ObjectMethod take the
+// full path.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+class ObjectCallSite {
+ public:
+  constexpr ObjectCallSite() = default;
+
+  [[gnu::always_inline]] ArgumentWord Call(ArgumentWord receiver, OperationNumber operation,
+                                           const ArgumentWords& arguments = kNoArguments) {
+    gDispatcherParameters.operationSelector = operation.Value();
+    uint32_t reference = uint32_t(receiver);
+    if (gDispatchVectorBlock[kDispatchObjectMethodSlot] == DispatcherCode::kDispatchObjectMethod &&
+        IsUsableReference(reference)) [[likely]] {
+      uint32_t flags = Board::Load32(Address(reference), -int32_t(kLocatorReferenceOffset));
+      uint64_t key = gDispatchEpoch | (flags & kClassMask);
+      if (key == first_.key) [[likely]]
+        return first_.routine(reference, arguments, first_.cachedRegister);
+      if ((key | kFieldAccessBit) == first_.key) return first_.Run(flags, reference, arguments);
+#pragma GCC unroll 3
+      for (const Entry& entry : more_)
+        if (key == entry.key) return entry.routine(reference, arguments, entry.cachedRegister);
+    }
+    return Miss(receiver, operation.Value(), arguments);
+  }
+
+  // For tests: whether the site holds a method for the class in this epoch,
+  // and whether it reads or writes a field instead of calling for it.
+  bool HoldsClass(uint32_t classNumber) const { return Find(gDispatchEpoch | classNumber) != nullptr; }
+  bool SkipsTheCall(uint32_t classNumber) const {
+    const Entry* entry = Find(gDispatchEpoch | classNumber);
+    return entry != nullptr && (entry->key & kFieldAccessBit) != 0;
+  }
+
+ private:
+  static constexpr uint32_t kClassMask = 0x001FFFFF;
+  // In a key, between the class number and the epoch: the entry holds a
+  // plain automatic accessor, which the site runs itself.
+  static constexpr uint64_t kFieldAccessBit = uint64_t(1) << 21;
+  static_assert(kFieldAccessBit > kClassMask && kFieldAccessBit < kDispatchEpochStep);
+  // A site keeps the classes of up to this many receivers, all tested
+  // inline (the accessors of the others out of line).
+  static constexpr uint32_t kEntries = 4;
+
+  struct Entry {
+    uint64_t key = 0;  // epoch | field access bit | class number; 0 when empty
+    NativeRoutine routine = nullptr;
+    uint32_t cachedRegister = 0;
+    PlainFieldAccess field{};
+    bool wordGetter = false;  // the commonest accessor, tested first
+
+    // What the accessor routine does, without the call: the local access
+    // when the object's hitch allows it, the routine otherwise.
+    [[gnu::always_inline]] ArgumentWord Run(uint32_t flags, uint32_t reference, const ArgumentWords& arguments) const {
+      Address data(Board::Load32(Address(reference), 4 - int32_t(kLocatorReferenceOffset)));
+      if (wordGetter) [[likely]] {
+        if ((flags & Locator::readHitchMask) == 0) [[likely]]
+          return Board::Load32(data, field.offset);
+      } else if (!field.setter) {
+        if ((flags & Locator::readHitchMask) == 0) [[likely]] {
+          if (field.type == FieldType::kWord) return Board::Load32(data, field.offset);
+          return FieldAccessDetail::LoadField(field.type, data + field.offset, field.bit);
+        }
+      } else if ((flags & Locator::writeHitchMask) == 0) [[likely]] {
+        uint32_t value = uint32_t(arguments.words[0]);
+        if (field.type == FieldType::kBit) value &= 0xFF;
+        FieldAccessDetail::StoreField(field.type, data + field.offset, field.bit, value);
+        return 0;
+      }
+      return routine(reference, arguments, cachedRegister);
+    }
+  };
+
+  const Entry* Find(uint64_t key) const;
+  // The other entries, then the full path; an entry filled from what it found.
+  [[gnu::noinline]] ArgumentWord Miss(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments);
+  void Fill(uint64_t epoch, uint32_t classNumber, CodeWord code, uint32_t cachedRegister);
+
+  Entry first_{};
+  Entry more_[kEntries - 1]{};
+};
+
+// One call site: a cache of its own for this call of an operation named by
+// a constant.
+#define TAVEL_OBJECT_METHOD(receiver, operation, ...)                         \
+  ([&]() __attribute__((always_inline)) -> ArgumentWord {                     \
+    static constinit ObjectCallSite site_;                                    \
+    constexpr OperationNumber operation_ = (operation);                       \
+    return site_.Call((receiver), operation_ __VA_OPT__(, ) __VA_ARGS__);     \
+  }())
