@@ -90,13 +90,24 @@ void AddLinkedClassesToClassList(ClassNumber first, Address firstLinkedClassLoca
   }
   GrowClassList(first.Value() + count - 1);
   GrowDirectDispatchList(std::min(highestOperation, kLargestDirectDispatchOperation) + 1);
+  bool replaced = false;
   for (uint32_t i = 0; i < count; ++i) {
     Locator locator = ClassLocator(firstLinkedClassLocator, i);
     if (!Attached(locator)) continue;
-    Board::Store32(classListPtr + 4 * (first.Value() + i), locator.Reference().Value());
+    Address entry = classListPtr + 4 * (first.Value() + i);
+    uint32_t previous = Board::Load32(entry);
+    // The caches are keyed by class number: a class linked anew under a
+    // number that already had one must not be answered with the old one's
+    // methods.
+    replaced |= previous != 0 && previous != locator.Reference().Value();
+    Board::Store32(entry, locator.Reference().Value());
     ClassObject classObject = ClassObject::Of(locator.Reference());
     Address list = OperationList(classObject);
     if (!list.IsNil()) AddToDirectDispatchList(classObject, MethodData(list));
+  }
+  if (replaced) {
+    FlushObjectMethodCache();
+    FlushClassMethodCache();
   }
 }
 

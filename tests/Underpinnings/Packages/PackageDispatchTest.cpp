@@ -55,6 +55,19 @@ TEST_F(PackageDispatchTest, LinkingIntoRoomAlreadyThereKeepsTheCaches) {
   EXPECT_EQ(ObjectCacheBlock(0).Id(0), 0u);
 }
 
+TEST_F(PackageDispatchTest, ReplacingALinkedClassForgetsItsCachedMethods) {
+  world.DefineClass(ClassNumber(1), {});
+  world.DefineClass(ClassNumber(5), {.precedence = {1}, .operations = {NativeEntry(0x30, MethodCode<1>())}});
+  // A second implementer sends the operation through the method cache.
+  world.DefineClass(ClassNumber(6), {.precedence = {1}, .operations = {NativeEntry(0x30, MethodCode<3>())}});
+  ArgumentWord five = world.World().NewObject(ClassNumber(5), 8).Value();
+  ASSERT_EQ(ObjectMethod(five, OperationNumber(0x30)), 1u);
+  // A class object linked anew under the same number: the old class's
+  // methods must not be answered from the cache any more.
+  world.DefineClass(ClassNumber(5), {.precedence = {1}, .operations = {NativeEntry(0x30, MethodCode<2>())}});
+  EXPECT_EQ(ObjectMethod(five, OperationNumber(0x30)), 2u);
+}
+
 // An unlinked class with an intrinsic list, written out by hand: fields
 // (superclasses 0, operations 0, own fields format 0, intrinsic list 12,
 // class operations 0, interfaces 0), then the stored list.
