@@ -107,14 +107,15 @@ AttributeBuilder* ClassBuilder::beginAttribute(const char* name, const char* typ
 }
 
 uint32_t ClassBuilder::operationNumberFor(const char* name) {
-  OperationDescriptor* own = compiler->ownPackage->operationDictionary.lookup(name);
+  HashedName key(name);
+  OperationDescriptor* own = compiler->ownPackage->operationDictionary.lookup(key);
   if (own && own->asDefinedOperationDescriptor() && !isSharedOperationName(name))
     reportError("Attempting to define operation %s twice", name);
   PackageDescriptor* places[] = {compiler->ownPackage, compiler->referencePackage, compiler->readPackage,
                                  compiler->fallbackPackage(compiler->readSegment)};
   for (PackageDescriptor* package : places) {
     if (!package) continue;
-    OperationDescriptor* found = package->operationDictionary.lookup(name);
+    OperationDescriptor* found = package->operationDictionary.lookup(key);
     if (found && found->getNumber() != 0) return found->getNumber();
   }
   return 0;

@@ -77,9 +77,10 @@ PackageDescriptor* CompilerContext::fallbackPackage(Segment* segment) const {
 template <class Accept>
 ClassDescriptor* CompilerContext::searchClasses(const char* name, Accept accept) {
   PackageDescriptor* places[] = {ownPackage, readPackage, referencePackage, fallbackPackage(readSegment)};
+  HashedName key(name);
   for (PackageDescriptor* package : places) {
     if (!package) continue;
-    ClassDescriptor* found = package->classDictionary.lookup(name);
+    ClassDescriptor* found = package->classDictionary.lookup(key);
     if (found && accept(found)) return found;
   }
   return nullptr;
@@ -111,9 +112,10 @@ T CompilerContext::lookupEverywhere(const char* name, Dictionary dictionary, Seg
                           {fallbackPackage(ownSegment), ownSegment},
                           {fallbackPackage(readSegment), readSegment},
                           {fallbackPackage(referenceSegment), referenceSegment}};
+  HashedName key(name);
   for (const Place& place : places) {
     if (!place.package) continue;
-    if (T found = dictionary(place.package).lookup(name)) {
+    if (T found = dictionary(place.package).lookup(key)) {
       if (foundSegment) *foundSegment = place.segment;
       if (foundPackage) *foundPackage = place.package;
       return found;

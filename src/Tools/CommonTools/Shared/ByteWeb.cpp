@@ -158,10 +158,13 @@ void ByteWeb::reserveBytes(ByteWebPosition& position, uint32_t count, bool recor
   emitZeros(count);
 }
 
+// From the last chunk back: patches and seeks go mostly to what was written
+// last, and a search from the front would make patching a large web cost
+// its chunk count for every patch.
 int32_t ByteWeb::chunkIndexOf(const uint8_t* address) const {
   const List<uint8_t*>& list = chunks;
   uintptr_t at = addressOf(address);
-  for (uint32_t i = 1; i <= list.count(); ++i) {
+  for (uint32_t i = list.count(); i >= 1; --i) {
     uintptr_t start = addressOf(list.at(i));
     if (at >= start && at < start + chunkSize) return static_cast<int32_t>(i - 1);
   }
