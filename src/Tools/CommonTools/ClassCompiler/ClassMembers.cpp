@@ -122,13 +122,16 @@ uint32_t ClassBuilder::operationNumberFor(const char* name) {
 }
 
 // An earlier declaration that the new operation must agree with: one of
-// the class's ancestors (when it may be redeclared), a method record, or an
-// operation of that name anywhere in the compilation.
-OperationDescriptor* ClassBuilder::findExistingDeclaration(DefinedOperationDescriptor* operation, bool* refused) {
+// the class's ancestors (when it may be redeclared and they were not
+// searched already), a method record, or an operation of that name anywhere
+// in the compilation.
+OperationDescriptor* ClassBuilder::findExistingDeclaration(DefinedOperationDescriptor* operation,
+                                                           bool ancestorsSearched, bool* refused) {
   const char* name = operation->displayName();
   const char* className = classItem->displayName();
   DefinedClassDescriptor* owner = nullptr;
-  if (OperationDescriptor* inherited = classItem->findMethod(name, true, false, &owner)) return inherited;
+  if (!ancestorsSearched)
+    if (OperationDescriptor* inherited = classItem->findMethod(name, true, false, &owner)) return inherited;
   if (OperationDescriptor* recorded = classItem->findMethod(name, false, true, &owner)) return recorded;
   Segment* segment = nullptr;
   PackageDescriptor* package = nullptr;
@@ -218,7 +221,9 @@ OperationDescriptor* ClassBuilder::addOperation(DefinedOperationDescriptor* oper
     return nullptr;
   }
   bool refused = false;
-  OperationDescriptor* existing = findExistingDeclaration(operation, &refused);
+  // When the declared search above found nothing, the same search there
+  // would find nothing either.
+  OperationDescriptor* existing = findExistingDeclaration(operation, !mayRedeclare, &refused);
   if (refused) {
     compiler->keepRefusedOperation(operation);
     return nullptr;

@@ -12,16 +12,30 @@ HashedName::HashedName(const char* name) : name(name), hash(NameHashIndex::hashO
 
 NameHashIndex::~NameHashIndex() { clear(); }
 
-// FNV-1a over the bytes of the name.
+// Eight bytes of the name at a time, each mixed in by a multiplication,
+// and the sum folded by the finishing steps of a well-mixing 64-bit hash,
+// so that the low bits that pick a slot depend on every byte.
 uint32_t NameHashIndex::hashOf(const char* name) {
-  uint32_t hash = 2166136261u;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
-    hash = (hash ^ *p) * 16777619u;
-  return hash;
+  size_t length = std::strlen(name);
+  uint64_t hash = 0x9E3779B97F4A7C15u ^ length;
+  for (; length >= 8; name += 8, length -= 8) {
+    uint64_t word;
+    std::memcpy(&word, name, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+    hash ^= hash >> 29;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, name, length);
+  hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53u;
+  hash ^= hash >> 32;
+  hash *= 0xFF51AFD7ED558CCDu;
+  hash ^= hash >> 29;
+  return static_cast<uint32_t>(hash);
 }
 
 // The slot holding the name, or the empty slot where it would go (linear
-// probing; the table is never more than half full).
+// probing over the hashes alone; the table is never more than three
+// quarters full).
 uint32_t NameHashIndex::slotOf(const HashedName& key) const {
   uint32_t hash = storedHash(key.hash);
   uint32_t slot = hash & mask;
@@ -37,7 +51,7 @@ NameHashIndex::Entry* NameHashIndex::find(const HashedName& key) const {
 }
 
 bool NameHashIndex::add(const HashedName& key, uintptr_t value) {
-  if (!hashes || 2 * (used + 1) > mask + 1) grow();
+  if (!hashes || 4 * (used + 1) > 3 * (mask + 1)) grow();
   uint32_t slot = slotOf(key);
   if (hashes[slot]) return false;
   hashes[slot] = storedHash(key.hash);
