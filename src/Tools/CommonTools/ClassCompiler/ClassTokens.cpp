@@ -21,7 +21,9 @@ const char* const kKeywords[kClassKeywordCount] = {
 
 // Every name the scanner reads is looked up here: one probe of a hash
 // index of the keywords instead of a binary search that compares names.
+// Every keyword begins with a small letter, which most names do not.
 int classKeywordToken(const char* text) {
+  if (!(text[0] >= 'a' && text[0] <= 'z')) return NAME;
   static const NameHashIndex& keywords = *[] {
     auto* index = new NameHashIndex;
     for (int i = 0; i < kClassKeywordCount; ++i) index->add(HashedName(kKeywords[i]), KW_ABSTRACT + i);

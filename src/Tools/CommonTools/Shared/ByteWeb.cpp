@@ -62,7 +62,17 @@ void ByteWeb::emitByte(uint8_t byte) {
   leftInChunk = static_cast<int32_t>(chunkSize);
 }
 
+// Halfwords and words that end before the chunk's last byte are stored in
+// place; the others go byte by byte, which moves on to the next chunk.
 void ByteWeb::emitHalfword(uint16_t value) {
+  if (leftInChunk > 2) {
+    writePointer[byteOrder ? 0 : 1] = static_cast<uint8_t>(value >> 8);
+    writePointer[byteOrder ? 1 : 0] = static_cast<uint8_t>(value);
+    writePointer += 2;
+    written += 2;
+    leftInChunk -= 2;
+    return;
+  }
   if (byteOrder) {
     emitByte(static_cast<uint8_t>(value >> 8));
     emitByte(static_cast<uint8_t>(value));
@@ -73,6 +83,13 @@ void ByteWeb::emitHalfword(uint16_t value) {
 }
 
 void ByteWeb::emitWord(uint32_t value) {
+  if (leftInChunk > 4) {
+    for (int i = 0; i < 4; ++i) writePointer[i] = static_cast<uint8_t>(value >> (byteOrder ? 24 - 8 * i : 8 * i));
+    writePointer += 4;
+    written += 4;
+    leftInChunk -= 4;
+    return;
+  }
   for (int i = 0; i < 4; ++i) emitByte(static_cast<uint8_t>(value >> (byteOrder ? 24 - 8 * i : 8 * i)));
 }
 

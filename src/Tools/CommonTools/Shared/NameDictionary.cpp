@@ -64,7 +64,8 @@ NameDictionaryNode* GenericNameDictionary::floorNode(const char* name) const {
   return floor;
 }
 
-// A few names are found as fast along the tree as through a hash.
+// A few names are found as fast along the tree as through a hash, and
+// take no table.
 void GenericNameDictionary::startIndex() {
   for (NameDictionaryNode* node = firstNode(); node; node = node->next())
     index.add(HashedName(node->key), reinterpret_cast<uintptr_t>(node));
@@ -72,28 +73,31 @@ void GenericNameDictionary::startIndex() {
 }
 
 NameDictionaryNode* GenericNameDictionary::add(const char* name, uintptr_t value) {
-  constexpr uint32_t kIndexedFrom = 8;
-  if (!indexed && count() + 1 >= kIndexedFrom) startIndex();
   HashedName key(name);
-  if (findNode(key)) return nullptr;
+  return findNode(key) ? nullptr : insert(key, value);
+}
+
+// A name known to be absent.
+NameDictionaryNode* GenericNameDictionary::insert(const HashedName& key, uintptr_t value) {
+  constexpr uint32_t kIndexedFrom = 32;
+  if (!indexed && count() + 1 >= kIndexedFrom) startIndex();
   auto* node = new NameDictionaryNode;
-  node->key = name;
+  node->key = key.name;
   node->value = value;
   // The in-order successor of the floor; without one, the first node.
-  tree.addNode(node, floorNode(name), rightSide);
+  tree.addNode(node, floorNode(key.name), rightSide);
   if (indexed) index.add(key, reinterpret_cast<uintptr_t>(node));
   return node;
 }
 
 NameDictionaryNode* GenericNameDictionary::set(const char* name, uintptr_t value) {
   HashedName key(name);
-  if (NameDictionaryNode* node = findNode(key)) {
-    node->key = name;
-    node->value = value;
-    if (indexed) index.find(key)->name = name;
-    return node;
-  }
-  return add(name, value);
+  NameDictionaryNode* node = findNode(key);
+  if (!node) return insert(key, value);
+  node->key = name;
+  node->value = value;
+  if (indexed) index.find(key)->name = name;
+  return node;
 }
 
 bool GenericNameDictionary::remove(const char* name) {

@@ -44,6 +44,7 @@ class GenericNameDictionary {
  private:
   NameDictionaryNode* root() const { return static_cast<NameDictionaryNode*>(tree.rootNode()); }
   NameDictionaryNode* searchTree(const char* name) const;
+  NameDictionaryNode* insert(const HashedName& key, uintptr_t value);
   void startIndex();
 
   ConcreteTree tree;

@@ -25,7 +25,7 @@ uint32_t NameHashIndex::hashOf(const char* name) {
     hash ^= hash >> 29;
   }
   uint64_t tail = 0;
-  std::memcpy(&tail, name, length);
+  for (size_t i = 0; i < length; ++i) tail |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
   hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53u;
   hash ^= hash >> 32;
   hash *= 0xFF51AFD7ED558CCDu;
