@@ -175,15 +175,22 @@ void ByteWeb::reserveBytes(ByteWebPosition& position, uint32_t count, bool recor
   emitZeros(count);
 }
 
-// From the last chunk back: patches and seeks go mostly to what was written
+// The chunk found last, then the others from the last one back: patches
+// come in runs to one place (a table's offsets) or go to what was written
 // last, and a search from the front would make patching a large web cost
 // its chunk count for every patch.
 int32_t ByteWeb::chunkIndexOf(const uint8_t* address) const {
   const List<uint8_t*>& list = chunks;
   uintptr_t at = addressOf(address);
+  auto holds = [&](uint32_t position) {
+    uintptr_t start = addressOf(list.at(position));
+    return at >= start && at < start + chunkSize;
+  };
+  if (foundChunk >= 1 && foundChunk <= list.count() && holds(foundChunk)) return static_cast<int32_t>(foundChunk - 1);
   for (uint32_t i = list.count(); i >= 1; --i) {
-    uintptr_t start = addressOf(list.at(i));
-    if (at >= start && at < start + chunkSize) return static_cast<int32_t>(i - 1);
+    if (!holds(i)) continue;
+    foundChunk = i;
+    return static_cast<int32_t>(i - 1);
   }
   return -1;
 }
