@@ -1,28 +1,39 @@
-// Compiles a generated file of 2,000 classes with 20 fields and 20
-// operations each. Reports the wall time per compile and the peak resident
-// size of the compiler (kilobytes) as a counter.
+// Kindsmith, the program as it ships, compiling generated files of classes
+// with 20 fields and 20 operations each, in chains of ten below Object.
+//
+// Goals: 2,000 classes in at most 0.3 s of wall time, and 8,000 classes in
+// at most 4.5 times the time of 2,000 (the compile must not grow faster
+// than its input by more than that).
+//
+// BM_CompileLargeFile/N reports the wall time per compile of N classes, the
+// peak resident size of the compiler (kilobytes) and the size of its
+// output. BM_GrowthFrom2000To8000 compiles both sizes in turn, five times
+// each, and reports the median of each and their ratio as counters, so
+// that a busy machine slows both sides of the ratio alike.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
-constexpr int kClasses = 2000;
 constexpr int kFields = 20;
 constexpr int kOperations = 20;
 
-std::string writeInput(const std::filesystem::path& directory) {
-  std::filesystem::path path = directory / "large.cdef";
+std::string writeInput(const std::filesystem::path& directory, int classes) {
+  std::filesystem::path path = directory / ("large" + std::to_string(classes) + ".cdef");
   std::ofstream out(path);
   out << "predefined types;\n\ndefine class Object;\nend class;\n";
-  for (int c = 1; c <= kClasses; ++c) {
+  for (int c = 1; c <= classes; ++c) {
     out << "\ndefine class Class" << c << ";\n  inherits from " << (c > 1 && c % 10 ? "Class" + std::to_string(c - 1) : "Object")
         << ";\n";
     for (int f = 1; f <= kFields; ++f) out << "  field c" << c << "f" << f << ": UnsignedByte;\n";
@@ -33,10 +44,17 @@ std::string writeInput(const std::filesystem::path& directory) {
   return path.string();
 }
 
+// This build's program, or another one named by KINDSMITH_PROGRAM (to
+// compare two builds on one machine).
+const char* program() {
+  const char* other = std::getenv("KINDSMITH_PROGRAM");
+  return other && *other ? other : KINDSMITH_PATH;
+}
+
 int compile(const std::string& input) {
   pid_t child = fork();
   if (child == 0) {
-    execl(KINDSMITH_PATH, KINDSMITH_PATH, "-package", "System", "-builtin", input.c_str(), static_cast<char*>(nullptr));
+    execl(program(), program(), "-package", "System", "-builtin", input.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -44,18 +62,42 @@ int compile(const std::string& input) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Wall seconds of one compile; negative when it failed.
+double timedCompile(const std::string& input) {
+  auto start = std::chrono::steady_clock::now();
+  int status = compile(input);
+  std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return status == 0 ? elapsed.count() : -1;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    char pattern[] = "/tmp/kindsmith-bench-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) path = made;
+  }
+  ~ScratchDirectory() {
+    if (!path.empty()) std::filesystem::remove_all(path);
+  }
+  std::filesystem::path path;
+};
+
 void BM_CompileLargeFile(benchmark::State& state) {
-  char pattern[] = "/tmp/kindsmith-bench-XXXXXX";
-  const char* directory = mkdtemp(pattern);
-  if (!directory) {
+  ScratchDirectory directory;
+  if (directory.path.empty()) {
     state.SkipWithError("no temporary directory");
     return;
   }
-  std::string input = writeInput(directory);
+  std::string input = writeInput(directory.path, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     if (compile(input) != 0) {
       state.SkipWithError("Kindsmith failed");
-      break;
+      return;
     }
   }
   rusage usage{};
@@ -63,10 +105,37 @@ void BM_CompileLargeFile(benchmark::State& state) {
   state.counters["peakKB"] = static_cast<double>(usage.ru_maxrss);
   state.counters["outputBytes"] =
       static_cast<double>(std::filesystem::file_size(std::filesystem::path(input + ".x")));
-  std::filesystem::remove_all(directory);
+}
+
+void BM_GrowthFrom2000To8000(benchmark::State& state) {
+  constexpr int kRounds = 5;
+  ScratchDirectory directory;
+  if (directory.path.empty()) {
+    state.SkipWithError("no temporary directory");
+    return;
+  }
+  std::string small = writeInput(directory.path, 2000);
+  std::string large = writeInput(directory.path, 8000);
+  std::vector<double> smallTimes, largeTimes;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      double smallTime = timedCompile(small);
+      double largeTime = timedCompile(large);
+      if (smallTime < 0 || largeTime < 0) {
+        state.SkipWithError("Kindsmith failed");
+        return;
+      }
+      smallTimes.push_back(smallTime);
+      largeTimes.push_back(largeTime);
+    }
+  }
+  state.counters["seconds2000"] = median(smallTimes);
+  state.counters["seconds8000"] = median(largeTimes);
+  state.counters["ratio8000to2000"] = median(largeTimes) / median(smallTimes);
 }
 
 }  // namespace
 
-BENCHMARK(BM_CompileLargeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CompileLargeFile)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GrowthFrom2000To8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_MAIN();

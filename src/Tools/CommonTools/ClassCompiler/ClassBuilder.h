@@ -75,7 +75,8 @@ class ClassBuilder {
   enum AncestorList { inheritsFromKind = 0, mixesInWithKind = 1, inheritsInterfaceFromKind = 2 };
   void checkDuplicateAncestor(ClassDescriptor* ancestor, AncestorList kind);
   void setClassFlag(uint8_t& flags, uint8_t flag, const char* clause);
-  OperationDescriptor* findExistingDeclaration(DefinedOperationDescriptor* operation, bool* refused);
+  OperationDescriptor* findExistingDeclaration(DefinedOperationDescriptor* operation, bool ancestorsSearched,
+                                               bool* refused);
   OperationDescriptor* compareSignatures(DefinedOperationDescriptor* existing, DefinedOperationDescriptor* operation);
 
   // The end-of-class pass.

@@ -107,27 +107,31 @@ AttributeBuilder* ClassBuilder::beginAttribute(const char* name, const char* typ
 }
 
 uint32_t ClassBuilder::operationNumberFor(const char* name) {
-  OperationDescriptor* own = compiler->ownPackage->operationDictionary.lookup(name);
+  HashedName key(name);
+  OperationDescriptor* own = compiler->ownPackage->operationDictionary.lookup(key);
   if (own && own->asDefinedOperationDescriptor() && !isSharedOperationName(name))
     reportError("Attempting to define operation %s twice", name);
   PackageDescriptor* places[] = {compiler->ownPackage, compiler->referencePackage, compiler->readPackage,
                                  compiler->fallbackPackage(compiler->readSegment)};
   for (PackageDescriptor* package : places) {
     if (!package) continue;
-    OperationDescriptor* found = package->operationDictionary.lookup(name);
+    OperationDescriptor* found = package->operationDictionary.lookup(key);
     if (found && found->getNumber() != 0) return found->getNumber();
   }
   return 0;
 }
 
 // An earlier declaration that the new operation must agree with: one of
-// the class's ancestors (when it may be redeclared), a method record, or an
-// operation of that name anywhere in the compilation.
-OperationDescriptor* ClassBuilder::findExistingDeclaration(DefinedOperationDescriptor* operation, bool* refused) {
+// the class's ancestors (when it may be redeclared and they were not
+// searched already), a method record, or an operation of that name anywhere
+// in the compilation.
+OperationDescriptor* ClassBuilder::findExistingDeclaration(DefinedOperationDescriptor* operation,
+                                                           bool ancestorsSearched, bool* refused) {
   const char* name = operation->displayName();
   const char* className = classItem->displayName();
   DefinedClassDescriptor* owner = nullptr;
-  if (OperationDescriptor* inherited = classItem->findMethod(name, true, false, &owner)) return inherited;
+  if (!ancestorsSearched)
+    if (OperationDescriptor* inherited = classItem->findMethod(name, true, false, &owner)) return inherited;
   if (OperationDescriptor* recorded = classItem->findMethod(name, false, true, &owner)) return recorded;
   Segment* segment = nullptr;
   PackageDescriptor* package = nullptr;
@@ -217,7 +221,9 @@ OperationDescriptor* ClassBuilder::addOperation(DefinedOperationDescriptor* oper
     return nullptr;
   }
   bool refused = false;
-  OperationDescriptor* existing = findExistingDeclaration(operation, &refused);
+  // When the declared search above found nothing, the same search there
+  // would find nothing either.
+  OperationDescriptor* existing = findExistingDeclaration(operation, !mayRedeclare, &refused);
   if (refused) {
     compiler->keepRefusedOperation(operation);
     return nullptr;

@@ -1,7 +1,6 @@
 #include "Tools/CommonTools/ClassCompiler/ClassTokens.h"
 
-#include <algorithm>
-#include <cstring>
+#include "Tools/CommonTools/Shared/NameHashIndex.h"
 
 ClassTokenValue classTokenValue;
 
@@ -20,12 +19,18 @@ const char* const kKeywords[kClassKeywordCount] = {
 
 }  // namespace
 
+// Every name the scanner reads is looked up here: one probe of a hash
+// index of the keywords instead of a binary search that compares names.
+// Every keyword begins with a small letter, which most names do not.
 int classKeywordToken(const char* text) {
-  const char* const* end = kKeywords + kClassKeywordCount;
-  const char* const* found =
-      std::lower_bound(kKeywords, end, text, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
-  if (found != end && std::strcmp(*found, text) == 0) return KW_ABSTRACT + static_cast<int>(found - kKeywords);
-  return NAME;
+  if (!(text[0] >= 'a' && text[0] <= 'z')) return NAME;
+  static const NameHashIndex& keywords = *[] {
+    auto* index = new NameHashIndex;
+    for (int i = 0; i < kClassKeywordCount; ++i) index->add(HashedName(kKeywords[i]), KW_ABSTRACT + i);
+    return index;
+  }();
+  const NameHashIndex::Entry* found = keywords.find(HashedName(text));
+  return found ? static_cast<int>(found->value) : NAME;
 }
 
 const char* classKeywordText(int token) {

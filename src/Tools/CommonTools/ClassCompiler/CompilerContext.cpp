@@ -77,9 +77,10 @@ PackageDescriptor* CompilerContext::fallbackPackage(Segment* segment) const {
 template <class Accept>
 ClassDescriptor* CompilerContext::searchClasses(const char* name, Accept accept) {
   PackageDescriptor* places[] = {ownPackage, readPackage, referencePackage, fallbackPackage(readSegment)};
+  HashedName key(name);
   for (PackageDescriptor* package : places) {
     if (!package) continue;
-    ClassDescriptor* found = package->classDictionary.lookup(name);
+    ClassDescriptor* found = package->classDictionary.lookup(key);
     if (found && accept(found)) return found;
   }
   return nullptr;
@@ -101,21 +102,26 @@ DefinedClassDescriptor* CompilerContext::findDefinedClass(const char* name, bool
 template <class T, class Dictionary>
 T CompilerContext::lookupEverywhere(const char* name, Dictionary dictionary, Segment** foundSegment,
                                     PackageDescriptor** foundPackage) {
+  // The package of each place, the fallback packages looked for only when
+  // the search gets to them.
   struct Place {
     PackageDescriptor* package;
     Segment* segment;
+    bool fallback;
   };
-  const Place places[] = {{ownPackage, ownSegment},
-                          {readPackage, readSegment},
-                          {referencePackage, referenceSegment},
-                          {fallbackPackage(ownSegment), ownSegment},
-                          {fallbackPackage(readSegment), readSegment},
-                          {fallbackPackage(referenceSegment), referenceSegment}};
+  const Place places[] = {{ownPackage, ownSegment, false},
+                          {readPackage, readSegment, false},
+                          {referencePackage, referenceSegment, false},
+                          {nullptr, ownSegment, true},
+                          {nullptr, readSegment, true},
+                          {nullptr, referenceSegment, true}};
+  HashedName key(name);
   for (const Place& place : places) {
-    if (!place.package) continue;
-    if (T found = dictionary(place.package).lookup(name)) {
+    PackageDescriptor* package = place.fallback ? fallbackPackage(place.segment) : place.package;
+    if (!package) continue;
+    if (T found = dictionary(package).lookup(key)) {
       if (foundSegment) *foundSegment = place.segment;
-      if (foundPackage) *foundPackage = place.package;
+      if (foundPackage) *foundPackage = package;
       return found;
     }
   }

@@ -62,7 +62,17 @@ void ByteWeb::emitByte(uint8_t byte) {
   leftInChunk = static_cast<int32_t>(chunkSize);
 }
 
+// Halfwords and words that end before the chunk's last byte are stored in
+// place; the others go byte by byte, which moves on to the next chunk.
 void ByteWeb::emitHalfword(uint16_t value) {
+  if (leftInChunk > 2) {
+    writePointer[byteOrder ? 0 : 1] = static_cast<uint8_t>(value >> 8);
+    writePointer[byteOrder ? 1 : 0] = static_cast<uint8_t>(value);
+    writePointer += 2;
+    written += 2;
+    leftInChunk -= 2;
+    return;
+  }
   if (byteOrder) {
     emitByte(static_cast<uint8_t>(value >> 8));
     emitByte(static_cast<uint8_t>(value));
@@ -73,6 +83,13 @@ void ByteWeb::emitHalfword(uint16_t value) {
 }
 
 void ByteWeb::emitWord(uint32_t value) {
+  if (leftInChunk > 4) {
+    for (int i = 0; i < 4; ++i) writePointer[i] = static_cast<uint8_t>(value >> (byteOrder ? 24 - 8 * i : 8 * i));
+    writePointer += 4;
+    written += 4;
+    leftInChunk -= 4;
+    return;
+  }
   for (int i = 0; i < 4; ++i) emitByte(static_cast<uint8_t>(value >> (byteOrder ? 24 - 8 * i : 8 * i)));
 }
 
@@ -158,12 +175,22 @@ void ByteWeb::reserveBytes(ByteWebPosition& position, uint32_t count, bool recor
   emitZeros(count);
 }
 
+// The chunk found last, then the others from the last one back: patches
+// come in runs to one place (a table's offsets) or go to what was written
+// last, and a search from the front would make patching a large web cost
+// its chunk count for every patch.
 int32_t ByteWeb::chunkIndexOf(const uint8_t* address) const {
   const List<uint8_t*>& list = chunks;
   uintptr_t at = addressOf(address);
-  for (uint32_t i = 1; i <= list.count(); ++i) {
-    uintptr_t start = addressOf(list.at(i));
-    if (at >= start && at < start + chunkSize) return static_cast<int32_t>(i - 1);
+  auto holds = [&](uint32_t position) {
+    uintptr_t start = addressOf(list.at(position));
+    return at >= start && at < start + chunkSize;
+  };
+  if (foundChunk >= 1 && foundChunk <= list.count() && holds(foundChunk)) return static_cast<int32_t>(foundChunk - 1);
+  for (uint32_t i = list.count(); i >= 1; --i) {
+    if (!holds(i)) continue;
+    foundChunk = i;
+    return static_cast<int32_t>(i - 1);
   }
   return -1;
 }

@@ -91,6 +91,7 @@ class ByteWeb {
   uint8_t* writePointer;
   uint32_t written = 0;
   int32_t leftInChunk;
+  mutable uint32_t foundChunk = 0;  // the position of the chunk that chunkIndexOf found last
   uint8_t* currentChunk;
   List<uint8_t*> chunks;
 };

@@ -32,6 +32,17 @@ bool sameName(const Item* item, const char* name) {
   return item && item->getName() && name && std::strcmp(item->getName(), name) == 0;
 }
 
+// What the searches by name compare: an operation's name, and for a method
+// the name of its operation.
+const char* operationNameOf(GenericList::Value element) {
+  auto* operation = listvalues::fromValue<OperationDescriptor*>(element);
+  return operation ? operation->getName() : nullptr;
+}
+const char* methodNameOf(GenericList::Value element) {
+  auto* method = listvalues::fromValue<MethodDescriptor*>(element);
+  return method ? operationNameOf(listvalues::toValue(method->operation)) : nullptr;
+}
+
 template <class Visit>
 bool anyDefinition(List<ClassDescriptor*>& list, Visit visit) {
   ListIterator<ClassDescriptor*> each(list);
@@ -262,6 +273,8 @@ void DefinedClassDescriptor::resolve(ItemResolver& resolver) {
   while (!eachField.atEnd()) eachField.next()->resolve(resolver);
   ListIterator<MethodDescriptor*> eachMethod(methods);
   while (!eachMethod.atEnd()) eachMethod.next()->resolve(resolver, this);
+  // The methods now name other operations.
+  methodNames.discard();
 }
 
 void DefinedClassDescriptor::afterResolve() { numberMembers(); }
@@ -322,21 +335,28 @@ void DefinedClassDescriptor::computeTracksMemoryManagerMoves() {
 
 OperationDescriptor* DefinedClassDescriptor::findMethod(const char* operationName, bool declared, bool searchMethods,
                                                         DefinedClassDescriptor** owner) {
+  // Hashed once for every class the search visits.
+  HashedName key(operationName ? operationName : "");
+  if (!operationName) return nullptr;
   if (declared)
-    if (OperationDescriptor* found = findDeclared(operationName, owner)) return found;
+    if (OperationDescriptor* found = findDeclared(key, owner)) return found;
   if (searchMethods)
-    if (OperationDescriptor* found = findInMethods(operationName, owner)) return found;
+    if (OperationDescriptor* found = findInMethods(key, owner)) return found;
   if (declared || searchMethods) return nullptr;
-  return findAnywhere(operationName, owner);
+  return findAnywhere(key, owner);
 }
 
-OperationDescriptor* DefinedClassDescriptor::findDeclared(const char* operationName, DefinedClassDescriptor** owner) {
+OperationDescriptor* DefinedClassDescriptor::ownOperation(const HashedName& operationName) {
+  return listvalues::fromValue<OperationDescriptor*>(
+      operationNames.find(operations.generic(), operationNameOf, operationName));
+}
+
+OperationDescriptor* DefinedClassDescriptor::findDeclared(const HashedName& operationName,
+                                                          DefinedClassDescriptor** owner) {
   AncestorLevel level;
-  ListIterator<OperationDescriptor*> each(operations);
-  while (!each.atEnd()) {
-    OperationDescriptor* operation = each.next();
-    if (!sameName(operation, operationName)) continue;
-    if (!operation->asDefinedOperationDescriptor()) fatalError("Fully defined operation %s not found", operationName);
+  if (OperationDescriptor* operation = ownOperation(operationName)) {
+    if (!operation->asDefinedOperationDescriptor())
+      fatalError("Fully defined operation %s not found", operationName.name);
     if (owner) *owner = this;
     return operation;
   }
@@ -351,19 +371,18 @@ OperationDescriptor* DefinedClassDescriptor::findDeclared(const char* operationN
   return nullptr;
 }
 
-OperationDescriptor* DefinedClassDescriptor::ownMethod(const char* operationName) {
-  ListIterator<MethodDescriptor*> each(methods);
-  while (!each.atEnd()) {
-    MethodDescriptor* method = each.next();
-    if (sameName(method->operation, operationName)) return method->operation;
-  }
-  return nullptr;
+OperationDescriptor* DefinedClassDescriptor::ownMethod(const HashedName& operationName) {
+  auto* method =
+      listvalues::fromValue<MethodDescriptor*>(methodNames.find(methods.generic(), methodNameOf, operationName));
+  return method ? method->operation : nullptr;
 }
 
-OperationDescriptor* DefinedClassDescriptor::findInMethods(const char* operationName, DefinedClassDescriptor** owner) {
+OperationDescriptor* DefinedClassDescriptor::findInMethods(const HashedName& operationName,
+                                                           DefinedClassDescriptor** owner) {
   AncestorLevel level;
   if (OperationDescriptor* operation = ownMethod(operationName)) {
-    if (!operation->asDefinedOperationDescriptor()) fatalError("Fully defined method %s not found", operationName);
+    if (!operation->asDefinedOperationDescriptor())
+      fatalError("Fully defined method %s not found", operationName.name);
     if (owner) *owner = this;
     return operation;
   }
@@ -375,7 +394,8 @@ OperationDescriptor* DefinedClassDescriptor::findInMethods(const char* operation
   return found;
 }
 
-OperationDescriptor* DefinedClassDescriptor::findAnywhere(const char* operationName, DefinedClassDescriptor** owner) {
+OperationDescriptor* DefinedClassDescriptor::findAnywhere(const HashedName& operationName,
+                                                          DefinedClassDescriptor** owner) {
   AncestorLevel level;
   if (OperationDescriptor* operation = ownMethod(operationName)) {
     if (owner) *owner = this;

@@ -8,6 +8,7 @@
 
 #include "Tools/CommonTools/Shared/Item.h"
 #include "Tools/CommonTools/Shared/List.h"
+#include "Tools/CommonTools/Shared/ListNameIndex.h"
 
 class DefinedClassDescriptor;
 class FieldDescriptor;
@@ -132,11 +133,16 @@ class DefinedClassDescriptor : public ClassDescriptor {
   List<OperationDescriptor*> operations;
 
  private:
-  OperationDescriptor* findDeclared(const char* operationName, DefinedClassDescriptor** owner);
-  OperationDescriptor* findInMethods(const char* operationName, DefinedClassDescriptor** owner);
-  OperationDescriptor* findAnywhere(const char* operationName, DefinedClassDescriptor** owner);
-  OperationDescriptor* ownMethod(const char* operationName);
+  OperationDescriptor* findDeclared(const HashedName& operationName, DefinedClassDescriptor** owner);
+  OperationDescriptor* findInMethods(const HashedName& operationName, DefinedClassDescriptor** owner);
+  OperationDescriptor* findAnywhere(const HashedName& operationName, DefinedClassDescriptor** owner);
+  OperationDescriptor* ownOperation(const HashedName& operationName);
+  OperationDescriptor* ownMethod(const HashedName& operationName);
   void readDefinition(RecordCursor& record, const uint8_t* recordStart);
+
+  // The searches by name through the class's own operations and methods.
+  ListNameIndex operationNames;
+  ListNameIndex methodNames;
 
   uint32_t layoutBasePosition = 0;
   uint32_t elementTypePosition = 0;

@@ -18,6 +18,7 @@ void GenericList::append(Value value) {
 
 void GenericList::insertSorted(Value value, int (*compare)(Value, Value, void*), void* context) {
   discardIndex();
+  ++rewriteCount;
   Node* previous = nullptr;
   Node* following = firstNode;
   while (following && compare(value, following->value, context) > 0) {
@@ -48,6 +49,7 @@ uint32_t GenericList::indexOf(Value value) const {
 
 void GenericList::removeAll() {
   discardIndex();
+  ++rewriteCount;
   for (Node* node = firstNode; node;) {
     Node* next = node->next;
     delete node;
@@ -55,6 +57,11 @@ void GenericList::removeAll() {
   }
   firstNode = lastNode = nullptr;
   elementCount = 0;
+}
+
+void GenericList::replace(Node* node, Value value) {
+  node->value = value;
+  ++rewriteCount;
 }
 
 void GenericList::discardIndex() {

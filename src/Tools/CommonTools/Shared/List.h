@@ -1,6 +1,8 @@
 // The tools' list: singly linked, 1-based positions, and a position index
 // built on the first positional read and dropped by every change, so that a
-// run of positional reads after a run of changes costs one walk.
+// run of positional reads after a run of changes costs one walk. A count of
+// the changes other than appends lets what is kept beside a list (a name
+// index) tell a list that only grew from one that changed.
 //
 // Values are pointers or numbers of at most pointer width; one generic
 // implementation serves every element type. A list does not own what its
@@ -34,6 +36,9 @@ class GenericList {
   Value last() const { return lastNode ? lastNode->value : 0; }
   void removeAll();
   void discardIndex();
+  // Changes by insertion, removal or replacement since the list was made.
+  uint32_t rewrites() const { return rewriteCount; }
+  void replace(Node* node, Value value);
 
   Node* first() const { return firstNode; }
   Node* lastOne() const { return lastNode; }
@@ -45,6 +50,7 @@ class GenericList {
   Node* lastNode = nullptr;
   mutable Node** index = nullptr;  // built by positional reads
   uint32_t elementCount = 0;
+  uint32_t rewriteCount = 0;
 };
 
 namespace listvalues {
@@ -85,6 +91,8 @@ class List {
         reinterpret_cast<void*>(compare));
   }
   uint32_t count() const { return list.count(); }
+  uint32_t rewrites() const { return list.rewrites(); }
+  const GenericList& generic() const { return list; }
   T at(uint32_t position) const { return listvalues::fromValue<T>(list.at(position)); }
   uint32_t indexOf(T value) const { return list.indexOf(listvalues::toValue(value)); }
   T last() const { return listvalues::fromValue<T>(list.last()); }
@@ -118,7 +126,7 @@ class ListIterator {
   T current() const { return listvalues::fromValue<T>(currentNode ? currentNode->value : 0); }
   bool atEnd() const { return !currentNode; }
   void replaceCurrent(T value) {
-    if (currentNode) currentNode->value = listvalues::toValue(value);
+    if (currentNode) owner->replace(currentNode, listvalues::toValue(value));
   }
   T seekLast() {
     currentNode = owner ? owner->lastOne() : nullptr;
@@ -128,7 +136,7 @@ class ListIterator {
   uint32_t position() const { return currentPosition; }
 
  private:
-  const GenericList* owner = nullptr;
+  GenericList* owner = nullptr;
   GenericList::Node* currentNode = nullptr;
   uint32_t currentPosition = 0;
 };

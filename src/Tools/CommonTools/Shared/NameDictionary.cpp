@@ -27,7 +27,22 @@ uintptr_t GenericNameDictionary::lookup(const char* name) const {
   return node ? node->value : 0;
 }
 
+uintptr_t GenericNameDictionary::lookup(const HashedName& name) const {
+  NameDictionaryNode* node = findNode(name);
+  return node ? node->value : 0;
+}
+
 NameDictionaryNode* GenericNameDictionary::findNode(const char* name) const {
+  return indexed ? findNode(HashedName(name)) : searchTree(name);
+}
+
+NameDictionaryNode* GenericNameDictionary::findNode(const HashedName& name) const {
+  if (!indexed) return searchTree(name.name);
+  NameHashIndex::Entry* entry = index.find(name);
+  return entry ? reinterpret_cast<NameDictionaryNode*>(entry->value) : nullptr;
+}
+
+NameDictionaryNode* GenericNameDictionary::searchTree(const char* name) const {
   for (NameDictionaryNode* node = root(); node;) {
     int order = std::strcmp(node->key, name);
     if (order == 0) return node;
@@ -49,28 +64,47 @@ NameDictionaryNode* GenericNameDictionary::floorNode(const char* name) const {
   return floor;
 }
 
+// A few names are found as fast along the tree as through a hash, and
+// take no table.
+void GenericNameDictionary::startIndex() {
+  for (NameDictionaryNode* node = firstNode(); node; node = node->next())
+    index.add(HashedName(node->key), reinterpret_cast<uintptr_t>(node));
+  indexed = true;
+}
+
 NameDictionaryNode* GenericNameDictionary::add(const char* name, uintptr_t value) {
-  if (findNode(name)) return nullptr;
+  HashedName key(name);
+  return findNode(key) ? nullptr : insert(key, value);
+}
+
+// A name known to be absent.
+NameDictionaryNode* GenericNameDictionary::insert(const HashedName& key, uintptr_t value) {
+  constexpr uint32_t kIndexedFrom = 32;
+  if (!indexed && count() + 1 >= kIndexedFrom) startIndex();
   auto* node = new NameDictionaryNode;
-  node->key = name;
+  node->key = key.name;
   node->value = value;
   // The in-order successor of the floor; without one, the first node.
-  tree.addNode(node, floorNode(name), rightSide);
+  tree.addNode(node, floorNode(key.name), rightSide);
+  if (indexed) index.add(key, reinterpret_cast<uintptr_t>(node));
   return node;
 }
 
 NameDictionaryNode* GenericNameDictionary::set(const char* name, uintptr_t value) {
-  if (NameDictionaryNode* node = findNode(name)) {
-    node->key = name;
-    node->value = value;
-    return node;
-  }
-  return add(name, value);
+  HashedName key(name);
+  NameDictionaryNode* node = findNode(key);
+  if (!node) return insert(key, value);
+  node->key = name;
+  node->value = value;
+  if (indexed) index.find(key)->name = name;
+  return node;
 }
 
 bool GenericNameDictionary::remove(const char* name) {
-  NameDictionaryNode* node = findNode(name);
+  HashedName key(name);
+  NameDictionaryNode* node = findNode(key);
   if (!node) return false;
+  if (indexed) index.remove(key);
   tree.removeNode(node);
   return true;
 }

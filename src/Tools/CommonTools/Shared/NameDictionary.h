@@ -2,12 +2,14 @@
 // the shared balanced tree. Keys are ordered by byte-wise comparison of the
 // names. The dictionary points at the names it is given and never copies
 // them: a name must outlive its entry. Neither names nor values are owned;
-// the nodes are.
+// the nodes are. Once it holds more than a few names, a hash index beside
+// the tree finds a name in one probe; the tree keeps the order.
 #pragma once
 
 #include <cstdint>
 
 #include "Tools/CommonTools/Shared/List.h"
+#include "Tools/CommonTools/Shared/NameHashIndex.h"
 #include "Underpinnings/DataStructures/ConcreteTree.h"
 
 struct NameDictionaryNode : ConcreteTreeNode {
@@ -24,7 +26,9 @@ class GenericNameDictionary {
   GenericNameDictionary& operator=(const GenericNameDictionary&) = delete;
 
   uintptr_t lookup(const char* name) const;
+  uintptr_t lookup(const HashedName& name) const;
   NameDictionaryNode* findNode(const char* name) const;
+  NameDictionaryNode* findNode(const HashedName& name) const;
   // The node with the greatest key not greater than the name.
   NameDictionaryNode* floorNode(const char* name) const;
   // Null, and nothing changed, when the name is present.
@@ -39,14 +43,22 @@ class GenericNameDictionary {
 
  private:
   NameDictionaryNode* root() const { return static_cast<NameDictionaryNode*>(tree.rootNode()); }
+  NameDictionaryNode* searchTree(const char* name) const;
+  NameDictionaryNode* insert(const HashedName& key, uintptr_t value);
+  void startIndex();
+
   ConcreteTree tree;
+  NameHashIndex index;  // of every node, once started
+  bool indexed = false;
 };
 
 template <class T>
 class NameDictionary {
  public:
   T lookup(const char* name) const { return listvalues::fromValue<T>(dictionary.lookup(name)); }
+  T lookup(const HashedName& name) const { return listvalues::fromValue<T>(dictionary.lookup(name)); }
   NameDictionaryNode* findNode(const char* name) const { return dictionary.findNode(name); }
+  NameDictionaryNode* findNode(const HashedName& name) const { return dictionary.findNode(name); }
   NameDictionaryNode* floorNode(const char* name) const { return dictionary.floorNode(name); }
   NameDictionaryNode* add(const char* name, T value) { return dictionary.add(name, listvalues::toValue(value)); }
   NameDictionaryNode* set(const char* name, T value) { return dictionary.set(name, listvalues::toValue(value)); }

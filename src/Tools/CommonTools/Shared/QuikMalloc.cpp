@@ -92,8 +92,12 @@ void* QuikMalloc::allocateLarge(size_t bytes, size_t rounded) {
 
 void* QuikMalloc::allocateCell(int sizeClass) {
   SizeClass& list = classes[sizeClass];
+  // The walk for a block with fresh cells ends at the first block: a block
+  // is made only when no block has fresh cells left, and goes in front, so
+  // at most one block has any and it is the first. (Walking on through the
+  // full ones would cost a walk over all of them for every new block.)
   PoolBlock* block = list.firstBlock;
-  while (block && block->nextFreshCell >= block->cellCount) block = block->next;
+  if (block && block->nextFreshCell >= block->cellCount) block = nullptr;
   if (!block) {
     uint32_t cells = cellsPerBlock(sizeClass);
     size_t size = PoolBlock::headerSize() + cells * cellStride(kCellSizes[sizeClass]);

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "Tools/CommonTools/Shared/List.h"
+#include "Tools/CommonTools/Shared/ListNameIndex.h"
 #include "Tools/CommonTools/Shared/NameDictionary.h"
+#include "Tools/CommonTools/Shared/NameHashIndex.h"
 
 namespace {
 
@@ -139,6 +141,104 @@ TEST(NameDictionary, AgreesWithAnOrderedMap) {
     EXPECT_EQ(dictionary.lookup(name.c_str()), value);
   }
   EXPECT_EQ(Keys(dictionary), expected);
+}
+
+// Past the size at which a hash index joins the tree: set must move the
+// index to the new key pointer too, since the old one may be gone.
+TEST(NameDictionary, SetInALargeDictionaryTakesTheNewKey) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("name" + std::to_string(i));
+  NameDictionary<int> dictionary;
+  for (size_t i = 0; i < names.size(); ++i) dictionary.add(names[i].c_str(), static_cast<int>(i));
+  std::string replacement = "name7";
+  dictionary.set(replacement.c_str(), 70);
+  names[7] = "gone!";  // the old key's bytes change under the dictionary
+  EXPECT_EQ(dictionary.lookup("name7"), 70);
+  EXPECT_EQ(dictionary.findNode("name7")->key, replacement.c_str());
+  EXPECT_EQ(dictionary.lookup(HashedName("name7")), 70);
+  EXPECT_EQ(dictionary.lookup(HashedName("name41")), 0);
+  for (int i = 0; i < 40; ++i) {
+    if (i != 7) {
+      EXPECT_TRUE(dictionary.remove(("name" + std::to_string(i)).c_str())) << i;
+    }
+  }
+  EXPECT_EQ(Keys(dictionary), (std::vector<std::string>{"name7"}));
+  EXPECT_EQ(dictionary.lookup("name7"), 70);
+}
+
+// Names whose hashes all fall on few slots, near the end of the table too,
+// so that probe runs wrap around and removals have to close their gaps.
+TEST(NameHashIndex, AgreesWithAMapUnderCollisions) {
+  for (uint32_t hashes : {1u, 3u, 16u}) {
+    std::mt19937 random(hashes);
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) names.push_back("k" + std::to_string(i));
+    auto key = [&](const std::string& name) {
+      HashedName hashed(name.c_str());
+      hashed.hash = 15 - hashed.hash % hashes;  // homes at the end of the first table
+      return hashed;
+    };
+    NameHashIndex index;
+    std::map<std::string, uintptr_t> model;
+    for (int step = 1; step <= 2000; ++step) {
+      const std::string& name = names[random() % names.size()];
+      if (random() % 2) {
+        EXPECT_EQ(index.add(key(name), step), model.emplace(name, step).second) << name;
+      } else {
+        EXPECT_EQ(index.remove(key(name)), model.erase(name) == 1) << name;
+      }
+      ASSERT_EQ(index.count(), model.size());
+      for (const std::string& each : names) {
+        NameHashIndex::Entry* entry = index.find(key(each));
+        auto expected = model.find(each);
+        ASSERT_EQ(entry != nullptr, expected != model.end()) << each << " after step " << step;
+        if (entry) {
+          EXPECT_EQ(entry->value, expected->second);
+        }
+      }
+    }
+  }
+}
+
+// The first element of each name, through the changes a list can undergo.
+TEST(ListNameIndex, FollowsTheList) {
+  std::vector<std::string> texts = {"a", "b", "a", "", "c"};
+  List<const char*> list;
+  auto nameOf = [](GenericList::Value element) -> const char* {
+    const char* text = listvalues::fromValue<const char*>(element);
+    return text && *text ? text : nullptr;  // the empty text has no name
+  };
+  auto find = [&](ListNameIndex& index, const char* name) {
+    return listvalues::fromValue<const char*>(index.find(list.generic(), nameOf, HashedName(name)));
+  };
+  ListNameIndex index;
+  EXPECT_EQ(find(index, "a"), nullptr) << "an empty list";
+  for (const std::string& text : texts) list.append(text.c_str());
+  list.append(nullptr);
+  EXPECT_EQ(find(index, "a"), texts[0].c_str()) << "the first of two";
+  EXPECT_EQ(find(index, ""), nullptr);
+  EXPECT_EQ(find(index, "d"), nullptr);
+  std::string d = "d", b2 = "b";
+  list.append(d.c_str());
+  list.append(b2.c_str());
+  EXPECT_EQ(find(index, "d"), d.c_str()) << "appended after the last search";
+  EXPECT_EQ(find(index, "b"), texts[1].c_str()) << "an appended name stays behind the earlier one";
+
+  ListIterator<const char*> each(list);
+  each.replaceCurrent(b2.c_str());  // the first "a" becomes a second "b"
+  EXPECT_EQ(find(index, "a"), texts[2].c_str());
+  EXPECT_EQ(find(index, "b"), b2.c_str());
+
+  list.removeAll();
+  list.append(texts[4].c_str());
+  EXPECT_EQ(find(index, "b"), nullptr) << "emptied and refilled to fewer elements";
+  EXPECT_EQ(find(index, "c"), texts[4].c_str());
+  list.removeAll();
+  for (const std::string& text : texts) list.append(text.c_str());
+  list.removeAll();
+  list.append(d.c_str());
+  EXPECT_EQ(find(index, "d"), d.c_str()) << "the same count again, other elements";
+  EXPECT_EQ(find(index, "c"), nullptr);
 }
 
 }  // namespace

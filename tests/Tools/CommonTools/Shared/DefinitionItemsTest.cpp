@@ -128,6 +128,29 @@ TEST(DefinedClassDescriptor, FindMethodInItsFourModes) {
   }
 }
 
+// The searches answer from the lists as they are at each search: what a
+// class gains after one search is found by the next, the first of two
+// entries of one name wins, and replaced entries are seen.
+TEST(DefinedClassDescriptor, FindMethodFollowsTheListsBetweenSearches) {
+  Hierarchy h;
+  DefinedClassDescriptor* owner = nullptr;
+  EXPECT_EQ(h.derived.findMethod("Later", true, true, &owner), nullptr);
+  DefinedOperationDescriptor later{&h.package, kOperation, "Later"}, again{&h.package, kOperation, "Later"};
+  h.base.operations.append(&later);
+  h.base.operations.append(&again);
+  EXPECT_EQ(h.derived.findMethod("Later", true, false, &owner), &later);
+  EXPECT_EQ(owner, &h.base);
+  h.derived.methods.append(new MethodDescriptor(&again));
+  EXPECT_EQ(h.derived.findMethod("Later", false, true, &owner), &again);
+  EXPECT_EQ(owner, &h.derived);
+
+  ListIterator<OperationDescriptor*> first(h.base.operations);
+  first.replaceCurrent(&h.own);  // Draw's place now holds Own
+  EXPECT_EQ(h.derived.findMethod("Draw", true, false, &owner), nullptr);
+  EXPECT_EQ(h.derived.findMethod("Own", true, false, &owner), &h.own);
+  EXPECT_EQ(owner, &h.base);
+}
+
 TEST(DefinedClassDescriptor, FindMethodStopsOnAnOperationWithoutDefinition) {
   Hierarchy h;
   h.derived.methods.append(new MethodDescriptor(&h.bare));

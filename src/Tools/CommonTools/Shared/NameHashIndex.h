@@ -1,0 +1,54 @@
+// A hash table from names to values, beside the structures that keep the
+// names in their own order (a dictionary's tree, a class's member lists):
+// it answers "which value has this name" in one probe where those would
+// compare names along a path or a list. Names are compared byte for byte.
+// The index points at the names it is given and never copies them; a
+// name's hash is computed once by the caller and handed in, so that a
+// search that asks many tables for one name hashes it once.
+#pragma once
+
+#include <cstdint>
+
+// A name with its hash, as every query takes it.
+struct HashedName {
+  explicit HashedName(const char* name);
+  const char* name;
+  uint32_t hash;
+};
+
+class NameHashIndex {
+ public:
+  struct Entry {
+    const char* name;
+    uintptr_t value;
+  };
+
+  NameHashIndex() = default;
+  ~NameHashIndex();
+  NameHashIndex(const NameHashIndex&) = delete;
+  NameHashIndex& operator=(const NameHashIndex&) = delete;
+
+  static uint32_t hashOf(const char* name);
+
+  // Null when the name is absent. The entry's name pointer may be replaced
+  // by another pointer to the same characters.
+  Entry* find(const HashedName& key) const;
+  // False, and nothing changed, when the name is present.
+  bool add(const HashedName& key, uintptr_t value);
+  bool remove(const HashedName& key);
+  void clear();
+  uint32_t count() const { return used; }
+
+ private:
+  // A stored hash is never 0, the mark of an empty slot.
+  static uint32_t storedHash(uint32_t hash) { return hash ? hash : 1; }
+  uint32_t slotOf(const HashedName& key) const;
+  void grow();
+
+  // The probes read only the hashes, a quarter of the bytes of the
+  // entries; an entry is read when its hash matches.
+  uint32_t* hashes = nullptr;
+  Entry* entries = nullptr;
+  uint32_t mask = 0;  // capacity - 1; the capacity is a power of two
+  uint32_t used = 0;
+};
