@@ -260,8 +260,8 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
                                                 uint32_t& cachedRegister) {
   if (operation < directDispatchEntryCount) {
     int32_t entry = int32_t(4 + 8 * operation);
-    if (!Board::Holds32(directDispatchObjectListPtr, entry, 0)) {
-      code = Board::Load32(directDispatchObjectListPtr, entry);
+    code = Board::Load32(directDispatchObjectListPtr, entry);
+    if (code != 0) {
       cachedRegister = Board::Load32(directDispatchObjectListPtr, entry + 4);
       return true;
     }
