@@ -98,6 +98,8 @@ inline void CopyDoubleWord(Address from, Address to) {
 // before a reference). The offset is added on the host side, so that a
 // field is one addressing mode away from its record's address; a record
 // never wraps around the end of the space.
+inline uint8_t Load8(Address base, int32_t offset) { return std::to_integer<uint8_t>(*HostPointer(base, offset)); }
+
 inline uint16_t Load16(Address base, int32_t offset) {
   uint16_t v;
   std::memcpy(&v, HostPointer(base, offset), sizeof v);

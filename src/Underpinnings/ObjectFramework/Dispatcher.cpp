@@ -354,6 +354,12 @@ CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_
   return DispatchObjectMethod(receiver, operation, kObjectDispatch, 0, cachedRegister);
 }
 
+ArgumentWord ObjectDispatchOutOfLine(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {
+  uint32_t cachedRegister;
+  CodeWord code = ResolveObjectMethod(receiver, operation, cachedRegister);
+  return NativeCodeTable::Call(code, receiver, arguments, cachedRegister);
+}
+
 ArgumentWord ObjectDispatchSlowPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {
   uint32_t cachedRegister;
   CodeWord code = DispatchObjectMethod(receiver, operation, kObjectDispatch, 0, cachedRegister);

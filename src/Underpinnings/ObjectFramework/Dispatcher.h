@@ -253,10 +253,42 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
 }
 
 
+// Steps 4 and 5 of the fast path, for a receiver whose class number is
+// known: the direct dispatch list, then the object-method cache (a hit marks
+// its slot). True with the method's code word and cached register.
+[[gnu::always_inline]] inline bool FindForClass(uint32_t classNumber, uint32_t operation, CodeWord& code,
+                                                uint32_t& cachedRegister) {
+  if (operation < directDispatchEntryCount) {
+    int32_t entry = int32_t(4 + 8 * operation);
+    code = Board::Load32(directDispatchObjectListPtr, entry);
+    if (code != 0) {
+      cachedRegister = Board::Load32(directDispatchObjectListPtr, entry + 4);
+      return true;
+    }
+  }
+  uint32_t key = ObjectCacheKey(operation, classNumber);
+  if (key == 0) [[unlikely]]
+    return false;
+  CacheBlock block = ObjectCacheBlockOf(key);
+  // Way 0 first and laid out straight on, as the commonest hit.
+  TransitionVector hit;
+  if (block.HoldsKey(0, key)) [[likely]] {
+    hit = block.Hit(0);
+  } else {
+    uint32_t way = 1;
+    while (way < kCacheWays && !block.HoldsKey(way, key)) ++way;
+    if (way == kCacheWays) return false;
+    hit = block.Hit(way);
+  }
+  code = hit.code;
+  cachedRegister = hit.globalPointer;
+  return true;
+  return false;
+}
+
 // The fast path's search: the receiver's flags word (indexicals followed),
-// the direct dispatch list, then the object-method cache (a hit marks its
-// slot). True with the method's code word and cached register, and the
-// reference the method gets; false when the slow path must find it.
+// then FindForClass. True with the method's code word and cached register,
+// and the reference the method gets; false when the slow path must find it.
 [[gnu::always_inline]] inline bool FindByFastPath(uint32_t& reference, uint32_t operation, CodeWord& code,
                                                   uint32_t& cachedRegister) {
   CheckOperationNumber(operation);
@@ -269,39 +301,32 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
       reference = Board::Load32(Address(reference));
       continue;
     }
-    if (operation < directDispatchEntryCount) {
-      int32_t entry = int32_t(4 + 8 * operation);
-      code = Board::Load32(directDispatchObjectListPtr, entry);
-      if (code != 0) {
-        cachedRegister = Board::Load32(directDispatchObjectListPtr, entry + 4);
-        return true;
-      }
-    }
-    uint32_t key = ObjectCacheKey(operation, classNumber);
-    if (key == 0) return false;
-    CacheBlock block = ObjectCacheBlockOf(key);
-#pragma GCC unroll 5
-    for (uint32_t i = 0; i < kCacheWays; ++i) {
-      if (block.HoldsKey(i, key)) {
-        block.MarkHit(i);
-        code = block.CodeAddress(i);
-        cachedRegister = block.CachedRegister(i);
-        return true;
-      }
-    }
-    return false;
+    return FindForClass(classNumber, operation, code, cachedRegister);
   }
   return false;
 }
 
+// The fast path inline for a receiver that is an object with a class; an
+// indexical, nil or anything else is left to ObjectDispatchOutOfLine, which
+// runs the whole of FindByFastPath before the slow path, so that what is
+// found is the same.
+ArgumentWord ObjectDispatchOutOfLine(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments);
+
 [[gnu::always_inline]] inline ArgumentWord ObjectDispatchFastPath(ArgumentWord receiver, uint32_t operation,
                                                                   const ArgumentWords& arguments) {
+  CheckOperationNumber(operation);
   uint32_t reference = uint32_t(receiver);
-  CodeWord code;
-  uint32_t cachedRegister;
-  if (FindByFastPath(reference, operation, code, cachedRegister))
-    return NativeCodeTable::Call(code, reference, arguments, cachedRegister);
-  return ObjectDispatchSlowPath(receiver, operation, arguments);
+  if (IsUsableReference(reference)) [[likely]] {
+    uint32_t classNumber = Board::Load32(Address(reference), -int32_t(kLocatorReferenceOffset)) & 0x001FFFFF;
+    if (classNumber != 0) [[likely]] {
+      CodeWord code;
+      uint32_t cachedRegister;
+      if (FindForClass(classNumber, operation, code, cachedRegister)) [[likely]]
+        return NativeCodeTable::Call(code, reference, arguments, cachedRegister);
+      return ObjectDispatchSlowPath(receiver, operation, arguments);
+    }
+  }
+  return ObjectDispatchOutOfLine(receiver, operation, arguments);
 }
 
 // What the full path of object dispatch (the fast path, then the slow path)

@@ -12,6 +12,11 @@ TAVEL_SYSTEM_GLOBAL constinit Address classMethodCachePtr;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t implementsCache[kImplementsCacheEntries];
 TAVEL_SYSTEM_GLOBAL constinit uint8_t implementsCacheResult[kImplementsCacheEntries];
 
+TransitionVector CacheBlock::MarkHitAndAnswer(uint32_t slot) const {
+  MarkHit(slot);
+  return {CodeAddress(slot), CachedRegister(slot)};
+}
+
 void InsertIntoCacheBlock(CacheBlock block, uint32_t key, CodeWord code, uint32_t cachedRegister) {
   uint32_t s = block.Next();
   uint32_t bit = 1u << s;

@@ -54,11 +54,19 @@ class CacheBlock : public RecordView {
   // Sets slot's hit bit. The five bits lie in the low byte of the
   // big-endian halfword: one byte is or-ed in place, with no swap.
   // A bit already set is not stored again.
+  bool HitMarked(uint32_t slot) const { return (Board::Load8(address_, int32_t(hitsOffset + 1)) & (1u << slot)) != 0; }
   void MarkHit(uint32_t slot) const {
-    uint8_t hits = Byte(hitsOffset + 1);
-    uint8_t bit = uint8_t(1u << slot);
-    if ((hits & bit) == 0) SetByte(hitsOffset + 1, uint8_t(hits | bit));
+    if (!HitMarked(slot)) SetByte(hitsOffset + 1, uint8_t(Byte(hitsOffset + 1) | (1u << slot)));
   }
+  // A hit in the slot: marks it and answers its code and cached register.
+  // The mark is stored out of line, so that the common case (the bit is set
+  // already) is one test of the byte in memory and nothing to keep for it.
+  [[gnu::always_inline]] TransitionVector Hit(uint32_t slot) const {
+    if (!HitMarked(slot)) [[unlikely]]
+      return MarkHitAndAnswer(slot);
+    return {CodeAddress(slot), CachedRegister(slot)};
+  }
+  [[gnu::noinline, gnu::cold]] TransitionVector MarkHitAndAnswer(uint32_t slot) const;
   void SetId(uint32_t slot, uint32_t key) const { SetWord(idOffset + 4 * slot, key); }
   CodeWord CodeAddress(uint32_t slot) const { return Board::Load32(address_, int32_t(codeAddressOffset + 4 * slot)); }
   void SetCodeAddress(uint32_t slot, CodeWord code) const { SetWord(codeAddressOffset + 4 * slot, code); }
