@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectMap.h"
@@ -402,4 +403,5 @@ void InstallObjectFrameworkRoutines() {
   InstallAutoGetSetRoutines();
   InstallWorldRoutines();
   InstallBlockClusterRoutines();
+  InstallObjectCreationRoutines();
 }

@@ -29,7 +29,13 @@ constexpr SystemMethod kObjectOperations[] = {
     {0xb32, N, FieldFlavorCode(21)},  // UnlockModifyExtra
     {0x10de, N, kObject_DoNothing},  // Init
 };
+constexpr SystemMethod kObjectClassOperations[] = {
+    {0x14, N, kObject_New},
+    {0x15, N, kObject_InitialExtraSize},
+};
 constexpr SystemMethod kObjectIntrinsics[] = {
+    {0x2, N, kObject_NewNear},
+    {0x4, N, kObject_NewTransient},
     {0xf, N, kObject_AbbreviatedClassFromNumber},
     {0x11, N, kObject_DirectID},
     {0x14, N, kObject_ClassNumberOfObject},
@@ -51,6 +57,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x8d, N, kObject_CommonAncestor},
     {0xb5, N, kObject_OperationByNumber},
     {0xc4, N, kObject_NearSystem},
+    {0xc6, N, kObject_NewSystemPersistent},
     {0xd9, N, FieldFlavorCode(2)},  // PeekExtraList
     {0xe3, N, FieldFlavorCode(3)},  // PeekExtra
     {0xe4, N, FieldFlavorCode(4)},  // BeginReadExtra
@@ -317,7 +324,7 @@ constexpr SystemMethod kProtectionServerIntrinsics[] = {
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
-    {ClassNumber(1), "Object", {}, {}, {}, kObjectOperations, {}, kObjectIntrinsics, kCWI},
+    {ClassNumber(1), "Object", {}, {}, {}, kObjectOperations, kObjectClassOperations, kObjectIntrinsics, kCWI},
     {ClassNumber(3), "Actor", kActorPrecedence, {}, {}, {}, {}, kActorIntrinsics, kCWI},
     {ClassNumber(4), "Utilities", kUtilitiesPrecedence, {}, {}, {}, {}, kUtilitiesIntrinsics, kCWI},
     {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, {}, {}, {}, kSchedulerIntrinsics, kCWI},

@@ -148,6 +148,12 @@ inline constexpr CodeWord kObject_InternalSystemCluster = SystemCode(681);
 inline constexpr CodeWord kObject_InternalTransientCluster = SystemCode(682);
 inline constexpr CodeWord kObject_SetExtraSize = SystemCode(683);
 inline constexpr CodeWord kObject_SetObjectSize = SystemCode(684);
+// Creation: the root class's New and InitialExtraSize, then the covers.
+inline constexpr CodeWord kObject_New = SystemCode(690);
+inline constexpr CodeWord kObject_InitialExtraSize = SystemCode(691);
+inline constexpr CodeWord kObject_NewNear = SystemCode(692);
+inline constexpr CodeWord kObject_NewTransient = SystemCode(693);
+inline constexpr CodeWord kObject_NewSystemPersistent = SystemCode(694);
 // BlockCluster's operations, in slot order, then its class operation.
 inline constexpr CodeWord kBlockClusterFirst = SystemCode(760);
 constexpr CodeWord BlockClusterCode(uint32_t slot) { return kBlockClusterFirst + slot; }
