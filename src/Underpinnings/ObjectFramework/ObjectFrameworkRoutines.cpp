@@ -11,6 +11,8 @@
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
+#include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
@@ -314,6 +316,26 @@ const Routine kRoutines[] = {
     {SystemRoutineCode::kUtilities_ZeroLongs,
      [](ArgumentWord words, A a, uint32_t) -> ArgumentWord {
        ZeroLongs(Address(W(words)), W(a.words[0]));
+       return 0;
+     }},
+    // Locked buffers and the collector's disable counter ---------------------------------------
+    {SystemRoutineCode::kObject_NewLockedBuffer,
+     [](ArgumentWord size, A, uint32_t) -> ArgumentWord { return NewLockedBuffer(W(size)).Value(); }},
+    {SystemRoutineCode::kObject_NewLockedBufferWithoutReferences,
+     [](ArgumentWord size, A, uint32_t) -> ArgumentWord { return NewLockedBufferWithoutReferences(W(size)).Value(); }},
+    {SystemRoutineCode::kObject_DestroyLockedBuffer,
+     [](ArgumentWord buffer, A, uint32_t) -> ArgumentWord {
+       DestroyLockedBuffer(Address(W(buffer)));
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_DisableGarbageCollection,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       DisableGarbageCollection();
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_EnableGarbageCollection,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       EnableGarbageCollection();
        return 0;
      }},
     // The owning cluster and nearness ------------------------------------------------------

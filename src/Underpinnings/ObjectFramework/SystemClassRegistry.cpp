@@ -65,12 +65,16 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0xe6, N, FieldFlavorCode(6)},  // EndReadExtra
     {0xe7, N, FieldFlavorCode(7)},  // EndModifyExtra
     {0xed, N, kObject_SetIndexical},
+    {0xee, N, kObject_DestroyLockedBuffer},
     {0xff, N, kObject_NearTransient},
     {0x100, N, WorldRoutineCode(1)},  // InternalMakeClassIDUsable
     {0x101, N, WorldRoutineCode(2)},  // InternalMakeOperationIDUsable
     {0x102, N, WorldRoutineCode(3)},  // InternalMakeClassOperationIDUsable
     {0x103, N, WorldRoutineCode(4)},  // InternalMakeIntrinsicIDUsable
+    {0x105, N, kObject_NewLockedBuffer},
     {0x10c, N, kObject_ImplementsAndClassInstalled},
+    {0x132, N, kObject_DisableGarbageCollection},
+    {0x133, N, kObject_EnableGarbageCollection},
     {0x134, N, kObject_ShallowDirectID},
     {0x161, N, FieldFlavorCode(8)},  // InternalPeekFlavor
     {0x162, N, FieldFlavorCode(9)},  // PeekMixin
@@ -140,6 +144,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x1fe, N, FieldAccessorCode(8, 3)},  // WriteMixinClassOperationSelectorField
     {0x1ff, N, FieldAccessorCode(9, 3)},  // WriteMixinIntrinsicSelectorField
     {0x200, N, kObject_ObjectMap},
+    {0x211, N, kObject_NewLockedBufferWithoutReferences},
     {0x225, N, kObject_FixedFormat},
     {0x226, N, kObject_ExtraFormat},
     {0x227, N, kObject_NewItemNear},

@@ -154,6 +154,12 @@ inline constexpr CodeWord kObject_InitialExtraSize = SystemCode(691);
 inline constexpr CodeWord kObject_NewNear = SystemCode(692);
 inline constexpr CodeWord kObject_NewTransient = SystemCode(693);
 inline constexpr CodeWord kObject_NewSystemPersistent = SystemCode(694);
+// Locked buffers and the collector's disable counter.
+inline constexpr CodeWord kObject_NewLockedBuffer = SystemCode(695);
+inline constexpr CodeWord kObject_NewLockedBufferWithoutReferences = SystemCode(696);
+inline constexpr CodeWord kObject_DestroyLockedBuffer = SystemCode(697);
+inline constexpr CodeWord kObject_DisableGarbageCollection = SystemCode(698);
+inline constexpr CodeWord kObject_EnableGarbageCollection = SystemCode(699);
 // BlockCluster's operations, in slot order, then its class operation.
 inline constexpr CodeWord kBlockClusterFirst = SystemCode(760);
 constexpr CodeWord BlockClusterCode(uint32_t slot) { return kBlockClusterFirst + slot; }
