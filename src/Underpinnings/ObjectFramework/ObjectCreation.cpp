@@ -9,7 +9,9 @@
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/ByteCopying.h"
 
@@ -143,6 +145,37 @@ RAMReference Object_NewSystemPersistent(ClassNumber classNumber, ArgumentWord pa
   return RAMReference(uint32_t(ClassMethod(classNumber, kNewClassOperation, Arguments(parameters))));
 }
 
+RAMReference Object_FlatMoveNear(RAMReference object, RAMReference near) {
+  if (!IsUsableReference(object) || Locator::Of(object).Kind() == Locator::kUnattached) return nilObject;
+  RAMReference target = Object_Cluster(near);
+  RAMReference source = Object_Cluster(object);
+  if (source == target) return object;
+  object = Object_DirectID(object);
+  if (Object_ObjectContainer(object) != Object_ObjectContainer(near)) {
+    // Another volume: a copy there, and the object removed from its own.
+    RAMReference copy = NearCommon(object.Value(), near, 0, 0, 0, flatCopyObject);
+    HeaderOf(copy).SetIncomplete(false);
+    ObjectMethod(source.Value(), kRemoveObjectOperation, Arguments(object.Value()));
+    return copy;
+  }
+  Locator old = Locator::Of(object);
+  if (old.Generation() == Locator::kGenerationCommitted || old.Generation() == Locator::kGenerationPristine) {
+    ObjectMethod(source.Value(), kShadowObjectOperation, Arguments(object.Value()));
+    old = Locator::Of(object);
+  }
+  RAMHeap heap(Address(uint32_t(ObjectMethod(target.Value(), kTargetHeapOperation))));
+  ClassNumber classNumber(uint32_t(Locator::ClassSelectorOf(old.FlagsAndClass())) & Locator::classMask);
+  Locator moved = heap.IsNil() ? Locator(kNilAddress) : heap.AllocateLocator(classNumber, target);
+  if (moved.IsNil()) FailCannotAllocateMemoryIn(heap);
+  Address block = old.BlockPointer();
+  moved.SetData(block.Value());
+  moved.SynchronizeWriteHitch();
+  CommonHeader::OfData(block).SetHandle(moved.Reference());
+  ObjectMethod(target.Value(), kAddReferenceToClusterOperation, Arguments(moved.Reference().Value()));
+  ObjectMethod(source.Value(), kRemoveReferenceFromClusterOperation, Arguments(object.Value()));
+  return moved.Reference();
+}
+
 namespace {
 
 using A = const ArgumentWords&;
@@ -167,6 +200,10 @@ const Routine kRoutines[] = {
      }},
     {SystemRoutineCode::kObject_NewTransient,
      [](ArgumentWord k, A a, uint32_t) -> ArgumentWord { return Object_NewTransient(Cls(k), a.words[0]).Value(); }},
+    {SystemRoutineCode::kObject_FlatMoveNear,
+     [](ArgumentWord object, A a, uint32_t) -> ArgumentWord {
+       return Object_FlatMoveNear(Ref(object), Ref(a.words[0])).Value();
+     }},
     {SystemRoutineCode::kObject_NewSystemPersistent,
      [](ArgumentWord k, A a, uint32_t) -> ArgumentWord {
        return Object_NewSystemPersistent(Cls(k), a.words[0]).Value();

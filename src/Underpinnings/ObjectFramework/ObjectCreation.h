@@ -21,6 +21,7 @@ inline constexpr IntrinsicNumber kNewNearIntrinsic{0x2};
 inline constexpr IntrinsicNumber kNewTransientIntrinsic{0x4};
 inline constexpr IntrinsicNumber kNewSystemPersistentIntrinsic{0xc6};
 inline constexpr IntrinsicNumber kCopyObjectIntrinsic{0x391};
+inline constexpr IntrinsicNumber kFlatMoveNearIntrinsic{0x235};
 
 // Parameters that ask for no Init: -1 as a script's 32-bit word (or as a
 // host-width one). Parameters are otherwise passed on unchanged, a host
@@ -63,6 +64,14 @@ uint32_t Object_InitialExtraSize(ClassNumber classNumber, ExtraBehest& behest, A
 RAMReference Object_NewNear(ClassNumber classNumber, RAMReference near, ArgumentWord parameters);
 RAMReference Object_NewTransient(ClassNumber classNumber, ArgumentWord parameters);
 RAMReference Object_NewSystemPersistent(ClassNumber classNumber, ArgumentWord parameters);
+
+// Moves the object near `near`: within one volume its block goes to a new
+// locator of near's cluster (the old reference holds nothing any more) and
+// the new reference is answered; into another volume the object is copied
+// there and removed. The object itself when it already is in near's
+// cluster; nil for nil or an unattached reference. Fails with
+// iCannotAllocateMemory when no locator can be had.
+RAMReference Object_FlatMoveNear(RAMReference object, RAMReference near);
 
 // The bytes each element of a list of the word format takes: 2, 4 or 8;
 // 0 for formats whose elements are not zeroed.

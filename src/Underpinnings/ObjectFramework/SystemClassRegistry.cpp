@@ -150,6 +150,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x227, N, kObject_NewItemNear},
     {0x22b, N, kObject_ClassNumberOfObjectIgnoreScript},
     {0x234, N, kObject_ExtraSize},
+    {0x235, N, kObject_FlatMoveNear},
     {0x236, N, FieldAccessorCode(4, 0)},  // InternalReadPointerField
     {0x237, N, FieldAccessorCode(4, 1)},  // InternalWritePointerField
     {0x238, N, FieldAccessorCode(4, 2)},  // ReadMixinPointerField

@@ -154,6 +154,7 @@ inline constexpr CodeWord kObject_InitialExtraSize = SystemCode(691);
 inline constexpr CodeWord kObject_NewNear = SystemCode(692);
 inline constexpr CodeWord kObject_NewTransient = SystemCode(693);
 inline constexpr CodeWord kObject_NewSystemPersistent = SystemCode(694);
+inline constexpr CodeWord kObject_FlatMoveNear = SystemCode(685);
 // Locked buffers and the collector's disable counter.
 inline constexpr CodeWord kObject_NewLockedBuffer = SystemCode(695);
 inline constexpr CodeWord kObject_NewLockedBufferWithoutReferences = SystemCode(696);

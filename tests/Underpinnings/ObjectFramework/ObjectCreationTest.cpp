@@ -147,4 +147,25 @@ TEST_F(ObjectCreationTest, AFlatCopyHasTheSourcesBytesAndListFlagAndStaysIncompl
   EXPECT_EQ(gCurrentCluster, home);
 }
 
+TEST_F(ObjectCreationTest, FlatMoveNearInTheSameVolumeKeepsTheBlockUnderANewReference) {
+  RAMReference object = New(kPlainClass, 0xFFFFFFFF);
+  Board::Store32(DataOf(object), 0x600DF00D);
+  Address block = DataOf(object);
+  RAMReference neighbour = world.AddObject(elsewhere, 8, kPlainClass);
+  RAMReference moved(uint32_t(Intrinsic(kFlatMoveNearIntrinsic, object.Value(), Arguments(neighbour.Value()))));
+  ASSERT_FALSE(moved.IsNil());
+  EXPECT_NE(moved, object);
+  EXPECT_EQ(DataOf(moved), block);
+  EXPECT_EQ(Board::Load32(block), 0x600DF00Du);
+  EXPECT_EQ(CommonHeader::OfData(block).Handle(), moved);
+  EXPECT_EQ(Object_Cluster(moved), elsewhere);
+  EXPECT_EQ(Locator::ClassSelectorOf(Locator::Of(moved).FlagsAndClass()), int32_t(kPlainClass.Value()));
+  EXPECT_EQ(Locator::Of(object).Kind(), Locator::kUnattached);
+  EXPECT_EQ(Locator::Of(object).Data(), uint32_t(Locator::kDeleted));
+  // Already near: unchanged; nil and unattached: nil.
+  EXPECT_EQ(Object_FlatMoveNear(moved, neighbour), moved);
+  EXPECT_EQ(Object_FlatMoveNear(nilObject, neighbour), nilObject);
+  EXPECT_EQ(Object_FlatMoveNear(object, neighbour), nilObject);
+}
+
 }  // namespace
