@@ -74,3 +74,11 @@ void CopyWordsWithoutDispatching(Address source, Address destination, uint32_t b
 void CopyDoubleWordsWithoutDispatching(Address source, Address destination, uint32_t byteCount) {
   CopyUnits<8>(source, destination, byteCount / 8, Forward(source, destination));
 }
+
+void ZeroMem(Address bytes, uint32_t byteCount) {
+  for (uint32_t i = 0; i < byteCount; ++i) Store8(bytes + i, 0);
+}
+
+void ZeroLongs(Address words, uint32_t wordCount) {
+  for (uint32_t i = 0; i < wordCount; ++i) Store32(words + 4 * i, 0);
+}

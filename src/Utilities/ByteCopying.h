@@ -21,3 +21,8 @@ void CopyWordsWithoutDispatching(Address source, Address destination, uint32_t b
 // Both addresses 4-byte aligned; the count a multiple of 8. Serves every
 // block move of the memory manager.
 void CopyDoubleWordsWithoutDispatching(Address source, Address destination, uint32_t byteCount);
+
+// Clearing: `byteCount` bytes from any address; `wordCount` 32-bit words
+// from a 4-byte aligned one. A count of 0 touches nothing.
+void ZeroMem(Address bytes, uint32_t byteCount);
+void ZeroLongs(Address words, uint32_t wordCount);

@@ -36,6 +36,7 @@ ObjectWorldFixture::ObjectWorldFixture() {
 
   uint32_t ramSize = Board::AddressSpace::MainRAMSize();
   heapRegion_ = Board::kMainRAM.base + ramSize / 2;
+  blocksLimit_ = heapRegion_;
   Address heapBegin = heapRegion_ + kHeapRecordsSize;
   uint32_t heapSize = ramSize / 2 - kHeapRecordsSize - kTopMargin;
   RAMHeap heap = RAMHeap::RestoreTargetHeap(MainRAMHeapHolder().GetAddress(), heapBegin, heapSize, 0, heapBegin);
@@ -66,9 +67,16 @@ Locator ObjectWorldFixture::AllocateLocator() {
   return locator;
 }
 
+Address ObjectWorldFixture::ReserveBelowHeap(uint32_t length) {
+  length = (length + 7) & ~7u;
+  if (blocksLimit_ - nextBlock_ < length) throw std::length_error("fixture: no room to reserve");
+  blocksLimit_ -= length;
+  return blocksLimit_;
+}
+
 Address ObjectWorldFixture::AllocateBlock(uint32_t physicalLength) {
   Address block = nextBlock_;
-  if (heapRegion_ - block < physicalLength) throw std::length_error("fixture: out of main RAM");
+  if (blocksLimit_ - block < physicalLength) throw std::length_error("fixture: out of main RAM");
   nextBlock_ += physicalLength;
   return block;
 }

@@ -80,6 +80,11 @@ class ObjectWorldFixture {
   uint32_t NativeBlocksReleased() const;
   uint32_t NativeBlocksInUse() const;
 
+  // Takes `length` bytes (rounded up to 8) off the top of the room for the
+  // world's blocks, below the main heap, and answers their start: room for
+  // a heap of a test's own.
+  Address ReserveBelowHeap(uint32_t length);
+
   // The main RAM heap and its volume's shutdown-state record.
   static constexpr uint32_t kHeapRecordsSize = 256;
   Address HeapRegion() const { return heapRegion_; }
@@ -100,6 +105,7 @@ class ObjectWorldFixture {
   Address nextLocator_;
   Address blocksBegin_;
   Address nextBlock_;
+  Address blocksLimit_;
   Address nextROMBlock_;
   Address classList_;
   uint32_t classCount_ = 0;

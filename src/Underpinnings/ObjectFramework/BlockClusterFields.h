@@ -57,6 +57,7 @@ class BlockClusterFields {
   bool Keep() const { return (Flags() & kKeep) != 0; }
   bool DeleteChanges() const { return (Flags() & kDeleteChanges) != 0; }
   Address SourceRoster() const { return ReadPointerField(cluster_, sourceRosterOffset); }
+  void SetSourceRoster(Address roster) const { WritePointerField(cluster_, sourceRosterOffset, roster); }
   int32_t FirstPageIndex() const { return int32_t(ReadWordField(cluster_, firstPageIndexOffset)); }
   void SetFirstPageIndex(int32_t index) const { WriteWordField(cluster_, firstPageIndexOffset, uint32_t(index)); }
   int32_t LastPageIndex() const { return int32_t(ReadWordField(cluster_, lastPageIndexOffset)); }

@@ -4,7 +4,7 @@
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
-#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 
 namespace {
 uint64_t gBlocksAllocated = 0;
@@ -46,10 +46,7 @@ uint64_t Native::BlocksAllocated() { return gBlocksAllocated; }
 uint64_t Native::BlocksReleased() { return gBlocksReleased; }
 
 void OutOfMainHeapMemory() {
-  RAMHeap heap = MainRAMHeap();
-  RAMReference container = heap.IsNil() ? nilObject : heap.HeapContainer();
-  TAVEL_OBJECT_METHOD(iCannotAllocateMemory.Value(), kSetFailingContainerOperation, Arguments(container.Value()));
-  Fail(iCannotAllocateMemory);
+  FailCannotAllocateMemoryIn(MainRAMHeap());
 }
 
 void InitializeNewHandler() { Native::set_new_handler(&OutOfMainHeapMemory); }

@@ -2,6 +2,7 @@
 
 #include "Hardware/Power/ShutdownReason.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -10,16 +11,22 @@
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
+#include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectMap.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Utilities/ByteCopying.h"
 #include "Utilities/Checksums.h"
 
 namespace {
@@ -290,6 +297,84 @@ const Routine kRoutines[] = {
      }},
     // The checksums (Utilities): the register they continue is the native
     // caller's word, passed by pointer ------------------------------------------------------
+    // Byte copies and clearing (Utilities) -------------------------------------------------
+    {SystemRoutineCode::kUtilities_CopyBytes,
+     [](ArgumentWord source, A a, uint32_t) -> ArgumentWord {
+       CopyBytesWithoutDispatching(Address(W(source)), Address(W(a.words[0])), W(a.words[1]));
+       return 0;
+     }},
+    {SystemRoutineCode::kUtilities_CopyWords,
+     [](ArgumentWord source, A a, uint32_t) -> ArgumentWord {
+       CopyWordsWithoutDispatching(Address(W(source)), Address(W(a.words[0])), W(a.words[1]));
+       return 0;
+     }},
+    {SystemRoutineCode::kUtilities_ZeroMem,
+     [](ArgumentWord bytes, A a, uint32_t) -> ArgumentWord {
+       ZeroMem(Address(W(bytes)), W(a.words[0]));
+       return 0;
+     }},
+    {SystemRoutineCode::kUtilities_ZeroLongs,
+     [](ArgumentWord words, A a, uint32_t) -> ArgumentWord {
+       ZeroLongs(Address(W(words)), W(a.words[0]));
+       return 0;
+     }},
+    // Locked buffers and the collector's disable counter ---------------------------------------
+    {SystemRoutineCode::kObject_NewLockedBuffer,
+     [](ArgumentWord size, A, uint32_t) -> ArgumentWord { return NewLockedBuffer(W(size)).Value(); }},
+    {SystemRoutineCode::kObject_NewLockedBufferWithoutReferences,
+     [](ArgumentWord size, A, uint32_t) -> ArgumentWord { return NewLockedBufferWithoutReferences(W(size)).Value(); }},
+    {SystemRoutineCode::kObject_DestroyLockedBuffer,
+     [](ArgumentWord buffer, A, uint32_t) -> ArgumentWord {
+       DestroyLockedBuffer(Address(W(buffer)));
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_DisableGarbageCollection,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       DisableGarbageCollection();
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_EnableGarbageCollection,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       EnableGarbageCollection();
+       return 0;
+     }},
+    // The owning cluster and nearness ------------------------------------------------------
+    {SystemRoutineCode::kObject_Cluster,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_Cluster(Ref(object)).Value(); }},
+    {SystemRoutineCode::kObject_ShallowCluster,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_ShallowCluster(Ref(object)).Value(); }},
+    {SystemRoutineCode::kObject_SameCluster,
+     [](ArgumentWord a, A b, uint32_t) -> ArgumentWord { return Object_SameCluster(Ref(a), Ref(b.words[0])); }},
+    {SystemRoutineCode::kObject_ObjectContainer,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_ObjectContainer(Ref(object)).Value(); }},
+    {SystemRoutineCode::kObject_NearPersistent,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_NearPersistent(Ref(object)); }},
+    {SystemRoutineCode::kObject_NearTransient,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_NearTransient(Ref(object)); }},
+    {SystemRoutineCode::kObject_NearPackage,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_NearPackage(Ref(object)); }},
+    {SystemRoutineCode::kObject_NearSystem,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_NearSystem(Ref(object)); }},
+    {SystemRoutineCode::kObject_NearBuiltIn,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_NearBuiltIn(Ref(object)); }},
+    {SystemRoutineCode::kObject_Near,
+     [](ArgumentWord a, A b, uint32_t) -> ArgumentWord { return Object_Near(Ref(a), Ref(b.words[0])); }},
+    {SystemRoutineCode::kObject_NewItemNear,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_NewItemNear(Ref(object)).Value(); }},
+    {SystemRoutineCode::kObject_InternalSystemCluster,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return InternalSystemCluster().Value(); }},
+    {SystemRoutineCode::kObject_InternalTransientCluster,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return InternalTransientCluster().Value(); }},
+    {SystemRoutineCode::kObject_SetExtraSize,
+     [](ArgumentWord object, A a, uint32_t) -> ArgumentWord {
+       Object_SetExtraSize(Ref(object), W(a.words[0]));
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_SetObjectSize,
+     [](ArgumentWord object, A a, uint32_t) -> ArgumentWord {
+       Object_SetObjectSize(Ref(object), W(a.words[0]));
+       return 0;
+     }},
     {SystemRoutineCode::kUtilities_CalcCRC32,
      [](ArgumentWord bytes, A a, uint32_t) -> ArgumentWord { return CalcCRC32(Address(W(bytes)), W(a.words[0])); }},
     {SystemRoutineCode::kUtilities_AccumulateCRC32,
@@ -339,4 +424,6 @@ void InstallObjectFrameworkRoutines() {
   InstallFieldFlavorRoutines();
   InstallAutoGetSetRoutines();
   InstallWorldRoutines();
+  InstallBlockClusterRoutines();
+  InstallObjectCreationRoutines();
 }

@@ -1,7 +1,11 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 
@@ -12,7 +16,20 @@ ResizeObjectBlockRoutine gResizeObjectBlock = nullptr;
 void SetResizeObjectBlockRoutine(ResizeObjectBlockRoutine routine) { gResizeObjectBlock = routine; }
 
 void Object_SetObjectSize(RAMReference object, uint32_t newSize) {
+  // An object of a cluster is resized by its cluster; one outside every
+  // cluster (made before clusters exist) by the installed routine.
+  RAMReference cluster = Object_Cluster(object);
+  if (!cluster.IsNil()) {
+    ObjectMethod(cluster.Value(), kSetObjectSizeInClusterOperation, Arguments(object.Value(), newSize, 1));
+    return;
+  }
   if (gResizeObjectBlock == nullptr || !gResizeObjectBlock(object, newSize)) FailCannotAllocateMemory();
+}
+
+void Object_SetExtraSize(RAMReference object, uint32_t extraSize) {
+  Address data = Locator::Of(object).DereferenceIfIndirect();
+  if (!data.IsNil() && MovableBlock::FromData(data).Header().ExtraIsListBlock()) extraSize += 4;
+  ObjectMethod(object.Value(), kSetObjectSizeOperation, Arguments(Object_FixedSize(object) + extraSize));
 }
 
 uint32_t Object_AppendBytes(RAMReference object, const uint8_t* bytes, uint32_t count) {

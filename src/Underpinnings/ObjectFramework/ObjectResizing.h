@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
+inline constexpr OperationNumber kSetExtraSizeOperation{0xa};
 inline constexpr OperationNumber kSetObjectSizeOperation{0x1d};
 inline constexpr OperationNumber kAppendBytesOperation{0x224};
 
@@ -22,7 +23,11 @@ using ResizeObjectBlockRoutine = bool (*)(RAMReference object, uint32_t newLogic
 void SetResizeObjectBlockRoutine(ResizeObjectBlockRoutine routine);
 
 // Fails with iCannotAllocateMemory when the object cannot take the size.
+// An object of a cluster is resized by its cluster (SetObjectSizeInCluster).
 void Object_SetObjectSize(RAMReference object, uint32_t newSize);
+// Sets the size of the extra part (a list header not counted), through the
+// dispatched SetObjectSize.
+void Object_SetExtraSize(RAMReference object, uint32_t extraSize);
 // Appends the bytes (host bytes, copied in memory order) and answers the
 // size before; fails with iCannotAllocateMemory.
 uint32_t Object_AppendBytes(RAMReference object, const uint8_t* bytes, uint32_t count);

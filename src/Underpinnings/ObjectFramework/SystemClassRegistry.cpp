@@ -15,21 +15,32 @@ constexpr uint8_t N = kNativeMethodKind;
 constexpr uint8_t kHalfwordsWord = 1;
 constexpr uint8_t kHalfwordTwoBytesWord = 2;
 constexpr uint8_t kUnstructuredWord = 0;
+constexpr uint8_t kIntegerWord = 4;
 constexpr uint8_t kBit0Getter = 2 * kAutoBit0;
 
 // Object (1) ---------------------------------------------------------------------------------
 constexpr SystemMethod kObjectOperations[] = {
+    {0xa, N, kObject_SetExtraSize},
+    {0x1d, N, kObject_SetObjectSize},
+    {0x8f, N, kObject_ObjectContainer},
     {0xb2f, N, FieldFlavorCode(18)},  // LockReadExtra
     {0xb30, N, FieldFlavorCode(19)},  // UnlockReadExtra
     {0xb31, N, FieldFlavorCode(20)},  // LockModifyExtra
     {0xb32, N, FieldFlavorCode(21)},  // UnlockModifyExtra
     {0x10de, N, kObject_DoNothing},  // Init
 };
+constexpr SystemMethod kObjectClassOperations[] = {
+    {0x14, N, kObject_New},
+    {0x15, N, kObject_InitialExtraSize},
+};
 constexpr SystemMethod kObjectIntrinsics[] = {
+    {0x2, N, kObject_NewNear},
+    {0x4, N, kObject_NewTransient},
     {0xf, N, kObject_AbbreviatedClassFromNumber},
     {0x11, N, kObject_DirectID},
     {0x14, N, kObject_ClassNumberOfObject},
     {0x20, N, kObject_Implements},
+    {0x2c, N, kObject_Cluster},
     {0x36, N, kObject_Class},
     {0x3b, N, kObject_HasObject},
     {0x3d, N, WorldRoutineCode(0)},  // InternalMakeROMReferenceUsable
@@ -37,11 +48,16 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x46, N, FieldFlavorCode(1)},  // EndModifyMultiple
     {0x47, N, kObject_IsIndexical},
     {0x4b, N, kObject_FixedSize},
+    {0x51, N, kObject_NearPersistent},
+    {0x5a, N, kObject_NearPackage},
+    {0x5f, N, kObject_Near},
     {0x66, N, kObject_ClassImplements},
     {0x8b, N, kObject_ObjectAttribute},
     {0x8c, N, kObject_SetObjectAttribute},
     {0x8d, N, kObject_CommonAncestor},
     {0xb5, N, kObject_OperationByNumber},
+    {0xc4, N, kObject_NearSystem},
+    {0xc6, N, kObject_NewSystemPersistent},
     {0xd9, N, FieldFlavorCode(2)},  // PeekExtraList
     {0xe3, N, FieldFlavorCode(3)},  // PeekExtra
     {0xe4, N, FieldFlavorCode(4)},  // BeginReadExtra
@@ -49,11 +65,16 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0xe6, N, FieldFlavorCode(6)},  // EndReadExtra
     {0xe7, N, FieldFlavorCode(7)},  // EndModifyExtra
     {0xed, N, kObject_SetIndexical},
+    {0xee, N, kObject_DestroyLockedBuffer},
+    {0xff, N, kObject_NearTransient},
     {0x100, N, WorldRoutineCode(1)},  // InternalMakeClassIDUsable
     {0x101, N, WorldRoutineCode(2)},  // InternalMakeOperationIDUsable
     {0x102, N, WorldRoutineCode(3)},  // InternalMakeClassOperationIDUsable
     {0x103, N, WorldRoutineCode(4)},  // InternalMakeIntrinsicIDUsable
+    {0x105, N, kObject_NewLockedBuffer},
     {0x10c, N, kObject_ImplementsAndClassInstalled},
+    {0x132, N, kObject_DisableGarbageCollection},
+    {0x133, N, kObject_EnableGarbageCollection},
     {0x134, N, kObject_ShallowDirectID},
     {0x161, N, FieldFlavorCode(8)},  // InternalPeekFlavor
     {0x162, N, FieldFlavorCode(9)},  // PeekMixin
@@ -69,6 +90,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x170, N, kObject_FixedSizeByClassNumber},
     {0x178, N, kObject_IntegerAttribute},
     {0x179, N, kObject_SetIntegerAttribute},
+    {0x1c7, N, kObject_ShallowCluster},
     {0x1cb, N, kObject_OperationByNumberPassBoolean},
     {0x1cc, N, kObject_OperationByNumberPassInteger},
     {0x1cd, N, kObject_OperationByNumberPassObject},
@@ -122,16 +144,23 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x1fe, N, FieldAccessorCode(8, 3)},  // WriteMixinClassOperationSelectorField
     {0x1ff, N, FieldAccessorCode(9, 3)},  // WriteMixinIntrinsicSelectorField
     {0x200, N, kObject_ObjectMap},
+    {0x211, N, kObject_NewLockedBufferWithoutReferences},
     {0x225, N, kObject_FixedFormat},
     {0x226, N, kObject_ExtraFormat},
+    {0x227, N, kObject_NewItemNear},
     {0x22b, N, kObject_ClassNumberOfObjectIgnoreScript},
     {0x234, N, kObject_ExtraSize},
+    {0x235, N, kObject_FlatMoveNear},
     {0x236, N, FieldAccessorCode(4, 0)},  // InternalReadPointerField
     {0x237, N, FieldAccessorCode(4, 1)},  // InternalWritePointerField
     {0x238, N, FieldAccessorCode(4, 2)},  // ReadMixinPointerField
     {0x239, N, FieldAccessorCode(4, 3)},  // WriteMixinPointerField
+    {0x246, N, kObject_InternalSystemCluster},
+    {0x247, N, kObject_InternalTransientCluster},
     {0x248, N, WorldRoutineCode(9)},  // InternalMakeIntrinsicIDUsableByAddress
     {0x251, N, kObject_ObjectSize},
+    {0x258, N, kObject_NearBuiltIn},
+    {0x25a, N, kObject_SameCluster},
     {0x25e, N, kObject_ExtraFormatChecked},
     {0x38e, N, kObject_DoNoticeChange},
     {0x433, N, kObject_SetIndexicalRaw},
@@ -179,12 +208,16 @@ constexpr SystemMethod kPowerIntrinsics[] = {
     {0x376, N, kPower_SetShutdownExceptionAndReason},
 };
 
-// Utilities (4): only its checksums so far.
+// Utilities (4): its checksums and byte copies so far.
 constexpr uint16_t kUtilitiesPrecedence[] = {1};
 constexpr SystemMethod kUtilitiesIntrinsics[] = {
+    {0x1c, N, kUtilities_CopyBytes},
     {0x5e, N, kUtilities_CalcCRC32},
+    {0x6e, N, kUtilities_ZeroLongs},
+    {0x6f, N, kUtilities_ZeroMem},
     {0x7c, N, kUtilities_AccumulateCRC32},
     {0xd2, N, kUtilities_UpdateCRC32},
+    {0x17e, N, kUtilities_CopyWords},
     {0x18c, N, kUtilities_AccumulateByteCRC32},
     {0x18d, N, kUtilities_AccumulateHalfwordCRC32},
     {0x18e, N, kUtilities_AccumulateWordCRC32},
@@ -205,6 +238,38 @@ constexpr SystemMethod kSemaphoreIntrinsics[] = {
 constexpr uint16_t kRenumberingSensitivePrecedence[] = {1};
 constexpr SystemMethod kRenumberingSensitiveOperations[] = {
     {0x10db, N, kRenumberingSensitive_Reinitialize},
+};
+
+// BlockCluster (1351): flags, sourceRoster and the three page indices.
+constexpr uint16_t kBlockClusterPrecedence[] = {1};
+constexpr uint8_t kBlockClusterFields[] = {kUnstructuredWord, kUnstructuredWord, kIntegerWord, kIntegerWord,
+                                           kIntegerWord};
+// The flags byte's bits, most significant first: sharedObjectUnshared,
+// isPackageCluster, isROMCluster.
+constexpr uint8_t kBit1Getter = 2 * (kAutoBit0 + 1);
+constexpr uint8_t kBit2Getter = 2 * (kAutoBit0 + 2);
+constexpr SystemMethod kBlockClusterOperations[] = {
+    {0x259, N, BlockClusterCode(0)},  // Active
+    {0x263, N, BlockClusterCode(1)},  // EachIncludingIndexicals
+    {0x2e3, kBit2Getter, 0},  // isROMCluster
+    {0x335, kBit1Getter, 0},  // isPackageCluster
+    {0xd72, N, BlockClusterCode(4)},  // TargetHeap
+    {0x1016, N, BlockClusterCode(5)},  // Each
+    {0x10de, N, BlockClusterCode(6)},  // Init
+    {0x10ea, N, BlockClusterCode(7)},  // IsPersistentCluster
+    {0x12aa, N, BlockClusterCode(9)},  // InitCluster
+    {0x12ab, N, BlockClusterCode(10)},  // ExtractDataFromTemporaryCluster
+    {0x12ac, N, BlockClusterCode(11)},  // AddObject
+    {0x12ad, N, BlockClusterCode(12)},  // RemoveObject
+    {0x12ae, N, BlockClusterCode(13)},  // RemoveObjectNoUnshadow
+    {0x12af, N, BlockClusterCode(14)},  // OutOfMemoryRemoveObject
+    {0x12b1, N, BlockClusterCode(16)},  // SetObjectSizeInCluster
+    {0x12b2, N, BlockClusterCode(17)},  // GetDefinedComponentNumbers
+    {0x12b3, N, kObject_DoNothing},  // AddReferenceToCluster
+    {0x12b4, N, BlockClusterCode(19)},  // RemoveReferenceFromCluster
+};
+constexpr SystemMethod kBlockClusterClassOperations[] = {
+    {0x30, N, kBlockCluster_NewCluster},
 };
 
 // The classes of class objects and the class tables -----------------------------------------
@@ -265,7 +330,7 @@ constexpr SystemMethod kProtectionServerIntrinsics[] = {
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
-    {ClassNumber(1), "Object", {}, {}, {}, kObjectOperations, {}, kObjectIntrinsics, kCWI},
+    {ClassNumber(1), "Object", {}, {}, {}, kObjectOperations, kObjectClassOperations, kObjectIntrinsics, kCWI},
     {ClassNumber(3), "Actor", kActorPrecedence, {}, {}, {}, {}, kActorIntrinsics, kCWI},
     {ClassNumber(4), "Utilities", kUtilitiesPrecedence, {}, {}, {}, {}, kUtilitiesIntrinsics, kCWI},
     {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, {}, {}, {}, kSchedulerIntrinsics, kCWI},
@@ -287,6 +352,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1302), "ClassWithFields", kClassWithFieldsPrecedence, {}, kClassWithFieldsFields,
      kClassWithFieldsOperations, {}, {}, kCWI},
     {ClassNumber(1310), "TracksMemoryManagerMoves", kTracksMovesPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1351), "BlockCluster", kBlockClusterPrecedence, {}, kBlockClusterFields, kBlockClusterOperations,
+     kBlockClusterClassOperations, {}, kCWI},
 };
 
 void FillSuperclasses(SuperclassList& list, std::span<const uint16_t> numbers) {

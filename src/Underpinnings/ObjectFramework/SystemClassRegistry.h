@@ -127,6 +127,44 @@ inline constexpr CodeWord kUtilities_AccumulateWordCRC32 = SystemCode(655);
 inline constexpr CodeWord kUtilities_AccumulateDoublewordCRC32 = SystemCode(656);
 inline constexpr CodeWord kUtilities_AccumulateHalfwordsCRC32 = SystemCode(657);
 inline constexpr CodeWord kUtilities_AccumulateWordsCRC32 = SystemCode(658);
+// Byte copying and clearing of Utilities.
+inline constexpr CodeWord kUtilities_CopyBytes = SystemCode(660);
+inline constexpr CodeWord kUtilities_CopyWords = SystemCode(661);
+inline constexpr CodeWord kUtilities_ZeroMem = SystemCode(662);
+inline constexpr CodeWord kUtilities_ZeroLongs = SystemCode(663);
+// The owning cluster, nearness and resizing of Object.
+inline constexpr CodeWord kObject_Cluster = SystemCode(670);
+inline constexpr CodeWord kObject_ShallowCluster = SystemCode(671);
+inline constexpr CodeWord kObject_SameCluster = SystemCode(672);
+inline constexpr CodeWord kObject_ObjectContainer = SystemCode(673);
+inline constexpr CodeWord kObject_NearPersistent = SystemCode(674);
+inline constexpr CodeWord kObject_NearTransient = SystemCode(675);
+inline constexpr CodeWord kObject_NearPackage = SystemCode(676);
+inline constexpr CodeWord kObject_NearSystem = SystemCode(677);
+inline constexpr CodeWord kObject_NearBuiltIn = SystemCode(678);
+inline constexpr CodeWord kObject_Near = SystemCode(679);
+inline constexpr CodeWord kObject_NewItemNear = SystemCode(680);
+inline constexpr CodeWord kObject_InternalSystemCluster = SystemCode(681);
+inline constexpr CodeWord kObject_InternalTransientCluster = SystemCode(682);
+inline constexpr CodeWord kObject_SetExtraSize = SystemCode(683);
+inline constexpr CodeWord kObject_SetObjectSize = SystemCode(684);
+// Creation: the root class's New and InitialExtraSize, then the covers.
+inline constexpr CodeWord kObject_New = SystemCode(690);
+inline constexpr CodeWord kObject_InitialExtraSize = SystemCode(691);
+inline constexpr CodeWord kObject_NewNear = SystemCode(692);
+inline constexpr CodeWord kObject_NewTransient = SystemCode(693);
+inline constexpr CodeWord kObject_NewSystemPersistent = SystemCode(694);
+inline constexpr CodeWord kObject_FlatMoveNear = SystemCode(685);
+// Locked buffers and the collector's disable counter.
+inline constexpr CodeWord kObject_NewLockedBuffer = SystemCode(695);
+inline constexpr CodeWord kObject_NewLockedBufferWithoutReferences = SystemCode(696);
+inline constexpr CodeWord kObject_DestroyLockedBuffer = SystemCode(697);
+inline constexpr CodeWord kObject_DisableGarbageCollection = SystemCode(698);
+inline constexpr CodeWord kObject_EnableGarbageCollection = SystemCode(699);
+// BlockCluster's operations, in slot order, then its class operation.
+inline constexpr CodeWord kBlockClusterFirst = SystemCode(760);
+constexpr CodeWord BlockClusterCode(uint32_t slot) { return kBlockClusterFirst + slot; }
+inline constexpr CodeWord kBlockCluster_NewCluster = SystemCode(790);
 // Code words of layers above the object runtime, kept here so that no two
 // routines share one. Those layers enter their own routines and intrinsics
 // (Communications/MailFramework/PostOfficeIntrinsics.h).

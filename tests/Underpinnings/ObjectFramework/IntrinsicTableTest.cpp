@@ -244,6 +244,8 @@ TEST_F(IntrinsicTableTest, EveryIntrinsicOfTheRuntimesClassesHasItsRoutine) {
     for (const SystemMethod& intrinsic : row->intrinsics) {
       SCOPED_TRACE(testing::Message() << row->name << " " << std::hex << intrinsic.number);
       EXPECT_NE(NativeCodeTable::Routine(intrinsic.code), unentered);
+      // The field world stands in for the owning cluster with a test cluster.
+      if (intrinsic.number == kShallowClusterIntrinsic.Value()) continue;
       EXPECT_EQ(IntrinsicList().Entry(intrinsic.number).code, intrinsic.code);
     }
   }

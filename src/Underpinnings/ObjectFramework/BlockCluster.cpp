@@ -1,0 +1,249 @@
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/World.h"
+
+uint32_t numRecentlyDeletedTransient = 0;
+
+namespace {
+
+RAMHeap HeapOf(RAMReference cluster) { return BlockCluster_TargetHeap(cluster); }
+
+// The block of an object, through an indexical when its read hitch says so.
+Address BlockOf(RAMReference object) { return Locator::Of(object).DereferenceIfIndirect(); }
+
+bool BlockObserved(RAMReference object) {
+  Address data = BlockOf(object);
+  return !data.IsNil() && MovableBlock::FromData(data).Header().Observed();
+}
+
+uint32_t LogicalLengthOf(RAMReference object) {
+  Address data = BlockOf(object);
+  return data.IsNil() ? 0 : MovableBlock::FromData(data).LogicalLength();
+}
+
+// The walk over every locator that EachIncludingIndexicals passes on.
+struct IndexicalFilter {
+  ClusterObjectFunction function;
+  void* parameters;
+};
+
+uint32_t SkipUnattachedAndArchived(RAMReference reference, void* raw) {
+  auto* filter = static_cast<IndexicalFilter*>(raw);
+  uint32_t flags = Locator::Of(reference).FlagsAndClass();
+  if (Locator::KindOf(flags) == Locator::kUnattached) return 0;
+  if ((flags & (1u << Locator::archivePos)) != 0) return 0;
+  return filter->function(reference, filter->parameters);
+}
+
+struct RangeAdder {
+  ComponentRangeSet* set;
+};
+
+bool AddLocatorRange(Locator first, uint32_t count, void* raw) {
+  static_cast<RangeAdder*>(raw)->set->AddRange(dkLocator, first.Reference().Value(), count);
+  return true;
+}
+
+}  // namespace
+
+RAMReference BlockCluster_NewCluster(ClassNumber classNumber, RAMHeap heap,
+                                     const NewBlockClusterParameters* parameters) {
+  uint32_t size = Object_FixedSizeByClassNumber(classNumber);
+  // A class without the cluster's fields (one not installed answers 0)
+  // would have its fields written past its record.
+  if (size < BlockClusterFields::size) return nilObject;
+  RAMReference cluster = heap.NewRawCluster(classNumber, size);
+  if (cluster.IsNil()) return nilObject;
+  ObjectMethod(cluster.Value(), kInitClusterOperation, Arguments(parameters));
+  return cluster;
+}
+
+void BlockCluster_Init(RAMReference cluster, const NewBlockClusterParameters* parameters) {
+  InheritedObjectMethod(kBlockClusterClass, cluster.Value(), kInitOperation, Arguments(0));
+  BlockClusterFields fields(cluster);
+  Address roster;
+  if (parameters != nullptr) {
+    uint8_t flags = fields.Flags() & uint8_t(~BlockClusterFields::kIsPackageCluster);
+    if (parameters->isPackageCluster != 0) flags |= BlockClusterFields::kIsPackageCluster;
+    fields.SetFlags(flags);
+    roster = parameters->sourceRoster;
+  } else {
+    roster = FindVolumeRosterByAddress(Locator::Of(cluster).BlockPointer()).GetAddress();
+  }
+  if (fields.SourceRoster().IsNil()) fields.SetSourceRoster(roster);
+}
+
+RAMHeap BlockCluster_TargetHeap(RAMReference cluster) {
+  VolumeRoster roster(BlockClusterFields(cluster).SourceRoster());
+  return roster.IsNil() ? RAMHeap() : RAMHeap(roster.GetHeap().GetAddress());
+}
+
+RAMReference BlockCluster_AddObject(RAMReference cluster, uint32_t logicalSize, ClassNumber classNumber) {
+  RAMHeap heap = HeapOf(cluster);
+  RAMReference object = heap.IsNil() ? nilObject
+                                     : heap.NewRelocatableBlock(logicalSize,
+                                                                BlockHeaderBits::hasReferencesMask |
+                                                                    BlockHeaderBits::incompleteMask,
+                                                                cluster, classNumber);
+  if (object.IsNil()) FailCannotAllocateMemoryIn(heap);
+  return object;
+}
+
+void BlockCluster_OutOfMemoryRemoveObject(RAMReference cluster, RAMReference object) {
+  HeapOf(cluster).DestroyRelocatableBlock(object);
+}
+
+void BlockCluster_RemoveObject(RAMReference cluster, RAMReference object) {
+  BlockCluster_OutOfMemoryRemoveObject(cluster, object);
+  ++numRecentlyDeletedTransient;
+}
+
+void BlockCluster_RemoveReferenceFromCluster(RAMReference cluster, RAMReference reference) {
+  Locator::Of(reference).MakeDeleted();
+  if (Object_NearTransient(cluster)) ++numRecentlyDeletedTransient;
+}
+
+uint32_t BlockCluster_SetObjectSizeInCluster(RAMReference cluster, RAMReference object, uint32_t newSize,
+                                             bool notice) {
+  TAVEL_CHECK_TEXT(Object_ShallowCluster(object) == cluster, "ShallowCluster(object) == self");
+  TAVEL_CHECK_TEXT(newSize <= kMaxClusterObjectSize, "newSize <= 16 * 1024 * 1024");
+  uint32_t old = notice ? Object_ObjectSize(object) : LogicalLengthOf(object);
+  if (newSize == old) return old;
+  RAMHeap heap = HeapOf(cluster);
+  if (newSize > kMaxClusterObjectSize || !heap.SetRelocatableBlockLength(object, newSize))
+    FailCannotAllocateMemoryIn(heap);
+  if (notice && Locator::Of(object).WriteHitch() && BlockObserved(object)) Object_DoNoticeChange(object);
+  return old;
+}
+
+uint32_t BlockCluster_Each(RAMReference cluster, ClusterObjectFunction function, void* parameters) {
+  return DirectoryOf(HeapOf(cluster)).EachObjectInCluster(function, cluster, parameters);
+}
+
+uint32_t BlockCluster_EachIncludingIndexicals(RAMReference cluster, ClusterObjectFunction function,
+                                              void* parameters) {
+  IndexicalFilter filter{function, parameters};
+  return DirectoryOf(HeapOf(cluster)).EachLocatorInCluster(&SkipUnattachedAndArchived, cluster, &filter);
+}
+
+void BlockCluster_GetDefinedComponentNumbers(RAMReference cluster, ComponentRangeSet& set, bool includeLocators) {
+  if (!includeLocators) return;
+  RangeAdder adder{&set};
+  DirectoryOf(HeapOf(cluster)).EachClusterLocatorRange(cluster, false, &AddLocatorRange, &adder);
+}
+
+void BlockCluster_ExtractDataFromTemporaryCluster(RAMReference cluster, RAMReference temporary) {
+  BlockClusterFields fields(cluster);
+  uint8_t flags = fields.Flags() & uint8_t(~BlockClusterFields::kIsPackageCluster);
+  fields.SetFlags(flags | (BlockClusterFields(temporary).Flags() & BlockClusterFields::kIsPackageCluster));
+}
+
+namespace {
+
+using A = const ArgumentWords&;
+RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+uint32_t W(ArgumentWord word) { return uint32_t(word); }
+const NewBlockClusterParameters* Parameters(ArgumentWord word) {
+  return reinterpret_cast<const NewBlockClusterParameters*>(word);
+}
+ClusterObjectFunction Function(ArgumentWord word) { return reinterpret_cast<ClusterObjectFunction>(word); }
+void* Pass(ArgumentWord word) { return reinterpret_cast<void*>(word); }
+
+struct Routine {
+  CodeWord code;
+  NativeRoutine routine;
+};
+
+using namespace SystemRoutineCode;
+
+const Routine kRoutines[] = {
+    {BlockClusterCode(0), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
+    {BlockClusterCode(1),
+     [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
+       return BlockCluster_EachIncludingIndexicals(Ref(cluster), Function(a.words[0]), Pass(a.words[1]));
+     }},
+    {BlockClusterCode(4),
+     [](ArgumentWord cluster, A, uint32_t) -> ArgumentWord {
+       return BlockCluster_TargetHeap(Ref(cluster)).GetAddress().Value();
+     }},
+    {BlockClusterCode(5),
+     [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
+       return BlockCluster_Each(Ref(cluster), Function(a.words[0]), Pass(a.words[1]));
+     }},
+    {BlockClusterCode(6),
+     [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
+       BlockCluster_Init(Ref(cluster), Parameters(a.words[0]));
+       return 0;
+     }},
+    {BlockClusterCode(7), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {BlockClusterCode(9),
+     [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
+       // InitCluster runs the whole Init chain of the cluster's class.
+       ObjectMethod(cluster, kInitOperation, Arguments(a.words[0]));
+       return 0;
+     }},
+    {BlockClusterCode(10),
+     [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
+       BlockCluster_ExtractDataFromTemporaryCluster(Ref(cluster), Ref(a.words[0]));
+       return 0;
+     }},
+    {BlockClusterCode(11),
+     [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
+       return BlockCluster_AddObject(Ref(cluster), W(a.words[0]), ClassNumber(W(a.words[1]))).Value();
+     }},
+    {BlockClusterCode(12),
+     [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
+       BlockCluster_RemoveObject(Ref(cluster), Ref(a.words[0]));
+       return 0;
+     }},
+    {BlockClusterCode(13),
+     [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
+       BlockCluster_RemoveObject(Ref(cluster), Ref(a.words[0]));
+       return 0;
+     }},
+    {BlockClusterCode(14),
+     [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
+       BlockCluster_OutOfMemoryRemoveObject(Ref(cluster), Ref(a.words[0]));
+       return 0;
+     }},
+    {BlockClusterCode(16),
+     [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
+       return BlockCluster_SetObjectSizeInCluster(Ref(cluster), Ref(a.words[0]), W(a.words[1]), W(a.words[2]) != 0);
+     }},
+    {BlockClusterCode(17),
+     [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
+       BlockCluster_GetDefinedComponentNumbers(Ref(cluster), *reinterpret_cast<ComponentRangeSet*>(a.words[0]),
+                                               W(a.words[1]) != 0);
+       return 0;
+     }},
+    {BlockClusterCode(19),
+     [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
+       BlockCluster_RemoveReferenceFromCluster(Ref(cluster), Ref(a.words[0]));
+       return 0;
+     }},
+    {kBlockCluster_NewCluster,
+     [](ArgumentWord classNumber, A a, uint32_t) -> ArgumentWord {
+       return BlockCluster_NewCluster(ClassNumber(W(classNumber)), RAMHeap(Address(W(a.words[0]))),
+                                      Parameters(a.words[1]))
+           .Value();
+     }},
+};
+
+}  // namespace
+
+void InstallBlockClusterRoutines() {
+  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+}

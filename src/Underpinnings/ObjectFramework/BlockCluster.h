@@ -1,0 +1,82 @@
+// The block cluster: the base of every cluster. Its objects are relocatable
+// blocks of one RAM heap (its target heap), reached through locators of the
+// cluster's own locator pages. It makes and removes objects, changes their
+// sizes and walks them; alone it is transient (nothing is shadowed).
+//
+// Its record begins with the fields of BlockClusterFields.h. The operations
+// are dispatched (a persistent cluster overrides several), so callers send
+// them through the dispatcher; the functions here are the block cluster's
+// own methods.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/MemoryManager/RAMHeap.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+class ComponentRangeSet;
+
+inline constexpr ClassOperationNumber kNewClusterClassOperation{0x30};
+inline constexpr OperationNumber kActiveOperation{0x259};
+inline constexpr OperationNumber kEachIncludingIndexicalsOperation{0x263};
+inline constexpr OperationNumber kIsROMClusterOperation{0x2e3};
+inline constexpr OperationNumber kIsPackageClusterOperation{0x335};
+inline constexpr OperationNumber kTargetHeapOperation{0xd72};
+inline constexpr OperationNumber kEachOperation{0x1016};
+inline constexpr OperationNumber kIsPersistentClusterOperation{0x10ea};
+inline constexpr OperationNumber kInitClusterOperation{0x12aa};
+inline constexpr OperationNumber kExtractDataFromTemporaryClusterOperation{0x12ab};
+inline constexpr OperationNumber kAddObjectOperation{0x12ac};
+inline constexpr OperationNumber kRemoveObjectOperation{0x12ad};
+inline constexpr OperationNumber kRemoveObjectNoUnshadowOperation{0x12ae};
+inline constexpr OperationNumber kOutOfMemoryRemoveObjectOperation{0x12af};
+inline constexpr OperationNumber kSetObjectSizeInClusterOperation{0x12b1};
+inline constexpr OperationNumber kGetDefinedComponentNumbersOperation{0x12b2};
+inline constexpr OperationNumber kAddReferenceToClusterOperation{0x12b3};
+inline constexpr OperationNumber kRemoveReferenceFromClusterOperation{0x12b4};
+
+// What Init takes (nil: none): the roster the cluster's objects come from,
+// and whether it is a package's cluster.
+struct NewBlockClusterParameters {
+  Address sourceRoster = kNilAddress;
+  uint8_t isPackageCluster = 0;
+};
+
+// Transient objects deleted since the collector last looked.
+extern uint32_t numRecentlyDeletedTransient;
+
+// The largest object a cluster makes or resizes to.
+inline constexpr uint32_t kMaxClusterObjectSize = 16 * 1024 * 1024;
+
+// Walk callbacks: non-zero stops the walk and is its answer.
+using ClusterObjectFunction = uint32_t (*)(RAMReference object, void* parameters);
+
+// The class operation: a raw cluster of the class in the heap, then its
+// Init chain through InitCluster. Nil when the heap has no room, or when
+// the class's fixed size cannot hold the cluster's fields.
+RAMReference BlockCluster_NewCluster(ClassNumber classNumber, RAMHeap heap, const NewBlockClusterParameters* parameters);
+
+void BlockCluster_Init(RAMReference cluster, const NewBlockClusterParameters* parameters);
+RAMHeap BlockCluster_TargetHeap(RAMReference cluster);
+// Fails with iCannotAllocateMemory (naming the heap's container) when the
+// heap has no room.
+RAMReference BlockCluster_AddObject(RAMReference cluster, uint32_t logicalSize, ClassNumber classNumber);
+// Frees the block and leaves the locator deleted; the first two count the
+// object as recently deleted.
+void BlockCluster_RemoveObject(RAMReference cluster, RAMReference object);
+void BlockCluster_OutOfMemoryRemoveObject(RAMReference cluster, RAMReference object);
+// The locator becomes a deleted one keeping only its generation.
+void BlockCluster_RemoveReferenceFromCluster(RAMReference cluster, RAMReference reference);
+// Answers the old size; fails with iCannotAllocateMemory.
+uint32_t BlockCluster_SetObjectSizeInCluster(RAMReference cluster, RAMReference object, uint32_t newSize,
+                                             bool notice);
+uint32_t BlockCluster_Each(RAMReference cluster, ClusterObjectFunction function, void* parameters);
+uint32_t BlockCluster_EachIncludingIndexicals(RAMReference cluster, ClusterObjectFunction function,
+                                              void* parameters);
+void BlockCluster_GetDefinedComponentNumbers(RAMReference cluster, ComponentRangeSet& set, bool includeLocators);
+void BlockCluster_ExtractDataFromTemporaryCluster(RAMReference cluster, RAMReference temporary);
+
+// Enters the block cluster's routines in the native code table.
+void InstallBlockClusterRoutines();

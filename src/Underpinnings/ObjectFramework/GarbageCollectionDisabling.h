@@ -1,0 +1,20 @@
+// The collector's disable counter: code that must not see objects
+// disappear brackets itself with DisableGarbageCollection and
+// EnableGarbageCollection; the brackets nest, and the collector runs only
+// while the depth is 0.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+
+inline constexpr IntrinsicNumber kDisableGarbageCollectionIntrinsic{0x132};
+inline constexpr IntrinsicNumber kEnableGarbageCollectionIntrinsic{0x133};
+
+extern uint32_t garbageCollectorDisableDepth;
+
+void DisableGarbageCollection();
+// An enable without a disable is reported (simulator build) and leaves the
+// depth at 0.
+void EnableGarbageCollection();
+bool GarbageCollectionDisabled();

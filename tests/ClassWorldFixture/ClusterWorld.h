@@ -1,0 +1,95 @@
+// A class world (ClassWorldFixture, the system's classes entered) with a
+// RAM heap of its own that can give locator pages, so that clusters made
+// through the dispatcher own real pages: the heap lies below the main heap
+// (its record, its volume's shutdown-state record, then the heap with an
+// emergency buffer), has its volume cluster, and a linked RAM roster whose
+// container is an object of the world. An abbreviated class table gives
+// BlockCluster and the tests' classes their fixed sizes.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+
+#include "ClassWorldFixture/ClassWorldFixture.h"
+#include "ClassWorldFixture/OutOfMemoryClass.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/MemoryManager/RAMHeap.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Volumes/VolumeShutdownState.h"
+
+class ClusterWorld {
+ public:
+  static constexpr uint32_t kClassCount = 1400;
+  static constexpr uint32_t kRecordsSize = 0x10000;
+
+  explicit ClusterWorld(uint32_t heapSize = 0x80000, uint32_t emergencyBuffer = 0x10000) {
+    classes.EnterSystemClasses();
+    DefineOutOfMemoryClass(classes);
+    InstallAbbreviatedTable();
+    SetFixedWords(kBlockClusterClass, BlockClusterFields::size / 4);
+    container = classes.World().NewObject(ClassNumber(1), 8);
+    region = classes.World().ReserveBelowHeap(kRecordsSize + heapSize);
+    Address heapBegin = region + kRecordsSize;
+    heap = RAMHeap::RestoreTargetHeap(region + 0x100, heapBegin, heapSize, 0, heapBegin + emergencyBuffer);
+    if (heap.IsNil()) throw std::length_error("cluster world: no heap");
+    VolumeShutdownState state(region + 0x600);
+    heap.SetOverlappedTrackingRecordVolumeHeaderAddress(state.TrackingRecord());
+    heap.SetAtomicWriteStateRecordAddress(state.AtomicWriteStateRecord());
+    heap.SetVolumeShutdownStateAddress(state.ShutdownStateWord());
+    volume = heap.NewRawVolumeCluster();
+    if (volume.IsNil()) throw std::length_error("cluster world: no volume cluster");
+    roster = RAMVolumeRoster::New({.heap = heap,
+                                   .volumeBase = region,
+                                   .volumeEnd = heapBegin + heapSize,
+                                   .heapBegin = heapBegin,
+                                   .heapEnd = heapBegin + heapSize - 1,
+                                   .container = container,
+                                   .volumeCluster = volume});
+    roster.LinkNewRoster();
+    heap.SetVolumeRoster(roster.GetAddress());
+    numRecentlyDeletedTransient = 0;
+  }
+  ~ClusterWorld() {
+    transientCluster = systemCluster = iNewItemsGoHere = nilObject;
+    gCurrentCluster = nilObject;
+  }
+  ClusterWorld(const ClusterWorld&) = delete;
+  ClusterWorld& operator=(const ClusterWorld&) = delete;
+
+  // Gives the class `words` fixed words (of unstructured format).
+  void SetFixedWords(ClassNumber classNumber, uint32_t words) {
+    RAMReference abbreviated = classes.World().NewObject(ClassNumber(1127), 1 + (words + 1) / 2);
+    Board::Store8(Locator::Of(abbreviated).BlockPointer(), uint8_t(words));
+    Board::Store32(Locator::Of(abbreviatedClassList).BlockPointer() + 4 * classNumber.Value(), abbreviated.Value());
+  }
+
+  // A block cluster made by the class operation, nil parameters.
+  RAMReference NewCluster(const NewBlockClusterParameters* parameters = nullptr) {
+    RAMReference cluster(uint32_t(
+        ClassMethod(kBlockClusterClass, kNewClusterClassOperation, Arguments(heap.GetAddress().Value(), parameters))));
+    if (cluster.IsNil()) throw std::length_error("cluster world: no cluster");
+    return cluster;
+  }
+  RAMReference AddObject(RAMReference cluster, uint32_t size, ClassNumber classNumber) {
+    return RAMReference(uint32_t(ObjectMethod(cluster.Value(), kAddObjectOperation, Arguments(size, classNumber.Value()))));
+  }
+
+  ClassWorldFixture classes;
+  Address region;
+  RAMHeap heap;
+  RAMReference volume;
+  RAMReference container;
+  RAMVolumeRoster roster;
+
+ private:
+  void InstallAbbreviatedTable() {
+    RAMReference table = classes.World().NewObject(ClassNumber(1127), 4 + 4 * kClassCount);
+    Board::Store32(Locator::Of(table).BlockPointer(), kClassCount);
+    abbreviatedClassList = table;
+  }
+};
