@@ -15,6 +15,7 @@
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectMap.h"
@@ -426,4 +427,5 @@ void InstallObjectFrameworkRoutines() {
   InstallWorldRoutines();
   InstallBlockClusterRoutines();
   InstallObjectCreationRoutines();
+  InstallRootClassDefaultsRoutines();
 }

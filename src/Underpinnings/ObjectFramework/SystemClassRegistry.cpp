@@ -22,16 +22,50 @@ constexpr uint8_t kBit0Getter = 2 * kAutoBit0;
 constexpr SystemMethod kObjectOperations[] = {
     {0xa, N, kObject_SetExtraSize},
     {0x1d, N, kObject_SetObjectSize},
+    {0x22, N, kObject_Resize},
+    {0x4c, N, kObject_DoNothing},  // InstallingInto
+    {0x5e, N, kObject_AnswerTrue},  // CanDelete
+    {0x5f, N, kObject_DoNothing},  // SetCanDelete
+    {0x78, N, kObject_DoNothing},  // Compact
+    {0x7a, N, kObject_ExtraSizeActuallyUsed},
+    {0x7c, N, kObject_DoNothing},  // Stabilize
+    {0x7d, N, kObject_Validate},
     {0x8f, N, kObject_ObjectContainer},
+    {0xb0, N, kObject_ValidateHaveSameElements},
+    {0x120, N, kObject_AnswerTrue},  // IsValid
+    {0x133, N, kObject_DoNothing},  // Arrived
+    {0x13b, N, kObject_AppendLong},
+    {0x13c, N, kObject_AppendExtra},
+    {0x145, N, kObject_ValidateBad},
+    {0x146, N, kObject_ValidateBadObject},
+    {0x147, N, kObject_ValidateImplements},
+    {0x224, N, kObject_AppendBytes},
+    {0x275, N, kObject_ZeroExtra},
+    {0x333, N, kObject_AnswerZero},  // InstalledReceiver
+    {0x34c, N, kObject_AnswerZero},  // MailOnTelecard
+    {0x8d1, N, kObject_ValidateReservedFlags},
+    {0x913, N, kObject_AnswerZero},  // ShouldAddToNameCardLog
+    {0x916, N, kObject_DoNothing},  // SetUpReinstallEntries
+    {0xa0f, N, kObject_AnswerZero},  // DateAsText
+    {0xa7b, N, kObject_AnswerZero},  // ExtraSizeUsedBySuperclasses
     {0xb2f, N, FieldFlavorCode(18)},  // LockReadExtra
     {0xb30, N, FieldFlavorCode(19)},  // UnlockReadExtra
     {0xb31, N, FieldFlavorCode(20)},  // LockModifyExtra
     {0xb32, N, FieldFlavorCode(21)},  // UnlockModifyExtra
+    {0xbd8, N, kObject_DoNothing},  // InstallInto
+    {0xe94, N, kObject_CanDeleteAtWill},
+    {0xe98, N, kObject_DoNothing},  // CurrentUserChanged
+    {0x1024, N, kObject_AnswerSelf},  // Target
+    {0x10dc, N, kObject_DoNothing},  // Finalize
+    {0x10dd, N, kObject_DoNothing},  // Copying
     {0x10de, N, kObject_DoNothing},  // Init
+    {0x119c, N, kObject_AnswerZero},  // CallTestMachine
 };
 constexpr SystemMethod kObjectClassOperations[] = {
     {0x14, N, kObject_New},
     {0x15, N, kObject_InitialExtraSize},
+    {0x16, N, kObject_DoNothing},  // ReinitializeClass
+    {0x17, N, kObject_DoNothing},  // ResetClass
 };
 constexpr SystemMethod kObjectIntrinsics[] = {
     {0x2, N, kObject_NewNear},
@@ -55,6 +89,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x8b, N, kObject_ObjectAttribute},
     {0x8c, N, kObject_SetObjectAttribute},
     {0x8d, N, kObject_CommonAncestor},
+    {0x8f, N, kObject_FlatSize},
     {0xb5, N, kObject_OperationByNumber},
     {0xc4, N, kObject_NearSystem},
     {0xc6, N, kObject_NewSystemPersistent},
@@ -163,7 +198,9 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x25a, N, kObject_SameCluster},
     {0x25e, N, kObject_ExtraFormatChecked},
     {0x38e, N, kObject_DoNoticeChange},
+    {0x395, N, kObject_SetClassNumber},
     {0x433, N, kObject_SetIndexicalRaw},
+    {0x4b4, N, kObject_InternalFillSpaceWithDebugPattern},
 };
 
 // Actor (3) and Scheduler (5). Their superclasses beyond Object are not in

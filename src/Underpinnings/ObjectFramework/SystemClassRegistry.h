@@ -165,6 +165,26 @@ inline constexpr CodeWord kObject_EnableGarbageCollection = SystemCode(699);
 inline constexpr CodeWord kBlockClusterFirst = SystemCode(760);
 constexpr CodeWord BlockClusterCode(uint32_t slot) { return kBlockClusterFirst + slot; }
 inline constexpr CodeWord kBlockCluster_NewCluster = SystemCode(790);
+// The root class's defaults.
+inline constexpr CodeWord kObject_AnswerTrue = SystemCode(900);
+inline constexpr CodeWord kObject_AnswerZero = SystemCode(901);
+inline constexpr CodeWord kObject_AnswerSelf = SystemCode(902);
+inline constexpr CodeWord kObject_Resize = SystemCode(903);
+inline constexpr CodeWord kObject_AppendLong = SystemCode(904);
+inline constexpr CodeWord kObject_AppendExtra = SystemCode(905);
+inline constexpr CodeWord kObject_AppendBytes = SystemCode(906);
+inline constexpr CodeWord kObject_ZeroExtra = SystemCode(907);
+inline constexpr CodeWord kObject_ExtraSizeActuallyUsed = SystemCode(908);
+inline constexpr CodeWord kObject_CanDeleteAtWill = SystemCode(909);
+inline constexpr CodeWord kObject_Validate = SystemCode(910);
+inline constexpr CodeWord kObject_ValidateBad = SystemCode(911);
+inline constexpr CodeWord kObject_ValidateBadObject = SystemCode(912);
+inline constexpr CodeWord kObject_ValidateImplements = SystemCode(913);
+inline constexpr CodeWord kObject_ValidateHaveSameElements = SystemCode(914);
+inline constexpr CodeWord kObject_ValidateReservedFlags = SystemCode(915);
+inline constexpr CodeWord kObject_SetClassNumber = SystemCode(916);
+inline constexpr CodeWord kObject_FlatSize = SystemCode(917);
+inline constexpr CodeWord kObject_InternalFillSpaceWithDebugPattern = SystemCode(918);
 // Code words of layers above the object runtime, kept here so that no two
 // routines share one. Those layers enter their own routines and intrinsics
 // (Communications/MailFramework/PostOfficeIntrinsics.h).

@@ -1,0 +1,279 @@
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+
+#include <algorithm>
+
+#include "Boot/PlatformSpecification.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+constexpr OperationNumber kListCountOperation{0xb};
+constexpr OperationNumber kListAtOperation{0xe};
+constexpr OperationNumber kListSearchOperation{0x1015};
+
+const char* NameOf(RAMReference object, DebugObjectNameText& buffer) {
+  buffer = DebugObjectName(object);
+  return buffer.text;
+}
+
+}  // namespace
+
+uint32_t Object_Resize(RAMReference self, int32_t delta) {
+  uint32_t oldSize = Object_ObjectSize(self);
+  ObjectMethod(self.Value(), kSetObjectSizeOperation, Arguments(uint32_t(oldSize + uint32_t(delta))));
+  return oldSize;
+}
+
+uint32_t Object_AppendBytesThroughResize(RAMReference self, const uint8_t* bytes, uint32_t count) {
+  uint32_t oldSize = uint32_t(ObjectMethod(self.Value(), kResizeOperation, Arguments(count)));
+  if (count == 0) return oldSize;
+  Address fields = BeginModifyFlavor(self);
+  for (uint32_t i = 0; i < count; ++i) Board::Store8(fields + oldSize + i, bytes[i]);
+  Object_EndModifyFields(self);
+  return oldSize;
+}
+
+uint32_t Object_AppendLong(RAMReference self, uint32_t value) {
+  const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+  return uint32_t(ObjectMethod(self.Value(), kAppendBytesOperation, Arguments(reinterpret_cast<uintptr_t>(bytes), 4)));
+}
+
+uint32_t Object_AppendExtra(RAMReference self, RAMReference source, uint32_t offset, uint32_t count) {
+  uint32_t oldExtra = Object_ExtraSize(self);
+  uint32_t available = Object_ExtraSize(source);
+  if (available < offset) return oldExtra;
+  count = std::min(count, available - offset);
+  if (count == 0) return oldExtra;
+  ObjectMethod(self.Value(), kSetExtraSizeOperation, Arguments(oldExtra + count));
+  // The extra part starts after a list header. Both addresses are taken after the resize, which may move either block
+  // (the source may be self); the ranges never overlap, the copied bytes
+  // lying below the old end.
+  Address from = Object_PeekExtra(source) + offset;
+  Address to = Object_BeginModifyExtra(self) + oldExtra;
+  for (uint32_t i = 0; i < count; ++i) Board::Store8(to + i, Board::Load8(from + i));
+  Object_EndModifyExtra(self);
+  return oldExtra;
+}
+
+void Object_ZeroExtra(RAMReference self) {
+  uint32_t size = Object_ExtraSize(self);
+  Address extra = Object_BeginModifyExtra(self);
+  for (uint32_t i = 0; i < size; ++i) Board::Store8(extra + i, 0);
+  Object_EndModifyExtra(self);
+}
+
+// Validation -----------------------------------------------------------------------------------
+
+void Object_Validate(RAMReference self) {
+  if constexpr (!kSimulatorBuild) return;
+  uint32_t value = self.Value();
+  if ((value & 0x80000000u) != 0 || value % 8 != 4) {
+    DebugNote("$%08X is not an object ID", value);
+    Fail(iCannotFindObject);
+  }
+  if (!Locator::Of(self).CheckInvariants()) DebugNote("$%08X locator hitches are wrong", value);
+  if (!Object_HasObject(value)) {
+    DebugNote("$%08X is either a bad ID or something that has been destroyed", value);
+    Fail(iCannotFindObject);
+  }
+  DebugObjectNameText selfName;
+  NameOf(self, selfName);
+  Address data = Locator::Of(Object_DirectID(self)).DereferenceIfIndirect();
+  if (!data.IsNil()) {
+    SharedStateType sharing = MovableBlock::FromData(data).Header().SharingState();
+    if (sharing != objectIsModifiable && ObjectMethod(value, kCanDeleteOperation) == 0)
+      DebugNote("%s %s is illegally marked undeletable", sharing == objectIsShared ? "shared" : "owned-by-shared",
+                selfName.text);
+  }
+  // Agreement of the observed flag with the observers' list is checked
+  // once observing keeps that list.
+  ClassNumber classNumber = Object_ClassNumberOfObject(self);
+  uint32_t size = Object_ObjectSize(self);
+  uint32_t fixedSize = Object_FixedSizeByClassNumber(classNumber);
+  if (size < fixedSize) {
+    DebugObjectNameText className;
+    DebugNote("%s is too small (%d bytes, instances of %s are supposed to be %d bytes)", selfName.text, int(size),
+              NameOf(Object_ClassFromNumber(classNumber), className), int(fixedSize));
+  }
+}
+
+void Object_ValidateBad(RAMReference self, const char* what) {
+  if constexpr (!kSimulatorBuild) return;
+  DebugObjectNameText name;
+  DebugNote("%s has a bad %s", NameOf(self, name), what);
+}
+
+void Object_ValidateBadObject(RAMReference self, const char* what, RAMReference object) {
+  if constexpr (!kSimulatorBuild) return;
+  DebugObjectNameText selfName, objectName;
+  DebugNote("%s has a bad %s: %s", NameOf(self, selfName), what, NameOf(object, objectName));
+}
+
+void Object_ValidateImplements(RAMReference self, const char* fieldName, RAMReference value, ClassNumber classNumber) {
+  if constexpr (!kSimulatorBuild) return;
+  if (!Object_HasObject(value.Value()) || Object_Implements(value, classNumber)) return;
+  DebugObjectNameText selfName, valueName, className;
+  DebugNote("%s of %s is the wrong class -- it is %s but should implement %s", fieldName, NameOf(self, selfName),
+            NameOf(value, valueName), NameOf(Object_ClassFromNumber(classNumber), className));
+}
+
+void Object_ValidateHaveSameElements(RAMReference list1, RAMReference list2) {
+  if constexpr (!kSimulatorBuild) return;
+  DebugObjectNameText name1, name2;
+  uint32_t count = uint32_t(ObjectMethod(list1.Value(), kListCountOperation));
+  if (count != uint32_t(ObjectMethod(list2.Value(), kListCountOperation))) {
+    DebugNote("%s and %s should have same elements, but they have different counts", NameOf(list1, name1),
+              NameOf(list2, name2));
+    return;
+  }
+  for (uint32_t i = 1; i <= count; ++i) {
+    ArgumentWord element = ObjectMethod(list1.Value(), kListAtOperation, Arguments(i));
+    if (ObjectMethod(list2.Value(), kListSearchOperation, Arguments(element)) == 0) {
+      DebugNote("%s and %s should have same elements, but they do not.", NameOf(list1, name1), NameOf(list2, name2));
+      return;
+    }
+  }
+}
+
+void Object_ValidateReservedFlags(RAMReference self, const char* what, uint32_t flags, uint32_t mask) {
+  if constexpr (!kSimulatorBuild) return;
+  if ((flags & mask) == 0) return;
+  DebugObjectNameText name;
+  DebugNote("reserved %s set in %s: 0x%08X", what, NameOf(self, name), flags & mask);
+}
+
+// Identity and sizes ---------------------------------------------------------------------------
+
+void Object_SetClassNumber(RAMReference object, ClassNumber classNumber) {
+  Locator locator = Locator::Of(Object_DirectID(object));
+  uint32_t selector = classNumber.Value() & Locator::classSelectorMask;
+  if ((locator.FlagsAndClass() & Locator::classSelectorMask) == selector) return;
+  if constexpr (kSimulatorBuild) {
+    if (Object_ClassFromNumber(classNumber).IsNil()) {
+      DebugObjectNameText name;
+      DebugNote("Tried to set the class number of (%s) to a non-existent class", NameOf(object, name));
+    }
+  }
+  BeginModifyFlavor(object);
+  locator.SetFlagsAndClass((locator.FlagsAndClass() & ~Locator::classSelectorMask) | selector);
+  Object_EndModifyFields(object);
+}
+
+uint32_t Object_FlatSize(RAMReference object) {
+  RAMReference direct = Object_DirectID(object);
+  if (direct.IsNil()) return 0;
+  // A flat name adds nothing yet: objects carry no name texts so far.
+  return UnnamedFlatSizeWithoutDispatching(direct);
+}
+
+void InternalFillSpaceWithDebugPattern(Address address, uint32_t length) {
+  static constexpr uint8_t kPattern[4] = {0xDE, 0xAD, 0xBE, 0xEF};
+  uint32_t whole = length & ~3u;
+  for (uint32_t i = 0; i < whole; ++i) Board::Store8(address + i, kPattern[i & 3]);
+  for (uint32_t i = whole; i < length; ++i) Board::Store8(address + i, 0xEF);
+}
+
+// The routines ---------------------------------------------------------------------------------
+
+namespace {
+
+using A = const ArgumentWords&;
+RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+const char* Text(ArgumentWord word) { return reinterpret_cast<const char*>(word); }
+
+struct Routine {
+  CodeWord code;
+  NativeRoutine routine;
+};
+
+using namespace SystemRoutineCode;
+
+const Routine kRoutines[] = {
+    {kObject_AnswerTrue, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
+    {kObject_AnswerZero, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {kObject_AnswerSelf, [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return self; }},
+    {kObject_Resize,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord { return Object_Resize(Ref(self), int32_t(a.words[0])); }},
+    {kObject_AppendLong,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return Object_AppendLong(Ref(self), uint32_t(a.words[0]));
+     }},
+    {kObject_AppendExtra,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return Object_AppendExtra(Ref(self), Ref(a.words[0]), uint32_t(a.words[1]), uint32_t(a.words[2]));
+     }},
+    {kObject_AppendBytes,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return Object_AppendBytesThroughResize(Ref(self), reinterpret_cast<const uint8_t*>(a.words[0]),
+                                              uint32_t(a.words[1]));
+     }},
+    {kObject_ZeroExtra,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       Object_ZeroExtra(Ref(self));
+       return 0;
+     }},
+    {kObject_ExtraSizeActuallyUsed,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return Object_ExtraSize(Ref(self)); }},
+    {kObject_CanDeleteAtWill,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return ObjectMethod(self, kCanDeleteOperation); }},
+    {kObject_Validate,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       Object_Validate(Ref(self));
+       return 0;
+     }},
+    {kObject_ValidateBad,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       Object_ValidateBad(Ref(self), Text(a.words[0]));
+       return 0;
+     }},
+    {kObject_ValidateBadObject,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       Object_ValidateBadObject(Ref(self), Text(a.words[0]), Ref(a.words[1]));
+       return 0;
+     }},
+    {kObject_ValidateImplements,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       Object_ValidateImplements(Ref(self), Text(a.words[0]), Ref(a.words[1]), ClassNumber(uint32_t(a.words[2])));
+       return 0;
+     }},
+    {kObject_ValidateHaveSameElements,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       Object_ValidateHaveSameElements(Ref(self), Ref(a.words[0]));
+       return 0;
+     }},
+    {kObject_ValidateReservedFlags,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       Object_ValidateReservedFlags(Ref(self), Text(a.words[0]), uint32_t(a.words[1]), uint32_t(a.words[2]));
+       return 0;
+     }},
+    {kObject_SetClassNumber,
+     [](ArgumentWord object, A a, uint32_t) -> ArgumentWord {
+       Object_SetClassNumber(Ref(object), ClassNumber(uint32_t(a.words[0])));
+       return 0;
+     }},
+    {kObject_FlatSize, [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_FlatSize(Ref(object)); }},
+    {kObject_InternalFillSpaceWithDebugPattern,
+     [](ArgumentWord address, A a, uint32_t) -> ArgumentWord {
+       InternalFillSpaceWithDebugPattern(Address(uint32_t(address)), uint32_t(a.words[0]));
+       return 0;
+     }},
+};
+
+}  // namespace
+
+void InstallRootClassDefaultsRoutines() {
+  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+}
