@@ -158,6 +158,8 @@ void Object_ValidateReservedFlags(RAMReference self, const char* what, uint32_t 
 // Identity and sizes ---------------------------------------------------------------------------
 
 void Object_SetClassNumber(RAMReference object, ClassNumber classNumber) {
+  // Nil and what leads to no object have no locator to read.
+  if (!Object_HasObject(object.Value())) Fail(iCannotFindObject);
   Locator locator = Locator::Of(Object_DirectID(object));
   uint32_t selector = classNumber.Value() & Locator::classSelectorMask;
   if ((locator.FlagsAndClass() & Locator::classSelectorMask) == selector) return;
@@ -173,8 +175,8 @@ void Object_SetClassNumber(RAMReference object, ClassNumber classNumber) {
 }
 
 uint32_t Object_FlatSize(RAMReference object) {
+  if (!Object_HasObject(object.Value())) return 0;
   RAMReference direct = Object_DirectID(object);
-  if (direct.IsNil()) return 0;
   // A flat name adds nothing yet: objects carry no name texts so far.
   return UnnamedFlatSizeWithoutDispatching(direct);
 }

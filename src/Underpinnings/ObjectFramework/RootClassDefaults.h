@@ -62,9 +62,11 @@ void Object_ValidateHaveSameElements(RAMReference list1, RAMReference list2);
 void Object_ValidateReservedFlags(RAMReference self, const char* what, uint32_t flags, uint32_t mask);
 
 // Replaces the object's 21-bit class selector (nothing when it is already
-// that number); fails like BeginModifyFlavor when the object may not change.
+// that number); fails with iCannotFindObject for what leads to no object and
+// like BeginModifyFlavor when the object may not change.
 void Object_SetClassNumber(RAMReference object, ClassNumber classNumber);
 // The bytes the object takes flattened: 0 for nil or no object.
+// A flat name is not counted yet: objects carry no name texts so far.
 uint32_t Object_FlatSize(RAMReference object);
 // Fills whole words with 0xDEADBEEF and the remaining bytes with 0xEF.
 void InternalFillSpaceWithDebugPattern(Address address, uint32_t length);

@@ -217,10 +217,18 @@ TEST_F(RootClassDefaultsTest, SetClassNumberReplacesOnlyTheClassSelector) {
   Object_SetClassNumber(self, ClassNumber(0x100000 | kPlainClass.Value()));
   EXPECT_EQ(locator.FlagsAndClass() & Locator::classSelectorMask, 0x100000 | kPlainClass.Value());
   EXPECT_EQ(locator.FlagsAndClass() & ~Locator::classSelectorMask, before & ~Locator::classSelectorMask);
+  // What has no locator of an object is refused, not read.
+  RAMReference removed = Make(0);
+  ObjectMethod(home.Value(), kRemoveObjectOperation, Arguments(removed.Value()));
+  for (uint32_t value : {0u, 0x1000u, removed.Value()})
+    EXPECT_EQ(Try([&] { Object_SetClassNumber(RAMReference(value), kPlainClass); }), iCannotFindObject) << value;
 }
 
 TEST_F(RootClassDefaultsTest, FlatSizeCountsTheLocatorHeaderAndPaddedData) {
-  EXPECT_EQ(Intrinsic(kFlatSizeIntrinsic, 0, kNoArguments), 0u);
+  RAMReference removed = Make(0);
+  ObjectMethod(home.Value(), kRemoveObjectOperation, Arguments(removed.Value()));
+  for (uint32_t value : {0u, 0x1000u, removed.Value()})
+    EXPECT_EQ(Intrinsic(kFlatSizeIntrinsic, value, kNoArguments), 0u) << value;
   struct Case {
     uint32_t length, flat;
   };
