@@ -165,6 +165,9 @@ inline constexpr CodeWord kObject_EnableGarbageCollection = SystemCode(699);
 inline constexpr CodeWord kBlockClusterFirst = SystemCode(760);
 constexpr CodeWord BlockClusterCode(uint32_t slot) { return kBlockClusterFirst + slot; }
 inline constexpr CodeWord kBlockCluster_NewCluster = SystemCode(790);
+// FixedList's operations, in slot order (the kernel enters the routines).
+inline constexpr CodeWord kFixedListFirst = SystemCode(800);
+constexpr CodeWord FixedListCode(uint32_t slot) { return kFixedListFirst + slot; }
 // Code words of layers above the object runtime, kept here so that no two
 // routines share one. Those layers enter their own routines and intrinsics
 // (Communications/MailFramework/PostOfficeIntrinsics.h).
