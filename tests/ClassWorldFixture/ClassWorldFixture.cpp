@@ -7,6 +7,7 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -120,6 +121,7 @@ void ClassWorldFixture::ClearCalls() { gCalls.clear(); }
 void ClassWorldFixture::EnterSystemClasses() {
   InstallObjectFrameworkRoutines();
   InstallActorRoutines();
+  InstallFixedListRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

@@ -63,6 +63,8 @@ class ClusterWorld {
 
   // Gives the class `words` fixed words (of unstructured format).
   void SetFixedWords(ClassNumber classNumber, uint32_t words) {
+    // Beyond the table the store would land in whatever follows it.
+    if (classNumber.Value() >= kClassCount) throw std::out_of_range("cluster world: class number beyond the table");
     RAMReference abbreviated = classes.World().NewObject(ClassNumber(1127), 1 + (words + 1) / 2);
     Board::Store8(Locator::Of(abbreviated).BlockPointer(), uint8_t(words));
     Board::Store32(Locator::Of(abbreviatedClassList).BlockPointer() + 4 * classNumber.Value(), abbreviated.Value());

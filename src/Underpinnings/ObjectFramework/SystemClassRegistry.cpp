@@ -271,6 +271,42 @@ constexpr SystemMethod kSemaphoreIntrinsics[] = {
     {0x2c1, N, kSemaphore_RunningSoon},
 };
 
+// FixedList (486): no fields; the list is the extra data.
+constexpr uint16_t kFixedListPrecedence[] = {1};
+constexpr SystemMethod kFixedListOperations[] = {
+    {0xb, N, FixedListCode(0)},  // Count
+    {0xc, N, FixedListCode(1)},  // SetCount
+    {0x23, N, FixedListCode(2)},  // Stride
+    {0x31, N, FixedListCode(3)},  // FindElement
+    {0x37, N, FixedListCode(4)},  // ElementAt
+    {0x78, N, FixedListCode(5)},  // Compact
+    {0x7a, N, FixedListCode(6)},  // ExtraSizeActuallyUsed
+    {0x7c, N, FixedListCode(7)},  // Stabilize
+    {0xd1, N, FixedListCode(8)},  // AddElement
+    {0xd4, N, FixedListCode(9)},  // AddElementFirst
+    {0xd5, N, FixedListCode(10)},  // AddElementLast
+    {0xd6, N, FixedListCode(11)},  // AddUniqueElement
+    {0xda, N, FixedListCode(12)},  // RemoveElement
+    {0xdb, N, FixedListCode(13)},  // AddElementAt
+    {0xdc, N, FixedListCode(14)},  // EachElement
+    {0xdd, N, FixedListCode(15)},  // ValueAt
+    {0xde, N, FixedListCode(16)},  // RemoveAt
+    {0xdf, N, FixedListCode(17)},  // ReplaceElementAt
+    {0xe0, N, FixedListCode(18)},  // Reverse
+    {0xe3, N, FixedListCode(19)},  // EachElementAfter
+    {0xa85, N, FixedListCode(20)},  // ElementsAt
+    {0xa86, N, FixedListCode(21)},  // AddElementsAt
+    {0xa87, N, FixedListCode(22)},  // RemoveElementsAt
+    {0xa88, N, FixedListCode(23)},  // ReplaceElementsAt
+    {0xa89, N, FixedListCode(24)},  // SwapElements
+    {0xca6, N, FixedListCode(25)},  // InitialListWordFormat
+    {0xf89, N, FixedListCode(26)},  // Dense
+    {0x103b, N, FixedListCode(27)},  // Clear
+    {0x10dc, N, FixedListCode(28)},  // Finalize
+    {0x10de, N, FixedListCode(29)},  // Init
+    {0x10e6, N, FixedListCode(30)},  // FindElementAfter
+};
+
 // RenumberingSensitive (772), a mixin -----------------------------------------------------
 constexpr uint16_t kRenumberingSensitivePrecedence[] = {1};
 constexpr SystemMethod kRenumberingSensitiveOperations[] = {
@@ -375,6 +411,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(167), "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
     {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
     {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(486), "FixedList", kFixedListPrecedence, {}, {}, kFixedListOperations, {}, {}, kCWI},
     {ClassNumber(772), "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
      {}, {}, kCWI},
     {ClassNumber(1101), "ClassList", kListPrecedence, {}, {}, kClassListOperations, {}, {}, kCWI},

@@ -185,6 +185,9 @@ inline constexpr CodeWord kObject_ValidateReservedFlags = SystemCode(915);
 inline constexpr CodeWord kObject_SetClassNumber = SystemCode(916);
 inline constexpr CodeWord kObject_FlatSize = SystemCode(917);
 inline constexpr CodeWord kObject_InternalFillSpaceWithDebugPattern = SystemCode(918);
+// FixedList's operations, in slot order (the kernel enters the routines).
+inline constexpr CodeWord kFixedListFirst = SystemCode(800);
+constexpr CodeWord FixedListCode(uint32_t slot) { return kFixedListFirst + slot; }
 // Code words of layers above the object runtime, kept here so that no two
 // routines share one. Those layers enter their own routines and intrinsics
 // (Communications/MailFramework/PostOfficeIntrinsics.h).

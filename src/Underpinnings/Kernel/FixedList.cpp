@@ -1,0 +1,495 @@
+#include "Underpinnings/Kernel/FixedList.h"
+
+#include <array>
+#include <memory>
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectExtraListFormat.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Utilities/ByteCopying.h"
+
+RAMReference iCannotFindIndex;
+RAMReference iCannotFindElement;
+RAMReference lastSelf;
+uint32_t lastStride = 0;
+
+namespace {
+
+// Sends an operation to the list itself, so that overrides are honoured.
+uint32_t Send(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
+  return uint32_t(ObjectMethod(self.Value(), operation, arguments));
+}
+uint32_t CountOf(RAMReference self) { return Send(self, kCountOperation); }
+
+void WarnWith(RAMReference exception) {
+  if (!exception.IsNil()) Warn(exception);
+}
+
+Address DataOf(RAMReference self) { return Locator::Of(self).DereferenceIfIndirect(); }
+bool IsMarked(RAMReference self) {
+  Address data = DataOf(self);
+  return !data.IsNil() && CommonHeader::OfData(data).ExtraIsListBlock();
+}
+Address HeaderWordOf(RAMReference self) { return DataOf(self) + Object_FixedSize(self); }
+
+// A list larger than the header can count, or whose bytes do not fit in 32
+// bits, cannot be represented: refuse it before anything changes.
+uint32_t CheckedListBytes(uint64_t count, uint32_t stride) {
+  uint64_t bytes = count * uint64_t(stride);
+  if (count > kMaxListCount || bytes > 0xFFFFFFFFu) FailCannotAllocateMemory();
+  return uint32_t(bytes);
+}
+
+// Marks the block as a list: the extra data moves up behind a new header.
+void MarkAsList(RAMReference self, uint32_t count) {
+  uint32_t format = Send(self, kInitialListWordFormatOperation) & ObjectExtraListFormat::wordsFormatMask;
+  uint32_t size = Object_ObjectSize(self);
+  uint32_t fixed = Object_FixedSize(self);
+  ObjectMethod(self.Value(), kSetObjectSizeOperation, Arguments(size + 4));
+  Address data = DataOf(self);
+  CopyBytesWithoutDispatching(data + fixed, data + fixed + 4, size - fixed);
+  Board::Store32(data + fixed, (format << ObjectExtraListFormat::wordsFormatPos) | count);
+  CommonHeader::OfData(data).SetExtraIsListBlock(true);
+}
+
+// Stores a count: a marked block keeps its format and class bits; an
+// unmarked one is marked only by a non-zero count.
+void StoreCount(RAMReference self, uint32_t count) {
+  if (IsMarked(self)) {
+    Address header = HeaderWordOf(self);
+    uint32_t word = Board::Load32(header) & ~ObjectExtraListFormat::numElementsMask;
+    Board::Store32(header, word | (count & ObjectExtraListFormat::numElementsMask));
+  } else if (count != 0) {
+    MarkAsList(self, count);
+  }
+}
+
+Address ElementAddress(RAMReference self, uint32_t index, uint32_t stride) {
+  return Object_PeekExtra(self) + (index - 1) * stride;
+}
+
+void LoadBytes(Address from, uint8_t* to, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) to[i] = Board::Load8(from + i);
+}
+void StoreBytes(const uint8_t* from, Address to, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) Board::Store8(to + i, from[i]);
+}
+bool SameBytes(Address stored, const uint8_t* element, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i)
+    if (Board::Load8(stored + i) != element[i]) return false;
+  return true;
+}
+uint32_t WordOf(const uint8_t* bytes) {
+  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+}
+
+// A copy of one element: 32 bytes on the stack, more from the host heap.
+class ElementBuffer {
+ public:
+  explicit ElementBuffer(uint32_t stride) {
+    if (stride > local_.size()) heap_ = std::make_unique<uint8_t[]>(stride);
+  }
+  uint8_t* Bytes() { return heap_ ? heap_.get() : local_.data(); }
+
+ private:
+  std::array<uint8_t, 32> local_{};
+  std::unique_ptr<uint8_t[]> heap_;
+};
+
+void ExchangeBytes(Address a, Address b, uint32_t length) {
+  if (a.Value() % 4 == 0 && b.Value() % 4 == 0 && length % 4 == 0) {
+    for (uint32_t i = 0; i < length; i += 4) {
+      uint32_t word = Board::Load32(a + i);
+      Board::Store32(a + i, Board::Load32(b + i));
+      Board::Store32(b + i, word);
+    }
+    return;
+  }
+  for (uint32_t i = 0; i < length; ++i) {
+    uint8_t byte = Board::Load8(a + i);
+    Board::Store8(a + i, Board::Load8(b + i));
+    Board::Store8(b + i, byte);
+  }
+}
+
+}  // namespace
+
+uint32_t FixedListStride(RAMReference self) {
+  if (lastSelf != self || lastSelf.IsNil()) {
+    lastStride = Send(self, kStrideOperation);
+    lastSelf = self;
+  }
+  return lastStride;
+}
+
+uint32_t FixedList_Count(RAMReference self) {
+  if (!IsMarked(self)) return 0;
+  return Board::Load32(HeaderWordOf(self)) & ObjectExtraListFormat::numElementsMask;
+}
+
+void FixedList_SetCount(RAMReference self, uint32_t newCount) {
+  uint32_t count = CountOf(self);
+  if (newCount == count) return;
+  TAVEL_CHECK_TEXT(newCount < kMaxSaneListSize, "newCount < kMaxSaneListSize");
+  uint32_t stride = FixedListStride(self);
+  uint32_t bytes = CheckedListBytes(newCount, stride);
+  if (newCount < count) {
+    StoreCount(self, newCount);
+    Object_SetExtraSize(self, bytes);
+    return;
+  }
+  Object_SetExtraSize(self, bytes);
+  ZeroMem(Object_PeekExtra(self) + count * stride, bytes - count * stride);
+  StoreCount(self, newCount);
+}
+
+void FixedList_ReplaceElementsAt(RAMReference self, uint32_t index, uint32_t numberOld, uint32_t numberNew,
+                                 const uint8_t* elements) {
+  if (index == 0) {
+    TAVEL_CHECK_TEXT(false, "index 0 passed to ReplaceElementsAt");
+    return;
+  }
+  uint32_t start = index - 1;
+  if (uint64_t(start) + numberOld > 0xFFFFFFFFu) {
+    TAVEL_CHECK_TEXT(false, "overflow in numOldElements passed to ReplaceElementsAt");
+    return;
+  }
+  uint32_t end = start + numberOld;
+  uint32_t count = CountOf(self);
+  uint32_t keep = 0;
+  if (end >= count) {
+    end = count;
+  } else {
+    keep = count - end;
+  }
+  uint64_t wantedCount = uint64_t(start) + keep + numberNew;
+  uint32_t stride = FixedListStride(self);
+  uint32_t newBytes = CheckedListBytes(wantedCount, stride);
+  uint32_t newCount = uint32_t(wantedCount);
+
+  // Grow first, with slack, so that a failure leaves the list as it was.
+  uint32_t extraSize = Object_ExtraSize(self);
+  if (newCount > count && extraSize < newBytes) {
+    uint64_t grown = uint64_t(extraSize) + uint64_t(kListGrowthElements) * stride;
+    Object_SetExtraSize(self, grown < newBytes || grown > 0xFFFFFFFFu ? newBytes : uint32_t(grown));
+  }
+
+  Address extra = Object_BeginModifyExtra(self);
+  if (start > count) {
+    ZeroMem(extra + count * stride, (start - count) * stride);
+  } else if (newCount != count && keep > 0) {
+    CopyBytesWithoutDispatching(extra + end * stride, extra + (end + newCount - count) * stride, keep * stride);
+  }
+  if (numberNew > 0) {
+    if (elements != nullptr) {
+      StoreBytes(elements, extra + start * stride, numberNew * stride);
+    } else {
+      ZeroMem(extra + start * stride, numberNew * stride);
+    }
+  }
+  Object_EndModifyExtra(self);
+  StoreCount(self, newCount);
+}
+
+void FixedList_Stabilize(RAMReference self) {
+  uint32_t count = CountOf(self);
+  if (count == 0 && IsMarked(self)) {
+    uint32_t format = (Board::Load32(HeaderWordOf(self)) >> ObjectExtraListFormat::wordsFormatPos) &
+                      ObjectExtraListFormat::wordsFormatMask;
+    if (format == (Send(self, kInitialListWordFormatOperation) & ObjectExtraListFormat::wordsFormatMask)) {
+      CommonHeader::OfData(DataOf(self)).SetExtraIsListBlock(false);
+    }
+  }
+  Object_SetExtraSize(self, CheckedListBytes(count, FixedListStride(self)));
+}
+
+uint32_t FixedList_FindElementAfter(RAMReference self, const uint8_t* element, uint32_t after) {
+  uint32_t count = CountOf(self);
+  if (count < after) {
+    WarnWith(iCannotFindIndex);
+    return 0;
+  }
+  uint32_t stride = FixedListStride(self);
+  if (count == after) return 0;
+  Address at = ElementAddress(self, after + 1, stride);
+  uint32_t sought = stride == 4 ? WordOf(element) : 0;
+  for (uint32_t index = after + 1; index <= count; ++index, at = at + stride) {
+    if (stride == 4 ? Board::Load32(at) == sought : SameBytes(at, element, stride)) return index;
+  }
+  return 0;
+}
+
+void FixedList_RemoveElement(RAMReference self, const uint8_t* element) {
+  uint32_t index = Send(self, kFindElementOperation, Arguments(element));
+  if (index == 0) {
+    WarnWith(iCannotFindElement);
+    return;
+  }
+  Send(self, kRemoveAtOperation, Arguments(index));
+}
+
+void FixedList_AddUniqueElement(RAMReference self, const uint8_t* element) {
+  if (Send(self, kFindElementOperation, Arguments(element)) != 0) return;
+  Send(self, kAddElementLastOperation, Arguments(element));
+}
+
+void FixedList_ElementsAt(RAMReference self, uint32_t index, uint32_t number, uint8_t* buffer) {
+  uint32_t count = CountOf(self);
+  uint32_t stride = FixedListStride(self);
+  uint64_t bytes = uint64_t(number) * stride;
+  if (index == 0 || index > count || count - (index - 1) < number) {
+    // Filled before the warning: a handler of it unwinds past this frame.
+    for (uint64_t i = 0; i < bytes; ++i) buffer[i] = 0;
+    WarnWith(iCannotFindIndex);
+    return;
+  }
+  LoadBytes(ElementAddress(self, index, stride), buffer, uint32_t(bytes));
+}
+
+uint32_t FixedList_ValueAt(RAMReference self, uint32_t index) {
+  if (!IsMarked(self) || index - 1 >= CountOf(self)) {
+    WarnWith(iCannotFindIndex);
+    return 0;
+  }
+  uint32_t stride = FixedListStride(self);
+  if (stride == 4) return Board::Load32(ElementAddress(self, index, stride));
+  if (stride == 1) return Board::Load8(ElementAddress(self, index, stride));
+  ElementBuffer buffer(stride);
+  Send(self, kElementAtOperation, Arguments(index, buffer.Bytes()));
+  // The buffer starts zeroed, so a shorter element leaves the word's low bytes 0.
+  return WordOf(buffer.Bytes());
+}
+
+void FixedList_ReplaceElementAt(RAMReference self, uint32_t index, const uint8_t* element) {
+  if (index == 0) {
+    TAVEL_CHECK_TEXT(false, "index 0 passed to ReplaceElementAt");
+    return;
+  }
+  uint32_t stride = FixedListStride(self);
+  if (index <= CountOf(self) && (stride == 4 || stride == 1)) {
+    Object_BeginModifyExtra(self);
+    StoreBytes(element, ElementAddress(self, index, stride), stride);
+    Object_EndModifyExtra(self);
+    return;
+  }
+  Send(self, kReplaceElementsAtOperation, Arguments(index, 1, 1, element));
+}
+
+void FixedList_SwapElements(RAMReference self, uint32_t first, uint32_t second, uint32_t number) {
+  if (first == second) return;
+  if (first == 0 || second == 0) {
+    TAVEL_CHECK_TEXT(false, "index 0 passed to SwapElements");
+    return;
+  }
+  uint32_t count = CountOf(self);
+  if (number == 0) return;
+  if (uint64_t(first) + number - 1 > count || uint64_t(second) + number - 1 > count) {
+    TAVEL_CHECK_TEXT(false, "index > count passed to SwapElements");
+    return;
+  }
+  uint32_t stride = FixedListStride(self);
+  Object_BeginModifyExtra(self);
+  ExchangeBytes(ElementAddress(self, first, stride), ElementAddress(self, second, stride), number * stride);
+  Object_EndModifyExtra(self);
+}
+
+void FixedList_Reverse(RAMReference self) {
+  uint32_t count = CountOf(self);
+  if (count < 2) return;
+  uint32_t stride = FixedListStride(self);
+  if (stride == 4) {
+    Object_BeginModifyExtra(self);
+    for (uint32_t i = 1, j = count; i < j; ++i, --j)
+      ExchangeBytes(ElementAddress(self, i, 4), ElementAddress(self, j, 4), 4);
+    Object_EndModifyExtra(self);
+    return;
+  }
+  for (uint32_t i = 1, j = count; i < j; ++i, --j) Send(self, kSwapElementsOperation, Arguments(i, j, 1));
+}
+
+uint32_t FixedList_EachElementAfter(RAMReference self, ElementFunction function, void* parameters, uint32_t after) {
+  uint32_t count = CountOf(self);
+  if (count <= after) return 0;
+  uint32_t stride = FixedListStride(self);
+  ElementBuffer buffer(stride);
+  for (uint32_t index = after + 1; index <= count; ++index) {
+    // The callback may have moved the block or removed elements: locate the
+    // extra data afresh and never read past the elements still there.
+    if (index > CountOf(self)) break;
+    LoadBytes(ElementAddress(self, index, stride), buffer.Bytes(), stride);
+    if (uint32_t result = function(buffer.Bytes(), parameters)) return result;
+  }
+  return 0;
+}
+
+void FixedList_Finalize(RAMReference self) {
+  if (lastSelf == self) {
+    lastSelf = nilObject;
+    lastStride = 0;
+  }
+}
+
+void FixedList_Init(RAMReference self, const NewFixedListParameters* parameters) {
+  InheritedObjectMethod(kFixedListClass, self.Value(), kInitOperation, Arguments(0));
+  if (parameters != nullptr) Send(self, kSetCountOperation, Arguments(parameters->initialEntries));
+}
+
+namespace {
+
+using A = const ArgumentWords&;
+RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+uint32_t W(ArgumentWord word) { return uint32_t(word); }
+const uint8_t* In(ArgumentWord word) { return reinterpret_cast<const uint8_t*>(word); }
+uint8_t* Out(ArgumentWord word) { return reinterpret_cast<uint8_t*>(word); }
+void* Pass(ArgumentWord word) { return reinterpret_cast<void*>(word); }
+ElementFunction Function(ArgumentWord word) { return reinterpret_cast<ElementFunction>(word); }
+ArgumentWord Forward(ArgumentWord self, OperationNumber operation, const ArgumentWords& arguments) {
+  return ObjectMethod(self, operation, arguments);
+}
+
+struct Routine {
+  CodeWord code;
+  NativeRoutine routine;
+};
+
+using namespace SystemRoutineCode;
+
+const Routine kRoutines[] = {
+    {FixedListCode(0), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FixedList_Count(Ref(s)); }},
+    {FixedListCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FixedList_SetCount(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {FixedListCode(2), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 4; }},
+    {FixedListCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Forward(s, kFindElementAfterOperation, Arguments(a.words[0], 0));
+     }},
+    {FixedListCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Forward(s, kElementsAtOperation, Arguments(a.words[0], 1, a.words[1]));
+     }},
+    {FixedListCode(5),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       TAVEL_CHECK_TEXT(false, "this code should never be reached");
+       return 0;
+     }},
+    {FixedListCode(6),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return ArgumentWord(CountOf(Ref(s))) * FixedListStride(Ref(s));
+     }},
+    {FixedListCode(7),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       FixedList_Stabilize(Ref(s));
+       return 0;
+     }},
+    {FixedListCode(8),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Forward(s, kAddElementLastOperation, a); }},
+    {FixedListCode(9),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Forward(s, kAddElementAtOperation, Arguments(1, a.words[0]));
+     }},
+    {FixedListCode(10),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Forward(s, kAddElementAtOperation, Arguments(CountOf(Ref(s)) + 1, a.words[0]));
+     }},
+    {FixedListCode(11),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FixedList_AddUniqueElement(Ref(s), In(a.words[0]));
+       return 0;
+     }},
+    {FixedListCode(12),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FixedList_RemoveElement(Ref(s), In(a.words[0]));
+       return 0;
+     }},
+    {FixedListCode(13),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Forward(s, kReplaceElementsAtOperation, Arguments(a.words[0], 0, 1, a.words[1]));
+     }},
+    {FixedListCode(14),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Forward(s, kEachElementAfterOperation, Arguments(a.words[0], a.words[1], 0));
+     }},
+    {FixedListCode(15),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return FixedList_ValueAt(Ref(s), W(a.words[0])); }},
+    {FixedListCode(16),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Forward(s, kReplaceElementsAtOperation, Arguments(a.words[0], 1, 0, 0));
+     }},
+    {FixedListCode(17),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FixedList_ReplaceElementAt(Ref(s), W(a.words[0]), In(a.words[1]));
+       return 0;
+     }},
+    {FixedListCode(18),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       FixedList_Reverse(Ref(s));
+       return 0;
+     }},
+    {FixedListCode(19),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return FixedList_EachElementAfter(Ref(s), Function(a.words[0]), Pass(a.words[1]), W(a.words[2]));
+     }},
+    {FixedListCode(20),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FixedList_ElementsAt(Ref(s), W(a.words[0]), W(a.words[1]), Out(a.words[2]));
+       return 0;
+     }},
+    {FixedListCode(21),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Forward(s, kReplaceElementsAtOperation, Arguments(a.words[0], 0, a.words[1], a.words[2]));
+     }},
+    {FixedListCode(22),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Forward(s, kReplaceElementsAtOperation, Arguments(a.words[0], a.words[1], 0, 0));
+     }},
+    {FixedListCode(23),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FixedList_ReplaceElementsAt(Ref(s), W(a.words[0]), W(a.words[1]), W(a.words[2]), In(a.words[3]));
+       return 0;
+     }},
+    {FixedListCode(24),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FixedList_SwapElements(Ref(s), W(a.words[0]), W(a.words[1]), W(a.words[2]));
+       return 0;
+     }},
+    {FixedListCode(25), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {FixedListCode(26), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {FixedListCode(27),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Forward(s, kSetCountOperation, Arguments(0)); }},
+    {FixedListCode(28),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       FixedList_Finalize(Ref(s));
+       return 0;
+     }},
+    {FixedListCode(29),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       // -1 (a script's word or a native one) asks for no parameters.
+       const auto* parameters = reinterpret_cast<const NewFixedListParameters*>(a.words[0]);
+       if (a.words[0] == ArgumentWord(-1) || a.words[0] == 0xFFFFFFFFu) parameters = nullptr;
+       FixedList_Init(Ref(s), parameters);
+       return 0;
+     }},
+    {FixedListCode(30),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return FixedList_FindElementAfter(Ref(s), In(a.words[0]), W(a.words[1]));
+     }},
+};
+
+}  // namespace
+
+void InstallFixedListRoutines() {
+  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+}

@@ -1,0 +1,100 @@
+// The fixed list: an object's extra data read as a list of elements of one
+// size (the stride), behind the extra-list header word (count in bits 0-23,
+// word format in bits 24-27, class bits in 28-31). Indices count from 1;
+// 0 means none.
+//
+// Every operation reaches the others through the dispatcher, so a subclass
+// that overrides Stride, Count, InitialListWordFormat or ReplaceElementsAt
+// changes them all. Insertion, removal and replacement all rest on
+// ReplaceElementsAt. Element arguments are host pointers to stride bytes
+// in memory order (the order the elements are stored in).
+//
+// A block is marked as a list the first time a non-zero count is stored;
+// only Stabilize removes the mark again.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/ClassList.h"  // kCountOperation
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr ClassNumber kFixedListClass{486};
+
+inline constexpr OperationNumber kSetCountOperation{0xc};
+inline constexpr OperationNumber kStrideOperation{0x23};
+inline constexpr OperationNumber kFindElementOperation{0x31};
+inline constexpr OperationNumber kElementAtOperation{0x37};
+inline constexpr OperationNumber kCompactOperation{0x78};
+inline constexpr OperationNumber kExtraSizeActuallyUsedOperation{0x7a};
+inline constexpr OperationNumber kStabilizeOperation{0x7c};
+inline constexpr OperationNumber kAddElementOperation{0xd1};
+inline constexpr OperationNumber kAddElementFirstOperation{0xd4};
+inline constexpr OperationNumber kAddElementLastOperation{0xd5};
+inline constexpr OperationNumber kAddUniqueElementOperation{0xd6};
+inline constexpr OperationNumber kRemoveElementOperation{0xda};
+inline constexpr OperationNumber kAddElementAtOperation{0xdb};
+inline constexpr OperationNumber kEachElementOperation{0xdc};
+inline constexpr OperationNumber kValueAtOperation{0xdd};
+inline constexpr OperationNumber kRemoveAtOperation{0xde};
+inline constexpr OperationNumber kReplaceElementAtOperation{0xdf};
+inline constexpr OperationNumber kReverseOperation{0xe0};
+inline constexpr OperationNumber kEachElementAfterOperation{0xe3};
+inline constexpr OperationNumber kElementsAtOperation{0xa85};
+inline constexpr OperationNumber kAddElementsAtOperation{0xa86};
+inline constexpr OperationNumber kRemoveElementsAtOperation{0xa87};
+inline constexpr OperationNumber kReplaceElementsAtOperation{0xa88};
+inline constexpr OperationNumber kSwapElementsOperation{0xa89};
+inline constexpr OperationNumber kInitialListWordFormatOperation{0xca6};
+inline constexpr OperationNumber kDenseOperation{0xf89};
+inline constexpr OperationNumber kClearOperation{0x103b};
+inline constexpr OperationNumber kFinalizeOperation{0x10dc};
+inline constexpr OperationNumber kFindElementAfterOperation{0x10e6};
+
+// The most elements the header's count can hold.
+inline constexpr uint32_t kMaxListCount = 0x00FFFFFF;
+// Above this SetCount is reported as insane in the simulator build.
+inline constexpr uint32_t kMaxSaneListSize = 1000000;
+// How many elements of room a growing insertion adds.
+inline constexpr uint32_t kListGrowthElements = 8;
+
+// Init's parameter record.
+struct NewFixedListParameters {
+  uint32_t initialEntries = 0;
+};
+
+// A walk callback: gets a copy of the element; non-zero ends the walk.
+using ElementFunction = uint32_t (*)(uint8_t* element, void* parameters);
+
+// The warnings of list reads (nil until bound at bring-up; an unbound one
+// is not raised).
+extern RAMReference iCannotFindIndex;
+extern RAMReference iCannotFindElement;
+
+// The stride cache: the last list whose stride was asked, and that stride.
+extern RAMReference lastSelf;
+extern uint32_t lastStride;
+
+// FixedList's own methods (callers send the operations instead).
+uint32_t FixedList_Count(RAMReference self);
+void FixedList_SetCount(RAMReference self, uint32_t newCount);
+uint32_t FixedList_FindElementAfter(RAMReference self, const uint8_t* element, uint32_t after);
+void FixedList_Stabilize(RAMReference self);
+void FixedList_RemoveElement(RAMReference self, const uint8_t* element);
+void FixedList_AddUniqueElement(RAMReference self, const uint8_t* element);
+uint32_t FixedList_EachElementAfter(RAMReference self, ElementFunction function, void* parameters, uint32_t after);
+uint32_t FixedList_ValueAt(RAMReference self, uint32_t index);
+void FixedList_ReplaceElementAt(RAMReference self, uint32_t index, const uint8_t* element);
+void FixedList_Reverse(RAMReference self);
+void FixedList_ElementsAt(RAMReference self, uint32_t index, uint32_t number, uint8_t* buffer);
+void FixedList_ReplaceElementsAt(RAMReference self, uint32_t index, uint32_t numberOld, uint32_t numberNew,
+                                 const uint8_t* elements);
+void FixedList_SwapElements(RAMReference self, uint32_t first, uint32_t second, uint32_t number);
+void FixedList_Finalize(RAMReference self);
+void FixedList_Init(RAMReference self, const NewFixedListParameters* parameters);
+
+// The stride of the list, through the cache.
+uint32_t FixedListStride(RAMReference self);
+
+// Enters the routines of FixedList's operations.
+void InstallFixedListRoutines();

@@ -1,0 +1,331 @@
+#include "Underpinnings/Kernel/FixedList.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+
+namespace {
+
+constexpr ClassNumber kStrideClass{1380};    // FixedList with a test-chosen stride
+constexpr ClassNumber kOwningClass{1381};    // FixedList whose initial format is 13
+constexpr ClassNumber kRecordingClass{1382};  // FixedList with ReplaceElementsAt overridden
+constexpr uint32_t kFixedWords = 2;
+
+uint32_t gStride = 4;
+ArgumentWord TestStride(ArgumentWord, const ArgumentWords&, uint32_t) { return gStride; }
+
+using Word = std::array<uint8_t, 4>;
+Word W(uint32_t value) {
+  return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
+}
+
+Address DataOf(RAMReference object) { return Locator::Of(object).BlockPointer(); }
+template <class... Values>
+uint32_t Send(RAMReference list, OperationNumber operation, Values... values) {
+  return uint32_t(ObjectMethod(list.Value(), operation, Arguments(values...)));
+}
+bool Marked(RAMReference object) { return CommonHeader::OfData(DataOf(object)).ExtraIsListBlock(); }
+
+class FixedListTest : public ::testing::Test {
+ protected:
+  FixedListTest() {
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(4200), &TestStride);
+    gStride = 4;
+    world.classes.DefineClass(kStrideClass, {.precedence = {486, 1}, .operations = {NativeEntry(0x23, SystemCode(4200))}});
+    world.classes.DefineClass(kOwningClass, {.precedence = {486, 1}, .operations = {NativeEntry(0xca6, MethodCode<13>())}});
+    world.classes.DefineClass(kRecordingClass,
+                              {.precedence = {486, 1}, .operations = {NativeEntry(0xa88, MethodCode<1>())}});
+    for (ClassNumber k : {kFixedListClass, kStrideClass, kOwningClass, kRecordingClass})
+      world.SetFixedWords(k, kFixedWords);
+    gCurrentCluster = world.NewCluster();
+    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
+    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
+    lastSelf = nilObject;
+    ClassWorldFixture::ClearCalls();
+  }
+  ~FixedListTest() override { iCannotFindIndex = iCannotFindElement = lastSelf = nilObject; }
+
+  RAMReference New(ClassNumber k = kFixedListClass, const NewFixedListParameters* parameters = nullptr) {
+    return RAMReference(uint32_t(ClassMethod(k, kNewClassOperation, Arguments(parameters))));
+  }
+  // A list of class k holding the words.
+  RAMReference ListOf(std::vector<uint32_t> words, ClassNumber k = kFixedListClass) {
+    RAMReference list = New(k);
+    for (uint32_t w : words) Send(list, kAddElementLastOperation, W(w).data());
+    return list;
+  }
+  std::vector<uint32_t> Words(RAMReference list) {
+    std::vector<uint32_t> words;
+    uint32_t count = Send(list, kCountOperation);
+    for (uint32_t i = 1; i <= count; ++i) words.push_back(Send(list, kValueAtOperation, i));
+    return words;
+  }
+  uint32_t HeaderWord(RAMReference list) { return Board::Load32(DataOf(list) + 4 * kFixedWords); }
+
+  ClusterWorld world;
+};
+
+TEST_F(FixedListTest, HeaderWordHoldsCountFormatAndClassBitsAndIsMadeByTheFirstNonZeroCount) {
+  RAMReference list = New(kOwningClass);
+  ASSERT_FALSE(list.IsNil());
+  EXPECT_EQ(Send(list, kCountOperation), 0u);
+  EXPECT_FALSE(Marked(list));
+  EXPECT_EQ(Object_ObjectSize(list), 4 * kFixedWords);
+
+  Send(list, kAddElementLastOperation, W(0xA1B2C3D4).data());
+  ASSERT_TRUE(Marked(list));
+  // Header then element, written out by hand: format 13 in bits 24-27, count 1.
+  const uint8_t expected[] = {0x0D, 0x00, 0x00, 0x01, 0xA1, 0xB2, 0xC3, 0xD4};
+  for (uint32_t i = 0; i < sizeof expected; ++i)
+    EXPECT_EQ(Board::Load8(DataOf(list) + 4 * kFixedWords + i), expected[i]) << i;
+  EXPECT_EQ(Object_ExtraSize(list) % 4, 0u);
+
+  // The class bits and the format survive later counts.
+  Board::Store32(DataOf(list) + 4 * kFixedWords, 0xAE000001);
+  Send(list, kAddElementLastOperation, W(5).data());
+  EXPECT_EQ(HeaderWord(list), 0xAE000002u);
+  EXPECT_EQ(Words(list), (std::vector<uint32_t>{0xA1B2C3D4, 5}));
+}
+
+TEST_F(FixedListTest, StabilizeDropsTheMarkOnlyOfAnEmptyListInItsInitialFormat) {
+  RAMReference initial = ListOf({1, 2}, kOwningClass);
+  Send(initial, kClearOperation);
+  EXPECT_TRUE(Marked(initial));
+  Send(initial, kStabilizeOperation);
+  EXPECT_FALSE(Marked(initial));
+  EXPECT_EQ(Object_ObjectSize(initial), 4 * kFixedWords);
+
+  // A list switched to the non-owning format (14) keeps it when emptied.
+  RAMReference other = ListOf({1, 2}, kOwningClass);
+  Board::Store32(DataOf(other) + 4 * kFixedWords, 0x0E000002);
+  Send(other, kClearOperation);
+  Send(other, kStabilizeOperation);
+  ASSERT_TRUE(Marked(other));
+  EXPECT_EQ(HeaderWord(other), 0x0E000000u);
+  EXPECT_EQ(Object_ExtraSize(other), 0u);
+
+  // A non-empty list is trimmed to its elements.
+  RAMReference full = ListOf({1, 2, 3});
+  Send(full, kStabilizeOperation);
+  EXPECT_EQ(Object_ExtraSize(full), 12u);
+  EXPECT_EQ(Words(full), (std::vector<uint32_t>{1, 2, 3}));
+}
+
+struct ReplaceCase {
+  const char* name;
+  std::vector<uint32_t> before;
+  std::function<void(RAMReference)> operation;
+  std::vector<uint32_t> after;
+};
+
+TEST_F(FixedListTest, InsertionRemovalAndReplacementAllRestOnReplaceElementsAt) {
+  Word e = W(0xEEEEEEEE);
+  Word two[2] = {W(8), W(9)};
+  const ReplaceCase cases[] = {
+      {"AddElementAt(count + 3)", {1, 2},
+       [&](RAMReference l) { Send(l, kAddElementAtOperation, 5, e.data()); },
+       {1, 2, 0, 0, 0xEEEEEEEE}},
+      {"RemoveElementsAt(2, 100)", {1, 2, 3, 4, 5},
+       [](RAMReference l) { Send(l, kRemoveElementsAtOperation, 2, 100); }, {1}},
+      {"RemoveAt(0)", {1, 2, 3}, [](RAMReference l) { Send(l, kRemoveAtOperation, 0); },
+       {1, 2, 3}},
+      {"RemoveAt(2)", {1, 2, 3}, [](RAMReference l) { Send(l, kRemoveAtOperation, 2); },
+       {1, 3}},
+      {"AddElementFirst", {1, 2},
+       [&](RAMReference l) { Send(l, kAddElementFirstOperation, e.data()); },
+       {0xEEEEEEEE, 1, 2}},
+      {"AddElementsAt(2, 2)", {1, 2, 3},
+       [&](RAMReference l) { Send(l, kAddElementsAtOperation, 2, 2, two[0].data()); },
+       {1, 8, 9, 2, 3}},
+      {"ReplaceElementsAt(2, 1, 2)", {1, 2, 3},
+       [&](RAMReference l) { Send(l, kReplaceElementsAtOperation, 2, 1, 2, two[0].data()); },
+       {1, 8, 9, 3}},
+      {"ReplaceElementsAt nil elements", {1, 2, 3},
+       [](RAMReference l) { Send(l, kReplaceElementsAtOperation, 1, 2, 1, uintptr_t(0)); }, {0, 3}},
+      {"ReplaceElementAt in place", {1, 2, 3},
+       [&](RAMReference l) { Send(l, kReplaceElementAtOperation, 3, e.data()); },
+       {1, 2, 0xEEEEEEEE}},
+      {"ReplaceElementAt past the end", {1},
+       [&](RAMReference l) { Send(l, kReplaceElementAtOperation, 3, e.data()); },
+       {1, 0, 0xEEEEEEEE}},
+      {"RemoveElement first occurrence", {7, 8, 7},
+       [](RAMReference l) { Send(l, kRemoveElementOperation, W(7).data()); }, {8, 7}},
+      {"AddUniqueElement present", {7, 8},
+       [](RAMReference l) { Send(l, kAddUniqueElementOperation, W(8).data()); }, {7, 8}},
+      {"AddUniqueElement absent", {7, 8},
+       [](RAMReference l) { Send(l, kAddUniqueElementOperation, W(9).data()); }, {7, 8, 9}},
+      {"Reverse", {1, 2, 3, 4, 5}, [](RAMReference l) { Send(l, kReverseOperation); },
+       {5, 4, 3, 2, 1}},
+  };
+  for (const ReplaceCase& c : cases) {
+    RAMReference list = ListOf(c.before);
+    c.operation(list);
+    EXPECT_EQ(Words(list), c.after) << c.name;
+  }
+}
+
+TEST_F(FixedListTest, AppendsGrowByEightStridesRemovalNeverShrinksAndSetCountSizesExactly) {
+  RAMReference list = New();
+  Send(list, kSetCountOperation, 4);
+  EXPECT_EQ(Object_ExtraSize(list), 16u);
+  Send(list, kAddElementLastOperation, W(1).data());
+  EXPECT_EQ(Object_ExtraSize(list), 16u + 8 * 4);
+  Send(list, kRemoveElementsAtOperation, 1, 5);
+  EXPECT_EQ(Send(list, kCountOperation), 0u);
+  EXPECT_EQ(Object_ExtraSize(list), 48u);
+
+  // SetCount: exact sizes, and the elements it adds are zero even where
+  // earlier elements lay.
+  for (uint32_t i = 1; i <= 6; ++i) Send(list, kAddElementLastOperation, W(0x11 * i).data());
+  Send(list, kSetCountOperation, 2);
+  EXPECT_EQ(Object_ExtraSize(list), 8u);
+  Send(list, kSetCountOperation, 5);
+  EXPECT_EQ(Object_ExtraSize(list), 20u);
+  EXPECT_EQ(Words(list), (std::vector<uint32_t>{0x11, 0x22, 0, 0, 0}));
+
+  NewFixedListParameters parameters{3};
+  RAMReference initial = New(kFixedListClass, &parameters);
+  EXPECT_EQ(Words(initial), (std::vector<uint32_t>{0, 0, 0}));
+  EXPECT_EQ(Object_ExtraSize(initial), 12u);
+}
+
+TEST_F(FixedListTest, ReadsOutOfRangeWarnOnlyAHandlerOfThatVeryException) {
+  RAMReference list = New();
+  uint32_t value = 0xFFFFFFFF;
+  EXPECT_EQ(CatchException(iCannotFindIndex, [&] { value = Send(list, kValueAtOperation, 1); }), iCannotFindIndex);
+  value = 0xFFFFFFFF;
+  EXPECT_EQ(Try([&] { value = Send(list, kValueAtOperation, 1); }), nilObject);
+  EXPECT_EQ(value, 0u);
+
+  // FindElement of an empty list is not an index error.
+  uint32_t found = 0xFFFFFFFF;
+  EXPECT_EQ(CatchException(iCannotFindIndex, [&] { found = Send(list, kFindElementOperation, W(0).data()); }),
+            nilObject);
+  EXPECT_EQ(found, 0u);
+
+  RAMReference three = ListOf({1, 2, 3});
+  EXPECT_EQ(CatchException(iCannotFindIndex, [&] { Send(three, kFindElementAfterOperation, W(1).data(), 4); }),
+            iCannotFindIndex);
+  EXPECT_EQ(Send(three, kFindElementAfterOperation, W(1).data(), 1), 0u);
+  EXPECT_EQ(Send(three, kFindElementAfterOperation, W(3).data(), 1), 3u);
+
+  // ElementsAt out of range zero-fills the whole buffer.
+  for (uint32_t index : {0u, 3u, 4u}) {
+    uint8_t buffer[8];
+    std::fill(std::begin(buffer), std::end(buffer), 0xEE);
+    EXPECT_EQ(CatchException(iCannotFindIndex, [&] { Send(three, kElementsAtOperation, index, 2, buffer); }),
+              iCannotFindIndex)
+        << index;
+    for (uint8_t b : buffer) EXPECT_EQ(b, 0) << index;
+  }
+  uint8_t two[8] = {};
+  Send(three, kElementsAtOperation, 2, 2, two);
+  EXPECT_EQ(two[3], 2);
+  EXPECT_EQ(two[7], 3);
+
+  EXPECT_EQ(CatchException(iCannotFindElement, [&] { Send(three, kRemoveElementOperation, W(9).data()); }),
+            iCannotFindElement);
+  EXPECT_EQ(Words(three), (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST_F(FixedListTest, SwapElementsExchangesWholeRunsWithinTheCountOnly) {
+  struct Case {
+    uint32_t first, second, number;
+    std::vector<uint32_t> after;
+  };
+  const Case cases[] = {
+      {2, 4, 2, {1, 2, 3, 4}}, {1, 3, 2, {3, 4, 1, 2}}, {2, 2, 1, {1, 2, 3, 4}},
+      {0, 2, 1, {1, 2, 3, 4}}, {1, 4, 1, {4, 2, 3, 1}},
+  };
+  for (const Case& c : cases) {
+    RAMReference list = ListOf({1, 2, 3, 4});
+    Send(list, kSwapElementsOperation, c.first, c.second, c.number);
+    EXPECT_EQ(Words(list), c.after) << c.first << "," << c.second << "," << c.number;
+  }
+}
+
+struct Walk {
+  uint32_t calls = 0;
+};
+uint32_t SevenAtThird(uint8_t* element, void* parameters) {
+  auto& walk = *static_cast<Walk*>(parameters);
+  element[3] = 0x99;  // a change to the copy only
+  return ++walk.calls == 3 ? 7 : 0;
+}
+
+TEST_F(FixedListTest, EachElementEndsAtTheFirstNonZeroAnswerAndHandsOutCopies) {
+  RAMReference list = ListOf({1, 2, 3, 4, 5});
+  Walk walk;
+  EXPECT_EQ(Send(list, kEachElementOperation, &SevenAtThird, &walk), 7u);
+  EXPECT_EQ(walk.calls, 3u);
+  EXPECT_EQ(Words(list), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+
+  Walk after;
+  EXPECT_EQ(Send(list, kEachElementAfterOperation, &SevenAtThird, &after, 3), 0u);
+  EXPECT_EQ(after.calls, 2u);
+  EXPECT_EQ(Send(list, kEachElementAfterOperation, &SevenAtThird, &after, 5), 0u);
+  EXPECT_EQ(after.calls, 2u);
+}
+
+TEST_F(FixedListTest, AnOverriddenStrideOrReplaceElementsAtChangesTheOtherOperations) {
+  gStride = 2;
+  RAMReference halves = New(kStrideClass);
+  uint8_t a[2] = {0x12, 0x34}, b[2] = {0x56, 0x78};
+  Send(halves, kAddElementLastOperation, a);
+  EXPECT_EQ(Object_ExtraSize(halves), 8u * 2);
+  Send(halves, kAddElementFirstOperation, b);
+  EXPECT_EQ(Send(halves, kValueAtOperation, 1), 0x56780000u);  // the element in the buffer's first word
+  EXPECT_EQ(Send(halves, kFindElementOperation, a), 2u);
+  Send(halves, kReverseOperation);
+  EXPECT_EQ(Send(halves, kValueAtOperation, 1), 0x12340000u);
+  EXPECT_EQ(Send(halves, kExtraSizeActuallyUsedOperation), 4u);
+
+  RAMReference recording = New(kRecordingClass);
+  ClassWorldFixture::ClearCalls();
+  Send(recording, kAddElementLastOperation, W(1).data());
+  Send(recording, kRemoveAtOperation, 1);
+  ASSERT_EQ(ClassWorldFixture::Calls().size(), 2u);
+  EXPECT_EQ(ClassWorldFixture::Calls()[0].arguments.words[0], 1u);  // AddElementAt(count + 1, ...)
+  EXPECT_EQ(ClassWorldFixture::Calls()[1].arguments.words[1], 1u);  // one old element
+  EXPECT_EQ(Send(recording, kCountOperation), 0u);
+}
+
+TEST_F(FixedListTest, FinalizeForgetsTheStrideCacheOfItsList) {
+  RAMReference list = ListOf({1});
+  RAMReference other = ListOf({2});
+  EXPECT_EQ(FixedListStride(list), 4u);
+  Send(other, kFinalizeOperation);
+  EXPECT_EQ(lastSelf, list);
+  Send(list, kFinalizeOperation);
+  EXPECT_EQ(lastSelf, nilObject);
+}
+
+TEST_F(FixedListTest, ListsTooLongForTheHeaderOrTheAddressSpaceFailAndChangeNothing) {
+  RAMReference list = ListOf({1, 2});
+  uint32_t size = Object_ObjectSize(list);
+  EXPECT_EQ(Try([&] { Send(list, kSetCountOperation, kMaxListCount + 1); }), iCannotAllocateMemory);
+  EXPECT_EQ(Try([&] { Send(list, kAddElementsAtOperation, 3, kMaxListCount, uintptr_t(0)); }), iCannotAllocateMemory);
+  EXPECT_EQ(Object_ObjectSize(list), size);
+  EXPECT_EQ(Words(list), (std::vector<uint32_t>{1, 2}));
+
+  // Within the count, but the bytes overflow 32 bits.
+  gStride = 0x1000;
+  RAMReference wide = New(kStrideClass);
+  EXPECT_EQ(Try([&] { Send(wide, kAddElementsAtOperation, 1, 0x100000, uintptr_t(0)); }), iCannotAllocateMemory);
+  EXPECT_EQ(Try([&] { Send(wide, kSetCountOperation, 0x100000); }), iCannotAllocateMemory);
+  EXPECT_EQ(Send(wide, kCountOperation), 0u);
+  EXPECT_FALSE(Marked(wide));
+}
+
+}  // namespace
