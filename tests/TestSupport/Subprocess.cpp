@@ -163,4 +163,12 @@ StartedProgram StartProgram(const std::string& program, const std::vector<std::s
   return StartedProgram(std::move(impl));
 }
 
+RunResult RunProgramInFolder(const std::string& name, const std::vector<std::string>& args,
+                             const std::string& folder) {
+  RunOptions options;
+  options.directory = folder;
+  options.env = {{"TAVEL_SETTINGS_FILE", folder + "/no-settings"}};
+  return RunProgram(ProgramPath(name), args, options);
+}
+
 }  // namespace testsupport

@@ -26,6 +26,11 @@ std::string ProgramPath(const std::string& name);
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options = {});
 
+// Runs the named deliverable in the folder, pointed at a settings file that
+// does not exist there, so that no setting of the user's reaches it.
+RunResult RunProgramInFolder(const std::string& name, const std::vector<std::string>& args,
+                             const std::string& folder);
+
 // A program started by StartProgram; its input is fed and its output
 // collected in the background while the test goes on (with a peer on a
 // serial line, say). Destroying it waits for the program to end.

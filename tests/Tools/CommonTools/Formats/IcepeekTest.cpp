@@ -168,10 +168,7 @@ TEST(Icepeek, VersionOptionPrintsTheBanner) {
 class IcepeekProgram : public ::testing::Test {
  protected:
   testsupport::RunResult Run(const std::vector<std::string>& args) {
-    testsupport::RunOptions options;
-    options.directory = dir.path().string();
-    options.env = {{"TAVEL_SETTINGS_FILE", dir / "no-settings"}};
-    return testsupport::RunProgram(testsupport::ProgramPath("Icepeek"), args, options);
+    return testsupport::RunProgramInFolder("Icepeek", args, dir.path().string());
   }
   testsupport::TempDir dir;
 };

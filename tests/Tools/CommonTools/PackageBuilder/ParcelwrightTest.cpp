@@ -143,10 +143,7 @@ TEST_F(Parcelwright, ProgressLinesGoToStandardErrorWhenAsked) {
 class ParcelwrightProgram : public ::testing::Test {
  protected:
   testsupport::RunResult Run(const std::vector<std::string>& args) {
-    testsupport::RunOptions options;
-    options.directory = dir.path().string();
-    options.env = {{"TAVEL_SETTINGS_FILE", dir / "no-settings"}};
-    return testsupport::RunProgram(testsupport::ProgramPath("Parcelwright"), args, options);
+    return testsupport::RunProgramInFolder("Parcelwright", args, dir.path().string());
   }
   testsupport::TempDir dir;
 };
