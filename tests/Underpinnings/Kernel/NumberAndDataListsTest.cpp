@@ -177,6 +177,30 @@ TEST_F(NumberAndDataListsTest, ReadsByValueOutsideTheListAnswerZeroWithoutAWarni
   }
 }
 
+TEST_F(NumberAndDataListsTest, AccessorsByValueGoThroughTheListsDispatchedOperations) {
+  // An integer list whose element operations and Count are test methods.
+  constexpr ClassNumber kRecording{1383};
+  world.classes.DefineClass(kRecording, {.precedence = {693, 486, 1},
+                                         .operations = {NativeEntry(0xb, MethodCode<1>()),
+                                                        NativeEntry(0x31, MethodCode<2>()),
+                                                        NativeEntry(0xd5, MethodCode<3>()),
+                                                        NativeEntry(0xdb, MethodCode<4>()),
+                                                        NativeEntry(0xdf, MethodCode<5>())}});
+  RAMReference list = New(kRecording);
+  ClassWorldFixture::ClearCalls();
+  Send(list, kAddIntegerLastOperation, 7);
+  Send(list, kAddIntegerAtOperation, 3, 7);
+  Send(list, kReplaceIntegerAtOperation, 2, 7);
+  EXPECT_EQ(Send(list, kFindIntegerOperation, 7), 2u);
+  // Count answers 1 and the block holds no list: nothing to read.
+  EXPECT_EQ(Send(list, kIntegerAtOperation, 1), 0u);
+  std::vector<int> methods;
+  for (const RecordedCall& call : ClassWorldFixture::Calls()) methods.push_back(call.method);
+  EXPECT_EQ(methods, (std::vector<int>{3, 4, 5, 2, 1}));
+  EXPECT_EQ(ClassWorldFixture::Calls()[1].arguments.words[0], 3u);
+  EXPECT_EQ(ClassWorldFixture::Calls()[2].arguments.words[0], 2u);
+}
+
 // A ROM volume over the ROM window whose class ID -4 is class 900 and
 // whose operation, class-operation and intrinsic IDs 0x80000000 + i are
 // 0x500, 0x600 and 0x180 + i.
