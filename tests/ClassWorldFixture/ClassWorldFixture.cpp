@@ -8,6 +8,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/NumberAndDataLists.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -122,6 +123,7 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallObjectFrameworkRoutines();
   InstallActorRoutines();
   InstallFixedListRoutines();
+  InstallNumberAndDataListRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

@@ -344,6 +344,12 @@ void FixedList_Init(RAMReference self, const NewFixedListParameters* parameters)
   if (parameters != nullptr) Send(self, kSetCountOperation, Arguments(parameters->initialEntries));
 }
 
+uint32_t EarlyFixedListCount(EarlyVolumeProxy& volume, RAMReference object, uint32_t fixedSize) {
+  ObjectExtraListFormat format;
+  EarlyExtraListFormat(volume, object, fixedSize, format);
+  return format.numElements;
+}
+
 namespace {
 
 using A = const ArgumentWords&;

@@ -17,7 +17,9 @@
 
 #include "Underpinnings/ObjectFramework/ClassList.h"  // kCountOperation
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"  // kExtraSizeActuallyUsedOperation
 
 inline constexpr ClassNumber kFixedListClass{486};
 
@@ -26,7 +28,6 @@ inline constexpr OperationNumber kStrideOperation{0x23};
 inline constexpr OperationNumber kFindElementOperation{0x31};
 inline constexpr OperationNumber kElementAtOperation{0x37};
 inline constexpr OperationNumber kCompactOperation{0x78};
-inline constexpr OperationNumber kExtraSizeActuallyUsedOperation{0x7a};
 inline constexpr OperationNumber kStabilizeOperation{0x7c};
 inline constexpr OperationNumber kAddElementOperation{0xd1};
 inline constexpr OperationNumber kAddElementFirstOperation{0xd4};
@@ -95,6 +96,11 @@ void FixedList_Init(RAMReference self, const NewFixedListParameters* parameters)
 
 // The stride of the list, through the cache.
 uint32_t FixedListStride(RAMReference self);
+
+// For code that runs before the dispatcher is on: the count of the list of
+// an object of the volume whose fixed part is `fixedSize` bytes, read
+// through the volume's early proxy; 0 without a list.
+uint32_t EarlyFixedListCount(EarlyVolumeProxy& volume, RAMReference object, uint32_t fixedSize);
 
 // Enters the routines of FixedList's operations.
 void InstallFixedListRoutines();

@@ -30,6 +30,8 @@ inline constexpr OperationNumber kValidateReservedFlagsOperation{0x8d1};
 inline constexpr OperationNumber kCanDeleteAtWillOperation{0xe94};
 inline constexpr OperationNumber kTargetOperation{0x1024};
 inline constexpr OperationNumber kCallTestMachineOperation{0x119c};
+// Sent when objects may have vanished; the root class does nothing.
+inline constexpr OperationNumber kMakeValidOperation{0x1037};
 inline constexpr IntrinsicNumber kFlatSizeIntrinsic{0x8f};
 inline constexpr IntrinsicNumber kSetClassNumberIntrinsic{0x395};
 inline constexpr IntrinsicNumber kInternalFillSpaceWithDebugPatternIntrinsic{0x4b4};

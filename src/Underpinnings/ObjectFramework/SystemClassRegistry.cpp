@@ -56,6 +56,7 @@ constexpr SystemMethod kObjectOperations[] = {
     {0xe94, N, kObject_CanDeleteAtWill},
     {0xe98, N, kObject_DoNothing},  // CurrentUserChanged
     {0x1024, N, kObject_AnswerSelf},  // Target
+    {0x1037, N, kObject_DoNothing},  // MakeValid
     {0x10dc, N, kObject_DoNothing},  // Finalize
     {0x10dd, N, kObject_DoNothing},  // Copying
     {0x10de, N, kObject_DoNothing},  // Init
@@ -307,6 +308,86 @@ constexpr SystemMethod kFixedListOperations[] = {
     {0x10e6, N, FixedListCode(30)},  // FindElementAfter
 };
 
+// The number and data lists, subclasses of FixedList that fix its stride and
+// word format. L(kind, slot) names a routine the kernel enters.
+constexpr SystemMethod L(NumberListKind kind, NumberListSlot slot, uint32_t number) {
+  return {number, N, NumberListCode(kind, slot)};
+}
+constexpr uint16_t kFixedListSubclassPrecedence[] = {486, 1};
+constexpr SystemMethod kIntegerListOperations[] = {
+    L(kIntegerListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
+    L(kIntegerListRoutines, kListAddValueAtSlot, 0xe3e),  // AddIntegerAt
+    L(kIntegerListRoutines, kListAddValueLastSlot, 0xe3f),  // AddIntegerLast
+    L(kIntegerListRoutines, kListReplaceValueAtSlot, 0xe40),  // ReplaceIntegerAt
+    L(kIntegerListRoutines, kListValueAtSlot, 0xe4b),  // IntegerAt
+    L(kIntegerListRoutines, kListFindValueSlot, 0xf30),  // FindInteger
+};
+constexpr SystemMethod kShortIntegerListOperations[] = {
+    L(kShortIntegerListRoutines, kListStrideSlot, 0x23),  // Stride
+    L(kShortIntegerListRoutines, kListValueAtSlot, 0xb65),  // ShortIntegerAt
+    L(kShortIntegerListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
+    L(kShortIntegerListRoutines, kListReplaceValueAtSlot, 0xf2c),  // ReplaceShortIntegerAt
+    L(kShortIntegerListRoutines, kListAddValueAtSlot, 0xf2d),  // AddShortIntegerAt
+    L(kShortIntegerListRoutines, kListAddValueLastSlot, 0xf2e),  // AddShortIntegerLast
+    L(kShortIntegerListRoutines, kListFindValueSlot, 0xf2f),  // FindShortInteger
+};
+constexpr SystemMethod kByteListOperations[] = {
+    L(kByteListRoutines, kListStrideSlot, 0x23),  // Stride
+    L(kByteListRoutines, kListValueAtSlot, 0xf33),  // ByteAt
+    L(kByteListRoutines, kListReplaceValueAtSlot, 0xf34),  // ReplaceByteAt
+    L(kByteListRoutines, kListAddValueAtSlot, 0xf35),  // AddByteAt
+    L(kByteListRoutines, kListAddValueLastSlot, 0xf36),  // AddByteLast
+    L(kByteListRoutines, kListFindValueSlot, 0xf37),  // FindByte
+};
+// DataList (133): one field, stride, whose getter is Stride.
+constexpr uint8_t kDataListFields[] = {kIntegerWord};
+constexpr uint8_t kWordGetter = 2 * kAutoWord;
+constexpr SystemMethod kDataListOperations[] = {
+    {0x23, kWordGetter, 0},  // Stride, the getter of stride
+    L(kDataListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
+    L(kDataListRoutines, kListOwnSlot, 0x10de),  // Init
+};
+constexpr SystemMethod kClassNumberListOperations[] = {
+    L(kClassNumberListRoutines, kListReplaceValueAtSlot, 0xa8a),  // ReplaceClassNumberAt
+    L(kClassNumberListRoutines, kListAddValueAtSlot, 0xad1),  // AddClassNumberAt
+    L(kClassNumberListRoutines, kListValueAtSlot, 0xb33),  // ClassNumberAt
+    L(kClassNumberListRoutines, kListAddValueLastSlot, 0xb34),  // AddClassNumberLast
+    L(kClassNumberListRoutines, kListFindValueSlot, 0xb35),  // FindClassNumber
+    L(kClassNumberListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
+    L(kClassNumberListRoutines, kListOwnSlot, 0x1037),  // MakeValid
+};
+constexpr uint16_t kDenseClassNumberListPrecedence[] = {696, 486, 1};
+constexpr SystemMethod kDenseListOperations[] = {
+    {0xf89, N, kObject_AnswerTrue},  // Dense
+};
+constexpr SystemMethod kOperationNumberListOperations[] = {
+    L(kOperationNumberListRoutines, kListValueAtSlot, 0xb39),  // OperationNumberAt
+    L(kOperationNumberListRoutines, kListAddValueAtSlot, 0xb3a),  // AddOperationNumberAt
+    L(kOperationNumberListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
+    L(kOperationNumberListRoutines, kListAddValueLastSlot, 0xd41),  // AddOperationNumberLast
+    L(kOperationNumberListRoutines, kListFindValueSlot, 0xd42),  // FindOperationNumber
+    L(kOperationNumberListRoutines, kListReplaceValueAtSlot, 0xf32),  // ReplaceOperationNumberAt
+};
+constexpr SystemMethod kClassOperationNumberListOperations[] = {
+    L(kClassOperationNumberListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
+    L(kClassOperationNumberListRoutines, kListAddValueLastSlot, 0xd43),  // AddClassOperationNumberLast
+    L(kClassOperationNumberListRoutines, kListFindValueSlot, 0xd44),  // FindClassOperationNumber
+    L(kClassOperationNumberListRoutines, kListValueAtSlot, 0xd45),  // ClassOperationNumberAt
+    L(kClassOperationNumberListRoutines, kListAddValueAtSlot, 0xd46),  // AddClassOperationNumberAt
+    L(kClassOperationNumberListRoutines, kListReplaceValueAtSlot, 0xf38),  // ReplaceClassOperationNumberAt
+};
+constexpr SystemMethod kIntrinsicNumberListOperations[] = {
+    L(kIntrinsicNumberListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
+    L(kIntrinsicNumberListRoutines, kListValueAtSlot, 0xe4c),  // IntrinsicNumberAt
+    L(kIntrinsicNumberListRoutines, kListAddValueAtSlot, 0xe4d),  // AddIntrinsicNumberAt
+    L(kIntrinsicNumberListRoutines, kListAddValueLastSlot, 0xe4e),  // AddIntrinsicNumberLast
+    L(kIntrinsicNumberListRoutines, kListFindValueSlot, 0xe4f),  // FindIntrinsicNumber
+    L(kIntrinsicNumberListRoutines, kListReplaceValueAtSlot, 0xf31),  // ReplaceIntrinsicNumberAt
+};
+// DenseObjectList (429) is an ObjectList (20); the rest of ObjectList's
+// precedence comes with ObjectList's row.
+constexpr uint16_t kDenseObjectListPrecedence[] = {20, 486, 1};
+
 // RenumberingSensitive (772), a mixin -----------------------------------------------------
 constexpr uint16_t kRenumberingSensitivePrecedence[] = {1};
 constexpr SystemMethod kRenumberingSensitiveOperations[] = {
@@ -408,12 +489,29 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(4), "Utilities", kUtilitiesPrecedence, {}, {}, {}, {}, kUtilitiesIntrinsics, kCWI},
     {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, {}, {}, {}, kSchedulerIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, {}, {}, {}, kSemaphoreIntrinsics, kCWI},
+    {ClassNumber(133), "DataList", kFixedListSubclassPrecedence, {}, kDataListFields, kDataListOperations, {}, {},
+     kCWI},
     {ClassNumber(167), "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
     {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
     {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(391), "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
+     kClassOperationNumberListOperations, {}, {}, kCWI},
+    {ClassNumber(429), "DenseObjectList", kDenseObjectListPrecedence, {}, {}, kDenseListOperations, {}, {}, kCWI},
     {ClassNumber(486), "FixedList", kFixedListPrecedence, {}, {}, kFixedListOperations, {}, {}, kCWI},
+    {ClassNumber(693), "IntegerList", kFixedListSubclassPrecedence, {}, {}, kIntegerListOperations, {}, {}, kCWI},
+    {ClassNumber(694), "IntrinsicNumberList", kFixedListSubclassPrecedence, {}, {}, kIntrinsicNumberListOperations, {},
+     {}, kCWI},
+    {ClassNumber(696), "ClassNumberList", kFixedListSubclassPrecedence, {}, {}, kClassNumberListOperations, {}, {},
+     kCWI},
+    {ClassNumber(711), "OperationNumberList", kFixedListSubclassPrecedence, {}, {}, kOperationNumberListOperations, {},
+     {}, kCWI},
+    {ClassNumber(769), "ByteList", kFixedListSubclassPrecedence, {}, {}, kByteListOperations, {}, {}, kCWI},
     {ClassNumber(772), "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
      {}, {}, kCWI},
+    {ClassNumber(791), "ShortIntegerList", kFixedListSubclassPrecedence, {}, {}, kShortIntegerListOperations, {}, {},
+     kCWI},
+    {ClassNumber(804), "DenseClassNumberList", kDenseClassNumberListPrecedence, {}, {}, kDenseListOperations, {}, {},
+     kCWI},
     {ClassNumber(1101), "ClassList", kListPrecedence, {}, {}, kClassListOperations, {}, {}, kCWI},
     {ClassNumber(1108), "DirectDispatchList", kListPrecedence, {}, {}, kDirectDispatchListOperations, {}, {}, kCWI},
     {ClassNumber(1112), "ProtectionServer", kProtectionServerPrecedence, {}, kProtectionServerFields,

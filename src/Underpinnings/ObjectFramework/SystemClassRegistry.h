@@ -188,6 +188,33 @@ inline constexpr CodeWord kObject_InternalFillSpaceWithDebugPattern = SystemCode
 // FixedList's operations, in slot order (the kernel enters the routines).
 inline constexpr CodeWord kFixedListFirst = SystemCode(800);
 constexpr CodeWord FixedListCode(uint32_t slot) { return kFixedListFirst + slot; }
+// The number and data lists' routines: eight code words per list class, in
+// the order of NumberListKind, each slot the same kind of routine (the
+// kernel enters them).
+inline constexpr CodeWord kNumberListsFirst = SystemCode(1160);
+enum NumberListKind : uint32_t {
+  kIntegerListRoutines,
+  kShortIntegerListRoutines,
+  kByteListRoutines,
+  kDataListRoutines,
+  kClassNumberListRoutines,
+  kOperationNumberListRoutines,
+  kClassOperationNumberListRoutines,
+  kIntrinsicNumberListRoutines,
+};
+enum NumberListSlot : uint32_t {
+  kListValueAtSlot,
+  kListAddValueAtSlot,
+  kListAddValueLastSlot,
+  kListReplaceValueAtSlot,
+  kListFindValueSlot,
+  kListWordFormatSlot,
+  kListStrideSlot,
+  kListOwnSlot,  // the one operation of the class's own (MakeValid, Init)
+};
+constexpr CodeWord NumberListCode(NumberListKind kind, NumberListSlot slot) {
+  return kNumberListsFirst + 8 * uint32_t(kind) + uint32_t(slot);
+}
 // Code words of layers above the object runtime, kept here so that no two
 // routines share one. Those layers enter their own routines and intrinsics
 // (Communications/MailFramework/PostOfficeIntrinsics.h).

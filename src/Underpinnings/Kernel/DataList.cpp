@@ -1,0 +1,38 @@
+#include "Underpinnings/Kernel/DataList.h"
+
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/TypedListAccess.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+
+void DataList_Init(RAMReference self, const NewDataListParameters* parameters) {
+  uint32_t stride = parameters != nullptr ? parameters->stride : 1;
+  if (stride == 0) Fail(iCannotUseParameters);
+  // The stride is set before anything asks for it; a stale cache entry for
+  // this reference would hide it.
+  WriteWordField(self, kDataListStrideOffset, stride);
+  if (lastSelf == self) lastSelf = nilObject;
+  NewFixedListParameters inherited{parameters != nullptr ? parameters->initialEntries : 0};
+  InheritedObjectMethod(kDataListClass, self.Value(), kInitOperation,
+                        Arguments(parameters != nullptr ? &inherited : nullptr));
+}
+
+uint32_t EarlyDataListCount(EarlyVolumeProxy& volume, RAMReference list) {
+  return EarlyFixedListCount(volume, list, kDataListFixedSize);
+}
+
+void InstallDataListRoutines() {
+  using namespace SystemRoutineCode;
+  // Stride is the field's getter; only the format and Init are routines.
+  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kDataListRoutines, kListWordFormatSlot),
+                                         &typed_list_detail::AnswerConstant<0>);
+  NativeCodeTable::RegisterSystemRoutine(
+      NumberListCode(kDataListRoutines, kListOwnSlot), [](ArgumentWord self, const ArgumentWords& a, uint32_t) {
+        // -1 (a script's word or a native one) asks for no parameters.
+        const auto* parameters = reinterpret_cast<const NewDataListParameters*>(a.words[0]);
+        if (a.words[0] == ArgumentWord(-1) || a.words[0] == 0xFFFFFFFFu) parameters = nullptr;
+        DataList_Init(RAMReference(uint32_t(self)), parameters);
+        return ArgumentWord(0);
+      });
+}
