@@ -21,6 +21,7 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/MethodPatch.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallObjectFrameworkRoutines();
   InstallActorRoutines();
   InstallFixedListRoutines();
+  InstallStorageVolumeClusterRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

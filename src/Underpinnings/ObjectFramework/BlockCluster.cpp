@@ -14,6 +14,7 @@
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
 uint32_t numRecentlyDeletedTransient = 0;
 
@@ -67,6 +68,11 @@ RAMReference BlockCluster_NewCluster(ClassNumber classNumber, RAMHeap heap,
   if (size < BlockClusterFields::size) return nilObject;
   RAMReference cluster = heap.NewRawCluster(classNumber, size);
   if (cluster.IsNil()) return nilObject;
+  // The volume keeps the class of its clusters, as of every object on it.
+  VolumeRoster roster(heap.VolumeRoster());
+  RAMReference volumeCluster = roster.IsNil() ? nilObject : roster.VolumeCluster();
+  if (!volumeCluster.IsNil())
+    ObjectMethod(volumeCluster.Value(), kStoreAbbreviatedClassOnVolumeOperation, Arguments(classNumber.Value()));
   ObjectMethod(cluster.Value(), kInitClusterOperation, Arguments(parameters));
   return cluster;
 }

@@ -135,6 +135,11 @@ const Routine kRoutines[] = {
        Object_DoNoticeChange(Ref(object));
        return 0;
      }},
+    {SystemRoutineCode::kObject_NoticeChange,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord {
+       Object_NoticeChange(Ref(object));
+       return 0;
+     }},
     {SystemRoutineCode::kRenumberingSensitive_Reinitialize,
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
        RenumberingSensitive_Reinitialize(Ref(self));

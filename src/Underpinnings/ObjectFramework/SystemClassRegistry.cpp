@@ -74,6 +74,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x11, N, kObject_DirectID},
     {0x14, N, kObject_ClassNumberOfObject},
     {0x20, N, kObject_Implements},
+    {0x29, N, kObject_NoticeChange},
     {0x2c, N, kObject_Cluster},
     {0x36, N, kObject_Class},
     {0x3b, N, kObject_HasObject},
@@ -345,6 +346,16 @@ constexpr SystemMethod kBlockClusterClassOperations[] = {
     {0x30, N, kBlockCluster_NewCluster},
 };
 
+// StorageVolumeCluster (1328): the volume's cluster. Its superclasses between
+// BlockCluster and itself, and with them the word formats of its fields,
+// join the row as they come.
+constexpr uint16_t kStorageVolumeClusterPrecedence[] = {1351, 1};
+constexpr SystemMethod kStorageVolumeClusterOperations[] = {
+    {0x11d2, N, kStorageVolumeCluster_AddCluster},
+    {0x11da, N, kStorageVolumeCluster_StoreAbbreviatedClassOnVolume},
+    {0x11e6, N, kStorageVolumeCluster_RemoveCluster},
+};
+
 // The classes of class objects and the class tables -----------------------------------------
 constexpr uint16_t kScriptClassPrecedence[] = {1300, 1302, 1301, 1};
 constexpr uint16_t kListPrecedence[] = {1310, 1};
@@ -426,6 +437,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1302), "ClassWithFields", kClassWithFieldsPrecedence, {}, kClassWithFieldsFields,
      kClassWithFieldsOperations, {}, {}, kCWI},
     {ClassNumber(1310), "TracksMemoryManagerMoves", kTracksMovesPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1328), "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
+     kStorageVolumeClusterOperations, {}, {}, kCWI},
     {ClassNumber(1351), "BlockCluster", kBlockClusterPrecedence, {}, kBlockClusterFields, kBlockClusterOperations,
      kBlockClusterClassOperations, {}, kCWI},
 };

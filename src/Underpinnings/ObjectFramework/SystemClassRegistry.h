@@ -71,6 +71,7 @@ inline constexpr CodeWord kObject_SetShortAttribute = SystemCode(294);
 inline constexpr CodeWord kObject_BooleanAttribute = SystemCode(295);
 inline constexpr CodeWord kObject_SetBooleanAttribute = SystemCode(296);
 inline constexpr CodeWord kObject_DoNoticeChange = SystemCode(297);
+inline constexpr CodeWord kObject_NoticeChange = SystemCode(298);
 inline constexpr CodeWord kRenumberingSensitive_Reinitialize = SystemCode(300);
 inline constexpr CodeWord kSemaphore_RunSoon = SystemCode(320);
 inline constexpr CodeWord kSemaphore_CheckPendingRun = SystemCode(321);
@@ -185,6 +186,10 @@ inline constexpr CodeWord kObject_ValidateReservedFlags = SystemCode(915);
 inline constexpr CodeWord kObject_SetClassNumber = SystemCode(916);
 inline constexpr CodeWord kObject_FlatSize = SystemCode(917);
 inline constexpr CodeWord kObject_InternalFillSpaceWithDebugPattern = SystemCode(918);
+// StorageVolumeCluster's operations (the store enters the routines).
+inline constexpr CodeWord kStorageVolumeCluster_AddCluster = SystemCode(1040);
+inline constexpr CodeWord kStorageVolumeCluster_StoreAbbreviatedClassOnVolume = SystemCode(1041);
+inline constexpr CodeWord kStorageVolumeCluster_RemoveCluster = SystemCode(1042);
 // FixedList's operations, in slot order (the kernel enters the routines).
 inline constexpr CodeWord kFixedListFirst = SystemCode(800);
 constexpr CodeWord FixedListCode(uint32_t slot) { return kFixedListFirst + slot; }
