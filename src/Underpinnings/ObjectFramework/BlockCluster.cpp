@@ -7,6 +7,7 @@
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
@@ -197,7 +198,9 @@ const Routine kRoutines[] = {
     {BlockClusterCode(7), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
     {BlockClusterCode(9),
      [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
-       // InitCluster runs the whole Init chain of the cluster's class.
+       // InitCluster runs the whole Init chain of the cluster's class, as
+       // part of making the cluster.
+       InitFromNewScope scope(Ref(cluster));
        ObjectMethod(cluster, kInitOperation, Arguments(a.words[0]));
        return 0;
      }},

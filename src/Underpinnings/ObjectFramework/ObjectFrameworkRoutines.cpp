@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectMap.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
@@ -433,4 +434,5 @@ void InstallObjectFrameworkRoutines() {
   InstallBlockClusterRoutines();
   InstallObjectCreationRoutines();
   InstallRootClassDefaultsRoutines();
+  InstallObjectNamesRoutines();
 }
