@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/MethodPatch.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
 namespace {
 
@@ -124,6 +125,7 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallActorRoutines();
   InstallFixedListRoutines();
   InstallNumberAndDataListRoutines();
+  InstallStorageVolumeClusterRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

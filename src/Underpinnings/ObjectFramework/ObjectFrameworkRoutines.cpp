@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectMap.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
@@ -133,6 +134,11 @@ const Routine kRoutines[] = {
     {SystemRoutineCode::kObject_DoNoticeChange,
      [](ArgumentWord object, A, uint32_t) -> ArgumentWord {
        Object_DoNoticeChange(Ref(object));
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_NoticeChange,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord {
+       Object_NoticeChange(Ref(object));
        return 0;
      }},
     {SystemRoutineCode::kRenumberingSensitive_Reinitialize,
@@ -428,4 +434,5 @@ void InstallObjectFrameworkRoutines() {
   InstallBlockClusterRoutines();
   InstallObjectCreationRoutines();
   InstallRootClassDefaultsRoutines();
+  InstallObjectNamesRoutines();
 }

@@ -34,6 +34,7 @@ constexpr SystemMethod kObjectOperations[] = {
     {0xb0, N, kObject_ValidateHaveSameElements},
     {0x120, N, kObject_AnswerTrue},  // IsValid
     {0x133, N, kObject_DoNothing},  // Arrived
+    {0x139, N, kObject_Named},
     {0x13b, N, kObject_AppendLong},
     {0x13c, N, kObject_AppendExtra},
     {0x145, N, kObject_ValidateBad},
@@ -42,12 +43,18 @@ constexpr SystemMethod kObjectOperations[] = {
     {0x224, N, kObject_AppendBytes},
     {0x275, N, kObject_ZeroExtra},
     {0x333, N, kObject_AnswerZero},  // InstalledReceiver
+    {0x334, N, kObject_MakeActive},
     {0x34c, N, kObject_AnswerZero},  // MailOnTelecard
+    {0x593, N, kObject_CopyName},
+    {0x753, N, kObject_TinyImage},
     {0x8d1, N, kObject_ValidateReservedFlags},
     {0x913, N, kObject_AnswerZero},  // ShouldAddToNameCardLog
     {0x916, N, kObject_DoNothing},  // SetUpReinstallEntries
+    {0x966, N, kObject_ContentDescription},
+    {0xa08, N, kObject_SortName},
     {0xa0f, N, kObject_AnswerZero},  // DateAsText
     {0xa7b, N, kObject_AnswerZero},  // ExtraSizeUsedBySuperclasses
+    {0xab1, N, kObject_DisplayNameForSortedList},
     {0xb2f, N, FieldFlavorCode(18)},  // LockReadExtra
     {0xb30, N, FieldFlavorCode(19)},  // UnlockReadExtra
     {0xb31, N, FieldFlavorCode(20)},  // LockModifyExtra
@@ -55,11 +62,15 @@ constexpr SystemMethod kObjectOperations[] = {
     {0xbd8, N, kObject_DoNothing},  // InstallInto
     {0xe94, N, kObject_CanDeleteAtWill},
     {0xe98, N, kObject_DoNothing},  // CurrentUserChanged
+    {0xfe3, N, kObject_SearchName},
+    {0xfe5, N, kObject_DisplayName},
     {0x1024, N, kObject_AnswerSelf},  // Target
-    {0x1037, N, kObject_DoNothing},  // MakeValid
+    {0x1037, N, kObject_MakeValid},
+    {0x105b, N, kObject_Name},
+    {0x105c, N, kObject_SetName},
     {0x10dc, N, kObject_DoNothing},  // Finalize
     {0x10dd, N, kObject_DoNothing},  // Copying
-    {0x10de, N, kObject_DoNothing},  // Init
+    {0x10de, N, kObject_Init},
     {0x119c, N, kObject_AnswerZero},  // CallTestMachine
 };
 constexpr SystemMethod kObjectClassOperations[] = {
@@ -67,14 +78,21 @@ constexpr SystemMethod kObjectClassOperations[] = {
     {0x15, N, kObject_InitialExtraSize},
     {0x16, N, kObject_DoNothing},  // ReinitializeClass
     {0x17, N, kObject_DoNothing},  // ResetClass
+    {0x18, N, kObject_TinyClassImage},
+    {0x19, N, kObject_ClassDescription},
+    {0x1a, N, kObject_PluralClassDescription},
 };
 constexpr SystemMethod kObjectIntrinsics[] = {
     {0x2, N, kObject_NewNear},
     {0x4, N, kObject_NewTransient},
+    {0x7, N, kObject_FlatNamed},
     {0xf, N, kObject_AbbreviatedClassFromNumber},
     {0x11, N, kObject_DirectID},
     {0x14, N, kObject_ClassNumberOfObject},
+    {0x17, N, kObject_FlatName},
+    {0x18, N, kObject_SetFlatName},
     {0x20, N, kObject_Implements},
+    {0x29, N, kObject_NoticeChange},
     {0x2c, N, kObject_Cluster},
     {0x36, N, kObject_Class},
     {0x3b, N, kObject_HasObject},
@@ -426,6 +444,16 @@ constexpr SystemMethod kBlockClusterClassOperations[] = {
     {0x30, N, kBlockCluster_NewCluster},
 };
 
+// StorageVolumeCluster (1328): the volume's cluster. Its superclasses between
+// BlockCluster and itself, and with them the word formats of its fields,
+// join the row as they come.
+constexpr uint16_t kStorageVolumeClusterPrecedence[] = {1351, 1};
+constexpr SystemMethod kStorageVolumeClusterOperations[] = {
+    {0x11d2, N, kStorageVolumeCluster_AddCluster},
+    {0x11da, N, kStorageVolumeCluster_StoreAbbreviatedClassOnVolume},
+    {0x11e6, N, kStorageVolumeCluster_RemoveCluster},
+};
+
 // The classes of class objects and the class tables -----------------------------------------
 constexpr uint16_t kScriptClassPrecedence[] = {1300, 1302, 1301, 1};
 constexpr uint16_t kListPrecedence[] = {1310, 1};
@@ -524,6 +552,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1302), "ClassWithFields", kClassWithFieldsPrecedence, {}, kClassWithFieldsFields,
      kClassWithFieldsOperations, {}, {}, kCWI},
     {ClassNumber(1310), "TracksMemoryManagerMoves", kTracksMovesPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1328), "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
+     kStorageVolumeClusterOperations, {}, {}, kCWI},
     {ClassNumber(1351), "BlockCluster", kBlockClusterPrecedence, {}, kBlockClusterFields, kBlockClusterOperations,
      kBlockClusterClassOperations, {}, kCWI},
 };

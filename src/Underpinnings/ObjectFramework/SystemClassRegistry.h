@@ -71,6 +71,7 @@ inline constexpr CodeWord kObject_SetShortAttribute = SystemCode(294);
 inline constexpr CodeWord kObject_BooleanAttribute = SystemCode(295);
 inline constexpr CodeWord kObject_SetBooleanAttribute = SystemCode(296);
 inline constexpr CodeWord kObject_DoNoticeChange = SystemCode(297);
+inline constexpr CodeWord kObject_NoticeChange = SystemCode(298);
 inline constexpr CodeWord kRenumberingSensitive_Reinitialize = SystemCode(300);
 inline constexpr CodeWord kSemaphore_RunSoon = SystemCode(320);
 inline constexpr CodeWord kSemaphore_CheckPendingRun = SystemCode(321);
@@ -185,6 +186,30 @@ inline constexpr CodeWord kObject_ValidateReservedFlags = SystemCode(915);
 inline constexpr CodeWord kObject_SetClassNumber = SystemCode(916);
 inline constexpr CodeWord kObject_FlatSize = SystemCode(917);
 inline constexpr CodeWord kObject_InternalFillSpaceWithDebugPattern = SystemCode(918);
+// Names, the class descriptions and images, and the checked defaults.
+inline constexpr CodeWord kObject_Name = SystemCode(930);
+inline constexpr CodeWord kObject_SetName = SystemCode(931);
+inline constexpr CodeWord kObject_Named = SystemCode(932);
+inline constexpr CodeWord kObject_CopyName = SystemCode(933);
+inline constexpr CodeWord kObject_SearchName = SystemCode(934);
+inline constexpr CodeWord kObject_DisplayName = SystemCode(935);
+inline constexpr CodeWord kObject_SortName = SystemCode(936);
+inline constexpr CodeWord kObject_DisplayNameForSortedList = SystemCode(937);
+inline constexpr CodeWord kObject_ContentDescription = SystemCode(938);
+inline constexpr CodeWord kObject_FlatName = SystemCode(939);
+inline constexpr CodeWord kObject_FlatNamed = SystemCode(940);
+inline constexpr CodeWord kObject_SetFlatName = SystemCode(941);
+inline constexpr CodeWord kObject_TinyImage = SystemCode(942);
+inline constexpr CodeWord kObject_TinyClassImage = SystemCode(943);
+inline constexpr CodeWord kObject_ClassDescription = SystemCode(944);
+inline constexpr CodeWord kObject_PluralClassDescription = SystemCode(945);
+inline constexpr CodeWord kObject_MakeActive = SystemCode(946);
+inline constexpr CodeWord kObject_MakeValid = SystemCode(947);
+inline constexpr CodeWord kObject_Init = SystemCode(948);
+// StorageVolumeCluster's operations (the store enters the routines).
+inline constexpr CodeWord kStorageVolumeCluster_AddCluster = SystemCode(1040);
+inline constexpr CodeWord kStorageVolumeCluster_StoreAbbreviatedClassOnVolume = SystemCode(1041);
+inline constexpr CodeWord kStorageVolumeCluster_RemoveCluster = SystemCode(1042);
 // FixedList's operations, in slot order (the kernel enters the routines).
 inline constexpr CodeWord kFixedListFirst = SystemCode(800);
 constexpr CodeWord FixedListCode(uint32_t slot) { return kFixedListFirst + slot; }
