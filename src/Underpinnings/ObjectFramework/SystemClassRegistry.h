@@ -185,6 +185,22 @@ inline constexpr CodeWord kObject_ValidateReservedFlags = SystemCode(915);
 inline constexpr CodeWord kObject_SetClassNumber = SystemCode(916);
 inline constexpr CodeWord kObject_FlatSize = SystemCode(917);
 inline constexpr CodeWord kObject_InternalFillSpaceWithDebugPattern = SystemCode(918);
+// The unlinked classes' operations (1305's in slot order from 0, 1303's
+// from 10), ObjectCluster's in slot order, then linking, abbreviated
+// classes and the extra-list format intrinsics.
+inline constexpr CodeWord kUnlinkedClassFirst = SystemCode(1100);
+constexpr CodeWord UnlinkedClassCode(uint32_t slot) { return kUnlinkedClassFirst + slot; }
+inline constexpr CodeWord kObjectClusterFirst = SystemCode(1130);
+constexpr CodeWord ObjectClusterCode(uint32_t slot) { return kObjectClusterFirst + slot; }
+inline constexpr CodeWord kObjectCluster_EachCluster = SystemCode(1160);
+inline constexpr CodeWord kObject_UnlinkedClassFromNumber = SystemCode(1161);
+inline constexpr CodeWord kObject_CreateAbbreviatedClassForMainList = SystemCode(1162);
+inline constexpr CodeWord kObject_CreateLinkedClassForMainList = SystemCode(1163);
+inline constexpr CodeWord kAbbreviatedClass_Init = SystemCode(1164);
+inline constexpr CodeWord kAbbreviatedClass_InitialExtraSize = SystemCode(1165);
+inline constexpr CodeWord kObject_ExtraListFormat = SystemCode(1166);
+inline constexpr CodeWord kObject_SetExtraListFormat = SystemCode(1167);
+inline constexpr CodeWord kObject_ObjectFormat = SystemCode(1168);
 // FixedList's operations, in slot order (the kernel enters the routines).
 inline constexpr CodeWord kFixedListFirst = SystemCode(800);
 constexpr CodeWord FixedListCode(uint32_t slot) { return kFixedListFirst + slot; }
