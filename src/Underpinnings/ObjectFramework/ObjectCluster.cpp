@@ -189,10 +189,14 @@ void RemoveAbbreviatedClass(ClassNumber classNumber) {
 }
 
 // Takes the class object out of the class list and destroys it; the
-// dispatcher's caches must not answer with its methods any more.
+// dispatcher's caches must not answer with its methods any more. Linking
+// makes class objects in the transient cluster: one elsewhere (a class of
+// the system image under the same number) was not made for this cluster's
+// class and stays.
 void RemoveLinkedClass(ClassNumber classNumber) {
-  RAMReference linked = ClearTableSlot(classList, classNumber);
-  if (!Holds(linked)) return;
+  RAMReference linked = Object_ClassFromNumber(classNumber);
+  if (!Holds(linked) || !Object_NearTransient(linked)) return;
+  ClearTableSlot(classList, classNumber);
   FlushObjectMethodCache();
   FlushClassMethodCache();
   DestroyClusterObject(linked);

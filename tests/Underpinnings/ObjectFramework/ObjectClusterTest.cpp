@@ -106,6 +106,14 @@ TEST_F(ObjectClusterTest, RemovingAnUnlinkedClassDestroysBothClassObjectsAndClea
   // The class can be defined again.
   w.Add(kB, {.superclasses = {1390}});
   EXPECT_FALSE(Object_ClassFromNumber(kB).IsNil());
+
+  // A number whose class object was not made by linking (a class of the
+  // system image) keeps it when the cluster's class goes.
+  RAMReference system = Object_ClassFromNumber(kFixedListClass);
+  w.Add(kFixedListClass, {.superclasses = {1}});
+  EXPECT_EQ(Object_ClassFromNumber(kFixedListClass), system);
+  EXPECT_EQ(ObjectMethod(w.transient.Value(), kRemoveUnlinkedClassOperation, Arguments(kFixedListClass.Value())), 1u);
+  EXPECT_EQ(Object_ClassFromNumber(kFixedListClass), system);
 }
 
 TEST_F(ObjectClusterTest, EachClusterVisitsTransientVolumesSystemAndPackagesInOrder) {
