@@ -214,6 +214,26 @@ TEST_F(ObjectClusterTest, InitCreatesOnlyWhatIsMissing) {
   EXPECT_EQ(fields.NameDictionary(), dictionary);
 }
 
+TEST_F(ObjectClusterTest, AClusterAnnouncesItselfToItsVolumeWhenTheVolumeAnswers) {
+  // The world's volume cluster as a storage volume cluster that takes the announcements.
+  w.world.classes.DefineClass(kStorageVolumeClusterClass,
+                              {.precedence = {1309, 1348, 1351, 1},
+                               .operations = {NativeEntry(0x11d2, MethodCode<81>()), NativeEntry(0x11e6, MethodCode<82>())}});
+  ClassWorldFixture::ClearCalls();
+  RAMReference cluster = w.NewObjectCluster();
+  ObjectMethod(cluster.Value(), kInitOperation, Arguments(0));
+  ObjectMethod(cluster.Value(), kObjectFinalizeOperation);
+  std::vector<int> methods;
+  for (const RecordedCall& call : ClassWorldFixture::Calls()) {
+    if (call.method != 81 && call.method != 82) continue;
+    methods.push_back(call.method);
+    EXPECT_EQ(call.receiver, w.world.volume.Value());
+    EXPECT_EQ(call.arguments.words[0], cluster.Value());
+  }
+  // Once for each Init, once for Finalize.
+  EXPECT_EQ(methods, (std::vector<int>{81, 81, 82}));
+}
+
 TEST_F(ObjectClusterTest, NamesGoToTheNameDictionary) {
   RAMReference dictionary = Fields().NameDictionary();
   ASSERT_TRUE(Object_HasObject(dictionary.Value()));
