@@ -16,6 +16,7 @@ constexpr uint8_t kHalfwordsWord = 1;
 constexpr uint8_t kHalfwordTwoBytesWord = 2;
 constexpr uint8_t kUnstructuredWord = 0;
 constexpr uint8_t kIntegerWord = 4;
+constexpr uint8_t kStrongObjectWord = 13;
 constexpr uint8_t kBit0Getter = 2 * kAutoBit0;
 
 // Object (1) ---------------------------------------------------------------------------------
@@ -203,15 +204,19 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x226, N, kObject_ExtraFormat},
     {0x227, N, kObject_NewItemNear},
     {0x22b, N, kObject_ClassNumberOfObjectIgnoreScript},
+    {0x22c, N, kObject_UnlinkedClassFromNumber},
     {0x234, N, kObject_ExtraSize},
     {0x235, N, kObject_FlatMoveNear},
     {0x236, N, FieldAccessorCode(4, 0)},  // InternalReadPointerField
     {0x237, N, FieldAccessorCode(4, 1)},  // InternalWritePointerField
     {0x238, N, FieldAccessorCode(4, 2)},  // ReadMixinPointerField
     {0x239, N, FieldAccessorCode(4, 3)},  // WriteMixinPointerField
+    {0x244, N, kObject_ExtraListFormat},
+    {0x245, N, kObject_SetExtraListFormat},
     {0x246, N, kObject_InternalSystemCluster},
     {0x247, N, kObject_InternalTransientCluster},
     {0x248, N, WorldRoutineCode(9)},  // InternalMakeIntrinsicIDUsableByAddress
+    {0x24f, N, kObject_ObjectFormat},
     {0x251, N, kObject_ObjectSize},
     {0x258, N, kObject_NearBuiltIn},
     {0x25a, N, kObject_SameCluster},
@@ -219,6 +224,8 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x38e, N, kObject_DoNoticeChange},
     {0x395, N, kObject_SetClassNumber},
     {0x433, N, kObject_SetIndexicalRaw},
+    {0x436, N, kObject_CreateAbbreviatedClassForMainList},
+    {0x437, N, kObject_CreateLinkedClassForMainList},
     {0x4b4, N, kObject_InternalFillSpaceWithDebugPattern},
 };
 
@@ -444,14 +451,84 @@ constexpr SystemMethod kBlockClusterClassOperations[] = {
     {0x30, N, kBlockCluster_NewCluster},
 };
 
-// StorageVolumeCluster (1328): the volume's cluster. Its superclasses between
-// BlockCluster and itself, and with them the word formats of its fields,
-// join the row as they come.
-constexpr uint16_t kStorageVolumeClusterPrecedence[] = {1351, 1};
+// StorageVolumeCluster (1328): the volume's cluster; the word formats of its
+// fields join the row with its superclasses' rows.
 constexpr SystemMethod kStorageVolumeClusterOperations[] = {
     {0x11d2, N, kStorageVolumeCluster_AddCluster},
     {0x11da, N, kStorageVolumeCluster_StoreAbbreviatedClassOnVolume},
     {0x11e6, N, kStorageVolumeCluster_RemoveCluster},
+};
+
+// ObjectCluster (1348) and the classes of the cluster tree that the walks
+// over clusters test against. Persistent and package clusters have
+// no methods of their own here yet; the package cluster's superclass,
+// HasGoTo and the mixin PrivateHandlesGenerationsItself (1315, which has no
+// superclass) are not rows yet.
+constexpr uint16_t kObjectClusterPrecedence[] = {1351, 1};
+constexpr uint8_t kObjectClusterFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord,
+                                            kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kObjectClusterOperations[] = {
+    {0xe39, N, ObjectClusterCode(0)},  // FindMatchingSharedObject
+    {0xe3c, N, ObjectClusterCode(1)},  // SharedReferenceCount
+    {0xe3d, N, ObjectClusterCode(2)},  // SetSharedReferenceCount
+    {0xe92, N, ObjectClusterCode(3)},  // SharedObjectCRC
+    {0x109b, N, ObjectClusterCode(4)},  // EachClass
+    {0x10a0, N, ObjectClusterCode(5)},  // EachNonScriptClass
+    {0x10dc, N, ObjectClusterCode(6)},  // Finalize
+    {0x10de, N, ObjectClusterCode(7)},  // Init
+    {0x10e8, N, ObjectClusterCode(8)},  // ObjectName
+    {0x10e9, N, ObjectClusterCode(9)},  // SetObjectName
+    {0x129d, N, ObjectClusterCode(10)},  // CommittedObjectName
+    {0x129e, N, ObjectClusterCode(11)},  // ForgetSharedObject
+    {0x129f, N, ObjectClusterCode(12)},  // RememberSharedObject
+    {0x12a0, N, ObjectClusterCode(13)},  // AddUnlinkedClass
+    {0x12a1, N, ObjectClusterCode(14)},  // RemoveUnlinkedClass
+    {0x12a2, N, ObjectClusterCode(15)},  // UnlinkedClassInClusterByNumber
+    {0x12ab, N, ObjectClusterCode(16)},  // ExtractDataFromTemporaryCluster
+    {0x12ad, N, ObjectClusterCode(17)},  // RemoveObject
+    {0x12ae, N, ObjectClusterCode(17)},  // RemoveObjectNoUnshadow
+    {0x12af, N, ObjectClusterCode(19)},  // OutOfMemoryRemoveObject
+    {0x12b2, N, ObjectClusterCode(20)},  // GetDefinedComponentNumbers
+    {0x12b4, N, ObjectClusterCode(21)},  // RemoveReferenceFromCluster
+};
+constexpr SystemMethod kObjectClusterClassOperations[] = {
+    {0x31, N, kObjectCluster_EachCluster},
+};
+constexpr uint16_t kPersistentClusterPrecedence[] = {1315, 1348, 1351, 1};
+constexpr uint16_t kStorageVolumeClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
+constexpr uint16_t kPackageClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
+constexpr uint16_t kCodePackageClusterPrecedence[] = {1306, 1309, 1315, 1348, 1351, 1};
+
+// The unlinked classes (1305, 1303, 1304) and AbbreviatedClass (1316).
+constexpr uint16_t kUnlinkedClassWithMethodsPrecedence[] = {1};
+constexpr uint8_t kUnlinkedClassWithMethodsFields[] = {kHalfwordsWord};
+constexpr SystemMethod kUnlinkedClassWithMethodsOperations[] = {
+    {0x1229, N, UnlinkedClassCode(0)},  // EachCodeAddressInClass
+    {0x122a, N, UnlinkedClassCode(1)},  // EachCodeAddressInMethodList
+    {0x1241, N, UnlinkedClassCode(2)},  // ExtractIntrinsicAddress
+    {0x1248, N, UnlinkedClassCode(3)},  // ClassMethods
+    {0x124e, N, UnlinkedClassCode(4)},  // ExtraInterfaceSuperclasses
+    {0x1250, N, UnlinkedClassCode(5)},  // FieldsFormat
+    {0x1252, N, UnlinkedClassCode(6)},  // ImplementationSuperclasses
+    {0x1254, N, UnlinkedClassCode(7)},  // MethodScripts
+    {0x1256, N, UnlinkedClassCode(8)},  // ObjectMethods
+};
+constexpr uint16_t kUnlinkedClassWithInstancesPrecedence[] = {1305, 1};
+constexpr uint8_t kUnlinkedClassWithInstancesFields[] = {kHalfwordsWord, kHalfwordsWord, kHalfwordsWord};
+constexpr SystemMethod kUnlinkedClassWithInstancesOperations[] = {
+    {0x1229, N, UnlinkedClassCode(10)},  // EachCodeAddressInClass
+    {0x1241, N, UnlinkedClassCode(11)},  // ExtractIntrinsicAddress
+    {0x1248, N, UnlinkedClassCode(12)},  // ClassMethods
+    {0x124e, N, UnlinkedClassCode(13)},  // ExtraInterfaceSuperclasses
+    {0x1250, N, UnlinkedClassCode(14)},  // FieldsFormat
+};
+constexpr uint16_t kUnlinkedScriptClassPrecedence[] = {1303, 1305, 1};
+constexpr uint16_t kAbbreviatedClassPrecedence[] = {1};
+constexpr SystemMethod kAbbreviatedClassOperations[] = {
+    {0x10de, N, kAbbreviatedClass_Init},
+};
+constexpr SystemMethod kAbbreviatedClassClassOperations[] = {
+    {0x15, N, kAbbreviatedClass_InitialExtraSize},
 };
 
 // The classes of class objects and the class tables -----------------------------------------
@@ -552,8 +629,20 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1302), "ClassWithFields", kClassWithFieldsPrecedence, {}, kClassWithFieldsFields,
      kClassWithFieldsOperations, {}, {}, kCWI},
     {ClassNumber(1310), "TracksMemoryManagerMoves", kTracksMovesPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1303), "UnlinkedClassWithInstances", kUnlinkedClassWithInstancesPrecedence, {},
+     kUnlinkedClassWithInstancesFields, kUnlinkedClassWithInstancesOperations, {}, {}, kCWI},
+    {ClassNumber(1304), "UnlinkedScriptClass", kUnlinkedScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1305), "UnlinkedClassWithMethods", kUnlinkedClassWithMethodsPrecedence, {},
+     kUnlinkedClassWithMethodsFields, kUnlinkedClassWithMethodsOperations, {}, {}, kCWI},
+    {ClassNumber(1306), "PackageCluster", kPackageClusterPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1307), "CodePackageCluster", kCodePackageClusterPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1316), "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
+     kAbbreviatedClassClassOperations, {}, kCWI},
     {ClassNumber(1328), "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
      kStorageVolumeClusterOperations, {}, {}, kCWI},
+    {ClassNumber(1348), "ObjectCluster", kObjectClusterPrecedence, {}, kObjectClusterFields, kObjectClusterOperations,
+     kObjectClusterClassOperations, {}, kCWI},
     {ClassNumber(1351), "BlockCluster", kBlockClusterPrecedence, {}, kBlockClusterFields, kBlockClusterOperations,
      kBlockClusterClassOperations, {}, kCWI},
 };

@@ -210,6 +210,22 @@ inline constexpr CodeWord kObject_Init = SystemCode(948);
 inline constexpr CodeWord kStorageVolumeCluster_AddCluster = SystemCode(1040);
 inline constexpr CodeWord kStorageVolumeCluster_StoreAbbreviatedClassOnVolume = SystemCode(1041);
 inline constexpr CodeWord kStorageVolumeCluster_RemoveCluster = SystemCode(1042);
+// The unlinked classes' operations (1305's in slot order from 0, 1303's
+// from 10), ObjectCluster's in slot order, then linking, abbreviated
+// classes and the extra-list format intrinsics.
+inline constexpr CodeWord kUnlinkedClassFirst = SystemCode(1300);
+constexpr CodeWord UnlinkedClassCode(uint32_t slot) { return kUnlinkedClassFirst + slot; }
+inline constexpr CodeWord kObjectClusterFirst = SystemCode(1330);
+constexpr CodeWord ObjectClusterCode(uint32_t slot) { return kObjectClusterFirst + slot; }
+inline constexpr CodeWord kObjectCluster_EachCluster = SystemCode(1360);
+inline constexpr CodeWord kObject_UnlinkedClassFromNumber = SystemCode(1361);
+inline constexpr CodeWord kObject_CreateAbbreviatedClassForMainList = SystemCode(1362);
+inline constexpr CodeWord kObject_CreateLinkedClassForMainList = SystemCode(1363);
+inline constexpr CodeWord kAbbreviatedClass_Init = SystemCode(1364);
+inline constexpr CodeWord kAbbreviatedClass_InitialExtraSize = SystemCode(1365);
+inline constexpr CodeWord kObject_ExtraListFormat = SystemCode(1366);
+inline constexpr CodeWord kObject_SetExtraListFormat = SystemCode(1367);
+inline constexpr CodeWord kObject_ObjectFormat = SystemCode(1368);
 // FixedList's operations, in slot order (the kernel enters the routines).
 inline constexpr CodeWord kFixedListFirst = SystemCode(800);
 constexpr CodeWord FixedListCode(uint32_t slot) { return kFixedListFirst + slot; }
