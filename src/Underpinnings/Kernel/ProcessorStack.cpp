@@ -60,11 +60,14 @@ uint32_t StackFree() {
   return used < size ? size - used : 0;
 }
 
-uint32_t EachPotentialObjectInStackRange(Address start, Address end, PotentialObjectFunction function,
-                                         void* parameters) {
+// A conservative walk reads whole stacks, the red zones that a sanitizer
+// keeps between the live frames' variables among them: its reads are not
+// checked.
+__attribute__((no_sanitize("address"))) uint32_t EachPotentialObjectInStackRange(
+    Address start, Address end, PotentialObjectFunction function, void* parameters) {
   for (Address a((start.Value() + 3) & ~3u); a < end && end - a >= 4; a = a + 4) {
     uint32_t word;
-    std::memcpy(&word, Board::HostPointer(a), sizeof word);
+    __builtin_memcpy(&word, Board::HostPointer(a), sizeof word);
     if (!MayBeObjectReference(word)) continue;
     if (uint32_t result = function(word, parameters)) return result;
   }

@@ -296,6 +296,53 @@ TEST_F(ActorLifeTest, CreationRegistersTheActorAndMakesItReadyThroughTheSchedule
   EXPECT_EQ(Ref(calls[1].arguments.words[0]), actor);
 }
 
+TEST_F(ActorLifeTest, WhatAnActorAsksTheSchedulerGoesByOperationNumber) {
+  UseProbe();
+  RAMReference semaphore = world.classes.World().NewObject(kProbeClass, 4);
+  struct Case {
+    const char* what;
+    std::function<void(RAMReference)> act;
+    std::vector<uint32_t> sent;
+  };
+  const Case cases[] = {
+      {"waiting on a semaphore",
+       [&](RAMReference a) {
+         ObjectMethod(a.Value(), kWaitForSemaphoreOperation, Arguments(semaphore.Value()));
+         EXPECT_EQ(Actor(a).Status(), kWaiting);
+         EXPECT_EQ(Actor(a).WaitingFor(), semaphore);
+       },
+       {0x14}},
+      {"waiting on nothing", [](RAMReference a) { ObjectMethod(a.Value(), kWaitForSemaphoreOperation, Arguments(0)); },
+       {0x125}},
+      {"a new priority while ready",
+       [](RAMReference a) {
+         ObjectMethod(a.Value(), kSetPriorityOperation, Arguments(5));
+         EXPECT_EQ(Actor(a).Priority(), 5);
+       },
+       {0x922, 0x14, 0x1015, 0xf83}},
+      {"the same priority", [](RAMReference a) { ObjectMethod(a.Value(), kSetPriorityOperation, Arguments(0)); }, {}},
+      {"a suspended actor that does not run",
+       [](RAMReference a) {
+         ObjectMethod(a.Value(), kSuspendOperation);
+         EXPECT_EQ(Actor(a).SuspendLevel(), 1u);
+       },
+       {}},
+      {"the running actor suspended",
+       [](RAMReference a) {
+         currentActor = a;
+         ObjectMethod(a.Value(), kSuspendOperation);
+         currentActor = nilObject;
+       },
+       {0xd}},
+  };
+  for (const Case& c : cases) {
+    RAMReference actor = New(nullptr);
+    ClassWorldFixture::ClearCalls();
+    c.act(actor);
+    EXPECT_EQ(SentToScheduler(), c.sent) << c.what;
+  }
+}
+
 // --- running and switching --------------------------------------------------------------------
 
 TEST_F(ActorLifeTest, AMainRunsOnItsOwnStackWithItsParameterAndTheActorEndsWhenItReturns) {
@@ -325,6 +372,11 @@ TEST_F(ActorLifeTest, AMainRunsOnItsOwnStackWithItsParameterAndTheActorEndsWhenI
   EXPECT_FALSE(SegmentInUse(segment));
   EXPECT_TRUE(StackArenaUsedSegments().empty());
   EXPECT_TRUE(currentActor.IsNil());
+
+  // Made without parameters, Main gets nil.
+  seenParameter = 1;
+  RunFromHost(NewWithBody([&](ArgumentWord parameter) { seenParameter = parameter; }));
+  EXPECT_EQ(seenParameter, 0u);
 }
 
 TEST_F(ActorLifeTest, DestroyingAnActorThatDoesNotRunBuriesItAtOnce) {
