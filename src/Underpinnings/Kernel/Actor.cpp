@@ -47,10 +47,11 @@ TAVEL_SYSTEM_GLOBAL constinit uint16_t failQueueCount = 0;
 // more of the object framework).
 Actor::Fields Actor::Record() const { return Fields(Locator::Of(reference_).BlockPointer()); }
 
-namespace {
 bool ActorExists(RAMReference actor) {
   return IsUsableReference(actor) && Locator::Of(actor).Kind() == Locator::kFastDispatchedRAM;
 }
+
+namespace {
 
 // How the debug texts name an actor.
 const char* ActorName(RAMReference actor) {

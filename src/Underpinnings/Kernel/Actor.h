@@ -156,6 +156,10 @@ class Actor {
   RAMReference reference_;
 };
 
+// Whether the reference still leads to an object in RAM (one that was
+// destroyed, or that is no reference at all, does not).
+bool ActorExists(RAMReference actor);
+
 // The try-stack half of switching from one actor to another: the stopping
 // actor keeps its checkpoint as an offset, and the try-stack globals take
 // the next actor's stack. A from-actor equal to the to-actor, or nil, saves

@@ -96,7 +96,7 @@ void CheckStackEnd(RAMReference actor) {
   }
 }
 
-// Back in the host's switch: its try stack, and whatever an actor sent it.
+// Back in the host's switch: whatever an actor sent it is thrown here.
 void ResumeHost() {
   if (gCarriedToHost) {
     std::exception_ptr carried = gCarriedToHost;
@@ -168,6 +168,11 @@ void Actor_SwitchTo(RAMReference from, RAMReference to) {
   if (from == to) {
     // Already running: nothing to save, nothing to resume.
     Actor_SwitchTryStacks(from, to);
+    return;
+  }
+  if (!ActorExists(to) || Actor(to).State().IsNil()) {
+    // Nothing saved to resume (a buried actor, or none): no switch.
+    if constexpr (kSimulatorBuild) ReportComplaint(__FILE__, __LINE__, "switching to an actor without a saved state");
     return;
   }
   TAVEL_CHECK_TEXT(runSoonFalseLevel == 0, "switching actors inside RunSoon(false)");

@@ -540,6 +540,16 @@ TEST_F(ActorLifeTest, AnOverwrittenWordAboveASavedRecordStopsTheNextSwitchWithAB
 
 // --- the host context -------------------------------------------------------------------------
 
+TEST_F(ActorLifeTest, ASwitchToAnActorWithNothingSavedIsRefused) {
+  DebuggerOutputCapture capture;
+  RAMReference actor = New(nullptr);
+  ObjectMethod(actor.Value(), kDestroyActorOperation);  // buried: no state any more
+  Actor_SwitchTo(nilObject, actor);
+  Actor_SwitchTo(nilObject, nilObject);
+  EXPECT_TRUE(currentActor.IsNil());
+  EXPECT_NE(capture.Output().find("switching to an actor without a saved state"), std::string::npos);
+}
+
 TEST_F(ActorLifeTest, TheHostsContextAndTryStackComeBackWhenAnActorSwitchesToIt) {
   Address hostCheckpoint = currentCheckpoint;
   Address hostBase = currentExceptionStackPtr;
