@@ -128,7 +128,14 @@ void Actor_Init(RAMReference self, const NewActorParameters* parameters) {
   }
   Address exceptionStack = NewLockedBuffer(kActorExceptionStackSize);
   const uint32_t segmentSize = (stackSize + 31) & ~7u;
+  // Without a stack the try stack would be lost: it goes back if the
+  // segment cannot be had.
+  struct BufferGuard {
+    Address buffer;
+    ~BufferGuard() { DestroyLockedBuffer(buffer); }
+  } guard{exceptionStack};
   Address segment = NewStackSegment(segmentSize, kNilAddress);
+  guard.buffer = kNilAddress;
   const uint32_t alignment = (segmentSize - kDeviceStateBelowTop - kDeviceActorStateSize) & 7u;
   const uint32_t usable = segmentSize - ProcessorStack::size - alignment;
   Address state = Actor_PrepareStart(self, mainParameter, ProcessorStack(segment).Top());

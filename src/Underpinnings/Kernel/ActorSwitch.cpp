@@ -216,7 +216,17 @@ Address Actor_PrepareStart(RAMReference actor, ArgumentWord mainParameter, Addre
   return SimulatedAddressOf(PrepareActorStack(host, &ActorStart, host));
 }
 
-void InstallActorSwitch() { gHighLevelStateSwitchHook = &SwitchHighLevelState; }
+namespace {
+// The arena's failed checks take the system's failed-check path.
+void ReportArenaCheck(const char* text) {
+  if constexpr (kSimulatorBuild) ReportFailedCheck(__FILE__, __LINE__, text);
+}
+}  // namespace
+
+void InstallActorSwitch() {
+  gHighLevelStateSwitchHook = &SwitchHighLevelState;
+  SetStackArenaReporter(&ReportArenaCheck);
+}
 
 void ResetActorSwitch() {
   gHostRecord = nullptr;

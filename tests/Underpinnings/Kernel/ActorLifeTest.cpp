@@ -285,6 +285,17 @@ TEST_F(ActorLifeTest, CreationTakesTheStackSizeOnlyFrom93AndThePriorityAndParame
   }
 }
 
+TEST_F(ActorLifeTest, AStackTheArenaCannotGiveFailsTheCreationWithOutOfMemory) {
+  DebuggerOutputCapture capture;
+  NewActorParameters tooBig{kActorStackArenaLogicalSize, 0, 0};
+  RAMReference failure = Try([&] { New(&tooBig); });
+  EXPECT_EQ(failure, iCannotAllocateMemory);
+  EXPECT_NE(capture.Output().find("Ran out of stack space for actors"), std::string::npos);
+  EXPECT_TRUE(StackArenaUsedSegments().empty());
+  // The arena still serves an actor of the usual size.
+  EXPECT_FALSE(Actor(New(nullptr)).StackSegment().IsNil());
+}
+
 TEST_F(ActorLifeTest, CreationRegistersTheActorAndMakesItReadyThroughTheScheduler) {
   UseProbe();
   RAMReference actor = New(nullptr);
