@@ -116,6 +116,11 @@ constexpr ClassNumber kProbeClass{1384};      // records what actors send the sc
 constexpr ClassNumber kLoudDestroyClass{1385};  // a body actor whose DestroyActor looks at its own burial
 
 RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+// The debug build's reports reach the host debugger output; the device
+// build makes none.
+bool Reported(const DebuggerOutputCapture& capture, const char* text) {
+  return capture.Output().find(text) != std::string::npos;
+}
 
 std::map<uint32_t, std::function<void(ArgumentWord)>> gBodies;
 ArgumentWord BodyMain(ArgumentWord self, const ArgumentWords& arguments, uint32_t) {
@@ -290,7 +295,7 @@ TEST_F(ActorLifeTest, AStackTheArenaCannotGiveFailsTheCreationWithOutOfMemory) {
   NewActorParameters tooBig{kActorStackArenaLogicalSize, 0, 0};
   RAMReference failure = Try([&] { New(&tooBig); });
   EXPECT_EQ(failure, iCannotAllocateMemory);
-  EXPECT_NE(capture.Output().find("Ran out of stack space for actors"), std::string::npos);
+  EXPECT_EQ(Reported(capture, "Ran out of stack space for actors"), kSimulatorBuild);
   EXPECT_TRUE(StackArenaUsedSegments().empty());
   // The arena still serves an actor of the usual size.
   EXPECT_FALSE(Actor(New(nullptr)).StackSegment().IsNil());
@@ -406,8 +411,8 @@ TEST_F(ActorLifeTest, AnActorFinalizedWithoutDestroyActorIsReported) {
   DebuggerOutputCapture capture;
   RAMReference actor = New(nullptr);
   ObjectMethod(actor.Value(), kActorFinalizeOperation);
-  EXPECT_NE(capture.Output().find("was destroyed with Destroy instead of DestroyActor"), std::string::npos);
-  EXPECT_NE(capture.Output().find(" 0x"), std::string::npos);
+  EXPECT_EQ(Reported(capture, "was destroyed with Destroy instead of DestroyActor"), kSimulatorBuild);
+  EXPECT_EQ(Reported(capture, " 0x"), kSimulatorBuild);
 }
 
 TEST_F(ActorLifeTest, TheFirstSwitchToANewActorHandsItThePreviousActorsRecord) {
@@ -558,7 +563,7 @@ TEST_F(ActorLifeTest, ASwitchToAnActorWithNothingSavedIsRefused) {
   Actor_SwitchTo(nilObject, actor);
   Actor_SwitchTo(nilObject, nilObject);
   EXPECT_TRUE(currentActor.IsNil());
-  EXPECT_NE(capture.Output().find("switching to an actor without a saved state"), std::string::npos);
+  EXPECT_EQ(Reported(capture, "switching to an actor without a saved state"), kSimulatorBuild);
 }
 
 TEST_F(ActorLifeTest, TheHostsContextAndTryStackComeBackWhenAnActorSwitchesToIt) {
@@ -658,7 +663,7 @@ TEST_F(ActorLifeTest, AFifthNestedFailSoonIsReportedAndDroppedInsteadOfOverrunni
   Actor_FailSoon(actor, exception);
   EXPECT_EQ(failQueueCount, kFailQueueEntries);
   EXPECT_TRUE(Actor(actor).Exception().IsNil());
-  EXPECT_NE(capture.Output().find("FailSoon nested too deeply"), std::string::npos);
+  EXPECT_EQ(Reported(capture, "FailSoon nested too deeply"), kSimulatorBuild);
   failQueueCount = kFailQueueEntries - 1;  // room for one more
   Actor_FailSoon(actor, exception);
   EXPECT_EQ(Actor(actor).Exception(), exception);
@@ -694,7 +699,7 @@ TEST_F(ActorLifeTest, TheDebugBuildsReportsHaveTheirTexts) {
     RunFromHost(actor);  // stopped in its loop: every case can switch to it
     DebuggerOutputCapture capture;
     c.provoke(actor);
-    EXPECT_NE(capture.Output().find(c.text), std::string::npos) << c.text << " in: " << capture.Output();
+    EXPECT_EQ(Reported(capture, c.text), kSimulatorBuild) << c.text << " in: " << capture.Output();
     EXPECT_EQ(runSoonFalseLevel, 0u);
   }
 }
