@@ -229,17 +229,59 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x4b4, N, kObject_InternalFillSpaceWithDebugPattern},
 };
 
-// Actor (3) and Scheduler (5). Their superclasses beyond Object are not in
-// the registry yet.
+// Actor (3) and Scheduler (5). Scheduler's superclasses and operations are
+// not in the registry yet.
 constexpr uint16_t kActorPrecedence[] = {1};
+// status and priority; waitingFor; state; stackSegment; stackSegmentSize;
+// exceptionStack; exceptionStackPointer; interruptCheck; the forUser word;
+// exception; exceptionReason; suspendLevel; dispatcherTimingBuffer.
+constexpr uint8_t kActorFields[] = {kHalfwordsWord,     13, kUnstructuredWord, kUnstructuredWord, kIntegerWord,
+                                    kUnstructuredWord, kIntegerWord, kUnstructuredWord, kUnstructuredWord, 13,
+                                    kIntegerWord,      kIntegerWord, kIntegerWord};
+constexpr SystemMethod kActorOperations[] = {
+    {0x6, N, ActorCode(0)},  // status
+    {0x7, N, ActorCode(1)},  // SetStatus
+    {0xd, N, ActorCode(2)},  // SwitchTo
+    {0x18, N, ActorCode(3)},  // exception
+    {0x19, N, ActorCode(4)},  // SetException
+    {0x6b, N, ActorCode(5)},  // EachPotentialObjectInStack
+    {0xba, N, ActorCode(6)},  // WaitForSemaphore
+    {0x234, N, ActorCode(7)},  // forUser
+    {0x235, N, ActorCode(8)},  // SetForUser
+    {0x3fb, N, ActorCode(9)},  // priority
+    {0x3fc, N, ActorCode(10)},  // SetPriority
+    {0x47a, N, ActorCode(11)},  // Resume
+    {0x4fb, N, ActorCode(12)},  // waitingFor
+    {0x4fc, N, ActorCode(13)},  // SetWaitingFor
+    {0x60d, N, ActorCode(14)},  // Suspended
+    {0x8e5, N, ActorCode(15)},  // exceptionReason
+    {0x8e6, N, ActorCode(16)},  // SetExceptionReason
+    {0x8f0, N, ActorCode(17)},  // SwitchingStateChanged
+    {0x921, N, ActorCode(18)},  // Suspend
+    {0xce0, N, ActorCode(19)},  // DestroyActor
+    {0x109f, N, ActorCode(20)},  // IndexicalForActor
+    {0x10dc, N, ActorCode(21)},  // Finalize
+    {0x10de, N, ActorCode(22)},  // Init
+};
+constexpr SystemMethod kActorClassOperations[] = {
+    {0x16, N, ActorCode(23)},  // ReinitializeClass
+    {0x27, N, ActorCode(24)},  // CheckInterruption
+    {0x28, N, ActorCode(25)},  // SetInterruptionCheck
+};
 constexpr SystemMethod kActorIntrinsics[] = {
+    {0x28, N, ActorCode(26)},  // StackFree
     {0x111, N, kActor_FailSoon},
     {0x12c, N, kActor_CurrentExceptionReason},
     {0x12d, N, kActor_SetCurrentExceptionReason},
+    {0x3a1, N, ActorCode(27)},  // BuryActor
+    {0x3a2, N, ActorCode(28)},  // NewStackSegment
+    {0x3a3, N, ActorCode(29)},  // DestroyStackSegment
+    {0x3a4, N, ActorCode(30)},  // DestroyUnusedStackSegments
 };
 constexpr uint16_t kSchedulerPrecedence[] = {1};
 constexpr SystemMethod kSchedulerIntrinsics[] = {
     {0x2f, N, kScheduler_DestroyCurrentActor},
+    {0x3a5, N, kScheduler_PermitInput},
 };
 
 // Announcement (314): only Announce so far, which recovery sends. Its
@@ -590,7 +632,8 @@ constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
     {ClassNumber(1), "Object", {}, {}, {}, kObjectOperations, kObjectClassOperations, kObjectIntrinsics, kCWI},
-    {ClassNumber(3), "Actor", kActorPrecedence, {}, {}, {}, {}, kActorIntrinsics, kCWI},
+    {ClassNumber(3), "Actor", kActorPrecedence, {}, kActorFields, kActorOperations, kActorClassOperations,
+     kActorIntrinsics, kCWI},
     {ClassNumber(4), "Utilities", kUtilitiesPrecedence, {}, {}, {}, {}, kUtilitiesIntrinsics, kCWI},
     {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, {}, {}, {}, kSchedulerIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, {}, {}, {}, kSemaphoreIntrinsics, kCWI},

@@ -81,6 +81,11 @@ inline constexpr CodeWord kActor_FailSoon = SystemCode(330);
 inline constexpr CodeWord kActor_CurrentExceptionReason = SystemCode(331);
 inline constexpr CodeWord kActor_SetCurrentExceptionReason = SystemCode(332);
 inline constexpr CodeWord kScheduler_DestroyCurrentActor = SystemCode(333);
+// Actor's operations in slot order, then its class operations and its
+// other intrinsics (ActorCode(0) to ActorCode(30)); Scheduler's PermitInput.
+inline constexpr CodeWord kActorFirst = SystemCode(1100);
+constexpr CodeWord ActorCode(uint32_t slot) { return kActorFirst + slot; }
+inline constexpr CodeWord kScheduler_PermitInput = SystemCode(1131);
 // ProtectionServer's intrinsics (Runtime/Protection enters the routines).
 inline constexpr CodeWord kProtectionServer_ProtectRegion = SystemCode(560);
 inline constexpr CodeWord kProtectionServer_UnprotectRegion = SystemCode(561);
