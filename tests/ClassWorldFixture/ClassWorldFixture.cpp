@@ -8,6 +8,8 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -122,6 +124,8 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallObjectFrameworkRoutines();
   InstallActorRoutines();
   InstallFixedListRoutines();
+  InstallObjectListRoutines();
+  InstallHasIndexingRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

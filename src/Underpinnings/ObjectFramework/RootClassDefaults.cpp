@@ -267,6 +267,10 @@ const Routine kRoutines[] = {
        return 0;
      }},
     {kObject_FlatSize, [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_FlatSize(Ref(object)); }},
+    {kObject_SortName,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return ObjectMethod(self, OperationNumber(0xfe3)); }},
+    {kObject_SearchName,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return ObjectMethod(self, OperationNumber(0x105b)); }},
     {kObject_InternalFillSpaceWithDebugPattern,
      [](ArgumentWord address, A a, uint32_t) -> ArgumentWord {
        InternalFillSpaceWithDebugPattern(Address(uint32_t(address)), uint32_t(a.words[0]));

@@ -46,6 +46,7 @@ constexpr SystemMethod kObjectOperations[] = {
     {0x8d1, N, kObject_ValidateReservedFlags},
     {0x913, N, kObject_AnswerZero},  // ShouldAddToNameCardLog
     {0x916, N, kObject_DoNothing},  // SetUpReinstallEntries
+    {0xa08, N, kObject_SortName},
     {0xa0f, N, kObject_AnswerZero},  // DateAsText
     {0xa7b, N, kObject_AnswerZero},  // ExtraSizeUsedBySuperclasses
     {0xb2f, N, FieldFlavorCode(18)},  // LockReadExtra
@@ -55,7 +56,9 @@ constexpr SystemMethod kObjectOperations[] = {
     {0xbd8, N, kObject_DoNothing},  // InstallInto
     {0xe94, N, kObject_CanDeleteAtWill},
     {0xe98, N, kObject_DoNothing},  // CurrentUserChanged
+    {0xfe3, N, kObject_SearchName},
     {0x1024, N, kObject_AnswerSelf},  // Target
+    {0x1037, N, kObject_DoNothing},  // MakeValid
     {0x10dc, N, kObject_DoNothing},  // Finalize
     {0x10dd, N, kObject_DoNothing},  // Copying
     {0x10de, N, kObject_DoNothing},  // Init
@@ -307,6 +310,76 @@ constexpr SystemMethod kFixedListOperations[] = {
     {0x10e6, N, FixedListCode(30)},  // FindElementAfter
 };
 
+// HasCount (42), HasIterator (65) and HasIndexing (81): mixins without fields.
+constexpr uint16_t kHasCountPrecedence[] = {1};
+constexpr SystemMethod kHasCountOperations[] = {
+    {0xa7d, N, HasIndexingCode(0)},  // HasElements
+};
+constexpr uint16_t kHasIteratorPrecedence[] = {1};
+constexpr SystemMethod kHasIteratorOperations[] = {
+    {0x100f, N, HasIndexingCode(1)},  // FindByName
+    {0x1010, N, HasIndexingCode(2)},  // FirstNonNil
+    {0x1012, N, HasIndexingCode(3)},  // UniqueName
+    {0x1013, N, HasIndexingCode(4)},  // CollectUnique
+    {0x1014, N, HasIndexingCode(5)},  // Collect
+};
+constexpr uint16_t kHasIndexingPrecedence[] = {65, 1};
+constexpr SystemMethod kHasIndexingOperations[] = {
+    {0x1015, N, HasIndexingCode(6)},  // Search
+    {0x1016, N, HasIndexingCode(7)},  // Each
+    {0x1017, N, HasIndexingCode(8)},  // FindAfter
+    {0x1018, N, HasIndexingCode(9)},  // First
+    {0x101a, N, HasIndexingCode(10)},  // FindElementMatching
+    {0x101b, N, HasIndexingCode(11)},  // SearchForExpansion
+    {0x101c, N, HasIndexingCode(12)},  // Last
+    {0x101e, N, HasIndexingCode(13)},  // FindElementMatchingInitialSubstring
+    {0x101f, N, HasIndexingCode(14)},  // FindEqual
+    {0x1020, N, HasIndexingCode(15)},  // FindSameChoice
+    {0x1021, N, HasIndexingCode(16)},  // SearchByDirectID
+    {0x1022, N, HasIndexingCode(17)},  // ObjectAttributeAt
+    {0x1023, N, HasIndexingCode(18)},  // FindElementMatchingSubstring
+    {0x10e2, N, HasIndexingCode(19)},  // UpdateIteratorIndex
+    {0x10e3, N, HasIndexingCode(20)},  // EachAfter
+};
+
+// ObjectList (20): no fields; HasIndexing, then FixedList. Its superclass
+// FilingChoice has no row yet, and FileTo (0x9c4) waits for the storage
+// device's preflight operation.
+constexpr uint16_t kObjectListPrecedence[] = {81, 65, 486, 1};
+constexpr SystemMethod kObjectListOperations[] = {
+    {0xe, N, ObjectListCode(0)},  // At
+    {0x14, N, ObjectListCode(1)},  // Remove
+    {0x4f, N, ObjectListCode(2)},  // AddFirst
+    {0x50, N, ObjectListCode(3)},  // AddLast
+    {0xe1, N, ObjectListCode(4)},  // AddAt
+    {0xe2, N, ObjectListCode(5)},  // ReplaceAt
+    {0x149, N, ObjectListCode(6)},  // Pop
+    {0x14c, N, ObjectListCode(7)},  // Push
+    {0x165, N, ObjectListCode(8)},  // AppendListUnique
+    {0x231, N, ObjectListCode(9)},  // DestroyContents
+    {0x260, N, ObjectListCode(10)},  // MakeChoiceList
+    {0x5f0, N, ObjectListCode(11)},  // AppendList
+    {0x849, N, ObjectListCode(12)},  // RemoveInvalidEntries
+    {0x93e, N, ObjectListCode(13)},  // OwnsElements
+    {0x93f, N, ObjectListCode(14)},  // SetOwnsElements
+    {0x9a8, N, ObjectListCode(15)},  // CanFileIntoFileCabinet
+    {0xbd8, N, ObjectListCode(17)},  // InstallInto
+    {0xca6, N, ObjectListCode(18)},  // InitialListWordFormat
+    {0xf83, N, ObjectListCode(19)},  // AddTo
+    {0xf84, N, ObjectListCode(20)},  // AddUnique
+    {0x1017, N, ObjectListCode(21)},  // FindAfter
+    {0x1037, N, ObjectListCode(22)},  // MakeValid
+    {0x10e6, N, ObjectListCode(23)},  // FindElementAfter
+};
+constexpr SystemMethod kObjectListIntrinsics[] = {
+    {0x11d, N, ObjectListIntrinsicCode(0)},  // FindEqualIndexical
+    {0x141, N, ObjectListIntrinsicCode(1)},  // NewList
+    {0x142, N, ObjectListIntrinsicCode(2)},  // NewNonOwningList
+    {0x176, N, ObjectListIntrinsicCode(3)},  // CopyList
+    {0x177, N, ObjectListIntrinsicCode(4)},  // NewEphemeralList
+    {0x48e, N, ObjectListIntrinsicCode(5)},  // RecycleActorEphemerals (of Object)
+};
+
 // RenumberingSensitive (772), a mixin -----------------------------------------------------
 constexpr uint16_t kRenumberingSensitivePrecedence[] = {1};
 constexpr SystemMethod kRenumberingSensitiveOperations[] = {
@@ -408,6 +481,10 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(4), "Utilities", kUtilitiesPrecedence, {}, {}, {}, {}, kUtilitiesIntrinsics, kCWI},
     {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, {}, {}, {}, kSchedulerIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, {}, {}, {}, kSemaphoreIntrinsics, kCWI},
+    {ClassNumber(20), "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
+    {ClassNumber(42), "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
+    {ClassNumber(65), "HasIterator", kHasIteratorPrecedence, {}, {}, kHasIteratorOperations, {}, {}, kCWI},
+    {ClassNumber(81), "HasIndexing", kHasIndexingPrecedence, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
     {ClassNumber(167), "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
     {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
     {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},

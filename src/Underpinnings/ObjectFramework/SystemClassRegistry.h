@@ -185,14 +185,36 @@ inline constexpr CodeWord kObject_ValidateReservedFlags = SystemCode(915);
 inline constexpr CodeWord kObject_SetClassNumber = SystemCode(916);
 inline constexpr CodeWord kObject_FlatSize = SystemCode(917);
 inline constexpr CodeWord kObject_InternalFillSpaceWithDebugPattern = SystemCode(918);
+// SortName answers SearchName, SearchName answers Name.
+inline constexpr CodeWord kObject_SortName = SystemCode(919);
+inline constexpr CodeWord kObject_SearchName = SystemCode(920);
 // FixedList's operations, in slot order (the kernel enters the routines).
 inline constexpr CodeWord kFixedListFirst = SystemCode(800);
 constexpr CodeWord FixedListCode(uint32_t slot) { return kFixedListFirst + slot; }
+// ObjectList's operations and intrinsics, in slot order (the kernel enters
+// the routines).
+inline constexpr CodeWord kObjectListFirst = SystemCode(1100);
+constexpr CodeWord ObjectListCode(uint32_t slot) { return kObjectListFirst + slot; }
+inline constexpr CodeWord kObjectListIntrinsicsFirst = SystemCode(1140);
+constexpr CodeWord ObjectListIntrinsicCode(uint32_t slot) { return kObjectListIntrinsicsFirst + slot; }
+// The iteration and indexing mixins: HasCount, HasIterator and HasIndexing
+// in slot order, one after the other.
+inline constexpr CodeWord kHasIndexingFirst = SystemCode(1160);
+constexpr CodeWord HasIndexingCode(uint32_t slot) { return kHasIndexingFirst + slot; }
+// Collection, Set, ConcatenatedList, InfiniteList and HasSortKeys.
+inline constexpr CodeWord kListVariantsFirst = SystemCode(1200);
+constexpr CodeWord ListVariantCode(uint32_t slot) { return kListVariantsFirst + slot; }
+// SortedList, AlphabeticalList and NumericalList.
+inline constexpr CodeWord kSortedListFirst = SystemCode(1240);
+constexpr CodeWord SortedListCode(uint32_t slot) { return kSortedListFirst + slot; }
 // Code words of layers above the object runtime, kept here so that no two
 // routines share one. Those layers enter their own routines and intrinsics
 // (Communications/MailFramework/PostOfficeIntrinsics.h).
 inline constexpr CodeWord kPostOffice_EmergencyAbortAll = SystemCode(700);
 inline constexpr CodeWord kAnnouncement_Announce = SystemCode(710);
+// The text module's stand-in routines (BuildingBlocks/Text).
+inline constexpr CodeWord kTextFirst = SystemCode(1280);
+constexpr CodeWord TextCode(uint32_t slot) { return kTextFirst + slot; }
 // The field accessors' intrinsics: four per field type (slow read, slow
 // write, mixin read, mixin write), then the flavors and the extra part.
 inline constexpr CodeWord kFieldAccessorsFirst = SystemCode(400);
