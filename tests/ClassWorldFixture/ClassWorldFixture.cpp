@@ -9,6 +9,7 @@
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
@@ -126,6 +127,7 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallFixedListRoutines();
   InstallObjectListRoutines();
   InstallHasIndexingRoutines();
+  InstallListVariantRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

@@ -380,6 +380,34 @@ constexpr SystemMethod kObjectListIntrinsics[] = {
     {0x48e, N, ObjectListIntrinsicCode(5)},  // RecycleActorEphemerals (of Object)
 };
 
+// The object list's variants and the sort-key mixin.
+constexpr uint16_t kCollectionPrecedence[] = {20, 81, 65, 486, 1};
+constexpr SystemMethod kCollectionOperations[] = {
+    {0x1017, N, ListVariantCode(0)},  // FindAfter
+};
+constexpr uint16_t kSetPrecedence[] = {326, 20, 81, 65, 486, 1};
+constexpr SystemMethod kSetOperations[] = {
+    {0x438, N, ListVariantCode(1)},  // Include
+};
+// ConcatenatedList: HasIndexing, then HasCount; one field, ComponentLists.
+constexpr uint16_t kConcatenatedListPrecedence[] = {81, 65, 42, 1};
+constexpr uint8_t kConcatenatedListFields[] = {13};  // strongObjectWord
+constexpr SystemMethod kConcatenatedListOperations[] = {
+    {0xb, N, ListVariantCode(2)},  // Count
+    {0xe, N, ListVariantCode(3)},  // At
+    {0x14, N, ListVariantCode(4)},  // Remove
+    {0xaf1, N, ListVariantCode(5)},  // ComponentLists
+};
+constexpr uint16_t kInfiniteListPrecedence[] = {20, 81, 65, 486, 1};
+constexpr SystemMethod kInfiniteListOperations[] = {
+    {0xe, N, ListVariantCode(6)},  // At
+};
+constexpr uint16_t kHasSortKeysPrecedence[] = {1};
+constexpr SystemMethod kHasSortKeysOperations[] = {
+    {0x2c4, N, ListVariantCode(7)},  // CompareItems
+    {0x9a0, N, kObject_DoNothing},  // SecondarySortKeys
+};
+
 // RenumberingSensitive (772), a mixin -----------------------------------------------------
 constexpr uint16_t kRenumberingSensitivePrecedence[] = {1};
 constexpr SystemMethod kRenumberingSensitiveOperations[] = {
@@ -486,9 +514,15 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(65), "HasIterator", kHasIteratorPrecedence, {}, {}, kHasIteratorOperations, {}, {}, kCWI},
     {ClassNumber(81), "HasIndexing", kHasIndexingPrecedence, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
     {ClassNumber(167), "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
+    {ClassNumber(258), "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
+    {ClassNumber(302), "HasSortKeys", kHasSortKeysPrecedence, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
     {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
+    {ClassNumber(326), "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
     {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(447), "ConcatenatedList", kConcatenatedListPrecedence, {}, kConcatenatedListFields,
+     kConcatenatedListOperations, {}, {}, kCWI},
     {ClassNumber(486), "FixedList", kFixedListPrecedence, {}, {}, kFixedListOperations, {}, {}, kCWI},
+    {ClassNumber(538), "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
     {ClassNumber(772), "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
      {}, {}, kCWI},
     {ClassNumber(1101), "ClassList", kListPrecedence, {}, {}, kClassListOperations, {}, {}, kCWI},
