@@ -2,6 +2,7 @@
 
 #include "Underpinnings/Kernel/CollectionIndex.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -13,18 +14,10 @@
 RAMReference iCompanyNames;
 RAMReference iContactsMasterList;
 
+using namespace list_support;
+
 namespace {
 
-uint32_t Send(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
-  return uint32_t(ObjectMethod(self.Value(), operation, arguments));
-}
-RAMReference SendForObject(RAMReference self, OperationNumber operation,
-                           const ArgumentWords& arguments = kNoArguments) {
-  return RAMReference(Send(self, operation, arguments));
-}
-uint32_t CountOf(RAMReference self) { return Send(self, kCountOperation); }
-RAMReference AtOf(RAMReference self, uint32_t index) { return SendForObject(self, kAtOperation, Arguments(index)); }
-bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
 
 // The text services.
 uint32_t Text(IntrinsicNumber intrinsic, RAMReference text, const ArgumentWords& rest = kNoArguments) {
@@ -271,17 +264,9 @@ void HasIterator_Collect(RAMReference self, RAMReference collection, ObjectFunct
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-uint32_t W(ArgumentWord word) { return uint32_t(word); }
 bool B(ArgumentWord word) { return (word & 0xFF) != 0; }
 ObjectFunction Function(ArgumentWord word) { return reinterpret_cast<ObjectFunction>(word); }
 void* Pass(ArgumentWord word) { return reinterpret_cast<void*>(word); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
 
 using namespace SystemRoutineCode;
 
@@ -390,6 +375,4 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallHasIndexingRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
-}
+void InstallHasIndexingRoutines() { Register(kRoutines); }

@@ -3,6 +3,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"  // kDestroyIntrinsic
@@ -13,14 +14,9 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
-namespace {
+using namespace list_support;
 
-uint32_t Send(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
-  return uint32_t(ObjectMethod(self.Value(), operation, arguments));
-}
-uint32_t CountOf(RAMReference self) { return Send(self, kCountOperation); }
-RAMReference AtOf(RAMReference self, uint32_t index) { return RAMReference(Send(self, kAtOperation, Arguments(index))); }
-bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
+namespace {
 
 RAMReference ComponentLists(RAMReference self) {
   return RAMReference(Board::Load32(Locator::Of(self).DereferenceIfIndirect() + kComponentListsOffset));
@@ -117,15 +113,6 @@ int16_t HasSortKeys_CompareItems(RAMReference self, uint32_t index1, uint32_t in
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-uint32_t W(ArgumentWord word) { return uint32_t(word); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
-
 using namespace SystemRoutineCode;
 
 const Routine kRoutines[] = {
@@ -156,6 +143,4 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallListVariantRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
-}
+void InstallListVariantRoutines() { Register(kRoutines); }

@@ -6,6 +6,7 @@
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"  // kDestroyIntrinsic
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
@@ -24,13 +25,9 @@ RAMReference ephemeralListsInUse;
 
 void ResetEphemeralListPool() { ephemeralListPool = ephemeralListsInUse = nilObject; }
 
-namespace {
+using namespace list_support;
 
-uint32_t Send(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
-  return uint32_t(ObjectMethod(self.Value(), operation, arguments));
-}
-uint32_t CountOf(RAMReference self) { return Send(self, kCountOperation); }
-RAMReference AtOf(RAMReference self, uint32_t index) { return RAMReference(Send(self, kAtOperation, Arguments(index))); }
+namespace {
 
 void WarnWith(RAMReference exception) {
   if (!exception.IsNil()) Warn(exception);
@@ -270,15 +267,6 @@ uint32_t EarlyRawObjectListAt(EarlyVolumeProxy& volume, RAMReference list, uint3
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-uint32_t W(ArgumentWord word) { return uint32_t(word); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
-
 using namespace SystemRoutineCode;
 
 const Routine kRoutines[] = {
@@ -393,6 +381,4 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallObjectListRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
-}
+void InstallObjectListRoutines() { Register(kRoutines); }

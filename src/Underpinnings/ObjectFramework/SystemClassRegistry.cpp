@@ -59,6 +59,7 @@ constexpr SystemMethod kObjectOperations[] = {
     {0xfe3, N, kObject_SearchName},
     {0x1024, N, kObject_AnswerSelf},  // Target
     {0x1037, N, kObject_DoNothing},  // MakeValid
+    {0x107b, N, kObject_DoNothing},  // Acclimatize
     {0x10dc, N, kObject_DoNothing},  // Finalize
     {0x10dd, N, kObject_DoNothing},  // Copying
     {0x10de, N, kObject_DoNothing},  // Init
@@ -408,6 +409,44 @@ constexpr SystemMethod kHasSortKeysOperations[] = {
     {0x9a0, N, kObject_DoNothing},  // SecondarySortKeys
 };
 
+// The sorted lists: the mixin SortedList (143), and AlphabeticalList (293)
+// and NumericalList (645), which are also ObjectLists.
+constexpr uint16_t kSortedListPrecedence[] = {1};
+constexpr SystemMethod kSortedListOperations[] = {
+    {0xcf8, N, SortedListCode(0)},  // Sorted
+    {0xf82, N, SortedListCode(1)},  // AddSorted
+    {0xf83, N, SortedListCode(2)},  // AddTo
+    {0xf84, N, SortedListCode(3)},  // AddUnique
+    {0xf85, N, SortedListCode(4)},  // SearchForMatch
+    {0xf86, N, SortedListCode(5)},  // FindItem
+    {0xf87, N, SortedListCode(6)},  // MakeSorted
+    {0xf88, N, SortedListCode(7)},  // ItemChanged
+    {0xf89, N, SortedListCode(8)},  // Dense
+};
+constexpr uint16_t kAlphabeticalListPrecedence[] = {143, 20, 81, 65, 486, 1};
+constexpr SystemMethod kAlphabeticalListOperations[] = {
+    {0x2c4, N, SortedListCode(9)},  // CompareItems
+    {0x107b, N, SortedListCode(10)},  // Acclimatize
+};
+constexpr SystemMethod kAlphabeticalListIntrinsics[] = {
+    {0x19f, N, SortedListCode(11)},  // CompareTextElements
+};
+// NumericalList: sortKey (an operation selector), then the bits
+// reverseOrder and signedCompare, most significant first.
+constexpr uint16_t kNumericalListPrecedence[] = {302, 143, 20, 81, 65, 486, 1};
+constexpr uint8_t kOperationNumberWord = 10;
+constexpr uint8_t kNumericalListFields[] = {kOperationNumberWord, kUnstructuredWord};
+constexpr uint8_t kOperationSelectorGetter = 2 * kAutoOperationSelector;
+constexpr SystemMethod kNumericalListOperations[] = {
+    {0x4be, kOperationSelectorGetter, 0},  // SortKey
+    {0x4bf, kOperationSelectorGetter + 1, 0},  // SetSortKey
+    {0x928, kBit0Getter, 4},  // ReverseOrder
+    {0x929, kBit0Getter + 1, 4},  // SetReverseOrder
+    {0x99f, N, SortedListCode(12)},  // CompareItemsBySortKey
+    {0xc71, 2 * (kAutoBit0 + 1), 4},  // SignedCompare
+    {0xc72, 2 * (kAutoBit0 + 1) + 1, 4},  // SetSignedCompare
+};
+
 // RenumberingSensitive (772), a mixin -----------------------------------------------------
 constexpr uint16_t kRenumberingSensitivePrecedence[] = {1};
 constexpr SystemMethod kRenumberingSensitiveOperations[] = {
@@ -513,8 +552,11 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(42), "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
     {ClassNumber(65), "HasIterator", kHasIteratorPrecedence, {}, {}, kHasIteratorOperations, {}, {}, kCWI},
     {ClassNumber(81), "HasIndexing", kHasIndexingPrecedence, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
+    {ClassNumber(143), "SortedList", kSortedListPrecedence, {}, {}, kSortedListOperations, {}, {}, kCWI},
     {ClassNumber(167), "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
     {ClassNumber(258), "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
+    {ClassNumber(293), "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
+     kAlphabeticalListIntrinsics, kCWI},
     {ClassNumber(302), "HasSortKeys", kHasSortKeysPrecedence, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
     {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
     {ClassNumber(326), "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
@@ -523,6 +565,8 @@ const SystemClass kSystemClasses[] = {
      kConcatenatedListOperations, {}, {}, kCWI},
     {ClassNumber(486), "FixedList", kFixedListPrecedence, {}, {}, kFixedListOperations, {}, {}, kCWI},
     {ClassNumber(538), "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
+    {ClassNumber(645), "NumericalList", kNumericalListPrecedence, {}, kNumericalListFields, kNumericalListOperations, {},
+     {}, kCWI},
     {ClassNumber(772), "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
      {}, {}, kCWI},
     {ClassNumber(1101), "ClassList", kListPrecedence, {}, {}, kClassListOperations, {}, {}, kCWI},
