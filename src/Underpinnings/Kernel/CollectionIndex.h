@@ -7,12 +7,16 @@
 //
 // A walk's record lives in its host frame, which need not lie in simulated
 // memory, so the chain's links are record numbers (1 up, 0 ending the chain)
-// into a table of the records in use rather than addresses.
+// into a table of records (a system global, so every boot starts it empty)
+// rather than addresses. A walk that finds the table full fails with
+// iCannotAllocateMemory.
 #pragma once
 
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr uint32_t kMaxCollectionIndices = 512;
 
 class CollectionIndex {
  public:

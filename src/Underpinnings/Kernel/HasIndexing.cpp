@@ -1,5 +1,6 @@
 #include "Underpinnings/Kernel/HasIndexing.h"
 
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/CollectionIndex.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ListSupport.h"
@@ -11,8 +12,8 @@
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
-RAMReference iCompanyNames;
-RAMReference iContactsMasterList;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCompanyNames;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iContactsMasterList;
 
 using namespace list_support;
 

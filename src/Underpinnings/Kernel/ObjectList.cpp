@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
@@ -20,8 +21,8 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
-RAMReference ephemeralListPool;
-RAMReference ephemeralListsInUse;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference ephemeralListPool;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference ephemeralListsInUse;
 
 void ResetEphemeralListPool() { ephemeralListPool = ephemeralListsInUse = nilObject; }
 

@@ -1,5 +1,6 @@
 #include "Underpinnings/Kernel/SortedList.h"
 
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListSupport.h"
@@ -12,7 +13,7 @@
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
-RAMReference iDefaultSortOrder;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iDefaultSortOrder;
 
 using namespace list_support;
 

@@ -222,6 +222,19 @@ TEST_F(CollectionsTest, AFailOutOfTheCallbackPutsTheChainBack) {
   EXPECT_EQ(outer.Index(), 1u);
 }
 
+TEST_F(CollectionsTest, WalksNestedBeyondTheRecordTableFailAsOutOfMemory) {
+  RAMReference list = ListOf({Thing()});
+  std::function<void(uint32_t)> nest = [&](uint32_t depth) {
+    CollectionIndex record(list, depth);
+    nest(depth + 1);
+  };
+  ASSERT_FALSE(iCannotAllocateMemory.IsNil());
+  EXPECT_EQ(Try([&] { nest(0); }), iCannotAllocateMemory);
+  EXPECT_EQ(CollectionIndicesInUse(), 0u);
+  EXPECT_EQ(firstCollectionIndex, 0u);
+  EXPECT_EQ(Each(list, [](RAMReference) { return 3u; }), 3u);  // the table serves again
+}
+
 TEST_F(CollectionsTest, TheNameSearchesScanCircularlyFromAfterTheStart) {
   RAMReference list = NamedList({"Ann", "Bob", "Cy", "Dee", "Eve"});
   namesAsked.clear();
