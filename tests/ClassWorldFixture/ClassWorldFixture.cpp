@@ -9,6 +9,10 @@
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/ListVariants.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -126,6 +130,10 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallFixedListRoutines();
   InstallNumberAndDataListRoutines();
   InstallStorageVolumeClusterRoutines();
+  InstallObjectListRoutines();
+  InstallHasIndexingRoutines();
+  InstallListVariantRoutines();
+  InstallSortedListRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);
