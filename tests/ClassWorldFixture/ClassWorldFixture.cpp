@@ -7,7 +7,11 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/ClosedObjectHashTable.h"
+#include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -122,6 +126,10 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallObjectFrameworkRoutines();
   InstallActorRoutines();
   InstallFixedListRoutines();
+  InstallClosedObjectHashTableRoutines();
+  InstallClosedShadowedHashTableRoutines();
+  InstallTextHeapRoutines();
+  InstallBufferRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);
