@@ -214,4 +214,52 @@ TEST_F(ClosedShadowedHashTableTest, ShadowEntryIsOneAtomicStep) {
   EXPECT_TRUE(sawOld && sawNew);
 }
 
+// An abort cut off at every store, then run again as the next boot would:
+// the object keeps its committed name, and the new name is removed at most
+// once (a cut between the restore and the removal leaves it unreferenced
+// in the text heap, where the repair pass finds it).
+TEST_F(ClosedShadowedHashTableTest, AnAbortRunAgainAfterAPowerLossKeepsTheCommittedName) {
+  RAMReference object = NewObjects(1)[0];
+  int32_t slot = AddCommitted(object, 5);
+  Shadow(object, slot, 9);
+  AtomicWriteState state = TableAtomicWriteState(table);
+  Address block = Locator::Of(table).BlockPointer();
+  uint32_t words = Object_ObjectSize(table) / 4;
+  std::vector<uint32_t> image;
+  for (uint32_t i = 0; i < words; ++i) image.push_back(Board::Load32(block + 4 * i));
+  SweepPowerLosses(
+      [&] {
+        for (uint32_t i = 0; i < words; ++i) Board::Store32(block + 4 * i, image[i]);
+        state.SetSelector(kNoPendingAtomicWrites);
+        gDictionary.removedData.clear();
+        gDictionary.removedSlots.clear();
+      },
+      [&] { Send(table, kAbortChangesToEntriesOperation, dictionary.Value()); },
+      [&](uint64_t n, bool finished) {
+        SCOPED_TRACE(n);
+        if (!finished) {
+          ASSERT_EQ(FinishPendingAtomicWrite(state, Proxy()), 1u);
+          Send(table, kAbortChangesToEntriesOperation, dictionary.Value());
+        }
+        int32_t latest = Find(object);
+        ASSERT_GE(latest, 0);
+        EXPECT_EQ(Data(latest), 5u);
+        EXPECT_FALSE(Has(latest, kGenerationUncommitted));
+        EXPECT_EQ(Committed(object), latest);
+        EXPECT_LE(gDictionary.removedData.size(), 1u);
+        for (uint32_t datum : gDictionary.removedData) EXPECT_EQ(datum, 9u);
+        if (finished) {
+          EXPECT_EQ(gDictionary.removedData.size(), 1u);
+        }
+        uint32_t filled = 0, deleted = 0;
+        for (uint32_t i = 0; i < Send(table, kCountOperation); ++i) {
+          uint32_t word = SlotAt(table, i).word1;
+          filled += word != 0;
+          deleted += HashTableEntry::IsDeleted(word);
+        }
+        EXPECT_EQ(NumEntries(), filled);
+        EXPECT_EQ(NumDeleted(), deleted);
+      });
+}
+
 }  // namespace
