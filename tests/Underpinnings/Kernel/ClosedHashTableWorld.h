@@ -12,6 +12,8 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -50,6 +52,7 @@ class ClosedHashTableWorld {
   static constexpr uint32_t kHeapSize = 0x80000;
 
   ClosedHashTableWorld() {
+    gBracketState = BracketState();
     InstallSystemExceptions(world.classes.World());
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4210), &RecordRemoveNameAt);
     world.classes.DefineClass(kDictionaryClass, {.precedence = {1}, .operations = {NativeEntry(0x11e1, SystemCode(4210))}});
@@ -61,7 +64,10 @@ class ClosedHashTableWorld {
     gDictionary = {};
     dictionary = RAMReference(uint32_t(ClassMethod(kDictionaryClass, kNewClassOperation, Arguments(kNoInitParameters))));
   }
-  ~ClosedHashTableWorld() { gDictionary = {}; }
+  ~ClosedHashTableWorld() {
+    gDictionary = {};
+    gBracketState = BracketState();
+  }
 
   RAMReference NewTable(ClassNumber k, uint32_t initialEntries) {
     NewFixedListParameters parameters{initialEntries};
@@ -75,8 +81,16 @@ class ClosedHashTableWorld {
   }
   uint32_t Key(RAMReference table, RAMReference object) { return HashKeyOfObject(table, object); }
 
-  // The next boot of the cluster world's volume, as far as the tables
-  // care: the pending atomic write is finished.
+  // The next boot after a power loss in an operation on the table, as far
+  // as the tables care: the pending atomic write is finished, the host's
+  // bracket counts start afresh, and the table's block, whose modifying
+  // flag the cut left set, is no longer being modified.
+  void Reboot(RAMReference table) {
+    ASSERT_EQ(FinishPendingAtomicWrite(TableAtomicWriteState(table), Proxy()), 1u);
+    gBracketState = BracketState();
+    CommonHeader::OfData(Locator::Of(table).BlockPointer()).SetModifyingBlock(false);
+  }
+
   PrimordialHeapProxy Proxy() const {
     PrimordialHeapProxy proxy(world.region);
     proxy.InitRelocationVolumeProxy(world.region, world.region, ClusterWorld::kRecordsSize + kHeapSize);

@@ -261,7 +261,7 @@ TEST_F(ClosedObjectHashTableTest, SafeReplaceSurvivesAPowerLossAtEveryStore) {
         SCOPED_TRACE(n);
         if (!finished) {
           ++cuts;
-          ASSERT_EQ(FinishPendingAtomicWrite(state, Proxy()), 1u);
+          Reboot(table);
         }
         uint32_t filled = 0, deleted = 0;
         std::map<uint32_t, uint32_t> seen;
@@ -288,6 +288,7 @@ TEST_F(ClosedObjectHashTableTest, SafeReplaceSurvivesAPowerLossAtEveryStore) {
           EXPECT_EQ(NumEntries(table), live.size());
         }
         EXPECT_FALSE(DebugLogContains("stuck in hash table lookup"));
+        EXPECT_FALSE(DebugLogContains("already locked"));
       });
   EXPECT_GT(cuts, 100u);
   EXPECT_GT(cutsWhileFull, 0u);

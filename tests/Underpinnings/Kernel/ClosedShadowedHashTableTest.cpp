@@ -196,7 +196,7 @@ TEST_F(ClosedShadowedHashTableTest, ShadowEntryIsOneAtomicStep) {
       [&](uint64_t n, bool finished) {
         SCOPED_TRACE(n);
         if (!finished) {
-          ASSERT_EQ(FinishPendingAtomicWrite(state, Proxy()), 1u);
+          Reboot(table);
         }
         int32_t copy = Committed(object);
         if (Data(slot) == 5) {
@@ -238,7 +238,7 @@ TEST_F(ClosedShadowedHashTableTest, AnAbortRunAgainAfterAPowerLossKeepsTheCommit
       [&](uint64_t n, bool finished) {
         SCOPED_TRACE(n);
         if (!finished) {
-          ASSERT_EQ(FinishPendingAtomicWrite(state, Proxy()), 1u);
+          Reboot(table);
           Send(table, kAbortChangesToEntriesOperation, dictionary.Value());
         }
         int32_t latest = Find(object);
