@@ -7,12 +7,16 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/ClosedObjectHashTable.h"
+#include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"
+#include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -134,6 +138,10 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallHasIndexingRoutines();
   InstallListVariantRoutines();
   InstallSortedListRoutines();
+  InstallClosedObjectHashTableRoutines();
+  InstallClosedShadowedHashTableRoutines();
+  InstallTextHeapRoutines();
+  InstallBufferRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

@@ -591,6 +591,79 @@ constexpr SystemMethod kNumericalListOperations[] = {
     {0xc72, 2 * (kAutoBit0 + 1) + 1, 4},  // SetSignedCompare
 };
 
+// ClosedObjectHashTable (1341): numEntries, numDeletedEntries; the slots
+// are the list.
+constexpr uint16_t kClosedObjectHashTablePrecedence[] = {486, 1};
+constexpr uint8_t kClosedObjectHashTableFields[] = {kIntegerWord, kIntegerWord};
+constexpr SystemMethod kClosedObjectHashTableOperations[] = {
+    {0x23, N, ClosedObjectHashTableCode(0)},  // Stride
+    {0x103b, N, ClosedObjectHashTableCode(1)},  // Clear
+    {0x10de, N, ClosedObjectHashTableCode(2)},  // Init
+    {0x122b, N, ClosedObjectHashTableCode(3)},  // OptimalSize
+    {0x122c, N, ClosedObjectHashTableCode(4)},  // LookUpEntry
+    {0x122d, N, ClosedObjectHashTableCode(5)},  // Reinsert
+    {0x122e, N, ClosedObjectHashTableCode(6)},  // FindEntryWithData
+    {0x1273, N, ClosedObjectHashTableCode(7)},  // SafeReplaceHashTableEntries
+    {0x127b, N, ClosedObjectHashTableCode(8)},  // Full
+    {0x127d, N, ClosedObjectHashTableCode(9)},  // NumEntries
+    {0x127f, N, ClosedObjectHashTableCode(10)},  // NumDeletedEntries
+    {0x1281, N, ClosedObjectHashTableCode(11)},  // LookUpObject
+    {0x1282, N, ClosedObjectHashTableCode(12)},  // AddEntryAndData
+    {0x1283, N, ClosedObjectHashTableCode(13)},  // RemoveEntryAt
+    {0x1284, N, ClosedObjectHashTableCode(14)},  // EntryDataAt
+    {0x1285, N, ClosedObjectHashTableCode(15)},  // SetEntryDataAt
+    {0x1286, N, ClosedObjectHashTableCode(16)},  // AdjustTableSize
+    {0x1287, N, ClosedObjectHashTableCode(17)},  // ChangeEntryData
+};
+
+// ClosedShadowedHashTable (1342). Its superclass PrivateHandlesGenerationsItself
+// (1315) and the unnamed mixin 1344 join the precedence list when the
+// registry has them; neither adds fields, so the mixin's fields lie at 0.
+constexpr uint16_t kClosedShadowedHashTablePrecedence[] = {1341, 486, 1};
+constexpr SystemMethod kClosedShadowedHashTableOperations[] = {
+    {0x122d, N, ClosedShadowedHashTableCode(0)},  // Reinsert
+    {0x122e, N, ClosedShadowedHashTableCode(1)},  // FindEntryWithData
+    {0x122f, N, ClosedShadowedHashTableCode(2)},  // EntryAtHasGeneration
+    {0x1230, N, ClosedShadowedHashTableCode(3)},  // EntryAtSetHasGeneration
+    {0x1231, N, ClosedShadowedHashTableCode(4)},  // LookUpEntryWithGenerations
+    {0x1232, N, ClosedShadowedHashTableCode(5)},  // LookUpCommittedEntry
+    {0x1281, N, ClosedShadowedHashTableCode(6)},  // LookUpObject
+    {0x1282, N, ClosedShadowedHashTableCode(7)},  // AddEntryAndData
+    {0x1284, N, ClosedShadowedHashTableCode(8)},  // EntryDataAt
+    {0x1285, N, ClosedShadowedHashTableCode(9)},  // SetEntryDataAt
+    {0x1286, N, ClosedShadowedHashTableCode(10)},  // AdjustTableSize
+    {0x1288, N, ClosedShadowedHashTableCode(11)},  // EntryAtObjectDeleted
+    {0x1289, N, ClosedShadowedHashTableCode(12)},  // SetEntryAtObjectDeleted
+    {0x1292, N, ClosedShadowedHashTableCode(13)},  // ShadowEntry
+    {0x1293, N, ClosedShadowedHashTableCode(14)},  // CommitChangesToEntries
+    {0x1294, N, ClosedShadowedHashTableCode(15)},  // AbortChangesToEntries
+};
+
+// TextHeap (1350): deletedNamesSize; the entries are the extra data.
+constexpr uint16_t kTextHeapPrecedence[] = {1};
+constexpr uint8_t kTextHeapFields[] = {kIntegerWord};
+constexpr SystemMethod kTextHeapOperations[] = {
+    {0x103b, N, TextHeapCode(0)},  // Clear
+    {0x12a3, N, TextHeapCode(1)},  // AddTextString
+    {0x12a4, N, TextHeapCode(2)},  // TextStringAtOffset
+    {0x12a5, N, TextHeapCode(3)},  // RemoveAtOffset
+    {0x12a6, N, TextHeapCode(4)},  // RemoveDeletedStrings
+    {0x12a7, N, TextHeapCode(5)},  // DeleteUnreferencedNames
+    {0x12a8, N, TextHeapCode(6)},  // DeletedNamesSize
+    {0x12a9, N, TextHeapCode(7)},  // SetDeletedNamesSize
+};
+
+// Buffer (35). Its superclass AutoPurgeable joins the precedence list when
+// the registry has it.
+constexpr uint16_t kBufferPrecedence[] = {1};
+constexpr SystemMethod kBufferOperations[] = {
+    {0x131, N, BufferCode(0)},  // PurgeableOwner
+};
+constexpr SystemMethod kBufferClassOperations[] = {
+    {0x15, N, BufferCode(1)},  // InitialExtraSize
+    {0x1b, N, BufferCode(2)},  // NewBufferNear
+};
+
 // RenumberingSensitive (772), a mixin -----------------------------------------------------
 constexpr uint16_t kRenumberingSensitivePrecedence[] = {1};
 constexpr SystemMethod kRenumberingSensitiveOperations[] = {
@@ -774,6 +847,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, {}, {}, {}, kSchedulerIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, {}, {}, {}, kSemaphoreIntrinsics, kCWI},
     {ClassNumber(20), "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
+    {ClassNumber(35), "Buffer", kBufferPrecedence, {}, {}, kBufferOperations, kBufferClassOperations, {}, kCWI},
     {ClassNumber(42), "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
     {ClassNumber(65), "HasIterator", kHasIteratorPrecedence, {}, {}, kHasIteratorOperations, {}, {}, kCWI},
     {ClassNumber(81), "HasIndexing", kHasIndexingPrecedence, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
@@ -835,8 +909,13 @@ const SystemClass kSystemClasses[] = {
      kAbbreviatedClassClassOperations, {}, kCWI},
     {ClassNumber(1328), "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
      kStorageVolumeClusterOperations, {}, {}, kCWI},
+    {ClassNumber(1341), "ClosedObjectHashTable", kClosedObjectHashTablePrecedence, {}, kClosedObjectHashTableFields,
+     kClosedObjectHashTableOperations, {}, {}, kCWI},
+    {ClassNumber(1342), "ClosedShadowedHashTable", kClosedShadowedHashTablePrecedence, {}, {},
+     kClosedShadowedHashTableOperations, {}, {}, kCWI},
     {ClassNumber(1348), "ObjectCluster", kObjectClusterPrecedence, {}, kObjectClusterFields, kObjectClusterOperations,
      kObjectClusterClassOperations, {}, kCWI},
+    {ClassNumber(1350), "TextHeap", kTextHeapPrecedence, {}, kTextHeapFields, kTextHeapOperations, {}, {}, kCWI},
     {ClassNumber(1351), "BlockCluster", kBlockClusterPrecedence, {}, kBlockClusterFields, kBlockClusterOperations,
      kBlockClusterClassOperations, {}, kCWI},
 };

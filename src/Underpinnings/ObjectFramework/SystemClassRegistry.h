@@ -277,6 +277,17 @@ constexpr CodeWord ListVariantCode(uint32_t slot) { return kListVariantsFirst + 
 // SortedList, AlphabeticalList and NumericalList.
 inline constexpr CodeWord kSortedListFirst = SystemCode(1640);
 constexpr CodeWord SortedListCode(uint32_t slot) { return kSortedListFirst + slot; }
+// The closed hash tables', the text heap's and Buffer's operations, in slot
+// order (the kernel enters the routines); Buffer's two class operations
+// follow its operation.
+inline constexpr CodeWord kClosedObjectHashTableFirst = SystemCode(1400);
+constexpr CodeWord ClosedObjectHashTableCode(uint32_t slot) { return kClosedObjectHashTableFirst + slot; }
+inline constexpr CodeWord kClosedShadowedHashTableFirst = SystemCode(1420);
+constexpr CodeWord ClosedShadowedHashTableCode(uint32_t slot) { return kClosedShadowedHashTableFirst + slot; }
+inline constexpr CodeWord kTextHeapFirst = SystemCode(1440);
+constexpr CodeWord TextHeapCode(uint32_t slot) { return kTextHeapFirst + slot; }
+inline constexpr CodeWord kBufferFirst = SystemCode(1450);
+constexpr CodeWord BufferCode(uint32_t slot) { return kBufferFirst + slot; }
 // Code words of layers above the object runtime, kept here so that no two
 // routines share one. Those layers enter their own routines and intrinsics
 // (Communications/MailFramework/PostOfficeIntrinsics.h).

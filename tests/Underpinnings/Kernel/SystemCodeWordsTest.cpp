@@ -13,6 +13,9 @@
 #include "BuildingBlocks/Text/Text.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/ClosedObjectHashTable.h"
+#include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListVariants.h"
@@ -20,6 +23,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/SortedList.h"
+#include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
@@ -39,6 +43,10 @@ const std::vector<Installer>& Installers() {
       {"HasIndexing", InstallHasIndexingRoutines},
       {"ListVariants", InstallListVariantRoutines},
       {"SortedList", InstallSortedListRoutines},
+      {"ClosedObjectHashTable", InstallClosedObjectHashTableRoutines},
+      {"ClosedShadowedHashTable", InstallClosedShadowedHashTableRoutines},
+      {"TextHeap", InstallTextHeapRoutines},
+      {"Buffer", InstallBufferRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"ProtectionServer", InstallProtectionServerRoutines},
       {"Text", InstallTextRoutines},

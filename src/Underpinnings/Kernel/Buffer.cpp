@@ -1,0 +1,48 @@
+#include "Underpinnings/Kernel/Buffer.h"
+
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+RAMReference Buffer_PurgeableOwner(RAMReference) { return nilObject; }
+
+uint32_t Buffer_InitialExtraSize(ClassNumber, ExtraBehest&, const uint32_t* parameters) {
+  return parameters == nullptr ? 0 : *parameters;
+}
+
+RAMReference Buffer_NewBufferNear(ClassNumber classNumber, RAMReference near, uint32_t byteCount) {
+  // The creation parameters point at the count, which InitialExtraSize reads.
+  return RAMReference(
+      uint32_t(Intrinsic(kNewNearIntrinsic, classNumber.Value(), Arguments(near.Value(), &byteCount))));
+}
+
+namespace {
+
+using A = const ArgumentWords&;
+
+struct Routine {
+  CodeWord code;
+  NativeRoutine routine;
+};
+
+using namespace SystemRoutineCode;
+
+const Routine kRoutines[] = {
+    {BufferCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Buffer_PurgeableOwner(RAMReference(uint32_t(s))).Value(); }},
+    {BufferCode(1),
+     [](ArgumentWord k, A a, uint32_t) -> ArgumentWord {
+       return Buffer_InitialExtraSize(ClassNumber(uint32_t(k)), *reinterpret_cast<ExtraBehest*>(a.words[0]),
+                                      reinterpret_cast<const uint32_t*>(a.words[1]));
+     }},
+    {BufferCode(2),
+     [](ArgumentWord k, A a, uint32_t) -> ArgumentWord {
+       return Buffer_NewBufferNear(ClassNumber(uint32_t(k)), RAMReference(uint32_t(a.words[0])), uint32_t(a.words[1]))
+           .Value();
+     }},
+};
+
+}  // namespace
+
+void InstallBufferRoutines() {
+  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+}

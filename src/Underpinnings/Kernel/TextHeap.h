@@ -1,0 +1,82 @@
+// The text heap: many short texts (object names) packed into the extra
+// data of one object and named by the byte offset of their entries. Names
+// are removed lazily (a flag and a running total) and squeezed out on
+// request, when the closed hash table that maps objects to offsets is told
+// where each surviving name moved.
+//
+// An entry, with no gaps or alignment between entries:
+//   +0 bit 7 deleted, bit 6 reserved (never changed here), bits 5-0 bits
+//      13-8 of the length
+//   +1 bits 7-0 of the length
+//   +2 the characters, 16 bits each, big-endian
+// The length counts characters (at most 16,383); an entry takes 2 + 2 x
+// length bytes.
+//
+// Field (TextHeap_Fields): +0 deletedNamesSize, the bytes of the entries
+// marked deleted, headers included.
+//
+// The texts are reached through the text classes by number: HasCharacters,
+// TextLength, and the intrinsics CopyTextRangeToBuffer and
+// NewTextFromCharacters, whose character buffer is a host buffer of 16-bit
+// units in memory order (two bytes each, high byte first).
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr ClassNumber kTextHeapClass{1350};
+
+inline constexpr OperationNumber kAddTextStringOperation{0x12a3};
+inline constexpr OperationNumber kTextStringAtOffsetOperation{0x12a4};
+inline constexpr OperationNumber kRemoveAtOffsetOperation{0x12a5};
+inline constexpr OperationNumber kRemoveDeletedStringsOperation{0x12a6};
+inline constexpr OperationNumber kDeleteUnreferencedNamesOperation{0x12a7};
+inline constexpr OperationNumber kDeletedNamesSizeOperation{0x12a8};
+inline constexpr OperationNumber kSetDeletedNamesSizeOperation{0x12a9};
+
+// What the text heap asks of texts.
+inline constexpr OperationNumber kHasCharactersOperation{0xfe7};
+inline constexpr OperationNumber kTextLengthOperation{0x102e};
+inline constexpr IntrinsicNumber kCopyTextRangeToBufferIntrinsic{0x19c};
+inline constexpr IntrinsicNumber kNewTextFromCharactersIntrinsic{0x17a};
+
+// The range record of CopyTextRangeToBuffer (in/out: the length becomes
+// the number of characters copied).
+struct TextRange {
+  int32_t start = 0;
+  int32_t length = 0;
+};
+
+class TextHeap_Fields {
+ public:
+  static constexpr uint32_t deletedNamesSizeOffset = 0;
+  static constexpr uint32_t size = 4;
+};
+
+class TextHeader {
+ public:
+  static constexpr uint32_t size = 2;
+  static constexpr uint32_t MaximumLength = 0x3FFF;
+  static constexpr uint8_t kDeletedBit = 0x80;
+  static constexpr uint8_t kReservedBit = 0x40;
+  // Texts longer than this are logged as unusual in the simulator build.
+  static constexpr uint32_t kUsualLength = 1024;
+  // Texts of up to this many bytes of characters are copied without allocation.
+  static constexpr uint32_t kStackBufferBytes = 256;
+
+  static constexpr uint32_t Length(uint8_t first, uint8_t second) { return (uint32_t(first & 0x3F) << 8) | second; }
+  static constexpr uint32_t EntrySize(uint32_t length) { return size + 2 * length; }
+};
+
+void TextHeap_Clear(RAMReference self);
+uint32_t TextHeap_AddTextString(RAMReference self, RAMReference text);
+RAMReference TextHeap_TextStringAtOffset(RAMReference self, uint32_t offset);
+void TextHeap_RemoveAtOffset(RAMReference self, uint32_t offset);
+void TextHeap_RemoveDeletedStrings(RAMReference self, RAMReference table);
+void TextHeap_DeleteUnreferencedNames(RAMReference self, RAMReference table);
+uint32_t TextHeap_DeletedNamesSize(RAMReference self);
+void TextHeap_SetDeletedNamesSize(RAMReference self, uint32_t size);
+
+void InstallTextHeapRoutines();
