@@ -8,6 +8,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HashTables.h"
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
@@ -124,6 +125,7 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallActorRoutines();
   InstallFixedListRoutines();
   InstallNumberAndDataListRoutines();
+  InstallHashTablesRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

@@ -215,6 +215,47 @@ enum NumberListSlot : uint32_t {
 constexpr CodeWord NumberListCode(NumberListKind kind, NumberListSlot slot) {
   return kNumberListsFirst + 8 * uint32_t(kind) + uint32_t(slot);
 }
+// The chained hash tables' routines, one code word per slot of HashTable's
+// own routines, then the subclasses' (the kernel enters them).
+inline constexpr CodeWord kHashTableFirst = SystemCode(1300);
+enum HashTableSlot : uint32_t {
+  kHashTableAddHashEntrySlot,
+  kHashTableRemoveHashEntryForKeySlot,
+  kHashTableRemoveHashEntriesForKeySlot,
+  kHashTableFindMatchingHashEntrySlot,
+  kHashTableEachHashEntrySlot,
+  kHashTableEachMatchingHashEntrySlot,
+  kHashTableComputeHashFromKeySlot,
+  kHashTableComputeHashFromHashEntrySlot,
+  kHashTableKeyMatchesHashEntrySlot,
+  kHashTableShouldEnlargeHashTableSlot,
+  kHashTableShouldShrinkHashTableSlot,
+  kHashTableReadHashEntryAtSlot,
+  kHashTableReadHashEntryHeaderAtSlot,
+  kHashTableWriteHashEntryAtSlot,
+  kHashTableWriteHashEntryHeaderAtSlot,
+  kHashTableCreateHashEntriesListSlot,
+  kHashTableRehashTableSlot,
+  kHashTableInitSlot,
+  // The subclasses' overrides.
+  kRenumberableHashTableInitSlot = 32,
+  kRenumberableHashTableBytesStoredSeparatelySlot,
+  kRenumberableHashTableRehashTableSlot,
+  kRenumberableHashTableWriteHashEntryHeaderAtSlot,
+  kRenumberableKeyHashTableFinishRenumberingSlot,
+  kObjectKeyHashTableComputeHashFromKeySlot,
+  kObjectKeyHashTableReadHashEntryAtSlot,
+  kObjectKeyHashTableWriteHashEntryAtSlot,
+  kObjectValueHashTableReadHashEntryAtSlot,
+  kObjectValueHashTableWriteHashEntryAtSlot,
+  kClassNumberKeyHashTableInitSlot,
+  kClassNumberKeyHashTableBytesStoredSeparatelySlot,
+  kClassNumberKeyHashTableReadHashEntryAtSlot,
+  kClassNumberKeyHashTableWriteHashEntryAtSlot,
+  kClassNumberKeyHashTableWriteHashEntryHeaderAtSlot,
+  kClassNumberKeyHashTableRehashTableSlot,
+};
+constexpr CodeWord HashTableCode(HashTableSlot slot) { return kHashTableFirst + uint32_t(slot); }
 // Code words of layers above the object runtime, kept here so that no two
 // routines share one. Those layers enter their own routines and intrinsics
 // (Communications/MailFramework/PostOfficeIntrinsics.h).
