@@ -122,17 +122,10 @@ class EntryBuffer {
   std::vector<uint8_t> large_;
 };
 
-// Keeps the table on the fastened stack for a scope.
-class Fastened {
- public:
-  explicit Fastened(RAMReference table) : depth_(FastenObject(table)) {}
-  ~Fastened() { UnfastenObject(depth_); }
-  Fastened(const Fastened&) = delete;
-  Fastened& operator=(const Fastened&) = delete;
-
- private:
-  uint32_t depth_;
-};
+// The walks, additions and rehashes fasten the table while they work on
+// it. A failure that escapes leaves it on the fastened stack until an
+// enclosing fastened region is cut back, so nothing unfastens on the way
+// out (and nothing may be stored while a power loss unwinds).
 
 // Unlinks entry `index` (whose link is `link`) from its chain after
 // `previous` (0: it is the slot's first), puts it at the head of the free
@@ -188,7 +181,7 @@ bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFu
     firstSlot = lastSlot = SlotOfKey(self, key);
     if (HeadOf(self, firstSlot) == 0) return true;
   }
-  Fastened fastened(self);
+  uint32_t depth = FastenObject(self);
   EntryBuffer buffer(EntrySize(self));
   bool removed = false, completed = true;
   for (uint32_t slot = firstSlot; slot <= lastSlot && completed; ++slot) {
@@ -210,6 +203,7 @@ bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFu
     }
   }
   if (removed) ShrinkAfterRemovals(self);
+  UnfastenObject(depth);
   return completed;
 }
 
@@ -220,7 +214,7 @@ bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFu
 bool FastWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFunction function, void* parameters) {
   uint32_t slot = SlotOfKey(self, key);
   if (HeadOf(self, slot) == 0) return true;
-  Fastened fastened(self);
+  uint32_t depth = FastenObject(self);
   RAMReference entries = Entries(self);
   uint32_t stride = EntriesStride(entries);
   EntryBuffer buffer(stride);
@@ -250,6 +244,7 @@ bool FastWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFunct
     }
   }
   if (removed) ShrinkAfterRemovals(self);
+  UnfastenObject(depth);
   return completed;
 }
 
@@ -317,7 +312,7 @@ void HashTable_CreateHashEntriesList(RAMReference self) {
 }
 
 uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry) {
-  Fastened fastened(self);
+  uint32_t depth = FastenObject(self);
   uint32_t index = FirstFree(self);
   if (index != 0) {
     uint32_t link = 0;
@@ -337,6 +332,7 @@ uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry) {
   SetEntryCount(self, EntryCount(self) + 1);
   uint32_t size = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kShouldEnlargeHashTableOperation));
   if (size != kKeepHashTableSize) Rehash(self, size, &index);
+  UnfastenObject(depth);
   return index;
 }
 
@@ -352,7 +348,7 @@ uint32_t HashTable_ShouldShrinkHashTable(RAMReference self) {
 }
 
 void HashTable_RehashTable(RAMReference self, uint32_t newLgCount, uint32_t* trackedIndex) {
-  Fastened fastened(self);
+  uint32_t depth = FastenObject(self);
   bool resized = newLgCount != kKeepHashTableSize;
   if (resized) {
     TAVEL_CHECK_TEXT(newLgCount < 31, "new size leaves bit 31 of the head count clear");
@@ -394,6 +390,7 @@ void HashTable_RehashTable(RAMReference self, uint32_t newLgCount, uint32_t* tra
     SetEntryCount(self, position - 1);
     SetCount(entries, position - 1);
   }
+  UnfastenObject(depth);
 }
 
 bool HashTable_EachHashEntry(RAMReference self, bool modify, HashEntryFunction function, void* parameters) {

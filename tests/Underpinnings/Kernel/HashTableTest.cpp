@@ -7,6 +7,7 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -338,6 +339,63 @@ TEST_F(HashTableTest, AnEntryTheCallbackRemovedItselfIsNotRemovedAgain) {
   EXPECT_EQ(DebugLogContains("function deleted the entry, but then returned an action code that said to delete it again"),
             kSimulatorBuild);
   EXPECT_EQ(Find(table, 6), 2u);
+}
+
+// Additions and removals cut off at each of their stores: whatever
+// survives, every other entry is still found exactly where it was, the new
+// or removed one is either wholly there or wholly gone, and the chains and
+// the free list stay well formed (at worst an entry is lost to both, a
+// leak, never linked into two).
+TEST_F(HashTableTest, AdditionsAndRemovalsCutOffByAPowerLossLeaveEveryOtherEntryFindable) {
+  // Keys 16 apart share one chain; key 0x40 leaves a free entry behind.
+  const std::vector<uint32_t> kept = {0x10, 0x20, 0x30, 0x50};
+  struct Case {
+    const char* name;
+    bool add;
+    uint32_t key;
+  };
+  for (Case c : {Case{"add into the free entry", true, 0x60}, Case{"remove from the middle of a chain", false, 0x30},
+                 Case{"remove the chain's first", false, 0x50}}) {
+    SCOPED_TRACE(c.name);
+    RAMReference table;
+    int cuts = 0;
+    SweepPowerLosses(
+        [&] {
+          FastenedObjects().Reset();  // as the boot does
+          table = NewTable();
+          for (uint32_t key : {0x10u, 0x20u, 0x30u, 0x40u, 0x50u}) Add(table, key, key + 1);
+          RemoveOne(table, 0x40);
+        },
+        [&] { c.add ? void(Add(table, c.key, c.key + 1)) : RemoveOne(table, c.key); },
+        [&](uint64_t storesMade, bool finished) {
+          SCOPED_TRACE(storesMade);
+          ++cuts;
+          FastenedObjects().Reset();
+          for (uint32_t key : kept) {
+            if (key != c.key) {
+              EXPECT_EQ(Find(table, key), key + 1) << key;
+            }
+          }
+          uint32_t found = Find(table, c.key, 0);
+          EXPECT_TRUE(found == 0 || found == c.key + 1);
+          if (finished) {
+            EXPECT_EQ(found, c.add ? c.key + 1 : 0);
+          }
+          // Walk the chain and the free list: each index at most once.
+          std::vector<int> seen(8, 0);
+          Address heads = Object_PeekExtra(table);
+          uint32_t link = 0;
+          for (uint32_t index = Board::Load32(heads); index != 0 && index < 8; index = link) {
+            EXPECT_EQ(Send(table, kReadHashEntryHeaderAtOperation, index, Host(&link)), 0u) << index;
+            EXPECT_EQ(++seen[index], 1) << index;
+          }
+          for (uint32_t index = ReadWordField(table, kFirstFreeEntryOffset); index != 0 && index < 8; index = link) {
+            EXPECT_EQ(Send(table, kReadHashEntryHeaderAtOperation, index, Host(&link)), 1u) << index;
+            EXPECT_EQ(++seen[index], 1) << index;
+          }
+        });
+    EXPECT_GT(cuts, 3);
+  }
 }
 
 }  // namespace
