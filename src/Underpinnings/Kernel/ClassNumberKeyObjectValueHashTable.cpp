@@ -92,7 +92,12 @@ struct EarlyTable {
         objects(volume.EarlyReadWordField(table, kObjectsOffset)),
         mask((1u << (volume.EarlyReadWordField(table, kLgCountOffset) & 31)) - 1),
         stride(volume.EarlyReadWordField(entries, kDataListStrideOffset)),
-        count(EarlyDataListCount(volume, entries)) {}
+        count(EarlyDataListCount(volume, entries)) {
+    // A damaged count or stride must not lead past the entries list.
+    uint32_t size = EarlyObjectSize(volume, entries);
+    uint32_t room = stride == 0 || size < kDataListFixedSize + 4 ? 0 : (size - kDataListFixedSize - 4) / stride;
+    if (count > room) count = room;
+  }
 
   uint32_t HeaderOffset(uint32_t index) const { return kDataListFixedSize + 4 + (index - 1) * stride; }
 };

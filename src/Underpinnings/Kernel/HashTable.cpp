@@ -441,7 +441,9 @@ bool EarlyHashEntryDeleted(EarlyVolumeProxy& volume, RAMReference entries, uint3
                            uint32_t count, uint32_t index) {
   if (index == 0 || index > count) return false;
   // The list's header word lies behind the fixed part; entry 1 after it.
-  return (volume.EarlyReadWordField(entries, fixedSize + 4 + (index - 1) * stride) & kHashEntryDeletedBit) != 0;
+  uint64_t offset = uint64_t(fixedSize) + 4 + uint64_t(index - 1) * stride;
+  if (offset + 4 > EarlyObjectSize(volume, entries)) return false;
+  return (volume.EarlyReadWordField(entries, uint32_t(offset)) & kHashEntryDeletedBit) != 0;
 }
 
 namespace {
