@@ -1,6 +1,8 @@
 // Nanoseconds per switch of a ping-pong between two stacks: the actor
 // stack switch, then swapcontext, in the same run; the ratio of the two is
-// reported as a counter of the first.
+// reported as a counter of the first. The second benchmark does the same
+// for two actors of a cluster world switching through their dispatched
+// SwitchTo (try stacks, high-level state, FinishSwitch and all).
 
 #include <benchmark/benchmark.h>
 #include <ucontext.h>
@@ -11,10 +13,15 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ClassWorldFixture/ClusterWorld.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/CPUStateSwitch.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
 namespace {
 
@@ -122,6 +129,66 @@ void BM_ActorStackSwitchAgainstSwapcontext(benchmark::State& state) {
   state.counters["swapcontext_over_actor"] = context / actor;
 }
 BENCHMARK(BM_ActorStackSwitchAgainstSwapcontext)->Unit(benchmark::kMillisecond);
+
+// --- actors switching through SwitchTo ---
+
+constexpr ClassNumber kPingPongActorClass{1383};
+
+struct ActorWorld {
+  RAMReference first, second;
+  uint64_t roundTrips = 0;
+};
+ActorWorld* gActors = nullptr;
+
+// The first actor runs the round trips each time the host switches to it;
+// the second only answers.
+ArgumentWord PingPongMain(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  const RAMReference me{uint32_t(self)};
+  for (;;) {
+    if (me == gActors->first) {
+      for (uint64_t i = 0; i < gActors->roundTrips; ++i)
+        ObjectMethod(me.Value(), kSwitchToOperation, Arguments(gActors->second.Value()));
+      Actor_SwitchToHost();
+    } else {
+      ObjectMethod(me.Value(), kSwitchToOperation, Arguments(gActors->first.Value()));
+    }
+  }
+}
+
+void BM_ActorSwitchToAgainstSwapcontext(benchmark::State& state) {
+  InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
+  ResetActorSwitch();
+  ClusterWorld world;
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(4210), &PingPongMain);
+  world.classes.DefineClass(kPingPongActorClass,
+                            {.precedence = {3, 1}, .operations = {NativeEntry(0x3e4, SystemCode(4210))}});
+  world.SetFixedWords(kActorClass, Actor::fieldWords);
+  world.SetFixedWords(kPingPongActorClass, Actor::fieldWords);
+  gCurrentCluster = world.NewCluster();
+  ActorWorld actors;
+  gActors = &actors;
+  actors.first = RAMReference(uint32_t(ClassMethod(kPingPongActorClass, kNewClassOperation, Arguments(0))));
+  actors.second = RAMReference(uint32_t(ClassMethod(kPingPongActorClass, kNewClassOperation, Arguments(0))));
+  actors.roundTrips = kRoundTrips;
+  double actor = 0;
+  double context = 0;
+  int64_t runs = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    Actor_SwitchTo(nilObject, actors.first);
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    actor += std::chrono::duration<double, std::nano>(elapsed).count() / double(2 * kRoundTrips + 2);
+    context += ContextNanosecondsPerSwitch(kRoundTrips);
+    ++runs;
+  }
+  state.counters["actor_switchto_ns_per_switch"] = actor / double(runs);
+  state.counters["swapcontext_ns_per_switch"] = context / double(runs);
+  state.counters["swapcontext_over_actor"] = context / actor;
+  gActors = nullptr;
+  currentActor = nilObject;
+  ResetActorSwitch();
+}
+BENCHMARK(BM_ActorSwitchToAgainstSwapcontext)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/MethodPatch.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallFixedListRoutines();
   InstallNumberAndDataListRoutines();
   InstallHashTablesRoutines();
+  InstallStorageVolumeClusterRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

@@ -1,28 +1,44 @@
 #include "Underpinnings/Kernel/Actor.h"
 
+#include <cstdio>
+
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/ActorSwitch.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
-#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/Kernel/PermitInput.h"
+#include "Underpinnings/Kernel/ProcessorStack.h"
+#include "Underpinnings/Kernel/SchedulerCalls.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
 namespace {
-
-constexpr uint32_t kFailQueueEntries = 4;
 
 struct FailQueueEntry {
   RAMReference actor;
   RAMReference exception;
 };
 
+// On the device the first state record ends this far below its segment's
+// top, and takes this many bytes (the high-level state and the processor's
+// registers); the usable size an actor sees is computed as there, so that
+// it does not depend on the host.
+constexpr uint32_t kDeviceStateBelowTop = 12;
+constexpr uint32_t kDeviceActorStateSize = 80;
+
 }  // namespace
 
-// The fail queue holds the failures being handed over; nested FailSoon calls
-// beyond its four entries are not supported.
+// The failures being handed over, the newest last.
 TAVEL_SYSTEM_GLOBAL constinit FailQueueEntry failQueue[kFailQueueEntries] = {};
 TAVEL_SYSTEM_GLOBAL constinit uint16_t failQueueCount = 0;
 
@@ -31,9 +47,17 @@ TAVEL_SYSTEM_GLOBAL constinit uint16_t failQueueCount = 0;
 // more of the object framework).
 Actor::Fields Actor::Record() const { return Fields(Locator::Of(reference_).BlockPointer()); }
 
-namespace {
 bool ActorExists(RAMReference actor) {
   return IsUsableReference(actor) && Locator::Of(actor).Kind() == Locator::kFastDispatchedRAM;
+}
+
+namespace {
+
+// How the debug texts name an actor.
+const char* ActorName(RAMReference actor) {
+  static char name[32];
+  std::snprintf(name, sizeof name, "actor 0x%08X", actor.Value());
+  return name;
 }
 }  // namespace
 
@@ -43,6 +67,16 @@ int16_t Actor::Priority() const { return int16_t(Record().Halfword(priorityOffse
 void Actor::SetPriority(int16_t priority) const {
   if (Priority() != priority) Record().SetHalfword(priorityOffset, uint16_t(priority));
 }
+RAMReference Actor::WaitingFor() const { return RAMReference(Record().Word(waitingForOffset)); }
+void Actor::SetWaitingFor(RAMReference semaphore) const { Record().SetWord(waitingForOffset, semaphore.Value()); }
+Address Actor::State() const { return Address(Record().Word(stateOffset)); }
+void Actor::SetState(Address state) const { Record().SetWord(stateOffset, state.Value()); }
+Address Actor::StackSegment() const { return Address(Record().Word(stackSegmentOffset)); }
+void Actor::SetStackSegment(Address segment) const { Record().SetWord(stackSegmentOffset, segment.Value()); }
+uint32_t Actor::StackSegmentSize() const { return Record().Word(stackSegmentSizeOffset); }
+void Actor::SetStackSegmentSize(uint32_t size) const { Record().SetWord(stackSegmentSizeOffset, size); }
+Address Actor::InterruptCheck() const { return Address(Record().Word(interruptCheckOffset)); }
+void Actor::SetInterruptCheck(Address check) const { Record().SetWord(interruptCheckOffset, check.Value()); }
 bool Actor::ForUser() const { return (Record().Word(flagsOffset) & forUserMask) != 0; }
 void Actor::SetForUser(bool forUser) const {
   uint32_t flags = Record().Word(flagsOffset);
@@ -58,12 +92,15 @@ uint32_t Actor::ExceptionReason() const { return Record().Word(exceptionReasonOf
 void Actor::SetExceptionReason(uint32_t reason) const { Record().SetWord(exceptionReasonOffset, reason); }
 uint32_t Actor::SuspendLevel() const { return Record().Word(suspendLevelOffset); }
 
-// Suspending the running actor yields at once when the scheduler exists; the
-// scheduler adds that switch.
 void Actor::Suspend() const { Record().SetWord(suspendLevelOffset, SuspendLevel() + 1); }
 
 void Actor::Resume() const {
-  if (uint32_t level = SuspendLevel(); level > 0) Record().SetWord(suspendLevelOffset, level - 1);
+  uint32_t level = SuspendLevel();
+  if (level > 0) {
+    Record().SetWord(suspendLevelOffset, level - 1);
+  } else if constexpr (kSimulatorBuild) {
+    ReportComplaint(__FILE__, __LINE__, "tried to resume %s which was not suspended", ActorName(reference_));
+  }
 }
 
 void Actor_SwitchTryStacks(RAMReference from, RAMReference to) {
@@ -77,25 +114,165 @@ void Actor_SwitchTryStacks(RAMReference from, RAMReference to) {
   currentActor = to;
 }
 
-void Actor_FailSoon(RAMReference actor, RAMReference exception) {
-  if (failQueueCount == kFailQueueEntries) return;
-  failQueue[failQueueCount++] = {actor, exception};
-  FailQueueEntry entry = failQueue[--failQueueCount];
+// --- creation and destruction ---------------------------------------------------------------
+
+void Actor_Init(RAMReference self, const NewActorParameters* parameters) {
+  InheritedObjectMethod(kActorClass, self.Value(), kActorInitOperation, Arguments(parameters));
+  uint32_t stackSize = kDefaultActorStackSize;
+  int16_t priority = 0;
+  ArgumentWord mainParameter = 0;
+  if (parameters != nullptr) {
+    if (parameters->stackSize >= kSmallestActorStackSize) stackSize = parameters->stackSize;
+    priority = parameters->priority;
+    mainParameter = parameters->parameters;
+  }
+  Address exceptionStack = NewLockedBuffer(kActorExceptionStackSize);
+  const uint32_t segmentSize = (stackSize + 31) & ~7u;
+  // Without a stack the try stack would be lost: it goes back if the
+  // segment cannot be had.
+  struct BufferGuard {
+    Address buffer;
+    ~BufferGuard() { DestroyLockedBuffer(buffer); }
+  } guard{exceptionStack};
+  Address segment = NewStackSegment(segmentSize, kNilAddress);
+  guard.buffer = kNilAddress;
+  const uint32_t alignment = (segmentSize - kDeviceStateBelowTop - kDeviceActorStateSize) & 7u;
+  const uint32_t usable = segmentSize - ProcessorStack::size - alignment;
+  Address state = Actor_PrepareStart(self, mainParameter, ProcessorStack(segment).Top());
+
+  Actor actor(self);
+  actor.SetStatus(kReady);
+  actor.SetPriority(priority);
+  actor.SetState(state);
+  actor.SetStackSegment(segment);
+  actor.SetStackSegmentSize(usable);
+  actor.SetExceptionStack(exceptionStack);
+  actor.SetExceptionStackPointer(0);
+  SendToScheduler(kRegisterActorOperation, self.Value(), 1);
+  SendToScheduler(kAddToOperation, self.Value());
+}
+
+void Actor_DestroyActor(RAMReference self) {
+  Actor actor(self);
+  ActorStatus old = actor.Status();
+  actor.SetStatus(kDead);
+  if (old == kWaiting) {
+    RAMReference semaphore = actor.WaitingFor();
+    if (!semaphore.IsNil()) ObjectMethod(semaphore.Value(), kSchedulerRemoveOperation, Arguments(self.Value()));
+  } else if (old == kRunning || old == kReady) {
+    SendToScheduler(kSchedulerRemoveOperation, self.Value());
+  }
+  if (self != currentActor) Actor_BuryActor(self);
+}
+
+void Actor_BuryActor(RAMReference self) {
+  Actor actor(self);
+  for (Address segment = actor.StackSegment(); !segment.IsNil();) {
+    Address older = ProcessorStack(segment).NextStackSegment();
+    DestroyStackSegment(segment);
+    segment = older;
+  }
+  actor.SetStackSegment(kNilAddress);
+  actor.SetState(kNilAddress);
+  DestroyLockedBuffer(actor.ExceptionStack());
+  actor.SetExceptionStack(kNilAddress);
+  // Destroying the object: it is finalised, then its cluster lets it go.
+  ObjectMethod(self.Value(), kActorFinalizeOperation);
+  RAMReference cluster = Object_Cluster(self);
+  if (!cluster.IsNil()) ObjectMethod(cluster.Value(), kRemoveObjectOperation, Arguments(self.Value()));
+}
+
+void Actor_Finalize(RAMReference self) {
+  if constexpr (kSimulatorBuild) {
+    if (Actor(self).Status() != kDead)
+      ReportComplaint(__FILE__, __LINE__, "%s was destroyed with Destroy instead of DestroyActor", ActorName(self));
+  }
+  SendToScheduler(kRegisterActorOperation, self.Value(), 0);
+  InheritedObjectMethod(kActorClass, self.Value(), kActorFinalizeOperation);
+}
+
+// --- scheduling -----------------------------------------------------------------------------
+
+void Actor_Suspend(RAMReference self) {
+  Actor(self).Suspend();
+  if (self == currentActor) RunNext();
+}
+
+void Actor_SetPriority(RAMReference self, int16_t priority) {
+  Actor actor(self);
+  if (actor.Priority() == priority) return;
+  actor.SetPriority(priority);
+  if (actor.Status() != kReady || iScheduler.IsNil()) return;
+  // Out of the ready list and in again at the place of its new priority.
+  SendToScheduler(kRemoveReadyOperation, self.Value());
+  SendToScheduler(kSchedulerRemoveOperation, self.Value());
+  if (SendToScheduler(kSearchOperation, self.Value()) == 0) SendToScheduler(kAddToOperation, self.Value());
+}
+
+void Actor_WaitForSemaphore(RAMReference self, RAMReference semaphore) {
+  Actor actor(self);
+  if (!semaphore.IsNil()) {
+    actor.SetWaitingFor(semaphore);
+    actor.SetStatus(kWaiting);
+    SendToScheduler(kSchedulerRemoveOperation, self.Value());
+  } else {
+    actor.SetWaitingFor(nilObject);
+    SendToScheduler(kMakeReadyOperation, self.Value());
+  }
+}
+
+// --- failures -------------------------------------------------------------------------------
+
+namespace {
+// An entry stays counted while its failure is being handed over, so that
+// the nesting FailSoon cannot support is seen.
+struct FailQueueTurn {
+  FailQueueTurn() = default;
+  ~FailQueueTurn() { --failQueueCount; }
+  FailQueueTurn(const FailQueueTurn&) = delete;
+  FailQueueTurn& operator=(const FailQueueTurn&) = delete;
+};
+
+struct RunSoonLevelKept {
+  uint16_t saved = runSoonFalseLevel;
+  RunSoonLevelKept() { runSoonFalseLevel = 0; }
+  ~RunSoonLevelKept() { runSoonFalseLevel = saved; }
+  RunSoonLevelKept(const RunSoonLevelKept&) = delete;
+  RunSoonLevelKept& operator=(const RunSoonLevelKept&) = delete;
+};
+}  // namespace
+
+void Actor_FailSoon(RAMReference target, RAMReference exception) {
+  if (failQueueCount >= kFailQueueEntries) {
+    // Past the queue's room nothing can be kept: dropped, and said so.
+    if constexpr (kSimulatorBuild)
+      ReportComplaint(__FILE__, __LINE__, "FailSoon nested too deeply: the failure for %s is dropped",
+                      ActorName(target));
+    return;
+  }
+  failQueue[failQueueCount++] = {target, exception};
+  FailQueueTurn turn;
+  FailQueueEntry entry = failQueue[failQueueCount - 1];
   if (!ActorExists(entry.actor)) return;
+  RunSoonLevelKept level;
+  Actor actor(entry.actor);
   if (entry.actor == currentActor) {
     waitingForSomeone = false;
     Fail(entry.exception);
-    return;
   }
-  // Stored for the actor, which raises it when the scheduler next runs it;
-  // taking it off a semaphore and running it at once come with the scheduler.
-  Actor(entry.actor).SetException(entry.exception);
+  actor.SetException(entry.exception);
+  if (actor.Status() == kWaiting) {
+    RAMReference semaphore = actor.WaitingFor();
+    if (!semaphore.IsNil())
+      ObjectMethod(semaphore.Value(), kSchedulerRemoveOperation, Arguments(entry.actor.Value()));
+    ObjectMethod(entry.actor.Value(), kWaitForSemaphoreOperation, Arguments(0));
+  }
+  // The scheduler runs it at once; it raises the failure as it resumes.
+  SendToScheduler(kSchedulerSwitchToOperation, entry.actor.Value());
 }
 
 namespace {
-bool ReasonIsTheBoots() {
-  return currentActor.IsNil() || !BringupStage::FullyUp();
-}
+bool ReasonIsTheBoots() { return currentActor.IsNil() || !BringupStage::FullyUp(); }
 }  // namespace
 
 uint32_t Actor_CurrentExceptionReason() {
@@ -110,16 +287,42 @@ void Actor_SetCurrentExceptionReason(uint32_t reason) {
   }
 }
 
+void Actor_ReinitializeClass() {
+  failQueueCount = 0;
+  for (FailQueueEntry& entry : failQueue) entry = {};
+}
+
+void Actor_CheckInterruption() {
+  if (iScheduler.IsNil() || currentActor.IsNil()) return;
+  Actor actor(currentActor);
+  Address check = actor.InterruptCheck();
+  if (check.IsNil()) return;
+  TransitionVector vector{Board::Load32(check), Board::Load32(check + 4)};
+  RAMReference failure = Try([&] { NativeCodeTable::Call(vector.code, 0, kNoArguments, vector.globalPointer); });
+  if (!failure.IsNil()) {
+    actor.SetInterruptCheck(kNilAddress);
+    Fail(failure);
+  }
+}
+
+void Actor_SetInterruptionCheck(Address transitionVector) {
+  if (!currentActor.IsNil()) Actor(currentActor).SetInterruptCheck(transitionVector);
+}
+
 void Scheduler_DestroyCurrentActor() {
   RAMReference actor = currentActor;
   if (actor.IsNil() || actor == iUserActor) WellKnownReset(kResetKeepingVault);
+  ActorStatus previous = Actor(actor).Status();
   Actor(actor).SetStatus(kDead);
-  throw ActorEnded{actor};
+  throw ActorEnded{actor, previous};
 }
+
+// --- routines -------------------------------------------------------------------------------
 
 namespace {
 
 RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+Actor Self(ArgumentWord receiver) { return Actor(Ref(receiver)); }
 
 ArgumentWord FailSoonRoutine(ArgumentWord actor, const ArgumentWords& arguments, uint32_t) {
   Actor_FailSoon(Ref(actor), Ref(arguments.words[0]));
@@ -139,14 +342,155 @@ ArgumentWord DestroyCurrentActorRoutine(ArgumentWord, const ArgumentWords&, uint
   Scheduler_DestroyCurrentActor();
 }
 
+ArgumentWord StatusRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) { return Self(self).Status(); }
+ArgumentWord SetStatusRoutine(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  Self(self).SetStatus(ActorStatus(uint16_t(a.words[0])));
+  return 0;
+}
+ArgumentWord SwitchToRoutine(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  Actor_SwitchTo(Ref(self), Ref(a.words[0]));
+  return 0;
+}
+ArgumentWord ExceptionRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  return Self(self).Exception().Value();
+}
+ArgumentWord SetExceptionRoutine(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  Self(self).SetException(Ref(a.words[0]));
+  return 0;
+}
+ArgumentWord EachPotentialObjectInStackRoutine(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  return Actor_EachPotentialObjectInStack(Ref(self), reinterpret_cast<PotentialObjectFunction>(a.words[0]),
+                                          reinterpret_cast<void*>(a.words[1]));
+}
+ArgumentWord WaitForSemaphoreRoutine(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  Actor_WaitForSemaphore(Ref(self), Ref(a.words[0]));
+  return 0;
+}
+ArgumentWord ForUserRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) { return Self(self).ForUser(); }
+ArgumentWord SetForUserRoutine(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  Self(self).SetForUser(a.words[0] != 0);
+  return 0;
+}
+ArgumentWord PriorityRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  return ArgumentWord(uint32_t(int32_t(Self(self).Priority())));
+}
+ArgumentWord SetPriorityRoutine(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  Actor_SetPriority(Ref(self), int16_t(uint16_t(a.words[0])));
+  return 0;
+}
+ArgumentWord ResumeRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  Self(self).Resume();
+  return 0;
+}
+ArgumentWord WaitingForRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  return Self(self).WaitingFor().Value();
+}
+ArgumentWord SetWaitingForRoutine(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  Self(self).SetWaitingFor(Ref(a.words[0]));
+  return 0;
+}
+ArgumentWord SuspendedRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) { return Self(self).Suspended(); }
+ArgumentWord ExceptionReasonRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  return Self(self).ExceptionReason();
+}
+ArgumentWord SetExceptionReasonRoutine(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  Self(self).SetExceptionReason(uint32_t(a.words[0]));
+  return 0;
+}
+ArgumentWord DoNothingRoutine(ArgumentWord, const ArgumentWords&, uint32_t) { return 0; }
+ArgumentWord SuspendRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  Actor_Suspend(Ref(self));
+  return 0;
+}
+ArgumentWord DestroyActorRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  Actor_DestroyActor(Ref(self));
+  return 0;
+}
+ArgumentWord IndexicalForActorRoutine(ArgumentWord, const ArgumentWords& a, uint32_t) { return a.words[0]; }
+ArgumentWord FinalizeRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  Actor_Finalize(Ref(self));
+  return 0;
+}
+ArgumentWord InitRoutine(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  Actor_Init(Ref(self), reinterpret_cast<const NewActorParameters*>(a.words[0]));
+  return 0;
+}
+ArgumentWord ReinitializeClassRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
+  Actor_ReinitializeClass();
+  return 0;
+}
+ArgumentWord CheckInterruptionRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
+  Actor_CheckInterruption();
+  return 0;
+}
+// A class operation's first word is the class; the function follows.
+ArgumentWord SetInterruptionCheckRoutine(ArgumentWord, const ArgumentWords& a, uint32_t) {
+  Actor_SetInterruptionCheck(Address(uint32_t(a.words[0])));
+  return 0;
+}
+ArgumentWord StackFreeRoutine(ArgumentWord, const ArgumentWords&, uint32_t) { return StackFree(); }
+ArgumentWord BuryActorRoutine(ArgumentWord actor, const ArgumentWords&, uint32_t) {
+  Actor_BuryActor(Ref(actor));
+  return 0;
+}
+ArgumentWord NewStackSegmentRoutine(ArgumentWord size, const ArgumentWords& a, uint32_t) {
+  return NewStackSegment(uint32_t(size), Address(uint32_t(a.words[0]))).Value();
+}
+ArgumentWord DestroyStackSegmentRoutine(ArgumentWord segment, const ArgumentWords&, uint32_t) {
+  DestroyStackSegment(Address(uint32_t(segment)));
+  return 0;
+}
+ArgumentWord DestroyUnusedStackSegmentsRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
+  DestroyUnusedStackSegments();
+  return 0;
+}
+
 }  // namespace
 
 void InstallActorRoutines() {
-  NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kActor_FailSoon, &FailSoonRoutine);
-  NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kActor_CurrentExceptionReason,
-                                         &CurrentExceptionReasonRoutine);
-  NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kActor_SetCurrentExceptionReason,
-                                         &SetCurrentExceptionReasonRoutine);
-  NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kScheduler_DestroyCurrentActor,
-                                         &DestroyCurrentActorRoutine);
+  using namespace SystemRoutineCode;
+  struct Entry {
+    CodeWord code;
+    NativeRoutine routine;
+  };
+  const Entry entries[] = {
+      {kActor_FailSoon, &FailSoonRoutine},
+      {kActor_CurrentExceptionReason, &CurrentExceptionReasonRoutine},
+      {kActor_SetCurrentExceptionReason, &SetCurrentExceptionReasonRoutine},
+      {kScheduler_DestroyCurrentActor, &DestroyCurrentActorRoutine},
+      {ActorCode(0), &StatusRoutine},
+      {ActorCode(1), &SetStatusRoutine},
+      {ActorCode(2), &SwitchToRoutine},
+      {ActorCode(3), &ExceptionRoutine},
+      {ActorCode(4), &SetExceptionRoutine},
+      {ActorCode(5), &EachPotentialObjectInStackRoutine},
+      {ActorCode(6), &WaitForSemaphoreRoutine},
+      {ActorCode(7), &ForUserRoutine},
+      {ActorCode(8), &SetForUserRoutine},
+      {ActorCode(9), &PriorityRoutine},
+      {ActorCode(10), &SetPriorityRoutine},
+      {ActorCode(11), &ResumeRoutine},
+      {ActorCode(12), &WaitingForRoutine},
+      {ActorCode(13), &SetWaitingForRoutine},
+      {ActorCode(14), &SuspendedRoutine},
+      {ActorCode(15), &ExceptionReasonRoutine},
+      {ActorCode(16), &SetExceptionReasonRoutine},
+      {ActorCode(17), &DoNothingRoutine},  // SwitchingStateChanged
+      {ActorCode(18), &SuspendRoutine},
+      {ActorCode(19), &DestroyActorRoutine},
+      {ActorCode(20), &IndexicalForActorRoutine},
+      {ActorCode(21), &FinalizeRoutine},
+      {ActorCode(22), &InitRoutine},
+      {ActorCode(23), &ReinitializeClassRoutine},
+      {ActorCode(24), &CheckInterruptionRoutine},
+      {ActorCode(25), &SetInterruptionCheckRoutine},
+      {ActorCode(26), &StackFreeRoutine},
+      {ActorCode(27), &BuryActorRoutine},
+      {ActorCode(28), &NewStackSegmentRoutine},
+      {ActorCode(29), &DestroyStackSegmentRoutine},
+      {ActorCode(30), &DestroyUnusedStackSegmentsRoutine},
+  };
+  for (const Entry& entry : entries) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  InstallPermitInputRoutine();
+  InstallActorSwitch();
 }

@@ -7,6 +7,7 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -337,17 +338,12 @@ void FixedList_Finalize(RAMReference self) {
     lastSelf = nilObject;
     lastStride = 0;
   }
+  InheritedObjectMethod(kFixedListClass, self.Value(), kFinalizeOperation);
 }
 
 void FixedList_Init(RAMReference self, const NewFixedListParameters* parameters) {
   InheritedObjectMethod(kFixedListClass, self.Value(), kInitOperation, Arguments(0));
   if (parameters != nullptr) Send(self, kSetCountOperation, Arguments(parameters->initialEntries));
-}
-
-uint32_t EarlyFixedListCount(EarlyVolumeProxy& volume, RAMReference object, uint32_t fixedSize) {
-  ObjectExtraListFormat format;
-  EarlyExtraListFormat(volume, object, fixedSize, format);
-  return format.numElements;
 }
 
 namespace {
@@ -498,4 +494,44 @@ const Routine kRoutines[] = {
 
 void InstallFixedListRoutines() {
   for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+}
+
+// The plain functions ------------------------------------------------------------------------
+
+namespace {
+
+// The word at `offset` of the block, when the handle leads to a block
+// marked as a list that is long enough to hold it.
+bool ReadListWord(RAMReference handle, uint32_t offset, uint32_t& word) {
+  if (!IsUsableReference(handle) || Locator::Of(handle).Kind() != Locator::kFastDispatchedRAM) return false;
+  Address data = Locator::Of(handle).BlockPointer();
+  if (data.IsNil()) return false;
+  MovableBlock block = MovableBlock::FromData(data);
+  if (!block.Header().ExtraIsListBlock()) return false;
+  uint32_t length = block.LogicalLength();
+  if (offset > length || length - offset < 4) return false;
+  word = Board::Load32(data + offset);
+  return true;
+}
+
+}  // namespace
+
+uint32_t ListCount(RAMReference handle, uint32_t headerOffset) {
+  uint32_t header = 0;
+  return ReadListWord(handle, headerOffset, header) ? header & kMaxListCount : 0;
+}
+
+uint32_t ListAt(RAMReference handle, uint32_t index, uint32_t headerOffset) {
+  if (index == 0 || index > ListCount(handle, headerOffset)) return 0;
+  // A count that claims more words than the block holds reads 0 beyond it.
+  uint32_t word = 0;
+  uint64_t offset = uint64_t(headerOffset) + 4ull * index;
+  if (offset > 0xFFFFFFFFull || !ReadListWord(handle, uint32_t(offset), word)) return 0;
+  return word;
+}
+
+uint32_t EarlyFixedListCount(EarlyVolumeProxy& volume, RAMReference object, uint32_t headerOffset) {
+  ObjectExtraListFormat format;
+  EarlyExtraListFormat(volume, object, headerOffset, format);
+  return format.numElements;
 }

@@ -21,6 +21,8 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"  // kExtraSizeActuallyUsedOperation
 
+class EarlyVolumeProxy;
+
 inline constexpr ClassNumber kFixedListClass{486};
 
 inline constexpr OperationNumber kSetCountOperation{0xc};
@@ -97,10 +99,19 @@ void FixedList_Init(RAMReference self, const NewFixedListParameters* parameters)
 // The stride of the list, through the cache.
 uint32_t FixedListStride(RAMReference self);
 
-// For code that runs before the dispatcher is on: the count of the list of
-// an object of the volume whose fixed part is `fixedSize` bytes, read
-// through the volume's early proxy; 0 without a list.
-uint32_t EarlyFixedListCount(EarlyVolumeProxy& volume, RAMReference object, uint32_t fixedSize);
-
 // Enters the routines of FixedList's operations.
 void InstallFixedListRoutines();
+
+// Plain functions for code that runs before anything is dispatched. A
+// handle is a relocatable block's reference; `headerOffset` is where the
+// list's header word lies in the block (an object's fixed size).
+//
+// The count: 0 when the block is not marked as a list or is too short to
+// hold the header word.
+uint32_t ListCount(RAMReference handle, uint32_t headerOffset);
+// The word `index` words after the header (from 1); 0 for 0, past the
+// count, or past the block's end.
+uint32_t ListAt(RAMReference handle, uint32_t index, uint32_t headerOffset);
+// The count of an object's list read through the proxy of the volume being
+// integrated; `headerOffset` is the object's fixed size.
+uint32_t EarlyFixedListCount(EarlyVolumeProxy& volume, RAMReference object, uint32_t headerOffset);

@@ -10,6 +10,7 @@ TAVEL_SYSTEM_GLOBAL constinit bool waitingForSomeone = false;
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference currentActor;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iUserActor;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iScheduler;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t bootExceptionReason = 0;
 
 TAVEL_SYSTEM_GLOBAL constinit Address currentExceptionStackPtr;

@@ -25,6 +25,8 @@ extern bool waitingForSomeone;
 extern RAMReference currentActor;
 // The user actor (the indexical iUserActor's target), nil until it exists.
 extern RAMReference iUserActor;
+// The scheduler (the indexical iScheduler's target), nil until it exists.
+extern RAMReference iScheduler;
 // The exception reason while no actor can hold it (booting, or no scheduler).
 extern uint32_t bootExceptionReason;
 

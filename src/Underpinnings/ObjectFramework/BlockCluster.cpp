@@ -7,6 +7,7 @@
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
@@ -14,6 +15,7 @@
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
 uint32_t numRecentlyDeletedTransient = 0;
 
@@ -67,6 +69,11 @@ RAMReference BlockCluster_NewCluster(ClassNumber classNumber, RAMHeap heap,
   if (size < BlockClusterFields::size) return nilObject;
   RAMReference cluster = heap.NewRawCluster(classNumber, size);
   if (cluster.IsNil()) return nilObject;
+  // The volume keeps the class of its clusters, as of every object on it.
+  VolumeRoster roster(heap.VolumeRoster());
+  RAMReference volumeCluster = roster.IsNil() ? nilObject : roster.VolumeCluster();
+  if (!volumeCluster.IsNil())
+    ObjectMethod(volumeCluster.Value(), kStoreAbbreviatedClassOnVolumeOperation, Arguments(classNumber.Value()));
   ObjectMethod(cluster.Value(), kInitClusterOperation, Arguments(parameters));
   return cluster;
 }
@@ -191,7 +198,9 @@ const Routine kRoutines[] = {
     {BlockClusterCode(7), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
     {BlockClusterCode(9),
      [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
-       // InitCluster runs the whole Init chain of the cluster's class.
+       // InitCluster runs the whole Init chain of the cluster's class, as
+       // part of making the cluster.
+       InitFromNewScope scope(Ref(cluster));
        ObjectMethod(cluster, kInitOperation, Arguments(a.words[0]));
        return 0;
      }},

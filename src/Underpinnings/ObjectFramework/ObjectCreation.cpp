@@ -1,12 +1,15 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -48,11 +51,43 @@ RAMReference FlatCopy(ClassNumber classNumber, RAMReference source) {
   Address from = Locator::Of(source).DereferenceIfIndirect();
   CopyBytesWithoutDispatching(from, Locator::Of(copy).BlockPointer(), size);
   if (CommonHeader::OfData(from).ExtraIsListBlock()) HeaderOf(copy).SetExtraIsListBlock(true);
+  FlatCopyName(copy, source);
   // Left Incomplete and without Init: the caller finishes the copy.
   return copy;
 }
 
+// The object whose Init chain runs, and whether the chain reached the root.
+RAMReference gObjectBeingInitialized;
+bool gRootInitReached = false;
+
+void NoteAbout(const char* format, RAMReference object) {
+  DebugObjectNameText name = DebugObjectName(object);
+  DebugNote(format, name.text);
+}
+
 }  // namespace
+
+InitFromNewScope::InitFromNewScope(RAMReference object)
+    : previousObject_(gObjectBeingInitialized), previousReached_(gRootInitReached) {
+  gObjectBeingInitialized = object;
+  gRootInitReached = false;
+}
+
+InitFromNewScope::~InitFromNewScope() {
+  gObjectBeingInitialized = previousObject_;
+  gRootInitReached = previousReached_;
+}
+
+bool InitFromNewScope::Reached() const { return gRootInitReached; }
+
+void Object_Init(RAMReference self) {
+  if constexpr (!kSimulatorBuild) return;
+  if (gObjectBeingInitialized == self && !self.IsNil()) {
+    gRootInitReached = true;
+    return;
+  }
+  NoteAbout("called Init on %s, but not from New - not allowed", self);
+}
 
 uint32_t ExtraListElementSize(uint32_t wordsFormat) {
   if (wordsFormat == 1) return 2;
@@ -106,7 +141,11 @@ RAMReference NewOrFlatCopy(ClassNumber classNumber, RAMReference source, Argumen
     HeaderOf(object).SetExtraIsListBlock(true);
   }
   HeaderOf(object).SetIncomplete(false);
-  if (callInit) ObjectMethod(object.Value(), kInitOperation, Arguments(parameters));
+  if (callInit) {
+    InitFromNewScope scope(object);
+    ObjectMethod(object.Value(), kInitOperation, Arguments(parameters));
+    if (kSimulatorBuild && !scope.Reached()) NoteAbout("did not inherit to Init from New on %s", object);
+  }
   return object;
 }
 
@@ -172,6 +211,7 @@ RAMReference Object_FlatMoveNear(RAMReference object, RAMReference near) {
   moved.SynchronizeWriteHitch();
   CommonHeader::OfData(block).SetHandle(moved.Reference());
   ObjectMethod(target.Value(), kAddReferenceToClusterOperation, Arguments(moved.Reference().Value()));
+  FlatCopyName(moved.Reference(), object);
   ObjectMethod(source.Value(), kRemoveReferenceFromClusterOperation, Arguments(object.Value()));
   return moved.Reference();
 }
@@ -190,6 +230,11 @@ struct Routine {
 const Routine kRoutines[] = {
     {SystemRoutineCode::kObject_New,
      [](ArgumentWord k, A a, uint32_t) -> ArgumentWord { return Object_New(Cls(k), a.words[0]).Value(); }},
+    {SystemRoutineCode::kObject_Init,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       Object_Init(Ref(self));
+       return 0;
+     }},
     {SystemRoutineCode::kObject_InitialExtraSize,
      [](ArgumentWord k, A a, uint32_t) -> ArgumentWord {
        return Object_InitialExtraSize(Cls(k), *reinterpret_cast<ExtraBehest*>(a.words[0]), a.words[1]);

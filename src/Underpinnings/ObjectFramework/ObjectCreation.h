@@ -56,6 +56,28 @@ RAMReference NewOrFlatCopy(ClassNumber classNumber, RAMReference source, Argumen
 RAMReference NearCommon(uint32_t thing, RAMReference near, uint8_t copyFlag, uint32_t copyArgument,
                         ArgumentWord parameters, CopySelector selector);
 
+// The simulator build checks that Init is sent only while an object is
+// being made: the making marks the object for the length of its Init chain,
+// and the root class's Init notes that the chain reached it. Scopes nest
+// (an Init may make objects).
+class InitFromNewScope {
+ public:
+  explicit InitFromNewScope(RAMReference object);
+  ~InitFromNewScope();
+  InitFromNewScope(const InitFromNewScope&) = delete;
+  InitFromNewScope& operator=(const InitFromNewScope&) = delete;
+  // Whether the root class's Init ran for the object.
+  bool Reached() const;
+
+ private:
+  RAMReference previousObject_;
+  bool previousReached_;
+};
+
+// The root class's Init: nothing, but the simulator build reports an Init
+// sent outside the making of its object.
+void Object_Init(RAMReference self);
+
 // The root class's class operations: New makes an instance in the current
 // cluster; InitialExtraSize asks for no extra part.
 RAMReference Object_New(ClassNumber classNumber, ArgumentWord parameters);

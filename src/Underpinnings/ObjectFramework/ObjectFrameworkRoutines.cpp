@@ -1,24 +1,29 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 
 #include "Hardware/Power/ShutdownReason.h"
+#include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/ClassLinking.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"
+#include "Underpinnings/ObjectFramework/ExtraListFormat.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectMap.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
@@ -26,6 +31,7 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Utilities/ByteCopying.h"
 #include "Utilities/Checksums.h"
@@ -133,6 +139,11 @@ const Routine kRoutines[] = {
     {SystemRoutineCode::kObject_DoNoticeChange,
      [](ArgumentWord object, A, uint32_t) -> ArgumentWord {
        Object_DoNoticeChange(Ref(object));
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_NoticeChange,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord {
+       Object_NoticeChange(Ref(object));
        return 0;
      }},
     {SystemRoutineCode::kRenumberingSensitive_Reinitialize,
@@ -428,4 +439,10 @@ void InstallObjectFrameworkRoutines() {
   InstallBlockClusterRoutines();
   InstallObjectCreationRoutines();
   InstallRootClassDefaultsRoutines();
+  InstallObjectNamesRoutines();
+  InstallObjectClusterRoutines();
+  InstallUnlinkedClassRoutines();
+  InstallClassLinkingRoutines();
+  InstallAbbreviatedClassRoutines();
+  InstallExtraListFormatRoutines();
 }

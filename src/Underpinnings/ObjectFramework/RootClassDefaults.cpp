@@ -6,6 +6,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -14,14 +15,25 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/TextServices.h"
+
+RAMReference iClassesWithDescriptions;
+RAMReference iSingularClassDescriptions;
+RAMReference iPluralClassDescriptions;
+RAMReference iClassesWithSmallImages;
+RAMReference iSmallImagesForClasses;
+RAMReference iGenericObjectIcon;
+bool gFixingPackageHoles = false;
 
 namespace {
 
 constexpr OperationNumber kListCountOperation{0xb};
 constexpr OperationNumber kListAtOperation{0xe};
+constexpr OperationNumber kClassNumberAtOperation{0xb33};
 constexpr OperationNumber kListSearchOperation{0x1015};
 
 const char* NameOf(RAMReference object, DebugObjectNameText& buffer) {
@@ -177,8 +189,66 @@ void Object_SetClassNumber(RAMReference object, ClassNumber classNumber) {
 uint32_t Object_FlatSize(RAMReference object) {
   if (!Object_HasObject(object.Value())) return 0;
   RAMReference direct = Object_DirectID(object);
-  // A flat name adds nothing yet: objects carry no name texts so far.
-  return UnnamedFlatSizeWithoutDispatching(direct);
+  uint32_t size = UnnamedFlatSizeWithoutDispatching(direct);
+  uint32_t nameLength = TextLength(Object_FlatName(direct));
+  return nameLength > 0 ? size + 10 + 2 * nameLength : size;
+}
+
+// Describing classes ---------------------------------------------------------------------------
+
+namespace {
+
+// The first position (from 1) of a class number list whose class the class
+// implements; 0 when none does (or there is no list).
+uint32_t FirstImplementedPosition(RAMReference list, ClassNumber classNumber, uint32_t& count) {
+  count = list.IsNil() ? 0 : uint32_t(ObjectMethod(list.Value(), kListCountOperation));
+  for (uint32_t i = 1; i <= count; ++i) {
+    ClassNumber listed(uint32_t(ObjectMethod(list.Value(), kClassNumberAtOperation, Arguments(i))));
+    if (Object_ClassImplements(classNumber, listed)) return i;
+  }
+  return 0;
+}
+
+// The simulator build's check that an operation meant for fixing holes is
+// sent only then.
+void CheckFixingHoles(RAMReference self, const char* operation) {
+  if constexpr (!kSimulatorBuild) return;
+  if (gFixingPackageHoles) return;
+  DebugObjectNameText name;
+  DebugNote("called %s on %s, but not from FixHoles - not allowed", operation, NameOf(self, name));
+}
+
+}  // namespace
+
+RAMReference Object_TinyImage(RAMReference self) {
+  ClassNumber classNumber = Object_ClassNumberOfObject(self);
+  return RAMReference(uint32_t(ClassMethod(classNumber, kTinyClassImageClassOperation)));
+}
+
+RAMReference Object_TinyClassImage(ClassNumber classNumber) {
+  RAMReference classObject = Object_ClassFromNumber(classNumber);
+  if (classObject.IsNil() || !Object_Implements(classObject, kClassWithInstancesClass)) return iGenericObjectIcon;
+  uint32_t count = 0;
+  uint32_t position = FirstImplementedPosition(iClassesWithSmallImages, classNumber, count);
+  if (position == 0 || iSmallImagesForClasses.IsNil()) return iGenericObjectIcon;
+  return RAMReference(uint32_t(ObjectMethod(iSmallImagesForClasses.Value(), kListAtOperation, Arguments(position))));
+}
+
+RAMReference Object_ClassDescription(ClassNumber classNumber, bool plural) {
+  uint32_t count = 0;
+  uint32_t position = FirstImplementedPosition(iClassesWithDescriptions, classNumber, count);
+  if (position == 0) position = count + 1;
+  return CopyLineOfText(plural ? iPluralClassDescriptions : iSingularClassDescriptions, position);
+}
+
+void Object_MakeActive(RAMReference self) {
+  CheckFixingHoles(self, "MakeActive");
+  Intrinsic(kDriveBusyCursorIntrinsic);
+}
+
+void Object_MakeValid(RAMReference self) {
+  CheckFixingHoles(self, "MakeValid");
+  Intrinsic(kDriveBusyCursorIntrinsic);
 }
 
 void InternalFillSpaceWithDebugPattern(Address address, uint32_t length) {
@@ -267,6 +337,27 @@ const Routine kRoutines[] = {
        return 0;
      }},
     {kObject_FlatSize, [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_FlatSize(Ref(object)); }},
+    {kObject_TinyImage, [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return Object_TinyImage(Ref(self)).Value(); }},
+    {kObject_TinyClassImage,
+     [](ArgumentWord k, A, uint32_t) -> ArgumentWord { return Object_TinyClassImage(ClassNumber(uint32_t(k))).Value(); }},
+    {kObject_ClassDescription,
+     [](ArgumentWord k, A, uint32_t) -> ArgumentWord {
+       return Object_ClassDescription(ClassNumber(uint32_t(k)), false).Value();
+     }},
+    {kObject_PluralClassDescription,
+     [](ArgumentWord k, A, uint32_t) -> ArgumentWord {
+       return Object_ClassDescription(ClassNumber(uint32_t(k)), true).Value();
+     }},
+    {kObject_MakeActive,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       Object_MakeActive(Ref(self));
+       return 0;
+     }},
+    {kObject_MakeValid,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       Object_MakeValid(Ref(self));
+       return 0;
+     }},
     {kObject_InternalFillSpaceWithDebugPattern,
      [](ArgumentWord address, A a, uint32_t) -> ArgumentWord {
        InternalFillSpaceWithDebugPattern(Address(uint32_t(address)), uint32_t(a.words[0]));

@@ -30,8 +30,14 @@ inline constexpr OperationNumber kValidateReservedFlagsOperation{0x8d1};
 inline constexpr OperationNumber kCanDeleteAtWillOperation{0xe94};
 inline constexpr OperationNumber kTargetOperation{0x1024};
 inline constexpr OperationNumber kCallTestMachineOperation{0x119c};
-// Sent when objects may have vanished; the root class does nothing.
+inline constexpr OperationNumber kMakeActiveOperation{0x334};
+inline constexpr OperationNumber kTinyImageOperation{0x753};
 inline constexpr OperationNumber kMakeValidOperation{0x1037};
+inline constexpr ClassOperationNumber kTinyClassImageClassOperation{0x18};
+inline constexpr ClassOperationNumber kClassDescriptionClassOperation{0x19};
+inline constexpr ClassOperationNumber kPluralClassDescriptionClassOperation{0x1a};
+// The busy cursor's step (TouchInput's).
+inline constexpr IntrinsicNumber kDriveBusyCursorIntrinsic{0x67};
 inline constexpr IntrinsicNumber kFlatSizeIntrinsic{0x8f};
 inline constexpr IntrinsicNumber kSetClassNumberIntrinsic{0x395};
 inline constexpr IntrinsicNumber kInternalFillSpaceWithDebugPatternIntrinsic{0x4b4};
@@ -63,12 +69,38 @@ void Object_ValidateImplements(RAMReference self, const char* fieldName, RAMRefe
 void Object_ValidateHaveSameElements(RAMReference list1, RAMReference list2);
 void Object_ValidateReservedFlags(RAMReference self, const char* what, uint32_t flags, uint32_t mask);
 
+// What describes a class to the user (nil until bound at bring-up): class
+// number lists whose positions select, in the parallel lists, the lines of
+// the description texts and the small images; the icon of everything else.
+extern RAMReference iClassesWithDescriptions;
+extern RAMReference iSingularClassDescriptions;
+extern RAMReference iPluralClassDescriptions;
+extern RAMReference iClassesWithSmallImages;
+extern RAMReference iSmallImagesForClasses;
+extern RAMReference iGenericObjectIcon;
+// Set while packages fix their holes, the only time MakeActive and
+// MakeValid are meant to be sent.
+extern bool gFixingPackageHoles;
+
+// The small image of the object's class (its class operation).
+RAMReference Object_TinyImage(RAMReference self);
+// The class's small image: the one of the first class in
+// iClassesWithSmallImages that it implements, else iGenericObjectIcon.
+RAMReference Object_TinyClassImage(ClassNumber classNumber);
+// A new text: the line of the singular (or plural) descriptions at the
+// first class of iClassesWithDescriptions that the class implements, or the
+// line after the last class when it implements none.
+RAMReference Object_ClassDescription(ClassNumber classNumber, bool plural);
+// Both drive the busy cursor once.
+void Object_MakeActive(RAMReference self);
+void Object_MakeValid(RAMReference self);
+
 // Replaces the object's 21-bit class selector (nothing when it is already
 // that number); fails with iCannotFindObject for what leads to no object and
 // like BeginModifyFlavor when the object may not change.
 void Object_SetClassNumber(RAMReference object, ClassNumber classNumber);
-// The bytes the object takes flattened: 0 for nil or no object.
-// A flat name is not counted yet: objects carry no name texts so far.
+// The bytes the object takes flattened: 0 for nil or no object; a flat
+// name of n characters adds 10 + 2n.
 uint32_t Object_FlatSize(RAMReference object);
 // Fills whole words with 0xDEADBEEF and the remaining bytes with 0xEF.
 void InternalFillSpaceWithDebugPattern(Address address, uint32_t length);

@@ -16,6 +16,7 @@ constexpr uint8_t kHalfwordsWord = 1;
 constexpr uint8_t kHalfwordTwoBytesWord = 2;
 constexpr uint8_t kUnstructuredWord = 0;
 constexpr uint8_t kIntegerWord = 4;
+constexpr uint8_t kStrongObjectWord = 13;
 constexpr uint8_t kBit0Getter = 2 * kAutoBit0;
 
 // Object (1) ---------------------------------------------------------------------------------
@@ -34,6 +35,7 @@ constexpr SystemMethod kObjectOperations[] = {
     {0xb0, N, kObject_ValidateHaveSameElements},
     {0x120, N, kObject_AnswerTrue},  // IsValid
     {0x133, N, kObject_DoNothing},  // Arrived
+    {0x139, N, kObject_Named},
     {0x13b, N, kObject_AppendLong},
     {0x13c, N, kObject_AppendExtra},
     {0x145, N, kObject_ValidateBad},
@@ -42,12 +44,18 @@ constexpr SystemMethod kObjectOperations[] = {
     {0x224, N, kObject_AppendBytes},
     {0x275, N, kObject_ZeroExtra},
     {0x333, N, kObject_AnswerZero},  // InstalledReceiver
+    {0x334, N, kObject_MakeActive},
     {0x34c, N, kObject_AnswerZero},  // MailOnTelecard
+    {0x593, N, kObject_CopyName},
+    {0x753, N, kObject_TinyImage},
     {0x8d1, N, kObject_ValidateReservedFlags},
     {0x913, N, kObject_AnswerZero},  // ShouldAddToNameCardLog
     {0x916, N, kObject_DoNothing},  // SetUpReinstallEntries
+    {0x966, N, kObject_ContentDescription},
+    {0xa08, N, kObject_SortName},
     {0xa0f, N, kObject_AnswerZero},  // DateAsText
     {0xa7b, N, kObject_AnswerZero},  // ExtraSizeUsedBySuperclasses
+    {0xab1, N, kObject_DisplayNameForSortedList},
     {0xb2f, N, FieldFlavorCode(18)},  // LockReadExtra
     {0xb30, N, FieldFlavorCode(19)},  // UnlockReadExtra
     {0xb31, N, FieldFlavorCode(20)},  // LockModifyExtra
@@ -55,11 +63,15 @@ constexpr SystemMethod kObjectOperations[] = {
     {0xbd8, N, kObject_DoNothing},  // InstallInto
     {0xe94, N, kObject_CanDeleteAtWill},
     {0xe98, N, kObject_DoNothing},  // CurrentUserChanged
+    {0xfe3, N, kObject_SearchName},
+    {0xfe5, N, kObject_DisplayName},
     {0x1024, N, kObject_AnswerSelf},  // Target
-    {0x1037, N, kObject_DoNothing},  // MakeValid
+    {0x1037, N, kObject_MakeValid},
+    {0x105b, N, kObject_Name},
+    {0x105c, N, kObject_SetName},
     {0x10dc, N, kObject_DoNothing},  // Finalize
     {0x10dd, N, kObject_DoNothing},  // Copying
-    {0x10de, N, kObject_DoNothing},  // Init
+    {0x10de, N, kObject_Init},
     {0x119c, N, kObject_AnswerZero},  // CallTestMachine
 };
 constexpr SystemMethod kObjectClassOperations[] = {
@@ -67,14 +79,21 @@ constexpr SystemMethod kObjectClassOperations[] = {
     {0x15, N, kObject_InitialExtraSize},
     {0x16, N, kObject_DoNothing},  // ReinitializeClass
     {0x17, N, kObject_DoNothing},  // ResetClass
+    {0x18, N, kObject_TinyClassImage},
+    {0x19, N, kObject_ClassDescription},
+    {0x1a, N, kObject_PluralClassDescription},
 };
 constexpr SystemMethod kObjectIntrinsics[] = {
     {0x2, N, kObject_NewNear},
     {0x4, N, kObject_NewTransient},
+    {0x7, N, kObject_FlatNamed},
     {0xf, N, kObject_AbbreviatedClassFromNumber},
     {0x11, N, kObject_DirectID},
     {0x14, N, kObject_ClassNumberOfObject},
+    {0x17, N, kObject_FlatName},
+    {0x18, N, kObject_SetFlatName},
     {0x20, N, kObject_Implements},
+    {0x29, N, kObject_NoticeChange},
     {0x2c, N, kObject_Cluster},
     {0x36, N, kObject_Class},
     {0x3b, N, kObject_HasObject},
@@ -185,15 +204,19 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x226, N, kObject_ExtraFormat},
     {0x227, N, kObject_NewItemNear},
     {0x22b, N, kObject_ClassNumberOfObjectIgnoreScript},
+    {0x22c, N, kObject_UnlinkedClassFromNumber},
     {0x234, N, kObject_ExtraSize},
     {0x235, N, kObject_FlatMoveNear},
     {0x236, N, FieldAccessorCode(4, 0)},  // InternalReadPointerField
     {0x237, N, FieldAccessorCode(4, 1)},  // InternalWritePointerField
     {0x238, N, FieldAccessorCode(4, 2)},  // ReadMixinPointerField
     {0x239, N, FieldAccessorCode(4, 3)},  // WriteMixinPointerField
+    {0x244, N, kObject_ExtraListFormat},
+    {0x245, N, kObject_SetExtraListFormat},
     {0x246, N, kObject_InternalSystemCluster},
     {0x247, N, kObject_InternalTransientCluster},
     {0x248, N, WorldRoutineCode(9)},  // InternalMakeIntrinsicIDUsableByAddress
+    {0x24f, N, kObject_ObjectFormat},
     {0x251, N, kObject_ObjectSize},
     {0x258, N, kObject_NearBuiltIn},
     {0x25a, N, kObject_SameCluster},
@@ -201,20 +224,64 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x38e, N, kObject_DoNoticeChange},
     {0x395, N, kObject_SetClassNumber},
     {0x433, N, kObject_SetIndexicalRaw},
+    {0x436, N, kObject_CreateAbbreviatedClassForMainList},
+    {0x437, N, kObject_CreateLinkedClassForMainList},
     {0x4b4, N, kObject_InternalFillSpaceWithDebugPattern},
 };
 
-// Actor (3) and Scheduler (5). Their superclasses beyond Object are not in
-// the registry yet.
+// Actor (3) and Scheduler (5). Scheduler's superclasses and operations are
+// not in the registry yet.
 constexpr uint16_t kActorPrecedence[] = {1};
+// status and priority; waitingFor; state; stackSegment; stackSegmentSize;
+// exceptionStack; exceptionStackPointer; interruptCheck; the forUser word;
+// exception; exceptionReason; suspendLevel; dispatcherTimingBuffer.
+constexpr uint8_t kActorFields[] = {kHalfwordsWord,     13, kUnstructuredWord, kUnstructuredWord, kIntegerWord,
+                                    kUnstructuredWord, kIntegerWord, kUnstructuredWord, kUnstructuredWord, 13,
+                                    kIntegerWord,      kIntegerWord, kIntegerWord};
+constexpr SystemMethod kActorOperations[] = {
+    {0x6, N, ActorCode(0)},  // status
+    {0x7, N, ActorCode(1)},  // SetStatus
+    {0xd, N, ActorCode(2)},  // SwitchTo
+    {0x18, N, ActorCode(3)},  // exception
+    {0x19, N, ActorCode(4)},  // SetException
+    {0x6b, N, ActorCode(5)},  // EachPotentialObjectInStack
+    {0xba, N, ActorCode(6)},  // WaitForSemaphore
+    {0x234, N, ActorCode(7)},  // forUser
+    {0x235, N, ActorCode(8)},  // SetForUser
+    {0x3fb, N, ActorCode(9)},  // priority
+    {0x3fc, N, ActorCode(10)},  // SetPriority
+    {0x47a, N, ActorCode(11)},  // Resume
+    {0x4fb, N, ActorCode(12)},  // waitingFor
+    {0x4fc, N, ActorCode(13)},  // SetWaitingFor
+    {0x60d, N, ActorCode(14)},  // Suspended
+    {0x8e5, N, ActorCode(15)},  // exceptionReason
+    {0x8e6, N, ActorCode(16)},  // SetExceptionReason
+    {0x8f0, N, ActorCode(17)},  // SwitchingStateChanged
+    {0x921, N, ActorCode(18)},  // Suspend
+    {0xce0, N, ActorCode(19)},  // DestroyActor
+    {0x109f, N, ActorCode(20)},  // IndexicalForActor
+    {0x10dc, N, ActorCode(21)},  // Finalize
+    {0x10de, N, ActorCode(22)},  // Init
+};
+constexpr SystemMethod kActorClassOperations[] = {
+    {0x16, N, ActorCode(23)},  // ReinitializeClass
+    {0x27, N, ActorCode(24)},  // CheckInterruption
+    {0x28, N, ActorCode(25)},  // SetInterruptionCheck
+};
 constexpr SystemMethod kActorIntrinsics[] = {
+    {0x28, N, ActorCode(26)},  // StackFree
     {0x111, N, kActor_FailSoon},
     {0x12c, N, kActor_CurrentExceptionReason},
     {0x12d, N, kActor_SetCurrentExceptionReason},
+    {0x3a1, N, ActorCode(27)},  // BuryActor
+    {0x3a2, N, ActorCode(28)},  // NewStackSegment
+    {0x3a3, N, ActorCode(29)},  // DestroyStackSegment
+    {0x3a4, N, ActorCode(30)},  // DestroyUnusedStackSegments
 };
 constexpr uint16_t kSchedulerPrecedence[] = {1};
 constexpr SystemMethod kSchedulerIntrinsics[] = {
     {0x2f, N, kScheduler_DestroyCurrentActor},
+    {0x3a5, N, kScheduler_PermitInput},
 };
 
 // Announcement (314): only Announce so far, which recovery sends. Its
@@ -495,6 +562,86 @@ constexpr SystemMethod kBlockClusterClassOperations[] = {
     {0x30, N, kBlockCluster_NewCluster},
 };
 
+// StorageVolumeCluster (1328): the volume's cluster; the word formats of its
+// fields join the row with its superclasses' rows.
+constexpr SystemMethod kStorageVolumeClusterOperations[] = {
+    {0x11d2, N, kStorageVolumeCluster_AddCluster},
+    {0x11da, N, kStorageVolumeCluster_StoreAbbreviatedClassOnVolume},
+    {0x11e6, N, kStorageVolumeCluster_RemoveCluster},
+};
+
+// ObjectCluster (1348) and the classes of the cluster tree that the walks
+// over clusters test against. Persistent and package clusters have
+// no methods of their own here yet; the package cluster's superclass,
+// HasGoTo and the mixin PrivateHandlesGenerationsItself (1315, which has no
+// superclass) are not rows yet.
+constexpr uint16_t kObjectClusterPrecedence[] = {1351, 1};
+constexpr uint8_t kObjectClusterFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord,
+                                            kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kObjectClusterOperations[] = {
+    {0xe39, N, ObjectClusterCode(0)},  // FindMatchingSharedObject
+    {0xe3c, N, ObjectClusterCode(1)},  // SharedReferenceCount
+    {0xe3d, N, ObjectClusterCode(2)},  // SetSharedReferenceCount
+    {0xe92, N, ObjectClusterCode(3)},  // SharedObjectCRC
+    {0x109b, N, ObjectClusterCode(4)},  // EachClass
+    {0x10a0, N, ObjectClusterCode(5)},  // EachNonScriptClass
+    {0x10dc, N, ObjectClusterCode(6)},  // Finalize
+    {0x10de, N, ObjectClusterCode(7)},  // Init
+    {0x10e8, N, ObjectClusterCode(8)},  // ObjectName
+    {0x10e9, N, ObjectClusterCode(9)},  // SetObjectName
+    {0x129d, N, ObjectClusterCode(10)},  // CommittedObjectName
+    {0x129e, N, ObjectClusterCode(11)},  // ForgetSharedObject
+    {0x129f, N, ObjectClusterCode(12)},  // RememberSharedObject
+    {0x12a0, N, ObjectClusterCode(13)},  // AddUnlinkedClass
+    {0x12a1, N, ObjectClusterCode(14)},  // RemoveUnlinkedClass
+    {0x12a2, N, ObjectClusterCode(15)},  // UnlinkedClassInClusterByNumber
+    {0x12ab, N, ObjectClusterCode(16)},  // ExtractDataFromTemporaryCluster
+    {0x12ad, N, ObjectClusterCode(17)},  // RemoveObject
+    {0x12ae, N, ObjectClusterCode(17)},  // RemoveObjectNoUnshadow
+    {0x12af, N, ObjectClusterCode(19)},  // OutOfMemoryRemoveObject
+    {0x12b2, N, ObjectClusterCode(20)},  // GetDefinedComponentNumbers
+    {0x12b4, N, ObjectClusterCode(21)},  // RemoveReferenceFromCluster
+};
+constexpr SystemMethod kObjectClusterClassOperations[] = {
+    {0x31, N, kObjectCluster_EachCluster},
+};
+constexpr uint16_t kPersistentClusterPrecedence[] = {1315, 1348, 1351, 1};
+constexpr uint16_t kStorageVolumeClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
+constexpr uint16_t kPackageClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
+constexpr uint16_t kCodePackageClusterPrecedence[] = {1306, 1309, 1315, 1348, 1351, 1};
+
+// The unlinked classes (1305, 1303, 1304) and AbbreviatedClass (1316).
+constexpr uint16_t kUnlinkedClassWithMethodsPrecedence[] = {1};
+constexpr uint8_t kUnlinkedClassWithMethodsFields[] = {kHalfwordsWord};
+constexpr SystemMethod kUnlinkedClassWithMethodsOperations[] = {
+    {0x1229, N, UnlinkedClassCode(0)},  // EachCodeAddressInClass
+    {0x122a, N, UnlinkedClassCode(1)},  // EachCodeAddressInMethodList
+    {0x1241, N, UnlinkedClassCode(2)},  // ExtractIntrinsicAddress
+    {0x1248, N, UnlinkedClassCode(3)},  // ClassMethods
+    {0x124e, N, UnlinkedClassCode(4)},  // ExtraInterfaceSuperclasses
+    {0x1250, N, UnlinkedClassCode(5)},  // FieldsFormat
+    {0x1252, N, UnlinkedClassCode(6)},  // ImplementationSuperclasses
+    {0x1254, N, UnlinkedClassCode(7)},  // MethodScripts
+    {0x1256, N, UnlinkedClassCode(8)},  // ObjectMethods
+};
+constexpr uint16_t kUnlinkedClassWithInstancesPrecedence[] = {1305, 1};
+constexpr uint8_t kUnlinkedClassWithInstancesFields[] = {kHalfwordsWord, kHalfwordsWord, kHalfwordsWord};
+constexpr SystemMethod kUnlinkedClassWithInstancesOperations[] = {
+    {0x1229, N, UnlinkedClassCode(10)},  // EachCodeAddressInClass
+    {0x1241, N, UnlinkedClassCode(11)},  // ExtractIntrinsicAddress
+    {0x1248, N, UnlinkedClassCode(12)},  // ClassMethods
+    {0x124e, N, UnlinkedClassCode(13)},  // ExtraInterfaceSuperclasses
+    {0x1250, N, UnlinkedClassCode(14)},  // FieldsFormat
+};
+constexpr uint16_t kUnlinkedScriptClassPrecedence[] = {1303, 1305, 1};
+constexpr uint16_t kAbbreviatedClassPrecedence[] = {1};
+constexpr SystemMethod kAbbreviatedClassOperations[] = {
+    {0x10de, N, kAbbreviatedClass_Init},
+};
+constexpr SystemMethod kAbbreviatedClassClassOperations[] = {
+    {0x15, N, kAbbreviatedClass_InitialExtraSize},
+};
+
 // The classes of class objects and the class tables -----------------------------------------
 constexpr uint16_t kScriptClassPrecedence[] = {1300, 1302, 1301, 1};
 constexpr uint16_t kListPrecedence[] = {1310, 1};
@@ -554,7 +701,8 @@ constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
     {ClassNumber(1), "Object", {}, {}, {}, kObjectOperations, kObjectClassOperations, kObjectIntrinsics, kCWI},
-    {ClassNumber(3), "Actor", kActorPrecedence, {}, {}, {}, {}, kActorIntrinsics, kCWI},
+    {ClassNumber(3), "Actor", kActorPrecedence, {}, kActorFields, kActorOperations, kActorClassOperations,
+     kActorIntrinsics, kCWI},
     {ClassNumber(4), "Utilities", kUtilitiesPrecedence, {}, {}, {}, {}, kUtilitiesIntrinsics, kCWI},
     {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, {}, {}, {}, kSchedulerIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, {}, {}, {}, kSemaphoreIntrinsics, kCWI},
@@ -604,6 +752,20 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1302), "ClassWithFields", kClassWithFieldsPrecedence, {}, kClassWithFieldsFields,
      kClassWithFieldsOperations, {}, {}, kCWI},
     {ClassNumber(1310), "TracksMemoryManagerMoves", kTracksMovesPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1303), "UnlinkedClassWithInstances", kUnlinkedClassWithInstancesPrecedence, {},
+     kUnlinkedClassWithInstancesFields, kUnlinkedClassWithInstancesOperations, {}, {}, kCWI},
+    {ClassNumber(1304), "UnlinkedScriptClass", kUnlinkedScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1305), "UnlinkedClassWithMethods", kUnlinkedClassWithMethodsPrecedence, {},
+     kUnlinkedClassWithMethodsFields, kUnlinkedClassWithMethodsOperations, {}, {}, kCWI},
+    {ClassNumber(1306), "PackageCluster", kPackageClusterPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1307), "CodePackageCluster", kCodePackageClusterPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1316), "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
+     kAbbreviatedClassClassOperations, {}, kCWI},
+    {ClassNumber(1328), "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
+     kStorageVolumeClusterOperations, {}, {}, kCWI},
+    {ClassNumber(1348), "ObjectCluster", kObjectClusterPrecedence, {}, kObjectClusterFields, kObjectClusterOperations,
+     kObjectClusterClassOperations, {}, kCWI},
     {ClassNumber(1351), "BlockCluster", kBlockClusterPrecedence, {}, kBlockClusterFields, kBlockClusterOperations,
      kBlockClusterClassOperations, {}, kCWI},
 };

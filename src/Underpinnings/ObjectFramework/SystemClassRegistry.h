@@ -71,6 +71,7 @@ inline constexpr CodeWord kObject_SetShortAttribute = SystemCode(294);
 inline constexpr CodeWord kObject_BooleanAttribute = SystemCode(295);
 inline constexpr CodeWord kObject_SetBooleanAttribute = SystemCode(296);
 inline constexpr CodeWord kObject_DoNoticeChange = SystemCode(297);
+inline constexpr CodeWord kObject_NoticeChange = SystemCode(298);
 inline constexpr CodeWord kRenumberingSensitive_Reinitialize = SystemCode(300);
 inline constexpr CodeWord kSemaphore_RunSoon = SystemCode(320);
 inline constexpr CodeWord kSemaphore_CheckPendingRun = SystemCode(321);
@@ -80,6 +81,11 @@ inline constexpr CodeWord kActor_FailSoon = SystemCode(330);
 inline constexpr CodeWord kActor_CurrentExceptionReason = SystemCode(331);
 inline constexpr CodeWord kActor_SetCurrentExceptionReason = SystemCode(332);
 inline constexpr CodeWord kScheduler_DestroyCurrentActor = SystemCode(333);
+// Actor's operations in slot order, then its class operations and its
+// other intrinsics (ActorCode(0) to ActorCode(30)); Scheduler's PermitInput.
+inline constexpr CodeWord kActorFirst = SystemCode(1100);
+constexpr CodeWord ActorCode(uint32_t slot) { return kActorFirst + slot; }
+inline constexpr CodeWord kScheduler_PermitInput = SystemCode(1131);
 // ProtectionServer's intrinsics (Runtime/Protection enters the routines).
 inline constexpr CodeWord kProtectionServer_ProtectRegion = SystemCode(560);
 inline constexpr CodeWord kProtectionServer_UnprotectRegion = SystemCode(561);
@@ -185,6 +191,46 @@ inline constexpr CodeWord kObject_ValidateReservedFlags = SystemCode(915);
 inline constexpr CodeWord kObject_SetClassNumber = SystemCode(916);
 inline constexpr CodeWord kObject_FlatSize = SystemCode(917);
 inline constexpr CodeWord kObject_InternalFillSpaceWithDebugPattern = SystemCode(918);
+// Names, the class descriptions and images, and the checked defaults.
+inline constexpr CodeWord kObject_Name = SystemCode(930);
+inline constexpr CodeWord kObject_SetName = SystemCode(931);
+inline constexpr CodeWord kObject_Named = SystemCode(932);
+inline constexpr CodeWord kObject_CopyName = SystemCode(933);
+inline constexpr CodeWord kObject_SearchName = SystemCode(934);
+inline constexpr CodeWord kObject_DisplayName = SystemCode(935);
+inline constexpr CodeWord kObject_SortName = SystemCode(936);
+inline constexpr CodeWord kObject_DisplayNameForSortedList = SystemCode(937);
+inline constexpr CodeWord kObject_ContentDescription = SystemCode(938);
+inline constexpr CodeWord kObject_FlatName = SystemCode(939);
+inline constexpr CodeWord kObject_FlatNamed = SystemCode(940);
+inline constexpr CodeWord kObject_SetFlatName = SystemCode(941);
+inline constexpr CodeWord kObject_TinyImage = SystemCode(942);
+inline constexpr CodeWord kObject_TinyClassImage = SystemCode(943);
+inline constexpr CodeWord kObject_ClassDescription = SystemCode(944);
+inline constexpr CodeWord kObject_PluralClassDescription = SystemCode(945);
+inline constexpr CodeWord kObject_MakeActive = SystemCode(946);
+inline constexpr CodeWord kObject_MakeValid = SystemCode(947);
+inline constexpr CodeWord kObject_Init = SystemCode(948);
+// StorageVolumeCluster's operations (the store enters the routines).
+inline constexpr CodeWord kStorageVolumeCluster_AddCluster = SystemCode(1040);
+inline constexpr CodeWord kStorageVolumeCluster_StoreAbbreviatedClassOnVolume = SystemCode(1041);
+inline constexpr CodeWord kStorageVolumeCluster_RemoveCluster = SystemCode(1042);
+// The unlinked classes' operations (1305's in slot order from 0, 1303's
+// from 10), ObjectCluster's in slot order, then linking, abbreviated
+// classes and the extra-list format intrinsics.
+inline constexpr CodeWord kUnlinkedClassFirst = SystemCode(1300);
+constexpr CodeWord UnlinkedClassCode(uint32_t slot) { return kUnlinkedClassFirst + slot; }
+inline constexpr CodeWord kObjectClusterFirst = SystemCode(1330);
+constexpr CodeWord ObjectClusterCode(uint32_t slot) { return kObjectClusterFirst + slot; }
+inline constexpr CodeWord kObjectCluster_EachCluster = SystemCode(1360);
+inline constexpr CodeWord kObject_UnlinkedClassFromNumber = SystemCode(1361);
+inline constexpr CodeWord kObject_CreateAbbreviatedClassForMainList = SystemCode(1362);
+inline constexpr CodeWord kObject_CreateLinkedClassForMainList = SystemCode(1363);
+inline constexpr CodeWord kAbbreviatedClass_Init = SystemCode(1364);
+inline constexpr CodeWord kAbbreviatedClass_InitialExtraSize = SystemCode(1365);
+inline constexpr CodeWord kObject_ExtraListFormat = SystemCode(1366);
+inline constexpr CodeWord kObject_SetExtraListFormat = SystemCode(1367);
+inline constexpr CodeWord kObject_ObjectFormat = SystemCode(1368);
 // FixedList's operations, in slot order (the kernel enters the routines).
 inline constexpr CodeWord kFixedListFirst = SystemCode(800);
 constexpr CodeWord FixedListCode(uint32_t slot) { return kFixedListFirst + slot; }
@@ -217,7 +263,7 @@ constexpr CodeWord NumberListCode(NumberListKind kind, NumberListSlot slot) {
 }
 // The chained hash tables' routines, one code word per slot of HashTable's
 // own routines, then the subclasses' (the kernel enters them).
-inline constexpr CodeWord kHashTableFirst = SystemCode(1300);
+inline constexpr CodeWord kHashTableFirst = SystemCode(1560);
 enum HashTableSlot : uint32_t {
   kHashTableAddHashEntrySlot,
   kHashTableRemoveHashEntryForKeySlot,

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -329,3 +331,73 @@ TEST_F(FixedListTest, ListsTooLongForTheHeaderOrTheAddressSpaceFailAndChangeNoth
 }
 
 }  // namespace
+
+// A class between FixedList and Object whose Finalize records its call, so
+// that FixedList's Finalize is seen to pass the call on.
+TEST_F(FixedListTest, FinalizePassesTheCallOnToTheInheritedFinalize) {
+  constexpr ClassNumber kBelow{1383};
+  constexpr ClassNumber kListAbove{1384};
+  world.classes.DefineClass(kBelow, {.precedence = {1}, .operations = {NativeEntry(0x10dc, MethodCode<20>())}});
+  world.classes.DefineClass(kListAbove, {.precedence = {486, 1383, 1}});
+  world.SetFixedWords(kListAbove, kFixedWords);
+  RAMReference list = New(kListAbove);
+  Send(list, kAddElementLastOperation, W(5).data());
+  EXPECT_EQ(FixedListStride(list), 4u);
+  ClassWorldFixture::ClearCalls();
+  Send(list, kFinalizeOperation);
+  ASSERT_EQ(ClassWorldFixture::Calls().size(), 1u);
+  EXPECT_EQ(ClassWorldFixture::Calls()[0].method, 20);
+  EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, list.Value());
+  EXPECT_EQ(lastSelf, nilObject);
+}
+
+// The plain functions read the header word wherever the caller says it is.
+TEST_F(FixedListTest, PlainListCountAndListAtReadTheHeaderAtTheOffsetGiven) {
+  constexpr uint32_t kOffset = 4 * kFixedWords;
+  RAMReference list = ListOf({0x11, 0x22, 0x33});
+  // A block whose header word claims more elements than it holds.
+  RAMReference overclaiming = world.classes.World().NewObject(ClassNumber(600), 12, BlockHeaderBits::extraIsListMask);
+  Board::Store32(DataOf(overclaiming) + 4, 0x07000005);
+  Board::Store32(DataOf(overclaiming) + 8, 0xAB);
+  RAMReference unmarked = world.classes.World().NewObject(ClassNumber(600), 12);
+  Board::Store32(DataOf(unmarked), 2);
+  RAMReference tooShort = world.classes.World().NewObject(ClassNumber(600), 2, BlockHeaderBits::extraIsListMask);
+  struct Case {
+    const char* name;
+    RAMReference handle;
+    uint32_t offset;
+    uint32_t count;
+    std::vector<uint32_t> at;  // ListAt of 0, 1, 2, ...
+  };
+  const Case cases[] = {
+      {"a fixed list", list, kOffset, 3, {0, 0x11, 0x22, 0x33, 0}},
+      {"a count past the block's end", overclaiming, 4, 5, {0, 0xAB, 0, 0, 0, 0, 0}},
+      {"a header offset past the block's end", list, 0x1000, 0, {0, 0}},
+      {"a block not marked as a list", unmarked, 0, 0, {0, 0}},
+      {"a block too short for a header", tooShort, 0, 0, {0, 0}},
+      {"nil", nilObject, 0, 0, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ListCount(c.handle, c.offset), c.count);
+    for (uint32_t i = 0; i < c.at.size(); ++i) EXPECT_EQ(ListAt(c.handle, i, c.offset), c.at[i]) << "index " << i;
+  }
+  EXPECT_EQ(ListAt(list, 0xFFFFFFFF, 0xFFFFFFF0), 0u);
+}
+
+class RAMOnlyVolumeProxy : public EarlyVolumeProxy {
+ public:
+  using EarlyVolumeProxy::EarlyVolumeProxy;
+  RAMReference EarlyMakeSlowUsableReference(EarlyGeneralReference) override { return nilObject; }
+  RAMReference EarlyMakeFastUsableReference(EarlyGeneralReference) override { return nilObject; }
+  void EarlyMakeDomesticReference(RAMReference, EarlyGeneralReference&, EarlyGeneralReference&) override {}
+};
+
+TEST_F(FixedListTest, EarlyFixedListCountReadsTheCountThroughTheVolumeProxy) {
+  RAMOnlyVolumeProxy proxy(Board::kROMImage.base, kNilAddress);
+  RAMReference list = ListOf({1, 2, 3, 4});
+  EXPECT_EQ(EarlyFixedListCount(proxy, list, 4 * kFixedWords), 4u);
+  EXPECT_EQ(EarlyFixedListCount(proxy, New(), 4 * kFixedWords), 0u);  // never marked
+  // Like the other early accessors, no object is a failure.
+  EXPECT_EQ(Try([&] { EarlyFixedListCount(proxy, nilObject, 4 * kFixedWords); }), iCannotFindObject);
+}

@@ -249,6 +249,20 @@ TEST_F(ExtraFormatTest, ExportHashEntriesMergeLikeComponentsIntoRuns) {
   EXPECT_EQ(RunsOf(derived.format), expected) << Describe(RunsOf(derived.format));
 }
 
+// Entries whose kinds alternate need a run each: 24 fill the record exactly,
+// and the 25th makes the derivation fail (above) rather than write past it.
+TEST_F(ExtraFormatTest, ExportHashEntriesFillEveryRunOfTheRecord) {
+  std::vector<uint8_t> alternating;
+  for (int i = 0; i < kMaxExtraFormatRuns; ++i) alternating.push_back(i % 2 == 0 ? 1 : 2);
+  Derived derived = Derive(kPackageExportHashEntriesClass, ExportEntries(alternating), 0, true);
+  ASSERT_TRUE(derived.ok);
+  ASSERT_EQ(derived.format.numRuns, kMaxExtraFormatRuns);
+  for (int32_t i = 0; i < kMaxExtraFormatRuns; ++i) {
+    const ExtraFormatRun expected = {1, uint16_t(12 + 16 * i), 16, i % 2 == 0 ? weakObjectWord : classNumberWord};
+    EXPECT_EQ(derived.format.runs[i], expected) << i;
+  }
+}
+
 // Damaged objects: the derivation answers failure and describes nothing
 // outside the object.
 TEST_F(ExtraFormatTest, DamagedObjectsCannotBeDescribed) {

@@ -1,0 +1,235 @@
+#include "Underpinnings/Kernel/ActorSwitch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+#include "Environments/Windows/ActorStacks/ActorStackArena.h"
+#include "Environments/Windows/ActorStacks/CPUStateSwitch.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/HighLevelActorState.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/ProcessorStack.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+
+// The C++ runtime keeps one chain of caught exceptions per thread; actors
+// share the thread, so each context keeps its own across a switch.
+extern "C" void* __cxa_get_globals() noexcept;
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gFromActor;
+
+namespace {
+
+struct TryStackGlobals {
+  Address base;
+  Address right;
+  Address checkpoint;
+};
+
+// The host's context while it waits in a switch, and its try stack.
+TAVEL_SYSTEM_GLOBAL constinit void* gHostRecord = nullptr;
+TAVEL_SYSTEM_GLOBAL constinit TryStackGlobals gHostTryStack = {};
+// What left an actor's stack for the host, thrown again there.
+std::exception_ptr gCarriedToHost;
+
+struct ExceptionGlobals {
+  void* caughtExceptions;
+  unsigned int uncaughtExceptions;
+};
+
+ExceptionGlobals& RuntimeExceptionGlobals() { return *static_cast<ExceptionGlobals*>(__cxa_get_globals()); }
+
+// The switch itself, keeping this context's caught-exception chain.
+void* SwitchContext(void* next) {
+  ExceptionGlobals kept = RuntimeExceptionGlobals();
+  void* previous = CPUStateSwitch(next);
+  RuntimeExceptionGlobals() = kept;
+  return previous;
+}
+
+[[noreturn]] void LeaveForGood(void* next) { LeaveActorStackForGood(next); }
+
+// The high-level state of a record on an actor stack is a record of the
+// system's; the host's own record, on the host stack, keeps host words.
+void StoreHighLevelState(void* record) {
+  Address address = SimulatedAddressOf(record);
+  if (!address.IsNil()) {
+    SaveHighLevelActorState(address + kRecordHighLevelStateOffset);
+  } else {
+    HighLevelActorWords words = CurrentHighLevelActorWords();
+    std::memcpy(static_cast<std::byte*>(record) + kRecordHighLevelStateOffset, words.data(), sizeof words);
+  }
+}
+
+void LoadHighLevelState(const void* record) {
+  Address address = SimulatedAddressOf(record);
+  if (!address.IsNil()) {
+    LoadHighLevelActorState(address + kRecordHighLevelStateOffset);
+  } else {
+    HighLevelActorWords words;
+    std::memcpy(words.data(), static_cast<const std::byte*>(record) + kRecordHighLevelStateOffset, sizeof words);
+    SetHighLevelActorWords(words);
+  }
+}
+
+void SwitchHighLevelState(void* saved, void* next) {
+  StoreHighLevelState(saved);
+  LoadHighLevelState(next);
+}
+
+// A debug build's look at the stack an actor leaves: the lowest word of its
+// top segment still holds what a fresh stack holds.
+void CheckStackEnd(RAMReference actor) {
+  if constexpr (kSimulatorBuild) {
+    Address segment = Actor(actor).StackSegment();
+    if (segment.IsNil()) return;
+    uint32_t lowest;
+    std::memcpy(&lowest, Board::HostPointer(ProcessorStack(segment).Bottom()), sizeof lowest);
+    if (lowest != kFreshStackWord)
+      ReportComplaint(__FILE__, __LINE__, "The stack for actor 0x%08X has written off the end (make stack bigger?).",
+                      actor.Value());
+  }
+}
+
+// Back in the host's switch: whatever an actor sent it is thrown here.
+void ResumeHost() {
+  if (gCarriedToHost) {
+    std::exception_ptr carried = gCarriedToHost;
+    gCarriedToHost = nullptr;
+    std::rethrow_exception(carried);
+  }
+}
+
+// From the running actor (or none) to the host's saved context.
+void SwitchToHostContext(bool forGood) {
+  void* host = gHostRecord;
+  RAMReference from = currentActor;
+  if (!from.IsNil()) {
+    Actor(from).SetExceptionStackPointer(currentCheckpoint - currentExceptionStackPtr);
+    CheckStackEnd(from);
+  }
+  currentActor = nilObject;
+  currentExceptionStackPtr = gHostTryStack.base;
+  currentExceptionStackRight = gHostTryStack.right;
+  currentCheckpoint = gHostTryStack.checkpoint;
+  gFromActor = from;
+  gHostRecord = nullptr;
+  if (forGood || (!from.IsNil() && Actor(from).Status() == kDead)) LeaveForGood(host);
+  Actor_FinishSwitch(SwitchContext(host));
+}
+
+// What the start routine finds at the top of a new actor's stack.
+struct StartWords {
+  uint32_t actor;
+  uint32_t unused;
+  uint64_t mainParameter;
+};
+
+[[noreturn]] void ActorStart(void* previous, void* startWords) {
+  RuntimeExceptionGlobals() = {nullptr, 0};
+  Actor_FinishSwitch(previous);
+  StartWords words;
+  std::memcpy(&words, startWords, sizeof words);
+  const RAMReference self(words.actor);
+  std::exception_ptr carried;
+  try {
+    runSoonFalseLevel = 0;
+    ObjectMethod(self.Value(), kMainOperation, Arguments(ArgumentWord(words.mainParameter)));
+    Intrinsic(kDestroyCurrentActorIntrinsic);
+  } catch (const ActorEnded& ended) {
+    // Marked dead only while its frames unwound: DestroyActor goes by the
+    // status it had.
+    if (ended.actor == self) Actor(self).SetStatus(ended.previousStatus);
+  } catch (...) {
+    carried = std::current_exception();
+  }
+  if (carried) {
+    // A restart, a power loss or a failure nothing caught: the host's to
+    // handle, and this stack is never resumed.
+    gCarriedToHost = carried;
+    carried = nullptr;
+    SwitchToHostContext(true);
+  }
+  ObjectMethod(self.Value(), kDestroyActorOperation);
+  // Still here: no scheduler switched away from the dead actor.
+  if (gHostRecord != nullptr) SwitchToHostContext(true);
+  std::fprintf(stderr, "actors: a dead actor has nowhere to switch to\n");
+  std::abort();
+}
+
+}  // namespace
+
+void Actor_SwitchTo(RAMReference from, RAMReference to) {
+  if (from == to) {
+    // Already running: nothing to save, nothing to resume.
+    Actor_SwitchTryStacks(from, to);
+    return;
+  }
+  if (!ActorExists(to) || Actor(to).State().IsNil()) {
+    // Nothing saved to resume (a buried actor, or none): no switch.
+    if constexpr (kSimulatorBuild) ReportComplaint(__FILE__, __LINE__, "switching to an actor without a saved state");
+    return;
+  }
+  TAVEL_CHECK_TEXT(runSoonFalseLevel == 0, "switching actors inside RunSoon(false)");
+  const bool fromHost = from.IsNil();
+  if (fromHost) {
+    gHostTryStack = {currentExceptionStackPtr, currentExceptionStackRight, currentCheckpoint};
+  } else {
+    CheckStackEnd(from);
+  }
+  void* next = Board::HostPointer(Actor(to).State());
+  Actor_SwitchTryStacks(from, to);
+  gFromActor = from;
+  if (!fromHost && Actor(from).Status() == kDead) LeaveForGood(next);
+  Actor_FinishSwitch(SwitchContext(next));
+  if (fromHost) ResumeHost();
+}
+
+void Actor_SwitchToHost() {
+  if (gHostRecord == nullptr || currentActor.IsNil()) return;
+  SwitchToHostContext(false);
+}
+
+bool Actor_HostContextSaved() { return gHostRecord != nullptr; }
+
+void Actor_FinishSwitch(void* previousRecord) {
+  RAMReference from = gFromActor;
+  if (from.IsNil()) {
+    gHostRecord = previousRecord;
+  } else {
+    Actor(from).SetState(SimulatedAddressOf(previousRecord));
+    if (Actor(from).Status() == kDead) Actor_BuryActor(from);
+  }
+  runSoonFalseLevel = 0;
+}
+
+Address Actor_PrepareStart(RAMReference actor, ArgumentWord mainParameter, Address top) {
+  Address wordsAddress = top - uint32_t(sizeof(StartWords));
+  StartWords words{actor.Value(), 0, uint64_t(mainParameter)};
+  std::byte* host = Board::HostPointer(wordsAddress);
+  std::memcpy(host, &words, sizeof words);
+  return SimulatedAddressOf(PrepareActorStack(host, &ActorStart, host));
+}
+
+namespace {
+// The arena's failed checks take the system's failed-check path.
+void ReportArenaCheck(const char* text) {
+  if constexpr (kSimulatorBuild) ReportFailedCheck(__FILE__, __LINE__, text);
+}
+}  // namespace
+
+void InstallActorSwitch() {
+  gHighLevelStateSwitchHook = &SwitchHighLevelState;
+  SetStackArenaReporter(&ReportArenaCheck);
+}
+
+void ResetActorSwitch() {
+  gHostRecord = nullptr;
+  gFromActor = nilObject;
+  gCarriedToHost = nullptr;
+}

@@ -1,0 +1,192 @@
+// The cluster's shared-object operations over stand-ins for the two hash
+// tables (entries kept by the test, in the stored byte order), the CRC and
+// sharing-state intrinsics and an IsEqual that compares a word.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "ClusterClassWorld.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+
+namespace {
+
+using namespace cluster_class_world;
+
+constexpr ClassNumber kValueClass{1396};  // IsEqual compares word 0
+constexpr uint32_t kCodes = 4320;
+
+using Entry = std::vector<uint8_t>;
+std::map<uint32_t, std::vector<Entry>> gTables;  // by table reference
+std::map<uint32_t, uint32_t> gCRCs;              // by object
+std::set<uint32_t> gShared;
+uint32_t gCRCCalls = 0;
+uint32_t gWalks = 0;
+
+uint32_t WordAt(const uint8_t* bytes) {
+  return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+uint32_t EntrySize(uint32_t table) {
+  return Object_ClassNumberOfObject(RAMReference(table)) == kObjectKeyHashTableClass ? 12 : 8;
+}
+const uint8_t* Bytes(ArgumentWord word) { return reinterpret_cast<const uint8_t*>(word); }
+
+ArgumentWord AddHashEntry(ArgumentWord table, const ArgumentWords& a, uint32_t) {
+  const uint8_t* entry = Bytes(a.words[0]);
+  gTables[uint32_t(table)].emplace_back(entry, entry + EntrySize(uint32_t(table)));
+  return gTables[uint32_t(table)].size();
+}
+ArgumentWord FindMatchingHashEntry(ArgumentWord table, const ArgumentWords& a, uint32_t) {
+  uint32_t key = WordAt(Bytes(a.words[0]));
+  for (const Entry& e : gTables[uint32_t(table)])
+    if (WordAt(e.data()) == key) {
+      std::copy(e.begin(), e.end(), reinterpret_cast<uint8_t*>(a.words[1]));
+      break;
+    }
+  return 0;
+}
+ArgumentWord EachMatchingHashEntry(ArgumentWord table, const ArgumentWords& a, uint32_t) {
+  ++gWalks;
+  uint32_t key = WordAt(Bytes(a.words[0]));
+  bool modify = a.words[1] != 0;
+  auto function = reinterpret_cast<uint32_t (*)(uint8_t*, void*)>(a.words[3]);
+  auto& entries = gTables[uint32_t(table)];
+  for (size_t i = 0; i < entries.size();) {
+    if (WordAt(entries[i].data()) != key) {
+      ++i;
+      continue;
+    }
+    Entry copy = entries[i];
+    uint32_t result = function(copy.data(), reinterpret_cast<void*>(a.words[4]));
+    if (modify) entries[i] = copy;
+    if ((result & 2) != 0 && modify)
+      entries.erase(entries.begin() + long(i));
+    else
+      ++i;
+    if ((result & 1) == 0) return 0;
+  }
+  return 1;
+}
+ArgumentWord RemoveHashEntryForKey(ArgumentWord table, const ArgumentWords& a, uint32_t) {
+  uint32_t key = WordAt(Bytes(a.words[0]));
+  auto& entries = gTables[uint32_t(table)];
+  for (auto it = entries.begin(); it != entries.end(); ++it)
+    if (WordAt(it->data()) == key) {
+      entries.erase(it);
+      break;
+    }
+  return 0;
+}
+ArgumentWord ComputeFullCRC(ArgumentWord object, const ArgumentWords&, uint32_t) {
+  ++gCRCCalls;
+  return gCRCs[uint32_t(object)];
+}
+ArgumentWord SharedState(ArgumentWord object, const ArgumentWords&, uint32_t) {
+  return gShared.contains(uint32_t(object)) ? kObjectIsShared : 0;
+}
+ArgumentWord IsEqual(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  auto word = [](ArgumentWord o) { return Board::Load32(Locator::Of(RAMReference(uint32_t(o))).BlockPointer()); };
+  return word(self) == word(a.words[0]);
+}
+
+class SharedObjectsTest : public ::testing::Test {
+ protected:
+  SharedObjectsTest() {
+    gTables.clear();
+    gCRCs.clear();
+    gShared.clear();
+    gCRCCalls = gWalks = 0;
+    const NativeRoutine routines[] = {&AddHashEntry, &FindMatchingHashEntry, &EachMatchingHashEntry,
+                                      &RemoveHashEntryForKey, &ComputeFullCRC, &SharedState, &IsEqual};
+    for (uint32_t i = 0; i < std::size(routines); ++i)
+      NativeCodeTable::RegisterSystemRoutine(SystemCode(kCodes + i), routines[i]);
+    auto code = [](uint32_t i) { return SystemCode(kCodes + i); };
+    for (ClassNumber k : {kObjectKeyHashTableClass, kObjectValueHashTableClass})
+      w.world.classes.DefineClass(k, {.precedence = {1},
+                                      .operations = {NativeEntry(0xce1, code(0)), NativeEntry(0xce2, code(3)),
+                                                     NativeEntry(0xce4, code(1)), NativeEntry(0xce6, code(2))}});
+    w.world.classes.DefineClass(kValueClass, {.precedence = {1}, .operations = {NativeEntry(0x498, code(6))}});
+    IntrinsicList().SetEntry(kComputeFullCRCIntrinsic.Value(), {code(4), 0});
+    IntrinsicList().SetEntry(kSharedStateIntrinsic.Value(), {code(5), 0});
+    cluster = w.NewObjectCluster();
+  }
+
+  RAMReference Value(uint32_t word, uint32_t crc) {
+    RAMReference object = w.world.AddObject(cluster, 4, kValueClass);
+    Board::Store32(Locator::Of(object).BlockPointer(), word);
+    gCRCs[object.Value()] = crc;
+    return object;
+  }
+  template <class... Values>
+  uint32_t Send(OperationNumber operation, Values... values) {
+    return uint32_t(ObjectMethod(cluster.Value(), operation, Arguments(values...)));
+  }
+  size_t EntriesIn(RAMReference table) { return gTables[table.Value()].size(); }
+
+  ClusterClassWorld w;
+  RAMReference cluster;
+};
+
+TEST_F(SharedObjectsTest, RememberingCountsOneAndTheCountAndCRCAreKept) {
+  RAMReference object = Value(7, 0xC0FFEE);
+  Send(kRememberSharedObjectOperation, object.Value());
+  ObjectClusterFields fields(cluster);
+  // The entries as stored: {crc, object} and {object, crc, 1}.
+  ASSERT_EQ(EntriesIn(fields.SharedObjects()), 1u);
+  EXPECT_EQ(gTables[fields.SharedObjects().Value()][0],
+            (Entry{0x00, 0xC0, 0xFF, 0xEE, uint8_t(object.Value() >> 24), uint8_t(object.Value() >> 16),
+                   uint8_t(object.Value() >> 8), uint8_t(object.Value())}));
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, object.Value()), 1u);
+  Send(kSetSharedReferenceCountOperation, object.Value(), 5);
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, object.Value()), 5u);
+  gCRCCalls = 0;
+  gCRCs[object.Value()] = 0x1234;  // the object changed; the stored CRC is answered
+  EXPECT_EQ(Send(kSharedObjectCRCOperation, object.Value()), 0xC0FFEEu);
+  EXPECT_EQ(gCRCCalls, 0u);
+}
+
+TEST_F(SharedObjectsTest, APristineObjectHasNoCountAndItsCRCIsComputedAfresh) {
+  RAMReference object = Value(7, 0xAB);
+  Locator::Of(object).SetPristine();
+  gWalks = 0;
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, object.Value()), 0xFFFFFFFFu);
+  Send(kSetSharedReferenceCountOperation, object.Value(), 3);
+  EXPECT_EQ(gWalks, 0u);
+  EXPECT_EQ(Send(kSharedObjectCRCOperation, object.Value()), 0xABu);
+  gCRCs[object.Value()] = 0xCD;
+  EXPECT_EQ(Send(kSharedObjectCRCOperation, object.Value()), 0xCDu);
+}
+
+TEST_F(SharedObjectsTest, ForgettingRemovesOnlyThatObjectsEntriesAmongEqualCRCs) {
+  RAMReference first = Value(1, 0x77);
+  RAMReference second = Value(2, 0x77);
+  Send(kRememberSharedObjectOperation, first.Value());
+  Send(kRememberSharedObjectOperation, second.Value());
+  Send(kSetSharedReferenceCountOperation, second.Value(), 0);
+  Send(kForgetSharedObjectOperation, second.Value());
+  ObjectClusterFields fields(cluster);
+  ASSERT_EQ(EntriesIn(fields.SharedObjects()), 1u);
+  EXPECT_EQ(WordAt(gTables[fields.SharedObjects().Value()][0].data() + 4), first.Value());
+  ASSERT_EQ(EntriesIn(fields.SharedObjectReferenceCounts()), 1u);
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, first.Value()), 1u);
+}
+
+TEST_F(SharedObjectsTest, FindingAnEqualObjectAnswersTheFirstEqualOneOfItsCRC) {
+  RAMReference unequal = Value(1, 0x99);
+  RAMReference equal1 = Value(2, 0x99);
+  RAMReference equal2 = Value(2, 0x99);
+  RAMReference otherCRC = Value(2, 0x98);
+  for (RAMReference o : {otherCRC, unequal, equal1, equal2}) Send(kRememberSharedObjectOperation, o.Value());
+  RAMReference probe = Value(2, 0x99);
+  EXPECT_EQ(Send(kFindMatchingSharedObjectOperation, probe.Value()), equal1.Value());
+  RAMReference none = Value(3, 0x99);
+  EXPECT_EQ(Send(kFindMatchingSharedObjectOperation, none.Value()), 0u);
+  // A shared probe's CRC is the one its own cluster stored, not a new one.
+  gShared.insert(equal2.Value());
+  gCRCs[equal2.Value()] = 0x1;
+  EXPECT_EQ(Send(kFindMatchingSharedObjectOperation, equal2.Value()), equal1.Value());
+}
+
+}  // namespace
