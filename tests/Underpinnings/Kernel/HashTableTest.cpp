@@ -216,6 +216,29 @@ TEST_F(HashTableTest, TheThirtyThirdAdditionRehashesToSixtyFourHeadsAndTracksThe
   EXPECT_EQ(FastenedObjects().NRefs(), 0u);
 }
 
+TEST_F(HashTableTest, ARehashThatMovesEntriesTellsTheTableOfEachMove) {
+  // A hash table whose HashEntryIndexChanged is a recording test method.
+  constexpr ClassNumber kTracking{1384};
+  world.classes.DefineClass(kTracking, {.precedence = {376, 693, 486, 1},
+                                        .operations = {NativeEntry(0x9b2, MethodCode<1>())}});
+  world.SetFixedWords(kTracking, kHashTableFixedSize / 4);
+  RAMReference table(uint32_t(ClassMethod(kTracking, kNewClassOperation, Arguments(0))));
+  for (uint32_t i = 1; i <= 8; ++i) Add(table, i, i);
+  RemoveOne(table, 3);
+  RemoveOne(table, 5);
+  ClassWorldFixture::ClearCalls();
+  Send(table, kRehashTableOperation, kKeepHashTableSize, 0);
+  EXPECT_TRUE(ClassWorldFixture::Calls().empty());  // in place nothing moves
+  Send(table, kRehashTableOperation, 4, 0);
+  std::vector<std::pair<uint32_t, uint32_t>> moves;
+  for (const RecordedCall& call : ClassWorldFixture::Calls()) {
+    moves.emplace_back(uint32_t(call.arguments.words[1]), uint32_t(call.arguments.words[2]));
+  }
+  EXPECT_EQ(moves, (std::vector<std::pair<uint32_t, uint32_t>>{{4, 3}, {6, 4}, {7, 5}, {8, 6}}));
+  EXPECT_EQ(Send(Entries(table), kCountOperation), 6u);
+  EXPECT_EQ(EntryCount(table), 6u);
+}
+
 TEST_F(HashTableTest, RemovalsBelowTheMinimumShrinkALargeTableButNeverBelowSixteenHeads) {
   NewHashTableParameters large{.entrySize = 0, .initialLgTableSize = 6, .minPercentFull = 0, .maxPercentFull = 0};
   RAMReference table = NewTable(&large);
