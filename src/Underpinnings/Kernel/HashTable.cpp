@@ -323,13 +323,16 @@ uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry) {
     index = Count(entries) + 1;
     SetCount(entries, index);
   }
-  // The entry is complete before it is linked in: a power loss in between
-  // loses only this addition.
+  // The entry is complete before it is linked in, and counted before it
+  // is reachable: a power loss on the way loses only this addition and at
+  // worst leaves the count one too high (which the next resize corrects),
+  // never too low, where a walk of a table counted empty would skip a live
+  // entry and the last removal would wrap the count.
   WriteEntry(self, index, entry);
   uint32_t slot = SlotOfEntry(self, entry);
   WriteHeader(self, index, HeadOf(self, slot), false);
-  SetHead(self, slot, index);
   SetEntryCount(self, EntryCount(self) + 1);
+  SetHead(self, slot, index);
   uint32_t size = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kShouldEnlargeHashTableOperation));
   if (size != kKeepHashTableSize) Rehash(self, size, &index);
   UnfastenObject(depth);

@@ -407,11 +407,14 @@ TEST_F(HashTableTest, AdditionsAndRemovalsCutOffByAPowerLossLeaveEveryOtherEntry
           // Walk the chain and the free list: each index at most once.
           std::vector<int> seen(8, 0);
           Address heads = Object_PeekExtra(table);
-          uint32_t link = 0;
-          for (uint32_t index = Board::Load32(heads); index != 0 && index < 8; index = link) {
+          uint32_t link = 0, live = 0;
+          for (uint32_t index = Board::Load32(heads); index != 0 && index < 8; index = link, ++live) {
             EXPECT_EQ(Send(table, kReadHashEntryHeaderAtOperation, index, Host(&link)), 0u) << index;
             EXPECT_EQ(++seen[index], 1) << index;
           }
+          // Counted never below what is reachable, at most one above.
+          EXPECT_GE(EntryCount(table), live);
+          EXPECT_LE(EntryCount(table), live + 1);
           for (uint32_t index = ReadWordField(table, kFirstFreeEntryOffset); index != 0 && index < 8; index = link) {
             EXPECT_EQ(Send(table, kReadHashEntryHeaderAtOperation, index, Host(&link)), 1u) << index;
             EXPECT_EQ(++seen[index], 1) << index;
