@@ -10,6 +10,10 @@
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HashTables.h"
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/ListVariants.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -128,6 +132,10 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallNumberAndDataListRoutines();
   InstallHashTablesRoutines();
   InstallStorageVolumeClusterRoutines();
+  InstallObjectListRoutines();
+  InstallHasIndexingRoutines();
+  InstallListVariantRoutines();
+  InstallSortedListRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

@@ -29,7 +29,7 @@ void Init(RAMReference self, ArgumentWord parameters) {
   RAMReference objects(p.objectList);
   if (objects.IsNil()) {
     NewFixedListParameters empty{0};
-    objects = Object_NewNear(kObjectListClassNumber, self, Host(&empty));
+    objects = Object_NewNear(kObjectListClass, self, Host(&empty));
   }
   WriteReferenceField(self, kObjectsOffset, objects);
   ArgumentWord inherited = p.hashTableParameters != nullptr ? Host(p.hashTableParameters) : kNoInitParameters;

@@ -133,6 +133,12 @@ uint32_t FixedListStride(RAMReference self) {
   return lastStride;
 }
 
+Address FixedListHeaderWord(RAMReference self) { return IsMarked(self) ? HeaderWordOf(self) : kNilAddress; }
+
+void FixedListMarkAsList(RAMReference self) {
+  if (!IsMarked(self)) MarkAsList(self, 0);
+}
+
 uint32_t FixedList_Count(RAMReference self) {
   if (!IsMarked(self)) return 0;
   return Board::Load32(HeaderWordOf(self)) & ObjectExtraListFormat::numElementsMask;

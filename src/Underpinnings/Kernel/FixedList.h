@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/Address.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"  // kCountOperation
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
@@ -98,6 +99,11 @@ void FixedList_Init(RAMReference self, const NewFixedListParameters* parameters)
 
 // The stride of the list, through the cache.
 uint32_t FixedListStride(RAMReference self);
+// The address of the list's header word; nil when the block is not marked
+// as a list.
+Address FixedListHeaderWord(RAMReference self);
+// Marks the block as a list of no elements when it is not one yet.
+void FixedListMarkAsList(RAMReference self);
 
 // Enters the routines of FixedList's operations.
 void InstallFixedListRoutines();

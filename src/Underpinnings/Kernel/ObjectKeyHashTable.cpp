@@ -12,7 +12,7 @@ ArgumentWord Read(ArgumentWord s, A a, uint32_t) {
   RAMReference side = Renumberables(Ref(s));
   uint8_t* buffer = P<uint8_t>(a.words[1]);
   // At makes a ROM word usable.
-  StoreEntryWord(buffer, uint32_t(TAVEL_OBJECT_METHOD(side.Value(), kObjectListAtOperation, Arguments(a.words[0]))));
+  StoreEntryWord(buffer, uint32_t(TAVEL_OBJECT_METHOD(side.Value(), kAtOperation, Arguments(a.words[0]))));
   return InheritedObjectMethod(kObjectKeyHashTableClass, s, kReadHashEntryAtOperation,
                                Arguments(a.words[0], Host(buffer + 4), a.words[2]));
 }
@@ -22,7 +22,7 @@ ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
   uint32_t index = uint32_t(a.words[0]);
   const uint8_t* entry = P<const uint8_t>(a.words[1]);
   GrowListToIndex(side, index);
-  TAVEL_OBJECT_METHOD(side.Value(), kObjectListReplaceAtOperation, Arguments(index, LoadEntryWord(entry)));
+  TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, LoadEntryWord(entry)));
   return InheritedObjectMethod(kObjectKeyHashTableClass, s, kWriteHashEntryAtOperation,
                                Arguments(index, Host(entry + 4)));
 }

@@ -1,107 +1,385 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 
-#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
-#include "Underpinnings/MemoryManager/MainRAMHeap.h"
-#include "Underpinnings/ObjectFramework/NativeNew.h"
+#include <array>
 
-using namespace BlockHeaderBits;
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"  // kDestroyIntrinsic
+#include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/World.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference ephemeralListPool;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference ephemeralListsInUse;
+
+void ResetEphemeralListPool() { ephemeralListPool = ephemeralListsInUse = nilObject; }
+
+using namespace list_support;
 
 namespace {
 
-constexpr uint32_t kHeaderSize = 4;
-
-Address ListData(RAMReference handle) { return Locator::Of(handle).BlockPointer(); }
-
-bool IsList(RAMReference handle) {
-  if (!IsUsableReference(handle) || Locator::Of(handle).Kind() != Locator::kFastDispatchedRAM) return false;
-  return CommonHeader::OfData(ListData(handle)).ExtraIsListBlock();
+void WarnWith(RAMReference exception) {
+  if (!exception.IsNil()) Warn(exception);
 }
 
-uint32_t HeaderWord(RAMReference handle) { return Board::Load32(ListData(handle)); }
-
-void SetHeader(RAMReference handle, uint32_t format, uint32_t count) {
-  Board::Store32(ListData(handle), (format << kObjectListFormatPos) | (count & kObjectListCountMask));
+// A reference as the 4 bytes a list stores, in memory order.
+using WordBytes = std::array<uint8_t, 4>;
+WordBytes BytesOf(uint32_t word) {
+  return {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
+}
+uint32_t WordOf(const uint8_t* bytes) {
+  return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
 }
 
-uint32_t FormatOf(uint32_t header) { return (header >> kObjectListFormatPos) & 0xF; }
+uint32_t RawWordAt(RAMReference self, uint32_t index) { return Board::Load32(Object_PeekExtra(self) + 4 * (index - 1)); }
 
-}  // namespace
-
-RAMReference ObjectListNew(RAMHeap heap, RAMReference clusterBlock, ClassNumber classNumber, uint32_t wordFormat,
-                           std::initializer_list<uint32_t> words) {
-  LocatorPageDirectory directory = DirectoryOf(heap);
-  int32_t locatorIndex = directory.HasDirectory() ? directory.LocatorIndex(Locator::Of(clusterBlock)) : -1;
-  if (locatorIndex < 0) return nilObject;  // not a locator of this heap
-  RAMReference cluster =
-      directory.PageDirectoryEntryFromIndex(locatorIndex / int32_t(kLocatorsPerPage)).Cluster();
-  uint32_t flags = extraIsListMask;
-  if (wordFormat == kStrongObjectWordFormat || wordFormat == kWeakObjectWordFormat) flags |= hasReferencesMask;
-  RAMReference list =
-      heap.NewRelocatableBlock(kHeaderSize + 4 * uint32_t(words.size()), flags, cluster, classNumber);
-  if (list.IsNil()) return list;
-  SetHeader(list, wordFormat, 0);
-  Address element = ListData(list) + kHeaderSize;
-  for (uint32_t word : words) {
-    Board::Store32(element, word);
-    element += 4;
-  }
-  return list;
+uint32_t FormatOf(uint32_t headerWord) {
+  return (headerWord >> ObjectExtraListFormat::wordsFormatPos) & ObjectExtraListFormat::wordsFormatMask;
 }
 
-bool ObjectListAddLast(RAMHeap heap, RAMReference handle, RAMReference reference) {
-  if (!IsList(handle)) return false;
-  uint32_t header = HeaderWord(handle);
-  uint32_t count = header & kObjectListCountMask;
-  if (!heap.SetRelocatableBlockLength(handle, kHeaderSize + 4 * (count + 1))) return false;
-  Board::Store32(ListData(handle) + kHeaderSize + 4 * count, reference.Value());
-  SetHeader(handle, FormatOf(header), count + 1);
-  return true;
+void StoreFormat(RAMReference self, uint32_t format) {
+  Address header = FixedListHeaderWord(self);
+  uint32_t word = Board::Load32(header) & ~(ObjectExtraListFormat::wordsFormatMask << ObjectExtraListFormat::wordsFormatPos);
+  Board::Store32(header, word | (format << ObjectExtraListFormat::wordsFormatPos));
 }
 
-bool ObjectListRemove(RAMHeap heap, RAMReference handle, RAMReference reference) {
-  if (!IsList(handle)) return false;
-  uint32_t header = HeaderWord(handle);
-  uint32_t count = header & kObjectListCountMask;
-  Address elements = ListData(handle) + kHeaderSize;
-  uint32_t found = 0;
-  while (found < count && Board::Load32(elements + 4 * found) != reference.Value()) ++found;
-  if (found == count) return false;
-  for (uint32_t index = found; index + 1 < count; ++index)
-    Board::Store32(elements + 4 * index, Board::Load32(elements + 4 * (index + 1)));
-  SetHeader(handle, FormatOf(header), count - 1);
-  heap.SetRelocatableBlockLength(handle, kHeaderSize + 4 * (count - 1));
-  return true;
+// A list whose locator is of a ROM kind (both low bits of the kind set).
+bool LivesInROM(RAMReference self) { return (Locator::Of(self).Kind() & 3) == 3; }
+
+// The imported form of a reference: the foreign ID the volume stores for
+// it, or 0 when the volume does not import it.
+uint32_t ImportedForm(ROMVolumeRoster roster, uint32_t reference) {
+  return roster.InverseForeignMap().Map(dkLocator, reference);
+}
+bool IsImportedWord(uint32_t word) { return (word & 7) == 3; }
+
+uint32_t SearchWord(RAMReference self, uint32_t sought, uint32_t from, uint32_t count) {
+  for (uint32_t index = from; index <= count; ++index)
+    if (RawWordAt(self, index) == sought) return index;
+  return 0;
 }
 
-uint32_t ObjectListCount(RAMReference handle) {
-  return IsList(handle) ? HeaderWord(handle) & kObjectListCountMask : 0;
-}
-
-void ObjectListSetCount(RAMReference handle, uint32_t count, uint32_t wordFormat) {
-  uint32_t wanted = kHeaderSize + 4 * count;
-  uint32_t length = MovableBlock::FromData(ListData(handle)).LogicalLength();
-  if (wanted > length) {
-    if (!MainRAMHeap().SetRelocatableBlockLength(handle, wanted)) OutOfMainHeapMemory();
-    Address data = ListData(handle);
-    for (uint32_t offset = length; offset < wanted; ++offset) Board::Store8(data + offset, 0);
-  }
-  uint32_t old = HeaderWord(handle) & kObjectListCountMask;
-  if (count != old) SetHeader(handle, wordFormat, count);
-}
-
-uint32_t ObjectListAt(RAMReference handle, uint32_t index) {
-  if (index == 0 || index > ObjectListCount(handle)) return 0;
-  return Board::Load32(ListData(handle) + kHeaderSize + 4 * (index - 1));
-}
-
-uint32_t ObjectListEach(RAMReference handle, uint32_t (*function)(RAMReference element, void* parameters),
-                        void* parameters) {
-  // The count and the data are read again after each call: the function
-  // may change the list or move memory.
-  for (uint32_t index = 1; index <= ObjectListCount(handle); ++index) {
-    RAMReference element(ObjectListAt(handle, index));
-    if (element.IsNil()) continue;
-    if (uint32_t result = function(element, parameters)) return result;
+// The ROM search: matches the domestic form, and from the first imported
+// word on the imported form as well.
+uint32_t SearchROMList(RAMReference self, uint32_t sought, uint32_t after, uint32_t count) {
+  ROMVolumeRoster roster = FindROMVolumeRosterByAddress(Locator::Of(self).BlockPointer());
+  if (roster.IsNil()) return SearchWord(self, sought, after + 1, count);
+  uint32_t domestic = roster.MakeDomesticReference(RAMReference(sought)).Value();
+  for (uint32_t index = after + 1; index <= count; ++index) {
+    uint32_t word = RawWordAt(self, index);
+    if (domestic != 0 && word == domestic) return index;
+    if (!IsImportedWord(word)) continue;
+    uint32_t imported = ImportedForm(roster, sought);
+    if (imported == 0) return domestic == 0 ? 0 : SearchWord(self, domestic, index + 1, count);
+    for (; index <= count; ++index) {
+      word = RawWordAt(self, index);
+      if (word == imported || (domestic != 0 && word == domestic)) return index;
+    }
+    return 0;
   }
   return 0;
 }
+
+void AddLastWord(RAMReference self, uint32_t word) {
+  WordBytes bytes = BytesOf(word);
+  Send(self, kAddElementLastOperation, Arguments(bytes.data()));
+}
+
+// Each element of other (nil included), first to last, sent to self with
+// the operation.
+void AddEachOf(RAMReference self, RAMReference other, OperationNumber operation) {
+  for (uint32_t index = 1; index <= CountOf(other); ++index)
+    Send(self, operation, Arguments(AtOf(other, index).Value()));
+}
+
+}  // namespace
+
+RAMReference ObjectList_At(RAMReference self, uint32_t index) {
+  if (FixedListHeaderWord(self).IsNil() || index - 1 >= CountOf(self)) return nilObject;
+  uint32_t word = RawWordAt(self, index);
+  if (word & 0x80000000u) return Object_InternalMakeROMReferenceUsable(self, ROMReference(word));
+  return RAMReference(word);
+}
+
+void ObjectList_Remove(RAMReference self, RAMReference object) {
+  uint32_t index = Send(self, kSearchOperation, Arguments(object.Value()));
+  if (index == 0) {
+    WarnWith(iCannotFindElement);
+    return;
+  }
+  Send(self, kRemoveAtOperation, Arguments(index));
+}
+
+RAMReference ObjectList_Pop(RAMReference self) {
+  uint32_t count = CountOf(self);
+  if (count == 0) return nilObject;
+  RAMReference object = AtOf(self, count);
+  Send(self, kRemoveAtOperation, Arguments(count));
+  return object;
+}
+
+void ObjectList_DestroyContents(RAMReference self) {
+  // Destroying an element may change the list, so the last one is taken
+  // afresh each time.
+  while (uint32_t count = CountOf(self)) {
+    RAMReference element = AtOf(self, count);
+    Send(self, kRemoveAtOperation, Arguments(count));
+    if (Object_HasObject(element.Value())) Intrinsic(kDestroyIntrinsic, element.Value());
+  }
+}
+
+void ObjectList_RemoveInvalidEntries(RAMReference self) {
+  for (uint32_t index = CountOf(self); index >= 1; --index) {
+    if (index > CountOf(self)) continue;
+    RAMReference element = AtOf(self, index);
+    if (element.IsNil() || (!Object_IsIndexical(element) && !Object_HasObject(element.Value())))
+      Send(self, kRemoveAtOperation, Arguments(index));
+  }
+}
+
+bool ObjectList_OwnsElements(RAMReference self) {
+  Address header = FixedListHeaderWord(self);
+  uint32_t format = header.IsNil() ? Send(self, kInitialListWordFormatOperation) & ObjectExtraListFormat::wordsFormatMask
+                                   : FormatOf(Board::Load32(header));
+  return format != kNonOwningListFormat;
+}
+
+void ObjectList_SetOwnsElements(RAMReference self, bool owns) {
+  if (ObjectList_OwnsElements(self) == owns) return;
+  if (owns) {
+    TAVEL_CHECK_TEXT(!FixedListHeaderWord(self).IsNil(), "ExtraIsList(self)");
+    if (FixedListHeaderWord(self).IsNil()) return;
+    StoreFormat(self, kOwningListFormat);
+    return;
+  }
+  FixedListMarkAsList(self);
+  StoreFormat(self, kNonOwningListFormat);
+}
+
+uint32_t ObjectList_FindAfter(RAMReference self, RAMReference object, uint32_t after) {
+  // Ephemeral objects are never found in lists.
+  if (Object_IsEphemeral(object)) return 0;
+  WordBytes bytes = BytesOf(object.Value());
+  return Send(self, kFindElementAfterOperation, Arguments(bytes.data(), after));
+}
+
+uint32_t ObjectList_FindElementAfter(RAMReference self, const uint8_t* element, uint32_t after) {
+  uint32_t count = CountOf(self);
+  if (count < after) {
+    WarnWith(iCannotFindIndex);
+    return 0;
+  }
+  uint32_t sought = WordOf(element);
+  if (sought == 0 || !LivesInROM(self)) return SearchWord(self, sought, after + 1, count);
+  return SearchROMList(self, sought, after, count);
+}
+
+void ObjectList_MakeValid(RAMReference self) {
+  InheritedObjectMethod(kObjectListClass, self.Value(), kMakeValidOperation);
+  if (Send(self, kDenseOperation) == 0) return;
+  for (uint32_t index = CountOf(self); index >= 1; --index) {
+    if (index > CountOf(self)) continue;
+    uint32_t word = RawWordAt(self, index);
+    bool ramPattern = (word & 0x80000007u) == 4;
+    bool vanished = ramPattern && (Locator::Of(RAMReference(word)).Kind() & 4) != 0 && !Object_HasObject(word);
+    if (word == 0 || !ramPattern || vanished) Send(self, kRemoveAtOperation, Arguments(index));
+  }
+}
+
+RAMReference ObjectList_NewList() { return Object_NewTransient(kObjectListClass, 0); }
+
+RAMReference ObjectList_NewNonOwningList() {
+  RAMReference list = ObjectList_NewList();
+  Send(list, kSetOwnsElementsOperation, Arguments(0));
+  return list;
+}
+
+bool Object_IsEphemeral(RAMReference object) {
+  if (!Object_HasObject(object.Value())) return false;
+  Address data = Locator::Of(object).DereferenceIfIndirect();
+  return !data.IsNil() && CommonHeader::OfData(data).Ephemeral();
+}
+
+RAMReference ObjectList_NewEphemeralList() {
+  RAMReference list;
+  if (!ephemeralListPool.IsNil()) list = ObjectList_Pop(ephemeralListPool);
+  if (list.IsNil()) {
+    list = ObjectList_NewList();
+    SetObjectBlockFlag(list, 21, true);  // the block's ephemeral flag
+  }
+  Send(list, kClearOperation);
+  Send(list, kSetOwnsElementsOperation, Arguments(0));
+  if (ephemeralListsInUse.IsNil()) ephemeralListsInUse = ObjectList_NewNonOwningList();
+  AddLastWord(ephemeralListsInUse, currentActor.Value());
+  AddLastWord(ephemeralListsInUse, list.Value());
+  return list;
+}
+
+RAMReference ObjectList_CopyList(RAMReference list) {
+  RAMReference copy = ObjectList_NewEphemeralList();
+  Send(copy, kAppendListOperation, Arguments(list.Value()));
+  return copy;
+}
+
+RAMReference ObjectList_FindEqualIndexical(RAMReference list, RAMReference object) {
+  uint32_t index = Send(list, kFindEqualOperation, Arguments(object.Value()));
+  if (index == 0) return nilObject;
+  RAMReference element = AtOf(list, index);
+  return Object_IsIndexical(element) ? element : nilObject;
+}
+
+void RecycleActorEphemerals(RAMReference actor) {
+  if (ephemeralListsInUse.IsNil()) return;
+  for (uint32_t index = CountOf(ephemeralListsInUse); index >= 2; index -= 2) {
+    if (RawWordAt(ephemeralListsInUse, index - 1) != actor.Value()) continue;
+    RAMReference list(RawWordAt(ephemeralListsInUse, index));
+    Send(ephemeralListsInUse, kRemoveElementsAtOperation, Arguments(index - 1, 2));
+    Send(list, kClearOperation);
+    if (ephemeralListPool.IsNil()) ephemeralListPool = ObjectList_NewList();
+    AddLastWord(ephemeralListPool, list.Value());
+  }
+}
+
+uint32_t EarlyObjectListCount(EarlyVolumeProxy& volume, RAMReference list) {
+  ObjectExtraListFormat format;
+  EarlyExtraListFormat(volume, list, 0, format);
+  return format.numElements;
+}
+
+uint32_t EarlyRawObjectListAt(EarlyVolumeProxy& volume, RAMReference list, uint32_t index) {
+  if (index == 0 || index > EarlyObjectListCount(volume, list)) return 0;
+  Address elements = volume.EarlyPeekExtra(list, 0);
+  if (elements.IsNil()) return 0;
+  Address at = elements + 4 * (index - 1);
+  return volume.EarlyBytesAccessible(at, 4) ? Board::Load32(at) : 0;
+}
+
+namespace {
+
+using namespace SystemRoutineCode;
+
+const Routine kRoutines[] = {
+    {ObjectListCode(0), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return ObjectList_At(Ref(s), W(a.words[0])).Value(); }},
+    {ObjectListCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       ObjectList_Remove(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {ObjectListCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return ObjectMethod(s, kAddAtOperation, Arguments(1, a.words[0])); }},
+    {ObjectListCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       AddLastWord(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {ObjectListCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WordBytes bytes = BytesOf(W(a.words[1]));
+       return ObjectMethod(s, kAddElementAtOperation, Arguments(a.words[0], bytes.data()));
+     }},
+    {ObjectListCode(5),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WordBytes bytes = BytesOf(W(a.words[1]));
+       return ObjectMethod(s, kReplaceElementAtOperation, Arguments(a.words[0], bytes.data()));
+     }},
+    {ObjectListCode(6), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ObjectList_Pop(Ref(s)).Value(); }},
+    {ObjectListCode(7), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return ObjectMethod(s, kAddLastOperation, a); }},
+    {ObjectListCode(8),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       AddEachOf(Ref(s), Ref(a.words[0]), kAddUniqueOperation);
+       return 0;
+     }},
+    {ObjectListCode(9),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       ObjectList_DestroyContents(Ref(s));
+       return 0;
+     }},
+    {ObjectListCode(10),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       RAMReference self = Ref(s);
+       for (uint32_t index = 1; index <= CountOf(self); ++index) {
+         RAMReference element = AtOf(self, index);
+         if (!element.IsNil()) ObjectMethod(a.words[0], kAddToOperation, Arguments(element.Value()));
+       }
+       return 0;
+     }},
+    {ObjectListCode(11),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       AddEachOf(Ref(s), Ref(a.words[0]), kAddToOperation);
+       return 0;
+     }},
+    {ObjectListCode(12),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       ObjectList_RemoveInvalidEntries(Ref(s));
+       return 0;
+     }},
+    {ObjectListCode(13), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ObjectList_OwnsElements(Ref(s)); }},
+    {ObjectListCode(14),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       ObjectList_SetOwnsElements(Ref(s), (a.words[0] & 0xFF) != 0);
+       return 0;
+     }},
+    {ObjectListCode(15),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       RAMReference self = Ref(s);
+       for (uint32_t index = CountOf(self); index >= 1; --index)
+         if ((ObjectMethod(AtOf(self, index).Value(), kCanFileIntoFileCabinetOperation) & 0xFF) == 0) return 0;
+       return 1;
+     }},
+    {ObjectListCode(17),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       ObjectMethod(s, kAddUniqueOperation, Arguments(a.words[0]));
+       ObjectMethod(a.words[0], kInstallingIntoOperation, Arguments(s));
+       return 0;
+     }},
+    {ObjectListCode(18), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return kOwningListFormat; }},
+    {ObjectListCode(19), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return ObjectMethod(s, kAddLastOperation, a); }},
+    {ObjectListCode(20),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WordBytes bytes = BytesOf(W(a.words[0]));
+       return ObjectMethod(s, kAddUniqueElementOperation, Arguments(bytes.data()));
+     }},
+    {ObjectListCode(21),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return ObjectList_FindAfter(Ref(s), Ref(a.words[0]), W(a.words[1])); }},
+    {ObjectListCode(22),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       ObjectList_MakeValid(Ref(s));
+       return 0;
+     }},
+    {ObjectListCode(23),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return ObjectList_FindElementAfter(Ref(s), reinterpret_cast<const uint8_t*>(a.words[0]), W(a.words[1]));
+     }},
+    {ObjectListIntrinsicCode(0),
+     [](ArgumentWord list, A a, uint32_t) -> ArgumentWord {
+       return ObjectList_FindEqualIndexical(Ref(list), Ref(a.words[0])).Value();
+     }},
+    {ObjectListIntrinsicCode(1), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return ObjectList_NewList().Value(); }},
+    {ObjectListIntrinsicCode(2),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return ObjectList_NewNonOwningList().Value(); }},
+    {ObjectListIntrinsicCode(3),
+     [](ArgumentWord list, A, uint32_t) -> ArgumentWord { return ObjectList_CopyList(Ref(list)).Value(); }},
+    {ObjectListIntrinsicCode(4),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return ObjectList_NewEphemeralList().Value(); }},
+    {ObjectListIntrinsicCode(5),
+     [](ArgumentWord actor, A, uint32_t) -> ArgumentWord {
+       RecycleActorEphemerals(Ref(actor));
+       return 0;
+     }},
+};
+
+}  // namespace
+
+void InstallObjectListRoutines() { Register(kRoutines); }

@@ -1,41 +1,105 @@
-// Object lists kept directly in a relocatable heap block, for the memory
-// manager's use before anything can be dispatched (the heap's cluster list
-// is one). The block's data is a header word (word format in bits 24-27,
-// count in bits 0-23) and then the elements, 4 bytes each; the block is
-// marked as an extra list. Indices count from 1. A handle is the list's
-// reference.
+// The object list (class 20): a fixed list of 4-byte object references with
+// the indexing and iteration protocol of HasIndexing. Whether the list owns
+// its elements is its word format: 13 (strong, the initial one) owns them,
+// 14 (weak) does not.
+//
+// A list that lives in ROM holds its ROM volume's own form of references;
+// the references the volume imports are stored with 3 in their low three
+// bits, so searching such a list translates the reference sought through
+// the volume's import map (at most once per search, and only when the list
+// holds an imported word).
+//
+// Ephemeral lists come from a global pool (ephemeralListPool) and go back
+// to it when the actor that took them has its ephemerals recycled.
+//
+// The plain functions on lists in heap blocks are in ObjectListBlocks.h.
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
-#include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 
-inline constexpr uint32_t kObjectListCountMask = 0x00FFFFFF;
-inline constexpr uint32_t kObjectListFormatPos = 24;
-inline constexpr uint32_t kIntegerWordFormat = 4;
-inline constexpr uint32_t kStrongObjectWordFormat = 13;
-inline constexpr uint32_t kWeakObjectWordFormat = 14;
+class EarlyVolumeProxy;
 
-// A new empty list with room for the words given (placed, not counted),
-// its locator from a page of the cluster that owns `clusterBlock`; nil when
-// there is no room.
-RAMReference ObjectListNew(RAMHeap heap, RAMReference clusterBlock, ClassNumber classNumber, uint32_t wordFormat,
-                           std::initializer_list<uint32_t> words = {});
-// False when the block is not a list or cannot grow.
-bool ObjectListAddLast(RAMHeap heap, RAMReference handle, RAMReference reference);
-// Removes the first occurrence; false when not a list or absent.
-bool ObjectListRemove(RAMHeap heap, RAMReference handle, RAMReference reference);
-uint32_t ObjectListCount(RAMReference handle);
-// Lengthens the block in the main RAM heap when needed (zero-filled; a
-// failure raises the out-of-memory exception naming the main heap's
-// container) and stores the count; never shortens the block.
-void ObjectListSetCount(RAMReference handle, uint32_t count, uint32_t wordFormat);
-// The word at the index, 0 for 0 or past the count.
-uint32_t ObjectListAt(RAMReference handle, uint32_t index);
-// function(element, parameters) for each non-nil element in order; a
-// non-zero result ends the walk and is answered.
-uint32_t ObjectListEach(RAMReference handle, uint32_t (*function)(RAMReference element, void* parameters),
-                        void* parameters);
+inline constexpr ClassNumber kObjectListClass{20};
+
+inline constexpr OperationNumber kAtOperation{0xe};
+inline constexpr OperationNumber kRemoveOperation{0x14};
+inline constexpr OperationNumber kAddFirstOperation{0x4f};
+inline constexpr OperationNumber kAddLastOperation{0x50};
+inline constexpr OperationNumber kAddAtOperation{0xe1};
+inline constexpr OperationNumber kReplaceAtOperation{0xe2};
+inline constexpr OperationNumber kPopOperation{0x149};
+inline constexpr OperationNumber kPushOperation{0x14c};
+inline constexpr OperationNumber kAppendListUniqueOperation{0x165};
+inline constexpr OperationNumber kDestroyContentsOperation{0x231};
+inline constexpr OperationNumber kMakeChoiceListOperation{0x260};
+inline constexpr OperationNumber kAppendListOperation{0x5f0};
+inline constexpr OperationNumber kRemoveInvalidEntriesOperation{0x849};
+inline constexpr OperationNumber kOwnsElementsOperation{0x93e};
+inline constexpr OperationNumber kSetOwnsElementsOperation{0x93f};
+inline constexpr OperationNumber kCanFileIntoFileCabinetOperation{0x9a8};
+inline constexpr OperationNumber kFileToOperation{0x9c4};
+inline constexpr OperationNumber kInstallIntoOperation{0xbd8};
+inline constexpr OperationNumber kAddToOperation{0xf83};
+inline constexpr OperationNumber kAddUniqueOperation{0xf84};
+inline constexpr OperationNumber kFindAfterOperation{0x1017};
+// Sent to an object once a list installed it.
+inline constexpr OperationNumber kInstallingIntoOperation{0x4c};
+
+inline constexpr IntrinsicNumber kFindEqualIndexicalIntrinsic{0x11d};
+inline constexpr IntrinsicNumber kNewListIntrinsic{0x141};
+inline constexpr IntrinsicNumber kNewNonOwningListIntrinsic{0x142};
+inline constexpr IntrinsicNumber kCopyListIntrinsic{0x176};
+inline constexpr IntrinsicNumber kNewEphemeralListIntrinsic{0x177};
+inline constexpr IntrinsicNumber kRecycleActorEphemeralsIntrinsic{0x48e};
+
+// What FileTo asks of a storage device first (its class and operations).
+inline constexpr ClassNumber kContainerDeviceClass{72};
+
+// The word formats of object lists.
+inline constexpr uint32_t kOwningListFormat = 13;
+inline constexpr uint32_t kNonOwningListFormat = 14;
+
+// The pool of free ephemeral lists (an owning object list, nil until the
+// first ephemeral list goes back), and the lists in use, as (actor, list)
+// pairs in a non-owning list.
+extern RAMReference ephemeralListPool;
+extern RAMReference ephemeralListsInUse;
+// Forgets both (a new boot, or a test's new world).
+void ResetEphemeralListPool();
+
+// ObjectList's own methods (callers send the operations instead).
+RAMReference ObjectList_At(RAMReference self, uint32_t index);
+void ObjectList_Remove(RAMReference self, RAMReference object);
+RAMReference ObjectList_Pop(RAMReference self);
+void ObjectList_DestroyContents(RAMReference self);
+void ObjectList_RemoveInvalidEntries(RAMReference self);
+bool ObjectList_OwnsElements(RAMReference self);
+void ObjectList_SetOwnsElements(RAMReference self, bool owns);
+uint32_t ObjectList_FindAfter(RAMReference self, RAMReference object, uint32_t after);
+// element: the host address of the 4 bytes of the reference sought.
+uint32_t ObjectList_FindElementAfter(RAMReference self, const uint8_t* element, uint32_t after);
+void ObjectList_MakeValid(RAMReference self);
+
+// The intrinsics.
+RAMReference ObjectList_NewList();
+RAMReference ObjectList_NewNonOwningList();
+RAMReference ObjectList_NewEphemeralList();
+RAMReference ObjectList_CopyList(RAMReference list);
+RAMReference ObjectList_FindEqualIndexical(RAMReference list, RAMReference object);
+// Whether the object's block carries the ephemeral flag (false for nil).
+bool Object_IsEphemeral(RAMReference object);
+// Gives the ephemeral lists the actor took back to the pool, emptied.
+void RecycleActorEphemerals(RAMReference actor);
+
+// The early readers, for lists of a volume being integrated (lists of
+// class ObjectList and the abbreviated class list: no fixed fields).
+uint32_t EarlyObjectListCount(EarlyVolumeProxy& volume, RAMReference list);
+// The raw stored word; 0 for index 0, past the count, or unreadable.
+uint32_t EarlyRawObjectListAt(EarlyVolumeProxy& volume, RAMReference list, uint32_t index);
+
+// Enters the routines of ObjectList's operations and intrinsics.
+void InstallObjectListRoutines();

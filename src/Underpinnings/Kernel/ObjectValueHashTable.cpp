@@ -16,7 +16,7 @@ ArgumentWord Read(ArgumentWord s, A a, uint32_t) {
   uint8_t* buffer = P<uint8_t>(a.words[1]);
   RAMReference side = Renumberables(Ref(s));
   StoreEntryWord(buffer + LastWordOffset(Ref(s)),
-                 uint32_t(TAVEL_OBJECT_METHOD(side.Value(), kObjectListAtOperation, Arguments(a.words[0]))));
+                 uint32_t(TAVEL_OBJECT_METHOD(side.Value(), kAtOperation, Arguments(a.words[0]))));
   return deleted;
 }
 
@@ -26,7 +26,7 @@ ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
   uint32_t index = uint32_t(a.words[0]);
   GrowListToIndex(side, index);
   uint32_t value = LoadEntryWord(P<const uint8_t>(a.words[1]) + LastWordOffset(Ref(s)));
-  TAVEL_OBJECT_METHOD(side.Value(), kObjectListReplaceAtOperation, Arguments(index, value));
+  TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, value));
   return 0;
 }
 

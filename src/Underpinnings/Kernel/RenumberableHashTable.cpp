@@ -16,7 +16,7 @@ RAMReference Renumberables(RAMReference table) { return ReadReferenceField(table
 
 ClassNumber RenumberablesListClass(RAMReference table) {
   return Object_Implements(table, kClassNumberKeyObjectValueHashTableClass) ? kClassNumberListClass
-                                                                             : kObjectListClassNumber;
+                                                                             : kObjectListClass;
 }
 
 void GrowListToIndex(RAMReference list, uint32_t index) {
@@ -34,7 +34,7 @@ void Init(RAMReference self, ArgumentWord parameters) {
   ClassNumber listClass = RenumberablesListClass(self);
   NewFixedListParameters empty{0};
   RAMReference side = Object_NewNear(listClass, self, reinterpret_cast<ArgumentWord>(&empty));
-  if (listClass == kObjectListClassNumber) TAVEL_OBJECT_METHOD(side.Value(), kSetOwnsElementsOperation, Arguments(0));
+  if (listClass == kObjectListClass) TAVEL_OBJECT_METHOD(side.Value(), kSetOwnsElementsOperation, Arguments(0));
   WriteReferenceField(self, kRenumberablesOffset, side);
   InheritedObjectMethod(kRenumberableHashTableClass, self.Value(), kInitOperation, Arguments(parameters));
 }

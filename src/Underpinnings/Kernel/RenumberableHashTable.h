@@ -11,18 +11,14 @@
 #include <cstdint>
 
 #include "Underpinnings/Kernel/HashTable.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 
 inline constexpr ClassNumber kRenumberableHashTableClass{760};
-inline constexpr ClassNumber kObjectListClassNumber{20};
 
 inline constexpr uint32_t kRenumberablesOffset = kHashTableFixedSize;
 inline constexpr uint32_t kRenumberableHashTableFixedSize = kRenumberablesOffset + 4;
 inline constexpr uint32_t kRenumberablesPerHashEntry = 1;
 
-// ObjectList's operations the side lists are driven by.
-inline constexpr OperationNumber kObjectListAtOperation{0xe};
-inline constexpr OperationNumber kObjectListReplaceAtOperation{0xe2};
-inline constexpr OperationNumber kSetOwnsElementsOperation{0x93f};
 
 RAMReference Renumberables(RAMReference table);
 // The class of the side list: ClassNumberList for a table keyed by class

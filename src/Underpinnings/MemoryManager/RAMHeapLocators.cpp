@@ -4,7 +4,7 @@
 // heap's cluster list, whose first element is the volume cluster.
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 
-#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/ObjectListBlocks.h"
 #include "Underpinnings/MemoryManager/HeapCheck.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"

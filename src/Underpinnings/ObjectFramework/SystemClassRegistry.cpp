@@ -69,6 +69,7 @@ constexpr SystemMethod kObjectOperations[] = {
     {0x1037, N, kObject_MakeValid},
     {0x105b, N, kObject_Name},
     {0x105c, N, kObject_SetName},
+    {0x107b, N, kObject_DoNothing},  // Acclimatize
     {0x10dc, N, kObject_DoNothing},  // Finalize
     {0x10dd, N, kObject_DoNothing},  // Copying
     {0x10de, N, kObject_Init},
@@ -451,9 +452,144 @@ constexpr SystemMethod kIntrinsicNumberListOperations[] = {
     L(kIntrinsicNumberListRoutines, kListFindValueSlot, 0xe4f),  // FindIntrinsicNumber
     L(kIntrinsicNumberListRoutines, kListReplaceValueAtSlot, 0xf31),  // ReplaceIntrinsicNumberAt
 };
-// DenseObjectList (429) is an ObjectList (20); the rest of ObjectList's
-// precedence comes with ObjectList's row.
-constexpr uint16_t kDenseObjectListPrecedence[] = {20, 486, 1};
+// DenseObjectList (429) is an ObjectList (20).
+constexpr uint16_t kDenseObjectListPrecedence[] = {20, 81, 65, 486, 1};
+
+// HasCount (42), HasIterator (65) and HasIndexing (81): mixins without fields.
+constexpr uint16_t kHasCountPrecedence[] = {1};
+constexpr SystemMethod kHasCountOperations[] = {
+    {0xa7d, N, HasIndexingCode(0)},  // HasElements
+};
+constexpr uint16_t kHasIteratorPrecedence[] = {1};
+constexpr SystemMethod kHasIteratorOperations[] = {
+    {0x100f, N, HasIndexingCode(1)},  // FindByName
+    {0x1010, N, HasIndexingCode(2)},  // FirstNonNil
+    {0x1012, N, HasIndexingCode(3)},  // UniqueName
+    {0x1013, N, HasIndexingCode(4)},  // CollectUnique
+    {0x1014, N, HasIndexingCode(5)},  // Collect
+};
+constexpr uint16_t kHasIndexingPrecedence[] = {65, 1};
+constexpr SystemMethod kHasIndexingOperations[] = {
+    {0x1015, N, HasIndexingCode(6)},  // Search
+    {0x1016, N, HasIndexingCode(7)},  // Each
+    {0x1017, N, HasIndexingCode(8)},  // FindAfter
+    {0x1018, N, HasIndexingCode(9)},  // First
+    {0x101a, N, HasIndexingCode(10)},  // FindElementMatching
+    {0x101b, N, HasIndexingCode(11)},  // SearchForExpansion
+    {0x101c, N, HasIndexingCode(12)},  // Last
+    {0x101e, N, HasIndexingCode(13)},  // FindElementMatchingInitialSubstring
+    {0x101f, N, HasIndexingCode(14)},  // FindEqual
+    {0x1020, N, HasIndexingCode(15)},  // FindSameChoice
+    {0x1021, N, HasIndexingCode(16)},  // SearchByDirectID
+    {0x1022, N, HasIndexingCode(17)},  // ObjectAttributeAt
+    {0x1023, N, HasIndexingCode(18)},  // FindElementMatchingSubstring
+    {0x10e2, N, HasIndexingCode(19)},  // UpdateIteratorIndex
+    {0x10e3, N, HasIndexingCode(20)},  // EachAfter
+};
+
+// ObjectList (20): no fields; HasIndexing, then FixedList. Its superclass
+// FilingChoice has no row yet, and FileTo (0x9c4) waits for the storage
+// device's preflight operation.
+constexpr uint16_t kObjectListPrecedence[] = {81, 65, 486, 1};
+constexpr SystemMethod kObjectListOperations[] = {
+    {0xe, N, ObjectListCode(0)},  // At
+    {0x14, N, ObjectListCode(1)},  // Remove
+    {0x4f, N, ObjectListCode(2)},  // AddFirst
+    {0x50, N, ObjectListCode(3)},  // AddLast
+    {0xe1, N, ObjectListCode(4)},  // AddAt
+    {0xe2, N, ObjectListCode(5)},  // ReplaceAt
+    {0x149, N, ObjectListCode(6)},  // Pop
+    {0x14c, N, ObjectListCode(7)},  // Push
+    {0x165, N, ObjectListCode(8)},  // AppendListUnique
+    {0x231, N, ObjectListCode(9)},  // DestroyContents
+    {0x260, N, ObjectListCode(10)},  // MakeChoiceList
+    {0x5f0, N, ObjectListCode(11)},  // AppendList
+    {0x849, N, ObjectListCode(12)},  // RemoveInvalidEntries
+    {0x93e, N, ObjectListCode(13)},  // OwnsElements
+    {0x93f, N, ObjectListCode(14)},  // SetOwnsElements
+    {0x9a8, N, ObjectListCode(15)},  // CanFileIntoFileCabinet
+    {0xbd8, N, ObjectListCode(17)},  // InstallInto
+    {0xca6, N, ObjectListCode(18)},  // InitialListWordFormat
+    {0xf83, N, ObjectListCode(19)},  // AddTo
+    {0xf84, N, ObjectListCode(20)},  // AddUnique
+    {0x1017, N, ObjectListCode(21)},  // FindAfter
+    {0x1037, N, ObjectListCode(22)},  // MakeValid
+    {0x10e6, N, ObjectListCode(23)},  // FindElementAfter
+};
+constexpr SystemMethod kObjectListIntrinsics[] = {
+    {0x11d, N, ObjectListIntrinsicCode(0)},  // FindEqualIndexical
+    {0x141, N, ObjectListIntrinsicCode(1)},  // NewList
+    {0x142, N, ObjectListIntrinsicCode(2)},  // NewNonOwningList
+    {0x176, N, ObjectListIntrinsicCode(3)},  // CopyList
+    {0x177, N, ObjectListIntrinsicCode(4)},  // NewEphemeralList
+    {0x48e, N, ObjectListIntrinsicCode(5)},  // RecycleActorEphemerals (of Object)
+};
+
+// The object list's variants and the sort-key mixin.
+constexpr uint16_t kCollectionPrecedence[] = {20, 81, 65, 486, 1};
+constexpr SystemMethod kCollectionOperations[] = {
+    {0x1017, N, ListVariantCode(0)},  // FindAfter
+};
+constexpr uint16_t kSetPrecedence[] = {326, 20, 81, 65, 486, 1};
+constexpr SystemMethod kSetOperations[] = {
+    {0x438, N, ListVariantCode(1)},  // Include
+};
+// ConcatenatedList: HasIndexing, then HasCount; one field, ComponentLists.
+constexpr uint16_t kConcatenatedListPrecedence[] = {81, 65, 42, 1};
+constexpr uint8_t kConcatenatedListFields[] = {13};  // strongObjectWord
+constexpr SystemMethod kConcatenatedListOperations[] = {
+    {0xb, N, ListVariantCode(2)},  // Count
+    {0xe, N, ListVariantCode(3)},  // At
+    {0x14, N, ListVariantCode(4)},  // Remove
+    {0xaf1, N, ListVariantCode(5)},  // ComponentLists
+};
+constexpr uint16_t kInfiniteListPrecedence[] = {20, 81, 65, 486, 1};
+constexpr SystemMethod kInfiniteListOperations[] = {
+    {0xe, N, ListVariantCode(6)},  // At
+};
+constexpr uint16_t kHasSortKeysPrecedence[] = {1};
+constexpr SystemMethod kHasSortKeysOperations[] = {
+    {0x2c4, N, ListVariantCode(7)},  // CompareItems
+    {0x9a0, N, kObject_DoNothing},  // SecondarySortKeys
+};
+
+// The sorted lists: the mixin SortedList (143), and AlphabeticalList (293)
+// and NumericalList (645), which are also ObjectLists.
+constexpr uint16_t kSortedListPrecedence[] = {1};
+constexpr SystemMethod kSortedListOperations[] = {
+    {0xcf8, N, SortedListCode(0)},  // Sorted
+    {0xf82, N, SortedListCode(1)},  // AddSorted
+    {0xf83, N, SortedListCode(2)},  // AddTo
+    {0xf84, N, SortedListCode(3)},  // AddUnique
+    {0xf85, N, SortedListCode(4)},  // SearchForMatch
+    {0xf86, N, SortedListCode(5)},  // FindItem
+    {0xf87, N, SortedListCode(6)},  // MakeSorted
+    {0xf88, N, SortedListCode(7)},  // ItemChanged
+    {0xf89, N, SortedListCode(8)},  // Dense
+};
+constexpr uint16_t kAlphabeticalListPrecedence[] = {143, 20, 81, 65, 486, 1};
+constexpr SystemMethod kAlphabeticalListOperations[] = {
+    {0x2c4, N, SortedListCode(9)},  // CompareItems
+    {0x107b, N, SortedListCode(10)},  // Acclimatize
+};
+constexpr SystemMethod kAlphabeticalListIntrinsics[] = {
+    {0x19f, N, SortedListCode(11)},  // CompareTextElements
+};
+// NumericalList: sortKey (an operation selector), then the bits
+// reverseOrder and signedCompare, most significant first.
+constexpr uint16_t kNumericalListPrecedence[] = {302, 143, 20, 81, 65, 486, 1};
+constexpr uint8_t kOperationNumberWord = 10;
+constexpr uint8_t kNumericalListFields[] = {kOperationNumberWord, kUnstructuredWord};
+constexpr uint8_t kOperationSelectorGetter = 2 * kAutoOperationSelector;
+constexpr SystemMethod kNumericalListOperations[] = {
+    {0x4be, kOperationSelectorGetter, 0},  // SortKey
+    {0x4bf, kOperationSelectorGetter + 1, 0},  // SetSortKey
+    {0x928, kBit0Getter, 4},  // ReverseOrder
+    {0x929, kBit0Getter + 1, 4},  // SetReverseOrder
+    {0x99f, N, SortedListCode(12)},  // CompareItemsBySortKey
+    {0xc71, 2 * (kAutoBit0 + 1), 4},  // SignedCompare
+    {0xc72, 2 * (kAutoBit0 + 1) + 1, 4},  // SetSignedCompare
+};
 
 // HashTable (376): an IntegerList of chain heads with its entries in a
 // DataList. H(slot, number) names a routine the kernel enters.
@@ -511,6 +647,7 @@ constexpr SystemMethod kObjectKeyHashTableOperations[] = {
     H(kObjectKeyHashTableReadHashEntryAtSlot, 0xe33),
     H(kObjectKeyHashTableWriteHashEntryAtSlot, 0xe35),
 };
+constexpr uint16_t kObjectValueHashTablePrecedence[] = {760, 376, 693, 486, 1};
 constexpr SystemMethod kObjectValueHashTableOperations[] = {
     H(kObjectValueHashTableReadHashEntryAtSlot, 0xe33),
     H(kObjectValueHashTableWriteHashEntryAtSlot, 0xe35),
@@ -706,18 +843,33 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(4), "Utilities", kUtilitiesPrecedence, {}, {}, {}, {}, kUtilitiesIntrinsics, kCWI},
     {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, {}, {}, {}, kSchedulerIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, {}, {}, {}, kSemaphoreIntrinsics, kCWI},
+    {ClassNumber(20), "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
+    {ClassNumber(42), "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
+    {ClassNumber(65), "HasIterator", kHasIteratorPrecedence, {}, {}, kHasIteratorOperations, {}, {}, kCWI},
+    {ClassNumber(81), "HasIndexing", kHasIndexingPrecedence, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
     {ClassNumber(133), "DataList", kFixedListSubclassPrecedence, {}, kDataListFields, kDataListOperations, {}, {},
      kCWI},
+    {ClassNumber(143), "SortedList", kSortedListPrecedence, {}, {}, kSortedListOperations, {}, {}, kCWI},
     {ClassNumber(167), "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
+    {ClassNumber(258), "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
+    {ClassNumber(293), "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
+     kAlphabeticalListIntrinsics, kCWI},
+    {ClassNumber(302), "HasSortKeys", kHasSortKeysPrecedence, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
     {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
+    {ClassNumber(326), "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
     {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(376), "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
     {ClassNumber(391), "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
      kClassOperationNumberListOperations, {}, {}, kCWI},
     {ClassNumber(429), "DenseObjectList", kDenseObjectListPrecedence, {}, {}, kDenseListOperations, {}, {}, kCWI},
+    {ClassNumber(447), "ConcatenatedList", kConcatenatedListPrecedence, {}, kConcatenatedListFields,
+     kConcatenatedListOperations, {}, {}, kCWI},
     {ClassNumber(486), "FixedList", kFixedListPrecedence, {}, {}, kFixedListOperations, {}, {}, kCWI},
+    {ClassNumber(538), "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
     {ClassNumber(577), "ClassNumberKeyObjectValueHashTable", kKeyedByRenumberablesPrecedence, {}, kSideListFields,
      kClassNumberKeyObjectValueHashTableOperations, {}, {}, kCWI},
+    {ClassNumber(645), "NumericalList", kNumericalListPrecedence, {}, kNumericalListFields, kNumericalListOperations, {},
+     {}, kCWI},
     {ClassNumber(693), "IntegerList", kFixedListSubclassPrecedence, {}, {}, kIntegerListOperations, {}, {}, kCWI},
     {ClassNumber(694), "IntrinsicNumberList", kFixedListSubclassPrecedence, {}, {}, kIntrinsicNumberListOperations, {},
      {}, kCWI},
@@ -727,7 +879,7 @@ const SystemClass kSystemClasses[] = {
      {}, kCWI},
     {ClassNumber(745), "ObjectKeyHashTable", kKeyedByRenumberablesPrecedence, {}, {}, kObjectKeyHashTableOperations, {},
      {}, kCWI},
-    {ClassNumber(759), "ObjectValueHashTable", kRenumberableHashTablePrecedence, {}, {},
+    {ClassNumber(759), "ObjectValueHashTable", kObjectValueHashTablePrecedence, {}, {},
      kObjectValueHashTableOperations, {}, {}, kCWI},
     {ClassNumber(760), "RenumberableHashTable", kRenumberableHashTablePrecedence, {}, kSideListFields,
      kRenumberableHashTableOperations, {}, {}, kCWI},

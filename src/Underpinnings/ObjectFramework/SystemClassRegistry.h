@@ -263,7 +263,7 @@ constexpr CodeWord NumberListCode(NumberListKind kind, NumberListSlot slot) {
 }
 // The chained hash tables' routines, one code word per slot of HashTable's
 // own routines, then the subclasses' (the kernel enters them).
-inline constexpr CodeWord kHashTableFirst = SystemCode(1560);
+inline constexpr CodeWord kHashTableFirst = SystemCode(1900);
 enum HashTableSlot : uint32_t {
   kHashTableAddHashEntrySlot,
   kHashTableRemoveHashEntryForKeySlot,
@@ -302,11 +302,30 @@ enum HashTableSlot : uint32_t {
   kClassNumberKeyHashTableRehashTableSlot,
 };
 constexpr CodeWord HashTableCode(HashTableSlot slot) { return kHashTableFirst + uint32_t(slot); }
+// ObjectList's operations and intrinsics, in slot order (the kernel enters
+// the routines).
+inline constexpr CodeWord kObjectListFirst = SystemCode(1500);
+constexpr CodeWord ObjectListCode(uint32_t slot) { return kObjectListFirst + slot; }
+inline constexpr CodeWord kObjectListIntrinsicsFirst = SystemCode(1540);
+constexpr CodeWord ObjectListIntrinsicCode(uint32_t slot) { return kObjectListIntrinsicsFirst + slot; }
+// The iteration and indexing mixins: HasCount, HasIterator and HasIndexing
+// in slot order, one after the other.
+inline constexpr CodeWord kHasIndexingFirst = SystemCode(1560);
+constexpr CodeWord HasIndexingCode(uint32_t slot) { return kHasIndexingFirst + slot; }
+// Collection, Set, ConcatenatedList, InfiniteList and HasSortKeys.
+inline constexpr CodeWord kListVariantsFirst = SystemCode(1600);
+constexpr CodeWord ListVariantCode(uint32_t slot) { return kListVariantsFirst + slot; }
+// SortedList, AlphabeticalList and NumericalList.
+inline constexpr CodeWord kSortedListFirst = SystemCode(1640);
+constexpr CodeWord SortedListCode(uint32_t slot) { return kSortedListFirst + slot; }
 // Code words of layers above the object runtime, kept here so that no two
 // routines share one. Those layers enter their own routines and intrinsics
 // (Communications/MailFramework/PostOfficeIntrinsics.h).
 inline constexpr CodeWord kPostOffice_EmergencyAbortAll = SystemCode(700);
 inline constexpr CodeWord kAnnouncement_Announce = SystemCode(710);
+// The text module's stand-in routines (BuildingBlocks/Text).
+inline constexpr CodeWord kTextFirst = SystemCode(1680);
+constexpr CodeWord TextCode(uint32_t slot) { return kTextFirst + slot; }
 // The field accessors' intrinsics: four per field type (slow read, slow
 // write, mixin read, mixin write), then the flavors and the extra part.
 inline constexpr CodeWord kFieldAccessorsFirst = SystemCode(400);

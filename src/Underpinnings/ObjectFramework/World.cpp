@@ -392,6 +392,18 @@ RAMReference ROMVolumeRoster::MakeROMReferenceUsable(ROMReference reference) con
   }
 }
 
+ROMReference ROMVolumeRoster::MakeDomesticReference(RAMReference reference) const {
+  const uint32_t r = reference.Value();
+  const uint32_t count = NPageIndirections();
+  const Address array = Word(pageIndirectionArrayOffset);
+  for (uint32_t page = 0; page < count && page <= 0x7FFFFF; ++page) {
+    uint32_t first = Board::Load32(array + 4 * page);
+    if (first == 0 || r < first || r - first > 0xF8 || (r - first) % 8 != 0) continue;
+    return ROMReference(0x80000000u | (page << 8) | (r - first) | 1);
+  }
+  return ROMReference();
+}
+
 ClassNumber ROMVolumeRoster::MakeClassIDUsable(ClassID id) const {
   if (!ClassIDsInMap(MinClassID(), id.Value(), 1)) return ClassNumber();
   return ClassNumber(Board::Load16(ClassMapEntry(ClassIDMap(), id.Value())));

@@ -247,6 +247,9 @@ class ROMVolumeRoster : public VolumeRoster {
   // Translations of what the volume stores; nil or 0 when not mapped.
   RAMReference MakeROMReferenceUsable(ROMReference reference) const;
   ClassNumber MakeClassIDUsable(ClassID id) const;
+  // The volume's own (domestic) form of a usable reference to a locator of
+  // the pages that stand for the volume's pages; nil when it is none.
+  ROMReference MakeDomesticReference(RAMReference reference) const;
   // kind is ckOperation, ckClassOperation or ckIntrinsic.
   ComponentNumber MakeSimpleComponentIDUsable(NonObjectComponentKind kind, ComponentID id) const;
   // A component word as stored: a Number unchanged, an ID translated for

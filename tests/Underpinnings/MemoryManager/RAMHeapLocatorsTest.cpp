@@ -7,7 +7,7 @@
 #include "ObjectWorldFixture/ImaginaryLocators.h"
 #include "ObjectWorldFixture/LocatorWorld.h"
 #include "Underpinnings/Debugging/DebugLog.h"
-#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/ObjectListBlocks.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
 namespace {

@@ -1,0 +1,103 @@
+#include "BuildingBlocks/Text/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+
+namespace {
+
+class TextTest : public ::testing::Test {
+ protected:
+  TextTest() {
+    InstallTextRoutines();
+    EnterTextIntrinsics(IntrinsicList());
+    std::vector<MethodEntry> operations;
+    for (const SystemMethod& m : TextClassOperations()) operations.push_back(m.Entry());
+    world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = operations});
+    world.SetFixedWords(kTextClass, 0);
+    gCurrentCluster = transientCluster = world.NewCluster();
+  }
+  static RAMReference T(const char* literal) {
+    return RAMReference(uint32_t(Intrinsic(kNewTextFromLiteralIntrinsic, ArgumentWord(literal))));
+  }
+  static uint32_t Ask(IntrinsicNumber intrinsic, const char* a, const char* b) {
+    return uint32_t(Intrinsic(intrinsic, T(a).Value(), Arguments(T(b).Value())));
+  }
+
+  ClusterWorld world;
+};
+
+TEST_F(TextTest, ATextKeepsItsCharactersInTheShortForm) {
+  RAMReference text = T("A\xe9");
+  ASSERT_EQ(Object_ExtraSize(text), 256u);
+  const uint8_t expected[] = {0xFF, 0x02, 0x00, 0x41, 0x00, 0xE9, 0x00, 0x00};
+  for (uint32_t i = 0; i < sizeof expected; ++i) EXPECT_EQ(Board::Load8(Object_PeekExtra(text) + i), expected[i]) << i;
+  ObjectMethod(text.Value(), kInsertCharacterOperation, Arguments(1, uint32_t('-')));
+  ObjectMethod(text.Value(), kAppendCharacterOperation, Arguments(uint32_t('!')));
+  ObjectMethod(text.Value(), kDeleteCharacterAfterOperation, Arguments(0));
+  EXPECT_EQ(TextToString(text), "-\xe9!");
+  EXPECT_EQ(ObjectMethod(text.Value(), kCharacterAfterOperation, Arguments(1)), 0xE9u);
+  EXPECT_EQ(ObjectMethod(text.Value(), kCharacterAfterOperation, Arguments(3)), 0u);
+}
+
+TEST_F(TextTest, ComparisonsIgnoreTheCaseOfLatinLettersOnly) {
+  struct Case {
+    IntrinsicNumber intrinsic;
+    const char* a;
+    const char* b;
+    uint32_t answer;
+  };
+  const Case cases[] = {
+      {kIsTextSimilarIntrinsic, "memo", "MEMO", 1},
+      {kIsTextSimilarIntrinsic, "\xe9t\xe9", "\xc9T\xc9", 1},
+      {kIsTextSimilarIntrinsic, "memo", "memo ", 0},  // a trailing space differs
+      {kIsTextIdenticalIntrinsic, "memo", "Memo", 0},
+      {kIsTextIdenticalIntrinsic, "memo", "memo", 1},
+      {kCompareTextCharactersIntrinsic, "apple", "Banana", uint32_t(-1)},
+      {kCompareTextCharactersIntrinsic, "b", "A", 1},
+      {kCompareTextCharactersIntrinsic, "Same", "same", 0},
+      {kCompareTextCharactersIntrinsic, "", "a", uint32_t(-1)},
+      {kContainsTextIntrinsic, "John Smith", "smi", 1},
+      {kContainsTextIntrinsic, "John Smith", "", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Ask(c.intrinsic, c.a, c.b), c.answer) << c.a << " / " << c.b << " #" << c.intrinsic.Value();
+}
+
+TEST_F(TextTest, FindTextIsAnchoredByBit12AndReportsTheRange) {
+  TextRange found;
+  auto find = [&](const char* text, const char* pattern, uint32_t mask, TextRange* range = nullptr) {
+    return uint32_t(Intrinsic(kFindTextIntrinsic, T(text).Value(), Arguments(T(pattern).Value(), range, mask, &found)));
+  };
+  EXPECT_EQ(find("John Smith", "SMITH", 0x0F000FFF), 1u);
+  EXPECT_EQ(found.start, 5u);
+  EXPECT_EQ(find("John Smith", "SMITH", kBeginsWithSearchMask), 0u);
+  EXPECT_EQ(find("John Smith", "jo", kBeginsWithSearchMask), 1u);
+  EXPECT_EQ(find("John Smith", "jo", 0x1000), 0u);  // no similarity removed: case counts
+  TextRange tail{5, 5};
+  EXPECT_EQ(find("John Smith", "sm", kExpansionSearchMask, &tail), 1u);
+}
+
+TEST_F(TextTest, MakeUppercaseCopiesAndATooLongTextIsRefused) {
+  RAMReference upper(uint32_t(Intrinsic(kMakeUppercaseIntrinsic, T("john smith").Value(), Arguments(0))));
+  EXPECT_EQ(TextToString(upper), "JOHN SMITH");
+  RAMReference initial(uint32_t(Intrinsic(kMakeUppercaseIntrinsic, T("john").Value(), Arguments(1))));
+  EXPECT_EQ(TextToString(initial), "John");
+  EXPECT_EQ(Intrinsic(kMakeUppercaseIntrinsic, T("").Value(), Arguments(0)), 0u);
+
+  ASSERT_FALSE(iCannotUseParameters.IsNil());
+  RAMReference full = T(std::string(kMaxTextCharacters, 'x').c_str());
+  RAMReference caught = Try([&] { ObjectMethod(full.Value(), kAppendCharacterOperation, Arguments(uint32_t('y'))); });
+  EXPECT_EQ(caught, iCannotUseParameters);
+  EXPECT_EQ(TextLength(full), kMaxTextCharacters);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// Every routine of the system has a code word of its own: modules take their
+// code words from blocks of one index space, and two blocks that overlap
+// would make one module's methods run another's routines. The installers
+// are run one after the other on an emptied table; none may replace a
+// routine that an earlier one entered.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BuildingBlocks/Text/Text.h"
+#include "Runtime/Protection/ProtectionServer.h"
+#include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/ListVariants.h"
+#include "Underpinnings/Kernel/NumberAndDataLists.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/SortedList.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
+
+namespace {
+
+using Installer = std::pair<const char*, void (*)()>;
+
+const std::vector<Installer>& Installers() {
+  static const std::vector<Installer> installers = {
+      {"ObjectFramework", InstallObjectFrameworkRoutines},
+      {"Actor", InstallActorRoutines},
+      {"RunSoon", InstallRunSoonRoutines},
+      {"FixedList", InstallFixedListRoutines},
+      {"NumberAndDataLists", InstallNumberAndDataListRoutines},
+      {"ObjectList", InstallObjectListRoutines},
+      {"HasIndexing", InstallHasIndexingRoutines},
+      {"ListVariants", InstallListVariantRoutines},
+      {"SortedList", InstallSortedListRoutines},
+      {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
+      {"ProtectionServer", InstallProtectionServerRoutines},
+      {"Text", InstallTextRoutines},
+  };
+  return installers;
+}
+
+NativeRoutine RoutineAt(uint32_t index) { return NativeCodeTable::Routine(SystemCode(index)); }
+
+TEST(SystemCodeWordsTest, NoInstallerReplacesARoutineOfAnother) {
+  for (uint32_t index = 0; index < kDirectSystemRoutines; ++index)
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(index), nullptr);
+  const NativeRoutine empty = RoutineAt(0);
+
+  std::map<uint32_t, std::string> owner;
+  for (const auto& [name, install] : Installers()) {
+    std::vector<NativeRoutine> before(kDirectSystemRoutines);
+    for (uint32_t index = 0; index < kDirectSystemRoutines; ++index) before[index] = RoutineAt(index);
+    install();
+    for (uint32_t index = 0; index < kDirectSystemRoutines; ++index) {
+      NativeRoutine now = RoutineAt(index);
+      if (now == before[index]) continue;
+      if (before[index] != empty)
+        ADD_FAILURE() << name << " replaces the routine that " << owner[index] << " entered at code word "
+                      << index;
+      owner[index] = name;
+    }
+  }
+  EXPECT_GT(owner.size(), 500u) << "the installers entered fewer routines than the system has";
+}
+
+}  // namespace
