@@ -34,7 +34,7 @@ struct SizedMainRAM {
 };
 
 struct TableWorld {
-  TableWorld() : world(0x800000) {
+  TableWorld() : world(0x600000) {
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
     world.SetFixedWords(kObjectKeyHashTableClass, kObjectKeyHashTableFixedSize / 4);
     gCurrentCluster = world.NewCluster();
