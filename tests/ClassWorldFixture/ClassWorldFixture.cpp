@@ -11,6 +11,7 @@
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HashTables.h"
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListVariants.h"
@@ -133,6 +134,7 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallActorRoutines();
   InstallFixedListRoutines();
   InstallNumberAndDataListRoutines();
+  InstallHashTablesRoutines();
   InstallStorageVolumeClusterRoutines();
   InstallObjectListRoutines();
   InstallHasIndexingRoutines();

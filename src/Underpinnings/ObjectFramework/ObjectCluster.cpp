@@ -82,8 +82,6 @@ uint32_t Get(const uint8_t* bytes) {
   return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
 }
 
-enum EachEntryResult : uint32_t { erStop = 0, erContinue = 1, erRemoveStop = 2, erRemoveContinue = 3 };
-
 bool IsPristine(RAMReference object) {
   return IsUsableReference(object) && Locator::Of(object).Generation() == Locator::kGenerationPristine;
 }
@@ -108,16 +106,16 @@ bool FindCountEntry(RAMReference cluster, RAMReference object, CountEntry& entry
 struct SetCountWalk {
   uint32_t count;
 };
-uint32_t SetCountOfEntry(uint8_t* entry, void* raw) {
-  Put(entry + 8, static_cast<SetCountWalk*>(raw)->count);
+uint32_t SetCountOfEntry(uint32_t, HashEntryAccess entry, void* raw) {
+  entry.SetWord(8, static_cast<SetCountWalk*>(raw)->count);
   return erStop;
 }
 
 struct ForgetWalk {
   uint32_t object;
 };
-uint32_t RemoveEntryOfObject(uint8_t* entry, void* raw) {
-  return Get(entry + 4) == static_cast<ForgetWalk*>(raw)->object ? erRemoveStop : erContinue;
+uint32_t RemoveEntryOfObject(uint32_t, HashEntryAccess entry, void* raw) {
+  return entry.Word(4) == static_cast<ForgetWalk*>(raw)->object ? erRemoveStop : erContinue;
 }
 
 struct FindEqualObjectParameters {
@@ -125,9 +123,9 @@ struct FindEqualObjectParameters {
   RAMReference result;
   bool bewareUninstalledClasses;
 };
-uint32_t MatchEqualObject(uint8_t* entry, void* raw) {
+uint32_t MatchEqualObject(uint32_t, HashEntryAccess entry, void* raw) {
   auto* find = static_cast<FindEqualObjectParameters*>(raw);
-  RAMReference candidate(Get(entry + 4));
+  RAMReference candidate(entry.Word(4));
   bool equal = false;
   auto ask = [&] { equal = Send(candidate, kIsEqualOperation, find->matchThis.Value()) != 0; };
   if (find->bewareUninstalledClasses) {
@@ -140,7 +138,7 @@ uint32_t MatchEqualObject(uint8_t* entry, void* raw) {
   return erStop;
 }
 
-uint32_t EachMatching(RAMReference table, uint32_t key, bool modify, uint32_t (*function)(uint8_t*, void*),
+uint32_t EachMatching(RAMReference table, uint32_t key, bool modify, HashEntryFunction function,
                       void* parameters) {
   std::array<uint8_t, 4> keyBytes;
   Put(keyBytes.data(), key);

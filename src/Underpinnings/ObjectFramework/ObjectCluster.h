@@ -22,6 +22,11 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/Kernel/ClassNumberList.h"
+#include "Underpinnings/Kernel/HashTable.h"
+#include "Underpinnings/Kernel/ObjectKeyHashTable.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/ObjectValueHashTable.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -30,10 +35,7 @@
 
 class ComponentRangeSet;
 
-inline constexpr ClassNumber kObjectListClass{20};
 inline constexpr ClassNumber kScriptClassNumberListClass{614};
-inline constexpr ClassNumber kObjectKeyHashTableClass{745};
-inline constexpr ClassNumber kObjectValueHashTableClass{759};
 inline constexpr ClassNumber kPersistentClusterClass{1309};
 inline constexpr ClassNumber kPackageClusterClass{1306};
 inline constexpr ClassNumber kCodePackageClusterClass{1307};
@@ -63,16 +65,7 @@ inline constexpr OperationNumber kLookUpCommittedObjectNameOperation{0x11d9};
 inline constexpr OperationNumber kLookUpObjectNameOperation{0x11df};
 inline constexpr OperationNumber kRemoveNameIfFoundOperation{0x11e0};
 inline constexpr OperationNumber kEnterObjectNameOperation{0x11e3};
-inline constexpr OperationNumber kAtOperation{0xe};
-inline constexpr OperationNumber kAddLastOperation{0x50};
-inline constexpr OperationNumber kClassNumberAtOperation{0xb33};
-inline constexpr OperationNumber kAddClassNumberLastOperation{0xb34};
-inline constexpr OperationNumber kFindClassNumberOperation{0xb35};
 inline constexpr OperationNumber kListRemoveAtOperation{0xde};
-inline constexpr OperationNumber kAddHashEntryOperation{0xce1};
-inline constexpr OperationNumber kRemoveHashEntryForKeyOperation{0xce2};
-inline constexpr OperationNumber kFindMatchingHashEntryOperation{0xce4};
-inline constexpr OperationNumber kEachMatchingHashEntryOperation{0xce6};
 inline constexpr OperationNumber kIsEqualOperation{0x498};
 inline constexpr IntrinsicNumber kComputeFullCRCIntrinsic{0x15e};
 inline constexpr IntrinsicNumber kSharedStateIntrinsic{0xfd};
@@ -110,14 +103,6 @@ struct NewObjectClusterParameters {
   NewBlockClusterParameters block;
   uint8_t createNameDictionary = 1;
   uint8_t createSharingTables = 1;
-};
-
-// The parameters of the reference-count table.
-struct NewHashTableParameters {
-  uint32_t entrySize = 0;
-  uint32_t initialLgTableSize = 0;
-  uint16_t minPercentFull = 0;
-  uint16_t maxPercentFull = 0;
 };
 
 // Walk callbacks over classes: non-zero stops the walk and is its answer.

@@ -664,6 +664,76 @@ constexpr SystemMethod kBufferClassOperations[] = {
     {0x1b, N, BufferCode(2)},  // NewBufferNear
 };
 
+// HashTable (376): an IntegerList of chain heads with its entries in a
+// DataList. H(slot, number) names a routine the kernel enters.
+constexpr SystemMethod H(HashTableSlot slot, uint32_t number) { return {number, N, HashTableCode(slot)}; }
+constexpr uint16_t kHashTablePrecedence[] = {693, 486, 1};
+constexpr uint8_t kHashTableFields[] = {13, kIntegerWord, kIntegerWord, kIntegerWord, kIntegerWord, kHalfwordsWord};
+constexpr uint8_t kReferenceGetter = 2 * kAutoObjectReference;
+constexpr SystemMethod kHashTableOperations[] = {
+    {0x78, N, kObject_DoNothing},  // Compact
+    {0x9b2, N, kObject_DoNothing},  // HashEntryIndexChanged
+    H(kHashTableAddHashEntrySlot, 0xce1),
+    H(kHashTableRemoveHashEntryForKeySlot, 0xce2),
+    H(kHashTableRemoveHashEntriesForKeySlot, 0xce3),
+    H(kHashTableFindMatchingHashEntrySlot, 0xce4),
+    H(kHashTableEachHashEntrySlot, 0xce5),
+    H(kHashTableEachMatchingHashEntrySlot, 0xce6),
+    H(kHashTableComputeHashFromKeySlot, 0xce7),
+    H(kHashTableComputeHashFromHashEntrySlot, 0xce8),
+    H(kHashTableKeyMatchesHashEntrySlot, 0xd58),
+    H(kHashTableShouldEnlargeHashTableSlot, 0xe2f),
+    H(kHashTableShouldShrinkHashTableSlot, 0xe30),
+    {0xe31, kWordGetter, 4},  // HashEntrySize
+    H(kHashTableReadHashEntryAtSlot, 0xe33),
+    H(kHashTableReadHashEntryHeaderAtSlot, 0xe34),
+    H(kHashTableWriteHashEntryAtSlot, 0xe35),
+    H(kHashTableWriteHashEntryHeaderAtSlot, 0xe36),
+    {0xe37, kReferenceGetter, 0},  // HashEntries
+    {0xebc, kWordGetter, 12},  // EntryCount
+    H(kHashTableCreateHashEntriesListSlot, 0xecf),
+    {0x1060, N, kObject_AnswerTrue},  // FastHashEntryAccess
+    H(kHashTableRehashTableSlot, 0x1062),
+    H(kHashTableInitSlot, 0x10de),
+    {0x120c, N, kObject_AnswerZero},  // HashTableEntryBytesStoredSeparately
+};
+
+// The renumberable tables keep some words of each entry in a side list.
+constexpr uint16_t kRenumberableHashTablePrecedence[] = {376, 693, 486, 1};
+constexpr uint8_t kSideListFields[] = {13};
+constexpr SystemMethod kRenumberableHashTableOperations[] = {
+    H(kRenumberableHashTableWriteHashEntryHeaderAtSlot, 0xe36),
+    {0x1060, N, kObject_AnswerZero},  // FastHashEntryAccess
+    H(kRenumberableHashTableRehashTableSlot, 0x1062),
+    H(kRenumberableHashTableInitSlot, 0x10de),
+    H(kRenumberableHashTableBytesStoredSeparatelySlot, 0x120c),
+};
+// RenumberableKeyHashTable (807): RenumberingSensitive, then (after the
+// HasReinitialize mixin, not a row yet) RenumberableHashTable.
+constexpr uint16_t kRenumberableKeyHashTablePrecedence[] = {772, 760, 376, 693, 486, 1};
+constexpr SystemMethod kRenumberableKeyHashTableOperations[] = {
+    H(kRenumberableKeyHashTableFinishRenumberingSlot, 0x1061),
+};
+constexpr uint16_t kKeyedByRenumberablesPrecedence[] = {807, 772, 760, 376, 693, 486, 1};
+constexpr SystemMethod kObjectKeyHashTableOperations[] = {
+    H(kObjectKeyHashTableComputeHashFromKeySlot, 0xce7),
+    H(kObjectKeyHashTableReadHashEntryAtSlot, 0xe33),
+    H(kObjectKeyHashTableWriteHashEntryAtSlot, 0xe35),
+};
+constexpr uint16_t kObjectValueHashTablePrecedence[] = {760, 376, 693, 486, 1};
+constexpr SystemMethod kObjectValueHashTableOperations[] = {
+    H(kObjectValueHashTableReadHashEntryAtSlot, 0xe33),
+    H(kObjectValueHashTableWriteHashEntryAtSlot, 0xe35),
+};
+constexpr SystemMethod kClassNumberKeyObjectValueHashTableOperations[] = {
+    H(kClassNumberKeyHashTableReadHashEntryAtSlot, 0xe33),
+    H(kClassNumberKeyHashTableWriteHashEntryAtSlot, 0xe35),
+    H(kClassNumberKeyHashTableWriteHashEntryHeaderAtSlot, 0xe36),
+    H(kClassNumberKeyHashTableRehashTableSlot, 0x1062),
+    H(kClassNumberKeyHashTableInitSlot, 0x10de),
+    H(kClassNumberKeyHashTableBytesStoredSeparatelySlot, 0x120c),
+};
+
 // RenumberingSensitive (772), a mixin -----------------------------------------------------
 constexpr uint16_t kRenumberingSensitivePrecedence[] = {1};
 constexpr SystemMethod kRenumberingSensitiveOperations[] = {
@@ -862,6 +932,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
     {ClassNumber(326), "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
     {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(376), "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
     {ClassNumber(391), "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
      kClassOperationNumberListOperations, {}, {}, kCWI},
     {ClassNumber(429), "DenseObjectList", kDenseObjectListPrecedence, {}, {}, kDenseListOperations, {}, {}, kCWI},
@@ -869,6 +940,8 @@ const SystemClass kSystemClasses[] = {
      kConcatenatedListOperations, {}, {}, kCWI},
     {ClassNumber(486), "FixedList", kFixedListPrecedence, {}, {}, kFixedListOperations, {}, {}, kCWI},
     {ClassNumber(538), "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
+    {ClassNumber(577), "ClassNumberKeyObjectValueHashTable", kKeyedByRenumberablesPrecedence, {}, kSideListFields,
+     kClassNumberKeyObjectValueHashTableOperations, {}, {}, kCWI},
     {ClassNumber(645), "NumericalList", kNumericalListPrecedence, {}, kNumericalListFields, kNumericalListOperations, {},
      {}, kCWI},
     {ClassNumber(693), "IntegerList", kFixedListSubclassPrecedence, {}, {}, kIntegerListOperations, {}, {}, kCWI},
@@ -878,6 +951,12 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {ClassNumber(711), "OperationNumberList", kFixedListSubclassPrecedence, {}, {}, kOperationNumberListOperations, {},
      {}, kCWI},
+    {ClassNumber(745), "ObjectKeyHashTable", kKeyedByRenumberablesPrecedence, {}, {}, kObjectKeyHashTableOperations, {},
+     {}, kCWI},
+    {ClassNumber(759), "ObjectValueHashTable", kObjectValueHashTablePrecedence, {}, {},
+     kObjectValueHashTableOperations, {}, {}, kCWI},
+    {ClassNumber(760), "RenumberableHashTable", kRenumberableHashTablePrecedence, {}, kSideListFields,
+     kRenumberableHashTableOperations, {}, {}, kCWI},
     {ClassNumber(769), "ByteList", kFixedListSubclassPrecedence, {}, {}, kByteListOperations, {}, {}, kCWI},
     {ClassNumber(772), "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
      {}, {}, kCWI},
@@ -885,6 +964,8 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {ClassNumber(804), "DenseClassNumberList", kDenseClassNumberListPrecedence, {}, {}, kDenseListOperations, {}, {},
      kCWI},
+    {ClassNumber(807), "RenumberableKeyHashTable", kRenumberableKeyHashTablePrecedence, {}, {},
+     kRenumberableKeyHashTableOperations, {}, {}, kCWI},
     {ClassNumber(1101), "ClassList", kListPrecedence, {}, {}, kClassListOperations, {}, {}, kCWI},
     {ClassNumber(1108), "DirectDispatchList", kListPrecedence, {}, {}, kDirectDispatchListOperations, {}, {}, kCWI},
     {ClassNumber(1112), "ProtectionServer", kProtectionServerPrecedence, {}, kProtectionServerFields,

@@ -261,6 +261,47 @@ enum NumberListSlot : uint32_t {
 constexpr CodeWord NumberListCode(NumberListKind kind, NumberListSlot slot) {
   return kNumberListsFirst + 8 * uint32_t(kind) + uint32_t(slot);
 }
+// The chained hash tables' routines, one code word per slot of HashTable's
+// own routines, then the subclasses' (the kernel enters them).
+inline constexpr CodeWord kHashTableFirst = SystemCode(1900);
+enum HashTableSlot : uint32_t {
+  kHashTableAddHashEntrySlot,
+  kHashTableRemoveHashEntryForKeySlot,
+  kHashTableRemoveHashEntriesForKeySlot,
+  kHashTableFindMatchingHashEntrySlot,
+  kHashTableEachHashEntrySlot,
+  kHashTableEachMatchingHashEntrySlot,
+  kHashTableComputeHashFromKeySlot,
+  kHashTableComputeHashFromHashEntrySlot,
+  kHashTableKeyMatchesHashEntrySlot,
+  kHashTableShouldEnlargeHashTableSlot,
+  kHashTableShouldShrinkHashTableSlot,
+  kHashTableReadHashEntryAtSlot,
+  kHashTableReadHashEntryHeaderAtSlot,
+  kHashTableWriteHashEntryAtSlot,
+  kHashTableWriteHashEntryHeaderAtSlot,
+  kHashTableCreateHashEntriesListSlot,
+  kHashTableRehashTableSlot,
+  kHashTableInitSlot,
+  // The subclasses' overrides.
+  kRenumberableHashTableInitSlot = 32,
+  kRenumberableHashTableBytesStoredSeparatelySlot,
+  kRenumberableHashTableRehashTableSlot,
+  kRenumberableHashTableWriteHashEntryHeaderAtSlot,
+  kRenumberableKeyHashTableFinishRenumberingSlot,
+  kObjectKeyHashTableComputeHashFromKeySlot,
+  kObjectKeyHashTableReadHashEntryAtSlot,
+  kObjectKeyHashTableWriteHashEntryAtSlot,
+  kObjectValueHashTableReadHashEntryAtSlot,
+  kObjectValueHashTableWriteHashEntryAtSlot,
+  kClassNumberKeyHashTableInitSlot,
+  kClassNumberKeyHashTableBytesStoredSeparatelySlot,
+  kClassNumberKeyHashTableReadHashEntryAtSlot,
+  kClassNumberKeyHashTableWriteHashEntryAtSlot,
+  kClassNumberKeyHashTableWriteHashEntryHeaderAtSlot,
+  kClassNumberKeyHashTableRehashTableSlot,
+};
+constexpr CodeWord HashTableCode(HashTableSlot slot) { return kHashTableFirst + uint32_t(slot); }
 // ObjectList's operations and intrinsics, in slot order (the kernel enters
 // the routines).
 inline constexpr CodeWord kObjectListFirst = SystemCode(1500);

@@ -17,6 +17,7 @@
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HashTables.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
@@ -47,6 +48,7 @@ const std::vector<Installer>& Installers() {
       {"ClosedShadowedHashTable", InstallClosedShadowedHashTableRoutines},
       {"TextHeap", InstallTextHeapRoutines},
       {"Buffer", InstallBufferRoutines},
+      {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"ProtectionServer", InstallProtectionServerRoutines},
       {"Text", InstallTextRoutines},

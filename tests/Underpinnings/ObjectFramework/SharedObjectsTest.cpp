@@ -51,7 +51,7 @@ ArgumentWord EachMatchingHashEntry(ArgumentWord table, const ArgumentWords& a, u
   ++gWalks;
   uint32_t key = WordAt(Bytes(a.words[0]));
   bool modify = a.words[1] != 0;
-  auto function = reinterpret_cast<uint32_t (*)(uint8_t*, void*)>(a.words[3]);
+  auto function = reinterpret_cast<HashEntryFunction>(a.words[3]);
   auto& entries = gTables[uint32_t(table)];
   for (size_t i = 0; i < entries.size();) {
     if (WordAt(entries[i].data()) != key) {
@@ -59,7 +59,7 @@ ArgumentWord EachMatchingHashEntry(ArgumentWord table, const ArgumentWords& a, u
       continue;
     }
     Entry copy = entries[i];
-    uint32_t result = function(copy.data(), reinterpret_cast<void*>(a.words[4]));
+    uint32_t result = function(uint32_t(i + 1), HashEntryAccess(copy.data()), reinterpret_cast<void*>(a.words[4]));
     if (modify) entries[i] = copy;
     if ((result & 2) != 0 && modify)
       entries.erase(entries.begin() + long(i));

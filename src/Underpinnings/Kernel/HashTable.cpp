@@ -1,0 +1,549 @@
+#include "Underpinnings/Kernel/HashTable.h"
+
+#include <array>
+#include <vector>
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/Kernel/FastenedStack.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Utilities/ByteCopying.h"
+
+// HashEntryAccess -----------------------------------------------------------------------------
+
+uint32_t LoadEntryWord(const uint8_t* bytes) {
+  return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+void StoreEntryWord(uint8_t* bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (24 - 8 * i));
+}
+
+uint32_t HashEntryAccess::Word(uint32_t offset) const {
+  return copy_ != nullptr ? LoadEntryWord(copy_ + offset) : Board::Load32(stored_ + offset);
+}
+void HashEntryAccess::SetWord(uint32_t offset, uint32_t value) const {
+  if (copy_ != nullptr)
+    StoreEntryWord(copy_ + offset, value);
+  else
+    Board::Store32(stored_ + offset, value);
+}
+uint8_t HashEntryAccess::Byte(uint32_t offset) const {
+  return copy_ != nullptr ? copy_[offset] : Board::Load8(stored_ + offset);
+}
+void HashEntryAccess::SetByte(uint32_t offset, uint8_t value) const {
+  if (copy_ != nullptr)
+    copy_[offset] = value;
+  else
+    Board::Store8(stored_ + offset, value);
+}
+void HashEntryAccess::CopyTo(uint8_t* destination, uint32_t count) const {
+  for (uint32_t i = 0; i < count; ++i) destination[i] = Byte(i);
+}
+
+namespace {
+
+using hash_table_detail::Host;
+
+// Fields and sends ----------------------------------------------------------------------------
+
+RAMReference Entries(RAMReference self) { return ReadReferenceField(self, kHashEntriesOffset); }
+uint32_t EntrySize(RAMReference self) { return ReadWordField(self, kHashEntrySizeOffset); }
+uint32_t LgCount(RAMReference self) { return ReadWordField(self, kLgCountOffset); }
+uint32_t EntryCount(RAMReference self) { return ReadWordField(self, kEntryCountOffset); }
+uint32_t FirstFree(RAMReference self) { return ReadWordField(self, kFirstFreeEntryOffset); }
+void SetEntryCount(RAMReference self, uint32_t count) { WriteWordField(self, kEntryCountOffset, count); }
+void SetFirstFree(RAMReference self, uint32_t index) { WriteWordField(self, kFirstFreeEntryOffset, index); }
+uint32_t Mask(RAMReference self) { return (1u << LgCount(self)) - 1; }
+
+uint32_t Count(RAMReference list) { return uint32_t(TAVEL_OBJECT_METHOD(list.Value(), kCountOperation)); }
+void SetCount(RAMReference list, uint32_t count) {
+  TAVEL_OBJECT_METHOD(list.Value(), kSetCountOperation, Arguments(count));
+}
+
+uint32_t SlotOfKey(RAMReference self, const uint8_t* key) {
+  return (uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kComputeHashFromKeyOperation, Arguments(Host(key)))) &
+          Mask(self)) +
+         1;
+}
+uint32_t SlotOfEntry(RAMReference self, const uint8_t* entry) {
+  return (uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kComputeHashFromHashEntryOperation, Arguments(Host(entry)))) &
+          Mask(self)) +
+         1;
+}
+bool KeyMatches(RAMReference self, const uint8_t* key, const uint8_t* entry) {
+  return TAVEL_OBJECT_METHOD(self.Value(), kKeyMatchesHashEntryOperation, Arguments(Host(key), Host(entry))) != 0;
+}
+bool ReadEntry(RAMReference self, uint32_t index, uint8_t* buffer, uint32_t* link) {
+  return TAVEL_OBJECT_METHOD(self.Value(), kReadHashEntryAtOperation, Arguments(index, Host(buffer), Host(link))) !=
+         0;
+}
+bool ReadHeader(RAMReference self, uint32_t index, uint32_t* link) {
+  return TAVEL_OBJECT_METHOD(self.Value(), kReadHashEntryHeaderAtOperation, Arguments(index, Host(link))) != 0;
+}
+void WriteEntry(RAMReference self, uint32_t index, const uint8_t* entry) {
+  TAVEL_OBJECT_METHOD(self.Value(), kWriteHashEntryAtOperation, Arguments(index, Host(entry)));
+}
+void WriteHeader(RAMReference self, uint32_t index, uint32_t link, bool deleted) {
+  TAVEL_OBJECT_METHOD(self.Value(), kWriteHashEntryHeaderAtOperation, Arguments(index, link, uint32_t(deleted)));
+}
+void Rehash(RAMReference self, uint32_t size, uint32_t* tracked) {
+  TAVEL_OBJECT_METHOD(self.Value(), kRehashTableOperation, Arguments(size, Host(tracked)));
+}
+
+// The chain heads are the table's own list of words.
+uint32_t HeadOf(RAMReference self, uint32_t slot) { return Board::Load32(Object_PeekExtra(self) + 4 * (slot - 1)); }
+void SetHead(RAMReference self, uint32_t slot, uint32_t index) {
+  Address heads = Object_BeginModifyExtra(self);
+  Board::Store32(heads + 4 * (slot - 1), index);
+  Object_EndModifyExtra(self);
+}
+
+uint32_t EntriesStride(RAMReference entries) { return ReadWordField(entries, kDataListStrideOffset); }
+
+// An entry buffer: on the stack up to 48 bytes, otherwise on the host heap.
+class EntryBuffer {
+ public:
+  explicit EntryBuffer(uint32_t size) {
+    if (size > kHashEntryBufferSize) large_.resize(size);
+  }
+  uint8_t* Bytes() { return large_.empty() ? small_.data() : large_.data(); }
+
+ private:
+  std::array<uint8_t, kHashEntryBufferSize> small_{};
+  std::vector<uint8_t> large_;
+};
+
+// The walks, additions and rehashes fasten the table while they work on
+// it. A failure that escapes leaves it on the fastened stack until an
+// enclosing fastened region is cut back, so nothing unfastens on the way
+// out (and nothing may be stored while a power loss unwinds).
+
+// Unlinks entry `index` (whose link is `link`) from its chain after
+// `previous` (0: it is the slot's first), puts it at the head of the free
+// list and counts it out.
+void RemoveFromChain(RAMReference self, uint32_t slot, uint32_t previous, uint32_t index, uint32_t link) {
+  if (previous == 0) {
+    SetHead(self, slot, link);
+  } else {
+    uint32_t ignored = 0;
+    bool previousDeleted = ReadHeader(self, previous, &ignored);
+    WriteHeader(self, previous, link, previousDeleted);
+  }
+  WriteHeader(self, index, FirstFree(self), true);
+  SetFirstFree(self, index);
+  SetEntryCount(self, EntryCount(self) - 1);
+}
+
+// The callback asked for a removal; false when it already removed the
+// entry itself, which the walk must not do again.
+bool MayRemove(RAMReference self, uint32_t index) {
+  uint32_t ignored = 0;
+  bool deleted = ReadHeader(self, index, &ignored);
+  TAVEL_CHECK_TEXT(!deleted, "function deleted the entry, but then returned an action code that said to delete it again");
+  return !deleted;
+}
+
+// Carries out what the callback answered for entry `index` and steps to
+// the next entry of the chain; false when the walk is to end.
+bool Follow(RAMReference self, uint32_t slot, uint32_t& previous, uint32_t& index, uint32_t link, uint32_t result,
+            bool& removed) {
+  if ((result & erRemoveStop) != 0) {
+    if (MayRemove(self, index)) {
+      RemoveFromChain(self, slot, previous, index, link);
+      removed = true;
+    }
+  } else {
+    previous = index;
+  }
+  index = link;
+  return (result & erContinue) != 0;
+}
+
+void ShrinkAfterRemovals(RAMReference self) {
+  uint32_t size = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kShouldShrinkHashTableOperation));
+  if (size != kKeepHashTableSize) Rehash(self, size, nullptr);
+}
+
+// The walk through the table's operations, over a copy of each entry.
+// Without a key every chain is walked.
+bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFunction function, void* parameters) {
+  uint32_t firstSlot = 1, lastSlot = Mask(self) + 1;
+  if (key != nullptr) {
+    firstSlot = lastSlot = SlotOfKey(self, key);
+    if (HeadOf(self, firstSlot) == 0) return true;
+  }
+  uint32_t depth = FastenObject(self);
+  EntryBuffer buffer(EntrySize(self));
+  bool removed = false, completed = true;
+  for (uint32_t slot = firstSlot; slot <= lastSlot && completed; ++slot) {
+    uint32_t previous = 0;
+    for (uint32_t index = HeadOf(self, slot); index != 0;) {
+      uint32_t link = 0;
+      bool deleted = ReadEntry(self, index, buffer.Bytes(), &link);
+      if (deleted || (key != nullptr && !KeyMatches(self, key, buffer.Bytes()))) {
+        previous = index;
+        index = link;
+        continue;
+      }
+      uint32_t result = function(index, HashEntryAccess(buffer.Bytes()), parameters);
+      if (modify && (result & erRemoveStop) == 0) WriteEntry(self, index, buffer.Bytes());
+      if (!Follow(self, slot, previous, index, link, result, removed)) {
+        completed = false;
+        break;
+      }
+    }
+  }
+  if (removed) ShrinkAfterRemovals(self);
+  UnfastenObject(depth);
+  return completed;
+}
+
+// The walk along the key's chain in the entries list's own memory; the
+// callback gets the stored bytes, open for modification when `modify` is
+// set, so it may change the entry in place. The list is closed again
+// whenever the walk itself changes the table.
+bool FastWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFunction function, void* parameters) {
+  uint32_t slot = SlotOfKey(self, key);
+  if (HeadOf(self, slot) == 0) return true;
+  uint32_t depth = FastenObject(self);
+  RAMReference entries = Entries(self);
+  uint32_t stride = EntriesStride(entries);
+  EntryBuffer buffer(stride);
+  bool removed = false, completed = true;
+  uint32_t previous = 0;
+  for (uint32_t index = HeadOf(self, slot); index != 0;) {
+    Address header = HashEntryAddress(entries, index);
+    uint32_t word = Board::Load32(header);
+    uint32_t link = word & kHashEntryLinkMask;
+    for (uint32_t i = 0; i + 4 < stride; ++i) buffer.Bytes()[i] = Board::Load8(header + 4 + i);
+    if ((word & kHashEntryDeletedBit) != 0 || !KeyMatches(self, key, buffer.Bytes())) {
+      previous = index;
+      index = link;
+      continue;
+    }
+    uint32_t result;
+    if (modify) {
+      Address stored = Object_BeginModifyExtra(entries) + (index - 1) * stride + 4;
+      result = function(index, HashEntryAccess(stored), parameters);
+      Object_EndModifyExtra(entries);
+    } else {
+      result = function(index, HashEntryAccess(header + 4), parameters);
+    }
+    if (!Follow(self, slot, previous, index, link, result, removed)) {
+      completed = false;
+      break;
+    }
+  }
+  if (removed) ShrinkAfterRemovals(self);
+  UnfastenObject(depth);
+  return completed;
+}
+
+uint32_t SignificantBits(uint32_t value) {
+  uint32_t bits = 0;
+  for (; value != 0; value >>= 1) ++bits;
+  return bits;
+}
+
+uint32_t PercentFull(RAMReference self) {
+  return uint32_t((uint64_t(EntryCount(self)) * 100) >> LgCount(self));
+}
+
+// The callbacks of the key operations.
+uint32_t RemoveOne(uint32_t, HashEntryAccess, void*) { return erRemoveStop; }
+uint32_t RemoveAll(uint32_t, HashEntryAccess, void*) { return erRemoveContinue; }
+struct CopyOut {
+  uint8_t* buffer;
+  uint32_t size;
+};
+uint32_t CopyFirst(uint32_t, HashEntryAccess entry, void* parameters) {
+  auto* out = static_cast<CopyOut*>(parameters);
+  entry.CopyTo(out->buffer, out->size);
+  return erStop;
+}
+
+bool EachMatching(RAMReference self, const uint8_t* key, bool modify, bool slowOnly, HashEntryFunction function,
+                  void* parameters) {
+  return TAVEL_OBJECT_METHOD(self.Value(), kEachMatchingHashEntryOperation,
+                             Arguments(Host(key), uint32_t(modify), uint32_t(slowOnly),
+                                       reinterpret_cast<ArgumentWord>(function), Host(parameters))) != 0;
+}
+
+}  // namespace
+
+Address HashEntryAddress(RAMReference entries, uint32_t index) {
+  return Object_PeekExtra(entries) + (index - 1) * EntriesStride(entries);
+}
+
+uint32_t IdealHashTableLgCount(uint32_t entryCount) { return 4 + SignificantBits(entryCount / 16); }
+
+void HashTable_Init(RAMReference self, const NewHashTableParameters* parameters) {
+  NewHashTableParameters p = parameters != nullptr ? *parameters : NewHashTableParameters{};
+  InheritedObjectMethod(kHashTableClass, self.Value(), kInitOperation, Arguments(kNoInitParameters));
+  uint32_t lgCount =
+      p.initialLgTableSize == 0 || p.initialLgTableSize == kKeepHashTableSize ? kDefaultLgCount : p.initialLgTableSize;
+  TAVEL_CHECK_TEXT(lgCount < 31, "new size leaves bit 31 of the head count clear");
+  WriteWordField(self, kLgCountOffset, lgCount);
+  SetCount(self, 1u << lgCount);
+  WriteWordField(self, kHashEntrySizeOffset, p.entrySize != 0 ? p.entrySize : kDefaultHashEntrySize);
+  TAVEL_OBJECT_METHOD(self.Value(), kCreateHashEntriesListOperation);
+  uint16_t minimum = p.minPercentFull != 0 ? p.minPercentFull : kDefaultMinPercentFull;
+  uint16_t maximum = p.maxPercentFull != 0 ? p.maxPercentFull : kDefaultMaxPercentFull;
+  TAVEL_CHECK_TEXT(minimum < 50, "minPercentFull < 50");
+  TAVEL_CHECK_TEXT(maximum >= 100, "maxPercentFull >= 100");
+  WriteHalfwordField(self, kMinPercentFullOffset, minimum);
+  WriteHalfwordField(self, kMaxPercentFullOffset, maximum);
+}
+
+void HashTable_CreateHashEntriesList(RAMReference self) {
+  uint32_t separate = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kHashTableEntryBytesStoredSeparatelyOperation));
+  NewDataListParameters parameters{0, 4 + EntrySize(self) - separate};
+  RAMReference entries = Object_NewNear(kDataListClass, self, Host(&parameters));
+  WriteReferenceField(self, kHashEntriesOffset, entries);
+}
+
+uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry) {
+  uint32_t depth = FastenObject(self);
+  uint32_t index = FirstFree(self);
+  if (index != 0) {
+    uint32_t link = 0;
+    ReadHeader(self, index, &link);
+    SetFirstFree(self, link);
+  } else {
+    RAMReference entries = Entries(self);
+    index = Count(entries) + 1;
+    SetCount(entries, index);
+  }
+  // The entry is complete before it is linked in, and counted before it
+  // is reachable: a power loss on the way loses only this addition and at
+  // worst leaves the count one too high (which the next resize corrects),
+  // never too low, where a walk of a table counted empty would skip a live
+  // entry and the last removal would wrap the count.
+  WriteEntry(self, index, entry);
+  uint32_t slot = SlotOfEntry(self, entry);
+  WriteHeader(self, index, HeadOf(self, slot), false);
+  SetEntryCount(self, EntryCount(self) + 1);
+  SetHead(self, slot, index);
+  uint32_t size = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kShouldEnlargeHashTableOperation));
+  if (size != kKeepHashTableSize) Rehash(self, size, &index);
+  UnfastenObject(depth);
+  return index;
+}
+
+uint32_t HashTable_ShouldEnlargeHashTable(RAMReference self) {
+  if (PercentFull(self) > ReadHalfwordField(self, kMaxPercentFullOffset)) return IdealHashTableLgCount(EntryCount(self));
+  return kKeepHashTableSize;
+}
+
+uint32_t HashTable_ShouldShrinkHashTable(RAMReference self) {
+  if (LgCount(self) < 5) return kKeepHashTableSize;
+  if (PercentFull(self) < ReadHalfwordField(self, kMinPercentFullOffset)) return IdealHashTableLgCount(EntryCount(self));
+  return kKeepHashTableSize;
+}
+
+void HashTable_RehashTable(RAMReference self, uint32_t newLgCount, uint32_t* trackedIndex) {
+  uint32_t depth = FastenObject(self);
+  bool resized = newLgCount != kKeepHashTableSize;
+  if (resized) {
+    TAVEL_CHECK_TEXT(newLgCount < 31, "new size leaves bit 31 of the head count clear");
+    WriteWordField(self, kLgCountOffset, newLgCount);
+    SetCount(self, 1u << newLgCount);
+  }
+  ZeroMem(Object_BeginModifyExtra(self), 4 * (Mask(self) + 1));
+  Object_EndModifyExtra(self);
+  SetFirstFree(self, 0);
+
+  RAMReference entries = Entries(self);
+  uint32_t count = Count(entries);
+  EntryBuffer buffer(EntrySize(self));
+  bool tracking = trackedIndex != nullptr;
+  uint32_t position = 1;
+  for (uint32_t index = 1; index <= count; ++index) {
+    uint32_t link = 0;
+    if (ReadEntry(self, index, buffer.Bytes(), &link)) {
+      // In place a deleted entry keeps its place but leaves the free list.
+      if (!resized) ++position;
+      continue;
+    }
+    if (tracking && *trackedIndex == index) {
+      *trackedIndex = position;
+      tracking = false;
+    }
+    if (position != index) {
+      TAVEL_OBJECT_METHOD(self.Value(), kHashEntryIndexChangedOperation,
+                          Arguments(Host(buffer.Bytes()), index, position));
+      WriteEntry(self, position, buffer.Bytes());
+    }
+    uint32_t slot = SlotOfEntry(self, buffer.Bytes());
+    WriteHeader(self, position, HeadOf(self, slot), false);
+    SetHead(self, slot, position);
+    ++position;
+  }
+  TAVEL_CHECK_TEXT(!tracking, "tracked index was found");
+  if (resized) {
+    SetEntryCount(self, position - 1);
+    SetCount(entries, position - 1);
+  }
+  UnfastenObject(depth);
+}
+
+bool HashTable_EachHashEntry(RAMReference self, bool modify, HashEntryFunction function, void* parameters) {
+  if (EntryCount(self) == 0) return true;
+  return GeneralWalk(self, nullptr, modify, function, parameters);
+}
+
+bool HashTable_EachMatchingHashEntry(RAMReference self, const uint8_t* key, bool modify, bool slowOnly,
+                                     HashEntryFunction function, void* parameters) {
+  if (EntryCount(self) == 0) return true;
+  bool fast = !slowOnly && TAVEL_OBJECT_METHOD(self.Value(), kFastHashEntryAccessOperation) != 0;
+  return fast ? FastWalk(self, key, modify, function, parameters)
+              : GeneralWalk(self, key, modify, function, parameters);
+}
+
+bool HashTable_ReadHashEntryAt(RAMReference self, uint32_t index, uint8_t* buffer, uint32_t* link) {
+  RAMReference entries = Entries(self);
+  uint32_t stride = EntriesStride(entries);
+  Address header = Object_PeekExtra(entries) + (index - 1) * stride;
+  uint32_t word = Board::Load32(header);
+  for (uint32_t i = 0; i + 4 < stride; ++i) buffer[i] = Board::Load8(header + 4 + i);
+  if (link != nullptr) *link = word & kHashEntryLinkMask;
+  return (word & kHashEntryDeletedBit) != 0;
+}
+
+bool HashTable_ReadHashEntryHeaderAt(RAMReference self, uint32_t index, uint32_t* link) {
+  uint32_t word = Board::Load32(HashEntryAddress(Entries(self), index));
+  if (link != nullptr) *link = word & kHashEntryLinkMask;
+  return (word & kHashEntryDeletedBit) != 0;
+}
+
+void HashTable_WriteHashEntryAt(RAMReference self, uint32_t index, const uint8_t* entry) {
+  RAMReference entries = Entries(self);
+  uint32_t stride = EntriesStride(entries);
+  Address stored = Object_BeginModifyExtra(entries) + (index - 1) * stride + 4;
+  for (uint32_t i = 0; i + 4 < stride; ++i) Board::Store8(stored + i, entry[i]);
+  Object_EndModifyExtra(entries);
+}
+
+void HashTable_WriteHashEntryHeaderAt(RAMReference self, uint32_t index, uint32_t link, bool deleted) {
+  RAMReference entries = Entries(self);
+  Address header = Object_BeginModifyExtra(entries) + (index - 1) * EntriesStride(entries);
+  Board::Store32(header, (deleted ? kHashEntryDeletedBit : 0) | (link & kHashEntryLinkMask));
+  Object_EndModifyExtra(entries);
+}
+
+bool EarlyHashEntryDeleted(EarlyVolumeProxy& volume, RAMReference entries, uint32_t fixedSize, uint32_t stride,
+                           uint32_t count, uint32_t index) {
+  if (index == 0 || index > count) return false;
+  // The list's header word lies behind the fixed part; entry 1 after it.
+  uint64_t offset = uint64_t(fixedSize) + 4 + uint64_t(index - 1) * stride;
+  if (offset + 4 > EarlyObjectSize(volume, entries)) return false;
+  return (volume.EarlyReadWordField(entries, uint32_t(offset)) & kHashEntryDeletedBit) != 0;
+}
+
+namespace {
+
+using namespace hash_table_detail;
+
+struct Routine {
+  CodeWord code;
+  NativeRoutine routine;
+};
+
+using namespace SystemRoutineCode;
+
+const Routine kRoutines[] = {
+    {HashTableCode(kHashTableAddHashEntrySlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return HashTable_AddHashEntry(Ref(s), P<const uint8_t>(a.words[0]));
+     }},
+    {HashTableCode(kHashTableRemoveHashEntryForKeySlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       EachMatching(Ref(s), P<const uint8_t>(a.words[0]), false, false, &RemoveOne, nullptr);
+       return 0;
+     }},
+    {HashTableCode(kHashTableRemoveHashEntriesForKeySlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       EachMatching(Ref(s), P<const uint8_t>(a.words[0]), false, false, &RemoveAll, nullptr);
+       return 0;
+     }},
+    {HashTableCode(kHashTableFindMatchingHashEntrySlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       CopyOut out{P<uint8_t>(a.words[1]), EntrySize(Ref(s))};
+       EachMatching(Ref(s), P<const uint8_t>(a.words[0]), false, false, &CopyFirst, &out);
+       return 0;
+     }},
+    {HashTableCode(kHashTableEachHashEntrySlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return HashTable_EachHashEntry(Ref(s), W(a.words[0]) != 0, reinterpret_cast<HashEntryFunction>(a.words[1]),
+                                      P<void>(a.words[2]));
+     }},
+    {HashTableCode(kHashTableEachMatchingHashEntrySlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return HashTable_EachMatchingHashEntry(Ref(s), P<const uint8_t>(a.words[0]), W(a.words[1]) != 0,
+                                              W(a.words[2]) != 0, reinterpret_cast<HashEntryFunction>(a.words[3]),
+                                              P<void>(a.words[4]));
+     }},
+    {HashTableCode(kHashTableComputeHashFromKeySlot),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return LoadEntryWord(P<const uint8_t>(a.words[0])); }},
+    {HashTableCode(kHashTableComputeHashFromHashEntrySlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TAVEL_OBJECT_METHOD(s, kComputeHashFromKeyOperation, Arguments(a.words[0]));
+     }},
+    {HashTableCode(kHashTableKeyMatchesHashEntrySlot),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return LoadEntryWord(P<const uint8_t>(a.words[0])) == LoadEntryWord(P<const uint8_t>(a.words[1]));
+     }},
+    {HashTableCode(kHashTableShouldEnlargeHashTableSlot),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return HashTable_ShouldEnlargeHashTable(Ref(s)); }},
+    {HashTableCode(kHashTableShouldShrinkHashTableSlot),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return HashTable_ShouldShrinkHashTable(Ref(s)); }},
+    {HashTableCode(kHashTableReadHashEntryAtSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return HashTable_ReadHashEntryAt(Ref(s), W(a.words[0]), P<uint8_t>(a.words[1]), P<uint32_t>(a.words[2]));
+     }},
+    {HashTableCode(kHashTableReadHashEntryHeaderAtSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return HashTable_ReadHashEntryHeaderAt(Ref(s), W(a.words[0]), P<uint32_t>(a.words[1]));
+     }},
+    {HashTableCode(kHashTableWriteHashEntryAtSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       HashTable_WriteHashEntryAt(Ref(s), W(a.words[0]), P<const uint8_t>(a.words[1]));
+       return 0;
+     }},
+    {HashTableCode(kHashTableWriteHashEntryHeaderAtSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       HashTable_WriteHashEntryHeaderAt(Ref(s), W(a.words[0]), W(a.words[1]), W(a.words[2]) != 0);
+       return 0;
+     }},
+    {HashTableCode(kHashTableCreateHashEntriesListSlot),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       HashTable_CreateHashEntriesList(Ref(s));
+       return 0;
+     }},
+    {HashTableCode(kHashTableRehashTableSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       HashTable_RehashTable(Ref(s), W(a.words[0]), P<uint32_t>(a.words[1]));
+       return 0;
+     }},
+    {HashTableCode(kHashTableInitSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const auto* parameters = IsNoInitParameters(a.words[0]) ? nullptr : P<const NewHashTableParameters>(a.words[0]);
+       HashTable_Init(Ref(s), parameters);
+       return 0;
+     }},
+};
+
+}  // namespace
+
+void InstallHashTableRoutines() {
+  for (const Routine& routine : kRoutines) NativeCodeTable::RegisterSystemRoutine(routine.code, routine.routine);
+}

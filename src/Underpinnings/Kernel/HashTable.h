@@ -1,0 +1,149 @@
+// HashTable (class 376): a chained table of fixed-size entries kept in
+// persistent objects. The table is an integer list whose elements are the
+// chain heads (slot s, from 1, holds the index of its chain's first entry
+// or 0); the entries live in a data list made near the table, each entry a
+// header word followed by its stored bytes. Header bit 31 marks a deleted
+// entry; bits 0-30 link a live entry to the next of its chain and a deleted
+// one to the next of the free list (0 ends either).
+//
+// Fields (24 bytes): +0 hashEntries (reference), +4 hashEntrySize, +8
+// lgCount, +12 entryCount, +16 firstFreeEntry, +20 minPercentFull (16
+// bits), +22 maxPercentFull (16 bits).
+//
+// Keys and entries are host pointers to bytes in memory order; the key is
+// the entry's first word. Every step is sent to the table, so a subclass
+// that stores some words of an entry elsewhere (a side list the
+// renumbering pass can see) overrides the reads, writes and hashes and the
+// rest follows.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr ClassNumber kHashTableClass{376};
+
+inline constexpr OperationNumber kHashEntryIndexChangedOperation{0x9b2};
+inline constexpr OperationNumber kAddHashEntryOperation{0xce1};
+inline constexpr OperationNumber kRemoveHashEntryForKeyOperation{0xce2};
+inline constexpr OperationNumber kRemoveHashEntriesForKeyOperation{0xce3};
+inline constexpr OperationNumber kFindMatchingHashEntryOperation{0xce4};
+inline constexpr OperationNumber kEachHashEntryOperation{0xce5};
+inline constexpr OperationNumber kEachMatchingHashEntryOperation{0xce6};
+inline constexpr OperationNumber kComputeHashFromKeyOperation{0xce7};
+inline constexpr OperationNumber kComputeHashFromHashEntryOperation{0xce8};
+inline constexpr OperationNumber kKeyMatchesHashEntryOperation{0xd58};
+inline constexpr OperationNumber kShouldEnlargeHashTableOperation{0xe2f};
+inline constexpr OperationNumber kShouldShrinkHashTableOperation{0xe30};
+inline constexpr OperationNumber kHashEntrySizeOperation{0xe31};
+inline constexpr OperationNumber kReadHashEntryAtOperation{0xe33};
+inline constexpr OperationNumber kReadHashEntryHeaderAtOperation{0xe34};
+inline constexpr OperationNumber kWriteHashEntryAtOperation{0xe35};
+inline constexpr OperationNumber kWriteHashEntryHeaderAtOperation{0xe36};
+inline constexpr OperationNumber kHashEntriesOperation{0xe37};
+inline constexpr OperationNumber kEntryCountOperation{0xebc};
+inline constexpr OperationNumber kCreateHashEntriesListOperation{0xecf};
+inline constexpr OperationNumber kFastHashEntryAccessOperation{0x1060};
+inline constexpr OperationNumber kRehashTableOperation{0x1062};
+inline constexpr OperationNumber kHashTableEntryBytesStoredSeparatelyOperation{0x120c};
+
+inline constexpr uint32_t kHashEntriesOffset = 0;
+inline constexpr uint32_t kHashEntrySizeOffset = 4;
+inline constexpr uint32_t kLgCountOffset = 8;
+inline constexpr uint32_t kEntryCountOffset = 12;
+inline constexpr uint32_t kFirstFreeEntryOffset = 16;
+inline constexpr uint32_t kMinPercentFullOffset = 20;
+inline constexpr uint32_t kMaxPercentFullOffset = 22;
+inline constexpr uint32_t kHashTableFixedSize = 24;
+
+inline constexpr uint32_t kDefaultHashEntrySize = 8;
+inline constexpr uint32_t kDefaultLgCount = 4;
+inline constexpr uint16_t kDefaultMinPercentFull = 25;
+inline constexpr uint16_t kDefaultMaxPercentFull = 200;
+// Answered by the size advisers for "leave the size", and taken by
+// RehashTable as "rehash in place".
+inline constexpr uint32_t kKeepHashTableSize = 0xFFFFFFFF;
+
+inline constexpr uint32_t kHashEntryDeletedBit = 0x80000000;
+inline constexpr uint32_t kHashEntryLinkMask = 0x7FFFFFFF;
+// Entries up to this size are copied through a buffer on the stack.
+inline constexpr uint32_t kHashEntryBufferSize = 48;
+
+// Init's parameters; a zero field (or an initial size of 0xFFFFFFFF) takes
+// the default.
+struct NewHashTableParameters {
+  uint32_t entrySize = 0;
+  uint32_t initialLgTableSize = 0;
+  uint16_t minPercentFull = 0;
+  uint16_t maxPercentFull = 0;
+};
+
+// What an entry callback answers: bit 0 goes on, bit 1 removes the entry.
+enum EachEntryResult : uint32_t { erStop = 0, erContinue = 1, erRemoveStop = 2, erRemoveContinue = 3 };
+
+// The entry a walk hands its callback: a copy on the host (the general
+// walk) or the stored bytes themselves (the fast walk), read and written
+// through the memory API either way.
+class HashEntryAccess {
+ public:
+  explicit HashEntryAccess(uint8_t* copy) : copy_(copy) {}
+  explicit HashEntryAccess(Address stored) : stored_(stored) {}
+
+  uint32_t Word(uint32_t offset) const;
+  void SetWord(uint32_t offset, uint32_t value) const;
+  uint8_t Byte(uint32_t offset) const;
+  void SetByte(uint32_t offset, uint8_t value) const;
+  void CopyTo(uint8_t* destination, uint32_t count) const;
+  // True when the callback works on the stored entry itself.
+  bool InPlace() const { return copy_ == nullptr; }
+
+ private:
+  uint8_t* copy_ = nullptr;
+  Address stored_;
+};
+
+using HashEntryFunction = uint32_t (*)(uint32_t index, HashEntryAccess entry, void* parameters);
+
+// The big-endian word at a host pointer, and the reverse.
+uint32_t LoadEntryWord(const uint8_t* bytes);
+void StoreEntryWord(uint8_t* bytes, uint32_t value);
+
+// HashTable's own methods (callers send the operations instead).
+void HashTable_Init(RAMReference self, const NewHashTableParameters* parameters);
+uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry);
+bool HashTable_EachHashEntry(RAMReference self, bool modify, HashEntryFunction function, void* parameters);
+bool HashTable_EachMatchingHashEntry(RAMReference self, const uint8_t* key, bool modify, bool slowOnly,
+                                     HashEntryFunction function, void* parameters);
+void HashTable_RehashTable(RAMReference self, uint32_t newLgCount, uint32_t* trackedIndex);
+uint32_t HashTable_ShouldEnlargeHashTable(RAMReference self);
+uint32_t HashTable_ShouldShrinkHashTable(RAMReference self);
+// The lgCount at which a table of `entryCount` entries is between half and
+// fully loaded: 4 plus the significant bits of entryCount / 16.
+uint32_t IdealHashTableLgCount(uint32_t entryCount);
+
+// The address of entry `index`'s header word in its entries list (the
+// stored bytes follow it).
+Address HashEntryAddress(RAMReference entries, uint32_t index);
+
+// Before the dispatcher is on: the deleted flag of entry `index` of an
+// entries list of the volume, from the raw stored words.
+bool EarlyHashEntryDeleted(EarlyVolumeProxy& volume, RAMReference entries, uint32_t fixedSize, uint32_t stride,
+                           uint32_t count, uint32_t index);
+
+void InstallHashTableRoutines();
+
+// The hash tables' routines read their argument words through these.
+namespace hash_table_detail {
+using A = const ArgumentWords&;
+inline RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+inline uint32_t W(ArgumentWord word) { return uint32_t(word); }
+template <class T>
+T* P(ArgumentWord word) {
+  return reinterpret_cast<T*>(word);
+}
+inline ArgumentWord Host(const void* pointer) { return reinterpret_cast<ArgumentWord>(pointer); }
+}  // namespace hash_table_detail

@@ -1,0 +1,13 @@
+// ObjectKeyHashTable (class 745): a table keyed by object references. The
+// key, an entry's first word, lives in the non-owning side list, where the
+// collector and the renumbering pass see it; the rest of the entry lives in
+// the entries list. A key hashes to its reference shifted right by 3 (the
+// low bits of a usable reference are always the same).
+#pragma once
+
+#include "Underpinnings/Kernel/RenumberableKeyHashTable.h"
+
+inline constexpr ClassNumber kObjectKeyHashTableClass{745};
+inline constexpr uint32_t kObjectKeyHashTableFixedSize = kRenumberableHashTableFixedSize;
+
+void InstallObjectKeyHashTableRoutines();

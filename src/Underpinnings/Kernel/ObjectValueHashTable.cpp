@@ -1,0 +1,39 @@
+#include "Underpinnings/Kernel/ObjectValueHashTable.h"
+
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+using namespace hash_table_detail;
+
+uint32_t LastWordOffset(RAMReference self) { return ReadWordField(self, kHashEntrySizeOffset) - 4; }
+
+ArgumentWord Read(ArgumentWord s, A a, uint32_t) {
+  ArgumentWord deleted = InheritedObjectMethod(kObjectValueHashTableClass, s, kReadHashEntryAtOperation, a);
+  uint8_t* buffer = P<uint8_t>(a.words[1]);
+  RAMReference side = Renumberables(Ref(s));
+  StoreEntryWord(buffer + LastWordOffset(Ref(s)),
+                 uint32_t(TAVEL_OBJECT_METHOD(side.Value(), kAtOperation, Arguments(a.words[0]))));
+  return deleted;
+}
+
+ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
+  InheritedObjectMethod(kObjectValueHashTableClass, s, kWriteHashEntryAtOperation, a);
+  RAMReference side = Renumberables(Ref(s));
+  uint32_t index = uint32_t(a.words[0]);
+  GrowListToIndex(side, index);
+  uint32_t value = LoadEntryWord(P<const uint8_t>(a.words[1]) + LastWordOffset(Ref(s)));
+  TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, value));
+  return 0;
+}
+
+}  // namespace
+
+void InstallObjectValueHashTableRoutines() {
+  using namespace SystemRoutineCode;
+  NativeCodeTable::RegisterSystemRoutine(HashTableCode(kObjectValueHashTableReadHashEntryAtSlot), &Read);
+  NativeCodeTable::RegisterSystemRoutine(HashTableCode(kObjectValueHashTableWriteHashEntryAtSlot), &Write);
+}

@@ -1,0 +1,11 @@
+// ObjectValueHashTable (class 759): a table whose entries end in an object
+// reference. That last word (at hashEntrySize - 4) lives in the non-owning
+// side list; the leading words, the key among them, in the entries list.
+#pragma once
+
+#include "Underpinnings/Kernel/RenumberableHashTable.h"
+
+inline constexpr ClassNumber kObjectValueHashTableClass{759};
+inline constexpr uint32_t kObjectValueHashTableFixedSize = kRenumberableHashTableFixedSize;
+
+void InstallObjectValueHashTableRoutines();

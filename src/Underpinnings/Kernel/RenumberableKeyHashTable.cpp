@@ -1,0 +1,25 @@
+#include "Underpinnings/Kernel/RenumberableKeyHashTable.h"
+
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+void RenumberableKeyHashTable_FinishRenumbering(RAMReference self) {
+  // An in-place rehash allocates nothing on a RAM volume; where it does
+  // (a table on a volume that shadows what changes) and runs out, the
+  // failure is raised again.
+  RAMReference failure = CatchByClass(kOutOfMemoryExceptionClass, [&] {
+    TAVEL_OBJECT_METHOD(self.Value(), kRehashTableOperation, Arguments(kKeepHashTableSize, 0));
+  });
+  if (!failure.IsNil()) Fail(failure);
+}
+
+void InstallRenumberableKeyHashTableRoutines() {
+  using namespace SystemRoutineCode;
+  NativeCodeTable::RegisterSystemRoutine(HashTableCode(kRenumberableKeyHashTableFinishRenumberingSlot),
+                                         [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+                                           RenumberableKeyHashTable_FinishRenumbering(RAMReference(uint32_t(s)));
+                                           return 0;
+                                         });
+}

@@ -1,0 +1,427 @@
+#include "Underpinnings/Kernel/HashTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Boot/PlatformSpecification.h"
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
+#include "ObjectWorldFixture/VolumeRosters.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/Kernel/FastenedStack.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/IntegerList.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+
+namespace {
+
+template <class... Values>
+uint32_t Send(RAMReference object, OperationNumber operation, Values... values) {
+  return uint32_t(ObjectMethod(object.Value(), operation, Arguments(values...)));
+}
+ArgumentWord Host(const void* pointer) { return reinterpret_cast<ArgumentWord>(pointer); }
+std::vector<uint8_t> Bytes(Address from, uint32_t count) {
+  std::vector<uint8_t> bytes;
+  for (uint32_t i = 0; i < count; ++i) bytes.push_back(Board::Load8(from + i));
+  return bytes;
+}
+
+// An entry of the default size: key, then value, in memory order.
+struct Entry {
+  uint8_t bytes[8];
+  Entry(uint32_t key, uint32_t value) {
+    StoreEntryWord(bytes, key);
+    StoreEntryWord(bytes + 4, value);
+  }
+  uint32_t Key() const { return LoadEntryWord(bytes); }
+  uint32_t Value() const { return LoadEntryWord(bytes + 4); }
+};
+
+class HashTableTest : public ::testing::Test {
+ protected:
+  HashTableTest() {
+    world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});  // the exceptions' class
+    world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
+    world.SetFixedWords(kHashTableClass, kHashTableFixedSize / 4);
+    gCurrentCluster = world.NewCluster();
+    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
+    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
+    iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);
+    lastSelf = nilObject;
+    ClearDebugLog();
+  }
+  ~HashTableTest() override {
+    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = lastSelf = nilObject;
+    DeleteAllVolumeRosters();
+  }
+
+  RAMReference NewTable(const NewHashTableParameters* parameters = nullptr) {
+    // Nil parameters: Init with the defaults.
+    return RAMReference(uint32_t(ClassMethod(kHashTableClass, kNewClassOperation, Arguments(Host(parameters)))));
+  }
+  uint32_t Add(RAMReference table, uint32_t key, uint32_t value) {
+    Entry entry(key, value);
+    return Send(table, kAddHashEntryOperation, Host(entry.bytes));
+  }
+  // The value stored with the key, or `absent`.
+  uint32_t Find(RAMReference table, uint32_t key, uint32_t absent = 0xEEEEEEEE) {
+    Entry buffer(0xEEEEEEEE, absent);
+    uint8_t keyBytes[4];
+    StoreEntryWord(keyBytes, key);
+    Send(table, kFindMatchingHashEntryOperation, Host(keyBytes), Host(buffer.bytes));
+    return buffer.Value();
+  }
+  void RemoveOne(RAMReference table, uint32_t key) {
+    uint8_t keyBytes[4];
+    StoreEntryWord(keyBytes, key);
+    Send(table, kRemoveHashEntryForKeyOperation, Host(keyBytes));
+  }
+  void RemoveAll(RAMReference table, uint32_t key) {
+    uint8_t keyBytes[4];
+    StoreEntryWord(keyBytes, key);
+    Send(table, kRemoveHashEntriesForKeyOperation, Host(keyBytes));
+  }
+  RAMReference Entries(RAMReference table) { return RAMReference(Send(table, kHashEntriesOperation)); }
+  uint32_t LgCount(RAMReference table) { return ReadWordField(table, kLgCountOffset); }
+  uint32_t Heads(RAMReference table) { return Send(table, kCountOperation); }
+  uint32_t EntryCount(RAMReference table) { return Send(table, kEntryCountOperation); }
+
+  DebuggerOutputCapture quiet;
+  ClusterWorld world;
+};
+
+TEST_F(HashTableTest, ANewTableHasTheDefaultsAndAnEmptyEntriesListNearIt) {
+  RAMReference table = NewTable();
+  EXPECT_EQ(Heads(table), 16u);
+  EXPECT_EQ(LgCount(table), 4u);
+  EXPECT_EQ(Send(table, kHashEntrySizeOperation), 8u);
+  EXPECT_EQ(ReadHalfwordField(table, kMinPercentFullOffset), 25u);
+  EXPECT_EQ(ReadHalfwordField(table, kMaxPercentFullOffset), 200u);
+  EXPECT_EQ(EntryCount(table), 0u);
+  RAMReference entries = Entries(table);
+  EXPECT_EQ(Send(entries, kStrideOperation), 12u);  // header word + 8 bytes
+  EXPECT_EQ(Send(entries, kCountOperation), 0u);
+  EXPECT_EQ(Object_Cluster(entries), Object_Cluster(table));
+
+  // Given parameters, zero fields still take the defaults.
+  NewHashTableParameters parameters{.entrySize = 12, .initialLgTableSize = 0, .minPercentFull = 10, .maxPercentFull = 0};
+  RAMReference other = NewTable(&parameters);
+  EXPECT_EQ(Heads(other), 16u);
+  EXPECT_EQ(Send(other, kHashEntrySizeOperation), 12u);
+  EXPECT_EQ(ReadHalfwordField(other, kMinPercentFullOffset), 10u);
+  EXPECT_EQ(ReadHalfwordField(other, kMaxPercentFullOffset), 200u);
+  EXPECT_EQ(Send(Entries(other), kStrideOperation), 16u);
+  parameters.initialLgTableSize = 6;
+  EXPECT_EQ(Heads(NewTable(&parameters)), 64u);
+}
+
+TEST_F(HashTableTest, HeadsEntriesAndTheFreeListAreStoredAsTheLayoutSays) {
+  RAMReference table = NewTable();
+  RAMReference entries = Entries(table);
+  // 0x11 and 0x21 share slot 2 (key AND 15, plus 1).
+  EXPECT_EQ(Add(table, 0x11, 0xAABBCCDD), 1u);
+  EXPECT_EQ(Add(table, 0x21, 0x01020304), 2u);
+  Address heads = Object_PeekExtra(table) - 4;
+  Address list = Object_PeekExtra(entries) - 4;
+  EXPECT_EQ(Bytes(heads, 12), (std::vector<uint8_t>{0x04, 0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 2}));
+  EXPECT_EQ(Bytes(list, 28), (std::vector<uint8_t>{0x00, 0x00, 0x00, 0x02,  // list header: count 2
+                                                   0x00, 0x00, 0x00, 0x00,  // entry 1: ends the chain
+                                                   0x00, 0x00, 0x00, 0x11, 0xAA, 0xBB, 0xCC, 0xDD,
+                                                   0x00, 0x00, 0x00, 0x01,  // entry 2: then entry 1
+                                                   0x00, 0x00, 0x00, 0x21, 0x01, 0x02, 0x03, 0x04}));
+  RemoveOne(table, 0x21);
+  EXPECT_EQ(Bytes(list + 16, 4), (std::vector<uint8_t>{0x80, 0, 0, 0}));  // deleted, free list ends
+  EXPECT_EQ(Board::Load32(heads + 8), 1u);
+  RemoveOne(table, 0x11);
+  EXPECT_EQ(Bytes(list + 4, 4), (std::vector<uint8_t>{0x80, 0, 0, 0x02}));  // deleted, then entry 2
+  EXPECT_EQ(Board::Load32(heads + 8), 0u);
+  EXPECT_EQ(ReadWordField(table, kFirstFreeEntryOffset), 1u);
+  EXPECT_EQ(EntryCount(table), 0u);
+  // The free list is used from its head: entry 1, then entry 2.
+  EXPECT_EQ(Add(table, 0x5, 1), 1u);
+  EXPECT_EQ(Add(table, 0x6, 2), 2u);
+  EXPECT_EQ(Add(table, 0x7, 3), 3u);
+}
+
+TEST_F(HashTableTest, FindAnswersTheLatestEntryOfAKeyAndLeavesTheBufferWhenNoneMatches) {
+  RAMReference table = NewTable();
+  for (uint32_t key = 0; key < 20; ++key) Add(table, key * 16, key + 100);  // one chain
+  Add(table, 3, 7);
+  for (uint32_t key = 0; key < 20; ++key) EXPECT_EQ(Find(table, key * 16), key + 100) << key;
+  EXPECT_EQ(Find(table, 3), 7u);
+  for (uint32_t absent : {1u, 19u * 16 + 1, 0x80000000u}) {
+    Entry buffer(0x12345678, 0x9ABCDEF0);
+    uint8_t key[4];
+    StoreEntryWord(key, absent);
+    Send(table, kFindMatchingHashEntryOperation, Host(key), Host(buffer.bytes));
+    EXPECT_EQ(buffer.Key(), 0x12345678u) << absent;
+    EXPECT_EQ(buffer.Value(), 0x9ABCDEF0u) << absent;
+  }
+  Add(table, 3, 8);
+  EXPECT_EQ(Find(table, 3), 8u);  // a new entry goes to the front of its chain
+}
+
+TEST_F(HashTableTest, RemovingForAKeyTakesOneOrEveryEntryOfIt) {
+  struct Case {
+    const char* name;
+    bool all;
+    uint32_t remaining;
+  };
+  for (Case c : {Case{"RemoveHashEntryForKey", false, 1}, Case{"RemoveHashEntriesForKey", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    RAMReference table = NewTable();
+    Add(table, 9, 1);
+    Add(table, 25, 5);  // same chain, other key
+    Add(table, 9, 2);
+    c.all ? RemoveAll(table, 9) : RemoveOne(table, 9);
+    EXPECT_EQ(EntryCount(table), 1 + c.remaining);
+    EXPECT_EQ(Find(table, 9, 0), c.all ? 0u : 1u);  // the later entry goes first
+    EXPECT_EQ(Find(table, 25), 5u);
+  }
+}
+
+TEST_F(HashTableTest, TheThirtyThirdAdditionRehashesToSixtyFourHeadsAndTracksTheNewIndex) {
+  RAMReference table = NewTable();
+  for (uint32_t i = 1; i <= 32; ++i) EXPECT_EQ(Add(table, i, i), i);
+  EXPECT_EQ(Heads(table), 16u);  // 200 % is not above the maximum
+  // Two holes that a rehash in place takes off the free list but keeps.
+  RemoveOne(table, 3);
+  RemoveOne(table, 5);
+  Send(table, kRehashTableOperation, kKeepHashTableSize, 0);
+  EXPECT_EQ(ReadWordField(table, kFirstFreeEntryOffset), 0u);
+  EXPECT_EQ(Send(Entries(table), kCountOperation), 32u);
+  EXPECT_EQ(Add(table, 100, 100), 33u);
+  EXPECT_EQ(Add(table, 101, 101), 34u);
+  // The 33rd live entry: 206 %, ideal size 6; the holes are dropped.
+  uint32_t index = Add(table, 102, 102);
+  EXPECT_EQ(Heads(table), 64u);
+  EXPECT_EQ(LgCount(table), 6u);
+  EXPECT_EQ(index, 33u);
+  EXPECT_EQ(Send(Entries(table), kCountOperation), 33u);
+  Entry stored(0, 0);
+  uint32_t link = 0;
+  EXPECT_EQ(Send(table, kReadHashEntryAtOperation, index, Host(stored.bytes), Host(&link)), 0u);
+  EXPECT_EQ(stored.Key(), 102u);
+  for (uint32_t key : {1u, 2u, 4u, 6u, 32u, 100u, 101u, 102u}) EXPECT_EQ(Find(table, key), key) << key;
+  EXPECT_EQ(Find(table, 3, 0), 0u);
+  EXPECT_EQ(FastenedObjects().NRefs(), 0u);
+}
+
+TEST_F(HashTableTest, ARehashThatMovesEntriesTellsTheTableOfEachMove) {
+  // A hash table whose HashEntryIndexChanged is a recording test method.
+  constexpr ClassNumber kTracking{1384};
+  world.classes.DefineClass(kTracking, {.precedence = {376, 693, 486, 1},
+                                        .operations = {NativeEntry(0x9b2, MethodCode<1>())}});
+  world.SetFixedWords(kTracking, kHashTableFixedSize / 4);
+  RAMReference table(uint32_t(ClassMethod(kTracking, kNewClassOperation, Arguments(0))));
+  for (uint32_t i = 1; i <= 8; ++i) Add(table, i, i);
+  RemoveOne(table, 3);
+  RemoveOne(table, 5);
+  ClassWorldFixture::ClearCalls();
+  Send(table, kRehashTableOperation, kKeepHashTableSize, 0);
+  EXPECT_TRUE(ClassWorldFixture::Calls().empty());  // in place nothing moves
+  Send(table, kRehashTableOperation, 4, 0);
+  std::vector<std::pair<uint32_t, uint32_t>> moves;
+  for (const RecordedCall& call : ClassWorldFixture::Calls()) {
+    moves.emplace_back(uint32_t(call.arguments.words[1]), uint32_t(call.arguments.words[2]));
+  }
+  EXPECT_EQ(moves, (std::vector<std::pair<uint32_t, uint32_t>>{{4, 3}, {6, 4}, {7, 5}, {8, 6}}));
+  EXPECT_EQ(Send(Entries(table), kCountOperation), 6u);
+  EXPECT_EQ(EntryCount(table), 6u);
+}
+
+TEST_F(HashTableTest, RemovalsBelowTheMinimumShrinkALargeTableButNeverBelowSixteenHeads) {
+  NewHashTableParameters large{.entrySize = 0, .initialLgTableSize = 6, .minPercentFull = 0, .maxPercentFull = 0};
+  RAMReference table = NewTable(&large);
+  for (uint32_t i = 1; i <= 20; ++i) Add(table, i, i);
+  EXPECT_EQ(Heads(table), 64u);
+  for (uint32_t i = 1; i <= 4; ++i) RemoveOne(table, i);
+  EXPECT_EQ(Heads(table), 64u);  // 16 entries: 25 %
+  RemoveOne(table, 5);           // 15 entries: 23 %
+  EXPECT_EQ(Heads(table), 16u);
+  EXPECT_EQ(Send(Entries(table), kCountOperation), 15u);  // the deleted entries are gone
+  for (uint32_t i = 6; i <= 20; ++i) EXPECT_EQ(Find(table, i), i) << i;
+
+  RAMReference small = NewTable();
+  for (uint32_t i = 1; i <= 10; ++i) Add(small, i, i);
+  for (uint32_t i = 1; i <= 10; ++i) RemoveOne(small, i);
+  EXPECT_EQ(Heads(small), 16u);
+  EXPECT_EQ(Send(Entries(small), kCountOperation), 10u);
+}
+
+TEST_F(HashTableTest, AFreedEntryIsReusedAtItsIndex) {
+  RAMReference table = NewTable();
+  for (uint32_t i = 1; i <= 6; ++i) Add(table, i * 10, i);
+  RemoveOne(table, 30);
+  EXPECT_EQ(Add(table, 77, 7), 3u);
+  EXPECT_EQ(Send(Entries(table), kCountOperation), 6u);
+  EXPECT_EQ(Find(table, 77), 7u);
+  EXPECT_EQ(Find(table, 30, 0), 0u);
+}
+
+TEST_F(HashTableTest, IdealSizesKeepTheLoadBetweenHalfAndFull) {
+  struct Case {
+    uint32_t entries, lgCount;
+  };
+  for (Case c : {Case{0, 4}, {15, 4}, {16, 5}, {31, 5}, {32, 6}, {33, 6}, {63, 6}, {64, 7}, {100000, 17}})
+    EXPECT_EQ(IdealHashTableLgCount(c.entries), c.lgCount) << c.entries;
+}
+
+// Walk callbacks.
+struct Visit {
+  std::vector<uint32_t> keys;
+  uint32_t stopAt = 0xFFFFFFFF;
+};
+uint32_t Record(uint32_t, HashEntryAccess entry, void* parameters) {
+  auto* visit = static_cast<Visit*>(parameters);
+  visit->keys.push_back(entry.Word(0));
+  return entry.Word(0) == visit->stopAt ? erStop : erContinue;
+}
+uint32_t AddOneToValue(uint32_t, HashEntryAccess entry, void*) {
+  entry.SetWord(4, entry.Word(4) + 1);
+  return erContinue;
+}
+uint32_t RemoveOdd(uint32_t, HashEntryAccess entry, void*) {
+  return (entry.Word(4) & 1) != 0 ? erRemoveContinue : erContinue;
+}
+
+TEST_F(HashTableTest, WalksVisitLiveEntriesAndStopWhenTheCallbackSays) {
+  RAMReference table = NewTable();
+  Visit none;
+  EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, Host(reinterpret_cast<void*>(&Record)), Host(&none)), 1u);
+  EXPECT_TRUE(none.keys.empty());
+  for (uint32_t key : {1u, 2u, 17u, 3u}) Add(table, key, key);
+  RemoveOne(table, 2);
+  Visit all;
+  EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, Host(reinterpret_cast<void*>(&Record)), Host(&all)), 1u);
+  EXPECT_EQ(all.keys, (std::vector<uint32_t>{17, 1, 3}));  // slot by slot, each chain newest first
+  Visit stopped;
+  stopped.stopAt = 1;
+  EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, Host(reinterpret_cast<void*>(&Record)), Host(&stopped)), 0u);
+  EXPECT_EQ(stopped.keys, (std::vector<uint32_t>{17, 1}));
+
+  // Removing from a walk keeps the chains whole.
+  for (uint32_t i = 0; i < 6; ++i) Add(table, 4 + 16 * i, i);
+  EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, Host(reinterpret_cast<void*>(&RemoveOdd)), 0), 1u);
+  // Odd values: 17, 1, 3 and three of the new chain's, first, middle and last of it.
+  EXPECT_EQ(EntryCount(table), 3u);
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(Find(table, 4 + 16 * i, 0), i % 2 == 0 ? i : 0) << i;
+  EXPECT_EQ(Find(table, 17, 0), 0u);
+}
+
+TEST_F(HashTableTest, ChangesMadeByAWalkReachTheTableOnlyWhenItModifies) {
+  struct Case {
+    const char* name;
+    bool modify, slowOnly, changed;
+  };
+  for (Case c : {Case{"fast walk, in place", true, false, true}, Case{"slow walk, written back", true, true, true},
+                 Case{"slow walk, not modifying", false, true, false}}) {
+    SCOPED_TRACE(c.name);
+    RAMReference table = NewTable();
+    Add(table, 5, 10);
+    Add(table, 21, 20);
+    uint8_t key[4];
+    StoreEntryWord(key, 5);
+    EXPECT_EQ(Send(table, kEachMatchingHashEntryOperation, Host(key), uint32_t(c.modify), uint32_t(c.slowOnly),
+                   Host(reinterpret_cast<void*>(&AddOneToValue)), 0),
+              1u);
+    EXPECT_EQ(Find(table, 5), c.changed ? 11u : 10u);
+    EXPECT_EQ(Find(table, 21), 20u);  // same chain, other key
+  }
+}
+
+uint32_t RemoveItselfThenAskAgain(uint32_t, HashEntryAccess entry, void* parameters) {
+  uint8_t key[4];
+  StoreEntryWord(key, entry.Word(0));
+  Send(*static_cast<RAMReference*>(parameters), kRemoveHashEntryForKeyOperation, Host(key));
+  return erRemoveStop;
+}
+
+TEST_F(HashTableTest, AnEntryTheCallbackRemovedItselfIsNotRemovedAgain) {
+  RAMReference table = NewTable();
+  Add(table, 5, 1);
+  Add(table, 6, 2);
+  uint8_t key[4];
+  StoreEntryWord(key, 5);
+  Send(table, kEachMatchingHashEntryOperation, Host(key), 0, 1, Host(reinterpret_cast<void*>(&RemoveItselfThenAskAgain)),
+       Host(&table));
+  EXPECT_EQ(EntryCount(table), 1u);
+  EXPECT_EQ(ReadWordField(table, kFirstFreeEntryOffset), 1u);
+  uint32_t link = 99;
+  Send(table, kReadHashEntryHeaderAtOperation, 1, Host(&link));
+  EXPECT_EQ(link, 0u);  // not linked to itself
+  EXPECT_EQ(DebugLogContains("function deleted the entry, but then returned an action code that said to delete it again"),
+            kSimulatorBuild);
+  EXPECT_EQ(Find(table, 6), 2u);
+}
+
+// Additions and removals cut off at each of their stores: whatever
+// survives, every other entry is still found exactly where it was, the new
+// or removed one is either wholly there or wholly gone, and the chains and
+// the free list stay well formed (at worst an entry is lost to both, a
+// leak, never linked into two).
+TEST_F(HashTableTest, AdditionsAndRemovalsCutOffByAPowerLossLeaveEveryOtherEntryFindable) {
+  // Keys 16 apart share one chain; key 0x40 leaves a free entry behind.
+  const std::vector<uint32_t> kept = {0x10, 0x20, 0x30, 0x50};
+  struct Case {
+    const char* name;
+    bool add;
+    uint32_t key;
+  };
+  for (Case c : {Case{"add into the free entry", true, 0x60}, Case{"remove from the middle of a chain", false, 0x30},
+                 Case{"remove the chain's first", false, 0x50}}) {
+    SCOPED_TRACE(c.name);
+    RAMReference table;
+    int cuts = 0;
+    SweepPowerLosses(
+        [&] {
+          FastenedObjects().Reset();  // as the boot does
+          table = NewTable();
+          for (uint32_t key : {0x10u, 0x20u, 0x30u, 0x40u, 0x50u}) Add(table, key, key + 1);
+          RemoveOne(table, 0x40);
+        },
+        [&] { c.add ? void(Add(table, c.key, c.key + 1)) : RemoveOne(table, c.key); },
+        [&](uint64_t storesMade, bool finished) {
+          SCOPED_TRACE(storesMade);
+          ++cuts;
+          FastenedObjects().Reset();
+          for (uint32_t key : kept) {
+            if (key != c.key) {
+              EXPECT_EQ(Find(table, key), key + 1) << key;
+            }
+          }
+          uint32_t found = Find(table, c.key, 0);
+          EXPECT_TRUE(found == 0 || found == c.key + 1);
+          if (finished) {
+            EXPECT_EQ(found, c.add ? c.key + 1 : 0);
+          }
+          // Walk the chain and the free list: each index at most once.
+          std::vector<int> seen(8, 0);
+          Address heads = Object_PeekExtra(table);
+          uint32_t link = 0, live = 0;
+          for (uint32_t index = Board::Load32(heads); index != 0 && index < 8; index = link, ++live) {
+            EXPECT_EQ(Send(table, kReadHashEntryHeaderAtOperation, index, Host(&link)), 0u) << index;
+            EXPECT_EQ(++seen[index], 1) << index;
+          }
+          // Counted never below what is reachable, at most one above.
+          EXPECT_GE(EntryCount(table), live);
+          EXPECT_LE(EntryCount(table), live + 1);
+          for (uint32_t index = ReadWordField(table, kFirstFreeEntryOffset); index != 0 && index < 8; index = link) {
+            EXPECT_EQ(Send(table, kReadHashEntryHeaderAtOperation, index, Host(&link)), 1u) << index;
+            EXPECT_EQ(++seen[index], 1) << index;
+          }
+        });
+    EXPECT_GT(cuts, 3);
+  }
+}
+
+}  // namespace

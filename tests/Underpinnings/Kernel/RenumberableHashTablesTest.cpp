@@ -1,0 +1,242 @@
+// The hash tables that keep some words of each entry in a side list: keys or
+// values that are objects, and class-number keys with object values.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "ObjectWorldFixture/VolumeRosters.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/ClassNumberKeyObjectValueHashTable.h"
+#include "Underpinnings/Kernel/ClassNumberList.h"
+#include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HashTable.h"
+#include "Underpinnings/Kernel/ObjectKeyHashTable.h"
+#include "Underpinnings/Kernel/ObjectValueHashTable.h"
+#include "Underpinnings/Kernel/RenumberableHashTable.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+
+namespace {
+
+template <class... Values>
+uint32_t Send(RAMReference object, OperationNumber operation, Values... values) {
+  return uint32_t(ObjectMethod(object.Value(), operation, Arguments(values...)));
+}
+ArgumentWord Host(const void* pointer) { return reinterpret_cast<ArgumentWord>(pointer); }
+std::vector<uint32_t> Words(Address from, uint32_t n) {
+  std::vector<uint32_t> words;
+  for (uint32_t i = 0; i < n; ++i) words.push_back(Board::Load32(from + 4 * i));
+  return words;
+}
+std::vector<uint8_t> EntryOf(std::vector<uint32_t> words) {
+  std::vector<uint8_t> bytes(4 * words.size());
+  for (size_t i = 0; i < words.size(); ++i) StoreEntryWord(bytes.data() + 4 * i, words[i]);
+  return bytes;
+}
+
+class RenumberableHashTablesTest : public ::testing::Test {
+ protected:
+  RenumberableHashTablesTest() {
+    world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});  // the exceptions' class
+    world.classes.DefineClass(kThing, {.precedence = {1}});
+    world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
+    world.SetFixedWords(kThing, 1);
+    for (ClassNumber k : {kRenumberableHashTableClass, kObjectKeyHashTableClass, kObjectValueHashTableClass})
+      world.SetFixedWords(k, kRenumberableHashTableFixedSize / 4);
+    world.SetFixedWords(kClassNumberKeyObjectValueHashTableClass, kClassNumberKeyObjectValueHashTableFixedSize / 4);
+    gCurrentCluster = world.NewCluster();
+    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
+    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
+    iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);
+    lastSelf = nilObject;
+    ClearDebugLog();
+  }
+  ~RenumberableHashTablesTest() override {
+    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = lastSelf = nilObject;
+    DeleteAllVolumeRosters();
+  }
+
+  RAMReference New(ClassNumber k, const void* parameters = nullptr) {
+    return RAMReference(uint32_t(ClassMethod(k, kNewClassOperation, Arguments(Host(parameters)))));
+  }
+  RAMReference Thing() { return New(kThing); }
+  uint32_t Add(RAMReference table, std::vector<uint32_t> words) {
+    std::vector<uint8_t> entry = EntryOf(words);
+    return Send(table, kAddHashEntryOperation, Host(entry.data()));
+  }
+  // The entry of the key, or the words given when there is none.
+  std::vector<uint32_t> Find(RAMReference table, uint32_t key, std::vector<uint32_t> absent) {
+    std::vector<uint8_t> buffer = EntryOf(absent), keyBytes = EntryOf({key});
+    Send(table, kFindMatchingHashEntryOperation, Host(keyBytes.data()), Host(buffer.data()));
+    std::vector<uint32_t> words;
+    for (size_t i = 0; i < absent.size(); ++i) words.push_back(LoadEntryWord(buffer.data() + 4 * i));
+    return words;
+  }
+  void Remove(RAMReference table, uint32_t key) {
+    std::vector<uint8_t> keyBytes = EntryOf({key});
+    Send(table, kRemoveHashEntryForKeyOperation, Host(keyBytes.data()));
+  }
+  RAMReference Entries(RAMReference table) { return RAMReference(Send(table, kHashEntriesOperation)); }
+  RAMReference Side(RAMReference table) { return Renumberables(table); }
+  uint32_t Count(RAMReference list) { return Send(list, kCountOperation); }
+  // The side list's words as stored.
+  std::vector<uint32_t> SideWords(RAMReference table) {
+    return Words(Object_PeekExtra(Side(table)), Count(Side(table)));
+  }
+
+  static constexpr ClassNumber kThing{1385};
+  DebuggerOutputCapture quiet;
+  ClusterWorld world;
+};
+
+TEST_F(RenumberableHashTablesTest, AnObjectKeyTablesKeysLiveInItsNonOwningSideList) {
+  RAMReference table = New(kObjectKeyHashTableClass);
+  RAMReference side = Side(table);
+  EXPECT_EQ(Object_ClassNumberOfObject(side), kObjectListClass);
+  EXPECT_EQ(Send(side, kOwnsElementsOperation), 0u);
+  EXPECT_EQ(Object_Cluster(side), Object_Cluster(table));
+  EXPECT_EQ(Send(table, kFastHashEntryAccessOperation), 0u);
+  EXPECT_EQ(Send(table, kHashTableEntryBytesStoredSeparatelyOperation), 4u);
+  EXPECT_EQ(Send(Entries(table), kStrideOperation), 8u);  // header and value
+
+  RAMReference a = Thing(), b = Thing();
+  EXPECT_EQ(Add(table, {a.Value(), 0x1111}), 1u);
+  EXPECT_EQ(Add(table, {b.Value(), 0x2222}), 2u);
+  EXPECT_EQ(SideWords(table), (std::vector<uint32_t>{a.Value(), b.Value()}));
+  // The entries list holds the headers and the values only.
+  uint32_t slotA = ((a.Value() >> 3) & 15) + 1, slotB = ((b.Value() >> 3) & 15) + 1;
+  EXPECT_EQ(Words(Object_PeekExtra(Entries(table)), 4),
+            (std::vector<uint32_t>{0, 0x1111, slotA == slotB ? 1u : 0u, 0x2222}));
+  EXPECT_EQ(Find(table, a.Value(), {0, 0}), (std::vector<uint32_t>{a.Value(), 0x1111}));
+  EXPECT_EQ(Find(table, b.Value(), {0, 0}), (std::vector<uint32_t>{b.Value(), 0x2222}));
+  EXPECT_EQ(Find(table, Thing().Value(), {7, 7}), (std::vector<uint32_t>{7, 7}));
+
+  // A removed entry's key is cleared, so no collector or renumbering sees it.
+  Remove(table, a.Value());
+  EXPECT_EQ(SideWords(table), (std::vector<uint32_t>{0, b.Value()}));
+  EXPECT_EQ(Add(table, {a.Value(), 0x3333}), 1u);
+  EXPECT_EQ(SideWords(table), (std::vector<uint32_t>{a.Value(), b.Value()}));
+}
+
+TEST_F(RenumberableHashTablesTest, AfterTheSideListIsRenumberedFinishRenumberingMakesEveryKeyFindable) {
+  RAMReference table = New(kObjectKeyHashTableClass);
+  std::vector<RAMReference> before, after;
+  for (uint32_t i = 0; i < 40; ++i) before.push_back(Thing());
+  for (uint32_t i = 0; i < 40; ++i) after.push_back(Thing());
+  for (uint32_t i = 0; i < 40; ++i) Add(table, {before[i].Value(), 100 + i});
+  EXPECT_EQ(Count(table), 64u);  // grown on the way
+  EXPECT_EQ(Count(Side(table)), Count(Entries(table)));
+
+  // The renumbering pass rewrites the side list's words in place, each key
+  // becoming another reference (here: the keys in reverse order of a second
+  // set of objects).
+  Address words = Object_PeekExtra(Side(table));
+  std::vector<uint32_t> keys = SideWords(table);
+  for (uint32_t i = 0; i < keys.size(); ++i)
+    for (uint32_t j = 0; j < 40; ++j)
+      if (keys[i] == before[j].Value()) Board::Store32(words + 4 * i, after[39 - j].Value());
+  uint32_t foundBefore = 0;
+  for (uint32_t j = 0; j < 40; ++j) foundBefore += Find(table, after[39 - j].Value(), {0, 0})[1] == 100 + j;
+  EXPECT_LT(foundBefore, 40u);  // most keys now lie in chains they do not hash to
+
+  Send(table, kFinishRenumberingOperation);
+  for (uint32_t j = 0; j < 40; ++j) {
+    EXPECT_EQ(Find(table, after[39 - j].Value(), {0, 0}), (std::vector<uint32_t>{after[39 - j].Value(), 100 + j}))
+        << j;
+  }
+  EXPECT_EQ(Send(table, kEntryCountOperation), 40u);
+  EXPECT_EQ(Count(table), 64u);  // in place
+}
+
+TEST_F(RenumberableHashTablesTest, SideListsFollowTheEntriesListThroughGrowthAndShrinking) {
+  struct Case {
+    const char* name;
+    ClassNumber table;
+    bool keyInSide;
+  };
+  for (Case c : {Case{"ObjectKeyHashTable", kObjectKeyHashTableClass, true},
+                 Case{"ObjectValueHashTable", kObjectValueHashTableClass, false}}) {
+    SCOPED_TRACE(c.name);
+    RAMReference table = New(c.table);
+    std::vector<RAMReference> things;
+    for (uint32_t i = 0; i < 40; ++i) {
+      things.push_back(Thing());
+      uint32_t key = c.keyInSide ? things[i].Value() : 0x100 + i;
+      Add(table, {key, c.keyInSide ? i : things[i].Value()});
+    }
+    EXPECT_EQ(Count(table), 64u);
+    EXPECT_EQ(Count(Side(table)), 40u);
+    for (uint32_t i = 0; i < 30; ++i) Remove(table, c.keyInSide ? things[i].Value() : 0x100 + i);
+    // Shrunk at the 25th removal (15 entries, 23 %): the deleted entries and
+    // their side words went; the five removed since wait on the free list.
+    EXPECT_EQ(Count(table), 16u);
+    EXPECT_EQ(Count(Entries(table)), 15u);
+    EXPECT_EQ(Count(Side(table)), 15u);
+    EXPECT_EQ(SideWords(table)[0], 0u);  // a removed entry's side word is cleared
+    for (uint32_t i = 30; i < 40; ++i) {
+      uint32_t key = c.keyInSide ? things[i].Value() : 0x100 + i;
+      EXPECT_EQ(Find(table, key, {0, 0}), (std::vector<uint32_t>{key, c.keyInSide ? i : things[i].Value()})) << i;
+    }
+  }
+}
+
+TEST_F(RenumberableHashTablesTest, AnObjectValueTableKeepsTheLastWordOfEachEntryInItsSideList) {
+  NewHashTableParameters twelve{.entrySize = 12, .initialLgTableSize = 0, .minPercentFull = 0, .maxPercentFull = 0};
+  RAMReference table = New(kObjectValueHashTableClass, &twelve);
+  EXPECT_EQ(Send(Entries(table), kStrideOperation), 12u);  // header, key, middle word
+  EXPECT_EQ(Send(Side(table), kOwnsElementsOperation), 0u);
+  RAMReference a = Thing();
+  Add(table, {0x21, 0xABCD, a.Value()});
+  EXPECT_EQ(SideWords(table), (std::vector<uint32_t>{a.Value()}));
+  EXPECT_EQ(Words(Object_PeekExtra(Entries(table)), 3), (std::vector<uint32_t>{0, 0x21, 0xABCD}));
+  EXPECT_EQ(Find(table, 0x21, {0, 0, 0}), (std::vector<uint32_t>{0x21, 0xABCD, a.Value()}));
+  Remove(table, 0x21);
+  EXPECT_EQ(SideWords(table), (std::vector<uint32_t>{0}));
+}
+
+TEST_F(RenumberableHashTablesTest, AClassNumberTableKeepsItsKeysAndObjectsInTwoLists) {
+  NewHashTableParameters twelve{.entrySize = 12, .initialLgTableSize = 0, .minPercentFull = 0, .maxPercentFull = 0};
+  NewClassNumberKeyObjectValueHashTableParameters parameters{0, &twelve};
+  RAMReference table = New(kClassNumberKeyObjectValueHashTableClass, &parameters);
+  RAMReference objects = ReadReferenceField(table, kObjectsOffset);
+  EXPECT_EQ(Object_ClassNumberOfObject(Side(table)), kClassNumberListClass);
+  EXPECT_EQ(Object_ClassNumberOfObject(objects), kObjectListClass);
+  EXPECT_EQ(Send(objects, kOwnsElementsOperation), 1u);  // made by the table: owning
+  EXPECT_EQ(Send(table, kHashTableEntryBytesStoredSeparatelyOperation), 8u);
+  EXPECT_EQ(Send(Entries(table), kStrideOperation), 8u);  // header and the third word
+
+  RAMReference a = Thing(), b = Thing();
+  Add(table, {0x25, a.Value(), 0xA1});
+  Add(table, {0x15, b.Value(), 0xA2});  // same slot
+  EXPECT_EQ(SideWords(table), (std::vector<uint32_t>{0x25, 0x15}));
+  EXPECT_EQ(Words(Object_PeekExtra(objects), 2), (std::vector<uint32_t>{a.Value(), b.Value()}));
+  EXPECT_EQ(Words(Object_PeekExtra(Entries(table)), 4), (std::vector<uint32_t>{0, 0xA1, 1, 0xA2}));
+  EXPECT_EQ(Find(table, 0x25, {0, 0, 0}), (std::vector<uint32_t>{0x25, a.Value(), 0xA1}));
+  EXPECT_EQ(Find(table, 0x15, {0, 0, 0}), (std::vector<uint32_t>{0x15, b.Value(), 0xA2}));
+
+  Remove(table, 0x25);
+  EXPECT_EQ(SideWords(table), (std::vector<uint32_t>{0, 0x15}));
+  EXPECT_EQ(Words(Object_PeekExtra(objects), 2), (std::vector<uint32_t>{0, b.Value()}));
+
+  // A list given is used as it is.
+  RAMReference given = New(kObjectListClass);
+  NewClassNumberKeyObjectValueHashTableParameters withList{given.Value(), nullptr};
+  RAMReference other = New(kClassNumberKeyObjectValueHashTableClass, &withList);
+  EXPECT_EQ(ReadReferenceField(other, kObjectsOffset), given);
+  EXPECT_EQ(Send(other, kHashEntrySizeOperation), 8u);
+}
+
+}  // namespace
