@@ -36,7 +36,7 @@ namespace {
 
 constexpr ClassNumber kBodyActorClass{1383};    // an Actor whose Main runs the test's body for it
 constexpr ClassNumber kNoticedActorClass{1387};  // a body actor recording SwitchingStateChanged
-constexpr ClassNumber kSemaphoreClass{6};        // a stand-in: First and ReleaseComplete
+constexpr ClassNumber kSemaphoreClass{6};        // a stand-in
 
 RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
 
@@ -53,7 +53,7 @@ ArgumentWord RecordNotice(ArgumentWord self, const ArgumentWords& a, uint32_t) {
   return 0;
 }
 
-// The semaphore stand-in: its one waiter, and the releases recorded at
+// The semaphore stand-in (Remove, First, ReleaseComplete): its one waiter, and the releases recorded at
 // interrupt level, the next one first.
 std::map<uint32_t, RAMReference> gWaiter;
 std::deque<RAMReference> gPendingReleases;
@@ -64,6 +64,10 @@ ArgumentWord SemaphoreReleaseComplete(ArgumentWord self, const ArgumentWords&, u
   RAMReference waiter = gWaiter[uint32_t(self)];
   gWaiter.erase(uint32_t(self));
   if (!waiter.IsNil()) ObjectMethod(waiter.Value(), kWaitForSemaphoreOperation, Arguments(0));
+  return 0;
+}
+ArgumentWord SemaphoreRemove(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  if (gWaiter[uint32_t(self)] == Ref(a.words[0])) gWaiter.erase(uint32_t(self));
   return 0;
 }
 ArgumentWord CheckPendingSemaphore(ArgumentWord, const ArgumentWords&, uint32_t) {
@@ -92,11 +96,13 @@ class SchedulerTest : public ::testing::Test {
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4242), &SemaphoreFirst);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4243), &SemaphoreReleaseComplete);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4244), &CheckPendingSemaphore);
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(4246), &SemaphoreRemove);
     world.classes.DefineClass(kBodyActorClass, {.precedence = {3, 1}, .operations = {NativeEntry(0x3e4, SystemCode(4240))}});
     world.classes.DefineClass(kNoticedActorClass, {.precedence = {kBodyActorClass.Value(), 3, 1},
                                                    .operations = {NativeEntry(0x8f0, SystemCode(4241))}});
     world.classes.DefineClass(kSemaphoreClass, {.precedence = {1},
-                                                .operations = {NativeEntry(0x1f3, SystemCode(4243)),
+                                                .operations = {NativeEntry(0x14, SystemCode(4246)),
+                                                               NativeEntry(0x1f3, SystemCode(4243)),
                                                                NativeEntry(0x1018, SystemCode(4242))}});
     IntrinsicList().SetEntry(kCheckPendingSemaphoreIntrinsic.Value(), TransitionVector{SystemCode(4244), 0});
     // Sorted insertion drives the busy cursor, which touch input owns.
