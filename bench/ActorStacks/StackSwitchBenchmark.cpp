@@ -2,7 +2,10 @@
 // stack switch, then swapcontext, in the same run; the ratio of the two is
 // reported as a counter of the first. The second benchmark does the same
 // for two actors of a cluster world switching through their dispatched
-// SwitchTo (try stacks, high-level state, FinishSwitch and all).
+// SwitchTo (try stacks, high-level state, FinishSwitch and all). The third
+// measures the scheduler's RunNext between two ready actors of equal
+// priority (the ready list's sorted insertion, run-soon check, try stacks
+// and all) against swapcontext, side by side in alternating rounds.
 
 #include <benchmark/benchmark.h>
 #include <ucontext.h>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Common/SideBySide.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/CPUStateSwitch.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -21,6 +25,8 @@
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
 namespace {
@@ -190,6 +196,54 @@ void BM_ActorSwitchToAgainstSwapcontext(benchmark::State& state) {
 }
 BENCHMARK(BM_ActorSwitchToAgainstSwapcontext)->Unit(benchmark::kMillisecond);
 
+// --- actors yielding to each other through RunNext ---
+
+constexpr uint64_t kRunNextRoundTrips = 1000;  // per side-by-side round
+RAMReference gRunNextFirst;
+
+// The first actor yields the round trips each time the host switches to
+// it; the second only yields back.
+ArgumentWord RunNextMain(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  const RAMReference me{uint32_t(self)};
+  for (;;) {
+    if (me == gRunNextFirst) {
+      for (uint64_t i = 0; i < kRunNextRoundTrips; ++i) ClassMethod(kSchedulerClass, kRunNextClassOperation);
+      Actor_SwitchToHost();
+    } else {
+      ClassMethod(kSchedulerClass, kRunNextClassOperation);
+    }
+  }
+}
+
+void BM_SchedulerRunNextAgainstSwapcontext(benchmark::State& state) {
+  InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
+  ResetActorSwitch();
+  ClusterWorld world;
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(4211), &RunNextMain);
+  // Sorted insertion drives the busy cursor, which touch input owns.
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(4212), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return 0;
+  });
+  IntrinsicList().SetEntry(kDriveBusyCursorIntrinsic.Value(), TransitionVector{SystemCode(4212), 0});
+  world.classes.DefineClass(kPingPongActorClass,
+                            {.precedence = {3, 1}, .operations = {NativeEntry(0x3e4, SystemCode(4211))}});
+  world.SetFixedWords(kActorClass, Actor::fieldWords);
+  world.SetFixedWords(kPingPongActorClass, Actor::fieldWords);
+  world.SetFixedWords(kSchedulerClass, SchedulerFields::fieldWords);
+  gCurrentCluster = world.NewCluster();
+  iScheduler = RAMReference(uint32_t(ClassMethod(kSchedulerClass, kNewClassOperation, Arguments(0))));
+  gRunNextFirst = RAMReference(uint32_t(ClassMethod(kPingPongActorClass, kNewClassOperation, Arguments(0))));
+  ClassMethod(kPingPongActorClass, kNewClassOperation, Arguments(0));
+  // The first is resumed by the host directly: out of the ready list.
+  ObjectMethod(iScheduler.Value(), kRemoveReadyOperation, Arguments(gRunNextFirst.Value()));
+  bench::SideBySide(
+      state, 2 * kRunNextRoundTrips, 0, [] { ContextNanosecondsPerSwitch(kRunNextRoundTrips); },
+      [] { Actor_SwitchTo(nilObject, gRunNextFirst); });
+  iScheduler = currentActor = nilObject;
+  ResetActorSwitch();
+}
+BENCHMARK(BM_SchedulerRunNextAgainstSwapcontext)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN();

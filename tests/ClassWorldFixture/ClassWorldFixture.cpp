@@ -16,6 +16,7 @@
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -144,6 +145,7 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallClosedShadowedHashTableRoutines();
   InstallTextHeapRoutines();
   InstallBufferRoutines();
+  InstallSchedulerRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

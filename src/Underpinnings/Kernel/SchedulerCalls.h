@@ -4,7 +4,9 @@
 // is sent and the answer is 0.
 #pragma once
 
+#include "Underpinnings/Kernel/HasIndexing.h"  // kSearchOperation
 #include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/ObjectList.h"  // kAddToOperation
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -18,8 +20,6 @@ inline constexpr OperationNumber kMakeReadyOperation{0x125};
 inline constexpr OperationNumber kSwitchingDisabledOperation{0x8e9};
 inline constexpr OperationNumber kRegisterActorOperation{0x8f1};
 inline constexpr OperationNumber kRemoveReadyOperation{0x922};
-inline constexpr OperationNumber kAddToOperation{0xf83};
-inline constexpr OperationNumber kSearchOperation{0x1015};
 inline constexpr IntrinsicNumber kDispatchPendingSemaphoresIntrinsic{0x48};
 inline constexpr IntrinsicNumber kPermitInputIntrinsic{0x3a5};
 

@@ -230,8 +230,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x4b4, N, kObject_InternalFillSpaceWithDebugPattern},
 };
 
-// Actor (3) and Scheduler (5). Scheduler's superclasses and operations are
-// not in the registry yet.
+// Actor (3) and Scheduler (5).
 constexpr uint16_t kActorPrecedence[] = {1};
 // status and priority; waitingFor; state; stackSegment; stackSegmentSize;
 // exceptionStack; exceptionStackPointer; interruptCheck; the forUser word;
@@ -279,9 +278,34 @@ constexpr SystemMethod kActorIntrinsics[] = {
     {0x3a3, N, ActorCode(29)},  // DestroyStackSegment
     {0x3a4, N, ActorCode(30)},  // DestroyUnusedStackSegments
 };
-constexpr uint16_t kSchedulerPrecedence[] = {1};
+// Scheduler: a SortedList that is an ObjectList (its list is the ready
+// list); fields currentActor, the word of switchingDisabled (its top bit),
+// registeredActors.
+constexpr uint16_t kSchedulerPrecedence[] = {143, 20, 81, 65, 486, 1};
+constexpr uint8_t kSchedulerFields[] = {kStrongObjectWord, kUnstructuredWord, kStrongObjectWord};
+constexpr SystemMethod kSchedulerOperations[] = {
+    {0xd, N, SchedulerCode(0)},  // SwitchTo
+    {0x14, N, SchedulerCode(1)},  // Remove
+    {0x16, N, SchedulerCode(2)},  // CurrentActor
+    {0x17, N, SchedulerCode(3)},  // SetCurrentActor
+    {0x125, N, SchedulerCode(4)},  // MakeReady
+    {0x2c4, N, SchedulerCode(5)},  // CompareItems
+    {0x35b, N, SchedulerCode(6)},  // Enabled
+    {0x35c, N, SchedulerCode(7)},  // SetEnabled
+    {0x8e9, kBit0Getter, 4},  // SwitchingDisabled
+    {0x8ea, kBit0Getter + 1, 4},  // SetSwitchingDisabled
+    {0x8f1, N, SchedulerCode(8)},  // RegisterActor
+    {0x90d, N, SchedulerCode(9)},  // NotifySwitchingStateChanged
+    {0x922, N, SchedulerCode(10)},  // RemoveReady
+    {0xb66, N, SchedulerCode(11)},  // EachActor
+    {0x10de, N, SchedulerCode(12)},  // Init
+};
+constexpr SystemMethod kSchedulerClassOperations[] = {
+    {0x29, N, SchedulerCode(13)},  // RunNext
+};
 constexpr SystemMethod kSchedulerIntrinsics[] = {
     {0x2f, N, kScheduler_DestroyCurrentActor},
+    {0x48, N, SchedulerCode(14)},  // DispatchPendingSemaphores
     {0x3a5, N, kScheduler_PermitInput},
 };
 
@@ -914,7 +938,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(3), "Actor", kActorPrecedence, {}, kActorFields, kActorOperations, kActorClassOperations,
      kActorIntrinsics, kCWI},
     {ClassNumber(4), "Utilities", kUtilitiesPrecedence, {}, {}, {}, {}, kUtilitiesIntrinsics, kCWI},
-    {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, {}, {}, {}, kSchedulerIntrinsics, kCWI},
+    {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, kSchedulerFields, kSchedulerOperations,
+     kSchedulerClassOperations, kSchedulerIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, {}, {}, {}, kSemaphoreIntrinsics, kCWI},
     {ClassNumber(20), "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
     {ClassNumber(35), "Buffer", kBufferPrecedence, {}, {}, kBufferOperations, kBufferClassOperations, {}, kCWI},

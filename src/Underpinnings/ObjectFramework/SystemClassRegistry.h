@@ -86,6 +86,9 @@ inline constexpr CodeWord kScheduler_DestroyCurrentActor = SystemCode(333);
 inline constexpr CodeWord kActorFirst = SystemCode(1100);
 constexpr CodeWord ActorCode(uint32_t slot) { return kActorFirst + slot; }
 inline constexpr CodeWord kScheduler_PermitInput = SystemCode(1131);
+// Scheduler's operations, RunNext and DispatchPendingSemaphores.
+inline constexpr CodeWord kSchedulerFirst = SystemCode(1720);
+constexpr CodeWord SchedulerCode(uint32_t slot) { return kSchedulerFirst + slot; }
 // ProtectionServer's intrinsics (Runtime/Protection enters the routines).
 inline constexpr CodeWord kProtectionServer_ProtectRegion = SystemCode(560);
 inline constexpr CodeWord kProtectionServer_UnprotectRegion = SystemCode(561);

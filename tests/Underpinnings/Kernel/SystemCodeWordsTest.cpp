@@ -23,6 +23,7 @@
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -44,6 +45,7 @@ const std::vector<Installer>& Installers() {
       {"HasIndexing", InstallHasIndexingRoutines},
       {"ListVariants", InstallListVariantRoutines},
       {"SortedList", InstallSortedListRoutines},
+      {"Scheduler", InstallSchedulerRoutines},
       {"ClosedObjectHashTable", InstallClosedObjectHashTableRoutines},
       {"ClosedShadowedHashTable", InstallClosedShadowedHashTableRoutines},
       {"TextHeap", InstallTextHeapRoutines},

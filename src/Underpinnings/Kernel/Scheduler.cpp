@@ -1,0 +1,324 @@
+#include "Underpinnings/Kernel/Scheduler.h"
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/PermitInput.h"
+#include "Underpinnings/Kernel/PowerStandIn.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+using namespace list_support;
+using SystemRoutineCode::SchedulerCode;
+
+namespace {
+
+TAVEL_SYSTEM_GLOBAL constinit bool gHostWantsControl = false;
+
+Address FieldsOf(RAMReference self) { return Locator::Of(self).BlockPointer(); }
+uint32_t Field(RAMReference self, uint32_t offset) { return Board::Load32(FieldsOf(self) + offset); }
+void SetField(RAMReference self, uint32_t offset, uint32_t value) { Board::Store32(FieldsOf(self) + offset, value); }
+
+bool InRAM(RAMReference object) {
+  return IsUsableReference(object) && Locator::Of(object).Kind() == Locator::kFastDispatchedRAM;
+}
+
+// The ready list's own Remove, past the scheduler's override.
+void TakeOutOfReadyList(RAMReference self, RAMReference actor) {
+  InheritedObjectMethod(kSchedulerClass, self.Value(), kRemoveOperation, Arguments(actor.Value()));
+}
+
+// Until semaphores exist the intrinsic is not entered: nothing is pending.
+bool PendingSemaphoresKnown() {
+  IntrinsicTable table = IntrinsicList();
+  if (table.IsNil() || table.Count() < kCheckPendingSemaphoreIntrinsic.Value()) return false;
+  return table.Entry(kCheckPendingSemaphoreIntrinsic.Value()).code != DispatcherCode::kMethodNotFound;
+}
+
+uint32_t NowMilliseconds() { return uint32_t(Board::ClockMillisecondsOfTicks(Board::ClockTicks())); }
+
+// The waiting flag is cleared on every way out of a switch.
+struct WaitingFlagCleared {
+  ~WaitingFlagCleared() { waitingForSomeone = false; }
+};
+
+// A FailSoon failure stored in the actor surfaces as it resumes.
+void RaiseStoredFailure(RAMReference actor) {
+  if (actor.IsNil() || !InRAM(actor)) return;
+  RAMReference exception = Actor(actor).Exception();
+  if (exception.IsNil()) return;
+  Actor(actor).SetException(nilObject);
+  waitingForSomeone = false;
+  Fail(exception);
+}
+
+// Gives the processor back to the host context from `from` (waiting, or
+// dying); returns when the host switches to it again.
+bool HandToHost(RAMReference from) {
+  if (from.IsNil()) return true;  // the host itself: its RunNext returns
+  if (!Actor_HostContextSaved()) {
+    if constexpr (kSimulatorBuild)
+      ReportComplaint(__FILE__, __LINE__, "no actor can run, nothing can happen and no host waits");
+    return true;
+  }
+  gHostWantsControl = false;
+  waitingForSomeone = false;
+  Actor_SwitchToHost();
+  waitingForSomeone = true;
+  RaiseStoredFailure(from);
+  return false;
+}
+
+// The switch from `from` (nil: the host or the boot) to the target, or to
+// the best ready actor for nil.
+void Switch(RAMReference self, RAMReference from, RAMReference target) {
+  for (;;) {
+    const ActorStatus fromStatus = from.IsNil() ? kDead : Actor(from).Status();
+    Semaphore_CheckPendingRun(false);
+    RAMReference released = Scheduler_DispatchPendingSemaphores(self);
+    if (!released.IsNil() && released == currentActor) return;
+    RAMReference next = Scheduler_RemoveReady(self, target);
+    if (!next.IsNil() && Actor(next).Status() == kReady) {
+      waitingForSomeone = false;
+      Scheduler_SetCurrentActor(self, next);
+      if (next == from) return;
+      if (!from.IsNil() && Actor(from).Status() == kRunning) Scheduler_MakeReady(self, from);
+      Actor_SwitchTo(from, next);
+      RaiseStoredFailure(from);
+      return;
+    }
+    // Nobody else to run.
+    if (!from.IsNil() && fromStatus == kReady && from == currentActor) {
+      TakeOutOfReadyList(self, from);
+      Actor(from).SetStatus(kRunning);
+    }
+    if (!from.IsNil() && Actor(from).Status() == kRunning) return;
+    const bool somethingHappened = !gHostWantsControl && PowerStandIn::CanDoze() && PowerStandIn::TryToDoze();
+    if (!somethingHappened && HandToHost(from)) return;
+  }
+}
+
+}  // namespace
+
+// --- fields -----------------------------------------------------------------------------------
+
+bool Scheduler_SwitchingDisabled(RAMReference self) {
+  return (Field(self, SchedulerFields::flagsOffset) & SchedulerFields::switchingDisabledMask) != 0;
+}
+
+void Scheduler_SetSwitchingDisabled(RAMReference self, bool disabled) {
+  uint32_t flags = Field(self, SchedulerFields::flagsOffset);
+  flags = disabled ? flags | SchedulerFields::switchingDisabledMask : flags & ~SchedulerFields::switchingDisabledMask;
+  SetField(self, SchedulerFields::flagsOffset, flags);
+}
+
+RAMReference Scheduler_RegisteredActors(RAMReference self) {
+  return RAMReference(Field(self, SchedulerFields::registeredActorsOffset));
+}
+
+// --- the ready list ---------------------------------------------------------------------------
+
+bool Scheduler_CanSwitchTo(RAMReference self, RAMReference actor) {
+  if (Actor(actor).Suspended()) return false;
+  return !Scheduler_SwitchingDisabled(self) || Actor(actor).ForUser();
+}
+
+RAMReference Scheduler_RemoveReady(RAMReference self, RAMReference target) {
+  uint32_t index = 1;
+  if (!target.IsNil()) {
+    index = ObjectList_FindAfter(self, target, 0);
+    if (index == 0) return nilObject;
+  }
+  for (const uint32_t count = CountOf(self); index <= count; ++index) {
+    RAMReference actor = AtOf(self, index);
+    if (actor.IsNil() || !Scheduler_CanSwitchTo(self, actor)) continue;
+    TakeOutOfReadyList(self, actor);
+    return actor;
+  }
+  return nilObject;
+}
+
+void Scheduler_Remove(RAMReference self, RAMReference actor) {
+  const ActorStatus status = Actor(actor).Status();
+  if (status == kDead) {
+    TakeOutOfReadyList(self, actor);
+  } else if (status >= kWaiting) {
+    // Only this actor: a scan from its place would take out the next
+    // switchable one when it cannot be switched to, and that one would never
+    // run again.
+    if (ObjectList_FindAfter(self, actor, 0) != 0) TakeOutOfReadyList(self, actor);
+  }
+  if (actor == currentActor) Scheduler_SwitchTo(self, nilObject);
+}
+
+void Scheduler_MakeReady(RAMReference self, RAMReference actor) {
+  if (Actor(actor).Status() == kReady) return;
+  Actor(actor).SetStatus(kReady);
+  Send(self, kAddToOperation, Arguments(actor.Value()));
+}
+
+void Scheduler_SetCurrentActor(RAMReference self, RAMReference actor) {
+  SetField(self, SchedulerFields::currentActorOffset, actor.Value());
+  currentActor = actor;
+  if (!actor.IsNil()) Actor(actor).SetStatus(kRunning);
+}
+
+// --- switching --------------------------------------------------------------------------------
+
+void Scheduler_SwitchTo(RAMReference self, RAMReference target) {
+  TAVEL_CHECK_TEXT(runSoonFalseLevel == 0 || currentActor.IsNil(), "switching actors inside RunSoon(false)");
+  if (!waitingForSomeone && mustPowerDown == 0) {
+    waitingForSomeone = true;
+    WaitingFlagCleared cleared;
+    Switch(self, currentActor, target);
+  }
+  // Powering down: the current actor runs alone, woken only by releases.
+  while (mustPowerDown != 0 && !currentActor.IsNil() && Actor(currentActor).Status() == kWaiting) {
+    if (!Scheduler_DispatchPendingSemaphores(self).IsNil()) continue;
+    if (!PowerStandIn::TryToDoze()) break;
+  }
+}
+
+RAMReference Scheduler_DispatchPendingSemaphores(RAMReference self) {
+  if (!PendingSemaphoresKnown()) return nilObject;
+  RAMReference released = nilObject;
+  for (;;) {
+    RAMReference semaphore(uint32_t(Intrinsic(kCheckPendingSemaphoreIntrinsic)));
+    if (semaphore.IsNil() || !InRAM(semaphore)) break;
+    RAMReference waiter = SendForObject(semaphore, kFirstOperation);
+    Send(semaphore, kReleaseCompleteOperation);
+    if (waiter.IsNil()) continue;
+    if (released.IsNil() || released != currentActor) released = waiter;
+    if (waiter == currentActor && !self.IsNil()) {
+      // Exactly this actor: the ready list's first switchable one may be
+      // another, which would be taken out and never run.
+      TakeOutOfReadyList(self, waiter);
+      Actor(waiter).SetStatus(kRunning);
+    }
+  }
+  return released;
+}
+
+void Scheduler_RequestHostControl() { gHostWantsControl = true; }
+
+// --- registration -----------------------------------------------------------------------------
+
+void Scheduler_RegisterActor(RAMReference self, RAMReference actor, bool add) {
+  RAMReference actors = Scheduler_RegisteredActors(self);
+  if (add) {
+    if (actors.IsNil()) {
+      actors = ObjectList_NewNonOwningList();
+      SetField(self, SchedulerFields::registeredActorsOffset, actors.Value());
+    }
+    Send(actors, kAddUniqueOperation, Arguments(actor.Value()));
+  } else if (!actors.IsNil()) {
+    Send(actors, kRemoveOperation, Arguments(actor.Value()));
+  }
+}
+
+void Scheduler_NotifySwitchingStateChanged(RAMReference self) {
+  RAMReference actors = Scheduler_RegisteredActors(self);
+  if (actors.IsNil()) return;
+  const ArgumentWord disabled = Scheduler_SwitchingDisabled(self);
+  for (uint32_t index = CountOf(actors); index >= 1; --index) {
+    RAMReference actor = AtOf(actors, index);
+    if (!actor.IsNil()) Send(actor, kSwitchingStateChangedOperation, Arguments(disabled));
+  }
+}
+
+void Scheduler_Init(RAMReference self, ArgumentWord parameters) {
+  InheritedObjectMethod(kSchedulerClass, self.Value(), kSchedulerInitOperation, Arguments(parameters));
+  waitingForSomeone = false;
+  gHostWantsControl = false;
+  lastPermitInputUpdate = NowMilliseconds();
+}
+
+// --- routines ---------------------------------------------------------------------------------
+
+namespace {
+
+ArgumentWord Boolean(bool value) { return value ? 1 : 0; }
+
+const Routine kRoutines[] = {
+    {SchedulerCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Scheduler_SwitchTo(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {SchedulerCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Scheduler_Remove(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {SchedulerCode(2), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return currentActor.Value(); }},
+    {SchedulerCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Scheduler_SetCurrentActor(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {SchedulerCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Scheduler_MakeReady(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {SchedulerCode(5),  // CompareItems(index1, index2, item1, item2)
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       const int16_t p1 = Actor(Ref(a.words[2])).Priority(), p2 = Actor(Ref(a.words[3])).Priority();
+       return ArgumentWord(uint16_t(int16_t(p1 > p2 ? -1 : (p1 < p2 ? 1 : 0))));
+     }},
+    {SchedulerCode(6),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       return Boolean(PowerStandIn::SleepState() != 2 && !currentActor.IsNil());
+     }},
+    {SchedulerCode(7),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       if ((a.words[0] & 0xFF) == 0) Fail(iCannotUseParameters);
+       waitingForSomeone = true;
+       WaitingFlagCleared cleared;
+       Switch(Ref(s), currentActor, nilObject);
+       return 0;
+     }},
+    {SchedulerCode(8),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Scheduler_RegisterActor(Ref(s), Ref(a.words[0]), (a.words[1] & 0xFF) != 0);
+       return 0;
+     }},
+    {SchedulerCode(9),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Scheduler_NotifySwitchingStateChanged(Ref(s));
+       return 0;
+     }},
+    {SchedulerCode(10),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Scheduler_RemoveReady(Ref(s), Ref(a.words[0])).Value(); }},
+    {SchedulerCode(11),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       RAMReference actors = Scheduler_RegisteredActors(Ref(s));
+       return actors.IsNil() ? 0 : Send(actors, kEachOperation, Arguments(a.words[0], a.words[1]));
+     }},
+    {SchedulerCode(12),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Scheduler_Init(Ref(s), a.words[0]);
+       return 0;
+     }},
+    {SchedulerCode(13),  // RunNext, a class operation
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       if (!iScheduler.IsNil()) Scheduler_SwitchTo(iScheduler, nilObject);
+       return 0;
+     }},
+    {SchedulerCode(14),  // DispatchPendingSemaphores, receiver the scheduler or nil
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Scheduler_DispatchPendingSemaphores(Ref(s)).Value(); }},
+};
+
+}  // namespace
+
+void InstallSchedulerRoutines() { Register(kRoutines); }

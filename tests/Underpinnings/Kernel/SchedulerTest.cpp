@@ -1,0 +1,506 @@
+// The scheduler with real actors on their own stacks, in a cluster world:
+// the ready list's order, RunNext, what may be switched to, the doze loop on
+// the virtual clock, the host context getting control back, failures
+// delivered on resumption, releases recorded at interrupt level and
+// PermitInput. Every test starts its actors with a RunNext from the host,
+// which returns once nothing can happen any more.
+#include "Underpinnings/Kernel/Scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "Environments/Windows/ActorStacks/ActorStackArena.h"
+#include "Environments/Windows/ActorStacks/ActorStackScale.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/PermitInput.h"
+#include "Underpinnings/Kernel/PowerStandIn.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/SortedList.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+
+namespace {
+
+constexpr ClassNumber kBodyActorClass{1383};    // an Actor whose Main runs the test's body for it
+constexpr ClassNumber kNoticedActorClass{1387};  // a body actor recording SwitchingStateChanged
+constexpr ClassNumber kSemaphoreClass{6};        // a stand-in
+
+RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+
+std::map<uint32_t, std::function<void()>> gBodies;
+ArgumentWord BodyMain(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  auto body = gBodies.find(uint32_t(self));
+  if (body != gBodies.end()) body->second();
+  return 0;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> gNotices;  // (actor, switchingDisabled)
+ArgumentWord RecordNotice(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  gNotices.emplace_back(uint32_t(self), uint32_t(a.words[0]));
+  return 0;
+}
+
+// The semaphore stand-in (Remove, First, ReleaseComplete): its one waiter, and the releases recorded at
+// interrupt level, the next one first.
+std::map<uint32_t, RAMReference> gWaiter;
+std::deque<RAMReference> gPendingReleases;
+ArgumentWord SemaphoreFirst(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  return gWaiter[uint32_t(self)].Value();
+}
+ArgumentWord SemaphoreReleaseComplete(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  RAMReference waiter = gWaiter[uint32_t(self)];
+  gWaiter.erase(uint32_t(self));
+  if (!waiter.IsNil()) ObjectMethod(waiter.Value(), kWaitForSemaphoreOperation, Arguments(0));
+  return 0;
+}
+ArgumentWord SemaphoreRemove(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  if (gWaiter[uint32_t(self)] == Ref(a.words[0])) gWaiter.erase(uint32_t(self));
+  return 0;
+}
+ArgumentWord CheckPendingSemaphore(ArgumentWord, const ArgumentWords&, uint32_t) {
+  if (gPendingReleases.empty()) return 0;
+  RAMReference semaphore = gPendingReleases.front();
+  gPendingReleases.pop_front();
+  return semaphore.Value();
+}
+
+std::function<void()> gClockInterrupt;
+void ClockInterrupt() {
+  if (gClockInterrupt) gClockInterrupt();
+}
+
+class SchedulerTest : public ::testing::Test {
+ protected:
+  SchedulerTest() {
+    InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
+    ResetActorSwitch();
+    PowerStandIn::Reset();
+    PowerStandIn::SetClockInterruptHandler(&ClockInterrupt);
+    Board::ResetClock();
+    Board::SetClockTicks(Board::ClockTicksForMilliseconds(100000));
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(4240), &BodyMain);
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(4241), &RecordNotice);
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(4242), &SemaphoreFirst);
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(4243), &SemaphoreReleaseComplete);
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(4244), &CheckPendingSemaphore);
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(4246), &SemaphoreRemove);
+    world.classes.DefineClass(kBodyActorClass, {.precedence = {3, 1}, .operations = {NativeEntry(0x3e4, SystemCode(4240))}});
+    world.classes.DefineClass(kNoticedActorClass, {.precedence = {kBodyActorClass.Value(), 3, 1},
+                                                   .operations = {NativeEntry(0x8f0, SystemCode(4241))}});
+    world.classes.DefineClass(kSemaphoreClass, {.precedence = {1},
+                                                .operations = {NativeEntry(0x14, SystemCode(4246)),
+                                                               NativeEntry(0x1f3, SystemCode(4243)),
+                                                               NativeEntry(0x1018, SystemCode(4242))}});
+    IntrinsicList().SetEntry(kCheckPendingSemaphoreIntrinsic.Value(), TransitionVector{SystemCode(4244), 0});
+    // Sorted insertion drives the busy cursor, which touch input owns.
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(4245), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return 0;
+    });
+    IntrinsicList().SetEntry(kDriveBusyCursorIntrinsic.Value(), TransitionVector{SystemCode(4245), 0});
+    for (ClassNumber k : {kActorClass, kBodyActorClass, kNoticedActorClass}) world.SetFixedWords(k, Actor::fieldWords);
+    world.SetFixedWords(kSchedulerClass, SchedulerFields::fieldWords);
+    world.SetFixedWords(kSemaphoreClass, 1);
+    world.SetFixedWords(kObjectListClass, 0);
+    gCurrentCluster = world.NewCluster();
+    transientCluster = gCurrentCluster;
+    currentActor = iUserActor = iScheduler = nilObject;
+    BringupStage::SetSystemStage(SystemBringupStage::kInitial);
+    failQueueCount = 0;
+    runSoonFalseLevel = 0;
+    runSoonDisabled = 0;
+    mustPowerDown = 0;
+    gBodies.clear();
+    gNotices.clear();
+    gWaiter.clear();
+    gPendingReleases.clear();
+    gClockInterrupt = nullptr;
+    ClearDebugLog();
+    waitingForSomeone = true;  // Init clears it
+    iScheduler = Ref(ClassMethod(kSchedulerClass, kNewClassOperation, Arguments(0)));
+  }
+  ~SchedulerTest() override {
+    currentActor = iUserActor = iScheduler = nilObject;
+    BringupStage::SetSystemStage(SystemBringupStage::kInitial);
+    gBodies.clear();
+    gClockInterrupt = nullptr;
+    PowerStandIn::Reset();
+    Board::ResetClock();
+    ResetActorSwitch();
+    ResetStackArena();
+  }
+
+  RAMReference NewActor(std::function<void()> body, int16_t priority = 0, ClassNumber k = kBodyActorClass) {
+    NewActorParameters parameters{kDefaultActorStackSize, priority, 0};
+    RAMReference actor = Ref(ClassMethod(k, kNewClassOperation, Arguments(&parameters)));
+    gBodies[actor.Value()] = std::move(body);
+    return actor;
+  }
+  // An actor that logs its name, yields, logs again and ends.
+  RAMReference Yielder(const std::string& name, int16_t priority) {
+    return NewActor(
+        [this, name] {
+          log.push_back(name + "1");
+          ClassMethod(kSchedulerClass, kRunNextClassOperation);
+          log.push_back(name + "2");
+        },
+        priority);
+  }
+  void RunNextFromHost() { ClassMethod(kSchedulerClass, kRunNextClassOperation); }
+  std::vector<RAMReference> ReadyList() {
+    std::vector<RAMReference> ready;
+    for (uint32_t i = 1; i <= list_support::CountOf(iScheduler); ++i) ready.push_back(list_support::AtOf(iScheduler, i));
+    return ready;
+  }
+  RAMReference NewSemaphore() { return world.classes.World().NewObject(kSemaphoreClass, 4); }
+  void WaitOn(RAMReference semaphore) {
+    gWaiter[semaphore.Value()] = currentActor;
+    ObjectMethod(currentActor.Value(), kWaitForSemaphoreOperation, Arguments(semaphore.Value()));
+  }
+  void ArmAlarmIn(uint32_t milliseconds) {
+    uint64_t at = Board::ClockTicks() + Board::ClockTicksForMilliseconds(milliseconds);
+    Board::WriteClockRegister(Board::kClockAlarmHighRegister, uint32_t(at >> 32) & 0xFF);
+    Board::WriteClockRegister(Board::kClockAlarmLowRegister, uint32_t(at));
+    Board::WriteClockRegister(Board::kInterrupt5EnableRegister, Board::kClockAlarmBit);
+  }
+  void DisarmAlarm() { Board::WriteClockRegister(Board::kInterrupt5EnableRegister, 0); }
+  // After a host's RunNext: control is back, every actor ended and buried.
+  void ExpectAllEnded(const char* what) {
+    EXPECT_TRUE(currentActor.IsNil()) << what;
+    EXPECT_TRUE(ReadyList().empty()) << what;
+    EXPECT_TRUE(StackArenaUsedSegments().empty()) << what;
+    EXPECT_FALSE(waitingForSomeone) << what;
+  }
+
+  ClusterWorld world;
+  std::vector<std::string> log;
+};
+
+using Log = std::vector<std::string>;
+
+// --- the ready list and RunNext ---------------------------------------------------------------
+
+TEST_F(SchedulerTest, RunNextGivesTheFirstReadyActorAndPutsTheCallerBehindItsOwnPriority) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, int16_t>> actors;  // in the order they become ready
+    Log expected;
+  };
+  const Case cases[] = {
+      {"equal priorities run in the order they became ready", {{"A", 0}, {"B", 0}, {"C", 0}},
+       {"A1", "B1", "C1", "A2", "B2", "C2"}},
+      {"with nothing else ready RunNext returns at once", {{"A", 0}}, {"A1", "A2"}},
+      {"only a lower priority ready: it runs", {{"H", 5}, {"L", -3}}, {"H1", "L1", "H2", "L2"}},
+      {"a higher priority first; callers go behind their equals", {{"A", 0}, {"H", 5}, {"B", 0}},
+       {"H1", "A1", "H2", "B1", "A2", "B2"}},
+      {"signed priorities", {{"N", -1}, {"P", 1}}, {"P1", "N1", "P2", "N2"}},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    for (const auto& [name, priority] : c.actors) Yielder(name, priority);
+    RunNextFromHost();
+    EXPECT_EQ(log, c.expected) << c.what;
+    ExpectAllEnded(c.what);
+  }
+}
+
+TEST_F(SchedulerTest, AnActorThatCannotBeSwitchedToStaysInTheReadyListAndIsSkipped) {
+  struct Case {
+    const char* what;
+    std::function<void(RAMReference skipped, RAMReference chosen)> hold, release;
+  };
+  const Case cases[] = {
+      {"suspended", [](RAMReference s, RAMReference) { Actor(s).Suspend(); },
+       [](RAMReference s, RAMReference) { ObjectMethod(s.Value(), kResumeOperation); }},
+      {"switching disabled and not forUser",
+       [](RAMReference, RAMReference u) {
+         Actor(u).SetForUser(true);
+         ObjectMethod(iScheduler.Value(), kSetSwitchingDisabledOperation, Arguments(1));
+       },
+       [](RAMReference, RAMReference) {
+         ObjectMethod(iScheduler.Value(), kSetSwitchingDisabledOperation, Arguments(0));
+       }},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    std::vector<RAMReference> seenReady;
+    RAMReference skipped = NewActor([&] { log.push_back("skipped"); });
+    RAMReference chosen = NewActor([&] {
+      log.push_back("chosen");
+      seenReady = ReadyList();
+    });
+    c.hold(skipped, chosen);
+    RunNextFromHost();
+    EXPECT_EQ(log, Log{"chosen"}) << c.what;
+    EXPECT_EQ(seenReady, std::vector<RAMReference>{skipped}) << c.what;
+    EXPECT_EQ(ReadyList(), std::vector<RAMReference>{skipped}) << c.what;
+    EXPECT_EQ(Actor(skipped).Status(), kReady) << c.what;
+    c.release(skipped, chosen);
+    RunNextFromHost();
+    EXPECT_EQ(log, (Log{"chosen", "skipped"})) << c.what;
+    ExpectAllEnded(c.what);
+  }
+}
+
+TEST_F(SchedulerTest, RemoveReadyOfATargetStartsAtItsPlaceAndAnswersNilWhenItIsNotReady) {
+  RAMReference a = NewActor([] {}), b = NewActor([] {}), c = NewActor([] {});
+  Actor(b).Suspend();
+  auto removeReady = [](RAMReference target) {
+    return Ref(ObjectMethod(iScheduler.Value(), kRemoveReadyOperation, Arguments(target.Value())));
+  };
+  EXPECT_EQ(removeReady(b), c);  // b cannot be switched to: the next one from its place
+  EXPECT_EQ(ReadyList(), (std::vector<RAMReference>{a, b}));
+  EXPECT_TRUE(removeReady(c).IsNil());  // no longer in the list
+  EXPECT_EQ(removeReady(nilObject), a);
+  EXPECT_TRUE(removeReady(nilObject).IsNil());
+  EXPECT_EQ(ReadyList(), std::vector<RAMReference>{b});
+  for (RAMReference actor : {a, b, c}) ObjectMethod(actor.Value(), kDestroyActorOperation);
+  EXPECT_TRUE(ReadyList().empty());
+}
+
+TEST_F(SchedulerTest, CompareItemsOrdersHigherSignedPrioritiesFirst) {
+  RAMReference x = NewActor([] {}), y = NewActor([] {});
+  struct Case {
+    int16_t px, py;
+    int16_t expected;
+  };
+  const Case cases[] = {{5, 3, -1}, {3, 5, 1}, {2, 2, 0}, {-1, 1, 1}, {1, -1, -1}, {-32768, 32767, 1}};
+  for (const Case& c : cases) {
+    Actor(x).SetPriority(c.px);
+    Actor(y).SetPriority(c.py);
+    ArgumentWord answer = ObjectMethod(iScheduler.Value(), kSchedulerCompareItemsOperation,
+                                       Arguments(1, 2, x.Value(), y.Value()));
+    EXPECT_EQ(int16_t(uint16_t(answer)), c.expected) << c.px << " vs " << c.py;
+  }
+  for (RAMReference actor : {x, y}) ObjectMethod(actor.Value(), kDestroyActorOperation);
+}
+
+// --- registration -----------------------------------------------------------------------------
+
+TEST_F(SchedulerTest, NotifySwitchingStateChangedVisitsTheRegisteredActorsFromTheLastToTheFirst) {
+  EXPECT_TRUE(Scheduler_RegisteredActors(iScheduler).IsNil());
+  ObjectMethod(iScheduler.Value(), kNotifySwitchingStateChangedOperation);  // no list yet: nothing
+  RAMReference a = NewActor([] {}, 0, kNoticedActorClass);
+  RAMReference b = NewActor([] {}, 0, kNoticedActorClass);
+  RAMReference c = NewActor([] {}, 0, kNoticedActorClass);
+  ObjectMethod(iScheduler.Value(), kSetSwitchingDisabledOperation, Arguments(1));
+  EXPECT_EQ(ObjectMethod(iScheduler.Value(), kSwitchingDisabledOperation) & 0xFF, 1u);
+  ObjectMethod(iScheduler.Value(), kNotifySwitchingStateChangedOperation);
+  const std::vector<std::pair<uint32_t, uint32_t>> expected = {{c.Value(), 1}, {b.Value(), 1}, {a.Value(), 1}};
+  EXPECT_EQ(gNotices, expected);
+
+  // Unregistered as it is destroyed; registering twice keeps one entry.
+  ObjectMethod(b.Value(), kDestroyActorOperation);
+  ObjectMethod(iScheduler.Value(), kRegisterActorOperation, Arguments(a.Value(), 1));
+  gNotices.clear();
+  ObjectMethod(iScheduler.Value(), kSetSwitchingDisabledOperation, Arguments(0));
+  ObjectMethod(iScheduler.Value(), kNotifySwitchingStateChangedOperation);
+  const std::vector<std::pair<uint32_t, uint32_t>> after = {{c.Value(), 0}, {a.Value(), 0}};
+  EXPECT_EQ(gNotices, after);
+  for (RAMReference actor : {a, c}) ObjectMethod(actor.Value(), kDestroyActorOperation);
+}
+
+// --- waiting, dozing and the host ------------------------------------------------------------
+
+TEST_F(SchedulerTest, AWaitingActorWithNobodyReadyDozesUntilAnInterruptReadiesIt) {
+  RAMReference semaphore = NewSemaphore();
+  RAMReference waiter = nilObject;
+  int interrupts = 0;
+  const uint64_t start = Board::ClockTicks();
+  uint64_t resumedAt = 0;
+  // The third alarm readies it; the first two only re-arm.
+  gClockInterrupt = [&] {
+    if (++interrupts < 3) {
+      ArmAlarmIn(20);
+    } else {
+      DisarmAlarm();
+      ObjectMethod(waiter.Value(), kWaitForSemaphoreOperation, Arguments(0));
+    }
+  };
+  waiter = NewActor([&] {
+    log.push_back("waits");
+    ArmAlarmIn(20);
+    WaitOn(semaphore);
+    resumedAt = Board::ClockTicks();
+    log.push_back("resumed");
+  });
+  RunNextFromHost();
+  EXPECT_EQ(log, (Log{"waits", "resumed"}));
+  EXPECT_EQ(interrupts, 3);
+  EXPECT_EQ(PowerStandIn::DozeCount(), 3u);
+  EXPECT_GE(resumedAt - start, Board::ClockTicksForMilliseconds(60) - 3);
+  ExpectAllEnded("after the doze");
+}
+
+TEST_F(SchedulerTest, WithNothingLeftToHappenTheHostGetsControlBackAndCanResumeTheWaiter) {
+  RAMReference semaphore = NewSemaphore();
+  RAMReference waiter = NewActor([&] {
+    log.push_back("waits");
+    WaitOn(semaphore);
+    log.push_back("resumed");
+  });
+  RunNextFromHost();  // no alarm, nothing pending: back here
+  EXPECT_EQ(log, Log{"waits"});
+  EXPECT_TRUE(currentActor.IsNil());
+  EXPECT_EQ(Actor(waiter).Status(), kWaiting);
+  EXPECT_FALSE(waitingForSomeone);
+  EXPECT_FALSE(StackArenaUsedSegments().empty());  // still alive, stopped in its wait
+
+  RunNextFromHost();  // still nobody to run: returns at once
+  EXPECT_EQ(log, Log{"waits"});
+
+  ObjectMethod(waiter.Value(), kWaitForSemaphoreOperation, Arguments(0));  // released from the host
+  RunNextFromHost();
+  EXPECT_EQ(log, (Log{"waits", "resumed"}));
+  ExpectAllEnded("after the release");
+}
+
+TEST_F(SchedulerTest, TheHostAskingForControlBackGetsItAtTheNextDoze) {
+  RAMReference semaphore = NewSemaphore();
+  int interrupts = 0;
+  gClockInterrupt = [&] {
+    ++interrupts;
+    ArmAlarmIn(10);  // forever something to happen
+    if (interrupts == 4) Scheduler_RequestHostControl();
+  };
+  RAMReference waiter = NewActor([&] {
+    ArmAlarmIn(10);
+    WaitOn(semaphore);
+  });
+  RunNextFromHost();
+  EXPECT_EQ(interrupts, 4);
+  EXPECT_EQ(Actor(waiter).Status(), kWaiting);
+  DisarmAlarm();
+  gClockInterrupt = nullptr;
+  ObjectMethod(waiter.Value(), kDestroyActorOperation);
+  EXPECT_TRUE(StackArenaUsedSegments().empty());
+}
+
+TEST_F(SchedulerTest, AReleaseRecordedAtInterruptLevelForTheCurrentActorLetsItGoOnWithoutASwitch) {
+  RAMReference semaphore = NewSemaphore();
+  RAMReference released = nilObject;
+  NewActor([&] {
+    log.push_back("W1");
+    gPendingReleases.push_back(semaphore);  // as an interrupt handler would
+    WaitOn(semaphore);
+    log.push_back("W2");
+  });
+  NewActor([&] { log.push_back("R"); });
+  RunNextFromHost();
+  EXPECT_EQ(log, (Log{"W1", "W2", "R"}));
+  ExpectAllEnded("after the release");
+
+  // The intrinsic on its own, without a scheduler: the waiter is made ready.
+  RAMReference other = NewActor([] {});
+  ObjectMethod(other.Value(), kWaitForSemaphoreOperation, Arguments(semaphore.Value()));
+  gWaiter[semaphore.Value()] = other;
+  gPendingReleases.push_back(semaphore);
+  released = Ref(Intrinsic(kDispatchPendingSemaphoresIntrinsic, 0));
+  EXPECT_EQ(released, other);
+  EXPECT_EQ(Actor(other).Status(), kReady);
+  EXPECT_EQ(ReadyList(), std::vector<RAMReference>{other});
+  EXPECT_TRUE(Ref(Intrinsic(kDispatchPendingSemaphoresIntrinsic, iScheduler.Value())).IsNil());
+  ObjectMethod(other.Value(), kDestroyActorOperation);
+}
+
+// --- failures, enabling, debug checks ----------------------------------------------------------
+
+TEST_F(SchedulerTest, AFailSoonFailureIsRaisedInTheWaitingActorWhenItResumes) {
+  RAMReference semaphore = NewSemaphore();
+  RAMReference exception = world.classes.World().NewObject(ClassNumber(600), 8);
+  RAMReference caught = nilObject;
+  RAMReference victim = NewActor([&] {
+    caught = Try([&] { WaitOn(semaphore); });
+    log.push_back(caught.IsNil() ? "victim resumed" : "victim failed");
+  });
+  NewActor([&] {
+    log.push_back("failing");
+    Intrinsic(kFailSoonIntrinsic, victim.Value(), Arguments(exception.Value()));
+    log.push_back("failer goes on");
+  });
+  RunNextFromHost();
+  EXPECT_EQ(log, (Log{"failing", "victim failed", "failer goes on"}));
+  EXPECT_EQ(caught, exception);
+  EXPECT_EQ(failQueueCount, 0u);
+  ExpectAllEnded("after the failure");
+}
+
+TEST_F(SchedulerTest, EnabledAndSetEnabled) {
+  EXPECT_EQ(ObjectMethod(iScheduler.Value(), kSchedulerEnabledOperation) & 0xFF, 0u);  // no current actor
+  ArgumentWord inActor = 0, whileAsleep = 1;
+  RAMReference failure = nilObject;
+  NewActor([&] {
+    inActor = ObjectMethod(iScheduler.Value(), kSchedulerEnabledOperation) & 0xFF;
+    PowerStandIn::SetSleepState(2);
+    whileAsleep = ObjectMethod(iScheduler.Value(), kSchedulerEnabledOperation) & 0xFF;
+    PowerStandIn::SetSleepState(0);
+    failure = Try([] { ObjectMethod(iScheduler.Value(), kSchedulerSetEnabledOperation, Arguments(0)); });
+  });
+  // Switching starts from the host as from the boot stack.
+  ObjectMethod(iScheduler.Value(), kSchedulerSetEnabledOperation, Arguments(1));
+  EXPECT_EQ(inActor, 1u);
+  EXPECT_EQ(whileAsleep, 0u);
+  EXPECT_EQ(failure, iCannotUseParameters);
+  ExpectAllEnded("after SetEnabled");
+}
+
+TEST_F(SchedulerTest, SwitchingInsideSystemRunSoonWorkIsReported) {
+  DebuggerOutputCapture capture;
+  NewActor([&] {
+    runSoonFalseLevel = 1;
+    ClassMethod(kSchedulerClass, kRunNextClassOperation);
+    log.push_back("A");
+  });
+  NewActor([&] { log.push_back("B"); });
+  RunNextFromHost();
+  EXPECT_EQ(capture.Output().find("switching actors inside RunSoon(false)") != std::string::npos, kSimulatorBuild)
+      << capture.Output();
+  EXPECT_EQ(runSoonFalseLevel, 0u);  // every switch resets it
+  EXPECT_EQ(log, (Log{"B", "A"}));
+}
+
+// --- PermitInput ------------------------------------------------------------------------------
+
+TEST_F(SchedulerTest, PermitInputYieldsOnceWithin50MillisecondsAndNotWhileSwitchingIsDisabled) {
+  BringupStage::SetSystemStage(SystemBringupStage::kFull);
+  struct Case {
+    const char* what;
+    bool disableSwitching;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"twice within 50 ms: one yield", false, {"other", "P1", "P2"}},
+      {"switching disabled: no yield", true, {"P1", "P2", "other"}},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    Board::AdvanceClock(Board::ClockTicksForMilliseconds(60));
+    NewActor([&] {
+      if (c.disableSwitching) ObjectMethod(iScheduler.Value(), kSetSwitchingDisabledOperation, Arguments(1));
+      Intrinsic(kPermitInputIntrinsic);
+      log.push_back("P1");
+      Board::AdvanceClock(Board::ClockTicksForMilliseconds(50));
+      Intrinsic(kPermitInputIntrinsic);
+      log.push_back("P2");
+      ObjectMethod(iScheduler.Value(), kSetSwitchingDisabledOperation, Arguments(0));
+    });
+    NewActor([&] { log.push_back("other"); });
+    RunNextFromHost();
+    EXPECT_EQ(log, c.expected) << c.what;
+    ExpectAllEnded(c.what);
+  }
+}
+
+}  // namespace
