@@ -6,6 +6,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/PermitInput.h"
 #include "Underpinnings/Kernel/ProcessorStack.h"
@@ -204,9 +205,12 @@ void Actor_SetPriority(RAMReference self, int16_t priority) {
   actor.SetPriority(priority);
   if (actor.Status() != kReady || iScheduler.IsNil()) return;
   // Out of the ready list and in again at the place of its new priority.
-  SendToScheduler(kRemoveReadyOperation, self.Value());
-  SendToScheduler(kSchedulerRemoveOperation, self.Value());
-  if (SendToScheduler(kSearchOperation, self.Value()) == 0) SendToScheduler(kAddToOperation, self.Value());
+  // The actor is taken out at its own index: the scheduler's RemoveReady
+  // would take the next actor it can switch to, which for a suspended actor
+  // is another one, lost from the list for good.
+  if (uint32_t index = uint32_t(SendToScheduler(kSearchOperation, self.Value())))
+    SendToScheduler(kRemoveAtOperation, index);
+  SendToScheduler(kAddToOperation, self.Value());
 }
 
 void Actor_WaitForSemaphore(RAMReference self, RAMReference semaphore) {

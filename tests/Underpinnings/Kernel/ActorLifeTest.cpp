@@ -335,7 +335,7 @@ TEST_F(ActorLifeTest, WhatAnActorAsksTheSchedulerGoesByOperationNumber) {
          ObjectMethod(a.Value(), kSetPriorityOperation, Arguments(5));
          EXPECT_EQ(Actor(a).Priority(), 5);
        },
-       {0x922, 0x14, 0x1015, 0xf83}},
+       {0x1015, 0xf83}},  // the probe's Search finds nothing, so no RemoveAt
       {"the same priority", [](RAMReference a) { ObjectMethod(a.Value(), kSetPriorityOperation, Arguments(0)); }, {}},
       {"a suspended actor that does not run",
        [](RAMReference a) {

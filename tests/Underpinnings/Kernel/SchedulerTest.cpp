@@ -270,6 +270,23 @@ TEST_F(SchedulerTest, RemoveReadyOfATargetStartsAtItsPlaceAndAnswersNilWhenItIsN
   EXPECT_TRUE(ReadyList().empty());
 }
 
+TEST_F(SchedulerTest, ANewPriorityMovesOnlyThatActorEvenWhenItCannotBeSwitchedTo) {
+  struct Case {
+    const char* what;
+    bool suspended;
+  };
+  for (const Case& c : {Case{"ready", false}, Case{"ready but suspended", true}}) {
+    RAMReference a = NewActor([] {}), b = NewActor([] {}), d = NewActor([] {});
+    if (c.suspended) Actor(a).Suspend();
+    ObjectMethod(a.Value(), kSetPriorityOperation, Arguments(-1));
+    EXPECT_EQ(ReadyList(), (std::vector<RAMReference>{b, d, a})) << c.what;
+    ObjectMethod(a.Value(), kSetPriorityOperation, Arguments(2));
+    EXPECT_EQ(ReadyList(), (std::vector<RAMReference>{a, b, d})) << c.what;
+    for (RAMReference actor : {a, b, d}) ObjectMethod(actor.Value(), kDestroyActorOperation);
+    EXPECT_TRUE(ReadyList().empty()) << c.what;
+  }
+}
+
 TEST_F(SchedulerTest, CompareItemsOrdersHigherSignedPrioritiesFirst) {
   RAMReference x = NewActor([] {}), y = NewActor([] {});
   struct Case {
