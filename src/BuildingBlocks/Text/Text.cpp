@@ -8,6 +8,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -96,9 +97,9 @@ bool Find(RAMReference text, RAMReference pattern, const TextRange* range, uint3
   return false;
 }
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-uint32_t W(ArgumentWord word) { return uint32_t(word); }
+using native_routine_table::A;
+using native_routine_table::Ref;
+using native_routine_table::W;
 TextRange* Range(ArgumentWord word) { return reinterpret_cast<TextRange*>(word); }
 
 struct Routine {
@@ -206,8 +207,6 @@ const Routine kIntrinsics[] = {
 };
 
 constexpr uint32_t kOperationCount = sizeof kOperations / sizeof kOperations[0];
-
-
 
 }  // namespace
 

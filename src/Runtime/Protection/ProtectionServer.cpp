@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
@@ -125,15 +126,10 @@ bool ProtectionServer_UnprotectConstants(RAMReference self) {
 
 namespace {
 
-using A = const ArgumentWords&;
+using namespace native_routine_table;
 
 RAMReference Self(ArgumentWord word) { return RAMReference(uint32_t(word)); }
 Address At(ArgumentWord word) { return Address(uint32_t(word)); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
 
 const Routine kRoutines[] = {
     {SystemRoutineCode::kProtectionServer_ProtectRegion,
@@ -174,5 +170,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallProtectionServerRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

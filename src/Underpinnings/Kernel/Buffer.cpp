@@ -1,6 +1,7 @@
 #include "Underpinnings/Kernel/Buffer.h"
 
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 RAMReference Buffer_PurgeableOwner(RAMReference) { return nilObject; }
@@ -17,12 +18,7 @@ RAMReference Buffer_NewBufferNear(ClassNumber classNumber, RAMReference near, ui
 
 namespace {
 
-using A = const ArgumentWords&;
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
+using namespace native_routine_table;
 
 using namespace SystemRoutineCode;
 
@@ -44,5 +40,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallBufferRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

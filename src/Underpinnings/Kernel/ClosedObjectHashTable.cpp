@@ -9,6 +9,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
@@ -426,15 +427,8 @@ void ClosedObjectHashTable_ChangeEntryData(RAMReference self, uint32_t oldDatum,
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-uint32_t W(ArgumentWord word) { return uint32_t(word); }
+using namespace native_routine_table;
 ArgumentWord Slot(int32_t slot) { return ArgumentWord(uint32_t(slot)); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
 
 using namespace SystemRoutineCode;
 
@@ -512,5 +506,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallClosedObjectHashTableRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

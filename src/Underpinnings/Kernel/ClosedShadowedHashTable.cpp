@@ -4,6 +4,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
@@ -248,15 +249,8 @@ void ClosedShadowedHashTable_AbortChangesToEntries(RAMReference self, RAMReferen
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-uint32_t W(ArgumentWord word) { return uint32_t(word); }
+using namespace native_routine_table;
 ArgumentWord Slot(int32_t slot) { return ArgumentWord(uint32_t(slot)); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
 
 using namespace SystemRoutineCode;
 
@@ -337,5 +331,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallClosedShadowedHashTableRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

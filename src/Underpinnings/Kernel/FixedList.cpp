@@ -11,6 +11,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectExtraListFormat.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -354,9 +355,7 @@ void FixedList_Init(RAMReference self, const NewFixedListParameters* parameters)
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-uint32_t W(ArgumentWord word) { return uint32_t(word); }
+using namespace native_routine_table;
 const uint8_t* In(ArgumentWord word) { return reinterpret_cast<const uint8_t*>(word); }
 uint8_t* Out(ArgumentWord word) { return reinterpret_cast<uint8_t*>(word); }
 void* Pass(ArgumentWord word) { return reinterpret_cast<void*>(word); }
@@ -364,11 +363,6 @@ ElementFunction Function(ArgumentWord word) { return reinterpret_cast<ElementFun
 ArgumentWord Forward(ArgumentWord self, OperationNumber operation, const ArgumentWords& arguments) {
   return ObjectMethod(self, operation, arguments);
 }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
 
 using namespace SystemRoutineCode;
 
@@ -499,7 +493,7 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallFixedListRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }
 
 // The plain functions ------------------------------------------------------------------------

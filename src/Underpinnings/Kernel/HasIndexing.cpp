@@ -375,4 +375,4 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallHasIndexingRoutines() { Register(kRoutines); }
+void InstallHasIndexingRoutines() { RegisterSystemRoutines(kRoutines); }

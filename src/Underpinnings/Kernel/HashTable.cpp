@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
@@ -452,11 +453,7 @@ bool EarlyHashEntryDeleted(EarlyVolumeProxy& volume, RAMReference entries, uint3
 namespace {
 
 using namespace hash_table_detail;
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
+using namespace native_routine_table;
 
 using namespace SystemRoutineCode;
 
@@ -545,5 +542,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallHashTableRoutines() {
-  for (const Routine& routine : kRoutines) NativeCodeTable::RegisterSystemRoutine(routine.code, routine.routine);
+  RegisterSystemRoutines(kRoutines);
 }

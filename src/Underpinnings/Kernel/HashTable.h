@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 inline constexpr ClassNumber kHashTableClass{376};
@@ -138,9 +139,9 @@ void InstallHashTableRoutines();
 
 // The hash tables' routines read their argument words through these.
 namespace hash_table_detail {
-using A = const ArgumentWords&;
-inline RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-inline uint32_t W(ArgumentWord word) { return uint32_t(word); }
+using native_routine_table::A;
+using native_routine_table::Ref;
+using native_routine_table::W;
 template <class T>
 T* P(ArgumentWord word) {
   return reinterpret_cast<T*>(word);

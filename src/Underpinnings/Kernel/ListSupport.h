@@ -1,14 +1,14 @@
 // What the kernel's list classes share: sending operations to a list
 // through the dispatcher (so that every override is honoured), reading the
-// words of a routine's arguments, and entering a table of routines.
+// words of a routine's arguments, and entering a table of routines (the
+// last two from NativeRoutineTable.h).
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "Underpinnings/ObjectFramework/ClassList.h"  // kCountOperation
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 namespace list_support {
@@ -29,17 +29,7 @@ inline RAMReference AtOf(RAMReference self, uint32_t index) {
 // A boolean answer: its low byte.
 inline bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
 
-// Arguments of routines.
-using A = const ArgumentWords&;
-inline RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-inline uint32_t W(ArgumentWord word) { return uint32_t(word); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
-inline void Register(std::span<const Routine> routines) {
-  for (const Routine& entry : routines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
-}
+// Arguments of routines and tables of routines.
+using namespace native_routine_table;
 
 }  // namespace list_support

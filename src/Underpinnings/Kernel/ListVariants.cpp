@@ -143,4 +143,4 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallListVariantRoutines() { Register(kRoutines); }
+void InstallListVariantRoutines() { RegisterSystemRoutines(kRoutines); }

@@ -382,4 +382,4 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallObjectListRoutines() { Register(kRoutines); }
+void InstallObjectListRoutines() { RegisterSystemRoutines(kRoutines); }

@@ -7,6 +7,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
@@ -62,10 +63,7 @@ void WriteHeader(RAMReference self, A a) {
 
 using namespace SystemRoutineCode;
 
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
+using namespace native_routine_table;
 
 const Routine kRoutines[] = {
     {HashTableCode(kRenumberableHashTableInitSlot),
@@ -93,5 +91,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallRenumberableHashTableRoutines() {
-  for (const Routine& routine : kRoutines) NativeCodeTable::RegisterSystemRoutine(routine.code, routine.routine);
+  RegisterSystemRoutines(kRoutines);
 }

@@ -321,4 +321,4 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallSchedulerRoutines() { Register(kRoutines); }
+void InstallSchedulerRoutines() { RegisterSystemRoutines(kRoutines); }

@@ -240,4 +240,4 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallSortedListRoutines() { Register(kRoutines); }
+void InstallSortedListRoutines() { RegisterSystemRoutines(kRoutines); }

@@ -9,6 +9,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
@@ -191,14 +192,7 @@ void TextHeap_SetDeletedNamesSize(RAMReference self, uint32_t size) {
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-uint32_t W(ArgumentWord word) { return uint32_t(word); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
+using namespace native_routine_table;
 
 using namespace SystemRoutineCode;
 
@@ -240,5 +234,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallTextHeapRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

@@ -6,6 +6,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
@@ -90,12 +91,7 @@ AddAbbreviatedClassResult AddAbbreviatedClassesToAbbreviatedClassList(ClassNumbe
 
 namespace {
 
-using A = const ArgumentWords&;
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
+using namespace native_routine_table;
 
 const NewAbbreviatedClassParameters* Parameters(ArgumentWord word) {
   return reinterpret_cast<const NewAbbreviatedClassParameters*>(word);
@@ -117,5 +113,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallAbbreviatedClassRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

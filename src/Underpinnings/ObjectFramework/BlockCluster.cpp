@@ -6,6 +6,7 @@
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -160,19 +161,12 @@ void BlockCluster_ExtractDataFromTemporaryCluster(RAMReference cluster, RAMRefer
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-uint32_t W(ArgumentWord word) { return uint32_t(word); }
+using namespace native_routine_table;
 const NewBlockClusterParameters* Parameters(ArgumentWord word) {
   return reinterpret_cast<const NewBlockClusterParameters*>(word);
 }
 ClusterObjectFunction Function(ArgumentWord word) { return reinterpret_cast<ClusterObjectFunction>(word); }
 void* Pass(ArgumentWord word) { return reinterpret_cast<void*>(word); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
 
 using namespace SystemRoutineCode;
 
@@ -254,5 +248,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallBlockClusterRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

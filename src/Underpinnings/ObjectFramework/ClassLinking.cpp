@@ -8,6 +8,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -226,13 +227,8 @@ void CreateLinkedClassForMainList(ClassNumber classNumber) {
 
 namespace {
 
-using A = const ArgumentWords&;
+using namespace native_routine_table;
 ClassNumber Cls(ArgumentWord word) { return ClassNumber(uint32_t(word)); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
 
 const Routine kRoutines[] = {
     {SystemRoutineCode::kObject_UnlinkedClassFromNumber,
@@ -252,5 +248,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallClassLinkingRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

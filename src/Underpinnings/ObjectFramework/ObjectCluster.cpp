@@ -1,3 +1,4 @@
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 
 #include <array>
@@ -419,15 +420,8 @@ uint32_t ObjectCluster_EachCluster(ClassNumber classNumber, ClusterObjectFunctio
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-uint32_t W(ArgumentWord word) { return uint32_t(word); }
+using namespace native_routine_table;
 void* Pass(ArgumentWord word) { return reinterpret_cast<void*>(word); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
 
 using namespace SystemRoutineCode;
 
@@ -532,5 +526,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallObjectClusterRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

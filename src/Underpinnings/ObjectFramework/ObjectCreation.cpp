@@ -1,3 +1,4 @@
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
 #include "Platform/Board/SimulatedMemory.h"
@@ -218,14 +219,8 @@ RAMReference Object_FlatMoveNear(RAMReference object, RAMReference near) {
 
 namespace {
 
-using A = const ArgumentWords&;
+using namespace native_routine_table;
 ClassNumber Cls(ArgumentWord word) { return ClassNumber(uint32_t(word)); }
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
 
 const Routine kRoutines[] = {
     {SystemRoutineCode::kObject_New,
@@ -258,5 +253,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallObjectCreationRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -38,21 +39,14 @@
 
 namespace {
 
-using A = const ArgumentWords&;
+using namespace native_routine_table;
 
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
 ClassNumber Cls(ArgumentWord word) { return ClassNumber(uint32_t(word)); }
-uint32_t W(ArgumentWord word) { return uint32_t(word); }
 // A host record the native caller passes.
 template <typename Record>
 Record& Out(ArgumentWord word) {
   return *reinterpret_cast<Record*>(word);
 }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
 
 // Runs the body a native caller handed over inside the frame the opener
 // makes (Try, CatchException or CatchByClass).
@@ -431,7 +425,7 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallObjectFrameworkRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
   InstallFieldAccessorRoutines();
   InstallFieldFlavorRoutines();
   InstallAutoGetSetRoutines();

@@ -1,3 +1,4 @@
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -91,13 +92,7 @@ RAMReference Object_ContentDescription(RAMReference self) { return SendForText(s
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
+using namespace native_routine_table;
 
 using namespace SystemRoutineCode;
 
@@ -138,5 +133,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallObjectNamesRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

@@ -1,3 +1,4 @@
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 
 #include <algorithm>
@@ -262,14 +263,8 @@ void InternalFillSpaceWithDebugPattern(Address address, uint32_t length) {
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+using namespace native_routine_table;
 const char* Text(ArgumentWord word) { return reinterpret_cast<const char*>(word); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
 
 using namespace SystemRoutineCode;
 
@@ -368,5 +363,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallRootClassDefaultsRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

@@ -1,3 +1,4 @@
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 
 #include "Platform/Board/SimulatedMemory.h"
@@ -200,19 +201,13 @@ uint32_t UnlinkedClassWithInstances_EachCodeAddressInClass(RAMReference unlinked
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+using namespace native_routine_table;
 template <typename Record>
 Record& Out(ArgumentWord word) {
   return *reinterpret_cast<Record*>(word);
 }
 CodeAddressFunction Function(ArgumentWord word) { return reinterpret_cast<CodeAddressFunction>(word); }
 void* Pass(ArgumentWord word) { return reinterpret_cast<void*>(word); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
 
 using namespace SystemRoutineCode;
 
@@ -288,5 +283,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallUnlinkedClassRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

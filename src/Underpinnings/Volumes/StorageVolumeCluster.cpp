@@ -1,3 +1,4 @@
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -50,13 +51,7 @@ void StorageVolumeCluster_StoreAbbreviatedClassOnVolume(RAMReference volumeClust
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-
-struct Routine {
-  CodeWord code;
-  NativeRoutine routine;
-};
+using namespace native_routine_table;
 
 using namespace SystemRoutineCode;
 
@@ -81,5 +76,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallStorageVolumeClusterRoutines() {
-  for (const Routine& entry : kRoutines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+  RegisterSystemRoutines(kRoutines);
 }

@@ -1,0 +1,30 @@
+// What every table of system routines shares: the record pairing a code word
+// with its routine, the readers of argument words that all routines use,
+// and the loop that enters a whole table at once.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+namespace native_routine_table {
+
+// The argument record as routines receive it.
+using A = const ArgumentWords&;
+// An argument word that holds an object reference.
+inline RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+// An argument word that holds a 32-bit value.
+inline uint32_t W(ArgumentWord word) { return uint32_t(word); }
+
+struct Routine {
+  CodeWord code;
+  NativeRoutine routine;
+};
+
+inline void RegisterSystemRoutines(std::span<const Routine> routines) {
+  for (const Routine& entry : routines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
+}
+
+}  // namespace native_routine_table
