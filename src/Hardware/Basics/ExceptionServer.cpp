@@ -1,0 +1,107 @@
+#include "Hardware/Basics/ExceptionServer.h"
+
+#include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/SystemGlobals.h"
+
+namespace ExceptionServer {
+
+namespace {
+
+struct Registration {
+  uint32_t source;
+  InterruptHandler handler;
+  uint32_t parameter;
+};
+
+TAVEL_SYSTEM_GLOBAL constinit Registration gHandlers[kMaximumHandlers] = {};
+TAVEL_SYSTEM_GLOBAL constinit bool gAtInterruptLevel = false;
+
+Registration* Find(uint32_t source) {
+  for (Registration& entry : gHandlers)
+    if (entry.handler != nullptr && entry.source == source) return &entry;
+  return nullptr;
+}
+
+// Interrupt level: supervisor mode, masked, flagged; left the same way
+// when the handler fails.
+class InterruptLevel {
+ public:
+  InterruptLevel() : previous_(SetSupervisorMode()) {
+    MaskAllInterrupts();
+    gAtInterruptLevel = true;
+  }
+  ~InterruptLevel() noexcept(false) {
+    gAtInterruptLevel = false;
+    RestoreMode(previous_);
+  }
+  InterruptLevel(const InterruptLevel&) = delete;
+  InterruptLevel& operator=(const InterruptLevel&) = delete;
+
+ private:
+  ProcessorModeBits previous_;
+};
+
+uint32_t PendingClockBits() {
+  uint32_t latched = Board::ReadClockRegister(Board::kInterrupt5StatusRegister);
+  uint32_t enabled = Board::ReadClockRegister(Board::kInterrupt5EnableRegister);
+  return latched & enabled & (Board::kClockRolloverBit | Board::kClockAlarmBit);
+}
+
+bool DeliverClockSource(uint32_t pending, uint32_t bit, uint32_t source) {
+  if ((pending & bit) == 0) return false;
+  DeliverInterrupt(source);
+  Board::WriteClockRegister(Board::kInterrupt5StatusRegister, bit);
+  return true;
+}
+
+}  // namespace
+
+bool RegisterHandler(uint32_t source, InterruptHandler handler, uint32_t parameter) {
+  if (handler == nullptr) return false;
+  if (Registration* existing = Find(source)) {
+    *existing = {source, handler, parameter};
+    return true;
+  }
+  for (Registration& entry : gHandlers) {
+    if (entry.handler == nullptr) {
+      entry = {source, handler, parameter};
+      return true;
+    }
+  }
+  return false;
+}
+
+void UnregisterHandler(uint32_t source, InterruptHandler handler) {
+  Registration* entry = Find(source);
+  if (entry != nullptr && entry->handler == handler) *entry = {};
+}
+
+bool HasHandler(uint32_t source) { return Find(source) != nullptr; }
+
+bool AtInterruptLevel() { return gAtInterruptLevel; }
+
+bool DeliverInterrupt(uint32_t source) {
+  Registration* entry = Find(source);
+  if (entry == nullptr) return false;
+  Registration call = *entry;
+  InterruptLevel level;
+  call.handler(call.parameter);
+  return true;
+}
+
+bool DeliverPendingInterrupts() {
+  if (InterruptsMasked() || gAtInterruptLevel) return false;
+  uint32_t pending = PendingClockBits();
+  if (pending == 0) return false;
+  bool delivered = DeliverClockSource(pending, Board::kClockRolloverBit, kClockRolloverInterrupt);
+  delivered |= DeliverClockSource(pending, Board::kClockAlarmBit, kClockAlarmInterrupt);
+  return delivered;
+}
+
+void Reset() {
+  for (Registration& entry : gHandlers) entry = {};
+  gAtInterruptLevel = false;
+}
+
+}  // namespace ExceptionServer

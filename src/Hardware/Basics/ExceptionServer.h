@@ -1,0 +1,49 @@
+// The exception server's handler table, for the interrupts of this board.
+//
+// Low-level code registers a handler for an interrupt source; the board's
+// sources are polled at safe points (this host has no asynchronous
+// interrupts: see ProcessorMode.h) and a pending one runs its handler at
+// interrupt level, that is in supervisor mode with interrupts masked and
+// AtInterruptLevel() true. Handlers run one at a time: nothing is
+// delivered while interrupts are masked or a handler is running.
+//
+// Sources of the system controller's clock (SystemControllerClock.h):
+// 0x80 the counter's rollover, 0x81 its alarm.
+#pragma once
+
+#include <cstdint>
+
+namespace ExceptionServer {
+
+inline constexpr uint32_t kClockRolloverInterrupt = 0x80;
+inline constexpr uint32_t kClockAlarmInterrupt = 0x81;
+inline constexpr uint32_t kMaximumHandlers = 16;
+
+using InterruptHandler = void (*)(uint32_t parameter);
+
+// A source has at most one handler; registering another replaces it. False
+// when the table is full.
+bool RegisterHandler(uint32_t source, InterruptHandler handler, uint32_t parameter);
+// Removes the handler when it is the one registered for the source.
+void UnregisterHandler(uint32_t source, InterruptHandler handler);
+bool HasHandler(uint32_t source);
+
+// True while a handler runs.
+bool AtInterruptLevel();
+
+// Runs the source's handler at interrupt level now (a test raising an
+// interrupt, or a safe point that found it pending). False when the source
+// has no handler. A source without a handler is ignored, as the device's
+// default handler does.
+bool DeliverInterrupt(uint32_t source);
+
+// The safe point: delivers every latched and enabled board interrupt, in
+// source order, unless interrupts are masked or a handler is running. A
+// clock interrupt its handler left latched is cleared afterwards, so one
+// interrupt is delivered once. Answers whether anything was delivered.
+bool DeliverPendingInterrupts();
+
+// No handlers (the table as at power-on).
+void Reset();
+
+}  // namespace ExceptionServer

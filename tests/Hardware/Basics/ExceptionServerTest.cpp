@@ -1,0 +1,129 @@
+#include "Hardware/Basics/ExceptionServer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/SystemControllerClock.h"
+
+namespace {
+
+struct Call {
+  uint32_t parameter;
+  bool atInterruptLevel;
+  bool masked;
+};
+
+std::vector<Call> gCalls;
+
+void Record(uint32_t parameter) {
+  gCalls.push_back({parameter, ExceptionServer::AtInterruptLevel(), InterruptsMasked()});
+}
+
+void Other(uint32_t parameter) { gCalls.push_back({parameter + 1000, true, true}); }
+
+class ExceptionServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ExceptionServer::Reset();
+    Board::ResetClock();
+    Board::ResetProcessorMode();
+    gCalls.clear();
+  }
+  void TearDown() override {
+    ExceptionServer::Reset();
+    Board::ResetClock();
+    Board::ResetProcessorMode();
+  }
+
+  static void EnableClockInterrupts() {
+    Board::WriteClockRegister(Board::kInterrupt5EnableRegister, Board::kClockRolloverBit | Board::kClockAlarmBit);
+  }
+  static void ArmAlarmIn(uint32_t ticks) {
+    uint64_t at = (Board::ClockTicks() + ticks) % Board::kClockCounterModulus;
+    Board::WriteClockRegister(Board::kClockAlarmHighRegister, uint32_t(at >> 32));
+    Board::WriteClockRegister(Board::kClockAlarmLowRegister, uint32_t(at));
+  }
+};
+
+TEST_F(ExceptionServerTest, AHandlerRunsAtInterruptLevelWithItsParameterAndTheModeComesBack) {
+  ASSERT_TRUE(ExceptionServer::RegisterHandler(0x81, &Record, 7));
+  EXPECT_TRUE(ExceptionServer::DeliverInterrupt(0x81));
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_EQ(gCalls[0].parameter, 7u);
+  EXPECT_TRUE(gCalls[0].atInterruptLevel);
+  EXPECT_TRUE(gCalls[0].masked);
+  EXPECT_FALSE(ExceptionServer::AtInterruptLevel());
+  EXPECT_FALSE(InterruptsMasked());
+  EXPECT_EQ(CurrentProcessorMode(), 0u);
+}
+
+TEST_F(ExceptionServerTest, RegisteringAgainReplacesAndOnlyTheRegisteredHandlerIsRemoved) {
+  ExceptionServer::RegisterHandler(0x80, &Record, 1);
+  ExceptionServer::RegisterHandler(0x80, &Other, 2);
+  ExceptionServer::UnregisterHandler(0x80, &Record);  // not the one registered
+  EXPECT_TRUE(ExceptionServer::DeliverInterrupt(0x80));
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_EQ(gCalls[0].parameter, 1002u);
+  ExceptionServer::UnregisterHandler(0x80, &Other);
+  EXPECT_FALSE(ExceptionServer::HasHandler(0x80));
+  EXPECT_FALSE(ExceptionServer::DeliverInterrupt(0x80));
+}
+
+TEST_F(ExceptionServerTest, TheTableHoldsAFixedNumberOfSources) {
+  for (uint32_t source = 0; source < ExceptionServer::kMaximumHandlers; ++source)
+    ASSERT_TRUE(ExceptionServer::RegisterHandler(source, &Record, source));
+  EXPECT_FALSE(ExceptionServer::RegisterHandler(0x99, &Record, 0));
+  EXPECT_TRUE(ExceptionServer::RegisterHandler(3, &Other, 0));  // a replacement still fits
+  EXPECT_FALSE(ExceptionServer::RegisterHandler(0x80, nullptr, 0));
+}
+
+TEST_F(ExceptionServerTest, ASafePointDeliversALatchedEnabledClockInterruptOnceAndClearsIt) {
+  ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &Record, 0x81);
+  EnableClockInterrupts();
+  ArmAlarmIn(100);
+  EXPECT_FALSE(ExceptionServer::DeliverPendingInterrupts());
+  Board::AdvanceClock(100);
+  EXPECT_TRUE(ExceptionServer::DeliverPendingInterrupts());
+  EXPECT_FALSE(ExceptionServer::DeliverPendingInterrupts());
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_EQ(Board::ReadClockRegister(Board::kInterrupt5StatusRegister) & Board::kClockAlarmBit, 0u);
+}
+
+TEST_F(ExceptionServerTest, NothingIsDeliveredWhileMaskedOrWhenTheSourceIsDisabled) {
+  ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &Record, 0);
+  ArmAlarmIn(10);
+  Board::AdvanceClock(10);
+  EXPECT_FALSE(ExceptionServer::DeliverPendingInterrupts());  // latched but not enabled
+  EnableClockInterrupts();
+  ProcessorModeBits previous = SetSupervisorMode();
+  MaskAllInterrupts();
+  EXPECT_FALSE(ExceptionServer::DeliverPendingInterrupts());
+  RestoreMode(previous);
+  EXPECT_TRUE(ExceptionServer::DeliverPendingInterrupts());
+  EXPECT_EQ(gCalls.size(), 1u);
+}
+
+TEST_F(ExceptionServerTest, RolloverIsDeliveredBeforeAnAlarmLatchedWithIt) {
+  ExceptionServer::RegisterHandler(ExceptionServer::kClockRolloverInterrupt, &Record, 0x80);
+  ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &Record, 0x81);
+  EnableClockInterrupts();
+  Board::SetClockTicks(Board::kClockCounterModulus - 5);
+  ArmAlarmIn(10);
+  Board::AdvanceClock(10);
+  EXPECT_TRUE(ExceptionServer::DeliverPendingInterrupts());
+  ASSERT_EQ(gCalls.size(), 2u);
+  EXPECT_EQ(gCalls[0].parameter, 0x80u);
+  EXPECT_EQ(gCalls[1].parameter, 0x81u);
+}
+
+TEST_F(ExceptionServerTest, AClockInterruptWithoutAHandlerIsClearedAndIgnored) {
+  EnableClockInterrupts();
+  ArmAlarmIn(1);
+  Board::AdvanceClock(1);
+  EXPECT_TRUE(ExceptionServer::DeliverPendingInterrupts());
+  EXPECT_FALSE(Board::ClockInterruptPending());
+}
+
+}  // namespace
