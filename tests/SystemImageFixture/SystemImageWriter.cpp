@@ -92,29 +92,28 @@ SystemImageWriter::PackageId SystemImageWriter::AddPackage(const std::string& na
 
 SystemImageWriter::ItemId SystemImageWriter::AddClass(PackageId package, ClassNumber number, ClassNumber blockClass,
                                                       std::vector<uint8_t> contents) {
-  CheckNotWritten();
-  Package& p = PackageOf(package);
-  if (number.Value() == 0) throw std::invalid_argument("system image: class number 0");
-  for (uint32_t other : p.classes)
-    if (items_[other].number == number.Value()) throw std::invalid_argument("system image: class added twice");
-  uint32_t item = NewItem(ItemKind::kClass, package.index, blockClass);
-  items_[item].number = number.Value();
-  items_[item].contents = std::move(contents);
-  p.classes.push_back(item);
-  return ItemId{item};
+  return AddClassItem(ItemKind::kClass, package, number, blockClass, std::move(contents));
 }
 
 SystemImageWriter::ItemId SystemImageWriter::AddLinkedClass(PackageId package, ClassNumber number,
                                                             ClassNumber blockClass, std::vector<uint8_t> contents) {
+  return AddClassItem(ItemKind::kLinkedClass, package, number, blockClass, std::move(contents));
+}
+
+SystemImageWriter::ItemId SystemImageWriter::AddClassItem(ItemKind kind, PackageId package, ClassNumber number,
+                                                          ClassNumber blockClass, std::vector<uint8_t> contents) {
   CheckNotWritten();
   Package& p = PackageOf(package);
-  bool defined = std::any_of(p.classes.begin(), p.classes.end(),
-                             [&](uint32_t item) { return items_[item].number == number.Value(); });
-  if (!defined) throw std::invalid_argument("system image: a linked form of a class not added");
-  uint32_t item = NewItem(ItemKind::kLinkedClass, package.index, blockClass);
+  bool linked = kind == ItemKind::kLinkedClass;
+  if (number.Value() == 0) throw std::invalid_argument("system image: class number 0");
+  if (linked && !p.classNumbers.contains(number.Value()))
+    throw std::invalid_argument("system image: a linked form of a class not added");
+  if (!(linked ? p.linkedNumbers : p.classNumbers).insert(number.Value()).second)
+    throw std::invalid_argument("system image: class added twice");
+  uint32_t item = NewItem(kind, package.index, blockClass);
   items_[item].number = number.Value();
   items_[item].contents = std::move(contents);
-  p.linkedClasses.push_back(item);
+  (linked ? p.linkedClasses : p.classes).push_back(item);
   return ItemId{item};
 }
 
@@ -235,16 +234,11 @@ uint32_t SystemImageWriter::ClusterBlockLength(const Package& package) const {
 // highest, empty where a number has no class.
 uint32_t SystemImageWriter::AssignClassLocators(Package& package, const std::vector<uint32_t>& classes, uint32_t index,
                                                 std::vector<std::optional<uint32_t>>& locators) {
-  uint32_t first = package.base[0];
-  for (uint32_t n = 0; n < package.count[0]; ++n) {
-    auto found = std::find_if(classes.begin(), classes.end(),
-                              [&](uint32_t item) { return items_[item].number == first + n; });
-    if (found == classes.end()) {
-      locators.push_back(std::nullopt);
-    } else {
-      items_[*found].locatorIndex = index;
-      locators.push_back(*found);
-    }
+  std::vector<std::optional<uint32_t>> byNumber(package.count[0]);
+  for (uint32_t item : classes) byNumber[items_[item].number - package.base[0]] = item;
+  for (std::optional<uint32_t> item : byNumber) {
+    if (item) items_[*item].locatorIndex = index;
+    locators.push_back(item);
     ++index;
   }
   return index;
@@ -260,13 +254,8 @@ void SystemImageWriter::AssignLocators() {
     items_[package.cluster].locatorIndex = index++;
     locators_.push_back(package.cluster);
     if (!package.classes.empty()) {
-      uint32_t lowest = ~0u, highest = 0;
-      for (uint32_t item : package.classes) {
-        lowest = std::min(lowest, items_[item].number);
-        highest = std::max(highest, items_[item].number);
-      }
-      package.base[0] = lowest;
-      package.count[0] = highest - lowest + 1;
+      package.base[0] = *package.classNumbers.begin();
+      package.count[0] = *package.classNumbers.rbegin() - package.base[0] + 1;
       index = AssignClassLocators(package, package.classes, index, locators_);
       if (!package.linkedClasses.empty()) index = AssignClassLocators(package, package.linkedClasses, index, locators_);
     }

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,7 @@ class SystemImageWriter {
     bool isStorageVolume = false;
     uint32_t cluster;  // item index
     std::vector<uint32_t> classes, linkedClasses, objects, indexicals;
+    std::set<uint32_t> classNumbers, linkedNumbers;
     std::map<PackageSlot, uint32_t> slots;
     uint32_t base[4] = {};
     uint32_t count[4] = {};
@@ -160,6 +162,8 @@ class SystemImageWriter {
     uint32_t clusterNumber = 0;
   };
 
+  ItemId AddClassItem(ItemKind kind, PackageId package, ClassNumber number, ClassNumber blockClass,
+                      std::vector<uint8_t> contents);
   uint32_t NewItem(ItemKind kind, uint32_t package, ClassNumber classNumber = ClassNumber(0));
   Package& PackageOf(PackageId package);
   void CheckNotWritten() const;

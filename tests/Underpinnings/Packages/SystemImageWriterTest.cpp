@@ -361,6 +361,32 @@ TEST_F(SystemImageWriterTest, AVolumeElsewhereKeepsItsOwnBase) {
   EXPECT_EQ(writer.VolumeStart() + first.Data(), writer.BlockAddress(writer.StorageVolumeCluster()));
 }
 
+// An image of the size the integration benchmarks use: every object's
+// locator and back reference still agree, and the pages chain in order.
+TEST_F(SystemImageWriterTest, AnImageOfTwentyThousandLocatorsStaysConsistent) {
+  Writer writer;
+  auto system = writer.AddPackage("System");
+  for (uint32_t n = 1; n <= 1000; ++n)
+    if (n % 7 != 0) writer.AddClass(system, ClassNumber(n), ClassNumber(1303), std::vector<uint8_t>(12));
+  std::vector<Writer::ItemId> objects;
+  for (uint32_t i = 0; i < 19000; ++i) objects.push_back(writer.AddObject(system, ClassNumber(1), std::vector<uint8_t>(i % 40)));
+  writer.Write();
+  EXPECT_EQ(writer.LocatorCount(), 32u + 20032);  // 1 + 1000 + 19000 locators, to a whole page
+  for (Writer::ItemId object : objects) {
+    Locator locator(writer.LocatorAddress(object));
+    ASSERT_EQ(Board::Load32(writer.VolumeStart() + locator.Data() - 4), writer.LocalReferenceOf(object));
+  }
+  uint32_t last = writer.LastPage(system);
+  EXPECT_EQ(last, 626u);
+  for (uint32_t page = 1; page <= last; ++page) {
+    PageDirectoryEntry entry = EntryOf(writer, page);
+    ASSERT_EQ(entry.Flags(), page == last ? 0x6000u : 0xE000u) << page;
+    ASSERT_EQ(entry.NextClusterPageIndex(), page == last ? -1 : int32_t(page + 1)) << page;
+    ASSERT_EQ(entry.PrevClusterPageIndex(), page == 1 ? -1 : int32_t(page - 1)) << page;
+  }
+  EXPECT_EQ(LocatorAt(writer, 33 + 6).FlagsAndClass(), 0xC4E00000u);  // class 7 is missing
+}
+
 TEST_F(SystemImageWriterTest, MisuseIsRefused) {
   {
     Writer writer(Board::kROMImage.End() - 512);
@@ -374,6 +400,8 @@ TEST_F(SystemImageWriterTest, MisuseIsRefused) {
     EXPECT_THROW(writer.AddClass(package, ClassNumber(0), ClassNumber(1303), {}), std::invalid_argument);
     writer.AddClass(package, ClassNumber(4), ClassNumber(1303), {});
     EXPECT_THROW(writer.AddClass(package, ClassNumber(4), ClassNumber(1303), {}), std::invalid_argument);
+    writer.AddLinkedClass(package, ClassNumber(4), ClassNumber(1300), {});
+    EXPECT_THROW(writer.AddLinkedClass(package, ClassNumber(4), ClassNumber(1300), {}), std::invalid_argument);
     EXPECT_THROW(writer.AddIndexical(package, std::string(200, 'x'), std::nullopt), std::invalid_argument);
     EXPECT_THROW(writer.AddObject(Writer::PackageId{9}, ClassNumber(1), {}), std::out_of_range);
     EXPECT_THROW(writer.SetComponentRange(package, CodeComponentKind::kClass, 1, 1), std::invalid_argument);
