@@ -1,67 +1,61 @@
 #include "SystemImageFixture/SystemImageHeader.h"
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Volumes/VolumeAttributeTable.h"
+#include "Underpinnings/Volumes/VolumeHeapInfo.h"
+#include "Underpinnings/Volumes/VolumeROMLinkage.h"
+#include "Underpinnings/Volumes/VolumeRoots.h"
 
-namespace {
-
-// Appends big-endian words and halfwords from a start address.
-class HeaderCursor {
- public:
-  explicit HeaderCursor(Address at) : at_(at) {}
-  void Halfword(uint16_t value) {
-    Board::Store16(at_, value);
-    at_ = at_ + 2;
-  }
-  void Word(uint32_t value) {
-    Board::Store32(at_, value);
-    at_ = at_ + 4;
-  }
-  void Words(uint32_t value, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) Word(value);
-  }
-
- private:
-  Address at_;
-};
-
-}  // namespace
+static_assert(SystemImageHeader::kVersionOffset == VolumeAttributeTable::Size(4));
+static_assert(SystemImageHeader::kHeapInfoOffset == SystemImageHeader::kVersionOffset + VolumeVersionRecord::size);
+static_assert(SystemImageHeader::kVolumeRootsOffset == SystemImageHeader::kHeapInfoOffset + VolumeHeapInfo::size);
+static_assert(SystemImageHeader::kROMLinkageOffset == SystemImageHeader::kVolumeRootsOffset + VolumeRoots::size);
+static_assert(SystemImageHeader::kEnd == SystemImageHeader::kROMLinkageOffset + VolumeROMLinkage::size);
+static_assert(SystemImageHeader::kVersion == kVolumeFormatVersion);
 
 void WriteSystemImageHeader(Address volumeStart, const SystemImageHeader& h) {
-  HeaderCursor out(volumeStart);
-  out.Halfword(4);
-  out.Halfword(SystemImageHeader::kVersionTag);
-  out.Halfword(SystemImageHeader::kHeapInfoTag);
-  out.Halfword(SystemImageHeader::kVolumeRootsTag);
-  out.Halfword(SystemImageHeader::kROMLinkageTag);
-  out.Halfword(0);  // to a multiple of 4
-  out.Word(SystemImageHeader::kVersionOffset);
-  out.Word(SystemImageHeader::kHeapInfoOffset);
-  out.Word(SystemImageHeader::kVolumeRootsOffset);
-  out.Word(SystemImageHeader::kROMLinkageOffset);
-  // Version: required, offered.
-  out.Halfword(SystemImageHeader::kVersion);
-  out.Halfword(SystemImageHeader::kVersion);
-  // Heap information: count, format, kind, the four bases, the sizes.
-  out.Word(24);
-  out.Word(0);
-  out.Word(SystemImageHeader::kHeapInfoKind);
-  out.Words(h.absoluteBase, 4);
-  out.Word(h.volumeSize);
-  out.Word(h.heapStart);
-  out.Word(h.locatorsSize);
-  out.Words(0, 13);  // locator compaction
-  out.Word(h.blocksOffset);
-  out.Word(h.heapSize);
-  // Roots.
-  out.Word(3);
-  out.Word(h.pageDirectory);
-  out.Word(h.storageVolumeCluster);
-  out.Word(h.clusterList);
-  // ROM linkage: count, eight counts of foreign and domestic IDs, then the
-  // optimized components.
-  out.Word(9);
-  out.Words(0, 8);
-  out.Word(h.optimizedDomesticComponents);
+  VolumeAttributeTable table(volumeStart);
+  table.SetAttributeCount(4);
+  const uint16_t tags[] = {vaVersion, vaHeapInfo, vaVolumeRoots, vaROMLinkage};
+  const uint32_t offsets[] = {SystemImageHeader::kVersionOffset, SystemImageHeader::kHeapInfoOffset,
+                              SystemImageHeader::kVolumeRootsOffset, SystemImageHeader::kROMLinkageOffset};
+  for (uint32_t i = 0; i < 4; ++i) {
+    table.SetTag(i, tags[i]);
+    table.SetRecordOffset(i, offsets[i]);
+  }
+  VolumeVersionRecord(volumeStart + SystemImageHeader::kVersionOffset)
+      .SetVersion({SystemImageHeader::kVersion, SystemImageHeader::kVersion});
+
+  VolumeHeapInfo info(volumeStart + SystemImageHeader::kHeapInfoOffset);
+  info.SetCount(VolumeHeapInfo::kCurrentCount);
+  info.SetFormat(0);
+  info.SetKind(SystemImageHeader::kHeapInfoKind);
+  Address base(h.absoluteBase);
+  info.SetInternalBase1(base);
+  info.SetInternalBase2(base);
+  info.SetReferenceBase1(base);
+  info.SetReferenceBase2(base);
+  info.SetVolumeSize(h.volumeSize);
+  info.SetHeapStart(h.heapStart);
+  info.SetLocatorsSize(h.locatorsSize);
+  for (uint32_t i = 0; i < VolumeHeapInfo::kLocatorCompactionInfoWords; ++i)
+    info.SetWordAt(VolumeHeapInfo::locatorCompactionInfoWord + i, 0);
+  info.SetBlocksOffset(h.blocksOffset);
+  info.SetHeapSize(h.heapSize);
+
+  VolumeRoots roots(volumeStart + SystemImageHeader::kVolumeRootsOffset);
+  roots.SetCount(VolumeRoots::kCurrentCount);
+  roots.SetPageDirectory(h.pageDirectory);
+  roots.SetStorageVolumeCluster(h.storageVolumeCluster);
+  roots.SetClusterList(h.clusterList);
+
+  // No foreign references and no IDs of any kind.
+  VolumeROMLinkage linkage(volumeStart + SystemImageHeader::kROMLinkageOffset);
+  linkage.SetCount(VolumeROMLinkage::kCurrentCount);
+  for (uint32_t word = VolumeROMLinkage::nForeignReferencesWord; word <= VolumeROMLinkage::nForeignIntrinsicIDsWord; ++word)
+    linkage.SetWordAt(word, 0);
+  linkage.SetOptimizedDomesticComponents(h.optimizedDomesticComponents);
+
   for (uint32_t offset = SystemImageHeader::kEnd; offset < h.heapStart; offset += 4)
     Board::Store32(volumeStart + offset, 0);
 }

@@ -1,6 +1,7 @@
 // The header of a system image volume as the linker writes it: four
 // attributes (version, heap information, roots, ROM linkage) at the
-// offsets below, every word big-endian, zero bytes after them to the heap.
+// offsets below, written through the volume header's record views, and
+// zero bytes after them to the heap.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,10 @@
 #include "Underpinnings/MemoryManager/PageDirectoryEntry.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
+#include "Underpinnings/Volumes/SimpleVolumeProxy.h"
+#include "Underpinnings/Volumes/VolumeHeapInfo.h"
+#include "Underpinnings/Volumes/VolumeROMLinkage.h"
+#include "Underpinnings/Volumes/VolumeRoots.h"
 
 namespace {
 
@@ -349,6 +353,38 @@ TEST_F(SystemImageWriterTest, TheImageSymbolsSpanTheVolumeAndItsLocators) {
   // The cluster list names both clusters, the volume's first.
   Address list = writer.BlockAddress(writer.ClusterList());
   EXPECT_EQ(WordsAt(list, 3), (std::vector<uint32_t>{0x0D000002, 0x80000001, 0x80000101}));
+}
+
+// The volume's own header reader accepts the image and finds in it what
+// the writer placed.
+TEST_F(SystemImageWriterTest, TheHeaderReadsBackThroughTheVolumeReader) {
+  Writer writer;
+  auto package = writer.AddPackage("Alpha");
+  for (int i = 0; i < 40; ++i) writer.AddObject(package, ClassNumber(1), std::vector<uint8_t>(16));
+  writer.Write();
+  SimpleVolumeProxy proxy(writer.VolumeStart(), true);
+  ASSERT_TRUE(proxy.InitOK());
+  EXPECT_EQ(proxy.NAttributes(), 4u);
+  VolumeVersion version;
+  ASSERT_TRUE(proxy.GetVersion(&version));
+  EXPECT_TRUE(version.Accepted());
+  VolumeHeapInfo info(proxy.GetAttribute(vaHeapInfo));
+  EXPECT_EQ(info.GetAddress(), writer.VolumeStart() + 32);
+  EXPECT_EQ(info.Count(), VolumeHeapInfo::kCurrentCount);
+  EXPECT_EQ(info.Kind(), uint32_t(kROMVolumeAlternate));
+  EXPECT_EQ(info.ReferenceBase1(), writer.VolumeStart());
+  EXPECT_EQ(info.VolumeSize(), writer.VolumeSize());
+  EXPECT_EQ(writer.VolumeStart() + info.HeapStart(), writer.HeapStart());
+  EXPECT_EQ(info.LocatorsSize(), 8 * writer.LocatorCount());
+  EXPECT_EQ(info.BlocksOffset(), info.LocatorsSize());
+  EXPECT_EQ(info.HeapStart() + info.HeapSize(), writer.VolumeSize());
+  VolumeRoots roots(proxy.GetAttribute(vaVolumeRoots));
+  EXPECT_EQ(roots.PageDirectory(), writer.LocalReferenceOf(writer.PageDirectory()));
+  EXPECT_EQ(roots.StorageVolumeCluster(), writer.LocalReferenceOf(writer.StorageVolumeCluster()));
+  EXPECT_EQ(roots.ClusterList(), writer.LocalReferenceOf(writer.ClusterList()));
+  VolumeROMLinkage linkage(proxy.GetAttribute(vaROMLinkage));
+  EXPECT_EQ(linkage.OptimizedDomesticComponents(), 30u);
+  EXPECT_EQ(linkage.NClassIDs(), 0u);
 }
 
 TEST_F(SystemImageWriterTest, AVolumeElsewhereKeepsItsOwnBase) {
