@@ -100,21 +100,42 @@ SystemImageWriter::ItemId SystemImageWriter::AddLinkedClass(PackageId package, C
   return AddClassItem(ItemKind::kLinkedClass, package, number, blockClass, std::move(contents));
 }
 
+SystemImageWriter::ItemId SystemImageWriter::AddAbbreviatedClass(PackageId package, ClassNumber number,
+                                                                 ClassNumber blockClass, std::vector<uint8_t> contents) {
+  if (PackageOf(package).name != "System")
+    throw std::invalid_argument("system image: abbreviated classes belong to the System package");
+  return AddClassItem(ItemKind::kAbbreviatedClass, package, number, blockClass, std::move(contents));
+}
+
 SystemImageWriter::ItemId SystemImageWriter::AddClassItem(ItemKind kind, PackageId package, ClassNumber number,
                                                           ClassNumber blockClass, std::vector<uint8_t> contents) {
   CheckNotWritten();
   Package& p = PackageOf(package);
-  bool linked = kind == ItemKind::kLinkedClass;
   if (number.Value() == 0) throw std::invalid_argument("system image: class number 0");
-  if (linked && !p.classNumbers.contains(number.Value()))
+  if (kind == ItemKind::kLinkedClass && !p.classNumbers.contains(number.Value()))
     throw std::invalid_argument("system image: a linked form of a class not added");
-  if (!(linked ? p.linkedNumbers : p.classNumbers).insert(number.Value()).second)
-    throw std::invalid_argument("system image: class added twice");
+  std::set<uint32_t>& numbers = kind == ItemKind::kClass         ? p.classNumbers
+                                : kind == ItemKind::kLinkedClass ? p.linkedNumbers
+                                                                 : p.abbreviatedNumbers;
+  if (!numbers.insert(number.Value()).second) throw std::invalid_argument("system image: class added twice");
   uint32_t item = NewItem(kind, package.index, blockClass);
   items_[item].number = number.Value();
   items_[item].contents = std::move(contents);
-  (linked ? p.linkedClasses : p.classes).push_back(item);
+  std::vector<uint32_t>& list = kind == ItemKind::kClass         ? p.classes
+                                : kind == ItemKind::kLinkedClass ? p.linkedClasses
+                                                                 : p.abbreviatedClasses;
+  list.push_back(item);
   return ItemId{item};
+}
+
+// The highest class number of the image: of any package's classes or of
+// the abbreviated classes.
+uint32_t SystemImageWriter::LastClassNumber() const {
+  uint32_t last = 0;
+  for (const Package& package : packages_)
+    for (const auto* numbers : {&package.classNumbers, &package.abbreviatedNumbers})
+      if (!numbers->empty()) last = std::max(last, *numbers->rbegin());
+  return last;
 }
 
 SystemImageWriter::ItemId SystemImageWriter::AddObject(PackageId package, ClassNumber classNumber,
@@ -148,7 +169,7 @@ void SystemImageWriter::SetReference(ItemId holder, uint32_t offset, ItemId targ
     throw std::out_of_range("system image: no such item");
   Item& item = items_[holder.index];
   bool hasContents = item.kind == ItemKind::kClass || item.kind == ItemKind::kLinkedClass ||
-                     item.kind == ItemKind::kObject;
+                     item.kind == ItemKind::kAbbreviatedClass || item.kind == ItemKind::kObject;
   if (!hasContents || offset % 4 != 0 || uint64_t(offset) + 4 > item.contents.size())
     throw std::out_of_range("system image: no reference word there");
   item.references.emplace_back(offset, target.index);
@@ -232,13 +253,13 @@ uint32_t SystemImageWriter::ClusterBlockLength(const Package& package) const {
 
 // Locators of a class range: one per class number from the lowest to the
 // highest, empty where a number has no class.
-uint32_t SystemImageWriter::AssignClassLocators(Package& package, const std::vector<uint32_t>& classes, uint32_t index,
-                                                std::vector<std::optional<uint32_t>>& locators) {
-  std::vector<std::optional<uint32_t>> byNumber(package.count[0]);
-  for (uint32_t item : classes) byNumber[items_[item].number - package.base[0]] = item;
+uint32_t SystemImageWriter::AssignClassLocators(uint32_t first, uint32_t count, const std::vector<uint32_t>& classes,
+                                                uint32_t index) {
+  std::vector<std::optional<uint32_t>> byNumber(count);
+  for (uint32_t item : classes) byNumber[items_[item].number - first] = item;
   for (std::optional<uint32_t> item : byNumber) {
     if (item) items_[*item].locatorIndex = index;
-    locators.push_back(item);
+    locators_.push_back(item);
     ++index;
   }
   return index;
@@ -256,9 +277,13 @@ void SystemImageWriter::AssignLocators() {
     if (!package.classes.empty()) {
       package.base[0] = *package.classNumbers.begin();
       package.count[0] = *package.classNumbers.rbegin() - package.base[0] + 1;
-      index = AssignClassLocators(package, package.classes, index, locators_);
-      if (!package.linkedClasses.empty()) index = AssignClassLocators(package, package.linkedClasses, index, locators_);
+      index = AssignClassLocators(package.base[0], package.count[0], package.classes, index);
+      if (!package.linkedClasses.empty())
+        index = AssignClassLocators(package.base[0], package.count[0], package.linkedClasses, index);
     }
+    // The System package's abbreviated classes: every class number of the
+    // image from 1.
+    if (!package.abbreviatedClasses.empty()) index = AssignClassLocators(1, LastClassNumber(), package.abbreviatedClasses, index);
     for (const auto* list : {&package.objects, &package.indexicals})
       for (uint32_t item : *list) {
         items_[item].locatorIndex = index++;
@@ -334,13 +359,17 @@ uint32_t SystemImageWriter::WriteBlocks() {
     Item& cluster = items_[package.cluster];
     cluster.options.prohibitsWrites = true;
     WriteBlock(cluster, offset);
-    for (const auto* list : {&package.classes, &package.linkedClasses}) {
-      std::vector<uint32_t> byNumber = *list;
-      std::sort(byNumber.begin(), byNumber.end(),
-                [&](uint32_t a, uint32_t b) { return items_[a].number < items_[b].number; });
-      for (uint32_t item : byNumber) WriteBlock(items_[item], offset);
-    }
+    // By class number, each class's linked form before its unlinked one.
+    std::vector<uint32_t> classes = package.linkedClasses;
+    classes.insert(classes.end(), package.classes.begin(), package.classes.end());
+    std::stable_sort(classes.begin(), classes.end(),
+                     [&](uint32_t a, uint32_t b) { return items_[a].number < items_[b].number; });
+    for (uint32_t item : classes) WriteBlock(items_[item], offset);
     for (uint32_t item : package.objects) WriteBlock(items_[item], offset);
+    std::vector<uint32_t> abbreviated = package.abbreviatedClasses;
+    std::sort(abbreviated.begin(), abbreviated.end(),
+              [&](uint32_t a, uint32_t b) { return items_[a].number < items_[b].number; });
+    for (uint32_t item : abbreviated) WriteBlock(items_[item], offset);
   }
   return offset;
 }
@@ -438,7 +467,7 @@ void SystemImageWriter::Write() {
   for (const Package& package : packages_) {
     auto add = [&](uint64_t length) { end = (end + HeaderSize(length) + length + 7) & ~uint64_t(7); };
     add(ClusterBlockLength(package));
-    for (const auto* list : {&package.classes, &package.linkedClasses, &package.objects})
+    for (const auto* list : {&package.classes, &package.linkedClasses, &package.objects, &package.abbreviatedClasses})
       for (uint32_t item : *list) add(items_[item].contents.size());
   }
   const Board::Window* window = Board::AddressSpace::WindowOf(volumeStart_);

@@ -13,10 +13,13 @@
 //     on a page: the storage volume cluster's (its cluster, the page
 //     directory, the cluster list), then each package's (its cluster, its
 //     classes by class number with an empty locator for a missing number,
-//     their linked forms, its objects, its indexicals); empty locators
-//     to the end of each package's last page
-//   then the blocks in the same order, each 8-byte aligned: the header,
-//     the back reference to its own locator, the contents.
+//     their linked forms, the System package's abbreviated classes, its
+//     objects, its indexicals); empty locators to the end of each
+//     package's last page
+//   then the blocks, package by package: the cluster, the classes by
+//     number (linked form first), the objects, the abbreviated classes;
+//     each 8-byte aligned: the header, the back reference to its own
+//     locator, the contents.
 // Locators are slow: 0xF7E00000 OR class for a block (word 1 its contents'
 // offset from the volume start), 0xF5E00000 for an indexical (word 1 its
 // value), 0xC4E00000 for an empty one. References between the image's
@@ -88,6 +91,11 @@ class SystemImageWriter {
   // The linked form of a class added before; a package with linked forms
   // has one locator for each class number of its range after the classes.
   ItemId AddLinkedClass(PackageId package, ClassNumber number, ClassNumber blockClass, std::vector<uint8_t> contents);
+  // An abbreviated class of the System package: with any, the package has
+  // one locator for every class number of the image from 1, after its
+  // classes' locators, and their blocks come after its objects'.
+  ItemId AddAbbreviatedClass(PackageId package, ClassNumber number, ClassNumber blockClass,
+                             std::vector<uint8_t> contents);
   ItemId AddObject(PackageId package, ClassNumber classNumber, std::vector<uint8_t> contents,
                    BlockOptions options = {});
   // An indexical whose value is a reference to the target, or the raw word.
@@ -132,7 +140,16 @@ class SystemImageWriter {
   const std::map<std::string, Symbol>& Symbols() const { return symbols_; }
 
  private:
-  enum class ItemKind { kCluster, kClass, kLinkedClass, kObject, kIndexical, kPageDirectory, kClusterList };
+  enum class ItemKind {
+    kCluster,
+    kClass,
+    kLinkedClass,
+    kAbbreviatedClass,
+    kObject,
+    kIndexical,
+    kPageDirectory,
+    kClusterList
+  };
   struct Item {
     ItemKind kind;
     uint32_t package;
@@ -151,8 +168,8 @@ class SystemImageWriter {
     std::string name;
     bool isStorageVolume = false;
     uint32_t cluster;  // item index
-    std::vector<uint32_t> classes, linkedClasses, objects, indexicals;
-    std::set<uint32_t> classNumbers, linkedNumbers;
+    std::vector<uint32_t> classes, linkedClasses, abbreviatedClasses, objects, indexicals;
+    std::set<uint32_t> classNumbers, linkedNumbers, abbreviatedNumbers;
     std::map<PackageSlot, uint32_t> slots;
     uint32_t base[4] = {};
     uint32_t count[4] = {};
@@ -170,8 +187,8 @@ class SystemImageWriter {
 
   // The layout steps.
   void AssignLocators();
-  uint32_t AssignClassLocators(Package& package, const std::vector<uint32_t>& classes, uint32_t index,
-                               std::vector<std::optional<uint32_t>>& locators);
+  uint32_t AssignClassLocators(uint32_t first, uint32_t count, const std::vector<uint32_t>& classes, uint32_t index);
+  uint32_t LastClassNumber() const;
   ClassNumber ClusterClass(const Package& package) const;
   uint32_t ClusterFixedSize(const Package& package) const;
   uint32_t ClusterBlockLength(const Package& package) const;

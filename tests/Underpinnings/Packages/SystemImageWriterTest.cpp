@@ -232,8 +232,8 @@ TEST_F(SystemImageWriterTest, TheClusterClassFollowsFromThePackage) {
 TEST_F(SystemImageWriterTest, LinkedClassesFollowTheUnlinkedOnes) {
   Writer writer;
   auto code = writer.AddPackage("Code");
-  writer.AddClass(code, ClassNumber(9), ClassNumber(1303), std::vector<uint8_t>(12));
-  writer.AddClass(code, ClassNumber(11), ClassNumber(1303), std::vector<uint8_t>(12));
+  auto nine = writer.AddClass(code, ClassNumber(9), ClassNumber(1303), std::vector<uint8_t>(12));
+  auto eleven = writer.AddClass(code, ClassNumber(11), ClassNumber(1303), std::vector<uint8_t>(12));
   auto linked = writer.AddLinkedClass(code, ClassNumber(11), ClassNumber(1300), std::vector<uint8_t>(12));
   EXPECT_THROW(writer.AddLinkedClass(code, ClassNumber(10), ClassNumber(1300), {}), std::invalid_argument);
   writer.Write();
@@ -243,6 +243,39 @@ TEST_F(SystemImageWriterTest, LinkedClassesFollowTheUnlinkedOnes) {
   EXPECT_EQ(LocatorAt(writer, first + 5).FlagsAndClass(), 0xC4E00000u);
   EXPECT_EQ(LocatorAt(writer, first + 6).FlagsAndClass(), 0xF7E00000u | 1300);
   EXPECT_TRUE(CodePackageClusterRecord(writer.BlockAddress(writer.Cluster(code))).HasLinkedClasses());
+  // Blocks by class number, the linked form before the unlinked one.
+  EXPECT_LT(writer.BlockAddress(nine), writer.BlockAddress(linked));
+  EXPECT_LT(writer.BlockAddress(linked), writer.BlockAddress(eleven));
+}
+
+// The System package's abbreviated classes cover every class number of the
+// image from 1, after its own classes; their blocks follow its objects.
+TEST_F(SystemImageWriterTest, AbbreviatedClassesCoverEveryClassNumberOfTheImage) {
+  Writer writer;
+  auto system = writer.AddPackage("System");
+  auto one = writer.AddClass(system, ClassNumber(1), ClassNumber(1303), std::vector<uint8_t>(12));
+  writer.AddClass(system, ClassNumber(2), ClassNumber(1303), std::vector<uint8_t>(12));
+  auto object = writer.AddObject(system, ClassNumber(1), std::vector<uint8_t>(8));
+  auto code = writer.AddPackage("Code");
+  writer.AddClass(code, ClassNumber(3), ClassNumber(1303), std::vector<uint8_t>(12));
+  writer.AddClass(code, ClassNumber(4), ClassNumber(1303), std::vector<uint8_t>(12));
+  std::vector<Writer::ItemId> abbreviated;
+  for (uint32_t n : {4u, 1u, 2u})
+    abbreviated.push_back(writer.AddAbbreviatedClass(system, ClassNumber(n), ClassNumber(1316), std::vector<uint8_t>(8)));
+  EXPECT_THROW(writer.AddAbbreviatedClass(code, ClassNumber(3), ClassNumber(1316), {}), std::invalid_argument);
+  writer.Write();
+  // Cluster 32, classes 1 and 2, abbreviated 1, 2, (3 missing), 4, the object.
+  EXPECT_EQ(writer.LocatorIndex(abbreviated[1]), 35u);
+  EXPECT_EQ(writer.LocatorIndex(abbreviated[2]), 36u);
+  EXPECT_EQ(LocatorAt(writer, 37).FlagsAndClass(), 0xC4E00000u);
+  EXPECT_EQ(writer.LocatorIndex(abbreviated[0]), 38u);
+  EXPECT_EQ(writer.LocatorIndex(object), 39u);
+  EXPECT_EQ(LocatorAt(writer, 38).FlagsAndClass(), 0xF7E00000u | 1316);
+  EXPECT_LT(writer.BlockAddress(one), writer.BlockAddress(object));
+  EXPECT_LT(writer.BlockAddress(object), writer.BlockAddress(abbreviated[1]));
+  EXPECT_LT(writer.BlockAddress(abbreviated[1]), writer.BlockAddress(abbreviated[2]));
+  EXPECT_LT(writer.BlockAddress(abbreviated[2]), writer.BlockAddress(abbreviated[0]));
+  EXPECT_LT(writer.BlockAddress(abbreviated[0]), writer.BlockAddress(writer.Cluster(code)));
 }
 
 // Every locator of an object reads back through the system's own views as
