@@ -48,6 +48,8 @@ SystemImageWriter::SystemImageWriter(Address volumeStart, uint32_t absoluteBase)
     : volumeStart_(volumeStart), absoluteBase_(absoluteBase == 0 ? volumeStart.Value() : absoluteBase) {
   if (Board::AddressSpace::WindowOf(volumeStart) == nullptr)
     throw std::invalid_argument("system image: the volume start is not in a memory window");
+  // Locators and blocks lie on doublewords of the space, as in a heap.
+  if (volumeStart.Value() % 8 != 0) throw std::invalid_argument("system image: the volume start is not 8-byte aligned");
   // The storage volume cluster's package: its cluster, the page directory
   // and the cluster list.
   Package storage;

@@ -75,8 +75,8 @@ class SystemImageWriter {
 
   static constexpr uint32_t LocalReference(uint32_t locatorIndex) { return (8 * locatorIndex) | kLocalReferenceBits; }
 
-  // The volume starts at `volumeStart` and must fit the window that holds
-  // it. The four base words of the heap information hold `absoluteBase`
+  // The volume starts at `volumeStart`, a multiple of 8, and must fit the
+  // window that holds it. The four base words of the heap information hold `absoluteBase`
   // (the linker's absolute RAM address), the volume start when 0.
   explicit SystemImageWriter(Address volumeStart = Board::kROMImage.base, uint32_t absoluteBase = 0);
 
