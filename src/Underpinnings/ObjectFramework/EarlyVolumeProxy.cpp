@@ -6,16 +6,9 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/Volumes/VolumeHeapInfo.h"
 
 namespace {
-
-// A word of the heap-information attribute, 0 when the attribute is nil,
-// shorter than that word or (from a damaged header) not in memory.
-uint32_t HeapInfoWord(Address heapInformation, uint32_t index) {
-  if (heapInformation.IsNil() || !Board::AddressSpace::IsCommittedRange(heapInformation, 4 * (index + 1))) return 0;
-  if (Board::Load32(heapInformation) < index) return 0;
-  return Board::Load32(heapInformation + 4 * index);
-}
 
 void ZeroBytes(Address start, uint32_t count) {
   Address end = start + count;
@@ -27,14 +20,18 @@ void ZeroBytes(Address start, uint32_t count) {
 
 }  // namespace
 
-EarlyVolumeProxy::EarlyVolumeProxy(Address volumeImage, Address heapInformation)
-    : RelocationVolumeProxy(volumeImage) {
-  uint32_t base1 = HeapInfoWord(heapInformation, kHeapInfoBase1Word);
-  uint32_t base2 = HeapInfoWord(heapInformation, kHeapInfoBase2Word);
-  uint32_t size = HeapInfoWord(heapInformation, kHeapInfoSizeWord);
-  if (base1 == 0 || base2 == 0 || size == 0) return;
+EarlyVolumeProxy::EarlyVolumeProxy(Address volumeImage) : RelocationVolumeProxy(volumeImage, true) {
+  if (!initOK) return;
+  Address info = GetAttribute(vaHeapInfo);
+  uint32_t base1 = GetLimitedArrayWord(info, VolumeHeapInfo::referenceBase1Word);
+  uint32_t base2 = GetLimitedArrayWord(info, VolumeHeapInfo::referenceBase2Word);
+  uint32_t size = GetLimitedArrayWord(info, VolumeHeapInfo::volumeSizeWord);
+  if (base1 == 0 || base2 == 0 || size == 0) {
+    SetIntegrationFailed();
+    return;
+  }
   InitRelocationVolumeProxy(Address(base1), Address(base2), size);
-  initOK = true;
+  if (!HeaderInsideImage()) SetIntegrationFailed();
 }
 
 bool EarlyVolumeProxy::LocatorReadable(RAMReference object) const {

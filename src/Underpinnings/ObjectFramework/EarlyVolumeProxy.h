@@ -33,23 +33,14 @@
 
 class EarlyVolumeProxy : public RelocationVolumeProxy {
  public:
-  // The words of the heap-information attribute that give the relocation:
-  // the two bases and the volume size. Word 0 is the attribute's length in
-  // words, at least 7 for these to be present.
-  static constexpr uint32_t kHeapInfoBase1Word = 5;
-  static constexpr uint32_t kHeapInfoBase2Word = 6;
-  static constexpr uint32_t kHeapInfoSizeWord = 7;
-
-  // `heapInformation` is the image's heap-information attribute (tag 16) as
-  // the image's header reader found it: nil when the header was refused or
-  // has none. The proxy is usable (InitOK) when the attribute holds the
-  // three relocation words, all non-zero.
-  EarlyVolumeProxy(Address volumeImage, Address heapInformation);
+  // Reads the image's header with the version check. The proxy is usable
+  // (InitOK) when the header is accepted, lies inside the image, and has a
+  // heap-information attribute whose referenceBase1, referenceBase2 and
+  // volumeSize are all present and non-zero; the relocation comes from them.
+  explicit EarlyVolumeProxy(Address volumeImage);
   virtual ~EarlyVolumeProxy() = default;
   EarlyVolumeProxy(const EarlyVolumeProxy&) = delete;
   EarlyVolumeProxy& operator=(const EarlyVolumeProxy&) = delete;
-
-  bool InitOK() const { return initOK; }
 
   // The data word of an indirect or slow locator of the volume, as a
   // reference the early accessors can follow, or nil.
@@ -105,8 +96,6 @@ class EarlyVolumeProxy : public RelocationVolumeProxy {
   // The address of `length` bytes at `offset` in the object's fields, or nil
   // when there is no object or the bytes may not be touched.
   Address FieldAddress(RAMReference object, Access access, uint32_t offset, uint32_t length);
-
-  bool initOK = false;
 };
 
 // Functions on a proxy and an object of its volume. The fixed size is the

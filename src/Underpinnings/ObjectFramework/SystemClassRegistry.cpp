@@ -17,6 +17,9 @@ constexpr uint8_t kHalfwordTwoBytesWord = 2;
 constexpr uint8_t kUnstructuredWord = 0;
 constexpr uint8_t kIntegerWord = 4;
 constexpr uint8_t kStrongObjectWord = 13;
+constexpr uint8_t kClassNumberWord = 9;
+constexpr uint8_t kClassOperationNumberWord = 11;
+constexpr uint8_t kIntrinsicNumberWord = 12;
 constexpr uint8_t kBit0Getter = 2 * kAutoBit0;
 
 // Object (1) ---------------------------------------------------------------------------------
@@ -843,6 +846,28 @@ constexpr uint16_t kPersistentClusterPrecedence[] = {1315, 1348, 1351, 1};
 constexpr uint16_t kStorageVolumeClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
 constexpr uint16_t kPackageClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
 constexpr uint16_t kCodePackageClusterPrecedence[] = {1306, 1309, 1315, 1348, 1351, 1};
+constexpr uint16_t kSystemPackageClusterPrecedence[] = {1307, 1306, 1309, 1315, 1348, 1351, 1};
+// The cluster records' words (PersistentClusterFields.h and the package
+// cluster records): shadowRoster, six references, commitCount.
+constexpr uint8_t kPersistentClusterFields[] = {kUnstructuredWord, kStrongObjectWord, kStrongObjectWord,
+                                                kStrongObjectWord, kStrongObjectWord, kStrongObjectWord,
+                                                kStrongObjectWord, kIntegerWord};
+// The package flags, packageData, packageContents, exportTable, the two
+// integration identifiers, firstCompiledLocator.
+constexpr uint8_t kPackageClusterFields[] = {kUnstructuredWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord,
+                                             kIntegerWord,      kIntegerWord,      kStrongObjectWord};
+// The code flags and type, four references, two code base addresses, the
+// constructor and destructor lists, then base 1, base 2 and count of
+// classes, operations, class operations and intrinsics.
+constexpr uint8_t kCodePackageClusterFields[] = {
+    kUnstructuredWord,        kStrongObjectWord,        kStrongObjectWord,  kStrongObjectWord,
+    kStrongObjectWord,        kUnstructuredWord,        kUnstructuredWord,  kUnstructuredWord,
+    kUnstructuredWord,        kClassNumberWord,          kClassNumberWord,    kIntegerWord,
+    kOperationNumberWord,      kOperationNumberWord,      kIntegerWord,       kClassOperationNumberWord,
+    kClassOperationNumberWord, kIntegerWord,             kIntrinsicNumberWord, kIntrinsicNumberWord,
+    kIntegerWord};
+// The main ROM's four counts.
+constexpr uint8_t kSystemPackageClusterFields[] = {kIntegerWord, kIntegerWord, kIntegerWord, kIntegerWord};
 
 // The unlinked classes (1305, 1303, 1304) and AbbreviatedClass (1316).
 constexpr uint16_t kUnlinkedClassWithMethodsPrecedence[] = {1};
@@ -1008,13 +1033,17 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1304), "UnlinkedScriptClass", kUnlinkedScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1305), "UnlinkedClassWithMethods", kUnlinkedClassWithMethodsPrecedence, {},
      kUnlinkedClassWithMethodsFields, kUnlinkedClassWithMethodsOperations, {}, {}, kCWI},
-    {ClassNumber(1306), "PackageCluster", kPackageClusterPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(1307), "CodePackageCluster", kCodePackageClusterPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1306), "PackageCluster", kPackageClusterPrecedence, {}, kPackageClusterFields, {}, {}, {}, kCWI},
+    {ClassNumber(1307), "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields, {}, {}, {},
+     kCWI},
+    {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields, {}, {}, {},
+     kCWI},
     {ClassNumber(1316), "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
      kAbbreviatedClassClassOperations, {}, kCWI},
     {ClassNumber(1328), "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
      kStorageVolumeClusterOperations, {}, {}, kCWI},
+    {ClassNumber(1336), "SystemPackageCluster", kSystemPackageClusterPrecedence, {}, kSystemPackageClusterFields, {},
+     {}, {}, kCWI},
     {ClassNumber(1341), "ClosedObjectHashTable", kClosedObjectHashTablePrecedence, {}, kClosedObjectHashTableFields,
      kClosedObjectHashTableOperations, {}, {}, kCWI},
     {ClassNumber(1342), "ClosedShadowedHashTable", kClosedShadowedHashTablePrecedence, {}, {},

@@ -15,7 +15,7 @@
 
 class PrimordialHeapProxy : public RelocationVolumeProxy {
  public:
-  using RelocationVolumeProxy::RelocationVolumeProxy;
+  explicit PrimordialHeapProxy(Address image) : RelocationVolumeProxy(image, true) {}
 
   void SetHeapBounds(Address heapLocatorsStartNow, uint32_t heapSizeInBytes) {
     heapLocatorsStart = heapLocatorsStartNow;

@@ -2,26 +2,29 @@
 // and the two address ranges it had. Range 1 is the base for which pointers
 // are being written, range 2 the base for which they were written; each has
 // the displacement that moves an address from it to where the volume is now.
-// Both bounds are inclusive.
-//
-// A host record of the boot and of card insertion, built before anything of
-// the volume is touched; the reader of the image's attribute table that it
-// derives from on the device comes with the volume header reader.
+// Both bounds are inclusive. While no relocation is under way the two
+// ranges are the same.
 #pragma once
 
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Underpinnings/Volumes/SimpleVolumeProxy.h"
 
-class RelocationVolumeProxy {
+class RelocationVolumeProxy : public SimpleVolumeProxy {
  public:
-  explicit RelocationVolumeProxy(Address volumeImage) : volumeImage(volumeImage) {}
+  RelocationVolumeProxy(Address volumeImage, bool checkVersion) : SimpleVolumeProxy(volumeImage, checkVersion) {}
 
   // Sets the size, the image's end, both ranges and both displacements from
   // the current image.
   void InitRelocationVolumeProxy(Address base1, Address base2, uint32_t size);
+  // Moves range 1 to start at `base`; range 2 keeps the base the pointers
+  // were written for. Only while no relocation is under way (the simulator
+  // build reports "volumeBase1 == volumeBase2" otherwise).
+  void SetRelocationBase1(Address base);
+  // Range 2 becomes range 1: the relocation is over.
+  void ForgetRelocationBase2();
 
-  Address VolumeImage() const { return volumeImage; }
   Address VolumeImageEnd() const { return volumeImageEnd; }
   uint32_t VolumeSize() const { return volumeSize; }
   Address VolumeBase1() const { return volumeBase1; }
@@ -32,15 +35,25 @@ class RelocationVolumeProxy {
   int32_t VolumeDisplacement2() const { return volumeDisplacement2; }
   bool Relocation2Present() const { return volumeBase2 != volumeBase1 || volumeEnd2 != volumeEnd1; }
 
-  // Where an address the volume had lies now: range 2 first, then range 1;
-  // any other address, and nil, gives nil.
+  bool InRange1(Address pointer) const { return volumeBase1 <= pointer && pointer <= volumeEnd1; }
+  bool InRange2(Address pointer) const { return volumeBase2 <= pointer && pointer <= volumeEnd2; }
+
+  // Where an address the volume had lies now: range 2 first, then range 1.
+  // Nil gives nil; any other address outside both gives nil too, and the
+  // simulator build reports "bad volume".
   Address RelocatePointer(Address pointer) const;
 
-  // Whether [address, address + length] lies inside the image as it is now.
+  // Whether [address, address + length) lies inside the image as it is now.
   bool InsideImage(Address address, uint32_t length) const;
+  // Whether those bytes lie inside the image and in committed memory, so
+  // that a damaged image's words may lead there.
+  bool ImageBytesReadable(Address address, uint32_t length) const;
+  // Whether the attribute table and every record lie readable inside the
+  // image: each record word aligned, a counted one with all its words. A
+  // header that fails this is a damaged one.
+  bool HeaderInsideImage() const;
 
  protected:
-  Address volumeImage;
   uint32_t volumeSize = 0;
   Address volumeImageEnd;
   Address volumeBase1;

@@ -26,6 +26,9 @@ class VolumeShutdownState : public RecordView {
   static constexpr uint32_t trackingRecordOffset = 12;
   static constexpr uint32_t atomicWriteStateOffset = 52;
   static constexpr uint32_t size = 92;
+  // The words after the count: the state, the byte order, and the two
+  // 40-byte records.
+  static constexpr uint32_t kCurrentCount = size / 4 - 1;
 
   using RecordView::RecordView;
 
@@ -34,6 +37,9 @@ class VolumeShutdownState : public RecordView {
   uint32_t ShutdownState() const { return Word(shutdownStateOffset); }
   void SetShutdownState(uint32_t state) const { SetWord(shutdownStateOffset, state); }
   uint32_t TrackingRecordsLittleEndian() const { return Word(trackingRecordsLittleEndianOffset); }
+  void SetTrackingRecordsLittleEndian(uint32_t littleEndian) const {
+    SetWord(trackingRecordsLittleEndianOffset, littleEndian);
+  }
   Address ShutdownStateWord() const { return address_ + shutdownStateOffset; }
   Address TrackingRecord() const { return address_ + trackingRecordOffset; }
   Address AtomicWriteStateRecord() const { return address_ + atomicWriteStateOffset; }
@@ -41,3 +47,4 @@ class VolumeShutdownState : public RecordView {
 
 static_assert(VolumeShutdownState::trackingRecordOffset + 40 == VolumeShutdownState::atomicWriteStateOffset);
 static_assert(VolumeShutdownState::atomicWriteStateOffset + 40 == VolumeShutdownState::size);
+static_assert(VolumeShutdownState::kCurrentCount == 22);

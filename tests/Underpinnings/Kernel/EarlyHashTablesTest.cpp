@@ -8,6 +8,7 @@
 
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
+#include "ObjectWorldFixture/VolumeHeaders.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/ClassNumberKeyObjectValueHashTable.h"
@@ -63,16 +64,9 @@ class EarlyHashTablesTest : public ::testing::Test {
     for (uint32_t i = 0; i < n; ++i) words.push_back(Board::Load32(FieldsOf(object) + from + 4 * i));
     return words;
   }
-  Address HeapInfo() {
-    Address info = AllocatableBlock(world.NewMovableBlock(32)).Data();
-    Board::Store32(info, 7);
-    for (uint32_t word : {5u, 6u}) Board::Store32(info + 4 * word, 0x00C00000);
-    Board::Store32(info + 28, 0x10000);
-    return info;
-  }
-
   ObjectWorldFixture world;
-  PlainVolumeProxy proxy{kImage, HeapInfo()};
+  // The header is read only here; the ROM objects made later overwrite it.
+  PlainVolumeProxy proxy{WriteTestRelocationHeader(kImage, 0x00C00000, 0x10000)};
   RAMReference entries, classNumbers, objects, table;
 };
 

@@ -7,6 +7,7 @@
 
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
+#include "ObjectWorldFixture/VolumeHeaders.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/ClassNumberList.h"
@@ -37,14 +38,6 @@ class EarlyTypedListsTest : public ::testing::Test {
  protected:
   void SetUp() override { InstallSystemExceptions(world); }
 
-  Address HeapInfo() {
-    Address info = AllocatableBlock(world.NewMovableBlock(32)).Data();
-    Board::Store32(info, 7);
-    for (uint32_t word : {5u, 6u}) Board::Store32(info + 4 * word, 0x00C00000);
-    Board::Store32(info + 28, 0x10000);
-    return info;
-  }
-
   // An object of `fixedSize` bytes of fields (filled with 0xEE) and a list
   // of the words; `count` is what the header claims.
   RAMReference ListObject(uint32_t fixedSize, std::vector<uint32_t> words, uint32_t count) {
@@ -63,7 +56,8 @@ class EarlyTypedListsTest : public ::testing::Test {
   }
 
   ObjectWorldFixture world;
-  PlainVolumeProxy proxy{kImage, HeapInfo()};
+  // The header is read only here; the ROM objects made later overwrite it.
+  PlainVolumeProxy proxy{WriteTestRelocationHeader(kImage, 0x00C00000, 0x10000)};
 };
 
 TEST_F(EarlyTypedListsTest, ReadersAnswerTheStoredWordWithinTheCountOnly) {

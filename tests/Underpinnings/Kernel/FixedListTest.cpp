@@ -394,7 +394,7 @@ class RAMOnlyVolumeProxy : public EarlyVolumeProxy {
 };
 
 TEST_F(FixedListTest, EarlyFixedListCountReadsTheCountThroughTheVolumeProxy) {
-  RAMOnlyVolumeProxy proxy(Board::kROMImage.base, kNilAddress);
+  RAMOnlyVolumeProxy proxy(Board::kROMImage.base);
   RAMReference list = ListOf({1, 2, 3, 4});
   EXPECT_EQ(EarlyFixedListCount(proxy, list, 4 * kFixedWords), 4u);
   EXPECT_EQ(EarlyFixedListCount(proxy, New(), 4 * kFixedWords), 0u);  // never marked

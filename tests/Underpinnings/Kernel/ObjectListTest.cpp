@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "ObjectWorldFixture/VolumeHeaders.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -365,11 +366,10 @@ class TestVolumeProxy : public EarlyVolumeProxy {
 };
 
 TEST_F(ObjectListTest, EarlyReadersGiveTheCountAndTheRawWords) {
-  Address info = DataOf(world.AddObject(cluster, 32, kThingClass));
-  Board::Store32(info, 7);
-  for (uint32_t word : {5u, 6u}) Board::Store32(info + 4 * word, 0x00C00000);
-  Board::Store32(info + 28, 0x10000);
-  TestVolumeProxy proxy(Board::kROMImage.base, info);
+  // A volume image of its own, away from the objects read.
+  Address image = Board::kROMImage.base + 0x01000000;
+  WriteTestVolumeHeader(image, {TestHeapInfo(7, {0, 0, 0, 0, 0x00C00000, 0x00C00000, 0x10000})});
+  TestVolumeProxy proxy(image);
   ASSERT_TRUE(proxy.InitOK());
   RAMReference list = ListOf({Thing(), nilObject});
   Send(list, kAddLastOperation, 0x80000109u);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ObjectWorldFixture/SystemExceptions.h"
+#include "ObjectWorldFixture/VolumeHeaders.h"
+#include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -42,20 +44,32 @@ class TestVolumeProxy : public EarlyVolumeProxy {
 
 class EarlyVolumeProxyTest : public ::testing::Test {
  protected:
-  void SetUp() override { InstallSystemExceptions(world); }
+  void SetUp() override {
+    InstallSystemExceptions(world);
+    // The ROM objects take the image's first bytes, read as they were.
+    Board::AddressSpace::Clear(Board::kROMImage);
+  }
 
-  // A heap-information attribute: word 0 the count, words 5 to 7 as given.
-  Address HeapInfo(uint32_t count, uint32_t base1, uint32_t base2, uint32_t size) {
-    Address info = AllocatableBlock(world.NewMovableBlock(32)).Data();
-    Board::Store32(info, count);
-    Board::Store32(info + 20, base1);
-    Board::Store32(info + 24, base2);
-    Board::Store32(info + 28, size);
-    return info;
+  // Writes the image's header: the version given and a heap-information
+  // attribute, word 0 the count, words 5 to 7 as given; answers the image.
+  static Address Header(uint32_t count, uint32_t base1, uint32_t base2, uint32_t size,
+                        VolumeVersion version = {372, 372}) {
+    WriteTestVolumeHeader(kImage, {TestVersion(version.required, version.offered),
+                                   TestHeapInfo(count, {0, 0, 0, 0, base1, base2, size})});
+    return kImage;
   }
-  Address UsableHeapInfo() {
-    return HeapInfo(7, kRecordedBase.Value(), kRecordedBase.Value(), kImageSize);
+  // A usable header whose heap information is said to lie at the offset
+  // given; a copy of the record is placed there when the image holds it.
+  static Address HeaderWithRecordAt(uint32_t offset) {
+    Header(7, kRecordedBase.Value(), kRecordedBase.Value(), kImageSize);
+    VolumeAttributeTable table(kImage);
+    if (offset <= kImageSize - 32)
+      for (uint32_t word = 0; word < 8; ++word)
+        Board::Store32(kImage + offset + 4 * word, Board::Load32(kImage + table.RecordOffset(1) + 4 * word));
+    table.SetRecordOffset(1, offset);
+    return kImage;
   }
+  static Address UsableHeader() { return Header(7, kRecordedBase.Value(), kRecordedBase.Value(), kImageSize); }
 
   static Address FieldsOf(RAMReference object) { return Locator::Of(object).BlockPointer(); }
 
@@ -85,7 +99,9 @@ class EarlyVolumeProxyTest : public ::testing::Test {
   }
 
   ObjectWorldFixture world;
-  TestVolumeProxy proxy{kImage, UsableHeapInfo()};
+  // Built on a header written at the image's start, which the ROM objects
+  // made later overwrite: the proxy reads it only when built.
+  TestVolumeProxy proxy{UsableHeader()};
   uint32_t nextVolumeReference = 0;
 };
 
@@ -93,20 +109,23 @@ TEST_F(EarlyVolumeProxyTest, TheProxyIsUsableOnlyWithAllThreeRelocationWords) {
   constexpr uint32_t kBase = kRecordedBase.Value();
   struct Case {
     const char* name;
-    Address info;
+    std::function<Address()> header;  // writes the image's header
   } cases[] = {
-      {"no attribute", kNilAddress},
-      {"attribute in a guard gap", Address(0x0C000000)},
-      {"six words", HeapInfo(6, kBase, kBase, kImageSize)},
-      {"no first base", HeapInfo(7, 0, kBase, kImageSize)},
-      {"no second base", HeapInfo(7, kBase, 0, kImageSize)},
-      {"no size", HeapInfo(9, kBase, kBase, 0)},
+      {"no attribute", [] { return (WriteTestVolumeHeader(kImage, {TestVersion(372, 372)}), kImage); }},
+      {"version not accepted", [] { return Header(7, kBase, kBase, kImageSize, {373, 400}); }},
+      {"record in a guard gap", [] { return HeaderWithRecordAt(0x02000000); }},
+      {"record past the image", [] { return HeaderWithRecordAt(kImageSize - 16); }},
+      {"record not word aligned", [] { return HeaderWithRecordAt(0x102); }},
+      {"six words", [] { return Header(6, kBase, kBase, kImageSize); }},
+      {"no first base", [] { return Header(7, 0, kBase, kImageSize); }},
+      {"no second base", [] { return Header(7, kBase, 0, kImageSize); }},
+      {"no size", [] { return Header(9, kBase, kBase, 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(TestVolumeProxy(kImage, c.info).InitOK());
+    EXPECT_FALSE(TestVolumeProxy(c.header()).InitOK());
   }
-  TestVolumeProxy usable(kImage, HeapInfo(7, kBase, kBase + 0x100000, kImageSize));
+  TestVolumeProxy usable(Header(7, kBase, kBase + 0x100000, kImageSize));
   EXPECT_TRUE(usable.InitOK());
   EXPECT_EQ(usable.VolumeBase1(), kRecordedBase);
   EXPECT_EQ(usable.VolumeBase2(), kRecordedBase + 0x100000);

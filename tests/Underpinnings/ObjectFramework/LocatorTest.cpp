@@ -86,7 +86,7 @@ TEST_F(LocatorTest, KindSixIsReportedAndHoldsNothing) {
 
 class FakeROMProxy : public EarlyVolumeProxy {
  public:
-  explicit FakeROMProxy(Address volumeImage) : EarlyVolumeProxy(volumeImage, kNilAddress) {}
+  explicit FakeROMProxy(Address volumeImage) : EarlyVolumeProxy(volumeImage) {}
   RAMReference EarlyMakeSlowUsableReference(EarlyGeneralReference) override { return nilObject; }
   RAMReference EarlyMakeFastUsableReference(EarlyGeneralReference reference) override {
     return RAMReference((reference.Value() & 0x7FFFFFFF) + 0x01000000);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Boot/PlatformSpecification.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 // An image now at 0x01200000, written for 0x01100000 (range 2) and being
 // rewritten for 0x01000000 (range 1), 0x10000 bytes each.
 TEST(RelocationVolumeProxyTest, PointersMoveFromRangeTwoFirstThenRangeOneAndBoundsAreInclusive) {
-  RelocationVolumeProxy proxy(Address(0x01200000));
+  RelocationVolumeProxy proxy(Address(0x01200000), false);
   proxy.InitRelocationVolumeProxy(Address(0x01000000), Address(0x01100000), 0x10000);
   EXPECT_EQ(proxy.VolumeImageEnd(), Address(0x01210000));
   EXPECT_EQ(proxy.VolumeDisplacement1(), 0x200000);
@@ -22,6 +24,55 @@ TEST(RelocationVolumeProxyTest, PointersMoveFromRangeTwoFirstThenRangeOneAndBoun
                  Case{0x01010000, 0x01210000}, Case{0x01010004, 0}, Case{0x00FFFFFC, 0}, Case{0, 0}}) {
     EXPECT_EQ(proxy.RelocatePointer(Address(c.pointer)), Address(c.now)) << std::hex << c.pointer;
   }
+}
+
+// Range 2 overlaps range 1 here, so that its end is also in range 1.
+TEST(RelocationVolumeProxyTest, TheEndOfRangeTwoMovesByRangeTwoAndStrayPointersAreReported) {
+  DebuggerOutputCapture quiet;
+  RelocationVolumeProxy proxy(Address(0x01200000), false);
+  proxy.InitRelocationVolumeProxy(Address(0x01000000), Address(0x01008000), 0x10000);
+  EXPECT_EQ(proxy.RelocatePointer(proxy.VolumeEnd2()), Address(0x01210000));
+  EXPECT_EQ(proxy.RelocatePointer(Address(0x01008000)), Address(0x01200000));
+  EXPECT_EQ(proxy.RelocatePointer(Address(0x01007FFC)), Address(0x01207FFC));  // range 1 only
+  ClearDebugLog();
+  EXPECT_EQ(proxy.RelocatePointer(Address(0x01018004)), kNilAddress);
+  EXPECT_EQ(DebugLogContains("bad volume"), kSimulatorBuild);
+  ClearDebugLog();
+  EXPECT_EQ(proxy.RelocatePointer(kNilAddress), kNilAddress);
+  EXPECT_FALSE(DebugLogContains("bad volume"));
+}
+
+TEST(RelocationVolumeProxyTest, ForgettingRangeTwoMakesBothRangesRangeOne) {
+  DebuggerOutputCapture quiet;
+  RelocationVolumeProxy proxy(Address(0x01200000), false);
+  proxy.InitRelocationVolumeProxy(Address(0x01000000), Address(0x01100000), 0x10000);
+  proxy.ForgetRelocationBase2();
+  EXPECT_FALSE(proxy.Relocation2Present());
+  EXPECT_EQ(proxy.VolumeBase2(), Address(0x01000000));
+  EXPECT_EQ(proxy.VolumeEnd2(), Address(0x01010000));
+  EXPECT_EQ(proxy.VolumeDisplacement2(), 0x200000);
+  for (uint32_t pointer : {0x01000000u, 0x01010000u})
+    EXPECT_EQ(proxy.RelocatePointer(Address(pointer)), Address(pointer + 0x200000));
+  ClearDebugLog();
+  EXPECT_EQ(proxy.RelocatePointer(Address(0x01100000)), kNilAddress);  // the old range 2
+}
+
+TEST(RelocationVolumeProxyTest, ANewBaseOneKeepsRangeTwoForThePointersNotYetMoved) {
+  DebuggerOutputCapture quiet;
+  RelocationVolumeProxy proxy(Address(0x01200000), false);
+  proxy.InitRelocationVolumeProxy(Address(0x01000000), Address(0x01000000), 0x10000);
+  ClearDebugLog();
+  proxy.SetRelocationBase1(Address(0x01300000));
+  EXPECT_FALSE(DebugLogContains("volumeBase1 == volumeBase2"));
+  EXPECT_TRUE(proxy.Relocation2Present());
+  EXPECT_EQ(proxy.VolumeBase1(), Address(0x01300000));
+  EXPECT_EQ(proxy.VolumeEnd1(), Address(0x01310000));
+  EXPECT_EQ(proxy.VolumeDisplacement1(), -0x100000);
+  EXPECT_EQ(proxy.VolumeBase2(), Address(0x01000000));
+  EXPECT_EQ(proxy.RelocatePointer(Address(0x01000010)), Address(0x01200010));
+  // A second new base while the first move is under way is a misuse.
+  proxy.SetRelocationBase1(Address(0x01400000));
+  EXPECT_EQ(DebugLogContains("volumeBase1 == volumeBase2"), kSimulatorBuild);
 }
 
 TEST(RelocationVolumeProxyTest, ImageAndHeapBoundsIncludeTheirEndButNothingPast) {

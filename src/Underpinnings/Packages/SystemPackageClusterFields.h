@@ -1,0 +1,40 @@
+// The record of the system package cluster (class 1336): the code package
+// cluster's record, then how many of each component the main ROM defines
+// (component numbers up to these are the main ROM's own):
+//   +188 mainROMClassCount, +192 mainROMOperationCount,
+//   +196 mainROMClassOperationCount, +200 mainROMIntrinsicCount
+// The extra data follows at 204.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+
+inline constexpr ClassNumber kSystemPackageClusterClass{1336};
+
+class SystemPackageClusterFields {
+ public:
+  static constexpr uint32_t mainROMClassCountOffset = CodePackageClusterFields::size;
+  static constexpr uint32_t size = mainROMClassCountOffset + 16;
+
+  // The count of a kind, in the order of CodeComponentKind.
+  static constexpr uint32_t MainROMCountOffset(CodeComponentKind kind) {
+    return mainROMClassCountOffset + 4 * uint32_t(kind);
+  }
+};
+static_assert(SystemPackageClusterFields::size == 204);
+
+class SystemPackageClusterRecord : public CodePackageClusterRecord {
+ public:
+  using CodePackageClusterRecord::CodePackageClusterRecord;
+
+  uint32_t MainROMCount(CodeComponentKind kind) const { return Word(SystemPackageClusterFields::MainROMCountOffset(kind)); }
+  void SetMainROMCount(CodeComponentKind kind, uint32_t count) const {
+    SetWord(SystemPackageClusterFields::MainROMCountOffset(kind), count);
+  }
+  uint32_t MainROMClassCount() const { return MainROMCount(CodeComponentKind::kClass); }
+  uint32_t MainROMOperationCount() const { return MainROMCount(CodeComponentKind::kOperation); }
+  uint32_t MainROMClassOperationCount() const { return MainROMCount(CodeComponentKind::kClassOperation); }
+  uint32_t MainROMIntrinsicCount() const { return MainROMCount(CodeComponentKind::kIntrinsic); }
+};
