@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ObjectWorldFixture/PowerLossSweep.h"
+#include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/StoreHook.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Volumes/HeapImage.h"
@@ -173,6 +174,16 @@ TEST_F(PrimordialHeapProxyTest, OverlappingRangesEndAsOneMoveFromADisjointBase) 
   HeapImage image(kA, kSize);
   std::vector<uint8_t> untouched = image.UntouchedWords(kA);
   MoveImage(image, kI);
+  std::vector<uint8_t> moved = Bytes(kI, kSize);
+  // Cut just after the first move wrote its bases: the header names the
+  // intermediate range FindEmptyRange gives above both, and the old base.
+  Board::ArmPowerLoss(2);
+  EXPECT_THROW(PrimordialHeapProxy(kI).Renumber(), Board::PowerLoss);
+  Board::DisarmPowerLoss();
+  Board::ResetProcessorMode();
+  EXPECT_EQ(Board::Load32(kI + kBase1Word), 0x01180100u);
+  EXPECT_EQ(Board::Load32(kI + kBase2Word), kA.Value());
+  heap_image::StoreBytes(kI, moved);
   PrimordialHeapProxy proxy(kI);
   ASSERT_TRUE(proxy.InitOK());
   uint64_t stores = StoresOf([&] { proxy.Renumber(); });
