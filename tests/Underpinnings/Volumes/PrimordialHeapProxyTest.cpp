@@ -13,6 +13,7 @@
 #include "Platform/Board/StoreHook.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Volumes/HeapImage.h"
+#include "Underpinnings/Volumes/VolumeShutdownState.h"
 #include "Utilities/ByteCopying.h"
 
 namespace {
@@ -116,6 +117,22 @@ TEST_F(PrimordialHeapProxyTest, AProxyOnANewHeaderGivesTheHeapsOwnPlaces) {
   // A block whose extra data is no list has no elements.
   EXPECT_EQ(proxy.PrimordialDereferenceClusterList(proxy.StorageVolumeCluster(), &count), kNilAddress);
   EXPECT_EQ(count, 0u);
+}
+
+// The header was told to the heap: pages taken later show in the next
+// proxy's view of the heap.
+TEST_F(PrimordialHeapProxyTest, TheHeapKeepsItsHeaderWordsCurrent) {
+  HeapImage image(kA, kSize);
+  uint32_t pagesBefore = PrimordialHeapProxy(kA).NHeapPages();
+  RAMReference cluster = image.heap.NewRawCluster(kBlockClusterClass, 24);
+  for (int i = 0; i < 80; ++i) ASSERT_FALSE(image.heap.NewRelocatableBlock(16, 0, cluster, ClassNumber(1300)).IsNil());
+  PrimordialHeapProxy proxy(kA);
+  ASSERT_TRUE(proxy.InitOK());
+  EXPECT_GT(proxy.NHeapPages(), pagesBefore);
+  EXPECT_EQ(proxy.NHeapPages(), image.heap.LocatorArrayLength() / 256);
+  EXPECT_EQ(proxy.FirstBlock(), image.heap.FirstBlock());
+  image.heap.SetVolumeShutdownState(kScheduledShutdown);
+  EXPECT_EQ(Board::Load32(kA + 152), uint32_t(kScheduledShutdown));
 }
 
 TEST_F(PrimordialHeapProxyTest, AHeapAtRestAtItsOwnAddressIsNotWritten) {
