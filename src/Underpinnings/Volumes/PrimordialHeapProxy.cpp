@@ -81,6 +81,7 @@ Address PrimordialHeapProxy::PrimordialDereferenceHandle(Address handle) const {
 
 void PrimordialHeapProxy::PrimordialEachPageInHeap(PageOperation operation) {
   Address directory = PrimordialDereferenceHandle(pageDirectory);
+  if (!DirectoryFits(directory)) return;
   for (uint32_t index = 0; index < nHeapPages; ++index) {
     Address entry = directory + PageDirectoryEntry::size * index;
     if (PageDirectoryEntry(entry).Cluster().IsNil()) continue;
@@ -96,11 +97,13 @@ Address PrimordialHeapProxy::PrimordialDereferenceClusterList(Address handle, ui
   return block + 4;
 }
 
+bool PrimordialHeapProxy::DirectoryFits(Address directory) const {
+  return !directory.IsNil() && InsideHeap(directory, PageDirectoryEntry::size * nHeapPages) &&
+         ImageBytesReadable(directory, PageDirectoryEntry::size * nHeapPages);
+}
+
 bool PrimordialHeapProxy::HeapStructuresFit() const {
-  Address directory = PrimordialDereferenceHandle(pageDirectory);
-  if (directory.IsNil() || !InsideHeap(directory, PageDirectoryEntry::size * nHeapPages) ||
-      !ImageBytesReadable(directory, PageDirectoryEntry::size * nHeapPages))
-    return false;
+  if (!DirectoryFits(PrimordialDereferenceHandle(pageDirectory))) return false;
   Address list = PrimordialDereferenceHandle(clusterList);
   // The list's block header (8 bytes before its data) and its count word.
   if (list.IsNil() || list < firstBlock + 8 || !InsideHeap(list - 8, 12) || !ImageBytesReadable(list - 8, 12))

@@ -65,12 +65,13 @@ class PrimordialHeapProxy : public RelocationVolumeProxy {
   // neither range, or a handle outside the locator array.
   Address PrimordialDereferenceHandle(Address handle) const;
   // Calls the operation with (page, directory entry) for each page whose
-  // entry names a cluster, in page order.
+  // entry names a cluster, in page order; none when the directory does not
+  // lie in the heap.
   using PageOperation = void (PrimordialHeapProxy::*)(Address page, Address entry);
   void PrimordialEachPageInHeap(PageOperation operation);
   // The first element of the list in the extra data of the block the handle
   // leads to, and their count; nil and 0 when the block's extra data is no
-  // list.
+  // list. (Renumber checks first that the elements lie in the heap.)
   Address PrimordialDereferenceClusterList(Address handle, uint32_t* count) const;
 
   // Stores range 1's and range 2's bases into the header's internal bases.
@@ -90,6 +91,8 @@ class PrimordialHeapProxy : public RelocationVolumeProxy {
   // Whether the page directory and the cluster list lie where they may be
   // read and written.
   bool HeapStructuresFit() const;
+  // Whether the directory's entries for every page lie in the heap.
+  bool DirectoryFits(Address directory) const;
   // A root word as a current address: nil for 0 or outside both ranges.
   Address RootNow(uint32_t word) const;
   // The heap's end as it is now.
