@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Volumes/PrimordialHeapProxy.h"
+#include "Underpinnings/Volumes/SimpleVolumeProxy.h"
 #include "Underpinnings/Volumes/VolumeAttributeTable.h"
+#include "Underpinnings/Volumes/VolumeHeapInfo.h"
 
 struct TestVolumeAttribute {
   uint16_t tag;
@@ -51,4 +54,17 @@ inline TestVolumeAttribute TestVersion(uint16_t required, uint16_t offered) {
 inline Address WriteTestRelocationHeader(Address image, uint32_t base, uint32_t size) {
   WriteTestVolumeHeader(image, {TestHeapInfo(7, {0, 0, 0, 0, base, base, size})});
   return image;
+}
+
+// A new RAM volume's header at `image`, as if it had been written while the
+// volume lay at `recordedBase`: all four bases that base (the fields' roots
+// are the caller's, in that base's addresses).
+inline void WriteTestRAMVolumeHeader(Address image, uint32_t size, Address recordedBase,
+                                     const RAMVolumeHeaderFields& fields) {
+  WriteRAMVolumeHeader(image, size, fields);
+  VolumeHeapInfo info(SimpleVolumeProxy(image, false).GetAttribute(vaHeapInfo));
+  info.SetInternalBase1(recordedBase);
+  info.SetInternalBase2(recordedBase);
+  info.SetReferenceBase1(recordedBase);
+  info.SetReferenceBase2(recordedBase);
 }

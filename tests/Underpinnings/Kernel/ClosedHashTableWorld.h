@@ -59,6 +59,8 @@ class ClosedHashTableWorld {
     world.SetFixedWords(kClosedObjectHashTableClass, 2);
     world.SetFixedWords(kClosedShadowedHashTableClass, 2);
     world.SetFixedWords(kDictionaryClass, 0);
+    // The volume's header, which the next boot's proxy reads.
+    InitRAMVolumeHeader(world.region, ClusterWorld::kRecordsSize + kHeapSize, world.heap, world.volume);
     cluster = world.NewCluster();
     gCurrentCluster = cluster;
     gDictionary = {};
@@ -91,12 +93,7 @@ class ClosedHashTableWorld {
     CommonHeader::OfData(Locator::Of(table).BlockPointer()).SetModifyingBlock(false);
   }
 
-  PrimordialHeapProxy Proxy() const {
-    PrimordialHeapProxy proxy(world.region);
-    proxy.InitRelocationVolumeProxy(world.region, world.region, ClusterWorld::kRecordsSize + kHeapSize);
-    proxy.SetHeapBounds(world.region + ClusterWorld::kRecordsSize, kHeapSize);
-    return proxy;
-  }
+  PrimordialHeapProxy Proxy() const { return PrimordialHeapProxy(world.region); }
 
   ClusterWorld world{kHeapSize};
   RAMReference cluster;

@@ -10,6 +10,7 @@
 #include "ObjectWorldFixture/HeapWorkload.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/TestHeap.h"
+#include "ObjectWorldFixture/VolumeHeaders.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 
@@ -22,12 +23,20 @@ constexpr uint32_t kLength = 400;
 // The proxy of the test heap's volume at the next attach: the image is main
 // RAM, as it lies now or moved up by `moved` bytes since the records were
 // written; the locators lie before the heap, the blocks area from the heap.
+// The header (before the heap's record) says so.
 PrimordialHeapProxy ProxyFor(uint32_t moved = 0) {
-  PrimordialHeapProxy proxy(Board::kMainRAM.base);
-  proxy.InitRelocationVolumeProxy(Board::kMainRAM.base - moved, Board::kMainRAM.base - moved,
-                                  Board::AddressSpace::MainRAMSize());
-  proxy.SetHeapBounds(Board::kMainRAM.base, Board::AddressSpace::MainRAMSize());
-  proxy.SetHeapLayout(TestHeap::kHeapBegin - Board::kMainRAM.base, TestHeap::kHeapBegin);
+  Address image = Board::kMainRAM.base;
+  uint32_t handle = ReferenceOfLocator(TestHeap::kLocators).Value() - moved;
+  WriteTestRAMVolumeHeader(image, Board::AddressSpace::MainRAMSize(), image - moved,
+                           {.heapStart = 0,
+                            .locatorsSize = TestHeap::kHeapBegin - image,
+                            .blocksOffset = TestHeap::kHeapBegin - image,
+                            .heapSize = Board::AddressSpace::MainRAMSize(),
+                            .pageDirectory = handle,
+                            .storageVolumeCluster = handle,
+                            .clusterList = handle});
+  PrimordialHeapProxy proxy(image);
+  EXPECT_TRUE(proxy.InitOK());
   return proxy;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "ObjectWorldFixture/VolumeHeaders.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
@@ -13,14 +14,15 @@
 #include "Platform/Board/StoreHook.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/Volumes/VolumeShutdownState.h"
 
 namespace {
 
-// A volume image in main RAM: its atomic-write state, a heap from +0x100,
-// and a few places outside the heap.
+// A volume image in main RAM: its header with the atomic-write state, a
+// heap from +0x100, and a few places outside the heap.
 constexpr uint32_t kVolumeSize = 0x8000;
 const Address kVolume = Board::kMainRAM.base + 0x10000;
-const AtomicWriteState kState(kVolume + 0x40);
+const AtomicWriteState kState(kVolume + 200);
 const Address kHeap = kVolume + 0x100;
 constexpr uint32_t kHeapSize = 0x7000;
 const Address kSource = Board::kMainRAM.base + 0x1000;  // outside the volume
@@ -32,10 +34,11 @@ const Address kBlock1 = kHeap + 0x1000;
 const Address kBlock2 = kHeap + 0x1100;
 const Address kTableEntry = kHeap + 0x2000;
 
-PrimordialHeapProxy ProxyAt(Address image, Address recordedBase) {
+// The proxy of the next boot: the image's header says where the volume lay
+// when its records were written.
+PrimordialHeapProxy ProxyAt(Address image) {
   PrimordialHeapProxy proxy(image);
-  proxy.InitRelocationVolumeProxy(recordedBase, recordedBase, kVolumeSize);
-  proxy.SetHeapBounds(image + (kHeap - kVolume), kHeapSize);
+  EXPECT_TRUE(proxy.InitOK());
   return proxy;
 }
 
@@ -63,6 +66,11 @@ void PlaceObject(Address locator, Address block, uint32_t firstWord) {
 
 void PrepareVolume() {
   Board::AddressSpace::Clear(Board::kMainRAM);
+  uint32_t handle = ReferenceOfLocator(kLocator1).Value();
+  WriteTestRAMVolumeHeader(kVolume, kVolumeSize, kVolume,
+                           {.heapStart = kHeap - kVolume, .locatorsSize = 0, .blocksOffset = 0, .heapSize = kHeapSize,
+                            .pageDirectory = handle, .storageVolumeCluster = handle, .clusterList = handle});
+  ASSERT_EQ(kState.GetAddress(), VolumeShutdownState(kVolume + 148).AtomicWriteStateRecord());
   for (uint32_t offset = 0x400; offset < 0x1000; offset += 4) Board::Store32(kVolume + offset, 0xA0000000 | offset);
   for (uint32_t offset = 0; offset < 28; offset += 4) Board::Store32(kSource + offset, 0x5000 + offset);
   PlaceObject(kLocator1, kBlock1, 0x1111);
@@ -130,7 +138,7 @@ class AtomicWriteTest : public ::testing::Test {
   }
 
   // The next boot of the volume: it finishes the pending write.
-  Board::RebootHarness harness_{[] { ASSERT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume, kVolume)), 1u); }};
+  Board::RebootHarness harness_{[] { ASSERT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume)), 1u); }};
 };
 
 TEST_F(AtomicWriteTest, APowerLossAtAnyStoreLeavesEveryDestinationAllOldOrAllNew) {
@@ -170,10 +178,10 @@ TEST_F(AtomicWriteTest, ReplayingTwiceEqualsReplayingOnce) {
       EXPECT_EQ(Board::RunUntilStopped(kind.write), Board::BoardStop::kPowerLoss);
       Board::DisarmPowerLoss();
       uint8_t pending = kState.Selector();
-      EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume, kVolume)), 1u);
+      EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume)), 1u);
       std::vector<uint8_t> once = VolumeContents();
       kState.SetSelector(pending);
-      EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume, kVolume)), 1u);
+      EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume)), 1u);
       EXPECT_EQ(VolumeContents(), once) << n;
     }
   }
@@ -187,7 +195,7 @@ TEST_F(AtomicWriteTest, AResetBeforeTheSelectorIsSetReplaysNothing) {
   EXPECT_EQ(Board::RunUntilStopped(Kinds()[2].write), Board::BoardStop::kPowerLoss);
   EXPECT_EQ(kState.Selector(), kNoPendingAtomicWrites);
   EXPECT_EQ(kState.Word(4), (kVolume + 0x600).Value());  // the container was filled
-  EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume, kVolume)), 1u);
+  EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume)), 1u);
   EXPECT_EQ(VolumeContents(), before);
 }
 
@@ -209,7 +217,7 @@ TEST_F(AtomicWriteTest, ASwapCutInPhaseTwoFinishesWithEveryElementExchangedOnce)
     }
     ASSERT_TRUE(found);
     EXPECT_EQ(Board::Load8(done), 0u);
-    EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume, kVolume)), 1u);
+    EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume)), 1u);
     EXPECT_EQ(Bytes(first, 64), range2);
     EXPECT_EQ(Bytes(second, 64), range1);
     EXPECT_EQ(Board::Load8(done), 1u);
@@ -231,12 +239,12 @@ TEST_F(AtomicWriteTest, ADestinationOutsideBothRangesIsNotReplayed) {
     kState.SetWord(8, 1);
     kState.SetWord(12, 2);
     kState.SetSelector(kAtomicWriteDoubleword);
-    EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume, kVolume)), 0u);
+    EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume)), 0u);
     EXPECT_EQ(kState.Selector(), kAtomicWriteDoubleword);
     EXPECT_EQ(VolumeContents(), before);
   }
   kState.SetSelector(10);
-  EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume, kVolume)), 0u);
+  EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume)), 0u);
   EXPECT_EQ(kState.Selector(), 10u);
   // A swap whose recorded progress lies outside its ranges is not resumed.
   for (uint32_t index : {17u, 0x80000000u}) {
@@ -246,7 +254,7 @@ TEST_F(AtomicWriteTest, ADestinationOutsideBothRangesIsNotReplayed) {
     Board::DisarmPowerLoss();
     ASSERT_EQ(kState.Selector(), kAtomicSwapMultipleWords);
     kState.SetWord(24, index);
-    EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume, kVolume)), 0u) << index;
+    EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume)), 0u) << index;
     EXPECT_EQ(kState.Selector(), kAtomicSwapMultipleWords);
   }
 }
@@ -269,7 +277,7 @@ TEST_F(AtomicWriteTest, ARecordReplayedAfterTheImageMovedStoresAtTheRelocatedAdd
     Board::AddressSpace::Clear(Board::kMainRAM);
     for (uint32_t i = 0; i < kVolumeSize; ++i) Board::Store8(moved + i, image[i]);
     AtomicWriteState movedState(moved + (kState.GetAddress() - kVolume));
-    EXPECT_EQ(FinishPendingAtomicWrite(movedState, ProxyAt(moved, kVolume)), 1u);
+    EXPECT_EQ(FinishPendingAtomicWrite(movedState, ProxyAt(moved)), 1u);
     EXPECT_EQ(movedState.Selector(), 0u);
     // The stores landed in the moved image, with the values recorded (in
     // the volume's former address space); nothing below it was written.

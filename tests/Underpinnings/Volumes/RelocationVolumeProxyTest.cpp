@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "Boot/PlatformSpecification.h"
+#include "ObjectWorldFixture/VolumeHeaders.h"
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 
@@ -76,9 +79,12 @@ TEST(RelocationVolumeProxyTest, ANewBaseOneKeepsRangeTwoForThePointersNotYetMove
 }
 
 TEST(RelocationVolumeProxyTest, ImageAndHeapBoundsIncludeTheirEndButNothingPast) {
+  Board::AddressSpace::Clear(Board::kMainRAM);
+  WriteTestRAMVolumeHeader(Address(0x01000000), 0x1000, Address(0x01000000),
+                           {.heapStart = 0x100, .locatorsSize = 0x100, .blocksOffset = 0x100, .heapSize = 0x800,
+                            .pageDirectory = 0x01000104, .storageVolumeCluster = 0x0100010C, .clusterList = 0x01000114});
   PrimordialHeapProxy proxy(Address(0x01000000));
-  proxy.InitRelocationVolumeProxy(Address(0x01000000), Address(0x01000000), 0x1000);
-  proxy.SetHeapBounds(Address(0x01000100), 0x800);
+  ASSERT_TRUE(proxy.InitOK());
   EXPECT_FALSE(proxy.Relocation2Present());
   EXPECT_TRUE(proxy.InsideImage(Address(0x01000FF8), 8));
   EXPECT_FALSE(proxy.InsideImage(Address(0x01000FFC), 8));
