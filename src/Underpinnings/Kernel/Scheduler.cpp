@@ -104,7 +104,11 @@ void Switch(RAMReference self, RAMReference from, RAMReference target) {
     }
     if (!from.IsNil() && Actor(from).Status() == kRunning) return;
     const bool somethingHappened = !gHostWantsControl && PowerStandIn::CanDoze() && PowerStandIn::TryToDoze();
-    if (!somethingHappened && HandToHost(from)) return;
+    if (somethingHappened) continue;
+    if (HandToHost(from)) return;
+    // Switched to again: the processor is this actor's now, ahead of the
+    // actors made ready meanwhile, which were queued behind it.
+    if (Actor(from).Status() == kRunning) return;
   }
 }
 

@@ -19,6 +19,10 @@
 #include <cstdint>
 
 #include "Underpinnings/Kernel/SchedulerCalls.h"
+// What the scheduler sends semaphores, by number: CheckPendingSemaphore and
+// ReleaseComplete.
+#include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -33,9 +37,6 @@ inline constexpr OperationNumber kEachActorOperation{0xb66};
 inline constexpr OperationNumber kSchedulerInitOperation{0x10de};
 inline constexpr ClassOperationNumber kRunNextClassOperation{0x29};
 
-// What the scheduler sends semaphores (class 6), by number.
-inline constexpr IntrinsicNumber kCheckPendingSemaphoreIntrinsic{0x41};
-inline constexpr OperationNumber kReleaseCompleteOperation{0x1f3};
 
 class SchedulerFields {
  public:

@@ -1,6 +1,6 @@
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 
-#include "Platform/Board/ProcessorMode.h"
+#include "Underpinnings/Kernel/Semaphore/MaskedSection.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
@@ -9,18 +9,6 @@ RunQueue userRunQueue;
 uint16_t runSoonFalseLevel = 0;
 
 namespace {
-
-// A masked section around changes that interrupt-level code also makes.
-class MaskedSection {
- public:
-  MaskedSection() : previous_(SetSupervisorMode()) { MaskAllInterrupts(); }
-  ~MaskedSection() noexcept(false) { RestoreMode(previous_); }
-  MaskedSection(const MaskedSection&) = delete;
-  MaskedSection& operator=(const MaskedSection&) = delete;
-
- private:
-  ProcessorModeBits previous_;
-};
 
 void Drain(RunQueue& queue) {
   for (;;) {
