@@ -17,6 +17,7 @@
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
@@ -148,6 +149,7 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallBufferRoutines();
   InstallSchedulerRoutines();
   InstallSemaphoreRoutines();
+  InstallRunSoonRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);
