@@ -384,6 +384,30 @@ constexpr SystemMethod kSemaphoreIntrinsics[] = {
     {0x2c1, N, kSemaphore_RunningSoon},
 };
 
+// TimeoutSemaphore (513) and FailsafeSemaphore (431): Semaphores with one
+// field more, exception and actor.
+constexpr uint16_t kSemaphoreSubclassPrecedence[] = {6, 20, 81, 65, 486, 1};
+constexpr uint8_t kSemaphoreSubclassFields[] = {kIntegerWord, kStrongObjectWord};
+constexpr SystemMethod kTimeoutSemaphoreOperations[] = {
+    {0x12, N, SemaphoreCode(20)},  // Access
+    {0x18, 2 * kAutoObjectReference, 4},  // exception
+    {0x19, 2 * kAutoObjectReference + 1, 4},  // SetException
+    {0x48c, N, SemaphoreCode(21)},  // AccessUntil
+    {0x48d, N, SemaphoreCode(22)},  // AccessFor
+    {0x48e, N, SemaphoreCode(23)},  // ReleaseAndFail
+    {0x7ab, N, SemaphoreCode(24)},  // ClearFail
+};
+constexpr SystemMethod kFailsafeSemaphoreOperations[] = {
+    {0x11, N, SemaphoreCode(30)},  // Release
+    {0x12, N, SemaphoreCode(31)},  // Access
+    {0x10dc, N, SemaphoreCode(32)},  // Finalize
+    {0x10de, N, SemaphoreCode(33)},  // Init
+};
+constexpr SystemMethod kFailsafeSemaphoreClassOperations[] = {
+    {0x16, N, SemaphoreCode(34)},  // ReinitializeClass
+    {0x2c, N, SemaphoreCode(35)},  // ReleaseFailsafe
+};
+
 // FixedList (486): no fields; the list is the extra data.
 constexpr uint16_t kFixedListPrecedence[] = {1};
 constexpr SystemMethod kFixedListOperations[] = {
@@ -982,9 +1006,13 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(391), "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
      kClassOperationNumberListOperations, {}, {}, kCWI},
     {ClassNumber(429), "DenseObjectList", kDenseObjectListPrecedence, {}, {}, kDenseListOperations, {}, {}, kCWI},
+    {ClassNumber(431), "FailsafeSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
+     kFailsafeSemaphoreOperations, kFailsafeSemaphoreClassOperations, {}, kCWI},
     {ClassNumber(447), "ConcatenatedList", kConcatenatedListPrecedence, {}, kConcatenatedListFields,
      kConcatenatedListOperations, {}, {}, kCWI},
     {ClassNumber(486), "FixedList", kFixedListPrecedence, {}, {}, kFixedListOperations, {}, {}, kCWI},
+    {ClassNumber(513), "TimeoutSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
+     kTimeoutSemaphoreOperations, {}, {}, kCWI},
     {ClassNumber(538), "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
     {ClassNumber(577), "ClassNumberKeyObjectValueHashTable", kKeyedByRenumberablesPrecedence, {}, kSideListFields,
      kClassNumberKeyObjectValueHashTableOperations, {}, {}, kCWI},

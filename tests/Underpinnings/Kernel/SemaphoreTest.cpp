@@ -248,4 +248,37 @@ TEST_F(SemaphoreTest, AReleaseRecordedAtInterruptLevelWakesTheWaiterThroughTheSc
   EXPECT_TRUE(AllEnded());
 }
 
+TEST_F(SemaphoreTest, FailSoonOnAWaiterTakesItOffRunsItAtOnceAndTheFailureComesOutOfItsAccess) {
+  RAMReference semaphore = NewSemaphore(0);
+  RAMReference exception = world.classes.World().NewObject(ClassNumber(600), 8);
+  RAMReference caught = nilObject;
+  uint16_t levelAfter = 0;
+  RAMReference other = NewActor([&] {
+    Access(semaphore);
+    log.push_back("other released");
+  });
+  RAMReference victim = NewActor([&] {
+    caught = Try([&] { Access(semaphore); });
+    log.push_back("victim out of Access");
+  });
+  NewActor([&] {
+    EXPECT_EQ(Waiters(semaphore), (std::vector<RAMReference>{other, victim}));
+    log.push_back("failing");
+    runSoonFalseLevel = 3;
+    Intrinsic(kFailSoonIntrinsic, victim.Value(), Arguments(exception.Value()));
+    levelAfter = runSoonFalseLevel;
+    runSoonFalseLevel = 0;
+    log.push_back("failer goes on");
+    EXPECT_EQ(Waiters(semaphore), std::vector<RAMReference>{other});
+    EXPECT_EQ(Count(semaphore), -1);
+    Release(semaphore);
+  });
+  RunNextFromHost();
+  EXPECT_EQ(caught, exception);
+  EXPECT_EQ(levelAfter, 3u) << "the nesting level is the caller's again";
+  EXPECT_EQ(log, (Log{"failing", "victim out of Access", "failer goes on", "other released"}));
+  EXPECT_EQ(Count(semaphore), 0);
+  EXPECT_TRUE(AllEnded());
+}
+
 }  // namespace

@@ -7,7 +7,9 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Semaphore/FailsafeSemaphore.h"
 #include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
+#include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -184,4 +186,8 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallSemaphoreRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallSemaphoreRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  InstallTimeoutSemaphoreRoutines();
+  InstallFailsafeSemaphoreRoutines();
+}

@@ -74,6 +74,6 @@ RAMReference NewSemaphore(int32_t initialCount);
 // Whether the reference leads to an object of Semaphore or a subclass.
 bool IsSemaphore(RAMReference object);
 
-// Enters the routines of Semaphore's operations and of the pending stack's
-// intrinsics.
+// Enters the routines of Semaphore's operations, of the pending stack's
+// intrinsics and of the subclasses TimeoutSemaphore and FailsafeSemaphore.
 void InstallSemaphoreRoutines();
