@@ -271,6 +271,7 @@ constexpr SystemMethod kActorClassOperations[] = {
 constexpr SystemMethod kActorIntrinsics[] = {
     {0x28, N, ActorCode(26)},  // StackFree
     {0x111, N, kActor_FailSoon},
+    {0x120, N, kActor_CallWithStack},
     {0x12c, N, kActor_CurrentExceptionReason},
     {0x12d, N, kActor_SetCurrentExceptionReason},
     {0x3a1, N, ActorCode(27)},  // BuryActor

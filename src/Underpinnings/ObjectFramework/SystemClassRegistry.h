@@ -95,6 +95,7 @@ constexpr CodeWord SchedulerCode(uint32_t slot) { return kSchedulerFirst + slot;
 // level of RunSoon and CallWithStack from SemaphoreCode(40).
 inline constexpr CodeWord kSemaphoreFirst = SystemCode(2000);
 constexpr CodeWord SemaphoreCode(uint32_t slot) { return kSemaphoreFirst + slot; }
+inline constexpr CodeWord kActor_CallWithStack = SystemCode(2040);
 // ProtectionServer's intrinsics (Runtime/Protection enters the routines).
 inline constexpr CodeWord kProtectionServer_ProtectRegion = SystemCode(560);
 inline constexpr CodeWord kProtectionServer_UnprotectRegion = SystemCode(561);
