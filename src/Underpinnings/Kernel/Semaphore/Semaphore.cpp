@@ -3,6 +3,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ListSupport.h"
@@ -23,18 +24,16 @@ namespace {
 
 Address FieldsOf(RAMReference self) { return Locator::Of(self).BlockPointer(); }
 
-// The waiting list's own operations, past Semaphore's Remove.
-void TakeOffList(RAMReference self, RAMReference actor) {
-  InheritedObjectMethod(kSemaphoreClass, self.Value(), kRemoveOperation, Arguments(actor.Value()));
-}
-
-bool OnList(RAMReference self, RAMReference actor) { return ObjectList_FindAfter(self, actor, 0) != 0; }
+// Where the actor waits in the list (1 for the first), 0 when it does not.
+uint32_t PlaceOf(RAMReference self, RAMReference actor) { return ObjectList_FindAfter(self, actor, 0); }
+// By index: Semaphore's own Remove is not the list's.
+void TakeOffList(RAMReference self, uint32_t index) { Send(self, kRemoveAtOperation, Arguments(index)); }
 
 // Makes the waiter ready; WaitForSemaphore(nil) also clears its waitingFor.
 RAMReference Wake(RAMReference self) {
   RAMReference waiter = SendForObject(self, kFirstOperation);
   if (waiter.IsNil()) return nilObject;
-  TakeOffList(self, waiter);
+  TakeOffList(self, 1);
   ObjectMethod(waiter.Value(), kWaitForSemaphoreOperation, Arguments(0));
   return waiter;
 }
@@ -77,8 +76,9 @@ RAMReference Semaphore_Release(RAMReference self) {
 void Semaphore_Access(RAMReference self) { TakeOne(self); }
 
 void Semaphore_Remove(RAMReference self, RAMReference actor) {
-  if (!OnList(self, actor)) return;
-  TakeOffList(self, actor);
+  const uint32_t index = PlaceOf(self, actor);
+  if (index == 0) return;
+  TakeOffList(self, index);
   Semaphore_SetReleaseCount(self, Semaphore_ReleaseCount(self) + 1);
 }
 
