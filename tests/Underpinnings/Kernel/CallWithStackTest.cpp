@@ -209,4 +209,28 @@ TEST_F(CallWithStackTest, ASecondActorWaitsForTheSafetyStack) {
   EXPECT_EQ(Count(callWithStackSemaphore), 1);
 }
 
+TEST_F(CallWithStackTest, AnOwnerThatDiesOnTheSafetyStackHandsItToTheNextActor) {
+  RAMReference semaphore = NewSemaphore(0);
+  RAMReference first = NewActor([&] {
+    Actor_RunOnSafetyStack(
+        [](void* s) { Semaphore_Access(RAMReference(uint32_t(reinterpret_cast<uintptr_t>(s)))); },
+        reinterpret_cast<void*>(uintptr_t(semaphore.Value())));
+    log.push_back("first done");
+  });
+  NewActor([&] {
+    log.push_back("second asks");
+    Actor_RunOnSafetyStack([](void*) {}, nullptr);
+    log.push_back("second done");
+  });
+  RunNextFromHost();
+  ASSERT_EQ(callWithStackOwner, first);
+  ASSERT_EQ(Count(callWithStackSemaphore), -1);
+  ObjectMethod(first.Value(), kDestroyActorOperation);
+  EXPECT_TRUE(callWithStackOwner.IsNil());
+  RunNextFromHost();
+  EXPECT_EQ(log, (Log{"second asks", "second done"}));
+  EXPECT_EQ(Count(callWithStackSemaphore), 1);
+  EXPECT_EQ(StackArenaUsedSegments().size(), 1u) << "the safety stack alone";
+}
+
 }  // namespace

@@ -118,4 +118,21 @@ TEST_F(UserRunSoonTest, ADroppedRequestIsReported) {
   EXPECT_EQ(std::count(gRuns.begin(), gRuns.end(), ArgumentWord(99)), 0);
 }
 
+TEST_F(UserRunSoonTest, SystemLevelWorkQueuedByAnActorRunsAtItsNextSwitch) {
+  NewActor([&] {
+    log.push_back("A queues");
+    Semaphore_RunSoon(false, Record(), 7);
+    Semaphore_RunSoon(false, Record(), 8);
+    ClassMethod(kSchedulerClass, kRunNextClassOperation);
+    log.push_back("A again");
+  });
+  NewActor([&] {
+    log.push_back(gRuns == std::vector<ArgumentWord>{8, 7} ? "B after the work" : "B before the work");
+  });
+  RunNextFromHost();
+  EXPECT_EQ(log, (Log{"A queues", "B after the work", "A again"}));
+  EXPECT_TRUE(runSoonQueue.Empty());
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kDispatchObjectMethod);
+}
+
 }  // namespace
