@@ -80,14 +80,16 @@ bool HandToHost(RAMReference from) {
   return false;
 }
 
-// A running actor that yields with nobody else to run is polling (a
-// deadline access, or any loop around RunNext). The virtual clock moves
-// only when something moves it, so such a poll would never see its
-// deadline come: this is the one place where polling moves it, by one
-// millisecond a poll, followed by the safe point that delivers whatever
-// the clock latched (an alarm reached, a rollover). A clock the host drives
-// moves by itself and is left alone.
-void LetPollingTimePass() {
+// The virtual clock moves only when something moves it, so an actor that
+// polls for a deadline (AccessUntil, or any loop around RunNext) would
+// never see it come, and two such actors would hand the processor to each
+// other for ever. This is the one place where polling moves it: every yield
+// of a running actor (a switch it makes while it could go on running) lets
+// one virtual millisecond pass, followed by the safe point that delivers
+// whatever the clock latched (an alarm reached, a rollover), so that the
+// same switch sees its releases. A clock the host drives moves by itself
+// and is left alone.
+void LetYieldTimePass() {
   if (Board::ClockDrivenFromHost()) return;
   const uint64_t ticks = Board::ClockTicks();
   Board::AdvanceClock(Board::ClockTicksForMilliseconds(Board::ClockMillisecondsOfTicks(ticks) + 1) - ticks);
@@ -97,6 +99,7 @@ void LetPollingTimePass() {
 // The switch from `from` (nil: the host or the boot) to the target, or to
 // the best ready actor for nil.
 void Switch(RAMReference self, RAMReference from, RAMReference target) {
+  if (!from.IsNil() && Actor(from).Status() == kRunning) LetYieldTimePass();
   for (;;) {
     const ActorStatus fromStatus = from.IsNil() ? kDead : Actor(from).Status();
     Semaphore_CheckPendingRun(false);
@@ -117,10 +120,7 @@ void Switch(RAMReference self, RAMReference from, RAMReference target) {
       TakeOutOfReadyList(self, from);
       Actor(from).SetStatus(kRunning);
     }
-    if (!from.IsNil() && Actor(from).Status() == kRunning) {
-      LetPollingTimePass();
-      return;
-    }
+    if (!from.IsNil() && Actor(from).Status() == kRunning) return;
     const bool somethingHappened = !gHostWantsControl && PowerStandIn::CanDoze() && PowerStandIn::TryToDoze();
     if (somethingHappened) continue;
     if (HandToHost(from)) return;

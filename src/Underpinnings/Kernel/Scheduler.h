@@ -13,10 +13,10 @@
 // semaphore releases recorded at interrupt level; when no actor can run it
 // dozes through the power stand-in (PowerStandIn.h), and when nothing can
 // happen any more (or the host asked for control back) it resumes the host
-// context, so that a RunNext made from the host returns. A RunNext from a
-// running actor with no other actor to run lets one millisecond of virtual
-// time pass (and delivers what it latched), so that an actor polling for a
-// deadline sees it come; not when the host's clock drives the virtual one.
+// context, so that a RunNext made from the host returns. Every yield of a
+// running actor lets one millisecond of virtual time pass (and delivers what
+// the clock latched), so that actors polling for a deadline see it come;
+// not when the host's clock drives the virtual one.
 #pragma once
 
 #include <cstdint>

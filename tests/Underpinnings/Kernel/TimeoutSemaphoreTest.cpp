@@ -150,4 +150,25 @@ TEST_F(TimeoutSemaphoreTest, ReleaseAndFailFailsTheWaiterAndEveryLaterAccessUnti
   EXPECT_TRUE(AllEnded());
 }
 
+TEST_F(TimeoutSemaphoreTest, TwoActorsPollingAtOnceBothSeeTheirDeadlinesCome) {
+  // Each hands the processor to the other at every poll; time passes all
+  // the same, a millisecond a yield.
+  RAMReference semaphore = NewTimeoutSemaphore(0);
+  std::vector<std::pair<RAMReference, uint32_t>> outcomes(2);
+  const uint32_t timeouts[] = {20, 40};
+  for (int i = 0; i < 2; ++i)
+    NewActor([&, i] {
+      const uint32_t start = TimeoutSemaphore_Now();
+      outcomes[i].first = AccessFor(semaphore, timeouts[i]);
+      outcomes[i].second = TimeoutSemaphore_Now() - start;
+    });
+  RunNextFromHost();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(outcomes[i].first, iSemaphoreTimeout) << i;
+    EXPECT_GT(outcomes[i].second, timeouts[i]) << i;
+    EXPECT_LE(outcomes[i].second, 2 * timeouts[i] + 2) << i;
+  }
+  EXPECT_TRUE(AllEnded());
+}
+
 }  // namespace
