@@ -2,8 +2,12 @@
 
 #include <exception>
 
-#include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
+#if TAVEL_ACTOR_STACKS_UNDER_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+#include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/CPUStateSwitch.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -50,6 +54,16 @@ void HopStart(void* previous, void* parameter) {
   LeaveActorStackForGood(hop.back);
 }
 
+// A stack used again (the safety stack) may still hold the red zones its
+// last frames left in the sanitizer's shadow (an actor that died there
+// never returned from them): it starts fresh each time.
+void ForgetFramesBelow([[maybe_unused]] Address top) {
+#if TAVEL_ACTOR_STACKS_UNDER_ASAN
+  const ActorStackRange range = ActorStackSegmentHolding(top - 8);
+  if (!range.IsEmpty()) ASAN_UNPOISON_MEMORY_REGION(Board::HostPointer(range.bottom), range.top - range.bottom);
+#endif
+}
+
 Address StackPointerHere() {
   int here = 0;
   return SimulatedAddressOf(&here);
@@ -68,6 +82,9 @@ void RecordUnusedStackBytes(Address segment) {
 
 void RunOnStack(Address top, void (*work)(void*), void* parameter) {
   Hop hop{work, parameter, gHighLevelStateSwitchHook, nullptr, {}};
+  // Nothing of the stack is in use: the last work on it returned, or its
+  // actor died there.
+  ForgetFramesBelow(top);
   void* record = PrepareActorStack(Board::HostPointer(Address(top.Value() & ~7u)), &HopStart, &hop);
   gHighLevelStateSwitchHook = nullptr;
   CPUStateSwitch(record);
