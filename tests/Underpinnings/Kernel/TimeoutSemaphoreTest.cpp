@@ -171,4 +171,14 @@ TEST_F(TimeoutSemaphoreTest, TwoActorsPollingAtOnceBothSeeTheirDeadlinesCome) {
   EXPECT_TRUE(AllEnded());
 }
 
+TEST_F(TimeoutSemaphoreTest, FromTheHostWithNothingLeftToHappenTheAccessGivesUpInsteadOfSpinning) {
+  RAMReference semaphore = NewTimeoutSemaphore(0);
+  EXPECT_EQ(AccessFor(semaphore, 60000), iSemaphoreTimeout);
+  EXPECT_EQ(Count(semaphore), 0);
+  // With an actor that releases it, the host's access gets through.
+  NewActor([&] { Release(semaphore); });
+  EXPECT_TRUE(AccessFor(semaphore, 60000).IsNil());
+  EXPECT_EQ(Count(semaphore), 0);
+}
+
 }  // namespace

@@ -72,8 +72,12 @@ void TimeoutSemaphore_AccessUntil(RAMReference self, uint32_t deadline) {
   if (Semaphore_Accessed(self)) {
     PollingPriority polling;
     while (Semaphore_Accessed(self)) {
-      if (int32_t(TimeoutSemaphore_Now() - deadline) > 0) Fail(iSemaphoreTimeout);
+      const uint32_t now = TimeoutSemaphore_Now();
+      if (int32_t(now - deadline) > 0) Fail(iSemaphoreTimeout);
       RunNext();
+      // Outside an actor a RunNext that let no time pass found nothing that
+      // could happen any more: waiting on would never end.
+      if (currentActor.IsNil() && TimeoutSemaphore_Now() == now && Semaphore_Accessed(self)) Fail(iSemaphoreTimeout);
     }
   }
   Send(self, kAccessOperation);

@@ -38,7 +38,8 @@ void TimeoutSemaphore_Access(RAMReference self);
 // the deadline (compared as a signed difference, so the 32-bit wrap does no
 // harm): fails with iSemaphoreTimeout then. While it waits the actor polls
 // with RunNext at priority 0 (when its priority was positive), and gets its
-// priority back either way.
+// priority back either way. Outside an actor (the host) it also gives up
+// as soon as a RunNext finds that nothing can happen any more.
 void TimeoutSemaphore_AccessUntil(RAMReference self, uint32_t deadline);
 void TimeoutSemaphore_AccessFor(RAMReference self, uint32_t milliseconds);
 // Stores the exception, then releases: the waiter woken fails with it, and
