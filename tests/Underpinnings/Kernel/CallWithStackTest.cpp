@@ -57,6 +57,21 @@ class CallWithStackTest : public ::testing::Test, public SemaphoreWorld {
   // Segments in use but for the safety stack.
   static size_t SegmentsInUse() { return StackArenaUsedSegments().size() - 1; }
   static uint32_t SegmentSize(Address segment) { return ProcessorStack(segment).StackSegmentSize(); }
+  // The first actor waits on the semaphore while it holds the safety
+  // stack; the second asks for it then. Answers the first.
+  RAMReference TwoActorsForTheSafetyStack(RAMReference semaphore) {
+    RAMReference first = NewActor([this, semaphore] {
+      Actor_RunOnSafetyStack([](void* s) { Semaphore_Access(RAMReference(uint32_t(reinterpret_cast<uintptr_t>(s)))); },
+                             reinterpret_cast<void*>(uintptr_t(semaphore.Value())));
+      log.push_back("first done");
+    });
+    NewActor([this] {
+      log.push_back("second asks");
+      Actor_RunOnSafetyStack([](void*) {}, nullptr);
+      log.push_back("second done");
+    });
+    return first;
+  }
 };
 
 TEST_F(CallWithStackTest, ADirectCallOrANewSegmentChainedOnTopAndFreedAfterwards) {
@@ -185,20 +200,7 @@ TEST_F(CallWithStackTest, TheOwnersStackWalkCoversTheSafetyStack) {
 
 TEST_F(CallWithStackTest, ASecondActorWaitsForTheSafetyStack) {
   RAMReference semaphore = NewSemaphore(0);
-  NewActor([&] {
-    Actor_RunOnSafetyStack(
-        [](void* s) {
-          // Waits here, on the safety stack, holding it.
-          Semaphore_Access(RAMReference(uint32_t(reinterpret_cast<uintptr_t>(s))));
-        },
-        reinterpret_cast<void*>(uintptr_t(semaphore.Value())));
-    log.push_back("first done");
-  });
-  NewActor([&] {
-    log.push_back("second asks");
-    Actor_RunOnSafetyStack([](void*) {}, nullptr);
-    log.push_back("second done");
-  });
+  TwoActorsForTheSafetyStack(semaphore);
   NewActor([&] {
     log.push_back("releaser");
     EXPECT_EQ(Count(callWithStackSemaphore), -1);
@@ -211,17 +213,7 @@ TEST_F(CallWithStackTest, ASecondActorWaitsForTheSafetyStack) {
 
 TEST_F(CallWithStackTest, AnOwnerThatDiesOnTheSafetyStackHandsItToTheNextActor) {
   RAMReference semaphore = NewSemaphore(0);
-  RAMReference first = NewActor([&] {
-    Actor_RunOnSafetyStack(
-        [](void* s) { Semaphore_Access(RAMReference(uint32_t(reinterpret_cast<uintptr_t>(s)))); },
-        reinterpret_cast<void*>(uintptr_t(semaphore.Value())));
-    log.push_back("first done");
-  });
-  NewActor([&] {
-    log.push_back("second asks");
-    Actor_RunOnSafetyStack([](void*) {}, nullptr);
-    log.push_back("second done");
-  });
+  RAMReference first = TwoActorsForTheSafetyStack(semaphore);
   RunNextFromHost();
   ASSERT_EQ(callWithStackOwner, first);
   ASSERT_EQ(Count(callWithStackSemaphore), -1);
