@@ -17,6 +17,8 @@
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -146,6 +148,8 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallTextHeapRoutines();
   InstallBufferRoutines();
   InstallSchedulerRoutines();
+  InstallSemaphoreRoutines();
+  InstallRunSoonRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

@@ -6,12 +6,15 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/Kernel/CallWithStack.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/PermitInput.h"
 #include "Underpinnings/Kernel/ProcessorStack.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
+#include "Underpinnings/Kernel/Semaphore/FailsafeSemaphore.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -189,6 +192,14 @@ void Actor_Finalize(RAMReference self) {
       ReportComplaint(__FILE__, __LINE__, "%s was destroyed with Destroy instead of DestroyActor", ActorName(self));
   }
   SendToScheduler(kRegisterActorOperation, self.Value(), 0);
+  // What it holds is let go, so that no one waits for a dead actor. The
+  // safety stack is handed to the next actor waiting for it: one release,
+  // since only one actor may use it at a time.
+  if (callWithStackOwner == self) {
+    callWithStackOwner = nilObject;
+    ObjectMethod(callWithStackSemaphore.Value(), kReleaseOperation);
+  }
+  FailsafeSemaphore_ReleaseFailsafe(self);
   InheritedObjectMethod(kActorClass, self.Value(), kActorFinalizeOperation);
 }
 
@@ -294,6 +305,7 @@ void Actor_SetCurrentExceptionReason(uint32_t reason) {
 void Actor_ReinitializeClass() {
   failQueueCount = 0;
   for (FailQueueEntry& entry : failQueue) entry = {};
+  CallWithStack_ReinitializeClass();
 }
 
 void Actor_CheckInterruption() {
@@ -438,7 +450,7 @@ ArgumentWord BuryActorRoutine(ArgumentWord actor, const ArgumentWords&, uint32_t
   return 0;
 }
 ArgumentWord NewStackSegmentRoutine(ArgumentWord size, const ArgumentWords& a, uint32_t) {
-  return NewStackSegment(uint32_t(size), Address(uint32_t(a.words[0]))).Value();
+  return Actor_NewStackSegmentSafely(uint32_t(size), Address(uint32_t(a.words[0]))).Value();
 }
 ArgumentWord DestroyStackSegmentRoutine(ArgumentWord segment, const ArgumentWords&, uint32_t) {
   DestroyStackSegment(Address(uint32_t(segment)));
@@ -496,5 +508,6 @@ void InstallActorRoutines() {
   };
   for (const Entry& entry : entries) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
   InstallPermitInputRoutine();
+  InstallCallWithStackRoutines();
   InstallActorSwitch();
 }

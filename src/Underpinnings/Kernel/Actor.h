@@ -196,7 +196,8 @@ void Actor_FailSoon(RAMReference actor, RAMReference exception);
 // while no actor runs.
 uint32_t Actor_CurrentExceptionReason();
 void Actor_SetCurrentExceptionReason(uint32_t reason);
-// The class's per-boot state: the fail queue emptied.
+// The class's per-boot state: the fail queue emptied, a new call-with-stack
+// semaphore and safety stack (CallWithStack.h).
 void Actor_ReinitializeClass();
 // Calls the running actor's interruption check, when it has one, inside a
 // try block; a check that fails is cleared and its failure raised again.

@@ -8,6 +8,7 @@
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/CallWithStack.h"
 #include "Underpinnings/Kernel/HighLevelActorState.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
@@ -90,10 +91,17 @@ __attribute__((no_sanitize("address"))) uint32_t EachPotentialObjectInStackRange
   Address segment = actor.StackSegment();
   if (segment.IsNil()) return 0;
   const Address sp = self == currentActor ? HereOnTheStack(&spill) : actor.State();
+  // An actor allocating a segment runs on the safety stack: that comes
+  // first, and its top segment is then seen from what it recorded as used.
+  const bool onSafetyStack = self == callWithStackOwner && !safetyStack.IsNil() && sp >= safetyStack &&
+                             sp < safetyStackEnd;
+  if (onSafetyStack) {
+    if (uint32_t result = EachPotentialObjectInStackRange(sp, safetyStackEnd, function, parameters)) return result;
+  }
   for (bool top = true; !segment.IsNil(); top = false) {
     ProcessorStack header(segment);
     Address start = header.Bottom() + uint32_t(PhysicalStackBytes(header.UnusedStackBytes()));
-    if (top) start = header.Holds(sp) ? sp : header.Bottom();
+    if (top && !onSafetyStack) start = header.Holds(sp) ? sp : header.Bottom();
     if (uint32_t result = EachPotentialObjectInStackRange(start, header.Top(), function, parameters)) return result;
     segment = header.NextStackSegment();
   }

@@ -1,5 +1,6 @@
 #include "Underpinnings/Kernel/Scheduler.h"
 
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -79,9 +80,26 @@ bool HandToHost(RAMReference from) {
   return false;
 }
 
+// The virtual clock moves only when something moves it, so an actor that
+// polls for a deadline (AccessUntil, or any loop around RunNext) would
+// never see it come, and two such actors would hand the processor to each
+// other for ever. This is the one place where polling moves it: every yield
+// of a running actor (a switch it makes while it could go on running) lets
+// one virtual millisecond pass, followed by the safe point that delivers
+// whatever the clock latched (an alarm reached, a rollover), so that the
+// same switch sees its releases. A clock the host drives moves by itself
+// and is left alone.
+void LetYieldTimePass() {
+  if (Board::ClockDrivenFromHost()) return;
+  const uint64_t ticks = Board::ClockTicks();
+  Board::AdvanceClock(Board::ClockTicksForMilliseconds(Board::ClockMillisecondsOfTicks(ticks) + 1) - ticks);
+  ExceptionServer::DeliverPendingInterrupts();
+}
+
 // The switch from `from` (nil: the host or the boot) to the target, or to
 // the best ready actor for nil.
 void Switch(RAMReference self, RAMReference from, RAMReference target) {
+  if (!from.IsNil() && Actor(from).Status() == kRunning) LetYieldTimePass();
   for (;;) {
     const ActorStatus fromStatus = from.IsNil() ? kDead : Actor(from).Status();
     Semaphore_CheckPendingRun(false);
@@ -104,7 +122,11 @@ void Switch(RAMReference self, RAMReference from, RAMReference target) {
     }
     if (!from.IsNil() && Actor(from).Status() == kRunning) return;
     const bool somethingHappened = !gHostWantsControl && PowerStandIn::CanDoze() && PowerStandIn::TryToDoze();
-    if (!somethingHappened && HandToHost(from)) return;
+    if (somethingHappened) continue;
+    if (HandToHost(from)) return;
+    // Switched to again: the processor is this actor's now, ahead of the
+    // actors made ready meanwhile, which were queued behind it.
+    if (Actor(from).Status() == kRunning) return;
   }
 }
 

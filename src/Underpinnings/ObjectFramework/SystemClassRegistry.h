@@ -89,6 +89,13 @@ inline constexpr CodeWord kScheduler_PermitInput = SystemCode(1131);
 // Scheduler's operations, RunNext and DispatchPendingSemaphores.
 inline constexpr CodeWord kSchedulerFirst = SystemCode(1720);
 constexpr CodeWord SchedulerCode(uint32_t slot) { return kSchedulerFirst + slot; }
+// Semaphore's operations in slot order, then the pending stack's intrinsics
+// (SemaphoreCode(0) to SemaphoreCode(12)); TimeoutSemaphore's from
+// SemaphoreCode(20), FailsafeSemaphore's from SemaphoreCode(30), the user
+// level of RunSoon and CallWithStack from SemaphoreCode(40).
+inline constexpr CodeWord kSemaphoreFirst = SystemCode(2000);
+constexpr CodeWord SemaphoreCode(uint32_t slot) { return kSemaphoreFirst + slot; }
+inline constexpr CodeWord kActor_CallWithStack = SystemCode(2040);
 // ProtectionServer's intrinsics (Runtime/Protection enters the routines).
 inline constexpr CodeWord kProtectionServer_ProtectRegion = SystemCode(560);
 inline constexpr CodeWord kProtectionServer_UnprotectRegion = SystemCode(561);
