@@ -28,6 +28,8 @@
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Runtime/System/System.h"
+#include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
@@ -146,6 +148,8 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallTextHeapRoutines();
   InstallBufferRoutines();
   InstallSchedulerRoutines();
+  InstallTimerRoutines();
+  InstallSystemRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

@@ -31,6 +31,28 @@ ProcessorModeBits CurrentProcessorMode();
 bool InterruptsMasked();
 
 namespace Board {
+// A masked section as a scope: supervisor mode and interrupts masked from
+// here to the end of the scope (which may throw, as RestoreMode may).
+class MaskedSection {
+ public:
+  MaskedSection() : previous_(SetSupervisorMode()) { MaskAllInterrupts(); }
+  ~MaskedSection() noexcept(false) { RestoreMode(previous_); }
+  MaskedSection(const MaskedSection&) = delete;
+  MaskedSection& operator=(const MaskedSection&) = delete;
+
+ private:
+  ProcessorModeBits previous_;
+};
+}  // namespace Board
+
+namespace Board {
+// Called when RestoreMode unmasks interrupts (after a held-back power loss,
+// which comes first): the end of a masked section is a safe point at which
+// the layer above delivers the interrupts that became pending meanwhile
+// (nil: none).
+using InterruptsUnmaskedHook = void (*)();
+void SetInterruptsUnmaskedHook(InterruptsUnmaskedHook hook);
+
 // The mode at power-on, as the simulator runs the system: user mode,
 // interrupts enabled.
 void ResetProcessorMode();
