@@ -1,6 +1,7 @@
 #include "Platform/Board/ProcessorMode.h"
 
 #include "Platform/Board/StoreHook.h"
+#include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
 
 namespace {
@@ -22,7 +23,7 @@ void RestoreMode(ProcessorModeBits previous) {
 #if TAVEL_BOARD_HARNESS
   if (unmasking) Board::DeliverHeldBackPowerLoss();
 #endif
-  if (unmasking && gUnmaskedHook != nullptr) gUnmaskedHook();
+  if (unmasking && gUnmaskedHook != nullptr && !Board::ClockInterruptLatchedHookRunning()) gUnmaskedHook();
 }
 
 ProcessorModeBits CurrentProcessorMode() { return gMode; }

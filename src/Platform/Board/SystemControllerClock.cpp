@@ -29,13 +29,17 @@ constexpr uint32_t kClockBits = kClockRolloverBit | kClockAlarmBit;
 
 // Installed by the system at boot, so a system global.
 TAVEL_SYSTEM_GLOBAL constinit ClockInterruptLatchedHook gLatchedHook = nullptr;
+bool gLatchedHookRunning = false;
 
 uint32_t PendingBits() { return gClock.status & gClock.enable & kClockBits; }
 
 // After the status or the enable bits changed: tells the hook about an
 // interrupt that was not pending before.
 void NoticeNewlyPending(uint32_t pendingBefore) {
-  if ((PendingBits() & ~pendingBefore) != 0 && gLatchedHook != nullptr) gLatchedHook();
+  if ((PendingBits() & ~pendingBefore) == 0 || gLatchedHook == nullptr || gLatchedHookRunning) return;
+  gLatchedHookRunning = true;
+  gLatchedHook();
+  gLatchedHookRunning = false;
 }
 
 uint64_t HostTicksSinceEpoch() {
@@ -116,6 +120,7 @@ bool ClockAlarmArmed() {
 }
 
 void SetClockInterruptLatchedHook(ClockInterruptLatchedHook hook) { gLatchedHook = hook; }
+bool ClockInterruptLatchedHookRunning() { return gLatchedHookRunning; }
 
 void DriveClockFromHost(bool on) {
   CatchUpWithHost();

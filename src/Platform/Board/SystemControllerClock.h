@@ -62,8 +62,11 @@ bool ClockAlarmArmed();
 // enabled, or a latched one gets enabled. Nothing breaks into the system's
 // code on this host, so the layer above installs a hook that makes the next
 // safe point deliver it (nil: none).
+// The hook runs in the middle of a register access (or of the host clock's
+// catching up): a masked section that ends inside it is no safe point.
 using ClockInterruptLatchedHook = void (*)();
 void SetClockInterruptLatchedHook(ClockInterruptLatchedHook hook);
+bool ClockInterruptLatchedHookRunning();
 
 // Whether the host's monotonic clock drives the virtual one (the
 // simulator); off by default (tests). Switching on keeps the current time.
