@@ -17,6 +17,8 @@
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -148,6 +150,8 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallTextHeapRoutines();
   InstallBufferRoutines();
   InstallSchedulerRoutines();
+  InstallSemaphoreRoutines();
+  InstallRunSoonRoutines();
   InstallTimerRoutines();
   InstallSystemRoutines();
   for (const SystemClass& row : SystemClasses()) {

@@ -30,20 +30,6 @@ void RestoreMode(ProcessorModeBits previous);
 ProcessorModeBits CurrentProcessorMode();
 bool InterruptsMasked();
 
-namespace Board {
-// A masked section as a scope: supervisor mode and interrupts masked from
-// here to the end of the scope (which may throw, as RestoreMode may).
-class MaskedSection {
- public:
-  MaskedSection() : previous_(SetSupervisorMode()) { MaskAllInterrupts(); }
-  ~MaskedSection() noexcept(false) { RestoreMode(previous_); }
-  MaskedSection(const MaskedSection&) = delete;
-  MaskedSection& operator=(const MaskedSection&) = delete;
-
- private:
-  ProcessorModeBits previous_;
-};
-}  // namespace Board
 
 namespace Board {
 // Called when RestoreMode unmasks interrupts (after a held-back power loss,

@@ -11,6 +11,7 @@
 #include "Underpinnings/Kernel/PermitInput.h"
 #include "Underpinnings/Kernel/ProcessorStack.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
+#include "Underpinnings/Kernel/Semaphore/FailsafeSemaphore.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -189,6 +190,8 @@ void Actor_Finalize(RAMReference self) {
       ReportComplaint(__FILE__, __LINE__, "%s was destroyed with Destroy instead of DestroyActor", ActorName(self));
   }
   SendToScheduler(kRegisterActorOperation, self.Value(), 0);
+  // What it holds is let go, so that no one waits for a dead actor.
+  FailsafeSemaphore_ReleaseFailsafe(self);
   InheritedObjectMethod(kActorClass, self.Value(), kActorFinalizeOperation);
 }
 

@@ -1,5 +1,6 @@
 #include "Underpinnings/Kernel/Scheduler.h"
 
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -79,6 +80,20 @@ bool HandToHost(RAMReference from) {
   return false;
 }
 
+// A running actor that yields with nobody else to run is polling (a
+// deadline access, or any loop around RunNext). The virtual clock moves
+// only when something moves it, so such a poll would never see its
+// deadline come: this is the one place where polling moves it, by one
+// millisecond a poll, followed by the safe point that delivers whatever
+// the clock latched (an alarm reached, a rollover). A clock the host drives
+// moves by itself and is left alone.
+void LetPollingTimePass() {
+  if (Board::ClockDrivenFromHost()) return;
+  const uint64_t ticks = Board::ClockTicks();
+  Board::AdvanceClock(Board::ClockTicksForMilliseconds(Board::ClockMillisecondsOfTicks(ticks) + 1) - ticks);
+  ExceptionServer::DeliverPendingInterrupts();
+}
+
 // The switch from `from` (nil: the host or the boot) to the target, or to
 // the best ready actor for nil.
 void Switch(RAMReference self, RAMReference from, RAMReference target) {
@@ -102,9 +117,16 @@ void Switch(RAMReference self, RAMReference from, RAMReference target) {
       TakeOutOfReadyList(self, from);
       Actor(from).SetStatus(kRunning);
     }
-    if (!from.IsNil() && Actor(from).Status() == kRunning) return;
+    if (!from.IsNil() && Actor(from).Status() == kRunning) {
+      LetPollingTimePass();
+      return;
+    }
     const bool somethingHappened = !gHostWantsControl && PowerStandIn::CanDoze() && PowerStandIn::TryToDoze();
-    if (!somethingHappened && HandToHost(from)) return;
+    if (somethingHappened) continue;
+    if (HandToHost(from)) return;
+    // Switched to again: the processor is this actor's now, ahead of the
+    // actors made ready meanwhile, which were queued behind it.
+    if (Actor(from).Status() == kRunning) return;
   }
 }
 

@@ -13,12 +13,19 @@
 // semaphore releases recorded at interrupt level; when no actor can run it
 // dozes through the power stand-in (PowerStandIn.h), and when nothing can
 // happen any more (or the host asked for control back) it resumes the host
-// context, so that a RunNext made from the host returns.
+// context, so that a RunNext made from the host returns. A RunNext from a
+// running actor with no other actor to run lets one millisecond of virtual
+// time pass (and delivers what it latched), so that an actor polling for a
+// deadline sees it come; not when the host's clock drives the virtual one.
 #pragma once
 
 #include <cstdint>
 
 #include "Underpinnings/Kernel/SchedulerCalls.h"
+// What the scheduler sends semaphores, by number: CheckPendingSemaphore and
+// ReleaseComplete.
+#include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -33,9 +40,6 @@ inline constexpr OperationNumber kEachActorOperation{0xb66};
 inline constexpr OperationNumber kSchedulerInitOperation{0x10de};
 inline constexpr ClassOperationNumber kRunNextClassOperation{0x29};
 
-// What the scheduler sends semaphores (class 6), by number.
-inline constexpr IntrinsicNumber kCheckPendingSemaphoreIntrinsic{0x41};
-inline constexpr OperationNumber kReleaseCompleteOperation{0x1f3};
 
 class SchedulerFields {
  public:

@@ -6,7 +6,9 @@
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
+#include "Underpinnings/Kernel/Semaphore/MaskedSection.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -18,9 +20,6 @@ using SystemRoutineCode::TimerCode;
 
 namespace {
 
-inline constexpr OperationNumber kAccessOperation{0x12};
-inline constexpr OperationNumber kFinalizeOperation{0x10dc};
-inline constexpr OperationNumber kInitOperation{0x10de};
 constexpr uint32_t kTimerInterruptBits = Board::kClockRolloverBit | Board::kClockAlarmBit;
 
 void Arm(RAMReference self, TimerType type, bool absolute, uint32_t time, bool forUser, TransitionVector function,
@@ -107,7 +106,7 @@ void RTCRolloverWatcher_PoweringUp() {
   // its interrupt would be, so that the rollover count and the system object
   // both count it, and only once.
   if ((Board::ReadClockRegister(Board::kInterrupt5StatusRegister) & Board::kClockRolloverBit) == 0) return;
-  Board::MaskedSection masked;
+  MaskedSection masked;
   ClockRolloverInterrupt(0);
 }
 
@@ -180,13 +179,12 @@ const Routine kRoutines[] = {
     {TimerCode(8),  // Finalize
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Timer_StopTimer(Ref(s));
-       return InheritedObjectMethod(kTimerClass, s, kFinalizeOperation);
+       return InheritedObjectMethod(kTimerClass, s, kSemaphoreFinalizeOperation);
      }},
     {TimerCode(9),  // Init: a semaphore that starts with no releases
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       static constexpr uint8_t kNoReleases[4] = {0, 0, 0, 0};
-       return InheritedObjectMethod(kTimerClass, s, kInitOperation,
-                                    Arguments(reinterpret_cast<ArgumentWord>(kNoReleases)));
+       static constexpr int32_t kNoReleases = 0;
+       return InheritedObjectMethod(kTimerClass, s, kSemaphoreInitOperation, Arguments(&kNoReleases));
      }},
     {TimerCode(10),  // ReinitializeClass
      [](ArgumentWord, A, uint32_t) -> ArgumentWord {

@@ -4,6 +4,7 @@
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
+#include "Underpinnings/Kernel/Semaphore/MaskedSection.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -77,7 +78,7 @@ void Insert(TimerQueueElem elem) {
       previous = next;
       next = Elem(next).NextTimer();
     }
-    Board::MaskedSection masked;
+    MaskedSection masked;
     if (Globals().AccessCount() != seen) continue;
     elem.SetEntered(Now());
     elem.SetNextTimer(next);
@@ -99,7 +100,7 @@ bool Unlink(TimerQueueElem elem) {
       previous = at;
       at = Elem(at).NextTimer();
     }
-    Board::MaskedSection masked;
+    MaskedSection masked;
     if (Globals().AccessCount() != seen) continue;
     if (at == kEndOfTimers) return false;
     if (previous == kEndOfTimers)
@@ -118,7 +119,7 @@ TimerQueueElem FindQueued(RAMReference timer) {
 }
 
 TimerQueueElem TakeFree() {
-  Board::MaskedSection masked;
+  MaskedSection masked;
   const uint32_t free = Globals().FreeList();
   if (free == kEndOfTimers) return TimerQueueElem();
   Globals().SetFreeList(Elem(free).NextTimer());
@@ -127,7 +128,7 @@ TimerQueueElem TakeFree() {
 }
 
 void Free(TimerQueueElem elem) {
-  Board::MaskedSection masked;
+  MaskedSection masked;
   elem.SetTimerID(nilObject);
   elem.SetNextTimer(Globals().FreeList());
   Globals().SetFreeList(elem.GetAddress().Value());
@@ -274,7 +275,7 @@ void StopTimerNow(RAMReference timer) {
 
 void SetTimerAlarm() {
   if (timerGlobals.IsNil()) return;
-  Board::MaskedSection masked;
+  MaskedSection masked;
   const uint32_t first = Globals().FirstTimer();
   if (first == kEndOfTimers || Globals().TimerLock() != 0) return;
   if (!Due(Elem(first))) {

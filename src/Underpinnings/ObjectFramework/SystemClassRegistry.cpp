@@ -357,11 +357,55 @@ constexpr SystemMethod kUtilitiesIntrinsics[] = {
 };
 
 // Semaphore (6) ------------------------------------------------------------------------------
-constexpr uint16_t kSemaphorePrecedence[] = {1};
+// An ObjectList whose elements are the waiting actors; one field,
+// releaseCount.
+constexpr uint16_t kSemaphorePrecedence[] = {20, 81, 65, 486, 1};
+constexpr uint8_t kSemaphoreFields[] = {kIntegerWord};
+constexpr SystemMethod kSemaphoreOperations[] = {
+    {0x11, N, SemaphoreCode(0)},  // Release
+    {0x12, N, SemaphoreCode(1)},  // Access
+    {0x14, N, SemaphoreCode(2)},  // Remove
+    {0xb1, N, SemaphoreCode(3)},  // Accessed
+    {0x1f3, N, SemaphoreCode(4)},  // ReleaseComplete
+    {0x3de, N, SemaphoreCode(5)},  // AccessAll
+    {0x560, N, SemaphoreCode(6)},  // ReleaseAll
+    {0xa78, 2 * kAutoWord, 0},  // releaseCount
+    {0xa79, 2 * kAutoWord + 1, 0},  // SetReleaseCount
+    {0x10dc, N, SemaphoreCode(7)},  // Finalize
+    {0x10dd, N, SemaphoreCode(8)},  // Copying
+    {0x10de, N, SemaphoreCode(9)},  // Init
+};
 constexpr SystemMethod kSemaphoreIntrinsics[] = {
+    {0x41, N, SemaphoreCode(10)},  // CheckPendingSemaphore
+    {0x44, N, SemaphoreCode(11)},  // ReleaseSoon
     {0x49, N, kSemaphore_RunSoon},
     {0x4a, N, kSemaphore_CheckPendingRun},
+    {0x63, N, SemaphoreCode(12)},  // SomethingMadeRunableByInterrupt
     {0x2c1, N, kSemaphore_RunningSoon},
+};
+
+// TimeoutSemaphore (513) and FailsafeSemaphore (431): Semaphores with one
+// field more, exception and actor.
+constexpr uint16_t kSemaphoreSubclassPrecedence[] = {6, 20, 81, 65, 486, 1};
+constexpr uint8_t kSemaphoreSubclassFields[] = {kIntegerWord, kStrongObjectWord};
+constexpr SystemMethod kTimeoutSemaphoreOperations[] = {
+    {0x12, N, SemaphoreCode(20)},  // Access
+    {0x18, 2 * kAutoObjectReference, 4},  // exception
+    {0x19, 2 * kAutoObjectReference + 1, 4},  // SetException
+    {0x48c, N, SemaphoreCode(21)},  // AccessUntil
+    {0x48d, N, SemaphoreCode(22)},  // AccessFor
+    {0x48e, N, SemaphoreCode(23)},  // ReleaseAndFail
+    {0x7ab, N, SemaphoreCode(24)},  // ClearFail
+};
+constexpr SystemMethod kFailsafeSemaphoreOperations[] = {
+    {0x11, N, SemaphoreCode(30)},  // Release
+    {0x12, N, SemaphoreCode(31)},  // Access
+    {0x10dc, N, SemaphoreCode(32)},  // Finalize
+    {0x10de, N, SemaphoreCode(33)},  // Init
+};
+constexpr SystemMethod kFailsafeSemaphoreClassOperations[] = {
+    {0x16, N, SemaphoreCode(34)},  // ReinitializeClass
+    {0x2c, N, SemaphoreCode(35)},  // ReleaseFailsafe
 };
 
 // FixedList (486): no fields; the list is the extra data.
@@ -981,7 +1025,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(4), "Utilities", kUtilitiesPrecedence, {}, {}, {}, {}, kUtilitiesIntrinsics, kCWI},
     {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, kSchedulerFields, kSchedulerOperations,
      kSchedulerClassOperations, kSchedulerIntrinsics, kCWI},
-    {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, {}, {}, {}, kSemaphoreIntrinsics, kCWI},
+    {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, kSemaphoreFields, kSemaphoreOperations, {},
+     kSemaphoreIntrinsics, kCWI},
     {ClassNumber(20), "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
     {ClassNumber(35), "Buffer", kBufferPrecedence, {}, {}, kBufferOperations, kBufferClassOperations, {}, kCWI},
     {ClassNumber(42), "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
@@ -1002,9 +1047,13 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(391), "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
      kClassOperationNumberListOperations, {}, {}, kCWI},
     {ClassNumber(429), "DenseObjectList", kDenseObjectListPrecedence, {}, {}, kDenseListOperations, {}, {}, kCWI},
+    {ClassNumber(431), "FailsafeSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
+     kFailsafeSemaphoreOperations, kFailsafeSemaphoreClassOperations, {}, kCWI},
     {ClassNumber(447), "ConcatenatedList", kConcatenatedListPrecedence, {}, kConcatenatedListFields,
      kConcatenatedListOperations, {}, {}, kCWI},
     {ClassNumber(486), "FixedList", kFixedListPrecedence, {}, {}, kFixedListOperations, {}, {}, kCWI},
+    {ClassNumber(513), "TimeoutSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
+     kTimeoutSemaphoreOperations, {}, {}, kCWI},
     {ClassNumber(538), "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
     {ClassNumber(577), "ClassNumberKeyObjectValueHashTable", kKeyedByRenumberablesPrecedence, {}, kSideListFields,
      kClassNumberKeyObjectValueHashTableOperations, {}, {}, kCWI},

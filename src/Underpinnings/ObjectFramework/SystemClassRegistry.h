@@ -89,6 +89,12 @@ inline constexpr CodeWord kScheduler_PermitInput = SystemCode(1131);
 // Scheduler's operations, RunNext and DispatchPendingSemaphores.
 inline constexpr CodeWord kSchedulerFirst = SystemCode(1720);
 constexpr CodeWord SchedulerCode(uint32_t slot) { return kSchedulerFirst + slot; }
+// Semaphore's operations in slot order, then the pending stack's intrinsics
+// (SemaphoreCode(0) to SemaphoreCode(12)); TimeoutSemaphore's from
+// SemaphoreCode(20), FailsafeSemaphore's from SemaphoreCode(30), the user
+// level of RunSoon and CallWithStack from SemaphoreCode(40).
+inline constexpr CodeWord kSemaphoreFirst = SystemCode(2000);
+constexpr CodeWord SemaphoreCode(uint32_t slot) { return kSemaphoreFirst + slot; }
 // Timer's operations in slot order (TimerCode(0) to (9)), its class
 // operations, its intrinsics, the rollover's run-soon work, then
 // RTCRolloverWatcher's and the system object's routines (Kernel/Timer and

@@ -37,7 +37,7 @@ namespace {
 
 constexpr ClassNumber kBodyActorClass{1383};    // an Actor whose Main runs the test's body for it
 constexpr ClassNumber kNoticedActorClass{1387};  // a body actor recording SwitchingStateChanged
-constexpr ClassNumber kSemaphoreClass{6};        // a stand-in
+constexpr ClassNumber kSemaphoreStandIn{6};      // a stand-in
 
 RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
 
@@ -102,7 +102,7 @@ class SchedulerTest : public ::testing::Test {
     world.classes.DefineClass(kBodyActorClass, {.precedence = {3, 1}, .operations = {NativeEntry(0x3e4, SystemCode(4240))}});
     world.classes.DefineClass(kNoticedActorClass, {.precedence = {kBodyActorClass.Value(), 3, 1},
                                                    .operations = {NativeEntry(0x8f0, SystemCode(4241))}});
-    world.classes.DefineClass(kSemaphoreClass, {.precedence = {1},
+    world.classes.DefineClass(kSemaphoreStandIn, {.precedence = {1},
                                                 .operations = {NativeEntry(0x14, SystemCode(4246)),
                                                                NativeEntry(0x1f3, SystemCode(4243)),
                                                                NativeEntry(0x1018, SystemCode(4242))}});
@@ -114,7 +114,7 @@ class SchedulerTest : public ::testing::Test {
     IntrinsicList().SetEntry(kDriveBusyCursorIntrinsic.Value(), TransitionVector{SystemCode(4245), 0});
     for (ClassNumber k : {kActorClass, kBodyActorClass, kNoticedActorClass}) world.SetFixedWords(k, Actor::fieldWords);
     world.SetFixedWords(kSchedulerClass, SchedulerFields::fieldWords);
-    world.SetFixedWords(kSemaphoreClass, 1);
+    world.SetFixedWords(kSemaphoreStandIn, 1);
     world.SetFixedWords(kObjectListClass, 0);
     gCurrentCluster = world.NewCluster();
     transientCluster = gCurrentCluster;
@@ -167,7 +167,7 @@ class SchedulerTest : public ::testing::Test {
     for (uint32_t i = 1; i <= list_support::CountOf(iScheduler); ++i) ready.push_back(list_support::AtOf(iScheduler, i));
     return ready;
   }
-  RAMReference NewSemaphore() { return world.classes.World().NewObject(kSemaphoreClass, 4); }
+  RAMReference NewSemaphore() { return world.classes.World().NewObject(kSemaphoreStandIn, 4); }
   void WaitOn(RAMReference semaphore) {
     gWaiter[semaphore.Value()] = currentActor;
     ObjectMethod(currentActor.Value(), kWaitForSemaphoreOperation, Arguments(semaphore.Value()));

@@ -24,6 +24,7 @@
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
@@ -41,6 +42,7 @@ const std::vector<Installer>& Installers() {
       {"ObjectFramework", InstallObjectFrameworkRoutines},
       {"Actor", InstallActorRoutines},
       {"RunSoon", InstallRunSoonRoutines},
+      {"Semaphore", InstallSemaphoreRoutines},
       {"FixedList", InstallFixedListRoutines},
       {"NumberAndDataLists", InstallNumberAndDataListRoutines},
       {"ObjectList", InstallObjectListRoutines},

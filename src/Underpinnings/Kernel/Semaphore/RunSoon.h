@@ -4,8 +4,13 @@
 // System-level work goes on runSoonQueue; RunSoon then points slot 9 of the
 // dispatch vector block at the dispatcher's CheckRunSoon, so that the next
 // operation dispatched by anyone runs CheckPendingRun first; the check points
-// the slot back before it drains the queue. User-level work goes on
-// userRunQueue and is run by the user actor's CheckPendingRun(true).
+// the slot back before it drains the queue.
+//
+// User-level work goes on the user-level run list (userRunList, a growable
+// transient data list), or on the fixed userRunQueue when it is requested at
+// interrupt level or while the list is detached for a change (or does not
+// exist yet); either way the input semaphore is released soon, to wake the
+// user actor, whose CheckPendingRun(true) runs the list, then the queue.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +29,14 @@ extern RunQueue userRunQueue;
 // Non-zero while the system-level queue is being run; every actor switch
 // resets it.
 extern uint16_t runSoonFalseLevel;
+// The user-level run list: entries of kUserRunListStride bytes (proc's code
+// word and global pointer, the parameter word, a count); nil until
+// Semaphore_CreateUserRunList and while it is being changed.
+extern RAMReference userRunList;
+inline constexpr uint32_t kUserRunListStride = 20;
+// What the user actor waits on for input and user-level work; nil until the
+// input queue sets it.
+extern RAMReference inputSemaphore;
 // runSoonDisabled and mustPowerDown, which hold the deferred work back, are
 // kernel globals (KernelGlobals.h).
 
@@ -31,6 +44,8 @@ extern uint16_t runSoonFalseLevel;
 // holds it: one word, written in supervisor mode with interrupts masked.
 void ChangeOperationVector(CodeWord code);
 
+// Makes the user-level run list (the boot does it once methods are installed).
+void Semaphore_CreateUserRunList();
 // Queues proc(parameters) to run soon; callable at interrupt level.
 void Semaphore_RunSoon(bool userLevel, TransitionVector proc, ArgumentWord parameters);
 // Runs the queued work of the level: nothing while run-soon work is disabled

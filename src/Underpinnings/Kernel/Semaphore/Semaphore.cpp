@@ -1,0 +1,193 @@
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Semaphore/FailsafeSemaphore.h"
+#include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
+#include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+using namespace list_support;
+using SystemRoutineCode::SemaphoreCode;
+
+namespace {
+
+Address FieldsOf(RAMReference self) { return Locator::Of(self).BlockPointer(); }
+
+// The waiting list's own operations, past Semaphore's Remove.
+void TakeOffList(RAMReference self, RAMReference actor) {
+  InheritedObjectMethod(kSemaphoreClass, self.Value(), kRemoveOperation, Arguments(actor.Value()));
+}
+
+bool OnList(RAMReference self, RAMReference actor) { return ObjectList_FindAfter(self, actor, 0) != 0; }
+
+// Makes the waiter ready; WaitForSemaphore(nil) also clears its waitingFor.
+RAMReference Wake(RAMReference self) {
+  RAMReference waiter = SendForObject(self, kFirstOperation);
+  if (waiter.IsNil()) return nilObject;
+  TakeOffList(self, waiter);
+  ObjectMethod(waiter.Value(), kWaitForSemaphoreOperation, Arguments(0));
+  return waiter;
+}
+
+// Count minus 1; below 0 the running actor waits. Answers the count left.
+int32_t TakeOne(RAMReference self) {
+  const int32_t count = Semaphore_ReleaseCount(self) - 1;
+  Semaphore_SetReleaseCount(self, count);
+  if (count >= 0) return count;
+  if (currentActor.IsNil()) {
+    // Nobody to wait: the host or the boot cannot block. The access is
+    // given back rather than leaving a waiter no one can wake.
+    Semaphore_SetReleaseCount(self, count + 1);
+    if constexpr (kSimulatorBuild)
+      ReportComplaint(__FILE__, __LINE__, "Access of semaphore 0x%08X with no actor to wait", self.Value());
+    return count;
+  }
+  const RAMReference actor = currentActor;
+  Send(self, kAddLastOperation, Arguments(actor.Value()));
+  ObjectMethod(actor.Value(), kWaitForSemaphoreOperation, Arguments(self.Value()));
+  return count;
+}
+
+}  // namespace
+
+int32_t Semaphore_ReleaseCount(RAMReference self) {
+  return int32_t(Board::Load32(FieldsOf(self) + kReleaseCountOffset));
+}
+
+void Semaphore_SetReleaseCount(RAMReference self, int32_t count) {
+  Board::Store32(FieldsOf(self) + kReleaseCountOffset, uint32_t(count));
+}
+
+RAMReference Semaphore_Release(RAMReference self) {
+  const int32_t count = Semaphore_ReleaseCount(self) + 1;
+  Semaphore_SetReleaseCount(self, count);
+  return count <= 0 ? Wake(self) : nilObject;
+}
+
+void Semaphore_Access(RAMReference self) { TakeOne(self); }
+
+void Semaphore_Remove(RAMReference self, RAMReference actor) {
+  if (!OnList(self, actor)) return;
+  TakeOffList(self, actor);
+  Semaphore_SetReleaseCount(self, Semaphore_ReleaseCount(self) + 1);
+}
+
+bool Semaphore_Accessed(RAMReference self) { return Semaphore_ReleaseCount(self) <= 0; }
+
+RAMReference Semaphore_ReleaseComplete(RAMReference self) {
+  // A waiter that is not waiting yet is released like any other: skipping
+  // it would leave it to wait for a release that has already come.
+  return Semaphore_Release(self);
+}
+
+void Semaphore_AccessAll(RAMReference self) {
+  if (TakeOne(self) > 0) Semaphore_SetReleaseCount(self, 0);
+}
+
+void Semaphore_ReleaseAll(RAMReference self) {
+  while (Semaphore_ReleaseCount(self) < 0) Semaphore_Release(self);
+}
+
+void Semaphore_Finalize(RAMReference self) {
+  Semaphore_ReleaseAll(self);
+  Semaphore_ForgetPending(self);
+  InheritedObjectMethod(kSemaphoreClass, self.Value(), kSemaphoreFinalizeOperation);
+}
+
+void Semaphore_Copying(RAMReference self) {
+  Semaphore_SetReleaseCount(self, 1);
+  InheritedObjectMethod(kSemaphoreClass, self.Value(), kSemaphoreCopyingOperation);
+}
+
+void Semaphore_Init(RAMReference self, const int32_t* initialCount) {
+  Semaphore_SetReleaseCount(self, initialCount != nullptr ? *initialCount : 1);
+  // The count is no record of the list's: the list starts empty.
+  InheritedObjectMethod(kSemaphoreClass, self.Value(), kSemaphoreInitOperation, Arguments(0));
+}
+
+RAMReference NewSemaphore(int32_t initialCount) {
+  return RAMReference(uint32_t(ClassMethod(kSemaphoreClass, kNewClassOperation, Arguments(&initialCount))));
+}
+
+bool IsSemaphore(RAMReference object) {
+  if (!IsUsableReference(object) || Locator::Of(object).Kind() != Locator::kFastDispatchedRAM) return false;
+  return Object_Implements(object, kSemaphoreClass);
+}
+
+// --- routines -------------------------------------------------------------------------------
+
+namespace {
+
+// Init's and Copying's parameter words: a host pointer, or none.
+const int32_t* CountRecord(ArgumentWord word) {
+  if (word == 0 || IsNoInitParameters(word)) return nullptr;
+  return reinterpret_cast<const int32_t*>(word);
+}
+
+const Routine kRoutines[] = {
+    {SemaphoreCode(0), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Semaphore_Release(Ref(s)).Value(); }},
+    {SemaphoreCode(1),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Semaphore_Access(Ref(s));
+       return 0;
+     }},
+    {SemaphoreCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Semaphore_Remove(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {SemaphoreCode(3), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Semaphore_Accessed(Ref(s)) ? 1 : 0; }},
+    {SemaphoreCode(4),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Semaphore_ReleaseComplete(Ref(s)).Value(); }},
+    {SemaphoreCode(5),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Semaphore_AccessAll(Ref(s));
+       return 0;
+     }},
+    {SemaphoreCode(6),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Semaphore_ReleaseAll(Ref(s));
+       return 0;
+     }},
+    {SemaphoreCode(7),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Semaphore_Finalize(Ref(s));
+       return 0;
+     }},
+    {SemaphoreCode(8),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Semaphore_Copying(Ref(s));
+       return 0;
+     }},
+    {SemaphoreCode(9),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Semaphore_Init(Ref(s), CountRecord(a.words[0]));
+       return 0;
+     }},
+    {SemaphoreCode(10), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Semaphore_CheckPendingSemaphore().Value(); }},
+    {SemaphoreCode(11),
+     [](ArgumentWord semaphore, A, uint32_t) -> ArgumentWord {
+       Semaphore_ReleaseSoon(Ref(semaphore));
+       return 0;
+     }},
+    {SemaphoreCode(12),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Semaphore_SomethingMadeRunableByInterrupt() ? 1 : 0; }},
+};
+
+}  // namespace
+
+void InstallSemaphoreRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  InstallTimeoutSemaphoreRoutines();
+  InstallFailsafeSemaphoreRoutines();
+}

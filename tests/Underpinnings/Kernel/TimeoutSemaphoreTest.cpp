@@ -1,0 +1,153 @@
+// Timeout semaphores: an access that gives up at its deadline on the
+// virtual clock (which moves a millisecond for each poll with nobody else
+// to run), the priority lowered while polling, and the failure handed to
+// every accessor until it is cleared.
+#include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
+
+#include <gtest/gtest.h>
+
+#include "SemaphoreWorld.h"
+
+namespace {
+
+using namespace semaphore_world;
+
+class TimeoutSemaphoreTest : public ::testing::Test, public SemaphoreWorld {
+ protected:
+  TimeoutSemaphoreTest() {
+    world.SetFixedWords(kTimeoutSemaphoreClass, kTimeoutSemaphoreFixedWords);
+    iSemaphoreTimeout = world.classes.World().NewObject(ClassNumber(600), 8);
+    failure = world.classes.World().NewObject(ClassNumber(600), 8);
+  }
+  ~TimeoutSemaphoreTest() override { iSemaphoreTimeout = nilObject; }
+  static RAMReference NewTimeoutSemaphore(int32_t count) {
+    return Ref(ClassMethod(kTimeoutSemaphoreClass, kNewClassOperation, Arguments(&count)));
+  }
+  static RAMReference AccessFor(RAMReference semaphore, uint32_t milliseconds) {
+    return Try([&] { ObjectMethod(semaphore.Value(), kAccessForOperation, Arguments(milliseconds)); });
+  }
+  RAMReference failure;
+};
+
+TEST_F(TimeoutSemaphoreTest, AccessForGivesUpJustPastItsDeadlineAndRestoresThePriority) {
+  struct Case {
+    const char* what;
+    uint32_t milliseconds;
+    int16_t priority;
+  };
+  const Case cases[] = {
+      {"10 ms at priority 5", 10, 5},
+      {"0 ms: the first poll past the deadline", 0, 5},
+      {"a negative priority is not raised", 3, -2},
+  };
+  for (const Case& c : cases) {
+    RAMReference semaphore = NewTimeoutSemaphore(0);
+    RAMReference outcome = nilObject;
+    uint32_t elapsed = 0;
+    int16_t priorityAfter = 99;
+    RAMReference poller = nilObject;
+    poller = NewActor(
+        [&] {
+          const uint32_t start = TimeoutSemaphore_Now();
+          outcome = AccessFor(semaphore, c.milliseconds);
+          elapsed = TimeoutSemaphore_Now() - start;
+          priorityAfter = Actor(poller).Priority();
+        },
+        c.priority);
+    RunNextFromHost();
+    EXPECT_EQ(outcome, iSemaphoreTimeout) << c.what;
+    EXPECT_EQ(elapsed, c.milliseconds + 1) << c.what << ": one virtual millisecond a poll";
+    EXPECT_EQ(priorityAfter, c.priority) << c.what;
+    EXPECT_EQ(Count(semaphore), 0) << c.what;
+    EXPECT_TRUE(Waiters(semaphore).empty()) << c.what;
+    EXPECT_TRUE(AllEnded()) << c.what;
+  }
+}
+
+TEST_F(TimeoutSemaphoreTest, AReleaseBeforeTheDeadlineLetsTheAccessThroughAtPriorityZeroMeanwhile) {
+  RAMReference semaphore = NewTimeoutSemaphore(0);
+  RAMReference outcome = iCannotUseParameters;
+  int16_t pollingPriority = 99, priorityAfter = 99;
+  RAMReference poller = nilObject;
+  poller = NewActor(
+      [&] {
+        outcome = AccessFor(semaphore, 1000);
+        priorityAfter = Actor(poller).Priority();
+        log.push_back("poller passed");
+      },
+      7);
+  // A lower actor gets the processor from the poller's RunNext.
+  NewActor(
+      [&] {
+        pollingPriority = Actor(poller).Priority();
+        log.push_back("releasing");
+        Release(semaphore);
+      },
+      -1);
+  const uint32_t start = TimeoutSemaphore_Now();
+  RunNextFromHost();
+  EXPECT_TRUE(outcome.IsNil());
+  EXPECT_EQ(pollingPriority, 0);
+  EXPECT_EQ(priorityAfter, 7);
+  EXPECT_EQ(log, (Log{"releasing", "poller passed"}));
+  EXPECT_EQ(Count(semaphore), 0);
+  EXPECT_LT(TimeoutSemaphore_Now() - start, 1000u);
+  EXPECT_TRUE(AllEnded());
+
+  // A free semaphore is simply accessed, with no time passing.
+  ObjectMethod(semaphore.Value(), kSetReleaseCountOperation, Arguments(1));
+  const uint32_t before = TimeoutSemaphore_Now();
+  EXPECT_TRUE(AccessFor(semaphore, 5).IsNil());
+  EXPECT_EQ(TimeoutSemaphore_Now(), before);
+  EXPECT_EQ(Count(semaphore), 0);
+}
+
+TEST_F(TimeoutSemaphoreTest, AccessUntilComparesAcrossTheMillisecondWrap) {
+  // Just before the 32-bit millisecond clock wraps, a deadline just after
+  // it is in the future.
+  Board::SetClockTicks(Board::ClockTicksForMilliseconds(0xFFFFFFFFull - 2));
+  RAMReference semaphore = NewTimeoutSemaphore(0);
+  RAMReference outcome = nilObject;
+  uint32_t endedAt = 0;
+  NewActor([&] {
+    outcome = Try([&] { ObjectMethod(semaphore.Value(), kAccessUntilOperation, Arguments(uint32_t(2))); });
+    endedAt = TimeoutSemaphore_Now();
+  });
+  RunNextFromHost();
+  EXPECT_EQ(outcome, iSemaphoreTimeout);
+  EXPECT_EQ(endedAt, 3u);
+}
+
+TEST_F(TimeoutSemaphoreTest, ReleaseAndFailFailsTheWaiterAndEveryLaterAccessUntilClearFail) {
+  RAMReference semaphore = NewTimeoutSemaphore(0);
+  RAMReference waiterSaw = nilObject, laterSaw = nilObject;
+  NewActor([&] { waiterSaw = Try([&] { Access(semaphore); }); });
+  RunNextFromHost();
+  ASSERT_EQ(Count(semaphore), -1);
+  ObjectMethod(semaphore.Value(), kReleaseAndFailOperation, Arguments(failure.Value()));
+  EXPECT_EQ(Ref(ObjectMethod(semaphore.Value(), kTimeoutSemaphoreExceptionOperation)), failure);
+  NewActor([&] { laterSaw = Try([&] { Access(semaphore); }); });
+  RunNextFromHost();
+  EXPECT_EQ(waiterSaw, failure);
+  EXPECT_EQ(laterSaw, failure) << "failed before it could wait";
+  EXPECT_EQ(Count(semaphore), 0);
+  EXPECT_TRUE(AllEnded());
+
+  // ClearFail with waiters: they are woken without failing; the count ends at 1.
+  RAMReference stillFailing = Try([&] { Access(semaphore); });
+  EXPECT_EQ(stillFailing, failure);
+  TimeoutSemaphore_SetException(semaphore, nilObject);
+  std::vector<RAMReference> outcomes;
+  for (int i = 0; i < 2; ++i) NewActor([&] { outcomes.push_back(Try([&] { Access(semaphore); })); });
+  RunNextFromHost();
+  ObjectMethod(semaphore.Value(), kTimeoutSemaphoreSetExceptionOperation, Arguments(failure.Value()));
+  ObjectMethod(semaphore.Value(), kClearFailOperation);
+  EXPECT_TRUE(TimeoutSemaphore_Exception(semaphore).IsNil());
+  EXPECT_EQ(Count(semaphore), 1);
+  EXPECT_TRUE(Waiters(semaphore).empty());
+  RunNextFromHost();
+  EXPECT_EQ(outcomes, (std::vector<RAMReference>{nilObject, nilObject}));
+  EXPECT_TRUE(AllEnded());
+}
+
+}  // namespace
