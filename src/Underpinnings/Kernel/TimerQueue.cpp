@@ -5,6 +5,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Semaphore/MaskedSection.h"
+#include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -15,7 +16,6 @@ TAVEL_SYSTEM_GLOBAL constinit Address timerGlobals;
 
 namespace {
 
-inline constexpr IntrinsicNumber kReleaseSoonIntrinsic{0x44};
 constexpr uint32_t kTimerInterruptBits = Board::kClockRolloverBit | Board::kClockAlarmBit;
 constexpr uint64_t kCounterMask = Board::kClockCounterModulus - 1;
 
