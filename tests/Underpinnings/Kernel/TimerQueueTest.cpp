@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
@@ -444,6 +446,21 @@ TEST_F(TimerQueueTest, AnInterruptThatBecamePendingIsDeliveredOnEntryToTheNextOb
   EXPECT_EQ(gMethodCalls, std::vector<uint32_t>{2});  // which got its arguments
   EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kDispatchObjectMethod);
   EXPECT_FALSE(Board::ClockInterruptPending());
+}
+
+TEST_F(TimerQueueTest, WithTheHostDrivingTheClockAnyReadingLatchesTheAlarmAndTheNextDispatchDeliversIt) {
+  RAMReference object = world.AddObject(gCurrentCluster, 4, ClassNumber(1390));
+  Board::DriveClockFromHost(true);
+  Timer_RunIn(Timer(1), 5, Function(), 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(gFires.empty());  // nothing breaks in by itself
+  (void)Now();                  // the reading catches up with the host and latches the alarm
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kCheckRunSoon);
+  EXPECT_TRUE(gFires.empty());
+  ObjectMethod(object.Value(), OperationNumber(0x30), Arguments(1));
+  Board::DriveClockFromHost(false);
+  EXPECT_EQ(FiredParameters(), std::vector<uint32_t>{1});
+  EXPECT_EQ(gMethodCalls, std::vector<uint32_t>{1});
 }
 
 TEST_F(TimerQueueTest, ADozeAdvancesToTheNextTimerAndWithNoTimerLeftNothingCanHappen) {
