@@ -30,6 +30,8 @@
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Runtime/System/System.h"
+#include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
@@ -150,6 +152,8 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallSchedulerRoutines();
   InstallSemaphoreRoutines();
   InstallRunSoonRoutines();
+  InstallTimerRoutines();
+  InstallSystemRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

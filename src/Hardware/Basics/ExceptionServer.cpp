@@ -16,6 +16,17 @@ struct Registration {
 
 TAVEL_SYSTEM_GLOBAL constinit Registration gHandlers[kMaximumHandlers] = {};
 TAVEL_SYSTEM_GLOBAL constinit bool gAtInterruptLevel = false;
+TAVEL_SYSTEM_GLOBAL constinit bool gDelivering = false;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gDelivered = 0;
+
+struct Delivering {
+  Delivering() { gDelivering = true; }
+  ~Delivering() { gDelivering = false; }
+  Delivering(const Delivering&) = delete;
+  Delivering& operator=(const Delivering&) = delete;
+};
+
+void DeliverAtUnmask() { DeliverPendingInterrupts(); }
 
 Registration* Find(uint32_t source) {
   for (Registration& entry : gHandlers)
@@ -50,7 +61,7 @@ uint32_t PendingClockBits() {
 
 bool DeliverClockSource(uint32_t pending, uint32_t bit, uint32_t source) {
   if ((pending & bit) == 0) return false;
-  DeliverInterrupt(source);
+  if (!DeliverInterrupt(source)) ++gDelivered;  // ignored, as the default handler does
   Board::WriteClockRegister(Board::kInterrupt5StatusRegister, bit);
   return true;
 }
@@ -85,23 +96,31 @@ bool DeliverInterrupt(uint32_t source) {
   Registration* entry = Find(source);
   if (entry == nullptr) return false;
   Registration call = *entry;
+  ++gDelivered;
   InterruptLevel level;
   call.handler(call.parameter);
   return true;
 }
 
 bool DeliverPendingInterrupts() {
-  if (InterruptsMasked() || gAtInterruptLevel) return false;
+  if (InterruptsMasked() || gAtInterruptLevel || gDelivering) return false;
   uint32_t pending = PendingClockBits();
   if (pending == 0) return false;
+  Delivering delivering;
   bool delivered = DeliverClockSource(pending, Board::kClockRolloverBit, kClockRolloverInterrupt);
   delivered |= DeliverClockSource(pending, Board::kClockAlarmBit, kClockAlarmInterrupt);
   return delivered;
 }
 
+uint32_t DeliveredInterrupts() { return gDelivered; }
+
+void InitExceptionServer() { Board::SetInterruptsUnmaskedHook(&DeliverAtUnmask); }
+
 void Reset() {
   for (Registration& entry : gHandlers) entry = {};
   gAtInterruptLevel = false;
+  gDelivering = false;
+  Board::SetInterruptsUnmaskedHook(nullptr);
 }
 
 }  // namespace ExceptionServer

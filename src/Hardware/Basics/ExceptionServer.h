@@ -38,12 +38,23 @@ bool AtInterruptLevel();
 bool DeliverInterrupt(uint32_t source);
 
 // The safe point: delivers every latched and enabled board interrupt, in
-// source order, unless interrupts are masked or a handler is running. A
-// clock interrupt its handler left latched is cleared afterwards, so one
-// interrupt is delivered once. Answers whether anything was delivered.
+// source order, unless interrupts are masked, a handler is running or a
+// delivery is already under way (the end of a handler's own masked section
+// does not deliver again). A clock interrupt its handler left latched is
+// cleared afterwards, so one interrupt is delivered once. Answers whether
+// anything was delivered.
 bool DeliverPendingInterrupts();
 
-// No handlers (the table as at power-on).
+// How many interrupts have been delivered, ever: a safe point that wants to
+// know whether anything happened (at its own delivery or at one nested in
+// it) compares two readings.
+uint32_t DeliveredInterrupts();
+
+// At boot: makes the end of every masked section a safe point (the board's
+// unmasking hook delivers what became pending inside it).
+void InitExceptionServer();
+
+// No handlers and no unmasking hook (the table as at power-on).
 void Reset();
 
 }  // namespace ExceptionServer

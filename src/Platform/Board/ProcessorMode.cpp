@@ -1,10 +1,13 @@
 #include "Platform/Board/ProcessorMode.h"
 
 #include "Platform/Board/StoreHook.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/SystemGlobals.h"
 
 namespace {
 ProcessorModeBits gMode = 0;
-}
+TAVEL_SYSTEM_GLOBAL constinit Board::InterruptsUnmaskedHook gUnmaskedHook = nullptr;
+}  // namespace
 
 ProcessorModeBits SetSupervisorMode() {
   ProcessorModeBits previous = gMode;
@@ -19,9 +22,8 @@ void RestoreMode(ProcessorModeBits previous) {
   gMode = previous;
 #if TAVEL_BOARD_HARNESS
   if (unmasking) Board::DeliverHeldBackPowerLoss();
-#else
-  (void)unmasking;
 #endif
+  if (unmasking && gUnmaskedHook != nullptr && !Board::ClockInterruptLatchedHookRunning()) gUnmaskedHook();
 }
 
 ProcessorModeBits CurrentProcessorMode() { return gMode; }
@@ -29,3 +31,5 @@ ProcessorModeBits CurrentProcessorMode() { return gMode; }
 bool InterruptsMasked() { return (gMode & kInterruptsMaskedBit) != 0; }
 
 void Board::ResetProcessorMode() { gMode = 0; }
+
+void Board::SetInterruptsUnmaskedHook(InterruptsUnmaskedHook hook) { gUnmaskedHook = hook; }

@@ -30,7 +30,15 @@ void RestoreMode(ProcessorModeBits previous);
 ProcessorModeBits CurrentProcessorMode();
 bool InterruptsMasked();
 
+
 namespace Board {
+// Called when RestoreMode unmasks interrupts (after a held-back power loss,
+// which comes first): the end of a masked section is a safe point at which
+// the layer above delivers the interrupts that became pending meanwhile
+// (nil: none).
+using InterruptsUnmaskedHook = void (*)();
+void SetInterruptsUnmaskedHook(InterruptsUnmaskedHook hook);
+
 // The mode at power-on, as the simulator runs the system: user mode,
 // interrupts enabled.
 void ResetProcessorMode();

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "Platform/Board/SystemGlobals.h"
+
 namespace Board {
 
 namespace {
@@ -13,6 +15,7 @@ struct ClockState {
   uint64_t alarm = 0;  // 40 bits
   uint32_t status = 0;
   uint32_t enable = 0;
+  bool alarmArmed = false;
   bool drivenFromHost = false;
   // While driven: the host time and the ticks that the host-driven count
   // started from.
@@ -22,6 +25,22 @@ struct ClockState {
 ClockState gClock;
 
 constexpr uint64_t kCounterMask = kClockCounterModulus - 1;
+constexpr uint32_t kClockBits = kClockRolloverBit | kClockAlarmBit;
+
+// Installed by the system at boot, so a system global.
+TAVEL_SYSTEM_GLOBAL constinit ClockInterruptLatchedHook gLatchedHook = nullptr;
+bool gLatchedHookRunning = false;
+
+uint32_t PendingBits() { return gClock.status & gClock.enable & kClockBits; }
+
+// After the status or the enable bits changed: tells the hook about an
+// interrupt that was not pending before.
+void NoticeNewlyPending(uint32_t pendingBefore) {
+  if ((PendingBits() & ~pendingBefore) == 0 || gLatchedHook == nullptr || gLatchedHookRunning) return;
+  gLatchedHookRunning = true;
+  gLatchedHook();
+  gLatchedHookRunning = false;
+}
 
 uint64_t HostTicksSinceEpoch() {
   auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(HostClock::now() - gClock.hostEpoch).count();
@@ -33,12 +52,17 @@ uint64_t HostTicksSinceEpoch() {
 // the 40-bit counter wraps, an alarm whenever it reaches the alarm value.
 void MoveForward(uint64_t ticks) {
   if (ticks == 0) return;
+  const uint32_t pendingBefore = PendingBits();
   const uint64_t from = gClock.ticks;
   const uint64_t to = from + ticks;
   if ((from >> 40) != (to >> 40) || ticks >= kClockCounterModulus) gClock.status |= kClockRolloverBit;
   const uint64_t untilAlarm = ((gClock.alarm - from - 1) & kCounterMask) + 1;
-  if (ticks >= untilAlarm) gClock.status |= kClockAlarmBit;
+  if (ticks >= untilAlarm) {
+    gClock.status |= kClockAlarmBit;
+    gClock.alarmArmed = false;
+  }
   gClock.ticks = to;
+  NoticeNewlyPending(pendingBefore);
 }
 
 // In the simulator, the time the host has seen pass since the last access.
@@ -90,6 +114,14 @@ bool ClockInterruptPending() {
   return (gClock.status & gClock.enable & (kClockRolloverBit | kClockAlarmBit)) != 0;
 }
 
+bool ClockAlarmArmed() {
+  CatchUpWithHost();
+  return gClock.alarmArmed;
+}
+
+void SetClockInterruptLatchedHook(ClockInterruptLatchedHook hook) { gLatchedHook = hook; }
+bool ClockInterruptLatchedHookRunning() { return gLatchedHookRunning; }
+
 void DriveClockFromHost(bool on) {
   CatchUpWithHost();
   gClock.drivenFromHost = on;
@@ -129,9 +161,17 @@ void WriteClockRegister(uint32_t offset, uint32_t value) {
   CatchUpWithHost();
   switch (offset) {
     case kInterrupt5StatusRegister: gClock.status &= ~value; break;
-    case kInterrupt5EnableRegister: gClock.enable = value; break;
+    case kInterrupt5EnableRegister: {
+      const uint32_t pendingBefore = PendingBits();
+      gClock.enable = value;
+      NoticeNewlyPending(pendingBefore);
+      break;
+    }
     case kClockAlarmHighRegister: gClock.alarm = (uint64_t(value & 0xFF) << 32) | (gClock.alarm & 0xFFFFFFFF); break;
-    case kClockAlarmLowRegister: gClock.alarm = (gClock.alarm & ~uint64_t(0xFFFFFFFF)) | value; break;
+    case kClockAlarmLowRegister:
+      gClock.alarm = (gClock.alarm & ~uint64_t(0xFFFFFFFF)) | value;
+      gClock.alarmArmed = true;
+      break;
     default: break;  // the counter is read only
   }
 }

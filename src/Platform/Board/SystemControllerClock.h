@@ -53,6 +53,20 @@ uint64_t TicksUntilClockAlarm();
 void AdvanceClockToAlarm();
 // Whether a latched clock interrupt is enabled, so that it is pending.
 bool ClockInterruptPending();
+// Whether the alarm has been loaded (its low word written) and the counter
+// has not reached it since: an alarm that already went off, or was never
+// set, gives a doze nothing to wait for.
+bool ClockAlarmArmed();
+
+// Called whenever a clock interrupt becomes pending: it latches while
+// enabled, or a latched one gets enabled. Nothing breaks into the system's
+// code on this host, so the layer above installs a hook that makes the next
+// safe point deliver it (nil: none).
+// The hook runs in the middle of a register access (or of the host clock's
+// catching up): a masked section that ends inside it is no safe point.
+using ClockInterruptLatchedHook = void (*)();
+void SetClockInterruptLatchedHook(ClockInterruptLatchedHook hook);
+bool ClockInterruptLatchedHookRunning();
 
 // Whether the host's monotonic clock drives the virtual one (the
 // simulator); off by default (tests). Switching on keeps the current time.

@@ -1,38 +1,35 @@
 #include "Underpinnings/Kernel/PowerStandIn.h"
 
-#include "Platform/Board/DeviceRegisters.h"
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
 
 namespace PowerStandIn {
 
 namespace {
-TAVEL_SYSTEM_GLOBAL constinit InterruptHandler gClockHandler = nullptr;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gDozes = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t gSleepState = 0;
+TAVEL_SYSTEM_GLOBAL constinit bool gPoweringDown = false;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gWakeUpRequesters[kMaximumWakeUpEvents] = {};
 
-constexpr uint32_t kClockBits = Board::kClockRolloverBit | Board::kClockAlarmBit;
-
-bool AlarmEnabled() { return (Board::ReadClockRegister(Board::kInterrupt5EnableRegister) & Board::kClockAlarmBit) != 0; }
-}  // namespace
-
-void SetClockInterruptHandler(InterruptHandler handler) { gClockHandler = handler; }
-
-bool DeliverPendingInterrupt() {
-  if (!Board::ClockInterruptPending()) return false;
-  if (gClockHandler != nullptr) gClockHandler();
-  // A handler that left its bits latched would be called again forever.
-  Board::WriteClockRegister(Board::kInterrupt5StatusRegister, kClockBits);
-  return true;
+bool AlarmToWaitFor() {
+  return (Board::ReadClockRegister(Board::kInterrupt5EnableRegister) & Board::kClockAlarmBit) != 0 &&
+         Board::ClockAlarmArmed();
 }
+}  // namespace
 
 bool CanDoze() { return true; }
 
 bool TryToDoze() {
-  if (!DeliverPendingInterrupt()) {
-    if (!AlarmEnabled()) return false;
+  // Advancing the clock may deliver at once (a hook's masked section ends):
+  // what counts is whether anything was delivered.
+  const uint32_t before = ExceptionServer::DeliveredInterrupts();
+  ExceptionServer::DeliverPendingInterrupts();
+  if (ExceptionServer::DeliveredInterrupts() == before) {
+    if (!AlarmToWaitFor()) return false;
     Board::AdvanceClockToAlarm();
-    if (!DeliverPendingInterrupt()) return false;
+    ExceptionServer::DeliverPendingInterrupts();
+    if (ExceptionServer::DeliveredInterrupts() == before) return false;
   }
   ++gDozes;
   return true;
@@ -41,11 +38,20 @@ bool TryToDoze() {
 uint32_t DozeCount() { return gDozes; }
 uint8_t SleepState() { return gSleepState; }
 void SetSleepState(uint8_t state) { gSleepState = state; }
+bool PoweringDown() { return gPoweringDown; }
+void SetPoweringDown(bool poweringDown) { gPoweringDown = poweringDown; }
+
+void SetWakeUpEventEnabled(uint32_t event, bool enabled, uint32_t requester) {
+  if (event < kMaximumWakeUpEvents) gWakeUpRequesters[event] = enabled ? requester : 0;
+}
+bool WakeUpEventEnabled(uint32_t event) { return event < kMaximumWakeUpEvents && gWakeUpRequesters[event] != 0; }
+uint32_t WakeUpEventRequester(uint32_t event) { return event < kMaximumWakeUpEvents ? gWakeUpRequesters[event] : 0; }
 
 void Reset() {
-  gClockHandler = nullptr;
   gDozes = 0;
   gSleepState = 0;
+  gPoweringDown = false;
+  for (uint32_t& requester : gWakeUpRequesters) requester = 0;
 }
 
 }  // namespace PowerStandIn

@@ -1,26 +1,20 @@
-// What the scheduler asks of the power manager while no actor can run, until
-// the power manager exists: whether it may doze, and a doze that returns
-// after an interrupt or at once.
+// What the kernel asks of the power manager until the power manager exists:
+// whether it may doze, a doze that returns after an interrupt or at once,
+// whether the device is powering down, and the wake-up events it is asked
+// to keep enabled.
 //
-// On this host a doze is the virtual clock's: a clock interrupt already
-// latched and enabled is delivered at once; otherwise, with the alarm
-// interrupt enabled, the clock is advanced to the alarm and that interrupt
-// delivered. Delivering means calling the handler registered for the clock,
-// then clearing what it left latched, so that one interrupt is delivered
-// once. With neither, nothing can happen any more: TryToDoze says so, and
-// the scheduler hands control back to the host context.
+// On this host a doze is the virtual clock's: interrupts already pending
+// are delivered at once (ExceptionServer::DeliverPendingInterrupts, the
+// doze being a safe point); otherwise, with the alarm interrupt enabled and
+// an alarm loaded that has not gone off yet, the clock is advanced to the
+// alarm and what that latched is delivered. With neither, nothing can
+// happen any more: TryToDoze says so, and the scheduler hands control back
+// to the host context.
 #pragma once
 
 #include <cstdint>
 
 namespace PowerStandIn {
-
-using InterruptHandler = void (*)();
-
-// The clock's interrupt handler (nil: none; the interrupt is only cleared).
-void SetClockInterruptHandler(InterruptHandler handler);
-// Delivers a pending clock interrupt now (a safe point): whether there was one.
-bool DeliverPendingInterrupt();
 
 bool CanDoze();
 // True when an interrupt was delivered, false when nothing can happen.
@@ -32,7 +26,18 @@ uint32_t DozeCount();
 uint8_t SleepState();
 void SetSleepState(uint8_t state);
 
-// No handler, no dozes, awake.
+// Set while the device powers down: timers do not fire then.
+bool PoweringDown();
+void SetPoweringDown(bool poweringDown);
+
+// SetWakeUpEventEnabled(event, enabled, class number): which events may
+// wake the device, and the class that asked for each (0 when disabled).
+inline constexpr uint32_t kMaximumWakeUpEvents = 8;
+void SetWakeUpEventEnabled(uint32_t event, bool enabled, uint32_t requester);
+bool WakeUpEventEnabled(uint32_t event);
+uint32_t WakeUpEventRequester(uint32_t event);
+
+// No dozes, awake, not powering down, no wake-up events.
 void Reset();
 
 }  // namespace PowerStandIn

@@ -2,6 +2,7 @@
 
 #include <bitset>
 
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -456,11 +457,12 @@ ArgumentWord __DispatchIntrinsic(ArgumentWord first, const ArgumentWords& argume
 }
 
 ArgumentWord CheckRunSoon(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
-  if (!waitingForSomeone) {
-    DispatcherParameters saved = gDispatcherParameters;
-    Intrinsic(kCheckPendingRunIntrinsic, 0);
-    gDispatcherParameters = saved;
-  }
+  // The slot also leads here when an interrupt became pending: dispatch
+  // entry is one of its safe points.
+  DispatcherParameters saved = gDispatcherParameters;
+  ExceptionServer::DeliverPendingInterrupts();
+  if (!waitingForSomeone) Intrinsic(kCheckPendingRunIntrinsic, 0);
+  gDispatcherParameters = saved;
   return __DispatchObjectMethod(receiver, arguments, 0);
 }
 

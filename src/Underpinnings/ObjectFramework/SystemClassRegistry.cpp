@@ -1001,6 +1001,47 @@ constexpr SystemMethod kProtectionServerIntrinsics[] = {
     {0x39b, N, kProtectionServer_UnprotectConstants},
 };
 
+// Timer (14), a Semaphore; RTCRolloverWatcher (1143), with its superclass
+// WantsPowerEvents (592) and the mixin HasReinitialize (83), none of which
+// have fields; the system object (82), so far only what the clock needs.
+constexpr uint16_t kTimerPrecedence[] = {6, 20, 81, 65, 486, 1};
+constexpr SystemMethod kTimerOperations[] = {
+    {0x14, N, TimerCode(0)},  // Remove
+    {0x2b, N, TimerCode(1)},  // RunIn
+    {0x2c, N, TimerCode(2)},  // RunAt
+    {0x3e5, N, TimerCode(3)},  // RunSoonIn
+    {0x3e6, N, TimerCode(4)},  // RunSoonAt
+    {0x3e7, N, TimerCode(5)},  // BlockFor
+    {0x3e8, N, TimerCode(6)},  // BlockUntil
+    {0x8c6, N, TimerCode(7)},  // StopTimer
+    {0x10dc, N, TimerCode(8)},  // Finalize
+    {0x10de, N, TimerCode(9)},  // Init
+};
+constexpr SystemMethod kTimerClassOperations[] = {
+    {0x16, N, TimerCode(10)},  // ReinitializeClass
+    {0x17, N, TimerCode(11)},  // ResetClass
+};
+constexpr SystemMethod kTimerIntrinsics[] = {
+    {0xca, N, TimerCode(12)},  // Now
+    {0xd0, N, TimerCode(13)},  // AddTimerNow
+    {0xd1, N, TimerCode(14)},  // StopTimerNow
+    {0x140, N, TimerCode(15)},  // NowHighLow
+};
+constexpr uint16_t kWantsPowerEventsPrecedence[] = {1};
+constexpr uint16_t kHasReinitializePrecedence[] = {1};
+constexpr uint16_t kRTCRolloverWatcherPrecedence[] = {592, 83, 1};
+constexpr SystemMethod kRTCRolloverWatcherOperations[] = {
+    {0xa69, N, TimerCode(20)},  // PoweringUp
+    {0xa6a, N, TimerCode(21)},  // PoweringDown
+};
+constexpr SystemMethod kRTCRolloverWatcherClassOperations[] = {
+    {0xd, N, TimerCode(22)},  // WakeUp
+};
+constexpr uint16_t kSystemPrecedence[] = {83, 1};
+constexpr SystemMethod kSystemOperations[] = {
+    {0x797, N, kSystem_ClockRolledOver},
+};
+
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
@@ -1103,6 +1144,13 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1350), "TextHeap", kTextHeapPrecedence, {}, kTextHeapFields, kTextHeapOperations, {}, {}, kCWI},
     {ClassNumber(1351), "BlockCluster", kBlockClusterPrecedence, {}, kBlockClusterFields, kBlockClusterOperations,
      kBlockClusterClassOperations, {}, kCWI},
+    {ClassNumber(14), "Timer", kTimerPrecedence, {}, {}, kTimerOperations, kTimerClassOperations, kTimerIntrinsics,
+     kCWI},
+    {ClassNumber(82), "System", kSystemPrecedence, {}, {}, kSystemOperations, {}, {}, kCWI},
+    {ClassNumber(83), "HasReinitialize", kHasReinitializePrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(592), "WantsPowerEvents", kWantsPowerEventsPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1143), "RTCRolloverWatcher", kRTCRolloverWatcherPrecedence, {}, {}, kRTCRolloverWatcherOperations,
+     kRTCRolloverWatcherClassOperations, {}, kCWI},
 };
 
 void FillSuperclasses(SuperclassList& list, std::span<const uint16_t> numbers) {

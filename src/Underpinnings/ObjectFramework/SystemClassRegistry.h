@@ -96,6 +96,13 @@ constexpr CodeWord SchedulerCode(uint32_t slot) { return kSchedulerFirst + slot;
 inline constexpr CodeWord kSemaphoreFirst = SystemCode(2000);
 constexpr CodeWord SemaphoreCode(uint32_t slot) { return kSemaphoreFirst + slot; }
 inline constexpr CodeWord kActor_CallWithStack = SystemCode(2040);
+// Timer's operations in slot order (TimerCode(0) to (9)), its class
+// operations, its intrinsics, the rollover's run-soon work, then
+// RTCRolloverWatcher's and the system object's routines (Kernel/Timer and
+// Runtime/System enter them).
+inline constexpr CodeWord kTimerFirst = SystemCode(2100);
+constexpr CodeWord TimerCode(uint32_t slot) { return kTimerFirst + slot; }
+inline constexpr CodeWord kSystem_ClockRolledOver = SystemCode(2130);
 // ProtectionServer's intrinsics (Runtime/Protection enters the routines).
 inline constexpr CodeWord kProtectionServer_ProtectRegion = SystemCode(560);
 inline constexpr CodeWord kProtectionServer_UnprotectRegion = SystemCode(561);

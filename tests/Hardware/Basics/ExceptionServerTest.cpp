@@ -126,4 +126,64 @@ TEST_F(ExceptionServerTest, AClockInterruptWithoutAHandlerIsClearedAndIgnored) {
   EXPECT_FALSE(Board::ClockInterruptPending());
 }
 
+TEST_F(ExceptionServerTest, TheEndOfAMaskedSectionDeliversWhatBecamePendingInsideItOnce) {
+  ExceptionServer::InitExceptionServer();
+  ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &Record, 0x81);
+  EnableClockInterrupts();
+  ArmAlarmIn(10);
+  ProcessorModeBits outer = SetSupervisorMode();
+  MaskAllInterrupts();
+  Board::AdvanceClock(10);
+  ProcessorModeBits inner = SetSupervisorMode();  // a nested section ends still masked
+  MaskAllInterrupts();
+  RestoreMode(inner);
+  EXPECT_TRUE(gCalls.empty());
+  const uint32_t delivered = ExceptionServer::DeliveredInterrupts();
+  RestoreMode(outer);
+  ASSERT_EQ(gCalls.size(), 1u);  // the handler's own section did not deliver it again
+  EXPECT_TRUE(gCalls[0].atInterruptLevel);
+  EXPECT_EQ(ExceptionServer::DeliveredInterrupts(), delivered + 1);
+  EXPECT_FALSE(Board::ClockInterruptPending());
+  // Without the server's set-up a masked section's end is no safe point.
+  ExceptionServer::Reset();
+  ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &Record, 0x81);
+  ArmAlarmIn(10);
+  ProcessorModeBits again = SetSupervisorMode();
+  MaskAllInterrupts();
+  Board::AdvanceClock(10);
+  RestoreMode(again);
+  EXPECT_EQ(gCalls.size(), 1u);
+  EXPECT_TRUE(ExceptionServer::DeliverPendingInterrupts());
+  EXPECT_EQ(gCalls.size(), 2u);
+}
+
+TEST_F(ExceptionServerTest, AnAlarmLoadedAndNotYetReachedIsArmedOnlyUntilItGoesOff) {
+  EXPECT_FALSE(Board::ClockAlarmArmed());
+  ArmAlarmIn(100);
+  EXPECT_TRUE(Board::ClockAlarmArmed());
+  Board::AdvanceClock(99);
+  EXPECT_TRUE(Board::ClockAlarmArmed());
+  Board::AdvanceClock(1);
+  EXPECT_FALSE(Board::ClockAlarmArmed());
+}
+
+int gLatched = 0;
+void CountLatched() { ++gLatched; }
+
+TEST_F(ExceptionServerTest, TheBoardTellsItsHookWhenAnEnabledClockInterruptBecomesPending) {
+  gLatched = 0;
+  Board::SetClockInterruptLatchedHook(&CountLatched);
+  ArmAlarmIn(10);
+  Board::AdvanceClock(10);
+  EXPECT_EQ(gLatched, 0);  // latched while disabled
+  EnableClockInterrupts();
+  EXPECT_EQ(gLatched, 1);  // enabling it makes it pending
+  EnableClockInterrupts();
+  EXPECT_EQ(gLatched, 1);  // nothing new
+  Board::SetClockTicks(Board::kClockCounterModulus - 1);
+  Board::AdvanceClock(2);
+  EXPECT_EQ(gLatched, 2);  // the rollover
+  Board::SetClockInterruptLatchedHook(nullptr);
+}
+
 }  // namespace

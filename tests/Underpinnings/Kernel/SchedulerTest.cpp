@@ -17,6 +17,7 @@
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -78,7 +79,7 @@ ArgumentWord CheckPendingSemaphore(ArgumentWord, const ArgumentWords&, uint32_t)
 }
 
 std::function<void()> gClockInterrupt;
-void ClockInterrupt() {
+void ClockInterrupt(uint32_t) {
   if (gClockInterrupt) gClockInterrupt();
 }
 
@@ -88,7 +89,8 @@ class SchedulerTest : public ::testing::Test {
     InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
     ResetActorSwitch();
     PowerStandIn::Reset();
-    PowerStandIn::SetClockInterruptHandler(&ClockInterrupt);
+    ExceptionServer::Reset();
+    ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &ClockInterrupt, 0);
     Board::ResetClock();
     Board::SetClockTicks(Board::ClockTicksForMilliseconds(100000));
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4240), &BodyMain);
@@ -137,6 +139,7 @@ class SchedulerTest : public ::testing::Test {
     gBodies.clear();
     gClockInterrupt = nullptr;
     PowerStandIn::Reset();
+    ExceptionServer::Reset();
     Board::ResetClock();
     ResetActorSwitch();
     ResetStackArena();

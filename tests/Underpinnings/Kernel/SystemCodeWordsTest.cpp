@@ -12,6 +12,7 @@
 
 #include "BuildingBlocks/Text/Text.h"
 #include "Runtime/Protection/ProtectionServer.h"
+#include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
@@ -27,6 +28,7 @@
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
+#include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
@@ -56,6 +58,8 @@ const std::vector<Installer>& Installers() {
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"ProtectionServer", InstallProtectionServerRoutines},
       {"Text", InstallTextRoutines},
+      {"Timer", InstallTimerRoutines},
+      {"System", InstallSystemRoutines},
   };
   return installers;
 }
