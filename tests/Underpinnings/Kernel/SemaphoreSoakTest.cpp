@@ -49,8 +49,6 @@ class SemaphoreSoakTest : public ::testing::Test, public SemaphoreWorld {
     world.SetFixedWords(kFailsafeSemaphoreClass, kFailsafeSemaphoreFixedWords);
     ClassMethod(kFailsafeSemaphoreClass, kReinitializeClassOperation);
     iSemaphoreTimeout = world.classes.World().NewObject(ClassNumber(600), 8);
-    // Dozes and yields deliver the clock's interrupts through the handler table.
-    PowerStandIn::SetClockInterruptHandler([] { ExceptionServer::DeliverPendingInterrupts(); });
     ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &Alarm, 0);
   }
   ~SemaphoreSoakTest() override {

@@ -1,5 +1,6 @@
 #include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
 
+
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -8,6 +9,7 @@
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -66,7 +68,7 @@ void TimeoutSemaphore_Access(RAMReference self) {
   RaiseIfFailed(self);
 }
 
-uint32_t TimeoutSemaphore_Now() { return uint32_t(Board::ClockMillisecondsOfTicks(Board::ClockTicks())); }
+uint32_t TimeoutSemaphore_Now() { return Now(); }
 
 void TimeoutSemaphore_AccessUntil(RAMReference self, uint32_t deadline) {
   if (Semaphore_Accessed(self)) {

@@ -48,7 +48,7 @@ void TimeoutSemaphore_ReleaseAndFail(RAMReference self, RAMReference exception);
 // No exception, no waiter, count 1.
 void TimeoutSemaphore_ClearFail(RAMReference self);
 
-// The milliseconds clock the deadlines are measured on.
+// The milliseconds clock the deadlines are measured on: the system's Now.
 uint32_t TimeoutSemaphore_Now();
 
 void InstallTimeoutSemaphoreRoutines();
