@@ -758,6 +758,47 @@ constexpr SystemMethod kClassNumberKeyObjectValueHashTableOperations[] = {
     H(kClassNumberKeyHashTableBytesStoredSeparatelySlot, 0x120c),
 };
 
+// CliqueNameTable (1312): deletedSize, cliqueTable; the names are its
+// extra bytes. CliqueTable (1313): HashTable's fields, then
+// cliqueNameTable. The volume import tables (1329, 1330, 1352) derive
+// from CliqueTable.
+constexpr SystemMethod Q(CliqueTableSlot slot, uint32_t number) { return {number, N, CliqueTableCode(slot)}; }
+constexpr uint16_t kCliqueNameTablePrecedence[] = {1};
+constexpr uint8_t kCliqueNameTableFields[] = {kIntegerWord, kStrongObjectWord};
+constexpr SystemMethod kCliqueNameTableOperations[] = {
+    Q(kCliqueNameTableCompactSlot, 0x78),
+    Q(kCliqueNameTableStabilizeSlot, 0x7c),
+    Q(kCliqueNameTableCompactNamesSlot, 0x884),
+    Q(kCliqueNameTableInitSlot, 0x10de),
+    Q(kCliqueNameTableAddNameSlot, 0x1275),
+    Q(kCliqueNameTableRemoveNameSlot, 0x1276),
+};
+constexpr uint16_t kCliqueTablePrecedence[] = {376, 693, 486, 1};
+constexpr uint8_t kCliqueTableFields[] = {kStrongObjectWord};
+constexpr SystemMethod kCliqueTableOperations[] = {
+    Q(kCliqueTableStabilizeSlot, 0x7c),
+    Q(kCliqueTableComputeHashFromKeySlot, 0xce7),
+    Q(kCliqueTableComputeHashFromHashEntrySlot, 0xce8),
+    Q(kCliqueTableKeyMatchesHashEntrySlot, 0xd58),
+    {0x1060, N, kObject_AnswerZero},  // FastHashEntryAccess
+    Q(kCliqueTableInitSlot, 0x10de),
+    Q(kCliqueTableEachCliqueEntrySlot, 0x1208),
+    Q(kCliqueTableAddNameToTableSlot, 0x120e),
+    Q(kCliqueTableAddCliqueEntrySlot, 0x1277),
+    Q(kCliqueTableEachMatchingCliqueEntrySlot, 0x1278),
+};
+constexpr uint16_t kVolumeImportTablePrecedence[] = {1313, 376, 693, 486, 1};
+constexpr uint16_t kConcreteVolumeImportTablePrecedence[] = {1329, 1313, 376, 693, 486, 1};
+constexpr SystemMethod kRAMVolumeImportTableOperations[] = {
+    {0x10de, N, kRAMVolumeImportTable_Init},
+    {0x11a4, N, kRAMVolumeImportTable_InsertImportRange},
+    {0x120a, N, kRAMVolumeImportTable_EachVolumeImport},
+};
+constexpr SystemMethod kROMVolumeImportTableOperations[] = {
+    {0x10de, N, kROMVolumeImportTable_Init},
+    {0x120a, N, kROMVolumeImportTable_EachVolumeImport},
+};
+
 // RenumberingSensitive (772), a mixin -----------------------------------------------------
 constexpr uint16_t kRenumberingSensitivePrecedence[] = {1};
 constexpr SystemMethod kRenumberingSensitiveOperations[] = {
@@ -1011,10 +1052,17 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1306), "PackageCluster", kPackageClusterPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1307), "CodePackageCluster", kCodePackageClusterPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1312), "CliqueNameTable", kCliqueNameTablePrecedence, {}, kCliqueNameTableFields,
+     kCliqueNameTableOperations, {}, {}, kCWI},
+    {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {}, {},
+     kCWI},
     {ClassNumber(1316), "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
      kAbbreviatedClassClassOperations, {}, kCWI},
     {ClassNumber(1328), "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
      kStorageVolumeClusterOperations, {}, {}, kCWI},
+    {ClassNumber(1329), "VolumeImportTable", kVolumeImportTablePrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1330), "RAMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
+     kRAMVolumeImportTableOperations, {}, {}, kCWI},
     {ClassNumber(1341), "ClosedObjectHashTable", kClosedObjectHashTablePrecedence, {}, kClosedObjectHashTableFields,
      kClosedObjectHashTableOperations, {}, {}, kCWI},
     {ClassNumber(1342), "ClosedShadowedHashTable", kClosedShadowedHashTablePrecedence, {}, {},
@@ -1024,6 +1072,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1350), "TextHeap", kTextHeapPrecedence, {}, kTextHeapFields, kTextHeapOperations, {}, {}, kCWI},
     {ClassNumber(1351), "BlockCluster", kBlockClusterPrecedence, {}, kBlockClusterFields, kBlockClusterOperations,
      kBlockClusterClassOperations, {}, kCWI},
+    {ClassNumber(1352), "ROMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
+     kROMVolumeImportTableOperations, {}, {}, kCWI},
 };
 
 void FillSuperclasses(SuperclassList& list, std::span<const uint16_t> numbers) {

@@ -26,9 +26,11 @@
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
+#include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
+#include "Underpinnings/Volumes/VolumeImportTable.h"
 
 namespace {
 
@@ -52,6 +54,8 @@ const std::vector<Installer>& Installers() {
       {"Buffer", InstallBufferRoutines},
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
+      {"CliqueTable", InstallCliqueTableRoutines},
+      {"VolumeImportTable", InstallVolumeImportTableRoutines},
       {"ProtectionServer", InstallProtectionServerRoutines},
       {"Text", InstallTextRoutines},
   };
