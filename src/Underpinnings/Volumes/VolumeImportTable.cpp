@@ -13,7 +13,6 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
-#include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -249,25 +248,18 @@ bool EarlyModifyEachImport(EarlyVolumeProxy* volume, AtomicWriteState state, RAM
                            EarlyModifyVolumeImportFunction function, void* parameters) {
   if (table.IsNil()) return true;
   if (EarlyImportEntrySize(volume, table) != e::ramSize) Fail(iCannotIntegrateVolume);
-  // The new words are staged in simulated memory, where the atomic write
-  // takes them from.
-  Address staging;
-  bool completed = EarlyEachCliqueSlot(volume, table, [&](uint8_t kind, const uint8_t* name, uint32_t,
-                                                            Address entry, uint32_t entrySize) {
+  // Nothing is allocated here: the new words go straight into the record.
+  return EarlyEachCliqueSlot(volume, table, [&](uint8_t kind, const uint8_t* name, uint32_t, Address entry,
+                                                 uint32_t entrySize) {
     if (entrySize < e::ramSize) Fail(iCannotIntegrateVolume);
     uint32_t before[7], after[7];
     for (uint32_t i = 0; i < 7; ++i) before[i] = after[i] = Board::Load32(entry + e::quantity + 4 * i);
     uint32_t result = function(kind, move ? name : nullptr, Board::Load32(entry + e::index), &after[0], &after[2],
                                &after[1], &after[3], &after[4], &after[5], &after[6], parameters);
-    if (!std::equal(before, before + 7, after)) {
-      if (staging.IsNil()) staging = NewLockedBufferWithoutReferences(e::modifiedBytes);
-      for (uint32_t i = 0; i < 7; ++i) Board::Store32(staging + 4 * i, after[i]);
-      AtomicSeveralWordWrite::AtomicWrite(state, entry + e::quantity, staging, e::modifiedBytes);
-    }
+    if (!std::equal(before, before + 7, after))
+      AtomicSeveralWordWrite::AtomicWrite(state, entry + e::quantity, after, e::modifiedBytes);
     return (result & erContinue) != 0;
   });
-  if (!staging.IsNil()) DestroyLockedBuffer(staging);
-  return completed;
 }
 
 }  // namespace
