@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Hardware/Basics/MemoryDeviceStandIn.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -22,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
 namespace {
 
@@ -262,6 +264,53 @@ TEST_F(VolumeImportTableTest, APowerLossLeavesEachModifiedEntryAllOldOrAllNew) {
           }
         }
       });
+}
+
+TEST_F(VolumeImportTableTest, UnusedImportsOfAVolumeAreRemovedUnlessItIsLowOnMemory) {
+  // Classes 800-804 have one instance on the volume; 700-709 none.
+  world.classes.DefineClass(ClassNumber(802), {.precedence = {1}});
+  world.SetFixedWords(ClassNumber(802), 2);
+  RAMReference instance = Object_New(ClassNumber(802), ArgumentWord(0));
+  ASSERT_FALSE(instance.IsNil());
+  BlockClusterFields(world.volume).SetSourceRoster(world.roster.GetAddress());
+  WriteReferenceField(world.volume, StorageVolumeClusterFields::volumeImportTableOffset, table);
+  auto fill = [&] {
+    table = NewTable(kRAMVolumeImportTableClass);
+    WriteReferenceField(world.volume, StorageVolumeClusterFields::volumeImportTableOffset, table);
+    Insert(dkClass, "Unused", 10, 0, 700);
+    Insert(dkClass, "Used", 5, 0, 800);
+    Insert(dkClass, "Twin", 5, 0, 800);  // the same numbers a second time
+    Insert(dkLocator, "Refs", 4, 0, 0x2001);  // not looked for: kept
+  };
+  auto cliques = [&] {
+    std::vector<std::string> names;
+    for (const Import& i : Imports()) names.push_back(i.clique);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+
+  fill();
+  SetLowOnMemoryStandIn(world.container.Value(), true);
+  RemoveUnusedVolumeImportsOnVolume(world.heap, world.volume);
+  EXPECT_EQ(cliques(), (std::vector<std::string>{"Refs", "Twin", "Unused", "Used"}));
+  ClearLowOnMemoryStandIn();
+
+  RemoveUnusedVolumeImportsOnVolume(world.heap, world.volume);
+  std::vector<std::string> left = cliques();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[0], "Refs");
+  EXPECT_TRUE(left[1] == "Twin" || left[1] == "Used") << left[1];
+  for (const Import& i : Imports()) {
+    if (i.kind == dkClass) {
+      EXPECT_EQ(i.component, 800u);
+    }
+  }
+
+  // Without an instance the last class numbering goes too.
+  fill();
+  Locator::Of(instance).SetFlagsAndClass(Locator::Of(instance).FlagsAndClass() & ~Locator::classMask);
+  RemoveUnusedVolumeImportsOnVolume(world.heap, world.volume);
+  EXPECT_EQ(cliques(), (std::vector<std::string>{"Refs"}));
 }
 
 }  // namespace
