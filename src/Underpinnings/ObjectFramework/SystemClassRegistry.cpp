@@ -840,8 +840,10 @@ constexpr SystemMethod kBlockClusterClassOperations[] = {
 // StorageVolumeCluster (1328): the volume's cluster; the word formats of its
 // fields join the row with its superclasses' rows.
 constexpr SystemMethod kStorageVolumeClusterOperations[] = {
+    {0x1199, N, kStorageVolumeCluster_RemoveUnusedClasses},
     {0x11d2, N, kStorageVolumeCluster_AddCluster},
     {0x11da, N, kStorageVolumeCluster_StoreAbbreviatedClassOnVolume},
+    {0x11de, N, kStorageVolumeCluster_FindAbbreviatedClassOnVolume},
     {0x11e6, N, kStorageVolumeCluster_RemoveCluster},
 };
 
@@ -1056,6 +1058,9 @@ const SystemClass kSystemClasses[] = {
      kCliqueNameTableOperations, {}, {}, kCWI},
     {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {}, {},
      kCWI},
+    // A mixin without methods of its own here; its row lets the searches
+    // through the persistent clusters' precedence lists pass it.
+    {ClassNumber(1315), "PrivateHandlesGenerationsItself", {}, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1316), "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
      kAbbreviatedClassClassOperations, {}, kCWI},
     {ClassNumber(1328), "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
