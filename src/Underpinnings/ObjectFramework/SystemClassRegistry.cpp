@@ -849,9 +849,8 @@ constexpr SystemMethod kStorageVolumeClusterOperations[] = {
 
 // ObjectCluster (1348) and the classes of the cluster tree that the walks
 // over clusters test against. Persistent and package clusters have
-// no methods of their own here yet; the package cluster's superclass,
-// HasGoTo and the mixin PrivateHandlesGenerationsItself (1315, which has no
-// superclass) are not rows yet.
+// no methods of their own here yet; the package cluster's superclass and
+// HasGoTo are not rows yet.
 constexpr uint16_t kObjectClusterPrecedence[] = {1351, 1};
 constexpr uint8_t kObjectClusterFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord,
                                             kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
@@ -912,6 +911,10 @@ constexpr SystemMethod kUnlinkedClassWithInstancesOperations[] = {
 };
 constexpr uint16_t kUnlinkedScriptClassPrecedence[] = {1303, 1305, 1};
 constexpr uint16_t kAbbreviatedClassPrecedence[] = {1};
+// The mixin PrivateHandlesGenerationsItself (1315) has no superclass and no
+// methods here; its row lets searches through the persistent clusters'
+// precedence lists pass it.
+constexpr uint16_t kPrivateHandlesGenerationsItselfPrecedence[] = {1};
 constexpr SystemMethod kAbbreviatedClassOperations[] = {
     {0x10de, N, kAbbreviatedClass_Init},
 };
@@ -1058,9 +1061,8 @@ const SystemClass kSystemClasses[] = {
      kCliqueNameTableOperations, {}, {}, kCWI},
     {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {}, {},
      kCWI},
-    // A mixin without methods of its own here; its row lets the searches
-    // through the persistent clusters' precedence lists pass it.
-    {ClassNumber(1315), "PrivateHandlesGenerationsItself", {}, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1315), "PrivateHandlesGenerationsItself", kPrivateHandlesGenerationsItselfPrecedence, {}, {}, {}, {}, {},
+     kCWI},
     {ClassNumber(1316), "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
      kAbbreviatedClassClassOperations, {}, kCWI},
     {ClassNumber(1328), "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
