@@ -758,6 +758,14 @@ constexpr SystemMethod kClassNumberKeyObjectValueHashTableOperations[] = {
     H(kClassNumberKeyHashTableBytesStoredSeparatelySlot, 0x120c),
 };
 
+// ClusterList (17): an object list of cluster addresses, which heap
+// integration relocates itself, so its elements are plain integers that
+// neither the collector nor renumbering takes for references.
+constexpr uint16_t kClusterListPrecedence[] = {20, 81, 65, 486, 1};
+constexpr SystemMethod kClusterListOperations[] = {
+    L(kIntegerListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
+};
+
 // CliqueNameTable (1312): deletedSize, cliqueTable; the names are its
 // extra bytes. CliqueTable (1313): HashTable's fields, then
 // cliqueNameTable. The volume import tables (1329, 1330, 1352) derive
@@ -987,6 +995,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, kSchedulerFields, kSchedulerOperations,
      kSchedulerClassOperations, kSchedulerIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, {}, {}, {}, kSemaphoreIntrinsics, kCWI},
+    {ClassNumber(17), "ClusterList", kClusterListPrecedence, {}, {}, kClusterListOperations, {}, {}, kCWI},
     {ClassNumber(20), "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
     {ClassNumber(35), "Buffer", kBufferPrecedence, {}, {}, kBufferOperations, kBufferClassOperations, {}, kCWI},
     {ClassNumber(42), "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},

@@ -15,6 +15,7 @@
 #include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -313,6 +314,16 @@ TEST(AbbreviatedClassBytes, FiveWordsTakeFourBytesTheLastLowNibbleZero) {
   const uint8_t expected[4] = {5, 0x4D, 0x12, 0x40};
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Board::Load8(extra + i), expected[i]) << i;
   EXPECT_EQ(Object_ObjectSize(abbreviated), 4u);
+  DeleteAllVolumeRosters();
+}
+
+TEST(ClusterListClass, ElementsAreIntegersNotReferences) {
+  ClusterWorld world;
+  // The heap's own cluster list is one.
+  RAMReference list = world.heap.ClusterList();
+  ASSERT_FALSE(list.IsNil());
+  EXPECT_EQ(Object_ClassNumberOfObjectIgnoreScript(list), kClusterListClass);
+  EXPECT_EQ(ObjectMethod(list.Value(), OperationNumber(0xca6)), 4u);  // integerWord
   DeleteAllVolumeRosters();
 }
 
