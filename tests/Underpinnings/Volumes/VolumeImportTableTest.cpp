@@ -50,6 +50,16 @@ std::ostream& operator<<(std::ostream& out, const Import& i) {
              << i.component << " c1 " << i.component1 << " c2 " << i.component2 << " [" << i.package << "]";
 }
 
+// A proxy over the test heap's volume: its references are the running
+// system's, so nothing needs converting.
+class SameSystemProxy : public EarlyVolumeProxy {
+ public:
+  using EarlyVolumeProxy::EarlyVolumeProxy;
+  RAMReference EarlyMakeSlowUsableReference(EarlyGeneralReference) override { return nilObject; }
+  RAMReference EarlyMakeFastUsableReference(EarlyGeneralReference) override { return nilObject; }
+  void EarlyMakeDomesticReference(RAMReference, EarlyGeneralReference&, EarlyGeneralReference&) override {}
+};
+
 class VolumeImportTableTest : public ::testing::Test {
  protected:
   VolumeImportTableTest() {
@@ -311,6 +321,54 @@ TEST_F(VolumeImportTableTest, UnusedImportsOfAVolumeAreRemovedUnlessItIsLowOnMem
   Locator::Of(instance).SetFlagsAndClass(Locator::Of(instance).FlagsAndClass() & ~Locator::classMask);
   RemoveUnusedVolumeImportsOnVolume(world.heap, world.volume);
   EXPECT_EQ(cliques(), (std::vector<std::string>{"Refs"}));
+}
+
+TEST_F(VolumeImportTableTest, TheEarlyWalksThroughAProxySeeWhatTheTableHolds) {
+  Insert(dkClass, "A", 10, 0, 100);
+  Insert(dkClass, "A", 10, 20, 500);  // a gap: two entries
+  Insert(dkOperation, "B", 3, 1, 40);
+  RAMReference info = world.classes.World().NewObject(ClassNumber(1), 32);
+  Address words = Locator::Of(info).BlockPointer();
+  Board::Store32(words, 7);
+  Board::Store32(words + 4 * EarlyVolumeProxy::kHeapInfoBase1Word, world.region.Value());
+  Board::Store32(words + 4 * EarlyVolumeProxy::kHeapInfoBase2Word, world.region.Value());
+  Board::Store32(words + 4 * EarlyVolumeProxy::kHeapInfoSizeWord, 0x90000);
+  SameSystemProxy proxy(world.region, words);
+  ASSERT_TRUE(proxy.InitOK());
+
+  using Seen = std::vector<std::tuple<std::string, uint32_t, uint32_t, uint32_t>>;  // clique, index, quantity, component
+  auto walk = [&](bool move) {
+    Seen seen;
+    EXPECT_TRUE(EarlyEachVolumeImportTableImport(
+        proxy, world.volume, table, move,
+        [](uint8_t, const uint8_t* clique, uint32_t index, uint32_t quantity, uint32_t, uint32_t component, uint32_t,
+           uint32_t, uint32_t, uint32_t, void* p) -> uint32_t {
+          static_cast<Seen*>(p)->emplace_back(clique == nullptr ? "-" : Text(clique), index, quantity, component);
+          return erContinue;
+        },
+        &seen));
+    std::sort(seen.begin(), seen.end());
+    return seen;
+  };
+  EXPECT_EQ(walk(true), (Seen{{"A", 0, 10, 100}, {"A", 20, 10, 500}, {"B", 1, 3, 40}}));
+  EXPECT_EQ(walk(false), (Seen{{"-", 0, 10, 100}, {"-", 1, 3, 40}, {"-", 20, 10, 500}}));
+
+  // The modifying walk through the proxy writes through the given record.
+  EXPECT_TRUE(EarlyModifyEachVolumeImportTableImport(
+      proxy, world.heap.AtomicWriteStateRecord(), world.volume, table, true,
+      [](uint8_t, const uint8_t*, uint32_t, uint32_t*, uint32_t*, uint32_t* component, uint32_t*, uint32_t*,
+         uint32_t* old1, uint32_t*, void*) -> uint32_t {
+        *old1 = *component;
+        *component += 1000;
+        return erContinue;
+      },
+      nullptr));
+  EXPECT_EQ(walk(true), (Seen{{"A", 0, 10, 1100}, {"A", 20, 10, 1500}, {"B", 1, 3, 1040}}));
+
+  RAMReference other = world.classes.World().NewObject(ClassNumber(600), 8);
+  EXPECT_EQ(Try([&] { EarlyEachVolumeImportTableImport(proxy, world.volume, other, true, nullptr, nullptr); }),
+            iCannotIntegrateVolume);
+  EXPECT_TRUE(EarlyEachVolumeImportTableImport(proxy, world.volume, nilObject, true, nullptr, nullptr));
 }
 
 }  // namespace
