@@ -326,8 +326,10 @@ bool CliqueTable_EachMatchingCliqueEntry(RAMReference self, uint8_t kind, const 
       continue;
     }
     uint32_t result = function(index, HashEntryAccess(slots.Entry(index)), parameters);
+    // Entries read in place are not removed: the walk has not opened them.
+    TAVEL_CHECK_TEXT(modify || (result & erRemoveStop) == 0, "modify");
+    if (!modify) result &= ~uint32_t(erRemoveStop);
     if ((result & erRemoveStop) != 0) {
-      TAVEL_CHECK_TEXT(modify, "modify");
       TAVEL_CHECK_TEXT(deletedName == kNoNameOffset || deletedName == offset,
                        "deletedNameOffset==noNameOffset || deletedNameOffset==entry->CliqueTableEntryNameOffset()");
       deletedName = offset;
@@ -381,6 +383,13 @@ struct EarlyReader {
   uint32_t Word(RAMReference object, uint32_t offset) const {
     return volume != nullptr ? volume->EarlyReadWordField(object, offset) : ReadWordField(object, offset);
   }
+  // A reference field; one stored in the volume's own form is made usable
+  // by the proxy.
+  RAMReference Reference(RAMReference object, uint32_t offset) const {
+    uint32_t word = Word(object, offset);
+    if (volume == nullptr || word == 0 || IsUsableReference(word)) return RAMReference(word);
+    return volume->EarlyMakeFastUsableReference(EarlyGeneralReference(word));
+  }
   // The extra bytes past any list header, and how many there are.
   Address Extra(RAMReference object, uint32_t fixedSize, uint32_t& size) const {
     if (volume == nullptr) {
@@ -409,8 +418,8 @@ uint32_t EarlyCliqueTableCount(EarlyVolumeProxy* volume, RAMReference table) {
 bool EarlyEachCliqueSlot(EarlyVolumeProxy* volume, RAMReference table, const EarlyCliqueSlotFunction& visit) {
   if (table.IsNil()) return true;
   EarlyReader reader{volume};
-  RAMReference names(reader.Word(table, kCliqueNameTableOffset));
-  RAMReference entries(reader.Word(table, kHashEntriesOffset));
+  RAMReference names = reader.Reference(table, kCliqueNameTableOffset);
+  RAMReference entries = reader.Reference(table, kHashEntriesOffset);
   if (entries.IsNil() || !reader.IsList(entries)) return true;
   uint32_t stride = reader.Word(entries, kDataListStrideOffset);
   uint32_t room = 0, textSize = 0;
