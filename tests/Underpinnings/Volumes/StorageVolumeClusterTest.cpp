@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
@@ -293,9 +294,32 @@ TEST_F(AbbreviatedClassesOnAVolume, RetrievingTheClassesStopsAtTheFirstThatDiffe
   EXPECT_TRUE(RetrieveAllAbbreviatedClassesFromVolume(world.volume));  // no table
   Store(700);
   EXPECT_TRUE(RetrieveAllAbbreviatedClassesFromVolume(world.volume));  // the system has the same
-  // The system's idea of class 700 changes: three words, not two.
-  world.SetFixedWords(ClassNumber(700), 3);
-  EXPECT_FALSE(RetrieveAllAbbreviatedClassesFromVolume(world.volume));
+
+  // An entry the running system lacks is given to it.
+  Store(701);
+  Board::Store32(Locator::Of(abbreviatedClassList).BlockPointer() + 4 * 701, 0);
+  EXPECT_TRUE(RetrieveAllAbbreviatedClassesFromVolume(world.volume));
+  EXPECT_EQ(Object_AbbreviatedClassFromNumber(ClassNumber(701)), Find(701));
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"the system's format differs", [&] { world.SetFixedWords(ClassNumber(700), 3); }},
+      {"a class number beyond any class",
+       [&] {
+         uint8_t entry[8];
+         StoreEntryWord(entry, 70000);
+         StoreEntryWord(entry + 4, Find(700).Value());
+         ObjectMethod(Table().Value(), kAddHashEntryOperation, Arguments(reinterpret_cast<ArgumentWord>(entry)));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    EXPECT_FALSE(RetrieveAllAbbreviatedClassesFromVolume(world.volume));
+  }
 }
 
 TEST(AbbreviatedClassBytes, FiveWordsTakeFourBytesTheLastLowNibbleZero) {

@@ -371,4 +371,32 @@ TEST_F(VolumeImportTableTest, TheEarlyWalksThroughAProxySeeWhatTheTableHolds) {
   EXPECT_TRUE(EarlyEachVolumeImportTableImport(proxy, world.volume, nilObject, true, nullptr, nullptr));
 }
 
+TEST_F(VolumeImportTableTest, AROMEntryIsTwentyBytesAndReportsOneNumbering) {
+  table = NewTable(kROMVolumeImportTableClass);
+  // Hand-written ROM entry after its header: index 2, no package name,
+  // quantity 5, component 0x1234.
+  uint8_t entry[20] = {0, 0, 0, 0,  0, 0, 0, 2,  0xFF, 0xFF, 0xFF, 0xFF,  0, 0, 0, 5,  0, 0, 0x12, 0x34};
+  std::vector<uint8_t> name = Name("Rom");
+  ObjectMethod(table.Value(), kAddCliqueEntryOperation,
+               Arguments(uint32_t(dkIntrinsic), Host(name.data()), Host(entry)));
+  Address slot = Slot(1);
+  EXPECT_EQ(Board::Load32(slot + 4), uint32_t(dkIntrinsic) << 24);
+  for (uint32_t i = 4; i < 20; ++i) EXPECT_EQ(Board::Load8(slot + 4 + i), entry[i]) << i;
+  EXPECT_EQ(Imports(), (std::vector<Import>{{dkIntrinsic, "Rom", 2, 5, 0, 0x1234, 0, 0, ""}}));
+  std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> early;
+  SimpleEarlyEachVolumeImportTableImport(
+      table, true,
+      [](uint8_t, const uint8_t*, uint32_t, uint32_t quantity, uint32_t quantity1, uint32_t component, uint32_t,
+         uint32_t component2, uint32_t, uint32_t old2, void* p) -> uint32_t {
+        static_cast<std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>*>(p)->emplace_back(
+            quantity, component, quantity1 + component2 + old2);
+        return erContinue;
+      },
+      &early);
+  EXPECT_EQ(early, (std::vector<std::tuple<uint32_t, uint32_t, uint32_t>>{{5, 0x1234, 0}}));
+  // Only a RAM table can be modified early.
+  EXPECT_EQ(Try([&] { SimpleEarlyModifyEachVolumeImportTableImport(world.heap, table, true, nullptr, nullptr); }),
+            iCannotIntegrateVolume);
+}
+
 }  // namespace
