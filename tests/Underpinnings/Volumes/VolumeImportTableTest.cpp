@@ -175,32 +175,42 @@ TEST_F(VolumeImportTableTest, ARAMEntryIsFortyBytesOfBigEndianWords) {
 }
 
 TEST_F(VolumeImportTableTest, APackageNameOfTwoCliquesOutlivesOneAndMovesWithCompaction) {
+  auto remove = [&](uint8_t kind, const std::string& clique) {
+    std::vector<uint8_t> name = Name(clique);
+    CliqueTable_EachMatchingCliqueEntry(
+        table, kind, name.data(), true, false,
+        [](uint32_t, HashEntryAccess, void*) -> uint32_t { return erRemoveContinue; }, nullptr);
+    ObjectMethod(table.Value(), kStabilizeOperation);
+  };
+  auto text = [&] {
+    std::string all;
+    Address names = Object_PeekExtra(Names());
+    for (uint32_t i = 0; i < Object_ExtraSize(Names()); ++i) {
+      uint8_t byte = Board::Load8(names + i);
+      all += byte < 32 ? char('0' + byte) : char(byte);
+    }
+    return all;
+  };
+  Insert(dkIntrinsic, "Zero", 1, 0, 50);
   Insert(dkClass, "First", 1, 0, 100, "Shared");
   Insert(dkOperation, "Second", 1, 0, 200, "Shared");
-  Insert(dkIntrinsic, "Third", 1, 0, 300);
-  // One text for the package name.
-  EXPECT_EQ(Object_ExtraSize(Names()), 6u + 7u + 7u + 6u);
-  std::vector<uint8_t> first = Name("First");
-  CliqueTable_EachMatchingCliqueEntry(
-      table, dkClass, first.data(), true, false, [](uint32_t, HashEntryAccess, void*) -> uint32_t {
-        return erRemoveContinue;
-      },
-      nullptr);
-  ObjectMethod(table.Value(), kStabilizeOperation);
-  EXPECT_EQ(Object_ExtraSize(Names()), 7u + 7u + 6u);
-  std::vector<Import> imports = Imports();
-  ASSERT_EQ(imports.size(), 2u);
-  for (const Import& i : imports) EXPECT_EQ(i.package, i.clique == "Second" ? "Shared" : "");
-  // The last user gone, the text goes at the next compaction.
-  std::vector<uint8_t> second = Name("Second");
-  CliqueTable_EachMatchingCliqueEntry(
-      table, dkOperation, second.data(), true, false, [](uint32_t, HashEntryAccess, void*) -> uint32_t {
-        return erRemoveContinue;
-      },
-      nullptr);
-  ObjectMethod(table.Value(), kStabilizeOperation);
-  EXPECT_EQ(Object_ExtraSize(Names()), 6u);
-  EXPECT_EQ(Imports(), (std::vector<Import>{{dkIntrinsic, "Third", 0, 1, 0, 300, 0, 0, ""}}));
+  // One text for the package name, entered before the first clique using it.
+  EXPECT_EQ(text(), "4Zero6Shared5First6Second");
+
+  // The package name moves down: both entries follow it.
+  remove(dkIntrinsic, "Zero");
+  EXPECT_EQ(text(), "6Shared5First6Second");
+  for (const Import& i : Imports()) EXPECT_EQ(i.package, "Shared") << i.clique;
+
+  // One of its users gone, it stays for the other.
+  remove(dkClass, "First");
+  EXPECT_EQ(text(), "6Shared6Second");
+  EXPECT_EQ(Imports(), (std::vector<Import>{{dkOperation, "Second", 0, 1, 0, 200, 0, 0, "Shared"}}));
+
+  // The last user gone, so is the text.
+  remove(dkOperation, "Second");
+  EXPECT_EQ(text(), "");
+  EXPECT_EQ(ReadWordField(Names(), kDeletedSizeOffset), 0u);
 }
 
 TEST_F(VolumeImportTableTest, PackageNamesAreCutAtACharacterBoundary) {
