@@ -3,12 +3,12 @@
 // its import table), and that is told when a cluster of the volume is made
 // or finalized.
 //
-// So far it does what making and finalizing clusters need of it: AddCluster
-// and RemoveCluster mark it and its volume's container as changed, and
-// StoreAbbreviatedClassOnVolume stores nothing on a volume that is not set
-// up for persistence (no table, no committed table) -- the only kind there
-// is until persistent clusters are made. Keeping classes in the table comes
-// with the persistent store.
+// AddCluster and RemoveCluster mark it and its volume's container as
+// changed. Its abbreviated classes live in a ClassNumberKeyObjectValueHashTable
+// made near it the first time a class outside the main ROM is stored on a
+// volume set up for persistence; they are copies of the running system's,
+// and a transient one in the system's list gives way to the copy. Init and
+// InitStorageVolumeCluster come with the persistent cluster's Init.
 //
 // Its record: the block cluster's fields, the object cluster's six words,
 // the persistent cluster's eight, then its own three words.
