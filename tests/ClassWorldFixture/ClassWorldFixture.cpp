@@ -24,6 +24,7 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -37,6 +38,7 @@
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/MethodPatch.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
+#include "Underpinnings/Volumes/VolumeImportTable.h"
 
 namespace {
 
@@ -141,6 +143,8 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallNumberAndDataListRoutines();
   InstallHashTablesRoutines();
   InstallStorageVolumeClusterRoutines();
+  InstallCliqueTableRoutines();
+  InstallVolumeImportTableRoutines();
   InstallObjectListRoutines();
   InstallHasIndexingRoutines();
   InstallListVariantRoutines();

@@ -116,16 +116,32 @@ uint32_t AtomicDoublewordWrite::FinishAtomicWrite(AtomicWriteState state, const 
 
 // --- 2: several words ---
 
-void AtomicSeveralWordWrite::AtomicWrite(AtomicWriteState state, Address destination, Address source,
-                                         uint32_t numBytes) {
+namespace {
+// Records the destination and the size (a multiple of 4, at most 28) and
+// answers the size to copy.
+uint32_t RecordSeveralWords(AtomicWriteState state, Address destination, uint32_t numBytes) {
   CheckAligned(destination, 4);
-  TAVEL_CHECK(numBytes <= kMaximumBytes && numBytes % 4 == 0);
-  if (numBytes > kMaximumBytes) numBytes = kMaximumBytes;
+  TAVEL_CHECK(numBytes <= AtomicSeveralWordWrite::kMaximumBytes && numBytes % 4 == 0);
+  if (numBytes > AtomicSeveralWordWrite::kMaximumBytes) numBytes = AtomicSeveralWordWrite::kMaximumBytes;
   numBytes &= ~3u;
   state.SetWord(SeveralWords::destination, destination.Value());
   state.SetWord(SeveralWords::numBytes, numBytes);
+  return numBytes;
+}
+}  // namespace
+
+void AtomicSeveralWordWrite::AtomicWrite(AtomicWriteState state, Address destination, Address source,
+                                         uint32_t numBytes) {
+  numBytes = RecordSeveralWords(state, destination, numBytes);
   for (uint32_t offset = 0; offset < numBytes; offset += 4)
     state.SetWord(SeveralWords::data + offset, Board::Load32(source + offset));
+  DoAtomicWrite(state);
+}
+
+void AtomicSeveralWordWrite::AtomicWrite(AtomicWriteState state, Address destination, const uint32_t* words,
+                                         uint32_t numBytes) {
+  numBytes = RecordSeveralWords(state, destination, numBytes);
+  for (uint32_t offset = 0; offset < numBytes; offset += 4) state.SetWord(SeveralWords::data + offset, words[offset / 4]);
   DoAtomicWrite(state);
 }
 

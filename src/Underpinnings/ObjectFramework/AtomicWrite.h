@@ -103,6 +103,8 @@ class AtomicSeveralWordWrite : public AtomicWrites {
   static constexpr uint32_t kMaximumBytes = 28;
   // Copies numBytes (a multiple of 4, at most 28) from the source.
   static void AtomicWrite(AtomicWriteState state, Address destination, Address source, uint32_t numBytes);
+  // The same with the words to store given on the host.
+  static void AtomicWrite(AtomicWriteState state, Address destination, const uint32_t* words, uint32_t numBytes);
   static void DoAtomicWrite(AtomicWriteState state);
   static uint32_t FinishAtomicWrite(AtomicWriteState state, const PrimordialHeapProxy& proxy);
 };

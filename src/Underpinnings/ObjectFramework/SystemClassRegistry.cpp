@@ -806,6 +806,55 @@ constexpr SystemMethod kClassNumberKeyObjectValueHashTableOperations[] = {
     H(kClassNumberKeyHashTableBytesStoredSeparatelySlot, 0x120c),
 };
 
+// ClusterList (17): an object list of cluster addresses, which heap
+// integration relocates itself, so its elements are plain integers that
+// neither the collector nor renumbering takes for references.
+constexpr uint16_t kClusterListPrecedence[] = {20, 81, 65, 486, 1};
+constexpr SystemMethod kClusterListOperations[] = {
+    L(kIntegerListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
+};
+
+// CliqueNameTable (1312): deletedSize, cliqueTable; the names are its
+// extra bytes. CliqueTable (1313): HashTable's fields, then
+// cliqueNameTable. The volume import tables (1329, 1330, 1352) derive
+// from CliqueTable.
+constexpr SystemMethod Q(CliqueTableSlot slot, uint32_t number) { return {number, N, CliqueTableCode(slot)}; }
+constexpr uint16_t kCliqueNameTablePrecedence[] = {1};
+constexpr uint8_t kCliqueNameTableFields[] = {kIntegerWord, kStrongObjectWord};
+constexpr SystemMethod kCliqueNameTableOperations[] = {
+    Q(kCliqueNameTableCompactSlot, 0x78),
+    Q(kCliqueNameTableStabilizeSlot, 0x7c),
+    Q(kCliqueNameTableCompactNamesSlot, 0x884),
+    Q(kCliqueNameTableInitSlot, 0x10de),
+    Q(kCliqueNameTableAddNameSlot, 0x1275),
+    Q(kCliqueNameTableRemoveNameSlot, 0x1276),
+};
+constexpr uint16_t kCliqueTablePrecedence[] = {376, 693, 486, 1};
+constexpr uint8_t kCliqueTableFields[] = {kStrongObjectWord};
+constexpr SystemMethod kCliqueTableOperations[] = {
+    Q(kCliqueTableStabilizeSlot, 0x7c),
+    Q(kCliqueTableComputeHashFromKeySlot, 0xce7),
+    Q(kCliqueTableComputeHashFromHashEntrySlot, 0xce8),
+    Q(kCliqueTableKeyMatchesHashEntrySlot, 0xd58),
+    {0x1060, N, kObject_AnswerZero},  // FastHashEntryAccess
+    Q(kCliqueTableInitSlot, 0x10de),
+    Q(kCliqueTableEachCliqueEntrySlot, 0x1208),
+    Q(kCliqueTableAddNameToTableSlot, 0x120e),
+    Q(kCliqueTableAddCliqueEntrySlot, 0x1277),
+    Q(kCliqueTableEachMatchingCliqueEntrySlot, 0x1278),
+};
+constexpr uint16_t kVolumeImportTablePrecedence[] = {1313, 376, 693, 486, 1};
+constexpr uint16_t kConcreteVolumeImportTablePrecedence[] = {1329, 1313, 376, 693, 486, 1};
+constexpr SystemMethod kRAMVolumeImportTableOperations[] = {
+    {0x10de, N, kRAMVolumeImportTable_Init},
+    {0x11a4, N, kRAMVolumeImportTable_InsertImportRange},
+    {0x120a, N, kRAMVolumeImportTable_EachVolumeImport},
+};
+constexpr SystemMethod kROMVolumeImportTableOperations[] = {
+    {0x10de, N, kROMVolumeImportTable_Init},
+    {0x120a, N, kROMVolumeImportTable_EachVolumeImport},
+};
+
 // RenumberingSensitive (772), a mixin -----------------------------------------------------
 constexpr uint16_t kRenumberingSensitivePrecedence[] = {1};
 constexpr SystemMethod kRenumberingSensitiveOperations[] = {
@@ -847,16 +896,17 @@ constexpr SystemMethod kBlockClusterClassOperations[] = {
 // StorageVolumeCluster (1328): the volume's cluster; the word formats of its
 // fields join the row with its superclasses' rows.
 constexpr SystemMethod kStorageVolumeClusterOperations[] = {
+    {0x1199, N, kStorageVolumeCluster_RemoveUnusedClasses},
     {0x11d2, N, kStorageVolumeCluster_AddCluster},
     {0x11da, N, kStorageVolumeCluster_StoreAbbreviatedClassOnVolume},
+    {0x11de, N, kStorageVolumeCluster_FindAbbreviatedClassOnVolume},
     {0x11e6, N, kStorageVolumeCluster_RemoveCluster},
 };
 
 // ObjectCluster (1348) and the classes of the cluster tree that the walks
 // over clusters test against. Persistent and package clusters have
-// no methods of their own here yet; the package cluster's superclass,
-// HasGoTo and the mixin PrivateHandlesGenerationsItself (1315, which has no
-// superclass) are not rows yet.
+// no methods of their own here yet; the package cluster's superclass and
+// HasGoTo are not rows yet.
 constexpr uint16_t kObjectClusterPrecedence[] = {1351, 1};
 constexpr uint8_t kObjectClusterFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord,
                                             kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
@@ -939,6 +989,10 @@ constexpr SystemMethod kUnlinkedClassWithInstancesOperations[] = {
 };
 constexpr uint16_t kUnlinkedScriptClassPrecedence[] = {1303, 1305, 1};
 constexpr uint16_t kAbbreviatedClassPrecedence[] = {1};
+// The mixin PrivateHandlesGenerationsItself (1315) has no superclass and no
+// methods here; its row lets searches through the persistent clusters'
+// precedence lists pass it.
+constexpr uint16_t kPrivateHandlesGenerationsItselfPrecedence[] = {1};
 constexpr SystemMethod kAbbreviatedClassOperations[] = {
     {0x10de, N, kAbbreviatedClass_Init},
 };
@@ -1053,6 +1107,7 @@ const SystemClass kSystemClasses[] = {
      kSchedulerClassOperations, kSchedulerIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, kSemaphoreFields, kSemaphoreOperations, {},
      kSemaphoreIntrinsics, kCWI},
+    {ClassNumber(17), "ClusterList", kClusterListPrecedence, {}, {}, kClusterListOperations, {}, {}, kCWI},
     {ClassNumber(20), "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
     {ClassNumber(35), "Buffer", kBufferPrecedence, {}, {}, kBufferOperations, kBufferClassOperations, {}, kCWI},
     {ClassNumber(42), "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
@@ -1129,10 +1184,19 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields, {}, {}, {},
      kCWI},
+    {ClassNumber(1312), "CliqueNameTable", kCliqueNameTablePrecedence, {}, kCliqueNameTableFields,
+     kCliqueNameTableOperations, {}, {}, kCWI},
+    {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {}, {},
+     kCWI},
+    {ClassNumber(1315), "PrivateHandlesGenerationsItself", kPrivateHandlesGenerationsItselfPrecedence, {}, {}, {}, {}, {},
+     kCWI},
     {ClassNumber(1316), "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
      kAbbreviatedClassClassOperations, {}, kCWI},
     {ClassNumber(1328), "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
      kStorageVolumeClusterOperations, {}, {}, kCWI},
+    {ClassNumber(1329), "VolumeImportTable", kVolumeImportTablePrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1330), "RAMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
+     kRAMVolumeImportTableOperations, {}, {}, kCWI},
     {ClassNumber(1336), "SystemPackageCluster", kSystemPackageClusterPrecedence, {}, kSystemPackageClusterFields, {},
      {}, {}, kCWI},
     {ClassNumber(1341), "ClosedObjectHashTable", kClosedObjectHashTablePrecedence, {}, kClosedObjectHashTableFields,
@@ -1151,6 +1215,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(592), "WantsPowerEvents", kWantsPowerEventsPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1143), "RTCRolloverWatcher", kRTCRolloverWatcherPrecedence, {}, {}, kRTCRolloverWatcherOperations,
      kRTCRolloverWatcherClassOperations, {}, kCWI},
+    {ClassNumber(1352), "ROMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
+     kROMVolumeImportTableOperations, {}, {}, kCWI},
 };
 
 void FillSuperclasses(SuperclassList& list, std::span<const uint16_t> numbers) {

@@ -232,6 +232,34 @@ inline constexpr CodeWord kObject_Init = SystemCode(948);
 inline constexpr CodeWord kStorageVolumeCluster_AddCluster = SystemCode(1040);
 inline constexpr CodeWord kStorageVolumeCluster_StoreAbbreviatedClassOnVolume = SystemCode(1041);
 inline constexpr CodeWord kStorageVolumeCluster_RemoveCluster = SystemCode(1042);
+// The clique tables' operations (CliqueNameTable's, then CliqueTable's),
+// the volume import tables' and the storage volume cluster's further ones.
+inline constexpr CodeWord kCliqueTablesFirst = SystemCode(2250);
+enum CliqueTableSlot : uint32_t {
+  kCliqueNameTableCompactSlot,
+  kCliqueNameTableStabilizeSlot,
+  kCliqueNameTableCompactNamesSlot,
+  kCliqueNameTableInitSlot,
+  kCliqueNameTableAddNameSlot,
+  kCliqueNameTableRemoveNameSlot,
+  kCliqueTableStabilizeSlot,
+  kCliqueTableComputeHashFromKeySlot,
+  kCliqueTableComputeHashFromHashEntrySlot,
+  kCliqueTableKeyMatchesHashEntrySlot,
+  kCliqueTableInitSlot,
+  kCliqueTableEachCliqueEntrySlot,
+  kCliqueTableAddNameToTableSlot,
+  kCliqueTableAddCliqueEntrySlot,
+  kCliqueTableEachMatchingCliqueEntrySlot,
+};
+constexpr CodeWord CliqueTableCode(CliqueTableSlot slot) { return kCliqueTablesFirst + uint32_t(slot); }
+inline constexpr CodeWord kRAMVolumeImportTable_Init = SystemCode(2280);
+inline constexpr CodeWord kRAMVolumeImportTable_InsertImportRange = SystemCode(2281);
+inline constexpr CodeWord kRAMVolumeImportTable_EachVolumeImport = SystemCode(2282);
+inline constexpr CodeWord kROMVolumeImportTable_Init = SystemCode(2283);
+inline constexpr CodeWord kROMVolumeImportTable_EachVolumeImport = SystemCode(2284);
+inline constexpr CodeWord kStorageVolumeCluster_RemoveUnusedClasses = SystemCode(2300);
+inline constexpr CodeWord kStorageVolumeCluster_FindAbbreviatedClassOnVolume = SystemCode(2301);
 // The unlinked classes' operations (1305's in slot order from 0, 1303's
 // from 10), ObjectCluster's in slot order, then linking, abbreviated
 // classes and the extra-list format intrinsics.

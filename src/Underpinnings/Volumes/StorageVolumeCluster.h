@@ -3,12 +3,12 @@
 // its import table), and that is told when a cluster of the volume is made
 // or finalized.
 //
-// So far it does what making and finalizing clusters need of it: AddCluster
-// and RemoveCluster mark it and its volume's container as changed, and
-// StoreAbbreviatedClassOnVolume stores nothing on a volume that is not set
-// up for persistence (no table, no committed table) -- the only kind there
-// is until persistent clusters are made. Keeping classes in the table comes
-// with the persistent store.
+// AddCluster and RemoveCluster mark it and its volume's container as
+// changed. Its abbreviated classes live in a ClassNumberKeyObjectValueHashTable
+// made near it the first time a class outside the main ROM is stored on a
+// volume set up for persistence; they are copies of the running system's,
+// and a transient one in the system's list gives way to the copy. Init and
+// InitStorageVolumeCluster come with the persistent cluster's Init.
 //
 // Its record: the block cluster's fields, the object cluster's six words,
 // the persistent cluster's eight, then its own three words.
@@ -20,9 +20,12 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
-inline constexpr OperationNumber kAddClusterOperation{0x11d2};
+// AddCluster and RemoveCluster are numbered with the object cluster, which
+// sends them (ObjectCluster.h).
+
 inline constexpr OperationNumber kStoreAbbreviatedClassOnVolumeOperation{0x11da};
-inline constexpr OperationNumber kRemoveClusterOperation{0x11e6};
+inline constexpr OperationNumber kRemoveUnusedClassesOperation{0x1199};
+inline constexpr OperationNumber kFindAbbreviatedClassOnVolumeOperation{0x11de};
 
 class StorageVolumeClusterFields {
  public:
@@ -49,8 +52,34 @@ class StorageVolumeClusterFields {
 void StorageVolumeCluster_AddCluster(RAMReference volumeCluster, RAMReference cluster);
 // NoticeChange of the volume cluster and of its volume's container.
 void StorageVolumeCluster_RemoveCluster(RAMReference volumeCluster, RAMReference cluster);
-// Makes sure the volume keeps an abbreviated class for the class number.
+// Makes sure the volume keeps an abbreviated class for the class number:
+// not on the main RAM volume for a class of the main ROM, nothing on a
+// volume not yet set up for persistence (no table, no committed table),
+// one entry per class. A transient abbreviated class in the running
+// system's list gives way to the volume's copy.
 void StorageVolumeCluster_StoreAbbreviatedClassOnVolume(RAMReference volumeCluster, ClassNumber classNumber);
+// The volume's abbreviated class for the class number, or nil.
+RAMReference StorageVolumeCluster_FindAbbreviatedClassOnVolume(RAMReference volumeCluster, ClassNumber classNumber);
+
+// Turns a class ID stored in an object's locator into the class number it
+// stands for, 0 when it cannot.
+using ClassIDResolver = ClassNumber (*)(ClassID id);
+// Drops the abbreviated classes that no object of the volume's heap is an
+// instance of (destroying them; an emptied table goes too), and the script
+// classes of the heap's kept clusters that have no instance. An object
+// stored with a class ID that cannot be resolved keeps every class.
+void StorageVolumeCluster_RemoveUnusedClasses(RAMReference volumeCluster, ClassIDResolver resolver);
+
+// Gives each of the volume's abbreviated classes to the running system;
+// true without a table, false at the first that the system refuses or
+// holds differently.
+bool RetrieveAllAbbreviatedClassesFromVolume(RAMReference volumeCluster);
+
+// The main ROM's class count, below which the main RAM volume keeps no
+// classes. A stand-in set by the bring-up (and tests) until the system
+// package cluster's record is read for it.
+void SetMainROMClassCount(uint32_t count);
+uint32_t MainROMClassCount();
 
 // Enters the routines of StorageVolumeCluster's operations.
 void InstallStorageVolumeClusterRoutines();

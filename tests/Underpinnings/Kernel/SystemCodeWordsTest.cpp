@@ -29,9 +29,11 @@
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
+#include "Underpinnings/Volumes/VolumeImportTable.h"
 
 namespace {
 
@@ -56,6 +58,8 @@ const std::vector<Installer>& Installers() {
       {"Buffer", InstallBufferRoutines},
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
+      {"CliqueTable", InstallCliqueTableRoutines},
+      {"VolumeImportTable", InstallVolumeImportTableRoutines},
       {"ProtectionServer", InstallProtectionServerRoutines},
       {"Text", InstallTextRoutines},
       {"Timer", InstallTimerRoutines},

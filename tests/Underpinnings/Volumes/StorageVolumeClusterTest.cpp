@@ -3,11 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "ObjectWorldFixture/VolumeRosters.h"
+#include "Underpinnings/Kernel/ClassNumberKeyObjectValueHashTable.h"
+#include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
@@ -126,6 +141,214 @@ TEST_F(StorageVolumeClusterTest, AVolumeNotSetUpForPersistenceStoresNoClass) {
   world.NewCluster();
   EXPECT_EQ(BytesOf(world.volume), before);
   EXPECT_EQ(Object_ObjectSize(world.volume), size);
+}
+
+// A volume set up for persistence, with classes 700-703 in the running
+// system and instances made in a cluster of the volume's heap.
+class AbbreviatedClassesOnAVolume : public ::testing::Test {
+ protected:
+  AbbreviatedClassesOnAVolume() {
+    BlockClusterFields(world.volume).SetSourceRoster(world.roster.GetAddress());
+    world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});
+    world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
+    world.SetFixedWords(kClassNumberKeyObjectValueHashTableClass, kClassNumberKeyObjectValueHashTableFixedSize / 4);
+    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
+    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
+    iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);
+    for (uint32_t c = 700; c <= 703; ++c) {
+      world.classes.DefineClass(ClassNumber(c), {.precedence = {1}});
+      world.SetFixedWords(ClassNumber(c), 2);
+    }
+    gCurrentCluster = world.NewCluster();
+    // Where the running system's formats go when the volume gives its up.
+    transientCluster = world.NewCluster();
+    // Any non-nil committed table: the volume takes part in persistence.
+    WriteWordField(world.volume, StorageVolumeClusterFields::committedTableOffset, world.container.Value());
+    SetMainROMClassCount(0);
+  }
+  ~AbbreviatedClassesOnAVolume() override {
+    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = nilObject;
+    mainRAMVolumeRoster = kNilAddress;
+    SetMainROMClassCount(0);
+    DeleteAllVolumeRosters();
+  }
+  void Store(uint32_t c) {
+    ObjectMethod(world.volume.Value(), kStoreAbbreviatedClassOnVolumeOperation, Arguments(c));
+  }
+  RAMReference Find(uint32_t c) {
+    return RAMReference(uint32_t(ObjectMethod(world.volume.Value(), kFindAbbreviatedClassOnVolumeOperation, Arguments(c))));
+  }
+  RAMReference Table() { return StorageVolumeClusterFields(world.volume).AbbreviatedClassHashTable(); }
+  uint32_t Entries() {
+    return Table().IsNil() ? 0 : uint32_t(ObjectMethod(Table().Value(), kEntryCountOperation));
+  }
+  RAMReference Instance(uint32_t c) { return Object_New(ClassNumber(c), ArgumentWord(0)); }
+
+  DebuggerOutputCapture quiet;
+  ClusterWorld world;
+};
+
+TEST_F(AbbreviatedClassesOnAVolume, StoringAClassTwiceAddsOneEntryHoldingACopyOfItsFormat) {
+  Store(700);
+  // The copy is an object of the volume, so its class is kept as well.
+  uint32_t first = Entries();
+  Store(700);
+  EXPECT_EQ(Entries(), first);
+  Store(701);
+  EXPECT_EQ(Entries(), first + 1);
+  RAMReference kept = Find(700);
+  ASSERT_FALSE(kept.IsNil());
+  // A format outside the transient cluster stays the running system's.
+  EXPECT_NE(kept, Object_AbbreviatedClassFromNumber(ClassNumber(700)));
+  EXPECT_EQ(Board::Load8(Locator::Of(kept).BlockPointer()), 2u);  // the number of fixed words
+  EXPECT_TRUE(Find(702).IsNil());
+
+  // A transient one gives way to the volume's copy.
+  RAMReference transient = NearCommon(Object_AbbreviatedClassFromNumber(ClassNumber(702)).Value(), transientCluster,
+                                      0, 0, 0, flatCopyObject);
+  Board::Store32(Locator::Of(abbreviatedClassList).BlockPointer() + 4 * 702, transient.Value());
+  Store(702);
+  EXPECT_EQ(Object_AbbreviatedClassFromNumber(ClassNumber(702)), Find(702));
+  EXPECT_FALSE(Object_HasObject(transient.Value()));
+}
+
+TEST_F(AbbreviatedClassesOnAVolume, AMainROMClassIsKeptOnlyOnOtherVolumes) {
+  SetMainROMClassCount(701);
+  struct Case {
+    const char* name;
+    bool mainVolume;
+    bool kept;
+  };
+  for (const Case& c : {Case{"the main RAM volume", true, false}, Case{"another volume", false, true}}) {
+    SCOPED_TRACE(c.name);
+    mainRAMVolumeRoster = c.mainVolume ? world.roster.GetAddress() : kNilAddress;
+    Store(700);
+    EXPECT_EQ(!Find(700).IsNil(), c.kept);
+  }
+  mainRAMVolumeRoster = world.roster.GetAddress();
+  Store(701);  // not a main ROM class
+  EXPECT_FALSE(Find(701).IsNil());
+}
+
+TEST_F(AbbreviatedClassesOnAVolume, UnusedClassesLeaveTheTableAndAnEmptiedTableGoes) {
+  RAMReference a = Instance(700);
+  Instance(701);
+  for (uint32_t c : {700u, 701u, 702u}) Store(c);
+  ObjectMethod(world.volume.Value(), kRemoveUnusedClassesOperation);
+  EXPECT_FALSE(Find(700).IsNil());
+  EXPECT_FALSE(Find(701).IsNil());
+  EXPECT_TRUE(Find(702).IsNil());
+
+  // The instance of 700 gone, so is its entry.
+  Locator::Of(a).SetFlagsAndClass(Locator::Of(a).FlagsAndClass() & ~Locator::classMask);
+  ObjectMethod(world.volume.Value(), kRemoveUnusedClassesOperation);
+  EXPECT_TRUE(Find(700).IsNil());
+  EXPECT_FALSE(Find(701).IsNil());
+}
+
+TEST_F(AbbreviatedClassesOnAVolume, TheLastClassGoneTheTableGoesToo) {
+  // On the main RAM volume every class below 1390 is the main ROM's, so the
+  // clusters' and the table's own classes are not kept.
+  constexpr ClassNumber kLast{1390};
+  world.classes.DefineClass(kLast, {.precedence = {1}});
+  world.SetFixedWords(kLast, 1);
+  mainRAMVolumeRoster = world.roster.GetAddress();
+  SetMainROMClassCount(kLast.Value());
+  Store(kLast.Value());
+  ASSERT_FALSE(Table().IsNil());
+  EXPECT_EQ(Entries(), 1u);
+  StorageVolumeCluster_RemoveUnusedClasses(world.volume, nullptr);
+  EXPECT_TRUE(Table().IsNil());
+  EXPECT_TRUE(Find(kLast.Value()).IsNil());
+}
+
+// An object stored with a class ID: its 21-bit selector is negative, and
+// its low 20 bits happen to be another class's number.
+TEST_F(AbbreviatedClassesOnAVolume, AnObjectStoredWithAClassIDKeepsTheClassTheIDStandsFor) {
+  RAMReference object = Instance(700);
+  constexpr uint32_t kID = 0x1FFFFF & ~0xFFFFFu;  // bit 20 set
+  uint32_t selector = (kID | 701) & 0x1FFFFF;     // -(2^20) + 701 as 21 bits
+  Locator::Of(object).SetFlagsAndClass((Locator::Of(object).FlagsAndClass() & ~0x1FFFFFu) | selector);
+  for (uint32_t c : {701u, 702u, 703u}) Store(c);
+  struct Case {
+    const char* name;
+    ClassIDResolver resolver;
+    std::vector<uint32_t> kept;
+  };
+  const Case cases[] = {
+      {"the ID stands for 703", [](ClassID) { return ClassNumber(703); }, {703}},
+      {"an ID nothing resolves keeps all", nullptr, {701, 702, 703}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t n : {701u, 702u, 703u}) Store(n);
+    StorageVolumeCluster_RemoveUnusedClasses(world.volume, c.resolver);
+    std::vector<uint32_t> kept;
+    for (uint32_t n : {701u, 702u, 703u})
+      if (!Find(n).IsNil()) kept.push_back(n);
+    EXPECT_EQ(kept, c.kept);
+  }
+}
+
+TEST_F(AbbreviatedClassesOnAVolume, RetrievingTheClassesStopsAtTheFirstThatDiffers) {
+  EXPECT_TRUE(RetrieveAllAbbreviatedClassesFromVolume(world.volume));  // no table
+  Store(700);
+  EXPECT_TRUE(RetrieveAllAbbreviatedClassesFromVolume(world.volume));  // the system has the same
+
+  // An entry the running system lacks is given to it.
+  Store(701);
+  Board::Store32(Locator::Of(abbreviatedClassList).BlockPointer() + 4 * 701, 0);
+  EXPECT_TRUE(RetrieveAllAbbreviatedClassesFromVolume(world.volume));
+  EXPECT_EQ(Object_AbbreviatedClassFromNumber(ClassNumber(701)), Find(701));
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"the system's format differs", [&] { world.SetFixedWords(ClassNumber(700), 3); }},
+      {"a class number beyond any class",
+       [&] {
+         uint8_t entry[8];
+         StoreEntryWord(entry, 70000);
+         StoreEntryWord(entry + 4, Find(700).Value());
+         ObjectMethod(Table().Value(), kAddHashEntryOperation, Arguments(reinterpret_cast<ArgumentWord>(entry)));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    EXPECT_FALSE(RetrieveAllAbbreviatedClassesFromVolume(world.volume));
+  }
+}
+
+TEST(AbbreviatedClassBytes, FiveWordsTakeFourBytesTheLastLowNibbleZero) {
+  ClusterWorld world;
+  world.SetFixedWords(kAbbreviatedClassClass, 0);
+  gCurrentCluster = world.NewCluster();
+  ObjectFixedFormat format{};
+  format.numWords = 5;
+  const uint8_t formats[5] = {4, 13, 1, 2, 4};
+  for (uint32_t i = 0; i < 5; ++i) format.wordFormats[i] = WordFormat(formats[i]);
+  NewAbbreviatedClassParameters parameters{&format};
+  RAMReference abbreviated(uint32_t(ClassMethod(kAbbreviatedClassClass, kNewClassOperation,
+                                                Arguments(reinterpret_cast<ArgumentWord>(&parameters)))));
+  ASSERT_FALSE(abbreviated.IsNil());
+  Address extra = Object_PeekExtra(abbreviated);
+  const uint8_t expected[4] = {5, 0x4D, 0x12, 0x40};
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Board::Load8(extra + i), expected[i]) << i;
+  EXPECT_EQ(Object_ObjectSize(abbreviated), 4u);
+  DeleteAllVolumeRosters();
+}
+
+TEST(ClusterListClass, ElementsAreIntegersNotReferences) {
+  ClusterWorld world;
+  // The heap's own cluster list is one.
+  RAMReference list = world.heap.ClusterList();
+  ASSERT_FALSE(list.IsNil());
+  EXPECT_EQ(Object_ClassNumberOfObjectIgnoreScript(list), kClusterListClass);
+  EXPECT_EQ(ObjectMethod(list.Value(), OperationNumber(0xca6)), 4u);  // integerWord
+  DeleteAllVolumeRosters();
 }
 
 }  // namespace
