@@ -1,0 +1,201 @@
+#include "Underpinnings/Volumes/VolumeIntegration.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "ObjectWorldFixture/VolumeHeaders.h"
+#include "ObjectWorldFixture/VolumeRosters.h"
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "SystemImageFixture/SystemImageWriter.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
+#include "Underpinnings/Volumes/PrimordialHeapProxy.h"
+#include "Underpinnings/Volumes/VolumeROMLinkage.h"
+
+namespace {
+
+using Writer = SystemImageWriter;
+
+// The cluster world's heap as a RAM volume and a ROM image with the
+// active System package (main-ROM counts 500, 3000, 40, 600) and a code
+// package "Tools" with classes 498 to 500.
+class VolumeIntegrationTest : public ::testing::Test {
+ protected:
+  VolumeIntegrationTest() {
+    world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});
+    failure = world.classes.World().NewObject(ClassNumber(600), 8);
+    iVolumeConflict = world.classes.World().NewObject(ClassNumber(600), 8);
+    Board::AddressSpace::Clear(Board::kROMImage);
+    system = writer.AddPackage("System");
+    writer.AddClass(system, ClassNumber(1), ClassNumber(1), std::vector<uint8_t>(8));
+    const uint32_t counts[] = {500, 3000, 40, 600};
+    for (uint32_t k = 0; k < 4; ++k) writer.SetMainROMCount(system, CodeComponentKind(k), counts[k]);
+    tools = writer.AddPackage("Tools");
+    for (uint32_t c = 498; c <= 500; ++c) writer.AddClass(tools, ClassNumber(c), ClassNumber(1), std::vector<uint8_t>(8));
+    writer.Write();
+    InitRAMVolumeHeader(world.region, ClusterWorld::kRecordsSize + 0x80000, world.heap, world.volume);
+    records[0] = {.volumeBase = world.region, .heap = world.heap};
+    records[1] = {.volumeBase = writer.VolumeStart(), .heap = world.heap};
+    std::fill(std::begin(nextAvailableComponentNumbers), std::end(nextAvailableComponentNumbers), 0);
+  }
+  ~VolumeIntegrationTest() override {
+    DestroyIntegrationProxies(head);
+    iVolumeConflict = nilObject;
+    DeleteAllVolumeRosters();
+    Board::AddressSpace::Clear(Board::kROMImage);
+  }
+  IntegrationVolumeProxy* Make() {
+    head = CreateIntegrationProxies(2, records);
+    return head;
+  }
+  Address ClusterBlock(Writer::PackageId package) const { return writer.BlockAddress(writer.Cluster(package)); }
+
+  ClusterWorld world;
+  RAMReference failure;
+  Writer writer;
+  Writer::PackageId system, tools;
+  IntegrationVolumeRecord records[2];
+  IntegrationVolumeProxy* head = nullptr;
+};
+
+struct Visits {
+  std::vector<IntegrationVolumeProxy*> volumes = {};
+  IntegrationVolumeProxy* failing = nullptr;
+  RAMReference raise;
+};
+
+uint32_t Visit(IntegrationVolumeProxy* volume, void* p) {
+  Visits& visits = *static_cast<Visits*>(p);
+  visits.volumes.push_back(volume);
+  if (volume == visits.failing) Fail(visits.raise);
+  return 0;
+}
+
+TEST_F(VolumeIntegrationTest, AProtectedWalkDropsOnlyAVolumeThatFailed) {
+  ASSERT_NE(Make(), nullptr);
+  IntegrationVolumeProxy* rom = head->Next();
+  ASSERT_NE(rom, nullptr);
+  Visits visits{.failing = head, .raise = failure};
+  EXPECT_EQ(EachVolumeProxy(head, Visit, &visits, true), 0u);
+  EXPECT_EQ(visits.volumes, (std::vector<IntegrationVolumeProxy*>{head, rom}));
+  EXPECT_FALSE(head->InitOK());
+  EXPECT_TRUE(rom->InitOK());
+  // The dropped volume is left out from then on.
+  visits = {};
+  EachVolumeProxy(head, Visit, &visits, true);
+  EXPECT_EQ(visits.volumes, (std::vector<IntegrationVolumeProxy*>{rom}));
+}
+
+TEST_F(VolumeIntegrationTest, AVolumeConflictEndsTheProtectedWalk) {
+  ASSERT_NE(Make(), nullptr);
+  Visits visits{.failing = head, .raise = iVolumeConflict};
+  RAMReference caught = Try([&] { EachVolumeProxy(head, Visit, &visits, true); });
+  EXPECT_EQ(caught, iVolumeConflict);
+  EXPECT_EQ(visits.volumes.size(), 1u);
+  // Unprotected, any failure passes through.
+  visits = {.failing = head->Next(), .raise = failure};
+  EXPECT_EQ(Try([&] { EachVolumeProxy(head, Visit, &visits, false); }), failure);
+  EXPECT_TRUE(head->Next()->InitOK());
+}
+
+TEST_F(VolumeIntegrationTest, RAMAndROMWalksAndTheStopAnswer) {
+  ASSERT_NE(Make(), nullptr);
+  Visits visits;
+  EachRAMVolumeProxy(head, Visit, &visits, false);
+  EXPECT_EQ(visits.volumes, (std::vector<IntegrationVolumeProxy*>{head}));
+  visits = {};
+  EachROMVolumeProxy(head, Visit, &visits, false);
+  EXPECT_EQ(visits.volumes, (std::vector<IntegrationVolumeProxy*>{head->Next()}));
+  EXPECT_EQ(EachVolumeProxy(head, [](IntegrationVolumeProxy*, void*) -> uint32_t { return 7; }, nullptr, false), 7u);
+}
+
+TEST_F(VolumeIntegrationTest, ThePersistentClusterIsTheActiveSystemPackage) {
+  ASSERT_NE(Make(), nullptr);
+  RAMReference systemCluster = ReferenceOfLocator(writer.LocatorAddress(writer.Cluster(system)));
+  EXPECT_EQ(FindPersistentCluster(head), systemCluster);
+  // An activation never committed does not count. A ROM cluster is read
+  // only: its bit stays in the image (a shadow cluster's is cleared).
+  Address flags = ClusterBlock(system) + PackageClusterFields::flagsOffset;
+  Board::Store8(flags, PackageClusterFields::kActiveUncommitted);
+  EXPECT_TRUE(FindPersistentCluster(head).IsNil());
+  EXPECT_EQ(Board::Load8(flags), PackageClusterFields::kActiveUncommitted);
+}
+
+TEST_F(VolumeIntegrationTest, AssigningComponentsStartsAboveTheMainROMsFixedNumbers) {
+  ASSERT_NE(Make(), nullptr);
+  auto* rom = static_cast<IntegrationROMVolumeProxy*>(head->Next());
+  // The writer's linkage mask is 0x1e: every kind stored as run-time numbers.
+  EXPECT_EQ(rom->NClusterProxies(), 2u);
+  AssignDefinedComponentsAndCreateShadowClusters(head);
+  EXPECT_EQ(nextAvailableComponentNumbers[ckClass], 501u);
+  EXPECT_EQ(nextAvailableComponentNumbers[ckOperation], 3001u);
+  EXPECT_EQ(rom->OptimizedDomesticComponents(), 0x1eu);
+  ROMVolumeRoster roster(records[1].volumeRoster);
+  ASSERT_FALSE(roster.IsNil());
+  EXPECT_EQ(mainROMVolumeRoster, roster.GetAddress());
+  for (NonObjectComponentKind k : {ckOperation, ckClassOperation, ckIntrinsic}) EXPECT_EQ(roster.NDomesticIDs(k), 0u);
+  EXPECT_FALSE(records[0].volumeRoster.IsNil());
+  EXPECT_EQ(world.heap.VolumeRoster(), records[0].volumeRoster);
+  for (uint32_t i = 0; i < rom->NClusterProxies(); ++i) {
+    const ComponentBases& classes = rom->ClusterProxy(i)->Bases(ckClass);
+    EXPECT_EQ(classes.newBase, classes.base1) << i;
+  }
+  // Optimised: AllocateDomesticComponentNumbers keeps base 1 whatever the range.
+  ComponentBases high{.count = 10, .base1 = 600, .base2 = 0, .newBase = 0};
+  rom->AllocateDomesticComponentNumbers(ckClass, high);
+  EXPECT_EQ(high.newBase, 600u);
+}
+
+TEST_F(VolumeIntegrationTest, WithoutOptimisationDomesticIDsGetBasesOfTheirOwn) {
+  SimpleVolumeProxy header(writer.VolumeStart(), true);
+  Address linkage = header.GetAttribute(vaROMLinkage);
+  Board::Store32(linkage + 4 * VolumeROMLinkage::optimizedDomesticComponentsWord, 0);
+  Board::Store32(linkage + 4 * VolumeROMLinkage::nDomesticOperationIDsWord, 5);
+  ASSERT_NE(Make(), nullptr);
+  auto* rom = static_cast<IntegrationROMVolumeProxy*>(head->Next());
+  InitComponentNumbersWorldBases(500, 3000, 40, 600);
+  rom->InitVolumeRoster();
+  ROMVolumeRoster roster(records[1].volumeRoster);
+  EXPECT_EQ(roster.NDomesticIDs(ckOperation), 5u);
+  EXPECT_EQ(roster.DomesticIDBase(ckOperation).Value(), 3001u);
+  // An operation ID (top two bits set, index 2) becomes base + 2, in both.
+  ComponentBases ops{.count = 2, .base1 = 0xC0000002u, .base2 = 0, .newBase = 0};
+  rom->AllocateDomesticComponentNumbers(ckOperation, ops);
+  EXPECT_EQ(ops.newBase, 3003u);
+  EXPECT_EQ(ops.base1, 3003u);
+  ComponentBases classes{.count = 3, .base1 = 0xFFFFFFF0u, .base2 = 0, .newBase = 0};
+  rom->AllocateDomesticComponentNumbers(ckClass, classes);
+  EXPECT_EQ(classes.newBase, 501u);
+}
+
+TEST_F(VolumeIntegrationTest, EachVolumeCommonWalksHeadersWithoutProxies) {
+  Address odd = world.region + 0x1000;
+  WriteTestVolumeHeader(odd, {TestHeapInfo(7, {0, 5, 0, 0, 0, 0, 0})});
+  Address bare = world.region + 0x2000;
+  WriteTestVolumeHeader(bare, {TestVersion(372, 372)});
+  IntegrationVolumeRecord all[4] = {records[0], {.volumeBase = odd, .heap = RAMHeap(), .volumeRoster = kNilAddress}, records[1], {.volumeBase = bare, .heap = RAMHeap(), .volumeRoster = kNilAddress}};
+  auto collect = [](SimpleVolumeProxy& header, void* p) {
+    static_cast<std::vector<Address>*>(p)->push_back(header.VolumeImage());
+    return true;
+  };
+  std::vector<Address> seen;
+  EXPECT_TRUE(EachVolumeCommon(4, all, collect, &seen, false));
+  EXPECT_EQ(seen, (std::vector<Address>{world.region, writer.VolumeStart()}));
+  seen.clear();
+  EXPECT_TRUE(EachVolumeCommon(4, all, collect, &seen, true));
+  EXPECT_EQ(seen, (std::vector<Address>{world.region}));
+  // A record without heap information ends the walk.
+  IntegrationVolumeRecord first[2] = {{.volumeBase = bare, .heap = RAMHeap(), .volumeRoster = kNilAddress}, records[0]};
+  seen.clear();
+  EXPECT_TRUE(EachVolumeCommon(2, first, collect, &seen, false));
+  EXPECT_TRUE(seen.empty());
+  EXPECT_FALSE(EachVolumeCommon(2, records, [](SimpleVolumeProxy&, void*) { return false; }, nullptr, false));
+}
+
+}  // namespace
