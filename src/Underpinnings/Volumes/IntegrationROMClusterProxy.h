@@ -21,6 +21,16 @@ class IntegrationROMClusterProxy : public IntegrationClusterProxy {
   // The rosters into the shadow cluster (when there is one).
   void UpdateClusterTransientFields() override;
 
+  // The shadow cluster, made in the target heap the first time: a changes
+  // cluster of the table's class over the ROM cluster's fast locator,
+  // filled from the ROM cluster. Nil when the heap has no room.
+  virtual RAMReference AllocateShadowCluster();
+  // Fills the new shadow cluster; each level then calls its base level.
+  virtual void InitShadowClusterFields(uint32_t fixedSize);
+  // The target heap's page of the shadow cluster that stands for the ROM
+  // page of `romReference`.
+  int32_t FindShadowPage(uint32_t romReference);
+
   IntegrationROMVolumeProxy* ROMVolumeProxy() const;
   uint32_t ClusterROMReference() const { return clusterROMReference; }
   RAMReference ShadowCluster() const { return shadowCluster; }
@@ -31,19 +41,39 @@ class IntegrationROMClusterProxy : public IntegrationClusterProxy {
   RAMReference slowCluster;
   RAMReference shadowCluster;
   bool reintegrated = false;
+
+  // The class of the shadow cluster and where its extra data begins.
+  virtual ClassNumber ShadowClass() const = 0;
+  virtual uint32_t ShadowFixedSize() const = 0;
 };
 
 class IntegrationROMPackageClusterProxy : public IntegrationROMClusterProxy {
  public:
   using IntegrationROMClusterProxy::IntegrationROMClusterProxy;
+  void InitShadowClusterFields(uint32_t fixedSize) override;
+
+ protected:
+  ClassNumber ShadowClass() const override;
+  uint32_t ShadowFixedSize() const override;
 };
 
+// A ROM patch package's shadow is a plain code package cluster.
 class IntegrationROMCodePackageClusterProxy : public IntegrationROMPackageClusterProxy {
  public:
   using IntegrationROMPackageClusterProxy::IntegrationROMPackageClusterProxy;
+  void InitShadowClusterFields(uint32_t fixedSize) override;
+
+ protected:
+  ClassNumber ShadowClass() const override;
+  uint32_t ShadowFixedSize() const override;
 };
 
 class IntegrationSystemPackageClusterProxy : public IntegrationROMCodePackageClusterProxy {
  public:
   using IntegrationROMCodePackageClusterProxy::IntegrationROMCodePackageClusterProxy;
+  void InitShadowClusterFields(uint32_t fixedSize) override;
+
+ protected:
+  ClassNumber ShadowClass() const override;
+  uint32_t ShadowFixedSize() const override;
 };

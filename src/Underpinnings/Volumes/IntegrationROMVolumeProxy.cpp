@@ -1,6 +1,9 @@
 #include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
 
+#include <vector>
+
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/PageDirectoryEntry.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
@@ -20,6 +23,8 @@ constexpr uint32_t kIsROMClusterBit = 5;  // BlockClusterFields::kIsROMCluster
 bool IsROMForm(uint32_t value) { return (value & 7) == 1; }
 
 }  // namespace
+
+Address systemRAMLocators;
 
 IntegrationROMVolumeProxy::IntegrationROMVolumeProxy(IntegrationVolumeRecord* record, bool createClusterProxies)
     : IntegrationVolumeProxy(record) {
@@ -168,8 +173,7 @@ void IntegrationROMVolumeProxy::InitVolumeRoster() {
   roster.SetUpRosterMaps(nHeapPages, word(VolumeROMLinkage::nForeignReferencesWord), nClassIDs, setups,
                          optimizedDomesticComponents);
   if (mainROMVolumeRoster.IsNil()) mainROMVolumeRoster = roster.GetAddress();
-  // The ROM pages of package clusters get RAM pages with the shadow
-  // clusters; until then every locator stays in ROM.
+  AllocateRAMLocators();
   roster.SetVolumeCluster(storageVolumeCluster);
   roster.LinkNewRoster();
 }
@@ -184,4 +188,101 @@ void IntegrationROMVolumeProxy::AllocateDomesticComponentNumbers(NonObjectCompon
   } else {
     bases.newBase = AllocateComponentNumberRange(ckClass, bases.count).Value();
   }
+}
+
+void IntegrationROMVolumeProxy::AllocateRAMLocators() {
+  Address directory = EarlyBeginReadPageDirectory();
+  if (directory.IsNil() || !EarlyBytesAccessible(directory, PageDirectoryEntry::size * nHeapPages)) {
+    initOK = false;
+    return;
+  }
+  auto romEntry = [&](uint32_t page) { return PageDirectoryEntry(directory + PageDirectoryEntry::size * page); };
+  // 1. Runs: a page whose keep-with-next flag is set joins the next one's.
+  std::vector<PageMappingRecord> records;
+  std::vector<uint32_t> firstPages;
+  for (uint32_t page = 0, first = 0; page < nHeapPages; ++page) {
+    if ((romEntry(page).Flags() & PageDirectoryEntry::keepWithNext) && page + 1 < nHeapPages) continue;
+    records.push_back({.nPages = page - first + 1,
+                       .ramPages = kNilAddress,
+                       .romPages = heapLocatorsStart + kPageBytes * first,
+                       .allocateNew = false});
+    firstPages.push_back(first);
+    first = page + 1;
+  }
+  // 2. Who owns each run's last page.
+  std::vector<IntegrationROMClusterProxy*> owners(records.size(), nullptr);
+  bool anyReintegrated = false;
+  for (size_t r = 0; r < records.size(); ++r) {
+    uint32_t last = firstPages[r] + records[r].nPages - 1;
+    RAMReference cluster = EarlyMakeSlowUsableReference(EarlyGeneralReference(romEntry(last).Cluster().Value()));
+    auto* proxy = static_cast<IntegrationROMClusterProxy*>(LookupClusterProxy(cluster));
+    if (proxy == nullptr) {
+      records[r].ramPages = records[r].romPages;
+    } else if (proxy->Reintegrated()) {
+      anyReintegrated = true;
+      int32_t page = proxy->FindShadowPage(ROMReferenceFromPageIndex(int32_t(firstPages[r])));
+      records[r].ramPages =
+          page < 0 ? kNilAddress : DirectoryOf(targetHeap).LocatorFromPageIndex(page).GetAddress();
+    } else {
+      records[r].allocateNew = true;
+      owners[r] = proxy;
+    }
+  }
+  // 3. A cold boot reserved the ROM's pages for the storage volume cluster
+  // of the target heap; only those pages go (others may be kept clusters').
+  LocatorPageDirectory ramDirectory = DirectoryOf(targetHeap);
+  if (!anyReintegrated) {
+    RAMReference reservation = VolumeRoster(targetHeap.VolumeRoster()).IsNil()
+                                   ? nilObject
+                                   : VolumeRoster(targetHeap.VolumeRoster()).VolumeCluster();
+    uint32_t ramPages = ramDirectory.NumLocatorPages();
+    for (uint32_t page = 1; page < nHeapPages && page < ramPages; ++page)
+      if (!reservation.IsNil() && ramDirectory.PageDirectoryEntryFromIndex(int32_t(page)).Cluster() == reservation)
+        ramDirectory.DeleteClusterPage(int32_t(page));
+  }
+  // 4. RAM pages, and the roster's indirections to them.
+  targetHeap.AllocateLocatorPages(records.data(), uint32_t(records.size()));
+  std::vector<ROMVolumeRoster::PageMappingRecord> indirections;
+  for (const PageMappingRecord& record : records)
+    indirections.push_back({record.nPages, record.ramPages.IsNil() ? record.romPages : record.ramPages,
+                            record.romPages, uint8_t(record.allocateNew)});
+  ROMVolumeRoster roster(volumeRecord->volumeRoster);
+  roster.SetUpPageIndirections(indirections.data(), uint32_t(indirections.size()));
+  // 5. The shadow clusters, in run order.
+  for (IntegrationROMClusterProxy* owner : owners)
+    if (owner != nullptr) owner->AllocateShadowCluster();
+  // 6.
+  if (records.size() > 1) systemRAMLocators = records[1].ramPages;
+  // 7. The RAM pages take the ROM locators in RAM form and the ROM entries.
+  for (size_t r = 0; r < records.size(); ++r) {
+    if (!records[r].allocateNew || records[r].ramPages.IsNil()) continue;
+    RAMReference owner =
+        EarlyMakeFastUsableReference(EarlyGeneralReference(romEntry(firstPages[r]).Cluster().Value()));
+    int32_t firstRAMPage = ramDirectory.PageIndexFromLocator(Locator(records[r].ramPages));
+    for (uint32_t p = 0; p < records[r].nPages; ++p) {
+      uint32_t romPage = firstPages[r] + p;
+      for (uint32_t i = 0; i < 32; ++i) {
+        Locator from(records[r].romPages + kPageBytes * p + 8 * i);
+        Locator to(records[r].ramPages + kPageBytes * p + 8 * i);
+        if (to.Reference() == owner) continue;
+        from.CopyROMSlowLocatorToRAM(to, volumeImage, *this);
+      }
+      PageDirectoryEntry from = romEntry(romPage);
+      PageDirectoryEntry to = ramDirectory.PageDirectoryEntryFromIndex(firstRAMPage + int32_t(p));
+      to.SetCluster(owner);
+      to.SetFlags(uint16_t((from.Flags() & ~0xB000u) | PageDirectoryEntry::immovable));
+      to.LinkFreeLocators(ramDirectory.LocatorFromPageIndex(firstRAMPage + int32_t(p)));
+      auto translate = [&](int32_t index) { return index < 0 ? -1 : TranslatePageIndex(index); };
+      to.SetNextClusterPageIndex(translate(from.NextClusterPageIndex()));
+      to.SetPrevClusterPageIndex(translate(from.PrevClusterPageIndex()));
+      to.SetSourceLocalReference(from.SourceLocalReference());
+    }
+  }
+  for (uint32_t page = 0; page < ramDirectory.NumLocatorPages(); ++page) {
+    PageDirectoryEntry entry = ramDirectory.PageDirectoryEntryFromIndex(int32_t(page));
+    if (entry.Cluster().IsNil()) continue;
+    if (entry.Immovable()) break;
+    entry.SetImmovable(true);
+  }
+  EarlyEndReadPageDirectory();
 }

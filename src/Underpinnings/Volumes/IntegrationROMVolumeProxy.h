@@ -9,6 +9,10 @@
 
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
 
+// The RAM pages standing for the second page run of the main ROM, which
+// hold the system package cluster's locators; nil until integrated.
+extern Address systemRAMLocators;
+
 class IntegrationROMVolumeProxy : public IntegrationVolumeProxy {
  public:
   // With createClusterProxies, one proxy for each package cluster of the
@@ -48,6 +52,12 @@ class IntegrationROMVolumeProxy : public IntegrationVolumeProxy {
   // The bytes of the volume's page directory (nil when it has none).
   Address EarlyBeginReadPageDirectory() { return EarlyPeekBytes(pageDirectory); }
   void EarlyEndReadPageDirectory() {}
+
+  // Gives RAM locator pages to the runs of pages of package clusters that
+  // may change (their shadow clusters own them); a run of a cluster without
+  // proxy stays in ROM, a reintegrated one takes the pages its surviving
+  // RAM cluster has.
+  void AllocateRAMLocators();
 
   // The first kept changes cluster of the target heap with the ROM
   // cluster's two unique integration identifiers, or nil.

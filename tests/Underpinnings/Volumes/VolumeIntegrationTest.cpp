@@ -14,6 +14,13 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/MemoryManager/PageDirectoryEntry.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/SystemPackageClusterFields.h"
+#include "Underpinnings/Volumes/IntegrationROMClusterProxy.h"
 #include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 #include "Underpinnings/Volumes/VolumeROMLinkage.h"
@@ -196,6 +203,75 @@ TEST_F(VolumeIntegrationTest, EachVolumeCommonWalksHeadersWithoutProxies) {
   EXPECT_TRUE(EachVolumeCommon(2, first, collect, &seen, false));
   EXPECT_TRUE(seen.empty());
   EXPECT_FALSE(EachVolumeCommon(2, records, [](SimpleVolumeProxy&, void*) { return false; }, nullptr, false));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VolumeIntegrationTest, PackageRunsGetRAMPagesOwnedByTheirShadowClusters) {
+  std::vector<uint8_t> romBefore(writer.VolumeSize());
+  Board::ReadBytes(writer.VolumeStart(), romBefore.data(), writer.VolumeSize());
+  ASSERT_NE(Make(), nullptr);
+  auto* rom = static_cast<IntegrationROMVolumeProxy*>(head->Next());
+  AssignDefinedComponentsAndCreateShadowClusters(head);
+  ASSERT_TRUE(rom->InitOK());
+
+  auto* systemProxy = static_cast<IntegrationROMClusterProxy*>(rom->ClusterProxy(0));
+  auto* toolsProxy = static_cast<IntegrationROMClusterProxy*>(rom->ClusterProxy(1));
+  RAMReference systemShadow = systemProxy->ShadowCluster();
+  RAMReference toolsShadow = toolsProxy->ShadowCluster();
+  ASSERT_FALSE(systemShadow.IsNil());
+  ASSERT_FALSE(toolsShadow.IsNil());
+  // The shadow takes the ROM cluster's place: the fast form names it.
+  EXPECT_EQ(systemProxy->FastCluster(), systemShadow);
+  EXPECT_EQ(toolsProxy->FastCluster(), toolsShadow);
+  EXPECT_NE(toolsShadow, toolsProxy->SlowCluster());
+  EXPECT_EQ(Locator::Of(systemShadow).FlagsAndClass() & Locator::classMask, kSystemPackageClusterClass.Value());
+  EXPECT_EQ(Locator::Of(toolsShadow).FlagsAndClass() & Locator::classMask, kCodePackageClusterClass.Value());
+  EXPECT_EQ(systemRAMLocators, LocatorAddressOf(systemShadow));
+
+  // The system shadow's fields, from the ROM cluster.
+  const uint32_t counts[] = {500, 3000, 40, 600};
+  for (uint32_t k = 0; k < 4; ++k)
+    EXPECT_EQ(ReadWordField(systemShadow, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind(k))),
+              counts[k]);
+  BlockClusterFields fields(systemShadow);
+  EXPECT_TRUE(fields.Keep());
+  EXPECT_NE(fields.Flags() & BlockClusterFields::kKeepAfterCommit, 0);
+  EXPECT_NE(fields.Flags() & BlockClusterFields::kIsROMCluster, 0);
+  EXPECT_TRUE(fields.NameDictionary().IsNil());
+  EXPECT_NE(ReadByteField(systemShadow, PackageClusterFields::flagsOffset) & PackageClusterFields::kActive, 0u);
+  EXPECT_EQ(ReadWordField(systemShadow, PackageClusterFields::uniqueIntegrationID2Offset),
+            Board::Load32(ClusterBlock(system) + PackageClusterFields::uniqueIntegrationID2Offset));
+  LocatorPageDirectory directory = DirectoryOf(world.heap);
+  EXPECT_EQ(fields.FirstPageIndex(), directory.PageIndexFromLocator(Locator::Of(systemShadow)));
+  // The Tools shadow carries the class record of its proxy.
+  EXPECT_EQ(ReadWordField(toolsShadow, CodePackageClusterFields::Base1Offset(CodeComponentKind::kClass)), 498u);
+  EXPECT_EQ(ReadWordField(toolsShadow, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass)), 3u);
+
+  // Tools' RAM page: the entry of the shadow, immovable, with the ROM
+  // source reference; a class locator in its RAM form.
+  int32_t page = fields.FirstPageIndex();
+  PageDirectoryEntry entry = directory.PageDirectoryEntryFromIndex(BlockClusterFields(toolsShadow).FirstPageIndex());
+  EXPECT_EQ(entry.Cluster(), toolsShadow);
+  EXPECT_EQ(entry.Flags() & 0xF000, PageDirectoryEntry::immovable);
+  EXPECT_EQ(entry.SourceLocalReference(), Writer::LocalReference(writer.FirstPage(tools) * 32));
+  EXPECT_GE(page, 0);
+  Locator romClass(writer.LocatorAddress(writer.Cluster(tools)) + 8);
+  Locator ramClass(LocatorAddressOf(toolsShadow) + 8);
+  EXPECT_EQ(romClass.Kind(), Locator::kFastDispatchedROMSlow);
+  EXPECT_EQ(ramClass.Kind(), Locator::kFastDispatchedROM);
+  EXPECT_EQ(ramClass.Data(), (writer.VolumeStart() + romClass.Data()).Value());
+
+  // The storage volume cluster's run stays in ROM.
+  RAMReference storage = rom->StorageVolumeCluster();
+  EXPECT_EQ(rom->EarlyMakeFastUsableReference(EarlyGeneralReference(writer.LocalReferenceOf(writer.StorageVolumeCluster()))),
+            storage);
+
+  std::vector<uint8_t> romAfter(writer.VolumeSize());
+  Board::ReadBytes(writer.VolumeStart(), romAfter.data(), writer.VolumeSize());
+  EXPECT_TRUE(romAfter == romBefore);
 }
 
 }  // namespace
