@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Kernel/ObjectListBlocks.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/PageDirectoryEntry.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
@@ -272,6 +274,49 @@ TEST_F(VolumeIntegrationTest, PackageRunsGetRAMPagesOwnedByTheirShadowClusters) 
   std::vector<uint8_t> romAfter(writer.VolumeSize());
   Board::ReadBytes(writer.VolumeStart(), romAfter.data(), writer.VolumeSize());
   EXPECT_TRUE(romAfter == romBefore);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VolumeIntegrationTest, AnActivationOfAShadowNeverCommittedIsClearedAndIgnored) {
+  ASSERT_NE(Make(), nullptr);
+  AssignDefinedComponentsAndCreateShadowClusters(head);
+  RAMReference shadow = static_cast<IntegrationROMClusterProxy*>(head->Next()->ClusterProxy(0))->ShadowCluster();
+  ASSERT_FALSE(shadow.IsNil());
+  EXPECT_EQ(FindPersistentCluster(head), shadow);
+  WriteByteField(shadow, PackageClusterFields::flagsOffset, PackageClusterFields::kActiveUncommitted);
+  EXPECT_TRUE(FindPersistentCluster(head).IsNil());
+  EXPECT_EQ(ReadByteField(shadow, PackageClusterFields::flagsOffset), 0u);
+}
+
+TEST_F(VolumeIntegrationTest, ASurvivingChangesClusterIsReusedAndNoShadowIsMade) {
+  // A changes cluster of Tools from an earlier boot: a ROM cluster's, kept,
+  // with Tools' two identifiers.
+  RAMReference survivor = world.heap.NewRawCluster(kCodePackageClusterClass, CodePackageClusterFields::size);
+  ASSERT_FALSE(survivor.IsNil());
+  BlockClusterFields(survivor).SetFlags(BlockClusterFields::kIsROMCluster | BlockClusterFields::kKeep);
+  for (uint32_t offset : {PackageClusterFields::uniqueIntegrationID1Offset, PackageClusterFields::uniqueIntegrationID2Offset})
+    WriteWordField(survivor, offset, Board::Load32(ClusterBlock(tools) + offset));
+  ASSERT_NE(Make(), nullptr);
+  auto* toolsProxy = static_cast<IntegrationROMClusterProxy*>(head->Next()->ClusterProxy(1));
+  EXPECT_TRUE(toolsProxy->Reintegrated());
+  EXPECT_EQ(toolsProxy->ShadowCluster(), survivor);
+  EXPECT_FALSE(static_cast<IntegrationROMClusterProxy*>(head->Next()->ClusterProxy(0))->Reintegrated());
+  uint32_t clustersBefore = uint32_t(ObjectListCount(world.heap.ClusterList()));
+  AssignDefinedComponentsAndCreateShadowClusters(head);
+  EXPECT_EQ(toolsProxy->AllocateShadowCluster(), survivor);
+  // Only the System package got a new shadow.
+  EXPECT_EQ(uint32_t(ObjectListCount(world.heap.ClusterList())), clustersBefore + 1);
+  // The walks of unique clusters leave the reintegrated one out.
+  std::vector<IntegrationClusterProxy*> unique;
+  EachUniqueClusterProxy(head, [](IntegrationClusterProxy* c, void* p) -> uint32_t {
+    static_cast<std::vector<IntegrationClusterProxy*>*>(p)->push_back(c);
+    return 0;
+  }, &unique);
+  EXPECT_EQ(std::count(unique.begin(), unique.end(), toolsProxy), 0);
+  EXPECT_EQ(std::count(unique.begin(), unique.end(), head->Next()->ClusterProxy(0)), 1);
 }
 
 }  // namespace
