@@ -320,3 +320,24 @@ TEST_F(VolumeIntegrationTest, ASurvivingChangesClusterIsReusedAndNoShadowIsMade)
 }
 
 }  // namespace
+
+namespace {
+
+// A cold boot reserves locator pages for the ROM in the storage volume
+// cluster of the main heap; a kept cluster's page among them stays its own.
+TEST_F(VolumeIntegrationTest, OnlyTheStorageVolumeClustersReservedPagesAreDeleted) {
+  LocatorPageDirectory directory = DirectoryOf(world.heap);
+  RAMReference kept = world.NewCluster();
+  int32_t keptPage = BlockClusterFields(kept).FirstPageIndex();
+  int32_t reserved = directory.AddClusterPages(world.volume, 1, Locator::kReserved, Locator::kGenerationNone);
+  ASSERT_GE(reserved, 1);
+  ASSERT_NE(Make(), nullptr);
+  auto* rom = static_cast<IntegrationROMVolumeProxy*>(head->Next());
+  ASSERT_LT(uint32_t(reserved), rom->NumLocatorPages());
+  ASSERT_LT(uint32_t(keptPage), rom->NumLocatorPages());
+  AssignDefinedComponentsAndCreateShadowClusters(head);
+  EXPECT_EQ(directory.PageDirectoryEntryFromIndex(keptPage).Cluster(), kept);
+  EXPECT_NE(directory.PageDirectoryEntryFromIndex(reserved).Cluster(), world.volume);
+}
+
+}  // namespace
