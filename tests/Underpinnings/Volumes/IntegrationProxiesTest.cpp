@@ -303,3 +303,21 @@ TEST_F(IntegrationProxiesTest, WriteVolumeBasesFillsTheHeaderWords) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(IntegrationProxiesTest, ARAMVolumeTakesFreshNumbersFromTheWorld) {
+  InitRAMVolumeHeader(world.region, ClusterWorld::kRecordsSize + 0x80000, world.heap, world.volume);
+  IntegrationVolumeRecord record{.volumeBase = world.region, .heap = world.heap, .volumeRoster = kNilAddress};
+  head = CreateIntegrationProxies(1, &record);
+  ASSERT_NE(head, nullptr);
+  ComponentBases first{.count = 3, .base1 = 700, .base2 = 0, .newBase = 0};
+  ComponentBases second{.count = 2, .base1 = 700, .base2 = 0, .newBase = 0};
+  head->AllocateDomesticComponentNumbers(ckClass, first);
+  head->AllocateDomesticComponentNumbers(ckClass, second);
+  EXPECT_EQ(first.newBase, 501u);
+  EXPECT_EQ(second.newBase, 504u);
+  EXPECT_EQ(first.base1, 700u);
+}
+
+}  // namespace
