@@ -12,7 +12,10 @@
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/SystemPackageClusterFields.h"
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
 #include "Underpinnings/Volumes/IntegrationROMClusterProxy.h"
 #include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
@@ -318,6 +321,44 @@ TEST_F(IntegrationProxiesTest, ARAMVolumeTakesFreshNumbersFromTheWorld) {
   EXPECT_EQ(first.newBase, 501u);
   EXPECT_EQ(second.newBase, 504u);
   EXPECT_EQ(first.base1, 700u);
+}
+
+}  // namespace
+
+namespace {
+
+// The storage volume cluster, a kept and an unkept package cluster and a
+// kept object cluster: only the kept package takes part as a cluster. A
+// kept system package cluster gives the main ROM's counts.
+TEST_F(IntegrationProxiesTest, ARAMVolumeGetsProxiesOnlyForItsKeptPackageClusters) {
+  auto raw = [&](ClassNumber c, uint32_t size, bool keep) {
+    RAMReference cluster = world.heap.NewRawCluster(c, size);
+    if (keep) BlockClusterFields(cluster).SetFlags(BlockClusterFields::kKeep);
+    return cluster;
+  };
+  RAMReference kept = raw(kPackageClusterClass, PackageClusterFields::size, true);
+  raw(kPackageClusterClass, PackageClusterFields::size, false);
+  raw(kObjectClusterClass, PersistentClusterFields::size, true);
+  BlockClusterFields(world.volume).SetFlags(BlockClusterFields::kKeep);
+  InitRAMVolumeHeader(world.region, ClusterWorld::kRecordsSize + 0x80000, world.heap, world.volume);
+  IntegrationVolumeRecord record{.volumeBase = world.region, .heap = world.heap, .volumeRoster = kNilAddress};
+  head = CreateIntegrationProxies(1, &record);
+  ASSERT_NE(head, nullptr);
+  ASSERT_EQ(head->NClusterProxies(), 1u);
+  EXPECT_EQ(head->ClusterProxy(0)->SlowCluster(), kept);
+  EXPECT_EQ(head->ClusterProxy(0)->FastCluster(), kept);
+  EXPECT_EQ(head->GetHighestFixedClass(), 0u);
+  DestroyIntegrationProxies(head);
+
+  RAMReference system = raw(kSystemPackageClusterClass, SystemPackageClusterFields::size, true);
+  const uint32_t counts[] = {11, 22, 33, 44};
+  for (uint32_t k = 0; k < 4; ++k)
+    WriteWordField(system, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind(k)), counts[k]);
+  head = CreateIntegrationProxies(1, &record);
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->NClusterProxies(), 2u);
+  for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(head->HighestFixedComponent(NonObjectComponentKind(k)), counts[k]);
+  EXPECT_TRUE(head->ClusterProxy(1)->IsSystemClusterProxy());
 }
 
 }  // namespace
