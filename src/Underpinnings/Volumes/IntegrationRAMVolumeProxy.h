@@ -1,0 +1,28 @@
+// The integration proxy of a RAM volume (the main RAM heap or a RAM
+// card's heap): references are the volume's own handles, relocated by the
+// header's two reference bases; the target heap's page directory knows the
+// clusters' locator pages.
+#pragma once
+
+#include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
+
+class IntegrationRAMVolumeProxy : public IntegrationVolumeProxy {
+ public:
+  // With createClusterProxies, one proxy for each kept package cluster of
+  // the target heap's cluster list.
+  IntegrationRAMVolumeProxy(IntegrationVolumeRecord* record, bool createClusterProxies);
+
+  RAMReference EarlyMakeSlowUsableReference(EarlyGeneralReference reference) override;
+  RAMReference EarlyMakeFastUsableReference(EarlyGeneralReference reference) override;
+  void EarlyMakeDomesticReference(RAMReference reference, EarlyGeneralReference& first,
+                                  EarlyGeneralReference& second) override;
+  bool EarlyEachClusterLocatorRange(RAMReference cluster, ClusterLocatorRangeFunction function,
+                                    void* parameters) override;
+  // A RAM roster for the volume, in the record and the heap, linked.
+  void InitVolumeRoster() override;
+  // A fresh range from the world's allocator.
+  void AllocateDomesticComponentNumbers(NonObjectComponentKind kind, ComponentBases& bases) override;
+
+  // The proxy's two relocation bases into the header's reference bases.
+  void WriteVolumeBases();
+};
