@@ -25,6 +25,7 @@
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
+#include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -144,6 +145,7 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallHashTablesRoutines();
   InstallStorageVolumeClusterRoutines();
   InstallCliqueTableRoutines();
+  InstallDynamicInterchangeTableRoutines();
   InstallVolumeImportTableRoutines();
   InstallObjectListRoutines();
   InstallHasIndexingRoutines();

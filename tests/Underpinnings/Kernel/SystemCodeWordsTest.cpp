@@ -30,6 +30,7 @@
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
+#include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
@@ -59,6 +60,7 @@ const std::vector<Installer>& Installers() {
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"CliqueTable", InstallCliqueTableRoutines},
+      {"DynamicInterchangeTable", InstallDynamicInterchangeTableRoutines},
       {"VolumeImportTable", InstallVolumeImportTableRoutines},
       {"ProtectionServer", InstallProtectionServerRoutines},
       {"Text", InstallTextRoutines},
