@@ -26,6 +26,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -146,6 +147,7 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallStorageVolumeClusterRoutines();
   InstallCliqueTableRoutines();
   InstallDynamicInterchangeTableRoutines();
+  InstallPackageExportTableRoutines();
   InstallVolumeImportTableRoutines();
   InstallObjectListRoutines();
   InstallHasIndexingRoutines();

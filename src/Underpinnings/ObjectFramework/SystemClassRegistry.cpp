@@ -866,6 +866,15 @@ constexpr SystemMethod kDynamicInterchangeTableOperations[] = {
     D(kDynamicInterchangeFindCliqueSlot, 0x1291),
     D(kDynamicInterchangeDeleteImportSlot, 0x12b5),
 };
+// PackageExportTable (1311): CliqueTable's fields; its entries lie in a
+// PackageExportHashEntries list (1347), a data list of stride 16.
+constexpr uint16_t kPackageExportTablePrecedence[] = {1313, 376, 693, 486, 1};
+constexpr SystemMethod kPackageExportTableOperations[] = {
+    {0xecf, N, PackageExportTableCode(kPackageExportTableCreateHashEntriesListSlot)},
+    {0x10de, N, PackageExportTableCode(kPackageExportTableInitSlot)},
+    {0x1274, N, PackageExportTableCode(kPackageExportTableEachExportSlot)},
+};
+constexpr uint16_t kPackageExportHashEntriesPrecedence[] = {133, 486, 1};
 constexpr uint16_t kVolumeImportTablePrecedence[] = {1313, 376, 693, 486, 1};
 constexpr uint16_t kConcreteVolumeImportTablePrecedence[] = {1329, 1313, 376, 693, 486, 1};
 constexpr SystemMethod kRAMVolumeImportTableOperations[] = {
@@ -1207,6 +1216,8 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields, {}, {}, {},
      kCWI},
+    {ClassNumber(1311), "PackageExportTable", kPackageExportTablePrecedence, {}, {}, kPackageExportTableOperations, {},
+     {}, kCWI},
     {ClassNumber(1312), "CliqueNameTable", kCliqueNameTablePrecedence, {}, kCliqueNameTableFields,
      kCliqueNameTableOperations, {}, {}, kCWI},
     {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {}, {},
@@ -1228,6 +1239,7 @@ const SystemClass kSystemClasses[] = {
      kClosedShadowedHashTableOperations, {}, {}, kCWI},
     {ClassNumber(1343), "DynamicInterchangeTable", kDynamicInterchangeTablePrecedence, {},
      kDynamicInterchangeTableFields, kDynamicInterchangeTableOperations, {}, {}, kCWI},
+    {ClassNumber(1347), "PackageExportHashEntries", kPackageExportHashEntriesPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1348), "ObjectCluster", kObjectClusterPrecedence, {}, kObjectClusterFields, kObjectClusterOperations,
      kObjectClusterClassOperations, {}, kCWI},
     {ClassNumber(1350), "TextHeap", kTextHeapPrecedence, {}, kTextHeapFields, kTextHeapOperations, {}, {}, kCWI},

@@ -31,6 +31,7 @@
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
@@ -61,6 +62,7 @@ const std::vector<Installer>& Installers() {
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"CliqueTable", InstallCliqueTableRoutines},
       {"DynamicInterchangeTable", InstallDynamicInterchangeTableRoutines},
+      {"PackageExportTable", InstallPackageExportTableRoutines},
       {"VolumeImportTable", InstallVolumeImportTableRoutines},
       {"ProtectionServer", InstallProtectionServerRoutines},
       {"Text", InstallTextRoutines},
