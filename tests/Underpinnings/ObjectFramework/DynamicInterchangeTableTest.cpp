@@ -6,13 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "ClassWorldFixture/ClusterWorld.h"
-#include "ObjectWorldFixture/VolumeRosters.h"
+#include "ClassWorldFixture/CliqueTableWorld.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
-#include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
@@ -21,14 +19,9 @@
 
 namespace {
 
-ArgumentWord Host(const void* pointer) { return reinterpret_cast<ArgumentWord>(pointer); }
-
-std::vector<uint8_t> Name(const std::string& text) {
-  std::vector<uint8_t> name(text.size() + 1);
-  name[0] = uint8_t(text.size());
-  for (size_t i = 0; i < text.size(); ++i) name[i + 1] = uint8_t(text[i]);
-  return name;
-}
+using Names = CliqueTableWorld;
+ArgumentWord Host(const void* pointer) { return Names::Host(pointer); }
+std::vector<uint8_t> Name(const std::string& text) { return Names::Name(text); }
 
 // A usable reference of the n-th locator of a made-up run; the inverse
 // table only keys references, it never reads them.
@@ -36,20 +29,10 @@ constexpr uint32_t kLocatorBase = 0x00200004;
 
 class DynamicInterchangeTableTest : public ::testing::Test {
  protected:
-  DynamicInterchangeTableTest() {
-    world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});
-    world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
-    world.SetFixedWords(kCliqueNameTableClass, kCliqueNameTableFixedSize / 4);
-    world.SetFixedWords(kDynamicInterchangeTableClass, kDynamicInterchangeTableFixedSize / 4);
-    gCurrentCluster = world.NewCluster();
-    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);
+  DynamicInterchangeTableTest()
+      : cliques({{kDataListClass, kDataListFixedSize},
+                 {kDynamicInterchangeTableClass, kDynamicInterchangeTableFixedSize}}) {
     table = RAMReference(uint32_t(ClassMethod(kDynamicInterchangeTableClass, kNewClassOperation, Arguments(0u))));
-  }
-  ~DynamicInterchangeTableTest() override {
-    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = nilObject;
-    DeleteAllVolumeRosters();
   }
 
   ArgumentWord Send(OperationNumber operation, const ArgumentWords& arguments) {
@@ -116,7 +99,7 @@ class DynamicInterchangeTableTest : public ::testing::Test {
   uint32_t EntryCount() { return ReadWordField(table, kEntryCountOffset); }
 
   DebuggerOutputCapture quiet;
-  ClusterWorld world;
+  CliqueTableWorld cliques;
   RAMReference table;
 };
 

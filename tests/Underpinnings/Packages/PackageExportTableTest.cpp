@@ -8,13 +8,11 @@
 #include <tuple>
 #include <vector>
 
-#include "ClassWorldFixture/ClusterWorld.h"
-#include "ObjectWorldFixture/VolumeRosters.h"
+#include "ClassWorldFixture/CliqueTableWorld.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
-#include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -22,14 +20,9 @@
 
 namespace {
 
-ArgumentWord Host(const void* pointer) { return reinterpret_cast<ArgumentWord>(pointer); }
-
-std::vector<uint8_t> Name(const std::string& text) {
-  std::vector<uint8_t> name(text.size() + 1);
-  name[0] = uint8_t(text.size());
-  for (size_t i = 0; i < text.size(); ++i) name[i + 1] = uint8_t(text[i]);
-  return name;
-}
+using Names = CliqueTableWorld;
+ArgumentWord Host(const void* pointer) { return Names::Host(pointer); }
+std::vector<uint8_t> Name(const std::string& text) { return Names::Name(text); }
 
 using Export = std::tuple<int, std::string, uint32_t, uint32_t>;  // kind, name, quantity, component
 
@@ -47,27 +40,17 @@ struct Visits {
 
 uint32_t Record(uint8_t kind, const uint8_t* name, uint32_t quantity, uint32_t component, void* parameters) {
   auto* visits = static_cast<Visits*>(parameters);
-  visits->seen.emplace_back(kind, std::string(reinterpret_cast<const char*>(name + 1), name[0]), quantity, component);
+  visits->seen.emplace_back(kind, Names::Text(name), quantity, component);
   return visits->stopAfter != 0 && visits->seen.size() == visits->stopAfter ? erStop : erContinue;
 }
 
 class PackageExportTableTest : public ::testing::Test {
  protected:
-  PackageExportTableTest() {
-    world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});
-    world.SetFixedWords(kPackageExportHashEntriesClass, kDataListFixedSize / 4);
-    world.SetFixedWords(kCliqueNameTableClass, kCliqueNameTableFixedSize / 4);
-    world.SetFixedWords(kPackageExportTableClass, kCliqueTableFixedSize / 4);
-    gCurrentCluster = world.NewCluster();
-    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);
+  PackageExportTableTest()
+      : cliques({{kPackageExportHashEntriesClass, kDataListFixedSize}, {kPackageExportTableClass, kCliqueTableFixedSize}}) {
     table = RAMReference(uint32_t(ClassMethod(kPackageExportTableClass, kNewClassOperation, Arguments(0u))));
-    package = world.classes.World().NewObject(ClassNumber(600), PackageClusterFields::size);
-  }
-  ~PackageExportTableTest() override {
-    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = nilObject;
-    DeleteAllVolumeRosters();
+    // Only its export table field is read.
+    package = cliques.NewPlainObject(PackageClusterFields::size);
   }
 
   uint32_t Add(uint8_t kind, const std::string& text, uint32_t quantity, uint32_t component) {
@@ -87,7 +70,7 @@ class PackageExportTableTest : public ::testing::Test {
   }
 
   DebuggerOutputCapture quiet;
-  ClusterWorld world;
+  CliqueTableWorld cliques;
   RAMReference table, package;
 };
 
