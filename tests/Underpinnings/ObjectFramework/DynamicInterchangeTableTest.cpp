@@ -98,6 +98,9 @@ class DynamicInterchangeTableTest : public ::testing::Test {
   }
   uint32_t EntryCount() { return ReadWordField(table, kEntryCountOffset); }
 
+  // No check of the tables' invariants may have failed on the way.
+  void TearDown() override { EXPECT_EQ(quiet.Output(), ""); }
+
   DebuggerOutputCapture quiet;
   CliqueTableWorld cliques;
   RAMReference table;
@@ -111,11 +114,13 @@ TEST_F(DynamicInterchangeTableTest, NewTableUsesSixteenByteEntriesAndTheDefaultS
   EXPECT_NE(ReadWordField(table, kInverseTableOffset), 0u);
 
   // A caller's record sets the sizes but never the entry size.
-  NewHashTableParameters parameters{4, 6, 10, 90};
+  NewHashTableParameters parameters{4, 6, 10, 120};
   RAMReference other(uint32_t(ClassMethod(kDynamicInterchangeTableClass, kNewClassOperation,
                                           Arguments(Host(&parameters)))));
   EXPECT_EQ(ReadWordField(other, kHashEntrySizeOffset), kDynamicInterchangeEntrySize);
   EXPECT_EQ(ReadWordField(other, kLgCountOffset), 6u);
+  EXPECT_EQ(ReadHalfwordField(other, kMinPercentFullOffset), 10u);
+  EXPECT_EQ(ReadHalfwordField(other, kMaxPercentFullOffset), 120u);
 }
 
 TEST_F(DynamicInterchangeTableTest, EntriesLieInTwentyByteSlotsAsWritten) {

@@ -66,6 +66,9 @@ class EarlyComponentWalkTest : public ::testing::Test {
     return bytes;
   }
 
+  // No check of the tables' invariants may have failed on the way.
+  void TearDown() override { EXPECT_EQ(quiet.Output(), ""); }
+
   DebuggerOutputCapture quiet;
   ClassWorldFixture world;
   Address block;

@@ -69,6 +69,9 @@ class PackageExportTableTest : public ::testing::Test {
     Add(dkOperation, "Verbs", 9, 3000);
   }
 
+  // No check of the tables' invariants may have failed on the way.
+  void TearDown() override { EXPECT_EQ(quiet.Output(), ""); }
+
   DebuggerOutputCapture quiet;
   CliqueTableWorld cliques;
   RAMReference table, package;
