@@ -15,6 +15,7 @@
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 
@@ -96,6 +97,23 @@ TEST_F(PackageExportTableTest, ANewTableHasTwelveByteEntriesInAListOfStrideSixte
       0x00, 0x00, 0x12, 0x34,  // component
   };
   EXPECT_EQ(slot, expected);
+}
+
+TEST_F(PackageExportTableTest, TheExtraFormatOfTheEntriesNamesEachStoredComponentByItsKind) {
+  Add(dkClass, "Shapes", 4, 700);
+  Add(dkOperation, "Verbs", 9, 3000);
+  RAMReference entries = ReadReferenceField(table, kHashEntriesOffset);
+  ObjectExtraFormat format;
+  ASSERT_TRUE(Object_ExtraFormatChecked(entries, format));
+  ASSERT_EQ(format.numRuns, 2);
+  Address fields = PeekFlavor(entries);
+  const std::pair<WordFormat, uint32_t> expected[] = {{classNumberWord, 700}, {operationNumberWord, 3000}};
+  for (int32_t r = 0; r < 2; ++r) {
+    const ExtraFormatRun& run = format.runs[r];
+    EXPECT_EQ(run.format, expected[r].first) << r;
+    EXPECT_EQ(run.count, 1u) << r;
+    EXPECT_EQ(Board::Load32(fields + uint32_t(format.extraOffset) + run.offset), expected[r].second) << r;
+  }
 }
 
 TEST_F(PackageExportTableTest, EachExportVisitsEveryCliqueAndAnswersFalseWhenStopped) {
