@@ -25,6 +25,8 @@
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
+#include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -144,6 +146,8 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallHashTablesRoutines();
   InstallStorageVolumeClusterRoutines();
   InstallCliqueTableRoutines();
+  InstallDynamicInterchangeTableRoutines();
+  InstallPackageExportTableRoutines();
   InstallVolumeImportTableRoutines();
   InstallObjectListRoutines();
   InstallHasIndexingRoutines();

@@ -54,6 +54,31 @@ uint32_t RunElementSize(uint32_t format);
 // references, the number formats for the other kinds, 0 otherwise.
 WordFormat WordFormatFromDynamicInterchangeKind(uint32_t kind, WordFormat referenceFormat);
 
+// Where a component sits in a word of a format: a halfword at the word's
+// address (width 16) or the whole word (32), shifted and masked.
+struct ComponentBits {
+  uint32_t width;
+  uint32_t shift;
+  uint32_t mask;  // of the value after the shift
+};
+constexpr ComponentBits ComponentBitsOf(WordFormat format) {
+  switch (format) {
+    case classNumber16Bits:
+    case objectOperationNumber16Bits: return {16, 0, 0xFFFF};
+    case classNumber20Bits: return {32, 12, 0xFFFFF};
+    case classOperationNumber20Bits:
+    case objectOperationNumber20Bits:
+    case intrinsicOperationNumber20Bits: return {32, 0, 0xFFFFF};
+    default: return {32, 0, 0xFFFFFFFF};
+  }
+}
+// The word with the component's bits replaced; the bits beside it keep
+// their values.
+constexpr uint32_t PlaceComponent(ComponentBits bits, uint32_t word, uint32_t value) {
+  uint32_t placed = bits.mask << bits.shift;
+  return (word & ~placed) | ((value << bits.shift) & placed);
+}
+
 inline constexpr uint32_t kMaxFixedFormatWords = 64;
 
 struct ObjectFixedFormat {

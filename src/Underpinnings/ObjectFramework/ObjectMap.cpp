@@ -14,25 +14,6 @@
 
 namespace {
 
-// Where a component sits in a word of each format.
-struct ComponentBits {
-  uint32_t width;  // 16 for a halfword at the word's address, else 32
-  uint32_t shift;
-  uint32_t mask;  // of the value after the shift
-};
-
-ComponentBits BitsOf(WordFormat format) {
-  switch (format) {
-    case classNumber16Bits:
-    case objectOperationNumber16Bits: return {16, 0, 0xFFFF};
-    case classNumber20Bits: return {32, 12, 0xFFFFF};
-    case classOperationNumber20Bits:
-    case objectOperationNumber20Bits:
-    case intrinsicOperationNumber20Bits: return {32, 0, 0xFFFFF};
-    default: return {32, 0, 0xFFFFFFFF};
-  }
-}
-
 // Maps the words of one object; the fields are read in place and opened
 // for modification only when a word changes.
 class ObjectMapper {
@@ -60,12 +41,12 @@ void ObjectMapper::MapWord(uint32_t offset, WordFormat format) {
     uint32_t pointer = Board::Load32(fields_ + offset);
     if (pointer == 0) return;
     if constexpr (kSimulatorBuild) ReportComplaint(__FILE__, __LINE__, "Nilling out a reference to a pointer");
-    Store(offset, BitsOf(format), pointer, 0);
+    Store(offset, ComponentBitsOf(format), pointer, 0);
     return;
   }
   DynamicInterchangeKind kind = DynamicKindOfWordFormat(format);
   if (kind == dkNone) return;
-  ComponentBits bits = BitsOf(format);
+  ComponentBits bits = ComponentBitsOf(format);
   uint32_t word = bits.width == 16 ? Board::Load16(fields_ + offset) : Board::Load32(fields_ + offset);
   uint32_t value = (word >> bits.shift) & bits.mask;
   if (value == 0) return;
@@ -78,9 +59,7 @@ void ObjectMapper::Store(uint32_t offset, ComponentBits bits, uint32_t word, uin
     fields_ = BeginModifyFlavor(object_);
     modifying_ = true;
   }
-  // The bits beside the component keep their values.
-  uint32_t placed = bits.mask << bits.shift;
-  uint32_t stored = (word & ~placed) | ((value << bits.shift) & placed);
+  uint32_t stored = PlaceComponent(bits, word, value);
   if (bits.width == 16)
     Board::Store16(fields_ + offset, uint16_t(stored));
   else

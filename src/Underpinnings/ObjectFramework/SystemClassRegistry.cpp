@@ -843,6 +843,38 @@ constexpr SystemMethod kCliqueTableOperations[] = {
     Q(kCliqueTableAddCliqueEntrySlot, 0x1277),
     Q(kCliqueTableEachMatchingCliqueEntrySlot, 0x1278),
 };
+// DynamicInterchangeTable (1343): CliqueTable's fields, then inverseTable
+// (a native block's address, not a reference).
+constexpr SystemMethod D(DynamicInterchangeTableSlot slot, uint32_t number) {
+  return {number, N, DynamicInterchangeTableCode(slot)};
+}
+constexpr uint16_t kDynamicInterchangeTablePrecedence[] = {1313, 376, 693, 486, 1};
+constexpr uint8_t kDynamicInterchangeTableFields[] = {kIntegerWord};
+constexpr SystemMethod kDynamicInterchangeTableOperations[] = {
+    D(kDynamicInterchangeHashEntryIndexChangedSlot, 0x9b2),
+    D(kDynamicInterchangeReplaceExportSlot, 0xa25),
+    D(kDynamicInterchangeFinalizeSlot, 0x10dc),
+    D(kDynamicInterchangeInitSlot, 0x10de),
+    D(kDynamicInterchangeFixInverseTableSlot, 0x120b),
+    D(kDynamicInterchangeFindExportSlot, 0x128a),
+    D(kDynamicInterchangeAddExportSlot, 0x128b),
+    D(kDynamicInterchangeDeleteExportSlot, 0x128c),
+    D(kDynamicInterchangeFindExportedComponentNumberSlot, 0x128d),
+    D(kDynamicInterchangeFindImportSlot, 0x128e),
+    D(kDynamicInterchangeAddImportSlot, 0x128f),
+    D(kDynamicInterchangeFindImaginarySlot, 0x1290),
+    D(kDynamicInterchangeFindCliqueSlot, 0x1291),
+    D(kDynamicInterchangeDeleteImportSlot, 0x12b5),
+};
+// PackageExportTable (1311): CliqueTable's fields; its entries lie in a
+// PackageExportHashEntries list (1347), a data list of stride 16.
+constexpr uint16_t kPackageExportTablePrecedence[] = {1313, 376, 693, 486, 1};
+constexpr SystemMethod kPackageExportTableOperations[] = {
+    {0xecf, N, PackageExportTableCode(kPackageExportTableCreateHashEntriesListSlot)},
+    {0x10de, N, PackageExportTableCode(kPackageExportTableInitSlot)},
+    {0x1274, N, PackageExportTableCode(kPackageExportTableEachExportSlot)},
+};
+constexpr uint16_t kPackageExportHashEntriesPrecedence[] = {133, 486, 1};
 constexpr uint16_t kVolumeImportTablePrecedence[] = {1313, 376, 693, 486, 1};
 constexpr uint16_t kConcreteVolumeImportTablePrecedence[] = {1329, 1313, 376, 693, 486, 1};
 constexpr SystemMethod kRAMVolumeImportTableOperations[] = {
@@ -1184,6 +1216,8 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields, {}, {}, {},
      kCWI},
+    {ClassNumber(1311), "PackageExportTable", kPackageExportTablePrecedence, {}, {}, kPackageExportTableOperations, {},
+     {}, kCWI},
     {ClassNumber(1312), "CliqueNameTable", kCliqueNameTablePrecedence, {}, kCliqueNameTableFields,
      kCliqueNameTableOperations, {}, {}, kCWI},
     {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {}, {},
@@ -1203,6 +1237,9 @@ const SystemClass kSystemClasses[] = {
      kClosedObjectHashTableOperations, {}, {}, kCWI},
     {ClassNumber(1342), "ClosedShadowedHashTable", kClosedShadowedHashTablePrecedence, {}, {},
      kClosedShadowedHashTableOperations, {}, {}, kCWI},
+    {ClassNumber(1343), "DynamicInterchangeTable", kDynamicInterchangeTablePrecedence, {},
+     kDynamicInterchangeTableFields, kDynamicInterchangeTableOperations, {}, {}, kCWI},
+    {ClassNumber(1347), "PackageExportHashEntries", kPackageExportHashEntriesPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1348), "ObjectCluster", kObjectClusterPrecedence, {}, kObjectClusterFields, kObjectClusterOperations,
      kObjectClusterClassOperations, {}, kCWI},
     {ClassNumber(1350), "TextHeap", kTextHeapPrecedence, {}, kTextHeapFields, kTextHeapOperations, {}, {}, kCWI},

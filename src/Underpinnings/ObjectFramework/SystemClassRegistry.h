@@ -253,6 +253,37 @@ enum CliqueTableSlot : uint32_t {
   kCliqueTableEachMatchingCliqueEntrySlot,
 };
 constexpr CodeWord CliqueTableCode(CliqueTableSlot slot) { return kCliqueTablesFirst + uint32_t(slot); }
+// The dynamic interchange table's operations.
+inline constexpr CodeWord kDynamicInterchangeTableFirst = SystemCode(2550);
+enum DynamicInterchangeTableSlot : uint32_t {
+  kDynamicInterchangeHashEntryIndexChangedSlot,
+  kDynamicInterchangeReplaceExportSlot,
+  kDynamicInterchangeFinalizeSlot,
+  kDynamicInterchangeInitSlot,
+  kDynamicInterchangeFixInverseTableSlot,
+  kDynamicInterchangeFindExportSlot,
+  kDynamicInterchangeAddExportSlot,
+  kDynamicInterchangeDeleteExportSlot,
+  kDynamicInterchangeFindExportedComponentNumberSlot,
+  kDynamicInterchangeFindImportSlot,
+  kDynamicInterchangeAddImportSlot,
+  kDynamicInterchangeFindImaginarySlot,
+  kDynamicInterchangeFindCliqueSlot,
+  kDynamicInterchangeDeleteImportSlot,
+};
+constexpr CodeWord DynamicInterchangeTableCode(DynamicInterchangeTableSlot slot) {
+  return kDynamicInterchangeTableFirst + uint32_t(slot);
+}
+// The package export table's operations.
+inline constexpr CodeWord kPackageExportTableFirst = SystemCode(2570);
+enum PackageExportTableSlot : uint32_t {
+  kPackageExportTableCreateHashEntriesListSlot,
+  kPackageExportTableInitSlot,
+  kPackageExportTableEachExportSlot,
+};
+constexpr CodeWord PackageExportTableCode(PackageExportTableSlot slot) {
+  return kPackageExportTableFirst + uint32_t(slot);
+}
 inline constexpr CodeWord kRAMVolumeImportTable_Init = SystemCode(2280);
 inline constexpr CodeWord kRAMVolumeImportTable_InsertImportRange = SystemCode(2281);
 inline constexpr CodeWord kRAMVolumeImportTable_EachVolumeImport = SystemCode(2282);

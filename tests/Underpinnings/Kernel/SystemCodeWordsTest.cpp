@@ -30,6 +30,8 @@
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
+#include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
@@ -59,6 +61,8 @@ const std::vector<Installer>& Installers() {
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"CliqueTable", InstallCliqueTableRoutines},
+      {"DynamicInterchangeTable", InstallDynamicInterchangeTableRoutines},
+      {"PackageExportTable", InstallPackageExportTableRoutines},
       {"VolumeImportTable", InstallVolumeImportTableRoutines},
       {"ProtectionServer", InstallProtectionServerRoutines},
       {"Text", InstallTextRoutines},
