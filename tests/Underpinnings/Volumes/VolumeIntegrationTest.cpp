@@ -335,8 +335,13 @@ TEST_F(VolumeIntegrationTest, OnlyTheStorageVolumeClustersReservedPagesAreDelete
   auto* rom = static_cast<IntegrationROMVolumeProxy*>(head->Next());
   ASSERT_LT(uint32_t(reserved), rom->NumLocatorPages());
   ASSERT_LT(uint32_t(keptPage), rom->NumLocatorPages());
+  const PageDirectoryEntry keptEntry = directory.PageDirectoryEntryFromIndex(keptPage);
+  const uint32_t keptFree = keptEntry.NumFree();
   AssignDefinedComponentsAndCreateShadowClusters(head);
-  EXPECT_EQ(directory.PageDirectoryEntryFromIndex(keptPage).Cluster(), kept);
+  // A deleted page would be handed to the ROM's run as a shadow page.
+  EXPECT_EQ(keptEntry.Cluster(), kept);
+  EXPECT_EQ(keptEntry.NumFree(), keptFree);
+  EXPECT_EQ(keptEntry.SourceLocalReference(), 0u);
   EXPECT_NE(directory.PageDirectoryEntryFromIndex(reserved).Cluster(), world.volume);
 }
 
