@@ -92,6 +92,9 @@ bool EarlyClassSummaryCache::LookupInROM(uint32_t c, ObjectFixedFormat& format) 
     return true;
   }
   if (firstLocatorForROMAbbreviatedClass.IsNil()) return false;
+  // A large class number must not wrap around onto another locator.
+  uint64_t end = uint64_t(firstLocatorForROMAbbreviatedClass.Value()) + uint64_t(kLocatorBytes) * c;
+  if (end > UINT32_MAX) return false;
   Address locator = firstLocatorForROMAbbreviatedClass + kLocatorBytes * (c - 1);
   // A missing class has an unattached locator.
   return ExtractFrom(*mainROMVolumeProxy, ReferenceOfLocator(locator), format);

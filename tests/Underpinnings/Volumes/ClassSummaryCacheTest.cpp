@@ -97,6 +97,10 @@ TEST_F(ROMClassSummaryCacheTest, ClassesAtOrBelowTheCutoffAreAnsweredFromTheROM)
       {1, true, 3, false, {}},  // the ROM has it, but it lies above the cut-off
       {3, false, 1, false, {}},
       {3, true, 0, false, {}},
+      // Locators past the image, and a number whose offset would wrap
+      // round onto the class locators before the abbreviated ones.
+      {0x7FFFFFFF, true, 5000, false, {}},
+      {0x7FFFFFFF, true, 0x7FFFFFFF, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "cutoff " << c.cutoff << " useROM " << c.useROM << " class " << c.classNumber);
