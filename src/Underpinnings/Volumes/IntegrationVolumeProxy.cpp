@@ -45,6 +45,7 @@ uint32_t IntegrationVolumeProxy::EarlyClusterListElement(RAMReference list, uint
 }
 
 void IntegrationVolumeProxy::ReadHighestFixedComponents(RAMReference cluster) {
+  systemPackageCluster = cluster;
   for (uint32_t k = 0; k < nNonObjectComponentKinds; ++k)
     highestFixedComponent[k] =
         EarlyReadWordField(cluster, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind(k)));

@@ -58,6 +58,8 @@ class IntegrationVolumeProxy : public EarlyVolumeProxy {
   RAMReference StorageVolumeCluster() const { return storageVolumeCluster; }
   RAMReference VolumeImportTable() const { return volumeImportTable; }
   RAMReference ClassSummaryList() const { return classSummaryList; }
+  // The system package cluster the proxy read its fixed counts from, or nil.
+  RAMReference SystemPackageCluster() const { return systemPackageCluster; }
   IntegrationVolumeRecord* VolumeRecord() const { return volumeRecord; }
   uint32_t NClusterProxies() const { return uint32_t(clusterProxies.size()); }
   IntegrationClusterProxy* ClusterProxy(uint32_t index) const { return clusterProxies[index]; }
@@ -110,6 +112,7 @@ class IntegrationVolumeProxy : public EarlyVolumeProxy {
   RAMReference storageVolumeCluster;
   RAMReference volumeImportTable;
   RAMReference classSummaryList;
+  RAMReference systemPackageCluster;
   IntegrationVolumeRecord* volumeRecord;
   uint32_t highestFixedComponent[nNonObjectComponentKinds] = {};
   RAMReference clusterProxyCacheKey;
