@@ -414,23 +414,39 @@ TEST_F(VolumeIntegrationRunTest, EachKindOfROMLocatorGetsItsRAMForm) {
   EXPECT_EQ(seen[Locator::kUnattachedSlow], 96u - 75u);
 }
 
-// The RAM pages of a three-page run: the ROM flags 0xE000, 0xE000, 0x6000
-// all become immovable only, the links are RAM page indices, and each page
-// keeps the ROM page it stands for.
-TEST_F(VolumeIntegrationRunTest, TheRunsRAMEntriesCarryTranslatedLinksAndTheirROMSource) {
+// The RAM pages of a three-page run, placed above pages a kept cluster
+// holds so that RAM and ROM page indices differ: each takes its ROM
+// page's flags with bits 12, 13 and 15 cleared and 14 set, links that are
+// RAM page indices, and the ROM page it stands for.
+struct RunPageFlags {
+  uint16_t rom[3];
+  uint16_t ram[3];
+};
+
+class VolumeIntegrationRunEntriesTest : public VolumeIntegrationRunTest,
+                                        public ::testing::WithParamInterface<RunPageFlags> {};
+
+TEST_P(VolumeIntegrationRunEntriesTest, TheRunsRAMEntriesCarryTranslatedLinksAndTheirROMSource) {
+  const RunPageFlags& flags = GetParam();
+  const uint32_t romFirst = writer.FirstPage(tools);
+  const uint16_t written[] = {0xE000, 0xE000, 0x6000};
+  for (uint32_t p = 0; p < 3; ++p) {
+    ASSERT_EQ(ROMEntry(romFirst + p).Flags(), written[p]) << p;
+    ROMEntry(romFirst + p).SetFlags(flags.rom[p]);
+  }
+  LocatorPageDirectory directory = DirectoryOf(world.heap);
+  RAMReference kept = world.NewCluster();
+  ASSERT_GE(directory.AddClusterPages(kept, 4, Locator::kNone, Locator::kGenerationNone), 0);
   RAMReference shadow = IntegrateTools();
   ASSERT_FALSE(shadow.IsNil());
-  const uint32_t romFirst = writer.FirstPage(tools);
-  const uint16_t romFlags[] = {0xE000, 0xE000, 0x6000};
-  LocatorPageDirectory directory = DirectoryOf(world.heap);
   const int32_t ramFirst = BlockClusterFields(shadow).FirstPageIndex();
   ASSERT_GE(ramFirst, 0);
+  ASSERT_NE(uint32_t(ramFirst), romFirst);
   for (int32_t p = 0; p < 3; ++p) {
     PageDirectoryEntry rom = ROMEntry(romFirst + uint32_t(p));
-    ASSERT_EQ(rom.Flags(), romFlags[p]) << p;
     PageDirectoryEntry ram = directory.PageDirectoryEntryFromIndex(ramFirst + p);
     EXPECT_EQ(ram.Cluster(), shadow) << p;
-    EXPECT_EQ(ram.Flags(), 0x4000) << p;
+    EXPECT_EQ(ram.Flags(), flags.ram[p]) << p;
     EXPECT_EQ(ram.NextClusterPageIndex(), p == 2 ? -1 : ramFirst + p + 1) << p;
     EXPECT_EQ(ram.PrevClusterPageIndex(), p == 0 ? -1 : ramFirst + p - 1) << p;
     EXPECT_EQ(ram.SourceLocalReference(), 0x80000001u | (8 * 32 * (romFirst + uint32_t(p)))) << p;
@@ -438,6 +454,12 @@ TEST_F(VolumeIntegrationRunTest, TheRunsRAMEntriesCarryTranslatedLinksAndTheirRO
   }
   EXPECT_EQ(BlockClusterFields(shadow).LastPageIndex(), ramFirst + 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, VolumeIntegrationRunEntriesTest,
+    ::testing::Values(RunPageFlags{{0xE000, 0xE000, 0x6000}, {0x4000, 0x4000, 0x4000}},  // as the linker writes them
+                      RunPageFlags{{0x9000, 0xA000, 0x3000}, {0x4000, 0x4000, 0x4000}},  // 14 clear, 12 or 13 set
+                      RunPageFlags{{0x8005, 0xF00A, 0x0003}, {0x4005, 0x400A, 0x4003}}));  // low bits pass
 
 // The storage volume cluster's page stays in ROM: a cluster whose last
 // page is there has no RAM last page.
