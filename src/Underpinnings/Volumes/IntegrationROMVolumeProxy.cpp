@@ -92,7 +92,12 @@ int32_t IntegrationROMVolumeProxy::PageIndexFromUsableReference(RAMReference ref
 int32_t IntegrationROMVolumeProxy::TranslatePageIndex(int32_t index) {
   RAMReference reference = FastUsableReferenceFromPageIndex(index);
   if (reference.IsNil()) return -1;
-  return int32_t((reference.Value() - 4 - targetHeap.LocatorArray().Value()) / kPageBytes);
+  // A page left in ROM has no RAM page: its locators lie outside the
+  // target heap's locator array.
+  uint32_t array = targetHeap.LocatorArray().Value() + 4;
+  uint32_t pages = DirectoryOf(targetHeap).NumLocatorPages();
+  if (reference.Value() < array || reference.Value() - array >= kPageBytes * pages) return -1;
+  return int32_t((reference.Value() - array) / kPageBytes);
 }
 
 bool IntegrationROMVolumeProxy::EarlyEachClusterLocatorRange(RAMReference cluster, ClusterLocatorRangeFunction function,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
@@ -16,7 +17,10 @@
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
+#include "Underpinnings/Volumes/IntegrationRAMClusterProxy.h"
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/Volumes/IntegrationROMClusterProxy.h"
 #include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
@@ -359,6 +363,126 @@ TEST_F(IntegrationProxiesTest, ARAMVolumeGetsProxiesOnlyForItsKeptPackageCluster
   EXPECT_EQ(head->NClusterProxies(), 2u);
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(head->HighestFixedComponent(NonObjectComponentKind(k)), counts[k]);
   EXPECT_TRUE(head->ClusterProxy(1)->IsSystemClusterProxy());
+}
+
+}  // namespace
+
+namespace {
+
+class IntegrationRAMVolumeProxyTest : public IntegrationProxiesTest {
+ protected:
+  IntegrationRAMVolumeProxyTest() {
+    InitRAMVolumeHeader(world.region, ClusterWorld::kRecordsSize + 0x80000, world.heap, world.volume);
+    ram = {.volumeBase = world.region, .heap = world.heap, .volumeRoster = kNilAddress};
+    objects = world.NewCluster();
+  }
+  IntegrationVolumeProxy* MakeRAMProxy() {
+    DestroyIntegrationProxies(head);
+    head = CreateIntegrationProxies(1, &ram);
+    return head;
+  }
+  RAMReference NewObject() { return world.AddObject(objects, 8, ClassNumber(1)); }
+  // A locator's early-deleted form, the way a power loss can leave it.
+  static void EarlyDelete(RAMReference reference) { Locator::Of(reference).MakeEarlyDeleted(); }
+  // A shadow table of (new, old) pairs, word 0 being one more than the pairs.
+  RAMReference ShadowTable(const std::vector<std::pair<RAMReference, RAMReference>>& pairs) {
+    RAMReference table = world.AddObject(objects, 4 + 8 * uint32_t(pairs.size()), ClassNumber(1));
+    WriteWordField(table, 0, uint32_t(pairs.size()) + 1);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      WriteWordField(table, 4 + 8 * uint32_t(i), pairs[i].first.Value());
+      WriteWordField(table, 8 + 8 * uint32_t(i), pairs[i].second.Value());
+    }
+    return table;
+  }
+
+  IntegrationVolumeRecord ram;
+  RAMReference objects;
+};
+
+TEST_F(IntegrationRAMVolumeProxyTest, SecondaryInitReadsTheImportTableAndClassSummaryList) {
+  RAMReference imports = NewObject();
+  RAMReference summary = NewObject();
+  WriteWordField(world.volume, StorageVolumeClusterFields::volumeImportTableOffset, imports.Value());
+  WriteWordField(world.volume, StorageVolumeClusterFields::abbreviatedClassHashTableOffset, summary.Value());
+  ASSERT_NE(MakeRAMProxy(), nullptr);
+  EXPECT_EQ(head->StorageVolumeCluster(), world.volume);
+  EXPECT_TRUE(head->VolumeImportTable().IsNil());
+  head->SecondaryInit();
+  EXPECT_EQ(head->VolumeImportTable(), imports);
+  EXPECT_EQ(head->ClassSummaryList(), summary);
+  // Without them, both are nil.
+  WriteWordField(world.volume, StorageVolumeClusterFields::volumeImportTableOffset, 0);
+  WriteWordField(world.volume, StorageVolumeClusterFields::abbreviatedClassHashTableOffset, 0);
+  ASSERT_NE(MakeRAMProxy(), nullptr);
+  head->SecondaryInit();
+  EXPECT_TRUE(head->VolumeImportTable().IsNil());
+  EXPECT_TRUE(head->ClassSummaryList().IsNil());
+}
+
+// An early-deleted table stands for its old generation: the committed
+// table is searched first, then the pristine one; none found gives nil.
+TEST_F(IntegrationRAMVolumeProxyTest, AnEarlyDeletedReferenceResolvesThroughTheShadowTables) {
+  // The storage volume cluster's own places of the two tables.
+  constexpr uint32_t kCommitted = StorageVolumeClusterFields::committedTableOffset;
+  constexpr uint32_t kPristine = kCommitted + 4;
+  RAMReference imports = NewObject(), oldImports = NewObject();
+  RAMReference summary = NewObject(), oldSummary = NewObject();
+  RAMReference other = NewObject();
+  RAMReference committed = ShadowTable({{other, NewObject()}, {imports, oldImports}});
+  RAMReference pristine = ShadowTable({{imports, NewObject()}, {summary, oldSummary}});
+  WriteWordField(world.volume, kCommitted, committed.Value());
+  WriteWordField(world.volume, kPristine, pristine.Value());
+  WriteWordField(world.volume, StorageVolumeClusterFields::volumeImportTableOffset, imports.Value());
+  WriteWordField(world.volume, StorageVolumeClusterFields::abbreviatedClassHashTableOffset, summary.Value());
+  EarlyDelete(imports);
+  EarlyDelete(summary);
+  ASSERT_NE(MakeRAMProxy(), nullptr);
+  head->SecondaryInit();
+  EXPECT_EQ(head->VolumeImportTable(), oldImports);
+  EXPECT_EQ(head->ClassSummaryList(), oldSummary);
+  // A live reference is its own answer; an early-deleted one in no table is nil.
+  EXPECT_EQ(head->ResolveIfEarlyDeleted(other, world.volume), other);
+  RAMReference lost = NewObject();
+  EarlyDelete(lost);
+  EXPECT_TRUE(head->ResolveIfEarlyDeleted(lost, world.volume).IsNil());
+  // Without the tables nothing resolves.
+  WriteWordField(world.volume, kCommitted, 0);
+  WriteWordField(world.volume, kPristine, 0);
+  EXPECT_TRUE(head->ResolveIfEarlyDeleted(imports, world.volume).IsNil());
+}
+
+// A RAM code package writes each kind's normalised bases back to itself.
+TEST_F(IntegrationRAMVolumeProxyTest, ACodePackageWritesItsBasesBack) {
+  RAMReference package = world.heap.NewRawCluster(kCodePackageClusterClass, CodePackageClusterFields::size);
+  ASSERT_FALSE(package.IsNil());
+  BlockClusterFields(package).SetFlags(BlockClusterFields::kKeep);
+  struct Stored {
+    uint32_t count, base1, base2, wantBase1, wantBase2;
+  };
+  const Stored stored[nNonObjectComponentKinds] = {
+      {3, 0, 700, 700, 0}, {2, 900, 900, 900, 0}, {4, 50, 60, 50, 60}, {1, 0, 0, 0, 0}};
+  for (uint32_t k = 0; k < nNonObjectComponentKinds; ++k) {
+    CodeComponentKind kind = CodeComponentKind(k);
+    WriteWordField(package, CodePackageClusterFields::CountOffset(kind), stored[k].count);
+    WriteWordField(package, CodePackageClusterFields::Base1Offset(kind), stored[k].base1);
+    WriteWordField(package, CodePackageClusterFields::Base2Offset(kind), stored[k].base2);
+  }
+  ASSERT_NE(MakeRAMProxy(), nullptr);
+  ASSERT_EQ(head->NClusterProxies(), 1u);
+  auto* proxy = dynamic_cast<IntegrationRAMCodePackageClusterProxy*>(head->ClusterProxy(0));
+  ASSERT_NE(proxy, nullptr);
+  proxy->WriteComponentBases();
+  for (uint32_t k = 0; k < nNonObjectComponentKinds; ++k) {
+    CodeComponentKind kind = CodeComponentKind(k);
+    EXPECT_EQ(ReadWordField(package, CodePackageClusterFields::CountOffset(kind)), stored[k].count) << k;
+    EXPECT_EQ(ReadWordField(package, CodePackageClusterFields::Base1Offset(kind)), stored[k].wantBase1) << k;
+    EXPECT_EQ(ReadWordField(package, CodePackageClusterFields::Base2Offset(kind)), stored[k].wantBase2) << k;
+  }
+  // Forgetting base 2 and writing again clears the renumbering.
+  proxy->ForgetComponentBase2();
+  proxy->WriteComponentBases();
+  EXPECT_EQ(ReadWordField(package, CodePackageClusterFields::Base2Offset(CodeComponentKind::kClassOperation)), 0u);
+  EXPECT_EQ(ReadWordField(package, CodePackageClusterFields::Base1Offset(CodeComponentKind::kClassOperation)), 50u);
 }
 
 }  // namespace

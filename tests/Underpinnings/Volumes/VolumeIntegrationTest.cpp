@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
@@ -33,10 +34,12 @@ using Writer = SystemImageWriter;
 
 // The cluster world's heap as a RAM volume and a ROM image with the
 // active System package (main-ROM counts 500, 3000, 40, 600) and a code
-// package "Tools" with classes 498 to 500.
+// package "Tools" with classes 498 to 500. With `longTools`, Tools also
+// holds 70 objects and an indexical naming class 498: 75 locators on
+// three pages, the last 21 of them gaps.
 class VolumeIntegrationTest : public ::testing::Test {
  protected:
-  VolumeIntegrationTest() {
+  explicit VolumeIntegrationTest(bool longTools = false) {
     world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});
     failure = world.classes.World().NewObject(ClassNumber(600), 8);
     iVolumeConflict = world.classes.World().NewObject(ClassNumber(600), 8);
@@ -46,7 +49,14 @@ class VolumeIntegrationTest : public ::testing::Test {
     const uint32_t counts[] = {500, 3000, 40, 600};
     for (uint32_t k = 0; k < 4; ++k) writer.SetMainROMCount(system, CodeComponentKind(k), counts[k]);
     tools = writer.AddPackage("Tools");
-    for (uint32_t c = 498; c <= 500; ++c) writer.AddClass(tools, ClassNumber(c), ClassNumber(1), std::vector<uint8_t>(8));
+    for (uint32_t c = 498; c <= 500; ++c) {
+      Writer::ItemId item = writer.AddClass(tools, ClassNumber(c), ClassNumber(1), std::vector<uint8_t>(8));
+      if (c == 498) firstToolsClass = item;
+    }
+    if (longTools) {
+      for (int i = 0; i < 70; ++i) writer.AddObject(tools, ClassNumber(1), std::vector<uint8_t>(8));
+      indexical = writer.AddIndexical(tools, "first", firstToolsClass);
+    }
     writer.Write();
     InitRAMVolumeHeader(world.region, ClusterWorld::kRecordsSize + 0x80000, world.heap, world.volume);
     records[0] = {.volumeBase = world.region, .heap = world.heap};
@@ -69,6 +79,7 @@ class VolumeIntegrationTest : public ::testing::Test {
   RAMReference failure;
   Writer writer;
   Writer::PackageId system, tools;
+  std::optional<Writer::ItemId> firstToolsClass, indexical;
   IntegrationVolumeRecord records[2];
   IntegrationVolumeProxy* head = nullptr;
 };
@@ -344,5 +355,154 @@ TEST_F(VolumeIntegrationTest, OnlyTheStorageVolumeClustersReservedPagesAreDelete
   EXPECT_EQ(keptEntry.SourceLocalReference(), 0u);
   EXPECT_NE(directory.PageDirectoryEntryFromIndex(reserved).Cluster(), world.volume);
 }
+
+}  // namespace
+
+namespace {
+
+class VolumeIntegrationRunTest : public VolumeIntegrationTest {
+ protected:
+  VolumeIntegrationRunTest() : VolumeIntegrationTest(true) {}
+  // Integrates and answers Tools' shadow.
+  RAMReference IntegrateTools() {
+    if (Make() == nullptr) return nilObject;
+    AssignDefinedComponentsAndCreateShadowClusters(head);
+    return static_cast<IntegrationROMClusterProxy*>(head->Next()->ClusterProxy(1))->ShadowCluster();
+  }
+  PageDirectoryEntry ROMEntry(uint32_t page) const {
+    return PageDirectoryEntry(writer.BlockAddress(writer.PageDirectory()) + PageDirectoryEntry::size * page);
+  }
+};
+
+// Every locator of the run in its RAM form: a class's block moves to its
+// address in the window, an indexical names the RAM locator of its target,
+// a gap is reserved.
+TEST_F(VolumeIntegrationRunTest, EachKindOfROMLocatorGetsItsRAMForm) {
+  ASSERT_EQ(writer.FirstPage(tools) + 2, writer.LastPage(tools));
+  RAMReference shadow = IntegrateTools();
+  ASSERT_FALSE(shadow.IsNil());
+  const uint32_t first = writer.LocatorIndex(writer.Cluster(tools));
+  ASSERT_EQ(first, writer.FirstPage(tools) * 32);
+  const Address ramRun = LocatorAddressOf(shadow);
+  auto ramLocatorOf = [&](uint32_t romIndex) { return ramRun + 8 * (romIndex - first); };
+  uint32_t seen[8] = {};
+  for (uint32_t index = first + 1; index < first + 96; ++index) {
+    Locator rom(writer.HeapStart() + 8 * index);
+    Locator ram(ramLocatorOf(index));
+    const uint32_t romKind = rom.Kind();
+    ++seen[romKind];
+    EXPECT_EQ(ram.FlagsAndClass() & Locator::classMask, rom.FlagsAndClass() & Locator::classMask) << index;
+    switch (romKind) {
+      case Locator::kFastDispatchedROMSlow:
+        EXPECT_EQ(ram.Kind(), Locator::kFastDispatchedROM) << index;
+        EXPECT_EQ(ram.Data(), (writer.VolumeStart() + rom.Data()).Value()) << index;
+        break;
+      case Locator::kIndirectSlow:
+        EXPECT_EQ(ram.Kind(), Locator::kIndirect) << index;
+        EXPECT_EQ(ram.Data(), ReferenceOfLocator(ramLocatorOf(writer.LocatorIndex(*firstToolsClass))).Value()) << index;
+        break;
+      case Locator::kUnattachedSlow:
+        EXPECT_EQ(ram.Kind(), Locator::kUnattached) << index;
+        EXPECT_EQ(ram.Data(), uint32_t(Locator::kReserved)) << index;
+        break;
+      default:
+        ADD_FAILURE() << "a ROM locator of kind " << romKind << " at " << index;
+    }
+  }
+  EXPECT_EQ(seen[Locator::kFastDispatchedROMSlow], 73u);  // 3 classes, 70 objects
+  EXPECT_EQ(seen[Locator::kIndirectSlow], 1u);
+  EXPECT_EQ(seen[Locator::kUnattachedSlow], 96u - 75u);
+}
+
+// The RAM pages of a three-page run, placed above pages a kept cluster
+// holds so that RAM and ROM page indices differ: each takes its ROM
+// page's flags with bits 12, 13 and 15 cleared and 14 set, links that are
+// RAM page indices, and the ROM page it stands for.
+struct RunPageFlags {
+  uint16_t rom[3];
+  uint16_t ram[3];
+};
+
+class VolumeIntegrationRunEntriesTest : public VolumeIntegrationRunTest,
+                                        public ::testing::WithParamInterface<RunPageFlags> {};
+
+TEST_P(VolumeIntegrationRunEntriesTest, TheRunsRAMEntriesCarryTranslatedLinksAndTheirROMSource) {
+  const RunPageFlags& flags = GetParam();
+  const uint32_t romFirst = writer.FirstPage(tools);
+  const uint16_t written[] = {0xE000, 0xE000, 0x6000};
+  for (uint32_t p = 0; p < 3; ++p) {
+    ASSERT_EQ(ROMEntry(romFirst + p).Flags(), written[p]) << p;
+    ROMEntry(romFirst + p).SetFlags(flags.rom[p]);
+  }
+  LocatorPageDirectory directory = DirectoryOf(world.heap);
+  RAMReference kept = world.NewCluster();
+  ASSERT_GE(directory.AddClusterPages(kept, 4, Locator::kNone, Locator::kGenerationNone), 0);
+  RAMReference shadow = IntegrateTools();
+  ASSERT_FALSE(shadow.IsNil());
+  const int32_t ramFirst = BlockClusterFields(shadow).FirstPageIndex();
+  ASSERT_GE(ramFirst, 0);
+  ASSERT_NE(uint32_t(ramFirst), romFirst);
+  for (int32_t p = 0; p < 3; ++p) {
+    PageDirectoryEntry rom = ROMEntry(romFirst + uint32_t(p));
+    PageDirectoryEntry ram = directory.PageDirectoryEntryFromIndex(ramFirst + p);
+    EXPECT_EQ(ram.Cluster(), shadow) << p;
+    EXPECT_EQ(ram.Flags(), flags.ram[p]) << p;
+    EXPECT_EQ(ram.NextClusterPageIndex(), p == 2 ? -1 : ramFirst + p + 1) << p;
+    EXPECT_EQ(ram.PrevClusterPageIndex(), p == 0 ? -1 : ramFirst + p - 1) << p;
+    EXPECT_EQ(ram.SourceLocalReference(), 0x80000001u | (8 * 32 * (romFirst + uint32_t(p)))) << p;
+    EXPECT_EQ(ram.SourceLocalReference(), rom.SourceLocalReference()) << p;
+  }
+  EXPECT_EQ(BlockClusterFields(shadow).LastPageIndex(), ramFirst + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, VolumeIntegrationRunEntriesTest,
+    ::testing::Values(RunPageFlags{{0xE000, 0xE000, 0x6000}, {0x4000, 0x4000, 0x4000}},  // as the linker writes them
+                      RunPageFlags{{0x9000, 0xA000, 0x3000}, {0x4000, 0x4000, 0x4000}},  // 14 clear, 12 or 13 set
+                      RunPageFlags{{0x8005, 0xF00A, 0x0003}, {0x4005, 0x400A, 0x4003}}));  // low bits pass
+
+// The storage volume cluster's page stays in ROM: a cluster whose last
+// page is there has no RAM last page.
+TEST_F(VolumeIntegrationTest, ALastPageWithoutARAMPageGivesNoLastPageIndex) {
+  const uint32_t storagePage = writer.LocatorIndex(writer.StorageVolumeCluster()) / 32;
+  Board::Store32(ClusterBlock(system) + BlockClusterFields::lastPageIndexOffset, storagePage);
+  ASSERT_NE(Make(), nullptr);
+  AssignDefinedComponentsAndCreateShadowClusters(head);
+  RAMReference shadow = static_cast<IntegrationROMClusterProxy*>(head->Next()->ClusterProxy(0))->ShadowCluster();
+  ASSERT_FALSE(shadow.IsNil());
+  EXPECT_GE(BlockClusterFields(shadow).FirstPageIndex(), 0);
+  EXPECT_EQ(BlockClusterFields(shadow).LastPageIndex(), -1);
+}
+
+// The bases a package stores reach its shadow normalised: the live
+// numbering is base 1, and a base 2 equal to it is no renumbering.
+struct StoredBases {
+  uint32_t base1, base2;
+  uint32_t wantBase1, wantBase2;
+};
+
+class VolumeIntegrationBasesTest : public VolumeIntegrationTest, public ::testing::WithParamInterface<StoredBases> {};
+
+TEST_P(VolumeIntegrationBasesTest, StoredBasesReachTheShadowNormalised) {
+  const StoredBases& c = GetParam();
+  Address block = ClusterBlock(tools);
+  Board::Store32(block + CodePackageClusterFields::CountOffset(CodeComponentKind::kIntrinsic), 3);
+  Board::Store32(block + CodePackageClusterFields::Base1Offset(CodeComponentKind::kIntrinsic), c.base1);
+  Board::Store32(block + CodePackageClusterFields::Base2Offset(CodeComponentKind::kIntrinsic), c.base2);
+  ASSERT_NE(Make(), nullptr);
+  AssignDefinedComponentsAndCreateShadowClusters(head);
+  IntegrationClusterProxy* proxy = head->Next()->ClusterProxy(1);
+  RAMReference shadow = static_cast<IntegrationROMClusterProxy*>(proxy)->ShadowCluster();
+  ASSERT_FALSE(shadow.IsNil());
+  EXPECT_EQ(proxy->Bases(ckIntrinsic).base1, c.wantBase1);
+  EXPECT_EQ(proxy->Bases(ckIntrinsic).base2, c.wantBase2);
+  EXPECT_EQ(ReadWordField(shadow, CodePackageClusterFields::CountOffset(CodeComponentKind::kIntrinsic)), 3u);
+  EXPECT_EQ(ReadWordField(shadow, CodePackageClusterFields::Base1Offset(CodeComponentKind::kIntrinsic)), c.wantBase1);
+  EXPECT_EQ(ReadWordField(shadow, CodePackageClusterFields::Base2Offset(CodeComponentKind::kIntrinsic)), c.wantBase2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bases, VolumeIntegrationBasesTest,
+                         ::testing::Values(StoredBases{0, 700, 700, 0}, StoredBases{700, 700, 700, 0},
+                                           StoredBases{700, 800, 700, 800}));
 
 }  // namespace
