@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "AbbreviatedClassVolume.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "ObjectWorldFixture/VolumeHeaders.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
@@ -128,21 +129,6 @@ TEST_F(ROMClassSummaryCacheTest, AClassIDIsNeverFound) {
 class RAMClassSummaryCacheTest : public ::testing::Test {
  protected:
   RAMClassSummaryCacheTest() {
-    BlockClusterFields(world.volume).SetSourceRoster(world.roster.GetAddress());
-    world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});
-    world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
-    world.SetFixedWords(kClassNumberKeyObjectValueHashTableClass, kClassNumberKeyObjectValueHashTableFixedSize / 4);
-    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);
-    for (uint32_t c = 700; c <= 703; ++c) {
-      world.classes.DefineClass(ClassNumber(c), {.precedence = {1}});
-      world.SetFixedWords(ClassNumber(c), 2);
-    }
-    gCurrentCluster = world.NewCluster();
-    transientCluster = world.NewCluster();
-    WriteWordField(world.volume, StorageVolumeClusterFields::committedTableOffset, world.container.Value());
-    SetMainROMClassCount(0);
     for (uint32_t c : {700u, 702u})
       ObjectMethod(world.volume.Value(), kStoreAbbreviatedClassOnVolumeOperation, Arguments(c));
     InitRAMVolumeHeader(world.region, ClusterWorld::kRecordsSize + 0x80000, world.heap, world.volume);
@@ -153,14 +139,11 @@ class RAMClassSummaryCacheTest : public ::testing::Test {
   }
   ~RAMClassSummaryCacheTest() override {
     delete volume;
-    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = nilObject;
-    mainRAMVolumeRoster = kNilAddress;
-    SetMainROMClassCount(0);
-    DeleteAllVolumeRosters();
   }
 
   DebuggerOutputCapture quiet;
   ClusterWorld world;
+  AbbreviatedClassVolume persistent{world};
   IntegrationVolumeRecord record;
   IntegrationRAMVolumeProxy* volume = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "AbbreviatedClassVolume.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
@@ -147,31 +148,6 @@ TEST_F(StorageVolumeClusterTest, AVolumeNotSetUpForPersistenceStoresNoClass) {
 // system and instances made in a cluster of the volume's heap.
 class AbbreviatedClassesOnAVolume : public ::testing::Test {
  protected:
-  AbbreviatedClassesOnAVolume() {
-    BlockClusterFields(world.volume).SetSourceRoster(world.roster.GetAddress());
-    world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});
-    world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
-    world.SetFixedWords(kClassNumberKeyObjectValueHashTableClass, kClassNumberKeyObjectValueHashTableFixedSize / 4);
-    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);
-    for (uint32_t c = 700; c <= 703; ++c) {
-      world.classes.DefineClass(ClassNumber(c), {.precedence = {1}});
-      world.SetFixedWords(ClassNumber(c), 2);
-    }
-    gCurrentCluster = world.NewCluster();
-    // Where the running system's formats go when the volume gives its up.
-    transientCluster = world.NewCluster();
-    // Any non-nil committed table: the volume takes part in persistence.
-    WriteWordField(world.volume, StorageVolumeClusterFields::committedTableOffset, world.container.Value());
-    SetMainROMClassCount(0);
-  }
-  ~AbbreviatedClassesOnAVolume() override {
-    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = nilObject;
-    mainRAMVolumeRoster = kNilAddress;
-    SetMainROMClassCount(0);
-    DeleteAllVolumeRosters();
-  }
   void Store(uint32_t c) {
     ObjectMethod(world.volume.Value(), kStoreAbbreviatedClassOnVolumeOperation, Arguments(c));
   }
@@ -186,6 +162,7 @@ class AbbreviatedClassesOnAVolume : public ::testing::Test {
 
   DebuggerOutputCapture quiet;
   ClusterWorld world;
+  AbbreviatedClassVolume persistent{world};
 };
 
 TEST_F(AbbreviatedClassesOnAVolume, StoringAClassTwiceAddsOneEntryHoldingACopyOfItsFormat) {
