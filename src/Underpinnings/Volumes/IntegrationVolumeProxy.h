@@ -15,6 +15,7 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/Volumes/ImportRenumberingEntry.h"
 #include "Underpinnings/Volumes/IntegrationClusterProxy.h"
 
 enum IntegrationVolumeProxyKind : uint8_t { kRAMVolumeProxy = 0, kROMVolumeProxy = 1 };
@@ -63,6 +64,8 @@ class IntegrationVolumeProxy : public EarlyVolumeProxy {
   IntegrationVolumeRecord* VolumeRecord() const { return volumeRecord; }
   uint32_t NClusterProxies() const { return uint32_t(clusterProxies.size()); }
   IntegrationClusterProxy* ClusterProxy(uint32_t index) const { return clusterProxies[index]; }
+  // One entry per import of the volume import table, in table order.
+  std::vector<ImportRenumberingEntry>& ImportEntries() { return importEntries; }
 
   // The proxy whose slow cluster is `cluster`, or null; the last answer is
   // cached, null included.
@@ -109,6 +112,7 @@ class IntegrationVolumeProxy : public EarlyVolumeProxy {
   uint32_t heapLocatorsOffset = 0;
   Address heapLocatorsStart;
   std::vector<IntegrationClusterProxy*> clusterProxies;
+  std::vector<ImportRenumberingEntry> importEntries;
   RAMReference storageVolumeCluster;
   RAMReference volumeImportTable;
   RAMReference classSummaryList;
