@@ -843,6 +843,10 @@ constexpr SystemMethod kCliqueTableOperations[] = {
     Q(kCliqueTableAddCliqueEntrySlot, 0x1277),
     Q(kCliqueTableEachMatchingCliqueEntrySlot, 0x1278),
 };
+constexpr SystemMethod kCliqueTableIntrinsics[] = {
+    Q(kCliqueNameMovingShellSlot, 0x2c6),
+    Q(kCliqueNameMovingIterateeSlot, 0x2c7),
+};
 // DynamicInterchangeTable (1343): CliqueTable's fields, then inverseTable
 // (a native block's address, not a reference).
 constexpr SystemMethod D(DynamicInterchangeTableSlot slot, uint32_t number) {
@@ -1220,8 +1224,8 @@ const SystemClass kSystemClasses[] = {
      {}, kCWI},
     {ClassNumber(1312), "CliqueNameTable", kCliqueNameTablePrecedence, {}, kCliqueNameTableFields,
      kCliqueNameTableOperations, {}, {}, kCWI},
-    {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {}, {},
-     kCWI},
+    {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {},
+     kCliqueTableIntrinsics, kCWI},
     {ClassNumber(1315), "PrivateHandlesGenerationsItself", kPrivateHandlesGenerationsItselfPrecedence, {}, {}, {}, {}, {},
      kCWI},
     {ClassNumber(1316), "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,

@@ -251,6 +251,8 @@ enum CliqueTableSlot : uint32_t {
   kCliqueTableAddNameToTableSlot,
   kCliqueTableAddCliqueEntrySlot,
   kCliqueTableEachMatchingCliqueEntrySlot,
+  kCliqueNameMovingShellSlot,
+  kCliqueNameMovingIterateeSlot,
 };
 constexpr CodeWord CliqueTableCode(CliqueTableSlot slot) { return kCliqueTablesFirst + uint32_t(slot); }
 // The dynamic interchange table's operations.
