@@ -932,6 +932,7 @@ constexpr SystemMethod kBlockClusterClassOperations[] = {
 // StorageVolumeCluster (1328): the volume's cluster; the word formats of its
 // fields join the row with its superclasses' rows.
 constexpr SystemMethod kStorageVolumeClusterOperations[] = {
+    {0x10de, N, kStorageVolumeCluster_Init},
     {0x1199, N, kStorageVolumeCluster_RemoveUnusedClasses},
     {0x11d2, N, kStorageVolumeCluster_AddCluster},
     {0x11da, N, kStorageVolumeCluster_StoreAbbreviatedClassOnVolume},
@@ -974,6 +975,9 @@ constexpr SystemMethod kObjectClusterClassOperations[] = {
     {0x31, N, kObjectCluster_EachCluster},
 };
 constexpr uint16_t kPersistentClusterPrecedence[] = {1315, 1348, 1351, 1};
+constexpr SystemMethod kPersistentClusterOperations[] = {
+    {0x10de, N, kPersistentCluster_Init},
+};
 constexpr uint16_t kStorageVolumeClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
 constexpr uint16_t kPackageClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
 constexpr uint16_t kCodePackageClusterPrecedence[] = {1306, 1309, 1315, 1348, 1351, 1};
@@ -1218,7 +1222,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1306), "PackageCluster", kPackageClusterPrecedence, {}, kPackageClusterFields, {}, {}, {}, kCWI},
     {ClassNumber(1307), "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields, {}, {}, {},
      kCWI},
-    {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields, {}, {}, {},
+    {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields,
+     kPersistentClusterOperations, {}, {},
      kCWI},
     {ClassNumber(1311), "PackageExportTable", kPackageExportTablePrecedence, {}, {}, kPackageExportTableOperations, {},
      {}, kCWI},
