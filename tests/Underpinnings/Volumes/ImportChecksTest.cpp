@@ -3,6 +3,7 @@
 // without, and the sweeps that repeat until nothing more closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -299,6 +300,48 @@ TEST_F(ImportChecksTest, ARAMPackagesObjectsRequireWhatTheirFormatsHold) {
     for (const auto& [kind, value] : c.set) set.AddRange(kind, value, 1);
     EXPECT_EQ(EarlyClusterRequiresComponentsInSet(*w.RAM(), cache, p, set), c.expected);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace import_world;
+
+uint32_t RecordExport(uint8_t kind, const uint8_t*, uint32_t, uint32_t component, void* parameters) {
+  static_cast<std::vector<std::pair<uint32_t, uint32_t>>*>(parameters)->emplace_back(kind, component);
+  return erContinue;
+}
+
+// An export table whose block lies where a ROM roster holds addresses has
+// the components it stores made usable through that roster: a class ID
+// becomes its class number, a number stays.
+TEST(ROMExportTableTest, ComponentsOfATableInAROMVolumeAreMadeUsable) {
+  ImportWorld w;
+  RAMReference package = w.NewPackage();
+  w.Export(package, dkClass, "Shapes", 3, 0u - 8);
+  w.Export(package, dkOperation, "Verbs", 2, 3100);
+  RAMReference table = ReadReferenceField(package, PackageClusterFields::exportTableOffset);
+  auto walk = [&] {
+    std::vector<std::pair<uint32_t, uint32_t>> seen;
+    EXPECT_TRUE(PackageExportTable_EachExport(table, &RecordExport, &seen));
+    std::sort(seen.begin(), seen.end());
+    return seen;
+  };
+  using Seen = std::vector<std::pair<uint32_t, uint32_t>>;
+  EXPECT_EQ(walk(), (Seen{{dkClass, 0u - 8}, {dkOperation, 3100}}));
+
+  Address block = Locator::Of(table).BlockPointer();
+  ROMVolumeRoster rom = ROMVolumeRoster::New(
+      {.volumeBase = block, .volumeEnd = block + 0x100, .heapBegin = block, .heapEnd = block + 0xFF});
+  ASSERT_FALSE(rom.IsNil());
+  const ROMVolumeRoster::SimpleIDMapSetup setups[3] = {};
+  rom.SetUpRosterMaps(0, 0, 8, setups, 0);
+  rom.LinkNewRoster();
+  if (mainROMVolumeRoster.IsNil()) mainROMVolumeRoster = rom.GetAddress();
+  rom.AddDomesticClass(ClassID(0u - 8), ClassNumber(2000), 3);
+  ASSERT_EQ(FindROMVolumeRosterByAddress(block), rom);
+  EXPECT_EQ(walk(), (Seen{{dkClass, 2000}, {dkOperation, 3100}}));
 }
 
 }  // namespace

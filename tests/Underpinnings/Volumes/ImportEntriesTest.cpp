@@ -9,6 +9,7 @@
 #include "ImportWorld.h"
 #include "Underpinnings/Volumes/ImportChecks.h"
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/Volumes/MainInterchangeCalls.h"
 
 namespace {
@@ -251,6 +252,40 @@ TEST_F(ImportEntriesTest, WrittenEntriesAreWhatTheNextReadingFinds) {
       },
       &classWords);
   EXPECT_EQ(classWords, (std::vector<uint32_t>{20, 300, 0, 0, 0, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace import_world;
+
+// Imaginary references are locators of the main heap's volume cluster,
+// consecutive, of the imaginary kind; an equal request finds the same ones.
+TEST_F(ImportEntriesTest, ImaginaryReferencesAreConsecutiveImaginaryLocatorsOfTheMainHeap) {
+  // The test world's main heap has no volume cluster of its own yet.
+  if (MainRAMHeap().VolumeCluster().IsNil()) {
+    ASSERT_FALSE(MainRAMHeap().NewRawVolumeCluster().IsNil());
+  }
+  std::vector<uint8_t> name = Name("Pictures");
+  const uint32_t first = MainFindImaginary(dkLocator, name.data(), 2, 3);
+  ASSERT_NE(first, 0u);
+  EXPECT_EQ(first & 0x80000007u, 4u);
+  for (uint32_t i = 0; i < 3; ++i) {
+    Locator locator = Locator::Of(RAMReference(first + 8 * i));
+    EXPECT_EQ(locator.Kind(), Locator::kUnattached) << i;
+    EXPECT_EQ(locator.Data() & 7, uint32_t(Locator::kImaginary)) << i;
+  }
+  EXPECT_EQ(MainFindImaginary(dkLocator, name.data(), 2, 3), first);
+  EXPECT_EQ(MainFindImaginary(dkLocator, name.data(), 3, 2), first + 8);
+  uint8_t clique[256] = {};
+  uint32_t quantity = 0, index = 0, component = 0;
+  EXPECT_EQ(DynamicInterchangeTable_FindClique(mainDynamicInterchangeTable, dkLocator, first + 16, clique, &quantity,
+                                               &index, &component),
+            dsImport);
+  EXPECT_EQ(std::vector<uint8_t>(clique, clique + clique[0] + 1), name);
+  EXPECT_EQ(index, 2u);
+  EXPECT_EQ(component, first);
 }
 
 }  // namespace
