@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ImportWorld.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
+#include "Underpinnings/ObjectFramework/AtomicWrite.h"
 #include "Underpinnings/Volumes/ImportChecks.h"
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
@@ -286,6 +288,66 @@ TEST_F(ImportEntriesTest, ImaginaryReferencesAreConsecutiveImaginaryLocatorsOfTh
   EXPECT_EQ(std::vector<uint8_t>(clique, clique + clique[0] + 1), name);
   EXPECT_EQ(index, 2u);
   EXPECT_EQ(component, first);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace import_world;
+
+// Cut at every store, writing the entries back leaves each import with all
+// its old words or all its new ones (after the boot finishes an
+// interrupted atomic write); the words no entry carries stay as stored.
+TEST_F(ImportEntriesTest, APowerLossWhileWritingLeavesEachImportAllOldOrAllNew) {
+  w.Import(dkClass, "Shapes", 10, 0, 100);
+  w.Import(dkClass, "Shapes", 10, 10, 500);
+  w.Import(dkOperation, "Verbs", 4, 0, 3100);
+  ASSERT_NE(w.Make(), nullptr);
+  w.RAM()->GetImportEntries(false);
+  ASSERT_EQ(Entries().size(), 2u);
+  for (ImportRenumberingEntry& e : Entries()) {
+    if (e.kind == dkClass) {
+      e.component = 300;
+      e.quantity1 = e.component1 = e.component2 = 0;
+    } else {
+      e.component = 0;
+      e.quantity1 = 1;
+      e.component1 = 3300;
+      e.component2 = 3400;
+    }
+  }
+  RAMReference list = ReadReferenceField(w.importTable, kHashEntriesOffset);
+  auto words = [&](uint32_t slot) {
+    std::vector<uint32_t> seven;
+    for (uint32_t i = 0; i < 7; ++i) seven.push_back(Board::Load32(HashEntryAddress(list, slot) + 4 + 12 + 4 * i));
+    return seven;
+  };
+  const std::vector<uint32_t> old[2] = {words(1), words(2)};
+  static_cast<IntegrationRAMVolumeProxy*>(w.RAM())->WriteImportEntries();
+  const std::vector<uint32_t> renewed[2] = {words(1), words(2)};
+  ASSERT_NE(old[0], renewed[0]);
+  ASSERT_NE(old[1], renewed[1]);
+  AtomicWriteState state = w.world.heap.AtomicWriteStateRecord();
+  SweepPowerLosses(
+      [&] {
+        for (uint32_t slot = 1; slot <= 2; ++slot)
+          for (uint32_t i = 0; i < 7; ++i)
+            Board::Store32(HashEntryAddress(list, slot) + 4 + 12 + 4 * i, old[slot - 1][i]);
+        state.SetSelector(kNoPendingAtomicWrites);
+      },
+      [&] { static_cast<IntegrationRAMVolumeProxy*>(w.RAM())->WriteImportEntries(); },
+      [&](uint64_t storesMade, bool finished) {
+        SCOPED_TRACE(storesMade);
+        if (state.Selector() == kAtomicWriteSeveralWords) AtomicSeveralWordWrite::DoAtomicWrite(state);
+        for (uint32_t slot = 1; slot <= 2; ++slot) {
+          std::vector<uint32_t> now = words(slot);
+          EXPECT_TRUE(now == old[slot - 1] || now == renewed[slot - 1]) << slot;
+          if (finished) {
+            EXPECT_EQ(now, renewed[slot - 1]) << slot;
+          }
+        }
+      });
 }
 
 }  // namespace
