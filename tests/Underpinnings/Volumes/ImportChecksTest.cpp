@@ -51,44 +51,47 @@ struct UndefinedCase {
   std::vector<std::pair<uint32_t, uint32_t>> undefined;  // (first stored, count)
 };
 
-TEST(UndefinedImportsTest, OnlyTheIndicesNoExportCoversAreReportedPerNumbering) {
-  const uint32_t r = 0x00300004;
-  const UndefinedCase cases[] = {
-      {"no export", dkClass, {{4, 700}}, 0, dsNone, {{700, 10}}},
-      {"an export of the start", dkClass, {{4, 700}}, 8, dsExport, {{704, 6}}},
-      {"a tentative export counts", dkClass, {{4, 700}}, 8, dsTentative, {{704, 6}}},
-      {"an export of it all", dkClass, {{4, 700}}, 14, dsExport, {}},
-      {"split, export inside the first piece", dkOperation, {{0, 100}, {10, 500}}, 5, dsExport, {{105, 5}, {500, 10}}},
-      {"split, export inside the second piece", dkOperation, {{0, 100}, {10, 500}}, 15, dsExport, {{505, 5}}},
-      {"references advance by 8", dkLocator, {{0, r}}, 2, dsExport, {{r + 16, 8}}},
-  };
-  for (const UndefinedCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    ImportWorld w;
-    for (const auto& [index, stored] : c.inserted) w.Import(c.kind, "Clique", 10, index, stored);
-    if (c.exported != 0) {
-      std::vector<uint8_t> name = Name("Clique");
-      uint32_t first = c.state == dsExport ? (c.kind == dkLocator ? 0x00200004u : 2000u) : 0u;
-      ASSERT_TRUE(MainAddExport(c.kind, name.data(), c.exported, first, c.state));
-    }
-    ASSERT_NE(w.Make(), nullptr);
-    std::vector<std::pair<uint32_t, uint32_t>> seen;
-    EXPECT_TRUE(EarlyEachUndefinedImportOnVolume(
-        *w.RAM(), w.RAM()->StorageVolumeCluster(), w.RAM()->VolumeImportTable(), false,
-        [](uint8_t, const uint8_t* clique, uint32_t component, uint32_t quantity, void* p) {
-          EXPECT_EQ(std::vector<uint8_t>(clique, clique + clique[0] + 1), Name("Clique"));
-          static_cast<std::vector<std::pair<uint32_t, uint32_t>>*>(p)->emplace_back(component, quantity);
-          return true;
-        },
-        &seen));
-    EXPECT_EQ(seen, c.undefined);
-    ComponentRangeSet set;
-    EarlyEachUndefinedImportOnVolume(*w.RAM(), w.RAM()->StorageVolumeCluster(), w.RAM()->VolumeImportTable(), true,
-                                     &AccumulateUndefinedImport, &set);
-    for (const auto& [first, count] : c.undefined) EXPECT_TRUE(set.TestRange(DynamicInterchangeKind(c.kind), first, count));
-    EXPECT_EQ(set.empty(), c.undefined.empty());
+void PrintTo(const UndefinedCase& c, std::ostream* out) { *out << c.what; }
+
+class UndefinedImportsTest : public ::testing::TestWithParam<UndefinedCase> {};
+
+TEST_P(UndefinedImportsTest, OnlyTheIndicesNoExportCoversAreReportedPerNumbering) {
+  const UndefinedCase& c = GetParam();
+  ImportWorld w;
+  for (const auto& [index, stored] : c.inserted) w.Import(c.kind, "Clique", 10, index, stored);
+  if (c.exported != 0) {
+    std::vector<uint8_t> name = Name("Clique");
+    uint32_t first = c.state == dsExport ? (c.kind == dkLocator ? 0x00200004u : 2000u) : 0u;
+    ASSERT_TRUE(MainAddExport(c.kind, name.data(), c.exported, first, c.state));
   }
+  ASSERT_NE(w.Make(), nullptr);
+  std::vector<std::pair<uint32_t, uint32_t>> seen;
+  EXPECT_TRUE(EarlyEachUndefinedImportOnVolume(
+      *w.RAM(), w.RAM()->StorageVolumeCluster(), w.RAM()->VolumeImportTable(), false,
+      [](uint8_t, const uint8_t* clique, uint32_t component, uint32_t quantity, void* p) {
+        EXPECT_EQ(std::vector<uint8_t>(clique, clique + clique[0] + 1), Name("Clique"));
+        static_cast<std::vector<std::pair<uint32_t, uint32_t>>*>(p)->emplace_back(component, quantity);
+        return true;
+      },
+      &seen));
+  EXPECT_EQ(seen, c.undefined);
+  ComponentRangeSet set;
+  EarlyEachUndefinedImportOnVolume(*w.RAM(), w.RAM()->StorageVolumeCluster(), w.RAM()->VolumeImportTable(), true,
+                                   &AccumulateUndefinedImport, &set);
+  for (const auto& [first, count] : c.undefined) EXPECT_TRUE(set.TestRange(DynamicInterchangeKind(c.kind), first, count));
+  EXPECT_EQ(set.empty(), c.undefined.empty());
 }
+
+// A reference: locators advance by 8.
+constexpr uint32_t kR = 0x00300004;
+INSTANTIATE_TEST_SUITE_P(Cases, UndefinedImportsTest, ::testing::Values(
+      UndefinedCase{"no export", dkClass, {{4, 700}}, 0, dsNone, {{700, 10}}},
+      UndefinedCase{"an export of the start", dkClass, {{4, 700}}, 8, dsExport, {{704, 6}}},
+      UndefinedCase{"a tentative export counts", dkClass, {{4, 700}}, 8, dsTentative, {{704, 6}}},
+      UndefinedCase{"an export of it all", dkClass, {{4, 700}}, 14, dsExport, {}},
+      UndefinedCase{"split, export inside the first piece", dkOperation, {{0, 100}, {10, 500}}, 5, dsExport, {{105, 5}, {500, 10}}},
+      UndefinedCase{"split, export inside the second piece", dkOperation, {{0, 100}, {10, 500}}, 15, dsExport, {{505, 5}}},
+      UndefinedCase{"references advance by 8", dkLocator, {{0, kR}}, 2, dsExport, {{kR + 16, 8}}}));
 
 class ImportChecksTest : public ::testing::Test {
  protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,37 +83,39 @@ TEST_F(ImportEntriesTest, AVolumeWithoutImportsGetsAnEmptyArray) {
 // An export of 8 classes based at 2000; an import of 10 of them from
 // index 4 stored from 700. The rest gets imaginary numbers: one range
 // when they follow the exported ones, two pieces when they do not.
-TEST(ImportEntriesResolutionTest, AnImportBeyondItsExportGetsAnImaginaryRest) {
-  struct Case {
-    const char* what;
-    uint32_t highestClass;  // the allocator's next class is one above
-    uint32_t newQuantity1;
-    uint32_t newComponent2;
-  };
-  const Case cases[] = {
-      {"the rest follows", 2007, 10, 0},
-      {"the rest lies elsewhere", 2999, 4, 3000},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ImportWorld world;
-    ImportWorld::SetNextNumbers(c.highestClass);
-    std::vector<uint8_t> shapes = Name("Shapes");
-    ASSERT_TRUE(MainAddExport(dkClass, shapes.data(), 8, 2000, dsExport));
-    world.Import(dkClass, "Shapes", 10, 4, 700);
-    ASSERT_NE(world.Make(), nullptr);
-    world.RAM()->GetImportEntries(true);
-    ASSERT_EQ(world.RAM()->ImportEntries().size(), 1u);
-    const ImportRenumberingEntry& e = world.RAM()->ImportEntries()[0];
-    EXPECT_EQ(e.component, 700u);
-    EXPECT_EQ(e.validQuantity, 4u);
-    EXPECT_EQ(e.newComponent1, 2004u);
-    EXPECT_EQ(e.newQuantity1, c.newQuantity1);
-    EXPECT_EQ(e.newComponent2, c.newComponent2);
-    // The imaginary rest is the clique's, for indices 8 and on.
-    EXPECT_EQ(MainFindImaginary(dkClass, shapes.data(), 8, 6), c.newComponent2 == 0 ? 2008u : c.newComponent2);
-  }
+struct RestCase {
+  const char* what;
+  uint32_t highestClass;  // the allocator's next class is one above
+  uint32_t newQuantity1;
+  uint32_t newComponent2;
+};
+void PrintTo(const RestCase& c, std::ostream* out) { *out << c.what; }
+
+class ImaginaryRestTest : public ::testing::TestWithParam<RestCase> {};
+
+TEST_P(ImaginaryRestTest, AnImportBeyondItsExportGetsAnImaginaryRest) {
+  const RestCase& c = GetParam();
+  ImportWorld world;
+  ImportWorld::SetNextNumbers(c.highestClass);
+  std::vector<uint8_t> shapes = Name("Shapes");
+  ASSERT_TRUE(MainAddExport(dkClass, shapes.data(), 8, 2000, dsExport));
+  world.Import(dkClass, "Shapes", 10, 4, 700);
+  ASSERT_NE(world.Make(), nullptr);
+  world.RAM()->GetImportEntries(true);
+  ASSERT_EQ(world.RAM()->ImportEntries().size(), 1u);
+  const ImportRenumberingEntry& e = world.RAM()->ImportEntries()[0];
+  EXPECT_EQ(e.component, 700u);
+  EXPECT_EQ(e.validQuantity, 4u);
+  EXPECT_EQ(e.newComponent1, 2004u);
+  EXPECT_EQ(e.newQuantity1, c.newQuantity1);
+  EXPECT_EQ(e.newComponent2, c.newComponent2);
+  // The imaginary rest is the clique's, for indices 8 and on.
+  EXPECT_EQ(MainFindImaginary(dkClass, shapes.data(), 8, 6), c.newComponent2 == 0 ? 2008u : c.newComponent2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rests, ImaginaryRestTest,
+                         ::testing::Values(RestCase{"the rest follows", 2007, 10, 0},
+                                           RestCase{"the rest lies elsewhere", 2999, 4, 3000}));
 
 TEST_F(ImportEntriesTest, ImportsResolveAgainstExportsOrWhollyImaginaryNumbers) {
   const uint32_t r = 0x00200004;  // a reference: locators advance by 8
