@@ -91,10 +91,6 @@ class IntegrationClusterProxy {
   bool AddPackageHardImportsToSet(ComponentRangeSet& set);
 
  protected:
-  // Deletes the package's tentative exports, at most `count` of them in
-  // walk order (all ones: every one).
-  void DeleteTentativeExports(uint32_t count);
-
   IntegrationVolumeProxy* volumeProxy;
   bool initOK = true;
   ComponentBases componentBases[nNonObjectComponentKinds];

@@ -58,18 +58,20 @@ uint32_t MakeExportPermanent(uint8_t kind, const uint8_t* name, uint32_t quantit
   return erContinue;
 }
 
-}  // namespace
-
-void IntegrationClusterProxy::DeleteTentativeExports(uint32_t count) {
-  if (count != 0) EachPackageExport(FastCluster(), &DeleteTentativeExport, &count);
+// Deletes the package's tentative exports, at most `count` of them in walk
+// order (all ones: every one).
+void DeleteTentativeExports(IntegrationClusterProxy* proxy, uint32_t count) {
+  if (count != 0) EachPackageExport(proxy->FastCluster(), &DeleteTentativeExport, &count);
 }
+
+}  // namespace
 
 void IntegrationClusterProxy::CollectTentativeExports() {
   uint32_t added = 0;
   if (EachPackageExport(FastCluster(), &AddTentativeExport, &added)) return;
   // Another package exports one of the cliques: exactly the exports added
   // before it go again.
-  DeleteTentativeExports(added);
+  DeleteTentativeExports(this, added);
   SetPackageActivationFailed();
 }
 
@@ -101,7 +103,7 @@ bool IntegrationClusterProxy::TryResolveImports(const ComponentRangeSet& undefin
   RAMReference cluster = FastCluster();
   bool met = !volumeProxy->IsCodePackage(cluster) || EachCodeImport(*volumeProxy, cluster, &CodeImportIsMet, nullptr);
   if (met && !PackageObjectsRequireHardImport(undefinedComponents, classCache)) return true;
-  DeleteTentativeExports(~0u);
+  DeleteTentativeExports(this, ~0u);
   SetPackageActivationFailed();
   return false;
 }
