@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <vector>
 #include <set>
 #include <string>
 
@@ -22,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -30,6 +33,8 @@
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
 #include "Underpinnings/Volumes/IntegrationROMClusterProxy.h"
 #include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
+#include "SystemImageFixture/SystemImageHeader.h"
+#include "Underpinnings/Volumes/VolumeHeapInfo.h"
 #include "Underpinnings/Volumes/VolumeIntegration.h"
 
 namespace {
@@ -244,6 +249,55 @@ TEST_F(SystemImageTest, ClassObjectsReadBackAsTheirRows) {
     }
     EXPECT_EQ(got, want) << row.name;
   }
+}
+
+// The system's own readers of unlinked classes find each row's fields
+// format, operations, class operations and intrinsics in the image.
+TEST_F(SystemImageTest, UnlinkedClassesReadBackAsTheirRows) {
+  RAMReference shadow = Integrate();
+  ASSERT_FALSE(shadow.IsNil());
+  for (const SystemClass& row : SystemClasses()) {
+    RAMReference unlinked = ReferenceOfLocator(RAMCompiledLocator(shadow, row.number.Value() - 1));
+    ASSERT_EQ(Locator::Of(unlinked).Kind(), Locator::kFastDispatchedROM) << row.name;
+    ObjectFixedFormat format;
+    UnlinkedClassWithInstances_FieldsFormat(unlinked, format);
+    ASSERT_EQ(uint32_t(format.numWords), row.fieldFormats.size()) << row.name;
+    for (uint32_t i = 0; i < row.fieldFormats.size(); ++i)
+      EXPECT_EQ(uint32_t(format.wordFormats[i]), row.fieldFormats[i]) << row.name << " " << i;
+    for (const SystemMethod& method : row.intrinsics)
+      EXPECT_EQ(UnlinkedClassWithInstances_ExtractIntrinsicAddress(unlinked, IntrinsicNumber(method.number)),
+                method.code)
+          << row.name << " " << method.number;
+    auto methods = std::make_unique<MethodList>();
+    UnlinkedClassWithMethods_ObjectMethods(unlinked, *methods);
+    EXPECT_EQ(methods->numMethods, row.operations.size()) << row.name;
+    UnlinkedClassWithInstances_ClassMethods(unlinked, *methods);
+    EXPECT_EQ(methods->numMethods, row.classOperations.size()) << row.name;
+    ImmediateSuperclassList superclasses;
+    UnlinkedClassWithMethods_ImplementationSuperclasses(unlinked, superclasses);
+    ASSERT_EQ(superclasses.numClasses == 0, row.precedence.empty()) << row.name;
+    if (!row.precedence.empty()) {
+      EXPECT_EQ(superclasses.classes[0].Value(), row.precedence.front()) << row.name;
+    }
+  }
+}
+
+// Nothing in the image depends on where it lies but the heap information's
+// four base words: no address, of RAM or of the window, is stored in it.
+TEST_F(SystemImageTest, TheImageHoldsNoAddress) {
+  std::vector<uint8_t> here(image.VolumeSize()), there(image.VolumeSize());
+  Board::ReadBytes(image.VolumeStart(), here.data(), image.VolumeSize());
+  SystemImage moved(image.VolumeStart() + 0x100000);
+  ASSERT_EQ(moved.VolumeSize(), image.VolumeSize());
+  Board::ReadBytes(moved.VolumeStart(), there.data(), moved.VolumeSize());
+  for (uint32_t word = VolumeHeapInfo::internalBase1Word; word <= VolumeHeapInfo::referenceBase2Word; ++word) {
+    const uint32_t at = SystemImageHeader::kHeapInfoOffset + 4 * word;
+    EXPECT_EQ(Board::Load32(image.VolumeStart() + at), image.VolumeStart().Value()) << word;
+    EXPECT_EQ(Board::Load32(moved.VolumeStart() + at), moved.VolumeStart().Value()) << word;
+    std::fill_n(here.begin() + at, 4, 0);
+    std::fill_n(there.begin() + at, 4, 0);
+  }
+  EXPECT_TRUE(here == there);
 }
 
 // A world whose dispatcher starts anew, as the bring-up's, once the image
