@@ -23,8 +23,9 @@
 //   iNewItemsGoHere        nil: new items go to internal memory
 //   iSystem                the system object (class 82), zero words
 // An object's fixed part has the words its class's registry row gives, and
-// never fewer than its module says it has (System.h); a memory device has
-// kMemoryDeviceStandInWords words while the registry has no row for it.
+// never fewer than its module says it has (System.h); while the registry has
+// no row for the memory devices, each has kMemoryDeviceStandInWords words,
+// room for the roster field the boot sets.
 //
 // The boot finds the image by its symbols (_MulticodeSegment_,
 // _systemROMLocators, _locator_indexical_System_<name>_).

@@ -84,7 +84,7 @@ class SystemImageTest : public ::testing::Test {
   uint32_t BlockOffset(Writer::ItemId item) const { return writer().BlockAddress(item) - image.VolumeStart(); }
 
   // The cluster world's heap as the RAM volume, the image as the ROM
-  // volume; answers the system package's shadow.
+  // volume, integrated; answers the system package's shadow.
   RAMReference Integrate() {
     InitRAMVolumeHeader(world.region, ClusterWorld::kRecordsSize + 0x80000, world.heap, world.volume);
     records[0] = {.volumeBase = world.region, .heap = world.heap};
@@ -92,6 +92,9 @@ class SystemImageTest : public ::testing::Test {
     std::fill(std::begin(nextAvailableComponentNumbers), std::end(nextAvailableComponentNumbers), 0);
     head = CreateIntegrationProxies(2, records);
     if (head == nullptr || head->Next() == nullptr) return nilObject;
+    // As the bring-up goes: every proxy's secondary set-up, then the
+    // components and the shadow clusters.
+    for (IntegrationVolumeProxy* proxy = head; proxy != nullptr; proxy = proxy->Next()) proxy->SecondaryInit();
     AssignDefinedComponentsAndCreateShadowClusters(head);
     return static_cast<IntegrationROMClusterProxy*>(head->Next()->ClusterProxy(0))->ShadowCluster();
   }
