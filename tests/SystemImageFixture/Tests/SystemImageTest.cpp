@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "ClassWorldFixture/ClusterWorld.h"
@@ -206,6 +207,15 @@ TEST_F(SystemImageTest, TheImageSymbolsAndItsWindow) {
   EXPECT_LE(image.VolumeSize(), Board::kROMImage.size);
   RecordProperty("SystemImageBytes", std::to_string(image.VolumeSize()));
   RecordProperty("SystemImageLocators", std::to_string(writer().LocatorCount()));
+}
+
+// Where the image cannot lie it is refused before a byte is written.
+TEST_F(SystemImageTest, AnImageThatCannotLieThereIsRefused) {
+  const Address nearEnd = Board::kROMImage.base + (Board::kROMImage.size - 0x1000);
+  Board::Store32(nearEnd, 0x5A5A5A5A);
+  EXPECT_THROW(SystemImage{nearEnd}, std::length_error);
+  EXPECT_EQ(Board::Load32(nearEnd), 0x5A5A5A5Au);
+  EXPECT_THROW(SystemImage{image.VolumeStart() + 0x100004}, std::invalid_argument);
 }
 
 TEST_F(SystemImageTest, IntegrationAcceptsTheImage) {
