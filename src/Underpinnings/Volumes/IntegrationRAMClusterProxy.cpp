@@ -208,10 +208,12 @@ void IntegrationRAMCodePackageClusterProxy::AddDefinedComponentsToRangeMap(Compo
 }
 
 void IntegrationRAMCodePackageClusterProxy::WriteComponentBases() {
+  // Base 2 first, as for the script classes: a reset between the two
+  // words then leaves both naming what the objects hold.
   for (uint32_t k = 0; k < nNonObjectComponentKinds; ++k) {
     CodeComponentKind kind = CodeComponentKind(k);
-    volumeProxy->EarlyWriteWordField(cluster, CodePackageClusterFields::Base1Offset(kind), componentBases[k].base1);
     volumeProxy->EarlyWriteWordField(cluster, CodePackageClusterFields::Base2Offset(kind), componentBases[k].base2);
+    volumeProxy->EarlyWriteWordField(cluster, CodePackageClusterFields::Base1Offset(kind), componentBases[k].base1);
   }
   IntegrationRAMPersistentClusterProxy::WriteComponentBases();
 }

@@ -4,6 +4,8 @@
 // clusters' locator pages.
 #pragma once
 
+#include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
+#include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
 
 class IntegrationRAMVolumeProxy : public IntegrationVolumeProxy {
@@ -25,4 +27,37 @@ class IntegrationRAMVolumeProxy : public IntegrationVolumeProxy {
 
   // The proxy's two relocation bases into the header's reference bases.
   void WriteVolumeBases();
+
+  // Finishing a renumbering a reset cut short (RenumberingState.cpp).
+  // Adds what the cluster proxies may still find in objects, each mapped
+  // to the numbering it is headed for.
+  void AddInterruptedRenumberingToMap(ComponentRangeMap& map);
+  // Adds, for each import whose objects may still hold the numbers of its
+  // two pieces, those pieces onto its single range. These numbers are the
+  // volume's own: another volume may store the same numbers for another
+  // import, so they never go into a map shared by volumes.
+  void AddInterruptedImportRenumberingToMap(ComponentRangeMap& map) const;
+  // Whether any import still has pieces its objects may hold.
+  bool HasInterruptedImportRenumbering() const;
+  void FinishInterruptedRenumbering(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& map);
+  void ForgetInterruptedRenumbering();
+
+  // Renumbering passes 2 and 3 (RenumberingPasses2And3.cpp).
+  // Adds every number the volume's objects hold now and every number they
+  // are to hold: addresses when the volume moved, defined components and
+  // non-locator imports.
+  void AnalyzeRenumberingPass2(ComponentRangeSet& oldSet, ComponentRangeSet& newSet);
+  // Chooses where the volume's references and its clusters' components go
+  // in pass 2: straight to their new numbers, or to fresh interim ones when
+  // the move collides. True when anything is to move.
+  bool SetUpRenumberingPass2ForPackages(const ComponentRangeSet& oldSet, const ComponentRangeSet& newSet,
+                                        ComponentRangeMap& interimMap, ComponentRangeSet& combinedSet);
+  // The same for each import entry; fails with iVolumeConflict (reason:
+  // the interchange kind) when a colliding import would move one of the
+  // system package's own components.
+  bool SetUpRenumberingPass2ForInterfaces(const ComponentRangeSet& oldSet, const ComponentRangeSet& newSet,
+                                          ComponentRangeMap& interimMap, ComponentRangeSet& combinedSet);
+  // Renumbers the volume's objects for pass 2; true when pass 3 is needed.
+  bool RenumberPass2(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activeMap);
+  void RenumberPass3(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activeMap);
 };

@@ -1,0 +1,72 @@
+#include "Underpinnings/Volumes/RenumberingState.h"
+
+#include "Underpinnings/ObjectFramework/ClassSummaryCache.h"
+#include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
+#include "Underpinnings/Volumes/ImportRenumberingEntry.h"
+#include "Underpinnings/Volumes/IntegrationRAMClusterProxy.h"
+#include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
+#include "Underpinnings/Volumes/VolumeIntegration.h"
+
+namespace {
+
+// The cluster proxies of a RAM volume are all RAM cluster proxies.
+template <class Function>
+void EachRAMCluster(IntegrationRAMVolumeProxy& volume, Function function) {
+  for (uint32_t i = 0; i < volume.NClusterProxies(); ++i)
+    function(*static_cast<IntegrationRAMClusterProxy*>(volume.ClusterProxy(i)));
+}
+
+bool HasPendingPieces(const ImportRenumberingEntry& entry) {
+  return entry.component != 0 && (entry.component1 != 0 || entry.component2 != 0);
+}
+
+}  // namespace
+
+// ---- Cluster proxies -----------------------------------------------------------------------
+
+void IntegrationRAMClusterProxy::AddInterruptedRenumberingToMap(ComponentRangeMap& map) {
+  AddDefinedComponentsToRangeMap(map, kMapBases1And2ToBase1);
+}
+
+void IntegrationRAMClusterProxy::ForgetInterruptedRenumbering() { ForgetComponentBase2(); }
+
+// ---- Volume proxies ------------------------------------------------------------------------
+
+void IntegrationRAMVolumeProxy::AddInterruptedRenumberingToMap(ComponentRangeMap& map) {
+  EachRAMCluster(*this, [&](IntegrationRAMClusterProxy& cluster) { cluster.AddInterruptedRenumberingToMap(map); });
+}
+
+void IntegrationRAMVolumeProxy::AddInterruptedImportRenumberingToMap(ComponentRangeMap& map) const {
+  for (const ImportRenumberingEntry& entry : importEntries)
+    if (HasPendingPieces(entry)) entry.AddRenumberRange(map, rdTwoToOne);
+}
+
+bool IntegrationRAMVolumeProxy::HasInterruptedImportRenumbering() const {
+  for (const ImportRenumberingEntry& entry : importEntries)
+    if (HasPendingPieces(entry)) return true;
+  return false;
+}
+
+void IntegrationRAMVolumeProxy::ForgetInterruptedRenumbering() {
+  EachRAMCluster(*this, [](IntegrationRAMClusterProxy& cluster) { cluster.ForgetInterruptedRenumbering(); });
+  ForgetRelocationBase2();
+  for (ImportRenumberingEntry& entry : importEntries)
+    if (HasPendingPieces(entry)) entry.CleanUpImportRenumberInfo(rdTwoToOne);
+}
+
+// ---- The state as a whole ------------------------------------------------------------------
+
+uint32_t WriteRenumberingState(IntegrationVolumeProxy* head) {
+  EachRAMVolumeProxy(
+      head,
+      [](IntegrationVolumeProxy* proxy, void*) -> uint32_t {
+        auto& volume = *static_cast<IntegrationRAMVolumeProxy*>(proxy);
+        // The import entries' numbers go back into the volume import table
+        // here too, once the table can be written from its entries.
+        volume.WriteVolumeBases();
+        EachRAMCluster(volume, [](IntegrationRAMClusterProxy& cluster) { cluster.WriteComponentBases(); });
+        return 0;
+      },
+      nullptr, true);
+  return 0;
+}
