@@ -21,15 +21,14 @@ struct RangeMapWalk {
 
 bool AddLocatorRangeToMap(RAMReference first, uint32_t count, void* p) {
   RangeMapWalk& walk = *static_cast<RangeMapWalk*>(p);
+  if (walk.direction == kMapBases1And2ToBase1) {
+    walk.volume->AddLocatorsToMapBases1And2ToBase1(*walk.map, first, count);
+    return true;
+  }
   EarlyGeneralReference d1, d2;
   walk.volume->EarlyMakeDomesticReference(first, d1, d2);
-  if (walk.direction != kMapBases1And2ToBase1) {
-    walk.map->AddRange(dkLocator, d1.Value(), count, first.Value());
-    if (d2.Value() != 0) walk.map->AddRange(dkLocator, d2.Value(), count, first.Value());
-  } else {
-    walk.map->AddRange(dkLocator, d1.Value(), count, d1.Value());
-    if (d2.Value() != 0) walk.map->AddRange(dkLocator, d2.Value(), count, d1.Value());
-  }
+  walk.map->AddRange(dkLocator, d1.Value(), count, first.Value());
+  if (d2.Value() != 0) walk.map->AddRange(dkLocator, d2.Value(), count, first.Value());
   return true;
 }
 

@@ -28,6 +28,22 @@ class IntegrationRAMVolumeProxy : public IntegrationVolumeProxy {
   // The proxy's two relocation bases into the header's reference bases.
   void WriteVolumeBases();
 
+  // ---- Renumbering (Renumbering.cpp) --------------------------------------------------------
+  // While the volume moves (relocation 2 present): the storage volume
+  // cluster's references from base 2 onto base 1.
+  void RenumberVolumeCluster(EarlyClassSummaryCache& classCache);
+  // The class numbers that key the volume's abbreviated-class table, then
+  // the table rehashed.
+  void RenumberAbbreviatedClassHashTable(EarlyClassSummaryCache& classCache, const ComponentRangeMap& map);
+  // An active package with activeMap; any other cluster with volumeMap and
+  // its own defined components.
+  void RenumberSinglePackage(EarlyClassSummaryCache& classCache, IntegrationClusterProxy* clusterProxy,
+                             const ComponentRangeMap& activeMap, const ComponentRangeMap& volumeMap);
+  // The table, the volume cluster, then every cluster proxy in order,
+  // rebinding the out-of-memory indexical after each.
+  void RenumberCommon(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activeMap,
+                      const ComponentRangeMap& volumeMap, const ComponentRangeMap& hashMap);
+
   // Finishing a renumbering a reset cut short (RenumberingState.cpp).
   // Adds what the cluster proxies may still find in objects, each mapped
   // to the numbering it is headed for.

@@ -10,6 +10,7 @@
 #include "Underpinnings/Volumes/ImportRenumberingEntry.h"
 #include "Underpinnings/Volumes/IntegrationRAMClusterProxy.h"
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
+#include "Underpinnings/Volumes/Renumbering.h"
 #include "Underpinnings/Volumes/RenumberingState.h"
 #include "Underpinnings/Volumes/VolumeIntegration.h"
 
@@ -215,4 +216,105 @@ bool SetUpRenumberingPass2(IntegrationVolumeProxy* head) {
         &parameters, true);
   }
   return parameters.needPass2;
+}
+
+namespace {
+
+// Steps 1 to 4 of passes 2 and 3: the volume's objects renumbered with the
+// moves the direction of each import names and with the clusters' base 2
+// to base 1.
+void RenumberVolumeForPass(IntegrationRAMVolumeProxy& volume, IntegrationVolumeProxy* mainROM,
+                           const ComponentRangeMap& activeMap, uint8_t ImportRenumberingEntry::*direction) {
+  ComponentRangeMap activeCopy = activeMap;
+  ComponentRangeMap volumeMap(false);
+  for (const ImportRenumberingEntry& entry : volume.ImportEntries()) {
+    entry.AddRenumberRange(volumeMap, entry.*direction);
+    entry.AddRenumberRange(activeCopy, entry.*direction);
+  }
+  EachClusterInVolumeProxy(&volume, AddDefinedComponentsToMap, &volumeMap);
+  volume.RenumberCommon(mainROM, activeCopy, volumeMap, volumeMap);
+}
+
+}  // namespace
+
+bool IntegrationRAMVolumeProxy::RenumberPass2(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activeMap) {
+  RenumberVolumeForPass(*this, mainROM, activeMap, &ImportRenumberingEntry::pass2Direction);
+  bool needPass3 = false;
+  EachRAMCluster(*this, [&](IntegrationRAMClusterProxy& cluster) {
+    cluster.ForgetComponentBase2();
+    if (cluster.SetUpComponentBasesForPass3()) needPass3 = true;
+  });
+  for (ImportRenumberingEntry& entry : importEntries) {
+    entry.CleanUpImportRenumberInfo(entry.pass2Direction);
+    if (entry.pass3Direction == rdOneToTwo) {
+      // From the interim range on to the resolved pieces.
+      entry.quantity1 = entry.newQuantity1;
+      entry.component1 = entry.newComponent1;
+      entry.component2 = entry.newComponent2;
+      needPass3 = true;
+    }
+  }
+  ForgetRelocationBase2();
+  if (volumeBase1 != volumeImage) {
+    // The volume went to an interim range.
+    SetRelocationBase1(volumeImage);
+    needPass3 = true;
+  }
+  return needPass3;
+}
+
+void IntegrationRAMVolumeProxy::RenumberPass3(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activeMap) {
+  RenumberVolumeForPass(*this, mainROM, activeMap, &ImportRenumberingEntry::pass3Direction);
+  for (ImportRenumberingEntry& entry : importEntries) entry.CleanUpImportRenumberInfo(entry.pass3Direction);
+  EachRAMCluster(*this, [](IntegrationRAMClusterProxy& cluster) { cluster.ForgetComponentBase2(); });
+  ForgetRelocationBase2();
+}
+
+namespace {
+
+struct RenumberPass2And3Parameters {
+  IntegrationVolumeProxy* mainROM;
+  ComponentRangeMap activePackagesComponents{false};
+  bool needRenumberingPass3 = false;
+};
+
+// Every active cluster's base 2 onto base 1, numbers unmapped kept.
+void MapActiveComponents(IntegrationVolumeProxy* head, RenumberPass2And3Parameters& parameters) {
+  parameters.activePackagesComponents = ComponentRangeMap(false);
+  EachActiveClusterProxy(head, AddDefinedComponentsToMap, &parameters.activePackagesComponents);
+}
+
+}  // namespace
+
+void RenumberPass2And3(IntegrationVolumeProxy* mainROM, IntegrationVolumeProxy* head) {
+  if (SetUpRenumberingPass2(head)) {
+    RenumberPass2And3Parameters parameters{mainROM};
+    WriteRenumberingState(head);
+    MapActiveComponents(head, parameters);
+    EachRAMVolumeProxy(
+        head,
+        [](IntegrationVolumeProxy* volume, void* p) -> uint32_t {
+          auto& params = *static_cast<RenumberPass2And3Parameters*>(p);
+          if (RAMVolume(volume).RenumberPass2(params.mainROM, params.activePackagesComponents))
+            params.needRenumberingPass3 = true;
+          return 0;
+        },
+        &parameters, true);
+    WriteRenumberingState(head);
+    if (parameters.needRenumberingPass3) {
+      MapActiveComponents(head, parameters);
+      EachRAMVolumeProxy(
+          head,
+          [](IntegrationVolumeProxy* volume, void* p) -> uint32_t {
+            auto& params = *static_cast<RenumberPass2And3Parameters*>(p);
+            RAMVolume(volume).RenumberPass3(params.mainROM, params.activePackagesComponents);
+            return 0;
+          },
+          &parameters, true);
+      WriteRenumberingState(head);
+    }
+  }
+  // Each ROM volume's roster learns the numbers its imports and domestic
+  // classes were given here, once ROM volume proxies can set up their
+  // component IDs.
 }

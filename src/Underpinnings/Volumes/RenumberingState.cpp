@@ -28,6 +28,11 @@ void IntegrationRAMClusterProxy::AddInterruptedRenumberingToMap(ComponentRangeMa
   AddDefinedComponentsToRangeMap(map, kMapBases1And2ToBase1);
 }
 
+void IntegrationRAMClusterProxy::FinishInterruptedRenumbering(const ComponentRangeMap& map,
+                                                              EarlyClassSummaryCache& classCache) {
+  volumeProxy->RenumberComponents(map, classCache, FastCluster());
+}
+
 void IntegrationRAMClusterProxy::ForgetInterruptedRenumbering() { ForgetComponentBase2(); }
 
 // ---- Volume proxies ------------------------------------------------------------------------
@@ -45,6 +50,14 @@ bool IntegrationRAMVolumeProxy::HasInterruptedImportRenumbering() const {
   for (const ImportRenumberingEntry& entry : importEntries)
     if (HasPendingPieces(entry)) return true;
   return false;
+}
+
+void IntegrationRAMVolumeProxy::FinishInterruptedRenumbering(IntegrationVolumeProxy* mainROM,
+                                                             const ComponentRangeMap& map) {
+  EarlyClassSummaryCache classCache(mainROM, this, mainROM != nullptr);
+  RenumberAbbreviatedClassHashTable(classCache, map);
+  RenumberVolumeCluster(classCache);
+  EachRAMCluster(*this, [&](IntegrationRAMClusterProxy& cluster) { cluster.FinishInterruptedRenumbering(map, classCache); });
 }
 
 void IntegrationRAMVolumeProxy::ForgetInterruptedRenumbering() {
@@ -69,4 +82,51 @@ uint32_t WriteRenumberingState(IntegrationVolumeProxy* head) {
       },
       nullptr, true);
   return 0;
+}
+
+namespace {
+
+struct Pass0Parameters {
+  IntegrationVolumeProxy* mainROM;
+  ComponentRangeMap map{false};
+};
+
+IntegrationRAMVolumeProxy& RAMVolume(IntegrationVolumeProxy* volume) {
+  return *static_cast<IntegrationRAMVolumeProxy*>(volume);
+}
+
+}  // namespace
+
+void RenumberPass0(IntegrationVolumeProxy* mainROM, IntegrationVolumeProxy* head) {
+  Pass0Parameters parameters{mainROM};
+  EachRAMVolumeProxy(
+      head,
+      [](IntegrationVolumeProxy* volume, void* p) -> uint32_t {
+        RAMVolume(volume).AddInterruptedRenumberingToMap(static_cast<Pass0Parameters*>(p)->map);
+        return 0;
+      },
+      &parameters, true);
+  WriteRenumberingState(head);
+  EachRAMVolumeProxy(
+      head,
+      [](IntegrationVolumeProxy* proxy, void* p) -> uint32_t {
+        auto& params = *static_cast<Pass0Parameters*>(p);
+        IntegrationRAMVolumeProxy& volume = RAMVolume(proxy);
+        // The shared numbers of every volume's clusters, and this volume's
+        // own import numbers.
+        ComponentRangeMap map = params.map;
+        volume.AddInterruptedImportRenumberingToMap(map);
+        // Nothing pending: no object is visited.
+        if (volume.Relocation2Present() || !map.MapIsIdentity()) volume.FinishInterruptedRenumbering(params.mainROM, map);
+        return 0;
+      },
+      &parameters, true);
+  EachRAMVolumeProxy(
+      head,
+      [](IntegrationVolumeProxy* volume, void*) -> uint32_t {
+        RAMVolume(volume).ForgetInterruptedRenumbering();
+        return 0;
+      },
+      nullptr, true);
+  WriteRenumberingState(head);
 }
