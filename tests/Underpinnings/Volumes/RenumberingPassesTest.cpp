@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
@@ -16,6 +18,7 @@
 #include "Platform/Board/StoreHook.h"
 #include "SystemImageFixture/SystemImageWriter.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -45,11 +48,18 @@ constexpr uint32_t kMarker = 0x12345678;
 // holding one active code package cluster that defines 3 classes (stored
 // as 120, 121, 122); then a ROM image as the main ROM, whose System
 // package has abbreviated classes for the reference classes, the code
-// package cluster and the storage volume cluster (these two of no fixed
-// words), up to a cut-off of 1328.
+// package cluster and every class of the storage volume cluster's objects
+// (these of no fixed words), up to a cut-off of 1328.
 class RenumberingPassesTest : public ::testing::Test {
  protected:
   RenumberingPassesTest() {
+    package = world.heap.NewRawCluster(kCodePackageClusterClass, CodePackageClusterFields::size);
+    BlockClusterFields(package).SetFlags(BlockClusterFields::kKeep);
+    WriteByteField(package, PackageClusterFields::flagsOffset, PackageClusterFields::kActive);
+    WriteWordField(package, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass), 3);
+    SetStoredClassBases(120, 0);
+    InitRAMVolumeHeader(world.region, kVolumeSize, world.heap, world.volume);
+
     Board::AddressSpace::Clear(Board::kROMImage);
     Writer::PackageId system = writer.AddPackage("System");
     writer.AddClass(system, ClassNumber(1), ClassNumber(1), std::vector<uint8_t>(8));
@@ -58,16 +68,24 @@ class RenumberingPassesTest : public ::testing::Test {
     for (uint32_t first : kReferenceClassRuns)
       for (uint32_t c = first; c < first + 10; ++c)
         writer.AddAbbreviatedClass(system, ClassNumber(c), ClassNumber(1316), {2, 0xD0, 0, 0});
-    for (ClassNumber c : {kCodePackageClusterClass, kStorageVolumeClusterClass})
-      writer.AddAbbreviatedClass(system, c, ClassNumber(1316), {0, 0, 0, 0});
+    // The classes of the storage volume cluster's own objects (the cluster,
+    // its lists) and of code package clusters: no fixed words, their extra
+    // data by the block.
+    std::set<uint32_t> systemClasses{kCodePackageClusterClass.Value(), kStorageVolumeClusterClass.Value()};
+    DirectoryOf(world.heap).EachClusterLocatorRange(
+        world.volume, false,
+        [](Locator first, uint32_t count, void* p) {
+          for (uint32_t i = 0; i < count; ++i) {
+            Locator locator(first.GetAddress() + Locator::size * i);
+            uint32_t c = locator.FlagsAndClass() & Locator::classMask;
+            if (locator.Kind() == Locator::kFastDispatchedRAM && c != 0) static_cast<std::set<uint32_t>*>(p)->insert(c);
+          }
+          return true;
+        },
+        &systemClasses);
+    for (uint32_t c : systemClasses) writer.AddAbbreviatedClass(system, ClassNumber(c), ClassNumber(1316), {0, 0, 0, 0});
     writer.Write();
 
-    package = world.heap.NewRawCluster(kCodePackageClusterClass, CodePackageClusterFields::size);
-    BlockClusterFields(package).SetFlags(BlockClusterFields::kKeep);
-    WriteByteField(package, PackageClusterFields::flagsOffset, PackageClusterFields::kActive);
-    WriteWordField(package, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass), 3);
-    SetStoredClassBases(120, 0);
-    InitRAMVolumeHeader(world.region, kVolumeSize, world.heap, world.volume);
     records.push_back({.volumeBase = world.region, .heap = world.heap});
     records.push_back({.volumeBase = writer.VolumeStart(), .heap = world.heap});
   }
@@ -77,10 +95,30 @@ class RenumberingPassesTest : public ::testing::Test {
     Board::AddressSpace::Clear(Board::kROMImage);
   }
 
+  // A second RAM volume of a heap of its own below the first, with an
+  // active code package of its own (no classes); it comes before the ROM
+  // in the list.
+  void AddSecondVolume() {
+    constexpr uint32_t kHeapSize = 0x40000;
+    secondImage = world.classes.World().ReserveBelowHeap(ClusterWorld::kRecordsSize + kHeapSize);
+    Address heapBegin = secondImage + ClusterWorld::kRecordsSize;
+    secondHeap = RAMHeap::RestoreTargetHeap(secondImage + 0x100, heapBegin, kHeapSize, 0, heapBegin + 0x8000);
+    RAMReference volumeCluster = secondHeap.NewRawVolumeCluster();
+    secondPackage = secondHeap.NewRawCluster(kCodePackageClusterClass, CodePackageClusterFields::size);
+    BlockClusterFields(secondPackage).SetFlags(BlockClusterFields::kKeep);
+    WriteByteField(secondPackage, PackageClusterFields::flagsOffset, PackageClusterFields::kActive);
+    InitRAMVolumeHeader(secondImage, ClusterWorld::kRecordsSize + kHeapSize, secondHeap, volumeCluster);
+    records.insert(records.begin() + 1, {.volumeBase = secondImage, .heap = secondHeap});
+  }
+  IntegrationRAMVolumeProxy* SecondVolume() const { return static_cast<IntegrationRAMVolumeProxy*>(head->Next()); }
+
   // A two-word object of the class in the package: its first word the
   // reference given (as the volume stores it), its second a marker.
   RAMReference NewObject(uint32_t classNumber, uint32_t reference = 0) const {
-    RAMReference object = world.heap.NewRelocatableBlock(8, 0, package, ClassNumber(classNumber));
+    return NewObjectIn(world.heap, package, classNumber, reference);
+  }
+  static RAMReference NewObjectIn(RAMHeap heap, RAMReference cluster, uint32_t classNumber, uint32_t reference = 0) {
+    RAMReference object = heap.NewRelocatableBlock(8, 0, cluster, ClassNumber(classNumber));
     Board::Store32(Locator::Of(object).BlockPointer(), reference);
     Board::Store32(Locator::Of(object).BlockPointer() + 4, kMarker);
     return object;
@@ -119,7 +157,6 @@ class RenumberingPassesTest : public ::testing::Test {
 
   IntegrationVolumeProxy* Make() {
     DestroyIntegrationProxies(head);
-    DeleteAllVolumeRosters();
     for (IntegrationVolumeRecord& r : records) r.volumeOK = 1;
     head = CreateIntegrationProxies(uint32_t(records.size()), records.data());
     for (IntegrationVolumeProxy* v = head; v != nullptr; v = v->Next()) v->SecondaryInit();
@@ -144,6 +181,9 @@ class RenumberingPassesTest : public ::testing::Test {
   ClusterWorld world;
   Writer writer;
   RAMReference package;
+  Address secondImage;
+  RAMHeap secondHeap;
+  RAMReference secondPackage;
   std::vector<IntegrationVolumeRecord> records;
   IntegrationVolumeProxy* head = nullptr;
 };
@@ -317,6 +357,157 @@ TEST_F(RenumberingPassesTest, WithNothingChangedPasses2And3StoreNothingOfTheirOw
   EXPECT_GT(state, 0u);
   EXPECT_EQ(ClassOf(holder), 101u);
   EXPECT_EQ(Package()->Bases(ckClass).base2, 0u);
+}
+
+// ---- Two volumes ---------------------------------------------------------------------------
+
+TEST_F(RenumberingPassesTest, VolumesThatSwapPlacesGoThroughInterimRangesToTheirTargets) {
+  AddSecondVolume();
+  const Address a = world.region, b = secondImage;
+  RAMReference targetA = NewObject(100);
+  RAMReference holderA = NewObject(101, Relative(targetA, a, b));
+  RAMReference targetB = NewObjectIn(secondHeap, secondPackage, 100);
+  RAMReference holderB = NewObjectIn(secondHeap, secondPackage, 101, Relative(targetB, b, a));
+  SetStoredVolumeBases(a, b, b);
+  SetStoredVolumeBases(b, a, a);
+  Make();
+  ASSERT_EQ(SecondVolume()->VolumeImage(), b);
+  ASSERT_TRUE(SetUpRenumberingPass2(head));
+  const Address interimA = Volume()->VolumeBase1(), interimB = SecondVolume()->VolumeBase1();
+  for (Address interim : {interimA, interimB}) {
+    EXPECT_NE(interim, a);
+    EXPECT_NE(interim, b);
+  }
+  WriteRenumberingState(head);
+  ComponentRangeMap active = ActiveMap();
+  EXPECT_TRUE(Volume()->RenumberPass2(MainROM(), active));
+  EXPECT_TRUE(SecondVolume()->RenumberPass2(MainROM(), active));
+  EXPECT_EQ(Word(holderA, 0), Relative(targetA, a, interimA));
+  EXPECT_EQ(Word(holderB, 0), Relative(targetB, b, interimB));
+  WriteRenumberingState(head);
+  EXPECT_EQ(StoredVolumeBase(a, 1), a);
+  EXPECT_EQ(StoredVolumeBase(a, 2), interimA);
+  active = ActiveMap();
+  Volume()->RenumberPass3(MainROM(), active);
+  SecondVolume()->RenumberPass3(MainROM(), active);
+  WriteRenumberingState(head);
+  EXPECT_EQ(Word(holderA, 0), targetA.Value());
+  EXPECT_EQ(Word(holderB, 0), targetB.Value());
+  for (Address image : {a, b}) {
+    EXPECT_EQ(StoredVolumeBase(image, 1), image);
+    EXPECT_EQ(StoredVolumeBase(image, 2), image);
+  }
+}
+
+// Two volumes may store the same numbers for different imports (they were
+// last integrated apart): what pass 0 finishes for one volume's import must
+// not move the other volume's objects.
+TEST_F(RenumberingPassesTest, Pass0FinishesEachVolumesImportsOnItsOwnObjectsOnly) {
+  AddSecondVolume();
+  RAMReference first = NewObject(100);
+  RAMReference second = NewObjectIn(secondHeap, secondPackage, 100);
+  Make();
+  Volume()->ImportEntries().push_back(
+      {.kind = dkClass, .quantity = 3, .component = 300, .quantity1 = 3, .component1 = 100});
+  SecondVolume()->ImportEntries().push_back(
+      {.kind = dkClass, .quantity = 3, .component = 400, .quantity1 = 3, .component1 = 100});
+  RenumberPass0(MainROM(), head);
+  EXPECT_EQ(ClassOf(first), 300u);
+  EXPECT_EQ(ClassOf(second), 400u);
+}
+
+// ---- Resets --------------------------------------------------------------------------------
+
+// Everything the objects hold, in volume order: each object's class and
+// words, each indirect locator's reference.
+struct Held {
+  std::vector<uint32_t> words;
+  bool operator==(const Held&) const = default;
+};
+
+// A volume written for a base its image overlaps and a package whose
+// classes move onto themselves (both through interim ranges, so that pass
+// 3 runs): a reset at
+// any store of passes 2 and 3, followed by a new integration (pass 0 first),
+// ends as the uncut run does, and one more integration changes nothing.
+TEST_F(RenumberingPassesTest, AResetAnywhereInPasses2And3IsFinishedByTheNextIntegration) {
+  const Address here = world.region;
+  // Written 64 KiB higher: the old range overlaps the new, so the
+  // references go through an interim range too.
+  const Address written = world.region + 0x10000;
+  RAMReference target = NewObject(120);
+  RAMReference holder = NewObject(121, Relative(target, here, written));
+  RAMReference last = NewObject(122, Relative(holder, here, written));
+  Locator indirect = NewIndirect(Relative(target, here, written));
+  SetStoredVolumeBases(here, written, written);
+  std::vector<uint8_t> image(kVolumeSize);
+  Board::ReadBytes(here, image.data(), kVolumeSize);
+  auto held = [&] {
+    Held h;
+    for (RAMReference object : {target, holder, last})
+      for (uint32_t w : {ClassOf(object), Word(object, 0), Word(object, 1)}) h.words.push_back(w);
+    h.words.push_back(indirect.Data());
+    h.words.push_back(StoredVolumeBase(here, 1).Value());
+    h.words.push_back(StoredVolumeBase(here, 2).Value());
+    h.words.push_back(StoredClassBase(1));
+    h.words.push_back(StoredClassBase(2));
+    return h;
+  };
+  auto integrate = [&](bool pass0) {
+    Make();
+    if (pass0) RenumberPass0(MainROM(), head);
+    Package()->Bases(ckClass).newBase = 121;
+    RenumberPass2And3(MainROM(), head);
+  };
+  integrate(true);
+  const Held want = held();
+  ASSERT_EQ(want.words[0], 121u);
+  ASSERT_EQ(want.words[4], target.Value());
+  SweepPowerLosses(
+      [&] {
+        std::memcpy(Board::HostPointer(here), image.data(), kVolumeSize);
+        Make();
+        Package()->Bases(ckClass).newBase = 121;
+      },
+      [&] { RenumberPass2And3(MainROM(), head); },
+      [&](uint64_t n, bool finished) {
+        if (!finished) integrate(true);
+        EXPECT_EQ(held(), want) << "cut after " << n << " stores";
+        std::vector<uint8_t> before(kVolumeSize), after(kVolumeSize);
+        Board::ReadBytes(here, before.data(), kVolumeSize);
+        integrate(true);
+        Board::ReadBytes(here, after.data(), kVolumeSize);
+        EXPECT_TRUE(before == after) << "cut after " << n << " stores";
+      });
+}
+
+// A reset at any store of pass 0 leaves a state the next pass 0 finishes.
+TEST_F(RenumberingPassesTest, AResetAnywhereInPass0IsFinishedByTheNextPass0) {
+  const Address here = world.region;
+  const Address written = world.region + 0x200000;
+  SetStoredClassBases(200, 120);
+  SetStoredVolumeBases(here, here, written);
+  RAMReference target = NewObject(120);
+  RAMReference holder = NewObject(201, Relative(target, here, written));
+  std::vector<uint8_t> image(kVolumeSize);
+  Board::ReadBytes(here, image.data(), kVolumeSize);
+  SweepPowerLosses(
+      [&] {
+        std::memcpy(Board::HostPointer(here), image.data(), kVolumeSize);
+        Make();
+      },
+      [&] { RenumberPass0(MainROM(), head); },
+      [&](uint64_t n, bool finished) {
+        if (!finished) {
+          Make();
+          RenumberPass0(MainROM(), head);
+        }
+        EXPECT_EQ(ClassOf(target), 200u) << n;
+        EXPECT_EQ(ClassOf(holder), 201u) << n;
+        EXPECT_EQ(Word(holder, 0), target.Value()) << n;
+        EXPECT_EQ(StoredClassBase(2), 0u) << n;
+        EXPECT_EQ(StoredVolumeBase(here, 2), here) << n;
+      });
 }
 
 }  // namespace
