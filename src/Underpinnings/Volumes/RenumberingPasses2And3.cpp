@@ -6,6 +6,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Volumes/ImportRenumberingEntry.h"
 #include "Underpinnings/Volumes/IntegrationRAMClusterProxy.h"
@@ -187,6 +188,20 @@ IntegrationRAMVolumeProxy& RAMVolume(IntegrationVolumeProxy* volume) {
   return *static_cast<IntegrationRAMVolumeProxy*>(volume);
 }
 
+// Interim ranges come from above what the combined set holds. Old and new
+// numbers are not all the numbers objects hold while the passes run: the
+// main ROM's fixed numbers, every number handed out in this integration,
+// and the addresses of volumes that did not move are in use too. An
+// interim range on one of them would be moved on in pass 3 together with
+// the objects that hold it for what it is.
+void ReserveNumbersInUse(IntegrationVolumeProxy* head, ComponentRangeSet& combinedSet) {
+  for (uint32_t k = 0; k < nNonObjectComponentKinds; ++k)
+    if (nextAvailableComponentNumbers[k] > 1)
+      combinedSet.AddRange(DynamicInterchangeKind(dkClass + k), 1, nextAvailableComponentNumbers[k] - 1);
+  for (IntegrationVolumeProxy* volume = head; volume != nullptr; volume = volume->Next())
+    if (volume->InitOK()) combinedSet.AddAddressRange(volume->VolumeImage().Value(), volume->VolumeSize() + 1);
+}
+
 }  // namespace
 
 bool SetUpRenumberingPass2(IntegrationVolumeProxy* head) {
@@ -201,6 +216,7 @@ bool SetUpRenumberingPass2(IntegrationVolumeProxy* head) {
       &parameters, true);
   parameters.combinedSet.Merge(parameters.oldSet);
   parameters.combinedSet.Merge(parameters.newSet);
+  ReserveNumbersInUse(head, parameters.combinedSet);
   // The interfaces in a second walk, once every volume's packages chose.
   for (SetUpStep step : {&IntegrationRAMVolumeProxy::SetUpRenumberingPass2ForPackages,
                          &IntegrationRAMVolumeProxy::SetUpRenumberingPass2ForInterfaces}) {

@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Volumes/IntegrationRAMClusterProxy.h"
@@ -41,7 +42,7 @@ using Writer = SystemImageWriter;
 constexpr uint32_t kVolumeSize = ClusterWorld::kRecordsSize + 0x80000;
 // Classes whose objects have two words, the first a strong reference:
 // ten numbers from each of these.
-constexpr uint32_t kReferenceClassRuns[] = {100, 120, 150, 200, 300, 400, 500};
+constexpr uint32_t kReferenceClassRuns[] = {50, 60, 100, 120, 150, 200, 300, 400, 500};
 constexpr uint32_t kMarker = 0x12345678;
 
 // The cluster world's heap as a RAM volume lying where it was written,
@@ -88,6 +89,8 @@ class RenumberingPassesTest : public ::testing::Test {
 
     records.push_back({.volumeBase = world.region, .heap = world.heap});
     records.push_back({.volumeBase = writer.VolumeStart(), .heap = world.heap});
+    // Classes 1 to 60 are the main ROM's own.
+    InitComponentNumbersWorldBases(60, 100, 10, 100);
   }
   ~RenumberingPassesTest() override {
     DestroyIntegrationProxies(head);
@@ -314,6 +317,23 @@ TEST_F(RenumberingPassesTest, ClassesMovingOntoThemselvesGoThroughAnInterimRange
   EXPECT_EQ(ClassOf(b), 122u);
   EXPECT_EQ(ClassOf(c), 123u);
   EXPECT_EQ(StoredClassBase(2), 0u);
+}
+
+// An import of the main ROM's classes 50 to 54 now numbered 52 to 56
+// collides with itself; its interim range lies above every number in use,
+// so an object of the ROM's class 57 (in no old or new range) keeps it.
+TEST_F(RenumberingPassesTest, AnInterimRangeNeverTakesANumberObjectsHoldForAnotherClass) {
+  // The package defines no classes here: the import's are the highest.
+  WriteWordField(package, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass), 0);
+  RAMReference first = NewObject(50), fourth = NewObject(53), fixed = NewObject(57);
+  Make();
+  Volume()->ImportEntries().push_back(
+      {.kind = dkClass, .quantity = 5, .component = 50, .newQuantity1 = 5, .newComponent1 = 52});
+  RenumberPass2And3(MainROM(), head);
+  EXPECT_EQ(ClassOf(first), 52u);
+  EXPECT_EQ(ClassOf(fourth), 55u);
+  EXPECT_EQ(ClassOf(fixed), 57u);
+  EXPECT_EQ(Volume()->ImportEntries()[0].component, 52u);
 }
 
 TEST_F(RenumberingPassesTest, AnImportSplitWithoutCollisionIsSplitInPass2) {

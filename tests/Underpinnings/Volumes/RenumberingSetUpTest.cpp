@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
@@ -32,6 +33,7 @@ class RenumberingSetUpTest : public ::testing::Test {
     world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});
     iVolumeConflict = world.classes.World().NewObject(ClassNumber(600), 8);
     region = world.classes.World().ReserveBelowHeap(kSlots * kVolumeSize);
+    std::fill(std::begin(nextAvailableComponentNumbers), std::end(nextAvailableComponentNumbers), 0);
   }
   ~RenumberingSetUpTest() override {
     DestroyIntegrationProxies(head);
@@ -258,6 +260,26 @@ TEST_F(RenumberingSetUpTest, ACollidingImportOfASystemComponentEndsIntegrationWi
       {.kind = dkOperation, .quantity = 5, .component = 3010, .newQuantity1 = 5, .newComponent1 = 3012});
   EXPECT_TRUE(Try([&] { EXPECT_TRUE(SetUpRenumberingPass2(head)); }).IsNil());
   EXPECT_EQ(RAM(head)->ImportEntries()[0].pass3Direction, rdOneToTwo);
+}
+
+// Old and new numbers are not all that objects hold: an interim range
+// must meet neither a volume that stays where it is nor a number the
+// integration has handed out.
+TEST_F(RenumberingSetUpTest, AnInterimRangeMeetsNoVolumeLeftInPlaceAndNoNumberInUse) {
+  AddVolume(Slot(0) + 0x1000);  // overlaps its own image: through an interim range
+  AddVolume(Slot(1));           // right above, where it was written
+  Make();
+  InitComponentNumbersWorldBases(1999, 100, 10, 100);
+  RAM(head)->ImportEntries().push_back(
+      {.kind = dkClass, .quantity = 5, .component = 1100, .newQuantity1 = 5, .newComponent1 = 1102});
+  ASSERT_TRUE(SetUpRenumberingPass2(head));
+  const Address interim = RAM(head)->VolumeBase1();
+  EXPECT_NE(interim, Slot(0));
+  for (uint32_t s = 0; s < 2; ++s)
+    EXPECT_FALSE(interim <= Slot(s) + kVolumeSize && Slot(s) <= interim + kVolumeSize) << s;
+  EXPECT_FALSE(RAM(head->Next())->Relocation2Present());
+  // Classes 1 to 1999 are the main ROM's or handed out already.
+  EXPECT_GE(RAM(head)->ImportEntries()[0].component, 2000u);
 }
 
 }  // namespace
