@@ -330,7 +330,8 @@ void RenumberPass2And3(IntegrationVolumeProxy* mainROM, IntegrationVolumeProxy* 
       WriteRenumberingState(head);
     }
   }
-  // Each ROM volume's roster learns the numbers its imports and domestic
-  // classes were given here, once ROM volume proxies can set up their
-  // component IDs.
+  // Missing still: protected, for each ROM volume, SetUpComponentIDs (its
+  // roster learns the numbers its imports and domestic classes were given).
+  // It belongs here, whether or not pass 2 ran, once the ROM volume proxy
+  // has it.
 }

@@ -74,8 +74,10 @@ uint32_t WriteRenumberingState(IntegrationVolumeProxy* head) {
       head,
       [](IntegrationVolumeProxy* proxy, void*) -> uint32_t {
         auto& volume = *static_cast<IntegrationRAMVolumeProxy*>(proxy);
-        // The import entries' numbers go back into the volume import table
-        // here too, once the table can be written from its entries.
+        // Missing still: the volume import table written from the import
+        // entries (WriteImportEntries) belongs first here. Until the RAM
+        // volume proxy has it, the entries' renumbering numbers are kept in
+        // the proxy only and a reset loses them.
         volume.WriteVolumeBases();
         EachRAMCluster(volume, [](IntegrationRAMClusterProxy& cluster) { cluster.WriteComponentBases(); });
         return 0;
