@@ -114,7 +114,8 @@ void EachRAMCluster(IntegrationRAMVolumeProxy& volume, Function function) {
 bool CanRenumber(DynamicInterchangeKind kind, uint32_t component) {
   if (systemCluster.IsNil() || kind == dkLocator) return true;
   if (kind < dkClass || kind > dkIntrinsic) return false;
-  uint32_t count = ReadWordField(systemCluster, CodePackageClusterFields::CountOffset(CodeComponentKind(kind - dkClass)));
+  uint32_t count =
+      ReadWordField(systemCluster, CodePackageClusterFields::CountOffset(CodeComponentKind(kind - dkClass)));
   return component > count;
 }
 

@@ -57,7 +57,8 @@ void IntegrationRAMVolumeProxy::FinishInterruptedRenumbering(IntegrationVolumePr
   EarlyClassSummaryCache classCache(mainROM, this, mainROM != nullptr);
   RenumberAbbreviatedClassHashTable(classCache, map);
   RenumberVolumeCluster(classCache);
-  EachRAMCluster(*this, [&](IntegrationRAMClusterProxy& cluster) { cluster.FinishInterruptedRenumbering(map, classCache); });
+  EachRAMCluster(*this,
+                 [&](IntegrationRAMClusterProxy& cluster) { cluster.FinishInterruptedRenumbering(map, classCache); });
 }
 
 void IntegrationRAMVolumeProxy::ForgetInterruptedRenumbering() {
@@ -119,7 +120,8 @@ void RenumberPass0(IntegrationVolumeProxy* mainROM, IntegrationVolumeProxy* head
         ComponentRangeMap map = params.map;
         volume.AddInterruptedImportRenumberingToMap(map);
         // Nothing pending: no object is visited.
-        if (volume.Relocation2Present() || !map.MapIsIdentity()) volume.FinishInterruptedRenumbering(params.mainROM, map);
+        if (volume.Relocation2Present() || !map.MapIsIdentity())
+          volume.FinishInterruptedRenumbering(params.mainROM, map);
         return 0;
       },
       &parameters, true);

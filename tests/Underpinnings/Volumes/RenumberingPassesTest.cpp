@@ -84,7 +84,8 @@ class RenumberingPassesTest : public ::testing::Test {
           return true;
         },
         &systemClasses);
-    for (uint32_t c : systemClasses) writer.AddAbbreviatedClass(system, ClassNumber(c), ClassNumber(1316), {0, 0, 0, 0});
+    for (uint32_t c : systemClasses)
+      writer.AddAbbreviatedClass(system, ClassNumber(c), ClassNumber(1316), {0, 0, 0, 0});
     writer.Write();
 
     records.push_back({.volumeBase = world.region, .heap = world.heap});
@@ -133,7 +134,9 @@ class RenumberingPassesTest : public ::testing::Test {
     return locator;
   }
   static uint32_t ClassOf(RAMReference object) { return Locator::Of(object).FlagsAndClass() & Locator::classMask; }
-  static uint32_t Word(RAMReference object, uint32_t i) { return Board::Load32(Locator::Of(object).BlockPointer() + 4 * i); }
+  static uint32_t Word(RAMReference object, uint32_t i) {
+    return Board::Load32(Locator::Of(object).BlockPointer() + 4 * i);
+  }
 
   void SetStoredClassBases(uint32_t base1, uint32_t base2) const {
     WriteWordField(package, CodePackageClusterFields::Base1Offset(CodeComponentKind::kClass), base1);
@@ -340,8 +343,12 @@ TEST_F(RenumberingPassesTest, AnImportSplitWithoutCollisionIsSplitInPass2) {
   std::vector<RAMReference> objects;
   for (uint32_t c = 150; c < 155; ++c) objects.push_back(NewObject(c));
   Make();
-  Volume()->ImportEntries().push_back(
-      {.kind = dkClass, .quantity = 5, .component = 150, .newQuantity1 = 3, .newComponent1 = 300, .newComponent2 = 400});
+  Volume()->ImportEntries().push_back({.kind = dkClass,
+                                       .quantity = 5,
+                                       .component = 150,
+                                       .newQuantity1 = 3,
+                                       .newComponent1 = 300,
+                                       .newComponent2 = 400});
   ASSERT_TRUE(SetUpRenumberingPass2(head));
   EXPECT_EQ(Volume()->ImportEntries()[0].pass2Direction, rdOneToTwo);
   EXPECT_FALSE(Volume()->RenumberPass2(MainROM(), ActiveMap()));

@@ -150,28 +150,54 @@ TEST_F(RenumberingSetUpTest, EachImportIsMovedStraightSplitOrThroughAnInterimRan
     uint8_t wantPass2, wantPass3;
   };
   const Case cases[] = {
-      {"one range to another", {.kind = dkClass, .quantity = 5, .component = 1100, .newQuantity1 = 5, .newComponent1 = 1200},
-       rdTwoToOne, rdNone},
+      {"one range to another",
+       {.kind = dkClass, .quantity = 5, .component = 1100, .newQuantity1 = 5, .newComponent1 = 1200},
+       rdTwoToOne,
+       rdNone},
       // 3 + 2 pieces that nothing else uses: split in pass 2.
       {"one range split",
-       {.kind = dkClass, .quantity = 5, .component = 1100, .newQuantity1 = 3, .newComponent1 = 1300, .newComponent2 = 1400},
-       rdOneToTwo, rdNone},
+       {.kind = dkClass,
+        .quantity = 5,
+        .component = 1100,
+        .newQuantity1 = 3,
+        .newComponent1 = 1300,
+        .newComponent2 = 1400},
+       rdOneToTwo,
+       rdNone},
       // The new numbers overlap the old ones: renumbering in place would
       // move some twice.
-      {"overlapping itself", {.kind = dkOperation, .quantity = 5, .component = 1100, .newQuantity1 = 5, .newComponent1 = 1102},
-       rdTwoToOne, rdOneToTwo},
+      {"overlapping itself",
+       {.kind = dkOperation, .quantity = 5, .component = 1100, .newQuantity1 = 5, .newComponent1 = 1102},
+       rdTwoToOne,
+       rdOneToTwo},
       // Two pieces on both sides always go through an interim range.
       {"pieces to pieces",
-       {.kind = dkClass, .quantity = 5, .component = 0, .quantity1 = 2, .component1 = 1500, .component2 = 1600,
-        .newQuantity1 = 4, .newComponent1 = 1700, .newComponent2 = 1800},
-       rdTwoToOne, rdOneToTwo},
+       {.kind = dkClass,
+        .quantity = 5,
+        .component = 0,
+        .quantity1 = 2,
+        .component1 = 1500,
+        .component2 = 1600,
+        .newQuantity1 = 4,
+        .newComponent1 = 1700,
+        .newComponent2 = 1800},
+       rdTwoToOne,
+       rdOneToTwo},
       {"pieces joined",
-       {.kind = dkIntrinsic, .quantity = 5, .component = 0, .quantity1 = 2, .component1 = 1500, .component2 = 1600,
-        .newQuantity1 = 5, .newComponent1 = 1900},
-       rdTwoToOne, rdNone},
+       {.kind = dkIntrinsic,
+        .quantity = 5,
+        .component = 0,
+        .quantity1 = 2,
+        .component1 = 1500,
+        .component2 = 1600,
+        .newQuantity1 = 5,
+        .newComponent1 = 1900},
+       rdTwoToOne,
+       rdNone},
       {"references",
        {.kind = dkLocator, .quantity = 3, .component = 0x00100004, .newQuantity1 = 3, .newComponent1 = 0x00200004},
-       rdTwoToOne, rdNone},
+       rdTwoToOne,
+       rdNone},
   };
   for (const Case& c : cases) {
     DestroyIntegrationProxies(head);
@@ -190,7 +216,8 @@ TEST_F(RenumberingSetUpTest, EachImportIsMovedStraightSplitOrThroughAnInterimRan
     uint32_t oldCount = before.component != 0 ? before.quantity : before.quantity1;
     for (uint32_t i = 0; i < before.quantity; ++i) {
       held.push_back(StoredNumber(oldFirst, before.component2, oldCount * scale, i * scale));
-      wanted.push_back(StoredNumber(before.newComponent1, before.newComponent2, before.newQuantity1 * scale, i * scale));
+      wanted.push_back(
+          StoredNumber(before.newComponent1, before.newComponent2, before.newQuantity1 * scale, i * scale));
     }
     EXPECT_EQ(MovedNumbers(entry, held), wanted) << c.name;
     if (c.wantPass3 == rdOneToTwo) {
@@ -234,7 +261,8 @@ TEST_F(RenumberingSetUpTest, OnlyComponentsAboveTheSystemPackagesOwnMayBeRenumbe
       {dkClassOperation, 41, true, true},   {dkIntrinsic, 600, true, false},    {dkIntrinsic, 601, true, true},
       {dkNone, 9000, true, false},          {DynamicInterchangeKind(6), 9000, true, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(CanRenumber(c.kind, c.component), c.withoutSystem) << c.kind << " " << c.component;
+  for (const Case& c : cases)
+    EXPECT_EQ(CanRenumber(c.kind, c.component), c.withoutSystem) << c.kind << " " << c.component;
   MakeSystemCluster();
   for (const Case& c : cases) EXPECT_EQ(CanRenumber(c.kind, c.component), c.withSystem) << c.kind << " " << c.component;
 }

@@ -122,7 +122,8 @@ TEST_F(RenumberingStateTest, AnInterruptedRenumberingMapsWhatObjectsMayHoldToBas
   volume->ImportEntries().push_back(
       {.kind = dkClass, .quantity = 5, .component = 300, .quantity1 = 3, .component1 = 100, .component2 = 500});
   // A split whose single range is gone: its pieces are what objects hold.
-  volume->ImportEntries().push_back({.kind = dkClass, .quantity = 4, .quantity1 = 2, .component1 = 40, .component2 = 60});
+  volume->ImportEntries().push_back(
+      {.kind = dkClass, .quantity = 4, .quantity1 = 2, .component1 = 40, .component2 = 60});
   EXPECT_TRUE(volume->Relocation2Present());
   EXPECT_TRUE(volume->HasInterruptedImportRenumbering());
 
