@@ -41,4 +41,14 @@ class IntegrationRAMVolumeProxy : public IntegrationVolumeProxy {
   // rebinding the out-of-memory indexical after each.
   void RenumberCommon(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activeMap,
                       const ComponentRangeMap& volumeMap, const ComponentRangeMap& hashMap);
+
+  // ---- Renumbering passes 1 and 4 (RenumberingPasses1And4.cpp) ------------------------------
+  // The volume's step of each pass, with the map of every active package's
+  // components and every cluster's own locator.
+  void RenumberPass1(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents);
+  void RenumberPass4(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents);
+
+ private:
+  void RenumberPass1Or4(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents,
+                        bool importsIntoActiveMap);
 };

@@ -1,0 +1,169 @@
+// Renumbering passes 1 and 4 over a real integration of the cluster
+// world's heap as a RAM volume: its proxies made, its components assigned,
+// its import entries filled in by the test.
+#include "Underpinnings/Volumes/RenumberingPasses1And4.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "ObjectWorldFixture/VolumeRosters.h"
+#include "RenumberingVolume.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
+#include "Underpinnings/Volumes/Renumbering.h"
+#include "Underpinnings/Volumes/VolumeIntegration.h"
+
+namespace {
+
+using renumbering_volume::RenumberingVolume;
+
+constexpr ClassNumber kTriple{1380};  // a class number, a reference, an operation
+constexpr uint32_t kToolsClass = 1390;  // Tools defines 1390 and 1391, once numbered 1385 and 1386
+constexpr uint32_t kToolsOldClass = 1385;
+constexpr uint32_t kRemovedClass = 1396;  // of a package no longer on the volume
+constexpr uint32_t kImportedClass = 1398;  // imported by the volume
+
+// The volume holds the system package (classes 1 to 1389), the code
+// package Tools, the package Notes (active) and the package Old (closed);
+// the code package Removed was deleted after Notes took some of its
+// numbers. Tools's classes were being renumbered from 1385 when a reset
+// came (base 2).
+class RenumberingPassesTest : public ::testing::Test {
+ protected:
+  RenumberingPassesTest() {
+    std::fill(std::begin(nextAvailableComponentNumbers), std::end(nextAvailableComponentNumbers), 0);
+    InitComponentNumbersWorldBases(1389, 100, 100, 100);
+    rv.DefineClass(kTriple, {classNumberWord, strongObjectWord, operationNumberWord});
+    rv.DefineClass(kUnrenumberedClassNumberListClass, {});
+    for (uint32_t c : {kToolsClass, kRemovedClass}) rv.DefineClass(ClassNumber(c), {integerWord});
+    system = rv.NewCodePackage(1, 1389, PackageClusterFields::kActive, kSystemPackageClusterClass);
+    for (uint32_t k = 0; k < nNonObjectComponentKinds; ++k)
+      SystemPackageClusterRecord(Locator::Of(system).BlockPointer()).SetMainROMCount(CodeComponentKind(k), k == 0 ? 1389 : 100);
+    tools = rv.NewCodePackage(kToolsClass, 2);
+    Board::Store32(Locator::Of(tools).BlockPointer() + CodePackageClusterFields::Base2Offset(CodeComponentKind::kClass),
+                   kToolsOldClass);
+    toolsObject = rv.NewObject(tools, ClassNumber(kToolsClass), {1});
+    notes = rv.NewCluster(kPackageClusterClass);
+    old = rv.NewCluster(kPackageClusterClass, 0);
+    removed = rv.NewCodePackage(kRemovedClass, 1);
+    removedObject = rv.NewObject(removed, ClassNumber(kRemovedClass), {2});
+
+    ofRemovedClass = rv.NewObject(notes, ClassNumber(kRemovedClass), {3});
+    pristineOfRemovedClass = rv.NewObject(notes, ClassNumber(kRemovedClass), {4});
+    Locator::Of(pristineOfRemovedClass).SetPristine();
+    Locator indexical = world.heap.AllocateLocator(ClassNumber(0), notes);
+    indexical.SetFlagsAndClass((uint32_t(Locator::kIndirect) << Locator::kindPos) | Locator::hitchesMask);
+    indexical.SetData(removed.Value());
+    toRemovedCluster = indexical.Reference();
+    const std::vector<uint32_t> words = {kToolsOldClass + 1, removedObject.Value(), 5000};
+    holder = rv.NewObject(notes, kTriple, words);
+    pristineHolder = rv.NewObject(notes, kTriple, words);
+    Locator::Of(pristineHolder).SetPristine();
+    keeper = rv.NewObject(notes, kTriple, {kToolsClass, toolsObject.Value(), 0});
+    scriptClassNumbers =
+        rv.NewObject(notes, kUnrenumberedClassNumberListClass, {kRemovedClass, kToolsOldClass}, 0, classNumberWord);
+    activeImporter = rv.NewObject(notes, kTriple, {kImportedClass, 0, 0});
+    closedImporter = rv.NewObject(old, kTriple, {kImportedClass, removedObject.Value(), 0});
+    world.heap.DeleteRawCluster(removed);
+  }
+  ~RenumberingPassesTest() override {
+    DestroyIntegrationProxies(head);
+    DeleteAllVolumeRosters();
+    systemCluster = nilObject;
+  }
+
+  void Integrate(uint32_t clusterProxies = 4) {
+    rv.WriteHeader();
+    record = {.volumeBase = world.region, .heap = world.heap};
+    head = CreateIntegrationProxies(1, &record);
+    ASSERT_NE(head, nullptr);
+    head->SecondaryInit();
+    AssignDefinedComponentsAndCreateShadowClusters(head);
+    ASSERT_TRUE(head->InitOK());
+    ASSERT_EQ(head->NClusterProxies(), clusterProxies);
+    ImportRenumberingEntry import;
+    import.kind = dkClass;
+    import.quantity = 1;
+    import.component = kImportedClass;
+    head->ImportEntries().push_back(import);
+  }
+
+  DebuggerOutputCapture quiet;
+  ClusterWorld world;
+  AbbreviatedClassVolume persistent{world};
+  RenumberingVolume rv{world};
+  RAMReference system, tools, notes, old, removed, toolsObject, removedObject;
+  RAMReference ofRemovedClass, pristineOfRemovedClass, toRemovedCluster, holder, pristineHolder, keeper;
+  RAMReference scriptClassNumbers, activeImporter, closedImporter;
+  IntegrationVolumeRecord record;
+  IntegrationVolumeProxy* head = nullptr;
+};
+
+TEST_F(RenumberingPassesTest, Pass1ClearsWhatARemovedPackageDefined) {
+  ASSERT_NO_FATAL_FAILURE(Integrate());
+  RenumberPass1(nullptr, head);
+  ASSERT_TRUE(head->InitOK());
+  EXPECT_TRUE(RenumberingVolume::Destroyed(ofRemovedClass));
+  ASSERT_FALSE(RenumberingVolume::Destroyed(pristineOfRemovedClass));
+  EXPECT_EQ(RenumberingVolume::Word(pristineOfRemovedClass, 0), 4u);
+  EXPECT_EQ(Locator::Of(toRemovedCluster).Kind(), Locator::kIndirect);
+  EXPECT_EQ(Locator::Of(toRemovedCluster).Data(), 0u);
+  struct Case {
+    const char* what;
+    RAMReference object;
+    std::vector<uint32_t> want;
+  };
+  const Case cases[] = {
+      // Tools's old number goes to its own; the removed object and the
+      // operation nobody defines go.
+      {"an object", holder, {kToolsClass + 1, 0, 0}},
+      // Its second component has no number: it keeps that and the rest.
+      {"a pristine object", pristineHolder, {kToolsClass + 1, removedObject.Value(), 5000}},
+      {"an object holding only what lives", keeper, {kToolsClass, toolsObject.Value(), 0}},
+      {"an active package's import", activeImporter, {kImportedClass, 0, 0}},
+      {"a closed package's import", closedImporter, {kImportedClass, 0, 0}},
+      {"a script-class number list", scriptClassNumbers,
+       {(uint32_t(classNumberWord) << 24) | 2, kRemovedClass, kToolsOldClass}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(RenumberingVolume::Destroyed(c.object));
+    for (uint32_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(RenumberingVolume::Word(c.object, i), c.want[i]) << i;
+  }
+}
+
+// Pass 4 keeps the imports' numbers for closed packages only: an active
+// package holds only what the active packages define.
+TEST_F(RenumberingPassesTest, Pass4KeepsImportsOnlyInClosedPackages) {
+  ASSERT_NO_FATAL_FAILURE(Integrate());
+  RenumberPass4(nullptr, head);
+  ASSERT_TRUE(head->InitOK());
+  EXPECT_EQ(RenumberingVolume::Word(activeImporter, 0), 0u);
+  EXPECT_EQ(RenumberingVolume::Word(closedImporter, 0), kImportedClass);
+  EXPECT_EQ(RenumberingVolume::Word(closedImporter, 1), 0u);
+  EXPECT_EQ(RenumberingVolume::Word(holder, 0), kToolsClass + 1);
+  EXPECT_TRUE(RenumberingVolume::Destroyed(ofRemovedClass));
+}
+
+// A card holds no system package: the numbers the system gives itself
+// come from the running system's package cluster, and objects of the
+// system's classes, clusters among them, live on.
+TEST_F(RenumberingPassesTest, AVolumeWithoutTheSystemPackageKeepsTheSystemsClasses) {
+  BlockClusterFields(system).SetFlags(0);
+  ASSERT_NO_FATAL_FAILURE(Integrate(3));
+  systemCluster = system;
+  RenumberPass1(nullptr, head);
+  ASSERT_TRUE(head->InitOK());
+  for (RAMReference object : {notes, old, keeper, closedImporter}) EXPECT_FALSE(RenumberingVolume::Destroyed(object));
+  EXPECT_EQ(RenumberingVolume::Word(keeper, 1), toolsObject.Value());
+  EXPECT_TRUE(RenumberingVolume::Destroyed(ofRemovedClass));
+}
+
+}  // namespace
