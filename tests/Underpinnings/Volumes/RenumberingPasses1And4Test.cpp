@@ -11,7 +11,9 @@
 
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
+#include "Platform/Board/AddressSpace.h"
 #include "RenumberingVolume.h"
+#include "SystemImageFixture/SystemImageWriter.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
@@ -164,6 +166,71 @@ TEST_F(RenumberingPassesTest, AVolumeWithoutTheSystemPackageKeepsTheSystemsClass
   for (RAMReference object : {notes, old, keeper, closedImporter}) EXPECT_FALSE(RenumberingVolume::Destroyed(object));
   EXPECT_EQ(RenumberingVolume::Word(keeper, 1), toolsObject.Value());
   EXPECT_TRUE(RenumberingVolume::Destroyed(ofRemovedClass));
+}
+
+// A RAM volume beside a main ROM whose package Pictures has an object: the
+// RAM volume's package Notes holds a reference to it.
+struct MainROMScenario {
+  explicit MainROMScenario(bool mainHeap) : world(0x80000, 0x10000, mainHeap) {
+    Board::AddressSpace::Clear(Board::kROMImage);
+    auto romSystem = writer.AddPackage("System");
+    writer.AddClass(romSystem, ClassNumber(1), ClassNumber(1), std::vector<uint8_t>(8));
+    for (uint32_t k = 0; k < nNonObjectComponentKinds; ++k) writer.SetMainROMCount(romSystem, CodeComponentKind(k), 1);
+    auto pictures = writer.AddPackage("Pictures");
+    picture = writer.AddObject(pictures, ClassNumber(1), std::vector<uint8_t>(8));
+    writer.Write();
+    std::fill(std::begin(nextAvailableComponentNumbers), std::end(nextAvailableComponentNumbers), 0);
+    rv.DefineClass(kTriple, {classNumberWord, strongObjectWord, operationNumberWord});
+    rv.NewCodePackage(1, 1389, PackageClusterFields::kActive, kSystemPackageClusterClass);
+    RAMReference notes = rv.NewCluster(kPackageClusterClass);
+    holder = rv.NewObject(notes, kTriple, {0, PictureReference(), 0});
+    rv.WriteHeader();
+    records[0] = {.volumeBase = world.region, .heap = world.heap};
+    records[1] = {.volumeBase = writer.VolumeStart(), .heap = world.heap};
+    head = CreateIntegrationProxies(2, records);
+  }
+  ~MainROMScenario() {
+    DestroyIntegrationProxies(head);
+    DeleteAllVolumeRosters();
+    Board::AddressSpace::Clear(Board::kROMImage);
+  }
+  uint32_t PictureReference() const { return ReferenceOfLocator(writer.LocatorAddress(picture)).Value(); }
+
+  ClusterWorld world;
+  AbbreviatedClassVolume persistent{world};
+  RenumberingVolume rv{world};
+  SystemImageWriter writer;
+  SystemImageWriter::ItemId picture{0};
+  RAMReference holder;
+  IntegrationVolumeRecord records[2];
+  IntegrationVolumeProxy* head = nullptr;
+};
+
+// Only the main RAM heap may hold references to the main ROM's objects.
+TEST(RenumberingPassesMainROM, OnlyTheMainRAMVolumeKeepsReferencesToTheMainROM) {
+  DebuggerOutputCapture quiet;
+  struct Case {
+    const char* what;
+    bool mainHeap;
+    bool keeps;
+  };
+  const Case cases[] = {{"the main RAM heap", true, true}, {"a card", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MainROMScenario scenario(c.mainHeap);
+    IntegrationVolumeProxy* head = scenario.head;
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(head->Next(), nullptr);
+    ASSERT_EQ(head->IsMainRAMVolumeProxy(), c.mainHeap);
+    for (IntegrationVolumeProxy* v = head; v != nullptr; v = v->Next()) v->SecondaryInit();
+    AssignDefinedComponentsAndCreateShadowClusters(head);
+    IntegrationVolumeProxy* mainROM = FindMainROMIntegrationVolumeProxy(head);
+    ASSERT_EQ(mainROM, head->Next());
+    RenumberPass1(mainROM, head);
+    ASSERT_TRUE(head->InitOK());
+    ASSERT_FALSE(RenumberingVolume::Destroyed(scenario.holder));
+    EXPECT_EQ(RenumberingVolume::Word(scenario.holder, 1), c.keeps ? scenario.PictureReference() : 0u);
+  }
 }
 
 }  // namespace
