@@ -5,8 +5,8 @@
 // emergency buffer), has its volume cluster, and a linked RAM roster whose
 // container is an object of the world. An abbreviated class table gives
 // BlockCluster and the tests' classes their fixed sizes. With mainHeap the
-// heap's record lies in the main heap's holder, so that the heap counts as
-// the main RAM heap.
+// heap's record lies in the main heap's holder (taking it over from the
+// object world's own heap), so that the heap counts as the main RAM heap.
 #pragma once
 
 #include <cstdint>

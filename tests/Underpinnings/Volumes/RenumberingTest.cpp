@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
@@ -15,9 +16,13 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ClassSummaryCache.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryException.h"
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
+#include "Underpinnings/Volumes/SimpleVolumeProxy.h"
+#include "Underpinnings/Volumes/VolumeHeapInfo.h"
 
 namespace {
 
@@ -369,6 +374,72 @@ TEST_F(RenumberingTest, TheAbbreviatedClassTableFollowsItsClasses) {
   // Other classes are found as before.
   ASSERT_TRUE(cache->LookupFixedFormat(kTriple, format));
   EXPECT_EQ(format.numWords, 3);
+}
+
+// The storage volume cluster's objects are walked only while the volume
+// moves. They are of the system's own classes, which a class cache that
+// uses the running system's formats (at or below the cut-off) answers: each
+// class of them is given a format there when it has none.
+class RenumberingVolumeClusterTest : public RenumberingTest {
+ protected:
+  void GiveTheVolumeClustersClassesFormats() {
+    std::set<uint32_t> classes;
+    DirectoryOf(world.heap).EachClusterLocatorRange(
+        world.volume, false,
+        [](Locator first, uint32_t count, void* p) {
+          for (uint32_t i = 0; i < count; ++i) {
+            Locator locator(first.GetAddress() + Locator::size * i);
+            if (locator.Kind() == Locator::kFastDispatchedRAM)
+              static_cast<std::set<uint32_t>*>(p)->insert(uint32_t(Locator::ClassSelectorOf(locator.FlagsAndClass())));
+          }
+          return true;
+        },
+        &classes);
+    for (uint32_t c : classes)
+      if (c != 0 && Object_AbbreviatedClassFromNumber(ClassNumber(c)).IsNil()) world.SetFixedWords(ClassNumber(c), 0);
+    SetMainROMClassCount(kLastKnownClass);
+  }
+  // The header says that the volume's references may still be relative to
+  // `base2` (a move under way).
+  void SetReferenceBase2(Address base2) const {
+    SimpleVolumeProxy header(world.region, true);
+    Board::Store32(header.GetAttribute(vaHeapInfo) + 4 * VolumeHeapInfo::referenceBase2Word, base2.Value());
+  }
+};
+
+TEST_F(RenumberingVolumeClusterTest, WhileTheVolumeMovesItsClustersReferencesGoFromBase2ToBase1) {
+  const Address base2 = world.region + 0x02000000;
+  const uint32_t moved = target1.Value() - world.region.Value() + base2.Value();
+  RAMReference inVolume = rv.NewObject(world.volume, kTriple, {kClassWord, moved, 5000});
+  RAMReference alreadyMoved = rv.NewObject(world.volume, kTriple, {kClassWord, target2.Value(), 5000});
+  rv.DefineClass(ClassNumber(1390), {integerWord});  // above the cut-off: only the volume has it
+  GiveTheVolumeClustersClassesFormats();
+  ASSERT_NO_FATAL_FAILURE(Integrate());
+  // Without a move nothing is walked.
+  volume->RenumberVolumeCluster(*cache);
+  EXPECT_EQ(RenumberingVolume::Word(inVolume, 1), moved);
+  cache.reset();
+  delete volume;
+  volume = nullptr;
+  SetReferenceBase2(base2);
+  record = {.volumeBase = world.region, .heap = world.heap};
+  volume = new IntegrationRAMVolumeProxy(&record, false);
+  ASSERT_TRUE(volume->InitOK());
+  ASSERT_TRUE(volume->Relocation2Present());
+  volume->SecondaryInit();
+  cache.emplace(nullptr, volume, true);
+  volume->RenumberVolumeCluster(*cache);
+  for (RAMReference object : {inVolume, alreadyMoved}) {
+    ASSERT_FALSE(RenumberingVolume::Destroyed(object));
+    EXPECT_EQ(RenumberingVolume::Word(object, 0), kClassWord);
+    EXPECT_EQ(RenumberingVolume::Word(object, 2), 5000u);
+  }
+  EXPECT_EQ(RenumberingVolume::Word(inVolume, 1), target1.Value());
+  EXPECT_EQ(RenumberingVolume::Word(alreadyMoved, 1), target2.Value());
+  // The volume and its own table are still there.
+  EXPECT_FALSE(RenumberingVolume::Destroyed(world.volume));
+  ObjectFixedFormat format;
+  EXPECT_TRUE(cache->LookupFixedFormat(ClassNumber(1390), format));
 }
 
 }  // namespace
