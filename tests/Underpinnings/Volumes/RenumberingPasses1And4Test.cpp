@@ -20,6 +20,8 @@
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
 #include "Underpinnings/Volumes/Renumbering.h"
+#include "Underpinnings/Volumes/SimpleVolumeProxy.h"
+#include "Underpinnings/Volumes/VolumeHeapInfo.h"
 #include "Underpinnings/Volumes/VolumeIntegration.h"
 
 namespace {
@@ -152,6 +154,24 @@ TEST_F(RenumberingPassesTest, Pass4KeepsImportsOnlyInClosedPackages) {
   EXPECT_EQ(RenumberingVolume::Word(closedImporter, 1), 0u);
   EXPECT_EQ(RenumberingVolume::Word(holder, 0), kToolsClass + 1);
   EXPECT_TRUE(RenumberingVolume::Destroyed(ofRemovedClass));
+}
+
+// Pass 1 writes what the proxies hold into the volume, before and after
+// renumbering: a code package whose live numbering was left in base 2
+// stores it as base 1, and the header's reference bases are the proxy's.
+TEST_F(RenumberingPassesTest, Pass1WritesTheRenumberingState) {
+  Address block = Locator::Of(tools).BlockPointer();
+  Board::Store32(block + CodePackageClusterFields::Base1Offset(CodeComponentKind::kClass), 0);
+  Board::Store32(block + CodePackageClusterFields::Base2Offset(CodeComponentKind::kClass), kToolsClass);
+  ASSERT_NO_FATAL_FAILURE(Integrate());
+  RenumberPass1(nullptr, head);
+  ASSERT_TRUE(head->InitOK());
+  EXPECT_EQ(Board::Load32(block + CodePackageClusterFields::Base1Offset(CodeComponentKind::kClass)), kToolsClass);
+  EXPECT_EQ(Board::Load32(block + CodePackageClusterFields::Base2Offset(CodeComponentKind::kClass)), 0u);
+  SimpleVolumeProxy header(world.region, true);
+  Address info = header.GetAttribute(vaHeapInfo);
+  EXPECT_EQ(Board::Load32(info + 4 * VolumeHeapInfo::referenceBase1Word), head->VolumeBase1().Value());
+  EXPECT_EQ(Board::Load32(info + 4 * VolumeHeapInfo::referenceBase2Word), head->VolumeBase2().Value());
 }
 
 // A card holds no system package: the numbers the system gives itself
