@@ -138,7 +138,11 @@ void IntegrationRAMVolumeProxy::RenumberVolumeCluster(EarlyClassSummaryCache& cl
 
 void IntegrationRAMVolumeProxy::RenumberAbbreviatedClassHashTable(EarlyClassSummaryCache& classCache,
                                                                   const ComponentRangeMap& map) {
-  if (classSummaryList.IsNil()) return;
+  // Only a table the volume holds as a RAM object can be rewritten.
+  Address table = LocatorAddressOf(classSummaryList);
+  if (classSummaryList.IsNil() || !EarlyBytesAccessible(table, kLocatorBytes) ||
+      Locator::KindOf(Board::Load32(table)) != Locator::kFastDispatchedRAM)
+    return;
   RAMReference keyList = ResolveIfEarlyDeletedInStorageVolumeCluster(
       EarlyMakeFastUsableReference(EarlyGeneralReference(EarlyReadWordField(classSummaryList, kRenumberablesOffset))));
   if (IsUsableReference(keyList)) {
