@@ -76,4 +76,14 @@ class IntegrationRAMVolumeProxy : public IntegrationVolumeProxy {
   // Renumbers the volume's objects for pass 2; true when pass 3 is needed.
   bool RenumberPass2(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activeMap);
   void RenumberPass3(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activeMap);
+
+  // ---- Renumbering passes 1 and 4 (RenumberingPasses1And4.cpp) ------------------------------
+  // The volume's step of each pass, with the map of every active package's
+  // components and every cluster's own locator.
+  void RenumberPass1(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents);
+  void RenumberPass4(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents);
+
+ private:
+  void RenumberPass1Or4(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents,
+                        bool importsIntoActiveMap);
 };

@@ -6,7 +6,9 @@
 #include "Underpinnings/ObjectFramework/ClassSummaryCache.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryException.h"
+#include "Underpinnings/Packages/SystemPackageClusterFields.h"
 #include "Underpinnings/Volumes/IntegrationClusterProxy.h"
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
@@ -136,7 +138,11 @@ void IntegrationRAMVolumeProxy::RenumberVolumeCluster(EarlyClassSummaryCache& cl
 
 void IntegrationRAMVolumeProxy::RenumberAbbreviatedClassHashTable(EarlyClassSummaryCache& classCache,
                                                                   const ComponentRangeMap& map) {
-  if (classSummaryList.IsNil()) return;
+  // Only a table the volume holds as a RAM object can be rewritten.
+  Address table = LocatorAddressOf(classSummaryList);
+  if (classSummaryList.IsNil() || !EarlyBytesAccessible(table, kLocatorBytes) ||
+      Locator::KindOf(Board::Load32(table)) != Locator::kFastDispatchedRAM)
+    return;
   RAMReference keyList = ResolveIfEarlyDeletedInStorageVolumeCluster(
       EarlyMakeFastUsableReference(EarlyGeneralReference(EarlyReadWordField(classSummaryList, kRenumberablesOffset))));
   if (IsUsableReference(keyList)) {
@@ -184,6 +190,38 @@ bool AddROMLocatorsToMap(RAMReference first, uint32_t count, void* map) {
 }
 
 }  // namespace
+
+namespace {
+
+bool HasFixedCounts(const IntegrationVolumeProxy* volume) {
+  for (uint32_t k = 0; k < nNonObjectComponentKinds; ++k)
+    if (volume->HighestFixedComponent(NonObjectComponentKind(k)) != 0) return true;
+  return false;
+}
+
+// The running system's package cluster, when it is a RAM object of its class.
+bool SystemClusterReadable() {
+  if (!IsUsableReference(systemCluster)) return false;
+  uint32_t flags = Locator::Of(systemCluster).FlagsAndClass();
+  return Locator::KindOf(flags) == Locator::kFastDispatchedRAM &&
+         uint32_t(Locator::ClassSelectorOf(flags)) == kSystemPackageClusterClass.Value();
+}
+
+}  // namespace
+
+void AddFixedComponentsToMap(ComponentRangeMap& map, IntegrationVolumeProxy* mainROM, IntegrationVolumeProxy* volumes) {
+  IntegrationVolumeProxy* counts = mainROM;
+  for (IntegrationVolumeProxy* v = volumes; counts == nullptr && v != nullptr; v = v->Next())
+    if (HasFixedCounts(v)) counts = v;
+  for (uint32_t k = 0; k < nNonObjectComponentKinds; ++k) {
+    uint32_t fixed = 0;
+    if (counts != nullptr)
+      fixed = counts->HighestFixedComponent(NonObjectComponentKind(k));
+    else if (SystemClusterReadable())
+      fixed = SystemPackageClusterRecord(Locator::Of(systemCluster).BlockPointer()).MainROMCount(CodeComponentKind(k));
+    if (fixed != 0) map.AddRange(DynamicInterchangeKind(k + 2), 1, fixed, 1);
+  }
+}
 
 uint32_t AddDefinedComponentsToMap(IntegrationClusterProxy* clusterProxy, void* map) {
   clusterProxy->AddDefinedComponentsToRangeMap(*static_cast<ComponentRangeMap*>(map), kMapBases1And2ToBase1);

@@ -62,6 +62,14 @@ bool RenumberObjectRange(RAMReference first, uint32_t count, void* parameters);
 uint32_t RenumberComponentSelector(WordFormat format, DynamicInterchangeKind kind, uint32_t* selector,
                                    void* context);
 
+// The components the system itself numbers (every kind from 1 up to the
+// main ROM's fixed count) onto themselves. They never vanish, so no map of
+// what survives may lose them; add them before any package's own ranges,
+// which they must not override. The counts are the main ROM's, else those
+// of the first volume from `volumes` on that holds the system package,
+// else those of the running system's package cluster.
+void AddFixedComponentsToMap(ComponentRangeMap& map, IntegrationVolumeProxy* mainROM, IntegrationVolumeProxy* volumes);
+
 // Map builders, as cluster-proxy walks (params: the ComponentRangeMap);
 // each answers 0 to go on.
 // The proxy's defined components, base 2 and base 1 onto base 1.

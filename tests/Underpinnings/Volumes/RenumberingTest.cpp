@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
@@ -14,8 +15,14 @@
 #include "RenumberingVolume.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ClassSummaryCache.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryException.h"
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
+#include "Underpinnings/Volumes/SimpleVolumeProxy.h"
+#include "Underpinnings/Volumes/VolumeHeapInfo.h"
 
 namespace {
 
@@ -50,10 +57,10 @@ class RenumberingTest : public ::testing::Test {
   }
 
   // The volume as it is now, with its class cache.
-  void Integrate() {
+  void Integrate(bool withClusterProxies = false) {
     rv.WriteHeader();
     record = {.volumeBase = world.region, .heap = world.heap};
-    volume = new IntegrationRAMVolumeProxy(&record, false);
+    volume = new IntegrationRAMVolumeProxy(&record, withClusterProxies);
     ASSERT_TRUE(volume->InitOK());
     volume->SecondaryInit();
     ASSERT_FALSE(volume->ClassSummaryList().IsNil());
@@ -270,6 +277,169 @@ TEST_F(RenumberingTest, AnObjectTooShortForItsClassIsDestroyedWithoutTouchingIts
   EXPECT_TRUE(RenumberingVolume::Destroyed(shortHolder));
   ASSERT_FALSE(RenumberingVolume::Destroyed(neighbour));
   for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(RenumberingVolume::Word(neighbour, i), t1) << i;
+}
+
+// Three code packages of the volume: A (classes 1390, 1391) and B (1392)
+// closed, C (1394) active. Each package's objects are of its first class:
+// a class number, then a reference.
+class RenumberingPackagesTest : public RenumberingTest {
+ protected:
+  RenumberingPackagesTest() {
+    for (uint32_t c : {1390u, 1392u, 1394u}) rv.DefineClass(ClassNumber(c), {classNumberWord, strongObjectWord});
+    a = rv.NewCodePackage(1390, 2, 0);
+    b = rv.NewCodePackage(1392, 1, 0);
+    c = rv.NewCodePackage(1394, 1, PackageClusterFields::kActive);
+    b1 = rv.NewObject(b, ClassNumber(1392), {1392, 0});
+    a1 = rv.NewObject(a, ClassNumber(1390), {1392, b1.Value()});
+    a2 = rv.NewObject(a, ClassNumber(1390), {1391, a1.Value()});
+    c1 = rv.NewObject(c, ClassNumber(1394), {1390, a1.Value()});
+  }
+  ~RenumberingPackagesTest() override { gOutOfMemoryException = nilObject; }
+
+  // Zeroing maps as pass 1 makes them: the system's classes and every
+  // cluster's own locator; the active map adds what C defines.
+  void RenumberVolume() {
+    ComponentRangeMap volumeMap(true);
+    volumeMap.AddRange(dkClass, 1, 1389, 1);
+    for (RAMReference cluster : {a, b, c}) volumeMap.AddRange(dkLocator, cluster.Value(), 1, cluster.Value());
+    ComponentRangeMap activeMap = volumeMap;
+    volume->ClusterProxy(2)->AddDefinedComponentsToRangeMap(activeMap, kMapBases1And2ToBase1);
+    ComponentRangeMap hashMap = volumeMap;
+    for (uint32_t i = 0; i < volume->NClusterProxies(); ++i)
+      volume->ClusterProxy(i)->AddDefinedComponentsToRangeMap(hashMap, kMapBases1And2ToBase1);
+    volume->RenumberCommon(nullptr, activeMap, volumeMap, hashMap);
+  }
+
+  RAMReference a, b, c, a1, a2, b1, c1;
+};
+
+// A closed package keeps what it defines itself and loses what another
+// closed package defines; an active one keeps only the active packages'.
+TEST_F(RenumberingPackagesTest, AClosedPackageKeepsItsOwnComponents) {
+  ASSERT_NO_FATAL_FAILURE(Integrate(true));
+  ASSERT_EQ(volume->NClusterProxies(), 3u);
+  ASSERT_EQ(volume->ClusterProxy(2)->FastCluster(), c);
+  RenumberVolume();
+  struct Case {
+    const char* what;
+    RAMReference object;
+    std::vector<uint32_t> want;
+  };
+  const Case cases[] = {
+      {"A's object holding B's class and object", a1, {0, 0}},
+      {"A's object holding A's class and object", a2, {1391, a1.Value()}},
+      {"B's object", b1, {1392, 0}},
+      {"C's object holding A's class and object", c1, {0, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_FALSE(RenumberingVolume::Destroyed(k.object));
+    EXPECT_EQ(RenumberingVolume::Word(k.object, 0), k.want[0]);
+    EXPECT_EQ(RenumberingVolume::Word(k.object, 1), k.want[1]);
+  }
+}
+
+// The out-of-memory exception lies in no volume's map: renumbering the
+// cluster of its indexical clears it, and each package's step binds it
+// again.
+TEST_F(RenumberingPackagesTest, TheOutOfMemoryIndexicalIsBoundAgainAfterEachPackage) {
+  RAMReference saved = iCannotAllocateMemory;
+  Locator indexical = world.heap.AllocateLocator(ClassNumber(0), c);
+  indexical.SetFlagsAndClass((uint32_t(Locator::kIndirect) << Locator::kindPos) | Locator::hitchesMask);
+  indexical.SetData(other.Value());
+  ASSERT_NO_FATAL_FAILURE(Integrate(true));
+  gOutOfMemoryException = other;
+  iCannotAllocateMemory = indexical.Reference();
+  RenumberVolume();
+  EXPECT_EQ(indexical.Data(), other.Value());
+  // Without an exception object there is nothing to bind.
+  gOutOfMemoryException = nilObject;
+  RenumberVolume();
+  EXPECT_EQ(indexical.Data(), 0u);
+  iCannotAllocateMemory = saved;
+}
+
+// The table's keys move with the classes, and the table is rehashed for
+// them: the cache finds the class under its new number only.
+TEST_F(RenumberingTest, TheAbbreviatedClassTableFollowsItsClasses) {
+  ASSERT_NO_FATAL_FAILURE(Integrate());
+  ComponentRangeMap map(false);
+  map.AddRange(dkClass, kHolder.Value(), 1, 1399);
+  volume->RenumberAbbreviatedClassHashTable(*cache, map);
+  ObjectFixedFormat format;
+  EXPECT_FALSE(cache->LookupFixedFormat(kHolder, format));
+  ASSERT_TRUE(cache->LookupFixedFormat(ClassNumber(1399), format));
+  EXPECT_EQ(format.numWords, 8);
+  EXPECT_EQ(format.wordFormats[2], classNumberWord);
+  // Other classes are found as before.
+  ASSERT_TRUE(cache->LookupFixedFormat(kTriple, format));
+  EXPECT_EQ(format.numWords, 3);
+}
+
+// The storage volume cluster's objects are walked only while the volume
+// moves. They are of the system's own classes, which a class cache that
+// uses the running system's formats (at or below the cut-off) answers: each
+// class of them is given a format there when it has none.
+class RenumberingVolumeClusterTest : public RenumberingTest {
+ protected:
+  void GiveTheVolumeClustersClassesFormats() {
+    std::set<uint32_t> classes;
+    DirectoryOf(world.heap).EachClusterLocatorRange(
+        world.volume, false,
+        [](Locator first, uint32_t count, void* p) {
+          for (uint32_t i = 0; i < count; ++i) {
+            Locator locator(first.GetAddress() + Locator::size * i);
+            if (locator.Kind() == Locator::kFastDispatchedRAM)
+              static_cast<std::set<uint32_t>*>(p)->insert(uint32_t(Locator::ClassSelectorOf(locator.FlagsAndClass())));
+          }
+          return true;
+        },
+        &classes);
+    for (uint32_t c : classes)
+      if (c != 0 && Object_AbbreviatedClassFromNumber(ClassNumber(c)).IsNil()) world.SetFixedWords(ClassNumber(c), 0);
+    SetMainROMClassCount(kLastKnownClass);
+  }
+  // The header says that the volume's references may still be relative to
+  // `base2` (a move under way).
+  void SetReferenceBase2(Address base2) const {
+    SimpleVolumeProxy header(world.region, true);
+    Board::Store32(header.GetAttribute(vaHeapInfo) + 4 * VolumeHeapInfo::referenceBase2Word, base2.Value());
+  }
+};
+
+TEST_F(RenumberingVolumeClusterTest, WhileTheVolumeMovesItsClustersReferencesGoFromBase2ToBase1) {
+  const Address base2 = world.region + 0x02000000;
+  const uint32_t moved = target1.Value() - world.region.Value() + base2.Value();
+  RAMReference inVolume = rv.NewObject(world.volume, kTriple, {kClassWord, moved, 5000});
+  RAMReference alreadyMoved = rv.NewObject(world.volume, kTriple, {kClassWord, target2.Value(), 5000});
+  rv.DefineClass(ClassNumber(1390), {integerWord});  // above the cut-off: only the volume has it
+  GiveTheVolumeClustersClassesFormats();
+  ASSERT_NO_FATAL_FAILURE(Integrate());
+  // Without a move nothing is walked.
+  volume->RenumberVolumeCluster(*cache);
+  EXPECT_EQ(RenumberingVolume::Word(inVolume, 1), moved);
+  cache.reset();
+  delete volume;
+  volume = nullptr;
+  SetReferenceBase2(base2);
+  record = {.volumeBase = world.region, .heap = world.heap};
+  volume = new IntegrationRAMVolumeProxy(&record, false);
+  ASSERT_TRUE(volume->InitOK());
+  ASSERT_TRUE(volume->Relocation2Present());
+  volume->SecondaryInit();
+  cache.emplace(nullptr, volume, true);
+  volume->RenumberVolumeCluster(*cache);
+  for (RAMReference object : {inVolume, alreadyMoved}) {
+    ASSERT_FALSE(RenumberingVolume::Destroyed(object));
+    EXPECT_EQ(RenumberingVolume::Word(object, 0), kClassWord);
+    EXPECT_EQ(RenumberingVolume::Word(object, 2), 5000u);
+  }
+  EXPECT_EQ(RenumberingVolume::Word(inVolume, 1), target1.Value());
+  EXPECT_EQ(RenumberingVolume::Word(alreadyMoved, 1), target2.Value());
+  // The volume and its own table are still there.
+  EXPECT_FALSE(RenumberingVolume::Destroyed(world.volume));
+  ObjectFixedFormat format;
+  EXPECT_TRUE(cache->LookupFixedFormat(ClassNumber(1390), format));
 }
 
 }  // namespace

@@ -51,9 +51,9 @@ constexpr uint32_t kMarker = 0x12345678;
 // package has abbreviated classes for the reference classes, the code
 // package cluster and every class of the storage volume cluster's objects
 // (these of no fixed words), up to a cut-off of 1328.
-class RenumberingPassesTest : public ::testing::Test {
+class RenumberingPasses0To3Test : public ::testing::Test {
  protected:
-  RenumberingPassesTest() {
+  RenumberingPasses0To3Test() {
     package = world.heap.NewRawCluster(kCodePackageClusterClass, CodePackageClusterFields::size);
     BlockClusterFields(package).SetFlags(BlockClusterFields::kKeep);
     WriteByteField(package, PackageClusterFields::flagsOffset, PackageClusterFields::kActive);
@@ -93,7 +93,7 @@ class RenumberingPassesTest : public ::testing::Test {
     // Classes 1 to 60 are the main ROM's own.
     InitComponentNumbersWorldBases(60, 100, 10, 100);
   }
-  ~RenumberingPassesTest() override {
+  ~RenumberingPasses0To3Test() override {
     DestroyIntegrationProxies(head);
     DeleteAllVolumeRosters();
     Board::AddressSpace::Clear(Board::kROMImage);
@@ -196,7 +196,7 @@ class RenumberingPassesTest : public ::testing::Test {
 
 // ---- Pass 0 --------------------------------------------------------------------------------
 
-TEST_F(RenumberingPassesTest, Pass0FinishesAClassMoveFromBase2ToBase1) {
+TEST_F(RenumberingPasses0To3Test, Pass0FinishesAClassMoveFromBase2ToBase1) {
   SetStoredClassBases(200, 120);
   // Cut short: some objects renumbered already, some not.
   RAMReference moved = NewObject(200), left = NewObject(121), last = NewObject(122);
@@ -212,7 +212,7 @@ TEST_F(RenumberingPassesTest, Pass0FinishesAClassMoveFromBase2ToBase1) {
   EXPECT_EQ(Word(left, 1), kMarker);
 }
 
-TEST_F(RenumberingPassesTest, Pass0FinishesAMoveOfReferencesWithNoComponentMapped) {
+TEST_F(RenumberingPasses0To3Test, Pass0FinishesAMoveOfReferencesWithNoComponentMapped) {
   const Address here = world.region;
   const Address written = world.region + 0x200000;
   SetStoredVolumeBases(here, here, written);
@@ -232,7 +232,7 @@ TEST_F(RenumberingPassesTest, Pass0FinishesAMoveOfReferencesWithNoComponentMappe
   EXPECT_FALSE(Volume()->Relocation2Present());
 }
 
-TEST_F(RenumberingPassesTest, Pass0JoinsTheTwoPiecesOfAnImportIntoItsRange) {
+TEST_F(RenumberingPasses0To3Test, Pass0JoinsTheTwoPiecesOfAnImportIntoItsRange) {
   std::vector<RAMReference> objects;
   for (uint32_t c : {100u, 101u, 102u, 500u, 501u, 300u}) objects.push_back(NewObject(c));
   Make();
@@ -246,7 +246,7 @@ TEST_F(RenumberingPassesTest, Pass0JoinsTheTwoPiecesOfAnImportIntoItsRange) {
   EXPECT_EQ(entry.component1 | entry.component2 | entry.quantity1, 0u);
 }
 
-TEST_F(RenumberingPassesTest, Pass0VisitsNoObjectOfAVolumeWithNothingPending) {
+TEST_F(RenumberingPasses0To3Test, Pass0VisitsNoObjectOfAVolumeWithNothingPending) {
   // An object of a class no table knows: a visit would destroy it.
   RAMReference unknown = NewObject(1390);
   RAMReference known = NewObject(120);
@@ -265,7 +265,7 @@ TEST_F(RenumberingPassesTest, Pass0VisitsNoObjectOfAVolumeWithNothingPending) {
 
 // ---- Passes 2 and 3 ------------------------------------------------------------------------
 
-TEST_F(RenumberingPassesTest, AVolumeWrittenElsewhereMovesStraightInPass2) {
+TEST_F(RenumberingPasses0To3Test, AVolumeWrittenElsewhereMovesStraightInPass2) {
   const Address here = world.region;
   const Address written = world.region + 0x200000;
   RAMReference target = NewObject(100);
@@ -288,7 +288,7 @@ TEST_F(RenumberingPassesTest, AVolumeWrittenElsewhereMovesStraightInPass2) {
   EXPECT_EQ(StoredVolumeBase(here, 2), here);
 }
 
-TEST_F(RenumberingPassesTest, PackageClassesMoveToTheirNewNumbers) {
+TEST_F(RenumberingPasses0To3Test, PackageClassesMoveToTheirNewNumbers) {
   RAMReference a = NewObject(120), b = NewObject(122);
   Make();
   Package()->Bases(ckClass).newBase = 200;
@@ -299,7 +299,7 @@ TEST_F(RenumberingPassesTest, PackageClassesMoveToTheirNewNumbers) {
   EXPECT_EQ(StoredClassBase(2), 0u);
 }
 
-TEST_F(RenumberingPassesTest, ClassesMovingOntoThemselvesGoThroughAnInterimRange) {
+TEST_F(RenumberingPasses0To3Test, ClassesMovingOntoThemselvesGoThroughAnInterimRange) {
   RAMReference a = NewObject(120), b = NewObject(121), c = NewObject(122);
   Make();
   // 120..122 onto 121..123: in place, 121 would move twice.
@@ -325,7 +325,7 @@ TEST_F(RenumberingPassesTest, ClassesMovingOntoThemselvesGoThroughAnInterimRange
 // An import of the main ROM's classes 50 to 54 now numbered 52 to 56
 // collides with itself; its interim range lies above every number in use,
 // so an object of the ROM's class 57 (in no old or new range) keeps it.
-TEST_F(RenumberingPassesTest, AnInterimRangeNeverTakesANumberObjectsHoldForAnotherClass) {
+TEST_F(RenumberingPasses0To3Test, AnInterimRangeNeverTakesANumberObjectsHoldForAnotherClass) {
   // The package defines no classes here: the import's are the highest.
   WriteWordField(package, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass), 0);
   RAMReference first = NewObject(50), fourth = NewObject(53), fixed = NewObject(57);
@@ -339,7 +339,7 @@ TEST_F(RenumberingPassesTest, AnInterimRangeNeverTakesANumberObjectsHoldForAnoth
   EXPECT_EQ(Volume()->ImportEntries()[0].component, 52u);
 }
 
-TEST_F(RenumberingPassesTest, AnImportSplitWithoutCollisionIsSplitInPass2) {
+TEST_F(RenumberingPasses0To3Test, AnImportSplitWithoutCollisionIsSplitInPass2) {
   std::vector<RAMReference> objects;
   for (uint32_t c = 150; c < 155; ++c) objects.push_back(NewObject(c));
   Make();
@@ -364,7 +364,7 @@ TEST_F(RenumberingPassesTest, AnImportSplitWithoutCollisionIsSplitInPass2) {
 // The walks' exception frames store too: passes 2 and 3 over an unchanged
 // system store no more than the set-up alone, while writing the state
 // would store more.
-TEST_F(RenumberingPassesTest, WithNothingChangedPasses2And3StoreNothingOfTheirOwn) {
+TEST_F(RenumberingPasses0To3Test, WithNothingChangedPasses2And3StoreNothingOfTheirOwn) {
   RAMReference holder = NewObject(101, NewObject(100).Value());
   Make();
   Package()->Bases(ckClass).newBase = 120;
@@ -388,7 +388,7 @@ TEST_F(RenumberingPassesTest, WithNothingChangedPasses2And3StoreNothingOfTheirOw
 
 // ---- Two volumes ---------------------------------------------------------------------------
 
-TEST_F(RenumberingPassesTest, VolumesThatSwapPlacesGoThroughInterimRangesToTheirTargets) {
+TEST_F(RenumberingPasses0To3Test, VolumesThatSwapPlacesGoThroughInterimRangesToTheirTargets) {
   AddSecondVolume();
   const Address a = world.region, b = secondImage;
   RAMReference targetA = NewObject(100);
@@ -429,7 +429,7 @@ TEST_F(RenumberingPassesTest, VolumesThatSwapPlacesGoThroughInterimRangesToTheir
 // Two volumes may store the same numbers for different imports (they were
 // last integrated apart): what pass 0 finishes for one volume's import must
 // not move the other volume's objects.
-TEST_F(RenumberingPassesTest, Pass0FinishesEachVolumesImportsOnItsOwnObjectsOnly) {
+TEST_F(RenumberingPasses0To3Test, Pass0FinishesEachVolumesImportsOnItsOwnObjectsOnly) {
   AddSecondVolume();
   RAMReference first = NewObject(100);
   RAMReference second = NewObjectIn(secondHeap, secondPackage, 100);
@@ -457,7 +457,7 @@ struct Held {
 // 3 runs): a reset at
 // any store of passes 2 and 3, followed by a new integration (pass 0 first),
 // ends as the uncut run does, and one more integration changes nothing.
-TEST_F(RenumberingPassesTest, AResetAnywhereInPasses2And3IsFinishedByTheNextIntegration) {
+TEST_F(RenumberingPasses0To3Test, AResetAnywhereInPasses2And3IsFinishedByTheNextIntegration) {
   const Address here = world.region;
   // Written 64 KiB higher: the old range overlaps the new, so the
   // references go through an interim range too.
@@ -509,7 +509,7 @@ TEST_F(RenumberingPassesTest, AResetAnywhereInPasses2And3IsFinishedByTheNextInte
 }
 
 // A reset at any store of pass 0 leaves a state the next pass 0 finishes.
-TEST_F(RenumberingPassesTest, AResetAnywhereInPass0IsFinishedByTheNextPass0) {
+TEST_F(RenumberingPasses0To3Test, AResetAnywhereInPass0IsFinishedByTheNextPass0) {
   const Address here = world.region;
   const Address written = world.region + 0x200000;
   SetStoredClassBases(200, 120);
