@@ -4,7 +4,9 @@
 // (its record, its volume's shutdown-state record, then the heap with an
 // emergency buffer), has its volume cluster, and a linked RAM roster whose
 // container is an object of the world. An abbreviated class table gives
-// BlockCluster and the tests' classes their fixed sizes.
+// BlockCluster and the tests' classes their fixed sizes. With mainHeap the
+// heap's record lies in the main heap's holder (taking it over from the
+// object world's own heap), so that the heap counts as the main RAM heap.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "ClassWorldFixture/OutOfMemoryClass.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -27,7 +30,7 @@ class ClusterWorld {
   static constexpr uint32_t kClassCount = 1400;
   static constexpr uint32_t kRecordsSize = 0x10000;
 
-  explicit ClusterWorld(uint32_t heapSize = 0x80000, uint32_t emergencyBuffer = 0x10000) {
+  explicit ClusterWorld(uint32_t heapSize = 0x80000, uint32_t emergencyBuffer = 0x10000, bool mainHeap = false) {
     classes.EnterSystemClasses();
     DefineOutOfMemoryClass(classes);
     InstallAbbreviatedTable();
@@ -35,7 +38,8 @@ class ClusterWorld {
     container = classes.World().NewObject(ClassNumber(1), 8);
     region = classes.World().ReserveBelowHeap(kRecordsSize + heapSize);
     Address heapBegin = region + kRecordsSize;
-    heap = RAMHeap::RestoreTargetHeap(region + 0x100, heapBegin, heapSize, 0, heapBegin + emergencyBuffer);
+    Address record = mainHeap ? MainRAMHeapHolder().GetAddress() : region + 0x100;
+    heap = RAMHeap::RestoreTargetHeap(record, heapBegin, heapSize, 0, heapBegin + emergencyBuffer);
     if (heap.IsNil()) throw std::length_error("cluster world: no heap");
     VolumeShutdownState state(region + 0x600);
     heap.SetOverlappedTrackingRecordVolumeHeaderAddress(state.TrackingRecord());

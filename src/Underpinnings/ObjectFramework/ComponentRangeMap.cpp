@@ -40,6 +40,11 @@ bool BasicComponentRangeMap<KindMaps>::MapIsIdentity() const {
   return true;
 }
 
+template <class KindMaps>
+bool BasicComponentRangeMap<KindMaps>::KindIsEmpty(DynamicInterchangeKind kind) const {
+  return !IsComponentKind(kind) || this->KindMap(kind - 1).empty();
+}
+
 void NativeComponentRangeMap::Initialize(bool zeroUnmapped) const {
   for (uint32_t i = 0; i < kComponentKindCount; ++i) KindMap(i).Initialize(zeroUnmapped);
   Board::Store32(GetAddress() + zeroUnmappedOffset, 0);

@@ -44,6 +44,10 @@ class BasicComponentRangeMap : protected KindMaps {
                    void* mappedParameters, UnmappedFunction unmapped, void* unmappedParameters) const;
   // Every component maps to itself: nothing mapped, unmapped ones kept.
   bool MapIsIdentity() const;
+  // Whether a component no run holds maps to 0.
+  bool ZeroesUnmappedComponents() const { return this->ZeroesUnmapped(); }
+  // Whether no run of the kind is mapped (true for a kind without a map).
+  bool KindIsEmpty(DynamicInterchangeKind kind) const;
 };
 
 // The five maps and the setting kept in the object.

@@ -21,15 +21,14 @@ struct RangeMapWalk {
 
 bool AddLocatorRangeToMap(RAMReference first, uint32_t count, void* p) {
   RangeMapWalk& walk = *static_cast<RangeMapWalk*>(p);
+  if (walk.direction == kMapBases1And2ToBase1) {
+    walk.volume->AddLocatorsToMapBases1And2ToBase1(*walk.map, first, count);
+    return true;
+  }
   EarlyGeneralReference d1, d2;
   walk.volume->EarlyMakeDomesticReference(first, d1, d2);
-  if (walk.direction != kMapBases1And2ToBase1) {
-    walk.map->AddRange(dkLocator, d1.Value(), count, first.Value());
-    if (d2.Value() != 0) walk.map->AddRange(dkLocator, d2.Value(), count, first.Value());
-  } else {
-    walk.map->AddRange(dkLocator, d1.Value(), count, d1.Value());
-    if (d2.Value() != 0) walk.map->AddRange(dkLocator, d2.Value(), count, d1.Value());
-  }
+  walk.map->AddRange(dkLocator, d1.Value(), count, first.Value());
+  if (d2.Value() != 0) walk.map->AddRange(dkLocator, d2.Value(), count, first.Value());
   return true;
 }
 
@@ -208,10 +207,12 @@ void IntegrationRAMCodePackageClusterProxy::AddDefinedComponentsToRangeMap(Compo
 }
 
 void IntegrationRAMCodePackageClusterProxy::WriteComponentBases() {
+  // Base 2 first, as for the script classes: a reset between the two
+  // words then leaves both naming what the objects hold.
   for (uint32_t k = 0; k < nNonObjectComponentKinds; ++k) {
     CodeComponentKind kind = CodeComponentKind(k);
-    volumeProxy->EarlyWriteWordField(cluster, CodePackageClusterFields::Base1Offset(kind), componentBases[k].base1);
     volumeProxy->EarlyWriteWordField(cluster, CodePackageClusterFields::Base2Offset(kind), componentBases[k].base2);
+    volumeProxy->EarlyWriteWordField(cluster, CodePackageClusterFields::Base1Offset(kind), componentBases[k].base1);
   }
   IntegrationRAMPersistentClusterProxy::WriteComponentBases();
 }

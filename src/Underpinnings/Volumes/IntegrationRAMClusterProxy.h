@@ -10,6 +10,8 @@
 
 #include "Underpinnings/Volumes/IntegrationClusterProxy.h"
 
+class EarlyClassSummaryCache;
+
 class IntegrationRAMClusterProxy : public IntegrationClusterProxy {
  public:
   IntegrationRAMClusterProxy(IntegrationVolumeProxy* volume, RAMReference cluster)
@@ -23,6 +25,13 @@ class IntegrationRAMClusterProxy : public IntegrationClusterProxy {
   void AddDefinedComponentsToRangeMap(ComponentRangeMap& map, uint32_t direction) override;
   virtual void WriteComponentBases() {}
   virtual void ForgetComponentBase2() {}
+
+  // Finishing a renumbering a reset cut short (RenumberingState.cpp): what
+  // the cluster's objects may still hold maps to the numbering they are
+  // headed for, then the old numbering is forgotten.
+  void AddInterruptedRenumberingToMap(ComponentRangeMap& map);
+  void FinishInterruptedRenumbering(const ComponentRangeMap& map, EarlyClassSummaryCache& classCache);
+  void ForgetInterruptedRenumbering();
 
  protected:
   RAMReference cluster;

@@ -116,6 +116,8 @@ void IntegrationRAMVolumeProxy::WriteVolumeBases() {
   Address heapInfo = GetAttribute(vaHeapInfo);
   Address base1 = GetLimitedArrayWordAddress(heapInfo, VolumeHeapInfo::referenceBase1Word);
   Address base2 = GetLimitedArrayWordAddress(heapInfo, VolumeHeapInfo::referenceBase2Word);
-  if (!base1.IsNil()) Board::Store32(base1, volumeBase1.Value());
+  // Base 2 first: a reset between the two words then leaves the old base
+  // 1 in both, which still names what the references hold.
   if (!base2.IsNil()) Board::Store32(base2, volumeBase2.Value());
+  if (!base1.IsNil()) Board::Store32(base1, volumeBase1.Value());
 }

@@ -31,6 +31,8 @@ struct IntegrationVolumeRecord {
 
 // A walk over a cluster's locator runs: (first locator's usable reference,
 // number of locators, parameters); false ends the walk.
+class EarlyClassSummaryCache;
+
 using ClusterLocatorRangeFunction = bool (*)(RAMReference first, uint32_t count, void* parameters);
 
 class IntegrationVolumeProxy : public EarlyVolumeProxy {
@@ -103,6 +105,15 @@ class IntegrationVolumeProxy : public EarlyVolumeProxy {
   // numbers. A table whose walk yields more imports than its entry count
   // fails the volume with iCannotIntegrateVolume.
   void GetImportEntries(bool resolveImaginary);
+
+  // ---- Renumbering (Renumbering.cpp) --------------------------------------------------------
+  // Rewrites the numbers stored in every object of the cluster (a cluster
+  // of this volume) with the map; an identity map walks nothing. True.
+  bool RenumberComponents(const ComponentRangeMap& map, EarlyClassSummaryCache& classCache, RAMReference cluster);
+  // `count` locators from the usable `first` onto themselves as this volume
+  // stores them: from base 1 and from base 2 onto base 1 (a ROM volume's
+  // usable form onto itself).
+  void AddLocatorsToMapBases1And2ToBase1(ComponentRangeMap& map, RAMReference first, uint32_t count);
 
  protected:
   friend void DestroyIntegrationProxies(IntegrationVolumeProxy* head);

@@ -1,0 +1,85 @@
+#include "Underpinnings/Volumes/RenumberingPasses1And4.h"
+
+#include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
+#include "Underpinnings/Volumes/Renumbering.h"
+#include "Underpinnings/Volumes/RenumberingState.h"
+#include "Underpinnings/Volumes/VolumeIntegration.h"
+
+void IntegrationRAMVolumeProxy::RenumberPass1Or4(IntegrationVolumeProxy* mainROM,
+                                                 const ComponentRangeMap& activePackagesComponents,
+                                                 bool importsIntoActiveMap) {
+  ComponentRangeMap activeMap = activePackagesComponents;
+  ComponentRangeMap volumeMap(true);
+  // What the system numbers itself lives on whatever packages closed.
+  AddFixedComponentsToMap(volumeMap, mainROM, this);
+  // What the volume imports keeps its numbers.
+  for (const ImportRenumberingEntry& entry : importEntries) {
+    if (entry.component == 0) continue;
+    DynamicInterchangeKind kind = DynamicInterchangeKind(entry.kind);
+    volumeMap.AddRange(kind, entry.component, entry.quantity, entry.component);
+    if (importsIntoActiveMap) activeMap.AddRange(kind, entry.component, entry.quantity, entry.component);
+  }
+  EachUniqueClusterInVolumeProxy(this, AddClusterToMap, &volumeMap);
+  // Only the main RAM heap holds references to the main ROM's objects.
+  if (mainROM != nullptr && IsMainRAMVolumeProxy()) {
+    EachClusterInVolumeProxy(mainROM, AddROMComponentsToMap, &volumeMap);
+    EachClusterInVolumeProxy(mainROM, AddROMComponentsToMap, &activeMap);
+  }
+  // The abbreviated classes of every package of the volume stay, closed
+  // ones' too.
+  ComponentRangeMap hashMap = volumeMap;
+  EachClusterInVolumeProxy(this, AddDefinedComponentsToMap, &hashMap);
+  RenumberCommon(mainROM, activeMap, volumeMap, hashMap);
+}
+
+void IntegrationRAMVolumeProxy::RenumberPass1(IntegrationVolumeProxy* mainROM,
+                                              const ComponentRangeMap& activePackagesComponents) {
+  RenumberPass1Or4(mainROM, activePackagesComponents, true);
+}
+
+void IntegrationRAMVolumeProxy::RenumberPass4(IntegrationVolumeProxy* mainROM,
+                                              const ComponentRangeMap& activePackagesComponents) {
+  RenumberPass1Or4(mainROM, activePackagesComponents, false);
+}
+
+namespace {
+
+// What the system numbers itself, every active package's components and
+// every cluster's own locator; nothing else keeps its number.
+ComponentRangeMap ActivePackagesComponents(IntegrationVolumeProxy* mainROM, IntegrationVolumeProxy* head) {
+  ComponentRangeMap map(true);
+  AddFixedComponentsToMap(map, mainROM, head);
+  EachActiveClusterProxy(head, AddDefinedComponentsToMap, &map);
+  EachUniqueClusterProxy(head, AddClusterToMap, &map);
+  return map;
+}
+
+uint32_t RenumberVolumePass1(IntegrationVolumeProxy* volume, void* p) {
+  const auto& parameters = *static_cast<const RenumberPass1And4Parameters*>(p);
+  static_cast<IntegrationRAMVolumeProxy*>(volume)->RenumberPass1(parameters.mainROM,
+                                                                 *parameters.activePackagesComponents);
+  return 0;
+}
+
+uint32_t RenumberVolumePass4(IntegrationVolumeProxy* volume, void* p) {
+  const auto& parameters = *static_cast<const RenumberPass1And4Parameters*>(p);
+  static_cast<IntegrationRAMVolumeProxy*>(volume)->RenumberPass4(parameters.mainROM,
+                                                                 *parameters.activePackagesComponents);
+  return 0;
+}
+
+}  // namespace
+
+void RenumberPass1(IntegrationVolumeProxy* mainROM, IntegrationVolumeProxy* head) {
+  ComponentRangeMap activePackagesComponents = ActivePackagesComponents(mainROM, head);
+  RenumberPass1And4Parameters parameters{mainROM, &activePackagesComponents};
+  WriteRenumberingState(head);
+  EachRAMVolumeProxy(head, RenumberVolumePass1, &parameters, true);
+  WriteRenumberingState(head);
+}
+
+void RenumberPass4(IntegrationVolumeProxy* mainROM, IntegrationVolumeProxy* head) {
+  ComponentRangeMap activePackagesComponents = ActivePackagesComponents(mainROM, head);
+  RenumberPass1And4Parameters parameters{mainROM, &activePackagesComponents};
+  EachRAMVolumeProxy(head, RenumberVolumePass4, &parameters, true);
+}
