@@ -3,6 +3,10 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "Underpinnings/Volumes/ImportChecks.h"
+#include "Underpinnings/Volumes/RenumberingPasses1And4.h"
+#include "Underpinnings/Volumes/RenumberingPasses2And3.h"
+#include "Underpinnings/Volumes/RenumberingState.h"
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
 
 RAMReference iVolumeConflict;
@@ -110,6 +114,46 @@ void AssignDefinedComponentsAndCreateShadowClusters(IntegrationVolumeProxy* head
         }, nullptr);
       },
       nullptr, false);
+}
+
+void IntegrateStorageVolumes(IntegrationVolumeProxy* head) {
+  IntegrationVolumeProxy* mainROM = FindMainROMIntegrationVolumeProxy(head);
+  // The imports as stored, so that pass 0 can finish what a reset cut.
+  EachVolumeProxy(
+      head,
+      [](IntegrationVolumeProxy* volume, void*) -> uint32_t {
+        volume->GetImportEntries(false);
+        return 0;
+      },
+      nullptr, true);
+  RenumberPass0(mainROM, head);
+  // Exports are tentative until the import check has closed every package
+  // whose imports cannot be met; only the survivors' become real.
+  EachActiveClusterProxy(
+      head,
+      [](IntegrationClusterProxy* cluster, void*) -> uint32_t {
+        cluster->CollectTentativeExports();
+        return 0;
+      },
+      nullptr);
+  CheckImports(mainROM, head);
+  EachActiveClusterProxy(
+      head,
+      [](IntegrationClusterProxy* cluster, void*) -> uint32_t {
+        cluster->MakeExportsPermanent();
+        return 0;
+      },
+      nullptr);
+  EachVolumeProxy(
+      head,
+      [](IntegrationVolumeProxy* volume, void*) -> uint32_t {
+        volume->GetImportEntries(true);
+        return 0;
+      },
+      nullptr, true);
+  RenumberPass1(mainROM, head);
+  RenumberPass2And3(mainROM, head);
+  RenumberPass4(mainROM, head);
 }
 
 RAMReference FindPersistentCluster(IntegrationVolumeProxy* head) {

@@ -48,6 +48,14 @@ uint32_t EachActiveClusterProxy(IntegrationVolumeProxy* head, ClusterProxyFuncti
 // volume: its roster, and for each cluster proxy its new numbers and its
 // transient fields.
 void AssignDefinedComponentsAndCreateShadowClusters(IntegrationVolumeProxy* head);
+// The integration proper, after the components are assigned: the imports
+// read and an interrupted renumbering finished (pass 0), exports collected,
+// packages whose imports cannot be met closed, imports resolved, then the
+// numbers stored in every RAM volume's objects cleared of vanished
+// components (pass 1), moved to their new values (passes 2 and 3) and
+// cleared again (pass 4). A volume that fails drops out; a conflict of
+// numbers (iVolumeConflict) ends the integration.
+void IntegrateStorageVolumes(IntegrationVolumeProxy* head);
 // The fast cluster of the first active system package cluster proxy, or nil.
 RAMReference FindPersistentCluster(IntegrationVolumeProxy* head);
 
