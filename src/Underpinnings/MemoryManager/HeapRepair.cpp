@@ -1,0 +1,246 @@
+// The repair of a heap taken over at a restart, the unlocking that every
+// attach does, and the announcement of what a repair lost.
+//
+// The repair trusts only what two sides confirm: a RAM-object locator and
+// the block it leads to, whose handle leads back to the locator. Every
+// other locator of that kind is deleted; every stretch of the blocks area
+// that is not such a block (free blocks, subheap records and end marks,
+// nonrelocatable blocks, garbage) becomes free space of one subheap over
+// the whole area.
+#include "Underpinnings/MemoryManager/HeapRepair.h"
+
+#include "Boot/PlatformSpecification.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/ObjectListBlocks.h"
+#include "Underpinnings/MemoryManager/FreeBlockCheck.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+
+using namespace BlockHeaderBits;
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iMainHeapWasRepaired;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCardHeapWasRepaired;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentPCCard;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCardSlotOneText;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCardSlotTwoText;
+
+namespace {
+
+// Whether the word is the reference of a locator of the heap's array.
+bool InLocatorArray(RAMHeap heap, uint32_t reference) {
+  Address locator(reference - Locator::referenceOffset);
+  Address array = heap.LocatorArray();
+  return reference >= Locator::referenceOffset && locator >= array && locator - array < heap.LocatorArrayLength() &&
+         (locator - array) % Locator::size == 0;
+}
+
+// A valid connected relocatable block at the header: every word read lies
+// in the blocks area, and its handle in the locator array.
+bool ValidBlockAt(RAMHeap heap, Address header) {
+  // Blocks end 8 bytes before the heap's end at the latest.
+  Address end = heap.HeapEnd() - 8;
+  if (header < heap.FirstBlock() || !header.IsAligned(8) || header >= end) return false;
+  AllocatableBlock block(header);
+  if (block.Kind() != kMovableBlockKind && block.Kind() != kLargeBlockKind) return false;
+  uint32_t length = BlockLength(block);
+  if (length < block.HeaderLength() || length > end - header) return false;
+  uint32_t handle = Board::Load32(block.CommonHeaderAddress() + 4);
+  return InLocatorArray(heap, handle) && RelocatableBlock(header).IsValidConnectedBlock(heap);
+}
+
+// Damaged memory that looks like a movable block.
+bool LooksMovable(Address header) {
+  BlockKind kind = BlockHeader(header).Kind();
+  return kind == kMovableBlockKind ||
+         (kind == kLargeBlockKind && (Board::Load32(header + 8) >> kindPos) == kMovableBlockKind);
+}
+
+uint32_t LostFlagOf(Locator locator) {
+  Locator::GenerationKind generation = locator.Generation();
+  bool uncommitted = generation == Locator::kGenerationUncommitted || generation == Locator::kGenerationNone;
+  return uncommitted ? kRepairDeletedUncommitted : kRepairDeletedCommitted;
+}
+
+uint32_t DeleteIfDamaged(RAMReference reference, void* raw) {
+  RAMHeap heap(*static_cast<Address*>(raw));
+  Locator locator = Locator::Of(reference);
+  if (locator.Kind() != Locator::kFastDispatchedRAM || heap.LeadsToValidBlock(locator)) return 0;
+  heap.SetFlags(heap.Flags() | LostFlagOf(locator));
+  locator.MakeDeleted();
+  return 0;
+}
+
+void DeleteDamagedLocators(RAMHeap heap) {
+  Address address = heap.GetAddress();
+  DirectoryOf(heap).EachLocatorInHeap(&DeleteIfDamaged, &address);
+}
+
+// A run of damaged memory becomes one free block.
+void FreeRun(Address start, Address end) {
+  if (end <= start) return;
+  if constexpr (kSimulatorBuild) DebugWarning("new free block at %.8lx, %.8lx long", Long(start.Value()), Long(end - start));
+  InitFreeBlock(start, end - start);
+}
+
+// The clusters whose own locator was deleted leave the cluster list.
+void ForgetDeletedClusters(RAMHeap heap) {
+  RAMReference list = heap.ClusterList();
+  if (!InLocatorArray(heap, list.Value()) || Locator::Of(list).Kind() != Locator::kFastDispatchedRAM) return;
+  Address elements = Locator::Of(list).BlockPointer() + 4;
+  uint32_t count = ObjectListCount(list);
+  for (uint32_t index = 0; index < count; ++index) {
+    uint32_t cluster = Board::Load32(elements + 4 * index);
+    if (cluster == 0) continue;
+    bool attached = InLocatorArray(heap, cluster) && Locator::Of(RAMReference(cluster)).Kind() != Locator::kUnattached;
+    if (!attached) Board::Store32(elements + 4 * index, 0);
+  }
+}
+
+struct SearchAfterParams {
+  Address heap;
+  Address after;
+  Address best;
+};
+
+uint32_t KeepLowestAfter(RAMReference reference, void* raw) {
+  auto& params = *static_cast<SearchAfterParams*>(raw);
+  Locator locator = Locator::Of(reference);
+  if (locator.Kind() != Locator::kFastDispatchedRAM || !RAMHeap(params.heap).LeadsToValidBlock(locator)) return 0;
+  Address header = MovableBlock::FromData(locator.BlockPointer()).GetAddress();
+  if (params.after < header && header < params.best) params.best = header;
+  return 0;
+}
+
+struct UnlockParams {
+  Address heap;
+  bool unlocked;
+};
+
+uint32_t UnlockOne(RAMReference reference, void* raw) {
+  auto& params = *static_cast<UnlockParams*>(raw);
+  RAMHeap heap(params.heap);
+  Locator locator = Locator::Of(reference);
+  if (locator.Kind() != Locator::kFastDispatchedRAM) return 0;
+  if (!heap.LeadsToValidBlock(locator)) {
+    params.unlocked = false;
+    return 1;
+  }
+  CommonHeader header = CommonHeader::OfData(locator.BlockPointer());
+  if (locator.WriteHitch() && header.Observed()) {
+    header.SetObserved(false);
+    locator.SynchronizeWriteHitch();
+  }
+  if (!heap.SetBlockLocked(reference, false)) {
+    params.unlocked = false;
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool RAMHeap::LeadsToValidBlock(Locator locator) const {
+  Address data = locator.BlockPointer();
+  Address first = FirstBlock();
+  if (!data.IsAligned(8) || data < first + kSmallHeaderSize || data >= HeapEnd()) return false;
+  if (Board::Load32(data - 4) != locator.Reference().Value()) return false;
+  // FromData reads the flags word's low byte, inside the small header.
+  Address header = Board::Load8(data - 5) != 0 ? data - kSmallHeaderSize : data - kLargeHeaderSize;
+  return ValidBlockAt(*this, header);
+}
+
+Address RAMHeap::SearchLocatorsForBlockAfter(Address address) const {
+  SearchAfterParams params{GetAddress(), address, HeapEnd()};
+  DirectoryOf(*this).EachLocatorInHeap(&KeepLowestAfter, &params);
+  return params.best < HeapEnd() ? params.best : kNilAddress;
+}
+
+void RAMHeap::RepairHeap() const {
+  DeleteDamagedLocators(*this);
+
+  // The blocks area as one subheap: its blocks from after the record to
+  // before the end mark.
+  Address end = HeapEnd() - 8;
+  Address runStart;
+  Address firstValidBlock;
+  Address lastBlock;
+  for (Address block = FirstBlock() + kSubheapRecordSize; block < end;) {
+    TAVEL_CHECK_TEXT(lastBlock.IsNil() || block > lastBlock, "block > lastBlock");
+    lastBlock = block;
+    if (ValidBlockAt(*this, block)) {
+      if (firstValidBlock.IsNil()) firstValidBlock = block;
+      RelocatableBlock(block).Header().SetLockedBlock(false);
+      if (!runStart.IsNil()) {
+        FreeRun(runStart, block);
+        runStart = kNilAddress;
+      }
+      block += BlockLength(block);
+      continue;
+    }
+    if (LooksMovable(block)) SetFlags(Flags() | kRepairFoundMovableDamage);
+    if (runStart.IsNil()) runStart = block;
+    Address next = SearchLocatorsForBlockAfter(block);
+    block = next.IsNil() ? end : next;
+  }
+  if (!runStart.IsNil()) FreeRun(runStart, end);
+  TAVEL_CHECK_TEXT(!firstValidBlock.IsNil(), "firstValidBlock != nil");
+
+  // Nonrelocatable blocks and the records of the other subheaps lie in the
+  // free space now.
+  Subheap whole(FirstBlock());
+  whole.SetUpBlock(HeapEnd() - FirstBlock());
+  whole.SetFlags(0);
+  whole.SetReserve(0);
+  // No locator may lead into memory that became free.
+  DeleteDamagedLocators(*this);
+  ForgetDeletedClusters(*this);
+}
+
+bool RAMHeap::UnlockBlocksAndClearObservedBits() const {
+  UnlockParams params{GetAddress(), true};
+  DirectoryOf(*this).EachLocatorInHeap(&UnlockOne, &params);
+  return params.unlocked;
+}
+
+// Announcements ---------------------------------------------------------------------------------
+
+namespace {
+
+// The slot number of the card that holds the heap: its slot, then the
+// slot's number.
+uint32_t SlotNumberOf(RAMReference card) {
+  ArgumentWord slot = ObjectMethod(card.Value(), kCardSlotOperation);
+  return uint32_t(ObjectMethod(slot, kSlotNumberOperation));
+}
+
+}  // namespace
+
+uint32_t AnnounceHeapRepairs(RAMHeap heap, void*) {
+  if ((heap.Flags() & kRepairDeletedCommitted) != 0) {
+    if (heap.IsMainRAMHeap()) {
+      ObjectMethod(iMainHeapWasRepaired.Value(), kAnnounceOperation);
+    } else {
+      // A heap without a container (its roster not linked) has no slot to name.
+      RAMReference card = heap.HeapContainer();
+      if (!card.IsNil()) ObjectMethod(iCardHeapWasRepaired.Value(), kSetTargetOperation, Arguments(card.Value()));
+      switch (card.IsNil() ? 0 : SlotNumberOf(card)) {
+        case 1:
+          Intrinsic(kSetIndexicalIntrinsic, iCurrentPCCard.Value(), Arguments(iCardSlotOneText.Value()));
+          break;
+        case 2:
+          Intrinsic(kSetIndexicalIntrinsic, iCurrentPCCard.Value(), Arguments(iCardSlotTwoText.Value()));
+          break;
+        default:
+          if constexpr (kSimulatorBuild)
+            ReportFailedCheck(__FILE__, __LINE__, "unknown slot number in AnnounceHeapRepairs");
+          break;
+      }
+      ObjectMethod(iCardHeapWasRepaired.Value(), kAnnounceOperation);
+    }
+  }
+  heap.SetFlags(heap.Flags() & ~RAMHeap::kRepairFlagsMask);
+  return 1;
+}
