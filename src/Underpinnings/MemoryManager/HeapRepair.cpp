@@ -69,7 +69,11 @@ uint32_t DeleteIfDamaged(RAMReference reference, void* raw) {
   Locator locator = Locator::Of(reference);
   if (locator.Kind() != Locator::kFastDispatchedRAM || heap.LeadsToValidBlock(locator)) return 0;
   heap.SetFlags(heap.Flags() | LostFlagOf(locator));
-  locator.MakeDeleted();
+  // The data word first: a reset between the two stores leaves a RAM-object
+  // locator that leads nowhere, which the next repair deletes again, rather
+  // than one that reads as free but lies on no free list.
+  locator.SetData(uint32_t(Locator::kDeleted));
+  locator.SetFlagsAndClass((locator.FlagsAndClass() & Locator::generationMask) | Locator::kFreeLocatorFlags);
   return 0;
 }
 

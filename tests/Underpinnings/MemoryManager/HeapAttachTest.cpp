@@ -14,6 +14,7 @@
 #include "Underpinnings/MemoryManager/HeapRepair.h"
 #include "Underpinnings/MemoryManager/LocatorCompaction.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/AtomicWrite.h"
 #include "Underpinnings/Volumes/BringupStage.h"
@@ -221,6 +222,133 @@ TEST_F(HeapAttachTest, ACompactionStateOfTheLateHalfOrUnknownDoesNotStopTheAttac
     bool reported = !DebugLogLines().empty() &&
                     DebugLogLines().back().find("unknown locator compaction state") != std::string::npos;
     EXPECT_EQ(reported, kSimulatorBuild && state == 10);
+  }
+}
+
+// Damage the attach meets without being asked to repair: a block of no
+// known kind stops its walk over the blocks, a locator leading outside the
+// heap stops the unlocking. Either way the heap is attached again with the
+// repair, and the damaged object is lost.
+TEST_F(HeapAttachTest, DamageFoundWithoutARepairRequestedIsRepaired) {
+  struct Case {
+    const char* what;
+    void (*damage)(const AttachableVolume& built);
+  };
+  const Case cases[] = {
+      {"a block of no known kind", [](const AttachableVolume& built) {
+         Board::Store32(built.HeaderOf(5), 0x60000000 | Board::Load32(built.HeaderOf(5)));
+       }},
+      {"a locator leading outside the heap",
+       [](const AttachableVolume& built) { Locator::Of(built.objects[5]).SetData(0x7FFF0008); }},
+      {"a locator leading to the middle of a block", [](const AttachableVolume& built) {
+         Locator::Of(built.objects[5]).SetData(Locator::Of(built.objects[6]).BlockPointer().Value() + 8);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board::AddressSpace::Clear(Board::kMainRAM);
+    AttachableVolume built(kA, kSize, kBuildRecord);
+    c.damage(built);
+    bool ok = false;
+    RAMHeap heap = Attach(kA, false, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(heap.Flags() & kRepairDeletedUncommitted, kRepairDeletedUncommitted);
+    EXPECT_EQ(Locator::Of(built.objects[5]).Kind(), Locator::kUnattached);
+    for (uint32_t i = 0; i < built.objects.size(); ++i) EXPECT_TRUE(i == 5 || built.Intact(i, 0)) << i;
+    EXPECT_EQ(heap.CheckConsistency(3), 0u);
+  }
+}
+
+// The main RAM heap keeps its larger buffer levels when it is taken over.
+TEST_F(HeapAttachTest, TheMainHeapTakenOverKeepsItsLevels) {
+  Board::AddressSpace::Clear(Board::kSystemGlobals);
+  AttachableVolume built(kA, kSize, MainRAMHeapHolder().GetAddress());
+  const uint32_t buffer = built.heap.EmergencyBufferLength();
+  ASSERT_GE(buffer, 65536u);
+  PrimordialHeapProxy proxy(kA);
+  bool ok = false;
+  RAMHeap heap = RAMHeap::AttachedHeap(MainRAMHeapHolder().GetAddress(), proxy, false, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(heap.IsMainRAMHeap());
+  EXPECT_EQ(heap.EmergencyBufferLength(), buffer);
+  EXPECT_EQ(heap.MinimalEmergencyBufferLength(), 65536u);
+  EXPECT_EQ(heap.CheckConsistency(3), 0u);
+}
+
+// No observer survives a restart: the attach clears Observed and with it
+// the write hitch it caused.
+TEST_F(HeapAttachTest, ObservedBlocksLoseTheirMarkAndTheirWriteHitch) {
+  AttachableVolume built(kA, kSize, kBuildRecord);
+  for (uint32_t i : {2u, 3u}) {
+    CommonHeader::OfData(Locator::Of(built.objects[i]).BlockPointer()).SetObserved(true);
+    Locator::Of(built.objects[i]).SynchronizeWriteHitch();
+    ASSERT_TRUE(Locator::Of(built.objects[i]).WriteHitch());
+  }
+  // A committed object keeps its hitch.
+  Locator committed = Locator::Of(built.objects[3]);
+  committed.SetFlagsAndClass(committed.FlagsAndClass() | Locator::kGenerationCommitted << Locator::generationPos);
+  bool ok = false;
+  Attach(kA, false, &ok);
+  ASSERT_TRUE(ok);
+  for (uint32_t i : {2u, 3u}) EXPECT_FALSE(CommonHeader::OfData(Locator::Of(built.objects[i]).BlockPointer()).Observed());
+  EXPECT_FALSE(Locator::Of(built.objects[2]).WriteHitch());
+  EXPECT_TRUE(Locator::Of(built.objects[3]).WriteHitch());
+}
+
+// The attach itself cut off at every store, after an orderly shutdown: the
+// next attach finishes the work (the repair of a damaged heap, or the
+// unlocking of a locked block) and leaves a sound heap with every object.
+// It repairs when the shutdown state no longer reads scheduled, as the
+// bring-up decides: the attach marks it abnormal before it changes
+// anything, since a half-done unlocking leaves a block copy that only the
+// repair can tell from an object.
+TEST_F(HeapAttachTest, AnAttachCutOffAtAnyStoreIsFinishedByTheNextOne) {
+  struct Case {
+    const char* what;
+    bool repair;
+    void (*prepare)(AttachableVolume& built);
+  };
+  const Case cases[] = {
+      {"repairing a damaged heap", true,
+       [](AttachableVolume& built) {
+         Board::Store32(built.HeaderOf(5), 0x60000000 | Board::Load32(built.HeaderOf(5)));
+       }},
+      {"unlocking a locked block", false,
+       [](AttachableVolume& built) {
+         ASSERT_TRUE(built.heap.SetBlockLocked(built.objects[5], true));
+         InitRAMVolumeHeader(built.base, built.size, built.heap, built.volume);
+       }},
+  };
+  constexpr uint32_t kSweepSize = 0x40000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<AttachableVolume> built;
+    SweepPowerLosses(
+        [&] {
+          built.reset();
+          built.emplace(kA, kSweepSize, kBuildRecord, 8);
+          c.prepare(*built);
+          built->ShutdownState(kA).SetShutdownState(kScheduledShutdown);
+        },
+        [&] {
+          bool ok = false;
+          Attach(kA, c.repair, &ok);
+        },
+        [&](uint64_t stores, bool finished) {
+          bool ok = false;
+          bool repair = c.repair || built->ShutdownState(kA).ShutdownState() != kScheduledShutdown;
+          RAMHeap heap = finished ? RAMHeap(kRecord) : Attach(kA, repair, &ok);
+          ASSERT_TRUE(finished || ok) << stores;
+          for (uint32_t i = 0; i < built->objects.size(); ++i)
+            EXPECT_TRUE((c.repair && i == 5) || built->Intact(i, 0)) << i << " after " << stores;
+          if (c.repair) {
+            EXPECT_EQ(Locator::Of(built->objects[5]).Kind(), Locator::kUnattached) << stores;
+          } else {
+            EXPECT_FALSE(CommonHeader::OfData(Locator::Of(built->objects[5]).BlockPointer()).LockedBlock()) << stores;
+          }
+          EXPECT_EQ(heap.CheckConsistency(3), 0u) << stores;
+          EXPECT_EQ(built->ShutdownState(kA).ShutdownState(), kAbnormalShutdown);
+        });
   }
 }
 
