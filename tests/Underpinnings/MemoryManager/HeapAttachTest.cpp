@@ -154,6 +154,43 @@ TEST_F(HeapAttachTest, AnAttachFinishesAnAtomicWriteThatAPowerLossInterrupted) {
   EXPECT_TRUE(sawOld && sawNew);
 }
 
+// A compaction whose moves overlap, cut off at every store, the image then
+// moved: the attach completes the interrupted move through the tracking
+// record where the image lies now, and its repair (which the bring-up asks
+// for after any reset of a running system: the shutdown state reads
+// abnormal while the system runs) turns the rest of the half-done
+// compaction into free space; every object is found whole.
+TEST_F(HeapAttachTest, AnAttachCompletesAMoveThatAPowerLossInterrupted) {
+  std::optional<AttachableVolume> built;
+  const uint32_t delta = kB - kA;
+  bool sawMoveUnderWay = false;
+  SweepPowerLosses(
+      [&] {
+        Board::AddressSpace::Clear(Board::kMainRAM);
+        built.reset();
+        built.emplace(kA, kSize, kBuildRecord);
+        built->ShutdownState(kA).SetShutdownState(kAbnormalShutdown);
+        // A hole shorter than the blocks after it: sliding them down overlaps.
+        built->heap.DestroyRelocatableBlock(built->objects[2]);
+      },
+      [&] { built->heap.CompactAndFreeBlockLookup(kSize, Subheap()); },
+      [&](uint64_t stores, bool) {
+        bool moving = built->heap.OverlappedMoveTrackRec().MoveInProgress();
+        sawMoveUnderWay |= moving;
+        bool repair = moving || built->ShutdownState(kA).ShutdownState() != kScheduledShutdown;
+        built->MoveTo(kB);
+        bool ok = false;
+        RAMHeap heap = Attach(kB, repair, &ok);
+        ASSERT_TRUE(ok) << stores;
+        for (uint32_t i = 0; i < built->objects.size(); ++i)
+          EXPECT_TRUE(i == 2 || built->Intact(i, delta)) << i << " after " << stores;
+        EXPECT_FALSE(heap.OverlappedMoveTrackRec().MoveInProgress());
+        EXPECT_EQ(heap.Flags() & (kRepairDeletedCommitted | kRepairDeletedUncommitted), 0u) << stores;
+        EXPECT_EQ(heap.CheckConsistency(3), 0u) << stores;
+      });
+  EXPECT_TRUE(sawMoveUnderWay);
+}
+
 TEST_F(HeapAttachTest, AnImageThatCannotBeTrustedIsRefusedWithItsReason) {
   struct Case {
     const char* what;
