@@ -404,7 +404,16 @@ TEST_F(HeapAttachTest, ALockedBlockKeepsItsAddressUntilUnlockedAndEveryAttachUnl
     Address locked = Locator::Of(object).BlockPointer();
     EXPECT_TRUE(CommonHeader::OfData(locked).LockedBlock());
     EXPECT_TRUE(heap.ContainingSubheap(locked).IsNil());  // no subheap's
-    EXPECT_TRUE(heap.SetBlockLocked(object, true));        // already locked: nothing moves
+    if (length >= 20480) {
+      // Framed by the two fillers: a 40-byte and an 8-byte nonrelocatable block of class 0.
+      Address block = locked - 16;
+      uint32_t physical = MovableBlock(block).PhysicalLength();
+      EXPECT_EQ(Board::Load32(block - 40) & ~BlockHeaderBits::previousFreeMask, 0xC0000005u);
+      EXPECT_EQ(Board::Load32(block - 36), 0u);
+      EXPECT_EQ(Board::Load32(block + physical), 0xC0000001u);
+      EXPECT_EQ(Board::Load32(block + physical + 4), 0u);
+    }
+    EXPECT_TRUE(heap.SetBlockLocked(object, true));  // already locked: nothing moves
     EXPECT_EQ(Locator::Of(object).BlockPointer(), locked);
     EXPECT_EQ(heap.CheckConsistency(3), 0u);
     heap.CompactAndFreeBlockLookup(0x70000, Subheap());
