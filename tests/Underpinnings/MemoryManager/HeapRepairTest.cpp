@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
@@ -13,6 +14,7 @@
 #include "Underpinnings/Kernel/ObjectListBlocks.h"
 #include "Underpinnings/MemoryManager/AttachableVolume.h"
 #include "Underpinnings/MemoryManager/HeapRepair.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -180,6 +182,67 @@ TEST_F(HeapRepairTest, RepairingASoundHeapKeepsEveryObject) {
   EXPECT_EQ(heap.Flags() & (kRepairDeletedCommitted | kRepairDeletedUncommitted), 0u);
   EXPECT_EQ(CountNonrelocatableBlocks(heap), 0u);
   EXPECT_EQ(heap.CheckConsistency(3), 0u);
+}
+
+// Words of the blocks area overwritten at random: the repair never reads or
+// writes outside the heap, keeps every object whose block it can confirm
+// and leaves a sound heap; an attach not asked to repair may refuse the
+// heap or find the damage, but never fails on it.
+TEST_F(HeapRepairTest, RandomDamageToTheBlocksIsRepairedWithoutFault) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245 + 12345; };
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    Board::AddressSpace::Clear(Board::kMainRAM);
+    AttachableVolume built(kA, kSize, kBuildRecord);
+    Address first = built.heap.FirstBlock(), end = built.heap.HeapEnd();
+    std::vector<Address> headers;
+    for (uint32_t i = 0; i < built.objects.size(); ++i) headers.push_back(built.HeaderOf(i));
+    // The heap's own records (the clusters, their list, the page directory)
+    // are left alone: they say where the locators are, which no walk over
+    // blocks can repair.
+    std::vector<std::pair<Address, Address>> spared;
+    for (RAMReference record : {built.volume, built.clusters[0], built.clusters[1], built.heap.ClusterList(),
+                                DirectoryOf(built.heap).PageDirectoryArray()}) {
+      MovableBlock block = MovableBlock::FromData(Locator::Of(record).BlockPointer());
+      spared.push_back({block.GetAddress(), block.GetAddress() + block.PhysicalLength()});
+    }
+    auto isSpared = [&](Address word) {
+      for (auto [from, to] : spared)
+        if (from <= word && word < to) return true;
+      return false;
+    };
+    // Most damage where the objects lie, some anywhere in the blocks area.
+    std::vector<Address> hit;
+    for (int k = 0; k < 12; ++k) {
+      uint32_t span = k < 8 ? 0x600 : end - first;
+      Address word = first + (next() % span & ~3u);
+      if (isSpared(word)) continue;
+      uint32_t value = next();
+      if (round % 4 == 0) value = (value & 0xE0000000) | (value & 0xFF);  // header-like words
+      if (round % 4 == 1) value = Locator::Of(built.objects[value % built.objects.size()]).Reference().Value();
+      Board::Store32(word, value);
+      hit.push_back(word);
+    }
+    bool repair = round % 2 == 0;
+    bool ok = false;
+    PrimordialHeapProxy proxy(kA);
+    HeapAttachFailure failure = HeapAttachFailure::kNone;
+    RAMHeap heap = RAMHeap::AttachedHeap(kRecord, proxy, repair, &ok, &failure);
+    if (!repair) continue;
+    ASSERT_TRUE(ok) << int(failure);
+    EXPECT_EQ(heap.CheckConsistency(3), 0u);
+    // An object none of whose words, header included, was hit is kept.
+    for (uint32_t i = 0; i < built.objects.size(); ++i) {
+      Address header = headers[i];
+      uint32_t length = MovablePhysicalLength(attachable::ObjectLength(i));
+      bool touched = false;
+      for (Address word : hit) touched |= header <= word && word < header + length;
+      if (!touched && Locator::Of(built.objects[i]).Kind() == Locator::kFastDispatchedRAM) {
+        EXPECT_TRUE(built.Intact(i, 0)) << i;
+      }
+    }
+  }
 }
 
 // Announcements ---------------------------------------------------------------------------------
