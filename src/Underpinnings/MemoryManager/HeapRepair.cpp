@@ -220,22 +220,28 @@ uint32_t SlotNumberOf(RAMReference card) {
   return uint32_t(ObjectMethod(slot, kSlotNumberOperation));
 }
 
+void SetCurrentCardText(RAMReference text) {
+  if (!iCurrentPCCard.IsNil()) Intrinsic(kSetIndexicalIntrinsic, iCurrentPCCard.Value(), Arguments(text.Value()));
+}
+
 }  // namespace
 
 uint32_t AnnounceHeapRepairs(RAMHeap heap, void*) {
+  // A system without the announcements bound (an image that lacks them)
+  // cannot tell, but must not send to nil either.
   if ((heap.Flags() & kRepairDeletedCommitted) != 0) {
     if (heap.IsMainRAMHeap()) {
-      ObjectMethod(iMainHeapWasRepaired.Value(), kAnnounceOperation);
-    } else {
+      if (!iMainHeapWasRepaired.IsNil()) ObjectMethod(iMainHeapWasRepaired.Value(), kAnnounceOperation);
+    } else if (!iCardHeapWasRepaired.IsNil()) {
       // A heap without a container (its roster not linked) has no slot to name.
       RAMReference card = heap.HeapContainer();
       if (!card.IsNil()) ObjectMethod(iCardHeapWasRepaired.Value(), kSetTargetOperation, Arguments(card.Value()));
       switch (card.IsNil() ? 0 : SlotNumberOf(card)) {
         case 1:
-          Intrinsic(kSetIndexicalIntrinsic, iCurrentPCCard.Value(), Arguments(iCardSlotOneText.Value()));
+          SetCurrentCardText(iCardSlotOneText);
           break;
         case 2:
-          Intrinsic(kSetIndexicalIntrinsic, iCurrentPCCard.Value(), Arguments(iCardSlotTwoText.Value()));
+          SetCurrentCardText(iCardSlotTwoText);
           break;
         default:
           if constexpr (kSimulatorBuild)

@@ -375,6 +375,29 @@ TEST_F(HeapRepairAnnouncementTest, ACardHeapNamesItsSlotBeforeTheAnnouncementTar
   }
 }
 
+// Nothing is sent to what is not there: a card heap whose roster names no
+// container is announced without a target or a slot; unbound announcements
+// are not sent at all.
+TEST_F(HeapRepairAnnouncementTest, AMissingContainerOrAnnouncementIsNoFault) {
+  RAMHeap heap = CardHeap(base_ + kSize, kRepairDeletedCommitted);
+  VolumeRoster(heap.VolumeRoster()).SetContainer(nilObject);
+  Object_SetIndexical(iCurrentPCCard, noCard_);
+  EXPECT_EQ(AnnounceHeapRepairs(heap, nullptr), 1u);
+  EXPECT_TRUE(gTargets.empty());
+  ASSERT_EQ(gAnnounced.size(), 1u);
+  EXPECT_EQ(gAnnounced[0].currentCard, noCard_.Value());
+
+  gAnnounced.clear();
+  iCardHeapWasRepaired = iMainHeapWasRepaired = nilObject;
+  heap.SetFlags(kRepairDeletedCommitted);
+  EXPECT_EQ(AnnounceHeapRepairs(heap, nullptr), 1u);
+  MainRAMHeap().SetFlags(MainRAMHeap().Flags() | kRepairDeletedCommitted);
+  EXPECT_EQ(AnnounceHeapRepairs(MainRAMHeap(), nullptr), 1u);
+  EXPECT_TRUE(gAnnounced.empty());
+  EXPECT_EQ(heap.Flags() & RAMHeap::kRepairFlagsMask, 0u);
+  EXPECT_EQ(MainRAMHeap().Flags() & RAMHeap::kRepairFlagsMask, 0u);
+}
+
 // The whole way: a card heap repaired at its attach, then told about.
 TEST_F(HeapRepairAnnouncementTest, ADamagedCommittedObjectIsAnnouncedOnceAndAnUncommittedOneNever) {
   for (Locator::GenerationKind generation : {Locator::kGenerationCommitted, Locator::kGenerationUncommitted}) {
