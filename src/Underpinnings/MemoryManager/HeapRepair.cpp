@@ -2,12 +2,17 @@
 // attach does, and the announcement of what a repair lost.
 //
 // The repair trusts only what two sides confirm: a RAM-object locator and
-// the block it leads to, whose handle leads back to the locator. Every
-// other locator of that kind is deleted; every stretch of the blocks area
+// the block it leads to, whose handle leads back to the locator (and whose
+// length does not run over another such block). Every other locator of
+// that kind is deleted; every stretch of the blocks area
 // that is not such a block (free blocks, subheap records and end marks,
 // nonrelocatable blocks, garbage) becomes free space of one subheap over
 // the whole area.
 #include "Underpinnings/MemoryManager/HeapRepair.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "Boot/PlatformSpecification.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -118,6 +123,30 @@ uint32_t KeepLowestAfter(RAMReference reference, void* raw) {
   return 0;
 }
 
+// The headers of the blocks that the heap's locators confirm, in address
+// order (a host table for the length of one repair).
+uint32_t CollectValidHeader(RAMReference reference, void* raw) {
+  auto& collected = *static_cast<std::pair<Address, std::vector<uint32_t>>*>(raw);
+  Locator locator = Locator::Of(reference);
+  if (locator.Kind() == Locator::kFastDispatchedRAM && RAMHeap(collected.first).LeadsToValidBlock(locator))
+    collected.second.push_back(MovableBlock::FromData(locator.BlockPointer()).GetAddress().Value());
+  return 0;
+}
+
+std::vector<uint32_t> ValidBlockHeaders(RAMHeap heap) {
+  std::pair<Address, std::vector<uint32_t>> collected{heap.GetAddress(), {}};
+  DirectoryOf(heap).EachLocatorInHeap(&CollectValidHeader, &collected);
+  std::sort(collected.second.begin(), collected.second.end());
+  return std::move(collected.second);
+}
+
+// Whether another confirmed block starts inside the block: then the
+// block's length is damaged, and keeping it would hide the other.
+bool SwallowsAnother(const std::vector<uint32_t>& headers, Address block) {
+  auto after = std::upper_bound(headers.begin(), headers.end(), block.Value());
+  return after != headers.end() && *after - block.Value() < BlockLength(BlockHeader(block));
+}
+
 struct UnlockParams {
   Address heap;
   bool unlocked;
@@ -164,6 +193,7 @@ Address RAMHeap::SearchLocatorsForBlockAfter(Address address) const {
 
 void RAMHeap::RepairHeap() const {
   DeleteDamagedLocators(*this);
+  const std::vector<uint32_t> headers = ValidBlockHeaders(*this);
 
   // The blocks area as one subheap: its blocks from after the record to
   // before the end mark.
@@ -174,7 +204,7 @@ void RAMHeap::RepairHeap() const {
   for (Address block = FirstBlock() + kSubheapRecordSize; block < end;) {
     TAVEL_CHECK_TEXT(lastBlock.IsNil() || block > lastBlock, "block > lastBlock");
     lastBlock = block;
-    if (ValidBlockAt(*this, block)) {
+    if (ValidBlockAt(*this, block) && !SwallowsAnother(headers, block)) {
       if (firstValidBlock.IsNil()) firstValidBlock = block;
       RelocatableBlock(block).Header().SetLockedBlock(false);
       if (!runStart.IsNil()) {

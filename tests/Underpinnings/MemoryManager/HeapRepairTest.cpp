@@ -99,6 +99,24 @@ TEST_F(HeapRepairTest, AGarbageBlockBetweenTwoValidOnesBecomesExactlyOneFreeBloc
   EXPECT_EQ(heap.Flags() & RAMHeap::kRepairFlagsMask, kRepairDeletedUncommitted);
 }
 
+// A length grown over the next block would hide that block inside this
+// one: the block that claims too much is the damaged one.
+TEST_F(HeapRepairTest, ABlockWhoseLengthRunsOverTheNextIsTheOneLost) {
+  AttachableVolume built(kA, kSize, kBuildRecord);
+  Address grown = built.HeaderOf(4), next = built.HeaderOf(5), after = built.HeaderOf(6);
+  ASSERT_EQ(grown + MovableBlock(grown).PhysicalLength(), next);
+  Board::Store32(grown, Board::Load32(grown) + (after - next) / 8);  // now ends where object 5 does
+  bool ok = false;
+  RAMHeap heap = Repaired(&ok);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(Deleted(built.objects[4]));
+  EXPECT_TRUE(IsFreeBlock(grown, next - grown));
+  for (uint32_t i = 0; i < built.objects.size(); ++i) EXPECT_TRUE(i == 4 || built.Intact(i, 0)) << i;
+  // It still looked like a movable block.
+  EXPECT_EQ(heap.Flags() & RAMHeap::kRepairFlagsMask, kRepairDeletedUncommitted | kRepairFoundMovableDamage);
+  EXPECT_EQ(heap.CheckConsistency(3), 0u);
+}
+
 TEST_F(HeapRepairTest, WithNoValidBlockAfterTheDamageEverythingUpToTheEndMarkIsFreed) {
   AttachableVolume built(kA, kSize, kBuildRecord);
   // The highest object block of the heap.
