@@ -433,6 +433,40 @@ TEST_F(HeapAttachTest, ALockedBlockKeepsItsAddressUntilUnlockedAndEveryAttachUnl
   }
 }
 
+// Locked and unlocked again while the system runs: small blocks by copying,
+// from 20480 bytes on between fillers that become a subheap again, merged
+// with its neighbours so that the heap has as many subheaps as before.
+TEST_F(HeapAttachTest, LockingAndUnlockingLeaveTheHeapAsItWas) {
+  for (uint32_t physical : {208u, 20472u, 20480u, 24000u}) {
+    SCOPED_TRACE(physical);
+    Board::AddressSpace::Clear(Board::kMainRAM);
+    AttachableVolume built(kA, kSize, kBuildRecord);
+    RAMHeap heap = built.heap;
+    uint32_t header = physical <= kLargestSmallMovablePhysicalLength ? kSmallHeaderSize : kLargeHeaderSize;
+    RAMReference object = heap.NewRelocatableBlock(physical - header, 0, built.clusters[1], attachable::kObjectClass);
+    ASSERT_EQ(MovableBlock::FromData(Locator::Of(object).BlockPointer()).PhysicalLength(), physical);
+    Board::Store32(Locator::Of(object).BlockPointer() + physical - 20, 0x5EA15EA1);
+    auto subheaps = [&] {
+      uint32_t count = 0;
+      heap.Walk(nullptr, nullptr, [](BlockHeader, void* n) { return ++*static_cast<uint32_t*>(n), 0u; }, &count);
+      return count;
+    };
+    uint32_t before = subheaps();
+    ASSERT_TRUE(heap.SetBlockLocked(object, true));
+    Address locked = Locator::Of(object).BlockPointer();
+    bool framed = Board::Load32(MovableBlock::FromData(locked).GetAddress() - 40) >> 29 == kNonrelocatableBlockKind;
+    EXPECT_EQ(framed, physical >= 20480);
+    ASSERT_TRUE(heap.SetBlockLocked(object, false));
+    Address data = Locator::Of(object).BlockPointer();
+    EXPECT_FALSE(CommonHeader::OfData(data).LockedBlock());
+    EXPECT_FALSE(heap.ContainingSubheap(data).IsNil());
+    EXPECT_EQ(physical >= 20480, data == locked);  // unlocked in place
+    EXPECT_EQ(Board::Load32(data + physical - 20), 0x5EA15EA1u);
+    EXPECT_EQ(subheaps(), before);
+    EXPECT_EQ(heap.CheckConsistency(3), 0u);
+  }
+}
+
 // A locked block that cannot be copied back (the heap has no free block as
 // long as it) forces the repair, which unlocks it where it lies.
 TEST_F(HeapAttachTest, ABlockThatCannotBeUnlockedForcesTheRepair) {
