@@ -31,7 +31,8 @@ class CompactionScope {
     heap_.SetCompactionLock(true);
     runSoonDisabled = 1;
   }
-  ~CompactionScope() {
+  // Releasing the lock is a store, at which a power loss may strike.
+  ~CompactionScope() noexcept(false) {
     runSoonDisabled = savedRunSoon_;
     heap_.SetCompactionLock(false);
   }

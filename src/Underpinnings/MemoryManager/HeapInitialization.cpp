@@ -1,12 +1,17 @@
-// Laying a heap record over memory: the common set-up, and the heaps of a
-// new volume and of a restore target, each one subheap over its blocks area.
-// (Taking over the image of an existing volume comes with the attach.)
+// Laying a heap record over memory: the common set-up, the heaps of a new
+// volume and of a restore target, each one subheap over its blocks area,
+// and the heap of an existing volume image taken over at a restart.
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 
+#include "Underpinnings/MemoryManager/LocatorCompaction.h"
 #include "Underpinnings/MemoryManager/LocatorPageSupply.h"
-
+#include "Underpinnings/MemoryManager/OverlappedMove.h"
+#include "Underpinnings/ObjectFramework/AtomicWrite.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "Underpinnings/Volumes/PrimordialHeapProxy.h"
+#include "Underpinnings/Volumes/VolumeHeapInfo.h"
+#include "Underpinnings/Volumes/VolumeShutdownState.h"
 
 namespace {
 
@@ -117,5 +122,147 @@ RAMHeap RAMHeap::RestoreTargetHeap(Address record, Address heapBegin, uint32_t h
   ForgetVolumeRecords(heap);
   CoverBlocksArea(heap);
   heap.SetEmergencyBufferInUse(false);
+  return heap;
+}
+
+// Taking an existing heap over ----------------------------------------------------------------
+
+namespace {
+
+// The attach walk's record: the members' parameters and the end that no
+// top-level block may pass (a damaged length would have them write beyond
+// the heap).
+struct AttachWalk {
+  AttachHeapParameters parameters;
+  Address heapEnd;
+};
+
+bool FitsInHeap(BlockHeader block, const AttachWalk& walk) {
+  uint32_t length = BlockLength(block);
+  return length != 0 && length <= walk.heapEnd - block.GetAddress();
+}
+
+uint32_t AttachRelocatable(BlockHeader block, void* raw) {
+  auto& walk = *static_cast<AttachWalk*>(raw);
+  if (!FitsInHeap(block, walk)) return block.GetAddress().Value();
+  return RelocatableBlock::AttachBlock(block, &walk.parameters);
+}
+
+uint32_t AttachNonrelocatable(BlockHeader block, void* raw) {
+  auto& walk = *static_cast<AttachWalk*>(raw);
+  if (!FitsInHeap(block, walk)) return block.GetAddress().Value();
+  return NonrelocatableBlock::AttachBlock(block, &walk.parameters);
+}
+
+uint32_t AttachSubheap(BlockHeader block, void* raw) {
+  auto& walk = *static_cast<AttachWalk*>(raw);
+  if (!FitsInHeap(block, walk)) return block.GetAddress().Value();
+  return Subheap::AttachBlock(Subheap(block.GetAddress()), &walk.parameters);
+}
+
+// The proxy's layout as a heap can be laid over it: the locator array on a
+// page boundary, whole pages, the first block 8-aligned after them with
+// room for a subheap before the heap's end.
+bool LayoutFits(const PrimordialHeapProxy& proxy) {
+  Address locators = proxy.HeapLocatorsStart();
+  uint32_t arrayLength = proxy.NHeapPages() * kLocatorArrayAlignment;
+  Address first = proxy.FirstBlock();
+  if (!locators.IsAligned(kLocatorArrayAlignment) || proxy.LocatorArrayLength() != arrayLength) return false;
+  if (!first.IsAligned(8) || first < locators || first - locators < arrayLength) return false;
+  uint32_t blocksOffset = first - locators;
+  return blocksOffset <= proxy.HeapSize() && proxy.HeapSize() - blocksOffset >= kSubheapOverhead;
+}
+
+// The record of the volume's shutdown state, nil when the image has none
+// with all its words.
+VolumeShutdownState ShutdownStateOf(const PrimordialHeapProxy& proxy) {
+  Address record = proxy.GetAttribute(vaVolumeShutdownState);
+  if (SimpleVolumeProxy::GetLimitedArrayWord(record, 0) < VolumeShutdownState::kCurrentCount) return {};
+  return VolumeShutdownState(record);
+}
+
+RAMHeap Refused(RAMHeap heap, bool* ok, HeapAttachFailure* failure, HeapAttachFailure why) {
+  *ok = false;
+  if (failure != nullptr) *failure = why;
+  return heap;
+}
+
+}  // namespace
+
+HeapAttachFailure RAMHeap::AttachHeap(PrimordialHeapProxy& proxy, bool repair) const {
+  if (!LayoutFits(proxy)) return HeapAttachFailure::kLayoutDoesNotFit;
+  uint32_t arrayLength = proxy.NHeapPages() * kLocatorArrayAlignment;
+  SetUpCommon(proxy.HeapLocatorsStart(), proxy.HeapSize(), arrayLength, 0, proxy.FirstBlock());
+  SetClusterList(RAMReference(proxy.ClusterList().Value()));
+
+  LocatorPageSupply supply(LocatorPageDirectoryAddress());
+  supply.AttachPageDirectory(*this, LocatorArray(), arrayLength, RAMReference(proxy.PageDirectory().Value()));
+  if (!LocatorCompactionEarlyResetRecovery(*this, proxy)) return HeapAttachFailure::kLocatorCompactionInterrupted;
+  supply.RebuildFreePageTree(false);
+
+  SetFlags(Flags() & ~kRepairFlagsMask);
+  if (repair) RepairHeap();
+
+  AttachWalk walk{};
+  walk.parameters.subheapTree = AddressAt(subheapTreeOffset);
+  walk.parameters.subheapArray = Array().GetAddress();
+  walk.parameters.freeBlockLookupTable = LookupTable().GetAddress();
+  walk.parameters.slowAttach = 1;
+  walk.heapEnd = HeapEnd();
+  uint32_t stopped = Walk(&AttachRelocatable, &AttachNonrelocatable, &AttachSubheap, &walk);
+  SetFreeSpace(walk.parameters.freeSpace);
+  if (stopped != 0) return HeapAttachFailure::kDamagedBlocks;
+  BringupStage::SetVolumeStage(*this, VolumeBringupStage::kReady);
+  return HeapAttachFailure::kNone;
+}
+
+RAMHeap RAMHeap::AttachedHeap(Address record, PrimordialHeapProxy& proxy, bool repair, bool* ok,
+                              HeapAttachFailure* failure) {
+  RAMHeap heap(record);
+  *ok = true;
+  if (failure != nullptr) *failure = HeapAttachFailure::kNone;
+  if (!proxy.InitOK()) return Refused(heap, ok, failure, HeapAttachFailure::kProxyRefused);
+
+  // What a reset interrupted, where the image lies now: the atomic write
+  // first (a move records its steps through it), then the move.
+  VolumeShutdownState state = ShutdownStateOf(proxy);
+  if (state.IsNil()) return Refused(heap, ok, failure, HeapAttachFailure::kNoShutdownState);
+  AtomicWriteState atomicWrite(state.AtomicWriteStateRecord());
+  if (FinishPendingAtomicWrite(atomicWrite, proxy) != 1)
+    return Refused(heap, ok, failure, HeapAttachFailure::kAtomicWriteNotFinished);
+  OverlappedMoveTrackingRecord tracking(state.TrackingRecord());
+  if (!CompleteOverlappedMove(tracking, atomicWrite, proxy))
+    return Refused(heap, ok, failure, HeapAttachFailure::kOverlappedMoveNotFinished);
+  heap.SetAtomicWriteStateRecordAddress(atomicWrite.GetAddress());
+  heap.SetOverlappedTrackingRecordVolumeHeaderAddress(tracking.GetAddress());
+
+  proxy.Renumber();
+  if (!proxy.InitOK()) return Refused(heap, ok, failure, HeapAttachFailure::kProxyRefused);
+
+  Address info = proxy.GetAttribute(vaHeapInfo);
+  // A second round, with repair, always unlocks: the repair clears every
+  // Locked flag.
+  for (int round = 0; round < 2; ++round) {
+    heap.SetVolumeShutdownStateAddress(state.ShutdownStateWord());
+    // From now on a reset without a new scheduled shutdown is abnormal.
+    if (state.ShutdownState() == kScheduledShutdown) state.SetShutdownState(kAbnormalShutdown);
+    HeapAttachFailure attached = heap.AttachHeap(proxy, repair);
+    if (attached == HeapAttachFailure::kDamagedBlocks && !repair) {
+      repair = true;
+      continue;
+    }
+    if (attached != HeapAttachFailure::kNone) return Refused(heap, ok, failure, attached);
+    heap.SetLocatorArraySizeVolumeHeaderAddress(
+        SimpleVolumeProxy::GetLimitedArrayWordAddress(info, VolumeHeapInfo::locatorsSizeWord));
+    heap.SetFirstBlockVolumeHeaderAddress(
+        SimpleVolumeProxy::GetLimitedArrayWordAddress(info, VolumeHeapInfo::blocksOffsetWord));
+    heap.SetLocatorCompactionInfoVolumeHeaderAddress(
+        SimpleVolumeProxy::GetLimitedArrayWordAddress(info, VolumeHeapInfo::locatorCompactionInfoWord));
+    if (heap.UnlockBlocksAndClearObservedBits()) break;
+    TAVEL_CHECK_TEXT(!repair, "UnlockBlocksAndClearObservedBits() after RepairHeap()");
+    if (repair) return Refused(heap, ok, failure, HeapAttachFailure::kDamagedBlocks);
+    repair = true;
+  }
+  heap.RightsizeEmergencyBuffer();
   return heap;
 }

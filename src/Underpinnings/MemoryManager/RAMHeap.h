@@ -52,7 +52,20 @@ enum HeapCompactorNumber : uint32_t {
 };
 
 class RAMHeap;
+class PrimordialHeapProxy;
 struct PageMappingRecord;
+
+// Why an attach refused a volume's heap.
+enum class HeapAttachFailure : uint32_t {
+  kNone = 0,
+  kProxyRefused,               // the header, or the renumbering, failed
+  kNoShutdownState,            // no shutdown-state record with its two records
+  kAtomicWriteNotFinished,     // the pending atomic write could not be replayed
+  kOverlappedMoveNotFinished,  // the interrupted move could not be completed
+  kLayoutDoesNotFit,           // the heap's stored layout is impossible
+  kLocatorCompactionInterrupted,  // a compaction state this build cannot resume
+  kDamagedBlocks,              // blocks of no known kind, even after repair
+};
 
 // What every compactor is given (a host record).
 struct HeapCompactionParams {
@@ -168,6 +181,45 @@ class RAMHeap : public Heap {
   static RAMHeap RestoreTargetHeap(Address record, Address heapBegin, uint32_t heapSize, uint32_t locatorArrayLength,
                                    Address firstBlock);
   void RegisterCompactor(HeapCompactorNumber compactor) const;
+  // Takes over the heap of an existing volume image: finishes the atomic
+  // write and the overlapped move a reset interrupted, moves the image's
+  // pointers to where it lies now, rebuilds the indexes kept only in memory
+  // and unlocks every block, repairing the heap when asked or when a block
+  // cannot be unlocked. *ok is false, with the heap not usable, when the
+  // image or its records cannot be trusted; `failure`, when given, tells why.
+  static RAMHeap AttachedHeap(Address record, PrimordialHeapProxy& proxy, bool repair, bool* ok,
+                              HeapAttachFailure* failure = nullptr);
+  // The heap record over the proxy's heap with its indexes rebuilt from the
+  // blocks, after the repair when asked. Refuses (none, with nothing of the
+  // image written) a heap whose layout does not fit the image; a walk that
+  // meets a block of no known kind answers kDamagedBlocks.
+  HeapAttachFailure AttachHeap(PrimordialHeapProxy& proxy, bool repair) const;
+
+  // Repair (HeapRepair.cpp) ---------------------------------------------------------------------
+  // Deletes the locators whose blocks cannot be trusted, turns every stretch
+  // of the blocks area that is no valid relocatable block into free space
+  // and makes the whole blocks area one subheap; flag bits 11 to 13 tell
+  // what was lost.
+  void RepairHeap() const;
+  // The lowest block header above `address` that a RAM-object locator of
+  // the heap leads to, nil when none does.
+  Address SearchLocatorsForBlockAfter(Address address) const;
+  // Clears Observed (and resynchronises the write hitch) where a block is
+  // observed, and unlocks every locked block; false when a block could not
+  // be unlocked or a locator does not lead to a sound block.
+  bool UnlockBlocksAndClearObservedBits() const;
+  // Whether the data pointer leads to a valid connected relocatable block
+  // of the blocks area (read only where the words lie in the heap).
+  bool LeadsToValidBlock(Locator locator) const;
+
+  // Locking (BlockLocking.cpp) ------------------------------------------------------------------
+  // Locks or unlocks the object block of the handle; false when no room
+  // could be found, with the block unchanged.
+  bool SetBlockLocked(RAMReference handle, bool lock) const;
+  bool LockBlockByCopying(RAMReference handle) const;
+  bool UnlockBlockByCopying(RAMReference handle) const;
+  bool LockBlockByCopyingAllowUnlockInPlace(RAMReference handle) const;
+  void UnlockBlockInPlace(RAMReference handle) const;
 
   // Free-block primitives (RAMHeapSpace.cpp) -------------------------------------------------
   Address NewFreeBlock(Subheap subheap, Address address, uint32_t length) const;

@@ -1,0 +1,147 @@
+// Locking blocks: a locked relocatable block keeps its address, so it never
+// stays inside a subheap (compaction slides subheap contents). A small block
+// is copied into nonrelocatable space and back; a large one is copied once
+// between two fillers, so that unlocking turns the fillers and the block
+// into a subheap where they lie:
+//   front filler  40 bytes (a subheap record's room)  0xC0000005, 0
+//   the block
+//   back filler   8 bytes (a subheap end mark's room) 0xC0000001, 0
+// Which family locked a block follows from its length, which a locked block
+// cannot change.
+//
+// Locking in place by splitting the block's subheap (the last resort for a
+// large block when no space can be had for a copy) is not built: such a
+// lock fails.
+#include "Underpinnings/MemoryManager/RAMHeap.h"
+
+#include "Underpinnings/MemoryManager/HeapCheck.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+
+using namespace BlockHeaderBits;
+
+namespace {
+
+// From this physical length on a block is locked between fillers.
+constexpr uint32_t kLockInPlaceLength = 20480;
+constexpr uint32_t kFrontFillerLength = kSubheapRecordSize;
+constexpr uint32_t kBackFillerLength = 8;
+constexpr uint32_t kFillersLength = kFrontFillerLength + kBackFillerLength;
+
+MovableBlock BlockOf(RAMReference handle) { return MovableBlock::FromData(Locator::Of(handle).BlockPointer()); }
+
+void WriteFiller(Address at, uint32_t length) {
+  Board::Store32(at, (uint32_t(kNonrelocatableBlockKind) << kindPos) | (length / 8));
+  Board::Store32(at + 4, 0);
+}
+
+}  // namespace
+
+bool RAMHeap::SetBlockLocked(RAMReference handle, bool lock) const {
+  MovableBlock block = BlockOf(handle);
+  if (block.Header().LockedBlock() == lock) return true;
+  if (block.PhysicalLength() < kLockInPlaceLength) return lock ? LockBlockByCopying(handle) : UnlockBlockByCopying(handle);
+  if (lock) return LockBlockByCopyingAllowUnlockInPlace(handle);
+  UnlockBlockInPlace(handle);
+  return true;
+}
+
+bool RAMHeap::LockBlockByCopying(RAMReference handle) const {
+  HeapCheckScope check(*this);
+  uint32_t length = BlockOf(handle).PhysicalLength();
+  uint32_t found = 0;
+  uint32_t consumed = 0;
+  Address space = GetNonrelocatableSpace(length, &found, &consumed, true);
+  if (space.IsNil()) {
+    FullCompactAndFreeBlockLookup(length);
+    space = GetNonrelocatableSpace(length, &found, &consumed, true);
+    if (space.IsNil()) return false;
+  }
+  // Compaction may have moved the block.
+  MovableBlock block = BlockOf(handle);
+  MoveBlockBytes(handle, block.GetAddress(), space, length, space + block.HeaderLength());
+  MovableBlock copy(space);
+  copy.Header().SetPreviousFree(found != length);
+  MarkPreviousSubheap(NextTopLevelBlock(space), false);
+  DestroyMovableBlock(block.GetAddress(), length);
+  SetFreeSpace(FreeSpace() + length - consumed);
+  copy.Header().SetLockedBlock(true);
+  return true;
+}
+
+bool RAMHeap::UnlockBlockByCopying(RAMReference handle) const {
+  HeapCheckScope check(*this);
+  MovableBlock block = BlockOf(handle);
+  uint32_t length = block.PhysicalLength();
+  Address space = GetRelocatableSpace(length, false);
+  if (space.IsNil()) space = GetRelocatableSpace(length, true);
+  if (space.IsNil()) return false;
+  // A locked block is no subheap's: compaction left it where it was.
+  MoveBlockBytes(handle, block.GetAddress(), space, length, space + block.HeaderLength());
+  MovableBlock copy(space);
+  // The low end of a free block never follows a free block.
+  copy.Header().SetPreviousFree(false);
+  uint32_t gain = ReleaseNonrelocatableSpace(block.GetAddress(), length);
+  SetFreeSpace(FreeSpace() - length + gain);
+  copy.Header().SetLockedBlock(false);
+  return true;
+}
+
+bool RAMHeap::LockBlockByCopyingAllowUnlockInPlace(RAMReference handle) const {
+  HeapCheckScope check(*this);
+  uint32_t length = BlockOf(handle).PhysicalLength();
+  uint32_t framed = length + kFillersLength;
+  uint32_t found = 0;
+  uint32_t consumed = 0;
+  Address space = GetNonrelocatableSpace(framed, &found, &consumed, false);
+  if (space.IsNil()) {
+    if (LowOnMemoryBufferAvailable())
+      FullCompactAndFreeBlockLookup(framed);
+    else
+      CompactAndFreeBlockLookup(framed, Subheap());
+    space = GetNonrelocatableSpace(framed, &found, &consumed, false);
+    if (space.IsNil()) return false;
+  }
+  MovableBlock block = BlockOf(handle);
+  Address copyAt = space + kFrontFillerLength;
+  Address backFiller = copyAt + length;
+  WriteFiller(space, kFrontFillerLength);
+  MoveBlockBytes(handle, block.GetAddress(), copyAt, length, copyAt + block.HeaderLength());
+  WriteFiller(backFiller, kBackFillerLength);
+  NonrelocatableBlock(space).Header().SetPreviousFree(found != framed);
+  MovableBlock copy(copyAt);
+  copy.Header().SetPreviousFree(false);
+  MarkPreviousSubheap(NextTopLevelBlock(backFiller), false);
+  DestroyMovableBlock(block.GetAddress(), length);
+  SetFreeSpace(FreeSpace() + length - consumed);
+  copy.Header().SetLockedBlock(true);
+  return true;
+}
+
+void RAMHeap::UnlockBlockInPlace(RAMReference handle) const {
+  HeapCheckScope check(*this);
+  MovableBlock block = BlockOf(handle);
+  uint32_t length = block.PhysicalLength();
+  Address front = block.GetAddress() - kFrontFillerLength;
+  bool subheapBefore = NonrelocatableBlock(front).Header().PreviousFree();
+  // Front filler, block and back filler become one subheap holding the block.
+  Subheap subheap(front);
+  subheap.SetUpBlock(length + kFillersLength);
+  subheap.SetFlags(0);
+  subheap.SetReserve(0);
+  subheap.SetAvailableSpace(0);
+  FileSubheap(subheap);
+  block.Header().SetLockedBlock(false);
+  block.Header().SetPreviousFree(false);
+
+  uint32_t gain = 0;
+  Address next = subheap.End();
+  if (next < HeapEnd() && BlockHeader(next).Kind() == kSubheapBlockKind)
+    gain += CoalesceSubheaps(subheap, Subheap(next), next, 0);
+  else
+    MarkPreviousSubheap(next, true);
+  if (subheapBefore) {
+    Subheap before(Address(Board::Load32(front - 4)));
+    gain += CoalesceSubheaps(before, subheap, front, 0);
+  }
+  SetFreeSpace(FreeSpace() + gain);
+}
