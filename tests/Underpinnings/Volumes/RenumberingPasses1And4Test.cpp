@@ -204,6 +204,8 @@ struct MainROMScenario {
     rv.NewCodePackage(1, 1389, PackageClusterFields::kActive, kSystemPackageClusterClass);
     RAMReference notes = rv.NewCluster(kPackageClusterClass);
     holder = rv.NewObject(notes, kTriple, {0, PictureReference(), 0});
+    picturesCluster = ReferenceOfLocator(writer.LocatorAddress(writer.Cluster(pictures))).Value();
+    clusterHolder = rv.NewObject(notes, kTriple, {0, picturesCluster, 0});
     rv.WriteHeader();
     records[0] = {.volumeBase = world.region, .heap = world.heap};
     records[1] = {.volumeBase = writer.VolumeStart(), .heap = world.heap};
@@ -221,12 +223,14 @@ struct MainROMScenario {
   RenumberingVolume rv{world};
   SystemImageWriter writer;
   SystemImageWriter::ItemId picture{0};
-  RAMReference holder;
+  RAMReference holder, clusterHolder;
+  uint32_t picturesCluster = 0;
   IntegrationVolumeRecord records[2];
   IntegrationVolumeProxy* head = nullptr;
 };
 
-// Only the main RAM heap may hold references to the main ROM's objects.
+// Only the main RAM heap may hold references to the main ROM's objects;
+// the ROM's package clusters themselves are known to every volume.
 TEST(RenumberingPassesMainROM, OnlyTheMainRAMVolumeKeepsReferencesToTheMainROM) {
   DebuggerOutputCapture quiet;
   struct Case {
@@ -250,6 +254,8 @@ TEST(RenumberingPassesMainROM, OnlyTheMainRAMVolumeKeepsReferencesToTheMainROM) 
     ASSERT_TRUE(head->InitOK());
     ASSERT_FALSE(RenumberingVolume::Destroyed(scenario.holder));
     EXPECT_EQ(RenumberingVolume::Word(scenario.holder, 1), c.keeps ? scenario.PictureReference() : 0u);
+    // Every volume keeps a ROM package cluster's own reference as it is.
+    EXPECT_EQ(RenumberingVolume::Word(scenario.clusterHolder, 1), scenario.picturesCluster);
   }
 }
 
