@@ -45,7 +45,7 @@ class RenumberingPassesTest : public ::testing::Test {
     std::fill(std::begin(nextAvailableComponentNumbers), std::end(nextAvailableComponentNumbers), 0);
     InitComponentNumbersWorldBases(1389, 100, 100, 100);
     rv.DefineClass(kTriple, {classNumberWord, strongObjectWord, operationNumberWord});
-    rv.DefineClass(kUnrenumberedClassNumberListClass, {});
+    rv.DefineClass(kScriptClassNumberListClass, {});
     for (uint32_t c : {kToolsClass, kRemovedClass}) rv.DefineClass(ClassNumber(c), {integerWord});
     system = rv.NewCodePackage(1, 1389, PackageClusterFields::kActive, kSystemPackageClusterClass);
     for (uint32_t k = 0; k < nNonObjectComponentKinds; ++k)
@@ -72,7 +72,7 @@ class RenumberingPassesTest : public ::testing::Test {
     Locator::Of(pristineHolder).SetPristine();
     keeper = rv.NewObject(notes, kTriple, {kToolsClass, toolsObject.Value(), 0});
     scriptClassNumbers =
-        rv.NewObject(notes, kUnrenumberedClassNumberListClass, {kRemovedClass, kToolsOldClass}, 0, classNumberWord);
+        rv.NewObject(notes, kScriptClassNumberListClass, {kRemovedClass, kToolsOldClass}, 0, classNumberWord);
     activeImporter = rv.NewObject(notes, kTriple, {kImportedClass, 0, 0});
     closedImporter = rv.NewObject(old, kTriple, {kImportedClass, removedObject.Value(), 0});
     world.heap.DeleteRawCluster(removed);

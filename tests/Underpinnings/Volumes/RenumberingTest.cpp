@@ -44,7 +44,7 @@ class RenumberingTest : public ::testing::Test {
     rv.DefineClass(kTriple, {classNumberWord, strongObjectWord, operationNumberWord});
     rv.DefineClass(kListHolder, {integerWord});
     rv.DefineClass(kGone, {integerWord});
-    rv.DefineClass(kUnrenumberedClassNumberListClass, {});
+    rv.DefineClass(kScriptClassNumberListClass, {});
     cluster = rv.NewCluster(kBlockClusterClass);
     target1 = rv.NewObject(cluster, kListHolder, {1});
     target2 = rv.NewObject(cluster, kListHolder, {2});
@@ -181,10 +181,10 @@ TEST_F(RenumberingTest, AnObjectWhoseClassIsGoneIsDestroyedUnlessPristine) {
 // rewrite: renumbering leaves them as they are.
 TEST_F(RenumberingTest, AScriptClassNumberListIsLeftAlone) {
   RAMReference numbers =
-      rv.NewObject(cluster, kUnrenumberedClassNumberListClass, {kClassWord, kClassWord + 7}, 0, classNumberWord);
+      rv.NewObject(cluster, kScriptClassNumberListClass, {kClassWord, kClassWord + 7}, 0, classNumberWord);
   ASSERT_NO_FATAL_FAILURE(Integrate());
   ComponentRangeMap map = ZeroingMap({numbers});
-  map.AddRange(dkClass, kUnrenumberedClassNumberListClass.Value(), 1, kUnrenumberedClassNumberListClass.Value());
+  map.AddRange(dkClass, kScriptClassNumberListClass.Value(), 1, kScriptClassNumberListClass.Value());
   map.AddRange(dkClass, kClassWord, 1, kClassWord + 1);
   Renumber(map);
   ASSERT_FALSE(RenumberingVolume::Destroyed(numbers));
