@@ -230,33 +230,31 @@ struct MainROMScenario {
 };
 
 // Only the main RAM heap may hold references to the main ROM's objects;
-// the ROM's package clusters themselves are known to every volume.
-TEST(RenumberingPassesMainROM, OnlyTheMainRAMVolumeKeepsReferencesToTheMainROM) {
+// the ROM's package clusters themselves are known to every volume. One
+// world per case: the main one (the volume's heap the main RAM heap) and a
+// card.
+class RenumberingPassesMainROM : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RenumberingPassesMainROM, OnlyTheMainRAMVolumeKeepsReferencesToTheMainROM) {
   DebuggerOutputCapture quiet;
-  struct Case {
-    const char* what;
-    bool mainHeap;
-    bool keeps;
-  };
-  const Case cases[] = {{"the main RAM heap", true, true}, {"a card", false, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    MainROMScenario scenario(c.mainHeap);
-    IntegrationVolumeProxy* head = scenario.head;
-    ASSERT_NE(head, nullptr);
-    ASSERT_NE(head->Next(), nullptr);
-    ASSERT_EQ(head->IsMainRAMVolumeProxy(), c.mainHeap);
-    for (IntegrationVolumeProxy* v = head; v != nullptr; v = v->Next()) v->SecondaryInit();
-    AssignDefinedComponentsAndCreateShadowClusters(head);
-    IntegrationVolumeProxy* mainROM = FindMainROMIntegrationVolumeProxy(head);
-    ASSERT_EQ(mainROM, head->Next());
-    RenumberPass1(mainROM, head);
-    ASSERT_TRUE(head->InitOK());
-    ASSERT_FALSE(RenumberingVolume::Destroyed(scenario.holder));
-    EXPECT_EQ(RenumberingVolume::Word(scenario.holder, 1), c.keeps ? scenario.PictureReference() : 0u);
-    // Every volume keeps a ROM package cluster's own reference as it is.
-    EXPECT_EQ(RenumberingVolume::Word(scenario.clusterHolder, 1), scenario.picturesCluster);
-  }
+  const bool mainHeap = GetParam();
+  MainROMScenario scenario(mainHeap);
+  IntegrationVolumeProxy* head = scenario.head;
+  ASSERT_NE(head, nullptr);
+  ASSERT_NE(head->Next(), nullptr);
+  ASSERT_EQ(head->IsMainRAMVolumeProxy(), mainHeap);
+  for (IntegrationVolumeProxy* v = head; v != nullptr; v = v->Next()) v->SecondaryInit();
+  AssignDefinedComponentsAndCreateShadowClusters(head);
+  IntegrationVolumeProxy* mainROM = FindMainROMIntegrationVolumeProxy(head);
+  ASSERT_EQ(mainROM, head->Next());
+  RenumberPass1(mainROM, head);
+  ASSERT_TRUE(head->InitOK());
+  ASSERT_FALSE(RenumberingVolume::Destroyed(scenario.holder));
+  EXPECT_EQ(RenumberingVolume::Word(scenario.holder, 1), mainHeap ? scenario.PictureReference() : 0u);
+  EXPECT_EQ(RenumberingVolume::Word(scenario.clusterHolder, 1), scenario.picturesCluster);
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, RenumberingPassesMainROM, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "MainRAM" : "Card"; });
 
 }  // namespace
