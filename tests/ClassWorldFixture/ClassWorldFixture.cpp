@@ -21,6 +21,7 @@
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -145,6 +146,7 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallNumberAndDataListRoutines();
   InstallHashTablesRoutines();
   InstallStorageVolumeClusterRoutines();
+  InstallPersistentClusterRoutines();
   InstallCliqueTableRoutines();
   InstallDynamicInterchangeTableRoutines();
   InstallPackageExportTableRoutines();

@@ -58,6 +58,8 @@ struct Slots {
     stride = ReadWordField(entries, kDataListStrideOffset);
     count = ListCount(entries);
   }
+  explicit Slots(const CliqueNameMovingContext& context)
+      : base(context.slots), heads(context.buckets), stride(context.slotSize), count(context.slotCount) {}
   Address Header(uint32_t index) const { return base + (index - 1) * stride; }
   Address Entry(uint32_t index) const { return Header(index) + 4; }
   uint32_t Link(uint32_t index) const { return Board::Load32(Header(index)) & kHashEntryLinkMask; }
@@ -167,44 +169,65 @@ void CliqueNameTable_RemoveName(RAMReference self, uint32_t offset) {
     TAVEL_OBJECT_METHOD(self.Value(), kCompactNamesOperation);
 }
 
-void CliqueNameTable_CompactNames(RAMReference self) {
-  uint32_t deleted = ReadWordField(self, kDeletedSizeOffset);
-  if (deleted == 0 || ObjectIsFastened(self)) return;
-  RAMReference table = ReadReferenceField(self, kNameTableCliqueTableOffset);
-  bool importTable = IsImportTable(table);
-  RAMReference entries = Entries(table);
-  uint32_t end = Object_ExtraSize(self);
+bool CliqueNameMovingIteratee(RAMReference, const uint8_t* name, uint32_t oldOffset, uint32_t newOffset,
+                              const CliqueNameMovingContext* context) {
+  const Slots slots(*context);
+  bool keep = false;
+  // Package names of an import table are shared across cliques and are
+  // not hashed into their clique's bucket: every slot is looked at then.
+  uint32_t bucket = (CliqueNameHash(name) & context->bucketMask) + 1;
+  slots.Each(bucket, context->importTable, [&](uint32_t index) {
+    Address entry = slots.Entry(index);
+    if (slots.NameOffset(index) == oldOffset) {
+      keep = true;
+      if (oldOffset != newOffset) Board::Store32(entry, (Board::Load32(entry) & 0xFF000000) | newOffset);
+    }
+    if (context->importTable && slots.PackageNameOffset(index) == oldOffset) {
+      keep = true;
+      if (oldOffset != newOffset) Board::Store32(entry + kPackageNameOffsetInEntry, newOffset);
+    }
+  });
+  return keep;
+}
 
-  Object_BeginModifyMultiple(self);
-  Address text = Object_BeginModifyExtra(self);
-  Slots slots(table, Object_BeginModifyExtra(entries));
+uint32_t CompactNamesIterator(RAMReference table, CliqueNameMovingContext* context, RAMReference nameTable) {
+  Address text = Object_PeekExtra(nameTable);
+  uint32_t end = Object_ExtraSize(nameTable);
   uint32_t destination = 0;
   for (uint32_t source = 0; source < end;) {
     uint8_t name[kNameBufferSize];
     CopyNameFrom(text + source, name);
     uint32_t size = uint32_t(name[0]) + 1;
     if (source + size > end) break;  // a damaged tail is dropped
-    // A text is kept while an entry names it; each such name moves with it.
-    bool keep = false;
-    slots.Each(BucketOf(table, name), importTable, [&](uint32_t index) {
-      Address entry = slots.Entry(index);
-      if (slots.NameOffset(index) == source) {
-        keep = true;
-        if (source != destination) Board::Store32(entry, (Board::Load32(entry) & 0xFF000000) | destination);
-      }
-      if (importTable && slots.PackageNameOffset(index) == source) {
-        keep = true;
-        if (source != destination) Board::Store32(entry + kPackageNameOffsetInEntry, destination);
-      }
-    });
-    if (keep) {
+    if (CliqueNameMovingIteratee(table, name, source, destination, context)) {
       for (uint32_t i = 0; i < size && source != destination; ++i)
         Board::Store8(text + destination + i, Board::Load8(text + source + i));
       destination += size;
     }
     source += size;
   }
+  return destination;
+}
+
+uint32_t CliqueNameMovingShell(RAMReference table, CompactNamesIteratorFunction iterator, RAMReference nameTable) {
+  RAMReference entries = Entries(table);
+  const Slots opened(table, Object_BeginModifyExtra(entries));
+  CliqueNameMovingContext context{opened.stride, opened.heads, opened.base, opened.count, Mask(table),
+                                  IsImportTable(table)};
+  uint32_t result = iterator(table, &context, nameTable);
   Object_EndModifyExtra(entries);
+  return result;
+}
+
+void CliqueNameTable_CompactNames(RAMReference self) {
+  uint32_t deleted = ReadWordField(self, kDeletedSizeOffset);
+  if (deleted == 0 || ObjectIsFastened(self)) return;
+  RAMReference table = ReadReferenceField(self, kNameTableCliqueTableOffset);
+  uint32_t end = Object_ExtraSize(self);
+
+  Object_BeginModifyMultiple(self);
+  Object_BeginModifyExtra(self);
+  uint32_t destination = CliqueNameMovingShell(table, CompactNamesIterator, self);
   Object_EndModifyExtra(self);
   TAVEL_CHECK_TEXT(destination == end - deleted, "dstName == srcNamesEnd-Field(self, deletedSize)");
   WriteWordField(self, kDeletedSizeOffset, 0);
@@ -533,6 +556,16 @@ const Routine kRoutines[] = {
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return CliqueTable_EachCliqueEntry(Ref(s), W(a.words[0]) != 0,
                                           reinterpret_cast<CliqueEntryFunction>(a.words[2]), P<void>(a.words[3]));
+     }},
+    {CliqueTableCode(kCliqueNameMovingShellSlot),
+     [](ArgumentWord table, A a, uint32_t) -> ArgumentWord {
+       return CliqueNameMovingShell(Ref(table), reinterpret_cast<CompactNamesIteratorFunction>(a.words[0]),
+                                    Ref(a.words[1]));
+     }},
+    {CliqueTableCode(kCliqueNameMovingIterateeSlot),
+     [](ArgumentWord table, A a, uint32_t) -> ArgumentWord {
+       return CliqueNameMovingIteratee(Ref(table), P<const uint8_t>(a.words[0]), W(a.words[1]), W(a.words[2]),
+                                       P<const CliqueNameMovingContext>(a.words[3]));
      }},
     {CliqueTableCode(kCliqueTableAddNameToTableSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {

@@ -93,6 +93,28 @@ void CliqueNameTable_CompactNames(RAMReference self);
 // empty name, when the offset lies outside the text.
 bool CliqueNameTable_CopyName(RAMReference self, uint32_t offset, uint8_t* out);
 
+// Name compaction's layers, also reachable as intrinsics of CliqueTable.
+// The shell opens the table's slots and gives the iterator a context; the
+// iterator walks the name text, copying kept names down, and answers the
+// text's new size; the iteratee says whether one name is still named by an
+// entry, and rewrites the offsets of the entries that name it.
+inline constexpr IntrinsicNumber kCliqueNameMovingShellIntrinsic{0x2c6};
+inline constexpr IntrinsicNumber kCliqueNameMovingIterateeIntrinsic{0x2c7};
+struct CliqueNameMovingContext {
+  uint32_t slotSize;     // a slot's header word and entry
+  Address buckets;       // the bucket heads (1-based slot indices)
+  Address slots;         // slot 1, opened for change
+  uint32_t slotCount;
+  uint32_t bucketMask;
+  bool importTable;
+};
+using CompactNamesIteratorFunction = uint32_t (*)(RAMReference table, CliqueNameMovingContext* context,
+                                                  RAMReference nameTable);
+uint32_t CliqueNameMovingShell(RAMReference table, CompactNamesIteratorFunction iterator, RAMReference nameTable);
+uint32_t CompactNamesIterator(RAMReference table, CliqueNameMovingContext* context, RAMReference nameTable);
+bool CliqueNameMovingIteratee(RAMReference table, const uint8_t* name, uint32_t oldOffset, uint32_t newOffset,
+                              const CliqueNameMovingContext* context);
+
 // CliqueTable's methods.
 void CliqueTable_Init(RAMReference self, const NewHashTableParameters* parameters);
 uint32_t CliqueTable_AddNameToTable(RAMReference self, const uint8_t* name);

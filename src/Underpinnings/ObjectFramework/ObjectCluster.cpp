@@ -4,6 +4,7 @@
 #include <array>
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/ObjectFramework/ClassLinking.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"

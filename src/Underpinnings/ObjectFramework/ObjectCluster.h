@@ -66,7 +66,6 @@ inline constexpr OperationNumber kLookUpObjectNameOperation{0x11df};
 inline constexpr OperationNumber kRemoveNameIfFoundOperation{0x11e0};
 inline constexpr OperationNumber kEnterObjectNameOperation{0x11e3};
 inline constexpr OperationNumber kListRemoveAtOperation{0xde};
-inline constexpr OperationNumber kIsEqualOperation{0x498};
 inline constexpr IntrinsicNumber kComputeFullCRCIntrinsic{0x15e};
 inline constexpr IntrinsicNumber kSharedStateIntrinsic{0xfd};
 inline constexpr uint32_t kObjectIsShared = 1;

@@ -843,6 +843,10 @@ constexpr SystemMethod kCliqueTableOperations[] = {
     Q(kCliqueTableAddCliqueEntrySlot, 0x1277),
     Q(kCliqueTableEachMatchingCliqueEntrySlot, 0x1278),
 };
+constexpr SystemMethod kCliqueTableIntrinsics[] = {
+    Q(kCliqueNameMovingShellSlot, 0x2c6),
+    Q(kCliqueNameMovingIterateeSlot, 0x2c7),
+};
 // DynamicInterchangeTable (1343): CliqueTable's fields, then inverseTable
 // (a native block's address, not a reference).
 constexpr SystemMethod D(DynamicInterchangeTableSlot slot, uint32_t number) {
@@ -928,6 +932,7 @@ constexpr SystemMethod kBlockClusterClassOperations[] = {
 // StorageVolumeCluster (1328): the volume's cluster; the word formats of its
 // fields join the row with its superclasses' rows.
 constexpr SystemMethod kStorageVolumeClusterOperations[] = {
+    {0x10de, N, kStorageVolumeCluster_Init},
     {0x1199, N, kStorageVolumeCluster_RemoveUnusedClasses},
     {0x11d2, N, kStorageVolumeCluster_AddCluster},
     {0x11da, N, kStorageVolumeCluster_StoreAbbreviatedClassOnVolume},
@@ -970,6 +975,9 @@ constexpr SystemMethod kObjectClusterClassOperations[] = {
     {0x31, N, kObjectCluster_EachCluster},
 };
 constexpr uint16_t kPersistentClusterPrecedence[] = {1315, 1348, 1351, 1};
+constexpr SystemMethod kPersistentClusterOperations[] = {
+    {0x10de, N, kPersistentCluster_Init},
+};
 constexpr uint16_t kStorageVolumeClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
 constexpr uint16_t kPackageClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
 constexpr uint16_t kCodePackageClusterPrecedence[] = {1306, 1309, 1315, 1348, 1351, 1};
@@ -1214,14 +1222,15 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1306), "PackageCluster", kPackageClusterPrecedence, {}, kPackageClusterFields, {}, {}, {}, kCWI},
     {ClassNumber(1307), "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields, {}, {}, {},
      kCWI},
-    {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields, {}, {}, {},
+    {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields,
+     kPersistentClusterOperations, {}, {},
      kCWI},
     {ClassNumber(1311), "PackageExportTable", kPackageExportTablePrecedence, {}, {}, kPackageExportTableOperations, {},
      {}, kCWI},
     {ClassNumber(1312), "CliqueNameTable", kCliqueNameTablePrecedence, {}, kCliqueNameTableFields,
      kCliqueNameTableOperations, {}, {}, kCWI},
-    {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {}, {},
-     kCWI},
+    {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {},
+     kCliqueTableIntrinsics, kCWI},
     {ClassNumber(1315), "PrivateHandlesGenerationsItself", kPrivateHandlesGenerationsItselfPrecedence, {}, {}, {}, {}, {},
      kCWI},
     {ClassNumber(1316), "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,

@@ -251,6 +251,8 @@ enum CliqueTableSlot : uint32_t {
   kCliqueTableAddNameToTableSlot,
   kCliqueTableAddCliqueEntrySlot,
   kCliqueTableEachMatchingCliqueEntrySlot,
+  kCliqueNameMovingShellSlot,
+  kCliqueNameMovingIterateeSlot,
 };
 constexpr CodeWord CliqueTableCode(CliqueTableSlot slot) { return kCliqueTablesFirst + uint32_t(slot); }
 // The dynamic interchange table's operations.
@@ -291,6 +293,8 @@ inline constexpr CodeWord kROMVolumeImportTable_Init = SystemCode(2283);
 inline constexpr CodeWord kROMVolumeImportTable_EachVolumeImport = SystemCode(2284);
 inline constexpr CodeWord kStorageVolumeCluster_RemoveUnusedClasses = SystemCode(2300);
 inline constexpr CodeWord kStorageVolumeCluster_FindAbbreviatedClassOnVolume = SystemCode(2301);
+inline constexpr CodeWord kPersistentCluster_Init = SystemCode(2500);
+inline constexpr CodeWord kStorageVolumeCluster_Init = SystemCode(2501);
 // The unlinked classes' operations (1305's in slot order from 0, 1303's
 // from 10), ObjectCluster's in slot order, then linking, abbreviated
 // classes and the extra-list format intrinsics.

@@ -15,6 +15,7 @@
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
+class EarlyClassSummaryCache;
 class IntegrationVolumeProxy;
 
 inline constexpr ClassNumber kPatchPackageClusterClass{1349};
@@ -71,6 +72,23 @@ class IntegrationClusterProxy {
   bool DontDeactivatePackage();
   void ClearPackageActive();
   void SetPackageActivationFailed();
+
+  // Exports and imports (IntegrationClusterProxyExports.cpp). The package's
+  // exports go into the main interchange table as tentative ones; a clique
+  // another package exports already closes the package, with none of its
+  // own left behind. A package that stays open has them made real with
+  // their new numbers.
+  void CollectTentativeExports();
+  void MakeExportsPermanent();
+  // False when the package had to be closed: a code import that no export
+  // meets, or objects that cannot do without undefined components. A ROM
+  // package is never closed.
+  bool TryResolveImports(const ComponentRangeSet& undefinedComponents, const EarlyClassSummaryCache& classCache);
+  bool PackageObjectsRequireHardImport(const ComponentRangeSet& undefinedComponents,
+                                       const EarlyClassSummaryCache& classCache);
+  // Adds every undefined import of the volume to the set; true when one of
+  // them belongs to a clique the package's missingCliqueNames lists.
+  bool AddPackageHardImportsToSet(ComponentRangeSet& set);
 
  protected:
   IntegrationVolumeProxy* volumeProxy;

@@ -26,6 +26,12 @@ class IntegrationRAMVolumeProxy : public IntegrationVolumeProxy {
   // The proxy's two relocation bases into the header's reference bases.
   void WriteVolumeBases();
 
+  // Import entries: stores each entry's numbering (quantity1, component,
+  // component1, component2) back into its import, in table order, each
+  // entry's words in one atomic write of the target heap. The quantity
+  // and the old numberings are left as stored.
+  void WriteImportEntries();
+
   // ---- Renumbering (Renumbering.cpp) --------------------------------------------------------
   // While the volume moves (relocation 2 present): the storage volume
   // cluster's references from base 2 onto base 1.

@@ -63,6 +63,13 @@ class IntegrationROMVolumeProxy : public IntegrationVolumeProxy {
   // cluster's two unique integration identifiers, or nil.
   RAMReference FindCorrespondingRAMCluster(RAMReference romCluster);
 
+  // Component IDs: gives the volume's roster, for each import entry whose
+  // stored number is still an ID of the volume, the run-time numbers the
+  // import resolved to (IDs beyond its valid quantity reserved but
+  // unmapped), then the run-time numbers of the classes each cluster
+  // defines under class IDs.
+  void SetUpComponentIDs();
+
  protected:
   uint32_t nHeapPages = 0;
   uint32_t heapSize = 0;

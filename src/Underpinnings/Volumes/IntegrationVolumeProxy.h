@@ -96,6 +96,16 @@ class IntegrationVolumeProxy : public EarlyVolumeProxy {
   }
   bool IsMainRAMVolumeProxy() const;
 
+  // Import entries. Reads one entry per import of the volume import table,
+  // in table order, replacing the entry array. Without resolveImaginary
+  // the entries only copy what the table stores; with it each import is
+  // resolved: against a closed package of this volume (its defined
+  // components, old to new), else against the main interchange table's
+  // export of the clique, the part no export covers getting imaginary
+  // numbers. A table whose walk yields more imports than its entry count
+  // fails the volume with iCannotIntegrateVolume.
+  void GetImportEntries(bool resolveImaginary);
+
   // ---- Renumbering (Renumbering.cpp) --------------------------------------------------------
   // Rewrites the numbers stored in every object of the cluster (a cluster
   // of this volume) with the map; an identity map walks nothing. True.

@@ -8,8 +8,7 @@ namespace {
 
 uint32_t WriteVolumeRenumberingState(IntegrationVolumeProxy* volume, void*) {
   auto* ram = static_cast<IntegrationRAMVolumeProxy*>(volume);
-  // The import entries are written back here once the import table can
-  // take them (WriteImportEntries).
+  ram->WriteImportEntries();
   ram->WriteVolumeBases();
   // A RAM volume makes RAM cluster proxies only.
   EachClusterInVolumeProxy(ram, [](IntegrationClusterProxy* cluster, void*) -> uint32_t {

@@ -13,6 +13,7 @@
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ExtraFormat.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -23,6 +24,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -298,6 +300,32 @@ bool RetrieveAllAbbreviatedClassesFromVolume(RAMReference volumeCluster) {
                       Arguments(0u, reinterpret_cast<ArgumentWord>(&RetrieveOne), 0u)) != 0;
 }
 
+void StorageVolumeCluster_Init(RAMReference volumeCluster, ArgumentWord parameters) {
+  NewPersistentClusterParameters own;
+  if (IsNoInitParameters(parameters) || parameters == 0) {
+    Address roster = FindVolumeRosterByAddress(Locator::Of(volumeCluster).BlockPointer()).GetAddress();
+    own.object.block.sourceRoster = roster;
+    own.object.createNameDictionary = 0;
+    own.object.createSharingTables = 0;
+    own.shadowRoster = roster;
+    parameters = reinterpret_cast<ArgumentWord>(&own);
+  }
+  InheritedObjectMethod(kStorageVolumeClusterClass, volumeCluster.Value(), kInitOperation, Arguments(parameters));
+}
+
+void InitStorageVolumeCluster(RAMReference volumeCluster, RAMHeap heap) {
+  NewPersistentClusterParameters parameters;
+  parameters.object.block.sourceRoster = heap.VolumeRoster();
+  parameters.object.createNameDictionary = 0;
+  parameters.object.createSharingTables = 0;
+  parameters.shadowRoster = heap.VolumeRoster();
+  ObjectMethod(volumeCluster.Value(), kInitClusterOperation, Arguments(reinterpret_cast<ArgumentWord>(&parameters)));
+  BlockClusterFields fields(volumeCluster);
+  fields.SetFlags(fields.Flags() | BlockClusterFields::kKeepAfterCommit);
+  for (ClassNumber bookkeeping : {kStorageVolumeClusterClass, kClusterListClass, kPristineTableClass, kShadowTableClass})
+    StorageVolumeCluster_StoreAbbreviatedClassOnVolume(volumeCluster, bookkeeping);
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -305,6 +333,11 @@ using namespace native_routine_table;
 using namespace SystemRoutineCode;
 
 const Routine kRoutines[] = {
+    {kStorageVolumeCluster_Init,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       StorageVolumeCluster_Init(Ref(self), a.words[0]);
+       return 0;
+     }},
     {kStorageVolumeCluster_AddCluster,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
        StorageVolumeCluster_AddCluster(Ref(self), Ref(a.words[0]));

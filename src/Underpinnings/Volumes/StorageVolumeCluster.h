@@ -7,8 +7,7 @@
 // changed. Its abbreviated classes live in a ClassNumberKeyObjectValueHashTable
 // made near it the first time a class outside the main ROM is stored on a
 // volume set up for persistence; they are copies of the running system's,
-// and a transient one in the system's list gives way to the copy. Init and
-// InitStorageVolumeCluster come with the persistent cluster's Init.
+// and a transient one in the system's list gives way to the copy.
 //
 // Its record: the block cluster's fields, the object cluster's six words,
 // the persistent cluster's eight, then its own three words.
@@ -16,7 +15,9 @@
 
 #include <cstdint>
 
+#include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -58,6 +59,14 @@ void StorageVolumeCluster_RemoveCluster(RAMReference volumeCluster, RAMReference
 // one entry per class. A transient abbreviated class in the running
 // system's list gives way to the volume's copy.
 void StorageVolumeCluster_StoreAbbreviatedClassOnVolume(RAMReference volumeCluster, ClassNumber classNumber);
+// The persistent cluster's Init; nil parameters make the roster of the
+// volume that holds the cluster its source and shadow roster, with no name
+// dictionary and no sharing tables.
+void StorageVolumeCluster_Init(RAMReference volumeCluster, ArgumentWord parameters);
+// Sets up a new volume's cluster: initialised over the heap's roster,
+// kept after a commit, and carrying the classes of the volume's own
+// bookkeeping objects.
+void InitStorageVolumeCluster(RAMReference volumeCluster, RAMHeap heap);
 // The volume's abbreviated class for the class number, or nil.
 RAMReference StorageVolumeCluster_FindAbbreviatedClassOnVolume(RAMReference volumeCluster, ClassNumber classNumber);
 

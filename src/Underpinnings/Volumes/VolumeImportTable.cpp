@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Volumes/MainInterchangeCalls.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
 namespace e = volume_import_entry;
@@ -283,6 +284,47 @@ bool EarlyModifyEachVolumeImportTableImport(EarlyVolumeProxy& volume, AtomicWrit
 bool SimpleEarlyModifyEachVolumeImportTableImport(RAMHeap heap, RAMReference table, bool move,
                                                   EarlyModifyVolumeImportFunction function, void* parameters) {
   return EarlyModifyEachImport(nullptr, heap.AtomicWriteStateRecord(), table, move, function, parameters);
+}
+
+// Undefined imports ------------------------------------------------------------------------------
+
+namespace {
+
+struct UndefinedWalk {
+  UndefinedImportFunction function;
+  void* parameters;
+};
+
+uint32_t VisitUndefinedParts(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uint32_t quantity,
+                             uint32_t quantity1, uint32_t component, uint32_t component1, uint32_t component2, uint32_t,
+                             uint32_t, void* parameters) {
+  auto& walk = *static_cast<UndefinedWalk*>(parameters);
+  uint32_t exported = 0, first = 0;
+  if (cliqueName == nullptr || MainFindExport(kind, cliqueName, exported, first) == dsNone) exported = 0;
+  // Each numbering covers the clique indices [begin, end).
+  struct Numbering {
+    uint32_t stored;
+    uint64_t begin, end;
+  };
+  const uint64_t start = index, split = start + (quantity1 < quantity ? quantity1 : quantity), end = start + quantity;
+  const Numbering numberings[] = {{component, start, end}, {component1, start, split}, {component2, split, end}};
+  const uint32_t scale = ImportScale(kind);
+  for (const Numbering& n : numberings) {
+    if (n.stored == 0) continue;
+    uint64_t undefined = n.begin > exported ? n.begin : exported;
+    if (undefined >= n.end) continue;
+    uint32_t firstUndefined = n.stored + uint32_t(undefined - n.begin) * scale;
+    if (!walk.function(kind, cliqueName, firstUndefined, uint32_t(n.end - undefined), walk.parameters)) return erStop;
+  }
+  return erContinue;
+}
+
+}  // namespace
+
+bool EarlyEachUndefinedImportOnVolume(EarlyVolumeProxy& volume, RAMReference storageVolumeCluster, RAMReference table,
+                                      bool, UndefinedImportFunction function, void* parameters) {
+  UndefinedWalk walk{function, parameters};
+  return EarlyEachVolumeImportTableImport(volume, storageVolumeCluster, table, true, &VisitUndefinedParts, &walk);
 }
 
 // Package names ----------------------------------------------------------------------------------

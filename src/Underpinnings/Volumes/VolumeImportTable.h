@@ -119,6 +119,20 @@ bool EarlyModifyEachVolumeImportTableImport(EarlyVolumeProxy& volume, AtomicWrit
 bool SimpleEarlyModifyEachVolumeImportTableImport(RAMHeap heap, RAMReference table, bool move,
                                                   EarlyModifyVolumeImportFunction function, void* parameters);
 
+// The imports of a volume being integrated that no export meets: for each
+// import the clique's export in the main dynamic interchange table (a
+// tentative one too, while integration checks imports) satisfies the
+// clique indices below its quantity; for each numbering of the import (the
+// whole range, the first piece, the second piece) that still has indices
+// left, function(kind, clique name, first stored number left, how many,
+// parameters). A false answer ends the walk with false. The clique names
+// are always read (the lookup needs them); the move flag goes to the walk
+// under it.
+using UndefinedImportFunction = bool (*)(uint8_t kind, const uint8_t* cliqueName, uint32_t component,
+                                         uint32_t quantity, void* parameters);
+bool EarlyEachUndefinedImportOnVolume(EarlyVolumeProxy& volume, RAMReference storageVolumeCluster, RAMReference table,
+                                      bool move, UndefinedImportFunction function, void* parameters);
+
 // A package name's characters (16-bit, most significant byte first, as a
 // text stores them) as a length-prefixed string in `buffer` (256 bytes):
 // cut by whole characters, never between the halves of a surrogate pair,

@@ -28,6 +28,7 @@
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
@@ -60,6 +61,7 @@ const std::vector<Installer>& Installers() {
       {"Buffer", InstallBufferRoutines},
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
+      {"PersistentCluster", InstallPersistentClusterRoutines},
       {"CliqueTable", InstallCliqueTableRoutines},
       {"DynamicInterchangeTable", InstallDynamicInterchangeTableRoutines},
       {"PackageExportTable", InstallPackageExportTableRoutines},

@@ -136,6 +136,55 @@ TEST_F(CliqueTableTest, CompactionRemovesExactlyTheDeadBytesAndMovesTheOffsetsBe
   EXPECT_EQ(Walk(dkClass, "", erContinue), 1u);
 }
 
+// The compaction's layers as the system's intrinsics reach them: the
+// iteratee over the opened slots keeps a named text and moves the offsets
+// naming it, and the shell with the system's iterator compacts the text.
+TEST_F(CliqueTableTest, TheCompactionIntrinsicsKeepNamedTextsAndMoveTheirOffsets) {
+  uint32_t a = Add(dkClass, "A");
+  uint32_t b = Add(dkClass, "BB");
+  Walk(dkClass, "A", erRemoveStop);
+  ASSERT_EQ(DeletedSize(), 2u);
+
+  struct Probe {
+    std::vector<uint8_t> name;
+    uint32_t oldOffset, newOffset;
+    bool keep;
+  };
+  static std::vector<Probe> probes;
+  // The last two move BB's entry to offset 0 and back again.
+  probes = {{Name("A"), 0, 0, false}, {Name("BB"), 2, 2, true}, {Name("BB"), 2, 0, true}, {Name("BB"), 0, 2, true}};
+  static std::vector<bool> answers;
+  static std::vector<uint32_t> movedOffsets;
+  static uint32_t bSlot;
+  answers.clear();
+  movedOffsets.clear();
+  bSlot = b;
+  CompactNamesIteratorFunction probeAll = [](RAMReference t, CliqueNameMovingContext* context,
+                                             RAMReference) -> uint32_t {
+    for (const Probe& p : probes) {
+      answers.push_back(uint32_t(Intrinsic(kCliqueNameMovingIterateeIntrinsic, t.Value(),
+                                           Arguments(Host(p.name.data()), p.oldOffset, p.newOffset, Host(context)))) !=
+                        0);
+      movedOffsets.push_back(Board::Load32(context->slots + (bSlot - 1) * context->slotSize + 4) & 0xFFFFFF);
+    }
+    return 0;
+  };
+  Intrinsic(kCliqueNameMovingShellIntrinsic, table.Value(),
+            Arguments(reinterpret_cast<ArgumentWord>(probeAll), names.Value()));
+  EXPECT_EQ(answers, (std::vector<bool>{false, true, true, true}));
+  EXPECT_EQ(movedOffsets, (std::vector<uint32_t>{2, 2, 0, 2}));
+  (void)a;
+
+  // The shell with the system's iterator answers the text's new size.
+  uint32_t size = uint32_t(Intrinsic(kCliqueNameMovingShellIntrinsic, table.Value(),
+                                     Arguments(reinterpret_cast<ArgumentWord>(&CompactNamesIterator), names.Value())));
+  EXPECT_EQ(size, 3u);
+  std::vector<uint8_t> text = ExtraBytes(names);
+  text.resize(size);
+  EXPECT_EQ(text, (std::vector<uint8_t>{2, 'B', 'B'}));
+  EXPECT_EQ(HeaderWord(b), uint32_t(dkClass) << 24 | 0);
+}
+
 TEST_F(CliqueTableTest, RemovalResultsRemoveEveryMatchOrTheFirstOnly) {
   struct Case {
     const char* name;

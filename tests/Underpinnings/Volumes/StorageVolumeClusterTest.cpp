@@ -25,6 +25,9 @@
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/ExtraFormat.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 
@@ -326,6 +329,51 @@ TEST(ClusterListClass, ElementsAreIntegersNotReferences) {
   EXPECT_EQ(Object_ClassNumberOfObjectIgnoreScript(list), kClusterListClass);
   EXPECT_EQ(ObjectMethod(list.Value(), OperationNumber(0xca6)), 4u);  // integerWord
   DeleteAllVolumeRosters();
+}
+
+}  // namespace
+
+namespace {
+
+// Setting up a new volume's cluster: both rosters are the heap's, it is kept
+// after a commit, it gets neither a name dictionary nor sharing tables, and
+// it keeps the classes of the volume's own bookkeeping objects.
+TEST_F(AbbreviatedClassesOnAVolume, InitStorageVolumeClusterSetsUpANewVolumesCluster) {
+  for (ClassNumber c : {kStorageVolumeClusterClass, kClusterListClass, kPristineTableClass, kShadowTableClass})
+    world.SetFixedWords(c, 2);
+  BlockClusterFields(world.volume).SetSourceRoster(kNilAddress);
+  WriteWordField(world.volume, PersistentClusterFields::shadowRosterOffset, 0);
+
+  InitStorageVolumeCluster(world.volume, world.heap);
+
+  BlockClusterFields fields(world.volume);
+  EXPECT_EQ(fields.SourceRoster(), world.roster.GetAddress());
+  EXPECT_EQ(ReadWordField(world.volume, PersistentClusterFields::shadowRosterOffset),
+            world.roster.GetAddress().Value());
+  EXPECT_NE(fields.Flags() & BlockClusterFields::kKeepAfterCommit, 0u);
+  ObjectClusterFields objectFields(world.volume);
+  EXPECT_TRUE(objectFields.NameDictionary().IsNil());
+  EXPECT_TRUE(objectFields.SharedObjects().IsNil());
+  EXPECT_TRUE(objectFields.SharedObjectReferenceCounts().IsNil());
+  for (uint32_t c : {1328u, 17u, 1332u, 1331u}) EXPECT_FALSE(Find(c).IsNil()) << c;
+}
+
+// Init without parameters takes the roster of the volume holding the
+// cluster for both rosters; given parameters name the shadow roster.
+TEST_F(StorageVolumeClusterTest, InitWithoutParametersTakesTheRosterOfTheVolumeThatHoldsIt) {
+  BlockClusterFields(world.volume).SetSourceRoster(kNilAddress);
+  ObjectMethod(world.volume.Value(), kInitOperation, Arguments(kNoInitParameters));
+  EXPECT_EQ(BlockClusterFields(world.volume).SourceRoster(), world.roster.GetAddress());
+  EXPECT_EQ(ReadWordField(world.volume, PersistentClusterFields::shadowRosterOffset),
+            world.roster.GetAddress().Value());
+  EXPECT_TRUE(ObjectClusterFields(world.volume).SharedObjects().IsNil());
+
+  NewPersistentClusterParameters given;
+  given.object.block.sourceRoster = world.roster.GetAddress();
+  given.object.createSharingTables = 0;
+  given.shadowRoster = Address(0x1234);
+  ObjectMethod(world.volume.Value(), kInitOperation, Arguments(reinterpret_cast<ArgumentWord>(&given)));
+  EXPECT_EQ(ReadWordField(world.volume, PersistentClusterFields::shadowRosterOffset), 0x1234u);
 }
 
 }  // namespace

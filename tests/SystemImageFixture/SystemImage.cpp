@@ -1,0 +1,129 @@
+#include "SystemImageFixture/SystemImage.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+#include "Runtime/System/System.h"
+#include "SystemImageFixture/SystemClassBlocks.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+constexpr std::array<SystemImage::Indexical, 6> kIndexicals{{
+    {"iCannotAllocateMemory", ClassNumber(0)},
+    {"iInternalMemory", SystemImage::kMemoryDeviceClass},
+    {"iInternalROMMemory", SystemImage::kMemoryDeviceClass},
+    {"iStorageCards", kObjectListClass},
+    {"iNewItemsGoHere", ClassNumber(0)},
+    {"iSystem", kSystemClass},
+}};
+
+// An empty list of strong references: element format 13, count 0.
+constexpr uint32_t kEmptyObjectListHeader = 13u << 24;
+
+// The words of an instance's fixed part.
+uint32_t FixedWords(ClassNumber number) {
+  const SystemClass* row = FindSystemClass(number);
+  uint32_t words = row == nullptr ? 0 : uint32_t(SystemClassFixedFormat(*row).size());
+  if (number == kSystemClass) return std::max(words, SystemFields::fieldWords);
+  if (number == SystemImage::kMemoryDeviceClass && row == nullptr) return SystemImage::kMemoryDeviceStandInWords;
+  return words;
+}
+
+// The lowest and highest number the rows use for one kind of component.
+struct Range {
+  uint32_t first = 0;
+  uint32_t last = 0;
+  void Widen(uint32_t number) {
+    if (first == 0 || number < first) first = number;
+    last = std::max(last, number);
+  }
+  uint32_t Count() const { return last == 0 ? 0 : last - first + 1; }
+};
+
+}  // namespace
+
+std::span<const SystemImage::Indexical> SystemImage::Indexicals() { return kIndexicals; }
+
+SystemImage::SystemImage(Address volumeStart) : writer_(volumeStart) {
+  system_ = writer_.AddPackage("System");
+  AddClasses();
+  AddIndexicals();
+  SetComponentCounts();
+  writer_.Write();
+}
+
+void SystemImage::AddClasses() {
+  std::vector<const SystemClass*> rows;
+  for (const SystemClass& row : SystemClasses()) rows.push_back(&row);
+  std::sort(rows.begin(), rows.end(), [](const SystemClass* a, const SystemClass* b) { return a->number.Value() < b->number.Value(); });
+  for (const SystemClass* row : rows) {
+    uint32_t number = row->number.Value();
+    unlinked_.emplace(number, writer_.AddClass(system_, row->number, SystemUnlinkedClassClass(*row),
+                                               SystemUnlinkedClassBytes(*row)));
+    linked_.emplace(number, writer_.AddLinkedClass(system_, row->number, row->classOfClassObject,
+                                                   SystemClassObjectBytes(*row)));
+    abbreviated_.emplace(number, writer_.AddAbbreviatedClass(system_, row->number, kAbbreviatedClassClass,
+                                                             AbbreviatedClassBytes(SystemClassFixedFormat(*row))));
+  }
+  // The class range starts at 1 when the registry has Object's row.
+  if (rows.empty() || rows.front()->number.Value() != 1)
+    throw std::logic_error("system image: the registry has no row for class 1");
+  classCount_ = rows.back()->number.Value();
+}
+
+void SystemImage::AddIndexicals() {
+  for (const Indexical& indexical : kIndexicals) {
+    std::optional<SystemImageWriter::ItemId> object;
+    if (!indexical.objectClass.IsZero()) {
+      std::vector<uint8_t> contents(4 * FixedWords(indexical.objectClass), 0);
+      SystemImageWriter::BlockOptions options;
+      if (indexical.objectClass == kObjectListClass) {
+        for (int shift = 24; shift >= 0; shift -= 8) contents.push_back(uint8_t(kEmptyObjectListHeader >> shift));
+        options.extraIsList = true;
+      }
+      object = writer_.AddObject(system_, indexical.objectClass, std::move(contents), options);
+    }
+    indexicals_[indexical.name] = {writer_.AddIndexical(system_, indexical.name, object), object};
+  }
+}
+
+void SystemImage::SetComponentCounts() {
+  Range operations, classOperations, intrinsics;
+  for (const SystemClass& row : SystemClasses()) {
+    for (const SystemMethod& method : row.operations) operations.Widen(method.number);
+    for (const SystemMethod& method : row.classOperations) classOperations.Widen(method.number);
+    for (const SystemMethod& method : row.intrinsics) intrinsics.Widen(method.number);
+  }
+  const std::pair<CodeComponentKind, const Range*> kinds[] = {{CodeComponentKind::kOperation, &operations},
+                                                              {CodeComponentKind::kClassOperation, &classOperations},
+                                                              {CodeComponentKind::kIntrinsic, &intrinsics}};
+  mainROMCounts_[uint32_t(CodeComponentKind::kClass)] = classCount_;
+  writer_.SetMainROMCount(system_, CodeComponentKind::kClass, classCount_);
+  for (const auto& [kind, range] : kinds) {
+    writer_.SetComponentRange(system_, kind, range->first, range->Count());
+    mainROMCounts_[uint32_t(kind)] = range->last;
+    writer_.SetMainROMCount(system_, kind, range->last);
+  }
+}
+
+SystemImageWriter::ItemId SystemImage::Find(const Items& items, ClassNumber number) {
+  auto found = items.find(number.Value());
+  if (found == items.end()) throw std::out_of_range("system image: no class " + std::to_string(number.Value()));
+  return found->second;
+}
+
+SystemImageWriter::ItemId SystemImage::IndexicalItem(const std::string& name) const {
+  auto found = indexicals_.find(name);
+  if (found == indexicals_.end()) throw std::out_of_range("system image: no indexical " + name);
+  return found->second.first;
+}
+
+std::optional<SystemImageWriter::ItemId> SystemImage::IndexicalObject(const std::string& name) const {
+  IndexicalItem(name);
+  return indexicals_.at(name).second;
+}

@@ -1,0 +1,377 @@
+#include "SystemImageFixture/SystemImage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <vector>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "ObjectWorldFixture/VolumeHeaders.h"
+#include "ObjectWorldFixture/VolumeRosters.h"
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Runtime/System/System.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/UnlinkedClass.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Packages/CodePackageCluster.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/SystemPackageClusterFields.h"
+#include "Underpinnings/Volumes/IntegrationROMClusterProxy.h"
+#include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
+#include "SystemImageFixture/SystemImageHeader.h"
+#include "Underpinnings/Volumes/VolumeHeapInfo.h"
+#include "Underpinnings/Volumes/VolumeIntegration.h"
+
+namespace {
+
+using Writer = SystemImageWriter;
+
+// What the registry says, counted here independently of the image.
+uint32_t HighestClassNumber() {
+  uint32_t highest = 0;
+  for (const SystemClass& row : SystemClasses()) highest = std::max(highest, row.number.Value());
+  return highest;
+}
+uint32_t HighestOperationNumber() {
+  uint32_t highest = 0;
+  for (const SystemClass& row : SystemClasses())
+    for (const SystemMethod& method : row.operations) highest = std::max(highest, method.number);
+  return highest;
+}
+
+// A class number below the highest without a row.
+uint32_t NumberWithoutARow() {
+  for (uint32_t c = 2; c < HighestClassNumber(); ++c)
+    if (FindSystemClass(ClassNumber(c)) == nullptr) return c;
+  return 0;
+}
+
+class SystemImageTest : public ::testing::Test {
+ protected:
+  SystemImageTest() : clean(Clear()), n(HighestClassNumber()) {}
+  ~SystemImageTest() override {
+    DestroyIntegrationProxies(head);
+    DeleteAllVolumeRosters();
+    Board::AddressSpace::Clear(Board::kROMImage);
+  }
+  static bool Clear() {
+    Board::AddressSpace::Clear(Board::kROMImage);
+    return true;
+  }
+
+  const Writer& writer() const { return image.Writer(); }
+  Address ClusterBlock() const { return writer().BlockAddress(writer().Cluster(image.SystemPackage())); }
+  // The ROM locator i of the package's compiled locators (from 0).
+  Address CompiledLocator(uint32_t i) const {
+    return writer().LocatorAddress(writer().Cluster(image.SystemPackage())) + 8 * (1 + i);
+  }
+  uint32_t ClusterIndex() const { return writer().LocatorIndex(writer().Cluster(image.SystemPackage())); }
+  uint32_t BlockOffset(Writer::ItemId item) const { return writer().BlockAddress(item) - image.VolumeStart(); }
+
+  // The cluster world's heap as the RAM volume, the image as the ROM
+  // volume, integrated; answers the system package's shadow.
+  RAMReference Integrate() {
+    InitRAMVolumeHeader(world.region, ClusterWorld::kRecordsSize + 0x80000, world.heap, world.volume);
+    records[0] = {.volumeBase = world.region, .heap = world.heap};
+    records[1] = {.volumeBase = image.VolumeStart(), .heap = world.heap};
+    std::fill(std::begin(nextAvailableComponentNumbers), std::end(nextAvailableComponentNumbers), 0);
+    head = CreateIntegrationProxies(2, records);
+    if (head == nullptr || head->Next() == nullptr) return nilObject;
+    // As the bring-up goes: every proxy's secondary set-up, then the
+    // components and the shadow clusters.
+    for (IntegrationVolumeProxy* proxy = head; proxy != nullptr; proxy = proxy->Next()) proxy->SecondaryInit();
+    AssignDefinedComponentsAndCreateShadowClusters(head);
+    return static_cast<IntegrationROMClusterProxy*>(head->Next()->ClusterProxy(0))->ShadowCluster();
+  }
+  // The RAM locator that stands for compiled locator i once integrated.
+  static Address RAMCompiledLocator(RAMReference shadow, uint32_t i) {
+    RAMReference first(ReadWordField(shadow, PackageClusterFields::firstCompiledLocatorOffset));
+    return LocatorAddressOf(first) + 8 * i;
+  }
+
+  ClusterWorld world;
+  bool clean;
+  SystemImage image;
+  const uint32_t n;
+  IntegrationVolumeRecord records[2];
+  IntegrationVolumeProxy* head = nullptr;
+};
+
+TEST_F(SystemImageTest, TheSystemRecordCarriesTheRegistrysCounts) {
+  SystemPackageClusterRecord record(ClusterBlock());
+  EXPECT_EQ(Board::Load32(writer().LocatorAddress(writer().Cluster(image.SystemPackage()))) & Locator::classMask,
+            kSystemPackageClusterClass.Value());
+  EXPECT_EQ(record.PackageFlags() & PackageClusterFields::kActive, PackageClusterFields::kActive);
+  EXPECT_TRUE(record.HasLinkedClasses());
+  EXPECT_EQ(record.Base1(CodeComponentKind::kClass), 1u);
+  EXPECT_EQ(record.Count(CodeComponentKind::kClass), n);
+  EXPECT_EQ(record.MainROMClassCount(), n);
+  EXPECT_EQ(record.MainROMIntrinsicCount(), HighestSystemIntrinsic());
+  EXPECT_EQ(record.MainROMOperationCount(), HighestOperationNumber());
+  EXPECT_EQ(image.MainROMCount(CodeComponentKind::kIntrinsic), HighestSystemIntrinsic());
+  // The operations the rows use lie in the package's range.
+  uint32_t first = record.Base1(CodeComponentKind::kOperation);
+  EXPECT_GE(first, 1u);
+  EXPECT_EQ(first + record.Count(CodeComponentKind::kOperation) - 1, HighestOperationNumber());
+  EXPECT_EQ(record.FirstCompiledLocator(), Writer::LocalReference(ClusterIndex() + 1));
+}
+
+// Locator c − 1 of each run is class c's: its unlinked class, its class
+// object, its abbreviated class; a number without a row has empty ones.
+TEST_F(SystemImageTest, EachRunHoldsClassCsBlockAtItsPlace) {
+  const uint32_t gap = NumberWithoutARow();
+  ASSERT_NE(gap, 0u);
+  for (uint32_t c : {1u, gap, 20u, 82u, 1300u, 1336u, n}) {
+    const SystemClass* row = FindSystemClass(ClassNumber(c));
+    Address unlinked = CompiledLocator(c - 1);
+    Address linked = CompiledLocator(n + c - 1);
+    Address abbreviated = CompiledLocator(2 * n + c - 1);
+    if (row == nullptr) {
+      for (Address empty : {unlinked, linked, abbreviated}) {
+        EXPECT_EQ(Board::Load32(empty), 0xC4E00000u) << c;
+        EXPECT_EQ(Board::Load32(empty + 4), 0u) << c;
+      }
+      continue;
+    }
+    const uint32_t unlinkedClass = row->classOfClassObject == kScriptClassClass ? 1304 : 1303;
+    EXPECT_EQ(Board::Load32(unlinked), 0xF7E00000u | unlinkedClass) << c;
+    EXPECT_EQ(Board::Load32(unlinked + 4), BlockOffset(image.UnlinkedClass(ClassNumber(c)))) << c;
+    EXPECT_EQ(Board::Load32(linked), 0xF7E00000u | row->classOfClassObject.Value()) << c;
+    EXPECT_EQ(Board::Load32(linked + 4), BlockOffset(image.LinkedClass(ClassNumber(c)))) << c;
+    EXPECT_EQ(Board::Load32(abbreviated), 0xF7E00000u | 1316u) << c;
+    EXPECT_EQ(Board::Load32(abbreviated + 4), BlockOffset(image.AbbreviatedClass(ClassNumber(c)))) << c;
+    EXPECT_EQ(writer().LocatorIndex(image.LinkedClass(ClassNumber(c))), ClusterIndex() + n + c) << c;
+    // Each block's back reference names its own locator.
+    EXPECT_EQ(Board::Load32(writer().BlockAddress(image.LinkedClass(ClassNumber(c))) - 4),
+              Writer::LocalReference(ClusterIndex() + n + c))
+        << c;
+  }
+  // The indexicals' objects and the indexicals follow the three runs.
+  EXPECT_EQ(Board::Load32(CompiledLocator(3 * n)), 0xF7E00000u | SystemImage::kMemoryDeviceClass.Value());
+}
+
+TEST_F(SystemImageTest, TheIndexicalsNameTheirObjectsAndHaveSymbols) {
+  ASSERT_EQ(SystemImage::Indexicals().size(), 6u);
+  for (const SystemImage::Indexical& indexical : SystemImage::Indexicals()) {
+    Address locator = writer().LocatorAddress(image.IndexicalItem(indexical.name));
+    EXPECT_EQ(Board::Load32(locator), 0xF5E00000u) << indexical.name;
+    std::optional<Writer::ItemId> object = image.IndexicalObject(indexical.name);
+    EXPECT_EQ(object.has_value(), !indexical.objectClass.IsZero()) << indexical.name;
+    EXPECT_EQ(Board::Load32(locator + 4), object ? writer().LocalReferenceOf(*object) : 0u) << indexical.name;
+    if (object) {
+      EXPECT_EQ(Board::Load32(writer().LocatorAddress(*object)) & Locator::classMask, indexical.objectClass.Value())
+          << indexical.name;
+    }
+    Writer::Symbol symbol = writer().FindSymbol(std::string("_locator_indexical_System_") + indexical.name + "_");
+    EXPECT_EQ(image.VolumeStart() + symbol.offset, locator) << indexical.name;
+  }
+  EXPECT_FALSE(image.IndexicalObject("iCannotAllocateMemory"));
+  EXPECT_FALSE(image.IndexicalObject("iNewItemsGoHere"));
+  EXPECT_THROW(image.IndexicalItem("iNoSuchThing"), std::out_of_range);
+
+  // The system object has its fields; the card list is an empty list.
+  MovableBlock system = MovableBlock::FromData(writer().BlockAddress(*image.IndexicalObject("iSystem")));
+  EXPECT_GE(system.LogicalLength(), 4 * SystemFields::fieldWords);
+  Address cards = writer().BlockAddress(*image.IndexicalObject("iStorageCards"));
+  MovableBlock cardsBlock = MovableBlock::FromData(cards);
+  EXPECT_TRUE(CommonHeader::OfData(cards).ExtraIsListBlock());
+  EXPECT_EQ(Board::Load32(cards + cardsBlock.LogicalLength() - 4), 0x0D000000u);
+}
+
+TEST_F(SystemImageTest, TheImageSymbolsAndItsWindow) {
+  Writer::Symbol segment = writer().FindSymbol("_MulticodeSegment_");
+  EXPECT_EQ(segment.offset, 0u);
+  EXPECT_EQ(segment.size, image.VolumeSize());
+  // The storage volume cluster's page comes first; the system's locators
+  // run from the next page to the end of all locators.
+  Writer::Symbol system = writer().FindSymbol("_systemROMLocators");
+  EXPECT_EQ(system.offset, 256u + 8 * 32);
+  EXPECT_EQ(image.VolumeStart() + system.offset, writer().LocatorAddress(writer().Cluster(image.SystemPackage())));
+  EXPECT_EQ(system.offset + system.size, 256 + 8 * writer().LocatorCount());
+  EXPECT_LE(image.VolumeSize(), Board::kROMImage.size);
+  RecordProperty("SystemImageBytes", std::to_string(image.VolumeSize()));
+  RecordProperty("SystemImageLocators", std::to_string(writer().LocatorCount()));
+}
+
+// Where the image cannot lie it is refused before a byte is written.
+TEST_F(SystemImageTest, AnImageThatCannotLieThereIsRefused) {
+  const Address nearEnd = Board::kROMImage.base + (Board::kROMImage.size - 0x1000);
+  Board::Store32(nearEnd, 0x5A5A5A5A);
+  EXPECT_THROW(SystemImage{nearEnd}, std::length_error);
+  EXPECT_EQ(Board::Load32(nearEnd), 0x5A5A5A5Au);
+  EXPECT_THROW(SystemImage{image.VolumeStart() + 0x100004}, std::invalid_argument);
+}
+
+TEST_F(SystemImageTest, IntegrationAcceptsTheImage) {
+  RAMReference shadow = Integrate();
+  ASSERT_FALSE(shadow.IsNil());
+  IntegrationVolumeProxy* rom = head->Next();
+  EXPECT_TRUE(rom->InitOK());
+  EXPECT_TRUE(head->InitOK());
+  EXPECT_EQ(FindPersistentCluster(head), shadow);
+  EXPECT_EQ(ReadWordField(shadow, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kClass)), n);
+  EXPECT_EQ(ReadWordField(shadow, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kIntrinsic)),
+            HighestSystemIntrinsic());
+  EXPECT_EQ(nextAvailableComponentNumbers[ckClass], n + 1);
+  EXPECT_EQ(nextAvailableComponentNumbers[ckOperation], HighestOperationNumber() + 1);
+}
+
+// Through the RAM locators that stand for the image's, every class object
+// reads back as its row says.
+TEST_F(SystemImageTest, ClassObjectsReadBackAsTheirRows) {
+  RAMReference shadow = Integrate();
+  ASSERT_FALSE(shadow.IsNil());
+  for (const SystemClass& row : SystemClasses()) {
+    const uint32_t c = row.number.Value();
+    Locator locator(RAMCompiledLocator(shadow, n + c - 1));
+    ASSERT_EQ(locator.Kind(), Locator::kFastDispatchedROM) << row.name;
+    EXPECT_EQ(locator.FlagsAndClass() & Locator::classMask, row.classOfClassObject.Value()) << row.name;
+    EXPECT_EQ(locator.BlockPointer(), writer().BlockAddress(image.LinkedClass(row.number))) << row.name;
+    ClassObject view = ClassObject::Of(locator.Reference());
+    ASSERT_FALSE(view.IsNil()) << row.name;
+    const uint32_t precedence = view.ImplementationSuperOffset();
+    ASSERT_EQ(view.SuperclassCount(precedence), row.precedence.size()) << row.name;
+    for (uint32_t i = 0; i < row.precedence.size(); ++i)
+      EXPECT_EQ(view.SuperclassAt(precedence, i).Value(), row.precedence[i]) << row.name << " " << i;
+    std::set<std::pair<uint32_t, uint32_t>> want, got;
+    for (const SystemMethod& method : row.operations) want.emplace(method.Entry().word0, method.code);
+    Address list = view.MethodListAt(view.ObjectMethodOffset());
+    ASSERT_EQ(list.IsNil(), row.operations.empty()) << row.name;
+    if (!list.IsNil()) {
+      MethodData methods(list);
+      for (uint32_t i = 0; i < methods.NumMethods(); ++i) {
+        MethodEntry entry = MethodEntry::Load(methods.Entry(i));
+        got.emplace(entry.word0, entry.codeAddress);
+      }
+    }
+    EXPECT_EQ(got, want) << row.name;
+  }
+}
+
+// The system's own readers of unlinked classes find each row's fields
+// format, operations, class operations and intrinsics in the image.
+TEST_F(SystemImageTest, UnlinkedClassesReadBackAsTheirRows) {
+  RAMReference shadow = Integrate();
+  ASSERT_FALSE(shadow.IsNil());
+  for (const SystemClass& row : SystemClasses()) {
+    RAMReference unlinked = ReferenceOfLocator(RAMCompiledLocator(shadow, row.number.Value() - 1));
+    ASSERT_EQ(Locator::Of(unlinked).Kind(), Locator::kFastDispatchedROM) << row.name;
+    ObjectFixedFormat format;
+    UnlinkedClassWithInstances_FieldsFormat(unlinked, format);
+    ASSERT_EQ(uint32_t(format.numWords), row.fieldFormats.size()) << row.name;
+    for (uint32_t i = 0; i < row.fieldFormats.size(); ++i)
+      EXPECT_EQ(uint32_t(format.wordFormats[i]), row.fieldFormats[i]) << row.name << " " << i;
+    for (const SystemMethod& method : row.intrinsics)
+      EXPECT_EQ(UnlinkedClassWithInstances_ExtractIntrinsicAddress(unlinked, IntrinsicNumber(method.number)),
+                method.code)
+          << row.name << " " << method.number;
+    auto methods = std::make_unique<MethodList>();
+    UnlinkedClassWithMethods_ObjectMethods(unlinked, *methods);
+    EXPECT_EQ(methods->numMethods, row.operations.size()) << row.name;
+    UnlinkedClassWithInstances_ClassMethods(unlinked, *methods);
+    EXPECT_EQ(methods->numMethods, row.classOperations.size()) << row.name;
+    ImmediateSuperclassList superclasses;
+    UnlinkedClassWithMethods_ImplementationSuperclasses(unlinked, superclasses);
+    ASSERT_EQ(superclasses.numClasses == 0, row.precedence.empty()) << row.name;
+    if (!row.precedence.empty()) {
+      EXPECT_EQ(superclasses.classes[0].Value(), row.precedence.front()) << row.name;
+    }
+  }
+}
+
+// Nothing in the image depends on where it lies but the heap information's
+// four base words: no address, of RAM or of the window, is stored in it.
+TEST_F(SystemImageTest, TheImageHoldsNoAddress) {
+  std::vector<uint8_t> here(image.VolumeSize()), there(image.VolumeSize());
+  Board::ReadBytes(image.VolumeStart(), here.data(), image.VolumeSize());
+  SystemImage moved(image.VolumeStart() + 0x100000);
+  ASSERT_EQ(moved.VolumeSize(), image.VolumeSize());
+  Board::ReadBytes(moved.VolumeStart(), there.data(), moved.VolumeSize());
+  for (uint32_t word = VolumeHeapInfo::internalBase1Word; word <= VolumeHeapInfo::referenceBase2Word; ++word) {
+    const uint32_t at = SystemImageHeader::kHeapInfoOffset + 4 * word;
+    EXPECT_EQ(Board::Load32(image.VolumeStart() + at), image.VolumeStart().Value()) << word;
+    EXPECT_EQ(Board::Load32(moved.VolumeStart() + at), moved.VolumeStart().Value()) << word;
+    std::fill_n(here.begin() + at, 4, 0);
+    std::fill_n(there.begin() + at, 4, 0);
+  }
+  EXPECT_TRUE(here == there);
+}
+
+// A world whose dispatcher starts anew, as the bring-up's, once the image
+// is integrated: the class list and the intrinsic table are filled only
+// from the image's locators, and the abbreviated classes come from them too.
+class SystemImageDispatchTest : public SystemImageTest {
+ protected:
+  void EnterFromTheImage(RAMReference shadow) {
+    largestClassNumber = 0;
+    InitializeDispatcher(world.classes.World().NewObject(kClassListClass, 4, BlockHeaderBits::extraIsListMask),
+                         world.classes.World().NewObject(kDirectDispatchListClass, 12),
+                         image.MainROMCount(CodeComponentKind::kIntrinsic), ClassWorldFixture::kSystemGlobalPointer);
+    AddLinkedClassesToClassList(ClassNumber(1), RAMCompiledLocator(shadow, n), n);
+    AddIntrinsicsToIntrinsicList(RAMCompiledLocator(shadow, 0), n);
+    const uint32_t m = image.MainROMCount(CodeComponentKind::kClass);
+    RAMReference abbreviated = world.classes.World().NewObject(ClassNumber(1127), 4 + 4 * m);
+    Board::Store32(Locator::Of(abbreviated).BlockPointer(), 0x0E000000u | m);
+    abbreviatedClassList = abbreviated;
+    ASSERT_EQ(AddAbbreviatedClassesToAbbreviatedClassList(ClassNumber(1), RAMCompiledLocator(shadow, 2 * n), m),
+              kClassesAdded);
+  }
+};
+
+TEST_F(SystemImageDispatchTest, TheImagesClassesLetASystemObjectAnswer) {
+  RAMReference shadow = Integrate();
+  ASSERT_FALSE(shadow.IsNil());
+  EnterFromTheImage(shadow);
+  EXPECT_EQ(ClassListCount(), n);
+  for (const SystemClass& row : SystemClasses())
+    EXPECT_EQ(ClassListEntry(row.number), ReferenceOfLocator(RAMCompiledLocator(shadow, n + row.number.Value() - 1)))
+        << row.name;
+  EXPECT_TRUE(ClassListEntry(ClassNumber(NumberWithoutARow())).IsNil());
+
+  // Every row's intrinsics are in the table of k entries; one no row has
+  // is not.
+  IntrinsicTable table = IntrinsicList();
+  EXPECT_EQ(table.Count(), HighestSystemIntrinsic());
+  std::set<uint32_t> entered;
+  for (const SystemClass& row : SystemClasses())
+    for (const SystemMethod& method : row.intrinsics) {
+      entered.insert(method.number);
+      EXPECT_EQ(table.Entry(method.number).code, method.code) << row.name << " " << method.number;
+    }
+  uint32_t unused = 1;
+  while (entered.contains(unused)) ++unused;
+  EXPECT_EQ(table.Entry(unused).code, DispatcherCode::kMethodNotFound);
+
+  // The abbreviated classes give the records their sizes.
+  EXPECT_EQ(Object_FixedSizeByClassNumber(kSystemPackageClusterClass), SystemPackageClusterFields::size);
+  EXPECT_EQ(Object_FixedSizeByClassNumber(kCodePackageClusterClass), CodePackageClusterFields::size);
+
+  // An object list made now answers Count through the class object in the
+  // image: two elements stored by hand.
+  RAMReference list = world.classes.World().NewObject(kObjectListClass, 12, BlockHeaderBits::extraIsListMask);
+  Address data = Locator::Of(list).BlockPointer();
+  Board::Store32(data, 0x0D000002u);
+  Board::Store32(data + 4, list.Value());
+  Board::Store32(data + 8, list.Value());
+  EXPECT_EQ(ObjectMethod(list.Value(), kCountOperation), 2u);
+  EXPECT_TRUE(Board::AddressSpace::WindowOf(ClassObject::Of(ClassListEntry(kObjectListClass)).Data()) ==
+              Board::AddressSpace::WindowOf(image.VolumeStart()));
+}
+
+}  // namespace
