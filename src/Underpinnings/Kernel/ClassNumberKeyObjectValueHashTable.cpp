@@ -81,15 +81,21 @@ ArgumentWord Rehash(ArgumentWord s, A a, uint32_t) {
   return 0;
 }
 
+// A list field of the table as the volume stores it, made usable: a volume
+// that lies elsewhere than where it was written stores its own references.
+RAMReference EarlyListField(EarlyVolumeProxy& volume, RAMReference table, uint32_t offset) {
+  return volume.EarlyMakeFastUsableReference(EarlyGeneralReference(volume.EarlyReadWordField(table, offset)));
+}
+
 // The early readers' view of a table: its lists and its size.
 struct EarlyTable {
   RAMReference entries, classNumbers, objects;
   uint32_t mask, stride, count;
 
   EarlyTable(EarlyVolumeProxy& volume, RAMReference table)
-      : entries(volume.EarlyReadWordField(table, kHashEntriesOffset)),
-        classNumbers(volume.EarlyReadWordField(table, kRenumberablesOffset)),
-        objects(volume.EarlyReadWordField(table, kObjectsOffset)),
+      : entries(EarlyListField(volume, table, kHashEntriesOffset)),
+        classNumbers(EarlyListField(volume, table, kRenumberablesOffset)),
+        objects(EarlyListField(volume, table, kObjectsOffset)),
         mask((1u << (volume.EarlyReadWordField(table, kLgCountOffset) & 31)) - 1),
         stride(volume.EarlyReadWordField(entries, kDataListStrideOffset)),
         count(EarlyDataListCount(volume, entries)) {

@@ -6,6 +6,7 @@
 #include "Underpinnings/ObjectFramework/ClassSummaryCache.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryException.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
@@ -75,7 +76,7 @@ void RenumberRAMObject(const RenumberObjectRangeParameters& p, Address locator, 
   int32_t stored = Locator::ClassSelectorOf(flags);
   if (stored == 0) return;
   uint32_t image = p.map->Map(dkClass, uint32_t(stored));
-  if (image == kUnrenumberedClassNumberListClass.Value()) return;
+  if (image == kScriptClassNumberListClass.Value()) return;
   bool pristine = Locator::GenerationOf(flags) == Locator::kGenerationPristine;
   if (image == 0) {
     // The class is gone; a pristine object is left for its original.

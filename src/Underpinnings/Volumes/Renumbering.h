@@ -4,8 +4,10 @@
 // image of the reference it holds, a RAM object the image of its class and
 // of every component its formats name (classes, operations, class
 // operations, intrinsics, references), and an object whose class vanished
-// is destroyed. Nothing is dispatched: formats come from the early class
-// summary cache and the extra-format derivation.
+// is destroyed; the lists of a cluster's script-class numbers (class 614),
+// which the cluster proxies rewrite themselves, are left as they are.
+// Nothing is dispatched: formats come from the early class summary cache
+// and the extra-format derivation.
 //
 // The volume steps (the volume proxies' RenumberCommon and its parts) are
 // members of the proxies; this header has the walk's records and the map
@@ -24,11 +26,6 @@
 class EarlyClassSummaryCache;
 class IntegrationClusterProxy;
 class IntegrationVolumeProxy;
-
-// Objects of this class keep their class number and contents: the lists of
-// a cluster's script-class numbers, which the cluster proxies rewrite
-// themselves.
-inline constexpr ClassNumber kUnrenumberedClassNumberListClass{614};
 
 // What the walk over a cluster's locators carries. An ignore entry is set
 // for dkNone always, and for a kind whose components cannot change: the map

@@ -21,11 +21,16 @@ namespace {
 
 constexpr Address kImage = Board::kROMImage.base;
 
+// A volume at rest where it was written: its references are usable as stored.
 class PlainVolumeProxy : public EarlyVolumeProxy {
  public:
   using EarlyVolumeProxy::EarlyVolumeProxy;
-  RAMReference EarlyMakeSlowUsableReference(EarlyGeneralReference) override { return nilObject; }
-  RAMReference EarlyMakeFastUsableReference(EarlyGeneralReference) override { return nilObject; }
+  RAMReference EarlyMakeSlowUsableReference(EarlyGeneralReference reference) override {
+    return RAMReference(reference.Value());
+  }
+  RAMReference EarlyMakeFastUsableReference(EarlyGeneralReference reference) override {
+    return RAMReference(reference.Value());
+  }
   void EarlyMakeDomesticReference(RAMReference, EarlyGeneralReference&, EarlyGeneralReference&) override {}
 };
 

@@ -45,7 +45,7 @@ class RenumberingPassesTest : public ::testing::Test {
     std::fill(std::begin(nextAvailableComponentNumbers), std::end(nextAvailableComponentNumbers), 0);
     InitComponentNumbersWorldBases(1389, 100, 100, 100);
     rv.DefineClass(kTriple, {classNumberWord, strongObjectWord, operationNumberWord});
-    rv.DefineClass(kUnrenumberedClassNumberListClass, {});
+    rv.DefineClass(kScriptClassNumberListClass, {});
     for (uint32_t c : {kToolsClass, kRemovedClass}) rv.DefineClass(ClassNumber(c), {integerWord});
     system = rv.NewCodePackage(1, 1389, PackageClusterFields::kActive, kSystemPackageClusterClass);
     for (uint32_t k = 0; k < nNonObjectComponentKinds; ++k)
@@ -72,7 +72,7 @@ class RenumberingPassesTest : public ::testing::Test {
     Locator::Of(pristineHolder).SetPristine();
     keeper = rv.NewObject(notes, kTriple, {kToolsClass, toolsObject.Value(), 0});
     scriptClassNumbers =
-        rv.NewObject(notes, kUnrenumberedClassNumberListClass, {kRemovedClass, kToolsOldClass}, 0, classNumberWord);
+        rv.NewObject(notes, kScriptClassNumberListClass, {kRemovedClass, kToolsOldClass}, 0, classNumberWord);
     activeImporter = rv.NewObject(notes, kTriple, {kImportedClass, 0, 0});
     closedImporter = rv.NewObject(old, kTriple, {kImportedClass, removedObject.Value(), 0});
     world.heap.DeleteRawCluster(removed);
@@ -204,6 +204,8 @@ struct MainROMScenario {
     rv.NewCodePackage(1, 1389, PackageClusterFields::kActive, kSystemPackageClusterClass);
     RAMReference notes = rv.NewCluster(kPackageClusterClass);
     holder = rv.NewObject(notes, kTriple, {0, PictureReference(), 0});
+    picturesCluster = ReferenceOfLocator(writer.LocatorAddress(writer.Cluster(pictures))).Value();
+    clusterHolder = rv.NewObject(notes, kTriple, {0, picturesCluster, 0});
     rv.WriteHeader();
     records[0] = {.volumeBase = world.region, .heap = world.heap};
     records[1] = {.volumeBase = writer.VolumeStart(), .heap = world.heap};
@@ -221,36 +223,38 @@ struct MainROMScenario {
   RenumberingVolume rv{world};
   SystemImageWriter writer;
   SystemImageWriter::ItemId picture{0};
-  RAMReference holder;
+  RAMReference holder, clusterHolder;
+  uint32_t picturesCluster = 0;
   IntegrationVolumeRecord records[2];
   IntegrationVolumeProxy* head = nullptr;
 };
 
-// Only the main RAM heap may hold references to the main ROM's objects.
-TEST(RenumberingPassesMainROM, OnlyTheMainRAMVolumeKeepsReferencesToTheMainROM) {
+// Only the main RAM heap may hold references to the main ROM's objects;
+// the ROM's package clusters themselves are known to every volume. One
+// world per case: the main one (the volume's heap the main RAM heap) and a
+// card.
+class RenumberingPassesMainROM : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RenumberingPassesMainROM, OnlyTheMainRAMVolumeKeepsReferencesToTheMainROM) {
   DebuggerOutputCapture quiet;
-  struct Case {
-    const char* what;
-    bool mainHeap;
-    bool keeps;
-  };
-  const Case cases[] = {{"the main RAM heap", true, true}, {"a card", false, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    MainROMScenario scenario(c.mainHeap);
-    IntegrationVolumeProxy* head = scenario.head;
-    ASSERT_NE(head, nullptr);
-    ASSERT_NE(head->Next(), nullptr);
-    ASSERT_EQ(head->IsMainRAMVolumeProxy(), c.mainHeap);
-    for (IntegrationVolumeProxy* v = head; v != nullptr; v = v->Next()) v->SecondaryInit();
-    AssignDefinedComponentsAndCreateShadowClusters(head);
-    IntegrationVolumeProxy* mainROM = FindMainROMIntegrationVolumeProxy(head);
-    ASSERT_EQ(mainROM, head->Next());
-    RenumberPass1(mainROM, head);
-    ASSERT_TRUE(head->InitOK());
-    ASSERT_FALSE(RenumberingVolume::Destroyed(scenario.holder));
-    EXPECT_EQ(RenumberingVolume::Word(scenario.holder, 1), c.keeps ? scenario.PictureReference() : 0u);
-  }
+  const bool mainHeap = GetParam();
+  MainROMScenario scenario(mainHeap);
+  IntegrationVolumeProxy* head = scenario.head;
+  ASSERT_NE(head, nullptr);
+  ASSERT_NE(head->Next(), nullptr);
+  ASSERT_EQ(head->IsMainRAMVolumeProxy(), mainHeap);
+  for (IntegrationVolumeProxy* v = head; v != nullptr; v = v->Next()) v->SecondaryInit();
+  AssignDefinedComponentsAndCreateShadowClusters(head);
+  IntegrationVolumeProxy* mainROM = FindMainROMIntegrationVolumeProxy(head);
+  ASSERT_EQ(mainROM, head->Next());
+  RenumberPass1(mainROM, head);
+  ASSERT_TRUE(head->InitOK());
+  ASSERT_FALSE(RenumberingVolume::Destroyed(scenario.holder));
+  EXPECT_EQ(RenumberingVolume::Word(scenario.holder, 1), mainHeap ? scenario.PictureReference() : 0u);
+  EXPECT_EQ(RenumberingVolume::Word(scenario.clusterHolder, 1), scenario.picturesCluster);
 }
+
+INSTANTIATE_TEST_SUITE_P(Volumes, RenumberingPassesMainROM, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "MainRAM" : "Card"; });
 
 }  // namespace

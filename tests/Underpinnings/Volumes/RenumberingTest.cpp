@@ -44,7 +44,7 @@ class RenumberingTest : public ::testing::Test {
     rv.DefineClass(kTriple, {classNumberWord, strongObjectWord, operationNumberWord});
     rv.DefineClass(kListHolder, {integerWord});
     rv.DefineClass(kGone, {integerWord});
-    rv.DefineClass(kUnrenumberedClassNumberListClass, {});
+    rv.DefineClass(kScriptClassNumberListClass, {});
     cluster = rv.NewCluster(kBlockClusterClass);
     target1 = rv.NewObject(cluster, kListHolder, {1});
     target2 = rv.NewObject(cluster, kListHolder, {2});
@@ -181,10 +181,10 @@ TEST_F(RenumberingTest, AnObjectWhoseClassIsGoneIsDestroyedUnlessPristine) {
 // rewrite: renumbering leaves them as they are.
 TEST_F(RenumberingTest, AScriptClassNumberListIsLeftAlone) {
   RAMReference numbers =
-      rv.NewObject(cluster, kUnrenumberedClassNumberListClass, {kClassWord, kClassWord + 7}, 0, classNumberWord);
+      rv.NewObject(cluster, kScriptClassNumberListClass, {kClassWord, kClassWord + 7}, 0, classNumberWord);
   ASSERT_NO_FATAL_FAILURE(Integrate());
   ComponentRangeMap map = ZeroingMap({numbers});
-  map.AddRange(dkClass, kUnrenumberedClassNumberListClass.Value(), 1, kUnrenumberedClassNumberListClass.Value());
+  map.AddRange(dkClass, kScriptClassNumberListClass.Value(), 1, kScriptClassNumberListClass.Value());
   map.AddRange(dkClass, kClassWord, 1, kClassWord + 1);
   Renumber(map);
   ASSERT_FALSE(RenumberingVolume::Destroyed(numbers));
@@ -440,6 +440,41 @@ TEST_F(RenumberingVolumeClusterTest, WhileTheVolumeMovesItsClustersReferencesGoF
   EXPECT_FALSE(RenumberingVolume::Destroyed(world.volume));
   ObjectFixedFormat format;
   EXPECT_TRUE(cache->LookupFixedFormat(ClassNumber(1390), format));
+}
+
+// A volume copied elsewhere than where it was written (a card in another
+// slot) keeps its objects' references for the old place until they are
+// renumbered: its abbreviated-class table is read and rehashed through
+// them, made usable, and nothing of the old place is needed.
+TEST_F(RenumberingTest, AMovedVolumesClassTableIsReadThroughItsOwnReferences) {
+  rv.WriteHeader();
+  const uint32_t size = renumbering_volume::kVolumeSize;
+  Address copy = world.classes.World().ReserveBelowHeap(size);
+  for (uint32_t offset = 0; offset < size; offset += 4) {
+    Board::Store32(copy + offset, Board::Load32(world.region + offset));
+    Board::Store32(world.region + offset, 0);
+  }
+  // The heap's own pointers move with it before integration; the objects'
+  // references stay as they were written.
+  PrimordialHeapProxy heap(copy);
+  ASSERT_TRUE(heap.InitOK());
+  heap.Renumber();
+  record = {.volumeBase = copy, .heap = world.heap};
+  volume = new IntegrationRAMVolumeProxy(&record, false);
+  ASSERT_TRUE(volume->InitOK());
+  ASSERT_EQ(volume->VolumeDisplacement1(), int32_t(copy.Value() - world.region.Value()));
+  volume->SecondaryInit();
+  ASSERT_FALSE(volume->ClassSummaryList().IsNil());
+  cache.emplace(nullptr, volume, false);
+  ObjectFixedFormat format;
+  ASSERT_TRUE(cache->LookupFixedFormat(kTriple, format));
+  EXPECT_EQ(format.numWords, 3);
+  ComponentRangeMap map(false);
+  map.AddRange(dkClass, kTriple.Value(), 1, 1399);
+  volume->RenumberAbbreviatedClassHashTable(*cache, map);
+  EXPECT_FALSE(cache->LookupFixedFormat(kTriple, format));
+  ASSERT_TRUE(cache->LookupFixedFormat(ClassNumber(1399), format));
+  EXPECT_EQ(format.numWords, 3);
 }
 
 }  // namespace
