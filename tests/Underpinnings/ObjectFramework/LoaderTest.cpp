@@ -10,6 +10,7 @@
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/VolumeHeaders.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
@@ -22,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/BootFailure.h"
 #include "Underpinnings/Volumes/SimpleVolumeProxy.h"
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
+#include "Underpinnings/Volumes/VolumeRoots.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 
 namespace {
@@ -331,6 +333,50 @@ TEST_F(LoaderTest, AnInterruptedBackupOrRestoreIsFinishedOrAbandonedByItsStatus)
   }
 }
 
+TEST_F(LoaderTest, APowerLossNeverSeparatesTheAbandonedStatusFromItsNewReason) {
+  // Abandoning a backup or restore changes the stream and the reason: a
+  // power loss at any store leaves all of it or none of it, never a status
+  // that says the work is over beside a reason that asks for it again.
+  struct Row {
+    uint8_t status;
+    uint32_t reason;
+    uint8_t newStatus;
+    uint32_t newError;
+    uint32_t newReason;
+  };
+  const Row rows[] = {
+      {BackupStarted, kBK1, BackupRestoreComplete, BackupEarlyAbort, kRSET},
+      {RestoreStarted, kRS1, BackupRestoreComplete, RestoreEarlyAbort, kRSAL},
+  };
+  PowerFailSafeBackupStream stream = gBackupStream();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "status " << int(row.status));
+    uint32_t cuts = 0;
+    SweepPowerLosses(
+        [&] {
+          SetReason(row.reason);
+          ClearBackupStream();
+          stream.SetBackupStatus(row.status);
+        },
+        [] { CheckForInterruptedBackup(); },
+        [&](uint64_t, bool finished) {
+          cuts += !finished;
+          // The next boot first finishes a vault write that was cut short.
+          Board::RestartBoard();
+          FinishWriteVaultFields();
+          bool done = stream.BackupStatus() == row.newStatus;
+          if (finished) {
+            EXPECT_TRUE(done);
+          }
+          EXPECT_EQ(stream.BackupStatus(), done ? row.newStatus : row.status);
+          EXPECT_EQ(stream.ErrorStatus(), done ? row.newError : 0u);
+          EXPECT_EQ(TheVault().ShutdownReason(), done ? row.newReason : row.reason);
+          EXPECT_TRUE(VaultIsValid());
+        });
+    EXPECT_GT(cuts, 0u);
+  }
+}
+
 TEST_F(LoaderTest, ABackupInItsFirstPreparationIsAbandonedAndTheDeviceResetAtOnce) {
   PowerFailSafeBackupStream stream = gBackupStream();
   for (uint32_t reason : {kEMER, kRSET, kBK1, kRS1, kRS2}) {
@@ -492,6 +538,102 @@ TEST_F(LoaderTest, TheMainRAMHeapIsChosenByTheReasonAndTheWarmBootByte) {
     EXPECT_EQ(warmBoot, row.finalWarmBoot);
     EXPECT_EQ(stream.BackupStatus(), row.finalStatus);
     EXPECT_EQ(stream.ErrorStatus(), row.finalError);
+  }
+}
+
+TEST_F(LoaderTest, AFinishedRestoreHasItsVolumeHeaderWrittenAgainBeforeTheHeapIsTakenOver) {
+  ObjectWorldFixture world;
+  RAMHeap heap = MainRAMHeap();
+  Address volume = world.ReserveBelowHeap(256);
+  uint32_t volumeSize = heap.HeapEnd() - volume;
+  constexpr uint32_t kVolumeCluster = 0x01000104;
+  PowerFailSafeBackupStream stream = gBackupStream();
+  ClearBackupStream();
+  stream.SetBackupStatus(InternalSystemRestoreComplete);
+  stream.SetMyRAMHeap(heap);
+  stream.SetStorageVolumeClusterLocator(kVolumeCluster);
+  SetReason(kRS2);
+  MakerCalls().clear();
+  IntegrationVolumeRecord records[kMaxIntegrationVolumes];
+  records[kRAMVolumeIndex].volumeBase = volume;
+  CheckShutdownStateParams summary;
+  RAMReference storageVolumeCluster;
+  uint8_t warmBoot = 0;
+  ChooseMainRAMHeap({records, &summary, volume, volumeSize, &storageVolumeCluster, &warmBoot, &kRecordingMakers});
+
+  EXPECT_EQ(stream.BackupStatus(), BackupRestoreComplete);
+  ASSERT_EQ(MakerCalls().size(), 1u);
+  EXPECT_EQ(MakerCalls()[0].kind, MakerCall::kTakeOverRestored);
+  SimpleVolumeProxy header(volume, true);
+  Address info = header.GetAttribute(vaHeapInfo);
+  EXPECT_EQ(SimpleVolumeProxy::GetLimitedArrayWord(info, VolumeHeapInfo::volumeSizeWord), volumeSize);
+  EXPECT_EQ(SimpleVolumeProxy::GetLimitedArrayWord(info, VolumeHeapInfo::heapStartWord),
+            heap.LocatorArray() - volume);
+  EXPECT_EQ(SimpleVolumeProxy::GetLimitedArrayWord(header.GetAttribute(vaVolumeRoots),
+                                                   VolumeRoots::storageVolumeClusterWord),
+            kVolumeCluster);
+}
+
+// Card volumes ---------------------------------------------------------------------------------
+
+TEST_F(LoaderTest, OnlyAWarmBootOffersCardVolumesAndOnlyThoseThatMatchAndAskForIt) {
+  constexpr Address kCard1 = Board::kCardSlot1.base + 0x100;
+  constexpr Address kCard2 = Board::kCardSlot2.base + 0x100;
+  enum Offer { kNone, kValid, kNotMatching, kNotAsked, kFailedBefore };
+  struct Row {
+    const char* name;
+    uint8_t warmBoot;
+    Offer slot1, slot2;
+    std::vector<std::pair<Address, int32_t>> offered;  // volume base and slot of records 2 on
+  };
+  const Row rows[] = {
+      {"a cold boot never integrates a card", 0, kValid, kValid, {}},
+      {"warm, no cards", 1, kNone, kNone, {}},
+      {"warm, both cards", 1, kValid, kValid, {{kCard1, 1}, {kCard2, 2}}},
+      {"warm, the second slot only", 1, kNone, kValid, {{kCard2, 2}}},
+      {"warm, another card in slot 1", 1, kNotMatching, kValid, {{kCard2, 2}}},
+      {"warm, slot 1 does not ask", 1, kNotAsked, kValid, {{kCard2, 2}}},
+      {"warm, slot 2 does not ask", 1, kValid, kNotAsked, {{kCard1, 1}}},
+      {"warm, slot 1 failed to integrate before", 1, kFailedBefore, kNone, {}},
+  };
+  auto offer = [](uint32_t slot, Address base, Offer kind) {
+    if (kind == kNone) return;
+    OfferCardInSlot(slot, {base, kind != kNotMatching, kind != kNotAsked});
+    if (kind == kFailedBefore) SetFailedToIntegrateCardSlot(slot);
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetCardSlotStandIn();
+    offer(1, kCard1, row.slot1);
+    offer(2, kCard2, row.slot2);
+    IntegrationVolumeRecord records[kMaxIntegrationVolumes];
+    uint32_t count = 2;
+    CheckCardsPresent(row.warmBoot, records, &count);
+    ASSERT_EQ(count, 2 + row.offered.size());
+    for (size_t i = 0; i < row.offered.size(); ++i) {
+      EXPECT_EQ(records[2 + i].volumeBase, row.offered[i].first);
+      EXPECT_EQ(records[2 + i].volumeCardSlotNumber, row.offered[i].second);
+      EXPECT_EQ(records[2 + i].volumeOK, 1);
+    }
+  }
+}
+
+TEST_F(LoaderTest, AFailedCardSlotIsUnseatedAndSlotsOutsideOneAndTwoHoldNoCard) {
+  OfferCardInSlot(1, {Board::kCardSlot1.base, true, true});
+  EXPECT_TRUE(CardLoadedEarly(1));
+  EXPECT_EQ(CardVolumeHeaderBase(1), Board::kCardSlot1.base);
+  SetFailedToIntegrateCardSlot(1);
+  EXPECT_TRUE(CardSlotFailedToIntegrate(1));
+  EXPECT_FALSE(CardLoadedEarly(1));
+  EXPECT_FALSE(ShouldAttemptReintegrationOnCardFlag(1));
+  for (uint32_t slot : {0u, 3u, 0xFFFFFFFFu}) {
+    Address base = Board::kCardSlot2.base;
+    EXPECT_FALSE(CardVolumeHeaderBaseIfMatching(&base, slot));
+    EXPECT_EQ(base, Board::kCardSlot2.base);
+    EXPECT_EQ(CardVolumeHeaderBase(slot), kNilAddress);
+    EXPECT_FALSE(ShouldAttemptReintegrationOnCardFlag(slot));
+    SetFailedToIntegrateCardSlot(slot);  // nothing to mark, nothing breaks
+    EXPECT_FALSE(CardSlotFailedToIntegrate(slot));
   }
 }
 
