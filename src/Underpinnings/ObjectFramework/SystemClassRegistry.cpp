@@ -1123,8 +1123,13 @@ constexpr SystemMethod kRTCRolloverWatcherOperations[] = {
 constexpr SystemMethod kRTCRolloverWatcherClassOperations[] = {
     {0xd, N, TimerCode(22)},  // WakeUp
 };
+// Its first field is a word of one-bit flags, in declaration order from the
+// most significant bit: soundEffects, everCalibrated, shuttingDown, booting.
 constexpr uint16_t kSystemPrecedence[] = {83, 1};
 constexpr SystemMethod kSystemOperations[] = {
+    {0x585, 2 * (kAutoBit0 + 2) + 1, 0},  // SetShuttingDown
+    {0x586, 2 * (kAutoBit0 + 3), 0},  // Booting
+    {0x587, 2 * (kAutoBit0 + 3) + 1, 0},  // SetBooting
     {0x797, N, kSystem_ClockRolledOver},
 };
 
