@@ -7,8 +7,19 @@
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/OverlappedMove.h"
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/BootFailure.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 #include "Underpinnings/Volumes/SimpleVolumeProxy.h"
@@ -297,4 +308,67 @@ void CheckCardsPresent(uint8_t warmBoot, IntegrationVolumeRecord* records, uint3
       ++*count;
     }
   }
+}
+
+// Containers ---------------------------------------------------------------------------------
+
+namespace {
+
+uint32_t Send(RAMReference receiver, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
+  return uint32_t(ObjectMethod(receiver.Value(), operation, arguments));
+}
+
+void SetVolumeRosterAddress(RAMReference device, Address roster) {
+  if (Object_HasObject(device.Value())) Send(device, kSetVolumeRosterAddressOperation, Arguments(roster.Value()));
+}
+
+// The roster of the integrated volume in the card's slot; nil when the slot
+// holds none (or the card names no slot).
+VolumeRoster RosterOfCardVolume(RAMReference card) {
+  RAMReference slot(Send(card, kStorageCardSlotOperation));
+  if (!Object_HasObject(slot.Value())) return VolumeRoster();
+  Address base = CardVolumeHeaderBase(Send(slot, kCardSlotNumberOperation));
+  return base.IsNil() ? VolumeRoster() : FindVolumeRosterByVolumeBase(base);
+}
+
+// What an existing volume's storage volume cluster takes from the roster
+// made for it at this boot.
+void FinishExistingStorageVolumeCluster(RAMReference cluster, VolumeRoster roster) {
+  BlockClusterFields fields(cluster);
+  if (!fields.HasRecord()) return;
+  fields.SetSourceRoster(roster.GetAddress());
+  WritePointerField(cluster, PersistentClusterFields::shadowRosterOffset, roster.GetAddress());
+}
+
+}  // namespace
+
+void FinishCreatingContainers() {
+  SetVolumeRosterAddress(iInternalMemory, mainRAMVolumeRoster);
+  SetVolumeRosterAddress(iInternalROMMemory, mainROMVolumeRoster);
+  if (Object_HasObject(iStorageCards.Value())) {
+    uint32_t count = Send(iStorageCards, kCountOperation);
+    for (uint32_t i = 1; i <= count;) {
+      RAMReference card(Send(iStorageCards, kAtOperation, Arguments(i)));
+      VolumeRoster roster = Object_HasObject(card.Value()) ? RosterOfCardVolume(card) : VolumeRoster();
+      if (!roster.IsNil()) {
+        roster.SetContainer(card);
+        SetVolumeRosterAddress(card, roster.GetAddress());
+        ++i;
+        continue;
+      }
+      Send(iStorageCards, kRemoveAtOperation, Arguments(i));
+      if (Object_HasObject(card.Value())) Intrinsic(kDestroyIntrinsic, card.Value());
+      --count;
+    }
+  }
+  bool newItemsPlaced = Object_HasObject(iNewItemsGoHere.Value()) && Send(iNewItemsGoHere, kActiveOperation) != 0;
+  if (!newItemsPlaced && Object_HasObject(iInternalMemory.Value()))
+    Send(iInternalMemory, kSetContainsNewObjectsOperation, Arguments(1));
+}
+
+void AttachRosterWithContainer(RAMReference container, RAMVolumeRoster roster) {
+  roster.SetContainer(container);
+  SetVolumeRosterAddress(container, roster.GetAddress());
+  FinishExistingStorageVolumeCluster(roster.VolumeCluster(), roster);
+  if (Object_HasObject(iStorageCards.Value())) Send(iStorageCards, kAddUniqueOperation, Arguments(container.Value()));
 }

@@ -15,6 +15,7 @@
 #include "Platform/Board/Address.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
 
 class SimpleVolumeProxy;
@@ -159,3 +160,18 @@ void SystemInternalRestore(const MainRAMHeapChoice& choice);
 // a card whose volume matches and whose slot asks for reintegration gets
 // the next record (its volume base and slot number) and the count grows.
 void CheckCardsPresent(uint8_t warmBoot, IntegrationVolumeRecord* records, uint32_t* count);
+
+// Step 29: the built-in devices get their rosters (iInternalMemory the main
+// RAM one, iInternalROMMemory the main ROM one); each card of iStorageCards
+// whose slot holds an integrated volume is bound to that volume's roster,
+// and one whose slot holds none is taken out of the list and destroyed, the
+// next card then being looked at under the same index; and new objects go to
+// the built-in RAM unless iNewItemsGoHere names an active package.
+void FinishCreatingContainers();
+
+// Binds a card volume's roster to its memory device, at boot and when a card
+// is mounted: the roster's container is the device, the device's volume
+// roster address the roster; the volume's storage volume cluster takes the
+// roster as its source and shadow roster (rosters are made anew at every
+// boot); and the device joins iStorageCards unless it is there already.
+void AttachRosterWithContainer(RAMReference container, RAMVolumeRoster roster);
