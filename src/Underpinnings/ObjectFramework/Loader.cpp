@@ -310,6 +310,33 @@ void CheckCardsPresent(uint8_t warmBoot, IntegrationVolumeRecord* records, uint3
   }
 }
 
+void CleanUpIfNotIntegratedSucessfully(IntegrationVolumeRecord* records, IntegrationVolumeProxy* proxies,
+                                       uint32_t count) {
+  for (IntegrationVolumeProxy* proxy = proxies; proxy != nullptr; proxy = proxy->Next())
+    if (!proxy->InitOK() && proxy->VolumeRecord() != nullptr) proxy->VolumeRecord()->volumeOK = 0;
+  for (uint32_t index = kFirstCardVolumeIndex; index < count && index < kMaxIntegrationVolumes; ++index) {
+    IntegrationVolumeRecord& record = records[index];
+    if (record.volumeOK) continue;
+    DeleteRoster(VolumeRoster(record.volumeRoster));
+    record.volumeRoster = kNilAddress;
+    SetFailedToIntegrateCardSlot(uint32_t(record.volumeCardSlotNumber));
+  }
+}
+
+void CheckMainVolumesIntegrated(const IntegrationVolumeRecord* records, uint8_t warmBoot) {
+  bool ramOK = records[kRAMVolumeIndex].volumeOK != 0;
+  bool romOK = records[kROMVolumeIndex].volumeOK != 0;
+  if (ramOK && romOK) return;
+  TAVEL_CHECK_TEXT(ramOK, "volumes[kRAMVolumeIndex].volumeOK");
+  TAVEL_CHECK_TEXT(romOK, "volumes[kROMVolumeIndex].volumeOK");
+  if (!warmBoot)
+    TAVEL_FAIL_BOOT(ramOK ? "volumes[kROMVolumeIndex].volumeOK" : "volumes[kRAMVolumeIndex].volumeOK",
+                    ramOK ? "the main ROM volume could not be integrated, even by a cold boot"
+                          : "the main RAM volume could not be integrated, even by a cold boot");
+  EarlySetShutdownReason(kRestoreAbortedLateReason);
+  WellKnownReset(kResetKeepingVault);
+}
+
 // Containers ---------------------------------------------------------------------------------
 
 namespace {

@@ -161,6 +161,18 @@ void SystemInternalRestore(const MainRAMHeapChoice& choice);
 // the next record (its volume base and slot number) and the count grows.
 void CheckCardsPresent(uint8_t warmBoot, IntegrationVolumeRecord* records, uint32_t* count);
 
+// Step 23: every volume whose integration proxy failed is no longer OK; a
+// card volume that is not OK loses its roster and its slot is marked as
+// failed to integrate. (The main RAM and ROM volumes are checked by
+// CheckMainVolumesIntegrated.)
+void CleanUpIfNotIntegratedSucessfully(IntegrationVolumeRecord* records, IntegrationVolumeProxy* proxies,
+                                       uint32_t count);
+// The world cannot run without the main RAM and ROM volumes. When either
+// failed, a warm boot records the reason "RSAL" (the next boot counts as
+// cold) and restarts; a cold boot fails with a clear report, so that a
+// broken world never runs. `warmBoot` is the byte as step 2 left it.
+void CheckMainVolumesIntegrated(const IntegrationVolumeRecord* records, uint8_t warmBoot);
+
 // Step 29: the built-in devices get their rosters (iInternalMemory the main
 // RAM one, iInternalROMMemory the main ROM one); each card of iStorageCards
 // whose slot holds an integrated volume is bound to that volume's roster,

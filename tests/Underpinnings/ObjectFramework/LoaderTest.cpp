@@ -11,6 +11,7 @@
 #include "Hardware/Power/ShutdownReason.h"
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
+#include "ObjectWorldFixture/VolumeRosters.h"
 #include "ObjectWorldFixture/VolumeHeaders.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
@@ -634,6 +635,91 @@ TEST_F(LoaderTest, AFailedCardSlotIsUnseatedAndSlotsOutsideOneAndTwoHoldNoCard) 
     EXPECT_FALSE(ShouldAttemptReintegrationOnCardFlag(slot));
     SetFailedToIntegrateCardSlot(slot);  // nothing to mark, nothing breaks
     EXPECT_FALSE(CardSlotFailedToIntegrate(slot));
+  }
+}
+
+TEST_F(LoaderTest, ACardVolumeThatFailedLosesItsRosterAndItsSlotIsMarked) {
+  ObjectWorldFixture world;
+  OfferCardInSlot(1, {Board::kCardSlot1.base, true, true});
+  OfferCardInSlot(2, {Board::kCardSlot2.base, true, true});
+  auto newRoster = [](Address base) {
+    RAMVolumeRoster roster = RAMVolumeRoster::New({.heap = MainRAMHeap(),
+                                                   .volumeBase = base,
+                                                   .volumeEnd = base + 0x10000,
+                                                   .heapBegin = base + 256,
+                                                   .heapEnd = base + 0xFFFF,
+                                                   .container = nilObject,
+                                                   .volumeCluster = nilObject});
+    roster.LinkNewRoster();
+    return roster;
+  };
+  // The chain's head is the main RAM volume's roster, never a card's.
+  newRoster(world.HeapRegion());
+  IntegrationVolumeRecord records[kMaxIntegrationVolumes];
+  records[2] = {Board::kCardSlot1.base, RAMHeap(), newRoster(Board::kCardSlot1.base).GetAddress(), 0, 1};
+  records[3] = {Board::kCardSlot2.base, RAMHeap(), newRoster(Board::kCardSlot2.base).GetAddress(), 1, 2};
+
+  CleanUpIfNotIntegratedSucessfully(records, nullptr, 4);
+
+  EXPECT_TRUE(records[2].volumeRoster.IsNil());
+  EXPECT_TRUE(FindVolumeRosterByVolumeBase(Board::kCardSlot1.base).IsNil());
+  EXPECT_TRUE(CardSlotFailedToIntegrate(1));
+  EXPECT_FALSE(CardLoadedEarly(1));
+  EXPECT_EQ(FindVolumeRosterByVolumeBase(Board::kCardSlot2.base).GetAddress(), records[3].volumeRoster);
+  EXPECT_FALSE(CardSlotFailedToIntegrate(2));
+  DeleteAllVolumeRosters();
+}
+
+TEST_F(LoaderTest, ABootWithoutItsMainVolumesRestartsColdOnceAndThenStops) {
+  enum Outcome { kRunsOn, kRestartsCold, kStops };
+  struct Row {
+    uint8_t warmBoot;
+    uint8_t ramOK, romOK;
+    Outcome outcome;
+    const char* check;
+  };
+  const Row rows[] = {
+      {1, 1, 1, kRunsOn, nullptr},
+      {0, 1, 1, kRunsOn, nullptr},
+      {1, 0, 1, kRestartsCold, "volumes[kRAMVolumeIndex].volumeOK"},
+      {1, 1, 0, kRestartsCold, "volumes[kROMVolumeIndex].volumeOK"},
+      {0, 0, 1, kStops, "volumes[kRAMVolumeIndex].volumeOK"},
+      {0, 1, 0, kStops, "volumes[kROMVolumeIndex].volumeOK"},
+      {0, 0, 0, kStops, "volumes[kRAMVolumeIndex].volumeOK"},
+  };
+  DebuggerOutputCapture quiet;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "warm " << int(row.warmBoot) << ", RAM " << int(row.ramOK) << ", ROM "
+                                    << int(row.romOK));
+    ClearDebugLog();
+    SetReason(kPowerOffShutdown);
+    IntegrationVolumeRecord records[kMaxIntegrationVolumes];
+    records[kRAMVolumeIndex].volumeOK = row.ramOK;
+    records[kROMVolumeIndex].volumeOK = row.romOK;
+    Outcome outcome = kRunsOn;
+    std::string reason;
+    try {
+      CheckMainVolumesIntegrated(records, row.warmBoot);
+    } catch (const Board::WarmReset&) {
+      outcome = kRestartsCold;
+    } catch (const BootFailure& failure) {
+      outcome = kStops;
+      reason = failure.what();
+    }
+    EXPECT_EQ(outcome, row.outcome);
+    EXPECT_EQ(TheVault().ShutdownReason(), row.outcome == kRestartsCold ? kRSAL : kPowerOffShutdown);
+    if (row.outcome == kRestartsCold) {
+      // The reason makes the next boot a cold one.
+      EXPECT_EQ(WarmBootByteForReason(TheVault().ShutdownReason(), 1), 0);
+    }
+    if (row.outcome == kStops) {
+      EXPECT_NE(reason.find(row.ramOK ? "ROM volume" : "RAM volume"), std::string::npos) << reason;
+    }
+    EXPECT_EQ(row.check != nullptr && DebugLogContains(row.check), kSimulatorBuild && row.check != nullptr);
+    if (row.check == nullptr) {
+      EXPECT_TRUE(DebugLogLines().empty());
+    }
+    Board::RestartBoard();
   }
 }
 
