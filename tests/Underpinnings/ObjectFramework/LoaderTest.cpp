@@ -334,32 +334,55 @@ TEST_F(LoaderTest, AnInterruptedBackupOrRestoreIsFinishedOrAbandonedByItsStatus)
   }
 }
 
+// A backup or restore that finds too little room, run alone.
+void RunTooLittleRoom(bool (*step)(const MainRAMHeapChoice&)) {
+  static const MainRAMHeapMakers kNoMakers{};
+  IntegrationVolumeRecord records[kMaxIntegrationVolumes];
+  CheckShutdownStateParams summary;
+  RAMReference storageVolumeCluster;
+  uint8_t warmBoot = 0;
+  Address mainRAM = Board::kMainRAM.base + 0x100;
+  EXPECT_FALSE(step({records, &summary, mainRAM, 0x200000, &storageVolumeCluster, &warmBoot, &kNoMakers}));
+}
+
 TEST_F(LoaderTest, APowerLossNeverSeparatesTheAbandonedStatusFromItsNewReason) {
   // Abandoning a backup or restore changes the stream and the reason: a
   // power loss at any store leaves all of it or none of it, never a status
   // that says the work is over beside a reason that asks for it again.
   struct Row {
+    const char* name;
     uint8_t status;
     uint32_t reason;
+    uint32_t backupSize;
+    void (*work)();
     uint8_t newStatus;
     uint32_t newError;
     uint32_t newReason;
   };
   const Row rows[] = {
-      {BackupStarted, kBK1, BackupRestoreComplete, BackupEarlyAbort, kRSET},
-      {RestoreStarted, kRS1, BackupRestoreComplete, RestoreEarlyAbort, kRSAL},
+      {"a backup cut off at its start", BackupStarted, kBK1, 0, [] { CheckForInterruptedBackup(); },
+       BackupRestoreComplete, BackupEarlyAbort, kRSET},
+      {"a restore cut off at its start", RestoreStarted, kRS1, 0, [] { CheckForInterruptedBackup(); },
+       BackupRestoreComplete, RestoreEarlyAbort, kRSAL},
+      {"a backup without room for a new heap", InternalSystemBackupComplete, kBK1, 0,
+       [] { RunTooLittleRoom(&SystemInternalBackup); }, SystemRestoreStarted, BackupCaughtCannotAllocateMainMemory,
+       kRS2},
+      {"a restore without room", RestoreStarted, kRS1, 0x1FFFFF,
+       [] { RunTooLittleRoom(&PrepareForSystemInternalRestore); }, BackupRestoreComplete,
+       BackupCaughtCannotAllocateMainMemory, kRSAE},
   };
   PowerFailSafeBackupStream stream = gBackupStream();
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << "status " << int(row.status));
+    SCOPED_TRACE(row.name);
     uint32_t cuts = 0;
     SweepPowerLosses(
         [&] {
           SetReason(row.reason);
           ClearBackupStream();
           stream.SetBackupStatus(row.status);
+          stream.SetBackupSize(row.backupSize);
         },
-        [] { CheckForInterruptedBackup(); },
+        row.work,
         [&](uint64_t, bool finished) {
           cuts += !finished;
           // The next boot first finishes a vault write that was cut short.
