@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "Boot/PlatformSpecification.h"
+#include "ClassWorldFixture/ClusterWorld.h"
 #include "ObjectWorldFixture/VolumeHeaders.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/BootFailure.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
+#include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 #include "Underpinnings/Volumes/SimpleVolumeProxy.h"
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
 
@@ -77,6 +81,28 @@ TEST_F(LocatorCompactionAtBootTest, CompactingLocatorsAtBootLeavesThemAndChecksI
   CompactLocators();
   EXPECT_EQ(DebugLogContains("!BringupStage::UserActorReady()"), kSimulatorBuild);
   BringupStage::SetSystemStage(SystemBringupStage::kInitial);
+}
+
+TEST(LocatorCompactionLateRecoveryTest, ARunCutOffWhileRenumberingFailsTheBootAndEveryOtherStateLetsItGoOn) {
+  ClusterWorld world;
+  InitRAMVolumeHeader(world.region, ClusterWorld::kRecordsSize + 0x80000, world.heap, world.volume);
+  IntegrationVolumeRecord records[1] = {{.volumeBase = world.region, .heap = world.heap}};
+  IntegrationVolumeProxy* head = CreateIntegrationProxies(1, records);
+  ASSERT_NE(head, nullptr);
+  Address stateByte = SimpleVolumeProxy(world.region, true).GetAttribute(vaHeapInfo) +
+                      4 * (VolumeHeapInfo::locatorCompactionInfoWord + 4);
+  DebuggerOutputCapture quiet;
+  for (uint8_t state : {0, 1, 3, 5, 6, 7, 8, 9, 200}) {
+    SCOPED_TRACE(int(state));
+    Board::Store8(stateByte, state);
+    bool late = state >= 1 && state <= 5;
+    if (late) {
+      EXPECT_THROW(LocatorCompactionLateResetRecovery(head), BootFailure);
+    } else {
+      EXPECT_NO_THROW(LocatorCompactionLateResetRecovery(head));
+    }
+  }
+  DestroyIntegrationProxies(head);
 }
 
 }  // namespace
