@@ -15,7 +15,7 @@
 #include "Underpinnings/ObjectFramework/BootFailure.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
@@ -73,15 +73,29 @@ void CheckVolumeShutdownState(const SimpleVolumeProxy& volume, CheckShutdownStat
   if (state != kScheduledShutdown) summary.abortingChangesNeeded = 1;
 }
 
+namespace {
+
+// The record of a cluster whose own locator holds its block, by address:
+// the bring-up reaches it before any operation can be dispatched, and the
+// words it changes here are no persistent data of the cluster (they are
+// made right again at every boot), so no write goes through the shadowing
+// accessors. Nil for a deleted (or never made) cluster.
+PersistentClusterRecord RecordOfCluster(RAMReference cluster) {
+  if (!BlockClusterFields(cluster).HasRecord()) return PersistentClusterRecord();
+  return PersistentClusterRecord(Locator::Of(cluster).BlockPointer());
+}
+
+}  // namespace
+
 uint32_t HandleKeepAfterCommit(RAMReference cluster, bool commitInProgress) {
-  BlockClusterFields fields(cluster);
-  if (!fields.HasRecord()) return 0;
-  uint8_t flags = fields.Flags();
+  PersistentClusterRecord record = RecordOfCluster(cluster);
+  if (record.IsNil()) return 0;
+  uint8_t flags = record.Flags();
   constexpr uint8_t kBoth = BlockClusterFields::kKeep | BlockClusterFields::kKeepAfterCommit;
   bool keep = commitInProgress ? (flags & BlockClusterFields::kKeepAfterCommit) != 0
                                : (flags & BlockClusterFields::kKeep) != 0;
   uint8_t updated = uint8_t((flags & ~kBoth) | (keep ? kBoth : 0));
-  if (updated != flags) fields.SetFlags(updated);
+  if (updated != flags) record.SetFlags(updated);
   return 0;
 }
 
@@ -361,10 +375,10 @@ VolumeRoster RosterOfCardVolume(RAMReference card) {
 // What an existing volume's storage volume cluster takes from the roster
 // made for it at this boot.
 void FinishExistingStorageVolumeCluster(RAMReference cluster, VolumeRoster roster) {
-  BlockClusterFields fields(cluster);
-  if (!fields.HasRecord()) return;
-  fields.SetSourceRoster(roster.GetAddress());
-  WritePointerField(cluster, PersistentClusterFields::shadowRosterOffset, roster.GetAddress());
+  PersistentClusterRecord record = RecordOfCluster(cluster);
+  if (record.IsNil()) return;
+  record.SetSourceRoster(roster.GetAddress());
+  record.SetShadowRoster(roster.GetAddress());
 }
 
 }  // namespace

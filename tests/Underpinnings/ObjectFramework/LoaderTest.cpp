@@ -219,9 +219,12 @@ TEST_F(LoaderTest, KeepFollowsKeepAfterCommitAfterACommitAndKeepAfterCommitFollo
     SCOPED_TRACE(testing::Message() << "flags " << int(row.flags) << (row.commitInProgress ? " commit" : ""));
     RAMReference cluster = world.NewObject(kBlockClusterClass, BlockClusterFields::size);
     BlockClusterFields(cluster).SetFlags(row.flags);
+    // A persistent cluster's record carries the write hitch; no operation
+    // can be dispatched yet when the flags are set at boot.
+    Locator::Of(cluster).SetFlagsAndClass(Locator::Of(cluster).FlagsAndClass() | Locator::writeHitchMask);
     bool commit = row.commitInProgress;
     EXPECT_EQ(HandleKeepAfterCommitOne(cluster, &commit), 0u);
-    EXPECT_EQ(BlockClusterFields(cluster).Flags(), row.expected);
+    EXPECT_EQ(Board::Load8(Locator::Of(cluster).BlockPointer()), row.expected);
   }
   // A cluster without a record is not touched (and nothing crashes).
   EXPECT_EQ(HandleKeepAfterCommit(nilObject, true), 0u);
