@@ -1,10 +1,17 @@
 // The object runtime's bring-up: the steps that turn raw memory into a
 // running object world at every boot. What is here so far are the steps
-// that decide: whether the boot counts as cold, what an interrupted backup
-// or restore asks of this boot, how the main RAM heap comes to be, what the
-// shutdown states of the volumes ask for, which card volumes are offered,
-// and how the clusters' keep flags follow an interrupted commit; and the
-// end of the bring-up that binds the memory devices to their volumes.
+// that decide and the steps at the edges of the sequence:
+//   - whether the boot counts as cold, and what an interrupted backup or
+//     restore asks of this boot (step 1, 2);
+//   - how the main RAM heap comes to be, with the boot-time halves of a
+//     backup and a restore (step 4); the heap makers themselves are the
+//     sequence's, passed in;
+//   - what the volumes' shutdown states ask for, and how the clusters' keep
+//     flags follow an interrupted commit (the take-over of a heap);
+//   - which card volumes are offered (step 6), what becomes of those that
+//     fail (step 23), and the check that the main volumes did not;
+//   - binding the memory devices to their volumes' rosters (step 29, and
+//     the mounting of a card).
 //
 // Shutdown reasons are four characters kept in the vault as one big-endian
 // word ("BK 1" is 0x424B2031).

@@ -601,6 +601,43 @@ TEST_F(LoaderTest, AFinishedRestoreHasItsVolumeHeaderWrittenAgainBeforeTheHeapIs
             kVolumeCluster);
 }
 
+TEST_F(LoaderTest, TheHeapWalksOfABackupOrRestoreAtBootFailTheBootInsteadOfPretending) {
+  ObjectWorldFixture world;
+  PowerFailSafeBackupStream stream = gBackupStream();
+  DebuggerOutputCapture quiet;
+  struct Row {
+    uint32_t reason;
+    uint8_t status;
+    const char* check;
+    std::vector<MakerCall::Kind> calls;
+  };
+  const Row rows[] = {
+      {kBK1, BackupStarted, "heap backup at boot is not built", {MakerCall::kTakeOverExisting}},
+      {kBK1, FinishSystemBackupPart3, "heap backup at boot is not built", {MakerCall::kTakeOverExisting}},
+      {kRS2, SystemRestoreTriggered, "heap restore at boot is not built", {}},
+      {kRS2, FinishSystemRestore, "heap restore at boot is not built", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << ReasonText(row.reason) << ", status " << int(row.status));
+    ClearDebugLog();
+    MakerCalls().clear();
+    SetReason(row.reason);
+    ClearBackupStream();
+    stream.SetBackupStatus(row.status);
+    IntegrationVolumeRecord records[kMaxIntegrationVolumes];
+    records[kRAMVolumeIndex].volumeBase = kMainRAM;
+    CheckShutdownStateParams summary;
+    RAMReference storageVolumeCluster;
+    uint8_t warmBoot = 0;
+    EXPECT_THROW(ChooseMainRAMHeap({records, &summary, kMainRAM, kMainRAMSize, &storageVolumeCluster, &warmBoot,
+                                    &kRecordingMakers}),
+                 BootFailure);
+    ASSERT_EQ(MakerCalls().size(), row.calls.size());
+    EXPECT_EQ(stream.BackupStatus(), row.status);
+    EXPECT_EQ(DebugLogContains(row.check), kSimulatorBuild);
+  }
+}
+
 // Card volumes ---------------------------------------------------------------------------------
 
 TEST_F(LoaderTest, OnlyAWarmBootOffersCardVolumesAndOnlyThoseThatMatchAndAskForIt) {
