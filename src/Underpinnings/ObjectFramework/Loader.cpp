@@ -238,6 +238,8 @@ void ChooseMainRAMHeap(const MainRAMHeapChoice& choice) {
         choice.makers->takeOverExisting(choice.records[kRAMVolumeIndex], *choice.summary);
         return;
       case MainRAMHeapBranch::kCreateNew:
+        if (choice.mainRAMSize <= kRAMVolumeHeaderRoom)
+          TAVEL_FAIL_BOOT("mainRAMSize > kRAMVolumeHeaderRoom", "main RAM has no room for a heap after its header");
         choice.makers->createNew(choice.mainRAM, choice.mainRAMSize, choice.storageVolumeCluster,
                                  choice.mainRAM + kRAMVolumeHeaderRoom, choice.mainRAMSize - kRAMVolumeHeaderRoom);
         return;

@@ -568,6 +568,23 @@ TEST_F(LoaderTest, TheMainRAMHeapIsChosenByTheReasonAndTheWarmBootByte) {
   }
 }
 
+TEST_F(LoaderTest, AColdBootWithoutRoomForAHeapAfterTheVolumeHeaderStops) {
+  DebuggerOutputCapture quiet;
+  SetReason(kPowerOffShutdown);
+  for (uint32_t size : {0u, 8u, 256u}) {
+    SCOPED_TRACE(size);
+    MakerCalls().clear();
+    IntegrationVolumeRecord records[kMaxIntegrationVolumes];
+    CheckShutdownStateParams summary;
+    RAMReference storageVolumeCluster;
+    uint8_t warmBoot = 0;
+    EXPECT_THROW(
+        ChooseMainRAMHeap({records, &summary, kMainRAM, size, &storageVolumeCluster, &warmBoot, &kRecordingMakers}),
+        BootFailure);
+    EXPECT_TRUE(MakerCalls().empty());
+  }
+}
+
 TEST_F(LoaderTest, AFinishedRestoreHasItsVolumeHeaderWrittenAgainBeforeTheHeapIsTakenOver) {
   ObjectWorldFixture world;
   RAMHeap heap = MainRAMHeap();
