@@ -3,12 +3,12 @@
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/ShutdownReason.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Semaphore/MaskedSection.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/OverlappedMove.h"
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
-#include "Underpinnings/Kernel/FixedList.h"
-#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
@@ -218,6 +218,20 @@ constexpr uint32_t kMaxHeapChoices = 3;
 
 bool InRange(uint8_t status, uint8_t first, uint8_t last) { return status >= first && status <= last; }
 
+// A backup or restore without room for a new heap: the stream records why
+// and where it stands, the reason tells the repeated choice what to do, and
+// the warm-boot byte is set so that it keeps (or restores) the old heap
+// rather than making an empty one. The stream and the reason change
+// together.
+void GiveUpForWantOfRoom(const MainRAMHeapChoice& choice, uint8_t status, uint32_t reason) {
+  PowerFailSafeBackupStream stream = gBackupStream();
+  MaskedSection masked;
+  stream.SetErrorStatus(BackupCaughtCannotAllocateMainMemory);
+  stream.SetBackupStatus(status);
+  EarlySetShutdownReason(reason);
+  *choice.warmBoot = 1;
+}
+
 }  // namespace
 
 void ChooseMainRAMHeap(const MainRAMHeapChoice& choice) {
@@ -274,11 +288,8 @@ bool SystemInternalBackup(const MainRAMHeapChoice& choice) {
     choice.makers->createNew(choice.mainRAM, choice.mainRAMSize, choice.storageVolumeCluster, heapStart, room);
     return true;
   }
-  MaskedSection masked;
-  stream.SetErrorStatus(BackupCaughtCannotAllocateMainMemory);
-  stream.SetBackupStatus(SystemRestoreStarted);
-  EarlySetShutdownReason(kRestoreSecondHalfReason);
-  *choice.warmBoot = 1;
+  // The backup's data is restored again.
+  GiveUpForWantOfRoom(choice, SystemRestoreStarted, kRestoreSecondHalfReason);
   return false;
 }
 
@@ -292,11 +303,8 @@ bool PrepareForSystemInternalRestore(const MainRAMHeapChoice& choice) {
   if (room >= kMinimumNewHeapRoom)
     TAVEL_FAIL_BOOT("restoring a full backup is built",
                     "a restore of a full backup was requested; bringing it in from a card is not built yet");
-  MaskedSection masked;
-  stream.SetErrorStatus(BackupCaughtCannotAllocateMainMemory);
-  stream.SetBackupStatus(BackupRestoreComplete);
-  EarlySetShutdownReason(kRestoreAbortedEarlyReason);
-  *choice.warmBoot = 1;
+  // The old heap is taken over again.
+  GiveUpForWantOfRoom(choice, BackupRestoreComplete, kRestoreAbortedEarlyReason);
   return false;
 }
 
