@@ -101,6 +101,10 @@ inline constexpr uint32_t kFastenedObjectsSize = 72;
 // The record of the main RAM heap (its static holder, 964 bytes).
 inline constexpr Address kMainRAMHeapHolderAddress = kSystemGlobals.base + 0x1000;
 inline constexpr uint32_t kMainRAMHeapHolderSize = 1024;
+// The record of a backup or restore of main RAM under way (gBackupStream,
+// 128 bytes): it must outlive every restart but a power-on.
+inline constexpr Address kBackupStreamAddress = kSystemGlobals.base + 0x1800;
+inline constexpr uint32_t kBackupStreamSize = 128;
 
 // Device register blocks. The memory controller's is never mapped; the
 // system controller's page is committed by the host like a window, but it is
@@ -121,6 +125,8 @@ static_assert(kDefaultMainRAMSize <= kMainRAM.size);
 static_assert(kBootTryStackAddress + kBootTryStackSize <= kFastenedObjectsAddress);
 static_assert(kFastenedObjectsAddress + kFastenedObjectsSize <= kMainRAMHeapHolderAddress);
 static_assert(kMainRAMHeapHolderAddress + kMainRAMHeapHolderSize <= kSystemGlobals.End());
+static_assert(kMainRAMHeapHolderAddress + kMainRAMHeapHolderSize <= kBackupStreamAddress);
+static_assert(kBackupStreamAddress + kBackupStreamSize <= kSystemGlobals.End());
 
 // Windows that may hold locators must lie below 2^31, and windows must not
 // overlap; checked once over the table.

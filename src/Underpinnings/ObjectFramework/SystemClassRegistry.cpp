@@ -1131,9 +1131,39 @@ constexpr SystemMethod kRTCRolloverWatcherOperations[] = {
 constexpr SystemMethod kRTCRolloverWatcherClassOperations[] = {
     {0xd, N, TimerCode(22)},  // WakeUp
 };
+// Its first field is a word of one-bit flags, in declaration order from the
+// most significant bit: soundEffects, everCalibrated, shuttingDown, booting.
 constexpr uint16_t kSystemPrecedence[] = {83, 1};
 constexpr SystemMethod kSystemOperations[] = {
+    {0x585, 2 * (kAutoBit0 + 2) + 1, 0},  // SetShuttingDown
+    {0x586, 2 * (kAutoBit0 + 3), 0},  // Booting
+    {0x587, 2 * (kAutoBit0 + 3) + 1, 0},  // SetBooting
     {0x797, N, kSystem_ClockRolledOver},
+};
+
+// The memory devices, with the least the bring-up asks of them: MemoryDevice
+// (710) keeps its volume roster's address in its one field and answers
+// LowOnMemory and SetContainsNewObjects through the stand-in; a StorageCard
+// (91) adds its slot, a CardSlot (483) its number. Their superclasses and
+// mixins above the core are not rows.
+constexpr uint8_t kPointerGetter = 2 * kAutoPointer;
+constexpr uint16_t kMemoryDevicePrecedence[] = {1};
+constexpr uint8_t kMemoryDeviceFields[] = {kUnstructuredWord};
+constexpr SystemMethod kMemoryDeviceOperations[] = {
+    {0x8e7, N, kMemoryDevice_LowOnMemory},
+    {0x12f0, kPointerGetter, 0},  // VolumeRosterAddress
+    {0x12f1, kPointerGetter + 1, 0},  // SetVolumeRosterAddress
+    {0x12f2, N, kMemoryDevice_SetContainsNewObjects},
+};
+constexpr uint16_t kStorageCardPrecedence[] = {710, 1};
+constexpr uint8_t kStorageCardFields[] = {kStrongObjectWord};
+constexpr SystemMethod kStorageCardOperations[] = {
+    {0x441, 2 * kAutoObjectReference, 4},  // Slot
+};
+constexpr uint16_t kCardSlotPrecedence[] = {592, 83, 1};
+constexpr uint8_t kCardSlotFields[] = {kIntegerWord};
+constexpr SystemMethod kCardSlotOperations[] = {
+    {0xa7f, 2 * kAutoWord, 0},  // SlotNumber
 };
 
 constexpr ClassNumber kCWI{1300};
@@ -1258,7 +1288,12 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {ClassNumber(82), "System", kSystemPrecedence, {}, {}, kSystemOperations, {}, {}, kCWI},
     {ClassNumber(83), "HasReinitialize", kHasReinitializePrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(91), "StorageCard", kStorageCardPrecedence, {}, kStorageCardFields, kStorageCardOperations, {}, {},
+     kCWI},
+    {ClassNumber(483), "CardSlot", kCardSlotPrecedence, {}, kCardSlotFields, kCardSlotOperations, {}, {}, kCWI},
     {ClassNumber(592), "WantsPowerEvents", kWantsPowerEventsPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(710), "MemoryDevice", kMemoryDevicePrecedence, {}, kMemoryDeviceFields, kMemoryDeviceOperations, {},
+     {}, kCWI},
     {ClassNumber(1143), "RTCRolloverWatcher", kRTCRolloverWatcherPrecedence, {}, {}, kRTCRolloverWatcherOperations,
      kRTCRolloverWatcherClassOperations, {}, kCWI},
     {ClassNumber(1352), "ROMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},

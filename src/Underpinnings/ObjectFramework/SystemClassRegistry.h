@@ -103,6 +103,9 @@ inline constexpr CodeWord kActor_CallWithStack = SystemCode(2040);
 inline constexpr CodeWord kTimerFirst = SystemCode(2100);
 constexpr CodeWord TimerCode(uint32_t slot) { return kTimerFirst + slot; }
 inline constexpr CodeWord kSystem_ClockRolledOver = SystemCode(2130);
+// The memory devices' stand-in (Hardware/MemoryDevices enters the routines).
+inline constexpr CodeWord kMemoryDevice_LowOnMemory = SystemCode(2700);
+inline constexpr CodeWord kMemoryDevice_SetContainsNewObjects = SystemCode(2701);
 // ProtectionServer's intrinsics (Runtime/Protection enters the routines).
 inline constexpr CodeWord kProtectionServer_ProtectRegion = SystemCode(560);
 inline constexpr CodeWord kProtectionServer_UnprotectRegion = SystemCode(561);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BuildingBlocks/Text/Text.h"
+#include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Actor.h"
@@ -70,6 +71,7 @@ const std::vector<Installer>& Installers() {
       {"Text", InstallTextRoutines},
       {"Timer", InstallTimerRoutines},
       {"System", InstallSystemRoutines},
+      {"MemoryDevice", InstallMemoryDeviceRoutines},
   };
   return installers;
 }

@@ -1,0 +1,13 @@
+#include "Boot/DeviceIndependent/HardwareInitialization.h"
+
+#include "Hardware/Basics/CardSlotStandIn.h"
+#include "Hardware/Basics/ExceptionServer.h"
+#include "Runtime/Protection/ProtectionServer.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+
+void Object_FinishHardwareInitialization(uint32_t) {
+  SetCardSlotStatusFlags(CardSlotStatusFlags() & ~kCardSlotStatusTopBit);
+  ExceptionServer::InitExceptionServer();
+  Intrinsic(kInitProtectionIntrinsic, iProtectionServer.Value());
+  Intrinsic(kProtectConstantsIntrinsic, iProtectionServer.Value());
+}

@@ -1,0 +1,50 @@
+// The two card slots as the start-up code sees them, before objects are
+// usable, and a stand-in for the slot hardware behind them until the slot
+// driver exists: a test (or the simulator) offers a card in a slot, naming
+// where its volume lies, whether the early check finds it to be the card
+// the system was using, and whether the slot asks for its volume to be
+// reintegrated at the next start. Like hardware, the slots' state outlives a
+// restart of the board. Slots are numbered 1 and 2; any other number has no
+// card.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+
+inline constexpr uint32_t kCardSlotCount = 2;
+
+// What a slot holds.
+struct OfferedCard {
+  Address volumeBase;          // the card volume's header
+  bool matching = true;        // the early check finds the card the system used
+  bool attemptReintegration = true;
+};
+
+// The stand-in's controls.
+void OfferCardInSlot(uint32_t slot, const OfferedCard& card);
+void RemoveCardFromSlot(uint32_t slot);
+// Both slots empty, nothing marked.
+void ResetCardSlotStandIn();
+// Whether SetFailedToIntegrateCardSlot marked the slot, and whether its card
+// counts as loaded early (offering a card sets it).
+bool CardSlotFailedToIntegrate(uint32_t slot);
+bool CardLoadedEarly(uint32_t slot);
+// The top bit of the slots' status flags (FinishHardwareInitialization
+// clears it).
+inline constexpr uint32_t kCardSlotStatusTopBit = 0x80000000;
+uint32_t CardSlotStatusFlags();
+void SetCardSlotStatusFlags(uint32_t flags);
+
+// The start-up functions, by slot number.
+// The volume header base of the slot's card, 0 when the slot holds none.
+Address CardVolumeHeaderBase(uint32_t slot);
+// When the early check finds the matching card in the slot: stores its
+// volume header base into *base and answers true; else false, *base as it
+// was.
+bool CardVolumeHeaderBaseIfMatching(Address* base, uint32_t slot);
+// Whether the slot asks for its card volume to be reintegrated at start.
+bool ShouldAttemptReintegrationOnCardFlag(uint32_t slot);
+// Marks the slot as failed to integrate: its card is unseated (no longer
+// loaded early) and is not offered for reintegration again.
+void SetFailedToIntegrateCardSlot(uint32_t slot);

@@ -1,0 +1,29 @@
+#include "Hardware/MemoryDevices/MemoryDevice.h"
+
+#include "Hardware/Basics/MemoryDeviceStandIn.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+bool MemoryDevice_LowOnMemory(RAMReference self) { return ::MemoryDevice_LowOnMemory(self.Value()); }
+
+void MemoryDevice_SetContainsNewObjects(RAMReference self, bool contains) {
+  ::MemoryDevice_SetContainsNewObjects(self.Value(), contains);
+}
+
+namespace {
+
+using namespace native_routine_table;
+
+const Routine kRoutines[] = {
+    {SystemRoutineCode::kMemoryDevice_LowOnMemory,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return MemoryDevice_LowOnMemory(Ref(self)) ? 1 : 0; }},
+    {SystemRoutineCode::kMemoryDevice_SetContainsNewObjects,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       MemoryDevice_SetContainsNewObjects(Ref(self), (a.words[0] & 0xFF) != 0);
+       return 0;
+     }},
+};
+
+}  // namespace
+
+void InstallMemoryDeviceRoutines() { RegisterSystemRoutines(kRoutines); }

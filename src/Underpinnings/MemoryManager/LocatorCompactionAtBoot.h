@@ -1,0 +1,31 @@
+// The two places where the bring-up meets locator compaction: the late
+// recovery, once the volume proxies exist, of a compaction that a reset cut
+// off while it was renumbering references (its states 1 to 3C), and the
+// compaction itself at the end of a warm boot.
+//
+// The compaction is not built yet. The recovery does its work for the state
+// in which there is nothing to resume (the first volume's record names no
+// state, or a state the early recovery resumes) and otherwise fails the
+// boot: renumbering references half-way and then running on would leave
+// objects known under two identities. CompactLocators leaves the locators
+// where they are: skipping it changes no object's identity, only how
+// tightly the locator pages are packed.
+#pragma once
+
+#include <cstdint>
+
+class IntegrationVolumeProxy;
+class SimpleVolumeProxy;
+
+// The state byte of the compaction record in a volume's heap-information
+// attribute; None (0) when the volume has no record.
+uint8_t LocatorCompactionStateOfVolume(const SimpleVolumeProxy& volume);
+// Whether the late recovery has a run to resume for the volume: its record
+// names one of the states 1 to 5 (1, 2, 3A, 3B, 3C).
+bool LocatorCompactionLateRecoveryNeeded(const SimpleVolumeProxy& volume);
+
+// Called when the volume proxies are ready, before locators may be
+// allocated; reads the first proxy's volume (none: nothing to do).
+void LocatorCompactionLateResetRecovery(IntegrationVolumeProxy* firstProxy);
+// Called at the end of a warm boot; runs before the user actor exists.
+void CompactLocators();

@@ -1,0 +1,130 @@
+// The record of a backup or restore of main RAM under way, gBackupStream:
+// the one instance, in a slot of the system globals block, so that it keeps
+// its contents across every restart; only a power-on (or a vault found
+// invalid, ClearBackupStream) starts it at zero again. Its fields, in the
+// order the stream's layers declare them, words big-endian and aligned:
+//
+//   +0   finalBackupDataBlockHeader  the finished stream's block, outside the heap
+//   +4   compressedByteRoot          +8 compressedByteHandle  +12 backupWalkParams
+//   +16  compressedByteOffset        +20 compressedByteEndOffset
+//   +24  compressedBitPos (byte)     +28 backupCluster
+//   +32  lastPosition: handle, offset, bit position (byte at +40)
+//   +44  lastLocator                 +48 lastLocatorToBackup
+//   +52  backupStatus (byte)         +53 backupSubStatus (byte)
+//   +56  errorStatus                 +60 userOperation (byte)
+//   +64  oldLogicalLength            +68 incrementalSize
+//   +72  nrOfSignificantClassBits    +76 storageVolumeClusterLocator
+//   +80  myRAMHeap                   +84 backupBlockLocator
+//   +88  blockToBeFreed              +92 largestClassNumber
+//   +96  backupSize                  +100 sizeOfFreeSpace
+//   +104 spaceForEarlyFirstBackupBlockLocator (16 bytes)
+//
+// The walk over the heap that writes the stream and the rebuilding of a heap
+// from it (HeapBackup, HeapRestore) are not built yet: both fail the boot
+// (BootFailure.h) rather than pretend to have done their work.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+#include "Platform/Board/RecordView.h"
+#include "Underpinnings/MemoryManager/RAMHeap.h"
+
+enum BackupStatusType : uint8_t {
+  NoBackupInProgress = 0,
+  BackupRestoreComplete = 1,
+  BackupTriggered = 2,
+  BackupStarted = 3,
+  NormalBackup = 4,
+  PrepareSystemBackupPart1 = 5,
+  PrepareSystemBackupPart2 = 6,
+  PrepareSystemBackupPart3 = 7,
+  SystemBackupInProgress = 8,
+  FinishSystemBackupPart1 = 9,
+  FinishSystemBackupPart2 = 10,
+  FinishSystemBackupPart3 = 11,
+  InSystemBackup = 12,
+  InternalSystemBackupComplete = 13,
+  RestoreTriggered = 14,
+  RestoreStarted = 15,
+  SystemRestoreTriggered = 16,
+  SystemRestoreStarted = 17,
+  NormalRestore = 18,
+  PrepareSystemRestore = 19,
+  SystemRestoreInProgress = 20,
+  FinishSystemRestore = 21,
+  InternalSystemRestoreComplete = 22,
+  VolumeHeaderRestored = 23,
+  InSystemRestore = 24,
+};
+
+enum BackupErrorType : uint32_t {
+  NoError = 0,
+  BackupCaughtCannotAllocateMainMemory = 1,
+  BackupCaughtCannotAllocatePCcardMemory = 2,
+  BackupCaughtUnknownException = 4,
+  BackupEarlyAbort = 8,
+  BackupLateAbort = 16,
+  UnusedBackupRestoreError1 = 32,
+  RestoreEarlyAbort = 64,
+  RestoreLateAbort = 128,
+  BackupRestoreLateAbort = 144,
+  BackupRestoreAbortedMask = 216,
+  PCCardStolen = 256,
+};
+
+class PowerFailSafeBackupStream : public RecordView {
+ public:
+  static constexpr uint32_t finalBackupDataBlockHeaderOffset = 0;
+  static constexpr uint32_t backupStatusOffset = 52;
+  static constexpr uint32_t backupSubStatusOffset = 53;
+  static constexpr uint32_t errorStatusOffset = 56;
+  static constexpr uint32_t userOperationOffset = 60;
+  static constexpr uint32_t storageVolumeClusterLocatorOffset = 76;
+  static constexpr uint32_t myRAMHeapOffset = 80;
+  static constexpr uint32_t backupSizeOffset = 96;
+  static constexpr uint32_t spaceForEarlyFirstBackupBlockLocatorOffset = 104;
+  static constexpr uint32_t spaceForEarlyFirstBackupBlockLocatorSize = 16;
+  static constexpr uint32_t size = 120;
+
+  using RecordView::RecordView;
+
+  uint8_t BackupStatus() const { return Byte(backupStatusOffset); }
+  void SetBackupStatus(uint8_t status) const { SetByte(backupStatusOffset, status); }
+  uint32_t ErrorStatus() const { return Word(errorStatusOffset); }
+  // Or-s the bits in.
+  void SetErrorStatus(uint32_t error) const { SetWord(errorStatusOffset, ErrorStatus() | error); }
+  void ClearErrorStatus() const { SetWord(errorStatusOffset, NoError); }
+
+  Address FinalBackupDataBlockHeader() const { return AddressAt(finalBackupDataBlockHeaderOffset); }
+  void SetFinalBackupDataBlockHeader(Address header) const {
+    SetAddressAt(finalBackupDataBlockHeaderOffset, header);
+  }
+  uint32_t BackupSize() const { return Word(backupSizeOffset); }
+  void SetBackupSize(uint32_t size) const { SetWord(backupSizeOffset, size); }
+  RAMHeap MyRAMHeap() const { return RAMHeap(AddressAt(myRAMHeapOffset)); }
+  void SetMyRAMHeap(RAMHeap heap) const { SetAddressAt(myRAMHeapOffset, heap.GetAddress()); }
+  uint32_t StorageVolumeClusterLocator() const { return Word(storageVolumeClusterLocatorOffset); }
+  void SetStorageVolumeClusterLocator(uint32_t reference) const {
+    SetWord(storageVolumeClusterLocatorOffset, reference);
+  }
+  Address SpaceForEarlyFirstBackupBlockLocator() const {
+    return address_ + spaceForEarlyFirstBackupBlockLocatorOffset;
+  }
+  void ClearSpaceForEarlyFirstBackupBlockLocator() const {
+    for (uint32_t offset = 0; offset < spaceForEarlyFirstBackupBlockLocatorSize; offset += 4)
+      SetWord(spaceForEarlyFirstBackupBlockLocatorOffset + offset, 0);
+  }
+};
+
+static_assert(PowerFailSafeBackupStream::size <= 128);
+
+// The one stream.
+PowerFailSafeBackupStream gBackupStream();
+// Zeroes the whole record (the low-level boot's, when the vault is invalid).
+void ClearBackupStream();
+
+// The heap walks of a backup and a restore at boot. Not built yet: each
+// reports its missing work and fails the boot.
+[[noreturn]] void HeapBackup(RAMHeap heap);
+[[noreturn]] void HeapRestore(Address mainRAM, RAMHeap holder);

@@ -1,0 +1,196 @@
+// The object runtime's bring-up: the steps that turn raw memory into a
+// running object world at every boot. What is here so far are the steps
+// that decide and the steps at the edges of the sequence:
+//   - whether the boot counts as cold, and what an interrupted backup or
+//     restore asks of this boot (step 1, 2);
+//   - how the main RAM heap comes to be, with the boot-time halves of a
+//     backup and a restore (step 4); the heap makers themselves are the
+//     sequence's, passed in;
+//   - what the volumes' shutdown states ask for, and how the clusters' keep
+//     flags follow an interrupted commit (the take-over of a heap);
+//   - which card volumes are offered (step 6), what becomes of those that
+//     fail (step 23), and the check that the main volumes did not;
+//   - binding the memory devices to their volumes' rosters (step 29, and
+//     the mounting of a card).
+//
+// Shutdown reasons are four characters kept in the vault as one big-endian
+// word ("BK 1" is 0x424B2031).
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+#include "Runtime/Vault/Vault.h"
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
+
+class SimpleVolumeProxy;
+
+// The reasons the bring-up reads or writes.
+inline constexpr uint32_t kBackupReason = FourCharacterCode("BK 1");
+inline constexpr uint32_t kRestoreReason = FourCharacterCode("RS 1");
+inline constexpr uint32_t kRestoreSecondHalfReason = FourCharacterCode("RS 2");
+inline constexpr uint32_t kRestoreAbortedLateReason = FourCharacterCode("RSAL");
+inline constexpr uint32_t kRestoreAbortedEarlyReason = FourCharacterCode("RSAE");
+inline constexpr uint32_t kEmergencyShutdown = FourCharacterCode("EMER");
+inline constexpr uint32_t kResetShutdown = FourCharacterCode("RSET");
+inline constexpr uint32_t kSleepShutdown = FourCharacterCode("SLEE");
+inline constexpr uint32_t kPowerOffShutdown = FourCharacterCode("POFF");
+inline constexpr uint32_t kSilentShutdown = FourCharacterCode("SLNT");
+inline constexpr uint32_t kPowerOff2Shutdown = FourCharacterCode("POF2");
+
+// The indexes of the volume records, and how many there can be.
+inline constexpr uint32_t kRAMVolumeIndex = 0;
+inline constexpr uint32_t kROMVolumeIndex = 1;
+inline constexpr uint32_t kFirstCardVolumeIndex = 2;
+inline constexpr uint32_t kMaxIntegrationVolumes = 4;
+
+// The first bytes of main RAM hold its volume header; the heap follows.
+inline constexpr uint32_t kRAMVolumeHeaderRoom = 256;
+// A new heap needs at least this much room (below a backup's data, or for a
+// restore).
+inline constexpr uint32_t kMinimumNewHeapRoom = 670000;
+// What a restore leaves above the new heap besides the backup itself.
+inline constexpr uint32_t kRestoreOverhead = 0x120;
+
+// What the shutdown states of the volumes seen so far ask of the boot. The
+// flags only ever go from 0 to 1.
+struct CheckShutdownStateParams {
+  uint8_t overlappingMoveInProgress = 0;
+  uint8_t commitInProgress = 0;
+  uint8_t abortingChangesNeeded = 0;
+
+  bool RepairNeeded() const { return overlappingMoveInProgress || commitInProgress || abortingChangesNeeded; }
+  // The early deletion of blocks not kept across a restart drops uncommitted
+  // changes exactly when they are to be aborted and no commit is finished.
+  bool DeleteUncommitted() const { return abortingChangesNeeded && !commitInProgress; }
+};
+
+// True for the reasons under which the boot starts from an empty main RAM
+// heap whatever the vault says: "BK 1", "RS 1" and "RSAL".
+bool IsSimilarToColdBoot(uint32_t reason);
+// Whether the vault's reason is "BK 1" or "RS 1" (the card mounting code
+// asks it).
+bool RebootingForBackupOrRestore();
+// The warm-boot byte after the reason has been considered: 0 for a reason
+// similar to a cold boot, otherwise only its lowest bit.
+uint8_t WarmBootByteForReason(uint32_t reason, uint8_t warmBoot);
+// Whether a warm boot after the reason takes the main RAM heap over without
+// having uncommitted changes aborted: "SLEE", "POFF", "SLNT", "POF2", "RSAE".
+bool IsOrderlyShutdownReason(uint32_t reason);
+// The vault's shutdown reason now.
+uint32_t VaultShutdownReason();
+
+// Folds one volume's shutdown-state attribute into the summary. A volume
+// without the attribute, or with a damaged one, reads as kUnknownShutdown
+// with no move in progress, so that its uncommitted changes are aborted.
+void CheckVolumeShutdownState(const SimpleVolumeProxy& volume, CheckShutdownStateParams& summary);
+
+// On the first flag byte of the cluster's record: after an interrupted
+// commit (which is going to be finished) keep := keepAfterCommit; otherwise
+// keepAfterCommit := keep. A cluster without a record is left alone.
+// Answers 0 (a walk over clusters goes on).
+uint32_t HandleKeepAfterCommit(RAMReference cluster, bool commitInProgress);
+// The same as a cluster walk's function; `commitInProgress` points at a bool.
+uint32_t HandleKeepAfterCommitOne(RAMReference cluster, void* commitInProgress);
+
+// The first step of every boot: looks at the backup stream's status after a
+// reset under one of the reasons "EMER", "RSET", "BK 1", "RS 1", "RS 2",
+// finishes or abandons what the reset interrupted, and stores a new reason
+// when it changes. With status 5 the device is reset again at once. The
+// stream's changes and the new reason are stored in one masked section, so
+// that a power loss among them cannot leave a status that contradicts the
+// reason. A reason that asks for a backup or restore while the stream says
+// none is under way (status 0 or 1) becomes "RSET": the boot then takes the
+// heap over instead of overwriting it.
+void CheckForInterruptedBackup();
+
+// How the main RAM heap comes to be, by the reason and the warm-boot byte.
+enum class MainRAMHeapBranch : uint8_t {
+  kSystemBackup,        // "BK 1"
+  kPrepareRestore,      // "RS 1"
+  kRestore,             // "RS 2"
+  kTakeOverExisting,    // any other reason on a warm boot
+  kCreateNew,           // any other reason on a cold boot
+};
+MainRAMHeapBranch MainRAMHeapBranchFor(uint32_t reason, uint8_t warmBoot);
+
+// The ways of making the main RAM heap that the choice calls; the bring-up
+// gives its own (CreateNewMainRAMHeap, StartIntegratingExistingMainRAMHeap
+// and the take-over of a restored heap). Each sets mainRAMHeap.
+struct MainRAMHeapMakers {
+  // An empty heap over [heapStart, heapStart + heapSize) and the RAM
+  // volume header at volumeBase; the new storage volume cluster goes out.
+  void (*createNew)(Address volumeBase, uint32_t volumeSize, RAMReference* storageVolumeCluster, Address heapStart,
+                    uint32_t heapSize);
+  // The existing heap of record 0, its shutdown state folded into the
+  // summary.
+  void (*takeOverExisting)(IntegrationVolumeRecord& record, CheckShutdownStateParams& summary);
+  // A restored heap, repaired, its shutdown state not consulted.
+  void (*takeOverRestored)(IntegrationVolumeRecord& record);
+};
+
+// Step 4's arguments.
+struct MainRAMHeapChoice {
+  IntegrationVolumeRecord* records;
+  CheckShutdownStateParams* summary;
+  Address mainRAM;
+  uint32_t mainRAMSize;
+  RAMReference* storageVolumeCluster;
+  uint8_t* warmBoot;
+  const MainRAMHeapMakers* makers;
+};
+
+// Step 4: chooses by the vault's reason, again after a backup or restore
+// that found too little room and changed the reason. A choice that keeps
+// failing fails the boot.
+void ChooseMainRAMHeap(const MainRAMHeapChoice& choice);
+
+// "BK 1": writes the backup of the old heap and makes a new heap below its
+// data. False, with the reason "RS 2" and the warm-boot byte set, when the
+// room left is too small (or the stream's final block does not lie in main
+// RAM). A backup status the boot cannot continue fails the boot.
+bool SystemInternalBackup(const MainRAMHeapChoice& choice);
+// "RS 1": makes room for a backup to be restored. False, with the reason
+// "RSAE" and the warm-boot byte set, when main RAM cannot hold the backup
+// and a new heap of at least kMinimumNewHeapRoom bytes (a backup size larger
+// than main RAM is too little room, never a wrapped one). With room enough
+// it fails the boot: bringing a backup in from a card is not built.
+bool PrepareForSystemInternalRestore(const MainRAMHeapChoice& choice);
+// "RS 2": rebuilds the heap from the backup data when the status asks,
+// rewrites the volume header after a finished restore, and takes the heap
+// over.
+void SystemInternalRestore(const MainRAMHeapChoice& choice);
+
+// Step 6's offer of card volumes: only on a warm boot, slot 1 then slot 2,
+// a card whose volume matches and whose slot asks for reintegration gets
+// the next record (its volume base and slot number) and the count grows.
+void CheckCardsPresent(uint8_t warmBoot, IntegrationVolumeRecord* records, uint32_t* count);
+
+// Step 23: every volume whose integration proxy failed is no longer OK; a
+// card volume that is not OK loses its roster and its slot is marked as
+// failed to integrate. (The main RAM and ROM volumes are checked by
+// CheckMainVolumesIntegrated.)
+void CleanUpIfNotIntegratedSucessfully(IntegrationVolumeRecord* records, IntegrationVolumeProxy* proxies,
+                                       uint32_t count);
+// The world cannot run without the main RAM and ROM volumes. When either
+// failed, a warm boot records the reason "RSAL" (the next boot counts as
+// cold) and restarts; a cold boot fails with a clear report, so that a
+// broken world never runs. `warmBoot` is the byte as step 2 left it.
+void CheckMainVolumesIntegrated(const IntegrationVolumeRecord* records, uint8_t warmBoot);
+
+// Step 29: the built-in devices get their rosters (iInternalMemory the main
+// RAM one, iInternalROMMemory the main ROM one); each card of iStorageCards
+// whose slot holds an integrated volume is bound to that volume's roster,
+// and one whose slot holds none is taken out of the list and destroyed, the
+// next card then being looked at under the same index; and new objects go to
+// the built-in RAM unless iNewItemsGoHere names an active package.
+void FinishCreatingContainers();
+
+// Binds a card volume's roster to its memory device, at boot and when a card
+// is mounted: the roster's container is the device, the device's volume
+// roster address the roster; the volume's storage volume cluster takes the
+// roster as its source and shadow roster (rosters are made anew at every
+// boot); and the device joins iStorageCards unless it is there already.
+void AttachRosterWithContainer(RAMReference container, RAMVolumeRoster roster);
