@@ -6,6 +6,7 @@
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Semaphore/MaskedSection.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/OverlappedMove.h"
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
@@ -19,8 +20,14 @@
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectFormats.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/SystemPackageClusterFields.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 #include "Underpinnings/Volumes/SimpleVolumeProxy.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
@@ -423,3 +430,48 @@ void AttachRosterWithContainer(RAMReference container, RAMVolumeRoster roster) {
   FinishExistingStorageVolumeCluster(roster.VolumeCluster(), roster);
   if (Object_HasObject(iStorageCards.Value())) Send(iStorageCards, kAddUniqueOperation, Arguments(container.Value()));
 }
+
+// Locators for the ROM's pages and the abbreviated-class list ---------------------------------
+
+void ReserveLocatorsForROMPages(IntegrationROMVolumeProxy* mainROM) {
+  if (mainROM == nullptr || mainROM->NumLocatorPages() <= 1) return;
+  RAMHeap heap = MainRAMHeap();
+  if (heap.IsNil() || heap.ClusterList().IsNil()) return;
+  LocatorPageDirectory directory = DirectoryOf(heap);
+  Locator list = Locator::Of(heap.ClusterList());
+  RAMReference owner = directory.PageDirectoryEntryFromIndex(directory.PageIndexFromLocator(list)).Cluster();
+  directory.AddClusterPages(owner, mainROM->NumLocatorPages() - 1, Locator::kReserved, Locator::kGenerationNone);
+}
+
+namespace {
+
+inline constexpr ClassNumber kWeakObjectListClass{1127};
+inline constexpr uint32_t kAbbreviatedClassListFlags = 0x08100000;
+
+}  // namespace
+
+RAMReference CreateMainAbbreviatedClassList() {
+  const uint32_t m = ReadWordField(systemCluster, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kClass));
+  const uint32_t n = ReadWordField(systemCluster, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass));
+  RAMReference first(ReadWordField(systemCluster, PackageClusterFields::firstCompiledLocatorOffset));
+  RAMReference list =
+      MainRAMHeap().NewRelocatableBlock(4 + 4 * m, kAbbreviatedClassListFlags, transientCluster, kWeakObjectListClass);
+  if (list.IsNil()) return nilObject;
+  Address data = Locator::Of(list).BlockPointer();
+  Board::Store32(data, uint32_t(weakObjectWord) << 24 | m);
+  // The system package's compiled locators run: n unlinked classes, n
+  // linked classes, then one abbreviated class per class of the main ROM.
+  const Address firstAbbreviated = LocatorAddressOf(first) + 2 * Locator::size * n;
+  for (uint32_t c = 1; c <= m; ++c) {
+    Address locator = firstAbbreviated + Locator::size * (c - 1);
+    bool holdsObject = false;
+    if (!first.IsNil()) {
+      Locator::ObjectKind kind = Locator::KindOf(Board::Load32(locator));
+      holdsObject = kind == Locator::kFastDispatchedRAM || kind == Locator::kFastDispatchedROM;
+    }
+    Board::Store32(data + 4 * c, holdsObject ? ReferenceOfLocator(locator).Value() : nilObject.Value());
+  }
+  abbreviatedClassList = list;
+  return list;
+}
+

@@ -26,6 +26,7 @@
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
 
 class SimpleVolumeProxy;
+class IntegrationROMVolumeProxy;
 
 // The reasons the bring-up reads or writes.
 inline constexpr uint32_t kBackupReason = FourCharacterCode("BK 1");
@@ -194,3 +195,20 @@ void FinishCreatingContainers();
 // roster as its source and shadow roster (rosters are made anew at every
 // boot); and the device joins iStorageCards unless it is there already.
 void AttachRosterWithContainer(RAMReference container, RAMVolumeRoster roster);
+
+// Step 10, on a cold boot: the main RAM heap's storage volume cluster (the
+// cluster that owns the heap's cluster list; it alone has pages yet) gets
+// as many further pages of reserved locators, of no generation, as the main
+// ROM has locator pages beyond its first. They are where the ROM's locator
+// pages will be mapped.
+void ReserveLocatorsForROMPages(IntegrationROMVolumeProxy* mainROM);
+
+// Step 14, first part: the running system's abbreviated classes, one weak
+// element per class of the main ROM (mainROMClassCount m of the system
+// cluster): entry c is the system package's abbreviated-class locator of
+// class c when that locator holds an object, else nil. The list (class
+// 1127, 4 + 4m bytes, block flags 0x08100000) lies in the transient
+// cluster. Nil, and abbreviatedClassList unchanged, when the heap has no
+// room.
+RAMReference CreateMainAbbreviatedClassList();
+

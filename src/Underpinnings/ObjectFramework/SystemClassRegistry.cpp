@@ -1236,6 +1236,10 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1108), "DirectDispatchList", kListPrecedence, {}, {}, kDirectDispatchListOperations, {}, {}, kCWI},
     {ClassNumber(1112), "ProtectionServer", kProtectionServerPrecedence, {}, kProtectionServerFields,
      kProtectionServerOperations, {}, kProtectionServerIntrinsics, kCWI},
+    // The object list of the running system's abbreviated classes (and of
+    // a volume's abbreviated-class table): weak elements, written by whoever
+    // makes it. The number is the system's; the name is ours.
+    {ClassNumber(1127), "WeakObjectList", kClusterListPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1141), "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
     {ClassNumber(1300), "ClassWithInstances", kClassWithInstancesPrecedence, {}, kClassWithInstancesFields,
      kClassWithInstancesOperations, {}, kClassWithInstancesIntrinsics, kCWI},

@@ -18,11 +18,14 @@
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
@@ -105,7 +108,7 @@ class SystemImageTest : public ::testing::Test {
     return LocatorAddressOf(first) + 8 * i;
   }
 
-  ClusterWorld world;
+  ClusterWorld world{0x80000, 0x10000, true};
   bool clean;
   SystemImage image;
   const uint32_t n;
@@ -374,4 +377,74 @@ TEST_F(SystemImageDispatchTest, TheImagesClassesLetASystemObjectAnswer) {
               Board::AddressSpace::WindowOf(image.VolumeStart()));
 }
 
+// The boot's list of the system's abbreviated classes, from the image's
+// locators once they are mapped into RAM.
+TEST_F(SystemImageTest, TheMainAbbreviatedClassListNamesTheImagesAbbreviatedClasses) {
+  RAMReference shadow = Integrate();
+  ASSERT_FALSE(shadow.IsNil());
+  const RAMReference savedList = abbreviatedClassList;
+  systemCluster = FindPersistentCluster(head);
+  transientCluster = world.NewCluster();
+  RAMReference list = CreateMainAbbreviatedClassList();
+  ASSERT_FALSE(list.IsNil());
+  EXPECT_EQ(abbreviatedClassList, list);
+  const uint32_t m = image.MainROMCount(CodeComponentKind::kClass);
+  Address data = Locator::Of(list).BlockPointer();
+  EXPECT_EQ(Board::Load32(data), 0x0E000000u + m);
+  EXPECT_EQ(MovableBlock::FromData(data).LogicalLength(), 4 + 4 * m);
+  // Block flags 0x08100000: it holds references, and its extra is a list.
+  EXPECT_EQ(Board::Load32(data - 8) & 0x0FF00000u, 0x08100000u);
+  EXPECT_EQ(Locator::Of(list).FlagsAndClass() & Locator::classMask, 1127u);
+  EXPECT_EQ(Object_ShallowCluster(list), transientCluster);
+  for (const SystemClass& row : SystemClasses())
+    EXPECT_EQ(Board::Load32(data + 4 * row.number.Value()),
+              ReferenceOfLocator(RAMCompiledLocator(shadow, 2 * n + row.number.Value() - 1)).Value())
+        << row.name;
+  EXPECT_EQ(Board::Load32(data + 4 * NumberWithoutARow()), 0u);
+  abbreviatedClassList = savedList;
+  systemCluster = transientCluster = nilObject;
+}
+
+// On a cold boot the main heap's storage volume cluster takes one page of
+// reserved locators for each locator page of the ROM but its first.
+TEST_F(SystemImageTest, ReservingLocatorsForTheROMsPagesGivesTheVolumeClusterThatManyPages) {
+  InitRAMVolumeHeader(world.region, ClusterWorld::kRecordsSize + 0x80000, world.heap, world.volume);
+  records[0] = {.volumeBase = world.region, .heap = world.heap};
+  records[1] = {.volumeBase = image.VolumeStart(), .heap = world.heap};
+  head = CreateIntegrationProxies(2, records);
+  ASSERT_TRUE(head != nullptr && head->Next() != nullptr);
+  auto* rom = static_cast<IntegrationROMVolumeProxy*>(head->Next());
+  ASSERT_GT(rom->NumLocatorPages(), 1u);
+  LocatorPageDirectory directory = DirectoryOf(world.heap);
+  struct Pages {
+    std::vector<int32_t> indexes;
+  };
+  auto pagesOf = [&] {
+    Pages pages;
+    directory.EachPageInCluster(
+        world.volume, false,
+        [](LocatorPage, int32_t index, void* p) {
+          static_cast<Pages*>(p)->indexes.push_back(index);
+          return true;
+        },
+        &pages);
+    return pages.indexes;
+  };
+  const std::vector<int32_t> before = pagesOf();
+  ReserveLocatorsForROMPages(rom);
+  const std::vector<int32_t> after = pagesOf();
+  ASSERT_EQ(after.size(), before.size() + rom->NumLocatorPages() - 1);
+  // Every locator of the new pages is reserved, of no generation.
+  for (int32_t index : after) {
+    if (std::find(before.begin(), before.end(), index) != before.end()) continue;
+    for (uint32_t i = 0; i < 32; ++i) {
+      Locator locator(directory.LocatorFromPageIndex(index).GetAddress() + 8 * i);
+      EXPECT_EQ(locator.Kind(), Locator::kUnattached) << index << " " << i;
+      EXPECT_EQ(locator.Data(), uint32_t(Locator::kReserved)) << index << " " << i;
+      EXPECT_EQ(locator.Generation(), Locator::kGenerationNone) << index << " " << i;
+    }
+  }
+}
+
 }  // namespace
+
