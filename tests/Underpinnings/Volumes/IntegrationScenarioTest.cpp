@@ -343,8 +343,9 @@ void IntegrationScenarioTest::ExpectWhatEveryObjectNames() {
 
 // A reset at any store of the integration, followed by a new one over the
 // same volumes, ends as the uncut run did; one more changes no object.
-// Known open fault: a second integration over a heap that holds the shadow
-// clusters of the first fails while the ROM proxy is made.
+// Known open fault: after the first cut, the next integration raises an
+// uncaught failure while the ROM proxy is made (looking for the RAM cluster
+// of a ROM package); two integrations without a cut between them run.
 TEST_F(IntegrationScenarioTest, DISABLED_AResetAnywhereInTheIntegrationIsFinishedByTheNext) {
   Integrate();
   const std::vector<uint32_t> want = Held();
