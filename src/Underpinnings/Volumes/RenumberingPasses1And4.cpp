@@ -12,12 +12,22 @@ void IntegrationRAMVolumeProxy::RenumberPass1Or4(IntegrationVolumeProxy* mainROM
   ComponentRangeMap volumeMap(true);
   // What the system numbers itself lives on whatever packages closed.
   AddFixedComponentsToMap(volumeMap, mainROM, this);
-  // What the volume imports keeps its numbers.
+  // What the volume imports keeps its numbers: the single range, or both
+  // pieces of an import that is split (its second piece is often
+  // imaginary, which nothing else maps).
   for (const ImportRenumberingEntry& entry : importEntries) {
-    if (entry.component == 0) continue;
     DynamicInterchangeKind kind = DynamicInterchangeKind(entry.kind);
-    volumeMap.AddRange(kind, entry.component, entry.quantity, entry.component);
-    if (importsIntoActiveMap) activeMap.AddRange(kind, entry.component, entry.quantity, entry.component);
+    auto keep = [&](uint32_t first, uint32_t items) {
+      if (first == 0 || items == 0) return;
+      volumeMap.AddRange(kind, first, items, first);
+      if (importsIntoActiveMap) activeMap.AddRange(kind, first, items, first);
+    };
+    if (entry.component != 0) {
+      keep(entry.component, entry.quantity);
+    } else {
+      keep(entry.component1, entry.quantity1);
+      keep(entry.component2, entry.quantity - entry.quantity1);
+    }
   }
   EachUniqueClusterInVolumeProxy(this, AddClusterToMap, &volumeMap);
   // Only the main RAM heap holds references to the main ROM's objects.
