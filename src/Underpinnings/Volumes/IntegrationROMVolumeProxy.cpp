@@ -128,16 +128,29 @@ bool IntegrationROMVolumeProxy::EarlyEachClusterLocatorRange(RAMReference cluste
   return true;
 }
 
+// Whether the reference leads to a RAM object whose header can be read:
+// the cluster list of a heap a reset interrupted may name a locator that no
+// longer holds one, and such an entry is passed over, not raised on.
+bool IntegrationROMVolumeProxy::HoldsReadableRAMObject(RAMReference reference) {
+  if (!IsUsableReference(reference)) return false;
+  Address locator = LocatorAddressOf(reference);
+  if (!EarlyBytesAccessible(locator, Locator::size)) return false;
+  Locator l(locator);
+  if (l.Kind() != Locator::kFastDispatchedRAM) return false;
+  Address data = l.BlockPointer();
+  return data.Value() >= 8 && EarlyBytesAccessible(data - 8, 8);
+}
+
 RAMReference IntegrationROMVolumeProxy::FindCorrespondingRAMCluster(RAMReference romCluster) {
   if (targetHeap.IsNil()) return nilObject;
   RAMReference list = targetHeap.ClusterList();
-  if (!IsUsableReference(list) || EarlyPeekBytes(list).IsNil()) return nilObject;
+  if (!HoldsReadableRAMObject(list) || EarlyPeekBytes(list).IsNil()) return nilObject;
   uint32_t id1 = EarlyReadWordField(romCluster, PackageClusterFields::uniqueIntegrationID1Offset);
   uint32_t id2 = EarlyReadWordField(romCluster, PackageClusterFields::uniqueIntegrationID2Offset);
   uint32_t count = EarlyClusterListCount(list);
   for (uint32_t i = 1; i <= count; ++i) {
     RAMReference cluster(EarlyClusterListElement(list, i));
-    if (!IsUsableReference(cluster) || EarlyPeekBytes(cluster).IsNil()) continue;
+    if (!HoldsReadableRAMObject(cluster) || EarlyPeekBytes(cluster).IsNil()) continue;
     if (EarlyReadBitFieldLSB0(cluster, BlockClusterFields::flagsOffset, kIsROMClusterBit) == 0) continue;
     if (EarlyReadWordField(cluster, PackageClusterFields::uniqueIntegrationID1Offset) == id1 &&
         EarlyReadWordField(cluster, PackageClusterFields::uniqueIntegrationID2Offset) == id2)

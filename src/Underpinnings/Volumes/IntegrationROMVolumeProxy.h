@@ -62,6 +62,7 @@ class IntegrationROMVolumeProxy : public IntegrationVolumeProxy {
   // The first kept changes cluster of the target heap with the ROM
   // cluster's two unique integration identifiers, or nil.
   RAMReference FindCorrespondingRAMCluster(RAMReference romCluster);
+  bool HoldsReadableRAMObject(RAMReference reference);
 
   // Component IDs: gives the volume's roster, for each import entry whose
   // stored number is still an ID of the volume, the run-time numbers the

@@ -343,9 +343,11 @@ void IntegrationScenarioTest::ExpectWhatEveryObjectNames() {
 
 // A reset at any store of the integration, followed by a new one over the
 // same volumes, ends as the uncut run did; one more changes no object.
-// Known open fault: after the first cut, the next integration raises an
-// uncaught failure while the ROM proxy is made (looking for the RAM cluster
-// of a ROM package); two integrations without a cut between them run.
+// Known open fault: after each cut the next integration ends with every
+// object naming what it should, but one more integration still changes
+// objects (the same three integrations without a cut do not). Between
+// integrations this test does not yet do what a reboot does to the heap
+// (take it over, delete what is not kept), which may be part of it.
 TEST_F(IntegrationScenarioTest, DISABLED_AResetAnywhereInTheIntegrationIsFinishedByTheNext) {
   Integrate();
   const std::vector<uint32_t> want = Held();

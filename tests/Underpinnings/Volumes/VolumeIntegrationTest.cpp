@@ -302,6 +302,18 @@ TEST_F(VolumeIntegrationTest, AnActivationOfAShadowNeverCommittedIsClearedAndIgn
   EXPECT_EQ(ReadByteField(shadow, PackageClusterFields::flagsOffset), 0u);
 }
 
+// A heap a reset interrupted can list a cluster whose locator no longer
+// holds an object: looking for a ROM package's surviving changes cluster
+// passes it over instead of failing the whole integration.
+TEST_F(VolumeIntegrationTest, AClusterListEntryThatHoldsNoObjectIsPassedOver) {
+  RAMReference gone = world.heap.NewRawCluster(kCodePackageClusterClass, CodePackageClusterFields::size);
+  ASSERT_FALSE(gone.IsNil());
+  world.heap.EarlyDestroyRelocatableBlock(Locator::Of(gone));
+  ASSERT_NE(Locator::Of(gone).Kind(), Locator::kFastDispatchedRAM);
+  ASSERT_NE(Make(), nullptr);
+  EXPECT_FALSE(static_cast<IntegrationROMClusterProxy*>(head->Next()->ClusterProxy(1))->Reintegrated());
+}
+
 TEST_F(VolumeIntegrationTest, ASurvivingChangesClusterIsReusedAndNoShadowIsMade) {
   // A changes cluster of Tools from an earlier boot: a ROM cluster's, kept,
   // with Tools' two identifiers.
