@@ -345,7 +345,7 @@ void IntegrationScenarioTest::ExpectWhatEveryObjectNames() {
 // same volumes, ends as the uncut run did; one more changes no object.
 // Known open fault: after each cut the next integration ends with every
 // object naming what it should, but one more integration still changes
-// objects (the same three integrations without a cut do not). Between
+// objects (two integrations in a row without a cut change nothing). Between
 // integrations this test does not yet do what a reboot does to the heap
 // (take it over, delete what is not kept), which may be part of it.
 TEST_F(IntegrationScenarioTest, DISABLED_AResetAnywhereInTheIntegrationIsFinishedByTheNext) {
