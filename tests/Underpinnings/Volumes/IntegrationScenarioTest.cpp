@@ -305,7 +305,12 @@ TEST_F(MovedIntegrationScenarioTest, TheVolumeStartsWrittenForAnotherBase) {
 TEST_F(IntegrationScenarioTest, AnIntegrationRenumbersEveryObjectToWhatItNames) { ExpectWhatEveryObjectNames(); }
 
 // Known open fault: with the references written for another base, the
-// objects of package classes are destroyed and the imports are lost.
+// objects of package classes are destroyed and the imports are lost. The
+// likely cause is this fixture: the import and class tables keep their
+// own references at the current addresses while the header says that every
+// reference was written for the other base, so the proxy moves theirs
+// wrongly and the tables cannot be read. A volume copied byte for byte and
+// taken over at its new place would not have this inconsistency.
 TEST_F(MovedIntegrationScenarioTest, DISABLED_AnIntegrationRenumbersEveryObjectToWhatItNames) {
   ExpectWhatEveryObjectNames();
 }
