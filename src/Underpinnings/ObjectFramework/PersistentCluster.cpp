@@ -22,16 +22,16 @@ Address PersistentCluster_ShadowRoster(RAMReference cluster) {
 }
 
 void PersistentCluster_Init(RAMReference cluster, const NewPersistentClusterParameters* parameters) {
-  Address roster = parameters != nullptr
-                       ? parameters->shadowRoster
-                       : FindVolumeRosterByAddress(Locator::Of(cluster).BlockPointer()).GetAddress();
-  WriteWordField(cluster, F::shadowRosterOffset, roster.Value());
-  NewObjectClusterParameters inherited;
-  if (parameters != nullptr) {
-    inherited = parameters->object;
-  } else {
-    inherited.block.sourceRoster = FindVolumeRosterByAddress(Locator::Of(cluster).BlockPointer()).GetAddress();
+  // Without parameters the volume that holds the cluster is both its
+  // source and its shadow roster, and everything else is made.
+  NewPersistentClusterParameters own;
+  if (parameters == nullptr) {
+    own.shadowRoster = FindVolumeRosterByAddress(Locator::Of(cluster).BlockPointer()).GetAddress();
+    own.object.block.sourceRoster = own.shadowRoster;
+    parameters = &own;
   }
+  WriteWordField(cluster, F::shadowRosterOffset, parameters->shadowRoster.Value());
+  NewObjectClusterParameters inherited = parameters->object;
   inherited.createNameDictionary = 0;
   InheritedObjectMethod(kPersistentClusterClass, cluster.Value(), kInitOperation,
                         Arguments(reinterpret_cast<ArgumentWord>(&inherited)));
