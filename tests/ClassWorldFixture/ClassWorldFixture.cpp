@@ -22,6 +22,7 @@
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -147,6 +148,7 @@ void ClassWorldFixture::EnterSystemClasses() {
   InstallHashTablesRoutines();
   InstallStorageVolumeClusterRoutines();
   InstallPersistentClusterRoutines();
+  InstallShadowTableRoutines();
   InstallCliqueTableRoutines();
   InstallDynamicInterchangeTableRoutines();
   InstallPackageExportTableRoutines();

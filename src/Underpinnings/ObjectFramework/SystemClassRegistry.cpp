@@ -978,6 +978,28 @@ constexpr uint16_t kPersistentClusterPrecedence[] = {1315, 1348, 1351, 1};
 constexpr SystemMethod kPersistentClusterOperations[] = {
     {0x10de, N, kPersistentCluster_Init},
 };
+// ShadowTable (1331) and its subclass PristineTable (1332): two words of
+// their own, then the entries.
+constexpr uint16_t kShadowTablePrecedence[] = {1315, 1};
+constexpr uint16_t kPristineTablePrecedence[] = {1331, 1315, 1};
+constexpr uint8_t kShadowTableFields[] = {kIntegerWord, kIntegerWord};
+constexpr SystemMethod kShadowTableOperations[] = {
+    {0xb, N, kShadowTable_Count},
+    {0x103b, N, kShadowTable_Clear},
+    {0x10de, N, kShadowTable_Init},
+    {0x11cc, N, kShadowTable_ShadowEntryAddNewObject},
+    {0x11d0, N, kShadowTable_NewGenerationHasEntry},
+    {0x11d1, N, kShadowTable_MakeRoomForEntry},
+    {0x11db, N, kShadowTable_FindOldGeneration},
+    {0x11dc, N, kShadowTable_FindNewGeneration},
+    {0x11dd, N, kShadowTable_RemoveFreeEntries},
+    {0x11e4, N, kShadowTable_EachEntry},
+    {0x1246, N, kShadowTable_ClearShadowTableEntry},
+};
+constexpr SystemMethod kPristineTableOperations[] = {
+    {0x11cd, N, kPristineTable_Shrink},
+    {0x11e5, N, kPristineTable_CleanAndShrink},
+};
 constexpr uint16_t kStorageVolumeClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
 constexpr uint16_t kPackageClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
 constexpr uint16_t kCodePackageClusterPrecedence[] = {1306, 1309, 1315, 1348, 1351, 1};
@@ -1274,6 +1296,9 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1329), "VolumeImportTable", kVolumeImportTablePrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1330), "RAMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
      kRAMVolumeImportTableOperations, {}, {}, kCWI},
+    {ClassNumber(1331), "ShadowTable", kShadowTablePrecedence, {}, kShadowTableFields, kShadowTableOperations, {}, {},
+     kCWI},
+    {ClassNumber(1332), "PristineTable", kPristineTablePrecedence, {}, {}, kPristineTableOperations, {}, {}, kCWI},
     {ClassNumber(1336), "SystemPackageCluster", kSystemPackageClusterPrecedence, {}, kSystemPackageClusterFields, {},
      {}, {}, kCWI},
     {ClassNumber(1341), "ClosedObjectHashTable", kClosedObjectHashTablePrecedence, {}, kClosedObjectHashTableFields,

@@ -298,6 +298,20 @@ inline constexpr CodeWord kStorageVolumeCluster_RemoveUnusedClasses = SystemCode
 inline constexpr CodeWord kStorageVolumeCluster_FindAbbreviatedClassOnVolume = SystemCode(2301);
 inline constexpr CodeWord kPersistentCluster_Init = SystemCode(2500);
 inline constexpr CodeWord kStorageVolumeCluster_Init = SystemCode(2501);
+// ShadowTable (1331) and PristineTable (1332).
+inline constexpr CodeWord kShadowTable_Count = SystemCode(2502);
+inline constexpr CodeWord kShadowTable_Clear = SystemCode(2503);
+inline constexpr CodeWord kShadowTable_Init = SystemCode(2504);
+inline constexpr CodeWord kShadowTable_ShadowEntryAddNewObject = SystemCode(2505);
+inline constexpr CodeWord kShadowTable_NewGenerationHasEntry = SystemCode(2506);
+inline constexpr CodeWord kShadowTable_MakeRoomForEntry = SystemCode(2507);
+inline constexpr CodeWord kShadowTable_FindOldGeneration = SystemCode(2508);
+inline constexpr CodeWord kShadowTable_FindNewGeneration = SystemCode(2509);
+inline constexpr CodeWord kShadowTable_RemoveFreeEntries = SystemCode(2510);
+inline constexpr CodeWord kShadowTable_EachEntry = SystemCode(2511);
+inline constexpr CodeWord kShadowTable_ClearShadowTableEntry = SystemCode(2512);
+inline constexpr CodeWord kPristineTable_Shrink = SystemCode(2513);
+inline constexpr CodeWord kPristineTable_CleanAndShrink = SystemCode(2514);
 // The unlinked classes' operations (1305's in slot order from 0, 1303's
 // from 10), ObjectCluster's in slot order, then linking, abbreviated
 // classes and the extra-list format intrinsics.

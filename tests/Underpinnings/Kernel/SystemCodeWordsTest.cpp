@@ -30,6 +30,7 @@
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
@@ -63,6 +64,7 @@ const std::vector<Installer>& Installers() {
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"PersistentCluster", InstallPersistentClusterRoutines},
+      {"ShadowTable", InstallShadowTableRoutines},
       {"CliqueTable", InstallCliqueTableRoutines},
       {"DynamicInterchangeTable", InstallDynamicInterchangeTableRoutines},
       {"PackageExportTable", InstallPackageExportTableRoutines},

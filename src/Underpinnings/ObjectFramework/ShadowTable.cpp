@@ -1,0 +1,287 @@
+#include "Underpinnings/ObjectFramework/ShadowTable.h"
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Kernel/ClosedObjectHashTable.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/AtomicWrite.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+using F = ShadowTableFields;
+
+Address Data(RAMReference table) { return Locator::Of(table).BlockPointer(); }
+
+void SetFirstFreeEntry(RAMReference table, uint32_t value) {
+  Board::Store32(Data(table) + F::firstFreeEntryOffset, value);
+}
+
+// Resizes the extra part to hold `entries`, then records the capacity: a
+// failed resize raises before anything changed.
+void SetCapacity(RAMReference table, uint32_t entries) {
+  Object_SetExtraSize(table, entries * ShadowTableEntry::size);
+  Board::Store32(Data(table) + F::numEntriesOffset, entries);
+}
+
+// An entry is moved to its new place with one power-fail-safe write; a
+// table outside any RAM volume (a test's, or one not yet attached) has no
+// journal and is written plainly.
+void MoveEntry(AtomicWriteState state, ShadowTableEntry destination, DoubleWord entry) {
+  if (state.IsNil()) {
+    destination.SetNewGeneration(RAMReference(entry.word1));
+    destination.SetOldGeneration(RAMReference(entry.word2));
+    return;
+  }
+  AtomicDoublewordWrite::AtomicWrite(state, destination.GetAddress(), entry);
+}
+
+enum class Dead { nilOrFreeNew, nilNew };
+
+bool IsDead(ShadowTableEntry entry, Dead rule) {
+  RAMReference latest = entry.NewGeneration();
+  if (latest.IsNil()) return true;
+  return rule == Dead::nilOrFreeNew && IsFreeLocatorReference(latest);
+}
+
+// RemoveFreeEntries and Shrink: the live entries move down over the dead
+// ones, each source cleared after its copy. `clearFreeOld` also drops old
+// generations that name free locators; capacity is given back when at
+// least `giveBackAt` entries would stay unused.
+void Compact(RAMReference table, Dead rule, bool clearFreeOld, uint32_t giveBackAt) {
+  uint32_t count = ShadowTable_Count(table);
+  auto clearOld = [&](ShadowTableEntry entry) {
+    if (clearFreeOld && !entry.OldGeneration().IsNil() && IsFreeLocatorReference(entry.OldGeneration()))
+      entry.SetOldGeneration(nilObject);
+  };
+  uint32_t index = 0;
+  for (; index < count; ++index) {
+    ShadowTableEntry entry = ShadowTable_EntryAt(table, index);
+    if (IsDead(entry, rule)) break;
+    clearOld(entry);
+  }
+  if (index == count) return;
+  AtomicWriteState state = TableAtomicWriteState(table);
+  uint32_t kept = index;
+  for (uint32_t source = index + 1; source < count; ++source) {
+    ShadowTableEntry from = ShadowTable_EntryAt(table, source);
+    if (IsDead(from, rule)) continue;
+    clearOld(from);
+    MoveEntry(state, ShadowTable_EntryAt(table, kept), {from.NewGeneration().Value(), from.OldGeneration().Value()});
+    ++kept;
+    from.SetNewGeneration(nilObject);
+  }
+  SetFirstFreeEntry(table, kept + 1);
+  if (ShadowTable_NumEntries(table) - kept >= giveBackAt) SetCapacity(table, kept + F::kGrowth);
+}
+
+}  // namespace
+
+uint32_t ShadowTable_FirstFreeEntry(RAMReference table) { return Board::Load32(Data(table) + F::firstFreeEntryOffset); }
+uint32_t ShadowTable_NumEntries(RAMReference table) { return Board::Load32(Data(table) + F::numEntriesOffset); }
+
+ShadowTableEntry ShadowTable_EntryAt(RAMReference table, uint32_t index) {
+  return ShadowTableEntry(Data(table) + F::size + ShadowTableEntry::size * index);
+}
+
+uint32_t ShadowTable_Step(RAMReference table) { return Object_NearSystem(table) ? 8 : 4; }
+
+bool IsFreeLocatorReference(RAMReference reference) {
+  Locator locator = Locator::Of(reference);
+  return locator.Kind() == Locator::kUnattached && int32_t(locator.Data() & 7) == Locator::kFree;
+}
+
+uint32_t ShadowTable_Count(RAMReference table) { return ShadowTable_FirstFreeEntry(table) - 1; }
+
+void ShadowTable_Clear(RAMReference table) {
+  SetCapacity(table, ShadowTable_Step(table));
+  SetFirstFreeEntry(table, 1);
+}
+
+void ShadowTable_Init(RAMReference table) {
+  CommonHeader::OfData(Data(table)).SetModifyingBlock(true);
+  ShadowTable_Clear(table);
+  InheritedObjectMethod(kShadowTableClass, table.Value(), kInitOperation, Arguments(0));
+}
+
+void ShadowTable_MakeRoomForEntry(RAMReference table) {
+  uint32_t capacity = ShadowTable_NumEntries(table);
+  if (capacity < ShadowTable_FirstFreeEntry(table) + ShadowTable_Step(table))
+    SetCapacity(table, capacity + F::kGrowth);
+}
+
+Address AllocateNewShadowEntryPrologue(RAMReference table) {
+  uint32_t first = ShadowTable_FirstFreeEntry(table);
+  TAVEL_CHECK_TEXT(first < ShadowTable_NumEntries(table), "firstFreeEntry < Field(table, numEntries)");
+  ShadowTableEntry entry = ShadowTable_EntryAt(table, first - 1);
+  entry.SetNewGeneration(nilObject);
+  entry.SetOldGeneration(nilObject);
+  SetFirstFreeEntry(table, first + 1);
+  return entry.GetAddress();
+}
+
+void ShadowTable_ShadowEntryAddNewObject(RAMReference table, RAMReference object) {
+  ShadowTable_MakeRoomForEntry(table);
+  ShadowTableEntry(AllocateNewShadowEntryPrologue(table)).SetNewGeneration(object);
+}
+
+namespace {
+
+// The first entry whose word at `offset` (0 new, 4 old) is `reference`;
+// an entry with a nil address when none.
+ShadowTableEntry FindEntry(RAMReference table, uint32_t offset, RAMReference reference) {
+  uint32_t count = ShadowTable_Count(table);
+  for (uint32_t i = 0; i < count; ++i) {
+    ShadowTableEntry entry = ShadowTable_EntryAt(table, i);
+    if (Board::Load32(entry.GetAddress() + offset) == reference.Value()) return entry;
+  }
+  return ShadowTableEntry();
+}
+
+}  // namespace
+
+bool ShadowTable_NewGenerationHasEntry(RAMReference table, RAMReference reference) {
+  return !FindEntry(table, 0, reference).IsNil();
+}
+
+RAMReference ShadowTable_FindOldGeneration(RAMReference table, RAMReference newGeneration) {
+  ShadowTableEntry entry = FindEntry(table, 0, newGeneration);
+  return entry.IsNil() ? nilObject : entry.OldGeneration();
+}
+
+RAMReference ShadowTable_FindNewGeneration(RAMReference table, RAMReference oldGeneration) {
+  ShadowTableEntry entry = FindEntry(table, 4, oldGeneration);
+  return entry.IsNil() ? nilObject : entry.NewGeneration();
+}
+
+void ShadowTable_ClearShadowTableEntry(RAMReference table, RAMReference oldGeneration) {
+  ShadowTableEntry entry = FindEntry(table, 4, oldGeneration);
+  if (entry.IsNil()) return;
+  entry.SetNewGeneration(nilObject);
+  entry.SetOldGeneration(nilObject);
+}
+
+void ShadowTable_ReopenEntryPointer(ShadowTableEachEntryPointer& position) {
+  position.currentEntry = ShadowTable_EntryAt(position.table, position.index).GetAddress();
+  position.open = 1;
+}
+
+uint32_t ShadowTable_EachEntry(RAMReference table, ShadowEntryFunction function, void* parameters) {
+  ShadowTableEachEntryPointer position{.currentEntry = kNilAddress, .table = table, .index = 0, .open = 0};
+  uint32_t count = ShadowTable_Count(table);
+  for (uint32_t index = 0; index < count;) {
+    position.index = index;
+    ShadowTable_ReopenEntryPointer(position);
+    if (ShadowTableEntry(position.currentEntry).NewGeneration().IsNil()) {
+      ++index;
+      continue;
+    }
+    uint32_t result = function(position.currentEntry, &position, parameters);
+    if (result != 0) {
+      position.open = 0;
+      return result;
+    }
+    uint32_t now = ShadowTable_Count(table);
+    if (now != count) {
+      count = now;
+      index = 0;
+    } else {
+      ++index;
+    }
+  }
+  position.open = 0;
+  return 0;
+}
+
+void ShadowTable_RemoveFreeEntries(RAMReference table) { Compact(table, Dead::nilOrFreeNew, true, F::kGrowth); }
+
+void PristineTable_Shrink(RAMReference table) { Compact(table, Dead::nilNew, false, F::kGrowth + 1); }
+
+void PristineTable_CleanAndShrink(RAMReference table) {
+  uint32_t count = ShadowTable_Count(table);
+  for (uint32_t i = 0; i < count; ++i) {
+    RAMReference latest = ShadowTable_EntryAt(table, i).NewGeneration();
+    if (latest.IsNil()) continue;
+    for (uint32_t j = i + 1; j < count; ++j) {
+      ShadowTableEntry later = ShadowTable_EntryAt(table, j);
+      if (later.NewGeneration() == latest) later.SetNewGeneration(nilObject);
+    }
+  }
+  PristineTable_Shrink(table);
+}
+
+namespace {
+
+using namespace native_routine_table;
+using namespace SystemRoutineCode;
+
+const Routine kRoutines[] = {
+    {kShadowTable_Count, [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return ShadowTable_Count(Ref(self)); }},
+    {kShadowTable_Clear,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       ShadowTable_Clear(Ref(self));
+       return 0;
+     }},
+    {kShadowTable_Init,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       ShadowTable_Init(Ref(self));
+       return 0;
+     }},
+    {kShadowTable_ShadowEntryAddNewObject,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       ShadowTable_ShadowEntryAddNewObject(Ref(self), Ref(a.words[0]));
+       return 0;
+     }},
+    {kShadowTable_NewGenerationHasEntry,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return ShadowTable_NewGenerationHasEntry(Ref(self), Ref(a.words[0])) ? 1 : 0;
+     }},
+    {kShadowTable_MakeRoomForEntry,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       ShadowTable_MakeRoomForEntry(Ref(self));
+       return 0;
+     }},
+    {kShadowTable_FindOldGeneration,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return ShadowTable_FindOldGeneration(Ref(self), Ref(a.words[0])).Value();
+     }},
+    {kShadowTable_FindNewGeneration,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return ShadowTable_FindNewGeneration(Ref(self), Ref(a.words[0])).Value();
+     }},
+    {kShadowTable_RemoveFreeEntries,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       ShadowTable_RemoveFreeEntries(Ref(self));
+       return 0;
+     }},
+    {kShadowTable_EachEntry,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return ShadowTable_EachEntry(Ref(self), reinterpret_cast<ShadowEntryFunction>(a.words[0]),
+                                    reinterpret_cast<void*>(a.words[1]));
+     }},
+    {kShadowTable_ClearShadowTableEntry,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       ShadowTable_ClearShadowTableEntry(Ref(self), Ref(a.words[0]));
+       return 0;
+     }},
+    {kPristineTable_Shrink,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PristineTable_Shrink(Ref(self));
+       return 0;
+     }},
+    {kPristineTable_CleanAndShrink,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PristineTable_CleanAndShrink(Ref(self));
+       return 0;
+     }},
+};
+
+}  // namespace
+
+void InstallShadowTableRoutines() { RegisterSystemRoutines(kRoutines); }

@@ -1,0 +1,107 @@
+// Shadow tables (class 1331) and pristine tables (class 1332, a subclass):
+// the two lists in which a persistent cluster records the objects it has
+// shadowed since its last commit.
+//
+// The record, big-endian:
+//   +0 firstFreeEntry  1-based index of the next entry to hand out (the
+//                      table holds entries 1 .. firstFreeEntry - 1)
+//   +4 numEntries      the capacity of the extra part
+//   +8 numEntries entries of 8 bytes: newGeneration (the object's public
+//      reference, nil for an emptied entry) and oldGeneration (the saved
+//      version: an archive locator or a ROM object's slow locator; nil for
+//      an object made since the commit).
+//
+// A table handles its generations itself: it is never shadowed, and its
+// block carries the Modifying flag from Init on, so writes into it make no
+// shadows and no notices. The compactions move entries with one
+// power-fail-safe doubleword write each and clear the source afterwards,
+// so a reset leaves at worst a duplicate, which CleanAndShrink removes.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+#include "Platform/Board/RecordView.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/ExtraFormat.h"  // the class numbers
+#include "Underpinnings/ObjectFramework/References.h"
+
+
+inline constexpr OperationNumber kShadowEntryAddNewObjectOperation{0x11cc};
+inline constexpr OperationNumber kPristineShrinkOperation{0x11cd};
+inline constexpr OperationNumber kNewGenerationHasEntryOperation{0x11d0};
+inline constexpr OperationNumber kMakeRoomForEntryOperation{0x11d1};
+inline constexpr OperationNumber kFindOldGenerationOperation{0x11db};
+inline constexpr OperationNumber kFindNewGenerationOperation{0x11dc};
+inline constexpr OperationNumber kRemoveFreeEntriesOperation{0x11dd};
+inline constexpr OperationNumber kEachEntryOperation{0x11e4};
+inline constexpr OperationNumber kCleanAndShrinkOperation{0x11e5};
+inline constexpr OperationNumber kClearShadowTableEntryOperation{0x1246};
+
+class ShadowTableEntry : public RecordView {
+ public:
+  static constexpr uint32_t size = 8;
+  using RecordView::RecordView;
+  RAMReference NewGeneration() const { return RAMReference(Word(0)); }
+  RAMReference OldGeneration() const { return RAMReference(Word(4)); }
+  void SetNewGeneration(RAMReference r) const { SetWord(0, r.Value()); }
+  void SetOldGeneration(RAMReference r) const { SetWord(4, r.Value()); }
+};
+
+struct ShadowTableFields {
+  static constexpr uint32_t firstFreeEntryOffset = 0;
+  static constexpr uint32_t numEntriesOffset = 4;
+  static constexpr uint32_t size = 8;
+  // Entries are added in steps of this many beyond the step, and a
+  // compaction gives room back when this many or more are unused.
+  static constexpr uint32_t kGrowth = 16;
+};
+
+// The walk position handed to entry functions. While open is 1,
+// currentEntry is valid; whatever may move the table's block closes it, and
+// the next user reopens it (ShadowTable_ReopenEntryPointer).
+struct ShadowTableEachEntryPointer {
+  Address currentEntry;
+  RAMReference table;
+  uint32_t index = 0;  // 0-based
+  uint8_t open = 0;
+};
+
+// An entry function: non-zero stops the walk and is its answer.
+using ShadowEntryFunction = uint32_t (*)(Address entry, ShadowTableEachEntryPointer* position, void* parameters);
+
+// The table's entries in memory (its block may move whenever anything is
+// allocated).
+uint32_t ShadowTable_FirstFreeEntry(RAMReference table);
+uint32_t ShadowTable_NumEntries(RAMReference table);
+// The entry at the 0-based index.
+ShadowTableEntry ShadowTable_EntryAt(RAMReference table, uint32_t index);
+// The step: 8 entries in the system or transient cluster, else 4.
+uint32_t ShadowTable_Step(RAMReference table);
+
+uint32_t ShadowTable_Count(RAMReference table);
+void ShadowTable_Clear(RAMReference table);
+void ShadowTable_Init(RAMReference table);
+void ShadowTable_ShadowEntryAddNewObject(RAMReference table, RAMReference object);
+bool ShadowTable_NewGenerationHasEntry(RAMReference table, RAMReference reference);
+// Grows the table by 16 entries when fewer than a step are left; fails
+// with the resize's out-of-memory exception, leaving the table as it was.
+void ShadowTable_MakeRoomForEntry(RAMReference table);
+RAMReference ShadowTable_FindOldGeneration(RAMReference table, RAMReference newGeneration);
+RAMReference ShadowTable_FindNewGeneration(RAMReference table, RAMReference oldGeneration);
+void ShadowTable_RemoveFreeEntries(RAMReference table);
+uint32_t ShadowTable_EachEntry(RAMReference table, ShadowEntryFunction function, void* parameters);
+void ShadowTable_ClearShadowTableEntry(RAMReference table, RAMReference oldGeneration);
+// The next entry, zeroed, at firstFreeEntry (which moves on by one). It
+// allocates nothing: the caller has made room beforehand.
+Address AllocateNewShadowEntryPrologue(RAMReference table);
+// Recomputes currentEntry of a closed position from its table and index.
+void ShadowTable_ReopenEntryPointer(ShadowTableEachEntryPointer& position);
+
+void PristineTable_Shrink(RAMReference table);
+void PristineTable_CleanAndShrink(RAMReference table);
+
+// Whether the reference names a free locator (unattached, kind kFree).
+bool IsFreeLocatorReference(RAMReference reference);
+
+void InstallShadowTableRoutines();
