@@ -20,6 +20,7 @@
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ExtraFormat.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -35,6 +36,10 @@ class ClusterWorld {
     DefineOutOfMemoryClass(classes);
     InstallAbbreviatedTable();
     SetFixedWords(kBlockClusterClass, BlockClusterFields::size / 4);
+    // The shadow tables that persistent clusters (volume clusters among
+    // them) make in their Init: firstFreeEntry and numEntries.
+    SetFixedWords(kShadowTableClass, 2);
+    SetFixedWords(kPristineTableClass, 2);
     container = classes.World().NewObject(ClassNumber(1), 8);
     region = classes.World().ReserveBelowHeap(kRecordsSize + heapSize);
     Address heapBegin = region + kRecordsSize;

@@ -1,5 +1,10 @@
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -7,9 +12,13 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterParts.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
 namespace {
 
@@ -19,6 +28,22 @@ using F = PersistentClusterFields;
 
 Address PersistentCluster_ShadowRoster(RAMReference cluster) {
   return Address(ReadWordField(cluster, F::shadowRosterOffset));
+}
+
+RAMHeap PersistentCluster_TargetHeap(RAMReference cluster) {
+  // A cluster record laid out before its Init (a volume's raw cluster) has
+  // no shadow roster yet: its objects are those of its source roster.
+  VolumeRoster roster(PersistentCluster_ShadowRoster(cluster));
+  if (roster.IsNil()) return BlockCluster_TargetHeap(cluster);
+  return RAMHeap(roster.GetHeap().GetAddress());
+}
+
+RAMReference PersistentCluster_CommittedTable(RAMReference cluster) {
+  return ReadReferenceField(cluster, F::committedTableOffset);
+}
+
+RAMReference PersistentCluster_PristineTable(RAMReference cluster) {
+  return ReadReferenceField(cluster, F::pristineTableOffset);
 }
 
 void PersistentCluster_Init(RAMReference cluster, const NewPersistentClusterParameters* parameters) {
@@ -35,6 +60,15 @@ void PersistentCluster_Init(RAMReference cluster, const NewPersistentClusterPara
   inherited.createNameDictionary = 0;
   InheritedObjectMethod(kPersistentClusterClass, cluster.Value(), kInitOperation,
                         Arguments(reinterpret_cast<ArgumentWord>(&inherited)));
+  // Init runs again at every boot: the tables are made once. They are made
+  // after the inherited Init, which gives the cluster the roster its
+  // objects are sized in.
+  if (PersistentCluster_PristineTable(cluster).IsNil()) {
+    RAMReference pristine = Object_NewNear(kPristineTableClass, cluster, 0);
+    WriteReferenceField(cluster, F::pristineTableOffset, pristine);
+    RAMReference committed = Object_NewNear(kShadowTableClass, cluster, 0);
+    WriteReferenceField(cluster, F::committedTableOffset, committed);
+  }
   // An original name dictionary in ROM is opened for change once, so that
   // writes to it go to its shadow rather than raising on each one.
   RAMReference pristineNames = ReadReferenceField(cluster, F::pristineNameDictionaryOffset);
@@ -44,8 +78,154 @@ void PersistentCluster_Init(RAMReference cluster, const NewPersistentClusterPara
 
 namespace {
 
+// What an object that handles its generations itself gets instead of a
+// table entry: its volume keeps its class, and one that wants commit and
+// abort calls joins the list of them.
+void AddSelfHandlingObject(RAMReference cluster, RAMHeap heap, RAMReference object, ClassNumber classNumber) {
+  VolumeRoster roster(heap.VolumeRoster());
+  RAMReference volumeCluster = roster.IsNil() ? nilObject : roster.VolumeCluster();
+  if (!volumeCluster.IsNil())
+    ObjectMethod(volumeCluster.Value(), kStoreAbbreviatedClassOnVolumeOperation, Arguments(classNumber.Value()));
+  if (!Object_ClassImplements(classNumber, kHandlesGenerationsItselfClass)) return;
+  RAMReference list = ReadReferenceField(cluster, F::needCommitCallsListOffset);
+  if (list.IsNil()) {
+    list = Object_NewNear(kNeedCommitCallsListClass, cluster, kNoInitParameters);
+    WriteReferenceField(cluster, F::needCommitCallsListOffset, list);
+  }
+  ObjectMethod(list.Value(), kAddLastOperation, Arguments(object.Value()));
+}
+
+}  // namespace
+
+RAMReference PersistentCluster_AddObject(RAMReference cluster, uint32_t logicalSize, ClassNumber classNumber) {
+  RAMHeap heap = PersistentCluster_TargetHeap(cluster);
+  bool shadowed = !Object_ClassImplements(classNumber, kPrivateHandlesGenerationsItselfClass);
+  // The table's room first: a failure then leaves no object behind.
+  RAMReference table = PersistentCluster_CommittedTable(cluster);
+  if (shadowed && !table.IsNil()) ShadowTable_MakeRoomForEntry(table);
+  RAMReference object =
+      heap.IsNil() ? nilObject
+                   : heap.NewRelocatableBlock(logicalSize, BlockHeaderBits::hasReferencesMask | BlockHeaderBits::incompleteMask,
+                                              cluster, classNumber);
+  if (object.IsNil()) FailCannotAllocateMemoryIn(heap);
+  if (!shadowed) {
+    AddSelfHandlingObject(cluster, heap, object, classNumber);
+    return object;
+  }
+  Locator::Of(object).SetUncommitted();
+  if (!table.IsNil()) ShadowTable_ShadowEntryAddNewObject(table, object);
+  return object;
+}
+
+void PersistentCluster_AddReferenceToCluster(RAMReference cluster, RAMReference reference) {
+  Locator locator = Locator::Of(reference);
+  int32_t selector = Locator::ClassSelectorOf(locator.FlagsAndClass());
+  ClassNumber classNumber(selector > 0 ? uint32_t(selector) : 0);
+  if (selector > 0 && Object_ClassImplements(classNumber, kPrivateHandlesGenerationsItselfClass)) {
+    AddSelfHandlingObject(cluster, PersistentCluster_TargetHeap(cluster), reference, classNumber);
+    return;
+  }
+  RAMReference table = PersistentCluster_CommittedTable(cluster);
+  ShadowTable_MakeRoomForEntry(table);
+  locator.SetUncommitted();
+  ShadowTable_ShadowEntryAddNewObject(table, reference);
+}
+
+// ---- Versions --------------------------------------------------------------------------------
+
+RAMReference PersistentCluster_GetPristineVersion(RAMReference cluster, RAMReference object) {
+  switch (Locator::Of(object).Generation()) {
+    case Locator::kGenerationPristine:
+      return object;
+    case Locator::kGenerationCommitted:
+    case Locator::kGenerationUncommitted:
+      return ShadowTable_FindOldGeneration(PersistentCluster_PristineTable(cluster), object);
+    default:
+      return object == cluster ? object : nilObject;
+  }
+}
+
+RAMReference PersistentCluster_GetCommittedVersion(RAMReference cluster, RAMReference object) {
+  Locator locator = Locator::Of(object);
+  switch (locator.Generation()) {
+    case Locator::kGenerationNone:
+    case Locator::kGenerationCommitted:
+      return object;
+    case Locator::kGenerationUncommitted:
+      return ShadowTable_FindOldGeneration(PersistentCluster_CommittedTable(cluster), object);
+    default: {
+      // An original: an archived one's committed version is the public
+      // object when that is committed; a current one has none.
+      if ((locator.FlagsAndClass() & persistent_cluster::kArchiveBit) == 0) return nilObject;
+      RAMReference latest = ShadowTable_FindNewGeneration(PersistentCluster_PristineTable(cluster), object);
+      if (latest.IsNil() || Locator::Of(latest).Generation() != Locator::kGenerationCommitted) return nilObject;
+      return latest;
+    }
+  }
+}
+
+namespace {
+
+uint32_t StopAtPristine(RAMReference reference, void*) {
+  return Locator::Of(reference).Generation() == Locator::kGenerationPristine ? 1 : 0;
+}
+
+struct SizeWalk {
+  bool countDeleted;
+  bool pristine;  // which locators are summed: the pristine ones, or the others
+  uint32_t size;
+};
+
+uint32_t AddFlatSize(RAMReference reference, void* raw) {
+  auto* walk = static_cast<SizeWalk*>(raw);
+  Locator locator = Locator::Of(reference);
+  if ((locator.Generation() == Locator::kGenerationPristine) != walk->pristine) return 0;
+  if (persistent_cluster::IsUnattached(locator.FlagsAndClass()) && !walk->countDeleted) return 0;
+  walk->size += UnnamedFlatSizeWithoutDispatching(reference);
+  return 0;
+}
+
+uint32_t SumSizes(RAMReference cluster, bool countDeleted, bool pristine) {
+  SizeWalk walk{countDeleted, pristine, 0};
+  DirectoryOf(PersistentCluster_TargetHeap(cluster)).EachLocatorInCluster(&AddFlatSize, cluster, &walk);
+  return walk.size;
+}
+
+}  // namespace
+
+bool PersistentCluster_ContainsPristineObjects(RAMReference cluster) {
+  if ((BlockClusterFields(cluster).Flags() & BlockClusterFields::kIsROMCluster) != 0) return true;
+  RAMReference pristine = PersistentCluster_PristineTable(cluster);
+  if (!pristine.IsNil() && ShadowTable_Count(pristine) != 0) return true;
+  return DirectoryOf(PersistentCluster_TargetHeap(cluster)).EachLocatorInCluster(&StopAtPristine, cluster, nullptr) != 0;
+}
+
+uint32_t PersistentCluster_ChangesSize(RAMReference cluster, bool countDeleted) {
+  // The cluster's own locator (generation none) is among the others, so
+  // its size counts twice.
+  return UnnamedFlatSizeWithoutDispatching(cluster) + SumSizes(cluster, countDeleted, false);
+}
+
+uint32_t PersistentCluster_OriginalsSize(RAMReference cluster, bool countDeleted) {
+  uint32_t size = SumSizes(cluster, countDeleted, true);
+  return size == 0 ? 0 : size + UnnamedFlatSizeWithoutDispatching(cluster);
+}
+
+uint32_t PersistentCluster_DisplaySize(RAMReference cluster) {
+  return PersistentCluster_OriginalsSize(cluster, false) + PersistentCluster_ChangesSize(cluster, false);
+}
+
+namespace {
+
 using namespace native_routine_table;
 using namespace SystemRoutineCode;
+
+RAMReference RosterContainer(Address roster) {
+  VolumeRoster view(roster);
+  return view.IsNil() ? nilObject : view.Container();
+}
+
+ArgumentWord Done() { return 0; }
 
 const Routine kRoutines[] = {
     {kPersistentCluster_Init,
@@ -53,6 +233,91 @@ const Routine kRoutines[] = {
        bool none = IsNoInitParameters(a.words[0]) || a.words[0] == 0;
        PersistentCluster_Init(Ref(self), none ? nullptr : reinterpret_cast<const NewPersistentClusterParameters*>(a.words[0]));
        return 0;
+     }},
+    {kPersistentCluster_ChangesSize,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord { return PersistentCluster_ChangesSize(Ref(self), W(a.words[0]) != 0); }},
+    {kPersistentCluster_SourceContainer,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       return RosterContainer(BlockClusterFields(Ref(self)).SourceRoster()).Value();
+     }},
+    {kPersistentCluster_TargetHeap,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PersistentCluster_TargetHeap(Ref(self)).GetAddress().Value(); }},
+    {kPersistentCluster_ShadowContainer,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       return RosterContainer(PersistentCluster_ShadowRoster(Ref(self))).Value();
+     }},
+    {kPersistentCluster_OriginalsSize,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord { return PersistentCluster_OriginalsSize(Ref(self), W(a.words[0]) != 0); }},
+    {kPersistentCluster_IsPersistentCluster, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
+    {kPersistentCluster_DisplaySize,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PersistentCluster_DisplaySize(Ref(self)); }},
+    {kPersistentCluster_RemoveIdenticalShadows,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return PersistentCluster_RemoveIdenticalShadows(Ref(self), W(a.words[0]), Ref(a.words[1])).Value();
+     }},
+    {kPersistentCluster_FinishAbortingSharedObjectChanges,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PersistentCluster_FinishAbortingSharedObjectChanges(Ref(self));
+       return Done();
+     }},
+    {kPersistentCluster_FinishAbortingChanges,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PersistentCluster_FinishAbortingChanges(Ref(self));
+       return Done();
+     }},
+    {kPersistentCluster_FinishDeletingChanges,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PersistentCluster_FinishDeletingChanges(Ref(self));
+       return Done();
+     }},
+    {kPersistentCluster_ShadowObject,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PersistentCluster_ShadowObject(Ref(self), Ref(a.words[0]));
+       return Done();
+     }},
+    {kPersistentCluster_ShadowIndexical,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PersistentCluster_ShadowIndexical(Ref(self), Ref(a.words[0]));
+       return Done();
+     }},
+    {kPersistentCluster_CommitChanges,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PersistentCluster_CommitChanges(Ref(self), W(a.words[0]) != 0);
+       return Done();
+     }},
+    {kPersistentCluster_ContainsPristineObjects,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PersistentCluster_ContainsPristineObjects(Ref(self)) ? 1 : 0; }},
+    {kPersistentCluster_GetPristineVersion,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return PersistentCluster_GetPristineVersion(Ref(self), Ref(a.words[0])).Value();
+     }},
+    {kPersistentCluster_GetCommittedVersion,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return PersistentCluster_GetCommittedVersion(Ref(self), Ref(a.words[0])).Value();
+     }},
+    {kPersistentCluster_AddObject,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return PersistentCluster_AddObject(Ref(self), W(a.words[0]), ClassNumber(W(a.words[1]))).Value();
+     }},
+    {kPersistentCluster_RemoveObject,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PersistentCluster_RemoveObject(Ref(self), Ref(a.words[0]));
+       return 0;
+     }},
+    {kPersistentCluster_RemoveObjectNoUnshadow,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PersistentCluster_RemoveObjectNoUnshadow(Ref(self), Ref(a.words[0]));
+       return 0;
+     }},
+    {kPersistentCluster_AddReferenceToCluster,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PersistentCluster_AddReferenceToCluster(Ref(self), Ref(a.words[0]));
+       return Done();
+     }},
+    {kPersistentCluster_RemoveReferenceFromCluster,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PersistentCluster_RemoveReferenceFromCluster(Ref(self), Ref(a.words[0]));
+       return Done();
      }},
 };
 

@@ -2,14 +2,25 @@
 // kept apart from its committed and original versions. Its record is laid
 // out in PersistentClusterFields.h.
 //
+// The first change to a committed or original object after a commit makes
+// a shadow: the object keeps its locator and reference while its saved
+// version moves to an archive locator, recorded in one of the cluster's two
+// shadow tables (ShadowTable.h): the committed table for objects that were
+// committed (and for new ones), the pristine table for originals. Every
+// step that changes a locator and a table entry together is one journaled
+// atomic write (AtomicWrite.h). Committing makes the current versions the
+// committed ones and drops what is no longer needed; aborting, at boot after
+// an abnormal shutdown, puts the saved versions back.
+//
 // Init names the roster whose heap holds the cluster's objects and changes
-// (shadowRoster), then runs the object cluster's Init. The shadow tables
-// and the shadowed name dictionary are made by the commit machinery; until
-// it exists, Init asks the object cluster for no name dictionary, so that a
+// (shadowRoster), makes the two tables when there are none, then runs the
+// object cluster's Init. The shadowed name dictionary class does not exist
+// yet, so Init asks the object cluster for no name dictionary, so that a
 // volume never stores a dictionary of the wrong class.
 #pragma once
 
 #include "Platform/Board/Address.h"
+#include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -20,7 +31,74 @@ struct NewPersistentClusterParameters {
   Address shadowRoster = kNilAddress;
 };
 
+inline constexpr ClassNumber kHandlesGenerationsItselfClass{1335};
+inline constexpr ClassNumber kNeedCommitCallsListClass{1327};
+
+inline constexpr OperationNumber kChangesSizeOperation{0x87e};
+inline constexpr OperationNumber kSourceContainerOperation{0xb2d};
+inline constexpr OperationNumber kShadowContainerOperation{0xdcb};
+inline constexpr OperationNumber kOriginalsSizeOperation{0xf2a};
+inline constexpr OperationNumber kDisplaySizeOperation{0x10ec};
+inline constexpr OperationNumber kRemoveIdenticalShadowsOperation{0x1195};
+inline constexpr OperationNumber kFinishAbortingSharedObjectChangesOperation{0x1212};
+inline constexpr OperationNumber kFinishAbortingChangesOperation{0x125b};
+inline constexpr OperationNumber kFinishDeletingChangesOperation{0x125c};
+inline constexpr OperationNumber kCommittedTableOperation{0x1264};
+inline constexpr OperationNumber kSetCommittedTableOperation{0x1265};
+inline constexpr OperationNumber kPristineTableOperation{0x1266};
+inline constexpr OperationNumber kSetPristineTableOperation{0x1267};
+inline constexpr OperationNumber kCommitCountOperation{0x1268};
+inline constexpr OperationNumber kSetCommitCountOperation{0x1269};
+inline constexpr OperationNumber kCommitChangesOperation{0x126d};
+inline constexpr OperationNumber kContainsPristineObjectsOperation{0x126e};
+inline constexpr OperationNumber kGetPristineVersionOperation{0x126f};
+inline constexpr OperationNumber kGetCommittedVersionOperation{0x1270};
+// Of objects that handle their generations themselves.
+inline constexpr OperationNumber kAbortChangesToObjectOperation{0x1279};
+inline constexpr OperationNumber kCommitChangesToObjectOperation{0x127a};
+
 void PersistentCluster_Init(RAMReference cluster, const NewPersistentClusterParameters* parameters);
 Address PersistentCluster_ShadowRoster(RAMReference cluster);
+RAMHeap PersistentCluster_TargetHeap(RAMReference cluster);
+RAMReference PersistentCluster_CommittedTable(RAMReference cluster);
+RAMReference PersistentCluster_PristineTable(RAMReference cluster);
+
+// Objects -------------------------------------------------------------------------------------
+// A new object of the target heap: uncommitted, with an entry {object, nil}
+// in the committed table, unless its class handles its generations itself.
+RAMReference PersistentCluster_AddObject(RAMReference cluster, uint32_t logicalSize, ClassNumber classNumber);
+void PersistentCluster_AddReferenceToCluster(RAMReference cluster, RAMReference reference);
+// Makes the shadow of a committed or pristine object before its first
+// write; fails with iCannotAllocateMemory (the object unchanged) when the
+// heap has no room.
+void PersistentCluster_ShadowObject(RAMReference cluster, RAMReference object);
+void PersistentCluster_ShadowIndexical(RAMReference cluster, RAMReference indexical);
+// Removes a new or unshadowed object at once; a committed or original one
+// is shadowed as deleted, its saved version kept until the commit.
+void PersistentCluster_RemoveObject(RAMReference cluster, RAMReference object);
+void PersistentCluster_RemoveReferenceFromCluster(RAMReference cluster, RAMReference reference);
+void PersistentCluster_RemoveObjectNoUnshadow(RAMReference cluster, RAMReference object);
+
+// Commit and abort ----------------------------------------------------------------------------
+void PersistentCluster_CommitChanges(RAMReference cluster, bool restarted);
+// The commit as the system runs it: the volume's shutdown state says a
+// commit is under way until it is done, so that a reset in the middle
+// makes the next boot finish it.
+void PersistentCluster_CommitChangesMarkingVolume(RAMReference cluster);
+void PersistentCluster_FinishAbortingChanges(RAMReference cluster);
+void PersistentCluster_FinishDeletingChanges(RAMReference cluster);
+void PersistentCluster_FinishAbortingSharedObjectChanges(RAMReference cluster);
+// Drops shadows that equal their saved versions until the heap's largest
+// free block exceeds the requested length; 0, or the last object unshadowed.
+RAMReference PersistentCluster_RemoveIdenticalShadows(RAMReference cluster, uint32_t requestedLength,
+                                                      RAMReference beingModified);
+
+// Versions and sizes --------------------------------------------------------------------------
+RAMReference PersistentCluster_GetPristineVersion(RAMReference cluster, RAMReference object);
+RAMReference PersistentCluster_GetCommittedVersion(RAMReference cluster, RAMReference object);
+bool PersistentCluster_ContainsPristineObjects(RAMReference cluster);
+uint32_t PersistentCluster_ChangesSize(RAMReference cluster, bool countDeleted);
+uint32_t PersistentCluster_OriginalsSize(RAMReference cluster, bool countDeleted);
+uint32_t PersistentCluster_DisplaySize(RAMReference cluster);
 
 void InstallPersistentClusterRoutines();

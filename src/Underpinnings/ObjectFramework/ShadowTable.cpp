@@ -24,9 +24,11 @@ void SetFirstFreeEntry(RAMReference table, uint32_t value) {
 }
 
 // Resizes the extra part to hold `entries`, then records the capacity: a
-// failed resize raises before anything changed.
+// failed resize raises before anything changed. The size is the table's
+// two words and the entries, whatever the class's fixed size says where
+// the table class is not fully entered.
 void SetCapacity(RAMReference table, uint32_t entries) {
-  Object_SetExtraSize(table, entries * ShadowTableEntry::size);
+  Object_SetObjectSize(table, F::size + entries * ShadowTableEntry::size);
   Board::Store32(Data(table) + F::numEntriesOffset, entries);
 }
 

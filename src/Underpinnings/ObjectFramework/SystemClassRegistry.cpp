@@ -976,7 +976,35 @@ constexpr SystemMethod kObjectClusterClassOperations[] = {
 };
 constexpr uint16_t kPersistentClusterPrecedence[] = {1315, 1348, 1351, 1};
 constexpr SystemMethod kPersistentClusterOperations[] = {
+    {0x87e, N, kPersistentCluster_ChangesSize},
+    {0xb2d, N, kPersistentCluster_SourceContainer},
+    {0xd72, N, kPersistentCluster_TargetHeap},
+    {0xdcb, N, kPersistentCluster_ShadowContainer},
+    {0xf2a, N, kPersistentCluster_OriginalsSize},
     {0x10de, N, kPersistentCluster_Init},
+    {0x10ea, N, kPersistentCluster_IsPersistentCluster},
+    {0x10ec, N, kPersistentCluster_DisplaySize},
+    {0x1195, N, kPersistentCluster_RemoveIdenticalShadows},
+    {0x1212, N, kPersistentCluster_FinishAbortingSharedObjectChanges},
+    {0x125b, N, kPersistentCluster_FinishAbortingChanges},
+    {0x125c, N, kPersistentCluster_FinishDeletingChanges},
+    {0x1264, 2 * kAutoObjectReference, 48},      // committedTable
+    {0x1265, 2 * kAutoObjectReference + 1, 48},  // SetCommittedTable
+    {0x1266, 2 * kAutoObjectReference, 52},      // pristineTable
+    {0x1267, 2 * kAutoObjectReference + 1, 52},  // SetPristineTable
+    {0x1268, 2 * kAutoWord, 72},                 // commitCount
+    {0x1269, 2 * kAutoWord + 1, 72},             // SetCommitCount
+    {0x126a, N, kPersistentCluster_ShadowObject},
+    {0x126b, N, kPersistentCluster_ShadowIndexical},
+    {0x126d, N, kPersistentCluster_CommitChanges},
+    {0x126e, N, kPersistentCluster_ContainsPristineObjects},
+    {0x126f, N, kPersistentCluster_GetPristineVersion},
+    {0x1270, N, kPersistentCluster_GetCommittedVersion},
+    {0x12ac, N, kPersistentCluster_AddObject},
+    {0x12ad, N, kPersistentCluster_RemoveObject},
+    {0x12ae, N, kPersistentCluster_RemoveObjectNoUnshadow},
+    {0x12b3, N, kPersistentCluster_AddReferenceToCluster},
+    {0x12b4, N, kPersistentCluster_RemoveReferenceFromCluster},
 };
 // ShadowTable (1331) and its subclass PristineTable (1332): two words of
 // their own, then the entries.
@@ -1055,6 +1083,19 @@ constexpr uint16_t kAbbreviatedClassPrecedence[] = {1};
 // methods here; its row lets searches through the persistent clusters'
 // precedence lists pass it.
 constexpr uint16_t kPrivateHandlesGenerationsItselfPrecedence[] = {1};
+// Its two calls from the cluster at every commit and abort; by default
+// nothing is committed or aborted.
+constexpr SystemMethod kPrivateHandlesGenerationsItselfOperations[] = {
+    {0x1279, N, kObject_DoNothing},   // AbortChangesToObject
+    {0x127a, N, kObject_AnswerZero},  // CommitChangesToObject
+};
+// The classes 1325 to 1327: text heaps, buffers and object lists that
+// handle their generations themselves (the names of 1326 and 1327 are
+// ours); 1335 marks objects that want the commit and abort calls.
+constexpr uint16_t kGenerationsTextHeapPrecedence[] = {1315, 1350, 1};
+constexpr uint16_t kGenerationsBufferPrecedence[] = {1315, 35, 1};
+constexpr uint16_t kGenerationsObjectListPrecedence[] = {1315, 20, 81, 65, 486, 1};
+constexpr uint16_t kHandlesGenerationsItselfPrecedence[] = {1315, 1};
 constexpr SystemMethod kAbbreviatedClassOperations[] = {
     {0x10de, N, kAbbreviatedClass_Init},
 };
@@ -1287,10 +1328,13 @@ const SystemClass kSystemClasses[] = {
      kCliqueNameTableOperations, {}, {}, kCWI},
     {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {},
      kCliqueTableIntrinsics, kCWI},
-    {ClassNumber(1315), "PrivateHandlesGenerationsItself", kPrivateHandlesGenerationsItselfPrecedence, {}, {}, {}, {}, {},
-     kCWI},
+    {ClassNumber(1315), "PrivateHandlesGenerationsItself", kPrivateHandlesGenerationsItselfPrecedence, {}, {},
+     kPrivateHandlesGenerationsItselfOperations, {}, {}, kCWI},
     {ClassNumber(1316), "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
      kAbbreviatedClassClassOperations, {}, kCWI},
+    {ClassNumber(1325), "TextHeapWithoutGenerations", kGenerationsTextHeapPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1326), "GenerationsBuffer", kGenerationsBufferPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1327), "GenerationsObjectList", kGenerationsObjectListPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1328), "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
      kStorageVolumeClusterOperations, {}, {}, kCWI},
     {ClassNumber(1329), "VolumeImportTable", kVolumeImportTablePrecedence, {}, {}, {}, {}, {}, kCWI},
@@ -1299,6 +1343,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1331), "ShadowTable", kShadowTablePrecedence, {}, kShadowTableFields, kShadowTableOperations, {}, {},
      kCWI},
     {ClassNumber(1332), "PristineTable", kPristineTablePrecedence, {}, {}, kPristineTableOperations, {}, {}, kCWI},
+    {ClassNumber(1335), "HandlesGenerationsItself", kHandlesGenerationsItselfPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1336), "SystemPackageCluster", kSystemPackageClusterPrecedence, {}, kSystemPackageClusterFields, {},
      {}, {}, kCWI},
     {ClassNumber(1341), "ClosedObjectHashTable", kClosedObjectHashTablePrecedence, {}, kClosedObjectHashTableFields,

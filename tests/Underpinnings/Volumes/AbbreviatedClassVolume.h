@@ -14,6 +14,8 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
@@ -34,8 +36,9 @@ class AbbreviatedClassVolume {
     gCurrentCluster = world.NewCluster();
     // Where the running system's formats go when the volume gives its up.
     transientCluster = world.NewCluster();
-    // Any non-nil committed table: the volume takes part in persistence.
-    WriteWordField(world.volume, StorageVolumeClusterFields::committedTableOffset, world.container.Value());
+    // A committed table: the volume takes part in persistence.
+    WriteWordField(world.volume, StorageVolumeClusterFields::committedTableOffset,
+                   Object_NewNear(kShadowTableClass, world.volume, 0).Value());
     SetMainROMClassCount(0);
   }
   ~AbbreviatedClassVolume() {

@@ -1,0 +1,128 @@
+// Aborting and deleting changes at boot. By the time these run, the boot
+// has turned every uncommitted locator into an early-deleted one, so a
+// saved version goes back wherever its public locator is early-deleted.
+// Each step can be cut off and run again: an entry whose swap is done is
+// recognised by its saved locator holding the early-deleted version.
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterParts.h"
+
+using namespace persistent_cluster;
+
+namespace {
+
+using Fields = PersistentClusterFields;
+
+template <class... Values>
+uint32_t Send(RAMReference object, OperationNumber operation, Values... values) {
+  return uint32_t(ObjectMethod(object.Value(), operation, Arguments(values...)));
+}
+
+struct AbortParameters {
+  RAMHeap heap;
+};
+
+uint32_t UnshadowOneEarlyDeletedEntry(Address raw, ShadowTableEachEntryPointer*, void* p) {
+  RAMHeap heap = static_cast<AbortParameters*>(p)->heap;
+  ShadowTableEntry entry(raw);
+  RAMReference newer = entry.NewGeneration();
+  RAMReference older = entry.OldGeneration();
+  if (older.IsNil()) return 0;
+  bool newGone = IsEarlyDeleted(Locator::Of(newer));
+  bool oldGone = IsEarlyDeleted(Locator::Of(older));
+  if (newGone == oldGone) return 0;
+  // The swap, unless an earlier run did it (the saved locator then holds
+  // the early-deleted version); the saved locator is given back before
+  // the entry forgets it, so that a rerun finds it free and leaves it.
+  if (newGone) SwapOldGenerationOnTopOfNew(heap, newer, older);
+  ReleaseLocator(heap, older);
+  entry.SetOldGeneration(nilObject);
+  return 0;
+}
+
+uint32_t UnshadowOneEarlyDeletedToPristine(Address raw, ShadowTableEachEntryPointer*, void* p) {
+  RAMHeap heap = static_cast<AbortParameters*>(p)->heap;
+  ShadowTableEntry entry(raw);
+  RAMReference newer = entry.NewGeneration();
+  RAMReference older = entry.OldGeneration();
+  if (older.IsNil() || IsEarlyDeleted(Locator::Of(older))) {
+    // What an unshadowing cut off after its swap leaves (or nothing to
+    // restore): the entry is emptied, then the discarded version's
+    // locator given back.
+    entry.SetNewGeneration(nilObject);
+    entry.SetOldGeneration(nilObject);
+    if (!older.IsNil()) ReleaseLocator(heap, older);
+    return 0;
+  }
+  if (IsEarlyDeleted(Locator::Of(newer))) UnshadowOnePristineEntry(entry, heap);
+  return 0;
+}
+
+// Script class lists made since the commit went with the early deletion.
+void FinishDeletingScriptClasses(RAMReference cluster) {
+  RAMReference committed = PersistentCluster_CommittedTable(cluster);
+  for (uint32_t offset : {ObjectClusterFields::scriptClassesOffset, ObjectClusterFields::scriptClassNumbersOffset}) {
+    RAMReference list = ReadReferenceField(cluster, offset);
+    if (list.IsNil() || !IsEarlyDeleted(Locator::Of(list))) continue;
+    if (ShadowTable_FindOldGeneration(committed, list).IsNil()) WriteReferenceField(cluster, offset, nilObject);
+  }
+}
+
+void UnshadowPristineTable(RAMReference cluster, AbortParameters& params) {
+  RAMReference pristine = PersistentCluster_PristineTable(cluster);
+  ShadowTable_EachEntry(pristine, &UnshadowOneEarlyDeletedToPristine, &params);
+  PristineTable_CleanAndShrink(pristine);
+}
+
+void SendToCommitCallsList(RAMReference cluster, OperationNumber operation) {
+  RAMReference list = ReadReferenceField(cluster, Fields::needCommitCallsListOffset);
+  if (list.IsNil()) return;
+  uint32_t count = Send(list, kCountOperation);
+  for (uint32_t i = 0; i < count; ++i) {
+    RAMReference object(Send(list, kAtOperation, i));
+    if (!object.IsNil()) Send(object, operation);
+  }
+}
+
+}  // namespace
+
+void PersistentCluster_FinishAbortingChanges(RAMReference cluster) {
+  FinishDeletingScriptClasses(cluster);
+  AbortParameters params{PersistentCluster_TargetHeap(cluster)};
+  RAMReference committed = PersistentCluster_CommittedTable(cluster);
+  if (!BlockClusterFields(cluster).DeleteChanges())
+    ShadowTable_EachEntry(committed, &UnshadowOneEarlyDeletedEntry, &params);
+  ShadowTable_Clear(committed);
+  UnshadowPristineTable(cluster, params);
+  RAMReference dictionary = ReadReferenceField(cluster, ObjectClusterFields::nameDictionaryOffset);
+  if (!dictionary.IsNil()) Send(dictionary, kAbortChangesToObjectOperation);
+  SendToCommitCallsList(cluster, kAbortChangesToObjectOperation);
+}
+
+void PersistentCluster_FinishDeletingChanges(RAMReference cluster) {
+  WriteReferenceField(cluster, ObjectClusterFields::scriptClassesOffset, nilObject);
+  WriteReferenceField(cluster, ObjectClusterFields::scriptClassNumbersOffset, nilObject);
+  AbortParameters params{PersistentCluster_TargetHeap(cluster)};
+  UnshadowPristineTable(cluster, params);
+  ShadowTable_Clear(PersistentCluster_CommittedTable(cluster));
+  RAMReference dictionary = ReadReferenceField(cluster, ObjectClusterFields::nameDictionaryOffset);
+  if (!dictionary.IsNil()) Send(dictionary, kClearOperation);
+  BlockClusterFields fields(cluster);
+  fields.SetFlags(uint8_t(fields.Flags() & ~BlockClusterFields::kDeleteChanges));
+}
+
+void PersistentCluster_FinishAbortingSharedObjectChanges(RAMReference cluster) {
+  BlockClusterFields fields(cluster);
+  if ((fields.Flags() & BlockClusterFields::kSharedObjectUnshared) == 0) return;
+  // Marking the unshared objects shared again needs the walk over the
+  // objects each one owns, which the object world does not have yet; the
+  // flag is cleared so that the next boot does not try again.
+  fields.SetFlags(uint8_t(fields.Flags() & ~BlockClusterFields::kSharedObjectUnshared));
+}

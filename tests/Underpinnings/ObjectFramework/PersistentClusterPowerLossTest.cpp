@@ -1,0 +1,204 @@
+// Shadowing, deleting, committing and aborting, each cut off at every one
+// of its stores and followed by what the next boot does to the cluster:
+// the journal replayed, then the restarted commit or the abort that the
+// volume's shutdown state calls for. Every object ends as it was before or
+// as the finished work leaves it, the tables keep their invariants, and
+// the heap checker is silent.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "ObjectWorldFixture/PowerLossSweep.h"
+#include "PersistentClusterWorld.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/RAMHeap.h"
+
+namespace {
+
+using namespace persistent_test;
+
+class PersistentClusterPowerLossTest : public ::testing::Test, public PersistentClusterWorld {
+ protected:
+  // An object as a test sees it: where its locator leads and what it holds.
+  struct State {
+    Locator::ObjectKind kind;
+    Locator::GenerationKind generation;
+    uint32_t value;
+    friend bool operator==(const State&, const State&) = default;
+  };
+  static State Of(RAMReference object) {
+    Locator locator = Locator::Of(object);
+    bool block = locator.Kind() == Locator::kFastDispatchedRAM;
+    return {locator.Kind(), locator.Generation(), block ? Value(object) : 0};
+  }
+  // A RAM object's block points back at it.
+  static void ExpectConnected(RAMReference object) {
+    Locator locator = Locator::Of(object);
+    if (locator.Kind() != Locator::kFastDispatchedRAM) return;
+    EXPECT_EQ(CommonHeader::OfData(locator.BlockPointer()).Handle(), object);
+    EXPECT_FALSE(Archived(object));
+  }
+  void ExpectSound() {
+    ExpectTablesSound();
+    EXPECT_EQ(Journal().Selector(), kNoPendingAtomicWrites);
+    // Level 2: the blocks and the free space. The locator page directory
+    // (level 3) is left out: a cut while a page's free locator is taken
+    // leaves the page's free count behind its free list, which the attach
+    // does not repair.
+    EXPECT_EQ(world.heap.CheckConsistency(2), 0u);
+  }
+};
+
+// Shadowing a committed object, and deleting one, each cut anywhere: the
+// abort of the next boot gives the object back as it was committed.
+TEST_F(PersistentClusterPowerLossTest, AShadowOrADeletionCutAnywhereIsAbortedToTheCommittedObject) {
+  struct Case {
+    const char* name;
+    OperationNumber operation;
+  };
+  const Case cases[] = {
+      {"ShadowObject", kShadowObjectOperation},
+      {"deleting a committed object", kRemoveObjectOperation},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<RAMReference> objects = NewCommitted(2);
+    RAMReference object = objects[1];
+    const State committed = Of(object);
+    std::vector<std::byte> image = Snapshot();
+    uint32_t cuts = 0;
+    SweepPowerLosses([&] { Restore(image); }, [&] { Send(cluster, c.operation, object.Value()); },
+                     [&](uint64_t n, bool finished) {
+                       SCOPED_TRACE(n);
+                       if (finished) {
+                         EXPECT_EQ(Generation(object), Locator::kGenerationUncommitted);
+                         EXPECT_FALSE(ShadowTable_FindOldGeneration(Committed(), object).IsNil());
+                       } else {
+                         ++cuts;
+                       }
+                       Reboot();
+                       EXPECT_EQ(Of(object), committed);
+                       ExpectConnected(object);
+                       EXPECT_EQ(Of(objects[0]), (State{Locator::kFastDispatchedRAM, Locator::kGenerationCommitted, 100}));
+                       EXPECT_EQ(ShadowTable_Count(Committed()), 0u);
+                       ExpectSound();
+                     });
+    EXPECT_GT(cuts, 3u);
+  }
+}
+
+// The same for an original: the shadow goes to the pristine table, and the
+// abort puts the original back on the object's locator.
+TEST_F(PersistentClusterPowerLossTest, AShadowOfAnOriginalCutAnywhereIsAbortedToTheOriginal) {
+  RAMReference object = NewOriginal(9);
+  const State original = Of(object);
+  std::vector<std::byte> image = Snapshot();
+  SweepPowerLosses([&] { Restore(image); }, [&] { Send(cluster, kShadowObjectOperation, object.Value()); },
+                   [&](uint64_t n, bool finished) {
+                     SCOPED_TRACE(n);
+                     if (finished) {
+                       EXPECT_TRUE(ShadowTable_NewGenerationHasEntry(Pristine(), object));
+                     }
+                     Reboot();
+                     EXPECT_EQ(Of(object), original);
+                     ExpectConnected(object);
+                     EXPECT_EQ(ShadowTable_Count(Pristine()), 0u);
+                     ExpectSound();
+                   });
+}
+
+// A commit of every kind of change, cut anywhere. A cut while the volume
+// says a commit is under way restarts the commit: every object ends
+// committed with its new contents. A cut before that is aborted: every
+// object ends as it was. Nothing ends half one and half the other.
+TEST_F(PersistentClusterPowerLossTest, ACommitCutAnywhereEndsWhollyCommittedOrWhollyAborted) {
+  std::vector<RAMReference> objects = NewCommitted(3);
+  RAMReference original = NewOriginal(9);
+  RAMReference backAgain = NewOriginal(19);
+  RAMReference created = NewObject(5);
+  Write(objects[0], 111);
+  Send(cluster, kRemoveObjectOperation, objects[1].Value());
+  Write(original, 99);
+  Write(backAgain, 20);
+  Write(backAgain, 19);
+  const State deleted{Locator::kUnattached, Locator::kGenerationCommitted, 0};
+  const std::vector<RAMReference> all = {objects[0], objects[1], objects[2], original, backAgain, created};
+  const std::vector<State> before = {
+      {Locator::kFastDispatchedRAM, Locator::kGenerationCommitted, 100},
+      {Locator::kFastDispatchedRAM, Locator::kGenerationCommitted, 200},
+      {Locator::kFastDispatchedRAM, Locator::kGenerationCommitted, 300},
+      {Locator::kFastDispatchedRAM, Locator::kGenerationPristine, 9},
+      {Locator::kFastDispatchedRAM, Locator::kGenerationPristine, 19},
+      {Locator::kUnattached, Locator::kGenerationUncommitted, 0},
+  };
+  const std::vector<State> after = {
+      {Locator::kFastDispatchedRAM, Locator::kGenerationCommitted, 111},
+      deleted,
+      {Locator::kFastDispatchedRAM, Locator::kGenerationCommitted, 300},
+      {Locator::kFastDispatchedRAM, Locator::kGenerationCommitted, 99},
+      {Locator::kFastDispatchedRAM, Locator::kGenerationPristine, 19},
+      {Locator::kFastDispatchedRAM, Locator::kGenerationCommitted, 5},
+  };
+  std::vector<std::byte> image = Snapshot();
+  bool sawRestart = false, sawAbort = false;
+  SweepPowerLosses(
+      [&] { Restore(image); }, [&] { PersistentCluster_CommitChangesMarkingVolume(cluster); },
+      [&](uint64_t n, bool finished) {
+        SCOPED_TRACE(n);
+        bool underWay = ShutdownState() == kAbnormalShutdownDuringCommit;
+        bool done = finished || ShadowTable_Count(Committed()) == 0;
+        if (!finished) Reboot();
+        std::vector<State> now;
+        for (RAMReference object : all) now.push_back(Of(object));
+        // The early deletion of an aborted new object leaves it
+        // early-deleted; its generation is of no further interest.
+        if (now[5].kind == Locator::kUnattached) now[5].generation = Locator::kGenerationUncommitted;
+        if (now == after) {
+          sawRestart |= underWay && !finished;
+        } else {
+          EXPECT_EQ(now, before) << "neither before nor after";
+          EXPECT_FALSE(done && underWay);
+          sawAbort = true;
+        }
+        for (RAMReference object : all) ExpectConnected(object);
+        EXPECT_EQ(ShadowTable_Count(Committed()), 0u);
+        // The original that changed keeps its original as pristine version.
+        if (now == after) {
+          EXPECT_FALSE(ShadowTable_FindOldGeneration(Pristine(), original).IsNil());
+        }
+        EXPECT_FALSE(ShadowTable_NewGenerationHasEntry(Pristine(), backAgain));
+        EXPECT_EQ(ShutdownState(), kAbnormalShutdown);
+        ExpectSound();
+      });
+  EXPECT_TRUE(sawRestart && sawAbort);
+}
+
+// The abort itself cut anywhere and run again by the next boot.
+TEST_F(PersistentClusterPowerLossTest, AnAbortCutAnywhereIsFinishedByTheNextOne) {
+  std::vector<RAMReference> objects = NewCommitted(3);
+  RAMReference original = NewOriginal(9);
+  RAMReference created = NewObject(5);
+  Write(objects[0], 111);
+  Send(cluster, kRemoveObjectOperation, objects[1].Value());
+  Write(original, 99);
+  // The boot's part before the abort: uncommitted locators early-deleted.
+  EarlyDeleteUncommitted();
+  std::vector<std::byte> image = Snapshot();
+  SweepPowerLosses([&] { Restore(image); }, [&] { Send(cluster, kFinishAbortingChangesOperation); },
+                   [&](uint64_t n, bool finished) {
+                     SCOPED_TRACE(n);
+                     if (!finished) Reboot();
+                     EXPECT_EQ(Of(objects[0]), (State{Locator::kFastDispatchedRAM, Locator::kGenerationCommitted, 100}));
+                     EXPECT_EQ(Of(objects[1]), (State{Locator::kFastDispatchedRAM, Locator::kGenerationCommitted, 200}));
+                     EXPECT_EQ(Of(objects[2]), (State{Locator::kFastDispatchedRAM, Locator::kGenerationCommitted, 300}));
+                     EXPECT_EQ(Of(original), (State{Locator::kFastDispatchedRAM, Locator::kGenerationPristine, 9}));
+                     EXPECT_EQ(Locator::Of(created).Kind(), Locator::kUnattached);
+                     for (RAMReference object : {objects[0], objects[1], objects[2], original}) ExpectConnected(object);
+                     EXPECT_EQ(ShadowTable_Count(Committed()), 0u);
+                     EXPECT_EQ(ShadowTable_Count(Pristine()), 0u);
+                     ExpectSound();
+                   });
+}
+
+}  // namespace

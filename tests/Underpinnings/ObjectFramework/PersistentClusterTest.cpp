@@ -1,0 +1,287 @@
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "PersistentClusterWorld.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+
+namespace {
+
+using namespace persistent_test;
+
+class PersistentClusterTest : public ::testing::Test, public PersistentClusterWorld {};
+
+TEST_F(PersistentClusterTest, InitMakesBothTablesOnceAndTheClusterAnswersAsPersistent) {
+  RAMReference pristine = Pristine();
+  RAMReference committed = Committed();
+  ASSERT_FALSE(pristine.IsNil());
+  ASSERT_FALSE(committed.IsNil());
+  EXPECT_TRUE(Object_Implements(pristine, kPristineTableClass));
+  EXPECT_TRUE(Object_Implements(committed, kShadowTableClass));
+  EXPECT_FALSE(Object_Implements(committed, kPristineTableClass));
+  // Tables handle their generations themselves: no entries for them.
+  EXPECT_EQ(ShadowTable_Count(committed), 0u);
+  EXPECT_EQ(Generation(committed), Locator::kGenerationNone);
+  NewPersistentClusterParameters parameters = Parameters();
+  Send(cluster, kInitOperation, &parameters);
+  EXPECT_EQ(Pristine(), pristine);
+  EXPECT_EQ(Committed(), committed);
+  EXPECT_EQ(Send(cluster, kIsPersistentClusterOperation), 1u);
+  EXPECT_EQ(Send(cluster, kTargetHeapOperation), world.heap.GetAddress().Value());
+  EXPECT_EQ(Send(cluster, kShadowContainerOperation), world.container.Value());
+  EXPECT_EQ(Send(cluster, kCommittedTableOperation), committed.Value());
+  EXPECT_EQ(Send(cluster, kPristineTableOperation), pristine.Value());
+  EXPECT_EQ(Send(cluster, kCommitCountOperation), 0u);
+}
+
+// The states of an object in a persistent cluster: its table entry, the
+// generation of its public locator and its saved version.
+TEST_F(PersistentClusterTest, EveryLifecycleStateHasItsEntryGenerationAndSavedVersion) {
+  enum class Table { none, committed, pristine };
+  enum class Saved { none, archiveCommitted, archivePristine };
+  struct Row {
+    const char* name;
+    RAMReference object;
+    Table table;
+    Locator::GenerationKind generation;
+    bool deleted;
+    Saved saved;
+    uint32_t savedValue;
+  };
+  std::vector<RAMReference> committed = NewCommitted(3);
+  RAMReference unchangedOriginal = NewOriginal(7);
+  RAMReference changedOriginal = NewOriginal(9);
+  RAMReference created = NewObject(5);
+  Write(committed[1], 111);
+  Send(cluster, kRemoveObjectOperation, committed[2].Value());
+  Write(changedOriginal, 99);
+  const Row rows[] = {
+      {"created since the last commit", created, Table::committed, Locator::kGenerationUncommitted, false, Saved::none, 0},
+      {"unchanged since the last commit", committed[0], Table::none, Locator::kGenerationCommitted, false, Saved::none, 0},
+      {"changed committed object", committed[1], Table::committed, Locator::kGenerationUncommitted, false,
+       Saved::archiveCommitted, 200},
+      {"deleted committed object", committed[2], Table::committed, Locator::kGenerationUncommitted, true,
+       Saved::archiveCommitted, 300},
+      {"unchanged original", unchangedOriginal, Table::none, Locator::kGenerationPristine, false, Saved::none, 0},
+      {"changed original", changedOriginal, Table::pristine, Locator::kGenerationUncommitted, false,
+       Saved::archivePristine, 9},
+  };
+  auto check = [&](const Row& row) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ShadowTable_NewGenerationHasEntry(Committed(), row.object), row.table == Table::committed);
+    EXPECT_EQ(ShadowTable_NewGenerationHasEntry(Pristine(), row.object), row.table == Table::pristine);
+    EXPECT_EQ(Generation(row.object), row.generation);
+    EXPECT_EQ(Locator::Of(row.object).Kind() == Locator::kUnattached, row.deleted);
+    RAMReference table = row.table == Table::pristine ? Pristine() : Committed();
+    RAMReference saved = row.table == Table::none ? nilObject : ShadowTable_FindOldGeneration(table, row.object);
+    if (row.saved == Saved::none) {
+      EXPECT_TRUE(saved.IsNil());
+      return;
+    }
+    ASSERT_FALSE(saved.IsNil());
+    EXPECT_TRUE(Archived(saved));
+    EXPECT_EQ(Generation(saved), row.saved == Saved::archivePristine ? Locator::kGenerationPristine
+                                                                      : Locator::kGenerationCommitted);
+    ASSERT_EQ(Locator::Of(saved).Kind(), Locator::kFastDispatchedRAM);
+    EXPECT_EQ(Value(saved), row.savedValue);
+    // The saved block points back at its own locator.
+    EXPECT_EQ(CommonHeader::OfData(Locator::Of(saved).BlockPointer()).Handle(), saved);
+  };
+  for (const Row& row : rows) check(row);
+  EXPECT_EQ(Value(committed[1]), 111u);
+  EXPECT_EQ(Value(changedOriginal), 99u);
+  ExpectTablesSound();
+
+  // After a commit: everything uncommitted is committed, the committed
+  // table is empty, and the changed original keeps its entry.
+  Commit();
+  EXPECT_EQ(ShadowTable_Count(Committed()), 0u);
+  EXPECT_EQ(Generation(created), Locator::kGenerationCommitted);
+  EXPECT_EQ(Generation(committed[1]), Locator::kGenerationCommitted);
+  EXPECT_EQ(Locator::Of(committed[2]).Kind(), Locator::kUnattached);
+  EXPECT_EQ(Generation(committed[2]), Locator::kGenerationCommitted);
+  EXPECT_EQ(Generation(changedOriginal), Locator::kGenerationCommitted);
+  RAMReference original = ShadowTable_FindOldGeneration(Pristine(), changedOriginal);
+  ASSERT_FALSE(original.IsNil());
+  EXPECT_EQ(Value(original), 9u);
+  EXPECT_EQ(Generation(original), Locator::kGenerationPristine);
+  // One commit for the three committed objects, one for each original, this one.
+  EXPECT_EQ(Send(cluster, kCommitCountOperation), 4u);
+  Commit();  // nothing changed: not counted
+  EXPECT_EQ(Send(cluster, kCommitCountOperation), 4u);
+  ExpectTablesSound();
+}
+
+TEST_F(PersistentClusterTest, TwoWritesBeforeACommitMakeOneShadow) {
+  RAMReference object = NewCommitted(1)[0];
+  Write(object, 1);
+  RAMReference copy = ShadowTable_FindOldGeneration(Committed(), object);
+  Write(object, 2);
+  EXPECT_EQ(ShadowTable_Count(Committed()), 1u);
+  EXPECT_EQ(ShadowTable_FindOldGeneration(Committed(), object), copy);
+  EXPECT_EQ(Value(copy), 100u);
+  EXPECT_EQ(Value(object), 2u);
+}
+
+TEST_F(PersistentClusterTest, ANewObjectDeletedBeforeTheCommitIsFreedAtOnceAndKeepsItsEntryUntilTheCommit) {
+  RAMReference object = NewObject(4);
+  uint32_t freeBefore = world.heap.FreeSpace();
+  Send(cluster, kRemoveObjectOperation, object.Value());
+  EXPECT_GT(world.heap.FreeSpace(), freeBefore);
+  EXPECT_EQ(Locator::Of(object).Kind(), Locator::kUnattached);
+  EXPECT_EQ(Entries(Committed()), (std::vector<DoubleWord>{{object.Value(), 0}}));
+  Commit();
+  EXPECT_EQ(ShadowTable_Count(Committed()), 0u);
+  EXPECT_EQ(Generation(object), Locator::kGenerationCommitted);
+  EXPECT_EQ(Locator::Of(object).Kind(), Locator::kUnattached);
+}
+
+TEST_F(PersistentClusterTest, AnOriginalChangedBackIsPristineAgainAndATrackedOneKeepsItsCopy) {
+  struct Case {
+    const char* name;
+    bool tracked;
+  };
+  for (const Case& c : {Case{"untracked", false}, Case{"tracked", true}}) {
+    SCOPED_TRACE(c.name);
+    RAMReference object = NewOriginal(9);
+    if (c.tracked) CommonHeader::OfData(Locator::Of(object).BlockPointer()).SetTracked(true);
+    Write(object, 10);
+    RAMReference original = ShadowTable_FindOldGeneration(Pristine(), object);
+    ASSERT_FALSE(original.IsNil());
+    Write(object, 9);
+    uint32_t freeBefore = world.heap.FreeSpace();
+    Commit();
+    EXPECT_EQ(Value(object), 9u);
+    if (c.tracked) {
+      EXPECT_EQ(Generation(object), Locator::kGenerationCommitted);
+      EXPECT_EQ(ShadowTable_FindOldGeneration(Pristine(), object), original);
+    } else {
+      EXPECT_EQ(Generation(object), Locator::kGenerationPristine);
+      EXPECT_FALSE(Archived(object));
+      EXPECT_FALSE(ShadowTable_NewGenerationHasEntry(Pristine(), object));
+      EXPECT_GT(world.heap.FreeSpace(), freeBefore);  // the copy is freed
+      EXPECT_TRUE(IsFreeLocatorReference(original));
+      EXPECT_EQ(CommonHeader::OfData(Locator::Of(object).BlockPointer()).Handle(), object);
+    }
+    ExpectTablesSound();
+  }
+}
+
+TEST_F(PersistentClusterTest, VersionsAnswerByGeneration) {
+  RAMReference changed = NewOriginal(8);
+  RAMReference created = NewObject(3);
+  EXPECT_EQ(Send(cluster, kGetCommittedVersionOperation, created.Value()), 0u);
+  EXPECT_EQ(Send(cluster, kGetPristineVersionOperation, created.Value()), 0u);
+  EXPECT_EQ(Send(cluster, kGetPristineVersionOperation, changed.Value()), changed.Value());
+  EXPECT_EQ(Send(cluster, kGetCommittedVersionOperation, changed.Value()), 0u);  // a current original
+  Write(changed, 80);
+  RAMReference original = ShadowTable_FindOldGeneration(Pristine(), changed);
+  EXPECT_EQ(Send(cluster, kGetCommittedVersionOperation, created.Value()), 0u);
+  Commit();
+  EXPECT_EQ(Send(cluster, kGetCommittedVersionOperation, created.Value()), created.Value());
+  EXPECT_EQ(Send(cluster, kGetPristineVersionOperation, changed.Value()), original.Value());
+  EXPECT_EQ(Send(cluster, kGetCommittedVersionOperation, changed.Value()), changed.Value());
+  // The archived original answers its committed public object.
+  EXPECT_EQ(Send(cluster, kGetCommittedVersionOperation, original.Value()), changed.Value());
+  EXPECT_EQ(Send(cluster, kGetPristineVersionOperation, cluster.Value()), cluster.Value());
+  EXPECT_EQ(Send(cluster, kGetCommittedVersionOperation, Committed().Value()), Committed().Value());
+  // A committed object changed again: its committed version is the copy.
+  Write(created, 30);
+  RAMReference copy = ShadowTable_FindOldGeneration(Committed(), created);
+  EXPECT_EQ(Send(cluster, kGetCommittedVersionOperation, created.Value()), copy.Value());
+  EXPECT_EQ(Value(copy), 3u);
+}
+
+TEST_F(PersistentClusterTest, AnAbortAfterAResetRestoresChangedAndDeletedObjectsUnderTheirReferences) {
+  std::vector<RAMReference> objects = NewCommitted(2);
+  RAMReference original = NewOriginal(9);
+  RAMReference created = NewObject(5);
+  Write(objects[0], 1);
+  Send(cluster, kRemoveObjectOperation, objects[1].Value());
+  Write(original, 90);
+  Reboot();
+  EXPECT_EQ(ShadowTable_Count(Committed()), 0u);
+  EXPECT_EQ(ShadowTable_Count(Pristine()), 0u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(Locator::Of(objects[i]).Kind(), Locator::kFastDispatchedRAM);
+    EXPECT_EQ(Value(objects[i]), 100 * (i + 1));
+    EXPECT_EQ(Generation(objects[i]), Locator::kGenerationCommitted);
+    EXPECT_FALSE(Archived(objects[i]));
+    EXPECT_EQ(CommonHeader::OfData(Locator::Of(objects[i]).BlockPointer()).Handle(), objects[i]);
+  }
+  EXPECT_EQ(Value(original), 9u);
+  EXPECT_EQ(Generation(original), Locator::kGenerationPristine);
+  EXPECT_EQ(Locator::Of(created).Kind(), Locator::kUnattached);
+  EXPECT_EQ(world.heap.CheckConsistency(3), 0u);
+}
+
+TEST_F(PersistentClusterTest, AClusterNotKeptAfterCommitKeepsItsTables) {
+  BlockClusterFields(cluster).SetFlags(BlockClusterFields::kKeep);
+  RAMReference created = NewObject(5);
+  Commit();
+  EXPECT_EQ(Entries(Committed()), (std::vector<DoubleWord>{{created.Value(), 0}}));
+  EXPECT_EQ(Generation(created), Locator::kGenerationUncommitted);
+  // keep takes the value of keepAfterCommit.
+  EXPECT_EQ(BlockClusterFields(cluster).Flags() & BlockClusterFields::kKeep, 0);
+}
+
+TEST_F(PersistentClusterTest, SizesCountOriginalsOnlyWhenThereAreAny) {
+  NewCommitted(2);
+  uint32_t changes = Send(cluster, kChangesSizeOperation, 0);
+  EXPECT_EQ(Send(cluster, kOriginalsSizeOperation, 0), 0u);
+  EXPECT_EQ(Send(cluster, kDisplaySizeOperation), changes);
+  EXPECT_GE(changes, 2 * UnnamedFlatSizeWithoutDispatching(cluster));
+  EXPECT_EQ(Send(cluster, kContainsPristineObjectsOperation), 0u);
+  RAMReference original = NewOriginal(4);
+  uint32_t originals = Send(cluster, kOriginalsSizeOperation, 0);
+  EXPECT_EQ(originals, UnnamedFlatSizeWithoutDispatching(original) + UnnamedFlatSizeWithoutDispatching(cluster));
+  EXPECT_EQ(Send(cluster, kDisplaySizeOperation), originals + Send(cluster, kChangesSizeOperation, 0));
+  EXPECT_EQ(Send(cluster, kContainsPristineObjectsOperation), 1u);
+}
+
+TEST_F(PersistentClusterTest, RemovingIdenticalShadowsWithNoLimitWalksBothTables) {
+  std::vector<RAMReference> objects = NewCommitted(3);
+  RAMReference original = NewOriginal(9);
+  RAMReference changedOriginal = NewOriginal(19);
+  Write(objects[0], 100);  // the same value again: identical to its copy
+  Write(objects[1], 5);
+  Write(original, 9);
+  Write(changedOriginal, 20);
+  RAMReference keptCopy = ShadowTable_FindOldGeneration(Committed(), objects[1]);
+  EXPECT_EQ(Send(cluster, kRemoveIdenticalShadowsOperation, 0xFFFFFFFFu, objects[2].Value()), 0u);
+  EXPECT_EQ(Generation(objects[0]), Locator::kGenerationCommitted);
+  EXPECT_FALSE(ShadowTable_NewGenerationHasEntry(Committed(), objects[0]));
+  EXPECT_EQ(ShadowTable_FindOldGeneration(Committed(), objects[1]), keptCopy);
+  EXPECT_EQ(Generation(original), Locator::kGenerationPristine);
+  EXPECT_FALSE(ShadowTable_NewGenerationHasEntry(Pristine(), original));
+  EXPECT_TRUE(ShadowTable_NewGenerationHasEntry(Pristine(), changedOriginal));
+  EXPECT_EQ(Value(objects[0]), 100u);
+  EXPECT_EQ(Value(original), 9u);
+  ExpectTablesSound();
+}
+
+TEST_F(PersistentClusterTest, AShadowThatCannotBeMadeLeavesTheObjectUnchanged) {
+  RAMReference big = NewCommitted(1, 0x30000)[0];
+  // Room for neither a copy nor much else.
+  std::vector<RAMReference> fill;
+  while (true) {
+    RAMReference r = world.heap.NewRelocatableBlock(0x8000, 0, plain, kThingClass);
+    if (r.IsNil()) break;
+    fill.push_back(r);
+  }
+  uint32_t before = Value(big);
+  EXPECT_ANY_THROW(Send(cluster, kShadowObjectOperation, big.Value()));
+  EXPECT_EQ(Generation(big), Locator::kGenerationCommitted);
+  EXPECT_EQ(Value(big), before);
+  EXPECT_EQ(ShadowTable_Count(Committed()), 0u);
+  EXPECT_EQ(Journal().Selector(), kNoPendingAtomicWrites);
+}
+
+}  // namespace
