@@ -88,6 +88,30 @@ TEST_F(PersistentClusterPowerLossTest, AShadowOrADeletionCutAnywhereIsAbortedToT
   }
 }
 
+// Shadowing an indexical before it is rebound, cut anywhere: the abort
+// gives it back its committed binding.
+TEST_F(PersistentClusterPowerLossTest, AnIndexicalShadowCutAnywhereIsAbortedToTheCommittedBinding) {
+  std::vector<RAMReference> targets = NewCommitted(2);
+  RAMReference indexical = NewCommittedIndexical(targets[0]);
+  std::vector<std::byte> image = Snapshot();
+  SweepPowerLosses([&] { Restore(image); },
+                   [&] {
+                     Send(cluster, kShadowIndexicalOperation, indexical.Value());
+                     Locator::Of(indexical).SetData(targets[1].Value());
+                   },
+                   [&](uint64_t n, bool) {
+                     SCOPED_TRACE(n);
+                     Reboot();
+                     Locator locator = Locator::Of(indexical);
+                     EXPECT_EQ(locator.Kind(), Locator::kIndirect);
+                     EXPECT_EQ(locator.Data(), targets[0].Value());
+                     EXPECT_EQ(locator.Generation(), Locator::kGenerationCommitted);
+                     EXPECT_FALSE(Archived(indexical));
+                     EXPECT_EQ(ShadowTable_Count(Committed()), 0u);
+                     ExpectSound();
+                   });
+}
+
 // The same for an original: the shadow goes to the pristine table, and the
 // abort puts the original back on the object's locator.
 TEST_F(PersistentClusterPowerLossTest, AShadowOfAnOriginalCutAnywhereIsAbortedToTheOriginal) {

@@ -267,6 +267,38 @@ TEST_F(PersistentClusterTest, RemovingIdenticalShadowsWithNoLimitWalksBothTables
   ExpectTablesSound();
 }
 
+TEST_F(PersistentClusterTest, ARebindingKeepsTheSavedBindingUntilTheCommitAndTheAbortPutsItBack) {
+  std::vector<RAMReference> targets = NewCommitted(2);
+  for (bool commit : {true, false}) {
+    SCOPED_TRACE(commit ? "committed" : "aborted");
+    RAMReference indexical = NewCommittedIndexical(targets[0]);
+    ASSERT_EQ(Generation(indexical), Locator::kGenerationCommitted);
+    Send(cluster, kShadowIndexicalOperation, indexical.Value());
+    RAMReference saved = ShadowTable_FindOldGeneration(Committed(), indexical);
+    ASSERT_FALSE(saved.IsNil());
+    EXPECT_EQ(Locator::Of(saved).Kind(), Locator::kIndirect);
+    EXPECT_EQ(Locator::Of(saved).Data(), targets[0].Value());
+    EXPECT_TRUE(Archived(saved));
+    EXPECT_EQ(Generation(saved), Locator::kGenerationCommitted);
+    EXPECT_EQ(Generation(indexical), Locator::kGenerationUncommitted);
+    EXPECT_EQ(Locator::Of(indexical).Data(), targets[0].Value());  // until the caller rebinds it
+    Locator::Of(indexical).SetData(targets[1].Value());
+    if (commit) {
+      Commit();
+      EXPECT_EQ(Locator::Of(indexical).Data(), targets[1].Value());
+      EXPECT_EQ(Generation(indexical), Locator::kGenerationCommitted);
+      EXPECT_TRUE(IsFreeLocatorReference(saved));
+    } else {
+      Reboot();
+      EXPECT_EQ(Locator::Of(indexical).Kind(), Locator::kIndirect);
+      EXPECT_EQ(Locator::Of(indexical).Data(), targets[0].Value());
+      EXPECT_EQ(Generation(indexical), Locator::kGenerationCommitted);
+      EXPECT_FALSE(Archived(indexical));
+    }
+    EXPECT_EQ(ShadowTable_Count(Committed()), 0u);
+  }
+}
+
 TEST_F(PersistentClusterTest, AShadowThatCannotBeMadeLeavesTheObjectUnchanged) {
   RAMReference big = NewCommitted(1, 0x30000)[0];
   // Room for neither a copy nor much else.

@@ -76,6 +76,18 @@ class PersistentClusterWorld : public PersistentWorld {
     return object;
   }
 
+  // A committed indexical of the cluster bound to `target`.
+  RAMReference NewCommittedIndexical(RAMReference target) {
+    RAMReference indexical = NewObject(0, 8);
+    world.heap.DestroyRelocatableBlock(indexical);
+    Locator locator = Locator::Of(indexical);
+    locator.SetData(target.Value());
+    locator.SetFlagsAndClass((Locator::kIndirect << Locator::kindPos) | Locator::hitchesMask |
+                             (Locator::kGenerationUncommitted << Locator::generationPos));
+    Commit();
+    return indexical;
+  }
+
   void Commit(bool restarted = false) { Send(cluster, kCommitChangesOperation, restarted ? 1 : 0); }
   // A write of the first word through the field accessors (and so through
   // the write hitch, which asks the cluster for a shadow).
