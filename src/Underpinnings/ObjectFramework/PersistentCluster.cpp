@@ -12,6 +12,8 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterParts.h"
@@ -217,6 +219,34 @@ uint32_t PersistentCluster_DisplaySize(RAMReference cluster) {
 
 namespace {
 
+// The test both intrinsics share, `ownCluster` telling whether the
+// cluster qualifies.
+bool FromROMCluster(RAMReference object, bool (*ownCluster)(RAMReference cluster)) {
+  RAMReference direct = Object_DirectID(object);
+  if (direct.IsNil() || Locator::Of(direct).Generation() == Locator::kGenerationNone) return false;
+  RAMReference cluster = Object_ShallowCluster(direct);
+  if (cluster.IsNil() || !ownCluster(cluster)) return false;
+  if (Locator::Of(direct).Generation() == Locator::kGenerationPristine) return true;
+  return ObjectMethod(cluster.Value(), kGetPristineVersionOperation, Arguments(direct.Value())) != 0;
+}
+
+bool IsROMCluster(RAMReference cluster) {
+  return (BlockClusterFields(cluster).Flags() & BlockClusterFields::kIsROMCluster) != 0;
+}
+
+bool IsMainROMCluster(RAMReference cluster) {
+  VolumeRoster mainROM(mainROMVolumeRoster);
+  if (mainROM.IsNil()) return false;
+  return ObjectMethod(cluster.Value(), kSourceContainerOperation) == mainROM.Container().Value();
+}
+
+}  // namespace
+
+bool Object_FromROM(RAMReference object) { return FromROMCluster(object, &IsROMCluster); }
+bool Object_FromMainROM(RAMReference object) { return FromROMCluster(object, &IsMainROMCluster); }
+
+namespace {
+
 using namespace native_routine_table;
 using namespace SystemRoutineCode;
 
@@ -228,6 +258,10 @@ RAMReference RosterContainer(Address roster) {
 ArgumentWord Done() { return 0; }
 
 const Routine kRoutines[] = {
+    {kPersistentCluster_FromROM,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_FromROM(Ref(object)) ? 1 : 0; }},
+    {kPersistentCluster_FromMainROM,
+     [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return Object_FromMainROM(Ref(object)) ? 1 : 0; }},
     {kPersistentCluster_Init,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
        bool none = IsNoInitParameters(a.words[0]) || a.words[0] == 0;

@@ -101,4 +101,10 @@ uint32_t PersistentCluster_ChangesSize(RAMReference cluster, bool countDeleted);
 uint32_t PersistentCluster_OriginalsSize(RAMReference cluster, bool countDeleted);
 uint32_t PersistentCluster_DisplaySize(RAMReference cluster);
 
+// Whether an object comes from a ROM cluster (FromMainROM: of the main
+// ROM's volume): an original, or an object with a pristine version there.
+// Nil, objects without generation and objects elsewhere answer false.
+bool Object_FromROM(RAMReference object);
+bool Object_FromMainROM(RAMReference object);
+
 void InstallPersistentClusterRoutines();

@@ -102,6 +102,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x36, N, kObject_Class},
     {0x3b, N, kObject_HasObject},
     {0x3d, N, WorldRoutineCode(0)},  // InternalMakeROMReferenceUsable
+    {0x43, N, kPersistentCluster_FromMainROM},
     {0x45, N, FieldFlavorCode(0)},  // BeginModifyMultiple
     {0x46, N, FieldFlavorCode(1)},  // EndModifyMultiple
     {0x47, N, kObject_IsIndexical},
@@ -132,6 +133,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x103, N, WorldRoutineCode(4)},  // InternalMakeIntrinsicIDUsable
     {0x105, N, kObject_NewLockedBuffer},
     {0x10c, N, kObject_ImplementsAndClassInstalled},
+    {0x128, N, kPersistentCluster_FromROM},
     {0x132, N, kObject_DisableGarbageCollection},
     {0x133, N, kObject_EnableGarbageCollection},
     {0x134, N, kObject_ShallowDirectID},

@@ -321,6 +321,10 @@ inline constexpr CodeWord kPersistentCluster_RemoveObject = SystemCode(2538);
 inline constexpr CodeWord kPersistentCluster_RemoveObjectNoUnshadow = SystemCode(2539);
 inline constexpr CodeWord kPersistentCluster_AddReferenceToCluster = SystemCode(2540);
 inline constexpr CodeWord kPersistentCluster_RemoveReferenceFromCluster = SystemCode(2541);
+// Object's intrinsics FromROM and FromMainROM, answered from the
+// persistent clusters' versions.
+inline constexpr CodeWord kPersistentCluster_FromROM = SystemCode(2542);
+inline constexpr CodeWord kPersistentCluster_FromMainROM = SystemCode(2543);
 // ShadowTable (1331) and PristineTable (1332).
 inline constexpr CodeWord kShadowTable_Count = SystemCode(2502);
 inline constexpr CodeWord kShadowTable_Clear = SystemCode(2503);

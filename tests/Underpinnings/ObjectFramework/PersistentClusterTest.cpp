@@ -299,6 +299,33 @@ TEST_F(PersistentClusterTest, ARebindingKeepsTheSavedBindingUntilTheCommitAndThe
   }
 }
 
+TEST_F(PersistentClusterTest, FromROMAsksForAROMClusterAndAnOriginalOrAPristineVersion) {
+  constexpr IntrinsicNumber kFromROM{0x128};
+  constexpr IntrinsicNumber kFromMainROM{0x43};
+  RAMReference original = NewOriginal(1);
+  RAMReference changed = NewOriginal(2);
+  Write(changed, 20);
+  RAMReference created = NewObject(3);
+  auto fromROM = [&](RAMReference object) { return uint32_t(Intrinsic(kFromROM, object.Value())); };
+  auto fromMainROM = [&](RAMReference object) { return uint32_t(Intrinsic(kFromMainROM, object.Value())); };
+  // Not a ROM cluster: nothing comes from ROM.
+  for (RAMReference object : {original, changed, created}) EXPECT_EQ(fromROM(object), 0u);
+  BlockClusterFields fields(cluster);
+  fields.SetFlags(fields.Flags() | BlockClusterFields::kIsROMCluster);
+  EXPECT_EQ(fromROM(original), 1u);
+  EXPECT_EQ(fromROM(changed), 1u);  // its pristine version is the original
+  EXPECT_EQ(fromROM(created), 0u);
+  EXPECT_EQ(fromROM(nilObject), 0u);
+  EXPECT_EQ(fromROM(cluster), 0u);  // generation none
+  // The main ROM is the volume whose container the cluster's source is.
+  EXPECT_EQ(fromMainROM(original), 0u);
+  Address before = mainROMVolumeRoster;
+  mainROMVolumeRoster = world.roster.GetAddress();
+  EXPECT_EQ(fromMainROM(original), 1u);
+  EXPECT_EQ(fromMainROM(created), 0u);
+  mainROMVolumeRoster = before;
+}
+
 TEST_F(PersistentClusterTest, AShadowThatCannotBeMadeLeavesTheObjectUnchanged) {
   RAMReference big = NewCommitted(1, 0x30000)[0];
   // Room for neither a copy nor much else.
