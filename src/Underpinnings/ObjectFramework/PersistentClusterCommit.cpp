@@ -71,7 +71,12 @@ bool IsEarlyDeleted(Locator locator) {
   return IsUnattached(locator.FlagsAndClass()) && int32_t(locator.Data() & 7) == Locator::kEarlyDeleted;
 }
 
-void ReleaseLocator(RAMHeap heap, RAMReference reference) { DirectoryOf(heap).ReleaseLocator(Locator::Of(reference)); }
+void ReleaseLocator(RAMHeap heap, RAMReference reference) {
+  // A ROM object's slow locator is a saved version too, but no locator of
+  // the heap.
+  if (Locator::Of(reference).Kind() == Locator::kFastDispatchedROMSlow) return;
+  DirectoryOf(heap).ReleaseLocator(Locator::Of(reference));
+}
 
 uint32_t FreeBlockOf(RAMHeap heap, RAMReference reference) {
   Locator locator = Locator::Of(reference);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ObjectWorldFixture/PowerLossSweep.h"
+#include "ObjectWorldFixture/VolumeRosters.h"
 #include "PersistentClusterWorld.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
@@ -324,6 +326,112 @@ TEST_F(PersistentClusterTest, FromROMAsksForAROMClusterAndAnOriginalOrAPristineV
   EXPECT_EQ(fromMainROM(original), 1u);
   EXPECT_EQ(fromMainROM(created), 0u);
   mainROMVolumeRoster = before;
+}
+
+// A ROM original of the cluster: its public locator (kind 3, pristine)
+// leads to a block in the ROM window whose header names the slow locator
+// in the ROM heap, as a ROM volume lays them out.
+class PersistentClusterROMTest : public PersistentClusterTest {
+ protected:
+  static constexpr uint32_t kSlowOffset = 0x100;
+  static constexpr uint32_t kLength = 16;
+  PersistentClusterROMTest() {
+    world.classes.World().InstallNativeHeap(1u << 16);
+    rom = LinkROMWindowRoster();
+    Address block = Board::kROMImage.base + 0x1000;
+    romData = InitMovableBlock(block, kLength, 0, RAMReference(kSlowOffset));
+    for (uint32_t offset = 0; offset < kLength; offset += 4) Board::Store32(romData + offset, 70 + offset);
+    Locator slow(Board::kROMImage.base + kSlowOffset);
+    slow.SetFlagsAndClass(kThingClass.Value() | (Locator::kFastDispatchedROMSlow << Locator::kindPos) |
+                          (Locator::kGenerationPristine << Locator::generationPos) | Locator::hitchesMask);
+    slow.SetData((romData - Board::kROMImage.base));
+    slowReference = slow.Reference();
+    object = NewObject(0);
+    Commit();  // the entry AddObject made
+    world.heap.DestroyRelocatableBlock(object);
+    Locator::Of(object).SetFlagsAndClass(kThingClass.Value() | (Locator::kFastDispatchedROM << Locator::kindPos) |
+                                         (Locator::kGenerationPristine << Locator::generationPos) |
+                                         Locator::writeHitchMask);
+    Locator::Of(object).SetData(romData.Value());
+    // Room for the entry beforehand, so that only the shadow's own bytes count.
+    ShadowTable_MakeRoomForEntry(Pristine());
+  }
+  ~PersistentClusterROMTest() override { DeleteAllVolumeRosters(); }
+  void ExpectTheOriginal() {
+    Locator locator = Locator::Of(object);
+    EXPECT_EQ(locator.Kind(), Locator::kFastDispatchedROM);
+    EXPECT_EQ(locator.Generation(), Locator::kGenerationPristine);
+    EXPECT_EQ(locator.Data(), romData.Value());
+    EXPECT_TRUE(locator.WriteHitch());
+    EXPECT_FALSE(ShadowTable_NewGenerationHasEntry(Pristine(), object));
+  }
+
+  ROMVolumeRoster rom;
+  Address romData;
+  RAMReference slowReference;
+  RAMReference object;
+};
+
+TEST_F(PersistentClusterROMTest, AChangedROMOriginalGetsARAMCopyAndItsSlowLocatorAsSavedVersion) {
+  Write(object, 5);
+  Locator locator = Locator::Of(object);
+  EXPECT_EQ(locator.Kind(), Locator::kFastDispatchedRAM);
+  EXPECT_EQ(locator.Generation(), Locator::kGenerationUncommitted);
+  EXPECT_EQ(Value(object), 5u);
+  EXPECT_EQ(Board::Load32(locator.BlockPointer() + 4), 74u);  // the rest copied from ROM
+  EXPECT_EQ(Board::Load32(romData), 70u);                      // ROM untouched
+  EXPECT_EQ(CommonHeader::OfData(locator.BlockPointer()).Handle(), object);
+  EXPECT_EQ(Entries(Pristine()), (std::vector<DoubleWord>{{object.Value(), slowReference.Value()}}));
+  Commit();
+  EXPECT_EQ(Generation(object), Locator::kGenerationCommitted);
+  EXPECT_EQ(Send(cluster, kGetPristineVersionOperation, object.Value()), slowReference.Value());
+}
+
+TEST_F(PersistentClusterROMTest, ChangedBackTheROMOriginalIsPristineAgainAndCostsNoRAM) {
+  uint32_t freeBefore = world.heap.FreeSpace();
+  // Changed and changed back before one commit: the commit drops the copy.
+  Write(object, 5);
+  Write(object, 70);
+  Commit();
+  ExpectTheOriginal();
+  EXPECT_GE(world.heap.FreeSpace(), freeBefore);  // the tables may have shrunk too
+  // Changed, committed, changed back, committed: the second change is a
+  // change of a committed object, so the commit keeps the (now identical)
+  // copy as the committed version; removing identical shadows drops it.
+  Write(object, 5);
+  Commit();
+  Write(object, 70);
+  Commit();
+  EXPECT_EQ(Generation(object), Locator::kGenerationCommitted);
+  EXPECT_EQ(Send(cluster, kRemoveIdenticalShadowsOperation, 0xFFFFFFFFu, 0u), 0u);
+  ExpectTheOriginal();
+  EXPECT_GE(world.heap.FreeSpace(), freeBefore);  // the tables may have shrunk too
+  ExpectTablesSound();
+}
+
+TEST_F(PersistentClusterROMTest, AnAbortPutsTheROMOriginalBack) {
+  Write(object, 5);
+  Reboot();
+  ExpectTheOriginal();
+  EXPECT_EQ(Value(object), 70u);
+}
+
+// The shadow of a ROM original cut at every store: the abort of the next
+// boot always gives the ROM reference back.
+TEST_F(PersistentClusterROMTest, AShadowCutAnywhereIsAbortedToTheROMOriginal) {
+  std::vector<std::byte> image = Snapshot();
+  SweepPowerLosses([&] { Restore(image); }, [&] { Send(cluster, kShadowObjectOperation, object.Value()); },
+                   [&](uint64_t n, bool finished) {
+                     SCOPED_TRACE(n);
+                     if (finished) {
+                       EXPECT_EQ(Locator::Of(object).Kind(), Locator::kFastDispatchedRAM);
+                     }
+                     Reboot();
+                     ExpectTheOriginal();
+                     EXPECT_EQ(ShadowTable_Count(Pristine()), 0u);
+                     ExpectTablesSound();
+                     EXPECT_EQ(world.heap.CheckConsistency(2), 0u);
+                   });
 }
 
 TEST_F(PersistentClusterTest, AShadowThatCannotBeMadeLeavesTheObjectUnchanged) {
