@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterParts.h"
+#include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -131,6 +132,34 @@ void PersistentCluster_AddReferenceToCluster(RAMReference cluster, RAMReference 
   ShadowTable_MakeRoomForEntry(table);
   locator.SetUncommitted();
   ShadowTable_ShadowEntryAddNewObject(table, reference);
+}
+
+// ---- Names, renumbering, taking over --------------------------------------------------------
+
+RAMReference PersistentCluster_ObjectName(RAMReference cluster, RAMReference object) {
+  RAMReference name = ObjectCluster_ObjectName(cluster, object);
+  if (!name.IsNil() || Locator::Of(object).Generation() == Locator::kGenerationNone) return name;
+  RAMReference pristineNames = ReadReferenceField(cluster, F::pristineNameDictionaryOffset);
+  if (pristineNames.IsNil()) return nilObject;
+  return RAMReference(uint32_t(ObjectMethod(pristineNames.Value(), kLookUpObjectNameOperation, Arguments(object.Value()))));
+}
+
+void PersistentCluster_FinishRenumberingContents(RAMReference cluster) {
+  for (uint32_t offset : {ObjectClusterFields::nameDictionaryOffset, F::pristineNameDictionaryOffset,
+                          ObjectClusterFields::sharedObjectReferenceCountsOffset}) {
+    RAMReference held = ReadReferenceField(cluster, offset);
+    if (!held.IsNil() && Object_Implements(held, kRenumberingSensitiveClass))
+      ObjectMethod(held.Value(), kFinishRenumberingOperation);
+  }
+}
+
+void PersistentCluster_ExtractDataFromTemporaryCluster(RAMReference cluster, RAMReference temporary) {
+  InheritedObjectMethod(kPersistentClusterClass, cluster.Value(), kExtractDataFromTemporaryClusterOperation,
+                        Arguments(temporary.Value()));
+  for (uint32_t offset : {F::pristineNameDictionaryOffset, F::pristineSharedObjectsOffset}) {
+    WriteReferenceField(cluster, offset, ReadReferenceField(temporary, offset));
+    WriteReferenceField(temporary, offset, nilObject);
+  }
 }
 
 // ---- Versions --------------------------------------------------------------------------------
@@ -282,6 +311,20 @@ const Routine kRoutines[] = {
      }},
     {kPersistentCluster_OriginalsSize,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord { return PersistentCluster_OriginalsSize(Ref(self), W(a.words[0]) != 0); }},
+    {kPersistentCluster_ObjectName,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return PersistentCluster_ObjectName(Ref(self), Ref(a.words[0])).Value();
+     }},
+    {kPersistentCluster_FinishRenumberingContents,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PersistentCluster_FinishRenumberingContents(Ref(self));
+       return Done();
+     }},
+    {kPersistentCluster_ExtractDataFromTemporaryCluster,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PersistentCluster_ExtractDataFromTemporaryCluster(Ref(self), Ref(a.words[0]));
+       return Done();
+     }},
     {kPersistentCluster_IsPersistentCluster, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
     {kPersistentCluster_DisplaySize,
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PersistentCluster_DisplaySize(Ref(self)); }},

@@ -93,6 +93,18 @@ void PersistentCluster_FinishAbortingSharedObjectChanges(RAMReference cluster);
 RAMReference PersistentCluster_RemoveIdenticalShadows(RAMReference cluster, uint32_t requestedLength,
                                                       RAMReference beingModified);
 
+// Names, renumbering, taking over ---------------------------------------------------------
+inline constexpr OperationNumber kFinishRenumberingContentsOperation{0x1247};
+// The name dictionary's answer; without one, for an object with
+// generations, the original version's dictionary's.
+RAMReference PersistentCluster_ObjectName(RAMReference cluster, RAMReference object);
+// FinishRenumbering to those of the name dictionary, the original name
+// dictionary and the reference-count table that are renumbering sensitive.
+void PersistentCluster_FinishRenumberingContents(RAMReference cluster);
+// The inherited take-over, then the original's dictionary and shared
+// objects move over from the temporary cluster.
+void PersistentCluster_ExtractDataFromTemporaryCluster(RAMReference cluster, RAMReference temporary);
+
 // Versions and sizes --------------------------------------------------------------------------
 RAMReference PersistentCluster_GetPristineVersion(RAMReference cluster, RAMReference object);
 RAMReference PersistentCluster_GetCommittedVersion(RAMReference cluster, RAMReference object);

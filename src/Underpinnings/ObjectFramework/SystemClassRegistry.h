@@ -325,6 +325,9 @@ inline constexpr CodeWord kPersistentCluster_RemoveReferenceFromCluster = System
 // persistent clusters' versions.
 inline constexpr CodeWord kPersistentCluster_FromROM = SystemCode(2542);
 inline constexpr CodeWord kPersistentCluster_FromMainROM = SystemCode(2543);
+inline constexpr CodeWord kPersistentCluster_ObjectName = SystemCode(2544);
+inline constexpr CodeWord kPersistentCluster_FinishRenumberingContents = SystemCode(2545);
+inline constexpr CodeWord kPersistentCluster_ExtractDataFromTemporaryCluster = SystemCode(2546);
 // ShadowTable (1331) and PristineTable (1332).
 inline constexpr CodeWord kShadowTable_Count = SystemCode(2502);
 inline constexpr CodeWord kShadowTable_Clear = SystemCode(2503);

@@ -11,6 +11,7 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 
 namespace {
@@ -432,6 +433,38 @@ TEST_F(PersistentClusterROMTest, AShadowCutAnywhereIsAbortedToTheROMOriginal) {
                      ExpectTablesSound();
                      EXPECT_EQ(world.heap.CheckConsistency(2), 0u);
                    });
+}
+
+// A stand-in name dictionary of the original version: it names one object.
+RAMReference gNamed;
+ArgumentWord LookUpNamed(ArgumentWord, const ArgumentWords& arguments, uint32_t) {
+  return RAMReference(uint32_t(arguments.words[0])) == gNamed ? 0x4444 : 0;
+}
+
+TEST_F(PersistentClusterTest, AnObjectWithoutANameOfItsOwnTakesTheOriginalVersionsName) {
+  constexpr ClassNumber kNamesClass{1391};
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(4480), &LookUpNamed);
+  world.classes.DefineClass(kNamesClass, {.precedence = {1}, .operations = {NativeEntry(0x11df, SystemCode(4480))}});
+  world.SetFixedWords(kNamesClass, 0);
+  RAMReference names = NewThing(plain);
+  Locator::Of(names).SetFlagsAndClass((Locator::Of(names).FlagsAndClass() & ~Locator::classMask) | kNamesClass.Value());
+  RAMReference original = NewOriginal(1);
+  gNamed = original;
+  EXPECT_EQ(Send(cluster, kObjectNameOperation, original.Value()), 0u);
+  WriteReferenceField(cluster, PersistentClusterFields::pristineNameDictionaryOffset, names);
+  EXPECT_EQ(Send(cluster, kObjectNameOperation, original.Value()), 0x4444u);
+  // Objects without generations have no original version to ask.
+  gNamed = Committed();
+  EXPECT_EQ(Send(cluster, kObjectNameOperation, Committed().Value()), 0u);
+  gNamed = nilObject;
+
+  // Taking over a temporary cluster moves the original's dictionary over.
+  RAMReference temporary = NewPersistentCluster();
+  WriteReferenceField(temporary, PersistentClusterFields::pristineSharedObjectsOffset, names);
+  Send(cluster, kExtractDataFromTemporaryClusterOperation, temporary.Value());
+  EXPECT_EQ(ReadReferenceField(cluster, PersistentClusterFields::pristineSharedObjectsOffset), names);
+  EXPECT_TRUE(ReadReferenceField(temporary, PersistentClusterFields::pristineSharedObjectsOffset).IsNil());
+  EXPECT_TRUE(ReadReferenceField(cluster, PersistentClusterFields::pristineNameDictionaryOffset).IsNil());
 }
 
 TEST_F(PersistentClusterTest, AShadowThatCannotBeMadeLeavesTheObjectUnchanged) {
