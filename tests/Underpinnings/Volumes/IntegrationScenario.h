@@ -28,6 +28,7 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ClassNumberList.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -101,6 +102,7 @@ class IntegrationScenarioTest : public ::testing::Test {
     if (moved) MoveVolume();
     image.resize(kVolumeSize);
     Board::ReadBytes(here, image.data(), kVolumeSize);
+    SaveNativeHeap();
   }
   ~IntegrationScenarioTest() override {
     DestroyIntegrationProxies(head);
@@ -133,8 +135,13 @@ class IntegrationScenarioTest : public ::testing::Test {
     }
     notes = rv.NewCluster(kPackageClusterClass);
     old = rv.NewCluster(kPackageClusterClass, 0);
-    RAMReference script = rv.NewObject(notes, kClassNumberListClass, {kScriptClass}, 0, classNumberWord);
+    // The script classes' lists: base 1, and where a renumbering keeps each
+    // one's old number meanwhile. Of their own class, which the object
+    // walks of renumbering leave alone.
+    RAMReference script = rv.NewObject(notes, kScriptClassNumberListClass, {kScriptClass}, 0, classNumberWord);
     WriteReferenceField(notes, ObjectClusterFields::scriptClassNumbersOffset, script);
+    RAMReference renumbering = rv.NewObject(notes, kScriptClassNumberListClass, {0}, 0, classNumberWord);
+    WriteReferenceField(notes, ObjectClusterFields::scriptClassNumbersForRenumberingOffset, renumbering);
 
     gCurrentCluster = world.volume;
     RAMReference importTable = NewTable(kRAMVolumeImportTableClass);
@@ -265,19 +272,24 @@ class IntegrationScenarioTest : public ::testing::Test {
     written = here;
     here = to;
     Reboot();
-    world.heap = records[0].heap;
-    // The running system's clusters of the old place are gone with it.
-    scratch = world.NewCluster();
-    gCurrentCluster = transientCluster = scratch;
   }
 
   // What a restart does to the heap before integration: the heap taken
   // over where the image lies (finishing what a reset interrupted, moving
-  // its own pointers there), and what is not kept across a restart
-  // deleted, uncommitted changes as well (the restart was not orderly).
+  // its own pointers there), what is not kept across a restart deleted,
+  // uncommitted changes as well (the restart was not orderly), and a new
+  // cluster for the running system's transient objects.
   void Reboot() {
     DestroyIntegrationProxies(head);
     head = nullptr;
+    // While the fixture is built (the moved volume's first boot), only
+    // the records' rosters are there to go.
+    if (nativeHeap.empty())
+      DeleteRecordRosters();
+    else
+      RestartNativeHeap();
+    // Nothing stays fastened across a restart.
+    FastenedObjects().Reset();
     PrimordialHeapProxy proxy(here);
     bool ok = false;
     RAMHeap heap = RAMHeap::AttachedHeap(here + kHeapRecordOffset, proxy, false, &ok);
@@ -285,12 +297,17 @@ class IntegrationScenarioTest : public ::testing::Test {
     heap.EarlyDeleteNonKeepBlocks(true);
     records[0] = {.volumeBase = here, .heap = heap};
     records[1] = {.volumeBase = writer.VolumeStart(), .heap = heap};
+    world.heap = heap;
+    scratch = world.NewCluster();
+    gCurrentCluster = transientCluster = scratch;
   }
+  // The end of a boot: what was deleted early is released, and the
+  // clusters not kept (the last boot's transient ones) go.
+  void FinishBoot() { records[0].heap.FinishEarlyDeletingTransient(); }
 
-  void MakeProxies() {
-    DestroyIntegrationProxies(head);
-    // The last integration's rosters go, as at a reboot. A chain's head
-    // (the main ROM's) is never unlinked: its chain is emptied here.
+  // The last integration's rosters go, as at a reboot. A chain's head
+  // (the main ROM's) is never unlinked: its chain is emptied here.
+  void DeleteRecordRosters() {
     for (IntegrationVolumeRecord& r : records) {
       if (!r.volumeRoster.IsNil()) {
         DeleteRoster(VolumeRoster(r.volumeRoster));
@@ -299,6 +316,10 @@ class IntegrationScenarioTest : public ::testing::Test {
       r.volumeRoster = kNilAddress;
       r.volumeOK = 1;
     }
+  }
+  void MakeProxies() {
+    DestroyIntegrationProxies(head);
+    DeleteRecordRosters();
     head = CreateIntegrationProxies(2, records);
     for (IntegrationVolumeProxy* v = head; v != nullptr; v = v->Next()) v->SecondaryInit();
   }
@@ -315,13 +336,47 @@ class IntegrationScenarioTest : public ::testing::Test {
     gCurrentCluster = scratch;
     mainDynamicInterchangeTable = NewTable(kDynamicInterchangeTableClass);
   }
-  // A restart and a whole integration.
+  // A restart, a whole integration and the end of the boot.
   void BootAndIntegrate() {
     Reboot();
     PrepareIntegration();
     IntegrateStorageVolumes(head);
+    FinishBoot();
   }
   void RestoreImage() { std::memcpy(Board::HostPointer(here), image.data(), kVolumeSize); }
+
+  // Native blocks lie in the object world's own main heap, which no
+  // integration takes over: a reset can cut its allocations half done.
+  // A restart gives every native block back, so the heap (its record, its
+  // blocks and the rosters it held) is put back as it was once the volume
+  // was built.
+  void SaveNativeHeap() {
+    Address region = world.classes.World().HeapRegion();
+    nativeHeap.resize(MainRAMHeap().HeapEnd() - region);
+    Board::ReadBytes(region, nativeHeap.data(), uint32_t(nativeHeap.size()));
+    nativeRecord.resize(RAMHeap::size);
+    Board::ReadBytes(MainRAMHeapHolder().GetAddress(), nativeRecord.data(), RAMHeap::size);
+    Address table = Locator::Of(abbreviatedClassList).BlockPointer();
+    classTable.resize(4 + 4 * ClusterWorld::kClassCount);
+    Board::ReadBytes(table, classTable.data(), uint32_t(classTable.size()));
+    rosterChains = {volumeRostersHead,    volumeRostersTail,   ramVolumeRostersTail,
+                    romVolumeRostersTail, mainRAMVolumeRoster, mainROMVolumeRoster};
+  }
+  void RestartNativeHeap() {
+    std::memcpy(Board::HostPointer(world.classes.World().HeapRegion()), nativeHeap.data(), nativeHeap.size());
+    std::memcpy(Board::HostPointer(MainRAMHeapHolder().GetAddress()), nativeRecord.data(), nativeRecord.size());
+    SetMainRAMHeap(MainRAMHeapHolder());
+    std::memcpy(Board::HostPointer(Locator::Of(abbreviatedClassList).BlockPointer()), classTable.data(),
+                classTable.size());
+    volumeRostersHead = rosterChains[0];
+    volumeRostersTail = rosterChains[1];
+    ramVolumeRostersTail = rosterChains[2];
+    romVolumeRostersTail = rosterChains[3];
+    mainRAMVolumeRoster = rosterChains[4];
+    mainROMVolumeRoster = rosterChains[5];
+    for (IntegrationVolumeRecord& r : records) r.volumeRoster = kNilAddress;
+    mainDynamicInterchangeTable = nilObject;
+  }
 
   // What the objects name, in a fixed order: each one's class and words,
   // the indirect locator's reference.
@@ -338,8 +393,8 @@ class IntegrationScenarioTest : public ::testing::Test {
   }
 
   // Every object of the volume's kept clusters as integration leaves it:
-  // per locator its offset in the volume, its class word and reference
-  // word, and for a RAM object each word of its data.
+  // per locator its offset in the volume, its class word and second word
+  // (for a RAM object each word of its data instead of its block pointer).
 public:
   struct ObjectWords {
     uint32_t offset;
@@ -354,9 +409,10 @@ protected:
       Address volume;
       std::vector<ObjectWords>* objects;
       RAMReference cluster;
+      RAMReference clusterList;
     };
     std::vector<ObjectWords> objects;
-    Walk walk{here, &objects, nilObject};
+    Walk walk{here, &objects, nilObject, records[0].heap.ClusterList()};
     for (RAMReference cluster : {world.volume, lib, tools, notes, old})
       walk.cluster = cluster, DirectoryOf(records[0].heap)
           .EachClusterLocatorRange(
@@ -367,11 +423,15 @@ protected:
                   Locator locator(first.GetAddress() + Locator::size * i);
                   ObjectWords object{locator.GetAddress() - w.volume, locator.FlagsAndClass(), locator.Data(), {}};
                   // Blocks of no class are the heap's own (its page
-                  // directory, its cluster list), not objects.
+                  // directory), not objects; so is its list of clusters,
+                  // which names the transient clusters each boot makes
+                  // until the end of the boot deletes them.
                   if (locator.Kind() == Locator::kFastDispatchedRAM &&
-                      (locator.FlagsAndClass() & Locator::classMask) == 0)
+                      ((locator.FlagsAndClass() & Locator::classMask) == 0 || locator.Reference() == w.clusterList))
                     continue;
                   if (locator.Kind() == Locator::kFastDispatchedRAM) {
+                    // Where the block lies is the heap's choice.
+                    object.data = 0;
                     uint32_t size = Object_ObjectSize(locator.Reference());
                     for (uint32_t at = 0; at + 4 <= size; at += 4)
                       object.words.push_back(Board::Load32(locator.BlockPointer() + at));
@@ -408,6 +468,9 @@ protected:
 
   // Integrates and checks what every object names afterwards.
   void ExpectWhatEveryObjectNames();
+  // Cuts the integration at each of its stores; each cut is followed by a
+  // restart and a new integration, and that by one more boot.
+  void ExpectEveryResetFinishedByTheNextBoot();
   IntegrationRAMVolumeProxy* Volume() const { return static_cast<IntegrationRAMVolumeProxy*>(head); }
 
   static Address HeapInfo(Address at) { return SimpleVolumeProxy(at, false).GetAttribute(vaHeapInfo); }
@@ -426,6 +489,8 @@ protected:
   IntegrationVolumeRecord records[2];
   IntegrationVolumeProxy* head = nullptr;
   std::vector<uint8_t> image;
+  std::vector<uint8_t> nativeHeap, nativeRecord, classTable;
+  std::vector<Address> rosterChains;
 };
 
 class MovedIntegrationScenarioTest : public IntegrationScenarioTest {

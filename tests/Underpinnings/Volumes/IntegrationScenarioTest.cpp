@@ -1,6 +1,7 @@
 // Whole integrations of a RAM volume and a main ROM, looking at what each
 // object names afterwards: the volume where it was built, and the volume
-// copied to another place and taken over there.
+// copied to another place and taken over there. The resets are swept in
+// IntegrationResetSweepTest.cpp.
 #include "IntegrationScenario.h"
 
 namespace integration_scenario {
@@ -10,7 +11,10 @@ TEST_F(MovedIntegrationScenarioTest, TheVolumeStartsWrittenForAnotherBase) {
   ASSERT_NE(here, written);
   // Taking the heap over moved the heap's own pointers; the references
   // objects hold still name the old place.
-  EXPECT_EQ(Locator::Of(numbers).BlockPointer() - here, Locator::Of(numbers).BlockPointer() - here);
+  for (RAMReference object : {toolsObject, libObject, numbers, classes, closedHolder, list}) {
+    Address block = Locator::Of(object).BlockPointer();
+    EXPECT_TRUE(block > here && block - here < kVolumeSize) << std::hex << block.Value();
+  }
   EXPECT_EQ(RenumberingVolume::Word(numbers, 6), Relative(toolsObject, here, written));
   EXPECT_EQ(Locator(indirect).Data(), Relative(numbers, here, written));
   VolumeHeapInfo info(HeapInfo(here));
