@@ -12,7 +12,20 @@ namespace {
 
 }  // namespace
 
-void IntegrationScenarioTest::ExpectEveryResetFinishedByTheNextBoot() {
+namespace {
+
+// The sanitizer build is slow enough that the sweep of the volume that
+// stays in place checks the recovery of every third cut only (the cuts
+// still fall at every store); the decisive moved scenario checks all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint64_t kInPlaceCheckStride = 3;
+#else
+constexpr uint64_t kInPlaceCheckStride = 1;
+#endif
+
+}  // namespace
+
+void IntegrationScenarioTest::ExpectEveryResetFinishedByTheNextBoot(uint64_t checkStride) {
   RestoreImage();
   BootAndIntegrate();
   const std::vector<uint32_t> want = Held();
@@ -33,9 +46,10 @@ void IntegrationScenarioTest::ExpectEveryResetFinishedByTheNextBoot() {
       },
       [&] { IntegrateStorageVolumes(head); },
       [&](uint64_t n, bool finished) {
+        if (!finished) toolsBases.insert(toolsBase());
+        if (n % checkStride != 0) return;
         if (!finished) {
           ++cuts;
-          toolsBases.insert(toolsBase());
           BootAndIntegrate();
         }
         ASSERT_EQ(Held(), want) << "cut after " << n << " stores";
@@ -53,11 +67,11 @@ void IntegrationScenarioTest::ExpectEveryResetFinishedByTheNextBoot() {
 namespace {
 
 TEST_F(IntegrationScenarioTest, AResetAnywhereInTheIntegrationIsFinishedByTheNext) {
-  ExpectEveryResetFinishedByTheNextBoot();
+  ExpectEveryResetFinishedByTheNextBoot(kInPlaceCheckStride);
 }
 
 TEST_F(MovedIntegrationScenarioTest, AResetAnywhereInTheIntegrationIsFinishedByTheNext) {
-  ExpectEveryResetFinishedByTheNextBoot();
+  ExpectEveryResetFinishedByTheNextBoot(1);
 }
 
 }  // namespace

@@ -469,8 +469,9 @@ protected:
   // Integrates and checks what every object names afterwards.
   void ExpectWhatEveryObjectNames();
   // Cuts the integration at each of its stores; each cut is followed by a
-  // restart and a new integration, and that by one more boot.
-  void ExpectEveryResetFinishedByTheNextBoot();
+  // restart and a new integration, and that by one more boot (checked for
+  // every checkStride-th cut).
+  void ExpectEveryResetFinishedByTheNextBoot(uint64_t checkStride);
   IntegrationRAMVolumeProxy* Volume() const { return static_cast<IntegrationRAMVolumeProxy*>(head); }
 
   static Address HeapInfo(Address at) { return SimpleVolumeProxy(at, false).GetAttribute(vaHeapInfo); }
