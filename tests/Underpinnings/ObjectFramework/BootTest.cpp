@@ -41,6 +41,7 @@
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 #include "BootWorld.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
 
 namespace {
 
@@ -431,6 +432,37 @@ TEST_F(WarmBootTest, AWarmBootThatWouldAbortChangesStopsWithItsReason) {
   }
   // Nothing of the kept object was given up.
   EXPECT_EQ(Locator::Of(kept).Kind(), Locator::kFastDispatchedRAM);
+}
+
+// Power loss -----------------------------------------------------------------------------------
+
+// A cold boot cut off at any of its stores is followed by a boot through the
+// harness: the world always comes up, and its heap checks clean.
+TEST_F(BootTest, AColdBootCutAtAnyStoreEndsInABootedWorld) {
+  uint64_t cuts = 0;
+  SweepPowerLosses(
+      [] {
+        Board::PowerOnBoard();
+        BootWorld::Stages().clear();
+      },
+      &BootWorld::Boot,
+      [&](uint64_t n, bool finished) {
+        if (!finished) {
+          ++cuts;
+          world.harness.Reboot();
+        }
+        ASSERT_EQ(BringupStage::SystemStage(), Stage::kLocatorsCompacted) << "cut after " << n;
+        ASSERT_FALSE(MainRAMHeap().IsNil()) << "cut after " << n;
+        EXPECT_EQ(BootWorld::WarmBootOut(), 0) << "cut after " << n;
+        EXPECT_EQ(ClassListCount(), world.Image().ClassCount()) << "cut after " << n;
+        RAMReference list = Object_NewTransient(kObjectListClass, 0);
+        ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(gOutOfMemoryException.Value()));
+        EXPECT_EQ(ObjectMethod(list.Value(), kCountOperation), 1u) << "cut after " << n;
+        ClearDebugLog();
+        EXPECT_EQ(MainRAMHeap().CheckConsistency(3), 0u) << "cut after " << n << "\n" << Joined(DebugLogLines());
+      });
+  EXPECT_GT(cuts, 0u);
+  RecordProperty("ColdBootStores", std::to_string(cuts));
 }
 
 }  // namespace
