@@ -416,6 +416,29 @@ TEST_F(WarmBootTest, AWarmBootTakesMainRAMOverAndFindsEveryKeptObject) {
   EXPECT_EQ(MainRAMHeap().CheckConsistency(3), 0u) << Joined(DebugLogLines());
 }
 
+// The high boot's clean-up after a warm boot deletes the old transient
+// cluster and never the running one, boot after boot.
+TEST_F(WarmBootTest, TheCleanUpAfterAWarmBootDeletesOnlyTheOldTransientCluster) {
+  world.harness.PowerOn();
+  const BlockCounts afterColdBoot = CountBlocks();
+  RAMReference kept = KeptList({});
+  for (int boot = 0; boot < 3; ++boot) {
+    SCOPED_TRACE(boot);
+    ShutDownInOrder(kPowerOffShutdown);
+    ASSERT_EQ(world.harness.Run(&Reset), Board::BoardStop::kWarmReset);
+    ASSERT_EQ(BootWorld::WarmBootOut(), 1);
+    const RAMReference running = transientCluster;
+    MainRAMHeap().FinishEarlyDeletingTransient();
+    EXPECT_EQ(transientCluster, running);
+    EXPECT_TRUE(BlockClusterFields(running).HasRecord());
+    EXPECT_EQ(CountBlocks().relocatable, afterColdBoot.relocatable + 1);
+    RAMReference list = Object_NewTransient(kObjectListClass, 0);
+    ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(kept.Value()));
+    EXPECT_EQ(Object_ShallowCluster(list), running);
+    EXPECT_EQ(ObjectMethod(list.Value(), kCountOperation), 1u);
+  }
+}
+
 // After a stop that was not orderly the uncommitted changes would have to be
 // aborted, which is not built: the boot stops with its reason instead of
 // running on with them.

@@ -36,7 +36,7 @@ class BootWorld {
     Board::PowerOnBoard();
     Board::AddressSpace::Clear(Board::kROMImage);
     image_ = std::make_unique<SystemImage>();
-    SetSystemImageSymbols(SymbolsOf(*image_));
+    SetSystemImageSymbols(image_->BootSymbols());
     ResetCardSlotStandIn();
     ClearDebugLog();
     Stages().clear();
@@ -104,7 +104,6 @@ class BootWorld {
     (void)installed;
   }
   static void RecordStage(SystemBringupStage stage);
-  static SystemImageSymbols SymbolsOf(const SystemImage& image);
 
   std::unique_ptr<SystemImage> image_;
 };
@@ -114,16 +113,4 @@ inline void BootWorld::RecordStage(SystemBringupStage stage) {
   for (uint32_t i = 0; empty && i < kObjectMethodCacheSize; i += 4) empty = Board::Load32(objectMethodCachePtr + i) == 0;
   for (uint32_t i = 0; empty && i < kClassMethodCacheSize; i += 4) empty = Board::Load32(classMethodCachePtr + i) == 0;
   Stages().push_back({stage, !MainRAMHeap().IsNil(), empty});
-}
-
-inline SystemImageSymbols BootWorld::SymbolsOf(const SystemImage& image) {
-  static const char* const kNames[kBootIndexicalCount] = {
-      "iCannotAllocateMemory", "iInternalMemory", "iInternalROMMemory", "iStorageCards", "iNewItemsGoHere", "iSystem",
-  };
-  SystemImageSymbols symbols{};
-  symbols.multicodeSegment = image.VolumeStart() + image.Writer().FindSymbol("_MulticodeSegment_").offset;
-  for (uint32_t i = 0; i < kBootIndexicalCount; ++i)
-    symbols.indexicalLocators[i] =
-        image.Writer().SymbolAddress(std::string("_locator_indexical_System_") + kNames[i] + "_");
-  return symbols;
 }
