@@ -439,6 +439,36 @@ TEST_F(WarmBootTest, TheCleanUpAfterAWarmBootDeletesOnlyTheOldTransientCluster) 
   }
 }
 
+// Main RAM whose volume cannot be taken over any more: the warm boot records
+// "RSAL" and restarts, and the restart counts as cold and brings a new world
+// up, rather than running on without the main RAM volume.
+TEST_F(WarmBootTest, AMainRAMVolumeThatCannotBeTakenOverRestartsTheBootColdOnce) {
+  world.harness.PowerOn();
+  KeptList({});
+  ShutDownInOrder(kPowerOffShutdown);
+  // The header's first words are no volume header's.
+  for (uint32_t i = 0; i < 64; i += 4) Board::Store32(BootWorld::MainRAM() + i, 0xDEADBEEF);
+  const uint32_t bootsBefore = world.harness.BootCount();
+  ClearDebugLog();
+  EXPECT_EQ(world.harness.Run(&Reset), Board::BoardStop::kWarmReset);
+  EXPECT_EQ(world.harness.BootCount(), bootsBefore + 2);
+  EXPECT_EQ(TheVault().ShutdownReason(), kRestoreAbortedLateReason);
+  EXPECT_EQ(BootWorld::WarmBootIn(), 1);  // the vault still says the state was saved
+  EXPECT_EQ(BootWorld::WarmBootOut(), 0);
+  EXPECT_EQ(BringupStage::SystemStage(), Stage::kLocatorsCompacted);
+  EXPECT_EQ(DebugLogContains("volumes[kRAMVolumeIndex].volumeOK"), kSimulatorBuild);
+  // A new heap: only the boot's own objects.
+  RAMReference volume = VolumeRoster(mainRAMVolumeRoster).VolumeCluster();
+  uint32_t lists = 0;
+  DirectoryOf(MainRAMHeap()).EachObjectInCluster(
+      [](RAMReference object, void* n) -> uint32_t {
+        *static_cast<uint32_t*>(n) += (Locator::Of(object).FlagsAndClass() & Locator::classMask) == 20;
+        return 0;
+      },
+      volume, &lists);
+  EXPECT_EQ(lists, 0u);
+}
+
 // After a stop that was not orderly the uncommitted changes would have to be
 // aborted, which is not built: the boot stops with its reason instead of
 // running on with them.
