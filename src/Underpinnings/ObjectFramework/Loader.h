@@ -1,11 +1,12 @@
 // The object runtime's bring-up: the steps that turn raw memory into a
-// running object world at every boot. What is here so far are the steps
-// that decide and the steps at the edges of the sequence:
+// running object world at every boot. InitObjectRuntime (LoaderSequence.cpp)
+// runs them in order; its heaps, the transient cluster and the storage
+// volume clusters are made or taken over in LoaderHeaps.cpp; here, in
+// Loader.cpp, are the steps that decide and those at the edges:
 //   - whether the boot counts as cold, and what an interrupted backup or
 //     restore asks of this boot (step 1, 2);
 //   - how the main RAM heap comes to be, with the boot-time halves of a
-//     backup and a restore (step 4); the heap makers themselves are the
-//     sequence's, passed in;
+//     backup and a restore (step 4);
 //   - what the volumes' shutdown states ask for, and how the clusters' keep
 //     flags follow an interrupted commit (the take-over of a heap);
 //   - which card volumes are offered (step 6), what becomes of those that
@@ -121,9 +122,8 @@ enum class MainRAMHeapBranch : uint8_t {
 };
 MainRAMHeapBranch MainRAMHeapBranchFor(uint32_t reason, uint8_t warmBoot);
 
-// The ways of making the main RAM heap that the choice calls; the bring-up
-// gives its own (CreateNewMainRAMHeap, StartIntegratingExistingMainRAMHeap
-// and the take-over of a restored heap). Each sets mainRAMHeap.
+// The ways of making the main RAM heap that the choice calls (a test may
+// give its own). Each sets mainRAMHeap.
 struct MainRAMHeapMakers {
   // An empty heap over [heapStart, heapStart + heapSize) and the RAM
   // volume header at volumeBase; the new storage volume cluster goes out.
