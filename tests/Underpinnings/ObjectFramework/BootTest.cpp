@@ -109,6 +109,7 @@ TEST_F(BootTest, AColdBootMakesTheTablesFromTheImage) {
   // image (its class objects lie in the ROM window).
   ASSERT_FALSE(classList.IsNil());
   EXPECT_EQ(Board::Load32(classListPtr), 0x0D000000u + ClassListCount());
+  EXPECT_EQ(Board::Load32(classListPtr - 8) & 0x0FF00000u, 0x08900000u);
   EXPECT_EQ(ClassListCount(), world.Image().ClassCount());
   for (const SystemClass& row : SystemClasses()) {
     RAMReference entry = ClassListEntry(row.number);
@@ -121,6 +122,7 @@ TEST_F(BootTest, AColdBootMakesTheTablesFromTheImage) {
   // The direct dispatch list began with one entry that has no code.
   ASSERT_FALSE(directDispatchObjectListPtr.IsNil());
   EXPECT_EQ(Board::Load32(directDispatchObjectListPtr + 4), 0u);
+  EXPECT_EQ(Board::Load32(directDispatchObjectListPtr - 8) & 0x0FF00000u, 0x00900000u);
   EXPECT_GE(Board::Load32(directDispatchObjectListPtr) & 0x00FFFFFFu, 1u);
 
   // k intrinsics; those no class of the image fills run MethodNotFound.
