@@ -11,6 +11,7 @@
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/StoreHook.h"
 #include "Runtime/System/System.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -41,7 +42,6 @@
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 #include "BootWorld.h"
-#include "ObjectWorldFixture/PowerLossSweep.h"
 
 namespace {
 
@@ -492,32 +492,44 @@ TEST_F(WarmBootTest, AWarmBootThatWouldAbortChangesStopsWithItsReason) {
 // Power loss -----------------------------------------------------------------------------------
 
 // A cold boot cut off at any of its stores is followed by a boot through the
-// harness: the world always comes up, and its heap checks clean.
-TEST_F(BootTest, AColdBootCutAtAnyStoreEndsInABootedWorld) {
+// harness: the world always comes up, and its heap checks clean. The cuts
+// are dealt out over shards (cut n to shard n mod kShards) so that the
+// shards run side by side; together they cut at every store.
+constexpr uint32_t kShards = 4;
+
+class ColdBootPowerLossTest : public BootTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(ColdBootPowerLossTest, AColdBootCutAtAnyStoreEndsInABootedWorld) {
+  const uint32_t shard = GetParam();
+  Board::PowerOnBoard();
+  Board::StartCountingStores();
+  BootWorld::Boot();
+  const uint64_t total = Board::StoresCounted();
+  Board::StopCountingStores();
+  ASSERT_GT(total, 0u);
   uint64_t cuts = 0;
-  SweepPowerLosses(
-      [] {
-        Board::PowerOnBoard();
-        BootWorld::Stages().clear();
-      },
-      &BootWorld::Boot,
-      [&](uint64_t n, bool finished) {
-        if (!finished) {
-          ++cuts;
-          world.harness.Reboot();
-        }
-        ASSERT_EQ(BringupStage::SystemStage(), Stage::kLocatorsCompacted) << "cut after " << n;
-        ASSERT_FALSE(MainRAMHeap().IsNil()) << "cut after " << n;
-        EXPECT_EQ(BootWorld::WarmBootOut(), 0) << "cut after " << n;
-        EXPECT_EQ(ClassListCount(), world.Image().ClassCount()) << "cut after " << n;
-        RAMReference list = Object_NewTransient(kObjectListClass, 0);
-        ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(gOutOfMemoryException.Value()));
-        EXPECT_EQ(ObjectMethod(list.Value(), kCountOperation), 1u) << "cut after " << n;
-        ClearDebugLog();
-        EXPECT_EQ(MainRAMHeap().CheckConsistency(3), 0u) << "cut after " << n << "\n" << Joined(DebugLogLines());
-      });
+  for (uint64_t n = shard; n <= total; n += kShards) {
+    Board::PowerOnBoard();
+    BootWorld::Stages().clear();
+    Board::ArmPowerLoss(n);
+    Board::BoardStop stop = world.harness.Run(&BootWorld::Boot);
+    Board::DisarmPowerLoss();
+    if (stop == Board::BoardStop::kPowerLoss) ++cuts;
+    ASSERT_EQ(stop, n < total ? Board::BoardStop::kPowerLoss : Board::BoardStop::kReturned) << "cut after " << n;
+    ASSERT_EQ(BringupStage::SystemStage(), Stage::kLocatorsCompacted) << "cut after " << n;
+    ASSERT_FALSE(MainRAMHeap().IsNil()) << "cut after " << n;
+    EXPECT_EQ(BootWorld::WarmBootOut(), 0) << "cut after " << n;
+    EXPECT_EQ(ClassListCount(), world.Image().ClassCount()) << "cut after " << n;
+    RAMReference list = Object_NewTransient(kObjectListClass, 0);
+    ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(gOutOfMemoryException.Value()));
+    EXPECT_EQ(ObjectMethod(list.Value(), kCountOperation), 1u) << "cut after " << n;
+    ClearDebugLog();
+    ASSERT_EQ(MainRAMHeap().CheckConsistency(3), 0u) << "cut after " << n << "\n" << Joined(DebugLogLines());
+  }
   EXPECT_GT(cuts, 0u);
-  RecordProperty("ColdBootStores", std::to_string(cuts));
+  RecordProperty("ColdBootStores", std::to_string(total));
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, ColdBootPowerLossTest, ::testing::Range(0u, kShards));
 
 }  // namespace
