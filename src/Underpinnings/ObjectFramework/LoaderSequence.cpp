@@ -78,6 +78,26 @@ ArgumentWord Host(T* pointer) {
   return ArgumentWord(reinterpret_cast<uintptr_t>(pointer));
 }
 
+// The integration proxies are host records: a boot that a reset or a power
+// loss ends, or that fails, must not leave them behind (the next boot makes
+// its own).
+class IntegrationProxies {
+ public:
+  explicit IntegrationProxies(IntegrationVolumeProxy* head) : head_(head) {}
+  ~IntegrationProxies() { DestroyIntegrationProxies(head_); }
+  IntegrationProxies(const IntegrationProxies&) = delete;
+  IntegrationProxies& operator=(const IntegrationProxies&) = delete;
+
+  IntegrationVolumeProxy* Head() const { return head_; }
+  void Destroy() {
+    DestroyIntegrationProxies(head_);
+    head_ = nullptr;
+  }
+
+ private:
+  IntegrationVolumeProxy* head_;
+};
+
 // Entry checks -----------------------------------------------------------------------------------
 
 void CheckEntry(Address mainRAM, uint32_t mainRAMSize) {
@@ -282,7 +302,8 @@ void InitObjectRuntime(Address mainRAM, uint32_t mainRAMSize, uint8_t* warmBoot)
   records[kRAMVolumeIndex].heap = records[kROMVolumeIndex].heap = MainRAMHeap();
   CheckCardsPresent(*warmBoot, records, &count);
   for (uint32_t i = kFirstCardVolumeIndex; i < count; ++i) StartIntegratingExistingHeap(records[i], summary, kNilAddress);
-  IntegrationVolumeProxy* proxies = CreateIntegrationProxies(count, records);
+  IntegrationProxies integration(CreateIntegrationProxies(count, records));
+  IntegrationVolumeProxy* const proxies = integration.Head();
   SetStage(Stage::kVolumeProxiesReady);
 
   // 8, 9.
@@ -338,7 +359,7 @@ void InitObjectRuntime(Address mainRAM, uint32_t mainRAMSize, uint8_t* warmBoot)
   SetStage(Stage::kVolumesIntegrated);
   CleanUpIfNotIntegratedSucessfully(records, proxies, count);
   CheckMainVolumesIntegrated(records, *warmBoot);
-  DestroyIntegrationProxies(proxies);
+  integration.Destroy();
   FinishInitializingCardStorageVolumeClusters();
 
   // 26, 27.
