@@ -5,6 +5,7 @@
 // be patched in, also across the end of a chunk.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 
@@ -76,6 +77,11 @@ class ByteWeb {
 
  private:
   uint8_t* newChunk();
+  // Bytes, or zeros for a null source, across chunk ends.
+  void emitRun(const uint8_t* source, uint32_t count);
+  // Whether the web's order differs from the host's, so that a value's
+  // bytes are swapped before they are stored in place.
+  bool swapsBytes() const { return (byteOrder != 0) == (std::endian::native == std::endian::little); }
   void alignTo(uint32_t unit);
   // The index (0-based) of the chunk holding the address, or -1.
   int32_t chunkIndexOf(const uint8_t* address) const;
