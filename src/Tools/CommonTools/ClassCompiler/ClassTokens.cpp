@@ -1,5 +1,7 @@
 #include "Tools/CommonTools/ClassCompiler/ClassTokens.h"
 
+#include <cstddef>
+
 #include "Tools/CommonTools/Shared/NameHashIndex.h"
 
 ClassTokenValue classTokenValue;
@@ -17,13 +19,27 @@ const char* const kKeywords[kClassKeywordCount] = {
     "structure", "subclasses", "type",    "types",     "uses",       "var",      "weak",      "with",
 };
 
+// The length of the longest keyword ("libraryFunction").
+constexpr std::size_t kLongestKeyword = 15;
+
+// Whether the name could be a keyword: every keyword begins with a small
+// letter, is made of letters only and is at most kLongestKeyword long,
+// which most names are not.
+bool mayBeKeyword(const char* text) {
+  if (!(text[0] >= 'a' && text[0] <= 'z')) return false;
+  for (std::size_t i = 1; text[i]; ++i) {
+    char letter = static_cast<char>(text[i] | 0x20);
+    if (i == kLongestKeyword || letter < 'a' || letter > 'z') return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // Every name the scanner reads is looked up here: one probe of a hash
 // index of the keywords instead of a binary search that compares names.
-// Every keyword begins with a small letter, which most names do not.
 int classKeywordToken(const char* text) {
-  if (!(text[0] >= 'a' && text[0] <= 'z')) return NAME;
+  if (!mayBeKeyword(text)) return NAME;
   static const NameHashIndex& keywords = *[] {
     auto* index = new NameHashIndex;
     for (int i = 0; i < kClassKeywordCount; ++i) index->add(HashedName(kKeywords[i]), KW_ABSTRACT + i);

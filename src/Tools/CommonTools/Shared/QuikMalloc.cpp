@@ -1,23 +1,32 @@
 #include "Tools/CommonTools/Shared/QuikMalloc.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 // Host layout. Every address handed out is aligned to the host's fundamental
-// alignment. The word just before it is a pointer: to the pool block for a
-// cell, to the address itself for a large block. The accounting (cells per
-// block, bytes in use) keeps the allocator's 32-bit figures.
+// alignment. A pool block starts at a multiple of kBlockSlot, inside a
+// system block of twice that size, so that the block of a cell is its
+// address rounded down to the slot; the allocator keeps the addresses of
+// its pool blocks to tell a cell from a large block, which has a header
+// just before the caller's bytes. (The system block covers the whole slot,
+// so no other block's address can round down to a pool block.) Only the
+// pages of the system block that the pool block uses are ever touched. The
+// accounting (cells per block, bytes in use) keeps the allocator's 32-bit
+// figures.
 namespace {
 
 constexpr size_t kAlignment = alignof(std::max_align_t);
 
 constexpr size_t roundUp(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
 
-// A cell: padding, the back pointer, the caller's bytes.
-constexpr size_t kCellPrefix = roundUp(sizeof(void*), kAlignment);
-constexpr size_t cellStride(uint32_t cellSize) { return kCellPrefix + roundUp(cellSize, kAlignment); }
+// A power of two above the size of every pool block.
+constexpr uintptr_t kBlockSlot = 128 * 1024;
+
+constexpr size_t cellStride(uint32_t cellSize) { return roundUp(cellSize, kAlignment); }
 
 // A large block: the recorded length and the self pointer, then the caller's bytes.
 struct LargeHeader {
@@ -27,16 +36,6 @@ struct LargeHeader {
 static_assert(sizeof(LargeHeader) % kAlignment == 0);
 static_assert(offsetof(LargeHeader, self) + sizeof(void*) == sizeof(LargeHeader));
 
-void* backPointerOf(void* address) {
-  void* word;
-  std::memcpy(&word, static_cast<char*>(address) - sizeof(void*), sizeof word);
-  return word;
-}
-
-void setBackPointer(void* address, void* value) {
-  std::memcpy(static_cast<char*>(address) - sizeof(void*), &value, sizeof value);
-}
-
 void* systemAllocate(size_t bytes) { return std::malloc(bytes); }
 void systemRelease(void* block) { std::free(block); }
 
@@ -45,17 +44,23 @@ void systemRelease(void* block) { std::free(block); }
 struct QuikMalloc::PoolBlock {
   PoolBlock* next;
   PoolBlock* previous;
+  void* systemBlock;
   int32_t sizeClass;
   uint32_t liveCells;
   uint32_t nextFreshCell;
   uint32_t cellCount;
 
   static size_t headerSize() { return roundUp(sizeof(PoolBlock), kAlignment); }
+  static size_t sizeFor(int sizeClass) {
+    return headerSize() + cellsPerBlock(sizeClass) * cellStride(kCellSizes[sizeClass]);
+  }
   char* cell(uint32_t index) {
-    return reinterpret_cast<char*>(this) + headerSize() + index * cellStride(kCellSizes[sizeClass]) +
-           kCellPrefix;
+    return reinterpret_cast<char*>(this) + headerSize() + index * cellStride(kCellSizes[sizeClass]);
   }
 };
+
+static_assert(QuikMalloc::cellsPerBlock(0) * cellStride(QuikMalloc::kCellSizes[0]) + 64 < kBlockSlot,
+              "the largest pool block fits its slot");
 
 void* QuikMalloc::allocate(size_t bytes) {
   if (bytes == 0) return nullptr;
@@ -99,12 +104,14 @@ void* QuikMalloc::allocateCell(int sizeClass) {
   PoolBlock* block = list.firstBlock;
   if (block && block->nextFreshCell >= block->cellCount) block = nullptr;
   if (!block) {
-    uint32_t cells = cellsPerBlock(sizeClass);
-    size_t size = PoolBlock::headerSize() + cells * cellStride(kCellSizes[sizeClass]);
-    block = static_cast<PoolBlock*>((system.allocate ? system.allocate : systemAllocate)(size));
-    if (!block) fatalError("out of memory trying to allocate %ld bytes\n", static_cast<long>(size));
+    size_t size = PoolBlock::sizeFor(sizeClass);
+    void* systemBlock = (system.allocate ? system.allocate : systemAllocate)(2 * kBlockSlot);
+    if (!systemBlock) fatalError("out of memory trying to allocate %ld bytes\n", static_cast<long>(size));
+    block = reinterpret_cast<PoolBlock*>(roundUp(reinterpret_cast<uintptr_t>(systemBlock), kBlockSlot));
+    block->systemBlock = systemBlock;
+    rememberBlock(block);
     block->sizeClass = sizeClass;
-    block->cellCount = cells;
+    block->cellCount = cellsPerBlock(sizeClass);
     block->liveCells = 0;
     block->nextFreshCell = 0;
     block->previous = nullptr;
@@ -116,7 +123,6 @@ void* QuikMalloc::allocateCell(int sizeClass) {
     list.firstBlock = block;
   }
   char* address = block->cell(block->nextFreshCell);
-  setBackPointer(address, block);
   ++block->liveCells;
   ++block->nextFreshCell;
   if (block->nextFreshCell == block->cellCount && block->next) {
@@ -143,15 +149,14 @@ void QuikMalloc::deallocate(void* address) {
   if (!address) return;
   ++stats.deallocations;
   void (*release)(void*) = system.release ? system.release : systemRelease;
-  void* back = backPointerOf(address);
-  if (back == address) {
+  PoolBlock* block = poolBlockOf(address);
+  if (!block) {
     LargeHeader* header = static_cast<LargeHeader*>(address) - 1;
     stats.bytesInUse -= header->totalLength;
     stats.largeBytesInUse -= header->totalLength;
     release(header);
     return;
   }
-  auto* block = static_cast<PoolBlock*>(back);
   stats.bytesInUse -= kCellSizes[block->sizeClass];
   if (--block->liveCells != 0) return;
   SizeClass& list = classes[block->sizeClass];
@@ -163,7 +168,45 @@ void QuikMalloc::deallocate(void* address) {
     block->next->previous = block->previous;
   else
     list.lastBlock = block->previous;
-  release(block);
+  forgetBlock(block);
+  release(block->systemBlock);
+}
+
+QuikMalloc::PoolBlock* QuikMalloc::poolBlockOf(const void* address) const {
+  uintptr_t slot = reinterpret_cast<uintptr_t>(address) & ~(kBlockSlot - 1);
+  const uintptr_t* first = blockAddresses;
+  const uintptr_t* end = first + blockAddressCount;
+  const uintptr_t* found = std::lower_bound(first, end, slot);
+  return found != end && *found == slot ? reinterpret_cast<PoolBlock*>(slot) : nullptr;
+}
+
+void QuikMalloc::rememberBlock(PoolBlock* block) {
+  if (blockAddressCount == blockAddressCapacity) {
+    uint32_t capacity = blockAddressCapacity ? 2 * blockAddressCapacity : 64;
+    void* grown = std::realloc(blockAddresses, capacity * sizeof(uintptr_t));
+    if (!grown) fatalError("out of memory trying to allocate %ld bytes\n", static_cast<long>(capacity * sizeof(uintptr_t)));
+    blockAddresses = static_cast<uintptr_t*>(grown);
+    blockAddressCapacity = capacity;
+  }
+  uintptr_t address = reinterpret_cast<uintptr_t>(block);
+  uintptr_t* end = blockAddresses + blockAddressCount;
+  uintptr_t* at = std::lower_bound(blockAddresses, end, address);
+  std::memmove(at + 1, at, static_cast<size_t>(end - at) * sizeof(uintptr_t));
+  *at = address;
+  ++blockAddressCount;
+}
+
+// The list goes back to the host with the last block, so that an allocator
+// that gave back all it took holds nothing.
+void QuikMalloc::forgetBlock(PoolBlock* block) {
+  uintptr_t* end = blockAddresses + blockAddressCount;
+  uintptr_t* at = std::lower_bound(blockAddresses, end, reinterpret_cast<uintptr_t>(block));
+  std::memmove(at, at + 1, static_cast<size_t>(end - at - 1) * sizeof(uintptr_t));
+  if (--blockAddressCount == 0) {
+    std::free(blockAddresses);
+    blockAddresses = nullptr;
+    blockAddressCapacity = 0;
+  }
 }
 
 uint32_t QuikMalloc::blockCount(int sizeClass) const {
