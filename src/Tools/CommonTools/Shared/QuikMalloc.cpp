@@ -8,13 +8,13 @@
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 // Host layout. Every address handed out is aligned to the host's fundamental
-// alignment. A pool block starts at a multiple of kBlockSlot, inside a
-// system block of twice that size, so that the block of a cell is its
-// address rounded down to the slot; the allocator keeps the addresses of
-// its pool blocks to tell a cell from a large block, which has a header
-// just before the caller's bytes. (The system block covers the whole slot,
-// so no other block's address can round down to a pool block.) Only the
-// pages of the system block that the pool block uses are ever touched. The
+// alignment. A pool block starts at a multiple of kBlockSlot inside a system
+// block a slot longer than itself, so that the block of a cell is its
+// address rounded down to the slot (only the pages the block uses are ever
+// touched). The allocator keeps the addresses of its pool blocks to tell a
+// cell from a large block, which has a header just before the caller's
+// bytes; as another block may follow a pool block within its slot, an
+// address is a cell only when it lies below the pool block's end. The
 // accounting (cells per block, bytes in use) keeps the allocator's 32-bit
 // figures.
 namespace {
@@ -105,7 +105,7 @@ void* QuikMalloc::allocateCell(int sizeClass) {
   if (block && block->nextFreshCell >= block->cellCount) block = nullptr;
   if (!block) {
     size_t size = PoolBlock::sizeFor(sizeClass);
-    void* systemBlock = (system.allocate ? system.allocate : systemAllocate)(2 * kBlockSlot);
+    void* systemBlock = (system.allocate ? system.allocate : systemAllocate)(size + kBlockSlot);
     if (!systemBlock) fatalError("out of memory trying to allocate %ld bytes\n", static_cast<long>(size));
     block = reinterpret_cast<PoolBlock*>(roundUp(reinterpret_cast<uintptr_t>(systemBlock), kBlockSlot));
     block->systemBlock = systemBlock;
@@ -177,7 +177,9 @@ QuikMalloc::PoolBlock* QuikMalloc::poolBlockOf(const void* address) const {
   const uintptr_t* first = blockAddresses;
   const uintptr_t* end = first + blockAddressCount;
   const uintptr_t* found = std::lower_bound(first, end, slot);
-  return found != end && *found == slot ? reinterpret_cast<PoolBlock*>(slot) : nullptr;
+  if (found == end || *found != slot) return nullptr;
+  auto* block = reinterpret_cast<PoolBlock*>(slot);
+  return reinterpret_cast<uintptr_t>(address) < slot + PoolBlock::sizeFor(block->sizeClass) ? block : nullptr;
 }
 
 void QuikMalloc::rememberBlock(PoolBlock* block) {
