@@ -1,6 +1,5 @@
 #include "Tools/CommonTools/Shared/QuikMalloc.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -172,42 +171,68 @@ void QuikMalloc::deallocate(void* address) {
   release(block->systemBlock);
 }
 
+uint32_t QuikMalloc::homeOf(uintptr_t blockAddress) const {
+  return static_cast<uint32_t>(((blockAddress / kBlockSlot) * 0x9E3779B97F4A7C15u) >> 32) & blockTableMask;
+}
+
 QuikMalloc::PoolBlock* QuikMalloc::poolBlockOf(const void* address) const {
+  if (!blockTable) return nullptr;
   uintptr_t slot = reinterpret_cast<uintptr_t>(address) & ~(kBlockSlot - 1);
-  const uintptr_t* first = blockAddresses;
-  const uintptr_t* end = first + blockAddressCount;
-  const uintptr_t* found = std::lower_bound(first, end, slot);
-  if (found == end || *found != slot) return nullptr;
-  auto* block = reinterpret_cast<PoolBlock*>(slot);
-  return reinterpret_cast<uintptr_t>(address) < slot + PoolBlock::sizeFor(block->sizeClass) ? block : nullptr;
+  for (uint32_t at = homeOf(slot); blockTable[at]; at = (at + 1) & blockTableMask) {
+    if (blockTable[at] != slot) continue;
+    auto* block = reinterpret_cast<PoolBlock*>(slot);
+    return reinterpret_cast<uintptr_t>(address) < slot + PoolBlock::sizeFor(block->sizeClass) ? block : nullptr;
+  }
+  return nullptr;
 }
 
 void QuikMalloc::rememberBlock(PoolBlock* block) {
-  if (blockAddressCount == blockAddressCapacity) {
-    uint32_t capacity = blockAddressCapacity ? 2 * blockAddressCapacity : 64;
-    void* grown = std::realloc(blockAddresses, capacity * sizeof(uintptr_t));
-    if (!grown) fatalError("out of memory trying to allocate %ld bytes\n", static_cast<long>(capacity * sizeof(uintptr_t)));
-    blockAddresses = static_cast<uintptr_t*>(grown);
-    blockAddressCapacity = capacity;
-  }
+  // At most half full, so that a search ends soon.
+  if (!blockTable || 2 * (liveBlocks + 1) > blockTableMask + 1) growBlockTable();
   uintptr_t address = reinterpret_cast<uintptr_t>(block);
-  uintptr_t* end = blockAddresses + blockAddressCount;
-  uintptr_t* at = std::lower_bound(blockAddresses, end, address);
-  std::memmove(at + 1, at, static_cast<size_t>(end - at) * sizeof(uintptr_t));
-  *at = address;
-  ++blockAddressCount;
+  uint32_t at = homeOf(address);
+  while (blockTable[at]) at = (at + 1) & blockTableMask;
+  blockTable[at] = address;
+  ++liveBlocks;
 }
 
-// The list goes back to the host with the last block, so that an allocator
-// that gave back all it took holds nothing.
+void QuikMalloc::growBlockTable() {
+  uintptr_t* old = blockTable;
+  uint32_t oldCapacity = old ? blockTableMask + 1 : 0;
+  uint32_t capacity = oldCapacity ? 2 * oldCapacity : 64;
+  blockTable = static_cast<uintptr_t*>(std::calloc(capacity, sizeof(uintptr_t)));
+  if (!blockTable)
+    fatalError("out of memory trying to allocate %ld bytes\n", static_cast<long>(capacity * sizeof(uintptr_t)));
+  blockTableMask = capacity - 1;
+  for (uint32_t i = 0; i < oldCapacity; ++i) {
+    if (!old[i]) continue;
+    uint32_t at = homeOf(old[i]);
+    while (blockTable[at]) at = (at + 1) & blockTableMask;
+    blockTable[at] = old[i];
+  }
+  std::free(old);
+}
+
+// The gap a removal leaves is closed as in any linear-probing set: a later
+// entry of the run that would no longer be found moves back into it. The
+// set goes back to the host with the last block, so that an allocator that
+// gave back all it took holds nothing.
 void QuikMalloc::forgetBlock(PoolBlock* block) {
-  uintptr_t* end = blockAddresses + blockAddressCount;
-  uintptr_t* at = std::lower_bound(blockAddresses, end, reinterpret_cast<uintptr_t>(block));
-  std::memmove(at, at + 1, static_cast<size_t>(end - at - 1) * sizeof(uintptr_t));
-  if (--blockAddressCount == 0) {
-    std::free(blockAddresses);
-    blockAddresses = nullptr;
-    blockAddressCapacity = 0;
+  uintptr_t address = reinterpret_cast<uintptr_t>(block);
+  uint32_t gap = homeOf(address);
+  while (blockTable[gap] != address) gap = (gap + 1) & blockTableMask;
+  for (uint32_t at = (gap + 1) & blockTableMask; blockTable[at]; at = (at + 1) & blockTableMask) {
+    uint32_t home = homeOf(blockTable[at]);
+    bool staysPut = gap <= at ? (gap < home && home <= at) : (gap < home || home <= at);
+    if (staysPut) continue;
+    blockTable[gap] = blockTable[at];
+    gap = at;
+  }
+  blockTable[gap] = 0;
+  if (--liveBlocks == 0) {
+    std::free(blockTable);
+    blockTable = nullptr;
+    blockTableMask = 0;
   }
 }
 

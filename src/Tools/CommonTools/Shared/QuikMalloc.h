@@ -79,11 +79,15 @@ class QuikMalloc {
   SystemAllocator system = {nullptr, nullptr};
   SizeClass classes[kSizeClasses] = {};
   Statistics stats = {};
-  // The addresses of the live pool blocks in ascending order, in memory of
-  // the host's own allocator (the allocator cannot hold its own records).
-  uintptr_t* blockAddresses = nullptr;
-  uint32_t blockAddressCount = 0;
-  uint32_t blockAddressCapacity = 0;
+  uint32_t homeOf(uintptr_t blockAddress) const;
+  void growBlockTable();
+
+  // The addresses of the live pool blocks, a hash set (linear probing, 0
+  // for an empty place) in memory of the host's own allocator: the
+  // allocator cannot hold its own records.
+  uintptr_t* blockTable = nullptr;
+  uint32_t blockTableMask = 0;  // capacity - 1; the capacity is a power of two
+  uint32_t liveBlocks = 0;
 };
 
 // The allocator behind the tools' global operator new.

@@ -154,6 +154,30 @@ TEST_F(QuikMallocTest, CellsAndLargeBlocksFreedInAnyOrder) {
   EXPECT_EQ(liveSystemBlocks, 0);
 }
 
+// Hundreds of blocks, given back in a shuffled order: each cell is still
+// found in its block while others come and go around it.
+TEST_F(QuikMallocTest, ManyBlocksGoBackInAnyOrder) {
+  const uint32_t perBlock = QuikMalloc::cellsPerBlock(5);
+  const uint32_t blocks = 300;
+  std::vector<void*> cells;
+  for (uint32_t i = 0; i < perBlock * blocks; ++i) cells.push_back(pool.allocate(256));
+  EXPECT_EQ(pool.blockCount(5), blocks);
+  uint32_t seed = 99;
+  for (size_t i = cells.size() - 1; i > 0; --i) {
+    seed = seed * 1103515245u + 12345u;
+    std::swap(cells[i], cells[(seed >> 8) % (i + 1)]);
+  }
+  for (size_t i = 0; i < cells.size(); ++i) {
+    pool.deallocate(cells[i]);
+    if (i == cells.size() / 2) {
+      EXPECT_GT(pool.blockCount(5), 0u);
+    }
+  }
+  EXPECT_EQ(pool.blockCount(5), 0u);
+  EXPECT_EQ(pool.statistics().bytesInUse, 0u);
+  EXPECT_EQ(liveSystemBlocks, 0);
+}
+
 TEST_F(QuikMallocTest, StatisticsReport) {
   void* small = pool.allocate(3);
   void* large = pool.allocate(257);
