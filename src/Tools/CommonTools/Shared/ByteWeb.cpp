@@ -50,7 +50,7 @@ uint8_t* ByteWeb::newChunk() {
   return chunk;
 }
 
-void ByteWeb::emitByte(uint8_t byte) {
+void ByteWeb::emitLastByteOfChunk(uint8_t byte) {
   *writePointer++ = byte;
   ++written;
   --leftInChunk;

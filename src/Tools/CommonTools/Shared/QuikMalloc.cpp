@@ -1,5 +1,6 @@
 #include "Tools/CommonTools/Shared/QuikMalloc.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,17 @@ struct LargeHeader {
 };
 static_assert(sizeof(LargeHeader) % kAlignment == 0);
 static_assert(offsetof(LargeHeader, self) + sizeof(void*) == sizeof(LargeHeader));
+
+// The size class of each multiple of 8 bytes up to the largest cell.
+constexpr auto kSizeClassOfEighths = [] {
+  std::array<uint8_t, QuikMalloc::kLargestCell / 8 + 1> table{};
+  uint8_t sizeClass = 0;
+  for (uint32_t eighths = 1; eighths < table.size(); ++eighths) {
+    while (QuikMalloc::kCellSizes[sizeClass] < eighths * 8) ++sizeClass;
+    table[eighths] = sizeClass;
+  }
+  return table;
+}();
 
 void* systemAllocate(size_t bytes) { return std::malloc(bytes); }
 void systemRelease(void* block) { std::free(block); }
@@ -72,9 +84,7 @@ void* QuikMalloc::allocate(size_t bytes) {
     address = allocateLarge(bytes, rounded);
   } else {
     ++stats.poolAllocations;
-    int sizeClass = 0;
-    while (kCellSizes[sizeClass] < rounded) ++sizeClass;
-    address = allocateCell(sizeClass);
+    address = allocateCell(kSizeClassOfEighths[rounded / 8]);
   }
   noteInUse();
   return address;
