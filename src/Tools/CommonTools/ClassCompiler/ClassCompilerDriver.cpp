@@ -27,6 +27,8 @@ constexpr int32_t kErrorLimit = 100;
 
 // Set by the program (see leaveLastCompileToProcessEnd).
 bool lastCompileLeftToProcessEnd = false;
+// The compile so left, still reachable to a leak checker.
+ClassCompiler* compileLeftToProcessEnd = nullptr;
 
 // The own segment as a compiled definition file, which takes its place
 // only when the whole run succeeds.
@@ -63,7 +65,7 @@ void compileClassFile(const char* inputName, bool last) {
   currentCompiler = nullptr;
   // Freeing the descriptors of a large compile walks every one of them, a
   // tenth of the run; the process's end gives the memory back at once.
-  if (last && lastCompileLeftToProcessEnd) static_cast<void>(compiler.release());
+  if (last && lastCompileLeftToProcessEnd) compileLeftToProcessEnd = compiler.release();
 }
 
 // The outputs of a run take their places only when the whole run, every
