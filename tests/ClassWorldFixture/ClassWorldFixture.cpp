@@ -1,4 +1,5 @@
 #include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Boot/DeviceIndependent/SystemCode.h"
 
 #include "ObjectWorldFixture/SystemExceptions.h"
 
@@ -141,31 +142,7 @@ const std::vector<RecordedCall>& ClassWorldFixture::Calls() { return gCalls; }
 void ClassWorldFixture::ClearCalls() { gCalls.clear(); }
 
 void ClassWorldFixture::EnterSystemClasses() {
-  InstallObjectFrameworkRoutines();
-  InstallActorRoutines();
-  InstallFixedListRoutines();
-  InstallNumberAndDataListRoutines();
-  InstallHashTablesRoutines();
-  InstallStorageVolumeClusterRoutines();
-  InstallPersistentClusterRoutines();
-  InstallShadowTableRoutines();
-  InstallCliqueTableRoutines();
-  InstallDynamicInterchangeTableRoutines();
-  InstallPackageExportTableRoutines();
-  InstallVolumeImportTableRoutines();
-  InstallObjectListRoutines();
-  InstallHasIndexingRoutines();
-  InstallListVariantRoutines();
-  InstallSortedListRoutines();
-  InstallClosedObjectHashTableRoutines();
-  InstallClosedShadowedHashTableRoutines();
-  InstallTextHeapRoutines();
-  InstallBufferRoutines();
-  InstallSchedulerRoutines();
-  InstallSemaphoreRoutines();
-  InstallRunSoonRoutines();
-  InstallTimerRoutines();
-  InstallSystemRoutines();
+  InstallSystemCode();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

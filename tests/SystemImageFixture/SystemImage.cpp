@@ -127,3 +127,14 @@ std::optional<SystemImageWriter::ItemId> SystemImage::IndexicalObject(const std:
   IndexicalItem(name);
   return indexicals_.at(name).second;
 }
+
+SystemImageSymbols SystemImage::BootSymbols() const {
+  static const char* const kNames[kBootIndexicalCount] = {
+      "iCannotAllocateMemory", "iInternalMemory", "iInternalROMMemory", "iStorageCards", "iNewItemsGoHere", "iSystem",
+  };
+  SystemImageSymbols symbols{};
+  symbols.multicodeSegment = VolumeStart() + writer_.FindSymbol("_MulticodeSegment_").offset;
+  for (uint32_t i = 0; i < kBootIndexicalCount; ++i)
+    symbols.indexicalLocators[i] = writer_.SymbolAddress(std::string("_locator_indexical_System_") + kNames[i] + "_");
+  return symbols;
+}

@@ -41,6 +41,7 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "SystemImageFixture/SystemImageWriter.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 
 class SystemImage {
  public:
@@ -75,6 +76,10 @@ class SystemImage {
   // std::out_of_range for another name.
   SystemImageWriter::ItemId IndexicalItem(const std::string& name) const;
   std::optional<SystemImageWriter::ItemId> IndexicalObject(const std::string& name) const;
+
+  // What the boot is told of the image: where its volume lies and the ROM
+  // locators of the indexicals it binds.
+  SystemImageSymbols BootSymbols() const;
 
  private:
   using Items = std::map<uint32_t, SystemImageWriter::ItemId>;

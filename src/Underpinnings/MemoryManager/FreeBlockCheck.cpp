@@ -11,7 +11,7 @@ bool FreeBlockIsReadable(BlockHeader block, uint32_t bytes) {
 bool CheckFreeBlock(FreeBlock block, uint32_t nodeBytes, FreeBlockCheckParams* params) {
   uint32_t word = block.FlagsAndLength();
   uint64_t length = uint64_t(word) * 8;
-  if (block.Kind() != kFreeBlockKind || length == 0 || length >= kFreeBlockLengthLimit || length % 8 != 0 ||
+  if (block.Kind() != kFreeBlockKind || length == 0 || length >= params->lengthLimit || length % 8 != 0 ||
       length < nodeBytes + 4) {
     // A word of another kind is no length at all: it is shown as it is.
     uint32_t shown = block.Kind() == kFreeBlockKind ? uint32_t(length) : word;

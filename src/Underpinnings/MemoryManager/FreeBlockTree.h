@@ -15,6 +15,10 @@ struct FreeBlockCheckParams {
   bool full = false;       // also check the tree's balance
   uint32_t failures = 0;   // findings reported, added to by each check
   uint32_t largest = 0;    // the longest block met, for the table's check
+  // Lengths at or above this are insane. A heap larger than the fixed limit
+  // (main RAM of 4 MB starts as one free block of nearly that) raises it to
+  // what its blocks area can hold.
+  uint32_t lengthLimit = 0x200000;
 };
 
 class FreeBlockTree : public AbstractSearchTree<FreeBlockTree, SecondaryFreeBlock, SecondaryFreeBlock,

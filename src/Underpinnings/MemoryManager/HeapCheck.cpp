@@ -1,5 +1,7 @@
 #include "Underpinnings/MemoryManager/HeapCheck.h"
 
+#include <algorithm>
+
 #include "Platform/Board/AddressSpace.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/FreeBlockCheck.h"
@@ -208,6 +210,8 @@ class HeapChecker {
   void CheckIndexes() {
     FreeBlockCheckParams params;
     params.full = true;
+    if (heap_.HeapEnd() > heap_.FirstBlock())
+      params.lengthLimit = std::max(kFreeBlockLengthLimit, heap_.HeapEnd() - heap_.FirstBlock() + 8);
     FreeBlockLookupTable table = heap_.LookupTable();
     table.CheckConsistency(&params);
     uint32_t filed = table.Tree().nTreeNodes();

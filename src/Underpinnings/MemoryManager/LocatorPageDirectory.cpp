@@ -3,6 +3,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/FastenedStack.h"
 #include "Underpinnings/MemoryManager/MemoryManagerGlobals.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 
 using namespace BlockHeaderBits;
@@ -428,14 +429,16 @@ void LocatorPageDirectory::EarlyDeleteTransient(bool deleteUncommitted) const {
 namespace {
 
 struct DoomedClusterSearch {
-  RAMReference spared[2];
+  RAMReference spared[3];
   RAMReference found;
 };
 
 uint32_t FindDoomedCluster(RAMReference cluster, void* raw) {
   auto* search = static_cast<DoomedClusterSearch*>(raw);
   BlockClusterFields fields(cluster);
-  if (cluster == search->spared[0] || cluster == search->spared[1] || !fields.HasRecord() || fields.Keep()) return 0;
+  if (cluster == search->spared[0] || cluster == search->spared[1] || cluster == search->spared[2] ||
+      !fields.HasRecord() || fields.Keep())
+    return 0;
   search->found = cluster;
   return 1;
 }
@@ -443,6 +446,12 @@ uint32_t FindDoomedCluster(RAMReference cluster, void* raw) {
 }  // namespace
 
 void LocatorPageDirectory::FinishEarlyDeletingTransient() {
+  // The running transient cluster is spared: the one the system names, and
+  // the one the heap tells by its name dictionary (an old one's reads as
+  // deleted). That one is found before the deleted locators are released:
+  // once released, an old cluster's dictionary no longer reads as deleted.
+  RAMHeap heap = Heap();
+  DoomedClusterSearch search{{heap.FindTransientCluster(), heap.VolumeCluster(), transientCluster}, nilObject};
   for (uint32_t index = 0; index < NumLocatorPages(); ++index) {
     if (PageDirectoryEntryFromIndex(int32_t(index)).Cluster().IsNil()) continue;
     LocatorPage page = LocatorFromPageIndex(int32_t(index));
@@ -452,8 +461,6 @@ void LocatorPageDirectory::FinishEarlyDeletingTransient() {
       if (ReleaseLocator(locator)) break;  // the page is gone
     }
   }
-  RAMHeap heap = Heap();
-  DoomedClusterSearch search{{heap.FindTransientCluster(), heap.VolumeCluster()}, nilObject};
   // One at a time: a deletion changes the cluster list being walked.
   while (heap.EachHeapCluster(&FindDoomedCluster, &search) != 0) heap.DeleteRawCluster(search.found);
 }

@@ -4,6 +4,9 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -94,8 +97,29 @@ void BlockCluster_Init(RAMReference cluster, const NewBlockClusterParameters* pa
   if (fields.SourceRoster().IsNil()) fields.SetSourceRoster(roster);
 }
 
+namespace {
+
+bool IsRosterOfThisBoot(VolumeRoster roster) {
+  if (roster.IsNil()) return false;
+  for (VolumeRoster r(volumeRostersHead); !r.IsNil(); r = r.NextRoster())
+    if (r == roster) return true;
+  return false;
+}
+
+}  // namespace
+
 RAMHeap BlockCluster_TargetHeap(RAMReference cluster) {
+  // A persistent cluster keeps its objects and changes on its shadow
+  // roster's volume: a package cluster of a ROM volume comes from the ROM
+  // but changes in main RAM.
+  // Rosters are made anew at every boot: a shadow roster that names none
+  // of this boot's (a stale one, before the bring-up sets it again) is not
+  // followed.
   VolumeRoster roster(BlockClusterFields(cluster).SourceRoster());
+  if (Object_Implements(cluster, kPersistentClusterClass)) {
+    VolumeRoster shadow(PersistentCluster_ShadowRoster(cluster));
+    if (IsRosterOfThisBoot(shadow)) roster = shadow;
+  }
   return roster.IsNil() ? RAMHeap() : RAMHeap(roster.GetHeap().GetAddress());
 }
 

@@ -1,5 +1,7 @@
 #include "Underpinnings/ObjectFramework/ClassList.h"
 
+#include "Platform/Board/SystemGlobals.h"
+
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -10,8 +12,8 @@
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 
-uint32_t largestClassNumber = 0;
-uint32_t systemClassCount = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t largestClassNumber = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t systemClassCount = 0;
 
 uint32_t ClassListCount() {
   return classListPtr.IsNil() ? 0 : Board::Load32(classListPtr) & kClassTableCountMask;

@@ -407,11 +407,14 @@ struct EarlyReader {
     return volume != nullptr ? volume->EarlyReadWordField(object, offset) : ReadWordField(object, offset);
   }
   // A reference field; one stored in the volume's own form is made usable
-  // by the proxy.
+  // by the proxy. A volume that lies elsewhere than it was written for
+  // holds references that look usable and are not, so the proxy is asked
+  // first; a usable word it does not know names an object elsewhere.
   RAMReference Reference(RAMReference object, uint32_t offset) const {
     uint32_t word = Word(object, offset);
-    if (volume == nullptr || word == 0 || IsUsableReference(word)) return RAMReference(word);
-    return volume->EarlyMakeFastUsableReference(EarlyGeneralReference(word));
+    if (volume == nullptr || word == 0) return RAMReference(word);
+    RAMReference usable = volume->EarlyMakeFastUsableReference(EarlyGeneralReference(word));
+    return usable.IsNil() && IsUsableReference(word) ? RAMReference(word) : usable;
   }
   // The extra bytes past any list header, and how many there are.
   Address Extra(RAMReference object, uint32_t fixedSize, uint32_t& size) const {

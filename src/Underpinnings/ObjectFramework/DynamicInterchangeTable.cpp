@@ -1,5 +1,7 @@
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 
+#include "Platform/Board/SystemGlobals.h"
+
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FastenedStack.h"
@@ -20,7 +22,7 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
-RAMReference mainDynamicInterchangeTable;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference mainDynamicInterchangeTable;
 
 uint32_t NthComponent(DynamicInterchangeKind kind, uint32_t first, uint32_t i) {
   return kind == dkLocator ? first + 8 * i : first + i;

@@ -80,22 +80,17 @@ void CheckVolumeShutdownState(const SimpleVolumeProxy& volume, CheckShutdownStat
   if (state != kScheduledShutdown) summary.abortingChangesNeeded = 1;
 }
 
-namespace {
-
-// The record of a cluster whose own locator holds its block, by address:
-// the bring-up reaches it before any operation can be dispatched, and the
-// words it changes here are no persistent data of the cluster (they are
-// made right again at every boot), so no write goes through the shadowing
-// accessors. Nil for a deleted (or never made) cluster.
-PersistentClusterRecord RecordOfCluster(RAMReference cluster) {
+// The record is reached by address: the bring-up reaches it before any
+// operation can be dispatched, and the words it changes here are no
+// persistent data of the cluster (they are made right again at every boot),
+// so no write goes through the shadowing accessors.
+PersistentClusterRecord BootClusterRecord(RAMReference cluster) {
   if (!BlockClusterFields(cluster).HasRecord()) return PersistentClusterRecord();
   return PersistentClusterRecord(Locator::Of(cluster).BlockPointer());
 }
 
-}  // namespace
-
 uint32_t HandleKeepAfterCommit(RAMReference cluster, bool commitInProgress) {
-  PersistentClusterRecord record = RecordOfCluster(cluster);
+  PersistentClusterRecord record = BootClusterRecord(cluster);
   if (record.IsNil()) return 0;
   uint8_t flags = record.Flags();
   constexpr uint8_t kBoth = BlockClusterFields::kKeep | BlockClusterFields::kKeepAfterCommit;
@@ -223,6 +218,10 @@ namespace {
 // reason twice; a third round means the reason does not settle.
 constexpr uint32_t kMaxHeapChoices = 3;
 
+const MainRAMHeapMakers& MakersOf(const MainRAMHeapChoice& choice) {
+  return choice.makers != nullptr ? *choice.makers : kMainRAMHeapMakers;
+}
+
 bool InRange(uint8_t status, uint8_t first, uint8_t last) { return status >= first && status <= last; }
 
 // A backup or restore without room for a new heap: the stream records why
@@ -256,12 +255,12 @@ void ChooseMainRAMHeap(const MainRAMHeapChoice& choice) {
         return;
       case MainRAMHeapBranch::kTakeOverExisting:
         if (!IsOrderlyShutdownReason(reason)) choice.summary->abortingChangesNeeded = 1;
-        choice.makers->takeOverExisting(choice.records[kRAMVolumeIndex], *choice.summary);
+        MakersOf(choice).takeOverExisting(choice.records[kRAMVolumeIndex], *choice.summary);
         return;
       case MainRAMHeapBranch::kCreateNew:
         if (choice.mainRAMSize <= kRAMVolumeHeaderRoom)
           TAVEL_FAIL_BOOT("mainRAMSize > kRAMVolumeHeaderRoom", "main RAM has no room for a heap after its header");
-        choice.makers->createNew(choice.mainRAM, choice.mainRAMSize, choice.storageVolumeCluster,
+        MakersOf(choice).createNew(choice.mainRAM, choice.mainRAMSize, choice.storageVolumeCluster,
                                  choice.mainRAM + kRAMVolumeHeaderRoom, choice.mainRAMSize - kRAMVolumeHeaderRoom);
         return;
     }
@@ -274,7 +273,7 @@ bool SystemInternalBackup(const MainRAMHeapChoice& choice) {
   PowerFailSafeBackupStream stream = gBackupStream();
   uint8_t status = stream.BackupStatus();
   if (InRange(status, BackupTriggered, FinishSystemBackupPart3)) {
-    choice.makers->takeOverExisting(choice.records[kRAMVolumeIndex], *choice.summary);
+    MakersOf(choice).takeOverExisting(choice.records[kRAMVolumeIndex], *choice.summary);
     if (!choice.records[kRAMVolumeIndex].volumeOK || MainRAMHeap().IsNil())
       TAVEL_FAIL_BOOT("volumes[kRAMVolumeIndex].volumeOK",
                       "the main RAM heap could not be taken over to be backed up");
@@ -292,7 +291,7 @@ bool SystemInternalBackup(const MainRAMHeapChoice& choice) {
   bool dataInMainRAM = data >= heapStart && data <= end;
   uint32_t room = dataInMainRAM ? data - heapStart : 0;
   if (room >= kMinimumNewHeapRoom) {
-    choice.makers->createNew(choice.mainRAM, choice.mainRAMSize, choice.storageVolumeCluster, heapStart, room);
+    MakersOf(choice).createNew(choice.mainRAM, choice.mainRAMSize, choice.storageVolumeCluster, heapStart, room);
     return true;
   }
   // The backup's data is restored again.
@@ -325,7 +324,7 @@ void SystemInternalRestore(const MainRAMHeapChoice& choice) {
     stream.SetBackupStatus(VolumeHeaderRestored);
   }
   stream.SetBackupStatus(BackupRestoreComplete);
-  choice.makers->takeOverRestored(choice.records[kRAMVolumeIndex]);
+  MakersOf(choice).takeOverRestored(choice.records[kRAMVolumeIndex]);
 }
 
 // Card volumes -------------------------------------------------------------------------------
@@ -389,15 +388,6 @@ VolumeRoster RosterOfCardVolume(RAMReference card) {
   return base.IsNil() ? VolumeRoster() : FindVolumeRosterByVolumeBase(base);
 }
 
-// What an existing volume's storage volume cluster takes from the roster
-// made for it at this boot.
-void FinishExistingStorageVolumeCluster(RAMReference cluster, VolumeRoster roster) {
-  PersistentClusterRecord record = RecordOfCluster(cluster);
-  if (record.IsNil()) return;
-  record.SetSourceRoster(roster.GetAddress());
-  record.SetShadowRoster(roster.GetAddress());
-}
-
 }  // namespace
 
 void FinishCreatingContainers() {
@@ -427,7 +417,7 @@ void FinishCreatingContainers() {
 void AttachRosterWithContainer(RAMReference container, RAMVolumeRoster roster) {
   roster.SetContainer(container);
   SetVolumeRosterAddress(container, roster.GetAddress());
-  FinishExistingStorageVolumeCluster(roster.VolumeCluster(), roster);
+  FinishInitializingStorageVolumeCluster(roster.VolumeCluster(), roster, RAMHeap(roster.GetHeap().GetAddress()), true);
   if (Object_HasObject(iStorageCards.Value())) Send(iStorageCards, kAddUniqueOperation, Arguments(container.Value()));
 }
 

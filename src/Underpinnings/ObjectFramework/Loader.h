@@ -1,11 +1,12 @@
 // The object runtime's bring-up: the steps that turn raw memory into a
-// running object world at every boot. What is here so far are the steps
-// that decide and the steps at the edges of the sequence:
+// running object world at every boot. InitObjectRuntime (LoaderSequence.cpp)
+// runs them in order; its heaps, the transient cluster and the storage
+// volume clusters are made or taken over in LoaderHeaps.cpp; here, in
+// Loader.cpp, are the steps that decide and those at the edges:
 //   - whether the boot counts as cold, and what an interrupted backup or
 //     restore asks of this boot (step 1, 2);
 //   - how the main RAM heap comes to be, with the boot-time halves of a
-//     backup and a restore (step 4); the heap makers themselves are the
-//     sequence's, passed in;
+//     backup and a restore (step 4);
 //   - what the volumes' shutdown states ask for, and how the clusters' keep
 //     flags follow an interrupted commit (the take-over of a heap);
 //   - which card volumes are offered (step 6), what becomes of those that
@@ -21,6 +22,7 @@
 
 #include "Platform/Board/Address.h"
 #include "Runtime/Vault/Vault.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
@@ -93,6 +95,9 @@ void CheckVolumeShutdownState(const SimpleVolumeProxy& volume, CheckShutdownStat
 // keepAfterCommit := keep. A cluster without a record is left alone.
 // Answers 0 (a walk over clusters goes on).
 uint32_t HandleKeepAfterCommit(RAMReference cluster, bool commitInProgress);
+// A cluster's record by address (nil for a cluster without one), for the
+// words the bring-up sets that every boot makes right again.
+PersistentClusterRecord BootClusterRecord(RAMReference cluster);
 // The same as a cluster walk's function; `commitInProgress` points at a bool.
 uint32_t HandleKeepAfterCommitOne(RAMReference cluster, void* commitInProgress);
 
@@ -117,9 +122,8 @@ enum class MainRAMHeapBranch : uint8_t {
 };
 MainRAMHeapBranch MainRAMHeapBranchFor(uint32_t reason, uint8_t warmBoot);
 
-// The ways of making the main RAM heap that the choice calls; the bring-up
-// gives its own (CreateNewMainRAMHeap, StartIntegratingExistingMainRAMHeap
-// and the take-over of a restored heap). Each sets mainRAMHeap.
+// The ways of making the main RAM heap that the choice calls (a test may
+// give its own). Each sets mainRAMHeap.
 struct MainRAMHeapMakers {
   // An empty heap over [heapStart, heapStart + heapSize) and the RAM
   // volume header at volumeBase; the new storage volume cluster goes out.
@@ -132,7 +136,11 @@ struct MainRAMHeapMakers {
   void (*takeOverRestored)(IntegrationVolumeRecord& record);
 };
 
-// Step 4's arguments.
+// The bring-up's own makers (CreateNewMainRAMHeap,
+// StartIntegratingExistingMainRAMHeap, TakeOverRestoredMainRAMHeap).
+extern const MainRAMHeapMakers kMainRAMHeapMakers;
+
+// Step 4's arguments. Null makers are the bring-up's own.
 struct MainRAMHeapChoice {
   IntegrationVolumeRecord* records;
   CheckShutdownStateParams* summary;
@@ -140,7 +148,7 @@ struct MainRAMHeapChoice {
   uint32_t mainRAMSize;
   RAMReference* storageVolumeCluster;
   uint8_t* warmBoot;
-  const MainRAMHeapMakers* makers;
+  const MainRAMHeapMakers* makers = nullptr;
 };
 
 // Step 4: chooses by the vault's reason, again after a backup or restore
@@ -212,3 +220,84 @@ void ReserveLocatorsForROMPages(IntegrationROMVolumeProxy* mainROM);
 // room.
 RAMReference CreateMainAbbreviatedClassList();
 
+
+// The whole bring-up --------------------------------------------------------------------------
+
+// Where the boot finds the system image: what its linker symbols stand for.
+// On the device the link fixes them; on a host whoever places the image
+// (the simulator's loader, a test) names them once per program, before the
+// first boot.
+enum BootIndexical : uint32_t {
+  kCannotAllocateMemoryIndexical,  // _locator_indexical_System_iCannotAllocateMemory_
+  kInternalMemoryIndexical,        // ..._iInternalMemory_
+  kInternalROMMemoryIndexical,     // ..._iInternalROMMemory_
+  kStorageCardsIndexical,          // ..._iStorageCards_
+  kNewItemsGoHereIndexical,        // ..._iNewItemsGoHere_
+  kSystemIndexical,                // ..._iSystem_
+  kBootIndexicalCount,
+};
+struct SystemImageSymbols {
+  Address multicodeSegment;                      // _MulticodeSegment_: the image's volume
+  Address indexicalLocators[kBootIndexicalCount];  // each indexical's ROM locator
+};
+void SetSystemImageSymbols(const SystemImageSymbols& symbols);
+const SystemImageSymbols& TheSystemImageSymbols();
+
+// Packages found at boot: every kept package cluster but the system's.
+extern RAMReference gAllPackagesList;
+
+// Turns raw memory into a running object world, once per boot: `mainRAM`
+// (a multiple of 256) and `mainRAMSize` (a multiple of 8) are what the
+// object world may use; *warmBoot is 1 on entry when RAM may be reused, and
+// on exit 1 exactly when the main RAM heap was taken over. Records the
+// bring-up stages 1, 3, 4, 5, 6, 8, 9, 10 and 11. A state the boot cannot
+// bring up fails it with a BootFailure (nothing half-built runs on).
+void InitObjectRuntime(Address mainRAM, uint32_t mainRAMSize, uint8_t* warmBoot);
+
+// How many locator pages a new main RAM heap reserves room for in its
+// emergency buffer. The heap's page supply takes further pages from the
+// blocks area, so the least is one: a first page for the storage volume
+// cluster that the heap's first allocations cannot fail to find.
+inline constexpr uint32_t kNewMainRAMHeapLocatorPages = 1;
+
+// An empty main RAM heap over [heapStart, heapStart + heapSize), built into
+// the holder and named by mainRAMHeap; the RAM volume's header at
+// volumeBase (volumeSize long) and the new storage volume cluster out.
+// Fails the boot when the range cannot hold a heap.
+void CreateNewMainRAMHeap(Address volumeBase, uint32_t volumeSize, RAMReference* storageVolumeCluster,
+                          Address heapStart, uint32_t heapSize);
+// Takes the heap of an existing RAM volume over (main RAM, or a card):
+// folds its shutdown state into the summary, attaches it (repairing it when
+// the summary asks), marks the volume as running (kAbnormalShutdown), lets
+// every cluster's keep flags follow an interrupted commit and deletes every
+// nonrelocatable block. The heap record goes into `storage`, or into a new
+// native block when it is nil. A heap that cannot be taken over leaves the
+// record's heap nil and volumeOK 0.
+void StartIntegratingExistingHeap(IntegrationVolumeRecord& record, CheckShutdownStateParams& summary,
+                                  Address storage);
+// The same for main RAM, into the holder; names the heap mainRAMHeap.
+void StartIntegratingExistingMainRAMHeap(IntegrationVolumeRecord& record, CheckShutdownStateParams& summary);
+// Takes over a heap a restore has rebuilt, repairing it.
+void TakeOverRestoredMainRAMHeap(IntegrationVolumeRecord& record);
+// Step 9 for one volume: the heap drops the blocks not kept across a
+// restart (and the uncommitted ones when the summary says so).
+void EarlyDeleteTransientBlocksForOneVolume(const IntegrationVolumeRecord& record,
+                                            const CheckShutdownStateParams& summary);
+// Step 11: the transient cluster, a raw ObjectCluster (44-byte fixed part)
+// of the main RAM heap.
+RAMReference CreateEarlyTransientCluster();
+// A new volume's storage volume cluster is set up and kept across commits;
+// an existing one takes the roster made for it at this boot.
+void FinishInitializingStorageVolumeCluster(RAMReference cluster, RAMVolumeRoster roster, RAMHeap heap,
+                                            bool existing);
+// Every RAM roster but the main one: its volume cluster as an existing one.
+void FinishInitializingCardStorageVolumeClusters();
+// Step 27: the package list, and the Init of every persistent cluster. The
+// commit, abort and deletion of changes a reset interrupted
+// (FinishInterruptedChanges) are not built: a boot that needs them fails.
+void FinishLoadingClusters(const IntegrationVolumeRecord* records, uint32_t count, bool commitInProgress,
+                           bool abortingChangesNeeded);
+// Step 30 for one roster: unless its container is low on memory its volume
+// cluster drops the classes no object uses; then the running system gets
+// the volume's abbreviated classes. Answers 0.
+uint32_t RetrieveAbbreviatedClassesOne(VolumeRoster roster, void* parameters);

@@ -1,14 +1,16 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 
+#include "Platform/Board/SystemGlobals.h"
+
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
-RAMReference systemCluster;
-RAMReference transientCluster;
-RAMReference iNewItemsGoHere;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference systemCluster;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference transientCluster;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iNewItemsGoHere;
 
 RAMReference Object_ShallowCluster(RAMReference object) {
   if (!IsUsableReference(object)) return nilObject;

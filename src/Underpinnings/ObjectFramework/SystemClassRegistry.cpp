@@ -1234,6 +1234,15 @@ constexpr SystemMethod kCardSlotOperations[] = {
     {0xa7f, 2 * kAutoWord, 0},  // SlotNumber
 };
 
+// The out-of-memory exception (609): the container the failure names, in
+// its one reference field.
+constexpr uint16_t kOutOfMemoryExceptionPrecedence[] = {1};
+constexpr uint8_t kOutOfMemoryExceptionFields[] = {kStrongObjectWord};
+constexpr SystemMethod kOutOfMemoryExceptionOperations[] = {
+    {0x1090, 2 * kAutoObjectReference, 0},      // FailingContainer
+    {0x1091, 2 * kAutoObjectReference + 1, 0},  // SetFailingContainer
+};
+
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
@@ -1276,6 +1285,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(538), "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
     {ClassNumber(577), "ClassNumberKeyObjectValueHashTable", kKeyedByRenumberablesPrecedence, {}, kSideListFields,
      kClassNumberKeyObjectValueHashTableOperations, {}, {}, kCWI},
+    {ClassNumber(609), "OutOfMemoryException", kOutOfMemoryExceptionPrecedence, {}, kOutOfMemoryExceptionFields,
+     kOutOfMemoryExceptionOperations, {}, {}, kCWI},
     {ClassNumber(645), "NumericalList", kNumericalListPrecedence, {}, kNumericalListFields, kNumericalListOperations, {},
      {}, kCWI},
     {ClassNumber(693), "IntegerList", kFixedListSubclassPrecedence, {}, {}, kIntegerListOperations, {}, {}, kCWI},

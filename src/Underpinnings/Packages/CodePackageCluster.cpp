@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
@@ -23,6 +24,15 @@ inline constexpr uint32_t kListCountMask = 0x00FFFFFF;
 // number in a damaged class must not make the list huge.
 inline constexpr uint32_t kLargestDirectDispatchOperation = 0xFFFF;
 
+// A list made long enough in advance (as the bring-up makes the class list
+// and the direct dispatch list, before their cluster's class can be sent
+// the resizing) is not resized.
+void EnsureListLength(RAMReference list, uint32_t length) {
+  Address data = Locator::Of(list).DereferenceIfIndirect();
+  if (!data.IsNil() && MovableBlock::FromData(data).LogicalLength() >= length) return;
+  Object_SetObjectSize(list, length);
+}
+
 bool Attached(Locator locator) { return Locator::KindOf(locator.FlagsAndClass()) != Locator::kUnattached; }
 
 Locator ClassLocator(Address first, uint32_t i) { return Locator(first + Locator::size * i); }
@@ -35,7 +45,7 @@ void GrowClassList(uint32_t last) {
   if (count >= last) return;
   largestClassNumber = std::max(largestClassNumber, last);
   FlushObjectMethodCache();
-  Object_SetObjectSize(classList, 4 * last + 4);
+  EnsureListLength(classList, 4 * last + 4);
   SetupClassListPointer();
   for (uint32_t n = count + 1; n <= last; ++n) Board::Store32(classListPtr + 4 * n, 0);
   Board::Store32(classListPtr, (Board::Load32(classListPtr) & ~kListCountMask) | last);
@@ -44,7 +54,7 @@ void GrowClassList(uint32_t last) {
 void GrowDirectDispatchList(uint32_t entries) {
   uint32_t count = directDispatchEntryCount;
   if (count >= entries) return;
-  Object_SetObjectSize(directDispatchObjectList, 8 * entries + 4);
+  EnsureListLength(directDispatchObjectList, 8 * entries + 4);
   SetupDirectDispatchObjectListPointer();
   for (uint32_t n = count; n < entries; ++n) {
     Address entry = directDispatchObjectListPtr + 4 + 8 * n;

@@ -5,12 +5,19 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 
+namespace {
+BringupStage::StageWatcher gStageWatcher = nullptr;
+}  // namespace
+
+void BringupStage::WatchSystemStages(StageWatcher watcher) { gStageWatcher = watcher; }
+
 void BringupStage::SetSystemStage(SystemBringupStage stage) {
   if constexpr (kSimulatorBuild) {
     if (!(SystemStage() < stage || stage == SystemBringupStage::kInitial))
       ReportFailedCheck(__FILE__, __LINE__, "BringupStage::stage < stage || stage == kInitial");
   }
   Board::Store8(Board::kBringupStageAddress, uint8_t(stage));
+  if (gStageWatcher != nullptr) gStageWatcher(stage);
 }
 
 SystemBringupStage BringupStage::SystemStage() {

@@ -42,6 +42,10 @@ class BringupStage {
   // stage only moves forward, or starts again at kInitial.
   static void SetSystemStage(SystemBringupStage stage);
   static SystemBringupStage SystemStage();
+  // A host-side watcher told of every SetSystemStage (tests record the
+  // order); nullptr for none. Not a system global: restarts keep it.
+  using StageWatcher = void (*)(SystemBringupStage stage);
+  static void WatchSystemStages(StageWatcher watcher);
 
   static bool LimitedDispatchingOn() { return AtLeast(SystemBringupStage::kLimitedSystemDispatch); }
   static bool VolumesIntegrated() { return AtLeast(SystemBringupStage::kVolumesIntegrated); }

@@ -24,6 +24,19 @@ namespace {
 // An export of no components names nothing; the table takes none.
 bool Empty(uint32_t quantity) { return quantity == 0; }
 
+// The package's exports. A RAM volume's are read through its proxy: until
+// pass 2 has moved them, the references it holds may name the base it was
+// written for rather than where it lies. A ROM package's go through the
+// running system, which makes their stored components usable.
+bool EachExportOf(IntegrationClusterProxy* proxy, PackageExportFunction function, void* parameters) {
+  IntegrationVolumeProxy* volume = proxy->VolumeProxy();
+  RAMReference cluster = proxy->FastCluster();
+  if (volume->Kind() != kRAMVolumeProxy) return EachPackageExport(cluster, function, parameters);
+  RAMReference table = volume->EarlyMakeSlowUsableReference(
+      EarlyGeneralReference(volume->EarlyReadWordField(cluster, PackageClusterFields::exportTableOffset)));
+  return EarlyEachPackageExport(volume, table, function, parameters);
+}
+
 uint32_t AddTentativeExport(uint8_t kind, const uint8_t* name, uint32_t quantity, uint32_t, void* parameters) {
   if (Empty(quantity)) return erContinue;
   if (!MainAddExport(kind, name, quantity, 0, dsTentative)) return erStop;
@@ -61,14 +74,14 @@ uint32_t MakeExportPermanent(uint8_t kind, const uint8_t* name, uint32_t quantit
 // Deletes the package's tentative exports, at most `count` of them in walk
 // order (all ones: every one).
 void DeleteTentativeExports(IntegrationClusterProxy* proxy, uint32_t count) {
-  if (count != 0) EachPackageExport(proxy->FastCluster(), &DeleteTentativeExport, &count);
+  if (count != 0) EachExportOf(proxy, &DeleteTentativeExport, &count);
 }
 
 }  // namespace
 
 void IntegrationClusterProxy::CollectTentativeExports() {
   uint32_t added = 0;
-  if (EachPackageExport(FastCluster(), &AddTentativeExport, &added)) return;
+  if (EachExportOf(this, &AddTentativeExport, &added)) return;
   // Another package exports one of the cliques: exactly the exports added
   // before it go again.
   DeleteTentativeExports(this, added);
@@ -77,7 +90,7 @@ void IntegrationClusterProxy::CollectTentativeExports() {
 
 void IntegrationClusterProxy::MakeExportsPermanent() {
   PermanentWalk walk{this};
-  EachPackageExport(FastCluster(), &MakeExportPermanent, &walk);
+  EachExportOf(this, &MakeExportPermanent, &walk);
 }
 
 // Imports -----------------------------------------------------------------------------------------

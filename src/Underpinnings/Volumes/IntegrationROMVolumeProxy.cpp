@@ -1,5 +1,7 @@
 #include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
 
+#include "Platform/Board/SystemGlobals.h"
+
 #include <vector>
 
 #include "Platform/Board/SimulatedMemory.h"
@@ -24,7 +26,7 @@ bool IsROMForm(uint32_t value) { return (value & 7) == 1; }
 
 }  // namespace
 
-Address systemRAMLocators;
+TAVEL_SYSTEM_GLOBAL constinit Address systemRAMLocators;
 
 IntegrationROMVolumeProxy::IntegrationROMVolumeProxy(IntegrationVolumeRecord* record, bool createClusterProxies)
     : IntegrationVolumeProxy(record) {

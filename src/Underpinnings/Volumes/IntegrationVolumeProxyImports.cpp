@@ -33,7 +33,9 @@ namespace {
 class FastenedHeight {
  public:
   FastenedHeight() : depth(FastenedObjects().NRefs()) {}
-  ~FastenedHeight() {
+  // The cut-back stores: a power loss there must reach the caller as a
+  // reset, not end the program.
+  ~FastenedHeight() noexcept(false) {
     if (FastenedObjects().NRefs() > depth) UnfastenObject(depth);
   }
   FastenedHeight(const FastenedHeight&) = delete;

@@ -1,5 +1,7 @@
 #include "Underpinnings/Volumes/Renumbering.h"
 
+#include <algorithm>
+
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/ClassNumberKeyObjectValueHashTable.h"
 #include "Underpinnings/Kernel/RenumberableHashTable.h"
@@ -68,7 +70,14 @@ bool RenumberObject(const RenumberObjectRangeParameters& p, Address locator, uin
   uint32_t renumbered = (flags & ~Locator::classSelectorMask) | (classNumber & Locator::classSelectorMask);
   if (renumbered != flags) Board::Store32(locator, renumbered);
   RenumberComponentContext context{p.map, Locator::GenerationOf(flags) == Locator::kGenerationPristine};
-  EarlyEachComponentInBlock(fixed, extra, fields, true, p.ignore, RenumberComponentSelector, &context);
+  // Rewritten by the walk, a cluster's base 2 would stop naming what its
+  // other objects still hold before they are done: a reset then would lose
+  // them. Its proxy writes those words as the renumbering state.
+  uint8_t ignore[kComponentIgnoreTableSize];
+  std::copy(std::begin(p.ignore), std::end(p.ignore), std::begin(ignore));
+  if (object == p.cluster)
+    for (uint32_t kind = dkClass; kind < kComponentIgnoreTableSize; ++kind) ignore[kind] = 1;
+  EarlyEachComponentInBlock(fixed, extra, fields, true, ignore, RenumberComponentSelector, &context);
   return true;
 }
 
@@ -110,6 +119,7 @@ bool IntegrationVolumeProxy::RenumberComponents(const ComponentRangeMap& map, Ea
                                                 RAMReference cluster) {
   if (map.MapIsIdentity()) return true;
   RenumberObjectRangeParameters parameters(this, classCache, map);
+  parameters.cluster = cluster;
   EarlyEachClusterLocatorRange(cluster, RenumberObjectRange, &parameters);
   return true;
 }

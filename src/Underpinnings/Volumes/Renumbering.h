@@ -36,6 +36,10 @@ struct RenumberObjectRangeParameters {
   EarlyClassSummaryCache* classCache;
   const ComponentRangeMap* map;
   uint8_t ignore[kComponentIgnoreTableSize];
+  // The cluster being renumbered, or nil: its own component words (a code
+  // package's bases) are renumbering state its proxy writes, which the
+  // walk leaves alone; only its references are renumbered.
+  RAMReference cluster;
 
   RenumberObjectRangeParameters(IntegrationVolumeProxy* volume, EarlyClassSummaryCache& cache,
                                 const ComponentRangeMap& renumbering);

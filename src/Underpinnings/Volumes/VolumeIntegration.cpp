@@ -1,5 +1,7 @@
 #include "Underpinnings/Volumes/VolumeIntegration.h"
 
+#include "Platform/Board/SystemGlobals.h"
+
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/BringupStage.h"
@@ -9,7 +11,7 @@
 #include "Underpinnings/Volumes/RenumberingState.h"
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
 
-RAMReference iVolumeConflict;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iVolumeConflict;
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "ObjectWorldFixture/TestHeap.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Boot/PlatformSpecification.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
@@ -24,6 +25,28 @@ class HeapSetUpTest : public ::testing::Test {
   RAMHeap Card() const { return RAMHeap(TestHeap::kOwnRecord); }
   RAMHeap Main() const { return MainRAMHeapHolder(); }
 };
+
+// A heap over more than two megabytes (main RAM of 4 MB) starts as one free
+// block longer than that: the checker takes it for what it is, and still
+// reports a free block longer than its place can hold.
+TEST_F(HeapSetUpTest, AHeapOverMoreThanTwoMegabytesChecksCleanButAFreeBlockPastItsEndDoesNot) {
+  constexpr uint32_t kSize = 0x300000;
+  RAMHeap heap = RAMHeap::NewVolumeHeap(Card().GetAddress(), kBegin, kSize, 1);
+  ASSERT_FALSE(heap.IsNil());
+  ClearDebugLog();
+  EXPECT_EQ(heap.CheckConsistency(3), 0u);
+  EXPECT_TRUE(DebugLogLines().empty());
+  // The subheap's one free block claims twice its length.
+  Subheap subheap(heap.FirstBlock());
+  SecondaryFreeBlock block = heap.LookupTable().LookupLargestSecondaryFreeBlock();
+  ASSERT_FALSE(block.IsNil());
+  ASSERT_TRUE(subheap.HoldsBlockAt(block.GetAddress()));
+  Board::Store32(block.GetAddress(), block.FlagsAndLength() * 2);
+  if constexpr (kSimulatorBuild) {
+    EXPECT_GT(heap.CheckConsistency(3), 0u);
+    EXPECT_TRUE(DebugLogContains("consistency check failure: free block"));
+  }
+}
 
 TEST_F(HeapSetUpTest, ABeginNotOn256BytesIsRoundedUpAndTheSizeReducedToMatch) {
   RAMHeap heap = RAMHeap::NewVolumeHeap(Card().GetAddress(), kBegin + 0x10, 0x40003, 1);
@@ -98,7 +121,7 @@ class EmergencyBufferTest : public ::testing::Test {
   }
   ~EmergencyBufferTest() override {
     EXPECT_EQ(heap.CheckConsistency(3), 0u);
-    EXPECT_TRUE(DebugLogLines().empty()) << DebugLogLines().front();
+    EXPECT_TRUE(DebugLogLines().empty());
   }
   void ExpectBuffer(uint32_t length, uint32_t minimum) {
     EXPECT_EQ(heap.EmergencyBufferLength(), length);

@@ -25,6 +25,11 @@ namespace {
 // all there is to say.
 constexpr int32_t kErrorLimit = 100;
 
+// Set by the program (see leaveLastCompileToProcessEnd).
+bool lastCompileLeftToProcessEnd = false;
+// The compile so left, still reachable to a leak checker.
+ClassCompiler* compileLeftToProcessEnd = nullptr;
+
 // The own segment as a compiled definition file, which takes its place
 // only when the whole run succeeds.
 void writeCompiledFile(const char* outputName) {
@@ -36,8 +41,9 @@ void writeCompiledFile(const char* outputName) {
   closeOutputFile(outputName, stream);
 }
 
-// Compiles the file on top of the input stack.
-void compileClassFile(const char* inputName) {
+// Compiles the file on top of the input stack; `last` when no file
+// follows it in this run.
+void compileClassFile(const char* inputName, bool last) {
   std::unique_ptr<char[]> outputName;
   if (!outputFileGiven) {
     outputName.reset(concatenateStrings(inputName, ".x"));
@@ -57,6 +63,9 @@ void compileClassFile(const char* inputName) {
     if (extraHeaderDirectoryGiven) writeHeaders(*compiler, inputName, extraHeaderDirectory, style, true);
   }
   currentCompiler = nullptr;
+  // Freeing the descriptors of a large compile walks every one of them, a
+  // tenth of the run; the process's end gives the memory back at once.
+  if (last && lastCompileLeftToProcessEnd) compileLeftToProcessEnd = compiler.release();
 }
 
 // The outputs of a run take their places only when the whole run, every
@@ -91,8 +100,14 @@ int runClassCompiler(int argc, char** argv) {
   if (errorReported) return 1;
   for (int32_t i = 0; i < inputFileCount; ++i) {
     if (!openInputFile(inputFiles[i], true, false, false, false, false)) return 1;
-    compileClassFile(inputFiles[i]);
+    compileClassFile(inputFiles[i], i + 1 == inputFileCount);
     if (errorReported) return finishRun();
   }
   return finishRun();
+}
+
+void leaveLastCompileToProcessEnd() {
+#if !defined(__SANITIZE_ADDRESS__)
+  lastCompileLeftToProcessEnd = true;
+#endif
 }

@@ -1,4 +1,7 @@
 // Kindsmith: the class compiler.
 #include "Tools/CommonTools/ClassCompiler/ClassCompilerDriver.h"
 
-int main(int argc, char** argv) { return runClassCompiler(argc, argv); }
+int main(int argc, char** argv) {
+  leaveLastCompileToProcessEnd();
+  return runClassCompiler(argc, argv);
+}

@@ -1,6 +1,6 @@
 #include "Tools/CommonTools/ClassCompiler/SharedOperationNames.h"
 
-#include "Tools/CommonTools/Shared/NameDictionary.h"
+#include "Tools/CommonTools/Shared/NameHashIndex.h"
 
 const char* const sharedOperationNames[kSharedOperationNameCount] = {
     "BaseTextStyle", "SetBaseTextStyle", "EditSelection", "LineInputHwGain", "SetLineInputHwGain",
@@ -98,21 +98,23 @@ const char* const sharedNameExemptions[kSharedNameExemptionCount] = {
 
 namespace {
 
+// One probe of a hash index: these names are asked about for every
+// operation a class and its ancestors declare.
 template <uint32_t count>
-NameDictionary<uint32_t>* buildSet(const char* const (&names)[count]) {
-  auto* set = new NameDictionary<uint32_t>;
-  for (const char* name : names) set->add(name, 1);
+const NameHashIndex* buildSet(const char* const (&names)[count]) {
+  auto* set = new NameHashIndex;
+  for (const char* name : names) set->add(HashedName(name), 1);
   return set;
 }
 
 }  // namespace
 
 bool isSharedOperationName(const char* name) {
-  static NameDictionary<uint32_t>* set = buildSet(sharedOperationNames);
-  return name && set->lookup(name) != 0;
+  static const NameHashIndex* set = buildSet(sharedOperationNames);
+  return name && set->find(HashedName(name));
 }
 
 bool isExemptSharedName(const char* name) {
-  static NameDictionary<uint32_t>* set = buildSet(sharedNameExemptions);
-  return name && set->lookup(name) != 0;
+  static const NameHashIndex* set = buildSet(sharedNameExemptions);
+  return name && set->find(HashedName(name));
 }

@@ -1,5 +1,6 @@
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 
+#include <bit>
 #include <cstring>
 
 #include "Tools/CommonTools/Shared/BitAccumulator.h"
@@ -49,7 +50,7 @@ uint8_t* ByteWeb::newChunk() {
   return chunk;
 }
 
-void ByteWeb::emitByte(uint8_t byte) {
+void ByteWeb::emitLastByteOfChunk(uint8_t byte) {
   *writePointer++ = byte;
   ++written;
   --leftInChunk;
@@ -66,8 +67,8 @@ void ByteWeb::emitByte(uint8_t byte) {
 // place; the others go byte by byte, which moves on to the next chunk.
 void ByteWeb::emitHalfword(uint16_t value) {
   if (leftInChunk > 2) {
-    writePointer[byteOrder ? 0 : 1] = static_cast<uint8_t>(value >> 8);
-    writePointer[byteOrder ? 1 : 0] = static_cast<uint8_t>(value);
+    uint16_t ordered = swapsBytes() ? __builtin_bswap16(value) : value;
+    std::memcpy(writePointer, &ordered, 2);
     writePointer += 2;
     written += 2;
     leftInChunk -= 2;
@@ -84,7 +85,8 @@ void ByteWeb::emitHalfword(uint16_t value) {
 
 void ByteWeb::emitWord(uint32_t value) {
   if (leftInChunk > 4) {
-    for (int i = 0; i < 4; ++i) writePointer[i] = static_cast<uint8_t>(value >> (byteOrder ? 24 - 8 * i : 8 * i));
+    uint32_t ordered = swapsBytes() ? __builtin_bswap32(value) : value;
+    std::memcpy(writePointer, &ordered, 4);
     writePointer += 4;
     written += 4;
     leftInChunk -= 4;
@@ -113,32 +115,34 @@ void ByteWeb::emitBNum(int32_t value) {
   }
 }
 
-void ByteWeb::emitBytes(const void* bytes, uint32_t count) {
-  const auto* source = static_cast<const uint8_t*>(bytes);
+void ByteWeb::emitBytes(const void* bytes, uint32_t count) { emitRun(static_cast<const uint8_t*>(bytes), count); }
+
+void ByteWeb::emitZeros(uint32_t count) { emitRun(nullptr, count); }
+
+void ByteWeb::emitRun(const uint8_t* source, uint32_t count) {
   while (count > 0) {
     // Fill the chunk up to its last byte; that byte goes through emitByte,
     // which moves on to the next chunk.
     uint32_t direct = static_cast<uint32_t>(leftInChunk) - 1;
     if (direct > count) direct = count;
-    std::memcpy(writePointer, source, direct);
+    if (source)
+      std::memcpy(writePointer, source, direct);
+    else
+      std::memset(writePointer, 0, direct);
     writePointer += direct;
     written += direct;
     leftInChunk -= static_cast<int32_t>(direct);
-    source += direct;
     count -= direct;
+    if (source) source += direct;
     if (count > 0) {
-      emitByte(*source++);
+      emitByte(source ? *source++ : 0);
       --count;
     }
   }
 }
 
-void ByteWeb::emitZeros(uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) emitByte(0);
-}
-
 void ByteWeb::alignTo(uint32_t unit) {
-  while (written % unit != 0) emitByte(0);
+  if (written % unit != 0) emitZeros(unit - written % unit);
 }
 
 uint32_t ByteWeb::usedBytesOf(int32_t index) const {

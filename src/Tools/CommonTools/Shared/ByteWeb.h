@@ -5,6 +5,7 @@
 // be patched in, also across the end of a chunk.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 
@@ -33,7 +34,17 @@ class ByteWeb {
   ByteWeb(const ByteWeb&) = delete;
   ByteWeb& operator=(const ByteWeb&) = delete;
 
-  void emitByte(uint8_t byte);
+  // In place while the chunk has more than this byte left; the chunk's last
+  // byte moves the web on to the next chunk.
+  void emitByte(uint8_t byte) {
+    if (leftInChunk > 1) {
+      *writePointer++ = byte;
+      ++written;
+      --leftInChunk;
+      return;
+    }
+    emitLastByteOfChunk(byte);
+  }
   void emitHalfword(uint16_t value);
   void emitWord(uint32_t value);
   void emitBNum(int32_t value);
@@ -76,6 +87,12 @@ class ByteWeb {
 
  private:
   uint8_t* newChunk();
+  void emitLastByteOfChunk(uint8_t byte);
+  // Bytes, or zeros for a null source, across chunk ends.
+  void emitRun(const uint8_t* source, uint32_t count);
+  // Whether the web's order differs from the host's, so that a value's
+  // bytes are swapped before they are stored in place.
+  bool swapsBytes() const { return (byteOrder != 0) == (std::endian::native == std::endian::little); }
   void alignTo(uint32_t unit);
   // The index (0-based) of the chunk holding the address, or -1.
   int32_t chunkIndexOf(const uint8_t* address) const;

@@ -188,8 +188,11 @@ InputFileEntry* nextInputFileToRead() {
 }
 
 size_t dropCarriageReturns(char* buffer, size_t count) {
-  size_t kept = 0;
-  for (size_t i = 0; i < count; ++i)
+  // Most text has none: nothing moves before the first.
+  const void* first = std::memchr(buffer, '\r', count);
+  if (!first) return count;
+  size_t kept = static_cast<size_t>(static_cast<const char*>(first) - buffer);
+  for (size_t i = kept + 1; i < count; ++i)
     if (buffer[i] != '\r') buffer[kept++] = buffer[i];
   return kept;
 }

@@ -1,7 +1,7 @@
 #include "Tools/CommonTools/Shared/ListNameIndex.h"
 
 GenericList::Value ListNameIndex::find(const GenericList& list, NameOf nameOf, const HashedName& name) {
-  catchUp(list, nameOf);
+  if (!upToDate(list)) catchUp(list, nameOf);
   NameHashIndex::Entry* entry = index.find(name);
   return entry ? entry->value : 0;
 }
@@ -14,7 +14,6 @@ void ListNameIndex::discard() {
 }
 
 void ListNameIndex::catchUp(const GenericList& list, NameOf nameOf) {
-  if (current && list.rewrites() == indexedRewrites && list.count() == indexedCount) return;
   if (!current || list.rewrites() != indexedRewrites || list.count() < indexedCount) discard();
   const GenericList::Node* node = lastIndexed ? lastIndexed->next : list.first();
   // An element whose name is already indexed stays behind the earlier one.

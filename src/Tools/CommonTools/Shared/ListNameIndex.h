@@ -27,6 +27,10 @@ class ListNameIndex {
   void discard();
 
  private:
+  // Whether the index holds exactly the list's elements (asked at every search).
+  bool upToDate(const GenericList& list) const {
+    return current && list.rewrites() == indexedRewrites && list.count() == indexedCount;
+  }
   void catchUp(const GenericList& list, NameOf nameOf);
 
   NameHashIndex index;

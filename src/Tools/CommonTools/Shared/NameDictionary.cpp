@@ -1,5 +1,6 @@
 #include "Tools/CommonTools/Shared/NameDictionary.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -21,6 +22,25 @@ NameDictionaryNode* childOf(NameDictionaryNode* node, TreeSide side) {
 }  // namespace
 
 GenericNameDictionary::GenericNameDictionary() : tree(copyNameNode, deleteNameNode) {}
+
+GenericNameDictionary::~GenericNameDictionary() {
+  for (NameDictionaryNode* node : waiting) deleteNameNode(node);
+}
+
+void GenericNameDictionary::settle() const {
+  ordered = true;
+  if (waiting.empty()) return;
+  std::sort(waiting.begin(), waiting.end(),
+            [](const NameDictionaryNode* a, const NameDictionaryNode* b) { return std::strcmp(a->key, b->key) < 0; });
+  for (NameDictionaryNode* node : waiting) attach(node);
+  waiting.clear();
+  waiting.shrink_to_fit();
+}
+
+// The in-order successor of the floor; without one, the first node.
+void GenericNameDictionary::attach(NameDictionaryNode* node) const {
+  tree.addNode(node, floorInTree(node->key), rightSide);
+}
 
 uintptr_t GenericNameDictionary::lookup(const char* name) const {
   NameDictionaryNode* node = findNode(name);
@@ -52,6 +72,11 @@ NameDictionaryNode* GenericNameDictionary::searchTree(const char* name) const {
 }
 
 NameDictionaryNode* GenericNameDictionary::floorNode(const char* name) const {
+  settle();
+  return floorInTree(name);
+}
+
+NameDictionaryNode* GenericNameDictionary::floorInTree(const char* name) const {
   NameDictionaryNode* floor = nullptr;
   for (NameDictionaryNode* node = root(); node;) {
     if (std::strcmp(node->key, name) <= 0) {
@@ -67,7 +92,8 @@ NameDictionaryNode* GenericNameDictionary::floorNode(const char* name) const {
 // A few names are found as fast along the tree as through a hash, and
 // take no table.
 void GenericNameDictionary::startIndex() {
-  for (NameDictionaryNode* node = firstNode(); node; node = node->next())
+  // Nothing waits before the index starts: the tree holds every name.
+  for (auto* node = static_cast<NameDictionaryNode*>(tree.firstNode()); node; node = node->next())
     index.add(HashedName(node->key), reinterpret_cast<uintptr_t>(node));
   indexed = true;
 }
@@ -84,8 +110,11 @@ NameDictionaryNode* GenericNameDictionary::insert(const HashedName& key, uintptr
   auto* node = new NameDictionaryNode;
   node->key = key.name;
   node->value = value;
-  // The in-order successor of the floor; without one, the first node.
-  tree.addNode(node, floorNode(key.name), rightSide);
+  if (indexed && !ordered) {
+    waiting.push_back(node);
+  } else {
+    attach(node);
+  }
   if (indexed) index.add(key, reinterpret_cast<uintptr_t>(node));
   return node;
 }
@@ -101,6 +130,7 @@ NameDictionaryNode* GenericNameDictionary::set(const char* name, uintptr_t value
 }
 
 bool GenericNameDictionary::remove(const char* name) {
+  settle();
   HashedName key(name);
   NameDictionaryNode* node = findNode(key);
   if (!node) return false;

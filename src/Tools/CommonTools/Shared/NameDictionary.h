@@ -3,10 +3,16 @@
 // names. The dictionary points at the names it is given and never copies
 // them: a name must outlive its entry. Neither names nor values are owned;
 // the nodes are. Once it holds more than a few names, a hash index beside
-// the tree finds a name in one probe; the tree keeps the order.
+// the tree finds a name in one probe; the tree keeps the order. A dictionary
+// that is only searched by name never needs its order: names added to an
+// indexed dictionary wait outside the tree until the order is first asked
+// for (a walk, a floor, a removal), are then sorted into it, and from then
+// on every name goes straight into the tree, so that a walk sees the names
+// added during it as before.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Tools/CommonTools/Shared/List.h"
 #include "Tools/CommonTools/Shared/NameHashIndex.h"
@@ -22,6 +28,7 @@ struct NameDictionaryNode : ConcreteTreeNode {
 class GenericNameDictionary {
  public:
   GenericNameDictionary();
+  ~GenericNameDictionary();
   GenericNameDictionary(const GenericNameDictionary&) = delete;
   GenericNameDictionary& operator=(const GenericNameDictionary&) = delete;
 
@@ -38,16 +45,26 @@ class GenericNameDictionary {
   bool remove(const char* name);
 
   // Ascending order of the names.
-  NameDictionaryNode* firstNode() const { return static_cast<NameDictionaryNode*>(tree.firstNode()); }
-  uint32_t count() const { return tree.nTreeNodes(); }
+  NameDictionaryNode* firstNode() const {
+    settle();
+    return static_cast<NameDictionaryNode*>(tree.firstNode());
+  }
+  uint32_t count() const { return tree.nTreeNodes() + static_cast<uint32_t>(waiting.size()); }
 
  private:
   NameDictionaryNode* root() const { return static_cast<NameDictionaryNode*>(tree.rootNode()); }
   NameDictionaryNode* searchTree(const char* name) const;
   NameDictionaryNode* insert(const HashedName& key, uintptr_t value);
   void startIndex();
+  // Puts the waiting nodes into the tree, for good.
+  void settle() const;
+  void attach(NameDictionaryNode* node) const;
+  NameDictionaryNode* floorInTree(const char* name) const;
 
-  ConcreteTree tree;
+  // The order is made when first asked for: these are caches of the names.
+  mutable ConcreteTree tree;
+  mutable std::vector<NameDictionaryNode*> waiting;  // indexed, not yet in the tree
+  mutable bool ordered = false;
   NameHashIndex index;  // of every node, once started
   bool indexed = false;
 };

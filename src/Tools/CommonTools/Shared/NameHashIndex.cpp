@@ -14,7 +14,9 @@ NameHashIndex::~NameHashIndex() { clear(); }
 
 // Eight bytes of the name at a time, each mixed in by a multiplication,
 // and the sum folded by the finishing steps of a well-mixing 64-bit hash,
-// so that the low bits that pick a slot depend on every byte.
+// so that the low bits that pick a slot depend on every byte. The last one
+// to seven bytes are read as two overlapping words (or three single bytes)
+// rather than one by one.
 uint32_t NameHashIndex::hashOf(const char* name) {
   size_t length = std::strlen(name);
   uint64_t hash = 0x9E3779B97F4A7C15u ^ length;
@@ -25,7 +27,16 @@ uint32_t NameHashIndex::hashOf(const char* name) {
     hash ^= hash >> 29;
   }
   uint64_t tail = 0;
-  for (size_t i = 0; i < length; ++i) tail |= static_cast<uint64_t>(static_cast<unsigned char>(name[i])) << (8 * i);
+  if (length >= 4) {
+    uint32_t low;
+    uint32_t high;
+    std::memcpy(&low, name, 4);
+    std::memcpy(&high, name + length - 4, 4);
+    tail = low | static_cast<uint64_t>(high) << 32;
+  } else if (length > 0) {
+    auto byteAt = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(name[i])); };
+    tail = byteAt(0) | byteAt(length / 2) << 8 | byteAt(length - 1) << 16;
+  }
   hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53u;
   hash ^= hash >> 32;
   hash *= 0xFF51AFD7ED558CCDu;

@@ -1,23 +1,32 @@
 #include "Tools/CommonTools/Shared/QuikMalloc.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 // Host layout. Every address handed out is aligned to the host's fundamental
-// alignment. The word just before it is a pointer: to the pool block for a
-// cell, to the address itself for a large block. The accounting (cells per
-// block, bytes in use) keeps the allocator's 32-bit figures.
+// alignment. A pool block starts at a multiple of kBlockSlot inside a system
+// block a slot longer than itself, so that the block of a cell is its
+// address rounded down to the slot (only the pages the block uses are ever
+// touched). The allocator keeps the addresses of its pool blocks to tell a
+// cell from a large block, which has a header just before the caller's
+// bytes; as another block may follow a pool block within its slot, an
+// address is a cell only when it lies below the pool block's end. The
+// accounting (cells per block, bytes in use) keeps the allocator's 32-bit
+// figures.
 namespace {
 
 constexpr size_t kAlignment = alignof(std::max_align_t);
 
 constexpr size_t roundUp(size_t value, size_t unit) { return (value + unit - 1) / unit * unit; }
 
-// A cell: padding, the back pointer, the caller's bytes.
-constexpr size_t kCellPrefix = roundUp(sizeof(void*), kAlignment);
-constexpr size_t cellStride(uint32_t cellSize) { return kCellPrefix + roundUp(cellSize, kAlignment); }
+// A power of two above the size of every pool block.
+constexpr uintptr_t kBlockSlot = 128 * 1024;
+
+constexpr size_t cellStride(uint32_t cellSize) { return roundUp(cellSize, kAlignment); }
 
 // A large block: the recorded length and the self pointer, then the caller's bytes.
 struct LargeHeader {
@@ -27,15 +36,16 @@ struct LargeHeader {
 static_assert(sizeof(LargeHeader) % kAlignment == 0);
 static_assert(offsetof(LargeHeader, self) + sizeof(void*) == sizeof(LargeHeader));
 
-void* backPointerOf(void* address) {
-  void* word;
-  std::memcpy(&word, static_cast<char*>(address) - sizeof(void*), sizeof word);
-  return word;
-}
-
-void setBackPointer(void* address, void* value) {
-  std::memcpy(static_cast<char*>(address) - sizeof(void*), &value, sizeof value);
-}
+// The size class of each multiple of 8 bytes up to the largest cell.
+constexpr auto kSizeClassOfEighths = [] {
+  std::array<uint8_t, QuikMalloc::kLargestCell / 8 + 1> table{};
+  uint8_t sizeClass = 0;
+  for (uint32_t eighths = 1; eighths < table.size(); ++eighths) {
+    while (QuikMalloc::kCellSizes[sizeClass] < eighths * 8) ++sizeClass;
+    table[eighths] = sizeClass;
+  }
+  return table;
+}();
 
 void* systemAllocate(size_t bytes) { return std::malloc(bytes); }
 void systemRelease(void* block) { std::free(block); }
@@ -45,17 +55,23 @@ void systemRelease(void* block) { std::free(block); }
 struct QuikMalloc::PoolBlock {
   PoolBlock* next;
   PoolBlock* previous;
+  void* systemBlock;
   int32_t sizeClass;
   uint32_t liveCells;
   uint32_t nextFreshCell;
   uint32_t cellCount;
 
   static size_t headerSize() { return roundUp(sizeof(PoolBlock), kAlignment); }
+  static size_t sizeFor(int sizeClass) {
+    return headerSize() + cellsPerBlock(sizeClass) * cellStride(kCellSizes[sizeClass]);
+  }
   char* cell(uint32_t index) {
-    return reinterpret_cast<char*>(this) + headerSize() + index * cellStride(kCellSizes[sizeClass]) +
-           kCellPrefix;
+    return reinterpret_cast<char*>(this) + headerSize() + index * cellStride(kCellSizes[sizeClass]);
   }
 };
+
+static_assert(QuikMalloc::cellsPerBlock(0) * cellStride(QuikMalloc::kCellSizes[0]) + 64 < kBlockSlot,
+              "the largest pool block fits its slot");
 
 void* QuikMalloc::allocate(size_t bytes) {
   if (bytes == 0) return nullptr;
@@ -68,9 +84,7 @@ void* QuikMalloc::allocate(size_t bytes) {
     address = allocateLarge(bytes, rounded);
   } else {
     ++stats.poolAllocations;
-    int sizeClass = 0;
-    while (kCellSizes[sizeClass] < rounded) ++sizeClass;
-    address = allocateCell(sizeClass);
+    address = allocateCell(kSizeClassOfEighths[rounded / 8]);
   }
   noteInUse();
   return address;
@@ -99,12 +113,14 @@ void* QuikMalloc::allocateCell(int sizeClass) {
   PoolBlock* block = list.firstBlock;
   if (block && block->nextFreshCell >= block->cellCount) block = nullptr;
   if (!block) {
-    uint32_t cells = cellsPerBlock(sizeClass);
-    size_t size = PoolBlock::headerSize() + cells * cellStride(kCellSizes[sizeClass]);
-    block = static_cast<PoolBlock*>((system.allocate ? system.allocate : systemAllocate)(size));
-    if (!block) fatalError("out of memory trying to allocate %ld bytes\n", static_cast<long>(size));
+    size_t size = PoolBlock::sizeFor(sizeClass);
+    void* systemBlock = (system.allocate ? system.allocate : systemAllocate)(size + kBlockSlot);
+    if (!systemBlock) fatalError("out of memory trying to allocate %ld bytes\n", static_cast<long>(size));
+    block = reinterpret_cast<PoolBlock*>(roundUp(reinterpret_cast<uintptr_t>(systemBlock), kBlockSlot));
+    block->systemBlock = systemBlock;
+    rememberBlock(block);
     block->sizeClass = sizeClass;
-    block->cellCount = cells;
+    block->cellCount = cellsPerBlock(sizeClass);
     block->liveCells = 0;
     block->nextFreshCell = 0;
     block->previous = nullptr;
@@ -116,7 +132,6 @@ void* QuikMalloc::allocateCell(int sizeClass) {
     list.firstBlock = block;
   }
   char* address = block->cell(block->nextFreshCell);
-  setBackPointer(address, block);
   ++block->liveCells;
   ++block->nextFreshCell;
   if (block->nextFreshCell == block->cellCount && block->next) {
@@ -143,15 +158,14 @@ void QuikMalloc::deallocate(void* address) {
   if (!address) return;
   ++stats.deallocations;
   void (*release)(void*) = system.release ? system.release : systemRelease;
-  void* back = backPointerOf(address);
-  if (back == address) {
+  PoolBlock* block = poolBlockOf(address);
+  if (!block) {
     LargeHeader* header = static_cast<LargeHeader*>(address) - 1;
     stats.bytesInUse -= header->totalLength;
     stats.largeBytesInUse -= header->totalLength;
     release(header);
     return;
   }
-  auto* block = static_cast<PoolBlock*>(back);
   stats.bytesInUse -= kCellSizes[block->sizeClass];
   if (--block->liveCells != 0) return;
   SizeClass& list = classes[block->sizeClass];
@@ -163,7 +177,73 @@ void QuikMalloc::deallocate(void* address) {
     block->next->previous = block->previous;
   else
     list.lastBlock = block->previous;
-  release(block);
+  forgetBlock(block);
+  release(block->systemBlock);
+}
+
+uint32_t QuikMalloc::homeOf(uintptr_t blockAddress) const {
+  return static_cast<uint32_t>(((blockAddress / kBlockSlot) * 0x9E3779B97F4A7C15u) >> 32) & blockTableMask;
+}
+
+QuikMalloc::PoolBlock* QuikMalloc::poolBlockOf(const void* address) const {
+  if (!blockTable) return nullptr;
+  uintptr_t slot = reinterpret_cast<uintptr_t>(address) & ~(kBlockSlot - 1);
+  for (uint32_t at = homeOf(slot); blockTable[at]; at = (at + 1) & blockTableMask) {
+    if (blockTable[at] != slot) continue;
+    auto* block = reinterpret_cast<PoolBlock*>(slot);
+    return reinterpret_cast<uintptr_t>(address) < slot + PoolBlock::sizeFor(block->sizeClass) ? block : nullptr;
+  }
+  return nullptr;
+}
+
+void QuikMalloc::rememberBlock(PoolBlock* block) {
+  // At most half full, so that a search ends soon.
+  if (!blockTable || 2 * (liveBlocks + 1) > blockTableMask + 1) growBlockTable();
+  uintptr_t address = reinterpret_cast<uintptr_t>(block);
+  uint32_t at = homeOf(address);
+  while (blockTable[at]) at = (at + 1) & blockTableMask;
+  blockTable[at] = address;
+  ++liveBlocks;
+}
+
+void QuikMalloc::growBlockTable() {
+  uintptr_t* old = blockTable;
+  uint32_t oldCapacity = old ? blockTableMask + 1 : 0;
+  uint32_t capacity = oldCapacity ? 2 * oldCapacity : 64;
+  blockTable = static_cast<uintptr_t*>(std::calloc(capacity, sizeof(uintptr_t)));
+  if (!blockTable)
+    fatalError("out of memory trying to allocate %ld bytes\n", static_cast<long>(capacity * sizeof(uintptr_t)));
+  blockTableMask = capacity - 1;
+  for (uint32_t i = 0; i < oldCapacity; ++i) {
+    if (!old[i]) continue;
+    uint32_t at = homeOf(old[i]);
+    while (blockTable[at]) at = (at + 1) & blockTableMask;
+    blockTable[at] = old[i];
+  }
+  std::free(old);
+}
+
+// The gap a removal leaves is closed as in any linear-probing set: a later
+// entry of the run that would no longer be found moves back into it. The
+// set goes back to the host with the last block, so that an allocator that
+// gave back all it took holds nothing.
+void QuikMalloc::forgetBlock(PoolBlock* block) {
+  uintptr_t address = reinterpret_cast<uintptr_t>(block);
+  uint32_t gap = homeOf(address);
+  while (blockTable[gap] != address) gap = (gap + 1) & blockTableMask;
+  for (uint32_t at = (gap + 1) & blockTableMask; blockTable[at]; at = (at + 1) & blockTableMask) {
+    uint32_t home = homeOf(blockTable[at]);
+    bool staysPut = gap <= at ? (gap < home && home <= at) : (gap < home || home <= at);
+    if (staysPut) continue;
+    blockTable[gap] = blockTable[at];
+    gap = at;
+  }
+  blockTable[gap] = 0;
+  if (--liveBlocks == 0) {
+    std::free(blockTable);
+    blockTable = nullptr;
+    blockTableMask = 0;
+  }
 }
 
 uint32_t QuikMalloc::blockCount(int sizeClass) const {

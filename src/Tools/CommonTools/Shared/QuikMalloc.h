@@ -2,6 +2,9 @@
 // cells of six sizes carved out of blocks of about 64 KB; larger ones go to
 // the system allocator with a small header. Cells are never reused one by
 // one: a block goes back to the system when its last live cell is freed.
+// A cell carries no header of its own: its block is found from its
+// address, so that the many small requests of the tools take only the
+// bytes of their cells.
 //
 // The tool executables route the global operator new and delete here (the
 // Tools_CommonTools_Shared_GlobalAllocator object library); other programs
@@ -68,10 +71,23 @@ class QuikMalloc {
   void* allocateLarge(size_t bytes, size_t rounded);
   void* allocateCell(int sizeClass);
   void noteInUse();
+  // The pool block holding the address, null for a large block's address.
+  PoolBlock* poolBlockOf(const void* address) const;
+  void rememberBlock(PoolBlock* block);
+  void forgetBlock(PoolBlock* block);
 
   SystemAllocator system = {nullptr, nullptr};
   SizeClass classes[kSizeClasses] = {};
   Statistics stats = {};
+  uint32_t homeOf(uintptr_t blockAddress) const;
+  void growBlockTable();
+
+  // The addresses of the live pool blocks, a hash set (linear probing, 0
+  // for an empty place) in memory of the host's own allocator: the
+  // allocator cannot hold its own records.
+  uintptr_t* blockTable = nullptr;
+  uint32_t blockTableMask = 0;  // capacity - 1; the capacity is a power of two
+  uint32_t liveBlocks = 0;
 };
 
 // The allocator behind the tools' global operator new.

@@ -1,6 +1,7 @@
 // The class scanner and preprocessor through a token dump of the real
 // scanner, run as a program (its state, like the tools', lasts a run).
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport/Subprocess.h"
+#include "Tools/CommonTools/ClassCompiler/ClassTokens.h"
 #include "TestSupport/TempDir.h"
 
 namespace {
@@ -289,6 +291,28 @@ TEST_F(ClassScannerTest, TooManyNestedFiles) {
   Dump d = Scan({{"a.cdef", "#include \"a.cdef\"\n"}});
   EXPECT_EQ(d.status, 1);
   EXPECT_EQ(d.errors, "DIR/a.cdef (1) : Error: Too many nested files\n");
+}
+
+// Every keyword is its token, spelled as the token's text; names that
+// differ from a keyword by a letter, its case, a digit or their length
+// are names.
+TEST(ClassKeywords, EveryKeywordAndItsNearMisses) {
+  for (int token = KW_ABSTRACT; token <= KW_WITH; ++token) {
+    const char* text = classKeywordText(token);
+    ASSERT_NE(text, nullptr) << token;
+    EXPECT_EQ(classKeywordToken(text), token) << text;
+    std::string longer = std::string(text) + "s";
+    int longerToken = classKeywordToken(longer.c_str());
+    EXPECT_TRUE(longerToken == NAME || classKeywordText(longerToken) == longer) << longer;
+    std::string shorter(text, std::strlen(text) - 1);
+    int shorterToken = classKeywordToken(shorter.c_str());
+    EXPECT_TRUE(shorterToken == NAME || classKeywordText(shorterToken) == shorter) << shorter;
+  }
+  for (const char* name : {"Class", "clasS", "classes", "fieldX", "in2", "a", "x", "librarYFunction",
+                           "libraryFunctions", "libraryfunction", "zzz"})
+    EXPECT_EQ(classKeywordToken(name), NAME) << name;
+  EXPECT_EQ(classKeywordToken("is"), KW_IS);
+  EXPECT_EQ(classKeywordToken("libraryFunction"), KW_LIBRARYFUNCTION);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -164,6 +165,43 @@ TEST(NameDictionary, SetInALargeDictionaryTakesTheNewKey) {
   }
   EXPECT_EQ(Keys(dictionary), (std::vector<std::string>{"name7"}));
   EXPECT_EQ(dictionary.lookup("name7"), 70);
+}
+
+// A large dictionary that is only searched takes its names into the tree
+// when the order is first asked for: the names are found before that, the
+// first walk and floor see every name in order, and a name added during a
+// walk is met by the walk as in a tree that always held every name. A
+// dictionary that ends with names still outside its tree frees them.
+TEST(NameDictionary, OrderIsMadeWhenFirstAskedFor) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 500; ++i) names.push_back("n" + std::to_string((i * 7919) % 500));
+  {
+    NameDictionary<int> unwalked;
+    for (size_t i = 0; i < names.size(); ++i) unwalked.add(names[i].c_str(), static_cast<int>(i) + 1);
+    EXPECT_EQ(unwalked.count(), 500u);
+  }
+  NameDictionary<int> dictionary;
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_NE(dictionary.add(names[i].c_str(), static_cast<int>(i) + 1), nullptr);
+  EXPECT_EQ(dictionary.add(names[3].c_str(), 0), nullptr) << "a name is present before the order is made";
+  EXPECT_EQ(dictionary.count(), 500u);
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(dictionary.lookup(names[i].c_str()), static_cast<int>(i) + 1);
+  NameDictionaryNode* floor = dictionary.floorNode("n250x");
+  ASSERT_NE(floor, nullptr);
+  EXPECT_STREQ(floor->key, "n250");
+  std::vector<std::string> expected(names);
+  std::string late = "zz";
+  expected.push_back(late);
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> walked;
+  for (NameDictionaryNode* node = dictionary.firstNode(); node; node = node->next()) {
+    if (walked.empty()) dictionary.add(late.c_str(), 9999);
+    walked.push_back(node->key);
+  }
+  EXPECT_EQ(walked, expected);
+  EXPECT_EQ(dictionary.count(), 501u);
+  EXPECT_TRUE(dictionary.remove("n0"));
+  EXPECT_EQ(dictionary.lookup("n0"), 0);
+  EXPECT_EQ(dictionary.count(), 500u);
 }
 
 // Names whose hashes all fall on few slots, near the end of the table too,

@@ -112,6 +112,72 @@ TEST_F(QuikMallocTest, FullBlocksMoveBehindBlocksWithFreshCells) {
   EXPECT_EQ(liveSystemBlocks, 0);
 }
 
+// A cell has no header: the allocator tells it from a large block by the
+// pool block its address lies in. Interleaved requests of every size, over
+// several blocks of a size class, freed in a shuffled order, must each go
+// back the way they came, and none may overlap another.
+TEST_F(QuikMallocTest, CellsAndLargeBlocksFreedInAnyOrder) {
+  const size_t smallSizes[] = {1, 8, 16, 24, 40, 64, 100, 200, 256};
+  const size_t largeSizes[] = {257, 300, 1000, 5000, 70000, 200000};
+  struct Held {
+    unsigned char* address;
+    size_t size;
+    unsigned char fill;
+  };
+  std::vector<Held> held;
+  auto take = [&](size_t size) {
+    auto* p = static_cast<unsigned char*>(pool.allocate(size));
+    ASSERT_EQ(reinterpret_cast<uintptr_t>(p) % alignof(std::max_align_t), 0u) << size;
+    auto fill = static_cast<unsigned char>(held.size() * 7 + 1);
+    std::memset(p, fill, size);
+    held.push_back({p, size, fill});
+  };
+  for (int round = 0; round < 3000; ++round) {
+    for (size_t size : smallSizes) take(size);
+    if (round % 100 == 0)
+      for (size_t size : largeSizes) take(size);
+  }
+  EXPECT_EQ(pool.blockCount(0), 2u) << "the 8-byte cells fill more than one block";
+  uint32_t seed = 12345;
+  for (size_t i = held.size() - 1; i > 0; --i) {
+    seed = seed * 1103515245u + 12345u;
+    std::swap(held[i], held[(seed >> 8) % (i + 1)]);
+  }
+  for (const Held& h : held) {
+    ASSERT_EQ(h.address[0], h.fill) << h.size;
+    ASSERT_EQ(h.address[h.size - 1], h.fill) << h.size;
+    pool.deallocate(h.address);
+  }
+  EXPECT_EQ(pool.statistics().bytesInUse, 0u);
+  EXPECT_EQ(pool.statistics().largeBytesInUse, 0u);
+  for (int i = 0; i < QuikMalloc::kSizeClasses; ++i) EXPECT_EQ(pool.blockCount(i), 0u) << i;
+  EXPECT_EQ(liveSystemBlocks, 0);
+}
+
+// Hundreds of blocks, given back in a shuffled order: each cell is still
+// found in its block while others come and go around it.
+TEST_F(QuikMallocTest, ManyBlocksGoBackInAnyOrder) {
+  const uint32_t perBlock = QuikMalloc::cellsPerBlock(5);
+  const uint32_t blocks = 300;
+  std::vector<void*> cells;
+  for (uint32_t i = 0; i < perBlock * blocks; ++i) cells.push_back(pool.allocate(256));
+  EXPECT_EQ(pool.blockCount(5), blocks);
+  uint32_t seed = 99;
+  for (size_t i = cells.size() - 1; i > 0; --i) {
+    seed = seed * 1103515245u + 12345u;
+    std::swap(cells[i], cells[(seed >> 8) % (i + 1)]);
+  }
+  for (size_t i = 0; i < cells.size(); ++i) {
+    pool.deallocate(cells[i]);
+    if (i == cells.size() / 2) {
+      EXPECT_GT(pool.blockCount(5), 0u);
+    }
+  }
+  EXPECT_EQ(pool.blockCount(5), 0u);
+  EXPECT_EQ(pool.statistics().bytesInUse, 0u);
+  EXPECT_EQ(liveSystemBlocks, 0);
+}
+
 TEST_F(QuikMallocTest, StatisticsReport) {
   void* small = pool.allocate(3);
   void* large = pool.allocate(257);

@@ -1,0 +1,99 @@
+// The whole bring-up of the tests' system image: cold (main RAM cleared, a
+// new heap) and warm (after an orderly power-off, the heap taken over with a
+// few hundred kept objects). Each run is what the device-independent boot
+// calls: stage 0, the boot's try stack, InitObjectRuntime.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "Boot/DeviceIndependent/SystemCode.h"
+#include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Hardware/Power/ShutdownReason.h"
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/BoardReset.h"
+#include "Runtime/Protection/ProtectionServer.h"
+#include "Runtime/Vault/Vault.h"
+#include "SystemImageFixture/SystemImage.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/TryStack.h"
+#include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+#include "Underpinnings/Volumes/VolumeShutdownState.h"
+
+namespace {
+
+constexpr uint32_t kKeptObjects = 300;
+
+Address MainRAM() { return Address((Board::kMainRAM.base.Value() + 255) & ~255u); }
+uint32_t MainRAMSize() { return (Board::AddressSpace::MainRAMSize() - (MainRAM() - Board::kMainRAM.base)) & ~7u; }
+
+// Once per program: the code table and the image.
+void SetUpOnce() {
+  static std::unique_ptr<SystemImage> image = [] {
+    InstallSystemCode();
+    InstallMemoryDeviceRoutines();
+    InstallProtectionServerRoutines();
+    Board::AddressSpace::Clear(Board::kROMImage);
+    auto written = std::make_unique<SystemImage>();
+    SetSystemImageSymbols(written->BootSymbols());
+    return written;
+  }();
+  benchmark::DoNotOptimize(image.get());
+}
+
+uint8_t Boot(uint8_t warmBoot) {
+  BringupStage::SetSystemStage(SystemBringupStage::kInitial);
+  InitExceptions(Board::kBootTryStackAddress, Board::kBootTryStackSize);
+  InitObjectRuntime(MainRAM(), MainRAMSize(), &warmBoot);
+  return warmBoot;
+}
+
+void ShutDownInOrder() {
+  MainRAMHeap().SetVolumeShutdownState(kScheduledShutdown);
+  EarlySetShutdownReason(kPowerOffShutdown);
+  VaultRecord copy = VaultWorkingCopy();
+  ReadVaultFields(copy);
+  copy.SetFlag1(VaultRecord::stateSaved, true);
+  WriteVaultFields(copy);
+}
+
+void BM_ColdBoot(benchmark::State& state) {
+  SetUpOnce();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Board::PowerOnBoard();
+    state.ResumeTiming();
+    if (Boot(0) != 0) state.SkipWithError("the cold boot took a heap over");
+  }
+}
+BENCHMARK(BM_ColdBoot)->Unit(benchmark::kMillisecond);
+
+void BM_WarmBoot(benchmark::State& state) {
+  SetUpOnce();
+  Board::PowerOnBoard();
+  Boot(0);
+  RAMReference volume = VolumeRoster(mainRAMVolumeRoster).VolumeCluster();
+  for (uint32_t i = 0; i < kKeptObjects; ++i) Object_NewNear(kObjectListClass, volume, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ShutDownInOrder();
+    Board::RestartBoard();
+    state.ResumeTiming();
+    if (Boot(1) != 1) state.SkipWithError("the warm boot did not take the heap over");
+    state.PauseTiming();
+    // What the high boot does next: the old transient cluster goes.
+    MainRAMHeap().FinishEarlyDeletingTransient();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WarmBoot)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

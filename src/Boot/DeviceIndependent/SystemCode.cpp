@@ -1,0 +1,55 @@
+#include "Boot/DeviceIndependent/SystemCode.h"
+
+#include "Runtime/System/System.h"
+#include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/ClosedObjectHashTable.h"
+#include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/HashTables.h"
+#include "Underpinnings/Kernel/ListVariants.h"
+#include "Underpinnings/Kernel/NumberAndDataLists.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/Kernel/SortedList.h"
+#include "Underpinnings/Kernel/TextHeap.h"
+#include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/ObjectFramework/CliqueTable.h"
+#include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/ShadowTable.h"
+#include "Underpinnings/Packages/PackageExportTable.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
+#include "Underpinnings/Volumes/VolumeImportTable.h"
+
+void InstallSystemCode() {
+  InstallObjectFrameworkRoutines();
+  InstallActorRoutines();
+  InstallFixedListRoutines();
+  InstallNumberAndDataListRoutines();
+  InstallHashTablesRoutines();
+  InstallStorageVolumeClusterRoutines();
+  InstallPersistentClusterRoutines();
+  InstallShadowTableRoutines();
+  InstallCliqueTableRoutines();
+  InstallDynamicInterchangeTableRoutines();
+  InstallPackageExportTableRoutines();
+  InstallVolumeImportTableRoutines();
+  InstallObjectListRoutines();
+  InstallHasIndexingRoutines();
+  InstallListVariantRoutines();
+  InstallSortedListRoutines();
+  InstallClosedObjectHashTableRoutines();
+  InstallClosedShadowedHashTableRoutines();
+  InstallTextHeapRoutines();
+  InstallBufferRoutines();
+  InstallSchedulerRoutines();
+  InstallSemaphoreRoutines();
+  InstallRunSoonRoutines();
+  InstallTimerRoutines();
+  InstallSystemRoutines();
+}

@@ -1,0 +1,385 @@
+// The bring-up sequence itself: from the choice of the main RAM heap to the
+// compacted locators, with the stages it records on its way and the checks
+// the simulator build makes at its entry and along it.
+#include "Underpinnings/ObjectFramework/Loader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Boot/DeviceIndependent/HardwareInitialization.h"
+#include "Boot/PlatformSpecification.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Runtime/System/System.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/LocatorCompactionAtBoot.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/BootFailure.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/NativeNew.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryException.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/Packages/CodePackageCluster.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/SystemPackageClusterFields.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+#include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
+#include "Underpinnings/Volumes/VolumeImportTable.h"
+#include "Underpinnings/Volumes/VolumeIntegration.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gAllPackagesList;
+
+// The image's symbols are fixed by its link, not by a boot: host state that
+// every restart keeps.
+namespace {
+SystemImageSymbols gSystemImageSymbols{};
+}  // namespace
+
+void SetSystemImageSymbols(const SystemImageSymbols& symbols) { gSystemImageSymbols = symbols; }
+const SystemImageSymbols& TheSystemImageSymbols() { return gSystemImageSymbols; }
+
+namespace {
+
+using Stage = SystemBringupStage;
+
+inline constexpr ClassNumber kClassListClass{1101};
+inline constexpr ClassNumber kDirectDispatchListClass{1108};
+inline constexpr uint32_t kClassListBlockFlags = 0x08900000;
+inline constexpr uint32_t kDirectDispatchListBlockFlags = 0x00900000;
+inline constexpr uint32_t kDirectDispatchListLength = 12;
+// The system's global pointer; the host build keeps no code ranges, so one
+// value stands for all.
+inline constexpr uint32_t kSystemGlobalPointer = 0;
+
+void SetStage(Stage stage) { BringupStage::SetSystemStage(stage); }
+
+uint32_t Send(RAMReference receiver, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
+  return uint32_t(ObjectMethod(receiver.Value(), operation, arguments));
+}
+
+template <typename T>
+ArgumentWord Host(T* pointer) {
+  return ArgumentWord(reinterpret_cast<uintptr_t>(pointer));
+}
+
+// The integration proxies are host records: a boot that a reset or a power
+// loss ends, or that fails, must not leave them behind (the next boot makes
+// its own).
+class IntegrationProxies {
+ public:
+  explicit IntegrationProxies(IntegrationVolumeProxy* head) : head_(head) {}
+  ~IntegrationProxies() { DestroyIntegrationProxies(head_); }
+  IntegrationProxies(const IntegrationProxies&) = delete;
+  IntegrationProxies& operator=(const IntegrationProxies&) = delete;
+
+  IntegrationVolumeProxy* Head() const { return head_; }
+  void Destroy() {
+    DestroyIntegrationProxies(head_);
+    head_ = nullptr;
+  }
+
+ private:
+  IntegrationVolumeProxy* head_;
+};
+
+// Entry checks -----------------------------------------------------------------------------------
+
+void CheckEntry(Address mainRAM, uint32_t mainRAMSize) {
+  // Misaligned bounds would put every record of the heap askew: stop.
+  if ((mainRAM.Value() & 7) != 0)
+    TAVEL_FAIL_BOOT("((ulong)mainRAM & 7) == nil", "main RAM does not start on an 8-byte boundary");
+  if ((mainRAMSize & 7) != 0)
+    TAVEL_FAIL_BOOT("((ulong)mainRAMSize & 7) == nil", "main RAM's size is not a multiple of 8");
+  TAVEL_CHECK_TEXT(MainRAMHeap().IsNil(), "mainRAMHeap == nil");
+  TAVEL_CHECK_TEXT(mainRAMVolumeRoster.IsNil(), "mainRAMVolumeRoster == nil");
+  TAVEL_CHECK_TEXT(mainROMVolumeRoster.IsNil(), "mainROMVolumeRoster == nil");
+  TAVEL_CHECK_TEXT(systemCluster.IsNil(), "SystemCluster() == nilObject");
+}
+
+// The indexicals of the image ----------------------------------------------------------------------
+
+RAMReference* const kIndexicalGlobals[kBootIndexicalCount] = {
+    &iCannotAllocateMemory, &iInternalMemory, &iInternalROMMemory, &iStorageCards, &iNewItemsGoHere, &iSystem,
+};
+
+// The running references of the image's indexicals, through the RAM
+// locators that stand for the system package's locators.
+void BindImageIndexicals(IntegrationVolumeProxy* head) {
+  auto* rom = static_cast<IntegrationROMVolumeProxy*>(FindMainROMIntegrationVolumeProxy(head));
+  if (rom == nullptr) TAVEL_FAIL_BOOT("mainROMProxy != nil", "the system image was not accepted as a volume");
+  const Address locators = rom->HeapLocatorsStart();
+  for (uint32_t i = 0; i < kBootIndexicalCount; ++i) {
+    Address locator = gSystemImageSymbols.indexicalLocators[i];
+    if (locator.IsNil() || locator < locators) {
+      *kIndexicalGlobals[i] = nilObject;
+      continue;
+    }
+    uint32_t romReference = 0x80000001u | (locator - locators);
+    *kIndexicalGlobals[i] = rom->EarlyMakeFastUsableReference(EarlyGeneralReference(romReference));
+  }
+}
+
+// Steps ------------------------------------------------------------------------------------------
+
+// Step 14: the running system's class tables from the system package. The
+// class list and the direct dispatch list start empty but are made long
+// enough for the system's classes and operations: until those classes are
+// entered nothing can be sent to the transient cluster to resize them.
+void MakeDispatcherTables() {
+  CreateMainAbbreviatedClassList();
+  if (abbreviatedClassList.IsNil())
+    TAVEL_FAIL_BOOT("abbreviatedClassList != nilObject", "no room for the abbreviated-class list");
+  const uint32_t n = ReadWordField(systemCluster, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass));
+  const uint32_t k =
+      ReadWordField(systemCluster, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kIntrinsic));
+  const uint32_t operations =
+      ReadWordField(systemCluster, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kOperation));
+  RAMHeap heap = MainRAMHeap();
+  RAMReference list = heap.NewRelocatableBlock(4 + 4 * n, kClassListBlockFlags, transientCluster, kClassListClass);
+  RAMReference direct =
+      heap.NewRelocatableBlock(std::max(kDirectDispatchListLength, 4 + 8 * (operations + 1)),
+                               kDirectDispatchListBlockFlags, transientCluster, kDirectDispatchListClass);
+  if (list.IsNil() || direct.IsNil())
+    TAVEL_FAIL_BOOT("classList != nilObject", "no room for the class list or the direct dispatch list");
+  InitializeDispatcher(list, direct, k, kSystemGlobalPointer);
+  SetupClassListPointer();
+  RAMReference first(ReadWordField(systemCluster, PackageClusterFields::firstCompiledLocatorOffset));
+  const Address firstUnlinked = LocatorAddressOf(first);
+  AddLinkedClassesToClassList(ClassNumber(1), firstUnlinked + Locator::size * n, n);
+  AddIntrinsicsToIntrinsicList(firstUnlinked, n);
+}
+
+// Step 16: the built-in memories contain the main volumes.
+void FinishCreatingMainROMHeap() {
+  VolumeRoster(mainROMVolumeRoster).SetContainer(Object_DirectID(iInternalROMMemory));
+}
+void FinishCreatingMainRAMHeap() {
+  MainRAMHeap().SetVolumeRoster(mainRAMVolumeRoster);
+  VolumeRoster(mainRAMVolumeRoster).SetContainer(Object_DirectID(iInternalMemory));
+}
+
+// Step 17.
+void FinishCreatingMainStorageVolumeCluster(RAMReference newCluster, uint8_t warmBoot) {
+  RAMVolumeRoster roster(mainRAMVolumeRoster);
+  if (warmBoot)
+    FinishInitializingStorageVolumeCluster(roster.VolumeCluster(), roster, MainRAMHeap(), true);
+  else
+    FinishInitializingStorageVolumeCluster(newCluster, roster, MainRAMHeap(), false);
+}
+
+// Step 18.
+void FinishCreatingTransientCluster() {
+  NewObjectClusterParameters parameters;
+  parameters.block.sourceRoster = mainRAMVolumeRoster;
+  parameters.block.isPackageCluster = 0;
+  parameters.createNameDictionary = 1;
+  parameters.createSharingTables = 1;
+  Send(transientCluster, kInitClusterOperation, Arguments(Host(&parameters)));
+}
+
+// Step 20.
+void AllocateOutOfMemoryException() {
+  gOutOfMemoryException = Object_NewTransient(kOutOfMemoryExceptionClass, 0);
+  SetUpOutOfMemoryIndexical();
+}
+
+// Step 27 ----------------------------------------------------------------------------------------
+
+uint32_t FindOnePackage(RAMReference cluster, void*) {
+  if (cluster == systemCluster || !Object_Implements(cluster, kPackageClusterClass)) return 0;
+  if (!BlockClusterFields(cluster).Keep()) return 0;
+  Send(gAllPackagesList, kAddUniqueOperation, Arguments(cluster.Value()));
+  return 0;
+}
+
+uint32_t NeedsChangesDeleted(RAMReference cluster, void*) { return BlockClusterFields(cluster).DeleteChanges() ? 1 : 0; }
+
+// Finishing a commit, aborting changes or deleting changes a reset
+// interrupted belongs to the persistent clusters' commit machinery, which
+// is not built: a boot that needs any of it stops rather than running on
+// with half-made changes.
+void FinishInterruptedChanges(bool commitInProgress, bool abortingChangesNeeded) {
+  uint32_t deleting =
+      uint32_t(ClassMethod(kPersistentClusterClass, kEachClusterClassOperation, Arguments(Host(&NeedsChangesDeleted), 0)));
+  if (deleting != 0)
+    TAVEL_FAIL_BOOT("FinishDeletingChanges is built",
+                    "a persistent cluster's changes are to be deleted; finishing that at boot is not built yet");
+  if (commitInProgress)
+    TAVEL_FAIL_BOOT("CommitChanges(true) is built",
+                    "a commit was interrupted by a reset; finishing it at boot is not built yet");
+  if (abortingChangesNeeded)
+    TAVEL_FAIL_BOOT("FinishAbortingChanges is built",
+                    "uncommitted changes are to be aborted after an abnormal stop; that is not built yet");
+}
+
+uint32_t FinishLoadingOneCluster(RAMReference cluster, void*) {
+  InitFromNewScope scope(cluster);
+  Send(cluster, kInitOperation, Arguments(ArgumentWord(0)));
+  if constexpr (kSimulatorBuild) {
+    if (!scope.Reached()) {
+      char text[96];
+      std::snprintf(text, sizeof text, "did not inherit to Init from FinishLoadingOneCluster on %08x",
+                    cluster.Value());
+      ReportFailedCheck(__FILE__, __LINE__, text);
+    }
+  }
+  return 0;
+}
+
+// Step 31's place: aborting shared-object changes is not built either.
+void FinishAbortingSharedObjectChangesIfNeeded(bool abortingChangesNeeded) {
+  if (abortingChangesNeeded)
+    TAVEL_FAIL_BOOT("FinishAbortingSharedObjectChanges is built",
+                    "shared-object changes are to be aborted after an abnormal stop; that is not built yet");
+}
+
+}  // namespace
+
+void FinishLoadingClusters(const IntegrationVolumeRecord* records, uint32_t count, bool commitInProgress,
+                           bool abortingChangesNeeded) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const IntegrationVolumeRecord& record = records[i];
+    // The main ROM record shares the main RAM heap: walk each heap once.
+    if (!record.volumeOK || record.heap.IsNil() || (i == kROMVolumeIndex && record.heap.GetAddress() == records[0].heap.GetAddress())) continue;
+    record.heap.EachHeapCluster(&FindOnePackage, nullptr);
+  }
+  FinishInterruptedChanges(commitInProgress, abortingChangesNeeded);
+  [[maybe_unused]] uint32_t result =
+      uint32_t(ClassMethod(kPersistentClusterClass, kEachClusterClassOperation, Arguments(Host(&FinishLoadingOneCluster), 0)));
+  TAVEL_CHECK_TEXT(result == 0, "((EachCluster(((ClassNumber)1309), FinishLoadingOneCluster, 0))) == (0)");
+}
+
+uint32_t RetrieveAbbreviatedClassesOne(VolumeRoster roster, void*) {
+  RAMReference cluster = roster.VolumeCluster();
+  if (!Object_HasObject(cluster.Value())) return 0;
+  RAMReference container = roster.Container();
+  bool low = Object_HasObject(container.Value()) && Send(container, kMemoryDeviceLowOnMemoryOperation) != 0;
+  if (!low) Send(cluster, kRemoveUnusedClassesOperation);
+  RetrieveAllAbbreviatedClassesFromVolume(cluster);
+  return 0;
+}
+
+void InitObjectRuntime(Address mainRAM, uint32_t mainRAMSize, uint8_t* warmBoot) {
+  CheckEntry(mainRAM, mainRAMSize);
+  // 1, 2: what a reset left of a backup or restore, and whether the boot
+  // counts as warm.
+  CheckForInterruptedBackup();
+  *warmBoot = WarmBootByteForReason(VaultShutdownReason(), *warmBoot);
+
+  // 3.
+  IntegrationVolumeRecord records[kMaxIntegrationVolumes];
+  records[kRAMVolumeIndex].volumeBase = mainRAM;
+  records[kROMVolumeIndex].volumeBase = gSystemImageSymbols.multicodeSegment;
+  uint32_t count = 2;
+  CheckShutdownStateParams summary;
+  RAMReference storageVolumeCluster;
+
+  // 4, 5.
+  ChooseMainRAMHeap({records, &summary, mainRAM, mainRAMSize, &storageVolumeCluster, warmBoot});
+  if (MainRAMHeap().IsNil()) {
+    records[kRAMVolumeIndex].volumeOK = 0;
+    CheckMainVolumesIntegrated(records, *warmBoot);
+  }
+  SetStage(Stage::kMemoryManagerReady);
+
+  // 6, 7.
+  records[kRAMVolumeIndex].heap = records[kROMVolumeIndex].heap = MainRAMHeap();
+  CheckCardsPresent(*warmBoot, records, &count);
+  for (uint32_t i = kFirstCardVolumeIndex; i < count; ++i) StartIntegratingExistingHeap(records[i], summary, kNilAddress);
+  IntegrationProxies integration(CreateIntegrationProxies(count, records));
+  IntegrationVolumeProxy* const proxies = integration.Head();
+  SetStage(Stage::kVolumeProxiesReady);
+
+  // 8, 9.
+  LocatorCompactionLateResetRecovery(proxies);
+  SetStage(Stage::kLocatorAllocationReady);
+  if (*warmBoot) {
+    for (uint32_t i = 0; i < count; ++i)
+      if (i != kROMVolumeIndex) EarlyDeleteTransientBlocksForOneVolume(records[i], summary);
+  }
+
+  // 10, 11, 12.
+  for (IntegrationVolumeProxy* proxy = proxies; proxy != nullptr; proxy = proxy->Next()) proxy->SecondaryInit();
+  if (!*warmBoot) {
+    ReserveLocatorsForROMPages(
+        static_cast<IntegrationROMVolumeProxy*>(FindMainROMIntegrationVolumeProxy(proxies)));
+  }
+  CreateEarlyTransientCluster();
+  AssignDefinedComponentsAndCreateShadowClusters(proxies);
+  SetStage(Stage::kComponentRangesAssigned);
+
+  // 13.
+  mainRAMVolumeRoster = records[kRAMVolumeIndex].volumeRoster;
+  mainROMVolumeRoster = records[kROMVolumeIndex].volumeRoster;
+  systemCluster = FindPersistentCluster(proxies);
+  TAVEL_CHECK_TEXT(!mainRAMVolumeRoster.IsNil(), "mainRAMVolumeRoster != nil");
+  TAVEL_CHECK_TEXT(!mainROMVolumeRoster.IsNil(), "mainROMVolumeRoster != nil");
+  TAVEL_CHECK_TEXT(!systemCluster.IsNil(), "SystemCluster() != nilObject");
+  if (mainRAMVolumeRoster.IsNil() || mainROMVolumeRoster.IsNil() || systemCluster.IsNil()) {
+    records[kRAMVolumeIndex].volumeOK &= uint8_t(!mainRAMVolumeRoster.IsNil());
+    records[kROMVolumeIndex].volumeOK &= uint8_t(!mainROMVolumeRoster.IsNil() && !systemCluster.IsNil());
+    CheckMainVolumesIntegrated(records, *warmBoot);
+  }
+  BindImageIndexicals(proxies);
+
+  // 14.
+  MakeDispatcherTables();
+  SetStage(Stage::kLimitedSystemDispatch);
+
+  // 15 to 21.
+  InitializeNewHandler();
+  FinishCreatingMainROMHeap();
+  FinishCreatingMainRAMHeap();
+  FinishCreatingMainStorageVolumeCluster(storageVolumeCluster, *warmBoot);
+  FinishCreatingTransientCluster();
+  Object_FinishHardwareInitialization(VaultShutdownReason());
+  AllocateOutOfMemoryException();
+  TAVEL_CHECK_TEXT(!gOutOfMemoryException.IsNil(), "gOutOfMemoryException != nilObject");
+  TAVEL_CHECK_TEXT(mainDynamicInterchangeTable.IsNil(), "!mainDynamicInterchangeTable");
+  mainDynamicInterchangeTable = Object_NewTransient(kDynamicInterchangeTableClass, 0);
+
+  // 22 to 25.
+  IntegrateStorageVolumes(proxies);
+  SetStage(Stage::kVolumesIntegrated);
+  CleanUpIfNotIntegratedSucessfully(records, proxies, count);
+  CheckMainVolumesIntegrated(records, *warmBoot);
+  integration.Destroy();
+  FinishInitializingCardStorageVolumeClusters();
+
+  // 26, 27.
+  gAllPackagesList = Object_NewTransient(kObjectListClass, 0);
+  Send(gAllPackagesList, kClearOperation);
+  TAVEL_CHECK_TEXT(!gAllPackagesList.IsNil(), "gAllPackagesList != nilObject");
+  FinishLoadingClusters(records, count, summary.commitInProgress != 0, summary.abortingChangesNeeded != 0);
+  SetStage(Stage::kDispatcherOn);
+
+  // 28 to 30.
+  Send(iSystem, kSetBootingOperation, Arguments(1));
+  Send(iSystem, kSetShuttingDownOperation, Arguments(0));
+  FinishCreatingContainers();
+  [[maybe_unused]] uint32_t retrieved = EachRAMVolumeRoster(&RetrieveAbbreviatedClassesOne, nullptr);
+  TAVEL_CHECK_TEXT(retrieved == 0, "((EachRAMVolumeRoster(RetrieveAbbreviatedClassesOne, 0))) == (0)");
+  SetStage(Stage::kShadowingOn);
+
+  // 31 to 34.
+  FinishAbortingSharedObjectChangesIfNeeded(summary.abortingChangesNeeded != 0);
+  RemoveUnusedVolumeImports();
+  if (*warmBoot && VaultShutdownReason() != kRestoreSecondHalfReason) CompactLocators();
+  SetStage(Stage::kLocatorsCompacted);
+}

@@ -1,0 +1,535 @@
+// Booting the system image: the bring-up run the way the device-independent
+// boot runs it, inside the reboot harness.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Boot/PlatformSpecification.h"
+#include "Hardware/Basics/WellKnownReset.h"
+#include "Hardware/Power/ShutdownReason.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/StoreHook.h"
+#include "Runtime/System/System.h"
+#include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/AttachableVolume.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/BootFailure.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/NativeNew.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryException.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Packages/SystemPackageClusterFields.h"
+#include "Underpinnings/Volumes/SimpleVolumeProxy.h"
+#include "Underpinnings/Volumes/VolumeHeapInfo.h"
+#include "Underpinnings/Volumes/VolumeShutdownState.h"
+#include "BootWorld.h"
+
+namespace {
+
+using Stage = SystemBringupStage;
+
+class BootTest : public ::testing::Test {
+ protected:
+  // Failed checks of the simulator build, in the log.
+  static std::vector<std::string> FailedChecks() {
+    std::vector<std::string> lines;
+    for (const std::string& line : DebugLogLines())
+      if (line.find(") :") != std::string::npos) lines.push_back(line);
+    return lines;
+  }
+  static std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  }
+
+  BootWorld world;
+};
+
+// Cold boot -------------------------------------------------------------------------------------
+
+TEST_F(BootTest, AColdBootRecordsItsStagesInOrderAndHasNoHeapBeforeTheFirst) {
+  world.harness.PowerOn();
+  EXPECT_EQ(world.harness.BootCount(), 1u);
+  EXPECT_EQ(BootWorld::WarmBootOut(), 0);
+  std::vector<Stage> order;
+  for (const BootWorld::StageCall& call : BootWorld::Stages()) order.push_back(call.stage);
+  const std::vector<Stage> expected = {Stage::kInitial,
+                                       Stage::kMemoryManagerReady,
+                                       Stage::kVolumeProxiesReady,
+                                       Stage::kLocatorAllocationReady,
+                                       Stage::kComponentRangesAssigned,
+                                       Stage::kLimitedSystemDispatch,
+                                       Stage::kVolumesIntegrated,
+                                       Stage::kDispatcherOn,
+                                       Stage::kShadowingOn,
+                                       Stage::kLocatorsCompacted};
+  EXPECT_EQ(order, expected);
+  ASSERT_EQ(BootWorld::Stages().size(), expected.size());
+  EXPECT_FALSE(BootWorld::Stages()[0].heapExisted);
+  for (size_t i = 1; i < expected.size(); ++i) EXPECT_TRUE(BootWorld::Stages()[i].heapExisted) << i;
+  EXPECT_EQ(BringupStage::SystemStage(), Stage::kLocatorsCompacted);
+}
+
+
+TEST_F(BootTest, AColdBootMakesTheTablesFromTheImage) {
+  world.harness.PowerOn();
+  const uint32_t m = world.Image().MainROMCount(CodeComponentKind::kClass);
+  const uint32_t k = world.Image().MainROMCount(CodeComponentKind::kIntrinsic);
+  ASSERT_GT(m, 0u);
+  ASSERT_GT(k, 0u);
+
+  // The abbreviated-class list: weak elements, one per ROM class.
+  ASSERT_FALSE(abbreviatedClassList.IsNil());
+  Address abbreviated = Locator::Of(abbreviatedClassList).BlockPointer();
+  EXPECT_EQ(Board::Load32(abbreviated - 8) & 0x0FF00000u, 0x08100000u);
+  EXPECT_EQ(Board::Load32(abbreviated), 0x0E000000u + m);
+  EXPECT_EQ(Object_ShallowCluster(abbreviatedClassList), transientCluster);
+
+  // The class list: strong elements, every system class entered from the
+  // image (its class objects lie in the ROM window).
+  ASSERT_FALSE(classList.IsNil());
+  EXPECT_EQ(Board::Load32(classListPtr), 0x0D000000u + ClassListCount());
+  EXPECT_EQ(Board::Load32(classListPtr - 8) & 0x0FF00000u, 0x08900000u);
+  EXPECT_EQ(ClassListCount(), world.Image().ClassCount());
+  for (const SystemClass& row : SystemClasses()) {
+    RAMReference entry = ClassListEntry(row.number);
+    ASSERT_FALSE(entry.IsNil()) << row.name;
+    EXPECT_TRUE(Board::AddressSpace::WindowOf(Locator::Of(entry).BlockPointer()) ==
+                Board::AddressSpace::WindowOf(world.Image().VolumeStart()))
+        << row.name;
+  }
+
+  // The direct dispatch list began with one entry that has no code.
+  ASSERT_FALSE(directDispatchObjectListPtr.IsNil());
+  EXPECT_EQ(Board::Load32(directDispatchObjectListPtr + 4), 0u);
+  EXPECT_EQ(Board::Load32(directDispatchObjectListPtr - 8) & 0x0FF00000u, 0x00900000u);
+  EXPECT_GE(Board::Load32(directDispatchObjectListPtr) & 0x00FFFFFFu, 1u);
+
+  // k intrinsics; those no class of the image fills run MethodNotFound.
+  IntrinsicTable table = IntrinsicList();
+  ASSERT_EQ(table.Count(), k);
+  std::vector<bool> filled(k + 1);
+  for (const SystemClass& row : SystemClasses())
+    for (const SystemMethod& method : row.intrinsics) {
+      filled[method.number] = true;
+      EXPECT_EQ(table.Entry(method.number).code, method.code) << row.name << " " << method.number;
+    }
+  uint32_t unfilled = 0;
+  for (uint32_t i = 1; i <= k; ++i)
+    if (!filled[i]) {
+      ++unfilled;
+      EXPECT_EQ(table.Entry(i).code, DispatcherCode::kMethodNotFound) << i;
+    }
+  EXPECT_GT(unfilled, 0u);
+}
+
+TEST_F(BootTest, AColdBootSetsTheGlobalsAndLaysMainRAMOut) {
+  world.harness.PowerOn();
+  const Address mainRAM = BootWorld::MainRAM();
+  EXPECT_EQ(BootWorld::WarmBootOut(), 0);
+  ASSERT_FALSE(MainRAMHeap().IsNil());
+  EXPECT_EQ(MainRAMHeap().GetAddress(), MainRAMHeapHolder().GetAddress());
+  // The volume header fills the first 256 bytes; the heap follows.
+  EXPECT_EQ(MainRAMHeap().LocatorArray(), mainRAM + 256);
+  SimpleVolumeProxy header(mainRAM, true);
+  Address info = header.GetAttribute(vaHeapInfo);
+  ASSERT_FALSE(info.IsNil());
+  EXPECT_EQ(SimpleVolumeProxy::GetLimitedArrayWord(info, VolumeHeapInfo::heapStartWord), 256u);
+  EXPECT_EQ(SimpleVolumeProxy::GetLimitedArrayWord(info, VolumeHeapInfo::volumeSizeWord), BootWorld::MainRAMSize());
+  // While the system runs the volume counts as stopped abnormally.
+  EXPECT_EQ(Board::Load32(MainRAMHeap().ShutdownStateAddress()), uint32_t(kAbnormalShutdown));
+
+  EXPECT_FALSE(systemCluster.IsNil());
+  EXPECT_TRUE(Object_Implements(systemCluster, kSystemPackageClusterClass));
+  ASSERT_FALSE(mainRAMVolumeRoster.IsNil());
+  ASSERT_FALSE(mainROMVolumeRoster.IsNil());
+  EXPECT_EQ(VolumeRoster(mainRAMVolumeRoster).VolumeBase(), mainRAM);
+  EXPECT_EQ(VolumeRoster(mainROMVolumeRoster).VolumeBase(), world.Image().VolumeStart());
+  EXPECT_EQ(Heap(MainRAMHeap().GetAddress()).VolumeRoster(), mainRAMVolumeRoster);
+  EXPECT_FALSE(mainDynamicInterchangeTable.IsNil());
+  EXPECT_EQ(Object_ShallowCluster(mainDynamicInterchangeTable), transientCluster);
+  ASSERT_FALSE(gAllPackagesList.IsNil());
+  EXPECT_EQ(ObjectMethod(gAllPackagesList.Value(), kCountOperation), 0u);
+
+  // The transient cluster: an object cluster whose fixed part is 44 bytes.
+  ASSERT_FALSE(transientCluster.IsNil());
+  EXPECT_EQ(Locator::Of(transientCluster).FlagsAndClass() & Locator::classMask, kObjectClusterClass.Value());
+  EXPECT_EQ(MovableBlock::FromData(Locator::Of(transientCluster).BlockPointer()).LogicalLength(), 44u);
+
+  // The out-of-memory exception is a transient object of class 609.
+  ASSERT_FALSE(gOutOfMemoryException.IsNil());
+  EXPECT_EQ(Locator::Of(gOutOfMemoryException).FlagsAndClass() & Locator::classMask, 609u);
+  EXPECT_EQ(Object_ShallowCluster(gOutOfMemoryException), transientCluster);
+
+  // The main storage volume cluster was set up as a new volume's: kept.
+  RAMReference volume = VolumeRoster(mainRAMVolumeRoster).VolumeCluster();
+  EXPECT_TRUE(BlockClusterFields(volume).Keep());
+  EXPECT_NE(BlockClusterFields(volume).Flags() & BlockClusterFields::kKeepAfterCommit, 0);
+  ClearDebugLog();
+  EXPECT_EQ(MainRAMHeap().CheckConsistency(3), 0u) << Joined(DebugLogLines());
+}
+
+// The boot writes three things of the image's pristine objects: the
+// out-of-memory indexical's target, the system object's flags and the
+// memory devices' rosters. Each write first has the object shadowed by its
+// persistent cluster (ShadowObject, ShadowIndexical), which is not built
+// yet: until it is, the writes are refused and these fail.
+TEST_F(BootTest, DISABLED_AColdBootWritesTheImagesObjectsThroughTheirShadows) {
+  world.harness.PowerOn();
+  ASSERT_FALSE(iCannotAllocateMemory.IsNil());
+  EXPECT_TRUE(Object_IsIndexical(iCannotAllocateMemory));
+  EXPECT_EQ(Object_DirectID(iCannotAllocateMemory), gOutOfMemoryException);
+  EXPECT_EQ(ObjectMethod(iSystem.Value(), kBootingOperation), 1u);
+  EXPECT_EQ(ReadByteField(iSystem, SystemFields::flagsOffset) & SystemFields::kShuttingDownBit, 0u);
+  EXPECT_EQ(Address(uint32_t(ObjectMethod(iInternalMemory.Value(), kVolumeRosterAddressOperation))),
+            mainRAMVolumeRoster);
+  EXPECT_EQ(Address(uint32_t(ObjectMethod(iInternalROMMemory.Value(), kVolumeRosterAddressOperation))),
+            mainROMVolumeRoster);
+  EXPECT_EQ(FailedChecks(), std::vector<std::string>()) << Joined(DebugLogLines());
+}
+
+TEST_F(BootTest, AColdBootBindsTheImagesIndexicalsAndContainsTheMainVolumes) {
+  world.harness.PowerOn();
+  for (RAMReference indexical : {iCannotAllocateMemory, iInternalMemory, iInternalROMMemory, iStorageCards,
+                                 iNewItemsGoHere, iSystem})
+    EXPECT_TRUE(Object_IsIndexical(indexical)) << std::hex << indexical.Value();
+  EXPECT_EQ(Locator::Of(Object_DirectID(iSystem)).FlagsAndClass() & Locator::classMask, kSystemClass.Value());
+  EXPECT_EQ(Locator::Of(Object_DirectID(iInternalMemory)).FlagsAndClass() & Locator::classMask,
+            kMemoryDeviceClass.Value());
+  EXPECT_TRUE(Object_DirectID(iNewItemsGoHere).IsNil());
+  // The rosters name the devices that contain them.
+  EXPECT_EQ(VolumeRoster(mainRAMVolumeRoster).Container(), Object_DirectID(iInternalMemory));
+  EXPECT_EQ(VolumeRoster(mainROMVolumeRoster).Container(), Object_DirectID(iInternalROMMemory));
+  EXPECT_EQ(ObjectMethod(iStorageCards.Value(), kCountOperation), 0u);
+}
+
+TEST_F(BootTest, AfterAColdBootTheWorldWorks) {
+  world.harness.PowerOn();
+  // An object of a system class made in the transient cluster answers
+  // through the dispatcher with its native method.
+  RAMReference list = Object_NewTransient(kObjectListClass, 0);
+  ASSERT_FALSE(list.IsNil());
+  EXPECT_EQ(Object_ShallowCluster(list), transientCluster);
+  ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(gOutOfMemoryException.Value()));
+  ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(gOutOfMemoryException.Value()));
+  EXPECT_EQ(ObjectMethod(list.Value(), kCountOperation), 1u);
+  EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(list.Value(), kAtOperation, Arguments(1)))), gOutOfMemoryException);
+
+  // Automatic accessors read and write a field.
+  ObjectMethod(gOutOfMemoryException.Value(), kSetFailingContainerOperation, Arguments(list.Value()));
+  EXPECT_EQ(ReadReferenceField(gOutOfMemoryException, 0), list);
+  EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(gOutOfMemoryException.Value(), kFailingContainerOperation))), list);
+
+  // An exception raised by a method is caught by its class.
+  RAMReference caught = CatchByClass(kOutOfMemoryExceptionClass, [&] {
+    Intrinsic(kFailIntrinsic, gOutOfMemoryException.Value());
+  });
+  EXPECT_EQ(caught, gOutOfMemoryException);
+
+  // An object made near the main RAM volume's cluster lives there and is
+  // found again under its reference.
+  RAMReference volume = VolumeRoster(mainRAMVolumeRoster).VolumeCluster();
+  RAMReference kept = Object_NewNear(kObjectListClass, volume, 0);
+  ASSERT_FALSE(kept.IsNil());
+  EXPECT_EQ(Object_ShallowCluster(kept), volume);
+  ObjectMethod(kept.Value(), kAddUniqueOperation, Arguments(list.Value()));
+  EXPECT_EQ(ObjectMethod(kept.Value(), kCountOperation), 1u);
+  EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(kept.Value(), kAtOperation, Arguments(1)))), list);
+  ClearDebugLog();
+  EXPECT_EQ(MainRAMHeap().CheckConsistency(3), 0u) << Joined(DebugLogLines());
+}
+
+// A card volume the slot offers and asks to have reintegrated.
+constexpr Address kCardBase = Board::kCardSlot1.base;
+constexpr uint32_t kCardSize = 0x40000;
+
+TEST_F(BootTest, AColdBootNeverIntegratesACard) {
+  attachable::AttachableVolume card(kCardBase, kCardSize, kCardBase + kCardSize + 0x100);
+  std::vector<uint8_t> before(kCardSize), after(kCardSize);
+  Board::ReadBytes(kCardBase, before.data(), kCardSize);
+  OfferCardInSlot(1, {kCardBase, true, true});
+  world.harness.PowerOn();
+  EXPECT_EQ(BootWorld::WarmBootOut(), 0);
+  EXPECT_TRUE(FindVolumeRosterByVolumeBase(kCardBase).IsNil());
+  EXPECT_FALSE(CardSlotFailedToIntegrate(1));
+  EXPECT_EQ(ObjectMethod(iStorageCards.Value(), kCountOperation), 0u);
+  // Not a word of the card was written.
+  Board::ReadBytes(kCardBase, after.data(), kCardSize);
+  EXPECT_TRUE(before == after);
+}
+
+TEST_F(BootTest, MainRAMThatIsNotEightAlignedIsRefusedWithItsCheck) {
+  struct Row {
+    const char* name;
+    uint32_t startOffset;
+    uint32_t sizeLess;
+    const char* check;
+  };
+  const Row rows[] = {
+      {"a start off by 4", 4, 4, "((ulong)mainRAM & 7) == nil"},
+      {"a start off by 1", 1, 1, "((ulong)mainRAM & 7) == nil"},
+      {"a size off by 4", 0, 4, "((ulong)mainRAMSize & 7) == nil"},
+  };
+  DebuggerOutputCapture quiet;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ClearDebugLog();
+    uint8_t warmBoot = 0;
+    EXPECT_THROW(InitObjectRuntime(BootWorld::MainRAM() + row.startOffset, BootWorld::MainRAMSize() - row.sizeLess,
+                                   &warmBoot),
+                 BootFailure);
+    EXPECT_EQ(DebugLogContains(row.check), kSimulatorBuild);
+    EXPECT_TRUE(MainRAMHeap().IsNil());
+    Board::RestartBoard();
+  }
+}
+
+// Warm boot ------------------------------------------------------------------------------------
+
+struct BlockCounts {
+  uint32_t relocatable = 0;
+  uint32_t nonrelocatable = 0;
+  bool operator==(const BlockCounts&) const = default;
+};
+// Objects by their locators (relocatable blocks lie inside subheaps), and
+// the heap's top-level nonrelocatable blocks.
+BlockCounts CountBlocks() {
+  BlockCounts counts;
+  DirectoryOf(MainRAMHeap()).EachLocatorInHeap(
+      [](RAMReference reference, void* c) -> uint32_t {
+        if (Locator::Of(reference).Kind() == Locator::kFastDispatchedRAM) ++static_cast<BlockCounts*>(c)->relocatable;
+        return 0;
+      },
+      &counts);
+  MainRAMHeap().Walk(
+      nullptr,
+      [](BlockHeader, void* c) -> uint32_t {
+        ++static_cast<BlockCounts*>(c)->nonrelocatable;
+        return 0;
+      },
+      nullptr, &counts);
+  return counts;
+}
+
+// An orderly stop: the volume marked as shut down on schedule, the reason
+// and the saved state in the vault.
+void ShutDownInOrder(uint32_t reason) {
+  MainRAMHeap().SetVolumeShutdownState(kScheduledShutdown);
+  EarlySetShutdownReason(reason);
+  VaultRecord copy = VaultWorkingCopy();
+  ReadVaultFields(copy);
+  copy.SetFlag1(VaultRecord::stateSaved, true);
+  WriteVaultFields(copy);
+}
+
+class WarmBootTest : public BootTest {
+ protected:
+  // A list kept in main RAM holding `elements` references.
+  static RAMReference KeptList(const std::vector<RAMReference>& elements) {
+    RAMReference list = Object_NewNear(kObjectListClass, VolumeRoster(mainRAMVolumeRoster).VolumeCluster(), 0);
+    for (RAMReference element : elements) ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(element.Value()));
+    return list;
+  }
+  static std::vector<RAMReference> Elements(RAMReference list) {
+    std::vector<RAMReference> elements;
+    uint32_t count = uint32_t(ObjectMethod(list.Value(), kCountOperation));
+    for (uint32_t i = 1; i <= count; ++i)
+      elements.push_back(RAMReference(uint32_t(ObjectMethod(list.Value(), kAtOperation, Arguments(i)))));
+    return elements;
+  }
+  static void Reset() { WellKnownReset(kResetKeepingVault); }
+};
+
+TEST_F(WarmBootTest, AWarmBootTakesMainRAMOverAndFindsEveryKeptObject) {
+  world.harness.PowerOn();
+  const BlockCounts afterColdBoot = CountBlocks();
+  const std::vector<BootWorld::StageCall> coldStages = BootWorld::Stages();
+
+  // Kept lists naming each other, a transient list and a native block.
+  RAMReference first = KeptList({});
+  RAMReference second = KeptList({first});
+  RAMReference third = KeptList({first, second});
+  const std::vector<std::vector<RAMReference>> contents = {{}, {first}, {first, second}};
+  RAMReference transient = Object_NewTransient(kObjectListClass, 0);
+  ObjectMethod(transient.Value(), kAddUniqueOperation, Arguments(first.Value()));
+  ASSERT_FALSE(Native::New(64).IsNil());
+  const BlockCounts beforeReset = CountBlocks();
+  ASSERT_EQ(beforeReset.relocatable, afterColdBoot.relocatable + 4);
+  ASSERT_EQ(beforeReset.nonrelocatable, afterColdBoot.nonrelocatable + 1);
+
+  ShutDownInOrder(kPowerOffShutdown);
+  BootWorld::Stages().clear();
+  EXPECT_EQ(world.harness.Run(&Reset), Board::BoardStop::kWarmReset);
+
+  EXPECT_EQ(BootWorld::WarmBootIn(), 1);
+  EXPECT_EQ(BootWorld::WarmBootOut(), 1);
+  std::vector<RAMReference> lists = {first, second, third};
+  for (size_t i = 0; i < lists.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(Locator::Of(lists[i]).Kind(), Locator::kFastDispatchedRAM);
+    EXPECT_EQ(Locator::Of(lists[i]).FlagsAndClass() & Locator::classMask, kObjectListClass.Value());
+    EXPECT_EQ(Object_ShallowCluster(lists[i]), VolumeRoster(mainRAMVolumeRoster).VolumeCluster());
+    EXPECT_EQ(Elements(lists[i]), contents[i]);
+  }
+  // The transient list and the native block are gone: the boot's own
+  // blocks are made anew, beside the kept lists. The old transient
+  // cluster's own record stays until the high boot's clean-up deletes the
+  // raw clusters that are not kept.
+  EXPECT_NE(Locator::Of(transient).Kind(), Locator::kFastDispatchedRAM);
+  const BlockCounts afterWarmBoot = CountBlocks();
+  EXPECT_EQ(afterWarmBoot.relocatable, afterColdBoot.relocatable + 3 + 1);
+  EXPECT_EQ(afterWarmBoot.nonrelocatable, afterColdBoot.nonrelocatable);
+
+  // The same stages; the caches start empty.
+  ASSERT_EQ(BootWorld::Stages().size(), coldStages.size());
+  for (size_t i = 0; i < coldStages.size(); ++i) {
+    EXPECT_EQ(BootWorld::Stages()[i].stage, coldStages[i].stage) << i;
+    EXPECT_EQ(BootWorld::Stages()[i].heapExisted, i != 0) << i;
+  }
+  auto limited = std::find_if(BootWorld::Stages().begin(), BootWorld::Stages().end(),
+                              [](const BootWorld::StageCall& call) { return call.stage == Stage::kLimitedSystemDispatch; });
+  ASSERT_NE(limited, BootWorld::Stages().end());
+  EXPECT_TRUE(limited->cachesEmpty);
+  // The volume runs again, and the world works.
+  EXPECT_EQ(Board::Load32(MainRAMHeap().ShutdownStateAddress()), uint32_t(kAbnormalShutdown));
+  ObjectMethod(first.Value(), kAddUniqueOperation, Arguments(third.Value()));
+  EXPECT_EQ(Elements(first), std::vector<RAMReference>{third});
+  ClearDebugLog();
+  EXPECT_EQ(MainRAMHeap().CheckConsistency(3), 0u) << Joined(DebugLogLines());
+}
+
+// The high boot's clean-up after a warm boot deletes the old transient
+// cluster and never the running one, boot after boot.
+TEST_F(WarmBootTest, TheCleanUpAfterAWarmBootDeletesOnlyTheOldTransientCluster) {
+  world.harness.PowerOn();
+  const BlockCounts afterColdBoot = CountBlocks();
+  RAMReference kept = KeptList({});
+  for (int boot = 0; boot < 3; ++boot) {
+    SCOPED_TRACE(boot);
+    ShutDownInOrder(kPowerOffShutdown);
+    ASSERT_EQ(world.harness.Run(&Reset), Board::BoardStop::kWarmReset);
+    ASSERT_EQ(BootWorld::WarmBootOut(), 1);
+    const RAMReference running = transientCluster;
+    MainRAMHeap().FinishEarlyDeletingTransient();
+    EXPECT_EQ(transientCluster, running);
+    EXPECT_TRUE(BlockClusterFields(running).HasRecord());
+    EXPECT_EQ(CountBlocks().relocatable, afterColdBoot.relocatable + 1);
+    RAMReference list = Object_NewTransient(kObjectListClass, 0);
+    ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(kept.Value()));
+    EXPECT_EQ(Object_ShallowCluster(list), running);
+    EXPECT_EQ(ObjectMethod(list.Value(), kCountOperation), 1u);
+  }
+}
+
+// Main RAM whose volume cannot be taken over any more: the warm boot records
+// "RSAL" and restarts, and the restart counts as cold and brings a new world
+// up, rather than running on without the main RAM volume.
+TEST_F(WarmBootTest, AMainRAMVolumeThatCannotBeTakenOverRestartsTheBootColdOnce) {
+  world.harness.PowerOn();
+  KeptList({});
+  ShutDownInOrder(kPowerOffShutdown);
+  // The header's first words are no volume header's.
+  for (uint32_t i = 0; i < 64; i += 4) Board::Store32(BootWorld::MainRAM() + i, 0xDEADBEEF);
+  const uint32_t bootsBefore = world.harness.BootCount();
+  ClearDebugLog();
+  EXPECT_EQ(world.harness.Run(&Reset), Board::BoardStop::kWarmReset);
+  EXPECT_EQ(world.harness.BootCount(), bootsBefore + 2);
+  EXPECT_EQ(TheVault().ShutdownReason(), kRestoreAbortedLateReason);
+  EXPECT_EQ(BootWorld::WarmBootIn(), 1);  // the vault still says the state was saved
+  EXPECT_EQ(BootWorld::WarmBootOut(), 0);
+  EXPECT_EQ(BringupStage::SystemStage(), Stage::kLocatorsCompacted);
+  EXPECT_EQ(DebugLogContains("volumes[kRAMVolumeIndex].volumeOK"), kSimulatorBuild);
+  // A new heap: only the boot's own objects.
+  RAMReference volume = VolumeRoster(mainRAMVolumeRoster).VolumeCluster();
+  uint32_t lists = 0;
+  DirectoryOf(MainRAMHeap()).EachObjectInCluster(
+      [](RAMReference object, void* n) -> uint32_t {
+        *static_cast<uint32_t*>(n) += (Locator::Of(object).FlagsAndClass() & Locator::classMask) == 20;
+        return 0;
+      },
+      volume, &lists);
+  EXPECT_EQ(lists, 0u);
+}
+
+// After a stop that was not orderly the uncommitted changes would have to be
+// aborted, which is not built: the boot stops with its reason instead of
+// running on with them.
+TEST_F(WarmBootTest, AWarmBootThatWouldAbortChangesStopsWithItsReason) {
+  world.harness.PowerOn();
+  RAMReference kept = KeptList({});
+  ShutDownInOrder(kResetShutdown);
+  DebuggerOutputCapture quiet;
+  try {
+    world.harness.Run(&Reset);
+    ADD_FAILURE() << "the boot went on";
+  } catch (const BootFailure& failure) {
+    EXPECT_NE(std::string(failure.what()).find("aborted"), std::string::npos) << failure.what();
+  }
+  // Nothing of the kept object was given up.
+  EXPECT_EQ(Locator::Of(kept).Kind(), Locator::kFastDispatchedRAM);
+}
+
+// Power loss -----------------------------------------------------------------------------------
+
+// A cold boot cut off at any of its stores is followed by a boot through the
+// harness: the world always comes up, and its heap checks clean. The cuts
+// are dealt out over shards (cut n to shard n mod kShards) so that the
+// shards run side by side; together they cut at every store.
+constexpr uint32_t kShards = 4;
+
+class ColdBootPowerLossTest : public BootTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(ColdBootPowerLossTest, AColdBootCutAtAnyStoreEndsInABootedWorld) {
+  const uint32_t shard = GetParam();
+  Board::PowerOnBoard();
+  Board::StartCountingStores();
+  BootWorld::Boot();
+  const uint64_t total = Board::StoresCounted();
+  Board::StopCountingStores();
+  ASSERT_GT(total, 0u);
+  uint64_t cuts = 0;
+  for (uint64_t n = shard; n <= total; n += kShards) {
+    Board::PowerOnBoard();
+    BootWorld::Stages().clear();
+    Board::ArmPowerLoss(n);
+    Board::BoardStop stop = world.harness.Run(&BootWorld::Boot);
+    Board::DisarmPowerLoss();
+    if (stop == Board::BoardStop::kPowerLoss) ++cuts;
+    ASSERT_EQ(stop, n < total ? Board::BoardStop::kPowerLoss : Board::BoardStop::kReturned) << "cut after " << n;
+    ASSERT_EQ(BringupStage::SystemStage(), Stage::kLocatorsCompacted) << "cut after " << n;
+    ASSERT_FALSE(MainRAMHeap().IsNil()) << "cut after " << n;
+    EXPECT_EQ(BootWorld::WarmBootOut(), 0) << "cut after " << n;
+    EXPECT_EQ(ClassListCount(), world.Image().ClassCount()) << "cut after " << n;
+    RAMReference list = Object_NewTransient(kObjectListClass, 0);
+    ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(gOutOfMemoryException.Value()));
+    EXPECT_EQ(ObjectMethod(list.Value(), kCountOperation), 1u) << "cut after " << n;
+    ClearDebugLog();
+    ASSERT_EQ(MainRAMHeap().CheckConsistency(3), 0u) << "cut after " << n << "\n" << Joined(DebugLogLines());
+  }
+  EXPECT_GT(cuts, 0u);
+  RecordProperty("ColdBootStores", std::to_string(total));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ColdBootPowerLossTest, ::testing::Range(0u, kShards));
+
+}  // namespace
