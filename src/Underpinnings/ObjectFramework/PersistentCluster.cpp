@@ -49,6 +49,14 @@ RAMReference PersistentCluster_PristineTable(RAMReference cluster) {
   return ReadReferenceField(cluster, F::pristineTableOffset);
 }
 
+void PersistentCluster_MakeTablesIfNone(RAMReference cluster) {
+  if (!PersistentCluster_PristineTable(cluster).IsNil()) return;
+  RAMReference pristine = Object_NewNear(kPristineTableClass, cluster, 0);
+  WriteReferenceField(cluster, F::pristineTableOffset, pristine);
+  RAMReference committed = Object_NewNear(kShadowTableClass, cluster, 0);
+  WriteReferenceField(cluster, F::committedTableOffset, committed);
+}
+
 void PersistentCluster_Init(RAMReference cluster, const NewPersistentClusterParameters* parameters) {
   // Without parameters the volume that holds the cluster is both its
   // source and its shadow roster, and everything else is made.
@@ -66,12 +74,7 @@ void PersistentCluster_Init(RAMReference cluster, const NewPersistentClusterPara
   // Init runs again at every boot: the tables are made once. They are made
   // after the inherited Init, which gives the cluster the roster its
   // objects are sized in.
-  if (PersistentCluster_PristineTable(cluster).IsNil()) {
-    RAMReference pristine = Object_NewNear(kPristineTableClass, cluster, 0);
-    WriteReferenceField(cluster, F::pristineTableOffset, pristine);
-    RAMReference committed = Object_NewNear(kShadowTableClass, cluster, 0);
-    WriteReferenceField(cluster, F::committedTableOffset, committed);
-  }
+  PersistentCluster_MakeTablesIfNone(cluster);
   // An original name dictionary in ROM is opened for change once, so that
   // writes to it go to its shadow rather than raising on each one.
   RAMReference pristineNames = ReadReferenceField(cluster, F::pristineNameDictionaryOffset);

@@ -60,6 +60,10 @@ inline constexpr OperationNumber kCommitChangesToObjectOperation{0x127a};
 void PersistentCluster_Init(RAMReference cluster, const NewPersistentClusterParameters* parameters);
 Address PersistentCluster_ShadowRoster(RAMReference cluster);
 RAMHeap PersistentCluster_TargetHeap(RAMReference cluster);
+// The two tables, made near the cluster when it has none yet. Init makes
+// them; a write to one of the cluster's originals may come first (the
+// boot writes objects of the system image before the clusters' Init).
+void PersistentCluster_MakeTablesIfNone(RAMReference cluster);
 RAMReference PersistentCluster_CommittedTable(RAMReference cluster);
 RAMReference PersistentCluster_PristineTable(RAMReference cluster);
 

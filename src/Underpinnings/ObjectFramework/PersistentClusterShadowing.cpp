@@ -113,6 +113,7 @@ void PersistentCluster_ShadowObject(RAMReference cluster, RAMReference object) {
   Locator locator = Locator::Of(object);
   Locator::GenerationKind generation = locator.Generation();
   if (generation < Locator::kGenerationCommitted) return;
+  PersistentCluster_MakeTablesIfNone(cluster);
   RAMReference table = TableFor(cluster, generation);
   ShadowTable_MakeRoomForEntry(table);
   RAMHeap heap = PersistentCluster_TargetHeap(cluster);
@@ -132,6 +133,7 @@ void PersistentCluster_ShadowIndexical(RAMReference cluster, RAMReference indexi
   Locator locator = Locator::Of(indexical);
   Locator::GenerationKind generation = locator.Generation();
   if (generation < Locator::kGenerationCommitted) return;
+  PersistentCluster_MakeTablesIfNone(cluster);
   RAMReference table = TableFor(cluster, generation);
   ShadowTable_MakeRoomForEntry(table);
   RAMHeap heap = PersistentCluster_TargetHeap(cluster);

@@ -194,7 +194,7 @@ TEST_F(BootTest, AColdBootSetsTheGlobalsAndLaysMainRAMOut) {
 // memory devices' rosters. Each write first has the object shadowed by its
 // persistent cluster (ShadowObject, ShadowIndexical), which is not built
 // yet: until it is, the writes are refused and these fail.
-TEST_F(BootTest, DISABLED_AColdBootWritesTheImagesObjectsThroughTheirShadows) {
+TEST_F(BootTest, AColdBootWritesTheImagesObjectsThroughTheirShadows) {
   world.harness.PowerOn();
   ASSERT_FALSE(iCannotAllocateMemory.IsNil());
   EXPECT_TRUE(Object_IsIndexical(iCannotAllocateMemory));
