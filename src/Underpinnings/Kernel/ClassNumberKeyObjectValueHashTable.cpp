@@ -113,13 +113,16 @@ struct EarlyTable {
 void EarlyRehashClassNumberKeyObjectValueHashTable(EarlyVolumeProxy& volume, RAMReference, RAMReference table) {
   EarlyTable t(volume, table);
   constexpr uint32_t kFixed = kClassNumberKeyObjectValueHashTableFixedSize;
-  for (uint32_t slot = 1; slot <= t.mask + 1; ++slot) EarlyReplaceExistingIntegerAt(volume, table, kFixed, slot, 0);
+  // The chains follow from the keys alone: a committed table is rehashed in
+  // place, as its keys were renumbered in place.
+  for (uint32_t slot = 1; slot <= t.mask + 1; ++slot)
+    EarlyReplaceExistingDerivedListWordAt(volume, table, kFixed, slot, 0);
   for (uint32_t index = 1; index <= t.count; ++index) {
     if (EarlyHashEntryDeleted(volume, t.entries, kDataListFixedSize, t.stride, t.count, index)) continue;
     uint32_t slot = (EarlyListWordAt(volume, t.classNumbers, 0, index) & t.mask) + 1;
     uint32_t head = EarlyIntegerAt(volume, table, kFixed, slot);
-    volume.EarlyWriteWordField(t.entries, t.HeaderOffset(index), head & kHashEntryLinkMask);
-    EarlyReplaceExistingIntegerAt(volume, table, kFixed, slot, index);
+    volume.EarlyStoreDerivedWordField(t.entries, t.HeaderOffset(index), head & kHashEntryLinkMask);
+    EarlyReplaceExistingDerivedListWordAt(volume, table, kFixed, slot, index);
   }
 }
 

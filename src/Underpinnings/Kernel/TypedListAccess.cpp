@@ -101,3 +101,9 @@ void EarlyReplaceExistingListWordAt(EarlyVolumeProxy& volume, RAMReference list,
   uint32_t offset = EarlyListWordOffset(volume, list, fixedSize, index);
   if (offset != 0) volume.EarlyWriteWordField(list, offset, value);
 }
+
+void EarlyReplaceExistingDerivedListWordAt(EarlyVolumeProxy& volume, RAMReference list, uint32_t fixedSize,
+                                           uint32_t index, uint32_t value) {
+  uint32_t offset = EarlyListWordOffset(volume, list, fixedSize, index);
+  if (offset != 0) volume.EarlyStoreDerivedWordField(list, offset, value);
+}

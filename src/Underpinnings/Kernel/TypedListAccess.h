@@ -43,6 +43,10 @@ uint32_t EarlyListWordAt(EarlyVolumeProxy& volume, RAMReference list, uint32_t f
 // Stores the word only at an index within the count; the list never grows.
 void EarlyReplaceExistingListWordAt(EarlyVolumeProxy& volume, RAMReference list, uint32_t fixedSize, uint32_t index,
                                     uint32_t value);
+// The same for a word derived from other data (EarlyStoreDerivedWordField):
+// stored in a committed list too.
+void EarlyReplaceExistingDerivedListWordAt(EarlyVolumeProxy& volume, RAMReference list, uint32_t fixedSize,
+                                           uint32_t index, uint32_t value);
 
 // The simulator build's report from the finders of component numbers, which
 // search all the same.

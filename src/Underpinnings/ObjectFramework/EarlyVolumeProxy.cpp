@@ -133,6 +133,17 @@ void EarlyVolumeProxy::EarlyWriteHalfwordField(RAMReference object, uint32_t off
 void EarlyVolumeProxy::EarlyWriteWordField(RAMReference object, uint32_t offset, uint32_t value) {
   Write(FieldAddress(object, Access::kWrite, offset, 4), FieldType::kWord, 0, value);
 }
+void EarlyVolumeProxy::EarlyStoreDerivedWordField(RAMReference object, uint32_t offset, uint32_t value) {
+  if (object.IsNil() || !LocatorReadable(object)) return;
+  Locator locator = Locator::Of(object);
+  if (locator.Kind() != Locator::kFastDispatchedRAM) {
+    EarlyWriteWordField(object, offset, value);
+    return;
+  }
+  Address fields = locator.BlockPointer();
+  if (fields.IsNil() || offset > UINT32_MAX - 4 || !EarlyBytesAccessible(fields, offset + 4)) return;
+  Board::Store32(fields + offset, value);
+}
 void EarlyVolumeProxy::EarlyWritePointerField(RAMReference object, uint32_t offset, Address value) {
   Write(FieldAddress(object, Access::kWrite, offset, 4), FieldType::kPointer, 0, value.Value());
 }

@@ -69,6 +69,11 @@ class EarlyVolumeProxy : public RelocationVolumeProxy {
   void EarlyWriteByteField(RAMReference object, uint32_t offset, uint32_t value);
   void EarlyWriteHalfwordField(RAMReference object, uint32_t offset, uint32_t value);
   void EarlyWriteWordField(RAMReference object, uint32_t offset, uint32_t value);
+  // A word of data that follows from the object's other words (a hash
+  // table's chains), stored in a RAM object's block even when its write
+  // hitch is set: a committed object's saved version keeps what fits its
+  // own contents, so no shadow is needed. Other kinds as an early write.
+  void EarlyStoreDerivedWordField(RAMReference object, uint32_t offset, uint32_t value);
   void EarlyWritePointerField(RAMReference object, uint32_t offset, Address value);
 
   // The address of the object's fields; nil when its locator holds a nil

@@ -31,6 +31,7 @@
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryException.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
@@ -208,24 +209,40 @@ uint32_t FindOnePackage(RAMReference cluster, void*) {
   return 0;
 }
 
-uint32_t NeedsChangesDeleted(RAMReference cluster, void*) { return BlockClusterFields(cluster).DeleteChanges() ? 1 : 0; }
+// What a reset interrupted, finished at boot: changes a cluster was told to
+// delete; then a commit that was under way (finished), or else, after a
+// stop that was not orderly, every uncommitted change (aborted).
+uint32_t FinishDeletingChangesOne(RAMReference cluster, void*) {
+  if (BlockClusterFields(cluster).DeleteChanges()) Send(cluster, kFinishDeletingChangesOperation);
+  return 0;
+}
+uint32_t FinishCommittingOne(RAMReference cluster, void*) {
+  Send(cluster, kCommitChangesOperation, Arguments(ArgumentWord(1)));
+  return 0;
+}
+uint32_t FinishAbortingChangesOne(RAMReference cluster, void*) {
+  Send(cluster, kFinishAbortingChangesOperation);
+  return 0;
+}
+uint32_t FinishAbortingSharedObjectChangesOne(RAMReference cluster, void*) {
+  Send(cluster, kFinishAbortingSharedObjectChangesOperation);
+  return 0;
+}
 
-// Finishing a commit, aborting changes or deleting changes a reset
-// interrupted belongs to the persistent clusters' commit machinery, which
-// is not built: a boot that needs any of it stops rather than running on
-// with half-made changes.
+uint32_t EachPersistentCluster(uint32_t (*function)(RAMReference, void*)) {
+  return uint32_t(ClassMethod(kPersistentClusterClass, kEachClusterClassOperation, Arguments(Host(function), 0)));
+}
+
 void FinishInterruptedChanges(bool commitInProgress, bool abortingChangesNeeded) {
-  uint32_t deleting =
-      uint32_t(ClassMethod(kPersistentClusterClass, kEachClusterClassOperation, Arguments(Host(&NeedsChangesDeleted), 0)));
-  if (deleting != 0)
-    TAVEL_FAIL_BOOT("FinishDeletingChanges is built",
-                    "a persistent cluster's changes are to be deleted; finishing that at boot is not built yet");
-  if (commitInProgress)
-    TAVEL_FAIL_BOOT("CommitChanges(true) is built",
-                    "a commit was interrupted by a reset; finishing it at boot is not built yet");
-  if (abortingChangesNeeded)
-    TAVEL_FAIL_BOOT("FinishAbortingChanges is built",
-                    "uncommitted changes are to be aborted after an abnormal stop; that is not built yet");
+  [[maybe_unused]] uint32_t result = EachPersistentCluster(&FinishDeletingChangesOne);
+  TAVEL_CHECK_TEXT(result == 0, "((EachCluster(((ClassNumber)1309), FinishDeletingChangesOne, 0))) == (0)");
+  if (commitInProgress) {
+    result = EachPersistentCluster(&FinishCommittingOne);
+    TAVEL_CHECK_TEXT(result == 0, "((EachCluster(((ClassNumber)1309), FinishCommittingOne, 0))) == (0)");
+  } else if (abortingChangesNeeded) {
+    result = EachPersistentCluster(&FinishAbortingChangesOne);
+    TAVEL_CHECK_TEXT(result == 0, "((EachCluster(((ClassNumber)1309), FinishAbortingChangesOne, 0))) == (0)");
+  }
 }
 
 uint32_t FinishLoadingOneCluster(RAMReference cluster, void*) {
@@ -244,9 +261,9 @@ uint32_t FinishLoadingOneCluster(RAMReference cluster, void*) {
 
 // Step 31's place: aborting shared-object changes is not built either.
 void FinishAbortingSharedObjectChangesIfNeeded(bool abortingChangesNeeded) {
-  if (abortingChangesNeeded)
-    TAVEL_FAIL_BOOT("FinishAbortingSharedObjectChanges is built",
-                    "shared-object changes are to be aborted after an abnormal stop; that is not built yet");
+  if (!abortingChangesNeeded) return;
+  [[maybe_unused]] uint32_t result = EachPersistentCluster(&FinishAbortingSharedObjectChangesOne);
+  TAVEL_CHECK_TEXT(result == 0, "((EachCluster(((ClassNumber)1309), FinishAbortingSharedObjectChangesOne, 0))) == (0)");
 }
 
 }  // namespace
@@ -260,8 +277,7 @@ void FinishLoadingClusters(const IntegrationVolumeRecord* records, uint32_t coun
     record.heap.EachHeapCluster(&FindOnePackage, nullptr);
   }
   FinishInterruptedChanges(commitInProgress, abortingChangesNeeded);
-  [[maybe_unused]] uint32_t result =
-      uint32_t(ClassMethod(kPersistentClusterClass, kEachClusterClassOperation, Arguments(Host(&FinishLoadingOneCluster), 0)));
+  [[maybe_unused]] uint32_t result = EachPersistentCluster(&FinishLoadingOneCluster);
   TAVEL_CHECK_TEXT(result == 0, "((EachCluster(((ClassNumber)1309), FinishLoadingOneCluster, 0))) == (0)");
 }
 

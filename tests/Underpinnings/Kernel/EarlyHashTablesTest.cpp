@@ -83,6 +83,18 @@ TEST_F(EarlyHashTablesTest, RehashRelinksLiveEntriesNewestFirstAndKeepsTheSize) 
   EXPECT_EQ(Words(table, 8, 1), (std::vector<uint32_t>{2}));
 }
 
+// A committed table (its write hitch set, as after a commit) is rehashed in
+// place all the same: its keys are renumbered in place, and chains that
+// still hashed the old keys would hide every renumbered entry.
+TEST_F(EarlyHashTablesTest, ACommittedTableIsRehashedInPlace) {
+  for (RAMReference object : {table, entries}) Locator::Of(object).SetCommitted();
+  EarlyRehashClassNumberKeyObjectValueHashTable(proxy, nilObject, table);
+  EXPECT_EQ(Words(table, 32, 5), (std::vector<uint32_t>{0x04000004, 0, 2, 4, 0}));
+  EXPECT_EQ(Words(entries, 8, 8), (std::vector<uint32_t>{0, 0xA1, 1, 0xA2, 0x80000000, 0xA3, 0, 0xA4}));
+  std::vector<uint8_t> out(12, 0xEE);
+  EXPECT_TRUE(EarlyClassNumberKeyObjectValueHashTableFindMatchingHashEntry(proxy, nilObject, table, 0x11, out.data()));
+}
+
 TEST_F(EarlyHashTablesTest, FindFollowsTheChainAndFillsTheEntryFromItsThreeLists) {
   EarlyRehashClassNumberKeyObjectValueHashTable(proxy, nilObject, table);
   struct Case {

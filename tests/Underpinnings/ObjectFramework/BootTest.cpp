@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/BootFailure.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
@@ -358,6 +359,18 @@ class WarmBootTest : public BootTest {
     return elements;
   }
   static void Reset() { WellKnownReset(kResetKeepingVault); }
+  // The object lists (class 20) of the main RAM volume's own cluster.
+  static uint32_t ListsInTheVolumeCluster() {
+    RAMReference volume = VolumeRoster(mainRAMVolumeRoster).VolumeCluster();
+    uint32_t lists = 0;
+    DirectoryOf(MainRAMHeap()).EachObjectInCluster(
+        [](RAMReference object, void* n) -> uint32_t {
+          *static_cast<uint32_t*>(n) += (Locator::Of(object).FlagsAndClass() & Locator::classMask) == 20;
+          return 0;
+        },
+        volume, &lists);
+    return lists;
+  }
 };
 
 TEST_F(WarmBootTest, AWarmBootTakesMainRAMOverAndFindsEveryKeptObject) {
@@ -446,6 +459,7 @@ TEST_F(WarmBootTest, TheCleanUpAfterAWarmBootDeletesOnlyTheOldTransientCluster) 
 // up, rather than running on without the main RAM volume.
 TEST_F(WarmBootTest, AMainRAMVolumeThatCannotBeTakenOverRestartsTheBootColdOnce) {
   world.harness.PowerOn();
+  const uint32_t coldLists = ListsInTheVolumeCluster();
   KeptList({});
   ShutDownInOrder(kPowerOffShutdown);
   // The header's first words are no volume header's.
@@ -459,34 +473,28 @@ TEST_F(WarmBootTest, AMainRAMVolumeThatCannotBeTakenOverRestartsTheBootColdOnce)
   EXPECT_EQ(BootWorld::WarmBootOut(), 0);
   EXPECT_EQ(BringupStage::SystemStage(), Stage::kLocatorsCompacted);
   EXPECT_EQ(DebugLogContains("volumes[kRAMVolumeIndex].volumeOK"), kSimulatorBuild);
-  // A new heap: only the boot's own objects.
-  RAMReference volume = VolumeRoster(mainRAMVolumeRoster).VolumeCluster();
-  uint32_t lists = 0;
-  DirectoryOf(MainRAMHeap()).EachObjectInCluster(
-      [](RAMReference object, void* n) -> uint32_t {
-        *static_cast<uint32_t*>(n) += (Locator::Of(object).FlagsAndClass() & Locator::classMask) == 20;
-        return 0;
-      },
-      volume, &lists);
-  EXPECT_EQ(lists, 0u);
+  // A new heap: only the boot's own objects, as after the first cold boot.
+  EXPECT_EQ(ListsInTheVolumeCluster(), coldLists);
 }
 
-// After a stop that was not orderly the uncommitted changes would have to be
-// aborted, which is not built: the boot stops with its reason instead of
-// running on with them.
-TEST_F(WarmBootTest, AWarmBootThatWouldAbortChangesStopsWithItsReason) {
+// After a stop that was not orderly the boot aborts every uncommitted
+// change: a committed list keeps its committed contents, and a list made
+// since the commit is gone.
+TEST_F(WarmBootTest, AWarmBootAfterAnAbnormalStopAbortsTheUncommittedChanges) {
   world.harness.PowerOn();
-  RAMReference kept = KeptList({});
+  RAMReference element = KeptList({});
+  RAMReference committed = KeptList({element});
+  RAMReference volume = VolumeRoster(mainRAMVolumeRoster).VolumeCluster();
+  ObjectMethod(volume.Value(), kCommitChangesOperation, Arguments(ArgumentWord(0)));
+  ObjectMethod(committed.Value(), kAddUniqueOperation, Arguments(committed.Value()));
+  RAMReference uncommitted = KeptList({element});
   ShutDownInOrder(kResetShutdown);
-  DebuggerOutputCapture quiet;
-  try {
-    world.harness.Run(&Reset);
-    ADD_FAILURE() << "the boot went on";
-  } catch (const BootFailure& failure) {
-    EXPECT_NE(std::string(failure.what()).find("aborted"), std::string::npos) << failure.what();
-  }
-  // Nothing of the kept object was given up.
-  EXPECT_EQ(Locator::Of(kept).Kind(), Locator::kFastDispatchedRAM);
+  EXPECT_EQ(world.harness.Run(&Reset), Board::BoardStop::kWarmReset);
+  EXPECT_EQ(BringupStage::SystemStage(), Stage::kLocatorsCompacted);
+  EXPECT_EQ(BootWorld::WarmBootOut(), 1);
+  EXPECT_EQ(Elements(committed), (std::vector<RAMReference>{element}));
+  EXPECT_NE(Locator::Of(uncommitted).Kind(), Locator::kFastDispatchedRAM);
+  EXPECT_EQ(MainRAMHeap().CheckConsistency(2), 0u) << Joined(DebugLogLines());
 }
 
 // Power loss -----------------------------------------------------------------------------------
