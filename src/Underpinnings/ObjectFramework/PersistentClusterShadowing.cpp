@@ -107,15 +107,23 @@ void EnterROMAsDeleted(RAMHeap heap, RAMReference table, Locator locator) {
                                                DeletedUncommitted(locator.FlagsAndClass()), entry);
 }
 
+// The table an object of the generation is shadowed in, with room for one
+// more entry. A cluster whose Init has not run yet (the boot writes objects
+// of the system image first) gets its tables here.
+RAMReference TableWithRoomFor(RAMReference cluster, Locator::GenerationKind generation) {
+  PersistentCluster_MakeTablesIfNone(cluster);
+  RAMReference table = TableFor(cluster, generation);
+  ShadowTable_MakeRoomForEntry(table);
+  return table;
+}
+
 }  // namespace
 
 void PersistentCluster_ShadowObject(RAMReference cluster, RAMReference object) {
   Locator locator = Locator::Of(object);
   Locator::GenerationKind generation = locator.Generation();
   if (generation < Locator::kGenerationCommitted) return;
-  PersistentCluster_MakeTablesIfNone(cluster);
-  RAMReference table = TableFor(cluster, generation);
-  ShadowTable_MakeRoomForEntry(table);
+  RAMReference table = TableWithRoomFor(cluster, generation);
   RAMHeap heap = PersistentCluster_TargetHeap(cluster);
   switch (locator.Kind()) {
     case Locator::kFastDispatchedROM:
@@ -133,9 +141,7 @@ void PersistentCluster_ShadowIndexical(RAMReference cluster, RAMReference indexi
   Locator locator = Locator::Of(indexical);
   Locator::GenerationKind generation = locator.Generation();
   if (generation < Locator::kGenerationCommitted) return;
-  PersistentCluster_MakeTablesIfNone(cluster);
-  RAMReference table = TableFor(cluster, generation);
-  ShadowTable_MakeRoomForEntry(table);
+  RAMReference table = TableWithRoomFor(cluster, generation);
   RAMHeap heap = PersistentCluster_TargetHeap(cluster);
   uint32_t flags = locator.FlagsAndClass();
   if (locator.Kind() == Locator::kFastDispatchedROM) {
