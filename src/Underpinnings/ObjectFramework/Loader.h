@@ -292,9 +292,9 @@ void FinishInitializingStorageVolumeCluster(RAMReference cluster, RAMVolumeRoste
                                             bool existing);
 // Every RAM roster but the main one: its volume cluster as an existing one.
 void FinishInitializingCardStorageVolumeClusters();
-// Step 27: the package list, and the Init of every persistent cluster. The
-// commit, abort and deletion of changes a reset interrupted
-// (FinishInterruptedChanges) are not built: a boot that needs them fails.
+// Step 27: the package list; what a reset interrupted finished (changes to
+// delete, then a commit under way finished or uncommitted changes aborted);
+// then the Init of every persistent cluster.
 void FinishLoadingClusters(const IntegrationVolumeRecord* records, uint32_t count, bool commitInProgress,
                            bool abortingChangesNeeded);
 // Step 30 for one roster: unless its container is low on memory its volume

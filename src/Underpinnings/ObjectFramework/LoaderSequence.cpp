@@ -259,7 +259,7 @@ uint32_t FinishLoadingOneCluster(RAMReference cluster, void*) {
   return 0;
 }
 
-// Step 31's place: aborting shared-object changes is not built either.
+// Step 31: after an abort, the shared objects' changes are aborted too.
 void FinishAbortingSharedObjectChangesIfNeeded(bool abortingChangesNeeded) {
   if (!abortingChangesNeeded) return;
   [[maybe_unused]] uint32_t result = EachPersistentCluster(&FinishAbortingSharedObjectChangesOne);
