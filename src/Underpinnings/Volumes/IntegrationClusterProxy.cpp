@@ -6,6 +6,7 @@
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
+#include "Underpinnings/Volumes/RenumberingPasses2And3.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ bool IntegrationClusterProxy::SetUpComponentBasesForPass2(const ComponentRangeSe
     bool collides = newSet.TestRange(kind, bases.base1, bases.count) || oldSet.TestRange(kind, bases.newBase, bases.count);
     uint32_t target = bases.newBase;
     if (collides) {
-      target = interimMap.Map(kind, bases.newBase);
+      target = InterimRangeFor(interimMap, kind, bases.newBase, bases.count);
       if (target == 0) {
         target = combinedSet.AddNewRange(kind, bases.count, 0);
         interimMap.AddRange(kind, bases.newBase, bases.count, target);

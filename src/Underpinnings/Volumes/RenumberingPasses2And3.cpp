@@ -82,11 +82,21 @@ bool SetUpImportForPass2(ImportRenumberingEntry& entry, const ComponentRangeSet&
   bool collides = (old.first != 0 && old.second != 0 && wanted.first != 0 && wanted.second != 0) ||
                   SetMeets(newSet, entry, old) || SetMeets(oldSet, entry, wanted);
   if (collides) {
-    uint32_t interim = interimMap.Map(kind, wanted.first);
+    const uint32_t step = entry.kind == dkLocator ? 8 : 1;
+    const uint32_t firstCount = wanted.second == 0 ? entry.quantity : wanted.count;
+    uint32_t interim = InterimRangeFor(interimMap, kind, wanted.first, firstCount, step);
+    if (interim != 0 && wanted.second != 0 &&
+        InterimRangeFor(interimMap, kind, wanted.second, entry.quantity - firstCount, step) !=
+            entry.Advance(interim, firstCount))
+      interim = 0;
     if (interim == 0) {
       if (!CanRenumber(kind, old.first)) FailVolumeConflict(entry.kind);
       interim = combinedSet.AddNewRange(kind, entry.quantity, 0);
-      interimMap.AddRange(kind, wanted.first, entry.quantity, interim);
+      // Each new piece is entered alone: the numbers between the pieces of
+      // a split import belong to other ranges.
+      interimMap.AddRange(kind, wanted.first, firstCount, interim);
+      if (wanted.second != 0)
+        interimMap.AddRange(kind, wanted.second, entry.quantity - firstCount, entry.Advance(interim, firstCount));
     }
     entry.component = interim;
     entry.pass2Direction = rdTwoToOne;
@@ -112,6 +122,15 @@ void EachRAMCluster(IntegrationRAMVolumeProxy& volume, Function function) {
 }
 
 }  // namespace
+
+uint32_t InterimRangeFor(const ComponentRangeMap& interimMap, DynamicInterchangeKind kind, uint32_t first,
+                         uint32_t count, uint32_t step) {
+  const uint32_t interim = interimMap.Map(kind, first);
+  if (interim == 0) return 0;
+  for (uint32_t i = 1; i < count; ++i)
+    if (interimMap.Map(kind, first + i * step) != interim + i * step) return 0;
+  return interim;
+}
 
 bool CanRenumber(DynamicInterchangeKind kind, uint32_t component) {
   if (systemCluster.IsNil() || kind == dkLocator) return true;

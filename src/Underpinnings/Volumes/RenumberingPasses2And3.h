@@ -11,12 +11,21 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 
+class ComponentRangeMap;
 class IntegrationVolumeProxy;
 
 // Whether a component may be given an interim number: always while no
 // system cluster is known and for references; for the four code kinds
 // only above the system package's own counts; never for another kind.
 bool CanRenumber(DynamicInterchangeKind kind, uint32_t component);
+
+// The interim range the map already gives a move of `count` numbers from
+// `first` on (numbers `step` apart), or 0 unless the map sends every one
+// of them to the same place in one range: a range entered for another move
+// may hold only some of them, and the rest of an interim range taken from
+// it would fall on whatever was handed out next.
+uint32_t InterimRangeFor(const ComponentRangeMap& interimMap, DynamicInterchangeKind kind, uint32_t first,
+                         uint32_t count, uint32_t step = 1);
 
 // Collects every old and new number of every RAM volume and sets up where
 // each volume's references, clusters and imports go in pass 2. True when

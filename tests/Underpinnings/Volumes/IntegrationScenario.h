@@ -298,9 +298,13 @@ class IntegrationScenarioTest : public ::testing::Test {
     records[0] = {.volumeBase = here, .heap = heap};
     records[1] = {.volumeBase = writer.VolumeStart(), .heap = heap};
     world.heap = heap;
+    RebootOtherVolumes();
     scratch = world.NewCluster();
     gCurrentCluster = transientCluster = scratch;
   }
+  // Volumes a test adds after the main ROM's record take their heaps over
+  // here.
+  virtual void RebootOtherVolumes() {}
   // The end of a boot: what was deleted early is released, and the
   // clusters not kept (the last boot's transient ones) go.
   void FinishBoot() { records[0].heap.FinishEarlyDeletingTransient(); }
@@ -320,7 +324,7 @@ class IntegrationScenarioTest : public ::testing::Test {
   void MakeProxies() {
     DestroyIntegrationProxies(head);
     DeleteRecordRosters();
-    head = CreateIntegrationProxies(2, records);
+    head = CreateIntegrationProxies(recordCount, records);
     for (IntegrationVolumeProxy* v = head; v != nullptr; v = v->Next()) v->SecondaryInit();
   }
   // A boot's integration up to IntegrateStorageVolumes: a fresh main
@@ -487,7 +491,9 @@ protected:
   RAMReference scratch, lib, tools, notes, old;
   RAMReference toolsObject, libObject, numbers, classes, closedHolder, list;
   Address indirect;
-  IntegrationVolumeRecord records[2];
+  // The main RAM volume's, the main ROM's, and one a test may add.
+  IntegrationVolumeRecord records[3];
+  uint32_t recordCount = 2;
   IntegrationVolumeProxy* head = nullptr;
   std::vector<uint8_t> image;
   std::vector<uint8_t> nativeHeap, nativeRecord, classTable;
