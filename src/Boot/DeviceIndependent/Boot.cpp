@@ -12,6 +12,8 @@
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
@@ -120,3 +122,18 @@ void InvalidateInstructionCacheLine(Address) {
 void FlushDataCache() {
   Masked([] {});
 }
+
+namespace {
+
+using namespace native_routine_table;
+
+// Whatever they are given, they do nothing and answer 0.
+const Routine kRoutines[] = {
+    {SystemRoutineCode::kBuildNumber_CheckVersion, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {SystemRoutineCode::kPlatformSpecification_CheckPlatform,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+};
+
+}  // namespace
+
+void InstallBootRoutines() { RegisterSystemRoutines(kRoutines); }

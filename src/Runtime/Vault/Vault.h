@@ -25,8 +25,9 @@
 //                                not covered by the checksum
 //
 // Every user reads the vault into a record, changes fields and writes the
-// whole record back. The record must lie in simulated memory: a write cut
-// short by a reset is finished at the next boot from the record it names.
+// whole record back. The record must lie in RAM that outlives a reset (the
+// system globals block, main RAM or an actor stack): a write cut short by a
+// reset is finished at the next boot from the record it names.
 #pragma once
 
 #include <cstdint>

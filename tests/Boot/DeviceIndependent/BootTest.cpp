@@ -25,6 +25,7 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -421,6 +422,10 @@ TEST(DeviceIndependentBootOfTheImageTest, TheImageBootsColdAndThenWarmAfterAPowe
   EXPECT_EQ(Locator::Of(kept).Kind(), Locator::kFastDispatchedRAM);
   EXPECT_EQ(Locator::Of(kept).FlagsAndClass() & Locator::classMask, kObjectListClass.Value());
   EXPECT_EQ(harness.BootCount(), 2u);
+
+  // The compatibility intrinsics of the image accept any call.
+  EXPECT_EQ(Intrinsic(kCheckVersionIntrinsic, 0x0201, Arguments(1, 2, 3)), 0u);
+  EXPECT_EQ(Intrinsic(kCheckPlatformIntrinsic), 0u);
 
   gHiBoot = nullptr;
   gDrawEarlyBootLogo = nullptr;
