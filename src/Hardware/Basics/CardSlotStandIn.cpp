@@ -21,6 +21,11 @@ uint32_t& StatusFlags() {
   return flags;
 }
 
+bool& CardsChanged() {
+  static bool changed = false;
+  return changed;
+}
+
 // The slot's state, or null for a number that names no slot.
 SlotState* Slot(uint32_t slot) {
   if (slot < 1 || slot > kCardSlotCount) return nullptr;
@@ -40,7 +45,11 @@ void RemoveCardFromSlot(uint32_t slot) {
 void ResetCardSlotStandIn() {
   Slots() = {};
   StatusFlags() = 0;
+  CardsChanged() = false;
 }
+
+bool CardsHaveChanged() { return CardsChanged(); }
+void SetCardsChangedSinceShutdown(bool changed) { CardsChanged() = changed; }
 
 bool CardSlotFailedToIntegrate(uint32_t slot) {
   SlotState* state = Slot(slot);

@@ -35,6 +35,11 @@ bool CardLoadedEarly(uint32_t slot);
 inline constexpr uint32_t kCardSlotStatusTopBit = 0x80000000;
 uint32_t CardSlotStatusFlags();
 void SetCardSlotStatusFlags(uint32_t flags);
+// Whether a card was inserted or taken out since the system shut down (a
+// waking device then boots in full instead of resuming); the stand-in's
+// control sets it.
+bool CardsHaveChanged();
+void SetCardsChangedSinceShutdown(bool changed);
 
 // The start-up functions, by slot number.
 // The volume header base of the slot's card, 0 when the slot holds none.

@@ -11,6 +11,7 @@ bool gStoreHookWatching = false;
 namespace {
 
 bool gArmed = false;
+bool gUnmaskable = false;
 uint64_t gStoresBeforeLoss = 0;
 bool gHeldBack = false;
 bool gCounting = false;
@@ -26,7 +27,7 @@ void StoreHookSlowPath(Address, uint32_t) {
       --gStoresBeforeLoss;
     } else {
       gArmed = false;
-      if (InterruptsMasked()) {
+      if (InterruptsMasked() && !gUnmaskable) {
         gHeldBack = true;  // the section runs to its end
       } else {
         UpdateWatching();
@@ -40,9 +41,15 @@ void StoreHookSlowPath(Address, uint32_t) {
 
 void ArmPowerLoss(uint64_t storesBeforeLoss) {
   gArmed = true;
+  gUnmaskable = false;
   gStoresBeforeLoss = storesBeforeLoss;
   gHeldBack = false;
   UpdateWatching();
+}
+
+void ArmUnmaskablePowerLoss(uint64_t storesBeforeLoss) {
+  ArmPowerLoss(storesBeforeLoss);
+  gUnmaskable = true;
 }
 
 void DisarmPowerLoss() {

@@ -57,6 +57,11 @@ inline void BeforeStore(Address address, uint32_t width) {
 
 // Lets `storesBeforeLoss` more stores reach memory; the next one fails.
 void ArmPowerLoss(uint64_t storesBeforeLoss);
+// The same, but no masked section holds this loss back: it cuts wherever it
+// comes due, as a reset line or a brown-out does on the device. It is how a
+// test reaches the states that a masked section's own repair at the next
+// boot is there for.
+void ArmUnmaskablePowerLoss(uint64_t storesBeforeLoss);
 void DisarmPowerLoss();  // also forgets a loss held back by a masked section
 bool PowerLossArmed();
 // A loss came due inside a masked section and waits for its end.

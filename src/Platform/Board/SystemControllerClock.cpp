@@ -15,6 +15,7 @@ struct ClockState {
   uint64_t alarm = 0;  // 40 bits
   uint32_t status = 0;
   uint32_t enable = 0;
+  uint32_t control = 0;
   bool alarmArmed = false;
   bool drivenFromHost = false;
   // While driven: the host time and the ticks that the host-driven count
@@ -51,7 +52,7 @@ uint64_t HostTicksSinceEpoch() {
 // Moves the count forward and latches what it passes: a rollover whenever
 // the 40-bit counter wraps, an alarm whenever it reaches the alarm value.
 void MoveForward(uint64_t ticks) {
-  if (ticks == 0) return;
+  if (ticks == 0 || (gClock.control & kClockCounterResetBit) != 0) return;
   const uint32_t pendingBefore = PendingBits();
   const uint64_t from = gClock.ticks;
   const uint64_t to = from + ticks;
@@ -66,8 +67,15 @@ void MoveForward(uint64_t ticks) {
 }
 
 // In the simulator, the time the host has seen pass since the last access.
+void Rebase();
+
 void CatchUpWithHost() {
   if (!gClock.drivenFromHost) return;
+  // Held in reset, the count stays 0 however much time passes.
+  if ((gClock.control & kClockCounterResetBit) != 0) {
+    Rebase();
+    return;
+  }
   uint64_t target = gClock.ticksAtEpoch + HostTicksSinceEpoch();
   if (target > gClock.ticks) MoveForward(target - gClock.ticks);
 }
@@ -138,6 +146,7 @@ bool IsClockRegister(uint32_t offset) {
     case kClockCounterLowRegister:
     case kClockAlarmHighRegister:
     case kClockAlarmLowRegister:
+    case kClockControlRegister:
       return true;
     default:
       return false;
@@ -153,6 +162,7 @@ uint32_t ReadClockRegister(uint32_t offset) {
     case kClockCounterLowRegister: return uint32_t(gClock.ticks);
     case kClockAlarmHighRegister: return uint32_t(gClock.alarm >> 32);
     case kClockAlarmLowRegister: return uint32_t(gClock.alarm);
+    case kClockControlRegister: return gClock.control;
     default: return 0;
   }
 }
@@ -172,9 +182,17 @@ void WriteClockRegister(uint32_t offset, uint32_t value) {
       gClock.alarm = (gClock.alarm & ~uint64_t(0xFFFFFFFF)) | value;
       gClock.alarmArmed = true;
       break;
+    case kClockControlRegister:
+      // Setting the reset bit puts the counter at 0 and holds it there.
+      if ((value & kClockCounterResetBit) != 0) gClock.ticks = 0;
+      gClock.control = value;
+      Rebase();
+      break;
     default: break;  // the counter is read only
   }
 }
+
+bool ClockCounterHeldInReset() { return (gClock.control & kClockCounterResetBit) != 0; }
 
 void ResetClock() {
   bool driven = gClock.drivenFromHost;

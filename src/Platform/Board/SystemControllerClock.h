@@ -11,6 +11,9 @@
 //   0x110 interrupt status and clear   0x128 interrupt enable
 //   0x140 counter high byte            0x144 counter low word   (read only)
 //   0x148 alarm high byte              0x14c alarm low word
+//   0x150 counter control: while bit 3 is set the counter is held at 0
+//         (both counter registers read 0 and it does not count); clearing
+//         the bit lets it count on from 0
 //
 // Behind the counter is one virtual clock: a 64-bit count of ticks since
 // power-on, of which the counter shows the low 40 bits. Nothing moves it
@@ -33,6 +36,8 @@ inline constexpr uint32_t kClockCounterHighRegister = 0x140;
 inline constexpr uint32_t kClockCounterLowRegister = 0x144;
 inline constexpr uint32_t kClockAlarmHighRegister = 0x148;
 inline constexpr uint32_t kClockAlarmLowRegister = 0x14c;
+inline constexpr uint32_t kClockControlRegister = 0x150;
+inline constexpr uint32_t kClockCounterResetBit = 1u << 3;
 
 inline constexpr uint32_t kClockRolloverBit = 0x80000000;
 inline constexpr uint32_t kClockAlarmBit = 0x40000000;
@@ -78,7 +83,10 @@ bool IsClockRegister(uint32_t offset);
 uint32_t ReadClockRegister(uint32_t offset);
 void WriteClockRegister(uint32_t offset, uint32_t value);
 
-// As at the first power-on: counter, alarm, status and enable read 0.
+// Whether the counter is held in reset (bit 3 of the control register).
+bool ClockCounterHeldInReset();
+
+// As at the first power-on: counter, alarm, status, enable and control read 0.
 void ResetClock();
 
 }  // namespace Board

@@ -1,13 +1,15 @@
 #include "Runtime/Vault/Vault.h"
 
+#include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/ProcessorMode.h"
 
 namespace {
 
-// Copies words 0 to 30 with the marker naming the source; the masked section
-// keeps a power loss from falling inside (it is delivered at the section's
-// end), and a reset cannot come from within.
+// Copies words 0 to 30 with the marker naming the source. The masked section
+// keeps interrupt-level code from seeing a half-written vault and holds an
+// ordinary power loss back to its end; a reset can still cut the copy, and
+// then the marker lets the next boot finish or drop it.
 void CopyIntoVault(VaultRecord source) {
   ProcessorModeBits previous = SetSupervisorMode();
   MaskAllInterrupts();
@@ -17,6 +19,13 @@ void CopyIntoVault(VaultRecord source) {
     vault.SetWord(offset, source.Word(offset));
   vault.SetWord(VaultRecord::vaultWriteInProgressOffset, 0);
   // The board has no data cache to flush: the stores are in memory.
+  RestoreMode(previous);
+}
+
+void DropWriteMarker() {
+  ProcessorModeBits previous = SetSupervisorMode();
+  MaskAllInterrupts();
+  TheVault().SetWord(VaultRecord::vaultWriteInProgressOffset, 0);
   RestoreMode(previous);
 }
 
@@ -45,16 +54,34 @@ void WriteVaultFields(VaultRecord record) {
 void FinishWriteVaultFields() {
   uint32_t marker = TheVault().VaultWriteInProgress();
   if (marker == 0) return;
-  // A marker that names no committed memory is a damaged vault, not a record.
+  // A marker that names no RAM is a damaged vault, not a record.
   Address source(marker);
-  if (!Board::AddressSpace::IsCommittedRange(source, VaultRecord::size)) {
-    TheVault().SetWord(VaultRecord::vaultWriteInProgressOffset, 0);
-    return;
+  if (IsVaultSourceInRAM(source)) {
+    VaultRecord record(source);
+    if (CalculateChecksum(record) == record.Checksum()) {
+      CopyIntoVault(record);
+      return;
+    }
   }
-  VaultRecord record(source);
-  if (CalculateChecksum(record) == record.Checksum()) {
-    CopyIntoVault(record);
-  } else {
-    TheVault().SetWord(VaultRecord::vaultWriteInProgressOffset, 0);
-  }
+  DropWriteMarker();
+}
+
+bool IsVaultSourceInRAM(Address record) {
+  const Board::Window* window = Board::AddressSpace::WindowOf(record);
+  if (window == nullptr) return false;
+  Address base = window->base;
+  bool ram = base == Board::kSystemGlobals.base || base == Board::kMainRAM.base || base == Board::kActorStackArena.base;
+  return ram && Board::AddressSpace::IsCommittedRange(record, VaultRecord::size);
+}
+
+void ReplaceVaultWord(uint32_t offset, uint32_t value) {
+  // Only the checksummed words: the checksum and the marker are not fields.
+  if (offset < VaultRecord::shutdownReasonOffset || offset >= VaultRecord::copiedBytes || offset % 4 != 0) return;
+  ProcessorModeBits previous = SetSupervisorMode();
+  MaskAllInterrupts();
+  VaultRecord vault = TheVault();
+  uint32_t old = vault.Word(offset);
+  vault.SetWord(VaultRecord::checksumOffset, vault.Checksum() - old + value);
+  vault.SetWord(offset, value);
+  RestoreMode(previous);
 }

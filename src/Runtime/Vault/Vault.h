@@ -25,8 +25,9 @@
 //                                not covered by the checksum
 //
 // Every user reads the vault into a record, changes fields and writes the
-// whole record back. The record must lie in simulated memory: a write cut
-// short by a reset is finished at the next boot from the record it names.
+// whole record back. The record must lie in RAM that outlives a reset (the
+// system globals block, main RAM or an actor stack): a write cut short by a
+// reset is finished at the next boot from the record it names.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +87,39 @@ class VaultRecord : public RecordView {
   uint32_t ExceptionReason() const { return Word(exceptionReasonOffset); }
   void SetExceptionReason(uint32_t reason) const { SetWord(exceptionReasonOffset, reason); }
   uint32_t VaultWriteInProgress() const { return Word(vaultWriteInProgressOffset); }
+  uint8_t DebuggingFlags() const { return Byte(debuggingFlagsOffset); }
+  void SetDebuggingFlags(uint8_t flags) const { SetByte(debuggingFlagsOffset, flags); }
+  uint32_t State() const { return Word(stateOffset); }
+  void SetState(uint32_t state) const { SetWord(stateOffset, state); }
+  // The touch calibration box: left, top, right, bottom (signed words).
+  int32_t Calibration(uint32_t side) const { return int32_t(Word(calibrationOffset + 4 * side)); }
+  void SetCalibration(uint32_t side, int32_t value) const { SetWord(calibrationOffset + 4 * side, uint32_t(value)); }
+  uint32_t DateTimeHigh() const { return Word(dateTimeHighOffset); }
+  uint32_t DateTimeLow() const { return Word(dateTimeLowOffset); }
+  void SetDateTime(uint32_t high, uint32_t low) const {
+    SetWord(dateTimeHighOffset, high);
+    SetWord(dateTimeLowOffset, low);
+  }
+  uint32_t CommonShutdownHook() const { return Word(commonShutdownHookOffset); }
+  void SetCommonShutdownHook(uint32_t hook) const { SetWord(commonShutdownHookOffset, hook); }
+  uint32_t Usp() const { return Word(uspOffset); }
+  void SetUsp(uint32_t usp) const { SetWord(uspOffset, usp); }
+  uint32_t DeviceDependentBootHook() const { return Word(deviceDependentBootHookOffset); }
+  void SetDeviceDependentBootHook(uint32_t hook) const { SetWord(deviceDependentBootHookOffset, hook); }
+  uint32_t DeviceIndependentBootHook() const { return Word(deviceIndependentBootHookOffset); }
+  void SetDeviceIndependentBootHook(uint32_t hook) const { SetWord(deviceIndependentBootHookOffset, hook); }
+  uint32_t InstallHardwareExceptionVectorsHook() const { return Word(installHardwareExceptionVectorsHookOffset); }
+  void SetInstallHardwareExceptionVectorsHook(uint32_t hook) const {
+    SetWord(installHardwareExceptionVectorsHookOffset, hook);
+  }
+  uint32_t NumEmergencyPowerDowns() const { return Word(numEmergencyPowerDownsOffset); }
+  void SetNumEmergencyPowerDowns(uint32_t count) const { SetWord(numEmergencyPowerDownsOffset, count); }
+  // Slot 1 or 2; word 0 the emergency address, 1 the unique ID, 2 the time
+  // modified.
+  uint32_t CardEmergencyInfo(uint32_t slot, uint32_t word) const { return Word(CardInfoOffset(slot, word)); }
+  void SetCardEmergencyInfo(uint32_t slot, uint32_t word, uint32_t value) const {
+    SetWord(CardInfoOffset(slot, word), value);
+  }
 
   bool Flag1(uint8_t mask) const { return (Byte(flags1Offset) & mask) != 0; }
   void SetFlag1(uint8_t mask, bool on) const { SetFlagBits(flags1Offset, mask, on); }
@@ -93,6 +127,9 @@ class VaultRecord : public RecordView {
   void SetFlag2(uint8_t mask, bool on) const { SetFlagBits(flags2Offset, mask, on); }
 
  private:
+  static constexpr uint32_t CardInfoOffset(uint32_t slot, uint32_t word) {
+    return (slot == 2 ? card2EmergencyInfoOffset : card1EmergencyInfoOffset) + 4 * (word % 3);
+  }
   void SetFlagBits(uint32_t offset, uint8_t mask, bool on) const {
     uint8_t bits = Byte(offset);
     SetByte(offset, on ? uint8_t(bits | mask) : uint8_t(bits & ~mask));
@@ -113,8 +150,20 @@ void ReadVaultFields(VaultRecord copy);
 // section, with the in-progress marker set around the copy.
 void WriteVaultFields(VaultRecord record);
 // At the boot, before anything else reads the vault: a write cut short is
-// redone when its source record is intact, else dropped.
+// redone when its source record is intact, else dropped. The marker is an
+// address that survived a reset: it is followed only when the 128 bytes it
+// names lie in RAM (the system globals block, main RAM or the actor stacks),
+// and dropped otherwise.
 void FinishWriteVaultFields();
+// Whether a record of the vault's size at the address lies in RAM that a
+// vault write may copy from.
+bool IsVaultSourceInRAM(Address record);
+// Changes one word of words 1 to 30 of the vault in place and keeps the
+// checksum valid by subtracting the old word from it and adding the new one,
+// for code that must not disturb the rest of the vault (the power-on of the
+// simulated device marks the vault this way). Any other offset (the checksum,
+// the marker, an unaligned one) changes nothing.
+void ReplaceVaultWord(uint32_t offset, uint32_t value);
 
 // Four-character codes as the vault keeps them ("POFF" = 0x504F4646).
 constexpr uint32_t FourCharacterCode(const char (&code)[5]) {

@@ -339,6 +339,12 @@ constexpr SystemMethod kExceptionsIntrinsics[] = {
 
 // Power (1141): only its shutdown-reason intrinsics so far.
 constexpr uint16_t kPowerPrecedence[] = {1};
+// BuildNumber (1414) and PlatformSpecification (1415): kept for
+// compatibility, each with one intrinsic that accepts any call (the boot
+// enters the routines).
+constexpr uint16_t kCompatibilityClassPrecedence[] = {1};
+constexpr SystemMethod kBuildNumberIntrinsics[] = {{0x4bb, N, kBuildNumber_CheckVersion}};
+constexpr SystemMethod kPlatformSpecificationIntrinsics[] = {{0x4bc, N, kPlatformSpecification_CheckPlatform}};
 constexpr SystemMethod kPowerIntrinsics[] = {
     {0x375, N, kPower_SetShutdownReason},
     {0x376, N, kPower_SetShutdownExceptionAndReason},
@@ -1388,6 +1394,9 @@ const SystemClass kSystemClasses[] = {
      kRTCRolloverWatcherClassOperations, {}, kCWI},
     {ClassNumber(1352), "ROMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
      kROMVolumeImportTableOperations, {}, {}, kCWI},
+    {ClassNumber(1414), "BuildNumber", kCompatibilityClassPrecedence, {}, {}, {}, {}, kBuildNumberIntrinsics, kCWI},
+    {ClassNumber(1415), "PlatformSpecification", kCompatibilityClassPrecedence, {}, {}, {}, {},
+     kPlatformSpecificationIntrinsics, kCWI},
 };
 
 void FillSuperclasses(SuperclassList& list, std::span<const uint16_t> numbers) {

@@ -342,6 +342,10 @@ inline constexpr CodeWord kShadowTable_EachEntry = SystemCode(2511);
 inline constexpr CodeWord kShadowTable_ClearShadowTableEntry = SystemCode(2512);
 inline constexpr CodeWord kPristineTable_Shrink = SystemCode(2513);
 inline constexpr CodeWord kPristineTable_CleanAndShrink = SystemCode(2514);
+// The boot's compatibility intrinsics (Boot/DeviceIndependent enters the
+// routines); the boot's range is 2750 to 2779.
+inline constexpr CodeWord kBuildNumber_CheckVersion = SystemCode(2750);
+inline constexpr CodeWord kPlatformSpecification_CheckPlatform = SystemCode(2751);
 // The unlinked classes' operations (1305's in slot order from 0, 1303's
 // from 10), ObjectCluster's in slot order, then linking, abbreviated
 // classes and the extra-list format intrinsics.

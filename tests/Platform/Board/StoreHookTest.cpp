@@ -81,6 +81,27 @@ TEST_F(StoreHookTest, InsideAMaskedSectionTheLossArrivesWhenTheSectionEnds) {
   EXPECT_FALSE(Board::PowerLossHeldBack());
 }
 
+TEST_F(StoreHookTest, AnUnmaskableLossCutsInsideAMaskedSectionAndAnOrdinaryArmingIsMaskableAgain) {
+  Board::ArmUnmaskablePowerLoss(1);
+  ProcessorModeBits previous = SetSupervisorMode();
+  MaskAllInterrupts();
+  Board::Store32(kBase, 1);
+  EXPECT_THROW(Board::Store32(kBase + 4, 2), Board::PowerLoss);
+  EXPECT_FALSE(Board::PowerLossHeldBack());
+  EXPECT_EQ(VisibleWords(), 1u);
+  RestoreMode(previous);
+
+  // The next arming is an ordinary one again: held back by the section.
+  Board::AddressSpace::Clear(Board::kMainRAM);
+  Board::ArmPowerLoss(0);
+  previous = SetSupervisorMode();
+  MaskAllInterrupts();
+  Board::Store32(kBase, 1);
+  EXPECT_TRUE(Board::PowerLossHeldBack());
+  EXPECT_THROW(RestoreMode(previous), Board::PowerLoss);
+  EXPECT_EQ(VisibleWords(), 1u);
+}
+
 TEST_F(StoreHookTest, ANestedSectionHoldsTheLossUntilTheOutermostEnds) {
   Board::ArmPowerLoss(0);
   ProcessorModeBits outer = SetSupervisorMode();

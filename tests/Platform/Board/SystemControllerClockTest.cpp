@@ -176,6 +176,30 @@ TEST_F(SystemControllerClockTest, DrivenByTheHostTheClockRunsInRealTimeAndKeepsJ
   EXPECT_EQ(ClockTicks(), stopped);
 }
 
+TEST_F(SystemControllerClockTest, TheResetBitHoldsTheCounterAtZeroUntilItIsCleared) {
+  for (bool fromHost : {false, true}) {
+    SCOPED_TRACE(fromHost ? "driven by the host" : "virtual");
+    SetClockTicks((uint64_t(0x12) << 32) | 0x34567890);
+    DriveClockFromHost(fromHost);
+    Write(kClockControlRegister, 0x01 | kClockCounterResetBit);  // other bits are kept
+    EXPECT_TRUE(ClockCounterHeldInReset());
+    if (fromHost) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    AdvanceClock(1000);
+    EXPECT_EQ(Read(kClockCounterLowRegister), 0u);
+    EXPECT_EQ(Read(kClockCounterHighRegister), 0u);
+    EXPECT_EQ(Read(kInterrupt5StatusRegister) & kClockRolloverBit, 0u);  // no rollover latched
+    EXPECT_EQ(Read(kClockControlRegister), 0x01 | kClockCounterResetBit);
+
+    Write(kClockControlRegister, 0x01);
+    EXPECT_FALSE(ClockCounterHeldInReset());
+    AdvanceClock(1000);
+    EXPECT_GE(ReadCounter(), 1000u);
+    EXPECT_LT(ReadCounter(), 0x100000000u);
+    DriveClockFromHost(false);
+    Write(kClockControlRegister, 0);
+  }
+}
+
 TEST_F(SystemControllerClockTest, OtherRegistersOfTheBlockHoldWhatWasWritten) {
   Write(0x104, 0xA5A5A5A5);  // interrupt2
   Write(0x1C4, 7);           // powerControl

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Boot/DeviceIndependent/Boot.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Runtime/Protection/ProtectionServer.h"
@@ -74,6 +75,7 @@ const std::vector<Installer>& Installers() {
       {"Timer", InstallTimerRoutines},
       {"System", InstallSystemRoutines},
       {"MemoryDevice", InstallMemoryDeviceRoutines},
+      {"Boot", InstallBootRoutines},
   };
   return installers;
 }
