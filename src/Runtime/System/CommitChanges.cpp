@@ -37,6 +37,16 @@ namespace {
 
 constexpr CodeWord kCommitForUserCode = SystemRoutineCode::SystemObjectCode(37);
 
+// The views and the card slots live above the core; until their subsystem
+// has entered the intrinsic, the commit goes on without it.
+void IntrinsicIfEntered(IntrinsicNumber number) {
+  const IntrinsicTable table = IntrinsicList();
+  if (table.IsNil() || number.Value() > table.Count() ||
+      table.Entry(number.Value()).code == DispatcherCode::kMethodNotFound)
+    return;
+  Intrinsic(number);
+}
+
 bool SetOneShutdownState(Heap heap, void* state) {
   RAMHeap(heap.GetAddress()).SetVolumeShutdownState(*static_cast<uint32_t*>(state));
   return true;  // every heap is visited
@@ -87,7 +97,7 @@ void System_CommitAllChangesNow(ClassNumber) {
     SetEveryShutdownState(kAbnormalShutdownDuringCommit);
     ObjectCluster_EachCluster(kPersistentClusterClass, &CommitOne, nullptr);
     SetEveryShutdownState(kAbnormalShutdown);
-    Intrinsic(kCommitCardReintegrationFlagsIntrinsic);
+    IntrinsicIfEntered(kCommitCardReintegrationFlagsIntrinsic);
     lastCommitTime = Now();
     gShouldCommitSoonFlag = 0;
   });
@@ -136,7 +146,7 @@ void System_CommitAllChangesOften(ClassNumber receiver) {
   // counter; exactly one interval is not yet due.
   const bool due = gShouldCommitSoonFlag != 0 || int32_t(Now() - (lastCommitTime + kCommitInterval)) > 0;
   if (!due) return;
-  Intrinsic(kRedrawNowIntrinsic);
+  IntrinsicIfEntered(kRedrawNowIntrinsic);
   System_CommitAllChanges(receiver);
   // Only a commit that returned clears the request, so that a failed one
   // is tried again next time.
