@@ -8,6 +8,8 @@
 #include "Runtime/System/SystemServices.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -165,7 +167,7 @@ namespace {
 // so that the owner survives the removal of the card or package it came from.
 RAMReference MoveIntoSystemCluster(RAMReference contact) {
   Send(iContactsMasterList, kMasterListRemoveOperation, Arguments(contact.Value()));
-  RAMReference copy = NearCommon(contact.Value(), systemCluster, 1, 0, 0, copyObject);
+  RAMReference copy = NearCommon(contact.Value(), systemCluster, 0, 0, 0, flatCopyObject);
   Send(iContactsMasterList, kMasterListAddOperation, Arguments(copy.Value()));
   const bool displayed =
       !iNameCardScene.IsNil() && RAMReference(Send(iNameCardScene, kDisplayedContactOperation)) == contact;
@@ -192,9 +194,9 @@ void System_SetCurrentUser(RAMReference, RAMReference user) {
 namespace {
 uint32_t NotifyUserChanged(RAMReference list, RAMReference user, RAMReference previous) {
   if (list.IsNil()) return 0;
-  const uint32_t count = Send(list, OperationNumber(0xb));  // Count
+  const uint32_t count = Send(list, kCountOperation);
   for (uint32_t i = 1; i <= count; ++i) {
-    RAMReference target(Send(list, OperationNumber(0xc), Arguments(i)));  // At
+    RAMReference target(Send(list, kAtOperation, Arguments(i)));
     Send(target, kCurrentUserChangedOperation, Arguments(user.Value(), previous.Value()));
   }
   return 0;

@@ -10,7 +10,11 @@
 #include "BuildingBlocks/Text/Text.h"
 #include "Runtime/System/SystemWorld.h"
 #include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 
 namespace {
 
@@ -274,6 +278,217 @@ TEST_F(SystemObjectTest, AfterACleanUpRebootTheFreedKilobytesOrALittleAreAnnounc
   EXPECT_EQ(System_Word(system, SystemFields::lastFreeMemoryOffset), 0u);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"info a little", "retract starting", "announce other"}));
   userRunList = nilObject;
+}
+
+// Choosing the owner -------------------------------------------------------------------------
+
+constexpr ClassNumber kContactClass{1388};      // a contact: its one word is its category
+constexpr ClassNumber kMasterListClass{1389};   // the contacts' master list
+constexpr ClassNumber kNameCardSceneClass{1390};
+constexpr ClassNumber kListenerClass{1391};     // told that the owner changed
+constexpr CodeWord kOwnerFirst = SystemCode(4670);
+
+std::vector<std::string> gOwnerCalls;
+RAMReference gDisplayedContact;
+std::vector<std::pair<RAMReference, RAMReference>> gUserChanges;  // (new, previous)
+
+std::string Named(RAMReference object) {
+  return object.IsNil() ? "nil" : std::to_string(object.Value());
+}
+
+class SetCurrentUserTest : public SystemObjectTest {
+ protected:
+  SetCurrentUserTest() {
+    gOwnerCalls.clear();
+    gUserChanges.clear();
+    gDisplayedContact = nilObject;
+    auto enter = [](uint32_t slot, NativeRoutine r) { NativeCodeTable::RegisterSystemRoutine(kOwnerFirst + slot, r); };
+    enter(0, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return Board::Load32(Locator::Of(Ref(s)).BlockPointer());
+    });
+    world.classes.DefineClass(kContactClass, {.precedence = {1},
+                                              .operations = {NativeEntry(kContactCategoryOperation.Value(), kOwnerFirst)}});
+    world.SetFixedWords(kContactClass, 1);
+    enter(1, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gOwnerCalls.push_back("add " + Named(Ref(a.words[0])));
+      return 0;
+    });
+    enter(2, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gOwnerCalls.push_back("remove " + Named(Ref(a.words[0])));
+      return 0;
+    });
+    world.classes.DefineClass(kMasterListClass,
+                              {.precedence = {1},
+                               .operations = {NativeEntry(kMasterListAddOperation.Value(), kOwnerFirst + 1),
+                                              NativeEntry(kMasterListRemoveOperation.Value(), kOwnerFirst + 2)}});
+    world.SetFixedWords(kMasterListClass, 0);
+    enter(3, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return gDisplayedContact.Value(); });
+    enter(4, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gDisplayedContact = Ref(a.words[0]);
+      return 0;
+    });
+    world.classes.DefineClass(kNameCardSceneClass,
+                              {.precedence = {1},
+                               .operations = {NativeEntry(kDisplayedContactOperation.Value(), kOwnerFirst + 3),
+                                              NativeEntry(kSetDisplayedContactOperation.Value(), kOwnerFirst + 4)}});
+    world.SetFixedWords(kNameCardSceneClass, 0);
+    enter(5, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gUserChanges.push_back({Ref(a.words[0]), Ref(a.words[1])});
+      return 0;
+    });
+    world.classes.DefineClass(kListenerClass, {.precedence = {1},
+                                               .operations = {NativeEntry(kCurrentUserChangedOperation.Value(),
+                                                                          kOwnerFirst + 5)}});
+    world.SetFixedWords(kListenerClass, 0);
+    enter(6, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gOwnerCalls.push_back("honk");
+      return 0;
+    });
+    IntrinsicList().SetEntry(kHonkIntrinsic.Value(), TransitionVector{kOwnerFirst + 6, 0});
+    world.SetFixedWords(kObjectListClass, 0);
+
+    systemCluster = world.NewCluster();
+    elsewhere = world.NewCluster();
+    iContactsMasterList = NewObject(kMasterListClass);
+    iNameCardScene = NewObject(kNameCardSceneClass);
+    listener = NewObject(kListenerClass);
+    iNotifyCurrentUserChangedList = Object_NewTransient(kObjectListClass, 0);
+    ObjectMethod(iNotifyCurrentUserChangedList.Value(), kAddUniqueOperation, Arguments(listener.Value()));
+    iEmptyUser = Contact(gCurrentCluster, 1);
+    iCurrentUser = iEmptyUser;
+  }
+  ~SetCurrentUserTest() override {
+    iContactsMasterList = iNameCardScene = iNotifyCurrentUserChangedList = iEmptyUser = iCurrentUser = nilObject;
+  }
+  RAMReference Contact(RAMReference cluster, uint32_t category) {
+    RAMReference contact = world.AddObject(cluster, 4, kContactClass);
+    Board::Store32(Locator::Of(contact).BlockPointer(), category);
+    return contact;
+  }
+  bool HasOwner() { return Send(kDeviceHasOwnerOperation) != 0; }
+
+  RAMReference elsewhere, listener;
+};
+
+TEST_F(SetCurrentUserTest, AContactKeptElsewhereIsMovedIntoTheSystemClusterAndReplacedEverywhere) {
+  EXPECT_FALSE(HasOwner()) << "the empty user is no owner";
+  const RAMReference outside = Contact(elsewhere, 1);
+  gDisplayedContact = outside;
+  const RAMReference previous = iCurrentUser;
+  Send(kSetCurrentUserOperation, Arguments(outside.Value()));
+  const RAMReference owner = iCurrentUser;
+  ASSERT_FALSE(owner.IsNil());
+  EXPECT_NE(owner, outside);
+  EXPECT_EQ(Object_Cluster(owner), systemCluster);
+  EXPECT_EQ(Board::Load32(Locator::Of(owner).BlockPointer()), 1u) << "a copy of the contact";
+  EXPECT_NE(Locator::Of(outside).Kind(), Locator::kFastDispatchedRAM) << "the old contact was destroyed";
+  EXPECT_EQ(gOwnerCalls, (std::vector<std::string>{"remove " + Named(outside), "add " + Named(owner)}));
+  EXPECT_EQ(gDisplayedContact, owner) << "the name card shows the copy";
+  EXPECT_EQ(gUserChanges, (std::vector<std::pair<RAMReference, RAMReference>>{{owner, previous}}));
+  EXPECT_TRUE(HasOwner());
+  EXPECT_EQ(RAMReference(Send(kCurrentUserOperation)), owner);
+  EXPECT_EQ(RAMReference(Send(kEntityOperation)), owner);
+}
+
+TEST_F(SetCurrentUserTest, ABuiltInContactStaysACategoryFiveContactHonksAndNilIsNoEntity) {
+  struct Case {
+    const char* what;
+    uint32_t category;
+    OperationNumber operation;
+    bool becomesOwner;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"built in", 2, kSetCurrentUserOperation, true, {}},
+      {"category 5", 5, kSetCurrentUserOperation, false, {"honk"}},
+      {"through SetEntity", 3, kSetEntityOperation, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gOwnerCalls.clear();
+    gUserChanges.clear();
+    const RAMReference before = iCurrentUser;
+    const RAMReference contact = Contact(gCurrentCluster, c.category);
+    Send(c.operation, Arguments(contact.Value()));
+    EXPECT_EQ(iCurrentUser, c.becomesOwner ? contact : before);
+    EXPECT_EQ(gOwnerCalls, c.calls);
+    EXPECT_EQ(gUserChanges.size(), c.becomesOwner ? 1u : 0u);
+  }
+  const RAMReference before = iCurrentUser;
+  Send(kSetEntityOperation, Arguments(0u));
+  EXPECT_EQ(iCurrentUser, before) << "SetEntity(nil) leaves the owner";
+}
+
+// The smaller settings -----------------------------------------------------------------------
+
+TEST_F(SystemObjectTest, SettingsThatOnlyStoreOrForward) {
+  // The master volume is stored and given to the speaker.
+  constexpr ClassNumber kSpeakerClass{164};
+  static uint32_t speakerVolume = 0;
+  NativeCodeTable::RegisterSystemRoutine(kTestFirst + 20, [](ArgumentWord, const ArgumentWords& a, uint32_t) {
+    speakerVolume = uint32_t(a.words[0]);
+    return ArgumentWord(0);
+  });
+  world.classes.DefineClass(kSpeakerClass, {.precedence = {1},
+                                            .operations = {NativeEntry(kSpeakerSetVolumeOperation.Value(), kTestFirst + 20)}});
+  world.SetFixedWords(kSpeakerClass, 0);
+  iSpeaker = NewObject(kSpeakerClass);
+  Send(kSetMasterVolumeOperation, Arguments(6u));
+  EXPECT_EQ(System_Word(system, SystemFields::masterVolumeOffset), 6u);
+  EXPECT_EQ(speakerVolume, 6u);
+  iSpeaker = nilObject;
+
+  // The dialing location brings its country along.
+  constexpr ClassNumber kDialingLocationClass{394};
+  static RAMReference country;
+  NativeCodeTable::RegisterSystemRoutine(kTestFirst + 21, [](ArgumentWord, const ArgumentWords&, uint32_t) {
+    return ArgumentWord(country.Value());
+  });
+  world.classes.DefineClass(kDialingLocationClass,
+                            {.precedence = {1},
+                             .operations = {NativeEntry(kDialingCountryOperation.Value(), kTestFirst + 21)}});
+  world.SetFixedWords(kDialingLocationClass, 0);
+  world.SetFixedWords(ClassNumber(95), 0);
+  country = NewObject(ClassNumber(95));
+  const RAMReference location = NewObject(kDialingLocationClass);
+  Send(kSetCurrentDialingLocationOperation, Arguments(location.Value()));
+  EXPECT_EQ(RAMReference(Send(kCurrentDialingLocationOperation)), location);
+  EXPECT_EQ(iCurrentDialingCountry, country);
+  Send(kSetCurrentDialingLocationOperation, Arguments(0u));
+  EXPECT_TRUE(iCurrentDialingCountry.IsNil());
+
+  // The out-of-memory reboot flag lives in the vault.
+  for (uint32_t flag : {1u, 0u, 1u}) {
+    Send(kSetBootingForOutOfMemoryWindowOperation, Arguments(flag));
+    EXPECT_EQ(Send(kBootingForOutOfMemoryWindowOperation), flag);
+    EXPECT_EQ(TheVault().Flag1(VaultRecord::rebootedForOutOfMemory), flag != 0);
+    EXPECT_TRUE(VaultIsValid());
+  }
+  EXPECT_EQ(Send(kSuggestionSearchStatusOperation), 0u);
+  Send(kSearchForSuggestionsOperation);  // does nothing
+}
+
+TEST_F(SystemObjectTest, SuggestionsForDiscardingShowsThePurgingSceneWithNoTarget) {
+  constexpr ClassNumber kPurgingSceneClass{646};
+  static std::vector<std::string> calls;
+  calls.clear();
+  NativeCodeTable::RegisterSystemRoutine(kTestFirst + 22, [](ArgumentWord, const ArgumentWords& a, uint32_t) {
+    calls.push_back("target " + Named(Ref(a.words[0])));
+    return ArgumentWord(0);
+  });
+  NativeCodeTable::RegisterSystemRoutine(kTestFirst + 23, [](ArgumentWord, const ArgumentWords&, uint32_t) {
+    calls.push_back("go to");
+    return ArgumentWord(0);
+  });
+  world.classes.DefineClass(kPurgingSceneClass,
+                            {.precedence = {1},
+                             .operations = {NativeEntry(kGoToOperation.Value(), kTestFirst + 23),
+                                            NativeEntry(kSetPurgingTargetOperation.Value(), kTestFirst + 22)}});
+  world.SetFixedWords(kPurgingSceneClass, 0);
+  iPurgingScene = NewObject(kPurgingSceneClass);
+  Send(kSuggestionsForDiscardingOperation);
+  EXPECT_EQ(calls, (std::vector<std::string>{"target nil", "go to"}));
+  iPurgingScene = nilObject;
 }
 
 }  // namespace
