@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
@@ -39,6 +40,11 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iPasswordText;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPurgingScene;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iMemoryAnnouncements;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iScreen;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iOrvikWindow;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iToolWindow;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iHallway;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iOrvikSound;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iHelpFillOutUserCardWindow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCleanUpButton;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iStartingToCleanUpMemory;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iJustCleanedUp;
@@ -203,6 +209,56 @@ uint32_t NotifyUserChanged(RAMReference list, RAMReference user, RAMReference pr
 }
 }  // namespace
 
+void System_SetDeviceOwner(RAMReference self) {
+  if (System_DeviceHasOwner(self) || iNameCardScene.IsNil()) return;
+  const RAMReference contact(Send(iNameCardScene, kDisplayedContactOperation));
+  if (contact.IsNil()) return;
+  const RAMReference name(Send(contact, kNameOperation));
+  if (name.IsNil() || Send(name, kHasCharactersOperation) == 0) return;
+  System_SetCurrentUser(self, contact);
+  if (!iOrvikSound.IsNil()) Send(iOrvikSound, kPlaySoundOperation);
+}
+
+bool System_AnnounceIfDeviceHasNoOwner(RAMReference self, RAMReference sound) {
+  if (System_DeviceHasOwner(self)) return false;
+  if (!sound.IsNil()) Send(sound, kPlaySoundOperation);
+  if (!iHelpFillOutUserCardWindow.IsNil()) Send(iHelpFillOutUserCardWindow, kShowOrHideOperation);
+  return true;
+}
+
+// ---- Authoring mode ---------------------------------------------------------------------------
+
+namespace {
+
+bool OffScreen(RAMReference view) { return !view.IsNil() && Send(view, kOnScreenOperation) == 0; }
+
+uint32_t SetSubviewAuthoringMode(RAMReference view, void* mode) {
+  Send(view, kViewSetAuthoringModeOperation, Arguments(*static_cast<uint32_t*>(mode)));
+  return 0;
+}
+
+}  // namespace
+
+void System_SetAuthoringMode(RAMReference self, bool on) {
+  const uint8_t flags = Board::Load8(Field(self, SystemFields::flagsOffset));
+  if (((flags & SystemFields::kAuthoringModeBit) != 0) == on) return;
+  Board::Store8(Field(self, SystemFields::flagsOffset),
+                on ? uint8_t(flags | SystemFields::kAuthoringModeBit) : uint8_t(flags & ~SystemFields::kAuthoringModeBit));
+  uint32_t mode = on ? 1 : 0;
+  if (!iScreen.IsNil())
+    Send(iScreen, kEachSubviewOperation,
+         Arguments(reinterpret_cast<ArgumentWord>(&SetSubviewAuthoringMode), reinterpret_cast<ArgumentWord>(&mode)));
+  // Windows and the corridor that are off the screen are not subviews now
+  // but show the mode when they come back.
+  for (RAMReference window : {iOrvikWindow, iToolWindow})
+    if (OffScreen(window)) Send(window, kViewSetAuthoringModeOperation, Arguments(mode));
+  if (OffScreen(iHallway)) {
+    const RAMReference corridor(Send(iHallway, kCorridorOperation));
+    if (!corridor.IsNil()) Send(corridor, kViewSetAuthoringModeOperation, Arguments(mode));
+  }
+  Intrinsic(kRedrawNowIntrinsic);
+}
+
 // ---- Screen, sound, dialing -------------------------------------------------------------------
 
 void System_SetUpsideDownScreen(RAMReference, bool flag) {
@@ -366,6 +422,20 @@ const Routine kRoutines[] = {
     {SystemObjectCode(24),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        System_SetCurrentDialingLocation(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {SystemObjectCode(25),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       System_SetDeviceOwner(Ref(s));
+       return 0;
+     }},
+    {SystemObjectCode(26),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return System_AnnounceIfDeviceHasNoOwner(Ref(s), Ref(a.words[0]));
+     }},
+    {SystemObjectCode(27),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       System_SetAuthoringMode(Ref(s), (W(a.words[0]) & 0xFF) != 0);
        return 0;
      }},
     {SystemObjectCode(30),

@@ -33,6 +33,7 @@ inline constexpr OperationNumber kUpsideDownScreenOperation{0x163};
 inline constexpr OperationNumber kSetUpsideDownScreenOperation{0x164};
 inline constexpr OperationNumber kCurrentUserOperation{0x196};
 inline constexpr OperationNumber kSetCurrentUserOperation{0x197};
+inline constexpr OperationNumber kSetAuthoringModeOperation{0x19c};
 inline constexpr OperationNumber kSetMasterVolumeOperation{0x1a5};
 inline constexpr OperationNumber kCurrentDialingLocationOperation{0x1a6};
 inline constexpr OperationNumber kSetCurrentDialingLocationOperation{0x1a7};
@@ -45,12 +46,14 @@ inline constexpr OperationNumber kBootingOperation{0x586};
 inline constexpr OperationNumber kSetBootingOperation{0x587};
 inline constexpr OperationNumber kSoftwareVersionOperation{0x5a3};
 inline constexpr OperationNumber kClockRolledOverOperation{0x797};
+inline constexpr OperationNumber kSetDeviceOwnerOperation{0x803};
 inline constexpr OperationNumber kDeviceHasOwnerOperation{0x806};
 inline constexpr OperationNumber kSoftwareVersionLongFormOperation{0x85c};
 inline constexpr OperationNumber kSuggestionsForDiscardingOperation{0x8f4};
 inline constexpr OperationNumber kCleanUpMemoryOperation{0x8fa};
 inline constexpr OperationNumber kBootingForOutOfMemoryWindowOperation{0x8ff};
 inline constexpr OperationNumber kSetBootingForOutOfMemoryWindowOperation{0x900};
+inline constexpr OperationNumber kAnnounceIfDeviceHasNoOwnerOperation{0xa46};
 inline constexpr OperationNumber kSuggestionSearchStatusOperation{0xbb5};
 inline constexpr OperationNumber kBytesNeededToRecoverFromLowMemoryOperation{0xeaa};
 inline constexpr OperationNumber kDisplayedTotalFreeBytesOperation{0x1088};
@@ -124,6 +127,15 @@ bool System_DeviceHasOwner(RAMReference self);
 // Makes the contact the owner; a contact kept outside the built-in objects
 // is first moved into the system cluster.
 void System_SetCurrentUser(RAMReference self, RAMReference user);
+
+// When there is no owner yet, the contact the name card shows becomes the
+// owner if it has a name.
+void System_SetDeviceOwner(RAMReference self);
+// Without an owner: plays the sound, shows or hides the help window that
+// asks for the owner's card, and answers true.
+bool System_AnnounceIfDeviceHasNoOwner(RAMReference self, RAMReference sound);
+// Stores the flag and tells every view, on the screen or waiting off it.
+void System_SetAuthoringMode(RAMReference self, bool on);
 
 void System_SetUpsideDownScreen(RAMReference self, bool flag);
 void System_SetMasterVolume(RAMReference self, uint32_t volume);

@@ -18,6 +18,15 @@ namespace system_services {
 inline constexpr IntrinsicNumber kRedrawNowIntrinsic{0x72};
 inline constexpr IntrinsicNumber kDirtyAllIntrinsic{0x11a};
 inline constexpr OperationNumber kCloseAllWindowsOperation{0x1390};  // provisional
+// EachSubview(function, parameter): the function gets every subview at any
+// depth with the parameter and stops the walk with a non-zero answer.
+inline constexpr OperationNumber kEachSubviewOperation{0x1f7};
+using SubviewFunction = uint32_t (*)(RAMReference view, void* parameter);
+inline constexpr OperationNumber kOnScreenOperation{0x56};
+inline constexpr OperationNumber kShowOrHideOperation{0x103d};  // Hide when on screen, otherwise Show
+// Sent to views, windows and the corridor as to the system object.
+inline constexpr OperationNumber kViewSetAuthoringModeOperation{0x19c};
+inline constexpr OperationNumber kCorridorOperation{0x13a6};  // provisional: the hallway's corridor
 inline constexpr OperationNumber kSetHighlightedOperation{0x1391};   // provisional
 // The screen canvas and the pixel map that shows a canvas turned by half a
 // turn (Init's parameter: the canvas it wraps).
@@ -52,6 +61,7 @@ inline constexpr OperationNumber kMasterListRemoveOperation{0x13a1};         // 
 inline constexpr uint32_t kRefusedContactCategory = 5;
 // Sound, the speaker and telephony.
 inline constexpr IntrinsicNumber kHonkIntrinsic{0x4d};
+inline constexpr OperationNumber kPlaySoundOperation{0x92};  // sent to the sound
 inline constexpr OperationNumber kSpeakerSetVolumeOperation{0x13a2};  // provisional
 inline constexpr OperationNumber kDialingCountryOperation{0x13a3};    // provisional
 // Time (the local date as a day number, the local time of day in ms).
@@ -79,6 +89,11 @@ extern RAMReference iPasswordText;
 extern RAMReference iPurgingScene;
 extern RAMReference iMemoryAnnouncements;
 extern RAMReference iScreen;
+extern RAMReference iOrvikWindow;
+extern RAMReference iToolWindow;
+extern RAMReference iHallway;
+extern RAMReference iOrvikSound;
+extern RAMReference iHelpFillOutUserCardWindow;
 extern RAMReference iCleanUpButton;
 extern RAMReference iStartingToCleanUpMemory;
 extern RAMReference iJustCleanedUp;

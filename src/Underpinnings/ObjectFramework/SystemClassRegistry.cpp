@@ -1210,6 +1210,7 @@ constexpr SystemMethod kSystemOperations[] = {
     {0x164, N, SystemObjectCode(4)},  // SetUpsideDownScreen
     {0x196, N, SystemObjectCode(1)},  // CurrentUser
     {0x197, N, SystemObjectCode(5)},  // SetCurrentUser
+    {0x19c, N, SystemObjectCode(27)},  // SetAuthoringMode
     {0x1a5, N, SystemObjectCode(6)},  // SetMasterVolume
     {0x1a6, N, SystemObjectCode(23)},  // CurrentDialingLocation
     {0x1a7, N, SystemObjectCode(24)},  // SetCurrentDialingLocation
@@ -1222,12 +1223,14 @@ constexpr SystemMethod kSystemOperations[] = {
     {0x587, 2 * (kAutoBit0 + 3) + 1, 0},  // SetBooting
     {0x5a3, N, SystemObjectCode(11)},  // SoftwareVersion
     {0x797, N, kSystem_ClockRolledOver},
+    {0x803, N, SystemObjectCode(25)},  // SetDeviceOwner
     {0x806, N, SystemObjectCode(12)},  // DeviceHasOwner
     {0x85c, N, SystemObjectCode(13)},  // SoftwareVersionLongForm
     {0x8f4, N, SystemObjectCode(14)},  // SuggestionsForDiscarding
     {0x8fa, N, SystemObjectCode(15)},  // CleanUpMemory
     {0x8ff, N, SystemObjectCode(16)},  // BootingForOutOfMemoryWindow
     {0x900, N, SystemObjectCode(17)},  // SetBootingForOutOfMemoryWindow
+    {0xa46, N, SystemObjectCode(26)},  // AnnounceIfDeviceHasNoOwner
     {0xbb5, N, SystemObjectCode(18)},  // SuggestionSearchStatus
     {0xeaa, N, SystemObjectCode(19)},  // BytesNeededToRecoverFromLowMemory
     {0x1088, N, SystemObjectCode(20)},  // DisplayedTotalFreeBytes

@@ -491,4 +491,149 @@ TEST_F(SystemObjectTest, SuggestionsForDiscardingShowsThePurgingSceneWithNoTarge
   iPurgingScene = nilObject;
 }
 
+// Views that take the authoring mode: their one word says whether they are
+// on the screen; the screen's subviews are the test's list.
+constexpr ClassNumber kViewClass{1392};
+constexpr CodeWord kViewFirst = SystemCode(4690);
+std::vector<std::pair<RAMReference, uint32_t>> gModesGiven;
+std::vector<RAMReference> gSubviews;
+RAMReference gCorridor;
+
+TEST_F(SystemObjectTest, AuthoringModeReachesEveryViewOnTheScreenAndTheWindowsOffIt) {
+  gModesGiven.clear();
+  gSubviews.clear();
+  auto enter = [](uint32_t slot, NativeRoutine r) { NativeCodeTable::RegisterSystemRoutine(kViewFirst + slot, r); };
+  enter(0, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    gModesGiven.push_back({Ref(s), uint32_t(a.words[0])});
+    return 0;
+  });
+  enter(1, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return Board::Load32(Locator::Of(Ref(s)).BlockPointer());
+  });
+  enter(2, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    auto function = reinterpret_cast<SubviewFunction>(a.words[0]);
+    for (RAMReference view : gSubviews)
+      if (uint32_t answer = function(view, reinterpret_cast<void*>(a.words[1]))) return answer;
+    return 0;
+  });
+  enter(3, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return gCorridor.Value(); });
+  world.classes.DefineClass(kViewClass, {.precedence = {1},
+                                         .operations = {NativeEntry(kOnScreenOperation.Value(), kViewFirst + 1),
+                                                        NativeEntry(kViewSetAuthoringModeOperation.Value(), kViewFirst + 0),
+                                                        NativeEntry(kEachSubviewOperation.Value(), kViewFirst + 2),
+                                                        NativeEntry(kCorridorOperation.Value(), kViewFirst + 3)}});
+  world.SetFixedWords(kViewClass, 1);
+  auto view = [&](bool onScreen) {
+    RAMReference v = world.AddObject(gCurrentCluster, 4, kViewClass);
+    Board::Store32(Locator::Of(v).BlockPointer(), onScreen ? 1 : 0);
+    return v;
+  };
+  iScreen = view(true);
+  gSubviews = {view(true), view(true)};
+  iOrvikWindow = view(false);    // off the screen: told directly
+  iToolWindow = view(true);      // on the screen: reached as a subview
+  iHallway = view(false);
+  gCorridor = view(false);
+  const std::vector<std::pair<RAMReference, uint32_t>> told = {
+      {gSubviews[0], 1}, {gSubviews[1], 1}, {iOrvikWindow, 1}, {gCorridor, 1}};
+  Send(kSetAuthoringModeOperation, Arguments(1u));
+  EXPECT_EQ(gModesGiven, told);
+  EXPECT_NE(Board::Load8(Locator::Of(system).BlockPointer()) & SystemFields::kAuthoringModeBit, 0);
+  EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "redraw"), 1);
+  Send(kSetAuthoringModeOperation, Arguments(1u));
+  EXPECT_EQ(gModesGiven.size(), told.size()) << "unchanged: nobody is told";
+  Send(kSetAuthoringModeOperation, Arguments(0u));
+  EXPECT_EQ(gModesGiven.size(), 2 * told.size());
+  EXPECT_EQ(gModesGiven.back(), (std::pair<RAMReference, uint32_t>{gCorridor, 0}));
+  EXPECT_EQ(Board::Load8(Locator::Of(system).BlockPointer()) & SystemFields::kAuthoringModeBit, 0);
+  iScreen = iOrvikWindow = iToolWindow = iHallway = nilObject;
+}
+
+TEST_F(SystemObjectTest, SettingASecurityModeWithAPasswordShowsItsMessage) {
+  constexpr ClassNumber kTextHolderClass{1393};
+  static std::vector<std::string> shown;
+  static uint32_t lineAsked = 0;
+  shown.clear();
+  NativeCodeTable::RegisterSystemRoutine(kTestFirst + 30, [](ArgumentWord, const ArgumentWords& a, uint32_t) {
+    lineAsked = uint32_t(a.words[0]);
+    return ArgumentWord(NewTextFromLiteral(("line " + std::to_string(lineAsked)).c_str()).Value());
+  });
+  NativeCodeTable::RegisterSystemRoutine(kTestFirst + 31, [](ArgumentWord, const ArgumentWords& a, uint32_t) {
+    shown.push_back(TextToString(Ref(a.words[0])));
+    return ArgumentWord(0);
+  });
+  world.classes.DefineClass(kTextHolderClass, {.precedence = {1},
+                                               .operations = {NativeEntry(kCopyLineOperation.Value(), kTestFirst + 30),
+                                                              NativeEntry(kReplaceTextOperation.Value(), kTestFirst + 31)}});
+  world.SetFixedWords(kTextHolderClass, 0);
+  iPasswordText = NewObject(kTextHolderClass);
+  iPasswordMessageField = NewObject(kTextHolderClass);
+  iSystemLock = NewObject(kLockClass);
+  gLocks[iSystemLock.Value()].empty = false;
+  for (int32_t mode : {1, 2, 3}) {
+    Send(kSetSecurityModeOperation, Arguments(uint32_t(mode)));
+    EXPECT_EQ(System_Word(system, SystemFields::securityModeOffset), uint32_t(mode));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"line 6", "line 7", "line 8"}));
+  Send(kSetSecurityModeOperation, Arguments(3u));
+  EXPECT_EQ(shown.size(), 3u) << "unchanged: nothing shown";
+  gLocks[iSystemLock.Value()].empty = true;
+  Send(kSetSecurityModeOperation, Arguments(1u));
+  EXPECT_EQ(shown.size(), 3u) << "no password: nothing to confirm";
+  iPasswordText = iPasswordMessageField = nilObject;
+}
+
+constexpr ClassNumber kNamedContactClass{1394};  // its one word is its name text
+constexpr ClassNumber kSoundClass{1395};
+std::vector<std::string> gPlayed;
+
+TEST_F(SetCurrentUserTest, TheNameCardsContactBecomesTheOwnerOnlyWithANameAndOnlyWithoutOne) {
+  gPlayed.clear();
+  NativeCodeTable::RegisterSystemRoutine(kOwnerFirst + 10, [](ArgumentWord s, const ArgumentWords&, uint32_t) {
+    return ArgumentWord(Board::Load32(Locator::Of(Ref(s)).BlockPointer()));
+  });
+  world.classes.DefineClass(kNamedContactClass,
+                            {.precedence = {1},
+                             .operations = {NativeEntry(kContactCategoryOperation.Value(), kOwnerFirst + 11),
+                                            NativeEntry(kNameOperation.Value(), kOwnerFirst + 10)}});
+  NativeCodeTable::RegisterSystemRoutine(kOwnerFirst + 11, [](ArgumentWord, const ArgumentWords&, uint32_t) {
+    return ArgumentWord(1);
+  });
+  world.SetFixedWords(kNamedContactClass, 1);
+  NativeCodeTable::RegisterSystemRoutine(kOwnerFirst + 12, [](ArgumentWord s, const ArgumentWords&, uint32_t) {
+    gPlayed.push_back(Ref(s) == iOrvikSound ? "owner sound" : "other sound");
+    return ArgumentWord(0);
+  });
+  world.classes.DefineClass(kSoundClass,
+                            {.precedence = {1}, .operations = {NativeEntry(kPlaySoundOperation.Value(), kOwnerFirst + 12)}});
+  world.SetFixedWords(kSoundClass, 0);
+  iOrvikSound = NewObject(kSoundClass);
+  auto named = [&](const char* name) {
+    RAMReference contact = world.AddObject(gCurrentCluster, 4, kNamedContactClass);
+    Board::Store32(Locator::Of(contact).BlockPointer(), NewTextFromLiteral(name).Value());
+    return contact;
+  };
+  // Without a name nothing happens.
+  gDisplayedContact = named("");
+  Send(kSetDeviceOwnerOperation);
+  EXPECT_FALSE(HasOwner());
+  EXPECT_TRUE(gPlayed.empty());
+  // Without an owner the announcement plays the sound it is given.
+  const RAMReference chime = NewObject(kSoundClass);
+  EXPECT_EQ(Send(kAnnounceIfDeviceHasNoOwnerOperation, Arguments(chime.Value())), 1u);
+  EXPECT_EQ(gPlayed, (std::vector<std::string>{"other sound"}));
+  // With a name the card's contact becomes the owner, once.
+  const RAMReference ann = named("Ann");
+  gDisplayedContact = ann;
+  Send(kSetDeviceOwnerOperation);
+  EXPECT_EQ(iCurrentUser, ann);
+  EXPECT_EQ(gPlayed, (std::vector<std::string>{"other sound", "owner sound"}));
+  gDisplayedContact = named("Bob");
+  Send(kSetDeviceOwnerOperation);
+  EXPECT_EQ(iCurrentUser, ann) << "the device has an owner already";
+  EXPECT_EQ(Send(kAnnounceIfDeviceHasNoOwnerOperation, Arguments(chime.Value())), 0u);
+  EXPECT_EQ(gPlayed.size(), 2u);
+  iOrvikSound = nilObject;
+}
+
 }  // namespace
