@@ -45,6 +45,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iToolWindow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iHallway;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iOrvikSound;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iHelpFillOutUserCardWindow;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iHelpSetupDialing;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iKeyboard;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCleanUpButton;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iStartingToCleanUpMemory;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iJustCleanedUp;
@@ -295,6 +297,33 @@ void System_SetCurrentDialingLocation(RAMReference, RAMReference location) {
   iCurrentDialingCountry = location.IsNil() ? nilObject : RAMReference(Send(location, kDialingCountryOperation));
 }
 
+bool System_IsDialingLocationDefined(RAMReference) {
+  if (iCurrentDialingLocation.IsNil()) return false;
+  if (Send(iCurrentDialingLocation, kDialingCountryOperation) == 0) return false;
+  const RAMReference areaCode(Send(iCurrentDialingLocation, kAreaCodeOperation));
+  return !areaCode.IsNil() && Send(areaCode, kHasCharactersOperation) != 0;
+}
+
+bool System_SetupDialingLocation(RAMReference self) {
+  if (System_IsDialingLocationDefined(self)) return true;
+  if (!iHelpSetupDialing.IsNil()) Send(iHelpSetupDialing, kShowOperation);
+  return false;
+}
+
+bool System_MakeReadyToCommunicate(RAMReference self) {
+  if (System_AnnounceIfDeviceHasNoOwner(self, nilObject)) return false;
+  return System_SetupDialingLocation(self);
+}
+
+bool System_HardwareKeyboardPresent(RAMReference) {
+  return !iKeyboard.IsNil() && Send(iKeyboard, kKeyboardPresentOperation) != 0;
+}
+
+void System_SetHardwareKeyboardPresent(RAMReference self, bool present) {
+  if (iKeyboard.IsNil() || System_HardwareKeyboardPresent(self) == present) return;
+  Send(iKeyboard, kSetKeyboardPresentOperation, Arguments(present ? 1u : 0u));
+}
+
 // ---- Stopwatch --------------------------------------------------------------------------------
 
 // Start and stop are one computation: from a stopped total, Now minus it is
@@ -330,8 +359,8 @@ ArgumentWord AnnounceCleanUp(ArgumentWord, const ArgumentWords&, uint32_t) {
 void System_ReinitializeClass() {
   if (System_Word(iSystem, SystemFields::lastFreeMemoryOffset) != 0)
     Semaphore_RunSoon(true, TransitionVector{SystemRoutineCode::SystemObjectCode(38), 0}, 0);
-  // The hardware keyboard is marked absent; the keyboard belongs to input,
-  // which is not built yet.
+  // A keyboard is attached again by its driver after the boot.
+  System_SetHardwareKeyboardPresent(iSystem, false);
 }
 
 // ---- Routines ---------------------------------------------------------------------------------
@@ -436,6 +465,18 @@ const Routine kRoutines[] = {
     {SystemObjectCode(27),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        System_SetAuthoringMode(Ref(s), (W(a.words[0]) & 0xFF) != 0);
+       return 0;
+     }},
+    {SystemObjectCode(28), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return System_SetupDialingLocation(Ref(s)); }},
+    {SystemObjectCode(29),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return System_MakeReadyToCommunicate(Ref(s)); }},
+    {SystemObjectCode(44),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return System_IsDialingLocationDefined(Ref(s)); }},
+    {SystemObjectCode(45),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return System_HardwareKeyboardPresent(Ref(s)); }},
+    {SystemObjectCode(46),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       System_SetHardwareKeyboardPresent(Ref(s), (W(a.words[0]) & 0xFF) != 0);
        return 0;
      }},
     {SystemObjectCode(30),

@@ -38,13 +38,16 @@ inline constexpr OperationNumber kSetMasterVolumeOperation{0x1a5};
 inline constexpr OperationNumber kCurrentDialingLocationOperation{0x1a6};
 inline constexpr OperationNumber kSetCurrentDialingLocationOperation{0x1a7};
 inline constexpr OperationNumber kSearchForSuggestionsOperation{0x1be};
+inline constexpr OperationNumber kSetupDialingLocationOperation{0x1c7};
 inline constexpr OperationNumber kTotalFreeBytesOperation{0x331};
 inline constexpr OperationNumber kSetSecurityModeOperation{0x3cf};
+inline constexpr OperationNumber kMakeReadyToCommunicateOperation{0x34b};
 inline constexpr OperationNumber kCheckSecurityOperation{0x3d0};
 inline constexpr OperationNumber kSetShuttingDownOperation{0x585};
 inline constexpr OperationNumber kBootingOperation{0x586};
 inline constexpr OperationNumber kSetBootingOperation{0x587};
 inline constexpr OperationNumber kSoftwareVersionOperation{0x5a3};
+inline constexpr OperationNumber kIsDialingLocationDefinedOperation{0x752};
 inline constexpr OperationNumber kClockRolledOverOperation{0x797};
 inline constexpr OperationNumber kSetDeviceOwnerOperation{0x803};
 inline constexpr OperationNumber kDeviceHasOwnerOperation{0x806};
@@ -54,6 +57,8 @@ inline constexpr OperationNumber kCleanUpMemoryOperation{0x8fa};
 inline constexpr OperationNumber kBootingForOutOfMemoryWindowOperation{0x8ff};
 inline constexpr OperationNumber kSetBootingForOutOfMemoryWindowOperation{0x900};
 inline constexpr OperationNumber kAnnounceIfDeviceHasNoOwnerOperation{0xa46};
+inline constexpr OperationNumber kHardwareKeyboardPresentOperation{0xa96};
+inline constexpr OperationNumber kSetHardwareKeyboardPresentOperation{0xa97};
 inline constexpr OperationNumber kSuggestionSearchStatusOperation{0xbb5};
 inline constexpr OperationNumber kBytesNeededToRecoverFromLowMemoryOperation{0xeaa};
 inline constexpr OperationNumber kDisplayedTotalFreeBytesOperation{0x1088};
@@ -140,13 +145,25 @@ void System_SetAuthoringMode(RAMReference self, bool on);
 void System_SetUpsideDownScreen(RAMReference self, bool flag);
 void System_SetMasterVolume(RAMReference self, uint32_t volume);
 void System_SetCurrentDialingLocation(RAMReference self, RAMReference location);
+// The current dialing location exists, has a dialing country and an area
+// code with characters.
+bool System_IsDialingLocationDefined(RAMReference self);
+// IsDialingLocationDefined; when false, the help for setting it up is shown.
+bool System_SetupDialingLocation(RAMReference self);
+// False when the device has no owner (the announcement is made); otherwise
+// SetupDialingLocation.
+bool System_MakeReadyToCommunicate(RAMReference self);
+// The keyboard's flag, changed only when it differs.
+bool System_HardwareKeyboardPresent(RAMReference self);
+void System_SetHardwareKeyboardPresent(RAMReference self, bool present);
 
 // The stopwatch intrinsics.
 void System_StartStopwatch();
 void System_StopStopwatch();
 
 // The class's set-up at every boot: after a memory clean-up reboot, the
-// announcement of what it freed is asked for at user level.
+// announcement of what it freed is asked for at user level; the hardware
+// keyboard is marked absent.
 void System_ReinitializeClass();
 
 // Enters the routines of the system object, its class operations (the

@@ -64,6 +64,12 @@ inline constexpr IntrinsicNumber kHonkIntrinsic{0x4d};
 inline constexpr OperationNumber kPlaySoundOperation{0x92};  // sent to the sound
 inline constexpr OperationNumber kSpeakerSetVolumeOperation{0x13a2};  // provisional
 inline constexpr OperationNumber kDialingCountryOperation{0x13a3};    // provisional
+inline constexpr OperationNumber kAreaCodeOperation{0x13a7};          // provisional
+// Windows: shown (the help for setting up dialing).
+inline constexpr OperationNumber kShowOperation{0x13a8};  // provisional
+// The keyboard's flag that a hardware keyboard is attached.
+inline constexpr OperationNumber kKeyboardPresentOperation{0x13a9};     // provisional
+inline constexpr OperationNumber kSetKeyboardPresentOperation{0x13aa};  // provisional
 // Time (the local date as a day number, the local time of day in ms).
 inline constexpr IntrinsicNumber kLocalDateIntrinsic{0xf1};
 inline constexpr IntrinsicNumber kLocalTimeIntrinsic{0x57};
@@ -94,6 +100,8 @@ extern RAMReference iToolWindow;
 extern RAMReference iHallway;
 extern RAMReference iOrvikSound;
 extern RAMReference iHelpFillOutUserCardWindow;
+extern RAMReference iHelpSetupDialing;
+extern RAMReference iKeyboard;
 extern RAMReference iCleanUpButton;
 extern RAMReference iStartingToCleanUpMemory;
 extern RAMReference iJustCleanedUp;

@@ -1215,13 +1215,16 @@ constexpr SystemMethod kSystemOperations[] = {
     {0x1a6, N, SystemObjectCode(23)},  // CurrentDialingLocation
     {0x1a7, N, SystemObjectCode(24)},  // SetCurrentDialingLocation
     {0x1be, N, kObject_DoNothing},  // SearchForSuggestions
+    {0x1c7, N, SystemObjectCode(28)},  // SetupDialingLocation
     {0x331, N, SystemObjectCode(8)},  // TotalFreeBytes
+    {0x34b, N, SystemObjectCode(29)},  // MakeReadyToCommunicate
     {0x3cf, N, SystemObjectCode(9)},  // SetSecurityMode
     {0x3d0, N, SystemObjectCode(10)},  // CheckSecurity
     {0x585, 2 * (kAutoBit0 + 2) + 1, 0},  // SetShuttingDown
     {0x586, 2 * (kAutoBit0 + 3), 0},  // Booting
     {0x587, 2 * (kAutoBit0 + 3) + 1, 0},  // SetBooting
     {0x5a3, N, SystemObjectCode(11)},  // SoftwareVersion
+    {0x752, N, SystemObjectCode(44)},  // IsDialingLocationDefined
     {0x797, N, kSystem_ClockRolledOver},
     {0x803, N, SystemObjectCode(25)},  // SetDeviceOwner
     {0x806, N, SystemObjectCode(12)},  // DeviceHasOwner
@@ -1231,6 +1234,8 @@ constexpr SystemMethod kSystemOperations[] = {
     {0x8ff, N, SystemObjectCode(16)},  // BootingForOutOfMemoryWindow
     {0x900, N, SystemObjectCode(17)},  // SetBootingForOutOfMemoryWindow
     {0xa46, N, SystemObjectCode(26)},  // AnnounceIfDeviceHasNoOwner
+    {0xa96, N, SystemObjectCode(45)},  // HardwareKeyboardPresent
+    {0xa97, N, SystemObjectCode(46)},  // SetHardwareKeyboardPresent
     {0xbb5, N, SystemObjectCode(18)},  // SuggestionSearchStatus
     {0xeaa, N, SystemObjectCode(19)},  // BytesNeededToRecoverFromLowMemory
     {0x1088, N, SystemObjectCode(20)},  // DisplayedTotalFreeBytes

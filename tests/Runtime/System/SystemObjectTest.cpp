@@ -636,4 +636,97 @@ TEST_F(SetCurrentUserTest, TheNameCardsContactBecomesTheOwnerOnlyWithANameAndOnl
   iOrvikSound = nilObject;
 }
 
+// Dialing and the keyboard --------------------------------------------------------------------
+
+constexpr ClassNumber kLocationClass{394};   // a dialing location: words country, area code
+constexpr ClassNumber kKeyboardClass{1396};  // its one word is the present flag
+constexpr CodeWord kDialFirst = SystemCode(4700);
+
+TEST_F(SystemObjectTest, ADialingLocationIsDefinedWithACountryAndAnAreaCode) {
+  auto enter = [](uint32_t slot, NativeRoutine r) { NativeCodeTable::RegisterSystemRoutine(kDialFirst + slot, r); };
+  enter(0, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return Board::Load32(Locator::Of(Ref(s)).BlockPointer());
+  });
+  enter(1, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return Board::Load32(Locator::Of(Ref(s)).BlockPointer() + 4);
+  });
+  world.classes.DefineClass(kLocationClass, {.precedence = {1},
+                                             .operations = {NativeEntry(kDialingCountryOperation.Value(), kDialFirst + 0),
+                                                            NativeEntry(kAreaCodeOperation.Value(), kDialFirst + 1)}});
+  world.SetFixedWords(kLocationClass, 2);
+  static uint32_t helpShown = 0;
+  helpShown = 0;
+  enter(2, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    ++helpShown;
+    return 0;
+  });
+  world.classes.DefineClass(ClassNumber(1397),
+                            {.precedence = {1}, .operations = {NativeEntry(kShowOperation.Value(), kDialFirst + 2)}});
+  world.SetFixedWords(ClassNumber(1397), 0);
+  iHelpSetupDialing = NewObject(ClassNumber(1397));
+  const RAMReference country = NewObject(kCanvasClass);
+  struct Case {
+    const char* what;
+    bool location;
+    bool country;
+    const char* areaCode;  // null: none
+    bool defined;
+  };
+  const Case cases[] = {
+      {"no location", false, false, nullptr, false},
+      {"no country", true, false, "212", false},
+      {"no area code", true, true, nullptr, false},
+      {"an empty area code", true, true, "", false},
+      {"all there", true, true, "212", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RAMReference location;
+    if (c.location) {
+      location = world.AddObject(gCurrentCluster, 8, kLocationClass);
+      Board::Store32(Locator::Of(location).BlockPointer(), c.country ? country.Value() : 0);
+      Board::Store32(Locator::Of(location).BlockPointer() + 4,
+                     c.areaCode != nullptr ? NewTextFromLiteral(c.areaCode).Value() : 0);
+    }
+    iCurrentDialingLocation = location;
+    helpShown = 0;
+    EXPECT_EQ(Send(kIsDialingLocationDefinedOperation), c.defined ? 1u : 0u);
+    EXPECT_EQ(Send(kSetupDialingLocationOperation), c.defined ? 1u : 0u);
+    EXPECT_EQ(helpShown, c.defined ? 0u : 1u);
+    // With an owner, being ready to communicate is having the location.
+    iCurrentUser = NewObject(kCanvasClass);
+    EXPECT_EQ(Send(kMakeReadyToCommunicateOperation), c.defined ? 1u : 0u);
+    iCurrentUser = nilObject;
+    helpShown = 0;
+    EXPECT_EQ(Send(kMakeReadyToCommunicateOperation), 0u) << "no owner: not ready";
+    EXPECT_EQ(helpShown, 0u) << "the owner is asked for first";
+  }
+  iCurrentDialingLocation = iHelpSetupDialing = nilObject;
+}
+
+TEST_F(SystemObjectTest, TheHardwareKeyboardFlagIsSetOnlyWhenItDiffersAndClearedAtEveryBoot) {
+  static uint32_t sets = 0;
+  sets = 0;
+  NativeCodeTable::RegisterSystemRoutine(kDialFirst + 10, [](ArgumentWord s, const ArgumentWords&, uint32_t) {
+    return ArgumentWord(Board::Load32(Locator::Of(Ref(s)).BlockPointer()));
+  });
+  NativeCodeTable::RegisterSystemRoutine(kDialFirst + 11, [](ArgumentWord s, const ArgumentWords& a, uint32_t) {
+    ++sets;
+    Board::Store32(Locator::Of(Ref(s)).BlockPointer(), uint32_t(a.words[0]));
+    return ArgumentWord(0);
+  });
+  world.classes.DefineClass(kKeyboardClass,
+                            {.precedence = {1},
+                             .operations = {NativeEntry(kKeyboardPresentOperation.Value(), kDialFirst + 10),
+                                            NativeEntry(kSetKeyboardPresentOperation.Value(), kDialFirst + 11)}});
+  world.SetFixedWords(kKeyboardClass, 1);
+  iKeyboard = world.AddObject(gCurrentCluster, 4, kKeyboardClass);
+  for (uint32_t flag : {1u, 1u, 0u, 0u, 1u}) Send(kSetHardwareKeyboardPresentOperation, Arguments(flag));
+  EXPECT_EQ(sets, 3u);
+  EXPECT_EQ(Send(kHardwareKeyboardPresentOperation), 1u);
+  ClassMethod(kSystemClass, kSystemReinitializeClassOperation);
+  EXPECT_EQ(Send(kHardwareKeyboardPresentOperation), 0u);
+  iKeyboard = nilObject;
+}
+
 }  // namespace
