@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
@@ -324,6 +325,29 @@ void System_SetHardwareKeyboardPresent(RAMReference self, bool present) {
   Send(iKeyboard, kSetKeyboardPresentOperation, Arguments(present ? 1u : 0u));
 }
 
+// ---- Local date and time ---------------------------------------------------------------------
+
+uint32_t System_IndexedDate(RAMReference) { return uint32_t(Intrinsic(kLocalDateIntrinsic)); }
+uint32_t System_IndexedTime(RAMReference) { return uint32_t(Intrinsic(kLocalTimeIntrinsic)); }
+
+// Each setter keeps the other half as it is now.
+void System_SetIndexedDate(RAMReference self, uint32_t date) {
+  Intrinsic(kSetLocalDateAndTimeIntrinsic, date, Arguments(System_IndexedTime(self)));
+}
+void System_SetIndexedTime(RAMReference self, uint32_t time) {
+  Intrinsic(kSetLocalDateAndTimeIntrinsic, System_IndexedDate(self), Arguments(time));
+}
+
+// ---- Reinitialize -----------------------------------------------------------------------------
+
+void System_Reinitialize(RAMReference self) {
+  if (!iSpeaker.IsNil()) System_SetWord(self, SystemFields::masterVolumeOffset, Send(iSpeaker, kSpeakerVolumeOperation));
+  // The superclasses' part, once they have one.
+  const ClassNumber superclass = kHasMemoryStatusClass;
+  if (!RealSearchForMethod(superclass, kReinitializeOperation.Value(), kInheritedObjectDispatch, superclass).IsNil())
+    InheritedObjectMethod(superclass, self.Value(), kReinitializeOperation);
+}
+
 // ---- Stopwatch --------------------------------------------------------------------------------
 
 // Start and stop are one computation: from a stopped total, Now minus it is
@@ -477,6 +501,23 @@ const Routine kRoutines[] = {
     {SystemObjectCode(46),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        System_SetHardwareKeyboardPresent(Ref(s), (W(a.words[0]) & 0xFF) != 0);
+       return 0;
+     }},
+    {SystemObjectCode(47), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return System_IndexedDate(Ref(s)); }},
+    {SystemObjectCode(48), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return System_IndexedTime(Ref(s)); }},
+    {SystemObjectCode(49),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       System_SetIndexedDate(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {SystemObjectCode(50),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       System_SetIndexedTime(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {SystemObjectCode(51),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       System_Reinitialize(Ref(s));
        return 0;
      }},
     {SystemObjectCode(30),

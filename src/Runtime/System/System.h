@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/References.h"
 
 inline constexpr ClassNumber kSystemClass{82};
+inline constexpr ClassNumber kHasMemoryStatusClass{83};
 
 // Operations of System.
 inline constexpr OperationNumber kTotalFreeKBytesOperation{0x81};
@@ -39,10 +40,14 @@ inline constexpr OperationNumber kCurrentDialingLocationOperation{0x1a6};
 inline constexpr OperationNumber kSetCurrentDialingLocationOperation{0x1a7};
 inline constexpr OperationNumber kSearchForSuggestionsOperation{0x1be};
 inline constexpr OperationNumber kSetupDialingLocationOperation{0x1c7};
+inline constexpr OperationNumber kIndexedDateOperation{0x2a9};
+inline constexpr OperationNumber kSetIndexedDateOperation{0x2af};
 inline constexpr OperationNumber kTotalFreeBytesOperation{0x331};
 inline constexpr OperationNumber kSetSecurityModeOperation{0x3cf};
 inline constexpr OperationNumber kMakeReadyToCommunicateOperation{0x34b};
 inline constexpr OperationNumber kCheckSecurityOperation{0x3d0};
+inline constexpr OperationNumber kIndexedTimeOperation{0x402};
+inline constexpr OperationNumber kSetIndexedTimeOperation{0x403};
 inline constexpr OperationNumber kSetShuttingDownOperation{0x585};
 inline constexpr OperationNumber kBootingOperation{0x586};
 inline constexpr OperationNumber kSetBootingOperation{0x587};
@@ -156,6 +161,14 @@ bool System_MakeReadyToCommunicate(RAMReference self);
 // The keyboard's flag, changed only when it differs.
 bool System_HardwareKeyboardPresent(RAMReference self);
 void System_SetHardwareKeyboardPresent(RAMReference self, bool present);
+
+// The local date (a day number) and time, and their setters.
+uint32_t System_IndexedDate(RAMReference self);
+uint32_t System_IndexedTime(RAMReference self);
+void System_SetIndexedDate(RAMReference self, uint32_t date);
+void System_SetIndexedTime(RAMReference self, uint32_t time);
+// The master volume from the speaker, then the superclasses' Reinitialize.
+void System_Reinitialize(RAMReference self);
 
 // The stopwatch intrinsics.
 void System_StartStopwatch();

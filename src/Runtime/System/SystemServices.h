@@ -63,6 +63,7 @@ inline constexpr uint32_t kRefusedContactCategory = 5;
 inline constexpr IntrinsicNumber kHonkIntrinsic{0x4d};
 inline constexpr OperationNumber kPlaySoundOperation{0x92};  // sent to the sound
 inline constexpr OperationNumber kSpeakerSetVolumeOperation{0x13a2};  // provisional
+inline constexpr OperationNumber kSpeakerVolumeOperation{0x13ab};     // provisional
 inline constexpr OperationNumber kDialingCountryOperation{0x13a3};    // provisional
 inline constexpr OperationNumber kAreaCodeOperation{0x13a7};          // provisional
 // Windows: shown (the help for setting up dialing).
@@ -73,6 +74,8 @@ inline constexpr OperationNumber kSetKeyboardPresentOperation{0x13aa};  // provi
 // Time (the local date as a day number, the local time of day in ms).
 inline constexpr IntrinsicNumber kLocalDateIntrinsic{0xf1};
 inline constexpr IntrinsicNumber kLocalTimeIntrinsic{0x57};
+// (date, time): sets the local date and time together.
+inline constexpr IntrinsicNumber kSetLocalDateAndTimeIntrinsic{0x4f9};  // provisional
 // The memory devices (their class is MemoryDevices.h's), the card slots, the busy cursor and the power manager.
 inline constexpr ClassOperationNumber kCompactAllClassOperation{0x13a4};  // provisional
 inline constexpr IntrinsicNumber kCommitCardReintegrationFlagsIntrinsic{0x4f8};  // provisional

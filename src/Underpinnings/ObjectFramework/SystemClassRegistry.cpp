@@ -1216,10 +1216,14 @@ constexpr SystemMethod kSystemOperations[] = {
     {0x1a7, N, SystemObjectCode(24)},  // SetCurrentDialingLocation
     {0x1be, N, kObject_DoNothing},  // SearchForSuggestions
     {0x1c7, N, SystemObjectCode(28)},  // SetupDialingLocation
+    {0x2a9, N, SystemObjectCode(47)},  // IndexedDate
+    {0x2af, N, SystemObjectCode(49)},  // SetIndexedDate
     {0x331, N, SystemObjectCode(8)},  // TotalFreeBytes
     {0x34b, N, SystemObjectCode(29)},  // MakeReadyToCommunicate
     {0x3cf, N, SystemObjectCode(9)},  // SetSecurityMode
     {0x3d0, N, SystemObjectCode(10)},  // CheckSecurity
+    {0x402, N, SystemObjectCode(48)},  // IndexedTime
+    {0x403, N, SystemObjectCode(50)},  // SetIndexedTime
     {0x585, 2 * (kAutoBit0 + 2) + 1, 0},  // SetShuttingDown
     {0x586, 2 * (kAutoBit0 + 3), 0},  // Booting
     {0x587, 2 * (kAutoBit0 + 3) + 1, 0},  // SetBooting
@@ -1241,6 +1245,7 @@ constexpr SystemMethod kSystemOperations[] = {
     {0x1088, N, SystemObjectCode(20)},  // DisplayedTotalFreeBytes
     {0x108a, N, SystemObjectCode(21)},  // TotalSize
     {0x108c, N, SystemObjectCode(22)},  // PercentUsed
+    {0x10db, N, SystemObjectCode(51)},  // Reinitialize
 };
 constexpr SystemMethod kSystemClassOperations[] = {
     {0x16, N, SystemObjectCode(30)},  // ReinitializeClass

@@ -729,4 +729,37 @@ TEST_F(SystemObjectTest, TheHardwareKeyboardFlagIsSetOnlyWhenItDiffersAndCleared
   iKeyboard = nilObject;
 }
 
+TEST_F(SystemObjectTest, TheIndexedDateAndTimeAreTheLocalOnesAndEachSetterKeepsTheOtherHalf) {
+  static std::vector<std::pair<uint32_t, uint32_t>> set;
+  set.clear();
+  NativeCodeTable::RegisterSystemRoutine(kDialFirst + 20, [](ArgumentWord date, const ArgumentWords& a, uint32_t) {
+    set.push_back({uint32_t(date), uint32_t(a.words[0])});
+    return ArgumentWord(0);
+  });
+  IntrinsicList().SetEntry(kSetLocalDateAndTimeIntrinsic.Value(), TransitionVector{kDialFirst + 20, 0});
+  gLocalDate = 49336;
+  gLocalTime = 1234567;
+  EXPECT_EQ(Send(kIndexedDateOperation), 49336u);
+  EXPECT_EQ(Send(kIndexedTimeOperation), 1234567u);
+  Send(kSetIndexedDateOperation, Arguments(50000u));
+  Send(kSetIndexedTimeOperation, Arguments(7u));
+  EXPECT_EQ(set, (std::vector<std::pair<uint32_t, uint32_t>>{{50000, 1234567}, {49336, 7}}));
+}
+
+TEST_F(SystemObjectTest, ReinitializeTakesTheMasterVolumeFromTheSpeaker) {
+  NativeCodeTable::RegisterSystemRoutine(kDialFirst + 21, [](ArgumentWord, const ArgumentWords&, uint32_t) {
+    return ArgumentWord(3);
+  });
+  world.classes.DefineClass(ClassNumber(164), {.precedence = {1},
+                                               .operations = {NativeEntry(kSpeakerVolumeOperation.Value(), kDialFirst + 21)}});
+  world.SetFixedWords(ClassNumber(164), 0);
+  SetWord(SystemFields::masterVolumeOffset, 9);
+  Send(kReinitializeOperation);
+  EXPECT_EQ(System_Word(system, SystemFields::masterVolumeOffset), 9u) << "no speaker: kept";
+  iSpeaker = NewObject(ClassNumber(164));
+  Send(kReinitializeOperation);
+  EXPECT_EQ(System_Word(system, SystemFields::masterVolumeOffset), 3u);
+  iSpeaker = nilObject;
+}
+
 }  // namespace
