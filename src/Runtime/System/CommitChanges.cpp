@@ -110,8 +110,14 @@ void System_CommitAllChanges(ClassNumber receiver) {
     System_CommitAllChangesNow(receiver);
     return;
   }
-  const Address request = NewLockedBuffer(CommitRequest::size);
   const RAMReference semaphore = NewTransientSemaphore();
+  Address request;
+  try {
+    request = NewLockedBuffer(CommitRequest::size);
+  } catch (...) {
+    DestroyClusterObject(semaphore);  // no room for the request: nothing is left behind
+    throw;
+  }
   Board::Store32(request + CommitRequest::classNumberOffset, receiver.Value());
   Board::Store32(request + CommitRequest::semaphoreOffset, semaphore.Value());
   Board::Store32(request + CommitRequest::failureOffset, nilObject.Value());
