@@ -14,6 +14,7 @@
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/TextServices.h"
@@ -46,6 +47,11 @@ class SystemWorld : public SemaphoreWorld {
   SystemWorld() {
     Calls().clear();
     MemoryFigures() = {};
+    // The lists' stride cache is keyed by reference alone; a reference of an
+    // earlier world (the user run list's, stride 20) may come back here as
+    // a list of another stride.
+    lastSelf = nilObject;
+    lastStride = 0;
     lastCommitTime = 0;
     gShouldCommitSoonFlag = 0;
     world.SetFixedWords(kSystemClass, SystemFields::fieldWords);
