@@ -1,14 +1,21 @@
-// The system object (class System, 82; the one object iSystem): so far only
-// what the clock needs of it, the count of the real-time counter's rollovers
-// since the clock was set, which outlives a boot in the object, and the
-// booting and shuttingDown flags the bring-up sets (automatic accessors).
+// The system object (class System, 82; the one object iSystem): the settings
+// and state of the device as a whole, and the operations that report memory
+// figures, switch the screen's orientation, ask for the owner's password and
+// choose the owner. Committing and scheduled shutdown are its class
+// operations too (CommitChanges.h).
 //
-// Its own fields begin with a word of flags, then masterVolume, gravity,
-// complainLevel, extendCount, hopDelay, majorVersion, minorVersion,
-// manufacturer, hardwareVersion, securityMode, securityLock, and at word 12
-// clockRollovers (then vendorROMLevel, largeTelecardSize, lastFreeMemory and
-// a word of memory flags: 17 words). Its superclass HasMemoryStatus adds no
-// fields so far.
+// Its own fields, one word each after a first word of one-bit flags:
+//   0  flags from the most significant bit: soundEffects, everCalibrated,
+//      shuttingDown, booting, highConfirmMode, authoringMode, shouldScavenge,
+//      sceneCapturesEnabled, zoomingEnabled, viewLockOverride, autoComplete,
+//      autoCaps
+//   4  masterVolume   8 gravity   12 complainLevel   16 extendCount
+//   20 hopDelay       24 majorVersion   28 minorVersion   32 manufacturer
+//   36 hardwareVersion   40 securityMode   44 securityLock
+//   48 clockRollovers    52 vendorROMLevel  56 largeTelecardSize
+//   60 lastFreeMemory    64 memory flags from the most significant bit:
+//      lowOnMemory, outOfMemory, alwaysReportPhonelineConnected
+// Its superclass HasMemoryStatus adds no fields so far.
 #pragma once
 
 #include <cstdint>
@@ -17,26 +24,85 @@
 #include "Underpinnings/ObjectFramework/References.h"
 
 inline constexpr ClassNumber kSystemClass{82};
-inline constexpr OperationNumber kClockRolledOverOperation{0x797};
-// Automatic accessors of two of the flags: the bring-up sets booting and
-// clears shuttingDown once the dispatcher is on.
+inline constexpr ClassNumber kHasMemoryStatusClass{83};
+
+// Operations of System.
+inline constexpr OperationNumber kTotalFreeKBytesOperation{0x81};
+inline constexpr OperationNumber kEntityOperation{0x15b};
+inline constexpr OperationNumber kSetEntityOperation{0x15c};
+inline constexpr OperationNumber kUpsideDownScreenOperation{0x163};
+inline constexpr OperationNumber kSetUpsideDownScreenOperation{0x164};
+inline constexpr OperationNumber kCurrentUserOperation{0x196};
+inline constexpr OperationNumber kSetCurrentUserOperation{0x197};
+inline constexpr OperationNumber kSetAuthoringModeOperation{0x19c};
+inline constexpr OperationNumber kSetMasterVolumeOperation{0x1a5};
+inline constexpr OperationNumber kCurrentDialingLocationOperation{0x1a6};
+inline constexpr OperationNumber kSetCurrentDialingLocationOperation{0x1a7};
+inline constexpr OperationNumber kSearchForSuggestionsOperation{0x1be};
+inline constexpr OperationNumber kSetupDialingLocationOperation{0x1c7};
+inline constexpr OperationNumber kIndexedDateOperation{0x2a9};
+inline constexpr OperationNumber kSetIndexedDateOperation{0x2af};
+inline constexpr OperationNumber kTotalFreeBytesOperation{0x331};
+inline constexpr OperationNumber kSetSecurityModeOperation{0x3cf};
+inline constexpr OperationNumber kMakeReadyToCommunicateOperation{0x34b};
+inline constexpr OperationNumber kCheckSecurityOperation{0x3d0};
+inline constexpr OperationNumber kIndexedTimeOperation{0x402};
+inline constexpr OperationNumber kSetIndexedTimeOperation{0x403};
 inline constexpr OperationNumber kSetShuttingDownOperation{0x585};
 inline constexpr OperationNumber kBootingOperation{0x586};
 inline constexpr OperationNumber kSetBootingOperation{0x587};
+inline constexpr OperationNumber kSoftwareVersionOperation{0x5a3};
+inline constexpr OperationNumber kIsDialingLocationDefinedOperation{0x752};
+inline constexpr OperationNumber kClockRolledOverOperation{0x797};
+inline constexpr OperationNumber kSetDeviceOwnerOperation{0x803};
+inline constexpr OperationNumber kDeviceHasOwnerOperation{0x806};
+inline constexpr OperationNumber kSoftwareVersionLongFormOperation{0x85c};
+inline constexpr OperationNumber kSuggestionsForDiscardingOperation{0x8f4};
+inline constexpr OperationNumber kCleanUpMemoryOperation{0x8fa};
+inline constexpr OperationNumber kBootingForOutOfMemoryWindowOperation{0x8ff};
+inline constexpr OperationNumber kSetBootingForOutOfMemoryWindowOperation{0x900};
+inline constexpr OperationNumber kAnnounceIfDeviceHasNoOwnerOperation{0xa46};
+inline constexpr OperationNumber kHardwareKeyboardPresentOperation{0xa96};
+inline constexpr OperationNumber kSetHardwareKeyboardPresentOperation{0xa97};
+inline constexpr OperationNumber kSuggestionSearchStatusOperation{0xbb5};
+inline constexpr OperationNumber kBytesNeededToRecoverFromLowMemoryOperation{0xeaa};
+inline constexpr OperationNumber kDisplayedTotalFreeBytesOperation{0x1088};
+inline constexpr OperationNumber kTotalSizeOperation{0x108a};
+inline constexpr OperationNumber kPercentUsedOperation{0x108c};
+// Class operations.
+inline constexpr ClassOperationNumber kSystemReinitializeClassOperation{0x16};
+// Intrinsics of the stopwatch.
+inline constexpr IntrinsicNumber kStartStopwatchIntrinsic{0x486};
+inline constexpr IntrinsicNumber kStopStopwatchIntrinsic{0x487};
+inline constexpr IntrinsicNumber kResetStopwatchIntrinsic{0x488};
+inline constexpr IntrinsicNumber kReadStopwatchIntrinsic{0x489};
 
 class SystemFields {
  public:
   // The first flag word; its first byte holds, from the most significant
-  // bit, soundEffects, everCalibrated, shuttingDown and booting.
+  // bit, soundEffects, everCalibrated, shuttingDown, booting,
+  // highConfirmMode, authoringMode, shouldScavenge, sceneCapturesEnabled.
   static constexpr uint32_t flagsOffset = 0;
   static constexpr uint8_t kShuttingDownBit = 0x20;
   static constexpr uint8_t kBootingBit = 0x10;
+  static constexpr uint8_t kAuthoringModeBit = 0x04;
+  static constexpr uint32_t masterVolumeOffset = 4;
+  static constexpr uint32_t majorVersionOffset = 24;
+  static constexpr uint32_t minorVersionOffset = 28;
+  static constexpr uint32_t securityModeOffset = 40;
+  static constexpr uint32_t securityLockOffset = 44;
   static constexpr uint32_t clockRolloversOffset = 48;
+  static constexpr uint32_t lastFreeMemoryOffset = 60;
   static constexpr uint32_t fieldWords = 17;
 };
 
 // The system object, nil until it exists.
 extern RAMReference iSystem;
+// Kernel-wide: whether the screen is shown upside down (mirrored in the
+// vault), and the stopwatch word (a start reference while it runs, the
+// elapsed milliseconds while it is stopped).
+extern uint8_t upsideDownScreen;
+extern uint32_t stopwatch;
 
 // 0 for nil.
 uint32_t System_ClockRollovers(RAMReference self);
@@ -44,4 +110,75 @@ void System_SetClockRollovers(RAMReference self, uint32_t rollovers);
 // clockRollovers plus 1.
 void System_ClockRolledOver(RAMReference self);
 
+// Plain word fields of the system object by offset (SystemFields).
+uint32_t System_Word(RAMReference self, uint32_t offset);
+void System_SetWord(RAMReference self, uint32_t offset, uint32_t value);
+
+// The memory figures, forwarded to iInternalMemory (0 while it is nil).
+uint32_t System_TotalFreeBytes(RAMReference self);
+uint32_t System_DisplayedTotalFreeBytes(RAMReference self);
+uint32_t System_TotalSize(RAMReference self);
+uint32_t System_BytesNeededToRecoverFromLowMemory(RAMReference self);
+// DisplayedTotalFreeBytes / 1,024.
+uint32_t System_TotalFreeKBytes(RAMReference self);
+// The used share in percent as a 16.16 fixed-point number; 0 when the
+// total size is 0.
+uint32_t System_PercentUsed(RAMReference self);
+
+// "major.minor", and "Version " + that + iVersionInfo: new texts.
+RAMReference System_SoftwareVersion(RAMReference self);
+RAMReference System_SoftwareVersionLongForm(RAMReference self);
+
+// Asks for the owner's password when the security mode wants it now.
+void System_CheckSecurity(RAMReference self);
+void System_SetSecurityMode(RAMReference self, int32_t mode);
+
+bool System_DeviceHasOwner(RAMReference self);
+// Makes the contact the owner; a contact kept outside the built-in objects
+// is first moved into the system cluster.
+void System_SetCurrentUser(RAMReference self, RAMReference user);
+
+// When there is no owner yet, the contact the name card shows becomes the
+// owner if it has a name.
+void System_SetDeviceOwner(RAMReference self);
+// Without an owner: plays the sound, shows or hides the help window that
+// asks for the owner's card, and answers true.
+bool System_AnnounceIfDeviceHasNoOwner(RAMReference self, RAMReference sound);
+// Stores the flag and tells every view, on the screen or waiting off it.
+void System_SetAuthoringMode(RAMReference self, bool on);
+
+void System_SetUpsideDownScreen(RAMReference self, bool flag);
+void System_SetMasterVolume(RAMReference self, uint32_t volume);
+void System_SetCurrentDialingLocation(RAMReference self, RAMReference location);
+// The current dialing location exists, has a dialing country and an area
+// code with characters.
+bool System_IsDialingLocationDefined(RAMReference self);
+// IsDialingLocationDefined; when false, the help for setting it up is shown.
+bool System_SetupDialingLocation(RAMReference self);
+// False when the device has no owner (the announcement is made); otherwise
+// SetupDialingLocation.
+bool System_MakeReadyToCommunicate(RAMReference self);
+// The keyboard's flag, changed only when it differs.
+bool System_HardwareKeyboardPresent(RAMReference self);
+void System_SetHardwareKeyboardPresent(RAMReference self, bool present);
+
+// The local date (a day number) and time, and their setters.
+uint32_t System_IndexedDate(RAMReference self);
+uint32_t System_IndexedTime(RAMReference self);
+void System_SetIndexedDate(RAMReference self, uint32_t date);
+void System_SetIndexedTime(RAMReference self, uint32_t time);
+// The master volume from the speaker, then the superclasses' Reinitialize.
+void System_Reinitialize(RAMReference self);
+
+// The stopwatch intrinsics.
+void System_StartStopwatch();
+void System_StopStopwatch();
+
+// The class's set-up at every boot: after a memory clean-up reboot, the
+// announcement of what it freed is asked for at user level; the hardware
+// keyboard is marked absent.
+void System_ReinitializeClass();
+
+// Enters the routines of the system object, its class operations (the
+// commit's among them) and its intrinsics.
 void InstallSystemRoutines();

@@ -1209,10 +1209,64 @@ constexpr SystemMethod kRTCRolloverWatcherClassOperations[] = {
 // most significant bit: soundEffects, everCalibrated, shuttingDown, booting.
 constexpr uint16_t kSystemPrecedence[] = {83, 1};
 constexpr SystemMethod kSystemOperations[] = {
+    {0x81, N, SystemObjectCode(0)},  // TotalFreeKBytes
+    {0x15b, N, SystemObjectCode(1)},  // Entity
+    {0x15c, N, SystemObjectCode(2)},  // SetEntity
+    {0x163, N, SystemObjectCode(3)},  // UpsideDownScreen
+    {0x164, N, SystemObjectCode(4)},  // SetUpsideDownScreen
+    {0x196, N, SystemObjectCode(1)},  // CurrentUser
+    {0x197, N, SystemObjectCode(5)},  // SetCurrentUser
+    {0x19c, N, SystemObjectCode(27)},  // SetAuthoringMode
+    {0x1a5, N, SystemObjectCode(6)},  // SetMasterVolume
+    {0x1a6, N, SystemObjectCode(23)},  // CurrentDialingLocation
+    {0x1a7, N, SystemObjectCode(24)},  // SetCurrentDialingLocation
+    {0x1be, N, kObject_DoNothing},  // SearchForSuggestions
+    {0x1c7, N, SystemObjectCode(28)},  // SetupDialingLocation
+    {0x2a9, N, SystemObjectCode(47)},  // IndexedDate
+    {0x2af, N, SystemObjectCode(49)},  // SetIndexedDate
+    {0x331, N, SystemObjectCode(8)},  // TotalFreeBytes
+    {0x34b, N, SystemObjectCode(29)},  // MakeReadyToCommunicate
+    {0x3cf, N, SystemObjectCode(9)},  // SetSecurityMode
+    {0x3d0, N, SystemObjectCode(10)},  // CheckSecurity
+    {0x402, N, SystemObjectCode(48)},  // IndexedTime
+    {0x403, N, SystemObjectCode(50)},  // SetIndexedTime
     {0x585, 2 * (kAutoBit0 + 2) + 1, 0},  // SetShuttingDown
     {0x586, 2 * (kAutoBit0 + 3), 0},  // Booting
     {0x587, 2 * (kAutoBit0 + 3) + 1, 0},  // SetBooting
+    {0x5a3, N, SystemObjectCode(11)},  // SoftwareVersion
+    {0x752, N, SystemObjectCode(44)},  // IsDialingLocationDefined
     {0x797, N, kSystem_ClockRolledOver},
+    {0x803, N, SystemObjectCode(25)},  // SetDeviceOwner
+    {0x806, N, SystemObjectCode(12)},  // DeviceHasOwner
+    {0x85c, N, SystemObjectCode(13)},  // SoftwareVersionLongForm
+    {0x8f4, N, SystemObjectCode(14)},  // SuggestionsForDiscarding
+    {0x8fa, N, SystemObjectCode(15)},  // CleanUpMemory
+    {0x8ff, N, SystemObjectCode(16)},  // BootingForOutOfMemoryWindow
+    {0x900, N, SystemObjectCode(17)},  // SetBootingForOutOfMemoryWindow
+    {0xa46, N, SystemObjectCode(26)},  // AnnounceIfDeviceHasNoOwner
+    {0xa96, N, SystemObjectCode(45)},  // HardwareKeyboardPresent
+    {0xa97, N, SystemObjectCode(46)},  // SetHardwareKeyboardPresent
+    {0xbb5, N, SystemObjectCode(18)},  // SuggestionSearchStatus
+    {0xeaa, N, SystemObjectCode(19)},  // BytesNeededToRecoverFromLowMemory
+    {0x1088, N, SystemObjectCode(20)},  // DisplayedTotalFreeBytes
+    {0x108a, N, SystemObjectCode(21)},  // TotalSize
+    {0x108c, N, SystemObjectCode(22)},  // PercentUsed
+    {0x10db, N, SystemObjectCode(51)},  // Reinitialize
+};
+constexpr SystemMethod kSystemClassOperations[] = {
+    {0x16, N, SystemObjectCode(30)},  // ReinitializeClass
+    {0x2d, N, SystemObjectCode(31)},  // CommitAllChanges
+    {0x2e, N, SystemObjectCode(32)},  // CommitAllChangesNow
+    {0x2f, N, SystemObjectCode(33)},  // CommitAllChangesOften
+    {0x40, N, SystemObjectCode(34)},  // CommitAllChangesSoon
+    {0x66, N, SystemObjectCode(35)},  // ScheduledShutdown
+    {0x67, N, SystemObjectCode(36)},  // ScheduledPowerUp
+};
+constexpr SystemMethod kSystemIntrinsics[] = {
+    {0x486, N, SystemObjectCode(40)},  // StartStopwatch
+    {0x487, N, SystemObjectCode(41)},  // StopStopwatch
+    {0x488, N, SystemObjectCode(42)},  // ResetStopwatch
+    {0x489, N, SystemObjectCode(43)},  // ReadStopwatch
 };
 
 // The memory devices, with the least the bring-up asks of them: MemoryDevice
@@ -1382,7 +1436,8 @@ const SystemClass kSystemClasses[] = {
      kBlockClusterClassOperations, {}, kCWI},
     {ClassNumber(14), "Timer", kTimerPrecedence, {}, {}, kTimerOperations, kTimerClassOperations, kTimerIntrinsics,
      kCWI},
-    {ClassNumber(82), "System", kSystemPrecedence, {}, {}, kSystemOperations, {}, {}, kCWI},
+    {ClassNumber(82), "System", kSystemPrecedence, {}, {}, kSystemOperations, kSystemClassOperations, kSystemIntrinsics,
+     kCWI},
     {ClassNumber(83), "HasReinitialize", kHasReinitializePrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(91), "StorageCard", kStorageCardPrecedence, {}, kStorageCardFields, kStorageCardOperations, {}, {},
      kCWI},

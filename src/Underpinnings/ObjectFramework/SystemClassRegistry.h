@@ -103,6 +103,11 @@ inline constexpr CodeWord kActor_CallWithStack = SystemCode(2040);
 inline constexpr CodeWord kTimerFirst = SystemCode(2100);
 constexpr CodeWord TimerCode(uint32_t slot) { return kTimerFirst + slot; }
 inline constexpr CodeWord kSystem_ClockRolledOver = SystemCode(2130);
+// The system object's other routines: its operations, its class operations
+// (the commit's), its intrinsics, the commit handed to the user actor and
+// the clean-up announcement (Runtime/System enters them).
+inline constexpr CodeWord kSystemObjectFirst = SystemCode(2780);
+constexpr CodeWord SystemObjectCode(uint32_t n) { return kSystemObjectFirst + n; }
 // The memory devices' stand-in (Hardware/MemoryDevices enters the routines).
 inline constexpr CodeWord kMemoryDevice_LowOnMemory = SystemCode(2700);
 inline constexpr CodeWord kMemoryDevice_SetContainsNewObjects = SystemCode(2701);

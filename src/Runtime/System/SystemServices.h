@@ -1,0 +1,119 @@
+// What the system object asks of the subsystems above the core (scenes,
+// contacts, views, sound, telephony, memory devices), by number, and the
+// indexicals through which it finds their objects. Until those subsystems
+// bind the indexicals at boot they are host globals here, nil until set.
+//
+// Numbers marked provisional stand in until the owning subsystem's own are
+// known; the core uses them by name only so far.
+#pragma once
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/TextServices.h"
+
+namespace system_services {
+
+// Views (RedrawNow is an intrinsic of Viewable).
+inline constexpr IntrinsicNumber kRedrawNowIntrinsic{0x72};
+inline constexpr IntrinsicNumber kDirtyAllIntrinsic{0x11a};
+inline constexpr OperationNumber kCloseAllWindowsOperation{0x1390};  // provisional
+// EachSubview(function, parameter): the function gets every subview at any
+// depth with the parameter and stops the walk with a non-zero answer.
+inline constexpr OperationNumber kEachSubviewOperation{0x1f7};
+using SubviewFunction = uint32_t (*)(RAMReference view, void* parameter);
+inline constexpr OperationNumber kOnScreenOperation{0x56};
+inline constexpr OperationNumber kShowOrHideOperation{0x103d};  // Hide when on screen, otherwise Show
+// Sent to views, windows and the corridor as to the system object.
+inline constexpr OperationNumber kViewSetAuthoringModeOperation{0x19c};
+inline constexpr OperationNumber kCorridorOperation{0x13a6};  // provisional: the hallway's corridor
+inline constexpr OperationNumber kSetHighlightedOperation{0x1391};   // provisional
+// The screen canvas and the pixel map that shows a canvas turned by half a
+// turn (Init's parameter: the canvas it wraps).
+inline constexpr ClassNumber kUpsideDownPixelMapClass{1235};
+inline constexpr OperationNumber kPixelMapTargetOperation{0x13a5};  // provisional
+inline constexpr IntrinsicNumber kProtectConstantsIntrinsic{0x39a};
+inline constexpr IntrinsicNumber kUnprotectConstantsIntrinsic{0x39b};
+// Scenes and announcements (Announce is the object runtime's, Exceptions.h).
+inline constexpr OperationNumber kGoToOperation{0x159};
+inline constexpr OperationNumber kRetractOperation{0x1392};       // provisional
+inline constexpr IntrinsicNumber kRetractListIntrinsic{0x15f};
+inline constexpr OperationNumber kSetPurgingTargetOperation{0x98a};
+inline constexpr OperationNumber kSetInfoOperation{0x1393};  // provisional
+// The owner's password lock.
+inline constexpr OperationNumber kLockEmptyOperation{0x1394};         // provisional
+inline constexpr OperationNumber kLockMillisecondsOperation{0x1395};  // provisional
+inline constexpr OperationNumber kLockDaysOperation{0x1396};          // provisional
+inline constexpr OperationNumber kLockClearOperation{0x1397};         // provisional
+inline constexpr OperationNumber kLockSetTargetOperation{0x1398};     // provisional
+// Texts of a field (the password scene's message field) and of mappings
+// (CopyLine is the object runtime's, TextServices.h).
+inline constexpr OperationNumber kReplaceTextOperation{0x1399};  // provisional
+inline constexpr OperationNumber kReplaceLineOperation{0x139a};  // provisional
+inline constexpr OperationNumber kMapTextOperation{0x139b};      // provisional
+// Contacts.
+inline constexpr OperationNumber kContactCategoryOperation{0x139c};          // provisional
+inline constexpr OperationNumber kCurrentUserChangedOperation{0x139d};       // provisional
+inline constexpr OperationNumber kDisplayedContactOperation{0x139e};         // provisional
+inline constexpr OperationNumber kSetDisplayedContactOperation{0x139f};      // provisional
+inline constexpr OperationNumber kMasterListAddOperation{0x13a0};            // provisional
+inline constexpr OperationNumber kMasterListRemoveOperation{0x13a1};         // provisional
+inline constexpr uint32_t kRefusedContactCategory = 5;
+// Sound, the speaker and telephony.
+inline constexpr IntrinsicNumber kHonkIntrinsic{0x4d};
+inline constexpr OperationNumber kPlaySoundOperation{0x92};  // sent to the sound
+inline constexpr OperationNumber kSpeakerSetVolumeOperation{0x13a2};  // provisional
+inline constexpr OperationNumber kSpeakerVolumeOperation{0x13ab};     // provisional
+inline constexpr OperationNumber kDialingCountryOperation{0x13a3};    // provisional
+inline constexpr OperationNumber kAreaCodeOperation{0x13a7};          // provisional
+// Windows: shown (the help for setting up dialing).
+inline constexpr OperationNumber kShowOperation{0x13a8};  // provisional
+// The keyboard's flag that a hardware keyboard is attached.
+inline constexpr OperationNumber kKeyboardPresentOperation{0x13a9};     // provisional
+inline constexpr OperationNumber kSetKeyboardPresentOperation{0x13aa};  // provisional
+// Time (the local date as a day number, the local time of day in ms).
+inline constexpr IntrinsicNumber kLocalDateIntrinsic{0xf1};
+inline constexpr IntrinsicNumber kLocalTimeIntrinsic{0x57};
+// (date, time): sets the local date and time together.
+inline constexpr IntrinsicNumber kSetLocalDateAndTimeIntrinsic{0x4f9};  // provisional
+// The memory devices (their class is MemoryDevices.h's), the card slots, the busy cursor and the power manager.
+inline constexpr ClassOperationNumber kCompactAllClassOperation{0x13a4};  // provisional
+inline constexpr IntrinsicNumber kCommitCardReintegrationFlagsIntrinsic{0x4f8};  // provisional
+inline constexpr IntrinsicNumber kShowCenteredBusyCursorIntrinsic{0x19b};
+inline constexpr IntrinsicNumber kSetShutdownExceptionAndReasonIntrinsic{0x376};
+
+}  // namespace system_services
+
+// The indexicals the system object reads and sets (iContactsMasterList is
+// the kernel's, HasIndexing.h).
+extern RAMReference iCurrentUser;
+extern RAMReference iEmptyUser;
+extern RAMReference iNameCardScene;
+extern RAMReference iNotifyCurrentUserChangedList;
+extern RAMReference iCurrentScene;
+extern RAMReference iPasswordScene;
+extern RAMReference iSystemLock;
+extern RAMReference iPasswordMessageField;
+extern RAMReference iPasswordText;
+extern RAMReference iPurgingScene;
+extern RAMReference iMemoryAnnouncements;
+extern RAMReference iScreen;
+extern RAMReference iOrvikWindow;
+extern RAMReference iToolWindow;
+extern RAMReference iHallway;
+extern RAMReference iOrvikSound;
+extern RAMReference iHelpFillOutUserCardWindow;
+extern RAMReference iHelpSetupDialing;
+extern RAMReference iKeyboard;
+extern RAMReference iCleanUpButton;
+extern RAMReference iStartingToCleanUpMemory;
+extern RAMReference iJustCleanedUp;
+extern RAMReference iCleanUpMemoryText;
+extern RAMReference iCleanUpALittleMemoryText;
+extern RAMReference iContentDescriptionMapping;
+extern RAMReference iVersionInfo;
+extern RAMReference iSpeaker;
+extern RAMReference iCurrentDialingLocation;
+extern RAMReference iCurrentDialingCountry;
+// The graphics' global: the canvas the screen is drawn on.
+extern RAMReference screenCanvas;
