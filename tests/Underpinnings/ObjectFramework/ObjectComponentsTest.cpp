@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "PersistentClusterWorld.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -237,6 +238,30 @@ TEST_F(ObjectComponentsTest, AShadowedROMOriginalHoldsUsableWordsAndIsDroppedWhe
   EXPECT_EQ(Generation(object), Locator::kGenerationCommitted);
   EXPECT_EQ(Send(cluster, kRemoveIdenticalShadowsOperation, 0xFFFFFFFFu, 0u), 0u);
   expectTheOriginal();
+}
+
+// The copy is made usable after the atomic write that shadows the object:
+// a cut anywhere, among those stores too, is aborted back to the ROM
+// original, and a shadow that finished holds the usable words.
+TEST_F(ObjectComponentsTest, AShadowCutWhileItsCopyIsMadeUsableIsAbortedToTheROMOriginal) {
+  Address romData = NewROMBlock(kROMWords);
+  RAMReference object = NewROMOriginal(kFormattedClass, romData);
+  std::vector<std::byte> image = Snapshot();
+  SweepPowerLosses([&] { Restore(image); }, [&] { Send(cluster, kShadowObjectOperation, object.Value()); },
+                   [&](uint64_t n, bool finished) {
+                     SCOPED_TRACE(n);
+                     if (finished) {
+                       EXPECT_EQ(Words(DataOf(object), kROMWords.size()), kUsableWords);
+                     }
+                     Reboot();
+                     Locator locator = Locator::Of(object);
+                     EXPECT_EQ(locator.Kind(), Locator::kFastDispatchedROM);
+                     EXPECT_EQ(locator.Generation(), Locator::kGenerationPristine);
+                     EXPECT_EQ(locator.Data(), romData.Value());
+                     EXPECT_FALSE(ShadowTable_NewGenerationHasEntry(Pristine(), object));
+                     ExpectTablesSound();
+                     EXPECT_EQ(world.heap.CheckConsistency(2), 0u);
+                   });
 }
 
 // MoveMemoryBlock of a tracked class: it copies its own bytes, as the
