@@ -240,6 +240,26 @@ TEST_F(ObjectComponentsTest, AShadowedROMOriginalHoldsUsableWordsAndIsDroppedWhe
   expectTheOriginal();
 }
 
+// Through the field accessors: the usable form of a ROM word written back
+// changes nothing and makes no shadow; another value shadows the original,
+// and the shadow's other words then read as the same usable values.
+TEST_F(ObjectComponentsTest, WritingTheUsableFormOfAROMWordBackMakesNoShadow) {
+  Address romData = NewROMBlock(kROMWords);
+  RAMReference object = NewROMOriginal(kFormattedClass, romData);
+  WriteReferenceField(object, 0, RAMReference(kUsableReference));
+  WriteClassSelectorField(object, 4, ClassNumber(kUsableClass));
+  EXPECT_EQ(Locator::Of(object).Kind(), Locator::kFastDispatchedROM);
+  EXPECT_EQ(Generation(object), Locator::kGenerationPristine);
+  EXPECT_FALSE(ShadowTable_NewGenerationHasEntry(Pristine(), object));
+  WriteReferenceField(object, 0, object);
+  EXPECT_EQ(Locator::Of(object).Kind(), Locator::kFastDispatchedRAM);
+  EXPECT_TRUE(ShadowTable_NewGenerationHasEntry(Pristine(), object));
+  EXPECT_EQ(ReadReferenceField(object, 0), object);
+  EXPECT_EQ(ReadClassSelectorField(object, 4), ClassNumber(kUsableClass));
+  EXPECT_EQ(ReadReferenceField(object, 16), nilObject);
+  EXPECT_EQ(Board::Load32(romData), kDomesticReference);  // ROM untouched
+}
+
 // The copy is made usable after the atomic write that shadows the object:
 // a cut anywhere, among those stores too, is aborted back to the ROM
 // original, and a shadow that finished holds the usable words.
