@@ -303,9 +303,18 @@ RAMReference ObjectCluster_FindMatchingSharedObject(RAMReference cluster, RAMRef
   uint32_t crc = uint32_t(Intrinsic(kSharedStateIntrinsic, object.Value())) == kObjectIsShared
                      ? Send(Object_Cluster(object), kSharedObjectCRCOperation, object.Value())
                      : ComputeFullCRC(object);
-  bool inactivePackage = Object_Implements(cluster, kPackageClusterClass) && Send(cluster, kActiveOperation) == 0;
-  FindEqualObjectParameters find{object, nilObject, inactivePackage};
-  EachMatching(F(cluster).SharedObjects(), crc, false, &MatchEqualObject, &find);
+  return FindEqualSharedObjectIn(F(cluster).SharedObjects(), crc, object, BewareUninstalledClasses(cluster));
+}
+
+bool BewareUninstalledClasses(RAMReference cluster) {
+  return Object_Implements(cluster, kPackageClusterClass) && Send(cluster, kActiveOperation) == 0;
+}
+
+RAMReference FindEqualSharedObjectIn(RAMReference table, uint32_t crc, RAMReference object,
+                                     bool bewareUninstalledClasses) {
+  if (table.IsNil()) return nilObject;
+  FindEqualObjectParameters find{object, nilObject, bewareUninstalledClasses};
+  EachMatching(table, crc, false, &MatchEqualObject, &find);
   return find.result;
 }
 

@@ -122,6 +122,13 @@ uint32_t ObjectCluster_SharedObjectCRC(RAMReference cluster, RAMReference object
 uint32_t ObjectCluster_SharedReferenceCount(RAMReference cluster, RAMReference object);
 void ObjectCluster_SetSharedReferenceCount(RAMReference cluster, RAMReference object, uint32_t count);
 RAMReference ObjectCluster_FindMatchingSharedObject(RAMReference cluster, RAMReference object);
+// The search of FindMatchingSharedObject in one shared-object table: the
+// first entry under the CRC whose object IsEqual to the object; with
+// `bewareUninstalledClasses` (an inactive package's cluster) an entry whose
+// class is not installed counts as no match. Nil for a nil table.
+RAMReference FindEqualSharedObjectIn(RAMReference table, uint32_t crc, RAMReference object,
+                                     bool bewareUninstalledClasses);
+bool BewareUninstalledClasses(RAMReference cluster);
 
 // Unlinked classes. Adding links the class at once; when linking refuses
 // it, the cluster forgets it again and the failure goes on to the caller.

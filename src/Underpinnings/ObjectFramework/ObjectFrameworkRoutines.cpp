@@ -32,6 +32,7 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/UnattachedReferences.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Utilities/ByteCopying.h"
@@ -439,4 +440,5 @@ void InstallObjectFrameworkRoutines() {
   InstallClassLinkingRoutines();
   InstallAbbreviatedClassRoutines();
   InstallExtraListFormatRoutines();
+  InstallUnattachedReferenceRoutines();
 }

@@ -20,8 +20,17 @@ extern ChangeNoticeRecord gChangeNotices;
 
 void Object_DoNoticeChange(RAMReference object);
 // Whether the object's changes are noticed: a write hitch and an observed
-// block. (A ROM object is observed through the observers' list, which is
-// not kept so far, so none is.)
+// block, or a fast-dispatched ROM object (whose block cannot carry the
+// flag) in the observed list.
 bool Object_IsObserved(RAMReference object);
+
+// The observed list, as far as it is kept so far: the direct IDs of the
+// objects being observed, in a small system-wide table, so that what is
+// observed without a block flag (a ROM object) is known. Adding an object
+// twice keeps one entry; a full table refuses (false).
+inline constexpr uint32_t kObservedListCapacity = 32;
+bool InObservedList(RAMReference object);
+bool AddToObservedList(RAMReference object);
+void RemoveFromObservedList(RAMReference object);
 // Notices the change of an observed object; nothing for any other.
 void Object_NoticeChange(RAMReference object);

@@ -403,4 +403,7 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallPersistentClusterRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallPersistentClusterRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  InstallPersistentClusterRangeRoutines();
+}

@@ -123,4 +123,20 @@ uint32_t PersistentCluster_DisplaySize(RAMReference cluster);
 bool Object_FromROM(RAMReference object);
 bool Object_FromMainROM(RAMReference object);
 
+// Ranges and shared objects ------------------------------------------------------------------
+inline constexpr OperationNumber kEachObjectRangeInClusterOperation{0x1271};
+// Called with a run of adjacent locators; a non-zero answer ends the walk.
+using ObjectRangeFunction = uint32_t (*)(RAMReference first, uint32_t count, void* userParameters);
+// Every locator of the cluster but the archive locators, as runs of
+// adjacent locators: originals (pristine, or with a pristine version; the
+// cluster itself as a run of one) to one function, changes (committed, of
+// no generation, or uncommitted with a committed version) to the other. A
+// nil function gathers nothing. Answers 0 or the first non-zero answer.
+uint32_t PersistentCluster_EachObjectRangeInCluster(RAMReference cluster, ObjectRangeFunction originals,
+                                                    void* originalsParameters, ObjectRangeFunction changes,
+                                                    void* changesParameters);
+// The inherited search, then the original version's shared objects.
+RAMReference PersistentCluster_FindMatchingSharedObject(RAMReference cluster, RAMReference object);
+
 void InstallPersistentClusterRoutines();
+void InstallPersistentClusterRangeRoutines();

@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectComponents.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
@@ -181,10 +182,13 @@ bool ObjectEqualsShadow(RAMReference newer, RAMReference older, bool compareWith
   uint32_t savedClassNumber = savedClass < 0 ? MakeClassIDUsable(savedData, ClassID(savedClass)).Value()
                                              : uint32_t(savedClass);
   if (savedClassNumber != uint32_t(Locator::ClassSelectorOf(latest.FlagsAndClass()))) return false;
-  // The ROM version's volume-relative words would have to be made usable
-  // word by word; until that walk exists both are compared as bytes, which
-  // can only find too few equal (a shadow kept, never one dropped wrongly).
-  (void)compareWithROM;
+  // A ROM version holds volume-relative words where the shadow holds
+  // usable ones: compared word by word by format when asked, else as bytes
+  // (which can only find too few equal, keeping a shadow).
+  if (compareWithROM && saved.Kind() != Locator::kFastDispatchedRAM) {
+    if (position != nullptr) position->open = 0;
+    return ShadowEqualsROMFields(newer, latestData, savedData);
+  }
   for (uint32_t i = 0; i < length; ++i)
     if (Board::Load8(latestData + i) != Board::Load8(savedData + i)) return false;
   return true;
@@ -233,7 +237,10 @@ uint32_t CommitOne(Address raw, ShadowTableEachEntryPointer* position, void* p) 
   ShadowTableEntry entry(raw);
   RAMReference newer = entry.NewGeneration();
   if (Locator::Of(newer).Generation() != Locator::kGenerationUncommitted) return 0;
-  bool equal = ObjectEqualsShadow(newer, entry.OldGeneration(), false, position);
+  // An original's ROM words are volume-relative where the shadow's are
+  // usable: compared by format, so that an original changed back is found
+  // equal (bytes alone would keep its copy until memory runs short).
+  bool equal = ObjectEqualsShadow(newer, entry.OldGeneration(), true, position);
   if (equal && !IsTracked(newer)) {
     ShadowTable_ReopenEntryPointer(*position);
     UnshadowOnePristineEntry(ShadowTableEntry(position->currentEntry), params->heap);

@@ -8,7 +8,9 @@
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectComponents.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterParts.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
@@ -57,6 +59,8 @@ void ShadowROMObject(RAMReference cluster, RAMHeap heap, RAMReference table, RAM
   MovableBlock rom = MovableBlock::FromData(locator.BlockPointer());
   uint32_t length = rom.LogicalLength();
   uint32_t flags = (rom.Header().Flags() & kShadowKeptFlags) | BlockHeaderBits::hasReferencesMask;
+  // A ROM block cannot carry the Observed flag; the observed list says it.
+  if (InObservedList(object)) flags |= BlockHeaderBits::observedMask;
   Address header = heap.NewUnlocatedRelocatableBlock(length, flags);
   if (header.IsNil()) FailCannotAllocateMemoryIn(heap);
   MovableBlock block(header);
@@ -68,7 +72,10 @@ void ShadowROMObject(RAMReference cluster, RAMHeap heap, RAMReference table, RAM
   Address source = rom.Data();
   Address entry = AllocateNewShadowEntryPrologue(table);
   AtomicSetLocatorAndEnterInTable::AtomicWrite(Journal(heap), locator.GetAddress(), archive.GetAddress(), latest, entry);
-  CopyDoubleWords(source, data, RoundUp8(length));
+  // A tracked object copies its contents itself (once its class can be
+  // dispatched); the copy's ROM-relative words then become usable ones.
+  heap.MoveBlockBytes(object, source, data, RoundUp8(length), data);
+  MakeROMReferencesUsable(object, source, data);
   (void)cluster;
 }
 

@@ -922,6 +922,7 @@ constexpr SystemMethod kBlockClusterOperations[] = {
     {0x1016, N, BlockClusterCode(5)},  // Each
     {0x10de, N, BlockClusterCode(6)},  // Init
     {0x10ea, N, BlockClusterCode(7)},  // IsPersistentCluster
+    {0x120f, N, kBlockCluster_CleanReferencesToUnattachedObjects},
     {0x12aa, N, BlockClusterCode(9)},  // InitCluster
     {0x12ab, N, BlockClusterCode(10)},  // ExtractDataFromTemporaryCluster
     {0x12ac, N, BlockClusterCode(11)},  // AddObject
@@ -988,6 +989,7 @@ constexpr SystemMethod kPersistentClusterOperations[] = {
     {0xb2d, N, kPersistentCluster_SourceContainer},
     {0xd72, N, kPersistentCluster_TargetHeap},
     {0xdcb, N, kPersistentCluster_ShadowContainer},
+    {0xe39, N, kPersistentCluster_FindMatchingSharedObject},
     {0xf2a, N, kPersistentCluster_OriginalsSize},
     {0x10de, N, kPersistentCluster_Init},
     {0x10e8, N, kPersistentCluster_ObjectName},
@@ -1010,6 +1012,7 @@ constexpr SystemMethod kPersistentClusterOperations[] = {
     {0x126e, N, kPersistentCluster_ContainsPristineObjects},
     {0x126f, N, kPersistentCluster_GetPristineVersion},
     {0x1270, N, kPersistentCluster_GetCommittedVersion},
+    {0x1271, N, kPersistentCluster_EachObjectRangeInCluster},
     {0x12ab, N, kPersistentCluster_ExtractDataFromTemporaryCluster},
     {0x12ac, N, kPersistentCluster_AddObject},
     {0x12ad, N, kPersistentCluster_RemoveObject},

@@ -196,6 +196,9 @@ inline constexpr CodeWord kObject_EnableGarbageCollection = SystemCode(699);
 inline constexpr CodeWord kBlockClusterFirst = SystemCode(760);
 constexpr CodeWord BlockClusterCode(uint32_t slot) { return kBlockClusterFirst + slot; }
 inline constexpr CodeWord kBlockCluster_NewCluster = SystemCode(790);
+inline constexpr CodeWord kBlockCluster_CleanReferencesToUnattachedObjects = SystemCode(2650);
+inline constexpr CodeWord kPersistentCluster_EachObjectRangeInCluster = SystemCode(2651);
+inline constexpr CodeWord kPersistentCluster_FindMatchingSharedObject = SystemCode(2652);
 // The root class's defaults.
 inline constexpr CodeWord kObject_AnswerTrue = SystemCode(900);
 inline constexpr CodeWord kObject_AnswerZero = SystemCode(901);

@@ -20,6 +20,8 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectFormats.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -52,6 +54,20 @@ class PersistentWorld {
   }
 
   RAMReference NewTable(ClassNumber k, RAMReference near) { return Object_NewNear(k, near, 0); }
+  // Gives the class these fixed words: the abbreviated class holds the word
+  // count, then two formats to a byte, the even word's in the high nibble.
+  void SetFixedFormat(ClassNumber classNumber, const std::vector<WordFormat>& formats) {
+    uint32_t n = uint32_t(formats.size());
+    RAMReference abbreviated = world.classes.World().NewObject(ClassNumber(1127), 1 + (n + 1) / 2);
+    Address data = Locator::Of(abbreviated).BlockPointer();
+    Board::Store8(data, uint8_t(n));
+    for (uint32_t i = 0; i < n; i += 2) {
+      uint8_t high = uint8_t(uint8_t(formats[i]) << 4);
+      uint8_t low = i + 1 < n ? uint8_t(formats[i + 1]) : 0;
+      Board::Store8(data + 1 + i / 2, uint8_t(high | low));
+    }
+    Board::Store32(Locator::Of(abbreviatedClassList).BlockPointer() + 4 * classNumber.Value(), abbreviated.Value());
+  }
   // A plain object of the cluster, of `size` bytes.
   RAMReference NewThing(RAMReference cluster, uint32_t size = 8) { return world.AddObject(cluster, size, kThingClass); }
   // n references that name free locators: locators of the cluster given

@@ -9,7 +9,10 @@
 
 #include "ClusterClassWorld.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 
 namespace {
 
@@ -187,6 +190,40 @@ TEST_F(SharedObjectsTest, FindingAnEqualObjectAnswersTheFirstEqualOneOfItsCRC) {
   gShared.insert(equal2.Value());
   gCRCs[equal2.Value()] = 0x1;
   EXPECT_EQ(Send(kFindMatchingSharedObjectOperation, equal2.Value()), equal1.Value());
+}
+
+}  // namespace
+
+namespace {
+
+// A persistent cluster looks among its own shared objects first, then among
+// those of its original version, under the probe's full CRC.
+TEST_F(SharedObjectsTest, APersistentClusterAlsoFindsTheSharedObjectsOfItsOriginalVersion) {
+  w.world.SetFixedWords(kPersistentClusterClass, PersistentClusterFields::size / 4);
+  NewPersistentClusterParameters parameters;
+  parameters.object.block.sourceRoster = w.world.roster.GetAddress();
+  parameters.object.createNameDictionary = 0;
+  parameters.shadowRoster = w.world.roster.GetAddress();
+  RAMReference persistent(uint32_t(ClassMethod(kPersistentClusterClass, kNewClusterClassOperation,
+                                               Arguments(w.world.heap.GetAddress().Value(), &parameters))));
+  ASSERT_FALSE(persistent.IsNil());
+  auto find = [&](RAMReference probe) {
+    return uint32_t(ObjectMethod(persistent.Value(), kFindMatchingSharedObjectOperation, Arguments(probe.Value())));
+  };
+  RAMReference inOriginal = Value(5, 0x42);
+  RAMReference probe = Value(5, 0x42);
+  EXPECT_EQ(find(probe), 0u);  // no original version's table
+  RAMReference originals = w.world.AddObject(cluster, 4, kObjectValueHashTableClass);
+  const uint8_t entry[8] = {0, 0, 0, 0x42, uint8_t(inOriginal.Value() >> 24), uint8_t(inOriginal.Value() >> 16),
+                            uint8_t(inOriginal.Value() >> 8), uint8_t(inOriginal.Value())};
+  ObjectMethod(originals.Value(), kAddHashEntryOperation, Arguments(entry));
+  WriteReferenceField(persistent, PersistentClusterFields::pristineSharedObjectsOffset, originals);
+  EXPECT_EQ(find(probe), inOriginal.Value());
+  EXPECT_EQ(find(Value(6, 0x42)), 0u);  // same CRC, not equal
+  // One of its own comes first.
+  RAMReference own = Value(5, 0x42);
+  ObjectMethod(persistent.Value(), kRememberSharedObjectOperation, Arguments(own.Value()));
+  EXPECT_EQ(find(probe), own.Value());
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+#include "Underpinnings/ObjectFramework/UnattachedReferences.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "PersistentClusterWorld.h"
+#include "Underpinnings/Kernel/ClosedObjectHashTable.h"
+#include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+
+namespace {
+
+using namespace persistent_test;
+
+// Holders: two reference words, an integer word and a weak reference.
+constexpr ClassNumber kHolderClass{1394};
+constexpr uint32_t kHolderSize = 16;
+
+class UnattachedReferencesTest : public ::testing::Test, public PersistentClusterWorld {
+ protected:
+  UnattachedReferencesTest() {
+    world.classes.DefineClass(kHolderClass, {.precedence = {1}});
+    SetFixedFormat(kHolderClass, {strongObjectWord, strongObjectWord, integerWord, weakObjectWord});
+    world.SetFixedWords(kClosedShadowedHashTableClass, 2);
+  }
+
+  RAMReference NewHolder() { return world.AddObject(cluster, kHolderSize, kHolderClass); }
+  static void Hold(RAMReference holder, const std::vector<RAMReference>& words) {
+    Address data = Locator::Of(holder).BlockPointer();
+    for (size_t i = 0; i < words.size(); ++i) Board::Store32(data + 4 * uint32_t(i), words[i].Value());
+  }
+  static std::vector<uint32_t> Held(RAMReference holder) {
+    Address data = Locator::Of(holder).BlockPointer();
+    std::vector<uint32_t> words;
+    for (uint32_t offset = 0; offset < kHolderSize; offset += 4) words.push_back(Board::Load32(data + offset));
+    return words;
+  }
+  uint32_t Clean() { return Send(cluster, kCleanReferencesToUnattachedObjectsOperation); }
+};
+
+TEST_F(UnattachedReferencesTest, ReferencesToGoneObjectsAreClearedUnlessAnAbortCanBringThemBack) {
+  RAMReference live = NewObject(1);
+  RAMReference deletedSinceCommit = NewObject(2);  // deleted after the commit: an abort restores it
+  RAMReference deletedAndCommitted = NewObject(3);
+  RAMReference kept = NewHolder();     // unchanged since the commit
+  RAMReference changed = NewHolder();  // changed since: its saved version is archived
+  RAMReference original = NewHolder();
+  Commit();
+  Send(cluster, kRemoveObjectOperation, deletedAndCommitted.Value());
+  Commit();
+  RAMReference newAndDeleted = NewObject(4);  // no version to come back to
+  Send(cluster, kRemoveObjectOperation, newAndDeleted.Value());
+  ASSERT_EQ(Locator::Of(newAndDeleted).Kind(), Locator::kUnattached);
+
+  // The words as the fixture stores them (the references of committed
+  // contents, and those to the new object, set by hand).
+  const std::vector<RAMReference> words = {deletedSinceCommit, live, deletedAndCommitted, newAndDeleted};
+  Hold(kept, words);
+  Hold(original, words);
+  Locator::Of(original).SetPristine();
+  Hold(changed, {deletedSinceCommit, deletedAndCommitted, live, newAndDeleted});
+  Send(cluster, kRemoveObjectOperation, deletedSinceCommit.Value());
+  ASSERT_EQ(Locator::Of(deletedSinceCommit).Kind(), Locator::kUnattached);
+  ASSERT_EQ(Generation(deletedSinceCommit), Locator::kGenerationUncommitted);
+  Send(cluster, kShadowObjectOperation, changed.Value());
+  RAMReference saved = ShadowTable_FindOldGeneration(Committed(), changed);
+  ASSERT_FALSE(saved.IsNil());
+  RAMReference fresh = NewHolder();  // created since the commit
+  Hold(fresh, words);
+
+  EXPECT_EQ(Clean(), 0u);
+  const uint32_t nil = 0;
+  // A kept version keeps the deletion that an abort can undo; the integer
+  // word is no reference and stays whatever it holds.
+  EXPECT_EQ(Held(kept), (std::vector<uint32_t>{deletedSinceCommit.Value(), live.Value(), deletedAndCommitted.Value(), nil}));
+  EXPECT_EQ(Held(saved), (std::vector<uint32_t>{deletedSinceCommit.Value(), nil, live.Value(), nil}));
+  // Current versions name no gone object.
+  EXPECT_EQ(Held(changed), (std::vector<uint32_t>{nil, nil, live.Value(), nil}));
+  EXPECT_EQ(Held(fresh), (std::vector<uint32_t>{nil, live.Value(), deletedAndCommitted.Value(), nil}));
+  // An original is left as it is.
+  EXPECT_EQ(Held(original), (std::vector<uint32_t>{deletedSinceCommit.Value(), live.Value(), deletedAndCommitted.Value(),
+                                                   newAndDeleted.Value()}));
+
+  // The abort brings the deleted object back, and the kept versions still
+  // name it.
+  Reboot();
+  EXPECT_EQ(Locator::Of(deletedSinceCommit).Kind(), Locator::kFastDispatchedRAM);
+  EXPECT_EQ(Held(kept)[0], deletedSinceCommit.Value());
+  EXPECT_EQ(Held(changed)[0], deletedSinceCommit.Value());
+  ExpectTablesSound();
+}
+
+TEST_F(UnattachedReferencesTest, IndexicalsAndShadowedTableKeysOfGoneObjectsAreCleared) {
+  RAMReference live = NewObject(1);
+  RAMReference gone = NewObject(2);
+  RAMReference toLive = NewCommittedIndexical(live);
+  RAMReference toGone = NewCommittedIndexical(gone);
+  gCurrentCluster = cluster;
+  NewFixedListParameters parameters{8};
+  RAMReference table(uint32_t(ClassMethod(kClosedShadowedHashTableClass, kNewClassOperation, Arguments(&parameters))));
+  ASSERT_FALSE(table.IsNil());
+  int32_t liveSlot = ClosedShadowedHashTable_AddEntryAndData(table, live, 10);
+  int32_t goneSlot = ClosedShadowedHashTable_AddEntryAndData(table, gone, 20);
+  ASSERT_GE(liveSlot, 0);
+  ASSERT_GE(goneSlot, 0);
+  Commit();
+  Send(cluster, kRemoveObjectOperation, gone.Value());
+  Commit();
+  ASSERT_EQ(Locator::Of(gone).Kind(), Locator::kUnattached);
+  DoubleWord liveBefore = SlotAt(table, uint32_t(liveSlot));
+  DoubleWord goneBefore = SlotAt(table, uint32_t(goneSlot));
+
+  EXPECT_EQ(Clean(), 0u);
+  EXPECT_EQ(Locator::Of(toLive).Data(), live.Value());
+  EXPECT_EQ(Locator::Of(toGone).Data(), 0u);
+  EXPECT_EQ(SlotAt(table, uint32_t(liveSlot)), liveBefore);
+  // A cleaned entry: the key's bit 0 only, the datum kept for its name.
+  EXPECT_EQ(SlotAt(table, uint32_t(goneSlot)).word1, goneBefore.word1 & 1);
+  EXPECT_EQ(SlotAt(table, uint32_t(goneSlot)).word2, goneBefore.word2);
+  EXPECT_EQ(ClosedShadowedHashTable_LookUpObject(table, gone), -1);
+}
+
+}  // namespace
