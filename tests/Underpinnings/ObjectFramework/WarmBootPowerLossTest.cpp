@@ -46,7 +46,7 @@ class RAMImage {
   std::vector<std::vector<uint8_t>> images_;
 };
 
-constexpr uint32_t kShards = 6;
+constexpr uint32_t kShards = 24;
 
 class WarmBootSweepTest : public BootChangesTest {
  protected:
@@ -89,7 +89,7 @@ class WarmBootPowerLossTest : public WarmBootSweepTest, public ::testing::WithPa
 // note of this branch): a cut during the early deletion (stores ~834) loses
 // the system object (its pristine entry names a free locator), and a cut in
 // the abort of the clusters (~30,006) leaves two entries for one object.
-TEST_P(WarmBootPowerLossTest, DISABLED_AWarmBootCutAnywhereIsFollowedByABootThatAbortsTheChanges) {
+TEST_P(WarmBootPowerLossTest, AWarmBootCutAnywhereIsFollowedByABootThatAbortsTheChanges) {
   World w = MakeChanges(kKept);
   RecordStop(kEmergencyShutdown);
   const RAMImage image;
