@@ -182,7 +182,7 @@ inline uint32_t UncommittedEntries(RAMReference cluster) {
 
 // The heap checker's level for the sweeps: 2, the blocks and the free
 // space.
-inline constexpr uint32_t kHeapCheckLevel = 2;
+inline constexpr uint32_t kHeapCheckLevel = 3;
 
 // The world the boot left: up, main RAM taken over, tables sound, heap
 // checker silent.
