@@ -85,10 +85,10 @@ class WarmBootSweepTest : public BootChangesTest {
 // shards, cut n to shard n mod kShards.
 class WarmBootPowerLossTest : public WarmBootSweepTest, public ::testing::WithParamInterface<uint32_t> {};
 
-// Disabled: two kinds of cut still leave a broken world (see the closing
-// note of this branch): a cut during the early deletion (stores ~834) loses
-// the system object (its pristine entry names a free locator), and a cut in
-// the abort of the clusters (~30,006) leaves two entries for one object.
+// The cuts fall in every step of the boot, among them every store of the
+// early deletion of the uncommitted locators and of each cluster's
+// FinishAbortingChanges: the boot after such a cut runs the abort again
+// over what the cut one left.
 TEST_P(WarmBootPowerLossTest, AWarmBootCutAnywhereIsFollowedByABootThatAbortsTheChanges) {
   World w = MakeChanges(kKept);
   RecordStop(kEmergencyShutdown);
