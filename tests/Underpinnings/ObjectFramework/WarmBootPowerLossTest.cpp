@@ -46,7 +46,7 @@ class RAMImage {
   std::vector<std::vector<uint8_t>> images_;
 };
 
-constexpr uint32_t kShards = 24;
+constexpr uint32_t kShards = 48;
 
 class WarmBootSweepTest : public BootChangesTest {
  protected:
@@ -122,7 +122,12 @@ void CountStoresAtStage(SystemBringupStage stage) { gStoresAtStage[uint32_t(stag
 // the reboot is itself cut at points spread over the finishing of the
 // clusters (stages 8 to 9, where the commit is restarted), and the boot
 // after that cut must reach the same end as an uncut reboot.
-TEST_F(WarmBootSweepTest, ACommitCutAnywhereAndItsRebootCutAgainEndWhollyCommittedOrAborted) {
+// Its cuts are dealt out over three shards too: each cut of the commit is
+// followed by a dozen boots.
+constexpr uint32_t kCommitShards = 3;
+class CommitRebootPowerLossTest : public WarmBootSweepTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(CommitRebootPowerLossTest, ACommitCutAnywhereAndItsRebootCutAgainEndWhollyCommittedOrAborted) {
   World w = MakeChanges(kKept);
   // The volume's cluster's objects (the system object's change is finished
   // or aborted with the other clusters' by the reboot, whatever the cut).
@@ -179,10 +184,16 @@ TEST_F(WarmBootSweepTest, ACommitCutAnywhereAndItsRebootCutAgainEndWhollyCommitt
       if (HasFatalFailure()) return;
     }
   }
-  EXPECT_TRUE(sawAbort);
+  // The cut before the first store is aborted (the commit is not yet
+  // marked as under way); every shard has restarted commits.
+  if (GetParam() == 0) {
+    EXPECT_TRUE(sawAbort);
+  }
   EXPECT_TRUE(sawCommit);
   EXPECT_TRUE(sawRestart);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, CommitRebootPowerLossTest, ::testing::Range(0u, kCommitShards));
 
 INSTANTIATE_TEST_SUITE_P(Shards, WarmBootPowerLossTest, ::testing::Range(0u, kShards));
 
