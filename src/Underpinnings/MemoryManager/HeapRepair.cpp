@@ -231,6 +231,7 @@ void RAMHeap::RepairHeap() const {
   // No locator may lead into memory that became free.
   DeleteDamagedLocators(*this);
   ForgetDeletedClusters(*this);
+  DirectoryOf(*this).RelinkFreeLocators();
 }
 
 bool RAMHeap::UnlockBlocksAndClearObservedBits() const {

@@ -428,6 +428,36 @@ void LocatorPageDirectory::EarlyDeleteTransient(bool deleteUncommitted) const {
 
 namespace {
 
+// Whether the page's list leads through exactly its free locators, as many
+// as its count says.
+bool FreeListSound(PageDirectoryEntry entry, LocatorPage page) {
+  bool linked[kLocatorsPerPage] = {};
+  uint32_t count = 0;
+  for (int32_t slot = entry.FirstFree(); slot != -1; ++count) {
+    if (slot < 0 || slot >= int32_t(kLocatorsPerPage) || linked[slot] ||
+        !LocatorPage::IsFreeLocator(page.LocatorAt(uint32_t(slot))))
+      return false;
+    linked[slot] = true;
+    slot = int32_t(page.LocatorAt(uint32_t(slot)).Data()) >> Locator::freeLinkPos;
+  }
+  for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot)
+    if (!linked[slot] && LocatorPage::IsFreeLocator(page.LocatorAt(slot))) return false;
+  return count == entry.NumFree();
+}
+
+}  // namespace
+
+void LocatorPageDirectory::RelinkFreeLocators() const {
+  for (int32_t index = 0; index < int32_t(NumLocatorPages()); ++index) {
+    PageDirectoryEntry entry = PageDirectoryEntryFromIndex(index);
+    if (entry.InFreeTree()) continue;
+    LocatorPage page = LocatorFromPageIndex(index);
+    if (!FreeListSound(entry, page)) entry.LinkFreeLocators(page);
+  }
+}
+
+namespace {
+
 struct DoomedClusterSearch {
   RAMReference spared[3];
   RAMReference found;

@@ -105,6 +105,12 @@ class LocatorPageDirectory : public LocatorPageSupply {
   // without keep (but the transient and the volume cluster).
   void FinishEarlyDeletingTransient();
 
+  // Repair at a restart -----------------------------------------------------------------------------
+  // Makes each page's free list and count agree with its free locators
+  // again: a reset while a locator was taken from the list or given back
+  // leaves the count behind the list, or a free locator off it.
+  void RelinkFreeLocators() const;
+
   // Statistics and checks ---------------------------------------------------------------------------
   // Counts each free locator once (the page statistics count it; the
   // entries' numFree is checked against them, not added).

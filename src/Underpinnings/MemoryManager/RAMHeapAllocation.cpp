@@ -2,6 +2,7 @@
 // end of a free block inside a subheap; nonrelocatable blocks are cut from
 // the top of a subheap, and their space merges back into the neighbouring
 // subheaps when they are destroyed.
+#include "Platform/Board/ProcessorMode.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 
 #include "Underpinnings/MemoryManager/HeapCheck.h"
@@ -120,21 +121,39 @@ uint32_t RAMHeap::DestroyUnlocatedRelocatableBlock(Address header) const {
   return FreeSpace();
 }
 
+namespace {
+
+// The locator's two words change together: between them it would read as a
+// free locator (unattached, its data still an aligned block pointer), and a
+// reset there would lose the object from the next boot's abort. The masked
+// section keeps a power loss out of it.
+void MakeEarlyDeletedIndivisibly(Locator locator) {
+  ProcessorModeBits previous = SetSupervisorMode();
+  MaskAllInterrupts();
+  locator.MakeEarlyDeleted();
+  RestoreMode(previous);
+}
+
+}  // namespace
+
 void RAMHeap::EarlyDestroyRelocatableBlock(Locator locator) const {
   switch (locator.Kind()) {
     case Locator::kIndirect:
-      locator.MakeEarlyDeleted();
+      MakeEarlyDeletedIndivisibly(locator);
       break;
     case Locator::kUnattached:
       // A free locator's data word is its free-list link (low bits 0).
-      if ((locator.Data() & 7) != uint32_t(Locator::kFree)) locator.MakeEarlyDeleted();
+      if ((locator.Data() & 7) != uint32_t(Locator::kFree)) MakeEarlyDeletedIndivisibly(locator);
       break;
     case Locator::kFastDispatchedRAM: {
+      // The locator first, then its block: a reset between the two leaves a
+      // block that no locator leads to, which the next attach's repair
+      // frees; the other order would leave a locator leading to free space.
       MovableBlock block = MovableBlock::FromData(locator.BlockPointer());
+      MakeEarlyDeletedIndivisibly(locator);
       uint32_t gain = block.Header().LockedBlock() ? ReleaseNonrelocatableSpace(block.GetAddress(), 0)
                                                    : DestroyMovableBlock(block.GetAddress(), 0);
       SetFreeSpace(FreeSpace() + gain);
-      locator.MakeEarlyDeleted();
       break;
     }
     default:

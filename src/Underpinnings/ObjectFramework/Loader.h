@@ -268,7 +268,9 @@ void CreateNewMainRAMHeap(Address volumeBase, uint32_t volumeSize, RAMReference*
                           Address heapStart, uint32_t heapSize);
 // Takes the heap of an existing RAM volume over (main RAM, or a card):
 // folds its shutdown state into the summary, attaches it (repairing it when
-// the summary asks), marks the volume as running (kAbnormalShutdown), lets
+// the summary asks), marks the volume as running (kAbnormalShutdown; a
+// volume whose commit a reset cut off keeps that mark until the boot has
+// finished the commit, see FinishCommitMarks), lets
 // every cluster's keep flags follow an interrupted commit and deletes every
 // nonrelocatable block. The heap record goes into `storage`, or into a new
 // native block when it is nil. A heap that cannot be taken over leaves the
@@ -279,6 +281,9 @@ void StartIntegratingExistingHeap(IntegrationVolumeRecord& record, CheckShutdown
 void StartIntegratingExistingMainRAMHeap(IntegrationVolumeRecord& record, CheckShutdownStateParams& summary);
 // Takes over a heap a restore has rebuilt, repairing it.
 void TakeOverRestoredMainRAMHeap(IntegrationVolumeRecord& record);
+// After the boot has finished the interrupted commits: every usable
+// volume's heap is marked as running (kAbnormalShutdown).
+void FinishCommitMarks(const IntegrationVolumeRecord* records, uint32_t count);
 // Step 9 for one volume: the heap drops the blocks not kept across a
 // restart (and the uncommitted ones when the summary says so).
 void EarlyDeleteTransientBlocksForOneVolume(const IntegrationVolumeRecord& record,

@@ -25,9 +25,15 @@ constexpr uint32_t kTransientClusterFieldsLength = BlockClusterFields::size + 6 
 static_assert(kTransientClusterFieldsLength == 44);
 
 // From now on a reset without a new orderly shutdown counts as abnormal.
-void MarkVolumeRunning(RAMHeap heap) {
+// A commit that a reset cut off stays marked as under way on its volume
+// until the boot has finished it (FinishCommitMarks): a reset before that
+// must have the next boot finish the commit again, not abort what the cut
+// boot had already committed.
+void MarkVolumeRunning(RAMHeap heap, bool keepCommitUnderWay = false) {
   Address state = heap.ShutdownStateAddress();
-  if (!state.IsNil()) Board::Store32(state, kAbnormalShutdown);
+  if (state.IsNil()) return;
+  if (keepCommitUnderWay && Board::Load32(state) == kAbnormalShutdownDuringCommit) return;
+  Board::Store32(state, kAbnormalShutdown);
 }
 
 }  // namespace
@@ -62,7 +68,7 @@ void StartIntegratingExistingHeap(IntegrationVolumeRecord& record, CheckShutdown
     return;
   }
   record.heap = heap;
-  MarkVolumeRunning(heap);
+  MarkVolumeRunning(heap, true);
   bool commitInProgress = summary.commitInProgress != 0;
   heap.EachHeapClusterIncludingVolumeCluster(&HandleKeepAfterCommitOne, &commitInProgress);
   // Native allocations never outlive a restart.
@@ -90,6 +96,11 @@ void TakeOverRestoredMainRAMHeap(IntegrationVolumeRecord& record) {
   record.heap = heap;
   MarkVolumeRunning(heap);
   record.volumeOK = 1;
+}
+
+void FinishCommitMarks(const IntegrationVolumeRecord* records, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i)
+    if (records[i].volumeOK && !records[i].heap.IsNil()) MarkVolumeRunning(records[i].heap);
 }
 
 const MainRAMHeapMakers kMainRAMHeapMakers{&CreateNewMainRAMHeap, &StartIntegratingExistingMainRAMHeap,

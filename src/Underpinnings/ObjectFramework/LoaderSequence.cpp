@@ -277,6 +277,7 @@ void FinishLoadingClusters(const IntegrationVolumeRecord* records, uint32_t coun
     record.heap.EachHeapCluster(&FindOnePackage, nullptr);
   }
   FinishInterruptedChanges(commitInProgress, abortingChangesNeeded);
+  if (commitInProgress) FinishCommitMarks(records, count);
   [[maybe_unused]] uint32_t result = EachPersistentCluster(&FinishLoadingOneCluster);
   TAVEL_CHECK_TEXT(result == 0, "((EachCluster(((ClassNumber)1309), FinishLoadingOneCluster, 0))) == (0)");
 }

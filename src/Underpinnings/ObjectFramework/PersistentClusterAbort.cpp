@@ -61,6 +61,15 @@ uint32_t UnshadowOneEarlyDeletedToPristine(Address raw, ShadowTableEachEntryPoin
     if (!older.IsNil()) ReleaseLocator(heap, older);
     return 0;
   }
+  if (Locator::Of(newer).Generation() == Locator::kGenerationPristine) {
+    // The original is back on the public locator: an unshadowing was cut
+    // off after its swap and before the entry was emptied (a ROM original's
+    // slow locator is never given back). Left as it is, the entry would
+    // stand beside the next shadow of the same object.
+    entry.SetOldGeneration(nilObject);
+    entry.SetNewGeneration(nilObject);
+    return 0;
+  }
   if (IsEarlyDeleted(Locator::Of(newer))) UnshadowOnePristineEntry(entry, heap);
   return 0;
 }

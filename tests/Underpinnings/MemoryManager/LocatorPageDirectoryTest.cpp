@@ -457,3 +457,57 @@ TEST_F(LocatorPageDirectoryTest, TheCheckerFindsABrokenChainAndAWrongCrowdedFlag
 }
 
 }  // namespace
+
+// What a reset leaves of a page's free list while a locator is taken or
+// given back, put right by the repair's relinking; a sound page is left
+// byte for byte as it was.
+TEST_F(LocatorPageDirectoryTest, RelinkingPutsRightWhatACutOffTakeOrGiveBackLeaves) {
+  struct Case {
+    const char* name;
+    bool sound;
+    uint32_t expectedFree;
+    void (*damage)(PageDirectoryEntry entry, LocatorPage page);
+  };
+  // The page before the damage: slots 0 to 3 taken, 4 to 31 free, 4 first.
+  const Case cases[] = {
+      {"a sound page", true, 28, [](PageDirectoryEntry, LocatorPage) {}},
+      {"taken: the list advanced, the count not yet", false, 28,
+       [](PageDirectoryEntry entry, LocatorPage page) {
+         entry.SetFirstFree(int32_t(page.LocatorAt(4).Data()) >> Locator::freeLinkPos);
+       }},
+      {"taken and counted, its contents never stored", false, 28,
+       [](PageDirectoryEntry entry, LocatorPage page) {
+         entry.SetFirstFree(int32_t(page.LocatorAt(4).Data()) >> Locator::freeLinkPos);
+         entry.SetNumFree(27);
+       }},
+      {"given back: made free, not yet linked", false, 29,
+       [](PageDirectoryEntry, LocatorPage page) { page.LocatorAt(2).MakeFree(4); }},
+      {"given back: linked, the count not yet", false, 29,
+       [](PageDirectoryEntry entry, LocatorPage page) {
+         page.LocatorAt(2).MakeFree(4);
+         entry.SetFirstFree(2);
+       }},
+      {"a link into a taken locator", false, 28,
+       [](PageDirectoryEntry, LocatorPage page) { page.LocatorAt(5).SetData(1u << Locator::freeLinkPos); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RAMReference cluster = world.NewCluster();
+    int32_t index = FreshPage(cluster);
+    for (int i = 0; i < 4; ++i) world.directory.AllocateLocator(index, kTestClass);
+    c.damage(world.Entry(index), world.Page(index));
+    const Address start = world.Page(index).LocatorAt(0).GetAddress();
+    const std::vector<uint8_t> before = Bytes(start, kLocatorPageSize);
+    world.directory.RelinkFreeLocators();
+    EXPECT_EQ(world.Entry(index).NumFree(), c.expectedFree);
+    if (c.sound) {
+      EXPECT_EQ(Bytes(start, kLocatorPageSize), before);
+    }
+    ClearDebugLog();
+    EXPECT_EQ(world.directory.CheckConsistency(), 0u) << (DebugLogLines().empty() ? "" : DebugLogLines().front());
+    // Every free locator can be taken, and then no more.
+    for (uint32_t i = 0; i < c.expectedFree; ++i)
+      EXPECT_FALSE(world.directory.AllocateLocator(index, kTestClass).IsNil()) << i;
+    EXPECT_TRUE(world.directory.AllocateLocator(index, kTestClass).IsNil());
+  }
+}

@@ -42,6 +42,7 @@
 #include "Underpinnings/Volumes/SimpleVolumeProxy.h"
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
+#include "BootChangesWorld.h"
 #include "BootWorld.h"
 
 namespace {
@@ -332,32 +333,14 @@ BlockCounts CountBlocks() {
   return counts;
 }
 
-// An orderly stop: the volume marked as shut down on schedule, the reason
-// and the saved state in the vault.
-void ShutDownInOrder(uint32_t reason) {
-  MainRAMHeap().SetVolumeShutdownState(kScheduledShutdown);
-  EarlySetShutdownReason(reason);
-  VaultRecord copy = VaultWorkingCopy();
-  ReadVaultFields(copy);
-  copy.SetFlag1(VaultRecord::stateSaved, true);
-  WriteVaultFields(copy);
-}
+// Kept lists and an orderly stop, as the persistent-change boot tests make
+// them.
+using boot_changes::Elements;
+using boot_changes::KeptList;
+using boot_changes::ShutDownInOrder;
 
 class WarmBootTest : public BootTest {
  protected:
-  // A list kept in main RAM holding `elements` references.
-  static RAMReference KeptList(const std::vector<RAMReference>& elements) {
-    RAMReference list = Object_NewNear(kObjectListClass, VolumeRoster(mainRAMVolumeRoster).VolumeCluster(), 0);
-    for (RAMReference element : elements) ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(element.Value()));
-    return list;
-  }
-  static std::vector<RAMReference> Elements(RAMReference list) {
-    std::vector<RAMReference> elements;
-    uint32_t count = uint32_t(ObjectMethod(list.Value(), kCountOperation));
-    for (uint32_t i = 1; i <= count; ++i)
-      elements.push_back(RAMReference(uint32_t(ObjectMethod(list.Value(), kAtOperation, Arguments(i)))));
-    return elements;
-  }
   static void Reset() { WellKnownReset(kResetKeepingVault); }
   // The object lists (class 20) of the main RAM volume's own cluster.
   static uint32_t ListsInTheVolumeCluster() {

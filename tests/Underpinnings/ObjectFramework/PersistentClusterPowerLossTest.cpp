@@ -42,11 +42,9 @@ class PersistentClusterPowerLossTest : public ::testing::Test, public Persistent
   void ExpectSound() {
     ExpectTablesSound();
     EXPECT_EQ(Journal().Selector(), kNoPendingAtomicWrites);
-    // Level 2: the blocks and the free space. The locator page directory
-    // (level 3) is left out: a cut while a page's free locator is taken
-    // leaves the page's free count behind its free list, which the attach
-    // does not repair.
-    EXPECT_EQ(world.heap.CheckConsistency(2), 0u);
+    // Level 3: the blocks, the free space and the locator page directory
+    // (the attach's repair puts the pages' free lists right again).
+    EXPECT_EQ(world.heap.CheckConsistency(3), 0u);
   }
 };
 

@@ -1,0 +1,201 @@
+// A warm boot cut off at every one of its stores, each cut followed by
+// another warm boot: after a cold boot, committed objects, uncommitted
+// changes and a running volume (its state kAbnormalShutdown), the world
+// always comes up with every committed object as committed, every
+// uncommitted change aborted and a silent heap checker. Then the same after
+// a commit cut at every store: the reboot finishes it or aborts it, and a
+// cut of that reboot changes nothing of the outcome.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BootChangesWorld.h"
+
+namespace boot_changes {
+namespace {
+
+// The RAM a restart keeps, taken and put back as a whole, so that every cut
+// starts from the same stop.
+class RAMImage {
+ public:
+  RAMImage() {
+    for (const Board::Window* window : Windows()) {
+      std::vector<uint8_t> bytes(Length(*window));
+      Board::ReadBytes(window->base, bytes.data(), uint32_t(bytes.size()));
+      images_.push_back(std::move(bytes));
+    }
+  }
+  void PutBack() const {
+    size_t i = 0;
+    for (const Board::Window* window : Windows()) {
+      const std::vector<uint8_t>& bytes = images_[i++];
+      std::memcpy(Board::HostPointer(window->base), bytes.data(), bytes.size());
+    }
+  }
+
+ private:
+  static std::vector<const Board::Window*> Windows() {
+    return {&Board::kLowMemory, &Board::kSystemGlobals, &Board::kMainRAM};
+  }
+  static uint32_t Length(const Board::Window& window) {
+    return &window == &Board::kMainRAM ? Board::AddressSpace::MainRAMSize() : window.size;
+  }
+  std::vector<std::vector<uint8_t>> images_;
+};
+
+constexpr uint32_t kShards = 48;
+
+class WarmBootSweepTest : public BootChangesTest {
+ protected:
+  // The world as committed: what every reboot must give back.
+  void ExpectCommittedWorld(const World& w) {
+    EXPECT_EQ(StatesOf({w.changed, w.deleted, w.systemObject}),
+              (std::vector<ObjectState>{w.committed[0], w.committed[1], w.committed[3]}));
+    EXPECT_EQ(Elements(w.changed), std::vector<RAMReference>{w.element});
+    EXPECT_EQ(ReadWordField(w.systemObject, SystemFields::clockRolloversOffset), 0u);
+    EXPECT_FALSE(StateOf(w.created).present);
+    EXPECT_EQ(UncommittedEntries(VolumeCluster()), 0u);
+  }
+  // A warm boot started from `image`, cut after n stores (never, for n = ~0),
+  // and the boots that follow through the harness. Answers how the first
+  // boot stopped.
+  Board::BoardStop CutWarmBoot(const RAMImage& image, uint64_t n) {
+    image.PutBack();
+    Board::RestartBoard();
+    if (n != ~uint64_t(0)) Board::ArmPowerLoss(n);
+    Board::BoardStop stop = world.harness.Run(&BootWorld::Boot);
+    Board::DisarmPowerLoss();
+    return stop;
+  }
+  uint64_t WarmBootStores(const RAMImage& image) {
+    image.PutBack();
+    Board::RestartBoard();
+    Board::StartCountingStores();
+    BootWorld::Boot();
+    const uint64_t total = Board::StoresCounted();
+    Board::StopCountingStores();
+    return total;
+  }
+};
+
+// The warm boot's stores are many (some 30,000): its sweep is dealt out over
+// shards, cut n to shard n mod kShards.
+class WarmBootPowerLossTest : public WarmBootSweepTest, public ::testing::WithParamInterface<uint32_t> {};
+
+// The cuts fall in every step of the boot, among them every store of the
+// early deletion of the uncommitted locators and of each cluster's
+// FinishAbortingChanges: the boot after such a cut runs the abort again
+// over what the cut one left.
+TEST_P(WarmBootPowerLossTest, AWarmBootCutAnywhereIsFollowedByABootThatAbortsTheChanges) {
+  World w = MakeChanges(kKept);
+  RecordStop(kEmergencyShutdown);
+  const RAMImage image;
+  const uint64_t total = WarmBootStores(image);
+  ASSERT_GT(total, 0u);
+  uint64_t cuts = 0;
+  for (uint64_t n = GetParam(); n <= total; n += kShards) {
+    SCOPED_TRACE("cut after " + std::to_string(n) + " of " + std::to_string(total) + " stores");
+    Board::BoardStop stop = CutWarmBoot(image, n);
+    ASSERT_EQ(stop, n < total ? Board::BoardStop::kPowerLoss : Board::BoardStop::kReturned);
+    cuts += stop == Board::BoardStop::kPowerLoss;
+    ExpectBootedSoundly();
+    ExpectCommittedWorld(w);
+    // The world works: a committed list takes a change again.
+    ObjectMethod(w.changed.Value(), kAddUniqueOperation, Arguments(w.element.Value()));
+    ObjectMethod(w.changed.Value(), kAddUniqueOperation, Arguments(w.changed.Value()));
+    EXPECT_EQ(Elements(w.changed), (std::vector<RAMReference>{w.element, w.changed}));
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(cuts, 0u);
+  RecordProperty("WarmBootStores", std::to_string(total));
+}
+
+// The stores counted when the boot entered each stage (while counting).
+uint64_t gStoresAtStage[16];
+void CountStoresAtStage(SystemBringupStage stage) { gStoresAtStage[uint32_t(stage)] = Board::StoresCounted(); }
+
+// A commit cut at every store, then a warm boot: the commit is finished or
+// wholly aborted. After a cut while the volume says a commit is under way,
+// the reboot is itself cut at points spread over the finishing of the
+// clusters (stages 8 to 9, where the commit is restarted), and the boot
+// after that cut must reach the same end as an uncut reboot.
+// Its cuts are dealt out over three shards too: each cut of the commit is
+// followed by a dozen boots.
+constexpr uint32_t kCommitShards = 3;
+class CommitRebootPowerLossTest : public WarmBootSweepTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(CommitRebootPowerLossTest, ACommitCutAnywhereAndItsRebootCutAgainEndWhollyCommittedOrAborted) {
+  World w = MakeChanges(kKept);
+  // The volume's cluster's objects (the system object's change is finished
+  // or aborted with the other clusters' by the reboot, whatever the cut).
+  const std::vector<RAMReference> watched = {w.element, w.changed, w.deleted, w.created};
+  const std::vector<ObjectState> aborted = {StateOf(w.element), w.committed[0], w.committed[1], ObjectState()};
+  Board::StartCountingStores();
+  PersistentCluster_CommitChangesMarkingVolume(VolumeCluster());
+  const uint64_t total = Board::StoresCounted();
+  Board::StopCountingStores();
+  const std::vector<ObjectState> committed = StatesOf(watched);
+  ASSERT_EQ(Locator::Of(w.changed).Generation(), Locator::kGenerationCommitted);
+
+  constexpr uint32_t kRebootCuts = 10;
+  bool sawAbort = false, sawCommit = false, sawRestart = false;
+  for (uint64_t n = 0; n < total; ++n) {
+    SCOPED_TRACE("commit cut after " + std::to_string(n) + " of " + std::to_string(total) + " stores");
+    world.harness.PowerOn();
+    ASSERT_EQ(MakeChanges(kKept).changed, w.changed);
+    RecordStop(kEmergencyShutdown);
+    Board::ArmPowerLoss(n);
+    ASSERT_EQ(Board::RunUntilStopped([] { PersistentCluster_CommitChangesMarkingVolume(VolumeCluster()); }),
+              Board::BoardStop::kPowerLoss);
+    Board::DisarmPowerLoss();
+    const bool underWay = MainShutdownState() == kAbnormalShutdownDuringCommit;
+    const RAMImage stopped;
+
+    // The reboot, uncut, and where it ends.
+    BringupStage::WatchSystemStages(&CountStoresAtStage);
+    WarmBootStores(stopped);
+    BringupStage::WatchSystemStages(nullptr);
+    const uint64_t from = gStoresAtStage[uint32_t(SystemBringupStage::kVolumesIntegrated)];
+    const uint64_t to = gStoresAtStage[uint32_t(SystemBringupStage::kDispatcherOn)];
+    ExpectBootedSoundly();
+    const std::vector<ObjectState> end = StatesOf(watched);
+    if (end == committed) {
+      sawCommit = true;
+      sawRestart |= underWay;
+    } else {
+      EXPECT_EQ(end, aborted) << "neither committed nor aborted";
+      EXPECT_FALSE(underWay) << "a commit under way was not finished";
+      sawAbort = true;
+    }
+    EXPECT_EQ(UncommittedEntries(VolumeCluster()), 0u);
+    if (HasFatalFailure()) return;
+    if (!underWay) continue;
+
+    // The reboot cut, then the boots after it.
+    for (uint32_t k = 0; k <= kRebootCuts; ++k) {
+      const uint64_t m = from + (to - from) * k / kRebootCuts;
+      SCOPED_TRACE("reboot cut after " + std::to_string(m) + " stores");
+      ASSERT_EQ(CutWarmBoot(stopped, m), Board::BoardStop::kPowerLoss);
+      ExpectBootedSoundly();
+      EXPECT_EQ(StatesOf(watched), end);
+      if (HasFatalFailure()) return;
+    }
+  }
+  // The cut before the first store is aborted (the commit is not yet
+  // marked as under way); every shard has restarted commits.
+  if (GetParam() == 0) {
+    EXPECT_TRUE(sawAbort);
+  }
+  EXPECT_TRUE(sawCommit);
+  EXPECT_TRUE(sawRestart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CommitRebootPowerLossTest, ::testing::Range(0u, kCommitShards));
+
+INSTANTIATE_TEST_SUITE_P(Shards, WarmBootPowerLossTest, ::testing::Range(0u, kShards));
+
+}  // namespace
+}  // namespace boot_changes
