@@ -43,21 +43,6 @@ Bytes GeneratedList(bool asRange) {
   return w.Result();
 }
 
-// Samples the heap's free space as the stream is read.
-class SamplingInput : public BytesInput {
- public:
-  SamplingInput(const Bytes& bytes, RAMReference error, RAMHeap heap) : BytesInput(bytes, error), heap_(heap) {}
-  uint32_t ReadWord() override {
-    lowest_ = std::min(lowest_, heap_.FreeSpace());
-    return BytesInput::ReadWord();
-  }
-  uint32_t Lowest() const { return lowest_; }
-
- private:
-  RAMHeap heap_;
-  uint32_t lowest_ = 0xFFFFFFFF;
-};
-
 void ReadGeneratedList(benchmark::State& state, bool asRange) {
   ClusterWorld world(0x100000);
   world.classes.DefineClass(kSmallClass, {.precedence = {1}});
@@ -73,7 +58,7 @@ void ReadGeneratedList(benchmark::State& state, bool asRange) {
   uint32_t peak = 0;
   for (auto _ : state) {
     uint32_t before = world.heap.FreeSpace();
-    SamplingInput input(bytes, error, world.heap);
+    HeapSamplingInput input(bytes, error, world.heap);
     RAMReference list = Flattener_ReadFrozenObjectList(input, near, {});
     peak = std::max(peak, before - std::min(input.Lowest(), world.heap.FreeSpace()));
     state.PauseTiming();

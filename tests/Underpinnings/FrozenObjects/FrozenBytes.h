@@ -10,6 +10,7 @@
 
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
 #include "Underpinnings/FrozenObjects/FrozenInput.h"
+#include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -118,6 +119,29 @@ class BytesInput : public FrozenInput {
   RAMReference streamError_;
   uint32_t pendingLimit_;
   size_t position_ = 0;
+};
+
+// Notes the heap's lowest free space at every word read, so that a test can
+// tell how much the reader took at its fullest.
+class HeapSamplingInput : public BytesInput {
+ public:
+  HeapSamplingInput(const Bytes& bytes, RAMReference streamError, RAMHeap heap) : BytesInput(bytes, streamError), heap_(heap) {}
+  uint32_t ReadWord() override {
+    Sample();
+    return BytesInput::ReadWord();
+  }
+  void ReadBytes(uint8_t* into, uint32_t count) override {
+    Sample();
+    BytesInput::ReadBytes(into, count);
+  }
+  uint32_t Lowest() const { return lowest_; }
+
+ private:
+  void Sample() {
+    if (heap_.FreeSpace() < lowest_) lowest_ = heap_.FreeSpace();
+  }
+  RAMHeap heap_;
+  uint32_t lowest_ = 0xFFFFFFFF;
 };
 
 inline Bytes HexBytes(const char* text) {

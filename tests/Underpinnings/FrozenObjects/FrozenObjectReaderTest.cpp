@@ -12,6 +12,7 @@
 #include "FrozenBytes.h"
 #include "FrozenWorld.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/LocatorPage.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -209,6 +210,14 @@ TEST_F(FrozenObjectReaderTest, ABrokenStreamFailsAndLeavesTheHeapAsItWas) {
          for (int i = 0; i < 30; ++i) w.Word(0x11111111);
        }),
        false, ""},
+      {"a code attribute length of 0xFFFFFF in a short stream",
+       [] {
+         FrozenBytesWriter w;
+         w.ObjectListHeader().Attribute(kCodeAttribute, kIx86, 0xFFFFFF).Word(0);
+         for (int i = 0; i < 45; ++i) w.Word(0x22222222);
+         return w.Result();
+       }(),
+       false, ""},
       {"the package heap in an object list",
        FrozenBytesWriter().ObjectListHeader().Attribute(kObjectAddressingTableAttribute, kPackageFrozenHeap << 1).Words({kFirst, 0, 0}).Result(),
        true, "Flattener decoding abort: Did not expect a cluster in non-package objects."},
@@ -235,6 +244,20 @@ TEST_F(FrozenObjectReaderTest, AStreamCutAtAnyWordFailsAndLeavesNothingBehind) {
     EXPECT_TRUE(raised == streamError || raised == iFlattenerDecodingError);
     ASSERT_EQ(State(), before);
   }
+}
+
+TEST_F(FrozenObjectReaderTest, ALyingObjectLengthCostsNoMoreThanTheBytesSent) {
+  // 300,000 bytes would fit the heap; the stream holds 200.
+  FrozenBytesWriter w;
+  w.ObjectListHeader().Attribute(kObjectAddressingTableAttribute, kOutputList).Words({kFirst, 0});
+  w.Attribute(kHeapAttribute).Words({ObjectHeader(kFrozenPlainClass), 300000});
+  while (w.Size() < 200) w.Word(0x33333333);
+  uint32_t before = world.heap.FreeSpace();
+  HeapSamplingInput input(w.Result(), streamError, world.heap);
+  EXPECT_EQ(Try([&] { Flattener_ReadFrozenObjectList(input, near, {}); }), streamError);
+  // The list, a locator page and a block no longer than the stream.
+  EXPECT_LT(before - input.Lowest(), 200u + 2 * kLocatorPageSize + 256u);
+  EXPECT_EQ(world.heap.FreeSpace(), before);
 }
 
 TEST_F(FrozenObjectReaderTest, ALongObjectArrivingInSmallPiecesGrowsAsItComes) {
