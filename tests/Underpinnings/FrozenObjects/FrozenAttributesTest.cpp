@@ -8,7 +8,7 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "FrozenBytes.h"
-#include "FrozenWorld.h"
+#include "FrozenWorldTest.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 
 namespace {

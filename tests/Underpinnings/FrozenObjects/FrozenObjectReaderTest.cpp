@@ -10,7 +10,7 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "FrozenBytes.h"
-#include "FrozenWorld.h"
+#include "FrozenWorldTest.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/LocatorPage.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"

@@ -12,10 +12,9 @@
 
 namespace {
 
-class FuzzWorld : public FrozenWorldTest {
+class FuzzWorld : public FrozenWorld {
  public:
   FuzzWorld() { SetLoggingMode(0); }
-  void TestBody() override {}
 
   void ReadOne(const uint8_t* data, size_t size) {
     Bytes bytes(data, data + size);

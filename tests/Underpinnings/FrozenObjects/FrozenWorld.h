@@ -1,10 +1,8 @@
-// A small object world for the frozen-object tests: a real heap with
-// locator pages and a block cluster to receive objects (ClusterWorld), the
-// decoding error and a stand-in for the stream's error, test classes with
-// word formats of their own, and a debug log that records.
+// A small object world for the frozen-object tests and the fuzz target: a
+// real heap with locator pages and a block cluster to receive objects
+// (ClusterWorld), the decoding error and a stand-in for the stream's error,
+// test classes with word formats of their own, and a debug log that records.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -24,9 +22,9 @@ inline constexpr ClassNumber kFrozenPairClass{1390};
 // Two fixed words, unstructured.
 inline constexpr ClassNumber kFrozenPlainClass{1391};
 
-class FrozenWorldTest : public ::testing::Test {
- protected:
-  explicit FrozenWorldTest(uint32_t heapSize = 0x80000) : world(heapSize) {
+class FrozenWorld {
+ public:
+  explicit FrozenWorld(uint32_t heapSize = 0x80000) : world(heapSize) {
     iFlattenerDecodingError = world.classes.World().NewObject(ClassNumber(600), 8);
     streamError = world.classes.World().NewObject(ClassNumber(600), 8);
     world.classes.DefineClass(kFrozenPairClass, {.precedence = {1}});
@@ -43,7 +41,7 @@ class FrozenWorldTest : public ::testing::Test {
     SetDebugMessageBufferAvailable(true);
     SetEchoToDebugger(false);
   }
-  ~FrozenWorldTest() override {
+  ~FrozenWorld() {
     iFlattenerDecodingError = nilObject;
     ClearDebugLog();
     SetLoggingMode(0);
@@ -67,17 +65,6 @@ class FrozenWorldTest : public ::testing::Test {
     }
     return texts;
   }
-  // The last of them begins with the text; for an empty text, there is none.
-  static void ExpectAbortLogged(const std::string& text) {
-    std::vector<std::string> texts = ReaderLogTexts();
-    if (text.empty()) {
-      EXPECT_TRUE(texts.empty()) << texts.front();
-      return;
-    }
-    ASSERT_FALSE(texts.empty()) << "nothing logged; expected " << text;
-    EXPECT_EQ(texts.back().substr(0, text.size()), text);
-  }
-
   // What a failed read must leave as it found it.
   struct HeapState {
     uint32_t freeSpace;
