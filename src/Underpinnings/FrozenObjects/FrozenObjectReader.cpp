@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -290,9 +291,11 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
   ReadObjectData(input, object, length);
   SkipFrozenPadding(input, length);
 
-  if (endianSwap) FlattenerDecodingAbort(m::kUnexpectedDataFormat);
-  if (!CatchException(iBadObjectFormat, [&] { Object_ObjectMap(object, translation_); }).IsNil())
-    FlattenerDecodingAbort(m::kUnexpectedDataFormat);
+  RAMReference badFormat = CatchException(iBadObjectFormat, [&] {
+    if (endianSwap) Object_SwapFromForeignByteOrdering(object);
+    Object_ObjectMap(object, translation_);
+  });
+  if (!badFormat.IsNil()) FlattenerDecodingAbort(m::kUnexpectedDataFormat);
   Address data = Locator::Of(object).BlockPointer();
   MovableBlock::FromData(data).Header().SetProhibitWrites(header.ProhibitWrites());
   MovableBlock::FromData(data).Header().SetIncomplete(false);

@@ -125,6 +125,40 @@ TEST_F(FrozenObjectReaderTest, RangeAndListAddressingAndASplitHeapDecodeAlike) {
   }
 }
 
+TEST_F(FrozenObjectReaderTest, ALittleEndianHeapDecodesAsTheSameObjectsSentBigEndian) {
+  // Class 1393: halfwords, two bytes and a halfword, a strong reference, a
+  // doubleword; the pair class after it has an integer between references.
+  constexpr ClassNumber kMixedClass{1393};
+  world.classes.DefineClass(kMixedClass, {.precedence = {1}});
+  SetFormats(kMixedClass, {0x05, 0x13, 0xD5, 0x60});
+  auto stream = [&](bool littleEndian) {
+    auto word = [&](uint32_t w) { return littleEndian ? __builtin_bswap32(w) : w; };
+    FrozenBytesWriter w;
+    w.ObjectListHeader().Attribute(kObjectAddressingTableAttribute, kOutputList).Words({kFirst, kSecond, 0});
+    w.Attribute(kHeapAttribute, littleEndian ? 1 : 0);
+    w.Words({ObjectHeader(kMixedClass), 20});
+    // halfwords 0x1234 0x5678; bytes 0xAB 0xCD then halfword 0x9ABC;
+    // reference to the second object; doubleword 0x0102030405060708.
+    if (littleEndian)
+      w.Raw({0x34, 0x12, 0x78, 0x56, 0xAB, 0xCD, 0xBC, 0x9A}).Word(word(kSecond)).Raw({8, 7, 6, 5, 4, 3, 2, 1});
+    else
+      w.Raw({0x12, 0x34, 0x56, 0x78, 0xAB, 0xCD, 0x9A, 0xBC}).Word(kSecond).Raw({1, 2, 3, 4, 5, 6, 7, 8});
+    Pair(w, 0, word(42), 0);
+    w.Words({0, 0});
+    return w.Result();
+  };
+  std::vector<RAMReference> big = Elements(Read(stream(false)));
+  std::vector<RAMReference> little = Elements(Read(stream(true)));
+  ASSERT_EQ(big.size(), 2u);
+  ASSERT_EQ(little.size(), 2u);
+  const std::vector<uint32_t> expected = {0x12345678, 0xABCD9ABC, big[1].Value(), 0x01020304, 0x05060708};
+  for (uint32_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(WordOf(big[0], i), expected[i]) << i;
+    EXPECT_EQ(WordOf(little[0], i), i == 2 ? little[1].Value() : expected[i]) << i;
+  }
+  EXPECT_EQ(WordOf(little[1], 1), 42u);
+}
+
 TEST_F(FrozenObjectReaderTest, OutReferencesTakeTheCallersObjectsAndANilOneIsUnresolved) {
   RAMReference a = world.AddObject(cluster, 8, kFrozenPlainClass);
   RAMReference outList = ObjectList_NewNonOwningList();
