@@ -1,13 +1,14 @@
-// Converting an object whose words arrived in the other byte order, in
-// place, by the formats of its words: plain words and the second word of a
-// doubleword stay; halfword formats exchange the bytes of their halves;
-// numbers, references and component words reverse their four bytes; a
-// doubleword reverses its eight.
+// SwapFromForeignByteOrdering (intrinsic 0x216): converts, in place, an
+// object whose words arrived in the other byte order (a frozen object sent
+// by a little-endian writer). Every word is converted by the format that
+// describes it: the fixed part by the class's fixed format, then the
+// structures the extra format is derived from (an extra list's header; a
+// class object's class-number lists, method lists and mixin field starts),
+// then every run of the derived extra format.
 //
-// This is the least the frozen-object reader needs: the fixed part, an
-// extra list's header and the runs of the extra format. The class objects'
-// own structures (class-number lists, method lists, mixin field starts) are
-// not converted yet, so a class object fails as a bad format.
+// Whatever the object holds is untrusted: a structure that lies outside the
+// object, or a format no word may have, fails with iBadObjectFormat. The
+// object may then be partly converted; its reader discards it.
 #pragma once
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
@@ -15,7 +16,6 @@
 
 inline constexpr IntrinsicNumber kSwapFromForeignByteOrderingIntrinsic{0x216};
 
-// Fails with iBadObjectFormat when the object is smaller than its fixed
-// part, a word has a format that cannot be converted, or the extra format
-// does not fit the object.
 void Object_SwapFromForeignByteOrdering(RAMReference object);
+
+void InstallForeignByteOrderingRoutines();

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "BuildingBlocks/Text/Text.h"
+#include "Communications/Streams/StreamRoutines.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/System/System.h"
+#include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
@@ -31,9 +33,12 @@
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
@@ -74,6 +79,11 @@ const std::vector<Installer>& Installers() {
       {"Timer", InstallTimerRoutines},
       {"System", InstallSystemRoutines},
       {"MemoryDevice", InstallMemoryDeviceRoutines},
+      {"Streams", InstallStreamRoutines},
+      {"ObjectRangeList", InstallObjectRangeListRoutines},
+      {"ForeignByteOrdering", InstallForeignByteOrderingRoutines},
+      {"CopyEngine", InstallCopyEngineRoutines},
+      {"SharedObjects", InstallSharedObjectsRoutines},
   };
   return installers;
 }
