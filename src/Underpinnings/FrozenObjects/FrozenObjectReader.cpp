@@ -6,6 +6,7 @@
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
 #include "Underpinnings/FrozenObjects/FrozenAttributes.h"
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
+#include "Underpinnings/FrozenObjects/StreamInput.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
@@ -405,6 +406,12 @@ RAMReference Flattener_ReadFrozenObjectList(FrozenInput& input, RAMReference nea
   RAMReference result = ObjectList_CopyList(objectsList);
   DestroyClusterObject(objectsList);
   return result;
+}
+
+RAMReference Flattener_ReadFrozenObjectList(RAMReference stream, RAMReference near, const FrozenObjectListRead& read,
+                                            bool* allResolved) {
+  StreamInput input(stream);
+  return Flattener_ReadFrozenObjectList(input, near, read, allResolved);
 }
 
 RAMReference Flattener_ReadFrozenObjectListWithFailAnnouncements(FrozenInput& input, RAMReference near,

@@ -30,6 +30,10 @@ struct FrozenObjectListRead {
 RAMReference Flattener_ReadFrozenObjectList(FrozenInput& input, RAMReference near, const FrozenObjectListRead& read,
                                             bool* allResolved = nullptr);
 
+// The same from a stream object of the system, read through its operations.
+RAMReference Flattener_ReadFrozenObjectList(RAMReference stream, RAMReference near, const FrozenObjectListRead& read,
+                                            bool* allResolved = nullptr);
+
 // What the form with fail announcements does on a decoding error or out of
 // memory: the first or the second announcement is announced (when not nil);
 // the failure is raised again when `raiseAgain` or when that announcement

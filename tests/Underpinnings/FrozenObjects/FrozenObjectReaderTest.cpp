@@ -11,7 +11,13 @@
 #include "Boot/PlatformSpecification.h"
 #include "FrozenBytes.h"
 #include "FrozenWorldTest.h"
+#include "Communications/Streams/MemoryStream.h"
+#include "Communications/Streams/StreamRoutines.h"
+#include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/MemoryManager/LocatorPage.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -331,6 +337,39 @@ TEST_F(FrozenObjectReaderTest, TheFixtureStreamsRead) {
   EXPECT_EQ(Locator::Of(mixed[1]).Kind(), Locator::kIndirect);
   EXPECT_EQ(Locator::Of(mixed[1]).Data(), mixed[0].Value());
   EXPECT_EQ(mixed[2], nilObject);
+}
+
+// The system's own memory stream over a buffer, opened for reading as the
+// object store opens one.
+class MemoryStreamReaderTest : public FrozenObjectReaderTest {
+ protected:
+  MemoryStreamReaderTest() {
+    InstallStreamRoutines();
+    world.SetFixedWords(kBufferClass, 0);
+    world.SetFixedWords(kMemoryStreamClass, memory_stream_fields::kFixedWords);
+  }
+  RAMReference ReaderOf(const Bytes& bytes) {
+    RAMReference buffer = Buffer_NewBufferNear(kBufferClass, cluster, uint32_t(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) Board::Store8(Object_PeekExtra(buffer) + uint32_t(i), bytes[i]);
+    RAMReference stream(uint32_t(ClassMethod(kMemoryStreamClass, kNewClassOperation)));
+    ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(buffer.Value()));
+    ObjectMethod(stream.Value(), kStreamOpenOperation, Arguments(0, 0));
+    return stream;
+  }
+};
+
+TEST_F(MemoryStreamReaderTest, AFixtureStreamReadsThroughAMemoryStreamAndACutOneFailsAsTheStreamDoes) {
+  std::vector<RAMReference> objects = Elements(Flattener_ReadFrozenObjectList(ReaderOf(ThreeObjectList()), near, {}));
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(WordOf(objects[0], 0), objects[1].Value());
+  EXPECT_EQ(WordOf(objects[2], 0), objects[0].Value());
+
+  Bytes whole = ThreeObjectList();
+  Bytes cut(whole.begin(), whole.end() - 12);
+  RAMReference stream = ReaderOf(cut);
+  HeapState before = State();
+  EXPECT_EQ(Try([&] { Flattener_ReadFrozenObjectList(stream, near, {}); }), iStreamError);
+  EXPECT_EQ(State(), before);
 }
 
 struct AnnouncementCase {
