@@ -7,6 +7,7 @@
 
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
 
@@ -29,4 +30,5 @@ inline void InstallSystemExceptions(ObjectWorldFixture& world) {
   iCannotUseParameters = world.NewObject(kTestExceptionClass, 8);
   iCannotFindRegion = world.NewObject(kTestExceptionClass, 8);
   iCannotAllocateMemory = world.NewObject(kOutOfMemoryExceptionClass, 8);
+  iStreamError = world.NewObject(kTestExceptionClass, 8);
 }

@@ -18,10 +18,14 @@
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
@@ -52,6 +56,10 @@ void InstallSystemCode() {
   InstallSemaphoreRoutines();
   InstallRunSoonRoutines();
   InstallTimerRoutines();
+  InstallObjectRangeListRoutines();
+  InstallForeignByteOrderingRoutines();
+  InstallCopyEngineRoutines();
+  InstallSharedObjectsRoutines();
   InstallSystemRoutines();
   InstallBootRoutines();
 }

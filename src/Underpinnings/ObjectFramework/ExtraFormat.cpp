@@ -14,60 +14,42 @@
 
 namespace {
 
+constexpr ClassObjectStructureField kClassWithMethodsStructures[] = {
+    {0, ClassObjectStructure::kClassNumberList}, {2, ClassObjectStructure::kOperations}};
+constexpr ClassObjectStructureField kClassWithFieldsStructures[] = {{0, ClassObjectStructure::kClassNumberList},
+                                                                    {2, ClassObjectStructure::kOperations},
+                                                                    {4, ClassObjectStructure::kClassOperations}};
+constexpr ClassObjectStructureField kClassWithInstancesStructures[] = {
+    {0, ClassObjectStructure::kClassNumberList}, {2, ClassObjectStructure::kOperations},
+    {4, ClassObjectStructure::kClassOperations}, {8, ClassObjectStructure::kInterfaceList},
+    {10, ClassObjectStructure::kMixinFieldStarts}};
+constexpr ClassObjectStructureField kUnlinkedClassWithMethodsStructures[] = {
+    {0, ClassObjectStructure::kClassNumberList}, {2, ClassObjectStructure::kOperations}};
+constexpr ClassObjectStructureField kUnlinkedClassWithInstancesStructures[] = {
+    {0, ClassObjectStructure::kClassNumberList}, {2, ClassObjectStructure::kOperations},
+    {6, ClassObjectStructure::kIntrinsics},      {8, ClassObjectStructure::kClassOperations},
+    {10, ClassObjectStructure::kClassNumberList}};
+
+}  // namespace
+
+std::span<const ClassObjectStructureField> ClassObjectStructuresOf(ClassNumber classNumber) {
+  switch (classNumber.Value()) {
+    case 1301: return kClassWithMethodsStructures;
+    case 1302:
+    case 350: return kClassWithFieldsStructures;
+    case 1300: return kClassWithInstancesStructures;
+    case 1305: return kUnlinkedClassWithMethodsStructures;
+    case 1303:
+    case 1304: return kUnlinkedClassWithInstancesStructures;
+    default: return {};
+  }
+}
+
+namespace {
+
 // The simulator build records why a format was refused.
 void Report(const char* text) {
   if constexpr (kSimulatorBuild) ReportComplaint(__FILE__, __LINE__, "%s", text);
-}
-
-// The parts of a class object the derivation knows.
-enum class Structure : uint8_t {
-  kClassNumberList,
-  kInterfaceList,  // skipped when it is the implementation list at +0
-  kOperations,
-  kClassOperations,
-  kIntrinsics,
-  kMixinFieldStarts,
-};
-
-struct StructureField {
-  uint8_t position;  // of the 16-bit offset in the fields
-  Structure structure;
-};
-
-constexpr StructureField kClassWithMethodsStructures[] = {
-    {0, Structure::kClassNumberList}, {2, Structure::kOperations}};
-constexpr StructureField kClassWithFieldsStructures[] = {
-    {0, Structure::kClassNumberList}, {2, Structure::kOperations}, {4, Structure::kClassOperations}};
-constexpr StructureField kClassWithInstancesStructures[] = {
-    {0, Structure::kClassNumberList}, {2, Structure::kOperations},   {4, Structure::kClassOperations},
-    {8, Structure::kInterfaceList},   {10, Structure::kMixinFieldStarts}};
-constexpr StructureField kUnlinkedClassWithMethodsStructures[] = {
-    {0, Structure::kClassNumberList}, {2, Structure::kOperations}};
-constexpr StructureField kUnlinkedClassWithInstancesStructures[] = {
-    {0, Structure::kClassNumberList}, {2, Structure::kOperations},      {6, Structure::kIntrinsics},
-    {8, Structure::kClassOperations}, {10, Structure::kClassNumberList}};
-
-struct StructureTable {
-  const StructureField* fields = nullptr;
-  uint32_t count = 0;
-};
-
-template <size_t N>
-constexpr StructureTable TableOf(const StructureField (&fields)[N]) {
-  return {fields, uint32_t(N)};
-}
-
-StructureTable StructuresOfClass(ClassNumber classNumber) {
-  switch (classNumber.Value()) {
-    case 1301: return TableOf(kClassWithMethodsStructures);
-    case 1302:
-    case 350: return TableOf(kClassWithFieldsStructures);
-    case 1300: return TableOf(kClassWithInstancesStructures);
-    case 1305: return TableOf(kUnlinkedClassWithMethodsStructures);
-    case 1303:
-    case 1304: return TableOf(kUnlinkedClassWithInstancesStructures);
-    default: return {};
-  }
 }
 
 bool IsLinkedClassObjectClass(ClassNumber classNumber) {
@@ -165,23 +147,23 @@ bool Derivation::MixinFieldStarts(uint32_t offset) {
   return count == 0 || Append(count, offset + 4, 4, classNumber16Bits);
 }
 
-bool ClassObjectRuns(Derivation& derivation, StructureTable table, uint32_t fixedSize, uint32_t objectSize) {
-  for (uint32_t i = 0; i < table.count; ++i) {
-    const StructureField& field = table.fields[i];
+bool ClassObjectRuns(Derivation& derivation, std::span<const ClassObjectStructureField> table, uint32_t fixedSize,
+                     uint32_t objectSize) {
+  for (const ClassObjectStructureField& field : table) {
     if (uint32_t(field.position) + 2 > fixedSize || uint32_t(field.position) + 2 > objectSize) return false;
     uint32_t offset = derivation.Halfword(field.position);
     if (offset == 0) continue;
     bool described = true;
     switch (field.structure) {
-      case Structure::kInterfaceList:
+      case ClassObjectStructure::kInterfaceList:
         if (offset == derivation.Halfword(ClassObject::implementationSuperOffsetOffset)) continue;
         described = derivation.ClassNumberList(offset);
         break;
-      case Structure::kClassNumberList: described = derivation.ClassNumberList(offset); break;
-      case Structure::kOperations: described = derivation.MethodList(offset, objectOperationNumber20Bits); break;
-      case Structure::kClassOperations: described = derivation.MethodList(offset, classOperationNumber20Bits); break;
-      case Structure::kIntrinsics: described = derivation.MethodList(offset, intrinsicOperationNumber20Bits); break;
-      case Structure::kMixinFieldStarts: described = derivation.MixinFieldStarts(offset); break;
+      case ClassObjectStructure::kClassNumberList: described = derivation.ClassNumberList(offset); break;
+      case ClassObjectStructure::kOperations: described = derivation.MethodList(offset, objectOperationNumber20Bits); break;
+      case ClassObjectStructure::kClassOperations: described = derivation.MethodList(offset, classOperationNumber20Bits); break;
+      case ClassObjectStructure::kIntrinsics: described = derivation.MethodList(offset, intrinsicOperationNumber20Bits); break;
+      case ClassObjectStructure::kMixinFieldStarts: described = derivation.MixinFieldStarts(offset); break;
     }
     if (!described) return false;
   }
@@ -243,7 +225,7 @@ bool GetExtraFormat(ClassNumber classNumber, Address fields, uint32_t objectSize
     format.extraOffset = int32_t(fixedSize + 4);
     if (!ListRun(derivation, header, fixedSize)) return false;
   }
-  if (StructureTable table = StructuresOfClass(classNumber); table.count != 0)
+  if (auto table = ClassObjectStructuresOf(classNumber); !table.empty())
     return ClassObjectRuns(derivation, table, fixedSize, objectSize);
   if (classNumber == kShadowTableClass || classNumber == kPristineTableClass)
     return ShadowTableRuns(derivation, format, fixedSize, objectSize);

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "Platform/Board/Address.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
@@ -43,6 +44,24 @@ inline constexpr ClassNumber kPackageExportHashEntriesClass{1347};
 inline constexpr uint32_t kExportHashEntrySize = 16;
 inline constexpr uint32_t kExportHashEntryKindOffset = 4;
 inline constexpr uint32_t kExportHashEntryComponentOffset = 12;
+
+// The structures a class object keeps in its extra part, each found by the
+// 16-bit offset at `position` in its fields (the table above), for the
+// walkers that must reach them before a format can be derived (the
+// byte-order conversion). Empty for a class that is no class object's.
+enum class ClassObjectStructure : uint8_t {
+  kClassNumberList,
+  kInterfaceList,  // skipped when it is the implementation list at +0
+  kOperations,
+  kClassOperations,
+  kIntrinsics,
+  kMixinFieldStarts,
+};
+struct ClassObjectStructureField {
+  uint8_t position;
+  ClassObjectStructure structure;
+};
+std::span<const ClassObjectStructureField> ClassObjectStructuresOf(ClassNumber classNumber);
 
 // The derivation over an object's fields; false when no format can be given.
 bool GetExtraFormat(ClassNumber classNumber, Address fields, uint32_t objectSize, uint32_t fixedSize,

@@ -63,6 +63,8 @@ constexpr SystemMethod kObjectOperations[] = {
     {0xb30, N, FieldFlavorCode(19)},  // UnlockReadExtra
     {0xb31, N, FieldFlavorCode(20)},  // LockModifyExtra
     {0xb32, N, FieldFlavorCode(21)},  // UnlockModifyExtra
+    {0xb72, N, kObject_AnswerZero},  // SharedSetOwner
+    {0xb74, N, kObject_AnswerZero},  // CorrespondingOwnedObject
     {0xbd8, N, kObject_DoNothing},  // InstallInto
     {0xe94, N, kObject_CanDeleteAtWill},
     {0xe98, N, kObject_DoNothing},  // CurrentUserChanged
@@ -100,6 +102,8 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x29, N, kObject_NoticeChange},
     {0x2c, N, kObject_Cluster},
     {0x36, N, kObject_Class},
+    {0x38, N, kObject_OwnedObjects},
+    {0x39, N, kObject_OwnedNonSharedObjects},
     {0x3b, N, kObject_HasObject},
     {0x3d, N, WorldRoutineCode(0)},  // InternalMakeROMReferenceUsable
     {0x43, N, kPersistentCluster_FromMainROM},
@@ -107,6 +111,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x46, N, FieldFlavorCode(1)},  // EndModifyMultiple
     {0x47, N, kObject_IsIndexical},
     {0x4b, N, kObject_FixedSize},
+    {0x4f, N, kObject_CopySharedNear},
     {0x51, N, kObject_NearPersistent},
     {0x5a, N, kObject_NearPackage},
     {0x5f, N, kObject_Near},
@@ -118,6 +123,8 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0xb5, N, kObject_OperationByNumber},
     {0xc4, N, kObject_NearSystem},
     {0xc6, N, kObject_NewSystemPersistent},
+    {0xcb, N, kObject_MakeShared},
+    {0xcd, N, kObject_MakeSharedNear},
     {0xd9, N, FieldFlavorCode(2)},  // PeekExtraList
     {0xe3, N, FieldFlavorCode(3)},  // PeekExtra
     {0xe4, N, FieldFlavorCode(4)},  // BeginReadExtra
@@ -126,6 +133,8 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0xe7, N, FieldFlavorCode(7)},  // EndModifyExtra
     {0xed, N, kObject_SetIndexical},
     {0xee, N, kObject_DestroyLockedBuffer},
+    {0xfd, N, kObject_SharedState},
+    {0xfe, N, kObject_SetSharedState},
     {0xff, N, kObject_NearTransient},
     {0x100, N, WorldRoutineCode(1)},  // InternalMakeClassIDUsable
     {0x101, N, WorldRoutineCode(2)},  // InternalMakeOperationIDUsable
@@ -206,6 +215,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x1ff, N, FieldAccessorCode(9, 3)},  // WriteMixinIntrinsicSelectorField
     {0x200, N, kObject_ObjectMap},
     {0x211, N, kObject_NewLockedBufferWithoutReferences},
+    {0x216, N, kObject_SwapFromForeignByteOrdering},
     {0x225, N, kObject_FixedFormat},
     {0x226, N, kObject_ExtraFormat},
     {0x227, N, kObject_NewItemNear},
@@ -229,6 +239,8 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x25e, N, kObject_ExtraFormatChecked},
     {0x38e, N, kObject_DoNoticeChange},
     {0x395, N, kObject_SetClassNumber},
+    {0x41a, N, kObject_OwnedNonSharedObjectsIgnoreUnattached},
+    {0x42f, N, kObject_OwnedObjectsIncludeUnattached},
     {0x433, N, kObject_SetIndexicalRaw},
     {0x436, N, kObject_CreateAbbreviatedClassForMainList},
     {0x437, N, kObject_CreateLinkedClassForMainList},
@@ -321,6 +333,58 @@ constexpr SystemMethod kSchedulerIntrinsics[] = {
 constexpr uint16_t kAnnouncementPrecedence[] = {1};
 constexpr SystemMethod kAnnouncementOperations[] = {
     {0x3ed, N, kAnnouncement_Announce},
+};
+
+// MemoryStream (427): target, position, length. Its superclass
+// PositionStream and the Stream mixin are not in the registry yet, so the
+// row holds what it inherits from them (the typed reads); the streams enter
+// the routines themselves.
+constexpr uint16_t kMemoryStreamPrecedence[] = {1};
+constexpr uint8_t kMemoryStreamFields[] = {kStrongObjectWord, kIntegerWord, kIntegerWord};
+constexpr SystemMethod kMemoryStreamOperations[] = {
+    {0x1a, 2 * kAutoWord, 8},       // Length
+    {0x1b, 2 * kAutoWord + 1, 8},   // SetLength
+    {0x272, N, StreamCode(kMemoryStreamReadSlot)},
+    {0x273, N, StreamCode(kMemoryStreamWriteSlot)},
+    {0x363, N, StreamCode(kMemoryStreamCountReadPendingSlot)},
+    {0x4b8, N, StreamCode(kMemoryStreamOpenSlot)},
+    {0x4bb, N, StreamCode(kMemoryStreamCloseSlot)},
+    {0x599, 2 * kAutoWord, 4},      // Position
+    {0x59a, N, StreamCode(kMemoryStreamSetPositionSlot)},
+    {0x1024, 2 * kAutoObjectReference, 0},      // Target
+    {0x1025, 2 * kAutoObjectReference + 1, 0},  // SetTarget
+    {0x1380, N, StreamCode(kStreamReadBytesSlot)},
+    {0x1381, N, StreamCode(kStreamReadWordSlot)},
+    {0x1382, N, StreamCode(kStreamReadHalfwordSlot)},
+    {0x1383, N, StreamCode(kStreamReadByteSlot)},
+    {0x1384, N, StreamCode(kStreamSkipBytesSlot)},
+    {0x1385, N, StreamCode(kStreamReadTextAsUnicodeSlot)},
+};
+
+// ObjectRangeList (1345): objectList, rangeList; ObjectRangeListWithFlags
+// (1346) adds flagList. The runs answer Count, At and Each themselves;
+// HasElements and EachAfter are HasIndexing's, over Count and At.
+constexpr uint16_t kObjectRangeListPrecedence[] = {81, 1};
+constexpr uint16_t kObjectRangeListWithFlagsPrecedence[] = {1345, 81, 1};
+constexpr uint8_t kObjectRangeListFields[] = {kStrongObjectWord, kStrongObjectWord};
+constexpr uint8_t kObjectRangeListWithFlagsFields[] = {kStrongObjectWord};
+constexpr SystemMethod R(ObjectRangeListSlot slot, uint32_t number) { return {number, N, ObjectRangeListCode(slot)}; }
+constexpr SystemMethod kObjectRangeListOperations[] = {
+    R(kObjectRangeListCountSlot, 0xb),
+    R(kObjectRangeListAtSlot, 0xe),
+    R(kObjectRangeListEachSlot, 0x1016),
+    R(kObjectRangeListInitSlot, 0x10de),
+    R(kObjectRangeListAddOneLastSlot, 0x1390),
+    R(kObjectRangeListEachObjectRangeSlot, 0x1391),
+    R(kObjectRangeListAddRangeLastSlot, 0x1392),
+    R(kObjectRangeListRangeCountSlot, 0x1393),
+    R(kObjectRangeListRemoveObjectRangeSlot, 0x1394),
+};
+constexpr SystemMethod kObjectRangeListWithFlagsOperations[] = {
+    R(kObjectRangeListWithFlagsEachObjectRangeWithFlagsSlot, 0x1395),
+    R(kObjectRangeListWithFlagsAddRangeWithFlagsLastSlot, 0x1396),
+    R(kObjectRangeListWithFlagsEachWithFlagsSlot, 0x1397),
+    R(kObjectRangeListWithFlagsAddOneWithFlagsLastSlot, 0x1398),
 };
 
 // Exceptions (167) ---------------------------------------------------------------------------
@@ -1337,6 +1401,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(376), "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
     {ClassNumber(391), "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
      kClassOperationNumberListOperations, {}, {}, kCWI},
+    {ClassNumber(427), "MemoryStream", kMemoryStreamPrecedence, {}, kMemoryStreamFields, kMemoryStreamOperations, {},
+     {}, kCWI},
     {ClassNumber(429), "DenseObjectList", kDenseObjectListPrecedence, {}, {}, kDenseListOperations, {}, {}, kCWI},
     {ClassNumber(431), "FailsafeSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
      kFailsafeSemaphoreOperations, kFailsafeSemaphoreClassOperations, {}, kCWI},
@@ -1431,6 +1497,10 @@ const SystemClass kSystemClasses[] = {
      kClosedShadowedHashTableOperations, {}, {}, kCWI},
     {ClassNumber(1343), "DynamicInterchangeTable", kDynamicInterchangeTablePrecedence, {},
      kDynamicInterchangeTableFields, kDynamicInterchangeTableOperations, {}, {}, kCWI},
+    {ClassNumber(1345), "ObjectRangeList", kObjectRangeListPrecedence, {}, kObjectRangeListFields,
+     kObjectRangeListOperations, {}, {}, kCWI},
+    {ClassNumber(1346), "ObjectRangeListWithFlags", kObjectRangeListWithFlagsPrecedence, {},
+     kObjectRangeListWithFlagsFields, kObjectRangeListWithFlagsOperations, {}, {}, kCWI},
     {ClassNumber(1347), "PackageExportHashEntries", kPackageExportHashEntriesPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1348), "ObjectCluster", kObjectClusterPrecedence, {}, kObjectClusterFields, kObjectClusterOperations,
      kObjectClusterClassOperations, {}, kCWI},

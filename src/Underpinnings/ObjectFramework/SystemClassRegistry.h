@@ -192,6 +192,19 @@ inline constexpr CodeWord kObject_NewLockedBufferWithoutReferences = SystemCode(
 inline constexpr CodeWord kObject_DestroyLockedBuffer = SystemCode(697);
 inline constexpr CodeWord kObject_DisableGarbageCollection = SystemCode(698);
 inline constexpr CodeWord kObject_EnableGarbageCollection = SystemCode(699);
+// Object's SwapFromForeignByteOrdering.
+inline constexpr CodeWord kObject_SwapFromForeignByteOrdering = SystemCode(2440);
+// The owned-object lists of the copy engine, then the sharing state and the
+// shared objects.
+inline constexpr CodeWord kObject_OwnedObjects = SystemCode(2441);
+inline constexpr CodeWord kObject_OwnedNonSharedObjects = SystemCode(2442);
+inline constexpr CodeWord kObject_OwnedNonSharedObjectsIgnoreUnattached = SystemCode(2443);
+inline constexpr CodeWord kObject_OwnedObjectsIncludeUnattached = SystemCode(2444);
+inline constexpr CodeWord kObject_SharedState = SystemCode(2445);
+inline constexpr CodeWord kObject_SetSharedState = SystemCode(2446);
+inline constexpr CodeWord kObject_MakeShared = SystemCode(2447);
+inline constexpr CodeWord kObject_MakeSharedNear = SystemCode(2448);
+inline constexpr CodeWord kObject_CopySharedNear = SystemCode(2449);
 // BlockCluster's operations, in slot order, then its class operation.
 inline constexpr CodeWord kBlockClusterFirst = SystemCode(760);
 constexpr CodeWord BlockClusterCode(uint32_t slot) { return kBlockClusterFirst + slot; }
@@ -266,6 +279,25 @@ enum CliqueTableSlot : uint32_t {
   kCliqueNameMovingIterateeSlot,
 };
 constexpr CodeWord CliqueTableCode(CliqueTableSlot slot) { return kCliqueTablesFirst + uint32_t(slot); }
+// The object range lists' operations (ObjectRangeList's in slot order,
+// then ObjectRangeListWithFlags' own).
+inline constexpr CodeWord kObjectRangeListFirst = SystemCode(2420);
+enum ObjectRangeListSlot : uint32_t {
+  kObjectRangeListCountSlot,
+  kObjectRangeListAtSlot,
+  kObjectRangeListAddOneLastSlot,
+  kObjectRangeListEachSlot,
+  kObjectRangeListInitSlot,
+  kObjectRangeListEachObjectRangeSlot,
+  kObjectRangeListAddRangeLastSlot,
+  kObjectRangeListRangeCountSlot,
+  kObjectRangeListRemoveObjectRangeSlot,
+  kObjectRangeListWithFlagsEachObjectRangeWithFlagsSlot,
+  kObjectRangeListWithFlagsAddRangeWithFlagsLastSlot,
+  kObjectRangeListWithFlagsEachWithFlagsSlot,
+  kObjectRangeListWithFlagsAddOneWithFlagsLastSlot,
+};
+constexpr CodeWord ObjectRangeListCode(ObjectRangeListSlot slot) { return kObjectRangeListFirst + uint32_t(slot); }
 // The dynamic interchange table's operations.
 inline constexpr CodeWord kDynamicInterchangeTableFirst = SystemCode(2550);
 enum DynamicInterchangeTableSlot : uint32_t {
@@ -473,6 +505,24 @@ constexpr CodeWord BufferCode(uint32_t slot) { return kBufferFirst + slot; }
 // (Communications/MailFramework/PostOfficeIntrinsics.h).
 inline constexpr CodeWord kPostOffice_EmergencyAbortAll = SystemCode(700);
 inline constexpr CodeWord kAnnouncement_Announce = SystemCode(710);
+// The streams' routines (Communications/Streams enters them): MemoryStream's
+// own, then the typed reads every stream inherits.
+inline constexpr CodeWord kStreamsFirst = SystemCode(2400);
+enum StreamSlot : uint32_t {
+  kMemoryStreamReadSlot,
+  kMemoryStreamWriteSlot,
+  kMemoryStreamCountReadPendingSlot,
+  kMemoryStreamOpenSlot,
+  kMemoryStreamCloseSlot,
+  kMemoryStreamSetPositionSlot,
+  kStreamReadBytesSlot,
+  kStreamReadWordSlot,
+  kStreamReadHalfwordSlot,
+  kStreamReadByteSlot,
+  kStreamSkipBytesSlot,
+  kStreamReadTextAsUnicodeSlot,
+};
+constexpr CodeWord StreamCode(StreamSlot slot) { return kStreamsFirst + uint32_t(slot); }
 // The text module's stand-in routines (BuildingBlocks/Text).
 inline constexpr CodeWord kTextFirst = SystemCode(1680);
 constexpr CodeWord TextCode(uint32_t slot) { return kTextFirst + slot; }

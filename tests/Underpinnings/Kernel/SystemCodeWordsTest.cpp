@@ -12,9 +12,11 @@
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "Communications/Streams/StreamRoutines.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/System/System.h"
+#include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
@@ -32,9 +34,12 @@
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
@@ -76,6 +81,11 @@ const std::vector<Installer>& Installers() {
       {"System", InstallSystemRoutines},
       {"MemoryDevice", InstallMemoryDeviceRoutines},
       {"Boot", InstallBootRoutines},
+      {"Streams", InstallStreamRoutines},
+      {"ObjectRangeList", InstallObjectRangeListRoutines},
+      {"ForeignByteOrdering", InstallForeignByteOrderingRoutines},
+      {"CopyEngine", InstallCopyEngineRoutines},
+      {"SharedObjects", InstallSharedObjectsRoutines},
   };
   return installers;
 }

@@ -3,16 +3,24 @@
 // sharing-state intrinsics and an IsEqual that compares a word.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "ClusterClassWorld.h"
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 namespace {
 
@@ -190,6 +198,120 @@ TEST_F(SharedObjectsTest, FindingAnEqualObjectAnswersTheFirstEqualOneOfItsCRC) {
   gShared.insert(equal2.Value());
   gCRCs[equal2.Value()] = 0x1;
   EXPECT_EQ(Send(kFindMatchingSharedObjectOperation, equal2.Value()), equal1.Value());
+}
+
+// Making objects shared, over the same stand-in tables, with the real
+// sharing state in the block headers.
+constexpr ClassNumber kHolderClass{1397};  // one strong reference word
+
+class MakingSharedTest : public SharedObjectsTest {
+ protected:
+  MakingSharedTest() {
+    IntrinsicList().SetEntry(kSharedStateIntrinsic.Value(), {SystemRoutineCode::kObject_SharedState, 0});
+    w.world.classes.DefineClass(kHolderClass, {.precedence = {1}});
+    w.world.SetFixedWords(kHolderClass, 1);
+    Address abbreviated = Locator::Of(Object_AbbreviatedClassFromNumber(kHolderClass)).BlockPointer();
+    Board::Store8(abbreviated + 1, uint8_t(strongObjectWord << 4));
+  }
+  RAMReference Holder(RAMReference held) {
+    RAMReference holder = w.world.AddObject(cluster, 4, kHolderClass);
+    WriteReferenceField(holder, 0, held);
+    return holder;
+  }
+  static std::vector<uint32_t> Elements(RAMReference list) {
+    std::vector<uint32_t> elements;
+    uint32_t count = uint32_t(ObjectMethod(list.Value(), kCountOperation));
+    for (uint32_t i = 1; i <= count; ++i) elements.push_back(uint32_t(ObjectMethod(list.Value(), kAtOperation, Arguments(i))));
+    return elements;
+  }
+  static RAMReference Raised(const std::function<void()>& step) { return Try([&] { step(); }); }
+};
+
+TEST_F(MakingSharedTest, EqualObjectsMadeSharedInOneClusterBecomeOneWithTwoReferences) {
+  RAMReference first = Value(7, 0x55);
+  RAMReference second = Value(7, 0x55);
+  EXPECT_EQ(Object_MakeShared(first), first);
+  EXPECT_EQ(Object_SharedState(first), objectIsShared);
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, first.Value()), 1u);
+  EXPECT_EQ(RAMReference(uint32_t(Intrinsic(kMakeSharedIntrinsic, second.Value()))), first);
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, first.Value()), 2u);
+  EXPECT_FALSE(Object_HasObject(second.Value()));
+  // Making it shared again changes nothing.
+  EXPECT_EQ(Object_MakeShared(first), first);
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, first.Value()), 2u);
+}
+
+TEST_F(MakingSharedTest, WhatASharedObjectOwnsBecomesOwnedByShared) {
+  RAMReference leaf = Value(3, 0x31);
+  RAMReference holder = Holder(leaf);
+  ConvertToShared(holder);
+  EXPECT_EQ(Object_SharedState(holder), objectIsShared);
+  EXPECT_EQ(Object_SharedState(leaf), objectIsOwnedByShared);
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, holder.Value()), 1u);
+  EXPECT_EQ(Object_SharedState(nilObject), objectIsModifiable);
+  // Neither may be written any more.
+  WriteWordField(leaf, 0, 99);
+  EXPECT_EQ(ReadWordField(leaf, 0), 3u);
+  WriteReferenceField(holder, 0, nilObject);
+  EXPECT_EQ(ReadReferenceField(holder, 0), leaf);
+  // Back to modifiable, the write hitch lets writes through again.
+  Object_SetSharedState(leaf, objectIsModifiable);
+  WriteWordField(leaf, 0, 99);
+  EXPECT_EQ(ReadWordField(leaf, 0), 99u);
+}
+
+TEST_F(MakingSharedTest, OwnedListsGatherOnceAndStopAtSharedObjects) {
+  RAMReference leaf = Value(3, 0x31);
+  RAMReference inner = Holder(leaf);
+  RAMReference outer = Holder(inner);
+  RAMReference cycle = Holder(nilObject);
+  RAMReference back = Holder(cycle);
+  WriteReferenceField(cycle, 0, back);
+  struct Case {
+    const char* name;
+    RAMReference (*owned)(RAMReference);
+    RAMReference from;
+    std::vector<uint32_t> elements;
+  };
+  const Case before[] = {
+      {"a chain", &Object_OwnedObjects, outer, {outer.Value(), inner.Value(), leaf.Value()}},
+      {"a cycle", &Object_OwnedObjects, cycle, {cycle.Value(), back.Value()}},
+      {"without shared, none shared yet", &Object_OwnedNonSharedObjects, outer,
+       {outer.Value(), inner.Value(), leaf.Value()}},
+  };
+  for (const Case& c : before) {
+    SCOPED_TRACE(c.name);
+    RAMReference list = c.owned(c.from);
+    EXPECT_EQ(Elements(list), c.elements);
+    DestroyOwnedObjectsList(list);
+  }
+  ConvertToShared(inner);
+  RAMReference list(uint32_t(Intrinsic(kOwnedNonSharedObjectsIntrinsic, outer.Value())));
+  EXPECT_EQ(Elements(list), (std::vector<uint32_t>{outer.Value()}));
+  DestroyOwnedObjectsList(list);
+  EXPECT_FALSE(Object_HasObject(list.Value()));
+  list = Object_OwnedObjects(outer);
+  EXPECT_EQ(Elements(list), (std::vector<uint32_t>{outer.Value(), inner.Value(), leaf.Value()}));
+}
+
+TEST_F(MakingSharedTest, ASharingReferenceInTheClusterCountsOneMore) {
+  RAMReference leaf = Value(3, 0x31);
+  RAMReference holder = Holder(leaf);
+  ConvertToShared(holder);
+  EXPECT_EQ(Object_CopySharedNear(holder, leaf), holder);
+  EXPECT_EQ(RAMReference(uint32_t(Intrinsic(kCopySharedNearIntrinsic, holder.Value(), Arguments(leaf.Value())))),
+            holder);
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, holder.Value()), 3u);
+  EXPECT_TRUE(Object_CopySharedNear(nilObject, leaf).IsNil());
+  // A copy is needed for a modifiable object or a near object elsewhere;
+  // copying is not built, so both are refused and nothing changes.
+  RAMReference plain = Value(4, 0x41);
+  RAMReference elsewhere = w.world.AddObject(w.NewObjectCluster(), 4, kValueClass);
+  EXPECT_EQ(Raised([&] { Object_CopySharedNear(plain, holder); }), iCannotUseParameters);
+  EXPECT_EQ(Raised([&] { Object_CopySharedNear(holder, elsewhere); }), iCannotUseParameters);
+  EXPECT_EQ(Raised([&] { Object_MakeSharedNear(plain, elsewhere); }), iCannotUseParameters);
+  EXPECT_EQ(Object_SharedState(plain), objectIsModifiable);
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, holder.Value()), 3u);
 }
 
 }  // namespace

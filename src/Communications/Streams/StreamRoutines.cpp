@@ -1,0 +1,62 @@
+#include "Communications/Streams/StreamRoutines.h"
+
+#include "Communications/Streams/MemoryStream.h"
+#include "Communications/Streams/Stream.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+using namespace native_routine_table;
+using namespace SystemRoutineCode;
+
+uint8_t* Bytes(ArgumentWord word) { return reinterpret_cast<uint8_t*>(word); }
+
+const Routine kRoutines[] = {
+    {StreamCode(kMemoryStreamReadSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return MemoryStream_Read(Ref(s), Bytes(a.words[0]), W(a.words[1])); }},
+    {StreamCode(kMemoryStreamWriteSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       MemoryStream_Write(Ref(s), Bytes(a.words[0]), W(a.words[1]));
+       return 0;
+     }},
+    {StreamCode(kMemoryStreamCountReadPendingSlot),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return MemoryStream_CountReadPending(Ref(s)); }},
+    {StreamCode(kMemoryStreamOpenSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       MemoryStream_Open(Ref(s), W(a.words[0]), uint8_t(a.words[1]) != 0);
+       return 0;
+     }},
+    {StreamCode(kMemoryStreamCloseSlot),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       MemoryStream_Close(Ref(s));
+       return 0;
+     }},
+    {StreamCode(kMemoryStreamSetPositionSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       MemoryStream_SetPosition(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {StreamCode(kStreamReadBytesSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Stream_ReadBytes(Ref(s), Bytes(a.words[0]), W(a.words[1]));
+       return 0;
+     }},
+    {StreamCode(kStreamReadWordSlot), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Stream_ReadWord(Ref(s)); }},
+    {StreamCode(kStreamReadHalfwordSlot),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Stream_ReadHalfword(Ref(s)); }},
+    {StreamCode(kStreamReadByteSlot), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Stream_ReadByte(Ref(s)); }},
+    {StreamCode(kStreamSkipBytesSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Stream_SkipBytes(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {StreamCode(kStreamReadTextAsUnicodeSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Stream_ReadTextAsUnicode(Ref(s), W(a.words[0])).Value();
+     }},
+};
+
+}  // namespace
+
+void InstallStreamRoutines() { RegisterSystemRoutines(kRoutines); }

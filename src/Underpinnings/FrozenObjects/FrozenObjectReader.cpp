@@ -1,0 +1,434 @@
+#include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
+
+#include <vector>
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/FrozenObjects/FlattenerMessages.h"
+#include "Underpinnings/FrozenObjects/FrozenAttributes.h"
+#include "Underpinnings/FrozenObjects/FrozenFormat.h"
+#include "Underpinnings/FrozenObjects/StreamInput.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/MemoryManager/RAMHeap.h"
+#include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
+#include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
+#include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectMap.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
+
+namespace m = flattener_messages;
+
+namespace {
+
+// Object data is read in pieces of this size; a block made for a long
+// object starts at kFirstBlockLimit bytes when the heap cannot give the
+// whole length at once, and grows as the data arrives.
+constexpr uint32_t kChunkSize = 256;
+constexpr uint32_t kFirstBlockLimit = 1024;
+
+// A run of consecutive locators of the receiving cluster, in stream order.
+struct HeapRange {
+  uint32_t first;  // reference
+  uint32_t count;
+};
+
+class FlattenerDecoding final : public FrozenAttributeHandler {
+ public:
+  FlattenerDecoding(RAMReference cluster, RAMReference outList, RAMReference objectsList)
+      : cluster_(cluster), outList_(outList), objectsList_(objectsList) {}
+
+  void Attribute(FrozenInput& input, FrozenAttributeHeader header) override;
+  void FinishObjectList();
+  void RevertDecoding();
+  bool AllResolved() const { return unresolved_.empty(); }
+
+ private:
+  RAMHeap Heap() const { return BlockCluster_TargetHeap(cluster_); }
+  uint32_t HeapTableCount() const { return heapTableCount_; }
+  RAMReference HeapEntry(uint32_t index) const;
+  void AppendToHeapTable(uint32_t first, uint32_t count);
+
+  // Maps a class number; a class the stream's tables do not name but that
+  // the receiver has (the system's own classes are numbered alike
+  // everywhere) stands for itself.
+  uint32_t MapClass(uint32_t senderClass);
+
+  void ReadOutAddressingTable(FrozenInput& input);
+  void ReadImportTable(FrozenInput& input);
+  void ReadDefinedComponentTable(FrozenInput& input);
+  void ReadAbbreviatedClasses(FrozenInput& input);
+  void ReadObjectAddressingTable(FrozenInput& input, FrozenAttributeHeader header);
+  void ReadHeap(FrozenInput& input, FrozenAttributeHeader header);
+  void SkipByLength(FrozenInput& input, FrozenAttributeHeader header);
+
+  // One frozen object into the locator; false at a zero header word.
+  bool ReadFrozenObject(FrozenInput& input, RAMReference locator, bool endianSwap);
+  void ReadObjectData(FrozenInput& input, RAMReference object, uint32_t length);
+  void SkipObject(FrozenInput& input, FrozenObjectHeader header, uint32_t length, RAMReference locator);
+
+  RAMReference cluster_;
+  RAMReference outList_;
+  RAMReference objectsList_;
+  uint32_t firstUnresolvedOutReference_ = 1;
+  std::vector<HeapRange> heapTable_;
+  uint32_t heapTableCount_ = 0;
+  uint32_t processedCount_ = 0;
+  ComponentRangeMap translation_{true};
+  ComponentRangeSet unresolved_;
+};
+
+RAMReference FlattenerDecoding::HeapEntry(uint32_t index) const {
+  for (const HeapRange& range : heapTable_) {
+    if (index < range.count) return RAMReference(range.first + 8 * index);
+    index -= range.count;
+  }
+  return nilObject;
+}
+
+void FlattenerDecoding::AppendToHeapTable(uint32_t first, uint32_t count) {
+  if (!heapTable_.empty() && heapTable_.back().first + 8 * heapTable_.back().count == first)
+    heapTable_.back().count += count;
+  else
+    heapTable_.push_back({first, count});
+  heapTableCount_ += count;
+}
+
+uint32_t FlattenerDecoding::MapClass(uint32_t senderClass) {
+  if (senderClass == 0) return 0;
+  if (uint32_t mapped = translation_.Map(dkClass, senderClass)) return mapped;
+  if (unresolved_.TestRange(dkClass, senderClass, 1)) return 0;
+  if (Object_AbbreviatedClassFromNumber(ClassNumber(senderClass)).IsNil()) return 0;
+  translation_.AddRange(dkClass, senderClass, 1, senderClass);
+  return senderClass;
+}
+
+void FlattenerDecoding::Attribute(FrozenInput& input, FrozenAttributeHeader header) {
+  switch (header.Tag()) {
+    case kAbbreviatedClassesAttribute: ReadAbbreviatedClasses(input); break;
+    case kImportTableAttribute: ReadImportTable(input); break;
+    case kDefinedComponentTableAttribute: ReadDefinedComponentTable(input); break;
+    case kOutAddressingTableAttribute: ReadOutAddressingTable(input); break;
+    case kObjectAddressingTableAttribute: ReadObjectAddressingTable(input, header); break;
+    case kHeapAttribute: ReadHeap(input, header); break;
+    default: SkipByLength(input, header); break;
+  }
+}
+
+void FlattenerDecoding::SkipByLength(FrozenInput& input, FrozenAttributeHeader header) {
+  // Code and its companions belong to packages; in an object list they
+  // are passed over by their length.
+  input.SkipBytes(header.Length());
+}
+
+void FlattenerDecoding::ReadOutAddressingTable(FrozenInput& input) {
+  while (uint32_t sender = input.ReadWord()) {
+    uint32_t position = firstUnresolvedOutReference_++;
+    RAMReference element = nilObject;
+    if (!outList_.IsNil() && position <= uint32_t(ObjectMethod(outList_.Value(), kCountOperation)))
+      element = RAMReference(uint32_t(ObjectMethod(outList_.Value(), kAtOperation, Arguments(position))));
+    if (element.IsNil())
+      unresolved_.AddRange(dkLocator, sender, 1);
+    else
+      translation_.AddRange(dkLocator, sender, 1, element.Value());
+  }
+}
+
+void FlattenerDecoding::ReadImportTable(FrozenInput& input) {
+  // An object list takes no imports from exported cliques yet: every
+  // imported component is unresolved and reads as nil.
+  FrozenImportEntry entry;
+  while (ReadFrozenImportEntry(input, entry)) unresolved_.AddRange(entry.kind, entry.first, entry.count);
+}
+
+void FlattenerDecoding::ReadDefinedComponentTable(FrozenInput& input) {
+  FrozenDefinedEntry entry;
+  while (ReadFrozenDefinedEntry(input, entry)) {
+    // Fresh numbers for classes the stream defines come with script
+    // classes, which an object list does not install yet.
+    unresolved_.AddRange(entry.kind, entry.first, entry.count);
+  }
+}
+
+void FlattenerDecoding::ReadAbbreviatedClasses(FrozenInput& input) {
+  while (uint32_t senderClass = input.ReadWord()) {
+    std::vector<uint8_t> stored = ReadFrozenAbbreviation(input, senderClass);
+    uint32_t mapped = MapClass(senderClass);
+    if (mapped == 0) FlattenerDecodingAbort(m::kInvalidAbbreviatedClassNumber);
+    // The receiver's abbreviation of a class it knows must agree with the
+    // sender's: its words are mapped by it.
+    RAMReference existing = Object_AbbreviatedClassFromNumber(ClassNumber(mapped));
+    Address data = Locator::Of(existing).DereferenceIfIndirect();
+    if (data.IsNil() || Board::Load8(data) != stored[0])
+      FlattenerDecodingAbort(m::kBadAbbreviatedClass, int(senderClass), "different from the receiver's");
+    for (uint32_t i = 1; i < stored.size(); ++i) {
+      uint8_t receiver = Board::Load8(data + i);
+      uint8_t sender = stored[i];
+      // An odd count's last low nibble carries nothing.
+      if (2 * i > stored[0]) sender &= 0xF0, receiver &= 0xF0;
+      if (receiver != sender)
+        FlattenerDecodingAbort(m::kBadAbbreviatedClass, int(senderClass), "different from the receiver's");
+    }
+  }
+}
+
+void FlattenerDecoding::ReadObjectAddressingTable(FrozenInput& input, FrozenAttributeHeader header) {
+  FrozenHeapKinds heapKind = header.HeapKind();
+  if (heapKind == kPackageFrozenHeap) FlattenerDecodingAbort(m::kUnexpectedCluster);
+  if (cluster_.IsNil()) FlattenerDecodingAbort(m::kNoClusterYet);
+  LocatorPageDirectory directory = DirectoryOf(Heap());
+  auto announce = [&](uint32_t sender, uint32_t first, uint32_t count) {
+    translation_.AddRange(dkLocator, sender, count, first);
+    AppendToHeapTable(first, count);
+    if (heapKind == kOutputFrozenHeap)
+      for (uint32_t i = 0; i < count; ++i) ObjectMethod(objectsList_.Value(), kAddLastOperation, Arguments(first + 8 * i));
+  };
+  auto checkUnmapped = [&](uint32_t sender, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t value = sender + 8 * i;
+      if (uint32_t mapped = translation_.Map(dkLocator, value)) FlattenerDecodingAbort(m::kSameReferenceTwice, value, mapped);
+      if (unresolved_.TestRange(dkLocator, value, 1)) FlattenerDecodingAbort(m::kSameReferenceTwice, value, 0u);
+    }
+  };
+  if (header.AddressingStructure() == kAddressingListKind) {
+    while (uint32_t sender = input.ReadWord()) {
+      checkUnmapped(sender, 1);
+      int32_t page = directory.FindUncrowdedPage(cluster_);
+      Locator locator = page == nullPageIndex
+                            ? Locator(kNilAddress)
+                            : directory.AllocateReservedLocator(page, Locator::kGenerationUncommitted);
+      if (locator.GetAddress().IsNil()) FlattenerDecodingAbort(m::kLocatorsNotAllocated);
+      announce(sender, locator.Reference().Value(), 1);
+    }
+  } else {
+    FrozenReferenceRange range;
+    while (ReadFrozenReferenceRange(input, range)) {
+      if (range.count == 0) continue;
+      checkUnmapped(range.first, range.count);
+      RAMReference first =
+          Heap().AllocateLocatorRange(cluster_, range.count, Locator::kReserved, Locator::kGenerationUncommitted);
+      if (first.IsNil()) FlattenerDecodingAbort(m::kLocatorsNotAllocated);
+      announce(range.first, first.Value(), range.count);
+    }
+  }
+}
+
+void FlattenerDecoding::ReadHeap(FrozenInput& input, FrozenAttributeHeader header) {
+  bool endianSwap = header.HeapIsLittleEndian();
+  uint32_t read = 0;
+  while (processedCount_ + read < HeapTableCount()) {
+    if (!ReadFrozenObject(input, HeapEntry(processedCount_ + read), endianSwap)) {
+      processedCount_ += read;
+      return;
+    }
+    ++read;
+  }
+  processedCount_ += read;
+  if (input.ReadWord() != 0) FlattenerDecodingAbort(m::kMoreObjectsThanExpected);
+}
+
+bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference reference, bool endianSwap) {
+  FrozenObjectHeader header(input.ReadWord());
+  if (header.Word() == 0) return false;
+  Locator locator = Locator::Of(reference);
+  // The reservation's generation goes; the object's own comes with it.
+  if (locator.Kind() == Locator::kUnattached)
+    locator.SetFlagsAndClass(locator.FlagsAndClass() & ~Locator::generationMask);
+  switch (header.Kind()) {
+    case kFrozenUnused0Kind: FlattenerDecodingAbort(m::kUnexpectedHeaderKind, header.Kind());
+    case kFrozenUnattachedKind:
+      if (header.UnattachedKind() != kFrozenDeletedUnattachedKind)
+        FlattenerDecodingAbort(m::kUnexpectedUnattachedKind, int(header.UnattachedKind()));
+      locator.MakeDeleted();
+      return true;
+    case kFrozenIndirectKind: {
+      uint32_t target = input.ReadWord();
+      uint32_t mapped = target == 0 ? 0 : translation_.Map(dkLocator, target);
+      locator.SetFlagsAndClass(Locator::hitchesMask | Locator::kIndirect << Locator::kindPos);
+      locator.SetData(mapped);
+      return true;
+    }
+    default: break;
+  }
+  uint32_t length = input.ReadWord();
+  uint32_t classNumber = MapClass(header.ClassNumber());
+  if (classNumber == 0 && header.ClassNumber() != 0) {
+    if (!unresolved_.TestRange(dkClass, header.ClassNumber(), 1))
+      FlattenerDecodingAbort(m::kUnmappedClass, int(header.ClassNumber()));
+    SkipObject(input, header, length, reference);
+    return true;
+  }
+  if (length > kMaxFrozenObjectLength) FlattenerDecodingAbort(m::kObjectTooLarge, int(header.ClassNumber()));
+  uint32_t fixedSize = Object_FixedSizeByClassNumber(ClassNumber(classNumber));
+  if (Object_AbbreviatedClassFromNumber(ClassNumber(classNumber)).IsNil() || length < fixedSize)
+    FlattenerDecodingAbort(m::kObjectTooSmall, int(header.ClassNumber()), int(length));
+
+  // The block is never asked for more than the stream can still deliver:
+  // a lying length costs no more than the bytes sent.
+  uint32_t pending = input.CountReadPending();
+  uint32_t firstLength = length <= pending ? length : (pending > fixedSize ? pending : fixedSize);
+  if (firstLength > kFirstBlockLimit && firstLength < length) firstLength = kFirstBlockLimit < fixedSize ? fixedSize : kFirstBlockLimit;
+  uint32_t flags = BlockHeaderBits::hasReferencesMask | BlockHeaderBits::incompleteMask;
+  if (header.ExtraIsList()) flags |= BlockHeaderBits::extraIsListMask;
+  RAMHeap heap = Heap();
+  RAMReference object = heap.NewRelocatableBlock(locator, firstLength, flags, ClassNumber(classNumber));
+  if (object.IsNil() && firstLength > kFirstBlockLimit)
+    object = heap.NewRelocatableBlock(locator, kFirstBlockLimit, flags, ClassNumber(classNumber));
+  if (object.IsNil()) FailCannotAllocateMemoryIn(heap);
+  if (header.CarriesName()) ReadCountedUnicode(input);
+  ReadObjectData(input, object, length);
+  SkipFrozenPadding(input, length);
+
+  RAMReference badFormat = CatchException(iBadObjectFormat, [&] {
+    if (endianSwap) Object_SwapFromForeignByteOrdering(object);
+    Object_ObjectMap(object, translation_);
+  });
+  if (!badFormat.IsNil()) FlattenerDecodingAbort(m::kUnexpectedDataFormat);
+  Address data = Locator::Of(object).BlockPointer();
+  MovableBlock::FromData(data).Header().SetProhibitWrites(header.ProhibitWrites());
+  MovableBlock::FromData(data).Header().SetIncomplete(false);
+  Locator::Of(object).SynchronizeWriteHitch();
+  return true;
+}
+
+void FlattenerDecoding::ReadObjectData(FrozenInput& input, RAMReference object, uint32_t length) {
+  uint8_t chunk[kChunkSize];
+  for (uint32_t done = 0; done < length;) {
+    uint32_t piece = length - done < kChunkSize ? length - done : kChunkSize;
+    input.ReadBytes(chunk, piece);
+    // Grow only for data that has arrived; the heap may move the block, so
+    // its address is taken afresh after the growth.
+    if (done + piece > Object_ObjectSize(object)) {
+      uint32_t next = done + piece + input.CountReadPending();
+      if (next > length) next = length;
+      if (!Heap().SetRelocatableBlockLength(object, next)) FailCannotAllocateMemoryIn(Heap());
+    }
+    Address data = Locator::Of(object).BlockPointer();
+    for (uint32_t i = 0; i < piece; ++i) Board::Store8(data + done + i, chunk[i]);
+    done += piece;
+  }
+}
+
+void FlattenerDecoding::SkipObject(FrozenInput& input, FrozenObjectHeader header, uint32_t length,
+                                   RAMReference reference) {
+  if (header.CarriesName()) ReadCountedUnicode(input);
+  input.SkipBytes(length);
+  SkipFrozenPadding(input, length);
+  unresolved_.AddRange(dkLocator, reference.Value(), 1);
+  Locator::Of(reference).MakeDeleted();
+}
+
+void FlattenerDecoding::FinishObjectList() {
+  if (processedCount_ != HeapTableCount())
+    FlattenerDecodingAbort(m::kObjectCountMismatch, int(HeapTableCount()), int(processedCount_));
+  // References to objects that did not come (deleted, withheld or skipped)
+  // read nil: a second pass maps each such locator to 0.
+  ComponentRangeMap missing(false);
+  bool anyMissing = false;
+  for (uint32_t i = 0; i < HeapTableCount(); ++i) {
+    RAMReference entry = HeapEntry(i);
+    if (Locator::Of(entry).Kind() == Locator::kUnattached) {
+      missing.AddRange(dkLocator, entry.Value(), 1, 0);
+      anyMissing = true;
+    }
+  }
+  for (uint32_t i = 0; i < HeapTableCount(); ++i) {
+    RAMReference entry = HeapEntry(i);
+    Locator locator = Locator::Of(entry);
+    if (locator.Kind() == Locator::kIndirect && anyMissing && missing.Map(dkLocator, locator.Data()) == 0 &&
+        locator.Data() != 0)
+      locator.SetData(0);
+    if (anyMissing && locator.Kind() == Locator::kFastDispatchedRAM) Object_ObjectMap(entry, missing);
+  }
+  uint32_t count = uint32_t(ObjectMethod(objectsList_.Value(), kCountOperation));
+  // List positions count from 1.
+  for (uint32_t i = 1; i <= count; ++i) {
+    RAMReference element(uint32_t(ObjectMethod(objectsList_.Value(), kAtOperation, Arguments(i))));
+    if (!element.IsNil() && Locator::Of(element).Kind() == Locator::kUnattached)
+      ObjectMethod(objectsList_.Value(), kReplaceAtOperation, Arguments(i, nilObject.Value()));
+  }
+}
+
+void FlattenerDecoding::RevertDecoding() {
+  RAMHeap heap = Heap();
+  LocatorPageDirectory directory = DirectoryOf(heap);
+  for (uint32_t i = 0; i < HeapTableCount(); ++i) {
+    Locator locator = Locator::Of(HeapEntry(i));
+    if (locator.Kind() == Locator::kFastDispatchedRAM) heap.DestroyRelocatableBlock(locator.Reference());
+    // Every announced locator was new for this stream: it goes back to
+    // its page, so that the cluster keeps no trace of the stream.
+    if (!LocatorPage::IsFreeLocator(locator)) {
+      locator.MakeDeleted();
+      directory.ReleaseLocator(locator);
+    }
+  }
+  heapTable_.clear();
+  heapTableCount_ = 0;
+}
+
+}  // namespace
+
+RAMReference Flattener_ReadFrozenObjectList(FrozenInput& input, RAMReference near, const FrozenObjectListRead& read,
+                                            bool* allResolved) {
+  RAMReference objectsList = ObjectList_NewNonOwningList();
+  FlattenerDecoding decoding(Object_Cluster(near), read.outList, objectsList);
+  DisableGarbageCollection();
+  RAMReference failed = Try([&] {
+    ReadFrozenStreamHeader(input, FrozenStreamKind::objectList, read.withHeader);
+    ReadFrozenAttributes(input, decoding);
+    decoding.FinishObjectList();
+  });
+  if (!failed.IsNil()) {
+    decoding.RevertDecoding();
+    // The list was never handed out: its locator goes back with it.
+    RAMHeap listHeap = BlockCluster_TargetHeap(Object_Cluster(objectsList));
+    DestroyClusterObject(objectsList);
+    if (!listHeap.IsNil() && !LocatorPage::IsFreeLocator(Locator::Of(objectsList)))
+      DirectoryOf(listHeap).ReleaseLocator(Locator::Of(objectsList));
+    EnableGarbageCollection();
+    Fail(failed);
+  }
+  EnableGarbageCollection();
+  if (allResolved != nullptr) *allResolved = decoding.AllResolved();
+  RAMReference result = ObjectList_CopyList(objectsList);
+  DestroyClusterObject(objectsList);
+  return result;
+}
+
+RAMReference Flattener_ReadFrozenObjectList(RAMReference stream, RAMReference near, const FrozenObjectListRead& read,
+                                            bool* allResolved) {
+  StreamInput input(stream);
+  return Flattener_ReadFrozenObjectList(input, near, read, allResolved);
+}
+
+RAMReference Flattener_ReadFrozenObjectListWithFailAnnouncements(FrozenInput& input, RAMReference near,
+                                                                 const FrozenObjectListRead& read, bool* allResolved,
+                                                                 const FrozenFailAnnouncements& announcements) {
+  RAMReference result = nilObject;
+  RAMReference failed = Try([&] { result = Flattener_ReadFrozenObjectList(input, near, read, allResolved); });
+  if (failed.IsNil()) return result;
+  RAMReference announcement = nilObject;
+  if (failed == iFlattenerDecodingError)
+    announcement = announcements.decodingError;
+  else if (Object_Implements(failed, kOutOfMemoryExceptionClass))
+    announcement = announcements.otherFailure;
+  else
+    Fail(failed);
+  if (!announcement.IsNil()) ObjectMethod(announcement.Value(), kAnnounceOperation);
+  if (announcements.raiseAgain || announcement.IsNil()) Fail(failed);
+  if (allResolved != nullptr) *allResolved = false;
+  return nilObject;
+}

@@ -1,0 +1,54 @@
+// What the core asks of streams, which live above it: the numbers of the
+// stream operations and covers that send them. Every stream class answers
+// them by dispatch; the core never links a stream's code.
+//
+// Byte buffers passed to Read, ReadBytes and Write are host pointers to the
+// caller's own bytes (a transient native record), never simulated
+// addresses: the caller stores what it read into objects itself, through
+// the store hook.
+//
+// The typed reads are big-endian (memory order) and fail with iStreamError
+// when the stream holds fewer bytes than they need.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr ClassNumber kMemoryStreamClass{427};
+
+// The stream operations whose numbers the system gives.
+inline constexpr OperationNumber kDiscardPendingDataOperation{0x5};
+inline constexpr OperationNumber kStreamLengthOperation{0x1a};
+inline constexpr OperationNumber kStreamSetLengthOperation{0x1b};
+inline constexpr OperationNumber kStreamReadOperation{0x272};    // (bytes, count) -> count read
+inline constexpr OperationNumber kStreamWriteOperation{0x273};   // (bytes, count)
+inline constexpr OperationNumber kCountReadPendingOperation{0x363};
+inline constexpr OperationNumber kStreamFlushOperation{0x3d9};
+inline constexpr OperationNumber kStreamOpenOperation{0x4b8};    // (parameter, truncate flag)
+inline constexpr OperationNumber kStreamCloseOperation{0x4bb};
+inline constexpr OperationNumber kStreamPositionOperation{0x599};
+inline constexpr OperationNumber kStreamSetPositionOperation{0x59a};  // (position)
+inline constexpr OperationNumber kStreamTargetOperation{0x1024};
+inline constexpr OperationNumber kStreamSetTargetOperation{0x1025};    // (target)
+// Provisional numbers, until the stream framework's own are known: the core
+// uses these by name only so far.
+inline constexpr OperationNumber kReadBytesOperation{0x1380};          // (bytes, count)
+inline constexpr OperationNumber kReadWordOperation{0x1381};           // -> word
+inline constexpr OperationNumber kReadHalfwordOperation{0x1382};       // -> halfword
+inline constexpr OperationNumber kReadByteOperation{0x1383};           // -> byte
+inline constexpr OperationNumber kSkipBytesOperation{0x1384};          // (count)
+inline constexpr OperationNumber kReadTextAsUnicodeOperation{0x1385};  // (character count) -> text or nil
+
+// Exception of every short read of a stream (bound at bring-up).
+extern RAMReference iStreamError;
+
+// Covers that send the operations to a stream.
+uint32_t StreamCountReadPending(RAMReference stream);
+void StreamReadBytes(RAMReference stream, uint8_t* bytes, uint32_t count);
+uint32_t StreamReadWord(RAMReference stream);
+uint16_t StreamReadHalfword(RAMReference stream);
+uint8_t StreamReadByte(RAMReference stream);
+void StreamSkipBytes(RAMReference stream, uint32_t count);
+RAMReference StreamReadTextAsUnicode(RAMReference stream, uint32_t characterCount);

@@ -1,0 +1,152 @@
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
+
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+uint32_t ToCluster(RAMReference cluster, OperationNumber operation, const ArgumentWords& arguments) {
+  return uint32_t(ObjectMethod(cluster.Value(), operation, arguments));
+}
+
+RAMReference SharedSetOwner(RAMReference object) {
+  return RAMReference(uint32_t(ObjectMethod(object.Value(), kSharedSetOwnerOperation)));
+}
+
+// Every member of the set gets the state; the list is taken away again.
+void SetStateOfOwned(RAMReference owned, SharedStateType state) {
+  uint32_t count = uint32_t(ObjectMethod(owned.Value(), kCountOperation));
+  for (uint32_t i = 2; i <= count; ++i)
+    Object_SetSharedState(RAMReference(uint32_t(ObjectMethod(owned.Value(), kAtOperation, Arguments(i)))), state);
+}
+
+// Destroys the object and what it owns. The system's Destroy is used when
+// it is there; until then the owned objects are taken out of their
+// clusters here (shared objects among them are kept: they are not owned).
+void Destroy(RAMReference object) {
+  if (IntrinsicList().Entry(kDestroyIntrinsic.Value()).code != DispatcherCode::kMethodNotFound) {
+    Intrinsic(kDestroyIntrinsic, object.Value());
+    return;
+  }
+  RAMReference owned = Object_OwnedNonSharedObjects(object);
+  uint32_t count = uint32_t(ObjectMethod(owned.Value(), kCountOperation));
+  for (uint32_t i = count; i >= 1; --i) {
+    RAMReference member(uint32_t(ObjectMethod(owned.Value(), kAtOperation, Arguments(i))));
+    ObjectMethod(Object_Cluster(member).Value(), kRemoveObjectOperation, Arguments(member.Value()));
+  }
+  DestroyOwnedObjectsList(owned);
+}
+
+[[noreturn]] void FailCopyElsewhere() { Fail(iCannotUseParameters); }
+
+}  // namespace
+
+SharedStateType Object_SharedState(RAMReference object) {
+  RAMReference direct = Object_DirectID(object);
+  if (!Object_HasObject(direct.Value())) return objectIsModifiable;
+  return CommonHeader::OfData(PeekFlavor(direct)).SharingState();
+}
+
+void Object_SetSharedState(RAMReference object, SharedStateType state) {
+  RAMReference direct = Object_DirectID(object);
+  if (!Object_HasObject(direct.Value())) return;
+  SharedStateType current = Object_SharedState(direct);
+  if (current == state) return;
+  if (current == objectIsModifiable) {
+    // Taken for modification, so that a committed object is shadowed first.
+    CommonHeader::OfData(BeginModifyFlavor(direct)).SetSharingState(state);
+    Object_EndModifyFields(direct);
+  } else {
+    CommonHeader::OfData(PeekFlavor(direct)).SetSharingState(state);
+  }
+  Locator::Of(direct).SynchronizeWriteHitch();
+}
+
+uint32_t BumpReferenceCount(RAMReference object, int32_t delta) {
+  RAMReference cluster = Object_ShallowCluster(object);
+  uint32_t count = ToCluster(cluster, kSharedReferenceCountOperation, Arguments(object.Value())) + uint32_t(delta);
+  ToCluster(cluster, kSetSharedReferenceCountOperation, Arguments(object.Value(), count));
+  return count;
+}
+
+void ConvertToShared(RAMReference object) {
+  RAMReference owned = Object_OwnedNonSharedObjects(object);
+  Object_SetSharedState(object, objectIsShared);
+  ToCluster(Object_ShallowCluster(object), kRememberSharedObjectOperation, Arguments(object.Value()));
+  SetStateOfOwned(owned, objectIsOwnedByShared);
+  DestroyOwnedObjectsList(owned);
+}
+
+RAMReference Object_MakeSharedNear(RAMReference object, RAMReference near) {
+  if (Object_IsIndexical(object)) return object;
+  if (!Object_SameCluster(object, near)) FailCopyElsewhere();
+  if (Object_SharedState(object) == objectIsShared) return object;
+  RAMReference owner = SharedSetOwner(object);
+  RAMReference target = owner.IsNil() ? object : owner;
+  RAMReference cluster = Object_ShallowCluster(target);
+  RAMReference match(ToCluster(cluster, kFindMatchingSharedObjectOperation, Arguments(target.Value())));
+  if (match.IsNil()) {
+    ConvertToShared(target);
+    return object;
+  }
+  RAMReference answer = match;
+  if (!owner.IsNil())
+    answer = RAMReference(
+        uint32_t(ObjectMethod(match.Value(), kCorrespondingOwnedObjectOperation, Arguments(object.Value()))));
+  Destroy(target);
+  BumpReferenceCount(match, +1);
+  return answer;
+}
+
+RAMReference Object_MakeShared(RAMReference object) { return Object_MakeSharedNear(object, object); }
+
+RAMReference Object_CopySharedNear(RAMReference object, RAMReference near) {
+  if (object.IsNil() || Object_IsIndexical(object)) return object;
+  if (Object_SameCluster(object, near)) {
+    switch (Object_SharedState(object)) {
+      case objectIsShared: BumpReferenceCount(object, +1); return object;
+      case objectIsOwnedByShared:
+        if (RAMReference owner = SharedSetOwner(object); !owner.IsNil()) {
+          BumpReferenceCount(owner, +1);
+          return object;
+        }
+        break;
+      default: break;
+    }
+  }
+  FailCopyElsewhere();
+}
+
+namespace {
+
+using namespace native_routine_table;
+using namespace SystemRoutineCode;
+
+const Routine kRoutines[] = {
+    {kObject_SharedState, [](ArgumentWord o, A, uint32_t) -> ArgumentWord { return Object_SharedState(Ref(o)); }},
+    {kObject_SetSharedState,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       Object_SetSharedState(Ref(o), SharedStateType(W(a.words[0]) & 3));
+       return 0;
+     }},
+    {kObject_MakeShared, [](ArgumentWord o, A, uint32_t) -> ArgumentWord { return Object_MakeShared(Ref(o)).Value(); }},
+    {kObject_MakeSharedNear,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord { return Object_MakeSharedNear(Ref(o), Ref(a.words[0])).Value(); }},
+    {kObject_CopySharedNear,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord { return Object_CopySharedNear(Ref(o), Ref(a.words[0])).Value(); }},
+};
+
+}  // namespace
+
+void InstallSharedObjectsRoutines() { RegisterSystemRoutines(kRoutines); }

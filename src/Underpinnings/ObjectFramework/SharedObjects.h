@@ -1,0 +1,47 @@
+// Shared objects: one immutable copy that a cluster keeps for many equal
+// owners, listed in the cluster's shared-object table with a count of its
+// references (ObjectCluster keeps the tables). What a shared object owns is
+// owned-by-shared: immutable too, reached only through it.
+//
+// The sharing state lives in the block header (SharedState, SetSharedState);
+// a shared or owned-by-shared object refuses writes through its write hitch.
+//
+// Callers of MakeShared, MakeSharedNear and CopySharedNear replace their
+// reference by the answer: the object passed may have been destroyed.
+//
+// Copying into another cluster (a shared copy near an object elsewhere) needs
+// the copy engine's CopyObject, which is not built yet: those cases fail
+// with iCannotUseParameters instead of answering an object of the wrong
+// cluster.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr IntrinsicNumber kSetSharedStateIntrinsic{0xfe};
+inline constexpr IntrinsicNumber kMakeSharedIntrinsic{0xcb};
+inline constexpr IntrinsicNumber kMakeSharedNearIntrinsic{0xcd};
+inline constexpr OperationNumber kSharedSetOwnerOperation{0xb72};
+inline constexpr OperationNumber kCorrespondingOwnedObjectOperation{0xb74};
+
+// Nil answers objectIsModifiable.
+SharedStateType Object_SharedState(RAMReference object);
+// Nil does nothing. A modifiable object is taken for modification first (a
+// committed persistent object is shadowed); the write hitch follows the new
+// state.
+void Object_SetSharedState(RAMReference object, SharedStateType state);
+
+// Adds delta (+1 or -1) to the object's count in its cluster; answers it.
+uint32_t BumpReferenceCount(RAMReference object, int32_t delta);
+// The object becomes shared (remembered with a count of 1), everything it
+// owns that is not shared owned-by-shared.
+void ConvertToShared(RAMReference object);
+
+RAMReference Object_MakeSharedNear(RAMReference object, RAMReference near);
+RAMReference Object_MakeShared(RAMReference object);
+RAMReference Object_CopySharedNear(RAMReference object, RAMReference near);
+
+void InstallSharedObjectsRoutines();
