@@ -26,6 +26,7 @@
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
+#include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
@@ -59,5 +60,6 @@ void InstallSystemCode() {
   InstallForeignByteOrderingRoutines();
   InstallCopyEngineRoutines();
   InstallSharedObjectsRoutines();
+  InstallPackageClusterRoutines();
   InstallSystemRoutines();
 }
