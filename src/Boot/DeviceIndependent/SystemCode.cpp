@@ -27,6 +27,7 @@
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
+#include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
@@ -60,6 +61,7 @@ void InstallSystemCode() {
   InstallForeignByteOrderingRoutines();
   InstallCopyEngineRoutines();
   InstallSharedObjectsRoutines();
+  InstallPackageClusterRoutines();
   InstallSystemRoutines();
   InstallBootRoutines();
 }

@@ -3,16 +3,21 @@
 // saved version goes back wherever its public locator is early-deleted.
 // Each step can be cut off and run again: an entry whose swap is done is
 // recognised by its saved locator holding the early-deleted version.
+#include <vector>
+
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterParts.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
 
 using namespace persistent_cluster;
 
@@ -127,11 +132,29 @@ void PersistentCluster_FinishDeletingChanges(RAMReference cluster) {
   fields.SetFlags(uint8_t(fields.Flags() & ~BlockClusterFields::kDeleteChanges));
 }
 
+namespace {
+
+// The objects the shared-object table names ({CRC, object} entries),
+// collected first: marking them changes headers while the table is walked.
+uint32_t CollectSharedObject(uint32_t, HashEntryAccess entry, void* objects) {
+  static_cast<std::vector<RAMReference>*>(objects)->push_back(RAMReference(entry.Word(4)));
+  return 1;
+}
+
+}  // namespace
+
 void PersistentCluster_FinishAbortingSharedObjectChanges(RAMReference cluster) {
   BlockClusterFields fields(cluster);
   if ((fields.Flags() & BlockClusterFields::kSharedObjectUnshared) == 0) return;
-  // Marking the unshared objects shared again needs the walk over the
-  // objects each one owns, which the object world does not have yet; the
-  // flag is cleared so that the next boot does not try again.
+  // An object the aborted changes made modifiable is still in the table:
+  // it and what it owns are shared again.
+  if (RAMReference table = ObjectClusterFields(cluster).SharedObjects(); !table.IsNil()) {
+    std::vector<RAMReference> objects;
+    ObjectMethod(table.Value(), kEachHashEntryOperation,
+                 Arguments(0, reinterpret_cast<ArgumentWord>(&CollectSharedObject), &objects));
+    for (RAMReference object : objects)
+      if (Object_HasObject(object.Value()) && Object_SharedState(object) == objectIsModifiable)
+        MarkSharedDeeply(object);
+  }
   fields.SetFlags(uint8_t(fields.Flags() & ~BlockClusterFields::kSharedObjectUnshared));
 }

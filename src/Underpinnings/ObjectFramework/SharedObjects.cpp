@@ -80,12 +80,16 @@ uint32_t BumpReferenceCount(RAMReference object, int32_t delta) {
   return count;
 }
 
-void ConvertToShared(RAMReference object) {
+void MarkSharedDeeply(RAMReference object) {
   RAMReference owned = Object_OwnedNonSharedObjects(object);
   Object_SetSharedState(object, objectIsShared);
-  ToCluster(Object_ShallowCluster(object), kRememberSharedObjectOperation, Arguments(object.Value()));
   SetStateOfOwned(owned, objectIsOwnedByShared);
   DestroyOwnedObjectsList(owned);
+}
+
+void ConvertToShared(RAMReference object) {
+  MarkSharedDeeply(object);
+  ToCluster(Object_ShallowCluster(object), kRememberSharedObjectOperation, Arguments(object.Value()));
 }
 
 RAMReference Object_MakeSharedNear(RAMReference object, RAMReference near) {

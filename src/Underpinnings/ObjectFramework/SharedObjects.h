@@ -36,8 +36,10 @@ void Object_SetSharedState(RAMReference object, SharedStateType state);
 
 // Adds delta (+1 or -1) to the object's count in its cluster; answers it.
 uint32_t BumpReferenceCount(RAMReference object, int32_t delta);
-// The object becomes shared (remembered with a count of 1), everything it
-// owns that is not shared owned-by-shared.
+// The object becomes shared and everything it owns that is not shared
+// owned-by-shared; the cluster's tables are left as they are.
+void MarkSharedDeeply(RAMReference object);
+// MarkSharedDeeply, and the object is remembered with a count of 1.
 void ConvertToShared(RAMReference object);
 
 RAMReference Object_MakeSharedNear(RAMReference object, RAMReference near);

@@ -1122,6 +1122,14 @@ constexpr uint8_t kPackageClusterFields[] = {kUnstructuredWord, kStrongObjectWor
 // The code flags and type, four references, two code base addresses, the
 // constructor and destructor lists, then base 1, base 2 and count of
 // classes, operations, class operations and intrinsics.
+constexpr SystemMethod kPackageClusterOperations[] = {
+    {0x21, N, kPackageCluster_FailCreatePackage},
+    {0xf45, N, kPackageCluster_EndCreatePackage},
+    {0x12ab, N, kPackageCluster_ExtractDataFromTemporaryCluster},
+};
+constexpr SystemMethod kCodePackageClusterOperations[] = {
+    {0x12ab, N, kCodePackageCluster_ExtractDataFromTemporaryCluster},
+};
 constexpr uint8_t kCodePackageClusterFields[] = {
     kUnstructuredWord,        kStrongObjectWord,        kStrongObjectWord,  kStrongObjectWord,
     kStrongObjectWord,        kUnstructuredWord,        kUnstructuredWord,  kUnstructuredWord,
@@ -1461,8 +1469,10 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1304), "UnlinkedScriptClass", kUnlinkedScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1305), "UnlinkedClassWithMethods", kUnlinkedClassWithMethodsPrecedence, {},
      kUnlinkedClassWithMethodsFields, kUnlinkedClassWithMethodsOperations, {}, {}, kCWI},
-    {ClassNumber(1306), "PackageCluster", kPackageClusterPrecedence, {}, kPackageClusterFields, {}, {}, {}, kCWI},
-    {ClassNumber(1307), "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields, {}, {}, {},
+    {ClassNumber(1306), "PackageCluster", kPackageClusterPrecedence, {}, kPackageClusterFields,
+     kPackageClusterOperations, {}, {}, kCWI},
+    {ClassNumber(1307), "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields,
+     kCodePackageClusterOperations, {}, {},
      kCWI},
     {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields,
      kPersistentClusterOperations, {}, {},

@@ -523,6 +523,11 @@ enum StreamSlot : uint32_t {
   kStreamReadTextAsUnicodeSlot,
 };
 constexpr CodeWord StreamCode(StreamSlot slot) { return kStreamsFirst + uint32_t(slot); }
+// The package clusters' creation steps (Underpinnings/Packages).
+inline constexpr CodeWord kPackageCluster_FailCreatePackage = SystemCode(2412);
+inline constexpr CodeWord kPackageCluster_EndCreatePackage = SystemCode(2413);
+inline constexpr CodeWord kPackageCluster_ExtractDataFromTemporaryCluster = SystemCode(2414);
+inline constexpr CodeWord kCodePackageCluster_ExtractDataFromTemporaryCluster = SystemCode(2415);
 // The text module's stand-in routines (BuildingBlocks/Text).
 inline constexpr CodeWord kTextFirst = SystemCode(1680);
 constexpr CodeWord TextCode(uint32_t slot) { return kTextFirst + slot; }

@@ -40,6 +40,7 @@
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
+#include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
@@ -86,6 +87,7 @@ const std::vector<Installer>& Installers() {
       {"ForeignByteOrdering", InstallForeignByteOrderingRoutines},
       {"CopyEngine", InstallCopyEngineRoutines},
       {"SharedObjects", InstallSharedObjectsRoutines},
+      {"PackageCluster", InstallPackageClusterRoutines},
   };
   return installers;
 }

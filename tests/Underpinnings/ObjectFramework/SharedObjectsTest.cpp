@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "ClusterClassWorld.h"
+#include "Underpinnings/Kernel/HashTable.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -80,6 +82,14 @@ ArgumentWord EachMatchingHashEntry(ArgumentWord table, const ArgumentWords& a, u
   }
   return 1;
 }
+ArgumentWord EachHashEntry(ArgumentWord table, const ArgumentWords& a, uint32_t) {
+  auto function = reinterpret_cast<HashEntryFunction>(a.words[1]);
+  auto entries = gTables[uint32_t(table)];
+  for (size_t i = 0; i < entries.size(); ++i)
+    if ((function(uint32_t(i + 1), HashEntryAccess(entries[i].data()), reinterpret_cast<void*>(a.words[2])) & 1) == 0)
+      return 0;
+  return 1;
+}
 ArgumentWord RemoveHashEntryForKey(ArgumentWord table, const ArgumentWords& a, uint32_t) {
   uint32_t key = WordAt(Bytes(a.words[0]));
   auto& entries = gTables[uint32_t(table)];
@@ -110,14 +120,16 @@ class SharedObjectsTest : public ::testing::Test {
     gShared.clear();
     gCRCCalls = gWalks = 0;
     const NativeRoutine routines[] = {&AddHashEntry, &FindMatchingHashEntry, &EachMatchingHashEntry,
-                                      &RemoveHashEntryForKey, &ComputeFullCRC, &SharedState, &IsEqual};
+                                      &RemoveHashEntryForKey, &ComputeFullCRC, &SharedState, &IsEqual,
+                                      &EachHashEntry};
     for (uint32_t i = 0; i < std::size(routines); ++i)
       NativeCodeTable::RegisterSystemRoutine(SystemCode(kCodes + i), routines[i]);
     auto code = [](uint32_t i) { return SystemCode(kCodes + i); };
     for (ClassNumber k : {kObjectKeyHashTableClass, kObjectValueHashTableClass})
       w.world.classes.DefineClass(k, {.precedence = {1},
                                       .operations = {NativeEntry(0xce1, code(0)), NativeEntry(0xce2, code(3)),
-                                                     NativeEntry(0xce4, code(1)), NativeEntry(0xce6, code(2))}});
+                                                     NativeEntry(0xce4, code(1)), NativeEntry(0xce5, code(7)),
+                                                     NativeEntry(0xce6, code(2))}});
     w.world.classes.DefineClass(kValueClass, {.precedence = {1}, .operations = {NativeEntry(0x498, code(6))}});
     IntrinsicList().SetEntry(kComputeFullCRCIntrinsic.Value(), {code(4), 0});
     IntrinsicList().SetEntry(kSharedStateIntrinsic.Value(), {code(5), 0});
@@ -312,6 +324,31 @@ TEST_F(MakingSharedTest, ASharingReferenceInTheClusterCountsOneMore) {
   EXPECT_EQ(Raised([&] { Object_MakeSharedNear(plain, elsewhere); }), iCannotUseParameters);
   EXPECT_EQ(Object_SharedState(plain), objectIsModifiable);
   EXPECT_EQ(Send(kSharedReferenceCountOperation, holder.Value()), 3u);
+}
+
+TEST_F(MakingSharedTest, AnAbortSharesAgainWhatTheTableStillNames) {
+  RAMReference leaf = Value(3, 0x31);
+  RAMReference holder = Holder(leaf);
+  RAMReference stillShared = Value(9, 0x99);
+  ConvertToShared(holder);
+  ConvertToShared(stillShared);
+  // The aborted changes had made the first modifiable again, with what it owns.
+  Object_SetSharedState(holder, objectIsModifiable);
+  Object_SetSharedState(leaf, objectIsModifiable);
+  BlockClusterFields fields(cluster);
+  fields.SetFlags(fields.Flags() | BlockClusterFields::kSharedObjectUnshared);
+  PersistentCluster_FinishAbortingSharedObjectChanges(cluster);
+  EXPECT_EQ(Object_SharedState(holder), objectIsShared);
+  EXPECT_EQ(Object_SharedState(leaf), objectIsOwnedByShared);
+  EXPECT_EQ(Object_SharedState(stillShared), objectIsShared);
+  EXPECT_EQ(fields.Flags() & BlockClusterFields::kSharedObjectUnshared, 0);
+  // The counts are the table's own; nothing is remembered twice.
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, holder.Value()), 1u);
+  EXPECT_EQ(EntriesIn(ObjectClusterFields(cluster).SharedObjects()), 2u);
+  // Without the flag nothing is looked at.
+  Object_SetSharedState(leaf, objectIsModifiable);
+  PersistentCluster_FinishAbortingSharedObjectChanges(cluster);
+  EXPECT_EQ(Object_SharedState(leaf), objectIsModifiable);
 }
 
 }  // namespace

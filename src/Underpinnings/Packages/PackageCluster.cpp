@@ -1,0 +1,155 @@
+#include "Underpinnings/Packages/PackageCluster.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Platform/Board/SystemGlobals.h"
+#include "Runtime/System/System.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/MemoryManager/RAMHeap.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gPackageCommitRequestsWithoutSystem = 0;
+
+namespace {
+
+using P = PackageClusterFields;
+using C = CodePackageClusterFields;
+
+void CopyWord(RAMReference cluster, RAMReference temporary, uint32_t offset) {
+  WriteWordField(cluster, offset, ReadWordField(temporary, offset));
+}
+
+void AskForCommitSoon() {
+  if (iSystem.IsNil()) {
+    ++gPackageCommitRequestsWithoutSystem;
+    return;
+  }
+  ClassMethod(kSystemClass, kCommitAllChangesSoonClassOperation);
+}
+
+// The locators of the cluster but its own, collected first: releasing them
+// changes the pages being walked.
+uint32_t Collect(RAMReference reference, void* p) {
+  static_cast<std::vector<RAMReference>*>(p)->push_back(reference);
+  return 0;
+}
+
+void Release(RAMHeap heap, RAMReference reference) {
+  Locator locator = Locator::Of(reference);
+  uint32_t flags = locator.FlagsAndClass();
+  Locator::ObjectKind kind = Locator::KindOf(flags);
+  if (kind == Locator::kUnattached && locator.Data() == uint32_t(Locator::kFree)) return;
+  if (kind == Locator::kFastDispatchedRAM && !locator.BlockPointer().IsNil()) {
+    heap.DestroyRelocatableBlock(reference);
+    return;
+  }
+  // Free: data word 1, both hitches, the generation kept.
+  locator.MakeDeleted();
+}
+
+}  // namespace
+
+void PackageCluster_ExtractDataFromTemporaryCluster(RAMReference cluster, RAMReference temporary) {
+  InheritedObjectMethod(kPackageClusterClass, cluster.Value(), kExtractDataFromTemporaryClusterOperation,
+                        Arguments(temporary.Value()));
+  for (uint32_t offset : {P::packageDataOffset, P::packageContentsOffset, P::exportTableOffset,
+                          P::firstCompiledLocatorOffset})
+    CopyWord(cluster, temporary, offset);
+  WriteReferenceField(temporary, P::packageDataOffset, nilObject);
+  WriteReferenceField(temporary, P::packageContentsOffset, nilObject);
+  uint32_t count = std::min(Object_ExtraSize(cluster), Object_ExtraSize(temporary));
+  if (count == 0) return;
+  std::vector<uint8_t> name(count);
+  Board::ReadBytes(Object_PeekExtra(temporary), name.data(), count);
+  Address to = Object_BeginModifyExtra(cluster);
+  for (uint32_t i = 0; i < count; ++i) Board::Store8(to + i, name[i]);
+  Object_EndModifyExtra(cluster);
+}
+
+void CodePackageCluster_ExtractDataFromTemporaryCluster(RAMReference cluster, RAMReference temporary) {
+  InheritedObjectMethod(kCodePackageClusterClass, cluster.Value(), kExtractDataFromTemporaryClusterOperation,
+                        Arguments(temporary.Value()));
+  uint32_t flags = ReadByteField(cluster, C::flagsOffset) & ~uint32_t(C::kCodeIsForDebugSystem);
+  flags |= ReadByteField(temporary, C::flagsOffset) & C::kCodeIsForDebugSystem;
+  WriteByteField(cluster, C::flagsOffset, flags);
+  WriteHalfwordField(cluster, C::codeTypeOffset, ReadHalfwordField(temporary, C::codeTypeOffset));
+  for (uint32_t offset : {C::codeBufferOffset, C::dataInitializationScriptOffset, C::methodInformationOffset,
+                          C::codeBaseAddress1Offset, C::codeBaseAddress2Offset})
+    CopyWord(cluster, temporary, offset);
+  for (CodeComponentKind kind : {CodeComponentKind::kClass, CodeComponentKind::kOperation,
+                                 CodeComponentKind::kClassOperation, CodeComponentKind::kIntrinsic}) {
+    CopyWord(cluster, temporary, C::Base1Offset(kind));
+    CopyWord(cluster, temporary, C::CountOffset(kind));
+  }
+}
+
+void PackageCluster_EndCreatePackage(RAMReference cluster) {
+  if (gAllPackagesList.IsNil()) gAllPackagesList = ObjectList_NewNonOwningList();
+  ObjectMethod(gAllPackagesList.Value(), kAddUniqueOperation, Arguments(cluster.Value()));
+  BlockClusterFields fields(cluster);
+  fields.SetFlags(fields.Flags() | BlockClusterFields::kKeepAfterCommit);
+  AskForCommitSoon();
+  for (OperationNumber container : {kSourceContainerOperation, kShadowContainerOperation})
+    Object_NoticeChange(RAMReference(uint32_t(ObjectMethod(cluster.Value(), container))));
+}
+
+void PackageCluster_FailCreatePackage(RAMReference cluster) {
+  if (!gAllPackagesList.IsNil()) ObjectMethod(gAllPackagesList.Value(), kRemoveOperation, Arguments(cluster.Value()));
+  RAMHeap heap = PersistentCluster_TargetHeap(cluster);
+  std::vector<RAMReference> locators;
+  DirectoryOf(heap).EachLocatorInCluster(&Collect, cluster, &locators);
+  for (RAMReference reference : locators)
+    if (reference != cluster) Release(heap, reference);
+  heap.DeleteRawCluster(cluster);
+}
+
+uint32_t PackageCommitRequestsWithoutSystem() { return gPackageCommitRequestsWithoutSystem; }
+void ForgetPackageCommitRequests() { gPackageCommitRequestsWithoutSystem = 0; }
+
+namespace {
+
+using namespace native_routine_table;
+using namespace SystemRoutineCode;
+
+const Routine kRoutines[] = {
+    {kPackageCluster_FailCreatePackage,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PackageCluster_FailCreatePackage(Ref(self));
+       return 0;
+     }},
+    {kPackageCluster_EndCreatePackage,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PackageCluster_EndCreatePackage(Ref(self));
+       return 0;
+     }},
+    {kPackageCluster_ExtractDataFromTemporaryCluster,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PackageCluster_ExtractDataFromTemporaryCluster(Ref(self), Ref(a.words[0]));
+       return 0;
+     }},
+    {kCodePackageCluster_ExtractDataFromTemporaryCluster,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       CodePackageCluster_ExtractDataFromTemporaryCluster(Ref(self), Ref(a.words[0]));
+       return 0;
+     }},
+};
+
+}  // namespace
+
+void InstallPackageClusterRoutines() { RegisterSystemRoutines(kRoutines); }
