@@ -1,5 +1,6 @@
 #include "Boot/DeviceIndependent/SystemCode.h"
 
+#include "Input/InputRoutines.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
@@ -52,4 +53,5 @@ void InstallSystemCode() {
   InstallRunSoonRoutines();
   InstallTimerRoutines();
   InstallSystemRoutines();
+  InstallInputRoutines();
 }

@@ -12,6 +12,7 @@
 
 #include "BuildingBlocks/Text/Text.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Input/InputRoutines.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Actor.h"
@@ -74,6 +75,7 @@ const std::vector<Installer>& Installers() {
       {"Timer", InstallTimerRoutines},
       {"System", InstallSystemRoutines},
       {"MemoryDevice", InstallMemoryDeviceRoutines},
+      {"Input", InstallInputRoutines},
   };
   return installers;
 }
