@@ -82,6 +82,21 @@ TEST_F(InputTest, AnInputGoingOnAnswersNowAndIsFinishedByNowDoneOrFinalize) {
   EXPECT_EQ(Input_StopTime(done), 100u);
 }
 
+// The fields as stored: big-endian startTime, stopTime, then the key code
+// in the high half of the third word.
+TEST_F(InputTest, AKeyInputsFieldsLieWhereTheClassSays) {
+  RAMReference key = QueueKey(0x1234, 0x01020304);
+  Address block = Locator::Of(key).BlockPointer();
+  const uint8_t made[] = {0x01, 0x02, 0x03, 0x04, 0x01, 0x02, 0x03, 0x04, 0x12, 0x34};
+  for (uint32_t i = 0; i < sizeof made; ++i) EXPECT_EQ(Board::Load8(block + i), made[i]) << i;
+
+  const uint8_t written[] = {0xA0, 0xB0, 0xC0, 0xD0, 0x00, 0x00, 0x00, 0x07, 0xBE, 0xEF};
+  for (uint32_t i = 0; i < sizeof written; ++i) Board::Store8(block + i, written[i]);
+  EXPECT_EQ(Send(key, kStartTimeOperation), 0xA0B0C0D0u);
+  EXPECT_EQ(Send(key, kInputTimeOperation), 7u);
+  EXPECT_EQ(Send(key, kKeyCodeOperation), 0xBEEFu);
+}
+
 TEST_F(InputTest, QueueKeyMakesAFinishedKeyInput) {
   RAMReference key(uint32_t(Intrinsic(kQueueKeyIntrinsic, 0x41, Arguments(1234))));
   ASSERT_TRUE(IsKeyInput(key));
