@@ -1,6 +1,7 @@
 #include "Boot/DeviceIndependent/SystemCode.h"
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Input/InputRoutines.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
@@ -64,4 +65,5 @@ void InstallSystemCode() {
   InstallPackageClusterRoutines();
   InstallSystemRoutines();
   InstallBootRoutines();
+  InstallInputRoutines();
 }

@@ -3,6 +3,7 @@
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/Ticks.h"
 
 namespace PowerStandIn {
 
@@ -11,6 +12,8 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t gDozes = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t gSleepState = 0;
 TAVEL_SYSTEM_GLOBAL constinit bool gPoweringDown = false;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gWakeUpRequesters[kMaximumWakeUpEvents] = {};
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gLastPostponeSleepTime = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gPostponeSleepCount = 0;
 
 bool AlarmToWaitFor() {
   return (Board::ReadClockRegister(Board::kInterrupt5EnableRegister) & Board::kClockAlarmBit) != 0 &&
@@ -47,11 +50,20 @@ void SetWakeUpEventEnabled(uint32_t event, bool enabled, uint32_t requester) {
 bool WakeUpEventEnabled(uint32_t event) { return event < kMaximumWakeUpEvents && gWakeUpRequesters[event] != 0; }
 uint32_t WakeUpEventRequester(uint32_t event) { return event < kMaximumWakeUpEvents ? gWakeUpRequesters[event] : 0; }
 
+void PostponeSleep() {
+  gLastPostponeSleepTime = Now();
+  ++gPostponeSleepCount;
+}
+uint32_t LastPostponeSleepTime() { return gLastPostponeSleepTime; }
+uint32_t PostponeSleepCount() { return gPostponeSleepCount; }
+
 void Reset() {
   gDozes = 0;
   gSleepState = 0;
   gPoweringDown = false;
   for (uint32_t& requester : gWakeUpRequesters) requester = 0;
+  gLastPostponeSleepTime = 0;
+  gPostponeSleepCount = 0;
 }
 
 }  // namespace PowerStandIn

@@ -37,7 +37,14 @@ void SetWakeUpEventEnabled(uint32_t event, bool enabled, uint32_t requester);
 bool WakeUpEventEnabled(uint32_t event);
 uint32_t WakeUpEventRequester(uint32_t event);
 
-// No dozes, awake, not powering down, no wake-up events.
+// PostponeSleep: user activity keeps the device awake. The stand-in keeps
+// the power manager's lastPostponeSleepTime (Now at the last call) and
+// counts the calls.
+void PostponeSleep();
+uint32_t LastPostponeSleepTime();
+uint32_t PostponeSleepCount();
+
+// No dozes, awake, not powering down, no wake-up events, no postponements.
 void Reset();
 
 }  // namespace PowerStandIn

@@ -14,3 +14,7 @@ void EnableGarbageCollection() {
 }
 
 bool GarbageCollectionDisabled() { return garbageCollectorDisableDepth != 0; }
+
+bool gcPostponementRequested = false;
+
+void PostponeHousekeeping() { gcPostponementRequested = true; }

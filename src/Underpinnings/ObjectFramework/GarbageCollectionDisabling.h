@@ -18,3 +18,8 @@ void DisableGarbageCollection();
 // depth at 0.
 void EnableGarbageCollection();
 bool GarbageCollectionDisabled();
+
+// Asks the collector to skip its next timer period: set by
+// PostponeHousekeeping, latched and cleared by the collector's timer.
+extern bool gcPostponementRequested;
+void PostponeHousekeeping();

@@ -299,7 +299,7 @@ constexpr SystemMethod kActorIntrinsics[] = {
 // Scheduler: a SortedList that is an ObjectList (its list is the ready
 // list); fields currentActor, the word of switchingDisabled (its top bit),
 // registeredActors.
-constexpr uint16_t kSchedulerPrecedence[] = {143, 20, 81, 65, 486, 1};
+constexpr uint16_t kSchedulerPrecedence[] = {143, 20, 81, 65, 486, 42, 1};
 constexpr uint8_t kSchedulerFields[] = {kStrongObjectWord, kUnstructuredWord, kStrongObjectWord};
 constexpr SystemMethod kSchedulerOperations[] = {
     {0xd, N, SchedulerCode(0)},  // SwitchTo
@@ -435,7 +435,7 @@ constexpr SystemMethod kUtilitiesIntrinsics[] = {
 // Semaphore (6) ------------------------------------------------------------------------------
 // An ObjectList whose elements are the waiting actors; one field,
 // releaseCount.
-constexpr uint16_t kSemaphorePrecedence[] = {20, 81, 65, 486, 1};
+constexpr uint16_t kSemaphorePrecedence[] = {20, 81, 65, 486, 42, 1};
 constexpr uint8_t kSemaphoreFields[] = {kIntegerWord};
 constexpr SystemMethod kSemaphoreOperations[] = {
     {0x11, N, SemaphoreCode(0)},  // Release
@@ -462,7 +462,7 @@ constexpr SystemMethod kSemaphoreIntrinsics[] = {
 
 // TimeoutSemaphore (513) and FailsafeSemaphore (431): Semaphores with one
 // field more, exception and actor.
-constexpr uint16_t kSemaphoreSubclassPrecedence[] = {6, 20, 81, 65, 486, 1};
+constexpr uint16_t kSemaphoreSubclassPrecedence[] = {6, 20, 81, 65, 486, 42, 1};
 constexpr uint8_t kSemaphoreSubclassFields[] = {kIntegerWord, kStrongObjectWord};
 constexpr SystemMethod kTimeoutSemaphoreOperations[] = {
     {0x12, N, SemaphoreCode(20)},  // Access
@@ -485,7 +485,7 @@ constexpr SystemMethod kFailsafeSemaphoreClassOperations[] = {
 };
 
 // FixedList (486): no fields; the list is the extra data.
-constexpr uint16_t kFixedListPrecedence[] = {1};
+constexpr uint16_t kFixedListPrecedence[] = {42, 1};
 constexpr SystemMethod kFixedListOperations[] = {
     {0xb, N, FixedListCode(0)},  // Count
     {0xc, N, FixedListCode(1)},  // SetCount
@@ -525,7 +525,7 @@ constexpr SystemMethod kFixedListOperations[] = {
 constexpr SystemMethod L(NumberListKind kind, NumberListSlot slot, uint32_t number) {
   return {number, N, NumberListCode(kind, slot)};
 }
-constexpr uint16_t kFixedListSubclassPrecedence[] = {486, 1};
+constexpr uint16_t kFixedListSubclassPrecedence[] = {486, 42, 1};
 constexpr SystemMethod kIntegerListOperations[] = {
     L(kIntegerListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
     L(kIntegerListRoutines, kListAddValueAtSlot, 0xe3e),  // AddIntegerAt
@@ -568,7 +568,7 @@ constexpr SystemMethod kClassNumberListOperations[] = {
     L(kClassNumberListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
     L(kClassNumberListRoutines, kListOwnSlot, 0x1037),  // MakeValid
 };
-constexpr uint16_t kDenseClassNumberListPrecedence[] = {696, 486, 1};
+constexpr uint16_t kDenseClassNumberListPrecedence[] = {696, 486, 42, 1};
 constexpr SystemMethod kDenseListOperations[] = {
     {0xf89, N, kObject_AnswerTrue},  // Dense
 };
@@ -597,7 +597,7 @@ constexpr SystemMethod kIntrinsicNumberListOperations[] = {
     L(kIntrinsicNumberListRoutines, kListReplaceValueAtSlot, 0xf31),  // ReplaceIntrinsicNumberAt
 };
 // DenseObjectList (429) is an ObjectList (20).
-constexpr uint16_t kDenseObjectListPrecedence[] = {20, 81, 65, 486, 1};
+constexpr uint16_t kDenseObjectListPrecedence[] = {20, 81, 65, 486, 42, 1};
 
 // HasCount (42), HasIterator (65) and HasIndexing (81): mixins without fields.
 constexpr uint16_t kHasCountPrecedence[] = {1};
@@ -634,7 +634,7 @@ constexpr SystemMethod kHasIndexingOperations[] = {
 // ObjectList (20): no fields; HasIndexing, then FixedList. Its superclass
 // FilingChoice has no row yet, and FileTo (0x9c4) waits for the storage
 // device's preflight operation.
-constexpr uint16_t kObjectListPrecedence[] = {81, 65, 486, 1};
+constexpr uint16_t kObjectListPrecedence[] = {81, 65, 486, 42, 1};
 constexpr SystemMethod kObjectListOperations[] = {
     {0xe, N, ObjectListCode(0)},  // At
     {0x14, N, ObjectListCode(1)},  // Remove
@@ -670,11 +670,11 @@ constexpr SystemMethod kObjectListIntrinsics[] = {
 };
 
 // The object list's variants and the sort-key mixin.
-constexpr uint16_t kCollectionPrecedence[] = {20, 81, 65, 486, 1};
+constexpr uint16_t kCollectionPrecedence[] = {20, 81, 65, 486, 42, 1};
 constexpr SystemMethod kCollectionOperations[] = {
     {0x1017, N, ListVariantCode(0)},  // FindAfter
 };
-constexpr uint16_t kSetPrecedence[] = {326, 20, 81, 65, 486, 1};
+constexpr uint16_t kSetPrecedence[] = {326, 20, 81, 65, 486, 42, 1};
 constexpr SystemMethod kSetOperations[] = {
     {0x438, N, ListVariantCode(1)},  // Include
 };
@@ -687,7 +687,7 @@ constexpr SystemMethod kConcatenatedListOperations[] = {
     {0x14, N, ListVariantCode(4)},  // Remove
     {0xaf1, N, ListVariantCode(5)},  // ComponentLists
 };
-constexpr uint16_t kInfiniteListPrecedence[] = {20, 81, 65, 486, 1};
+constexpr uint16_t kInfiniteListPrecedence[] = {20, 81, 65, 486, 42, 1};
 constexpr SystemMethod kInfiniteListOperations[] = {
     {0xe, N, ListVariantCode(6)},  // At
 };
@@ -711,7 +711,7 @@ constexpr SystemMethod kSortedListOperations[] = {
     {0xf88, N, SortedListCode(7)},  // ItemChanged
     {0xf89, N, SortedListCode(8)},  // Dense
 };
-constexpr uint16_t kAlphabeticalListPrecedence[] = {143, 20, 81, 65, 486, 1};
+constexpr uint16_t kAlphabeticalListPrecedence[] = {143, 20, 81, 65, 486, 42, 1};
 constexpr SystemMethod kAlphabeticalListOperations[] = {
     {0x2c4, N, SortedListCode(9)},  // CompareItems
     {0x107b, N, SortedListCode(10)},  // Acclimatize
@@ -721,7 +721,7 @@ constexpr SystemMethod kAlphabeticalListIntrinsics[] = {
 };
 // NumericalList: sortKey (an operation selector), then the bits
 // reverseOrder and signedCompare, most significant first.
-constexpr uint16_t kNumericalListPrecedence[] = {302, 143, 20, 81, 65, 486, 1};
+constexpr uint16_t kNumericalListPrecedence[] = {302, 143, 20, 81, 65, 486, 42, 1};
 constexpr uint8_t kOperationNumberWord = 10;
 constexpr uint8_t kNumericalListFields[] = {kOperationNumberWord, kUnstructuredWord};
 constexpr uint8_t kOperationSelectorGetter = 2 * kAutoOperationSelector;
@@ -737,7 +737,7 @@ constexpr SystemMethod kNumericalListOperations[] = {
 
 // ClosedObjectHashTable (1341): numEntries, numDeletedEntries; the slots
 // are the list.
-constexpr uint16_t kClosedObjectHashTablePrecedence[] = {486, 1};
+constexpr uint16_t kClosedObjectHashTablePrecedence[] = {486, 42, 1};
 constexpr uint8_t kClosedObjectHashTableFields[] = {kIntegerWord, kIntegerWord};
 constexpr SystemMethod kClosedObjectHashTableOperations[] = {
     {0x23, N, ClosedObjectHashTableCode(0)},  // Stride
@@ -763,7 +763,7 @@ constexpr SystemMethod kClosedObjectHashTableOperations[] = {
 // ClosedShadowedHashTable (1342). Its superclass PrivateHandlesGenerationsItself
 // (1315) and the unnamed mixin 1344 join the precedence list when the
 // registry has them; neither adds fields, so the mixin's fields lie at 0.
-constexpr uint16_t kClosedShadowedHashTablePrecedence[] = {1341, 486, 1};
+constexpr uint16_t kClosedShadowedHashTablePrecedence[] = {1341, 486, 42, 1};
 constexpr SystemMethod kClosedShadowedHashTableOperations[] = {
     {0x122d, N, ClosedShadowedHashTableCode(0)},  // Reinsert
     {0x122e, N, ClosedShadowedHashTableCode(1)},  // FindEntryWithData
@@ -811,7 +811,7 @@ constexpr SystemMethod kBufferClassOperations[] = {
 // HashTable (376): an IntegerList of chain heads with its entries in a
 // DataList. H(slot, number) names a routine the kernel enters.
 constexpr SystemMethod H(HashTableSlot slot, uint32_t number) { return {number, N, HashTableCode(slot)}; }
-constexpr uint16_t kHashTablePrecedence[] = {693, 486, 1};
+constexpr uint16_t kHashTablePrecedence[] = {693, 486, 42, 1};
 constexpr uint8_t kHashTableFields[] = {13, kIntegerWord, kIntegerWord, kIntegerWord, kIntegerWord, kHalfwordsWord};
 constexpr uint8_t kReferenceGetter = 2 * kAutoObjectReference;
 constexpr SystemMethod kHashTableOperations[] = {
@@ -843,7 +843,7 @@ constexpr SystemMethod kHashTableOperations[] = {
 };
 
 // The renumberable tables keep some words of each entry in a side list.
-constexpr uint16_t kRenumberableHashTablePrecedence[] = {376, 693, 486, 1};
+constexpr uint16_t kRenumberableHashTablePrecedence[] = {376, 693, 486, 42, 1};
 constexpr uint8_t kSideListFields[] = {13};
 constexpr SystemMethod kRenumberableHashTableOperations[] = {
     H(kRenumberableHashTableWriteHashEntryHeaderAtSlot, 0xe36),
@@ -854,17 +854,17 @@ constexpr SystemMethod kRenumberableHashTableOperations[] = {
 };
 // RenumberableKeyHashTable (807): RenumberingSensitive, then (after the
 // HasReinitialize mixin, not a row yet) RenumberableHashTable.
-constexpr uint16_t kRenumberableKeyHashTablePrecedence[] = {772, 760, 376, 693, 486, 1};
+constexpr uint16_t kRenumberableKeyHashTablePrecedence[] = {772, 760, 376, 693, 486, 42, 1};
 constexpr SystemMethod kRenumberableKeyHashTableOperations[] = {
     H(kRenumberableKeyHashTableFinishRenumberingSlot, 0x1061),
 };
-constexpr uint16_t kKeyedByRenumberablesPrecedence[] = {807, 772, 760, 376, 693, 486, 1};
+constexpr uint16_t kKeyedByRenumberablesPrecedence[] = {807, 772, 760, 376, 693, 486, 42, 1};
 constexpr SystemMethod kObjectKeyHashTableOperations[] = {
     H(kObjectKeyHashTableComputeHashFromKeySlot, 0xce7),
     H(kObjectKeyHashTableReadHashEntryAtSlot, 0xe33),
     H(kObjectKeyHashTableWriteHashEntryAtSlot, 0xe35),
 };
-constexpr uint16_t kObjectValueHashTablePrecedence[] = {760, 376, 693, 486, 1};
+constexpr uint16_t kObjectValueHashTablePrecedence[] = {760, 376, 693, 486, 42, 1};
 constexpr SystemMethod kObjectValueHashTableOperations[] = {
     H(kObjectValueHashTableReadHashEntryAtSlot, 0xe33),
     H(kObjectValueHashTableWriteHashEntryAtSlot, 0xe35),
@@ -881,7 +881,7 @@ constexpr SystemMethod kClassNumberKeyObjectValueHashTableOperations[] = {
 // ClusterList (17): an object list of cluster addresses, which heap
 // integration relocates itself, so its elements are plain integers that
 // neither the collector nor renumbering takes for references.
-constexpr uint16_t kClusterListPrecedence[] = {20, 81, 65, 486, 1};
+constexpr uint16_t kClusterListPrecedence[] = {20, 81, 65, 486, 42, 1};
 constexpr SystemMethod kClusterListOperations[] = {
     L(kIntegerListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
 };
@@ -901,7 +901,7 @@ constexpr SystemMethod kCliqueNameTableOperations[] = {
     Q(kCliqueNameTableAddNameSlot, 0x1275),
     Q(kCliqueNameTableRemoveNameSlot, 0x1276),
 };
-constexpr uint16_t kCliqueTablePrecedence[] = {376, 693, 486, 1};
+constexpr uint16_t kCliqueTablePrecedence[] = {376, 693, 486, 42, 1};
 constexpr uint8_t kCliqueTableFields[] = {kStrongObjectWord};
 constexpr SystemMethod kCliqueTableOperations[] = {
     Q(kCliqueTableStabilizeSlot, 0x7c),
@@ -924,7 +924,7 @@ constexpr SystemMethod kCliqueTableIntrinsics[] = {
 constexpr SystemMethod D(DynamicInterchangeTableSlot slot, uint32_t number) {
   return {number, N, DynamicInterchangeTableCode(slot)};
 }
-constexpr uint16_t kDynamicInterchangeTablePrecedence[] = {1313, 376, 693, 486, 1};
+constexpr uint16_t kDynamicInterchangeTablePrecedence[] = {1313, 376, 693, 486, 42, 1};
 constexpr uint8_t kDynamicInterchangeTableFields[] = {kIntegerWord};
 constexpr SystemMethod kDynamicInterchangeTableOperations[] = {
     D(kDynamicInterchangeHashEntryIndexChangedSlot, 0x9b2),
@@ -944,15 +944,15 @@ constexpr SystemMethod kDynamicInterchangeTableOperations[] = {
 };
 // PackageExportTable (1311): CliqueTable's fields; its entries lie in a
 // PackageExportHashEntries list (1347), a data list of stride 16.
-constexpr uint16_t kPackageExportTablePrecedence[] = {1313, 376, 693, 486, 1};
+constexpr uint16_t kPackageExportTablePrecedence[] = {1313, 376, 693, 486, 42, 1};
 constexpr SystemMethod kPackageExportTableOperations[] = {
     {0xecf, N, PackageExportTableCode(kPackageExportTableCreateHashEntriesListSlot)},
     {0x10de, N, PackageExportTableCode(kPackageExportTableInitSlot)},
     {0x1274, N, PackageExportTableCode(kPackageExportTableEachExportSlot)},
 };
-constexpr uint16_t kPackageExportHashEntriesPrecedence[] = {133, 486, 1};
-constexpr uint16_t kVolumeImportTablePrecedence[] = {1313, 376, 693, 486, 1};
-constexpr uint16_t kConcreteVolumeImportTablePrecedence[] = {1329, 1313, 376, 693, 486, 1};
+constexpr uint16_t kPackageExportHashEntriesPrecedence[] = {133, 486, 42, 1};
+constexpr uint16_t kVolumeImportTablePrecedence[] = {1313, 376, 693, 486, 42, 1};
+constexpr uint16_t kConcreteVolumeImportTablePrecedence[] = {1329, 1313, 376, 693, 486, 42, 1};
 constexpr SystemMethod kRAMVolumeImportTableOperations[] = {
     {0x10de, N, kRAMVolumeImportTable_Init},
     {0x11a4, N, kRAMVolumeImportTable_InsertImportRange},
@@ -1180,7 +1180,7 @@ constexpr SystemMethod kPrivateHandlesGenerationsItselfOperations[] = {
 // ours); 1335 marks objects that want the commit and abort calls.
 constexpr uint16_t kGenerationsTextHeapPrecedence[] = {1315, 1350, 1};
 constexpr uint16_t kGenerationsBufferPrecedence[] = {1315, 35, 1};
-constexpr uint16_t kGenerationsObjectListPrecedence[] = {1315, 20, 81, 65, 486, 1};
+constexpr uint16_t kGenerationsObjectListPrecedence[] = {1315, 20, 81, 65, 486, 42, 1};
 constexpr uint16_t kHandlesGenerationsItselfPrecedence[] = {1315, 1};
 constexpr SystemMethod kAbbreviatedClassOperations[] = {
     {0x10de, N, kAbbreviatedClass_Init},
@@ -1247,7 +1247,7 @@ constexpr SystemMethod kProtectionServerIntrinsics[] = {
 // Timer (14), a Semaphore; RTCRolloverWatcher (1143), with its superclass
 // WantsPowerEvents (592) and the mixin HasReinitialize (83), none of which
 // have fields; the system object (82), so far only what the clock needs.
-constexpr uint16_t kTimerPrecedence[] = {6, 20, 81, 65, 486, 1};
+constexpr uint16_t kTimerPrecedence[] = {6, 20, 81, 65, 486, 42, 1};
 constexpr SystemMethod kTimerOperations[] = {
     {0x14, N, TimerCode(0)},  // Remove
     {0x2b, N, TimerCode(1)},  // RunIn
@@ -1378,6 +1378,64 @@ constexpr SystemMethod kOutOfMemoryExceptionOperations[] = {
     {0x1091, 2 * kAutoObjectReference + 1, 0},  // SetFailingContainer
 };
 
+// The input objects: Input (196) with startTime and stopTime, KeyInput
+// (202) with keyCode in the high half of its word; InputServer (201);
+// InputQueue (303, a HasReinitialize) with its list and guard;
+// SortedInputList (84), a sorted object list; and the typing mixin
+// AcceptsTyping (345), so far only its DispatchKeys.
+constexpr uint16_t kInputPrecedence[] = {1};
+constexpr uint8_t kInputFields[] = {kIntegerWord, kIntegerWord};
+constexpr SystemMethod kInputOperations[] = {
+    {0x9, N, InputCode(0)},  // Done
+    {0x262, N, InputCode(1)},  // InputTime
+    {0x264, N, InputCode(2)},  // NowDone
+    {0x266, N, InputCode(3)},  // SetDone
+    {0x705, N, InputCode(4)},  // StartTime
+    {0x10dc, N, InputCode(5)},  // Finalize
+    {0x10de, N, InputCode(6)},  // Init
+};
+constexpr uint16_t kKeyInputPrecedence[] = {196, 1};
+constexpr uint8_t kKeyInputFields[] = {kHalfwordsWord};
+constexpr SystemMethod kKeyInputOperations[] = {
+    {0x267, N, InputCode(7)},  // DispatchInput
+    {0x51a, 2 * kAutoHalfword, 8},  // KeyCode
+    {0x10de, N, InputCode(8)},  // Init
+};
+constexpr SystemMethod kKeyInputIntrinsics[] = {
+    {0x3, N, InputCode(9)},  // QueueKey
+};
+constexpr uint16_t kInputServerPrecedence[] = {1};
+constexpr SystemMethod kInputServerOperations[] = {
+    {0x86, N, kObject_AnswerZero},  // Busy
+    {0x518, N, kObject_DoNothing},  // Poll
+    {0x103b, N, kObject_DoNothing},  // Clear
+    {0x10dc, N, InputCode(10)},  // Finalize
+    {0x10de, N, InputCode(11)},  // Init
+};
+constexpr uint16_t kInputQueuePrecedence[] = {83, 1};
+constexpr uint8_t kInputQueueFields[] = {kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kInputQueueOperations[] = {
+    {0x40e, N, InputCode(12)},  // QueueInput
+    {0x40f, N, InputCode(13)},  // DequeueInput
+    {0x411, N, InputCode(14)},  // ReleaseInput
+    {0x517, N, InputCode(15)},  // EachPendingInput
+    {0xa7d, N, InputCode(16)},  // HasElements
+    {0x103b, N, InputCode(17)},  // Clear
+    {0x10db, N, InputCode(18)},  // Reinitialize
+};
+constexpr SystemMethod kInputQueueIntrinsics[] = {
+    {0x3e, N, InputCode(19)},  // NextTouchInputIfInBox
+    {0x3f, N, InputCode(20)},  // ClearIfAnyTouchInputsInBox
+};
+constexpr uint16_t kSortedInputListPrecedence[] = {143, 20, 81, 65, 486, 42, 1};
+constexpr SystemMethod kSortedInputListOperations[] = {
+    {0x2c4, N, InputCode(21)},  // CompareItems
+};
+constexpr uint16_t kAcceptsTypingPrecedence[] = {1};
+constexpr SystemMethod kAcceptsTypingIntrinsics[] = {
+    {0x4c, N, InputCode(22)},  // DispatchKeys
+};
+
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
@@ -1395,16 +1453,25 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(42), "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
     {ClassNumber(65), "HasIterator", kHasIteratorPrecedence, {}, {}, kHasIteratorOperations, {}, {}, kCWI},
     {ClassNumber(81), "HasIndexing", kHasIndexingPrecedence, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
+    {ClassNumber(84), "SortedInputList", kSortedInputListPrecedence, {}, {}, kSortedInputListOperations, {}, {},
+     kCWI},
     {ClassNumber(133), "DataList", kFixedListSubclassPrecedence, {}, kDataListFields, kDataListOperations, {}, {},
      kCWI},
     {ClassNumber(143), "SortedList", kSortedListPrecedence, {}, {}, kSortedListOperations, {}, {}, kCWI},
     {ClassNumber(167), "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
+    {ClassNumber(196), "Input", kInputPrecedence, {}, kInputFields, kInputOperations, {}, {}, kCWI},
+    {ClassNumber(201), "InputServer", kInputServerPrecedence, {}, {}, kInputServerOperations, {}, {}, kCWI},
+    {ClassNumber(202), "KeyInput", kKeyInputPrecedence, {}, kKeyInputFields, kKeyInputOperations, {},
+     kKeyInputIntrinsics, kCWI},
     {ClassNumber(258), "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
     {ClassNumber(293), "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
      kAlphabeticalListIntrinsics, kCWI},
     {ClassNumber(302), "HasSortKeys", kHasSortKeysPrecedence, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
+    {ClassNumber(303), "InputQueue", kInputQueuePrecedence, {}, kInputQueueFields, kInputQueueOperations, {},
+     kInputQueueIntrinsics, kCWI},
     {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
     {ClassNumber(326), "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
+    {ClassNumber(345), "AcceptsTyping", kAcceptsTypingPrecedence, {}, {}, {}, {}, kAcceptsTypingIntrinsics, kCWI},
     {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(376), "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
     {ClassNumber(391), "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},

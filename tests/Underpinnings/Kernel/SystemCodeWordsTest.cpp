@@ -14,6 +14,7 @@
 #include "BuildingBlocks/Text/Text.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Input/InputRoutines.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
@@ -88,6 +89,7 @@ const std::vector<Installer>& Installers() {
       {"CopyEngine", InstallCopyEngineRoutines},
       {"SharedObjects", InstallSharedObjectsRoutines},
       {"PackageCluster", InstallPackageClusterRoutines},
+      {"Input", InstallInputRoutines},
   };
   return installers;
 }

@@ -1,0 +1,52 @@
+// Input objects (class Input, 196): one user action, a touch or a key, from
+// the moment it began (startTime, milliseconds of Now) until it was finished
+// (stopTime; 0 while it is still going on).
+//
+// Fixed fields, from the start of the object's block:
+//   +0 startTime   u32
+//   +4 stopTime    u32: 0 while going on; a finished input never records 0
+//                  (a stop at time 0 is kept as 1)
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr ClassNumber kInputClass{196};
+
+inline constexpr OperationNumber kDoneOperation{0x9};
+inline constexpr OperationNumber kInputTimeOperation{0x262};
+inline constexpr OperationNumber kNowDoneOperation{0x264};
+inline constexpr OperationNumber kSetDoneOperation{0x266};
+inline constexpr OperationNumber kDispatchInputOperation{0x267};
+inline constexpr OperationNumber kStartTimeOperation{0x705};
+inline constexpr OperationNumber kInputFinalizeOperation{0x10dc};
+inline constexpr OperationNumber kInputInitOperation{0x10de};
+
+inline constexpr uint32_t kStartTimeOffset = 0;
+inline constexpr uint32_t kStopTimeOffset = 4;
+inline constexpr uint32_t kInputFixedWords = 2;
+
+// Init's parameter record (a host pointer to it; null for none).
+struct InputParameters {
+  uint32_t startTime = 0;  // 0: now
+  uint8_t done = 0;
+};
+
+uint32_t Input_StartTime(RAMReference self);
+uint32_t Input_StopTime(RAMReference self);
+// Postpones the collector's housekeeping, then whether stopTime is set.
+bool Input_Done(RAMReference self);
+// stopTime when set, else Now.
+uint32_t Input_InputTime(RAMReference self);
+// Only while stopTime is 0: stopTime := time, or 1 for time 0.
+void Input_SetDone(RAMReference self, uint32_t time);
+// SetDone(Now), dispatched.
+void Input_NowDone(RAMReference self);
+void Input_Finalize(RAMReference self);
+void Input_Init(RAMReference self, const InputParameters* parameters);
+
+// Whether the reference leads to an Input (or a subclass).
+bool IsInput(RAMReference object);
+

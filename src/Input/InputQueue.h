@@ -1,0 +1,85 @@
+// The input queue (class InputQueue, 303, a HasReinitialize; the one object
+// iInputQueue): the inputs waiting for the user actor, in a SortedInputList
+// ordered by start time, with a semaphore that serialises every change of
+// the list between actors.
+//
+// Fixed fields:
+//   +0 inputs   the SortedInputList (it owns the inputs)
+//   +4 guard    a Semaphore, count 1
+//
+// Every look at the queue (DequeueInput, HasElements, Clear,
+// EachPendingInput) polls the input servers first, so that input recorded
+// at interrupt level is queued before it is looked for. QueueInput releases
+// the input semaphore, so it is for actor level only.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/Kernel/HasIndexing.h"  // HasElements (0xa7d)
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr ClassNumber kInputQueueClass{303};
+// What the queue asks of the inputs it holds.
+inline constexpr ClassNumber kTouchInputClass{197};
+inline constexpr ClassNumber kRecordedInputClass{126};
+
+inline constexpr OperationNumber kQueueInputOperation{0x40e};
+inline constexpr OperationNumber kDequeueInputOperation{0x40f};
+inline constexpr OperationNumber kReleaseInputOperation{0x411};
+inline constexpr OperationNumber kEachPendingInputOperation{0x517};
+inline constexpr OperationNumber kInputQueueClearOperation{0x103b};
+inline constexpr OperationNumber kInputQueueReinitializeOperation{0x10db};
+inline constexpr IntrinsicNumber kNextTouchInputIfInBoxIntrinsic{0x3e};
+inline constexpr IntrinsicNumber kClearIfAnyTouchInputsInBoxIntrinsic{0x3f};
+
+inline constexpr uint32_t kInputsOffset = 0;
+inline constexpr uint32_t kGuardOffset = 4;
+inline constexpr uint32_t kInputQueueFixedWords = 2;
+// A touch input's startPoint (h, then v), after Input's two words.
+inline constexpr uint32_t kTouchStartPointOffset = 8;
+
+// The queue, nil until it is made.
+extern RAMReference iInputQueue;
+// What a walker of the pending inputs answers to decline an input without
+// taking it out.
+extern RAMReference iInputNotAppropriate;
+
+// A box of the system's geometry: the points with left <= h < right and
+// top <= v < bottom.
+struct Box {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+
+// The function EachPendingInput applies: non-zero stops the walk.
+using PendingInputFunction = uint32_t (*)(RAMReference input, void* parameters);
+
+RAMReference InputQueue_Inputs(RAMReference self);
+RAMReference InputQueue_Guard(RAMReference self);
+
+void InputQueue_QueueInput(RAMReference self, RAMReference input);
+// The input at the front (nil when none); objects in front of it that are
+// not inputs are dropped from the queue.
+RAMReference InputQueue_DequeueInput(RAMReference self);
+void InputQueue_ReleaseInput(RAMReference self, RAMReference input);
+// Applies the function to the pending inputs in queue order, outside the
+// guard, until one answers non-zero; that answer is taken out of the queue
+// (when it is queued) and answered.
+uint32_t InputQueue_EachPendingInput(RAMReference self, PendingInputFunction function, void* parameters);
+bool InputQueue_HasElements(RAMReference self);
+// Destroys every queued element except journal playback (RecordedInput).
+void InputQueue_Clear(RAMReference self);
+// A new transient list and guard.
+void InputQueue_Reinitialize(RAMReference self);
+// The first pending input when it is a touch starting inside the box (taken
+// out; the caller owns it); iInputNotAppropriate when it is anything else;
+// nil with nothing pending.
+RAMReference InputQueue_NextTouchInputIfInBox(RAMReference self, const Box* box);
+// Clears the queue when any pending touch input starts inside the box.
+void InputQueue_ClearIfAnyTouchInputsInBox(RAMReference self, const Box* box);
+
+// A new transient queue, reinitialized.
+RAMReference NewInputQueue();

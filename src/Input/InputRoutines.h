@@ -1,0 +1,6 @@
+// The routines of the input classes (Input, KeyInput, InputServer,
+// InputQueue, SortedInputList) and of the typing stand-in's DispatchKeys.
+#pragma once
+
+// Enters them in the native code table.
+void InstallInputRoutines();

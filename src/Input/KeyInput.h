@@ -1,0 +1,41 @@
+// Key inputs (class KeyInput, 202, an Input): one key code, finished as
+// soon as it is made. Dispatching one hands it and the key inputs queued
+// right behind it (up to 32 codes in all) to the text system in one batch:
+// to the current keyboard's InputCharacters when a keyboard is up,
+// otherwise to DispatchKeys.
+//
+// Fixed field after Input's:
+//   +8 keyCode   u16 (the high half of the word)
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr ClassNumber kKeyInputClass{202};
+
+inline constexpr OperationNumber kKeyCodeOperation{0x51a};
+inline constexpr IntrinsicNumber kQueueKeyIntrinsic{0x3};
+
+inline constexpr uint32_t kKeyCodeOffset = 8;
+inline constexpr uint32_t kKeyInputFixedWords = 3;
+// The most key codes one dispatch gathers.
+inline constexpr uint32_t kMaximumKeyBatch = 32;
+
+// Init's parameter record (a host pointer to it).
+struct KeyInputParameters {
+  uint16_t keyCode = 0;
+  uint32_t time = 0;  // 0: now
+};
+
+uint16_t KeyInput_KeyCode(RAMReference self);
+// keyCode from the record, then Input's Init with the time, done.
+void KeyInput_Init(RAMReference self, const KeyInputParameters* parameters);
+// Gathers this input's code and those of the key inputs at the front of
+// the queue (taking each out and releasing it) and delivers the batch.
+void KeyInput_DispatchInput(RAMReference self);
+// A new transient KeyInput, queued in iInputQueue; answers it.
+RAMReference QueueKey(uint16_t keyCode, uint32_t time);
+
+bool IsKeyInput(RAMReference object);
