@@ -103,19 +103,16 @@ inline constexpr CodeWord kActor_CallWithStack = SystemCode(2040);
 inline constexpr CodeWord kTimerFirst = SystemCode(2100);
 constexpr CodeWord TimerCode(uint32_t slot) { return kTimerFirst + slot; }
 inline constexpr CodeWord kSystem_ClockRolledOver = SystemCode(2130);
-<<<<<<< HEAD
 // The system object's other routines: its operations, its class operations
 // (the commit's), its intrinsics, the commit handed to the user actor and
 // the clean-up announcement (Runtime/System enters them).
 inline constexpr CodeWord kSystemObjectFirst = SystemCode(2780);
 constexpr CodeWord SystemObjectCode(uint32_t n) { return kSystemObjectFirst + n; }
-=======
 // The input objects, input servers and the input queue, in slot order
 // (Input's, KeyInput's, InputServer's, InputQueue's, SortedInputList's), and
 // the typing stand-in's DispatchKeys (src/Input enters the routines).
 inline constexpr CodeWord kInputFirst = SystemCode(2200);
 constexpr CodeWord InputCode(uint32_t slot) { return kInputFirst + slot; }
->>>>>>> inputqueue
 // The memory devices' stand-in (Hardware/MemoryDevices enters the routines).
 inline constexpr CodeWord kMemoryDevice_LowOnMemory = SystemCode(2700);
 inline constexpr CodeWord kMemoryDevice_SetContainsNewObjects = SystemCode(2701);
