@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -22,8 +23,10 @@
 
 RAMReference iCannotFindIndex;
 RAMReference iCannotFindElement;
-RAMReference lastSelf;
-uint32_t lastStride = 0;
+// System globals: a restart forgets the cache, since the reference it
+// holds may name another list (of another stride) in the next world.
+TAVEL_SYSTEM_GLOBAL constinit RAMReference lastSelf;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t lastStride = 0;
 
 namespace {
 

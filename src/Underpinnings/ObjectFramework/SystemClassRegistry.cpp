@@ -363,9 +363,9 @@ constexpr SystemMethod kMemoryStreamOperations[] = {
 
 // ObjectRangeList (1345): objectList, rangeList; ObjectRangeListWithFlags
 // (1346) adds flagList. The runs answer Count, At and Each themselves;
-// HasElements and EachAfter are HasIndexing's, over Count and At.
-constexpr uint16_t kObjectRangeListPrecedence[] = {81, 1};
-constexpr uint16_t kObjectRangeListWithFlagsPrecedence[] = {1345, 81, 1};
+// EachAfter is HasIndexing's and HasElements HasCount's, over Count and At.
+constexpr uint16_t kObjectRangeListPrecedence[] = {81, 42, 1};
+constexpr uint16_t kObjectRangeListWithFlagsPrecedence[] = {1345, 81, 42, 1};
 constexpr uint8_t kObjectRangeListFields[] = {kStrongObjectWord, kStrongObjectWord};
 constexpr uint8_t kObjectRangeListWithFlagsFields[] = {kStrongObjectWord};
 constexpr SystemMethod R(ObjectRangeListSlot slot, uint32_t number) { return {number, N, ObjectRangeListCode(slot)}; }

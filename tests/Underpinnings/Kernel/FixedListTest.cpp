@@ -10,6 +10,7 @@
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
@@ -311,6 +312,16 @@ TEST_F(FixedListTest, FinalizeForgetsTheStrideCacheOfItsList) {
   EXPECT_EQ(lastSelf, list);
   Send(list, kFinalizeOperation);
   EXPECT_EQ(lastSelf, nilObject);
+}
+
+// A reference the cache holds may name a list of another stride after a
+// restart.
+TEST(FixedListStrideCacheTest, ARestartForgetsTheCache) {
+  lastSelf = RAMReference(0x01000004);
+  lastStride = 20;
+  Board::RebuildSystemGlobals();
+  EXPECT_EQ(lastSelf, nilObject);
+  EXPECT_EQ(lastStride, 0u);
 }
 
 TEST_F(FixedListTest, ListsTooLongForTheHeaderOrTheAddressSpaceFailAndChangeNothing) {

@@ -119,7 +119,7 @@ TEST_F(WarmBootChangesTest, AStopDuringACommitHasEveryClusterFinishItsCommit) {
 // A ROM object of the system image changed, committed, changed back to its
 // ROM contents and committed again is pristine again: its locator leads to
 // the ROM block, and it holds no RAM beyond its table entry.
-TEST_F(WarmBootChangesTest, AROMObjectChangedAndChangedBackIsPristineAfterTheCommits) {
+TEST_F(WarmBootChangesTest, AROMObjectChangedAndChangedBackIsPristineOnceRoomIsMade) {
   world.harness.PowerOn();
   RAMReference romList = Object_DirectID(iStorageCards);
   const ObjectState original = StateOf(romList);
@@ -142,10 +142,12 @@ TEST_F(WarmBootChangesTest, AROMObjectChangedAndChangedBackIsPristineAfterTheCom
   Object_SetObjectSize(romList, uint32_t(original.bytes.size()));
   ASSERT_EQ(StateOf(romList).bytes, original.bytes) << "the list is not back to its ROM bytes";
   Commit(systemCluster);
-  if (Locator::Of(romList).Kind() != Locator::kFastDispatchedROM)
-    GTEST_SKIP() << "the commit does not yet compare a committed change of a ROM original with its ROM contents "
-                    "(a changed original committed once is a committed object afterwards, and the commit looks "
-                    "only at uncommitted entries)";
+  // Once committed, the change is the committed version: the commit looks
+  // only at uncommitted entries and keeps the copy. Making room finds it
+  // equal to ROM and makes it pristine again.
+  ASSERT_EQ(Locator::Of(romList).Kind(), Locator::kFastDispatchedRAM);
+  PersistentCluster_RemoveIdenticalShadows(systemCluster, 0xFFFFFFFF, nilObject);
+  ASSERT_EQ(Locator::Of(romList).Kind(), Locator::kFastDispatchedROM);
   EXPECT_EQ(StateOf(romList), original);
   EXPECT_EQ(Locator::Of(romList).BlockPointer(), romBlock);
   EXPECT_TRUE(Locator::Of(romList).WriteHitch());
