@@ -34,6 +34,7 @@
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"
+#include "DeviceBoot.h"
 
 namespace {
 
@@ -374,21 +375,7 @@ std::vector<uint8_t>& HiBoots() {
 }
 void MarkingHiBoot(uint8_t warmBoot) {
   HiBoots().push_back(warmBoot);
-  if (warmBoot) return;
-  VaultRecord copy = VaultWorkingCopy();
-  ReadVaultFields(copy);
-  copy.SetFlag2(VaultRecord::everBooted, true);
-  WriteVaultFields(copy);
-}
-
-// What the device layer does before the device-independent boot: finish a
-// vault write cut short, clear an invalid vault, and try to resume.
-void BootTheDevice() {
-  FinishWriteVaultFields();
-  if (!VaultIsValid())
-    for (uint32_t offset = 0; offset < VaultRecord::size; offset += 4) Board::Store32(Board::kVaultAddress + offset, 0);
-  PerformInstantOnIfPossible();
-  DeviceIndependentBoot();
+  device_boot::MarkBootedAfterAColdBoot(warmBoot);
 }
 
 TEST(DeviceIndependentBootOfTheImageTest, TheImageBootsColdAndThenWarmAfterAPowerOff) {
@@ -398,7 +385,7 @@ TEST(DeviceIndependentBootOfTheImageTest, TheImageBootsColdAndThenWarmAfterAPowe
   Events().clear();
   gHiBoot = &MarkingHiBoot;
   gDrawEarlyBootLogo = &RecordingBootLogo;
-  Board::RebootHarness harness(&BootTheDevice);
+  Board::RebootHarness harness(&device_boot::BootTheDevice);
 
   harness.PowerOn();
   EXPECT_EQ(HiBoots(), std::vector<uint8_t>{0});

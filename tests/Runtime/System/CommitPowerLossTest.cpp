@@ -1,5 +1,7 @@
 // A whole CommitAllChanges of a few changed objects in the booted system,
-// cut off by a power loss at every store and followed by a boot: every
+// cut off by a power loss at every store and followed by a boot through
+// the device-independent boot (the vault says why the device stopped, and
+// that boot decides warm from it): every
 // object ends in its committed or its previous state, all of them alike, as
 // the volume's shutdown state at the cut allows (before the commit's mark:
 // previous; after the mark is cleared again: committed; in between: either).
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "Hardware/Basics/WellKnownReset.h"
+#include "Platform/Board/BoardDescription.h"
+#include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/StoreHook.h"
 #include "Runtime/System/CommitChanges.h"
 #include "Runtime/System/System.h"
@@ -23,6 +27,7 @@
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/BootWorld.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
+#include "../../Boot/DeviceIndependent/DeviceBoot.h"
 
 namespace {
 
@@ -52,12 +57,26 @@ struct Lists {
   std::vector<std::vector<RAMReference>> Contents() const { return {Elements(a), Elements(b), Elements(made)}; }
 };
 
+// The high boot's stand-in: counts the warm boots the device-independent
+// boot hands on.
+uint32_t gWarmHighBoots = 0;
+void CountingHighBoot(uint8_t warmBoot) {
+  gWarmHighBoots += warmBoot;
+  device_boot::MarkBootedAfterAColdBoot(warmBoot);
+}
+
 class CommitPowerLossTest : public ::testing::Test {
  protected:
   // A fresh world with the lists committed once, then changed.
+  CommitPowerLossTest() {
+    Board::ResetBoardDescription();
+    gHiBoot = &CountingHighBoot;
+  }
+  ~CommitPowerLossTest() override { gHiBoot = nullptr; }
+
   Lists Prepare() {
     Board::PowerOnBoard();
-    world.harness.PowerOn();
+    harness.PowerOn();
     Lists lists;
     lists.e1 = KeptList({});
     lists.e2 = KeptList({});
@@ -67,17 +86,15 @@ class CommitPowerLossTest : public ::testing::Test {
     ObjectMethod(lists.a.Value(), kAddUniqueOperation, Arguments(lists.e2.Value()));
     ObjectMethod(lists.b.Value(), kAddUniqueOperation, Arguments(lists.a.Value()));
     lists.made = KeptList({lists.e1, lists.e2});
-    // A reset keeps RAM and the next boot takes main RAM over: the reason
-    // and the saved state in the vault, the volume left as a running
-    // system leaves it.
+    // A reset keeps RAM and the next boot takes main RAM over: the device
+    // has booted before and the vault names the reset; the volume is left
+    // as a running system leaves it.
     EarlySetShutdownReason(kResetShutdown);
-    VaultRecord copy = VaultWorkingCopy();
-    ReadVaultFields(copy);
-    copy.SetFlag1(VaultRecord::stateSaved, true);
-    WriteVaultFields(copy);
+    EXPECT_TRUE(TheVault().Flag2(VaultRecord::everBooted));
     return lists;
   }
   BootWorld world;
+  Board::RebootHarness harness{&device_boot::BootTheDevice};
 };
 
 TEST_F(CommitPowerLossTest, ACommitAllChangesCutAtAnyStoreEndsCommittedOrPreviousAsTheVolumeSays) {
@@ -92,7 +109,8 @@ TEST_F(CommitPowerLossTest, ACommitAllChangesCutAtAnyStoreEndsCommittedOrPreviou
   ASSERT_GT(total, 0u);
 
   bool markSeen = false;
-  uint32_t endedPrevious = 0, endedCommitted = 0, cutDuringMark = 0;
+  uint32_t endedPrevious = 0, endedCommitted = 0, cutDuringMark = 0, reboots = 0;
+  gWarmHighBoots = 0;
   for (uint64_t n = 1; n <= total; ++n) {
     SCOPED_TRACE(testing::Message() << "cut after " << n << " of " << total << " stores");
     lists = Prepare();
@@ -101,7 +119,10 @@ TEST_F(CommitPowerLossTest, ACommitAllChangesCutAtAnyStoreEndsCommittedOrPreviou
         Board::RunUntilStopped([] { ClassMethod(kSystemClass, kCommitAllChangesClassOperation); });
     Board::DisarmPowerLoss();
     const uint32_t stateAtCut = ShutdownState();
-    if (stop == Board::BoardStop::kPowerLoss) world.harness.Reboot();
+    if (stop == Board::BoardStop::kPowerLoss) {
+      harness.Reboot();
+      ++reboots;
+    }
     const bool during = stateAtCut == kAbnormalShutdownDuringCommit;
     markSeen |= during;
     cutDuringMark += during;
@@ -118,6 +139,10 @@ TEST_F(CommitPowerLossTest, ACommitAllChangesCutAtAnyStoreEndsCommittedOrPreviou
     EXPECT_EQ(ShutdownState(), uint32_t(kAbnormalShutdown)) << "the booted system runs unmarked";
     ASSERT_EQ(MainRAMHeap().CheckConsistency(2), 0u);
   }
+  // Every cut was followed by a warm boot through the device-independent
+  // boot (the preparing boots are cold).
+  EXPECT_GT(reboots, 0u);
+  EXPECT_EQ(gWarmHighBoots, reboots);
   EXPECT_GT(cutDuringMark, 0u);
   EXPECT_GT(endedPrevious, 0u);
   EXPECT_GT(endedCommitted, 0u);

@@ -1,0 +1,33 @@
+// The device layer's part of a boot, for tests that boot the system image
+// through the device-independent boot in the reboot harness: finish a vault
+// write cut short, clear an invalid vault, try to resume, then boot. The high
+// boot's stand-in marks the vault as booted after a cold boot, as the real
+// high boot's last step does, so that the next boot can be a warm one.
+#pragma once
+
+#include <cstdint>
+
+#include "Boot/DeviceIndependent/Boot.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Runtime/Vault/Vault.h"
+
+namespace device_boot {
+
+inline void MarkBootedAfterAColdBoot(uint8_t warmBoot) {
+  if (warmBoot) return;
+  VaultRecord copy = VaultWorkingCopy();
+  ReadVaultFields(copy);
+  copy.SetFlag2(VaultRecord::everBooted, true);
+  WriteVaultFields(copy);
+}
+
+inline void BootTheDevice() {
+  FinishWriteVaultFields();
+  if (!VaultIsValid())
+    for (uint32_t offset = 0; offset < VaultRecord::size; offset += 4) Board::Store32(Board::kVaultAddress + offset, 0);
+  PerformInstantOnIfPossible();
+  DeviceIndependentBoot();
+}
+
+}  // namespace device_boot
