@@ -71,18 +71,7 @@ class IntegrationOutOfMemoryTest : public IntegrationScenarioTest {
                    Arguments(uint32_t(dkClass), Host(name.data()), 1u, 2 * i, 2000 + 2 * i, Host(none.data())));
     gCurrentCluster = saved;
     // Committed, as on a volume in use: the restart keeps it.
-    DirectoryOf(heap).EachClusterLocatorRange(
-        volume, false,
-        [](Locator first, uint32_t count, void*) {
-          for (uint32_t i = 0; i < count; ++i) {
-            Locator locator(first.GetAddress() + Locator::size * i);
-            if (locator.Kind() == Locator::kFastDispatchedRAM &&
-                locator.Generation() == Locator::kGenerationUncommitted)
-              locator.SetCommitted();
-          }
-          return true;
-        },
-        nullptr);
+    CommitClusterObjects(heap, volume);
     InitRAMVolumeHeader(card, kCardVolumeSize, heap, volume);
   }
   void RebootOtherVolumes() override {

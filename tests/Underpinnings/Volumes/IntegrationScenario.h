@@ -171,19 +171,21 @@ class IntegrationScenarioTest : public ::testing::Test {
   // What the kept clusters hold was committed, as it is on a volume that
   // has been in use: a restart that aborts uncommitted changes keeps it.
   void CommitKeptObjects() {
-    for (RAMReference cluster : {world.volume, lib, tools, notes, old})
-      DirectoryOf(world.heap).EachClusterLocatorRange(
-          cluster, false,
-          [](Locator first, uint32_t count, void*) {
-            for (uint32_t i = 0; i < count; ++i) {
-              Locator locator(first.GetAddress() + Locator::size * i);
-              if (locator.Kind() == Locator::kFastDispatchedRAM &&
-                  locator.Generation() == Locator::kGenerationUncommitted)
-                locator.SetCommitted();
-            }
-            return true;
-          },
-          nullptr);
+    for (RAMReference cluster : {world.volume, lib, tools, notes, old}) CommitClusterObjects(world.heap, cluster);
+  }
+  static void CommitClusterObjects(RAMHeap heap, RAMReference cluster) {
+    DirectoryOf(heap).EachClusterLocatorRange(
+        cluster, false,
+        [](Locator first, uint32_t count, void*) {
+          for (uint32_t i = 0; i < count; ++i) {
+            Locator locator(first.GetAddress() + Locator::size * i);
+            if (locator.Kind() == Locator::kFastDispatchedRAM &&
+                locator.Generation() == Locator::kGenerationUncommitted)
+              locator.SetCommitted();
+          }
+          return true;
+        },
+        nullptr);
   }
   // The package's export table, made in the package.
   void Export(RAMReference package, uint8_t kind, const std::string& clique, uint32_t quantity, uint32_t component) {
