@@ -363,10 +363,8 @@ void ClassBuilder::checkSharedNamesInheritedTwice() {
   while (ClassDescriptor* item = classes.next()) {
     DefinedClassDescriptor* definition = definitionOf(item);
     if (!definition) continue;
-    ListIterator<OperationDescriptor*> operations(definition->operations);
-    while (OperationDescriptor* operation = operations.next()) {
+    auto check = [&](OperationDescriptor* operation) {
       const char* name = operation->displayName();
-      if (!isSharedOperationName(name)) continue;
       if (ClassDescriptor* earlier = seen.lookup(name)) {
         if (!isExemptSharedName(name))
           reportError("operation %s in class %s is inherited from class %s and class %s", name,
@@ -374,7 +372,15 @@ void ClassBuilder::checkSharedNamesInheritedTwice() {
       } else {
         seen.add(name, definition);
       }
+    };
+    if (CompilerClassDescriptor* compiled = compilerClassOf(definition)) {
+      ListIterator<OperationDescriptor*> operations(compiled->sharedNamedOperations());
+      while (OperationDescriptor* operation = operations.next()) check(operation);
+      continue;
     }
+    ListIterator<OperationDescriptor*> operations(definition->operations);
+    while (OperationDescriptor* operation = operations.next())
+      if (isSharedOperationName(operation->displayName())) check(operation);
   }
 }
 
