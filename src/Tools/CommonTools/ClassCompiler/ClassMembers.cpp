@@ -65,14 +65,14 @@ bool concrete(DefinedClassDescriptor* item) { return !(item->flagsA & kAbstract)
 // Fields
 
 FieldBuilder* ClassBuilder::addField(const char* name, const char* typeName) {
-  if (fieldNames.lookup(name))
+  if (fieldNames.find(HashedName(name)))
     reportError("can't have two fields named %s in class %s", name, classItem->displayName());
   return new FieldBuilder(this, name, typeName);
 }
 
 void ClassBuilder::placeField(FieldDescriptor* field, bool getter, bool setter, bool sharedSetter) {
   classItem->fields.append(field);
-  fieldNames.add(field->displayName(), 1);
+  fieldNames.add(HashedName(field->displayName()), 1);
   if (getter) getterFields.append(field);
   if (setter) setterFields.append(field);
   if (sharedSetter) sharedSetterFields.append(field);
