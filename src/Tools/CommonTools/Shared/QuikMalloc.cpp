@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 // Host layout. Every address handed out is aligned to the host's fundamental
@@ -47,7 +51,29 @@ constexpr auto kSizeClassOfEighths = [] {
   return table;
 }();
 
-void* systemAllocate(size_t bytes) { return std::malloc(bytes); }
+// A tool's memory mostly grows until it ends. The host's heap would grow in
+// steps of about a tenth of a megabyte, a system call each (hundreds for a
+// large compile), and give the pool blocks, which are just above its limit
+// for separate mappings, a mapping and a system call each; the host is told
+// to take larger steps and to keep such blocks in its heap. Only the
+// host's own allocator (glibc) takes these settings.
+void prepareHostHeap() {
+#if defined(__GLIBC__)
+  static const bool prepared = [] {
+    constexpr int kHeapStep = 16 << 20;
+    constexpr int kSeparateMappingFrom = 4 << 20;
+    mallopt(M_TOP_PAD, kHeapStep);
+    mallopt(M_MMAP_THRESHOLD, kSeparateMappingFrom);
+    return true;
+  }();
+  (void)prepared;
+#endif
+}
+
+void* systemAllocate(size_t bytes) {
+  prepareHostHeap();
+  return std::malloc(bytes);
+}
 void systemRelease(void* block) { std::free(block); }
 
 }  // namespace
