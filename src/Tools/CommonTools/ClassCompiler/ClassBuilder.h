@@ -8,6 +8,7 @@
 
 #include "Tools/CommonTools/Shared/List.h"
 #include "Tools/CommonTools/Shared/NameDictionary.h"
+#include "Tools/CommonTools/Shared/NameHashIndex.h"
 
 class AttributeBuilder;
 class ClassDescriptor;
@@ -90,7 +91,8 @@ class ClassBuilder {
   bool inheritsFlexiblyGiven = false;
   bool sharesMembersGiven = false;
   uint8_t sharesMembersValue = 0;
-  NameDictionary<uint8_t> fieldNames;
+  // The names of the fields so far, only asked whether a name is among them.
+  NameHashIndex fieldNames;
   List<FieldDescriptor*> getterFields;
   List<FieldDescriptor*> setterFields;
   List<FieldDescriptor*> sharedSetterFields;

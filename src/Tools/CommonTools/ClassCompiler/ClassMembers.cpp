@@ -65,14 +65,14 @@ bool concrete(DefinedClassDescriptor* item) { return !(item->flagsA & kAbstract)
 // Fields
 
 FieldBuilder* ClassBuilder::addField(const char* name, const char* typeName) {
-  if (fieldNames.lookup(name))
+  if (fieldNames.find(HashedName(name)))
     reportError("can't have two fields named %s in class %s", name, classItem->displayName());
   return new FieldBuilder(this, name, typeName);
 }
 
 void ClassBuilder::placeField(FieldDescriptor* field, bool getter, bool setter, bool sharedSetter) {
   classItem->fields.append(field);
-  fieldNames.add(field->displayName(), 1);
+  fieldNames.add(HashedName(field->displayName()), 1);
   if (getter) getterFields.append(field);
   if (setter) setterFields.append(field);
   if (sharedSetter) sharedSetterFields.append(field);
@@ -363,10 +363,8 @@ void ClassBuilder::checkSharedNamesInheritedTwice() {
   while (ClassDescriptor* item = classes.next()) {
     DefinedClassDescriptor* definition = definitionOf(item);
     if (!definition) continue;
-    ListIterator<OperationDescriptor*> operations(definition->operations);
-    while (OperationDescriptor* operation = operations.next()) {
+    auto check = [&](OperationDescriptor* operation) {
       const char* name = operation->displayName();
-      if (!isSharedOperationName(name)) continue;
       if (ClassDescriptor* earlier = seen.lookup(name)) {
         if (!isExemptSharedName(name))
           reportError("operation %s in class %s is inherited from class %s and class %s", name,
@@ -374,7 +372,15 @@ void ClassBuilder::checkSharedNamesInheritedTwice() {
       } else {
         seen.add(name, definition);
       }
+    };
+    if (CompilerClassDescriptor* compiled = compilerClassOf(definition)) {
+      ListIterator<OperationDescriptor*> operations(compiled->sharedNamedOperations());
+      while (OperationDescriptor* operation = operations.next()) check(operation);
+      continue;
     }
+    ListIterator<OperationDescriptor*> operations(definition->operations);
+    while (OperationDescriptor* operation = operations.next())
+      if (isSharedOperationName(operation->displayName())) check(operation);
   }
 }
 

@@ -20,6 +20,11 @@ class CompilerClassDescriptor : public DefinedClassDescriptor {
   // Enters the names of the operations marked noMethod, once.
   void collectNoMethodNames();
 
+  // The operations under a shared name, in the order of the operations:
+  // each descendant's check of its shared names asks for them again, so they
+  // are picked out once (and again only after the operations changed).
+  List<OperationDescriptor*>& sharedNamedOperations();
+
   bool linearized = false;
   bool incomplete = false;
   List<ClassDescriptor*> requirementChain;
@@ -30,6 +35,12 @@ class CompilerClassDescriptor : public DefinedClassDescriptor {
   // Set while the class is being linearised, so that a cycle ends.
   bool linearizing = false;
   PackageEntry* interface = nullptr;
+
+ private:
+  List<OperationDescriptor*> sharedNamed;
+  bool sharedNamedKnown = false;
+  uint32_t sharedNamedFromCount = 0;
+  uint32_t sharedNamedFromRewrites = 0;
 };
 
 // The compiler's definition of a class item, null for a class known only by

@@ -102,29 +102,23 @@ DefinedClassDescriptor* CompilerContext::findDefinedClass(const char* name, bool
 template <class T, class Dictionary>
 T CompilerContext::lookupEverywhere(const char* name, Dictionary dictionary, Segment** foundSegment,
                                     PackageDescriptor** foundPackage) {
-  // The package of each place, the fallback packages looked for only when
-  // the search gets to them.
-  struct Place {
-    PackageDescriptor* package;
-    Segment* segment;
-    bool fallback;
-  };
-  const Place places[] = {{ownPackage, ownSegment, false},
-                          {readPackage, readSegment, false},
-                          {referencePackage, referenceSegment, false},
-                          {nullptr, ownSegment, true},
-                          {nullptr, readSegment, true},
-                          {nullptr, referenceSegment, true}};
+  // The package of each place in turn, the fallback packages looked for
+  // only when the search gets to them.
   HashedName key(name);
-  for (const Place& place : places) {
-    PackageDescriptor* package = place.fallback ? fallbackPackage(place.segment) : place.package;
-    if (!package) continue;
-    if (T found = dictionary(package).lookup(key)) {
-      if (foundSegment) *foundSegment = place.segment;
+  auto search = [&](PackageDescriptor* package, Segment* segment) -> T {
+    if (!package) return nullptr;
+    T found = dictionary(package).lookup(key);
+    if (found) {
+      if (foundSegment) *foundSegment = segment;
       if (foundPackage) *foundPackage = package;
-      return found;
     }
-  }
+    return found;
+  };
+  if (T found = search(ownPackage, ownSegment)) return found;
+  if (T found = search(readPackage, readSegment)) return found;
+  if (T found = search(referencePackage, referenceSegment)) return found;
+  for (Segment* segment : {ownSegment, readSegment, referenceSegment})
+    if (T found = search(fallbackPackage(segment), segment)) return found;
   return nullptr;
 }
 

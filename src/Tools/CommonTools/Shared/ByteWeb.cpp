@@ -218,6 +218,12 @@ void ByteWeb::patchBytes(const ByteWebPosition& position, uint32_t offset, uint3
   const List<uint8_t*>& list = chunks;
   uint8_t* chunk = list.at(static_cast<uint32_t>(index) + 1);
   uint32_t at = static_cast<uint32_t>(position.pointer - chunk) + offset;
+  if (count == 4 && at + 4 <= chunkSize) {
+    // A word within one chunk, the common case, is stored as emitWord stores it.
+    uint32_t ordered = swapsBytes() ? __builtin_bswap32(value) : value;
+    std::memcpy(chunk + at, &ordered, 4);
+    return;
+  }
   for (int i = 0; i < count; ++i, ++at) {
     if (at >= chunkSize) {
       // The rest goes to the start of the following chunk.

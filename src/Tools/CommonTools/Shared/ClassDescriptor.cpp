@@ -68,16 +68,29 @@ void emitTable(ByteWeb& web, uint32_t count, const auto& emitElement) {
 // instead of exhausting the stack.
 class AncestorLevel {
  public:
-  AncestorLevel() {
-    if (++depth > ClassWalker::kMaximumLevels + 1) fatalError("too many superclass levels");
-  }
-  ~AncestorLevel() { --depth; }
+  AncestorLevel() { enter(); }
+  ~AncestorLevel() { depth -= entered; }
   AncestorLevel(const AncestorLevel&) = delete;
   AncestorLevel& operator=(const AncestorLevel&) = delete;
 
+  // One level further, for a search that goes on up in a loop.
+  void enter() {
+    ++entered;
+    if (++depth > ClassWalker::kMaximumLevels + 1) fatalError("too many superclass levels");
+  }
+
  private:
+  int entered = 0;
   static int depth;
 };
+
+// The definition of the one class in the list, null when the list holds
+// another number of classes or its class has no definition.
+DefinedClassDescriptor* soleDefinition(List<ClassDescriptor*>& list) {
+  if (list.count() != 1) return nullptr;
+  ListIterator<ClassDescriptor*> each(list);
+  return definitionOf(each.next());
+}
 int AncestorLevel::depth = 0;
 
 }  // namespace
@@ -351,24 +364,36 @@ OperationDescriptor* DefinedClassDescriptor::ownOperation(const HashedName& oper
       operationNames.find(operations.generic(), operationNameOf, operationName));
 }
 
+// A class whose only ancestor is the one class it inherits from (the
+// common case) hands the search on to it in the loop, not by a call; the
+// order of the search and the levels counted are those of the calls.
 OperationDescriptor* DefinedClassDescriptor::findDeclared(const HashedName& operationName,
                                                           DefinedClassDescriptor** owner) {
   AncestorLevel level;
-  if (OperationDescriptor* operation = ownOperation(operationName)) {
-    if (!operation->asDefinedOperationDescriptor())
-      fatalError("Fully defined operation %s not found", operationName.name);
-    if (owner) *owner = this;
-    return operation;
+  for (DefinedClassDescriptor* item = this;;) {
+    if (OperationDescriptor* operation = item->ownOperation(operationName)) {
+      if (!operation->asDefinedOperationDescriptor())
+        fatalError("Fully defined operation %s not found", operationName.name);
+      if (owner) *owner = item;
+      return operation;
+    }
+    if (item->mixesInWith.count() == 0 && item->inheritsInterfaceFrom.count() == 0 &&
+        item->inheritsFromList.count() == 1) {
+      item = soleDefinition(item->inheritsFromList);
+      if (!item) return nullptr;
+      level.enter();
+      continue;
+    }
+    OperationDescriptor* found = nullptr;
+    auto search = [&](DefinedClassDescriptor* definition) {
+      found = definition->findDeclared(operationName, owner);
+      return found != nullptr;
+    };
+    if (anyDefinition(item->mixesInWith, search) || anyDefinition(item->inheritsFromList, search) ||
+        anyDefinition(item->inheritsInterfaceFrom, search))
+      return found;
+    return nullptr;
   }
-  OperationDescriptor* found = nullptr;
-  auto search = [&](DefinedClassDescriptor* definition) {
-    found = definition->findDeclared(operationName, owner);
-    return found != nullptr;
-  };
-  if (anyDefinition(mixesInWith, search) || anyDefinition(inheritsFromList, search) ||
-      anyDefinition(inheritsInterfaceFrom, search))
-    return found;
-  return nullptr;
 }
 
 OperationDescriptor* DefinedClassDescriptor::ownMethod(const HashedName& operationName) {
@@ -377,21 +402,30 @@ OperationDescriptor* DefinedClassDescriptor::ownMethod(const HashedName& operati
   return method ? method->operation : nullptr;
 }
 
+// One class inherited from is searched in the loop, as in findDeclared.
 OperationDescriptor* DefinedClassDescriptor::findInMethods(const HashedName& operationName,
                                                            DefinedClassDescriptor** owner) {
   AncestorLevel level;
-  if (OperationDescriptor* operation = ownMethod(operationName)) {
-    if (!operation->asDefinedOperationDescriptor())
-      fatalError("Fully defined method %s not found", operationName.name);
-    if (owner) *owner = this;
-    return operation;
+  for (DefinedClassDescriptor* item = this;;) {
+    if (OperationDescriptor* operation = item->ownMethod(operationName)) {
+      if (!operation->asDefinedOperationDescriptor())
+        fatalError("Fully defined method %s not found", operationName.name);
+      if (owner) *owner = item;
+      return operation;
+    }
+    if (item->inheritsFromList.count() == 1) {
+      item = soleDefinition(item->inheritsFromList);
+      if (!item) return nullptr;
+      level.enter();
+      continue;
+    }
+    OperationDescriptor* found = nullptr;
+    anyDefinition(item->inheritsFromList, [&](DefinedClassDescriptor* definition) {
+      found = definition->findInMethods(operationName, owner);
+      return found != nullptr;
+    });
+    return found;
   }
-  OperationDescriptor* found = nullptr;
-  anyDefinition(inheritsFromList, [&](DefinedClassDescriptor* definition) {
-    found = definition->findInMethods(operationName, owner);
-    return found != nullptr;
-  });
-  return found;
 }
 
 OperationDescriptor* DefinedClassDescriptor::findAnywhere(const HashedName& operationName,

@@ -1,11 +1,5 @@
 #include "Tools/CommonTools/Shared/ListNameIndex.h"
 
-GenericList::Value ListNameIndex::find(const GenericList& list, NameOf nameOf, const HashedName& name) {
-  if (!upToDate(list)) catchUp(list, nameOf);
-  NameHashIndex::Entry* entry = index.find(name);
-  return entry ? entry->value : 0;
-}
-
 void ListNameIndex::discard() {
   index.clear();
   lastIndexed = nullptr;

@@ -22,7 +22,11 @@ class ListNameIndex {
 
   // The first element of the list with the name, 0 when there is none. One
   // index serves one list and one naming.
-  GenericList::Value find(const GenericList& list, NameOf nameOf, const HashedName& name);
+  GenericList::Value find(const GenericList& list, NameOf nameOf, const HashedName& name) {
+    if (!upToDate(list)) catchUp(list, nameOf);
+    NameHashIndex::Entry* entry = index.find(name);
+    return entry ? entry->value : 0;
+  }
   // For a change the list cannot see: an element's name changed.
   void discard();
 

@@ -55,12 +55,6 @@ uint32_t NameHashIndex::slotOf(const HashedName& key) const {
   return slot;
 }
 
-NameHashIndex::Entry* NameHashIndex::find(const HashedName& key) const {
-  if (!hashes) return nullptr;
-  uint32_t slot = slotOf(key);
-  return hashes[slot] ? &entries[slot] : nullptr;
-}
-
 bool NameHashIndex::add(const HashedName& key, uintptr_t value) {
   if (!hashes || 4 * (used + 1) > 3 * (mask + 1)) grow();
   uint32_t slot = slotOf(key);

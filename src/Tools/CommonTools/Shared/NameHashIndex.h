@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // A name with its hash, as every query takes it.
 struct HashedName {
@@ -31,8 +32,15 @@ class NameHashIndex {
   static uint32_t hashOf(const char* name);
 
   // Null when the name is absent. The entry's name pointer may be replaced
-  // by another pointer to the same characters.
-  Entry* find(const HashedName& key) const;
+  // by another pointer to the same characters. Inline: most searches of the
+  // tools end here, many of them at the first empty slot.
+  Entry* find(const HashedName& key) const {
+    if (!hashes) return nullptr;
+    uint32_t hash = storedHash(key.hash);
+    for (uint32_t slot = hash & mask; hashes[slot]; slot = (slot + 1) & mask)
+      if (hashes[slot] == hash && std::strcmp(entries[slot].name, key.name) == 0) return &entries[slot];
+    return nullptr;
+  }
   // False, and nothing changed, when the name is present.
   bool add(const HashedName& key, uintptr_t value);
   bool remove(const HashedName& key);

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 // Host layout. Every address handed out is aligned to the host's fundamental
@@ -47,7 +51,29 @@ constexpr auto kSizeClassOfEighths = [] {
   return table;
 }();
 
-void* systemAllocate(size_t bytes) { return std::malloc(bytes); }
+// A tool's memory mostly grows until it ends. The host's heap would grow in
+// steps of about a tenth of a megabyte, a system call each (hundreds for a
+// large compile), and give the pool blocks, which are just above its limit
+// for separate mappings, a mapping and a system call each; the host is told
+// to take larger steps and to keep such blocks in its heap. Only the
+// host's own allocator (glibc) takes these settings.
+void prepareHostHeap() {
+#if defined(__GLIBC__)
+  static const bool prepared = [] {
+    constexpr int kHeapStep = 16 << 20;
+    constexpr int kSeparateMappingFrom = 4 << 20;
+    mallopt(M_TOP_PAD, kHeapStep);
+    mallopt(M_MMAP_THRESHOLD, kSeparateMappingFrom);
+    return true;
+  }();
+  (void)prepared;
+#endif
+}
+
+void* systemAllocate(size_t bytes) {
+  prepareHostHeap();
+  return std::malloc(bytes);
+}
 void systemRelease(void* block) { std::free(block); }
 
 }  // namespace
@@ -73,6 +99,38 @@ struct QuikMalloc::PoolBlock {
 static_assert(QuikMalloc::cellsPerBlock(0) * cellStride(QuikMalloc::kCellSizes[0]) + 64 < kBlockSlot,
               "the largest pool block fits its slot");
 
+void* QuikMalloc::allocateLarge(size_t bytes, size_t rounded) {
+  void* block = (system.allocate ? system.allocate : systemAllocate)(sizeof(LargeHeader) + rounded);
+  if (!block) fatalError("out of memory trying to allocate %ld bytes\n", static_cast<long>(bytes));
+  auto* header = static_cast<LargeHeader*>(block);
+  uint32_t total = static_cast<uint32_t>(rounded + 8);
+  header->totalLength = total;
+  void* address = header + 1;
+  header->self = address;
+  ++stats.largeAllocations;
+  stats.bytesInUse += total;
+  stats.largeBytesInUse += total;
+  return address;
+}
+
+// A cell of the first block of the class. Only the new block and the move
+// of a block that became full lie off this path, in calls of their own, so
+// that the path of nearly every request stays short.
+inline void* QuikMalloc::allocateCell(int sizeClass) {
+  // The search for a block with fresh cells ends at the first block: a block
+  // is made only when no block has fresh cells left, and goes in front, so
+  // at most one block has any and it is the first. (Walking on through the
+  // full ones would cost a walk over all of them for every new block.)
+  PoolBlock* block = classes[sizeClass].firstBlock;
+  if (!block || block->nextFreshCell >= block->cellCount) block = addBlock(sizeClass);
+  char* address = block->cell(block->nextFreshCell);
+  ++block->liveCells;
+  ++block->nextFreshCell;
+  if (block->nextFreshCell == block->cellCount && block->next) moveFullBlockBack(block);
+  stats.bytesInUse += kCellSizes[sizeClass];
+  return address;
+}
+
 void* QuikMalloc::allocate(size_t bytes) {
   if (bytes == 0) return nullptr;
   ++stats.allocations;
@@ -90,64 +148,40 @@ void* QuikMalloc::allocate(size_t bytes) {
   return address;
 }
 
-void* QuikMalloc::allocateLarge(size_t bytes, size_t rounded) {
-  void* block = (system.allocate ? system.allocate : systemAllocate)(sizeof(LargeHeader) + rounded);
-  if (!block) fatalError("out of memory trying to allocate %ld bytes\n", static_cast<long>(bytes));
-  auto* header = static_cast<LargeHeader*>(block);
-  uint32_t total = static_cast<uint32_t>(rounded + 8);
-  header->totalLength = total;
-  void* address = header + 1;
-  header->self = address;
-  ++stats.largeAllocations;
-  stats.bytesInUse += total;
-  stats.largeBytesInUse += total;
-  return address;
+QuikMalloc::PoolBlock* QuikMalloc::addBlock(int sizeClass) {
+  SizeClass& list = classes[sizeClass];
+  size_t size = PoolBlock::sizeFor(sizeClass);
+  void* systemBlock = (system.allocate ? system.allocate : systemAllocate)(size + kBlockSlot);
+  if (!systemBlock) fatalError("out of memory trying to allocate %ld bytes\n", static_cast<long>(size));
+  auto* block = reinterpret_cast<PoolBlock*>(roundUp(reinterpret_cast<uintptr_t>(systemBlock), kBlockSlot));
+  block->systemBlock = systemBlock;
+  rememberBlock(block);
+  block->sizeClass = sizeClass;
+  block->cellCount = cellsPerBlock(sizeClass);
+  block->liveCells = 0;
+  block->nextFreshCell = 0;
+  block->previous = nullptr;
+  block->next = list.firstBlock;
+  if (list.firstBlock)
+    list.firstBlock->previous = block;
+  else
+    list.lastBlock = block;
+  list.firstBlock = block;
+  return block;
 }
 
-void* QuikMalloc::allocateCell(int sizeClass) {
-  SizeClass& list = classes[sizeClass];
-  // The walk for a block with fresh cells ends at the first block: a block
-  // is made only when no block has fresh cells left, and goes in front, so
-  // at most one block has any and it is the first. (Walking on through the
-  // full ones would cost a walk over all of them for every new block.)
-  PoolBlock* block = list.firstBlock;
-  if (block && block->nextFreshCell >= block->cellCount) block = nullptr;
-  if (!block) {
-    size_t size = PoolBlock::sizeFor(sizeClass);
-    void* systemBlock = (system.allocate ? system.allocate : systemAllocate)(size + kBlockSlot);
-    if (!systemBlock) fatalError("out of memory trying to allocate %ld bytes\n", static_cast<long>(size));
-    block = reinterpret_cast<PoolBlock*>(roundUp(reinterpret_cast<uintptr_t>(systemBlock), kBlockSlot));
-    block->systemBlock = systemBlock;
-    rememberBlock(block);
-    block->sizeClass = sizeClass;
-    block->cellCount = cellsPerBlock(sizeClass);
-    block->liveCells = 0;
-    block->nextFreshCell = 0;
-    block->previous = nullptr;
-    block->next = list.firstBlock;
-    if (list.firstBlock)
-      list.firstBlock->previous = block;
-    else
-      list.lastBlock = block;
-    list.firstBlock = block;
-  }
-  char* address = block->cell(block->nextFreshCell);
-  ++block->liveCells;
-  ++block->nextFreshCell;
-  if (block->nextFreshCell == block->cellCount && block->next) {
-    // Keep the blocks with fresh cells in front.
-    if (block->previous)
-      block->previous->next = block->next;
-    else
-      list.firstBlock = block->next;
-    block->next->previous = block->previous;
-    block->previous = list.lastBlock;
-    block->next = nullptr;
-    list.lastBlock->next = block;
-    list.lastBlock = block;
-  }
-  stats.bytesInUse += kCellSizes[sizeClass];
-  return address;
+// Keeps the blocks with fresh cells in front.
+void QuikMalloc::moveFullBlockBack(PoolBlock* block) {
+  SizeClass& list = classes[block->sizeClass];
+  if (block->previous)
+    block->previous->next = block->next;
+  else
+    list.firstBlock = block->next;
+  block->next->previous = block->previous;
+  block->previous = list.lastBlock;
+  block->next = nullptr;
+  list.lastBlock->next = block;
+  list.lastBlock = block;
 }
 
 void QuikMalloc::noteInUse() {

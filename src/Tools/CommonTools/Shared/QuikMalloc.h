@@ -70,6 +70,9 @@ class QuikMalloc {
 
   void* allocateLarge(size_t bytes, size_t rounded);
   void* allocateCell(int sizeClass);
+  // Off the path of a cell, so that the path stays short.
+  [[gnu::noinline]] PoolBlock* addBlock(int sizeClass);
+  [[gnu::noinline]] void moveFullBlockBack(PoolBlock* block);
   void noteInUse();
   // The pool block holding the address, null for a large block's address.
   PoolBlock* poolBlockOf(const void* address) const;

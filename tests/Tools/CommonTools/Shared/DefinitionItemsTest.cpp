@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
@@ -169,6 +171,48 @@ TEST(DefinedClassDescriptor, ACycleOfClassesEndsTheToolInsteadOfTheStack) {
   EXPECT_EXIT(a.inheritsFrom("Object", true), ::testing::ExitedWithCode(1), "too many superclass levels");
   EXPECT_EXIT(a.fixedFieldsLength(), ::testing::ExitedWithCode(1), "too many superclass levels");
   EXPECT_EXIT(a.findMethod("X", false, false, nullptr), ::testing::ExitedWithCode(1), "too many superclass levels");
+  EXPECT_EXIT(a.findMethod("X", true, false, nullptr), ::testing::ExitedWithCode(1), "too many superclass levels");
+  EXPECT_EXIT(a.findMethod("X", false, true, nullptr), ::testing::ExitedWithCode(1), "too many superclass levels");
+}
+
+// A chain of classes each inheriting from the next: every search finds the
+// operation at the far end, with that class as its owner, until the chain
+// has more levels than a hierarchy may have; the searches through the
+// declared operations, through the methods and through both count the
+// levels alike. A mixin near the top sends the declared search off the
+// plain chain and back onto it.
+TEST(DefinedClassDescriptor, SearchesAlongALongChainCountEveryLevel) {
+  constexpr int kAllowed = 33;  // the levels a search may enter
+  struct Case {
+    bool declared, methods;
+    const char* what;
+  } cases[] = {{true, false, "declared"}, {false, true, "methods"}, {false, false, "anywhere"}};
+  for (int length : {2, kAllowed, kAllowed + 1}) {
+    for (bool withMixin : {false, true}) {
+      PackageDescriptor package("P");
+      std::vector<std::unique_ptr<DefinedClassDescriptor>> chain;
+      for (int i = 0; i < length; ++i)
+        chain.push_back(std::make_unique<DefinedClassDescriptor>(&package, ("C" + std::to_string(i)).c_str()));
+      for (int i = 0; i + 1 < length; ++i) chain[i]->inheritsFromList.append(chain[i + 1].get());
+      DefinedClassDescriptor mixin(&package, "M");
+      if (withMixin) chain[0]->mixesInWith.append(&mixin);
+      DefinedOperationDescriptor far(&package, kOperation, "Far");
+      chain.back()->operations.append(&far);
+      chain.back()->methods.append(new MethodDescriptor(&far));
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " length " + std::to_string(length) + (withMixin ? " with a mixin" : ""));
+        DefinedClassDescriptor* owner = nullptr;
+        if (length > kAllowed) {
+          EXPECT_EXIT(chain[0]->findMethod("Far", c.declared, c.methods, &owner), ::testing::ExitedWithCode(1),
+                      "too many superclass levels");
+          continue;
+        }
+        EXPECT_EQ(chain[0]->findMethod("Far", c.declared, c.methods, &owner), &far);
+        EXPECT_EQ(owner, chain.back().get());
+        EXPECT_EQ(chain[0]->findMethod("Near", c.declared, c.methods, &owner), nullptr);
+      }
+    }
+  }
 }
 
 TEST(DefinedClassDescriptor, ComputeLayout) {
