@@ -15,6 +15,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectComponents.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
@@ -308,8 +309,6 @@ bool CommitSpecialObjectChanges(RAMReference cluster) {
   }
   return something;
 }
-
-inline constexpr OperationNumber kRemoveUnreferencedNamesOperation{0x11e9};
 
 bool CommitObjectNameChanges(RAMReference cluster, bool restarted) {
   RAMReference dictionary = ReadReferenceField(cluster, ObjectClusterFields::nameDictionaryOffset);
