@@ -343,6 +343,11 @@ const Routine kRoutines[] = {
        PersistentCluster_ExtractDataFromTemporaryCluster(Ref(self), Ref(a.words[0]));
        return Done();
      }},
+    {kPersistentCluster_CollectImports,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PersistentCluster_CollectImports(Ref(self), reinterpret_cast<const ComponentRangeSet*>(a.words[0]));
+       return Done();
+     }},
     {kPersistentCluster_IsPersistentCluster, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
     {kPersistentCluster_DisplaySize,
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PersistentCluster_DisplaySize(Ref(self)); }},

@@ -303,7 +303,8 @@ bool CommitSpecialObjectChanges(RAMReference cluster) {
     return false;
   }
   bool something = false;
-  for (uint32_t i = 0; i < count; ++i) {
+  // Lists count from 1.
+  for (uint32_t i = 1; i <= count; ++i) {
     RAMReference object(Send(list, kAtOperation, i));
     if (!object.IsNil()) something |= Send(object, kCommitChangesToObjectOperation) != 0;
   }

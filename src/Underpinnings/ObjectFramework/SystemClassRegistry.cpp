@@ -1073,6 +1073,7 @@ constexpr SystemMethod kPersistentClusterOperations[] = {
     {0x1269, 2 * kAutoWord + 1, 72},             // SetCommitCount
     {0x126a, N, kPersistentCluster_ShadowObject},
     {0x126b, N, kPersistentCluster_ShadowIndexical},
+    {0x126c, N, kPersistentCluster_CollectImports},
     {0x126d, N, kPersistentCluster_CommitChanges},
     {0x126e, N, kPersistentCluster_ContainsPristineObjects},
     {0x126f, N, kPersistentCluster_GetPristineVersion},

@@ -1,5 +1,5 @@
-// The persistent-cluster world with names: a persistent cluster and an
-// object cluster that keep name dictionaries, and a stand-in text class
+// The persistent-cluster world with names: its persistent cluster keeps a
+// name dictionary, object clusters with one can be made, and a stand-in text class
 // (its extra data is its characters, two bytes each, high byte first) with
 // the operations and intrinsics the text heap asks of texts.
 #pragma once
@@ -41,19 +41,15 @@ class NameDictionaryWorld : public PersistentClusterWorld {
     IntrinsicList().SetEntry(kCopyTextRangeToBufferIntrinsic.Value(), {SystemCode(4322), 0});
     IntrinsicList().SetEntry(kNewTextFromCharactersIntrinsic.Value(), {SystemCode(4323), 0});
     world.SetFixedWords(kObjectClusterClass, ObjectClusterFields::size / 4);
-    named = NewNamedPersistentCluster();
+    // The world's cluster is given its dictionary by a second Init, which
+    // makes only what is missing; the reboot below then covers it.
+    NewPersistentClusterParameters parameters = Parameters();
+    parameters.object.createNameDictionary = 1;
+    ObjectMethod(cluster.Value(), kInitOperation, Arguments(reinterpret_cast<ArgumentWord>(&parameters)));
+    named = cluster;
   }
   ~NameDictionaryWorld() { gTextWorld = nullptr; }
 
-  RAMReference NewNamedPersistentCluster() {
-    NewPersistentClusterParameters parameters = Parameters();
-    parameters.object.createNameDictionary = 1;
-    RAMReference c(uint32_t(ClassMethod(kPersistentClusterClass, kNewClusterClassOperation,
-                                        Arguments(world.heap.GetAddress().Value(), &parameters))));
-    EXPECT_FALSE(c.IsNil());
-    BlockClusterFields(c).SetFlags(BlockClusterFields::kKeep | BlockClusterFields::kKeepAfterCommit);
-    return c;
-  }
   RAMReference NewNamedObjectCluster(uint8_t createNameDictionary = 1) {
     NewObjectClusterParameters parameters{.block = {.sourceRoster = world.roster.GetAddress()},
                                           .createNameDictionary = createNameDictionary,

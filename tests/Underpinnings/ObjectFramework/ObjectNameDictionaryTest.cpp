@@ -57,7 +57,7 @@ TEST_F(ObjectNameDictionaryTest, EachClusterKindsInitMakesItsDictionaryOnceAndNo
   }
   // A cluster asked for no names has no dictionary.
   EXPECT_FALSE(Object_HasObject(Dictionary(NewNamedObjectCluster(0)).Value()));
-  EXPECT_FALSE(Object_HasObject(Dictionary(cluster).Value()));
+  EXPECT_FALSE(Object_HasObject(Dictionary(NewPersistentCluster()).Value()));
 }
 
 TEST_F(ObjectNameDictionaryTest, NamesAreEnteredFoundReplacedAndGoWithTheirObjects) {
