@@ -144,8 +144,9 @@ void PersistentCluster_CollectImports(RAMReference cluster, const ComponentRange
     if (Object_HasObject(table.Value())) p.skip = ReadReferenceField(table, 0);
   }
   Send(cluster, kGetDefinedComponentNumbersOperation, Arguments(&p.definedComponents, 1u, 0u));
-  ShadowTable_EachEntry(PersistentCluster_CommittedTable(cluster), &CollectImportsOneEntry, &p);
-  ShadowTable_EachEntry(PersistentCluster_PristineTable(cluster), &CollectImportsOneEntry, &p);
+  // A cluster record laid out without its Init has no tables to walk.
+  for (RAMReference table : {PersistentCluster_CommittedTable(cluster), PersistentCluster_PristineTable(cluster)})
+    if (Object_HasObject(table.Value())) ShadowTable_EachEntry(table, &CollectImportsOneEntry, &p);
   RAMReference list = ReadReferenceField(cluster, PersistentClusterFields::needCommitCallsListOffset);
   if (list.IsNil()) return;
   uint32_t count = Send(list, kCountOperation);

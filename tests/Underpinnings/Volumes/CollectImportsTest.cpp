@@ -10,6 +10,7 @@
 #include "ImportWorld.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
+#include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
@@ -125,6 +126,15 @@ TEST_F(CollectImportsTest, NothingIsImportedThatIsDeclaredUnchangedOrNotKeptAfte
     Collect(c, k.transientDefinesIt ? &transient : nullptr);
     EXPECT_FALSE(Imported(dkLocator, target.Value()));
   }
+}
+
+// A cluster record laid out without its Init (no tables) collects nothing
+// and does not fail.
+TEST_F(CollectImportsTest, AClusterWithoutShadowTablesCollectsNothing) {
+  RAMReference raw = w.NewPackage();
+  BlockClusterFields(raw).SetFlags(BlockClusterFields::kKeep | BlockClusterFields::kKeepAfterCommit);
+  Collect(raw);
+  EXPECT_FALSE(Imported(dkLocator, indexical.Value()));
 }
 
 }  // namespace
