@@ -40,6 +40,11 @@ class ClusterWorld {
     // them) make in their Init: firstFreeEntry and numEntries.
     SetFixedWords(kShadowTableClass, 2);
     SetFixedWords(kPristineTableClass, 2);
+    // The name dictionaries that object clusters make in their Init (the
+    // table and the text heap), and what the dictionaries make.
+    for (uint32_t dictionary : {1333u, 1334u}) SetFixedWords(ClassNumber(dictionary), 2);
+    for (uint32_t table : {1341u, 1342u}) SetFixedWords(ClassNumber(table), 2);
+    SetFixedWords(ClassNumber(1325), 1);
     container = classes.World().NewObject(ClassNumber(1), 8);
     region = classes.World().ReserveBelowHeap(kRecordsSize + heapSize);
     Address heapBegin = region + kRecordsSize;

@@ -25,6 +25,7 @@
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
+#include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
@@ -53,6 +54,7 @@ void InstallSystemCode() {
   InstallClosedObjectHashTableRoutines();
   InstallClosedShadowedHashTableRoutines();
   InstallTextHeapRoutines();
+  InstallObjectNameDictionaryRoutines();
   InstallBufferRoutines();
   InstallSchedulerRoutines();
   InstallSemaphoreRoutines();

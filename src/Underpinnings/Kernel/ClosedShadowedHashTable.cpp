@@ -23,6 +23,15 @@ uint32_t Send(RAMReference self, OperationNumber operation, const ArgumentWords&
 
 bool IsLatest(const DoubleWord& entry) { return (entry.word1 & kLatest) != 0; }
 
+// Whether a latest entry belongs to the open transaction. An entry is added
+// first and marked uncommitted by a second store; one that a power loss
+// caught in between has no generation at all, and counts as uncommitted
+// too, or an abort would keep a name that was never committed.
+bool IsUncommitted(uint32_t secondWord) {
+  constexpr uint32_t kAnyGeneration = Bits::kUncommittedBit | Bits::kCommittedBit | Bits::kPristineBit;
+  return (secondWord & Bits::kUncommittedBit) != 0 || (secondWord & kAnyGeneration) == 0;
+}
+
 void StoreSecondWord(RAMReference self, uint32_t slot, uint32_t word) {
   Address slots = Object_BeginModifyExtra(self);
   Board::Store32(slots + HashTableEntry::size * slot + 4, word);
@@ -99,7 +108,7 @@ void ClosedShadowedHashTable_EntryAtSetHasGeneration(RAMReference self, uint32_t
 
 int32_t ClosedShadowedHashTable_LookUpCommittedEntry(RAMReference self, RAMReference object) {
   int32_t slot = int32_t(Send(self, kLookUpObjectOperation, Arguments(object.Value())));
-  if (slot < 0 || (SlotAt(self, uint32_t(slot)).word2 & Bits::kUncommittedBit) == 0) return slot;
+  if (slot < 0 || !IsUncommitted(SlotAt(self, uint32_t(slot)).word2)) return slot;
   return ClosedShadowedHashTable_LookUpEntryWithGenerations(self, HashKeyOfObject(self, object), false, false);
 }
 
@@ -179,7 +188,7 @@ bool ClosedShadowedHashTable_CommitChangesToEntries(RAMReference self, RAMRefere
     if ((entry.word2 & Bits::kObjectDeletedBit) != 0) {
       RemoveNameAt(dictionary, i);
       changed = true;
-    } else if ((entry.word2 & Bits::kUncommittedBit) != 0) {
+    } else if (IsUncommitted(entry.word2)) {
       TableModification open(self);
       open.WriteDoubleword(open.Slot(i), {entry.word1, (entry.word2 | Bits::kCommittedBit) & ~Bits::kUncommittedBit});
       open.Close();
@@ -216,7 +225,7 @@ void ClosedShadowedHashTable_AbortChangesToEntries(RAMReference self, RAMReferen
   }
   for (uint32_t i = 0; i < TableSize(self); ++i) {
     DoubleWord entry = SlotAt(self, i);
-    if (HashTableEntry::IsLive(entry.word1) && IsLatest(entry) && (entry.word2 & Bits::kUncommittedBit) != 0)
+    if (HashTableEntry::IsLive(entry.word1) && IsLatest(entry) && IsUncommitted(entry.word2))
       RemoveNameAt(dictionary, i);
   }
   uint32_t size = TableSize(self);

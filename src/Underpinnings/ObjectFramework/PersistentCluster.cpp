@@ -10,9 +10,11 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
@@ -57,6 +59,18 @@ void PersistentCluster_MakeTablesIfNone(RAMReference cluster) {
   WriteReferenceField(cluster, F::committedTableOffset, committed);
 }
 
+namespace {
+
+void MakeNameDictionaryIfNone(RAMReference cluster) {
+  if (Object_HasObject(ReadReferenceField(cluster, ObjectClusterFields::nameDictionaryOffset).Value())) return;
+  // Worlds that have not installed the dictionary's class go without names.
+  if (Object_ClassFromNumber(kDynamicShadowedDictionaryClass).IsNil()) return;
+  WriteReferenceField(cluster, ObjectClusterFields::nameDictionaryOffset,
+                      Object_NewNear(kDynamicShadowedDictionaryClass, cluster, 0));
+}
+
+}  // namespace
+
 void PersistentCluster_Init(RAMReference cluster, const NewPersistentClusterParameters* parameters) {
   // Without parameters the volume that holds the cluster is both its
   // source and its shadow roster, and everything else is made.
@@ -75,6 +89,7 @@ void PersistentCluster_Init(RAMReference cluster, const NewPersistentClusterPara
   // after the inherited Init, which gives the cluster the roster its
   // objects are sized in.
   PersistentCluster_MakeTablesIfNone(cluster);
+  if (parameters->object.createNameDictionary != 0) MakeNameDictionaryIfNone(cluster);
   // An original name dictionary in ROM is opened for change once, so that
   // writes to it go to its shadow rather than raising on each one.
   RAMReference pristineNames = ReadReferenceField(cluster, F::pristineNameDictionaryOffset);
@@ -326,6 +341,11 @@ const Routine kRoutines[] = {
     {kPersistentCluster_ExtractDataFromTemporaryCluster,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
        PersistentCluster_ExtractDataFromTemporaryCluster(Ref(self), Ref(a.words[0]));
+       return Done();
+     }},
+    {kPersistentCluster_CollectImports,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PersistentCluster_CollectImports(Ref(self), reinterpret_cast<const ComponentRangeSet*>(a.words[0]));
        return Done();
      }},
     {kPersistentCluster_IsPersistentCluster, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},

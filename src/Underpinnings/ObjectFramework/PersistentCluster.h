@@ -31,6 +31,8 @@ struct NewPersistentClusterParameters {
   Address shadowRoster = kNilAddress;
 };
 
+class ComponentRangeSet;
+
 inline constexpr ClassNumber kHandlesGenerationsItselfClass{1335};
 inline constexpr ClassNumber kNeedCommitCallsListClass{1327};
 
@@ -58,6 +60,11 @@ inline constexpr OperationNumber kAbortChangesToObjectOperation{0x1279};
 inline constexpr OperationNumber kCommitChangesToObjectOperation{0x127a};
 
 void PersistentCluster_Init(RAMReference cluster, const NewPersistentClusterParameters* parameters);
+// Records on the cluster's volume, by clique, every component its changed
+// objects refer to that neither the cluster, nor the volume's imports, nor
+// the transient components (when given) declare. Only a cluster kept after
+// commits collects.
+void PersistentCluster_CollectImports(RAMReference cluster, const ComponentRangeSet* transientComponents);
 Address PersistentCluster_ShadowRoster(RAMReference cluster);
 RAMHeap PersistentCluster_TargetHeap(RAMReference cluster);
 // The two tables, made near the cluster when it has none yet. Init makes

@@ -99,7 +99,8 @@ void SendToCommitCallsList(RAMReference cluster, OperationNumber operation) {
   RAMReference list = ReadReferenceField(cluster, Fields::needCommitCallsListOffset);
   if (list.IsNil()) return;
   uint32_t count = Send(list, kCountOperation);
-  for (uint32_t i = 0; i < count; ++i) {
+  // Lists count from 1.
+  for (uint32_t i = 1; i <= count; ++i) {
     RAMReference object(Send(list, kAtOperation, i));
     if (!object.IsNil()) Send(object, operation);
   }

@@ -15,6 +15,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectComponents.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
@@ -302,14 +303,13 @@ bool CommitSpecialObjectChanges(RAMReference cluster) {
     return false;
   }
   bool something = false;
-  for (uint32_t i = 0; i < count; ++i) {
+  // Lists count from 1.
+  for (uint32_t i = 1; i <= count; ++i) {
     RAMReference object(Send(list, kAtOperation, i));
     if (!object.IsNil()) something |= Send(object, kCommitChangesToObjectOperation) != 0;
   }
   return something;
 }
-
-inline constexpr OperationNumber kRemoveUnreferencedNamesOperation{0x11e9};
 
 bool CommitObjectNameChanges(RAMReference cluster, bool restarted) {
   RAMReference dictionary = ReadReferenceField(cluster, ObjectClusterFields::nameDictionaryOffset);

@@ -761,9 +761,10 @@ constexpr SystemMethod kClosedObjectHashTableOperations[] = {
 };
 
 // ClosedShadowedHashTable (1342). Its superclass PrivateHandlesGenerationsItself
-// (1315) and the unnamed mixin 1344 join the precedence list when the
-// registry has them; neither adds fields, so the mixin's fields lie at 0.
-constexpr uint16_t kClosedShadowedHashTablePrecedence[] = {1341, 486, 42, 1};
+// (1315) keeps a persistent cluster from shadowing it; the unnamed mixin 1344
+// joins the precedence list when the registry has it. Neither adds fields,
+// so the mixin's fields lie at 0.
+constexpr uint16_t kClosedShadowedHashTablePrecedence[] = {1315, 1341, 486, 42, 1};
 constexpr SystemMethod kClosedShadowedHashTableOperations[] = {
     {0x122d, N, ClosedShadowedHashTableCode(0)},  // Reinsert
     {0x122e, N, ClosedShadowedHashTableCode(1)},  // FindEntryWithData
@@ -1072,6 +1073,7 @@ constexpr SystemMethod kPersistentClusterOperations[] = {
     {0x1269, 2 * kAutoWord + 1, 72},             // SetCommitCount
     {0x126a, N, kPersistentCluster_ShadowObject},
     {0x126b, N, kPersistentCluster_ShadowIndexical},
+    {0x126c, N, kPersistentCluster_CollectImports},
     {0x126d, N, kPersistentCluster_CommitChanges},
     {0x126e, N, kPersistentCluster_ContainsPristineObjects},
     {0x126f, N, kPersistentCluster_GetPristineVersion},
@@ -1174,6 +1176,39 @@ constexpr uint16_t kPrivateHandlesGenerationsItselfPrecedence[] = {1};
 constexpr SystemMethod kPrivateHandlesGenerationsItselfOperations[] = {
     {0x1279, N, kObject_DoNothing},   // AbortChangesToObject
     {0x127a, N, kObject_AnswerZero},  // CommitChangesToObject
+};
+// The name dictionaries. ObjectNameDictionary (1319), a mixin, gives the
+// two fields (hashTable, textHeap); DynamicObjectNameDictionary (1333) is
+// RenumberingSensitive with the mixins HasReinitialize and
+// ObjectNameDictionary; DynamicShadowedDictionary (1334) handles its
+// generations itself and mixes 1333 in.
+constexpr uint16_t kObjectNameDictionaryPrecedence[] = {1};
+constexpr uint8_t kObjectNameDictionaryFields[] = {kStrongObjectWord, kStrongObjectWord};
+constexpr uint16_t kDynamicObjectNameDictionaryPrecedence[] = {772, 83, 1319, 1};
+constexpr SystemMethod kDynamicObjectNameDictionaryOperations[] = {
+    {0x78, N, kDynamicObjectNameDictionary_Compact},
+    {0x103b, N, kDynamicObjectNameDictionary_Clear},
+    {0x1061, N, kDynamicObjectNameDictionary_FinishRenumbering},
+    {0x10db, N, kDynamicObjectNameDictionary_Reinitialize},
+    {0x10de, N, kDynamicObjectNameDictionary_Init},
+    {0x1197, N, kDynamicObjectNameDictionary_AdjustTableAndHeapSizes},
+    {0x11df, N, kDynamicObjectNameDictionary_LookUpObjectName},
+    {0x11e0, N, kDynamicObjectNameDictionary_RemoveNameIfFound},
+    {0x11e1, N, kDynamicObjectNameDictionary_RemoveNameAt},
+    {0x11e2, N, kDynamicObjectNameDictionary_MakeRoomIfNeeded},
+    {0x11e3, N, kDynamicObjectNameDictionary_EnterObjectName},
+    {0x11e9, N, kDynamicObjectNameDictionary_RemoveUnreferencedNames},
+};
+constexpr uint16_t kDynamicShadowedDictionaryPrecedence[] = {1315, 1333, 772, 83, 1319, 1};
+constexpr SystemMethod kDynamicShadowedDictionaryOperations[] = {
+    {0x1037, N, kDynamicShadowedDictionary_MakeValid},
+    {0x10de, N, kDynamicShadowedDictionary_Init},
+    {0x11d9, N, kDynamicShadowedDictionary_LookUpCommittedObjectName},
+    {0x11df, N, kDynamicShadowedDictionary_LookUpObjectName},
+    {0x11e0, N, kDynamicShadowedDictionary_RemoveNameIfFound},
+    {0x11e3, N, kDynamicShadowedDictionary_EnterObjectName},
+    {0x1279, N, kDynamicShadowedDictionary_AbortChangesToObject},
+    {0x127a, N, kDynamicShadowedDictionary_CommitChangesToObject},
 };
 // The classes 1325 to 1327: text heaps, buffers and object lists that
 // handle their generations themselves (the names of 1326 and 1327 are
@@ -1554,6 +1589,8 @@ const SystemClass kSystemClasses[] = {
      kPrivateHandlesGenerationsItselfOperations, {}, {}, kCWI},
     {ClassNumber(1316), "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
      kAbbreviatedClassClassOperations, {}, kCWI},
+    {ClassNumber(1319), "ObjectNameDictionary", kObjectNameDictionaryPrecedence, {}, kObjectNameDictionaryFields, {}, {},
+     {}, kCWI},
     {ClassNumber(1325), "TextHeapWithoutGenerations", kGenerationsTextHeapPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1326), "GenerationsBuffer", kGenerationsBufferPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1327), "GenerationsObjectList", kGenerationsObjectListPrecedence, {}, {}, {}, {}, {}, kCWI},
@@ -1565,6 +1602,10 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1331), "ShadowTable", kShadowTablePrecedence, {}, kShadowTableFields, kShadowTableOperations, {}, {},
      kCWI},
     {ClassNumber(1332), "PristineTable", kPristineTablePrecedence, {}, {}, kPristineTableOperations, {}, {}, kCWI},
+    {ClassNumber(1333), "DynamicObjectNameDictionary", kDynamicObjectNameDictionaryPrecedence, {}, {},
+     kDynamicObjectNameDictionaryOperations, {}, {}, kCWI},
+    {ClassNumber(1334), "DynamicShadowedDictionary", kDynamicShadowedDictionaryPrecedence, {}, {},
+     kDynamicShadowedDictionaryOperations, {}, {}, kCWI},
     {ClassNumber(1335), "HandlesGenerationsItself", kHandlesGenerationsItselfPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1336), "SystemPackageCluster", kSystemPackageClusterPrecedence, {}, kSystemPackageClusterFields, {},
      {}, {}, kCWI},

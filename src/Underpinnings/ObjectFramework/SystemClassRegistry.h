@@ -373,6 +373,30 @@ inline constexpr CodeWord kPersistentCluster_FromMainROM = SystemCode(2543);
 inline constexpr CodeWord kPersistentCluster_ObjectName = SystemCode(2544);
 inline constexpr CodeWord kPersistentCluster_FinishRenumberingContents = SystemCode(2545);
 inline constexpr CodeWord kPersistentCluster_ExtractDataFromTemporaryCluster = SystemCode(2546);
+// The name dictionaries (ObjectNameDictionary): DynamicObjectNameDictionary
+// (1333), DynamicShadowedDictionary (1334), then the persistent cluster's
+// CollectImports.
+inline constexpr CodeWord kDynamicObjectNameDictionary_Init = SystemCode(2950);
+inline constexpr CodeWord kDynamicObjectNameDictionary_LookUpObjectName = SystemCode(2951);
+inline constexpr CodeWord kDynamicObjectNameDictionary_EnterObjectName = SystemCode(2952);
+inline constexpr CodeWord kDynamicObjectNameDictionary_RemoveNameIfFound = SystemCode(2953);
+inline constexpr CodeWord kDynamicObjectNameDictionary_RemoveNameAt = SystemCode(2954);
+inline constexpr CodeWord kDynamicObjectNameDictionary_MakeRoomIfNeeded = SystemCode(2955);
+inline constexpr CodeWord kDynamicObjectNameDictionary_AdjustTableAndHeapSizes = SystemCode(2956);
+inline constexpr CodeWord kDynamicObjectNameDictionary_RemoveUnreferencedNames = SystemCode(2957);
+inline constexpr CodeWord kDynamicObjectNameDictionary_Clear = SystemCode(2958);
+inline constexpr CodeWord kDynamicObjectNameDictionary_FinishRenumbering = SystemCode(2959);
+inline constexpr CodeWord kDynamicObjectNameDictionary_Reinitialize = SystemCode(2960);
+inline constexpr CodeWord kDynamicObjectNameDictionary_Compact = SystemCode(2961);
+inline constexpr CodeWord kDynamicShadowedDictionary_Init = SystemCode(2962);
+inline constexpr CodeWord kDynamicShadowedDictionary_LookUpObjectName = SystemCode(2963);
+inline constexpr CodeWord kDynamicShadowedDictionary_LookUpCommittedObjectName = SystemCode(2964);
+inline constexpr CodeWord kDynamicShadowedDictionary_EnterObjectName = SystemCode(2965);
+inline constexpr CodeWord kDynamicShadowedDictionary_RemoveNameIfFound = SystemCode(2966);
+inline constexpr CodeWord kDynamicShadowedDictionary_MakeValid = SystemCode(2967);
+inline constexpr CodeWord kDynamicShadowedDictionary_CommitChangesToObject = SystemCode(2968);
+inline constexpr CodeWord kDynamicShadowedDictionary_AbortChangesToObject = SystemCode(2969);
+inline constexpr CodeWord kPersistentCluster_CollectImports = SystemCode(2970);
 // ShadowTable (1331) and PristineTable (1332).
 inline constexpr CodeWord kShadowTable_Count = SystemCode(2502);
 inline constexpr CodeWord kShadowTable_Clear = SystemCode(2503);

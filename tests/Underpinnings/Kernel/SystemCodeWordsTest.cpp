@@ -28,6 +28,7 @@
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/Scheduler.h"
@@ -68,6 +69,7 @@ const std::vector<Installer>& Installers() {
       {"ClosedObjectHashTable", InstallClosedObjectHashTableRoutines},
       {"ClosedShadowedHashTable", InstallClosedShadowedHashTableRoutines},
       {"TextHeap", InstallTextHeapRoutines},
+      {"ObjectNameDictionary", InstallObjectNameDictionaryRoutines},
       {"Buffer", InstallBufferRoutines},
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},

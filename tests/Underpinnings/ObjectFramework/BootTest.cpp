@@ -31,6 +31,8 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -524,3 +526,29 @@ TEST_P(ColdBootPowerLossTest, AColdBootCutAtAnyStoreEndsInABootedWorld) {
 INSTANTIATE_TEST_SUITE_P(Shards, ColdBootPowerLossTest, ::testing::Range(0u, kShards));
 
 }  // namespace
+
+namespace {
+
+// A cluster's name dictionary, when it has one: its class, else 0.
+uint32_t DictionaryClassOf(RAMReference cluster) {
+  RAMReference dictionary = ObjectClusterFields(cluster).NameDictionary();
+  return Object_HasObject(dictionary.Value()) ? Object_ClassNumberOfObject(dictionary).Value() : 0;
+}
+
+}  // namespace
+
+// The bring-up's clusters make their name dictionaries in Init: the
+// transient cluster a plain one, the system package's cluster a shadowed
+// one, which a warm boot (Init again) keeps. A storage volume's cluster is
+// made without names.
+TEST_F(BootTest, EveryClusterOfTheBootedWorldHasItsNameDictionary) {
+  world.harness.PowerOn();
+  EXPECT_EQ(DictionaryClassOf(transientCluster), 1333u);
+  EXPECT_EQ(DictionaryClassOf(systemCluster), 1334u);
+  EXPECT_EQ(DictionaryClassOf(VolumeRoster(mainRAMVolumeRoster).VolumeCluster()), 0u);
+  RAMReference kept = ObjectClusterFields(systemCluster).NameDictionary();
+  boot_changes::RecordStop(kEmergencyShutdown);
+  world.harness.Reboot();
+  EXPECT_EQ(BootWorld::WarmBootOut(), 1);
+  EXPECT_EQ(ObjectClusterFields(systemCluster).NameDictionary(), kept);
+}

@@ -485,3 +485,28 @@ TEST_F(PersistentClusterTest, AShadowThatCannotBeMadeLeavesTheObjectUnchanged) {
 }
 
 }  // namespace
+
+// An object that handles its generations itself and wants the calls joins
+// the cluster's list when it is made; every commit and every abort reach
+// each object of the list, the last one as well as the first.
+TEST_F(PersistentClusterTest, EveryObjectThatWantsCommitAndAbortCallsGetsThem) {
+  constexpr ClassNumber kWantsCalls{1396};
+  world.classes.DefineClass(kWantsCalls, {.precedence = {1335, 1315, 1},
+                                          .operations = {NativeEntry(0x1279, MethodCode<91>()),
+                                                         NativeEntry(0x127a, MethodCode<92>())}});
+  world.SetFixedWords(kWantsCalls, 0);
+  const std::vector<uint32_t> wanting = {world.AddObject(cluster, 8, kWantsCalls).Value(),
+                                         world.AddObject(cluster, 8, kWantsCalls).Value()};
+  auto ReceiversOf = [](int method) {
+    std::vector<uint32_t> receivers;
+    for (const RecordedCall& call : ClassWorldFixture::Calls())
+      if (call.method == method) receivers.push_back(uint32_t(call.receiver));
+    return receivers;
+  };
+  ClassWorldFixture::ClearCalls();
+  Commit();
+  EXPECT_EQ(ReceiversOf(92), wanting);
+  ClassWorldFixture::ClearCalls();
+  Send(cluster, kFinishAbortingChangesOperation);
+  EXPECT_EQ(ReceiversOf(91), wanting);
+}

@@ -371,6 +371,8 @@ TEST_F(StorageVolumeClusterTest, InitWithoutParametersTakesTheRosterOfTheVolumeT
   NewPersistentClusterParameters given;
   given.object.block.sourceRoster = world.roster.GetAddress();
   given.object.createSharingTables = 0;
+  // The roster is made up: nothing may be made in it.
+  given.object.createNameDictionary = 0;
   given.shadowRoster = Address(0x1234);
   ObjectMethod(world.volume.Value(), kInitOperation, Arguments(reinterpret_cast<ArgumentWord>(&given)));
   EXPECT_EQ(ReadWordField(world.volume, PersistentClusterFields::shadowRosterOffset), 0x1234u);
