@@ -327,6 +327,33 @@ constexpr SystemMethod kSchedulerIntrinsics[] = {
     {0x3a5, N, kScheduler_PermitInput},
 };
 
+// The stand-ins the boot reaches above the core (Boot/DeviceIndependent/
+// BootServices.h): only the operations the boot sends so far; their
+// modules enter the routines.
+constexpr uint16_t kStandInPrecedence[] = {1};
+constexpr SystemMethod kSceneOperations[] = {
+    {0x159, N, BootCode(kSceneGoToSlot)},
+    {0x3ec, N, BootCode(kSceneShutdownSceneSlot)},
+};
+constexpr SystemMethod kChooseableToolIntrinsics[] = {
+    {0x70, N, BootCode(kChooseableToolGetToolSlot)},
+    {0x77, N, BootCode(kChooseableToolSetToolSlot)},
+};
+constexpr uint16_t kConstrainedTouchToolPrecedence[] = {270, 1};
+constexpr SystemMethod kConstrainedTouchToolOperations[] = {
+    {0x1025, N, BootCode(kConstrainedTouchToolSetTargetSlot)},
+};
+constexpr SystemMethod kInstallationQueueOperations[] = {
+    {0x13c0, N, BootCode(kInstallationQueueBeginQueuedInstallsSlot)},  // provisional number
+    {0x13c1, N, BootCode(kInstallationQueueEndQueuedInstallsSlot)},    // provisional number
+};
+constexpr SystemMethod kTouchServerOperations[] = {
+    {0x130f, N, BootCode(kTouchServerSetHorizontalMinSlot)},
+    {0x1311, N, BootCode(kTouchServerSetVerticalMinSlot)},
+    {0x1313, N, BootCode(kTouchServerSetHorizontalMaxSlot)},
+    {0x1315, N, BootCode(kTouchServerSetVerticalMaxSlot)},
+};
+
 // Announcement (314): only Announce so far, which recovery sends. Its
 // superclass TextContainer and its fields are not in the registry yet; the
 // announcements enter the routine themselves.
@@ -1464,6 +1491,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(202), "KeyInput", kKeyInputPrecedence, {}, kKeyInputFields, kKeyInputOperations, {},
      kKeyInputIntrinsics, kCWI},
     {ClassNumber(258), "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
+    {ClassNumber(270), "ChooseableTool", kStandInPrecedence, {}, {}, {}, {}, kChooseableToolIntrinsics, kCWI},
+    {ClassNumber(277), "Scene", kStandInPrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
     {ClassNumber(293), "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
      kAlphabeticalListIntrinsics, kCWI},
     {ClassNumber(302), "HasSortKeys", kHasSortKeysPrecedence, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
@@ -1487,6 +1516,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(513), "TimeoutSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
      kTimeoutSemaphoreOperations, {}, {}, kCWI},
     {ClassNumber(538), "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
+    {ClassNumber(575), "ConstrainedTouchTool", kConstrainedTouchToolPrecedence, {}, {}, kConstrainedTouchToolOperations,
+     {}, {}, kCWI},
     {ClassNumber(577), "ClassNumberKeyObjectValueHashTable", kKeyedByRenumberablesPrecedence, {}, kSideListFields,
      kClassNumberKeyObjectValueHashTableOperations, {}, {}, kCWI},
     {ClassNumber(609), "OutOfMemoryException", kOutOfMemoryExceptionPrecedence, {}, kOutOfMemoryExceptionFields,
@@ -1523,7 +1554,9 @@ const SystemClass kSystemClasses[] = {
     // a volume's abbreviated-class table): weak elements, written by whoever
     // makes it. The number is the system's; the name is ours.
     {ClassNumber(1127), "WeakObjectList", kClusterListPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1138), "InstallationQueue", kStandInPrecedence, {}, {}, kInstallationQueueOperations, {}, {}, kCWI},
     {ClassNumber(1141), "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
+    {ClassNumber(1203), "TouchServer", kStandInPrecedence, {}, {}, kTouchServerOperations, {}, {}, kCWI},
     {ClassNumber(1300), "ClassWithInstances", kClassWithInstancesPrecedence, {}, kClassWithInstancesFields,
      kClassWithInstancesOperations, {}, kClassWithInstancesIntrinsics, kCWI},
     {ClassNumber(1301), "ClassWithMethods", kClassWithMethodsPrecedence, {}, kClassWithMethodsFields,

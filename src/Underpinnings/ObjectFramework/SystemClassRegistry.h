@@ -510,6 +510,31 @@ constexpr CodeWord BufferCode(uint32_t slot) { return kBufferFirst + slot; }
 // (Communications/MailFramework/PostOfficeIntrinsics.h).
 inline constexpr CodeWord kPostOffice_EmergencyAbortAll = SystemCode(700);
 inline constexpr CodeWord kAnnouncement_Announce = SystemCode(710);
+// The boot's own intrinsics (Boot/DeviceIndependent) and the routines of
+// the stand-ins it reaches above the core (scenes, tools, the touch server,
+// the installation queue, the post office), each entered by its module.
+inline constexpr CodeWord kBootFirst = SystemCode(2860);
+enum BootSlot : uint32_t {
+  kSceneGoToSlot,
+  kSceneShutdownSceneSlot,
+  kChooseableToolGetToolSlot,
+  kChooseableToolSetToolSlot,
+  kConstrainedTouchToolSetTargetSlot,
+  kTouchServerSetHorizontalMinSlot,
+  kTouchServerSetVerticalMinSlot,
+  kTouchServerSetHorizontalMaxSlot,
+  kTouchServerSetVerticalMaxSlot,
+  kInstallationQueueBeginQueuedInstallsSlot,
+  kInstallationQueueEndQueuedInstallsSlot,
+  kPostOfficeAbortAllSlot,
+  kObjectDrawBootLogoSlot,
+  kObjectFinishHardwareInitializationSlot,
+  kObjectFinishBootingSlot,
+  kObjectShowCleaningUpMessageSlot,
+  kBootSlotCount,
+};
+static_assert(kBootSlotCount <= 40, "the boot's code words are 2860 to 2899");
+constexpr CodeWord BootCode(BootSlot slot) { return kBootFirst + uint32_t(slot); }
 // The streams' routines (Communications/Streams enters them): MemoryStream's
 // own, then the typed reads every stream inherits.
 inline constexpr CodeWord kStreamsFirst = SystemCode(2400);

@@ -47,6 +47,8 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
+#include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/Tools/Tool.h"
 
 namespace {
 
@@ -90,6 +92,8 @@ const std::vector<Installer>& Installers() {
       {"SharedObjects", InstallSharedObjectsRoutines},
       {"PackageCluster", InstallPackageClusterRoutines},
       {"Input", InstallInputRoutines},
+      {"Scene", EnterSceneRoutines},
+      {"Tool", EnterToolRoutines},
   };
   return installers;
 }
