@@ -47,6 +47,7 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
+#include "BuildingBlocks/Time/DateTime.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 
@@ -94,6 +95,7 @@ const std::vector<Installer>& Installers() {
       {"Input", InstallInputRoutines},
       {"Scene", EnterSceneRoutines},
       {"Tool", EnterToolRoutines},
+      {"DateTime", InstallDateTimeRoutines},
   };
   return installers;
 }
