@@ -127,6 +127,8 @@ bool ClockAlarmArmed() {
   return gClock.alarmArmed;
 }
 
+void LatchWakeSources(uint32_t bits) { gClock.status |= bits & kWakeSourceBits; }
+
 void SetClockInterruptLatchedHook(ClockInterruptLatchedHook hook) { gLatchedHook = hook; }
 bool ClockInterruptLatchedHookRunning() { return gLatchedHookRunning; }
 

@@ -58,6 +58,14 @@ uint64_t TicksUntilClockAlarm();
 void AdvanceClockToAlarm();
 // Whether a latched clock interrupt is enabled, so that it is pending.
 bool ClockInterruptPending();
+
+// Bits 22 and 23 of the status register latch the wake-up sources beside
+// the clock (the power button and the lid); nothing on this host raises
+// them, so a test or the simulator latches them here. Only those two bits
+// are taken; writing ones to the register clears them as it clears the
+// clock's.
+inline constexpr uint32_t kWakeSourceBits = (1u << 22) | (1u << 23);
+void LatchWakeSources(uint32_t bits);
 // Whether the alarm has been loaded (its low word written) and the counter
 // has not reached it since: an alarm that already went off, or was never
 // set, gives a doze nothing to wait for.

@@ -40,11 +40,7 @@ constexpr CodeWord kCommitForUserCode = SystemRoutineCode::SystemObjectCode(37);
 // The views and the card slots live above the core; until their subsystem
 // has entered the intrinsic, the commit goes on without it.
 void IntrinsicIfEntered(IntrinsicNumber number) {
-  const IntrinsicTable table = IntrinsicList();
-  if (table.IsNil() || number.Value() > table.Count() ||
-      table.Entry(number.Value()).code == DispatcherCode::kMethodNotFound)
-    return;
-  Intrinsic(number);
+  if (System_IntrinsicEntered(number)) Intrinsic(number);
 }
 
 bool SetOneShutdownState(Heap heap, void* state) {

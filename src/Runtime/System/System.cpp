@@ -4,7 +4,10 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "Runtime/System/CommitChanges.h"
+#include "Runtime/System/MakeActive.h"
+#include "Runtime/System/SystemLocale.h"
 #include "Runtime/System/SystemServices.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
@@ -198,6 +201,11 @@ void System_SetCurrentUser(RAMReference, RAMReference user) {
   const RAMReference previous = iCurrentUser;
   iCurrentUser = user;
   NotifyUserChanged(iNotifyCurrentUserChangedList, user, previous);
+  // The owner's card on screen shows the new owner; a lesson waiting for
+  // the owner to be chosen goes on.
+  if (!iCurrentScene.IsNil() && iCurrentScene == iNameCardScene && !iCurrentCard.IsNil())
+    Send(iCurrentCard, kDirtyContentOperation);
+  if (!iLessonTool.IsNil()) Send(iLessonTool, kNextStepOperation);
 }
 
 namespace {
@@ -264,6 +272,18 @@ void System_SetAuthoringMode(RAMReference self, bool on) {
 
 // ---- Screen, sound, dialing -------------------------------------------------------------------
 
+namespace {
+
+// What the old orientation left on the canvas goes before the redraw.
+void EraseScreenContent() {
+  if (iScreen.IsNil() || screenCanvas.IsNil()) return;
+  Box content;
+  Send(iScreen, kCalcContentBoxOperation, Arguments(reinterpret_cast<ArgumentWord>(&content)));
+  Send(screenCanvas, kEraseBoxOperation, Arguments(0u, reinterpret_cast<ArgumentWord>(&content)));
+}
+
+}  // namespace
+
 void System_SetUpsideDownScreen(RAMReference, bool flag) {
   if ((upsideDownScreen != 0) == flag) return;
   VaultRecord copy = VaultWorkingCopy();
@@ -284,6 +304,7 @@ void System_SetUpsideDownScreen(RAMReference, bool flag) {
   screenCanvas = canvas;
   if (wasProtected) Intrinsic(kProtectConstantsIntrinsic);
   if (!flag && !wrapper.IsNil()) DestroyClusterObject(wrapper);
+  EraseScreenContent();
   Intrinsic(kDirtyAllIntrinsic);
   Intrinsic(kRedrawNowIntrinsic);
 }
@@ -546,7 +567,15 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
+bool System_IntrinsicEntered(IntrinsicNumber number) {
+  const IntrinsicTable table = IntrinsicList();
+  return !table.IsNil() && number.Value() <= table.Count() &&
+         table.Entry(number.Value()).code != DispatcherCode::kMethodNotFound;
+}
+
 void InstallSystemRoutines() {
   RegisterSystemRoutines(kRoutines);
   InstallCommitChangesRoutines();
+  InstallMakeActiveRoutines();
+  InstallSystemLocaleRoutines();
 }

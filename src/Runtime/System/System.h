@@ -15,7 +15,12 @@
 //   48 clockRollovers    52 vendorROMLevel  56 largeTelecardSize
 //   60 lastFreeMemory    64 memory flags from the most significant bit:
 //      lowOnMemory, outOfMemory, alwaysReportPhonelineConnected
-// Its superclass HasMemoryStatus adds no fields so far.
+//   68 the words of HasDate (540): dateCreated, timeCreated, dateModified,
+//      timeModified
+// Its superclass HasMemoryStatus adds no fields so far. The class does not
+// list HasDate among its superclasses yet: the registry's rows give the
+// system object no field formats, so its words keep fixed offsets, with
+// HasDate's after its own, and its own accessors read them there.
 #pragma once
 
 #include <cstdint>
@@ -93,7 +98,15 @@ class SystemFields {
   static constexpr uint32_t securityLockOffset = 44;
   static constexpr uint32_t clockRolloversOffset = 48;
   static constexpr uint32_t lastFreeMemoryOffset = 60;
-  static constexpr uint32_t fieldWords = 17;
+  // The second flag word's first byte: lowOnMemory, outOfMemory,
+  // alwaysReportPhonelineConnected from the most significant bit.
+  static constexpr uint32_t memoryFlagsOffset = 64;
+  static constexpr uint32_t hasDateOffset = 68;
+  static constexpr uint32_t dateCreatedOffset = hasDateOffset;
+  static constexpr uint32_t timeCreatedOffset = hasDateOffset + 4;
+  static constexpr uint32_t dateModifiedOffset = hasDateOffset + 8;
+  static constexpr uint32_t timeModifiedOffset = hasDateOffset + 12;
+  static constexpr uint32_t fieldWords = 21;
 };
 
 // The system object, nil until it exists.
@@ -178,6 +191,9 @@ void System_StopStopwatch();
 // announcement of what it freed is asked for at user level; the hardware
 // keyboard is marked absent.
 void System_ReinitializeClass();
+
+// Whether an intrinsic of a subsystem above the core has been entered yet.
+bool System_IntrinsicEntered(IntrinsicNumber number);
 
 // Enters the routines of the system object, its class operations (the
 // commit's among them) and its intrinsics.

@@ -7,6 +7,8 @@
 // known; the core uses them by name only so far.
 #pragma once
 
+#include <cstdint>
+
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -82,6 +84,40 @@ inline constexpr IntrinsicNumber kCommitCardReintegrationFlagsIntrinsic{0x4f8}; 
 inline constexpr IntrinsicNumber kShowCenteredBusyCursorIntrinsic{0x19b};
 inline constexpr IntrinsicNumber kSetShutdownExceptionAndReasonIntrinsic{0x376};
 
+// Views: a view's first direct subview, its content box (into a Box the
+// caller passes), its content marked for redraw; a box of a canvas erased
+// (no pattern: the background); dirtying suspended and resumed around a
+// change that redraws everything afterwards.
+inline constexpr OperationNumber kFirstSubviewOperation{0x39};
+inline constexpr OperationNumber kDirtyContentOperation{0x42};
+inline constexpr OperationNumber kCalcContentBoxOperation{0xfa0};
+inline constexpr OperationNumber kEraseBoxOperation{0x5a5};
+inline constexpr IntrinsicNumber kDontDirtyIntrinsic{0x4e9};  // provisional
+inline constexpr IntrinsicNumber kDoDirtyIntrinsic{0x4ea};    // provisional
+struct Box {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+};
+// A scene taken off the screen; the name bar's horizontal origin; the image
+// of a tool or gadget.
+inline constexpr OperationNumber kUnlinkOperation{0x13d2};                // provisional
+inline constexpr OperationNumber kHorizontalOriginOperation{0x13d3};      // provisional
+inline constexpr OperationNumber kSetHorizontalOriginOperation{0x13d4};   // provisional
+inline constexpr OperationNumber kImageOperation{0x13d0};                 // provisional
+inline constexpr OperationNumber kSetImageOperation{0x13d1};              // provisional
+// A telecard (543) and its mail label.
+inline constexpr ClassNumber kTelecardClass{543};
+inline constexpr OperationNumber kMailLabelOperation{0x13d5};  // provisional
+// The lesson tool: a lesson waiting for the user goes on.
+inline constexpr OperationNumber kNextStepOperation{0x13d6};  // provisional
+// The packages' start-up lists: positions whose package is gone are
+// removed from all three.
+inline constexpr IntrinsicNumber kFixHolesInPackagesWithStartupItemsListIntrinsic{0x4eb};  // provisional
+// The dialing rules: the dialing country of an ISO 3166 code, or nil.
+inline constexpr IntrinsicNumber kFindDialingCountryByISO3166CodeIntrinsic{0x4e8};  // provisional
+
 }  // namespace system_services
 
 // The indexicals the system object reads and sets (iContactsMasterList is
@@ -117,3 +153,22 @@ extern RAMReference iCurrentDialingLocation;
 extern RAMReference iCurrentDialingCountry;
 // The graphics' global: the canvas the screen is drawn on.
 extern RAMReference screenCanvas;
+// The tools, the desk, the name bar, the keyboards, the stationery, the
+// stamp drawers and the mail label that MakeActive and MakeValid repair
+// after a boot (iCurrentTool, iTouchTool and iCurrentCard are the boot's,
+// BootServices.h), the list of objects that want MakeActive, and the
+// lesson tool.
+extern RAMReference iToolboxImage;
+extern RAMReference iLastDrawingTool;
+extern RAMReference iThinBlackPenTool;
+extern RAMReference iDesk;
+extern RAMReference iNameBar;
+extern RAMReference iCurrentMailLabel;
+extern RAMReference iStampDrawers;
+extern RAMReference iDefaultKeyboard;
+extern RAMReference iKeyboardGadget;  // the name is ours
+extern RAMReference iKbdGadgetImage;
+extern RAMReference iDefaultStationery;
+extern RAMReference iPostCardStationery;
+extern RAMReference iMakeActiveList;
+extern RAMReference iLessonTool;

@@ -327,6 +327,33 @@ constexpr SystemMethod kSchedulerIntrinsics[] = {
     {0x3a5, N, kScheduler_PermitInput},
 };
 
+// The stand-ins the boot reaches above the core (Boot/DeviceIndependent/
+// BootServices.h): only the operations the boot sends so far; their
+// modules enter the routines.
+constexpr uint16_t kStandInPrecedence[] = {1};
+constexpr SystemMethod kSceneOperations[] = {
+    {0x159, N, BootCode(kSceneGoToSlot)},
+    {0x3ec, N, BootCode(kSceneShutdownSceneSlot)},
+};
+constexpr SystemMethod kChooseableToolIntrinsics[] = {
+    {0x70, N, BootCode(kChooseableToolGetToolSlot)},
+    {0x77, N, BootCode(kChooseableToolSetToolSlot)},
+};
+constexpr uint16_t kConstrainedTouchToolPrecedence[] = {270, 1};
+constexpr SystemMethod kConstrainedTouchToolOperations[] = {
+    {0x1025, N, BootCode(kConstrainedTouchToolSetTargetSlot)},
+};
+constexpr SystemMethod kInstallationQueueOperations[] = {
+    {0x13c0, N, BootCode(kInstallationQueueBeginQueuedInstallsSlot)},  // provisional number
+    {0x13c1, N, BootCode(kInstallationQueueEndQueuedInstallsSlot)},    // provisional number
+};
+constexpr SystemMethod kTouchServerOperations[] = {
+    {0x130f, N, BootCode(kTouchServerSetHorizontalMinSlot)},
+    {0x1311, N, BootCode(kTouchServerSetVerticalMinSlot)},
+    {0x1313, N, BootCode(kTouchServerSetHorizontalMaxSlot)},
+    {0x1315, N, BootCode(kTouchServerSetVerticalMaxSlot)},
+};
+
 // Announcement (314): only Announce so far, which recovery sends. Its
 // superclass TextContainer and its fields are not in the registry yet; the
 // announcements enter the routine themselves.
@@ -1317,15 +1344,19 @@ constexpr SystemMethod kRTCRolloverWatcherClassOperations[] = {
 };
 // Its first field is a word of one-bit flags, in declaration order from the
 // most significant bit: soundEffects, everCalibrated, shuttingDown, booting.
+// Its own accessors of HasDate's words, which follow its own fields (offset
+// 68; see System.h).
 constexpr uint16_t kSystemPrecedence[] = {83, 1};
 constexpr SystemMethod kSystemOperations[] = {
     {0x81, N, SystemObjectCode(0)},  // TotalFreeKBytes
+    {0x98, kWordGetter, 20},  // HopDelay
     {0x15b, N, SystemObjectCode(1)},  // Entity
     {0x15c, N, SystemObjectCode(2)},  // SetEntity
     {0x163, N, SystemObjectCode(3)},  // UpsideDownScreen
     {0x164, N, SystemObjectCode(4)},  // SetUpsideDownScreen
     {0x196, N, SystemObjectCode(1)},  // CurrentUser
     {0x197, N, SystemObjectCode(5)},  // SetCurrentUser
+    {0x19b, 2 * (kAutoBit0 + 5), 0},  // AuthoringMode
     {0x19c, N, SystemObjectCode(27)},  // SetAuthoringMode
     {0x1a5, N, SystemObjectCode(6)},  // SetMasterVolume
     {0x1a6, N, SystemObjectCode(23)},  // CurrentDialingLocation
@@ -1335,20 +1366,36 @@ constexpr SystemMethod kSystemOperations[] = {
     {0x2a9, N, SystemObjectCode(47)},  // IndexedDate
     {0x2af, N, SystemObjectCode(49)},  // SetIndexedDate
     {0x331, N, SystemObjectCode(8)},  // TotalFreeBytes
+    {0x334, N, SystemRestCode(kSystemMakeActiveSlot)},  // MakeActive
     {0x34b, N, SystemObjectCode(29)},  // MakeReadyToCommunicate
     {0x3cf, N, SystemObjectCode(9)},  // SetSecurityMode
     {0x3d0, N, SystemObjectCode(10)},  // CheckSecurity
     {0x402, N, SystemObjectCode(48)},  // IndexedTime
     {0x403, N, SystemObjectCode(50)},  // SetIndexedTime
+    {0x499, 2 * (kAutoBit0 + 2), 1},  // AutoComplete
+    {0x582, 2 * (kAutoBit0 + 3), 1},  // AutoCaps
     {0x585, 2 * (kAutoBit0 + 2) + 1, 0},  // SetShuttingDown
     {0x586, 2 * (kAutoBit0 + 3), 0},  // Booting
     {0x587, 2 * (kAutoBit0 + 3) + 1, 0},  // SetBooting
     {0x5a3, N, SystemObjectCode(11)},  // SoftwareVersion
     {0x752, N, SystemObjectCode(44)},  // IsDialingLocationDefined
+    {0x78d, kWordGetter, 68},  // DateCreated
+    {0x78e, kWordGetter + 1, 68},  // SetDateCreated
+    {0x78f, kWordGetter, 72},  // TimeCreated
+    {0x790, kWordGetter + 1, 72},  // SetTimeCreated
+    {0x791, kWordGetter, 76},  // DateModified
+    {0x792, kWordGetter + 1, 76},  // SetDateModified
+    {0x793, kWordGetter, 80},  // TimeModified
+    {0x794, kWordGetter + 1, 80},  // SetTimeModified
     {0x797, N, kSystem_ClockRolledOver},
     {0x803, N, SystemObjectCode(25)},  // SetDeviceOwner
     {0x806, N, SystemObjectCode(12)},  // DeviceHasOwner
+    {0x80c, 2 * (kAutoBit0 + 1), 64},  // OutOfMemory
+    {0x80d, 2 * (kAutoBit0 + 1) + 1, 64},  // SetOutOfMemory
     {0x85c, N, SystemObjectCode(13)},  // SoftwareVersionLongForm
+    {0x8c8, 2 * (kAutoBit0 + 1), 1},  // ViewLockOverride
+    {0x8e7, kBit0Getter, 64},  // LowOnMemory
+    {0x8e8, kBit0Getter + 1, 64},  // SetLowOnMemory
     {0x8f4, N, SystemObjectCode(14)},  // SuggestionsForDiscarding
     {0x8fa, N, SystemObjectCode(15)},  // CleanUpMemory
     {0x8ff, N, SystemObjectCode(16)},  // BootingForOutOfMemoryWindow
@@ -1358,10 +1405,46 @@ constexpr SystemMethod kSystemOperations[] = {
     {0xa97, N, SystemObjectCode(46)},  // SetHardwareKeyboardPresent
     {0xbb5, N, SystemObjectCode(18)},  // SuggestionSearchStatus
     {0xeaa, N, SystemObjectCode(19)},  // BytesNeededToRecoverFromLowMemory
+    {0x1037, N, SystemRestCode(kSystemMakeValidSlot)},  // MakeValid
     {0x1088, N, SystemObjectCode(20)},  // DisplayedTotalFreeBytes
     {0x108a, N, SystemObjectCode(21)},  // TotalSize
     {0x108c, N, SystemObjectCode(22)},  // PercentUsed
     {0x10db, N, SystemObjectCode(51)},  // Reinitialize
+};
+// HasDate (540): the dates and times of creation and of the last change,
+// with their accessors. Like HasReinitialize it is entered as a class of
+// its own so far; a class that lists it has its words first.
+constexpr uint16_t kHasDatePrecedence[] = {1};
+constexpr uint8_t kHasDateFields[] = {kIntegerWord, kIntegerWord, kIntegerWord, kIntegerWord};
+constexpr SystemMethod kHasDateOperations[] = {
+    {0x78d, kWordGetter, 0},  // DateCreated
+    {0x78e, kWordGetter + 1, 0},  // SetDateCreated
+    {0x78f, kWordGetter, 4},  // TimeCreated
+    {0x790, kWordGetter + 1, 4},  // SetTimeCreated
+    {0x791, kWordGetter, 8},  // DateModified
+    {0x792, kWordGetter + 1, 8},  // SetDateModified
+    {0x793, kWordGetter, 12},  // TimeModified
+    {0x794, kWordGetter + 1, 12},  // SetTimeModified
+};
+// SystemLocale: its number is provisional (none is known yet). Fields:
+// localeNames, the flag word (usesMetricSystem, bookSpinesBottomToTop), the
+// page width and height, the line and page directions in one word.
+constexpr uint16_t kSystemLocalePrecedence[] = {1};
+constexpr uint8_t kSystemLocaleFields[] = {kStrongObjectWord, kUnstructuredWord, kIntegerWord, kIntegerWord,
+                                           kHalfwordsWord};
+constexpr SystemMethod kSystemLocaleOperations[] = {
+    {0x4c0, N, SystemRestCode(kSystemLocaleCountryNameSlot)},  // CountryName
+    {0xbd8, N, SystemRestCode(kSystemLocaleInstallIntoSlot)},  // InstallInto
+    {0xc18, N, SystemRestCode(kSystemLocaleLanguageNameSlot)},  // LanguageName
+    {0xc1a, N, SystemRestCode(kSystemLocaleISO639LanguageCodeSlot)},  // ISO639LanguageCode
+    {0xc1c, N, SystemRestCode(kSystemLocaleISO3166CountryCodeSlot)},  // ISO3166CountryCode
+    {0xcba, 2 * (kAutoBit0 + 1), 4},  // BookSpinesBottomToTop
+    {0xd0f, kBit0Getter, 4},  // UsesMetricSystem
+    {0xd11, kWordGetter, 8},  // DefaultPageWidth
+    {0xd13, kWordGetter, 12},  // DefaultPageHeight
+    {0xd15, 2 * kAutoHalfword, 16},  // DefaultLineDirection
+    {0xd17, 2 * kAutoHalfword, 18},  // DefaultPageDirection
+    {0xdea, N, SystemRestCode(kSystemLocaleLocaleCodeSlot)},  // LocaleCode
 };
 constexpr SystemMethod kSystemClassOperations[] = {
     {0x16, N, SystemObjectCode(30)},  // ReinitializeClass
@@ -1499,6 +1582,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(202), "KeyInput", kKeyInputPrecedence, {}, kKeyInputFields, kKeyInputOperations, {},
      kKeyInputIntrinsics, kCWI},
     {ClassNumber(258), "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
+    {ClassNumber(270), "ChooseableTool", kStandInPrecedence, {}, {}, {}, {}, kChooseableToolIntrinsics, kCWI},
+    {ClassNumber(277), "Scene", kStandInPrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
     {ClassNumber(293), "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
      kAlphabeticalListIntrinsics, kCWI},
     {ClassNumber(302), "HasSortKeys", kHasSortKeysPrecedence, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
@@ -1522,6 +1607,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(513), "TimeoutSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
      kTimeoutSemaphoreOperations, {}, {}, kCWI},
     {ClassNumber(538), "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
+    {ClassNumber(575), "ConstrainedTouchTool", kConstrainedTouchToolPrecedence, {}, {}, kConstrainedTouchToolOperations,
+     {}, {}, kCWI},
     {ClassNumber(577), "ClassNumberKeyObjectValueHashTable", kKeyedByRenumberablesPrecedence, {}, kSideListFields,
      kClassNumberKeyObjectValueHashTableOperations, {}, {}, kCWI},
     {ClassNumber(609), "OutOfMemoryException", kOutOfMemoryExceptionPrecedence, {}, kOutOfMemoryExceptionFields,
@@ -1558,7 +1645,9 @@ const SystemClass kSystemClasses[] = {
     // a volume's abbreviated-class table): weak elements, written by whoever
     // makes it. The number is the system's; the name is ours.
     {ClassNumber(1127), "WeakObjectList", kClusterListPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1138), "InstallationQueue", kStandInPrecedence, {}, {}, kInstallationQueueOperations, {}, {}, kCWI},
     {ClassNumber(1141), "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
+    {ClassNumber(1203), "TouchServer", kStandInPrecedence, {}, {}, kTouchServerOperations, {}, {}, kCWI},
     {ClassNumber(1300), "ClassWithInstances", kClassWithInstancesPrecedence, {}, kClassWithInstancesFields,
      kClassWithInstancesOperations, {}, kClassWithInstancesIntrinsics, kCWI},
     {ClassNumber(1301), "ClassWithMethods", kClassWithMethodsPrecedence, {}, kClassWithMethodsFields,
@@ -1629,6 +1718,7 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {ClassNumber(82), "System", kSystemPrecedence, {}, {}, kSystemOperations, kSystemClassOperations, kSystemIntrinsics,
      kCWI},
+    {ClassNumber(540), "HasDate", kHasDatePrecedence, {}, kHasDateFields, kHasDateOperations, {}, {}, kCWI},
     {ClassNumber(83), "HasReinitialize", kHasReinitializePrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(91), "StorageCard", kStorageCardPrecedence, {}, kStorageCardFields, kStorageCardOperations, {}, {},
      kCWI},
@@ -1640,6 +1730,8 @@ const SystemClass kSystemClasses[] = {
      kRTCRolloverWatcherClassOperations, {}, kCWI},
     {ClassNumber(1352), "ROMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
      kROMVolumeImportTableOperations, {}, {}, kCWI},
+    {ClassNumber(1378), "SystemLocale", kSystemLocalePrecedence, {}, kSystemLocaleFields, kSystemLocaleOperations, {},
+     {}, kCWI},  // provisional number
     {ClassNumber(1414), "BuildNumber", kCompatibilityClassPrecedence, {}, {}, {}, {}, kBuildNumberIntrinsics, kCWI},
     {ClassNumber(1415), "PlatformSpecification", kCompatibilityClassPrecedence, {}, {}, {}, {},
      kPlatformSpecificationIntrinsics, kCWI},

@@ -108,6 +108,27 @@ inline constexpr CodeWord kSystem_ClockRolledOver = SystemCode(2130);
 // the clean-up announcement (Runtime/System enters them).
 inline constexpr CodeWord kSystemObjectFirst = SystemCode(2780);
 constexpr CodeWord SystemObjectCode(uint32_t n) { return kSystemObjectFirst + n; }
+// The rest of the system object (MakeActive, MakeValid), the system
+// locale's routines and the time module's intrinsics (Runtime/System and
+// BuildingBlocks/Time enter them): 2752 to 2779.
+inline constexpr CodeWord kSystemRestFirst = SystemCode(2752);
+enum SystemRestSlot : uint32_t {
+  kSystemMakeActiveSlot,
+  kSystemMakeValidSlot,
+  kSystemLocaleCountryNameSlot,
+  kSystemLocaleInstallIntoSlot,
+  kSystemLocaleLanguageNameSlot,
+  kSystemLocaleISO639LanguageCodeSlot,
+  kSystemLocaleISO3166CountryCodeSlot,
+  kSystemLocaleLocaleCodeSlot,
+  kDateTimeLocalTimeSlot,
+  kDateTimeUniversalDateSlot,
+  kDateTimeUniversalTimeSlot,
+  kDateTimeLocalDateSlot,
+  kSystemRestSlotCount,
+};
+static_assert(kSystemRestSlotCount <= 28, "the system object's remaining code words are 2752 to 2779");
+constexpr CodeWord SystemRestCode(SystemRestSlot slot) { return kSystemRestFirst + uint32_t(slot); }
 // The input objects, input servers and the input queue, in slot order
 // (Input's, KeyInput's, InputServer's, InputQueue's, SortedInputList's), and
 // the typing stand-in's DispatchKeys (src/Input enters the routines).
@@ -534,6 +555,31 @@ constexpr CodeWord BufferCode(uint32_t slot) { return kBufferFirst + slot; }
 // (Communications/MailFramework/PostOfficeIntrinsics.h).
 inline constexpr CodeWord kPostOffice_EmergencyAbortAll = SystemCode(700);
 inline constexpr CodeWord kAnnouncement_Announce = SystemCode(710);
+// The boot's own intrinsics (Boot/DeviceIndependent) and the routines of
+// the stand-ins it reaches above the core (scenes, tools, the touch server,
+// the installation queue, the post office), each entered by its module.
+inline constexpr CodeWord kBootFirst = SystemCode(2860);
+enum BootSlot : uint32_t {
+  kSceneGoToSlot,
+  kSceneShutdownSceneSlot,
+  kChooseableToolGetToolSlot,
+  kChooseableToolSetToolSlot,
+  kConstrainedTouchToolSetTargetSlot,
+  kTouchServerSetHorizontalMinSlot,
+  kTouchServerSetVerticalMinSlot,
+  kTouchServerSetHorizontalMaxSlot,
+  kTouchServerSetVerticalMaxSlot,
+  kInstallationQueueBeginQueuedInstallsSlot,
+  kInstallationQueueEndQueuedInstallsSlot,
+  kPostOfficeAbortAllSlot,
+  kObjectDrawBootLogoSlot,
+  kObjectFinishHardwareInitializationSlot,
+  kObjectFinishBootingSlot,
+  kObjectShowCleaningUpMessageSlot,
+  kBootSlotCount,
+};
+static_assert(kBootSlotCount <= 40, "the boot's code words are 2860 to 2899");
+constexpr CodeWord BootCode(BootSlot slot) { return kBootFirst + uint32_t(slot); }
 // The streams' routines (Communications/Streams enters them): MemoryStream's
 // own, then the typed reads every stream inherits.
 inline constexpr CodeWord kStreamsFirst = SystemCode(2400);

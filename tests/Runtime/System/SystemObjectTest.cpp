@@ -9,6 +9,7 @@
 
 #include "BuildingBlocks/Text/Text.h"
 #include "Runtime/System/SystemWorld.h"
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
@@ -760,6 +761,153 @@ TEST_F(SystemObjectTest, ReinitializeTakesTheMasterVolumeFromTheSpeaker) {
   Send(kReinitializeOperation);
   EXPECT_EQ(System_Word(system, SystemFields::masterVolumeOffset), 3u);
   iSpeaker = nilObject;
+}
+
+// The automatic accessors ----------------------------------------------------------------------
+
+TEST_F(SystemObjectTest, EachAutomaticAccessorReadsAndWritesOnlyItsOwnBitsOrWord) {
+  struct Case {
+    const char* what;
+    uint32_t getter, setter;  // setter 0: none
+    uint32_t offset;
+    uint8_t mask;  // 0: the whole word
+  };
+  const Case cases[] = {
+      {"HopDelay", 0x98, 0, 20, 0},
+      {"AuthoringMode", 0x19b, 0, 0, 0x04},
+      {"AutoComplete", 0x499, 0, 1, 0x20},
+      {"AutoCaps", 0x582, 0, 1, 0x10},
+      {"Booting", 0x586, 0x587, 0, 0x10},
+      {"DateCreated", 0x78d, 0x78e, 68, 0},
+      {"TimeCreated", 0x78f, 0x790, 72, 0},
+      {"DateModified", 0x791, 0x792, 76, 0},
+      {"TimeModified", 0x793, 0x794, 80, 0},
+      {"OutOfMemory", 0x80c, 0x80d, 64, 0x40},
+      {"ViewLockOverride", 0x8c8, 0, 1, 0x40},
+      {"LowOnMemory", 0x8e7, 0x8e8, 64, 0x80},
+  };
+  const Address fields = Locator::Of(system).BlockPointer();
+  auto clear = [&] {
+    for (uint32_t i = 0; i < 4 * SystemFields::fieldWords; ++i) Board::Store8(fields + i, 0);
+  };
+  constexpr uint32_t kValue = 0x89ABCDEF;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clear();
+    if (c.mask != 0)
+      Board::Store8(fields + c.offset, c.mask);
+    else
+      Board::Store32(fields + c.offset, kValue);
+    for (const Case& other : cases)
+      EXPECT_EQ(Send(OperationNumber(other.getter)), &other == &c ? (c.mask != 0 ? 1u : kValue) : 0u) << other.what;
+    if (c.setter == 0) continue;
+    clear();
+    Send(OperationNumber(c.setter), Arguments(c.mask != 0 ? 1u : kValue));
+    for (uint32_t i = 0; i < 4 * SystemFields::fieldWords; ++i) {
+      uint8_t expected = 0;
+      if (c.mask != 0 && i == c.offset) expected = c.mask;
+      if (c.mask == 0 && i >= c.offset && i < c.offset + 4) expected = uint8_t(kValue >> (8 * (3 - (i - c.offset))));
+      EXPECT_EQ(Board::Load8(fields + i), expected) << "byte " << i;
+    }
+    if (c.mask != 0) {
+      Board::Store8(fields + c.offset, 0xFF);
+      Send(OperationNumber(c.setter), Arguments(0u));
+      EXPECT_EQ(Board::Load8(fields + c.offset), uint8_t(~c.mask)) << "clearing keeps the other flags";
+    }
+  }
+}
+
+// The screen's content is erased between the canvas switch and the redraw.
+TEST_F(SystemObjectTest, TurningTheScreenErasesItsContentBoxBeforeItIsRedrawn) {
+  constexpr ClassNumber kScreenClass{1397};
+  static Box erased;
+  static RAMReference erasedOn;
+  erasedOn = nilObject;
+  NativeCodeTable::RegisterSystemRoutine(kTestFirst + 22, [](ArgumentWord, const ArgumentWords& a, uint32_t) {
+    *reinterpret_cast<Box*>(a.words[0]) = Box{4, 20, 236, 316};
+    return ArgumentWord(0);
+  });
+  NativeCodeTable::RegisterSystemRoutine(kTestFirst + 23, [](ArgumentWord s, const ArgumentWords& a, uint32_t) {
+    EXPECT_EQ(a.words[0], 0u) << "no pattern: the background";
+    erased = *reinterpret_cast<const Box*>(a.words[1]);
+    erasedOn = Ref(s);
+    Calls().push_back("erase");
+    return ArgumentWord(0);
+  });
+  world.classes.DefineClass(kScreenClass, {.precedence = {1},
+                                           .operations = {NativeEntry(kCalcContentBoxOperation.Value(), kTestFirst + 22)}});
+  world.SetFixedWords(kScreenClass, 0);
+  world.classes.DefineClass(kCanvasClass, {.precedence = {1},
+                                           .operations = {NativeEntry(kEraseBoxOperation.Value(), kTestFirst + 23)}});
+  world.classes.DefineClass(kUpsideDownPixelMapClass,
+                            {.precedence = {1},
+                             .operations = {NativeEntry(kPixelMapTargetOperation.Value(), kTestFirst + 9),
+                                            NativeEntry(kEraseBoxOperation.Value(), kTestFirst + 23),
+                                            NativeEntry(0x10de, kTestFirst + 8)}});
+  iScreen = NewObject(kScreenClass);
+  const RAMReference original = NewObject(kCanvasClass);
+  screenCanvas = original;
+  for (bool flag : {true, false}) {
+    SCOPED_TRACE(flag);
+    Calls().clear();
+    erasedOn = nilObject;
+    Send(kSetUpsideDownScreenOperation, Arguments(flag ? 1u : 0u));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"protect", "erase", "dirty all", "redraw"}));
+    EXPECT_EQ(erased.left, 4);
+    EXPECT_EQ(erased.top, 20);
+    EXPECT_EQ(erased.right, 236);
+    EXPECT_EQ(erased.bottom, 316);
+    EXPECT_EQ(erasedOn, screenCanvas) << "the canvas the screen is drawn on now";
+    EXPECT_EQ(screenCanvas == original, !flag);
+  }
+}
+
+// Choosing the owner on the owner's card redraws the card; a lesson waiting
+// for it goes on.
+TEST_F(SetCurrentUserTest, TheNameCardIsRedrawnWhenItIsCurrentAndTheLessonGoesOn) {
+  constexpr ClassNumber kCardClass{1398};
+  constexpr ClassNumber kLessonToolClass{1399};
+  NativeCodeTable::RegisterSystemRoutine(kOwnerFirst + 7, [](ArgumentWord, const ArgumentWords&, uint32_t) {
+    gOwnerCalls.push_back("card content dirty");
+    return ArgumentWord(0);
+  });
+  NativeCodeTable::RegisterSystemRoutine(kOwnerFirst + 8, [](ArgumentWord, const ArgumentWords&, uint32_t) {
+    gOwnerCalls.push_back("next step");
+    return ArgumentWord(0);
+  });
+  world.classes.DefineClass(kCardClass, {.precedence = {1},
+                                         .operations = {NativeEntry(kDirtyContentOperation.Value(), kOwnerFirst + 7)}});
+  world.classes.DefineClass(kLessonToolClass, {.precedence = {1},
+                                               .operations = {NativeEntry(kNextStepOperation.Value(), kOwnerFirst + 8)}});
+  world.SetFixedWords(kCardClass, 0);
+  world.SetFixedWords(kLessonToolClass, 0);
+  const RAMReference otherScene = NewObject(kNameCardSceneClass);
+  struct Case {
+    const char* what;
+    bool nameCardsCurrent, lesson;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"the name cards, a lesson", true, true, {"card content dirty", "next step"}},
+      {"the name cards, no lesson", true, false, {"card content dirty"}},
+      {"another scene, a lesson", false, true, {"next step"}},
+      {"another scene, no lesson", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gOwnerCalls.clear();
+    iCurrentScene = c.nameCardsCurrent ? iNameCardScene : otherScene;
+    iCurrentCard = NewObject(kCardClass);
+    iLessonTool = c.lesson ? NewObject(kLessonToolClass) : nilObject;
+    Send(kSetCurrentUserOperation, Arguments(Contact(gCurrentCluster, 1).Value()));
+    EXPECT_EQ(gOwnerCalls, c.calls);
+  }
+  gOwnerCalls.clear();
+  iCurrentScene = iNameCardScene;
+  iLessonTool = NewObject(kLessonToolClass);
+  Send(kSetCurrentUserOperation, Arguments(Contact(gCurrentCluster, 5).Value()));
+  EXPECT_EQ(gOwnerCalls, std::vector<std::string>{"honk"}) << "a refused contact changes nothing";
+  iCurrentCard = iLessonTool = iCurrentScene = nilObject;
 }
 
 }  // namespace

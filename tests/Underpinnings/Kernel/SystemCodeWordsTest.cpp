@@ -48,6 +48,9 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
+#include "BuildingBlocks/Time/DateTime.h"
+#include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/Tools/Tool.h"
 
 namespace {
 
@@ -92,6 +95,9 @@ const std::vector<Installer>& Installers() {
       {"SharedObjects", InstallSharedObjectsRoutines},
       {"PackageCluster", InstallPackageClusterRoutines},
       {"Input", InstallInputRoutines},
+      {"Scene", EnterSceneRoutines},
+      {"Tool", EnterToolRoutines},
+      {"DateTime", InstallDateTimeRoutines},
   };
   return installers;
 }

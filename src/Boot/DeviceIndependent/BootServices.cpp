@@ -1,0 +1,15 @@
+#include "Boot/DeviceIndependent/BootServices.h"
+
+#include "Platform/Board/SystemGlobals.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentCard;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBootScene;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iStoreroom;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentTool;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iTouchTool;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iConstrainedTouchTool;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iProlongedBackup;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iFullRestoreInProgress;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iInstallationQueue;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iTouchServer;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iRebootActionItems;

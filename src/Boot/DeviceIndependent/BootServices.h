@@ -1,0 +1,65 @@
+// What the boot asks of the subsystems above the core (scenes, tools, the
+// storeroom, the post office, the package layer's installation queue, the
+// touch server), by number, and the indexicals through which it finds their
+// objects. Until those subsystems bind the indexicals at boot they are host
+// globals here, nil until set. Each subsystem enters the routines of its
+// numbers itself (its stand-in until it exists).
+//
+// Numbers marked provisional stand in until the owning subsystem's own are
+// known.
+#pragma once
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+namespace boot_services {
+
+// Scenes (class Scene, 277): GoTo makes the scene current; ShutdownScene
+// prepares the current scene for power-off.
+inline constexpr ClassNumber kSceneClass{277};
+inline constexpr OperationNumber kGoToOperation{0x159};
+inline constexpr OperationNumber kShutdownSceneOperation{0x3ec};
+// The screen: its scene bounds recomputed; every subview walked
+// (EachSubview, SystemServices.h); a box marked dirty.
+inline constexpr OperationNumber kRecomputeSceneBoundsOperation{0x11cb};
+inline constexpr OperationNumber kDirtyBoundsOperation{0x43};
+inline constexpr IntrinsicNumber kRestoreScreenAfterBootingIntrinsic{0x3b6};
+// Tools (ChooseableTool, 270): GetTool → the current tool; SetTool(tool) →
+// the previous tool. The constrained touch tool (575) is aimed with
+// SetTarget.
+inline constexpr ClassNumber kChooseableToolClass{270};
+inline constexpr ClassNumber kConstrainedTouchToolClass{575};
+inline constexpr IntrinsicNumber kGetToolIntrinsic{0x70};
+inline constexpr IntrinsicNumber kSetToolIntrinsic{0x77};
+inline constexpr OperationNumber kSetTargetOperation{0x1025};
+// The post office: every transfer is aborted at the end of a boot.
+inline constexpr IntrinsicNumber kAbortAllIntrinsic{0x4e0};  // provisional
+// The installation queue (InstallationQueue, 1138), bracketing a batch of
+// installs.
+inline constexpr ClassNumber kInstallationQueueClass{1138};
+inline constexpr OperationNumber kBeginQueuedInstallsOperation{0x13c0};  // provisional
+inline constexpr OperationNumber kEndQueuedInstallsOperation{0x13c1};    // provisional
+// The touch server's calibration bounds (TouchServer, 1203).
+inline constexpr ClassNumber kTouchServerClass{1203};
+inline constexpr OperationNumber kSetHorizontalMinOperation{0x130f};
+inline constexpr OperationNumber kSetVerticalMinOperation{0x1311};
+inline constexpr OperationNumber kSetHorizontalMaxOperation{0x1313};
+inline constexpr OperationNumber kSetVerticalMaxOperation{0x1315};
+// The utilities' PermitIdle: idle work may run again.
+inline constexpr IntrinsicNumber kPermitIdleIntrinsic{0x35};
+
+}  // namespace boot_services
+
+// The indexicals the boot reads and sets (iCurrentScene and iScreen are the
+// system object's, SystemServices.h).
+extern RAMReference iCurrentCard;
+extern RAMReference iBootScene;  // the scene a fresh boot shows (name ours)
+extern RAMReference iStoreroom;
+extern RAMReference iCurrentTool;
+extern RAMReference iTouchTool;
+extern RAMReference iConstrainedTouchTool;
+extern RAMReference iProlongedBackup;
+extern RAMReference iFullRestoreInProgress;
+extern RAMReference iInstallationQueue;
+extern RAMReference iTouchServer;
+extern RAMReference iRebootActionItems;

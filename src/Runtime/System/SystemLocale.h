@@ -1,0 +1,66 @@
+// The system locale (class SystemLocale; the object iSystemLocale): the
+// language and country the device is set up for, and the page and writing
+// defaults that go with them.
+//
+// Fields, one word each:
+//   0  localeNames    a text of four lines: 1 the language's name, 2 the
+//                     country's name, 3 the ISO 639 language code, 4 the
+//                     ISO 3166 country code
+//   4  flags from the most significant bit: usesMetricSystem,
+//      bookSpinesBottomToTop
+//   8  defaultPageWidth   12 defaultPageHeight
+//   16 defaultLineDirection (high half), defaultPageDirection (low half)
+// The flags and numbers are read through automatic getters.
+//
+// The class number is provisional (the class is not numbered yet); the
+// registry marks it so.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr ClassNumber kSystemLocaleClass{1378};  // provisional
+
+inline constexpr OperationNumber kCountryNameOperation{0x4c0};
+inline constexpr OperationNumber kLocaleInstallIntoOperation{0xbd8};
+inline constexpr OperationNumber kLanguageNameOperation{0xc18};
+inline constexpr OperationNumber kISO639LanguageCodeOperation{0xc1a};
+inline constexpr OperationNumber kISO3166CountryCodeOperation{0xc1c};
+inline constexpr OperationNumber kBookSpinesBottomToTopOperation{0xcba};
+inline constexpr OperationNumber kUsesMetricSystemOperation{0xd0f};
+inline constexpr OperationNumber kDefaultPageWidthOperation{0xd11};
+inline constexpr OperationNumber kDefaultPageHeightOperation{0xd13};
+inline constexpr OperationNumber kDefaultLineDirectionOperation{0xd15};
+inline constexpr OperationNumber kDefaultPageDirectionOperation{0xd17};
+inline constexpr OperationNumber kLocaleCodeOperation{0xdea};
+
+class SystemLocaleFields {
+ public:
+  static constexpr uint32_t localeNamesOffset = 0;
+  static constexpr uint32_t flagsOffset = 4;
+  static constexpr uint8_t kUsesMetricSystemBit = 0x80;
+  static constexpr uint8_t kBookSpinesBottomToTopBit = 0x40;
+  static constexpr uint32_t defaultPageWidthOffset = 8;
+  static constexpr uint32_t defaultPageHeightOffset = 12;
+  static constexpr uint32_t defaultLineDirectionOffset = 16;
+  static constexpr uint32_t defaultPageDirectionOffset = 18;
+  static constexpr uint32_t fieldWords = 5;
+};
+
+extern RAMReference iSystemLocale;
+// The dialing countries of the device's home and of numbers without one.
+extern RAMReference iSystemDialingCountry;
+extern RAMReference iDefaultDialingCountry;
+
+// Line n of localeNames as a new text; nil when the locale has no names.
+RAMReference SystemLocale_NameLine(RAMReference self, uint32_t line);
+// The language code, "-" and the country code, as a new text.
+RAMReference SystemLocale_LocaleCode(RAMReference self);
+// Installing the locale into itself makes the dialing country of its ISO
+// 3166 code the system's and the default one. A code that names no known
+// country leaves both as they were.
+void SystemLocale_InstallInto(RAMReference self, RAMReference target);
+
+void InstallSystemLocaleRoutines();

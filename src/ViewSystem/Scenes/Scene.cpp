@@ -1,0 +1,65 @@
+#include "ViewSystem/Scenes/Scene.h"
+
+#include "Platform/Board/SystemGlobals.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gScenesGoneTo[kSceneRecordSize] = {};
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gGoToCount = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gShutdownCount = 0;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gLastShutDown;
+
+}  // namespace
+
+void Scene_GoTo(RAMReference scene) {
+  iCurrentScene = scene;
+  gScenesGoneTo[gGoToCount % kSceneRecordSize] = scene;
+  ++gGoToCount;
+}
+
+void Scene_ShutdownScene(RAMReference scene) {
+  gLastShutDown = scene;
+  ++gShutdownCount;
+}
+
+uint32_t ScenesGoneTo() { return gGoToCount < kSceneRecordSize ? gGoToCount : kSceneRecordSize; }
+
+RAMReference SceneGoneTo(uint32_t index) {
+  if (index >= ScenesGoneTo()) return nilObject;
+  return gScenesGoneTo[(gGoToCount - ScenesGoneTo() + index) % kSceneRecordSize];
+}
+
+uint32_t SceneGoToCount() { return gGoToCount; }
+uint32_t SceneShutdownCount() { return gShutdownCount; }
+RAMReference LastSceneShutDown() { return gLastShutDown; }
+
+void ResetSceneRecord() {
+  gGoToCount = 0;
+  gShutdownCount = 0;
+  gLastShutDown = nilObject;
+}
+
+namespace {
+
+using namespace native_routine_table;
+using SystemRoutineCode::BootCode;
+
+const Routine kRoutines[] = {
+    {BootCode(SystemRoutineCode::kSceneGoToSlot),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       Scene_GoTo(Ref(self));
+       return 0;
+     }},
+    {BootCode(SystemRoutineCode::kSceneShutdownSceneSlot),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       Scene_ShutdownScene(Ref(self));
+       return 0;
+     }},
+};
+
+}  // namespace
+
+void EnterSceneRoutines() { RegisterSystemRoutines(kRoutines); }
