@@ -415,7 +415,9 @@ void FlattenerDecoding::FinishObjectList() {
     if (element.IsNil()) continue;
     if (Locator::Of(element).Kind() == Locator::kUnattached)
       ObjectMethod(objectsList_.Value(), kReplaceAtOperation, Arguments(i, nilObject.Value()));
-    else
+    else if (ClassReadyForDispatching(Object_ClassNumberOfObject(element)))
+      // An instance of a class no one has installed (a script class the
+      // list did not carry) has no operations to be sent.
       ObjectMethod(element.Value(), kMakeValidOperation);
   }
 }
