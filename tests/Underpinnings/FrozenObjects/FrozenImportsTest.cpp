@@ -25,6 +25,9 @@
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
@@ -304,6 +307,71 @@ TEST_F(FrozenImportsTest, ImportEntriesReadFromHandWrittenBytes) {
   EXPECT_EQ(translation.Map(dkClass, 0x701), 1392u);
   EXPECT_TRUE(unresolved.empty());
   EXPECT_EQ(VolumeImports(), (std::vector<std::string>{"2 Pairs 1+2 @1391 [Shapes]"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The receiving cluster is persistent: what arrives is new to it.
+class FrozenGenerationsTest : public FrozenWorldTest {
+ protected:
+  static RAMReference Element(RAMReference list, uint32_t index) {
+    // List positions count from 1.
+    return RAMReference(uint32_t(ObjectMethod(list.Value(), kAtOperation, Arguments(index + 1))));
+  }
+  FrozenGenerationsTest() {
+    world.SetFixedWords(kPersistentClusterClass, PersistentClusterFields::size / 4);
+    NewPersistentClusterParameters parameters;
+    parameters.object.block.sourceRoster = world.roster.GetAddress();
+    parameters.object.createNameDictionary = 0;
+    parameters.object.createSharingTables = 0;
+    parameters.shadowRoster = world.roster.GetAddress();
+    persistent = RAMReference(uint32_t(ClassMethod(kPersistentClusterClass, kNewClusterClassOperation,
+                                                   Arguments(world.heap.GetAddress().Value(), &parameters))));
+    persistentNear = world.AddObject(persistent, 8, kFrozenPlainClass);
+  }
+  static Bytes TwoObjects(uint32_t generation) {
+    FrozenBytesWriter w;
+    w.ObjectListHeader().Attribute(kObjectAddressingTableAttribute, kOutputFrozenHeap << 1 | kAddressingListKind);
+    w.Words({kObject, kSecondObject, 0}).Attribute(kHeapAttribute);
+    for (uint32_t i = 0; i < 2; ++i)
+      w.Word(FrozenObjectHeader::Make({.generation = generation, .classNumber = kFrozenPlainClass.Value()}).Word())
+          .Words({8, i, i});
+    w.Word(0).Word(0);
+    return w.Result();
+  }
+  RAMReference persistent, persistentNear;
+};
+
+TEST_F(FrozenGenerationsTest, LatestObjectsAreNewInTheCommittedTableAndAFailedReadTakesThemOut) {
+  RAMReference committed = PersistentCluster_CommittedTable(persistent);
+  ASSERT_FALSE(committed.IsNil());
+  uint32_t entries = ShadowTable_Count(committed);
+
+  Bytes latest = TwoObjects(kFrozenLatestGeneration);
+  BytesInput input(latest, streamError);
+  RAMReference list = Flattener_ReadFrozenObjectList(input, persistentNear, {});
+  for (uint32_t i = 0; i < 2; ++i) {
+    RAMReference object = Element(list, i);
+    EXPECT_EQ(Locator::Of(object).Generation(), Locator::kGenerationUncommitted) << i;
+    EXPECT_TRUE(ShadowTable_NewGenerationHasEntry(committed, object)) << i;
+  }
+  EXPECT_EQ(ShadowTable_Count(committed), entries + 2);
+
+  // Without a generation nothing is entered; cut after the first object,
+  // the read fails and the table holds no entry for what it had read.
+  uint32_t after = ShadowTable_Count(committed);
+  Bytes noGeneration = TwoObjects(kFrozenNoGeneration);
+  BytesInput none(noGeneration, streamError);
+  RAMReference plain = Element(Flattener_ReadFrozenObjectList(none, persistentNear, {}), 0);
+  EXPECT_FALSE(ShadowTable_NewGenerationHasEntry(committed, plain));
+  EXPECT_EQ(ShadowTable_Count(committed), after);
+  Bytes cut = latest;
+  cut.resize(cut.size() - 12);
+  BytesInput short_(cut, streamError);
+  EXPECT_EQ(Try([&] { Flattener_ReadFrozenObjectList(short_, persistentNear, {}); }), streamError);
+  EXPECT_EQ(ShadowTable_Count(committed), after);
 }
 
 }  // namespace
