@@ -293,12 +293,17 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_check_board_libr
 # (relative to tests/fixtures); new inputs go to a folder in the build tree.
 #
 #   tavel_fuzz_target(Name SOURCE Fuzzer.cpp FOLDERS A/B C/D
-#                     [EXCLUDE regex...] SEEDS seedfolder [SECONDS n]
-#                     [GENERATED file... AFTER target...])
+#                     [TEST_SOURCES file...] [EXCLUDE regex...] SEEDS seedfolder
+#                     [SECONDS n] [GENERATED file... AFTER target...]
+#                     [DEFINITIONS name=value...] [WITHOUT_ADDRESS_SANITIZER])
 #
 # GENERATED names sources that other targets write into the build folder
 # (a scanner or grammar), compiled in as well; AFTER names those targets, so
-# that they are written first.
+# that they are written first. TEST_SOURCES are test-support files (relative
+# to tests/). Each source is compiled in a step of its own, so that the
+# build runs them side by side. WITHOUT_ADDRESS_SANITIZER leaves out
+# AddressSanitizer, whose shadow memory clang places where the simulated
+# address space is reserved; UndefinedBehaviorSanitizer stays.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(TAVEL_CLANGXX ${CMAKE_CXX_COMPILER})
 else()
@@ -321,30 +326,69 @@ if(TAVEL_CLANGXX AND NOT DEFINED TAVEL_CLANG_HAS_LIBFUZZER)
 endif()
 
 function(tavel_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SOURCE;SEEDS;SECONDS" "FOLDERS;EXCLUDE;GENERATED;AFTER" ${ARGN})
+  cmake_parse_arguments(ARG "WITHOUT_ADDRESS_SANITIZER" "SOURCE;SEEDS;SECONDS"
+                        "FOLDERS;TEST_SOURCES;EXCLUDE;GENERATED;AFTER;DEFINITIONS" ${ARGN})
   if(NOT (TAVEL_CLANGXX AND TAVEL_CLANG_HAS_LIBFUZZER))
     return()
   endif()
   if(NOT ARG_SECONDS)
     set(ARG_SECONDS 20)
   endif()
+  if(ARG_WITHOUT_ADDRESS_SANITIZER)
+    set(sanitizers fuzzer,undefined)
+  else()
+    set(sanitizers fuzzer,address,undefined)
+  endif()
   set(sources)
   foreach(folder ${ARG_FOLDERS})
-    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp)
+    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
+         ${PROJECT_SOURCE_DIR}/src/${folder}/*.S)
     list(APPEND sources ${folder_sources})
   endforeach()
   foreach(pattern ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
-  list(APPEND sources ${ARG_GENERATED})
+  foreach(source ${ARG_TEST_SOURCES})
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/${source})
+  endforeach()
+  list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE} ${ARG_GENERATED})
+  set(definitions)
+  foreach(definition ${ARG_DEFINITIONS})
+    list(APPEND definitions -D${definition})
+  endforeach()
+  set(flags -O1 -g -w -fsanitize=${sanitizers} ${definitions}
+            -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/tests -I${CMAKE_BINARY_DIR}/generated)
+  set(objects_dir ${TAVEL_FUZZ_DIR}/${name}.objects)
+  file(MAKE_DIRECTORY ${objects_dir})
+  set(objects)
+  foreach(source ${sources})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    if(relative MATCHES "^\\.\\.")
+      file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${source})
+    endif()
+    string(REPLACE "/" "_" object_name "${relative}")
+    set(object ${objects_dir}/${object_name}.o)
+    if(source MATCHES "\\.S$")
+      set(language_flags)
+    else()
+      set(language_flags -std=c++20)
+    endif()
+    # A compiler launcher the build was configured with serves these steps too.
+    add_custom_command(
+      OUTPUT ${object}
+      COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${TAVEL_CLANGXX} ${language_flags} ${flags} -MD -MF ${object}.d
+              -c ${source} -o ${object}
+      DEPENDS ${source}
+      DEPFILE ${object}.d
+      VERBATIM)
+    list(APPEND objects ${object})
+  endforeach()
   set(program ${CMAKE_BINARY_DIR}/tests/${name})
   add_custom_command(
     OUTPUT ${program}
-    COMMAND ${TAVEL_CLANGXX} -std=c++20 -O1 -g -w -fsanitize=fuzzer,address,undefined
-            -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/tests -o ${program}
-            ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE} ${sources}
-    DEPENDS ${ARG_SOURCE} ${sources}
-    COMMENT "Building the fuzz target ${name} with clang"
+    COMMAND ${TAVEL_CLANGXX} -fsanitize=${sanitizers} -o ${program} ${objects}
+    DEPENDS ${objects}
+    COMMENT "Linking the fuzz target ${name} with clang"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${program})
   if(ARG_AFTER)

@@ -5,7 +5,9 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
 #include "Underpinnings/FrozenObjects/FrozenAttributes.h"
+#include "Underpinnings/FrozenObjects/FrozenFixUps.h"
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
+#include "Underpinnings/FrozenObjects/FrozenImports.h"
 #include "Underpinnings/FrozenObjects/StreamInput.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -28,6 +30,11 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/ShadowTable.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 
 namespace m = flattener_messages;
@@ -49,7 +56,11 @@ struct HeapRange {
 class FlattenerDecoding final : public FrozenAttributeHandler {
  public:
   FlattenerDecoding(RAMReference cluster, RAMReference outList, RAMReference objectsList)
-      : cluster_(cluster), outList_(outList), objectsList_(objectsList) {}
+      : cluster_(cluster),
+        outList_(outList),
+        objectsList_(objectsList),
+        persistent_(!cluster.IsNil() && Object_Implements(cluster, kPersistentClusterClass)),
+        tables_{translation_, unresolved_, ReceivingRoster(cluster), false} {}
 
   void Attribute(FrozenInput& input, FrozenAttributeHeader header) override;
   void FinishObjectList();
@@ -58,6 +69,13 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
 
  private:
   RAMHeap Heap() const { return BlockCluster_TargetHeap(cluster_); }
+  static RAMVolumeRoster ReceivingRoster(RAMReference cluster) {
+    return cluster.IsNil() ? RAMVolumeRoster() : RAMVolumeRoster(BlockCluster_TargetHeap(cluster).VolumeRoster());
+  }
+  std::vector<RAMReference> HeapObjects() const;
+  // A fresh object's generation: a persistent cluster takes a latest one
+  // as new (uncommitted, in its committed table).
+  void EnterGeneration(RAMReference reference, FrozenObjectHeader header);
   uint32_t HeapTableCount() const { return heapTableCount_; }
   RAMReference HeapEntry(uint32_t index) const;
   void AppendToHeapTable(uint32_t first, uint32_t count);
@@ -89,7 +107,36 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   uint32_t processedCount_ = 0;
   ComponentRangeMap translation_{true};
   ComponentRangeSet unresolved_;
+  bool persistent_;
+  FrozenComponentTables tables_;
+  // References of the objects sent as shared, in stream order.
+  std::vector<RAMReference> sharedTable_;
+  RAMReference scriptClassNumbersList_ = nilObject;
+  RAMReference scriptClassesList_ = nilObject;
+  bool shadowEntriesAdded_ = false;
 };
+
+std::vector<RAMReference> FlattenerDecoding::HeapObjects() const {
+  std::vector<RAMReference> objects;
+  for (uint32_t i = 0; i < HeapTableCount(); ++i) objects.push_back(HeapEntry(i));
+  return objects;
+}
+
+void FlattenerDecoding::EnterGeneration(RAMReference reference, FrozenObjectHeader header) {
+  Locator locator = Locator::Of(reference);
+  if (header.Generation() == kFrozenPackagePristineGeneration) {
+    locator.SetPristine();
+    return;
+  }
+  if (header.Generation() != kFrozenLatestGeneration || !persistent_) return;
+  RAMReference table = PersistentCluster_CommittedTable(cluster_);
+  if (table.IsNil()) return;
+  ShadowTable_MakeRoomForEntry(table);
+  locator.SetUncommitted();
+  ShadowTable_ShadowEntryAddNewObject(table, reference);
+  shadowEntriesAdded_ = true;
+}
+
 
 RAMReference FlattenerDecoding::HeapEntry(uint32_t index) const {
   for (const HeapRange& range : heapTable_) {
@@ -148,19 +195,13 @@ void FlattenerDecoding::ReadOutAddressingTable(FrozenInput& input) {
 }
 
 void FlattenerDecoding::ReadImportTable(FrozenInput& input) {
-  // An object list takes no imports from exported cliques yet: every
-  // imported component is unresolved and reads as nil.
   FrozenImportEntry entry;
-  while (ReadFrozenImportEntry(input, entry)) unresolved_.AddRange(entry.kind, entry.first, entry.count);
+  while (ReadFrozenImportEntry(input, entry)) ResolveFrozenImport(entry, tables_);
 }
 
 void FlattenerDecoding::ReadDefinedComponentTable(FrozenInput& input) {
   FrozenDefinedEntry entry;
-  while (ReadFrozenDefinedEntry(input, entry)) {
-    // Fresh numbers for classes the stream defines come with script
-    // classes, which an object list does not install yet.
-    unresolved_.AddRange(entry.kind, entry.first, entry.count);
-  }
+  while (ReadFrozenDefinedEntry(input, entry)) AllocateFrozenDefinedComponents(entry, tables_);
 }
 
 void FlattenerDecoding::ReadAbbreviatedClasses(FrozenInput& input) {
@@ -168,20 +209,7 @@ void FlattenerDecoding::ReadAbbreviatedClasses(FrozenInput& input) {
     std::vector<uint8_t> stored = ReadFrozenAbbreviation(input, senderClass);
     uint32_t mapped = MapClass(senderClass);
     if (mapped == 0) FlattenerDecodingAbort(m::kInvalidAbbreviatedClassNumber);
-    // The receiver's abbreviation of a class it knows must agree with the
-    // sender's: its words are mapped by it.
-    RAMReference existing = Object_AbbreviatedClassFromNumber(ClassNumber(mapped));
-    Address data = Locator::Of(existing).DereferenceIfIndirect();
-    if (data.IsNil() || Board::Load8(data) != stored[0])
-      FlattenerDecodingAbort(m::kBadAbbreviatedClass, int(senderClass), "different from the receiver's");
-    for (uint32_t i = 1; i < stored.size(); ++i) {
-      uint8_t receiver = Board::Load8(data + i);
-      uint8_t sender = stored[i];
-      // An odd count's last low nibble carries nothing.
-      if (2 * i > stored[0]) sender &= 0xF0, receiver &= 0xF0;
-      if (receiver != sender)
-        FlattenerDecodingAbort(m::kBadAbbreviatedClass, int(senderClass), "different from the receiver's");
-    }
+    AddFrozenAbbreviatedClass(senderClass, ClassNumber(mapped), stored, tables_.roster);
   }
 }
 
@@ -190,6 +218,7 @@ void FlattenerDecoding::ReadObjectAddressingTable(FrozenInput& input, FrozenAttr
   if (heapKind == kPackageFrozenHeap) FlattenerDecodingAbort(m::kUnexpectedCluster);
   if (cluster_.IsNil()) FlattenerDecodingAbort(m::kNoClusterYet);
   LocatorPageDirectory directory = DirectoryOf(Heap());
+  uint32_t countBefore = HeapTableCount();
   auto announce = [&](uint32_t sender, uint32_t first, uint32_t count) {
     translation_.AddRange(dkLocator, sender, count, first);
     AppendToHeapTable(first, count);
@@ -223,6 +252,11 @@ void FlattenerDecoding::ReadObjectAddressingTable(FrozenInput& input, FrozenAttr
       if (first.IsNil()) FlattenerDecodingAbort(m::kLocatorsNotAllocated);
       announce(range.first, first.Value(), range.count);
     }
+  }
+  // A classes heap starts with the class-number list and the classes list.
+  if (heapKind == kClassesFrozenHeap && HeapTableCount() >= countBefore + 2) {
+    scriptClassNumbersList_ = HeapEntry(countBefore);
+    scriptClassesList_ = HeapEntry(countBefore + 1);
   }
 }
 
@@ -259,6 +293,7 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
       uint32_t mapped = target == 0 ? 0 : translation_.Map(dkLocator, target);
       locator.SetFlagsAndClass(Locator::hitchesMask | Locator::kIndirect << Locator::kindPos);
       locator.SetData(mapped);
+      EnterGeneration(reference, header);
       return true;
     }
     default: break;
@@ -288,7 +323,10 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
   if (object.IsNil() && firstLength > kFirstBlockLimit)
     object = heap.NewRelocatableBlock(locator, kFirstBlockLimit, flags, ClassNumber(classNumber));
   if (object.IsNil()) FailCannotAllocateMemoryIn(heap);
+  // A carried name is read past: the receiving clusters keep no names yet.
   if (header.CarriesName()) ReadCountedUnicode(input);
+  if (header.Generation() != kFrozenPackagePristineGeneration && header.Sharing() == objectIsShared)
+    sharedTable_.push_back(object);
   ReadObjectData(input, object, length);
   SkipFrozenPadding(input, length);
 
@@ -300,7 +338,13 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
   Address data = Locator::Of(object).BlockPointer();
   MovableBlock::FromData(data).Header().SetProhibitWrites(header.ProhibitWrites());
   MovableBlock::FromData(data).Header().SetIncomplete(false);
+  if (header.Generation() == kFrozenPackagePristineGeneration) {
+    // A package's pristine objects keep their name and sharing as sent.
+    CommonHeader::OfData(data).SetNamedBlock(header.Named());
+    CommonHeader::OfData(data).SetSharingState(SharedStateType(header.Sharing()));
+  }
   Locator::Of(object).SynchronizeWriteHitch();
+  EnterGeneration(object, header);
   return true;
 }
 
@@ -353,12 +397,28 @@ void FlattenerDecoding::FinishObjectList() {
       locator.SetData(0);
     if (anyMissing && locator.Kind() == Locator::kFastDispatchedRAM) Object_ObjectMap(entry, missing);
   }
+  std::vector<RAMReference> objects = HeapObjects();
+  InstallFrozenScriptClasses(scriptClassNumbersList_, scriptClassesList_);
+  FinishFrozenRenumbering(objects);
+  FixUpFrozenSharedObjects(sharedTable_, objects, objectsList_);
+  // Decoded elements mend what they refer to as packages' objects do when
+  // their holes are fixed: MakeValid is meant for both.
+  struct FixingHoles {
+    bool saved = gFixingPackageHoles;
+    FixingHoles() { gFixingPackageHoles = true; }
+    ~FixingHoles() { gFixingPackageHoles = saved; }
+  } fixing;
   uint32_t count = uint32_t(ObjectMethod(objectsList_.Value(), kCountOperation));
   // List positions count from 1.
   for (uint32_t i = 1; i <= count; ++i) {
     RAMReference element(uint32_t(ObjectMethod(objectsList_.Value(), kAtOperation, Arguments(i))));
-    if (!element.IsNil() && Locator::Of(element).Kind() == Locator::kUnattached)
+    if (element.IsNil()) continue;
+    if (Locator::Of(element).Kind() == Locator::kUnattached)
       ObjectMethod(objectsList_.Value(), kReplaceAtOperation, Arguments(i, nilObject.Value()));
+    else if (ClassReadyForDispatching(Object_ClassNumberOfObject(element)))
+      // An instance of a class no one has installed (a script class the
+      // list did not carry) has no operations to be sent.
+      ObjectMethod(element.Value(), kMakeValidOperation);
   }
 }
 
@@ -375,6 +435,8 @@ void FlattenerDecoding::RevertDecoding() {
       directory.ReleaseLocator(locator);
     }
   }
+  // The committed table forgets the new objects it was told of.
+  if (shadowEntriesAdded_) ShadowTable_RemoveFreeEntries(PersistentCluster_CommittedTable(cluster_));
   heapTable_.clear();
   heapTableCount_ = 0;
 }

@@ -49,6 +49,13 @@ void MainAddImport(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uint
                       Arguments(uint32_t(kind), Host(cliqueName), index, quantity, component));
 }
 
+bool MainFindImport(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uint32_t quantity, uint32_t& component) {
+  component = 0;
+  if (mainDynamicInterchangeTable.IsNil()) return false;
+  return TAVEL_OBJECT_METHOD(Table(), kFindImportOperation,
+                             Arguments(uint32_t(kind), Host(cliqueName), index, quantity, Host(&component))) != 0;
+}
+
 uint32_t MainFindImaginary(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uint32_t quantity) {
   if (mainDynamicInterchangeTable.IsNil()) return 0;
   return uint32_t(TAVEL_OBJECT_METHOD(Table(), kFindImaginaryOperation,

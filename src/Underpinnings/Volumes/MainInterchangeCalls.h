@@ -20,6 +20,9 @@ bool MainReplaceExport(uint8_t kind, const uint8_t* cliqueName, uint32_t oldQuan
                        DynamicInterchangeState oldState, uint32_t newQuantity, uint32_t newComponent,
                        DynamicInterchangeState newState);
 void MainAddImport(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uint32_t quantity, uint32_t component);
+// Whether the world imports the clique's indices index .. index + quantity
+// - 1 already, and from which component.
+bool MainFindImport(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uint32_t quantity, uint32_t& component);
 // The imaginary numbers of the clique's indices index .. index + quantity
 // - 1 (the same ones for an equal request); 0 when none can be had.
 uint32_t MainFindImaginary(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uint32_t quantity);
