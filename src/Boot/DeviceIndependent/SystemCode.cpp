@@ -19,6 +19,7 @@
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -66,4 +67,5 @@ void InstallSystemCode() {
   InstallSystemRoutines();
   InstallBootRoutines();
   InstallInputRoutines();
+  InstallUserActorRoutines();
 }

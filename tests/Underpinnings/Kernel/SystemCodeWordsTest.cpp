@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
@@ -37,6 +38,7 @@
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
@@ -90,6 +92,8 @@ const std::vector<Installer>& Installers() {
       {"SharedObjects", InstallSharedObjectsRoutines},
       {"PackageCluster", InstallPackageClusterRoutines},
       {"Input", InstallInputRoutines},
+      {"UserActor", InstallUserActorRoutines},
+      {"HiBoot", InstallHiBootRoutines},
   };
   return installers;
 }
