@@ -1,8 +1,11 @@
 #include "Boot/DeviceIndependent/HiBoot.h"
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Environments/Windows/ActorStacks/ActorStackArena.h"
+#include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/ShutdownReason.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
 #include "Runtime/Vault/Vault.h"
@@ -50,6 +53,8 @@ void HiBootSteps(uint8_t warmBoot) {
   if (!warmBoot && Object_HasObject(iSystem.Value()))
     ObjectMethod(iSystem.Value(), kSetBootingForOutOfMemoryWindowOperation, Arguments(0u));
   ClearVaultFlagsOfThisBoot();
+  // No actor outlives a boot: their stacks all come back.
+  InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
   iScheduler = Object_NewTransient(kSchedulerClass, 0);
   CleanReferencesToDeleted(nilObject);
   MakeSystemClusterActive();

@@ -158,7 +158,9 @@ void Round(RAMReference idleTimer, RAMReference& scene) {
 }  // namespace
 
 void CreateUserActor() {
-  inputSemaphore = NewSemaphore(0);
+  // Transient, whatever the current cluster is (none, during the boot).
+  int32_t noReleases = 0;
+  inputSemaphore = Object_NewTransient(kSemaphoreClass, ArgumentWord(reinterpret_cast<uintptr_t>(&noReleases)));
   iUserActor = Object_NewTransient(kUserActorClass, 0);
 }
 
