@@ -1,6 +1,7 @@
 #include "Boot/DeviceIndependent/SystemCode.h"
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/HiBoot.h"
 #include "Input/InputRoutines.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Actor.h"
@@ -68,4 +69,5 @@ void InstallSystemCode() {
   InstallBootRoutines();
   InstallInputRoutines();
   InstallUserActorRoutines();
+  InstallHiBootRoutines();
 }

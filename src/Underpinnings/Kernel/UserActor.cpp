@@ -35,6 +35,10 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iBootSound;
 
 namespace {
 
+// The input whose DispatchInput runs, nil otherwise: a failure in its
+// handler leaves it to the recovery to give back to the queue.
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gInputBeingDispatched;
+
 constexpr CodeWord kIdleTimerFunctionCode = UserActorCode(3);
 // RunAt takes the address of the function's transition vector.
 constexpr TransitionVector kIdleTimerFunction{kIdleTimerFunctionCode, 0};
@@ -97,7 +101,9 @@ bool DispatchInputs(RAMReference scene) {
     const RAMReference input(uint32_t(ObjectMethod(iInputQueue.Value(), kDequeueInputOperation)));
     if (input.IsNil()) return false;
     RecycleActorEphemerals(currentActor);
+    gInputBeingDispatched = input;
     ObjectMethod(input.Value(), kDispatchInputOperation);
+    gInputBeingDispatched = nilObject;
     ObjectMethod(iInputQueue.Value(), kReleaseInputOperation, Arguments(input.Value()));
     CheckLowMemoryOften();
   }
@@ -146,6 +152,16 @@ void Round(RAMReference idleTimer, RAMReference& scene) {
   RunNext();
 }
 
+// After a failure in an input's handler the input is still the loop's: it
+// goes back to the queue (which destroys it) as a handled one would, so
+// that failing inputs do not pile up in memory.
+void ReleaseInterruptedInput() {
+  const RAMReference input = gInputBeingDispatched;
+  gInputBeingDispatched = nilObject;
+  if (input.IsNil() || !Object_HasObject(input.Value()) || !Object_HasObject(iInputQueue.Value())) return;
+  Try([&] { ObjectMethod(iInputQueue.Value(), kReleaseInputOperation, Arguments(input.Value())); });
+}
+
 // The loop's start, again after every recovery.
 [[noreturn]] void Serve(RAMReference idleTimer) {
   RedrawNow();
@@ -178,6 +194,7 @@ void UserActor_Main(RAMReference self) {
   for (;;) {
     RAMReference failure = Try([&] { Serve(idleTimer); });
     Intrinsic(kRecoverFromIntrinsic, failure.Value());
+    ReleaseInterruptedInput();
     // What the failure interrupted may have left inputs queued.
     WakeAgain();
   }

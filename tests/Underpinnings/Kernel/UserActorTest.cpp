@@ -295,8 +295,8 @@ TEST_F(UserActorTest, AFailureInAnInputHandlerGoesToRecoveryAndTheNextInputIsHan
   const size_t recovered = IndexOf(gLog, "recover");
   ASSERT_LT(recovered, gLog.size());
   EXPECT_EQ(IndexOf(gLog, "dispatch 1"), 0u);
-  EXPECT_EQ(IndexOf(gLog, "release 1"), gLog.size()) << "the failure left input 1 unreleased";
-  EXPECT_EQ(IndexOf(gLog, "redraw", recovered), recovered + 1) << "the loop starts again with a redraw";
+  EXPECT_EQ(IndexOf(gLog, "release 1"), recovered + 1) << "the interrupted input is given back after the recovery";
+  EXPECT_EQ(IndexOf(gLog, "redraw", recovered), recovered + 2) << "the loop starts again with a redraw";
   EXPECT_LT(recovered, IndexOf(gLog, "dispatch 2"));
   EXPECT_LT(IndexOf(gLog, "dispatch 2"), IndexOf(gLog, "release 2"));
   EXPECT_TRUE(Waiting());
