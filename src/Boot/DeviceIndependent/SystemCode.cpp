@@ -1,6 +1,7 @@
 #include "Boot/DeviceIndependent/SystemCode.h"
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/HiBoot.h"
 #include "Input/InputRoutines.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Actor.h"
@@ -19,6 +20,7 @@
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -68,4 +70,6 @@ void InstallSystemCode() {
   InstallSystemRoutines();
   InstallBootRoutines();
   InstallInputRoutines();
+  InstallUserActorRoutines();
+  InstallHiBootRoutines();
 }

@@ -88,6 +88,7 @@ class SystemFields {
   // bit, soundEffects, everCalibrated, shuttingDown, booting,
   // highConfirmMode, authoringMode, shouldScavenge, sceneCapturesEnabled.
   static constexpr uint32_t flagsOffset = 0;
+  static constexpr uint8_t kEverCalibratedBit = 0x40;
   static constexpr uint8_t kShuttingDownBit = 0x20;
   static constexpr uint8_t kBootingBit = 0x10;
   static constexpr uint8_t kAuthoringModeBit = 0x04;
@@ -106,6 +107,8 @@ class SystemFields {
   static constexpr uint32_t timeCreatedOffset = hasDateOffset + 4;
   static constexpr uint32_t dateModifiedOffset = hasDateOffset + 8;
   static constexpr uint32_t timeModifiedOffset = hasDateOffset + 12;
+  static constexpr uint32_t kLowOnMemoryMask = 0x80000000;
+  static constexpr uint32_t kOutOfMemoryMask = 0x40000000;
   static constexpr uint32_t fieldWords = 21;
 };
 

@@ -129,6 +129,12 @@ enum SystemRestSlot : uint32_t {
 };
 static_assert(kSystemRestSlotCount <= 28, "the system object's remaining code words are 2752 to 2779");
 constexpr CodeWord SystemRestCode(SystemRestSlot slot) { return kSystemRestFirst + uint32_t(slot); }
+// UserActor's Main, Init and ResetClass, the idle timer's function, then
+// the high boot (Kernel/UserActor and Boot/DeviceIndependent/HiBoot enter
+// them).
+inline constexpr CodeWord kUserActorFirst = SystemCode(2832);
+constexpr CodeWord UserActorCode(uint32_t slot) { return kUserActorFirst + slot; }
+inline constexpr CodeWord kObject_HiBoot = SystemCode(2840);
 // The input objects, input servers and the input queue, in slot order
 // (Input's, KeyInput's, InputServer's, InputQueue's, SortedInputList's), and
 // the typing stand-in's DispatchKeys (src/Input enters the routines).
