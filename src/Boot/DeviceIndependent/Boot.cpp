@@ -1,5 +1,8 @@
 #include "Boot/DeviceIndependent/Boot.h"
 
+#include "Boot/DeviceIndependent/FinishBooting.h"
+#include "Boot/DeviceIndependent/HardwareInitialization.h"
+
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/Power/CommonShutdown.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -132,6 +135,16 @@ const Routine kRoutines[] = {
     {SystemRoutineCode::kBuildNumber_CheckVersion, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
     {SystemRoutineCode::kPlatformSpecification_CheckPlatform,
      [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {SystemRoutineCode::BootCode(SystemRoutineCode::kObjectFinishHardwareInitializationSlot),
+     [](ArgumentWord reason, A, uint32_t) -> ArgumentWord {
+       Object_FinishHardwareInitialization(W(reason));
+       return 0;
+     }},
+    {SystemRoutineCode::BootCode(SystemRoutineCode::kObjectFinishBootingSlot),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Object_FinishBooting();
+       return 0;
+     }},
 };
 
 }  // namespace

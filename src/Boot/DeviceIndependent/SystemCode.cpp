@@ -2,6 +2,7 @@
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Input/InputRoutines.h"
+#include "Input/TouchServer.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
@@ -28,6 +29,7 @@
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
+#include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
@@ -66,4 +68,6 @@ void InstallSystemCode() {
   InstallSystemRoutines();
   InstallBootRoutines();
   InstallInputRoutines();
+  InstallTouchServerRoutines();
+  InstallInstallationQueueRoutines();
 }

@@ -15,6 +15,7 @@
 #include "Communications/Streams/StreamRoutines.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Input/InputRoutines.h"
+#include "Input/TouchServer.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
@@ -41,6 +42,7 @@
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
+#include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -94,6 +96,8 @@ const std::vector<Installer>& Installers() {
       {"Input", InstallInputRoutines},
       {"Scene", EnterSceneRoutines},
       {"Tool", EnterToolRoutines},
+      {"TouchServer", InstallTouchServerRoutines},
+      {"InstallationQueue", InstallInstallationQueueRoutines},
   };
   return installers;
 }
