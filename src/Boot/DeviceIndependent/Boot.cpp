@@ -1,5 +1,6 @@
 #include "Boot/DeviceIndependent/Boot.h"
 
+#include "Boot/DeviceIndependent/BootLogo.h"
 #include "Boot/DeviceIndependent/FinishBooting.h"
 #include "Boot/DeviceIndependent/HardwareInitialization.h"
 
@@ -138,6 +139,16 @@ const Routine kRoutines[] = {
     {SystemRoutineCode::BootCode(SystemRoutineCode::kObjectFinishHardwareInitializationSlot),
      [](ArgumentWord reason, A, uint32_t) -> ArgumentWord {
        Object_FinishHardwareInitialization(W(reason));
+       return 0;
+     }},
+    {SystemRoutineCode::BootCode(SystemRoutineCode::kObjectDrawBootLogoSlot),
+     [](ArgumentWord reason, A, uint32_t) -> ArgumentWord {
+       Object_DrawBootLogo(W(reason));
+       return 0;
+     }},
+    {SystemRoutineCode::BootCode(SystemRoutineCode::kObjectShowCleaningUpMessageSlot),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Object_ShowCleaningUpMessage();
        return 0;
      }},
     {SystemRoutineCode::BootCode(SystemRoutineCode::kObjectFinishBootingSlot),
