@@ -1,6 +1,7 @@
 #include "Boot/DeviceIndependent/FinishBooting.h"
 
 #include "Boot/DeviceIndependent/BootServices.h"
+#include "Boot/DeviceIndependent/HiBoot.h"
 #include "Input/Fingerprint.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -24,8 +25,6 @@
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Volumes/BringupStage.h"
-
-TAVEL_SYSTEM_GLOBAL constinit uint8_t retryFlag = 0;
 
 namespace {
 
@@ -55,7 +54,7 @@ bool SystemLowOnMemory() { return (System_Word(iSystem, kMemoryFlagsOffset) & kL
 // The user operation of a backup stream whose restore the user asked for.
 constexpr uint8_t kUserTriggeredRestore = RestoreTriggered;
 
-bool IsWarm() { return retryFlag != 0; }
+bool IsWarm() { return hiBootRetry != 0; }
 
 // Step 1's walk: every RAM volume's heap reaches its full stage.
 bool SetFullBringupStage(Heap heap, void*) {

@@ -5,7 +5,7 @@
 // wants it, marks the vault "RSET" and commits.
 //
 // What it shows and asks depends on the shutdown reason (BootDecisions.h);
-// the warm flag is the retry flag the high boot kept.
+// the warm flag is the one the high boot kept.
 //
 // A failure in the middle (a damaged package, say) would otherwise leave the
 // system below kFull with collection off and the vault unmarked: the closing
@@ -17,13 +17,10 @@
 #include <cstdint>
 
 #include "Boot/DeviceIndependent/BootDecisions.h"
-#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 
-inline constexpr IntrinsicNumber kFinishBootingIntrinsic{0x38f};
-
-// The warm flag of the current boot, kept by the high boot for finish
-// booting.
-extern uint8_t retryFlag;
+// Its number, kFinishBootingIntrinsic, is the user actor's
+// (Underpinnings/Kernel/UserActor.h), which sends it first; the warm flag is
+// the high boot's hiBootRetry (HiBoot.h).
 
 void Object_FinishBooting();
 

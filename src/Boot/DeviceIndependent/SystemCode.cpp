@@ -20,6 +20,7 @@
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -70,4 +71,5 @@ void InstallSystemCode() {
   InstallInputRoutines();
   InstallTouchServerRoutines();
   InstallInstallationQueueRoutines();
+  InstallUserActorRoutines();
 }

@@ -83,6 +83,7 @@ class SystemFields {
   // bit, soundEffects, everCalibrated, shuttingDown, booting,
   // highConfirmMode, authoringMode, shouldScavenge, sceneCapturesEnabled.
   static constexpr uint32_t flagsOffset = 0;
+  static constexpr uint8_t kEverCalibratedBit = 0x40;
   static constexpr uint8_t kShuttingDownBit = 0x20;
   static constexpr uint8_t kBootingBit = 0x10;
   static constexpr uint8_t kAuthoringModeBit = 0x04;
@@ -93,6 +94,9 @@ class SystemFields {
   static constexpr uint32_t securityLockOffset = 44;
   static constexpr uint32_t clockRolloversOffset = 48;
   static constexpr uint32_t lastFreeMemoryOffset = 60;
+  static constexpr uint32_t memoryFlagsOffset = 64;
+  static constexpr uint32_t kLowOnMemoryMask = 0x80000000;
+  static constexpr uint32_t kOutOfMemoryMask = 0x40000000;
   static constexpr uint32_t fieldWords = 17;
 };
 

@@ -237,6 +237,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x258, N, kObject_NearBuiltIn},
     {0x25a, N, kObject_SameCluster},
     {0x25e, N, kObject_ExtraFormatChecked},
+    {0x2cc, N, kObject_HiBoot},
     {0x2cd, N, BootCode(kObjectDrawBootLogoSlot)},
     {0x2f8, N, BootCode(kObjectFinishHardwareInitializationSlot)},
     {0x38e, N, kObject_DoNoticeChange},
@@ -1467,6 +1468,16 @@ constexpr SystemMethod kAcceptsTypingIntrinsics[] = {
     {0x4c, N, InputCode(22)},  // DispatchKeys
 };
 
+// UserActor (1116): an Actor with no fields of its own.
+constexpr uint16_t kUserActorPrecedence[] = {3, 1};
+constexpr SystemMethod kUserActorOperations[] = {
+    {0x3e4, N, UserActorCode(0)},  // Main
+    {0x10de, N, UserActorCode(1)},  // Init
+};
+constexpr SystemMethod kUserActorClassOperations[] = {
+    {0x17, N, UserActorCode(2)},  // ResetClass
+};
+
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
@@ -1554,6 +1565,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1108), "DirectDispatchList", kListPrecedence, {}, {}, kDirectDispatchListOperations, {}, {}, kCWI},
     {ClassNumber(1112), "ProtectionServer", kProtectionServerPrecedence, {}, kProtectionServerFields,
      kProtectionServerOperations, {}, kProtectionServerIntrinsics, kCWI},
+    {ClassNumber(1116), "UserActor", kUserActorPrecedence, {}, kActorFields, kUserActorOperations,
+     kUserActorClassOperations, {}, kCWI},
     // The object list of the running system's abbreviated classes (and of
     // a volume's abbreviated-class table): weak elements, written by whoever
     // makes it. The number is the system's; the name is ours.

@@ -108,6 +108,12 @@ inline constexpr CodeWord kSystem_ClockRolledOver = SystemCode(2130);
 // the clean-up announcement (Runtime/System enters them).
 inline constexpr CodeWord kSystemObjectFirst = SystemCode(2780);
 constexpr CodeWord SystemObjectCode(uint32_t n) { return kSystemObjectFirst + n; }
+// UserActor's Main, Init and ResetClass, the idle timer's function, then
+// the high boot (Kernel/UserActor and Boot/DeviceIndependent/HiBoot enter
+// them).
+inline constexpr CodeWord kUserActorFirst = SystemCode(2832);
+constexpr CodeWord UserActorCode(uint32_t slot) { return kUserActorFirst + slot; }
+inline constexpr CodeWord kObject_HiBoot = SystemCode(2840);
 // The input objects, input servers and the input queue, in slot order
 // (Input's, KeyInput's, InputServer's, InputQueue's, SortedInputList's), and
 // the typing stand-in's DispatchKeys (src/Input enters the routines).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Boot/DeviceIndependent/BootServices.h"
+#include "Boot/DeviceIndependent/HiBoot.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Input/Fingerprint.h"
@@ -97,7 +98,7 @@ class FinishBootingTest : public ::testing::Test {
                             &iFullRestoreInProgress, &iTouchServer, &iInstallationQueue, &iCurrentTimeDateOffset,
                             &iCurrentScene, &iCurrentTool, &iCurrentCard, &iRebootActionItems, &gAllPackagesList})
       *r = nilObject;
-    retryFlag = 0;
+    hiBootRetry = 0;
     ResetPackageLayerRecord();
   }
 
@@ -148,7 +149,7 @@ TEST_F(FinishBootingTest, EveryBootSetsTheLastStagesInOrderAndLeavesTheVaultMark
     SCOPED_TRACE(c.what);
     RestartStages();
     SetVault(c.vault);
-    retryFlag = c.warm;
+    hiBootRetry = c.warm;
     const uint32_t aborts = PostOffice_AbortAllCount();
     Object_FinishBooting();
     EXPECT_EQ(Stages(), kStagesInOrder);
@@ -170,7 +171,7 @@ TEST_F(FinishBootingTest, EveryBootSetsTheLastStagesInOrderAndLeavesTheVaultMark
 TEST_F(FinishBootingTest, AfterPOF2TheDeviceGoesBackToSleep) {
   iCurrentScene = New(kSceneClass);
   SetVault({kPOF2, false, true});
-  retryFlag = 1;
+  hiBootRetry = 1;
   Object_FinishBooting();
   EXPECT_EQ(PowerStandIn::SleepRequests(), 1u);
   EXPECT_EQ(TheVault().ShutdownReason(), kPOFF);  // asked to sleep with power off
@@ -191,7 +192,7 @@ TEST_F(FinishBootingTest, ABackupOrRestoreShowsTheStoreroomWithItsAnnouncementAn
     System_SetWord(iSystem, SystemFields::flagsOffset, 0);
     RestartStages();
     SetVault({c.reason, false, false, true, true});
-    retryFlag = 0;
+    hiBootRetry = 0;
     ClassWorldFixture::ClearCalls();
     Object_FinishBooting();
 
@@ -220,7 +221,7 @@ TEST_F(FinishBootingTest, ColdBootsShowTheBootSceneWithTheTouchToolAndOnlyRestor
     ResetTouchServerCalibration();
     RestartStages();
     SetVault({c.reason, false, false, true, true});
-    retryFlag = 0;
+    hiBootRetry = 0;
     Object_FinishBooting();
     EXPECT_EQ(iCurrentScene, iBootScene);
     EXPECT_EQ(iCurrentTool, iTouchTool);
@@ -251,7 +252,7 @@ TEST_F(FinishBootingTest, AWarmBootKeepsAnExistingSceneAndShowsTheBootSceneWhenT
     iCurrentScene = c.scene;
     iCurrentCard = kept;
     SetVault({kPOFF, false, true});
-    retryFlag = 1;
+    hiBootRetry = 1;
     Object_FinishBooting();
     EXPECT_EQ(iCurrentScene, c.bootScene ? iBootScene : c.scene);
     EXPECT_EQ(SceneGoToCount(), c.bootScene ? 1u : 0u);
@@ -272,7 +273,7 @@ TEST_F(FinishBootingTest, AColdBootActivatesTheAutoActivatePackagesInOneBatch) {
   gAllPackagesList = ObjectList_NewNonOwningList();
   for (RAMReference p : {packed, wanted}) ObjectMethod(gAllPackagesList.Value(), kAddLastOperation, Arguments(p.Value()));
   SetVault({0});
-  retryFlag = 0;
+  hiBootRetry = 0;
   Object_FinishBooting();
   EXPECT_TRUE(PackageCluster_Active(wanted));
   EXPECT_FALSE(PackageCluster_Active(packed));
@@ -289,7 +290,7 @@ TEST_F(FinishBootingTest, AFailureWhilePackagesAreReinitialisedStillEndsTheBootA
   const RAMReference damaged = New(kTestAnnouncementClass);
   SetReinitializationFailure(damaged);
   SetVault({kPOFF, false, true});
-  retryFlag = 1;
+  hiBootRetry = 1;
   const uint32_t aborts = PostOffice_AbortAllCount();
   EXPECT_EQ(Try([] { Object_FinishBooting(); }), damaged);
   // The steps after the failure did not run...
@@ -313,7 +314,7 @@ TEST_F(FinishBootingTest, TheFingerprintIsHiddenOnlyWhenTheOldScreenWasKept) {
     RestartStages();
     iCurrentScene = iBootScene;
     SetVault({reason, false, true});
-    retryFlag = 1;
+    hiBootRetry = 1;
     Object_FinishBooting();
     const bool kept = !DecideBoot(BootFacts{reason}).clearScreen;
     EXPECT_EQ(BusyCursorLevel(), kept ? 0 : 1);

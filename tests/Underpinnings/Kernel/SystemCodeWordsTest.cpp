@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
@@ -38,6 +39,7 @@
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
@@ -98,6 +100,8 @@ const std::vector<Installer>& Installers() {
       {"Tool", EnterToolRoutines},
       {"TouchServer", InstallTouchServerRoutines},
       {"InstallationQueue", InstallInstallationQueueRoutines},
+      {"UserActor", InstallUserActorRoutines},
+      {"HiBoot", InstallHiBootRoutines},
   };
   return installers;
 }

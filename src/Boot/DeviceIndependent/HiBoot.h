@@ -1,0 +1,24 @@
+// The high boot (intrinsic HiBoot of Object), the device-independent boot's
+// last step: it installs the methods, creates the scheduler and the user
+// actor, and leaves the user actor ready, to run at the first switch (on a
+// host, the host's RunNext). A failure inside it starts it again from its
+// first step; one that keeps coming back restarts the device with the
+// exception recorded for the next boot.
+#pragma once
+
+#include <cstdint>
+
+// The warm flag of the current boot, for FinishBooting.
+extern uint8_t hiBootRetry;
+
+// How many times the steps are tried before the device is restarted.
+inline constexpr uint32_t kHiBootAttempts = 3;
+
+// The system's methods for this boot: the user-level run list (the native
+// routines themselves are entered once per program).
+void ObjectInstallMethod();
+
+void HiBoot(uint8_t warmBoot);
+
+// Enters HiBoot's routine and fills the boot's entry point with it.
+void InstallHiBootRoutines();
