@@ -1,6 +1,7 @@
 #include "Boot/DeviceIndependent/SystemCode.h"
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/HiBoot.h"
 #include "Input/InputRoutines.h"
 #include "Input/TouchServer.h"
 #include "Runtime/System/System.h"
@@ -72,4 +73,5 @@ void InstallSystemCode() {
   InstallTouchServerRoutines();
   InstallInstallationQueueRoutines();
   InstallUserActorRoutines();
+  InstallHiBootRoutines();
 }
