@@ -1,5 +1,9 @@
 #include "Boot/DeviceIndependent/Boot.h"
 
+#include "Boot/DeviceIndependent/BootLogo.h"
+#include "Boot/DeviceIndependent/FinishBooting.h"
+#include "Boot/DeviceIndependent/HardwareInitialization.h"
+
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/Power/CommonShutdown.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -132,6 +136,26 @@ const Routine kRoutines[] = {
     {SystemRoutineCode::kBuildNumber_CheckVersion, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
     {SystemRoutineCode::kPlatformSpecification_CheckPlatform,
      [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {SystemRoutineCode::BootCode(SystemRoutineCode::kObjectFinishHardwareInitializationSlot),
+     [](ArgumentWord reason, A, uint32_t) -> ArgumentWord {
+       Object_FinishHardwareInitialization(W(reason));
+       return 0;
+     }},
+    {SystemRoutineCode::BootCode(SystemRoutineCode::kObjectDrawBootLogoSlot),
+     [](ArgumentWord reason, A, uint32_t) -> ArgumentWord {
+       Object_DrawBootLogo(W(reason));
+       return 0;
+     }},
+    {SystemRoutineCode::BootCode(SystemRoutineCode::kObjectShowCleaningUpMessageSlot),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Object_ShowCleaningUpMessage();
+       return 0;
+     }},
+    {SystemRoutineCode::BootCode(SystemRoutineCode::kObjectFinishBootingSlot),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Object_FinishBooting();
+       return 0;
+     }},
 };
 
 }  // namespace

@@ -106,5 +106,7 @@ inline constexpr ClassNumber kBuildNumberClass{1414};
 inline constexpr ClassNumber kPlatformSpecificationClass{1415};
 inline constexpr IntrinsicNumber kCheckVersionIntrinsic{0x4bb};
 inline constexpr IntrinsicNumber kCheckPlatformIntrinsic{0x4bc};
-// Enters the two intrinsics' routines in the native code table.
+// Enters the two intrinsics' routines in the native code table, and those
+// of the boot's Object intrinsics (DrawBootLogo, FinishHardwareInitialization,
+// FinishBooting, ShowCleaningUpMessage).
 void InstallBootRoutines();

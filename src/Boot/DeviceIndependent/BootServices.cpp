@@ -13,3 +13,4 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iFullRestoreInProgress;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iInstallationQueue;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTouchServer;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iRebootActionItems;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentTimeDateOffset;

@@ -63,3 +63,5 @@ extern RAMReference iFullRestoreInProgress;
 extern RAMReference iInstallationQueue;
 extern RAMReference iTouchServer;
 extern RAMReference iRebootActionItems;
+// The clock's offset: a first word and milliseconds (two words).
+extern RAMReference iCurrentTimeDateOffset;

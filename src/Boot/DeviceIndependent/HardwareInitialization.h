@@ -1,11 +1,10 @@
 // The hardware set-up the bring-up finishes once the dispatcher is on
-// (intrinsic FinishHardwareInitialization): the card slots' status, the
+// (intrinsic FinishHardwareInitialization): the boot logo (when a program
+// installed the pictures, BootLogo.h), the card slots' status, the
 // exception server, and write protection with the constants protected.
 //
-// Two of its parts wait for subsystems not built yet and are not done: no
-// boot logo is drawn (there is no display server), and no card-slot
-// completion routine is installed (there is no slot driver; the slots'
-// stand-in has nothing to complete).
+// No card-slot completion routine is installed yet: there is no slot
+// driver, and the slots' stand-in has nothing to complete.
 #pragma once
 
 #include <cstdint>

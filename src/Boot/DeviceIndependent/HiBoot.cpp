@@ -92,7 +92,6 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallHiBootRoutines() {
-  RegisterSystemRoutines(kRoutines);
-  gHiBoot = &HiBoot;
-}
+void InstallHiBootRoutines() { RegisterSystemRoutines(kRoutines); }
+
+void UseHiBoot() { gHiBoot = &HiBoot; }

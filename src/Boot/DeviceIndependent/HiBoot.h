@@ -20,5 +20,9 @@ void ObjectInstallMethod();
 
 void HiBoot(uint8_t warmBoot);
 
-// Enters HiBoot's routine and fills the boot's entry point with it.
+// Enters HiBoot's routine (with the rest of the system's code, so that the
+// intrinsic answers whoever boots).
 void InstallHiBootRoutines();
+// Fills the boot's entry point with HiBoot: a program that boots the whole
+// core calls it once; a boot without it ends once the runtime is up.
+void UseHiBoot();

@@ -3,6 +3,7 @@
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Input/InputRoutines.h"
+#include "Input/TouchServer.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
@@ -31,6 +32,7 @@
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
+#include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
@@ -70,6 +72,8 @@ void InstallSystemCode() {
   InstallSystemRoutines();
   InstallBootRoutines();
   InstallInputRoutines();
+  InstallTouchServerRoutines();
+  InstallInstallationQueueRoutines();
   InstallUserActorRoutines();
   InstallHiBootRoutines();
 }

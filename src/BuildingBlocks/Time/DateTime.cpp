@@ -10,7 +10,6 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentTimeDateOffset;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iUniversalTimeCity;
 
 namespace {

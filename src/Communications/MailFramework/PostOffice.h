@@ -10,3 +10,8 @@
 void PostOffice_EmergencyAbortAll();
 // How many emergency aborts were asked for since the boot.
 uint32_t PostOffice_EmergencyAbortCount();
+
+// Aborts every mail transfer at the end of a boot (intrinsic AbortAll). No
+// transfer runs yet, so it is only counted.
+void PostOffice_AbortAll();
+uint32_t PostOffice_AbortAllCount();

@@ -1,5 +1,6 @@
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -14,6 +15,11 @@ ArgumentWord EmergencyAbortAllRoutine(ArgumentWord, const ArgumentWords&, uint32
   return 0;
 }
 
+ArgumentWord AbortAllRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
+  PostOffice_AbortAll();
+  return 0;
+}
+
 void Enter(IntrinsicTable table, IntrinsicNumber number, CodeWord code, NativeRoutine routine) {
   NativeCodeTable::RegisterSystemRoutine(code, routine);
   if (number.Value() == 0 || table.IsNil() || number.Value() > table.Count()) return;
@@ -25,4 +31,6 @@ void Enter(IntrinsicTable table, IntrinsicNumber number, CodeWord code, NativeRo
 void EnterPostOfficeIntrinsics(IntrinsicTable table) {
   Enter(table, kEmergencyAbortAllIntrinsic, SystemRoutineCode::kPostOffice_EmergencyAbortAll,
         &EmergencyAbortAllRoutine);
+  Enter(table, boot_services::kAbortAllIntrinsic, SystemRoutineCode::BootCode(SystemRoutineCode::kPostOfficeAbortAllSlot),
+        &AbortAllRoutine);
 }

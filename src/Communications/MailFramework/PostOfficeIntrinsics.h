@@ -9,6 +9,7 @@
 class IntrinsicTable;
 
 // Enters the routine of EmergencyAbortAll (0x23a, no arguments) in the
-// native code table and the intrinsic in the table; a table too short for
-// the number is left as it is.
+// native code table and the intrinsic in the table, and AbortAll's the same
+// way (its number is the boot's, Boot/DeviceIndependent/BootServices.h); a
+// table too short for a number is left as it is.
 void EnterPostOfficeIntrinsics(IntrinsicTable table);

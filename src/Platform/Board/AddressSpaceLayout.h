@@ -105,6 +105,17 @@ inline constexpr uint32_t kMainRAMHeapHolderSize = 1024;
 // 128 bytes): it must outlive every restart but a power-on.
 inline constexpr Address kBackupStreamAddress = kSystemGlobals.base + 0x1800;
 inline constexpr uint32_t kBackupStreamSize = 128;
+// The boot pictures' records (BootImage, ten of 12 bytes): the early boot
+// logo of a warm boot draws from the record the previous boot left.
+inline constexpr Address kBootImagesAddress = kSystemGlobals.base + 0x1900;
+inline constexpr uint32_t kBootImagesSize = 10 * 12;
+// The display's frame buffer: 480 x 320 pixels at 2 bits each, 120 bytes
+// a row. Like the device's screen memory it keeps its picture across
+// restarts (the next boot may leave it standing) and reads 0 after a
+// power-on.
+inline constexpr Address kFrameBufferAddress = kSystemGlobals.base + 0x4000;
+inline constexpr uint32_t kFrameBufferSize = 480 * 320 * 2 / 8;
+static_assert(kFrameBufferAddress + kFrameBufferSize <= kSystemGlobals.End());
 
 // Device register blocks. The memory controller's is never mapped; the
 // system controller's page is committed by the host like a window, but it is

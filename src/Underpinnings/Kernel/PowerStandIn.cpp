@@ -1,6 +1,8 @@
 #include "Underpinnings/Kernel/PowerStandIn.h"
 
 #include "Hardware/Basics/ExceptionServer.h"
+#include "Hardware/Power/ShutdownReason.h"
+#include "Runtime/Vault/Vault.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Ticks.h"
@@ -14,6 +16,11 @@ TAVEL_SYSTEM_GLOBAL constinit bool gPoweringDown = false;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gWakeUpRequesters[kMaximumWakeUpEvents] = {};
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gLastPostponeSleepTime = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gPostponeSleepCount = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gPowerUps = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gEveryPowerUps = 0;
+TAVEL_SYSTEM_GLOBAL constinit bool gPostReset = false;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gTimedCollectionResets = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gSleepRequests = 0;
 
 bool AlarmToWaitFor() {
   return (Board::ReadClockRegister(Board::kInterrupt5EnableRegister) & Board::kClockAlarmBit) != 0 &&
@@ -57,7 +64,24 @@ void PostponeSleep() {
 uint32_t LastPostponeSleepTime() { return gLastPostponeSleepTime; }
 uint32_t PostponeSleepCount() { return gPostponeSleepCount; }
 
+void PowerUp() { ++gPowerUps; }
+void EveryPowerUp() { ++gEveryPowerUps; }
+uint32_t PowerUpCount() { return gPowerUps; }
+uint32_t EveryPowerUpCount() { return gEveryPowerUps; }
+void SetPostResetFlag(bool set) { gPostReset = set; }
+bool PostResetFlag() { return gPostReset; }
+void ResetTimedGarbageCollection() { ++gTimedCollectionResets; }
+uint32_t TimedGarbageCollectionResets() { return gTimedCollectionResets; }
+
+void TryToSleep(bool powerOff) {
+  if (powerOff) SetShutdownReason(FourCharacterCode("POFF"));
+  ++gSleepRequests;
+}
+uint32_t SleepRequests() { return gSleepRequests; }
+
 void Reset() {
+  gPowerUps = gEveryPowerUps = gTimedCollectionResets = gSleepRequests = 0;
+  gPostReset = false;
   gDozes = 0;
   gSleepState = 0;
   gPoweringDown = false;

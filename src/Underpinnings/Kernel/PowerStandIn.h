@@ -44,7 +44,24 @@ void PostponeSleep();
 uint32_t LastPostponeSleepTime();
 uint32_t PostponeSleepCount();
 
-// No dozes, awake, not powering down, no wake-up events, no postponements.
+// What the boot asks of the power manager as it finishes: PowerUp and
+// EveryPowerUp (counted), the post-reset flag, a reset of the timed garbage
+// collection (counted), and TryToSleep(powerOff), which with powerOff set
+// records "POFF" as the shutdown reason as the power manager does, and asks
+// for sleep (counted: nothing here puts the device to sleep).
+void PowerUp();
+void EveryPowerUp();
+uint32_t PowerUpCount();
+uint32_t EveryPowerUpCount();
+void SetPostResetFlag(bool set);
+bool PostResetFlag();
+void ResetTimedGarbageCollection();
+uint32_t TimedGarbageCollectionResets();
+void TryToSleep(bool powerOff);
+uint32_t SleepRequests();
+
+// No dozes, awake, not powering down, no wake-up events, no postponements,
+// and none of the boot's requests.
 void Reset();
 
 }  // namespace PowerStandIn

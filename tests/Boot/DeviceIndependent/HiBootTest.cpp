@@ -60,6 +60,7 @@ class HiBootTest : public ::testing::Test {
     InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
     ResetActorSwitch();
     InstallHiBootRoutines();
+    UseHiBoot();
     gFailuresLeft = gCalls = 0;
   }
   ~HiBootTest() override {

@@ -16,6 +16,7 @@
 #include "Communications/Streams/StreamRoutines.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Input/InputRoutines.h"
+#include "Input/TouchServer.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
@@ -44,6 +45,7 @@
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
+#include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -100,6 +102,8 @@ const std::vector<Installer>& Installers() {
       {"Scene", EnterSceneRoutines},
       {"Tool", EnterToolRoutines},
       {"DateTime", InstallDateTimeRoutines},
+      {"TouchServer", InstallTouchServerRoutines},
+      {"InstallationQueue", InstallInstallationQueueRoutines},
       {"UserActor", InstallUserActorRoutines},
       {"HiBoot", InstallHiBootRoutines},
   };

@@ -1,0 +1,239 @@
+#include "Boot/DeviceIndependent/FinishBooting.h"
+
+#include "Boot/DeviceIndependent/BootServices.h"
+#include "Boot/DeviceIndependent/HiBoot.h"
+#include "Input/Fingerprint.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Runtime/System/CommitChanges.h"
+#include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
+#include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/PowerStandIn.h"
+#include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Packages/InstallationQueue.h"
+#include "Underpinnings/Packages/PackageReinitialization.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+
+namespace {
+
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gLastRemoteDebugCode = 0;
+
+using namespace boot_services;
+using namespace shutdown_reason;
+
+// The system object's first flag byte (System.h) and its memory flags word.
+constexpr uint32_t kEverCalibratedBit = 0x40000000;
+constexpr uint32_t kBootingBit = uint32_t(SystemFields::kBootingBit) << 24;
+constexpr uint32_t kMemoryFlagsOffset = 64;
+constexpr uint32_t kLowOnMemoryBit = 0x80000000;
+constexpr uint32_t kOutOfMemoryBit = 0x40000000;
+
+ArgumentWord Send(RAMReference receiver, OperationNumber operation, const ArgumentWords& arguments = {}) {
+  return ObjectMethod(receiver.Value(), operation, arguments);
+}
+
+void SetSystemFlags(uint32_t offset, uint32_t bits, bool on) {
+  const uint32_t word = System_Word(iSystem, offset);
+  System_SetWord(iSystem, offset, on ? word | bits : word & ~bits);
+}
+
+bool SystemLowOnMemory() { return (System_Word(iSystem, kMemoryFlagsOffset) & kLowOnMemoryBit) != 0; }
+
+// The user operation of a backup stream whose restore the user asked for.
+constexpr uint8_t kUserTriggeredRestore = RestoreTriggered;
+
+bool IsWarm() { return hiBootRetry != 0; }
+
+// Step 1's walk: every RAM volume's heap reaches its full stage.
+bool SetFullBringupStage(Heap heap, void*) {
+  BringupStage::SetVolumeStage(heap, VolumeBringupStage::kHeapIntegrated);
+  return true;
+}
+
+// Step 4: the reboot's action items are announced and the list emptied.
+void AnnounceRebootActionItems() {
+  if (iRebootActionItems.IsNil()) return;
+  const uint32_t count = FixedList_Count(iRebootActionItems);
+  for (uint32_t i = 1; i <= count; ++i) Send(ObjectList_At(iRebootActionItems, i), kAnnounceOperation);
+  FixedList_SetCount(iRebootActionItems, 0);
+}
+
+// Step 6, cold: every package whose contents ask for it is activated, in
+// one batch of the installation queue.
+void ActivateAutoActivatePackages() {
+  Send(iInstallationQueue, kBeginQueuedInstallsOperation);
+  if (!gAllPackagesList.IsNil()) {
+    const uint32_t count = FixedList_Count(gAllPackagesList);
+    for (uint32_t i = 1; i <= count; ++i) {
+      const RAMReference package = ObjectList_At(gAllPackagesList, i);
+      if (PackageCluster_AutoActivate(package)) PackageCluster_ActivatePackage(package);
+    }
+  }
+  Send(iInstallationQueue, kEndQueuedInstallsOperation);
+}
+
+uint32_t DirtyIfNotAScene(RAMReference view, void*) {
+  if (!Object_Implements(view, kSceneClass)) Send(view, kDirtyBoundsOperation);
+  return 0;
+}
+
+void ShowScene(RAMReference scene) { Send(scene, kGoToOperation); }
+
+// Step 8.
+void RestoreTheScene(uint32_t reason, const BootDecisions& decisions) {
+  if (IsWarm()) {
+    if (!Object_HasObject(iCurrentScene.Value()) || !Object_Implements(iCurrentScene, kSceneClass) ||
+        decisions.goToBootScene) {
+      iCurrentCard = nilObject;
+      ShowScene(iBootScene);
+    }
+    return;
+  }
+  if (!iScreen.IsNil())
+    Send(iScreen, system_services::kEachSubviewOperation,
+         Arguments(reinterpret_cast<ArgumentWord>(&DirtyIfNotAScene), ArgumentWord(0)));
+  iCurrentScene = nilObject;
+  const bool backupOrRestore = reason == kBK1 || reason == kRS1;
+  if (backupOrRestore) {
+    ShowScene(iStoreroom);
+    Send(reason == kBK1 ? iProlongedBackup : iFullRestoreInProgress, kAnnounceOperation);
+    Send(iConstrainedTouchTool, kSetTargetOperation, Arguments(ArgumentWord(0)));
+    Intrinsic(kSetToolIntrinsic, iConstrainedTouchTool.Value());
+  } else {
+    ShowScene(iBootScene);
+    Intrinsic(kSetToolIntrinsic, iTouchTool.Value());
+  }
+}
+
+// Step 9: a restore gives back the calibration and the clock the vault kept.
+void RestoreCalibrationAndClock(uint32_t reason) {
+  if (reason == kBK1 || reason == kRS1 || reason == kRSAL) SetSystemFlags(SystemFields::flagsOffset, kEverCalibratedBit, true);
+  if (reason != kRS2 && reason != kBK1 && reason != kRS1 && reason != kRSAL) return;
+  const VaultRecord vault = TheVault();
+  if (vault.Flag1(VaultRecord::calibrationValid) && !iTouchServer.IsNil()) {
+    Send(iTouchServer, kSetHorizontalMinOperation, Arguments(uint32_t(vault.Calibration(0))));
+    Send(iTouchServer, kSetVerticalMinOperation, Arguments(uint32_t(vault.Calibration(1))));
+    Send(iTouchServer, kSetHorizontalMaxOperation, Arguments(uint32_t(vault.Calibration(2))));
+    Send(iTouchServer, kSetVerticalMaxOperation, Arguments(uint32_t(vault.Calibration(3))));
+  }
+  if (vault.Flag1(VaultRecord::dateTimeValid) && !iCurrentTimeDateOffset.IsNil()) {
+    WriteWordField(iCurrentTimeDateOffset, 0, vault.DateTimeHigh());
+    WriteWordField(iCurrentTimeDateOffset, 4, vault.DateTimeLow());
+  }
+}
+
+// Steps 1 to 12: everything that may fail.
+void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
+  BringupStage::SetSystemStage(SystemBringupStage::kUserActorReady);
+  Intrinsic(kDisableGarbageCollectionIntrinsic);
+  EachRAMHeap(&SetFullBringupStage, nullptr);
+  RemoteDebugMessage(0, 2);
+
+  if (Send(iSystem, kBootingForOutOfMemoryWindowOperation) != 0)
+    SetSystemFlags(kMemoryFlagsOffset, kLowOnMemoryBit | kOutOfMemoryBit, true);
+
+  PackageCluster_ReinitializeAllActivePackages();
+  BringupStage::SetSystemStage(SystemBringupStage::kPackagesReinitialized);
+  PackageCluster_ReportReactivationFailures();
+
+  AnnounceRebootActionItems();
+
+  if (!decisions.clearScreen) TouchInput_HideFingerprint();
+  const bool wasProtected = uint32_t(Intrinsic(system_services::kUnprotectConstantsIntrinsic)) != 0;
+  PowerStandIn::SetPostResetFlag(true);
+  if (wasProtected) Intrinsic(system_services::kProtectConstantsIntrinsic);
+
+  if (IsWarm()) {
+    Intrinsic(kRestoreScreenAfterBootingIntrinsic);
+  } else {
+    Send(iScreen, kRecomputeSceneBoundsOperation);
+    ActivateAutoActivatePackages();
+  }
+
+  PowerStandIn::PowerUp();
+
+  RestoreTheScene(reason, decisions);
+  RestoreCalibrationAndClock(reason);
+
+  if (reason == kRS2) PowerStandIn::ResetTimedGarbageCollection();
+  if (reason == kEXPT) {
+    const VaultRecord vault = TheVault();
+    RecoverAfter(RAMReference(vault.Exception()), vault.ExceptionReason());
+  }
+
+  PowerStandIn::EveryPowerUp();
+  if (decisions.showPasswordScene) System_CheckSecurity(iSystem);
+
+  Intrinsic(system_services::kRedrawNowIntrinsic);
+  Intrinsic(kPermitIdleIntrinsic);
+}
+
+// Steps 13 to 18: what must happen even when bringing the system up failed.
+void CloseTheBoot() {
+  VaultRecord copy = VaultWorkingCopy();
+  ReadVaultFields(copy);
+  copy.SetShutdownReason(kRSET);
+  copy.SetFlag1(VaultRecord::enteredBoot, false);
+  copy.SetFlag1(VaultRecord::reEnteredBoot, false);
+  WriteVaultFields(copy);
+
+  PowerStandIn::PostponeSleep();
+  Intrinsic(kAbortAllIntrinsic);
+  SetSystemFlags(SystemFields::flagsOffset, kBootingBit, false);
+  BringupStage::SetSystemStage(SystemBringupStage::kFull);
+
+  Intrinsic(kEnableGarbageCollectionIntrinsic);
+  if (!SystemLowOnMemory()) System_CommitAllChanges(kSystemClass);
+
+  if (!IsWarm()) {
+    ReadVaultFields(copy);
+    copy.SetFlag2(VaultRecord::everBooted, true);
+    WriteVaultFields(copy);
+  }
+
+  RecycleActorEphemerals(currentActor);
+}
+
+}  // namespace
+
+BootFacts CurrentBootFacts() {
+  const VaultRecord vault = TheVault();
+  const PowerFailSafeBackupStream backup = gBackupStream();
+  BootFacts facts;
+  facts.reason = vault.ShutdownReason();
+  facts.backupStatus = backup.ErrorStatus();
+  facts.reEnteredBoot = vault.Flag1(VaultRecord::reEnteredBoot);
+  facts.wakeCondition = BootWakeCondition();
+  const RAMReference exception(vault.Exception());
+  facts.exception = exception.IsNil()                        ? RecordedException::kOther
+                    : exception == iSilentException            ? RecordedException::kSilent
+                    : exception == iSilentExceptionWithMessage ? RecordedException::kSilentWithMessage
+                                                               : RecordedException::kOther;
+  facts.userTriggeredRestore =
+      Board::Load8(backup.GetAddress() + PowerFailSafeBackupStream::userOperationOffset) == kUserTriggeredRestore;
+  return facts;
+}
+
+void Object_FinishBooting() {
+  const BootFacts facts = CurrentBootFacts();
+  const BootDecisions decisions = DecideBoot(facts);
+  const RAMReference failure = Try([&] { BringTheSystemUp(facts.reason, decisions); });
+  CloseTheBoot();
+  if (!failure.IsNil()) Fail(failure);
+  if (facts.reason == kPOF2) PowerStandIn::TryToSleep(true);
+}
+
+void RemoteDebugMessage(uint32_t, uint32_t code) { gLastRemoteDebugCode = code; }
+uint32_t LastRemoteDebugCode() { return gLastRemoteDebugCode; }

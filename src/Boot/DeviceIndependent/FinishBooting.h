@@ -1,0 +1,35 @@
+// Finish booting (intrinsic FinishBooting of Object, 0x38f): the user
+// actor's first act. It completes the bring-up stages (12, 13 and 14),
+// reinitialises and activates packages, brings the scene back, gives a
+// restore its calibration and clock, asks for the password when the reason
+// wants it, marks the vault "RSET" and commits.
+//
+// What it shows and asks depends on the shutdown reason (BootDecisions.h);
+// the warm flag is the one the high boot kept.
+//
+// A failure in the middle (a damaged package, say) would otherwise leave the
+// system below kFull with collection off and the vault unmarked: the closing
+// steps (the "RSET" mark, the post office's abort, booting cleared, kFull,
+// collection on, the commit) run in that case too, and the failure then
+// travels on to the user actor, which reports it.
+#pragma once
+
+#include <cstdint>
+
+#include "Boot/DeviceIndependent/BootDecisions.h"
+
+// Its number, kFinishBootingIntrinsic, is the user actor's
+// (Underpinnings/Kernel/UserActor.h), which sends it first; the warm flag is
+// the high boot's hiBootRetry (HiBoot.h).
+
+void Object_FinishBooting();
+
+// The facts the decisions need, as the vault, the backup stream and the
+// board show them now.
+BootFacts CurrentBootFacts();
+
+// Tells an attached debugger of an event (parameter, code); code 2: the
+// boot reached the user actor. No debugger attaches on this host: the last
+// code is kept.
+void RemoteDebugMessage(uint32_t parameter, uint32_t code);
+uint32_t LastRemoteDebugCode();

@@ -1,0 +1,16 @@
+// The speaker as far as the boot needs it, until the sound driver exists:
+// BootBeep(selector) plays the short boot sound the selector names (the
+// boot asks for 60). The beeps are recorded for the tests and the
+// diagnostics.
+#pragma once
+
+#include <cstdint>
+
+namespace Speaker {
+
+void BootBeep(uint32_t selector);
+uint32_t BootBeepCount();
+uint32_t LastBootBeep();
+void Reset();
+
+}  // namespace Speaker

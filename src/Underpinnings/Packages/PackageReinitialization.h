@@ -1,0 +1,35 @@
+// The boot's share of the package layer, until packages are reinitialised
+// and activated for real: ReinitializeAllActivePackages (0x43a),
+// ReportReactivationFailures (0x43b) and ActivatePackage. Each call is
+// recorded; activating marks the package activeUncommitted (as an
+// activation does) so that it reads as Active. A test can make the
+// reinitialisation fail with an exception, as a damaged package would.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr IntrinsicNumber kReinitializeAllActivePackagesIntrinsic{0x43a};
+inline constexpr IntrinsicNumber kReportReactivationFailuresIntrinsic{0x43b};
+
+void PackageCluster_ReinitializeAllActivePackages();
+void PackageCluster_ReportReactivationFailures();
+void PackageCluster_ActivatePackage(RAMReference cluster);
+// active or activeUncommitted.
+bool PackageCluster_Active(RAMReference cluster);
+// The autoActivate bit of the package's contents (the most significant bit
+// of the contents' first field word); false without contents.
+bool PackageCluster_AutoActivate(RAMReference cluster);
+
+struct PackageLayerRecord {
+  uint32_t reinitializations = 0;
+  uint32_t failureReports = 0;
+  uint32_t activations = 0;
+  RAMReference lastActivated;
+};
+PackageLayerRecord PackageLayerCalls();
+// nil: the reinitialisation succeeds; otherwise it fails with the exception.
+void SetReinitializationFailure(RAMReference exception);
+void ResetPackageLayerRecord();
