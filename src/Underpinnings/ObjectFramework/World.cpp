@@ -5,12 +5,16 @@
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
 #include "Underpinnings/ObjectFramework/NativeRangeMaps.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
+#include "Underpinnings/Volumes/VolumeImportTable.h"
 
 TAVEL_SYSTEM_GLOBAL constinit uint32_t nextAvailableComponentNumbers[nNonObjectComponentKinds] = {1, 1, 1, 1};
 TAVEL_SYSTEM_GLOBAL constinit Address volumeRostersHead;
@@ -145,6 +149,22 @@ void RAMVolumeRoster::Delete() const {
   UnlinkRoster();
   ImportedComponents().clear();
   Native::Delete(address_);
+}
+
+void RAMVolumeRoster::InsertComponentImportRange(DynamicInterchangeKind kind, const uint8_t* cliqueName,
+                                                 uint32_t quantity, uint32_t index, uint32_t firstComponent,
+                                                 const uint8_t* packageName) const {
+  RAMReference volumeCluster = VolumeCluster();
+  RAMReference table = ReadReferenceField(volumeCluster, StorageVolumeClusterFields::volumeImportTableOffset);
+  if (table.IsNil()) {
+    table = Object_NewNear(kRAMVolumeImportTableClass, volumeCluster, 0);
+    WriteReferenceField(volumeCluster, StorageVolumeClusterFields::volumeImportTableOffset, table);
+  }
+  static const uint8_t kNoName[1] = {0};
+  ObjectMethod(table.Value(), kInsertImportRangeOperation,
+               Arguments(uint32_t(kind), reinterpret_cast<ArgumentWord>(cliqueName), quantity, index, firstComponent,
+                         reinterpret_cast<ArgumentWord>(packageName != nullptr ? packageName : kNoName)));
+  ImportedComponents().AddRange(kind, firstComponent, quantity);
 }
 
 ROMVolumeRoster ROMVolumeRoster::New(const VolumeBounds& bounds) {

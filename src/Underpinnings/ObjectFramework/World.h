@@ -137,6 +137,14 @@ class RAMVolumeRoster : public VolumeRoster {
   void UnlinkRoster() const;
   // Unlinks the roster and frees it with its import set.
   void Delete() const;
+
+  // Records that the volume stores components index .. index + quantity - 1
+  // of the clique (kind, name) from `firstComponent` on: in the import table
+  // of its volume cluster (made near that cluster the first time) and in
+  // importedComponents. Names are length-prefixed; the package name may be
+  // null or empty. Fails as making or growing the table fails.
+  void InsertComponentImportRange(DynamicInterchangeKind kind, const uint8_t* cliqueName, uint32_t quantity,
+                                  uint32_t index, uint32_t firstComponent, const uint8_t* packageName) const;
 };
 
 class ROMVolumeRoster : public VolumeRoster {

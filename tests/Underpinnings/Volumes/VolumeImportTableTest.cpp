@@ -19,11 +19,15 @@
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FastenedStack.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
 namespace {
@@ -403,6 +407,38 @@ TEST_F(VolumeImportTableTest, AROMEntryIsTwentyBytesAndReportsOneNumbering) {
   // Only a RAM table can be modified early.
   EXPECT_EQ(Try([&] { SimpleEarlyModifyEachVolumeImportTableImport(world.heap, table, true, nullptr, nullptr); }),
             iCannotIntegrateVolume);
+}
+
+TEST_F(VolumeImportTableTest, ARosterRecordsItsImportsInItsVolumesTableAndItsImportSet) {
+  // The volume has no table yet: the first range makes one near the volume
+  // cluster; later ranges go to the same table.
+  BlockClusterFields(world.volume).SetSourceRoster(world.roster.GetAddress());
+  ASSERT_TRUE(ReadReferenceField(world.volume, StorageVolumeClusterFields::volumeImportTableOffset).IsNil());
+  std::vector<uint8_t> clique = Name("Shapes"), refs = Name("Refs"), package = Name("Drawing");
+  world.roster.InsertComponentImportRange(dkClass, clique.data(), 10, 0, 700, package.data());
+  RAMReference made = ReadReferenceField(world.volume, StorageVolumeClusterFields::volumeImportTableOffset);
+  ASSERT_FALSE(made.IsNil());
+  EXPECT_EQ(Object_ClassNumberOfObject(made), kRAMVolumeImportTableClass);
+  EXPECT_EQ(Object_Cluster(made), world.volume);
+  world.roster.InsertComponentImportRange(dkClass, clique.data(), 5, 10, 710, nullptr);
+  world.roster.InsertComponentImportRange(dkLocator, refs.data(), 3, 2, 0x2004, nullptr);
+  EXPECT_EQ(ReadReferenceField(world.volume, StorageVolumeClusterFields::volumeImportTableOffset), made);
+
+  table = made;
+  std::vector<Import> imports = Imports();
+  std::sort(imports.begin(), imports.end(), [](const Import& a, const Import& b) { return a.kind < b.kind; });
+  EXPECT_EQ(imports, (std::vector<Import>{{dkLocator, "Refs", 2, 3, 0, 0x2004, 0, 0, ""},
+                                          {dkClass, "Shapes", 0, 15, 0, 700, 0, 0, "Drawing"}}));
+
+  NativeComponentRangeSet imported = world.roster.ImportedComponents();
+  EXPECT_TRUE(imported.TestRange(dkClass, 700, 1));
+  EXPECT_TRUE(imported.TestRange(dkClass, 714, 1));
+  EXPECT_FALSE(imported.TestRange(dkClass, 715, 1));
+  EXPECT_FALSE(imported.TestRange(dkClass, 699, 1));
+  // References: three locators from 0x2004, 8 bytes apart.
+  EXPECT_TRUE(imported.TestRange(dkLocator, 0x2014, 1));
+  EXPECT_FALSE(imported.TestRange(dkLocator, 0x201c, 1));
+  EXPECT_FALSE(imported.TestRange(dkOperation, 700, 1));
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#include "Underpinnings/Packages/PackageWalks.h"
+
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+
+namespace {
+
+bool IsActive(RAMReference package) {
+  return (ReadByteField(package, PackageClusterFields::flagsOffset) & PackageClusterFields::kActive) != 0;
+}
+
+struct ActiveWalk {
+  ClusterObjectFunction function;
+  void* parameters;
+};
+
+uint32_t VisitIfActive(RAMReference package, void* parameters) {
+  auto* walk = static_cast<ActiveWalk*>(parameters);
+  return IsActive(package) ? walk->function(package, walk->parameters) : 0;
+}
+
+struct ComponentSearch {
+  CodeComponentKind kind;
+  uint32_t component;
+};
+
+uint32_t DefinesComponent(RAMReference package, void* parameters) {
+  auto* search = static_cast<ComponentSearch*>(parameters);
+  uint32_t base = ReadWordField(package, CodePackageClusterFields::Base1Offset(search->kind));
+  uint32_t count = ReadWordField(package, CodePackageClusterFields::CountOffset(search->kind));
+  // Unsigned: a component below the base wraps above every count.
+  return search->component - base < count ? package.Value() : 0;
+}
+
+}  // namespace
+
+uint32_t PackageCluster_EachPackage(ClassNumber classNumber, ClusterObjectFunction function, void* parameters) {
+  if (gAllPackagesList.IsNil()) return 0;
+  bool filter = Object_ClassImplements(classNumber, kCodePackageClusterClass);
+  uint32_t count = uint32_t(ObjectMethod(gAllPackagesList.Value(), kCountOperation));
+  // List positions count from 1.
+  for (uint32_t i = 1; i <= count; ++i) {
+    RAMReference package(uint32_t(ObjectMethod(gAllPackagesList.Value(), kAtOperation, Arguments(i))));
+    if (package.IsNil() || !Object_HasObject(package.Value())) continue;
+    if (filter && !Object_Implements(package, classNumber)) continue;
+    if (uint32_t answer = function(package, parameters)) return answer;
+  }
+  return 0;
+}
+
+uint32_t PackageCluster_EachActivePackage(ClassNumber classNumber, ClusterObjectFunction function, void* parameters) {
+  if (!systemCluster.IsNil() && Object_HasObject(systemCluster.Value()) && Object_Implements(systemCluster, classNumber))
+    if (uint32_t answer = function(systemCluster, parameters)) return answer;
+  ActiveWalk walk{function, parameters};
+  return PackageCluster_EachPackage(classNumber, &VisitIfActive, &walk);
+}
+
+RAMReference FindPackageByComponent(DynamicInterchangeKind kind, uint32_t component) {
+  if (kind == dkLocator) return Object_ShallowCluster(RAMReference(component));
+  if (kind < dkClass || kind > dkIntrinsic) return nilObject;
+  ComponentSearch search{CodeComponentKind(kind - dkClass), component};
+  return RAMReference(PackageCluster_EachActivePackage(kCodePackageClusterClass, &DefinesComponent, &search));
+}

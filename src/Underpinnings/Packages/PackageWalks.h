@@ -1,0 +1,26 @@
+// Walks over the packages of the running system (the clusters listed in
+// gAllPackagesList, with the system package cluster in front for the walks
+// of active packages) and the lookup of the package that defines a
+// component.
+//
+// Each walk calls function(package cluster, parameters) and stops at the
+// first non-zero answer, which it answers; 0 when every call answered 0.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/BlockCluster.h"  // ClusterObjectFunction
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+// The listed packages; when the class implements CodePackageCluster only
+// those that implement the class, otherwise every listed cluster.
+uint32_t PackageCluster_EachPackage(ClassNumber classNumber, ClusterObjectFunction function, void* parameters);
+// The system package cluster first (when it implements the class), then the
+// listed packages of the class whose active flag is set.
+uint32_t PackageCluster_EachActivePackage(ClassNumber classNumber, ClusterObjectFunction function, void* parameters);
+
+// The package that defines the component, or nil: for references the
+// cluster of the referenced object; for the other kinds the first active
+// code package whose own range of that kind (base 1, count) holds it.
+RAMReference FindPackageByComponent(DynamicInterchangeKind kind, uint32_t component);

@@ -1,0 +1,139 @@
+#include "Underpinnings/Packages/PackageWalks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterWorld.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+
+namespace {
+
+using namespace persistent_test;
+using C = CodePackageClusterFields;
+
+// The system package cluster and four listed packages: A (active code
+// package), B (inactive code package), P (active, not a code package) and
+// D (active code package whose classes overlap the system's).
+class PackageWalksTest : public ::testing::Test {
+ protected:
+  PackageWalksTest() {
+    w.world.SetFixedWords(kPackageClusterClass, PackageClusterFields::size / 4);
+    w.world.SetFixedWords(kCodePackageClusterClass, C::size / 4);
+    gAllPackagesList = ObjectList_NewNonOwningList();
+    system = NewPackage(kCodePackageClusterClass, false);
+    systemCluster = system;
+    SetRange(system, CodeComponentKind::kClass, 100, 10);
+    a = Listed(NewPackage(kCodePackageClusterClass, true));
+    SetRange(a, CodeComponentKind::kClass, 200, 5);
+    SetRange(a, CodeComponentKind::kOperation, 0x5000, 4);
+    SetRange(a, CodeComponentKind::kClassOperation, 0x6000, 1);
+    SetRange(a, CodeComponentKind::kIntrinsic, 0x700, 2);
+    b = Listed(NewPackage(kCodePackageClusterClass, false));
+    SetRange(b, CodeComponentKind::kClass, 300, 10);
+    p = Listed(NewPackage(kPackageClusterClass, true));
+    d = Listed(NewPackage(kCodePackageClusterClass, true));
+    SetRange(d, CodeComponentKind::kClass, 105, 20);
+  }
+  ~PackageWalksTest() override { gAllPackagesList = systemCluster = nilObject; }
+
+  RAMReference NewPackage(ClassNumber k, bool active) {
+    NewPersistentClusterParameters parameters = w.Parameters();
+    RAMReference c(uint32_t(ClassMethod(k, kNewClusterClassOperation,
+                                        Arguments(w.world.heap.GetAddress().Value(), &parameters))));
+    EXPECT_FALSE(c.IsNil());
+    WriteByteField(c, PackageClusterFields::flagsOffset, active ? PackageClusterFields::kActive : 0);
+    return c;
+  }
+  static RAMReference Listed(RAMReference package) {
+    ObjectMethod(gAllPackagesList.Value(), kAddLastOperation, Arguments(package.Value()));
+    return package;
+  }
+  static void SetRange(RAMReference package, CodeComponentKind kind, uint32_t base, uint32_t count) {
+    WriteWordField(package, C::Base1Offset(kind), base);
+    WriteWordField(package, C::Base2Offset(kind), base + 0x1000);  // never looked at
+    WriteWordField(package, C::CountOffset(kind), count);
+  }
+  static std::vector<RAMReference> Visited(uint32_t (*walk)(ClassNumber, ClusterObjectFunction, void*),
+                                           ClassNumber k) {
+    std::vector<RAMReference> visited;
+    walk(
+        k,
+        [](RAMReference package, void* v) -> uint32_t {
+          static_cast<std::vector<RAMReference>*>(v)->push_back(package);
+          return 0;
+        },
+        &visited);
+    return visited;
+  }
+
+  PersistentClusterWorld w;
+  RAMReference system, a, b, p, d;
+};
+
+TEST_F(PackageWalksTest, WalksFilterByClassAndActivity) {
+  using V = std::vector<RAMReference>;
+  EXPECT_EQ(Visited(&PackageCluster_EachPackage, kPackageClusterClass), (V{a, b, p, d}));
+  EXPECT_EQ(Visited(&PackageCluster_EachPackage, kCodePackageClusterClass), (V{a, b, d}));
+  EXPECT_EQ(Visited(&PackageCluster_EachActivePackage, kPackageClusterClass), (V{system, a, p, d}));
+  EXPECT_EQ(Visited(&PackageCluster_EachActivePackage, kCodePackageClusterClass), (V{system, a, d}));
+
+  // A non-zero answer ends the walk and is answered.
+  uint32_t calls = 0;
+  uint32_t answer = PackageCluster_EachActivePackage(
+      kPackageClusterClass,
+      [](RAMReference package, void* n) -> uint32_t {
+        ++*static_cast<uint32_t*>(n);
+        return package.Value() == 0 ? 0 : 7;
+      },
+      &calls);
+  EXPECT_EQ(answer, 7u);
+  EXPECT_EQ(calls, 1u);
+
+  gAllPackagesList = nilObject;
+  EXPECT_EQ(Visited(&PackageCluster_EachActivePackage, kCodePackageClusterClass), (V{system}));
+}
+
+TEST_F(PackageWalksTest, APackageIsFoundByAComponentOfItsOwnRanges) {
+  RAMReference object = w.NewObject(1);
+  RAMReference objectOfA = w.world.AddObject(a, 16, kThingClass);
+  struct Case {
+    DynamicInterchangeKind kind;
+    uint32_t component;
+    RAMReference expected;
+  };
+  const Case cases[] = {
+      {dkClass, 100, system},   // the system package first
+      {dkClass, 109, system},   // and before D, whose range overlaps it
+      {dkClass, 110, d},        // past the system's range: D
+      {dkClass, 124, d},
+      {dkClass, 125, nilObject},
+      {dkClass, 99, nilObject},
+      {dkClass, 200, a},
+      {dkClass, 204, a},
+      {dkClass, 205, nilObject},
+      {dkClass, 300, nilObject},  // B is not active
+      {dkOperation, 0x5003, a},
+      {dkOperation, 0x5004, nilObject},
+      {dkOperation, 200, nilObject},  // kinds are kept apart
+      {dkClassOperation, 0x6000, a},
+      {dkIntrinsic, 0x701, a},
+      {dkIntrinsic, 0x702, nilObject},
+      {dkClass, 0x1000 + 200, nilObject},  // base 2 is not a range of its own
+      {dkLocator, objectOfA.Value(), a},
+      {dkLocator, object.Value(), w.cluster},
+      {dkNone, 200, nilObject},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FindPackageByComponent(c.kind, c.component), c.expected) << int(c.kind) << " " << c.component;
+}
+
+}  // namespace
