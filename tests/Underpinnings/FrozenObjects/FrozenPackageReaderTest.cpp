@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -202,6 +205,37 @@ TEST_F(FrozenPackageReaderTest, CodeAttributesBecomeTheCodeFieldsAsPristineBuffe
   EXPECT_EQ(ExtraOf(names), HexBytes("00000000"));
   EXPECT_FALSE(WriteProtected(names));
   EXPECT_EQ(ObjectsOf(package).size(), 2u + 3u);
+}
+
+TEST_F(FrozenPackageReaderTest, ACodePackageTheKitWroteReadsWithItsCodeBuffersAndObjects) {
+  // The kit's package builder wrote it (its own test checks that): empty
+  // import, defined-component and abbreviated-class tables, the package
+  // heap's table, function offsets, code, global data, then the heap, every
+  // length filled in.
+  std::ifstream in(std::filesystem::path(TAVEL_FIXTURES_DIR) / "FrozenPackages" / "codePackage.pkg", std::ios::binary);
+  Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(bytes.empty());
+  RAMReference package = Read(bytes);
+  EXPECT_EQ(Object_ClassNumberOfObject(package), kCodePackageClusterClass);
+  EXPECT_EQ(ListedAt(1), package);
+  CodePackageClusterRecord record(Locator::Of(package).BlockPointer());
+  EXPECT_EQ(record.CodeType(), kIx86);
+  EXPECT_TRUE(record.CodeIsForDebugSystem());
+  RAMReference code(record.CodeBuffer());
+  EXPECT_EQ(ExtraOf(code), HexBytes("00000000 27BDFFF8 03E00008 00000000 00000000"));
+  EXPECT_TRUE(WriteProtected(code));
+  EXPECT_EQ(ExtraOf(RAMReference(record.MethodInformation())), HexBytes("00000001 00000004 00000000"));
+  EXPECT_EQ(ExtraOf(RAMReference(record.DataInitializationScript())), HexBytes("00000010 00000001 00000000 00000000"));
+  std::vector<RAMReference> objects = ObjectsOf(package);
+  ASSERT_EQ(objects.size(), 2u + 3u);
+  RAMReference pair = nilObject, plain = nilObject;
+  for (RAMReference object : objects) {
+    if (Object_ClassNumberOfObject(object) == kFrozenPairClass) pair = object;
+    if (Object_ClassNumberOfObject(object) == kFrozenPlainClass) plain = object;
+  }
+  ASSERT_FALSE(pair.IsNil() || plain.IsNil());
+  EXPECT_EQ(WordOf(pair, 0), plain.Value());
+  EXPECT_EQ(WordOf(pair, 2), package.Value());
 }
 
 TEST_F(FrozenPackageReaderTest, AStreamWithoutTheTagWordsReadsThroughTheFormWithoutHeader) {
