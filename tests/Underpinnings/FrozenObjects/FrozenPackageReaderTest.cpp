@@ -311,6 +311,23 @@ TEST_F(FrozenPackageReaderTest, FormatFaultsFailWithTheirTextsAndLeaveNothing) {
   }
 }
 
+TEST_F(FrozenPackageReaderTest, LocatorsTheHeapCannotHoldFailThePackageAndItsClusterGoes) {
+  // Eight runs of 10000 locators: more than the heap has room for pages.
+  FrozenBytesWriter w;
+  w.PackageHeader().Attribute(kObjectAddressingTableAttribute, kPackageRange).Words({0x1000, 1});
+  for (uint32_t i = 0; i < 8; ++i) w.Words({0x100000 + i * 0x20000, 10000});
+  w.Word(0);
+  HeapState before = Settled(Package({}));
+  EXPECT_EQ(Try([&] { Read(w.Result()); }), iFlattenerDecodingError);
+  ExpectAbortLogged(
+      "Flattener decoding abort: can't continue decoding the package because locators couldn't be allocated.");
+  EXPECT_EQ(State().usedLocators, before.usedLocators);
+  EXPECT_EQ(Listed(), 0u);
+  // The pages given back stay in the page directory for later clusters
+  // (the memory manager keeps them): the next package takes them.
+  EXPECT_FALSE(Read(Package(EveryCodeAttribute())).IsNil());
+}
+
 TEST_F(FrozenPackageReaderTest, APackageCutAtAnyWordLeavesTheHeapAsItWas) {
   Bytes whole = Package(EveryCodeAttribute());
   HeapState before = Settled(whole);
