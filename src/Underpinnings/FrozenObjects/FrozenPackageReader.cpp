@@ -176,7 +176,8 @@ void PackageReading::Revert(RAMReference cluster) {
 
 RAMHeap HeapOfDevice(RAMReference memoryDevice) {
   VolumeRoster roster(Address(uint32_t(ObjectMethod(memoryDevice.Value(), kVolumeRosterAddressOperation))));
-  if (roster.IsNil()) FlattenerDecodingAbort(m::kNoClusterYet);
+  // A device without a volume has no heap to receive the package.
+  if (roster.IsNil()) Fail(iCannotUseParameters);
   return RAMHeap(roster.GetHeap().GetAddress());
 }
 

@@ -10,6 +10,11 @@
 
 #include "FrozenBytes.h"
 #include "FrozenWorldTest.h"
+#include "Communications/Streams/MemoryStream.h"
+#include "Communications/Streams/StreamRoutines.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -396,6 +401,47 @@ TEST_F(FrozenPackageReaderTest, TheFormWithFailAnnouncementsAnnouncesAndAnswersN
       EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, decodingAnnouncement.Value());
     }
   }
+}
+
+// The system's forms: a memory stream over a buffer, and a memory device
+// that names the world's volume roster.
+Address gDeviceRoster = kNilAddress;
+ArgumentWord DeviceRosterAddress(ArgumentWord, const ArgumentWords&, uint32_t) { return gDeviceRoster.Value(); }
+
+TEST_F(FrozenPackageReaderTest, TheSystemsFormsReadFromAStreamIntoTheDevicesVolume) {
+  InstallStreamRoutines();
+  world.SetFixedWords(kMemoryStreamClass, memory_stream_fields::kFixedWords);
+  constexpr ClassNumber kDeviceTestClass{1393};
+  constexpr CodeWord kRosterCode = SystemCode(4095);
+  NativeCodeTable::RegisterSystemRoutine(kRosterCode, &DeviceRosterAddress);
+  world.classes.DefineClass(kDeviceTestClass,
+                            {.precedence = {1}, .operations = {NativeEntry(kVolumeRosterAddressOperation.Value(), kRosterCode)}});
+  RAMReference device = world.AddObject(cluster, 8, kDeviceTestClass);
+  auto streamOf = [&](const Bytes& bytes) {
+    RAMReference buffer = Buffer_NewBufferNear(kBufferClass, cluster, uint32_t(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) Board::Store8(Object_PeekExtra(buffer) + uint32_t(i), bytes[i]);
+    RAMReference stream(uint32_t(ClassMethod(kMemoryStreamClass, kNewClassOperation)));
+    ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(buffer.Value()));
+    ObjectMethod(stream.Value(), kStreamOpenOperation, Arguments(0, 0));
+    return stream;
+  };
+  // A device without a volume is refused before anything is made.
+  gDeviceRoster = kNilAddress;
+  RAMReference stream = streamOf(Package({}));
+  HeapState before = State();
+  EXPECT_EQ(Try([&] { Flattener_ReadFrozenPackage(stream, device); }), iCannotUseParameters);
+  EXPECT_EQ(State(), before);
+  // The device's volume receives the cluster, which goes again when the
+  // stream ends after the addressing table (this world cannot make the
+  // tables a package cluster's Init makes by default, so it ends there).
+  gDeviceRoster = world.roster.GetAddress();
+  Bytes whole = Package({});
+  stream = streamOf(Bytes(whole.begin() + 8, whole.begin() + 36));
+  before = State();
+  EXPECT_EQ(Try([&] { Flattener_ReadFrozenPackageWithoutHeader(stream, device); }), iStreamError);
+  EXPECT_EQ(State().usedLocators, before.usedLocators);
+  EXPECT_EQ(Listed(), 0u);
+  gDeviceRoster = kNilAddress;
 }
 
 }  // namespace
