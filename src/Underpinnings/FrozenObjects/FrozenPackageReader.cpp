@@ -36,6 +36,7 @@ class PackageReading final : public FrozenPackageSide {
  public:
   PackageReading(RAMHeap heap, const FrozenPackageRead& read) : heap_(heap), read_(read) {}
 
+  Address ReceivingRoster() const override { return heap_.VolumeRoster(); }
   RAMReference NewCluster() override;
   RAMReference NewTemporary(RAMReference cluster) override;
   void FinishFromTemporary(RAMReference cluster, RAMReference temporary) override;

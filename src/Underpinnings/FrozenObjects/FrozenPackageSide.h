@@ -7,6 +7,7 @@
 
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
 #include "Underpinnings/FrozenObjects/FrozenInput.h"
+#include "Platform/Board/Address.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 class ComponentRangeMap;
@@ -14,6 +15,9 @@ class ComponentRangeMap;
 class FrozenPackageSide {
  public:
   virtual ~FrozenPackageSide() = default;
+  // The roster of the volume that receives the package (its imports are
+  // recorded there before the cluster exists).
+  virtual Address ReceivingRoster() const = 0;
   // The new cluster that receives the package (made when the package heap's
   // addressing table arrives) and a fresh locator of it for the package
   // cluster's frozen object. Both fail rather than answer nil.
