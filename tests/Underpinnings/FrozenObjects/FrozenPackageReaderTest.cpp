@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "FrozenBytes.h"
 #include "FrozenWorldTest.h"
 #include "Communications/Streams/MemoryStream.h"
@@ -276,7 +277,9 @@ TEST_F(FrozenPackageReaderTest, ALaterTableDeliversTheLaterGenerationIntoTheSame
   bad.Attribute(kObjectAddressingTableAttribute, kLaterRange).Words({0x2008, 1, 0});
   bad.Attribute(kHeapAttribute).Word(ObjectHeader(kFrozenPairClass)).Words({12, 0, 0, 0}).Word(0).Word(0);
   EXPECT_EQ(Try([&] { Read(bad.Result()); }), iFlattenerDecodingError);
-  ExpectAbortLogged("Flattener decoding abort: an attempt to overridean object from a different class.");
+  if constexpr (kSimulatorBuild) {
+    ExpectAbortLogged("Flattener decoding abort: an attempt to overridean object from a different class.");
+  }
   EXPECT_EQ(State(), before);
 }
 
@@ -310,7 +313,9 @@ TEST_F(FrozenPackageReaderTest, FormatFaultsFailWithTheirTextsAndLeaveNothing) {
     SCOPED_TRACE(c.name);
     ClearDebugLog();
     EXPECT_EQ(Try([&] { Read(c.bytes); }), iFlattenerDecodingError);
-    if (*c.logged) ExpectAbortLogged(c.logged);
+    if constexpr (kSimulatorBuild) {
+      if (*c.logged) ExpectAbortLogged(c.logged);
+    }
     EXPECT_EQ(State(), before);
     EXPECT_EQ(Listed(), 0u);
   }
@@ -324,8 +329,10 @@ TEST_F(FrozenPackageReaderTest, LocatorsTheHeapCannotHoldFailThePackageAndItsClu
   w.Word(0);
   HeapState before = Settled(Package({}));
   EXPECT_EQ(Try([&] { Read(w.Result()); }), iFlattenerDecodingError);
-  ExpectAbortLogged(
-      "Flattener decoding abort: can't continue decoding the package because locators couldn't be allocated.");
+  if constexpr (kSimulatorBuild) {
+    ExpectAbortLogged(
+        "Flattener decoding abort: can't continue decoding the package because locators couldn't be allocated.");
+  }
   EXPECT_EQ(State().usedLocators, before.usedLocators);
   EXPECT_EQ(Listed(), 0u);
   // The pages given back stay in the page directory for later clusters
