@@ -76,6 +76,10 @@ void FinishFrozenRenumbering(const std::vector<RAMReference>& objects) {
 void FixUpFrozenSharedObjects(const std::vector<RAMReference>& shared, const std::vector<RAMReference>& objects,
                               RAMReference objectsList) {
   if (shared.empty()) return;
+  // Only object clusters keep sharing tables: read into a plain block
+  // cluster, objects sent as shared stay ordinary modifiable ones.
+  for (RAMReference object : shared)
+    if (Attached(object) && !Object_Implements(Object_Cluster(object), kObjectClusterClass)) return;
   Replacements replaced;
   ComponentRangeMap map(false);
   for (RAMReference old : shared) {

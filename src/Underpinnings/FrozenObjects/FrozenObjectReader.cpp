@@ -4,10 +4,12 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
+#include "Underpinnings/FrozenObjects/FrozenDataReading.h"
 #include "Underpinnings/FrozenObjects/FrozenAttributes.h"
 #include "Underpinnings/FrozenObjects/FrozenFixUps.h"
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
 #include "Underpinnings/FrozenObjects/FrozenImports.h"
+#include "Underpinnings/FrozenObjects/FrozenPackageSide.h"
 #include "Underpinnings/FrozenObjects/StreamInput.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -41,10 +43,8 @@ namespace m = flattener_messages;
 
 namespace {
 
-// Object data is read in pieces of this size; a block made for a long
-// object starts at kFirstBlockLimit bytes when the heap cannot give the
-// whole length at once, and grows as the data arrives.
-constexpr uint32_t kChunkSize = 256;
+// A block made for a long object starts at kFirstBlockLimit bytes when the
+// heap cannot give the whole length at once, and grows as the data arrives.
 constexpr uint32_t kFirstBlockLimit = 1024;
 
 // A run of consecutive locators of the receiving cluster, in stream order.
@@ -55,16 +55,22 @@ struct HeapRange {
 
 class FlattenerDecoding final : public FrozenAttributeHandler {
  public:
-  FlattenerDecoding(RAMReference cluster, RAMReference outList, RAMReference objectsList)
+  FlattenerDecoding(RAMReference cluster, RAMReference outList, RAMReference objectsList,
+                    FrozenPackageSide* package = nullptr)
       : cluster_(cluster),
         outList_(outList),
         objectsList_(objectsList),
+        package_(package),
         persistent_(!cluster.IsNil() && Object_Implements(cluster, kPersistentClusterClass)),
-        tables_{translation_, unresolved_, ReceivingRoster(cluster), false} {}
+        tables_{translation_, unresolved_,
+                package != nullptr ? RAMVolumeRoster(package->ReceivingRoster()) : ReceivingRoster(cluster),
+                package != nullptr} {}
 
   void Attribute(FrozenInput& input, FrozenAttributeHeader header) override;
   void FinishObjectList();
+  void FinishPackage();
   void RevertDecoding();
+  RAMReference Cluster() const { return cluster_; }
   bool AllResolved() const { return unresolved_.empty(); }
 
  private:
@@ -92,6 +98,12 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   void ReadObjectAddressingTable(FrozenInput& input, FrozenAttributeHeader header);
   void ReadHeap(FrozenInput& input, FrozenAttributeHeader header);
   void SkipByLength(FrozenInput& input, FrozenAttributeHeader header);
+  // The package heap's table begins with the package cluster itself.
+  void BeginPackageHeap(FrozenInput& input, FrozenAttributeHeader header);
+  // A package's later addressing tables announce again locators it
+  // already has: their later generations.
+  void AnnounceRange(uint32_t sender, uint32_t count, FrozenHeapKinds heapKind);
+  void RemoveFirstHeapEntry();
 
   // One frozen object into the locator; false at a zero header word.
   bool ReadFrozenObject(FrozenInput& input, RAMReference locator, bool endianSwap);
@@ -101,6 +113,9 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   RAMReference cluster_;
   RAMReference outList_;
   RAMReference objectsList_;
+  FrozenPackageSide* package_;
+  // The package cluster's frozen object is still to come into this entry.
+  RAMReference temporary_ = nilObject;
   uint32_t firstUnresolvedOutReference_ = 1;
   std::vector<HeapRange> heapTable_;
   uint32_t heapTableCount_ = 0;
@@ -171,6 +186,13 @@ void FlattenerDecoding::Attribute(FrozenInput& input, FrozenAttributeHeader head
     case kOutAddressingTableAttribute: ReadOutAddressingTable(input); break;
     case kObjectAddressingTableAttribute: ReadObjectAddressingTable(input, header); break;
     case kHeapAttribute: ReadHeap(input, header); break;
+    case kCodeAttribute:
+    case kExternalFunctionNamesAttribute:
+    case kGlobalDataInitializationAttribute:
+    case kFunctionOffsetsAttribute:
+      if (package_ == nullptr) SkipByLength(input, header);
+      else package_->CodeAttribute(input, header, cluster_);
+      break;
     default: SkipByLength(input, header); break;
   }
 }
@@ -215,7 +237,7 @@ void FlattenerDecoding::ReadAbbreviatedClasses(FrozenInput& input) {
 
 void FlattenerDecoding::ReadObjectAddressingTable(FrozenInput& input, FrozenAttributeHeader header) {
   FrozenHeapKinds heapKind = header.HeapKind();
-  if (heapKind == kPackageFrozenHeap) FlattenerDecodingAbort(m::kUnexpectedCluster);
+  if (heapKind == kPackageFrozenHeap) BeginPackageHeap(input, header);
   if (cluster_.IsNil()) FlattenerDecodingAbort(m::kNoClusterYet);
   LocatorPageDirectory directory = DirectoryOf(Heap());
   uint32_t countBefore = HeapTableCount();
@@ -246,6 +268,10 @@ void FlattenerDecoding::ReadObjectAddressingTable(FrozenInput& input, FrozenAttr
     FrozenReferenceRange range;
     while (ReadFrozenReferenceRange(input, range)) {
       if (range.count == 0) continue;
+      if (package_ != nullptr) {
+        AnnounceRange(range.first, range.count, heapKind);
+        continue;
+      }
       checkUnmapped(range.first, range.count);
       RAMReference first =
           Heap().AllocateLocatorRange(cluster_, range.count, Locator::kReserved, Locator::kGenerationUncommitted);
@@ -260,8 +286,63 @@ void FlattenerDecoding::ReadObjectAddressingTable(FrozenInput& input, FrozenAttr
   }
 }
 
+void FlattenerDecoding::BeginPackageHeap(FrozenInput& input, FrozenAttributeHeader header) {
+  if (package_ == nullptr) FlattenerDecodingAbort(m::kUnexpectedCluster);
+  uint32_t sender = input.ReadWord();
+  // A package has one cluster: a second package heap has none to give.
+  if (sender == 0 || !cluster_.IsNil()) FlattenerDecodingAbort(m::kNoClusterInPackage);
+  if (header.AddressingStructure() == kAddressingRangeKind) input.ReadWord();
+  if (uint32_t mapped = translation_.Map(dkLocator, sender)) FlattenerDecodingAbort(m::kSameReferenceTwice, sender, mapped);
+  cluster_ = package_->NewCluster();
+  translation_.AddRange(dkLocator, sender, 1, cluster_.Value());
+  temporary_ = package_->NewTemporary(cluster_);
+  AppendToHeapTable(temporary_.Value(), 1);
+}
+
+void FlattenerDecoding::AnnounceRange(uint32_t sender, uint32_t count, FrozenHeapKinds heapKind) {
+  // Runs of references already mapped (onto consecutive locators) go to
+  // the heap table again; runs not mapped get fresh reserved locators.
+  for (uint32_t done = 0, run; done < count; done += run) {
+    uint32_t first = sender + 8 * done;
+    uint32_t mapped = translation_.Map(dkLocator, first);
+    if (mapped == cluster_.Value() || unresolved_.TestRange(dkLocator, first, 1))
+      FlattenerDecodingAbort(m::kSameReferenceTwice, first, mapped);
+    run = 1;
+    if (mapped != 0) {
+      while (done + run < count && translation_.Map(dkLocator, first + 8 * run) == mapped + 8 * run) ++run;
+      AppendToHeapTable(mapped, run);
+      continue;
+    }
+    while (done + run < count && translation_.Map(dkLocator, first + 8 * run) == 0 &&
+           !unresolved_.TestRange(dkLocator, first + 8 * run, 1))
+      ++run;
+    RAMReference fresh = Heap().AllocateLocatorRange(cluster_, run, Locator::kReserved, Locator::kGenerationUncommitted);
+    if (fresh.IsNil()) FlattenerDecodingAbort(m::kLocatorsNotAllocated);
+    translation_.AddRange(dkLocator, first, run, fresh.Value());
+    AppendToHeapTable(fresh.Value(), run);
+    if (heapKind == kOutputFrozenHeap)
+      for (uint32_t i = 0; i < run; ++i) ObjectMethod(objectsList_.Value(), kAddLastOperation, Arguments(fresh.Value() + 8 * i));
+  }
+}
+
+void FlattenerDecoding::RemoveFirstHeapEntry() {
+  HeapRange& first = heapTable_.front();
+  if (first.count == 1)
+    heapTable_.erase(heapTable_.begin());
+  else
+    first.first += 8, --first.count;
+  --heapTableCount_;
+}
+
 void FlattenerDecoding::ReadHeap(FrozenInput& input, FrozenAttributeHeader header) {
   bool endianSwap = header.HeapIsLittleEndian();
+  if (!temporary_.IsNil()) {
+    if (!ReadFrozenObject(input, temporary_, endianSwap)) return;
+    package_->FinishFromTemporary(cluster_, temporary_);
+    persistent_ = Object_Implements(cluster_, kPersistentClusterClass);
+    RemoveFirstHeapEntry();
+    temporary_ = nilObject;
+  }
   uint32_t read = 0;
   while (processedCount_ + read < HeapTableCount()) {
     if (!ReadFrozenObject(input, HeapEntry(processedCount_ + read), endianSwap)) {
@@ -278,6 +359,11 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
   FrozenObjectHeader header(input.ReadWord());
   if (header.Word() == 0) return false;
   Locator locator = Locator::Of(reference);
+  // A locator that already holds an object receives a later generation of
+  // it: only a package's own objects may be overwritten.
+  bool existing = locator.Kind() != Locator::kUnattached;
+  if (existing && (package_ == nullptr || Object_Cluster(reference) != cluster_))
+    FlattenerDecodingAbort(m::kOverrideOtherClass, "of another cluster");
   // The reservation's generation goes; the object's own comes with it.
   if (locator.Kind() == Locator::kUnattached)
     locator.SetFlagsAndClass(locator.FlagsAndClass() & ~Locator::generationMask);
@@ -286,14 +372,17 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
     case kFrozenUnattachedKind:
       if (header.UnattachedKind() != kFrozenDeletedUnattachedKind)
         FlattenerDecodingAbort(m::kUnexpectedUnattachedKind, int(header.UnattachedKind()));
+      if (existing && locator.Kind() == Locator::kFastDispatchedRAM) Heap().DestroyRelocatableBlock(reference);
       locator.MakeDeleted();
       return true;
     case kFrozenIndirectKind: {
+      if (existing && locator.Kind() != Locator::kIndirect)
+        FlattenerDecodingAbort(m::kConvertToIndexical, "from an object");
       uint32_t target = input.ReadWord();
       uint32_t mapped = target == 0 ? 0 : translation_.Map(dkLocator, target);
       locator.SetFlagsAndClass(Locator::hitchesMask | Locator::kIndirect << Locator::kindPos);
       locator.SetData(mapped);
-      EnterGeneration(reference, header);
+      if (!existing) EnterGeneration(reference, header);
       return true;
     }
     default: break;
@@ -319,9 +408,20 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
   uint32_t flags = BlockHeaderBits::hasReferencesMask | BlockHeaderBits::incompleteMask;
   if (header.ExtraIsList()) flags |= BlockHeaderBits::extraIsListMask;
   RAMHeap heap = Heap();
-  RAMReference object = heap.NewRelocatableBlock(locator, firstLength, flags, ClassNumber(classNumber));
-  if (object.IsNil() && firstLength > kFirstBlockLimit)
-    object = heap.NewRelocatableBlock(locator, kFirstBlockLimit, flags, ClassNumber(classNumber));
+  RAMReference object = nilObject;
+  if (existing) {
+    if (locator.Kind() != Locator::kFastDispatchedRAM || Object_ClassNumberOfObject(reference) != ClassNumber(classNumber))
+      FlattenerDecodingAbort(m::kOverrideOtherClass, "of another class");
+    if (!heap.SetRelocatableBlockLength(reference, firstLength)) FailCannotAllocateMemoryIn(heap);
+    auto block = MovableBlock::FromData(locator.BlockPointer()).Header();
+    block.SetIncomplete(true);
+    block.SetExtraIsListBlock(header.ExtraIsList());
+    object = reference;
+  } else {
+    object = heap.NewRelocatableBlock(locator, firstLength, flags, ClassNumber(classNumber));
+    if (object.IsNil() && firstLength > kFirstBlockLimit)
+      object = heap.NewRelocatableBlock(locator, kFirstBlockLimit, flags, ClassNumber(classNumber));
+  }
   if (object.IsNil()) FailCannotAllocateMemoryIn(heap);
   // A carried name is read past: the receiving clusters keep no names yet.
   if (header.CarriesName()) ReadCountedUnicode(input);
@@ -344,26 +444,13 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
     CommonHeader::OfData(data).SetSharingState(SharedStateType(header.Sharing()));
   }
   Locator::Of(object).SynchronizeWriteHitch();
-  EnterGeneration(object, header);
+  // A later generation of an object the package already has is not new.
+  if (!existing) EnterGeneration(object, header);
   return true;
 }
 
 void FlattenerDecoding::ReadObjectData(FrozenInput& input, RAMReference object, uint32_t length) {
-  uint8_t chunk[kChunkSize];
-  for (uint32_t done = 0; done < length;) {
-    uint32_t piece = length - done < kChunkSize ? length - done : kChunkSize;
-    input.ReadBytes(chunk, piece);
-    // Grow only for data that has arrived; the heap may move the block, so
-    // its address is taken afresh after the growth.
-    if (done + piece > Object_ObjectSize(object)) {
-      uint32_t next = done + piece + input.CountReadPending();
-      if (next > length) next = length;
-      if (!Heap().SetRelocatableBlockLength(object, next)) FailCannotAllocateMemoryIn(Heap());
-    }
-    Address data = Locator::Of(object).BlockPointer();
-    for (uint32_t i = 0; i < piece; ++i) Board::Store8(data + done + i, chunk[i]);
-    done += piece;
-  }
+  ReadFrozenBytesGrowing(input, Heap(), object, 0, length);
 }
 
 void FlattenerDecoding::SkipObject(FrozenInput& input, FrozenObjectHeader header, uint32_t length,
@@ -422,7 +509,16 @@ void FlattenerDecoding::FinishObjectList() {
   }
 }
 
+void FlattenerDecoding::FinishPackage() {
+  if (cluster_.IsNil() || !temporary_.IsNil()) FlattenerDecodingAbort(m::kNoClusterInPackage);
+  if (processedCount_ != HeapTableCount())
+    FlattenerDecodingAbort(m::kObjectCountMismatch, int(HeapTableCount()), int(processedCount_));
+  package_->FixUp(cluster_);
+}
+
 void FlattenerDecoding::RevertDecoding() {
+  // A package stream may fail before its cluster exists.
+  if (cluster_.IsNil()) return;
   RAMHeap heap = Heap();
   LocatorPageDirectory directory = DirectoryOf(heap);
   for (uint32_t i = 0; i < HeapTableCount(); ++i) {
@@ -470,18 +566,31 @@ RAMReference Flattener_ReadFrozenObjectList(FrozenInput& input, RAMReference nea
   return result;
 }
 
+RAMReference Flattener_DecodeFrozenPackage(FrozenInput& input, bool withHeader, FrozenPackageSide& package) {
+  FlattenerDecoding decoding(nilObject, nilObject, nilObject, &package);
+  DisableGarbageCollection();
+  RAMReference failed = Try([&] {
+    ReadFrozenStreamHeader(input, FrozenStreamKind::package, withHeader);
+    ReadFrozenAttributes(input, decoding);
+    decoding.FinishPackage();
+  });
+  if (!failed.IsNil()) {
+    decoding.RevertDecoding();
+    package.Revert(decoding.Cluster());
+    EnableGarbageCollection();
+    Fail(failed);
+  }
+  EnableGarbageCollection();
+  return decoding.Cluster();
+}
+
 RAMReference Flattener_ReadFrozenObjectList(RAMReference stream, RAMReference near, const FrozenObjectListRead& read,
                                             bool* allResolved) {
   StreamInput input(stream);
   return Flattener_ReadFrozenObjectList(input, near, read, allResolved);
 }
 
-RAMReference Flattener_ReadFrozenObjectListWithFailAnnouncements(FrozenInput& input, RAMReference near,
-                                                                 const FrozenObjectListRead& read, bool* allResolved,
-                                                                 const FrozenFailAnnouncements& announcements) {
-  RAMReference result = nilObject;
-  RAMReference failed = Try([&] { result = Flattener_ReadFrozenObjectList(input, near, read, allResolved); });
-  if (failed.IsNil()) return result;
+void Flattener_AnswerFailure(RAMReference failed, const FrozenFailAnnouncements& announcements) {
   RAMReference announcement = nilObject;
   if (failed == iFlattenerDecodingError)
     announcement = announcements.decodingError;
@@ -491,6 +600,15 @@ RAMReference Flattener_ReadFrozenObjectListWithFailAnnouncements(FrozenInput& in
     Fail(failed);
   if (!announcement.IsNil()) ObjectMethod(announcement.Value(), kAnnounceOperation);
   if (announcements.raiseAgain || announcement.IsNil()) Fail(failed);
+}
+
+RAMReference Flattener_ReadFrozenObjectListWithFailAnnouncements(FrozenInput& input, RAMReference near,
+                                                                 const FrozenObjectListRead& read, bool* allResolved,
+                                                                 const FrozenFailAnnouncements& announcements) {
+  RAMReference result = nilObject;
+  RAMReference failed = Try([&] { result = Flattener_ReadFrozenObjectList(input, near, read, allResolved); });
+  if (failed.IsNil()) return result;
+  Flattener_AnswerFailure(failed, announcements);
   if (allResolved != nullptr) *allResolved = false;
   return nilObject;
 }

@@ -34,6 +34,14 @@ RAMReference Flattener_ReadFrozenObjectList(FrozenInput& input, RAMReference nea
 RAMReference Flattener_ReadFrozenObjectList(RAMReference stream, RAMReference near, const FrozenObjectListRead& read,
                                             bool* allResolved = nullptr);
 
+class FrozenPackageSide;
+
+// Decodes a package stream: the package side makes the cluster and takes
+// the package's own parts. Answers the new cluster. On any failure the
+// decoding undoes its part, the package side undoes the cluster, and the
+// failure passes on.
+RAMReference Flattener_DecodeFrozenPackage(FrozenInput& input, bool withHeader, FrozenPackageSide& package);
+
 // What the form with fail announcements does on a decoding error or out of
 // memory: the first or the second announcement is announced (when not nil);
 // the failure is raised again when `raiseAgain` or when that announcement
@@ -47,3 +55,7 @@ struct FrozenFailAnnouncements {
 RAMReference Flattener_ReadFrozenObjectListWithFailAnnouncements(FrozenInput& input, RAMReference near,
                                                                  const FrozenObjectListRead& read, bool* allResolved,
                                                                  const FrozenFailAnnouncements& announcements);
+
+// The choice above for a failure caught by such a form: answers (the
+// caller then answers nil) or raises again.
+void Flattener_AnswerFailure(RAMReference failed, const FrozenFailAnnouncements& announcements);

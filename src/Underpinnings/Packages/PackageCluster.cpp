@@ -11,6 +11,7 @@
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -111,7 +112,10 @@ void PackageCluster_EndCreatePackage(RAMReference cluster) {
 
 void PackageCluster_FailCreatePackage(RAMReference cluster) {
   if (!gAllPackagesList.IsNil()) ObjectMethod(gAllPackagesList.Value(), kRemoveOperation, Arguments(cluster.Value()));
-  RAMHeap heap = PersistentCluster_TargetHeap(cluster);
+  // A frozen package's cluster fails as a plain block cluster when the
+  // stream ends before the package cluster's record came.
+  RAMHeap heap = Object_Implements(cluster, kPersistentClusterClass) ? PersistentCluster_TargetHeap(cluster)
+                                                                     : BlockCluster_TargetHeap(cluster);
   std::vector<RAMReference> locators;
   DirectoryOf(heap).EachLocatorInCluster(&Collect, cluster, &locators);
   for (RAMReference reference : locators)

@@ -403,4 +403,18 @@ TEST(FrozenEntityDump, SharingStatesAndByteOrder) {
   }
 }
 
+// codePackage.pkg is what the kit writes for a code package; the system's
+// package reader is tested on the same file, so that the two agree on it.
+TEST(FrozenPackageWrite, ACodePackageIsWrittenInTheBuildersOrderAsTheSharedFixture) {
+  Bytes cluster = Words({0xB000051B, 0xBC});  // a code package cluster's record, 188 bytes of zeros
+  cluster.resize(cluster.size() + 0xBC);
+  Bytes input = kHeader + Words({0x53000000, 0x1000, 1, 0x2000, 2, 0}) +
+                Words({0x7B000010, 0, 0x27BDFFF8, 0x03E00008, 0}) + Words({0xA0000010, 0x10, 1, 0, 0}) +
+                Words({0xB000000C, 1, 4, 0}) + Words({0x60000000}) + cluster +
+                Words({0x8000056E, 12, 0x2008, 7, 0x1000, 0x8000056F, 8, 1, 2, 0, 0});
+  FrozenPackage package;
+  ASSERT_EQ(ReadInto(package, input).status, FrozenReadStatus::kRead);
+  EXPECT_EQ(Encode(package), Fixture("codePackage.pkg"));
+}
+
 }  // namespace

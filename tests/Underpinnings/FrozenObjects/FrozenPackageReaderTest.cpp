@@ -1,0 +1,454 @@
+#include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Boot/PlatformSpecification.h"
+#include "FrozenBytes.h"
+#include "FrozenWorldTest.h"
+#include "Communications/Streams/MemoryStream.h"
+#include "Communications/Streams/StreamRoutines.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/ExtraFormat.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/PackageCluster.h"
+
+namespace {
+
+using C = CodePackageClusterFields;
+
+// The package heap's table, range-structured.
+constexpr uint32_t kPackageRange = kPackageFrozenHeap << 1 | kAddressingRangeKind;
+constexpr uint32_t kLaterRange = kUnspecifiedFrozenHeap << 1 | kAddressingRangeKind;
+
+uint32_t ObjectHeader(ClassNumber classNumber, uint32_t generation = kFrozenNoGeneration) {
+  return FrozenObjectHeader::Make(
+             {.kind = kFrozenFastDispatchedRAMKind, .generation = generation, .classNumber = classNumber.Value()})
+      .Word();
+}
+
+// A code attribute and the cluster field its buffer lands in.
+struct CodeAttribute {
+  uint32_t tag;
+  uint32_t flags;
+  Bytes payload;
+  uint32_t fieldOffset;
+  bool writeProtected;
+};
+
+class FrozenPackageReaderTest : public FrozenWorldTest {
+ protected:
+  FrozenPackageReaderTest() {
+    world.SetFixedWords(kPackageClusterClass, PackageClusterFields::size / 4);
+    world.SetFixedWords(kCodePackageClusterClass, C::size / 4);
+    world.SetFixedWords(kBufferClass, 0);
+    gAllPackagesList = ObjectList_NewNonOwningList();
+    ForgetPackageCommitRequests();
+  }
+  ~FrozenPackageReaderTest() override { gAllPackagesList = nilObject; }
+
+  // A code package cluster (sender reference 0x1000) and two objects
+  // (0x2000, 0x2008): the first refers to the second and to the cluster.
+  static Bytes Package(const std::vector<CodeAttribute>& code, ClassNumber clusterClass = kCodePackageClusterClass) {
+    FrozenBytesWriter w;
+    w.PackageHeader();
+    w.Attribute(kObjectAddressingTableAttribute, kPackageRange).Words({0x1000, 1, 0x2000, 2, 0});
+    for (const CodeAttribute& a : code) w.Attribute(a.tag, a.flags, uint32_t(a.payload.size())).Raw(a.payload);
+    w.Attribute(kHeapAttribute);
+    w.Word(ObjectHeader(clusterClass, kFrozenPackagePristineGeneration)).Word(C::size);
+    for (uint32_t i = 0; i < C::size / 4; ++i) w.Word(0);
+    w.Word(ObjectHeader(kFrozenPairClass)).Words({12, 0x2008, 7, 0x1000});
+    w.Word(ObjectHeader(kFrozenPlainClass)).Words({8, 1, 2});
+    w.Word(0).Word(0);
+    return w.Result();
+  }
+
+  static std::vector<CodeAttribute> EveryCodeAttribute() {
+    return {
+        {kCodeAttribute, 0xB, HexBytes("00000000 27BDFFF8 03E00008"), C::codeBufferOffset, true},
+        {kGlobalDataInitializationAttribute, 0, HexBytes("00000010 00000001 E0000000"),
+         C::dataInitializationScriptOffset, true},
+        {kFunctionOffsetsAttribute, 0, HexBytes("00000001 00000004"), C::methodInformationOffset, true},
+    };
+  }
+
+  // The heap as a failed read must leave it. A cluster's first pages grow
+  // the page directory and the heap's cluster list, which the memory
+  // manager keeps for later clusters: one package read and undone first
+  // makes them, so that what is left after a failure is only the stream's.
+  HeapState Settled(const Bytes& package) {
+    RAMReference made = Read(package);
+    ObjectMethod(gAllPackagesList.Value(), kRemoveOperation, Arguments(made.Value()));
+    ObjectMethod(made.Value(), kFailCreatePackageOperation);
+    return State();
+  }
+
+  static uint32_t Listed() { return uint32_t(ObjectMethod(gAllPackagesList.Value(), kCountOperation)); }
+  static RAMReference ListedAt(uint32_t position) {
+    return RAMReference(uint32_t(ObjectMethod(gAllPackagesList.Value(), kAtOperation, Arguments(position))));
+  }
+
+  // This world has no hash table or name dictionary classes.
+  static FrozenPackageRead Options(bool withHeader = true) {
+    return {.withHeader = withHeader, .createNameDictionary = false, .createSharingTables = false};
+  }
+
+  RAMReference Read(const Bytes& bytes, bool withHeader = true) {
+    BytesInput input(bytes, streamError);
+    return Flattener_ReadFrozenPackage(input, world.heap, Options(withHeader));
+  }
+
+  // The cluster's objects but the cluster and its shadow tables, in locator
+  // order.
+  static std::vector<RAMReference> ObjectsOf(RAMReference cluster) {
+    std::vector<RAMReference> objects;
+    DirectoryOf(BlockCluster_TargetHeap(cluster))
+        .EachLocatorInCluster(
+            [](RAMReference r, void* p) -> uint32_t {
+              Locator l = Locator::Of(r);
+              ClassNumber k = Object_ClassNumberOfObject(r);
+              if (l.Kind() == Locator::kFastDispatchedRAM && k != kShadowTableClass && k != kPristineTableClass)
+                static_cast<std::vector<RAMReference>*>(p)->push_back(r);
+              return 0;
+            },
+            cluster, &objects);
+    std::erase(objects, cluster);
+    return objects;
+  }
+
+  static Bytes ExtraOf(RAMReference buffer) {
+    Bytes bytes(Object_ExtraSize(buffer));
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = Board::Load8(Object_PeekExtra(buffer) + uint32_t(i));
+    return bytes;
+  }
+  static bool WriteProtected(RAMReference object) {
+    return MovableBlock::FromData(Locator::Of(object).BlockPointer()).Header().ProhibitWrites();
+  }
+};
+
+TEST_F(FrozenPackageReaderTest, AHandWrittenPackageBecomesAListedClusterOfItsClassHoldingItsObjects) {
+  // Written out word by word: header, version; a range-structured package
+  // addressing table (flags 3) naming the cluster 0x1000 and the run
+  // 0x2000, 2; the heap with the cluster's record (class 1306, pristine
+  // generation, 104 bytes of zeros but its last word 0xAB), a pair object
+  // (class 1390: its reference to 0x2008 and to the cluster) and a plain
+  // one; the heap's zero word and the stream's.
+  std::string hex = "0053414C 54434F44 00000098 53000000 00001000 00000001 00002000 00000002 00000000 60000000 "
+                    "B000051A 00000068";
+  for (int i = 0; i < 25; ++i) hex += " 00000000";
+  hex += " 000000AB 8000056E 0000000C 00002008 00000007 00001000 8000056F 00000008 00000001 00000002 00000000 00000000";
+  Bytes bytes = HexBytes(hex.c_str());
+  uint32_t commitsBefore = PackageCommitRequestsWithoutSystem();
+
+  RAMReference package = Read(bytes);
+  ASSERT_FALSE(package.IsNil());
+  EXPECT_EQ(Object_ClassNumberOfObject(package), kPackageClusterClass);
+  EXPECT_TRUE(Object_Implements(package, kPersistentClusterClass));
+  ASSERT_EQ(Listed(), 1u);
+  EXPECT_EQ(ListedAt(1), package);
+  EXPECT_EQ(PackageCommitRequestsWithoutSystem(), commitsBefore + 1);
+  EXPECT_NE(BlockClusterFields(package).Flags() & BlockClusterFields::kIsPackageCluster, 0);
+  EXPECT_EQ(ReadWordField(package, PackageClusterFields::size - 4), 0xABu) << "the record's last field came over";
+
+  std::vector<RAMReference> objects = ObjectsOf(package);
+  ASSERT_EQ(objects.size(), 2u) << "the temporary is gone";
+  EXPECT_EQ(Object_ClassNumberOfObject(objects[0]), kFrozenPairClass);
+  EXPECT_EQ(WordOf(objects[0], 0), objects[1].Value());
+  EXPECT_EQ(WordOf(objects[0], 1), 7u);
+  EXPECT_EQ(WordOf(objects[0], 2), package.Value());
+  EXPECT_EQ(WordOf(objects[1], 1), 2u);
+  for (RAMReference object : objects) EXPECT_EQ(Object_Cluster(object), package);
+}
+
+TEST_F(FrozenPackageReaderTest, CodeAttributesBecomeTheCodeFieldsAsPristineBuffersOfTheCluster) {
+  // The code fields are filled when the package carries code.
+  const CodeAttribute code = EveryCodeAttribute()[0];
+  for (const CodeAttribute& a : EveryCodeAttribute()) {
+    SCOPED_TRACE(a.tag);
+    RAMReference package = Read(Package(a.tag == kCodeAttribute ? std::vector{a} : std::vector{code, a}));
+    RAMReference buffer = ReadReferenceField(package, a.fieldOffset);
+    ASSERT_FALSE(buffer.IsNil());
+    EXPECT_EQ(Object_ClassNumberOfObject(buffer), kBufferClass);
+    EXPECT_EQ(Object_Cluster(buffer), package);
+    EXPECT_EQ(ExtraOf(buffer), a.payload);
+    EXPECT_EQ(WriteProtected(buffer), a.writeProtected);
+    EXPECT_EQ(Locator::Of(buffer).Generation(), Locator::kGenerationPristine);
+  }
+  // Together: the code's flags give the type and the debug mark.
+  RAMReference package = Read(Package(EveryCodeAttribute()));
+  CodePackageClusterRecord record(Locator::Of(package).BlockPointer());
+  EXPECT_EQ(record.CodeType(), kIx86);
+  EXPECT_TRUE(record.CodeIsForDebugSystem());
+  for (const CodeAttribute& a : EveryCodeAttribute())
+    EXPECT_EQ(ExtraOf(ReadReferenceField(package, a.fieldOffset)), a.payload);
+  // External function names are not write-protected, and a later one of
+  // the method information wins without leaving the earlier behind.
+  std::vector<CodeAttribute> both = EveryCodeAttribute();
+  both.push_back({kExternalFunctionNamesAttribute, 0, HexBytes("00000000"), C::methodInformationOffset, false});
+  package = Read(Package(both));
+  RAMReference names = ReadReferenceField(package, C::methodInformationOffset);
+  EXPECT_EQ(ExtraOf(names), HexBytes("00000000"));
+  EXPECT_FALSE(WriteProtected(names));
+  EXPECT_EQ(ObjectsOf(package).size(), 2u + 3u);
+}
+
+TEST_F(FrozenPackageReaderTest, ACodePackageTheKitWroteReadsWithItsCodeBuffersAndObjects) {
+  // The kit's package builder wrote it (its own test checks that): empty
+  // import, defined-component and abbreviated-class tables, the package
+  // heap's table, function offsets, code, global data, then the heap, every
+  // length filled in.
+  std::ifstream in(std::filesystem::path(TAVEL_FIXTURES_DIR) / "FrozenPackages" / "codePackage.pkg", std::ios::binary);
+  Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(bytes.empty());
+  RAMReference package = Read(bytes);
+  EXPECT_EQ(Object_ClassNumberOfObject(package), kCodePackageClusterClass);
+  EXPECT_EQ(ListedAt(1), package);
+  CodePackageClusterRecord record(Locator::Of(package).BlockPointer());
+  EXPECT_EQ(record.CodeType(), kIx86);
+  EXPECT_TRUE(record.CodeIsForDebugSystem());
+  RAMReference code(record.CodeBuffer());
+  EXPECT_EQ(ExtraOf(code), HexBytes("00000000 27BDFFF8 03E00008 00000000 00000000"));
+  EXPECT_TRUE(WriteProtected(code));
+  EXPECT_EQ(ExtraOf(RAMReference(record.MethodInformation())), HexBytes("00000001 00000004 00000000"));
+  EXPECT_EQ(ExtraOf(RAMReference(record.DataInitializationScript())), HexBytes("00000010 00000001 00000000 00000000"));
+  std::vector<RAMReference> objects = ObjectsOf(package);
+  ASSERT_EQ(objects.size(), 2u + 3u);
+  RAMReference pair = nilObject, plain = nilObject;
+  for (RAMReference object : objects) {
+    if (Object_ClassNumberOfObject(object) == kFrozenPairClass) pair = object;
+    if (Object_ClassNumberOfObject(object) == kFrozenPlainClass) plain = object;
+  }
+  ASSERT_FALSE(pair.IsNil() || plain.IsNil());
+  EXPECT_EQ(WordOf(pair, 0), plain.Value());
+  EXPECT_EQ(WordOf(pair, 2), package.Value());
+}
+
+TEST_F(FrozenPackageReaderTest, AStreamWithoutTheTagWordsReadsThroughTheFormWithoutHeader) {
+  Bytes whole = Package({});
+  Bytes bare(whole.begin() + 8, whole.end());
+  EXPECT_FALSE(Read(bare, false).IsNil());
+  EXPECT_EQ(Listed(), 1u);
+}
+
+TEST_F(FrozenPackageReaderTest, ALaterTableDeliversTheLaterGenerationIntoTheSameLocators) {
+  FrozenBytesWriter w;
+  Bytes first = Package({});
+  w.Raw(Bytes(first.begin(), first.end() - 4));  // all but the stream's zero word
+  w.Attribute(kObjectAddressingTableAttribute, kLaterRange).Words({0x2000, 2, 0});
+  w.Attribute(kHeapAttribute);
+  w.Word(ObjectHeader(kFrozenPairClass, kFrozenLatestGeneration)).Words({12, 0x1000, 9, 0x2000});
+  w.Word(ObjectHeader(kFrozenPlainClass, kFrozenLatestGeneration)).Words({8, 3, 4});
+  w.Word(0).Word(0);
+  HeapState before = Settled(w.Result());
+  RAMReference package = Read(w.Result());
+  std::vector<RAMReference> objects = ObjectsOf(package);
+  ASSERT_EQ(objects.size(), 2u);
+  EXPECT_EQ(WordOf(objects[0], 0), package.Value());
+  EXPECT_EQ(WordOf(objects[0], 1), 9u);
+  EXPECT_EQ(WordOf(objects[0], 2), objects[0].Value());
+  EXPECT_EQ(WordOf(objects[1], 0), 3u);
+  ObjectMethod(package.Value(), kFailCreatePackageOperation);
+  EXPECT_EQ(State(), before);
+
+  // A later object of another class may not override one.
+  FrozenBytesWriter bad;
+  bad.Raw(Bytes(first.begin(), first.end() - 4));
+  bad.Attribute(kObjectAddressingTableAttribute, kLaterRange).Words({0x2008, 1, 0});
+  bad.Attribute(kHeapAttribute).Word(ObjectHeader(kFrozenPairClass)).Words({12, 0, 0, 0}).Word(0).Word(0);
+  EXPECT_EQ(Try([&] { Read(bad.Result()); }), iFlattenerDecodingError);
+  if constexpr (kSimulatorBuild) {
+    ExpectAbortLogged("Flattener decoding abort: an attempt to overridean object from a different class.");
+  }
+  EXPECT_EQ(State(), before);
+}
+
+struct FailureCase {
+  const char* name;
+  Bytes bytes;
+  const char* logged;
+};
+
+TEST_F(FrozenPackageReaderTest, FormatFaultsFailWithTheirTextsAndLeaveNothing) {
+  Bytes good = Package({});
+  FrozenBytesWriter listTag, noPackageHeap, objectFirst, notACluster, twoClusters;
+  listTag.ObjectListHeader().Word(0);
+  noPackageHeap.PackageHeader().Word(0);
+  objectFirst.PackageHeader().Attribute(kObjectAddressingTableAttribute, kLaterRange).Words({0x2000, 1, 0});
+  notACluster.PackageHeader().Attribute(kObjectAddressingTableAttribute, kPackageRange).Words({0x1000, 1, 0});
+  notACluster.Attribute(kHeapAttribute).Word(ObjectHeader(kFrozenPlainClass)).Words({8, 0, 0}).Word(0).Word(0);
+  twoClusters.Raw(Bytes(good.begin(), good.end() - 4));
+  twoClusters.Attribute(kObjectAddressingTableAttribute, kPackageRange).Words({0x3000, 1, 0});
+  const std::vector<FailureCase> cases = {
+      {"an object list's tag word", listTag.Result(), ""},
+      {"no package heap", noPackageHeap.Result(), "Flattener decoding abort : didn't find the cluster"},
+      {"objects before the cluster", objectFirst.Result(),
+       "Flattener decoding abort: Cannot allocate new objects because there is no cluster for them yet"},
+      {"a first object that is no package cluster", notACluster.Result(),
+       "Flattener decoding abort : didn't find the cluster"},
+      {"a second package heap", twoClusters.Result(), "Flattener decoding abort : didn't find the cluster"},
+  };
+  HeapState before = Settled(good);
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearDebugLog();
+    EXPECT_EQ(Try([&] { Read(c.bytes); }), iFlattenerDecodingError);
+    if constexpr (kSimulatorBuild) {
+      if (*c.logged) ExpectAbortLogged(c.logged);
+    }
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(Listed(), 0u);
+  }
+}
+
+TEST_F(FrozenPackageReaderTest, LocatorsTheHeapCannotHoldFailThePackageAndItsClusterGoes) {
+  // Eight runs of 10000 locators: more than the heap has room for pages.
+  FrozenBytesWriter w;
+  w.PackageHeader().Attribute(kObjectAddressingTableAttribute, kPackageRange).Words({0x1000, 1});
+  for (uint32_t i = 0; i < 8; ++i) w.Words({0x100000 + i * 0x20000, 10000});
+  w.Word(0);
+  HeapState before = Settled(Package({}));
+  EXPECT_EQ(Try([&] { Read(w.Result()); }), iFlattenerDecodingError);
+  if constexpr (kSimulatorBuild) {
+    ExpectAbortLogged(
+        "Flattener decoding abort: can't continue decoding the package because locators couldn't be allocated.");
+  }
+  EXPECT_EQ(State().usedLocators, before.usedLocators);
+  EXPECT_EQ(Listed(), 0u);
+  // The pages given back stay in the page directory for later clusters
+  // (the memory manager keeps them): the next package takes them.
+  EXPECT_FALSE(Read(Package(EveryCodeAttribute())).IsNil());
+}
+
+TEST_F(FrozenPackageReaderTest, APackageCutAtAnyWordLeavesTheHeapAsItWas) {
+  Bytes whole = Package(EveryCodeAttribute());
+  HeapState before = Settled(whole);
+  uint32_t commits = PackageCommitRequestsWithoutSystem();
+  for (size_t cut = 0; cut < whole.size(); cut += 4) {
+    SCOPED_TRACE(cut);
+    Bytes part(whole.begin(), whole.begin() + long(cut));
+    EXPECT_FALSE(Try([&] { Read(part); }).IsNil());
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(Listed(), 0u);
+  }
+  EXPECT_EQ(PackageCommitRequestsWithoutSystem(), commits);
+  // And the whole of it still reads.
+  EXPECT_FALSE(Read(whole).IsNil());
+}
+
+TEST_F(FrozenPackageReaderTest, ALyingCodeLengthFailsAsTheStreamDoesWithoutAskingForIt) {
+  FrozenBytesWriter w;
+  Bytes good = Package({});
+  w.PackageHeader().Attribute(kObjectAddressingTableAttribute, kPackageRange).Words({0x1000, 1, 0});
+  w.Attribute(kCodeAttribute, 3, 0xFFFFFF).Words({0, 1, 2, 3});
+  HeapState before = Settled(good);
+  HeapSamplingInput input(w.Result(), streamError, world.heap);
+  EXPECT_EQ(Try([&] { Flattener_ReadFrozenPackage(input, world.heap, Options()); }), streamError);
+  EXPECT_EQ(State(), before);
+  EXPECT_GT(input.Lowest() + 4096, before.freeSpace) << "no block near the announced length was made";
+}
+
+TEST_F(FrozenPackageReaderTest, TheFormWithFailAnnouncementsAnnouncesAndAnswersNilOrRaisesAgain) {
+  constexpr ClassNumber kAnnouncementTestClass{1392};
+  world.classes.DefineClass(kAnnouncementTestClass,
+                            {.precedence = {1}, .operations = {NativeEntry(kAnnounceOperation.Value(), MethodCode<31>())}});
+  RAMReference decodingAnnouncement = world.AddObject(cluster, 8, kAnnouncementTestClass);
+  RAMReference otherAnnouncement = world.AddObject(cluster, 8, kAnnouncementTestClass);
+  Bytes version151 = HexBytes("00 53 41 4C 54 43 4F 44 00 00 00 97 00 00 00 00");
+  Bytes cut = HexBytes("00 53 41 4C 54 43 4F 44 00 00 00 98");
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool raiseAgain;
+    RAMReference raised;
+    int announced;  // 0 none, 1 decoding error
+  };
+  const std::vector<Case> cases = {
+      {"a decoding error announced", version151, false, nilObject, 1},
+      {"a decoding error announced and raised again", version151, true, iFlattenerDecodingError, 1},
+      {"the stream's error passes", cut, false, streamError, 0},
+      {"a good package", Package({}), false, nilObject, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClassWorldFixture::ClearCalls();
+    BytesInput input(c.bytes, streamError);
+    RAMReference answer = near;
+    RAMReference raised = Try([&] {
+      answer = Flattener_ReadFrozenPackageWithFailAnnouncements(
+          input, world.heap, Options(),
+          {.decodingError = decodingAnnouncement, .otherFailure = otherAnnouncement, .raiseAgain = c.raiseAgain});
+    });
+    EXPECT_EQ(raised, c.raised);
+    if (c.raised.IsNil()) {
+      EXPECT_EQ(answer.IsNil(), c.announced != 0);
+    }
+    ASSERT_EQ(ClassWorldFixture::Calls().size(), c.announced == 0 ? 0u : 1u);
+    if (c.announced) {
+      EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, decodingAnnouncement.Value());
+    }
+  }
+}
+
+// The system's forms: a memory stream over a buffer, and a memory device
+// that names the world's volume roster.
+Address gDeviceRoster = kNilAddress;
+ArgumentWord DeviceRosterAddress(ArgumentWord, const ArgumentWords&, uint32_t) { return gDeviceRoster.Value(); }
+
+TEST_F(FrozenPackageReaderTest, TheSystemsFormsReadFromAStreamIntoTheDevicesVolume) {
+  InstallStreamRoutines();
+  world.SetFixedWords(kMemoryStreamClass, memory_stream_fields::kFixedWords);
+  constexpr ClassNumber kDeviceTestClass{1393};
+  constexpr CodeWord kRosterCode = SystemCode(4095);
+  NativeCodeTable::RegisterSystemRoutine(kRosterCode, &DeviceRosterAddress);
+  world.classes.DefineClass(kDeviceTestClass,
+                            {.precedence = {1}, .operations = {NativeEntry(kVolumeRosterAddressOperation.Value(), kRosterCode)}});
+  RAMReference device = world.AddObject(cluster, 8, kDeviceTestClass);
+  auto streamOf = [&](const Bytes& bytes) {
+    RAMReference buffer = Buffer_NewBufferNear(kBufferClass, cluster, uint32_t(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) Board::Store8(Object_PeekExtra(buffer) + uint32_t(i), bytes[i]);
+    RAMReference stream(uint32_t(ClassMethod(kMemoryStreamClass, kNewClassOperation)));
+    ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(buffer.Value()));
+    ObjectMethod(stream.Value(), kStreamOpenOperation, Arguments(0, 0));
+    return stream;
+  };
+  // A device without a volume is refused before anything is made.
+  gDeviceRoster = kNilAddress;
+  RAMReference stream = streamOf(Package({}));
+  HeapState before = State();
+  EXPECT_EQ(Try([&] { Flattener_ReadFrozenPackage(stream, device); }), iCannotUseParameters);
+  EXPECT_EQ(State(), before);
+  // The device's volume receives the cluster, which goes again when the
+  // stream ends after the addressing table (this world cannot make the
+  // tables a package cluster's Init makes by default, so it ends there).
+  gDeviceRoster = world.roster.GetAddress();
+  Bytes whole = Package({});
+  stream = streamOf(Bytes(whole.begin() + 8, whole.begin() + 36));
+  before = State();
+  EXPECT_EQ(Try([&] { Flattener_ReadFrozenPackageWithoutHeader(stream, device); }), iStreamError);
+  EXPECT_EQ(State().usedLocators, before.usedLocators);
+  EXPECT_EQ(Listed(), 0u);
+  gDeviceRoster = kNilAddress;
+}
+
+}  // namespace
