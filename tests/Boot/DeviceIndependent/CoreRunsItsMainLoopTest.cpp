@@ -1,0 +1,131 @@
+// The whole core from power-on: the system image booted through the
+// device-independent boot in the reboot harness, the high boot, then the
+// user actor on the host's context finishing the boot and entering its
+// main loop, where a queued key reaches the typing stand-in. A warm restart
+// after the device was switched off does it all again.
+#include <gtest/gtest.h>
+
+#include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/HiBoot.h"
+#include "Environments/Windows/ActorStacks/ActorStackArena.h"
+#include "Environments/Windows/ActorStacks/ActorStackScale.h"
+#include "Hardware/Basics/WellKnownReset.h"
+#include "Hardware/Power/ShutdownReason.h"
+#include "Input/AcceptsTyping.h"
+#include "Input/InputQueue.h"
+#include "Input/KeyInput.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/RebootHarness.h"
+#include "Runtime/System/System.h"
+#include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/Kernel/SchedulerCalls.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/Kernel/UserActor.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+#include "../../Underpinnings/ObjectFramework/BootWorld.h"
+#include "DeviceBoot.h"
+
+namespace {
+
+constexpr uint32_t kRSET = FourCharacterCode("RSET");
+constexpr uint32_t kPOFF = FourCharacterCode("POFF");
+
+class CoreRunsItsMainLoopTest : public ::testing::Test {
+ protected:
+  CoreRunsItsMainLoopTest() {
+    InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
+    ResetActorSwitch();
+    InstallHiBootRoutines();
+    UseHiBoot();
+    TypingStandIn::Reset();
+  }
+  ~CoreRunsItsMainLoopTest() override {
+    InstallSystemRoutines();
+    gHiBoot = nullptr;
+    currentActor = iUserActor = iScheduler = nilObject;
+    inputSemaphore = userRunList = iInputQueue = nilObject;
+    TypingStandIn::Reset();
+    ResetActorSwitch();
+    ResetStackArena();
+  }
+
+  // The host hands the processor to the ready actors; it has it back once
+  // every actor waits.
+  static void RunUntilEveryActorWaits() { ClassMethod(kSchedulerClass, kRunNextClassOperation); }
+
+  static bool UserActorWaitsForInput() {
+    return !iUserActor.IsNil() && Actor(iUserActor).Status() == kWaiting && Actor(iUserActor).WaitingFor() == inputSemaphore;
+  }
+
+  // What a finished boot leaves, whichever way it came.
+  static void ExpectBootedAndWaiting(const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+    EXPECT_TRUE(UserActorWaitsForInput());
+    VaultRecord vault = TheVault();
+    EXPECT_EQ(vault.ShutdownReason(), kRSET);
+    EXPECT_TRUE(vault.Flag2(VaultRecord::everBooted));
+  }
+
+  // The tests' system image holds no input queue: each boot gets the one
+  // its image would bind.
+  static void TypeAndRun(const std::vector<uint16_t>& keys) {
+    if (iInputQueue.IsNil() || !Object_HasObject(iInputQueue.Value())) {
+      // Its guard semaphore is made in the current cluster, which the host
+      // has none of.
+      const RAMReference current = gCurrentCluster;
+      gCurrentCluster = transientCluster;
+      iInputQueue = NewInputQueue();
+      gCurrentCluster = current;
+    }
+    for (uint16_t key : keys) QueueKey(key, uint32_t(NowMilliseconds64()));
+    ObjectMethod(inputSemaphore.Value(), kReleaseOperation);
+    RunUntilEveryActorWaits();
+  }
+
+  BootWorld world;
+  Board::RebootHarness harness{&device_boot::BootTheDevice};
+};
+
+TEST_F(CoreRunsItsMainLoopTest, FromPowerOnTheUserActorFinishesTheBootAndTypedKeysReachTheirTarget) {
+  harness.PowerOn();
+  ASSERT_FALSE(iUserActor.IsNil());
+  EXPECT_EQ(Actor(iUserActor).Status(), kReady);
+
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("cold");
+
+  TypeAndRun({'t', 'a', 'v'});
+  ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u);
+  EXPECT_EQ(TypingStandIn::DispatchedBatches()[0], (std::vector<uint16_t>{'t', 'a', 'v'}));
+  EXPECT_TRUE(UserActorWaitsForInput()) << "back in its loop for the next input";
+
+  // Switched off and on again: a warm boot, the loop again, keys again.
+  VaultRecord copy = VaultWorkingCopy();
+  ReadVaultFields(copy);
+  copy.SetShutdownReason(kPOFF);
+  copy.SetFlag2(VaultRecord::canPreserveTransient, true);
+  WriteVaultFields(copy);
+  EXPECT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
+  ASSERT_FALSE(iUserActor.IsNil());
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("warm");
+
+  TypingStandIn::Reset();
+  TypeAndRun({'e', 'l'});
+  ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u);
+  EXPECT_EQ(TypingStandIn::DispatchedBatches()[0], (std::vector<uint16_t>{'e', 'l'}));
+}
+
+}  // namespace
