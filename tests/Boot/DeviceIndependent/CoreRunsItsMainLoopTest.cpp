@@ -2,7 +2,8 @@
 // device-independent boot in the reboot harness, the high boot, then the
 // user actor on the host's context finishing the boot and entering its
 // main loop, where a queued key reaches the typing stand-in. A warm restart
-// after the device was switched off does it all again.
+// after the device was switched off does it all again, and so do a restart
+// and a boot cut short by a power loss.
 #include <gtest/gtest.h>
 
 #include "Boot/DeviceIndependent/Boot.h"
@@ -16,6 +17,7 @@
 #include "Input/KeyInput.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/RebootHarness.h"
+#include "Platform/Board/StoreHook.h"
 #include "Runtime/System/System.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/Kernel/Actor.h"
@@ -126,6 +128,32 @@ TEST_F(CoreRunsItsMainLoopTest, FromPowerOnTheUserActorFinishesTheBootAndTypedKe
   TypeAndRun({'e', 'l'});
   ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u);
   EXPECT_EQ(TypingStandIn::DispatchedBatches()[0], (std::vector<uint16_t>{'e', 'l'}));
+}
+
+// After a finished boot the vault names "RSET": a restart with nothing
+// running boots warm and comes back to the loop; so does a boot cut short
+// by a power loss at a store inside it, which the harness boots again.
+TEST_F(CoreRunsItsMainLoopTest, ARestartAndAPowerLossInsideTheBootBothComeBackToTheLoop) {
+  harness.PowerOn();
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("first boot");
+
+  harness.Reboot();
+  EXPECT_TRUE(VaultIsValid());
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("restarted");
+
+  for (uint64_t cut : {1u, 40u, 400u, 4000u}) {
+    SCOPED_TRACE(cut);
+    const uint32_t bootsBefore = harness.BootCount();
+    Board::ArmPowerLoss(cut);
+    harness.Reboot();
+    Board::DisarmPowerLoss();
+    EXPECT_GE(harness.BootCount() - bootsBefore, 2u) << "the cut boot and the one after it";
+    EXPECT_TRUE(VaultIsValid());
+    RunUntilEveryActorWaits();
+    ExpectBootedAndWaiting("after the cut");
+  }
 }
 
 }  // namespace
