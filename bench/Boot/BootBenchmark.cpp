@@ -1,13 +1,20 @@
 // The whole bring-up of the tests' system image: cold (main RAM cleared, a
 // new heap) and warm (after an orderly power-off, the heap taken over with a
 // few hundred kept objects). Each run is what the device-independent boot
-// calls: stage 0, the boot's try stack, InitObjectRuntime.
+// calls: stage 0, the boot's try stack, InitObjectRuntime. A third run
+// takes a cold boot all the way: the device-independent boot, the high boot,
+// then the user actor finishing the boot until its main loop waits for input
+// at the last bring-up stage.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 
+#include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/HiBoot.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
+#include "Environments/Windows/ActorStacks/ActorStackArena.h"
+#include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Platform/Board/AddressSpace.h"
@@ -16,7 +23,10 @@
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/Vault/Vault.h"
 #include "SystemImageFixture/SystemImage.h"
+#include "Underpinnings/Kernel/ActorSwitch.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
@@ -93,6 +103,25 @@ void BM_WarmBoot(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WarmBoot)->Unit(benchmark::kMillisecond);
+
+void BM_ColdBootToTheMainLoop(benchmark::State& state) {
+  SetUpOnce();
+  InstallHiBootRoutines();
+  UseHiBoot();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Board::PowerOnBoard();
+    InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
+    ResetActorSwitch();
+    state.ResumeTiming();
+    DeviceIndependentBoot();
+    // The host hands the processor to the user actor and has it back once
+    // the actor waits in its loop.
+    ClassMethod(kSchedulerClass, kRunNextClassOperation);
+    if (BringupStage::SystemStage() != SystemBringupStage::kFull) state.SkipWithError("the boot stopped short");
+  }
+}
+BENCHMARK(BM_ColdBootToTheMainLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
