@@ -20,7 +20,13 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
@@ -180,6 +186,18 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
   Intrinsic(kPermitIdleIntrinsic);
 }
 
+uint32_t CompactNamesOf(RAMReference cluster, void*) {
+  if (!Object_HasObject(cluster.Value()) || !Object_Implements(cluster, kObjectClusterClass)) return 0;
+  const RAMReference dictionary = ObjectClusterFields(cluster).NameDictionary();
+  if (!Object_HasObject(dictionary.Value())) return 0;
+  const RAMReference names = ObjectNameDictionary_TextHeap(dictionary);
+  if (!Object_HasObject(names.Value()) || Object_ExtraSize(names) == 0) return 0;
+  const RAMReference container = BlockCluster_TargetHeap(cluster).HeapContainer();
+  if (Object_HasObject(container.Value()) && Send(container, kMemoryDeviceLowOnMemoryOperation) != 0) return 0;
+  Send(dictionary, kAdjustTableAndHeapSizesOperation, Arguments(1));
+  return 0;
+}
+
 // Steps 13 to 18: what must happen even when bringing the system up failed.
 void CloseTheBoot() {
   VaultRecord copy = VaultWorkingCopy();
@@ -193,6 +211,7 @@ void CloseTheBoot() {
   Intrinsic(kAbortAllIntrinsic);
   SetSystemFlags(SystemFields::flagsOffset, kBootingBit, false);
   BringupStage::SetSystemStage(SystemBringupStage::kFull);
+  CompactClusterNameDictionaries();
 
   Intrinsic(kEnableGarbageCollectionIntrinsic);
   if (!SystemLowOnMemory()) System_CommitAllChanges(kSystemClass);
@@ -207,6 +226,11 @@ void CloseTheBoot() {
 }
 
 }  // namespace
+
+void CompactClusterNameDictionaries() {
+  ObjectCluster_EachCluster(kObjectClusterClass, &CompactNamesOf, nullptr);
+  ObjectCluster_EachCluster(kPersistentClusterClass, &CompactNamesOf, nullptr);
+}
 
 BootFacts CurrentBootFacts() {
   const VaultRecord vault = TheVault();

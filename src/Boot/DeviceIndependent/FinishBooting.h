@@ -24,6 +24,11 @@
 
 void Object_FinishBooting();
 
+// Step 15: every cluster's name dictionary is sized to the names it holds,
+// its dead text squeezed out, unless it holds no text or its heap's
+// container is short of memory.
+void CompactClusterNameDictionaries();
+
 // The facts the decisions need, as the vault, the backup stream and the
 // board show them now.
 BootFacts CurrentBootFacts();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Boot/DeviceIndependent/FinishBooting.h"
 #include "NameDictionaryWorld.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -229,6 +230,37 @@ TEST_F(ObjectNameDictionaryTest, ReinitializeRehashesEveryDictionaryButAPersiste
     EXPECT_EQ(Object_HasObject(table.Value()), !k.rehashed);
     EXPECT_EQ(Name(k.cluster, object), "name");
   }
+}
+
+// The end of a boot sizes every cluster's dictionary and squeezes out its
+// dead text; a dictionary without text is left as it is.
+TEST_F(ObjectNameDictionaryTest, TheEndOfABootSqueezesEveryDictionaryThatHoldsText) {
+  const RAMReference transientBefore = transientCluster;
+  RAMReference c = NewNamedObjectCluster();
+  RAMReference a = Thing(c), kept = Thing(c);
+  SetName(c, kept, "kept");
+  SetName(c, a, "first");
+  SetName(c, a, "second");
+  ASSERT_EQ(DeadBytes(c), 12u);
+  RAMReference empty = NewNamedObjectCluster();
+  const RAMReference emptyTable = TableOf(empty);
+
+  struct Case {
+    const char* what;
+    RAMReference cluster;
+  };
+  for (const Case& k : {Case{"with dead text", c}, Case{"without text", empty}}) {
+    SCOPED_TRACE(k.what);
+    transientCluster = k.cluster;  // the walk of object clusters visits it
+    CompactClusterNameDictionaries();
+  }
+  transientCluster = transientBefore;
+
+  EXPECT_EQ(DeadBytes(c), 0u);
+  EXPECT_EQ(Name(c, kept), "kept");
+  EXPECT_EQ(Name(c, a), "second");
+  ExpectEntriesFindable(Dictionary(c));
+  EXPECT_EQ(TableOf(empty), emptyTable) << "no text: nothing rebuilt";
 }
 
 }  // namespace
