@@ -2,6 +2,7 @@
 // that the cluster's changed objects refer to and that neither the cluster,
 // nor its volume (already imported), nor the transient cluster defines is
 // recorded on the volume as an import range of the clique that exports it.
+#include <algorithm>
 #include <cstdint>
 
 #include "Platform/Board/SimulatedMemory.h"
@@ -20,6 +21,7 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
@@ -44,6 +46,19 @@ uint32_t Send(RAMReference receiver, OperationNumber operation, const ArgumentWo
   return uint32_t(ObjectMethod(receiver.Value(), operation, arguments));
 }
 
+// The package's name, as its Name answers it, length-prefixed in `buffer`;
+// empty when it has none. The text's characters are copied out of simulated
+// memory first, at most what the length-prefixed form can hold.
+void PackageNameOf(RAMReference package, uint8_t* buffer) {
+  RAMReference name(Send(package, kNameOperation));
+  if (name.IsNil() || !Object_HasObject(name.Value())) return;
+  const uint32_t size = std::min<uint32_t>(Object_ExtraSize(name), 256);
+  uint8_t characters[256];
+  const Address extra = Object_PeekExtra(name);
+  for (uint32_t i = 0; i < size; ++i) characters[i] = Board::Load8(extra + i);
+  PackageNameToPascalString(characters, size, buffer);
+}
+
 // Records the clique range that holds the number on the volume, when a
 // clique exports or imports it at all.
 void CollectUndeclaredComponentNumber(DynamicInterchangeKind kind, uint32_t n, CollectImportsParameters& p) {
@@ -55,9 +70,7 @@ void CollectUndeclaredComponentNumber(DynamicInterchangeKind kind, uint32_t n, C
   if (found == dsNone) return;
   uint8_t packageName[256] = {};
   RAMReference package = FindPackageByComponent(kind, n);
-  if (!package.IsNil())
-    PackageNameToPascalString(reinterpret_cast<const uint8_t*>(Board::HostPointer(Object_PeekExtra(package))),
-                              Object_ExtraSize(package), packageName);
+  if (!package.IsNil()) PackageNameOf(package, packageName);
   p.volumeRoster.InsertComponentImportRange(kind, cliqueName, quantity, index, first, packageName);
 }
 

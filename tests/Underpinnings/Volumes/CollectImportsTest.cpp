@@ -10,11 +10,14 @@
 #include "ImportWorld.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/Volumes/MainInterchangeCalls.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
+#include "Underpinnings/Volumes/VolumeImportTable.h"
 
 namespace {
 
@@ -126,6 +129,41 @@ TEST_F(CollectImportsTest, NothingIsImportedThatIsDeclaredUnchangedOrNotKeptAfte
     Collect(c, k.transientDefinesIt ? &transient : nullptr);
     EXPECT_FALSE(Imported(dkLocator, target.Value()));
   }
+}
+
+// A package that answers its Name: the package name goes with the import.
+constexpr ClassNumber kNamedPackageClass{1392};
+constexpr ClassNumber kNameTextClass{1393};
+RAMReference gPackageName;
+ArgumentWord AnswerPackageName(ArgumentWord, const ArgumentWords&, uint32_t) { return gPackageName.Value(); }
+
+uint32_t RecordPackageName(uint8_t, const uint8_t*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                           const uint8_t* packageName, void* parameters) {
+  static_cast<std::vector<std::vector<uint8_t>>*>(parameters)->emplace_back(packageName, packageName + 1 + packageName[0]);
+  return 0;
+}
+
+TEST_F(CollectImportsTest, TheImportCarriesTheNameOfThePackageThatDefinesTheComponent) {
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(4340), &AnswerPackageName);
+  w.world.classes.DefineClass(kNamedPackageClass,
+                              {.precedence = {kPackageClusterClass.Value(), 1}, .operations = {NativeEntry(0x105b, SystemCode(4340))}});
+  w.world.classes.DefineClass(kNameTextClass, {.precedence = {1}});
+  w.world.SetFixedWords(kNameTextClass, 0);
+  // The text's characters, two bytes each, high byte first.
+  gPackageName = w.world.AddObject(w.world.volume, 6, kNameTextClass);
+  const uint8_t characters[] = {0, 'P', 0, 'k', 0, 'g'};
+  for (uint32_t i = 0; i < 6; ++i) Board::Store8(Object_PeekExtra(gPackageName) + i, characters[i]);
+  Object_SetClassNumber(package, kNamedPackageClass);
+
+  Holding(cluster, indexical);
+  Collect(cluster);
+  ASSERT_TRUE(Imported(dkLocator, indexical.Value()));
+  RAMReference table = ReadReferenceField(w.world.volume, StorageVolumeClusterFields::volumeImportTableOffset);
+  std::vector<std::vector<uint8_t>> names;
+  VolumeImportTable_EachVolumeImport(table, &RecordPackageName, &names);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0], (std::vector<uint8_t>{6, 0, 'P', 0, 'k', 0, 'g'}));
+  gPackageName = nilObject;
 }
 
 // A cluster record laid out without its Init (no tables) collects nothing
