@@ -5,6 +5,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/PackageContentsFields.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ bool PackageCluster_Active(RAMReference cluster) {
 bool PackageCluster_AutoActivate(RAMReference cluster) {
   if (cluster.IsNil()) return false;
   const RAMReference contents(Record(cluster).PackageContents());
-  return !contents.IsNil() && (ReadWordField(contents, 0) & 0x80000000) != 0;
+  return !contents.IsNil() &&
+         (ReadWordField(contents, PackageContentsFields::autoActivateField) & PackageContentsFields::kAutoActivateBit) != 0;
 }
 
 PackageLayerRecord PackageLayerCalls() { return gRecord; }

@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/PackageContentsFields.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
@@ -77,7 +78,7 @@ class FinishBootingTest : public ::testing::Test {
     world.SetFixedWords(kTwoWordsClass, 2);
     world.classes.DefineClass(kTestAnnouncementClass,
                               {.precedence = {1}, .operations = {NativeEntry(0x3ed, MethodCode<kAnnounceMethod>())}});
-    world.SetFixedWords(kPackageContentsClass, 1);
+    world.SetFixedWords(kPackageContentsClass, PackageContentsFields::fieldCount);
     iBootScene = New(kSceneClass);
     iStoreroom = New(kSceneClass);
     iTouchTool = New(kChooseableToolClass);
@@ -262,8 +263,10 @@ TEST_F(FinishBootingTest, AWarmBootKeepsAnExistingSceneAndShowsTheBootSceneWhenT
 
 TEST_F(FinishBootingTest, AColdBootActivatesTheAutoActivatePackagesInOneBatch) {
   auto package = [&](bool autoActivate) {
-    const RAMReference contents = w.world.AddObject(gCurrentCluster, 4, kPackageContentsClass);
-    WriteWordField(contents, 0, autoActivate ? 0x80000000 : 0);
+    const RAMReference contents =
+        w.world.AddObject(gCurrentCluster, 4 * PackageContentsFields::fieldCount, kPackageContentsClass);
+    WriteWordField(contents, PackageContentsFields::autoActivateField,
+                   autoActivate ? PackageContentsFields::kAutoActivateBit : 0);
     const RAMReference cluster = w.world.AddObject(gCurrentCluster, PackageClusterFields::size, ClassNumber(1306));
     WriteWordField(cluster, PackageClusterFields::packageContentsOffset, contents.Value());
     return cluster;
