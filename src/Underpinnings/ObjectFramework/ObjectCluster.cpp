@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Packages/PackageWalks.h"
 
 namespace {
 
@@ -424,6 +425,7 @@ uint32_t ObjectCluster_EachCluster(ClassNumber classNumber, ClusterObjectFunctio
     ClassNumber packages = Object_ClassImplements(classNumber, kCodePackageClusterClass) ? classNumber
                                                                                           : kPackageClusterClass;
     if (gEachPackage != nullptr) return gEachPackage(packages, function, parameters);
+    return PackageCluster_EachPackage(packages, function, parameters);
   }
   return 0;
 }

@@ -152,9 +152,11 @@ void ObjectCluster_GetDefinedComponentNumbers(RAMReference cluster, ComponentRan
 // superclass or subclass of PackageCluster.
 uint32_t ObjectCluster_EachCluster(ClassNumber classNumber, ClusterObjectFunction function, void* parameters);
 
-// Until package clusters exist, the packages are walked by this function
-// (none when it is unset): it calls the function on every package cluster
-// of the class and answers the first non-zero answer.
+// The packages are those of gAllPackagesList (PackageCluster_EachPackage);
+// a test world that has no such list can walk its own packages through
+// this function instead: it calls the function on every package cluster of
+// the class and answers the first non-zero answer. Unset, the list is
+// walked.
 using EachPackageFunction = uint32_t (*)(ClassNumber classNumber, ClusterObjectFunction function, void* parameters);
 void SetEachPackageStandIn(EachPackageFunction each);
 

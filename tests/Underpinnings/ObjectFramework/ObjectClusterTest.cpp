@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "ClusterClassWorld.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
@@ -156,6 +158,21 @@ TEST_F(ObjectClusterTest, EachClusterVisitsTransientVolumesSystemAndPackagesInOr
                         Arguments(reinterpret_cast<ArgumentWord>(&RecordCluster), &visits)),
             0x55u);
   EXPECT_EQ(visits.clusters, (std::vector<uint32_t>{w.transient.Value(), volume, system.Value()}));
+}
+
+// Without a stand-in the packages are those the system lists, so that the
+// system commit and the boot's walks over persistent clusters reach them.
+TEST_F(ObjectClusterTest, WithoutAStandInEachClusterWalksTheListedPackages) {
+  RAMReference system = w.NewObjectCluster();
+  RAMReference package = w.NewObjectCluster();
+  systemCluster = system;
+  SetEachPackageStandIn(nullptr);
+  gAllPackagesList = ObjectList_NewNonOwningList();
+  ObjectMethod(gAllPackagesList.Value(), kAddUniqueOperation, Arguments(package.Value()));
+  ClusterVisits visits;
+  EXPECT_EQ(ObjectCluster_EachCluster(kPersistentClusterClass, &RecordCluster, &visits), 0u);
+  EXPECT_EQ(visits.clusters, (std::vector<uint32_t>{w.world.volume.Value(), system.Value(), package.Value()}));
+  gAllPackagesList = nilObject;
 }
 
 TEST_F(ObjectClusterTest, UnlinkedClassesAreFoundInWhicheverClusterTheWalkReaches) {

@@ -1,6 +1,7 @@
 // A persistent cluster's import collection: the components that its changed
 // objects refer to and nothing declares are recorded on the volume, by the
-// clique that exports them, once per clique range.
+// clique that exports them, once per clique range; and what the system
+// commit records that way.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,9 +9,14 @@
 #include <vector>
 
 #include "ImportWorld.h"
+#include "Runtime/System/CommitChanges.h"
+#include "Runtime/System/System.h"
+#include "Underpinnings/Kernel/ClassNumberKeyObjectValueHashTable.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
@@ -18,6 +24,7 @@
 #include "Underpinnings/Volumes/MainInterchangeCalls.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
+#include "Underpinnings/Volumes/VolumeShutdownState.h"
 
 namespace {
 
@@ -50,13 +57,13 @@ class CollectImportsTest : public ::testing::Test {
     Export(dkClass, "Things", 4, kExportedClass.Value());
   }
 
-  RAMReference NewKeptCluster(uint8_t flags) {
+  RAMReference NewKeptCluster(uint8_t flags, ClassNumber k = kPersistentClusterClass) {
     NewPersistentClusterParameters parameters;
     parameters.object.block.sourceRoster = w.world.roster.GetAddress();
     parameters.object.createNameDictionary = 0;
     parameters.object.createSharingTables = 0;
     parameters.shadowRoster = w.world.roster.GetAddress();
-    RAMReference c(uint32_t(ClassMethod(kPersistentClusterClass, kNewClusterClassOperation,
+    RAMReference c(uint32_t(ClassMethod(k, kNewClusterClassOperation,
                                         Arguments(w.world.heap.GetAddress().Value(), &parameters))));
     EXPECT_FALSE(c.IsNil());
     BlockClusterFields(c).SetFlags(flags);
@@ -143,7 +150,8 @@ uint32_t RecordPackageName(uint8_t, const uint8_t*, uint32_t, uint32_t, uint32_t
   return 0;
 }
 
-TEST_F(CollectImportsTest, TheImportCarriesTheNameOfThePackageThatDefinesTheComponent) {
+// Gives the package the name "Pkg".
+void NamePackage(ImportWorld& w, RAMReference package) {
   NativeCodeTable::RegisterSystemRoutine(SystemCode(4340), &AnswerPackageName);
   w.world.classes.DefineClass(kNamedPackageClass,
                               {.precedence = {kPackageClusterClass.Value(), 1}, .operations = {NativeEntry(0x105b, SystemCode(4340))}});
@@ -154,6 +162,11 @@ TEST_F(CollectImportsTest, TheImportCarriesTheNameOfThePackageThatDefinesTheComp
   const uint8_t characters[] = {0, 'P', 0, 'k', 0, 'g'};
   for (uint32_t i = 0; i < 6; ++i) Board::Store8(Object_PeekExtra(gPackageName) + i, characters[i]);
   Object_SetClassNumber(package, kNamedPackageClass);
+}
+const std::vector<uint8_t> kPackageNameBytes{6, 0, 'P', 0, 'k', 0, 'g'};
+
+TEST_F(CollectImportsTest, TheImportCarriesTheNameOfThePackageThatDefinesTheComponent) {
+  NamePackage(w, package);
 
   Holding(cluster, indexical);
   Collect(cluster);
@@ -162,7 +175,7 @@ TEST_F(CollectImportsTest, TheImportCarriesTheNameOfThePackageThatDefinesTheComp
   std::vector<std::vector<uint8_t>> names;
   VolumeImportTable_EachVolumeImport(table, &RecordPackageName, &names);
   ASSERT_EQ(names.size(), 1u);
-  EXPECT_EQ(names[0], (std::vector<uint8_t>{6, 0, 'P', 0, 'k', 0, 'g'}));
+  EXPECT_EQ(names[0], kPackageNameBytes);
   gPackageName = nilObject;
 }
 
@@ -173,6 +186,110 @@ TEST_F(CollectImportsTest, AClusterWithoutShadowTablesCollectsNothing) {
   BlockClusterFields(raw).SetFlags(BlockClusterFields::kKeep | BlockClusterFields::kKeepAfterCommit);
   Collect(raw);
   EXPECT_FALSE(Imported(dkLocator, indexical.Value()));
+}
+
+// The system commit as the running system makes it: the RAM volume's
+// storage volume cluster set up as a new volume's (its shadow tables, and
+// the table of the abbreviated classes it keeps), the packages listed in
+// gAllPackagesList, the system object's commit operation.
+class SystemCommitImportsTest : public CollectImportsTest {
+ protected:
+  SystemCommitImportsTest() {
+    InstallSystemRoutines();
+    w.world.SetFixedWords(kPackageClusterClass, PackageClusterFields::size / 4);
+    w.world.SetFixedWords(kClassNumberKeyObjectValueHashTableClass, kClassNumberKeyObjectValueHashTableFixedSize / 4);
+    InitStorageVolumeCluster(w.world.volume, w.world.heap);
+    w.world.heap.SetVolumeShutdownState(kAbnormalShutdown);
+    gAllPackagesList = ObjectList_NewNonOwningList();
+    List(package);
+    receiving = NewPackageCluster();
+    List(receiving);
+  }
+  ~SystemCommitImportsTest() override { gAllPackagesList = gPackageName = nilObject; }
+
+  // A package cluster made whole (its shadow tables), kept after commits.
+  RAMReference NewPackageCluster() {
+    return NewKeptCluster(BlockClusterFields::kKeep | BlockClusterFields::kKeepAfterCommit, kPackageClusterClass);
+  }
+  static void List(RAMReference c) { ObjectMethod(gAllPackagesList.Value(), kAddUniqueOperation, Arguments(c.Value())); }
+  static void CommitAll() { ClassMethod(kSystemClass, kCommitAllChangesClassOperation); }
+
+  struct Import {
+    uint8_t kind;
+    std::vector<uint8_t> clique;
+    uint32_t index, quantity, component;
+    std::vector<uint8_t> packageName;
+    friend bool operator==(const Import&, const Import&) = default;
+  };
+  static uint32_t RecordImport(uint8_t kind, const uint8_t* clique, uint32_t index, uint32_t quantity, uint32_t,
+                               uint32_t component, uint32_t, uint32_t, const uint8_t* packageName, void* parameters) {
+    static_cast<std::vector<Import>*>(parameters)->push_back({kind, std::vector<uint8_t>(clique, clique + 1 + clique[0]),
+                                                              index, quantity, component,
+                                                              std::vector<uint8_t>(packageName, packageName + 1 + packageName[0])});
+    return 1;  // go on
+  }
+  std::vector<Import> Imports() const {
+    std::vector<Import> imports;
+    RAMReference table = ReadReferenceField(w.world.volume, StorageVolumeClusterFields::volumeImportTableOffset);
+    VolumeImportTable_EachVolumeImport(table, &RecordImport, &imports);
+    return imports;
+  }
+  const Import* Find(uint8_t kind) const {
+    for (const Import& i : imports_)
+      if (i.kind == kind) return &i;
+    return nullptr;
+  }
+
+  RAMReference receiving;
+  std::vector<Import> imports_;
+};
+
+TEST_F(SystemCommitImportsTest, TheCommitRecordsTheExportedRangesTheChangesUseWithTheDefiningPackagesName) {
+  NamePackage(w, package);
+  RAMReference holder = Holding(receiving, indexical);
+  RAMReference thing = NewObject(receiving, 0, kExportedClass);
+  ASSERT_TRUE(Imports().empty());
+
+  CommitAll();
+  imports_ = Imports();
+  ASSERT_EQ(imports_.size(), 2u);
+  // The class comes from no code package here, so it carries no name.
+  const Import expected[] = {{dkLocator, Name("Refs"), 0, 1, indexical.Value(), kPackageNameBytes},
+                             {dkClass, Name("Things"), 0, 4, kExportedClass.Value(), {0}}};
+  for (const Import& e : expected) {
+    const Import* found = Find(e.kind);
+    ASSERT_NE(found, nullptr) << uint32_t(e.kind);
+    EXPECT_EQ(*found, e) << uint32_t(e.kind);
+  }
+  // The same commit committed the changes and left the volume marked as
+  // running again.
+  for (RAMReference object : {holder, thing}) EXPECT_EQ(Locator::Of(object).Generation(), Locator::kGenerationCommitted);
+  EXPECT_EQ(Board::Load32(w.world.heap.ShutdownStateAddress()), uint32_t(kAbnormalShutdown));
+
+  // Committed objects are not looked at again, and a new change that uses
+  // the same range adds no second import.
+  Holding(receiving, indexical);
+  CommitAll();
+  EXPECT_EQ(Imports().size(), 2u);
+}
+
+// A package that is not kept after commits is neither committed nor asked
+// for imports; one that is but is not listed is not reached by the commit.
+TEST_F(SystemCommitImportsTest, OnlyListedPackagesKeptAfterCommitsRecordImports) {
+  struct Case {
+    const char* name;
+    bool listed, keptAfterCommit;
+  };
+  for (const Case& c : {Case{"not kept after commits", true, false}, Case{"not listed", false, true}}) {
+    SCOPED_TRACE(c.name);
+    RAMReference other = NewPackageCluster();
+    if (c.listed) List(other);
+    if (!c.keptAfterCommit) BlockClusterFields(other).SetFlags(BlockClusterFields::kKeep);
+    RAMReference holder = Holding(other, indexical);
+    CommitAll();
+    EXPECT_TRUE(Imports().empty());
+    EXPECT_EQ(Locator::Of(holder).Generation(), Locator::kGenerationUncommitted);
+  }
 }
 
 }  // namespace
