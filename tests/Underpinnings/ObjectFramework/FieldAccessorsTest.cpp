@@ -224,17 +224,6 @@ TEST_F(FieldAccessorsTest, SameValueWritesToACommittedObjectMakeNoShadow) {
   EXPECT_EQ(fields.shadowCalls.size(), 1u);
 }
 
-TEST_F(FieldAccessorsTest, AWriteIntoAPristineROMObjectLandsInItsRAMShadow) {
-  RAMReference object = fields.Objects().NewROMObject(kFieldsClass, kObjectLength);
-  Locator::Of(object).SetPristine();
-  Address rom = FieldsOf(object);
-  WriteHalfwordField(object, 0, 0x5151);
-  ASSERT_EQ(fields.shadowCalls.size(), 1u);
-  EXPECT_EQ(Locator::Of(object).Kind(), Locator::kFastDispatchedRAM);
-  EXPECT_EQ(ReadHalfwordField(object, 0), 0x5151u);
-  EXPECT_EQ(Board::Load16(rom), 0u);
-}
-
 TEST_F(FieldAccessorsTest, IDsStoredInROMReadAsUsableAndWritingThemBackChangesNothing) {
   fields.Objects().InstallNativeHeap(1u << 16);
   ROMVolumeRoster rom = LinkROMWindowRoster();
@@ -264,15 +253,6 @@ TEST_F(FieldAccessorsTest, IDsStoredInROMReadAsUsableAndWritingThemBackChangesNo
   ASSERT_EQ(fields.shadowCalls.size(), 1u);
   EXPECT_EQ(ReadReferenceField(object, 8), object);
   EXPECT_EQ(Board::Load32(inROM + 8), 0x80000000u | (5u << 3) | 1);
-}
-
-TEST_F(FieldAccessorsTest, ACommittedIndexicalIsShadowedAsAnIndexical) {
-  RAMReference indexical = fields.Objects().NewIndexical(nilObject);
-  Locator::Of(indexical).SetCommitted();
-  EXPECT_EQ(HandleWriteHitch(indexical), Locator::actionWrite);
-  ASSERT_EQ(fields.shadowCalls.size(), 1u);
-  EXPECT_EQ(fields.shadowCalls[0].operation, kShadowIndexicalOperation.Value());
-  EXPECT_EQ(Locator::Of(indexical).Generation(), Locator::kGenerationUncommitted);
 }
 
 TEST_F(FieldAccessorsTest, ObservedObjectsAreNoticedOncePerDifferingWrite) {
@@ -335,16 +315,6 @@ TEST_F(FieldAccessorsTest, MixinFieldsLieWhereTheClassPutsTheMixin) {
   EXPECT_EQ(ReadMixinField(FieldType::kWord, nilObject, 0, 0, ClassNumber(9)), 0u);
   RAMReference deleted = fields.Objects().NewUnattached(Locator::kDeleted);
   EXPECT_EQ(ReadMixinField(FieldType::kWord, deleted, 0, 0, ClassNumber(9)), 0u);
-}
-
-TEST_F(FieldAccessorsTest, MixinWritesToPersistentObjectsCompareAndShadow) {
-  fields.world.DefineClass(kFieldsClass, {.precedence = {1}, .mixinOffsets = {{ClassNumber(9), 8}}});
-  RAMReference object = fields.NewCommitted(kObjectLength);
-  WriteMixinField(FieldType::kHalfword, object, 2, 0, 0, ClassNumber(9));
-  EXPECT_TRUE(fields.shadowCalls.empty());
-  WriteMixinField(FieldType::kHalfword, object, 2, 0, 0x4242, ClassNumber(9));
-  EXPECT_EQ(fields.shadowCalls.size(), 1u);
-  EXPECT_EQ(ReadHalfwordField(object, 10), 0x4242u);
 }
 
 }  // namespace

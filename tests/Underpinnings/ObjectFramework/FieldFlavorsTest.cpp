@@ -127,19 +127,6 @@ TEST_F(FieldFlavorsTest, BeginModifyOnACommittedObjectAnswersItsShadow) {
   Object_EndModifyFields(object);
 }
 
-TEST_F(FieldFlavorsTest, AUsableFlavorOfAPristineROMObjectIsItsRAMShadow) {
-  RAMReference rom = fields.Objects().NewROMObject(kFieldsClass, 16);
-  Locator::Of(rom).SetPristine();
-  EXPECT_EQ(PeekFlavor(rom), FieldsOf(rom));  // reading needs no shadow
-  EXPECT_TRUE(fields.shadowCalls.empty());
-  Address usable = PeekUsableFlavor(rom);
-  EXPECT_EQ(fields.shadowCalls.size(), 1u);
-  EXPECT_EQ(Locator::Of(rom).Kind(), Locator::kFastDispatchedRAM);
-  EXPECT_EQ(usable, FieldsOf(rom));
-  EXPECT_EQ(PeekUsableFlavor(rom), usable);
-  EXPECT_EQ(fields.shadowCalls.size(), 1u);
-}
-
 TEST_F(FieldFlavorsTest, AnObservedObjectIsNoticedWhenItsModifyBracketCloses) {
   RAMReference object = New(BlockHeaderBits::observedMask);
   Board::Store32(BeginModifyFlavor(object), 5);

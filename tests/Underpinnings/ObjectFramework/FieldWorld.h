@@ -2,10 +2,14 @@
 // cluster that makes shadows, and the exceptions the accessors raise: the
 // world in which field accessors and automatic accessors are tested.
 //
-// The cluster (class 700) answers ShadowObject and ShadowIndexical the way a
-// persistent cluster does for its purpose here: the object gets a new RAM
-// block holding a copy of its data and becomes uncommitted. ShallowCluster
-// answers that cluster for every object.
+// The cluster (class 700) records the shadow requests the accessors send
+// (which operation, for which object, while the locator held what) and
+// answers them just enough for the accessors to go on: the object gets a new
+// RAM block holding a copy of its data (so that a caller that kept the old
+// field address writes to the wrong place) and becomes uncommitted.
+// ShallowCluster answers that cluster for every object. What a real
+// persistent cluster makes of the requests (its tables, the saved version,
+// commit and abort) is tested in FieldAccessorShadowingTest.
 #pragma once
 
 #include <vector>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ObjectWorldFixture/PowerLossSweep.h"
@@ -339,21 +340,10 @@ class PersistentClusterROMTest : public PersistentClusterTest {
   PersistentClusterROMTest() {
     world.classes.World().InstallNativeHeap(1u << 16);
     rom = LinkROMWindowRoster();
-    Address block = Board::kROMImage.base + 0x1000;
-    romData = InitMovableBlock(block, kLength, 0, RAMReference(kSlowOffset));
-    for (uint32_t offset = 0; offset < kLength; offset += 4) Board::Store32(romData + offset, 70 + offset);
-    Locator slow(Board::kROMImage.base + kSlowOffset);
-    slow.SetFlagsAndClass(kThingClass.Value() | (Locator::kFastDispatchedROMSlow << Locator::kindPos) |
-                          (Locator::kGenerationPristine << Locator::generationPos) | Locator::hitchesMask);
-    slow.SetData((romData - Board::kROMImage.base));
-    slowReference = slow.Reference();
-    object = NewObject(0);
-    Commit();  // the entry AddObject made
-    world.heap.DestroyRelocatableBlock(object);
-    Locator::Of(object).SetFlagsAndClass(kThingClass.Value() | (Locator::kFastDispatchedROM << Locator::kindPos) |
-                                         (Locator::kGenerationPristine << Locator::generationPos) |
-                                         Locator::writeHitchMask);
-    Locator::Of(object).SetData(romData.Value());
+    ROMOriginal original = NewROMOriginal(70, Board::kROMImage.base + 0x1000, kSlowOffset, kLength);
+    romData = original.data;
+    slowReference = original.slow;
+    object = original.object;
     // Room for the entry beforehand, so that only the shadow's own bytes count.
     ShadowTable_MakeRoomForEntry(Pristine());
   }
@@ -509,4 +499,39 @@ TEST_F(PersistentClusterTest, EveryObjectThatWantsCommitAndAbortCallsGetsThem) {
   ClassWorldFixture::ClearCalls();
   Send(cluster, kFinishAbortingChangesOperation);
   EXPECT_EQ(ReceiversOf(91), wanting);
+}
+
+// The reinitialize list is the store's: a new cluster starts without one
+// (not yet computed), and neither commits, aborts nor another Init (as the
+// boot sends) touch what the store put there.
+TEST_F(PersistentClusterTest, TheReinitializeListStartsNilAndOutlivesCommitsAbortsAndInit) {
+  constexpr uint32_t kOffset = PersistentClusterFields::needReinitializeCallsListOffset;
+  EXPECT_TRUE(ReadReferenceField(cluster, kOffset).IsNil());
+  const RAMReference list = NewThing(plain);
+  WriteReferenceField(cluster, kOffset, list);
+  std::vector<RAMReference> objects = NewCommitted(2);
+  NewPersistentClusterParameters parameters = Parameters();
+  const struct {
+    const char* name;
+    std::function<void()> step;
+  } steps[] = {
+      {"a commit", [&] {
+         Write(objects[0], 1);
+         Commit();
+       }},
+      {"a restarted commit", [&] {
+         Write(objects[0], 2);
+         Commit(true);
+       }},
+      {"an abort", [&] {
+         Write(objects[1], 3);
+         Reboot();
+       }},
+      {"Init again", [&] { Send(cluster, kInitOperation, &parameters); }},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.step();
+    EXPECT_EQ(ReadReferenceField(cluster, kOffset), list);
+  }
 }

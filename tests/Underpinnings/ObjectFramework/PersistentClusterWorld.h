@@ -76,6 +76,36 @@ class PersistentClusterWorld : public PersistentWorld {
     return object;
   }
 
+  // A ROM original of the cluster, as a ROM volume lays it out: its public
+  // locator (kind 3, pristine, write hitch set) leads to a block of
+  // `length` bytes at `block` in the ROM window, holding value, value + 4
+  // ... in its words, whose header names the slow locator at `slowOffset`
+  // in the ROM heap. The ROM window needs its roster
+  // (LinkROMWindowRoster) and the object world a native heap.
+  struct ROMOriginal {
+    RAMReference object;
+    Address data;  // the original's bytes in ROM
+    RAMReference slow;
+  };
+  ROMOriginal NewROMOriginal(uint32_t value, Address block, uint32_t slowOffset, uint32_t length = 16) {
+    ROMOriginal original;
+    original.data = InitMovableBlock(block, length, 0, RAMReference(slowOffset));
+    for (uint32_t offset = 0; offset < length; offset += 4) Board::Store32(original.data + offset, value + offset);
+    Locator slow(Board::kROMImage.base + slowOffset);
+    slow.SetFlagsAndClass(kThingClass.Value() | (Locator::kFastDispatchedROMSlow << Locator::kindPos) |
+                          (Locator::kGenerationPristine << Locator::generationPos) | Locator::hitchesMask);
+    slow.SetData(original.data - Board::kROMImage.base);
+    original.slow = slow.Reference();
+    original.object = NewObject(0);
+    Commit();  // the entry AddObject made
+    world.heap.DestroyRelocatableBlock(original.object);
+    Locator::Of(original.object)
+        .SetFlagsAndClass(kThingClass.Value() | (Locator::kFastDispatchedROM << Locator::kindPos) |
+                          (Locator::kGenerationPristine << Locator::generationPos) | Locator::writeHitchMask);
+    Locator::Of(original.object).SetData(original.data.Value());
+    return original;
+  }
+
   // A committed indexical of the cluster bound to `target`.
   RAMReference NewCommittedIndexical(RAMReference target) {
     RAMReference indexical = NewObject(0, 8);
