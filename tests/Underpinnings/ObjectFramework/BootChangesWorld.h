@@ -246,14 +246,14 @@ class BootChangesTest : public ::testing::Test {
   }
 
 
-  // A further persistent cluster in main RAM with the given flags.
-  static RAMReference NewPersistentCluster(uint8_t flags) {
+  // A further persistent cluster (of class k) in main RAM with the given flags.
+  static RAMReference NewPersistentCluster(uint8_t flags, ClassNumber k = kPersistentClusterClass) {
     NewPersistentClusterParameters parameters;
     parameters.object.block.sourceRoster = mainRAMVolumeRoster;
     parameters.object.createNameDictionary = 0;
     parameters.object.createSharingTables = 0;
     parameters.shadowRoster = mainRAMVolumeRoster;
-    RAMReference cluster(uint32_t(ClassMethod(kPersistentClusterClass, kNewClusterClassOperation,
+    RAMReference cluster(uint32_t(ClassMethod(k, kNewClusterClassOperation,
                                               Arguments(MainRAMHeap().GetAddress().Value(), &parameters))));
     EXPECT_FALSE(cluster.IsNil());
     BlockClusterFields(cluster).SetFlags(flags);

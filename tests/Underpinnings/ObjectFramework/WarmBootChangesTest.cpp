@@ -116,6 +116,41 @@ TEST_F(WarmBootChangesTest, AStopDuringACommitHasEveryClusterFinishItsCommit) {
   }
 }
 
+// A package cluster of main RAM is one of the persistent clusters the boot
+// finishes: after an emergency stop its change is aborted, after a stop
+// during a commit its commit is finished, as for the volume's own cluster.
+TEST_F(WarmBootChangesTest, APackageClusterInMainRAMIsAbortedOrHasItsCommitFinished) {
+  struct Row {
+    const char* name;
+    uint32_t volumeState;
+    bool committed;  // the change survives, committed
+  };
+  const Row rows[] = {
+      {"an emergency stop", kAbnormalShutdown, false},
+      {"a stop during a commit", kAbnormalShutdownDuringCommit, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    world.harness.PowerOn();
+    RAMReference package = NewPersistentCluster(kKept, kPackageClusterClass);
+    RAMReference element = ListIn(package, {});
+    RAMReference list = ListIn(package, {element});
+    Commit(package);
+    ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(list.Value()));
+    MainRAMHeap().SetVolumeShutdownState(row.volumeState);
+    RecordStop(kEmergencyShutdown);
+    ASSERT_EQ(world.harness.Run(&WarmReset), Board::BoardStop::kWarmReset);
+    ExpectBootedSoundly();
+    ASSERT_TRUE(Present(list));
+    EXPECT_EQ(Locator::Of(list).Generation(), Locator::kGenerationCommitted);
+    EXPECT_EQ(Elements(list), row.committed ? (std::vector<RAMReference>{element, list}) : std::vector<RAMReference>{element});
+    // (The boot's Init gives the package what it lacked, a name dictionary
+    // and sharing tables: new, uncommitted objects of its own.)
+    EXPECT_FALSE(ShadowTable_NewGenerationHasEntry(PersistentCluster_CommittedTable(package), list));
+    ExpectTablesSound(package);
+  }
+}
+
 // A ROM object of the system image changed, committed, changed back to its
 // ROM contents and committed again is pristine again: its locator leads to
 // the ROM block, and it holds no RAM beyond its table entry.
