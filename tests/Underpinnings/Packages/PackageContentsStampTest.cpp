@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "PackageWorld.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
@@ -137,6 +138,45 @@ TEST_F(PackageContentsStampTest, NoRoomForTheStampLeavesItOutAndTheCommitStillCo
   EXPECT_EQ(Generation(big), Locator::kGenerationCommitted);
   EXPECT_EQ(CommitCount(), count + 1);
   EXPECT_EQ(Journal().Selector(), kNoPendingAtomicWrites);
+}
+
+// The commit of a change, stamp included, cut at every store and followed
+// by the next boot (the restarted commit or the abort): the change is there
+// or not, and the contents hold either their old dates or the whole new
+// stamp, committed, never half of one.
+TEST_F(PackageContentsStampTest, ACommitCutAnywhereLeavesTheOldDatesOrTheWholeStamp) {
+  Write(changed, 8);
+  const std::vector<std::byte> image = Snapshot();
+  bool sawStamped = false, sawAborted = false;
+  SweepPowerLosses(
+      [&] {
+        Restore(image);
+        gClock.Set(731, 4242);
+      },
+      [&] { PersistentCluster_CommitChangesMarkingVolume(package); },
+      [&](uint64_t n, bool finished) {
+        SCOPED_TRACE(n);
+        if (!finished) Reboot();
+        const HasDateFields dates = Dates(contents);
+        const bool oldDates = dates.DateModified() == 500 && dates.TimeModified() == 1000;
+        const bool stamped = dates.DateModified() == 731 && dates.TimeModified() == 4242;
+        EXPECT_TRUE(oldDates || stamped) << dates.DateModified() << " " << dates.TimeModified();
+        EXPECT_EQ(dates.DateCreated(), 500);
+        EXPECT_EQ(dates.TimeCreated(), 1000u);
+        EXPECT_TRUE(Value(changed) == 7 || Value(changed) == 8);
+        // A stamp never outlives an aborted change.
+        if (Value(changed) == 7) {
+          EXPECT_TRUE(oldDates);
+        }
+        sawStamped |= stamped;
+        sawAborted |= Value(changed) == 7;
+        EXPECT_EQ(Generation(contents), Locator::kGenerationCommitted);
+        EXPECT_EQ(ShadowTable_Count(Committed()), 0u);
+        ExpectTablesSound();
+        EXPECT_EQ(Journal().Selector(), kNoPendingAtomicWrites);
+        EXPECT_EQ(world.heap.CheckConsistency(3), 0u);
+      });
+  EXPECT_TRUE(sawStamped && sawAborted);
 }
 
 }  // namespace
