@@ -1437,9 +1437,8 @@ constexpr SystemMethod kHasDateOperations[] = {
 };
 // PackageContents (444): HasDate's four words, then autoActivate (its most
 // significant bit) and installationList. Carrying entries out
-// (InstallEntriesFor, InstallAllEntries), reinstall entries and copying a
-// receiver from another package wait for installing, folder trays and
-// copying.
+// (InstallEntriesFor, InstallAllEntries) and copying a receiver from another
+// package wait for installing, folder trays and copying.
 constexpr uint16_t kPackageContentsPrecedence[] = {540, 1};
 constexpr uint8_t kPackageContentsFields[] = {kUnstructuredWord, kStrongObjectWord};
 constexpr SystemMethod kPackageContentsOperations[] = {
@@ -1451,6 +1450,7 @@ constexpr SystemMethod kPackageContentsOperations[] = {
     {0x87f, N, PackageContentsCode(kPackageContentsRemoveInstallEntryAtSlot)},
     {0x880, N, PackageContentsCode(kPackageContentsRemoveInstallEntriesForSlot)},
     {0x882, kReferenceGetter, 20},  // InstallationList
+    {0x904, N, PackageContentsCode(kPackageContentsSetUpReinstallEntrySlot)},
     {0x910, N, PackageContentsCode(kPackageContentsReplaceInstallEntryAtSlot)},
     {0xa58, N, kObject_DoNothing},  // Activating
     {0xa59, N, kObject_DoNothing},  // Deactivating

@@ -436,6 +436,7 @@ enum PackageContentsSlot : uint32_t {
   kPackageContentsRemoveInstallEntryAtSlot,
   kPackageContentsRemoveInstallEntriesForSlot,
   kPackageContentsReplaceInstallEntryAtSlot,
+  kPackageContentsSetUpReinstallEntrySlot,
   kPackageContentsSearchForInstalleeSlot,
   kPackageContentsInstalleeListSlot,
   kPackageContentsMakeValidSlot,

@@ -21,6 +21,8 @@
 #include "Underpinnings/Packages/PackageContentsFields.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackagesWithStartupItems;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference beingInstalled;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iMainFolderTray;
 
 namespace {
 
@@ -137,6 +139,26 @@ void PackageContents_RemoveInstallEntriesFor(RAMReference self, RAMReference obj
   }
 }
 
+void PackageContents_SetUpReinstallEntry(RAMReference self, RAMReference installee, RAMReference location) {
+  if (installee == beingInstalled) return;
+  RAMReference receiver = location.IsNil() ? nilObject : RAMReference(Send(location, kInstalledReceiverOperation));
+  if (receiver.IsNil() && Object_Implements(installee, kCardClass)) receiver = iMainFolderTray;
+  RAMReference list = ListOf(self);
+  uint32_t first = list.IsNil() ? 0 : NextInstalleePosition(list, installee, 0);
+  if (first == 0) {
+    Send(self, kAddInstallEntryOperation, installee.Value(), receiver.Value());
+    return;
+  }
+  if (ElementAt(list, first - 1) != receiver)
+    Send(self, kReplaceInstallEntryAtOperation, first / 2, installee.Value(), receiver.Value());
+  // One entry stays: every later one for the installee goes.
+  uint32_t position = first;
+  while ((position = NextInstalleePosition(ListOf(self), installee, position)) != 0) {
+    Send(self, kRemoveInstallEntryAtOperation, position / 2);
+    position -= 2;
+  }
+}
+
 uint32_t PackageContents_SearchForInstallee(RAMReference self, RAMReference object) {
   RAMReference list = ListOf(self);
   return list.IsNil() ? 0 : NextInstalleePosition(list, object, 0) / 2;
@@ -227,6 +249,11 @@ const Routine kRoutines[] = {
     {PackageContentsCode(kPackageContentsReplaceInstallEntryAtSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        PackageContents_ReplaceInstallEntryAt(Ref(s), W(a.words[0]), Ref(a.words[1]), Ref(a.words[2]));
+       return 0;
+     }},
+    {PackageContentsCode(kPackageContentsSetUpReinstallEntrySlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       PackageContents_SetUpReinstallEntry(Ref(s), Ref(a.words[0]), Ref(a.words[1]));
        return 0;
      }},
     {PackageContentsCode(kPackageContentsSearchForInstalleeSlot),

@@ -40,6 +40,7 @@ inline constexpr OperationNumber kSetDontDeactivateOperation{0x855};
 inline constexpr OperationNumber kRemoveInstallEntryAtOperation{0x87f};
 inline constexpr OperationNumber kRemoveInstallEntriesForOperation{0x880};
 inline constexpr OperationNumber kInstallationListOperation{0x882};
+inline constexpr OperationNumber kSetUpReinstallEntryOperation{0x904};
 inline constexpr OperationNumber kReplaceInstallEntryAtOperation{0x910};
 inline constexpr OperationNumber kActivatingOperation{0xa58};
 inline constexpr OperationNumber kDeactivatingOperation{0xa59};
@@ -57,6 +58,17 @@ struct PackageContentsInitParameters {
   uint32_t templateContents = 0;
 };
 
+// Of the object an installee was filed, moved or made in: the receiver it
+// is to be installed into again (Object answers nil).
+inline constexpr OperationNumber kInstalledReceiverOperation{0x333};
+// Cards without a receiver of their own go into the main folder tray.
+inline constexpr ClassNumber kCardClass{50};
+
+// The installee whose installation is under way, or nil: its own
+// installation does not record it again.
+extern RAMReference beingInstalled;
+// The main folder tray (an indexical; nil until bound).
+extern RAMReference iMainFolderTray;
 // The packages whose start-up item and scene stand at the same positions of
 // the two parallel system lists (nil until bound).
 extern RAMReference iPackagesWithStartupItems;
@@ -74,6 +86,11 @@ void PackageContents_AddInstallEntry(RAMReference self, RAMReference installee, 
 // that names no entry is the list's index warning.
 void PackageContents_RemoveInstallEntryAt(RAMReference self, uint32_t i);
 void PackageContents_RemoveInstallEntriesFor(RAMReference self, RAMReference object);
+// Records that the installee, filed, moved or made in the location, is to be
+// installed there again: one entry for it, whose receiver is the location's
+// InstalledReceiver (iMainFolderTray for a card without one). Nothing for
+// the installee being installed.
+void PackageContents_SetUpReinstallEntry(RAMReference self, RAMReference installee, RAMReference location);
 // The first entry whose installee is the object, 0 when none.
 uint32_t PackageContents_SearchForInstallee(RAMReference self, RAMReference object);
 // A new ephemeral list of the installees, in entry order, that are RAM

@@ -264,3 +264,95 @@ TEST_F(PackageContentsTest, SoftwareContentsCanGoToAStartupItemOrSceneOrAListedS
 }
 
 }  // namespace
+
+namespace {
+
+using namespace package_test;
+
+class ReinstallEntryTest : public PackageContentsTest {
+ protected:
+  static constexpr ClassNumber kStackClass{1616};  // answers its indexical as the receiver
+  static constexpr int kReceiverMethod = 3;
+
+  ReinstallEntryTest() {
+    world.classes.DefineClass(kCardClass, {.precedence = {1}});
+    world.SetFixedWords(kCardClass, 0);
+    world.classes.DefineClass(kStackClass,
+                              {.precedence = {1}, .operations = {NativeEntry(0x333, StackReceiverCode())}});
+    stackIndexical = world.classes.World().NewIndexical(Thing());
+    iMainFolderTray = world.classes.World().NewIndexical(Thing());
+  }
+  ~ReinstallEntryTest() override {
+    iMainFolderTray = nilObject;
+    beingInstalled = nilObject;
+  }
+  static CodeWord StackReceiverCode() {
+    constexpr CodeWord code = SystemCode(4093);
+    NativeCodeTable::RegisterSystemRoutine(code, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return stackIndexical.Value();
+    });
+    return code;
+  }
+  void SetUp(RAMReference contents, RAMReference installee, RAMReference location) {
+    Send(contents, kSetUpReinstallEntryOperation, installee.Value(), location.Value());
+  }
+
+  static inline RAMReference stackIndexical;
+};
+
+TEST_F(ReinstallEntryTest, TheReceiverIsTheLocationsOrTheMainFolderTrayForACard) {
+  RAMReference stack = world.classes.World().NewObject(kStackClass, 8);
+  RAMReference card = Object_NewNear(kCardClass, package, 0);
+  struct Case {
+    const char* name;
+    RAMReference installee, location, receiver;
+  };
+  const Case cases[] = {
+      {"a card in a stack", card, stack, stackIndexical},
+      {"a card elsewhere", Object_NewNear(kCardClass, package, 0), Thing(), iMainFolderTray},
+      {"a card nowhere", Object_NewNear(kCardClass, package, 0), nilObject, iMainFolderTray},
+      {"another object elsewhere", Thing(), Thing(), nilObject},
+  };
+  RAMReference contents = NewContents();
+  uint32_t i = 0;
+  for (const Case& k : cases) {
+    SetUp(contents, k.installee, k.location);
+    EXPECT_EQ(Count(contents), ++i) << k.name;
+    EXPECT_EQ(At(contents, i), std::make_pair(k.installee.Value(), k.receiver.Value())) << k.name;
+  }
+}
+
+TEST_F(ReinstallEntryTest, AnInstalleeInThreeEntriesEndsInOneWithTheNewReceiver) {
+  RAMReference contents = NewContents();
+  RAMReference card = Object_NewNear(kCardClass, package, 0), other = Thing();
+  RAMReference owned = NewReceiver();
+  Add(contents, card, owned);
+  Add(contents, other, card);  // the card as a receiver is no entry of the card
+  Add(contents, card, nilObject);
+  Add(contents, card, stackIndexical);
+  SetUp(contents, card, nilObject);
+  EXPECT_EQ(Count(contents), 2u);
+  EXPECT_EQ(At(contents, 1), std::make_pair(card.Value(), iMainFolderTray.Value()));
+  EXPECT_EQ(At(contents, 2), std::make_pair(other.Value(), card.Value()));
+  EXPECT_FALSE(Alive(owned));  // replaced with its entry's receiver
+  // Again with the receiver it has: nothing changes.
+  SetUp(contents, card, nilObject);
+  EXPECT_EQ(Count(contents), 2u);
+  EXPECT_EQ(At(contents, 1), std::make_pair(card.Value(), iMainFolderTray.Value()));
+}
+
+TEST_F(ReinstallEntryTest, TheInstalleeBeingInstalledIsNotRecordedAgain) {
+  RAMReference contents = NewContents();
+  RAMReference card = Object_NewNear(kCardClass, package, 0);
+  beingInstalled = card;
+  SetUp(contents, card, nilObject);
+  EXPECT_EQ(Count(contents), 0u);
+  Add(contents, card, stackIndexical);
+  SetUp(contents, card, nilObject);
+  EXPECT_EQ(At(contents, 1), std::make_pair(card.Value(), stackIndexical.Value()));
+  beingInstalled = nilObject;
+  SetUp(contents, card, nilObject);
+  EXPECT_EQ(At(contents, 1), std::make_pair(card.Value(), iMainFolderTray.Value()));
+}
+
+}  // namespace
