@@ -287,7 +287,7 @@ class ReinstallEntryTest : public PackageContentsTest {
     beingInstalled = nilObject;
   }
   static CodeWord StackReceiverCode() {
-    constexpr CodeWord code = SystemCode(4093);
+    constexpr CodeWord code = SystemCode(4093);  // beside the clock's (PackageWorld.h)
     NativeCodeTable::RegisterSystemRoutine(code, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
       return stackIndexical.Value();
     });

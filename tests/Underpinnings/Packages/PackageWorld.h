@@ -48,6 +48,8 @@ struct ScriptedClock {
 
 inline ScriptedClock gClock;
 
+// The top of the tests' own code words (MethodCode's range); the method
+// codes of this binary's tests stay far below them.
 inline constexpr CodeWord kClockDateCode = SystemCode(4094);
 inline constexpr CodeWord kClockTimeCode = SystemCode(4095);
 
