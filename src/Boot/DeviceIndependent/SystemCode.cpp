@@ -34,6 +34,7 @@
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
+#include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
@@ -69,6 +70,7 @@ void InstallSystemCode() {
   InstallCopyEngineRoutines();
   InstallSharedObjectsRoutines();
   InstallPackageClusterRoutines();
+  InstallPackageContentsRoutines();
   InstallSystemRoutines();
   InstallBootRoutines();
   InstallInputRoutines();

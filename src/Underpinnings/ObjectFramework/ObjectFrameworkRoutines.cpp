@@ -15,6 +15,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
+#include "Underpinnings/ObjectFramework/HasDate.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -434,6 +435,7 @@ void InstallObjectFrameworkRoutines() {
   InstallBlockClusterRoutines();
   InstallObjectCreationRoutines();
   InstallRootClassDefaultsRoutines();
+  InstallHasDateRoutines();
   InstallObjectNamesRoutines();
   InstallObjectClusterRoutines();
   InstallUnlinkedClassRoutines();

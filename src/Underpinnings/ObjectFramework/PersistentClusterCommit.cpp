@@ -10,8 +10,11 @@
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/HasDate.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectComponents.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -292,6 +295,9 @@ uint32_t Send(RAMReference object, OperationNumber operation, Values... values) 
   return uint32_t(ObjectMethod(object.Value(), operation, Arguments(values...)));
 }
 
+// The package cluster's automatic getter of its contents.
+constexpr OperationNumber kPackageContentsOperation{0xdc4};
+
 bool CommitSpecialObjectChanges(RAMReference cluster) {
   RAMReference list = ReadReferenceField(cluster, Fields::needCommitCallsListOffset);
   if (list.IsNil()) return false;
@@ -318,6 +324,22 @@ bool CommitObjectNameChanges(RAMReference cluster, bool restarted) {
   return Send(dictionary, kCommitChangesToObjectOperation) != 0;
 }
 
+// A package's contents carry the date of the package's last change: they
+// are stamped, and the stamp (the contents' shadow) is committed at once.
+// No room for that shadow leaves the stamp out; the changes themselves are
+// committed by then and the commit still counts.
+void StampPackageContents(RAMReference cluster) {
+  RAMReference contents(Send(cluster, kPackageContentsOperation));
+  // Only an object with the date words first is stamped.
+  if (!Object_HasObject(contents.Value()) || !Object_Implements(contents, kHasDateClass)) return;
+  auto stamp = [&] { StampHasDateWordsAtFieldStart(contents); };
+  if (iCannotAllocateMemory.IsNil())
+    stamp();
+  else if (!CatchException(iCannotAllocateMemory, stamp).IsNil())
+    return;
+  CommitObjectChanges(cluster, false);
+}
+
 void SetFlag(RAMReference cluster, uint8_t flag, bool on) {
   BlockClusterFields fields(cluster);
   uint8_t flags = fields.Flags();
@@ -335,8 +357,10 @@ void PersistentCluster_CommitChanges(RAMReference cluster, bool restarted) {
   bool something = CommitSpecialObjectChanges(cluster);
   something |= CommitObjectChanges(cluster, restarted);
   something |= CommitObjectNameChanges(cluster, restarted);
-  if (something)
+  if (something) {
+    if (Object_Implements(cluster, kPackageClusterClass)) StampPackageContents(cluster);
     WriteWordField(cluster, Fields::commitCountOffset, ReadWordField(cluster, Fields::commitCountOffset) + 1);
+  }
   SetFlag(cluster, BlockClusterFields::kSharedObjectUnshared, false);
 }
 

@@ -1158,6 +1158,8 @@ constexpr uint8_t kPackageClusterFields[] = {kUnstructuredWord, kStrongObjectWor
 // classes, operations, class operations and intrinsics.
 constexpr SystemMethod kPackageClusterOperations[] = {
     {0x21, N, kPackageCluster_FailCreatePackage},
+    {0xdc4, 2 * kAutoObjectReference, 84},      // PackageContents
+    {0xdc5, 2 * kAutoObjectReference + 1, 84},  // SetPackageContents
     {0xf45, N, kPackageCluster_EndCreatePackage},
     {0x12ab, N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };
@@ -1430,7 +1432,68 @@ constexpr SystemMethod kHasDateOperations[] = {
     {0x792, kWordGetter + 1, 8},  // SetDateModified
     {0x793, kWordGetter, 12},  // TimeModified
     {0x794, kWordGetter + 1, 12},  // SetTimeModified
+    {0x881, N, kHasDate_Timestamp},
+    {0x10de, N, kHasDate_Init},
 };
+// PackageContents (444): HasDate's four words, then autoActivate (its most
+// significant bit) and installationList. Carrying entries out
+// (InstallEntriesFor, InstallAllEntries) and copying a receiver from another
+// package wait for installing, folder trays and copying.
+constexpr uint16_t kPackageContentsPrecedence[] = {540, 1};
+constexpr uint8_t kPackageContentsFields[] = {kUnstructuredWord, kStrongObjectWord};
+constexpr SystemMethod kPackageContentsOperations[] = {
+    {0x25d, N, PackageContentsCode(kPackageContentsAddInstallEntrySlot)},
+    {0x274, N, PackageContentsCode(kPackageContentsInstallEntryCountSlot)},
+    {0x369, N, PackageContentsCode(kPackageContentsInstallEntryAtSlot)},
+    {0x5fe, N, kObject_AnswerTrue},  // CanActivate
+    {0x854, N, kObject_AnswerZero},  // DontDeactivate
+    {0x87f, N, PackageContentsCode(kPackageContentsRemoveInstallEntryAtSlot)},
+    {0x880, N, PackageContentsCode(kPackageContentsRemoveInstallEntriesForSlot)},
+    {0x882, kReferenceGetter, 20},  // InstallationList
+    {0x904, N, PackageContentsCode(kPackageContentsSetUpReinstallEntrySlot)},
+    {0x910, N, PackageContentsCode(kPackageContentsReplaceInstallEntryAtSlot)},
+    {0xa58, N, kObject_DoNothing},  // Activating
+    {0xa59, N, kObject_DoNothing},  // Deactivating
+    {0xd3b, N, PackageContentsCode(kPackageContentsSearchForInstalleeSlot)},
+    {0xd47, N, PackageContentsCode(kPackageContentsInstalleeListSlot)},
+    {0x1037, N, PackageContentsCode(kPackageContentsMakeValidSlot)},
+    {0x10de, N, PackageContentsCode(kPackageContentsInitSlot)},
+};
+// DataPackageContents (541): the contents of a package made without another
+// choice; nothing of its own.
+constexpr uint16_t kDataPackageContentsPrecedence[] = {444, 540, 1};
+// SoftwarePackageContents (267): eleven references after the contents'
+// words, then the dontDeactivate bit word (offset 68). HasGoTo is not a row
+// yet; GoTo waits for scenes and windows.
+constexpr uint16_t kSoftwarePackageContentsPrecedence[] = {444, 540, 1};
+constexpr uint8_t kSoftwarePackageContentsFields[] = {
+    kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord,
+    kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kUnstructuredWord};
+constexpr SystemMethod kSoftwarePackageContentsOperations[] = {
+    {0x439, kReferenceGetter, 24},  // Author
+    {0x443, kReferenceGetter, 28},  // Publisher
+    {0x854, N, PackageContentsCode(kSoftwarePackageContentsDontDeactivateSlot)},
+    {0x855, kBit0Getter + 1, 68},  // SetDontDeactivate
+    {0x863, kReferenceGetter, 64},  // ResponseCardStationery
+    {0xd49, kReferenceGetter, 36},  // HelpOnObjects
+    {0xe61, kReferenceGetter, 48},  // StartupScene
+    {0xe62, kReferenceGetter + 1, 48},  // SetStartupScene
+    {0xe63, kReferenceGetter, 52},  // StartupItem
+    {0xe64, kReferenceGetter + 1, 52},  // SetStartupItem
+    {0xe65, kReferenceGetter, 56},  // CreditsScene
+    {0xe69, N, kObject_AnswerZero},  // PackMessage
+    {0xe6b, N, kObject_AnswerZero},  // UnpackMessage
+    {0xe6d, kReferenceGetter, 60},  // Logo
+    {0xe6f, kReferenceGetter, 40},  // SceneIndexicalList
+    {0xe71, kReferenceGetter, 44},  // StackIndexicalList
+    {0xed0, 2 * kAutoTextReference, 32},  // VersionText
+    {0x10de, N, PackageContentsCode(kSoftwarePackageContentsInitSlot)},
+    {0x10e0, N, PackageContentsCode(kSoftwarePackageContentsCanGoToSlot)},
+};
+// BackupPackageContents (1132): backupData, the object whose extra data is
+// a backup stream of the device. Its checks wait for the backup module.
+constexpr uint16_t kBackupPackageContentsPrecedence[] = {444, 540, 1};
+constexpr uint8_t kBackupPackageContentsFields[] = {kStrongObjectWord};
 // SystemLocale: its number is provisional (none is known yet). Fields:
 // localeNames, the flag word (usesMetricSystem, bookSpinesBottomToTop), the
 // page width and height, the line and page directions in one word.
@@ -1736,6 +1799,13 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(82), "System", kSystemPrecedence, {}, {}, kSystemOperations, kSystemClassOperations, kSystemIntrinsics,
      kCWI},
     {ClassNumber(540), "HasDate", kHasDatePrecedence, {}, kHasDateFields, kHasDateOperations, {}, {}, kCWI},
+    {ClassNumber(267), "SoftwarePackageContents", kSoftwarePackageContentsPrecedence, {}, kSoftwarePackageContentsFields,
+     kSoftwarePackageContentsOperations, {}, {}, kCWI},
+    {ClassNumber(444), "PackageContents", kPackageContentsPrecedence, {}, kPackageContentsFields,
+     kPackageContentsOperations, {}, {}, kCWI},
+    {ClassNumber(541), "DataPackageContents", kDataPackageContentsPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1132), "BackupPackageContents", kBackupPackageContentsPrecedence, {}, kBackupPackageContentsFields, {},
+     {}, {}, kCWI},
     {ClassNumber(83), "HasReinitialize", kHasReinitializePrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(91), "StorageCard", kStorageCardPrecedence, {}, kStorageCardFields, kStorageCardOperations, {}, {},
      kCWI},

@@ -424,6 +424,30 @@ inline constexpr CodeWord kDynamicShadowedDictionary_MakeValid = SystemCode(2967
 inline constexpr CodeWord kDynamicShadowedDictionary_CommitChangesToObject = SystemCode(2968);
 inline constexpr CodeWord kDynamicShadowedDictionary_AbortChangesToObject = SystemCode(2969);
 inline constexpr CodeWord kPersistentCluster_CollectImports = SystemCode(2970);
+// The dates mixin's routines (ObjectFramework/HasDate), then those of the
+// package contents classes (Packages/PackageContents): 2971 to 2999.
+inline constexpr CodeWord kHasDate_Timestamp = SystemCode(2971);
+inline constexpr CodeWord kHasDate_Init = SystemCode(2972);
+inline constexpr CodeWord kPackageContentsFirst = SystemCode(2973);
+enum PackageContentsSlot : uint32_t {
+  kPackageContentsAddInstallEntrySlot,
+  kPackageContentsInstallEntryCountSlot,
+  kPackageContentsInstallEntryAtSlot,
+  kPackageContentsRemoveInstallEntryAtSlot,
+  kPackageContentsRemoveInstallEntriesForSlot,
+  kPackageContentsReplaceInstallEntryAtSlot,
+  kPackageContentsSetUpReinstallEntrySlot,
+  kPackageContentsSearchForInstalleeSlot,
+  kPackageContentsInstalleeListSlot,
+  kPackageContentsMakeValidSlot,
+  kPackageContentsInitSlot,
+  kSoftwarePackageContentsDontDeactivateSlot,
+  kSoftwarePackageContentsInitSlot,
+  kSoftwarePackageContentsCanGoToSlot,
+  kPackageContentsSlotCount,
+};
+static_assert(kPackageContentsSlotCount <= 27, "the package contents' code words are 2973 to 2999");
+constexpr CodeWord PackageContentsCode(PackageContentsSlot slot) { return kPackageContentsFirst + uint32_t(slot); }
 // ShadowTable (1331) and PristineTable (1332).
 inline constexpr CodeWord kShadowTable_Count = SystemCode(2502);
 inline constexpr CodeWord kShadowTable_Clear = SystemCode(2503);

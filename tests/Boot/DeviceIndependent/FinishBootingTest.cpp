@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -30,7 +31,6 @@ using namespace boot_services;
 using namespace shutdown_reason;
 
 inline constexpr ClassNumber kTwoWordsClass{1386};  // the clock's offset
-inline constexpr ClassNumber kPackageContentsClass{1387};
 inline constexpr ClassNumber kTestAnnouncementClass{1388};  // Announce recorded with its receiver
 constexpr int kAnnounceMethod = 7;
 

@@ -47,6 +47,7 @@
 #include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
+#include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
@@ -98,6 +99,7 @@ const std::vector<Installer>& Installers() {
       {"CopyEngine", InstallCopyEngineRoutines},
       {"SharedObjects", InstallSharedObjectsRoutines},
       {"PackageCluster", InstallPackageClusterRoutines},
+      {"PackageContents", InstallPackageContentsRoutines},
       {"Input", InstallInputRoutines},
       {"Scene", EnterSceneRoutines},
       {"Tool", EnterToolRoutines},

@@ -1,0 +1,112 @@
+// The contents of a package (PackageContents, class 444): the object of a
+// package cluster that says what the package is to the rest of the system:
+// its dates (the four words of HasDate, 540), whether it is opened
+// automatically, and its install entries. DataPackageContents (541) is the
+// plain kind a package gets when nothing else was chosen; software packages
+// (SoftwarePackageContents, 267) add what the storeroom shows; a device
+// backup (BackupPackageContents, 1132) adds its stream. The word layouts are
+// in PackageContentsFields.h.
+//
+// Install entries live in one object list, made near the contents on the
+// first entry: entry i is the pair of elements 2i - 1 (the receiver the
+// installee goes into, nil for an installee that installs itself) and 2i
+// (the installee). A receiver is either an indexical, which the entry only
+// names, or an instance of class 44 that the entry owns: that one is
+// destroyed when its entry is removed or replaced.
+//
+// An object counts as an installee only at an even position: an object that
+// is the receiver of one entry is never taken for the installee of another.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"  // kDontDeactivateOperation
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr ClassNumber kPackageContentsClass{444};
+inline constexpr ClassNumber kDataPackageContentsClass{541};
+inline constexpr ClassNumber kSoftwarePackageContentsClass{267};
+inline constexpr ClassNumber kBackupPackageContentsClass{1132};
+// The class of receivers an install entry owns.
+inline constexpr ClassNumber kOwnedInstallReceiverClass{44};
+
+inline constexpr OperationNumber kAddInstallEntryOperation{0x25d};
+inline constexpr OperationNumber kInstallEntryCountOperation{0x274};
+inline constexpr OperationNumber kInstallEntryAtOperation{0x369};
+inline constexpr OperationNumber kCanActivateOperation{0x5fe};
+inline constexpr OperationNumber kSetDontDeactivateOperation{0x855};
+inline constexpr OperationNumber kRemoveInstallEntryAtOperation{0x87f};
+inline constexpr OperationNumber kRemoveInstallEntriesForOperation{0x880};
+inline constexpr OperationNumber kInstallationListOperation{0x882};
+inline constexpr OperationNumber kSetUpReinstallEntryOperation{0x904};
+inline constexpr OperationNumber kReplaceInstallEntryAtOperation{0x910};
+inline constexpr OperationNumber kActivatingOperation{0xa58};
+inline constexpr OperationNumber kDeactivatingOperation{0xa59};
+inline constexpr OperationNumber kSearchForInstalleeOperation{0xd3b};
+inline constexpr OperationNumber kInstalleeListOperation{0xd47};
+inline constexpr OperationNumber kCanGoToOperation{0x10e0};
+// The package cluster's automatic accessors of its contents.
+inline constexpr OperationNumber kPackageContentsOperation{0xdc4};
+inline constexpr OperationNumber kSetPackageContentsOperation{0xdc5};
+
+// Init's parameters: the contents to take the autoActivate word and the
+// installation list from (the very list, not a copy), or nil. Software
+// contents also append the template's extra data to their own.
+struct PackageContentsInitParameters {
+  uint32_t templateContents = 0;
+};
+
+// Of the object an installee was filed, moved or made in: the receiver it
+// is to be installed into again (Object answers nil).
+inline constexpr OperationNumber kInstalledReceiverOperation{0x333};
+// Cards without a receiver of their own go into the main folder tray.
+inline constexpr ClassNumber kCardClass{50};
+
+// The installee whose installation is under way, or nil: its own
+// installation does not record it again.
+extern RAMReference beingInstalled;
+// The main folder tray (an indexical; nil until bound).
+extern RAMReference iMainFolderTray;
+// The packages whose start-up item and scene stand at the same positions of
+// the two parallel system lists (nil until bound).
+extern RAMReference iPackagesWithStartupItems;
+
+uint32_t PackageContents_InstallEntryCount(RAMReference self);
+// Element 2i into *installee and element 2i - 1 into *receiver, each only
+// when its pointer is given; nil for an index that names no entry.
+void PackageContents_InstallEntryAt(RAMReference self, uint32_t i, uint32_t* installee, uint32_t* receiver);
+// Entry i becomes (installee, receiver); i one past the last entry appends.
+// The owned receiver it replaces is destroyed (unless it is the new one).
+void PackageContents_ReplaceInstallEntryAt(RAMReference self, uint32_t i, RAMReference installee,
+                                           RAMReference receiver);
+void PackageContents_AddInstallEntry(RAMReference self, RAMReference installee, RAMReference receiver);
+// Removes entry i and destroys its receiver when the entry owns it; an index
+// that names no entry is the list's index warning.
+void PackageContents_RemoveInstallEntryAt(RAMReference self, uint32_t i);
+void PackageContents_RemoveInstallEntriesFor(RAMReference self, RAMReference object);
+// Records that the installee, filed, moved or made in the location, is to be
+// installed there again: one entry for it, whose receiver is the location's
+// InstalledReceiver (iMainFolderTray for a card without one). Nothing for
+// the installee being installed.
+void PackageContents_SetUpReinstallEntry(RAMReference self, RAMReference installee, RAMReference location);
+// The first entry whose installee is the object, 0 when none.
+uint32_t PackageContents_SearchForInstallee(RAMReference self, RAMReference object);
+// A new ephemeral list of the installees, in entry order, that are RAM
+// references whose locator still holds an object.
+RAMReference PackageContents_InstalleeList(RAMReference self);
+// The inherited MakeValid, then every entry whose installee is nil, not a
+// RAM reference or gone is removed, from the last entry to the first.
+void PackageContents_MakeValid(RAMReference self);
+void PackageContents_Init(RAMReference self, const PackageContentsInitParameters* parameters);
+
+// True exactly for contents in a ROM cluster.
+bool SoftwarePackageContents_DontDeactivate(RAMReference self);
+void SoftwarePackageContents_Init(RAMReference self, const PackageContentsInitParameters* parameters);
+bool SoftwarePackageContents_CanGoTo(RAMReference self);
+
+// The address of the contents' four date words, read without dispatching.
+Address PackageContentsDateFieldsWithoutDispatching(RAMReference contents);
+
+void InstallPackageContentsRoutines();

@@ -1,0 +1,358 @@
+#include "Underpinnings/Packages/PackageContents.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "PackageWorld.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+
+namespace {
+
+using namespace package_test;
+
+class PackageContentsTest : public ::testing::Test, public PackageWorld {
+ protected:
+  static uint32_t Count(RAMReference contents) { return Send(contents, kInstallEntryCountOperation); }
+  static void Add(RAMReference contents, RAMReference installee, RAMReference receiver) {
+    Send(contents, kAddInstallEntryOperation, installee.Value(), receiver.Value());
+  }
+  // {installee, receiver} of entry i.
+  static std::pair<uint32_t, uint32_t> At(RAMReference contents, uint32_t i) {
+    uint32_t installee = 0xDEAD, receiver = 0xBEEF;
+    Send(contents, kInstallEntryAtOperation, i, &installee, &receiver);
+    return {installee, receiver};
+  }
+  static RAMReference List(RAMReference contents) { return ReadReferenceField(contents, kInstallationListOffset); }
+  static bool Alive(RAMReference object) { return Object_HasObject(object.Value()); }
+  RAMReference Thing() { return NewThing(package); }
+};
+
+TEST_F(PackageContentsTest, EntriesAreReadInPairsFromAListMadeNearTheContentsOnTheFirstAdd) {
+  RAMReference contents = NewContents();
+  EXPECT_EQ(Count(contents), 0u);
+  EXPECT_TRUE(List(contents).IsNil());
+  EXPECT_EQ(At(contents, 1), std::make_pair(0u, 0u));
+
+  RAMReference a = Thing(), b = Thing(), c = Thing();
+  RAMReference tray = world.classes.World().NewIndexical(Thing());
+  RAMReference owned = NewReceiver();
+  Add(contents, a, nilObject);
+  RAMReference list = List(contents);
+  ASSERT_FALSE(list.IsNil());
+  EXPECT_EQ(Object_ShallowCluster(list), package);
+  Add(contents, b, tray);
+  Add(contents, c, owned);
+  EXPECT_EQ(List(contents), list);
+  EXPECT_EQ(Count(contents), 3u);
+  EXPECT_EQ(Send(contents, kInstallationListOperation), list.Value());
+  // Receivers at the odd positions, installees at the even ones.
+  const uint32_t expected[] = {0, a.Value(), tray.Value(), b.Value(), owned.Value(), c.Value()};
+  ASSERT_EQ(Send(list, kCountOperation), 6u);
+  for (uint32_t i = 1; i <= 6; ++i) EXPECT_EQ(Send(list, kAtOperation, i), expected[i - 1]) << i;
+
+  struct Case {
+    uint32_t i;
+    RAMReference installee, receiver;
+  };
+  const Case cases[] = {{1, a, nilObject}, {2, b, tray}, {3, c, owned}, {0, nilObject, nilObject},
+                        {4, nilObject, nilObject}};
+  for (const Case& k : cases)
+    EXPECT_EQ(At(contents, k.i), std::make_pair(k.installee.Value(), k.receiver.Value())) << k.i;
+  // Either out pointer may be left out.
+  uint32_t installee = 0;
+  Send(contents, kInstallEntryAtOperation, 2u, &installee, nullptr);
+  EXPECT_EQ(installee, b.Value());
+}
+
+TEST_F(PackageContentsTest, RemovingAnEntryDestroysOnlyAReceiverTheEntryOwns) {
+  struct Case {
+    const char* name;
+    RAMReference receiver;
+    bool receiverStays;
+  };
+  RAMReference ownedBehindIndexical = NewReceiver();
+  const Case cases[] = {
+      {"no receiver", nilObject, true},
+      {"an indexical", world.classes.World().NewIndexical(Thing()), true},
+      {"an indexical naming an owned receiver", world.classes.World().NewIndexical(ownedBehindIndexical), true},
+      {"a plain object", Thing(), true},
+      {"an owned receiver", NewReceiver(), false},
+  };
+  for (const Case& k : cases) {
+    RAMReference contents = NewContents();
+    RAMReference first = Thing(), second = Thing(), next = Thing();
+    Add(contents, first, nilObject);
+    Add(contents, second, k.receiver);
+    Add(contents, next, nilObject);
+    Send(contents, kRemoveInstallEntryAtOperation, 2u);
+    EXPECT_EQ(Count(contents), 2u) << k.name;
+    EXPECT_EQ(At(contents, 2), std::make_pair(next.Value(), 0u)) << k.name;
+    EXPECT_TRUE(Alive(second)) << k.name;  // the installee belongs to the package
+    if (!k.receiver.IsNil()) {
+      EXPECT_EQ(Alive(k.receiver), k.receiverStays) << k.name;
+    }
+  }
+  EXPECT_TRUE(Alive(ownedBehindIndexical));
+}
+
+TEST_F(PackageContentsTest, ReplacingAnEntryDestroysTheOwnedReceiverItReplacesButNeverTheOneItStores) {
+  RAMReference contents = NewContents();
+  RAMReference installee = Thing();
+  RAMReference owned = NewReceiver(), other = NewReceiver();
+  Add(contents, installee, owned);
+  // The same receiver again: it must survive, or the entry would name nothing.
+  Send(contents, kReplaceInstallEntryAtOperation, 1u, installee.Value(), owned.Value());
+  EXPECT_TRUE(Alive(owned));
+  EXPECT_EQ(At(contents, 1), std::make_pair(installee.Value(), owned.Value()));
+  Send(contents, kReplaceInstallEntryAtOperation, 1u, installee.Value(), other.Value());
+  EXPECT_FALSE(Alive(owned));
+  EXPECT_EQ(At(contents, 1), std::make_pair(installee.Value(), other.Value()));
+  EXPECT_EQ(Count(contents), 1u);
+}
+
+// The object sought stands as a receiver before it stands as an installee:
+// only entries whose installee it is count.
+TEST_F(PackageContentsTest, AnObjectIsFoundAndRemovedOnlyWhereItIsTheInstallee) {
+  RAMReference contents = NewContents();
+  RAMReference x = Thing(), y = Thing(), z = Thing();
+  Add(contents, y, x);        // 1: x receives y
+  Add(contents, x, nilObject);  // 2
+  Add(contents, z, nilObject);  // 3
+  Add(contents, x, nilObject);  // 4
+  EXPECT_EQ(Send(contents, kSearchForInstalleeOperation, x.Value()), 2u);
+  EXPECT_EQ(Send(contents, kSearchForInstalleeOperation, z.Value()), 3u);
+  EXPECT_EQ(Send(contents, kSearchForInstalleeOperation, Thing().Value()), 0u);
+  EXPECT_EQ(Send(NewContents(), kSearchForInstalleeOperation, x.Value()), 0u);
+
+  Send(contents, kRemoveInstallEntriesForOperation, x.Value());
+  EXPECT_EQ(Count(contents), 2u);
+  EXPECT_EQ(At(contents, 1), std::make_pair(y.Value(), x.Value()));
+  EXPECT_EQ(At(contents, 2), std::make_pair(z.Value(), 0u));
+  EXPECT_EQ(Send(contents, kSearchForInstalleeOperation, x.Value()), 0u);
+}
+
+TEST_F(PackageContentsTest, EntriesWhoseInstalleeIsGoneAreLeftOutAndPrunedByMakeValid) {
+  RAMReference contents = NewContents();
+  RAMReference live1 = Thing(), live2 = Thing(), gone = Thing(), owned = NewReceiver();
+  Add(contents, live1, nilObject);
+  Add(contents, nilObject, nilObject);
+  Add(contents, gone, owned);
+  Add(contents, RAMReference(0x00000013), nilObject);  // not a RAM reference
+  Add(contents, live2, nilObject);
+  world.heap.DestroyRelocatableBlock(gone);
+  Locator::Of(gone).MakeDeleted();
+  ASSERT_FALSE(Locator::Of(gone).ShallowHasObject());
+
+  RAMReference installees(Send(contents, kInstalleeListOperation));
+  EXPECT_TRUE(Object_IsEphemeral(installees));
+  ASSERT_EQ(Send(installees, kCountOperation), 2u);
+  EXPECT_EQ(Send(installees, kAtOperation, 1u), live1.Value());
+  EXPECT_EQ(Send(installees, kAtOperation, 2u), live2.Value());
+  EXPECT_EQ(Count(contents), 5u);  // asking changes nothing
+
+  Send(contents, kMakeValidOperation);
+  EXPECT_EQ(Count(contents), 2u);
+  EXPECT_EQ(At(contents, 1), std::make_pair(live1.Value(), 0u));
+  EXPECT_EQ(At(contents, 2), std::make_pair(live2.Value(), 0u));
+  EXPECT_FALSE(Alive(owned));  // it went with its entry
+}
+
+TEST_F(PackageContentsTest, InitStampsTheDatesAndTakesTheTemplatesListAndAutoActivateOver) {
+  gClock.Set(9000, 1234);
+  RAMReference from = NewContents();
+  EXPECT_EQ(Dates(from).DateCreated(), 9000);
+  EXPECT_EQ(Dates(from).TimeCreated(), 1234u);
+  EXPECT_EQ(Dates(from).DateModified(), 9000);
+  EXPECT_EQ(Dates(from).TimeModified(), 1234u);
+  WriteWordField(from, kAutoActivateOffset, PackageContentsFields::kAutoActivateBit | 5);
+  Add(from, Thing(), nilObject);
+
+  gClock.Set(9001, 77);
+  RAMReference contents = NewContents(kDataPackageContentsClass, from);
+  EXPECT_EQ(ReadWordField(contents, kAutoActivateOffset), PackageContentsFields::kAutoActivateBit | 5);
+  EXPECT_EQ(List(contents), List(from));  // the very list
+  EXPECT_EQ(Count(contents), 1u);
+  EXPECT_EQ(Dates(contents).DateCreated(), 9001);
+  EXPECT_EQ(Dates(contents).TimeModified(), 77u);
+  // Without a template nothing is taken over.
+  RAMReference plainContents = NewContents();
+  EXPECT_EQ(ReadWordField(plainContents, kAutoActivateOffset), 0u);
+  EXPECT_TRUE(List(plainContents).IsNil());
+
+  // A second stamp changes only the modified words.
+  gClock.Set(9002, 88);
+  Send(contents, kTimestampOperation);
+  EXPECT_EQ(Dates(contents).DateCreated(), 9001);
+  EXPECT_EQ(Dates(contents).TimeCreated(), 77u);
+  EXPECT_EQ(Dates(contents).DateModified(), 9002);
+  EXPECT_EQ(Dates(contents).TimeModified(), 88u);
+}
+
+TEST_F(PackageContentsTest, SoftwareContentsAppendTheTemplatesExtraData) {
+  RAMReference from = NewContents(kSoftwarePackageContentsClass);
+  Object_SetExtraSize(from, 6);
+  Address extra = Object_BeginModifyExtra(from);
+  for (uint32_t i = 0; i < 6; ++i) Board::Store8(extra + i, uint8_t(0xA0 + i));
+  Object_EndModifyExtra(from);
+  WriteWordField(from, kAutoActivateOffset, PackageContentsFields::kAutoActivateBit);
+
+  RAMReference contents = NewContents(kSoftwarePackageContentsClass, from);
+  ASSERT_EQ(Object_ExtraSize(contents), 6u);
+  Address copied = Object_PeekExtra(contents);
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(Board::Load8(copied + i), 0xA0 + i) << i;
+  EXPECT_EQ(ReadWordField(contents, kAutoActivateOffset), PackageContentsFields::kAutoActivateBit);
+}
+
+TEST_F(PackageContentsTest, TheOperationsWithFixedAnswers) {
+  for (ClassNumber k : {kPackageContentsClass, kDataPackageContentsClass, kBackupPackageContentsClass}) {
+    RAMReference contents = NewContents(k);
+    EXPECT_EQ(Send(contents, kCanActivateOperation), 1u) << k.Value();
+    EXPECT_EQ(Send(contents, kDontDeactivateOperation), 0u) << k.Value();
+    Send(contents, kActivatingOperation);
+    Send(contents, kDeactivatingOperation);
+  }
+  RAMReference software = NewContents(kSoftwarePackageContentsClass);
+  EXPECT_EQ(Send(software, kCanActivateOperation), 1u);
+  EXPECT_EQ(Send(software, OperationNumber(0xe69)), 0u);  // PackMessage
+  EXPECT_EQ(Send(software, OperationNumber(0xe6b)), 0u);  // UnpackMessage
+}
+
+// Packages built into the ROM image cannot be packed up; the stored bit
+// does not count.
+TEST_F(PackageContentsTest, SoftwareContentsStayOpenExactlyInAROMCluster) {
+  struct Case {
+    bool romCluster;
+    bool dontDeactivateBit;
+  };
+  for (const Case k : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    RAMReference contents = NewContents(kSoftwarePackageContentsClass);
+    Send(contents, kSetDontDeactivateOperation, k.dontDeactivateBit ? 1u : 0u);
+    EXPECT_EQ((ReadWordField(contents, 68) & 0x80000000u) != 0, k.dontDeactivateBit);
+    uint8_t flags = BlockClusterFields(package).Flags();
+    BlockClusterFields(package).SetFlags(k.romCluster ? flags | BlockClusterFields::kIsROMCluster
+                                                      : flags & ~BlockClusterFields::kIsROMCluster);
+    EXPECT_EQ(Send(contents, kDontDeactivateOperation), k.romCluster ? 1u : 0u)
+        << k.romCluster << k.dontDeactivateBit;
+  }
+}
+
+TEST_F(PackageContentsTest, SoftwareContentsCanGoToAStartupItemOrSceneOrAListedStartup) {
+  struct Case {
+    bool item, scene, listed, canGoTo;
+  };
+  const Case cases[] = {{false, false, false, false}, {true, false, false, true}, {false, true, false, true},
+                        {false, false, true, true}, {true, true, true, true}};
+  iPackagesWithStartupItems = ObjectList_NewNonOwningList();
+  for (const Case& k : cases) {
+    RAMReference contents = NewContents(kSoftwarePackageContentsClass);
+    if (k.item) Send(contents, OperationNumber(0xe64), Thing().Value());   // SetStartupItem
+    if (k.scene) Send(contents, OperationNumber(0xe62), Thing().Value());  // SetStartupScene
+    if (k.listed) Send(iPackagesWithStartupItems, kAddLastOperation, contents.Value());
+    EXPECT_EQ(Send(contents, kCanGoToOperation), k.canGoTo ? 1u : 0u) << k.item << k.scene << k.listed;
+  }
+  iPackagesWithStartupItems = nilObject;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace package_test;
+
+class ReinstallEntryTest : public PackageContentsTest {
+ protected:
+  static constexpr ClassNumber kStackClass{1616};  // answers its indexical as the receiver
+  static constexpr int kReceiverMethod = 3;
+
+  ReinstallEntryTest() {
+    world.classes.DefineClass(kCardClass, {.precedence = {1}});
+    world.SetFixedWords(kCardClass, 0);
+    world.classes.DefineClass(kStackClass,
+                              {.precedence = {1}, .operations = {NativeEntry(0x333, StackReceiverCode())}});
+    stackIndexical = world.classes.World().NewIndexical(Thing());
+    iMainFolderTray = world.classes.World().NewIndexical(Thing());
+  }
+  ~ReinstallEntryTest() override {
+    iMainFolderTray = nilObject;
+    beingInstalled = nilObject;
+  }
+  static CodeWord StackReceiverCode() {
+    constexpr CodeWord code = SystemCode(4093);  // beside the clock's (PackageWorld.h)
+    NativeCodeTable::RegisterSystemRoutine(code, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return stackIndexical.Value();
+    });
+    return code;
+  }
+  void SetUp(RAMReference contents, RAMReference installee, RAMReference location) {
+    Send(contents, kSetUpReinstallEntryOperation, installee.Value(), location.Value());
+  }
+
+  static inline RAMReference stackIndexical;
+};
+
+TEST_F(ReinstallEntryTest, TheReceiverIsTheLocationsOrTheMainFolderTrayForACard) {
+  RAMReference stack = world.classes.World().NewObject(kStackClass, 8);
+  RAMReference card = Object_NewNear(kCardClass, package, 0);
+  struct Case {
+    const char* name;
+    RAMReference installee, location, receiver;
+  };
+  const Case cases[] = {
+      {"a card in a stack", card, stack, stackIndexical},
+      {"a card elsewhere", Object_NewNear(kCardClass, package, 0), Thing(), iMainFolderTray},
+      {"a card nowhere", Object_NewNear(kCardClass, package, 0), nilObject, iMainFolderTray},
+      {"another object elsewhere", Thing(), Thing(), nilObject},
+  };
+  RAMReference contents = NewContents();
+  uint32_t i = 0;
+  for (const Case& k : cases) {
+    SetUp(contents, k.installee, k.location);
+    EXPECT_EQ(Count(contents), ++i) << k.name;
+    EXPECT_EQ(At(contents, i), std::make_pair(k.installee.Value(), k.receiver.Value())) << k.name;
+  }
+}
+
+TEST_F(ReinstallEntryTest, AnInstalleeInThreeEntriesEndsInOneWithTheNewReceiver) {
+  RAMReference contents = NewContents();
+  RAMReference card = Object_NewNear(kCardClass, package, 0), other = Thing();
+  RAMReference owned = NewReceiver();
+  Add(contents, card, owned);
+  Add(contents, other, card);  // the card as a receiver is no entry of the card
+  Add(contents, card, nilObject);
+  Add(contents, card, stackIndexical);
+  SetUp(contents, card, nilObject);
+  EXPECT_EQ(Count(contents), 2u);
+  EXPECT_EQ(At(contents, 1), std::make_pair(card.Value(), iMainFolderTray.Value()));
+  EXPECT_EQ(At(contents, 2), std::make_pair(other.Value(), card.Value()));
+  EXPECT_FALSE(Alive(owned));  // replaced with its entry's receiver
+  // Again with the receiver it has: nothing changes.
+  SetUp(contents, card, nilObject);
+  EXPECT_EQ(Count(contents), 2u);
+  EXPECT_EQ(At(contents, 1), std::make_pair(card.Value(), iMainFolderTray.Value()));
+}
+
+TEST_F(ReinstallEntryTest, TheInstalleeBeingInstalledIsNotRecordedAgain) {
+  RAMReference contents = NewContents();
+  RAMReference card = Object_NewNear(kCardClass, package, 0);
+  beingInstalled = card;
+  SetUp(contents, card, nilObject);
+  EXPECT_EQ(Count(contents), 0u);
+  Add(contents, card, stackIndexical);
+  SetUp(contents, card, nilObject);
+  EXPECT_EQ(At(contents, 1), std::make_pair(card.Value(), stackIndexical.Value()));
+  beingInstalled = nilObject;
+  SetUp(contents, card, nilObject);
+  EXPECT_EQ(At(contents, 1), std::make_pair(card.Value(), iMainFolderTray.Value()));
+}
+
+}  // namespace
