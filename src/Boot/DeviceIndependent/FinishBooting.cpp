@@ -1,6 +1,7 @@
 #include "Boot/DeviceIndependent/FinishBooting.h"
 
 #include "Boot/DeviceIndependent/BootServices.h"
+#include "Boot/DeviceIndependent/CardPackages.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Input/Fingerprint.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -169,6 +170,8 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
   }
 
   PowerStandIn::PowerUp();
+  LoadSeparatePackagesOnCards();
+  CreateMissingStoreroomShelves();
 
   RestoreTheScene(reason, decisions);
   RestoreCalibrationAndClock(reason);
