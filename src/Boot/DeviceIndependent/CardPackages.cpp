@@ -43,9 +43,11 @@ bool CarriesCurrentHeader(uint32_t slotNumber) {
 }
 
 // The heap that receives the card's packages: that of the volume of the
-// container of iNewItemsGoHere; nil when there is none.
+// container of iNewItemsGoHere, or of the internal memory while new items
+// have no place named; nil when there is none.
 RAMHeap ReceivingHeap() {
-  const RAMReference container = Object_ObjectContainer(iNewItemsGoHere);
+  RAMReference container = Object_HasObject(iNewItemsGoHere.Value()) ? Object_ObjectContainer(iNewItemsGoHere) : nilObject;
+  if (!Object_HasObject(container.Value())) container = iInternalMemory;
   if (!Object_HasObject(container.Value())) return RAMHeap();
   const VolumeRoster roster(Address(Send(container, kVolumeRosterAddressOperation)));
   return roster.IsNil() ? RAMHeap() : RAMHeap(roster.GetHeap().GetAddress());

@@ -6,8 +6,9 @@
 // Any other card that is detected, in a locked slot, and that can be seated
 // is read from the start of its common memory: while the next 8 bytes are the
 // frozen-package tag words, a frozen package is read from there into the
-// heap of the container of iNewItemsGoHere. The packages read are then
-// activated, those whose contents ask for it.
+// heap of the container of iNewItemsGoHere (of the internal memory while
+// iNewItemsGoHere names nothing). The packages read are then activated,
+// those whose contents ask for it.
 //
 // A package that fails to read leaves nothing behind (the reader reverts
 // it), and the walk over that card stops there: after a failure the reader's

@@ -512,6 +512,18 @@ TEST_F(FinishBootingWithCardsTest, PackagesAtTheStartOfACardAreReadIntoTheNewIte
   EXPECT_EQ(iCurrentScene, iBootScene);
 }
 
+TEST_F(FinishBootingWithCardsTest, WhileNewItemsHaveNoPlaceTheInternalMemoryReceivesTheCardsPackages) {
+  iNewItemsGoHere = nilObject;
+  const RAMReference internal = iInternalMemory;
+  iInternalMemory = device;
+  OfferCardInSlot(1, {.volumeBase = kNilAddress, .commonMemory = PackageBytes(true)});
+  const std::vector<RAMReference> read = LoadSeparatePackagesOnCard(slots[0]);
+  iInternalMemory = internal;
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(Object_ObjectContainer(read[0]), device);
+  EXPECT_TRUE(PackageCluster_Active(read[0]));
+}
+
 TEST_F(FinishBootingWithCardsTest, WhichCardsAreReadByServerHeaderAndSlot) {
   Bytes damagedHeader = kCurrentHeader;
   damagedHeader[16] ^= 1;  // the checksum no longer matches
