@@ -21,6 +21,7 @@
 #include "Underpinnings/Kernel/ObjectKeyHashTable.h"
 #include "Underpinnings/Kernel/ObjectValueHashTable.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/HeapRepair.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -323,6 +324,38 @@ TEST_F(FinishBootingTest, AFailureWhilePackagesAreReinitialisedStillEndsTheBootA
   EXPECT_FALSE(TheVault().Flag1(VaultRecord::enteredBoot));
   EXPECT_EQ(PostOffice_AbortAllCount(), aborts + 1);
   EXPECT_FALSE(SystemFlag(uint32_t(SystemFields::kBootingBit) << 24));
+}
+
+TEST_F(FinishBootingTest, WhatAHeapRepairLostIsAnnouncedOnceAndItsFlagsCleared) {
+  const RAMReference mainRepaired = New(kTestAnnouncementClass);
+  const RAMReference cardRepaired = New(kTestAnnouncementClass);
+  iMainHeapWasRepaired = mainRepaired;
+  iCardHeapWasRepaired = cardRepaired;
+  const RAMHeap heap = w.world.heap;
+  const RAMReference expected = heap.IsMainRAMHeap() ? mainRepaired : cardRepaired;
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    bool announced;
+  };
+  const Case cases[] = {
+      {"committed data lost", kRepairDeletedCommitted, true},
+      {"only uncommitted changes lost", kRepairDeletedUncommitted, false},
+      {"nothing repaired", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    heap.SetFlags((heap.Flags() & ~RAMHeap::kRepairFlagsMask) | c.flags);
+    ClassWorldFixture::ClearCalls();
+    RestartStages();
+    SetVault({kPOFF, false, true});
+    hiBootRetry = 1;
+    iCurrentScene = iBootScene;
+    Object_FinishBooting();
+    EXPECT_EQ(Announced(), c.announced ? std::vector<uint32_t>{expected.Value()} : std::vector<uint32_t>{});
+    EXPECT_EQ(heap.Flags() & RAMHeap::kRepairFlagsMask, 0u);
+  }
+  iMainHeapWasRepaired = iCardHeapWasRepaired = nilObject;
 }
 
 TEST_F(FinishBootingTest, TheFingerprintIsHiddenOnlyWhenTheOldScreenWasKept) {
