@@ -39,7 +39,7 @@
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "../../Runtime/System/SystemWorld.h"
-#include "../../Underpinnings/FrozenObjects/FrozenBytes.h"
+#include "CardPackageBytes.h"
 
 namespace {
 
@@ -387,36 +387,11 @@ constexpr OperationNumber kFailCreatePackage{0x21};
 Address gDeviceRoster = kNilAddress;
 
 
-uint32_t FrozenHeader(ClassNumber classNumber, uint32_t generation = kFrozenNoGeneration) {
-  return FrozenObjectHeader::Make(
-             {.kind = kFrozenFastDispatchedRAMKind, .generation = generation, .classNumber = classNumber.Value()})
-      .Word();
-}
+using card_package_bytes::Joined;
 
-// A package: its cluster (sender reference 0x1000) of the given class and a
-// contents object (0x2000) whose autoActivate word says whether to open it.
+// A package whose contents are of the test's contents class.
 Bytes PackageBytes(bool autoActivate, ClassNumber clusterClass = kPackageClusterClass) {
-  FrozenBytesWriter w;
-  w.PackageHeader();
-  w.Attribute(kObjectAddressingTableAttribute, kPackageFrozenHeap << 1 | kAddressingRangeKind)
-      .Words({0x1000, 1, 0x2000, 1, 0});
-  w.Attribute(kHeapAttribute);
-  w.Word(FrozenHeader(clusterClass, kFrozenPackagePristineGeneration)).Word(PackageClusterFields::size);
-  for (uint32_t offset = 0; offset < PackageClusterFields::size; offset += 4)
-    w.Word(offset == PackageClusterFields::packageContentsOffset ? 0x2000 : 0);
-  w.Word(FrozenHeader(kPackageContentsClass)).Word(4 * PackageContentsFields::fieldCount);
-  for (uint32_t field = 0; field < PackageContentsFields::fieldCount; ++field)
-    w.Word(field == PackageContentsFields::autoActivateField && autoActivate ? PackageContentsFields::kAutoActivateBit
-                                                                             : 0);
-  w.Word(0);  // the heap's end
-  w.Word(0);  // the stream's
-  return w.Result();
-}
-
-Bytes Joined(std::initializer_list<Bytes> pieces) {
-  Bytes bytes;
-  for (const Bytes& piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
-  return bytes;
+  return card_package_bytes::PackageBytes(kPackageContentsClass, autoActivate, clusterClass);
 }
 
 // A current storage card header at its place in a card's memory, its
