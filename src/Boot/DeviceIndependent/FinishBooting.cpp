@@ -1,6 +1,7 @@
 #include "Boot/DeviceIndependent/FinishBooting.h"
 
 #include "Boot/DeviceIndependent/BootServices.h"
+#include "Boot/DeviceIndependent/CardPackages.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Input/Fingerprint.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -13,6 +14,7 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
+#include "Underpinnings/MemoryManager/HeapRepair.h"
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -76,6 +78,12 @@ void AnnounceRebootActionItems() {
   FixedList_SetCount(iRebootActionItems, 0);
 }
 
+// Step 4: what each RAM heap's repair lost is told.
+bool AnnounceRepairsOf(Heap heap, void* parameters) {
+  AnnounceHeapRepairs(RAMHeap(heap.GetAddress()), parameters);
+  return true;
+}
+
 // Step 6, cold: every package whose contents ask for it is activated, in
 // one batch of the installation queue.
 void ActivateAutoActivatePackages() {
@@ -115,7 +123,7 @@ void RestoreTheScene(uint32_t reason, const BootDecisions& decisions) {
   if (backupOrRestore) {
     ShowScene(iStoreroom);
     Send(reason == kBK1 ? iProlongedBackup : iFullRestoreInProgress, kAnnounceOperation);
-    Send(iConstrainedTouchTool, kSetTargetOperation, Arguments(ArgumentWord(0)));
+    Send(iConstrainedTouchTool, boot_services::kSetTargetOperation, Arguments(ArgumentWord(0)));
     Intrinsic(kSetToolIntrinsic, iConstrainedTouchTool.Value());
   } else {
     ShowScene(iBootScene);
@@ -155,6 +163,7 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
   PackageCluster_ReportReactivationFailures();
 
   AnnounceRebootActionItems();
+  EachRAMHeap(&AnnounceRepairsOf, nullptr);
 
   if (!decisions.clearScreen) TouchInput_HideFingerprint();
   const bool wasProtected = uint32_t(Intrinsic(system_services::kUnprotectConstantsIntrinsic)) != 0;
@@ -169,6 +178,8 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
   }
 
   PowerStandIn::PowerUp();
+  LoadSeparatePackagesOnCards();
+  CreateMissingStoreroomShelves();
 
   RestoreTheScene(reason, decisions);
   RestoreCalibrationAndClock(reason);

@@ -9,6 +9,7 @@
 
 void Object_FinishHardwareInitialization(uint32_t shutdownReason) {
   if (gDrawBootLogo != nullptr) gDrawBootLogo(shutdownReason);
+  SetCardSlotCompletionFunction(&CardSlotCompletionProc);
   SetCardSlotStatusFlags(CardSlotStatusFlags() & ~kCardSlotStatusTopBit);
   ExceptionServer::InitExceptionServer();
   Intrinsic(kInitProtectionIntrinsic, iProtectionServer.Value());

@@ -1,10 +1,8 @@
 // The hardware set-up the bring-up finishes once the dispatcher is on
 // (intrinsic FinishHardwareInitialization): the boot logo (when a program
-// installed the pictures, BootLogo.h), the card slots' status, the
-// exception server, and write protection with the constants protected.
-//
-// No card-slot completion routine is installed yet: there is no slot
-// driver, and the slots' stand-in has nothing to complete.
+// installed the pictures, BootLogo.h), the card slots' completion routine
+// and status (the frozen-for-a-card bit cleared), the exception server, and
+// write protection with the constants protected.
 #pragma once
 
 #include <cstdint>

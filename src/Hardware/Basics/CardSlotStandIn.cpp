@@ -1,6 +1,10 @@
 #include "Hardware/Basics/CardSlotStandIn.h"
 
 #include <array>
+#include <cstring>
+
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/SimulatedMemory.h"
 
 namespace {
 
@@ -9,6 +13,14 @@ struct SlotState {
   OfferedCard card;
   bool failedToIntegrate = false;
   bool loadedEarly = false;
+  bool seated = false;
+};
+
+struct Globals {
+  uint16_t statusFlags = 0;
+  bool cardsChanged = false;
+  CardCompletionFunction completion = nullptr;
+  uint32_t completionRuns = 0;
 };
 
 std::array<SlotState, kCardSlotCount>& Slots() {
@@ -16,14 +28,9 @@ std::array<SlotState, kCardSlotCount>& Slots() {
   return slots;
 }
 
-uint32_t& StatusFlags() {
-  static uint32_t flags = 0;
-  return flags;
-}
-
-bool& CardsChanged() {
-  static bool changed = false;
-  return changed;
+Globals& State() {
+  static Globals globals;
+  return globals;
 }
 
 // The slot's state, or null for a number that names no slot.
@@ -32,24 +39,44 @@ SlotState* Slot(uint32_t slot) {
   return &Slots()[slot - 1];
 }
 
+const Board::Window& WindowOf(uint32_t slot) { return slot == 1 ? Board::kCardSlot1 : Board::kCardSlot2; }
+
+// The card's bytes go into (or out of) the window as the hardware shows
+// them: no store of the system is involved.
+void FillWindow(uint32_t slot, const std::vector<uint8_t>& bytes, bool zero) {
+  if (bytes.empty()) return;
+  const uint32_t count = bytes.size() < WindowOf(slot).size ? uint32_t(bytes.size()) : WindowOf(slot).size;
+  std::byte* into = Board::HostPointer(WindowOf(slot).base);
+  if (zero)
+    std::memset(into, 0, count);
+  else
+    std::memcpy(into, bytes.data(), count);
+}
+
 }  // namespace
 
 void OfferCardInSlot(uint32_t slot, const OfferedCard& card) {
-  if (SlotState* state = Slot(slot)) *state = SlotState{true, card, false, true};
+  SlotState* state = Slot(slot);
+  if (!state) return;
+  if (state->hasCard) FillWindow(slot, state->card.commonMemory, true);
+  *state = SlotState{true, card, false, true, false};
+  FillWindow(slot, card.commonMemory, false);
 }
 
 void RemoveCardFromSlot(uint32_t slot) {
-  if (SlotState* state = Slot(slot)) *state = SlotState{};
+  SlotState* state = Slot(slot);
+  if (!state) return;
+  if (state->hasCard) FillWindow(slot, state->card.commonMemory, true);
+  *state = SlotState{};
 }
 
 void ResetCardSlotStandIn() {
-  Slots() = {};
-  StatusFlags() = 0;
-  CardsChanged() = false;
+  for (uint32_t slot = 1; slot <= kCardSlotCount; ++slot) RemoveCardFromSlot(slot);
+  State() = {};
 }
 
-bool CardsHaveChanged() { return CardsChanged(); }
-void SetCardsChangedSinceShutdown(bool changed) { CardsChanged() = changed; }
+bool CardsHaveChanged() { return State().cardsChanged; }
+void SetCardsChangedSinceShutdown(bool changed) { State().cardsChanged = changed; }
 
 bool CardSlotFailedToIntegrate(uint32_t slot) {
   SlotState* state = Slot(slot);
@@ -61,8 +88,8 @@ bool CardLoadedEarly(uint32_t slot) {
   return state && state->loadedEarly;
 }
 
-uint32_t CardSlotStatusFlags() { return StatusFlags(); }
-void SetCardSlotStatusFlags(uint32_t flags) { StatusFlags() = flags; }
+uint32_t CardSlotStatusFlags() { return State().statusFlags; }
+void SetCardSlotStatusFlags(uint32_t flags) { State().statusFlags = uint16_t(flags); }
 
 Address CardVolumeHeaderBase(uint32_t slot) {
   SlotState* state = Slot(slot);
@@ -86,4 +113,39 @@ void SetFailedToIntegrateCardSlot(uint32_t slot) {
   if (!state) return;
   state->failedToIntegrate = true;
   state->loadedEarly = false;
+  state->seated = false;
 }
+
+bool CardDetectHardwareLevel(uint32_t slot) {
+  SlotState* state = Slot(slot);
+  return state && state->hasCard;
+}
+
+bool SlotLockedHardwareLevel(uint32_t slot) {
+  SlotState* state = Slot(slot);
+  return state && state->hasCard && state->card.slotLocked;
+}
+
+bool SeatCard(uint32_t slot) {
+  SlotState* state = Slot(slot);
+  if (!state) return false;
+  state->seated = state->hasCard && state->card.seats;
+  return state->seated;
+}
+
+void UnseatCard(uint32_t slot) {
+  if (SlotState* state = Slot(slot)) state->seated = false;
+}
+
+bool CardSeated(uint32_t slot) {
+  SlotState* state = Slot(slot);
+  return state && state->seated;
+}
+
+Address CardBaseInSlot(uint32_t slot) { return Slot(slot) ? WindowOf(slot).base : kNilAddress; }
+uint32_t CardWindowSize(uint32_t slot) { return Slot(slot) ? WindowOf(slot).size : 0; }
+
+CardCompletionFunction CardSlotCompletionFunction() { return State().completion; }
+void SetCardSlotCompletionFunction(CardCompletionFunction function) { State().completion = function; }
+void CardSlotCompletionProc() { ++State().completionRuns; }
+uint32_t CardSlotCompletionRuns() { return State().completionRuns; }

@@ -13,5 +13,17 @@
 bool MemoryDevice_LowOnMemory(RAMReference self);
 void MemoryDevice_SetContainsNewObjects(RAMReference self, bool contains);
 
+// A storage card's CreateStoreroomShelfForCard(slot), a recording stand-in
+// until the storeroom exists: the card's shelf becomes a new transient
+// StoreroomShelf (445), and the call is counted.
+void StorageCard_CreateStoreroomShelfForCard(RAMReference self, RAMReference slot);
+struct StoreroomShelfRecord {
+  uint32_t created = 0;
+  RAMReference lastCard;
+  RAMReference lastSlot;
+};
+StoreroomShelfRecord StoreroomShelfCalls();
+void ResetStoreroomShelfRecord();
+
 // Enters the routines in the native code table.
 void InstallMemoryDeviceRoutines();

@@ -12,6 +12,7 @@
 
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 // The flag bits of the heap's flags word that the repair sets.
@@ -21,8 +22,8 @@ inline constexpr uint32_t kRepairDeletedCommitted = 0x2000;     // a committed o
 static_assert((kRepairFoundMovableDamage | kRepairDeletedUncommitted | kRepairDeletedCommitted) ==
               RAMHeap::kRepairFlagsMask);
 
-// Announcement operations and what they are sent with.
-inline constexpr OperationNumber kAnnounceOperation{0x3ed};
+// Announcement operations and what they are sent with (Announce comes with
+// the exceptions' header).
 inline constexpr OperationNumber kSetTargetOperation{0x1025};
 // A storage card's slot, and a slot's number (1 or 2).
 inline constexpr OperationNumber kCardSlotOperation{0x441};

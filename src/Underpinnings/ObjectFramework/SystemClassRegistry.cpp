@@ -1544,16 +1544,32 @@ constexpr SystemMethod kMemoryDeviceOperations[] = {
     {0x12f1, kPointerGetter + 1, 0},  // SetVolumeRosterAddress
     {0x12f2, N, kMemoryDevice_SetContainsNewObjects},
 };
+// A storage card's storeroom shelf follows its slot (the container-device
+// field; provisional place and numbers, as are CreateStoreroomShelfForCard's).
+// A slot's fields (provisional layout after the number): common, attribute
+// and I/O addresses, window size, a word of flags, card image, card name and
+// the servers' list.
 constexpr uint16_t kStorageCardPrecedence[] = {710, 1};
-constexpr uint8_t kStorageCardFields[] = {kStrongObjectWord};
+constexpr uint8_t kStorageCardFields[] = {kStrongObjectWord, kStrongObjectWord};
 constexpr SystemMethod kStorageCardOperations[] = {
     {0x441, 2 * kAutoObjectReference, 4},  // Slot
+    {0x1464, 2 * kAutoObjectReference, 8},  // Shelf
+    {0x1465, 2 * kAutoObjectReference + 1, 8},  // SetShelf
+    {0x1466, N, kStorageCard_CreateStoreroomShelfForCard},
 };
 constexpr uint16_t kCardSlotPrecedence[] = {592, 83, 1};
-constexpr uint8_t kCardSlotFields[] = {kIntegerWord};
+constexpr uint8_t kCardSlotFields[] = {kIntegerWord,      kIntegerWord,      kIntegerWord,      kIntegerWord,     kIntegerWord,
+                                       kUnstructuredWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
 constexpr SystemMethod kCardSlotOperations[] = {
     {0xa7f, 2 * kAutoWord, 0},  // SlotNumber
+    {0x1460, 2 * kAutoWord, 4},  // CommonAddress
+    {0x1461, 2 * kAutoWord, 8},  // AttributeAddress
+    {0x1462, 2 * kAutoWord, 16},  // WindowSize
+    {0x1463, 2 * kAutoObjectReference, 32},  // Servers
 };
+// The storeroom's shelves, with nothing of their own until the storeroom
+// exists.
+constexpr uint16_t kStoreroomShelfPrecedence[] = {1};
 
 // The out-of-memory exception (609): the container the failure names, in
 // its one reference field.
@@ -1810,6 +1826,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(91), "StorageCard", kStorageCardPrecedence, {}, kStorageCardFields, kStorageCardOperations, {}, {},
      kCWI},
     {ClassNumber(483), "CardSlot", kCardSlotPrecedence, {}, kCardSlotFields, kCardSlotOperations, {}, {}, kCWI},
+    {ClassNumber(445), "StoreroomShelf", kStoreroomShelfPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(592), "WantsPowerEvents", kWantsPowerEventsPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(710), "MemoryDevice", kMemoryDevicePrecedence, {}, kMemoryDeviceFields, kMemoryDeviceOperations, {},
      {}, kCWI},

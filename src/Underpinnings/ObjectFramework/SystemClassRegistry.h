@@ -143,6 +143,8 @@ constexpr CodeWord InputCode(uint32_t slot) { return kInputFirst + slot; }
 // The memory devices' stand-in (Hardware/MemoryDevices enters the routines).
 inline constexpr CodeWord kMemoryDevice_LowOnMemory = SystemCode(2700);
 inline constexpr CodeWord kMemoryDevice_SetContainsNewObjects = SystemCode(2701);
+// The storage cards' storeroom-shelf stand-in (Hardware/MemoryDevices).
+inline constexpr CodeWord kStorageCard_CreateStoreroomShelfForCard = SystemCode(2876);
 // ProtectionServer's intrinsics (Runtime/Protection enters the routines).
 inline constexpr CodeWord kProtectionServer_ProtectRegion = SystemCode(560);
 inline constexpr CodeWord kProtectionServer_UnprotectRegion = SystemCode(561);

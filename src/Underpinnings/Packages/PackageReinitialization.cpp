@@ -41,7 +41,7 @@ bool PackageCluster_AutoActivate(RAMReference cluster) {
   if (cluster.IsNil()) return false;
   const RAMReference contents(Record(cluster).PackageContents());
   return !contents.IsNil() &&
-         (ReadWordField(contents, PackageContentsFields::autoActivateField) & PackageContentsFields::kAutoActivateBit) != 0;
+         (ReadWordField(contents, 4 * PackageContentsFields::autoActivateField) & PackageContentsFields::kAutoActivateBit) != 0;
 }
 
 PackageLayerRecord PackageLayerCalls() { return gRecord; }

@@ -20,7 +20,8 @@ void PackageCluster_ActivatePackage(RAMReference cluster);
 // active or activeUncommitted.
 bool PackageCluster_Active(RAMReference cluster);
 // The autoActivate bit of the package's contents (the most significant bit
-// of their word after the four date words); false without contents.
+// of the contents' field word 4, PackageContentsFields.h); false without
+// contents.
 bool PackageCluster_AutoActivate(RAMReference cluster);
 
 struct PackageLayerRecord {

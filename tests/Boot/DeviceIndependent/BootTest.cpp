@@ -166,7 +166,7 @@ TEST_F(DeviceIndependentBootTest, WarmOrColdDecidesTheCounterResetTheEarlyLogoAn
     RuntimeClearsWarmFlag() = c.runtimeClearsWarm;
     const uint64_t ticksBefore = 0x0123456789;
     Board::SetClockTicks(ticksBefore);
-    SetCardSlotStatusFlags(0x80000C05);
+    SetCardSlotStatusFlags(0x8C05);  // frozen for a card, and the slots' own bits
     EXPECT_EQ(IsWarmBoot(), c.warm);
 
     Boot();
@@ -182,7 +182,7 @@ TEST_F(DeviceIndependentBootTest, WarmOrColdDecidesTheCounterResetTheEarlyLogoAn
     EXPECT_FALSE(seen.counterHeld);
     if (c.warm) {
       EXPECT_EQ(seen.clockTicks, ticksBefore);
-      EXPECT_EQ(seen.cardSlotStatus, 0x80000C05u);
+      EXPECT_EQ(seen.cardSlotStatus, 0x8C05u);
     } else {
       EXPECT_EQ(seen.clockTicks, 0u);
       EXPECT_EQ(seen.cardSlotStatus, 0u);

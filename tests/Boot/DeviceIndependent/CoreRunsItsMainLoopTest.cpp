@@ -8,6 +8,7 @@
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
+#include "Hardware/Basics/CardSlotStandIn.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Hardware/Basics/WellKnownReset.h"
@@ -22,7 +23,9 @@
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
@@ -30,12 +33,16 @@
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"
+#include "CardPackageBytes.h"
 #include "DeviceBoot.h"
 
 namespace {
@@ -154,6 +161,38 @@ TEST_F(CoreRunsItsMainLoopTest, ARestartAndAPowerLossInsideTheBootBothComeBackTo
     RunUntilEveryActorWaits();
     ExpectBootedAndWaiting("after the cut");
   }
+}
+
+// A cold boot with a package at the start of the card in slot 1 reads it
+// into the internal memory and still comes to its loop. The tests' image
+// binds no card slots: the test makes the one the image would.
+TEST_F(CoreRunsItsMainLoopTest, AColdBootReadsThePackageAtTheStartOfACardAndComesToTheLoop) {
+  harness.PowerOn();
+  OfferCardInSlot(1, {.volumeBase = kNilAddress,
+                      .matching = false,
+                      .attemptReintegration = false,
+                      .commonMemory = card_package_bytes::PackageBytes(ClassNumber(0), false, kPackageClusterClass)});
+  const RAMReference slot = Object_NewTransient(kCardSlotClass, 0);
+  WriteWordField(slot, 0, 1);
+  WriteWordField(slot, 4, CardBaseInSlot(1).Value());
+  WriteWordField(slot, 16, CardWindowSize(1));
+  const RAMReference current = gCurrentCluster;
+  gCurrentCluster = transientCluster;
+  iCardSlots = ObjectList_NewNonOwningList();
+  gCurrentCluster = current;
+  ObjectMethod(iCardSlots.Value(), kAddLastOperation, Arguments(slot.Value()));
+  const uint32_t packagesBefore = gAllPackagesList.IsNil() ? 0 : FixedList_Count(gAllPackagesList);
+
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("cold, with a card");
+  ASSERT_FALSE(gAllPackagesList.IsNil());
+  ASSERT_EQ(FixedList_Count(gAllPackagesList), packagesBefore + 1);
+  const RAMReference package = ObjectList_At(gAllPackagesList, packagesBefore + 1);
+  EXPECT_EQ(Object_DirectID(Object_ObjectContainer(package)), Object_DirectID(iInternalMemory));
+  EXPECT_TRUE(CardSeated(1));
+
+  iCardSlots = nilObject;
+  ResetCardSlotStandIn();
 }
 
 }  // namespace

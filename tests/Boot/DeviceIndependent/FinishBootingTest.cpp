@@ -6,13 +6,29 @@
 #include <vector>
 
 #include "Boot/DeviceIndependent/BootServices.h"
+#include "Boot/DeviceIndependent/CardPackages.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Communications/MailFramework/PostOffice.h"
+#include "Hardware/Basics/CardSlotStandIn.h"
+#include "Hardware/Basics/StorageCardHeader.h"
+#include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Input/Fingerprint.h"
 #include "Input/TouchServer.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/FrozenObjects/FrozenFormat.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/ObjectKeyHashTable.h"
+#include "Underpinnings/Kernel/ObjectValueHashTable.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/HeapRepair.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
@@ -24,6 +40,7 @@
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "../../Runtime/System/SystemWorld.h"
+#include "CardPackageBytes.h"
 
 namespace {
 
@@ -265,7 +282,7 @@ TEST_F(FinishBootingTest, AColdBootActivatesTheAutoActivatePackagesInOneBatch) {
   auto package = [&](bool autoActivate) {
     const RAMReference contents =
         w.world.AddObject(gCurrentCluster, 4 * PackageContentsFields::fieldCount, kPackageContentsClass);
-    WriteWordField(contents, PackageContentsFields::autoActivateField,
+    WriteWordField(contents, 4 * PackageContentsFields::autoActivateField,
                    autoActivate ? PackageContentsFields::kAutoActivateBit : 0);
     const RAMReference cluster = w.world.AddObject(gCurrentCluster, PackageClusterFields::size, ClassNumber(1306));
     WriteWordField(cluster, PackageClusterFields::packageContentsOffset, contents.Value());
@@ -309,6 +326,38 @@ TEST_F(FinishBootingTest, AFailureWhilePackagesAreReinitialisedStillEndsTheBootA
   EXPECT_FALSE(SystemFlag(uint32_t(SystemFields::kBootingBit) << 24));
 }
 
+TEST_F(FinishBootingTest, WhatAHeapRepairLostIsAnnouncedOnceAndItsFlagsCleared) {
+  const RAMReference mainRepaired = New(kTestAnnouncementClass);
+  const RAMReference cardRepaired = New(kTestAnnouncementClass);
+  iMainHeapWasRepaired = mainRepaired;
+  iCardHeapWasRepaired = cardRepaired;
+  const RAMHeap heap = w.world.heap;
+  const RAMReference expected = heap.IsMainRAMHeap() ? mainRepaired : cardRepaired;
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    bool announced;
+  };
+  const Case cases[] = {
+      {"committed data lost", kRepairDeletedCommitted, true},
+      {"only uncommitted changes lost", kRepairDeletedUncommitted, false},
+      {"nothing repaired", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    heap.SetFlags((heap.Flags() & ~RAMHeap::kRepairFlagsMask) | c.flags);
+    ClassWorldFixture::ClearCalls();
+    RestartStages();
+    SetVault({kPOFF, false, true});
+    hiBootRetry = 1;
+    iCurrentScene = iBootScene;
+    Object_FinishBooting();
+    EXPECT_EQ(Announced(), c.announced ? std::vector<uint32_t>{expected.Value()} : std::vector<uint32_t>{});
+    EXPECT_EQ(heap.Flags() & RAMHeap::kRepairFlagsMask, 0u);
+  }
+  iMainHeapWasRepaired = iCardHeapWasRepaired = nilObject;
+}
+
 TEST_F(FinishBootingTest, TheFingerprintIsHiddenOnlyWhenTheOldScreenWasKept) {
   for (uint32_t reason : {kSLNT, kRSET}) {
     SCOPED_TRACE(reason);
@@ -323,6 +372,273 @@ TEST_F(FinishBootingTest, TheFingerprintIsHiddenOnlyWhenTheOldScreenWasKept) {
     EXPECT_EQ(BusyCursorLevel(), kept ? 0 : 1);
     EXPECT_EQ(FingerprintHidePending(), kept);
   }
+}
+
+
+// Cards ----------------------------------------------------------------------------------------
+
+inline constexpr ClassNumber kOtherCardServerClass{1389};  // a server that takes no storage cards
+inline constexpr ClassNumber kDeviceTestClass{1390};       // a memory device naming the world's volume
+constexpr CodeWord kDeviceRosterCode = SystemCode(4640);
+// A package cluster's FailCreatePackage (Packages/PackageCluster.h, whose
+// commit number clashes with the system's header included here).
+constexpr OperationNumber kFailCreatePackage{0x21};
+
+Address gDeviceRoster = kNilAddress;
+
+
+using card_package_bytes::Joined;
+
+// A package whose contents are of the test's contents class.
+Bytes PackageBytes(bool autoActivate, ClassNumber clusterClass = kPackageClusterClass) {
+  return card_package_bytes::PackageBytes(kPackageContentsClass, autoActivate, clusterClass);
+}
+
+// A current storage card header at its place in a card's memory, its
+// checksum worked out by hand for these 40 bytes.
+Bytes CardWithHeader(const Bytes& header40) {
+  Bytes card(kStorageCardHeaderOffset + kStorageCardHeaderSize, 0);
+  std::copy(header40.begin(), header40.end(), card.begin() + kStorageCardHeaderOffset);
+  return card;
+}
+const Bytes kCurrentHeader = HexBytes(
+    "4F544156 00020001 000000B0 80000000 12345678 00000000 00000000 00000000 00000000 00000000"
+    "F053E7E8");
+
+class FinishBootingWithCardsTest : public FinishBootingTest {
+ protected:
+  FinishBootingWithCardsTest() {
+    auto& world = w.world;
+    InstallMemoryDeviceRoutines();
+    ResetCardSlotStandIn();
+    ResetStoreroomShelfRecord();
+    // The package cluster's contents word is a reference.
+    world.SetFixedWords(kPackageClusterClass, PackageClusterFields::size / 4);
+    Board::Store8(Locator::Of(Object_AbbreviatedClassFromNumber(kPackageClusterClass)).BlockPointer() + 1 +
+                      PackageClusterFields::packageContentsOffset / 8,
+                  0x0D);
+    // A package cluster's sharing tables, as plain objects: this world
+    // keeps no formats for the hash tables.
+    for (ClassNumber k : {kObjectKeyHashTableClass, kObjectValueHashTableClass}) {
+      world.classes.DefineClass(k, {.precedence = {1}});
+      world.SetFixedWords(k, 0);
+    }
+    world.SetFixedWords(kCardSlotClass, 9);
+    world.SetFixedWords(kStorageCardClass, 3);
+    world.SetFixedWords(kStoreroomShelfClass, 0);
+    for (ClassNumber k : {kStorageCardServerClass, kOtherCardServerClass, kDeviceTestClass}) world.SetFixedWords(k, 0);
+    world.classes.DefineClass(kStorageCardServerClass, {.precedence = {1}});
+    world.classes.DefineClass(kOtherCardServerClass, {.precedence = {1}});
+    NativeCodeTable::RegisterSystemRoutine(kDeviceRosterCode, [](ArgumentWord, const ArgumentWords&, uint32_t) {
+      return ArgumentWord(gDeviceRoster.Value());
+    });
+    world.classes.DefineClass(kDeviceTestClass, {.precedence = {1},
+                                                 .operations = {NativeEntry(kVolumeRosterAddressOperation.Value(),
+                                                                            kDeviceRosterCode)}});
+    device = New(kDeviceTestClass);
+    gDeviceRoster = world.roster.GetAddress();
+    world.roster.SetContainer(device);
+    iNewItemsGoHere = gCurrentCluster;
+    gAllPackagesList = ObjectList_NewNonOwningList();
+    iCardSlots = ObjectList_NewNonOwningList();
+    for (uint32_t number = 1; number <= kCardSlotCount; ++number) {
+      slots[number - 1] = w.world.AddObject(gCurrentCluster, 36, kCardSlotClass);
+      const RAMReference slot = slots[number - 1];
+      WriteWordField(slot, 0, number);
+      WriteWordField(slot, 4, CardBaseInSlot(number).Value());
+      WriteWordField(slot, 8, CardBaseInSlot(number).Value());
+      WriteWordField(slot, 16, CardWindowSize(number));
+      WriteWordField(slot, 32, ObjectList_NewNonOwningList().Value());
+      ObjectMethod(iCardSlots.Value(), kAddLastOperation, Arguments(slot.Value()));
+    }
+  }
+  ~FinishBootingWithCardsTest() override {
+    ResetCardSlotStandIn();
+    ResetStoreroomShelfRecord();
+    iCardSlots = iNewItemsGoHere = iStorageCards = nilObject;
+    gDeviceRoster = kNilAddress;
+  }
+
+  void ServeSlotBy(uint32_t number, ClassNumber serverClass) {
+    const RAMReference servers(ReadWordField(slots[number - 1], 32));
+    ObjectMethod(servers.Value(), kAddLastOperation, Arguments(New(serverClass).Value()));
+  }
+
+  static std::vector<RAMReference> Listed() {
+    std::vector<RAMReference> listed;
+    const uint32_t count = uint32_t(ObjectMethod(gAllPackagesList.Value(), kCountOperation));
+    for (uint32_t i = 1; i <= count; ++i) listed.push_back(ObjectList_At(gAllPackagesList, i));
+    return listed;
+  }
+  // Takes the packages read out again, as a failed read would.
+  static void Undo(const std::vector<RAMReference>& packages) {
+    for (RAMReference package : packages) {
+      ObjectMethod(gAllPackagesList.Value(), kRemoveOperation, Arguments(package.Value()));
+      ObjectMethod(package.Value(), kFailCreatePackage);
+    }
+  }
+
+  struct HeapState {
+    uint32_t freeSpace;
+    uint32_t usedLocators;
+    friend bool operator==(const HeapState&, const HeapState&) = default;
+  };
+  HeapState State() {
+    LocatorStatisticParams params{};
+    DirectoryOf(w.world.heap).LocatorStatistics(&params);
+    return {w.world.heap.FreeSpace(), params.numUsed};
+  }
+
+  void ColdBoot() {
+    RestartStages();
+    SetVault({0});
+    hiBootRetry = 0;
+    Object_FinishBooting();
+  }
+
+  RAMReference device;
+  RAMReference slots[kCardSlotCount];
+};
+
+TEST_F(FinishBootingWithCardsTest, PackagesAtTheStartOfACardAreReadIntoTheNewItemsContainerAndTheAutoActivateOnesOpened) {
+  OfferCardInSlot(2, {.volumeBase = kNilAddress, .commonMemory = Joined({PackageBytes(true), PackageBytes(false)})});
+  ColdBoot();
+
+  const std::vector<RAMReference> read = Listed();
+  ASSERT_EQ(read.size(), 2u);
+  for (RAMReference package : read) {
+    EXPECT_TRUE(Object_Implements(package, kPackageClusterClass));
+    EXPECT_EQ(Object_ObjectContainer(package), device);
+  }
+  EXPECT_TRUE(PackageCluster_AutoActivate(read[0]));
+  EXPECT_TRUE(PackageCluster_Active(read[0]));
+  EXPECT_FALSE(PackageCluster_Active(read[1]));
+  EXPECT_EQ(PackageLayerCalls().activations, 1u);
+  EXPECT_TRUE(CardSeated(2));
+  // The boot went on to its end.
+  EXPECT_EQ(Stages(), kStagesInOrder);
+  EXPECT_EQ(iCurrentScene, iBootScene);
+}
+
+TEST_F(FinishBootingWithCardsTest, WhileNewItemsHaveNoPlaceTheInternalMemoryReceivesTheCardsPackages) {
+  iNewItemsGoHere = nilObject;
+  const RAMReference internal = iInternalMemory;
+  iInternalMemory = device;
+  OfferCardInSlot(1, {.volumeBase = kNilAddress, .commonMemory = PackageBytes(true)});
+  const std::vector<RAMReference> read = LoadSeparatePackagesOnCard(slots[0]);
+  iInternalMemory = internal;
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(Object_ObjectContainer(read[0]), device);
+  EXPECT_TRUE(PackageCluster_Active(read[0]));
+}
+
+TEST_F(FinishBootingWithCardsTest, WhichCardsAreReadByServerHeaderAndSlot) {
+  Bytes damagedHeader = kCurrentHeader;
+  damagedHeader[16] ^= 1;  // the checksum no longer matches
+  Bytes newerHeader = kCurrentHeader;
+  newerHeader[7] = 0x02;   // version 0x00020002
+  struct Case {
+    const char* what;
+    bool card;
+    Bytes memory;
+    ClassNumber server;
+    bool slotLocked;
+    bool seats;
+    bool touched;  // the step seated the card
+    uint32_t packages;
+  };
+  const ClassNumber none{0};
+  const Bytes packages = Joined({PackageBytes(true), PackageBytes(false)});
+  const Case cases[] = {
+      {"an empty slot", false, {}, none, true, true, false, 0},
+      {"a storage card with a current header is left alone", true, CardWithHeader(kCurrentHeader),
+       kStorageCardServerClass, true, true, false, 0},
+      {"a current header that no storage server serves", true, CardWithHeader(kCurrentHeader), kOtherCardServerClass,
+       true, true, true, 0},
+      {"a current header and no server", true, CardWithHeader(kCurrentHeader), none, true, true, true, 0},
+      {"a damaged header", true, CardWithHeader(damagedHeader), kStorageCardServerClass, true, true, true, 0},
+      {"a newer header", true, CardWithHeader(newerHeader), kStorageCardServerClass, true, true, true, 0},
+      {"a blank card", true, Bytes(kStorageCardHeaderOffset + kStorageCardHeaderSize, 0), kStorageCardServerClass,
+       true, true, true, 0},
+      {"packages behind an open lever", true, packages, none, false, true, false, 0},
+      {"packages on a card that cannot be seated", true, packages, none, true, false, false, 0},
+      {"packages served by a storage server without a header", true, packages, kStorageCardServerClass, true, true,
+       true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetCardSlotStandIn();
+    const RAMReference servers(ReadWordField(slots[0], 32));
+    FixedList_SetCount(servers, 0);
+    if (c.server != none) ServeSlotBy(1, c.server);
+    if (c.card)
+      OfferCardInSlot(1, {.volumeBase = kNilAddress, .commonMemory = c.memory, .slotLocked = c.slotLocked,
+                          .seats = c.seats});
+    const uint32_t before = uint32_t(Listed().size());
+    EXPECT_EQ(LoadSeparatePackagesOnCard(slots[0]).size(), c.packages);
+    EXPECT_EQ(Listed().size(), before + c.packages);
+    EXPECT_EQ(CardSeated(1), c.touched);
+  }
+}
+
+TEST_F(FinishBootingWithCardsTest, ADamagedPackageEndsItsCardsWalkLeavingNothingAndTheBootGoesOn) {
+  const Bytes notAPackage = PackageBytes(true, kPackageContentsClass);  // its first object is no cluster
+  const Bytes card = Joined({PackageBytes(true), notAPackage, PackageBytes(true)});
+  // The heap's records of clusters grow with the clusters alive at once and
+  // stay grown: two read and undone first leave only what a read takes.
+  OfferCardInSlot(1, {.volumeBase = kNilAddress, .commonMemory = Joined({PackageBytes(false), PackageBytes(false)})});
+  Undo(LoadSeparatePackagesOnCard(slots[0]));
+  const HeapState before = State();
+
+  // The first package is in and open, the one after the damaged one is
+  // not read; without the first, the heap is as it was.
+  OfferCardInSlot(1, {.volumeBase = kNilAddress, .commonMemory = card});
+  const std::vector<RAMReference> read = LoadSeparatePackagesOnCard(slots[0]);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_TRUE(PackageCluster_Active(read[0]));
+  EXPECT_EQ(Listed(), read);
+  Undo(read);
+  EXPECT_EQ(State(), before);
+
+  // In a boot, the other slot is still read and the boot goes to its end.
+  OfferCardInSlot(2, {.volumeBase = kNilAddress, .commonMemory = PackageBytes(false)});
+  ResetPackageLayerRecord();
+  ColdBoot();
+  const std::vector<RAMReference> booted = Listed();
+  ASSERT_EQ(booted.size(), 2u);
+  EXPECT_TRUE(PackageCluster_Active(booted[0]));
+  EXPECT_FALSE(PackageCluster_Active(booted[1]));
+  EXPECT_EQ(PackageLayerCalls().activations, 1u);
+  EXPECT_EQ(Stages(), kStagesInOrder);
+  EXPECT_EQ(TheVault().ShutdownReason(), kRSET);
+  EXPECT_EQ(iCurrentScene, iBootScene);
+}
+
+TEST_F(FinishBootingWithCardsTest, EveryStorageCardWithoutAShelfGetsOne) {
+  auto card = [&](uint32_t number) {
+    const RAMReference c = w.world.AddObject(gCurrentCluster, 12, kStorageCardClass);
+    WriteWordField(c, 4, slots[number - 1].Value());
+    return c;
+  };
+  const RAMReference bare = card(1);
+  const RAMReference shelved = card(2);
+  const RAMReference shelf = New(kStoreroomShelfClass);
+  WriteWordField(shelved, 8, shelf.Value());
+  iStorageCards = ObjectList_NewNonOwningList();
+  for (RAMReference c : {bare, shelved}) ObjectMethod(iStorageCards.Value(), kAddLastOperation, Arguments(c.Value()));
+  ColdBoot();
+
+  const StoreroomShelfRecord record = StoreroomShelfCalls();
+  EXPECT_EQ(record.created, 1u);
+  EXPECT_EQ(record.lastCard, bare);
+  EXPECT_EQ(record.lastSlot, slots[0]);
+  const RAMReference made(ReadWordField(bare, 8));
+  EXPECT_TRUE(Object_HasObject(made.Value()));
+  EXPECT_EQ(Object_ClassNumberOfObject(made), kStoreroomShelfClass);
+  EXPECT_EQ(ReadWordField(shelved, 8), shelf.Value());
+  // The next boot finds both shelved.
+  ColdBoot();
+  EXPECT_EQ(StoreroomShelfCalls().created, 1u);
 }
 
 }  // namespace

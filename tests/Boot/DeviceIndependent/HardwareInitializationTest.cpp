@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(HardwareInitializationTest, TheSlotsStatusTopBitIsClearedAndProtectionIsSetUpWithTheConstantsProtected) {
+TEST(HardwareInitializationTest, TheSlotsGetTheirCompletionRoutineTheirTopBitClearedAndProtectionIsSetUp) {
   ClassWorldFixture classes;
   classes.EnterSystemClasses();
   IntrinsicList().SetEntry(kInitProtectionIntrinsic.Value(), TransitionVector{MethodCode<1>(), 0});
@@ -27,6 +27,7 @@ TEST(HardwareInitializationTest, TheSlotsStatusTopBitIsClearedAndProtectionIsSet
   Object_FinishHardwareInitialization(FourCharacterCode("POFF"));
 
   EXPECT_EQ(CardSlotStatusFlags(), 0x0C05u);
+  ASSERT_EQ(CardSlotCompletionFunction(), &CardSlotCompletionProc);
   const auto& calls = ClassWorldFixture::Calls();
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].method, 1);  // InitProtection first

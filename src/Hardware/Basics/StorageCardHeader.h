@@ -1,0 +1,60 @@
+// The storage card header (OrvikTavelStorageCardHeader): 176 bytes, all
+// words big-endian, at byte 88 of a storage card's common memory, after the
+// card information structure. Its checksum covers bytes 0 to 39 (CalcCRC32);
+// the name after them is not covered.
+//
+//   0  signature             'OTAV'
+//   4  version               0x00020001
+//   8  offsetToVolumeHeader  from the header's start; 176 as this system writes it
+//  12  cardFlags             bit 31 writable RAM with a battery, bit 30 takes new objects
+//  16  uniqueID
+//  20  dateModified
+//  24  timeModified
+//  28  lowEmergencyBufferNumber, 32 outEmergencyBufferNumber, 36 reserved
+//  40  crc
+//  44  pad (16 bits), 46 cardNameLength (16 bits, at most 64)
+//  48  cardName              64 16-bit characters
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+
+inline constexpr uint32_t kStorageCardHeaderOffset = 88;
+inline constexpr uint32_t kStorageCardHeaderSize = 176;
+inline constexpr uint32_t kStorageCardSignature = 0x4F544156;  // 'OTAV'
+inline constexpr uint32_t kStorageCardHeaderVersion = 0x00020001;
+
+class StorageCardHeader {
+ public:
+  static constexpr uint32_t signatureOffset = 0;
+  static constexpr uint32_t versionOffset = 4;
+  static constexpr uint32_t offsetToVolumeHeaderOffset = 8;
+  static constexpr uint32_t cardFlagsOffset = 12;
+  static constexpr uint32_t uniqueIDOffset = 16;
+  static constexpr uint32_t crcOffset = 40;
+  static constexpr uint32_t checkedBytes = 40;
+
+  explicit StorageCardHeader(Address address) : address_(address) {}
+  // The header of the card memory that starts at the address.
+  static StorageCardHeader OfCardMemory(Address cardBase) {
+    return StorageCardHeader(cardBase + kStorageCardHeaderOffset);
+  }
+
+  Address GetAddress() const { return address_; }
+  uint32_t Signature() const;
+  uint32_t Version() const;
+  uint32_t Crc() const;
+  // The checksum bytes 0 to 39 should carry.
+  uint32_t ComputedCrc() const;
+
+  // Signature, exact version and checksum: the header a card is mounted by.
+  bool IsCurrent() const;
+  // Signature and checksum, with a later version.
+  bool IsNewer() const;
+  // All 176 bytes zero: a card never initialised.
+  bool IsBlank() const;
+
+ private:
+  Address address_;
+};
