@@ -9,6 +9,7 @@
 #include "Underpinnings/FrozenObjects/FrozenFixUps.h"
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
 #include "Underpinnings/FrozenObjects/FrozenImports.h"
+#include "Underpinnings/FrozenObjects/FrozenNames.h"
 #include "Underpinnings/FrozenObjects/FrozenPackageSide.h"
 #include "Underpinnings/FrozenObjects/StreamInput.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -128,6 +129,11 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   std::vector<RAMReference> sharedTable_;
   RAMReference scriptClassNumbersList_ = nilObject;
   RAMReference scriptClassesList_ = nilObject;
+  std::vector<ClassNumber> installedClasses_;
+  // Objects given the name they carried, and what sharing changed: both
+  // are taken back when the read fails.
+  std::vector<RAMReference> named_;
+  FrozenSharingUndo sharingUndo_;
   bool shadowEntriesAdded_ = false;
 };
 
@@ -423,8 +429,8 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
       object = heap.NewRelocatableBlock(locator, kFirstBlockLimit, flags, ClassNumber(classNumber));
   }
   if (object.IsNil()) FailCannotAllocateMemoryIn(heap);
-  // A carried name is read past: the receiving clusters keep no names yet.
-  if (header.CarriesName()) ReadCountedUnicode(input);
+  std::u16string name;
+  if (header.CarriesName()) name = ReadCountedUnicode(input);
   if (header.Generation() != kFrozenPackagePristineGeneration && header.Sharing() == objectIsShared)
     sharedTable_.push_back(object);
   ReadObjectData(input, object, length);
@@ -435,9 +441,11 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
     Object_ObjectMap(object, translation_);
   });
   if (!badFormat.IsNil()) FlattenerDecodingAbort(m::kUnexpectedDataFormat);
+  MovableBlock::FromData(Locator::Of(object).BlockPointer()).Header().SetIncomplete(false);
+  // Named while writes are still allowed: the name changes the header.
+  if (NameFrozenObject(object, name)) named_.push_back(object);
   Address data = Locator::Of(object).BlockPointer();
   MovableBlock::FromData(data).Header().SetProhibitWrites(header.ProhibitWrites());
-  MovableBlock::FromData(data).Header().SetIncomplete(false);
   if (header.Generation() == kFrozenPackagePristineGeneration) {
     // A package's pristine objects keep their name and sharing as sent.
     CommonHeader::OfData(data).SetNamedBlock(header.Named());
@@ -485,9 +493,9 @@ void FlattenerDecoding::FinishObjectList() {
     if (anyMissing && locator.Kind() == Locator::kFastDispatchedRAM) Object_ObjectMap(entry, missing);
   }
   std::vector<RAMReference> objects = HeapObjects();
-  InstallFrozenScriptClasses(scriptClassNumbersList_, scriptClassesList_);
+  InstallFrozenScriptClasses(scriptClassNumbersList_, scriptClassesList_, installedClasses_);
   FinishFrozenRenumbering(objects);
-  FixUpFrozenSharedObjects(sharedTable_, objects, objectsList_);
+  FixUpFrozenSharedObjects(sharedTable_, objects, objectsList_, false, sharingUndo_);
   // Decoded elements mend what they refer to as packages' objects do when
   // their holes are fixed: MakeValid is meant for both.
   struct FixingHoles {
@@ -514,11 +522,18 @@ void FlattenerDecoding::FinishPackage() {
   if (processedCount_ != HeapTableCount())
     FlattenerDecodingAbort(m::kObjectCountMismatch, int(HeapTableCount()), int(processedCount_));
   package_->FixUp(cluster_);
+  FixUpFrozenSharedObjects(sharedTable_, HeapObjects(), nilObject, true, sharingUndo_);
 }
 
 void FlattenerDecoding::RevertDecoding() {
   // A package stream may fail before its cluster exists.
   if (cluster_.IsNil()) return;
+  // What the fix-ups entered beyond the decoded objects goes first, while
+  // those objects are still there to be looked up.
+  UndoFrozenSharing(cluster_, sharingUndo_);
+  if (!installedClasses_.empty()) UninstallFrozenScriptClasses(Object_Cluster(scriptClassesList_), installedClasses_);
+  for (RAMReference object : named_)
+    if (Locator::Of(object).Kind() == Locator::kFastDispatchedRAM) ForgetFrozenObjectName(cluster_, object);
   RAMHeap heap = Heap();
   LocatorPageDirectory directory = DirectoryOf(heap);
   for (uint32_t i = 0; i < HeapTableCount(); ++i) {
