@@ -10,13 +10,19 @@
 #include "FrozenWorldTest.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
+#include "Underpinnings/Kernel/ClassNumberList.h"
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
+#include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ExtraFormat.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 
 namespace {
 
@@ -181,6 +187,73 @@ TEST_F(FrozenNamesAndSharingTest, AReadFailingAfterSharingLeavesTheTablesAsTheyW
   // A value equal to the one the failed read had shared finds nothing.
   RAMReference probe = Element(Read(ObjectList({{kFrozenValueClass, {7, 8}}}), receiverNear), 0);
   EXPECT_TRUE(ObjectCluster_FindMatchingSharedObject(receiver, probe).IsNil());
+}
+
+// A classes heap carries a script class: the class-number list, the
+// classes list and the unlinked class (with methods only, no superclass).
+constexpr ClassNumber kFrozenScriptClass{1615};
+
+ArgumentWord FindClassNumberByWalk(ArgumentWord list, const ArgumentWords& a, uint32_t) {
+  uint32_t count = uint32_t(ObjectMethod(list, kCountOperation));
+  for (uint32_t i = 1; i <= count; ++i)
+    if (uint32_t(ObjectMethod(list, kClassNumberAtOperation, Arguments(i))) == uint32_t(a.words[0])) return i;
+  return 0;
+}
+
+Bytes ScriptClassStream(ClassNumber elementClass) {
+  FrozenBytesWriter w;
+  w.ObjectListHeader();
+  // The class is numbered alike on both sides.
+  w.Attribute(kAbbreviatedClassesAttribute).Word(kFrozenScriptClass.Value()).Word(0).Word(0);
+  w.Attribute(kObjectAddressingTableAttribute, kClassesFrozenHeap << 1 | kAddressingListKind)
+      .Words({0x3000, 0x3008, 0x3010, 0});
+  w.Attribute(kObjectAddressingTableAttribute, kOutputFrozenHeap << 1 | kAddressingListKind).Words({0x1000, 0});
+  w.Attribute(kHeapAttribute);
+  auto listHeader = [](ClassNumber k) {
+    return FrozenObjectHeader::Make({.extraIsList = true, .classNumber = k.Value()}).Word();
+  };
+  w.Word(listHeader(kScriptClassNumberListClass)).Words({8, 1 | kClassNumberWordFormat << 24, kFrozenScriptClass.Value()});
+  w.Word(listHeader(kObjectListClass)).Words({8, 1 | uint32_t(weakObjectWord) << 24, 0x3010});
+  w.Word(FrozenObjectHeader::Make({.classNumber = kUnlinkedClassWithMethodsClass.Value()}).Word()).Words({4, 0});
+  w.Word(FrozenObjectHeader::Make({.classNumber = elementClass.Value()}).Word()).Words({4, 0});
+  w.Word(0).Word(0);
+  return w.Result();
+}
+
+TEST_F(FrozenNamesAndSharingTest, ScriptClassesAreInstalledAndTakenBackWhenALaterStepFails) {
+  world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});  // the exceptions' class
+  // The cluster's class-number list is a class-number list here, whose
+  // search is a walk (the list's own search is not built).
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(3078), &FindClassNumberByWalk);
+  if (Object_ClassFromNumber(kScriptClassNumberListClass).IsNil())
+    world.classes.DefineClass(kScriptClassNumberListClass,
+                              {.precedence = {696, 486, 42, 1},
+                               .operations = {NativeEntry(kFindClassNumberOperation.Value(), SystemCode(3078))}});
+  world.SetFixedWords(kScriptClassNumberListClass, 0);
+  world.SetFixedWords(kClassWithInstancesClass, kClassObjectFixedSize / 4);
+  world.SetFixedWords(kScriptClassClass, kClassObjectFixedSize / 4);
+  world.SetFixedWords(kAbbreviatedClassClass, 0);
+  world.SetFixedWords(kUnlinkedClassWithMethodsClass, UnlinkedClassFields::withMethodsSize / 4);
+  world.SetFixedWords(kFrozenScriptClass, 0);
+  SetFormats(kFrozenRefusingClass, {0x01, 0x00});
+  SetFormats(kFrozenValueClass, {0x01, 0x00});
+  // Linking finds unlinked classes in the transient cluster, where lists
+  // carrying classes are read.
+  transientCluster = receiver;
+
+  // The refusing element fails the read once the class is in: the class
+  // table and the cluster's script classes are as before.
+  EXPECT_EQ(Try([&] { Read(ScriptClassStream(kFrozenRefusingClass), receiverNear); }), iFlattenerDecodingError);
+  EXPECT_TRUE(Object_ClassFromNumber(kFrozenScriptClass).IsNil());
+  EXPECT_TRUE(ObjectCluster_UnlinkedClassInClusterByNumber(receiver, kFrozenScriptClass).IsNil());
+
+  RAMReference list = Read(ScriptClassStream(kFrozenValueClass), receiverNear);
+  ASSERT_FALSE(Element(list, 0).IsNil());
+  EXPECT_FALSE(Object_ClassFromNumber(kFrozenScriptClass).IsNil());
+  RAMReference unlinked = ObjectCluster_UnlinkedClassInClusterByNumber(receiver, kFrozenScriptClass);
+  ASSERT_FALSE(unlinked.IsNil());
+  EXPECT_EQ(Object_ClassNumberOfObject(unlinked), kUnlinkedClassWithMethodsClass);
+  EXPECT_EQ(Object_Cluster(unlinked), receiver);
 }
 
 }  // namespace
