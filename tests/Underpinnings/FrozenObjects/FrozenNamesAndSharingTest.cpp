@@ -2,6 +2,8 @@
 // their real name dictionary and sharing tables.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,31 @@ TEST_F(FrozenNamesAndSharingTest, ScriptClassesAreInstalledAndTakenBackWhenALate
   ASSERT_FALSE(unlinked.IsNil());
   EXPECT_EQ(Object_ClassNumberOfObject(unlinked), kUnlinkedClassWithMethodsClass);
   EXPECT_EQ(Object_Cluster(unlinked), receiver);
+}
+
+Bytes FixtureBytes(const std::string& name) {
+  std::ifstream file(std::string(TAVEL_FIXTURES_DIR) + "/frozen/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The fuzzer's seeds with names and shared objects are these streams.
+TEST_F(FrozenNamesAndSharingTest, TheNamedAndSharedSeedStreamsRead) {
+  Bytes named = FixtureBytes("named-objects.frozen");
+  EXPECT_EQ(named, ObjectList({{kFrozenPlainClass, {1, 2}, objectIsModifiable, u"Ada", true}, {kFrozenPlainClass, {3, 4}}}));
+  EXPECT_EQ(FrozenClusterTables::NameOf(Element(Read(named, receiverNear), 0)), "Ada");
+
+  // Two equal values sent shared: the second takes the first.
+  Bytes shared = FixtureBytes("shared-objects.frozen");
+  EXPECT_EQ(shared, ObjectList({{kFrozenValueClass, {5, 6}, objectIsShared},
+                                {kFrozenValueClass, {5, 6}, objectIsShared},
+                                {kFrozenPairClass, {Sender(0), 1, Sender(1)}},
+                                {kFrozenPairClass, {Sender(1), 2, Sender(0)}}}));
+  RAMReference list = Read(shared, receiverNear);
+  RAMReference value = Element(list, 0);
+  EXPECT_EQ(Element(list, 1), value);
+  EXPECT_EQ(WordOf(Element(list, 2), 2), value.Value());
+  EXPECT_EQ(WordOf(Element(list, 3), 0), value.Value());
+  EXPECT_EQ(Count(value), 2u);
 }
 
 }  // namespace
