@@ -10,7 +10,9 @@
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
 #include "Underpinnings/FrozenObjects/FrozenImports.h"
 #include "Underpinnings/FrozenObjects/FrozenPackageSide.h"
+#include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/FrozenObjects/StreamInput.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
@@ -23,6 +25,9 @@
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -43,15 +48,23 @@ namespace m = flattener_messages;
 
 namespace {
 
+// Takes back an object the reader made for its own use: its block and its
+// locator, so that a read leaves no trace of its tables in the world.
+void DestroyFlattenerTransient(RAMReference object) {
+  if (object.IsNil()) return;
+  RAMHeap heap = BlockCluster_TargetHeap(Object_Cluster(object));
+  DestroyClusterObject(object);
+  if (!heap.IsNil() && !LocatorPage::IsFreeLocator(Locator::Of(object)))
+    DirectoryOf(heap).ReleaseLocator(Locator::Of(object));
+}
+
+// Where the reader's own tables live: the transient cluster, or in a
+// world that has none, the current one.
+RAMReference FlattenerHome() { return transientCluster.IsNil() ? gCurrentCluster : transientCluster; }
+
 // A block made for a long object starts at kFirstBlockLimit bytes when the
 // heap cannot give the whole length at once, and grows as the data arrives.
 constexpr uint32_t kFirstBlockLimit = 1024;
-
-// A run of consecutive locators of the receiving cluster, in stream order.
-struct HeapRange {
-  uint32_t first;  // reference
-  uint32_t count;
-};
 
 class FlattenerDecoding final : public FrozenAttributeHandler {
  public:
@@ -66,6 +79,10 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
                 package != nullptr ? RAMVolumeRoster(package->ReceivingRoster()) : ReceivingRoster(cluster),
                 package != nullptr} {}
 
+  // The heap table is made at the start of the decoding and destroyed
+  // with it, either way.
+  void MakeHeapTable(RAMReference home);
+  void DestroyHeapTable();
   void Attribute(FrozenInput& input, FrozenAttributeHeader header) override;
   void FinishObjectList();
   void FinishPackage();
@@ -82,9 +99,16 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   // A fresh object's generation: a persistent cluster takes a latest one
   // as new (uncommitted, in its committed table).
   void EnterGeneration(RAMReference reference, FrozenObjectHeader header);
-  uint32_t HeapTableCount() const { return heapTableCount_; }
-  RAMReference HeapEntry(uint32_t index) const;
-  void AppendToHeapTable(uint32_t first, uint32_t count);
+  uint32_t HeapTableCount() const { return heapTable_.IsNil() ? 0 : ObjectRangeList_Count(heapTable_); }
+  // Counted from 0.
+  RAMReference HeapEntry(uint32_t index) const { return ObjectRangeList_At(heapTable_, index + 1); }
+  // A run that continues the last one joins it, unless the last is the
+  // temporary, which leaves the table again on its own.
+  void AppendToHeapTable(uint32_t first, uint32_t count, bool joinable = true);
+  // Calls the function on every entry after the first `after`, in stream
+  // order; a true answer ends the walk, and then the answer is true.
+  template <class Function>
+  bool EachHeapEntry(uint32_t after, Function function) const;
 
   // Maps a class number; a class the stream's tables do not name but that
   // the receiver has (the system's own classes are numbered alike
@@ -117,8 +141,11 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   // The package cluster's frozen object is still to come into this entry.
   RAMReference temporary_ = nilObject;
   uint32_t firstUnresolvedOutReference_ = 1;
-  std::vector<HeapRange> heapTable_;
-  uint32_t heapTableCount_ = 0;
+  // Every locator the stream announced, in stream order: an
+  // ObjectRangeList in the world's memory, so that the references it holds
+  // stay good across a compaction.
+  RAMReference heapTable_ = nilObject;
+  bool lastRunJoinable_ = false;
   uint32_t processedCount_ = 0;
   ComponentRangeMap translation_{true};
   ComponentRangeSet unresolved_;
@@ -131,9 +158,36 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   bool shadowEntriesAdded_ = false;
 };
 
+template <class Function>
+bool FlattenerDecoding::EachHeapEntry(uint32_t after, Function function) const {
+  if (heapTable_.IsNil()) return false;
+  return ObjectRangeList_EachAfter(
+             heapTable_, after,
+             [](RAMReference entry, void* parameter) -> uint32_t {
+               return (*static_cast<Function*>(parameter))(entry) ? 1 : 0;
+             },
+             &function) != 0;
+}
+
+void FlattenerDecoding::MakeHeapTable(RAMReference home) {
+  heapTable_ = Object_NewNear(kObjectRangeListClass, home, 0);
+}
+
+void FlattenerDecoding::DestroyHeapTable() {
+  if (heapTable_.IsNil()) return;
+  RAMReference table = heapTable_;
+  heapTable_ = nilObject;
+  DestroyFlattenerTransient(ReadReferenceField(table, object_range_list_fields::kObjectList));
+  DestroyFlattenerTransient(ReadReferenceField(table, object_range_list_fields::kRangeList));
+  DestroyFlattenerTransient(table);
+}
+
 std::vector<RAMReference> FlattenerDecoding::HeapObjects() const {
   std::vector<RAMReference> objects;
-  for (uint32_t i = 0; i < HeapTableCount(); ++i) objects.push_back(HeapEntry(i));
+  EachHeapEntry(0, [&](RAMReference entry) {
+    objects.push_back(entry);
+    return false;
+  });
   return objects;
 }
 
@@ -153,20 +207,10 @@ void FlattenerDecoding::EnterGeneration(RAMReference reference, FrozenObjectHead
 }
 
 
-RAMReference FlattenerDecoding::HeapEntry(uint32_t index) const {
-  for (const HeapRange& range : heapTable_) {
-    if (index < range.count) return RAMReference(range.first + 8 * index);
-    index -= range.count;
-  }
-  return nilObject;
-}
-
-void FlattenerDecoding::AppendToHeapTable(uint32_t first, uint32_t count) {
-  if (!heapTable_.empty() && heapTable_.back().first + 8 * heapTable_.back().count == first)
-    heapTable_.back().count += count;
-  else
-    heapTable_.push_back({first, count});
-  heapTableCount_ += count;
+void FlattenerDecoding::AppendToHeapTable(uint32_t first, uint32_t count, bool joinable) {
+  if (!(lastRunJoinable_ && joinable && ObjectRangeList_JoinLastRange(heapTable_, RAMReference(first), count)))
+    ObjectRangeList_AddRangeLast(heapTable_, RAMReference(first), count);
+  lastRunJoinable_ = joinable;
 }
 
 uint32_t FlattenerDecoding::MapClass(uint32_t senderClass) {
@@ -296,7 +340,7 @@ void FlattenerDecoding::BeginPackageHeap(FrozenInput& input, FrozenAttributeHead
   cluster_ = package_->NewCluster();
   translation_.AddRange(dkLocator, sender, 1, cluster_.Value());
   temporary_ = package_->NewTemporary(cluster_);
-  AppendToHeapTable(temporary_.Value(), 1);
+  AppendToHeapTable(temporary_.Value(), 1, false);
 }
 
 void FlattenerDecoding::AnnounceRange(uint32_t sender, uint32_t count, FrozenHeapKinds heapKind) {
@@ -326,12 +370,8 @@ void FlattenerDecoding::AnnounceRange(uint32_t sender, uint32_t count, FrozenHea
 }
 
 void FlattenerDecoding::RemoveFirstHeapEntry() {
-  HeapRange& first = heapTable_.front();
-  if (first.count == 1)
-    heapTable_.erase(heapTable_.begin());
-  else
-    first.first += 8, --first.count;
-  --heapTableCount_;
+  // The temporary is a run of its own (AppendToHeapTable never joins it).
+  ObjectRangeList_RemoveObjectRange(heapTable_, temporary_);
 }
 
 void FlattenerDecoding::ReadHeap(FrozenInput& input, FrozenAttributeHeader header) {
@@ -344,15 +384,13 @@ void FlattenerDecoding::ReadHeap(FrozenInput& input, FrozenAttributeHeader heade
     temporary_ = nilObject;
   }
   uint32_t read = 0;
-  while (processedCount_ + read < HeapTableCount()) {
-    if (!ReadFrozenObject(input, HeapEntry(processedCount_ + read), endianSwap)) {
-      processedCount_ += read;
-      return;
-    }
+  bool endedEarly = EachHeapEntry(processedCount_, [&](RAMReference entry) {
+    if (!ReadFrozenObject(input, entry, endianSwap)) return true;
     ++read;
-  }
+    return false;
+  });
   processedCount_ += read;
-  if (input.ReadWord() != 0) FlattenerDecodingAbort(m::kMoreObjectsThanExpected);
+  if (!endedEarly && input.ReadWord() != 0) FlattenerDecodingAbort(m::kMoreObjectsThanExpected);
 }
 
 bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference reference, bool endianSwap) {
@@ -469,21 +507,21 @@ void FlattenerDecoding::FinishObjectList() {
   // read nil: a second pass maps each such locator to 0.
   ComponentRangeMap missing(false);
   bool anyMissing = false;
-  for (uint32_t i = 0; i < HeapTableCount(); ++i) {
-    RAMReference entry = HeapEntry(i);
+  EachHeapEntry(0, [&](RAMReference entry) {
     if (Locator::Of(entry).Kind() == Locator::kUnattached) {
       missing.AddRange(dkLocator, entry.Value(), 1, 0);
       anyMissing = true;
     }
-  }
-  for (uint32_t i = 0; i < HeapTableCount(); ++i) {
-    RAMReference entry = HeapEntry(i);
-    Locator locator = Locator::Of(entry);
-    if (locator.Kind() == Locator::kIndirect && anyMissing && missing.Map(dkLocator, locator.Data()) == 0 &&
-        locator.Data() != 0)
-      locator.SetData(0);
-    if (anyMissing && locator.Kind() == Locator::kFastDispatchedRAM) Object_ObjectMap(entry, missing);
-  }
+    return false;
+  });
+  if (anyMissing)
+    EachHeapEntry(0, [&](RAMReference entry) {
+      Locator locator = Locator::Of(entry);
+      if (locator.Kind() == Locator::kIndirect && missing.Map(dkLocator, locator.Data()) == 0 && locator.Data() != 0)
+        locator.SetData(0);
+      if (locator.Kind() == Locator::kFastDispatchedRAM) Object_ObjectMap(entry, missing);
+      return false;
+    });
   std::vector<RAMReference> objects = HeapObjects();
   InstallFrozenScriptClasses(scriptClassNumbersList_, scriptClassesList_);
   FinishFrozenRenumbering(objects);
@@ -518,23 +556,25 @@ void FlattenerDecoding::FinishPackage() {
 
 void FlattenerDecoding::RevertDecoding() {
   // A package stream may fail before its cluster exists.
-  if (cluster_.IsNil()) return;
+  if (cluster_.IsNil()) {
+    DestroyHeapTable();
+    return;
+  }
   RAMHeap heap = Heap();
-  LocatorPageDirectory directory = DirectoryOf(heap);
-  for (uint32_t i = 0; i < HeapTableCount(); ++i) {
-    Locator locator = Locator::Of(HeapEntry(i));
+  EachHeapEntry(0, [&](RAMReference entry) {
+    Locator locator = Locator::Of(entry);
     if (locator.Kind() == Locator::kFastDispatchedRAM) heap.DestroyRelocatableBlock(locator.Reference());
     // Every announced locator was new for this stream: it goes back to
     // its page, so that the cluster keeps no trace of the stream.
     if (!LocatorPage::IsFreeLocator(locator)) {
       locator.MakeDeleted();
-      directory.ReleaseLocator(locator);
+      DirectoryOf(heap).ReleaseLocator(locator);
     }
-  }
+    return false;
+  });
   // The committed table forgets the new objects it was told of.
   if (shadowEntriesAdded_) ShadowTable_RemoveFreeEntries(PersistentCluster_CommittedTable(cluster_));
-  heapTable_.clear();
-  heapTableCount_ = 0;
+  DestroyHeapTable();
 }
 
 }  // namespace
@@ -545,6 +585,7 @@ RAMReference Flattener_ReadFrozenObjectList(FrozenInput& input, RAMReference nea
   FlattenerDecoding decoding(Object_Cluster(near), read.outList, objectsList);
   DisableGarbageCollection();
   RAMReference failed = Try([&] {
+    decoding.MakeHeapTable(FlattenerHome());
     ReadFrozenStreamHeader(input, FrozenStreamKind::objectList, read.withHeader);
     ReadFrozenAttributes(input, decoding);
     decoding.FinishObjectList();
@@ -552,13 +593,11 @@ RAMReference Flattener_ReadFrozenObjectList(FrozenInput& input, RAMReference nea
   if (!failed.IsNil()) {
     decoding.RevertDecoding();
     // The list was never handed out: its locator goes back with it.
-    RAMHeap listHeap = BlockCluster_TargetHeap(Object_Cluster(objectsList));
-    DestroyClusterObject(objectsList);
-    if (!listHeap.IsNil() && !LocatorPage::IsFreeLocator(Locator::Of(objectsList)))
-      DirectoryOf(listHeap).ReleaseLocator(Locator::Of(objectsList));
+    DestroyFlattenerTransient(objectsList);
     EnableGarbageCollection();
     Fail(failed);
   }
+  decoding.DestroyHeapTable();
   EnableGarbageCollection();
   if (allResolved != nullptr) *allResolved = decoding.AllResolved();
   RAMReference result = ObjectList_CopyList(objectsList);
@@ -570,6 +609,7 @@ RAMReference Flattener_DecodeFrozenPackage(FrozenInput& input, bool withHeader, 
   FlattenerDecoding decoding(nilObject, nilObject, nilObject, &package);
   DisableGarbageCollection();
   RAMReference failed = Try([&] {
+    decoding.MakeHeapTable(FlattenerHome());
     ReadFrozenStreamHeader(input, FrozenStreamKind::package, withHeader);
     ReadFrozenAttributes(input, decoding);
     decoding.FinishPackage();
@@ -580,6 +620,7 @@ RAMReference Flattener_DecodeFrozenPackage(FrozenInput& input, bool withHeader, 
     EnableGarbageCollection();
     Fail(failed);
   }
+  decoding.DestroyHeapTable();
   EnableGarbageCollection();
   return decoding.Cluster();
 }
