@@ -12,6 +12,7 @@
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Underpinnings/FrozenObjects/FrozenBytes.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
+#include "Underpinnings/FrozenObjects/Flattener.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -55,6 +56,7 @@ void ReadGeneratedList(benchmark::State& state, bool asRange) {
   // The reader's heap table and its lists.
   world.SetFixedWords(kIntegerListClass, 0);
   world.SetFixedWords(kObjectRangeListClass, object_range_list_fields::kFixedWords);
+  world.SetFixedWords(kFlattenerClass, flattener_fields::kFixedWords);
   RAMReference cluster = world.NewCluster();
   gCurrentCluster = cluster;
   RAMReference near = world.AddObject(cluster, 8, kSmallClass);

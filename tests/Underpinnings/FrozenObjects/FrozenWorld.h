@@ -11,6 +11,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
+#include "Underpinnings/FrozenObjects/Flattener.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -37,6 +38,7 @@ class FrozenWorld {
     // The reader's heap table and its lists.
     world.SetFixedWords(kIntegerListClass, 0);
     world.SetFixedWords(kObjectRangeListClass, object_range_list_fields::kFixedWords);
+    world.SetFixedWords(kFlattenerClass, flattener_fields::kFixedWords);
     cluster = world.NewCluster();
     gCurrentCluster = cluster;
     near = world.AddObject(cluster, 8, kFrozenPlainClass);
