@@ -1,8 +1,11 @@
 #include "Underpinnings/FrozenObjects/Flattener.h"
 
+#include <string>
+
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
 #include "Underpinnings/FrozenObjects/FrozenDataReading.h"
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
+#include "Underpinnings/FrozenObjects/FrozenNames.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
 #include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
@@ -98,10 +101,10 @@ RAMReference Flattener_ReadFrozenObject(FrozenInput& input, RAMReference near) {
   // Made at its fixed size; it grows only as its bytes arrive.
   RAMReference object = Object_NewNear(classNumber, near, kNoInitParameters);
   RAMHeap heap = BlockCluster_TargetHeap(Object_Cluster(object));
+  std::u16string name;
   RAMReference failed = Try([&] {
     MovableBlock::FromData(Locator::Of(object).BlockPointer()).Header().SetExtraIsListBlock(header.ExtraIsList());
-    // A carried name is read past, as the decoding does.
-    if (header.CarriesName()) ReadCountedUnicode(input);
+    if (header.CarriesName()) name = ReadCountedUnicode(input);
     ReadFrozenBytesGrowing(input, heap, object, 0, length);
     if (Object_ObjectSize(object) != length && !heap.SetRelocatableBlockLength(object, length))
       FailCannotAllocateMemoryIn(heap);
@@ -111,6 +114,8 @@ RAMReference Flattener_ReadFrozenObject(FrozenInput& input, RAMReference near) {
     Fail(failed);
   }
   MovableBlock::FromData(Locator::Of(object).BlockPointer()).Header().SetProhibitWrites(header.ProhibitWrites());
+  // A cluster that keeps no names drops it.
+  if (!name.empty()) NameFrozenObject(object, name);
   return object;
 }
 

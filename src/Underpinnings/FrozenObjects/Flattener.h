@@ -87,8 +87,9 @@ void DestroyFlattenerTransient(RAMReference object);
 class FrozenInput;
 // One frozen object read without any mapping (ReadFrozenObject with nil
 // parameters): a new object of the header's own class near `near`, with
-// prohibit-writes and extra-is-list from the header, sized to its length
-// and filled; the padding after it is left in the stream. Answers nil at a
+// prohibit-writes and extra-is-list from the header, its carried name given
+// to it (when its cluster keeps names), sized to its length and filled; the
+// padding after it is left in the stream. Answers nil at a
 // zero header word. A header of another kind, a class without an
 // abbreviation, or a length outside the class's fixed size and the
 // format's limit fails the decoding; after any failure the object is gone.

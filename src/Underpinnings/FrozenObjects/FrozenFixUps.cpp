@@ -34,37 +34,49 @@ uint32_t Send(RAMReference object, OperationNumber operation, uint32_t argument)
 
 using Replacements = std::map<uint32_t, uint32_t>;
 
-// One more sharing reference for each strong reference to a replacement.
-uint32_t CountStrongReference(WordFormat format, DynamicInterchangeKind, uint32_t* component, void* parameters) {
-  auto* replacements = static_cast<const std::vector<uint32_t>*>(parameters);
-  if (format == strongObjectWord && std::binary_search(replacements->begin(), replacements->end(), *component))
-    BumpReferenceCount(RAMReference(*component), 1);
+// Notes each strong reference to a replacement.
+uint32_t NoteStrongReference(WordFormat format, DynamicInterchangeKind, uint32_t* component, void* parameters) {
+  auto* walk = static_cast<std::pair<const std::vector<uint32_t>*, std::vector<uint32_t>*>*>(parameters);
+  if (format == strongObjectWord && std::binary_search(walk->first->begin(), walk->first->end(), *component))
+    walk->second->push_back(*component);
   return 0;
 }
 
-void CountStrongReferences(RAMReference object, const std::vector<uint32_t>& replacements) {
+// The strong references the holder has to replacements, one per word.
+std::vector<uint32_t> StrongReferences(RAMReference holder, const std::vector<uint32_t>& replacements) {
+  std::vector<uint32_t> found;
   ObjectFixedFormat fixedFormat;
-  Object_FixedFormat(Object_ClassNumberOfObject(object), fixedFormat);
+  Object_FixedFormat(Object_ClassNumberOfObject(holder), fixedFormat);
   ObjectExtraFormat extraFormat;
-  if (!Object_ExtraFormatChecked(object, extraFormat)) return;
-  EarlyEachComponentInBlock(fixedFormat, extraFormat, PeekFlavor(object), false, nullptr, &CountStrongReference,
-                            const_cast<std::vector<uint32_t>*>(&replacements));
+  if (!Object_ExtraFormatChecked(holder, extraFormat)) return found;
+  std::pair<const std::vector<uint32_t>*, std::vector<uint32_t>*> walk{&replacements, &found};
+  // Only references can name a replacement.
+  const uint8_t ignore[kComponentIgnoreTableSize] = {1, 0, 1, 1, 1, 1};
+  EarlyEachComponentInBlock(fixedFormat, extraFormat, PeekFlavor(holder), false, ignore, &NoteStrongReference, &walk);
+  return found;
 }
 
 }  // namespace
 
-void InstallFrozenScriptClasses(RAMReference classNumbers, RAMReference classes) {
+void InstallFrozenScriptClasses(RAMReference classNumbers, RAMReference classes, std::vector<ClassNumber>& installed) {
   if (!Attached(classNumbers) || !Attached(classes)) return;
+  RAMReference cluster = Object_Cluster(classes);
+  if (!Object_Implements(cluster, kObjectClusterClass)) return;
   uint32_t count = std::min(uint32_t(ObjectMethod(classNumbers.Value(), kCountOperation)),
                             uint32_t(ObjectMethod(classes.Value(), kCountOperation)));
-  RAMReference cluster = Object_Cluster(classes);
   // List positions count from 1.
   for (uint32_t i = 1; i <= count; ++i) {
     ClassNumber number(Send(classNumbers, kClassNumberAtOperation, i));
     RAMReference unlinked(Send(classes, kAtOperation, i));
     if (number.IsZero() || !Attached(unlinked)) continue;
     ObjectCluster_AddUnlinkedClass(cluster, number, unlinked);
+    installed.push_back(number);
   }
+}
+
+void UninstallFrozenScriptClasses(RAMReference cluster, const std::vector<ClassNumber>& installed) {
+  for (auto number = installed.rbegin(); number != installed.rend(); ++number)
+    ObjectCluster_RemoveUnlinkedClass(cluster, *number);
 }
 
 void FinishFrozenRenumbering(const std::vector<RAMReference>& objects) {
@@ -73,21 +85,36 @@ void FinishFrozenRenumbering(const std::vector<RAMReference>& objects) {
       ObjectMethod(object.Value(), kFinishRenumberingOperation);
 }
 
+bool FrozenClusterKeepsSharedObjects(RAMReference cluster) {
+  if (cluster.IsNil() || !Object_Implements(cluster, kObjectClusterClass)) return false;
+  ObjectClusterFields fields(cluster);
+  return Object_HasObject(fields.SharedObjects().Value()) &&
+         Object_HasObject(fields.SharedObjectReferenceCounts().Value());
+}
+
 void FixUpFrozenSharedObjects(const std::vector<RAMReference>& shared, const std::vector<RAMReference>& objects,
-                              RAMReference objectsList) {
+                              RAMReference objectsList, bool inPlace, FrozenSharingUndo& undo) {
   if (shared.empty()) return;
-  // Only object clusters keep sharing tables: read into a plain block
-  // cluster, objects sent as shared stay ordinary modifiable ones.
   for (RAMReference object : shared)
-    if (Attached(object) && !Object_Implements(Object_Cluster(object), kObjectClusterClass)) return;
+    if (Attached(object) && !FrozenClusterKeepsSharedObjects(Object_Cluster(object))) return;
   Replacements replaced;
   ComponentRangeMap map(false);
   for (RAMReference old : shared) {
     if (replaced.count(old.Value()) != 0 || !Attached(old)) continue;
-    RAMReference answer = Object_MakeShared(old);
+    RAMReference answer = old;
+    if (inPlace) {
+      ConvertToShared(old);
+    } else {
+      answer = Object_MakeShared(old);
+      if (answer != old && std::none_of(undo.counts.begin(), undo.counts.end(),
+                                        [&](const auto& entry) { return entry.first == answer; }))
+        // MakeShared counted the reference it answered.
+        undo.counts.push_back({answer, ObjectCluster_SharedReferenceCount(Object_ShallowCluster(answer), answer) - 1});
+    }
+    if (answer == old) undo.remembered.push_back(old);
     replaced[old.Value()] = answer.Value();
     if (answer != old) map.AddRange(dkLocator, old.Value(), 1, answer.Value());
-    // The count grows again by one for each reference rewritten below.
+    // The count grows again by one for each strong reference below.
     BumpReferenceCount(answer, -1);
   }
   std::vector<uint32_t> replacements;
@@ -102,6 +129,22 @@ void FixUpFrozenSharedObjects(const std::vector<RAMReference>& shared, const std
   if (!objectsList.IsNil()) holders.push_back(objectsList);
   for (RAMReference holder : holders) {
     Object_ObjectMap(holder, map);
-    CountStrongReferences(holder, replacements);
+    // Within the cluster a sharing reference is the same object, counted
+    // once more.
+    ComponentRangeMap copies(false);
+    bool copied = false;
+    for (uint32_t reference : StrongReferences(holder, replacements)) {
+      RAMReference copy = Object_CopySharedNear(RAMReference(reference), holder);
+      if (copy.Value() != reference) copies.AddRange(dkLocator, reference, 1, copy.Value()), copied = true;
+    }
+    if (copied) Object_ObjectMap(holder, copies);
   }
+}
+
+void UndoFrozenSharing(RAMReference cluster, const FrozenSharingUndo& undo) {
+  if (!FrozenClusterKeepsSharedObjects(cluster)) return;
+  for (RAMReference object : undo.remembered)
+    if (Attached(object)) ObjectCluster_ForgetSharedObject(cluster, object);
+  for (const auto& [object, count] : undo.counts)
+    if (Attached(object)) ObjectCluster_SetSharedReferenceCount(cluster, object, count);
 }

@@ -10,6 +10,7 @@
 #include "Underpinnings/FrozenObjects/FrozenFixUps.h"
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
 #include "Underpinnings/FrozenObjects/FrozenImports.h"
+#include "Underpinnings/FrozenObjects/FrozenNames.h"
 #include "Underpinnings/FrozenObjects/FrozenPackageSide.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/FrozenObjects/StreamInput.h"
@@ -141,6 +142,11 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   FrozenComponentTables tables_;
   // References of the objects sent as shared, in stream order.
   std::vector<RAMReference> sharedTable_;
+  std::vector<ClassNumber> installedClasses_;
+  // Objects given the name they carried, and what sharing changed: both
+  // are taken back when the read fails.
+  std::vector<RAMReference> named_;
+  FrozenSharingUndo sharingUndo_;
   bool shadowEntriesAdded_ = false;
 };
 
@@ -435,8 +441,8 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
       object = heap.NewRelocatableBlock(locator, kFirstBlockLimit, flags, ClassNumber(classNumber));
   }
   if (object.IsNil()) FailCannotAllocateMemoryIn(heap);
-  // A carried name is read past: the receiving clusters keep no names yet.
-  if (header.CarriesName()) ReadCountedUnicode(input);
+  std::u16string name;
+  if (header.CarriesName()) name = ReadCountedUnicode(input);
   if (header.Generation() != kFrozenPackagePristineGeneration && header.Sharing() == objectIsShared)
     sharedTable_.push_back(object);
   ReadObjectData(input, object, length);
@@ -447,9 +453,11 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
     Object_ObjectMap(object, translation_);
   });
   if (!badFormat.IsNil()) FlattenerDecodingAbort(m::kUnexpectedDataFormat);
+  MovableBlock::FromData(Locator::Of(object).BlockPointer()).Header().SetIncomplete(false);
+  // Named while writes are still allowed: the name changes the header.
+  if (NameFrozenObject(object, name)) named_.push_back(object);
   Address data = Locator::Of(object).BlockPointer();
   MovableBlock::FromData(data).Header().SetProhibitWrites(header.ProhibitWrites());
-  MovableBlock::FromData(data).Header().SetIncomplete(false);
   if (header.Generation() == kFrozenPackagePristineGeneration) {
     // A package's pristine objects keep their name and sharing as sent.
     CommonHeader::OfData(data).SetNamedBlock(header.Named());
@@ -498,9 +506,9 @@ void FlattenerDecoding::FinishObjectList() {
     });
   std::vector<RAMReference> objects = HeapObjects();
   InstallFrozenScriptClasses(ReadReferenceField(flattener_, F::kScriptClassNumbersList),
-                             ReadReferenceField(flattener_, F::kScriptClassesList));
+                             ReadReferenceField(flattener_, F::kScriptClassesList), installedClasses_);
   FinishFrozenRenumbering(objects);
-  FixUpFrozenSharedObjects(sharedTable_, objects, ObjectsList());
+  FixUpFrozenSharedObjects(sharedTable_, objects, ObjectsList(), false, sharingUndo_);
   // Decoded elements mend what they refer to as packages' objects do when
   // their holes are fixed: MakeValid is meant for both.
   struct FixingHoles {
@@ -527,11 +535,20 @@ void FlattenerDecoding::FinishPackage() {
   if (ProcessedCount() != HeapTableCount())
     FlattenerDecodingAbort(m::kObjectCountMismatch, int(HeapTableCount()), int(ProcessedCount()));
   package_->FixUp(Cluster());
+  FixUpFrozenSharedObjects(sharedTable_, HeapObjects(), nilObject, true, sharingUndo_);
 }
 
 void FlattenerDecoding::RevertDecoding() {
   // A package stream may fail before its cluster exists.
   if (Cluster().IsNil()) return;
+  // What the fix-ups entered beyond the decoded objects goes first, while
+  // those objects are still there to be looked up.
+  UndoFrozenSharing(Cluster(), sharingUndo_);
+  if (!installedClasses_.empty())
+    UninstallFrozenScriptClasses(Object_Cluster(ReadReferenceField(flattener_, F::kScriptClassesList)),
+                                 installedClasses_);
+  for (RAMReference object : named_)
+    if (Locator::Of(object).Kind() == Locator::kFastDispatchedRAM) ForgetFrozenObjectName(Cluster(), object);
   RAMHeap heap = Heap();
   EachHeapEntry(0, [&](RAMReference entry) {
     Locator locator = Locator::Of(entry);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FrozenBytes.h"
+#include "FrozenClusterTables.h"
 #include "FrozenWorldTest.h"
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/StreamRoutines.h"
@@ -231,6 +232,20 @@ TEST_F(FlattenerTest, ReadFrozenObjectWithoutParametersFailsOnBadObjectsAndLeave
     if (!c.streamFails) ExpectAbortLogged(c.logged);
     EXPECT_EQ(State(), before);
   }
+}
+
+TEST_F(FlattenerTest, ReadFrozenObjectWithoutParametersNamesTheObjectWhereItsClusterKeepsNames) {
+  FrozenClusterTables tables{*this};
+  RAMReference receiver = tables.NewObjectCluster();
+  RAMReference receiverNear = world.AddObject(receiver, 8, kFrozenPlainClass);
+  // Named (bit 24); the name "Ada" as a count and three characters.
+  Bytes bytes = HexBytes("81 00 05 6F 00 00 00 08 00 03 00 41 00 64 00 61 00 00 00 09 00 00 00 0A");
+  BytesInput input(bytes, streamError);
+  RAMReference object = Flattener_ReadFrozenObject(input, receiverNear);
+  ASSERT_FALSE(object.IsNil());
+  EXPECT_EQ(Object_Cluster(object), receiver);
+  EXPECT_EQ(FrozenClusterTables::NameOf(object), "Ada");
+  EXPECT_EQ(WordOf(object, 1), 10u);
 }
 
 class FlattenerMemoryTest : public FlattenerTest {
