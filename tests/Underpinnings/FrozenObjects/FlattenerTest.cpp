@@ -248,6 +248,39 @@ TEST_F(FlattenerTest, ReadFrozenObjectWithoutParametersNamesTheObjectWhereItsClu
   EXPECT_EQ(WordOf(object, 1), 10u);
 }
 
+// Compacts the heap fully before every word it gives: whatever the reader
+// made so far moves (the first time into room that fillers left).
+class CompactingInput : public BytesInput {
+ public:
+  CompactingInput(const Bytes& bytes, RAMReference streamError, RAMHeap heap, std::vector<RAMReference> fillers)
+      : BytesInput(bytes, streamError), heap_(heap), fillers_(std::move(fillers)) {}
+  uint32_t ReadWord() override {
+    for (RAMReference filler : fillers_) DestroyClusterObject(filler);
+    fillers_.clear();
+    heap_.FullCompactAndFreeBlockLookup(0x1000000);
+    ++compactions;
+    return BytesInput::ReadWord();
+  }
+  uint32_t compactions = 0;
+
+ private:
+  RAMHeap heap_;
+  std::vector<RAMReference> fillers_;
+};
+
+TEST_F(FlattenerTest, TheHeapTableHoldsAcrossCompactionsInTheMiddleOfARead) {
+  std::vector<RAMReference> fillers;
+  for (int i = 0; i < 4; ++i) fillers.push_back(world.AddObject(cluster, 512, kFrozenPlainClass));
+  // Made after the fillers: it moves down when they go.
+  RAMReference witness = world.AddObject(cluster, 8, kFrozenPlainClass);
+  Address before = Locator::Of(witness).BlockPointer();
+  Bytes bytes = WithHeader(kTwoPairsBody);
+  CompactingInput input(bytes, streamError, world.heap, fillers);
+  ExpectTwoPairs(Flattener_ReadFrozenObjectList(input, near, {}));
+  EXPECT_NE(Locator::Of(witness).BlockPointer(), before);
+  EXPECT_GT(input.compactions, 10u);
+}
+
 class FlattenerMemoryTest : public FlattenerTest {
  protected:
   // Fills the heap until less than `left` bytes are free.
