@@ -14,5 +14,5 @@ bool FrozenObjectCanBeNamed(RAMReference object);
 // a name was entered. Nothing for an empty name or a cluster without names.
 bool NameFrozenObject(RAMReference object, const std::u16string& name);
 // Takes a name given by NameFrozenObject out of the cluster's dictionary
-// again (the object is still attached).
+// again (looked up by reference: the object need not be there any more).
 void ForgetFrozenObjectName(RAMReference cluster, RAMReference object);

@@ -547,8 +547,9 @@ void FlattenerDecoding::RevertDecoding() {
   if (!installedClasses_.empty())
     UninstallFrozenScriptClasses(Object_Cluster(ReadReferenceField(flattener_, F::kScriptClassesList)),
                                  installedClasses_);
-  for (RAMReference object : named_)
-    if (Locator::Of(object).Kind() == Locator::kFastDispatchedRAM) ForgetFrozenObjectName(Cluster(), object);
+  // By reference: a named object that an equal shared one replaced is
+  // gone already, its name perhaps not.
+  for (RAMReference object : named_) ForgetFrozenObjectName(Cluster(), object);
   RAMHeap heap = Heap();
   EachHeapEntry(0, [&](RAMReference entry) {
     Locator locator = Locator::Of(entry);
