@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "FrozenBytes.h"
 #include "FrozenClusterTables.h"
 #include "FrozenWorldTest.h"
@@ -229,7 +230,8 @@ TEST_F(FlattenerTest, ReadFrozenObjectWithoutParametersFailsOnBadObjectsAndLeave
     BytesInput input(bytes, streamError);
     HeapState before = State();
     EXPECT_EQ(Try([&] { Flattener_ReadFrozenObject(input, near); }), c.streamFails ? streamError : iFlattenerDecodingError);
-    if (!c.streamFails) ExpectAbortLogged(c.logged);
+    // The device build writes no debug log.
+    if (!c.streamFails && kSimulatorBuild) ExpectAbortLogged(c.logged);
     EXPECT_EQ(State(), before);
   }
 }
