@@ -14,6 +14,7 @@
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/StreamServices.h"
@@ -248,6 +249,24 @@ TEST_F(FlattenerTest, ReadFrozenObjectWithoutParametersNamesTheObjectWhereItsClu
   EXPECT_EQ(Object_Cluster(object), receiver);
   EXPECT_EQ(FrozenClusterTables::NameOf(object), "Ada");
   EXPECT_EQ(WordOf(object, 1), 10u);
+}
+
+TEST_F(FlattenerTest, AListAtTheLocatorOfADestroyedListTakesItsOwnStride) {
+  // A read's tables go without Finalize and give their locators back; the
+  // next list made may take one of them.
+  world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
+  NewDataListParameters wide{.initialEntries = 0, .stride = 12};
+  RAMReference data = Object_NewNear(kDataListClass, near, ArgumentWord(reinterpret_cast<uintptr_t>(&wide)));
+  ASSERT_EQ(FixedListStride(data), 12u);
+  DestroyFlattenerTransient(data);
+  RAMReference list = Object_NewNear(kObjectListClass, near, 0);
+  if (list != data) GTEST_SKIP() << "the new list took another locator";
+  // It grows as a list made at a fresh locator does.
+  RAMReference control = Object_NewNear(kObjectListClass, near, 0);
+  for (RAMReference l : {list, control})
+    for (int i = 0; i < 9; ++i) ObjectMethod(l.Value(), kAddLastOperation, Arguments(near.Value()));
+  EXPECT_EQ(Object_ExtraSize(list), Object_ExtraSize(control));
+  EXPECT_EQ(ObjectMethod(list.Value(), kAtOperation, Arguments(9)), near.Value());
 }
 
 // Compacts the heap fully before every word it gives: whatever the reader
