@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "Underpinnings/Kernel/ClassNumberList.h"
+#include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/EarlyComponentWalk.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"
@@ -56,6 +59,19 @@ std::vector<uint32_t> StrongReferences(RAMReference holder, const std::vector<ui
   return found;
 }
 
+// The object and everything it owns, breadth first, unattached ones too.
+std::vector<RAMReference> OwnedBy(RAMReference object) {
+  std::vector<RAMReference> owned;
+  RAMReference list = Object_OwnedObjectsIncludeUnattached(object);
+  if (list.IsNil()) return {object};
+  const uint32_t count = FixedList_Count(list);
+  // List positions count from 1.
+  for (uint32_t i = 1; i <= count; ++i) owned.push_back(ObjectList_At(list, i));
+  DestroyOwnedObjectsList(list);
+  if (owned.empty() || owned.front() != object) owned.insert(owned.begin(), object);
+  return owned;
+}
+
 }  // namespace
 
 void InstallFrozenScriptClasses(RAMReference classNumbers, RAMReference classes, std::vector<ClassNumber>& installed) {
@@ -99,8 +115,15 @@ void FixUpFrozenSharedObjects(const std::vector<RAMReference>& shared, const std
     if (Attached(object) && !FrozenClusterKeepsSharedObjects(Object_Cluster(object))) return;
   Replacements replaced;
   ComponentRangeMap map(false);
-  for (RAMReference old : shared) {
-    if (replaced.count(old.Value()) != 0 || !Attached(old)) continue;
+  const std::set<uint32_t> sent = [&] {
+    std::set<uint32_t> values;
+    for (RAMReference object : shared) values.insert(object.Value());
+    return values;
+  }();
+  auto share = [&](RAMReference old) {
+    // What it holds may already have been replaced.
+    Object_ObjectMap(old, map);
+    const std::vector<RAMReference> oldOwned = inPlace ? std::vector<RAMReference>{} : OwnedBy(old);
     RAMReference answer = old;
     if (inPlace) {
       ConvertToShared(old);
@@ -113,9 +136,29 @@ void FixUpFrozenSharedObjects(const std::vector<RAMReference>& shared, const std
     }
     if (answer == old) undo.remembered.push_back(old);
     replaced[old.Value()] = answer.Value();
-    if (answer != old) map.AddRange(dkLocator, old.Value(), 1, answer.Value());
+    if (answer != old) {
+      map.AddRange(dkLocator, old.Value(), 1, answer.Value());
+      // The equal object's own parts stand for the parts of the one it
+      // replaced, position by position.
+      const std::vector<RAMReference> newOwned = OwnedBy(answer);
+      if (newOwned.size() == oldOwned.size())
+        for (size_t i = 1; i < oldOwned.size(); ++i)
+          if (oldOwned[i] != newOwned[i] && replaced.count(oldOwned[i].Value()) == 0) {
+            replaced[oldOwned[i].Value()] = newOwned[i].Value();
+            map.AddRange(dkLocator, oldOwned[i].Value(), 1, newOwned[i].Value());
+          }
+    }
     // The count grows again by one for each strong reference below.
     BumpReferenceCount(answer, -1);
+  };
+  for (RAMReference first : shared) {
+    if (replaced.count(first.Value()) != 0 || !Attached(first)) continue;
+    // What it holds is shared before it, innermost first, so that its
+    // references name the replacements when it is compared and shared.
+    const std::vector<RAMReference> owned = OwnedBy(first);
+    for (auto object = owned.rbegin(); object != owned.rend(); ++object)
+      if (sent.count(object->Value()) != 0 && replaced.count(object->Value()) == 0 && Attached(*object))
+        share(*object);
   }
   std::vector<uint32_t> replacements;
   for (const auto& [old, answer] : replaced) replacements.push_back(answer);

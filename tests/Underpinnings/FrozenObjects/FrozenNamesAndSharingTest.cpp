@@ -173,6 +173,27 @@ TEST_F(FrozenNamesAndSharingTest, ObjectsSentAsSharedAreSharedOrTakeAnEqualOneAl
   EXPECT_EQ(WordOf(Element(list, 4), 0), fresh.Value());
 }
 
+// A shared object that holds another shared object strongly: the inner one
+// is made shared first, and when an equal one already stood in the cluster
+// the outer one names that one, whichever comes first in the stream.
+TEST_F(FrozenNamesAndSharingTest, ASharedObjectNamesTheReplacementOfTheSharedObjectItHolds) {
+  for (bool outerFirst : {false, true}) {
+    SCOPED_TRACE(outerFirst ? "outer first" : "inner first");
+    RAMReference existing = SharedValue(5, 6);
+    const uint32_t inner = outerFirst ? 1 : 0, outer = 1 - inner;
+    std::vector<FrozenObject> objects(2);
+    objects[inner] = {kFrozenValueClass, {5, 6}, objectIsShared};
+    objects[outer] = {kFrozenPairClass, {Sender(inner), 1, Sender(inner)}, objectIsShared};
+    RAMReference list = Read(ObjectList(objects), receiverNear);
+    RAMReference pair = Element(list, outer);
+    EXPECT_EQ(Element(list, inner), existing);
+    EXPECT_EQ(WordOf(pair, 0), existing.Value());
+    EXPECT_EQ(WordOf(pair, 2), existing.Value());
+    EXPECT_EQ(Object_SharedState(pair), objectIsShared);
+    EXPECT_EQ(ObjectCluster_FindMatchingSharedObject(receiver, pair), pair);
+  }
+}
+
 TEST_F(FrozenNamesAndSharingTest, AReadFailingAfterSharingLeavesTheTablesAsTheyWere) {
   RAMReference existing = SharedValue(5, 6);
   uint32_t entries = TableEntries();
