@@ -12,6 +12,9 @@
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Underpinnings/FrozenObjects/FrozenBytes.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
+#include "Underpinnings/FrozenObjects/Flattener.h"
+#include "Underpinnings/FrozenObjects/ObjectRangeList.h"
+#include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
@@ -50,6 +53,10 @@ void ReadGeneratedList(benchmark::State& state, bool asRange) {
   Address formats = Locator::Of(Object_AbbreviatedClassFromNumber(kSmallClass)).BlockPointer();
   Board::Store8(formats + 1, 0xD4);  // a strong reference, an integer
   world.SetFixedWords(kObjectListClass, 0);
+  // The reader's heap table and its lists.
+  world.SetFixedWords(kIntegerListClass, 0);
+  world.SetFixedWords(kObjectRangeListClass, object_range_list_fields::kFixedWords);
+  world.SetFixedWords(kFlattenerClass, flattener_fields::kFixedWords);
   RAMReference cluster = world.NewCluster();
   gCurrentCluster = cluster;
   RAMReference near = world.AddObject(cluster, 8, kSmallClass);

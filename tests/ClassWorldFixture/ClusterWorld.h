@@ -16,6 +16,7 @@
 #include "ClassWorldFixture/OutOfMemoryClass.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
@@ -28,7 +29,7 @@
 
 class ClusterWorld {
  public:
-  static constexpr uint32_t kClassCount = 1400;
+  static constexpr uint32_t kClassCount = 1700;
   static constexpr uint32_t kRecordsSize = 0x10000;
 
   explicit ClusterWorld(uint32_t heapSize = 0x80000, uint32_t emergencyBuffer = 0x10000, bool mainHeap = false) {
@@ -67,10 +68,14 @@ class ClusterWorld {
     roster.LinkNewRoster();
     heap.SetVolumeRoster(roster.GetAddress());
     numRecentlyDeletedTransient = 0;
+    // The ephemeral lists of an earlier world lie in its heap: this world
+    // starts with none, and leaves none behind.
+    ResetEphemeralListPool();
   }
   ~ClusterWorld() {
     transientCluster = systemCluster = iNewItemsGoHere = nilObject;
     gCurrentCluster = nilObject;
+    ResetEphemeralListPool();
   }
   ClusterWorld(const ClusterWorld&) = delete;
   ClusterWorld& operator=(const ClusterWorld&) = delete;

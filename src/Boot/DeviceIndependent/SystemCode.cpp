@@ -22,6 +22,7 @@
 #include "Underpinnings/Kernel/TextHeap.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/UserActor.h"
+#include "Underpinnings/FrozenObjects/Flattener.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -66,6 +67,7 @@ void InstallSystemCode() {
   InstallRunSoonRoutines();
   InstallTimerRoutines();
   InstallObjectRangeListRoutines();
+  InstallFlattenerRoutines();
   InstallForeignByteOrderingRoutines();
   InstallCopyEngineRoutines();
   InstallSharedObjectsRoutines();

@@ -3,14 +3,18 @@
 #include <vector>
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/FrozenObjects/Flattener.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
 #include "Underpinnings/FrozenObjects/FrozenDataReading.h"
 #include "Underpinnings/FrozenObjects/FrozenAttributes.h"
 #include "Underpinnings/FrozenObjects/FrozenFixUps.h"
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
 #include "Underpinnings/FrozenObjects/FrozenImports.h"
+#include "Underpinnings/FrozenObjects/FrozenNames.h"
 #include "Underpinnings/FrozenObjects/FrozenPackageSide.h"
+#include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/FrozenObjects/StreamInput.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
@@ -23,6 +27,9 @@
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -40,6 +47,7 @@
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 
 namespace m = flattener_messages;
+namespace F = flattener_fields;
 
 namespace {
 
@@ -47,34 +55,39 @@ namespace {
 // heap cannot give the whole length at once, and grows as the data arrives.
 constexpr uint32_t kFirstBlockLimit = 1024;
 
-// A run of consecutive locators of the receiving cluster, in stream order.
-struct HeapRange {
-  uint32_t first;  // reference
-  uint32_t count;
-};
-
 class FlattenerDecoding final : public FrozenAttributeHandler {
  public:
-  FlattenerDecoding(RAMReference cluster, RAMReference outList, RAMReference objectsList,
+  // The flattener (made for this read) receives the cluster, the out list
+  // and the decoded objects' list in its fields.
+  FlattenerDecoding(RAMReference flattener, RAMReference cluster, RAMReference outList, RAMReference objectsList,
                     FrozenPackageSide* package = nullptr)
-      : cluster_(cluster),
-        outList_(outList),
-        objectsList_(objectsList),
+      : flattener_(flattener),
         package_(package),
         persistent_(!cluster.IsNil() && Object_Implements(cluster, kPersistentClusterClass)),
         tables_{translation_, unresolved_,
                 package != nullptr ? RAMVolumeRoster(package->ReceivingRoster()) : ReceivingRoster(cluster),
-                package != nullptr} {}
+                package != nullptr} {
+    SetCluster(cluster);
+    WriteReferenceField(flattener_, F::kOutReferencesList, outList);
+    WriteReferenceField(flattener_, F::kObjectsList, objectsList);
+    WriteWordField(flattener_, F::kVolumeRoster, tables_.roster.GetAddress().Value());
+  }
 
   void Attribute(FrozenInput& input, FrozenAttributeHeader header) override;
   void FinishObjectList();
   void FinishPackage();
   void RevertDecoding();
-  RAMReference Cluster() const { return cluster_; }
+  RAMReference Cluster() const { return ReadReferenceField(flattener_, F::kCluster); }
   bool AllResolved() const { return unresolved_.empty(); }
 
  private:
-  RAMHeap Heap() const { return BlockCluster_TargetHeap(cluster_); }
+  RAMHeap Heap() const { return BlockCluster_TargetHeap(Cluster()); }
+  void SetCluster(RAMReference cluster) { WriteReferenceField(flattener_, F::kCluster, cluster); }
+  RAMReference HeapTable() const { return ReadReferenceField(flattener_, F::kHeapTable); }
+  uint32_t ProcessedCount() const { return ReadWordField(flattener_, F::kProcessedCount); }
+  void SetProcessedCount(uint32_t count) { WriteWordField(flattener_, F::kProcessedCount, count); }
+  RAMReference OutList() const { return ReadReferenceField(flattener_, F::kOutReferencesList); }
+  RAMReference ObjectsList() const { return ReadReferenceField(flattener_, F::kObjectsList); }
   static RAMVolumeRoster ReceivingRoster(RAMReference cluster) {
     return cluster.IsNil() ? RAMVolumeRoster() : RAMVolumeRoster(BlockCluster_TargetHeap(cluster).VolumeRoster());
   }
@@ -82,9 +95,16 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   // A fresh object's generation: a persistent cluster takes a latest one
   // as new (uncommitted, in its committed table).
   void EnterGeneration(RAMReference reference, FrozenObjectHeader header);
-  uint32_t HeapTableCount() const { return heapTableCount_; }
-  RAMReference HeapEntry(uint32_t index) const;
-  void AppendToHeapTable(uint32_t first, uint32_t count);
+  uint32_t HeapTableCount() const { return ObjectRangeList_Count(HeapTable()); }
+  // Counted from 0.
+  RAMReference HeapEntry(uint32_t index) const { return ObjectRangeList_At(HeapTable(), index + 1); }
+  // A run that continues the last one joins it, unless the last is the
+  // temporary, which leaves the table again on its own.
+  void AppendToHeapTable(uint32_t first, uint32_t count, bool joinable = true);
+  // Calls the function on every entry after the first `after`, in stream
+  // order; a true answer ends the walk, and then the answer is true.
+  template <class Function>
+  bool EachHeapEntry(uint32_t after, Function function) const;
 
   // Maps a class number; a class the stream's tables do not name but that
   // the receiver has (the system's own classes are numbered alike
@@ -110,30 +130,42 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   void ReadObjectData(FrozenInput& input, RAMReference object, uint32_t length);
   void SkipObject(FrozenInput& input, FrozenObjectHeader header, uint32_t length, RAMReference locator);
 
-  RAMReference cluster_;
-  RAMReference outList_;
-  RAMReference objectsList_;
+  RAMReference flattener_;
   FrozenPackageSide* package_;
   // The package cluster's frozen object is still to come into this entry.
   RAMReference temporary_ = nilObject;
-  uint32_t firstUnresolvedOutReference_ = 1;
-  std::vector<HeapRange> heapTable_;
-  uint32_t heapTableCount_ = 0;
-  uint32_t processedCount_ = 0;
+  // Whether the heap table's last run may grow (it is not the temporary).
+  bool lastRunJoinable_ = false;
   ComponentRangeMap translation_{true};
   ComponentRangeSet unresolved_;
   bool persistent_;
   FrozenComponentTables tables_;
   // References of the objects sent as shared, in stream order.
   std::vector<RAMReference> sharedTable_;
-  RAMReference scriptClassNumbersList_ = nilObject;
-  RAMReference scriptClassesList_ = nilObject;
+  std::vector<ClassNumber> installedClasses_;
+  // Objects given the name they carried, and what sharing changed: both
+  // are taken back when the read fails.
+  std::vector<RAMReference> named_;
+  FrozenSharingUndo sharingUndo_;
   bool shadowEntriesAdded_ = false;
 };
 
+template <class Function>
+bool FlattenerDecoding::EachHeapEntry(uint32_t after, Function function) const {
+  return ObjectRangeList_EachAfter(
+             HeapTable(), after,
+             [](RAMReference entry, void* parameter) -> uint32_t {
+               return (*static_cast<Function*>(parameter))(entry) ? 1 : 0;
+             },
+             &function) != 0;
+}
+
 std::vector<RAMReference> FlattenerDecoding::HeapObjects() const {
   std::vector<RAMReference> objects;
-  for (uint32_t i = 0; i < HeapTableCount(); ++i) objects.push_back(HeapEntry(i));
+  EachHeapEntry(0, [&](RAMReference entry) {
+    objects.push_back(entry);
+    return false;
+  });
   return objects;
 }
 
@@ -144,7 +176,7 @@ void FlattenerDecoding::EnterGeneration(RAMReference reference, FrozenObjectHead
     return;
   }
   if (header.Generation() != kFrozenLatestGeneration || !persistent_) return;
-  RAMReference table = PersistentCluster_CommittedTable(cluster_);
+  RAMReference table = PersistentCluster_CommittedTable(Cluster());
   if (table.IsNil()) return;
   ShadowTable_MakeRoomForEntry(table);
   locator.SetUncommitted();
@@ -153,20 +185,10 @@ void FlattenerDecoding::EnterGeneration(RAMReference reference, FrozenObjectHead
 }
 
 
-RAMReference FlattenerDecoding::HeapEntry(uint32_t index) const {
-  for (const HeapRange& range : heapTable_) {
-    if (index < range.count) return RAMReference(range.first + 8 * index);
-    index -= range.count;
-  }
-  return nilObject;
-}
-
-void FlattenerDecoding::AppendToHeapTable(uint32_t first, uint32_t count) {
-  if (!heapTable_.empty() && heapTable_.back().first + 8 * heapTable_.back().count == first)
-    heapTable_.back().count += count;
-  else
-    heapTable_.push_back({first, count});
-  heapTableCount_ += count;
+void FlattenerDecoding::AppendToHeapTable(uint32_t first, uint32_t count, bool joinable) {
+  if (!(lastRunJoinable_ && joinable && ObjectRangeList_JoinLastRange(HeapTable(), RAMReference(first), count)))
+    ObjectRangeList_AddRangeLast(HeapTable(), RAMReference(first), count);
+  lastRunJoinable_ = joinable;
 }
 
 uint32_t FlattenerDecoding::MapClass(uint32_t senderClass) {
@@ -191,7 +213,7 @@ void FlattenerDecoding::Attribute(FrozenInput& input, FrozenAttributeHeader head
     case kGlobalDataInitializationAttribute:
     case kFunctionOffsetsAttribute:
       if (package_ == nullptr) SkipByLength(input, header);
-      else package_->CodeAttribute(input, header, cluster_);
+      else package_->CodeAttribute(input, header, Cluster());
       break;
     default: SkipByLength(input, header); break;
   }
@@ -205,10 +227,12 @@ void FlattenerDecoding::SkipByLength(FrozenInput& input, FrozenAttributeHeader h
 
 void FlattenerDecoding::ReadOutAddressingTable(FrozenInput& input) {
   while (uint32_t sender = input.ReadWord()) {
-    uint32_t position = firstUnresolvedOutReference_++;
+    uint32_t position = ReadWordField(flattener_, F::kFirstUnresolvedOutReference);
+    WriteWordField(flattener_, F::kFirstUnresolvedOutReference, position + 1);
+    RAMReference outList = OutList();
     RAMReference element = nilObject;
-    if (!outList_.IsNil() && position <= uint32_t(ObjectMethod(outList_.Value(), kCountOperation)))
-      element = RAMReference(uint32_t(ObjectMethod(outList_.Value(), kAtOperation, Arguments(position))));
+    if (!outList.IsNil() && position <= uint32_t(ObjectMethod(outList.Value(), kCountOperation)))
+      element = RAMReference(uint32_t(ObjectMethod(outList.Value(), kAtOperation, Arguments(position))));
     if (element.IsNil())
       unresolved_.AddRange(dkLocator, sender, 1);
     else
@@ -238,14 +262,14 @@ void FlattenerDecoding::ReadAbbreviatedClasses(FrozenInput& input) {
 void FlattenerDecoding::ReadObjectAddressingTable(FrozenInput& input, FrozenAttributeHeader header) {
   FrozenHeapKinds heapKind = header.HeapKind();
   if (heapKind == kPackageFrozenHeap) BeginPackageHeap(input, header);
-  if (cluster_.IsNil()) FlattenerDecodingAbort(m::kNoClusterYet);
+  if (Cluster().IsNil()) FlattenerDecodingAbort(m::kNoClusterYet);
   LocatorPageDirectory directory = DirectoryOf(Heap());
   uint32_t countBefore = HeapTableCount();
   auto announce = [&](uint32_t sender, uint32_t first, uint32_t count) {
     translation_.AddRange(dkLocator, sender, count, first);
     AppendToHeapTable(first, count);
     if (heapKind == kOutputFrozenHeap)
-      for (uint32_t i = 0; i < count; ++i) ObjectMethod(objectsList_.Value(), kAddLastOperation, Arguments(first + 8 * i));
+      for (uint32_t i = 0; i < count; ++i) ObjectMethod(ObjectsList().Value(), kAddLastOperation, Arguments(first + 8 * i));
   };
   auto checkUnmapped = [&](uint32_t sender, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
@@ -257,7 +281,7 @@ void FlattenerDecoding::ReadObjectAddressingTable(FrozenInput& input, FrozenAttr
   if (header.AddressingStructure() == kAddressingListKind) {
     while (uint32_t sender = input.ReadWord()) {
       checkUnmapped(sender, 1);
-      int32_t page = directory.FindUncrowdedPage(cluster_);
+      int32_t page = directory.FindUncrowdedPage(Cluster());
       Locator locator = page == nullPageIndex
                             ? Locator(kNilAddress)
                             : directory.AllocateReservedLocator(page, Locator::kGenerationUncommitted);
@@ -274,15 +298,15 @@ void FlattenerDecoding::ReadObjectAddressingTable(FrozenInput& input, FrozenAttr
       }
       checkUnmapped(range.first, range.count);
       RAMReference first =
-          Heap().AllocateLocatorRange(cluster_, range.count, Locator::kReserved, Locator::kGenerationUncommitted);
+          Heap().AllocateLocatorRange(Cluster(), range.count, Locator::kReserved, Locator::kGenerationUncommitted);
       if (first.IsNil()) FlattenerDecodingAbort(m::kLocatorsNotAllocated);
       announce(range.first, first.Value(), range.count);
     }
   }
   // A classes heap starts with the class-number list and the classes list.
   if (heapKind == kClassesFrozenHeap && HeapTableCount() >= countBefore + 2) {
-    scriptClassNumbersList_ = HeapEntry(countBefore);
-    scriptClassesList_ = HeapEntry(countBefore + 1);
+    WriteReferenceField(flattener_, F::kScriptClassNumbersList, HeapEntry(countBefore));
+    WriteReferenceField(flattener_, F::kScriptClassesList, HeapEntry(countBefore + 1));
   }
 }
 
@@ -290,13 +314,13 @@ void FlattenerDecoding::BeginPackageHeap(FrozenInput& input, FrozenAttributeHead
   if (package_ == nullptr) FlattenerDecodingAbort(m::kUnexpectedCluster);
   uint32_t sender = input.ReadWord();
   // A package has one cluster: a second package heap has none to give.
-  if (sender == 0 || !cluster_.IsNil()) FlattenerDecodingAbort(m::kNoClusterInPackage);
+  if (sender == 0 || !Cluster().IsNil()) FlattenerDecodingAbort(m::kNoClusterInPackage);
   if (header.AddressingStructure() == kAddressingRangeKind) input.ReadWord();
   if (uint32_t mapped = translation_.Map(dkLocator, sender)) FlattenerDecodingAbort(m::kSameReferenceTwice, sender, mapped);
-  cluster_ = package_->NewCluster();
-  translation_.AddRange(dkLocator, sender, 1, cluster_.Value());
-  temporary_ = package_->NewTemporary(cluster_);
-  AppendToHeapTable(temporary_.Value(), 1);
+  SetCluster(package_->NewCluster());
+  translation_.AddRange(dkLocator, sender, 1, Cluster().Value());
+  temporary_ = package_->NewTemporary(Cluster());
+  AppendToHeapTable(temporary_.Value(), 1, false);
 }
 
 void FlattenerDecoding::AnnounceRange(uint32_t sender, uint32_t count, FrozenHeapKinds heapKind) {
@@ -305,7 +329,7 @@ void FlattenerDecoding::AnnounceRange(uint32_t sender, uint32_t count, FrozenHea
   for (uint32_t done = 0, run; done < count; done += run) {
     uint32_t first = sender + 8 * done;
     uint32_t mapped = translation_.Map(dkLocator, first);
-    if (mapped == cluster_.Value() || unresolved_.TestRange(dkLocator, first, 1))
+    if (mapped == Cluster().Value() || unresolved_.TestRange(dkLocator, first, 1))
       FlattenerDecodingAbort(m::kSameReferenceTwice, first, mapped);
     run = 1;
     if (mapped != 0) {
@@ -316,43 +340,37 @@ void FlattenerDecoding::AnnounceRange(uint32_t sender, uint32_t count, FrozenHea
     while (done + run < count && translation_.Map(dkLocator, first + 8 * run) == 0 &&
            !unresolved_.TestRange(dkLocator, first + 8 * run, 1))
       ++run;
-    RAMReference fresh = Heap().AllocateLocatorRange(cluster_, run, Locator::kReserved, Locator::kGenerationUncommitted);
+    RAMReference fresh = Heap().AllocateLocatorRange(Cluster(), run, Locator::kReserved, Locator::kGenerationUncommitted);
     if (fresh.IsNil()) FlattenerDecodingAbort(m::kLocatorsNotAllocated);
     translation_.AddRange(dkLocator, first, run, fresh.Value());
     AppendToHeapTable(fresh.Value(), run);
     if (heapKind == kOutputFrozenHeap)
-      for (uint32_t i = 0; i < run; ++i) ObjectMethod(objectsList_.Value(), kAddLastOperation, Arguments(fresh.Value() + 8 * i));
+      for (uint32_t i = 0; i < run; ++i) ObjectMethod(ObjectsList().Value(), kAddLastOperation, Arguments(fresh.Value() + 8 * i));
   }
 }
 
 void FlattenerDecoding::RemoveFirstHeapEntry() {
-  HeapRange& first = heapTable_.front();
-  if (first.count == 1)
-    heapTable_.erase(heapTable_.begin());
-  else
-    first.first += 8, --first.count;
-  --heapTableCount_;
+  // The temporary is a run of its own (AppendToHeapTable never joins it).
+  ObjectRangeList_RemoveObjectRange(HeapTable(), temporary_);
 }
 
 void FlattenerDecoding::ReadHeap(FrozenInput& input, FrozenAttributeHeader header) {
   bool endianSwap = header.HeapIsLittleEndian();
   if (!temporary_.IsNil()) {
     if (!ReadFrozenObject(input, temporary_, endianSwap)) return;
-    package_->FinishFromTemporary(cluster_, temporary_);
-    persistent_ = Object_Implements(cluster_, kPersistentClusterClass);
+    package_->FinishFromTemporary(Cluster(), temporary_);
+    persistent_ = Object_Implements(Cluster(), kPersistentClusterClass);
     RemoveFirstHeapEntry();
     temporary_ = nilObject;
   }
   uint32_t read = 0;
-  while (processedCount_ + read < HeapTableCount()) {
-    if (!ReadFrozenObject(input, HeapEntry(processedCount_ + read), endianSwap)) {
-      processedCount_ += read;
-      return;
-    }
+  bool endedEarly = EachHeapEntry(ProcessedCount(), [&](RAMReference entry) {
+    if (!ReadFrozenObject(input, entry, endianSwap)) return true;
     ++read;
-  }
-  processedCount_ += read;
-  if (input.ReadWord() != 0) FlattenerDecodingAbort(m::kMoreObjectsThanExpected);
+    return false;
+  });
+  SetProcessedCount(ProcessedCount() + read);
+  if (!endedEarly && input.ReadWord() != 0) FlattenerDecodingAbort(m::kMoreObjectsThanExpected);
 }
 
 bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference reference, bool endianSwap) {
@@ -362,7 +380,7 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
   // A locator that already holds an object receives a later generation of
   // it: only a package's own objects may be overwritten.
   bool existing = locator.Kind() != Locator::kUnattached;
-  if (existing && (package_ == nullptr || Object_Cluster(reference) != cluster_))
+  if (existing && (package_ == nullptr || Object_Cluster(reference) != Cluster()))
     FlattenerDecodingAbort(m::kOverrideOtherClass, "of another cluster");
   // The reservation's generation goes; the object's own comes with it.
   if (locator.Kind() == Locator::kUnattached)
@@ -423,8 +441,8 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
       object = heap.NewRelocatableBlock(locator, kFirstBlockLimit, flags, ClassNumber(classNumber));
   }
   if (object.IsNil()) FailCannotAllocateMemoryIn(heap);
-  // A carried name is read past: the receiving clusters keep no names yet.
-  if (header.CarriesName()) ReadCountedUnicode(input);
+  std::u16string name;
+  if (header.CarriesName()) name = ReadCountedUnicode(input);
   if (header.Generation() != kFrozenPackagePristineGeneration && header.Sharing() == objectIsShared)
     sharedTable_.push_back(object);
   ReadObjectData(input, object, length);
@@ -435,9 +453,11 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
     Object_ObjectMap(object, translation_);
   });
   if (!badFormat.IsNil()) FlattenerDecodingAbort(m::kUnexpectedDataFormat);
+  MovableBlock::FromData(Locator::Of(object).BlockPointer()).Header().SetIncomplete(false);
+  // Named while writes are still allowed: the name changes the header.
+  if (NameFrozenObject(object, name)) named_.push_back(object);
   Address data = Locator::Of(object).BlockPointer();
   MovableBlock::FromData(data).Header().SetProhibitWrites(header.ProhibitWrites());
-  MovableBlock::FromData(data).Header().SetIncomplete(false);
   if (header.Generation() == kFrozenPackagePristineGeneration) {
     // A package's pristine objects keep their name and sharing as sent.
     CommonHeader::OfData(data).SetNamedBlock(header.Named());
@@ -463,31 +483,32 @@ void FlattenerDecoding::SkipObject(FrozenInput& input, FrozenObjectHeader header
 }
 
 void FlattenerDecoding::FinishObjectList() {
-  if (processedCount_ != HeapTableCount())
-    FlattenerDecodingAbort(m::kObjectCountMismatch, int(HeapTableCount()), int(processedCount_));
+  if (ProcessedCount() != HeapTableCount())
+    FlattenerDecodingAbort(m::kObjectCountMismatch, int(HeapTableCount()), int(ProcessedCount()));
   // References to objects that did not come (deleted, withheld or skipped)
   // read nil: a second pass maps each such locator to 0.
   ComponentRangeMap missing(false);
   bool anyMissing = false;
-  for (uint32_t i = 0; i < HeapTableCount(); ++i) {
-    RAMReference entry = HeapEntry(i);
+  EachHeapEntry(0, [&](RAMReference entry) {
     if (Locator::Of(entry).Kind() == Locator::kUnattached) {
       missing.AddRange(dkLocator, entry.Value(), 1, 0);
       anyMissing = true;
     }
-  }
-  for (uint32_t i = 0; i < HeapTableCount(); ++i) {
-    RAMReference entry = HeapEntry(i);
-    Locator locator = Locator::Of(entry);
-    if (locator.Kind() == Locator::kIndirect && anyMissing && missing.Map(dkLocator, locator.Data()) == 0 &&
-        locator.Data() != 0)
-      locator.SetData(0);
-    if (anyMissing && locator.Kind() == Locator::kFastDispatchedRAM) Object_ObjectMap(entry, missing);
-  }
+    return false;
+  });
+  if (anyMissing)
+    EachHeapEntry(0, [&](RAMReference entry) {
+      Locator locator = Locator::Of(entry);
+      if (locator.Kind() == Locator::kIndirect && missing.Map(dkLocator, locator.Data()) == 0 && locator.Data() != 0)
+        locator.SetData(0);
+      if (locator.Kind() == Locator::kFastDispatchedRAM) Object_ObjectMap(entry, missing);
+      return false;
+    });
   std::vector<RAMReference> objects = HeapObjects();
-  InstallFrozenScriptClasses(scriptClassNumbersList_, scriptClassesList_);
+  InstallFrozenScriptClasses(ReadReferenceField(flattener_, F::kScriptClassNumbersList),
+                             ReadReferenceField(flattener_, F::kScriptClassesList), installedClasses_);
   FinishFrozenRenumbering(objects);
-  FixUpFrozenSharedObjects(sharedTable_, objects, objectsList_);
+  FixUpFrozenSharedObjects(sharedTable_, objects, ObjectsList(), false, sharingUndo_);
   // Decoded elements mend what they refer to as packages' objects do when
   // their holes are fixed: MakeValid is meant for both.
   struct FixingHoles {
@@ -495,13 +516,13 @@ void FlattenerDecoding::FinishObjectList() {
     FixingHoles() { gFixingPackageHoles = true; }
     ~FixingHoles() { gFixingPackageHoles = saved; }
   } fixing;
-  uint32_t count = uint32_t(ObjectMethod(objectsList_.Value(), kCountOperation));
+  uint32_t count = uint32_t(ObjectMethod(ObjectsList().Value(), kCountOperation));
   // List positions count from 1.
   for (uint32_t i = 1; i <= count; ++i) {
-    RAMReference element(uint32_t(ObjectMethod(objectsList_.Value(), kAtOperation, Arguments(i))));
+    RAMReference element(uint32_t(ObjectMethod(ObjectsList().Value(), kAtOperation, Arguments(i))));
     if (element.IsNil()) continue;
     if (Locator::Of(element).Kind() == Locator::kUnattached)
-      ObjectMethod(objectsList_.Value(), kReplaceAtOperation, Arguments(i, nilObject.Value()));
+      ObjectMethod(ObjectsList().Value(), kReplaceAtOperation, Arguments(i, nilObject.Value()));
     else if (ClassReadyForDispatching(Object_ClassNumberOfObject(element)))
       // An instance of a class no one has installed (a script class the
       // list did not carry) has no operations to be sent.
@@ -510,31 +531,39 @@ void FlattenerDecoding::FinishObjectList() {
 }
 
 void FlattenerDecoding::FinishPackage() {
-  if (cluster_.IsNil() || !temporary_.IsNil()) FlattenerDecodingAbort(m::kNoClusterInPackage);
-  if (processedCount_ != HeapTableCount())
-    FlattenerDecodingAbort(m::kObjectCountMismatch, int(HeapTableCount()), int(processedCount_));
-  package_->FixUp(cluster_);
+  if (Cluster().IsNil() || !temporary_.IsNil()) FlattenerDecodingAbort(m::kNoClusterInPackage);
+  if (ProcessedCount() != HeapTableCount())
+    FlattenerDecodingAbort(m::kObjectCountMismatch, int(HeapTableCount()), int(ProcessedCount()));
+  package_->FixUp(Cluster());
+  FixUpFrozenSharedObjects(sharedTable_, HeapObjects(), nilObject, true, sharingUndo_);
 }
 
 void FlattenerDecoding::RevertDecoding() {
   // A package stream may fail before its cluster exists.
-  if (cluster_.IsNil()) return;
+  if (Cluster().IsNil()) return;
+  // What the fix-ups entered beyond the decoded objects goes first, while
+  // those objects are still there to be looked up.
+  UndoFrozenSharing(Cluster(), sharingUndo_);
+  if (!installedClasses_.empty())
+    UninstallFrozenScriptClasses(Object_Cluster(ReadReferenceField(flattener_, F::kScriptClassesList)),
+                                 installedClasses_);
+  // By reference: a named object that an equal shared one replaced is
+  // gone already, its name perhaps not.
+  for (RAMReference object : named_) ForgetFrozenObjectName(Cluster(), object);
   RAMHeap heap = Heap();
-  LocatorPageDirectory directory = DirectoryOf(heap);
-  for (uint32_t i = 0; i < HeapTableCount(); ++i) {
-    Locator locator = Locator::Of(HeapEntry(i));
+  EachHeapEntry(0, [&](RAMReference entry) {
+    Locator locator = Locator::Of(entry);
     if (locator.Kind() == Locator::kFastDispatchedRAM) heap.DestroyRelocatableBlock(locator.Reference());
     // Every announced locator was new for this stream: it goes back to
     // its page, so that the cluster keeps no trace of the stream.
     if (!LocatorPage::IsFreeLocator(locator)) {
       locator.MakeDeleted();
-      directory.ReleaseLocator(locator);
+      DirectoryOf(heap).ReleaseLocator(locator);
     }
-  }
+    return false;
+  });
   // The committed table forgets the new objects it was told of.
-  if (shadowEntriesAdded_) ShadowTable_RemoveFreeEntries(PersistentCluster_CommittedTable(cluster_));
-  heapTable_.clear();
-  heapTableCount_ = 0;
+  if (shadowEntriesAdded_) ShadowTable_RemoveFreeEntries(PersistentCluster_CommittedTable(Cluster()));
 }
 
 }  // namespace
@@ -542,7 +571,13 @@ void FlattenerDecoding::RevertDecoding() {
 RAMReference Flattener_ReadFrozenObjectList(FrozenInput& input, RAMReference near, const FrozenObjectListRead& read,
                                             bool* allResolved) {
   RAMReference objectsList = ObjectList_NewNonOwningList();
-  FlattenerDecoding decoding(Object_Cluster(near), read.outList, objectsList);
+  RAMReference flattener = nilObject;
+  RAMReference notMade = Try([&] { flattener = Flattener_New({.isPackage = 0, .decoding = 1}); });
+  if (!notMade.IsNil()) {
+    DestroyFlattenerTransient(objectsList);
+    Fail(notMade);
+  }
+  FlattenerDecoding decoding(flattener, Object_Cluster(near), read.outList, objectsList);
   DisableGarbageCollection();
   RAMReference failed = Try([&] {
     ReadFrozenStreamHeader(input, FrozenStreamKind::objectList, read.withHeader);
@@ -551,37 +586,40 @@ RAMReference Flattener_ReadFrozenObjectList(FrozenInput& input, RAMReference nea
   });
   if (!failed.IsNil()) {
     decoding.RevertDecoding();
+    Flattener_Destroy(flattener);
     // The list was never handed out: its locator goes back with it.
-    RAMHeap listHeap = BlockCluster_TargetHeap(Object_Cluster(objectsList));
-    DestroyClusterObject(objectsList);
-    if (!listHeap.IsNil() && !LocatorPage::IsFreeLocator(Locator::Of(objectsList)))
-      DirectoryOf(listHeap).ReleaseLocator(Locator::Of(objectsList));
+    DestroyFlattenerTransient(objectsList);
     EnableGarbageCollection();
     Fail(failed);
   }
+  Flattener_Destroy(flattener);
   EnableGarbageCollection();
   if (allResolved != nullptr) *allResolved = decoding.AllResolved();
   RAMReference result = ObjectList_CopyList(objectsList);
-  DestroyClusterObject(objectsList);
+  DestroyFlattenerTransient(objectsList);
   return result;
 }
 
 RAMReference Flattener_DecodeFrozenPackage(FrozenInput& input, bool withHeader, FrozenPackageSide& package) {
-  FlattenerDecoding decoding(nilObject, nilObject, nilObject, &package);
+  RAMReference flattener = Flattener_New({.isPackage = 1, .decoding = 1});
+  FlattenerDecoding decoding(flattener, nilObject, nilObject, nilObject, &package);
   DisableGarbageCollection();
   RAMReference failed = Try([&] {
     ReadFrozenStreamHeader(input, FrozenStreamKind::package, withHeader);
     ReadFrozenAttributes(input, decoding);
     decoding.FinishPackage();
   });
+  RAMReference cluster = decoding.Cluster();
   if (!failed.IsNil()) {
     decoding.RevertDecoding();
-    package.Revert(decoding.Cluster());
+    Flattener_Destroy(flattener);
+    package.Revert(cluster);
     EnableGarbageCollection();
     Fail(failed);
   }
+  Flattener_Destroy(flattener);
   EnableGarbageCollection();
-  return decoding.Cluster();
+  return cluster;
 }
 
 RAMReference Flattener_ReadFrozenObjectList(RAMReference stream, RAMReference near, const FrozenObjectListRead& read,

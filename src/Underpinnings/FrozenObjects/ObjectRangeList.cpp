@@ -86,6 +86,15 @@ void ObjectRangeList_AddOneLast(RAMReference self, RAMReference object) {
   ObjectRangeList_AddRangeLast(self, object, 1);
 }
 
+bool ObjectRangeList_JoinLastRange(RAMReference self, RAMReference first, uint32_t length) {
+  uint32_t runs = Runs(self);
+  if (runs == 0) return false;
+  Run last = RunAt(self, runs);
+  if (uint64_t(last.first.Value()) + uint64_t(kLocatorStride) * last.length != first.Value()) return false;
+  Send(Ranges(self), kReplaceIntegerAtOperation, Arguments(runs, last.length + length));
+  return true;
+}
+
 uint32_t ObjectRangeList_Count(RAMReference self) {
   uint32_t total = 0;
   for (uint32_t i = 1, runs = Runs(self); i <= runs; ++i) total += RunAt(self, i).length;

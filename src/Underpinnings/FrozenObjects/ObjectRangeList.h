@@ -54,6 +54,10 @@ void ObjectRangeList_Init(RAMReference self);
 // Flagged lists give the run flags 0.
 void ObjectRangeList_AddRangeLast(RAMReference self, RAMReference first, uint32_t length);
 void ObjectRangeList_AddOneLast(RAMReference self, RAMReference object);
+// For a reader that announces locators one at a time: when the last run
+// ends just before `first`, it grows by `length` and the answer is true;
+// otherwise nothing changes (the list's own operations never merge runs).
+bool ObjectRangeList_JoinLastRange(RAMReference self, RAMReference first, uint32_t length);
 uint32_t ObjectRangeList_Count(RAMReference self);
 uint32_t ObjectRangeList_RangeCount(RAMReference self);
 bool ObjectRangeList_HasElements(RAMReference self);

@@ -352,6 +352,13 @@ void FixedList_Finalize(RAMReference self) {
 }
 
 void FixedList_Init(RAMReference self, const NewFixedListParameters* parameters) {
+  // A new list may take the locator of one that went without Finalize (a
+  // reader's tables are destroyed and their locators given back): the
+  // stride cache must not answer for it with the old list's stride.
+  if (lastSelf == self) {
+    lastSelf = nilObject;
+    lastStride = 0;
+  }
   InheritedObjectMethod(kFixedListClass, self.Value(), kInitOperation, Arguments(0));
   if (parameters != nullptr) Send(self, kSetCountOperation, Arguments(parameters->initialEntries));
 }

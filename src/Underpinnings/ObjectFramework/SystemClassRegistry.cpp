@@ -396,6 +396,33 @@ constexpr SystemMethod kMemoryStreamOperations[] = {
 // ObjectRangeList (1345): objectList, rangeList; ObjectRangeListWithFlags
 // (1346) adds flagList. The runs answer Count, At and Each themselves;
 // EachAfter is HasIndexing's and HasElements HasCount's, over Count and At.
+// Flattener (771): a transient object per read; its fields are words,
+// references for the lists and buffers it names (the heap table its own).
+constexpr uint16_t kFlattenerPrecedence[] = {1};
+constexpr uint8_t kFlattenerFields[] = {
+    kIntegerWord,      kIntegerWord,      kIntegerWord,      kStrongObjectWord, kUnstructuredWord, kIntegerWord,
+    kIntegerWord,      kStrongObjectWord, kIntegerWord,      kStrongObjectWord, kUnstructuredWord, kUnstructuredWord,
+    kUnstructuredWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kIntegerWord,
+    kUnstructuredWord, kStrongObjectWord, kUnstructuredWord, kUnstructuredWord, kUnstructuredWord, kStrongObjectWord,
+    kStrongObjectWord, kIntegerWord,      kIntegerWord};
+constexpr SystemMethod kFlattenerOperations[] = {
+    {0x10dc, N, FlattenerCode(kFlattenerFinalizeSlot)},  // Finalize
+    {0x10de, N, FlattenerCode(kFlattenerInitSlot)},      // Init
+};
+// ReadFrozenPackage and ReadFrozenObjectList have their numbers; the
+// others' are provisional.
+constexpr SystemMethod kFlattenerClassOperations[] = {
+    {0x1e, N, FlattenerCode(kFlattenerReadFrozenPackageSlot)},
+    {0x20, N, FlattenerCode(kFlattenerReadFrozenObjectListSlot)},
+    {0x13f0, N, FlattenerCode(kFlattenerReadFrozenObjectListWithoutHeaderSlot)},
+    {0x13f1, N, FlattenerCode(kFlattenerReadFrozenObjectListWithFailAnnouncementsSlot)},
+    {0x13f2, N, FlattenerCode(kFlattenerReadFrozenObjectListWithoutHeaderWithFailAnnouncementsSlot)},
+    {0x13f3, N, FlattenerCode(kFlattenerReadFrozenPackageWithoutHeaderSlot)},
+    {0x13f4, N, FlattenerCode(kFlattenerReadFrozenPackageWithFailAnnouncementsSlot)},
+    {0x13f5, N, FlattenerCode(kFlattenerReadFrozenPackageWithoutHeaderWithFailAnnouncementsSlot)},
+    {0x13f6, N, FlattenerCode(kFlattenerReadFrozenObjectSlot)},
+};
+
 constexpr uint16_t kObjectRangeListPrecedence[] = {81, 42, 1};
 constexpr uint16_t kObjectRangeListWithFlagsPrecedence[] = {1345, 81, 42, 1};
 constexpr uint8_t kObjectRangeListFields[] = {kStrongObjectWord, kStrongObjectWord};
@@ -1723,6 +1750,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(760), "RenumberableHashTable", kRenumberableHashTablePrecedence, {}, kSideListFields,
      kRenumberableHashTableOperations, {}, {}, kCWI},
     {ClassNumber(769), "ByteList", kFixedListSubclassPrecedence, {}, {}, kByteListOperations, {}, {}, kCWI},
+    {ClassNumber(771), "Flattener", kFlattenerPrecedence, {}, kFlattenerFields, kFlattenerOperations,
+     kFlattenerClassOperations, {}, kCWI},
     {ClassNumber(772), "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
      {}, {}, kCWI},
     {ClassNumber(791), "ShortIntegerList", kFixedListSubclassPrecedence, {}, {}, kShortIntegerListOperations, {}, {},

@@ -332,6 +332,22 @@ enum ObjectRangeListSlot : uint32_t {
   kObjectRangeListWithFlagsAddOneWithFlagsLastSlot,
 };
 constexpr CodeWord ObjectRangeListCode(ObjectRangeListSlot slot) { return kObjectRangeListFirst + uint32_t(slot); }
+// Flattener's operations (Init, Finalize), then its class operations.
+inline constexpr CodeWord kFlattenerFirst = SystemCode(3020);
+enum FlattenerSlot : uint32_t {
+  kFlattenerInitSlot,
+  kFlattenerFinalizeSlot,
+  kFlattenerReadFrozenObjectListSlot,
+  kFlattenerReadFrozenObjectListWithoutHeaderSlot,
+  kFlattenerReadFrozenObjectListWithFailAnnouncementsSlot,
+  kFlattenerReadFrozenObjectListWithoutHeaderWithFailAnnouncementsSlot,
+  kFlattenerReadFrozenPackageSlot,
+  kFlattenerReadFrozenPackageWithoutHeaderSlot,
+  kFlattenerReadFrozenPackageWithFailAnnouncementsSlot,
+  kFlattenerReadFrozenPackageWithoutHeaderWithFailAnnouncementsSlot,
+  kFlattenerReadFrozenObjectSlot,
+};
+constexpr CodeWord FlattenerCode(FlattenerSlot slot) { return kFlattenerFirst + uint32_t(slot); }
 // The dynamic interchange table's operations.
 inline constexpr CodeWord kDynamicInterchangeTableFirst = SystemCode(2550);
 enum DynamicInterchangeTableSlot : uint32_t {

@@ -10,6 +10,7 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "FrozenBytes.h"
+#include "FrozenClusterTables.h"
 #include "FrozenWorldTest.h"
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/StreamRoutines.h"
@@ -29,7 +30,9 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageCluster.h"
@@ -145,6 +148,10 @@ class FrozenPackageReaderTest : public FrozenWorldTest {
   static bool WriteProtected(RAMReference object) {
     return MovableBlock::FromData(Locator::Of(object).BlockPointer()).Header().ProhibitWrites();
   }
+
+  // With these the package cluster's default Init makes its name
+  // dictionary and sharing tables.
+  FrozenClusterTables tables{*this};
 };
 
 TEST_F(FrozenPackageReaderTest, AHandWrittenPackageBecomesAListedClusterOfItsClassHoldingItsObjects) {
@@ -439,16 +446,96 @@ TEST_F(FrozenPackageReaderTest, TheSystemsFormsReadFromAStreamIntoTheDevicesVolu
   EXPECT_EQ(Try([&] { Flattener_ReadFrozenPackage(stream, device); }), iCannotUseParameters);
   EXPECT_EQ(State(), before);
   // The device's volume receives the cluster, which goes again when the
-  // stream ends after the addressing table (this world cannot make the
-  // tables a package cluster's Init makes by default, so it ends there).
+  // stream ends after the addressing table.
   gDeviceRoster = world.roster.GetAddress();
-  Bytes whole = Package({});
+  Bytes whole = Package(EveryCodeAttribute());
   stream = streamOf(Bytes(whole.begin() + 8, whole.begin() + 36));
   before = State();
   EXPECT_EQ(Try([&] { Flattener_ReadFrozenPackageWithoutHeader(stream, device); }), iStreamError);
   EXPECT_EQ(State().usedLocators, before.usedLocators);
   EXPECT_EQ(Listed(), 0u);
+  // The whole stream: a listed code package, its cluster made by the
+  // default Init with every table, its objects and its code in the heap
+  // of the device's volume.
+  struct Form {
+    const char* name;
+    bool withHeader;
+  };
+  for (const Form& form : {Form{"with header", true}, Form{"without header", false}}) {
+    SCOPED_TRACE(form.name);
+    stream = streamOf(form.withHeader ? whole : Bytes(whole.begin() + 8, whole.end()));
+    RAMReference package = form.withHeader ? Flattener_ReadFrozenPackage(stream, device)
+                                           : Flattener_ReadFrozenPackageWithoutHeader(stream, device);
+    ASSERT_FALSE(package.IsNil());
+    EXPECT_EQ(ListedAt(Listed()), package);
+    EXPECT_EQ(BlockCluster_TargetHeap(package).GetAddress(), world.heap.GetAddress());
+    ObjectClusterFields fields(package);
+    EXPECT_TRUE(Object_HasObject(fields.NameDictionary().Value()));
+    EXPECT_TRUE(Object_HasObject(fields.SharedObjects().Value()));
+    EXPECT_TRUE(Object_HasObject(fields.SharedObjectReferenceCounts().Value()));
+    EXPECT_EQ(ExtraOf(ReadReferenceField(package, C::codeBufferOffset)), EveryCodeAttribute()[0].payload);
+    RAMReference pair = nilObject;
+    for (RAMReference object : ObjectsOf(package))
+      if (Object_ClassNumberOfObject(object) == kFrozenPairClass) pair = object;
+    ASSERT_FALSE(pair.IsNil());
+    EXPECT_EQ(WordOf(pair, 2), package.Value());
+    EXPECT_EQ(Object_ClassNumberOfObject(RAMReference(WordOf(pair, 0))), kFrozenPlainClass);
+  }
+  EXPECT_EQ(Listed(), 2u);
   gDeviceRoster = kNilAddress;
+}
+
+// A package's objects sent as shared become shared where they are, and a
+// carried name is kept by the package's dictionary.
+TEST_F(FrozenPackageReaderTest, APackagesSharedObjectsAreSharedInPlaceAndItsNamesKept) {
+  auto header = [](ClassNumber k, uint32_t sharing, bool named) {
+    return FrozenObjectHeader::Make({.sharing = sharing, .named = named, .classNumber = k.Value()}).Word();
+  };
+  auto package = [&](bool withTables) {
+    FrozenBytesWriter w;
+    w.PackageHeader();
+    w.Attribute(kObjectAddressingTableAttribute, kPackageRange).Words({0x1000, 1, 0x2000, 3, 0});
+    w.Attribute(kHeapAttribute);
+    w.Word(ObjectHeader(kPackageClusterClass, kFrozenPackagePristineGeneration)).Word(PackageClusterFields::size);
+    for (uint32_t i = 0; i < PackageClusterFields::size / 4; ++i) w.Word(0);
+    // Two holders of the shared value: one strong and one weak reference,
+    // then two strong ones; the first holder is named.
+    w.Word(header(kFrozenPairClass, objectIsModifiable, true)).Word(12).CountedUnicode(u"Bo").Words({0x2010, 1, 0x2010});
+    w.Word(header(kFrozenPairClass, objectIsModifiable, false)).Words({12, 0x2010, 2, 0});
+    w.Word(header(kFrozenValueClass, objectIsShared, false)).Words({8, 5, 6});
+    w.Word(0).Word(0);
+    Bytes bytes = w.Result();
+    BytesInput input(bytes, streamError);
+    FrozenPackageRead read = Options();
+    read.createNameDictionary = read.createSharingTables = withTables;
+    return Flattener_ReadFrozenPackage(input, world.heap, read);
+  };
+  auto objectsOfClass = [](RAMReference cluster, ClassNumber k) {
+    std::vector<RAMReference> found;
+    for (RAMReference object : ObjectsOf(cluster))
+      if (Object_ClassNumberOfObject(object) == k) found.push_back(object);
+    return found;
+  };
+  RAMReference cluster = package(true);
+  std::vector<RAMReference> holders = objectsOfClass(cluster, kFrozenPairClass);
+  std::vector<RAMReference> values = objectsOfClass(cluster, kFrozenValueClass);
+  ASSERT_EQ(holders.size(), 2u);
+  ASSERT_EQ(values.size(), 1u);
+  RAMReference value = values[0];
+  EXPECT_EQ(WordOf(holders[0], 0), value.Value());
+  EXPECT_EQ(WordOf(holders[1], 0), value.Value());
+  EXPECT_EQ(Object_SharedState(value), objectIsShared);
+  EXPECT_EQ(ObjectCluster_FindMatchingSharedObject(cluster, value), value);
+  EXPECT_EQ(ObjectCluster_SharedReferenceCount(cluster, value), 2u);
+  EXPECT_EQ(FrozenClusterTables::NameOf(holders[0]), "Bo");
+  EXPECT_EQ(FrozenClusterTables::NameOf(holders[1]), "<nil>");
+
+  // Without the tables, the value stays an ordinary object and the name
+  // is dropped.
+  cluster = package(false);
+  value = objectsOfClass(cluster, kFrozenValueClass)[0];
+  EXPECT_EQ(Object_SharedState(value), objectIsModifiable);
+  EXPECT_FALSE(Object_FlatNamed(objectsOfClass(cluster, kFrozenPairClass)[0]));
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
+#include "Underpinnings/FrozenObjects/Flattener.h"
+#include "Underpinnings/FrozenObjects/ObjectRangeList.h"
+#include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -32,6 +35,10 @@ class FrozenWorld {
     SetFormats(kFrozenPairClass, {0x03, 0xD4, 0xE0});
     SetFormats(kFrozenPlainClass, {0x02, 0x00});
     world.SetFixedWords(kObjectListClass, 0);
+    // The reader's heap table and its lists.
+    world.SetFixedWords(kIntegerListClass, 0);
+    world.SetFixedWords(kObjectRangeListClass, object_range_list_fields::kFixedWords);
+    world.SetFixedWords(kFlattenerClass, flattener_fields::kFixedWords);
     cluster = world.NewCluster();
     gCurrentCluster = cluster;
     near = world.AddObject(cluster, 8, kFrozenPlainClass);

@@ -19,6 +19,7 @@
 #include "Input/TouchServer.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/System/System.h"
+#include "Underpinnings/FrozenObjects/Flattener.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
@@ -95,6 +96,7 @@ const std::vector<Installer>& Installers() {
       {"Boot", InstallBootRoutines},
       {"Streams", InstallStreamRoutines},
       {"ObjectRangeList", InstallObjectRangeListRoutines},
+      {"Flattener", InstallFlattenerRoutines},
       {"ForeignByteOrdering", InstallForeignByteOrderingRoutines},
       {"CopyEngine", InstallCopyEngineRoutines},
       {"SharedObjects", InstallSharedObjectsRoutines},

@@ -1,0 +1,307 @@
+// Carried names and shared objects, read into object clusters that keep
+// their real name dictionary and sharing tables.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "FrozenBytes.h"
+#include "FrozenClusterTables.h"
+#include "FrozenWorldTest.h"
+#include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
+#include "Underpinnings/Kernel/ClosedObjectHashTable.h"
+#include "Underpinnings/Kernel/ClassNumberList.h"
+#include "Underpinnings/Kernel/HashTable.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
+#include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ExtraFormat.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Underpinnings/ObjectFramework/UnlinkedClass.h"
+
+namespace {
+
+constexpr uint32_t kFirstSender = 0x1000;
+// Its MakeValid fails: a fix-up step after sharing and naming that refuses.
+constexpr ClassNumber kFrozenRefusingClass{1614};
+
+struct FrozenObject {
+  ClassNumber classNumber;
+  std::vector<uint32_t> words;
+  uint32_t sharing = objectIsModifiable;
+  std::u16string name = u"";
+  bool named = false;
+};
+
+uint32_t Sender(uint32_t index) { return kFirstSender + 8 * index; }
+
+// An object list whose objects are all its elements, list-addressed.
+Bytes ObjectList(const std::vector<FrozenObject>& objects) {
+  FrozenBytesWriter w;
+  w.ObjectListHeader().Attribute(kObjectAddressingTableAttribute, kOutputFrozenHeap << 1 | kAddressingListKind);
+  for (uint32_t i = 0; i < objects.size(); ++i) w.Word(Sender(i));
+  w.Word(0).Attribute(kHeapAttribute);
+  for (const FrozenObject& o : objects) {
+    w.Word(FrozenObjectHeader::Make({.sharing = o.sharing, .named = o.named, .classNumber = o.classNumber.Value()})
+               .Word())
+        .Word(4 * uint32_t(o.words.size()));
+    if (o.named) w.CountedUnicode(o.name);
+    for (uint32_t word : o.words) w.Word(word);
+  }
+  w.Word(0).Word(0);
+  return w.Result();
+}
+
+ArgumentWord RefuseMakeValid(ArgumentWord, const ArgumentWords&, uint32_t) { Fail(iFlattenerDecodingError); }
+
+class FrozenNamesAndSharingTest : public FrozenWorldTest {
+ protected:
+  FrozenNamesAndSharingTest() {
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(3079), &RefuseMakeValid);
+    world.classes.DefineClass(kFrozenRefusingClass,
+                              {.precedence = {1}, .operations = {NativeEntry(kMakeValidOperation.Value(), SystemCode(3079))}});
+    SetFormats(kFrozenRefusingClass, {0x01, 0x00});
+    receiver = tables.NewObjectCluster();
+    receiverNear = world.AddObject(receiver, 8, kFrozenPlainClass);
+  }
+
+  RAMReference Read(const Bytes& bytes, RAMReference into) {
+    BytesInput input(bytes, streamError);
+    return Flattener_ReadFrozenObjectList(input, into, {});
+  }
+  static RAMReference Element(RAMReference list, uint32_t index) {
+    // List positions count from 1.
+    return RAMReference(uint32_t(ObjectMethod(list.Value(), kAtOperation, Arguments(index + 1))));
+  }
+  uint32_t Count(RAMReference object) { return ObjectCluster_SharedReferenceCount(receiver, object); }
+  uint32_t TableEntries() {
+    ObjectClusterFields fields(receiver);
+    return uint32_t(ObjectMethod(fields.SharedObjects().Value(), kEntryCountOperation)) +
+           uint32_t(ObjectMethod(fields.SharedObjectReferenceCounts().Value(), kEntryCountOperation));
+  }
+  // A shared value already in the receiving cluster, counted once.
+  RAMReference SharedValue(uint32_t a, uint32_t b) {
+    RAMReference value = world.AddObject(receiver, 8, kFrozenValueClass);
+    Board::Store32(Locator::Of(value).BlockPointer(), a);
+    Board::Store32(Locator::Of(value).BlockPointer() + 4, b);
+    CommonHeader::OfData(Locator::Of(value).BlockPointer()).SetIncomplete(false);
+    ConvertToShared(value);
+    return value;
+  }
+
+  FrozenClusterTables tables{*this};
+  RAMReference receiver, receiverNear;
+};
+
+TEST_F(FrozenNamesAndSharingTest, ACarriedNameGoesToTheReceivingClustersDictionary) {
+  Bytes bytes = ObjectList({{kFrozenPlainClass, {1, 2}, objectIsModifiable, u"Ada", true},
+                            {kFrozenPlainClass, {3, 4}},
+                            {kFrozenPlainClass, {5, 6}, objectIsModifiable, u"", true}});
+  struct Case {
+    const char* name;
+    bool objectCluster;
+    std::string first;
+  };
+  const Case cases[] = {{"object cluster", true, "Ada"}, {"block cluster: no names kept", false, "<nil>"}};
+  for (const Case& c : cases) {
+    uint32_t made = tables.TextsMade();
+    RAMReference list = Read(bytes, c.objectCluster ? receiverNear : near);
+    // One text carried the characters to the dictionary, and is gone again.
+    EXPECT_EQ(tables.TextsMade(), made + (c.objectCluster ? 1 : 0)) << c.name;
+    if (c.objectCluster) {
+      EXPECT_NE(Locator::Of(tables.LastText()).Kind(), Locator::kFastDispatchedRAM);
+    }
+    EXPECT_EQ(FrozenClusterTables::NameOf(Element(list, 0)), c.first) << c.name;
+    EXPECT_EQ(Object_FlatNamed(Element(list, 0)), c.objectCluster) << c.name;
+    // The name was read past either way: the data after it is the object's.
+    EXPECT_EQ(WordOf(Element(list, 0), 0), 1u) << c.name;
+    EXPECT_EQ(FrozenClusterTables::NameOf(Element(list, 1)), "<nil>") << c.name;
+    // A name of no characters names nothing.
+    EXPECT_FALSE(Object_FlatNamed(Element(list, 2))) << c.name;
+    EXPECT_EQ(WordOf(Element(list, 2), 1), 6u) << c.name;
+  }
+}
+
+TEST_F(FrozenNamesAndSharingTest, AFailedReadLeavesNoNameBehind) {
+  std::vector<FrozenObject> objects = {{kFrozenPlainClass, {1, 2}, objectIsModifiable, u"Ada", true},
+                                       {kFrozenRefusingClass, {3}}};
+  RAMReference named = Element(Read(ObjectList({objects[0]}), receiverNear), 0);
+  ASSERT_EQ(FrozenClusterTables::NameOf(named), "Ada");
+  // The refusing element fails the read after the name was given: the
+  // dictionary holds only the first read's name again.
+  RAMReference table = ObjectNameDictionary_HashTable(ObjectClusterFields(receiver).NameDictionary());
+  auto live = [&] { return ClosedObjectHashTable_NumEntries(table) - ClosedObjectHashTable_NumDeletedEntries(table); };
+  uint32_t names = live();
+  HeapState before = State();
+  EXPECT_EQ(Try([&] { Read(ObjectList(objects), receiverNear); }), iFlattenerDecodingError);
+  EXPECT_EQ(State().usedLocators, before.usedLocators);
+  EXPECT_EQ(live(), names);
+  EXPECT_EQ(FrozenClusterTables::NameOf(named), "Ada");
+}
+
+TEST_F(FrozenNamesAndSharingTest, ObjectsSentAsSharedAreSharedOrTakeAnEqualOneAlreadyThere) {
+  RAMReference existing = SharedValue(5, 6);
+  ASSERT_EQ(Count(existing), 1u);
+  // 0: equal to the existing value; 1: a new shared value; 2 and 3 hold
+  // them, strongly (word 0) and weakly (word 2).
+  RAMReference list = Read(ObjectList({{kFrozenValueClass, {5, 6}, objectIsShared},
+                                       {kFrozenValueClass, {7, 8}, objectIsShared},
+                                       {kFrozenPairClass, {Sender(0), 1, Sender(1)}},
+                                       {kFrozenPairClass, {Sender(1), 2, Sender(0)}},
+                                       {kFrozenPairClass, {Sender(1), 3, 0}}}),
+                           receiverNear);
+  RAMReference fresh = Element(list, 1), first = Element(list, 2), second = Element(list, 3);
+  // The list and every holder name the existing value in place of the
+  // equal one sent, which is gone.
+  EXPECT_EQ(Element(list, 0), existing);
+  EXPECT_EQ(WordOf(first, 0), existing.Value());
+  EXPECT_EQ(WordOf(second, 2), existing.Value());
+  EXPECT_EQ(WordOf(first, 2), fresh.Value());
+  EXPECT_EQ(Object_SharedState(fresh), objectIsShared);
+  EXPECT_EQ(Object_SharedState(first), objectIsModifiable);
+  EXPECT_EQ(ObjectCluster_FindMatchingSharedObject(receiver, fresh), fresh);
+  // Counts: one per strong reference, and what the existing one had.
+  EXPECT_EQ(Count(existing), 2u);
+  EXPECT_EQ(Count(fresh), 2u);
+  EXPECT_EQ(WordOf(Element(list, 4), 0), fresh.Value());
+}
+
+// A shared object that holds another shared object strongly: the inner one
+// is made shared first, and when an equal one already stood in the cluster
+// the outer one names that one, whichever comes first in the stream.
+TEST_F(FrozenNamesAndSharingTest, ASharedObjectNamesTheReplacementOfTheSharedObjectItHolds) {
+  for (bool outerFirst : {false, true}) {
+    SCOPED_TRACE(outerFirst ? "outer first" : "inner first");
+    RAMReference existing = SharedValue(5, 6);
+    const uint32_t inner = outerFirst ? 1 : 0, outer = 1 - inner;
+    std::vector<FrozenObject> objects(2);
+    objects[inner] = {kFrozenValueClass, {5, 6}, objectIsShared};
+    objects[outer] = {kFrozenPairClass, {Sender(inner), 1, Sender(inner)}, objectIsShared};
+    RAMReference list = Read(ObjectList(objects), receiverNear);
+    RAMReference pair = Element(list, outer);
+    EXPECT_EQ(Element(list, inner), existing);
+    EXPECT_EQ(WordOf(pair, 0), existing.Value());
+    EXPECT_EQ(WordOf(pair, 2), existing.Value());
+    EXPECT_EQ(Object_SharedState(pair), objectIsShared);
+    EXPECT_EQ(ObjectCluster_FindMatchingSharedObject(receiver, pair), pair);
+  }
+}
+
+TEST_F(FrozenNamesAndSharingTest, AReadFailingAfterSharingLeavesTheTablesAsTheyWere) {
+  RAMReference existing = SharedValue(5, 6);
+  uint32_t entries = TableEntries();
+  HeapState before = State();
+  Bytes bytes = ObjectList({{kFrozenValueClass, {5, 6}, objectIsShared},
+                            {kFrozenValueClass, {7, 8}, objectIsShared},
+                            {kFrozenPairClass, {Sender(0), 1, Sender(1)}},
+                            {kFrozenPairClass, {Sender(1), 1, 0}},
+                            {kFrozenRefusingClass, {0}}});
+  EXPECT_EQ(Try([&] { Read(bytes, receiverNear); }), iFlattenerDecodingError);
+  EXPECT_EQ(Count(existing), 1u);
+  EXPECT_EQ(TableEntries(), entries);
+  EXPECT_EQ(State().usedLocators, before.usedLocators);
+  // A value equal to the one the failed read had shared finds nothing.
+  RAMReference probe = Element(Read(ObjectList({{kFrozenValueClass, {7, 8}}}), receiverNear), 0);
+  EXPECT_TRUE(ObjectCluster_FindMatchingSharedObject(receiver, probe).IsNil());
+}
+
+// A classes heap carries a script class: the class-number list, the
+// classes list and the unlinked class (with methods only, no superclass).
+constexpr ClassNumber kFrozenScriptClass{1615};
+
+ArgumentWord FindClassNumberByWalk(ArgumentWord list, const ArgumentWords& a, uint32_t) {
+  uint32_t count = uint32_t(ObjectMethod(list, kCountOperation));
+  for (uint32_t i = 1; i <= count; ++i)
+    if (uint32_t(ObjectMethod(list, kClassNumberAtOperation, Arguments(i))) == uint32_t(a.words[0])) return i;
+  return 0;
+}
+
+Bytes ScriptClassStream(ClassNumber elementClass) {
+  FrozenBytesWriter w;
+  w.ObjectListHeader();
+  // The class is numbered alike on both sides.
+  w.Attribute(kAbbreviatedClassesAttribute).Word(kFrozenScriptClass.Value()).Word(0).Word(0);
+  w.Attribute(kObjectAddressingTableAttribute, kClassesFrozenHeap << 1 | kAddressingListKind)
+      .Words({0x3000, 0x3008, 0x3010, 0});
+  w.Attribute(kObjectAddressingTableAttribute, kOutputFrozenHeap << 1 | kAddressingListKind).Words({0x1000, 0});
+  w.Attribute(kHeapAttribute);
+  auto listHeader = [](ClassNumber k) {
+    return FrozenObjectHeader::Make({.extraIsList = true, .classNumber = k.Value()}).Word();
+  };
+  w.Word(listHeader(kScriptClassNumberListClass)).Words({8, 1 | kClassNumberWordFormat << 24, kFrozenScriptClass.Value()});
+  w.Word(listHeader(kObjectListClass)).Words({8, 1 | uint32_t(weakObjectWord) << 24, 0x3010});
+  w.Word(FrozenObjectHeader::Make({.classNumber = kUnlinkedClassWithMethodsClass.Value()}).Word()).Words({4, 0});
+  w.Word(FrozenObjectHeader::Make({.classNumber = elementClass.Value()}).Word()).Words({4, 0});
+  w.Word(0).Word(0);
+  return w.Result();
+}
+
+TEST_F(FrozenNamesAndSharingTest, ScriptClassesAreInstalledAndTakenBackWhenALaterStepFails) {
+  world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});  // the exceptions' class
+  // The cluster's class-number list is a class-number list here, whose
+  // search is a walk (the list's own search is not built).
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(3078), &FindClassNumberByWalk);
+  if (Object_ClassFromNumber(kScriptClassNumberListClass).IsNil())
+    world.classes.DefineClass(kScriptClassNumberListClass,
+                              {.precedence = {696, 486, 42, 1},
+                               .operations = {NativeEntry(kFindClassNumberOperation.Value(), SystemCode(3078))}});
+  world.SetFixedWords(kScriptClassNumberListClass, 0);
+  world.SetFixedWords(kClassWithInstancesClass, kClassObjectFixedSize / 4);
+  world.SetFixedWords(kScriptClassClass, kClassObjectFixedSize / 4);
+  world.SetFixedWords(kAbbreviatedClassClass, 0);
+  world.SetFixedWords(kUnlinkedClassWithMethodsClass, UnlinkedClassFields::withMethodsSize / 4);
+  world.SetFixedWords(kFrozenScriptClass, 0);
+  SetFormats(kFrozenRefusingClass, {0x01, 0x00});
+  SetFormats(kFrozenValueClass, {0x01, 0x00});
+  // Linking finds unlinked classes in the transient cluster, where lists
+  // carrying classes are read.
+  transientCluster = receiver;
+
+  // The refusing element fails the read once the class is in: the class
+  // table and the cluster's script classes are as before.
+  EXPECT_EQ(Try([&] { Read(ScriptClassStream(kFrozenRefusingClass), receiverNear); }), iFlattenerDecodingError);
+  EXPECT_TRUE(Object_ClassFromNumber(kFrozenScriptClass).IsNil());
+  EXPECT_TRUE(ObjectCluster_UnlinkedClassInClusterByNumber(receiver, kFrozenScriptClass).IsNil());
+
+  RAMReference list = Read(ScriptClassStream(kFrozenValueClass), receiverNear);
+  ASSERT_FALSE(Element(list, 0).IsNil());
+  EXPECT_FALSE(Object_ClassFromNumber(kFrozenScriptClass).IsNil());
+  RAMReference unlinked = ObjectCluster_UnlinkedClassInClusterByNumber(receiver, kFrozenScriptClass);
+  ASSERT_FALSE(unlinked.IsNil());
+  EXPECT_EQ(Object_ClassNumberOfObject(unlinked), kUnlinkedClassWithMethodsClass);
+  EXPECT_EQ(Object_Cluster(unlinked), receiver);
+}
+
+Bytes FixtureBytes(const std::string& name) {
+  std::ifstream file(std::string(TAVEL_FIXTURES_DIR) + "/frozen/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The fuzzer's seeds with names and shared objects are these streams.
+TEST_F(FrozenNamesAndSharingTest, TheNamedAndSharedSeedStreamsRead) {
+  Bytes named = FixtureBytes("named-objects.frozen");
+  EXPECT_EQ(named, ObjectList({{kFrozenPlainClass, {1, 2}, objectIsModifiable, u"Ada", true}, {kFrozenPlainClass, {3, 4}}}));
+  EXPECT_EQ(FrozenClusterTables::NameOf(Element(Read(named, receiverNear), 0)), "Ada");
+
+  // Two equal values sent shared: the second takes the first.
+  Bytes shared = FixtureBytes("shared-objects.frozen");
+  EXPECT_EQ(shared, ObjectList({{kFrozenValueClass, {5, 6}, objectIsShared},
+                                {kFrozenValueClass, {5, 6}, objectIsShared},
+                                {kFrozenPairClass, {Sender(0), 1, Sender(1)}},
+                                {kFrozenPairClass, {Sender(1), 2, Sender(0)}}}));
+  RAMReference list = Read(shared, receiverNear);
+  RAMReference value = Element(list, 0);
+  EXPECT_EQ(Element(list, 1), value);
+  EXPECT_EQ(WordOf(Element(list, 2), 2), value.Value());
+  EXPECT_EQ(WordOf(Element(list, 3), 0), value.Value());
+  EXPECT_EQ(Count(value), 2u);
+}
+
+}  // namespace
