@@ -36,6 +36,8 @@
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
+#include "Underpinnings/FrozenObjects/Flattener.h"
+#include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
@@ -414,6 +416,9 @@ class FinishBootingWithCardsTest : public FinishBootingTest {
     ResetStoreroomShelfRecord();
     // The package cluster's contents word is a reference.
     world.SetFixedWords(kPackageClusterClass, PackageClusterFields::size / 4);
+    // The reader's own objects.
+    world.SetFixedWords(kObjectRangeListClass, object_range_list_fields::kFixedWords);
+    world.SetFixedWords(kFlattenerClass, flattener_fields::kFixedWords);
     Board::Store8(Locator::Of(Object_AbbreviatedClassFromNumber(kPackageClusterClass)).BlockPointer() + 1 +
                       PackageClusterFields::packageContentsOffset / 8,
                   0x0D);
