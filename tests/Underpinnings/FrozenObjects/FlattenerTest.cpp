@@ -51,17 +51,7 @@ Bytes WithHeader(const char* body) { return HexBytes((std::string("00 53 41 4C 5
 class FlattenerTest : public FrozenWorldTest {
  protected:
   FlattenerTest() {
-    InstallStreamRoutines();
-    world.SetFixedWords(kBufferClass, 0);
-    world.SetFixedWords(kMemoryStreamClass, memory_stream_fields::kFixedWords);
-  }
-  RAMReference StreamOf(const Bytes& bytes) {
-    RAMReference buffer = Buffer_NewBufferNear(kBufferClass, cluster, uint32_t(bytes.size()));
-    for (size_t i = 0; i < bytes.size(); ++i) Board::Store8(Object_PeekExtra(buffer) + uint32_t(i), bytes[i]);
-    RAMReference stream(uint32_t(ClassMethod(kMemoryStreamClass, kNewClassOperation)));
-    ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(buffer.Value()));
-    ObjectMethod(stream.Value(), kStreamOpenOperation, Arguments(0, 0));
-    return stream;
+    UseSystemMemoryStreams();
   }
   static std::vector<RAMReference> Elements(RAMReference list) {
     std::vector<RAMReference> elements;
@@ -110,12 +100,12 @@ TEST_F(FlattenerTest, TheReadFormsAreReachedByDispatchOnTheClass) {
   bool allResolved = false;
   RAMReference list(uint32_t(ClassMethod(
       kFlattenerClass, kReadFrozenObjectListClassOperation,
-      Arguments(StreamOf(WithHeader(kTwoPairsBody)).Value(), near.Value(), 0, reinterpret_cast<uintptr_t>(&allResolved)))));
+      Arguments(MemoryStreamOf(WithHeader(kTwoPairsBody)).Value(), near.Value(), 0, reinterpret_cast<uintptr_t>(&allResolved)))));
   ExpectTwoPairs(list);
   EXPECT_TRUE(allResolved);
 
   RAMReference withoutHeader(uint32_t(ClassMethod(kFlattenerClass, kReadFrozenObjectListWithoutHeaderClassOperation,
-                                                  Arguments(StreamOf(HexBytes(kTwoPairsBody)).Value(), near.Value(), 0, 0))));
+                                                  Arguments(MemoryStreamOf(HexBytes(kTwoPairsBody)).Value(), near.Value(), 0, 0))));
   ExpectTwoPairs(withoutHeader);
 
   // Version 151 with the fail announcements: announced, answered nil.
@@ -128,7 +118,7 @@ TEST_F(FlattenerTest, TheReadFormsAreReachedByDispatchOnTheClass) {
   allResolved = true;
   RAMReference answer(uint32_t(ClassMethod(
       kFlattenerClass, kReadFrozenObjectListWithFailAnnouncementsClassOperation,
-      Arguments(StreamOf(HexBytes("00 53 41 4C 54 43 4F 4F 00 00 00 97 00 00 00 00")).Value(), near.Value(), 0,
+      Arguments(MemoryStreamOf(HexBytes("00 53 41 4C 54 43 4F 4F 00 00 00 97 00 00 00 00")).Value(), near.Value(), 0,
                 reinterpret_cast<uintptr_t>(&allResolved), announcement.Value(), 0, 0))));
   EXPECT_TRUE(answer.IsNil());
   EXPECT_FALSE(allResolved);
@@ -141,14 +131,14 @@ TEST_F(FlattenerTest, TheReadFormsAreReachedByDispatchOnTheClass) {
   // One object through the class operation, without parameters.
   RAMReference one(uint32_t(ClassMethod(
       kFlattenerClass, kReadFrozenObjectClassOperation,
-      Arguments(StreamOf(HexBytes("80 00 05 6F 00 00 00 08 00 00 00 2A 00 00 00 07")).Value(), near.Value(), 0))));
+      Arguments(MemoryStreamOf(HexBytes("80 00 05 6F 00 00 00 08 00 00 00 2A 00 00 00 07")).Value(), near.Value(), 0))));
   ASSERT_FALSE(one.IsNil());
   EXPECT_EQ(WordOf(one, 0), 42u);
   // The decoding's own parameters are not for outside callers.
   uint32_t parameters = 1;
   EXPECT_EQ(Try([&] {
               ClassMethod(kFlattenerClass, kReadFrozenObjectClassOperation,
-                          Arguments(StreamOf(HexBytes("00 00 00 00")).Value(), near.Value(),
+                          Arguments(MemoryStreamOf(HexBytes("00 00 00 00")).Value(), near.Value(),
                                     reinterpret_cast<uintptr_t>(&parameters)));
             }),
             iCannotUseParameters);

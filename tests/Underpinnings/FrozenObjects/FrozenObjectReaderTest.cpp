@@ -344,29 +344,19 @@ TEST_F(FrozenObjectReaderTest, TheFixtureStreamsRead) {
 class MemoryStreamReaderTest : public FrozenObjectReaderTest {
  protected:
   MemoryStreamReaderTest() {
-    InstallStreamRoutines();
-    world.SetFixedWords(kBufferClass, 0);
-    world.SetFixedWords(kMemoryStreamClass, memory_stream_fields::kFixedWords);
-  }
-  RAMReference ReaderOf(const Bytes& bytes) {
-    RAMReference buffer = Buffer_NewBufferNear(kBufferClass, cluster, uint32_t(bytes.size()));
-    for (size_t i = 0; i < bytes.size(); ++i) Board::Store8(Object_PeekExtra(buffer) + uint32_t(i), bytes[i]);
-    RAMReference stream(uint32_t(ClassMethod(kMemoryStreamClass, kNewClassOperation)));
-    ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(buffer.Value()));
-    ObjectMethod(stream.Value(), kStreamOpenOperation, Arguments(0, 0));
-    return stream;
+    UseSystemMemoryStreams();
   }
 };
 
 TEST_F(MemoryStreamReaderTest, AFixtureStreamReadsThroughAMemoryStreamAndACutOneFailsAsTheStreamDoes) {
-  std::vector<RAMReference> objects = Elements(Flattener_ReadFrozenObjectList(ReaderOf(ThreeObjectList()), near, {}));
+  std::vector<RAMReference> objects = Elements(Flattener_ReadFrozenObjectList(MemoryStreamOf(ThreeObjectList()), near, {}));
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(WordOf(objects[0], 0), objects[1].Value());
   EXPECT_EQ(WordOf(objects[2], 0), objects[0].Value());
 
   Bytes whole = ThreeObjectList();
   Bytes cut(whole.begin(), whole.end() - 12);
-  RAMReference stream = ReaderOf(cut);
+  RAMReference stream = MemoryStreamOf(cut);
   HeapState before = State();
   EXPECT_EQ(Try([&] { Flattener_ReadFrozenObjectList(stream, near, {}); }), iStreamError);
   EXPECT_EQ(State(), before);

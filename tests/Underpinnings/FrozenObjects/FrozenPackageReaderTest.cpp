@@ -423,25 +423,16 @@ Address gDeviceRoster = kNilAddress;
 ArgumentWord DeviceRosterAddress(ArgumentWord, const ArgumentWords&, uint32_t) { return gDeviceRoster.Value(); }
 
 TEST_F(FrozenPackageReaderTest, TheSystemsFormsReadFromAStreamIntoTheDevicesVolume) {
-  InstallStreamRoutines();
-  world.SetFixedWords(kMemoryStreamClass, memory_stream_fields::kFixedWords);
+  UseSystemMemoryStreams();
   constexpr ClassNumber kDeviceTestClass{1393};
   constexpr CodeWord kRosterCode = SystemCode(4095);
   NativeCodeTable::RegisterSystemRoutine(kRosterCode, &DeviceRosterAddress);
   world.classes.DefineClass(kDeviceTestClass,
                             {.precedence = {1}, .operations = {NativeEntry(kVolumeRosterAddressOperation.Value(), kRosterCode)}});
   RAMReference device = world.AddObject(cluster, 8, kDeviceTestClass);
-  auto streamOf = [&](const Bytes& bytes) {
-    RAMReference buffer = Buffer_NewBufferNear(kBufferClass, cluster, uint32_t(bytes.size()));
-    for (size_t i = 0; i < bytes.size(); ++i) Board::Store8(Object_PeekExtra(buffer) + uint32_t(i), bytes[i]);
-    RAMReference stream(uint32_t(ClassMethod(kMemoryStreamClass, kNewClassOperation)));
-    ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(buffer.Value()));
-    ObjectMethod(stream.Value(), kStreamOpenOperation, Arguments(0, 0));
-    return stream;
-  };
   // A device without a volume is refused before anything is made.
   gDeviceRoster = kNilAddress;
-  RAMReference stream = streamOf(Package({}));
+  RAMReference stream = MemoryStreamOf(Package({}));
   HeapState before = State();
   EXPECT_EQ(Try([&] { Flattener_ReadFrozenPackage(stream, device); }), iCannotUseParameters);
   EXPECT_EQ(State(), before);
@@ -449,7 +440,7 @@ TEST_F(FrozenPackageReaderTest, TheSystemsFormsReadFromAStreamIntoTheDevicesVolu
   // stream ends after the addressing table.
   gDeviceRoster = world.roster.GetAddress();
   Bytes whole = Package(EveryCodeAttribute());
-  stream = streamOf(Bytes(whole.begin() + 8, whole.begin() + 36));
+  stream = MemoryStreamOf(Bytes(whole.begin() + 8, whole.begin() + 36));
   before = State();
   EXPECT_EQ(Try([&] { Flattener_ReadFrozenPackageWithoutHeader(stream, device); }), iStreamError);
   EXPECT_EQ(State().usedLocators, before.usedLocators);
@@ -463,7 +454,7 @@ TEST_F(FrozenPackageReaderTest, TheSystemsFormsReadFromAStreamIntoTheDevicesVolu
   };
   for (const Form& form : {Form{"with header", true}, Form{"without header", false}}) {
     SCOPED_TRACE(form.name);
-    stream = streamOf(form.withHeader ? whole : Bytes(whole.begin() + 8, whole.end()));
+    stream = MemoryStreamOf(form.withHeader ? whole : Bytes(whole.begin() + 8, whole.end()));
     RAMReference package = form.withHeader ? Flattener_ReadFrozenPackage(stream, device)
                                            : Flattener_ReadFrozenPackageWithoutHeader(stream, device);
     ASSERT_FALSE(package.IsNil());

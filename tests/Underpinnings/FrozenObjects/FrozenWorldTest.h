@@ -7,7 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "Communications/Streams/MemoryStream.h"
+#include "Communications/Streams/StreamRoutines.h"
+#include "FrozenBytes.h"
 #include "FrozenWorld.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 
 class FrozenWorldTest : public ::testing::Test, public FrozenWorld {
  protected:
@@ -20,5 +28,22 @@ class FrozenWorldTest : public ::testing::Test, public FrozenWorld {
     }
     ASSERT_FALSE(texts.empty()) << "nothing logged; expected " << text;
     EXPECT_EQ(texts.back().substr(0, text.size()), text);
+  }
+
+  // Readers over the system's own memory stream, as the object store opens
+  // one: the stream classes' routines and sizes, once per test.
+  void UseSystemMemoryStreams() {
+    InstallStreamRoutines();
+    world.SetFixedWords(kBufferClass, 0);
+    world.SetFixedWords(kMemoryStreamClass, memory_stream_fields::kFixedWords);
+  }
+  // A memory stream over a buffer holding the bytes, open for reading.
+  RAMReference MemoryStreamOf(const Bytes& bytes) {
+    RAMReference buffer = Buffer_NewBufferNear(kBufferClass, cluster, uint32_t(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) Board::Store8(Object_PeekExtra(buffer) + uint32_t(i), bytes[i]);
+    RAMReference stream(uint32_t(ClassMethod(kMemoryStreamClass, kNewClassOperation)));
+    ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(buffer.Value()));
+    ObjectMethod(stream.Value(), kStreamOpenOperation, Arguments(0, 0));
+    return stream;
   }
 };
