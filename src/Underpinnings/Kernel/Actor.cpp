@@ -274,7 +274,9 @@ void StopWaitingToRaise(RAMReference self) {
     if (!semaphore.IsNil()) ObjectMethod(semaphore.Value(), kSchedulerRemoveOperation, Arguments(self.Value()));
     actor.SetWaitingFor(nilObject);
   } else if (actor.Status() == kReady) {
-    SendToScheduler(kRemoveReadyOperation, self.Value());
+    // Exactly this actor: RemoveReady could take out another one.
+    if (!iScheduler.IsNil())
+      InheritedObjectMethod(kSchedulerClass, iScheduler.Value(), kRemoveOperation, Arguments(self.Value()));
   } else {
     return;
   }

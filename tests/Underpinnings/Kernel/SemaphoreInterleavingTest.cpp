@@ -5,6 +5,9 @@
 // counted once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "SemaphoreWorld.h"
 
 namespace {
@@ -14,12 +17,13 @@ using namespace semaphore_world;
 constexpr CodeWord kCountingDispatchCode = SystemCode(4270);
 constexpr CodeWord kInterruptionWorkCode = SystemCode(4271);
 
-enum class Work { kRelease, kReleaseSoon, kFailSoon };
+enum class Work { kRelease, kReleaseSoon, kFailSoon, kReleaseThenFailSoon };
 const char* NameOf(Work work) {
   switch (work) {
     case Work::kRelease: return "Release";
     case Work::kReleaseSoon: return "ReleaseSoon";
     case Work::kFailSoon: return "FailSoon";
+    case Work::kReleaseThenFailSoon: return "Release then FailSoon";
   }
   return "?";
 }
@@ -51,6 +55,9 @@ ArgumentWord InterruptionWork(ArgumentWord, const ArgumentWords&, uint32_t) {
   switch (gInterruption.work) {
     case Work::kRelease: ObjectMethod(gInterruption.semaphore.Value(), kReleaseOperation); break;
     case Work::kReleaseSoon: Semaphore_ReleaseSoon(gInterruption.semaphore); break;
+    case Work::kReleaseThenFailSoon:
+      ObjectMethod(gInterruption.semaphore.Value(), kReleaseOperation);
+      [[fallthrough]];
     case Work::kFailSoon:
       Intrinsic(kFailSoonIntrinsic, gInterruption.actor.Value(), Arguments(gInterruption.exception.Value()));
       break;
@@ -64,6 +71,8 @@ class SemaphoreInterleavingTest : public ::testing::Test, public SemaphoreWorld 
     NativeCodeTable::RegisterSystemRoutine(kCountingDispatchCode, &CountingDispatch);
     NativeCodeTable::RegisterSystemRoutine(kInterruptionWorkCode, &InterruptionWork);
     gInterruption = {};
+    semaphore_ = NewSemaphore(0);
+    exception_ = world.classes.World().NewObject(ClassNumber(600), 8);
   }
   ~SemaphoreInterleavingTest() override { ChangeOperationVector(DispatcherCode::kDispatchObjectMethod); }
 
@@ -72,8 +81,13 @@ class SemaphoreInterleavingTest : public ::testing::Test, public SemaphoreWorld 
   struct Outcome {
     bool passed = false;
     RAMReference failure;
+    // Once out of its access, whichever way: running, waiting for nothing,
+    // in no list.
+    bool runningAfter = false;
   };
   Outcome outcome;
+  RAMReference semaphore_;
+  RAMReference exception_;
 
   // An actor accesses a semaphore of count 0 (with Access or AccessAll),
   // counting dispatches from its access on; the work breaks in at `at`.
@@ -82,8 +96,11 @@ class SemaphoreInterleavingTest : public ::testing::Test, public SemaphoreWorld 
     gInterruption = {};
     gInterruption.at = at;
     gInterruption.work = work;
-    gInterruption.semaphore = NewSemaphore(0);
-    gInterruption.exception = world.classes.World().NewObject(ClassNumber(600), 8);
+    // One semaphore and one exception for every case: the fixture's
+    // locators are few. The count starts at 0 each time.
+    Semaphore_SetReleaseCount(semaphore_, 0);
+    gInterruption.semaphore = semaphore_;
+    gInterruption.exception = exception_;
     outcome = {};
     gInterruption.actor = NewActor([this, access] {
       outcome.failure = Try([&] {
@@ -91,8 +108,16 @@ class SemaphoreInterleavingTest : public ::testing::Test, public SemaphoreWorld 
         ObjectMethod(gInterruption.semaphore.Value(), access);
         outcome.passed = true;
       });
+      const RAMReference self = currentActor;
+      const std::vector<RAMReference> ready = ReadyList();
+      outcome.runningAfter = Actor(self).Status() == kRunning && Actor(self).WaitingFor().IsNil() &&
+                             std::find(ready.begin(), ready.end(), self) == ready.end() &&
+                             Waiters(gInterruption.semaphore).empty();
     });
     RunNextFromHost();
+    // Work queued while the switch dozed for the last time waits for the
+    // host's next turn, as the simulator's next tick gives it.
+    if (!gInterruption.ran && at != 0) RunNextFromHost();
     // The host's own dispatches are not counted.
     if (gDispatchVectorBlock[kDispatchObjectMethodSlot] == kCountingDispatchCode)
       ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
@@ -116,9 +141,10 @@ TEST_F(SemaphoreInterleavingTest, WorkBreakingInAtAnyDispatchOfAnAccessLosesNoWa
     OperationNumber operation;
   } accesses[] = {{"Access", kAccessOperation}, {"AccessAll", kAccessAllOperation}};
   for (const Access& access : accesses) {
+    DispatchesOfAWait(access.operation);  // the first wait also grows the semaphore's list
     const uint32_t points = DispatchesOfAWait(access.operation);
     ASSERT_GE(points, 3u) << access.name;
-    for (Work work : {Work::kRelease, Work::kReleaseSoon, Work::kFailSoon}) {
+    for (Work work : {Work::kRelease, Work::kReleaseSoon, Work::kFailSoon, Work::kReleaseThenFailSoon}) {
       for (uint32_t at = 1; at <= points; ++at) {
         SCOPED_TRACE(testing::Message() << access.name << " interrupted by " << NameOf(work) << " at dispatch " << at);
         AccessInterrupted(access.operation, work, at);
@@ -134,10 +160,15 @@ TEST_F(SemaphoreInterleavingTest, WorkBreakingInAtAnyDispatchOfAnAccessLosesNoWa
           continue;
         }
         EXPECT_TRUE(Waiters(semaphore).empty());
-        if (work == Work::kFailSoon) {
+        EXPECT_TRUE(outcome.runningAfter);
+        if (work == Work::kFailSoon || work == Work::kReleaseThenFailSoon) {
           EXPECT_EQ(outcome.failure, gInterruption.exception);
           EXPECT_FALSE(outcome.passed);
-          EXPECT_EQ(Count(semaphore), 0) << "the failed access gives its place back";
+          // A waiter failed gives its place back. A release before the
+          // access began is left for the next one; one that woke the actor
+          // went with it, as with FailSoon on any actor released already.
+          const bool releaseLeft = work == Work::kReleaseThenFailSoon && at == 1;
+          EXPECT_EQ(Count(semaphore), releaseLeft ? 1 : 0);
         } else {
           EXPECT_TRUE(outcome.passed);
           EXPECT_TRUE(outcome.failure.IsNil());
