@@ -15,9 +15,11 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
-RunQueue runSoonQueue;
-RunQueue userRunQueue;
-uint16_t runSoonFalseLevel = 0;
+// System globals, so that work queued before a restart or a power loss is
+// not run by the next boot.
+TAVEL_SYSTEM_GLOBAL constinit RunQueue runSoonQueue;
+TAVEL_SYSTEM_GLOBAL constinit RunQueue userRunQueue;
+TAVEL_SYSTEM_GLOBAL constinit uint16_t runSoonFalseLevel = 0;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference userRunList;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference inputSemaphore;
 
