@@ -1,8 +1,9 @@
 // Run-soon work breaking into an access at every object dispatch it makes:
-// the work releases the semaphore, records a release at interrupt level or
-// fails the accessing actor. Whatever the point, the actor is never left
-// waiting off the semaphore's list (a wake-up lost), and each release is
-// counted once.
+// the work releases the semaphore, records a release at interrupt level,
+// fails the accessing actor, or releases and then fails it. Whatever the
+// point, the actor is never left waiting off the semaphore's list (a
+// wake-up lost), comes out of its access running and in no list, and each
+// release is counted once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
