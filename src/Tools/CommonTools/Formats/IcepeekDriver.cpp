@@ -53,7 +53,7 @@ int dumpFrozenPackageFiles(int argc, char** argv) {
     if (!openInputFile(inputFiles[i], true, false, false, true, false)) return 1;
   while (dumpNextFile()) {
   }
-  std::fflush(stdout);
+  checkStandardOutput();
   if (errorReported) reportWarning("Errors occurred");
   return errorReported ? 1 : 0;
 }

@@ -140,6 +140,7 @@ int linkMain(int argc, char** argv) {
   if (errorReported) return 1;
   runLink();
   // The outputs take their targets' places only when the whole run succeeded.
+  checkStandardOutput();
   if (!errorReported) commitOutputFiles();
   discardOutputFiles();
   return errorReported ? 1 : 0;

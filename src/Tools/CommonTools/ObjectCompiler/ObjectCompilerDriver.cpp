@@ -100,6 +100,7 @@ int runObjectCompiler(int argc, char** argv) {
   if (progressEnabled) std::printf("Compiling the object definition files\n");
   for (int32_t i = 0; i < objectInputFileCount && !errorReported; ++i) compileObjectFile(objectInputFiles[i]);
   // The outputs take their targets' places only when the whole run succeeded.
+  checkStandardOutput();
   if (!errorReported) commitOutputFiles();
   discardOutputFiles();
   return errorReported ? 1 : 0;
