@@ -149,6 +149,10 @@ void runLink() {
 
 int linkMain(int argc, char** argv) {
   startTool(&argc, &argv);
+  return linkArguments(argc, argv);
+}
+
+int linkArguments(int argc, char** argv) {
   resetLinkState();
   initInputFiles(false);
   if (!parseArguments(argc, argv)) return 1;

@@ -82,6 +82,10 @@ std::string objectOutputNameFor(const char* inputName) {
 
 int runObjectCompiler(int argc, char** argv) {
   startTool(&argc, &argv);
+  return compileObjectArguments(argc, argv);
+}
+
+int compileObjectArguments(int argc, char** argv) {
   startObjectCompilerState();
   initInputFiles(false);
   if (const char* includes = std::getenv("OBJECT_COMPILER_INCLUDES")) addIncludeDirectory(includes);

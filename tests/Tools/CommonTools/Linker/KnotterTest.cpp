@@ -9,9 +9,11 @@
 #include <tuple>
 #include <vector>
 
+#include "../Shared/MutationSweep.h"
 #include "LinkerInputs.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
+#include "Tools/CommonTools/Linker/LinkerDriver.h"
 #include "Tools/CommonTools/Shared/InterfaceDescriptor.h"
 #include "Tools/CommonTools/Shared/ItemKinds.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
@@ -474,6 +476,32 @@ TEST_F(KnotterTest, ASubviewOfTwoViewsStopsTheLink) {
   RunResult r = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "views.x"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error: Object Main.shared is named as a subview of both objects Main.second and Main.first\n");
+}
+
+// 2,000 damaged copies of a package's compiled file, each linked by the
+// linker itself, half into a library (loaded and written) and half into a
+// system (loaded and through the preparing steps): linked or reported.
+TEST(KnotterMutations, DamagedCompiledFilesAreLinkedOrReported) {
+  testsupport::TempDir dir;
+  fs::copy_file(classFixture("System.x"), dir / "System.x");
+  const std::string valid = testsupport::ReadFile(classFixture("Mail.x"));
+  const std::string damaged = dir / "damaged.x";
+  const std::vector<std::string> modes[] = {
+      {"Knotter", "-library", "-o", dir / "lib.x", dir / "System.x", damaged},
+      {"Knotter", "-output-elf", "-system", "-o", dir / "s.o", dir / "System.x", damaged},
+  };
+  int linked = 0, refused = 0;
+  for (const std::vector<std::string>& mode : modes) {
+    mutationsweep::Outcomes outcomes =
+        mutationsweep::Sweep(std::vector<uint8_t>(valid.begin(), valid.end()), damaged, 1000, 1, [&] {
+          mutationsweep::Arguments args(mode);
+          return linkArguments(args.count(), args.vector());
+        });
+    linked += outcomes.passed;
+    refused += outcomes.failed + outcomes.fatal;
+  }
+  EXPECT_GT(linked, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "../Shared/MutationSweep.h"
 #include "PackageFiles.h"
 #include "TestSupport/TempDir.h"
+#include "Tools/CommonTools/PackageBuilder/PackageBuilderDriver.h"
 #include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
 
 namespace {
@@ -248,6 +250,29 @@ TEST_F(EmbeddedMips, ASectionWhoseBytesAreReadMustHoldThemInTheFile) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(fs::exists(output)) << c.section;
+  }
+}
+
+// Damaged executables and damaged packages, 1,000 of each, built by the
+// builder itself: each is built or refused. (Some must be built, some
+// refused, or the damage missed what it was meant for.)
+TEST_F(EmbeddedMips, DamagedInputsAreBuiltOrRefused) {
+  const std::string damaged = dir / "damaged";
+  const std::string linked = package();
+  struct Input {
+    Bytes valid;
+    std::vector<std::string> args;
+  } inputs[] = {
+      {fileBytes(executable("vectors.elf")), {"Parcelwright", "-forEmbeddedMIPS", linked, damaged, "-o", output}},
+      {fileBytes(linked), {"Parcelwright", "-forEmbeddedMIPS", damaged, executable("vectors.elf"), "-o", output}},
+  };
+  for (const Input& input : inputs) {
+    mutationsweep::Outcomes outcomes = mutationsweep::Sweep(input.valid, damaged, 1000, 1, [&] {
+      mutationsweep::Arguments args(input.args);
+      return buildFrozenPackage(args.count(), args.vector());
+    });
+    EXPECT_GT(outcomes.passed, 0) << input.args[2] << " " << input.args[3];
+    EXPECT_GT(outcomes.failed + outcomes.fatal, 0) << input.args[2] << " " << input.args[3];
   }
 }
 
