@@ -60,6 +60,11 @@ inline Outcomes Sweep(const std::vector<uint8_t>& valid, const std::string& path
     }
   }
   resetToolState();
+  // Kept in the test's record (--gtest_output): how the runs ended.
+  static int sweeps = 0;
+  ::testing::Test::RecordProperty("sweep" + std::to_string(++sweeps),
+                                  std::to_string(outcomes.passed) + " done, " + std::to_string(outcomes.failed) +
+                                      " reported, " + std::to_string(outcomes.fatal) + " fatal");
   std::fflush(stdout);
   ::dup2(savedOutput, 1);
   ::close(savedOutput);
