@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "Platform/Host/HostConsole.h"
 #include "Platform/Host/HostRegistry.h"
 #include "desktop/Dockhand/ConsoleShell.h"
 #include "desktop/Dockhand/DockhandFiles.h"
@@ -20,5 +21,6 @@ int main() {
   dockhand::StartDockhand(state);
   shell.Run();
   dockhand::EndDockhand(state);
+  if (!Host::StandardOutputWritten("Dockhand")) return 1;
   return 1;  // the program's status after a normal end
 }

@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "Platform/Host/HostConsole.h"
 #include "Platform/Host/HostPath.h"
 
 namespace desktop {
@@ -152,6 +154,12 @@ int ConvertFiles(int argc, char** argv, const char* program, LineEndingRule& rul
   if (argc < 2) {
     std::fprintf(stderr, "Usage: \n\t%s [<filename>]*\n", program);
     return 1;
+  }
+  // Asked for, the usage is the run's output; no file is converted.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-h") != 0) continue;
+    std::printf("Usage: \n\t%s [<filename>]*\n", program);
+    return Host::StandardOutputWritten(program) ? 0 : 1;
   }
   bool all = true;
   for (int i = 1; i < argc; ++i)

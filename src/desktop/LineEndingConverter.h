@@ -42,7 +42,9 @@ std::string CountsLine(const ByteCounts& counts);
 
 // Converts every file named in argv[1..], reporting on stderr; `program`
 // is the name in the usage text. Answers the exit status: 1 when a name
-// was missing or a file was not converted, else 0.
+// was missing or a file was not converted, else 0. With "-h" among the
+// names it prints the usage on standard output instead and converts
+// nothing.
 int ConvertFiles(int argc, char** argv, const char* program, LineEndingRule& rule);
 
 }  // namespace desktop

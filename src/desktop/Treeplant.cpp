@@ -8,9 +8,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
 
+#include "Platform/Host/HostConsole.h"
 #include "Platform/Host/HostFiles.h"
+#include "Platform/Host/HostPath.h"
+#include "Platform/Host/HostSettings.h"
 
 namespace {
 
@@ -22,7 +27,21 @@ size_t SkipPrefix(const std::string& path) {
   return skip;
 }
 
+// A drive whose setting names a missing folder would fail at the first
+// level with nothing said: say which setting and folder it is.
+bool DriveFolderExists(const std::string& path) {
+  std::optional<Host::DriveFolder> drive = Host::MappedDrive(path);
+  if (!drive) return true;
+  struct stat st;
+  bool found = ::stat(drive->folder.c_str(), &st) == 0;
+  if (found && S_ISDIR(st.st_mode)) return true;
+  std::fprintf(stderr, "Treeplant: the folder %s of drive %c: (%s) %s\n", drive->folder.c_str(), drive->letter,
+               Host::SettingOrigin(drive->key).c_str(), found ? "is not a folder" : "does not exist");
+  return false;
+}
+
 int PlantTree(const std::string& path) {
+  if (!DriveFolderExists(path)) return 1;
   size_t next = SkipPrefix(path);
   for (size_t slash = path.find('\\', next); slash != std::string::npos;
        slash = path.find('\\', next)) {
@@ -33,15 +52,31 @@ int PlantTree(const std::string& path) {
   return Host::MakeDirectory(path);
 }
 
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-h") == 0) return true;
+  return false;
+}
+
+int Run(int argc, char** argv) {
+  std::printf("                   Thank you for using Treeplant.\n");
+  if (AsksForHelp(argc, argv)) {
+    std::printf("Usage: Treeplant <path>\n");
+    return 0;
+  }
+  if (argc != 2) {
+    std::printf("Usage: Treeplant <path>");
+    Host::FlushStandardOutput();
+    if (argc < 2) return 1;
+  }
+  Host::FlushStandardOutput();
+  return PlantTree(argv[1]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::printf("                   Thank you for using Treeplant.\n");
-  if (argc != 2) {
-    std::printf("Usage: Treeplant <path>");
-    std::fflush(stdout);
-    if (argc < 2) return 1;
-  }
-  std::fflush(stdout);
-  return PlantTree(argv[1]);
+  int status = Run(argc, argv);
+  if (!Host::StandardOutputWritten("Treeplant") && status == 0) status = 1;
+  return status;
 }

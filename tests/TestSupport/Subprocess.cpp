@@ -103,11 +103,17 @@ Child Spawn(const std::string& program, const std::vector<std::string>& args, co
   for (auto& e : entries) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  int outputFile = -1;
+  if (!options.outputFile.empty()) {
+    outputFile = ::open(options.outputFile.c_str(), O_WRONLY | O_CLOEXEC);
+    if (outputFile < 0) throw std::runtime_error("cannot open " + options.outputFile);
+  }
+
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
+    ::dup2(outputFile >= 0 ? outputFile : out[1], 1);
     ::dup2(err[1], 2);
     if (!options.directory.empty() && ::chdir(options.directory.c_str()) != 0) ::_exit(126);
     ::execve(program.c_str(), argv.data(), envp.data());
@@ -116,6 +122,7 @@ Child Spawn(const std::string& program, const std::vector<std::string>& args, co
   ::close(in[0]);
   ::close(out[1]);
   ::close(err[1]);
+  if (outputFile >= 0) ::close(outputFile);
   signal(SIGPIPE, SIG_IGN);
   return {pid, in[1], out[0], err[0]};
 }

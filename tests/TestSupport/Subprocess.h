@@ -18,6 +18,8 @@ struct RunOptions {
   std::string directory;                     // working directory, "" for the current one
   std::map<std::string, std::string> env;    // added to (or replacing in) the environment
   std::string input;                         // fed to standard input
+  std::string outputFile;                    // when given, standard output goes into this file
+                                             // (/dev/full, say) instead of being collected
 };
 
 // The path of a deliverable built into the build's bin folder.

@@ -89,6 +89,22 @@ TEST_F(ConverterTest, UsageWithoutNames) {
   }
 }
 
+// "-h" asks for the usage, on standard output: no file named so is looked
+// for, and no other name is converted.
+TEST_F(ConverterTest, HelpPrintsTheUsageAndConvertsNothing) {
+  WriteFile(dir.path() / "f", "a\r\n");
+  for (const char* program : {"Crtail", "Lftail"}) {
+    for (const std::vector<std::string>& names : {std::vector<std::string>{"-h"}, std::vector<std::string>{"f", "-h"}}) {
+      RunResult r = Convert(program, names);
+      EXPECT_EQ(r.status, 0) << program;
+      EXPECT_EQ(r.out, std::string("Usage: \n\t") + program + " [<filename>]*\n") << program;
+      EXPECT_EQ(r.err, "") << program;
+    }
+  }
+  EXPECT_EQ(ReadFile(dir.path() / "f"), "a\r\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "-h.save"));
+}
+
 // A name not converted makes the exit status 1; the others are converted.
 TEST_F(ConverterTest, MissingFileAmongSeveral) {
   WriteFile(dir.path() / "one", "1\r\n");

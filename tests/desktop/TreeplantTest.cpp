@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
@@ -14,11 +15,12 @@ const std::string kGreeting = "                   Thank you for using Treeplant.
 
 class TreeplantTest : public ::testing::Test {
  protected:
-  RunResult Plant(std::vector<std::string> args) {
+  RunResult Plant(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
     testsupport::RunOptions options;
     options.directory = dir.path().string();
     options.env = {{"TAVEL_SETTINGS_FILE", dir / "no-settings"}, {"TAVEL_DRIVE_D", dir / "d"},
                    {"TAVEL_CURRENTDRIVE", "R"}, {"TAVEL_DRIVE_R", dir / "root"}};
+    for (auto& [name, value] : env) options.env[name] = value;
     return RunProgram(testsupport::ProgramPath("Treeplant"), args, options);
   }
   bool IsDir(const std::string& rel) { return fs::is_directory(dir.path() / rel); }
@@ -85,6 +87,45 @@ TEST_F(TreeplantTest, WrongArguments) {
   EXPECT_EQ(two.status, 0) << "the first path is still created";
   EXPECT_TRUE(IsDir("m/n"));
   EXPECT_FALSE(fs::exists(dir.path() / "other"));
+}
+
+TEST_F(TreeplantTest, HelpPrintsTheUsageAndCreatesNothing) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, std::vector<std::string>{"h1\\h2", "-h"}}) {
+    RunResult r = Plant(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_EQ(r.out, kGreeting + "Usage: Treeplant <path>\n") << args[0];
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "-h"));
+  EXPECT_FALSE(fs::exists(dir.path() / "h1"));
+}
+
+// A drive whose setting names a folder that is not there: the setting, as
+// it was given, and the folder are named, and nothing is created.
+TEST_F(TreeplantTest, ADriveFolderThatDoesNotExistIsNamed) {
+  const std::string missing = (dir.path() / "nowhere").string();
+  testsupport::WriteFile(dir.path() / "settings", "Drive.E = " + missing + "\n");
+  testsupport::WriteFile(dir.path() / "plain", "x");
+  struct Case {
+    const char* path;
+    std::map<std::string, std::string> env;
+    std::string message;
+  } cases[] = {
+      {"C:\\drv\\one", {{"TAVEL_DRIVE_C", missing}}, "the folder " + missing + " of drive C: (TAVEL_DRIVE_C) does not exist"},
+      {"c:drv", {{"TAVEL_DRIVE_C", missing}}, "the folder " + missing + " of drive C: (TAVEL_DRIVE_C) does not exist"},
+      {"\\drv\\one", {{"TAVEL_DRIVE_R", missing}}, "the folder " + missing + " of drive R: (TAVEL_DRIVE_R) does not exist"},
+      {"E:\\drv", {{"TAVEL_SETTINGS_FILE", (dir.path() / "settings").string()}},
+       "the folder " + missing + " of drive E: (Drive.E in " + (dir.path() / "settings").string() + ") does not exist"},
+      {"C:\\drv", {{"TAVEL_DRIVE_C", (dir.path() / "plain").string()}},
+       "the folder " + (dir.path() / "plain").string() + " of drive C: (TAVEL_DRIVE_C) is not a folder"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Plant({c.path}, c.env);
+    EXPECT_EQ(r.status, 1) << c.path;
+    EXPECT_EQ(r.out, kGreeting) << c.path;
+    EXPECT_EQ(r.err, "Treeplant: " + c.message + "\n") << c.path;
+  }
+  EXPECT_FALSE(fs::exists(missing));
 }
 
 }  // namespace

@@ -12,15 +12,24 @@ bool HasDrive(std::string_view typed) {
   return typed.size() >= 2 && typed[1] == ':' && std::isalpha(static_cast<unsigned char>(typed[0]));
 }
 
+std::string DriveKey(char letter) {
+  std::string key = "Drive.";
+  key += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  return key;
+}
+
 // The host directory that stands for the root of a drive, or "" for the
 // host's own root.
 std::string DriveRoot(char letter) {
-  std::string key = "Drive.";
-  key += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-  std::string root = Setting(key).value_or("");
+  std::string root = Setting(DriveKey(letter)).value_or("");
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   if (root == "/") root.clear();
   return root;
+}
+
+// "\\a" without a drive letter; "\\\\host\\a" is not rooted on a drive.
+bool RootedOnCurrentDrive(std::string_view typed) {
+  return !typed.empty() && typed[0] == '\\' && !(typed.size() > 1 && typed[1] == '\\');
 }
 
 char CurrentDrive() {
@@ -55,13 +64,26 @@ std::string HostPath(std::string_view typed) {
       host = root;
       if (!rooted && !typed.empty()) host += '/';
     }
-  } else if (!typed.empty() && typed[0] == '\\' && !(typed.size() > 1 && typed[1] == '\\')) {
+  } else if (RootedOnCurrentDrive(typed)) {
     host = DriveRoot(CurrentDrive());
   }
   if (!host.empty() && typed == "\\") return host;  // the root of a mapped drive
   host.append(typed);
   std::replace(host.begin(), host.end(), '\\', '/');
   return host;
+}
+
+std::optional<DriveFolder> MappedDrive(std::string_view typed) {
+  char letter;
+  if (HasDrive(typed))
+    letter = typed[0];
+  else if (RootedOnCurrentDrive(typed))
+    letter = CurrentDrive();
+  else
+    return std::nullopt;
+  std::string root = DriveRoot(letter);
+  if (root.empty()) return std::nullopt;
+  return DriveFolder{static_cast<char>(std::toupper(static_cast<unsigned char>(letter))), DriveKey(letter), root};
 }
 
 std::string TypedPath(std::string_view host) {

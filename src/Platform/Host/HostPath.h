@@ -13,12 +13,23 @@
 //     host it separates directories too.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace Host {
 
 std::string HostPath(std::string_view typed);
+
+// The drive a typed path lies on (its own or, for a rooted path, the
+// current drive) when a setting maps that drive to a folder: the letter,
+// the setting's key and the folder.
+struct DriveFolder {
+  char letter;
+  std::string key;
+  std::string folder;
+};
+std::optional<DriveFolder> MappedDrive(std::string_view typed);
 
 // The reverse for paths that come from the host (a program's own argv[0], a
 // working directory): '/' becomes '\', and an absolute path is written so

@@ -39,6 +39,12 @@ std::string SettingsFilePath() {
   return {};
 }
 
+std::string SettingOrigin(std::string_view key) {
+  std::string variable = EnvironmentName(key);
+  if (std::getenv(variable.c_str())) return variable;
+  return std::string(key) + " in " + SettingsFilePath();
+}
+
 std::optional<std::string> Setting(std::string_view key) {
   if (const char* value = std::getenv(EnvironmentName(key).c_str())) return std::string(value);
 

@@ -19,6 +19,10 @@ namespace Host {
 
 std::optional<std::string> Setting(std::string_view key);
 
+// Where Setting takes the key's value from, for messages: the environment
+// variable's name when it is set, else "<key> in <settings file>".
+std::string SettingOrigin(std::string_view key);
+
 // The file that Setting reads (it need not exist).
 std::string SettingsFilePath();
 

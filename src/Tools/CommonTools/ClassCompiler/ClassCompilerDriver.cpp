@@ -71,6 +71,7 @@ void compileClassFile(const char* inputName, bool last) {
 // The outputs of a run take their places only when the whole run, every
 // output included, succeeded; otherwise none does.
 int finishRun() {
+  checkStandardOutput();
   if (!errorReported) commitOutputFiles();
   discardOutputFiles();
   return errorReported ? 1 : 0;

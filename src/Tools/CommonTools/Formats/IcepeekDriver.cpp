@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "Tools/CommonTools/Formats/PackageDumper.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
@@ -28,8 +29,10 @@ bool dumpNextFile() {
     closeInputFile();
     return !errorReported;
   }
-  dumpFileContents(stdout, name.c_str(), reinterpret_cast<const uint8_t*>(data), length);
-  delete[] data;
+  // Freed also when a fatal error ends the dump by unwinding (a program
+  // that carries the dumper and goes on after one).
+  std::unique_ptr<char[]> contents(data);
+  dumpFileContents(stdout, name.c_str(), reinterpret_cast<const uint8_t*>(contents.get()), length);
   closeInputFile();
   return true;
 }
@@ -53,7 +56,7 @@ int dumpFrozenPackageFiles(int argc, char** argv) {
     if (!openInputFile(inputFiles[i], true, false, false, true, false)) return 1;
   while (dumpNextFile()) {
   }
-  std::fflush(stdout);
+  checkStandardOutput();
   if (errorReported) reportWarning("Errors occurred");
   return errorReported ? 1 : 0;
 }

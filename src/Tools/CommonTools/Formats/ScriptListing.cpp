@@ -6,6 +6,10 @@
 
 namespace {
 
+// The name length bytes as the dumper reads them.
+constexpr uint32_t kLengthInNextByte = 0x40;
+constexpr uint32_t kShortLengthBase = 0xC0;
+
 constexpr const char* kCorrupted = "The DIS is corrupted and can't be read\n";
 
 constexpr const char* kSpecialNames[11] = {
@@ -144,29 +148,25 @@ class ScriptLister {
     return true;
   }
 
-  // A length byte and its characters, or (192 + k) the previous name less
-  // its last k characters followed by a length byte and characters; a
-  // length byte of 128 is followed by the real length.
+  // The dumper reads a name's length byte in its own way: below 0x40 it is
+  // the length; from 0x40 to 0xBF the length is the next byte; from 0xC0 on
+  // the length is the byte less 0xC0. (The script writer means 128 and
+  // 192 + k otherwise, so a long or prefix-shortened name is listed as the
+  // dumper reads it, not as the loader rebuilds it.)
   bool name() {
     uint32_t length;
     if (!byte(length)) return false;
-    std::string text;
-    if (length >= kDropCharacters) {
-      // The suffix length after a drop is a plain byte.
-      uint32_t drop = length - kDropCharacters;
-      text = previousName.substr(0, previousName.size() > drop ? previousName.size() - drop : 0);
+    if (length >= kShortLengthBase) {
+      length -= kShortLengthBase;
+    } else if (length >= kLengthInNextByte) {
       if (!byte(length)) return false;
-    } else if (length == kLongNameLength) {
-      if (!byte(length)) return false;
-    } else if (length > kLongNameLength) {
-      return false;  // no name form has such a length byte
     }
+    std::string text;
     for (uint32_t i = 0; i < length; ++i) {
       uint32_t ch;
       if (!byte(ch)) return false;
       text += static_cast<char>(ch);
     }
-    previousName = text;
     std::fprintf(out, " N=%s", text.c_str());
     return true;
   }
@@ -215,7 +215,6 @@ class ScriptLister {
   const uint8_t* first;
   const uint8_t* point;
   const uint8_t* end;
-  std::string previousName;
 };
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "Tools/CommonTools/Linker/LinkListFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "Platform/Host/HostFiles.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
@@ -30,11 +33,23 @@ void readLinkListFile(const char* name) {
     reportError("Can't open input file %s.", name);
     return;
   }
+  // A folder opens like a file but gives no line: it would read as an
+  // empty list.
+  struct stat st;
+  if (::fstat(::fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+    reportError("Can't read the link list file %s: %s", name, std::strerror(EISDIR));
+    std::fclose(file);
+    return;
+  }
   std::string line;
   // The count is tested before every line, the empty last line of a list
   // that ends with a line feed included.
   for (bool last = false; !last;) {
     last = readLine(file, line);
+    if (std::ferror(file)) {
+      reportError("Can't read the link list file %s: %s", name, std::strerror(errno));
+      break;
+    }
     if (linkInputFileCount >= kLinkListCapacity) {
       reportError("Too many input files-- just cut a few!");
       break;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "Tools/CommonTools/Linker/LinkListFile.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
@@ -97,6 +98,30 @@ bool runPreparingSteps(LinkerSegment& segment, const char* packageName) {
   return !errorReported;
 }
 
+// The system image and the package outputs cannot be laid out yet: the
+// link fails, naming every output that was asked for, so that no run that
+// writes nothing passes for one that wrote them.
+void reportOutputsNotWritten() {
+  std::string outputs;
+  auto add = [&](bool given, const char* file, const char* what) {
+    if (!given) return;
+    outputs += outputs.empty() ? "" : ", ";
+    outputs += std::string(file) + " (" + what + ")";
+  };
+  add(buildingSystem || packageOutputGiven, buildingSystem ? objectOutputFile : packageOutputFile,
+      buildingSystem ? "system image" : "package file");
+  add(!buildingSystem, objectOutputFile, "object file");
+  add(!buildingSystem && debugPackageOutputGiven, debugPackageOutputFile, "debug package file");
+  add(!buildingSystem && exportsListGiven, exportsListFile, "exports list");
+  add(debuggerFileGiven, debuggerFile, "debugger file");
+  if (buildingSystem)
+    reportError("the system image is not written: this linker cannot lay it out yet; nothing is written to %s",
+                outputs.c_str());
+  else
+    reportError("the package %s is not written: this linker cannot lay it out yet; nothing is written to %s",
+                linkPackageName, outputs.c_str());
+}
+
 }  // namespace
 
 void resetLinkState() {
@@ -115,8 +140,7 @@ void runLink() {
       if (buildingLibrary) {
         writeLibrary(*segment);
       } else if (runPreparingSteps(*segment, buildingSystem ? nullptr : linkPackageName)) {
-        reportWarning("%s", buildingSystem ? "the system image is not written: this linker cannot lay it out yet"
-                                           : "the package is not written: this linker cannot lay it out yet");
+        reportOutputsNotWritten();
       }
     }
   }
@@ -125,6 +149,10 @@ void runLink() {
 
 int linkMain(int argc, char** argv) {
   startTool(&argc, &argv);
+  return linkArguments(argc, argv);
+}
+
+int linkArguments(int argc, char** argv) {
   resetLinkState();
   initInputFiles(false);
   if (!parseArguments(argc, argv)) return 1;
@@ -140,6 +168,7 @@ int linkMain(int argc, char** argv) {
   if (errorReported) return 1;
   runLink();
   // The outputs take their targets' places only when the whole run succeeded.
+  checkStandardOutput();
   if (!errorReported) commitOutputFiles();
   discardOutputFiles();
   return errorReported ? 1 : 0;

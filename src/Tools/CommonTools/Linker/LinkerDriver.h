@@ -5,6 +5,9 @@
 
 // Answers the exit status: 0 when no error was reported, else 1.
 int linkMain(int argc, char** argv);
+// The same after the tool's start-up (startTool), for a caller that runs
+// the linker more than once in one process.
+int linkArguments(int argc, char** argv);
 
 // The link of the settings as they stand; the error flag tells how it went.
 void runLink();

@@ -82,6 +82,10 @@ std::string objectOutputNameFor(const char* inputName) {
 
 int runObjectCompiler(int argc, char** argv) {
   startTool(&argc, &argv);
+  return compileObjectArguments(argc, argv);
+}
+
+int compileObjectArguments(int argc, char** argv) {
   startObjectCompilerState();
   initInputFiles(false);
   if (const char* includes = std::getenv("OBJECT_COMPILER_INCLUDES")) addIncludeDirectory(includes);
@@ -100,6 +104,7 @@ int runObjectCompiler(int argc, char** argv) {
   if (progressEnabled) std::printf("Compiling the object definition files\n");
   for (int32_t i = 0; i < objectInputFileCount && !errorReported; ++i) compileObjectFile(objectInputFiles[i]);
   // The outputs take their targets' places only when the whole run succeeded.
+  checkStandardOutput();
   if (!errorReported) commitOutputFiles();
   discardOutputFiles();
   return errorReported ? 1 : 0;

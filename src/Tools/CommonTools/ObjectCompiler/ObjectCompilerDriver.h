@@ -6,6 +6,9 @@
 #include <string>
 
 int runObjectCompiler(int argc, char** argv);
+// The same after the tool's start-up (startTool), for a caller that runs
+// the compiler more than once in one process.
+int compileObjectArguments(int argc, char** argv);
 
 // The name of the compiled file for an input file: the input's name with
 // ".x" appended; with an "-o" directory (ending in "\" or "/") that

@@ -1,6 +1,10 @@
 #include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
@@ -75,8 +79,45 @@ uint32_t trailingZeros(uint32_t x) {
 
 // ---------------- reading ----------------
 
+namespace {
+
+constexpr uint16_t EM_SPARC = 2, EM_386 = 3, EM_PPC = 20, EM_PPC64 = 21, EM_ARM = 40, EM_X86_64 = 62,
+                   EM_AARCH64 = 183, EM_RISCV = 243;
+
+std::string machineName(uint32_t machine) {
+  switch (machine) {
+    case EM_SPARC: return "SPARC";
+    case EM_386: return "x86";
+    case EM_MIPS: return "MIPS";
+    case EM_PPC: return "PowerPC";
+    case EM_PPC64: return "64-bit PowerPC";
+    case EM_ARM: return "ARM";
+    case EM_X86_64: return "x86-64";
+    case EM_AARCH64: return "64-bit ARM";
+    case EM_RISCV: return "RISC-V";
+    default: return "machine " + std::to_string(machine);
+  }
+}
+
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...) {
+  char text[512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  return text;
+}
+
+}  // namespace
+
+bool Elf32MipsObjectFile::fault(std::string reason) {
+  refusal = std::move(reason);
+  return false;
+}
+
 void Elf32MipsObjectFile::refuse() {
-  reportError("%s does not appear to be a 32-bit ELF object file", name);
+  reportError("%s does not appear to be a 32-bit ELF object file\n  %s", name, refusal.c_str());
   sectionNames = stringTable = nullptr;
   sectionNamesSize = stringTableSize = symbolTableOffset = symbolTableSize = 0;
   sectionCount = entry = textAddress = sectionHeaderOffset = sectionNameTableIndex = 0;
@@ -90,14 +131,33 @@ void Elf32MipsObjectFile::read() {
 
 bool Elf32MipsObjectFile::readHeader() {
   ObjectMemoryStream& in = input();
+  const uint32_t length = in.length();
   in.seek(0);
-  if (in.getByte() != 0x7F || in.getByte() != 'E' || in.getByte() != 'L' || in.getByte() != 'F') return false;
-  // Class, data encoding and version: anything else is not our format.
-  if (in.getByte() != ELFCLASS32 || in.getByte() != ELFDATA2MSB || in.getByte() != EV_CURRENT) return false;
+  if (in.getByte() != 0x7F || in.getByte() != 'E' || in.getByte() != 'L' || in.getByte() != 'F')
+    return fault(length < 4 ? formatted("the file holds %u bytes, too few for an ELF header", length)
+                            : "the file does not begin with the ELF identification (0x7F 'E' 'L' 'F')");
+  if (length < kHeaderSize)
+    return fault(formatted("the file ends after %u bytes, inside its %u-byte ELF header", length, kHeaderSize));
+  uint8_t fileClass = in.getByte(), encoding = in.getByte(), version = in.getByte();
+  if (fileClass != ELFCLASS32)
+    return fault(fileClass == 2 ? "a 64-bit ELF object: the target needs 32-bit ELF"
+                                : formatted("an ELF class of %u: the target needs 32-bit ELF (1)", fileClass));
+  if (encoding != ELFDATA2MSB) {
+    if (encoding != 1) return fault(formatted("an ELF data encoding of %u: the target needs big-endian (2)", encoding));
+    // The machine as a little-endian file gives it.
+    const uint8_t* m = in.start() + 18;
+    uint32_t machine = m[0] | m[1] << 8;
+    return fault(machine == EM_MIPS ? std::string("a little-endian (mipsel) object: the target needs big-endian MIPS")
+                                    : "a little-endian " + machineName(machine) +
+                                          " object: the target needs big-endian MIPS");
+  }
+  if (version != EV_CURRENT) return fault(formatted("ELF identification version %u: only version 1 is known", version));
   in.skip(9);
   in.getHalf();  // e_type
-  if (in.getHalf() != EM_MIPS) return false;
-  if (in.getWord() != EV_CURRENT) return false;
+  uint32_t machine = in.getHalf();
+  if (machine != EM_MIPS) return fault("an object for " + machineName(machine) + ": the target needs big-endian MIPS");
+  uint32_t fileVersion = in.getWord();
+  if (fileVersion != EV_CURRENT) return fault(formatted("ELF version %u: only version 1 is known", fileVersion));
   uint32_t entryAddress = in.getAddress();
   in.getOffset();  // e_phoff
   uint32_t headersAt = in.getOffset();
@@ -108,12 +168,16 @@ bool Elf32MipsObjectFile::readHeader() {
   uint16_t headerSize = in.getHalf();
   uint32_t count = in.getHalf();
   uint32_t namesIndex = in.getHalf();
-  if (in.overrun()) return false;
   // The headers are read at a fixed stride: a file that says otherwise, or
   // whose headers pass the end, is not one we can read.
-  if (count == 0 || headerSize != kSectionHeaderSize) return false;
-  if (!in.holds(headersAt, uint64_t(count) * kSectionHeaderSize)) return false;
-  if (namesIndex >= count) return false;
+  if (count == 0) return fault("the file has no section headers");
+  if (headerSize != kSectionHeaderSize)
+    return fault(formatted("section headers of %u bytes: 32-bit ELF has %u", headerSize, kSectionHeaderSize));
+  if (!in.holds(headersAt, uint64_t(count) * kSectionHeaderSize))
+    return fault(formatted("its section table (%u headers at offset %u) runs past the end of the file (%u bytes)",
+                           count, headersAt, length));
+  if (namesIndex >= count)
+    return fault(formatted("its section-name table is section %u of only %u", namesIndex, count));
   entry = entryAddress;
   sectionHeaderOffset = headersAt;
   sectionCount = count;
@@ -134,7 +198,7 @@ bool Elf32MipsObjectFile::readSectionHeader(uint32_t index, SectionHeader& h) {
   h.info = in.getWord();
   h.alignment = in.getWord();
   h.entrySize = in.getWord();
-  return !in.overrun();
+  return !in.overrun() || fault(formatted("section header %u runs past the end of the file", index));
 }
 
 const char* Elf32MipsObjectFile::tableName(const uint8_t* table, uint32_t tableSize, uint32_t offset) const {
@@ -142,14 +206,23 @@ const char* Elf32MipsObjectFile::tableName(const uint8_t* table, uint32_t tableS
   return reinterpret_cast<const char*>(table + offset);
 }
 
+bool Elf32MipsObjectFile::sectionInFile(const char* what, const SectionHeader& h) {
+  if (input().holds(h.offset, h.size)) return true;
+  return fault(formatted("its %s (%u bytes at offset %u) runs past the end of the file (%u bytes)", what, h.size,
+                         h.offset, input().length()));
+}
+
 bool Elf32MipsObjectFile::readSectionNameTable() {
   SectionHeader h;
-  if (!readSectionHeader(sectionNameTableIndex, h) || h.type != SHT_STRTAB) return false;
+  if (!readSectionHeader(sectionNameTableIndex, h)) return false;
+  if (h.type != SHT_STRTAB)
+    return fault(formatted("its section-name table (section %u) is not a string table", sectionNameTableIndex));
   // Its bytes are read: they must lie in the file and end with a zero, so
   // that every name found in it ends inside it.
-  if (h.size == 0 || !input().holds(h.offset, h.size)) return false;
+  if (h.size == 0) return fault("its section-name table is empty");
+  if (!sectionInFile("section-name table", h)) return false;
   const uint8_t* table = input().start() + h.offset;
-  if (table[h.size - 1] != 0) return false;
+  if (table[h.size - 1] != 0) return fault("its section-name table does not end with a zero byte");
   sectionNames = table;
   sectionNamesSize = h.size;
   return true;
@@ -160,14 +233,18 @@ bool Elf32MipsObjectFile::scanSections() {
     SectionHeader h;
     if (!readSectionHeader(i, h)) return false;
     const char* sectionName = tableName(sectionNames, sectionNamesSize, h.name);
-    if (!sectionName) return false;
+    if (!sectionName) return fault(formatted("the name of section %u lies outside the section-name table", i));
     if (h.type == SHT_STRTAB && std::strcmp(sectionName, ".strtab") == 0) {
-      if (h.size == 0 || !input().holds(h.offset, h.size)) return false;
+      if (h.size == 0) return fault("its string table .strtab is empty");
+      if (!sectionInFile("string table .strtab", h)) return false;
       stringTable = input().start() + h.offset;
       stringTableSize = h.size;
-      if (stringTable[h.size - 1] != 0) return false;
+      if (stringTable[h.size - 1] != 0) return fault("its string table .strtab does not end with a zero byte");
     } else if (h.type == SHT_SYMTAB && std::strcmp(sectionName, ".symtab") == 0) {
-      if (!input().holds(h.offset, h.size) || h.size % kSymbolSize != 0) return false;
+      if (!sectionInFile("symbol table .symtab", h)) return false;
+      if (h.size % kSymbolSize != 0)
+        return fault(formatted("its symbol table .symtab holds %u bytes, not a whole number of %u-byte symbols",
+                               h.size, kSymbolSize));
       symbolTableOffset = h.offset;
       symbolTableSize = h.size;
     } else if (h.type == SHT_PROGBITS && std::strcmp(sectionName, ".text") == 0) {
@@ -185,9 +262,10 @@ bool Elf32MipsObjectFile::checkSymbolNames() {
   for (uint32_t at = symbolTableOffset; at < symbolTableOffset + symbolTableSize; at += kSymbolSize) {
     in.seek(at);
     uint32_t nameOffset = in.getWord();
-    if (nameOffset != 0 && !tableName(stringTable, stringTableSize, nameOffset)) return false;
+    if (nameOffset != 0 && !tableName(stringTable, stringTableSize, nameOffset))
+      return fault(formatted("the name of symbol %u lies outside the string table", (at - symbolTableOffset) / kSymbolSize));
   }
-  return !in.overrun();
+  return !in.overrun() || fault("its symbol table runs past the end of the file");
 }
 
 void Elf32MipsObjectFile::beginUndefinedSymbols() { input().seek(symbolTableOffset); }
@@ -227,15 +305,17 @@ bool Elf32MipsObjectFile::findSection(const char* sectionName, const uint8_t** d
   for (uint32_t i = 0; i < sectionCount; ++i) {
     SectionHeader h;
     if (!readSectionHeader(i, h)) return false;
+    const char* candidate = tableName(sectionNames, sectionNamesSize, h.name);
     if (h.alignment != 0 && !isPowerOfTwo(h.alignment)) {
+      fault(formatted("section %s is aligned to %u bytes, which is not a power of two", candidate ? candidate : "?",
+                      h.alignment));
       refuse();
       return false;
     }
-    const char* candidate = tableName(sectionNames, sectionNamesSize, h.name);
     if (!candidate || std::strcmp(candidate, sectionName) != 0) continue;
     const uint8_t* bytes = nullptr;
     if (h.type != SHT_NOBITS) {
-      if (!input().holds(h.offset, h.size)) {
+      if (!sectionInFile((std::string("section ") + candidate).c_str(), h)) {
         refuse();
         return false;
       }

@@ -4,7 +4,8 @@
 //
 // The reader checks the header and every section it uses against the end of
 // the buffer before it walks anything; a file that fails a check is reported
-// as not being a 32-bit ELF object file and then has no sections. Every
+// as not being a 32-bit ELF object file, with the check that failed on a
+// second line, and then has no sections. Every
 // value is read byte by byte in the file's order.
 //
 // The writer lays out a fixed set of eight sections: the segment in
@@ -14,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Tools/CommonTools/ObjectFiles/NativeObjectFile.h"
 
@@ -62,7 +64,13 @@ class Elf32MipsObjectFile : public NativeObjectFile {
   };
 
   ObjectMemoryStream& input() { return static_cast<ObjectMemoryStream&>(*object); }
+  // Records why the file is refused; answers false for the check.
+  bool fault(std::string reason);
+  // Reports the file as not being one we read, with the recorded reason on
+  // a second line, and forgets its sections.
   void refuse();
+  // Whether a section's bytes lie inside the file (else a fault).
+  bool sectionInFile(const char* what, const SectionHeader& header);
   bool readHeader();
   bool readSectionHeader(uint32_t index, SectionHeader& header);
   bool readSectionNameTable();
@@ -82,6 +90,7 @@ class Elf32MipsObjectFile : public NativeObjectFile {
   void requireCurrentSection() const;
 
   // Read side, all zero until read() accepts the file.
+  std::string refusal;
   const uint8_t* sectionNames = nullptr;
   uint32_t sectionNamesSize = 0;
   const uint8_t* stringTable = nullptr;

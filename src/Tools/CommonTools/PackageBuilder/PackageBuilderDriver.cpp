@@ -17,6 +17,7 @@ int buildFrozenPackage(int argc, char** argv) {
   initInputFiles(false);
   if (parseArguments(argc, argv) && checkPackageBuilderArguments()) RunPackageBuilder();
   // The output takes its target's place only when the whole run succeeded.
+  checkStandardOutput();
   if (!errorReported) commitOutputFiles();
   discardOutputFiles();
   return errorReported ? 1 : 0;

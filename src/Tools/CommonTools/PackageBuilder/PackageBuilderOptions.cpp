@@ -42,6 +42,9 @@ EnumValueOption<PackageTarget> powerMacOption("-forPowerMac", "write Power Macin
 EnumValueOption<PackageTarget> windowsOption("-forWindows", "write Windows frozen package%s", &target, kTargetWindows);
 EnumValueOption<PackageTarget> embeddedMipsOption("-forEmbeddedMIPS", "write embedded MIPS frozen package%s", &target,
                                                   kTargetEmbeddedMIPS);
+// Asked for, the usage is the whole run (it ends before the arguments are
+// checked).
+HelpOption helpOption("-h", "Print argument help", nullptr, kUsageNote);
 
 PackageBuilderSettings settings;
 

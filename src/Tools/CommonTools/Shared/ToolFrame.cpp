@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "Platform/Host/HostConsole.h"
 #include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostPath.h"
 #include "Tools/CommonTools/Shared/ExpressionSymbols.h"
@@ -58,7 +59,7 @@ void stopOnFailedAssertion(const char* text, const char*, int) { fatalError("Ass
 // One diagnostic line: standard output flushed, the pending location, the
 // kind and the message exactly as formatted.
 void writeMessage(const char* kind, const char* message) {
-  std::fflush(stdout);
+  Host::FlushStandardOutput();
   printErrorLocation();
   std::fputs(kind, diagnosticStream());
   std::fputs(message, diagnosticStream());
@@ -278,6 +279,15 @@ bool reportError(const char* format, ...) {
   va_end(arguments);
   return true;
 }
+
+bool checkStandardOutput() {
+  int error = Host::FinishStandardOutput();
+  if (error == 0) return true;
+  reportError("Cannot write to standard output: %s", std::strerror(error));
+  return false;
+}
+
+int toolExitStatus(int status) { return checkStandardOutput() ? status : 1; }
 
 bool reportWarning(const char* format, ...) {
   if (!warningsEnabled || !format) return false;

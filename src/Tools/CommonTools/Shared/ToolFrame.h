@@ -70,6 +70,15 @@ using ToolEnding = void (*)(int status);
 void setToolEnding(ToolEnding ending);
 [[noreturn]] void endTool(int status);
 
+// Reports the error "Cannot write to standard output: <reason>" when
+// something the tool printed there was lost; every tool asks before it
+// commits its outputs and chooses its exit status. Answers whether nothing
+// was lost.
+bool checkStandardOutput();
+// A tool's exit status: 1 when standard output lost something since the
+// last check (reported as above), else the status of its run.
+int toolExitStatus(int status);
+
 [[noreturn]] void fatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool reportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool reportWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));

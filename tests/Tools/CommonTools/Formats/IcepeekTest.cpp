@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../Shared/MutationSweep.h"
 #include "TestSupport/OutputCapture.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
@@ -194,6 +195,22 @@ TEST_F(IcepeekProgram, AMissingFileEndsTheRunBeforeAnythingIsDumped) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err, "");
+}
+
+// 2,000 damaged copies of a package that holds every attribute, each dumped
+// by the dumper itself: dumped, reported or refused as not a package.
+TEST(Icepeek, DamagedPackagesAreDumpedOrReported) {
+  testsupport::TempDir dir;
+  const std::string damaged = (dir.path() / "damaged.pkg").string();
+  const std::string valid = testsupport::ReadFile(Fixture("everyAttribute.pkg"));
+  mutationsweep::Outcomes outcomes =
+      mutationsweep::Sweep(std::vector<uint8_t>(valid.begin(), valid.end()), damaged, 2000, 1, [&] {
+        mutationsweep::Arguments args({"Icepeek", damaged});
+        return dumpFrozenPackageFiles(args.count(), args.vector());
+      });
+  EXPECT_GT(outcomes.passed, 0);
+  EXPECT_GT(outcomes.failed, 0);
+  EXPECT_GT(outcomes.fatal, 0);
 }
 
 }  // namespace

@@ -58,7 +58,13 @@ TEST(ScriptListing, OneLinePerOpcode) {
       {{0x1C, 0x80, 0x85}, "Relocate K=Intrinsic"},
       {{0x1C, 0x41, 0x03, 'a', 'b', 'c', 0x11}, "Relocate N=abc StoreTransitionVector"},
       {{0x1C, 0x31, 0x07, 0xF8, 0xFF, 0xFF, 0x12, 0x05}, "Relocate I=07 Q=ffffffff Check 05"},
-      {{0x1E, 0x40, 0x03, 'a', 'b', 'c', 0x41, 0xC1, 0x01, 'd', 0x02}, "Relocate2 N=abc N=abd StoreHalfword"},
+      {{0x1E, 0x40, 0x03, 'a', 'b', 'c', 0x41, 0xC3, 'a', 'b', 'd', 0x02}, "Relocate2 N=abc N=abd StoreHalfword"},
+      {{0x1C, 0xF1, 0x82, 0x03, 'A', 'B', 'C', 0x05, 0x01, 0x01}, "Relocate K=Class N=ABC I=05 Q=01 StoreByte"},
+      {{0x1C, 0x80, 0x07}, "Relocate K=Intrinsic"},
+      {{0x1C, 0x80, 0x2F}, "Relocate K=PatchedIntrinsicTransitionVector"},
+      {{0x1C, 0x80, 0x9F}, "Relocate K=Unknown 9f"},
+      {{0x1C, 0x01, 0x00}, "Relocate"},
+      {{0x1C, 0x01, 0x03}, "Relocate"},
       {{0x00}, "End"},
       {{0x01}, "Reset"},
       {{0x02}, "TargetGlobals (target=PkgGlobals)"},
@@ -95,14 +101,37 @@ TEST(ScriptListing, CopyByteListsItsBytes) {
                                "00000017  Advance (5)\n" + "00000018  End\n");
 }
 
-TEST(ScriptListing, LongNamesAndDroppedCharacters) {
-  std::string longName(129, 'x');
-  Bytes opcodes = {0x1C, 0x40, 0x80, 129};
-  for (char ch : longName) opcodes.push_back(static_cast<uint8_t>(ch));
-  for (int byte : {0x1C, 0x40, 0xC0 + 2, 2, int{'y'}, int{'z'}}) opcodes.push_back(static_cast<uint8_t>(byte));
-  std::string second = longName.substr(0, 127) + "yz";
-  EXPECT_EQ(List(opcodes), Head(opcodes.size()) + "00000000  Relocate N=" + longName + "\n" +
-                               "00000085  Relocate N=" + second + "\n" + "0000008b  End\n");
+// A name's length byte: below 0x40 the length itself, 0x40 to 0xBF "the
+// length is the next byte", 0xC0 and above the length plus 0xC0.
+TEST(ScriptListing, EveryFormOfANamesLength) {
+  auto name = [](size_t length) {
+    Bytes characters;
+    for (size_t i = 0; i < length; ++i) characters.push_back(static_cast<uint8_t>('a' + i % 26));
+    return characters;
+  };
+  auto text = [&](size_t length) {
+    Bytes characters = name(length);
+    return std::string(characters.begin(), characters.end());
+  };
+  struct Case {
+    Bytes lengthBytes;
+    size_t characters;
+  } cases[] = {
+      {{0x03}, 3},       {{0x40, 0x03}, 3}, {{0xC3}, 3},    {{0x00}, 0},           {{0x3F}, 63},
+      {{0x40, 0x00}, 0}, {{0x7F, 0x40}, 64}, {{0x80, 0x81}, 129}, {{0xBF, 0xFF}, 255}, {{0xC0}, 0},
+      {{0xFF}, 63},
+  };
+  for (const Case& c : cases) {
+    Bytes opcodes = {0x1C, 0x40};
+    opcodes.insert(opcodes.end(), c.lengthBytes.begin(), c.lengthBytes.end());
+    Bytes characters = name(c.characters);
+    opcodes.insert(opcodes.end(), characters.begin(), characters.end());
+    opcodes.push_back(0x52);
+    char next[64];
+    std::snprintf(next, sizeof next, "%08zx  Advance (5)\n%08zx  End\n", opcodes.size() - 1, opcodes.size());
+    EXPECT_EQ(List(opcodes), Head(opcodes.size()) + "00000000  Relocate N=" + text(c.characters) + "\n" + next)
+        << "length byte " << int{c.lengthBytes[0]};
+  }
 }
 
 TEST(ScriptListing, OperandsCutOffEndTheListing) {
@@ -114,7 +143,11 @@ TEST(ScriptListing, OperandsCutOffEndTheListing) {
       {{0, 0, 0, 3, 0x19, 0xF8, 0}, "00000000  RelocateGlobal (1)\n" + corrupted},
       {{0, 0, 0, 3, 0x1C, 0xC0, 0}, "00000000  Relocate K=None\n" + corrupted},
       {{0, 0, 0, 4, 0xF1, 0, 0, 0}, "00000000  \n" + corrupted},
-      {{0, 0, 0, 4, 0x1C, 0x40, 0x90, 0}, "00000000  Relocate\n" + corrupted},
+      // Names longer than what is left: each form of the length byte.
+      {{0, 0, 0, 5, 0x1C, 0x40, 0x90, 0x05, 0}, "00000000  Relocate\n" + corrupted},
+      {{0, 0, 0, 5, 0x1C, 0x40, 0x40, 0x03, 0}, "00000000  Relocate\n" + corrupted},
+      {{0, 0, 0, 5, 0x1C, 0x40, 0xC3, 'A', 0}, "00000000  Relocate\n" + corrupted},
+      {{0, 0, 0, 5, 0x1C, 0x40, 0x05, 'A', 0}, "00000000  Relocate\n" + corrupted},
       {{0, 0, 0, 6, 0xF1, 0xFF, 0xFF, 0xFF, 0xFF, 0}, "00000000  CopyByte (4294967295) 00\n" + corrupted},
       {{0, 0, 0, 4, 0x1E, 0x80, 0x02, 0x80}, "00000000  Relocate2 K=Class\n" + corrupted},
       // The End byte read as an operand: the listing ends with the record.

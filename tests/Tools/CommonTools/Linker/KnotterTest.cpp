@@ -9,9 +9,11 @@
 #include <tuple>
 #include <vector>
 
+#include "../Shared/MutationSweep.h"
 #include "LinkerInputs.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
+#include "Tools/CommonTools/Linker/LinkerDriver.h"
 #include "Tools/CommonTools/Shared/InterfaceDescriptor.h"
 #include "Tools/CommonTools/Shared/ItemKinds.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
@@ -235,8 +237,20 @@ TEST_F(KnotterTest, ANativeObjectFileThatIsNoELFStopsTheLink) {
 
   RunResult plain = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "code.o"});
   EXPECT_EQ(plain.status, 1);
-  EXPECT_NE(plain.err.find("does not appear to be a 32-bit ELF object file"), std::string::npos) << plain.err;
+  EXPECT_NE(plain.err.find("does not appear to be a 32-bit ELF object file\n"
+                           "  the file does not begin with the ELF identification"),
+            std::string::npos)
+      << plain.err;
   EXPECT_FALSE(Exists("s.o"));
+
+  // The reason names what the file is instead.
+  fs::copy_file(fs::path(TAVEL_OBJECT_FIXTURES) / "mipsel.o", dir / "mipsel.o");
+  RunResult little = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "mipsel.o"});
+  EXPECT_EQ(little.status, 1);
+  EXPECT_NE(little.err.find("mipsel.o does not appear to be a 32-bit ELF object file\n"
+                            "  a little-endian (mipsel) object: the target needs big-endian MIPS\n"),
+            std::string::npos)
+      << little.err;
 }
 
 // A MIPS object (built from the object-file fixtures) names the method
@@ -249,12 +263,16 @@ TEST_F(KnotterTest, AMethodFunctionOfANativeObjectIsCheckedAgainstTheClasses) {
   const std::string warning =
       "There was no declaration of Draw in the cdef file containing class Viewable, but a function Viewable_Draw "
       "was found in a compiled source file.";
+  // (The link then fails only because the system image cannot be written.)
+  const std::string unwritten = "Error: the system image is not written";
   RunResult linked = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "globals.o"});
-  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_EQ(linked.status, 1) << linked.err;
   EXPECT_NE(linked.err.find(warning), std::string::npos) << linked.err;
+  EXPECT_EQ(linked.err.find("Error: "), linked.err.find(unwritten)) << linked.err;
   RunResult quiet = Run({"-w0", "-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "globals.o"});
-  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.status, 1) << quiet.err;
   EXPECT_EQ(quiet.err.find(warning), std::string::npos) << quiet.err;
+  EXPECT_EQ(quiet.err.find("Error: "), quiet.err.find(unwritten)) << quiet.err;
 }
 
 // Dead-code stripping needs referrers, which ELF objects do not give: it is
@@ -290,6 +308,13 @@ TEST_F(KnotterTest, TheLinkListFollowsTheCommandLineAndSkipsEmptyLines) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "Error: Can't open input file nolist.\n");
   EXPECT_FALSE(Exists("lib2.x"));
+
+  // A folder opens, but is no list: it is named, not taken for an empty one.
+  fs::create_directory(dir / "adir");
+  RunResult folder = Run({"-library", "-o", "keep.x", "-f", "adir"});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err, "Error: Can't read the link list file adir: Is a directory\n");
+  EXPECT_FALSE(Exists("keep.x"));
 }
 
 TEST_F(KnotterTest, ALinkListLineIsOneNameWhateverItsLength) {
@@ -380,8 +405,50 @@ TEST_F(KnotterTest, ASystemLinkRunsThePreparingStepsAndWritesNothingYet) {
   Use("System.x", "System.x");
   Use("Mail.x", "Mail.x");
   RunResult r = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err,
+            "Error: the system image is not written: this linker cannot lay it out yet; nothing is written to s.o "
+            "(system image)\n");
   EXPECT_FALSE(Exists("s.o"));
+}
+
+// Until the package and the system image can be laid out, every link that
+// asks for them fails and names each output asked for; -w0 does not hide it.
+TEST_F(KnotterTest, OutputsThatCannotBeWrittenFailTheLink) {
+  Use("System.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  const std::string package = "Error: the package Mail is not written: this linker cannot lay it out yet; nothing is "
+                              "written to Mail.pkg (package file), g.o (object file)";
+  const std::string system = "Error: the system image is not written: this linker cannot lay it out yet; nothing is "
+                             "written to s.o (system image)";
+  const std::vector<std::string> packageMode = {"-output-elf", "-package", "Mail", "-o", "g.o", "-op", "Mail.pkg"};
+  const std::vector<std::string> systemMode = {"-output-elf", "-system", "-o", "s.o"};
+  struct Case {
+    std::vector<std::string> mode;
+    std::vector<std::string> more;
+    std::string message;
+  } cases[] = {
+      {packageMode, {}, package},
+      {packageMode, {"-oe", "exports"}, package + ", exports (exports list)"},
+      {packageMode, {"-og", "debug.x"}, package + ", debug.x (debugger file)"},
+      {packageMode, {"-odp", "debug.pkg", "-oe", "exports"},
+       package + ", debug.pkg (debug package file), exports (exports list)"},
+      {systemMode, {}, system},
+      {systemMode, {"-og", "debug.x"}, system + ", debug.x (debugger file)"},
+  };
+  for (const Case& c : cases) {
+    for (bool quiet : {false, true}) {
+      std::vector<std::string> args = c.mode;
+      args.insert(args.end(), c.more.begin(), c.more.end());
+      if (quiet) args.insert(args.begin(), "-w0");
+      args.insert(args.end(), {"System.x", "Mail.x"});
+      RunResult r = Run(args);
+      EXPECT_EQ(r.status, 1) << c.message;
+      EXPECT_EQ(r.err, c.message + "\n") << (quiet ? "with -w0" : "");
+      for (const char* output : {"g.o", "Mail.pkg", "s.o", "exports", "debug.x", "debug.pkg"})
+        EXPECT_FALSE(Exists(output)) << output;
+    }
+  }
 }
 
 TEST_F(KnotterTest, ASystemWithoutTextHeapIsRefused) {
@@ -409,6 +476,32 @@ TEST_F(KnotterTest, ASubviewOfTwoViewsStopsTheLink) {
   RunResult r = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "views.x"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error: Object Main.shared is named as a subview of both objects Main.second and Main.first\n");
+}
+
+// 2,000 damaged copies of a package's compiled file, each linked by the
+// linker itself, half into a library (loaded and written) and half into a
+// system (loaded and through the preparing steps): linked or reported.
+TEST(KnotterMutations, DamagedCompiledFilesAreLinkedOrReported) {
+  testsupport::TempDir dir;
+  fs::copy_file(classFixture("System.x"), dir / "System.x");
+  const std::string valid = testsupport::ReadFile(classFixture("Mail.x"));
+  const std::string damaged = dir / "damaged.x";
+  const std::vector<std::string> modes[] = {
+      {"Knotter", "-library", "-o", dir / "lib.x", dir / "System.x", damaged},
+      {"Knotter", "-output-elf", "-system", "-o", dir / "s.o", dir / "System.x", damaged},
+  };
+  int linked = 0, refused = 0;
+  for (const std::vector<std::string>& mode : modes) {
+    mutationsweep::Outcomes outcomes =
+        mutationsweep::Sweep(std::vector<uint8_t>(valid.begin(), valid.end()), damaged, 1000, 1, [&] {
+          mutationsweep::Arguments args(mode);
+          return linkArguments(args.count(), args.vector());
+        });
+    linked += outcomes.passed;
+    refused += outcomes.failed + outcomes.fatal;
+  }
+  EXPECT_GT(linked, 0);
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace

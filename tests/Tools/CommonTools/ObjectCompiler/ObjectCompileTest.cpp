@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "../Shared/MutationSweep.h"
 #include "ObjectCompilerHarness.h"
 #include "TestSupport/TempDir.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompilerDriver.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
 #include "Tools/CommonTools/Shared/FieldsIterator.h"
@@ -500,6 +502,22 @@ TEST_F(ObjectCompileTest, StatementsThatAPhraseFileMayNotHave) {
     EXPECT_EQ(r.err, here.line("strings.phrases-en", 1, c.message)) << c.text;
     EXPECT_FALSE(fs::exists(here.path("tags.odef.x"))) << "no object file is compiled after a phrase error";
   }
+}
+
+// 2,000 damaged copies of an object definition file with fields, lists and
+// texts, each compiled by the compiler itself: compiled or reported.
+TEST(ObjectCompilerMutations, DamagedDefinitionsAreCompiledOrReported) {
+  InDirectory here;
+  here.use("fields.odef");
+  const std::string valid = testsupport::ReadFile(here.path("fields.odef"));
+  const std::string classes = compiledClasses().string();
+  mutationsweep::Outcomes outcomes = mutationsweep::Sweep(
+      std::vector<uint8_t>(valid.begin(), valid.end()), here.path("damaged.odef"), 2000, 1, [&] {
+        mutationsweep::Arguments args({"Thingsmith", "-package", "Demo", "-I", classes, "damaged.odef"});
+        return compileObjectArguments(args.count(), args.vector());
+      });
+  EXPECT_GT(outcomes.passed, 0);
+  EXPECT_GT(outcomes.failed + outcomes.fatal, 0);
 }
 
 }  // namespace

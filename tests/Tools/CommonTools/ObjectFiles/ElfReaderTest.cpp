@@ -108,43 +108,71 @@ TEST_P(ClangLayouts, EveryStrictPrefixIsRefused) {
   }
 }
 
-// Damaged files: each damage is refused with one error line and leaves no
-// section to walk.
+// Damaged files: each damage is refused with the one message, the reason on
+// a second line, and leaves no section to walk.
 struct Damage {
   const char* what;
   void (*apply)(Bytes&);
+  const char* reason;  // the start of the second line
 };
 
 uint32_t StringTableHeader(const Bytes& b) { return SectionHeaderAt(b, ".strtab"); }
 uint32_t SymbolTableHeader(const Bytes& b) { return SectionHeaderAt(b, ".symtab"); }
 
 const Damage kDamages[] = {
-    {"e_shoff past the end", [](Bytes& b) { SetWord(b, kShoff, static_cast<uint32_t>(b.size())); }},
-    {"e_shstrndx not below e_shnum", [](Bytes& b) { SetHalf(b, kShstrndx, Half(b, kShnum)); }},
+    {"e_shoff past the end", [](Bytes& b) { SetWord(b, kShoff, static_cast<uint32_t>(b.size())); },
+     "its section table ("},
+    {"e_shstrndx not below e_shnum", [](Bytes& b) { SetHalf(b, kShstrndx, Half(b, kShnum)); },
+     "its section-name table is section "},
+    {"no section headers", [](Bytes& b) { SetHalf(b, kShnum, 0); }, "the file has no section headers"},
+    {"section headers of another size", [](Bytes& b) { SetHalf(b, 46, 64); },
+     "section headers of 64 bytes: 32-bit ELF has 40"},
     {"symbol table past the end",
-     [](Bytes& b) { SetWord(b, SymbolTableHeader(b) + kShSize, static_cast<uint32_t>(b.size())); }},
+     [](Bytes& b) { SetWord(b, SymbolTableHeader(b) + kShSize, static_cast<uint32_t>(b.size())); },
+     "its symbol table .symtab ("},
     {"symbol table offset and size overflow",
      [](Bytes& b) {
        SetWord(b, SymbolTableHeader(b) + kShOffset, 0xFFFFFFF0u);
        SetWord(b, SymbolTableHeader(b) + kShSize, 0x20);
-     }},
+     },
+     "its symbol table .symtab (32 bytes at offset 4294967280) runs past the end of the file"},
     {"string table past the end",
-     [](Bytes& b) { SetWord(b, StringTableHeader(b) + kShOffset, static_cast<uint32_t>(b.size()) - 1); }},
+     [](Bytes& b) { SetWord(b, StringTableHeader(b) + kShOffset, static_cast<uint32_t>(b.size()) - 1); },
+     "runs past the end of the file"},
     {"st_name outside the string table",
      [](Bytes& b) {
        uint32_t symbols = Word(b, SymbolTableHeader(b) + kShOffset);
        SetWord(b, symbols + 16, Word(b, StringTableHeader(b) + kShSize));
-     }},
+     },
+     "the name of symbol 1 lies outside the string table"},
     {"string table without a final zero",
      [](Bytes& b) {
        uint32_t h = StringTableHeader(b);
        b.at(Word(b, h + kShOffset) + Word(b, h + kShSize) - 1) = 'x';
-     }},
+     },
+     "does not end with a zero byte"},
     {"symbol table size not a multiple of 16",
-     [](Bytes& b) { SetWord(b, SymbolTableHeader(b) + kShSize, Word(b, SymbolTableHeader(b) + kShSize) - 4); }},
-    {"section-name table of another type", [](Bytes& b) { SetWord(b, StringTableHeader(b) + kShType, 1); }},
-    {"another machine", [](Bytes& b) { SetHalf(b, 18, 20); }},
-    {"another version", [](Bytes& b) { SetWord(b, 20, 2); }},
+     [](Bytes& b) { SetWord(b, SymbolTableHeader(b) + kShSize, Word(b, SymbolTableHeader(b) + kShSize) - 4); },
+     "not a whole number of 16-byte symbols"},
+    {"section-name table of another type",
+     [](Bytes& b) { SetWord(b, Word(b, kShoff) + 40 * Half(b, kShstrndx) + kShType, 1); },
+     "is not a string table"},
+    {"a section name outside the section-name table",
+     [](Bytes& b) { SetWord(b, SymbolTableHeader(b) + kShName, 0x7FFFFFFF); }, "the name of section "},
+    {"another machine", [](Bytes& b) { SetHalf(b, 18, 20); }, "an object for PowerPC: the target needs big-endian MIPS"},
+    {"an unknown machine", [](Bytes& b) { SetHalf(b, 18, 999); },
+     "an object for machine 999: the target needs big-endian MIPS"},
+    {"little-endian", [](Bytes& b) { b[5] = 1, SetHalf(b, 18, 0x0800); },
+     "a little-endian (mipsel) object: the target needs big-endian MIPS"},
+    {"little-endian x86", [](Bytes& b) { b[5] = 1, SetHalf(b, 18, 0x0300); },
+     "a little-endian x86 object: the target needs big-endian MIPS"},
+    {"64-bit", [](Bytes& b) { b[4] = 2; }, "a 64-bit ELF object: the target needs 32-bit ELF"},
+    {"another identification version", [](Bytes& b) { b[6] = 0; }, "ELF identification version 0"},
+    {"another version", [](Bytes& b) { SetWord(b, 20, 2); }, "ELF version 2: only version 1 is known"},
+    {"cut inside the header", [](Bytes& b) { b.resize(30); }, "the file ends after 30 bytes, inside its 52-byte ELF header"},
+    {"cut inside the section table", [](Bytes& b) { b.resize(Word(b, kShoff) + 50); },
+     "runs past the end of the file ("},
+    {"no identification", [](Bytes& b) { b[1] = 'e'; }, "the file does not begin with the ELF identification"},
 };
 
 TEST_P(ClangLayouts, DamagedFilesAreRefused) {
@@ -162,8 +190,10 @@ TEST_P(ClangLayouts, DamagedFilesAreRefused) {
     uint32_t size = 0, log2 = 0;
     EXPECT_FALSE(input.file.findSection(".text", &data, &size, &log2)) << damage.what;
     std::string text = capture.text();
-    EXPECT_THAT(text, HasSubstr("Error: damaged.o does not appear to be a 32-bit ELF object file")) << damage.what;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << damage.what << ": " << text;
+    const std::string first = "Error: damaged.o does not appear to be a 32-bit ELF object file\n  ";
+    EXPECT_EQ(text.rfind(first, 0), 0u) << damage.what << ": " << text;
+    EXPECT_THAT(text.substr(std::min(text.size(), first.size())), HasSubstr(damage.reason)) << damage.what;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << damage.what << ": " << text;
   }
 }
 
@@ -178,7 +208,8 @@ TEST_P(ClangLayouts, AnAlignmentThatIsNoPowerOfTwoIsRefusedByFindSection) {
   uint32_t size = 0, log2 = 0;
   EXPECT_FALSE(input.file.findSection(".data", &data, &size, &log2));
   EXPECT_TRUE(errorReported);
-  EXPECT_THAT(capture.text(), HasSubstr("aligned.o does not appear to be a 32-bit ELF object file"));
+  EXPECT_THAT(capture.text(), HasSubstr("aligned.o does not appear to be a 32-bit ELF object file\n"
+                                        "  section .data is aligned to 12 bytes, which is not a power of two\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(SectionNamesInStrtabAndInShstrtab, ClangLayouts,
@@ -233,21 +264,31 @@ TEST(ElfReader, ExecutableEntryCodeOffsetsAndSections) {
   EXPECT_FALSE(errorReported);
 }
 
-class OtherFiles : public ::testing::TestWithParam<const char*> {};
+struct OtherFile {
+  const char* name;
+  const char* reason;
+};
 
-TEST_P(OtherFiles, AreRefusedWithOneErrorLine) {
-  InputObject input(LoadFixture(GetParam()), GetParam());
+class OtherFiles : public ::testing::TestWithParam<OtherFile> {};
+
+TEST_P(OtherFiles, AreRefusedWithTheirReason) {
+  InputObject input(LoadFixture(GetParam().name), GetParam().name);
   testsupport::OutputCapture capture;
   input.file.read();
   EXPECT_TRUE(errorReported);
   std::string text = capture.text();
-  EXPECT_EQ(text, std::string("Error: ") + GetParam() + " does not appear to be a 32-bit ELF object file\n");
+  EXPECT_EQ(text, std::string("Error: ") + GetParam().name + " does not appear to be a 32-bit ELF object file\n  " +
+                      GetParam().reason + "\n");
   EXPECT_EQ(CodeWalk(input.file).size(), 0u);
   EXPECT_EQ(input.file.textSectionNumber(), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(TextLittleEndianOtherMachineAnd64Bit, OtherFiles,
-                         ::testing::Values("text.o", "mipsel.o", "powerpc.o", "x86-64.o"));
+INSTANTIATE_TEST_SUITE_P(
+    TextLittleEndianOtherMachineAnd64Bit, OtherFiles,
+    ::testing::Values(OtherFile{"text.o", "the file does not begin with the ELF identification (0x7F 'E' 'L' 'F')"},
+                      OtherFile{"mipsel.o", "a little-endian (mipsel) object: the target needs big-endian MIPS"},
+                      OtherFile{"powerpc.o", "an object for PowerPC: the target needs big-endian MIPS"},
+                      OtherFile{"x86-64.o", "a 64-bit ELF object: the target needs 32-bit ELF"}));
 
 }  // namespace
 

@@ -3,12 +3,15 @@
 // functions' offsets, and the executables it refuses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../Shared/MutationSweep.h"
 #include "PackageFiles.h"
 #include "TestSupport/TempDir.h"
+#include "Tools/CommonTools/PackageBuilder/PackageBuilderDriver.h"
 #include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
 
 namespace {
@@ -172,21 +175,63 @@ TEST_F(EmbeddedMips, ExecutablesThatBreakTheLayoutAreRefusedWithoutOutput) {
   }
 }
 
-// The executable with the type of one section header changed.
-Bytes WithSectionType(Bytes elf, const char* section, uint32_t type) {
-  auto word = [&](size_t at) {
-    return uint32_t{elf[at]} << 24 | uint32_t{elf[at + 1]} << 16 | uint32_t{elf[at + 2]} << 8 | elf[at + 3];
-  };
+uint32_t Word(const Bytes& elf, size_t at) {
+  return uint32_t{elf[at]} << 24 | uint32_t{elf[at + 1]} << 16 | uint32_t{elf[at + 2]} << 8 | elf[at + 3];
+}
+
+void SetWord(Bytes& elf, size_t at, uint32_t value) {
+  for (int b = 0; b < 4; ++b) elf[at + b] = static_cast<uint8_t>(value >> (24 - 8 * b));
+}
+
+// The offset of the header of the named section, 0 when there is none.
+size_t SectionHeader(const Bytes& elf, const char* section) {
   auto half = [&](size_t at) { return uint32_t{elf[at]} << 8 | elf[at + 1]; };
-  uint32_t headers = word(0x20), count = half(0x30), names = word(headers + 40 * half(0x32) + 16);
+  uint32_t headers = Word(elf, 0x20), count = half(0x30), names = Word(elf, headers + 40 * half(0x32) + 16);
   for (uint32_t i = 0; i < count; ++i) {
     size_t header = headers + 40 * i;
-    if (std::string(reinterpret_cast<const char*>(&elf[names + word(header)])) != section) continue;
-    for (int b = 0; b < 4; ++b) elf[header + 4 + b] = static_cast<uint8_t>(type >> (24 - 8 * b));
-    return elf;
+    if (std::string(reinterpret_cast<const char*>(&elf[names + Word(elf, header)])) == section) return header;
   }
   ADD_FAILURE() << "no section " << section;
+  return 0;
+}
+
+// The executable with the type of one section header changed.
+Bytes WithSectionType(Bytes elf, const char* section, uint32_t type) {
+  if (size_t header = SectionHeader(elf, section)) SetWord(elf, header + 4, type);
   return elf;
+}
+
+// Faults planted in a good executable: the ELF reader's message, and the
+// fault itself on the line after it.
+TEST_F(EmbeddedMips, AnExecutableThatIsNoBigEndianMipsElfIsRefusedWithTheReason) {
+  struct Case {
+    const char* what;
+    void (*plant)(Bytes&);
+    const char* reason;
+  } cases[] = {
+      {"little-endian", [](Bytes& b) { b[5] = 1, std::swap(b[18], b[19]); },
+       "a little-endian (mipsel) object: the target needs big-endian MIPS"},
+      {"another machine", [](Bytes& b) { b[18] = 0, b[19] = 3; }, "an object for x86: the target needs big-endian MIPS"},
+      {"section table past the end", [](Bytes& b) { SetWord(b, 0x20, static_cast<uint32_t>(b.size()) - 8); },
+       "its section table ("},
+      {"bad alignment", [](Bytes& b) { SetWord(b, SectionHeader(b, ".data") + 32, 12); },
+       "section .data is aligned to 12 bytes, which is not a power of two"},
+      {"truncated", [](Bytes& b) { b.resize(40); }, "the file ends after 40 bytes, inside its 52-byte ELF header"},
+  };
+  const Bytes plain = fileBytes(executable("plain.elf"));
+  std::string planted = dir / "planted.elf";
+  for (const Case& c : cases) {
+    Bytes bytes = plain;
+    c.plant(bytes);
+    writeBytes(planted, bytes);
+    ToolRun r = parcelwright({"-forEmbeddedMIPS", package(), planted, "-o", output});
+    EXPECT_EQ(r.status, 1) << c.what;
+    const std::string first = "Error: " + planted + " does not appear to be a 32-bit ELF object file\n  ";
+    size_t at = r.err.find(first);
+    ASSERT_NE(at, std::string::npos) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.compare(at + first.size(), std::strlen(c.reason), c.reason), 0) << c.what << ": " << r.err;
+    EXPECT_FALSE(fs::exists(output)) << c.what;
+  }
 }
 
 TEST_F(EmbeddedMips, ASectionWhoseBytesAreReadMustHoldThemInTheFile) {
@@ -205,6 +250,29 @@ TEST_F(EmbeddedMips, ASectionWhoseBytesAreReadMustHoldThemInTheFile) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(fs::exists(output)) << c.section;
+  }
+}
+
+// Damaged executables and damaged packages, 1,000 of each, built by the
+// builder itself: each is built or refused. (Some must be built, some
+// refused, or the damage missed what it was meant for.)
+TEST_F(EmbeddedMips, DamagedInputsAreBuiltOrRefused) {
+  const std::string damaged = dir / "damaged";
+  const std::string linked = package();
+  struct Input {
+    Bytes valid;
+    std::vector<std::string> args;
+  } inputs[] = {
+      {fileBytes(executable("vectors.elf")), {"Parcelwright", "-forEmbeddedMIPS", linked, damaged, "-o", output}},
+      {fileBytes(linked), {"Parcelwright", "-forEmbeddedMIPS", damaged, executable("vectors.elf"), "-o", output}},
+  };
+  for (const Input& input : inputs) {
+    mutationsweep::Outcomes outcomes = mutationsweep::Sweep(input.valid, damaged, 1000, 1, [&] {
+      mutationsweep::Arguments args(input.args);
+      return buildFrozenPackage(args.count(), args.vector());
+    });
+    EXPECT_GT(outcomes.passed, 0) << input.args[2] << " " << input.args[3];
+    EXPECT_GT(outcomes.failed + outcomes.fatal, 0) << input.args[2] << " " << input.args[3];
   }
 }
 

@@ -57,6 +57,22 @@ TEST_F(Parcelwright, TheCommandLineNeedsTwoInputsAndAnOutput) {
   EXPECT_FALSE(fs::exists(output));
 }
 
+// "-h" prints the usage and ends the run before the arguments are checked,
+// wherever it stands; it is neither an input nor a bad option.
+TEST_F(Parcelwright, HelpPrintsTheUsageAndBuildsNothing) {
+  std::string input = package(linkedPackage());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h"}, std::vector<std::string>{input, library({1, 2, 3, 4}), "-o", output, "-h"}}) {
+    ToolRun r = parcelwright(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find(" -forEmbeddedMIPS write embedded MIPS frozen package\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" -h"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
+  }
+  EXPECT_FALSE(fs::exists(output));
+}
+
 TEST_F(Parcelwright, ASharedLibraryBecomesTheCodeAsItStands) {
   struct Case {
     std::vector<std::string> options;
