@@ -18,7 +18,7 @@ int main() {
   dockhand::DockhandState state(shell, files, registry);
   shell.Attach(state);
   dockhand::StartDockhand(state);
+  shell.BuildMenu();
   shell.Run();
-  dockhand::EndDockhand(state);
-  return 1;  // the program's status after a normal end
+  return dockhand::EndDockhand(state);
 }

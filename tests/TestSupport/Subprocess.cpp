@@ -1,6 +1,7 @@
 #include "TestSupport/Subprocess.h"
 
 #include <cerrno>
+#include <chrono>
 #include <future>
 #include <map>
 #include <cstdlib>
@@ -24,7 +25,7 @@ void CheckedPipe(int fds[2]) {
 // Feeds `input` and collects both outputs without letting either pipe fill up.
 void Pump(int inFd, const std::string& input, int outFd, int errFd, RunResult& result) {
   size_t written = 0;
-  if (input.empty()) {
+  if (input.empty() && inFd >= 0) {
     ::close(inFd);
     inFd = -1;
   }
@@ -137,9 +138,24 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   return Collect(Spawn(program, args, options), options.input);
 }
 
+namespace {
+
+void WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (fd >= 0 && done < text.size()) {
+    ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<size_t>(put);
+  }
+}
+
+}  // namespace
+
 struct StartedProgram::Impl {
   Child child;
   std::string input;
+  int typing = -1;  // standard input while the test types it
   std::future<RunResult> result;
 };
 
@@ -148,16 +164,38 @@ StartedProgram::StartedProgram(StartedProgram&&) noexcept = default;
 StartedProgram& StartedProgram::operator=(StartedProgram&&) noexcept = default;
 
 StartedProgram::~StartedProgram() {
-  if (impl_ && impl_->result.valid()) impl_->result.wait();
+  if (!impl_) return;
+  EndInput();
+  if (impl_->result.valid()) impl_->result.wait();
 }
 
-RunResult StartedProgram::Wait() { return impl_->result.get(); }
+void StartedProgram::Type(const std::string& text) { WriteAll(impl_->typing, text); }
+
+void StartedProgram::EndInput() {
+  if (impl_->typing < 0) return;
+  ::close(impl_->typing);
+  impl_->typing = -1;
+}
+
+RunResult StartedProgram::Wait() {
+  EndInput();
+  return impl_->result.get();
+}
+
+bool StartedProgram::Ended(int ms) {
+  return impl_->result.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
+}
 
 StartedProgram StartProgram(const std::string& program, const std::vector<std::string>& args,
                             const RunOptions& options) {
   auto impl = std::make_unique<StartedProgram::Impl>();
   impl->child = Spawn(program, args, options);
   impl->input = options.input;
+  if (options.keepInputOpen) {
+    std::swap(impl->typing, impl->child.in);
+    WriteAll(impl->typing, impl->input);
+    impl->input.clear();
+  }
   StartedProgram::Impl* raw = impl.get();
   raw->result = std::async(std::launch::async, [raw] { return Collect(raw->child, raw->input); });
   return StartedProgram(std::move(impl));

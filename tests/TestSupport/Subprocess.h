@@ -18,6 +18,9 @@ struct RunOptions {
   std::string directory;                     // working directory, "" for the current one
   std::map<std::string, std::string> env;    // added to (or replacing in) the environment
   std::string input;                         // fed to standard input
+  // StartProgram only: standard input stays open after `input`, for lines
+  // the test types while the program runs (StartedProgram::Type).
+  bool keepInputOpen = false;
 };
 
 // The path of a deliverable built into the build's bin folder.
@@ -42,8 +45,13 @@ class StartedProgram {
   StartedProgram& operator=(StartedProgram&&) noexcept;
   ~StartedProgram();
 
-  // Waits for the program to end; call once.
+  // With keepInputOpen: more standard input, and its end.
+  void Type(const std::string& text);
+  void EndInput();
+  // Ends the input and waits for the program to end; call once.
   RunResult Wait();
+  // Waits at most `ms` for the program to end: false while it still runs.
+  bool Ended(int ms);
 
  private:
   std::unique_ptr<Impl> impl_;

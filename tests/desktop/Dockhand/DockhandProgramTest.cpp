@@ -57,7 +57,7 @@ TEST_F(DockhandProgramTest, ConnectsAtStartUpAndStoresWhatTheHandheldSends) {
   testsupport::RunResult result = program.Wait();
   handheld.Stop();
 
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out,
             "Dockhand: closed\nDockhand: waiting for the handheld\nDockhand: connected\n"
             "Dockhand: receiving a package\nDockhand: connected\nDockhand: receiving a package\n"
@@ -76,7 +76,7 @@ TEST_F(DockhandProgramTest, EndsAtOnceWithoutAPort) {
   testsupport::RunOptions run = Environment();
   run.input = "port 7\nfolder d:\\elsewhere\nsend x.package\n";
   testsupport::RunResult result = testsupport::RunProgram(testsupport::ProgramPath("Dockhand"), {}, run);
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out,
             "Dockhand: closed\nDockhand: choose a port from 1 to 4 while the connection is closed\n"
             "Dockhand: nothing can be sent now\n");
