@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <future>
 #include <map>
 #include <cstdlib>
@@ -22,8 +25,12 @@ void CheckedPipe(int fds[2]) {
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
-// Feeds `input` and collects both outputs without letting either pipe fill up.
-void Pump(int inFd, const std::string& input, int outFd, int errFd, RunResult& result) {
+using OutputObserver = std::function<void(const std::string& outSoFar)>;
+
+// Feeds `input` and collects both outputs without letting either pipe fill
+// up; `observe` sees standard output each time it grew.
+void Pump(int inFd, const std::string& input, int outFd, int errFd, RunResult& result,
+          const OutputObserver& observe) {
   size_t written = 0;
   if (input.empty() && inFd >= 0) {
     ::close(inFd);
@@ -51,8 +58,10 @@ void Pump(int inFd, const std::string& input, int outFd, int errFd, RunResult& r
         fd = -1;
       }
     };
+    const size_t outBefore = result.out.size();
     drain(outIndex, outFd, result.out);
     drain(errIndex, errFd, result.err);
+    if (observe && result.out.size() != outBefore) observe(result.out);
     if (inIndex >= 0 && fds[inIndex].revents) {
       ssize_t put = ::write(inFd, input.data() + written, input.size() - written);
       if (put > 0) written += static_cast<size_t>(put);
@@ -121,9 +130,9 @@ Child Spawn(const std::string& program, const std::vector<std::string>& args, co
   return {pid, in[1], out[0], err[0]};
 }
 
-RunResult Collect(const Child& child, const std::string& input) {
+RunResult Collect(const Child& child, const std::string& input, const OutputObserver& observe = {}) {
   RunResult result;
-  Pump(child.in, input, child.out, child.err, result);
+  Pump(child.in, input, child.out, child.err, result, observe);
   int status = 0;
   while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -157,6 +166,9 @@ struct StartedProgram::Impl {
   std::string input;
   int typing = -1;  // standard input while the test types it
   std::future<RunResult> result;
+  std::mutex mutex;
+  std::condition_variable grew;
+  std::string outSoFar;
 };
 
 StartedProgram::StartedProgram(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -182,6 +194,14 @@ RunResult StartedProgram::Wait() {
   return impl_->result.get();
 }
 
+bool StartedProgram::WaitForOutput(const std::string& text, int ms) {
+  std::unique_lock guard(impl_->mutex);
+  return impl_->grew.wait_for(guard, std::chrono::milliseconds(ms),
+                              [&] { return impl_->outSoFar.find(text) != std::string::npos; });
+}
+
+void StartedProgram::Kill() { ::kill(impl_->child.pid, SIGKILL); }
+
 bool StartedProgram::Ended(int ms) {
   return impl_->result.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
 }
@@ -197,7 +217,15 @@ StartedProgram StartProgram(const std::string& program, const std::vector<std::s
     impl->input.clear();
   }
   StartedProgram::Impl* raw = impl.get();
-  raw->result = std::async(std::launch::async, [raw] { return Collect(raw->child, raw->input); });
+  raw->result = std::async(std::launch::async, [raw] {
+    return Collect(raw->child, raw->input, [raw](const std::string& out) {
+      {
+        std::lock_guard guard(raw->mutex);
+        raw->outSoFar = out;
+      }
+      raw->grew.notify_all();
+    });
+  });
   return StartedProgram(std::move(impl));
 }
 

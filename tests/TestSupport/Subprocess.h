@@ -52,6 +52,10 @@ class StartedProgram {
   RunResult Wait();
   // Waits at most `ms` for the program to end: false while it still runs.
   bool Ended(int ms);
+  // Waits at most `ms` until standard output holds `text`.
+  bool WaitForOutput(const std::string& text, int ms);
+  // Ends a program that does not end by itself.
+  void Kill();
 
  private:
   std::unique_ptr<Impl> impl_;

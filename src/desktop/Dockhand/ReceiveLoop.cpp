@@ -86,7 +86,8 @@ int ReceiveLoop(DockhandState& state) {
       lineLost = state.stream.LineLost() && state.connectionState != kClosed && state.connectionState != kSending;
       if (lineLost) ReportLinkError(state, 2);
     }
-    if (lineLost) break;
+    // A report of the command's reading ended the connection already.
+    if (lineLost || state.receiveLoopFlag != kLoopRunning) break;
     if (result == kConnect && state.connectionState == kWaiting) {
       if (!CompleteConnection(state, payload.data(), length)) break;
     } else if (result == kPackageHeader) {

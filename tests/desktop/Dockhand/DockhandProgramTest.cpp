@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Platform/Host/HostRegistry.h"
+#include "ProgramFixture.h"
 #include "TestSupport/PseudoTerminal.h"
 #include "TestSupport/ScriptedHandheld.h"
 #include "TestSupport/Subprocess.h"
@@ -70,6 +71,81 @@ TEST_F(DockhandProgramTest, ConnectsAtStartUpAndStoresWhatTheHandheldSends) {
   // The settings were written back at the end, the missing ones included.
   EXPECT_EQ(registry.QueryValue(kCommunicationKey, "PortNumber")->data, std::string("\1\0\0\0", 4));
   EXPECT_TRUE(registry.QueryValue(kLookKey, "PositionIconA"));
+}
+
+// The handheld goes away halfway through a package: the message comes at
+// once, nothing of the package is left, and "quit" ends the program.
+TEST_F(DockhandProgramTest, AHandheldThatGoesAwayIsReportedAndQuitEnds) {
+  ASSERT_TRUE(registry.CreateKey(kCommunicationKey, "SerPortNumber"));
+  registry.SetValue(kCommunicationKey, "PortNumber", Host::kRegistryNumber, "\1\0\0\0", 4);
+  ASSERT_TRUE(registry.CreateKey(kDirectoryKey, "DirectoryPath"));
+  const std::string folder = "c:\\packages";
+  registry.SetValue(kDirectoryKey, "Destination", Host::kRegistryText, folder.c_str(), folder.size() + 1);
+
+  testsupport::ScriptedHandheld handheld(pty);
+  handheld.Start();
+  testsupport::RunOptions run = Environment();
+  run.keepInputOpen = true;
+  auto program = testsupport::StartProgram(testsupport::ProgramPath("Dockhand"), {}, run);
+  ASSERT_TRUE(handheld.Connect(2, u"Owner"));
+  handheld.WriteBoxHeader(5, u"Notes");
+  handheld.Write(std::string(2048, 'n'));
+  handheld.Flush();
+  ASSERT_TRUE(program.WaitForOutput("Dockhand: receiving a package\n", 10000));
+  handheld.HangUp();
+  const std::string message =
+      "Dockhand Error: An Error just occured in the transfer, please check your serial cable. (2)\n";
+  EXPECT_TRUE(program.WaitForOutput(message, 10000));
+  program.Type("quit\n");
+  if (!program.Ended(10000)) program.Kill();
+  testsupport::RunResult result = program.Wait();
+  handheld.Stop();
+
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("Dockhand: receiving a package\nDockhand: closed\n\a" + message), std::string::npos)
+      << result.out;
+  EXPECT_TRUE(fs::is_empty(dir.path() / "c" / "packages"));
+  EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
+}
+
+// From a fresh set-up: the first port present is taken and named, a folder
+// is refused before anything goes out, a name with a space is sent, and the
+// settings go to the registry beside the settings file.
+TEST_F(DockhandProgramTest, SendsWhatTheUserNames) {
+  const std::string package = dockhand::test::FrozenItem("my package");
+  testsupport::WriteFile(dir.path() / "my file.package", package);
+  fs::create_directories(dir.path() / "a folder.package");
+  testsupport::ScriptedHandheld handheld(pty);
+  handheld.Start();
+  testsupport::RunOptions run = Environment();
+  run.env.erase("TAVEL_REGISTRY");
+  run.keepInputOpen = true;
+  run.input = "toggle\n";
+  auto program = testsupport::StartProgram(testsupport::ProgramPath("Dockhand"), {}, run);
+  ASSERT_TRUE(program.WaitForOutput("Dockhand: opening COM1 (" + pty.SlavePath() + ")\n", 10000));
+  ASSERT_TRUE(handheld.Connect(2, u"Owner"));
+  ASSERT_TRUE(program.WaitForOutput("Dockhand: connected\n", 10000));
+  program.Type("send \"" + (dir.path() / "a folder.package").string() + "\"\n");
+  const std::string skipped =
+      "Dockhand: skipped \"" + (dir.path() / "a folder.package").string() + "\": it is a folder\n";
+  EXPECT_TRUE(program.WaitForOutput(skipped, 10000));
+  program.Type("send '" + (dir.path() / "my file.package").string() + "'\n");
+  EXPECT_TRUE(handheld.WaitForRecords("SPkg", 1, 15000));
+  program.Type("quit\n");
+  if (!program.Ended(15000)) program.Kill();
+  testsupport::RunResult result = program.Wait();
+  handheld.Stop();
+
+  EXPECT_EQ(result.status, 0);
+  std::vector<testsupport::wire::ReceivedRecord> sendings;
+  for (const auto& r : handheld.Records())
+    if (r.code == "SPkg") sendings.push_back(r);
+  ASSERT_EQ(sendings.size(), 1u);
+  EXPECT_EQ(sendings[0].payload.substr(28, 18), testsupport::wire::BigEndian32(7) + std::string("\0m\0y\0 \0f\0i\0l\0e", 14));
+  EXPECT_EQ(sendings[0].package, package);
+  EXPECT_EQ(result.out.find("Dockhand Error:"), std::string::npos) << result.out;
+  EXPECT_EQ(handheld.Violations(), std::vector<std::string>{});
+  EXPECT_EQ(registry.QueryValue(kCommunicationKey, "PortNumber")->data, std::string("\1\0\0\0", 4));
 }
 
 TEST_F(DockhandProgramTest, EndsAtOnceWithoutAPort) {
