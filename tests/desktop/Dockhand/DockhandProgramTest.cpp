@@ -33,6 +33,15 @@ class DockhandProgramTest : public ::testing::Test {
     return run;
   }
 
+  // Port COM1 and the destination c:\packages, as an earlier run left them.
+  bool StoreSettings() {
+    const std::string folder = "c:\\packages";
+    return registry.CreateKey(kCommunicationKey, "SerPortNumber") &&
+           registry.SetValue(kCommunicationKey, "PortNumber", Host::kRegistryNumber, "\1\0\0\0", 4) &&
+           registry.CreateKey(kDirectoryKey, "DirectoryPath") &&
+           registry.SetValue(kDirectoryKey, "Destination", Host::kRegistryText, folder.c_str(), folder.size() + 1);
+  }
+
   testsupport::TempDir dir;
   testsupport::PseudoTerminal pty;
   Host::Registry registry{dir / "registry"};
@@ -40,11 +49,7 @@ class DockhandProgramTest : public ::testing::Test {
 
 // Without further input the program ends once the connection has closed.
 TEST_F(DockhandProgramTest, ConnectsAtStartUpAndStoresWhatTheHandheldSends) {
-  ASSERT_TRUE(registry.CreateKey(kCommunicationKey, "SerPortNumber"));
-  registry.SetValue(kCommunicationKey, "PortNumber", Host::kRegistryNumber, "\1\0\0\0", 4);
-  ASSERT_TRUE(registry.CreateKey(kDirectoryKey, "DirectoryPath"));
-  const std::string folder = "c:\\packages";
-  registry.SetValue(kDirectoryKey, "Destination", Host::kRegistryText, folder.c_str(), folder.size() + 1);
+  ASSERT_TRUE(StoreSettings());
 
   testsupport::ScriptedHandheld handheld(pty);
   handheld.Start();
@@ -76,11 +81,7 @@ TEST_F(DockhandProgramTest, ConnectsAtStartUpAndStoresWhatTheHandheldSends) {
 // The handheld goes away halfway through a package: the message comes at
 // once, nothing of the package is left, and "quit" ends the program.
 TEST_F(DockhandProgramTest, AHandheldThatGoesAwayIsReportedAndQuitEnds) {
-  ASSERT_TRUE(registry.CreateKey(kCommunicationKey, "SerPortNumber"));
-  registry.SetValue(kCommunicationKey, "PortNumber", Host::kRegistryNumber, "\1\0\0\0", 4);
-  ASSERT_TRUE(registry.CreateKey(kDirectoryKey, "DirectoryPath"));
-  const std::string folder = "c:\\packages";
-  registry.SetValue(kDirectoryKey, "Destination", Host::kRegistryText, folder.c_str(), folder.size() + 1);
+  ASSERT_TRUE(StoreSettings());
 
   testsupport::ScriptedHandheld handheld(pty);
   handheld.Start();
