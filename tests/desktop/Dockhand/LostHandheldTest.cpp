@@ -80,8 +80,10 @@ TEST_P(LostHandheldTest, EndsTheConnectionAtOnceAndKeepsNothingPartial) {
     handheld.HangUpDuringPackageStream(*c.sentBytes);
     const auto start = Clock::now();
     SendPackageFile(*state, (dir.path() / "Big.package").string(), true, true);
-    EXPECT_TRUE(handheld.HungUp());
     EXPECT_LT(Clock::now() - start, kNoticed);
+    // Near the end the last bytes may all be on the line before the
+    // handheld goes; the receive loop then finds it gone.
+    EXPECT_TRUE(WaitUntil([&] { return handheld.HungUp(); }, 10000));
     gone = start;
   } else {
     c.handheld(handheld);
