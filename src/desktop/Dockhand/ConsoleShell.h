@@ -2,7 +2,8 @@
 // taskbar icon, the popup menu and its dialogs are not built): it prints
 // what the window would show and takes the menu's commands as lines of
 // standard input:
-//   toggle         opens or closes the connection, as a double click does
+//   toggle         opens or closes the connection, as a double click does,
+//                  and says which port it opens
 //   port N         chooses COM1 to COM4 for the next opening
 //   folder PATH    sets the destination folder
 //   send PATH...   sends package files, as a drop of them on the window; a

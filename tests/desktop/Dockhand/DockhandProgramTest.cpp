@@ -149,6 +149,20 @@ TEST_F(DockhandProgramTest, SendsWhatTheUserNames) {
   EXPECT_EQ(registry.QueryValue(kCommunicationKey, "PortNumber")->data, std::string("\1\0\0\0", 4));
 }
 
+// A port that cannot be opened ends the program after its message, as a
+// failure.
+TEST_F(DockhandProgramTest, APortThatCannotBeOpenedEndsWithStatus1) {
+  ASSERT_TRUE(StoreSettings());
+  testsupport::RunOptions run = Environment();
+  run.env["TAVEL_COM1"] = dir / "no-such-device";
+  testsupport::RunResult result = testsupport::RunProgram(testsupport::ProgramPath("Dockhand"), {}, run);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.out.find("Dockhand Error: The serial port of this PC does not support ZOZuri or is already in use "
+                            "by an other application. Please try to select a different serial port. (5)\n"),
+            std::string::npos)
+      << result.out;
+}
+
 TEST_F(DockhandProgramTest, EndsAtOnceWithoutAPort) {
   testsupport::RunOptions run = Environment();
   run.input = "port 7\nfolder d:\\elsewhere\nsend x.package\n";
