@@ -19,8 +19,8 @@ int main() {
   dockhand::DockhandState state(shell, files, registry);
   shell.Attach(state);
   dockhand::StartDockhand(state);
+  shell.BuildMenu();
   shell.Run();
-  dockhand::EndDockhand(state);
-  if (!Host::StandardOutputWritten("Dockhand")) return 1;
-  return 1;  // the program's status after a normal end
+  int status = dockhand::EndDockhand(state);
+  return Host::StandardOutputWritten("Dockhand") ? status : 1;
 }

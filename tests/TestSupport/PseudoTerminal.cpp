@@ -79,4 +79,10 @@ std::string PseudoTerminal::Receive(size_t count, int ms) const {
   return got;
 }
 
+void PseudoTerminal::HangUp() {
+  if (master_ < 0) return;
+  ::close(master_);
+  master_ = -1;
+}
+
 }  // namespace testsupport

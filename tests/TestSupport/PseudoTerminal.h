@@ -32,6 +32,10 @@ class PseudoTerminal {
   // milliseconds passed without them.
   std::string Receive(size_t count, int ms) const;
 
+  // Closes the master, as a peer that goes away: the program's side of the
+  // line hangs up (reads end, writes fail). Master() is -1 afterwards.
+  void HangUp();
+
  private:
   int master_ = -1;
   int slave_ = -1;

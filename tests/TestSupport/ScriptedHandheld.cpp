@@ -33,8 +33,39 @@ void ScriptedHandheld::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
+void ScriptedHandheld::CloseLine() {
+  {
+    std::lock_guard guard(writeMutex_);
+    line_.HangUp();
+  }
+  {
+    std::lock_guard guard(mutex_);
+    hungUp_ = true;
+  }
+  changed_.notify_all();
+}
+
+void ScriptedHandheld::HangUp() {
+  if (!thread_.joinable()) {
+    CloseLine();
+    return;
+  }
+  hangUpNow_ = true;
+  std::unique_lock guard(mutex_);
+  changed_.wait(guard, [&] { return hungUp_.load(); });
+}
+
+void ScriptedHandheld::HangUpDuringPackageStream(size_t bytes) {
+  std::lock_guard guard(mutex_);
+  hangUpAt_ = bytes;
+}
+
 void ScriptedHandheld::Run() {
   while (!stop_) {
+    if (hangUpNow_) {
+      CloseLine();
+      return;
+    }
     pollfd watch{line_.Master(), POLLIN, 0};
     if (::poll(&watch, 1, 50) <= 0) continue;
     unsigned char buffer[4096];
@@ -43,6 +74,7 @@ void ScriptedHandheld::Run() {
     for (ssize_t i = 0; i < got; ++i) {
       size_t before;
       bool ping = false;
+      bool hangUp = false;
       {
         std::lock_guard guard(mutex_);
         before = reader_.Records().size();
@@ -52,8 +84,13 @@ void ScriptedHandheld::Run() {
           pingAt_.reset();
           ping = true;
         }
+        hangUp = hangUpAt_ && reader_.PackageBytes() >= *hangUpAt_;
       }
       changed_.notify_all();
+      if (hangUp) {
+        CloseLine();
+        return;
+      }
       React(before);
       if (ping) Ping();
     }

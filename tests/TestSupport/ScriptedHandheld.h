@@ -62,6 +62,11 @@ class ScriptedHandheld : public HandheldPeer {
   void WriteBoxHeader(uint32_t nameLength, const std::u16string& name);
   // Sends "Ping" once `bytes` of a package stream from the desktop came.
   void PingDuringPackageStream(size_t bytes);
+  // Goes away: closes the line's master, so that the desktop's port hangs
+  // up. At once, or once `bytes` of a package stream from the desktop came.
+  void HangUp();
+  void HangUpDuringPackageStream(size_t bytes);
+  bool HungUp() const { return hungUp_; }
 
  private:
   void Run();
@@ -84,6 +89,12 @@ class ScriptedHandheld : public HandheldPeer {
   wire::LinkReader reader_;
   std::string received_;
   std::optional<size_t> pingAt_;
+  std::optional<size_t> hangUpAt_;
+  // Only the reading thread closes the line, so that it never reads a
+  // descriptor that was closed (and perhaps reused) under it.
+  std::atomic<bool> hangUpNow_{false};
+  std::atomic<bool> hungUp_{false};
+  void CloseLine();
 };
 
 }  // namespace testsupport

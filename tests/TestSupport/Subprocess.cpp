@@ -1,6 +1,10 @@
 #include "TestSupport/Subprocess.h"
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <future>
 #include <map>
 #include <cstdlib>
@@ -21,10 +25,14 @@ void CheckedPipe(int fds[2]) {
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
-// Feeds `input` and collects both outputs without letting either pipe fill up.
-void Pump(int inFd, const std::string& input, int outFd, int errFd, RunResult& result) {
+using OutputObserver = std::function<void(const std::string& outSoFar)>;
+
+// Feeds `input` and collects both outputs without letting either pipe fill
+// up; `observe` sees standard output each time it grew.
+void Pump(int inFd, const std::string& input, int outFd, int errFd, RunResult& result,
+          const OutputObserver& observe) {
   size_t written = 0;
-  if (input.empty()) {
+  if (input.empty() && inFd >= 0) {
     ::close(inFd);
     inFd = -1;
   }
@@ -50,8 +58,10 @@ void Pump(int inFd, const std::string& input, int outFd, int errFd, RunResult& r
         fd = -1;
       }
     };
+    const size_t outBefore = result.out.size();
     drain(outIndex, outFd, result.out);
     drain(errIndex, errFd, result.err);
+    if (observe && result.out.size() != outBefore) observe(result.out);
     if (inIndex >= 0 && fds[inIndex].revents) {
       ssize_t put = ::write(inFd, input.data() + written, input.size() - written);
       if (put > 0) written += static_cast<size_t>(put);
@@ -127,9 +137,9 @@ Child Spawn(const std::string& program, const std::vector<std::string>& args, co
   return {pid, in[1], out[0], err[0]};
 }
 
-RunResult Collect(const Child& child, const std::string& input) {
+RunResult Collect(const Child& child, const std::string& input, const OutputObserver& observe = {}) {
   RunResult result;
-  Pump(child.in, input, child.out, child.err, result);
+  Pump(child.in, input, child.out, child.err, result, observe);
   int status = 0;
   while (::waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
   }
@@ -144,10 +154,28 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   return Collect(Spawn(program, args, options), options.input);
 }
 
+namespace {
+
+void WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (fd >= 0 && done < text.size()) {
+    ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;
+    done += static_cast<size_t>(put);
+  }
+}
+
+}  // namespace
+
 struct StartedProgram::Impl {
   Child child;
   std::string input;
+  int typing = -1;  // standard input while the test types it
   std::future<RunResult> result;
+  std::mutex mutex;
+  std::condition_variable grew;
+  std::string outSoFar;
 };
 
 StartedProgram::StartedProgram(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -155,18 +183,56 @@ StartedProgram::StartedProgram(StartedProgram&&) noexcept = default;
 StartedProgram& StartedProgram::operator=(StartedProgram&&) noexcept = default;
 
 StartedProgram::~StartedProgram() {
-  if (impl_ && impl_->result.valid()) impl_->result.wait();
+  if (!impl_) return;
+  EndInput();
+  if (impl_->result.valid()) impl_->result.wait();
 }
 
-RunResult StartedProgram::Wait() { return impl_->result.get(); }
+void StartedProgram::Type(const std::string& text) { WriteAll(impl_->typing, text); }
+
+void StartedProgram::EndInput() {
+  if (impl_->typing < 0) return;
+  ::close(impl_->typing);
+  impl_->typing = -1;
+}
+
+RunResult StartedProgram::Wait() {
+  EndInput();
+  return impl_->result.get();
+}
+
+bool StartedProgram::WaitForOutput(const std::string& text, int ms) {
+  std::unique_lock guard(impl_->mutex);
+  return impl_->grew.wait_for(guard, std::chrono::milliseconds(ms),
+                              [&] { return impl_->outSoFar.find(text) != std::string::npos; });
+}
+
+void StartedProgram::Kill() { ::kill(impl_->child.pid, SIGKILL); }
+
+bool StartedProgram::Ended(int ms) {
+  return impl_->result.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;
+}
 
 StartedProgram StartProgram(const std::string& program, const std::vector<std::string>& args,
                             const RunOptions& options) {
   auto impl = std::make_unique<StartedProgram::Impl>();
   impl->child = Spawn(program, args, options);
   impl->input = options.input;
+  if (options.keepInputOpen) {
+    std::swap(impl->typing, impl->child.in);
+    WriteAll(impl->typing, impl->input);
+    impl->input.clear();
+  }
   StartedProgram::Impl* raw = impl.get();
-  raw->result = std::async(std::launch::async, [raw] { return Collect(raw->child, raw->input); });
+  raw->result = std::async(std::launch::async, [raw] {
+    return Collect(raw->child, raw->input, [raw](const std::string& out) {
+      {
+        std::lock_guard guard(raw->mutex);
+        raw->outSoFar = out;
+      }
+      raw->grew.notify_all();
+    });
+  });
   return StartedProgram(std::move(impl));
 }
 

@@ -20,6 +20,9 @@ struct RunOptions {
   std::string input;                         // fed to standard input
   std::string outputFile;                    // when given, standard output goes into this file
                                              // (/dev/full, say) instead of being collected
+  // StartProgram only: standard input stays open after `input`, for lines
+  // the test types while the program runs (StartedProgram::Type).
+  bool keepInputOpen = false;
 };
 
 // The path of a deliverable built into the build's bin folder.
@@ -44,8 +47,17 @@ class StartedProgram {
   StartedProgram& operator=(StartedProgram&&) noexcept;
   ~StartedProgram();
 
-  // Waits for the program to end; call once.
+  // With keepInputOpen: more standard input, and its end.
+  void Type(const std::string& text);
+  void EndInput();
+  // Ends the input and waits for the program to end; call once.
   RunResult Wait();
+  // Waits at most `ms` for the program to end: false while it still runs.
+  bool Ended(int ms);
+  // Waits at most `ms` until standard output holds `text`.
+  bool WaitForOutput(const std::string& text, int ms);
+  // Ends a program that does not end by itself.
+  void Kill();
 
  private:
   std::unique_ptr<Impl> impl_;

@@ -170,12 +170,13 @@ std::string_view TrimSeparators(std::string_view key) {
 
 }  // namespace
 
+// Beside the settings file, wherever that is: a user who points the
+// settings elsewhere takes the registry along.
 std::string RegistryFilePath() {
   if (auto configured = Setting("Registry"); configured && !configured->empty()) return *configured;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-    return std::string(config) + "/tavel/registry";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/tavel/registry";
-  return {};
+  const std::string settings = SettingsFilePath();
+  if (settings.empty()) return {};
+  return (std::filesystem::path(settings).parent_path() / "registry").string();
 }
 
 bool Registry::KeyExists(std::string_view key) const {

@@ -5,8 +5,8 @@
 // four bytes, least significant first, as the desktop keeps them.
 //
 // Everything lives in one text file: the setting "Registry" (environment
-// TAVEL_REGISTRY), else "registry" beside the default settings file in the
-// user's configuration folder. Every call reads the file afresh; every
+// TAVEL_REGISTRY), else "registry" beside the settings file (HostSettings.h),
+// also when $TAVEL_SETTINGS_FILE puts that elsewhere. Every call reads the file afresh; every
 // change writes the whole file under a temporary name beside it and puts it
 // in place with ReplaceFile, so that a reader finds the old or the new file,
 // never half of one. Lines the reader does not understand are skipped.

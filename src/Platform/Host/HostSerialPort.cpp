@@ -124,6 +124,20 @@ std::optional<std::string> SerialDevicePath(std::string_view name) {
   return Setting(key);
 }
 
+bool SerialPortPresent(std::string_view name) {
+  auto path = SerialDevicePath(name);
+  if (!path) return false;
+  int fd = ::open(path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  // A port another program holds (exclusively, as SerialPort::Open does) is
+  // not offered.
+  const bool present = ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && ::isatty(fd) &&
+                       ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return present;
+}
+
 SerialPort::~SerialPort() { Close(); }
 
 bool SerialPort::Fail(int error) {
@@ -251,6 +265,11 @@ bool SerialPort::WaitFor(short events, std::optional<std::chrono::steady_clock::
   return true;
 }
 
+bool SerialPort::HungUp() const {
+  pollfd watch{fd_, POLLIN, 0};
+  return ::poll(&watch, 1, 0) > 0 && (watch.revents & POLLHUP);
+}
+
 // A transfer needs an open port and, for any bytes, a buffer.
 bool SerialPort::Refused(const void* bytes, size_t count, SerialTransfer& result) {
   if (fd_ >= 0 && (bytes || !count)) return false;
@@ -284,6 +303,12 @@ SerialTransfer SerialPort::Read(void* buffer, size_t count, std::optional<uint32
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && errno != EAGAIN) {
       result.error = error_ = errno;
+      return result;
+    }
+    // Nothing to read now; a line that hung up will never have more (a
+    // terminal reads 0 bytes then as it does when nothing came yet).
+    if (HungUp()) {
+      result.error = error_ = EIO;
       return result;
     }
     if (immediate) return result;

@@ -22,6 +22,9 @@
 // A write completes when its bytes have left the host's transmit queue, so
 // a flush after a completed write never discards them.
 //
+// A transfer that fails (error set) failed for good: waiting and trying
+// again is done inside. A line that hung up fails every transfer with EIO.
+//
 // Breaks: on a real line SetBreak/ClearBreak hold the break condition. A
 // pseudo-terminal cannot carry one; there SetBreak sends the single byte 0x00,
 // which the device side takes as a break. Either way the break is recorded:
@@ -57,6 +60,10 @@ struct SerialTransfer {
 
 // The device path for a port name, or nullopt for a "COMn" without a setting.
 std::optional<std::string> SerialDevicePath(std::string_view name);
+
+// Whether the port can be opened now: its device exists, is a terminal and
+// no other program holds it. The probe leaves the line as it was.
+bool SerialPortPresent(std::string_view name);
 
 class SerialPort {
  public:
@@ -106,6 +113,7 @@ class SerialPort {
 
  private:
   bool Fail(int error);
+  bool HungUp() const;
   bool Refused(const void* bytes, size_t count, SerialTransfer& result);
   bool SetModemLine(int line, bool on);
   bool WaitFor(short events, std::optional<std::chrono::steady_clock::time_point> end, int& error);

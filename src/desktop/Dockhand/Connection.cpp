@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "Platform/Host/HostSerialPort.h"
 #include "desktop/Dockhand/DockhandState.h"
 #include "desktop/Dockhand/DockhandTexts.h"
 #include "desktop/Dockhand/ReceiveLoop.h"
@@ -12,6 +13,15 @@ namespace {
 
 constexpr int kPortCount = 4;
 constexpr int kWaitSeconds = 60;
+// The farewell "Abrt" of a close: a handheld that stopped taking bytes must
+// not keep the program from closing.
+constexpr int16_t kClosingPatience = 5;
+
+// A port that cannot be used ends the program, as a failure.
+void EndForPortFailure(DockhandState& state) {
+  state.exitStatus = 1;
+  state.shell.PostQuit();
+}
 
 void EnablePortEntries(DockhandShell& shell, bool enabled) {
   for (int port = kPortEntry1; port < kPortEntry1 + kPortCount; ++port) shell.EnableMenuEntry(port, enabled);
@@ -30,12 +40,12 @@ void OpenConnection(DockhandState& state) {
     EnablePortEntries(state.shell, false);
     state.stream.OpenPort(name);
     if (state.stream.Error() != kNoError) {
-      state.shell.PostQuit();
+      EndForPortFailure(state);
       return;
     }
     state.stream.ConfigurePort(kLineBaud, 'n', 8, 10);
     if (state.stream.Error() != kNoError) {
-      state.shell.PostQuit();
+      EndForPortFailure(state);
       return;
     }
     state.stream.ClearFlags();
@@ -44,7 +54,7 @@ void OpenConnection(DockhandState& state) {
     state.stream.SetWritePatience(-1);
     state.stream.Drain();
     if (state.stream.Error() != kNoError) {
-      state.shell.PostQuit();
+      EndForPortFailure(state);
       return;
     }
     state.shell.SetMenuEntryText(kConnectionEntry, LoadText(kCloseConnectionText));
@@ -65,6 +75,7 @@ void CloseConnection(DockhandState& state) {
   state.sendingOpen = false;
   if (state.protocol.Synchronised()) {
     state.protocol.ClearSynchronised();
+    state.stream.SetWritePatience(kClosingPatience);
     state.protocol.SendCommand(CommandCode("Abrt"));
   }
   state.stream.FlushFrame();
@@ -101,6 +112,16 @@ void WaitTimerExpired(DockhandState& state) {
   request.foreground = true;
   request.ownedByWindow = true;
   if (state.shell.ShowMessage(request) != MessageAnswer::Retry) ToggleConnection(state);
+}
+
+void ChooseFirstPort(DockhandState& state) {
+  if (state.chosenPort != 0) return;
+  for (int port = 1; port <= kPortCount; ++port) {
+    if (Host::SerialPortPresent("COM" + std::to_string(port))) {
+      state.chosenPort = port;
+      return;
+    }
+  }
 }
 
 }  // namespace dockhand

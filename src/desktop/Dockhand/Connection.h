@@ -20,5 +20,8 @@ void CloseConnection(DockhandState& state);
 void ToggleConnection(DockhandState& state);
 // The wait timer: asks whether to go on waiting for the handheld.
 void WaitTimerExpired(DockhandState& state);
+// As the port menu is built: with no port chosen, the first of COM1 to COM4
+// that is present becomes the chosen port.
+void ChooseFirstPort(DockhandState& state);
 
 }  // namespace dockhand

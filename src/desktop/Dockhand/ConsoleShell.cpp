@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Platform/Host/HostSerialPort.h"
 #include "desktop/Dockhand/Connection.h"
 #include "desktop/Dockhand/DockhandState.h"
 #include "desktop/Dockhand/PackageSending.h"
@@ -32,6 +33,30 @@ std::string IconRole(int icon) {
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
+}
+
+// The words of a line, where a word in double or single quotes may hold
+// spaces (a quote left open runs to the end of the line); a backslash is
+// an ordinary character, as desktop paths have them.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  for (;;) {
+    while (at < line.size() && std::isspace(static_cast<unsigned char>(line[at]))) ++at;
+    if (at == line.size()) return words;
+    std::string word;
+    while (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at]))) {
+      const char c = line[at++];
+      if (c != '"' && c != '\'') {
+        word += c;
+        continue;
+      }
+      const size_t close = line.find(c, at);
+      word.append(line, at, close == std::string::npos ? std::string::npos : close - at);
+      at = close == std::string::npos ? line.size() : close + 1;
+    }
+    words.push_back(std::move(word));
+  }
 }
 
 }  // namespace
@@ -200,7 +225,7 @@ void ConsoleShell::Execute(const std::string& line) {
   command = Lower(command);
   if (command.empty()) return;
   if (command == "toggle") {
-    RunModal([this] { ToggleConnection(*state_); });
+    Toggle();
   } else if (command == "port") {
     int port = rest.size() == 1 ? rest[0] - '0' : 0;
     if (port < 1 || port > 4 || state_->connectionState != kClosed)
@@ -208,7 +233,10 @@ void ConsoleShell::Execute(const std::string& line) {
     else
       state_->chosenPort = port;
   } else if (command == "folder") {
-    state_->destination = rest.substr(0, kFolderLimit - 1);
+    // The rest of the line, so that a folder needs no quotes for its spaces.
+    std::vector<std::string> quoted = Words(rest);
+    const bool inQuotes = !rest.empty() && (rest[0] == '"' || rest[0] == '\'') && quoted.size() == 1;
+    state_->destination = (inQuotes ? quoted[0] : rest).substr(0, kFolderLimit - 1);
   } else if (command == "send") {
     SendFiles(rest);
   } else if (command == "quit") {
@@ -218,11 +246,26 @@ void ConsoleShell::Execute(const std::string& line) {
   }
 }
 
+// Says which port an opening takes, since the console has no port menu to
+// show it.
+void ConsoleShell::Toggle() {
+  if (state_->connectionState == kClosed) {
+    if (state_->chosenPort == 0) {
+      Say("Dockhand: no serial port to open: set COM1 to COM4 to a serial device (TAVEL_COM1=/dev/ttyS0, say)");
+      return;
+    }
+    const std::string name = "COM" + std::to_string(state_->chosenPort);
+    const std::optional<std::string> device = Host::SerialDevicePath(name);
+    Say("Dockhand: opening " + name + (device ? " (" + *device + ")" : std::string()));
+  }
+  RunModal([this] { ToggleConnection(*state_); });
+}
+
+void ConsoleShell::BuildMenu() { ChooseFirstPort(*state_); }
+
 // As a drop of the files on the window.
 void ConsoleShell::SendFiles(const std::string& paths) {
-  std::vector<std::string> files;
-  std::istringstream words(paths);
-  for (std::string path; words >> path;) files.push_back(path);
+  const std::vector<std::string> files = Words(paths);
   if (!acceptDrops_ || files.empty()) {
     Say("Dockhand: nothing can be sent now");
     return;

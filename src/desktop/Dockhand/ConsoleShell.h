@@ -2,10 +2,12 @@
 // taskbar icon, the popup menu and its dialogs are not built): it prints
 // what the window would show and takes the menu's commands as lines of
 // standard input:
-//   toggle         opens or closes the connection, as a double click does
+//   toggle         opens or closes the connection, as a double click does,
+//                  and says which port it opens
 //   port N         chooses COM1 to COM4 for the next opening
 //   folder PATH    sets the destination folder
-//   send PATH...   sends package files, as a drop of them on the window
+//   send PATH...   sends package files, as a drop of them on the window; a
+//                  path with spaces goes in quotes ("my file.package")
 //   quit           ends the program, as does the end of the input
 // A question or the Save dialog takes its answer from the next line: "r" or
 // "retry", "y" or "yes"; a path, or an empty line for Cancel.
@@ -34,6 +36,9 @@ class ConsoleShell : public DockhandShell {
   ~ConsoleShell() override;
 
   void Attach(DockhandState& state) { state_ = &state; }
+  // What building the window's menu does besides: with no port chosen, the
+  // first port present becomes the chosen one.
+  void BuildMenu();
   // The message loop: runs until the quit message.
   void Run();
 
@@ -42,6 +47,7 @@ class ConsoleShell : public DockhandShell {
   void SetMenuEntryText(int, const std::string&) override {}
   void AcceptDrops(bool accept) override { acceptDrops_ = accept; }
   MessageAnswer ShowMessage(const MessageRequest& request) override;
+  void Tell(const std::string& text) override { Say("Dockhand: " + text); }
   std::optional<std::string> ShowSaveDialog(const SaveRequest& request) override;
   void StartTimer(int timer, uint32_t milliseconds) override;
   void StopTimer(int timer) override;
@@ -70,6 +76,7 @@ class ConsoleShell : public DockhandShell {
   // Gives a waiting question of another thread no answer (Cancel or No).
   void ReleaseQuestion();
   void SendFiles(const std::string& paths);
+  void Toggle();
   void Say(const std::string& text);
   void Wake();
 

@@ -57,9 +57,24 @@ std::string TemporaryFolder() {
 
 }  // namespace
 
+FileKind DockhandFiles::Kind(std::string_view path) {
+  struct stat st{};
+  if (::stat(Host::HostPath(path).c_str(), &st) != 0) return FileKind::Missing;
+  if (S_ISREG(st.st_mode)) return FileKind::Regular;
+  return S_ISDIR(st.st_mode) ? FileKind::Folder : FileKind::Other;
+}
+
+// Looked at before the open, since opening a pipe would wait for a writer,
+// and again after it, in case the name changed in between.
 std::unique_ptr<PackageFile> DockhandFiles::OpenForReading(std::string_view path) {
+  if (Kind(path) != FileKind::Regular) return nullptr;
   std::FILE* file = Host::OpenFile(path, "rb");
   if (!file) return nullptr;
+  struct stat st{};
+  if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
   return std::make_unique<HostPackageFile>(file);
 }
 

@@ -24,20 +24,26 @@ class PackageFile {
   virtual std::optional<uint64_t> Size() = 0;
 };
 
+enum class FileKind { Missing, Regular, Folder, Other };
+
 class DockhandFiles {
  public:
   virtual ~DockhandFiles() = default;
 
+  // What the path names now (following links).
+  virtual FileKind Kind(std::string_view path);
+  // Opens a regular file; a folder, a device or a pipe is refused like a
+  // file that is missing.
   virtual std::unique_ptr<PackageFile> OpenForReading(std::string_view path);
   // A new empty file with a fresh name (mkstemp's) in the folder for
   // temporary files ($TMPDIR, else /tmp); its path goes to `name`.
   virtual std::unique_ptr<PackageFile> CreateTemporary(std::string& name);
   // A new empty file with a fresh name in the folder of `target`, to be
-  // renamed over it.
+  // renamed over it. Failing, it answers null with errno telling why.
   virtual std::unique_ptr<PackageFile> CreateBeside(std::string_view target, std::string& name);
   virtual bool Exists(std::string_view path);
   virtual bool Delete(std::string_view path);
-  // Renames `from` over `to` in one step.
+  // Renames `from` over `to` in one step; failing, errno tells why.
   virtual bool Replace(std::string_view from, std::string_view to);
 };
 

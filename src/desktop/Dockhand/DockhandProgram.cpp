@@ -14,7 +14,7 @@ void StartDockhand(DockhandState& state) {
   if (state.connectAtStartup) ToggleConnection(state);
 }
 
-void EndDockhand(DockhandState& state) {
+int EndDockhand(DockhandState& state) {
   StopReceiveLoop(state);
   if (!state.temporaryName.empty()) {
     if (state.temporaryFile) state.temporaryFile->Close();
@@ -23,6 +23,7 @@ void EndDockhand(DockhandState& state) {
     state.temporaryName.clear();
   }
   SaveSettings(state);
+  return state.exitStatus;
 }
 
 }  // namespace dockhand

@@ -9,7 +9,8 @@ struct DockhandState;
 // opens the connection.
 void StartDockhand(DockhandState& state);
 // Ends the receive loop, removes what a cut-short reception left, and
-// writes the settings.
-void EndDockhand(DockhandState& state);
+// writes the settings. Answers the program's exit status: 0 after a normal
+// run, 1 when a port could not be used.
+int EndDockhand(DockhandState& state);
 
 }  // namespace dockhand

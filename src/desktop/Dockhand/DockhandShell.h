@@ -63,6 +63,8 @@ class DockhandShell {
   virtual void AcceptDrops(bool accept) = 0;
   // Modal; answers the button chosen.
   virtual MessageAnswer ShowMessage(const MessageRequest& request) = 0;
+  // One line for the user that asks for nothing and holds nothing up.
+  virtual void Tell(const std::string& text) = 0;
   // The chosen path, or nothing on Cancel.
   virtual std::optional<std::string> ShowSaveDialog(const SaveRequest& request) = 0;
   // At its time the timer calls WaitTimerExpired on the user-interface thread.

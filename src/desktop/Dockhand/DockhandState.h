@@ -64,6 +64,9 @@ struct DockhandState {
   // A sending whose description went out and whose zero word has not.
   bool sendingOpen = false;
 
+  // The program's exit status: 1 once a port could not be used.
+  std::atomic<int> exitStatus{0};
+
   EscapedLinkStream stream;
   LinkProtocol protocol{&stream};
   LinkLock linkLock;  // always taken before the icon lock

@@ -20,44 +20,33 @@ int64_t SteadySeconds() {
 
 LinkStream::LinkStream() : clock_(SteadySeconds) {}
 
-// A broken link takes no further byte in either direction until it is reset.
-uint8_t LinkStream::ReadTimedByte() {
-  if (error_ == kBroken) return 0;
-  if (readPatience_ < 0) {
-    uint8_t byte = 0;
-    error_ = kReadFailed;
-    while (error_ == kReadFailed) byte = ReadRawByte();
-    return byte;
+// A broken link takes no further byte in either direction until it is
+// reset; a lost line ends the retries at once.
+template <typename Attempt>
+void LinkStream::Retried(int32_t patience, StreamError failure, Attempt attempt) {
+  if (error_ == kBroken) return;
+  if (patience == 0) {
+    attempt();
+    return;
   }
-  if (readPatience_ == 0) return ReadRawByte();
-  const int64_t start = Seconds();
-  for (;;) {
-    if (error_ == kReadFailed) error_ = kNoError;
-    uint8_t byte = ReadRawByte();
-    if (error_ == kNoError) return byte;
-    if (error_ != kReadFailed) return 0;
-    if (Seconds() - start >= readPatience_) return 0;
+  const int64_t start = patience > 0 ? Seconds() : 0;
+  error_ = failure;
+  while (error_ == failure) {
+    if (patience > 0) error_ = kNoError;
+    attempt();
+    if (error_ != failure || LineLost()) return;
+    if (patience > 0 && Seconds() - start >= patience) return;
   }
 }
 
+uint8_t LinkStream::ReadTimedByte() {
+  uint8_t byte = 0;
+  Retried(readPatience_, kReadFailed, [&] { byte = ReadRawByte(); });
+  return error_ == kNoError ? byte : 0;
+}
+
 void LinkStream::WriteTimedByte(uint8_t byte) {
-  if (error_ == kBroken) return;
-  if (writePatience_ < 0) {
-    error_ = kWriteFailed;
-    while (error_ == kWriteFailed) WriteRawByte(byte);
-    return;
-  }
-  if (writePatience_ == 0) {
-    WriteRawByte(byte);
-    return;
-  }
-  const int64_t start = Seconds();
-  for (;;) {
-    if (error_ == kWriteFailed) error_ = kNoError;
-    WriteRawByte(byte);
-    if (error_ != kWriteFailed) return;
-    if (Seconds() - start >= writePatience_) return;
-  }
+  Retried(writePatience_, kWriteFailed, [&] { WriteRawByte(byte); });
 }
 
 void LinkStream::ReadBlock(void* buffer, size_t count) {

@@ -58,6 +58,9 @@ class LinkStream {
   virtual void SetReadPatience(int16_t seconds) { readPatience_ = seconds; }
   virtual int32_t WritePatience() const { return writePatience_; }
   virtual int32_t ReadPatience() const { return readPatience_; }
+  // Whether the raw operations failed for good (the line is gone), so that
+  // no patience retries them.
+  virtual bool LineLost() const { return false; }
 
   int32_t Error() const { return error_; }
   // Clears every error but a broken link.
@@ -100,6 +103,10 @@ class LinkStream {
   // Reads the rest of a frame whose count is known; answers false after an
   // error (reported, the link broken).
   bool ReadFrameBody(uint16_t count, int32_t patience);
+  // The timed operations: `attempt` once with patience 0, else again while
+  // it fails with `failure` (without limit, or for `patience` seconds).
+  template <typename Attempt>
+  void Retried(int32_t patience, StreamError failure, Attempt attempt);
   void BreakFrame(int linkError, int32_t patience);
 
   int32_t readPatience_ = -1;

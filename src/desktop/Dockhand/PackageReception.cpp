@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "desktop/Dockhand/DockhandState.h"
 #include "desktop/Dockhand/DockhandTexts.h"
@@ -48,6 +51,41 @@ bool ReadPackageData(DockhandState& state, PackageFile& file) {
   return writtenInFull;
 }
 
+SaveRequest NewNameDialog(const DockhandState& state) {
+  SaveRequest save;
+  save.title = LoadText(kSaveTitleText);
+  save.filterLabel = "*." + std::string(kPackageExtension);
+  save.filterPattern = save.filterLabel;
+  save.initialName = state.destination + "\\*." + std::string(kPackageExtension);
+  save.nameLimit = kFolderLimit;
+  save.hideReadOnly = true;
+  save.pathMustExist = true;
+  return save;
+}
+
+// The folder part of a typed path ("c:\packages" of "c:\packages\Notes.package").
+std::string_view FolderOf(std::string_view path) {
+  const size_t separator = path.find_last_of("\\/");
+  if (separator != std::string_view::npos) return path.substr(0, separator);
+  const size_t drive = path.find(':');
+  return drive == std::string_view::npos ? std::string_view(".") : path.substr(0, drive + 1);
+}
+
+// A folder that cannot take the file: what the user is told, with the
+// system's reason.
+void TellFolderFault(DockhandState& state, std::string_view target, int error) {
+  MessageRequest request;
+  request.text = "The package file " + std::string(target) + " cannot be written in the folder " +
+                 std::string(FolderOf(target)) + ": " + std::strerror(error) + ". Please choose another folder.";
+  request.caption = LoadText(kErrorCaptionText);
+  request.buttons = MessageButtons::Ok;
+  request.icon = MessageIcon::Error;
+  request.foreground = true;
+  request.ownedByWindow = false;
+  state.shell.Beep();
+  state.shell.ShowMessage(request);
+}
+
 // Asks what to do with a package whose file exists, and does it.
 void PlaceOverExisting(DockhandState& state, const std::string& name, const std::string& temporary,
                        const std::string& target) {
@@ -61,15 +99,7 @@ void PlaceOverExisting(DockhandState& state, const std::string& name, const std:
     MovePackageFile(state, temporary, target);
     return;
   }
-  SaveRequest save;
-  save.title = LoadText(kSaveTitleText);
-  save.filterLabel = "*." + std::string(kPackageExtension);
-  save.filterPattern = save.filterLabel;
-  save.initialName = state.destination + "\\*." + std::string(kPackageExtension);
-  save.nameLimit = kFolderLimit;
-  save.hideReadOnly = true;
-  save.pathMustExist = true;
-  if (auto chosen = state.shell.ShowSaveDialog(save))
+  if (auto chosen = state.shell.ShowSaveDialog(NewNameDialog(state)))
     MovePackageFile(state, temporary, *chosen);
   else
     state.files.Delete(temporary);
@@ -156,28 +186,65 @@ bool ReceivePackage(DockhandState& state, const uint8_t* header) {
   return goOn;
 }
 
-bool MovePackageFile(DockhandState& state, std::string_view from, std::string_view to) {
-  DockhandFiles& files = state.files;
+namespace {
+
+// How a move ended: in place, with nothing to move, with a copy that fell
+// short (a full disk), or with a folder that could not take the copy or its
+// name (`error` says why).
+struct MoveOutcome {
+  enum Kind { kMoved, kNoSource, kCopyShort, kFolderFault } kind;
+  int error = 0;
+};
+
+// Copies `from` beside `to` and renames the copy over it; nothing is
+// deleted but a copy that did not make it.
+MoveOutcome CopyIntoPlace(DockhandFiles& files, std::string_view from, std::string_view to) {
+  auto source = files.OpenForReading(from);
+  if (!source) return {MoveOutcome::kNoSource};
   std::string beside;
-  bool copied = false;
-  if (auto source = files.OpenForReading(from)) {
-    if (auto copy = files.CreateBeside(to, beside)) {
-      std::array<uint8_t, kPieceSize> piece;
-      bool good = true;
-      for (;;) {
-        const size_t got = source->Read(piece.data(), piece.size());
-        if (got > 0 && copy->Write(piece.data(), got) != got) good = false;
-        if (!good || got < piece.size()) break;
-      }
-      good = copy->Close() && good;
-      copied = source->Close() && good;  // a read error shows at the close
-    }
+  errno = 0;
+  auto copy = files.CreateBeside(to, beside);
+  if (!copy) return {MoveOutcome::kFolderFault, errno ? errno : EIO};
+  std::array<uint8_t, kPieceSize> piece;
+  bool good = true;
+  for (;;) {
+    const size_t got = source->Read(piece.data(), piece.size());
+    if (got > 0 && copy->Write(piece.data(), got) != got) good = false;
+    if (!good || got < piece.size()) break;
   }
-  const bool moved = copied && files.Replace(beside, to);
-  if (!moved && !beside.empty()) files.Delete(beside);
-  files.Delete(from);
-  if (!moved) ReportLinkError(state, 4);
-  return moved;
+  good = copy->Close() && good;
+  good = source->Close() && good;  // a read error shows at the close
+  MoveOutcome outcome{good ? MoveOutcome::kMoved : MoveOutcome::kCopyShort};
+  errno = 0;
+  if (good && !files.Replace(beside, to)) outcome = {MoveOutcome::kFolderFault, errno ? errno : EIO};
+  if (outcome.kind != MoveOutcome::kMoved) files.Delete(beside);
+  return outcome;
+}
+
+}  // namespace
+
+// Until the file stands in a place, the user is told why it does not and
+// chooses another place or cancels; only then is the received file gone.
+bool MovePackageFile(DockhandState& state, std::string_view from, std::string_view to) {
+  std::string target(to);
+  for (;;) {
+    const MoveOutcome outcome = CopyIntoPlace(state.files, from, target);
+    if (outcome.kind == MoveOutcome::kNoSource) return false;
+    if (outcome.kind == MoveOutcome::kMoved) {
+      state.files.Delete(from);
+      return true;
+    }
+    if (outcome.kind == MoveOutcome::kFolderFault)
+      TellFolderFault(state, target, outcome.error);
+    else
+      ReportLinkError(state, 4);
+    std::optional<std::string> chosen = state.shell.ShowSaveDialog(NewNameDialog(state));
+    if (!chosen) {
+      state.files.Delete(from);
+      return false;
+    }
+    target = *chosen;
+  }
 }
 
 }  // namespace dockhand

@@ -25,8 +25,11 @@ std::string PackageNameFromHeader(const uint8_t* header);
 bool ReceivePackage(DockhandState& state, const uint8_t* header);
 
 // Moves a received file to its place, replacing the file there only once a
-// complete copy stands beside it; `from` is deleted in any case. On failure
-// the old file stays and link error 4 is reported. Answers whether it moved.
+// complete copy stands beside it. When it cannot, the old file stays, the
+// user hears why (a folder that cannot be written, with the system's reason;
+// link error 4 for a copy that fell short) and chooses another place in the
+// Save dialog, until the file is in place or the user cancels; `from` is
+// deleted then. Answers whether it moved.
 bool MovePackageFile(DockhandState& state, std::string_view from, std::string_view to);
 
 }  // namespace dockhand

@@ -33,6 +33,15 @@ bool FinishSending(DockhandState& state) {
   return true;
 }
 
+// A folder or a device cannot be sent: the user hears which name was
+// skipped, and nothing of it goes toward the link.
+void TellWhySkipped(DockhandState& state, std::string_view path) {
+  const FileKind kind = state.files.Kind(path);
+  if (kind == FileKind::Folder || kind == FileKind::Other)
+    state.shell.Tell("skipped \"" + std::string(path) + "\": " +
+                     (kind == FileKind::Folder ? "it is a folder" : "it is not a regular file"));
+}
+
 }  // namespace
 
 std::string PackageBaseName(std::string_view path) {
@@ -46,6 +55,7 @@ std::string PackageBaseName(std::string_view path) {
 void SendPackageFile(DockhandState& state, std::string_view path, bool first, bool last) {
   if (path.empty()) return;
   auto file = state.files.OpenForReading(path);
+  if (!file) TellWhySkipped(state, path);
   std::optional<uint64_t> size = file ? file->Size() : std::nullopt;
   if (!file || !size || *size > UINT32_MAX) {
     if (last && !FinishSending(state)) ReportLinkError(state, 2);

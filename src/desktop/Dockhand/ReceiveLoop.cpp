@@ -77,10 +77,17 @@ int ReceiveLoop(DockhandState& state) {
     payload.fill(0);
     uint32_t length = 0;
     CommandResult result;
+    bool lineLost;
     {
       std::lock_guard lock(state.linkLock);
       result = state.protocol.ReceiveCommand(payload.data(), &length);
+      // The handheld went away (the port hung up): nothing will come any
+      // more. A sending under way finds out by itself and reports it.
+      lineLost = state.stream.LineLost() && state.connectionState != kClosed && state.connectionState != kSending;
+      if (lineLost) ReportLinkError(state, 2);
     }
+    // A report of the command's reading ended the connection already.
+    if (lineLost || state.receiveLoopFlag != kLoopRunning) break;
     if (result == kConnect && state.connectionState == kWaiting) {
       if (!CompleteConnection(state, payload.data(), length)) break;
     } else if (result == kPackageHeader) {

@@ -30,6 +30,7 @@ void SerialLinkStream::OpenPort(const std::string& name) {
     return;
   }
   error_ = kNoError;
+  lineLost_ = false;
   name_ = name.substr(0, 5);
 }
 
@@ -56,16 +57,12 @@ void SerialLinkStream::ConfigurePort(uint32_t baud, char parity, int dataBits, i
   }
   line_ = *settings;
   characterTime_ = static_cast<uint32_t>(((dataBits + 1) * 10 + stopTenths) * 100) / baud + 1;
-  ApplyCharacterTimeouts();
+  port_.SetTimeouts(CharacterTimeouts());
 }
 
-void SerialLinkStream::ApplyCharacterTimeouts() {
-  const uint32_t t = characterTime_;
-  port_.SetTimeouts({t, t, t, t, t});
-}
-
+// A lost line has nobody to wait for.
 void SerialLinkStream::Drain() {
-  if (port_.IsOpen()) Host::SleepMilliseconds(kDrainMilliseconds);
+  if (port_.IsOpen() && !lineLost_) Host::SleepMilliseconds(kDrainMilliseconds);
 }
 
 void SerialLinkStream::ClosePort() {
@@ -74,33 +71,48 @@ void SerialLinkStream::ClosePort() {
   port_.Close();
 }
 
-uint8_t SerialLinkStream::ReadRawByte() {
-  ClearError();
-  if (error_ != kNoError) return 0;
-  if (!port_.IsOpen()) {
-    error_ = kPortError;
-    return 0;
-  }
-  ApplyCharacterTimeouts();
-  uint8_t byte = 0;
-  Host::SerialTransfer got = port_.Read(&byte, 1);
-  if (got.error != 0 || got.count != 1) {
-    error_ = kReadFailed;
-    return 0;
-  }
-  return byte;
+Host::SerialTimeouts SerialLinkStream::CharacterTimeouts() const {
+  const uint32_t t = characterTime_;
+  return {t, t, t, t, t};
 }
 
-void SerialLinkStream::WriteRawByte(uint8_t byte) {
+// The one transfer of every raw operation, `move` doing it on the port: a
+// short transfer is a time-out (`failure`, read or write failed); a failure
+// of the port itself also loses the line, after which nothing is tried on it
+// until it is opened again.
+template <typename Move>
+void SerialLinkStream::Transfer(StreamError failure, const void* bytes, size_t count,
+                                const Host::SerialTimeouts& timeouts, Move move) {
+  port_.SetTimeouts(timeouts);
+  if (!bytes) {
+    error_ = failure;
+    return;
+  }
   ClearError();
   if (error_ != kNoError) return;
   if (!port_.IsOpen()) {
     error_ = kPortError;
     return;
   }
-  ApplyCharacterTimeouts();
-  Host::SerialTransfer put = port_.Write(&byte, 1);
-  if (put.error != 0 || put.count != 1) error_ = kWriteFailed;
+  if (lineLost_) {
+    error_ = failure;
+    return;
+  }
+  const Host::SerialTransfer done = move();
+  if (done.error != 0) lineLost_ = true;
+  if (done.error != 0 || done.count < count) error_ = failure;
+}
+
+// Single bytes wait about one character time; blocks wait as long as the
+// patience allows (a negative one without limit).
+uint8_t SerialLinkStream::ReadRawByte() {
+  uint8_t byte = 0;
+  Transfer(kReadFailed, &byte, 1, CharacterTimeouts(), [&] { return port_.Read(&byte, 1); });
+  return error_ == kNoError ? byte : 0;
+}
+
+void SerialLinkStream::WriteRawByte(uint8_t byte) {
+  Transfer(kWriteFailed, &byte, 1, CharacterTimeouts(), [&] { return port_.Write(&byte, 1); });
 }
 
 void SerialLinkStream::ReadBlock(void* buffer, size_t count) {
@@ -108,19 +120,7 @@ void SerialLinkStream::ReadBlock(void* buffer, size_t count) {
   Host::SerialTimeouts timeouts = port_.Timeouts();
   const uint32_t ms = PatienceMilliseconds(ReadPatience());
   timeouts.readInterval = timeouts.readTotalMultiplier = timeouts.readTotalConstant = ms;
-  port_.SetTimeouts(timeouts);
-  if (!buffer) {
-    error_ = kReadFailed;
-    return;
-  }
-  ClearError();
-  if (error_ != kNoError) return;
-  if (!port_.IsOpen()) {
-    error_ = kPortError;
-    return;
-  }
-  Host::SerialTransfer got = port_.Read(buffer, count);
-  if (got.error != 0 || got.count < count) error_ = kReadFailed;
+  Transfer(kReadFailed, buffer, count, timeouts, [&] { return port_.Read(buffer, count); });
 }
 
 void SerialLinkStream::WriteBlock(const void* data, size_t count) {
@@ -128,19 +128,7 @@ void SerialLinkStream::WriteBlock(const void* data, size_t count) {
   Host::SerialTimeouts timeouts = port_.Timeouts();
   const uint32_t ms = PatienceMilliseconds(WritePatience());
   timeouts.writeTotalMultiplier = timeouts.writeTotalConstant = ms;
-  port_.SetTimeouts(timeouts);
-  if (!data) {
-    error_ = kWriteFailed;
-    return;
-  }
-  ClearError();
-  if (error_ != kNoError) return;
-  if (!port_.IsOpen()) {
-    error_ = kPortError;
-    return;
-  }
-  Host::SerialTransfer put = port_.Write(data, count);
-  if (put.error != 0 || put.count < count) error_ = kWriteFailed;
+  Transfer(kWriteFailed, data, count, timeouts, [&] { return port_.Write(data, count); });
 }
 
 }  // namespace dockhand

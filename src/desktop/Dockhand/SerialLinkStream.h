@@ -27,9 +27,12 @@ class SerialLinkStream : public LinkStream {
   void ClosePort();
   // The 2-second pause after each command: writes have completed by the
   // time they return, so there is nothing to flush; bytes received in the
-  // meantime are kept for the next read.
+  // meantime are kept for the next read. Without a line it does not wait.
   void Drain();
   bool PortOpen() const { return port_.IsOpen(); }
+  // The port failed a transfer for good (the line hung up): every transfer
+  // fails at once until the port is opened again.
+  bool LineLost() const override { return lineLost_; }
 
   uint8_t ReadRawByte() override;
   void WriteRawByte(uint8_t byte) override;
@@ -44,7 +47,10 @@ class SerialLinkStream : public LinkStream {
   const Host::SerialTimeouts& Timeouts() const { return port_.Timeouts(); }
 
  private:
-  void ApplyCharacterTimeouts();
+  Host::SerialTimeouts CharacterTimeouts() const;
+  template <typename Move>
+  void Transfer(StreamError failure, const void* bytes, size_t count, const Host::SerialTimeouts& timeouts,
+                Move move);
   void FailConfiguration();
 
   Host::SerialPort port_;
@@ -52,6 +58,7 @@ class SerialLinkStream : public LinkStream {
   std::string modeText_;
   Host::SerialLineSettings line_;
   uint32_t characterTime_ = 1;
+  bool lineLost_ = false;
 };
 
 }  // namespace dockhand

@@ -82,13 +82,31 @@ TEST_F(HostRegistryTest, SkipsLinesItDoesNotUnderstand) {
   EXPECT_EQ(registry.QueryValue("HKEY_CURRENT_USER\\K", "Last")->data, "");  // the bad key line is skipped
 }
 
+// The registry lies beside the settings file, wherever that is, unless the
+// setting Registry names its file.
 TEST(HostRegistryPathTest, FollowsTheSettings) {
-  setenv("TAVEL_REGISTRY", "/somewhere/registry", 1);
-  EXPECT_EQ(Host::RegistryFilePath(), "/somewhere/registry");
+  struct Case {
+    const char* registry;
+    const char* settingsFile;
+    const char* configHome;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/somewhere/registry", nullptr, nullptr, "/somewhere/registry"},
+      {"/somewhere/registry", "/nonexistent/settings", "/config", "/somewhere/registry"},
+      {nullptr, "/nonexistent/settings", "/config", "/nonexistent/registry"},
+      {nullptr, "/elsewhere/my.conf", nullptr, "/elsewhere/registry"},
+      {nullptr, nullptr, "/config", "/config/tavel/registry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    auto set = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
+    set("TAVEL_REGISTRY", c.registry);
+    set("TAVEL_SETTINGS_FILE", c.settingsFile);
+    set("XDG_CONFIG_HOME", c.configHome);
+    EXPECT_EQ(fs::path(Host::RegistryFilePath()).lexically_normal(), fs::path(c.expected).lexically_normal());
+  }
   unsetenv("TAVEL_REGISTRY");
-  setenv("XDG_CONFIG_HOME", "/config", 1);
-  setenv("TAVEL_SETTINGS_FILE", "/nonexistent/settings", 1);
-  EXPECT_EQ(Host::RegistryFilePath(), "/config/tavel/registry");
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("TAVEL_SETTINGS_FILE");
 }

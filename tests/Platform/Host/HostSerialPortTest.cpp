@@ -232,6 +232,49 @@ TEST_F(SerialPortTest, BreakOnAPseudoTerminalSendsZeroAndIsTraced) {
   EXPECT_EQ(trace.substr(trace.size() - 6), "close\n");
 }
 
+// The peer goes away: every transfer fails at once with EIO, however long
+// its time-outs, including the bytes already queued to a read that waits.
+TEST_F(SerialPortTest, AHungUpLineFailsTransfersAtOnce) {
+  port.SetTimeouts({0, 0, 5000, 0, 5000});
+  ASSERT_TRUE(pty.Send("ab"));
+  char buffer[8];
+  auto got = port.Read(buffer, 2);
+  ASSERT_EQ(std::string(buffer, got.count), "ab");
+
+  auto peer = std::thread([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pty.HangUp();
+  });
+  auto start = std::chrono::steady_clock::now();
+  got = port.Read(buffer, sizeof buffer);  // waiting when the line goes
+  peer.join();
+  EXPECT_EQ(got.error, EIO);
+  EXPECT_EQ(got.count, 0u);
+  auto put = port.Write("cd", 2);
+  EXPECT_EQ(put.error, EIO);
+  EXPECT_EQ(port.Read(buffer, 1).error, EIO);
+  EXPECT_LT(ElapsedMs(start), 2000);
+}
+
+// The port menu's probe: present is a terminal device no program holds.
+TEST_F(SerialPortTest, ProbesWhichPortsArePresent) {
+  testsupport::WriteFile(dir / "plain", "x");
+  PseudoTerminal free;
+  setenv("TAVEL_COM1", (dir / "plain").c_str(), 1);
+  setenv("TAVEL_COM2", (dir / "missing").c_str(), 1);
+  setenv("TAVEL_COM3", pty.SlavePath().c_str(), 1);  // held by the fixture's port
+  setenv("TAVEL_COM4", free.SlavePath().c_str(), 1);
+  EXPECT_FALSE(Host::SerialPortPresent("COM1"));
+  EXPECT_FALSE(Host::SerialPortPresent("COM2"));
+  EXPECT_FALSE(Host::SerialPortPresent("COM3"));
+  EXPECT_TRUE(Host::SerialPortPresent("COM4"));
+  EXPECT_FALSE(Host::SerialPortPresent("COM5"));  // no setting
+  port.Close();
+  EXPECT_TRUE(Host::SerialPortPresent("COM3"));
+  EXPECT_TRUE(port.Open("COM3")) << port.LastError();  // the probe left it free
+  for (const char* name : {"TAVEL_COM1", "TAVEL_COM2", "TAVEL_COM3", "TAVEL_COM4"}) unsetenv(name);
+}
+
 TEST_F(SerialPortTest, ClosedPortRefusesTransfers) {
   port.Close();
   char buffer[4];

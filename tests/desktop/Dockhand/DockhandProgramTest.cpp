@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Platform/Host/HostRegistry.h"
+#include "ProgramFixture.h"
 #include "TestSupport/PseudoTerminal.h"
 #include "TestSupport/ScriptedHandheld.h"
 #include "TestSupport/Subprocess.h"
@@ -32,6 +33,15 @@ class DockhandProgramTest : public ::testing::Test {
     return run;
   }
 
+  // Port COM1 and the destination c:\packages, as an earlier run left them.
+  bool StoreSettings() {
+    const std::string folder = "c:\\packages";
+    return registry.CreateKey(kCommunicationKey, "SerPortNumber") &&
+           registry.SetValue(kCommunicationKey, "PortNumber", Host::kRegistryNumber, "\1\0\0\0", 4) &&
+           registry.CreateKey(kDirectoryKey, "DirectoryPath") &&
+           registry.SetValue(kDirectoryKey, "Destination", Host::kRegistryText, folder.c_str(), folder.size() + 1);
+  }
+
   testsupport::TempDir dir;
   testsupport::PseudoTerminal pty;
   Host::Registry registry{dir / "registry"};
@@ -39,11 +49,7 @@ class DockhandProgramTest : public ::testing::Test {
 
 // Without further input the program ends once the connection has closed.
 TEST_F(DockhandProgramTest, ConnectsAtStartUpAndStoresWhatTheHandheldSends) {
-  ASSERT_TRUE(registry.CreateKey(kCommunicationKey, "SerPortNumber"));
-  registry.SetValue(kCommunicationKey, "PortNumber", Host::kRegistryNumber, "\1\0\0\0", 4);
-  ASSERT_TRUE(registry.CreateKey(kDirectoryKey, "DirectoryPath"));
-  const std::string folder = "c:\\packages";
-  registry.SetValue(kDirectoryKey, "Destination", Host::kRegistryText, folder.c_str(), folder.size() + 1);
+  ASSERT_TRUE(StoreSettings());
 
   testsupport::ScriptedHandheld handheld(pty);
   handheld.Start();
@@ -57,7 +63,7 @@ TEST_F(DockhandProgramTest, ConnectsAtStartUpAndStoresWhatTheHandheldSends) {
   testsupport::RunResult result = program.Wait();
   handheld.Stop();
 
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out,
             "Dockhand: closed\nDockhand: waiting for the handheld\nDockhand: connected\n"
             "Dockhand: receiving a package\nDockhand: connected\nDockhand: receiving a package\n"
@@ -72,11 +78,96 @@ TEST_F(DockhandProgramTest, ConnectsAtStartUpAndStoresWhatTheHandheldSends) {
   EXPECT_TRUE(registry.QueryValue(kLookKey, "PositionIconA"));
 }
 
+// The handheld goes away halfway through a package: the message comes at
+// once, nothing of the package is left, and "quit" ends the program.
+TEST_F(DockhandProgramTest, AHandheldThatGoesAwayIsReportedAndQuitEnds) {
+  ASSERT_TRUE(StoreSettings());
+
+  testsupport::ScriptedHandheld handheld(pty);
+  handheld.Start();
+  testsupport::RunOptions run = Environment();
+  run.keepInputOpen = true;
+  auto program = testsupport::StartProgram(testsupport::ProgramPath("Dockhand"), {}, run);
+  ASSERT_TRUE(handheld.Connect(2, u"Owner"));
+  handheld.WriteBoxHeader(5, u"Notes");
+  handheld.Write(std::string(2048, 'n'));
+  handheld.Flush();
+  ASSERT_TRUE(program.WaitForOutput("Dockhand: receiving a package\n", 10000));
+  handheld.HangUp();
+  const std::string message =
+      "Dockhand Error: An Error just occured in the transfer, please check your serial cable. (2)\n";
+  EXPECT_TRUE(program.WaitForOutput(message, 10000));
+  program.Type("quit\n");
+  if (!program.Ended(10000)) program.Kill();
+  testsupport::RunResult result = program.Wait();
+  handheld.Stop();
+
+  EXPECT_EQ(result.status, 0);
+  EXPECT_NE(result.out.find("Dockhand: receiving a package\nDockhand: closed\n\a" + message), std::string::npos)
+      << result.out;
+  EXPECT_TRUE(fs::is_empty(dir.path() / "c" / "packages"));
+  EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
+}
+
+// From a fresh set-up: the first port present is taken and named, a folder
+// is refused before anything goes out, a name with a space is sent, and the
+// settings go to the registry beside the settings file.
+TEST_F(DockhandProgramTest, SendsWhatTheUserNames) {
+  const std::string package = dockhand::test::FrozenItem("my package");
+  testsupport::WriteFile(dir.path() / "my file.package", package);
+  fs::create_directories(dir.path() / "a folder.package");
+  testsupport::ScriptedHandheld handheld(pty);
+  handheld.Start();
+  testsupport::RunOptions run = Environment();
+  run.env.erase("TAVEL_REGISTRY");
+  run.keepInputOpen = true;
+  run.input = "toggle\n";
+  auto program = testsupport::StartProgram(testsupport::ProgramPath("Dockhand"), {}, run);
+  ASSERT_TRUE(program.WaitForOutput("Dockhand: opening COM1 (" + pty.SlavePath() + ")\n", 10000));
+  ASSERT_TRUE(handheld.Connect(2, u"Owner"));
+  ASSERT_TRUE(program.WaitForOutput("Dockhand: connected\n", 10000));
+  program.Type("send \"" + (dir.path() / "a folder.package").string() + "\"\n");
+  const std::string skipped =
+      "Dockhand: skipped \"" + (dir.path() / "a folder.package").string() + "\": it is a folder\n";
+  EXPECT_TRUE(program.WaitForOutput(skipped, 10000));
+  program.Type("send '" + (dir.path() / "my file.package").string() + "'\n");
+  EXPECT_TRUE(handheld.WaitForRecords("SPkg", 1, 15000));
+  program.Type("quit\n");
+  if (!program.Ended(15000)) program.Kill();
+  testsupport::RunResult result = program.Wait();
+  handheld.Stop();
+
+  EXPECT_EQ(result.status, 0);
+  std::vector<testsupport::wire::ReceivedRecord> sendings;
+  for (const auto& r : handheld.Records())
+    if (r.code == "SPkg") sendings.push_back(r);
+  ASSERT_EQ(sendings.size(), 1u);
+  EXPECT_EQ(sendings[0].payload.substr(28, 18), testsupport::wire::BigEndian32(7) + std::string("\0m\0y\0 \0f\0i\0l\0e", 14));
+  EXPECT_EQ(sendings[0].package, package);
+  EXPECT_EQ(result.out.find("Dockhand Error:"), std::string::npos) << result.out;
+  EXPECT_EQ(handheld.Violations(), std::vector<std::string>{});
+  EXPECT_EQ(registry.QueryValue(kCommunicationKey, "PortNumber")->data, std::string("\1\0\0\0", 4));
+}
+
+// A port that cannot be opened ends the program after its message, as a
+// failure.
+TEST_F(DockhandProgramTest, APortThatCannotBeOpenedEndsWithStatus1) {
+  ASSERT_TRUE(StoreSettings());
+  testsupport::RunOptions run = Environment();
+  run.env["TAVEL_COM1"] = dir / "no-such-device";
+  testsupport::RunResult result = testsupport::RunProgram(testsupport::ProgramPath("Dockhand"), {}, run);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.out.find("Dockhand Error: The serial port of this PC does not support ZOZuri or is already in use "
+                            "by an other application. Please try to select a different serial port. (5)\n"),
+            std::string::npos)
+      << result.out;
+}
+
 TEST_F(DockhandProgramTest, EndsAtOnceWithoutAPort) {
   testsupport::RunOptions run = Environment();
   run.input = "port 7\nfolder d:\\elsewhere\nsend x.package\n";
   testsupport::RunResult result = testsupport::RunProgram(testsupport::ProgramPath("Dockhand"), {}, run);
-  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out,
             "Dockhand: closed\nDockhand: choose a port from 1 to 4 while the connection is closed\n"
             "Dockhand: nothing can be sent now\n");

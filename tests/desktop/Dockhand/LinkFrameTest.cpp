@@ -2,6 +2,7 @@
 // desktop writes, escaping, the marks, and how broken frames are taken.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "Platform/Host/HostRegistry.h"
 #include "RecordingShell.h"
 #include "TestSupport/HandheldWire.h"
+#include "TestSupport/PseudoTerminal.h"
 #include "desktop/Dockhand/DockhandFiles.h"
 #include "desktop/Dockhand/DockhandState.h"
 #include "desktop/Dockhand/LinkCrc32.h"
@@ -251,6 +253,31 @@ TEST(SerialLinkStreamTest, WithoutAPortNothingIsRetried) {
   EXPECT_EQ(stream.ReadData(4, buffer), 0u);
   EXPECT_EQ(stream.Error(), dockhand::kPortError);
   stream.Drain();  // no port: no pause
+}
+
+// A line that hung up fails every transfer at once, even under unlimited
+// patience, and the bytes that did not go stay in the output frame.
+TEST(SerialLinkStreamTest, ALostLineIsNotRetried) {
+  testsupport::PseudoTerminal pty;
+  dockhand::EscapedLinkStream stream;
+  stream.OpenPort(pty.SlavePath());
+  ASSERT_EQ(stream.Error(), dockhand::kNoError);
+  stream.SetReadPatience(-1);
+  stream.SetWritePatience(-1);
+  pty.HangUp();
+  const auto start = std::chrono::steady_clock::now();
+  const uint8_t data[] = {1, 2, 3};
+  EXPECT_EQ(stream.WriteData(3, data), 3u);
+  stream.FlushFrame();
+  EXPECT_EQ(stream.Error(), dockhand::kWriteFailed);
+  EXPECT_TRUE(stream.LineLost());
+  EXPECT_EQ(stream.OutputFrame().count, 3);
+  stream.SetReadPatience(-1);
+  uint8_t buffer[4];
+  EXPECT_EQ(stream.ReadData(4, buffer), 0u);
+  EXPECT_EQ(stream.Error(), dockhand::kReadFailed);
+  stream.ClosePort();  // without the pause for a handheld that is gone
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST(LinkProtocolTest, ReadsWholeCommandsOverMemory) {

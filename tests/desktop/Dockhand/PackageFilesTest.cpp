@@ -59,7 +59,10 @@ class FailingFiles : public DockhandFiles {
   Fault fault = Fault::None;
 
   std::unique_ptr<PackageFile> CreateBeside(std::string_view target, std::string& name) override {
-    if (fault == Fault::NoCopy) return nullptr;
+    if (fault == Fault::NoCopy) {
+      errno = EACCES;  // as a folder the program may not write in
+      return nullptr;
+    }
     auto file = DockhandFiles::CreateBeside(target, name);
     if (!file || fault == Fault::None) return file;
     return std::make_unique<Faulty>(std::move(file), fault);
@@ -114,8 +117,10 @@ TEST_F(MovePackageFileTest, ReplacesTheTargetWithACompleteCopy) {
   EXPECT_TRUE(shell.Messages().empty());
 }
 
-// Whatever fails, the old target stays, neither temporary file is left and
-// the user hears of it as a disk that is full.
+// Whatever fails, the old target stays, neither temporary file is left (the
+// Save dialog that follows is cancelled) and the user hears why: a folder
+// that cannot take the copy with its reason, a copy that fell short as a
+// disk that is full.
 TEST_F(MovePackageFileTest, KeepsTheOldTargetWhenTheCopyFails) {
   for (auto fault : {FailingFiles::Fault::NoCopy, FailingFiles::Fault::ShortWrite, FailingFiles::Fault::FailedClose}) {
     SCOPED_TRACE(static_cast<int>(fault));
@@ -129,7 +134,41 @@ TEST_F(MovePackageFileTest, KeepsTheOldTargetWhenTheCopyFails) {
   const std::string full =
       "It looks like you do not have enough disk space to download the current package. Please select an other "
       "destination. (4)";
-  EXPECT_EQ(shell.MessageTexts(), std::vector<std::string>(3, full));
+  const std::string folder = "The package file " + Target().string() + " cannot be written in the folder " +
+                             (dir.path() / "dest").string() + ": Permission denied. Please choose another folder.";
+  EXPECT_EQ(shell.MessageTexts(), (std::vector<std::string>{folder, full, full}));
+  EXPECT_EQ(shell.SaveDialogs().size(), 3u);
+}
+
+// A folder that cannot take the package: the user hears which folder and
+// why, while the received file waits; it goes where the user then chooses,
+// after as many tries as it takes.
+TEST_F(MovePackageFileTest, AFolderThatCannotTakeThePackageKeepsItUntilTheUserChooses) {
+  testsupport::WriteFile(dir.path() / "plain", "a file, not a folder");
+  struct Case {
+    fs::path folder;
+    const char* reason;
+  };
+  const Case cases[] = {{dir.path() / "nowhere", "No such file or directory"},
+                        {dir.path() / "plain", "Not a directory"}};
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    const fs::path target = c.folder / "Notes.package";
+    expected.push_back("The package file " + target.string() + " cannot be written in the folder " +
+                       c.folder.string() + ": " + c.reason + ". Please choose another folder.");
+  }
+  std::vector<bool> sourceKept;
+  shell.OnMessage([&](const MessageRequest&) { sourceKept.push_back(fs::exists(Source())); });
+  shell.SaveNext((cases[1].folder / "Notes.package").string());
+  shell.SaveNext((dir.path() / "dest" / "Other.package").string());
+  EXPECT_TRUE(MovePackageFile(state, Source().string(), (cases[0].folder / "Notes.package").string()));
+  EXPECT_EQ(shell.MessageTexts(), expected);
+  EXPECT_EQ(sourceKept, std::vector<bool>(2, true));
+  EXPECT_EQ(shell.SaveDialogs().size(), 2u);
+  EXPECT_EQ(testsupport::ReadFile(dir.path() / "dest" / "Other.package"), received);
+  EXPECT_FALSE(fs::exists(Source()));
+  EXPECT_EQ(testsupport::ReadFile(Target()), "old");
+  for (const auto& m : shell.Messages()) EXPECT_EQ(m.caption, "Dockhand Error:");
 }
 
 TEST_F(MovePackageFileTest, AMissingFolderIsReportedToo) {

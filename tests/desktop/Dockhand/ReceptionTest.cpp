@@ -93,6 +93,30 @@ TEST_F(ReceptionTest, StoresPackagesInTheDestination) {
   EXPECT_EQ(handheld.Violations(), std::vector<std::string>{});
 }
 
+// A destination that cannot take the package: the user hears which folder
+// and why, the package waits meanwhile and goes where the user then says;
+// the connection stays.
+TEST_F(ReceptionTest, AsksForAnotherPlaceWhenTheDestinationCannotTakeThePackage) {
+  state->destination = "c:\\nowhere";
+  std::vector<bool> waiting;
+  shell.OnMessage([&](const MessageRequest&) { waiting.push_back(!TemporaryFolderEmpty()); });
+  shell.SaveNext("c:\\packages\\Kept.package");
+  ASSERT_TRUE(Connect(2));
+  ASSERT_TRUE(WaitForState(kConnected));
+  const std::string data = PackageData('f');
+  handheld.SendBox(u"Notes", data);
+  ASSERT_TRUE(WaitForFile("Kept.package", data));
+  EXPECT_EQ(shell.MessageTexts(),
+            std::vector<std::string>{"The package file c:\\nowhere\\Notes.package cannot be written in the folder "
+                                     "c:\\nowhere: No such file or directory. Please choose another folder."});
+  EXPECT_EQ(waiting, std::vector<bool>{true});
+  ASSERT_EQ(shell.SaveDialogs().size(), 1u);
+  EXPECT_EQ(shell.SaveDialogs()[0].initialName, "c:\\nowhere\\*.package");
+  EXPECT_TRUE(WaitForState(kConnected));
+  EXPECT_EQ(handheld.Records().size(), 2u);  // the two "Cntd": no "Abrt"
+  EXPECT_EQ(handheld.Violations(), std::vector<std::string>{});
+}
+
 struct BreakOff {
   const char* name;
   std::function<void(testsupport::ScriptedHandheld&)> handheld;

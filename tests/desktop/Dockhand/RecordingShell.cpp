@@ -29,6 +29,16 @@ std::vector<std::string> RecordingShell::MessageTexts() const {
   return texts;
 }
 
+std::vector<std::string> RecordingShell::Told() const {
+  std::lock_guard guard(mutex_);
+  return told_;
+}
+
+void RecordingShell::Tell(const std::string& text) {
+  std::lock_guard guard(mutex_);
+  told_.push_back(text);
+}
+
 std::vector<SaveRequest> RecordingShell::SaveDialogs() const {
   std::lock_guard guard(mutex_);
   return saveDialogs_;

@@ -26,6 +26,7 @@ class RecordingShell : public DockhandShell {
 
   std::vector<MessageRequest> Messages() const;
   std::vector<std::string> MessageTexts() const;
+  std::vector<std::string> Told() const;
   std::vector<SaveRequest> SaveDialogs() const;
   std::vector<int> Icons() const;
   std::optional<bool> EntryEnabled(int entry) const;  // nothing when never set
@@ -44,6 +45,7 @@ class RecordingShell : public DockhandShell {
   void SetMenuEntryText(int entry, const std::string& text) override;
   void AcceptDrops(bool accept) override;
   MessageAnswer ShowMessage(const MessageRequest& request) override;
+  void Tell(const std::string& text) override;
   std::optional<std::string> ShowSaveDialog(const SaveRequest& request) override;
   void StartTimer(int timer, uint32_t milliseconds) override;
   void StopTimer(int timer) override;
@@ -58,6 +60,7 @@ class RecordingShell : public DockhandShell {
   std::deque<std::optional<std::string>> saves_;
   std::function<void(const MessageRequest&)> observer_;
   std::vector<MessageRequest> messages_;
+  std::vector<std::string> told_;
   std::vector<SaveRequest> saveDialogs_;
   std::vector<int> icons_;
   std::map<int, bool> enabled_;

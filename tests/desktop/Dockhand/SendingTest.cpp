@@ -101,6 +101,14 @@ TEST_F(SendingTest, SendsPackageFilesToTheHandheld) {
   EXPECT_EQ(sendings[3].payload, Description(static_cast<uint32_t>(b.size()), "Second"));
   EXPECT_EQ(sendings[3].items, std::vector<std::string>{b});
 
+  // A folder is no package file: the user hears which name was skipped, and
+  // nothing goes out for it (the count of sendings below shows it).
+  fs::create_directories(dir.path() / "Folder.package");
+  SendPackageFile(*state, (dir.path() / "Folder.package").string(), true, true);
+  EXPECT_EQ(shell.Told(),
+            std::vector<std::string>{"skipped \"" + (dir.path() / "Folder.package").string() + "\": it is a folder"});
+  EXPECT_EQ(state->connectionState, kConnected);
+
   // A "Ping" during a sending is answered after the zero word, not inside
   // the package stream.
   const std::string big = FrozenItem(std::string(60000, 'p'));
