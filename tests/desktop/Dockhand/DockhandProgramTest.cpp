@@ -109,6 +109,40 @@ TEST_F(DockhandProgramTest, AHandheldThatGoesAwayIsReportedAndQuitEnds) {
   EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
 }
 
+// The first transfer the README walks through, line for line: a fresh
+// set-up, a folder, a connection, one package each way, a disconnection.
+TEST_F(DockhandProgramTest, TheReadmesFirstTransfer) {
+  testsupport::WriteFile(dir.path() / "my game.package", dockhand::test::FrozenItem("my game"));
+  testsupport::ScriptedHandheld handheld(pty);
+  handheld.Start();
+  testsupport::RunOptions run = Environment();
+  run.keepInputOpen = true;
+  run.input = "folder c:\\packages\ntoggle\n";
+  auto program = testsupport::StartProgram(testsupport::ProgramPath("Dockhand"), {}, run);
+  ASSERT_TRUE(program.WaitForOutput("Dockhand: waiting for the handheld\n", 10000));
+  ASSERT_TRUE(handheld.Connect(2, u"Owner"));
+  ASSERT_TRUE(program.WaitForOutput("Dockhand: connected\n", 10000));
+  handheld.SendBox(u"Notes", "frozen bytes");
+  ASSERT_TRUE(program.WaitForOutput("Dockhand: receiving a package\nDockhand: connected\n", 10000));
+  program.Type("send \"my game.package\"\n");
+  EXPECT_TRUE(handheld.WaitForRecords("SPkg", 1, 15000));
+  ASSERT_TRUE(program.WaitForOutput("Dockhand: sending\nDockhand: connected\n", 15000));
+  program.Type("toggle\n");
+  ASSERT_TRUE(program.WaitForOutput("Dockhand: closed\n", 15000));
+  program.Type("quit\n");
+  if (!program.Ended(15000)) program.Kill();
+  testsupport::RunResult result = program.Wait();
+  handheld.Stop();
+
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out,
+            "Dockhand: closed\nDockhand: opening COM1 (" + pty.SlavePath() +
+                ")\nDockhand: waiting for the handheld\nDockhand: connected\n"
+                "Dockhand: receiving a package\nDockhand: connected\nDockhand: sending\nDockhand: connected\n"
+                "Dockhand: closed\n");
+  EXPECT_EQ(testsupport::ReadFile(dir.path() / "c" / "packages" / "Notes.package"), "frozen bytes");
+}
+
 // From a fresh set-up: the first port present is taken and named, a folder
 // is refused before anything goes out, a name with a space is sent, and the
 // settings go to the registry beside the settings file.
