@@ -14,6 +14,7 @@
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/LocatorCompactionAtBoot.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
@@ -313,6 +314,9 @@ void InitObjectRuntime(Address mainRAM, uint32_t mainRAMSize, uint8_t* warmBoot)
     records[kRAMVolumeIndex].volumeOK = 0;
     CheckMainVolumesIntegrated(records, *warmBoot);
   }
+  // A heap taken over may hold the locator pages of a compaction a reset
+  // cut: no locator is handed out before step 8 has finished it.
+  SetBootTookKeptHeap(*warmBoot != 0);
   SetStage(Stage::kMemoryManagerReady);
 
   // 6, 7.

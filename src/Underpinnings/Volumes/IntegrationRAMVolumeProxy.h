@@ -85,11 +85,8 @@ class IntegrationRAMVolumeProxy : public IntegrationVolumeProxy {
 
   // ---- Renumbering passes 1 and 4 (RenumberingPasses1And4.cpp) ------------------------------
   // The volume's step of each pass, with the map of every active package's
-  // components and every cluster's own locator.
+  // components and every cluster's own locator; every package, active or
+  // closed, keeps the numbers the volume imports.
   void RenumberPass1(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents);
   void RenumberPass4(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents);
-
- private:
-  void RenumberPass1Or4(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents,
-                        bool importsIntoActiveMap);
 };

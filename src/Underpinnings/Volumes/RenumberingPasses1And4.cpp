@@ -5,22 +5,23 @@
 #include "Underpinnings/Volumes/RenumberingState.h"
 #include "Underpinnings/Volumes/VolumeIntegration.h"
 
-void IntegrationRAMVolumeProxy::RenumberPass1Or4(IntegrationVolumeProxy* mainROM,
-                                                 const ComponentRangeMap& activePackagesComponents,
-                                                 bool importsIntoActiveMap) {
+void IntegrationRAMVolumeProxy::RenumberPass1(IntegrationVolumeProxy* mainROM,
+                                              const ComponentRangeMap& activePackagesComponents) {
   ComponentRangeMap activeMap = activePackagesComponents;
   ComponentRangeMap volumeMap(true);
   // What the system numbers itself lives on whatever packages closed.
   AddFixedComponentsToMap(volumeMap, mainROM, this);
-  // What the volume imports keeps its numbers: the single range, or both
-  // pieces of an import that is split (its second piece is often
-  // imaginary, which nothing else maps).
+  // What the volume imports keeps its numbers, in closed and in active
+  // packages alike: the single range, or both pieces of an import that is
+  // split (its second piece is often imaginary, which nothing else maps).
+  // An active package's imaginary numbers are those a package installed
+  // later is to satisfy; clearing them would lose the references for good.
   for (const ImportRenumberingEntry& entry : importEntries) {
     DynamicInterchangeKind kind = DynamicInterchangeKind(entry.kind);
     auto keep = [&](uint32_t first, uint32_t items) {
       if (first == 0 || items == 0) return;
       volumeMap.AddRange(kind, first, items, first);
-      if (importsIntoActiveMap) activeMap.AddRange(kind, first, items, first);
+      activeMap.AddRange(kind, first, items, first);
     };
     if (entry.component != 0) {
       keep(entry.component, entry.quantity);
@@ -42,14 +43,11 @@ void IntegrationRAMVolumeProxy::RenumberPass1Or4(IntegrationVolumeProxy* mainROM
   RenumberCommon(mainROM, activeMap, volumeMap, hashMap);
 }
 
-void IntegrationRAMVolumeProxy::RenumberPass1(IntegrationVolumeProxy* mainROM,
-                                              const ComponentRangeMap& activePackagesComponents) {
-  RenumberPass1Or4(mainROM, activePackagesComponents, true);
-}
-
+// The same maps as pass 1: after passes 2 and 3 the imports hold their
+// new numbers, which stay.
 void IntegrationRAMVolumeProxy::RenumberPass4(IntegrationVolumeProxy* mainROM,
                                               const ComponentRangeMap& activePackagesComponents) {
-  RenumberPass1Or4(mainROM, activePackagesComponents, false);
+  RenumberPass1(mainROM, activePackagesComponents);
 }
 
 namespace {

@@ -143,13 +143,14 @@ TEST_F(RenumberingPassesTest, Pass1ClearsWhatARemovedPackageDefined) {
   }
 }
 
-// Pass 4 keeps the imports' numbers for closed packages only: an active
-// package holds only what the active packages define.
-TEST_F(RenumberingPassesTest, Pass4KeepsImportsOnlyInClosedPackages) {
+// Pass 4 keeps the imports' numbers in active and closed packages alike:
+// an import no active package defines yet (an imaginary number) is for a
+// package installed later to satisfy.
+TEST_F(RenumberingPassesTest, Pass4KeepsImportsInActiveAndClosedPackages) {
   ASSERT_NO_FATAL_FAILURE(Integrate());
   RenumberPass4(nullptr, head);
   ASSERT_TRUE(head->InitOK());
-  EXPECT_EQ(RenumberingVolume::Word(activeImporter, 0), 0u);
+  EXPECT_EQ(RenumberingVolume::Word(activeImporter, 0), kImportedClass);
   EXPECT_EQ(RenumberingVolume::Word(closedImporter, 0), kImportedClass);
   EXPECT_EQ(RenumberingVolume::Word(closedImporter, 1), 0u);
   EXPECT_EQ(RenumberingVolume::Word(holder, 0), kToolsClass + 1);
