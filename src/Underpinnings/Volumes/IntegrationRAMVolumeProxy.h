@@ -4,6 +4,8 @@
 // clusters' locator pages.
 #pragma once
 
+#include <vector>
+
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
@@ -89,4 +91,12 @@ class IntegrationRAMVolumeProxy : public IntegrationVolumeProxy {
   // closed, keeps the numbers the volume imports.
   void RenumberPass1(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents);
   void RenumberPass4(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents);
+  // Every locator range of the volume's lasting clusters, each to its base
+  // 1 form: what no package defines and no package's closing takes away.
+  void AddLastingClustersToMap(ComponentRangeMap& map);
+
+ private:
+  // The kept clusters of the target heap that are no packages (the storage
+  // volume cluster, plain persistent clusters).
+  std::vector<RAMReference> lastingClusters;
 };

@@ -1,5 +1,7 @@
 #include "Underpinnings/Volumes/RenumberingPasses1And4.h"
 
+#include <utility>
+
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
 #include "Underpinnings/Volumes/Renumbering.h"
 #include "Underpinnings/Volumes/RenumberingState.h"
@@ -31,6 +33,10 @@ void IntegrationRAMVolumeProxy::RenumberPass1(IntegrationVolumeProxy* mainROM,
     }
   }
   EachUniqueClusterInVolumeProxy(this, AddClusterToMap, &volumeMap);
+  // The objects of the volume's lasting clusters belong to no package:
+  // open or closed, a package keeps what it holds of them.
+  AddLastingClustersToMap(volumeMap);
+  AddLastingClustersToMap(activeMap);
   // Only the main RAM heap holds references to the main ROM's objects.
   if (mainROM != nullptr && IsMainRAMVolumeProxy()) {
     EachClusterInVolumeProxy(mainROM, AddROMComponentsToMap, &volumeMap);
@@ -41,6 +47,16 @@ void IntegrationRAMVolumeProxy::RenumberPass1(IntegrationVolumeProxy* mainROM,
   ComponentRangeMap hashMap = volumeMap;
   EachClusterInVolumeProxy(this, AddDefinedComponentsToMap, &hashMap);
   RenumberCommon(mainROM, activeMap, volumeMap, hashMap);
+}
+
+void IntegrationRAMVolumeProxy::AddLastingClustersToMap(ComponentRangeMap& map) {
+  auto add = [](RAMReference first, uint32_t count, void* p) {
+    auto& [volume, target] = *static_cast<std::pair<IntegrationRAMVolumeProxy*, ComponentRangeMap*>*>(p);
+    volume->AddLocatorsToMapBases1And2ToBase1(*target, first, count);
+    return true;
+  };
+  std::pair<IntegrationRAMVolumeProxy*, ComponentRangeMap*> walk{this, &map};
+  for (RAMReference cluster : lastingClusters) EarlyEachClusterLocatorRange(cluster, add, &walk);
 }
 
 // The same maps as pass 1: after passes 2 and 3 the imports hold their
