@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HardwareInitialization.h"
 #include "Boot/PlatformSpecification.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Input/InputQueue.h"
 #include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/LocatorCompactionAtBoot.h"
@@ -118,6 +121,7 @@ void CheckEntry(Address mainRAM, uint32_t mainRAMSize) {
 
 RAMReference* const kIndexicalGlobals[kBootIndexicalCount] = {
     &iCannotAllocateMemory, &iInternalMemory, &iInternalROMMemory, &iStorageCards, &iNewItemsGoHere, &iSystem,
+    &iInputQueue,           &iCurrentScene,   &iCardSlots,         &iBootScene,    &iStoreroom,      &iInstallationQueue,
 };
 
 // The running references of the image's indexicals, through the RAM
