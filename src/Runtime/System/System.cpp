@@ -271,6 +271,7 @@ uint32_t SetSubviewAuthoringMode(RAMReference view, void* mode) {
 }  // namespace
 
 void System_SetAuthoringMode(RAMReference self, bool on) {
+  self = Object_DirectID(self);
   const uint8_t flags = Board::Load8(Field(self, SystemFields::flagsOffset));
   if (((flags & SystemFields::kAuthoringModeBit) != 0) == on) return;
   Board::Store8(Field(self, SystemFields::flagsOffset),

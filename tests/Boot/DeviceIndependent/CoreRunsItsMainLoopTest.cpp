@@ -107,12 +107,14 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
   }
 
   // Every boot leaves the log without an operation that found no method
-  // and without a send to nil: whatever the boot asks for is there.
+  // and without a send to nil (whatever the boot asks for is there), and
+  // without a locator handed out before a kept heap was ready for it.
   static void ExpectEverySendAnswered(const char* what) {
     SCOPED_TRACE(what);
     for (const std::string& line : DebugLogLines()) {
       EXPECT_EQ(line.find("method not found"), std::string::npos) << line;
       EXPECT_EQ(line.find("dispatched against nil"), std::string::npos) << line;
+      EXPECT_EQ(line.find("LocatorAllocationAllowed()"), std::string::npos) << line;
     }
   }
 
