@@ -215,10 +215,12 @@ TEST_F(CoreRunsItsMainLoopTest, ARestartAndAPowerLossInsideTheBootBothComeBackTo
   RunUntilEveryActorWaits();
   ExpectBootedAndWaiting("first boot");
 
+  ClearDebugLog();
   harness.Reboot();
   EXPECT_TRUE(VaultIsValid());
   RunUntilEveryActorWaits();
   ExpectBootedAndWaiting("restarted");
+  ExpectEverySendAnswered("restarted");
 
   for (uint64_t cut : {1u, 40u, 400u, 4000u}) {
     SCOPED_TRACE(cut);
