@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"  // kDestroyIntrinsic
 #include "Underpinnings/ObjectFramework/BlockCluster.h"  // kEachOperation
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -151,10 +152,13 @@ void InputQueue_Clear(RAMReference self) {
 void InputQueue_Reinitialize(RAMReference self) {
   // Transient objects do not outlive a boot: the queue gets new ones. Its
   // superclasses have no Reinitialize of their own to pass on to.
+  // The queue of the system image is a ROM object: its fields are written
+  // through the accessors, which give it a RAM copy first.
   RAMReference inputs = NewSortedInputList();
-  Board::Store32(Field(self, kInputsOffset), inputs.Value());
-  RAMReference guard = NewSemaphore(1);
-  Board::Store32(Field(self, kGuardOffset), guard.Value());
+  WriteReferenceField(self, kInputsOffset, inputs);
+  const int32_t count = 1;
+  RAMReference guard = Object_NewTransient(kSemaphoreClass, reinterpret_cast<ArgumentWord>(&count));
+  WriteReferenceField(self, kGuardOffset, guard);
 }
 
 // Both intrinsics walk through the receiver's EachPendingInput, so that

@@ -39,7 +39,8 @@ inline constexpr uint32_t kInputQueueFixedWords = 2;
 // A touch input's startPoint (h, then v), after Input's two words.
 inline constexpr uint32_t kTouchStartPointOffset = 8;
 
-// The queue, nil until it is made.
+// The queue: the system image's indexical, bound by the boot (nil in a
+// world without the image until it is made).
 extern RAMReference iInputQueue;
 // What a walker of the pending inputs answers to decline an input without
 // taking it out.

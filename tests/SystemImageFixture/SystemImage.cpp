@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Boot/DeviceIndependent/BootServices.h"
+#include "Input/InputQueue.h"
 #include "Runtime/System/System.h"
 #include "SystemImageFixture/SystemClassBlocks.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -13,13 +15,19 @@
 
 namespace {
 
-constexpr std::array<SystemImage::Indexical, 6> kIndexicals{{
+constexpr std::array<SystemImage::Indexical, kBootIndexicalCount> kIndexicals{{
     {"iCannotAllocateMemory", ClassNumber(0)},
     {"iInternalMemory", SystemImage::kMemoryDeviceClass},
     {"iInternalROMMemory", SystemImage::kMemoryDeviceClass},
     {"iStorageCards", kObjectListClass},
     {"iNewItemsGoHere", ClassNumber(0)},
     {"iSystem", kSystemClass},
+    {"iInputQueue", kInputQueueClass},
+    {"iCurrentScene", ClassNumber(0)},
+    {"iCardSlots", kObjectListClass},
+    {"iBootScene", boot_services::kSceneClass},
+    {"iStoreroom", boot_services::kSceneClass},
+    {"iInstallationQueue", boot_services::kInstallationQueueClass},
 }};
 
 // An empty list of strong references: element format 13, count 0.
@@ -129,12 +137,10 @@ std::optional<SystemImageWriter::ItemId> SystemImage::IndexicalObject(const std:
 }
 
 SystemImageSymbols SystemImage::BootSymbols() const {
-  static const char* const kNames[kBootIndexicalCount] = {
-      "iCannotAllocateMemory", "iInternalMemory", "iInternalROMMemory", "iStorageCards", "iNewItemsGoHere", "iSystem",
-  };
   SystemImageSymbols symbols{};
   symbols.multicodeSegment = VolumeStart() + writer_.FindSymbol("_MulticodeSegment_").offset;
   for (uint32_t i = 0; i < kBootIndexicalCount; ++i)
-    symbols.indexicalLocators[i] = writer_.SymbolAddress(std::string("_locator_indexical_System_") + kNames[i] + "_");
+    symbols.indexicalLocators[i] =
+        writer_.SymbolAddress(std::string("_locator_indexical_System_") + kIndexicals[i].name + "_");
   return symbols;
 }

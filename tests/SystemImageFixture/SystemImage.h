@@ -22,6 +22,13 @@
 //   iStorageCards          an empty object list (class 20)
 //   iNewItemsGoHere        nil: new items go to internal memory
 //   iSystem                the system object (class 82), zero words
+//   iInputQueue            the input queue (class 303), zero words: every
+//                          boot gives it its list and guard
+//   iCurrentScene          nil: the boot shows the boot scene
+//   iCardSlots             an empty object list: the card slots' layer adds
+//                          its slots
+//   iBootScene, iStoreroom scenes (class 277, no fields)
+//   iInstallationQueue     the installation queue (class 1138, no fields)
 // An object's fixed part has the words its class's registry row gives, and
 // never fewer than its module says it has (System.h); while the registry has
 // no row for the memory devices, each has kMemoryDeviceStandInWords words,

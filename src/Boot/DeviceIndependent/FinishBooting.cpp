@@ -4,6 +4,7 @@
 #include "Boot/DeviceIndependent/CardPackages.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Input/Fingerprint.h"
+#include "Input/InputQueue.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/CommitChanges.h"
@@ -64,6 +65,15 @@ constexpr uint8_t kUserTriggeredRestore = RestoreTriggered;
 
 bool IsWarm() { return hiBootRetry != 0; }
 
+// What the views, the utilities and the post office do for the boot lies
+// above the core: the boot asks it only of an image that has it.
+void IntrinsicIfEntered(IntrinsicNumber number) {
+  if (System_IntrinsicEntered(number)) Intrinsic(number);
+}
+void SendIfBound(RAMReference object, OperationNumber operation) {
+  if (Object_HasObject(object.Value())) Send(object, operation);
+}
+
 // Step 1's walk: every RAM volume's heap reaches its full stage.
 bool SetFullBringupStage(Heap heap, void*) {
   BringupStage::SetVolumeStage(heap, VolumeBringupStage::kHeapIntegrated);
@@ -87,7 +97,7 @@ bool AnnounceRepairsOf(Heap heap, void* parameters) {
 // Step 6, cold: every package whose contents ask for it is activated, in
 // one batch of the installation queue.
 void ActivateAutoActivatePackages() {
-  Send(iInstallationQueue, kBeginQueuedInstallsOperation);
+  SendIfBound(iInstallationQueue, kBeginQueuedInstallsOperation);
   if (!gAllPackagesList.IsNil()) {
     const uint32_t count = FixedList_Count(gAllPackagesList);
     for (uint32_t i = 1; i <= count; ++i) {
@@ -95,7 +105,7 @@ void ActivateAutoActivatePackages() {
       if (PackageCluster_AutoActivate(package)) PackageCluster_ActivatePackage(package);
     }
   }
-  Send(iInstallationQueue, kEndQueuedInstallsOperation);
+  SendIfBound(iInstallationQueue, kEndQueuedInstallsOperation);
 }
 
 uint32_t DirtyIfNotAScene(RAMReference view, void*) {
@@ -108,8 +118,8 @@ void ShowScene(RAMReference scene) { Send(scene, kGoToOperation); }
 // Step 8.
 void RestoreTheScene(uint32_t reason, const BootDecisions& decisions) {
   if (IsWarm()) {
-    if (!Object_HasObject(iCurrentScene.Value()) || !Object_Implements(iCurrentScene, kSceneClass) ||
-        decisions.goToBootScene) {
+    const RAMReference scene = CurrentScene();
+    if (!Object_HasObject(scene.Value()) || !Object_Implements(scene, kSceneClass) || decisions.goToBootScene) {
       iCurrentCard = nilObject;
       ShowScene(iBootScene);
     }
@@ -118,7 +128,7 @@ void RestoreTheScene(uint32_t reason, const BootDecisions& decisions) {
   if (!iScreen.IsNil())
     Send(iScreen, system_services::kEachSubviewOperation,
          Arguments(reinterpret_cast<ArgumentWord>(&DirtyIfNotAScene), ArgumentWord(0)));
-  iCurrentScene = nilObject;
+  SetCurrentScene(nilObject);
   const bool backupOrRestore = reason == kBK1 || reason == kRS1;
   if (backupOrRestore) {
     ShowScene(iStoreroom);
@@ -159,6 +169,9 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
     SetSystemFlags(kMemoryFlagsOffset, kLowOnMemoryBit | kOutOfMemoryBit, true);
 
   PackageCluster_ReinitializeAllActivePackages();
+  // The system's own input queue is one of the objects whose transient
+  // parts (its list and guard) every boot makes anew.
+  SendIfBound(iInputQueue, kInputQueueReinitializeOperation);
   BringupStage::SetSystemStage(SystemBringupStage::kPackagesReinitialized);
   PackageCluster_ReportReactivationFailures();
 
@@ -171,9 +184,9 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
   if (wasProtected) Intrinsic(system_services::kProtectConstantsIntrinsic);
 
   if (IsWarm()) {
-    Intrinsic(kRestoreScreenAfterBootingIntrinsic);
+    IntrinsicIfEntered(kRestoreScreenAfterBootingIntrinsic);
   } else {
-    Send(iScreen, kRecomputeSceneBoundsOperation);
+    SendIfBound(iScreen, kRecomputeSceneBoundsOperation);
     ActivateAutoActivatePackages();
   }
 
@@ -193,8 +206,8 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
   PowerStandIn::EveryPowerUp();
   if (decisions.showPasswordScene) System_CheckSecurity(iSystem);
 
-  Intrinsic(system_services::kRedrawNowIntrinsic);
-  Intrinsic(kPermitIdleIntrinsic);
+  IntrinsicIfEntered(system_services::kRedrawNowIntrinsic);
+  IntrinsicIfEntered(kPermitIdleIntrinsic);
 }
 
 uint32_t CompactNamesOf(RAMReference cluster, void*) {
@@ -219,7 +232,7 @@ void CloseTheBoot() {
   WriteVaultFields(copy);
 
   PowerStandIn::PostponeSleep();
-  Intrinsic(kAbortAllIntrinsic);
+  IntrinsicIfEntered(kAbortAllIntrinsic);
   SetSystemFlags(SystemFields::flagsOffset, kBootingBit, false);
   BringupStage::SetSystemStage(SystemBringupStage::kFull);
   CompactClusterNameDictionaries();

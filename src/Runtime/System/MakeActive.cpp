@@ -41,7 +41,7 @@ bool Missing(RAMReference object) { return !Object_HasObject(object.Value()); }
 RAMReference CurrentTool() { return RAMReference(uint32_t(Intrinsic(boot_services::kGetToolIntrinsic))); }
 
 bool SceneIsFirstOnScreen() {
-  return !Missing(iScreen) && RAMReference(Send(iScreen, kFirstSubviewOperation)) == iCurrentScene;
+  return !Missing(iScreen) && RAMReference(Send(iScreen, kFirstSubviewOperation)) == CurrentScene();
 }
 
 bool NameBarOffItsOrigin() { return !Missing(iNameBar) && Send(iNameBar, kHorizontalOriginOperation) != 0; }
@@ -49,7 +49,7 @@ bool NameBarOffItsOrigin() { return !Missing(iNameBar) && Send(iNameBar, kHorizo
 }  // namespace
 
 bool System_NeedsMakeActive() {
-  return Missing(CurrentTool()) || Missing(iLastDrawingTool) || !Missing(iCurrentMailLabel) || Missing(iCurrentScene) ||
+  return Missing(CurrentTool()) || Missing(iLastDrawingTool) || !Missing(iCurrentMailLabel) || Missing(CurrentScene()) ||
          !SceneIsFirstOnScreen() || NameBarOffItsOrigin();
 }
 
@@ -59,10 +59,10 @@ void System_MakeActive(RAMReference self) {
     Send(iTouchTool, kSetImageOperation, Arguments(iToolboxImage.Value()));
   if (Missing(iLastDrawingTool)) iLastDrawingTool = iThinBlackPenTool;
   if (!SceneIsFirstOnScreen()) {
-    if (!Missing(iCurrentScene)) Send(iCurrentScene, kUnlinkOperation);
-    iCurrentScene = nilObject;
+    if (!Missing(CurrentScene())) Send(CurrentScene(), kUnlinkOperation);
+    SetCurrentScene(nilObject);
   }
-  if (Missing(iCurrentScene) && !Missing(iDesk)) {
+  if (Missing(CurrentScene()) && !Missing(iDesk)) {
     // The whole screen is redrawn after the holes are fixed; showing the
     // desk must not draw it half-repaired now.
     Intrinsic(kDontDirtyIntrinsic);

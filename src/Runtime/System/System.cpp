@@ -21,6 +21,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
@@ -89,12 +90,17 @@ constexpr uint32_t kMillisecondsPerHour = 3600000;
 
 }  // namespace
 
+// The system object is reached through the image's indexical iSystem: its
+// words are those of the indexical's target, never of the indexical's own
+// locator (whose data word is a reference, not a block).
 uint32_t System_Word(RAMReference self, uint32_t offset) {
-  return self.IsNil() ? 0 : Board::Load32(Field(self, offset));
+  self = Object_DirectID(self);
+  return Object_HasObject(self.Value()) ? Board::Load32(Field(self, offset)) : 0;
 }
 
 void System_SetWord(RAMReference self, uint32_t offset, uint32_t value) {
-  if (!self.IsNil()) Board::Store32(Field(self, offset), value);
+  self = Object_DirectID(self);
+  if (Object_HasObject(self.Value())) Board::Store32(Field(self, offset), value);
 }
 
 uint32_t System_ClockRollovers(RAMReference self) { return System_Word(self, SystemFields::clockRolloversOffset); }
@@ -137,13 +143,27 @@ RAMReference System_SoftwareVersionLongForm(RAMReference self) {
   return text;
 }
 
+// ---- The current scene ------------------------------------------------------------------------
+
+RAMReference CurrentScene() {
+  return Object_IsIndexical(iCurrentScene) ? Object_DirectID(iCurrentScene) : iCurrentScene;
+}
+
+void SetCurrentScene(RAMReference scene) {
+  if (Object_IsIndexical(iCurrentScene))
+    Object_SetIndexical(iCurrentScene, scene);
+  else
+    iCurrentScene = scene;
+}
+
 // ---- Security ---------------------------------------------------------------------------------
 
 void System_CheckSecurity(RAMReference self) {
   const int32_t mode = int32_t(System_Word(self, SystemFields::securityModeOffset));
   RAMReference lock(System_Word(self, SystemFields::securityLockOffset));
   if (mode == 0 || lock.IsNil()) return;
-  if (!iCurrentScene.IsNil() && iCurrentScene == iPasswordScene) return;
+  const RAMReference scene = CurrentScene();
+  if (!scene.IsNil() && scene == iPasswordScene) return;
   if (Send(lock, kLockEmptyOperation) != 0) return;  // no password set
   const bool today = int32_t(Send(lock, kLockDaysOperation)) == int32_t(uint32_t(Intrinsic(kLocalDateIntrinsic)));
   if (mode == 1 && today) return;
@@ -152,7 +172,7 @@ void System_CheckSecurity(RAMReference self) {
           uint32_t(Intrinsic(kLocalTimeIntrinsic)) / kMillisecondsPerHour)
     return;
   Send(lock, kLockClearOperation);
-  Send(lock, kLockSetTargetOperation, Arguments(iCurrentScene.Value()));
+  Send(lock, kLockSetTargetOperation, Arguments(scene.Value()));
   Send(iPasswordScene, kGoToOperation);
 }
 
@@ -203,7 +223,7 @@ void System_SetCurrentUser(RAMReference, RAMReference user) {
   NotifyUserChanged(iNotifyCurrentUserChangedList, user, previous);
   // The owner's card on screen shows the new owner; a lesson waiting for
   // the owner to be chosen goes on.
-  if (!iCurrentScene.IsNil() && iCurrentScene == iNameCardScene && !iCurrentCard.IsNil())
+  if (!CurrentScene().IsNil() && CurrentScene() == iNameCardScene && !iCurrentCard.IsNil())
     Send(iCurrentCard, kDirtyContentOperation);
   if (!iLessonTool.IsNil()) Send(iLessonTool, kNextStepOperation);
 }
@@ -251,6 +271,7 @@ uint32_t SetSubviewAuthoringMode(RAMReference view, void* mode) {
 }  // namespace
 
 void System_SetAuthoringMode(RAMReference self, bool on) {
+  self = Object_DirectID(self);
   const uint8_t flags = Board::Load8(Field(self, SystemFields::flagsOffset));
   if (((flags & SystemFields::kAuthoringModeBit) != 0) == on) return;
   Board::Store8(Field(self, SystemFields::flagsOffset),

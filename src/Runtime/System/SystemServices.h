@@ -127,6 +127,11 @@ extern RAMReference iEmptyUser;
 extern RAMReference iNameCardScene;
 extern RAMReference iNotifyCurrentUserChangedList;
 extern RAMReference iCurrentScene;
+// The current scene is the target of the system image's indexical
+// iCurrentScene, so that it outlives a restart; a world without the image's
+// indexical keeps it in the global itself.
+RAMReference CurrentScene();
+void SetCurrentScene(RAMReference scene);
 extern RAMReference iPasswordScene;
 extern RAMReference iSystemLock;
 extern RAMReference iPasswordMessageField;

@@ -90,8 +90,6 @@ void FinishBootingAndRecover() {
   CheckRecovery();
 }
 
-RAMReference CurrentScene() { return iCurrentScene; }
-
 // The inputs queued, up to a change of the current scene: an input that
 // arrives while a new scene is being drawn is dispatched only after the
 // redraw. Answers whether the scene changed (inputs may be left).

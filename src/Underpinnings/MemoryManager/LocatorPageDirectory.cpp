@@ -5,19 +5,26 @@
 #include "Underpinnings/MemoryManager/MemoryManagerGlobals.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/Volumes/BringupStage.h"
 
 using namespace BlockHeaderBits;
 
 TAVEL_SYSTEM_GLOBAL constinit uint32_t pageFreeAttemptCounter = 0;
 TAVEL_SYSTEM_GLOBAL constinit LocatorReclaimHooks locatorReclaimHooks{nullptr, nullptr};
+TAVEL_SYSTEM_GLOBAL constinit uint8_t bootTookKeptHeap = 0;
 
 void SetLocatorReclaimHooks(LocatorReclaimHooks hooks) { locatorReclaimHooks = hooks; }
+
+void SetBootTookKeptHeap(bool kept) { bootTookKeptHeap = kept ? 1 : 0; }
+
+bool LocatorAllocationAllowed() {
+  if (inLocatorCompaction != 0) return false;
+  return bootTookKeptHeap == 0 || BringupStage::SystemStage() >= SystemBringupStage::kLocatorAllocationReady;
+}
 
 namespace {
 
 constexpr uint32_t kDirectoryBlockLength = PageDirectoryEntry::size;
-
-bool LocatorAllocationAllowed() { return inLocatorCompaction == 0; }
 
 // The first page of a cluster's chain; none for a cluster without a record
 // (nil, deleted), whose fields must not be read.

@@ -32,6 +32,17 @@ struct LocatorReclaimHooks {
 };
 void SetLocatorReclaimHooks(LocatorReclaimHooks hooks);
 
+// Whether a locator may be handed out now: never while locator compaction
+// runs, and on a boot that took a kept heap over only once the bring-up
+// has dealt with a locator compaction a reset may have cut
+// (kLocatorAllocationReady): until then the heap's free-locator chains may
+// still be half rebuilt. The simulator build checks it before every
+// allocation.
+bool LocatorAllocationAllowed();
+// The bring-up says whether this boot took a kept heap over; every new
+// boot (the bring-up stage back at kInitial) starts without one.
+void SetBootTookKeptHeap(bool kept);
+
 // Callbacks of the locator walks: non-zero stops the walk and is its result.
 using EachLocatorFunction = uint32_t (*)(RAMReference reference, void* params);
 // The callback of a locator-run walk: true to go on.

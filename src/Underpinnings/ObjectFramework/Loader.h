@@ -234,6 +234,12 @@ enum BootIndexical : uint32_t {
   kStorageCardsIndexical,          // ..._iStorageCards_
   kNewItemsGoHereIndexical,        // ..._iNewItemsGoHere_
   kSystemIndexical,                // ..._iSystem_
+  kInputQueueIndexical,            // ..._iInputQueue_
+  kCurrentSceneIndexical,          // ..._iCurrentScene_
+  kCardSlotsIndexical,             // ..._iCardSlots_
+  kBootSceneIndexical,             // ..._iBootScene_
+  kStoreroomIndexical,             // ..._iStoreroom_
+  kInstallationQueueIndexical,     // ..._iInstallationQueue_
   kBootIndexicalCount,
 };
 struct SystemImageSymbols {

@@ -6,14 +6,18 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HardwareInitialization.h"
 #include "Boot/PlatformSpecification.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Input/InputQueue.h"
 #include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/LocatorCompactionAtBoot.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
@@ -117,6 +121,7 @@ void CheckEntry(Address mainRAM, uint32_t mainRAMSize) {
 
 RAMReference* const kIndexicalGlobals[kBootIndexicalCount] = {
     &iCannotAllocateMemory, &iInternalMemory, &iInternalROMMemory, &iStorageCards, &iNewItemsGoHere, &iSystem,
+    &iInputQueue,           &iCurrentScene,   &iCardSlots,         &iBootScene,    &iStoreroom,      &iInstallationQueue,
 };
 
 // The running references of the image's indexicals, through the RAM
@@ -313,6 +318,9 @@ void InitObjectRuntime(Address mainRAM, uint32_t mainRAMSize, uint8_t* warmBoot)
     records[kRAMVolumeIndex].volumeOK = 0;
     CheckMainVolumesIntegrated(records, *warmBoot);
   }
+  // A heap taken over may hold the locator pages of a compaction a reset
+  // cut: no locator is handed out before step 8 has finished it.
+  SetBootTookKeptHeap(*warmBoot != 0);
   SetStage(Stage::kMemoryManagerReady);
 
   // 6, 7.

@@ -4,6 +4,7 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 
 namespace {
 BringupStage::StageWatcher gStageWatcher = nullptr;
@@ -17,6 +18,7 @@ void BringupStage::SetSystemStage(SystemBringupStage stage) {
       ReportFailedCheck(__FILE__, __LINE__, "BringupStage::stage < stage || stage == kInitial");
   }
   Board::Store8(Board::kBringupStageAddress, uint8_t(stage));
+  if (stage == SystemBringupStage::kInitial) SetBootTookKeptHeap(false);
   if (gStageWatcher != nullptr) gStageWatcher(stage);
 }
 

@@ -45,6 +45,7 @@ IntegrationRAMVolumeProxy::IntegrationRAMVolumeProxy(IntegrationVolumeRecord* re
     } else if (c == kStorageVolumeClusterClass.Value()) {
       proxy = new IntegrationRAMClusterProxy(this, cluster);
     }
+    if (!IsPackage(cluster)) lastingClusters.push_back(cluster);
     if (proxy != nullptr) AdoptClusterProxy(proxy);
   }
 }

@@ -4,6 +4,8 @@
 // clusters' locator pages.
 #pragma once
 
+#include <vector>
+
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
@@ -85,11 +87,16 @@ class IntegrationRAMVolumeProxy : public IntegrationVolumeProxy {
 
   // ---- Renumbering passes 1 and 4 (RenumberingPasses1And4.cpp) ------------------------------
   // The volume's step of each pass, with the map of every active package's
-  // components and every cluster's own locator.
+  // components and every cluster's own locator; every package, active or
+  // closed, keeps the numbers the volume imports.
   void RenumberPass1(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents);
   void RenumberPass4(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents);
+  // Every locator range of the volume's lasting clusters, each to its base
+  // 1 form: what no package defines and no package's closing takes away.
+  void AddLastingClustersToMap(ComponentRangeMap& map);
 
  private:
-  void RenumberPass1Or4(IntegrationVolumeProxy* mainROM, const ComponentRangeMap& activePackagesComponents,
-                        bool importsIntoActiveMap);
+  // The kept clusters of the target heap that are no packages (the storage
+  // volume cluster, plain persistent clusters).
+  std::vector<RAMReference> lastingClusters;
 };

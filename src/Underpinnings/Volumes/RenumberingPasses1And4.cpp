@@ -1,26 +1,29 @@
 #include "Underpinnings/Volumes/RenumberingPasses1And4.h"
 
+#include <utility>
+
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
 #include "Underpinnings/Volumes/Renumbering.h"
 #include "Underpinnings/Volumes/RenumberingState.h"
 #include "Underpinnings/Volumes/VolumeIntegration.h"
 
-void IntegrationRAMVolumeProxy::RenumberPass1Or4(IntegrationVolumeProxy* mainROM,
-                                                 const ComponentRangeMap& activePackagesComponents,
-                                                 bool importsIntoActiveMap) {
+void IntegrationRAMVolumeProxy::RenumberPass1(IntegrationVolumeProxy* mainROM,
+                                              const ComponentRangeMap& activePackagesComponents) {
   ComponentRangeMap activeMap = activePackagesComponents;
   ComponentRangeMap volumeMap(true);
   // What the system numbers itself lives on whatever packages closed.
   AddFixedComponentsToMap(volumeMap, mainROM, this);
-  // What the volume imports keeps its numbers: the single range, or both
-  // pieces of an import that is split (its second piece is often
-  // imaginary, which nothing else maps).
+  // What the volume imports keeps its numbers, in closed and in active
+  // packages alike: the single range, or both pieces of an import that is
+  // split (its second piece is often imaginary, which nothing else maps).
+  // An active package's imaginary numbers are those a package installed
+  // later is to satisfy; clearing them would lose the references for good.
   for (const ImportRenumberingEntry& entry : importEntries) {
     DynamicInterchangeKind kind = DynamicInterchangeKind(entry.kind);
     auto keep = [&](uint32_t first, uint32_t items) {
       if (first == 0 || items == 0) return;
       volumeMap.AddRange(kind, first, items, first);
-      if (importsIntoActiveMap) activeMap.AddRange(kind, first, items, first);
+      activeMap.AddRange(kind, first, items, first);
     };
     if (entry.component != 0) {
       keep(entry.component, entry.quantity);
@@ -30,6 +33,10 @@ void IntegrationRAMVolumeProxy::RenumberPass1Or4(IntegrationVolumeProxy* mainROM
     }
   }
   EachUniqueClusterInVolumeProxy(this, AddClusterToMap, &volumeMap);
+  // The objects of the volume's lasting clusters belong to no package:
+  // open or closed, a package keeps what it holds of them.
+  AddLastingClustersToMap(volumeMap);
+  AddLastingClustersToMap(activeMap);
   // Only the main RAM heap holds references to the main ROM's objects.
   if (mainROM != nullptr && IsMainRAMVolumeProxy()) {
     EachClusterInVolumeProxy(mainROM, AddROMComponentsToMap, &volumeMap);
@@ -42,14 +49,21 @@ void IntegrationRAMVolumeProxy::RenumberPass1Or4(IntegrationVolumeProxy* mainROM
   RenumberCommon(mainROM, activeMap, volumeMap, hashMap);
 }
 
-void IntegrationRAMVolumeProxy::RenumberPass1(IntegrationVolumeProxy* mainROM,
-                                              const ComponentRangeMap& activePackagesComponents) {
-  RenumberPass1Or4(mainROM, activePackagesComponents, true);
+void IntegrationRAMVolumeProxy::AddLastingClustersToMap(ComponentRangeMap& map) {
+  auto add = [](RAMReference first, uint32_t count, void* p) {
+    auto& [volume, target] = *static_cast<std::pair<IntegrationRAMVolumeProxy*, ComponentRangeMap*>*>(p);
+    volume->AddLocatorsToMapBases1And2ToBase1(*target, first, count);
+    return true;
+  };
+  std::pair<IntegrationRAMVolumeProxy*, ComponentRangeMap*> walk{this, &map};
+  for (RAMReference cluster : lastingClusters) EarlyEachClusterLocatorRange(cluster, add, &walk);
 }
 
+// The same maps as pass 1: after passes 2 and 3 the imports hold their
+// new numbers, which stay.
 void IntegrationRAMVolumeProxy::RenumberPass4(IntegrationVolumeProxy* mainROM,
                                               const ComponentRangeMap& activePackagesComponents) {
-  RenumberPass1Or4(mainROM, activePackagesComponents, false);
+  RenumberPass1(mainROM, activePackagesComponents);
 }
 
 namespace {

@@ -20,6 +20,6 @@ struct RenumberPass1And4Parameters {
 // Pass 1 (after the imports are resolved): the renumbering state is
 // written before and after the volumes are renumbered.
 void RenumberPass1(IntegrationVolumeProxy* mainROM, IntegrationVolumeProxy* head);
-// Pass 4 (after passes 2 and 3): the same renumbering, with the imports'
-// identities in the volume's own map only; no state is written.
+// Pass 4 (after passes 2 and 3): the same renumbering; no state is
+// written.
 void RenumberPass4(IntegrationVolumeProxy* mainROM, IntegrationVolumeProxy* head);

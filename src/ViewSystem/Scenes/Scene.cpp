@@ -15,7 +15,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference gLastShutDown;
 }  // namespace
 
 void Scene_GoTo(RAMReference scene) {
-  iCurrentScene = scene;
+  SetCurrentScene(scene);
   gScenesGoneTo[gGoToCount % kSceneRecordSize] = scene;
   ++gGoToCount;
 }

@@ -3,10 +3,15 @@
 // user actor on the host's context finishing the boot and entering its
 // main loop, where a queued key reaches the typing stand-in. A warm restart
 // after the device was switched off does it all again, and so do a restart
-// and a boot cut short by a power loss.
+// and a boot cut short by a power loss. The boot finds what it works with
+// (the input queue, the scenes, the installation queue, the card slots) as
+// indexicals of the image, so that a warm boot finds the scene it left;
+// the program enters the scenes' and tools' stand-ins, as a program built
+// over the core does.
 #include <gtest/gtest.h>
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
@@ -19,7 +24,9 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/StoreHook.h"
+#include "Runtime/System/CommitChanges.h"
 #include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
@@ -41,6 +48,9 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/Tools/Tool.h"
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"
 #include "CardPackageBytes.h"
 #include "DeviceBoot.h"
@@ -49,6 +59,7 @@ namespace {
 
 constexpr uint32_t kRSET = FourCharacterCode("RSET");
 constexpr uint32_t kPOFF = FourCharacterCode("POFF");
+constexpr uint32_t kEMER = FourCharacterCode("EMER");
 
 class CoreRunsItsMainLoopTest : public ::testing::Test {
  protected:
@@ -56,6 +67,8 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
     ResetActorSwitch();
     InstallHiBootRoutines();
+    EnterSceneRoutines();
+    EnterToolRoutines();
     UseHiBoot();
     TypingStandIn::Reset();
   }
@@ -85,19 +98,30 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     VaultRecord vault = TheVault();
     EXPECT_EQ(vault.ShutdownReason(), kRSET);
     EXPECT_TRUE(vault.Flag2(VaultRecord::everBooted));
+    // The system object's words are read behind the image's indexical, not
+    // in the indexical's locator.
+    const RAMReference system = Object_DirectID(iSystem);
+    ASSERT_NE(system, iSystem);
+    for (uint32_t offset : {SystemFields::flagsOffset, SystemFields::securityModeOffset, SystemFields::securityLockOffset})
+      EXPECT_EQ(System_Word(iSystem, offset), ReadWordField(system, offset)) << offset;
   }
 
-  // The tests' system image holds no input queue: each boot gets the one
-  // its image would bind.
-  static void TypeAndRun(const std::vector<uint16_t>& keys) {
-    if (iInputQueue.IsNil() || !Object_HasObject(iInputQueue.Value())) {
-      // Its guard semaphore is made in the current cluster, which the host
-      // has none of.
-      const RAMReference current = gCurrentCluster;
-      gCurrentCluster = transientCluster;
-      iInputQueue = NewInputQueue();
-      gCurrentCluster = current;
+  // Every boot leaves the log without an operation that found no method
+  // and without a send to nil (whatever the boot asks for is there), and
+  // without a locator handed out before a kept heap was ready for it.
+  static void ExpectEverySendAnswered(const char* what) {
+    SCOPED_TRACE(what);
+    for (const std::string& line : DebugLogLines()) {
+      EXPECT_EQ(line.find("method not found"), std::string::npos) << line;
+      EXPECT_EQ(line.find("dispatched against nil"), std::string::npos) << line;
+      EXPECT_EQ(line.find("LocatorAllocationAllowed()"), std::string::npos) << line;
     }
+  }
+
+  // Keys go to the image's input queue, which the boot bound.
+  static void TypeAndRun(const std::vector<uint16_t>& keys) {
+    ASSERT_TRUE(Object_IsIndexical(iInputQueue));
+    ASSERT_TRUE(Object_HasObject(iInputQueue.Value()));
     for (uint16_t key : keys) QueueKey(key, uint32_t(NowMilliseconds64()));
     ObjectMethod(inputSemaphore.Value(), kReleaseOperation);
     RunUntilEveryActorWaits();
@@ -114,6 +138,7 @@ TEST_F(CoreRunsItsMainLoopTest, FromPowerOnTheUserActorFinishesTheBootAndTypedKe
 
   RunUntilEveryActorWaits();
   ExpectBootedAndWaiting("cold");
+  ExpectEverySendAnswered("cold");
 
   TypeAndRun({'t', 'a', 'v'});
   ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u);
@@ -126,15 +151,60 @@ TEST_F(CoreRunsItsMainLoopTest, FromPowerOnTheUserActorFinishesTheBootAndTypedKe
   copy.SetShutdownReason(kPOFF);
   copy.SetFlag2(VaultRecord::canPreserveTransient, true);
   WriteVaultFields(copy);
+  ClearDebugLog();
   EXPECT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
   ASSERT_FALSE(iUserActor.IsNil());
   RunUntilEveryActorWaits();
   ExpectBootedAndWaiting("warm");
+  ExpectEverySendAnswered("warm");
 
   TypingStandIn::Reset();
   TypeAndRun({'e', 'l'});
   ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u);
   EXPECT_EQ(TypingStandIn::DispatchedBatches()[0], (std::vector<uint16_t>{'e', 'l'}));
+}
+
+// The current scene is the image's indexical: what was committed before a
+// stop is the scene the warm boot finds (an uncommitted change is undone
+// with the rest), and the boot scene comes only on a cold boot.
+TEST_F(CoreRunsItsMainLoopTest, AWarmBootFindsTheSceneItLeft) {
+  struct Row {
+    const char* what;
+    uint32_t reason;
+    bool committed;
+    bool storeroomAfter;
+  };
+  const Row rows[] = {
+      {"committed, then switched off", kPOFF, true, true},
+      {"committed, then an emergency stop", kEMER, true, true},
+      {"not committed, then an emergency stop", kEMER, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    harness.PowerOn();
+    RunUntilEveryActorWaits();
+    ExpectBootedAndWaiting("cold");
+    ASSERT_TRUE(Object_IsIndexical(iCurrentScene));
+    const RAMReference bootScene = Object_DirectID(iBootScene);
+    const RAMReference storeroom = Object_DirectID(iStoreroom);
+    ASSERT_FALSE(bootScene.IsNil());
+    ASSERT_NE(bootScene, storeroom);
+    EXPECT_EQ(CurrentScene(), bootScene);
+
+    ObjectMethod(iStoreroom.Value(), boot_services::kGoToOperation);
+    ASSERT_EQ(CurrentScene(), storeroom);
+    if (row.committed) System_CommitAllChanges(kSystemClass);
+    VaultRecord copy = VaultWorkingCopy();
+    ReadVaultFields(copy);
+    copy.SetShutdownReason(row.reason);
+    WriteVaultFields(copy);
+    ClearDebugLog();
+    ASSERT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
+    RunUntilEveryActorWaits();
+    ExpectBootedAndWaiting("warm");
+    ExpectEverySendAnswered("warm");
+    EXPECT_EQ(CurrentScene(), row.storeroomAfter ? storeroom : bootScene);
+  }
 }
 
 // After a finished boot the vault names "RSET": a restart with nothing
@@ -145,10 +215,12 @@ TEST_F(CoreRunsItsMainLoopTest, ARestartAndAPowerLossInsideTheBootBothComeBackTo
   RunUntilEveryActorWaits();
   ExpectBootedAndWaiting("first boot");
 
+  ClearDebugLog();
   harness.Reboot();
   EXPECT_TRUE(VaultIsValid());
   RunUntilEveryActorWaits();
   ExpectBootedAndWaiting("restarted");
+  ExpectEverySendAnswered("restarted");
 
   for (uint64_t cut : {1u, 40u, 400u, 4000u}) {
     SCOPED_TRACE(cut);
@@ -164,8 +236,8 @@ TEST_F(CoreRunsItsMainLoopTest, ARestartAndAPowerLossInsideTheBootBothComeBackTo
 }
 
 // A cold boot with a package at the start of the card in slot 1 reads it
-// into the internal memory and still comes to its loop. The tests' image
-// binds no card slots: the test makes the one the image would.
+// into the internal memory and still comes to its loop. The card slots'
+// layer is not built: the test adds the slot it would to the image's list.
 TEST_F(CoreRunsItsMainLoopTest, AColdBootReadsThePackageAtTheStartOfACardAndComesToTheLoop) {
   harness.PowerOn();
   OfferCardInSlot(1, {.volumeBase = kNilAddress,
@@ -176,15 +248,13 @@ TEST_F(CoreRunsItsMainLoopTest, AColdBootReadsThePackageAtTheStartOfACardAndCome
   WriteWordField(slot, 0, 1);
   WriteWordField(slot, 4, CardBaseInSlot(1).Value());
   WriteWordField(slot, 16, CardWindowSize(1));
-  const RAMReference current = gCurrentCluster;
-  gCurrentCluster = transientCluster;
-  iCardSlots = ObjectList_NewNonOwningList();
-  gCurrentCluster = current;
+  ASSERT_TRUE(Object_IsIndexical(iCardSlots));
   ObjectMethod(iCardSlots.Value(), kAddLastOperation, Arguments(slot.Value()));
   const uint32_t packagesBefore = gAllPackagesList.IsNil() ? 0 : FixedList_Count(gAllPackagesList);
 
   RunUntilEveryActorWaits();
   ExpectBootedAndWaiting("cold, with a card");
+  ExpectEverySendAnswered("cold, with a card");
   ASSERT_FALSE(gAllPackagesList.IsNil());
   ASSERT_EQ(FixedList_Count(gAllPackagesList), packagesBefore + 1);
   const RAMReference package = ObjectList_At(gAllPackagesList, packagesBefore + 1);

@@ -170,7 +170,7 @@ TEST_F(SystemImageTest, EachRunHoldsClassCsBlockAtItsPlace) {
 }
 
 TEST_F(SystemImageTest, TheIndexicalsNameTheirObjectsAndHaveSymbols) {
-  ASSERT_EQ(SystemImage::Indexicals().size(), 6u);
+  ASSERT_EQ(SystemImage::Indexicals().size(), 12u);
   for (const SystemImage::Indexical& indexical : SystemImage::Indexicals()) {
     Address locator = writer().LocatorAddress(image.IndexicalItem(indexical.name));
     EXPECT_EQ(Board::Load32(locator), 0xF5E00000u) << indexical.name;
@@ -186,6 +186,7 @@ TEST_F(SystemImageTest, TheIndexicalsNameTheirObjectsAndHaveSymbols) {
   }
   EXPECT_FALSE(image.IndexicalObject("iCannotAllocateMemory"));
   EXPECT_FALSE(image.IndexicalObject("iNewItemsGoHere"));
+  EXPECT_FALSE(image.IndexicalObject("iCurrentScene"));
   EXPECT_THROW(image.IndexicalItem("iNoSuchThing"), std::out_of_range);
 
   // The system object has its fields; the card list is an empty list.
@@ -195,6 +196,12 @@ TEST_F(SystemImageTest, TheIndexicalsNameTheirObjectsAndHaveSymbols) {
   MovableBlock cardsBlock = MovableBlock::FromData(cards);
   EXPECT_TRUE(CommonHeader::OfData(cards).ExtraIsListBlock());
   EXPECT_EQ(Board::Load32(cards + cardsBlock.LogicalLength() - 4), 0x0D000000u);
+  // So is the card slots' list; the input queue has its two fields.
+  Address slots = writer().BlockAddress(*image.IndexicalObject("iCardSlots"));
+  EXPECT_TRUE(CommonHeader::OfData(slots).ExtraIsListBlock());
+  EXPECT_EQ(Board::Load32(slots + MovableBlock::FromData(slots).LogicalLength() - 4), 0x0D000000u);
+  Address queue = writer().BlockAddress(*image.IndexicalObject("iInputQueue"));
+  EXPECT_EQ(MovableBlock::FromData(queue).LogicalLength(), 8u);
 }
 
 TEST_F(SystemImageTest, TheImageSymbolsAndItsWindow) {

@@ -12,6 +12,8 @@
 #include "ObjectWorldFixture/LocatorWorld.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/MemoryManager/MemoryManagerGlobals.h"
+#include "Underpinnings/Volumes/BringupStage.h"
 
 // Locators compare as the records they view.
 inline bool operator==(Locator a, Locator b) { return a.GetAddress() == b.GetAddress(); }
@@ -374,6 +376,53 @@ TEST_F(LocatorPageDirectoryTest, TheCollectorIsAskedOnlyForTheTransientClusterOu
   EXPECT_EQ(asked, 1u);
   EXPECT_EQ(collected, 1u);
   SetLocatorReclaimHooks({nullptr, nullptr});
+}
+
+// A locator is handed out outside locator compaction only, and on a boot
+// that took a kept heap over only from kLocatorAllocationReady on, when a
+// compaction a reset cut has been finished; a new boot starts without a
+// kept heap. An allocation the rule forbids is reported in the simulator
+// build.
+TEST_F(LocatorPageDirectoryTest, LocatorsAreHandedOutOnlyOutsideCompactionAndOnceAKeptHeapIsReady) {
+  struct Row {
+    const char* what;
+    bool compacting;
+    bool keptHeap;
+    SystemBringupStage stage;
+    bool allowed;
+  };
+  const Row rows[] = {
+      {"a new heap, early in the boot", false, false, SystemBringupStage::kInitial, true},
+      {"a kept heap before its proxies", false, true, SystemBringupStage::kMemoryManagerReady, false},
+      {"a kept heap with its proxies ready", false, true, SystemBringupStage::kVolumeProxiesReady, false},
+      {"a kept heap once allocation is ready", false, true, SystemBringupStage::kLocatorAllocationReady, true},
+      {"a kept heap, fully up", false, true, SystemBringupStage::kFull, true},
+      {"compacting a new heap", true, false, SystemBringupStage::kInitial, false},
+      {"compacting a kept heap, fully up", true, true, SystemBringupStage::kFull, false},
+  };
+  RAMReference cluster = world.NewCluster();
+  int32_t page = FreshPage(cluster);
+  // Holds the page in the chain while the rows take and give back another.
+  const Locator holder = world.directory.AllocateLocator(page, kTestClass);
+  ASSERT_FALSE(holder.IsNil());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    BringupStage::SetSystemStage(SystemBringupStage::kInitial);
+    SetBootTookKeptHeap(row.keptHeap);
+    if (row.stage != SystemBringupStage::kInitial) BringupStage::SetSystemStage(row.stage);
+    inLocatorCompaction = row.compacting ? 1 : 0;
+    EXPECT_EQ(LocatorAllocationAllowed(), row.allowed);
+    ClearDebugLog();
+    Locator taken = world.directory.AllocateLocator(page, kTestClass);
+    inLocatorCompaction = 0;
+    EXPECT_EQ(DebugLogContains("LocatorAllocationAllowed()"), kSimulatorBuild && !row.allowed);
+    ASSERT_FALSE(taken.IsNil());
+    world.directory.ReleaseLocator(taken);
+  }
+  // A new boot forgets the kept heap of the last one.
+  SetBootTookKeptHeap(true);
+  BringupStage::SetSystemStage(SystemBringupStage::kInitial);
+  EXPECT_TRUE(LocatorAllocationAllowed());
 }
 
 TEST_F(LocatorPageDirectoryTest, TheDumpCountsEachFreeLocatorOnce) {

@@ -11,6 +11,7 @@
 
 #include "BootChangesWorld.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
 
 namespace boot_changes {
 namespace {
@@ -148,6 +149,47 @@ TEST_F(WarmBootChangesTest, APackageClusterInMainRAMIsAbortedOrHasItsCommitFinis
     // and sharing tables: new, uncommitted objects of its own.)
     EXPECT_FALSE(ShadowTable_NewGenerationHasEntry(PersistentCluster_CommittedTable(package), list));
     ExpectTablesSound(package);
+  }
+}
+
+// What a package's committed object holds of other clusters lives on
+// through a warm boot, whatever the stop and whether the package is open
+// or packed up: the volume's own objects and a further cluster's are no
+// package's components, and no package closing takes them away.
+TEST_F(WarmBootChangesTest, APackagesReferencesIntoOtherClustersSurviveAWarmBoot) {
+  struct Row {
+    const char* name;
+    uint32_t reason;
+    uint32_t volumeState;
+    uint8_t packageFlags;
+  };
+  const Row rows[] = {
+      {"an emergency stop, a closed package", kEmergencyShutdown, kAbnormalShutdown, 0},
+      {"an emergency stop, an active package", kEmergencyShutdown, kAbnormalShutdown, PackageClusterFields::kActive},
+      {"a power-off, a closed package", kPowerOffShutdown, kScheduledShutdown, 0},
+      {"a power-off, an active package", kPowerOffShutdown, kScheduledShutdown, PackageClusterFields::kActive},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    world.harness.PowerOn();
+    RAMReference further = NewPersistentCluster(kKept);
+    RAMReference package = NewPersistentCluster(kKept, kPackageClusterClass);
+    PackageClusterRecord(Locator::Of(package).BlockPointer()).SetPackageFlags(row.packageFlags);
+    RAMReference inVolume = KeptList({});
+    RAMReference inFurther = ListIn(further, {});
+    RAMReference list = ListIn(package, {inVolume, inFurther});
+    ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(list.Value()));
+    Commit(VolumeCluster());
+    Commit(further);
+    Commit(package);
+    MainRAMHeap().SetVolumeShutdownState(row.volumeState);
+    RecordStop(row.reason);
+    ASSERT_EQ(world.harness.Run(&WarmReset), Board::BoardStop::kWarmReset);
+    ExpectBootedSoundly();
+    ASSERT_TRUE(Present(list));
+    EXPECT_TRUE(Present(inVolume));
+    EXPECT_TRUE(Present(inFurther));
+    EXPECT_EQ(Elements(list), (std::vector<RAMReference>{inVolume, inFurther, list}));
   }
 }
 

@@ -107,16 +107,6 @@ class IntegrationOutOfMemoryTest : public IntegrationScenarioTest {
     for (Address block : probe) Native::Delete(block);
     return uint32_t(probe.size());
   }
-  // What the scenario's objects name after an integration (the card
-  // holds no object and exports nothing).
-  std::vector<uint32_t> Integrated() const {
-    return {1367, 9, 1361, 8,
-            kNumbers.Value(), kMarker, 77, 1366, 3002, 41, 601, toolsObject.Value(), libObject.Value(),
-            kClasses.Value(), 5, 1363, 0, 0, 1368, 1362, 100,
-            kClasses.Value(), 1363, 1364, 1369, 1370, 0, 0, 5,
-            kList.Value(), (uint32_t(classNumberWord) << ObjectExtraListFormat::wordsFormatPos) | 4, 1364, 1368, 1367,
-            1339, numbers.Value()};
-  }
 
   Address card;
   RAMReference outOfMemory, savedOutOfMemory;

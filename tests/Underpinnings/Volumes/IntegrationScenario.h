@@ -397,6 +397,25 @@ class IntegrationScenarioTest : public ::testing::Test {
     held.push_back(Locator(indirect).Data());
     return held;
   }
+  // What Held() answers after an integration. New numbers: Lib 1361-1364,
+  // Tools 1365-1367 (operations 3001-3002, class operation 41, intrinsic
+  // 601), Notes' script class 1368; the import of Lib's indices 2 to 5 gets
+  // 1363-1364 from the export and an imaginary rest above everything,
+  // 1369-1370.
+  std::vector<uint32_t> Integrated() const {
+    return {1367, 9,  // Tools' object
+            1361, 8,  // Lib's object
+            kNumbers.Value(), kMarker, 77, 1366, 3002, 41, 601, toolsObject.Value(), libObject.Value(),
+            // An active package keeps what active packages define and every
+            // number the volume imports, the imaginary rest of the split
+            // import too (a package installed later is to satisfy it).
+            kClasses.Value(), 5, 1363, 1369, 1370, 1368, 1362, 100,
+            // A closed one keeps every number the volume imports as well, and
+            // loses what it names of other packages without importing it.
+            kClasses.Value(), 1363, 1364, 1369, 1370, 0, 0, 5,
+            kList.Value(), (uint32_t(classNumberWord) << ObjectExtraListFormat::wordsFormatPos) | 4, 1364, 1368, 1367,
+            1339, numbers.Value()};
+  }
 
   // Every object of the volume's kept clusters as integration leaves it:
   // per locator its offset in the volume, its class word and second word

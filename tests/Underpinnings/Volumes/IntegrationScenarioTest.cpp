@@ -23,10 +23,7 @@ TEST_F(MovedIntegrationScenarioTest, TheVolumeStartsWrittenForAnotherBase) {
   EXPECT_EQ(info.ReferenceBase2(), written);
 }
 
-// New numbers: Lib 1361-1364, Tools 1365-1367 (operations 3001-3002,
-// class operation 41, intrinsic 601), Notes' script class 1368; the import
-// of Lib's indices 2 to 5 gets 1363-1364 from the export and an imaginary
-// rest above everything, 1369-1370.
+// The numbers are those of Integrated() (IntegrationScenario.h).
 TEST_F(IntegrationScenarioTest, AnIntegrationRenumbersEveryObjectToWhatItNames) { ExpectWhatEveryObjectNames(); }
 
 TEST_F(MovedIntegrationScenarioTest, AnIntegrationRenumbersEveryObjectToWhatItNames) { ExpectWhatEveryObjectNames(); }
@@ -39,19 +36,7 @@ void IntegrationScenarioTest::ExpectWhatEveryObjectNames() {
   ASSERT_TRUE(head->InitOK());
   ASSERT_NE(head->Next(), nullptr);
   ASSERT_TRUE(head->Next()->InitOK());
-  const std::vector<uint32_t> want = {
-      1367, 9,  // Tools' object
-      1361, 8,  // Lib's object
-      kNumbers.Value(), kMarker, 77, 1366, 3002, 41, 601, toolsObject.Value(), libObject.Value(),
-      // An active package keeps only what active packages define: the
-      // imaginary rest of the import goes.
-      kClasses.Value(), 5, 1363, 0, 0, 1368, 1362, 100,
-      // A closed one keeps every number the volume imports (both pieces of
-      // the split import), and loses what it names of other packages
-      // without importing it.
-      kClasses.Value(), 1363, 1364, 1369, 1370, 0, 0, 5,
-      kList.Value(), (uint32_t(classNumberWord) << ObjectExtraListFormat::wordsFormatPos) | 4, 1364, 1368, 1367, 1339,
-      numbers.Value()};
+  const std::vector<uint32_t> want = Integrated();
   EXPECT_EQ(Held(), want);
   VolumeHeapInfo info(HeapInfo(here));
   EXPECT_EQ(info.ReferenceBase1(), here);

@@ -75,6 +75,10 @@ class RenumberingPassesTest : public ::testing::Test {
         rv.NewObject(notes, kScriptClassNumberListClass, {kRemovedClass, kToolsOldClass}, 0, classNumberWord);
     activeImporter = rv.NewObject(notes, kTriple, {kImportedClass, 0, 0});
     closedImporter = rv.NewObject(old, kTriple, {kImportedClass, removedObject.Value(), 0});
+    lasting = rv.NewCluster(kBlockClusterClass);
+    lastingObject = rv.NewObject(lasting, kTriple, {0, 0, 0});
+    activeToLasting = rv.NewObject(notes, kTriple, {kTriple.Value(), lastingObject.Value(), 0});
+    closedToLasting = rv.NewObject(old, kTriple, {kTriple.Value(), lastingObject.Value(), 0});
     world.heap.DeleteRawCluster(removed);
   }
   ~RenumberingPassesTest() override {
@@ -106,6 +110,8 @@ class RenumberingPassesTest : public ::testing::Test {
   RAMReference system, tools, notes, old, removed, toolsObject, removedObject;
   RAMReference ofRemovedClass, pristineOfRemovedClass, toRemovedCluster, holder, pristineHolder, keeper;
   RAMReference scriptClassNumbers, activeImporter, closedImporter;
+  // A kept cluster that is no package, and what packages hold of it.
+  RAMReference lasting, lastingObject, activeToLasting, closedToLasting;
   IntegrationVolumeRecord record;
   IntegrationVolumeProxy* head = nullptr;
 };
@@ -133,6 +139,12 @@ TEST_F(RenumberingPassesTest, Pass1ClearsWhatARemovedPackageDefined) {
       {"an object holding only what lives", keeper, {kToolsClass, toolsObject.Value(), 0}},
       {"an active package's import", activeImporter, {kImportedClass, 0, 0}},
       {"a closed package's import", closedImporter, {kImportedClass, 0, 0}},
+      // No package defines a lasting cluster's objects, and none takes
+      // them away when it closes.
+      {"an active package's reference to a lasting object", activeToLasting,
+       {kTriple.Value(), lastingObject.Value(), 0}},
+      {"a closed package's reference to a lasting object", closedToLasting,
+       {kTriple.Value(), lastingObject.Value(), 0}},
       {"a script-class number list", scriptClassNumbers,
        {(uint32_t(classNumberWord) << 24) | 2, kRemovedClass, kToolsOldClass}},
   };
@@ -143,16 +155,19 @@ TEST_F(RenumberingPassesTest, Pass1ClearsWhatARemovedPackageDefined) {
   }
 }
 
-// Pass 4 keeps the imports' numbers for closed packages only: an active
-// package holds only what the active packages define.
-TEST_F(RenumberingPassesTest, Pass4KeepsImportsOnlyInClosedPackages) {
+// Pass 4 keeps the imports' numbers in active and closed packages alike:
+// an import no active package defines yet (an imaginary number) is for a
+// package installed later to satisfy.
+TEST_F(RenumberingPassesTest, Pass4KeepsImportsInActiveAndClosedPackages) {
   ASSERT_NO_FATAL_FAILURE(Integrate());
   RenumberPass4(nullptr, head);
   ASSERT_TRUE(head->InitOK());
-  EXPECT_EQ(RenumberingVolume::Word(activeImporter, 0), 0u);
+  EXPECT_EQ(RenumberingVolume::Word(activeImporter, 0), kImportedClass);
   EXPECT_EQ(RenumberingVolume::Word(closedImporter, 0), kImportedClass);
   EXPECT_EQ(RenumberingVolume::Word(closedImporter, 1), 0u);
   EXPECT_EQ(RenumberingVolume::Word(holder, 0), kToolsClass + 1);
+  EXPECT_EQ(RenumberingVolume::Word(activeToLasting, 1), lastingObject.Value());
+  EXPECT_EQ(RenumberingVolume::Word(closedToLasting, 1), lastingObject.Value());
   EXPECT_TRUE(RenumberingVolume::Destroyed(ofRemovedClass));
 }
 
