@@ -5,7 +5,8 @@
 // SwitchTo (try stacks, high-level state, FinishSwitch and all). The third
 // measures the scheduler's RunNext between two ready actors of equal
 // priority (the ready list's sorted insertion, run-soon check, try stacks
-// and all) against swapcontext, side by side in alternating rounds.
+// and all) against swapcontext, side by side in alternating rounds; the
+// project's goal is a quarter of swapcontext's time.
 
 #include <benchmark/benchmark.h>
 #include <ucontext.h>
@@ -237,7 +238,7 @@ void BM_SchedulerRunNextAgainstSwapcontext(benchmark::State& state) {
   // The first is resumed by the host directly: out of the ready list.
   ObjectMethod(iScheduler.Value(), kRemoveReadyOperation, Arguments(gRunNextFirst.Value()));
   bench::SideBySide(
-      state, 2 * kRunNextRoundTrips, 0, [] { ContextNanosecondsPerSwitch(kRunNextRoundTrips); },
+      state, 2 * kRunNextRoundTrips, 0.25, [] { ContextNanosecondsPerSwitch(kRunNextRoundTrips); },
       [] { Actor_SwitchTo(nilObject, gRunNextFirst); });
   iScheduler = currentActor = nilObject;
   ResetActorSwitch();

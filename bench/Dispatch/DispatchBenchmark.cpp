@@ -2,8 +2,8 @@
 // (bench/Common/SideBySide.h), every method a native routine of the same
 // body as the virtual one. The project's goals, also while the machine is
 // busy with other work:
-//   a call through a call-site cache            within 1.3x of a virtual call;
-//   the full cached path (no call-site cache)   within 2x;
+//   a call through a call-site cache            within 1.2x of a virtual call;
+//   the full cached path (no call-site cache)   within 1.8x;
 //   a site of 4 receiver classes                within 2x of a virtual call
 //                                               site of 4 classes.
 // Reported beside them: direct dispatch, sites of 2 and 8 classes, a hit in
@@ -151,12 +151,12 @@ void Context() {
   } while (false)
 
 void BM_FullPathCached(benchmark::State& state) {
-  MONOMORPHIC_SITE(state, 2.0, ObjectMethod(r, kCachedOperation, arguments));
+  MONOMORPHIC_SITE(state, 1.8, ObjectMethod(r, kCachedOperation, arguments));
 }
 BENCHMARK(BM_FullPathCached);
 
 void BM_CallSiteCached(benchmark::State& state) {
-  MONOMORPHIC_SITE(state, 1.3, TAVEL_OBJECT_METHOD(r, kCachedOperation, arguments));
+  MONOMORPHIC_SITE(state, 1.2, TAVEL_OBJECT_METHOD(r, kCachedOperation, arguments));
 }
 BENCHMARK(BM_CallSiteCached);
 

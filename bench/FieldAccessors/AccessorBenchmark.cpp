@@ -2,7 +2,7 @@
 // read of the same field through the memory API (ReadWordField, the local
 // accessor's fast path), both sides in the same run
 // (bench/Common/SideBySide.h). The project's goal, also while the machine is
-// busy: the getter through a call-site cache within 2.5x of the direct read.
+// busy: the getter through a call-site cache within 2x of the direct read.
 // Reported beside it: the getter through the full path, found in the
 // object-method cache and in the direct dispatch list, and a setter through
 // a call-site cache against a direct typed write.
@@ -82,7 +82,7 @@ bool Answers(benchmark::State& state, ArgumentWord answer) {
 void BM_GetterThroughCallSite(benchmark::State& state) {
   ArgumentWord object = World().object.Value();
   if (!Answers(state, TAVEL_OBJECT_METHOD(object, kCachedGetter))) return;
-  bench::SideBySide(state, kCallsPerRound, 2.5, DirectRead{}, GETTER_LOOP(TAVEL_OBJECT_METHOD(object, kCachedGetter)));
+  bench::SideBySide(state, kCallsPerRound, 2, DirectRead{}, GETTER_LOOP(TAVEL_OBJECT_METHOD(object, kCachedGetter)));
 }
 BENCHMARK(BM_GetterThroughCallSite);
 

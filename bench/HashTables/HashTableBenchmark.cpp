@@ -73,7 +73,7 @@ struct TableWorld {
 void BM_ObjectKeyHashTableInsert100000(benchmark::State& state) {
   TableWorld w;
   bench::SideBySide(
-      state, kKeys, 0,
+      state, kKeys, 4,
       [&] {
         std::unordered_map<uint32_t, uint32_t> map;
         for (uint32_t i = 0; i < kKeys; ++i) map.emplace(w.keys[i], i);
@@ -96,7 +96,7 @@ void BM_ObjectKeyHashTableLookup100000(benchmark::State& state) {
     w.Insert(table, w.keys[i], i);
   }
   bench::SideBySide(
-      state, kKeys, 0,
+      state, kKeys, 4,
       [&] {
         uint32_t sum = 0;
         for (uint32_t key : w.keys) sum += map.find(key)->second;

@@ -1,9 +1,10 @@
 // One allocate and one free of a relocatable block of the RAM heap per
-// iteration, in a steady state: a ring of live blocks of mixed sizes (16
+// operation, in a steady state: a ring of live blocks of mixed sizes (16
 // bytes to 4 KiB, as many small as large ones on a log scale), each
 // iteration freeing the oldest and allocating the next size. The same
-// sequence of sizes through malloc and free runs beside it; the ratio of the
-// two times is the heap's cost against the host's allocator.
+// sequence of sizes through malloc and free runs beside it in the same run,
+// each side with its own ring; the ratio is the heap's cost against the
+// host's allocator.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "../Common/SideBySide.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
@@ -52,40 +54,51 @@ struct HeapWorld {
   RAMHeap heap;
 };
 
-void BM_HeapAllocateFree(benchmark::State& state) {
+constexpr uint64_t kStepsPerRound = 4096;
+
+// One side's ring: a round frees the oldest block and allocates the next
+// size kStepsPerRound times; both sides walk the same sequence of sizes.
+template <class Free, class Allocate, class Block>
+void Steps(std::vector<Block>& live, uint32_t& slot, uint32_t& next, Free&& free, Allocate&& allocate) {
+  const std::vector<uint32_t>& sizes = Sizes();
+  for (uint64_t step = 0; step < kStepsPerRound; ++step) {
+    free(live[slot]);
+    live[slot] = allocate(slot, sizes[next++ % kSizes]);
+    benchmark::DoNotOptimize(live[slot]);
+    if (++slot == kLiveBlocks) slot = 0;
+  }
+}
+
+void BM_HeapAllocateFreeAgainstMalloc(benchmark::State& state) {
   HeapWorld world;
   const std::vector<uint32_t>& sizes = Sizes();
-  std::vector<RAMReference> live(kLiveBlocks);
-  uint32_t next = 0;
-  for (uint32_t slot = 0; slot < kLiveBlocks; ++slot)
-    live[slot] = world.heap.NewRelocatableBlock(world.LocatorOf(slot), sizes[next++ % kSizes], 0, ClassNumber(1300));
-  uint32_t slot = 0;
-  for (auto _ : state) {
-    world.heap.DestroyRelocatableBlock(live[slot]);
-    live[slot] = world.heap.NewRelocatableBlock(world.LocatorOf(slot), sizes[next++ % kSizes], 0, ClassNumber(1300));
-    benchmark::DoNotOptimize(live[slot]);
-    if (++slot == kLiveBlocks) slot = 0;
+  std::vector<RAMReference> blocks(kLiveBlocks);
+  std::vector<void*> mallocs(kLiveBlocks);
+  uint32_t blockSlot = 0, blockNext = 0, mallocSlot = 0, mallocNext = 0;
+  for (uint32_t slot = 0; slot < kLiveBlocks; ++slot) {
+    blocks[slot] = world.heap.NewRelocatableBlock(world.LocatorOf(slot), sizes[blockNext++ % kSizes], 0,
+                                                  ClassNumber(1300));
+    mallocs[slot] = std::malloc(sizes[mallocNext++ % kSizes]);
   }
+  bench::SideBySide(
+      state, kStepsPerRound, 2,
+      [&] {
+        Steps(
+            mallocs, mallocSlot, mallocNext, [](void* block) { std::free(block); },
+            [](uint32_t, uint32_t size) { return std::malloc(size); });
+      },
+      [&] {
+        Steps(
+            blocks, blockSlot, blockNext, [&](RAMReference block) { world.heap.DestroyRelocatableBlock(block); },
+            [&](uint32_t slot, uint32_t size) {
+              return world.heap.NewRelocatableBlock(world.LocatorOf(slot), size, 0, ClassNumber(1300));
+            });
+      });
   if (world.heap.FreeSpace() == 0) state.SkipWithError("the heap ran full");
+  for (void* block : mallocs) std::free(block);
 }
-BENCHMARK(BM_HeapAllocateFree);
-
-void BM_MallocFree(benchmark::State& state) {
-  const std::vector<uint32_t>& sizes = Sizes();
-  std::vector<void*> live(kLiveBlocks);
-  uint32_t next = 0;
-  for (uint32_t slot = 0; slot < kLiveBlocks; ++slot) live[slot] = std::malloc(sizes[next++ % kSizes]);
-  uint32_t slot = 0;
-  for (auto _ : state) {
-    std::free(live[slot]);
-    live[slot] = std::malloc(sizes[next++ % kSizes]);
-    benchmark::DoNotOptimize(live[slot]);
-    if (++slot == kLiveBlocks) slot = 0;
-  }
-  for (void* block : live) std::free(block);
-}
-BENCHMARK(BM_MallocFree);
+BENCHMARK(BM_HeapAllocateFreeAgainstMalloc)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN();

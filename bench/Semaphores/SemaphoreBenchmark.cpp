@@ -3,12 +3,17 @@
 // the second does the reverse, so that each hand-off is a Release that
 // makes the waiter ready and an Access that waits and switches to it (the
 // waiting list, WaitForSemaphore, the scheduler's switch with its run-soon
-// check and pending-semaphore dispatch, try stacks and all).
+// check and pending-semaphore dispatch, try stacks and all). Beside it, in
+// alternating rounds of the same run, the same round trips between two host
+// threads through a mutex and a condition variable; the project's goal is a
+// tenth of their time.
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Common/SideBySide.h"
@@ -53,6 +58,45 @@ ArgumentWord HandOffMain(ArgumentWord self, const ArgumentWords&, uint32_t) {
   }
 }
 
+// The host's own hand-off: a turn passed between this thread and a second
+// one under one mutex, each waiting on its own condition variable.
+class HostHandOff {
+ public:
+  HostHandOff() : partner_([this] { Partner(); }) {}
+  void RoundTrips(uint64_t count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (uint64_t i = 0; i < count; ++i) {
+      partnersTurn_ = true;
+      toPartner_.notify_one();
+      toMain_.wait(lock, [this] { return !partnersTurn_; });
+    }
+  }
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = partnersTurn_ = true;
+    }
+    toPartner_.notify_one();
+    partner_.join();
+  }
+
+ private:
+  void Partner() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      toPartner_.wait(lock, [this] { return partnersTurn_; });
+      if (stop_) return;
+      partnersTurn_ = false;
+      toMain_.notify_one();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable toPartner_, toMain_;
+  bool partnersTurn_ = false, stop_ = false;
+  std::thread partner_;
+};
+
 void BM_SemaphoreHandOffBetweenTwoActors(benchmark::State& state) {
   InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
   ResetActorSwitch();
@@ -79,18 +123,16 @@ void BM_SemaphoreHandOffBetweenTwoActors(benchmark::State& state) {
   ClassMethod(kHandOffActorClass, kNewClassOperation, Arguments(0));
   // The first is resumed by the host directly: out of the ready list.
   ObjectMethod(iScheduler.Value(), kRemoveReadyOperation, Arguments(gHandOff.first.Value()));
-  Actor_SwitchTo(nilObject, gHandOff.first);  // warm up
-  double total = 0;
-  for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    Actor_SwitchTo(nilObject, gHandOff.first);
-    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-  }
-  state.counters["ns_per_handoff"] = total / (double(state.iterations()) * double(2 * kRoundTrips));
+  HostHandOff host;
+  bench::SideBySide(
+      state, 2 * kRoundTrips, 0.1, [&] { host.RoundTrips(kRoundTrips); },
+      [] { Actor_SwitchTo(nilObject, gHandOff.first); });
+  host.Stop();
   iScheduler = currentActor = nilObject;
   ResetActorSwitch();
 }
 BENCHMARK(BM_SemaphoreHandOffBetweenTwoActors)->Unit(benchmark::kMillisecond);
+
 
 }  // namespace
 

@@ -317,6 +317,40 @@ CodeWord ResolveMethodEntry(ClassObject classObject, MethodEntry entry, uint32_t
   return entry.codeAddress;
 }
 
+namespace {
+
+// Inherited and delegated sends bypass the object-method cache, so each one
+// searched the precedence list again. The host remembers what a search found
+// for (kind, receiver class, starting class, operation) until the dispatch
+// epoch moves, the same rule by which call-site caches are believed.
+struct StartedSearch {
+  uint64_t epoch = 0;  // 0: empty (no epoch is 0)
+  uint32_t classNumber = 0, startingClass = 0, operation = 0, kind = 0;
+  CodeWord code = 0;
+  uint32_t cachedRegister = 0;
+
+  bool Matches(DispatchKind k, uint32_t c, uint32_t s, uint32_t o) const {
+    return epoch == gDispatchEpoch && classNumber == c && startingClass == s && operation == o && kind == uint32_t(k);
+  }
+  void Remember(DispatchKind k, uint32_t c, uint32_t s, uint32_t o, CodeWord found, uint32_t r) {
+    epoch = gDispatchEpoch;
+    kind = uint32_t(k);
+    classNumber = c;
+    startingClass = s;
+    operation = o;
+    code = found;
+    cachedRegister = r;
+  }
+};
+StartedSearch gStartedSearches[256];
+
+StartedSearch& StartedSearchOf(DispatchKind kind, uint32_t classNumber, uint32_t startingClass, uint32_t operation) {
+  uint32_t h = (classNumber * 0x9E3779B1u) ^ (startingClass * 0x85EBCA77u) ^ (operation * 0xC2B2AE3Du) ^ uint32_t(kind);
+  return gStartedSearches[(h ^ (h >> 16)) & 255];
+}
+
+}  // namespace
+
 CodeWord DispatchObjectMethod(ArgumentWord& receiver, uint32_t operation, DispatchKind kind, uint32_t startingClass,
                               uint32_t& cachedRegister) {
   cachedRegister = 0;
@@ -331,17 +365,24 @@ CodeWord DispatchObjectMethod(ArgumentWord& receiver, uint32_t operation, Dispat
   }
   bool caching = (kind & 3) == 0;
   ClassNumber start = caching ? ClassNumber(classNumber) : ClassNumber(startingClass);
+  StartedSearch* remembered = caching ? nullptr : &StartedSearchOf(kind, classNumber, startingClass, operation);
+  if (remembered != nullptr && remembered->Matches(kind, classNumber, startingClass, operation)) {
+    cachedRegister = remembered->cachedRegister;
+    return remembered->code;
+  }
   Address found = RealSearchForMethod(ClassNumber(classNumber), operation, kind, start);
   if (found.IsNil()) return DispatcherCode::kMethodNotFound;
   MethodEntry entry = MethodEntry::Load(found);
   // Only a scripted entry needs the class object (for its script list).
-  ClassObject classObject =
-      entry.CodeKind() == kScriptedMethodKind ? ClassPointerFromClassList(ClassNumber(classNumber)) : ClassObject();
+  bool scripted = entry.CodeKind() == kScriptedMethodKind;
+  ClassObject classObject = scripted ? ClassPointerFromClassList(ClassNumber(classNumber)) : ClassObject();
   CodeWord code = ResolveMethodEntry(classObject, entry, cachedRegister);
   if (caching && !objectMethodCachePtr.IsNil()) {
     uint32_t key = ObjectCacheKey(operation, classNumber);
     if (key != 0) InsertIntoCacheBlock(ObjectCacheBlockOf(key), key, code, cachedRegister);
   }
+  // A script's translation is looked up afresh each time, as before.
+  if (remembered != nullptr && !scripted) remembered->Remember(kind, classNumber, startingClass, operation, code, cachedRegister);
   return code;
 }
 

@@ -155,6 +155,35 @@ TEST_F(DispatcherTest, DelegatedCallsIncludeTheStartingClassAndLeaveTheCachesAlo
   EXPECT_EQ(CachedKeys(), 0u);
 }
 
+// Repeated inherited and delegated sends answer from what is installed now:
+// after a class is replaced (and the caches flushed, as every change of the
+// class list does) they reach its new methods, never what they found before.
+TEST_F(DispatcherTest, InheritedAndDelegatedCallsFollowAReplacedClass) {
+  struct Case {
+    const char* name;
+    bool delegated;
+    ClassNumber start;
+    uint32_t before, after;
+  };
+  const Case cases[] = {
+      {"inherited past the leaf", false, ClassNumber(11), 3, 17},
+      {"delegated from the middle", true, ClassNumber(10), 3, 17},
+      {"inherited past the middle", false, ClassNumber(10), 1, 1},
+  };
+  auto send = [&](const Case& c) {
+    return c.delegated ? DelegatedObjectMethod(c.start, leaf.Value(), OperationNumber(0x30))
+                       : InheritedObjectMethod(c.start, leaf.Value(), OperationNumber(0x30));
+  };
+  for (const Case& c : cases)
+    for (int repeat = 0; repeat < 2; ++repeat) EXPECT_EQ(send(c), c.before) << c.name;
+  RAMReference replacement =
+      world.NewClassObject({.precedence = {5, 1}, .operations = {NativeEntry(0x30, MethodCode<17>())}});
+  Board::Store32(classListPtr + 4 * 10, replacement.Value());  // replaces class 10
+  FlushObjectMethodCache();
+  for (const Case& c : cases)
+    for (int repeat = 0; repeat < 2; ++repeat) EXPECT_EQ(send(c), c.after) << c.name;
+}
+
 TEST_F(DispatcherTest, AStartingClassThatIsNotInstalledFails) {
   EXPECT_EQ(Try([&] {
               DelegatedObjectMethod(ClassNumber(7), world.World().NewObject(ClassNumber(7), 8).Value(),
