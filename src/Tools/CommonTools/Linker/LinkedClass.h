@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Tools/CommonTools/Linker/HeapDescriptor.h"
+#include "Tools/CommonTools/Linker/MethodListWriter.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 
 class LinkedClass : public DefinedClassDescriptor, public HeapDescriptor {
@@ -23,4 +25,11 @@ class LinkedClass : public DefinedClassDescriptor, public HeapDescriptor {
   void markScriptClass() { flagsB |= kMadeByLinker; }
 
   uint32_t blockLength() const override;
+
+  // The method lists, each in ascending operation number (sortMethods).
+  MethodList operationMethods;
+  MethodList intrinsicMethods;
+  MethodList classOperationMethods;
+  // No method of the class has an operation number above 65535.
+  bool allNumbersFitIn16Bits = true;
 };

@@ -9,6 +9,7 @@
 class LinkedMethod : public MethodDescriptor {
  public:
   explicit LinkedMethod(RecordCursor& record) : MethodDescriptor(record) {}
+  explicit LinkedMethod(OperationDescriptor* operation) : MethodDescriptor(operation) {}
 
   ByteWebPosition codeWordPosition;
   // The scripted-method reference in the unlinked and in the pre-linked
