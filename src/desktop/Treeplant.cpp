@@ -45,11 +45,12 @@ int PlantTree(const std::string& path) {
   size_t next = SkipPrefix(path);
   for (size_t slash = path.find('\\', next); slash != std::string::npos;
        slash = path.find('\\', next)) {
-    if (Host::MakeDirectory(path.substr(0, slash)) != 0 && errno != EEXIST) return 1;
+    Host::Result<> made = Host::MakeDirectory(path.substr(0, slash));
+    if (!made && made.error().number != EEXIST) return 1;
     next = slash + 1;
   }
   if (next == path.size()) return 0;
-  return Host::MakeDirectory(path);
+  return Host::MakeDirectory(path) ? 0 : -1;
 }
 
 bool AsksForHelp(int argc, char** argv) {

@@ -8,24 +8,26 @@
 #include <cstdio>
 #include <string_view>
 
+#include "Platform/Host/HostResult.h"
+
 namespace Host {
 
 // fopen on the host form of the path; a 'b' in the mode is accepted and
-// changes nothing here. Returns nullptr with errno set on failure.
-std::FILE* OpenFile(std::string_view typed, const char* mode);
+// changes nothing here. The caller closes the file.
+Result<std::FILE*> OpenFile(std::string_view typed, const char* mode);
 
-// Creates one directory level. Answers 0, or -1 with errno set (EEXIST when
-// the directory or a file of that name exists already).
-int MakeDirectory(std::string_view typed);
+// Creates one directory level. Fails with EEXIST when the directory or a file
+// of that name exists already.
+Result<> MakeDirectory(std::string_view typed);
 
-// Deletes a file. Answers true on success.
-bool DeleteFile(std::string_view typed);
+// Deletes a file.
+Result<> DeleteFile(std::string_view typed);
 
-// Renames a file; fails when the new name exists already.
-bool MoveFile(std::string_view from, std::string_view to);
+// Renames a file; fails with EEXIST when the new name exists already.
+Result<> MoveFile(std::string_view from, std::string_view to);
 
 // Renames a file over another in one step: at every moment the name `to`
 // holds either its old contents or those of `from`.
-bool ReplaceFile(std::string_view from, std::string_view to);
+Result<> ReplaceFile(std::string_view from, std::string_view to);
 
 }  // namespace Host

@@ -68,8 +68,9 @@ FileKind DockhandFiles::Kind(std::string_view path) {
 // and again after it, in case the name changed in between.
 std::unique_ptr<PackageFile> DockhandFiles::OpenForReading(std::string_view path) {
   if (Kind(path) != FileKind::Regular) return nullptr;
-  std::FILE* file = Host::OpenFile(path, "rb");
-  if (!file) return nullptr;
+  Host::Result<std::FILE*> opened = Host::OpenFile(path, "rb");
+  if (!opened) return nullptr;
+  std::FILE* file = opened.value();
   struct stat st{};
   if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
     std::fclose(file);
@@ -115,8 +116,8 @@ bool DockhandFiles::Exists(std::string_view path) {
   return ::stat(Host::HostPath(path).c_str(), &st) == 0;
 }
 
-bool DockhandFiles::Delete(std::string_view path) { return Host::DeleteFile(path); }
+bool DockhandFiles::Delete(std::string_view path) { return static_cast<bool>(Host::DeleteFile(path)); }
 
-bool DockhandFiles::Replace(std::string_view from, std::string_view to) { return Host::ReplaceFile(from, to); }
+bool DockhandFiles::Replace(std::string_view from, std::string_view to) { return static_cast<bool>(Host::ReplaceFile(from, to)); }
 
 }  // namespace dockhand

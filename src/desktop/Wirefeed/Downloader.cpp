@@ -302,11 +302,12 @@ namespace {
 // The file and erased flash (0xFF) behind it, as much as one flash block,
 // which goes to the device with it. Answers false after printing why.
 bool ReadDataFile(const std::string& name, std::vector<uint8_t>& buffer) {
-  std::FILE* file = Host::OpenFile(name, "rb");
-  if (!file) {
+  Host::Result<std::FILE*> opened = Host::OpenFile(name, "rb");
+  if (!opened) {
     std::fprintf(stderr, "### %s - could not open data file\n", kProgramName);
     return false;
   }
+  std::FILE* file = opened.value();
   struct stat st {};
   bool known = ::fstat(fileno(file), &st) == 0 && st.st_size >= 0;
   uint64_t size = known ? static_cast<uint64_t>(st.st_size) : 0;

@@ -78,24 +78,36 @@ TEST_F(HostPathTest, SettingsFileIsReadWhenTheEnvironmentIsSilent) {
 
 TEST_F(HostPathTest, FileCallsUseTheMappedPaths) {
   setenv("TAVEL_DRIVE_D", dir.path().c_str(), 1);
-  ASSERT_EQ(Host::MakeDirectory("D:\\sub"), 0);
-  errno = 0;
-  EXPECT_EQ(Host::MakeDirectory("D:\\sub"), -1);
-  EXPECT_EQ(errno, EEXIST);
+  ASSERT_TRUE(Host::MakeDirectory("D:\\sub"));
+  Host::Result<> again = Host::MakeDirectory("D:\\sub");
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().number, EEXIST);
+  EXPECT_STREQ(again.error().operation, "mkdir");
 
-  std::FILE* f = Host::OpenFile("D:\\sub\\one", "wb");
+  Host::Result<std::FILE*> missing = Host::OpenFile("D:\\sub\\none", "rb");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.value(), nullptr);
+  EXPECT_EQ(missing.error().number, ENOENT);
+  EXPECT_STREQ(missing.error().operation, "open");
+
+  std::FILE* f = Host::OpenFile("D:\\sub\\one", "wb").value();
   ASSERT_NE(f, nullptr);
   std::fputs("1", f);
   std::fclose(f);
   testsupport::WriteFile(dir.path() / "sub" / "two", "2");
 
-  EXPECT_FALSE(Host::MoveFile("D:\\sub\\one", "D:\\sub\\two")) << "an existing target is kept";
+  Host::Result<> kept = Host::MoveFile("D:\\sub\\one", "D:\\sub\\two");
+  EXPECT_FALSE(kept) << "an existing target is kept";
+  EXPECT_EQ(kept.error().number, EEXIST);
   EXPECT_EQ(testsupport::ReadFile(dir.path() / "sub" / "two"), "2");
   EXPECT_TRUE(Host::ReplaceFile("D:\\sub\\one", "D:\\sub\\two"));
   EXPECT_EQ(testsupport::ReadFile(dir.path() / "sub" / "two"), "1");
   EXPECT_TRUE(Host::MoveFile("D:\\sub\\two", "D:\\sub\\three"));
   EXPECT_TRUE(Host::DeleteFile("D:\\sub\\three"));
-  EXPECT_FALSE(Host::DeleteFile("D:\\sub\\three"));
+  Host::Result<> gone = Host::DeleteFile("D:\\sub\\three");
+  EXPECT_FALSE(gone);
+  EXPECT_EQ(gone.error().number, ENOENT);
+  EXPECT_STREQ(gone.error().operation, "unlink");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ bool ActivateInputFile() {
   InputFileEntry* entry = currentInputFile();
   if (!entry) return false;
   if (!entry->stream) {
-    entry->stream = Host::OpenFile(entry->path->getName(), entry->binary ? "rb" : "r");
+    entry->stream = Host::OpenFile(entry->path->getName(), entry->binary ? "rb" : "r").value();
     if (!entry->stream) {
       reportError("Can't find file \"%s\"", displayPath(entry->path->getName()).c_str());
       return false;

@@ -28,8 +28,9 @@ bool readLine(std::FILE* file, std::string& line) {
 }  // namespace
 
 void readLinkListFile(const char* name) {
-  std::FILE* file = Host::OpenFile(name, "r");
-  if (!file) {
+  Host::Result<std::FILE*> opened = Host::OpenFile(name, "r");
+  std::FILE* file = opened.value();
+  if (!opened) {
     reportError("Can't open input file %s.", name);
     return;
   }

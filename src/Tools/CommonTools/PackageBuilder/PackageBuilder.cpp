@@ -76,11 +76,12 @@ bool readInputFile(const char* name, std::unique_ptr<char[]>& data, uint32_t& le
 
 bool readWholeFile(const char* path, std::vector<uint8_t>& data) {
   data.clear();
-  std::FILE* file = Host::OpenFile(path, "rb");
-  if (!file) {
+  Host::Result<std::FILE*> opened = Host::OpenFile(path, "rb");
+  if (!opened) {
     reportError("could not open file %s for reading", path);
     return false;
   }
+  std::FILE* file = opened.value();
   // No output may replace the library while it is read.
   noteInputFile(Host::HostPath(path).c_str(), displayPath(path).c_str());
   long size = -1;

@@ -44,9 +44,9 @@ Candidate kindOf(const FilePath& candidate) {
 
 // A file counts when it opens; it is closed again at once.
 bool opens(const FilePath& candidate, bool binary) {
-  std::FILE* file = Host::OpenFile(candidate.getName(), modeFor(binary));
-  if (!file) return false;
-  std::fclose(file);
+  Host::Result<std::FILE*> opened = Host::OpenFile(candidate.getName(), modeFor(binary));
+  if (!opened) return false;
+  std::fclose(opened.value());
   return true;
 }
 
@@ -175,7 +175,7 @@ InputFileEntry* nextInputFileToRead() {
     InputFileEntry& entry = stack[top];
     if (!entry.atEnd) {
       if (entry.stream || isStandardInput(entry)) return &entry;
-      entry.stream = Host::OpenFile(entry.path->getName(), modeFor(entry.binary));
+      entry.stream = Host::OpenFile(entry.path->getName(), modeFor(entry.binary)).value();
       if (entry.stream) return &entry;
       // Found when it was pushed, gone now: nothing of it can be read.
       reportError("Can't find file \"%s\"", displayPath(entry.path->getName()).c_str());

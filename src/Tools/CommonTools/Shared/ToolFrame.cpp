@@ -85,9 +85,9 @@ bool endsWithExe(const char* path) {
 std::FILE* openArgumentFile(const char* path) {
   const char* lastBackslash = std::strrchr(path, '\\');
   if (lastBackslash) {
-    if (std::FILE* file = Host::OpenFile(lastBackslash + 1, "r")) return file;
+    if (Host::Result<std::FILE*> beside = Host::OpenFile(lastBackslash + 1, "r")) return beside.value();
   }
-  return Host::OpenFile(path, "r");
+  return Host::OpenFile(path, "r").value();
 }
 
 // Splits the argument file into parameters (quotes group, "#" starts a
