@@ -154,7 +154,19 @@ function(tavel_program name)
   endif()
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   tavel_record_target(${name} FILES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TAVEL_PROGRAMS ${name})
 endfunction()
+
+# The target `programs` builds every deliverable program and nothing else (no
+# tests, no benchmarks): what scripts/run needs.
+function(tavel_add_programs_target)
+  get_property(programs GLOBAL PROPERTY TAVEL_PROGRAMS)
+  add_custom_target(programs)
+  if(programs)
+    add_dependencies(programs ${programs})
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_add_programs_target)
 
 # A GoogleTest binary for one folder of tests. PROGRAMS names the deliverables
 # the tests run as subprocesses: they are built first, and the tests find them

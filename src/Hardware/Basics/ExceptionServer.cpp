@@ -59,10 +59,13 @@ uint32_t PendingClockBits() {
   return latched & enabled & (Board::kClockRolloverBit | Board::kClockAlarmBit);
 }
 
+// The bit is cleared before the handler runs: a clock that the handler's
+// own reading moves on past the next alarm latches it again, and it stays
+// pending for the next safe point instead of being cleared unseen.
 bool DeliverClockSource(uint32_t pending, uint32_t bit, uint32_t source) {
   if ((pending & bit) == 0) return false;
-  if (!DeliverInterrupt(source)) ++gDelivered;  // ignored, as the default handler does
   Board::WriteClockRegister(Board::kInterrupt5StatusRegister, bit);
+  if (!DeliverInterrupt(source)) ++gDelivered;  // ignored, as the default handler does
   return true;
 }
 

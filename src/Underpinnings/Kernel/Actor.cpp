@@ -224,11 +224,16 @@ void Actor_SetPriority(RAMReference self, int16_t priority) {
   SendToScheduler(kAddToOperation, self.Value());
 }
 
+void Actor_BeginWaitFor(RAMReference self, RAMReference semaphore) {
+  Actor actor(self);
+  actor.SetWaitingFor(semaphore);
+  actor.SetStatus(kWaiting);
+}
+
 void Actor_WaitForSemaphore(RAMReference self, RAMReference semaphore) {
   Actor actor(self);
   if (!semaphore.IsNil()) {
-    actor.SetWaitingFor(semaphore);
-    actor.SetStatus(kWaiting);
+    Actor_BeginWaitFor(self, semaphore);
     SendToScheduler(kSchedulerRemoveOperation, self.Value());
   } else {
     actor.SetWaitingFor(nilObject);
@@ -257,6 +262,28 @@ struct RunSoonLevelKept {
 };
 }  // namespace
 
+namespace {
+// The running actor fails at once, also when the work failing it runs in
+// the middle of its wait (joined to its semaphore, or made ready again by a
+// release on the way): it leaves the semaphore, giving its place in the
+// count back, or the ready list, and runs on to raise the failure.
+void StopWaitingToRaise(RAMReference self) {
+  Actor actor(self);
+  if (actor.Status() == kWaiting) {
+    RAMReference semaphore = actor.WaitingFor();
+    if (!semaphore.IsNil()) ObjectMethod(semaphore.Value(), kSchedulerRemoveOperation, Arguments(self.Value()));
+    actor.SetWaitingFor(nilObject);
+  } else if (actor.Status() == kReady) {
+    // Exactly this actor: RemoveReady could take out another one.
+    if (!iScheduler.IsNil())
+      InheritedObjectMethod(kSchedulerClass, iScheduler.Value(), kRemoveOperation, Arguments(self.Value()));
+  } else {
+    return;
+  }
+  actor.SetStatus(kRunning);
+}
+}  // namespace
+
 void Actor_FailSoon(RAMReference target, RAMReference exception) {
   if (failQueueCount >= kFailQueueEntries) {
     // Past the queue's room nothing can be kept: dropped, and said so.
@@ -272,6 +299,7 @@ void Actor_FailSoon(RAMReference target, RAMReference exception) {
   RunSoonLevelKept level;
   Actor actor(entry.actor);
   if (entry.actor == currentActor) {
+    StopWaitingToRaise(entry.actor);
     waitingForSomeone = false;
     Fail(entry.exception);
   }

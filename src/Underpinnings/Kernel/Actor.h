@@ -182,6 +182,10 @@ void Actor_Finalize(RAMReference actor);
 void Actor_Suspend(RAMReference actor);
 void Actor_SetPriority(RAMReference actor, int16_t priority);
 void Actor_WaitForSemaphore(RAMReference actor, RAMReference semaphore);
+// The first half of WaitForSemaphore(semaphore), without the switch: the
+// semaphore recorded and the status waiting. Access makes it one step with
+// joining the semaphore's list.
+void Actor_BeginWaitFor(RAMReference actor, RAMReference semaphore);
 
 // How many failures FailSoon can be handing over at once.
 inline constexpr uint32_t kFailQueueEntries = 4;

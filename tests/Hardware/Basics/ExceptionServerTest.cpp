@@ -167,6 +167,30 @@ TEST_F(ExceptionServerTest, AnAlarmLoadedAndNotYetReachedIsArmedOnlyUntilItGoesO
   EXPECT_FALSE(Board::ClockAlarmArmed());
 }
 
+// An alarm handler whose own clock reading finds that the time moved past
+// the next alarm it loads, as a host-driven clock does between two ticks.
+void LoadTheNextAlarmAndPassIt(uint32_t parameter) {
+  Record(parameter);
+  if (gCalls.size() > 1) return;
+  const uint64_t at = (Board::ClockTicks() + 10) % Board::kClockCounterModulus;
+  Board::WriteClockRegister(Board::kClockAlarmHighRegister, uint32_t(at >> 32));
+  Board::WriteClockRegister(Board::kClockAlarmLowRegister, uint32_t(at));
+  Board::AdvanceClock(10);
+}
+
+TEST_F(ExceptionServerTest, AnAlarmLatchedWhileItsHandlerRunsStaysPendingForTheNextSafePoint) {
+  ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &LoadTheNextAlarmAndPassIt, 0x81);
+  EnableClockInterrupts();
+  ArmAlarmIn(10);
+  Board::AdvanceClock(10);  // the first alarm; the second comes due within the same tick
+  EXPECT_TRUE(ExceptionServer::DeliverPendingInterrupts());
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_TRUE(Board::ClockInterruptPending()) << "the second alarm was cleared unseen";
+  EXPECT_TRUE(ExceptionServer::DeliverPendingInterrupts());
+  EXPECT_EQ(gCalls.size(), 2u);
+  EXPECT_FALSE(Board::ClockInterruptPending());
+}
+
 int gLatched = 0;
 void CountLatched() { ++gLatched; }
 

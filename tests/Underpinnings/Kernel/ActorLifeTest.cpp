@@ -137,7 +137,7 @@ struct BurialSeen {
 BurialSeen gBurialSeen;
 bool SegmentInUse(Address segment) {
   for (const StackArenaBlock& used : StackArenaUsedSegments())
-    if (used.header + kStackSegmentHeaderSize == segment) return true;
+    if (StackOfSegment(used) == segment) return true;
   return false;
 }
 bool ObjectExists(RAMReference object) { return Locator::Of(object).Kind() == Locator::kFastDispatchedRAM; }

@@ -4,8 +4,12 @@
 // runs it in.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "SemaphoreWorld.h"
 #include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 namespace {
 
@@ -13,6 +17,7 @@ using namespace semaphore_world;
 
 constexpr CodeWord kRecordCode = SystemCode(4250);
 constexpr CodeWord kRequestMoreCode = SystemCode(4251);
+constexpr CodeWord kFailCode = SystemCode(4252);
 
 std::vector<ArgumentWord> gRuns;
 ArgumentWord RecordRun(ArgumentWord parameters, const ArgumentWords&, uint32_t) {
@@ -26,11 +31,18 @@ ArgumentWord RequestMore(ArgumentWord parameters, const ArgumentWords&, uint32_t
   return 0;
 }
 
+RAMReference gFailure;
+ArgumentWord FailRun(ArgumentWord parameters, const ArgumentWords&, uint32_t) {
+  gRuns.push_back(parameters);
+  Fail(gFailure);
+}
+
 class UserRunSoonTest : public ::testing::Test, public SemaphoreWorld {
  protected:
   UserRunSoonTest() {
     NativeCodeTable::RegisterSystemRoutine(kRecordCode, &RecordRun);
     NativeCodeTable::RegisterSystemRoutine(kRequestMoreCode, &RequestMore);
+    NativeCodeTable::RegisterSystemRoutine(kFailCode, &FailRun);
     world.SetFixedWords(kDataListClass, 1);
     userRunList = inputSemaphore = nilObject;
     gRuns.clear();
@@ -133,6 +145,72 @@ TEST_F(UserRunSoonTest, SystemLevelWorkQueuedByAnActorRunsAtItsNextSwitch) {
   EXPECT_EQ(log, (Log{"A queues", "B after the work", "A again"}));
   EXPECT_TRUE(runSoonQueue.Empty());
   EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kDispatchObjectMethod);
+}
+
+TEST_F(UserRunSoonTest, AFailingSystemLevelEntryLetsTheRestRunPutsTheLevelBackAndFailsTheInterruptedCode) {
+  gFailure = world.classes.World().NewObject(ClassNumber(600), 8);
+  RAMReference semaphore = NewSemaphore(5);
+  RAMReference caught;
+  uint16_t levelAfter = 0xFFFF;
+  std::vector<ArgumentWord> runsAtCatch;
+  NewActor([&] {
+    Semaphore_RunSoon(false, Record(), 7);                        // runs second
+    Semaphore_RunSoon(false, TransitionVector{kFailCode, 0}, 8);  // runs first, and fails
+    caught = Try([&] {
+      ObjectMethod(semaphore.Value(), kReleaseCountOperation);  // the check runs before it
+      log.push_back("went on after the failure");
+    });
+    levelAfter = runSoonFalseLevel;
+    runsAtCatch = gRuns;
+  });
+  RunNextFromHost();
+  EXPECT_EQ(caught, gFailure);
+  EXPECT_EQ(runsAtCatch, (std::vector<ArgumentWord>{8, 7})) << "the rest ran before the failure went on";
+  EXPECT_EQ(levelAfter, 0u);
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(runSoonQueue.Empty());
+  EXPECT_FALSE(Semaphore_RunningSoon());
+  EXPECT_TRUE(AllEnded());
+}
+
+TEST_F(UserRunSoonTest, AListEntryIsFourWordsOfTheSystemsBigEndianAndRunsWithItsParameter) {
+  Semaphore_CreateUserRunList();
+  const TransitionVector proc{kRecordCode, 0x00C0FFEE};
+  Semaphore_RunSoon(true, proc, 0xFEDCBA98);
+  ASSERT_EQ(ListCount(), 1u);
+  uint8_t stored[kUserRunListStride + 4] = {};
+  list_support::Send(userRunList, kElementAtOperation, Arguments(1, stored));
+  const uint32_t code = kRecordCode;
+  const uint8_t expected[kUserRunListStride] = {uint8_t(code >> 24), uint8_t(code >> 16), uint8_t(code >> 8),
+                                                uint8_t(code),       0x00, 0xC0, 0xFF, 0xEE,
+                                                0xFE,                0xDC, 0xBA, 0x98,
+                                                0,                   0,    0,    0};
+  EXPECT_EQ(kUserRunListStride, 16u);
+  EXPECT_EQ(std::memcmp(stored, expected, sizeof expected), 0);
+  Semaphore_CheckPendingRun(true);
+  EXPECT_EQ(gRuns, std::vector<ArgumentWord>{0xFEDCBA98});
+}
+
+TEST_F(UserRunSoonTest, TheIntrinsicRefusesAParameterWiderThanThirtyTwoBits) {
+  InstallRunSoonRoutines();
+  Semaphore_CreateUserRunList();
+  iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);
+  const TransitionVector proc = Record();
+  RAMReference failure;
+  NewActor([&] {
+    failure = Try([&] {
+      NativeCodeTable::Call(SystemRoutineCode::kSemaphore_RunSoon, 1,
+                            Arguments(reinterpret_cast<uintptr_t>(&proc), (ArgumentWord(1) << 32) | 5), 0);
+    });
+    NativeCodeTable::Call(SystemRoutineCode::kSemaphore_RunSoon, 1, Arguments(reinterpret_cast<uintptr_t>(&proc), 6),
+                          0);
+  });
+  RunNextFromHost();
+  EXPECT_EQ(failure, iCannotUseParameters);
+  EXPECT_EQ(ListCount(), 1u) << "only the 32-bit request is kept";
+  Semaphore_CheckPendingRun(true);
+  EXPECT_EQ(gRuns, std::vector<ArgumentWord>{6});
+  iCannotUseParameters = nilObject;
 }
 
 }  // namespace

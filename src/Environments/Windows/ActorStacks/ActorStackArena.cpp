@@ -27,6 +27,10 @@ class SegmentHeader : public RecordView {
   static SegmentHeader OfBytes(Address bytes) { return SegmentHeader(bytes - kStackSegmentHeaderSize); }
 
   Address Bytes() const { return GetAddress() + kStackSegmentHeaderSize; }
+  // A used segment's bytes: its guard page, then its stack.
+  Address Guard() const { return Bytes(); }
+  Address Stack() const { return Bytes() + kActorStackPage; }
+  uint32_t StackSize() const { return Size() - kActorStackPage; }
   Address Next() const { return AddressAt(nextOffset); }
   void SetNext(Address next) const { SetAddressAt(nextOffset, next); }
   uint32_t Size() const { return Word(sizeOffset); }
@@ -116,25 +120,51 @@ void ResetStackArena() {
   if (gArena.size != 0) InitStackArena(gArena.base, gArena.size);
 }
 
+namespace {
+
+// Whether a free block serves a stack of `bytes`: carved from its high end,
+// or, for a freed segment of that very size, taken whole with its header.
+bool Serves(SegmentHeader block, uint64_t bytes) {
+  if (block.Size() >= bytes + kStackSegmentOverhead) return true;
+  return block.GetAddress() != BaseBlock().GetAddress() && block.Size() == kActorStackPage + bytes;
+}
+
+// The segment for a stack of `bytes` out of a block that serves it; the
+// block before it in the free chain is given to unlink one taken whole.
+SegmentHeader TakeSegment(SegmentHeader block, SegmentHeader before, uint32_t bytes) {
+  if (block.Size() == kActorStackPage + bytes) {
+    before.SetNext(block.Next());
+    if (gArena.freeTail.GetAddress() == block.GetAddress()) gArena.freeTail = before;
+    return block;
+  }
+  // Carved from the block's high end: header page, guard page, stack.
+  const uint32_t kept = block.Size() - (bytes + kStackSegmentOverhead);
+  block.SetSize(kept);
+  SegmentHeader segment = SegmentHeader::OfBytes(block.Bytes() + kept + kActorStackPage);
+  segment.SetSize(kActorStackPage + bytes);
+  return segment;
+}
+
+}  // namespace
+
 Address NewActorStackSegment(uint32_t size) {
-  const uint64_t needed = StackBytesFor(size) + kStackSegmentOverhead;
+  const uint64_t wanted = StackBytesFor(size);
+  SegmentHeader before;
   SegmentHeader block = gArena.size == 0 ? SegmentHeader() : BaseBlock();
-  while (!block.IsNil() && block.Size() < needed) block = SegmentHeader(block.Next());
+  while (!block.IsNil() && !Serves(block, wanted)) {
+    before = block;
+    block = SegmentHeader(block.Next());
+  }
   if (block.IsNil()) {
     Report("Ran out of stack space for actors");
     return kNilAddress;
   }
 
-  // Carved from the block's high end: guard page, header page, bytes.
-  const uint32_t bytes = uint32_t(needed - kStackSegmentOverhead);
-  const uint32_t kept = block.Size() - uint32_t(needed);
-  block.SetSize(kept);
-  const Address guard = block.Bytes() + kept;
-  const Address stack = guard + kStackSegmentOverhead;
-  Protect(guard, kActorStackPage, PROT_NONE);
-  SegmentHeader segment = SegmentHeader::OfBytes(stack);
+  const uint32_t bytes = uint32_t(wanted);
+  SegmentHeader segment = TakeSegment(block, before, bytes);
   segment.SetNext(kNilAddress);
-  segment.SetSize(bytes);
+  Protect(segment.Guard(), kActorStackPage, PROT_NONE);
+  const Address stack = segment.Stack();
 
   if (gArena.lastSegment.IsNil()) {
     gArena.firstSegment = segment;
@@ -150,7 +180,7 @@ Address NewActorStackSegment(uint32_t size) {
 void FreeActorStackSegment(Address segment) {
   SegmentHeader previous;
   SegmentHeader search = gArena.firstSegment;
-  while (!search.IsNil() && search.Bytes() != segment) {
+  while (!search.IsNil() && search.Stack() != segment) {
     previous = search;
     search = SegmentHeader(search.Next());
   }
@@ -167,7 +197,9 @@ void FreeActorStackSegment(Address segment) {
   }
   if (search.GetAddress() == gArena.lastSegment.GetAddress()) gArena.lastSegment = previous;
 
-  // Its guard stays below it: a later segment carved from it brings its own.
+  // Its guard page is memory again, the first of the free block's bytes: a
+  // segment later carved from it brings its own.
+  Protect(search.Guard(), kActorStackPage, PROT_READ | PROT_WRITE);
   ForgetFrames(search.Bytes(), search.Size());
   gArena.freeTail.SetNext(search.GetAddress());
   gArena.freeTail = search;
@@ -176,13 +208,13 @@ void FreeActorStackSegment(Address segment) {
 
 uint32_t ActorStackSegmentSize(Address segment) {
   for (SegmentHeader s = gArena.firstSegment; !s.IsNil(); s = SegmentHeader(s.Next()))
-    if (s.Bytes() == segment) return s.Size();
+    if (s.Stack() == segment) return s.StackSize();
   return 0;
 }
 
 ActorStackRange ActorStackSegmentHolding(Address address) {
   for (SegmentHeader s = gArena.firstSegment; !s.IsNil(); s = SegmentHeader(s.Next())) {
-    ActorStackRange range{s.Bytes(), s.Bytes() + s.Size()};
+    ActorStackRange range{s.Stack(), s.Stack() + s.StackSize()};
     if (range.Contains(address)) return range;
   }
   return {};

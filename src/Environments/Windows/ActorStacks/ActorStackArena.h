@@ -17,13 +17,18 @@
 //
 // Host layout. A segment is carved from the high end of the first block
 // that can hold it, and takes, from low to high addresses:
-//   one guard page, left unmapped, so that a stack running off its end faults
 //   one page whose last 8 bytes are the segment's header
+//   one guard page, left unmapped, so that a stack running off its end
+//   faults before it reaches anything else: the header lies below the guard
 //   the stack bytes, starting on a page: the request scaled by
 //   kActorStackScale (ActorStackScale.h) and rounded up to whole pages.
-// So sizes in headers are host bytes, whole pages; a segment costs its bytes
-// plus two pages. The base block's header, too, ends its first page. Requests
-// are in the system's (logical) bytes.
+// A used segment's size counts its guard page and its stack bytes; a freed
+// segment's guard is mapped again and is the first page of the free block,
+// which a later request for a stack of the same size takes whole, header
+// and all (it is one page short of what carving needs).
+// So sizes in headers are host bytes, whole pages; a segment costs its stack
+// bytes plus two pages. The base block's header, too, ends its first page.
+// Requests are in the system's (logical) bytes.
 //
 // Failed checks ("Ran out of stack space for actors", "Free unknown stack
 // segment") go to the reporter that the layers above install; without one
@@ -40,7 +45,7 @@
 // The host page, the unit of guards and of segment sizes.
 inline constexpr uint32_t kActorStackPage = 4096;
 inline constexpr uint32_t kStackSegmentHeaderSize = 8;
-// What a segment costs beyond its stack bytes: its guard and header pages.
+// What a segment costs beyond its stack bytes: its header and guard pages.
 inline constexpr uint32_t kStackSegmentOverhead = 2 * kActorStackPage;
 // The value every word of a new stack starts with.
 inline constexpr uint32_t kFreshStackWord = 0xDEADBEEF;
@@ -54,7 +59,7 @@ void InitStackArena(Address base, uint32_t size);
 void ResetStackArena();
 
 // A stack of at least `size` logical bytes: the address of its first stack
-// byte (just after its header), or nil after the failed check "Ran out of
+// byte (just above its guard page), or nil after the failed check "Ran out of
 // stack space for actors". Every word of its stack bytes holds
 // kFreshStackWord, as a host word.
 Address NewActorStackSegment(uint32_t size);
@@ -82,6 +87,10 @@ struct StackArenaBlock {
   uint32_t size;
   friend bool operator==(const StackArenaBlock&, const StackArenaBlock&) = default;
 };
+// The first stack byte of a used segment: past its header and guard page.
+inline Address StackOfSegment(const StackArenaBlock& used) {
+  return used.header + kStackSegmentHeaderSize + kActorStackPage;
+}
 // The free chain from the base block, and the used list from its oldest segment.
 std::vector<StackArenaBlock> StackArenaFreeChain();
 std::vector<StackArenaBlock> StackArenaUsedSegments();

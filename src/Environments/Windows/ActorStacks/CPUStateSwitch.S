@@ -36,6 +36,16 @@ TavelRawCPUStateSwitch:
         movq    %rbp, SAVED_RBP(%rsp)
         movq    RECORD_SIZE(%rsp), %rax
         movq    %rax, RETURN_ADDRESS(%rsp)
+        // The hook is called with rbx and r12 overwritten, and it stores, so
+        // a power loss can unwind through here: the unwinder finds every
+        // callee-saved register of the caller in the record. The same rules
+        // hold for the resumed context's record once rsp points at it.
+        .cfi_rel_offset %rbx, SAVED_RBX
+        .cfi_rel_offset %r12, SAVED_R12
+        .cfi_rel_offset %r13, SAVED_R13
+        .cfi_rel_offset %r14, SAVED_R14
+        .cfi_rel_offset %r15, SAVED_R15
+        .cfi_rel_offset %rbp, SAVED_RBP
 
         // The high-level state: saved into this record, loaded from next.
         movq    %rsp, %rbx
@@ -62,6 +72,12 @@ TavelRawCPUStateSwitch:
         movq    RETURN_ADDRESS(%rsp), %rcx
         addq    $RECORD_SIZE, %rsp
         .cfi_adjust_cfa_offset -RECORD_SIZE
+        .cfi_restore %rbx
+        .cfi_restore %r12
+        .cfi_restore %r13
+        .cfi_restore %r14
+        .cfi_restore %r15
+        .cfi_restore %rbp
         // The word above the record must still be the return address it
         // saved; otherwise its stack was overwritten and there is nothing
         // sound to return into.

@@ -1,5 +1,7 @@
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 
+#include <exception>
+
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/DataList.h"
@@ -10,25 +12,74 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
-RunQueue runSoonQueue;
-RunQueue userRunQueue;
-uint16_t runSoonFalseLevel = 0;
+// System globals, so that work queued before a restart or a power loss is
+// not run by the next boot.
+TAVEL_SYSTEM_GLOBAL constinit RunQueue runSoonQueue;
+TAVEL_SYSTEM_GLOBAL constinit RunQueue userRunQueue;
+TAVEL_SYSTEM_GLOBAL constinit uint16_t runSoonFalseLevel = 0;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference userRunList;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference inputSemaphore;
 
 namespace {
 
+// The queue's next entry, taken with interrupts masked; false when empty.
+bool TakeFrom(RunQueue& queue, RunQueueEntry& next) {
+  MaskedSection masked;
+  return queue.TakeNext(next);
+}
+
+void Run(const RunQueueEntry& entry) {
+  NativeCodeTable::Call(entry.proc.code, entry.parameters, ArgumentWords{}, entry.proc.globalPointer);
+}
+
 void Drain(RunQueue& queue) {
-  for (;;) {
-    RunQueueEntry next;
-    {
-      MaskedSection masked;
-      if (!queue.TakeNext(next)) return;
+  RunQueueEntry next;
+  while (TakeFrom(queue, next)) Run(next);
+}
+
+// The nesting level raised while the system-level queue runs, and put back
+// on every way out (a reset or a power loss unwinding through it too).
+class RunSoonLevelRaised {
+ public:
+  RunSoonLevelRaised() : saved_(runSoonFalseLevel) { runSoonFalseLevel = uint16_t(saved_ + 1); }
+  ~RunSoonLevelRaised() { runSoonFalseLevel = saved_; }
+  RunSoonLevelRaised(const RunSoonLevelRaised&) = delete;
+  RunSoonLevelRaised& operator=(const RunSoonLevelRaised&) = delete;
+
+ private:
+  uint16_t saved_;
+};
+
+// Drains the system-level queue. An entry's failure that a frame of the
+// interrupted code catches is held until the entries after it have run,
+// with the frames kept as they were meanwhile; then it goes on to that
+// frame, as it would have at once.
+void DrainSystemLevel() {
+  std::exception_ptr held;
+  Address resumedAt;
+  {
+    RunSoonLevelRaised raised;
+    for (;;) {
+      RunQueueEntry next;
+      if (!TakeFrom(runSoonQueue, next)) break;
+      const Address checkpoint = currentCheckpoint;
+      try {
+        Run(next);
+      } catch (const ExceptionsDetail::Resumption&) {
+        if (!held) {
+          held = std::current_exception();
+          resumedAt = currentCheckpoint;
+        }
+        currentCheckpoint = checkpoint;
+      }
     }
-    NativeCodeTable::Call(next.proc.code, next.parameters, ArgumentWords{}, next.proc.globalPointer);
   }
+  if (!held) return;
+  currentCheckpoint = resumedAt;
+  std::rethrow_exception(held);
 }
 
 }  // namespace
@@ -42,36 +93,33 @@ void ChangeOperationVector(CodeWord code) {
 namespace {
 
 // A user-level run list entry as the list stores it, big-endian: the
-// transition vector's code word and global pointer, the parameter word
-// (host width) and the count of extra runs (always 0 in the list).
-constexpr uint32_t kProcCodeAt = 0, kProcGlobalsAt = 4, kParametersAt = 8, kCountAt = 16;
+// transition vector's code word and global pointer, the parameter word and
+// the count of extra runs (always 0 in the list). Every field is a 32-bit
+// word of the system's: no host pointer is stored in its memory.
+constexpr uint32_t kProcCodeAt = 0, kProcGlobalsAt = 4, kParametersAt = 8, kCountAt = 12;
 
-void PutBigEndian(uint8_t* at, uint64_t value, uint32_t bytes) {
-  for (uint32_t i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * (bytes - 1 - i)));
+void PutBigEndian(uint8_t* at, uint32_t value) {
+  for (uint32_t i = 0; i < 4; ++i) at[i] = uint8_t(value >> (8 * (3 - i)));
 }
-uint64_t GetBigEndian(const uint8_t* at, uint32_t bytes) {
-  uint64_t value = 0;
-  for (uint32_t i = 0; i < bytes; ++i) value = (value << 8) | at[i];
+uint32_t GetBigEndian(const uint8_t* at) {
+  uint32_t value = 0;
+  for (uint32_t i = 0; i < 4; ++i) value = (value << 8) | at[i];
   return value;
 }
 
 using UserRunEntry = uint8_t[kUserRunListStride];
 
-void Encode(UserRunEntry& entry, TransitionVector proc, ArgumentWord parameters) {
-  PutBigEndian(entry + kProcCodeAt, proc.code, 4);
-  PutBigEndian(entry + kProcGlobalsAt, proc.globalPointer, 4);
-  PutBigEndian(entry + kParametersAt, parameters, 8);
-  PutBigEndian(entry + kCountAt, 0, 4);
+void Encode(UserRunEntry& entry, TransitionVector proc, uint32_t parameters) {
+  PutBigEndian(entry + kProcCodeAt, proc.code);
+  PutBigEndian(entry + kProcGlobalsAt, proc.globalPointer);
+  PutBigEndian(entry + kParametersAt, parameters);
+  PutBigEndian(entry + kCountAt, 0);
 }
 
 RunQueueEntry Decode(const UserRunEntry& entry) {
-  return RunQueueEntry{TransitionVector{CodeWord(GetBigEndian(entry + kProcCodeAt, 4)),
-                                        uint32_t(GetBigEndian(entry + kProcGlobalsAt, 4))},
-                       ArgumentWord(GetBigEndian(entry + kParametersAt, 8)), 0};
-}
-
-void Run(const RunQueueEntry& entry) {
-  NativeCodeTable::Call(entry.proc.code, entry.parameters, ArgumentWords{}, entry.proc.globalPointer);
+  return RunQueueEntry{
+      TransitionVector{CodeWord(GetBigEndian(entry + kProcCodeAt)), GetBigEndian(entry + kProcGlobalsAt)},
+      GetBigEndian(entry + kParametersAt), 0};
 }
 
 // The user-level run list off its global while it is changed, so that a
@@ -136,7 +184,7 @@ void Semaphore_CreateUserRunList() {
   if (userRunList.IsNil()) userRunList = NewUserRunList(0);
 }
 
-void Semaphore_RunSoon(bool userLevel, TransitionVector proc, ArgumentWord parameters) {
+void Semaphore_RunSoon(bool userLevel, TransitionVector proc, uint32_t parameters) {
   if (!userLevel) {
     MaskedSection masked;
     runSoonQueue.Add(proc, parameters);
@@ -169,9 +217,7 @@ void Semaphore_CheckPendingRun(bool userLevel) {
     return;
   }
   ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
-  ++runSoonFalseLevel;
-  Drain(runSoonQueue);
-  --runSoonFalseLevel;
+  DrainSystemLevel();
 }
 
 bool Semaphore_RunningSoon() { return runSoonFalseLevel != 0; }
@@ -181,7 +227,11 @@ namespace {
 // (userLevel, the address of the proc's transition vector, parameters)
 ArgumentWord RunSoonRoutine(ArgumentWord userLevel, const ArgumentWords& arguments, uint32_t) {
   TransitionVector proc = *reinterpret_cast<const TransitionVector*>(arguments.words[0]);
-  Semaphore_RunSoon(userLevel != 0, proc, arguments.words[1]);
+  // The work runs after its caller has returned: what it is given must be a
+  // value of the system's, never a host pointer to the caller's record.
+  const ArgumentWord parameters = arguments.words[1];
+  if (parameters > 0xFFFFFFFFu) Fail(iCannotUseParameters);
+  Semaphore_RunSoon(userLevel != 0, proc, uint32_t(parameters));
   return 0;
 }
 

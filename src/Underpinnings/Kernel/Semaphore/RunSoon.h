@@ -29,11 +29,11 @@ extern RunQueue userRunQueue;
 // Non-zero while the system-level queue is being run; every actor switch
 // resets it.
 extern uint16_t runSoonFalseLevel;
-// The user-level run list: entries of kUserRunListStride bytes (proc's code
-// word and global pointer, the parameter word, a count); nil until
-// Semaphore_CreateUserRunList and while it is being changed.
+// The user-level run list: entries of kUserRunListStride bytes, four 32-bit
+// words (proc's code word and global pointer, the parameter, a count); nil
+// until Semaphore_CreateUserRunList and while it is being changed.
 extern RAMReference userRunList;
-inline constexpr uint32_t kUserRunListStride = 20;
+inline constexpr uint32_t kUserRunListStride = 16;
 // What the user actor waits on for input and user-level work; nil until the
 // input queue sets it.
 extern RAMReference inputSemaphore;
@@ -46,10 +46,16 @@ void ChangeOperationVector(CodeWord code);
 
 // Makes the user-level run list (the boot does it once methods are installed).
 void Semaphore_CreateUserRunList();
-// Queues proc(parameters) to run soon; callable at interrupt level.
-void Semaphore_RunSoon(bool userLevel, TransitionVector proc, ArgumentWord parameters);
+// Queues proc(parameters) to run soon; callable at interrupt level. The
+// parameter is a 32-bit value of the system's (a reference, a number, an
+// address in its space), as every caller's is: the user-level list keeps it
+// in simulated memory. The intrinsic refuses a wider word with
+// iCannotUseParameters.
+void Semaphore_RunSoon(bool userLevel, TransitionVector proc, uint32_t parameters);
 // Runs the queued work of the level: nothing while run-soon work is disabled
-// or the device must power down.
+// or the device must power down. At system level an entry's failure waits
+// until the rest of the queue has run, and the nesting level is back to
+// what it was, then goes on to the frame that catches it.
 void Semaphore_CheckPendingRun(bool userLevel);
 bool Semaphore_RunningSoon();
 

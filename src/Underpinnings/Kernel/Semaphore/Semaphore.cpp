@@ -8,6 +8,7 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/Kernel/Semaphore/FailsafeSemaphore.h"
 #include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
 #include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
@@ -38,22 +39,46 @@ RAMReference Wake(RAMReference self) {
   return waiter;
 }
 
+// Run-soon work held back: it could release the semaphore or fail the actor
+// between its joining the list and its waiting, and the wake-up would be
+// lost (made ready, then taken out of the ready list as it waits).
+class RunSoonHeld {
+ public:
+  RunSoonHeld() : saved_(runSoonDisabled) { runSoonDisabled = 1; }
+  ~RunSoonHeld() { runSoonDisabled = saved_; }
+  RunSoonHeld(const RunSoonHeld&) = delete;
+  RunSoonHeld& operator=(const RunSoonHeld&) = delete;
+
+ private:
+  uint8_t saved_;
+};
+
 // Count minus 1; below 0 the running actor waits. Answers the count left.
 int32_t TakeOne(RAMReference self) {
   const int32_t count = Semaphore_ReleaseCount(self) - 1;
-  Semaphore_SetReleaseCount(self, count);
-  if (count >= 0) return count;
+  if (count >= 0) {
+    Semaphore_SetReleaseCount(self, count);
+    return count;
+  }
   if (currentActor.IsNil()) {
     // Nobody to wait: the host or the boot cannot block. The access is
     // given back rather than leaving a waiter no one can wake.
-    Semaphore_SetReleaseCount(self, count + 1);
     if constexpr (kSimulatorBuild)
       ReportComplaint(__FILE__, __LINE__, "Access of semaphore 0x%08X with no actor to wait", self.Value());
     return count;
   }
   const RAMReference actor = currentActor;
-  Send(self, kAddLastOperation, Arguments(actor.Value()));
-  ObjectMethod(actor.Value(), kWaitForSemaphoreOperation, Arguments(self.Value()));
+  {
+    // One step: the count, the place in the list and the waiting status.
+    // The list grows first, so that a failure to grow changes nothing.
+    RunSoonHeld held;
+    Send(self, kAddLastOperation, Arguments(actor.Value()));
+    Semaphore_SetReleaseCount(self, count);
+    Actor_BeginWaitFor(actor, self);
+  }
+  // A release that came meanwhile has made it ready again: the scheduler
+  // then lets it go on.
+  SendToScheduler(kSchedulerRemoveOperation, actor.Value());
   return count;
 }
 

@@ -23,6 +23,13 @@ uint32_t StackBytes(uint32_t logical) {
   return uint32_t((PhysicalStackBytes(logical) + kPage - 1) / kPage * kPage);
 }
 
+// Pushes below the stack's first byte, a byte at a time, as a frame that
+// overflows it does.
+void RunOffTheEnd(Address stack, uint32_t bytes) {
+  for (uint32_t below = 1; below <= bytes; ++below)
+    *reinterpret_cast<volatile std::byte*>(Board::HostPointer(stack - below)) = std::byte{0x5A};
+}
+
 class ActorStackArenaTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,18 +52,20 @@ TEST_F(ActorStackArenaTest, StartsAsOneFreeBlockOfTheScaledTotal) {
   EXPECT_TRUE(StackArenaUsedSegments().empty());
 }
 
-TEST_F(ActorStackArenaTest, CarvesFromTheHighEndWithAHeaderBelowTheStack) {
+TEST_F(ActorStackArenaTest, CarvesFromTheHighEndWithTheHeaderBelowTheGuardPage) {
   Address stack = NewActorStackSegment(4096);
   const uint32_t bytes = StackBytes(4096);
   ASSERT_EQ(stack, kBase + kActorStackArenaSize - bytes);
   EXPECT_EQ(BaseFree(), kActorStackArenaSize - kPage - bytes - kStackSegmentOverhead);
   EXPECT_EQ(ActorStackSegmentSize(stack), bytes);
 
-  // The header, {next = nil, size}, as the bytes stored just below the stack.
+  // The header, {next = nil, size of guard page and stack}, as the bytes
+  // stored just below the guard page.
   uint8_t header[8];
-  Board::ReadBytes(stack - 8, header, 8);
-  const uint8_t expected[8] = {0, 0, 0, 0, uint8_t(bytes >> 24), uint8_t(bytes >> 16), uint8_t(bytes >> 8),
-                               uint8_t(bytes)};
+  Board::ReadBytes(stack - kPage - 8, header, 8);
+  const uint32_t size = kPage + bytes;
+  const uint8_t expected[8] = {0, 0, 0, 0, uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8),
+                               uint8_t(size)};
   EXPECT_EQ(std::memcmp(header, expected, 8), 0);
 
   // Every stack word starts as the fresh-stack word, in host order.
@@ -115,8 +124,10 @@ TEST_F(ActorStackArenaTest, TheBaseBlockServesFirstThenFreedSegmentsInTheOrderFr
   FreeActorStackSegment(first);
   FreeActorStackSegment(third);
   const uint32_t bytes = StackBytes(4096);
-  EXPECT_EQ(StackArenaFreeChain(), (std::vector<StackArenaBlock>{
-                                       Block(kBase + kPage, BaseFree()), Block(first, bytes), Block(third, bytes)}));
+  // A freed segment's block starts with its old guard page.
+  EXPECT_EQ(StackArenaFreeChain(),
+            (std::vector<StackArenaBlock>{Block(kBase + kPage, BaseFree()), Block(first - kPage, kPage + bytes),
+                                          Block(third - kPage, kPage + bytes)}));
 
   // It fits in the freed segments, but the chain starts at the base block.
   Address fromBase = NewActorStackSegment(1024);
@@ -127,8 +138,30 @@ TEST_F(ActorStackArenaTest, TheBaseBlockServesFirstThenFreedSegmentsInTheOrderFr
   ASSERT_FALSE(NewActorStackSegment((BaseFree() - kStackSegmentOverhead) / kActorStackScale).IsNil());
   Address fromFreed = NewActorStackSegment(1024);
   EXPECT_EQ(fromFreed, first + bytes - StackBytes(1024));
-  EXPECT_EQ(StackArenaFreeChain()[1], Block(first, bytes - StackBytes(1024) - kStackSegmentOverhead));
+  EXPECT_EQ(StackArenaFreeChain()[1],
+            Block(first - kPage, kPage + bytes - StackBytes(1024) - kStackSegmentOverhead));
   EXPECT_TRUE(gReports.empty());
+}
+
+TEST_F(ActorStackArenaTest, AFreedSegmentIsTakenWholeByARequestOfItsOwnSize) {
+  Address first = NewActorStackSegment(4096);
+  Address second = NewActorStackSegment(4096);
+  Address third = NewActorStackSegment(4096);
+  ASSERT_FALSE(NewActorStackSegment((BaseFree() - kStackSegmentOverhead) / kActorStackScale).IsNil());
+  FreeActorStackSegment(second);
+  FreeActorStackSegment(first);
+  FreeActorStackSegment(third);
+  // Again and again, as actors of one size come and go, first come first served.
+  for (Address expected : {second, first, third}) {
+    EXPECT_EQ(NewActorStackSegment(4096), expected);
+    EXPECT_EQ(ActorStackSegmentSize(expected), StackBytes(4096));
+  }
+  EXPECT_EQ(StackArenaFreeChain().size(), 1u) << "the base block alone";
+  FreeActorStackSegment(first);
+  EXPECT_EQ(NewActorStackSegment(4096), first);
+  EXPECT_DEATH(RunOffTheEnd(first, 1), "") << "its guard page is unmapped again";
+  EXPECT_TRUE(NewActorStackSegment(4096).IsNil());
+  EXPECT_EQ(gReports, std::vector<std::string>{"Ran out of stack space for actors"});
 }
 
 TEST_F(ActorStackArenaTest, FreeingUnlinksFromTheUsedListWhereverTheSegmentIs) {
@@ -137,7 +170,7 @@ TEST_F(ActorStackArenaTest, FreeingUnlinksFromTheUsedListWhereverTheSegmentIs) {
   Address c = NewActorStackSegment(100);
   auto used = [] {
     std::vector<Address> stacks;
-    for (const StackArenaBlock& s : StackArenaUsedSegments()) stacks.push_back(s.header + 8);
+    for (const StackArenaBlock& s : StackArenaUsedSegments()) stacks.push_back(StackOfSegment(s));
     return stacks;
   };
   EXPECT_EQ(used(), (std::vector<Address>{a, b, c}));
@@ -178,16 +211,23 @@ TEST_F(ActorStackArenaTest, ResetFreesTheWholeArenaAndForgetsEarlierSegments) {
   FreeActorStackSegment(a);
   EXPECT_EQ(gReports, std::vector<std::string>{"Free unknown stack segment"});
   // Its guard pages are memory again.
-  Board::Store32(a - kStackSegmentOverhead, 1);
-  EXPECT_EQ(Board::Load32(a - kStackSegmentOverhead), 1u);
+  Board::Store32(a - kPage, 1);
+  EXPECT_EQ(Board::Load32(a - kPage), 1u);
 }
 
-TEST_F(ActorStackArenaTest, AStackRunningOffItsEndFaultsInItsGuardPage) {
+TEST_F(ActorStackArenaTest, AStackRunningOffItsEndFaultsBeforeItReachesTheArenasList) {
+  NewActorStackSegment(4096);
   Address stack = NewActorStackSegment(4096);
-  volatile std::byte* guard = Board::HostPointer(stack - kStackSegmentOverhead + kPage - 1);
-  volatile std::byte* headerPage = Board::HostPointer(stack - kPage);
-  *headerPage = std::byte{1};  // the page of the header is mapped
-  EXPECT_DEATH(*guard = std::byte{1}, "");
+  const auto freeBefore = StackArenaFreeChain();
+  const auto usedBefore = StackArenaUsedSegments();
+  *reinterpret_cast<volatile std::byte*>(Board::HostPointer(stack)) = std::byte{1};  // its lowest byte is its own
+  EXPECT_DEATH(RunOffTheEnd(stack, 16), "");
+  EXPECT_EQ(StackArenaFreeChain(), freeBefore);
+  EXPECT_EQ(StackArenaUsedSegments(), usedBefore);
+  // The header, below the guard page, still holds the segment's size.
+  EXPECT_EQ(Board::Load32(stack - kPage - 4), kPage + StackBytes(4096));
+  FreeActorStackSegment(stack);
+  EXPECT_TRUE(gReports.empty());
 }
 
 TEST_F(ActorStackArenaTest, FindsTheSegmentHoldingAnAddress) {

@@ -11,8 +11,10 @@
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/StoreHook.h"
 
 extern "C" void* SwitchCarryingRegisters(void* next, uint64_t seed, uint64_t* mismatches);
+extern "C" void* SwitchHoldingRegisters(void* next, uint64_t seed, uint64_t* restored);
 
 namespace {
 
@@ -202,6 +204,29 @@ TEST_F(CPUStateSwitchTest, TheHighLevelStateHookSeesTheSavedAndTheResumedRecord)
   EXPECT_EQ(gHookCalls[0].second, target);
   EXPECT_EQ(gHookCalls[1], std::make_pair(result, hostRecord));
   EXPECT_EQ(Board::Load32(SimulatedAddressOf(result)), 0x0C0FFEE0u);
+}
+
+Address gHookStoresAt;
+
+TEST_F(CPUStateSwitchTest, APowerLossInTheHookUnwindsWithTheCallersRegisters) {
+  // The hook stores, as the kernel's saves the actor state; the power fails
+  // at that store, before anything switched.
+  TestStack stack([](void* previous, void*) { LeaveActorStackForGood(previous); }, nullptr);
+  gHookStoresAt = stack.bottom;
+  gHighLevelStateSwitchHook = [](void*, void*) { Board::Store32(gHookStoresAt, 1); };
+  constexpr uint64_t kSeed = 0x5EED00001234AB00ull;
+  uint64_t restored[6] = {};
+  Board::ArmPowerLoss(0);
+  bool lost = false;
+  try {
+    SwitchHoldingRegisters(stack.record, kSeed, restored);
+  } catch (const Board::PowerLoss&) {
+    lost = true;
+  }
+  Board::DisarmPowerLoss();
+  ASSERT_TRUE(lost);
+  const char* names[] = {"rbx", "r12", "r13", "r14", "r15", "rbp"};
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(restored[i], kSeed + i) << names[i];
 }
 
 TEST_F(CPUStateSwitchTest, AnOverwrittenWordAboveASavedRecordStopsTheSwitchWithABreakpointTrap) {

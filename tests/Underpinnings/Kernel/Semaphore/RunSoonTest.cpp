@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -107,6 +108,18 @@ TEST_F(RunSoonTest, AFullQueueFreesTheSlotOfADuplicate) {
   Semaphore_CheckPendingRun(false);
   EXPECT_EQ(gRuns.front(), 20u);
   EXPECT_EQ(std::count(gRuns.begin(), gRuns.end(), ArgumentWord(2)), 3);
+}
+
+// Work queued before a restart belongs to the boot that queued it.
+TEST(RunSoonRestartTest, ARestartForgetsTheWorkQueuedBeforeIt) {
+  const TransitionVector proc{kRecordRun, 0};
+  runSoonQueue.Add(proc, 1);
+  userRunQueue.Add(proc, 2);
+  runSoonFalseLevel = 1;
+  Board::RebuildSystemGlobals();
+  EXPECT_TRUE(runSoonQueue.Empty());
+  EXPECT_TRUE(userRunQueue.Empty());
+  EXPECT_EQ(runSoonFalseLevel, 0u);
 }
 
 TEST_F(RunSoonTest, TheRunSoonIntrinsicTakesATransitionVector) {

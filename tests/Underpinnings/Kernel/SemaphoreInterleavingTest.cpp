@@ -1,0 +1,184 @@
+// Run-soon work breaking into an access at every object dispatch it makes:
+// the work releases the semaphore, records a release at interrupt level,
+// fails the accessing actor, or releases and then fails it. Whatever the
+// point, the actor is never left waiting off the semaphore's list (a
+// wake-up lost), comes out of its access running and in no list, and each
+// release is counted once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "SemaphoreWorld.h"
+
+namespace {
+
+using namespace semaphore_world;
+
+constexpr CodeWord kCountingDispatchCode = SystemCode(4270);
+constexpr CodeWord kInterruptionWorkCode = SystemCode(4271);
+
+enum class Work { kRelease, kReleaseSoon, kFailSoon, kReleaseThenFailSoon };
+const char* NameOf(Work work) {
+  switch (work) {
+    case Work::kRelease: return "Release";
+    case Work::kReleaseSoon: return "ReleaseSoon";
+    case Work::kFailSoon: return "FailSoon";
+    case Work::kReleaseThenFailSoon: return "Release then FailSoon";
+  }
+  return "?";
+}
+
+// The object dispatches counted since the counter went into the dispatch
+// slot; at the chosen one, the work is queued as an interrupt would queue
+// it, and the dispatch goes through the run-soon check.
+struct Interruption {
+  uint32_t at = 0;  // 0: count only
+  uint32_t seen = 0;
+  bool ran = false;
+  Work work = Work::kRelease;
+  RAMReference semaphore;
+  RAMReference actor;
+  RAMReference exception;
+};
+Interruption gInterruption;
+
+ArgumentWord CountingDispatch(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
+  if (++gInterruption.seen == gInterruption.at) {
+    Semaphore_RunSoon(false, TransitionVector{kInterruptionWorkCode, 0}, 0);
+    return NativeCodeTable::Call(DispatcherCode::kCheckRunSoon, receiver, arguments, 0);
+  }
+  return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethod, receiver, arguments, 0);
+}
+
+ArgumentWord InterruptionWork(ArgumentWord, const ArgumentWords&, uint32_t) {
+  gInterruption.ran = true;
+  switch (gInterruption.work) {
+    case Work::kRelease: ObjectMethod(gInterruption.semaphore.Value(), kReleaseOperation); break;
+    case Work::kReleaseSoon: Semaphore_ReleaseSoon(gInterruption.semaphore); break;
+    case Work::kReleaseThenFailSoon:
+      ObjectMethod(gInterruption.semaphore.Value(), kReleaseOperation);
+      [[fallthrough]];
+    case Work::kFailSoon:
+      Intrinsic(kFailSoonIntrinsic, gInterruption.actor.Value(), Arguments(gInterruption.exception.Value()));
+      break;
+  }
+  return 0;
+}
+
+class SemaphoreInterleavingTest : public ::testing::Test, public SemaphoreWorld {
+ protected:
+  SemaphoreInterleavingTest() {
+    NativeCodeTable::RegisterSystemRoutine(kCountingDispatchCode, &CountingDispatch);
+    NativeCodeTable::RegisterSystemRoutine(kInterruptionWorkCode, &InterruptionWork);
+    gInterruption = {};
+    semaphore_ = NewSemaphore(0);
+    exception_ = world.classes.World().NewObject(ClassNumber(600), 8);
+  }
+  ~SemaphoreInterleavingTest() override { ChangeOperationVector(DispatcherCode::kDispatchObjectMethod); }
+
+  // What the accessing actor saw; kept here, as the actor may finish after
+  // the call that started it has returned.
+  struct Outcome {
+    bool passed = false;
+    RAMReference failure;
+    // Once out of its access, whichever way: running, waiting for nothing,
+    // in no list.
+    bool runningAfter = false;
+  };
+  Outcome outcome;
+  RAMReference semaphore_;
+  RAMReference exception_;
+
+  // An actor accesses a semaphore of count 0 (with Access or AccessAll),
+  // counting dispatches from its access on; the work breaks in at `at`.
+  void AccessInterrupted(OperationNumber access, Work work, uint32_t at) {
+    ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
+    gInterruption = {};
+    gInterruption.at = at;
+    gInterruption.work = work;
+    // One semaphore and one exception for every case: the fixture's
+    // locators are few. The count starts at 0 each time.
+    Semaphore_SetReleaseCount(semaphore_, 0);
+    gInterruption.semaphore = semaphore_;
+    gInterruption.exception = exception_;
+    outcome = {};
+    gInterruption.actor = NewActor([this, access] {
+      outcome.failure = Try([&] {
+        ChangeOperationVector(kCountingDispatchCode);
+        ObjectMethod(gInterruption.semaphore.Value(), access);
+        outcome.passed = true;
+      });
+      const RAMReference self = currentActor;
+      const std::vector<RAMReference> ready = ReadyList();
+      outcome.runningAfter = Actor(self).Status() == kRunning && Actor(self).WaitingFor().IsNil() &&
+                             std::find(ready.begin(), ready.end(), self) == ready.end() &&
+                             Waiters(gInterruption.semaphore).empty();
+    });
+    RunNextFromHost();
+    // Work queued while the switch dozed for the last time waits for the
+    // host's next turn, as the simulator's next tick gives it.
+    if (!gInterruption.ran && at != 0) RunNextFromHost();
+    // The host's own dispatches are not counted.
+    if (gDispatchVectorBlock[kDispatchObjectMethodSlot] == kCountingDispatchCode)
+      ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
+  }
+
+  // Dispatches from the access until the host has control again, with no
+  // work breaking in: the actor waits, and a release from the host ends it.
+  uint32_t DispatchesOfAWait(OperationNumber access) {
+    AccessInterrupted(access, Work::kRelease, 0);
+    const uint32_t seen = gInterruption.seen;
+    Release(gInterruption.semaphore);
+    RunNextFromHost();
+    EXPECT_TRUE(AllEnded());
+    return seen;
+  }
+};
+
+TEST_F(SemaphoreInterleavingTest, WorkBreakingInAtAnyDispatchOfAnAccessLosesNoWakeupAndNoRelease) {
+  struct Access {
+    const char* name;
+    OperationNumber operation;
+  } accesses[] = {{"Access", kAccessOperation}, {"AccessAll", kAccessAllOperation}};
+  for (const Access& access : accesses) {
+    DispatchesOfAWait(access.operation);  // the first wait also grows the semaphore's list
+    const uint32_t points = DispatchesOfAWait(access.operation);
+    ASSERT_GE(points, 3u) << access.name;
+    for (Work work : {Work::kRelease, Work::kReleaseSoon, Work::kFailSoon, Work::kReleaseThenFailSoon}) {
+      for (uint32_t at = 1; at <= points; ++at) {
+        SCOPED_TRACE(testing::Message() << access.name << " interrupted by " << NameOf(work) << " at dispatch " << at);
+        AccessInterrupted(access.operation, work, at);
+        ASSERT_TRUE(gInterruption.ran);
+        const RAMReference semaphore = gInterruption.semaphore;
+        const RAMReference actor = gInterruption.actor;
+        if (ActorExists(actor)) {
+          // Still there: it must be waiting on the list, or the wake-up is lost.
+          EXPECT_FALSE(Actor(actor).Status() == kWaiting && Waiters(semaphore).empty()) << "waits off the list";
+          ADD_FAILURE() << "the actor did not finish its access (status " << Actor(actor).Status() << ")";
+          Release(semaphore);
+          RunNextFromHost();
+          continue;
+        }
+        EXPECT_TRUE(Waiters(semaphore).empty());
+        EXPECT_TRUE(outcome.runningAfter);
+        if (work == Work::kFailSoon || work == Work::kReleaseThenFailSoon) {
+          EXPECT_EQ(outcome.failure, gInterruption.exception);
+          EXPECT_FALSE(outcome.passed);
+          // A waiter failed gives its place back. A release before the
+          // access began is left for the next one; one that woke the actor
+          // went with it, as with FailSoon on any actor released already.
+          const bool releaseLeft = work == Work::kReleaseThenFailSoon && at == 1;
+          EXPECT_EQ(Count(semaphore), releaseLeft ? 1 : 0);
+        } else {
+          EXPECT_TRUE(outcome.passed);
+          EXPECT_TRUE(outcome.failure.IsNil());
+          EXPECT_EQ(Count(semaphore), 0) << "the one release is taken once";
+        }
+        EXPECT_TRUE(AllEnded());
+      }
+    }
+  }
+}
+
+}  // namespace
