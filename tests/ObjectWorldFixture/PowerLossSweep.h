@@ -16,6 +16,16 @@
 #include <functional>
 #include <string>
 
+// Under the sanitizers a cut of long work costs some twenty times what it
+// costs elsewhere: the sweeps of the whole boot and of the restarted
+// commit's reboot cut there at every kLongSweepStride-th store (a fixed,
+// evenly spread subset), and at every store in the other configurations.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr uint32_t kLongSweepStride = 10;
+#else
+inline constexpr uint32_t kLongSweepStride = 1;
+#endif
+
 void SweepPowerLosses(const std::function<void()>& prepare, const std::function<void()>& work,
                       const std::function<void(uint64_t storesMade, bool finished)>& check);
 

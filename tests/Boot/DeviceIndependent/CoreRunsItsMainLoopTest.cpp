@@ -180,16 +180,18 @@ TEST_F(CoreRunsItsMainLoopTest, ARestartAndAPowerLossInsideTheBootBothComeBackTo
 // stores: the boots after the cut come back to the loop, with no failed
 // check, and a typed key reaches its target. Each starts from the same stop
 // (the RAM of the first finished boot put back, or RAM cleared), its cuts
-// dealt out over shards, cut n to shard n mod kFullBootShards.
+// dealt out over shards, cut n to shard n mod kFullBootShards (under the
+// sanitizers every kLongSweepStride-th cut, PowerLossSweep.h).
 constexpr uint32_t kFullBootShards = 16;
 
 enum class BootStart { kRestart, kPowerOn };
 
 // The indices of the stores into the actor stacks, noted while the boot's
-// stores are counted: the actor switch saves the state it leaves there from
-// its hook, after it changed registers that its unwind information does not
-// describe, so a loss in that hook unwinds with wrong registers. That fault
-// is being mended in the switch; until then cuts there are left out.
+// stores are counted: the actor switch's state hook saves the state it
+// leaves there, and a loss at such a store unwinds into the started actor's
+// base routine, which hands it to a host context that is not there (a jump
+// to nil). That fault belongs to the actor switch; until it is mended cuts
+// there are left out.
 std::set<uint64_t> gActorStackStores;
 void NoteActorStackStore(Address address, uint32_t) {
   if (address >= Board::kActorStackArena.base && address - Board::kActorStackArena.base < Board::kActorStackArena.size)
@@ -251,7 +253,7 @@ TEST_P(FullBootPowerLossTest, ABootCutAtAnyStoreComesBackToTheLoop) {
   ASSERT_GT(total, 0u);
 
   uint64_t cuts = 0, leftOut = 0, leftOutInSwitch = 0;
-  for (uint64_t n = shard; n <= total; n += kFullBootShards) {
+  for (uint64_t n = shard * kLongSweepStride; n <= total; n += kFullBootShards * kLongSweepStride) {
     if (gActorStackStores.count(n) != 0) {
       ++leftOutInSwitch;
       continue;
@@ -284,8 +286,7 @@ TEST_P(FullBootPowerLossTest, ABootCutAtAnyStoreComesBackToTheLoop) {
   RecordProperty("FullBootStores", std::to_string(total));
   if (leftOut != 0 || leftOutInSwitch != 0)
     GTEST_SKIP() << leftOut << " cuts left out: the shadow table's Clear and give-back shrink the block before its counts; "
-                 << leftOutInSwitch << " cuts left out: the actor switch's hook stores after registers its unwind "
-                 << "information does not describe";
+                 << leftOutInSwitch << " cuts left out: a loss in the actor switch's state hook reaches no host context";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, FullBootPowerLossTest,

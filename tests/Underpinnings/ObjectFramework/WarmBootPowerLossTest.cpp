@@ -154,9 +154,9 @@ TEST_P(CommitRebootPowerLossTest, ACommitCutAnywhereAndItsRebootCutAgainEndWholl
     if (HasFatalFailure()) return;
     if (!underWay) continue;
 
-    // The reboot cut at each store of the restarted commit, then the boots
-    // after it.
-    for (uint64_t m = from; m <= to; ++m) {
+    // The reboot cut at each store of the restarted commit (under the
+    // sanitizers at every kLongSweepStride-th), then the boots after it.
+    for (uint64_t m = from; m <= to; m += kLongSweepStride) {
       SCOPED_TRACE("reboot cut after " + std::to_string(m) + " stores");
       ASSERT_EQ(CutWarmBoot(stopped, m), Board::BoardStop::kPowerLoss);
       ++rebootCuts;
