@@ -37,7 +37,7 @@ Address Field(RAMReference self, uint32_t offset) { return Locator::Of(self).Blo
 class GuardScope {
  public:
   explicit GuardScope(RAMReference queue) : guard_(InputQueue_Guard(queue)) { Send(guard_, kAccessOperation); }
-  ~GuardScope() { Send(guard_, kReleaseOperation); }
+  ~GuardScope() noexcept(false) { Send(guard_, kReleaseOperation); }
   GuardScope(const GuardScope&) = delete;
   GuardScope& operator=(const GuardScope&) = delete;
 

@@ -4,6 +4,7 @@
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/ResetPoint.h"
+#include "Platform/Board/StoreHook.h"
 #include "Platform/Board/SystemGlobals.h"
 
 namespace Board {
@@ -11,6 +12,9 @@ namespace Board {
 void RaiseWarmReset() { throw WarmReset{}; }
 
 void RestartBoard() {
+#if TAVEL_BOARD_HARNESS
+  RestorePower();
+#endif
   RebuildSystemGlobals();
   ResetProcessorMode();
   TakePostedWarmReset();

@@ -10,8 +10,9 @@
 // Starting again:
 //   RestartBoard   after a warm reset or a power loss: every system global
 //                  is rebuilt (SystemGlobals.h) and the processor is back in
-//                  its power-on mode; simulated RAM keeps its contents, and a
-//                  reset posted by a reset point is taken;
+//                  its power-on mode; simulated RAM keeps its contents, a
+//                  reset posted by a reset point is taken, and the power is
+//                  back (stores reach memory again);
 //   PowerOnBoard   as the first power-on: RAM reads 0 again (low memory with
 //                  the vault, the system globals block, main RAM, the actor
 //                  stacks) and the system controller's registers read 0

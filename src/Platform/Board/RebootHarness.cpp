@@ -10,14 +10,32 @@
 
 namespace Board {
 
+namespace {
+
+// A loss that came due while another exception unwound turned the power off
+// without being thrown: whatever the software did after it, it stopped there.
+bool PowerIsOff() {
+#if TAVEL_BOARD_HARNESS
+  return PowerLost();
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
 BoardStop RunUntilStopped(const std::function<void()>& software) {
   try {
     software();
   } catch (const WarmReset&) {
-    return BoardStop::kWarmReset;
+    return PowerIsOff() ? BoardStop::kPowerLoss : BoardStop::kWarmReset;
   } catch (const PowerLoss&) {
     return BoardStop::kPowerLoss;
+  } catch (...) {
+    if (PowerIsOff()) return BoardStop::kPowerLoss;
+    throw;
   }
+  if (PowerIsOff()) return BoardStop::kPowerLoss;
   if (WarmResetPosted()) return BoardStop::kWarmReset;
   return BoardStop::kReturned;
 }

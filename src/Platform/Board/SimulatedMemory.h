@@ -5,9 +5,9 @@
 // 04 at X..X+3 on every host. Records are read and written through small
 // typed views built on these functions, never by casting host pointers.
 //
-// Every store passes the store hook (StoreHook.h) first; a doubleword copy is
-// two word stores, so a power loss can fall between its halves, as on the
-// device.
+// Every store passes the store hook (StoreHook.h) first, which refuses it
+// while the power is off; a doubleword copy is two word stores, so a power
+// loss can fall between its halves, as on the device.
 #pragma once
 
 #include <bit>
@@ -67,18 +67,18 @@ inline uint32_t Load32(Address address) {
 }
 
 inline void Store8(Address address, uint8_t value) {
-  BeforeStore(address, 1);
+  if (!BeforeStore(address, 1)) return;
   *HostPointer(address) = std::byte{value};
 }
 
 inline void Store16(Address address, uint16_t value) {
-  BeforeStore(address, 2);
+  if (!BeforeStore(address, 2)) return;
   uint16_t v = detail::BigEndian16(value);
   std::memcpy(HostPointer(address), &v, sizeof v);
 }
 
 inline void Store32(Address address, uint32_t value) {
-  BeforeStore(address, 4);
+  if (!BeforeStore(address, 4)) return;
   uint32_t v = detail::BigEndian32(value);
   std::memcpy(HostPointer(address), &v, sizeof v);
 }
@@ -88,10 +88,8 @@ inline void Store32(Address address, uint32_t value) {
 inline void CopyDoubleWord(Address from, Address to) {
   uint32_t words[2];
   std::memcpy(words, HostPointer(from), sizeof words);
-  BeforeStore(to, 4);
-  std::memcpy(HostPointer(to), &words[0], 4);
-  BeforeStore(to + 4, 4);
-  std::memcpy(HostPointer(to + 4), &words[1], 4);
+  if (BeforeStore(to, 4)) std::memcpy(HostPointer(to), &words[0], 4);
+  if (BeforeStore(to + 4, 4)) std::memcpy(HostPointer(to + 4), &words[1], 4);
 }
 
 // The same at an offset from a record's address (negative for the word
@@ -113,7 +111,7 @@ inline uint32_t Load32(Address base, int32_t offset) {
 }
 
 inline void Store16(Address base, int32_t offset, uint16_t value) {
-  BeforeStore(base + uint32_t(offset), 2);
+  if (!BeforeStore(base + uint32_t(offset), 2)) return;
   uint16_t v = detail::BigEndian16(value);
   std::memcpy(HostPointer(base, offset), &v, sizeof v);
 }

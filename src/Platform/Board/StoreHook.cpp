@@ -1,5 +1,7 @@
 #include "Platform/Board/StoreHook.h"
 
+#include <exception>
+
 #include "Platform/Board/ProcessorMode.h"
 
 #if TAVEL_BOARD_HARNESS
@@ -16,27 +18,47 @@ uint64_t gStoresBeforeLoss = 0;
 bool gHeldBack = false;
 bool gCounting = false;
 uint64_t gStoresCounted = 0;
+StoreWatcher gWatcher = nullptr;
+bool gPowerOff = false;
+uint64_t gStoresRefused = 0;
 
-void UpdateWatching() { gStoreHookWatching = gArmed || gHeldBack || gCounting; }
+void UpdateWatching() { gStoreHookWatching = gArmed || gHeldBack || gCounting || gPowerOff; }
+
+// The power goes off. The loss is thrown unless another exception is
+// unwinding (a destructor's store met it): a throw there would end the
+// program, so the power is only off and the top level finds it so.
+void CutPower() {
+  gArmed = false;
+  gHeldBack = false;
+  gPowerOff = true;
+  UpdateWatching();
+  if (std::uncaught_exceptions() == 0) throw PowerLoss{};
+}
 
 }  // namespace
 
-void StoreHookSlowPath(Address, uint32_t) {
+bool StoreHookSlowPath(Address address, uint32_t width) {
+  if (gPowerOff) {
+    ++gStoresRefused;
+    return false;
+  }
   if (gArmed) {
     if (gStoresBeforeLoss > 0) {
       --gStoresBeforeLoss;
-    } else {
+    } else if (InterruptsMasked() && !gUnmaskable) {
       gArmed = false;
-      if (InterruptsMasked() && !gUnmaskable) {
-        gHeldBack = true;  // the section runs to its end
-      } else {
-        UpdateWatching();
-        throw PowerLoss{};
-      }
+      gHeldBack = true;  // the section runs to its end
       UpdateWatching();
+    } else {
+      CutPower();
+      return false;  // met while unwinding: this store is not made either
     }
   }
-  if (gCounting) ++gStoresCounted;
+  if (gCounting) {
+    if (gWatcher != nullptr) gWatcher(address, width);
+    ++gStoresCounted;
+  }
+  return true;
 }
 
 void ArmPowerLoss(uint64_t storesBeforeLoss) {
@@ -44,6 +66,8 @@ void ArmPowerLoss(uint64_t storesBeforeLoss) {
   gUnmaskable = false;
   gStoresBeforeLoss = storesBeforeLoss;
   gHeldBack = false;
+  gPowerOff = false;
+  gStoresRefused = 0;
   UpdateWatching();
 }
 
@@ -55,11 +79,19 @@ void ArmUnmaskablePowerLoss(uint64_t storesBeforeLoss) {
 void DisarmPowerLoss() {
   gArmed = false;
   gHeldBack = false;
-  UpdateWatching();
+  RestorePower();
 }
 
 bool PowerLossArmed() { return gArmed; }
 bool PowerLossHeldBack() { return gHeldBack; }
+
+bool PowerLost() { return gPowerOff; }
+uint64_t StoresRefused() { return gStoresRefused; }
+
+void RestorePower() {
+  gPowerOff = false;
+  UpdateWatching();
+}
 
 void StartCountingStores() {
   gCounting = true;
@@ -69,16 +101,15 @@ void StartCountingStores() {
 
 uint64_t StoresCounted() { return gStoresCounted; }
 
+void WatchCountedStores(StoreWatcher watcher) { gWatcher = watcher; }
+
 void StopCountingStores() {
   gCounting = false;
   UpdateWatching();
 }
 
 void DeliverHeldBackPowerLoss() {
-  if (!gHeldBack) return;
-  gHeldBack = false;
-  UpdateWatching();
-  throw PowerLoss{};
+  if (gHeldBack) CutPower();
 }
 
 }  // namespace Board

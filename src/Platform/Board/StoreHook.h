@@ -6,6 +6,15 @@
 //   - the power-loss injector: ArmPowerLoss(n) lets n more stores reach
 //     memory; the power fails at the store after them, which is not made, and
 //     PowerLoss is thrown from it;
+//   - the power off: from the loss until the board restarts (RestartBoard,
+//     PowerOnBoard) or the injector is disarmed, every store is refused, as
+//     on a device without power: the stores that catch blocks and destructors
+//     make while the loss unwinds never reach memory. They are not thrown
+//     again (a second throw from a destructor that the loss unwinds would end
+//     the program); they are dropped and counted (StoresRefused), so that a
+//     test can see where they were attempted. A loss that comes due while
+//     another exception unwinds is not thrown either: the power goes off and
+//     the host's top level finds it off (PowerLost) when the work returns;
 //   - masked sections: while interrupts are masked (MaskAllInterrupts ...
 //     RestoreMode, ProcessorMode.h) a loss that comes due is held back: the
 //     section's stores all reach memory and RestoreMode throws the loss when
@@ -16,7 +25,8 @@
 // of protected regions will check here too.
 //
 // Because a loss is thrown from the store that meets it, code that stores
-// into simulated memory must not be declared noexcept.
+// into simulated memory must not be declared noexcept, destructors included
+// (they are noexcept unless declared noexcept(false)).
 //
 // Which build carries it: the library Platform_Board, which is what ships
 // (the simulator, the device image and their benchmarks), is compiled with
@@ -45,14 +55,16 @@ struct PowerLoss {};
 
 #if TAVEL_BOARD_HARNESS
 
-// True while the injector is armed, a loss is held back or stores are
-// counted; the inline test keeps unwatched stores cheap.
+// True while the injector is armed, a loss is held back, the power is off
+// or stores are counted; the inline test keeps unwatched stores cheap.
 extern bool gStoreHookWatching;
-void StoreHookSlowPath(Address address, uint32_t width);
+bool StoreHookSlowPath(Address address, uint32_t width);
 
-inline void BeforeStore(Address address, uint32_t width) {
+// Whether the store may reach memory (false: the power is off).
+inline bool BeforeStore(Address address, uint32_t width) {
   if (gStoreHookWatching) [[unlikely]]
-    StoreHookSlowPath(address, width);
+    return StoreHookSlowPath(address, width);
+  return true;
 }
 
 // Lets `storesBeforeLoss` more stores reach memory; the next one fails.
@@ -62,22 +74,37 @@ void ArmPowerLoss(uint64_t storesBeforeLoss);
 // test reaches the states that a masked section's own repair at the next
 // boot is there for.
 void ArmUnmaskablePowerLoss(uint64_t storesBeforeLoss);
-void DisarmPowerLoss();  // also forgets a loss held back by a masked section
+// Also forgets a loss held back by a masked section, and ends a loss that
+// came: the power is back, as after a restart.
+void DisarmPowerLoss();
 bool PowerLossArmed();
 // A loss came due inside a masked section and waits for its end.
 bool PowerLossHeldBack();
+
+// The power failed and has not come back: every store is refused.
+bool PowerLost();
+// Stores refused since the last arming.
+uint64_t StoresRefused();
+// The power comes back (the board's restarts call it).
+void RestorePower();
 
 // Counts the stores that reach memory from now on.
 void StartCountingStores();
 uint64_t StoresCounted();
 void StopCountingStores();
+// While counting, the watcher (nil: none) is told each store before it is
+// made, StoresCounted() being its index from 0: a sweep can tell from a run
+// of the work where its cuts will fall.
+using StoreWatcher = void (*)(Address address, uint32_t width);
+void WatchCountedStores(StoreWatcher watcher);
 
-// Called by RestoreMode when interrupts are unmasked: throws a held-back loss.
+// Called by RestoreMode when interrupts are unmasked: throws a held-back loss
+// (or, while another exception unwinds, only turns the power off).
 void DeliverHeldBackPowerLoss();
 
 #else
 
-inline void BeforeStore(Address, uint32_t) {}
+inline constexpr bool BeforeStore(Address, uint32_t) { return true; }
 
 #endif
 

@@ -21,6 +21,7 @@ struct DebugLogState {
   std::array<std::array<char, kLocationBufferSize>, kLocationDepth> locations{};
   int locationsInUse = 0;  // 0: empty; n: buffer n - 1 is the one in use
   std::vector<std::string> lines;
+  std::vector<std::string> failedChecks;
 };
 
 DebugLogState& State() {
@@ -125,6 +126,7 @@ const char* FormatDebugMessage(const char* format, ...) {
 const char* ReportFailedCheck(const char* sourceFile, uint32_t line, const char* condition) {
   NoteDebugMessageLocation(sourceFile, line);
   const char* text = FormatDebugMessage("assertion failed: %s", condition);
+  State().failedChecks.push_back(std::string(sourceFile) + "(" + std::to_string(line) + ") : " + text);
   PrintDebugMessage(text);
   return text;
 }
@@ -173,6 +175,8 @@ void SetDebugMessageBufferAvailable(bool available) { State().messageBufferAvail
 bool DebugChecksEnabled() { return State().checksEnabled != 0; }
 
 const std::vector<std::string>& DebugLogLines() { return State().lines; }
+
+const std::vector<std::string>& FailedChecksReported() { return State().failedChecks; }
 
 bool DebugLogContains(const std::string& text) {
   for (const std::string& line : State().lines) {

@@ -39,6 +39,12 @@ int VDoDebugLog(const char* format, va_list arguments);
 // output. Returns the message text, valid until the next message.
 const char* ReportFailedCheck(const char* sourceFile, uint32_t line, const char* condition);
 
+// Every failed check reported since the program started, oldest first, as
+// "file(line) : assertion failed: condition"; ClearDebugLog leaves them, so
+// that a test can tell the checks that failed after some point even when the
+// log was cleared since (FailedChecksReported() taken then, later compared).
+const std::vector<std::string>& FailedChecksReported();
+
 // A complaint: like a failed check, with a message of its own.
 const char* ReportComplaint(const char* sourceFile, uint32_t line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));

@@ -136,7 +136,7 @@ void Actor_Init(RAMReference self, const NewActorParameters* parameters) {
   // segment cannot be had.
   struct BufferGuard {
     Address buffer;
-    ~BufferGuard() { DestroyLockedBuffer(buffer); }
+    ~BufferGuard() noexcept(false) { DestroyLockedBuffer(buffer); }
   } guard{exceptionStack};
   Address segment = NewStackSegment(segmentSize, kNilAddress);
   guard.buffer = kNilAddress;

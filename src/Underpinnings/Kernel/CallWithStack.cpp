@@ -118,7 +118,7 @@ void Actor_RunOnSafetyStack(void (*work)(void*), void* parameter) {
   // raised again only once they are.
   struct Owned {
     Owned(RAMReference actor) { callWithStackOwner = actor; }
-    ~Owned() {
+    ~Owned() noexcept(false) {
       callWithStackOwner = nilObject;
       list_support::Send(callWithStackSemaphore, kReleaseOperation);
     }
@@ -168,7 +168,7 @@ ArgumentWord Actor_CallWithStack(TransitionVector function, ArgumentWord paramet
   struct Chained {
     Actor actor;
     Address older, segment;
-    ~Chained() {
+    ~Chained() noexcept(false) {
       actor.SetStackSegment(older);
       DestroyStackSegment(segment);
     }

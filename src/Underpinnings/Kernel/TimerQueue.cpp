@@ -34,7 +34,7 @@ class TimerInterruptsDisabled {
     Board::WriteClockRegister(Board::kInterrupt5EnableRegister, enabled & ~kTimerInterruptBits);
     Globals().SetLastDisableTime(Now());
   }
-  ~TimerInterruptsDisabled() {
+  ~TimerInterruptsDisabled() noexcept(false) {
     if (previous_ == 0) return;
     const uint32_t enabled = Board::ReadClockRegister(Board::kInterrupt5EnableRegister);
     Board::WriteClockRegister(Board::kInterrupt5EnableRegister, enabled | previous_);
@@ -183,7 +183,7 @@ bool Run(TimerQueueElem elem) {
 
 struct TimerLockHeld {
   TimerLockHeld() { Globals().SetTimerLock(1); }
-  ~TimerLockHeld() { Globals().SetTimerLock(0); }
+  ~TimerLockHeld() noexcept(false) { Globals().SetTimerLock(0); }
   TimerLockHeld(const TimerLockHeld&) = delete;
   TimerLockHeld& operator=(const TimerLockHeld&) = delete;
 };

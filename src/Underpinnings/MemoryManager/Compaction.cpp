@@ -297,7 +297,7 @@ class BlockRing {
       if (!buffer_.IsNil()) capacity_ = entries;
     }
   }
-  ~BlockRing() {
+  ~BlockRing() noexcept(false) {
     if (!buffer_.IsNil()) heap_.SetEmergencyBufferInUse(false);
   }
   BlockRing(const BlockRing&) = delete;

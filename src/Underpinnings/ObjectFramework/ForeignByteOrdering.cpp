@@ -24,7 +24,7 @@ class Conversion {
   Conversion(RAMReference object, uint32_t size) : object_(object), size_(size) {
     fields_ = BeginModifyFlavor(object);
   }
-  ~Conversion() { Object_EndModifyFields(object_); }
+  ~Conversion() noexcept(false) { Object_EndModifyFields(object_); }
   Conversion(const Conversion&) = delete;
   Conversion& operator=(const Conversion&) = delete;
 

@@ -469,7 +469,7 @@ TemporaryRAMVolumeRoster::TemporaryRAMVolumeRoster(Heap heap, Address volumeBase
   temporaryRAMVolumeRoster = roster_.GetAddress();
 }
 
-TemporaryRAMVolumeRoster::~TemporaryRAMVolumeRoster() {
+TemporaryRAMVolumeRoster::~TemporaryRAMVolumeRoster() noexcept(false) {
   TAVEL_CHECK_TEXT(temporaryRAMVolumeRoster == roster_.GetAddress(), "temporaryRAMVolumeRoster == this");
   if (temporaryRAMVolumeRoster == roster_.GetAddress()) temporaryRAMVolumeRoster = kNilAddress;
   if (!roster_.IsNil()) roster_.Delete();

@@ -292,7 +292,7 @@ extern Address temporaryRAMVolumeRoster;
 class TemporaryRAMVolumeRoster {
  public:
   TemporaryRAMVolumeRoster(Heap heap, Address volumeBase, Address volumeEnd, RAMReference volumeCluster);
-  ~TemporaryRAMVolumeRoster();
+  ~TemporaryRAMVolumeRoster() noexcept(false);
   TemporaryRAMVolumeRoster(const TemporaryRAMVolumeRoster&) = delete;
   TemporaryRAMVolumeRoster& operator=(const TemporaryRAMVolumeRoster&) = delete;
   RAMVolumeRoster Roster() const { return roster_; }

@@ -78,6 +78,16 @@ TEST_F(RebootHarnessTest, EveryWayOfEndingTheWorldBootsAgainWithRAMKept) {
          Board::Store32(kWord + 8, 1);  // never made
        },
        Board::BoardStop::kPowerLoss},
+      {"power loss swallowed by the work",
+       [] {
+         Board::ArmPowerLoss(0);
+         try {
+           Board::Store32(kWord + 12, 1);
+         } catch (...) {
+         }
+         Board::Store32(kWord + 12, 2);  // the power is off all the same
+       },
+       Board::BoardStop::kPowerLoss},
       {"reset point",
        [&] {
          point.Arm();
@@ -101,6 +111,7 @@ TEST_F(RebootHarnessTest, EveryWayOfEndingTheWorldBootsAgainWithRAMKept) {
   EXPECT_EQ(globalSeenByWork, 1000u);
   EXPECT_EQ(Board::Load32(kWord + 4), 1u);
   EXPECT_EQ(Board::Load32(kWord + 8), 0u);
+  EXPECT_EQ(Board::Load32(kWord + 12), 0u);
   ResetPoint::EmptyList();
 }
 

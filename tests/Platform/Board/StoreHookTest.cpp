@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/BoardReset.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
 
@@ -59,12 +63,113 @@ TEST_F(StoreHookTest, ALossAtStoreNLeavesExactlyTheFirstNStores) {
   }
 }
 
-TEST_F(StoreHookTest, TheLossIsDeliveredOnce) {
+TEST_F(StoreHookTest, TheLossIsDeliveredOnceAndEveryLaterStoreIsRefusedUntilThePowerIsBack) {
   Board::ArmPowerLoss(0);
   EXPECT_THROW(Board::Store32(kBase, 1), Board::PowerLoss);
   EXPECT_FALSE(Board::PowerLossArmed());
+  EXPECT_TRUE(Board::PowerLost());
+  // Refused, not thrown again: every width and both halves of a copy.
   EXPECT_NO_THROW(Board::Store32(kBase, 1));
+  EXPECT_NO_THROW(Board::Store16(kBase + 4, 2));
+  EXPECT_NO_THROW(Board::Store8(kBase + 6, 3));
+  EXPECT_NO_THROW(Board::Store16(kBase, 8, 4));
+  EXPECT_NO_THROW(Board::CopyDoubleWord(kBase + 0x40, kBase + 0x10));
+  EXPECT_EQ(Board::StoresRefused(), 6u);
+  for (uint32_t offset = 0; offset < 0x18; offset += 4) EXPECT_EQ(Board::Load32(kBase + offset), 0u) << offset;
+
+  Board::RestartBoard();
+  EXPECT_FALSE(Board::PowerLost());
+  Board::Store32(kBase, 1);
   EXPECT_EQ(Board::Load32(kBase), 1u);
+  EXPECT_EQ(Board::StoresRefused(), 6u) << "counted until the next arming";
+  Board::ArmPowerLoss(5);
+  EXPECT_EQ(Board::StoresRefused(), 0u);
+}
+
+// A scope guard that stores when it ends, as the core's scopes that put a
+// lock or a mode back do.
+struct StoringScope {
+  Address address;
+  ~StoringScope() noexcept(false) { Board::Store32(address, 0xEE); }
+};
+
+// What a loss meets on its way to the top level. In each case the loss
+// must arrive there as a PowerLoss (or, where it came due while another
+// exception unwound, as the power found off), and nothing stored after it
+// may reach memory.
+TEST_F(StoreHookTest, StoresMadeWhileALossUnwindsNeverReachMemory) {
+  struct OtherFailure {};
+  struct Case {
+    const char* name;
+    uint64_t storesBeforeLoss;
+    void (*work)();
+    bool powerLossThrown;  // else the other failure arrives, with the power off
+    uint64_t refused;
+  };
+  const Case cases[] = {
+      {"a destructor unwound by the loss", 1,
+       [] {
+         StoringScope scope{kBase + 8};
+         Board::Store32(kBase, 1);
+         Board::Store32(kBase + 4, 2);
+       },
+       true, 1},
+      {"a catch block that hands the loss on", 1,
+       [] {
+         try {
+           Board::Store32(kBase, 1);
+           Board::Store32(kBase + 4, 2);
+         } catch (...) {
+           Board::Store32(kBase + 8, 3);
+           throw;
+         }
+       },
+       true, 1},
+      {"the loss comes due in a destructor that another failure unwinds", 1,
+       [] {
+         StoringScope first{kBase + 8};
+         StoringScope second{kBase + 12};
+         Board::Store32(kBase, 1);
+         throw OtherFailure{};
+       },
+       false, 1},
+      {"a held-back loss meets the end of a section that another failure unwinds", 0,
+       [] {
+         struct Section {
+           ProcessorModeBits previous = SetSupervisorMode();
+           ~Section() noexcept(false) { RestoreMode(previous); }
+         };
+         StoringScope after{kBase + 8};
+         Section section;
+         MaskAllInterrupts();
+         Board::Store32(kBase, 1);  // the loss comes due and is held back
+         throw OtherFailure{};
+       },
+       false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board::AddressSpace::Clear(Board::kMainRAM);
+    Board::ResetProcessorMode();
+    Board::ArmPowerLoss(c.storesBeforeLoss);
+    bool lossThrown = false, otherArrived = false;
+    try {
+      c.work();
+    } catch (const Board::PowerLoss&) {
+      lossThrown = true;
+    } catch (const OtherFailure&) {
+      otherArrived = true;
+    }
+    EXPECT_EQ(lossThrown, c.powerLossThrown);
+    EXPECT_EQ(otherArrived, !c.powerLossThrown);
+    EXPECT_TRUE(Board::PowerLost());
+    EXPECT_EQ(Board::StoresRefused(), c.refused);
+    EXPECT_EQ(VisibleWords(), 1u);
+    EXPECT_EQ(Board::Load32(kBase + 8), 0u);
+    EXPECT_EQ(Board::Load32(kBase + 12), 0u);
+    Board::DisarmPowerLoss();
+    EXPECT_FALSE(Board::PowerLost());
+  }
 }
 
 TEST_F(StoreHookTest, InsideAMaskedSectionTheLossArrivesWhenTheSectionEnds) {
@@ -141,9 +246,22 @@ TEST_F(StoreHookTest, CountsTheStoresThatReachMemory) {
   Board::Store32(kBase + 4, 3);
   Board::CopyDoubleWord(kBase, kBase + 8);
   EXPECT_EQ(Board::StoresCounted(), 5u);
+  // A watcher is told each counted store, with its index.
+  static std::vector<std::pair<uint64_t, uint32_t>> watched;
+  watched.clear();
+  Board::WatchCountedStores([](Address address, uint32_t width) {
+    watched.push_back({Board::StoresCounted(), (address - kBase) * 8 + width});
+  });
+  Board::Store16(kBase + 2, 2);
+  Board::CopyDoubleWord(kBase, kBase + 8);
+  Board::WatchCountedStores(nullptr);
+  Board::Store8(kBase, 1);
+  EXPECT_EQ(watched, (std::vector<std::pair<uint64_t, uint32_t>>{{5, 2 * 8 + 2}, {6, 8 * 8 + 4}, {7, 12 * 8 + 4}}));
+  EXPECT_EQ(Board::StoresCounted(), 9u);
   Board::ArmPowerLoss(0);
   EXPECT_THROW(Board::Store32(kBase, 0), Board::PowerLoss);
-  EXPECT_EQ(Board::StoresCounted(), 5u);  // the failed store was not made
+  Board::Store32(kBase, 0);
+  EXPECT_EQ(Board::StoresCounted(), 9u);  // neither the failed store nor the refused one was made
   Board::StopCountingStores();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Hardware/Basics/WellKnownReset.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "Platform/Board/BoardDescription.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/StoreHook.h"
@@ -117,6 +118,7 @@ TEST_F(CommitPowerLossTest, ACommitAllChangesCutAtAnyStoreEndsCommittedOrPreviou
     Board::ArmPowerLoss(n);
     const Board::BoardStop stop =
         Board::RunUntilStopped([] { ClassMethod(kSystemClass, kCommitAllChangesClassOperation); });
+    const FailedChecksSince checks;
     Board::DisarmPowerLoss();
     const uint32_t stateAtCut = ShutdownState();
     if (stop == Board::BoardStop::kPowerLoss) {
@@ -138,6 +140,7 @@ TEST_F(CommitPowerLossTest, ACommitAllChangesCutAtAnyStoreEndsCommittedOrPreviou
     endedCommitted += now == committed;
     EXPECT_EQ(ShutdownState(), uint32_t(kAbnormalShutdown)) << "the booted system runs unmarked";
     ASSERT_EQ(MainRAMHeap().CheckConsistency(2), 0u);
+    checks.ExpectNone();
   }
   // Every cut was followed by a warm boot through the device-independent
   // boot (the preparing boots are cold).

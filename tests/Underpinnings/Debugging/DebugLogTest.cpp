@@ -91,6 +91,22 @@ TEST_F(DebugLogTest, AFailedCheckRecordsTheConditionText) {
   EXPECT_EQ(DebugLogContains("assertion failed: ++evaluated == 2"), kSimulatorBuild);
 }
 
+// The failed checks are kept past a cleared log and whatever the routing,
+// so that a test can see every check that failed after a point it marked.
+TEST_F(DebugLogTest, FailedChecksAreKeptWhenTheLogIsClearedOrNotWritten) {
+  DebuggerOutputCapture debugger;
+  const size_t before = FailedChecksReported().size();
+  ReportFailedCheck("Heap.cpp", 12, "size > 0");
+  ClearDebugLog();
+  SetDebuggingOn(false);
+  ReportFailedCheck("Heap.cpp", 13, "block != nil");
+  DebugWarning("not a check");
+  EXPECT_TRUE(DebugLogLines().empty());
+  ASSERT_EQ(FailedChecksReported().size(), before + 2);
+  EXPECT_EQ(FailedChecksReported()[before], "Heap.cpp(12) : assertion failed: size > 0");
+  EXPECT_EQ(FailedChecksReported()[before + 1], "Heap.cpp(13) : assertion failed: block != nil");
+}
+
 // A capture inside another takes the output until it ends; then the outer
 // one takes it again.
 TEST_F(DebugLogTest, DebuggerOutputCapturesNest) {

@@ -4,8 +4,10 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/VolumeHeaders.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -154,7 +156,9 @@ TEST_F(AtomicWriteTest, APowerLossAtAnyStoreLeavesEveryDestinationAllOldOrAllNew
     for (uint64_t n = 0; n <= stores; ++n) {
       PrepareVolume();
       Board::ArmPowerLoss(n);
-      Board::BoardStop stop = harness_.Run(kind.write);
+      const Board::BoardStop stop = Board::RunUntilStopped(kind.write);
+      const FailedChecksSince checks;
+      if (stop != Board::BoardStop::kReturned) harness_.Reboot();
       Board::DisarmPowerLoss();
       EXPECT_EQ(stop, n < stores ? Board::BoardStop::kPowerLoss : Board::BoardStop::kReturned) << n;
       std::vector<uint8_t> now = VolumeContents();
@@ -162,6 +166,7 @@ TEST_F(AtomicWriteTest, APowerLossAtAnyStoreLeavesEveryDestinationAllOldOrAllNew
       sawOld |= now == before;
       sawNew |= n < stores && now == after;  // finished by the boot's replay
       EXPECT_EQ(kState.Selector(), 0u);
+      checks.ExpectNone("after the cut at store " + std::to_string(n));
     }
     EXPECT_TRUE(sawOld && sawNew);
   }
@@ -177,12 +182,14 @@ TEST_F(AtomicWriteTest, ReplayingTwiceEqualsReplayingOnce) {
       Board::ArmPowerLoss(n);
       EXPECT_EQ(Board::RunUntilStopped(kind.write), Board::BoardStop::kPowerLoss);
       Board::DisarmPowerLoss();
+      const FailedChecksSince checks;
       uint8_t pending = kState.Selector();
       EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume)), 1u);
       std::vector<uint8_t> once = VolumeContents();
       kState.SetSelector(pending);
       EXPECT_EQ(FinishPendingAtomicWrite(kState, ProxyAt(kVolume)), 1u);
       EXPECT_EQ(VolumeContents(), once) << n;
+      checks.ExpectNone("after the cut at store " + std::to_string(n));
     }
   }
 }

@@ -42,6 +42,7 @@
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 #include "BootWorld.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
 
 namespace boot_changes {
 
@@ -210,7 +211,8 @@ class BootChangesTest : public ::testing::Test {
   // Cuts `work` at every store n with n ≡ shard (mod shards), each run on a
   // freshly prepared world with the vault saying `reason`; a cut is followed
   // by the harness's boot, and a run that finished by a restart as well (a
-  // reset while the system runs). `check` sees the watched objects before the
+  // reset while the system runs); no check of the system may fail from the
+  // cut to the end of `check`. `check` sees the watched objects before the
   // work, after the finished work, and after the reboot. Answers the number
   // of stores the work makes.
   uint64_t SweepWithReboots(uint32_t shard, uint32_t shards, const Prepare& prepare, const std::function<void()>& work,
@@ -234,12 +236,14 @@ class BootChangesTest : public ::testing::Test {
       }
       RecordStop(reason);
       Board::ArmPowerLoss(n);
-      Board::BoardStop stop = world.harness.Run(work);
+      Board::BoardStop stop = Board::RunUntilStopped(work);
+      const FailedChecksSince checks;
+      world.harness.Reboot();
       Board::DisarmPowerLoss();
       EXPECT_EQ(stop, n < total ? Board::BoardStop::kPowerLoss : Board::BoardStop::kReturned);
-      if (stop == Board::BoardStop::kReturned) world.harness.Reboot();
       check(n, stop == Board::BoardStop::kReturned, before, after, StatesOf(watched));
       ExpectBootedSoundly();
+      checks.ExpectNone();
       if (::testing::Test::HasFatalFailure()) return total;
     }
     return total;

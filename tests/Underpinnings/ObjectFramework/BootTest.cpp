@@ -505,7 +505,9 @@ TEST_P(ColdBootPowerLossTest, AColdBootCutAtAnyStoreEndsInABootedWorld) {
     Board::PowerOnBoard();
     BootWorld::Stages().clear();
     Board::ArmPowerLoss(n);
-    Board::BoardStop stop = world.harness.Run(&BootWorld::Boot);
+    const Board::BoardStop stop = Board::RunUntilStopped(&BootWorld::Boot);
+    const FailedChecksSince checks;
+    if (stop != Board::BoardStop::kReturned) world.harness.Reboot();
     Board::DisarmPowerLoss();
     if (stop == Board::BoardStop::kPowerLoss) ++cuts;
     ASSERT_EQ(stop, n < total ? Board::BoardStop::kPowerLoss : Board::BoardStop::kReturned) << "cut after " << n;
@@ -518,6 +520,7 @@ TEST_P(ColdBootPowerLossTest, AColdBootCutAtAnyStoreEndsInABootedWorld) {
     EXPECT_EQ(ObjectMethod(list.Value(), kCountOperation), 1u) << "cut after " << n;
     ClearDebugLog();
     ASSERT_EQ(MainRAMHeap().CheckConsistency(3), 0u) << "cut after " << n << "\n" << Joined(DebugLogLines());
+    checks.ExpectNone("after the cut at store " + std::to_string(n));
   }
   EXPECT_GT(cuts, 0u);
   RecordProperty("ColdBootStores", std::to_string(total));

@@ -314,6 +314,7 @@ TEST_F(LocatorTest, ANewObjectCutOffBeforeItsFlagsWordHoldsNothing) {
   EXPECT_THROW(Of(reference).MakeNewRAMObject(ClassNumber(9), block + 8), Board::PowerLoss);
   EXPECT_FALSE(Of(reference).IndirectHasObject());
   EXPECT_EQ(Of(reference).Data(), (block + 8).Value());
+  Board::DisarmPowerLoss();  // the power is back
   Of(reference).MakeNewRAMObject(ClassNumber(9), block + 8);
   EXPECT_TRUE(Of(reference).IndirectHasObject());
   EXPECT_TRUE(Of(reference).IsValidConnectedRAMLocator());

@@ -8,43 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "BootChangesWorld.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
+#include "ObjectWorldFixture/RAMImage.h"
 
 namespace boot_changes {
 namespace {
-
-// The RAM a restart keeps, taken and put back as a whole, so that every cut
-// starts from the same stop.
-class RAMImage {
- public:
-  RAMImage() {
-    for (const Board::Window* window : Windows()) {
-      std::vector<uint8_t> bytes(Length(*window));
-      Board::ReadBytes(window->base, bytes.data(), uint32_t(bytes.size()));
-      images_.push_back(std::move(bytes));
-    }
-  }
-  void PutBack() const {
-    size_t i = 0;
-    for (const Board::Window* window : Windows()) {
-      const std::vector<uint8_t>& bytes = images_[i++];
-      std::memcpy(Board::HostPointer(window->base), bytes.data(), bytes.size());
-    }
-  }
-
- private:
-  static std::vector<const Board::Window*> Windows() {
-    return {&Board::kLowMemory, &Board::kSystemGlobals, &Board::kMainRAM};
-  }
-  static uint32_t Length(const Board::Window& window) {
-    return &window == &Board::kMainRAM ? Board::AddressSpace::MainRAMSize() : window.size;
-  }
-  std::vector<std::vector<uint8_t>> images_;
-};
 
 constexpr uint32_t kShards = 48;
 
@@ -62,14 +34,19 @@ class WarmBootSweepTest : public BootChangesTest {
   // A warm boot started from `image`, cut after n stores (never, for n = ~0),
   // and the boots that follow through the harness. Answers how the first
   // boot stopped.
+  // The failed checks from the cut on (checks_, which a cut's checks end
+  // with) count the boots after it as well.
   Board::BoardStop CutWarmBoot(const RAMImage& image, uint64_t n) {
     image.PutBack();
     Board::RestartBoard();
     if (n != ~uint64_t(0)) Board::ArmPowerLoss(n);
-    Board::BoardStop stop = world.harness.Run(&BootWorld::Boot);
+    Board::BoardStop stop = Board::RunUntilStopped(&BootWorld::Boot);
+    checks_ = FailedChecksSince();
+    if (stop != Board::BoardStop::kReturned) world.harness.Reboot();
     Board::DisarmPowerLoss();
     return stop;
   }
+  FailedChecksSince checks_;
   uint64_t WarmBootStores(const RAMImage& image) {
     image.PutBack();
     Board::RestartBoard();
@@ -107,6 +84,7 @@ TEST_P(WarmBootPowerLossTest, AWarmBootCutAnywhereIsFollowedByABootThatAbortsThe
     ObjectMethod(w.changed.Value(), kAddUniqueOperation, Arguments(w.element.Value()));
     ObjectMethod(w.changed.Value(), kAddUniqueOperation, Arguments(w.changed.Value()));
     EXPECT_EQ(Elements(w.changed), (std::vector<RAMReference>{w.element, w.changed}));
+    checks_.ExpectNone();
     if (HasFatalFailure()) return;
   }
   EXPECT_GT(cuts, 0u);
@@ -119,12 +97,12 @@ void CountStoresAtStage(SystemBringupStage stage) { gStoresAtStage[uint32_t(stag
 
 // A commit cut at every store, then a warm boot: the commit is finished or
 // wholly aborted. After a cut while the volume says a commit is under way,
-// the reboot is itself cut at points spread over the finishing of the
-// clusters (stages 8 to 9, where the commit is restarted), and the boot
-// after that cut must reach the same end as an uncut reboot.
-// Its cuts are dealt out over three shards too: each cut of the commit is
-// followed by a dozen boots.
-constexpr uint32_t kCommitShards = 3;
+// the reboot is itself cut at every store of the finishing of the clusters
+// (stages 8 to 9, where the commit is restarted), and the boot after that
+// cut must reach the same end as an uncut reboot.
+// The commit's cuts are dealt out over shards, cut n to shard n mod
+// kCommitShards: each cut of the commit is followed by many boots.
+constexpr uint32_t kCommitShards = 12;
 class CommitRebootPowerLossTest : public WarmBootSweepTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(CommitRebootPowerLossTest, ACommitCutAnywhereAndItsRebootCutAgainEndWhollyCommittedOrAborted) {
@@ -140,9 +118,9 @@ TEST_P(CommitRebootPowerLossTest, ACommitCutAnywhereAndItsRebootCutAgainEndWholl
   const std::vector<ObjectState> committed = StatesOf(watched);
   ASSERT_EQ(Locator::Of(w.changed).Generation(), Locator::kGenerationCommitted);
 
-  constexpr uint32_t kRebootCuts = 10;
   bool sawAbort = false, sawCommit = false, sawRestart = false;
-  for (uint64_t n = 0; n < total; ++n) {
+  uint64_t rebootCuts = 0;
+  for (uint64_t n = GetParam(); n < total; n += kCommitShards) {
     SCOPED_TRACE("commit cut after " + std::to_string(n) + " of " + std::to_string(total) + " stores");
     world.harness.PowerOn();
     ASSERT_EQ(MakeChanges(kKept).changed, w.changed);
@@ -155,6 +133,7 @@ TEST_P(CommitRebootPowerLossTest, ACommitCutAnywhereAndItsRebootCutAgainEndWholl
     const RAMImage stopped;
 
     // The reboot, uncut, and where it ends.
+    const FailedChecksSince checks;
     BringupStage::WatchSystemStages(&CountStoresAtStage);
     WarmBootStores(stopped);
     BringupStage::WatchSystemStages(nullptr);
@@ -171,16 +150,19 @@ TEST_P(CommitRebootPowerLossTest, ACommitCutAnywhereAndItsRebootCutAgainEndWholl
       sawAbort = true;
     }
     EXPECT_EQ(UncommittedEntries(VolumeCluster()), 0u);
+    checks.ExpectNone();
     if (HasFatalFailure()) return;
     if (!underWay) continue;
 
-    // The reboot cut, then the boots after it.
-    for (uint32_t k = 0; k <= kRebootCuts; ++k) {
-      const uint64_t m = from + (to - from) * k / kRebootCuts;
+    // The reboot cut at each store of the restarted commit (under the
+    // sanitizers at every kLongSweepStride-th), then the boots after it.
+    for (uint64_t m = from; m <= to; m += kLongSweepStride) {
       SCOPED_TRACE("reboot cut after " + std::to_string(m) + " stores");
       ASSERT_EQ(CutWarmBoot(stopped, m), Board::BoardStop::kPowerLoss);
+      ++rebootCuts;
       ExpectBootedSoundly();
       EXPECT_EQ(StatesOf(watched), end);
+      checks_.ExpectNone();
       if (HasFatalFailure()) return;
     }
   }
@@ -191,6 +173,7 @@ TEST_P(CommitRebootPowerLossTest, ACommitCutAnywhereAndItsRebootCutAgainEndWholl
   }
   EXPECT_TRUE(sawCommit);
   EXPECT_TRUE(sawRestart);
+  RecordProperty("RestartedCommitRebootCuts", std::to_string(rebootCuts));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CommitRebootPowerLossTest, ::testing::Range(0u, kCommitShards));

@@ -168,7 +168,7 @@ void RunUserRunList() {
   }
   struct CopyDestroyed {
     RAMReference copy;
-    ~CopyDestroyed() { DestroyClusterObject(copy); }
+    ~CopyDestroyed() noexcept(false) { DestroyClusterObject(copy); }
   } destroyed{copy};
   const uint32_t count = list_support::CountOf(copy);
   for (uint32_t i = 1; i <= count; ++i) {

@@ -40,7 +40,7 @@ class PollingPriority {
     saved_ = Actor(actor_).Priority();
     if (saved_ > 0) SetPriority(0);
   }
-  ~PollingPriority() {
+  ~PollingPriority() noexcept(false) {
     if (!actor_.IsNil() && saved_ > 0) SetPriority(saved_);
   }
   PollingPriority(const PollingPriority&) = delete;

@@ -1,0 +1,41 @@
+// The RAM a restart keeps (low memory with the vault, the system globals
+// block, main RAM), taken as a whole and put back, so that every cut of a
+// sweep starts from the same stop. Putting it back writes past the store
+// hook: it stands for the state a stop left, not for work of the system.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/SimulatedMemory.h"
+
+class RAMImage {
+ public:
+  RAMImage() {
+    for (const Board::Window* window : Windows()) {
+      std::vector<uint8_t> bytes(Length(*window));
+      Board::ReadBytes(window->base, bytes.data(), uint32_t(bytes.size()));
+      images_.push_back(std::move(bytes));
+    }
+  }
+  void PutBack() const {
+    size_t i = 0;
+    for (const Board::Window* window : Windows()) {
+      const std::vector<uint8_t>& bytes = images_[i++];
+      std::memcpy(Board::HostPointer(window->base), bytes.data(), bytes.size());
+    }
+  }
+
+ private:
+  static std::vector<const Board::Window*> Windows() {
+    return {&Board::kLowMemory, &Board::kSystemGlobals, &Board::kMainRAM};
+  }
+  static uint32_t Length(const Board::Window& window) {
+    return &window == &Board::kMainRAM ? Board::AddressSpace::MainRAMSize() : window.size;
+  }
+  std::vector<std::vector<uint8_t>> images_;
+};
