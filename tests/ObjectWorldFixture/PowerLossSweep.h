@@ -7,8 +7,18 @@
 // told n and whether the work finished, and looks at what survived.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+#include "Platform/Board/Address.h"
 
 void SweepPowerLosses(const std::function<void()>& prepare, const std::function<void()>& work,
                       const std::function<void(uint64_t storesMade, bool finished)>& check);
+
+// The bytes of low memory, the system globals block (but the fastened-object
+// stack, which every walk of a cluster writes and every boot empties) and the
+// committed main RAM outside [begin, begin + length): what a piece of work
+// confined to one heap must leave as it was, whatever survived the loss.
+std::vector<std::byte> SimulatedBytesOutside(Address begin, uint32_t length);
