@@ -32,22 +32,31 @@ void SweepPowerLosses(const std::function<void()>& prepare, const std::function<
   }
 }
 
-std::vector<std::byte> SimulatedBytesOutside(Address begin, uint32_t length) {
-  std::vector<std::byte> bytes;
-  auto take = [&](Address from, Address to) {
-    if (to <= from) return;
-    size_t at = bytes.size();
-    bytes.resize(at + (to - from));
-    std::memcpy(bytes.data() + at, Board::HostPointer(from), to - from);
+SimulatedBytesOutside::SimulatedBytesOutside(Address begin, uint32_t length) {
+  auto keep = [&](Address from, Address to) {
+    if (to > from) ranges_.push_back({from, to - from});
   };
-  take(Board::kLowMemory.base, Board::kLowMemory.End());
+  keep(Board::kLowMemory.base, Board::kLowMemory.End());
   // The fastened-object stack is scratch that every walk of a cluster
   // writes and every boot empties.
-  take(Board::kSystemGlobals.base, Board::kFastenedObjectsAddress);
-  take(Board::kFastenedObjectsAddress + Board::kFastenedObjectsSize, Board::kSystemGlobals.End());
+  keep(Board::kSystemGlobals.base, Board::kFastenedObjectsAddress);
+  keep(Board::kFastenedObjectsAddress + Board::kFastenedObjectsSize, Board::kSystemGlobals.End());
   Address ramEnd = Board::kMainRAM.base + Board::AddressSpace::MainRAMSize();
   Address end = begin + length;
-  take(Board::kMainRAM.base, std::min(begin, ramEnd));
-  take(std::max(end, Board::kMainRAM.base), ramEnd);
-  return bytes;
+  keep(Board::kMainRAM.base, std::min(begin, ramEnd));
+  keep(std::max(end, Board::kMainRAM.base), ramEnd);
+  for (const auto& [from, count] : ranges_) {
+    size_t at = bytes_.size();
+    bytes_.resize(at + count);
+    std::memcpy(bytes_.data() + at, Board::HostPointer(from), count);
+  }
+}
+
+bool SimulatedBytesOutside::Unchanged() const {
+  size_t at = 0;
+  for (const auto& [from, count] : ranges_) {
+    if (std::memcmp(bytes_.data() + at, Board::HostPointer(from), count) != 0) return false;
+    at += count;
+  }
+  return true;
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "Platform/Board/Address.h"
@@ -19,6 +20,16 @@ void SweepPowerLosses(const std::function<void()>& prepare, const std::function<
 
 // The bytes of low memory, the system globals block (but the fastened-object
 // stack, which every walk of a cluster writes and every boot empties) and the
-// committed main RAM outside [begin, begin + length): what a piece of work
-// confined to one heap must leave as it was, whatever survived the loss.
-std::vector<std::byte> SimulatedBytesOutside(Address begin, uint32_t length);
+// committed main RAM outside [begin, begin + length), kept when made: what a
+// piece of work confined to one heap must leave as it was, whatever survived
+// the loss.
+class SimulatedBytesOutside {
+ public:
+  SimulatedBytesOutside(Address begin, uint32_t length);
+  // Whether every byte kept still reads as it did.
+  bool Unchanged() const;
+
+ private:
+  std::vector<std::pair<Address, uint32_t>> ranges_;
+  std::vector<std::byte> bytes_;
+};

@@ -58,7 +58,6 @@ class PersistentClusterPowerLossTest : public ::testing::Test, public Persistent
       EXPECT_LE(8 + 8 * uint64_t(ShadowTable_Count(table)), length) << "firstFreeEntry beyond the block";
     }
   }
-  std::vector<std::byte> OutsideTheVolume() const { return SimulatedBytesOutside(world.region, kVolumeSize); }
 };
 
 // Shadowing a committed object, and deleting one, each cut anywhere: the
@@ -279,7 +278,7 @@ TEST_F(PersistentClusterPowerLossTest, NoCutLeavesATablesCountsBeyondItsBlock) {
     ASSERT_GE(ShadowTable_NumEntries(Pristine()), 18u + 17u);
     if (c.abort) EarlyDeleteUncommitted();
     std::vector<std::byte> image = Snapshot();
-    const std::vector<std::byte> outside = OutsideTheVolume();
+    const SimulatedBytesOutside outside(world.region, kVolumeSize);
     bool sawCommitted = false;
     SweepPowerLosses(
         [&] { Restore(image); },
@@ -295,7 +294,7 @@ TEST_F(PersistentClusterPowerLossTest, NoCutLeavesATablesCountsBeyondItsBlock) {
           ClearDebugLog();
           if (!finished) Reboot();
           ExpectCountsWithinTheBlocks();
-          EXPECT_TRUE(OutsideTheVolume() == outside) << "a store outside the volume";
+          EXPECT_TRUE(outside.Unchanged()) << "a store outside the volume";
           // Wholly committed or wholly as before.
           bool committed = Value(objects[0]) == 1000;
           sawCommitted |= committed;
