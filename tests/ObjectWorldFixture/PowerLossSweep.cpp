@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/StoreHook.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 
@@ -50,4 +55,33 @@ void SweepPowerLosses(const std::function<void()>& prepare, const std::function<
     check(n, finished);
     checks.ExpectNone("after the cut at store " + std::to_string(n) + " of " + std::to_string(total));
   }
+}
+
+SimulatedBytesOutside::SimulatedBytesOutside(Address begin, uint32_t length) {
+  auto keep = [&](Address from, Address to) {
+    if (to > from) ranges_.push_back({from, to - from});
+  };
+  keep(Board::kLowMemory.base, Board::kLowMemory.End());
+  // The fastened-object stack is scratch that every walk of a cluster
+  // writes and every boot empties.
+  keep(Board::kSystemGlobals.base, Board::kFastenedObjectsAddress);
+  keep(Board::kFastenedObjectsAddress + Board::kFastenedObjectsSize, Board::kSystemGlobals.End());
+  Address ramEnd = Board::kMainRAM.base + Board::AddressSpace::MainRAMSize();
+  Address end = begin + length;
+  keep(Board::kMainRAM.base, std::min(begin, ramEnd));
+  keep(std::max(end, Board::kMainRAM.base), ramEnd);
+  for (const auto& [from, count] : ranges_) {
+    size_t at = bytes_.size();
+    bytes_.resize(at + count);
+    std::memcpy(bytes_.data() + at, Board::HostPointer(from), count);
+  }
+}
+
+bool SimulatedBytesOutside::Unchanged() const {
+  size_t at = 0;
+  for (const auto& [from, count] : ranges_) {
+    if (std::memcmp(bytes_.data() + at, Board::HostPointer(from), count) != 0) return false;
+    at += count;
+  }
+  return true;
 }

@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "Platform/Board/Address.h"
 
 // Under the sanitizers a cut of long work costs some twenty times what it
 // costs elsewhere: the sweeps of the whole boot and of the restarted
@@ -43,4 +47,20 @@ class FailedChecksSince {
 
  private:
   size_t mark_;
+};
+
+// The bytes of low memory, the system globals block (but the fastened-object
+// stack, which every walk of a cluster writes and every boot empties) and the
+// committed main RAM outside [begin, begin + length), kept when made: what a
+// piece of work confined to one heap must leave as it was, whatever survived
+// the loss.
+class SimulatedBytesOutside {
+ public:
+  SimulatedBytesOutside(Address begin, uint32_t length);
+  // Whether every byte kept still reads as it did.
+  bool Unchanged() const;
+
+ private:
+  std::vector<std::pair<Address, uint32_t>> ranges_;
+  std::vector<std::byte> bytes_;
 };

@@ -51,9 +51,28 @@ void WriteVaultFields(VaultRecord record) {
   CopyIntoVault(record);
 }
 
+namespace {
+
+// A word replaced in place was cut off: the vault's words are the truth,
+// old or new, and only the checksum is brought in line with them.
+void FinishReplacingInPlace() {
+  ProcessorModeBits previous = SetSupervisorMode();
+  MaskAllInterrupts();
+  VaultRecord vault = TheVault();
+  vault.SetWord(VaultRecord::checksumOffset, CalculateChecksum(vault));
+  vault.SetWord(VaultRecord::vaultWriteInProgressOffset, 0);
+  RestoreMode(previous);
+}
+
+}  // namespace
+
 void FinishWriteVaultFields() {
   uint32_t marker = TheVault().VaultWriteInProgress();
   if (marker == 0) return;
+  if (marker == Board::kVaultAddress.Value()) {
+    FinishReplacingInPlace();
+    return;
+  }
   // A marker that names no RAM is a damaged vault, not a record.
   Address source(marker);
   if (IsVaultSourceInRAM(source)) {
@@ -81,7 +100,13 @@ void ReplaceVaultWord(uint32_t offset, uint32_t value) {
   MaskAllInterrupts();
   VaultRecord vault = TheVault();
   uint32_t old = vault.Word(offset);
-  vault.SetWord(VaultRecord::checksumOffset, vault.Checksum() - old + value);
+  // A reset can still cut the section. While the word and its checksum
+  // disagree, the marker names the vault itself, so that the next boot
+  // sums the vault again; a vault that was not valid is left so.
+  bool valid = VaultIsValid();
+  if (valid) vault.SetWord(VaultRecord::vaultWriteInProgressOffset, Board::kVaultAddress.Value());
   vault.SetWord(offset, value);
+  vault.SetWord(VaultRecord::checksumOffset, vault.Checksum() - old + value);
+  if (valid) vault.SetWord(VaultRecord::vaultWriteInProgressOffset, 0);
   RestoreMode(previous);
 }

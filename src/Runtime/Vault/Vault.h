@@ -153,7 +153,9 @@ void WriteVaultFields(VaultRecord record);
 // redone when its source record is intact, else dropped. The marker is an
 // address that survived a reset: it is followed only when the 128 bytes it
 // names lie in RAM (the system globals block, main RAM or the actor stacks),
-// and dropped otherwise.
+// and dropped otherwise. A marker naming the vault itself is what a word
+// replaced in place leaves (ReplaceVaultWord): the checksum is summed again
+// over the words as they are, and the marker dropped.
 void FinishWriteVaultFields();
 // Whether a record of the vault's size at the address lies in RAM that a
 // vault write may copy from.
@@ -161,8 +163,11 @@ bool IsVaultSourceInRAM(Address record);
 // Changes one word of words 1 to 30 of the vault in place and keeps the
 // checksum valid by subtracting the old word from it and adding the new one,
 // for code that must not disturb the rest of the vault (the power-on of the
-// simulated device marks the vault this way). Any other offset (the checksum,
-// the marker, an unaligned one) changes nothing.
+// simulated device marks the vault this way). The word is stored first, then
+// the checksum, in a masked section; a reset that cuts them apart finds the
+// marker naming the vault, and the next boot's FinishWriteVaultFields sums
+// the vault again, so that it is valid with the word old or new. Any other
+// offset (the checksum, the marker, an unaligned one) changes nothing.
 void ReplaceVaultWord(uint32_t offset, uint32_t value);
 
 // Four-character codes as the vault keeps them ("POFF" = 0x504F4646).

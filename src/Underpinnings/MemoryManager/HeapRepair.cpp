@@ -232,6 +232,7 @@ void RAMHeap::RepairHeap() const {
   DeleteDamagedLocators(*this);
   ForgetDeletedClusters(*this);
   DirectoryOf(*this).RelinkFreeLocators();
+  DirectoryOf(*this).RepairCrowdedFlags();
 }
 
 bool RAMHeap::UnlockBlocksAndClearObservedBits() const {

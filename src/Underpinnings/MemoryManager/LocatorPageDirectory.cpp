@@ -3,6 +3,10 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/FastenedStack.h"
 #include "Underpinnings/MemoryManager/MemoryManagerGlobals.h"
+#include "Underpinnings/MemoryManager/RAMHeap.h"
+#include "Underpinnings/ObjectFramework/AtomicWrite.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/Volumes/BringupStage.h"
@@ -112,27 +116,84 @@ void LocatorPageDirectory::SetFirstPageCluster(RAMReference cluster) const {
   PageDirectoryEntryFromIndex(PageIndexFromLocator(Locator::Of(cluster))).SetCluster(cluster);
 }
 
+namespace {
+
+// Stores that must not be separated: a page and its cluster's chain change
+// together. They go through the volume's atomic-write journal as one write;
+// a heap outside any volume has none, and they are made in the order given
+// (callers put first what makes a reset there least harmful).
+void StoreTogether(RAMHeap heap, const FourWordPair (&pairs)[4]) {
+  AtomicWriteState state = heap.AtomicWriteStateRecord();
+  if (!state.IsNil()) {
+    AtomicFourWordWrite::AtomicWrite(state, pairs[0], pairs[1], pairs[2], pairs[3]);
+    return;
+  }
+  for (const FourWordPair& pair : pairs) {
+    if (pair.isHalfword)
+      Board::Store16(pair.destination, uint16_t(pair.data));
+    else
+      Board::Store32(pair.destination, pair.data);
+  }
+}
+
+FourWordPair FlagsPair(PageDirectoryEntry entry, uint16_t flags) {
+  return {entry.GetAddress() + PageDirectoryEntry::flagsOffset, flags, true};
+}
+FourWordPair NextPair(PageDirectoryEntry entry, int32_t page) {
+  return {entry.GetAddress() + PageDirectoryEntry::nextClusterPageIndexOffset, uint32_t(uint16_t(page)), true};
+}
+FourWordPair PrevPair(PageDirectoryEntry entry, int32_t page) {
+  return {entry.GetAddress() + PageDirectoryEntry::prevClusterPageIndexOffset, uint32_t(uint16_t(page)), true};
+}
+FourWordPair ClusterFieldPair(BlockClusterFields fields, uint32_t offset, int32_t page) {
+  return {Locator::Of(fields.Cluster()).BlockPointer() + offset, uint32_t(page)};
+}
+
+// Takes a prepared page into its cluster's chain at its end: the page stops
+// reading as free, the old last page (or the cluster's first index) names
+// it, and the cluster's last and first uncrowded indices follow. A reset
+// leaves either the page free and outside the chain or the page owned and
+// linked; without a journal the page is taken first, so that a reset there
+// at worst loses the page, never links one that the next attach takes for
+// free.
+void LinkPreparedPage(RAMHeap heap, PageDirectoryEntry entry, BlockClusterFields fields, int32_t page,
+                      PageDirectoryEntry oldLast) {
+  using F = BlockClusterFields;
+  const FourWordPair last = ClusterFieldPair(fields, F::lastPageIndexOffset, page);
+  const FourWordPair pairs[4] = {
+      FlagsPair(entry, 0),
+      oldLast.IsNil() ? ClusterFieldPair(fields, F::firstPageIndexOffset, page) : NextPair(oldLast, page),
+      last,
+      oldLast.IsNil() || fields.FirstUncrowdedPageIndex() == nullPageIndex
+          ? ClusterFieldPair(fields, F::firstUncrowdedPageIndexOffset, page)
+          : last,
+  };
+  StoreTogether(heap, pairs);
+}
+
+}  // namespace
+
 int32_t LocatorPageDirectory::AddClusterPages(RAMReference cluster, uint32_t nPages,
                                               Locator::UnattachedLocatorKind kind,
                                               Locator::GenerationKind generation) {
   if (nPages == 0 || (!cluster.IsNil() && !BlockClusterFields(cluster).HasRecord())) return nullPageIndex;
   int32_t index = AcquireConsecutivePages(nPages);
   if (index == nullPageIndex) return nullPageIndex;
-  int32_t oldLast = nullPageIndex;
-  if (!cluster.IsNil()) {
-    BlockClusterFields fields(cluster);
-
-    oldLast = fields.LastPageIndex();
-    if (oldLast == nullPageIndex) {
-      fields.SetFirstPageIndex(index);
-      fields.SetFirstUncrowdedPageIndex(index);
-    } else {
-      PageDirectoryEntryFromIndex(oldLast).SetNextClusterPageIndex(index);
-      if (fields.FirstUncrowdedPageIndex() == nullPageIndex) fields.SetFirstUncrowdedPageIndex(index);
-    }
-    fields.SetLastPageIndex(index + int32_t(nPages) - 1);
+  if (cluster.IsNil()) {
+    SetUpLocatorPageRange(index, nPages, cluster, kind, generation, nullPageIndex, nullPageIndex);
+    return index;
   }
-  SetUpLocatorPageRange(index, nPages, cluster, kind, generation, oldLast, nullPageIndex);
+  // One page at a time to the end of the chain: each is set up while it
+  // still reads as free, then linked.
+  BlockClusterFields fields(cluster);
+  for (uint32_t k = 0; k < nPages; ++k) {
+    int32_t page = index + int32_t(k);
+    int32_t last = fields.LastPageIndex();
+    PageDirectoryEntry entry = PageDirectoryEntryFromIndex(page);
+    entry.PreparePage(LocatorFromPageIndex(page), cluster, nullPageIndex, last, kind, generation);
+    PageDirectoryEntry oldLast = last == nullPageIndex ? PageDirectoryEntry() : PageDirectoryEntryFromIndex(last);
+    LinkPreparedPage(Heap(), entry, fields, page, oldLast);
+  }
   return index;
 }
 
@@ -144,20 +205,28 @@ bool LocatorPageDirectory::DeleteClusterPage(int32_t pageIndex) {
     return false;
   }
   // A cluster whose own locator no longer holds its record has no chain
-  // ends to mend.
+  // ends to mend. The page leaves the chain and reads as free in one write,
+  // so that a reset leaves it either in the chain or free for the next
+  // attach to take back (its other fields are made free's after).
+  using F = BlockClusterFields;
   BlockClusterFields fields(cluster);
   bool record = fields.HasRecord();
   int32_t next = entry.NextClusterPageIndex();
   int32_t prev = entry.PrevClusterPageIndex();
-  if (next != nullPageIndex)
-    PageDirectoryEntryFromIndex(next).SetPrevClusterPageIndex(prev);
-  else if (record)
-    fields.SetLastPageIndex(prev);
-  if (prev != nullPageIndex)
-    PageDirectoryEntryFromIndex(prev).SetNextClusterPageIndex(next);
-  else if (record)
-    fields.SetFirstPageIndex(next);
-  if (record && fields.FirstUncrowdedPageIndex() == pageIndex) fields.SetFirstUncrowdedPageIndex(next);
+  const FourWordPair freed = FlagsPair(entry, PageDirectoryEntry::inFreeTree);
+  const FourWordPair pairs[4] = {
+      next != nullPageIndex ? PrevPair(PageDirectoryEntryFromIndex(next), prev)
+      : record              ? ClusterFieldPair(fields, F::lastPageIndexOffset, prev)
+                            : freed,
+      prev != nullPageIndex ? NextPair(PageDirectoryEntryFromIndex(prev), next)
+      : record              ? ClusterFieldPair(fields, F::firstPageIndexOffset, next)
+                            : freed,
+      record && fields.FirstUncrowdedPageIndex() == pageIndex
+          ? ClusterFieldPair(fields, F::firstUncrowdedPageIndexOffset, next)
+          : freed,
+      freed,
+  };
+  StoreTogether(Heap(), pairs);
   ReleaseConsecutivePages(pageIndex, 1);
   return true;
 }
@@ -460,6 +529,26 @@ void LocatorPageDirectory::RelinkFreeLocators() const {
     if (entry.InFreeTree()) continue;
     LocatorPage page = LocatorFromPageIndex(index);
     if (!FreeListSound(entry, page)) entry.LinkFreeLocators(page);
+  }
+}
+
+void LocatorPageDirectory::RepairCrowdedFlags() const {
+  const int32_t count = int32_t(NumLocatorPages());
+  for (int32_t head = 0; head < count; ++head) {
+    PageDirectoryEntry entry = PageDirectoryEntryFromIndex(head);
+    BlockClusterFields fields(entry.Cluster());
+    if (entry.InFreeTree() || !fields.HasRecord() || fields.FirstPageIndex() != head) continue;
+    // The first page with room is the first uncrowded one; those before it
+    // are crowded, none after it.
+    int32_t firstUncrowded = nullPageIndex;
+    int32_t steps = 0;
+    for (int32_t page = head; page >= 0 && page < count && steps <= count; ++steps) {
+      PageDirectoryEntry e = PageDirectoryEntryFromIndex(page);
+      if (firstUncrowded == nullPageIndex && e.NumFree() != 0) firstUncrowded = page;
+      e.SetCrowded(firstUncrowded == nullPageIndex);
+      page = e.NextClusterPageIndex();
+    }
+    if (fields.FirstUncrowdedPageIndex() != firstUncrowded) fields.SetFirstUncrowdedPageIndex(firstUncrowded);
   }
 }
 

@@ -121,6 +121,9 @@ class LocatorPageDirectory : public LocatorPageSupply {
   // again: a reset while a locator was taken from the list or given back
   // leaves the count behind the list, or a free locator off it.
   void RelinkFreeLocators() const;
+  // Sets every chain's crowded flags and first uncrowded page from the
+  // pages' free counts again: a reset can cut a release between the two.
+  void RepairCrowdedFlags() const;
 
   // Statistics and checks ---------------------------------------------------------------------------
   // Counts each free locator once (the page statistics count it; the

@@ -1,14 +1,19 @@
 #include "Underpinnings/MemoryManager/PageDirectoryEntry.h"
 
-void PageDirectoryEntry::SetFields(RAMReference cluster, uint32_t numFree, int32_t firstFree, int32_t next,
-                                   int32_t prev) const {
+void PageDirectoryEntry::SetFieldsButFlags(RAMReference cluster, uint32_t numFree, int32_t firstFree, int32_t next,
+                                           int32_t prev) const {
   SetCluster(cluster);
-  SetFlags(0);
   SetNumFree(numFree);
   SetFirstFree(firstFree);
   SetNextClusterPageIndex(next);
   SetPrevClusterPageIndex(prev);
   SetSourceLocalReference(0);
+}
+
+void PageDirectoryEntry::SetFields(RAMReference cluster, uint32_t numFree, int32_t firstFree, int32_t next,
+                                   int32_t prev) const {
+  SetFieldsButFlags(cluster, numFree, firstFree, next, prev);
+  SetFlags(0);
 }
 
 void PageDirectoryEntry::InitPage(LocatorPage page, RAMReference cluster, int32_t next, int32_t prev) const {
@@ -17,11 +22,17 @@ void PageDirectoryEntry::InitPage(LocatorPage page, RAMReference cluster, int32_
 
 void PageDirectoryEntry::InitPage(LocatorPage page, RAMReference cluster, int32_t next, int32_t prev,
                                   Locator::UnattachedLocatorKind kind, Locator::GenerationKind generation) const {
+  PreparePage(page, cluster, next, prev, kind, generation);
+  SetFlags(0);
+}
+
+void PageDirectoryEntry::PreparePage(LocatorPage page, RAMReference cluster, int32_t next, int32_t prev,
+                                     Locator::UnattachedLocatorKind kind, Locator::GenerationKind generation) const {
   if (kind == Locator::kFree) {
-    InitPage(page, cluster, next, prev);
+    SetFieldsButFlags(cluster, kLocatorsPerPage, page.InitPage(), next, prev);
     return;
   }
-  SetFields(cluster, 0, -1, next, prev);
+  SetFieldsButFlags(cluster, 0, -1, next, prev);
   if (kind != Locator::kNone) page.InitPageToUnattached(kind, generation);
 }
 

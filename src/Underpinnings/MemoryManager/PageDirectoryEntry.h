@@ -61,6 +61,11 @@ class PageDirectoryEntry : public RecordView {
   // kNone every locator becomes unattached of the kind and generation.
   void InitPage(LocatorPage page, RAMReference cluster, int32_t next, int32_t prev, Locator::UnattachedLocatorKind kind,
                 Locator::GenerationKind generation) const;
+  // The same, but the flags are left as they are: a page taken from the
+  // free-page tree keeps reading as free until its cluster's chain takes
+  // it, so that a reset before then gives it back to the tree.
+  void PreparePage(LocatorPage page, RAMReference cluster, int32_t next, int32_t prev,
+                   Locator::UnattachedLocatorKind kind, Locator::GenerationKind generation) const;
   // The entry of a free page of the free-page tree.
   void InitFree() const;
   // Relinks the page's free locators in ascending order and counts them.
@@ -73,4 +78,6 @@ class PageDirectoryEntry : public RecordView {
     if (changed != flags) SetFlags(changed);
   }
   void SetFields(RAMReference cluster, uint32_t numFree, int32_t firstFree, int32_t next, int32_t prev) const;
+  void SetFieldsButFlags(RAMReference cluster, uint32_t numFree, int32_t firstFree, int32_t next,
+                         int32_t prev) const;
 };

@@ -77,6 +77,23 @@ RAMReference RAMHeap::NewLargestRelocatableBlockWithoutMoving(Locator locator, u
   return locator.Reference();
 }
 
+namespace {
+
+// The locator's two words change together (deleted or early-deleted):
+// between them it would read as a free locator (unattached, its data still
+// an aligned block pointer), and a reset there would lose the object from
+// the next boot's abort. The masked section keeps a power loss out of it.
+void ChangeIndivisibly(Locator locator, void (Locator::*change)() const) {
+  ProcessorModeBits previous = SetSupervisorMode();
+  MaskAllInterrupts();
+  (locator.*change)();
+  RestoreMode(previous);
+}
+void MakeEarlyDeletedIndivisibly(Locator locator) { ChangeIndivisibly(locator, &Locator::MakeEarlyDeleted); }
+void MakeDeletedIndivisibly(Locator locator) { ChangeIndivisibly(locator, &Locator::MakeDeleted); }
+
+}  // namespace
+
 uint32_t RAMHeap::DestroyMovableBlock(Address header, uint32_t length) const {
   if (length == 0) length = Subheap::BlockLength(BlockHeader(header));
   Subheap subheap = ContainingSubheap(header);
@@ -107,10 +124,13 @@ void RAMHeap::DestroyRelocatableBlock(RAMReference handle) const {
   HeapCheckScope check(*this);
   Locator locator = Locator::Of(handle);
   MovableBlock block = MovableBlock::FromData(locator.BlockPointer());
+  // The locator lets go of the block before the block is freed: a reset
+  // in between leaves a block that no locator leads to, which the next
+  // attach's repair frees, never a locator leading into free space.
+  MakeDeletedIndivisibly(locator);
   uint32_t gain = block.Header().LockedBlock() ? ReleaseNonrelocatableSpace(block.GetAddress(), 0)
                                                : DestroyMovableBlock(block.GetAddress(), 0);
   SetFreeSpace(FreeSpace() + gain);
-  locator.MakeDeleted();
 }
 
 uint32_t RAMHeap::DestroyUnlocatedRelocatableBlock(Address header) const {
@@ -120,21 +140,6 @@ uint32_t RAMHeap::DestroyUnlocatedRelocatableBlock(Address header) const {
   SetFreeSpace(FreeSpace() + gain);
   return FreeSpace();
 }
-
-namespace {
-
-// The locator's two words change together: between them it would read as a
-// free locator (unattached, its data still an aligned block pointer), and a
-// reset there would lose the object from the next boot's abort. The masked
-// section keeps a power loss out of it.
-void MakeEarlyDeletedIndivisibly(Locator locator) {
-  ProcessorModeBits previous = SetSupervisorMode();
-  MaskAllInterrupts();
-  locator.MakeEarlyDeleted();
-  RestoreMode(previous);
-}
-
-}  // namespace
 
 void RAMHeap::EarlyDestroyRelocatableBlock(Locator locator) const {
   switch (locator.Kind()) {

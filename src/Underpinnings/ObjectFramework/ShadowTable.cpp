@@ -1,5 +1,7 @@
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 
+#include <algorithm>
+
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -23,13 +25,32 @@ void SetFirstFreeEntry(RAMReference table, uint32_t value) {
   Board::Store32(Data(table) + F::firstFreeEntryOffset, value);
 }
 
-// Resizes the extra part to hold `entries`, then records the capacity: a
-// failed resize raises before anything changed. The size is the table's
-// two words and the entries, whatever the class's fixed size says where
-// the table class is not fully entered.
+// How many entries the table's block holds: every walk stops there, so
+// that counts a reset or a damaged image left too large (a card's table
+// with firstFreeEntry 0) never lead past the block.
+uint32_t EntriesInBlock(RAMReference table) {
+  uint32_t length = MovableBlock::FromData(Data(table)).LogicalLength();
+  return length < F::size ? 0 : (length - F::size) / ShadowTableEntry::size;
+}
+
+// The used entries a walk visits.
+uint32_t WalkedCount(RAMReference table) { return std::min(ShadowTable_Count(table), EntriesInBlock(table)); }
+
+// Sets the extra part to hold `entries` and records the capacity so that
+// the capacity never exceeds the block, whatever store a reset cuts: a
+// table that grows is resized first (a failed resize raises before
+// anything changed), one that shrinks records its smaller capacity first.
+// The size is the table's two words and the entries, whatever the class's
+// fixed size says where the table class is not fully entered.
 void SetCapacity(RAMReference table, uint32_t entries) {
-  Object_SetObjectSize(table, F::size + entries * ShadowTableEntry::size);
+  uint32_t size = F::size + entries * ShadowTableEntry::size;
+  if (entries > EntriesInBlock(table)) {
+    Object_SetObjectSize(table, size);
+    Board::Store32(Data(table) + F::numEntriesOffset, entries);
+    return;
+  }
   Board::Store32(Data(table) + F::numEntriesOffset, entries);
+  Object_SetObjectSize(table, size);
 }
 
 // An entry is moved to its new place with one power-fail-safe write; a
@@ -57,7 +78,7 @@ bool IsDead(ShadowTableEntry entry, Dead rule) {
 // generations that name free locators; capacity is given back when at
 // least `giveBackAt` entries would stay unused.
 void Compact(RAMReference table, Dead rule, bool clearFreeOld, uint32_t giveBackAt) {
-  uint32_t count = ShadowTable_Count(table);
+  uint32_t count = WalkedCount(table);
   auto clearOld = [&](ShadowTableEntry entry) {
     if (clearFreeOld && !entry.OldGeneration().IsNil() && IsFreeLocatorReference(entry.OldGeneration()))
       entry.SetOldGeneration(nilObject);
@@ -102,8 +123,10 @@ bool IsFreeLocatorReference(RAMReference reference) {
 uint32_t ShadowTable_Count(RAMReference table) { return ShadowTable_FirstFreeEntry(table) - 1; }
 
 void ShadowTable_Clear(RAMReference table) {
-  SetCapacity(table, ShadowTable_Step(table));
+  // Emptied before the block shrinks, so that no reset leaves the count
+  // naming entries the smaller block no longer holds.
   SetFirstFreeEntry(table, 1);
+  SetCapacity(table, ShadowTable_Step(table));
 }
 
 void ShadowTable_Init(RAMReference table) {
@@ -113,7 +136,8 @@ void ShadowTable_Init(RAMReference table) {
 }
 
 void ShadowTable_MakeRoomForEntry(RAMReference table) {
-  uint32_t capacity = ShadowTable_NumEntries(table);
+  // A capacity beyond the block (a damaged image's) counts as the block.
+  uint32_t capacity = std::min(ShadowTable_NumEntries(table), EntriesInBlock(table));
   if (capacity < ShadowTable_FirstFreeEntry(table) + ShadowTable_Step(table))
     SetCapacity(table, capacity + F::kGrowth);
 }
@@ -138,7 +162,7 @@ namespace {
 // The first entry whose word at `offset` (0 new, 4 old) is `reference`;
 // an entry with a nil address when none.
 ShadowTableEntry FindEntry(RAMReference table, uint32_t offset, RAMReference reference) {
-  uint32_t count = ShadowTable_Count(table);
+  uint32_t count = WalkedCount(table);
   for (uint32_t i = 0; i < count; ++i) {
     ShadowTableEntry entry = ShadowTable_EntryAt(table, i);
     if (Board::Load32(entry.GetAddress() + offset) == reference.Value()) return entry;
@@ -176,7 +200,7 @@ void ShadowTable_ReopenEntryPointer(ShadowTableEachEntryPointer& position) {
 
 uint32_t ShadowTable_EachEntry(RAMReference table, ShadowEntryFunction function, void* parameters) {
   ShadowTableEachEntryPointer position{.currentEntry = kNilAddress, .table = table, .index = 0, .open = 0};
-  uint32_t count = ShadowTable_Count(table);
+  uint32_t count = WalkedCount(table);
   for (uint32_t index = 0; index < count;) {
     position.index = index;
     ShadowTable_ReopenEntryPointer(position);
@@ -189,7 +213,7 @@ uint32_t ShadowTable_EachEntry(RAMReference table, ShadowEntryFunction function,
       position.open = 0;
       return result;
     }
-    uint32_t now = ShadowTable_Count(table);
+    uint32_t now = WalkedCount(table);
     if (now != count) {
       count = now;
       index = 0;
@@ -206,7 +230,7 @@ void ShadowTable_RemoveFreeEntries(RAMReference table) { Compact(table, Dead::ni
 void PristineTable_Shrink(RAMReference table) { Compact(table, Dead::nilNew, false, F::kGrowth + 1); }
 
 void PristineTable_CleanAndShrink(RAMReference table) {
-  uint32_t count = ShadowTable_Count(table);
+  uint32_t count = WalkedCount(table);
   for (uint32_t i = 0; i < count; ++i) {
     RAMReference latest = ShadowTable_EntryAt(table, i).NewGeneration();
     if (latest.IsNil()) continue;

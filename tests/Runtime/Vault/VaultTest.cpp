@@ -301,6 +301,57 @@ TEST_F(VaultTest, AWriteCutAtAnyStoreIsFinishedFromAnIntactSourceOrDropped) {
   }
 }
 
+// A word replaced in place, cut at every store by a loss that no masked
+// section holds back: after the boot's first step the vault is valid and
+// holds the word either old or new, every other word as it was.
+TEST_F(VaultTest, AWordReplacedInPlaceAndCutAnywhereLeavesAValidVault) {
+  struct Case {
+    const char* name;
+    uint32_t offset;
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {"shutdown reason", VaultRecord::shutdownReasonOffset, FourCharacterCode("RSET")},
+      {"a count whose sum wraps", VaultRecord::numEmergencyPowerDownsOffset, 2},
+      {"the last checksummed word", VaultRecord::card2EmergencyInfoOffset + 8, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto prepare = [] {
+      VaultRecord record(kRecord);
+      record.SetShutdownReason(FourCharacterCode("POFF"));
+      record.SetNumEmergencyPowerDowns(0xFFFFFFFF);
+      record.SetCardEmergencyInfo(2, 2, 0xCAFE);
+      WriteVaultFields(record);
+    };
+    auto replace = [&] { ReplaceVaultWord(c.offset, c.value); };
+    prepare();
+    const std::array<uint8_t, 128> before = VaultBytes();
+    Board::StartCountingStores();
+    replace();
+    const uint64_t stores = Board::StoresCounted();
+    Board::StopCountingStores();
+    const std::array<uint8_t, 128> after = VaultBytes();
+    ASSERT_GE(stores, 2u);
+    bool sawNew = false;
+    for (uint64_t n = 0; n < stores; ++n) {
+      SCOPED_TRACE(testing::Message() << "cut at store " << n);
+      prepare();
+      Board::ArmUnmaskablePowerLoss(n);
+      ASSERT_EQ(Board::RunUntilStopped(replace), Board::BoardStop::kPowerLoss);
+      Board::DisarmPowerLoss();
+      Board::RestartBoard();
+      FinishWriteVaultFields();
+      EXPECT_TRUE(VaultIsValid());
+      EXPECT_EQ(TheVault().VaultWriteInProgress(), 0u);
+      const std::array<uint8_t, 128> now = VaultBytes();
+      EXPECT_TRUE(now == before || now == after) << "neither the old vault nor the new one";
+      sawNew |= now == after;
+    }
+    EXPECT_TRUE(sawNew);
+  }
+}
+
 // The marker is an address that survived a reset: only RAM with room for
 // the whole record is read; anything else drops the marker without a fault.
 TEST_F(VaultTest, AMarkerOutsideRAMOrWithoutRoomForTheRecordIsDropped) {

@@ -560,3 +560,46 @@ TEST_F(LocatorPageDirectoryTest, RelinkingPutsRightWhatACutOffTakeOrGiveBackLeav
     EXPECT_TRUE(world.directory.AllocateLocator(index, kTestClass).IsNil());
   }
 }
+
+// What a reset leaves of a chain's crowded flags when it cuts a release
+// between uncrowding the pages and moving the first uncrowded index, put
+// right by the repair: the first page with room is the first uncrowded one,
+// the pages before it are crowded, none after it.
+TEST_F(LocatorPageDirectoryTest, TheRepairSetsTheCrowdedFlagsFromThePagesRoomAgain) {
+  struct Case {
+    const char* name;
+    void (*damage)(BlockClusterFields fields, LocatorWorld& world, const std::vector<int32_t>& chain);
+  };
+  const Case cases[] = {
+      {"a sound chain", [](BlockClusterFields, LocatorWorld&, const std::vector<int32_t>&) {}},
+      {"pages uncrowded, the index not moved",
+       [](BlockClusterFields fields, LocatorWorld&, const std::vector<int32_t>&) {
+         fields.SetFirstUncrowdedPageIndex(nullPageIndex);
+       }},
+      {"the index moved, the pages still crowded",
+       [](BlockClusterFields, LocatorWorld& world, const std::vector<int32_t>& chain) {
+         world.Entry(chain[2]).SetCrowded(true);
+         world.Entry(chain[3]).SetCrowded(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Four full pages, then a locator of the third given back.
+    RAMReference cluster = world.NewCluster();
+    int32_t first = world.Chain(cluster)[0];
+    while (world.Entry(first).NumFree() != 0) world.directory.AllocateLocator(first, kTestClass);
+    ASSERT_FALSE(world.heap.AllocateLocatorRange(cluster, 96, Locator::kReserved, Locator::kGenerationNone).IsNil());
+    const std::vector<int32_t> chain = world.Chain(cluster);
+    ASSERT_EQ(chain.size(), 4u);
+    world.directory.ReleaseLocator(world.Page(chain[2]).LocatorAt(7));
+    BlockClusterFields fields(cluster);
+    c.damage(fields, world, chain);
+    world.directory.RepairCrowdedFlags();
+    EXPECT_EQ(fields.FirstUncrowdedPageIndex(), chain[2]);
+    const bool crowded[4] = {true, true, false, false};
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(world.Entry(chain[i]).Crowded(), crowded[i]) << i;
+    EXPECT_EQ(world.directory.FindUncrowdedPage(cluster), chain[2]);
+    ClearDebugLog();
+    EXPECT_EQ(world.directory.CheckConsistency(), 0u) << (DebugLogLines().empty() ? "" : DebugLogLines().front());
+  }
+}

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ObjectWorldFixture/PowerLossSweep.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "PersistentClusterWorld.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
@@ -20,6 +22,8 @@ using namespace persistent_test;
 
 class PersistentClusterPowerLossTest : public ::testing::Test, public PersistentClusterWorld {
  protected:
+  ~PersistentClusterPowerLossTest() override { systemCluster = nilObject; }
+
   // An object as a test sees it: where its locator leads and what it holds.
   struct State {
     Locator::ObjectKind kind;
@@ -45,6 +49,14 @@ class PersistentClusterPowerLossTest : public ::testing::Test, public Persistent
     // Level 3: the blocks, the free space and the locator page directory
     // (the attach's repair puts the pages' free lists right again).
     EXPECT_EQ(world.heap.CheckConsistency(3), 0u);
+  }
+  // Neither count of a table may name an entry its block does not hold.
+  void ExpectCountsWithinTheBlocks() const {
+    for (RAMReference table : {Committed(), Pristine()}) {
+      uint32_t length = MovableBlock::FromData(Locator::Of(table).BlockPointer()).LogicalLength();
+      EXPECT_LE(8 + 8 * uint64_t(ShadowTable_NumEntries(table)), length) << "numEntries beyond the block";
+      EXPECT_LE(8 + 8 * uint64_t(ShadowTable_Count(table)), length) << "firstFreeEntry beyond the block";
+    }
   }
 };
 
@@ -221,6 +233,92 @@ TEST_F(PersistentClusterPowerLossTest, AnAbortCutAnywhereIsFinishedByTheNextOne)
                      EXPECT_EQ(ShadowTable_Count(Pristine()), 0u);
                      ExpectSound();
                    });
+}
+
+// A commit of eight objects with six changed, and the abort of the same
+// changes, each cut at every store, in a cluster whose tables grow by 4
+// and in the system cluster, whose tables grow by 8. Both empty the
+// committed table, shrinking its block back to a step, and both give back
+// the room of a pristine table left with 18 dead entries. No cut may leave
+// a table whose counts name entries beyond its block: the next boot walks
+// the table by them, and what lies past the block is another block's
+// bytes, which it would take for entries and write through.
+TEST_F(PersistentClusterPowerLossTest, NoCutLeavesATablesCountsBeyondItsBlock) {
+  struct Case {
+    const char* name;
+    bool inSystemCluster;
+    uint32_t step;
+    bool abort;
+  };
+  const Case cases[] = {
+      {"commit, plain cluster", false, 4, false},
+      {"commit, system cluster", true, 8, false},
+      {"abort, plain cluster", false, 4, true},
+      {"abort, system cluster", true, 8, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cluster = NewPersistentCluster();
+    systemCluster = c.inSystemCluster ? cluster : nilObject;
+    ShadowTable_Clear(Committed());
+    ShadowTable_Clear(Pristine());
+    ASSERT_EQ(ShadowTable_NumEntries(Committed()), c.step);
+    std::vector<RAMReference> originals;
+    for (uint32_t i = 0; i < 18; ++i) originals.push_back(NewOriginal(2000 + i));
+    std::vector<RAMReference> objects = NewCommitted(8);
+    for (uint32_t i = 0; i < 6; ++i) Write(objects[i], 1000 + i);
+    // A commit finds the originals written back unchanged and drops their
+    // shadows; the abort drops those of the originals written.
+    for (uint32_t i = 0; i < 18; ++i) {
+      Write(originals[i], 7);
+      if (!c.abort) Write(originals[i], 2000 + i);
+    }
+    ASSERT_EQ(ShadowTable_Count(Committed()), 6u);
+    ASSERT_EQ(ShadowTable_Count(Pristine()), 18u);
+    ASSERT_GE(ShadowTable_NumEntries(Pristine()), 18u + 17u);
+    if (c.abort) EarlyDeleteUncommitted();
+    std::vector<std::byte> image = Snapshot();
+    const SimulatedBytesOutside outside(world.region, kVolumeSize);
+    bool sawCommitted = false;
+    SweepPowerLosses(
+        [&] { Restore(image); },
+        [&] {
+          if (c.abort)
+            Send(cluster, kFinishAbortingChangesOperation);
+          else
+            PersistentCluster_CommitChangesMarkingVolume(cluster);
+        },
+        [&](uint64_t n, bool finished) {
+          SCOPED_TRACE(n);
+          ExpectCountsWithinTheBlocks();
+          ClearDebugLog();
+          if (!finished) Reboot();
+          ExpectCountsWithinTheBlocks();
+          EXPECT_TRUE(outside.Unchanged()) << "a store outside the volume";
+          // Wholly committed or wholly as before.
+          bool committed = Value(objects[0]) == 1000;
+          sawCommitted |= committed;
+          for (uint32_t i = 0; i < 8; ++i) {
+            uint32_t expected = committed && i < 6 ? 1000 + i : 100 * (i + 1);
+            EXPECT_EQ(Of(objects[i]), (State{Locator::kFastDispatchedRAM, Locator::kGenerationCommitted, expected}));
+            ExpectConnected(objects[i]);
+          }
+          for (uint32_t i = 0; i < 18; ++i) {
+            EXPECT_EQ(Of(originals[i]), (State{Locator::kFastDispatchedRAM, Locator::kGenerationPristine, 2000 + i}));
+            ExpectConnected(originals[i]);
+          }
+          EXPECT_EQ(ShadowTable_Count(Committed()), 0u);
+          EXPECT_EQ(ShadowTable_Count(Pristine()), 0u);
+          // The committed table is back to a step; the pristine table gave
+          // its room back, unless the cut fell in the give-back itself (the
+          // rerun finds no dead entry and leaves the room as it is).
+          EXPECT_EQ(ShadowTable_NumEntries(Committed()), c.step);
+          EXPECT_TRUE(!finished || ShadowTable_NumEntries(Pristine()) == 16u) << ShadowTable_NumEntries(Pristine());
+          ExpectSound();
+          EXPECT_FALSE(DebugLogContains("assertion")) << "a failed check after the reboot";
+        });
+    EXPECT_EQ(sawCommitted, !c.abort);
+  }
 }
 
 }  // namespace

@@ -293,4 +293,94 @@ TEST_F(ShadowTableTest, ACompactionCutAnywhereIsRecoveredByCleanAndShrink) {
   EXPECT_TRUE(sawDuplicate);  // some cut fell between a copy and its clear
 }
 
+// A table whose counts say more than its block holds (a card's image with
+// firstFreeEntry 0, or counts a reset left too large), followed in the heap
+// by a block whose words look like entries naming real objects: every walk
+// stops at the table's block, finds nothing of the bait and stores nothing
+// into it.
+TEST_F(ShadowTableTest, EveryWalkOfATableWhoseCountsPassItsBlockStopsAtTheBlock) {
+  struct Counts {
+    const char* name;
+    uint32_t firstFreeEntry;
+    uint32_t numEntries;
+  };
+  const Counts damaged[] = {{"firstFreeEntry 0", 0, 4}, {"7 used of 20 over a block of 4", 7, 20}};
+  struct Walk {
+    const char* name;
+    void (*run)(RAMReference table, uint32_t latest, uint32_t saved);
+  };
+  const Walk walks[] = {
+      {"FindOldGeneration",
+       [](RAMReference t, uint32_t latest, uint32_t) {
+         EXPECT_TRUE(ShadowTable_FindOldGeneration(t, RAMReference(latest)).IsNil());
+       }},
+      {"FindNewGeneration",
+       [](RAMReference t, uint32_t, uint32_t saved) {
+         EXPECT_TRUE(ShadowTable_FindNewGeneration(t, RAMReference(saved)).IsNil());
+       }},
+      {"NewGenerationHasEntry",
+       [](RAMReference t, uint32_t latest, uint32_t) {
+         EXPECT_FALSE(ShadowTable_NewGenerationHasEntry(t, RAMReference(latest)));
+       }},
+      {"ClearShadowTableEntry",
+       [](RAMReference t, uint32_t, uint32_t saved) { ShadowTable_ClearShadowTableEntry(t, RAMReference(saved)); }},
+      {"EachEntry",
+       [](RAMReference t, uint32_t latest, uint32_t) {
+         struct Seen {
+           uint32_t visits = 0;
+           uint32_t latest;
+           bool bait = false;
+         } seen{.latest = latest};
+         ShadowTable_EachEntry(
+             t,
+             [](Address entry, ShadowTableEachEntryPointer*, void* p) -> uint32_t {
+               auto* s = static_cast<Seen*>(p);
+               ++s->visits;
+               s->bait |= ShadowTableEntry(entry).NewGeneration().Value() == s->latest;
+               return 0;
+             },
+             &seen);
+         EXPECT_LE(seen.visits, 4u);
+         EXPECT_FALSE(seen.bait);
+       }},
+      {"RemoveFreeEntries", [](RAMReference t, uint32_t, uint32_t) { ShadowTable_RemoveFreeEntries(t); }},
+      {"CleanAndShrink", [](RAMReference t, uint32_t, uint32_t) { PristineTable_CleanAndShrink(t); }},
+  };
+  const std::vector<uint32_t> r = Refs(6);
+  const std::vector<std::byte> image = Snapshot();
+  for (const Counts& c : damaged) {
+    for (const Walk& w : walks) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << w.name);
+      Restore(image);
+      RAMReference t = NewTable(kPristineTableClass, plain);
+      RAMReference bait = NewThing(plain, 64);
+      Address data = Locator::Of(t).BlockPointer();
+      MovableBlock block = MovableBlock::FromData(data);
+      ASSERT_EQ(block.LogicalLength(), 8u + 8 * 4);
+      ASSERT_EQ(MovableBlock::FromData(Locator::Of(bait).BlockPointer()).GetAddress(),
+                block.GetAddress() + block.PhysicalLength());
+      for (uint32_t i = 0; i < 4; ++i) {
+        ShadowTable_EntryAt(t, i).SetNewGeneration(RAMReference(r[i]));
+        ShadowTable_EntryAt(t, i).SetOldGeneration(RAMReference(r[(i + 1) % 4]));
+      }
+      Board::Store32(data, c.firstFreeEntry);
+      Board::Store32(data + 4, c.numEntries);
+      // The bait's words: entries {r[4], r[5]}.
+      for (uint32_t offset = 0; offset < 64; offset += 8) {
+        Board::Store32(Locator::Of(bait).BlockPointer() + offset, r[4]);
+        Board::Store32(Locator::Of(bait).BlockPointer() + offset + 4, r[5]);
+      }
+      auto baitBytes = [&] {
+        std::vector<uint32_t> words;
+        Address baitData = Locator::Of(bait).BlockPointer();
+        for (Address a = baitData - 8; a < baitData + 64; a += 4) words.push_back(Board::Load32(a));
+        return words;
+      };
+      const std::vector<uint32_t> before = baitBytes();
+      w.run(t, r[4], r[5]);
+      EXPECT_EQ(baitBytes(), before);
+    }
+  }
+}
+
 }  // namespace

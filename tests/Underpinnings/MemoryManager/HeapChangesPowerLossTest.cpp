@@ -1,0 +1,167 @@
+// Changes to a heap's blocks and locator pages, each cut off at every one of
+// its stores and followed by the attach of the next boot, with the repair
+// that any reset of a running system asks for. Every cut leaves the change
+// either not made or wholly made, the heap checker silent, no failed check
+// in the log, and no space lost.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "AttachableVolume.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/MemoryManager/RAMHeap.h"
+#include "Underpinnings/ObjectFramework/AtomicWrite.h"
+
+namespace {
+
+using attachable::AttachableVolume;
+
+constexpr Address kImage = Board::kMainRAM.base + 0x100000;
+constexpr uint32_t kSize = 0x80000;
+constexpr Address kBuildRecord = Board::kMainRAM.base + 0x1000;
+constexpr Address kRecord = Board::kMainRAM.base + 0x2000;
+
+class HeapChangesPowerLossTest : public ::testing::Test {
+ protected:
+  void Build() {
+    Board::AddressSpace::Clear(Board::kMainRAM);
+    built.reset();
+    built.emplace(kImage, kSize, kBuildRecord);
+    // A running system: a reset now is abnormal, and the attach repairs.
+    built->ShutdownState(kImage).SetShutdownState(kAbnormalShutdown);
+  }
+  // The next boot's take-over of the volume where it lies.
+  RAMHeap Attach() {
+    ClearDebugLog();
+    PrimordialHeapProxy proxy(kImage);
+    bool ok = false;
+    HeapAttachFailure failure = HeapAttachFailure::kNone;
+    RAMHeap heap = RAMHeap::AttachedHeap(kRecord, proxy, true, &ok, &failure);
+    EXPECT_TRUE(ok) << uint32_t(failure);
+    return heap;
+  }
+  static void ExpectSound(RAMHeap heap) {
+    EXPECT_EQ(heap.AtomicWriteStateRecord().Selector(), kNoPendingAtomicWrites);
+    EXPECT_EQ(heap.CheckConsistency(3), 0u);
+    EXPECT_FALSE(DebugLogContains("assertion")) << "a failed check after the reboot";
+  }
+  // The cluster's chain of pages, from its first.
+  static std::vector<int32_t> Chain(LocatorPageDirectory directory, RAMReference cluster) {
+    std::vector<int32_t> pages;
+    for (int32_t page = BlockClusterFields(cluster).FirstPageIndex();
+         page != nullPageIndex && pages.size() <= directory.NumLocatorPages();
+         page = directory.PageDirectoryEntryFromIndex(page).NextClusterPageIndex())
+      pages.push_back(page);
+    return pages;
+  }
+
+  std::optional<AttachableVolume> built;
+  DebuggerOutputCapture quiet_;
+};
+
+// Destroying an object's block, cut anywhere: the object is there whole
+// under its locator, or its locator is deleted and the block's space is
+// free again, as much of it as the finished destruction frees.
+TEST_F(HeapChangesPowerLossTest, ADestroyedBlockCutAnywhereIsWholeOrGoneWithItsLocatorDeleted) {
+  struct Case {
+    const char* name;
+    uint32_t object;
+    bool locked;
+  };
+  const Case cases[] = {
+      {"a movable block between others", 5, false},
+      {"the last block made", 11, false},
+      {"a locked block", 6, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto prepare = [&] {
+      Build();
+      if (c.locked) {
+        ASSERT_TRUE(built->heap.SetBlockLocked(built->objects[c.object], true));
+      }
+    };
+    auto destroy = [&] { built->heap.DestroyRelocatableBlock(built->objects[c.object]); };
+    // The free space of the heap attached after no destruction, and after
+    // a whole one.
+    prepare();
+    const uint32_t freeBefore = Attach().FreeSpace();
+    prepare();
+    destroy();
+    const uint32_t freeAfter = Attach().FreeSpace();
+    ASSERT_GT(freeAfter, freeBefore);
+    bool sawGone = false;
+    SweepPowerLosses(prepare, destroy, [&](uint64_t n, bool) {
+      SCOPED_TRACE(n);
+      RAMHeap heap = Attach();
+      for (uint32_t i = 0; i < built->objects.size(); ++i) {
+        EXPECT_TRUE(i == c.object || built->Intact(i, 0)) << i;
+      }
+      Locator locator = Locator::Of(built->objects[c.object]);
+      bool gone = locator.Kind() == Locator::kUnattached && int32_t(locator.Data()) == Locator::kDeleted;
+      EXPECT_TRUE(gone || built->Intact(c.object, 0)) << "neither the object nor a deleted locator";
+      EXPECT_EQ(heap.FreeSpace(), gone ? freeAfter : freeBefore);
+      sawGone |= gone;
+      ExpectSound(heap);
+    });
+    EXPECT_TRUE(sawGone);
+  }
+}
+
+// Adding pages to a cluster, cut anywhere: the cluster's chain names only
+// pages that are its own (never one the attach takes for free and hands
+// out again): its old pages, then the new ones that were linked before the
+// cut, in order.
+TEST_F(HeapChangesPowerLossTest, PagesAddedToAClusterAndCutAnywhereAreNeverLeftFreeInItsChain) {
+  struct Case {
+    const char* name;
+    uint32_t pages;
+  };
+  const Case cases[] = {
+      {"one page", 1},
+      {"three pages, the locator array growing", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build();
+    const RAMReference cluster = built->clusters[0];
+    const std::vector<int32_t> before = Chain(DirectoryOf(built->heap), cluster);
+    auto add = [&] {
+      ASSERT_NE(DirectoryOf(built->heap).AddClusterPages(cluster, c.pages, Locator::kFree, Locator::kGenerationNone),
+                nullPageIndex);
+    };
+    add();
+    const std::vector<int32_t> after = Chain(DirectoryOf(built->heap), cluster);
+    ASSERT_EQ(after.size(), before.size() + c.pages);
+    bool sawAdded = false;
+    SweepPowerLosses([&] { Build(); }, add, [&](uint64_t n, bool) {
+      SCOPED_TRACE(n);
+      RAMHeap heap = Attach();
+      LocatorPageDirectory directory = DirectoryOf(heap);
+      const std::vector<int32_t> chain = Chain(directory, cluster);
+      for (int32_t page : chain) {
+        PageDirectoryEntry entry = directory.PageDirectoryEntryFromIndex(page);
+        EXPECT_FALSE(entry.InFreeTree()) << "page " << page << " is free but in the chain";
+        EXPECT_EQ(entry.Cluster(), cluster) << "page " << page;
+      }
+      EXPECT_TRUE(chain.size() >= before.size() && chain.size() <= after.size() &&
+                  std::equal(chain.begin(), chain.end(), after.begin()))
+          << "a chain of " << chain.size() << " pages";
+      sawAdded |= chain == after;
+      for (uint32_t i = 0; i < built->objects.size(); ++i) EXPECT_TRUE(built->Intact(i, 0)) << i;
+      // A page taken now by the other cluster is not one of this chain's.
+      int32_t taken = directory.AddClusterPages(built->clusters[1], 1, Locator::kFree, Locator::kGenerationNone);
+      for (int32_t page : chain) EXPECT_NE(page, taken);
+      ExpectSound(heap);
+    });
+    EXPECT_TRUE(sawAdded);
+  }
+}
+
+}  // namespace
