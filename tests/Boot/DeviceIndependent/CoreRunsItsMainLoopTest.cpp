@@ -55,7 +55,6 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
-#include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Volumes/BringupStage.h"
@@ -286,24 +285,6 @@ class FullBootPowerLossTest : public CoreRunsItsMainLoopTest,
     device_boot::BootTheDevice();
     RunUntilEveryActorWaits();
   }
-  // A cut inside a shadow table's Clear or capacity give-back can leave its
-  // first free entry or its count of entries past its shrunk block (the
-  // block shrinks before the smaller counts are stored), and the restarted
-  // commit then walks off the block. That fault is being mended in the
-  // shadow table; until then such cuts are counted and left out.
-  static bool ShadowTableLeftPastItsEntries() {
-    std::vector<RAMReference> clusters = {systemCluster};
-    if (!mainRAMVolumeRoster.IsNil()) clusters.push_back(VolumeRoster(mainRAMVolumeRoster).VolumeCluster());
-    for (RAMReference cluster : clusters) {
-      if (cluster.IsNil()) continue;
-      for (RAMReference table : {PersistentCluster_CommittedTable(cluster), PersistentCluster_PristineTable(cluster)})
-        if (!table.IsNil() && (ShadowTable_FirstFreeEntry(table) > ShadowTable_NumEntries(table) ||
-                               ShadowTableFields::size + ShadowTable_NumEntries(table) * ShadowTableEntry::size >
-                                   Object_ObjectSize(table)))
-          return true;
-    }
-    return false;
-  }
 };
 
 TEST_P(FullBootPowerLossTest, ABootCutAtAnyStoreComesBackToTheLoop) {
@@ -324,7 +305,7 @@ TEST_P(FullBootPowerLossTest, ABootCutAtAnyStoreComesBackToTheLoop) {
   ExpectBootedAndWaiting("uncut");
   ASSERT_GT(total, 0u);
 
-  uint64_t cuts = 0, leftOut = 0, leftOutInSwitch = 0;
+  uint64_t cuts = 0, leftOutInSwitch = 0;
   for (uint64_t n = shard * kLongSweepStride; n <= total; n += kFullBootShards * kLongSweepStride) {
     if (gActorStackStores.count(n) != 0) {
       ++leftOutInSwitch;
@@ -338,10 +319,6 @@ TEST_P(FullBootPowerLossTest, ABootCutAtAnyStoreComesBackToTheLoop) {
     const FailedChecksSince checks;
     Board::DisarmPowerLoss();
     ASSERT_EQ(stop, n < total ? Board::BoardStop::kPowerLoss : Board::BoardStop::kReturned);
-    if (stop == Board::BoardStop::kPowerLoss && ShadowTableLeftPastItsEntries()) {
-      ++leftOut;
-      continue;
-    }
     if (stop == Board::BoardStop::kPowerLoss) {
       ++cuts;
       harness.Reboot();
@@ -356,9 +333,8 @@ TEST_P(FullBootPowerLossTest, ABootCutAtAnyStoreComesBackToTheLoop) {
   }
   EXPECT_GT(cuts, 0u);
   RecordProperty("FullBootStores", std::to_string(total));
-  if (leftOut != 0 || leftOutInSwitch != 0)
-    GTEST_SKIP() << leftOut << " cuts left out: the shadow table's Clear and give-back shrink the block before its counts; "
-                 << leftOutInSwitch << " cuts left out: a loss in the actor switch's state hook reaches no host context";
+  if (leftOutInSwitch != 0)
+    GTEST_SKIP() << leftOutInSwitch << " cuts left out: a loss in the actor switch's state hook reaches no host context";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, FullBootPowerLossTest,
