@@ -1,7 +1,12 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
+#include "Boot/PlatformSpecification.h"
+#include "Underpinnings/Debugging/CodeNames.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 
 namespace {
@@ -37,15 +42,24 @@ ArgumentWord NativeCodeTable::CallPaged(uint32_t index, ArgumentWord receiver, c
   return PagedSystemRoutine(index)(receiver, arguments, cachedRegister);
 }
 
-void NativeCodeTable::RegisterSystemRoutine(CodeWord code, NativeRoutine routine) {
-  uint32_t index = code & ~kSystemCodeBit;
-  if (!IsSystemCode(code) || index >= kSystemRoutineCapacity) return;
-  AdvanceDispatchEpoch();
-  NativeRoutine entry = routine != nullptr ? routine : &RunFallback;
-  if (index < kDirectSystemRoutines) {
-    systemRoutines_[index] = entry;
-    return;
-  }
+namespace {
+
+// A refused entry is reported as a failed check of the simulator build,
+// naming the routines; both builds keep the table as it was.
+void ReportRefusedRoutine(const std::string& text) {
+  if constexpr (kSimulatorBuild) ReportFailedCheck(__FILE__, __LINE__, text.c_str());
+}
+
+std::string CodeText(CodeWord code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", code);
+  return text;
+}
+
+}  // namespace
+
+NativeRoutine* NativeCodeTable::SystemEntry(uint32_t index) {
+  if (index < kDirectSystemRoutines) return &systemRoutines_[index];
   static std::array<std::unique_ptr<NativeRoutine[]>, kPageCount> pages;
   gSystemRoutinePages = &pages;
   std::unique_ptr<NativeRoutine[]>& page = pages[index >> kSystemRoutinePageBits];
@@ -53,7 +67,29 @@ void NativeCodeTable::RegisterSystemRoutine(CodeWord code, NativeRoutine routine
     page = std::make_unique<NativeRoutine[]>(kPageSize);
     for (uint32_t i = 0; i < kPageSize; ++i) page[i] = &RunFallback;
   }
-  page[index & (kPageSize - 1)] = entry;
+  return &page[index & (kPageSize - 1)];
+}
+
+bool NativeCodeTable::RegisterSystemRoutine(CodeWord code, NativeRoutine routine) {
+  uint32_t index = code & ~kSystemCodeBit;
+  if (!IsSystemCode(code) || index >= kSystemRoutineCapacity) {
+    ReportRefusedRoutine("system routine code word " + CodeText(code) + " of " + NameOfCode(routine) +
+                         " is out of range");
+    return false;
+  }
+  NativeRoutine entry = routine != nullptr ? routine : &RunFallback;
+  NativeRoutine held = Routine(code);
+  // The same routine entered again (every restart enters the whole table)
+  // changes nothing; another one would silently take the word from it.
+  if (held == entry) return true;
+  if (held != &RunFallback && entry != &RunFallback) {
+    ReportRefusedRoutine("system routine code word " + CodeText(code) + " of " + NameOfCode(held) +
+                         " is taken again by " + NameOfCode(routine));
+    return false;
+  }
+  AdvanceDispatchEpoch();
+  *SystemEntry(index) = entry;
+  return true;
 }
 
 CodeWord NativeCodeTable::AllocatePackageCodeRange(uint32_t count) {

@@ -64,8 +64,11 @@ constexpr CodeWord SystemCode(uint32_t index) { return kSystemCodeBit | index; }
 class NativeCodeTable {
  public:
   // Enters the routine of a system code word (bit 28 set; any index of its
-  // 28 low bits).
-  static void RegisterSystemRoutine(CodeWord code, NativeRoutine routine);
+  // 28 low bits). A null routine clears the entry. Entering the routine the
+  // word holds already changes nothing; a word out of range, or one that
+  // holds another routine, is refused (a failed check of the simulator build
+  // names both routines): false, and the table stays as it was.
+  static bool RegisterSystemRoutine(CodeWord code, NativeRoutine routine);
   // Reserves `count` package code words and answers the first; the package
   // then enters its routines. 0 when the table has no more room.
   static CodeWord AllocatePackageCodeRange(uint32_t count);
@@ -119,6 +122,8 @@ class NativeCodeTable {
   }
   // An index of 4096 or more (bits 28 and up are clear).
   static NativeRoutine PagedSystemRoutine(uint32_t index);
+  // Where the routine of an index is kept; makes its page when there is none.
+  static NativeRoutine* SystemEntry(uint32_t index);
   static ArgumentWord CallPaged(uint32_t index, ArgumentWord receiver, const ArgumentWords& arguments,
                                 uint32_t cachedRegister);
 
