@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 
@@ -36,6 +37,18 @@ inline constexpr uint32_t kMaxCallArguments = 10;
 struct ArgumentWords {
   ArgumentWord words[kMaxCallArguments] = {};
 };
+
+// Host pointers in argument words: the pointer (to a record or a function)
+// that a word carries, and the word that carries a pointer.
+template <class Pointer>
+  requires std::is_pointer_v<Pointer>
+Pointer HostPointer(ArgumentWord word) {
+  return reinterpret_cast<Pointer>(word);
+}
+template <class T>
+ArgumentWord HostWord(T* pointer) {
+  return reinterpret_cast<ArgumentWord>(pointer);
+}
 
 // The argument record of every call without arguments: one record in the
 // program's constant data, so that such a call builds and clears none.

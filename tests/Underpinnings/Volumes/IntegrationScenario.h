@@ -148,7 +148,7 @@ class IntegrationScenarioTest : public ::testing::Test {
     WriteReferenceField(world.volume, StorageVolumeClusterFields::volumeImportTableOffset, importTable);
     std::vector<uint8_t> name = Name("Lib"), none{0};
     ObjectMethod(importTable.Value(), kInsertImportRangeOperation,
-                 Arguments(uint32_t(dkClass), Host(name.data()), 4u, 2u, kImportedClass, Host(none.data())));
+                 Arguments(uint32_t(dkClass), HostWord(name.data()), 4u, 2u, kImportedClass, HostWord(none.data())));
     Export(lib, dkClass, "Lib", 4, kLibClass);
     gCurrentCluster = scratch;
 
@@ -198,7 +198,8 @@ class IntegrationScenarioTest : public ::testing::Test {
     uint8_t entry[kPackageExportEntrySize] = {};
     StoreEntryWord(entry + kPackageExportQuantityOffset, quantity);
     StoreEntryWord(entry + kPackageExportComponentOffset, component);
-    ObjectMethod(table.Value(), kAddCliqueEntryOperation, Arguments(uint32_t(kind), Host(name.data()), Host(entry)));
+    ObjectMethod(table.Value(), kAddCliqueEntryOperation,
+                 Arguments(uint32_t(kind), HostWord(name.data()), HostWord(entry)));
   }
 
   // The main ROM: System with the fixed numbers, and abbreviated classes
