@@ -43,7 +43,6 @@
 
 namespace integration_scenario {
 
-using import_world::Host;
 using import_world::Name;
 using renumbering_volume::kVolumeSize;
 using renumbering_volume::RenumberingVolume;
