@@ -45,15 +45,19 @@ ArgumentWord NativeCodeTable::CallPaged(uint32_t index, ArgumentWord receiver, c
 namespace {
 
 // A refused entry is reported as a failed check of the simulator build,
-// naming the routines; both builds keep the table as it was.
-void ReportRefusedRoutine(const std::string& text) {
-  if constexpr (kSimulatorBuild) ReportFailedCheck(__FILE__, __LINE__, text.c_str());
-}
-
-std::string CodeText(CodeWord code) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", code);
-  return text;
+// naming the routines (the held one, when there is one, first); both builds
+// keep the table as it was.
+void ReportRefusedRoutine(CodeWord code, NativeRoutine held, NativeRoutine refused) {
+  if constexpr (kSimulatorBuild) {
+    char word[16];
+    std::snprintf(word, sizeof word, "0x%08X", code);
+    std::string text = std::string("system routine code word ") + word + " of ";
+    if (held != nullptr)
+      text += NameOfCode(held) + " is taken again by " + NameOfCode(refused);
+    else
+      text += NameOfCode(refused) + " is out of range";
+    ReportFailedCheck(__FILE__, __LINE__, text.c_str());
+  }
 }
 
 }  // namespace
@@ -73,8 +77,7 @@ NativeRoutine* NativeCodeTable::SystemEntry(uint32_t index) {
 bool NativeCodeTable::RegisterSystemRoutine(CodeWord code, NativeRoutine routine) {
   uint32_t index = code & ~kSystemCodeBit;
   if (!IsSystemCode(code) || index >= kSystemRoutineCapacity) {
-    ReportRefusedRoutine("system routine code word " + CodeText(code) + " of " + NameOfCode(routine) +
-                         " is out of range");
+    ReportRefusedRoutine(code, nullptr, routine);
     return false;
   }
   NativeRoutine entry = routine != nullptr ? routine : &RunFallback;
@@ -83,8 +86,7 @@ bool NativeCodeTable::RegisterSystemRoutine(CodeWord code, NativeRoutine routine
   // changes nothing; another one would silently take the word from it.
   if (held == entry) return true;
   if (held != &RunFallback && entry != &RunFallback) {
-    ReportRefusedRoutine("system routine code word " + CodeText(code) + " of " + NameOfCode(held) +
-                         " is taken again by " + NameOfCode(routine));
+    ReportRefusedRoutine(code, held, routine);
     return false;
   }
   AdvanceDispatchEpoch();
