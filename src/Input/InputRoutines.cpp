@@ -18,8 +18,6 @@ template <class Record>
 const Record* RecordOf(ArgumentWord word) {
   return reinterpret_cast<const Record*>(word);
 }
-PendingInputFunction FunctionOf(ArgumentWord word) { return reinterpret_cast<PendingInputFunction>(word); }
-void* PassOf(ArgumentWord word) { return reinterpret_cast<void*>(word); }
 
 const Routine kRoutines[] = {
     // Input
@@ -84,7 +82,8 @@ const Routine kRoutines[] = {
      }},
     {InputCode(15),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return InputQueue_EachPendingInput(Ref(s), FunctionOf(a.words[0]), PassOf(a.words[1]));
+       return InputQueue_EachPendingInput(Ref(s), HostPointer<PendingInputFunction>(a.words[0]),
+                                          HostPointer<void*>(a.words[1]));
      }},
     {InputCode(16), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return InputQueue_HasElements(Ref(s)); }},
     {InputCode(17),

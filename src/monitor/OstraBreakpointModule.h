@@ -17,9 +17,9 @@ inline constexpr uint32_t kOstraBreakHitFlags = 0xFF;
 class BreakTriple : public RecordView {
  public:
   static constexpr uint32_t size = 16;
-  static constexpr uint32_t addressOffset = 0x0;
-  static constexpr uint32_t enableOffset = 0x4;
-  static constexpr uint32_t maskOffset = 0x8;
+  static constexpr RecordField<uint32_t> addressOffset{0x0};
+  static constexpr RecordField<uint32_t> enableOffset{0x4};
+  static constexpr RecordField<uint32_t> maskOffset{0x8};
 
   using RecordView::RecordView;
 
@@ -30,6 +30,11 @@ class BreakTriple : public RecordView {
   uint32_t Mask() const { return Word(maskOffset); }
   void SetMask(uint32_t value) const { SetWord(maskOffset, value); }
 };
+
+// The fourth word of a triple is unused.
+static_assert(RecordFieldsFit(BreakTriple::size, BreakTriple::addressOffset, BreakTriple::enableOffset,
+                              BreakTriple::maskOffset) &&
+              BreakTriple::maskOffset.End() + 4 == BreakTriple::size);
 
 class OstraBreakpointModule {
  public:

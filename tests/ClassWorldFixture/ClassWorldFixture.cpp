@@ -25,6 +25,7 @@
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
@@ -136,6 +137,13 @@ RAMReference ClassWorldFixture::DefineClass(ClassNumber number, const ClassParts
   RAMReference classObject = NewClassObject(parts);
   AddLinkedClassesToClassList(number, LocatorAddressOf(classObject), 1);
   return classObject;
+}
+
+void ClassWorldFixture::RestartDispatcher(RAMReference classListObject, RAMReference directDispatchListObject) {
+  RAMHeap heap = MainRAMHeapHolder();
+  SetMainRAMHeap(heap);
+  heap.DeleteAllNonrelocatableBlocks();
+  InitializeDispatcher(classListObject, directDispatchListObject, kIntrinsicCount, kSystemGlobalPointer);
 }
 
 const std::vector<RecordedCall>& ClassWorldFixture::Calls() { return gCalls; }

@@ -62,6 +62,11 @@ class ClassWorldFixture {
   // NewClassObject, then entered in the class list as class `number`.
   RAMReference DefineClass(ClassNumber number, const ClassParts& parts);
 
+  // What a boot does to the dispatcher until the bring-up exists: the main
+  // RAM heap taken as it lies, its native blocks deleted, the dispatcher's
+  // tables made anew over the class list objects.
+  static void RestartDispatcher(RAMReference classListObject, RAMReference directDispatchListObject);
+
   // The calls of test methods since the last ClearCalls.
   static const std::vector<RecordedCall>& Calls();
   static void ClearCalls();

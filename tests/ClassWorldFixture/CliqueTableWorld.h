@@ -43,7 +43,6 @@ class CliqueTableWorld {
     return name;
   }
   static std::string Text(const uint8_t* name) { return std::string(reinterpret_cast<const char*>(name + 1), name[0]); }
-  static ArgumentWord Host(const void* pointer) { return reinterpret_cast<ArgumentWord>(pointer); }
 
   // A plain object of a class with no format of its own.
   RAMReference NewPlainObject(uint32_t size) { return world.classes.World().NewObject(kExceptionClass, size); }

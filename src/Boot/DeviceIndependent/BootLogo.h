@@ -29,20 +29,28 @@ inline constexpr IntrinsicNumber kShowCleaningUpMessageIntrinsic{0x396};
 // address +8 bits per pixel.
 class BootImage : public RecordView {
  public:
+  static constexpr RecordField<uint16_t> widthOffset{0};
+  static constexpr RecordField<uint16_t> heightOffset{2};
+  static constexpr RecordField<Address> bitsOffset{4};
+  static constexpr RecordField<uint32_t> depthOffset{8};
   static constexpr uint32_t size = 12;
   using RecordView::RecordView;
-  int32_t Width() const { return int16_t(Halfword(0)); }
-  int32_t Height() const { return int16_t(Halfword(2)); }
-  Address Bits() const { return Address(Word(4)); }
-  uint32_t Depth() const { return Word(8); }
+  int32_t Width() const { return int16_t(Halfword(widthOffset)); }
+  int32_t Height() const { return int16_t(Halfword(heightOffset)); }
+  Address Bits() const { return AddressAt(bitsOffset); }
+  uint32_t Depth() const { return Word(depthOffset); }
   void Set(int32_t width, int32_t height, Address bits, uint32_t depth) const {
-    SetHalfword(0, uint16_t(width));
-    SetHalfword(2, uint16_t(height));
-    SetWord(4, bits.Value());
-    SetWord(8, depth);
+    SetHalfword(widthOffset, uint16_t(width));
+    SetHalfword(heightOffset, uint16_t(height));
+    SetAddressAt(bitsOffset, bits);
+    SetWord(depthOffset, depth);
   }
   void Clear() const { Set(0, 0, Address(), 0); }
 };
+
+static_assert(RecordFieldsFit(BootImage::size, BootImage::widthOffset, BootImage::heightOffset, BootImage::bitsOffset,
+                              BootImage::depthOffset) &&
+              BootImage::depthOffset.End() == BootImage::size);
 
 enum class BootPicture : uint32_t {
   kBootLogo,

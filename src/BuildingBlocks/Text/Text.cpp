@@ -100,7 +100,6 @@ bool Find(RAMReference text, RAMReference pattern, const TextRange* range, uint3
 using native_routine_table::A;
 using native_routine_table::Ref;
 using native_routine_table::W;
-TextRange* Range(ArgumentWord word) { return reinterpret_cast<TextRange*>(word); }
 
 struct Routine {
   uint32_t number;
@@ -126,10 +125,10 @@ const Routine kOperations[] = {
     {0xfbd,  // FindCharacter(character, range, found out)
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Characters characters = Read(Ref(s));
-       TextRange in = Pinned(Range(a.words[1]), uint32_t(characters.size()));
+       TextRange in = Pinned(HostPointer<TextRange*>(a.words[1]), uint32_t(characters.size()));
        for (uint32_t at = in.start; at < in.start + in.length; ++at) {
          if (characters[at] != char16_t(W(a.words[0]))) continue;
-         if (TextRange* found = Range(a.words[2])) *found = {at, 1};
+         if (TextRange* found = HostPointer<TextRange*>(a.words[2])) *found = {at, 1};
          return 1;
        }
        return 0;
@@ -186,7 +185,8 @@ const Routine kIntrinsics[] = {
      }},
     {kFindTextIntrinsic.Value(),
      [](ArgumentWord text, A a, uint32_t) -> ArgumentWord {
-       return Find(Ref(text), Ref(a.words[0]), Range(a.words[1]), W(a.words[2]), Range(a.words[3]));
+       return Find(Ref(text), Ref(a.words[0]), HostPointer<TextRange*>(a.words[1]), W(a.words[2]),
+                   HostPointer<TextRange*>(a.words[3]));
      }},
     {kCompareTextCharactersIntrinsic.Value(),
      [](ArgumentWord a, A b, uint32_t) -> ArgumentWord {

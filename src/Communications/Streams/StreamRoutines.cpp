@@ -10,14 +10,14 @@ namespace {
 using namespace native_routine_table;
 using namespace SystemRoutineCode;
 
-uint8_t* Bytes(ArgumentWord word) { return reinterpret_cast<uint8_t*>(word); }
-
 const Routine kRoutines[] = {
     {StreamCode(kMemoryStreamReadSlot),
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return MemoryStream_Read(Ref(s), Bytes(a.words[0]), W(a.words[1])); }},
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return MemoryStream_Read(Ref(s), HostPointer<uint8_t*>(a.words[0]), W(a.words[1]));
+     }},
     {StreamCode(kMemoryStreamWriteSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       MemoryStream_Write(Ref(s), Bytes(a.words[0]), W(a.words[1]));
+       MemoryStream_Write(Ref(s), HostPointer<uint8_t*>(a.words[0]), W(a.words[1]));
        return 0;
      }},
     {StreamCode(kMemoryStreamCountReadPendingSlot),
@@ -39,7 +39,7 @@ const Routine kRoutines[] = {
      }},
     {StreamCode(kStreamReadBytesSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       Stream_ReadBytes(Ref(s), Bytes(a.words[0]), W(a.words[1]));
+       Stream_ReadBytes(Ref(s), HostPointer<uint8_t*>(a.words[0]), W(a.words[1]));
        return 0;
      }},
     {StreamCode(kStreamReadWordSlot), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Stream_ReadWord(Ref(s)); }},

@@ -6,6 +6,14 @@
 // Everything is inline and nothing is virtual, so a view costs exactly the
 // loads and stores it makes. The field accessors here are protected: each
 // view names its own fields (and makes public what it means to).
+//
+// A view declares each field in one line, with its offset, its width (the
+// stored type, and a count for a run of them) and its name:
+//   static constexpr RecordField<uint32_t> matchOffset{0};
+//   static constexpr RecordField<uint8_t, 4> nameOffset{8};
+// A field reads as its offset, so the accessors and the offset arithmetic
+// take it as they take a number; and a static_assert over the view's fields
+// (RecordFieldsFit) ties them to the record's size.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +21,48 @@
 
 #include "Platform/Board/Address.h"
 #include "Platform/Board/SimulatedMemory.h"
+
+// The bytes a stored value takes: words, halfwords, bytes and addresses.
+template <class T>
+inline constexpr uint32_t kStoredWidth = 0;
+template <>
+inline constexpr uint32_t kStoredWidth<uint8_t> = 1;
+template <>
+inline constexpr uint32_t kStoredWidth<uint16_t> = 2;
+template <>
+inline constexpr uint32_t kStoredWidth<uint32_t> = 4;
+template <>
+inline constexpr uint32_t kStoredWidth<int32_t> = 4;
+template <>
+inline constexpr uint32_t kStoredWidth<Address> = 4;
+
+template <class T, uint32_t Count = 1>
+struct RecordField {
+  static_assert(kStoredWidth<T> != 0 && Count != 0, "a field holds bytes, halfwords, words or addresses");
+  static constexpr uint32_t elementWidth = kStoredWidth<T>;
+  static constexpr uint32_t width = elementWidth * Count;
+
+  uint32_t offset;
+
+  constexpr operator uint32_t() const { return offset; }
+  constexpr uint32_t End() const { return offset + width; }
+  // The offset of one element of a run.
+  constexpr uint32_t At(uint32_t index) const { return offset + elementWidth * index; }
+};
+
+// Whether the fields, given in the order of their offsets, lie inside a
+// record of `size` bytes, each on a multiple of its element width, and none
+// reaches into the next. (Gaps between them are reserved bytes.)
+constexpr bool RecordFieldsFit(uint32_t) { return true; }
+template <class T, uint32_t N>
+constexpr bool RecordFieldsFit(uint32_t size, RecordField<T, N> last) {
+  return last.offset % last.elementWidth == 0 && last.End() <= size;
+}
+template <class T, uint32_t N, class Next, class... Rest>
+constexpr bool RecordFieldsFit(uint32_t size, RecordField<T, N> field, Next next, Rest... rest) {
+  return field.offset % field.elementWidth == 0 && field.End() <= next.offset &&
+         RecordFieldsFit(size, next, rest...);
+}
 
 class RecordView {
  public:

@@ -37,26 +37,26 @@
 class VaultRecord : public RecordView {
  public:
   static constexpr uint32_t size = 128;
-  static constexpr uint32_t checksumOffset = 0;
-  static constexpr uint32_t shutdownReasonOffset = 4;
-  static constexpr uint32_t flags1Offset = 8;
-  static constexpr uint32_t flags2Offset = 9;
-  static constexpr uint32_t debuggingFlagsOffset = 11;
-  static constexpr uint32_t stateOffset = 12;
-  static constexpr uint32_t calibrationOffset = 16;
-  static constexpr uint32_t dateTimeHighOffset = 32;
-  static constexpr uint32_t dateTimeLowOffset = 36;
-  static constexpr uint32_t commonShutdownHookOffset = 44;
-  static constexpr uint32_t exceptionOffset = 48;
-  static constexpr uint32_t exceptionReasonOffset = 52;
-  static constexpr uint32_t uspOffset = 64;
-  static constexpr uint32_t deviceDependentBootHookOffset = 68;
-  static constexpr uint32_t deviceIndependentBootHookOffset = 72;
-  static constexpr uint32_t installHardwareExceptionVectorsHookOffset = 76;
-  static constexpr uint32_t numEmergencyPowerDownsOffset = 84;
-  static constexpr uint32_t card1EmergencyInfoOffset = 100;
-  static constexpr uint32_t card2EmergencyInfoOffset = 112;
-  static constexpr uint32_t vaultWriteInProgressOffset = 124;
+  static constexpr RecordField<uint32_t> checksumOffset{0};
+  static constexpr RecordField<uint32_t> shutdownReasonOffset{4};
+  static constexpr RecordField<uint8_t> flags1Offset{8};
+  static constexpr RecordField<uint8_t> flags2Offset{9};
+  static constexpr RecordField<uint8_t> debuggingFlagsOffset{11};
+  static constexpr RecordField<uint32_t> stateOffset{12};
+  static constexpr RecordField<uint32_t, 4> calibrationOffset{16};  // left, top, right, bottom
+  static constexpr RecordField<uint32_t> dateTimeHighOffset{32};
+  static constexpr RecordField<uint32_t> dateTimeLowOffset{36};
+  static constexpr RecordField<uint32_t> commonShutdownHookOffset{44};
+  static constexpr RecordField<uint32_t> exceptionOffset{48};
+  static constexpr RecordField<uint32_t> exceptionReasonOffset{52};
+  static constexpr RecordField<uint32_t> uspOffset{64};
+  static constexpr RecordField<uint32_t> deviceDependentBootHookOffset{68};
+  static constexpr RecordField<uint32_t> deviceIndependentBootHookOffset{72};
+  static constexpr RecordField<uint32_t> installHardwareExceptionVectorsHookOffset{76};
+  static constexpr RecordField<uint32_t> numEmergencyPowerDownsOffset{84};
+  static constexpr RecordField<uint32_t, 3> card1EmergencyInfoOffset{100};
+  static constexpr RecordField<uint32_t, 3> card2EmergencyInfoOffset{112};
+  static constexpr RecordField<uint32_t> vaultWriteInProgressOffset{124};
   // The words 0 to 30 that a write copies: everything but the marker.
   static constexpr uint32_t copiedBytes = 124;
 
@@ -135,6 +135,20 @@ class VaultRecord : public RecordView {
     SetByte(offset, on ? uint8_t(bits | mask) : uint8_t(bits & ~mask));
   }
 };
+
+static_assert(RecordFieldsFit(VaultRecord::size, VaultRecord::checksumOffset, VaultRecord::shutdownReasonOffset,
+                              VaultRecord::flags1Offset, VaultRecord::flags2Offset, VaultRecord::debuggingFlagsOffset,
+                              VaultRecord::stateOffset,
+                              VaultRecord::calibrationOffset, VaultRecord::dateTimeHighOffset,
+                              VaultRecord::dateTimeLowOffset, VaultRecord::commonShutdownHookOffset,
+                              VaultRecord::exceptionOffset, VaultRecord::exceptionReasonOffset, VaultRecord::uspOffset,
+                              VaultRecord::deviceDependentBootHookOffset,
+                              VaultRecord::deviceIndependentBootHookOffset,
+                              VaultRecord::installHardwareExceptionVectorsHookOffset,
+                              VaultRecord::numEmergencyPowerDownsOffset, VaultRecord::card1EmergencyInfoOffset,
+                              VaultRecord::card2EmergencyInfoOffset, VaultRecord::vaultWriteInProgressOffset) &&
+              VaultRecord::vaultWriteInProgressOffset.End() == VaultRecord::size &&
+              VaultRecord::copiedBytes == VaultRecord::vaultWriteInProgressOffset && VaultRecord::size == 128);
 
 // The vault itself, and the system's working copy of it (in the system
 // globals block) for read-change-write.

@@ -124,20 +124,19 @@ namespace {
 using namespace native_routine_table;
 using namespace SystemRoutineCode;
 
-bool* Flag(ArgumentWord word) { return reinterpret_cast<bool*>(word); }
 FrozenFailAnnouncements Announcements(A a, uint32_t first) {
   return {Ref(a.words[first]), Ref(a.words[first + 1]), W(a.words[first + 2]) != 0};
 }
 
 ArgumentWord ReadList(A a, bool withHeader) {
   return Flattener_ReadFrozenObjectList(Ref(a.words[0]), Ref(a.words[1]), {withHeader, Ref(a.words[2])},
-                                        Flag(a.words[3]))
+                                        HostPointer<bool*>(a.words[3]))
       .Value();
 }
 ArgumentWord ReadListAnnouncing(A a, bool withHeader) {
   StreamInput input(Ref(a.words[0]));
   return Flattener_ReadFrozenObjectListWithFailAnnouncements(input, Ref(a.words[1]), {withHeader, Ref(a.words[2])},
-                                                             Flag(a.words[3]), Announcements(a, 4))
+                                                             HostPointer<bool*>(a.words[3]), Announcements(a, 4))
       .Value();
 }
 

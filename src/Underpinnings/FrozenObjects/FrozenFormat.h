@@ -9,13 +9,12 @@
 
 #include <cstdint>
 
+#include "Underpinnings/DataStructures/FrozenFormatKinds.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 
-// The stream's first two words (absent in the forms without header) and the
-// version word, which is always there.
-inline constexpr uint32_t kFrozenStreamTag = 0x0053414C;
-inline constexpr uint32_t kFrozenPackageTag = 0x54434F44;
+// The second word of a stream of loose objects (a package's is
+// kFrozenPackageTag) and the version word, which every stream carries.
 inline constexpr uint32_t kFrozenObjectListTag = 0x54434F4F;
 inline constexpr uint32_t kFlattenerVersion = 152;
 
@@ -24,31 +23,7 @@ inline constexpr uint32_t kMaxReferenceRangeSize = 10000;
 inline constexpr uint32_t kMaxImportCount = 5000;
 inline constexpr uint32_t kMaxFrozenObjectLength = 0xFFFFFF;
 
-enum AttributeTagKind : uint8_t {
-  kEmptyAttribute = 0,
-  kAbbreviatedClassesAttribute = 1,
-  kImportTableAttribute = 2,
-  kDefinedComponentTableAttribute = 3,
-  kOutAddressingTableAttribute = 4,
-  kObjectAddressingTableAttribute = 5,
-  kHeapAttribute = 6,
-  kCodeAttribute = 7,
-  kExternalFunctionNamesAttribute = 8,
-  kUnused09Attribute = 9,
-  kGlobalDataInitializationAttribute = 10,
-  kFunctionOffsetsAttribute = 11,
-};
-
 enum AddressingInfoStructures : uint8_t { kAddressingListKind = 0, kAddressingRangeKind = 1 };
-
-enum FrozenHeapKinds : uint8_t {
-  kUnspecifiedFrozenHeap = 0,
-  kPackageFrozenHeap = 1,
-  kClassesFrozenHeap = 2,
-  kOutputFrozenHeap = 3,
-};
-
-enum AttributeCodeType : uint8_t { kMIPS = 1, kPowerPC = 2, kIx86 = 3, kM680x0 = 4 };
 
 // One attribute header word: tag in bits 28-31, flags in 24-27, the length
 // of the content after the word in 0-23.
@@ -85,20 +60,6 @@ class FrozenAttributeHeader {
 inline constexpr uint32_t kHeapIsLittleEndianMask = 1u << 24;
 inline constexpr uint32_t kCodeForDebugSystemMask = 1u << 27;
 
-enum FrozenHeaderKind : uint8_t {
-  kFrozenUnused0Kind = 0,
-  kFrozenUnattachedKind = 1,
-  kFrozenFastDispatchedRAMKind = 2,
-  kFrozenIndirectKind = 3,
-};
-
-enum FrozenGenerationKind : uint8_t {
-  kFrozenNoGeneration = 0,
-  kFrozenLatestGeneration = 2,
-  kFrozenPackagePristineGeneration = 3,
-};
-
-inline constexpr uint32_t kFrozenClassNumberMask = 0xFFFFF;
 inline constexpr uint32_t kFrozenExtraIsListPos = 27;
 inline constexpr uint32_t kFrozenNamedPos = 24;
 inline constexpr uint32_t kFrozenProhibitWritesPos = 23;

@@ -191,12 +191,6 @@ namespace {
 using namespace native_routine_table;
 using namespace SystemRoutineCode;
 
-template <class F>
-F Fn(ArgumentWord word) {
-  return reinterpret_cast<F>(word);
-}
-void* P(ArgumentWord word) { return reinterpret_cast<void*>(word); }
-
 const Routine kRoutines[] = {
     {ObjectRangeListCode(kObjectRangeListCountSlot),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ObjectRangeList_Count(Ref(s)); }},
@@ -209,7 +203,8 @@ const Routine kRoutines[] = {
      }},
     {ObjectRangeListCode(kObjectRangeListEachSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return ObjectRangeList_Each(Ref(s), Fn<RangeElementFunction>(a.words[0]), P(a.words[1]));
+       return ObjectRangeList_Each(Ref(s), HostPointer<RangeElementFunction>(a.words[0]),
+                                   HostPointer<void*>(a.words[1]));
      }},
     {ObjectRangeListCode(kObjectRangeListInitSlot),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
@@ -218,7 +213,8 @@ const Routine kRoutines[] = {
      }},
     {ObjectRangeListCode(kObjectRangeListEachObjectRangeSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return ObjectRangeList_EachObjectRange(Ref(s), Fn<ObjectRangeFunction>(a.words[0]), P(a.words[1]));
+       return ObjectRangeList_EachObjectRange(Ref(s), HostPointer<ObjectRangeFunction>(a.words[0]),
+                                              HostPointer<void*>(a.words[1]));
      }},
     {ObjectRangeListCode(kObjectRangeListAddRangeLastSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -235,8 +231,8 @@ const Routine kRoutines[] = {
     {ObjectRangeListCode(kObjectRangeListWithFlagsEachObjectRangeWithFlagsSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return ObjectRangeListWithFlags_EachObjectRangeWithFlags(Ref(s), W(a.words[0]),
-                                                                Fn<FlaggedObjectRangeFunction>(a.words[1]),
-                                                                P(a.words[2]));
+                                                                HostPointer<FlaggedObjectRangeFunction>(a.words[1]),
+                                                                HostPointer<void*>(a.words[2]));
      }},
     {ObjectRangeListCode(kObjectRangeListWithFlagsAddRangeWithFlagsLastSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -245,8 +241,8 @@ const Routine kRoutines[] = {
      }},
     {ObjectRangeListCode(kObjectRangeListWithFlagsEachWithFlagsSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return ObjectRangeListWithFlags_EachWithFlags(Ref(s), W(a.words[0]), Fn<FlaggedElementFunction>(a.words[1]),
-                                                     P(a.words[2]));
+       return ObjectRangeListWithFlags_EachWithFlags(
+           Ref(s), W(a.words[0]), HostPointer<FlaggedElementFunction>(a.words[1]), HostPointer<void*>(a.words[2]));
      }},
     {ObjectRangeListCode(kObjectRangeListWithFlagsAddOneWithFlagsLastSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {

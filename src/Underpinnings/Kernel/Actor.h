@@ -83,20 +83,20 @@ struct NewActorParameters {
 
 class Actor {
  public:
-  static constexpr uint32_t statusOffset = 0;
-  static constexpr uint32_t priorityOffset = 2;
-  static constexpr uint32_t waitingForOffset = 4;
-  static constexpr uint32_t stateOffset = 8;
-  static constexpr uint32_t stackSegmentOffset = 12;
-  static constexpr uint32_t stackSegmentSizeOffset = 16;
-  static constexpr uint32_t exceptionStackOffset = 20;
-  static constexpr uint32_t exceptionStackPointerOffset = 24;
-  static constexpr uint32_t interruptCheckOffset = 28;
-  static constexpr uint32_t flagsOffset = 32;
-  static constexpr uint32_t exceptionOffset = 36;
-  static constexpr uint32_t exceptionReasonOffset = 40;
-  static constexpr uint32_t suspendLevelOffset = 44;
-  static constexpr uint32_t dispatcherTimingBufferOffset = 48;
+  static constexpr RecordField<uint16_t> statusOffset{0};
+  static constexpr RecordField<uint16_t> priorityOffset{2};
+  static constexpr RecordField<uint32_t> waitingForOffset{4};
+  static constexpr RecordField<uint32_t> stateOffset{8};
+  static constexpr RecordField<uint32_t> stackSegmentOffset{12};
+  static constexpr RecordField<uint32_t> stackSegmentSizeOffset{16};
+  static constexpr RecordField<uint32_t> exceptionStackOffset{20};
+  static constexpr RecordField<uint32_t> exceptionStackPointerOffset{24};
+  static constexpr RecordField<uint32_t> interruptCheckOffset{28};
+  static constexpr RecordField<uint32_t> flagsOffset{32};
+  static constexpr RecordField<uint32_t> exceptionOffset{36};
+  static constexpr RecordField<uint32_t> exceptionReasonOffset{40};
+  static constexpr RecordField<uint32_t> suspendLevelOffset{44};
+  static constexpr RecordField<uint32_t> dispatcherTimingBufferOffset{48};
   static constexpr uint32_t fieldsSize = 52;
   static constexpr uint32_t forUserMask = 0x80000000;
 
@@ -155,6 +155,14 @@ class Actor {
 
   RAMReference reference_;
 };
+
+static_assert(RecordFieldsFit(Actor::fieldsSize, Actor::statusOffset, Actor::priorityOffset, Actor::waitingForOffset,
+                              Actor::stateOffset, Actor::stackSegmentOffset, Actor::stackSegmentSizeOffset,
+                              Actor::exceptionStackOffset, Actor::exceptionStackPointerOffset,
+                              Actor::interruptCheckOffset, Actor::flagsOffset, Actor::exceptionOffset,
+                              Actor::exceptionReasonOffset, Actor::suspendLevelOffset,
+                              Actor::dispatcherTimingBufferOffset) &&
+              Actor::dispatcherTimingBufferOffset.End() == Actor::fieldsSize && Actor::fieldsSize == 52);
 
 // Whether the reference still leads to an object in RAM (one that was
 // destroyed, or that is no reference at all, does not).

@@ -25,38 +25,39 @@ uint32_t Count(RAMReference list) { return uint32_t(TAVEL_OBJECT_METHOD(list.Val
 void Init(RAMReference self, ArgumentWord parameters) {
   NewClassNumberKeyObjectValueHashTableParameters p{};
   if (!IsNoInitParameters(parameters) && parameters != 0)
-    p = *P<const NewClassNumberKeyObjectValueHashTableParameters>(parameters);
+    p = *HostPointer<const NewClassNumberKeyObjectValueHashTableParameters*>(parameters);
   RAMReference objects(p.objectList);
   if (objects.IsNil()) {
     NewFixedListParameters empty{0};
-    objects = Object_NewNear(kObjectListClass, self, Host(&empty));
+    objects = Object_NewNear(kObjectListClass, self, HostWord(&empty));
   }
   WriteReferenceField(self, kObjectsOffset, objects);
-  ArgumentWord inherited = p.hashTableParameters != nullptr ? Host(p.hashTableParameters) : kNoInitParameters;
+  ArgumentWord inherited = p.hashTableParameters != nullptr ? HostWord(p.hashTableParameters) : kNoInitParameters;
   InheritedObjectMethod(kClass, self.Value(), kInitOperation, Arguments(inherited));
 }
 
 ArgumentWord Read(ArgumentWord s, A a, uint32_t) {
   RAMReference self = Ref(s);
   uint32_t index = W(a.words[0]);
-  uint8_t* buffer = P<uint8_t>(a.words[1]);
+  uint8_t* buffer = HostPointer<uint8_t*>(a.words[1]);
   StoreEntryWord(buffer, uint32_t(TAVEL_OBJECT_METHOD(Renumberables(self).Value(), kClassNumberAtOperation,
                                                       Arguments(index))));
   // The raw element: an object kept in its stored form.
-  TAVEL_OBJECT_METHOD(Objects(self).Value(), kElementAtOperation, Arguments(index, Host(buffer + 4)));
-  return InheritedObjectMethod(kClass, s, kReadHashEntryAtOperation, Arguments(index, Host(buffer + 8), a.words[2]));
+  TAVEL_OBJECT_METHOD(Objects(self).Value(), kElementAtOperation, Arguments(index, HostWord(buffer + 4)));
+  return InheritedObjectMethod(kClass, s, kReadHashEntryAtOperation,
+                               Arguments(index, HostWord(buffer + 8), a.words[2]));
 }
 
 ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
   RAMReference self = Ref(s);
   uint32_t index = W(a.words[0]);
-  const uint8_t* entry = P<const uint8_t>(a.words[1]);
+  const uint8_t* entry = HostPointer<const uint8_t*>(a.words[1]);
   RAMReference side = Renumberables(self), objects = Objects(self);
   GrowListToIndex(side, index);
   GrowListToIndex(objects, index);
   TAVEL_OBJECT_METHOD(side.Value(), kReplaceClassNumberAtOperation, Arguments(index, LoadEntryWord(entry)));
-  TAVEL_OBJECT_METHOD(objects.Value(), kReplaceElementAtOperation, Arguments(index, Host(entry + 4)));
-  return InheritedObjectMethod(kClass, s, kWriteHashEntryAtOperation, Arguments(index, Host(entry + 8)));
+  TAVEL_OBJECT_METHOD(objects.Value(), kReplaceElementAtOperation, Arguments(index, HostWord(entry + 4)));
+  return InheritedObjectMethod(kClass, s, kWriteHashEntryAtOperation, Arguments(index, HostWord(entry + 8)));
 }
 
 ArgumentWord WriteHeader(ArgumentWord s, A a, uint32_t) {
@@ -66,7 +67,7 @@ ArgumentWord WriteHeader(ArgumentWord s, A a, uint32_t) {
   if (W(a.words[2]) != 0 && index <= Count(objects)) {
     const uint8_t nothing[4] = {};
     TAVEL_OBJECT_METHOD(objects.Value(), kReplaceElementAtOperation,
-                        Arguments(index, Host(static_cast<const uint8_t*>(nothing))));
+                        Arguments(index, HostWord(static_cast<const uint8_t*>(nothing))));
   }
   return 0;
 }

@@ -20,9 +20,12 @@
 
 class FastenedStack : public RecordView {
  public:
-  static constexpr uint32_t nRefsOffset = 0;
-  static constexpr uint32_t entryOffset = 4;
+  static constexpr RecordField<uint32_t> nRefsOffset{0};
   static constexpr uint32_t kRefsPerChunk = 16;
+  // The first chunk, inside the record: its references, then the next chunk.
+  static constexpr RecordField<uint32_t, kRefsPerChunk> entryOffset{4};
+  static constexpr RecordField<Address> firstChunkNextOffset{entryOffset.End()};
+  // Within a chunk.
   static constexpr uint32_t kChunkNextOffset = 4 * kRefsPerChunk;
   static constexpr uint32_t kChunkSize = kChunkNextOffset + 4;
   static constexpr uint32_t size = entryOffset + kChunkSize;
@@ -55,6 +58,11 @@ class FastenedStack : public RecordView {
   // Releases the chunks after `chunk`.
   static void ReleaseChunksAfter(Address chunk);
 };
+
+static_assert(RecordFieldsFit(FastenedStack::size, FastenedStack::nRefsOffset, FastenedStack::entryOffset,
+                              FastenedStack::firstChunkNextOffset) &&
+              FastenedStack::firstChunkNextOffset == FastenedStack::entryOffset + FastenedStack::kChunkNextOffset &&
+              FastenedStack::firstChunkNextOffset.End() == FastenedStack::size && FastenedStack::size == 72);
 
 // The system's stack, emptied at its first use after every boot.
 FastenedStack FastenedObjects();

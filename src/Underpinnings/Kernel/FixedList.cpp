@@ -366,10 +366,6 @@ void FixedList_Init(RAMReference self, const NewFixedListParameters* parameters)
 namespace {
 
 using namespace native_routine_table;
-const uint8_t* In(ArgumentWord word) { return reinterpret_cast<const uint8_t*>(word); }
-uint8_t* Out(ArgumentWord word) { return reinterpret_cast<uint8_t*>(word); }
-void* Pass(ArgumentWord word) { return reinterpret_cast<void*>(word); }
-ElementFunction Function(ArgumentWord word) { return reinterpret_cast<ElementFunction>(word); }
 ArgumentWord Forward(ArgumentWord self, OperationNumber operation, const ArgumentWords& arguments) {
   return ObjectMethod(self, operation, arguments);
 }
@@ -418,12 +414,12 @@ const Routine kRoutines[] = {
      }},
     {FixedListCode(11),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       FixedList_AddUniqueElement(Ref(s), In(a.words[0]));
+       FixedList_AddUniqueElement(Ref(s), HostPointer<const uint8_t*>(a.words[0]));
        return 0;
      }},
     {FixedListCode(12),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       FixedList_RemoveElement(Ref(s), In(a.words[0]));
+       FixedList_RemoveElement(Ref(s), HostPointer<const uint8_t*>(a.words[0]));
        return 0;
      }},
     {FixedListCode(13),
@@ -442,7 +438,7 @@ const Routine kRoutines[] = {
      }},
     {FixedListCode(17),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       FixedList_ReplaceElementAt(Ref(s), W(a.words[0]), In(a.words[1]));
+       FixedList_ReplaceElementAt(Ref(s), W(a.words[0]), HostPointer<const uint8_t*>(a.words[1]));
        return 0;
      }},
     {FixedListCode(18),
@@ -452,11 +448,12 @@ const Routine kRoutines[] = {
      }},
     {FixedListCode(19),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return FixedList_EachElementAfter(Ref(s), Function(a.words[0]), Pass(a.words[1]), W(a.words[2]));
+       return FixedList_EachElementAfter(Ref(s), HostPointer<ElementFunction>(a.words[0]),
+                                         HostPointer<void*>(a.words[1]), W(a.words[2]));
      }},
     {FixedListCode(20),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       FixedList_ElementsAt(Ref(s), W(a.words[0]), W(a.words[1]), Out(a.words[2]));
+       FixedList_ElementsAt(Ref(s), W(a.words[0]), W(a.words[1]), HostPointer<uint8_t*>(a.words[2]));
        return 0;
      }},
     {FixedListCode(21),
@@ -469,7 +466,8 @@ const Routine kRoutines[] = {
      }},
     {FixedListCode(23),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       FixedList_ReplaceElementsAt(Ref(s), W(a.words[0]), W(a.words[1]), W(a.words[2]), In(a.words[3]));
+       FixedList_ReplaceElementsAt(Ref(s), W(a.words[0]), W(a.words[1]), W(a.words[2]),
+                                   HostPointer<const uint8_t*>(a.words[3]));
        return 0;
      }},
     {FixedListCode(24),
@@ -496,7 +494,7 @@ const Routine kRoutines[] = {
      }},
     {FixedListCode(30),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return FixedList_FindElementAfter(Ref(s), In(a.words[0]), W(a.words[1]));
+       return FixedList_FindElementAfter(Ref(s), HostPointer<const uint8_t*>(a.words[0]), W(a.words[1]));
      }},
 };
 

@@ -265,8 +265,6 @@ void HasIterator_Collect(RAMReference self, RAMReference collection, ObjectFunct
 namespace {
 
 bool B(ArgumentWord word) { return (word & 0xFF) != 0; }
-ObjectFunction Function(ArgumentWord word) { return reinterpret_cast<ObjectFunction>(word); }
-void* Pass(ArgumentWord word) { return reinterpret_cast<void*>(word); }
 
 using namespace SystemRoutineCode;
 
@@ -291,12 +289,14 @@ const Routine kRoutines[] = {
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return HasIterator_UniqueName(Ref(s), Ref(a.words[0])); }},
     {HasIndexingCode(kIterator + 3),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       HasIterator_Collect(Ref(s), Ref(a.words[0]), Function(a.words[1]), Pass(a.words[2]), true);
+       HasIterator_Collect(Ref(s), Ref(a.words[0]), HostPointer<ObjectFunction>(a.words[1]),
+                           HostPointer<void*>(a.words[2]), true);
        return 0;
      }},
     {HasIndexingCode(kIterator + 4),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       HasIterator_Collect(Ref(s), Ref(a.words[0]), Function(a.words[1]), Pass(a.words[2]), false);
+       HasIterator_Collect(Ref(s), Ref(a.words[0]), HostPointer<ObjectFunction>(a.words[1]),
+                           HostPointer<void*>(a.words[2]), false);
        return 0;
      }},
     {HasIndexingCode(kIndexing + 0),
@@ -305,7 +305,7 @@ const Routine kRoutines[] = {
      }},
     {HasIndexingCode(kIndexing + 1),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return HasIndexing_Each(Ref(s), Function(a.words[0]), Pass(a.words[1]));
+       return HasIndexing_Each(Ref(s), HostPointer<ObjectFunction>(a.words[0]), HostPointer<void*>(a.words[1]));
      }},
     {HasIndexingCode(kIndexing + 2),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -369,7 +369,8 @@ const Routine kRoutines[] = {
      }},
     {HasIndexingCode(kIndexing + 14),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return HasIndexing_EachAfter(Ref(s), W(a.words[0]), Function(a.words[1]), Pass(a.words[2]));
+       return HasIndexing_EachAfter(Ref(s), W(a.words[0]), HostPointer<ObjectFunction>(a.words[1]),
+                                    HostPointer<void*>(a.words[2]));
      }},
 };
 

@@ -52,7 +52,6 @@ void HashEntryAccess::CopyTo(uint8_t* destination, uint32_t count) const {
 
 namespace {
 
-using hash_table_detail::Host;
 
 // Fields and sends ----------------------------------------------------------------------------
 
@@ -71,33 +70,34 @@ void SetCount(RAMReference list, uint32_t count) {
 }
 
 uint32_t SlotOfKey(RAMReference self, const uint8_t* key) {
-  return (uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kComputeHashFromKeyOperation, Arguments(Host(key)))) &
+  return (uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kComputeHashFromKeyOperation, Arguments(HostWord(key)))) &
           Mask(self)) +
          1;
 }
 uint32_t SlotOfEntry(RAMReference self, const uint8_t* entry) {
-  return (uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kComputeHashFromHashEntryOperation, Arguments(Host(entry)))) &
+  return (uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kComputeHashFromHashEntryOperation, Arguments(HostWord(entry)))) &
           Mask(self)) +
          1;
 }
 bool KeyMatches(RAMReference self, const uint8_t* key, const uint8_t* entry) {
-  return TAVEL_OBJECT_METHOD(self.Value(), kKeyMatchesHashEntryOperation, Arguments(Host(key), Host(entry))) != 0;
-}
-bool ReadEntry(RAMReference self, uint32_t index, uint8_t* buffer, uint32_t* link) {
-  return TAVEL_OBJECT_METHOD(self.Value(), kReadHashEntryAtOperation, Arguments(index, Host(buffer), Host(link))) !=
+  return TAVEL_OBJECT_METHOD(self.Value(), kKeyMatchesHashEntryOperation, Arguments(HostWord(key), HostWord(entry))) !=
          0;
 }
+bool ReadEntry(RAMReference self, uint32_t index, uint8_t* buffer, uint32_t* link) {
+  return TAVEL_OBJECT_METHOD(self.Value(), kReadHashEntryAtOperation,
+                             Arguments(index, HostWord(buffer), HostWord(link))) != 0;
+}
 bool ReadHeader(RAMReference self, uint32_t index, uint32_t* link) {
-  return TAVEL_OBJECT_METHOD(self.Value(), kReadHashEntryHeaderAtOperation, Arguments(index, Host(link))) != 0;
+  return TAVEL_OBJECT_METHOD(self.Value(), kReadHashEntryHeaderAtOperation, Arguments(index, HostWord(link))) != 0;
 }
 void WriteEntry(RAMReference self, uint32_t index, const uint8_t* entry) {
-  TAVEL_OBJECT_METHOD(self.Value(), kWriteHashEntryAtOperation, Arguments(index, Host(entry)));
+  TAVEL_OBJECT_METHOD(self.Value(), kWriteHashEntryAtOperation, Arguments(index, HostWord(entry)));
 }
 void WriteHeader(RAMReference self, uint32_t index, uint32_t link, bool deleted) {
   TAVEL_OBJECT_METHOD(self.Value(), kWriteHashEntryHeaderAtOperation, Arguments(index, link, uint32_t(deleted)));
 }
 void Rehash(RAMReference self, uint32_t size, uint32_t* tracked) {
-  TAVEL_OBJECT_METHOD(self.Value(), kRehashTableOperation, Arguments(size, Host(tracked)));
+  TAVEL_OBJECT_METHOD(self.Value(), kRehashTableOperation, Arguments(size, HostWord(tracked)));
 }
 
 // The chain heads are the table's own list of words.
@@ -275,8 +275,8 @@ uint32_t CopyFirst(uint32_t, HashEntryAccess entry, void* parameters) {
 bool EachMatching(RAMReference self, const uint8_t* key, bool modify, bool slowOnly, HashEntryFunction function,
                   void* parameters) {
   return TAVEL_OBJECT_METHOD(self.Value(), kEachMatchingHashEntryOperation,
-                             Arguments(Host(key), uint32_t(modify), uint32_t(slowOnly),
-                                       reinterpret_cast<ArgumentWord>(function), Host(parameters))) != 0;
+                             Arguments(HostWord(key), uint32_t(modify), uint32_t(slowOnly),
+                                       reinterpret_cast<ArgumentWord>(function), HostWord(parameters))) != 0;
 }
 
 }  // namespace
@@ -308,7 +308,7 @@ void HashTable_Init(RAMReference self, const NewHashTableParameters* parameters)
 void HashTable_CreateHashEntriesList(RAMReference self) {
   uint32_t separate = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kHashTableEntryBytesStoredSeparatelyOperation));
   NewDataListParameters parameters{0, 4 + EntrySize(self) - separate};
-  RAMReference entries = Object_NewNear(kDataListClass, self, Host(&parameters));
+  RAMReference entries = Object_NewNear(kDataListClass, self, HostWord(&parameters));
   WriteReferenceField(self, kHashEntriesOffset, entries);
 }
 
@@ -381,7 +381,7 @@ void HashTable_RehashTable(RAMReference self, uint32_t newLgCount, uint32_t* tra
     }
     if (position != index) {
       TAVEL_OBJECT_METHOD(self.Value(), kHashEntryIndexChangedOperation,
-                          Arguments(Host(buffer.Bytes()), index, position));
+                          Arguments(HostWord(buffer.Bytes()), index, position));
       WriteEntry(self, position, buffer.Bytes());
     }
     uint32_t slot = SlotOfEntry(self, buffer.Bytes());
@@ -460,44 +460,47 @@ using namespace SystemRoutineCode;
 const Routine kRoutines[] = {
     {HashTableCode(kHashTableAddHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return HashTable_AddHashEntry(Ref(s), P<const uint8_t>(a.words[0]));
+       return HashTable_AddHashEntry(Ref(s), HostPointer<const uint8_t*>(a.words[0]));
      }},
     {HashTableCode(kHashTableRemoveHashEntryForKeySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       EachMatching(Ref(s), P<const uint8_t>(a.words[0]), false, false, &RemoveOne, nullptr);
+       EachMatching(Ref(s), HostPointer<const uint8_t*>(a.words[0]), false, false, &RemoveOne, nullptr);
        return 0;
      }},
     {HashTableCode(kHashTableRemoveHashEntriesForKeySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       EachMatching(Ref(s), P<const uint8_t>(a.words[0]), false, false, &RemoveAll, nullptr);
+       EachMatching(Ref(s), HostPointer<const uint8_t*>(a.words[0]), false, false, &RemoveAll, nullptr);
        return 0;
      }},
     {HashTableCode(kHashTableFindMatchingHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       CopyOut out{P<uint8_t>(a.words[1]), EntrySize(Ref(s))};
-       EachMatching(Ref(s), P<const uint8_t>(a.words[0]), false, false, &CopyFirst, &out);
+       CopyOut out{HostPointer<uint8_t*>(a.words[1]), EntrySize(Ref(s))};
+       EachMatching(Ref(s), HostPointer<const uint8_t*>(a.words[0]), false, false, &CopyFirst, &out);
        return 0;
      }},
     {HashTableCode(kHashTableEachHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return HashTable_EachHashEntry(Ref(s), W(a.words[0]) != 0, reinterpret_cast<HashEntryFunction>(a.words[1]),
-                                      P<void>(a.words[2]));
+                                      HostPointer<void*>(a.words[2]));
      }},
     {HashTableCode(kHashTableEachMatchingHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return HashTable_EachMatchingHashEntry(Ref(s), P<const uint8_t>(a.words[0]), W(a.words[1]) != 0,
+       return HashTable_EachMatchingHashEntry(Ref(s), HostPointer<const uint8_t*>(a.words[0]), W(a.words[1]) != 0,
                                               W(a.words[2]) != 0, reinterpret_cast<HashEntryFunction>(a.words[3]),
-                                              P<void>(a.words[4]));
+                                              HostPointer<void*>(a.words[4]));
      }},
     {HashTableCode(kHashTableComputeHashFromKeySlot),
-     [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return LoadEntryWord(P<const uint8_t>(a.words[0])); }},
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return LoadEntryWord(HostPointer<const uint8_t*>(a.words[0]));
+     }},
     {HashTableCode(kHashTableComputeHashFromHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return TAVEL_OBJECT_METHOD(s, kComputeHashFromKeyOperation, Arguments(a.words[0]));
      }},
     {HashTableCode(kHashTableKeyMatchesHashEntrySlot),
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-       return LoadEntryWord(P<const uint8_t>(a.words[0])) == LoadEntryWord(P<const uint8_t>(a.words[1]));
+       return LoadEntryWord(HostPointer<const uint8_t*>(a.words[0])) ==
+              LoadEntryWord(HostPointer<const uint8_t*>(a.words[1]));
      }},
     {HashTableCode(kHashTableShouldEnlargeHashTableSlot),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return HashTable_ShouldEnlargeHashTable(Ref(s)); }},
@@ -505,15 +508,16 @@ const Routine kRoutines[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return HashTable_ShouldShrinkHashTable(Ref(s)); }},
     {HashTableCode(kHashTableReadHashEntryAtSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return HashTable_ReadHashEntryAt(Ref(s), W(a.words[0]), P<uint8_t>(a.words[1]), P<uint32_t>(a.words[2]));
+       return HashTable_ReadHashEntryAt(Ref(s), W(a.words[0]), HostPointer<uint8_t*>(a.words[1]),
+                                        HostPointer<uint32_t*>(a.words[2]));
      }},
     {HashTableCode(kHashTableReadHashEntryHeaderAtSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return HashTable_ReadHashEntryHeaderAt(Ref(s), W(a.words[0]), P<uint32_t>(a.words[1]));
+       return HashTable_ReadHashEntryHeaderAt(Ref(s), W(a.words[0]), HostPointer<uint32_t*>(a.words[1]));
      }},
     {HashTableCode(kHashTableWriteHashEntryAtSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       HashTable_WriteHashEntryAt(Ref(s), W(a.words[0]), P<const uint8_t>(a.words[1]));
+       HashTable_WriteHashEntryAt(Ref(s), W(a.words[0]), HostPointer<const uint8_t*>(a.words[1]));
        return 0;
      }},
     {HashTableCode(kHashTableWriteHashEntryHeaderAtSlot),
@@ -528,12 +532,13 @@ const Routine kRoutines[] = {
      }},
     {HashTableCode(kHashTableRehashTableSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       HashTable_RehashTable(Ref(s), W(a.words[0]), P<uint32_t>(a.words[1]));
+       HashTable_RehashTable(Ref(s), W(a.words[0]), HostPointer<uint32_t*>(a.words[1]));
        return 0;
      }},
     {HashTableCode(kHashTableInitSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       const auto* parameters = IsNoInitParameters(a.words[0]) ? nullptr : P<const NewHashTableParameters>(a.words[0]);
+       const auto* parameters =
+           IsNoInitParameters(a.words[0]) ? nullptr : HostPointer<const NewHashTableParameters*>(a.words[0]);
        HashTable_Init(Ref(s), parameters);
        return 0;
      }},

@@ -142,9 +142,4 @@ namespace hash_table_detail {
 using native_routine_table::A;
 using native_routine_table::Ref;
 using native_routine_table::W;
-template <class T>
-T* P(ArgumentWord word) {
-  return reinterpret_cast<T*>(word);
-}
-inline ArgumentWord Host(const void* pointer) { return reinterpret_cast<ArgumentWord>(pointer); }
 }  // namespace hash_table_detail

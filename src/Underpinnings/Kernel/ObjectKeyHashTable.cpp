@@ -10,21 +10,21 @@ using namespace hash_table_detail;
 
 ArgumentWord Read(ArgumentWord s, A a, uint32_t) {
   RAMReference side = Renumberables(Ref(s));
-  uint8_t* buffer = P<uint8_t>(a.words[1]);
+  uint8_t* buffer = HostPointer<uint8_t*>(a.words[1]);
   // At makes a ROM word usable.
   StoreEntryWord(buffer, uint32_t(TAVEL_OBJECT_METHOD(side.Value(), kAtOperation, Arguments(a.words[0]))));
   return InheritedObjectMethod(kObjectKeyHashTableClass, s, kReadHashEntryAtOperation,
-                               Arguments(a.words[0], Host(buffer + 4), a.words[2]));
+                               Arguments(a.words[0], HostWord(buffer + 4), a.words[2]));
 }
 
 ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
   RAMReference side = Renumberables(Ref(s));
   uint32_t index = uint32_t(a.words[0]);
-  const uint8_t* entry = P<const uint8_t>(a.words[1]);
+  const uint8_t* entry = HostPointer<const uint8_t*>(a.words[1]);
   GrowListToIndex(side, index);
   TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, LoadEntryWord(entry)));
   return InheritedObjectMethod(kObjectKeyHashTableClass, s, kWriteHashEntryAtOperation,
-                               Arguments(index, Host(entry + 4)));
+                               Arguments(index, HostWord(entry + 4)));
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ void InstallObjectKeyHashTableRoutines() {
   using namespace SystemRoutineCode;
   NativeCodeTable::RegisterSystemRoutine(HashTableCode(kObjectKeyHashTableComputeHashFromKeySlot),
                                          [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-                                           return LoadEntryWord(P<const uint8_t>(a.words[0])) >> 3;
+                                           return LoadEntryWord(HostPointer<const uint8_t*>(a.words[0])) >> 3;
                                          });
   NativeCodeTable::RegisterSystemRoutine(HashTableCode(kObjectKeyHashTableReadHashEntryAtSlot), &Read);
   NativeCodeTable::RegisterSystemRoutine(HashTableCode(kObjectKeyHashTableWriteHashEntryAtSlot), &Write);

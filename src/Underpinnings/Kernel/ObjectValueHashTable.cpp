@@ -13,7 +13,7 @@ uint32_t LastWordOffset(RAMReference self) { return ReadWordField(self, kHashEnt
 
 ArgumentWord Read(ArgumentWord s, A a, uint32_t) {
   ArgumentWord deleted = InheritedObjectMethod(kObjectValueHashTableClass, s, kReadHashEntryAtOperation, a);
-  uint8_t* buffer = P<uint8_t>(a.words[1]);
+  uint8_t* buffer = HostPointer<uint8_t*>(a.words[1]);
   RAMReference side = Renumberables(Ref(s));
   StoreEntryWord(buffer + LastWordOffset(Ref(s)),
                  uint32_t(TAVEL_OBJECT_METHOD(side.Value(), kAtOperation, Arguments(a.words[0]))));
@@ -25,7 +25,7 @@ ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
   RAMReference side = Renumberables(Ref(s));
   uint32_t index = uint32_t(a.words[0]);
   GrowListToIndex(side, index);
-  uint32_t value = LoadEntryWord(P<const uint8_t>(a.words[1]) + LastWordOffset(Ref(s)));
+  uint32_t value = LoadEntryWord(HostPointer<const uint8_t*>(a.words[1]) + LastWordOffset(Ref(s)));
   TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, value));
   return 0;
 }

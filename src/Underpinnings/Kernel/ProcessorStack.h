@@ -31,11 +31,11 @@ inline constexpr OperationNumber kEachPotentialObjectInStackOperation{0x6b};
 
 class ProcessorStack : public RecordView {
  public:
-  static constexpr uint32_t nextStackSegmentOffset = 0;
-  static constexpr uint32_t stackSegmentBottomOffset = 4;
-  static constexpr uint32_t stackSegmentTopOffset = 8;
-  static constexpr uint32_t stackSegmentSizeOffset = 12;
-  static constexpr uint32_t unusedStackBytesOffset = 16;
+  static constexpr RecordField<Address> nextStackSegmentOffset{0};
+  static constexpr RecordField<Address> stackSegmentBottomOffset{4};
+  static constexpr RecordField<Address> stackSegmentTopOffset{8};
+  static constexpr RecordField<uint32_t> stackSegmentSizeOffset{12};
+  static constexpr RecordField<uint32_t> unusedStackBytesOffset{16};
   static constexpr uint32_t size = 20;
 
   using RecordView::RecordView;
@@ -56,6 +56,11 @@ class ProcessorStack : public RecordView {
     SetWord(unusedStackBytesOffset, 0);
   }
 };
+
+static_assert(RecordFieldsFit(ProcessorStack::size, ProcessorStack::nextStackSegmentOffset,
+                              ProcessorStack::stackSegmentBottomOffset, ProcessorStack::stackSegmentTopOffset,
+                              ProcessorStack::stackSegmentSizeOffset, ProcessorStack::unusedStackBytesOffset) &&
+              ProcessorStack::unusedStackBytesOffset.End() == ProcessorStack::size && ProcessorStack::size == 20);
 
 // A new segment of `size` bytes chained onto `next` (nil for an actor's
 // first): its header filled in. Fails with iCannotAllocateMemory when the

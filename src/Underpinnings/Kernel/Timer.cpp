@@ -133,8 +133,6 @@ TransitionVector Function(ArgumentWord word) {
   return *reinterpret_cast<const TransitionVector*>(word);
 }
 
-uint32_t* WordOut(ArgumentWord word) { return reinterpret_cast<uint32_t*>(word); }
-
 const Routine kRoutines[] = {
     {TimerCode(0),  // Remove(actor)
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -209,7 +207,7 @@ const Routine kRoutines[] = {
      }},
     {TimerCode(15),  // NowHighLow(&high, &low)
      [](ArgumentWord high, A a, uint32_t) -> ArgumentWord {
-       NowHighLow(WordOut(high), WordOut(a.words[0]));
+       NowHighLow(HostPointer<uint32_t*>(high), HostPointer<uint32_t*>(a.words[0]));
        return 0;
      }},
     {TimerCode(16),  // the rollover's run-soon work

@@ -57,71 +57,104 @@ enum TimerType : uint8_t {
 
 class TimerQueueElem : public RecordView {
  public:
+  static constexpr RecordField<uint32_t> nextTimerOffset{0};
+  static constexpr RecordField<uint32_t> timerIDOffset{4};
+  static constexpr RecordField<uint32_t, 2> andThenOffset{8};  // code word, global pointer
+  static constexpr RecordField<uint32_t> paramsPtrOffset{16};
+  static constexpr RecordField<uint8_t> typeOffset{20};
+  static constexpr RecordField<uint8_t> forUserOffset{21};
+  static constexpr RecordField<uint32_t, 2> millisecondsOffset{24};  // high, low
+  static constexpr RecordField<uint32_t> enteredOffset{32};
+  static constexpr RecordField<uint32_t> firedOffset{36};
+  static constexpr RecordField<uint32_t, 2> ticksOffset{40};  // high, low
   static constexpr uint32_t kSize = 48;
   using RecordView::RecordView;
 
-  uint32_t NextTimer() const { return Word(0); }
-  void SetNextTimer(uint32_t next) const { SetWord(0, next); }
-  RAMReference TimerID() const { return RAMReference(Word(4)); }
-  void SetTimerID(RAMReference timer) const { SetWord(4, timer.Value()); }
-  TransitionVector AndThen() const { return {Word(8), Word(12)}; }
+  uint32_t NextTimer() const { return Word(nextTimerOffset); }
+  void SetNextTimer(uint32_t next) const { SetWord(nextTimerOffset, next); }
+  RAMReference TimerID() const { return RAMReference(Word(timerIDOffset)); }
+  void SetTimerID(RAMReference timer) const { SetWord(timerIDOffset, timer.Value()); }
+  TransitionVector AndThen() const { return {Word(andThenOffset.At(0)), Word(andThenOffset.At(1))}; }
   void SetAndThen(TransitionVector proc) const {
-    SetWord(8, proc.code);
-    SetWord(12, proc.globalPointer);
+    SetWord(andThenOffset.At(0), proc.code);
+    SetWord(andThenOffset.At(1), proc.globalPointer);
   }
-  uint32_t ParamsPtr() const { return Word(16); }
-  void SetParamsPtr(uint32_t parameters) const { SetWord(16, parameters); }
-  uint8_t Type() const { return Byte(20); }
-  void SetType(uint8_t type) const { SetByte(20, type); }
-  uint8_t ForUser() const { return Byte(21); }
-  void SetForUser(uint8_t forUser) const { SetByte(21, forUser); }
-  uint32_t MillisecondsHi() const { return Word(24); }
-  uint32_t MillisecondsLo() const { return Word(28); }
+  uint32_t ParamsPtr() const { return Word(paramsPtrOffset); }
+  void SetParamsPtr(uint32_t parameters) const { SetWord(paramsPtrOffset, parameters); }
+  uint8_t Type() const { return Byte(typeOffset); }
+  void SetType(uint8_t type) const { SetByte(typeOffset, type); }
+  uint8_t ForUser() const { return Byte(forUserOffset); }
+  void SetForUser(uint8_t forUser) const { SetByte(forUserOffset, forUser); }
+  uint32_t MillisecondsHi() const { return Word(millisecondsOffset.At(0)); }
+  uint32_t MillisecondsLo() const { return Word(millisecondsOffset.At(1)); }
   uint64_t Deadline() const { return (uint64_t(MillisecondsHi()) << 32) | MillisecondsLo(); }
   void SetDeadline(uint32_t high, uint32_t low) const {
-    SetWord(24, high);
-    SetWord(28, low);
+    SetWord(millisecondsOffset.At(0), high);
+    SetWord(millisecondsOffset.At(1), low);
   }
-  uint32_t Entered() const { return Word(32); }
-  void SetEntered(uint32_t now) const { SetWord(32, now); }
-  uint32_t Fired() const { return Word(36); }
-  void SetFired(uint32_t fired) const { SetWord(36, fired); }
-  uint32_t TicksHi() const { return Word(40); }
-  uint32_t TicksLo() const { return Word(44); }
+  uint32_t Entered() const { return Word(enteredOffset); }
+  void SetEntered(uint32_t now) const { SetWord(enteredOffset, now); }
+  uint32_t Fired() const { return Word(firedOffset); }
+  void SetFired(uint32_t fired) const { SetWord(firedOffset, fired); }
+  uint32_t TicksHi() const { return Word(ticksOffset.At(0)); }
+  uint32_t TicksLo() const { return Word(ticksOffset.At(1)); }
   void SetTicks(uint32_t high, uint32_t low) const {
-    SetWord(40, high);
-    SetWord(44, low);
+    SetWord(ticksOffset.At(0), high);
+    SetWord(ticksOffset.At(1), low);
   }
 };
 
+static_assert(RecordFieldsFit(TimerQueueElem::kSize, TimerQueueElem::nextTimerOffset, TimerQueueElem::timerIDOffset,
+                              TimerQueueElem::andThenOffset, TimerQueueElem::paramsPtrOffset,
+                              TimerQueueElem::typeOffset, TimerQueueElem::forUserOffset,
+                              TimerQueueElem::millisecondsOffset, TimerQueueElem::enteredOffset,
+                              TimerQueueElem::firedOffset, TimerQueueElem::ticksOffset) &&
+              TimerQueueElem::ticksOffset.End() == TimerQueueElem::kSize && TimerQueueElem::kSize == 48);
+
 class TimerGlobals : public RecordView {
  public:
+  static constexpr RecordField<uint8_t> timerLockOffset{0};
+  static constexpr RecordField<uint8_t> accessCountOffset{1};
+  static constexpr RecordField<uint32_t> firstTimerOffset{4};
+  static constexpr RecordField<uint32_t> freeListOffset{8};
+  static constexpr RecordField<uint32_t> lastEnableTimeOffset{12};
+  static constexpr RecordField<uint32_t> lastDisableTimeOffset{16};
+  static constexpr RecordField<uint32_t> lastAlarmSetTimeOffset{20};
+  static constexpr RecordField<uint32_t> lastHardwareFireTimeOffset{24};
+  static constexpr RecordField<uint32_t> lastSoftwareFireTimeOffset{28};
   static constexpr uint32_t kElementsOffset = 32;
   static constexpr uint32_t kSize = kElementsOffset + kTimerQueueElements * TimerQueueElem::kSize;
   using RecordView::RecordView;
 
-  uint8_t TimerLock() const { return Byte(0); }
-  void SetTimerLock(uint8_t lock) const { SetByte(0, lock); }
-  uint8_t AccessCount() const { return Byte(1); }
-  void SetAccessCount(uint8_t count) const { SetByte(1, count); }
-  uint32_t FirstTimer() const { return Word(4); }
-  void SetFirstTimer(uint32_t first) const { SetWord(4, first); }
-  uint32_t FreeList() const { return Word(8); }
-  void SetFreeList(uint32_t free) const { SetWord(8, free); }
-  uint32_t LastEnableTime() const { return Word(12); }
-  void SetLastEnableTime(uint32_t time) const { SetWord(12, time); }
-  uint32_t LastDisableTime() const { return Word(16); }
-  void SetLastDisableTime(uint32_t time) const { SetWord(16, time); }
-  uint32_t LastAlarmSetTime() const { return Word(20); }
-  void SetLastAlarmSetTime(uint32_t time) const { SetWord(20, time); }
-  uint32_t LastHardwareFireTime() const { return Word(24); }
-  void SetLastHardwareFireTime(uint32_t time) const { SetWord(24, time); }
-  uint32_t LastSoftwareFireTime() const { return Word(28); }
-  void SetLastSoftwareFireTime(uint32_t time) const { SetWord(28, time); }
+  uint8_t TimerLock() const { return Byte(timerLockOffset); }
+  void SetTimerLock(uint8_t lock) const { SetByte(timerLockOffset, lock); }
+  uint8_t AccessCount() const { return Byte(accessCountOffset); }
+  void SetAccessCount(uint8_t count) const { SetByte(accessCountOffset, count); }
+  uint32_t FirstTimer() const { return Word(firstTimerOffset); }
+  void SetFirstTimer(uint32_t first) const { SetWord(firstTimerOffset, first); }
+  uint32_t FreeList() const { return Word(freeListOffset); }
+  void SetFreeList(uint32_t free) const { SetWord(freeListOffset, free); }
+  uint32_t LastEnableTime() const { return Word(lastEnableTimeOffset); }
+  void SetLastEnableTime(uint32_t time) const { SetWord(lastEnableTimeOffset, time); }
+  uint32_t LastDisableTime() const { return Word(lastDisableTimeOffset); }
+  void SetLastDisableTime(uint32_t time) const { SetWord(lastDisableTimeOffset, time); }
+  uint32_t LastAlarmSetTime() const { return Word(lastAlarmSetTimeOffset); }
+  void SetLastAlarmSetTime(uint32_t time) const { SetWord(lastAlarmSetTimeOffset, time); }
+  uint32_t LastHardwareFireTime() const { return Word(lastHardwareFireTimeOffset); }
+  void SetLastHardwareFireTime(uint32_t time) const { SetWord(lastHardwareFireTimeOffset, time); }
+  uint32_t LastSoftwareFireTime() const { return Word(lastSoftwareFireTimeOffset); }
+  void SetLastSoftwareFireTime(uint32_t time) const { SetWord(lastSoftwareFireTimeOffset, time); }
   TimerQueueElem Element(uint32_t index) const {
     return TimerQueueElem(address_ + (kElementsOffset + index * TimerQueueElem::kSize));
   }
 };
+
+static_assert(RecordFieldsFit(TimerGlobals::kElementsOffset, TimerGlobals::timerLockOffset,
+                              TimerGlobals::accessCountOffset, TimerGlobals::firstTimerOffset,
+                              TimerGlobals::freeListOffset, TimerGlobals::lastEnableTimeOffset,
+                              TimerGlobals::lastDisableTimeOffset, TimerGlobals::lastAlarmSetTimeOffset,
+                              TimerGlobals::lastHardwareFireTimeOffset, TimerGlobals::lastSoftwareFireTimeOffset) &&
+              TimerGlobals::lastSoftwareFireTimeOffset.End() == TimerGlobals::kElementsOffset);
 
 // The block, nil until the timers are initialised.
 extern Address timerGlobals;

@@ -97,19 +97,31 @@ ArgumentWord FindComponent(ArgumentWord self, A a, uint32_t) {
 
 }  // namespace typed_list_detail
 
+namespace typed_list_detail {
+
+// Enters a typed list's routines under the code words of `kind`, with the
+// reader and the finder its values need.
+template <uint32_t Width, uint32_t Format>
+void InstallTypedListRoutines(SystemRoutineCode::NumberListKind kind, NativeRoutine valueAt,
+                              NativeRoutine findValue) {
+  using namespace SystemRoutineCode;
+  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListValueAtSlot), valueAt);
+  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListAddValueAtSlot), &AddValueAt<Width>);
+  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListAddValueLastSlot), &AddValueLast<Width>);
+  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListReplaceValueAtSlot), &ReplaceValueAt<Width>);
+  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListFindValueSlot), findValue);
+  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListWordFormatSlot), &AnswerConstant<Format>);
+  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListStrideSlot), &AnswerConstant<Width>);
+}
+
+}  // namespace typed_list_detail
+
 // Enters the routines of a list of plain values `Width` bytes wide, stored
 // in word format `Format`, under the code words of `kind`.
 template <uint32_t Width, uint32_t Format>
 void InstallValueListRoutines(SystemRoutineCode::NumberListKind kind) {
   using namespace typed_list_detail;
-  using namespace SystemRoutineCode;
-  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListValueAtSlot), &ValueAt<Width>);
-  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListAddValueAtSlot), &AddValueAt<Width>);
-  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListAddValueLastSlot), &AddValueLast<Width>);
-  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListReplaceValueAtSlot), &ReplaceValueAt<Width>);
-  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListFindValueSlot), &FindValue<Width>);
-  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListWordFormatSlot), &AnswerConstant<Format>);
-  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListStrideSlot), &AnswerConstant<Width>);
+  InstallTypedListRoutines<Width, Format>(kind, &ValueAt<Width>, &FindValue<Width>);
 }
 
 // The same for a list of component numbers: words whose reader makes IDs
@@ -117,8 +129,5 @@ void InstallValueListRoutines(SystemRoutineCode::NumberListKind kind) {
 template <uint32_t Format, uint32_t MakeUsable>
 void InstallComponentListRoutines(SystemRoutineCode::NumberListKind kind) {
   using namespace typed_list_detail;
-  using namespace SystemRoutineCode;
-  InstallValueListRoutines<4, Format>(kind);
-  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListValueAtSlot), &ComponentAt<MakeUsable>);
-  NativeCodeTable::RegisterSystemRoutine(NumberListCode(kind, kListFindValueSlot), &FindComponent<4>);
+  InstallTypedListRoutines<4, Format>(kind, &ComponentAt<MakeUsable>, &FindComponent<4>);
 }

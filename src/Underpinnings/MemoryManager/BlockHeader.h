@@ -116,11 +116,13 @@ static_assert(NonrelocatablePhysicalLength(32752) == 32760 && NonrelocatablePhys
 // The header word of any block.
 class BlockHeader : public RecordView {
  public:
+  static constexpr RecordField<uint32_t> flagsAndLengthOffset{0};
+
   using RecordView::RecordView;
   friend constexpr bool operator==(BlockHeader a, BlockHeader b) { return a.GetAddress() == b.GetAddress(); }
 
-  uint32_t FlagsAndLength() const { return Word(0); }
-  void SetFlagsAndLength(uint32_t word) const { SetWord(0, word); }
+  uint32_t FlagsAndLength() const { return Word(flagsAndLengthOffset); }
+  void SetFlagsAndLength(uint32_t word) const { SetWord(flagsAndLengthOffset, word); }
   BlockKind Kind() const { return BlockKind(FlagsAndLength() >> BlockHeaderBits::kindPos); }
 
  protected:
@@ -137,11 +139,14 @@ uint32_t BlockLength(BlockHeader block);
 // second word (a handle, a class number, ...).
 class AllocatableBlockCommonHeader : public BlockHeader {
  public:
+  static constexpr RecordField<uint32_t> secondWordOffset{4};
+  static constexpr uint32_t size = 8;
+
   using BlockHeader::BlockHeader;
 
   uint32_t Flags() const { return FlagsAndLength(); }
-  uint32_t SecondWord() const { return Word(4); }
-  void SetSecondWord(uint32_t word) const { SetWord(4, word); }
+  uint32_t SecondWord() const { return Word(secondWordOffset); }
+  void SetSecondWord(uint32_t word) const { SetWord(secondWordOffset, word); }
   Address Data() const { return address_ + 8; }
 
   bool HasReferencesBlock() const { return (Flags() & BlockHeaderBits::hasReferencesMask) != 0; }
@@ -149,6 +154,10 @@ class AllocatableBlockCommonHeader : public BlockHeader {
   bool PreviousFree() const { return (Flags() & BlockHeaderBits::previousFreeMask) != 0; }
   void SetPreviousFree(bool on) const { SetBits(BlockHeaderBits::previousFreeMask, on); }
 };
+
+static_assert(RecordFieldsFit(AllocatableBlockCommonHeader::size, AllocatableBlockCommonHeader::flagsAndLengthOffset,
+                              AllocatableBlockCommonHeader::secondWordOffset) &&
+              AllocatableBlockCommonHeader::secondWordOffset.End() == AllocatableBlockCommonHeader::size);
 
 class MovableBlockCommonHeader : public AllocatableBlockCommonHeader {
  public:

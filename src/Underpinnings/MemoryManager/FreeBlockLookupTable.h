@@ -22,11 +22,11 @@ inline constexpr uint32_t kFreeBlockArrayEntries = 32;
 
 class FreeBlockLookupTable : public RecordView {
  public:
-  static constexpr uint32_t freeBlockTreeRootOffset = 0;
-  static constexpr uint32_t freeBlockTreeOffset = 8;
-  static constexpr uint32_t smallFreeBlockArrayOffset = 12;
-  static constexpr uint32_t largestFreeBlockSizeOffset = smallFreeBlockArrayOffset + 4 * kFreeBlockArrayEntries;
-  static constexpr uint32_t size = largestFreeBlockSizeOffset + 4;
+  static constexpr RecordField<uint32_t, 2> freeBlockTreeRootOffset{0};  // root, node count
+  static constexpr RecordField<Address> freeBlockTreeOffset{8};
+  static constexpr RecordField<Address, kFreeBlockArrayEntries> smallFreeBlockArrayOffset{12};
+  static constexpr RecordField<uint32_t> largestFreeBlockSizeOffset{smallFreeBlockArrayOffset.End()};
+  static constexpr uint32_t size = largestFreeBlockSizeOffset.End();
 
   // The shortest block filed, and the longest kept in a list.
   static constexpr uint32_t kSmallestFiledLength = 16;
@@ -63,7 +63,7 @@ class FreeBlockLookupTable : public RecordView {
   void CheckConsistency(FreeBlockCheckParams* params) const;
 
  private:
-  static constexpr uint32_t ListHeadOffset(uint32_t index) { return smallFreeBlockArrayOffset + 4 * index; }
+  static constexpr uint32_t ListHeadOffset(uint32_t index) { return smallFreeBlockArrayOffset.At(index); }
   void SetListHead(uint32_t index, SmallSecondaryFreeBlock block) const {
     SetAddressAt(ListHeadOffset(index), block.GetAddress());
   }
@@ -75,5 +75,9 @@ class FreeBlockLookupTable : public RecordView {
   void CheckList(uint32_t index, FreeBlockCheckParams* params) const;
 };
 
-static_assert(FreeBlockLookupTable::size == 144);
+static_assert(RecordFieldsFit(FreeBlockLookupTable::size, FreeBlockLookupTable::freeBlockTreeRootOffset,
+                              FreeBlockLookupTable::freeBlockTreeOffset,
+                              FreeBlockLookupTable::smallFreeBlockArrayOffset,
+                              FreeBlockLookupTable::largestFreeBlockSizeOffset) &&
+              FreeBlockLookupTable::largestFreeBlockSizeOffset == 140 && FreeBlockLookupTable::size == 144);
 static_assert(FreeBlockLookupTable::kLongestSmallLength == 264);

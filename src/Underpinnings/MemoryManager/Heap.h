@@ -16,13 +16,13 @@
 
 class Heap : public RecordView {
  public:
-  static constexpr uint32_t patternOffset = 0;
-  static constexpr uint32_t flagsOffset = 4;
-  static constexpr uint32_t heapEndOffset = 8;
-  static constexpr uint32_t pageDirectoryOffset = 12;
-  static constexpr uint32_t locatorArrayOffset = 16;
-  static constexpr uint32_t locatorArrayLengthOffset = 20;
-  static constexpr uint32_t volumeRosterOffset = 24;
+  static constexpr RecordField<uint32_t> patternOffset{0};
+  static constexpr RecordField<uint32_t> flagsOffset{4};
+  static constexpr RecordField<Address> heapEndOffset{8};
+  static constexpr RecordField<Address> pageDirectoryOffset{12};
+  static constexpr RecordField<Address> locatorArrayOffset{16};
+  static constexpr RecordField<uint32_t> locatorArrayLengthOffset{20};
+  static constexpr RecordField<Address> volumeRosterOffset{24};
   static constexpr uint32_t size = 28;
 
   using RecordView::RecordView;
@@ -41,4 +41,7 @@ class Heap : public RecordView {
   void SetVolumeRoster(Address roster) const { SetAddressAt(volumeRosterOffset, roster); }
 };
 
-static_assert(Heap::volumeRosterOffset + 4 == Heap::size);
+static_assert(RecordFieldsFit(Heap::size, Heap::patternOffset, Heap::flagsOffset, Heap::heapEndOffset,
+                              Heap::pageDirectoryOffset, Heap::locatorArrayOffset, Heap::locatorArrayLengthOffset,
+                              Heap::volumeRosterOffset) &&
+              Heap::volumeRosterOffset.End() == Heap::size && Heap::size == 28);

@@ -36,7 +36,12 @@ enum LocatorCompactionState : uint8_t {
 
 class LocatorCompactionInfo : public RecordView {
  public:
-  static constexpr uint32_t stateOffset = 16;
+  static constexpr RecordField<uint32_t> volumeImportTableOffsetOffset{0};
+  static constexpr RecordField<uint32_t> abbreviatedClassTableKeysOffsetOffset{4};
+  static constexpr RecordField<uint32_t> abbreviatedClassTableObjectsOffsetOffset{8};
+  static constexpr RecordField<uint32_t> abbreviatedClassTableObjectsOldGenerationOffsetOffset{12};
+  static constexpr RecordField<uint8_t> stateOffset{16};
+  static constexpr RecordField<uint32_t, 4> stateFieldsOffset{20};  // of state 4A or 4C
   static constexpr uint32_t size = 36;
 
   using RecordView::RecordView;
@@ -44,6 +49,14 @@ class LocatorCompactionInfo : public RecordView {
   uint8_t State() const { return Byte(stateOffset); }
   void SetState(uint8_t state) const { SetByte(stateOffset, state); }
 };
+
+static_assert(RecordFieldsFit(LocatorCompactionInfo::size, LocatorCompactionInfo::volumeImportTableOffsetOffset,
+                              LocatorCompactionInfo::abbreviatedClassTableKeysOffsetOffset,
+                              LocatorCompactionInfo::abbreviatedClassTableObjectsOffsetOffset,
+                              LocatorCompactionInfo::abbreviatedClassTableObjectsOldGenerationOffsetOffset,
+                              LocatorCompactionInfo::stateOffset, LocatorCompactionInfo::stateFieldsOffset) &&
+              LocatorCompactionInfo::stateFieldsOffset.End() == LocatorCompactionInfo::size &&
+              LocatorCompactionInfo::size == 36);
 
 // Whether the recovery (the early one at heap attach, or the late one once
 // volume proxies exist) has work for a run interrupted in this state:

@@ -36,11 +36,11 @@ struct LocatorStatisticParams {
 
 class LocatorPage : public RecordView {
  public:
-  static constexpr uint32_t freeFlagsOffset = 4;
-  static constexpr uint32_t parentOffset = 12;
-  static constexpr uint32_t leftChildOffset = 20;
-  static constexpr uint32_t rightChildOffset = 28;
-  static constexpr uint32_t numPagesOffset = 36;
+  static constexpr RecordField<uint32_t> freeFlagsOffset{4};
+  static constexpr RecordField<Address> parentOffset{12};
+  static constexpr RecordField<Address> leftChildOffset{20};
+  static constexpr RecordField<Address> rightChildOffset{28};
+  static constexpr RecordField<uint32_t> numPagesOffset{36};
   static constexpr uint32_t redMask = 1u << 31;
   static constexpr uint32_t sideMask = 1u << 30;
 
@@ -77,7 +77,8 @@ class LocatorPage : public RecordView {
   uint32_t NumPages() const { return Word(numPagesOffset) / 8; }
   void SetNumPages(uint32_t count) const { SetWord(numPagesOffset, count * 8); }
   void CopyTreeLinks(LocatorPage other) const {
-    for (uint32_t offset : {freeFlagsOffset, parentOffset, leftChildOffset, rightChildOffset})
+    for (uint32_t offset :
+         {freeFlagsOffset.offset, parentOffset.offset, leftChildOffset.offset, rightChildOffset.offset})
       SetWord(offset, other.Word(offset));
   }
 
@@ -88,3 +89,8 @@ class LocatorPage : public RecordView {
  private:
   static constexpr uint32_t ChildOffset(TreeSide side) { return side == rightSide ? rightChildOffset : leftChildOffset; }
 };
+
+static_assert(RecordFieldsFit(kLocatorPageSize, LocatorPage::freeFlagsOffset, LocatorPage::parentOffset,
+                              LocatorPage::leftChildOffset, LocatorPage::rightChildOffset,
+                              LocatorPage::numPagesOffset) &&
+              kLocatorPageSize == kLocatorsPerPage * Locator::size);

@@ -35,16 +35,16 @@ enum BackupFunctionNumber : uint32_t {
 
 class OverlappedMoveTrackingRecord : public RecordView {
  public:
-  static constexpr uint32_t backupFunctionNumberOffset = 0;
-  static constexpr uint32_t trackRecordOffset = 4;
-  static constexpr uint32_t unusedOffset = 8;
-  static constexpr uint32_t numBytesOffset = 12;
-  static constexpr uint32_t objectBeingMovedOffset = 16;
-  static constexpr uint32_t newBlockPointerOffset = 20;
-  static constexpr uint32_t sourcePtrOffset = 24;
-  static constexpr uint32_t destinationPtrOffset = 28;
-  static constexpr uint32_t destinationPtrEndOffset = 32;
-  static constexpr uint32_t moveInProgressOffset = 36;
+  static constexpr RecordField<uint32_t> backupFunctionNumberOffset{0};
+  static constexpr RecordField<Address> trackRecordOffset{4};
+  static constexpr RecordField<uint32_t> unusedOffset{8};
+  static constexpr RecordField<uint32_t> numBytesOffset{12};
+  static constexpr RecordField<uint32_t> objectBeingMovedOffset{16};
+  static constexpr RecordField<Address> newBlockPointerOffset{20};
+  static constexpr RecordField<Address> sourcePtrOffset{24};
+  static constexpr RecordField<Address> destinationPtrOffset{28};
+  static constexpr RecordField<Address> destinationPtrEndOffset{32};
+  static constexpr RecordField<uint8_t> moveInProgressOffset{36};
   static constexpr uint32_t size = 40;
 
   using RecordView::RecordView;
@@ -72,6 +72,16 @@ class OverlappedMoveTrackingRecord : public RecordView {
     if (MoveInProgress()) SetMoveInProgress(false);
   }
 };
+
+static_assert(
+    RecordFieldsFit(OverlappedMoveTrackingRecord::size, OverlappedMoveTrackingRecord::backupFunctionNumberOffset,
+                    OverlappedMoveTrackingRecord::trackRecordOffset, OverlappedMoveTrackingRecord::unusedOffset,
+                    OverlappedMoveTrackingRecord::numBytesOffset, OverlappedMoveTrackingRecord::objectBeingMovedOffset,
+                    OverlappedMoveTrackingRecord::newBlockPointerOffset, OverlappedMoveTrackingRecord::sourcePtrOffset,
+                    OverlappedMoveTrackingRecord::destinationPtrOffset,
+                    OverlappedMoveTrackingRecord::destinationPtrEndOffset,
+                    OverlappedMoveTrackingRecord::moveInProgressOffset) &&
+    OverlappedMoveTrackingRecord::moveInProgressOffset == 36 && OverlappedMoveTrackingRecord::size == 40);
 
 // Copies `bytes` (a multiple of 8) from source to destination through the
 // record; the reference, when given, is the object whose block moves, and

@@ -19,13 +19,13 @@
 
 class PageDirectoryEntry : public RecordView {
  public:
-  static constexpr uint32_t clusterOffset = 0;
-  static constexpr uint32_t flagsOffset = 4;
-  static constexpr uint32_t numFreeOffset = 6;
-  static constexpr uint32_t firstFreeOffset = 7;
-  static constexpr uint32_t nextClusterPageIndexOffset = 8;
-  static constexpr uint32_t prevClusterPageIndexOffset = 10;
-  static constexpr uint32_t sourceLocalReferenceOffset = 12;
+  static constexpr RecordField<uint32_t> clusterOffset{0};
+  static constexpr RecordField<uint16_t> flagsOffset{4};
+  static constexpr RecordField<uint8_t> numFreeOffset{6};
+  static constexpr RecordField<uint8_t> firstFreeOffset{7};
+  static constexpr RecordField<uint16_t> nextClusterPageIndexOffset{8};
+  static constexpr RecordField<uint16_t> prevClusterPageIndexOffset{10};
+  static constexpr RecordField<uint32_t> sourceLocalReferenceOffset{12};
   static constexpr uint32_t size = 16;
 
   static constexpr uint16_t inFreeTree = 0x1000;
@@ -81,3 +81,11 @@ class PageDirectoryEntry : public RecordView {
   void SetFieldsButFlags(RAMReference cluster, uint32_t numFree, int32_t firstFree, int32_t next,
                          int32_t prev) const;
 };
+
+static_assert(RecordFieldsFit(PageDirectoryEntry::size, PageDirectoryEntry::clusterOffset,
+                              PageDirectoryEntry::flagsOffset, PageDirectoryEntry::numFreeOffset,
+                              PageDirectoryEntry::firstFreeOffset, PageDirectoryEntry::nextClusterPageIndexOffset,
+                              PageDirectoryEntry::prevClusterPageIndexOffset,
+                              PageDirectoryEntry::sourceLocalReferenceOffset) &&
+              PageDirectoryEntry::sourceLocalReferenceOffset.End() == PageDirectoryEntry::size &&
+              PageDirectoryEntry::size == 16);

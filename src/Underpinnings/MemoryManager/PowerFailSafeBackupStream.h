@@ -75,16 +75,16 @@ enum BackupErrorType : uint32_t {
 
 class PowerFailSafeBackupStream : public RecordView {
  public:
-  static constexpr uint32_t finalBackupDataBlockHeaderOffset = 0;
-  static constexpr uint32_t backupStatusOffset = 52;
-  static constexpr uint32_t backupSubStatusOffset = 53;
-  static constexpr uint32_t errorStatusOffset = 56;
-  static constexpr uint32_t userOperationOffset = 60;
-  static constexpr uint32_t storageVolumeClusterLocatorOffset = 76;
-  static constexpr uint32_t myRAMHeapOffset = 80;
-  static constexpr uint32_t backupSizeOffset = 96;
-  static constexpr uint32_t spaceForEarlyFirstBackupBlockLocatorOffset = 104;
-  static constexpr uint32_t spaceForEarlyFirstBackupBlockLocatorSize = 16;
+  static constexpr RecordField<Address> finalBackupDataBlockHeaderOffset{0};
+  static constexpr RecordField<uint8_t> backupStatusOffset{52};
+  static constexpr RecordField<uint8_t> backupSubStatusOffset{53};
+  static constexpr RecordField<uint32_t> errorStatusOffset{56};
+  static constexpr RecordField<uint8_t> userOperationOffset{60};
+  static constexpr RecordField<uint32_t> storageVolumeClusterLocatorOffset{76};
+  static constexpr RecordField<Address> myRAMHeapOffset{80};
+  static constexpr RecordField<uint32_t> backupSizeOffset{96};
+  static constexpr RecordField<uint32_t, 4> spaceForEarlyFirstBackupBlockLocatorOffset{104};
+  static constexpr uint32_t spaceForEarlyFirstBackupBlockLocatorSize = spaceForEarlyFirstBackupBlockLocatorOffset.width;
   static constexpr uint32_t size = 120;
 
   using RecordView::RecordView;
@@ -117,7 +117,17 @@ class PowerFailSafeBackupStream : public RecordView {
   }
 };
 
-static_assert(PowerFailSafeBackupStream::size <= 128);
+// The fields the stream's own code reads and writes; the others are the
+// layers' that are not built yet.
+static_assert(
+    RecordFieldsFit(PowerFailSafeBackupStream::size, PowerFailSafeBackupStream::finalBackupDataBlockHeaderOffset,
+                    PowerFailSafeBackupStream::backupStatusOffset, PowerFailSafeBackupStream::backupSubStatusOffset,
+                    PowerFailSafeBackupStream::errorStatusOffset, PowerFailSafeBackupStream::userOperationOffset,
+                    PowerFailSafeBackupStream::storageVolumeClusterLocatorOffset,
+                    PowerFailSafeBackupStream::myRAMHeapOffset, PowerFailSafeBackupStream::backupSizeOffset,
+                    PowerFailSafeBackupStream::spaceForEarlyFirstBackupBlockLocatorOffset) &&
+    PowerFailSafeBackupStream::spaceForEarlyFirstBackupBlockLocatorOffset.End() == PowerFailSafeBackupStream::size &&
+    PowerFailSafeBackupStream::size == 120);
 
 // The one stream.
 PowerFailSafeBackupStream gBackupStream();

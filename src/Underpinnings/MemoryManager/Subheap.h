@@ -23,11 +23,11 @@ inline constexpr uint32_t kSubheapOverhead = 48;
 
 class Subheap : public BlockHeader, public HeapTreeNode<Subheap, 12> {
  public:
-  static constexpr uint32_t previousOffset = 4;
-  static constexpr uint32_t nextOffset = 8;
-  static constexpr uint32_t availableSpaceOffset = 28;
-  static constexpr uint32_t firstSecondaryFreeBlockCacheOffset = 32;
-  static constexpr uint32_t reserveOffset = 36;
+  static constexpr RecordField<Address> previousOffset{4};
+  static constexpr RecordField<Address> nextOffset{8};
+  static constexpr RecordField<uint32_t> availableSpaceOffset{28};
+  static constexpr RecordField<Address> firstSecondaryFreeBlockCacheOffset{32};
+  static constexpr RecordField<uint32_t> reserveOffset{36};
   static constexpr uint32_t lastBlockFreeMask = 1u << 27;
 
   using BlockHeader::BlockHeader;
@@ -104,5 +104,13 @@ class Subheap : public BlockHeader, public HeapTreeNode<Subheap, 12> {
   static uint32_t Scramble(Subheap subheap, void* heap);
 };
 
-static_assert(Subheap::flagsOffset == 24 && Subheap::reserveOffset + 4 == kSubheapRecordSize);
+// The record as the comment at the top gives it: the header word, the list
+// links, the tree node's links and flags, then the subheap's own words.
+static_assert(RecordFieldsFit(kSubheapRecordSize, Subheap::flagsAndLengthOffset, Subheap::previousOffset,
+                              Subheap::nextOffset, RecordField<Address>{Subheap::parentOffset},
+                              RecordField<Address, 2>{Subheap::childOffset},
+                              RecordField<uint32_t>{Subheap::flagsOffset}, Subheap::availableSpaceOffset,
+                              Subheap::firstSecondaryFreeBlockCacheOffset, Subheap::reserveOffset));
+static_assert(Subheap::previousOffset == 4 && Subheap::parentOffset == 12 && Subheap::flagsOffset == 24 &&
+              Subheap::reserveOffset.End() == kSubheapRecordSize && kSubheapRecordSize == 40);
 static_assert(kSubheapRecordSize + 8 == kSubheapOverhead);

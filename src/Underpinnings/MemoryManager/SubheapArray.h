@@ -22,9 +22,9 @@
 
 class SubheapArrayEntry : public RecordView {
  public:
-  static constexpr uint32_t maxSizeOffset = 0;
-  static constexpr uint32_t propagatedHighestAddressOffset = 4;
-  static constexpr uint32_t listOffset = 8;
+  static constexpr RecordField<uint32_t> maxSizeOffset{0};
+  static constexpr RecordField<Address> propagatedHighestAddressOffset{4};
+  static constexpr RecordField<Address> listOffset{8};
   static constexpr uint32_t size = 12;
 
   using RecordView::RecordView;
@@ -80,4 +80,7 @@ class SubheapArray : public RecordView {
   void Propagate(int32_t index, Subheap subheap) const;
 };
 
+static_assert(RecordFieldsFit(SubheapArrayEntry::size, SubheapArrayEntry::maxSizeOffset,
+                              SubheapArrayEntry::propagatedHighestAddressOffset, SubheapArrayEntry::listOffset) &&
+              SubheapArrayEntry::listOffset.End() == SubheapArrayEntry::size);
 static_assert(SubheapArray::size == 600);

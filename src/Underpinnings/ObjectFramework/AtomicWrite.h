@@ -61,8 +61,10 @@ struct DoubleWord {
 class AtomicWriteState : public RecordView {
  public:
   static constexpr uint32_t size = 40;
-  static constexpr uint32_t selectorOffset = 0;
-  static constexpr uint32_t containerOffset = 4;
+  static constexpr RecordField<uint8_t> selectorOffset{0};
+  static constexpr RecordField<uint32_t> containerOffset{4};
+  // What the kinds lay out after the selector and the container.
+  static constexpr RecordField<uint32_t, 8> kindWordsOffset{8};
 
   using RecordView::RecordView;
 
@@ -80,6 +82,10 @@ class AtomicWriteState : public RecordView {
     SetWord(offset + 4, value.word2);
   }
 };
+
+static_assert(RecordFieldsFit(AtomicWriteState::size, AtomicWriteState::selectorOffset,
+                              AtomicWriteState::containerOffset, AtomicWriteState::kindWordsOffset) &&
+              AtomicWriteState::kindWordsOffset.End() == AtomicWriteState::size && AtomicWriteState::size == 40);
 
 // The base of the kinds. Each member takes the state record of the volume
 // written to; the RAM heap keeps that record's address (its atomicWriteState

@@ -189,8 +189,6 @@ using namespace native_routine_table;
 const NewBlockClusterParameters* Parameters(ArgumentWord word) {
   return reinterpret_cast<const NewBlockClusterParameters*>(word);
 }
-ClusterObjectFunction Function(ArgumentWord word) { return reinterpret_cast<ClusterObjectFunction>(word); }
-void* Pass(ArgumentWord word) { return reinterpret_cast<void*>(word); }
 
 using namespace SystemRoutineCode;
 
@@ -198,7 +196,8 @@ const Routine kRoutines[] = {
     {BlockClusterCode(0), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
     {BlockClusterCode(1),
      [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
-       return BlockCluster_EachIncludingIndexicals(Ref(cluster), Function(a.words[0]), Pass(a.words[1]));
+       return BlockCluster_EachIncludingIndexicals(Ref(cluster), HostPointer<ClusterObjectFunction>(a.words[0]),
+                                                   HostPointer<void*>(a.words[1]));
      }},
     {BlockClusterCode(4),
      [](ArgumentWord cluster, A, uint32_t) -> ArgumentWord {
@@ -206,7 +205,8 @@ const Routine kRoutines[] = {
      }},
     {BlockClusterCode(5),
      [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
-       return BlockCluster_Each(Ref(cluster), Function(a.words[0]), Pass(a.words[1]));
+       return BlockCluster_Each(Ref(cluster), HostPointer<ClusterObjectFunction>(a.words[0]),
+                                HostPointer<void*>(a.words[1]));
      }},
     {BlockClusterCode(6),
      [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {

@@ -72,11 +72,11 @@ struct NewClassWithInstancesParameters {
 // the object.
 class ClassObject : public RecordView {
  public:
-  static constexpr uint32_t implementationSuperOffsetOffset = 0;
-  static constexpr uint32_t objectMethodOffsetOffset = 2;
-  static constexpr uint32_t classMethodOffsetOffset = 4;
-  static constexpr uint32_t interfaceSuperOffsetOffset = 8;
-  static constexpr uint32_t mixinFieldStartsOffsetOffset = 10;
+  static constexpr RecordField<uint16_t> implementationSuperOffsetOffset{0};
+  static constexpr RecordField<uint16_t> objectMethodOffsetOffset{2};
+  static constexpr RecordField<uint16_t> classMethodOffsetOffset{4};
+  static constexpr RecordField<uint16_t> interfaceSuperOffsetOffset{8};
+  static constexpr RecordField<uint16_t> mixinFieldStartsOffsetOffset{10};
 
   constexpr ClassObject() = default;
   constexpr ClassObject(Address data, uint32_t size) : RecordView(data), size_(size) {}
@@ -104,6 +104,12 @@ class ClassObject : public RecordView {
 
   uint32_t size_ = 0;
 };
+
+// The fixed fields; bytes 6 and 7 are always 0.
+static_assert(RecordFieldsFit(kClassObjectFixedSize, ClassObject::implementationSuperOffsetOffset,
+                              ClassObject::objectMethodOffsetOffset, ClassObject::classMethodOffsetOffset,
+                              ClassObject::interfaceSuperOffsetOffset, ClassObject::mixinFieldStartsOffsetOffset) &&
+              ClassObject::mixinFieldStartsOffsetOffset.End() == kClassObjectFixedSize && kClassObjectFixedSize == 12);
 
 // ClassWithInstances Init (operation 0x10de): appends the scripts, the two
 // superclass lists, the two method lists and the mixin field starts, and

@@ -37,7 +37,6 @@ uint32_t CliqueNameHash(const uint8_t* name) {
 
 namespace {
 
-using hash_table_detail::Host;
 
 
 RAMReference Entries(RAMReference table) { return ReadReferenceField(table, kHashEntriesOffset); }
@@ -241,9 +240,9 @@ RAMReference CliqueTable_NameTable(RAMReference self) { return ReadReferenceFiel
 
 void CliqueTable_Init(RAMReference self, const NewHashTableParameters* parameters) {
   InheritedObjectMethod(kCliqueTableClass, self.Value(), kInitOperation,
-                        Arguments(parameters != nullptr ? Host(parameters) : kNoInitParameters));
+                        Arguments(parameters != nullptr ? HostWord(parameters) : kNoInitParameters));
   NewCliqueNameTableParameters nameParameters{self.Value()};
-  RAMReference names = Object_NewNear(kCliqueNameTableClass, self, Host(&nameParameters));
+  RAMReference names = Object_NewNear(kCliqueNameTableClass, self, HostWord(&nameParameters));
   WriteReferenceField(self, kCliqueNameTableOffset, names);
 }
 
@@ -259,15 +258,15 @@ uint32_t CliqueTable_AddNameToTable(RAMReference self, const uint8_t* name) {
     if (found == kNoNameOffset && offset < size && NameAt(text + offset, name)) found = offset;
   });
   if (found != kNoNameOffset) return found;
-  return uint32_t(TAVEL_OBJECT_METHOD(names.Value(), kAddNameOperation, Arguments(Host(name))));
+  return uint32_t(TAVEL_OBJECT_METHOD(names.Value(), kAddNameOperation, Arguments(HostWord(name))));
 }
 
 uint32_t CliqueTable_AddCliqueEntry(RAMReference self, uint8_t kind, const uint8_t* name, uint8_t* entry) {
   RAMReference names = CliqueTable_NameTable(self);
   uint32_t depth = FastenObject(names);
-  uint32_t offset = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kAddNameToTableOperation, Arguments(Host(name))));
+  uint32_t offset = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kAddNameToTableOperation, Arguments(HostWord(name))));
   SetCliqueTableEntryKindAndName(entry, kind, offset);
-  uint32_t index = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kAddHashEntryOperation, Arguments(Host(entry))));
+  uint32_t index = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kAddHashEntryOperation, Arguments(HostWord(entry))));
   UnfastenObject(depth);
   return index;
 }
@@ -307,7 +306,7 @@ bool CliqueTable_EachCliqueEntry(RAMReference self, bool writeBack, CliqueEntryF
   bool completed =
       TAVEL_OBJECT_METHOD(self.Value(), kEachHashEntryOperation,
                           Arguments(uint32_t(writeBack), reinterpret_cast<ArgumentWord>(&EachCliqueAdapter),
-                                    Host(&context))) != 0;
+                                    HostWord(&context))) != 0;
   // The texts of removed entries are counted as dead, so that the next
   // compaction removes exactly what it counts.
   ReleaseUnusedTexts(self, context.removedTexts);
@@ -497,7 +496,7 @@ using namespace hash_table_detail;
 using namespace native_routine_table;
 using namespace SystemRoutineCode;
 
-const uint8_t* KeyName(ArgumentWord key) { return P<const CliqueKey>(key)->name; }
+const uint8_t* KeyName(ArgumentWord key) { return HostPointer<const CliqueKey*>(key)->name; }
 
 const Routine kRoutines[] = {
     {CliqueTableCode(kCliqueNameTableCompactSlot),
@@ -515,12 +514,12 @@ const Routine kRoutines[] = {
     {CliqueTableCode(kCliqueNameTableInitSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        bool none = IsNoInitParameters(a.words[0]) || a.words[0] == 0;
-       CliqueNameTable_Init(Ref(s), none ? nullptr : P<const NewCliqueNameTableParameters>(a.words[0]));
+       CliqueNameTable_Init(Ref(s), none ? nullptr : HostPointer<const NewCliqueNameTableParameters*>(a.words[0]));
        return 0;
      }},
     {CliqueTableCode(kCliqueNameTableAddNameSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return CliqueNameTable_AddName(Ref(s), P<const uint8_t>(a.words[0]));
+       return CliqueNameTable_AddName(Ref(s), HostPointer<const uint8_t*>(a.words[0]));
      }},
     {CliqueTableCode(kCliqueNameTableRemoveNameSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -536,14 +535,14 @@ const Routine kRoutines[] = {
     {CliqueTableCode(kCliqueTableComputeHashFromHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        uint8_t name[kNameBufferSize];
-       CliqueNameTable_CopyName(CliqueTable_NameTable(Ref(s)), CliqueTableEntryNameOffset(P<const uint8_t>(a.words[0])),
-                                name);
+       CliqueNameTable_CopyName(CliqueTable_NameTable(Ref(s)),
+                                CliqueTableEntryNameOffset(HostPointer<const uint8_t*>(a.words[0])), name);
        return CliqueNameHash(name);
      }},
     {CliqueTableCode(kCliqueTableKeyMatchesHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       const auto* key = P<const CliqueKey>(a.words[0]);
-       const uint8_t* entry = P<const uint8_t>(a.words[1]);
+       const auto* key = HostPointer<const CliqueKey*>(a.words[0]);
+       const uint8_t* entry = HostPointer<const uint8_t*>(a.words[1]);
        if (key->kind != CliqueTableEntryLocatorKind(entry)) return 0;
        uint8_t name[kNameBufferSize];
        if (!CliqueNameTable_CopyName(CliqueTable_NameTable(Ref(s)), CliqueTableEntryNameOffset(entry), name)) return 0;
@@ -552,13 +551,13 @@ const Routine kRoutines[] = {
     {CliqueTableCode(kCliqueTableInitSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        bool none = IsNoInitParameters(a.words[0]) || a.words[0] == 0;
-       CliqueTable_Init(Ref(s), none ? nullptr : P<const NewHashTableParameters>(a.words[0]));
+       CliqueTable_Init(Ref(s), none ? nullptr : HostPointer<const NewHashTableParameters*>(a.words[0]));
        return 0;
      }},
     {CliqueTableCode(kCliqueTableEachCliqueEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return CliqueTable_EachCliqueEntry(Ref(s), W(a.words[0]) != 0,
-                                          reinterpret_cast<CliqueEntryFunction>(a.words[2]), P<void>(a.words[3]));
+       return CliqueTable_EachCliqueEntry(Ref(s), W(a.words[0]) != 0, reinterpret_cast<CliqueEntryFunction>(a.words[2]),
+                                          HostPointer<void*>(a.words[3]));
      }},
     {CliqueTableCode(kCliqueNameMovingShellSlot),
      [](ArgumentWord table, A a, uint32_t) -> ArgumentWord {
@@ -567,24 +566,24 @@ const Routine kRoutines[] = {
      }},
     {CliqueTableCode(kCliqueNameMovingIterateeSlot),
      [](ArgumentWord table, A a, uint32_t) -> ArgumentWord {
-       return CliqueNameMovingIteratee(Ref(table), P<const uint8_t>(a.words[0]), W(a.words[1]), W(a.words[2]),
-                                       P<const CliqueNameMovingContext>(a.words[3]));
+       return CliqueNameMovingIteratee(Ref(table), HostPointer<const uint8_t*>(a.words[0]), W(a.words[1]),
+                                       W(a.words[2]), HostPointer<const CliqueNameMovingContext*>(a.words[3]));
      }},
     {CliqueTableCode(kCliqueTableAddNameToTableSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return CliqueTable_AddNameToTable(Ref(s), P<const uint8_t>(a.words[0]));
+       return CliqueTable_AddNameToTable(Ref(s), HostPointer<const uint8_t*>(a.words[0]));
      }},
     {CliqueTableCode(kCliqueTableAddCliqueEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return CliqueTable_AddCliqueEntry(Ref(s), uint8_t(W(a.words[0])), P<const uint8_t>(a.words[1]),
-                                         P<uint8_t>(a.words[2]));
+       return CliqueTable_AddCliqueEntry(Ref(s), uint8_t(W(a.words[0])), HostPointer<const uint8_t*>(a.words[1]),
+                                         HostPointer<uint8_t*>(a.words[2]));
      }},
     {CliqueTableCode(kCliqueTableEachMatchingCliqueEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return CliqueTable_EachMatchingCliqueEntry(Ref(s), uint8_t(W(a.words[0])), P<const uint8_t>(a.words[1]),
-                                                  W(a.words[2]) != 0, W(a.words[3]) != 0,
-                                                  reinterpret_cast<MatchingCliqueEntryFunction>(a.words[4]),
-                                                  P<void>(a.words[5]));
+       return CliqueTable_EachMatchingCliqueEntry(
+           Ref(s), uint8_t(W(a.words[0])), HostPointer<const uint8_t*>(a.words[1]), W(a.words[2]) != 0,
+           W(a.words[3]) != 0, reinterpret_cast<MatchingCliqueEntryFunction>(a.words[4]),
+           HostPointer<void*>(a.words[5]));
      }},
 };
 

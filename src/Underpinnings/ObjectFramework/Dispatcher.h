@@ -141,7 +141,8 @@ void SetDirectDispatchEntryCount(uint32_t count);
 extern RAMReference classList;
 class IntrinsicTable : public RecordView {
  public:
-  static constexpr uint32_t countOffset = 0;
+  static constexpr RecordField<uint32_t> countOffset{0};
+  static constexpr RecordField<uint32_t, 2> firstEntryOffset{4};  // intrinsic 1: code word, global pointer
   static constexpr uint32_t SizeFor(uint32_t count) { return 4 + 8 * count; }
   static constexpr uint32_t EntryOffset(uint32_t number) { return 8 * number - 4; }
 
@@ -158,6 +159,11 @@ class IntrinsicTable : public RecordView {
   // A table of `count` entries, every one MethodNotFound, at the address.
   void Init(uint32_t count, uint32_t globalPointer) const;
 };
+static_assert(RecordFieldsFit(IntrinsicTable::SizeFor(1), IntrinsicTable::countOffset,
+                              IntrinsicTable::firstEntryOffset) &&
+              IntrinsicTable::EntryOffset(1) == IntrinsicTable::firstEntryOffset &&
+              IntrinsicTable::EntryOffset(2) == IntrinsicTable::firstEntryOffset.End() &&
+              IntrinsicTable::SizeFor(1) == IntrinsicTable::firstEntryOffset.End());
 extern Address intrinsicListPtr;
 inline IntrinsicTable IntrinsicList() { return IntrinsicTable(intrinsicListPtr); }
 
@@ -169,8 +175,8 @@ inline IntrinsicTable IntrinsicList() { return IntrinsicTable(intrinsicListPtr);
 // The store keeps them; the method search only reads the counts.
 class PatchedClassList : public RecordView {
  public:
-  static constexpr uint32_t countOffset = 0;
-  static constexpr uint32_t classEntryOffset = 4;
+  static constexpr RecordField<uint32_t> countOffset{0};
+  static constexpr RecordField<Address> classEntryOffset{4};
   static constexpr uint32_t size = 8;
 
   using RecordView::RecordView;
@@ -184,6 +190,9 @@ class PatchedClassList : public RecordView {
     SetAddressAt(classEntryOffset, classEntry);
   }
 };
+static_assert(RecordFieldsFit(PatchedClassList::size, PatchedClassList::countOffset,
+                              PatchedClassList::classEntryOffset) &&
+              PatchedClassList::classEntryOffset.End() == PatchedClassList::size);
 extern Address classesWithPatchedObjectMethods;
 extern Address classesWithPatchedClassMethods;
 inline PatchedClassList PatchedObjectMethods() { return PatchedClassList(classesWithPatchedObjectMethods); }

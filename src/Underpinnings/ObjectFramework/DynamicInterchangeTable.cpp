@@ -30,7 +30,6 @@ uint32_t NthComponent(DynamicInterchangeKind kind, uint32_t first, uint32_t i) {
 
 namespace {
 
-using hash_table_detail::Host;
 
 // The inverse table: one range-map record per component kind in one
 // native block, whose address the table keeps in its inverseTable field.
@@ -107,8 +106,8 @@ bool EachMatching(RAMReference self, uint8_t kind, const uint8_t* name, bool mod
     return (*static_cast<Visit*>(parameters))(index, entry);
   };
   return TAVEL_OBJECT_METHOD(self.Value(), kEachMatchingCliqueEntryOperation,
-                             Arguments(uint32_t(kind), Host(name), uint32_t(modify), 0u,
-                                       reinterpret_cast<ArgumentWord>(trampoline), Host(&visit))) != 0;
+                             Arguments(uint32_t(kind), HostWord(name), uint32_t(modify), 0u,
+                                       reinterpret_cast<ArgumentWord>(trampoline), HostWord(&visit))) != 0;
 }
 
 // The entry in slot `index` (from 1), read where it lies.
@@ -123,7 +122,7 @@ void AddDynamicTableEntry(RAMReference self, uint8_t kind, const uint8_t* name, 
   StoreEntryWord(entry + kInterchangeQuantityOffset, quantity);
   StoreEntryWord(entry + kInterchangeComponentOffset, component);
   uint32_t slot = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kAddCliqueEntryOperation,
-                                               Arguments(uint32_t(kind), Host(name), Host(entry))));
+                                               Arguments(uint32_t(kind), HostWord(name), HostWord(entry))));
   if (component == 0) return;
   uint32_t depth = FastenObject(self);
   bool held = InverseTable::Of(self).Add(DynamicInterchangeKind(kind), component, quantity, slot);
@@ -143,7 +142,7 @@ void DynamicInterchangeTable_Init(RAMReference self, const NewHashTableParameter
     own.minPercentFull = parameters->minPercentFull;
     own.maxPercentFull = parameters->maxPercentFull;
   }
-  InheritedObjectMethod(kDynamicInterchangeTableClass, self.Value(), kInitOperation, Arguments(Host(&own)));
+  InheritedObjectMethod(kDynamicInterchangeTableClass, self.Value(), kInitOperation, Arguments(HostWord(&own)));
   WriteWordField(self, kInverseTableOffset, InverseTable::New().GetAddress().Value());
 }
 
@@ -165,7 +164,7 @@ void DynamicInterchangeTable_HashEntryIndexChanged(RAMReference self, const uint
     TAVEL_CHECK_TEXT(replaced, "an existing range was replaced");
   }
   InheritedObjectMethod(kDynamicInterchangeTableClass, self.Value(), kHashEntryIndexChangedOperation,
-                        Arguments(Host(entry), from, to));
+                        Arguments(HostWord(entry), from, to));
 }
 
 void DynamicInterchangeTable_FixInverseTable(RAMReference self) {
@@ -184,7 +183,7 @@ void DynamicInterchangeTable_FixInverseTable(RAMReference self) {
     return erContinue;
   };
   TAVEL_OBJECT_METHOD(self.Value(), kEachCliqueEntryOperation,
-                      Arguments(1u, 1u, reinterpret_cast<ArgumentWord>(addOne), Host(&fresh)));
+                      Arguments(1u, 1u, reinterpret_cast<ArgumentWord>(addOne), HostWord(&fresh)));
 }
 
 // Exports --------------------------------------------------------------------------------------
@@ -353,7 +352,7 @@ using namespace hash_table_detail;
 using namespace native_routine_table;
 using namespace SystemRoutineCode;
 
-const uint8_t* N(ArgumentWord word) { return P<const uint8_t>(word); }
+const uint8_t* N(ArgumentWord word) { return HostPointer<const uint8_t*>(word); }
 uint8_t K(ArgumentWord word) { return uint8_t(W(word)); }
 DynamicInterchangeState S(ArgumentWord word) { return DynamicInterchangeState(W(word)); }
 
@@ -377,7 +376,7 @@ const Routine kRoutines[] = {
     {DynamicInterchangeTableCode(kDynamicInterchangeInitSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        bool none = IsNoInitParameters(a.words[0]) || a.words[0] == 0;
-       DynamicInterchangeTable_Init(Ref(s), none ? nullptr : P<const NewHashTableParameters>(a.words[0]));
+       DynamicInterchangeTable_Init(Ref(s), none ? nullptr : HostPointer<const NewHashTableParameters*>(a.words[0]));
        return 0;
      }},
     {DynamicInterchangeTableCode(kDynamicInterchangeFixInverseTableSlot),
@@ -387,8 +386,9 @@ const Routine kRoutines[] = {
      }},
     {DynamicInterchangeTableCode(kDynamicInterchangeFindExportSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return DynamicInterchangeTable_FindExport(Ref(s), K(a.words[0]), N(a.words[1]), P<uint32_t>(a.words[2]),
-                                                 P<uint32_t>(a.words[3]));
+       return DynamicInterchangeTable_FindExport(Ref(s), K(a.words[0]), N(a.words[1]),
+                                                 HostPointer<uint32_t*>(a.words[2]),
+                                                 HostPointer<uint32_t*>(a.words[3]));
      }},
     {DynamicInterchangeTableCode(kDynamicInterchangeAddExportSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -408,7 +408,7 @@ const Routine kRoutines[] = {
     {DynamicInterchangeTableCode(kDynamicInterchangeFindImportSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return DynamicInterchangeTable_FindImport(Ref(s), K(a.words[0]), N(a.words[1]), W(a.words[2]), W(a.words[3]),
-                                                 P<uint32_t>(a.words[4]));
+                                                 HostPointer<uint32_t*>(a.words[4]));
      }},
     {DynamicInterchangeTableCode(kDynamicInterchangeAddImportSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -423,9 +423,9 @@ const Routine kRoutines[] = {
      }},
     {DynamicInterchangeTableCode(kDynamicInterchangeFindCliqueSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return DynamicInterchangeTable_FindClique(Ref(s), K(a.words[0]), W(a.words[1]), P<uint8_t>(a.words[2]),
-                                                 P<uint32_t>(a.words[3]), P<uint32_t>(a.words[4]),
-                                                 P<uint32_t>(a.words[5]));
+       return DynamicInterchangeTable_FindClique(
+           Ref(s), K(a.words[0]), W(a.words[1]), HostPointer<uint8_t*>(a.words[2]), HostPointer<uint32_t*>(a.words[3]),
+           HostPointer<uint32_t*>(a.words[4]), HostPointer<uint32_t*>(a.words[5]));
      }},
     {DynamicInterchangeTableCode(kDynamicInterchangeDeleteImportSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {

@@ -25,9 +25,9 @@ struct GPTableEntry {
 
 class GPTable : public RecordView {
  public:
-  static constexpr uint32_t entriesAllocatedOffset = 0;
-  static constexpr uint32_t entriesInUseOffset = 4;
-  static constexpr uint32_t entriesOffset = 8;
+  static constexpr RecordField<uint32_t> entriesAllocatedOffset{0};
+  static constexpr RecordField<uint32_t> entriesInUseOffset{4};
+  static constexpr RecordField<uint32_t, 2> entriesOffset{8};  // the first entry: start address, global pointer
   static constexpr uint32_t kEntrySize = 8;
   static constexpr uint32_t SizeFor(uint32_t entries) { return entriesOffset + kEntrySize * entries; }
 
@@ -48,6 +48,10 @@ class GPTable : public RecordView {
 
 inline constexpr uint32_t kInitialGPTableEntries = 9;
 inline constexpr uint32_t kGPTableGrowth = 8;
+static_assert(RecordFieldsFit(GPTable::SizeFor(1), GPTable::entriesAllocatedOffset, GPTable::entriesInUseOffset,
+                              GPTable::entriesOffset) &&
+              GPTable::entriesOffset.width == GPTable::kEntrySize &&
+              GPTable::SizeFor(1) == GPTable::entriesOffset.End());
 static_assert(GPTable::SizeFor(kInitialGPTableEntries) == 80);
 
 // The table's address, nil until the bring-up makes it.

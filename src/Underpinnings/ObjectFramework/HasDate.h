@@ -39,10 +39,10 @@ inline constexpr IntrinsicNumber kUniversalTimeClockIntrinsic{0x79};
 // first, such as a package's contents).
 class HasDateFields : public RecordView {
  public:
-  static constexpr uint32_t dateCreatedOffset = 0;
-  static constexpr uint32_t timeCreatedOffset = 4;
-  static constexpr uint32_t dateModifiedOffset = 8;
-  static constexpr uint32_t timeModifiedOffset = 12;
+  static constexpr RecordField<uint32_t> dateCreatedOffset{0};
+  static constexpr RecordField<uint32_t> timeCreatedOffset{4};
+  static constexpr RecordField<uint32_t> dateModifiedOffset{8};
+  static constexpr RecordField<uint32_t> timeModifiedOffset{12};
   static constexpr uint32_t size = 16;
 
   using RecordView::RecordView;
@@ -60,6 +60,10 @@ class HasDateFields : public RecordView {
     SetWord(timeModifiedOffset, time);
   }
 };
+
+static_assert(RecordFieldsFit(HasDateFields::size, HasDateFields::dateCreatedOffset, HasDateFields::timeCreatedOffset,
+                              HasDateFields::dateModifiedOffset, HasDateFields::timeModifiedOffset) &&
+              HasDateFields::timeModifiedOffset.End() == HasDateFields::size && HasDateFields::size == 16);
 
 struct UniversalStamp {
   int32_t date = 0;

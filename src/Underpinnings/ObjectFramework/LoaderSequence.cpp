@@ -78,11 +78,6 @@ uint32_t Send(RAMReference receiver, OperationNumber operation, const ArgumentWo
   return uint32_t(ObjectMethod(receiver.Value(), operation, arguments));
 }
 
-template <typename T>
-ArgumentWord Host(T* pointer) {
-  return ArgumentWord(reinterpret_cast<uintptr_t>(pointer));
-}
-
 // The integration proxies are host records: a boot that a reset or a power
 // loss ends, or that fails, must not leave them behind (the next boot makes
 // its own).
@@ -196,7 +191,7 @@ void FinishCreatingTransientCluster() {
   parameters.block.isPackageCluster = 0;
   parameters.createNameDictionary = 1;
   parameters.createSharingTables = 1;
-  Send(transientCluster, kInitClusterOperation, Arguments(Host(&parameters)));
+  Send(transientCluster, kInitClusterOperation, Arguments(HostWord(&parameters)));
 }
 
 // Step 20.
@@ -235,7 +230,7 @@ uint32_t FinishAbortingSharedObjectChangesOne(RAMReference cluster, void*) {
 }
 
 uint32_t EachPersistentCluster(uint32_t (*function)(RAMReference, void*)) {
-  return uint32_t(ClassMethod(kPersistentClusterClass, kEachClusterClassOperation, Arguments(Host(function), 0)));
+  return uint32_t(ClassMethod(kPersistentClusterClass, kEachClusterClassOperation, Arguments(HostWord(function), 0)));
 }
 
 void FinishInterruptedChanges(bool commitInProgress, bool abortingChangesNeeded) {

@@ -96,6 +96,8 @@ class Locator : public RecordView {
   static constexpr uint32_t readHitchMask = 0x80000000;
   static constexpr uint32_t hitchesMask = readHitchMask | writeHitchMask;
   static constexpr uint32_t freeLinkPos = 3;
+  static constexpr RecordField<uint32_t> flagsAndClassOffset{0};
+  static constexpr RecordField<uint32_t> dataOffset{4};  // block pointer, reference or immediate data
   static constexpr uint32_t referenceOffset = kLocatorReferenceOffset;
   static constexpr uint32_t size = 8;
 
@@ -108,10 +110,10 @@ class Locator : public RecordView {
 
   constexpr RAMReference Reference() const { return ReferenceOfLocator(address_); }
 
-  uint32_t FlagsAndClass() const { return Word(0); }
-  void SetFlagsAndClass(uint32_t flags) const { SetWord(0, flags); }
-  uint32_t Data() const { return Word(4); }
-  void SetData(uint32_t data) const { SetWord(4, data); }
+  uint32_t FlagsAndClass() const { return Word(flagsAndClassOffset); }
+  void SetFlagsAndClass(uint32_t flags) const { SetWord(flagsAndClassOffset, flags); }
+  uint32_t Data() const { return Word(dataOffset); }
+  void SetData(uint32_t data) const { SetWord(dataOffset, data); }
   Address BlockPointer() const { return Address(Data()); }
 
   ObjectKind Kind() const { return KindOf(FlagsAndClass()); }
@@ -186,6 +188,9 @@ inline constexpr OperationNumber kShadowIndexicalOperation{0x126B};
 // actionWriteAndNoticeChange for an observed one.
 Locator::WriteHitchAction HandleWriteHitch(RAMReference reference);
 
+// A reference addresses the locator's data word.
+static_assert(RecordFieldsFit(Locator::size, Locator::flagsAndClassOffset, Locator::dataOffset) &&
+              Locator::dataOffset.End() == Locator::size && Locator::referenceOffset == Locator::dataOffset);
 static_assert(Locator::ClassSelectorOf(0x001FFFFF) == -1);
 static_assert(Locator::ClassSelectorOf(0x02000005) == 5);
 static_assert(Locator::ClassSelectorOf(0x00100000) == -0x100000);

@@ -36,11 +36,11 @@ inline constexpr uint32_t kImplementsCacheEntries = 64;
 
 class CacheBlock : public RecordView {
  public:
-  static constexpr uint32_t hitsOffset = 0;
-  static constexpr uint32_t nextOffset = 2;
-  static constexpr uint32_t idOffset = 4;
-  static constexpr uint32_t codeAddressOffset = 24;
-  static constexpr uint32_t cachedRegisterOffset = 44;
+  static constexpr RecordField<uint16_t> hitsOffset{0};
+  static constexpr RecordField<uint16_t> nextOffset{2};
+  static constexpr RecordField<uint32_t, kCacheWays> idOffset{4};
+  static constexpr RecordField<uint32_t, kCacheWays> codeAddressOffset{24};
+  static constexpr RecordField<uint32_t, kCacheWays> cachedRegisterOffset{44};
   static constexpr uint32_t size = 64;
 
   using RecordView::RecordView;
@@ -74,12 +74,16 @@ class CacheBlock : public RecordView {
   void SetCachedRegister(uint32_t slot, uint32_t word) const { SetWord(cachedRegisterOffset + 4 * slot, word); }
 };
 
+static_assert(RecordFieldsFit(CacheBlock::size, CacheBlock::hitsOffset, CacheBlock::nextOffset, CacheBlock::idOffset,
+                              CacheBlock::codeAddressOffset, CacheBlock::cachedRegisterOffset) &&
+              CacheBlock::cachedRegisterOffset.End() == CacheBlock::size && CacheBlock::size == 64);
+
 class ClassMethodCacheEntry : public RecordView {
  public:
-  static constexpr uint32_t classOperationNumberOffset = 0;
-  static constexpr uint32_t classNumberOffset = 2;
-  static constexpr uint32_t codeAddressOffset = 4;
-  static constexpr uint32_t cachedRegisterOffset = 8;
+  static constexpr RecordField<uint16_t> classOperationNumberOffset{0};
+  static constexpr RecordField<uint16_t> classNumberOffset{2};
+  static constexpr RecordField<uint32_t> codeAddressOffset{4};
+  static constexpr RecordField<uint32_t> cachedRegisterOffset{8};
   static constexpr uint32_t size = 12;
 
   using RecordView::RecordView;
@@ -95,6 +99,12 @@ class ClassMethodCacheEntry : public RecordView {
     SetWord(cachedRegisterOffset, cachedRegister);
   }
 };
+
+static_assert(RecordFieldsFit(ClassMethodCacheEntry::size, ClassMethodCacheEntry::classOperationNumberOffset,
+                              ClassMethodCacheEntry::classNumberOffset, ClassMethodCacheEntry::codeAddressOffset,
+                              ClassMethodCacheEntry::cachedRegisterOffset) &&
+              ClassMethodCacheEntry::cachedRegisterOffset.End() == ClassMethodCacheEntry::size &&
+              ClassMethodCacheEntry::size == 12);
 
 inline constexpr uint32_t kObjectMethodCacheSize = kObjectMethodCacheBlocks * CacheBlock::size;
 inline constexpr uint32_t kClassMethodCacheSize = kClassMethodCacheEntries * ClassMethodCacheEntry::size;

@@ -101,24 +101,28 @@ class MethodData : public RecordView {
   static constexpr uint32_t numMethodsMask = 0x7FFF;
   static constexpr uint32_t sizeOfHintDataMask = 0xFFFF;
   static constexpr uint32_t hintBitArrayOffset = 6;  // within the hint
+  // The header word; the hint (SizeOfHintData bytes) and the entries follow.
+  static constexpr RecordField<uint32_t> headerOffset{0};
 
   using RecordView::RecordView;
 
-  uint32_t Header() const { return Word(0); }
+  uint32_t Header() const { return Word(headerOffset); }
   bool TinyOperationNumbers() const { return (Header() & tinyOperationNumbersMask) != 0; }
   uint32_t NumMethods() const { return (Header() >> numMethodsPos) & numMethodsMask; }
   uint32_t SizeOfHintData() const { return Header() & sizeOfHintDataMask; }
-  Address Hint() const { return address_ + 4; }
-  Address Entries() const { return address_ + 4 + SizeOfHintData(); }
+  Address Hint() const { return address_ + headerOffset.End(); }
+  Address Entries() const { return Hint() + SizeOfHintData(); }
   Address Entry(uint32_t index) const { return Entries() + MethodEntry::size * index; }
   // Bytes from the header to the end of the last entry.
-  uint32_t StoredSize() const { return 4 + SizeOfHintData() + MethodEntry::size * NumMethods(); }
+  uint32_t StoredSize() const { return headerOffset.End() + SizeOfHintData() + MethodEntry::size * NumMethods(); }
 
   static constexpr uint32_t MakeHeader(bool tiny, uint32_t numMethods, uint32_t sizeOfHintData) {
     return (tiny ? tinyOperationNumbersMask : 0) | ((numMethods & numMethodsMask) << numMethodsPos) |
            (sizeOfHintData & sizeOfHintDataMask);
   }
 };
+
+static_assert(RecordFieldsFit(4, MethodData::headerOffset) && MethodData::headerOffset.End() == 4);
 
 // The entry for the number, or nil. A hint rejects numbers outside its range
 // and numbers whose bit is clear without reading any entry; a list of tiny

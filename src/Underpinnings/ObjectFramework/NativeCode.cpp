@@ -1,7 +1,12 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
+#include "Boot/PlatformSpecification.h"
+#include "Underpinnings/Debugging/CodeNames.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 
 namespace {
@@ -37,15 +42,28 @@ ArgumentWord NativeCodeTable::CallPaged(uint32_t index, ArgumentWord receiver, c
   return PagedSystemRoutine(index)(receiver, arguments, cachedRegister);
 }
 
-void NativeCodeTable::RegisterSystemRoutine(CodeWord code, NativeRoutine routine) {
-  uint32_t index = code & ~kSystemCodeBit;
-  if (!IsSystemCode(code) || index >= kSystemRoutineCapacity) return;
-  AdvanceDispatchEpoch();
-  NativeRoutine entry = routine != nullptr ? routine : &RunFallback;
-  if (index < kDirectSystemRoutines) {
-    systemRoutines_[index] = entry;
-    return;
+namespace {
+
+// A refused entry is reported as a failed check of the simulator build,
+// naming the routines (the held one, when there is one, first); both builds
+// keep the table as it was.
+void ReportRefusedRoutine(CodeWord code, NativeRoutine held, NativeRoutine refused) {
+  if constexpr (kSimulatorBuild) {
+    char word[16];
+    std::snprintf(word, sizeof word, "0x%08X", code);
+    std::string text = std::string("system routine code word ") + word + " of ";
+    if (held != nullptr)
+      text += NameOfCode(held) + " is taken again by " + NameOfCode(refused);
+    else
+      text += NameOfCode(refused) + " is out of range";
+    ReportFailedCheck(__FILE__, __LINE__, text.c_str());
   }
+}
+
+}  // namespace
+
+NativeRoutine* NativeCodeTable::SystemEntry(uint32_t index) {
+  if (index < kDirectSystemRoutines) return &systemRoutines_[index];
   static std::array<std::unique_ptr<NativeRoutine[]>, kPageCount> pages;
   gSystemRoutinePages = &pages;
   std::unique_ptr<NativeRoutine[]>& page = pages[index >> kSystemRoutinePageBits];
@@ -53,7 +71,27 @@ void NativeCodeTable::RegisterSystemRoutine(CodeWord code, NativeRoutine routine
     page = std::make_unique<NativeRoutine[]>(kPageSize);
     for (uint32_t i = 0; i < kPageSize; ++i) page[i] = &RunFallback;
   }
-  page[index & (kPageSize - 1)] = entry;
+  return &page[index & (kPageSize - 1)];
+}
+
+bool NativeCodeTable::RegisterSystemRoutine(CodeWord code, NativeRoutine routine) {
+  uint32_t index = code & ~kSystemCodeBit;
+  if (!IsSystemCode(code) || index >= kSystemRoutineCapacity) {
+    ReportRefusedRoutine(code, nullptr, routine);
+    return false;
+  }
+  NativeRoutine entry = routine != nullptr ? routine : &RunFallback;
+  NativeRoutine held = Routine(code);
+  // The same routine entered again (every restart enters the whole table)
+  // changes nothing; another one would silently take the word from it.
+  if (held == entry) return true;
+  if (held != &RunFallback && entry != &RunFallback) {
+    ReportRefusedRoutine(code, held, routine);
+    return false;
+  }
+  AdvanceDispatchEpoch();
+  *SystemEntry(index) = entry;
+  return true;
 }
 
 CodeWord NativeCodeTable::AllocatePackageCodeRange(uint32_t count) {

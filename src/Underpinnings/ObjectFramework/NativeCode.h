@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 
@@ -36,6 +37,18 @@ inline constexpr uint32_t kMaxCallArguments = 10;
 struct ArgumentWords {
   ArgumentWord words[kMaxCallArguments] = {};
 };
+
+// Host pointers in argument words: the pointer (to a record or a function)
+// that a word carries, and the word that carries a pointer.
+template <class Pointer>
+  requires std::is_pointer_v<Pointer>
+Pointer HostPointer(ArgumentWord word) {
+  return reinterpret_cast<Pointer>(word);
+}
+template <class T>
+ArgumentWord HostWord(T* pointer) {
+  return reinterpret_cast<ArgumentWord>(pointer);
+}
 
 // The argument record of every call without arguments: one record in the
 // program's constant data, so that such a call builds and clears none.
@@ -64,8 +77,11 @@ constexpr CodeWord SystemCode(uint32_t index) { return kSystemCodeBit | index; }
 class NativeCodeTable {
  public:
   // Enters the routine of a system code word (bit 28 set; any index of its
-  // 28 low bits).
-  static void RegisterSystemRoutine(CodeWord code, NativeRoutine routine);
+  // 28 low bits). A null routine clears the entry. Entering the routine the
+  // word holds already changes nothing; a word out of range, or one that
+  // holds another routine, is refused (a failed check of the simulator build
+  // names both routines): false, and the table stays as it was.
+  static bool RegisterSystemRoutine(CodeWord code, NativeRoutine routine);
   // Reserves `count` package code words and answers the first; the package
   // then enters its routines. 0 when the table has no more room.
   static CodeWord AllocatePackageCodeRange(uint32_t count);
@@ -119,6 +135,8 @@ class NativeCodeTable {
   }
   // An index of 4096 or more (bits 28 and up are clear).
   static NativeRoutine PagedSystemRoutine(uint32_t index);
+  // Where the routine of an index is kept; makes its page when there is none.
+  static NativeRoutine* SystemEntry(uint32_t index);
   static ArgumentWord CallPaged(uint32_t index, ArgumentWord receiver, const ArgumentWords& arguments,
                                 uint32_t cachedRegister);
 

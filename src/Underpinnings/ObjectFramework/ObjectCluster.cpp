@@ -433,7 +433,6 @@ uint32_t ObjectCluster_EachCluster(ClassNumber classNumber, ClusterObjectFunctio
 namespace {
 
 using namespace native_routine_table;
-void* Pass(ArgumentWord word) { return reinterpret_cast<void*>(word); }
 
 using namespace SystemRoutineCode;
 
@@ -455,7 +454,8 @@ const Routine kRoutines[] = {
      [](ArgumentWord c, A a, uint32_t) -> ArgumentWord { return ObjectCluster_SharedObjectCRC(Ref(c), Ref(a.words[0])); }},
     {ObjectClusterCode(4),
      [](ArgumentWord c, A a, uint32_t) -> ArgumentWord {
-       return ObjectCluster_EachClass(Ref(c), reinterpret_cast<ClassFunction>(a.words[0]), Pass(a.words[1]));
+       return ObjectCluster_EachClass(Ref(c), reinterpret_cast<ClassFunction>(a.words[0]),
+                                      HostPointer<void*>(a.words[1]));
      }},
     {ObjectClusterCode(5), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},  // EachNonScriptClass
     {ObjectClusterCode(6),
@@ -531,7 +531,7 @@ const Routine kRoutines[] = {
     {kObjectCluster_EachCluster,
      [](ArgumentWord k, A a, uint32_t) -> ArgumentWord {
        return ObjectCluster_EachCluster(ClassNumber(W(k)), reinterpret_cast<ClusterObjectFunction>(a.words[0]),
-                                        Pass(a.words[1]));
+                                        HostPointer<void*>(a.words[1]));
      }},
 };
 

@@ -26,17 +26,37 @@
 
 class PersistentClusterFields {
  public:
-  static constexpr uint32_t shadowRosterOffset = ObjectClusterFields::size;
-  static constexpr uint32_t committedTableOffset = shadowRosterOffset + 4;
-  static constexpr uint32_t pristineTableOffset = shadowRosterOffset + 8;
-  static constexpr uint32_t pristineNameDictionaryOffset = shadowRosterOffset + 12;
-  static constexpr uint32_t pristineSharedObjectsOffset = shadowRosterOffset + 16;
-  static constexpr uint32_t needReinitializeCallsListOffset = shadowRosterOffset + 20;
-  static constexpr uint32_t needCommitCallsListOffset = shadowRosterOffset + 24;
-  static constexpr uint32_t commitCountOffset = shadowRosterOffset + 28;
+  static constexpr RecordField<Address> shadowRosterOffset{ObjectClusterFields::size};
+  static constexpr RecordField<uint32_t> committedTableOffset{shadowRosterOffset + 4};
+  static constexpr RecordField<uint32_t> pristineTableOffset{shadowRosterOffset + 8};
+  static constexpr RecordField<uint32_t> pristineNameDictionaryOffset{shadowRosterOffset + 12};
+  static constexpr RecordField<uint32_t> pristineSharedObjectsOffset{shadowRosterOffset + 16};
+  static constexpr RecordField<uint32_t> needReinitializeCallsListOffset{shadowRosterOffset + 20};
+  static constexpr RecordField<uint32_t> needCommitCallsListOffset{shadowRosterOffset + 24};
+  static constexpr RecordField<uint32_t> commitCountOffset{shadowRosterOffset + 28};
   static constexpr uint32_t size = shadowRosterOffset + 32;
   static constexpr uint32_t fieldCount = 8;
 };
+
+// The whole record: the block cluster's words (the flags byte and three 0
+// bytes first), the object cluster's six, then the persistent cluster's.
+static_assert(
+    RecordFieldsFit(PersistentClusterFields::size, RecordField<uint32_t>{BlockClusterFields::flagsOffset},
+                    RecordField<Address>{BlockClusterFields::sourceRosterOffset},
+                    RecordField<uint32_t>{BlockClusterFields::firstPageIndexOffset},
+                    RecordField<uint32_t>{BlockClusterFields::lastPageIndexOffset},
+                    RecordField<uint32_t>{BlockClusterFields::firstUncrowdedPageIndexOffset},
+                    RecordField<uint32_t, ObjectClusterFields::fieldCount>{ObjectClusterFields::nameDictionaryOffset},
+                    PersistentClusterFields::shadowRosterOffset, PersistentClusterFields::committedTableOffset,
+                    PersistentClusterFields::pristineTableOffset, PersistentClusterFields::pristineNameDictionaryOffset,
+                    PersistentClusterFields::pristineSharedObjectsOffset,
+                    PersistentClusterFields::needReinitializeCallsListOffset,
+                    PersistentClusterFields::needCommitCallsListOffset, PersistentClusterFields::commitCountOffset) &&
+    BlockClusterFields::size == BlockClusterFields::firstUncrowdedPageIndexOffset + 4 &&
+    ObjectClusterFields::size == BlockClusterFields::size + 4 * ObjectClusterFields::fieldCount &&
+    PersistentClusterFields::commitCountOffset.End() == PersistentClusterFields::size &&
+    PersistentClusterFields::shadowRosterOffset == 44 &&
+    PersistentClusterFields::size == ObjectClusterFields::size + 4 * PersistentClusterFields::fieldCount);
 
 // The block cluster's and the object cluster's words of any cluster record,
 // by address. Reference words are read as stored: a volume image's own

@@ -264,7 +264,6 @@ void InternalFillSpaceWithDebugPattern(Address address, uint32_t length) {
 namespace {
 
 using namespace native_routine_table;
-const char* Text(ArgumentWord word) { return reinterpret_cast<const char*>(word); }
 
 using namespace SystemRoutineCode;
 
@@ -303,17 +302,18 @@ const Routine kRoutines[] = {
      }},
     {kObject_ValidateBad,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
-       Object_ValidateBad(Ref(self), Text(a.words[0]));
+       Object_ValidateBad(Ref(self), HostPointer<const char*>(a.words[0]));
        return 0;
      }},
     {kObject_ValidateBadObject,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
-       Object_ValidateBadObject(Ref(self), Text(a.words[0]), Ref(a.words[1]));
+       Object_ValidateBadObject(Ref(self), HostPointer<const char*>(a.words[0]), Ref(a.words[1]));
        return 0;
      }},
     {kObject_ValidateImplements,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
-       Object_ValidateImplements(Ref(self), Text(a.words[0]), Ref(a.words[1]), ClassNumber(uint32_t(a.words[2])));
+       Object_ValidateImplements(Ref(self), HostPointer<const char*>(a.words[0]), Ref(a.words[1]),
+                                 ClassNumber(uint32_t(a.words[2])));
        return 0;
      }},
     {kObject_ValidateHaveSameElements,
@@ -323,7 +323,8 @@ const Routine kRoutines[] = {
      }},
     {kObject_ValidateReservedFlags,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
-       Object_ValidateReservedFlags(Ref(self), Text(a.words[0]), uint32_t(a.words[1]), uint32_t(a.words[2]));
+       Object_ValidateReservedFlags(Ref(self), HostPointer<const char*>(a.words[0]), uint32_t(a.words[1]),
+                                    uint32_t(a.words[2]));
        return 0;
      }},
     {kObject_SetClassNumber,

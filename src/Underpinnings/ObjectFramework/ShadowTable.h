@@ -40,22 +40,31 @@ inline constexpr OperationNumber kClearShadowTableEntryOperation{0x1246};
 
 class ShadowTableEntry : public RecordView {
  public:
+  static constexpr RecordField<uint32_t> newGenerationOffset{0};
+  static constexpr RecordField<uint32_t> oldGenerationOffset{4};
   static constexpr uint32_t size = 8;
   using RecordView::RecordView;
-  RAMReference NewGeneration() const { return RAMReference(Word(0)); }
-  RAMReference OldGeneration() const { return RAMReference(Word(4)); }
-  void SetNewGeneration(RAMReference r) const { SetWord(0, r.Value()); }
-  void SetOldGeneration(RAMReference r) const { SetWord(4, r.Value()); }
+  RAMReference NewGeneration() const { return RAMReference(Word(newGenerationOffset)); }
+  RAMReference OldGeneration() const { return RAMReference(Word(oldGenerationOffset)); }
+  void SetNewGeneration(RAMReference r) const { SetWord(newGenerationOffset, r.Value()); }
+  void SetOldGeneration(RAMReference r) const { SetWord(oldGenerationOffset, r.Value()); }
 };
 
+static_assert(RecordFieldsFit(ShadowTableEntry::size, ShadowTableEntry::newGenerationOffset,
+                              ShadowTableEntry::oldGenerationOffset) &&
+              ShadowTableEntry::oldGenerationOffset.End() == ShadowTableEntry::size);
+
 struct ShadowTableFields {
-  static constexpr uint32_t firstFreeEntryOffset = 0;
-  static constexpr uint32_t numEntriesOffset = 4;
+  static constexpr RecordField<uint32_t> firstFreeEntryOffset{0};
+  static constexpr RecordField<uint32_t> numEntriesOffset{4};
   static constexpr uint32_t size = 8;
   // Entries are added in steps of this many beyond the step, and a
   // compaction gives room back when this many or more are unused.
   static constexpr uint32_t kGrowth = 16;
 };
+static_assert(RecordFieldsFit(ShadowTableFields::size, ShadowTableFields::firstFreeEntryOffset,
+                              ShadowTableFields::numEntriesOffset) &&
+              ShadowTableFields::numEntriesOffset.End() == ShadowTableFields::size);
 
 // The walk position handed to entry functions. While open is 1,
 // currentEntry is valid; whatever may move the table's block closes it, and

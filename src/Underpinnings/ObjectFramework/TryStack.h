@@ -31,15 +31,15 @@ inline constexpr uint32_t kRunSoonDisabledTryFlag = 1u << 1;
 
 class TryFrame : public RecordView {
  public:
-  static constexpr uint32_t matchOffset = 0;
-  static constexpr uint32_t flagsOffset = 4;
-  static constexpr uint32_t actorStateOffset = 8;
-  static constexpr uint32_t registersOffset = 36;
-  static constexpr uint32_t spOffset = registersOffset + 9 * 4;
-  static constexpr uint32_t gpOffset = spOffset + 4;
-  static constexpr uint32_t pcOffset = gpOffset + 4;
-  static constexpr uint32_t raOffset = pcOffset + 4;
-  static constexpr uint32_t size = raOffset + 4;
+  static constexpr RecordField<uint32_t> matchOffset{0};
+  static constexpr RecordField<uint32_t> flagsOffset{4};
+  static constexpr RecordField<uint32_t, 7> actorStateOffset{8};
+  static constexpr RecordField<uint32_t, 9> registersOffset{36};  // s0-s8
+  static constexpr RecordField<uint32_t> spOffset{registersOffset.End()};
+  static constexpr RecordField<uint32_t> gpOffset{spOffset.End()};
+  static constexpr RecordField<uint32_t> pcOffset{gpOffset.End()};
+  static constexpr RecordField<uint32_t> raOffset{pcOffset.End()};
+  static constexpr uint32_t size = raOffset.End();
 
   using RecordView::RecordView;
 
@@ -57,6 +57,10 @@ class TryFrame : public RecordView {
   void Fill(uint32_t match, uint32_t flags, uint32_t sp, uint32_t token) const;
 };
 
+static_assert(RecordFieldsFit(TryFrame::size, TryFrame::matchOffset, TryFrame::flagsOffset, TryFrame::actorStateOffset,
+                              TryFrame::registersOffset, TryFrame::spOffset, TryFrame::gpOffset, TryFrame::pcOffset,
+                              TryFrame::raOffset) &&
+              TryFrame::actorStateOffset.End() == TryFrame::registersOffset && TryFrame::spOffset == 72);
 static_assert(TryFrame::size == 88 && TryFrame::size * kTryStackFrames == 1760);
 
 // Makes the stack the running one, empty: its first frame, its end, and the

@@ -206,22 +206,21 @@ template <typename Record>
 Record& Out(ArgumentWord word) {
   return *reinterpret_cast<Record*>(word);
 }
-CodeAddressFunction Function(ArgumentWord word) { return reinterpret_cast<CodeAddressFunction>(word); }
-void* Pass(ArgumentWord word) { return reinterpret_cast<void*>(word); }
 
 using namespace SystemRoutineCode;
 
 const Routine kRoutines[] = {
     {UnlinkedClassCode(0),
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
-       return UnlinkedClassWithMethods_EachCodeAddressInClass(Ref(self), Function(a.words[0]), Pass(a.words[1]),
-                                                              a.words[2] != 0, a.words[3] != 0);
+       return UnlinkedClassWithMethods_EachCodeAddressInClass(Ref(self), HostPointer<CodeAddressFunction>(a.words[0]),
+                                                              HostPointer<void*>(a.words[1]), a.words[2] != 0,
+                                                              a.words[3] != 0);
      }},
     {UnlinkedClassCode(1),
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
-       return UnlinkedClassWithMethods_EachCodeAddressInMethodList(Ref(self), uint32_t(a.words[0]),
-                                                                   Function(a.words[1]), Pass(a.words[2]),
-                                                                   a.words[3] != 0, a.words[4] != 0);
+       return UnlinkedClassWithMethods_EachCodeAddressInMethodList(
+           Ref(self), uint32_t(a.words[0]), HostPointer<CodeAddressFunction>(a.words[1]),
+           HostPointer<void*>(a.words[2]), a.words[3] != 0, a.words[4] != 0);
      }},
     {UnlinkedClassCode(2), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},  // ExtractIntrinsicAddress
     {UnlinkedClassCode(3),
@@ -256,8 +255,9 @@ const Routine kRoutines[] = {
      }},
     {UnlinkedClassCode(10),
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
-       return UnlinkedClassWithInstances_EachCodeAddressInClass(Ref(self), Function(a.words[0]), Pass(a.words[1]),
-                                                                a.words[2] != 0, a.words[3] != 0);
+       return UnlinkedClassWithInstances_EachCodeAddressInClass(Ref(self), HostPointer<CodeAddressFunction>(a.words[0]),
+                                                                HostPointer<void*>(a.words[1]), a.words[2] != 0,
+                                                                a.words[3] != 0);
      }},
     {UnlinkedClassCode(11),
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {

@@ -218,14 +218,14 @@ void DeleteRoster(VolumeRoster roster) {
 // ---- Building a ROM roster's maps ------------------------------------------------------------
 
 void ROMVolumeRoster::ForeignIDMap::Adopt(Address entries, uint32_t nEntries) const {
-  Board::Store32(address_, entries.IsNil() ? 0 : nEntries);
-  Board::Store32(address_ + 4, entries.Value());
+  SetWord(nEntriesOffset, entries.IsNil() ? 0 : nEntries);
+  SetAddressAt(entriesOffset, entries);
 }
 
 void ROMVolumeRoster::ForeignIDMap::Free() const {
   Native::Delete(Entries());
-  Board::Store32(address_, 0);
-  Board::Store32(address_ + 4, 0);
+  SetWord(nEntriesOffset, 0);
+  SetWord(entriesOffset, 0);
 }
 
 bool ROMVolumeRoster::ForeignIDMap::GetEntry(uint32_t index, uint32_t& target, uint32_t& scaledLimit) const {

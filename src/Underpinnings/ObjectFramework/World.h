@@ -77,15 +77,15 @@ struct VolumeBounds {
 
 class VolumeRoster : public RecordView {
  public:
-  static constexpr uint32_t nextRosterOffset = 0;
-  static constexpr uint32_t heapOffset = 4;
-  static constexpr uint32_t rosterKindOffset = 8;
-  static constexpr uint32_t volumeBaseOffset = 12;
-  static constexpr uint32_t volumeEndOffset = 16;
-  static constexpr uint32_t heapBeginOffset = 20;
-  static constexpr uint32_t heapEndOffset = 24;
-  static constexpr uint32_t containerOffset = 28;
-  static constexpr uint32_t volumeClusterOffset = 32;
+  static constexpr RecordField<uint32_t> nextRosterOffset{0};
+  static constexpr RecordField<uint32_t> heapOffset{4};
+  static constexpr RecordField<uint8_t> rosterKindOffset{8};
+  static constexpr RecordField<uint32_t> volumeBaseOffset{12};
+  static constexpr RecordField<uint32_t> volumeEndOffset{16};
+  static constexpr RecordField<uint32_t> heapBeginOffset{20};
+  static constexpr RecordField<uint32_t> heapEndOffset{24};
+  static constexpr RecordField<uint32_t> containerOffset{28};
+  static constexpr RecordField<uint32_t> volumeClusterOffset{32};
   static constexpr uint32_t size = 36;
 
   using RecordView::RecordView;
@@ -118,10 +118,16 @@ class VolumeRoster : public RecordView {
   void InitCommon(RosterKind kind, const VolumeBounds& bounds) const;
 };
 
+static_assert(RecordFieldsFit(VolumeRoster::size, VolumeRoster::nextRosterOffset, VolumeRoster::heapOffset,
+                              VolumeRoster::rosterKindOffset, VolumeRoster::volumeBaseOffset,
+                              VolumeRoster::volumeEndOffset, VolumeRoster::heapBeginOffset, VolumeRoster::heapEndOffset,
+                              VolumeRoster::containerOffset, VolumeRoster::volumeClusterOffset) &&
+              VolumeRoster::volumeClusterOffset.End() == VolumeRoster::size && VolumeRoster::size == 36);
+
 class RAMVolumeRoster : public VolumeRoster {
  public:
-  static constexpr uint32_t importedComponentsOffset = 36;
-  static constexpr uint32_t nextRAMRosterOffset = 156;
+  static constexpr RecordField<uint32_t, 30> importedComponentsOffset{36};
+  static constexpr RecordField<uint32_t> nextRAMRosterOffset{156};
   static constexpr uint32_t size = 160;
 
   using VolumeRoster::VolumeRoster;
@@ -147,19 +153,24 @@ class RAMVolumeRoster : public VolumeRoster {
                                   uint32_t index, uint32_t firstComponent, const uint8_t* packageName) const;
 };
 
+static_assert(RecordFieldsFit(RAMVolumeRoster::size, RecordField<uint32_t, VolumeRoster::size / 4>{0},
+                              RAMVolumeRoster::importedComponentsOffset, RAMVolumeRoster::nextRAMRosterOffset) &&
+              RAMVolumeRoster::importedComponentsOffset == VolumeRoster::size &&
+              RAMVolumeRoster::nextRAMRosterOffset.End() == RAMVolumeRoster::size && RAMVolumeRoster::size == 160);
+
 class ROMVolumeRoster : public VolumeRoster {
  public:
-  static constexpr uint32_t nextROMRosterOffset = 36;
-  static constexpr uint32_t pageIndirectionArrayOffset = 40;
-  static constexpr uint32_t nPageIndirectionsOffset = 44;
-  static constexpr uint32_t foreignReferenceMapOffset = 48;
-  static constexpr uint32_t minClassIDOffset = 56;
-  static constexpr uint32_t classIDMapOffset = 60;
-  static constexpr uint32_t simpleIDMapsOffset = 64;
+  static constexpr RecordField<uint32_t> nextROMRosterOffset{36};
+  static constexpr RecordField<Address> pageIndirectionArrayOffset{40};
+  static constexpr RecordField<uint32_t> nPageIndirectionsOffset{44};
+  static constexpr RecordField<uint32_t, 2> foreignReferenceMapOffset{48};
+  static constexpr RecordField<uint32_t> minClassIDOffset{56};
+  static constexpr RecordField<uint32_t> classIDMapOffset{60};
+  static constexpr RecordField<uint32_t, 12> simpleIDMapsOffset{64};
   static constexpr uint32_t simpleIDMapSize = 16;
-  static constexpr uint32_t domesticComponentsOptimizedOffset = 112;
-  static constexpr uint32_t inverseDomesticClassMapOffset = 120;
-  static constexpr uint32_t inverseForeignMapOffset = 148;
+  static constexpr RecordField<uint8_t, 8> domesticComponentsOptimizedOffset{112};
+  static constexpr RecordField<uint32_t, 7> inverseDomesticClassMapOffset{120};
+  static constexpr RecordField<uint32_t, 36> inverseForeignMapOffset{148};
   static constexpr uint32_t size = 292;
 
   // Foreign components come in blocks of 4,096 per map entry.
@@ -171,10 +182,13 @@ class ROMVolumeRoster : public VolumeRoster {
   // names the map's two words inside the roster.
   class ForeignIDMap : public RecordView {
    public:
+    static constexpr RecordField<uint32_t> nEntriesOffset{0};
+    static constexpr RecordField<Address> entriesOffset{4};
+    static constexpr uint32_t size = 8;
     static constexpr uint32_t entrySize = 8;  // {target, scaledLimit}
     using RecordView::RecordView;
-    uint32_t NEntries() const { return Board::Load32(address_); }
-    Address Entries() const { return Address(Board::Load32(address_ + 4)); }
+    uint32_t NEntries() const { return Word(nEntriesOffset); }
+    Address Entries() const { return AddressAt(entriesOffset); }
     // The entry's {target, scaledLimit}; false past the entries.
     bool GetEntry(uint32_t index, uint32_t& target, uint32_t& scaledLimit) const;
     // Whether the entries of a clique of `nIDsReserved` IDs from
@@ -270,6 +284,20 @@ class ROMVolumeRoster : public VolumeRoster {
   }
   Address ClassIDMap() const { return Word(classIDMapOffset); }
 };
+
+static_assert(RecordFieldsFit(ROMVolumeRoster::size, RecordField<uint32_t, VolumeRoster::size / 4>{0},
+                              ROMVolumeRoster::nextROMRosterOffset, ROMVolumeRoster::pageIndirectionArrayOffset,
+                              ROMVolumeRoster::nPageIndirectionsOffset, ROMVolumeRoster::foreignReferenceMapOffset,
+                              ROMVolumeRoster::minClassIDOffset, ROMVolumeRoster::classIDMapOffset,
+                              ROMVolumeRoster::simpleIDMapsOffset, ROMVolumeRoster::domesticComponentsOptimizedOffset,
+                              ROMVolumeRoster::inverseDomesticClassMapOffset,
+                              ROMVolumeRoster::inverseForeignMapOffset) &&
+              ROMVolumeRoster::nextROMRosterOffset == VolumeRoster::size &&
+              ROMVolumeRoster::simpleIDMapsOffset.width == 3 * ROMVolumeRoster::simpleIDMapSize &&
+              RecordFieldsFit(ROMVolumeRoster::ForeignIDMap::size, ROMVolumeRoster::ForeignIDMap::nEntriesOffset,
+                              ROMVolumeRoster::ForeignIDMap::entriesOffset) &&
+              ROMVolumeRoster::ForeignIDMap::size == ROMVolumeRoster::foreignReferenceMapOffset.width &&
+              ROMVolumeRoster::inverseForeignMapOffset.End() == ROMVolumeRoster::size && ROMVolumeRoster::size == 292);
 
 // Deletes a roster of either kind; nil is ignored.
 void DeleteRoster(VolumeRoster roster);

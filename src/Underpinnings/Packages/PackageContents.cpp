@@ -221,7 +221,6 @@ const PackageContentsInitParameters* InitParameters(ArgumentWord word) {
   if (IsNoInitParameters(word)) return nullptr;
   return reinterpret_cast<const PackageContentsInitParameters*>(word);
 }
-uint32_t* Out(ArgumentWord word) { return reinterpret_cast<uint32_t*>(word); }
 
 const Routine kRoutines[] = {
     {PackageContentsCode(kPackageContentsAddInstallEntrySlot),
@@ -233,7 +232,8 @@ const Routine kRoutines[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PackageContents_InstallEntryCount(Ref(s)); }},
     {PackageContentsCode(kPackageContentsInstallEntryAtSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       PackageContents_InstallEntryAt(Ref(s), W(a.words[0]), Out(a.words[1]), Out(a.words[2]));
+       PackageContents_InstallEntryAt(Ref(s), W(a.words[0]), HostPointer<uint32_t*>(a.words[1]),
+                                      HostPointer<uint32_t*>(a.words[2]));
        return 0;
      }},
     {PackageContentsCode(kPackageContentsRemoveInstallEntryAtSlot),

@@ -17,7 +17,6 @@
 
 namespace {
 
-using hash_table_detail::Host;
 
 bool IsPrivate(const uint8_t* name) { return name != nullptr && name[0] > 0 && name[1] == kPrivateCliquePrefix; }
 
@@ -40,7 +39,7 @@ uint32_t VisitExport(uint8_t kind, const uint8_t* name, uint32_t, HashEntryAcces
 bool WalkExports(RAMReference table, ExportWalk& walk) {
   walk.rom = FindROMVolumeRosterByAddress(Locator::Of(table).BlockPointer());
   return TAVEL_OBJECT_METHOD(table.Value(), kEachCliqueEntryOperation,
-                             Arguments(0u, 0u, reinterpret_cast<ArgumentWord>(&VisitExport), Host(&walk))) != 0;
+                             Arguments(0u, 0u, reinterpret_cast<ArgumentWord>(&VisitExport), HostWord(&walk))) != 0;
 }
 
 }  // namespace
@@ -48,12 +47,12 @@ bool WalkExports(RAMReference table, ExportWalk& walk) {
 void PackageExportTable_Init(RAMReference self) {
   NewHashTableParameters parameters{kPackageExportEntrySize, kPackageExportLgCount, kPackageExportMinPercentFull,
                                     kPackageExportMaxPercentFull};
-  InheritedObjectMethod(kPackageExportTableClass, self.Value(), kInitOperation, Arguments(Host(&parameters)));
+  InheritedObjectMethod(kPackageExportTableClass, self.Value(), kInitOperation, Arguments(HostWord(&parameters)));
 }
 
 void PackageExportTable_CreateHashEntriesList(RAMReference self) {
   NewDataListParameters parameters{0, kPackageExportEntriesStride};
-  RAMReference entries = Object_NewNear(kPackageExportHashEntriesClass, self, Host(&parameters));
+  RAMReference entries = Object_NewNear(kPackageExportHashEntriesClass, self, HostWord(&parameters));
   WriteReferenceField(self, kHashEntriesOffset, entries);
 }
 
@@ -104,7 +103,7 @@ const Routine kRoutines[] = {
     {PackageExportTableCode(kPackageExportTableEachExportSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return PackageExportTable_EachExport(Ref(s), reinterpret_cast<PackageExportFunction>(a.words[0]),
-                                            P<void>(a.words[1]));
+                                            HostPointer<void*>(a.words[1]));
      }},
 };
 

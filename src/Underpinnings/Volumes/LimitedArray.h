@@ -12,11 +12,19 @@
 
 class LimitedArray : public RecordView {
  public:
+  static constexpr RecordField<uint32_t> countOffset{0};
+  // Field i (1 <= i <= count) is the word at 4·i.
+  static constexpr RecordField<uint32_t> firstFieldOffset{4};
+
   using RecordView::RecordView;
 
-  uint32_t Count() const { return Word(0); }
-  void SetCount(uint32_t count) const { SetWord(0, count); }
+  uint32_t Count() const { return Word(countOffset); }
+  void SetCount(uint32_t count) const { SetWord(countOffset, count); }
   uint32_t WordAt(uint32_t index) const { return Word(4 * index); }
   void SetWordAt(uint32_t index, uint32_t value) const { SetWord(4 * index, value); }
   Address WordAddress(uint32_t index) const { return address_ + 4 * index; }
 };
+
+static_assert(RecordFieldsFit(LimitedArray::firstFieldOffset.End(), LimitedArray::countOffset,
+                              LimitedArray::firstFieldOffset) &&
+              LimitedArray::firstFieldOffset == 4 * 1);

@@ -6,7 +6,6 @@
 
 namespace {
 
-using hash_table_detail::Host;
 
 uint32_t Table() { return mainDynamicInterchangeTable.Value(); }
 
@@ -16,22 +15,25 @@ DynamicInterchangeState MainFindExport(uint8_t kind, const uint8_t* cliqueName, 
                                        uint32_t& component) {
   quantity = component = 0;
   if (mainDynamicInterchangeTable.IsNil()) return dsNone;
-  return DynamicInterchangeState(TAVEL_OBJECT_METHOD(
-      Table(), kFindExportOperation, Arguments(uint32_t(kind), Host(cliqueName), Host(&quantity), Host(&component))));
+  return DynamicInterchangeState(
+      TAVEL_OBJECT_METHOD(Table(), kFindExportOperation,
+                          Arguments(uint32_t(kind), HostWord(cliqueName), HostWord(&quantity), HostWord(&component))));
 }
 
 bool MainAddExport(uint8_t kind, const uint8_t* cliqueName, uint32_t quantity, uint32_t component,
                    DynamicInterchangeState state) {
   if (mainDynamicInterchangeTable.IsNil()) return false;
   return TAVEL_OBJECT_METHOD(Table(), kAddExportOperation,
-                             Arguments(uint32_t(kind), Host(cliqueName), quantity, component, uint32_t(state))) != 0;
+                             Arguments(uint32_t(kind), HostWord(cliqueName), quantity, component, uint32_t(state))) !=
+         0;
 }
 
 bool MainDeleteExport(uint8_t kind, const uint8_t* cliqueName, uint32_t quantity, uint32_t component,
                       DynamicInterchangeState state) {
   if (mainDynamicInterchangeTable.IsNil()) return false;
   return TAVEL_OBJECT_METHOD(Table(), kDeleteExportOperation,
-                             Arguments(uint32_t(kind), Host(cliqueName), quantity, component, uint32_t(state))) != 0;
+                             Arguments(uint32_t(kind), HostWord(cliqueName), quantity, component, uint32_t(state))) !=
+         0;
 }
 
 bool MainReplaceExport(uint8_t kind, const uint8_t* cliqueName, uint32_t oldQuantity, uint32_t oldComponent,
@@ -39,25 +41,26 @@ bool MainReplaceExport(uint8_t kind, const uint8_t* cliqueName, uint32_t oldQuan
                        DynamicInterchangeState newState) {
   if (mainDynamicInterchangeTable.IsNil()) return false;
   return TAVEL_OBJECT_METHOD(Table(), kReplaceExportOperation,
-                             Arguments(uint32_t(kind), Host(cliqueName), oldQuantity, oldComponent,
+                             Arguments(uint32_t(kind), HostWord(cliqueName), oldQuantity, oldComponent,
                                        uint32_t(oldState), newQuantity, newComponent, uint32_t(newState))) != 0;
 }
 
 void MainAddImport(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uint32_t quantity, uint32_t component) {
   if (mainDynamicInterchangeTable.IsNil()) return;
   TAVEL_OBJECT_METHOD(Table(), kAddImportOperation,
-                      Arguments(uint32_t(kind), Host(cliqueName), index, quantity, component));
+                      Arguments(uint32_t(kind), HostWord(cliqueName), index, quantity, component));
 }
 
 bool MainFindImport(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uint32_t quantity, uint32_t& component) {
   component = 0;
   if (mainDynamicInterchangeTable.IsNil()) return false;
   return TAVEL_OBJECT_METHOD(Table(), kFindImportOperation,
-                             Arguments(uint32_t(kind), Host(cliqueName), index, quantity, Host(&component))) != 0;
+                             Arguments(uint32_t(kind), HostWord(cliqueName), index, quantity, HostWord(&component))) !=
+         0;
 }
 
 uint32_t MainFindImaginary(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uint32_t quantity) {
   if (mainDynamicInterchangeTable.IsNil()) return 0;
   return uint32_t(TAVEL_OBJECT_METHOD(Table(), kFindImaginaryOperation,
-                                      Arguments(uint32_t(kind), Host(cliqueName), index, quantity)));
+                                      Arguments(uint32_t(kind), HostWord(cliqueName), index, quantity)));
 }

@@ -68,7 +68,6 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t mainROMClassCountStandIn = 0;
 
 namespace {
 
-using hash_table_detail::Host;
 
 RAMReference TableOf(RAMReference volumeCluster) { return StorageVolumeClusterFields(volumeCluster).AbbreviatedClassHashTable(); }
 
@@ -76,7 +75,7 @@ RAMReference TableOf(RAMReference volumeCluster) { return StorageVolumeClusterFi
 RAMReference FindEntry(RAMReference table, ClassNumber classNumber) {
   uint8_t key[4], entry[8] = {};
   StoreEntryWord(key, classNumber.Value());
-  ObjectMethod(table.Value(), kFindMatchingHashEntryOperation, Arguments(Host(key), Host(entry)));
+  ObjectMethod(table.Value(), kFindMatchingHashEntryOperation, Arguments(HostWord(key), HostWord(entry)));
   return LoadEntryWord(entry) == classNumber.Value() ? RAMReference(LoadEntryWord(entry + 4)) : nilObject;
 }
 
@@ -96,7 +95,7 @@ Address SystemListSlot(ClassNumber classNumber) {
 RAMReference NewAbbreviatedClassTable(RAMReference volumeCluster) {
   NewHashTableParameters hash{8, 0, 0, 0};
   NewClassNumberKeyObjectValueHashTableParameters parameters{0, &hash};
-  return Object_NewNear(kClassNumberKeyObjectValueHashTableClass, volumeCluster, Host(&parameters));
+  return Object_NewNear(kClassNumberKeyObjectValueHashTableClass, volumeCluster, HostWord(&parameters));
 }
 
 }  // namespace
@@ -151,7 +150,7 @@ void StorageVolumeCluster_StoreAbbreviatedClassOnVolume(RAMReference volumeClust
   uint8_t entry[8];
   StoreEntryWord(entry, classNumber.Value());
   StoreEntryWord(entry + 4, copy.Value());
-  ObjectMethod(table.Value(), kAddHashEntryOperation, Arguments(Host(entry)));
+  ObjectMethod(table.Value(), kAddHashEntryOperation, Arguments(HostWord(entry)));
   // A transient format gives way to the volume's copy.
   Address slot = SystemListSlot(classNumber);
   if (!slot.IsNil() && Board::Load32(slot) == abbreviated.Value() && Object_NearTransient(abbreviated)) {
@@ -248,7 +247,7 @@ void StorageVolumeCluster_RemoveUnusedClasses(RAMReference volumeCluster, ClassI
   UseScan scan{resolver, {}, {}};
   if (!table.IsNil()) {
     ObjectMethod(table.Value(), kEachHashEntryOperation,
-                 Arguments(0u, reinterpret_cast<ArgumentWord>(&CollectClassEntry), Host(&collected)));
+                 Arguments(0u, reinterpret_cast<ArgumentWord>(&CollectClassEntry), HostWord(&collected)));
     for (uint32_t offset : {kHashEntriesOffset, kRenumberablesOffset, kObjectsOffset})
       scan.bookkeeping.insert(ReadWordField(table, offset));
     scan.bookkeeping.insert(table.Value());
@@ -264,7 +263,7 @@ void StorageVolumeCluster_RemoveUnusedClasses(RAMReference volumeCluster, ClassI
       if (!ReleaseAbbreviatedClass(ClassNumber(number), RAMReference(abbreviated))) continue;
       uint8_t key[4];
       StoreEntryWord(key, number);
-      ObjectMethod(table.Value(), kRemoveHashEntryForKeyOperation, Arguments(Host(key)));
+      ObjectMethod(table.Value(), kRemoveHashEntryForKeyOperation, Arguments(HostWord(key)));
     }
     if (ObjectMethod(table.Value(), kEntryCountOperation) == 0) {
       WriteReferenceField(volumeCluster, StorageVolumeClusterFields::abbreviatedClassHashTableOffset, nilObject);

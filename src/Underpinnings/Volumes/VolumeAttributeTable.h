@@ -36,8 +36,8 @@ struct VolumeVersion {
 // The version record: +0 required, +2 offered.
 class VolumeVersionRecord : public RecordView {
  public:
-  static constexpr uint32_t requiredOffset = 0;
-  static constexpr uint32_t offeredOffset = 2;
+  static constexpr RecordField<uint16_t> requiredOffset{0};
+  static constexpr RecordField<uint16_t> offeredOffset{2};
   static constexpr uint32_t size = 4;
 
   using RecordView::RecordView;
@@ -51,11 +51,15 @@ class VolumeVersionRecord : public RecordView {
   }
 };
 
+static_assert(RecordFieldsFit(VolumeVersionRecord::size, VolumeVersionRecord::requiredOffset,
+                              VolumeVersionRecord::offeredOffset) &&
+              VolumeVersionRecord::offeredOffset.End() == VolumeVersionRecord::size);
+
 // The table itself, over the image's first byte.
 class VolumeAttributeTable : public RecordView {
  public:
-  static constexpr uint32_t countOffset = 0;
-  static constexpr uint32_t tagsOffset = 2;
+  static constexpr RecordField<uint16_t> countOffset{0};
+  static constexpr RecordField<uint16_t> tagsOffset{2};
 
   // Where the offsets begin, and the table's whole length, for n attributes.
   static constexpr uint32_t OffsetsOffset(uint32_t n) { return (2 * n + 4) & ~3u; }
@@ -81,5 +85,10 @@ class VolumeAttributeTable : public RecordView {
   }
 };
 
+// A table of one attribute: the count, its tag, padding, its offset.
+static_assert(RecordFieldsFit(VolumeAttributeTable::Size(1), VolumeAttributeTable::countOffset,
+                              VolumeAttributeTable::tagsOffset,
+                              RecordField<uint32_t>{VolumeAttributeTable::OffsetsOffset(1)}) &&
+              VolumeAttributeTable::Size(1) == 8);
 static_assert(VolumeAttributeTable::OffsetsOffset(5) == 12 && VolumeAttributeTable::OffsetsOffset(4) == 12 &&
               VolumeAttributeTable::OffsetsOffset(3) == 8);

@@ -102,7 +102,6 @@ bool MiniComponentRangeSet::WriteInto(HashEntryAccess entry) const {
 
 namespace {
 
-using hash_table_detail::Host;
 
 struct MergeContext {
   uint8_t kind;
@@ -157,8 +156,8 @@ void RAMVolumeImportTable_InsertImportRange(RAMReference table, uint8_t kind, co
   if (quantity == 0 || component == 0) return;  // nothing is stored under such a range
   MergeContext merge{kind, index, quantity, component};
   TAVEL_OBJECT_METHOD(table.Value(), kEachMatchingCliqueEntryOperation,
-                      Arguments(uint32_t(kind), Host(cliqueName), 1u, 0u, reinterpret_cast<ArgumentWord>(&TryMerge),
-                                Host(&merge)));
+                      Arguments(uint32_t(kind), HostWord(cliqueName), 1u, 0u, reinterpret_cast<ArgumentWord>(&TryMerge),
+                                HostWord(&merge)));
   if (merge.merged) return;
   RAMReference names = CliqueTable_NameTable(table);
   uint32_t depth = FastenObject(names);
@@ -167,7 +166,7 @@ void RAMVolumeImportTable_InsertImportRange(RAMReference table, uint8_t kind, co
     packageOffset = FindPackageName(table, packageName);
     if (packageOffset == kNoNameOffset)
       packageOffset =
-          uint32_t(TAVEL_OBJECT_METHOD(table.Value(), kAddNameToTableOperation, Arguments(Host(packageName))));
+          uint32_t(TAVEL_OBJECT_METHOD(table.Value(), kAddNameToTableOperation, Arguments(HostWord(packageName))));
   }
   uint8_t entry[e::ramSize] = {};
   HashEntryAccess access(entry);
@@ -175,7 +174,8 @@ void RAMVolumeImportTable_InsertImportRange(RAMReference table, uint8_t kind, co
   access.SetWord(e::packageNameOffset, packageOffset);
   access.SetWord(e::quantity, quantity);
   access.SetWord(e::component, component);
-  TAVEL_OBJECT_METHOD(table.Value(), kAddCliqueEntryOperation, Arguments(uint32_t(kind), Host(cliqueName), Host(entry)));
+  TAVEL_OBJECT_METHOD(table.Value(), kAddCliqueEntryOperation,
+                      Arguments(uint32_t(kind), HostWord(cliqueName), HostWord(entry)));
   UnfastenObject(depth);
 }
 
@@ -413,7 +413,7 @@ void RemoveUnusedVolumeImportsOnVolume(RAMHeap heap, RAMReference storageVolumeC
   uint32_t depth = FastenObject(table);
   std::vector<ImportEntry> entries;
   TAVEL_OBJECT_METHOD(table.Value(), kEachHashEntryOperation,
-                      Arguments(0u, reinterpret_cast<ArgumentWord>(&CollectEntry), Host(&entries)));
+                      Arguments(0u, reinterpret_cast<ArgumentWord>(&CollectEntry), HostWord(&entries)));
 
   // Each numbering in the map under its entry and part, unless a run at
   // least as long already holds its start.
@@ -457,7 +457,7 @@ void RemoveUnusedVolumeImportsOnVolume(RAMHeap heap, RAMReference storageVolumeC
   }
   for (ImportEntry& entry : entries) {
     if (entry.changed)
-      TAVEL_OBJECT_METHOD(table.Value(), kWriteHashEntryAtOperation, Arguments(entry.index, Host(entry.bytes)));
+      TAVEL_OBJECT_METHOD(table.Value(), kWriteHashEntryAtOperation, Arguments(entry.index, HostWord(entry.bytes)));
   }
   UnfastenObject(depth);
   CliqueTable_EachCliqueEntry(table, true, &RemoveIfUnnumbered, nullptr);
@@ -484,12 +484,12 @@ using namespace SystemRoutineCode;
 void InitWithEntrySize(ArgumentWord self, ClassNumber classNumber, uint32_t entrySize) {
   NewHashTableParameters parameters{entrySize, kVolumeImportTableLgCount, kVolumeImportTableMinPercentFull,
                                     kVolumeImportTableMaxPercentFull};
-  InheritedObjectMethod(classNumber, self, kInitOperation, Arguments(Host(&parameters)));
+  InheritedObjectMethod(classNumber, self, kInitOperation, Arguments(HostWord(&parameters)));
 }
 
 ArgumentWord EachImport(ArgumentWord s, A a, uint32_t) {
   return VolumeImportTable_EachVolumeImport(Ref(s), reinterpret_cast<VolumeImportFunction>(a.words[0]),
-                                            P<void>(a.words[1]));
+                                            HostPointer<void*>(a.words[1]));
 }
 
 const Routine kRoutines[] = {
@@ -500,9 +500,9 @@ const Routine kRoutines[] = {
      }},
     {kRAMVolumeImportTable_InsertImportRange,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       RAMVolumeImportTable_InsertImportRange(Ref(s), uint8_t(W(a.words[0])), P<const uint8_t>(a.words[1]),
+       RAMVolumeImportTable_InsertImportRange(Ref(s), uint8_t(W(a.words[0])), HostPointer<const uint8_t*>(a.words[1]),
                                               W(a.words[2]), W(a.words[3]), W(a.words[4]),
-                                              P<const uint8_t>(a.words[5]));
+                                              HostPointer<const uint8_t*>(a.words[5]));
        return 0;
      }},
     {kRAMVolumeImportTable_EachVolumeImport, &EachImport},

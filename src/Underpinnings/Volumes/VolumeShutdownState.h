@@ -20,11 +20,11 @@ enum VolumeShutdownStateKind : uint32_t {
 
 class VolumeShutdownState : public RecordView {
  public:
-  static constexpr uint32_t countOffset = 0;
-  static constexpr uint32_t shutdownStateOffset = 4;
-  static constexpr uint32_t trackingRecordsLittleEndianOffset = 8;
-  static constexpr uint32_t trackingRecordOffset = 12;
-  static constexpr uint32_t atomicWriteStateOffset = 52;
+  static constexpr RecordField<uint32_t> countOffset{0};
+  static constexpr RecordField<uint32_t> shutdownStateOffset{4};
+  static constexpr RecordField<uint32_t> trackingRecordsLittleEndianOffset{8};
+  static constexpr RecordField<uint32_t, 10> trackingRecordOffset{12};
+  static constexpr RecordField<uint32_t, 10> atomicWriteStateOffset{52};
   static constexpr uint32_t size = 92;
   // The words after the count: the state, the byte order, and the two
   // 40-byte records.
@@ -45,6 +45,11 @@ class VolumeShutdownState : public RecordView {
   Address AtomicWriteStateRecord() const { return address_ + atomicWriteStateOffset; }
 };
 
-static_assert(VolumeShutdownState::trackingRecordOffset + 40 == VolumeShutdownState::atomicWriteStateOffset);
-static_assert(VolumeShutdownState::atomicWriteStateOffset + 40 == VolumeShutdownState::size);
+static_assert(RecordFieldsFit(VolumeShutdownState::size, VolumeShutdownState::countOffset,
+                              VolumeShutdownState::shutdownStateOffset,
+                              VolumeShutdownState::trackingRecordsLittleEndianOffset,
+                              VolumeShutdownState::trackingRecordOffset, VolumeShutdownState::atomicWriteStateOffset) &&
+              VolumeShutdownState::trackingRecordOffset.End() == VolumeShutdownState::atomicWriteStateOffset &&
+              VolumeShutdownState::atomicWriteStateOffset.End() == VolumeShutdownState::size &&
+              VolumeShutdownState::size == 92);
 static_assert(VolumeShutdownState::kCurrentCount == 22);

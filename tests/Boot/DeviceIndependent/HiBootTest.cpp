@@ -9,6 +9,7 @@
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
+#include "ObjectWorldFixture/SystemRoutineStandIns.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/ShutdownReason.h"
@@ -128,7 +129,7 @@ TEST_F(HiBootTest, ColdAndWarmItLeavesTheSchedulerAndTheReadyUserActorWithTheFla
 }
 
 TEST_F(HiBootTest, AFailureInsideStartsItAgainAndOneThatKeepsComingRestartsWithItRecorded) {
-  NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::SystemObjectCode(17), &FailingSetBootingForOutOfMemoryWindow);
+  StandInSystemRoutine(SystemRoutineCode::SystemObjectCode(17), &FailingSetBootingForOutOfMemoryWindow);
   struct Case {
     const char* what;
     uint32_t failures;

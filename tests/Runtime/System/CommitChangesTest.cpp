@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Hardware/Basics/WellKnownReset.h"
+#include "ObjectWorldFixture/SystemRoutineStandIns.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Runtime/System/SystemWorld.h"
@@ -43,15 +44,14 @@ class CommitChangesTest : public ::testing::Test, public SystemWorld {
     gCommitFailure = nilObject;
     gHeap = &world.heap;
     gRealCommitChanges = NativeCodeTable::Routine(SystemRoutineCode::kPersistentCluster_CommitChanges);
-    NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kPersistentCluster_CommitChanges,
-                                           &WatchedCommitChanges);
+    StandInSystemRoutine(SystemRoutineCode::kPersistentCluster_CommitChanges, &WatchedCommitChanges);
     world.SetFixedWords(kDataListClass, 1);
     userRunList = inputSemaphore = nilObject;
     Semaphore_CreateUserRunList();
     world.heap.SetVolumeShutdownState(kAbnormalShutdown);
   }
   ~CommitChangesTest() override {
-    NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kPersistentCluster_CommitChanges, gRealCommitChanges);
+    StandInSystemRoutine(SystemRoutineCode::kPersistentCluster_CommitChanges, gRealCommitChanges);
     userRunList = inputSemaphore = nilObject;
     gHeap = nullptr;
   }

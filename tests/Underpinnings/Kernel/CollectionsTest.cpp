@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ListWorld.h"
 #include "BuildingBlocks/Text/Text.h"
-#include "ClassWorldFixture/ClusterWorld.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/CollectionIndex.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -39,10 +39,6 @@ ArgumentWord NameOf(ArgumentWord self, const ArgumentWords&, uint32_t) {
   return found == names.end() ? 0 : found->second.Value();
 }
 
-template <class... Values>
-uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {
-  return uint32_t(ObjectMethod(receiver.Value(), operation, Arguments(values...)));
-}
 
 // A walk's callback as a host function over the element.
 using Visit = std::function<uint32_t(RAMReference)>;
@@ -51,14 +47,10 @@ uint32_t Each(RAMReference collection, Visit visit) {
   return Send(collection, kEachOperation, &CallVisit, &visit);
 }
 
-class CollectionsTest : public ::testing::Test {
+class CollectionsTest : public ::testing::Test, public ListWorld {
  protected:
   CollectionsTest() {
-    InstallTextRoutines();
-    EnterTextIntrinsics(IntrinsicList());
-    std::vector<MethodEntry> textOperations;
-    for (const SystemMethod& m : TextClassOperations()) textOperations.push_back(m.Entry());
-    world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = textOperations});
+    EnterTextClass();
     NativeCodeTable::RegisterSystemRoutine(kNameCode, &NameOf);
     // IsEqual is identity until the root class has its own.
     NativeCodeTable::RegisterSystemRoutine(kIsEqualCode, [](ArgumentWord self, const ArgumentWords& a, uint32_t) -> ArgumentWord {
@@ -79,15 +71,13 @@ class CollectionsTest : public ::testing::Test {
     });
     IntrinsicList().SetEntry(kDestroyIntrinsic.Value(), TransitionVector{kDestroyCode, 0});
     destroyedCount = 0;
-    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
-    lastSelf = nilObject;
+    EnterListExceptions();
     firstCollectionIndex = 0;
     names.clear();
     namesAsked.clear();
   }
   ~CollectionsTest() override {
-    iCannotFindIndex = iCannotFindElement = lastSelf = iCompanyNames = iContactsMasterList = theCluster = nilObject;
+    iCompanyNames = iContactsMasterList = theCluster = nilObject;
     ResetEphemeralListPool();
   }
 
@@ -110,7 +100,6 @@ class CollectionsTest : public ::testing::Test {
   }
   uint32_t IndexOf(RAMReference list, RAMReference element) { return Send(list, kSearchOperation, element.Value()); }
 
-  ClusterWorld world;
   RAMReference cluster;
 };
 

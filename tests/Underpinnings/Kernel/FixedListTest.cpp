@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "ClassWorldFixture/ClusterWorld.h"
+#include "ListWorld.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -33,14 +33,9 @@ Word W(uint32_t value) {
   return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
 }
 
-Address DataOf(RAMReference object) { return Locator::Of(object).BlockPointer(); }
-template <class... Values>
-uint32_t Send(RAMReference list, OperationNumber operation, Values... values) {
-  return uint32_t(ObjectMethod(list.Value(), operation, Arguments(values...)));
-}
 bool Marked(RAMReference object) { return CommonHeader::OfData(DataOf(object)).ExtraIsListBlock(); }
 
-class FixedListTest : public ::testing::Test {
+class FixedListTest : public ::testing::Test, public ListWorld {
  protected:
   FixedListTest() {
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4200), &TestStride);
@@ -52,12 +47,9 @@ class FixedListTest : public ::testing::Test {
     for (ClassNumber k : {kFixedListClass, kStrideClass, kOwningClass, kRecordingClass})
       world.SetFixedWords(k, kFixedWords);
     gCurrentCluster = world.NewCluster();
-    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
-    lastSelf = nilObject;
+    EnterListExceptions();
     ClassWorldFixture::ClearCalls();
   }
-  ~FixedListTest() override { iCannotFindIndex = iCannotFindElement = lastSelf = nilObject; }
 
   RAMReference New(ClassNumber k = kFixedListClass, const NewFixedListParameters* parameters = nullptr) {
     return RAMReference(uint32_t(ClassMethod(k, kNewClassOperation, Arguments(parameters))));
@@ -76,7 +68,6 @@ class FixedListTest : public ::testing::Test {
   }
   uint32_t HeaderWord(RAMReference list) { return Board::Load32(DataOf(list) + 4 * kFixedWords); }
 
-  ClusterWorld world;
 };
 
 TEST_F(FixedListTest, HeaderWordHoldsCountFormatAndClassBitsAndIsMadeByTheFirstNonZeroCount) {

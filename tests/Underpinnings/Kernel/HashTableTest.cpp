@@ -28,7 +28,6 @@ template <class... Values>
 uint32_t Send(RAMReference object, OperationNumber operation, Values... values) {
   return uint32_t(ObjectMethod(object.Value(), operation, Arguments(values...)));
 }
-ArgumentWord Host(const void* pointer) { return reinterpret_cast<ArgumentWord>(pointer); }
 std::vector<uint8_t> Bytes(Address from, uint32_t count) {
   std::vector<uint8_t> bytes;
   for (uint32_t i = 0; i < count; ++i) bytes.push_back(Board::Load8(from + i));
@@ -66,29 +65,29 @@ class HashTableTest : public ::testing::Test {
 
   RAMReference NewTable(const NewHashTableParameters* parameters = nullptr) {
     // Nil parameters: Init with the defaults.
-    return RAMReference(uint32_t(ClassMethod(kHashTableClass, kNewClassOperation, Arguments(Host(parameters)))));
+    return RAMReference(uint32_t(ClassMethod(kHashTableClass, kNewClassOperation, Arguments(HostWord(parameters)))));
   }
   uint32_t Add(RAMReference table, uint32_t key, uint32_t value) {
     Entry entry(key, value);
-    return Send(table, kAddHashEntryOperation, Host(entry.bytes));
+    return Send(table, kAddHashEntryOperation, HostWord(entry.bytes));
   }
   // The value stored with the key, or `absent`.
   uint32_t Find(RAMReference table, uint32_t key, uint32_t absent = 0xEEEEEEEE) {
     Entry buffer(0xEEEEEEEE, absent);
     uint8_t keyBytes[4];
     StoreEntryWord(keyBytes, key);
-    Send(table, kFindMatchingHashEntryOperation, Host(keyBytes), Host(buffer.bytes));
+    Send(table, kFindMatchingHashEntryOperation, HostWord(keyBytes), HostWord(buffer.bytes));
     return buffer.Value();
   }
   void RemoveOne(RAMReference table, uint32_t key) {
     uint8_t keyBytes[4];
     StoreEntryWord(keyBytes, key);
-    Send(table, kRemoveHashEntryForKeyOperation, Host(keyBytes));
+    Send(table, kRemoveHashEntryForKeyOperation, HostWord(keyBytes));
   }
   void RemoveAll(RAMReference table, uint32_t key) {
     uint8_t keyBytes[4];
     StoreEntryWord(keyBytes, key);
-    Send(table, kRemoveHashEntriesForKeyOperation, Host(keyBytes));
+    Send(table, kRemoveHashEntriesForKeyOperation, HostWord(keyBytes));
   }
   RAMReference Entries(RAMReference table) { return RAMReference(Send(table, kHashEntriesOperation)); }
   uint32_t LgCount(RAMReference table) { return ReadWordField(table, kLgCountOffset); }
@@ -162,7 +161,7 @@ TEST_F(HashTableTest, FindAnswersTheLatestEntryOfAKeyAndLeavesTheBufferWhenNoneM
     Entry buffer(0x12345678, 0x9ABCDEF0);
     uint8_t key[4];
     StoreEntryWord(key, absent);
-    Send(table, kFindMatchingHashEntryOperation, Host(key), Host(buffer.bytes));
+    Send(table, kFindMatchingHashEntryOperation, HostWord(key), HostWord(buffer.bytes));
     EXPECT_EQ(buffer.Key(), 0x12345678u) << absent;
     EXPECT_EQ(buffer.Value(), 0x9ABCDEF0u) << absent;
   }
@@ -209,7 +208,7 @@ TEST_F(HashTableTest, TheThirtyThirdAdditionRehashesToSixtyFourHeadsAndTracksThe
   EXPECT_EQ(Send(Entries(table), kCountOperation), 33u);
   Entry stored(0, 0);
   uint32_t link = 0;
-  EXPECT_EQ(Send(table, kReadHashEntryAtOperation, index, Host(stored.bytes), Host(&link)), 0u);
+  EXPECT_EQ(Send(table, kReadHashEntryAtOperation, index, HostWord(stored.bytes), HostWord(&link)), 0u);
   EXPECT_EQ(stored.Key(), 102u);
   for (uint32_t key : {1u, 2u, 4u, 6u, 32u, 100u, 101u, 102u}) EXPECT_EQ(Find(table, key), key) << key;
   EXPECT_EQ(Find(table, 3, 0), 0u);
@@ -297,21 +296,22 @@ uint32_t RemoveOdd(uint32_t, HashEntryAccess entry, void*) {
 TEST_F(HashTableTest, WalksVisitLiveEntriesAndStopWhenTheCallbackSays) {
   RAMReference table = NewTable();
   Visit none;
-  EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, Host(reinterpret_cast<void*>(&Record)), Host(&none)), 1u);
+  EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, HostWord(reinterpret_cast<void*>(&Record)), HostWord(&none)), 1u);
   EXPECT_TRUE(none.keys.empty());
   for (uint32_t key : {1u, 2u, 17u, 3u}) Add(table, key, key);
   RemoveOne(table, 2);
   Visit all;
-  EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, Host(reinterpret_cast<void*>(&Record)), Host(&all)), 1u);
+  EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, HostWord(reinterpret_cast<void*>(&Record)), HostWord(&all)), 1u);
   EXPECT_EQ(all.keys, (std::vector<uint32_t>{17, 1, 3}));  // slot by slot, each chain newest first
   Visit stopped;
   stopped.stopAt = 1;
-  EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, Host(reinterpret_cast<void*>(&Record)), Host(&stopped)), 0u);
+  EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, HostWord(reinterpret_cast<void*>(&Record)), HostWord(&stopped)),
+            0u);
   EXPECT_EQ(stopped.keys, (std::vector<uint32_t>{17, 1}));
 
   // Removing from a walk keeps the chains whole.
   for (uint32_t i = 0; i < 6; ++i) Add(table, 4 + 16 * i, i);
-  EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, Host(reinterpret_cast<void*>(&RemoveOdd)), 0), 1u);
+  EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, HostWord(reinterpret_cast<void*>(&RemoveOdd)), 0), 1u);
   // Odd values: 17, 1, 3 and three of the new chain's, first, middle and last of it.
   EXPECT_EQ(EntryCount(table), 3u);
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(Find(table, 4 + 16 * i, 0), i % 2 == 0 ? i : 0) << i;
@@ -331,8 +331,8 @@ TEST_F(HashTableTest, ChangesMadeByAWalkReachTheTableOnlyWhenItModifies) {
     Add(table, 21, 20);
     uint8_t key[4];
     StoreEntryWord(key, 5);
-    EXPECT_EQ(Send(table, kEachMatchingHashEntryOperation, Host(key), uint32_t(c.modify), uint32_t(c.slowOnly),
-                   Host(reinterpret_cast<void*>(&AddOneToValue)), 0),
+    EXPECT_EQ(Send(table, kEachMatchingHashEntryOperation, HostWord(key), uint32_t(c.modify), uint32_t(c.slowOnly),
+                   HostWord(reinterpret_cast<void*>(&AddOneToValue)), 0),
               1u);
     EXPECT_EQ(Find(table, 5), c.changed ? 11u : 10u);
     EXPECT_EQ(Find(table, 21), 20u);  // same chain, other key
@@ -342,7 +342,7 @@ TEST_F(HashTableTest, ChangesMadeByAWalkReachTheTableOnlyWhenItModifies) {
 uint32_t RemoveItselfThenAskAgain(uint32_t, HashEntryAccess entry, void* parameters) {
   uint8_t key[4];
   StoreEntryWord(key, entry.Word(0));
-  Send(*static_cast<RAMReference*>(parameters), kRemoveHashEntryForKeyOperation, Host(key));
+  Send(*static_cast<RAMReference*>(parameters), kRemoveHashEntryForKeyOperation, HostWord(key));
   return erRemoveStop;
 }
 
@@ -352,12 +352,12 @@ TEST_F(HashTableTest, AnEntryTheCallbackRemovedItselfIsNotRemovedAgain) {
   Add(table, 6, 2);
   uint8_t key[4];
   StoreEntryWord(key, 5);
-  Send(table, kEachMatchingHashEntryOperation, Host(key), 0, 1, Host(reinterpret_cast<void*>(&RemoveItselfThenAskAgain)),
-       Host(&table));
+  Send(table, kEachMatchingHashEntryOperation, HostWord(key), 0, 1,
+       HostWord(reinterpret_cast<void*>(&RemoveItselfThenAskAgain)), HostWord(&table));
   EXPECT_EQ(EntryCount(table), 1u);
   EXPECT_EQ(ReadWordField(table, kFirstFreeEntryOffset), 1u);
   uint32_t link = 99;
-  Send(table, kReadHashEntryHeaderAtOperation, 1, Host(&link));
+  Send(table, kReadHashEntryHeaderAtOperation, 1, HostWord(&link));
   EXPECT_EQ(link, 0u);  // not linked to itself
   EXPECT_EQ(DebugLogContains("function deleted the entry, but then returned an action code that said to delete it again"),
             kSimulatorBuild);
@@ -409,14 +409,14 @@ TEST_F(HashTableTest, AdditionsAndRemovalsCutOffByAPowerLossLeaveEveryOtherEntry
           Address heads = Object_PeekExtra(table);
           uint32_t link = 0, live = 0;
           for (uint32_t index = Board::Load32(heads); index != 0 && index < 8; index = link, ++live) {
-            EXPECT_EQ(Send(table, kReadHashEntryHeaderAtOperation, index, Host(&link)), 0u) << index;
+            EXPECT_EQ(Send(table, kReadHashEntryHeaderAtOperation, index, HostWord(&link)), 0u) << index;
             EXPECT_EQ(++seen[index], 1) << index;
           }
           // Counted never below what is reachable, at most one above.
           EXPECT_GE(EntryCount(table), live);
           EXPECT_LE(EntryCount(table), live + 1);
           for (uint32_t index = ReadWordField(table, kFirstFreeEntryOffset); index != 0 && index < 8; index = link) {
-            EXPECT_EQ(Send(table, kReadHashEntryHeaderAtOperation, index, Host(&link)), 1u) << index;
+            EXPECT_EQ(Send(table, kReadHashEntryHeaderAtOperation, index, HostWord(&link)), 1u) << index;
             EXPECT_EQ(++seen[index], 1) << index;
           }
         });

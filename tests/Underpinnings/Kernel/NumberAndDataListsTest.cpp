@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ClassWorldFixture/ClusterWorld.h"
+#include "ListWorld.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -31,11 +31,6 @@
 
 namespace {
 
-Address DataOf(RAMReference object) { return Locator::Of(object).BlockPointer(); }
-template <class... Values>
-uint32_t Send(RAMReference list, OperationNumber operation, Values... values) {
-  return uint32_t(ObjectMethod(list.Value(), operation, Arguments(values...)));
-}
 std::vector<uint8_t> Bytes(Address from, uint32_t count) {
   std::vector<uint8_t> bytes;
   for (uint32_t i = 0; i < count; ++i) bytes.push_back(Board::Load8(from + i));
@@ -79,20 +74,18 @@ std::vector<uint8_t> Stored(uint32_t value, uint32_t stride) {
   return bytes;
 }
 
-class NumberAndDataListsTest : public ::testing::Test {
+class NumberAndDataListsTest : public ::testing::Test, public ListWorld {
  protected:
   NumberAndDataListsTest() {
     world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});  // the exceptions' class
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
     gCurrentCluster = world.NewCluster();
-    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
+    EnterListExceptions();
     iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);
-    lastSelf = nilObject;
     ClearDebugLog();
   }
   ~NumberAndDataListsTest() override {
-    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = lastSelf = nilObject;
+    iCannotUseParameters = nilObject;
     DeleteAllVolumeRosters();
   }
 
@@ -116,7 +109,6 @@ class NumberAndDataListsTest : public ::testing::Test {
   }
 
   DebuggerOutputCapture quiet;  // the finders' reports are echoed to the debugger
-  ClusterWorld world;
 };
 
 TEST_F(NumberAndDataListsTest, EachTypedListStoresItsValuesInItsStrideAndWordFormat) {

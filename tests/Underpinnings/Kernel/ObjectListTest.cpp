@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ClassWorldFixture/ClusterWorld.h"
+#include "ListWorld.h"
 #include "ObjectWorldFixture/VolumeHeaders.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -28,11 +28,6 @@ constexpr ClassNumber kThingClass{700};
 constexpr ClassNumber kDenseListClass{701};  // an ObjectList whose Dense answers true
 constexpr CodeWord kDestroyCode = SystemCode(4210);
 
-Address DataOf(RAMReference object) { return Locator::Of(object).BlockPointer(); }
-template <class... Values>
-uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {
-  return uint32_t(ObjectMethod(receiver.Value(), operation, Arguments(values...)));
-}
 RAMReference Call(IntrinsicNumber intrinsic, uint32_t first = 0) {
   return RAMReference(uint32_t(Intrinsic(intrinsic, first)));
 }
@@ -47,7 +42,7 @@ ArgumentWord RecordDestroy(ArgumentWord object, const ArgumentWords&, uint32_t) 
   return 0;
 }
 
-class ObjectListTest : public ::testing::Test {
+class ObjectListTest : public ::testing::Test, public ListWorld {
  protected:
   ObjectListTest() {
     world.classes.DefineClass(kThingClass, {.precedence = {1}});
@@ -57,16 +52,14 @@ class ObjectListTest : public ::testing::Test {
     world.SetFixedWords(kThingClass, 2);
     cluster = world.NewCluster();
     gCurrentCluster = transientCluster = destroyCluster = cluster;
-    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
-    lastSelf = nilObject;
+    EnterListExceptions();
     ResetEphemeralListPool();
     NativeCodeTable::RegisterSystemRoutine(kDestroyCode, &RecordDestroy);
     IntrinsicList().SetEntry(kDestroyIntrinsic.Value(), TransitionVector{kDestroyCode, 0});
     destroyed.clear();
   }
   ~ObjectListTest() override {
-    iCannotFindIndex = iCannotFindElement = lastSelf = destroyCluster = nilObject;
+    destroyCluster = nilObject;
     ResetEphemeralListPool();
     DeleteAllVolumeRosters();
   }
@@ -85,7 +78,6 @@ class ObjectListTest : public ::testing::Test {
   }
   uint32_t HeaderWord(RAMReference list) { return Board::Load32(FixedListHeaderWord(list)); }
 
-  ClusterWorld world;
   RAMReference cluster;
 };
 

@@ -35,7 +35,6 @@ template <class... Values>
 uint32_t Send(RAMReference object, OperationNumber operation, Values... values) {
   return uint32_t(ObjectMethod(object.Value(), operation, Arguments(values...)));
 }
-ArgumentWord Host(const void* pointer) { return reinterpret_cast<ArgumentWord>(pointer); }
 std::vector<uint32_t> Words(Address from, uint32_t n) {
   std::vector<uint32_t> words;
   for (uint32_t i = 0; i < n; ++i) words.push_back(Board::Load32(from + 4 * i));
@@ -70,24 +69,24 @@ class RenumberableHashTablesTest : public ::testing::Test {
   }
 
   RAMReference New(ClassNumber k, const void* parameters = nullptr) {
-    return RAMReference(uint32_t(ClassMethod(k, kNewClassOperation, Arguments(Host(parameters)))));
+    return RAMReference(uint32_t(ClassMethod(k, kNewClassOperation, Arguments(HostWord(parameters)))));
   }
   RAMReference Thing() { return New(kThing); }
   uint32_t Add(RAMReference table, std::vector<uint32_t> words) {
     std::vector<uint8_t> entry = EntryOf(words);
-    return Send(table, kAddHashEntryOperation, Host(entry.data()));
+    return Send(table, kAddHashEntryOperation, HostWord(entry.data()));
   }
   // The entry of the key, or the words given when there is none.
   std::vector<uint32_t> Find(RAMReference table, uint32_t key, std::vector<uint32_t> absent) {
     std::vector<uint8_t> buffer = EntryOf(absent), keyBytes = EntryOf({key});
-    Send(table, kFindMatchingHashEntryOperation, Host(keyBytes.data()), Host(buffer.data()));
+    Send(table, kFindMatchingHashEntryOperation, HostWord(keyBytes.data()), HostWord(buffer.data()));
     std::vector<uint32_t> words;
     for (size_t i = 0; i < absent.size(); ++i) words.push_back(LoadEntryWord(buffer.data() + 4 * i));
     return words;
   }
   void Remove(RAMReference table, uint32_t key) {
     std::vector<uint8_t> keyBytes = EntryOf({key});
-    Send(table, kRemoveHashEntryForKeyOperation, Host(keyBytes.data()));
+    Send(table, kRemoveHashEntryForKeyOperation, HostWord(keyBytes.data()));
   }
   RAMReference Entries(RAMReference table) { return RAMReference(Send(table, kHashEntriesOperation)); }
   RAMReference Side(RAMReference table) { return Renumberables(table); }

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "ListWorld.h"
 #include "BuildingBlocks/Text/Text.h"
-#include "ClassWorldFixture/ClusterWorld.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListVariants.h"
@@ -41,19 +41,11 @@ ArgumentWord CountSwap(ArgumentWord self, const ArgumentWords& a, uint32_t) {
   return InheritedObjectMethod(kCountingClass, self, kSwapElementsOperation, a);
 }
 
-template <class... Values>
-uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {
-  return uint32_t(ObjectMethod(receiver.Value(), operation, Arguments(values...)));
-}
 
-class SortedListTest : public ::testing::Test {
+class SortedListTest : public ::testing::Test, public ListWorld {
  protected:
   SortedListTest() {
-    InstallTextRoutines();
-    EnterTextIntrinsics(IntrinsicList());
-    std::vector<MethodEntry> textOperations;
-    for (const SystemMethod& m : TextClassOperations()) textOperations.push_back(m.Entry());
-    world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = textOperations});
+    EnterTextClass();
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4230), &ValueOf);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4231), &NameOf);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4232), &CompareValues);
@@ -75,14 +67,12 @@ class SortedListTest : public ::testing::Test {
     world.SetFixedWords(kValueClass, 2);
     cluster = world.NewCluster();
     gCurrentCluster = transientCluster = cluster;
-    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
-    lastSelf = nilObject;
+    EnterListExceptions();
     values.clear();
     names.clear();
     Forget();
   }
-  ~SortedListTest() override { iCannotFindIndex = iCannotFindElement = lastSelf = iDefaultSortOrder = nilObject; }
+  ~SortedListTest() override { iDefaultSortOrder = nilObject; }
 
   static void Forget() {
     compares.clear();
@@ -113,7 +103,6 @@ class SortedListTest : public ::testing::Test {
     return v;
   }
 
-  ClusterWorld world;
   RAMReference cluster;
 };
 

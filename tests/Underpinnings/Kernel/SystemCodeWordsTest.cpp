@@ -19,6 +19,7 @@
 #include "Input/TouchServer.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/System/System.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/FrozenObjects/Flattener.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Kernel/Actor.h"
@@ -125,7 +126,11 @@ TEST(SystemCodeWordsTest, NoInstallerReplacesARoutineOfAnother) {
   for (const auto& [name, install] : Installers()) {
     std::vector<NativeRoutine> before(kDirectSystemRoutines);
     for (uint32_t index = 0; index < kDirectSystemRoutines; ++index) before[index] = RoutineAt(index);
+    ClearDebugLog();
     install();
+    // The table refuses a routine for a word another one holds, and says so.
+    for (const std::string& line : DebugLogLines())
+      if (line.find("is taken again by") != std::string::npos) ADD_FAILURE() << name << ": " << line;
     for (uint32_t index = 0; index < kDirectSystemRoutines; ++index) {
       NativeRoutine now = RoutineAt(index);
       if (now == before[index]) continue;

@@ -16,6 +16,7 @@
 
 #include "Input/Input.h"
 #include "Input/InputQueue.h"
+#include "ObjectWorldFixture/SystemRoutineStandIns.h"
 #include "Runtime/System/CommitChanges.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
@@ -81,6 +82,7 @@ class UserActorTest : public ::testing::Test, public SemaphoreWorld {
     inputSemaphore = userRunList = nilObject;
   }
   ~UserActorTest() override {
+    for (uint32_t n : {31u, 33u}) NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::SystemObjectCode(n), nullptr);
     InstallCommitChangesRoutines();
     InstallDispatchSafePoint(false);
     ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
@@ -90,7 +92,7 @@ class UserActorTest : public ::testing::Test, public SemaphoreWorld {
   }
 
   static void Enter(uint32_t slot, NativeRoutine routine) {
-    NativeCodeTable::RegisterSystemRoutine(SystemCode(kFirst + slot), routine);
+    StandInSystemRoutine(SystemCode(kFirst + slot), routine);
   }
   static void EnterIntrinsic(IntrinsicNumber number, uint32_t slot, NativeRoutine routine) {
     Enter(slot, routine);
@@ -116,10 +118,10 @@ class UserActorTest : public ::testing::Test, public SemaphoreWorld {
       return gIdleNow();
     });
     // The commits, by their class operations' code words.
-    NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::SystemObjectCode(31),
-                                           [](ArgumentWord, A, uint32_t) { return Logged("commit all"); });
-    NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::SystemObjectCode(33),
-                                           [](ArgumentWord, A, uint32_t) { return Logged("commit often"); });
+    StandInSystemRoutine(SystemRoutineCode::SystemObjectCode(31),
+                         [](ArgumentWord, A, uint32_t) { return Logged("commit all"); });
+    StandInSystemRoutine(SystemRoutineCode::SystemObjectCode(33),
+                         [](ArgumentWord, A, uint32_t) { return Logged("commit often"); });
     // The input queue: DequeueInput and ReleaseInput.
     Enter(10, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
       if (gQueue.empty()) return 0;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "HeapTestMemory.h"
+#include "ObjectWorldFixture/TestHeap.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -37,7 +37,7 @@ class FreeBlockConsistencyTest : public ::testing::Test {
   FreeBlockConsistencyTest() { ClearDebugLog(); }
 
   FreeBlock Filed(uint32_t length) {
-    FreeBlock block = HeapTestMemory::Free(next, length);
+    FreeBlock block = HeapIndexMemory::Free(next, length);
     next += length + 8;
     table.InsertNode(block);
     return block;
@@ -55,9 +55,9 @@ class FreeBlockConsistencyTest : public ::testing::Test {
     return texts;
   }
 
-  HeapTestMemory memory;
+  HeapIndexMemory memory;
   FreeBlockLookupTable& table = memory.table;
-  Address next = HeapTestMemory::kBlocks;
+  Address next = HeapIndexMemory::kBlocks;
 };
 
 TEST_F(FreeBlockConsistencyTest, ASoundTableHasNoFindings) {
@@ -115,13 +115,13 @@ TEST_F(FreeBlockConsistencyTest, EachDamageIsReportedWithItsText) {
        }},
       {"root in missing memory",
        [](auto&, FreeBlock, FreeBlock) {
-         Store32(HeapTestMemory::kTable, kNowhere.Value());
+         Store32(HeapIndexMemory::kTable, kNowhere.Value());
          return Text("consistency check: free block %.8x bad or linked to bad free blocks %.8x %.8x %.8x",
                      kNowhere.Value(), 0u, 0u, 0u);
        }},
       {"largest size",
        [](auto&, FreeBlock, FreeBlock) {
-         Store32(HeapTestMemory::kTable + FreeBlockLookupTable::largestFreeBlockSizeOffset, 0x400);
+         Store32(HeapIndexMemory::kTable + FreeBlockLookupTable::largestFreeBlockSizeOffset, 0x400);
          return Text("consistency check: free block tree largest block %.8x, should be %.8x", 0x400u, 800u);
        }},
       {"list entry in missing memory",
@@ -162,12 +162,12 @@ TEST_F(FreeBlockConsistencyTest, EachDamageIsReportedWithItsText) {
 // A chain of three black nodes down the left: the shallowest spot without a
 // child is at depth 1, the deepest at depth 3.
 TEST_F(FreeBlockConsistencyTest, AnUnbalancedTreeIsReportedAtTheFullLevelOnly) {
-  FreeBlock blocks[3] = {HeapTestMemory::Free(next, 800), HeapTestMemory::Free(next + 0x400, 600),
-                         HeapTestMemory::Free(next + 0x800, 400)};
+  FreeBlock blocks[3] = {HeapIndexMemory::Free(next, 800), HeapIndexMemory::Free(next + 0x400, 600),
+                         HeapIndexMemory::Free(next + 0x800, 400)};
   SecondaryFreeBlock top(blocks[0].GetAddress()), middle(blocks[1].GetAddress()), bottom(blocks[2].GetAddress());
-  Store32(HeapTestMemory::kTable, top.GetAddress().Value());
-  Store32(HeapTestMemory::kTable + 4, 3);
-  Store32(HeapTestMemory::kTable + FreeBlockLookupTable::largestFreeBlockSizeOffset, 800);
+  Store32(HeapIndexMemory::kTable, top.GetAddress().Value());
+  Store32(HeapIndexMemory::kTable + 4, 3);
+  Store32(HeapIndexMemory::kTable + FreeBlockLookupTable::largestFreeBlockSizeOffset, 800);
   top.SetChild(leftSide, middle);
   middle.SetNodeParent(top);
   middle.SetChild(leftSide, bottom);
@@ -185,7 +185,7 @@ TEST_F(FreeBlockConsistencyTest, ALengthOutOfOrderIsReportedAsABadLink) {
   FreeBlock left = Filed(400);
   Store32(left.GetAddress(), 1000 / 8);  // longer than its parent, on the left
   Store32(left.GetAddress() + 1000 - 4, left.GetAddress().Value());
-  Store32(HeapTestMemory::kTable + FreeBlockLookupTable::largestFreeBlockSizeOffset, 1000);
+  Store32(HeapIndexMemory::kTable + FreeBlockLookupTable::largestFreeBlockSizeOffset, 1000);
   EXPECT_EQ(Check(), kSimulatorBuild ? 1u : 0u);
   if (kSimulatorBuild) {
     EXPECT_EQ(Findings(), std::vector<std::string>{Text(

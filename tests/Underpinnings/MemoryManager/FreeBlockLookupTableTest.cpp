@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "HeapTestMemory.h"
+#include "ObjectWorldFixture/TestHeap.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 
@@ -20,7 +20,7 @@ class FreeBlockLookupTableTest : public ::testing::Test {
  protected:
   // Blocks laid out one after another, 8 bytes apart.
   FreeBlock Free(uint32_t length) {
-    FreeBlock block = HeapTestMemory::Free(next, length);
+    FreeBlock block = HeapIndexMemory::Free(next, length);
     next += length + 8;
     return block;
   }
@@ -30,13 +30,13 @@ class FreeBlockLookupTableTest : public ::testing::Test {
     return block;
   }
 
-  HeapTestMemory memory;
+  HeapIndexMemory memory;
   FreeBlockLookupTable& table = memory.table;
-  Address next = HeapTestMemory::kBlocks;
+  Address next = HeapIndexMemory::kBlocks;
 };
 
 TEST_F(FreeBlockLookupTableTest, SetUpWritesAnEmptyTablePointingAtItsOwnTreeRecord) {
-  Address at = HeapTestMemory::kTable;
+  Address at = HeapIndexMemory::kTable;
   for (uint32_t offset = 0; offset < FreeBlockLookupTable::size; offset += 4) Board::Store32(at + offset, 0xEEEEEEEE);
   table.SetUp();
   for (uint32_t offset = 0; offset < FreeBlockLookupTable::size; offset += 4)
@@ -58,7 +58,7 @@ TEST_F(FreeBlockLookupTableTest, BlocksAreFiledByLengthClass) {
     table.SetUp();
     FreeBlock block = Free(c.length);
     table.InsertNode(block);
-    Address at = HeapTestMemory::kTable;
+    Address at = HeapIndexMemory::kTable;
     EXPECT_EQ(Load32(at + 0), c.list == -1 ? block.GetAddress().Value() : 0u);
     EXPECT_EQ(Load32(at + 4), c.list == -1 ? 1u : 0u);
     for (uint32_t i = 0; i < kFreeBlockArrayEntries; ++i)
@@ -152,10 +152,10 @@ TEST_F(FreeBlockLookupTableTest, ARequestAboveTheLargestSizeFailsWithoutSearchin
   FreeBlock block = Filed(1000);
   // A table that knows of nothing that long never looks: even a tree root
   // leading nowhere is not read.
-  Board::Store32(HeapTestMemory::kTable + FreeBlockLookupTable::largestFreeBlockSizeOffset, 512);
-  Board::Store32(HeapTestMemory::kTable, 0xFFFFFFF0);
+  Board::Store32(HeapIndexMemory::kTable + FreeBlockLookupTable::largestFreeBlockSizeOffset, 512);
+  Board::Store32(HeapIndexMemory::kTable, 0xFFFFFFF0);
   EXPECT_TRUE(table.Lookup(600).IsNil());
-  Board::Store32(HeapTestMemory::kTable, block.GetAddress().Value());
+  Board::Store32(HeapIndexMemory::kTable, block.GetAddress().Value());
   EXPECT_EQ(table.Lookup(512), block);
 }
 
@@ -189,17 +189,17 @@ TEST_F(FreeBlockLookupTableTest, AssertEmptyNamesWhatIsStillFiled) {
 // Two subheaps side by side, with blocks of the same lengths in each.
 class SubheapLookupTest : public FreeBlockLookupTableTest {
  protected:
-  static constexpr Address kFirst = HeapTestMemory::kBlocks + 0x100000;
+  static constexpr Address kFirst = HeapIndexMemory::kBlocks + 0x100000;
   static constexpr Address kSecond = kFirst + 0x10000;
 
   FreeBlock FiledIn(Subheap subheap, uint32_t offset, uint32_t length) {
-    FreeBlock block = HeapTestMemory::Free(subheap.GetAddress() + offset, length);
+    FreeBlock block = HeapIndexMemory::Free(subheap.GetAddress() + offset, length);
     table.InsertNode(block);
     return block;
   }
 
-  Subheap first = HeapTestMemory::MakeSubheap(kFirst, 0x10000);
-  Subheap second = HeapTestMemory::MakeSubheap(kSecond, 0x10000);
+  Subheap first = HeapIndexMemory::MakeSubheap(kFirst, 0x10000);
+  Subheap second = HeapIndexMemory::MakeSubheap(kSecond, 0x10000);
 };
 
 TEST_F(SubheapLookupTest, ListLookupSkipsBlocksOfOtherSubheaps) {
@@ -251,9 +251,9 @@ TEST_F(FreeBlockLookupTableTest, RandomInsertsAndDetachesAgreeWithAModel) {
   std::mt19937 random(11);
   std::vector<uint32_t> slotLength(kSlots, 0);  // 0: not free
   std::vector<Subheap> subheaps;
-  Address base = HeapTestMemory::kBlocks + 0x200000;
+  Address base = HeapIndexMemory::kBlocks + 0x200000;
   for (uint32_t s = 0; s < kSlots / kSlotsPerSubheap; ++s)
-    subheaps.push_back(HeapTestMemory::MakeSubheap(base + s * kSlotsPerSubheap * kSlotSpacing,
+    subheaps.push_back(HeapIndexMemory::MakeSubheap(base + s * kSlotsPerSubheap * kSlotSpacing,
                                                    kSlotsPerSubheap * kSlotSpacing));
   auto slotAddress = [&](uint32_t slot) { return base + slot * kSlotSpacing + 0x40; };
   // The lists' order of the model: most recent first.
@@ -293,7 +293,7 @@ TEST_F(FreeBlockLookupTableTest, RandomInsertsAndDetachesAgreeWithAModel) {
     uint32_t length = slotLength[slot];
     if (length == 0) {
       length = randomLength();
-      table.InsertNode(HeapTestMemory::Free(at, length));
+      table.InsertNode(HeapIndexMemory::Free(at, length));
       slotLength[slot] = length;
       if (length >= 16) allLengths.insert(length);
       if (length >= 16 && length <= 264) lists[length].insert(lists[length].begin(), at);

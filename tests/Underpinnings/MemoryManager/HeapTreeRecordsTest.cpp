@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "HeapTestMemory.h"
+#include "ObjectWorldFixture/TestHeap.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/SecondaryFreeBlock.h"
 #include "Underpinnings/MemoryManager/SmallSecondaryFreeBlock.h"
@@ -30,8 +30,8 @@ void ExpectBytes(Address at, std::initializer_list<uint8_t> bytes) {
 
 class HeapTreeRecordsTest : public ::testing::Test {
  protected:
-  HeapTestMemory memory;
-  Address at = HeapTestMemory::kBlocks;
+  HeapIndexMemory memory;
+  Address at = HeapIndexMemory::kBlocks;
 };
 
 TEST_F(HeapTreeRecordsTest, ASubheapRecordReadFromHandWrittenBytes) {
@@ -63,7 +63,7 @@ TEST_F(HeapTreeRecordsTest, ASubheapRecordReadFromHandWrittenBytes) {
 }
 
 TEST_F(HeapTreeRecordsTest, SubheapSettersWriteTheirOwnBytes) {
-  Subheap subheap = HeapTestMemory::MakeSubheap(at, 0x100);
+  Subheap subheap = HeapIndexMemory::MakeSubheap(at, 0x100);
   subheap.SetPrevious(Subheap(Address(0x01020008)));
   subheap.SetNext(Subheap(Address(0x01030008)));
   subheap.SetNodeParent(Subheap(Address(0x01040008)));
@@ -122,8 +122,8 @@ TEST_F(HeapTreeRecordsTest, TreeAndListFreeBlocksKeepTheirLinksAfterTheHeaderWor
 }
 
 TEST_F(HeapTreeRecordsTest, TreeRecordsHoldTheRootThenTheNodeCount) {
-  Address record = HeapTestMemory::kSubheapTreeRecord;
-  Subheap subheap = HeapTestMemory::MakeSubheap(at, 0x100);
+  Address record = HeapIndexMemory::kSubheapTreeRecord;
+  Subheap subheap = HeapIndexMemory::MakeSubheap(at, 0x100);
   memory.subheaps.insertNode(subheap);
   ExpectBytes(record, {0x01, 0x01, 0x00, 0x00, 0, 0, 0, 1});
   ExpectBytes(at + 12, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // black root

@@ -8,7 +8,6 @@
 #include "ObjectWorldFixture/TestHeap.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
-#include "Underpinnings/MemoryManager/HeapTestMemory.h"
 
 namespace {
 
@@ -21,7 +20,7 @@ class SubheapArrayTest : public ::testing::Test {
   SubheapArrayTest() { array.SetUp(); }
 
   // A subheap record of the length at the offset from the blocks' start.
-  Subheap Make(uint32_t offset, uint32_t length) { return HeapTestMemory::MakeSubheap(HeapTestMemory::kBlocks + offset, length); }
+  Subheap Make(uint32_t offset, uint32_t length) { return HeapIndexMemory::MakeSubheap(HeapIndexMemory::kBlocks + offset, length); }
   Subheap Filed(uint32_t offset, uint32_t length) {
     Subheap subheap = Make(offset, length);
     array.AddSubheap(subheap, length, -1);
@@ -29,7 +28,7 @@ class SubheapArrayTest : public ::testing::Test {
   }
   Address Propagated(uint32_t index) const { return array.Entry(index).PropagatedHighestAddress().GetAddress(); }
 
-  HeapTestMemory memory;
+  HeapIndexMemory memory;
   SubheapArray array{kArray};
 };
 

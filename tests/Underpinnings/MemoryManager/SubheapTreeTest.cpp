@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "HeapTestMemory.h"
+#include "ObjectWorldFixture/TestHeap.h"
 #include "Platform/Board/SimulatedMemory.h"
 
 namespace {
@@ -19,10 +19,10 @@ using Board::Load32;
 class SubheapTreeTest : public ::testing::Test {
  protected:
   void FileSubheaps(uint32_t count) {
-    Address at = HeapTestMemory::kBlocks;
+    Address at = HeapIndexMemory::kBlocks;
     for (uint32_t i = 0; i < count; ++i) {
       uint32_t length = kSubheapOverhead + 0x40 * (i % 7);
-      ordered.push_back(HeapTestMemory::MakeSubheap(at, length));
+      ordered.push_back(HeapIndexMemory::MakeSubheap(at, length));
       at += length + 0x100;
     }
     std::vector<Subheap> shuffled = ordered;
@@ -30,7 +30,7 @@ class SubheapTreeTest : public ::testing::Test {
     for (Subheap subheap : shuffled) tree.insertNode(subheap);
   }
 
-  HeapTestMemory memory;
+  HeapIndexMemory memory;
   SubheapTree& tree = memory.subheaps;
   std::vector<Subheap> ordered;
 };
@@ -38,8 +38,8 @@ class SubheapTreeTest : public ::testing::Test {
 TEST_F(SubheapTreeTest, FiledSubheapsAreInAddressOrderAndBalanced) {
   FileSubheaps(50);
   EXPECT_TRUE(tree.validate());
-  EXPECT_EQ(Load32(HeapTestMemory::kSubheapTreeRecord + 4), 50u);
-  EXPECT_EQ(Load32(HeapTestMemory::kSubheapTreeRecord), tree.rootNode().GetAddress().Value());
+  EXPECT_EQ(Load32(HeapIndexMemory::kSubheapTreeRecord + 4), 50u);
+  EXPECT_EQ(Load32(HeapIndexMemory::kSubheapTreeRecord), tree.rootNode().GetAddress().Value());
   Subheap node = SubheapTree::extremeNode(tree.rootNode(), leftSide);
   for (Subheap expected : ordered) {
     EXPECT_EQ(node, expected);
@@ -58,8 +58,8 @@ TEST_F(SubheapTreeTest, ContainingSubheapCoversFirstToLastByteAndNothingBetween)
     EXPECT_TRUE(tree.ContainingSubheap(subheap.End()).IsNil());  // the nonrelocatable gap
     EXPECT_TRUE(tree.ContainingSubheap(subheap.End() + 0xFF).IsNil());
   }
-  EXPECT_TRUE(tree.ContainingSubheap(HeapTestMemory::kBlocks - 1).IsNil());
-  EXPECT_TRUE(SubheapTree(Board::kMainRAM.base + 0x300).ContainingSubheap(HeapTestMemory::kBlocks).IsNil());
+  EXPECT_TRUE(tree.ContainingSubheap(HeapIndexMemory::kBlocks - 1).IsNil());
+  EXPECT_TRUE(SubheapTree(Board::kMainRAM.base + 0x300).ContainingSubheap(HeapIndexMemory::kBlocks).IsNil());
 }
 
 TEST_F(SubheapTreeTest, ASubheapAlreadyFiledIsFoundOnTheWayToItsOwnSlot) {
@@ -72,7 +72,7 @@ TEST_F(SubheapTreeTest, ASubheapAlreadyFiledIsFoundOnTheWayToItsOwnSlot) {
     }
   }
   // A new subheap between two filed ones goes into an empty slot.
-  Subheap between = HeapTestMemory::MakeSubheap(ordered[3].End() + 0x80, 48);
+  Subheap between = HeapIndexMemory::MakeSubheap(ordered[3].End() + 0x80, 48);
   InsertionPosition<Subheap> at = tree.findInsertionPosition(between);
   EXPECT_TRUE(at.parent.Child(at.side).IsNil());
   tree.attachNode(between, at.parent, at.side);
@@ -100,7 +100,7 @@ TEST_F(SubheapTreeTest, SplicingAMovedRecordKeepsItsPlaceAndFlags) {
   old.SetLastBlockFree(true);
   uint32_t flags = old.Flags();
   // Its first 0x100 bytes given up: the record now starts there.
-  Subheap moved = HeapTestMemory::MakeSubheap(old.GetAddress() + 0x100, old.Length() - 0x100);
+  Subheap moved = HeapIndexMemory::MakeSubheap(old.GetAddress() + 0x100, old.Length() - 0x100);
   tree.spliceNode(moved, old);
   EXPECT_EQ(moved.Flags(), flags);
   EXPECT_TRUE(moved.LastBlockFree());

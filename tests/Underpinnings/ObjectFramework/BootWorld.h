@@ -1,6 +1,6 @@
 // The boot tests' world: the system image written into the ROM window once,
-// its symbols named for the boot, the native code table filled once per
-// program, and a reboot harness whose boot is what the device-independent
+// its symbols named for the boot, the native code table filled for the
+// test, and a reboot harness whose boot is what the device-independent
 // boot does around the bring-up: stage 0, the warm-boot byte from the vault
 // (set when a reason is recorded and the state was saved), the boot's try
 // stack, main RAM from its
@@ -32,7 +32,7 @@
 class BootWorld {
  public:
   BootWorld() {
-    InstallCodeOnce();
+    InstallCode();
     Board::PowerOnBoard();
     Board::AddressSpace::Clear(Board::kROMImage);
     image_ = std::make_unique<SystemImage>();
@@ -94,14 +94,11 @@ class BootWorld {
   Board::RebootHarness harness{&Boot};
 
  private:
-  static void InstallCodeOnce() {
-    static const bool installed = [] {
-      InstallSystemCode();
-      InstallMemoryDeviceRoutines();
-      InstallProtectionServerRoutines();
-      return true;
-    }();
-    (void)installed;
+  // Every test starts from the program's own table (SystemRoutineStandIns.h).
+  static void InstallCode() {
+    InstallSystemCode();
+    InstallMemoryDeviceRoutines();
+    InstallProtectionServerRoutines();
   }
   static void RecordStage(SystemBringupStage stage);
 

@@ -21,7 +21,6 @@
 
 namespace {
 
-ArgumentWord Host(const void* pointer) { return reinterpret_cast<ArgumentWord>(pointer); }
 
 std::vector<uint8_t> Name(const std::string& text) {
   std::vector<uint8_t> name(text.size() + 1);
@@ -49,7 +48,8 @@ class CliqueTableTest : public ::testing::Test {
     iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
     iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);
     NewHashTableParameters parameters{8, 0, 0, 0};
-    table = RAMReference(uint32_t(ClassMethod(kCliqueTableClass, kNewClassOperation, Arguments(Host(&parameters)))));
+    table =
+        RAMReference(uint32_t(ClassMethod(kCliqueTableClass, kNewClassOperation, Arguments(HostWord(&parameters)))));
     names = CliqueTable_NameTable(table);
   }
   ~CliqueTableTest() override {
@@ -62,7 +62,7 @@ class CliqueTableTest : public ::testing::Test {
     uint8_t entry[8] = {};
     StoreEntryWord(entry + 4, payload);
     return uint32_t(ObjectMethod(table.Value(), kAddCliqueEntryOperation,
-                                 Arguments(uint32_t(kind), Host(name.data()), Host(entry))));
+                                 Arguments(uint32_t(kind), HostWord(name.data()), HostWord(entry))));
   }
   // Walks the entries of the key answering `result` for each; the number of
   // entries visited.
@@ -72,13 +72,13 @@ class CliqueTableTest : public ::testing::Test {
       uint32_t result, visits = 0;
     } context{result};
     ObjectMethod(table.Value(), kEachMatchingCliqueEntryOperation,
-                 Arguments(uint32_t(kind), Host(name.data()), 1u, 0u,
+                 Arguments(uint32_t(kind), HostWord(name.data()), 1u, 0u,
                            reinterpret_cast<ArgumentWord>(+[](uint32_t, HashEntryAccess, void* p) -> uint32_t {
                              auto* c = static_cast<Context*>(p);
                              ++c->visits;
                              return c->result;
                            }),
-                           Host(&context)));
+                           HostWord(&context)));
     return context.visits;
   }
   uint32_t EntryCount() { return ReadWordField(table, kEntryCountOffset); }
@@ -162,9 +162,9 @@ TEST_F(CliqueTableTest, TheCompactionIntrinsicsKeepNamedTextsAndMoveTheirOffsets
   CompactNamesIteratorFunction probeAll = [](RAMReference t, CliqueNameMovingContext* context,
                                              RAMReference) -> uint32_t {
     for (const Probe& p : probes) {
-      answers.push_back(uint32_t(Intrinsic(kCliqueNameMovingIterateeIntrinsic, t.Value(),
-                                           Arguments(Host(p.name.data()), p.oldOffset, p.newOffset, Host(context)))) !=
-                        0);
+      answers.push_back(
+          uint32_t(Intrinsic(kCliqueNameMovingIterateeIntrinsic, t.Value(),
+                             Arguments(HostWord(p.name.data()), p.oldOffset, p.newOffset, HostWord(context)))) != 0);
       movedOffsets.push_back(Board::Load32(context->slots + (bSlot - 1) * context->slotSize + 4) & 0xFFFFFF);
     }
     return 0;
@@ -199,7 +199,8 @@ TEST_F(CliqueTableTest, RemovalResultsRemoveEveryMatchOrTheFirstOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NewHashTableParameters parameters{8, 0, 0, 0};
-    table = RAMReference(uint32_t(ClassMethod(kCliqueTableClass, kNewClassOperation, Arguments(Host(&parameters)))));
+    table =
+        RAMReference(uint32_t(ClassMethod(kCliqueTableClass, kNewClassOperation, Arguments(HostWord(&parameters)))));
     names = CliqueTable_NameTable(table);
     Add(dkClass, "Key", 1);
     Add(dkClass, "Key", 2);

@@ -62,11 +62,7 @@ TEST(DispatcherRestartTest, TheTablesAreMadeAnewAtEveryBootAndDispatchAnswersAsB
   // The boot, until the bring-up exists: the heap as it lies, its native
   // blocks deleted, the dispatcher's tables made anew, the classes entered.
   auto boot = [&] {
-    RAMHeap heap = MainRAMHeapHolder();
-    SetMainRAMHeap(heap);
-    heap.DeleteAllNonrelocatableBlocks();
-    InitializeDispatcher(listObject, directObject, ClassWorldFixture::kIntrinsicCount,
-                         ClassWorldFixture::kSystemGlobalPointer);
+    ClassWorldFixture::RestartDispatcher(listObject, directObject);
     for (const auto& [number, classObject] : classes) AddLinkedClassesToClassList(number, LocatorAddressOf(classObject), 1);
   };
   Board::RebootHarness harness(boot);

@@ -20,7 +20,6 @@
 namespace {
 
 using Names = CliqueTableWorld;
-ArgumentWord Host(const void* pointer) { return Names::Host(pointer); }
 std::vector<uint8_t> Name(const std::string& text) { return Names::Name(text); }
 
 // A usable reference of the n-th locator of a made-up run; the inverse
@@ -41,46 +40,49 @@ class DynamicInterchangeTableTest : public ::testing::Test {
   bool AddExport(uint8_t kind, const std::string& text, uint32_t quantity, uint32_t component) {
     std::vector<uint8_t> name = Name(text);
     uint32_t state = component != 0 ? dsExport : dsTentative;
-    return Send(kAddExportOperation, Arguments(uint32_t(kind), Host(name.data()), quantity, component, state)) != 0;
+    return Send(kAddExportOperation, Arguments(uint32_t(kind), HostWord(name.data()), quantity, component, state)) != 0;
   }
   bool ReplaceExport(uint8_t kind, const std::string& text, uint32_t oldQuantity, uint32_t oldComponent,
                      uint32_t newQuantity, uint32_t newComponent) {
     std::vector<uint8_t> name = Name(text);
     uint32_t oldState = oldComponent != 0 ? dsExport : dsTentative;
     uint32_t newState = newComponent != 0 ? dsExport : dsTentative;
-    return Send(kReplaceExportOperation, Arguments(uint32_t(kind), Host(name.data()), oldQuantity, oldComponent,
+    return Send(kReplaceExportOperation, Arguments(uint32_t(kind), HostWord(name.data()), oldQuantity, oldComponent,
                                                    oldState, newQuantity, newComponent, newState)) != 0;
   }
   bool DeleteExport(uint8_t kind, const std::string& text, uint32_t quantity, uint32_t component) {
     std::vector<uint8_t> name = Name(text);
     uint32_t state = component != 0 ? dsExport : dsTentative;
-    return Send(kDeleteExportOperation, Arguments(uint32_t(kind), Host(name.data()), quantity, component, state)) != 0;
+    return Send(kDeleteExportOperation, Arguments(uint32_t(kind), HostWord(name.data()), quantity, component, state)) !=
+           0;
   }
   uint32_t FindExport(uint8_t kind, const std::string& text, uint32_t& quantity, uint32_t& component) {
     std::vector<uint8_t> name = Name(text);
-    return uint32_t(
-        Send(kFindExportOperation, Arguments(uint32_t(kind), Host(name.data()), Host(&quantity), Host(&component))));
+    return uint32_t(Send(kFindExportOperation,
+                         Arguments(uint32_t(kind), HostWord(name.data()), HostWord(&quantity), HostWord(&component))));
   }
   uint32_t ExportedNumber(uint8_t kind, const std::string& text, uint32_t index) {
     std::vector<uint8_t> name = Name(text);
-    return uint32_t(Send(kFindExportedComponentNumberOperation, Arguments(uint32_t(kind), Host(name.data()), index)));
+    return uint32_t(
+        Send(kFindExportedComponentNumberOperation, Arguments(uint32_t(kind), HostWord(name.data()), index)));
   }
   void AddImport(uint8_t kind, const std::string& text, uint32_t index, uint32_t quantity, uint32_t component) {
     std::vector<uint8_t> name = Name(text);
-    Send(kAddImportOperation, Arguments(uint32_t(kind), Host(name.data()), index, quantity, component));
+    Send(kAddImportOperation, Arguments(uint32_t(kind), HostWord(name.data()), index, quantity, component));
   }
   bool FindImport(uint8_t kind, const std::string& text, uint32_t index, uint32_t quantity, uint32_t& component) {
     std::vector<uint8_t> name = Name(text);
     return Send(kFindImportOperation,
-                Arguments(uint32_t(kind), Host(name.data()), index, quantity, Host(&component))) != 0;
+                Arguments(uint32_t(kind), HostWord(name.data()), index, quantity, HostWord(&component))) != 0;
   }
   bool DeleteImport(uint8_t kind, const std::string& text, uint32_t index, uint32_t quantity, uint32_t component) {
     std::vector<uint8_t> name = Name(text);
-    return Send(kDeleteImportOperation, Arguments(uint32_t(kind), Host(name.data()), index, quantity, component)) != 0;
+    return Send(kDeleteImportOperation, Arguments(uint32_t(kind), HostWord(name.data()), index, quantity, component)) !=
+           0;
   }
   uint32_t FindImaginary(uint8_t kind, const std::string& text, uint32_t index, uint32_t quantity) {
     std::vector<uint8_t> name = Name(text);
-    return uint32_t(Send(kFindImaginaryOperation, Arguments(uint32_t(kind), Host(name.data()), index, quantity)));
+    return uint32_t(Send(kFindImaginaryOperation, Arguments(uint32_t(kind), HostWord(name.data()), index, quantity)));
   }
   struct Clique {
     uint32_t state = 0;
@@ -90,9 +92,9 @@ class DynamicInterchangeTableTest : public ::testing::Test {
   Clique FindClique(uint8_t kind, uint32_t component) {
     uint8_t name[256] = {};
     Clique clique;
-    clique.state = uint32_t(Send(kFindCliqueOperation, Arguments(uint32_t(kind), component, Host(name),
-                                                                 Host(&clique.quantity), Host(&clique.index),
-                                                                 Host(&clique.first))));
+    clique.state = uint32_t(Send(kFindCliqueOperation, Arguments(uint32_t(kind), component, HostWord(name),
+                                                                 HostWord(&clique.quantity), HostWord(&clique.index),
+                                                                 HostWord(&clique.first))));
     clique.name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
     return clique;
   }
@@ -116,7 +118,7 @@ TEST_F(DynamicInterchangeTableTest, NewTableUsesSixteenByteEntriesAndTheDefaultS
   // A caller's record sets the sizes but never the entry size.
   NewHashTableParameters parameters{4, 6, 10, 120};
   RAMReference other(uint32_t(ClassMethod(kDynamicInterchangeTableClass, kNewClassOperation,
-                                          Arguments(Host(&parameters)))));
+                                          Arguments(HostWord(&parameters)))));
   EXPECT_EQ(ReadWordField(other, kHashEntrySizeOffset), kDynamicInterchangeEntrySize);
   EXPECT_EQ(ReadWordField(other, kLgCountOffset), 6u);
   EXPECT_EQ(ReadHalfwordField(other, kMinPercentFullOffset), 10u);

@@ -44,15 +44,14 @@ uint32_t WordAt(const uint8_t* bytes) {
 uint32_t EntrySize(uint32_t table) {
   return Object_ClassNumberOfObject(RAMReference(table)) == kObjectKeyHashTableClass ? 12 : 8;
 }
-const uint8_t* Bytes(ArgumentWord word) { return reinterpret_cast<const uint8_t*>(word); }
 
 ArgumentWord AddHashEntry(ArgumentWord table, const ArgumentWords& a, uint32_t) {
-  const uint8_t* entry = Bytes(a.words[0]);
+  const uint8_t* entry = HostPointer<const uint8_t*>(a.words[0]);
   gTables[uint32_t(table)].emplace_back(entry, entry + EntrySize(uint32_t(table)));
   return gTables[uint32_t(table)].size();
 }
 ArgumentWord FindMatchingHashEntry(ArgumentWord table, const ArgumentWords& a, uint32_t) {
-  uint32_t key = WordAt(Bytes(a.words[0]));
+  uint32_t key = WordAt(HostPointer<const uint8_t*>(a.words[0]));
   for (const Entry& e : gTables[uint32_t(table)])
     if (WordAt(e.data()) == key) {
       std::copy(e.begin(), e.end(), reinterpret_cast<uint8_t*>(a.words[1]));
@@ -62,7 +61,7 @@ ArgumentWord FindMatchingHashEntry(ArgumentWord table, const ArgumentWords& a, u
 }
 ArgumentWord EachMatchingHashEntry(ArgumentWord table, const ArgumentWords& a, uint32_t) {
   ++gWalks;
-  uint32_t key = WordAt(Bytes(a.words[0]));
+  uint32_t key = WordAt(HostPointer<const uint8_t*>(a.words[0]));
   bool modify = a.words[1] != 0;
   auto function = reinterpret_cast<HashEntryFunction>(a.words[3]);
   auto& entries = gTables[uint32_t(table)];
@@ -91,7 +90,7 @@ ArgumentWord EachHashEntry(ArgumentWord table, const ArgumentWords& a, uint32_t)
   return 1;
 }
 ArgumentWord RemoveHashEntryForKey(ArgumentWord table, const ArgumentWords& a, uint32_t) {
-  uint32_t key = WordAt(Bytes(a.words[0]));
+  uint32_t key = WordAt(HostPointer<const uint8_t*>(a.words[0]));
   auto& entries = gTables[uint32_t(table)];
   for (auto it = entries.begin(); it != entries.end(); ++it)
     if (WordAt(it->data()) == key) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
+#include "ObjectWorldFixture/SystemRoutineStandIns.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
@@ -117,7 +118,7 @@ TEST_F(PackageDispatchTest, APatchedMethodWinsOverTheClassesOwn) {
   world.DefineClass(ClassNumber(1), {});
   world.DefineClass(ClassNumber(5), {.precedence = {1}, .operations = {NativeEntry(0x30, MethodCode<1>())}});
   world.DefineClass(ClassNumber(6), {.precedence = {5, 1}, .operations = {NativeEntry(0x30, MethodCode<2>())}});
-  NativeCodeTable::RegisterSystemRoutine(DispatcherCode::kSearchPatchedMethodList, &CountingPatchSearch);
+  StandInSystemRoutine(DispatcherCode::kSearchPatchedMethodList, &CountingPatchSearch);
   ArgumentWord five = world.World().NewObject(ClassNumber(5), 8).Value();
   ArgumentWord six = world.World().NewObject(ClassNumber(6), 8).Value();
   gPatchSearches = 0;

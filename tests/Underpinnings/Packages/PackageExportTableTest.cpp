@@ -22,7 +22,6 @@
 namespace {
 
 using Names = CliqueTableWorld;
-ArgumentWord Host(const void* pointer) { return Names::Host(pointer); }
 std::vector<uint8_t> Name(const std::string& text) { return Names::Name(text); }
 
 using Export = std::tuple<int, std::string, uint32_t, uint32_t>;  // kind, name, quantity, component
@@ -60,7 +59,7 @@ class PackageExportTableTest : public ::testing::Test {
     StoreEntryWord(entry + kPackageExportQuantityOffset, quantity);
     StoreEntryWord(entry + kPackageExportComponentOffset, component);
     return uint32_t(ObjectMethod(table.Value(), kAddCliqueEntryOperation,
-                                 Arguments(uint32_t(kind), Host(name.data()), Host(entry))));
+                                 Arguments(uint32_t(kind), HostWord(name.data()), HostWord(entry))));
   }
   void GiveThePackageTheTable() { WriteReferenceField(package, PackageClusterFields::exportTableOffset, table); }
   // Three exports, one of them private, in this order of slots.
@@ -119,7 +118,8 @@ TEST_F(PackageExportTableTest, TheExtraFormatOfTheEntriesNamesEachStoredComponen
 TEST_F(PackageExportTableTest, EachExportVisitsEveryCliqueAndAnswersFalseWhenStopped) {
   AddThree();
   Visits all;
-  EXPECT_TRUE(ObjectMethod(table.Value(), kEachExportOperation, Arguments(reinterpret_cast<ArgumentWord>(&Record), Host(&all))) != 0);
+  EXPECT_TRUE(ObjectMethod(table.Value(), kEachExportOperation,
+                           Arguments(reinterpret_cast<ArgumentWord>(&Record), HostWord(&all))) != 0);
   const std::vector<Export> expected = {{dkLocator, "@Private", 2, 0x00200004},
                                         {dkClass, "Shapes", 4, 700},
                                         {dkOperation, "Verbs", 9, 3000}};

@@ -51,7 +51,6 @@ inline constexpr ClassNumber kHardClass{1348};
 inline constexpr ClassNumber kPlainClass{6};
 inline constexpr uint32_t kMainROMClasses = 1400;
 
-inline ArgumentWord Host(const void* pointer) { return reinterpret_cast<ArgumentWord>(pointer); }
 
 // A clique name: a length byte, then each character as two bytes.
 inline std::vector<uint8_t> Name(const std::string& text) {
@@ -135,14 +134,15 @@ class ImportWorld {
     uint8_t entry[kPackageExportEntrySize] = {};
     StoreEntryWord(entry + kPackageExportQuantityOffset, quantity);
     StoreEntryWord(entry + kPackageExportComponentOffset, component);
-    ObjectMethod(table.Value(), kAddCliqueEntryOperation, Arguments(uint32_t(kind), Host(name.data()), Host(entry)));
+    ObjectMethod(table.Value(), kAddCliqueEntryOperation,
+                 Arguments(uint32_t(kind), HostWord(name.data()), HostWord(entry)));
   }
 
   void Import(uint8_t kind, const std::string& clique, uint32_t quantity, uint32_t index, uint32_t component) {
     std::vector<uint8_t> name = Name(clique);
     std::vector<uint8_t> none{0};
     ObjectMethod(importTable.Value(), kInsertImportRangeOperation,
-                 Arguments(uint32_t(kind), Host(name.data()), quantity, index, component, Host(none.data())));
+                 Arguments(uint32_t(kind), HostWord(name.data()), quantity, index, component, HostWord(none.data())));
   }
 
   // An object of the package whose first word is `word`.

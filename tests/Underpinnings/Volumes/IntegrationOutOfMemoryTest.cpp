@@ -68,7 +68,7 @@ class IntegrationOutOfMemoryTest : public IntegrationScenarioTest {
     std::vector<uint8_t> name = Name("Absent"), none{0};
     for (uint32_t i = 0; i < kCardImports; ++i)
       ObjectMethod(table.Value(), kInsertImportRangeOperation,
-                   Arguments(uint32_t(dkClass), Host(name.data()), 1u, 2 * i, 2000 + 2 * i, Host(none.data())));
+                   Arguments(uint32_t(dkClass), HostWord(name.data()), 1u, 2 * i, 2000 + 2 * i, HostWord(none.data())));
     gCurrentCluster = saved;
     // Committed, as on a volume in use: the restart keeps it.
     CommitClusterObjects(heap, volume);

@@ -43,7 +43,6 @@
 
 namespace integration_scenario {
 
-using import_world::Host;
 using import_world::Name;
 using renumbering_volume::kVolumeSize;
 using renumbering_volume::RenumberingVolume;
@@ -148,7 +147,7 @@ class IntegrationScenarioTest : public ::testing::Test {
     WriteReferenceField(world.volume, StorageVolumeClusterFields::volumeImportTableOffset, importTable);
     std::vector<uint8_t> name = Name("Lib"), none{0};
     ObjectMethod(importTable.Value(), kInsertImportRangeOperation,
-                 Arguments(uint32_t(dkClass), Host(name.data()), 4u, 2u, kImportedClass, Host(none.data())));
+                 Arguments(uint32_t(dkClass), HostWord(name.data()), 4u, 2u, kImportedClass, HostWord(none.data())));
     Export(lib, dkClass, "Lib", 4, kLibClass);
     gCurrentCluster = scratch;
 
@@ -198,7 +197,8 @@ class IntegrationScenarioTest : public ::testing::Test {
     uint8_t entry[kPackageExportEntrySize] = {};
     StoreEntryWord(entry + kPackageExportQuantityOffset, quantity);
     StoreEntryWord(entry + kPackageExportComponentOffset, component);
-    ObjectMethod(table.Value(), kAddCliqueEntryOperation, Arguments(uint32_t(kind), Host(name.data()), Host(entry)));
+    ObjectMethod(table.Value(), kAddCliqueEntryOperation,
+                 Arguments(uint32_t(kind), HostWord(name.data()), HostWord(entry)));
   }
 
   // The main ROM: System with the fixed numbers, and abbreviated classes
@@ -463,7 +463,7 @@ protected:
                     // A cluster's rosters are the ones this boot made.
                     if (locator.Reference() == w.cluster) {
                       for (uint32_t offset : {BlockClusterFields::sourceRosterOffset,
-                                              PersistentClusterFields::shadowRosterOffset})
+                                              PersistentClusterFields::shadowRosterOffset.offset})
                         if (offset / 4 < object.words.size()) object.words[offset / 4] = 0;
                     }
                   }

@@ -32,7 +32,6 @@
 
 namespace {
 
-ArgumentWord Host(const void* pointer) { return reinterpret_cast<ArgumentWord>(pointer); }
 
 std::vector<uint8_t> Name(const std::string& text) {
   std::vector<uint8_t> name(text.size() + 1);
@@ -91,8 +90,9 @@ class VolumeImportTableTest : public ::testing::Test {
   void Insert(uint8_t kind, const std::string& clique, uint32_t quantity, uint32_t index, uint32_t component,
               const std::string& package = "") {
     std::vector<uint8_t> name = Name(clique), packageName = Name(package);
-    ObjectMethod(table.Value(), kInsertImportRangeOperation,
-                 Arguments(uint32_t(kind), Host(name.data()), quantity, index, component, Host(packageName.data())));
+    ObjectMethod(
+        table.Value(), kInsertImportRangeOperation,
+        Arguments(uint32_t(kind), HostWord(name.data()), quantity, index, component, HostWord(packageName.data())));
   }
   std::vector<Import> Imports() {
     std::vector<Import> imports;
@@ -388,7 +388,7 @@ TEST_F(VolumeImportTableTest, AROMEntryIsTwentyBytesAndReportsOneNumbering) {
   uint8_t entry[20] = {0, 0, 0, 0,  0, 0, 0, 2,  0xFF, 0xFF, 0xFF, 0xFF,  0, 0, 0, 5,  0, 0, 0x12, 0x34};
   std::vector<uint8_t> name = Name("Rom");
   ObjectMethod(table.Value(), kAddCliqueEntryOperation,
-               Arguments(uint32_t(dkIntrinsic), Host(name.data()), Host(entry)));
+               Arguments(uint32_t(dkIntrinsic), HostWord(name.data()), HostWord(entry)));
   Address slot = Slot(1);
   EXPECT_EQ(Board::Load32(slot + 4), uint32_t(dkIntrinsic) << 24);
   for (uint32_t i = 4; i < 20; ++i) EXPECT_EQ(Board::Load8(slot + 4 + i), entry[i]) << i;

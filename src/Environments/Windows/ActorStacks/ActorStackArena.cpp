@@ -20,8 +20,8 @@ namespace {
 // A block's header, just below the block's bytes.
 class SegmentHeader : public RecordView {
  public:
-  static constexpr uint32_t nextOffset = 0;
-  static constexpr uint32_t sizeOffset = 4;
+  static constexpr RecordField<Address> nextOffset{0};
+  static constexpr RecordField<uint32_t> sizeOffset{4};
 
   using RecordView::RecordView;
   static SegmentHeader OfBytes(Address bytes) { return SegmentHeader(bytes - kStackSegmentHeaderSize); }
@@ -36,6 +36,9 @@ class SegmentHeader : public RecordView {
   uint32_t Size() const { return Word(sizeOffset); }
   void SetSize(uint32_t size) const { SetWord(sizeOffset, size); }
 };
+
+static_assert(RecordFieldsFit(kStackSegmentHeaderSize, SegmentHeader::nextOffset, SegmentHeader::sizeOffset) &&
+              SegmentHeader::sizeOffset.End() <= kStackSegmentHeaderSize);
 
 struct ArenaState {
   Address base;

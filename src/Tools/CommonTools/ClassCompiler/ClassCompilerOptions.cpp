@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "Tools/CommonTools/ClassCompiler/SymbolOptions.h"
+#include "Tools/CommonTools/ClassCompiler/CompilerOptions.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
@@ -45,16 +45,8 @@ StringOption packageOption("-package", "package\tpackage name", nullptr, &packag
 IntValueOption builtinOption("-builtin", "built-in package", &builtinPackage, 1);
 IntValueOption intrinsicExportOption("-allowIntrinsicExport", "allow export of intrinsics",
                                      &allowIntrinsicExport, 1);
-IncludeDirectoryOption includeOption("-I", "directory\tadd directory to #include/read path");
-IncludeDirectoryOption lowerIncludeOption("-i", "directory\tadd directory to #include/read path");
-DefineSymbolOption defineOption("-D", "name[=value]\tdefine symbol");
-DefineSymbolOption lowerDefineOption("-d", "name[=value]\tdefine symbol");
-UndefineSymbolOption undefineOption("-U", "name\tundefine symbol");
-UndefineSymbolOption lowerUndefineOption("-u", "name\tundefine symbol");
-IntValueOption warningsOffOption("-w0 -w", "turn off warnings%s", &warningsEnabled, 0);
-IntValueOption warningsOnOption("-w1", "turn on warnings%s", &warningsEnabled, 1);
-IntValueOption progressOffOption("-p0", "No progress information%s", &progressEnabled, 0);
-IntValueOption progressOnOption("-p1 -p", "Print progress information to standard output%s", &progressEnabled, 1);
+IncludePathOptions includePathOptions;
+SymbolAndReportOptions symbolAndReportOptions;
 VersionOption versionOption("-v", "print version", kClassCompilerBanner);
 HelpOption helpOption("-h", "print argument help", "Orvik Tavel class compiler",
                       "The output file name is obtained by adding .x to the input file name.\n"

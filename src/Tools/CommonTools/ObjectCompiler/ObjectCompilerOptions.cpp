@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Tools/CommonTools/ClassCompiler/SymbolOptions.h"
+#include "Tools/CommonTools/ClassCompiler/CompilerOptions.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerSettings.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Options.h"
@@ -17,22 +17,14 @@ FileListOption phraseFileOption("-phrases", "file.phrases-{locale} ...\tinput ph
                                 &phraseFileCount);
 FileOption outputFileOption("-o", "file.odef.x\toutput file or directory", &objectOutputGiven, &objectOutputName);
 StringOption packageOption("-package", "name\tname of package to compile for", nullptr, &objectPackageName);
-IncludeDirectoryOption includeOption("-I", "directory\tadd directory to #include/read path");
-IncludeDirectoryOption lowerIncludeOption("-i", "directory\tadd directory to #include/read path");
+IncludePathOptions includePathOptions;
 IntValueOption builtinOption("-builtin", "built-in package", &objectBuiltinPackage, 1);
 BoolValueOption strictOption("-strict", "Turn on strict type checking %s", &strictTypeChecking, true);
 BoolValueOption requirePhrasesOption("-require-phrases", "Require phrases for all textual fields %s",
                                      &phrasesRequired, true);
 BoolValueOption noRequirePhrasesOption("-no-require-phrases", "Don't require phrases for textual fields %s",
                                        &phrasesRequired, false);
-DefineSymbolOption defineOption("-D", "name[=value]\tdefine symbol");
-DefineSymbolOption lowerDefineOption("-d", "name[=value]\tdefine symbol");
-UndefineSymbolOption undefineOption("-U", "name\tundefine symbol");
-UndefineSymbolOption lowerUndefineOption("-u", "name\tundefine symbol");
-IntValueOption warningsOffOption("-w0 -w", "turn off warnings%s", &warningsEnabled, 0);
-IntValueOption warningsOnOption("-w1", "turn on warnings%s", &warningsEnabled, 1);
-IntValueOption progressOffOption("-p0", "No progress information%s", &progressEnabled, 0);
-IntValueOption progressOnOption("-p1 -p", "Print progress information to standard output%s", &progressEnabled, 1);
+SymbolAndReportOptions symbolAndReportOptions;
 VersionOption versionOption("-v", "print version", kObjectCompilerBanner);
 HelpOption helpOption("-h", "print argument help", "Orvik Tavel object compiler",
                       "The output file name is obtained by adding .x to the input file name.\n"

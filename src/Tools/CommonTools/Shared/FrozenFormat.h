@@ -5,32 +5,7 @@
 
 #include <cstdint>
 
-constexpr uint32_t kFrozenStreamSignature = 0x0053414C;
-constexpr uint32_t kFrozenPackageKind = 0x54434F44;  // 'TCOD'
-
-enum AttributeTagKind : uint32_t {
-  kEmptyAttribute = 0,
-  kAbbreviatedClassesAttribute = 1,
-  kImportTableAttribute = 2,
-  kDefinedComponentTableAttribute = 3,
-  kOutAddressingTableAttribute = 4,
-  kObjectAddressingTableAttribute = 5,
-  kHeapAttribute = 6,
-  kCodeAttribute = 7,
-  kExternalFunctionNamesAttribute = 8,
-  kUnused09Attribute = 9,
-  kGlobalDataInitializationAttribute = 10,
-  kFunctionOffsetsAttribute = 11,
-};
-
-enum AttributeCodeType : uint32_t { kMIPS = 1, kPowerPC = 2, kIx86 = 3, kM680x0 = 4 };
-
-enum FrozenHeapKinds : uint32_t {
-  kUnspecifiedFrozenHeap = 0,
-  kPackageFrozenHeap = 1,
-  kClassesFrozenHeap = 2,
-  kOutputFrozenHeap = 3,
-};
+#include "Underpinnings/DataStructures/FrozenFormatKinds.h"
 
 // Attribute flags (bits 24 to 27 of the attribute header).
 constexpr uint32_t kHeapIsLittleEndianPos = 24;
@@ -51,21 +26,6 @@ struct FrozenAttributeHeader {
   }
 };
 
-enum FrozenHeaderKind : uint32_t {
-  kFrozenUnused0Kind = 0,
-  kFrozenUnattachedKind = 1,
-  kFrozenFastDispatchedRAMKind = 2,
-  kFrozenIndirectKind = 3,
-};
-
-enum FrozenGenerationKind : uint32_t {
-  kFrozenNoGeneration = 0,
-  kFrozenUnusedGeneration = 1,
-  kFrozenLatestGeneration = 2,
-  kFrozenPackagePristineGeneration = 3,
-};
-
-constexpr uint32_t kFrozenClassNumberMask = 0xFFFFF;
 // The highest unattached locator kind (an early-deleted locator).
 constexpr uint32_t kLocatorEarlyDeleted = 3;
 

@@ -24,7 +24,7 @@ FrozenReadStatus FrozenPackage::read(const uint8_t*& cursor, uint32_t length, Ve
   uint32_t signature = package.readWord();
   uint32_t kind = package.readWord();
   version = package.readWord();
-  if (damaged || signature != kFrozenStreamSignature || kind != kFrozenPackageKind) {
+  if (damaged || signature != kFrozenStreamTag || kind != kFrozenPackageTag) {
     cursor = package.position();
     return FrozenReadStatus::kBadSegmentHeader;
   }
@@ -136,8 +136,8 @@ bool FrozenPackage::Read(const uint8_t*& cursor, uint32_t length, VersionCallbac
 }
 
 void FrozenPackage::encode(ByteWeb& web) {
-  web.emitWord(kFrozenStreamSignature);
-  web.emitWord(kFrozenPackageKind);
+  web.emitWord(kFrozenStreamTag);
+  web.emitWord(kFrozenPackageTag);
   web.emitWord(version);
   importTable.write(web);
   definedComponentTable.write(web);

@@ -1,0 +1,49 @@
+// What the tests of the lists share: a cluster world, the exceptions that
+// lists raise (iCannotFindIndex and iCannotFindElement, objects of the
+// exceptions' class 600) with lastSelf cleared, and the text class for the
+// lists that name or sort their elements by text. The world's globals are
+// cleared when it ends, so no test leaves references into its memory.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "BuildingBlocks/Text/Text.h"
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+// An operation sent to a list (or an element) with the values as its
+// arguments; the answer as a 32-bit word.
+template <class... Values>
+uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {
+  return uint32_t(ObjectMethod(receiver.Value(), operation, Arguments(values...)));
+}
+// The object's fields.
+inline Address DataOf(RAMReference object) { return Locator::Of(object).BlockPointer(); }
+
+class ListWorld {
+ protected:
+  ~ListWorld() { iCannotFindIndex = iCannotFindElement = lastSelf = nilObject; }
+
+  // Made where each test's world makes them, after its own classes.
+  void EnterListExceptions() {
+    iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
+    iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
+    lastSelf = nilObject;
+  }
+  // The text module's routines and intrinsics, and its class with its
+  // operations.
+  void EnterTextClass() {
+    InstallTextRoutines();
+    EnterTextIntrinsics(IntrinsicList());
+    std::vector<MethodEntry> textOperations;
+    for (const SystemMethod& m : TextClassOperations()) textOperations.push_back(m.Entry());
+    world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = textOperations});
+  }
+
+  ClusterWorld world;
+};

@@ -1,0 +1,124 @@
+// Entering system routines: a code word names one routine for good. A
+// second routine for a word that holds one, or a word out of the system's
+// range, is refused with a failed check that names the routines, and the
+// table keeps what it held; the same routine entered again, as every boot
+// does, is no collision.
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Boot/PlatformSpecification.h"
+#include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Platform/Board/RebootHarness.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+
+namespace {
+
+// Words of the paged part of the table, which no routine of the system uses.
+constexpr CodeWord kFirstWord = SystemCode(0x00F0000);
+constexpr CodeWord kSecondWord = SystemCode(0x00F0001);
+
+ArgumentWord EnteredFirst(ArgumentWord, const ArgumentWords&, uint32_t) { return 11; }
+ArgumentWord EnteredSecond(ArgumentWord, const ArgumentWords&, uint32_t) { return 22; }
+
+uint32_t Answer(CodeWord code) { return uint32_t(NativeCodeTable::Call(code, 0, kNoArguments, 0)); }
+
+// The text of the failed check the log holds, empty when there is none.
+std::string FailedCheck() {
+  for (const std::string& line : DebugLogLines())
+    if (line.find("assertion failed: ") != std::string::npos) return line;
+  return {};
+}
+
+class NativeCodeTableTest : public ::testing::Test {
+ protected:
+  NativeCodeTableTest() {
+    for (CodeWord code : {kFirstWord, kSecondWord}) NativeCodeTable::RegisterSystemRoutine(code, nullptr);
+    ClearDebugLog();
+  }
+  ~NativeCodeTableTest() override {
+    for (CodeWord code : {kFirstWord, kSecondWord}) NativeCodeTable::RegisterSystemRoutine(code, nullptr);
+  }
+
+  DebuggerOutputCapture quiet;  // the refusals are reported to the debugger too
+};
+
+TEST_F(NativeCodeTableTest, ASecondRoutineForATakenWordIsRefusedAndBothAreNamed) {
+  ASSERT_TRUE(NativeCodeTable::RegisterSystemRoutine(kFirstWord, &EnteredFirst));
+  EXPECT_FALSE(NativeCodeTable::RegisterSystemRoutine(kFirstWord, &EnteredSecond));
+  EXPECT_EQ(Answer(kFirstWord), 11u);
+  if constexpr (kSimulatorBuild) {
+    std::string check = FailedCheck();
+    EXPECT_NE(check.find("EnteredFirst"), std::string::npos) << check;
+    EXPECT_NE(check.find("EnteredSecond"), std::string::npos) << check;
+    EXPECT_NE(check.find("0x100F0000"), std::string::npos) << check;
+  } else {
+    EXPECT_TRUE(FailedCheck().empty());
+  }
+
+  // Entered again it is no collision; a cleared word takes another routine.
+  ClearDebugLog();
+  EXPECT_TRUE(NativeCodeTable::RegisterSystemRoutine(kFirstWord, &EnteredFirst));
+  EXPECT_TRUE(NativeCodeTable::RegisterSystemRoutine(kFirstWord, nullptr));
+  EXPECT_TRUE(NativeCodeTable::RegisterSystemRoutine(kFirstWord, &EnteredSecond));
+  EXPECT_EQ(Answer(kFirstWord), 22u);
+  EXPECT_TRUE(FailedCheck().empty()) << FailedCheck();
+}
+
+TEST_F(NativeCodeTableTest, WordsOutsideTheSystemRangeAreRefusedAndNamed) {
+  const struct {
+    CodeWord code;
+    const char* text;
+  } cases[] = {
+      {kFirstPackageCode, "0x00010000"},  // package code: bit 28 clear
+      {0x00000004, "0x00000004"},
+      {kSystemCodeBit | (1u << 29) | 5, "0x30000005"},  // a bit above the index
+      {0xF0000000, "0xF0000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ClearDebugLog();
+    // The entry the word's low bits would index if the word were taken as system code.
+    const CodeWord lowBits = SystemCode(c.code & (kSystemRoutineCapacity - 1));
+    const NativeRoutine before = NativeCodeTable::Routine(lowBits);
+    EXPECT_FALSE(NativeCodeTable::RegisterSystemRoutine(c.code, &EnteredSecond));
+    EXPECT_NE(NativeCodeTable::Routine(c.code), &EnteredSecond);
+    EXPECT_EQ(NativeCodeTable::Routine(lowBits), before);
+    if constexpr (kSimulatorBuild) {
+      std::string check = FailedCheck();
+      EXPECT_NE(check.find(c.text), std::string::npos) << check;
+      EXPECT_NE(check.find("EnteredSecond"), std::string::npos) << check;
+      EXPECT_NE(check.find("out of range"), std::string::npos) << check;
+    }
+  }
+}
+
+// A colliding pair is refused; then the world restarts, and the boot enters
+// its routines and the dispatcher's again: none of that is refused, and the
+// word keeps the routine it had.
+TEST_F(NativeCodeTableTest, RoutinesEnteredAgainByEveryBootAreNoCollision) {
+  ClassWorldFixture world;
+  RAMReference listObject = classList;
+  RAMReference directObject = directDispatchObjectList;
+  auto boot = [&] {
+    ClassWorldFixture::RestartDispatcher(listObject, directObject);
+    NativeCodeTable::RegisterSystemRoutine(kFirstWord, &EnteredFirst);
+  };
+  boot();
+  EXPECT_FALSE(NativeCodeTable::RegisterSystemRoutine(kFirstWord, &EnteredSecond));
+  EXPECT_EQ(FailedCheck().empty(), !kSimulatorBuild);
+
+  ClearDebugLog();
+  Board::RebootHarness harness(boot);
+  harness.Reboot();
+  harness.Reboot();
+  EXPECT_EQ(harness.BootCount(), 2u);
+  EXPECT_TRUE(FailedCheck().empty()) << FailedCheck();
+  EXPECT_EQ(Answer(kFirstWord), 11u);
+}
+
+}  // namespace
