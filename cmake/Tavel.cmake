@@ -10,8 +10,9 @@
 #
 # The link graph is the architecture. Each library names what it links, and
 # its code includes only headers of the libraries it links (directly or
-# through them): the test IncludeGraph checks every target's includes against
-# a manifest of the targets written at the end of the configuration.
+# through them), and a library links none of a higher layer (the layers are
+# declared in the top CMakeLists.txt): a step of the build checks both
+# against a manifest of the targets written at the end of the configuration.
 #
 # Libraries whose code reads simulated memory come in two variants: A_B over
 # the board without the store hook's harness, which is what ships (the
@@ -29,10 +30,16 @@ endfunction()
 
 # Records a target for the include check: the files it compiles or owns and
 # the libraries it links. OWNS names the folders below src/ whose headers
-# belong to the target.
+# belong to the target. LAYER_OF: for a library or program of the system,
+# the name by which its layer is found (a program's is its folder's): it
+# links only its own layer and those below (tests and benchmarks may link
+# anything).
 function(tavel_record_target name)
-  cmake_parse_arguments(ARG "" "" "FILES;DEPS;OWNS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LAYER_OF" "FILES;DEPS;OWNS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY TAVEL_TARGETS ${name})
+  if(ARG_LAYER_OF)
+    set_property(GLOBAL PROPERTY TAVEL_TARGET_${name}_LAYER_OF ${ARG_LAYER_OF})
+  endif()
   set_property(GLOBAL APPEND PROPERTY TAVEL_TARGET_${name}_FILES ${ARG_FILES})
   set_property(GLOBAL APPEND PROPERTY TAVEL_TARGET_${name}_DEPS ${ARG_DEPS})
   foreach(folder ${ARG_OWNS})
@@ -112,7 +119,7 @@ function(tavel_library)
   set_property(GLOBAL APPEND PROPERTY TAVEL_LIBRARIES ${name})
   set_property(GLOBAL PROPERTY TAVEL_LIBRARY_${name}_DEPS ${ARG_DEPS})
   tavel_source_folder(folder)
-  tavel_record_target(${name} FILES ${files} DEPS ${ARG_DEPS} OWNS ${folder})
+  tavel_record_target(${name} LAYER_OF ${name} FILES ${files} DEPS ${ARG_DEPS} OWNS ${folder})
 endfunction()
 
 # The operating system's core (the object runtime, memory manager, kernel and
@@ -126,7 +133,7 @@ function(tavel_core_library)
   tavel_add_static(Core_Harness HARNESS DEPS ${ARG_DEPS})
   set_target_properties(Core_Harness PROPERTIES EXCLUDE_FROM_ALL ON)
   set_property(GLOBAL APPEND PROPERTY TAVEL_BOARD_LIBRARIES Core)
-  tavel_record_target(Core DEPS ${ARG_DEPS})
+  tavel_record_target(Core LAYER_OF Core DEPS ${ARG_DEPS})
 endfunction()
 
 function(tavel_core_folder)
@@ -142,7 +149,7 @@ endfunction()
 function(tavel_interface_folder name)
   tavel_folder_files(files)
   tavel_source_folder(folder)
-  tavel_record_target(${name} FILES ${files} OWNS ${folder})
+  tavel_record_target(${name} LAYER_OF ${name} FILES ${files} OWNS ${folder})
 endfunction()
 
 function(tavel_program name)
@@ -153,7 +160,14 @@ function(tavel_program name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   endif()
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-  tavel_record_target(${name} FILES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+  # A program is in its folder's layer; one beside the tests is a test tool,
+  # in no layer.
+  tavel_path_name(folder_name ${PROJECT_SOURCE_DIR}/src)
+  if(folder_name MATCHES "^\\.\\.")
+    tavel_record_target(${name} FILES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+  else()
+    tavel_record_target(${name} LAYER_OF ${folder_name} FILES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+  endif()
   set_property(GLOBAL APPEND PROPERTY TAVEL_PROGRAMS ${name})
 endfunction()
 
@@ -242,38 +256,88 @@ function(tavel_runtime_benchmark name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 
-# The include check. The manifest has one line per target:
-#   target|file;file...|dep;dep...
-# and one per folder below src/ that a library owns:
+# The layers of the architecture, declared from the bottom in the top
+# CMakeLists.txt: tavel_layer(number PATTERNS...) names the libraries and
+# programs of a layer, by target name, where * matches any run of characters
+# and the longest matching pattern wins.
+function(tavel_layer number)
+  set_property(GLOBAL APPEND PROPERTY TAVEL_LAYERS ${number})
+  set_property(GLOBAL PROPERTY TAVEL_LAYER_${number}_PATTERNS ${ARGN})
+endfunction()
+
+# The architecture check (cmake/CheckIncludes.cmake) over a manifest of the
+# targets, their links and the layers. The manifest has one line per target:
+#   target|file;file...|dep;dep...|name of its layer
+# one per folder below src/ that a library owns:
 #   @folder|library
+# and one per layer:
+#   =number|pattern;pattern...
+# The check is a step of the default build, done again whenever a file it
+# reads changes, and fails the build on a violation.
 function(tavel_write_include_manifest)
   set(manifest ${CMAKE_BINARY_DIR}/include-manifest.txt)
   set(lines)
+  set(checked_files)
   get_property(targets GLOBAL PROPERTY TAVEL_TARGETS)
   list(REMOVE_DUPLICATES targets)
   foreach(target ${targets})
     get_property(files GLOBAL PROPERTY TAVEL_TARGET_${target}_FILES)
     get_property(deps GLOBAL PROPERTY TAVEL_TARGET_${target}_DEPS)
-    string(APPEND lines "${target}|${files}|${deps}\n")
+    get_property(layer_of GLOBAL PROPERTY TAVEL_TARGET_${target}_LAYER_OF)
+    string(APPEND lines "${target}|${files}|${deps}|${layer_of}\n")
+    list(APPEND checked_files ${files})
   endforeach()
   get_property(folders GLOBAL PROPERTY TAVEL_OWNED_FOLDERS)
   foreach(folder ${folders})
     get_property(owner GLOBAL PROPERTY TAVEL_FOLDER_OWNER_${folder})
     string(APPEND lines "@${folder}|${owner}\n")
   endforeach()
+  get_property(layers GLOBAL PROPERTY TAVEL_LAYERS)
+  foreach(layer ${layers})
+    get_property(patterns GLOBAL PROPERTY TAVEL_LAYER_${layer}_PATTERNS)
+    string(APPEND lines "=${layer}|${patterns}\n")
+  endforeach()
   file(WRITE ${manifest}.new "${lines}")
   file(COPY_FILE ${manifest}.new ${manifest} ONLY_IF_DIFFERENT)
-  add_test(NAME IncludeGraph
-           COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest} -DSOURCE_ROOT=${PROJECT_SOURCE_DIR}/src
-                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
-  # The check itself must fail on a planted upward include.
-  add_test(NAME IncludeGraphRefusesUpwardInclude
-           COMMAND ${CMAKE_COMMAND} -DMANIFEST=${TAVEL_FIXTURES_DIR}/IncludeGraph/manifest.txt
-                   -DSOURCE_ROOT=${TAVEL_FIXTURES_DIR}/IncludeGraph/src
-                   -DFILE_ROOT=${TAVEL_FIXTURES_DIR}/IncludeGraph
-                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
-  set_tests_properties(IncludeGraphRefusesUpwardInclude PROPERTIES
-                       PASS_REGULAR_EXPRESSION "src/Low/Low.h: includes \"High/High.h\" of High, which Low does not link")
+
+  # The files written by the build (scanners, grammars) are read once they exist.
+  list(REMOVE_DUPLICATES checked_files)
+  list(FILTER checked_files INCLUDE REGEX "^${PROJECT_SOURCE_DIR}/")
+  list(FILTER checked_files EXCLUDE REGEX "^${CMAKE_BINARY_DIR}/")
+  set(check_command ${CMAKE_COMMAND} -DMANIFEST=${manifest} -DSOURCE_ROOT=${PROJECT_SOURCE_DIR}/src
+                    -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+  set(stamp ${CMAKE_BINARY_DIR}/include-check.stamp)
+  add_custom_command(OUTPUT ${stamp}
+                     COMMAND ${check_command}
+                     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+                     DEPENDS ${manifest} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake ${checked_files}
+                     COMMENT "Checking the layers, the links and the includes"
+                     VERBATIM)
+  add_custom_target(IncludeGraphCheck ALL DEPENDS ${stamp})
+  add_test(NAME IncludeGraph COMMAND ${check_command})
+
+  # The check must pass a sound graph and refuse each kind of violation:
+  #   case|expected output (a regular expression)|should fail
+  set(cases
+    "sound|The links of 3 targets keep to their layers|0"
+    "quoted-include|src/Low/QuotedUp.h: includes \"High/High.h\" of High, which Low does not link|1"
+    "angle-include|src/Low/AngleUp.h: includes <High/High.h> of High, which Low does not link|1"
+    "cycle|a cycle of links: (Low -> Middle -> Low|Middle -> Low -> Middle)|1"
+    "upward-link|Middle \\(layer 1\\) links High of layer 2 above it|1"
+    "no-layer|Stray: in no layer|1")
+  foreach(entry ${cases})
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 case)
+    list(GET fields -1 should_fail)
+    string(REGEX REPLACE "^[^|]*\\|(.*)\\|[01]$" "\\1" expected "${entry}")
+    add_test(NAME IncludeGraphCase_${case}
+             COMMAND ${CMAKE_COMMAND} -DMANIFEST=${TAVEL_FIXTURES_DIR}/IncludeGraph/${case}.txt
+                     -DSOURCE_ROOT=${TAVEL_FIXTURES_DIR}/IncludeGraph/src
+                     -DFILE_ROOT=${TAVEL_FIXTURES_DIR}/IncludeGraph
+                     -DCHECK=${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+                     -DEXPECTED=${expected} -DSHOULD_FAIL=${should_fail}
+                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludesCase.cmake)
+  endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_write_include_manifest)
 
