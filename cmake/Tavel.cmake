@@ -361,25 +361,23 @@ function(tavel_check_board_libraries)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_check_board_libraries)
 
-# A libFuzzer target. libFuzzer needs clang: the target is compiled by clang
+# A libFuzzer target. libFuzzer needs clang: the target is linked by clang
 # (the build's own compiler when that is clang) from the fuzzer's source and
-# the sources of the folders it names (relative to src/), instrumented, in a
-# step of its own, and left out when no clang with libFuzzer is installed.
-# The test of the same name runs it for a bounded time from the seed folder
-# (relative to tests/fixtures); new inputs go to a folder in the build tree.
+# the libraries it names, with their dependencies, and left out when no clang
+# with libFuzzer is installed. The fuzzers need their libraries compiled by
+# clang with coverage instrumentation: each library gets one instrumented
+# copy per set of sanitizers, compiled with its own definitions and include
+# folders (its harness variant where it has one, as in the tests), which
+# serves every fuzzer that links it. The test of the same name runs the
+# fuzzer for a bounded time from the seed folder (relative to
+# tests/fixtures); new inputs go to a folder in the build tree.
 #
-#   tavel_fuzz_target(Name SOURCE Fuzzer.cpp FOLDERS A/B C/D
-#                     [TEST_SOURCES file...] [EXCLUDE regex...] SEEDS seedfolder
-#                     [SECONDS n] [GENERATED file... AFTER target...]
-#                     [DEFINITIONS name=value...] [WITHOUT_ADDRESS_SANITIZER])
+#   tavel_fuzz_target(Name SOURCE Fuzzer.cpp DEPS library... SEEDS seedfolder
+#                     [SECONDS n] [WITHOUT_ADDRESS_SANITIZER])
 #
-# GENERATED names sources that other targets write into the build folder
-# (a scanner or grammar), compiled in as well; AFTER names those targets, so
-# that they are written first. TEST_SOURCES are test-support files (relative
-# to tests/). Each source is compiled in a step of its own, so that the
-# build runs them side by side. WITHOUT_ADDRESS_SANITIZER leaves out
-# AddressSanitizer, whose shadow memory clang places where the simulated
-# address space is reserved; UndefinedBehaviorSanitizer stays.
+# WITHOUT_ADDRESS_SANITIZER leaves out AddressSanitizer, whose shadow memory
+# clang places where the simulated address space is reserved;
+# UndefinedBehaviorSanitizer stays.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(TAVEL_CLANGXX ${CMAKE_CXX_COMPILER})
 else()
@@ -402,8 +400,7 @@ if(TAVEL_CLANGXX AND NOT DEFINED TAVEL_CLANG_HAS_LIBFUZZER)
 endif()
 
 function(tavel_fuzz_target name)
-  cmake_parse_arguments(ARG "WITHOUT_ADDRESS_SANITIZER" "SOURCE;SEEDS;SECONDS"
-                        "FOLDERS;TEST_SOURCES;EXCLUDE;GENERATED;AFTER;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "WITHOUT_ADDRESS_SANITIZER" "SOURCE;SEEDS;SECONDS" "DEPS" ${ARGN})
   if(NOT (TAVEL_CLANGXX AND TAVEL_CLANG_HAS_LIBFUZZER))
     return()
   endif()
@@ -415,51 +412,30 @@ function(tavel_fuzz_target name)
   else()
     set(sanitizers fuzzer,address,undefined)
   endif()
-  set(sources)
-  foreach(folder ${ARG_FOLDERS})
-    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
-         ${PROJECT_SOURCE_DIR}/src/${folder}/*.S)
-    list(APPEND sources ${folder_sources})
-  endforeach()
-  foreach(pattern ${ARG_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "${pattern}")
-  endforeach()
-  foreach(source ${ARG_TEST_SOURCES})
-    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/${source})
-  endforeach()
-  list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE} ${ARG_GENERATED})
-  set(definitions)
-  foreach(definition ${ARG_DEFINITIONS})
-    list(APPEND definitions -D${definition})
-  endforeach()
-  set(flags -O1 -g -w -fsanitize=${sanitizers} ${definitions}
-            -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/tests -I${CMAKE_BINARY_DIR}/generated)
-  set(objects_dir ${TAVEL_FUZZ_DIR}/${name}.objects)
-  file(MAKE_DIRECTORY ${objects_dir})
-  set(objects)
-  foreach(source ${sources})
-    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
-    if(relative MATCHES "^\\.\\.")
-      file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${source})
-    endif()
-    string(REPLACE "/" "_" object_name "${relative}")
-    set(object ${objects_dir}/${object_name}.o)
-    if(source MATCHES "\\.S$")
-      set(language_flags)
-    else()
-      set(language_flags -std=c++20)
-    endif()
-    # A compiler launcher the build was configured with serves these steps too.
-    add_custom_command(
-      OUTPUT ${object}
-      COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${TAVEL_CLANGXX} ${language_flags} ${flags} -MD -MF ${object}.d
-              -c ${source} -o ${object}
-      DEPENDS ${source}
-      DEPFILE ${object}.d
-      VERBATIM)
-    list(APPEND objects ${object})
-  endforeach()
   set(program ${CMAKE_BINARY_DIR}/tests/${name})
+  # The fuzzer's own source, compiled with the usage requirements of what it links.
+  set(object ${TAVEL_FUZZ_DIR}/${name}.objects/${name}.o)
+  set(definitions)
+  set(includes -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/tests -I${CMAKE_CURRENT_SOURCE_DIR})
+  set(objects ${object})
+  set(owners)
+  tavel_link_closure(closure ${ARG_DEPS})
+  foreach(library ${closure})
+    tavel_fuzz_library(library_target library_objects ${library} ${sanitizers})
+    if(library_target)
+      list(APPEND objects ${library_objects})
+      list(APPEND owners ${library_target})
+    endif()
+  endforeach()
+  foreach(dep ${ARG_DEPS})
+    tavel_harness_variant(variant ${dep})
+    tavel_flags_of(dep_definitions -D ${variant} INTERFACE_COMPILE_DEFINITIONS)
+    tavel_flags_of(dep_includes -I ${variant} INTERFACE_INCLUDE_DIRECTORIES)
+    list(APPEND definitions ${dep_definitions})
+    list(APPEND includes ${dep_includes})
+  endforeach()
+  tavel_fuzz_compile(${object} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE} ${sanitizers}
+                     "${definitions}" "${includes}")
   add_custom_command(
     OUTPUT ${program}
     COMMAND ${TAVEL_CLANGXX} -fsanitize=${sanitizers} -o ${program} ${objects}
@@ -467,9 +443,7 @@ function(tavel_fuzz_target name)
     COMMENT "Linking the fuzz target ${name} with clang"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${program})
-  if(ARG_AFTER)
-    add_dependencies(${name} ${ARG_AFTER})
-  endif()
+  add_dependencies(${name} ${owners})
   set(corpus ${TAVEL_FUZZ_DIR}/${name})
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${name}
@@ -477,4 +451,107 @@ function(tavel_fuzz_target name)
                    ${TAVEL_FIXTURES_DIR}/${ARG_SEEDS}
            WORKING_DIRECTORY ${TAVEL_FUZZ_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()
+
+# The variant of a library that tests link: its harness variant where it has one.
+function(tavel_harness_variant out library)
+  if(TARGET ${library}_Harness)
+    set(${out} ${library}_Harness PARENT_SCOPE)
+  else()
+    set(${out} ${library} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The libraries named and everything they link, as recorded by the helpers above.
+function(tavel_link_closure out)
+  set(seen)
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_property(deps GLOBAL PROPERTY TAVEL_TARGET_${current}_DEPS)
+    list(APPEND queue ${deps})
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# The flags that give a target's property (definitions, include folders) to
+# the compiler, as its build has them.
+function(tavel_flags_of out flag target property)
+  set(value "$<TARGET_PROPERTY:${target},${property}>")
+  set(${out} "$<$<BOOL:${value}>:${flag}$<JOIN:${value},$<SEMICOLON>${flag}>>" PARENT_SCOPE)
+endfunction()
+
+# One compile step of a fuzzer's code. A compiler launcher the build was
+# configured with serves these steps too.
+function(tavel_fuzz_compile object source sanitizers definitions includes)
+  if(source MATCHES "\\.S$")
+    set(language_flags)
+  else()
+    set(language_flags -std=c++20)
+  endif()
+  add_custom_command(
+    OUTPUT ${object}
+    COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${TAVEL_CLANGXX} ${language_flags} -O1 -g -w -fsanitize=${sanitizers}
+            ${definitions} ${includes} -MD -MF ${object}.d -c ${source} -o ${object}
+    DEPENDS ${source}
+    DEPFILE ${object}.d
+    COMMAND_EXPAND_LISTS
+    VERBATIM)
+endfunction()
+
+# The instrumented copy of a library for the given sanitizers, made once: a
+# target that compiles it (empty when the library has no sources of its own)
+# and its objects. Each source is compiled in a step of its own, so that the
+# build runs them side by side.
+function(tavel_fuzz_library out_target out_objects library sanitizers)
+  if(NOT TARGET ${library})
+    set(${out_target} "" PARENT_SCOPE)
+    return()
+  endif()
+  string(REPLACE "," "_" flavour ${sanitizers})
+  set(copy fuzz_${flavour}_${library})
+  if(NOT TARGET ${copy})
+    tavel_harness_variant(variant ${library})
+    get_target_property(type ${variant} TYPE)
+    set(sources)
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+      get_target_property(sources ${variant} SOURCES)
+      get_target_property(source_dir ${variant} SOURCE_DIR)
+      list(FILTER sources INCLUDE REGEX "\\.(cpp|c|S)$")
+    endif()
+    set(objects)
+    set(objects_dir ${TAVEL_FUZZ_DIR}/${flavour}/${library})
+    file(MAKE_DIRECTORY ${objects_dir})
+    tavel_flags_of(definitions -D ${variant} COMPILE_DEFINITIONS)
+    tavel_flags_of(includes -I ${variant} INCLUDE_DIRECTORIES)
+    set(generated OFF)
+    foreach(source ${sources})
+      if(NOT IS_ABSOLUTE ${source})
+        set(source ${source_dir}/${source})
+      endif()
+      if(source MATCHES "^${CMAKE_BINARY_DIR}/")
+        # Written by the library's own build (a scanner, a grammar).
+        set(generated ON)
+        file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${source})
+      else()
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+      endif()
+      string(REPLACE "/" "_" object_name "${relative}")
+      set(object ${objects_dir}/${object_name}.o)
+      tavel_fuzz_compile(${object} ${source} ${sanitizers} "${definitions}" "${includes}")
+      list(APPEND objects ${object})
+    endforeach()
+    add_custom_target(${copy} DEPENDS ${objects})
+    if(generated)
+      add_dependencies(${copy} ${variant})
+    endif()
+    set_property(GLOBAL PROPERTY TAVEL_FUZZ_OBJECTS_${copy} ${objects})
+  endif()
+  get_property(objects GLOBAL PROPERTY TAVEL_FUZZ_OBJECTS_${copy})
+  set(${out_target} ${copy} PARENT_SCOPE)
+  set(${out_objects} ${objects} PARENT_SCOPE)
 endfunction()
