@@ -83,6 +83,14 @@ function(tavel_add_static name variant)
   endif()
 endfunction()
 
+# Both variants of a BOARD library are built only where something links them:
+# the harness variant for the tests, the shipping one for the programs and
+# benchmarks (so that a build without benchmarks, as under the sanitizers,
+# compiles the core once).
+function(tavel_build_variants_when_linked name)
+  set_target_properties(${name} ${name}_Harness PROPERTIES EXCLUDE_FROM_ALL ON)
+endfunction()
+
 # BOARD: the library reads simulated memory (or links one that does) and gets
 # a harness variant for the tests. A library that links a BOARD library must
 # be one itself, or a test would link both boards (checked at the end of the
@@ -113,7 +121,7 @@ function(tavel_library)
   tavel_add_static(${name} SHIPPING SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
   if(ARG_BOARD)
     tavel_add_static(${name}_Harness HARNESS SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
-    set_target_properties(${name}_Harness PROPERTIES EXCLUDE_FROM_ALL ON)
+    tavel_build_variants_when_linked(${name})
     set_property(GLOBAL APPEND PROPERTY TAVEL_BOARD_LIBRARIES ${name})
   endif()
   set_property(GLOBAL APPEND PROPERTY TAVEL_LIBRARIES ${name})
@@ -131,7 +139,7 @@ function(tavel_core_library)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   tavel_add_static(Core SHIPPING DEPS ${ARG_DEPS})
   tavel_add_static(Core_Harness HARNESS DEPS ${ARG_DEPS})
-  set_target_properties(Core_Harness PROPERTIES EXCLUDE_FROM_ALL ON)
+  tavel_build_variants_when_linked(Core)
   set_property(GLOBAL APPEND PROPERTY TAVEL_BOARD_LIBRARIES Core)
   tavel_record_target(Core LAYER_OF Core DEPS ${ARG_DEPS})
 endfunction()
@@ -370,7 +378,8 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_check_board_libr
 # folders (its harness variant where it has one, as in the tests), which
 # serves every fuzzer that links it. The test of the same name runs the
 # fuzzer for a bounded time from the seed folder (relative to
-# tests/fixtures); new inputs go to a folder in the build tree.
+# tests/fixtures); new inputs go to a folder in the build tree. Nothing is
+# built when TAVEL_FUZZ is off.
 #
 #   tavel_fuzz_target(Name SOURCE Fuzzer.cpp DEPS library... SEEDS seedfolder
 #                     [SECONDS n] [WITHOUT_ADDRESS_SANITIZER])
@@ -401,7 +410,7 @@ endif()
 
 function(tavel_fuzz_target name)
   cmake_parse_arguments(ARG "WITHOUT_ADDRESS_SANITIZER" "SOURCE;SEEDS;SECONDS" "DEPS" ${ARGN})
-  if(NOT (TAVEL_CLANGXX AND TAVEL_CLANG_HAS_LIBFUZZER))
+  if(NOT (TAVEL_FUZZ AND TAVEL_CLANGXX AND TAVEL_CLANG_HAS_LIBFUZZER))
     return()
   endif()
   if(NOT ARG_SECONDS)
