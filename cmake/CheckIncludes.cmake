@@ -1,17 +1,29 @@
-# Checks that every target includes only headers of the libraries it links.
+# Checks the architecture: the link graph between the targets and the
+# includes of every target against it.
 #
 #   cmake -DMANIFEST=include-manifest.txt -DSOURCE_ROOT=src [-DFILE_ROOT=dir] -P CheckIncludes.cmake
 #
 # The manifest (written by the configuration, see Tavel.cmake) has a line
-#   target|file;file...|dep;dep...
-# per target and a line
+#   target|file;file...|dep;dep...|layer name
+# per target (for the libraries and programs of the system, the name its
+# layer is found by; empty for tests and benchmarks, which may link
+# anything), a line
 #   @folder|library
-# per folder below SOURCE_ROOT that a library owns. A quoted include that
-# names a header below SOURCE_ROOT must belong to the target itself or to a
-# library it links, directly or through its dependencies. Includes of headers
-# outside SOURCE_ROOT (the tests' own support) and of the including file's
-# own folder are not checked. Relative file names in the manifest are taken
-# from FILE_ROOT.
+# per folder below SOURCE_ROOT that a library owns, and a line
+#   =number|pattern;pattern...
+# per layer, from the bottom, whose patterns name its targets (names of
+# letters, digits and _, where * matches any run of characters; of several
+# matching patterns the longest wins).
+#
+# Three rules:
+# - no cycle in the links between targets;
+# - a layered target links no target of a higher layer;
+# - an include (quoted or in angle brackets) that names a header below
+#   SOURCE_ROOT belongs to the target itself or to a library it links,
+#   directly or through its dependencies. Includes of headers outside
+#   SOURCE_ROOT (the tests' own support) and of the including file's own
+#   folder are not checked.
+# Relative file names in the manifest are taken from FILE_ROOT.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -19,12 +31,17 @@ if(NOT MANIFEST OR NOT SOURCE_ROOT)
   message(FATAL_ERROR "CheckIncludes: MANIFEST and SOURCE_ROOT are required")
 endif()
 get_filename_component(SOURCE_ROOT ${SOURCE_ROOT} ABSOLUTE)
+if(FILE_ROOT)
+  get_filename_component(FILE_ROOT ${FILE_ROOT} ABSOLUTE)
+endif()
 # Files are shown relative to the folder that holds the source root.
 get_filename_component(PROJECT_ROOT ${SOURCE_ROOT} DIRECTORY)
 
 file(STRINGS ${MANIFEST} manifest_lines)
 set(targets)
+set(layers)
 foreach(line IN LISTS manifest_lines)
+  # Split by position: empty fields would vanish from a list.
   string(FIND "${line}" "|" first)
   string(SUBSTRING "${line}" 0 ${first} head)
   math(EXPR rest_start "${first} + 1")
@@ -33,15 +50,121 @@ foreach(line IN LISTS manifest_lines)
     set(owner_${CMAKE_MATCH_1} ${rest})
     continue()
   endif()
+  if(head MATCHES "^=([0-9]+)$")
+    list(APPEND layers ${CMAKE_MATCH_1})
+    set(patterns_${CMAKE_MATCH_1} ${rest})
+    continue()
+  endif()
   string(FIND "${rest}" "|" second)
   string(SUBSTRING "${rest}" 0 ${second} files)
   math(EXPR deps_start "${second} + 1")
-  string(SUBSTRING "${rest}" ${deps_start} -1 deps)
+  string(SUBSTRING "${rest}" ${deps_start} -1 rest)
+  string(FIND "${rest}" "|" third)
+  if(third EQUAL -1)
+    set(deps "${rest}")
+    set(layer_name "")
+  else()
+    string(SUBSTRING "${rest}" 0 ${third} deps)
+    math(EXPR layered_start "${third} + 1")
+    string(SUBSTRING "${rest}" ${layered_start} -1 layer_name)
+  endif()
   list(APPEND targets ${head})
   list(APPEND files_${head} ${files})
-  list(APPEND deps_${head} ${deps})
+  foreach(dep IN LISTS deps)
+    # A harness variant stands for its library.
+    string(REGEX REPLACE "_Harness$" "" dep "${dep}")
+    list(APPEND deps_${head} ${dep})
+  endforeach()
+  if(NOT layer_name STREQUAL "")
+    set(layered_${head} ${layer_name})
+  endif()
 endforeach()
 list(REMOVE_DUPLICATES targets)
+
+set(violations 0)
+macro(report text)
+  message("${text}")
+  math(EXPR violations "${violations} + 1")
+endmacro()
+
+# The layer of a name: the layer of its longest matching pattern.
+function(layer_of name out)
+  set(best "")
+  set(best_length -1)
+  foreach(layer IN LISTS layers)
+    foreach(pattern IN LISTS patterns_${layer})
+      string(REPLACE "*" ".*" regex "${pattern}")
+      string(LENGTH "${pattern}" length)
+      if(name MATCHES "^${regex}$" AND length GREATER best_length)
+        set(best ${layer})
+        set(best_length ${length})
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+foreach(target IN LISTS targets)
+  if(layered_${target})
+    layer_of(${layered_${target}} layer)
+    if(layer STREQUAL "")
+      report("${target}: in no layer (add it to a layer's patterns)")
+    endif()
+    set(layer_${target} ${layer})
+  endif()
+endforeach()
+
+# Upward links: a layered target links nothing of a layer above its own.
+foreach(target IN LISTS targets)
+  if(NOT layered_${target} OR layer_${target} STREQUAL "")
+    continue()
+  endif()
+  foreach(dep IN LISTS deps_${target})
+    if(layered_${dep} AND NOT layer_${dep} STREQUAL "" AND layer_${dep} GREATER layer_${target})
+      report("${target} (layer ${layer_${target}}) links ${dep} of layer ${layer_${dep}} above it")
+    endif()
+  endforeach()
+endforeach()
+
+# Cycles: a depth-first walk; a link back to a target still on the walk's
+# path closes a cycle, reported once with the path that makes it.
+set(done)
+foreach(root IN LISTS targets)
+  if(root IN_LIST done)
+    continue()
+  endif()
+  # The stack holds "target:next dependency index" frames.
+  set(path ${root})
+  set(indices 0)
+  while(path)
+    list(GET path -1 current)
+    list(GET indices -1 index)
+    list(LENGTH deps_${current} count)
+    if(index GREATER_EQUAL count)
+      list(APPEND done ${current})
+      list(POP_BACK path)
+      list(POP_BACK indices)
+      continue()
+    endif()
+    list(GET deps_${current} ${index} dep)
+    math(EXPR index "${index} + 1")
+    list(POP_BACK indices)
+    list(APPEND indices ${index})
+    if(dep IN_LIST done OR NOT dep IN_LIST targets)
+      continue()
+    endif()
+    list(FIND path ${dep} at)
+    if(at GREATER -1)
+      list(SUBLIST path ${at} -1 cycle)
+      list(APPEND cycle ${dep})
+      list(JOIN cycle " -> " shown)
+      report("a cycle of links: ${shown}")
+      continue()
+    endif()
+    list(APPEND path ${dep})
+    list(APPEND indices 0)
+  endwhile()
+endforeach()
 
 # Everything a target links, directly or through its dependencies.
 function(closure_of target out)
@@ -50,8 +173,6 @@ function(closure_of target out)
   while(queue)
     list(POP_FRONT queue current)
     foreach(dep IN LISTS deps_${current})
-      # A harness variant stands for its library.
-      string(REGEX REPLACE "_Harness$" "" dep "${dep}")
       if(NOT dep IN_LIST seen)
         list(APPEND seen ${dep})
         list(APPEND queue ${dep})
@@ -61,7 +182,7 @@ function(closure_of target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
-set(violations 0)
+set(include_pattern "^[ \t]*#[ \t]*include[ \t]*(\"[^\"]+\"|<[^>]+>)")
 foreach(target IN LISTS targets)
   closure_of(${target} linked)
   foreach(file IN LISTS files_${target})
@@ -73,9 +194,11 @@ foreach(target IN LISTS targets)
     endif()
     get_filename_component(file_dir ${file} DIRECTORY)
     file(RELATIVE_PATH shown ${PROJECT_ROOT} ${file})
-    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    file(STRINGS ${file} includes REGEX "${include_pattern}")
     foreach(include_line IN LISTS includes)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" path "${include_line}")
+      string(REGEX MATCH "${include_pattern}" written "${include_line}")
+      string(REGEX REPLACE "^[^\"<]*[\"<]([^\">]+)[\">]$" "\\1" path "${written}")
+      string(REGEX REPLACE "^[^\"<]*([\"<].*)$" "\\1" spelled "${written}")
       if(NOT path MATCHES "/")
         continue()
       endif()
@@ -96,21 +219,19 @@ foreach(target IN LISTS targets)
       endif()
       get_filename_component(folder ${below} DIRECTORY)
       if(NOT DEFINED owner_${folder})
-        message("${shown}: includes \"${path}\" of the folder ${folder}, which no library builds")
-        math(EXPR violations "${violations} + 1")
+        report("${shown}: includes ${spelled} of the folder ${folder}, which no library builds")
         continue()
       endif()
       set(owner ${owner_${folder}})
       if(NOT owner IN_LIST linked)
-        message("${shown}: includes \"${path}\" of ${owner}, which ${target} does not link")
-        math(EXPR violations "${violations} + 1")
+        report("${shown}: includes ${spelled} of ${owner}, which ${target} does not link")
       endif()
     endforeach()
   endforeach()
 endforeach()
 
 if(violations GREATER 0)
-  message(FATAL_ERROR "${violations} include(s) outside the link graph")
+  message(FATAL_ERROR "${violations} violation(s) of the architecture: see above")
 endif()
 list(LENGTH targets count)
-message("The includes of ${count} targets follow their links.")
+message("The links of ${count} targets keep to their layers, and their includes follow the links.")

@@ -10,8 +10,9 @@
 #
 # The link graph is the architecture. Each library names what it links, and
 # its code includes only headers of the libraries it links (directly or
-# through them): the test IncludeGraph checks every target's includes against
-# a manifest of the targets written at the end of the configuration.
+# through them), and a library links none of a higher layer (the layers are
+# declared in the top CMakeLists.txt): a step of the build checks both
+# against a manifest of the targets written at the end of the configuration.
 #
 # Libraries whose code reads simulated memory come in two variants: A_B over
 # the board without the store hook's harness, which is what ships (the
@@ -29,10 +30,16 @@ endfunction()
 
 # Records a target for the include check: the files it compiles or owns and
 # the libraries it links. OWNS names the folders below src/ whose headers
-# belong to the target.
+# belong to the target. LAYER_OF: for a library or program of the system,
+# the name by which its layer is found (a program's is its folder's): it
+# links only its own layer and those below (tests and benchmarks may link
+# anything).
 function(tavel_record_target name)
-  cmake_parse_arguments(ARG "" "" "FILES;DEPS;OWNS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LAYER_OF" "FILES;DEPS;OWNS" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY TAVEL_TARGETS ${name})
+  if(ARG_LAYER_OF)
+    set_property(GLOBAL PROPERTY TAVEL_TARGET_${name}_LAYER_OF ${ARG_LAYER_OF})
+  endif()
   set_property(GLOBAL APPEND PROPERTY TAVEL_TARGET_${name}_FILES ${ARG_FILES})
   set_property(GLOBAL APPEND PROPERTY TAVEL_TARGET_${name}_DEPS ${ARG_DEPS})
   foreach(folder ${ARG_OWNS})
@@ -76,6 +83,14 @@ function(tavel_add_static name variant)
   endif()
 endfunction()
 
+# Both variants of a BOARD library are built only where something links them:
+# the harness variant for the tests, the shipping one for the programs and
+# benchmarks (so that a build without benchmarks, as under the sanitizers,
+# compiles the core once).
+function(tavel_build_variants_when_linked name)
+  set_target_properties(${name} ${name}_Harness PROPERTIES EXCLUDE_FROM_ALL ON)
+endfunction()
+
 # BOARD: the library reads simulated memory (or links one that does) and gets
 # a harness variant for the tests. A library that links a BOARD library must
 # be one itself, or a test would link both boards (checked at the end of the
@@ -106,13 +121,13 @@ function(tavel_library)
   tavel_add_static(${name} SHIPPING SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
   if(ARG_BOARD)
     tavel_add_static(${name}_Harness HARNESS SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
-    set_target_properties(${name}_Harness PROPERTIES EXCLUDE_FROM_ALL ON)
+    tavel_build_variants_when_linked(${name})
     set_property(GLOBAL APPEND PROPERTY TAVEL_BOARD_LIBRARIES ${name})
   endif()
   set_property(GLOBAL APPEND PROPERTY TAVEL_LIBRARIES ${name})
   set_property(GLOBAL PROPERTY TAVEL_LIBRARY_${name}_DEPS ${ARG_DEPS})
   tavel_source_folder(folder)
-  tavel_record_target(${name} FILES ${files} DEPS ${ARG_DEPS} OWNS ${folder})
+  tavel_record_target(${name} LAYER_OF ${name} FILES ${files} DEPS ${ARG_DEPS} OWNS ${folder})
 endfunction()
 
 # The operating system's core (the object runtime, memory manager, kernel and
@@ -124,9 +139,9 @@ function(tavel_core_library)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   tavel_add_static(Core SHIPPING DEPS ${ARG_DEPS})
   tavel_add_static(Core_Harness HARNESS DEPS ${ARG_DEPS})
-  set_target_properties(Core_Harness PROPERTIES EXCLUDE_FROM_ALL ON)
+  tavel_build_variants_when_linked(Core)
   set_property(GLOBAL APPEND PROPERTY TAVEL_BOARD_LIBRARIES Core)
-  tavel_record_target(Core DEPS ${ARG_DEPS})
+  tavel_record_target(Core LAYER_OF Core DEPS ${ARG_DEPS})
 endfunction()
 
 function(tavel_core_folder)
@@ -142,7 +157,7 @@ endfunction()
 function(tavel_interface_folder name)
   tavel_folder_files(files)
   tavel_source_folder(folder)
-  tavel_record_target(${name} FILES ${files} OWNS ${folder})
+  tavel_record_target(${name} LAYER_OF ${name} FILES ${files} OWNS ${folder})
 endfunction()
 
 function(tavel_program name)
@@ -153,7 +168,14 @@ function(tavel_program name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   endif()
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-  tavel_record_target(${name} FILES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+  # A program is in its folder's layer; one beside the tests is a test tool,
+  # in no layer.
+  tavel_path_name(folder_name ${PROJECT_SOURCE_DIR}/src)
+  if(folder_name MATCHES "^\\.\\.")
+    tavel_record_target(${name} FILES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+  else()
+    tavel_record_target(${name} LAYER_OF ${folder_name} FILES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+  endif()
   set_property(GLOBAL APPEND PROPERTY TAVEL_PROGRAMS ${name})
 endfunction()
 
@@ -242,38 +264,88 @@ function(tavel_runtime_benchmark name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 
-# The include check. The manifest has one line per target:
-#   target|file;file...|dep;dep...
-# and one per folder below src/ that a library owns:
+# The layers of the architecture, declared from the bottom in the top
+# CMakeLists.txt: tavel_layer(number PATTERNS...) names the libraries and
+# programs of a layer, by target name, where * matches any run of characters
+# and the longest matching pattern wins.
+function(tavel_layer number)
+  set_property(GLOBAL APPEND PROPERTY TAVEL_LAYERS ${number})
+  set_property(GLOBAL PROPERTY TAVEL_LAYER_${number}_PATTERNS ${ARGN})
+endfunction()
+
+# The architecture check (cmake/CheckIncludes.cmake) over a manifest of the
+# targets, their links and the layers. The manifest has one line per target:
+#   target|file;file...|dep;dep...|name of its layer
+# one per folder below src/ that a library owns:
 #   @folder|library
+# and one per layer:
+#   =number|pattern;pattern...
+# The check is a step of the default build, done again whenever a file it
+# reads changes, and fails the build on a violation.
 function(tavel_write_include_manifest)
   set(manifest ${CMAKE_BINARY_DIR}/include-manifest.txt)
   set(lines)
+  set(checked_files)
   get_property(targets GLOBAL PROPERTY TAVEL_TARGETS)
   list(REMOVE_DUPLICATES targets)
   foreach(target ${targets})
     get_property(files GLOBAL PROPERTY TAVEL_TARGET_${target}_FILES)
     get_property(deps GLOBAL PROPERTY TAVEL_TARGET_${target}_DEPS)
-    string(APPEND lines "${target}|${files}|${deps}\n")
+    get_property(layer_of GLOBAL PROPERTY TAVEL_TARGET_${target}_LAYER_OF)
+    string(APPEND lines "${target}|${files}|${deps}|${layer_of}\n")
+    list(APPEND checked_files ${files})
   endforeach()
   get_property(folders GLOBAL PROPERTY TAVEL_OWNED_FOLDERS)
   foreach(folder ${folders})
     get_property(owner GLOBAL PROPERTY TAVEL_FOLDER_OWNER_${folder})
     string(APPEND lines "@${folder}|${owner}\n")
   endforeach()
+  get_property(layers GLOBAL PROPERTY TAVEL_LAYERS)
+  foreach(layer ${layers})
+    get_property(patterns GLOBAL PROPERTY TAVEL_LAYER_${layer}_PATTERNS)
+    string(APPEND lines "=${layer}|${patterns}\n")
+  endforeach()
   file(WRITE ${manifest}.new "${lines}")
   file(COPY_FILE ${manifest}.new ${manifest} ONLY_IF_DIFFERENT)
-  add_test(NAME IncludeGraph
-           COMMAND ${CMAKE_COMMAND} -DMANIFEST=${manifest} -DSOURCE_ROOT=${PROJECT_SOURCE_DIR}/src
-                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
-  # The check itself must fail on a planted upward include.
-  add_test(NAME IncludeGraphRefusesUpwardInclude
-           COMMAND ${CMAKE_COMMAND} -DMANIFEST=${TAVEL_FIXTURES_DIR}/IncludeGraph/manifest.txt
-                   -DSOURCE_ROOT=${TAVEL_FIXTURES_DIR}/IncludeGraph/src
-                   -DFILE_ROOT=${TAVEL_FIXTURES_DIR}/IncludeGraph
-                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
-  set_tests_properties(IncludeGraphRefusesUpwardInclude PROPERTIES
-                       PASS_REGULAR_EXPRESSION "src/Low/Low.h: includes \"High/High.h\" of High, which Low does not link")
+
+  # The files written by the build (scanners, grammars) are read once they exist.
+  list(REMOVE_DUPLICATES checked_files)
+  list(FILTER checked_files INCLUDE REGEX "^${PROJECT_SOURCE_DIR}/")
+  list(FILTER checked_files EXCLUDE REGEX "^${CMAKE_BINARY_DIR}/")
+  set(check_command ${CMAKE_COMMAND} -DMANIFEST=${manifest} -DSOURCE_ROOT=${PROJECT_SOURCE_DIR}/src
+                    -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+  set(stamp ${CMAKE_BINARY_DIR}/include-check.stamp)
+  add_custom_command(OUTPUT ${stamp}
+                     COMMAND ${check_command}
+                     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+                     DEPENDS ${manifest} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake ${checked_files}
+                     COMMENT "Checking the layers, the links and the includes"
+                     VERBATIM)
+  add_custom_target(IncludeGraphCheck ALL DEPENDS ${stamp})
+  add_test(NAME IncludeGraph COMMAND ${check_command})
+
+  # The check must pass a sound graph and refuse each kind of violation:
+  #   case|expected output (a regular expression)|should fail
+  set(cases
+    "sound|The links of 3 targets keep to their layers|0"
+    "quoted-include|src/Low/QuotedUp.h: includes \"High/High.h\" of High, which Low does not link|1"
+    "angle-include|src/Low/AngleUp.h: includes <High/High.h> of High, which Low does not link|1"
+    "cycle|a cycle of links: (Low -> Middle -> Low|Middle -> Low -> Middle)|1"
+    "upward-link|Middle \\(layer 1\\) links High of layer 2 above it|1"
+    "no-layer|Stray: in no layer|1")
+  foreach(entry ${cases})
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 case)
+    list(GET fields -1 should_fail)
+    string(REGEX REPLACE "^[^|]*\\|(.*)\\|[01]$" "\\1" expected "${entry}")
+    add_test(NAME IncludeGraphCase_${case}
+             COMMAND ${CMAKE_COMMAND} -DMANIFEST=${TAVEL_FIXTURES_DIR}/IncludeGraph/${case}.txt
+                     -DSOURCE_ROOT=${TAVEL_FIXTURES_DIR}/IncludeGraph/src
+                     -DFILE_ROOT=${TAVEL_FIXTURES_DIR}/IncludeGraph
+                     -DCHECK=${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+                     -DEXPECTED=${expected} -DSHOULD_FAIL=${should_fail}
+                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludesCase.cmake)
+  endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_write_include_manifest)
 
@@ -297,25 +369,24 @@ function(tavel_check_board_libraries)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_check_board_libraries)
 
-# A libFuzzer target. libFuzzer needs clang: the target is compiled by clang
+# A libFuzzer target. libFuzzer needs clang: the target is linked by clang
 # (the build's own compiler when that is clang) from the fuzzer's source and
-# the sources of the folders it names (relative to src/), instrumented, in a
-# step of its own, and left out when no clang with libFuzzer is installed.
-# The test of the same name runs it for a bounded time from the seed folder
-# (relative to tests/fixtures); new inputs go to a folder in the build tree.
+# the libraries it names, with their dependencies, and left out when no clang
+# with libFuzzer is installed. The fuzzers need their libraries compiled by
+# clang with coverage instrumentation: each library gets one instrumented
+# copy per set of sanitizers, compiled with its own definitions and include
+# folders (its harness variant where it has one, as in the tests), which
+# serves every fuzzer that links it. The test of the same name runs the
+# fuzzer for a bounded time from the seed folder (relative to
+# tests/fixtures); new inputs go to a folder in the build tree. Nothing is
+# built when TAVEL_FUZZ is off.
 #
-#   tavel_fuzz_target(Name SOURCE Fuzzer.cpp FOLDERS A/B C/D
-#                     [TEST_SOURCES file...] [EXCLUDE regex...] SEEDS seedfolder
-#                     [SECONDS n] [GENERATED file... AFTER target...]
-#                     [DEFINITIONS name=value...] [WITHOUT_ADDRESS_SANITIZER])
+#   tavel_fuzz_target(Name SOURCE Fuzzer.cpp DEPS library... SEEDS seedfolder
+#                     [SECONDS n] [WITHOUT_ADDRESS_SANITIZER])
 #
-# GENERATED names sources that other targets write into the build folder
-# (a scanner or grammar), compiled in as well; AFTER names those targets, so
-# that they are written first. TEST_SOURCES are test-support files (relative
-# to tests/). Each source is compiled in a step of its own, so that the
-# build runs them side by side. WITHOUT_ADDRESS_SANITIZER leaves out
-# AddressSanitizer, whose shadow memory clang places where the simulated
-# address space is reserved; UndefinedBehaviorSanitizer stays.
+# WITHOUT_ADDRESS_SANITIZER leaves out AddressSanitizer, whose shadow memory
+# clang places where the simulated address space is reserved;
+# UndefinedBehaviorSanitizer stays.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(TAVEL_CLANGXX ${CMAKE_CXX_COMPILER})
 else()
@@ -338,9 +409,8 @@ if(TAVEL_CLANGXX AND NOT DEFINED TAVEL_CLANG_HAS_LIBFUZZER)
 endif()
 
 function(tavel_fuzz_target name)
-  cmake_parse_arguments(ARG "WITHOUT_ADDRESS_SANITIZER" "SOURCE;SEEDS;SECONDS"
-                        "FOLDERS;TEST_SOURCES;EXCLUDE;GENERATED;AFTER;DEFINITIONS" ${ARGN})
-  if(NOT (TAVEL_CLANGXX AND TAVEL_CLANG_HAS_LIBFUZZER))
+  cmake_parse_arguments(ARG "WITHOUT_ADDRESS_SANITIZER" "SOURCE;SEEDS;SECONDS" "DEPS" ${ARGN})
+  if(NOT (TAVEL_FUZZ AND TAVEL_CLANGXX AND TAVEL_CLANG_HAS_LIBFUZZER))
     return()
   endif()
   if(NOT ARG_SECONDS)
@@ -351,51 +421,30 @@ function(tavel_fuzz_target name)
   else()
     set(sanitizers fuzzer,address,undefined)
   endif()
-  set(sources)
-  foreach(folder ${ARG_FOLDERS})
-    file(GLOB folder_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${folder}/*.cpp
-         ${PROJECT_SOURCE_DIR}/src/${folder}/*.S)
-    list(APPEND sources ${folder_sources})
-  endforeach()
-  foreach(pattern ${ARG_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "${pattern}")
-  endforeach()
-  foreach(source ${ARG_TEST_SOURCES})
-    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/${source})
-  endforeach()
-  list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE} ${ARG_GENERATED})
-  set(definitions)
-  foreach(definition ${ARG_DEFINITIONS})
-    list(APPEND definitions -D${definition})
-  endforeach()
-  set(flags -O1 -g -w -fsanitize=${sanitizers} ${definitions}
-            -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/tests -I${CMAKE_BINARY_DIR}/generated)
-  set(objects_dir ${TAVEL_FUZZ_DIR}/${name}.objects)
-  file(MAKE_DIRECTORY ${objects_dir})
-  set(objects)
-  foreach(source ${sources})
-    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
-    if(relative MATCHES "^\\.\\.")
-      file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${source})
-    endif()
-    string(REPLACE "/" "_" object_name "${relative}")
-    set(object ${objects_dir}/${object_name}.o)
-    if(source MATCHES "\\.S$")
-      set(language_flags)
-    else()
-      set(language_flags -std=c++20)
-    endif()
-    # A compiler launcher the build was configured with serves these steps too.
-    add_custom_command(
-      OUTPUT ${object}
-      COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${TAVEL_CLANGXX} ${language_flags} ${flags} -MD -MF ${object}.d
-              -c ${source} -o ${object}
-      DEPENDS ${source}
-      DEPFILE ${object}.d
-      VERBATIM)
-    list(APPEND objects ${object})
-  endforeach()
   set(program ${CMAKE_BINARY_DIR}/tests/${name})
+  # The fuzzer's own source, compiled with the usage requirements of what it links.
+  set(object ${TAVEL_FUZZ_DIR}/${name}.objects/${name}.o)
+  set(definitions)
+  set(includes -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/tests -I${CMAKE_CURRENT_SOURCE_DIR})
+  set(objects ${object})
+  set(owners)
+  tavel_link_closure(closure ${ARG_DEPS})
+  foreach(library ${closure})
+    tavel_fuzz_library(library_target library_objects ${library} ${sanitizers})
+    if(library_target)
+      list(APPEND objects ${library_objects})
+      list(APPEND owners ${library_target})
+    endif()
+  endforeach()
+  foreach(dep ${ARG_DEPS})
+    tavel_harness_variant(variant ${dep})
+    tavel_flags_of(dep_definitions -D ${variant} INTERFACE_COMPILE_DEFINITIONS)
+    tavel_flags_of(dep_includes -I ${variant} INTERFACE_INCLUDE_DIRECTORIES)
+    list(APPEND definitions ${dep_definitions})
+    list(APPEND includes ${dep_includes})
+  endforeach()
+  tavel_fuzz_compile(${object} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE} ${sanitizers}
+                     "${definitions}" "${includes}")
   add_custom_command(
     OUTPUT ${program}
     COMMAND ${TAVEL_CLANGXX} -fsanitize=${sanitizers} -o ${program} ${objects}
@@ -403,9 +452,7 @@ function(tavel_fuzz_target name)
     COMMENT "Linking the fuzz target ${name} with clang"
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${program})
-  if(ARG_AFTER)
-    add_dependencies(${name} ${ARG_AFTER})
-  endif()
+  add_dependencies(${name} ${owners})
   set(corpus ${TAVEL_FUZZ_DIR}/${name})
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${name}
@@ -413,4 +460,107 @@ function(tavel_fuzz_target name)
                    ${TAVEL_FIXTURES_DIR}/${ARG_SEEDS}
            WORKING_DIRECTORY ${TAVEL_FUZZ_DIR})
   set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()
+
+# The variant of a library that tests link: its harness variant where it has one.
+function(tavel_harness_variant out library)
+  if(TARGET ${library}_Harness)
+    set(${out} ${library}_Harness PARENT_SCOPE)
+  else()
+    set(${out} ${library} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The libraries named and everything they link, as recorded by the helpers above.
+function(tavel_link_closure out)
+  set(seen)
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_property(deps GLOBAL PROPERTY TAVEL_TARGET_${current}_DEPS)
+    list(APPEND queue ${deps})
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# The flags that give a target's property (definitions, include folders) to
+# the compiler, as its build has them.
+function(tavel_flags_of out flag target property)
+  set(value "$<TARGET_PROPERTY:${target},${property}>")
+  set(${out} "$<$<BOOL:${value}>:${flag}$<JOIN:${value},$<SEMICOLON>${flag}>>" PARENT_SCOPE)
+endfunction()
+
+# One compile step of a fuzzer's code. A compiler launcher the build was
+# configured with serves these steps too.
+function(tavel_fuzz_compile object source sanitizers definitions includes)
+  if(source MATCHES "\\.S$")
+    set(language_flags)
+  else()
+    set(language_flags -std=c++20)
+  endif()
+  add_custom_command(
+    OUTPUT ${object}
+    COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${TAVEL_CLANGXX} ${language_flags} -O1 -g -w -fsanitize=${sanitizers}
+            ${definitions} ${includes} -MD -MF ${object}.d -c ${source} -o ${object}
+    DEPENDS ${source}
+    DEPFILE ${object}.d
+    COMMAND_EXPAND_LISTS
+    VERBATIM)
+endfunction()
+
+# The instrumented copy of a library for the given sanitizers, made once: a
+# target that compiles it (empty when the library has no sources of its own)
+# and its objects. Each source is compiled in a step of its own, so that the
+# build runs them side by side.
+function(tavel_fuzz_library out_target out_objects library sanitizers)
+  if(NOT TARGET ${library})
+    set(${out_target} "" PARENT_SCOPE)
+    return()
+  endif()
+  string(REPLACE "," "_" flavour ${sanitizers})
+  set(copy fuzz_${flavour}_${library})
+  if(NOT TARGET ${copy})
+    tavel_harness_variant(variant ${library})
+    get_target_property(type ${variant} TYPE)
+    set(sources)
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+      get_target_property(sources ${variant} SOURCES)
+      get_target_property(source_dir ${variant} SOURCE_DIR)
+      list(FILTER sources INCLUDE REGEX "\\.(cpp|c|S)$")
+    endif()
+    set(objects)
+    set(objects_dir ${TAVEL_FUZZ_DIR}/${flavour}/${library})
+    file(MAKE_DIRECTORY ${objects_dir})
+    tavel_flags_of(definitions -D ${variant} COMPILE_DEFINITIONS)
+    tavel_flags_of(includes -I ${variant} INCLUDE_DIRECTORIES)
+    set(generated OFF)
+    foreach(source ${sources})
+      if(NOT IS_ABSOLUTE ${source})
+        set(source ${source_dir}/${source})
+      endif()
+      if(source MATCHES "^${CMAKE_BINARY_DIR}/")
+        # Written by the library's own build (a scanner, a grammar).
+        set(generated ON)
+        file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR} ${source})
+      else()
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+      endif()
+      string(REPLACE "/" "_" object_name "${relative}")
+      set(object ${objects_dir}/${object_name}.o)
+      tavel_fuzz_compile(${object} ${source} ${sanitizers} "${definitions}" "${includes}")
+      list(APPEND objects ${object})
+    endforeach()
+    add_custom_target(${copy} DEPENDS ${objects})
+    if(generated)
+      add_dependencies(${copy} ${variant})
+    endif()
+    set_property(GLOBAL PROPERTY TAVEL_FUZZ_OBJECTS_${copy} ${objects})
+  endif()
+  get_property(objects GLOBAL PROPERTY TAVEL_FUZZ_OBJECTS_${copy})
+  set(${out_target} ${copy} PARENT_SCOPE)
+  set(${out_objects} ${objects} PARENT_SCOPE)
 endfunction()

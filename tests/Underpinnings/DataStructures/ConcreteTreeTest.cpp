@@ -214,7 +214,12 @@ TEST(ConcreteTreeKeyedUseTest, KeyedInsertionIteratesInAscendingOrder) {
   NameTable table;
   std::set<std::string> model;
   for (int step = 0; step < 2000; ++step) {
+    // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+    // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     std::string key = "k" + std::to_string(random() % 300);
+#pragma GCC diagnostic pop
     if (random() % 3) {
       ASSERT_EQ(table.add(key, step), model.insert(key).second);
     } else {

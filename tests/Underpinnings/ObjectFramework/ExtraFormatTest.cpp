@@ -32,9 +32,14 @@ Runs RunsOf(const ObjectExtraFormat& format) {
 
 std::string Describe(const Runs& runs) {
   std::string text;
+  // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+  // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   for (const ExtraFormatRun& run : runs)
     text += "{" + std::to_string(run.count) + ", " + std::to_string(run.offset) + ", " +
             std::to_string(run.stride) + ", " + std::to_string(int(run.format)) + "} ";
+#pragma GCC diagnostic pop
   return text;
 }
 
@@ -279,7 +284,14 @@ TEST_F(ExtraFormatTest, DamagedObjectsCannotBeDescribed) {
     Bytes bytes(12, 0);
     bytes[position] = uint8_t(offset >> 8);
     bytes[position + 1] = uint8_t(offset);
+    // GCC 12 at -O3 takes the insertion of an empty range at the end for a
+    // copy past the vector's bounds (-Warray-bounds, -Wstringop-overread),
+    // which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
     bytes.insert(bytes.end(), tail.begin(), tail.end());
+#pragma GCC diagnostic pop
     return bytes;
   };
   const Case cases[] = {

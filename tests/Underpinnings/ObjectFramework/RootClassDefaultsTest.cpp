@@ -177,7 +177,12 @@ TEST_F(RootClassDefaultsTest, ValidateNotesWhatIsWrongWithAnObjectAndGoesOn) {
   RAMReference shared = Make(0);
   HeaderOf(shared).SetSharingState(objectIsShared);
   Operation(shared, kValidateOperation);
+  // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+  // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   EXPECT_TRUE(Logged("$" + Hex(shared).substr(2) + " locator hitches are wrong"));
+#pragma GCC diagnostic pop
   ClearDebugLog();
   Locator::Of(shared).SynchronizeWriteHitch();
   Operation(shared, kValidateOperation);

@@ -198,7 +198,12 @@ void OperationMacros::functionPointerDeclaration(DefinedOperationDescriptor* ope
 
 std::string OperationMacros::functionPointerCall(DefinedOperationDescriptor* operation,
                                                  const HeaderPlanEntry& entry) {
+  // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+  // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   return "(" + cast(operation) + (out.getStyle() == 6 ? "&" : "") + functionPointerSymbol(operation, entry) + ")";
+#pragma GCC diagnostic pop
 }
 
 void OperationMacros::intrinsicMacros(DefinedOperationDescriptor* operation, const HeaderPlanEntry& entry) {
@@ -391,7 +396,12 @@ void OperationMacros::writePatchDefine(const HeaderPlanPatch& record) {
   const char* prefix = patchPrefix(record, out.getStyle());
   const char* packageName = patchClassPackageName(record);
   bool optional = hasOptionalParameters(operation);
+  // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+  // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   std::string arguments = optional ? "" : "(" + argumentList(operation, "", false) + ")";
+#pragma GCC diagnostic pop
   out.write("#define Patched%s%s", record.patch->displayName(), arguments.c_str());
   if (out.getStyle() != 6)
     out.write(" %s%s_%s_%s_", prefix, packageName,

@@ -266,7 +266,12 @@ TEST_F(ClassScannerTest, IncludedFiles) {
 TEST_F(ClassScannerTest, FileOfManyBufferRefills) {
   std::string text, expected;
   for (int i = 0; i < 3000; ++i) {
+    // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+    // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     std::string name = "n" + std::to_string(i * 7919);
+#pragma GCC diagnostic pop
     text += name + (i % 10 == 9 ? "\r\n" : " ");
     expected += "a.cdef:" + std::to_string(i / 10 + 1) + ": NAME " + name + "\n";
   }

@@ -50,7 +50,12 @@ TEST_F(CompiledFileReadingTest, AnEmptyCompiledFileIsToldOnceAtTheReadLine) {
   WriteReader("e.cdef");
   RunResult r = Kindsmith({"user.cdef"});
   EXPECT_EQ(r.status, 1);
+  // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+  // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   EXPECT_EQ(r.err, Line("user.cdef", 2, "\"" + (dir / "e.cdef.x") + "\" is a zero length file") + LaterError());
+#pragma GCC diagnostic pop
 }
 
 TEST_F(CompiledFileReadingTest, ADamagedCompiledFileIsToldAtTheReadLine) {

@@ -79,7 +79,12 @@ void writeLevel(std::ostream& out, const Group& g, int k) {
 }
 
 void writeGroup(std::ostream& out, int number) {
+  // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+  // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   Group g{"G" + std::to_string(number), "g" + std::to_string(number)};
+#pragma GCC diagnostic pop
   writeInterface(out, g);
   writeRootAndMixin(out, g);
   writeFirstLevel(out, g);

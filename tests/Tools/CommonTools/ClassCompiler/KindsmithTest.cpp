@@ -132,7 +132,12 @@ TEST_F(KindsmithTest, ArgumentErrorsPrintTheUsage) {
 
 TEST_F(KindsmithTest, MoreFilesThanTheListHoldsFailTheRun) {
   std::vector<std::string> args = {"-package", "P"};
+  // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+  // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   for (int i = 0; i < 2002; ++i) args.push_back("f" + std::to_string(i) + ".cdef");
+#pragma GCC diagnostic pop
   RunResult r = Run(args);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("Error: too many file names: only 2001 are taken, f2001.cdef is the first left out\n", 0), 0u)

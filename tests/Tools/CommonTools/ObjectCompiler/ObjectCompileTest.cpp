@@ -344,8 +344,13 @@ TEST_F(ObjectCompileTest, ADataFileThatCannotBeReadLeavesTheInputAsItWas) {
   EXPECT_EQ(r.status, 1);
   // The refusal is told where the file was asked for, and the scanning goes
   // on in the definition file, where it stopped.
+  // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+  // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   EXPECT_EQ(r.err, here.line("x.odef", 5, "\"" + here.path("empty.bin") + "\" is a zero length file") +
                        here.line("x.odef", 8, "can't convert 300 to an UnsignedByte"));
+#pragma GCC diagnostic pop
 }
 
 TEST_F(ObjectCompileTest, ACompiledFileThatCannotBeReadLeavesTheInputAsItWas) {
@@ -356,8 +361,13 @@ TEST_F(ObjectCompileTest, ACompiledFileThatCannotBeReadLeavesTheInputAsItWas) {
                            "end instance;\n");
   ToolRun r = here.compile({"x.odef"});
   EXPECT_EQ(r.status, 1);
+  // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+  // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   EXPECT_EQ(r.err, here.line("x.odef", 1, "\"" + here.path("Empty.cdef.x") + "\" is a zero length file") +
                        here.line("x.odef", 6, "can't convert 300 to an UnsignedByte"));
+#pragma GCC diagnostic pop
 }
 
 TEST_F(ObjectCompileTest, AnIncludedFileTakesItsPlaceBetweenStatements) {

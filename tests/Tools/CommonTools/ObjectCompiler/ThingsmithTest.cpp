@@ -168,7 +168,12 @@ TEST_F(ThingsmithTest, FileErrors) {
 
 TEST_F(ThingsmithTest, TooManyFilesFailTheRun) {
   std::vector<std::string> args;
+  // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+  // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   for (int i = 0; i < 2002; ++i) args.push_back("f" + std::to_string(i) + ".odef");
+#pragma GCC diagnostic pop
   ToolRun r = here.compile(args, {"-o", "out/"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error: too many file names: only 2001 are taken, f2001.odef is the first left out\n");

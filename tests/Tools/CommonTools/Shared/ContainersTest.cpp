@@ -119,7 +119,12 @@ TEST(NameDictionary, AddSetAndFloor) {
 TEST(NameDictionary, AgreesWithAnOrderedMap) {
   std::mt19937 random(7);
   std::vector<std::string> names;
+  // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+  // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   for (int i = 0; i < 300; ++i) names.push_back("n" + std::to_string(random() % 500));
+#pragma GCC diagnostic pop
   NameDictionary<int> dictionary;
   std::map<std::string, int> model;
   for (int step = 0; step < 3000; ++step) {
@@ -174,7 +179,12 @@ TEST(NameDictionary, SetInALargeDictionaryTakesTheNewKey) {
 // dictionary that ends with names still outside its tree frees them.
 TEST(NameDictionary, OrderIsMadeWhenFirstAskedFor) {
   std::vector<std::string> names;
+  // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+  // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   for (int i = 0; i < 500; ++i) names.push_back("n" + std::to_string((i * 7919) % 500));
+#pragma GCC diagnostic pop
   {
     NameDictionary<int> unwalked;
     for (size_t i = 0; i < names.size(); ++i) unwalked.add(names[i].c_str(), static_cast<int>(i) + 1);
@@ -210,7 +220,12 @@ TEST(NameHashIndex, AgreesWithAMapUnderCollisions) {
   for (uint32_t hashes : {1u, 3u, 16u}) {
     std::mt19937 random(hashes);
     std::vector<std::string> names;
+    // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+    // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     for (int i = 0; i < 40; ++i) names.push_back("k" + std::to_string(i));
+#pragma GCC diagnostic pop
     auto key = [&](const std::string& name) {
       HashedName hashed(name.c_str());
       hashed.hash = 15 - hashed.hash % hashes;  // homes at the end of the first table

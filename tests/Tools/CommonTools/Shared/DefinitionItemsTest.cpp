@@ -191,8 +191,13 @@ TEST(DefinedClassDescriptor, SearchesAlongALongChainCountEveryLevel) {
     for (bool withMixin : {false, true}) {
       PackageDescriptor package("P");
       std::vector<std::unique_ptr<DefinedClassDescriptor>> chain;
+      // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+      // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
       for (int i = 0; i < length; ++i)
         chain.push_back(std::make_unique<DefinedClassDescriptor>(&package, ("C" + std::to_string(i)).c_str()));
+#pragma GCC diagnostic pop
       for (int i = 0; i + 1 < length; ++i) chain[i]->inheritsFromList.append(chain[i + 1].get());
       DefinedClassDescriptor mixin(&package, "M");
       if (withMixin) chain[0]->mixesInWith.append(&mixin);

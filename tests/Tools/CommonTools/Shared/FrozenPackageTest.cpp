@@ -134,7 +134,12 @@ TEST(FrozenPackageWrite, ABuiltPackageReadsBackAsBuilt) {
   progressEnabled = 1;
   testsupport::OutputCapture progress(stderr);
   uint32_t written = built.Write(out.get());
+  // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+  // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   EXPECT_EQ(progress.text(), " " + std::to_string(written) + " bytes... done\n");
+#pragma GCC diagnostic pop
   std::string text = out.text();
   Bytes bytes(text.begin(), text.end());
   EXPECT_EQ(written, bytes.size());

@@ -183,6 +183,10 @@ TEST_F(OptionMatch, FilesAndFlags) {
   EXPECT_EQ(capture.text(), "Error: Null file name given\nError: Duplicate file\n");
 }
 
+// GCC 12 at -O3 takes a literal + string here for an overlapping copy
+// inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 TEST_F(OptionMatch, FileListReportsTheFirstWordBeyondItsCapacity) {
   // The list keeps the words themselves: they live as long as the test.
   std::vector<Words> names;
@@ -208,6 +212,7 @@ TEST_F(OptionMatch, FileListReportsTheFirstWordBeyondItsCapacity) {
   fill();
   EXPECT_EQ(capture.text(), message) << "a fresh tool state reports it again";
 }
+#pragma GCC diagnostic pop
 
 TEST(OptionList, LibraryOptionsComeLast) {
   std::vector<std::string> names;

@@ -234,7 +234,12 @@ TEST(Segment, NumberLookups) {
   c->setNumber(22);
   for (OperationDescriptor* each : {a, b, c}) source.addNewOperation(each);
   for (uint32_t n : {9001u, 9003u}) {
+    // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+    // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     auto* object = new ObjectDescriptor(own, nullptr, ("o" + std::to_string(n)).c_str());
+#pragma GCC diagnostic pop
     object->setNumber(n);
     source.objects.append(object);
     source.addObject(object);

@@ -145,7 +145,12 @@ TEST(CheckSuperclassLists, ObjectReachedTwiceAndNotAtAll) {
 TEST(CheckSuperclassLists, ThirtyTwoLevelsPassAndTheThirtyThirdEndsTheTool) {
   auto chain = [](Classes& k, int levels) {
     DefinedClassDescriptor* top = k.make("Object");
+    // GCC 12 at -O3 takes a literal + string here for an overlapping copy
+    // inside the standard library (-Wrestrict), which it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     for (int i = 1; i <= levels; ++i) top = k.make(("C" + std::to_string(i)).c_str(), {}, top);
+#pragma GCC diagnostic pop
     return top;
   };
   Classes k;
