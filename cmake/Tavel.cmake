@@ -409,7 +409,7 @@ if(TAVEL_CLANGXX AND NOT DEFINED TAVEL_CLANG_HAS_LIBFUZZER)
 endif()
 
 function(tavel_fuzz_target name)
-  cmake_parse_arguments(ARG "WITHOUT_ADDRESS_SANITIZER" "SOURCE;SEEDS;SECONDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WITHOUT_ADDRESS_SANITIZER" "SOURCE;SEEDS;SECONDS" "DEPS;LINK" ${ARGN})
   if(NOT (TAVEL_FUZZ AND TAVEL_CLANGXX AND TAVEL_CLANG_HAS_LIBFUZZER))
     return()
   endif()
@@ -443,11 +443,20 @@ function(tavel_fuzz_target name)
     list(APPEND definitions ${dep_definitions})
     list(APPEND includes ${dep_includes})
   endforeach()
+  # LINK names prebuilt libraries (not compiled again), such as the test
+  # framework that a fixture library calls into.
+  set(prebuilt)
+  foreach(library ${ARG_LINK})
+    list(APPEND prebuilt $<TARGET_LINKER_FILE:${library}>)
+  endforeach()
+  if(prebuilt)
+    list(APPEND prebuilt -pthread)
+  endif()
   tavel_fuzz_compile(${object} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE} ${sanitizers}
                      "${definitions}" "${includes}")
   add_custom_command(
     OUTPUT ${program}
-    COMMAND ${TAVEL_CLANGXX} -fsanitize=${sanitizers} -o ${program} ${objects}
+    COMMAND ${TAVEL_CLANGXX} -fsanitize=${sanitizers} -o ${program} ${objects} ${prebuilt}
     DEPENDS ${objects}
     COMMENT "Linking the fuzz target ${name} with clang"
     VERBATIM)
