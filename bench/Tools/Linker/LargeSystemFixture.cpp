@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "Tools/CommonTools/Linker/RequiredClasses.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/MethodDescriptor.h"
@@ -25,39 +26,14 @@ constexpr int kClasses = 2000;
 constexpr int kObjects = 20000;
 constexpr int kFirstClassNumber = 100;
 
-const char* const kRequiredClasses[] = {"AbbreviatedClass",
-                                        "Buffer",
-                                        "ClassMethodPatch",
-                                        "CliqueNameTable",
-                                        "CodePackageCluster",
-                                        "DataList",
-                                        "DenseObjectList",
-                                        "HasReinitialize",
-                                        "IntegerList",
-                                        "IntrinsicMethodPatch",
-                                        "ClassWithFields",
-                                        "ClassWithInstances",
-                                        "ClassWithMethods",
-                                        "ObjectList",
-                                        "ObjectMethodPatch",
-                                        "ObjectValueHashTable",
-                                        "PackageCluster",
-                                        "PackageData",
-                                        "PackageExportHashEntries",
-                                        "PackageExportTable",
-                                        "PatchPackageCluster",
-                                        "PristineLookupTable",
-                                        "ScriptClass",
-                                        "ShortIntegerList",
-                                        "SoftwarePackageContents",
-                                        "StaticObjectNameDictionary",
-                                        "StorageVolumeCluster",
-                                        "SystemPackageCluster",
-                                        "Text",
-                                        "TextHeap",
-                                        "UnlinkedClassWithInstances",
-                                        "UnlinkedClassWithMethods",
-                                        "UnlinkedScriptClass"};
+// The classes the linker looks up for its writers (those of debug
+// packages aside).
+std::vector<const char*> requiredClassNames() {
+  std::vector<const char*> names;
+  for (size_t i = 0; i < static_cast<size_t>(RequiredClass::debugPackageClass); ++i)
+    names.push_back(requiredClassName(static_cast<RequiredClass>(i)));
+  return names;
+}
 
 std::string className(int i) { return "Class" + std::to_string(i); }
 
@@ -68,11 +44,11 @@ std::string writeClasses(const std::filesystem::path& directory) {
   std::ofstream out(path);
   out << "predefined types;\n\ndefine interface System;\n  class numbers start at " << kFirstClassNumber
       << ";\n  operation numbers start at 1;\n  class Object;\n";
-  for (const char* name : kRequiredClasses) out << "  class " << name << ";\n";
+  for (const char* name : requiredClassNames()) out << "  class " << name << ";\n";
   for (int c = 1; c <= kClasses; ++c) out << "  class " << className(c) << ";\n";
   out << "  operation Open;\n  operation Close;\nend interface;\n\n"
       << "define class Object;\n  operation Open();\n  operation Close();\nend class;\n";
-  for (const char* name : kRequiredClasses) out << "define class " << name << "; inherits from Object; end class;\n";
+  for (const char* name : requiredClassNames()) out << "define class " << name << "; inherits from Object; end class;\n";
   for (int c = 1; c <= kClasses; ++c)
     out << "define class " << className(c) << ";\n  inherits from Object;\n  field total: Unsigned;\n"
         << "  field low: UnsignedShort;\n  field high: UnsignedShort;\n  field next: Object;\nend class;\n";

@@ -392,7 +392,7 @@ TEST_F(ClassBlocksTest, AccessorsOfTheFixtureTakeTheirKindsFromTheField) {
 // Records what the linker hands the object output.
 class RecordingObjectFile : public NativeObjectFile {
  public:
-  RecordingObjectFile() : NativeObjectFile(std::tmpfile(), "recorded.o") {}
+  RecordingObjectFile() : NativeObjectFile(nullptr, 0, "recorded.o") {}
   void read() override {}
   void beginUndefinedSymbols() override {}
   const char* nextUndefinedSymbol() override { return nullptr; }
