@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -67,7 +68,8 @@ std::string FormName(const Form& form) {
 }
 
 class ClassBlocksTest : public ::testing::Test {
- protected:
+  // Public: the cases of a table reach the fixture through it.
+ public:
   void SetUp() override {
     resetLinkState();
     WriteScriptObjects();
@@ -461,6 +463,90 @@ TEST_F(ClassBlocksTest, NativeMethodsFindTheirCodeByName) {
     }
     segment.objectOutput = nullptr;
     EXPECT_FALSE(errorReported);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClassBlocksTest, AFieldWithoutATypeIsWarnedAboutWhenTheClassTakesItsLocator) {
+  Use({true, true});
+  LinkedClass loose(segment.packageNamed("Mail"), "Loose");
+  loose.inheritsFromList.append(Class("Object"));
+  loose.computeLayout();
+  loose.fields.append(new FieldDescriptor(&loose, "stray", nullptr, false));
+  BlockLayoutHarness harness(segment, true);
+  testsupport::OutputCapture capture;
+  harness.placeClass(loose, 0);
+  EXPECT_EQ(capture.text(), "Warning: Field stray of class Loose has no type\n");
+  EXPECT_TRUE(loose.hasLocator());
+  EXPECT_FALSE(errorReported);
+}
+
+TEST_F(ClassBlocksTest, LayoutsThatCannotBeWrittenStopTheLinker) {
+  struct Case {
+    const char* what;
+    std::function<void(ClassBlocksTest&, BlockLayoutHarness&)> write;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"no metaclasses were found",
+       [](ClassBlocksTest& test, BlockLayoutHarness& harness) {
+         forgetRequiredClasses();
+         test.Class("Triple")->emitBlock(test.segment, harness.web, harness.context);
+       },
+       "metaclass"},
+      {"a metaclass no layout takes",
+       [](ClassBlocksTest& test, BlockLayoutHarness&) {
+         LinkedClass* triple = test.Class("Triple");
+         triple->metaclass = test.Class("Object");
+         triple->blockLength();
+       },
+       "metaclass == unlinkedMetaclassWithMethods"},
+      {"a pre-linked metaclass no layout takes",
+       [](ClassBlocksTest& test, BlockLayoutHarness&) {
+         LinkedClass* triple = test.Class("Triple");
+         triple->metaclass = test.Class("UnlinkedClassWithInstances");
+         preLinkedClassLength(*triple);
+       },
+       "metaclass == metaclassWithMethods"},
+      {"a class that is no mixin after a mixin",
+       [](ClassBlocksTest& test, BlockLayoutHarness&) {
+         LinkedClass odd(test.segment.packageNamed("Mail"), "Odd");
+         odd.inheritsFromList.append(test.Class("Printable"));
+         odd.inheritsFromList.append(test.Class("Counter"));
+         mixinTable(odd);
+       },
+       "clas->getIsMixin\\(\\)"},
+      {"a script class method without a script",
+       [](ClassBlocksTest& test, BlockLayoutHarness& harness) {
+         LinkedClass bare(test.segment.packageNamed("Mail"), "Bare");
+         bare.markScriptClass();
+         bare.inheritsFromList.append(test.Class("Object"));
+         bare.computeLayout();
+         bare.methods.append(new LinkedMethod(test.Method(test.Class("Mailbox"), "Fetch")->operation));
+         harness.placeClass(bare, 0);
+         harness.emitClass(bare);
+       },
+       "getScriptedMethodObject\\(\\)"},
+      {"a native method whose name the package does not list",
+       [](ClassBlocksTest& test, BlockLayoutHarness& harness) {
+         LinkedClass* mailbox = test.Class("Mailbox");
+         harness.placeClass(*mailbox, 0);
+         harness.emitClass(*mailbox, [&] { resolveNativeMethods(*mailbox, test.segment, harness.web); });
+       },
+       "Mailbox_Fetch is not among the external function names"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          Use({std::strcmp(c.what, "a native method whose name the package does not list") != 0, true});
+          BlockLayoutHarness harness(segment, true);
+          c.write(*this, harness);
+        },
+        ::testing::ExitedWithCode(1), c.message);
   }
 }
 
