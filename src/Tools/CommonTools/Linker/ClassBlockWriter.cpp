@@ -12,16 +12,18 @@
 #include "Tools/CommonTools/Linker/RequiredClasses.h"
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
+#include "Tools/CommonTools/Shared/FieldsIterator.h"
 #include "Tools/CommonTools/Shared/ItemKinds.h"
 #include "Tools/CommonTools/Shared/MethodDescriptor.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
 
-// List header words of the scripted method list: words format 13 (strong
-// objects) in the unlinked block, 14 (weak objects) in the pre-linked one.
-constexpr uint32_t kStrongScriptListHeader = 0x0D000000;
-constexpr uint32_t kWeakScriptListHeader = 0x0E000000;
+// List header words of the scripted method list, the element format in
+// the top byte: strong objects in the unlinked block, weak objects in the
+// pre-linked one.
+constexpr uint32_t kStrongScriptListHeader = uint32_t{kStrongObject} << 24;
+constexpr uint32_t kWeakScriptListHeader = uint32_t{kWeakObject} << 24;
 
 uint32_t roundUpTo4(uint32_t length) { return (length + 3) & ~3U; }
 
@@ -139,9 +141,10 @@ uint32_t wordCount(const LinkedClass& linkedClass) { return linkedClass.totalFix
 
 uint32_t scriptedListLength(const LinkedClass& linkedClass) { return 4 + 4 * linkedClass.methods.count(); }
 
-uint16_t offsetFrom(const ByteWeb& web, const ByteWebPosition& base) {
+// The write point's halfword offset from the block's contents start.
+uint16_t offsetFrom(ByteWeb& web, const ByteWebPosition& base) {
   ByteWebPosition here;
-  const_cast<ByteWeb&>(web).markPosition(here);
+  web.markPosition(here);
   return static_cast<uint16_t>(web.offsetOf(base, here));
 }
 
