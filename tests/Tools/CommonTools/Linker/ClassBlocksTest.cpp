@@ -34,6 +34,7 @@
 #include "Tools/CommonTools/Shared/MethodDescriptor.h"
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Tools/CommonTools/Shared/WebBytes.h"
 
 namespace {
 
@@ -292,6 +293,29 @@ TEST_F(ClassBlocksTest, PreLinkedBlocksFollowTheirMetaclass) {
       EXPECT_EQ(harness.bytesOf(linked->preLinkedLocatorPosition, 4), Laid({W(0xF7E00000 | c.metaclass)}, bigEndian));
       EXPECT_EQ(harness.emitClass(*linked).preLinked, Laid(c.block, bigEndian));
       EXPECT_FALSE(errorReported);
+    }
+}
+
+TEST_F(ClassBlocksTest, TheMetaclassesWithMethodsOnlyTakeTheShortLayouts) {
+  LinkedClass* triple = Class("Triple");
+  const struct {
+    const char* metaclass;
+    bool preLinked;
+  } cases[] = {{"UnlinkedClassWithMethods", false}, {"ClassWithMethods", true}};
+  for (const auto& c : cases)
+    for (bool bigEndian : {true, false}) {
+      SCOPED_TRACE(std::string(c.metaclass) + (bigEndian ? ", big-endian" : ", little-endian"));
+      Use({true, bigEndian});
+      triple->metaclass = Class(c.metaclass);
+      ByteWeb web(bigEndian ? 1 : 0);
+      uint32_t length = c.preLinked ? preLinkedClassLength(*triple) : unlinkedClassLength(*triple);
+      if (c.preLinked)
+        emitPreLinkedContents(*triple, web);
+      else
+        emitUnlinkedContents(*triple, web);
+      // The two offsets, then the first ancestor list: no field format.
+      EXPECT_EQ(WebBytes(web), Laid({H(4), H(0), H(1), H(kObject)}, bigEndian));
+      EXPECT_EQ(length, 8u);
     }
 }
 
