@@ -137,7 +137,9 @@ void walkMixins(DefinedClassDescriptor& from, uint32_t base, std::vector<MixinEn
   for (; position <= list.count(); ++position) expandMixin(list.at(position), offset, entries);
 }
 
+// The words of the instances, and those the class adds itself.
 uint32_t wordCount(const LinkedClass& linkedClass) { return linkedClass.totalFixedLength / 4; }
+uint32_t ownWordCount(const LinkedClass& linkedClass) { return linkedClass.ownFixedLength / 4; }
 
 uint32_t scriptedListLength(const LinkedClass& linkedClass) { return 4 + 4 * linkedClass.methods.count(); }
 
@@ -243,7 +245,7 @@ uint32_t unlinkedClassLength(LinkedClass& linkedClass) {
   // Only the system image's dispatcher reads a search hint.
   length += methodListLength(linkedClass, linkedClass.operationMethods, buildingSystem);
   if (!withInstances) return length;
-  length += fieldFormatRecordLength(wordCount(linkedClass));
+  length += fieldFormatRecordLength(ownWordCount(linkedClass));
   length += methodListLength(linkedClass, linkedClass.classOperationMethods, false);
   length += methodListLength(linkedClass, linkedClass.intrinsicMethods, false);
   if (!lists.secondIsFirst) length += ancestorListLength(lists.second);
@@ -296,7 +298,7 @@ void emitUnlinkedContents(LinkedClass& linkedClass, ByteWeb& web) {
                  preLinked ? &linkedClass.preLinkedOperationsOffset : nullptr, buildingSystem);
   if (!withInstances) return;
 
-  WordFormatCodes codes = instanceWordFormats(linkedClass);
+  WordFormatCodes codes = ownWordFormats(linkedClass);
   if (fieldFormatRecordLength(static_cast<uint32_t>(codes.size())) == 0) {
     web.patchHalfword(formatSlot, fieldFormatHalfword(codes));
   } else {

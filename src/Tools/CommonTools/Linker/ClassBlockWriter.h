@@ -7,6 +7,9 @@
 // halfword class number per class, padded to 4; an empty list is not
 // written. A mixin table is a halfword count, a halfword of padding, then
 // per mixin its class number and the byte offset of its fields in an
+// instance. The unlinked class's field format covers the words the class
+// adds itself (the system appends them to its superclasses' when it makes
+// the abbreviated class); the abbreviated class's covers the whole
 // instance. The lengths are computed apart from the writers; the block
 // writers check that the two agree.
 #pragma once

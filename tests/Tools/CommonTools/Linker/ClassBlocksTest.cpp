@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "LinkerInputs.h"
 #include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Linker/ClassBlockWriter.h"
+#include "Tools/CommonTools/Linker/ClassWordFormats.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkedClass.h"
 #include "Tools/CommonTools/Linker/LinkedMethod.h"
@@ -51,7 +53,7 @@ const struct {
   uint32_t number;
 } kMailNumbers[] = {{"MailView", 401}, {"Button", 402},    {"Counter", 403}, {"Mailbox", 404}, {"Triple", 405},
                     {"Quintet", 406},  {"Flags", 407},     {"Shape", 408},   {"Printable", 409}, {"Report", 410},
-                    {"Wide255", 411},  {"Wide256", 412}};
+                    {"Wide255", 411},  {"Wide256", 412},  {"Tally", 413}};
 constexpr uint32_t kCounter = 403;
 constexpr uint32_t kPrintable = 409;
 
@@ -200,8 +202,11 @@ TEST_F(ClassBlocksTest, UnlinkedContentsCarryTheAncestorsListsAndFieldFormats) {
       {"Triple", true, {H(12), H(0), H(0xB4D4), H(0), H(0), H(0), H(1), H(kObject)}},
       // Five words: a record of the count and three code bytes.
       {"Quintet", false, {H(12), H(0), H(16), H(0), H(0), H(0), H(1), H(kObject), B(5), B(0x44), B(0xD4), B(0x40)}},
-      // Counter's two words and the mixin's one; no second list.
-      {"Report", true, {H(12), H(0), H(0xB414), H(0), H(0), H(0), H(2), H(kCounter), H(kPrintable), H(0)}},
+      // No words of its own (Counter's two and the mixin's one are
+      // theirs); no second list.
+      {"Report", true, {H(12), H(0), H(0), H(0), H(0), H(0), H(2), H(kCounter), H(kPrintable), H(0)}},
+      // Only its own word, after Counter's two.
+      {"Tally", false, {H(12), H(0), H(0x900D), H(0), H(0), H(0), H(1), H(kCounter)}},
       // A hint only in the system image.
       {"Mailbox",
        true,
@@ -251,11 +256,11 @@ TEST_F(ClassBlocksTest, AScriptClassListsItsScriptsAndNumbersThemInItemOrder) {
                 Laid({W(0x88100006), W(Local(3)), H(28), H(80), H(0), H(0), H(28), H(36), W(0x0E000003), W(Local(4)),
                       W(Local(5)), W(Local(6)), H(2), H(kCounter), H(kObject), H(0), H(0), H(0)},
                      form.bigEndian));
-      expected = {W(0x8810040A), W(Local(2)), H(28), H(32), H(0xA014), H(0), H(0), H(0), W(0x0D000003),
+      expected = {W(0x8810040A), W(Local(2)), H(28), H(32), H(0), H(0), H(0), H(0), W(0x0D000003),
                   W(Local(4)), W(Local(5)), W(Local(6)), H(1), H(kCounter), H(0x8003), H(8), H(1), H(40), H(0), H(0)};
     } else {
       // Handles: the k-th locator's second word, 8k + 4.
-      expected = {F(0xB8000000 | kUnlinkedScriptClass), F(60), H(28), H(32), H(0xA014), H(0), H(0), H(0),
+      expected = {F(0xB8000000 | kUnlinkedScriptClass), F(60), H(28), H(32), H(0), H(0), H(0), H(0),
                   W(0x0D000003), W(36), W(44), W(52), H(1), H(kCounter), H(0x8003), H(0)};
     }
     expected.insert(expected.end(), entries.begin(), entries.end());
@@ -390,6 +395,83 @@ TEST_F(ClassBlocksTest, EveryBlockOfEveryFixtureClassIsAsLongAsItsHeaderSays) {
       EXPECT_EQ(blocks.preLinked.empty(), !form.system) << each->displayName();
     }
     EXPECT_EQ(capture.text(), "");
+    EXPECT_FALSE(errorReported);
+  }
+}
+
+// An unlinked block read back by its offsets, as the system reads it.
+struct ReadBack {
+  ClassNumbers first, second;
+  std::vector<uint32_t> operations, classOperations, intrinsics;
+  WordFormatCodes formats;
+  bool operator==(const ReadBack&) const = default;
+};
+
+ReadBack ReadUnlinkedContents(const Bytes& contents, bool bigEndian) {
+  auto half = [&](size_t at) -> uint16_t {
+    return bigEndian ? static_cast<uint16_t>(contents.at(at) << 8 | contents.at(at + 1))
+                     : static_cast<uint16_t>(contents.at(at + 1) << 8 | contents.at(at));
+  };
+  auto ancestors = [&](uint16_t at) {
+    ClassNumbers numbers;
+    for (uint16_t i = 0; at && i < half(at); ++i) numbers.push_back(half(at + 2 + 2 * i));
+    return numbers;
+  };
+  auto methods = [&](uint16_t at) {
+    std::vector<uint32_t> numbers;
+    if (!at) return numbers;
+    size_t entries = at + 4 + half(at + 2);
+    for (uint16_t i = 0; i < (half(at) & 0x7FFF); ++i) {
+      size_t word = entries + 8 * i;
+      uint32_t low = half(bigEndian ? word + 2 : word);
+      uint32_t high = half(bigEndian ? word : word + 2);
+      numbers.push_back((high << 16 | low) & 0xFFFFF);
+    }
+    return numbers;
+  };
+  ReadBack read{ancestors(half(0)), ancestors(half(10)), methods(half(2)), methods(half(8)), methods(half(6)), {}};
+  uint16_t format = half(4);
+  if (format & 0x8000) {
+    for (uint32_t i = 0; i < (format >> 12) - 8u; ++i) read.formats.push_back(format >> (4 * i) & 0xF);
+  } else if (format) {
+    for (uint32_t i = 0; i < contents.at(format); ++i)
+      read.formats.push_back(contents.at(format + 1 + i / 2) >> (i % 2 ? 0 : 4) & 0xF);
+  }
+  return read;
+}
+
+std::vector<uint32_t> NumbersOf(const MethodList& list) {
+  std::vector<uint32_t> numbers;
+  for (LinkedMethod* method : list) numbers.push_back(method->operation->getNumber());
+  return numbers;
+}
+
+TEST_F(ClassBlocksTest, EveryUnlinkedBlockReadsBackAsItsClass) {
+  ScriptClass();
+  for (const Form& form : kForms) {
+    SCOPED_TRACE(FormName(form));
+    Use(form);
+    BlockLayoutHarness harness(segment, form.bigEndian);
+    forEachItem(segment.classes, [&](ClassDescriptor* item) {
+      LinkedClass* linked = item->asLinkedClass();
+      if (!linked) return;
+      SCOPED_TRACE(linked->displayName());
+      for (uint32_t i = 1; i <= 3 && linked->isScriptClass(); ++i)
+        harness.placeLocator(*Object(("Main.script" + std::to_string(i)).c_str()), nextLocatorIndex());
+      harness.placeClass(*linked, nextLocatorIndex());
+      ReadBack read = ReadUnlinkedContents(Contents(harness.emitClass(*linked).unlinked), form.bigEndian);
+      ClassNumbers first, second;
+      forEachItem(linked->inheritsFromList, [&](ClassDescriptor* each) { first.push_back(each->getNumber()); });
+      forEachItem(linked->mixesInWith, [&](ClassDescriptor* each) { second.push_back(each->getNumber()); });
+      std::sort(second.begin(), second.end());
+      ReadBack expected{first,
+                        second,
+                        NumbersOf(linked->operationMethods),
+                        NumbersOf(linked->classOperationMethods),
+                        NumbersOf(linked->intrinsicMethods),
+                        ownWordFormats(*linked)};
+      EXPECT_EQ(read, expected);
+    });
     EXPECT_FALSE(errorReported);
   }
 }
