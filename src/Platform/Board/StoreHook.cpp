@@ -85,6 +85,8 @@ void DisarmPowerLoss() {
 bool PowerLossArmed() { return gArmed; }
 bool PowerLossHeldBack() { return gHeldBack; }
 
+void LosePowerNow() { CutPower(); }
+
 bool PowerLost() { return gPowerOff; }
 uint64_t StoresRefused() { return gStoresRefused; }
 

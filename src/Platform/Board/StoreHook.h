@@ -81,6 +81,13 @@ bool PowerLossArmed();
 // A loss came due inside a masked section and waits for its end.
 bool PowerLossHeldBack();
 
+// The power fails now, wherever the software is (a switch-off that keeps
+// RAM): it goes off first, so that every store from here to the restart is
+// refused and counted as after a loss at a store, then PowerLoss is thrown.
+// While another exception unwinds it cannot be thrown (that would end the
+// program) and the power is only off: the top level finds it so.
+void LosePowerNow();
+
 // The power failed and has not come back: every store is refused.
 bool PowerLost();
 // Stores refused since the last arming.

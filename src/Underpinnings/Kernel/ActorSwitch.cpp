@@ -44,6 +44,36 @@ struct ExceptionGlobals {
 
 ExceptionGlobals& RuntimeExceptionGlobals() { return *static_cast<ExceptionGlobals*>(__cxa_get_globals()); }
 
+// The kernel globals of the context that begins a switch. Until the switch
+// is made, a power loss at one of its stores (the state hook's among them)
+// unwinds from it on this context's own stack, and nothing else has run:
+// the context goes on as itself, its globals put back, and its frames
+// unwind as from any other store.
+class SwitchUndo {
+ public:
+  SwitchUndo()
+      : actor_(currentActor),
+        fromActor_(gFromActor),
+        base_(currentExceptionStackPtr),
+        right_(currentExceptionStackRight),
+        checkpoint_(currentCheckpoint) {}
+  ~SwitchUndo() {
+    if (made_) return;
+    currentActor = actor_;
+    gFromActor = fromActor_;
+    currentExceptionStackPtr = base_;
+    currentExceptionStackRight = right_;
+    currentCheckpoint = checkpoint_;
+  }
+  // Called when this context runs again: the switch happened.
+  void Made() { made_ = true; }
+
+ private:
+  RAMReference actor_, fromActor_;
+  Address base_, right_, checkpoint_;
+  bool made_ = false;
+};
+
 // The switch itself, keeping this context's caught-exception chain.
 void* SwitchContext(void* next) {
   ExceptionGlobals kept = RuntimeExceptionGlobals();
@@ -105,9 +135,12 @@ void ResumeHost() {
   }
 }
 
-// From the running actor (or none) to the host's saved context.
+// From the running actor (or none) to the host's saved context. The host's
+// record stays saved until the host runs again, so that a loss of power in
+// the switch, which unwinds this actor, can still be handed to the host.
 void SwitchToHostContext(bool forGood) {
   void* host = gHostRecord;
+  SwitchUndo undo;
   RAMReference from = currentActor;
   if (!from.IsNil()) {
     Actor(from).SetExceptionStackPointer(currentCheckpoint - currentExceptionStackPtr);
@@ -118,9 +151,10 @@ void SwitchToHostContext(bool forGood) {
   currentExceptionStackRight = gHostTryStack.right;
   currentCheckpoint = gHostTryStack.checkpoint;
   gFromActor = from;
-  gHostRecord = nullptr;
   if (forGood || (!from.IsNil() && Actor(from).Status() == kDead)) LeaveForGood(host);
-  Actor_FinishSwitch(SwitchContext(host));
+  void* previous = SwitchContext(host);
+  undo.Made();
+  Actor_FinishSwitch(previous);
 }
 
 // What the start routine finds at the top of a new actor's stack.
@@ -130,34 +164,48 @@ struct StartWords {
   uint64_t mainParameter;
 };
 
-[[noreturn]] void ActorStart(void* previous, void* startWords) {
-  RuntimeExceptionGlobals() = {nullptr, 0};
-  Actor_FinishSwitch(previous);
-  StartWords words;
-  std::memcpy(&words, startWords, sizeof words);
-  const RAMReference self(words.actor);
-  std::exception_ptr carried;
+// An actor's life on its own stack: Main, then its end.
+void LiveAndEnd(RAMReference self, ArgumentWord mainParameter) {
   try {
     runSoonFalseLevel = 0;
-    ObjectMethod(self.Value(), kMainOperation, Arguments(ArgumentWord(words.mainParameter)));
+    ObjectMethod(self.Value(), kMainOperation, Arguments(mainParameter));
     Intrinsic(kDestroyCurrentActorIntrinsic);
   } catch (const ActorEnded& ended) {
     // Marked dead only while its frames unwound: DestroyActor goes by the
     // status it had.
     if (ended.actor == self) Actor(self).SetStatus(ended.previousStatus);
-  } catch (...) {
-    carried = std::current_exception();
-  }
-  if (carried) {
-    // A restart, a power loss or a failure nothing caught: the host's to
-    // handle, and this stack is never resumed.
-    gCarriedToHost = carried;
-    carried = nullptr;
-    SwitchToHostContext(true);
   }
   ObjectMethod(self.Value(), kDestroyActorOperation);
   // Still here: no scheduler switched away from the dead actor.
   if (gHostRecord != nullptr) SwitchToHostContext(true);
+}
+
+// Whatever leaves an actor's life (a restart, a power loss, a failure
+// nothing caught; from any store of it, its first and last switches
+// included) is the host's to handle, and this stack is never resumed. The
+// hand-over itself stores and switches, so the power can fail in it too:
+// then the loss goes to the host instead, and the second hand-over, with
+// the power off, cannot be cut again.
+[[noreturn]] void ActorStart(void* previous, void* startWords) {
+  RuntimeExceptionGlobals() = {nullptr, 0};
+  StartWords words;
+  std::memcpy(&words, startWords, sizeof words);
+  std::exception_ptr carried;
+  try {
+    Actor_FinishSwitch(previous);
+    LiveAndEnd(RAMReference(words.actor), ArgumentWord(words.mainParameter));
+  } catch (...) {
+    carried = std::current_exception();
+  }
+  for (int handOvers = 0; carried && handOvers < 2 && gHostRecord != nullptr; ++handOvers) {
+    gCarriedToHost = carried;
+    carried = nullptr;
+    try {
+      SwitchToHostContext(true);
+    } catch (...) {
+      carried = std::current_exception();
+    }
+  }
   std::fprintf(stderr, "actors: a dead actor has nowhere to switch to\n");
   std::abort();
 }
@@ -177,6 +225,7 @@ void Actor_SwitchTo(RAMReference from, RAMReference to) {
   }
   TAVEL_CHECK_TEXT(runSoonFalseLevel == 0, "switching actors inside RunSoon(false)");
   const bool fromHost = from.IsNil();
+  SwitchUndo undo;
   if (fromHost) {
     gHostTryStack = {currentExceptionStackPtr, currentExceptionStackRight, currentCheckpoint};
   } else {
@@ -186,7 +235,9 @@ void Actor_SwitchTo(RAMReference from, RAMReference to) {
   Actor_SwitchTryStacks(from, to);
   gFromActor = from;
   if (!fromHost && Actor(from).Status() == kDead) LeaveForGood(next);
-  Actor_FinishSwitch(SwitchContext(next));
+  void* previous = SwitchContext(next);
+  undo.Made();
+  Actor_FinishSwitch(previous);
   if (fromHost) ResumeHost();
 }
 
@@ -199,8 +250,10 @@ bool Actor_HostContextSaved() { return gHostRecord != nullptr; }
 
 void Actor_FinishSwitch(void* previousRecord) {
   RAMReference from = gFromActor;
+  // The host's record is spent once the host runs again.
+  if (currentActor.IsNil()) gHostRecord = nullptr;
   if (from.IsNil()) {
-    gHostRecord = previousRecord;
+    if (!currentActor.IsNil()) gHostRecord = previousRecord;
   } else {
     Actor(from).SetState(SimulatedAddressOf(previousRecord));
     if (Actor(from).Status() == kDead) Actor_BuryActor(from);

@@ -13,7 +13,10 @@
 // scheduler's; Actor_SwitchToHost resumes it. A C++ exception that leaves an
 // actor's stack for the host (a restart, a power loss, anything the actor
 // did not catch) is carried over and thrown again in the host's switch, so
-// that the host sees it as if the call had run on its own stack.
+// that the host sees it as if the call had run on its own stack. A switch
+// that the power fails in before it is made (the state hook stores) is not
+// made: the loss unwinds the context that began it, its kernel globals as
+// they were, and the host's record stays saved until the host runs again.
 #pragma once
 
 #include "Platform/Board/Address.h"

@@ -10,7 +10,6 @@
 // over the core does.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -257,18 +256,6 @@ constexpr uint32_t kFullBootShards = 16;
 
 enum class BootStart { kRestart, kPowerOn };
 
-// The indices of the stores into the actor stacks, noted while the boot's
-// stores are counted: the actor switch's state hook saves the state it
-// leaves there, and a loss at such a store unwinds into the started actor's
-// base routine, which hands it to a host context that is not there (a jump
-// to nil). That fault belongs to the actor switch; until it is mended cuts
-// there are left out.
-std::set<uint64_t> gActorStackStores;
-void NoteActorStackStore(Address address, uint32_t) {
-  if (address >= Board::kActorStackArena.base && address - Board::kActorStackArena.base < Board::kActorStackArena.size)
-    gActorStackStores.insert(Board::StoresCounted());
-}
-
 class FullBootPowerLossTest : public CoreRunsItsMainLoopTest,
                               public ::testing::WithParamInterface<std::tuple<BootStart, uint32_t>> {
  protected:
@@ -295,22 +282,15 @@ TEST_P(FullBootPowerLossTest, ABootCutAtAnyStoreComesBackToTheLoop) {
   const RAMImage booted;
 
   Start(start, booted);
-  gActorStackStores.clear();
   Board::StartCountingStores();
-  Board::WatchCountedStores(&NoteActorStackStore);
   BootToTheLoop();
   const uint64_t total = Board::StoresCounted();
-  Board::WatchCountedStores(nullptr);
   Board::StopCountingStores();
   ExpectBootedAndWaiting("uncut");
   ASSERT_GT(total, 0u);
 
-  uint64_t cuts = 0, leftOutInSwitch = 0;
+  uint64_t cuts = 0;
   for (uint64_t n = shard * kLongSweepStride; n <= total; n += kFullBootShards * kLongSweepStride) {
-    if (gActorStackStores.count(n) != 0) {
-      ++leftOutInSwitch;
-      continue;
-    }
     SCOPED_TRACE("cut after " + std::to_string(n) + " of " + std::to_string(total) + " stores");
     Start(start, booted);
     TypingStandIn::Reset();
@@ -333,8 +313,6 @@ TEST_P(FullBootPowerLossTest, ABootCutAtAnyStoreComesBackToTheLoop) {
   }
   EXPECT_GT(cuts, 0u);
   RecordProperty("FullBootStores", std::to_string(total));
-  if (leftOutInSwitch != 0)
-    GTEST_SKIP() << leftOutInSwitch << " cuts left out: a loss in the actor switch's state hook reaches no host context";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, FullBootPowerLossTest,

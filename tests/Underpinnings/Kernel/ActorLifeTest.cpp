@@ -10,7 +10,9 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
@@ -613,6 +615,78 @@ TEST_F(ActorLifeTest, AFailureNothingCaughtInAnActorEndsItAndOnlyIt) {
   EXPECT_FALSE(ObjectExists(actor));
   EXPECT_TRUE(ObjectExists(user));
   iUserActor = nilObject;
+}
+
+// A power loss in the switches (the host to an actor, actor to actor, an
+// actor to the host, an actor's last switch as it ends), the state hook's
+// stores on the actor stacks among them, unwinds to the board's top level
+// on the host's stack, with no host context left waiting. The switches
+// alone are cut at every store; the end, whose other stores change the heap
+// (which only a boot repairs), at every store into an actor stack.
+std::set<uint64_t> gActorStackStores;
+void NoteActorStackStore(Address address, uint32_t) {
+  if (address >= Board::kActorStackArena.base && address - Board::kActorStackArena.base < Board::kActorStackArena.size)
+    gActorStackStores.insert(Board::StoresCounted());
+}
+
+TEST_F(ActorLifeTest, APowerLossInAnyOfTheSwitchesReachesTheHostsTopLevel) {
+  struct Pair {
+    RAMReference a, b;
+  };
+  struct Row {
+    const char* what;
+    bool everyStore;
+    std::function<void(const Pair&)> before, cut;
+  };
+  // New actors on an empty arena (those of a cut run are left as they were),
+  // brought to where the row cuts.
+  auto prepare = [&](const Row& row) {
+    ResetActorSwitch();
+    currentActor = nilObject;
+    ResetStackArena();
+    auto pair = std::make_shared<Pair>();
+    pair->a = NewWithBody([pair](ArgumentWord) {
+      ObjectMethod(pair->a.Value(), kSwitchToOperation, Arguments(pair->b.Value()));
+      Actor_SwitchToHost();
+    });
+    pair->b = NewWithBody([pair](ArgumentWord) {
+      ObjectMethod(pair->b.Value(), kSwitchToOperation, Arguments(pair->a.Value()));
+    });
+    row.before(*pair);
+    return pair;
+  };
+  const Row rows[] = {
+      {"from the host to a, a to b, b to a, a to the host", true, [](const Pair&) {},
+       [this](const Pair& pair) { RunFromHost(pair.a); }},
+      {"a ends and leaves for the host", false, [this](const Pair& pair) { RunFromHost(pair.a); },
+       [this](const Pair& pair) { RunFromHost(pair.a); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    // Counted on the second run: the first fills the dispatcher's caches.
+    std::shared_ptr<Pair> pair = prepare(row);
+    row.cut(*pair);
+    pair = prepare(row);
+    gActorStackStores.clear();
+    Board::StartCountingStores();
+    Board::WatchCountedStores(&NoteActorStackStore);
+    row.cut(*pair);
+    const uint64_t total = Board::StoresCounted();
+    Board::WatchCountedStores(nullptr);
+    Board::StopCountingStores();
+    ASSERT_FALSE(gActorStackStores.empty());
+    for (uint64_t n = 0; n <= total; ++n) {
+      if (!row.everyStore && gActorStackStores.count(n) == 0) continue;
+      SCOPED_TRACE(n);
+      pair = prepare(row);
+      Board::ArmPowerLoss(n);
+      const Board::BoardStop stop = Board::RunUntilStopped([&] { row.cut(*pair); });
+      Board::DisarmPowerLoss();
+      ASSERT_EQ(stop, n < total ? Board::BoardStop::kPowerLoss : Board::BoardStop::kReturned);
+      EXPECT_FALSE(Actor_HostContextSaved());
+      EXPECT_TRUE(currentActor.IsNil());
+    }
+  }
 }
 
 // --- failures handed to actors ----------------------------------------------------------------

@@ -56,11 +56,31 @@ void NoteStackLeft(const void* previous, const void* bottom, size_t size) {
 }  // namespace
 
 #if TAVEL_ACTOR_STACKS_UNDER_ASAN
+namespace {
+// The hook threw (a power loss at one of its stores) before the switch was
+// made: the sanitizer is told that this stack goes on, by a second switch
+// announced back to it.
+void WithdrawAnnouncedSwitch(void* fakeStack) {
+  const void* bottom = nullptr;
+  size_t size = 0;
+  __sanitizer_finish_switch_fiber(fakeStack, &bottom, &size);
+  void* kept = nullptr;
+  __sanitizer_start_switch_fiber(&kept, bottom, size);
+  __sanitizer_finish_switch_fiber(kept, nullptr, nullptr);
+}
+}  // namespace
+
 void* AnnouncedCPUStateSwitch(void* next, bool leavingForGood) {
   void* fakeStack = nullptr;
   StackBounds target = BoundsOfStackHolding(next);
   __sanitizer_start_switch_fiber(leavingForGood ? nullptr : &fakeStack, target.bottom, target.size);
-  void* previous = TavelRawCPUStateSwitch(next);
+  void* previous = nullptr;
+  try {
+    previous = TavelRawCPUStateSwitch(next);
+  } catch (...) {
+    WithdrawAnnouncedSwitch(fakeStack);
+    throw;
+  }
   const void* leftBottom = nullptr;
   size_t leftSize = 0;
   __sanitizer_finish_switch_fiber(fakeStack, &leftBottom, &leftSize);

@@ -229,6 +229,40 @@ TEST_F(CPUStateSwitchTest, APowerLossInTheHookUnwindsWithTheCallersRegisters) {
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(restored[i], kSeed + i) << names[i];
 }
 
+// A switch whose hook the power loss cut was never made: the context that
+// began it goes on on its own stack (the sanitizer's view of it included),
+// and its next switch, to the same record, runs as any other. Cut once on
+// the host's stack, once on an actor stack.
+int gStarted = 0;
+
+void CutThenSwitch(void* next) {
+  Board::ArmPowerLoss(0);
+  EXPECT_THROW(CPUStateSwitch(next), Board::PowerLoss);
+  Board::DisarmPowerLoss();
+  const int before = gStarted;
+  CPUStateSwitch(next);
+  EXPECT_EQ(gStarted, before + 1);
+}
+
+TEST_F(CPUStateSwitchTest, ASwitchCutInItsHookLeavesTheNextSwitchWorking) {
+  gStarted = 0;
+  auto started = [](void* previous, void*) {
+    ++gStarted;
+    LeaveActorStackForGood(previous);
+  };
+  TestStack fromHost(started, nullptr);
+  TestStack fromActor(started, nullptr);
+  TestStack actor([](void* previous, void* next) {
+    CutThenSwitch(next);
+    LeaveActorStackForGood(previous);
+  }, fromActor.record);
+  gHookStoresAt = actor.bottom;
+  gHighLevelStateSwitchHook = [](void*, void*) { Board::Store32(gHookStoresAt, 1); };
+  CutThenSwitch(fromHost.record);
+  CPUStateSwitch(actor.record);
+  EXPECT_EQ(gStarted, 2);
+}
+
 TEST_F(CPUStateSwitchTest, AnOverwrittenWordAboveASavedRecordStopsTheSwitchWithABreakpointTrap) {
   TestStack stack([](void* previous, void*) {
     for (;;) previous = CPUStateSwitch(previous);
