@@ -17,6 +17,14 @@ class LinkedIndexical : public DefinedIndexicalDescriptor, public HeapLocatorDes
   void emit(const EmitContext& context, ByteWeb& web) override;
   LinkedIndexical* asLinkedIndexical() override { return this; }
   void allocateLocator(ByteWeb& web) override;
+  // Package: the frozen indirect words, their place kept for the value.
+  void emitFrozenEntry(ByteWeb& web);
+  // The value's reference into the locator's second word (system image)
+  // or the frozen value word (package); a nil value leaves it 0.
+  void patchValue(LinkerSegment& segment);
+
+  // Whether the locator (or frozen entry) has been written.
+  bool placed = false;
 
   ByteWebPosition frozenValuePosition;  // package: unset until the entry is written
 };

@@ -19,4 +19,10 @@ class LinkedPatch : public PatchDescriptor, public HeapDescriptor {
   // IntrinsicMethodPatch, ClassMethodPatch or ObjectMethodPatch by the
   // patched operation's kind; 0 while that class is not known.
   uint32_t classNumber() const override;
+  // The frozen header and the three words, the name appended to the
+  // package's external function names; stops the linker in the system
+  // image, which has no patch blocks.
+  uint32_t emitBlock(LinkerSegment& segment, ByteWeb& web, BlockContext& context) override;
+  // Its words hold numbers only.
+  bool hasReferences() const override { return false; }
 };
