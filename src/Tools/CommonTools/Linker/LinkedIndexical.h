@@ -11,6 +11,9 @@
 class LinkedIndexical : public DefinedIndexicalDescriptor, public HeapLocatorDescriptor {
  public:
   LinkedIndexical(uint32_t index, RecordCursor& record) : DefinedIndexicalDescriptor(index, record) {}
+  // From a definition, without a value yet.
+  LinkedIndexical(PackageDescriptor* package, const char* name)
+      : DefinedIndexicalDescriptor(package, name, nullptr, false) {}
 
   // Once the indexical has a locator the record carries its locator index
   // in place of its number.

@@ -10,6 +10,8 @@
 class LinkedPatch : public PatchDescriptor, public HeapDescriptor {
  public:
   LinkedPatch(uint32_t index, RecordCursor& record) : PatchDescriptor(index, record) {}
+  // From a definition; the patched class and operation are set after.
+  LinkedPatch(PackageDescriptor* package, const char* name) : PatchDescriptor(package, name) {}
 
   LinkedPatch* asLinkedPatch() override { return this; }
 
