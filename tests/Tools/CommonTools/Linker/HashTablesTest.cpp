@@ -28,13 +28,6 @@
 
 namespace {
 
-constexpr uint32_t kFrozen = 0xB0000000;
-constexpr uint32_t kHasReferences = 0x08000000;
-constexpr uint32_t kExtraIsList = 0x00100000;
-constexpr uint32_t kFrozenExtraIsList = 0x08000000;
-
-uint32_t ReferenceTo(bool system, uint32_t index) { return system ? 0x80000001 | 8 * index : 8 * index + 4; }
-
 uint32_t HashOf(const std::string& name) { return crc32(name.data(), name.size()); }
 
 // Names whose hashes fall into the same one of four slots.

@@ -20,24 +20,6 @@
 
 namespace {
 
-struct Form {
-  bool system;
-  bool bigEndian;
-  const char* name;
-};
-const Form kForms[] = {{true, true, "system image, big-endian"},
-                       {true, false, "system image, little-endian"},
-                       {false, true, "package, big-endian"},
-                       {false, false, "package, little-endian"}};
-
-constexpr uint32_t kHasReferences = 0x08000000;
-constexpr uint32_t kNamed = 0x01000000;
-// Frozen header: kind 2, generation 3.
-constexpr uint32_t kFrozen = 0xB0000000;
-
-// The reference to the locator of that index, in the form's way.
-uint32_t ReferenceTo(const Form& form, uint32_t index) { return form.system ? 0x80000001 | 8 * index : 8 * index + 4; }
-
 class ObjectBlocksTest : public ObjectLayoutTest {};
 
 TEST_F(ObjectBlocksTest, AnObjectsWordsAreCopiedAroundItsFilledInFixup) {

@@ -43,6 +43,29 @@ constexpr Unit WB(uint32_t value) { return {4, value, true}; }
 constexpr Unit HB(uint32_t value) { return {2, value, true}; }
 
 Bytes Laid(const std::vector<Unit>& units, bool bigEndian);
+
+// The two forms of the image in the two heap byte orders.
+struct Form {
+  bool system;
+  bool bigEndian;
+  const char* name;
+};
+inline constexpr Form kForms[] = {{true, true, "system image, big-endian"},
+                                  {true, false, "system image, little-endian"},
+                                  {false, true, "package, big-endian"},
+                                  {false, false, "package, little-endian"}};
+// The reference to the locator of that index as the harness lays them
+// out: a local reference in the system image, a handle in a package.
+inline uint32_t ReferenceTo(bool system, uint32_t index) { return system ? 0x80000001 | 8 * index : 8 * index + 4; }
+inline uint32_t ReferenceTo(const Form& form, uint32_t index) { return ReferenceTo(form.system, index); }
+
+// Header bits as written by hand: the system image's flags and the frozen
+// header word of kind 2, generation 3.
+constexpr uint32_t kHasReferences = 0x08000000;
+constexpr uint32_t kNamed = 0x01000000;
+constexpr uint32_t kExtraIsList = 0x00100000;
+constexpr uint32_t kFrozen = 0xB0000000;
+constexpr uint32_t kFrozenExtraIsList = 0x08000000;
 // The characters, one byte each.
 std::vector<Unit> Characters(const std::string& text);
 std::vector<Unit> operator+(std::vector<Unit> first, const std::vector<Unit>& second);

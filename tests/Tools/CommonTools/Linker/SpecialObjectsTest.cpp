@@ -31,23 +31,6 @@
 
 namespace {
 
-constexpr uint32_t kFrozen = 0xB0000000;
-constexpr uint32_t kHasReferences = 0x08000000;
-constexpr uint32_t kExtraIsList = 0x00100000;
-constexpr uint32_t kFrozenExtraIsList = 0x08000000;
-
-struct Form {
-  bool system;
-  bool bigEndian;
-  const char* name;
-};
-const Form kForms[] = {{true, true, "system image, big-endian"},
-                       {true, false, "system image, little-endian"},
-                       {false, true, "package, big-endian"},
-                       {false, false, "package, little-endian"}};
-
-uint32_t ReferenceTo(const Form& form, uint32_t index) { return form.system ? 0x80000001 | 8 * index : 8 * index + 4; }
-
 struct Expected {
   const char* className;
   const char* name;
