@@ -12,11 +12,18 @@
 #include "Tools/CommonTools/Linker/LinkedObject.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
 #include "Tools/CommonTools/Linker/LinkedPatch.h"
+#include "Tools/CommonTools/Linker/Locators.h"
+#include "Tools/CommonTools/Linker/ObjectListObject.h"
+#include "Tools/CommonTools/Linker/PackageSpecialObjects.h"
+#include "Tools/CommonTools/Linker/TextHeapObject.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
+#include "Tools/CommonTools/Shared/FrozenEntity.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
 #include "Tools/CommonTools/Shared/ItemKinds.h"
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
+#include "Tools/CommonTools/Shared/RecordCursor.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Tools/CommonTools/Shared/WebBytes.h"
 
 namespace {
 
@@ -176,6 +183,68 @@ TEST_F(ObjectBlocksTest, AFixupBeyondTheWordsIsReportedByTheLengthCheck) {
   layout.emit(*object);
   EXPECT_EQ(capture.text(), "Error: object should be 4 bytes, but the linker is only writing 8 bytes\n");
   EXPECT_TRUE(errorReported);
+}
+
+TEST_F(ObjectBlocksTest, TheFrozenReaderTakesBackAPackageHeapAndWritesItAgain) {
+  LinkedPackage* mail = Package("Mail");
+  const PackageSpecialObjects& set = *mail->specialObjects;
+  DefinedClassDescriptor* viewable = Class("Viewable");
+  OperationDescriptor draw(mail, kIntrinsicMember, "Draw");
+  draw.setNumber(41);
+  for (bool bigEndian : {true, false}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    LinkedObject* counter = NewObject("Counter", "Main.counter", {1, 2, 3, 4, 0, 0, 0, 0, 9, 10, 11, 12}, u"Cnt");
+    LinkedObject* target = NewObject("Counter", "Main.target", {5, 6, 7, 8});
+    target->ownedBySharedObject = true;
+    AddValue(counter, 4, kObjectTarget, target);
+    mail->objects = {counter, target};
+    LinkedPatch patch(mail, "Viewable_Draw");
+    patch.patchedClass = viewable;
+    patch.patchedOperation = &draw;
+    LinkedIndexical indexical(mail, "iCounter");
+    indexical.value = ItemReference{kObjectTarget, counter};
+
+    ObjectLayoutHarness layout(segment, false, bigEndian);
+    std::vector<HeapDescriptor*> blocks = {counter, target, &patch, set.textHeap};
+    for (HeapDescriptor* each : blocks) layout.place(*each);
+    uint32_t heapStart = layout.web.bytesWritten();
+    for (HeapDescriptor* each : blocks) layout.emit(*each);
+    writeFrozenDeletedLocator(layout.web);
+    layout.emitFrozenEntry(indexical);
+    layout.patch();
+    Bytes all = layout.bytes();
+    Bytes heap(all.begin() + heapStart, all.end());
+
+    Bytes input = heap;
+    input.insert(input.end(), 4, 0);
+    bool damaged = false;
+    RecordCursor cursor(input.data(), input.data() + input.size(), &damaged);
+    FrozenReadState state;
+    std::vector<std::unique_ptr<FrozenEntity>> entities;
+    while (auto entity = FrozenEntity::read(cursor, !bigEndian, state)) entities.push_back(std::move(entity));
+    ASSERT_TRUE(state.ok()) << state.text;
+    ASSERT_EQ(entities.size(), blocks.size() + 2);
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      SCOPED_TRACE(i);
+      auto* block = dynamic_cast<BlockEntity*>(entities[i].get());
+      ASSERT_NE(block, nullptr);
+      EXPECT_EQ(block->classID(), blocks[i]->classNumber());
+      EXPECT_EQ(block->sharingState(), blocks[i]->sharingState());
+      EXPECT_EQ(block->bytes(), layout.contents(*blocks[i]));
+    }
+    EXPECT_EQ(Bytes(counter->data, counter->data + 4),
+              Bytes(entities[0]->sourceAddress() + 8, entities[0]->sourceAddress() + 12));
+    ASSERT_NE(dynamic_cast<UnattachedEntity*>(entities[4].get()), nullptr);
+    auto* indirect = dynamic_cast<IndirectEntity*>(entities[5].get());
+    ASSERT_NE(indirect, nullptr);
+    EXPECT_EQ(indirect->refID(), ReferenceTo(false, 0));
+
+    // The package writer keeps the heap as bytes, its header words big-endian.
+    ByteWeb again(1);
+    for (const auto& entity : entities) entity->write(again);
+    EXPECT_EQ(WebBytes(again), heap);
+  }
+  EXPECT_FALSE(errorReported);
 }
 
 }  // namespace
