@@ -9,7 +9,9 @@
 #include "LinkerInputs.h"
 #include "ObjectLayoutHarness.h"
 #include "TestSupport/OutputCapture.h"
+#include "Tools/CommonTools/Linker/BufferObject.h"
 #include "Tools/CommonTools/Linker/CliqueNameTableObject.h"
+#include "Tools/CommonTools/Linker/IntegerListObject.h"
 #include "Tools/CommonTools/Linker/LinkedIndexical.h"
 #include "Tools/CommonTools/Linker/LinkedObject.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
@@ -215,6 +217,33 @@ TEST_F(SpecialObjectsTest, AStringListCountsEachNameWithOneByteMore) {
   EXPECT_EQ(list.addName("c"), 4u);
   EXPECT_EQ(list.byteTotal(), 6u);
   EXPECT_EQ(list.getNames().size(), 3u);
+}
+
+TEST_F(SpecialObjectsTest, BitSetsNameBuffersAndIntegerLists) {
+  LinkedPackage* mail = Package("Mail");
+  BufferObject none(mail, nullptr, 0), nine(mail, nullptr, 9);
+  for (uint32_t bit : {0u, 3u, 8u, 9u, 16u}) nine.setBit(bit);
+  StringList names;
+  names.addName("ab");
+  names.addName("");
+  BufferObject namesBuffer(mail, nullptr, names);
+  names.addName("c");
+  IntegerListObject integers(mail, nullptr, 3);
+  integers.setElement(1, 7);
+  integers.setElement(3, 0x01020304);
+  integers.setElement(0, 5);
+  integers.setElement(4, 5);
+  for (bool bigEndian : {true, false}) {
+    ObjectLayoutHarness layout(segment, false, bigEndian);
+    for (HeapDescriptor* each : std::vector<HeapDescriptor*>{&none, &nine, &namesBuffer, &integers}) layout.emit(*each);
+    EXPECT_EQ(layout.block(none), Laid({WB(kFrozen | 264), WB(0)}, bigEndian));
+    EXPECT_EQ(layout.block(nine), Laid({WB(kFrozen | 264), WB(2), B(0x09), B(0x03)}, bigEndian));
+    EXPECT_EQ(layout.block(namesBuffer),
+              Laid({WB(kFrozen | 264), WB(6), B('a'), B('b'), B(0), B(0), B('c'), B(0)}, bigEndian));
+    EXPECT_EQ(
+        layout.block(integers),
+        Laid({WB(kFrozen | kFrozenExtraIsList | 271), WB(16), W(0x04000003), W(7), W(0), W(0x01020304)}, bigEndian));
+  }
 }
 
 TEST_F(SpecialObjectsTest, ThePageDirectoryHasAnEntryForEveryPageOfEachPackage) {
