@@ -36,15 +36,15 @@ class LinkedPackage : public PackageDescriptor, public HeapDescriptor {
   NumberRange intrinsicRange;
   uint32_t firstLocatorIndex = 0;  // a multiple of 32
   uint32_t locatorCount = 0;
+  // "_Constructors_", "_Destructors_", then the native methods' and the
+  // patches' function names, as the package's code finds them.
+  std::vector<std::string> externalFunctionNames;
 
   // Appends the name; answers its 1-based position in the list.
   uint32_t appendExternalFunctionName(const char* name);
-
   // The package's objects in their order in the package (its special
   // objects last, once they are placed).
   std::vector<LinkedObject*> objects;
-  // The names native code is found by, in order.
-  std::vector<std::string> externalFunctionNames;
   // The objects only the linker can fill, made by findRequiredClasses.
   std::unique_ptr<PackageSpecialObjects> specialObjects;
 };

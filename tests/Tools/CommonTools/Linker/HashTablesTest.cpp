@@ -40,8 +40,8 @@ std::vector<std::string> NamesInOneSlot(size_t count) {
   return names;
 }
 
-std::vector<Unit> ExportEntryUnits(uint32_t next, uint32_t kind, uint32_t offset, uint32_t count, uint32_t value) {
-  return {WB(next), WB(kind << 24 | offset), WB(count), W(value)};
+std::vector<HeapUnit> ExportEntryUnits(uint32_t next, uint32_t kind, uint32_t offset, uint32_t count, uint32_t value) {
+  return {F(next), F(kind << 24 | offset), F(count), W(value)};
 }
 
 class HashTablesTest : public ObjectLayoutTest {
@@ -72,12 +72,13 @@ TEST_F(HashTablesTest, APackageThatExportsNothingHasOneEmptySlot) {
       layout.patch();
       EXPECT_EQ(layout.block(*set.exportTable),
                 Laid(layout.header(36, kHasReferences | kExtraIsList, kFrozen | kFrozenExtraIsList | 282, 0) +
-                         std::vector<Unit>{W(ReferenceTo(system, 1)), W(12), W(0), W(0), W(0), H(0), H(0),
-                                           W(ReferenceTo(system, 2)), W(0x04000001), W(0)},
+                         std::vector<HeapUnit>{W(ReferenceTo(system, 1)), W(12), W(0), W(0), W(0), H(0), H(0),
+                                               W(ReferenceTo(system, 2)), W(0x04000001), W(0)},
                      bigEndian));
-      EXPECT_EQ(layout.block(*set.exportEntries),
-                Laid(layout.header(4, kExtraIsList, kFrozen | kFrozenExtraIsList | 281, 1) + std::vector<Unit>{W(0)},
-                     bigEndian))
+      EXPECT_EQ(
+          layout.block(*set.exportEntries),
+          Laid(layout.header(4, kExtraIsList, kFrozen | kFrozenExtraIsList | 281, 1) + std::vector<HeapUnit>{W(0)},
+               bigEndian))
           << "no fixed part, no entries";
     }
 }
@@ -119,7 +120,7 @@ TEST_F(HashTablesTest, EntriesOfOneSlotChainInTheirOrder) {
     uint32_t second = static_cast<uint32_t>(names[0].size() + 1);
     uint32_t third = second + static_cast<uint32_t>(names[1].size() + 1);
     EXPECT_EQ(layout.contents(*set.exportEntries),
-              Laid(std::vector<Unit>{W(3)} + ExportEntryUnits(2, 2, 0, 1, 100) +
+              Laid(std::vector<HeapUnit>{W(3)} + ExportEntryUnits(2, 2, 0, 1, 100) +
                        ExportEntryUnits(3, 2, second, 1, 101) + ExportEntryUnits(0, 2, third, 1, 102),
                    bigEndian))
         << "chain links big-endian, values in the heap's order";
@@ -220,10 +221,9 @@ TEST_F(HashTablesTest, TheValueTableEntersEachSharedObjectByItsChecksum) {
               Laid({W(ReferenceTo(false, 1)), W(8), W(1), W(2), W(0), H(0), H(0), W(ReferenceTo(false, 2)),
                     W(0x04000002), W(slots[0]), W(slots[1])},
                    bigEndian));
-    EXPECT_EQ(layout.block(*set.valueEntries),
-              Laid({WB(kFrozen | kFrozenExtraIsList | 268), WB(24), W(8), W(0x00000002), WB(next[0]), W(firstHash),
-                    WB(next[1]), W(secondHash)},
-                   bigEndian))
+    EXPECT_EQ(layout.block(*set.valueEntries), Laid({F(kFrozen | kFrozenExtraIsList | 268), F(24), W(8), W(0x00000002),
+                                                     F(next[0]), W(firstHash), F(next[1]), W(secondHash)},
+                                                    bigEndian))
         << "the DataList's one word is its entry size";
     EXPECT_EQ(layout.contents(*set.sharedObjectList),
               Laid({W(0x0D000002), W(ReferenceTo(false, 3)), W(ReferenceTo(false, 4))}, bigEndian));

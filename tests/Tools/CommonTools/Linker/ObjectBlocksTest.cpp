@@ -31,7 +31,7 @@ class ObjectBlocksTest : public ObjectLayoutTest {};
 
 TEST_F(ObjectBlocksTest, AnObjectsWordsAreCopiedAroundItsFilledInFixup) {
   Class("Counter", 305);
-  for (const Form& form : kForms) {
+  for (const ImageForm& form : kImageForms) {
     SCOPED_TRACE(form.name);
     LinkedObject* object =
         NewObject("Counter", "Main.counter", {0, 1, 2, 3, 0xEE, 0xEE, 0xEE, 0xEE, 8, 9, 10, 11}, u"C");
@@ -44,12 +44,12 @@ TEST_F(ObjectBlocksTest, AnObjectsWordsAreCopiedAroundItsFilledInFixup) {
     layout.emit(*object);
     layout.emit(*target);
     layout.patch();
-    std::vector<Unit> expected =
+    std::vector<HeapUnit> expected =
         layout.header(12, kHasReferences | kNamed, kFrozen | 0x01000000 | 305, 1) +
-        std::vector<Unit>{B(0), B(1), B(2), B(3), W(ReferenceTo(form, 2)), B(8), B(9), B(10), B(11)};
+        std::vector<HeapUnit>{B(0), B(1), B(2), B(3), W(ReferenceTo(form, 2)), B(8), B(9), B(10), B(11)};
     EXPECT_EQ(layout.block(*object), Laid(expected, form.bigEndian));
     EXPECT_EQ(layout.block(*target),
-              Laid(layout.header(4, 0, kFrozen | 305, 2) + std::vector<Unit>{B(0xA0), B(0xA1), B(0xA2), B(0xA3)},
+              Laid(layout.header(4, 0, kFrozen | 305, 2) + std::vector<HeapUnit>{B(0xA0), B(0xA1), B(0xA2), B(0xA3)},
                    form.bigEndian))
         << "no fix-up: the has-references flag is clear";
   }
@@ -64,7 +64,7 @@ TEST_F(ObjectBlocksTest, NumberFixupsHoldNumbersAndNoReferences) {
   });
   ASSERT_NE(show, nullptr);
   show->setNumber(77);
-  for (const Form& form : kForms) {
+  for (const ImageForm& form : kImageForms) {
     SCOPED_TRACE(form.name);
     LinkedObject* object = NewObject("Counter", "Main.numbers", Bytes(8, 0xEE));
     AddValue(object, 0, kClassTarget, counter);
@@ -75,7 +75,7 @@ TEST_F(ObjectBlocksTest, NumberFixupsHoldNumbersAndNoReferences) {
     layout.emit(*object);
     layout.patch();
     EXPECT_EQ(layout.block(*object),
-              Laid(layout.header(8, 0, kFrozen | 305, 0) + std::vector<Unit>{W(305), W(77)}, form.bigEndian));
+              Laid(layout.header(8, 0, kFrozen | 305, 0) + std::vector<HeapUnit>{W(305), W(77)}, form.bigEndian));
   }
 }
 
@@ -86,7 +86,7 @@ TEST_F(ObjectBlocksTest, IndexicalFixupsAndValues) {
   LinkedIndexical foreignValue(mail, "iAlias");
   foreignValue.value = ItemReference{kIndexicalTarget, &foreign};
   LinkedIndexical nilValue(mail, "iNothing");
-  for (const Form& form : kForms) {
+  for (const ImageForm& form : kImageForms) {
     SCOPED_TRACE(form.name);
     LinkedObject* object = NewObject("Counter", "Main.refs", Bytes(8, 0xEE));
     AddValue(object, 0, kIndexicalTarget, &foreign);
@@ -124,7 +124,7 @@ TEST_F(ObjectBlocksTest, IndexicalFixupsAndValues) {
           {&own, ReferenceTo(form, 0)}, {&foreignValue, 0x10000014}, {&nilValue, 0}};
       for (auto [indexical, value] : entries) {
         uint32_t at = layout.offsetOf(indexical->frozenValuePosition);
-        EXPECT_EQ(Bytes(all.begin() + at, all.begin() + at + 8), Laid({WB(0xF0000000), WB(value)}, form.bigEndian))
+        EXPECT_EQ(Bytes(all.begin() + at, all.begin() + at + 8), Laid({F(0xF0000000), F(value)}, form.bigEndian))
             << indexical->displayName();
       }
     }
@@ -150,7 +150,7 @@ TEST_F(ObjectBlocksTest, APatchBlockNamesItsClassItsFunctionAndItsOperation) {
       ObjectLayoutHarness layout(segment, false, bigEndian);
       layout.place(patch);
       layout.emit(patch);
-      EXPECT_EQ(layout.block(patch), Laid({WB(kFrozen | c.patchClass), WB(12), W(300), W(4), W(41)}, bigEndian));
+      EXPECT_EQ(layout.block(patch), Laid({F(kFrozen | c.patchClass), F(12), W(300), W(4), W(41)}, bigEndian));
       EXPECT_EQ(mail->externalFunctionNames.back(), "Viewable_Draw");
     }
   EXPECT_FALSE(errorReported);

@@ -14,23 +14,13 @@
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "Tools/CommonTools/Shared/WebBytes.h"
 
-Bytes Laid(const std::vector<Unit>& units, bool bigEndian) {
-  Bytes bytes;
-  for (const Unit& unit : units)
-    for (int i = 0; i < unit.size; ++i) {
-      int shift = bigEndian || unit.bigEndianAlways ? 8 * (unit.size - 1 - i) : 8 * i;
-      bytes.push_back(static_cast<uint8_t>(unit.value >> shift));
-    }
-  return bytes;
-}
-
-std::vector<Unit> Characters(const std::string& text) {
-  std::vector<Unit> units;
+std::vector<HeapUnit> Characters(const std::string& text) {
+  std::vector<HeapUnit> units;
   for (char c : text) units.push_back(B(static_cast<uint8_t>(c)));
   return units;
 }
 
-std::vector<Unit> operator+(std::vector<Unit> first, const std::vector<Unit>& second) {
+std::vector<HeapUnit> operator+(std::vector<HeapUnit> first, const std::vector<HeapUnit>& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
 }
@@ -101,9 +91,9 @@ uint32_t ObjectLayoutHarness::offsetOf(const ByteWebPosition& position) const {
   return static_cast<uint32_t>(web.offsetOf(segment.segmentStart, position));
 }
 
-std::vector<Unit> ObjectLayoutHarness::header(uint32_t length, uint32_t systemFlags, uint32_t frozenWord,
-                                              uint32_t locatorIndex) const {
-  if (!systemImage) return {WB(frozenWord), WB(length)};
+std::vector<HeapUnit> ObjectLayoutHarness::header(uint32_t length, uint32_t systemFlags, uint32_t frozenWord,
+                                                  uint32_t locatorIndex) const {
+  if (!systemImage) return {F(frozenWord), F(length)};
   uint32_t doublewords = (length + 7) / 8;
   uint32_t correction = 8 * doublewords - length;
   return {W(0x80000000 | systemFlags | correction << 8 | (doublewords + 1)), W(localReference(locatorIndex, 0))};

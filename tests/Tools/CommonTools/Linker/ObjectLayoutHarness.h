@@ -5,8 +5,7 @@
 // 8k + 4), then the blocks, each padded to 8 bytes in the system image and
 // to 4 in a package, then the reference patching.
 //
-// Expected bytes are written out as units of 1, 2 or 4 bytes in the heap's
-// byte order, or big-endian whatever the heap's order.
+// Expected bytes are written out as the units of HeapUnits.h.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "HeapUnits.h"
 #include "Tools/CommonTools/Linker/HeapDescriptor.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Shared/ByteWeb.h"
@@ -30,34 +30,23 @@ class DefinedClassDescriptor;
 
 using Bytes = std::vector<uint8_t>;
 
-struct Unit {
-  int size;
-  uint32_t value;
-  bool bigEndianAlways = false;
-};
-constexpr Unit W(uint32_t value) { return {4, value}; }
-constexpr Unit H(uint32_t value) { return {2, value}; }
-constexpr Unit B(uint32_t value) { return {1, value}; }
-// Big-endian in either heap.
-constexpr Unit WB(uint32_t value) { return {4, value, true}; }
-constexpr Unit HB(uint32_t value) { return {2, value, true}; }
-
-Bytes Laid(const std::vector<Unit>& units, bool bigEndian);
+// Halfwords big-endian in either heap order (names in the text heap).
+constexpr HeapUnit HB(uint32_t value) { return {2, value, true}; }
 
 // The two forms of the image in the two heap byte orders.
-struct Form {
+struct ImageForm {
   bool system;
   bool bigEndian;
   const char* name;
 };
-inline constexpr Form kForms[] = {{true, true, "system image, big-endian"},
-                                  {true, false, "system image, little-endian"},
-                                  {false, true, "package, big-endian"},
-                                  {false, false, "package, little-endian"}};
+inline constexpr ImageForm kImageForms[] = {{true, true, "system image, big-endian"},
+                                            {true, false, "system image, little-endian"},
+                                            {false, true, "package, big-endian"},
+                                            {false, false, "package, little-endian"}};
 // The reference to the locator of that index as the harness lays them
 // out: a local reference in the system image, a handle in a package.
 inline uint32_t ReferenceTo(bool system, uint32_t index) { return system ? 0x80000001 | 8 * index : 8 * index + 4; }
-inline uint32_t ReferenceTo(const Form& form, uint32_t index) { return ReferenceTo(form.system, index); }
+inline uint32_t ReferenceTo(const ImageForm& form, uint32_t index) { return ReferenceTo(form.system, index); }
 
 // Header bits as written by hand: the system image's flags and the frozen
 // header word of kind 2, generation 3.
@@ -66,9 +55,10 @@ constexpr uint32_t kNamed = 0x01000000;
 constexpr uint32_t kExtraIsList = 0x00100000;
 constexpr uint32_t kFrozen = 0xB0000000;
 constexpr uint32_t kFrozenExtraIsList = 0x08000000;
+
 // The characters, one byte each.
-std::vector<Unit> Characters(const std::string& text);
-std::vector<Unit> operator+(std::vector<Unit> first, const std::vector<Unit>& second);
+std::vector<HeapUnit> Characters(const std::string& text);
+std::vector<HeapUnit> operator+(std::vector<HeapUnit> first, const std::vector<HeapUnit>& second);
 
 class ObjectLayoutHarness {
  public:
@@ -99,7 +89,7 @@ class ObjectLayoutHarness {
   // The header of a block as hand-written units: system image, the small
   // form and the back reference to the block's locator index; package,
   // the frozen header with the class number and the length.
-  std::vector<Unit> header(uint32_t length, uint32_t systemFlags, uint32_t frozenWord, uint32_t locatorIndex) const;
+  std::vector<HeapUnit> header(uint32_t length, uint32_t systemFlags, uint32_t frozenWord, uint32_t locatorIndex) const;
 
   LinkerSegment& segment;
   bool systemImage;

@@ -97,7 +97,7 @@ TEST_F(SpecialObjectsTest, EveryLinkedPackageGetsItsSetInTheTablesOrder) {
 TEST_F(SpecialObjectsTest, TheNamesOfAPackagesObjects) {
   LinkedPackage* mail = Package("Mail");
   const PackageSpecialObjects& set = *mail->specialObjects;
-  for (const Form& form : kForms) {
+  for (const ImageForm& form : kImageForms) {
     SCOPED_TRACE(form.name);
     LinkedObject* a = NewObject("Counter", "Main.a", Bytes(4), u"A");
     LinkedObject* unnamed = NewObject("Counter", "Main.b", Bytes(4));
@@ -109,15 +109,17 @@ TEST_F(SpecialObjectsTest, TheNamesOfAPackagesObjects) {
     for (SpecialObject* each : tables) layout.place(*each);
     for (SpecialObject* each : tables) layout.emit(*each);
     layout.patch();
-    EXPECT_EQ(layout.block(*set.textHeap), Laid(layout.header(14, 0, kFrozen | 292, 4) +
-                                                    std::vector<Unit>{W(0), HB(1), HB('A'), HB(2), HB('X'), HB('Y')},
-                                                form.bigEndian));
-    EXPECT_EQ(layout.block(*set.pristineLookupTable),
-              Laid(layout.header(6, 0, kFrozen | 284, 3) + std::vector<Unit>{HB(0), H(0xFFFF), HB(2)}, form.bigEndian));
+    EXPECT_EQ(layout.block(*set.textHeap),
+              Laid(layout.header(14, 0, kFrozen | 292, 4) +
+                       std::vector<HeapUnit>{W(0), HB(1), HB('A'), HB(2), HB('X'), HB('Y')},
+                   form.bigEndian));
+    EXPECT_EQ(
+        layout.block(*set.pristineLookupTable),
+        Laid(layout.header(6, 0, kFrozen | 284, 3) + std::vector<HeapUnit>{HB(0), H(0xFFFF), HB(2)}, form.bigEndian));
     EXPECT_EQ(
         layout.block(*set.nameDictionary),
         Laid(layout.header(16, kHasReferences, kFrozen | 288, 5) +
-                 std::vector<Unit>{W(ReferenceTo(form, 3)), W(ReferenceTo(form, 4)), W(ReferenceTo(form, 0)), W(3)},
+                 std::vector<HeapUnit>{W(ReferenceTo(form, 3)), W(ReferenceTo(form, 4)), W(ReferenceTo(form, 0)), W(3)},
              form.bigEndian));
 
     // Without a name among them: one zero word, every offset none.
@@ -145,9 +147,9 @@ TEST_F(SpecialObjectsTest, ImportsAreNamedAndListedWithTheirIndexicals) {
   struct Case {
     LinkedPackage* package;
     std::string names;
-    std::vector<Unit> indexicals;
+    std::vector<HeapUnit> indexicals;
   };
-  for (const Form& form : kForms) {
+  for (const ImageForm& form : kImageForms) {
     SCOPED_TRACE(form.name);
     Case cases[] = {{&importing, "Mail\n", {W(0x0D000001), W(ReferenceTo(form, 3))}}, {&nothing, "", {W(0x0D000000)}}};
     for (const Case& c : cases) {
@@ -171,11 +173,11 @@ TEST_F(SpecialObjectsTest, ImportsAreNamedAndListedWithTheirIndexicals) {
                 Laid(layout.header(listLength, kExtraIsList | hasElements, kFrozen | kFrozenExtraIsList | 276, 2) +
                          c.indexicals,
                      form.bigEndian));
-      EXPECT_EQ(
-          layout.block(*set.packageData),
-          Laid(layout.header(16, kHasReferences, kFrozen | 280, 0) +
-                   std::vector<Unit>{W(0), W(ReferenceTo(form, 1)), W(ReferenceTo(form, 2)), B(0x80), B(0), B(0), B(0)},
-               form.bigEndian));
+      EXPECT_EQ(layout.block(*set.packageData),
+                Laid(layout.header(16, kHasReferences, kFrozen | 280, 0) +
+                         std::vector<HeapUnit>{W(0), W(ReferenceTo(form, 1)), W(ReferenceTo(form, 2)), B(0x80), B(0),
+                                               B(0), B(0)},
+                     form.bigEndian));
     }
   }
 }
@@ -191,10 +193,10 @@ TEST_F(SpecialObjectsTest, TheCliqueNameTableStoresEachNameOnceAfterItsLength) {
   for (bool bigEndian : {true, false}) {
     ObjectLayoutHarness layout(segment, false, bigEndian);
     layout.emit(names);
-    EXPECT_EQ(layout.block(names),
-              Laid(std::vector<Unit>{WB(kFrozen | 266), WB(8 + 9 + 256), W(0), W(0), B(4)} + Characters("Mail") +
-                       std::vector<Unit>{B(3)} + Characters("Box") + std::vector<Unit>{B(255)} + Characters(longest),
-                   bigEndian));
+    EXPECT_EQ(layout.block(names), Laid(std::vector<HeapUnit>{F(kFrozen | 266), F(8 + 9 + 256), W(0), W(0), B(4)} +
+                                            Characters("Mail") + std::vector<HeapUnit>{B(3)} + Characters("Box") +
+                                            std::vector<HeapUnit>{B(255)} + Characters(longest),
+                                        bigEndian));
   }
 
   // A length byte cannot hold 256: the name is refused, and nothing after
@@ -236,13 +238,13 @@ TEST_F(SpecialObjectsTest, BitSetsNameBuffersAndIntegerLists) {
   for (bool bigEndian : {true, false}) {
     ObjectLayoutHarness layout(segment, false, bigEndian);
     for (HeapDescriptor* each : std::vector<HeapDescriptor*>{&none, &nine, &namesBuffer, &integers}) layout.emit(*each);
-    EXPECT_EQ(layout.block(none), Laid({WB(kFrozen | 264), WB(0)}, bigEndian));
-    EXPECT_EQ(layout.block(nine), Laid({WB(kFrozen | 264), WB(2), B(0x09), B(0x03)}, bigEndian));
+    EXPECT_EQ(layout.block(none), Laid({F(kFrozen | 264), F(0)}, bigEndian));
+    EXPECT_EQ(layout.block(nine), Laid({F(kFrozen | 264), F(2), B(0x09), B(0x03)}, bigEndian));
     EXPECT_EQ(layout.block(namesBuffer),
-              Laid({WB(kFrozen | 264), WB(6), B('a'), B('b'), B(0), B(0), B('c'), B(0)}, bigEndian));
+              Laid({F(kFrozen | 264), F(6), B('a'), B('b'), B(0), B(0), B('c'), B(0)}, bigEndian));
     EXPECT_EQ(
         layout.block(integers),
-        Laid({WB(kFrozen | kFrozenExtraIsList | 271), WB(16), W(0x04000003), W(7), W(0), W(0x01020304)}, bigEndian));
+        Laid({F(kFrozen | kFrozenExtraIsList | 271), F(16), W(0x04000003), W(7), W(0), W(0x01020304)}, bigEndian));
   }
 }
 
@@ -272,7 +274,7 @@ TEST_F(SpecialObjectsTest, ThePageDirectoryHasAnEntryForEveryPageOfEachPackage) 
   layout.emit(directory);
   layout.patch();
   auto entry = [](uint32_t cluster, uint32_t flags, uint32_t next, uint32_t previous, uint32_t source) {
-    return std::vector<Unit>{W(cluster), H(flags), B(0), B(0xFF), H(next), H(previous), W(source)};
+    return std::vector<HeapUnit>{W(cluster), H(flags), B(0), B(0xFF), H(next), H(previous), W(source)};
   };
   EXPECT_EQ(layout.contents(directory),
             Laid(entry(0x80000001, 0xE000, 1, 0xFFFF, 0x80000001) + entry(0x80000001, 0x6000, 0xFFFF, 0, 0x80000101) +
