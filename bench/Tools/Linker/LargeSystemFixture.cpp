@@ -81,7 +81,9 @@ void writeObjects(const std::filesystem::path& path) {
   }
   for (int i = 0; i < kObjects; ++i) {
     DefinedObjectDescriptor* object = objects[static_cast<size_t>(i)];
-    if (i > 0 && i % 4 != 1)
+    // A view holds its subview in the word where the others hold the
+    // object before them: one value per word.
+    if (i % 4 > 1)
       object->references.append(
           new ObjectReference(8, ItemReference{kObjectTarget, objects[static_cast<size_t>(i - 1)]}, false));
     if (i % 4 == 0 && i + 1 < kObjects)

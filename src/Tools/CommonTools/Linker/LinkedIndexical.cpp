@@ -1,5 +1,9 @@
 #include "Tools/CommonTools/Linker/LinkedIndexical.h"
 
+#include <cstring>
+
+#include "Tools/CommonTools/Linker/LinkSettings.h"
+#include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Linker/Locators.h"
 
 void LinkedIndexical::emit(const EmitContext& context, ByteWeb& web) {
@@ -16,4 +20,23 @@ void LinkedIndexical::emit(const EmitContext& context, ByteWeb& web) {
 void LinkedIndexical::allocateLocator(ByteWeb& web) {
   locatorIndex = writeIndexicalLocator(web, locatorPosition);
   addToDebugPackage();
+}
+
+void LinkedIndexical::emitFrozenEntry(ByteWeb& web) {
+  web.markPosition(frozenValuePosition);
+  writeFrozenIndirectLocator(web);
+  placed = true;
+}
+
+void LinkedIndexical::patchValue(LinkerSegment& segment) {
+  const ByteWebPosition& entry = buildingSystem ? locatorPosition : frozenValuePosition;
+  if (value.kind == kIndexicalTarget && value.item && !buildingSystem) {
+    auto* other = static_cast<IndexicalDescriptor*>(value.item);
+    if (std::strcmp(other->packageName(), packageName()) != 0) {
+      segment.writeROMReference(entry, other->getNumber(), 4);
+      return;
+    }
+  }
+  HeapLocatorDescriptor* target = asHeapLocatorDescriptor(&value);
+  if (target) segment.writeHeapReference(entry, target, 4, 0);
 }

@@ -4,12 +4,20 @@
 
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkedInterfaceLink.h"
+#include "Tools/CommonTools/Linker/PackageSpecialObjects.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 void LinkedPackage::emit(const EmitContext& context, ByteWeb& web) {
   bool linkedHere = buildingPackage() && linkPackageName && std::strcmp(displayName(), linkPackageName) == 0;
   external = !linkedHere;
   PackageDescriptor::emit(context, web);
+}
+
+LinkedPackage::~LinkedPackage() = default;
+
+uint32_t LinkedPackage::appendExternalFunctionName(const char* name) {
+  externalFunctionNames.emplace_back(name ? name : "");
+  return static_cast<uint32_t>(externalFunctionNames.size());
 }
 
 PackageEntry* LinkedPackage::makeEntry(RecordCursor& record) { return new LinkedInterfaceLink(record); }

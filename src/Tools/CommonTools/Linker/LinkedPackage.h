@@ -3,18 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Tools/CommonTools/Linker/HeapDescriptor.h"
 #include "Tools/CommonTools/Linker/NumberRange.h"
+#include "Tools/CommonTools/Linker/PackageSpecialObjects.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
+
+class LinkedObject;
 
 class LinkedPackage : public PackageDescriptor, public HeapDescriptor {
  public:
   explicit LinkedPackage(const char* name) : PackageDescriptor(name) {}
   // Empty, for read.
   LinkedPackage(uint32_t index, ReadLater) : PackageDescriptor(index, readLater) {}
+  ~LinkedPackage() override;
 
   // Marks the package defined when it is the package being linked,
   // imported otherwise, then writes the record.
@@ -34,4 +39,12 @@ class LinkedPackage : public PackageDescriptor, public HeapDescriptor {
   // "_Constructors_", "_Destructors_", then the native methods' and the
   // patches' function names, as the package's code finds them.
   std::vector<std::string> externalFunctionNames;
+
+  // Appends the name; answers its 1-based position in the list.
+  uint32_t appendExternalFunctionName(const char* name);
+  // The package's objects in their order in the package (its special
+  // objects last, once they are placed).
+  std::vector<LinkedObject*> objects;
+  // The objects only the linker can fill, made by findRequiredClasses.
+  std::unique_ptr<PackageSpecialObjects> specialObjects;
 };

@@ -10,6 +10,8 @@
 class LinkedPatch : public PatchDescriptor, public HeapDescriptor {
  public:
   LinkedPatch(uint32_t index, RecordCursor& record) : PatchDescriptor(index, record) {}
+  // From a definition; the patched class and operation are set after.
+  LinkedPatch(PackageDescriptor* package, const char* name) : PatchDescriptor(package, name) {}
 
   LinkedPatch* asLinkedPatch() override { return this; }
 
@@ -19,4 +21,10 @@ class LinkedPatch : public PatchDescriptor, public HeapDescriptor {
   // IntrinsicMethodPatch, ClassMethodPatch or ObjectMethodPatch by the
   // patched operation's kind; 0 while that class is not known.
   uint32_t classNumber() const override;
+  // The frozen header and the three words, the name appended to the
+  // package's external function names; stops the linker in the system
+  // image, which has no patch blocks.
+  uint32_t emitBlock(LinkerSegment& segment, ByteWeb& web, BlockContext& context) override;
+  // Its words hold numbers only.
+  bool hasReferences() const override { return false; }
 };

@@ -13,6 +13,7 @@
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
 #include "Tools/CommonTools/Linker/LinkedPatch.h"
 #include "Tools/CommonTools/Linker/MethodFunctions.h"
+#include "Tools/CommonTools/Linker/PackageSpecialObjects.h"
 #include "Tools/CommonTools/Linker/RequiredClasses.h"
 #include "Tools/CommonTools/Shared/ItemKinds.h"
 #include "Tools/CommonTools/Shared/MethodDescriptor.h"
@@ -124,7 +125,17 @@ bool LinkerSegment::checkSubviews(const char*) {
   return true;
 }
 
-void LinkerSegment::findRequiredClasses(const char*) { ::findRequiredClasses(*this, debugPackages); }
+void LinkerSegment::findRequiredClasses(const char* packageName) {
+  ::findRequiredClasses(*this, debugPackages);
+  // Then every linked package's special objects: each package of the
+  // system, or the one package being linked.
+  bool withPatches = patches.count() != 0;
+  forEachItem(packages, [&](PackageDescriptor* item) {
+    LinkedPackage* package = item->asLinkedPackage();
+    if (!package || (packageName && std::strcmp(package->displayName(), packageName) != 0)) return;
+    makeSpecialObjects(*package, withPatches);
+  });
+}
 
 void LinkerSegment::resolveSegmentItems() { resolveItems(*this, *this); }
 

@@ -237,7 +237,7 @@ std::string methodFunctionName(const LinkedClass& linkedClass, const LinkedMetho
 void addExternalFunctionName(LinkedMethod& method, LinkedClass& linkedClass) {
   LinkedPackage* package = linkedClass.package ? linkedClass.package->asLinkedPackage() : nullptr;
   if (!package || !isNativeMethod(method)) return;
-  package->externalFunctionNames.push_back(methodFunctionName(linkedClass, method));
+  package->appendExternalFunctionName(methodFunctionName(linkedClass, method).c_str());
 }
 
 void resolveNativeMethodCode(LinkedMethod& method, LinkerSegment& segment, LinkedClass& linkedClass, ByteWeb& web,

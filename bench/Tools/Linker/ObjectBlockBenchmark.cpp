@@ -1,0 +1,124 @@
+// The object blocks of the large system of LargeSystemFixture.h, laid out
+// in one run beside the preparing link steps they follow, on the same
+// input and in the same process: each iteration loads the compiled files,
+// runs the preparing steps, then writes the locators of the system
+// package's 20,000 objects and of its special objects, their blocks into
+// one web, and patches their references. Counters: the time of each half
+// per iteration, their ratio (object blocks over preparing steps), the
+// web's size and the process's peak resident size in kilobytes.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "Tools/CommonTools/Linker/ExportTableObject.h"
+#include "Tools/CommonTools/Linker/HeapDescriptor.h"
+#include "Tools/CommonTools/Linker/LinkSettings.h"
+#include "Tools/CommonTools/Linker/LinkedObject.h"
+#include "Tools/CommonTools/Linker/LinkedPackage.h"
+#include "Tools/CommonTools/Linker/LinkerDriver.h"
+#include "Tools/CommonTools/Linker/LinkerSegment.h"
+#include "Tools/CommonTools/Linker/PackageSpecialObjects.h"
+#include "Tools/CommonTools/Linker/SpecialObject.h"
+#include "Tools/CommonTools/Linker/ValueTableObject.h"
+#include "Tools/CommonTools/Shared/ByteWeb.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
+#include "Tools/CommonTools/Shared/ItemKinds.h"
+#include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Tools/Linker/LargeSystemFixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+bool loadAndPrepare(LinkerSegment& segment, const LargeSystemFixture& fixture) {
+  initInputFiles(false);
+  for (const std::string* path : {&fixture.compiledClasses, &fixture.compiledObjects}) {
+    if (!openInputFile(path->c_str(), true, false, false, true, false)) return false;
+    segment.loadCompiledFile();
+  }
+  return !errorReported && runPreparingSteps(segment, nullptr);
+}
+
+// The package's objects, its tables filled and its special objects after
+// them, laid out in the order the system image takes them.
+uint32_t layOutObjects(LinkerSegment& segment, ByteWeb& web) {
+  LinkedPackage* system = segment.packageNamed("System")->asLinkedPackage();
+  std::vector<LinkedObject*> shared;
+  forEachItem(segment.objects, [&](ObjectDescriptor* item) {
+    LinkedObject* object = item->asLinkedObject();
+    if (!object) return;
+    system->objects.push_back(object);
+    if (object->sharingState() == 1) shared.push_back(object);
+  });
+  PackageSpecialObjects& special = *system->specialObjects;
+  special.valueTable->fillValueTable(shared);
+  special.exportTable->fillExportTable();
+  for (const auto& each : special.all) system->objects.push_back(each.get());
+
+  segment.currentWeb = &web;
+  web.markPosition(segment.segmentStart);
+  BlockContext context;
+  for (LinkedObject* object : system->objects) object->allocateLocator(web);
+  for (LinkedObject* object : system->objects) {
+    web.alignDoubleword();
+    object->emitBlock(segment, web, context);
+  }
+  for (LinkedObject* object : system->objects) object->patchReferences(segment);
+  segment.currentWeb = nullptr;
+  return static_cast<uint32_t>(system->objects.size());
+}
+
+void BM_ObjectBlocksBesidePreparingSteps(benchmark::State& state) {
+  LargeSystemFixture fixture = makeLargeSystemFixture();
+  if (!fixture.error.empty()) {
+    state.SkipWithError(fixture.error.c_str());
+    removeLargeSystemFixture(fixture);
+    return;
+  }
+  double prepareSeconds = 0;
+  double objectSeconds = 0;
+  uint32_t objectCount = 0;
+  uint32_t webBytes = 0;
+  for (auto _ : state) {
+    resetToolState();
+    resetLinkState();
+    buildingSystem = true;
+    heapByteOrder = kBigEndianHeap;
+    auto segment = std::make_unique<LinkerSegment>();
+    Clock::time_point start = Clock::now();
+    if (!loadAndPrepare(*segment, fixture)) {
+      state.SkipWithError("the preparing steps failed");
+      break;
+    }
+    prepareSeconds += secondsSince(start);
+    ByteWeb web(1);
+    start = Clock::now();
+    objectCount = layOutObjects(*segment, web);
+    objectSeconds += secondsSince(start);
+    webBytes = web.bytesWritten();
+    if (errorReported) {
+      state.SkipWithError("an object block was not as long as its header said");
+      break;
+    }
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  double iterations = static_cast<double>(state.iterations());
+  state.counters["prepareMs"] = 1000 * prepareSeconds / iterations;
+  state.counters["objectBlocksMs"] = 1000 * objectSeconds / iterations;
+  state.counters["ratio"] = prepareSeconds > 0 ? objectSeconds / prepareSeconds : 0;
+  state.counters["objects"] = objectCount;
+  state.counters["webBytes"] = webBytes;
+  state.counters["peakKB"] = static_cast<double>(usage.ru_maxrss);
+  removeLargeSystemFixture(fixture);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ObjectBlocksBesidePreparingSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();
