@@ -24,6 +24,7 @@
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/Cachable.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -81,6 +82,7 @@ const std::vector<Installer>& Installers() {
       {"TextHeap", InstallTextHeapRoutines},
       {"ObjectNameDictionary", InstallObjectNameDictionaryRoutines},
       {"Buffer", InstallBufferRoutines},
+      {"Cachable", InstallCachableRoutines},
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"PersistentCluster", InstallPersistentClusterRoutines},
