@@ -36,6 +36,7 @@ class PathWorld {
   }
   ~PathWorld() { ResetPathBuffers(); }
 
+ public:
   static uint32_t Send(RAMReference path, OperationNumber operation, ArgumentWord a = 0, ArgumentWord b = 0) {
     return uint32_t(ObjectMethod(path.Value(), operation, Arguments(a, b)));
   }
