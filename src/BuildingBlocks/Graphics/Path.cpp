@@ -352,6 +352,7 @@ int32_t Path_TrimBounds(RAMReference self, Box* box) {
 
 void Path_ClosePath(RAMReference self) {
   uint32_t size = Object_ExtraSize(self);
+  if (size < kPathEndWordSize) return;  // not open: already closed
   Address copy = NewPathBuffer(int32_t(size));
   CopyBytesWithoutDispatching(Object_PeekExtra(self), copy, size);
   if (NeedsNormalizing(copy, CountEdges(copy))) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PathWorld.h"
+#include "TestSupport/PicturePng.h"
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 
@@ -270,6 +271,16 @@ TEST_F(PathOperationsTest, SlantedBarsOverUprightBarsGrowTheWorkArea) {
   Send(upright, kClosePathOperation);
   Send(slanted, kClosePathOperation);
   for (PathOpType op : kOperations) Check(op, slanted, upright, 0, "grid");
+  if (!testsupport::PicturesWanted()) return;
+  // The union, four units a pixel, for a person to look at.
+  RAMReference both = Empty();
+  UnionPath(both, slanted, upright);
+  std::vector<PathSegment> edges = Region(both);
+  constexpr uint32_t width = 140, height = 160;
+  std::vector<uint8_t> ink(width * height);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) ink[y * width + x] = Inside(edges, 8 * x - 20 + 4, 8 * y + 4) ? 255 : 0;
+  testsupport::WritePicturePng("path-grid-union", width, height, ink);
 }
 
 TEST_F(PathOperationsTest, TheScratchPoolServesSmallRequestsFromSlotsAndCachesThreeLargeBlocks) {

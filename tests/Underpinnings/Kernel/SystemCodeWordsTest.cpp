@@ -12,6 +12,8 @@
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
+#include "BuildingBlocks/Graphics/Measurement.h"
+#include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
@@ -93,6 +95,8 @@ const std::vector<Installer>& Installers() {
       {"VolumeImportTable", InstallVolumeImportTableRoutines},
       {"ProtectionServer", InstallProtectionServerRoutines},
       {"Text", InstallTextRoutines},
+      {"Measurement", InstallMeasurementRoutines},
+      {"Path", InstallPathRoutines},
       {"Timer", InstallTimerRoutines},
       {"System", InstallSystemRoutines},
       {"MemoryDevice", InstallMemoryDeviceRoutines},
