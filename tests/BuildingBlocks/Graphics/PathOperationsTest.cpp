@@ -16,11 +16,12 @@
 namespace {
 
 // The oracle: whether a point (in half units) is inside by the parity rule,
-// every non-horizontal edge to its right toggling.
+// every non-horizontal edge to its right toggling; an edge spans the rows
+// from its upper end up to, not including, its lower end.
 bool Inside(const std::vector<PathSegment>& edges, int64_t x2, int64_t y2) {
   bool inside = false;
   for (const PathSegment& e : edges) {
-    if (e.l.v == e.g.v || !(2 * int64_t(e.l.v) < y2 && y2 < 2 * int64_t(e.g.v))) continue;
+    if (e.l.v == e.g.v || !(2 * int64_t(e.l.v) <= y2 && y2 < 2 * int64_t(e.g.v))) continue;
     __int128 cross = __int128(2 * (int64_t(e.g.h) - e.l.h)) * (y2 - 2 * int64_t(e.l.v)) -
                      __int128(x2 - 2 * int64_t(e.l.h)) * (2 * (int64_t(e.g.v) - e.l.v));
     if (cross > 0) inside = !inside;
