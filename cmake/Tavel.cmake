@@ -254,13 +254,14 @@ endfunction()
 # A benchmark of the object runtime as it ships (store hook without the
 # harness): it links the core, and compiles the test fixtures' class world
 # into itself.
+# DEPS names the libraries above the core that it measures.
 function(tavel_runtime_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   tavel_benchmark(${name}
                   SOURCES ${ARG_SOURCES}
                           ${PROJECT_SOURCE_DIR}/tests/ObjectWorldFixture/ObjectWorldFixture.cpp
                           ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/ClassWorldFixture.cpp
-                  DEPS Core)
+                  DEPS ${ARG_DEPS} Core)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 

@@ -18,6 +18,7 @@
 #include "Underpinnings/Kernel/HasIndexing.h"  // HasElements (0xa7d)
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Utilities/Geometry.h"
 
 inline constexpr ClassNumber kInputQueueClass{303};
 // What the queue asks of the inputs it holds.
@@ -46,14 +47,6 @@ extern RAMReference iInputQueue;
 // taking it out.
 extern RAMReference iInputNotAppropriate;
 
-// A box of the system's geometry: the points with left <= h < right and
-// top <= v < bottom.
-struct Box {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-};
 
 // The function EachPendingInput applies: non-zero stops the walk.
 using PendingInputFunction = uint32_t (*)(RAMReference input, void* parameters);

@@ -7,6 +7,7 @@
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/Cachable.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -62,6 +63,7 @@ void InstallSystemCode() {
   InstallTextHeapRoutines();
   InstallObjectNameDictionaryRoutines();
   InstallBufferRoutines();
+  InstallCachableRoutines();
   InstallSchedulerRoutines();
   InstallSemaphoreRoutines();
   InstallRunSoonRoutines();

@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
+#include "Utilities/Geometry.h"
 
 namespace system_services {
 
@@ -94,12 +95,6 @@ inline constexpr OperationNumber kCalcContentBoxOperation{0xfa0};
 inline constexpr OperationNumber kEraseBoxOperation{0x5a5};
 inline constexpr IntrinsicNumber kDontDirtyIntrinsic{0x4e9};  // provisional
 inline constexpr IntrinsicNumber kDoDirtyIntrinsic{0x4ea};    // provisional
-struct Box {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-};
 // A scene taken off the screen; the name bar's horizontal origin; the image
 // of a tool or gadget.
 inline constexpr OperationNumber kUnlinkOperation{0x13d2};                // provisional

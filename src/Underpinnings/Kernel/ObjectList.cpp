@@ -13,18 +13,19 @@
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
-TAVEL_SYSTEM_GLOBAL constinit RAMReference ephemeralListPool;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference ephemeralListsInUse;
 
-void ResetEphemeralListPool() { ephemeralListPool = ephemeralListsInUse = nilObject; }
+void ResetEphemeralListPool() { ResetEphemeralPools(); }
 
 using namespace list_support;
 
@@ -206,24 +207,13 @@ RAMReference ObjectList_NewNonOwningList() {
   return list;
 }
 
-bool Object_IsEphemeral(RAMReference object) {
-  if (!Object_HasObject(object.Value())) return false;
-  Address data = Locator::Of(object).DereferenceIfIndirect();
-  return !data.IsNil() && CommonHeader::OfData(data).Ephemeral();
-}
-
 RAMReference ObjectList_NewEphemeralList() {
-  RAMReference list;
-  if (!ephemeralListPool.IsNil()) list = ObjectList_Pop(ephemeralListPool);
-  if (list.IsNil()) {
-    list = ObjectList_NewList();
-    SetObjectBlockFlag(list, 21, true);  // the block's ephemeral flag
-  }
-  Send(list, kClearOperation);
+  // A recycled list comes back with its old words, its extra part no longer
+  // marked as a list: the words go, and it is made an empty non-owning list.
+  RAMReference list = NewEphemeral(SystemEphemeralListPool());
+  if (FixedListHeaderWord(list).IsNil() && Object_ExtraSize(list) != 0) Object_SetExtraSize(list, 0);
   Send(list, kSetOwnsElementsOperation, Arguments(0));
-  if (ephemeralListsInUse.IsNil()) ephemeralListsInUse = ObjectList_NewNonOwningList();
-  AddLastWord(ephemeralListsInUse, currentActor.Value());
-  AddLastWord(ephemeralListsInUse, list.Value());
+  Send(list, kClearOperation);
   return list;
 }
 
@@ -238,18 +228,6 @@ RAMReference ObjectList_FindEqualIndexical(RAMReference list, RAMReference objec
   if (index == 0) return nilObject;
   RAMReference element = AtOf(list, index);
   return Object_IsIndexical(element) ? element : nilObject;
-}
-
-void RecycleActorEphemerals(RAMReference actor) {
-  if (ephemeralListsInUse.IsNil()) return;
-  for (uint32_t index = CountOf(ephemeralListsInUse); index >= 2; index -= 2) {
-    if (RawWordAt(ephemeralListsInUse, index - 1) != actor.Value()) continue;
-    RAMReference list(RawWordAt(ephemeralListsInUse, index));
-    Send(ephemeralListsInUse, kRemoveElementsAtOperation, Arguments(index - 1, 2));
-    Send(list, kClearOperation);
-    if (ephemeralListPool.IsNil()) ephemeralListPool = ObjectList_NewList();
-    AddLastWord(ephemeralListPool, list.Value());
-  }
 }
 
 uint32_t EarlyObjectListCount(EarlyVolumeProxy& volume, RAMReference list) {
@@ -375,9 +353,18 @@ const Routine kRoutines[] = {
      [](ArgumentWord, A, uint32_t) -> ArgumentWord { return ObjectList_NewEphemeralList().Value(); }},
     {ObjectListIntrinsicCode(5),
      [](ArgumentWord actor, A, uint32_t) -> ArgumentWord {
-       RecycleActorEphemerals(Ref(actor));
-       return 0;
+       return RecycleActorEphemerals(Ref(actor));
      }},
+    {ObjectListIntrinsicCode(6),
+     [](ArgumentWord classNumber, A a, uint32_t) -> ArgumentWord {
+       return NewEphemeralPool(ClassNumber(W(classNumber)), W(a.words[0]), W(a.words[1]), W(a.words[2]))
+           .GetAddress()
+           .Value();
+     }},
+    {ObjectListIntrinsicCode(7),
+     [](ArgumentWord pool, A, uint32_t) -> ArgumentWord { return NewEphemeral(EphemeralPool(Address(W(pool)))).Value(); }},
+    {ObjectListIntrinsicCode(8),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return RecycleCurrentActorEphemerals(); }},
 };
 
 }  // namespace

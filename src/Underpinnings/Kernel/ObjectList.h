@@ -9,8 +9,9 @@
 // the volume's import map (at most once per search, and only when the list
 // holds an imported word).
 //
-// Ephemeral lists come from a global pool (ephemeralListPool) and go back
-// to it when the actor that took them has its ephemerals recycled.
+// Ephemeral lists come from the system's ephemeral pool of lists
+// (EphemeralPools.h) and go back to it when the actor that took them has its
+// ephemerals recycled.
 //
 // The plain functions on lists in heap blocks are in ObjectListBlocks.h.
 #pragma once
@@ -18,6 +19,7 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 
@@ -54,7 +56,6 @@ inline constexpr IntrinsicNumber kNewListIntrinsic{0x141};
 inline constexpr IntrinsicNumber kNewNonOwningListIntrinsic{0x142};
 inline constexpr IntrinsicNumber kCopyListIntrinsic{0x176};
 inline constexpr IntrinsicNumber kNewEphemeralListIntrinsic{0x177};
-inline constexpr IntrinsicNumber kRecycleActorEphemeralsIntrinsic{0x48e};
 
 // What FileTo asks of a storage device first (its class and operations).
 inline constexpr ClassNumber kContainerDeviceClass{72};
@@ -63,12 +64,7 @@ inline constexpr ClassNumber kContainerDeviceClass{72};
 inline constexpr uint32_t kOwningListFormat = 13;
 inline constexpr uint32_t kNonOwningListFormat = 14;
 
-// The pool of free ephemeral lists (an owning object list, nil until the
-// first ephemeral list goes back), and the lists in use, as (actor, list)
-// pairs in a non-owning list.
-extern RAMReference ephemeralListPool;
-extern RAMReference ephemeralListsInUse;
-// Forgets both (a new boot, or a test's new world).
+// Forgets the ephemeral pools (a new boot, or a test's new world).
 void ResetEphemeralListPool();
 
 // ObjectList's own methods (callers send the operations instead).
@@ -90,10 +86,6 @@ RAMReference ObjectList_NewNonOwningList();
 RAMReference ObjectList_NewEphemeralList();
 RAMReference ObjectList_CopyList(RAMReference list);
 RAMReference ObjectList_FindEqualIndexical(RAMReference list, RAMReference object);
-// Whether the object's block carries the ephemeral flag (false for nil).
-bool Object_IsEphemeral(RAMReference object);
-// Gives the ephemeral lists the actor took back to the pool, emptied.
-void RecycleActorEphemerals(RAMReference actor);
 
 // The early readers, for lists of a volume being integrated (lists of
 // class ObjectList and the abbreviated class list: no fixed fields).

@@ -725,6 +725,9 @@ constexpr SystemMethod kObjectListIntrinsics[] = {
     {0x142, N, ObjectListIntrinsicCode(2)},  // NewNonOwningList
     {0x176, N, ObjectListIntrinsicCode(3)},  // CopyList
     {0x177, N, ObjectListIntrinsicCode(4)},  // NewEphemeralList
+    {0x48a, N, ObjectListIntrinsicCode(6)},  // NewEphemeralPool (of Object)
+    {0x48b, N, ObjectListIntrinsicCode(7)},  // NewEphemeral (of Object)
+    {0x48c, N, ObjectListIntrinsicCode(8)},  // RecycleCurrentActorEphemerals (of Object)
     {0x48e, N, ObjectListIntrinsicCode(5)},  // RecycleActorEphemerals (of Object)
 };
 
@@ -866,6 +869,17 @@ constexpr SystemMethod kBufferOperations[] = {
 constexpr SystemMethod kBufferClassOperations[] = {
     {0x15, N, BufferCode(1)},  // InitialExtraSize
     {0x1b, N, BufferCode(2)},  // NewBufferNear
+};
+
+// Cachable (790): the values of a keyed cache; one field,
+// cachableCacheEntry. Its superclass AutoPurgeable joins the precedence
+// list when the registry has it.
+constexpr uint16_t kCachablePrecedence[] = {1};
+constexpr uint8_t kCachableFields[] = {kIntegerWord};
+constexpr SystemMethod kCachableOperations[] = {
+    {0x27f, 2 * kAutoWord, 0},      // CachableCacheEntry
+    {0x280, 2 * kAutoWord + 1, 0},  // SetCachableCacheEntry
+    {0x10dd, N, kCachable_Copying},  // Copying
 };
 
 // HashTable (376): an IntegerList of chain heads with its entries in a
@@ -1754,6 +1768,7 @@ const SystemClass kSystemClasses[] = {
      kFlattenerClassOperations, {}, kCWI},
     {ClassNumber(772), "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
      {}, {}, kCWI},
+    {ClassNumber(790), "Cachable", kCachablePrecedence, {}, kCachableFields, kCachableOperations, {}, {}, kCWI},
     {ClassNumber(791), "ShortIntegerList", kFixedListSubclassPrecedence, {}, {}, kShortIntegerListOperations, {}, {},
      kCWI},
     {ClassNumber(804), "DenseClassNumberList", kDenseClassNumberListPrecedence, {}, {}, kDenseListOperations, {}, {},

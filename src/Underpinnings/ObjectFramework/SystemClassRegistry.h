@@ -654,6 +654,14 @@ inline constexpr CodeWord kCodePackageCluster_ExtractDataFromTemporaryCluster = 
 // The text module's stand-in routines (BuildingBlocks/Text).
 inline constexpr CodeWord kTextFirst = SystemCode(1680);
 constexpr CodeWord TextCode(uint32_t slot) { return kTextFirst + slot; }
+// Cachable's Copying (the kernel enters it).
+inline constexpr CodeWord kCachable_Copying = SystemCode(3095);
+// The graphics module's routines (BuildingBlocks/Graphics): Measurement's
+// intrinsics, then Path's operations and intrinsics.
+inline constexpr CodeWord kMeasurementFirst = SystemCode(3100);
+constexpr CodeWord MeasurementCode(uint32_t slot) { return kMeasurementFirst + slot; }
+inline constexpr CodeWord kPathFirst = SystemCode(3140);
+constexpr CodeWord PathCode(uint32_t slot) { return kPathFirst + slot; }
 // The field accessors' intrinsics: four per field type (slow read, slow
 // write, mixin read, mixin write), then the flavors and the extra part.
 inline constexpr CodeWord kFieldAccessorsFirst = SystemCode(400);

@@ -12,6 +12,8 @@
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
+#include "BuildingBlocks/Graphics/Measurement.h"
+#include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
@@ -24,6 +26,7 @@
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/Cachable.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -81,6 +84,7 @@ const std::vector<Installer>& Installers() {
       {"TextHeap", InstallTextHeapRoutines},
       {"ObjectNameDictionary", InstallObjectNameDictionaryRoutines},
       {"Buffer", InstallBufferRoutines},
+      {"Cachable", InstallCachableRoutines},
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"PersistentCluster", InstallPersistentClusterRoutines},
@@ -91,6 +95,8 @@ const std::vector<Installer>& Installers() {
       {"VolumeImportTable", InstallVolumeImportTableRoutines},
       {"ProtectionServer", InstallProtectionServerRoutines},
       {"Text", InstallTextRoutines},
+      {"Measurement", InstallMeasurementRoutines},
+      {"Path", InstallPathRoutines},
       {"Timer", InstallTimerRoutines},
       {"System", InstallSystemRoutines},
       {"MemoryDevice", InstallMemoryDeviceRoutines},

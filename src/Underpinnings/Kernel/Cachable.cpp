@@ -1,0 +1,27 @@
+#include "Underpinnings/Kernel/Cachable.h"
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iShapeCache;
+
+void Cachable_Copying(RAMReference self) {
+  Address fields = BeginModifyFlavor(self);
+  Board::Store32(fields + kCachableCacheEntryOffset, 0);
+  Object_EndModifyFields(self);
+  InheritedObjectMethod(kCachableClass, self.Value(), kCopyingOperation);
+}
+
+void InstallCachableRoutines() {
+  using native_routine_table::A;
+  using native_routine_table::Ref;
+  NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kCachable_Copying,
+                                         [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+                                           Cachable_Copying(Ref(s));
+                                           return 0;
+                                         });
+}
