@@ -182,6 +182,11 @@ inline ArgumentWord PackageObjectMethod(ArgumentWord receiver, OperationNumber o
 
 void BM_PackageCodeDispatcher(benchmark::State& state) {
   DispatcherEntryPoints(gPackageEntryPoints);
+  ArgumentWord receiver = World().receivers[0];
+  if (PackageObjectMethod(receiver, kCachedOperation, Arguments(3)) != ObjectMethod(receiver, kCachedOperation, Arguments(3))) {
+    state.SkipWithError("the package dispatcher answered another value");
+    return;
+  }
   MONOMORPHIC_SITE(state, 2, PackageObjectMethod(r, kCachedOperation, arguments));
 }
 BENCHMARK(BM_PackageCodeDispatcher);
