@@ -6,7 +6,10 @@
 // measures the scheduler's RunNext between two ready actors of equal
 // priority (the ready list's sorted insertion, run-soon check, try stacks
 // and all) against swapcontext, side by side in alternating rounds; the
-// project's goal is a quarter of swapcontext's time.
+// project's goal is a quarter of swapcontext's time. The fourth measures the
+// same RunNext against a minimal hand-written stack switch (callee-saved
+// registers and the stack pointer, no signal mask), the physical limit of a
+// switch on this processor; it has no goal.
 
 #include <benchmark/benchmark.h>
 #include <ucontext.h>
@@ -137,6 +140,79 @@ void BM_ActorStackSwitchAgainstSwapcontext(benchmark::State& state) {
 }
 BENCHMARK(BM_ActorStackSwitchAgainstSwapcontext)->Unit(benchmark::kMillisecond);
 
+// --- a minimal stack switch ---
+
+// MinimalStackSwitch(save, to): pushes the callee-saved registers, leaves
+// the stack pointer in *save and resumes the stack `to` was saved from.
+extern "C" void MinimalStackSwitch(void** save, void* to);
+asm(R"(
+  .text
+  .p2align 4
+  .type MinimalStackSwitch, @function
+MinimalStackSwitch:
+  pushq %rbp
+  pushq %rbx
+  pushq %r12
+  pushq %r13
+  pushq %r14
+  pushq %r15
+  movq %rsp, (%rdi)
+  movq %rsi, %rsp
+  popq %r15
+  popq %r14
+  popq %r13
+  popq %r12
+  popq %rbx
+  popq %rbp
+  ret
+  .size MinimalStackSwitch, .-MinimalStackSwitch
+)");
+
+struct MinimalPingPong {
+  void* host = nullptr;
+  void* first = nullptr;
+  void* second = nullptr;
+  uint64_t roundTrips = 0;
+  std::vector<uint64_t> firstStack, secondStack;
+};
+MinimalPingPong gMinimal;
+
+void MinimalFirst() {
+  for (;;) {
+    for (uint64_t i = 0; i < gMinimal.roundTrips; ++i) MinimalStackSwitch(&gMinimal.first, gMinimal.second);
+    MinimalStackSwitch(&gMinimal.first, gMinimal.host);
+  }
+}
+
+void MinimalSecond() {
+  for (;;) MinimalStackSwitch(&gMinimal.second, gMinimal.first);
+}
+
+// A stack whose first resumption pops six zero registers and returns into
+// `entry`, with the stack aligned as a call leaves it.
+void* MinimalStack(std::vector<uint64_t>& stack, void (*entry)()) {
+  stack.assign(32 * 1024, 0);
+  uint64_t* top = stack.data() + stack.size();  // 16-byte aligned, as operator new aligns
+  top -= 2;
+  top[1] = 0;  // entry's return address: it never returns
+  top[0] = reinterpret_cast<uint64_t>(entry);
+  return top - 6;
+}
+
+double MinimalNanosecondsPerSwitch(uint64_t roundTrips) {
+  static bool ready = false;
+  if (!ready) {
+    gMinimal.first = MinimalStack(gMinimal.firstStack, &MinimalFirst);
+    gMinimal.second = MinimalStack(gMinimal.secondStack, &MinimalSecond);
+    ready = true;
+  }
+  gMinimal.roundTrips = roundTrips;
+  auto start = std::chrono::steady_clock::now();
+  MinimalStackSwitch(&gMinimal.host, gMinimal.first);
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  return std::chrono::duration<double, std::nano>(elapsed).count() / double(2 * roundTrips + 2);
+}
+
 // --- actors switching through SwitchTo ---
 
 constexpr ClassNumber kPingPongActorClass{1383};
@@ -216,15 +292,19 @@ ArgumentWord RunNextMain(ArgumentWord self, const ArgumentWords&, uint32_t) {
   }
 }
 
-void BM_SchedulerRunNextAgainstSwapcontext(benchmark::State& state) {
+ArgumentWord NoBusyCursor(ArgumentWord, const ArgumentWords&, uint32_t) { return 0; }
+
+// Two ping-pong actors yielding through RunNext in a cluster world, the
+// first out of the ready list (the host resumes it), timed against
+// `baseline` side by side.
+template <class Baseline>
+void RunNextAgainst(benchmark::State& state, double goal, Baseline&& baseline) {
   InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
   ResetActorSwitch();
   ClusterWorld world;
   NativeCodeTable::RegisterSystemRoutine(SystemCode(4211), &RunNextMain);
   // Sorted insertion drives the busy cursor, which touch input owns.
-  NativeCodeTable::RegisterSystemRoutine(SystemCode(4212), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
-    return 0;
-  });
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(4212), &NoBusyCursor);
   IntrinsicList().SetEntry(kDriveBusyCursorIntrinsic.Value(), TransitionVector{SystemCode(4212), 0});
   world.classes.DefineClass(kPingPongActorClass,
                             {.precedence = {3, 1}, .operations = {NativeEntry(0x3e4, SystemCode(4211))}});
@@ -237,13 +317,20 @@ void BM_SchedulerRunNextAgainstSwapcontext(benchmark::State& state) {
   ClassMethod(kPingPongActorClass, kNewClassOperation, Arguments(0));
   // The first is resumed by the host directly: out of the ready list.
   ObjectMethod(iScheduler.Value(), kRemoveReadyOperation, Arguments(gRunNextFirst.Value()));
-  bench::SideBySide(
-      state, 2 * kRunNextRoundTrips, 0.25, [] { ContextNanosecondsPerSwitch(kRunNextRoundTrips); },
-      [] { Actor_SwitchTo(nilObject, gRunNextFirst); });
+  bench::SideBySide(state, 2 * kRunNextRoundTrips, goal, baseline, [] { Actor_SwitchTo(nilObject, gRunNextFirst); });
   iScheduler = currentActor = nilObject;
   ResetActorSwitch();
 }
+
+void BM_SchedulerRunNextAgainstSwapcontext(benchmark::State& state) {
+  RunNextAgainst(state, 0.25, [] { ContextNanosecondsPerSwitch(kRunNextRoundTrips); });
+}
 BENCHMARK(BM_SchedulerRunNextAgainstSwapcontext)->Unit(benchmark::kMillisecond);
+
+void BM_SchedulerRunNextAgainstMinimalSwitch(benchmark::State& state) {
+  RunNextAgainst(state, 0, [] { MinimalNanosecondsPerSwitch(kRunNextRoundTrips); });
+}
+BENCHMARK(BM_SchedulerRunNextAgainstMinimalSwitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

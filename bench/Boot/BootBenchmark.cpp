@@ -4,9 +4,16 @@
 // calls: stage 0, the boot's try stack, InitObjectRuntime. A third run
 // takes a cold boot all the way: the device-independent boot, the high boot,
 // then the user actor finishing the boot until its main loop waits for input
-// at the last bring-up stage.
+// at the last bring-up stage. Powering the board on drops every page of
+// simulated RAM, so each timed boot touches its memory for the first time,
+// as on a host that just started the simulator: the page faults that costs
+// are in the time, and their count per boot is reported (page_faults), with
+// the milliseconds per boot against the goal for the system image (goal,
+// met).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -104,22 +111,44 @@ void BM_WarmBoot(benchmark::State& state) {
 }
 BENCHMARK(BM_WarmBoot)->Unit(benchmark::kMillisecond);
 
+// The page faults this process has taken so far, minor and major.
+int64_t PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return int64_t(usage.ru_minflt) + int64_t(usage.ru_majflt);
+}
+
+constexpr double kColdBootGoalMilliseconds = 20;
+
 void BM_ColdBootToTheMainLoop(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   SetUpOnce();
   InstallHiBootRoutines();
   UseHiBoot();
+  int64_t faults = 0;
+  double nanoseconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Board::PowerOnBoard();
     InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
     ResetActorSwitch();
     state.ResumeTiming();
+    const int64_t faultsBefore = PageFaults();
+    const Clock::time_point start = Clock::now();
     DeviceIndependentBoot();
     // The host hands the processor to the user actor and has it back once
     // the actor waits in its loop.
     ClassMethod(kSchedulerClass, kRunNextClassOperation);
+    nanoseconds += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    faults += PageFaults() - faultsBefore;
     if (BringupStage::SystemStage() != SystemBringupStage::kFull) state.SkipWithError("the boot stopped short");
   }
+  const double boots = double(state.iterations());
+  const double milliseconds = boots > 0 ? nanoseconds / boots / 1e6 : 0;
+  state.counters["page_faults"] = boots > 0 ? double(faults) / boots : 0;
+  state.counters["ms"] = milliseconds;
+  state.counters["goal"] = kColdBootGoalMilliseconds;
+  state.counters["met"] = milliseconds <= kColdBootGoalMilliseconds ? 1 : 0;
 }
 BENCHMARK(BM_ColdBootToTheMainLoop)->Unit(benchmark::kMillisecond);
 

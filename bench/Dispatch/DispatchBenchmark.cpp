@@ -6,6 +6,9 @@
 //   the full cached path (no call-site cache)   within 1.8x;
 //   a site of 4 receiver classes                within 2x of a virtual call
 //                                               site of 4 classes.
+//   package code through its dispatcher entry  within 2x of a virtual call;
+//   a package code word through the code table within 1.2x of a system
+//                                               routine's.
 // Reported beside them: direct dispatch, sites of 2 and 8 classes, a hit in
 // each way of the object-method cache's blocks, and misses over varied
 // operations that the object-method cache does not hold (each one a
@@ -23,6 +26,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
+#include "Underpinnings/Packages/DispatcherEntryPoints.h"
 
 static_assert(TAVEL_BOARD_HARNESS == 0, "the benchmark measures the board as it ships");
 
@@ -164,6 +168,61 @@ void BM_FullPathDirect(benchmark::State& state) {
   MONOMORPHIC_SITE(state, 0, ObjectMethod(r, kUniqueOperation, arguments));
 }
 BENCHMARK(BM_FullPathDirect);
+
+// Package code reaches the dispatcher through the entry points the store
+// hands it (kept in its globals, read at each call): the selector goes into
+// the dispatcher record and the object entry's code word is called, as the
+// generated headers' inline dispatchers do.
+CodeWord gPackageEntryPoints[kDispatcherEntryPointCount];
+inline ArgumentWord PackageObjectMethod(ArgumentWord receiver, OperationNumber operation,
+                                        const ArgumentWords& arguments) {
+  gDispatcherParameters.operationSelector = operation.Value();
+  return NativeCodeTable::Call(gPackageEntryPoints[1], receiver, arguments, 0);
+}
+
+void BM_PackageCodeDispatcher(benchmark::State& state) {
+  DispatcherEntryPoints(gPackageEntryPoints);
+  ArgumentWord receiver = World().receivers[0];
+  if (PackageObjectMethod(receiver, kCachedOperation, Arguments(3)) != ObjectMethod(receiver, kCachedOperation, Arguments(3))) {
+    state.SkipWithError("the package dispatcher answered another value");
+    return;
+  }
+  MONOMORPHIC_SITE(state, 2, PackageObjectMethod(r, kCachedOperation, arguments));
+}
+BENCHMARK(BM_PackageCodeDispatcher);
+
+// A routine of package code called through its code word (the table's
+// package branch) against the same routine entered as a system routine,
+// both code words read from memory at each call.
+CodeWord gCalledCode[2];
+template <int Which>
+struct CodeWordCalls {
+  ArgumentWords arguments = Arguments(3);
+  void operator()() {
+    for (uint32_t i = 0; i < kCallsPerRound; ++i) {
+      benchmark::DoNotOptimize(gCalledCode);
+      ArgumentWord result = NativeCodeTable::Call(gCalledCode[Which], 0x01000004, arguments, 0);
+      benchmark::DoNotOptimize(result);
+    }
+  }
+};
+
+void BM_PackageCodeWordAgainstSystemRoutine(benchmark::State& state) {
+  CodeWord package = NativeCodeTable::AllocatePackageCodeRange(1);
+  if (package == 0) {
+    state.SkipWithError("no package code words left");
+    return;
+  }
+  NativeCodeTable::RegisterPackageRoutine(package, &AreaMethod<0>);
+  gCalledCode[0] = AreaCode<0>();
+  gCalledCode[1] = package;
+  if (NativeCodeTable::Call(package, 1, Arguments(3), 0) != NativeCodeTable::Call(gCalledCode[0], 1, Arguments(3), 0))
+    state.SkipWithError("the package routine answered another value");
+  else
+    bench::SideBySide(state, kCallsPerRound, 1.2, CodeWordCalls<0>{}, CodeWordCalls<1>{});
+  NativeCodeTable::ReleasePackageCodeRange(package, 1);
+}
+BENCHMARK(BM_PackageCodeWordAgainstSystemRoutine);
 
 // One site, receivers of 2, 4 or 8 classes in turn; the goal is stated for 4.
 void Polymorphic(benchmark::State& state, bool callSite) {

@@ -1,7 +1,7 @@
 // Kindsmith, the program as it ships, compiling generated files of classes
 // with 20 fields and 20 operations each, in chains of ten below Object.
 //
-// Goals: 2,000 classes in at most 0.3 s of wall time, and 8,000 classes in
+// Goals: 2,000 classes in at most 0.25 s of wall time, and 8,000 classes in
 // at most 4.5 times the time of 2,000 (the compile must not grow faster
 // than its input by more than that).
 //
@@ -9,7 +9,9 @@
 // peak resident size of the compiler (kilobytes) and the size of its
 // output. BM_GrowthFrom2000To8000 compiles both sizes in turn, five times
 // each, and reports the median of each and their ratio as counters, so
-// that a busy machine slows both sides of the ratio alike.
+// that a busy machine slows both sides of the ratio alike: `ratio`, `goal`
+// and `met` for the growth, `seconds_goal` and `seconds_met` for the time
+// of 2,000.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,6 +30,8 @@ namespace {
 
 constexpr int kFields = 20;
 constexpr int kOperations = 20;
+constexpr double kSeconds2000Goal = 0.25;
+constexpr double kGrowthGoal = 4.5;
 
 std::string writeInput(const std::filesystem::path& directory, int classes) {
   std::filesystem::path path = directory / ("large" + std::to_string(classes) + ".cdef");
@@ -129,9 +133,15 @@ void BM_GrowthFrom2000To8000(benchmark::State& state) {
       largeTimes.push_back(largeTime);
     }
   }
+  const double ratio = median(largeTimes) / median(smallTimes);
   state.counters["seconds2000"] = median(smallTimes);
   state.counters["seconds8000"] = median(largeTimes);
-  state.counters["ratio8000to2000"] = median(largeTimes) / median(smallTimes);
+  state.counters["ratio8000to2000"] = ratio;
+  state.counters["ratio"] = ratio;
+  state.counters["goal"] = kGrowthGoal;
+  state.counters["met"] = ratio <= kGrowthGoal ? 1 : 0;
+  state.counters["seconds_goal"] = kSeconds2000Goal;
+  state.counters["seconds_met"] = median(smallTimes) <= kSeconds2000Goal ? 1 : 0;
 }
 
 }  // namespace

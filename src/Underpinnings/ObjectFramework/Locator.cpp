@@ -62,7 +62,7 @@ RAMReference Locator::DirectIDIfIndirect() const {
   }
 }
 
-Address Locator::DereferenceIfIndirect() const {
+Address Locator::DereferenceHitched() const {
   Locator locator = *this;
   uint32_t flags;
   if (!SkipIndexicals(locator, flags, readHitchMask)) return kNilAddress;

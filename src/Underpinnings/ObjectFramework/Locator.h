@@ -139,7 +139,12 @@ class Locator : public RecordView {
 
   // Identity and dereferencing; each follows indexical chains as a loop.
   RAMReference DirectIDIfIndirect() const;
-  Address DereferenceIfIndirect() const;
+  // A locator without its read hitch holds the block pointer itself: the
+  // common case is answered here, without a call.
+  Address DereferenceIfIndirect() const {
+    uint32_t flags = FlagsAndClass();
+    return (flags & readHitchMask) == 0 ? Address(Data()) : DereferenceHitched();
+  }
   Address ROMSlowBlock() const;
   Address DereferenceForModification() const;
   bool IndirectHasObject() const;
@@ -173,6 +178,8 @@ class Locator : public RecordView {
   void MakeNewRAMObject(ClassNumber classNumber, Address blockPointer) const;
 
  private:
+  // DereferenceIfIndirect of a locator whose read hitch is set.
+  Address DereferenceHitched() const;
   void MakeUnattachedKeepingGeneration(UnattachedLocatorKind kind) const;
 };
 

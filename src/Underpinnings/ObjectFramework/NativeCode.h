@@ -115,12 +115,12 @@ class NativeCodeTable {
     // A system routine of the first 4096 in one compare.
     if (code - kSystemCodeBit < kDirectSystemRoutines) [[likely]]
       return systemRoutines_[code - kSystemCodeBit](receiver, arguments, cachedRegister);
-    if (IsSystemCode(code)) {
-      uint32_t index = code & ~kSystemCodeBit;
-      if (index < kDirectSystemRoutines) [[likely]] return systemRoutines_[index](receiver, arguments, cachedRegister);
-      return CallPaged(index, receiver, arguments, cachedRegister);
-    }
-    return Routine(code)(receiver, arguments, cachedRegister);
+    // A package routine in one more: a system code word lies far above
+    // every package index in use.
+    if (uint32_t index = code - kFirstPackageCode; index < packageRoutinesInUse_)
+      return packageRoutines_[index](receiver, arguments, cachedRegister);
+    if (IsSystemCode(code)) return CallPaged(code & ~kSystemCodeBit, receiver, arguments, cachedRegister);
+    return fallback_(receiver, arguments, cachedRegister);
   }
 
  private:

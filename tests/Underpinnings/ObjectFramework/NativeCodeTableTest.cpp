@@ -97,6 +97,48 @@ TEST_F(NativeCodeTableTest, WordsOutsideTheSystemRangeAreRefusedAndNamed) {
   }
 }
 
+ArgumentWord EnteredThird(ArgumentWord, const ArgumentWords&, uint32_t) { return 33; }
+ArgumentWord CountedFallback(ArgumentWord, const ArgumentWords&, uint32_t) { return 99; }
+
+// Call runs the routine Routine answers for every kind of code word: the
+// first 4096 system words, the paged ones, package words in use; and every
+// word that names none (a package word reserved but not entered, one past
+// those in use, a word below the package range, system words not entered or
+// with bits above the index) runs the fallback.
+TEST_F(NativeCodeTableTest, CallRunsTheRoutineOfEveryKindOfWord) {
+  const NativeRoutine fallback = NativeCodeTable::Routine(0);
+  const CodeWord direct = SystemCode(kDirectSystemRoutines - 1);
+  ASSERT_EQ(NativeCodeTable::Routine(direct), NativeCodeTable::Routine(kSecondWord)) << "the last direct word is taken";
+  ASSERT_TRUE(NativeCodeTable::RegisterSystemRoutine(direct, &EnteredThird));
+  ASSERT_TRUE(NativeCodeTable::RegisterSystemRoutine(kFirstWord, &EnteredFirst));
+  const CodeWord package = NativeCodeTable::AllocatePackageCodeRange(2);
+  ASSERT_NE(package, 0u);
+  NativeCodeTable::RegisterPackageRoutine(package, &EnteredSecond);
+  NativeCodeTable::SetFallbackRoutine(&CountedFallback);
+  const struct {
+    const char* what;
+    CodeWord code;
+    uint32_t answer;
+  } cases[] = {
+      {"direct system word", direct, 33},
+      {"paged system word", kFirstWord, 11},
+      {"package word in use", package, 22},
+      {"package word not entered", package + 1, 99},
+      {"package word past those in use", package + 2, 99},
+      {"word below the package range", kFirstPackageCode - 1, 99},
+      {"paged system word not entered", kSecondWord, 99},
+      {"system word with a bit above the index", kFirstWord | (1u << 29), 99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Answer(c.code), c.answer);
+    EXPECT_EQ(NativeCodeTable::Routine(c.code)(0, kNoArguments, 0), c.answer);
+  }
+  NativeCodeTable::SetFallbackRoutine(fallback);
+  NativeCodeTable::ReleasePackageCodeRange(package, 2);
+  NativeCodeTable::RegisterSystemRoutine(direct, nullptr);
+}
+
 // A colliding pair is refused; then the world restarts, and the boot enters
 // its routines and the dispatcher's again: none of that is refused, and the
 // word keeps the routine it had.
