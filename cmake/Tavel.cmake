@@ -274,6 +274,27 @@ function(tavel_layer number)
   set_property(GLOBAL PROPERTY TAVEL_LAYER_${number}_PATTERNS ${ARGN})
 endfunction()
 
+# A planted case of one of the build's checks, written
+#   field|...|expected output (a regular expression)|should fail
+# with `count` leading fields (which contain no |), named by the variables
+# given; sets expected and should_fail in the caller too. The expected
+# output may contain |.
+function(tavel_case_fields entry count)
+  set(rest "${entry}")
+  foreach(index RANGE 1 ${count})
+    string(FIND "${rest}" "|" bar)
+    string(SUBSTRING "${rest}" 0 ${bar} field)
+    math(EXPR start "${bar} + 1")
+    string(SUBSTRING "${rest}" ${start} -1 rest)
+    math(EXPR argument "${index} + 1")
+    set(${ARGV${argument}} "${field}" PARENT_SCOPE)
+  endforeach()
+  string(REGEX REPLACE "^(.*)\\|([01])$" "\\1" expected "${rest}")
+  string(REGEX REPLACE "^(.*)\\|([01])$" "\\2" should_fail "${rest}")
+  set(expected "${expected}" PARENT_SCOPE)
+  set(should_fail "${should_fail}" PARENT_SCOPE)
+endfunction()
+
 # The architecture check (cmake/CheckIncludes.cmake) over a manifest of the
 # targets, their links and the layers. The manifest has one line per target:
 #   target|file;file...|dep;dep...|name of its layer
@@ -335,20 +356,105 @@ function(tavel_write_include_manifest)
     "upward-link|Middle \\(layer 1\\) links High of layer 2 above it|1"
     "no-layer|Stray: in no layer|1")
   foreach(entry ${cases})
-    string(REPLACE "|" ";" fields "${entry}")
-    list(GET fields 0 case)
-    list(GET fields -1 should_fail)
-    string(REGEX REPLACE "^[^|]*\\|(.*)\\|[01]$" "\\1" expected "${entry}")
+    tavel_case_fields("${entry}" 1 case)
     add_test(NAME IncludeGraphCase_${case}
              COMMAND ${CMAKE_COMMAND} -DMANIFEST=${TAVEL_FIXTURES_DIR}/IncludeGraph/${case}.txt
                      -DSOURCE_ROOT=${TAVEL_FIXTURES_DIR}/IncludeGraph/src
                      -DFILE_ROOT=${TAVEL_FIXTURES_DIR}/IncludeGraph
-                     -DCHECK=${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+                     -DCHECK=${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake -DFORWARD=MANIFEST,SOURCE_ROOT,FILE_ROOT
                      -DEXPECTED=${expected} -DSHOULD_FAIL=${should_fail}
-                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludesCase.cmake)
+                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckCase.cmake)
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_write_include_manifest)
+
+# The system-globals check (cmake/CheckSystemGlobals.cmake): every mutable
+# global of the core's libraries (the core and the libraries of the folders
+# it is made of and stands on) is a system global, which every restart
+# resets, or host state listed with its reason in cmake/HostState.txt. It
+# reads the symbols of the variants the tests link, which hold the shipping
+# code and the store hook's harness, so that a build compiles no variant
+# for the check alone. A step of the default build, done again whenever a
+# library or the list changes; it fails the build on a global outside both.
+set(TAVEL_SYSTEM_GLOBALS_FOLDERS Underpinnings Runtime Boot Hardware Input Environments Platform_Board)
+function(tavel_check_system_globals)
+  get_property(libraries GLOBAL PROPERTY TAVEL_LIBRARIES)
+  set(checked)
+  foreach(library Core ${libraries})
+    foreach(folder ${TAVEL_SYSTEM_GLOBALS_FOLDERS})
+      if(library STREQUAL "Core" OR library MATCHES "^${folder}(_|$)")
+        tavel_harness_variant(variant ${library})
+        get_target_property(type ${variant} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY")
+          list(APPEND checked ${variant})
+        endif()
+        break()
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES checked)
+  set(files)
+  foreach(library ${checked})
+    list(APPEND files $<TARGET_FILE:${library}>)
+  endforeach()
+  # One argument: a list would be split into several.
+  string(JOIN "," files ${files})
+  set(list_file ${PROJECT_SOURCE_DIR}/cmake/HostState.txt)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/CheckSystemGlobals.cmake)
+  if(TAVEL_SANITIZE)
+    set(sanitizers ON)
+  else()
+    set(sanitizers OFF)
+  endif()
+  set(check_command ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} "-DLIBRARIES=${files}" -DHOST_STATE=${list_file}
+                    -DSANITIZERS=${sanitizers} -P ${script})
+  set(stamp ${CMAKE_BINARY_DIR}/system-globals-check.stamp)
+  add_custom_command(OUTPUT ${stamp}
+                     COMMAND ${check_command}
+                     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+                     DEPENDS ${checked} ${list_file} ${script}
+                     COMMENT "Checking that the core's mutable globals are system globals or listed host state"
+                     VERBATIM)
+  add_custom_target(SystemGlobalsCheck ALL DEPENDS ${stamp})
+  add_test(NAME SystemGlobals COMMAND ${check_command})
+
+  # The check must pass sound libraries and refuse each way a mutable
+  # global can be planted. Each case is a small library checked together
+  # with a sound one:
+  #   case|host-state list|expected output (a regular expression)|should fail
+  set(fixtures ${TAVEL_FIXTURES_DIR}/SystemGlobals)
+  set(cases
+    "Sound|Sound.txt|The mutable globals of 1 libraries: 2 system globals, 3 host state|0"
+    "PlantedGlobal|Sound.txt|gPlantedCount \\(\\.bss\\) is a mutable global outside the system globals|1"
+    "PlantedData|Sound.txt|gPlantedLimit \\(\\.data\\) is a mutable global outside|1"
+    "PlantedLocal|Sound.txt|PlantedNext\\(\\)::next \\(\\.bss\\) is a mutable global outside|1"
+    "PlantedClassStatic|Sound.txt|Planted::depth_ \\(\\.bss\\) is a mutable global outside|1"
+    "PlantedTemplateLocal|Sound.txt|PlantedCounter<1>\\(\\)::count \\(\\.data\\) is a mutable global outside|1"
+    "Sound|Stale.txt|Stale.txt\\(4\\): host state that no library has: gGone|1"
+    "Sound|NoReason.txt|NoReason.txt\\(3\\): host state without its reason|1")
+  foreach(entry ${cases})
+    tavel_case_fields("${entry}" 2 case host_list)
+    foreach(library Sound ${case})
+      if(NOT TARGET SystemGlobalsCase_${library})
+        add_library(SystemGlobalsCase_${library} STATIC ${fixtures}/${library}.cpp)
+        target_include_directories(SystemGlobalsCase_${library} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+        # Built with the check, whatever else a build asks for.
+        add_dependencies(SystemGlobalsCheck SystemGlobalsCase_${library})
+      endif()
+    endforeach()
+    set(libraries $<TARGET_FILE:SystemGlobalsCase_Sound>)
+    if(NOT case STREQUAL "Sound")
+      string(APPEND libraries ",$<TARGET_FILE:SystemGlobalsCase_${case}>")
+    endif()
+    string(REGEX REPLACE "\\.txt$" "" list_name "${host_list}")
+    add_test(NAME SystemGlobalsCase_${case}_${list_name}
+             COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} "-DLIBRARIES=${libraries}"
+                     -DHOST_STATE=${fixtures}/${host_list} -DCHECK=${script} -DFORWARD=OBJDUMP,LIBRARIES,HOST_STATE
+                     -DEXPECTED=${expected} -DSHOULD_FAIL=${should_fail}
+                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckCase.cmake)
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_check_system_globals)
 
 # Every library that links a BOARD library directly must be a BOARD library:
 # otherwise its one variant would bring the shipping board into a test that

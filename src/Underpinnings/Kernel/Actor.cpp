@@ -59,7 +59,7 @@ namespace {
 
 // How the debug texts name an actor.
 const char* ActorName(RAMReference actor) {
-  static char name[32];
+  TAVEL_SYSTEM_GLOBAL static constinit char name[32]{};
   std::snprintf(name, sizeof name, "actor 0x%08X", actor.Value());
   return name;
 }

@@ -21,8 +21,8 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/ByteCopying.h"
 
-RAMReference iCannotFindIndex;
-RAMReference iCannotFindElement;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindIndex;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindElement;
 // System globals: a restart forgets the cache, since the reference it
 // holds may name another list (of another stride) in the next world.
 TAVEL_SYSTEM_GLOBAL constinit RAMReference lastSelf;

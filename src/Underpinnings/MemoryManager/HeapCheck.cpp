@@ -1,5 +1,7 @@
 #include "Underpinnings/MemoryManager/HeapCheck.h"
 
+#include "Platform/Board/SystemGlobals.h"
+
 #include <algorithm>
 
 #include "Platform/Board/AddressSpace.h"
@@ -8,6 +10,9 @@
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 
 using namespace BlockHeaderBits;
+
+// A restart forgets an operation that the power loss cut off.
+TAVEL_SYSTEM_GLOBAL constinit uint32_t HeapCheckScope::depth_ = 0;
 
 bool InMainHeapAllocationSequence() { return kSimulatorBuild && HeapCheckScope::InHeapOperation(); }
 

@@ -48,7 +48,7 @@ class HeapCheckScope {
   RAMHeap heap_;
   bool checkOnExit_ = false;
   int exceptions_ = 0;
-  static inline uint32_t depth_ = 0;
+  static uint32_t depth_;  // a system global (HeapCheck.cpp)
 };
 
 // Whether the main RAM heap is inside one of its operations; false in the

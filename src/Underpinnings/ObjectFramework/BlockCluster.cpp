@@ -1,6 +1,7 @@
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
@@ -21,7 +22,7 @@
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
-uint32_t numRecentlyDeletedTransient = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t numRecentlyDeletedTransient = 0;
 
 namespace {
 

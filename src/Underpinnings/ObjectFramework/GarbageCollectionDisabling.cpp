@@ -1,8 +1,9 @@
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 
-uint32_t garbageCollectorDisableDepth = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t garbageCollectorDisableDepth = 0;
 
 void DisableGarbageCollection() { ++garbageCollectorDisableDepth; }
 
@@ -15,6 +16,6 @@ void EnableGarbageCollection() {
 
 bool GarbageCollectionDisabled() { return garbageCollectorDisableDepth != 0; }
 
-bool gcPostponementRequested = false;
+TAVEL_SYSTEM_GLOBAL constinit bool gcPostponementRequested = false;
 
 void PostponeHousekeeping() { gcPostponementRequested = true; }

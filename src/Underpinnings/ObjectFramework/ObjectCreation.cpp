@@ -2,6 +2,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -58,8 +59,8 @@ RAMReference FlatCopy(ClassNumber classNumber, RAMReference source) {
 }
 
 // The object whose Init chain runs, and whether the chain reached the root.
-RAMReference gObjectBeingInitialized;
-bool gRootInitReached = false;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gObjectBeingInitialized;
+TAVEL_SYSTEM_GLOBAL constinit bool gRootInitReached = false;
 
 void NoteAbout(const char* format, RAMReference object) {
   DebugObjectNameText name = DebugObjectName(object);

@@ -1,6 +1,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -11,7 +12,7 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 
-RAMReference iUnnamedChoiceText;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iUnnamedChoiceText;
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
@@ -22,13 +23,13 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 
-RAMReference iClassesWithDescriptions;
-RAMReference iSingularClassDescriptions;
-RAMReference iPluralClassDescriptions;
-RAMReference iClassesWithSmallImages;
-RAMReference iSmallImagesForClasses;
-RAMReference iGenericObjectIcon;
-bool gFixingPackageHoles = false;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iClassesWithDescriptions;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iSingularClassDescriptions;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPluralClassDescriptions;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iClassesWithSmallImages;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iSmallImagesForClasses;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iGenericObjectIcon;
+TAVEL_SYSTEM_GLOBAL constinit bool gFixingPackageHoles = false;
 
 namespace {
 

@@ -47,13 +47,6 @@ class SystemWorld : public SemaphoreWorld {
   SystemWorld() {
     Calls().clear();
     MemoryFigures() = {};
-    // The lists' stride cache is keyed by reference alone; a reference of an
-    // earlier world (the user run list's, stride 20) may come back here as
-    // a list of another stride.
-    lastSelf = nilObject;
-    lastStride = 0;
-    lastCommitTime = 0;
-    gShouldCommitSoonFlag = 0;
     world.SetFixedWords(kSystemClass, SystemFields::fieldWords);
     world.SetFixedWords(kFakeMemoryClass, 1);
     world.SetFixedWords(kFakeViewableClass, 0);
@@ -64,10 +57,6 @@ class SystemWorld : public SemaphoreWorld {
     iScreen = NewViewable();
     iCleanUpButton = NewViewable();
     iStartingToCleanUpMemory = NewViewable();
-  }
-  ~SystemWorld() {
-    iSystem = iInternalMemory = iScreen = iCleanUpButton = iStartingToCleanUpMemory = iMemoryAnnouncements =
-        nilObject;
   }
 
   RAMReference NewViewable() { return world.AddObject(gCurrentCluster, 4, kFakeViewableClass); }

@@ -21,6 +21,7 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "SchedulerWorldFixture/SchedulerWorld.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
@@ -113,22 +114,16 @@ extern "C" void CallHoldingInR15(void (*function)(void*), void* argument, uint64
 
 namespace {
 
-constexpr ClassNumber kBodyActorClass{1383};  // an Actor whose Main runs the test's body for it
+using scheduler_world::kBodyActorClass;
+using scheduler_world::Ref;
+
 constexpr ClassNumber kProbeClass{1384};      // records what actors send the scheduler
 constexpr ClassNumber kLoudDestroyClass{1385};  // a body actor whose DestroyActor looks at its own burial
 
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
 // The debug build's reports reach the host debugger output; the device
 // build makes none.
 bool Reported(const DebuggerOutputCapture& capture, const char* text) {
   return capture.Output().find(text) != std::string::npos;
-}
-
-std::map<uint32_t, std::function<void(ArgumentWord)>> gBodies;
-ArgumentWord BodyMain(ArgumentWord self, const ArgumentWords& arguments, uint32_t) {
-  auto body = gBodies.find(uint32_t(self));
-  if (body != gBodies.end()) body->second(arguments.words[0]);
-  return 0;
 }
 
 struct BurialSeen {
@@ -157,48 +152,27 @@ uint64_t HostWord(Address address) {
 }
 void SetHostWord(Address address, uint64_t word) { std::memcpy(Board::HostPointer(address), &word, sizeof word); }
 
-class ActorLifeTest : public ::testing::Test {
+class ActorLifeTest : public ::testing::Test, protected scheduler_world::SchedulerWorld {
  protected:
-  ActorLifeTest() {
-    InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
-    ResetActorSwitch();
-    NativeCodeTable::RegisterSystemRoutine(SystemCode(4210), &BodyMain);
+  ActorLifeTest() : SchedulerWorld(scheduler_world::Scheduling::kWithoutScheduler) {
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4211), &LoudDestroyActor);
-    world.classes.DefineClass(kBodyActorClass, {.precedence = {3, 1}, .operations = {NativeEntry(0x3e4, SystemCode(4210))}});
     world.classes.DefineClass(kLoudDestroyClass, {.precedence = {kBodyActorClass.Value(), 3, 1},
                                                   .operations = {NativeEntry(0xce0, SystemCode(4211))}});
     std::vector<MethodEntry> probe;
     for (uint32_t operation : {0xd, 0x14, 0x125, 0x8e9, 0x8f1, 0x922, 0xf83, 0x1015})
       probe.push_back(NativeEntry(operation, MethodCode<0>()));
     world.classes.DefineClass(kProbeClass, {.precedence = {1}, .operations = probe});
-    for (ClassNumber k : {kActorClass, kBodyActorClass, kLoudDestroyClass}) world.SetFixedWords(k, Actor::fieldWords);
+    world.SetFixedWords(kLoudDestroyClass, Actor::fieldWords);
     world.SetFixedWords(kProbeClass, 1);
-    gCurrentCluster = world.NewCluster();
-    transientCluster = gCurrentCluster;
-    currentActor = iUserActor = iScheduler = nilObject;
-    BringupStage::SetSystemStage(SystemBringupStage::kInitial);
-    failQueueCount = 0;
-    runSoonFalseLevel = 0;
-    gBodies.clear();
-    ClearDebugLog();
     ClassWorldFixture::ClearCalls();
-  }
-  ~ActorLifeTest() override {
-    currentActor = iUserActor = iScheduler = nilObject;
-    BringupStage::SetSystemStage(SystemBringupStage::kInitial);
-    gBodies.clear();
-    ResetActorSwitch();
-    ResetStackArena();
   }
 
   RAMReference New(const NewActorParameters* parameters, ClassNumber k = kBodyActorClass) {
     return Ref(ClassMethod(k, kNewClassOperation, Arguments(parameters)));
   }
-  RAMReference NewWithBody(std::function<void(ArgumentWord)> body, const NewActorParameters* parameters = nullptr,
+  RAMReference NewWithBody(scheduler_world::Body body, const NewActorParameters* parameters = nullptr,
                            ClassNumber k = kBodyActorClass) {
-    RAMReference actor = New(parameters, k);
-    gBodies[actor.Value()] = std::move(body);
-    return actor;
+    return NewActorWith(std::move(body), parameters, k);
   }
   // The host's switch to an actor; returns when the host runs again.
   void RunFromHost(RAMReference actor) { Actor_SwitchTo(nilObject, actor); }
@@ -210,8 +184,6 @@ class ActorLifeTest : public ::testing::Test {
     return operations;
   }
   void UseProbe() { iScheduler = world.classes.World().NewObject(kProbeClass, 4); }
-
-  ClusterWorld world;
 };
 
 // --- the record -------------------------------------------------------------------------------

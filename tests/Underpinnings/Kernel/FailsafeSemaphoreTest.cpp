@@ -16,7 +16,6 @@ class FailsafeSemaphoreTest : public ::testing::Test, public SemaphoreWorld {
     world.SetFixedWords(kFailsafeSemaphoreClass, kFailsafeSemaphoreFixedWords);
     ClassMethod(kFailsafeSemaphoreClass, kReinitializeClassOperation);
   }
-  ~FailsafeSemaphoreTest() override { iFailsafeSemaphores = nilObject; }
   static RAMReference NewFailsafe() {
     return Ref(ClassMethod(kFailsafeSemaphoreClass, kNewClassOperation, Arguments(0)));
   }

@@ -20,6 +20,7 @@
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemControllerClock.h"
+#include "SchedulerWorldFixture/SchedulerWorld.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
@@ -35,18 +36,11 @@
 
 namespace {
 
-constexpr ClassNumber kBodyActorClass{1383};    // an Actor whose Main runs the test's body for it
+using scheduler_world::kBodyActorClass;
+using scheduler_world::Ref;
+
 constexpr ClassNumber kNoticedActorClass{1387};  // a body actor recording SwitchingStateChanged
 constexpr ClassNumber kSemaphoreStandIn{6};      // a stand-in
-
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-
-std::map<uint32_t, std::function<void()>> gBodies;
-ArgumentWord BodyMain(ArgumentWord self, const ArgumentWords&, uint32_t) {
-  auto body = gBodies.find(uint32_t(self));
-  if (body != gBodies.end()) body->second();
-  return 0;
-}
 
 std::vector<std::pair<uint32_t, uint32_t>> gNotices;  // (actor, switchingDisabled)
 ArgumentWord RecordNotice(ArgumentWord self, const ArgumentWords& a, uint32_t) {
@@ -83,23 +77,15 @@ void ClockInterrupt(uint32_t) {
   if (gClockInterrupt) gClockInterrupt();
 }
 
-class SchedulerTest : public ::testing::Test {
+class SchedulerTest : public ::testing::Test, protected scheduler_world::SchedulerWorld {
  protected:
   SchedulerTest() {
-    InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
-    ResetActorSwitch();
-    PowerStandIn::Reset();
-    ExceptionServer::Reset();
     ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &ClockInterrupt, 0);
-    Board::ResetClock();
-    Board::SetClockTicks(Board::ClockTicksForMilliseconds(100000));
-    NativeCodeTable::RegisterSystemRoutine(SystemCode(4240), &BodyMain);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4241), &RecordNotice);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4242), &SemaphoreFirst);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4243), &SemaphoreReleaseComplete);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4244), &CheckPendingSemaphore);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4246), &SemaphoreRemove);
-    world.classes.DefineClass(kBodyActorClass, {.precedence = {3, 1}, .operations = {NativeEntry(0x3e4, SystemCode(4240))}});
     world.classes.DefineClass(kNoticedActorClass, {.precedence = {kBodyActorClass.Value(), 3, 1},
                                                    .operations = {NativeEntry(0x8f0, SystemCode(4241))}});
     world.classes.DefineClass(kSemaphoreStandIn, {.precedence = {1},
@@ -107,50 +93,15 @@ class SchedulerTest : public ::testing::Test {
                                                                NativeEntry(0x1f3, SystemCode(4243)),
                                                                NativeEntry(0x1018, SystemCode(4242))}});
     IntrinsicList().SetEntry(kCheckPendingSemaphoreIntrinsic.Value(), TransitionVector{SystemCode(4244), 0});
-    // Sorted insertion drives the busy cursor, which touch input owns.
-    NativeCodeTable::RegisterSystemRoutine(SystemCode(4245), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
-      return 0;
-    });
-    IntrinsicList().SetEntry(kDriveBusyCursorIntrinsic.Value(), TransitionVector{SystemCode(4245), 0});
-    for (ClassNumber k : {kActorClass, kBodyActorClass, kNoticedActorClass}) world.SetFixedWords(k, Actor::fieldWords);
-    world.SetFixedWords(kSchedulerClass, SchedulerFields::fieldWords);
+    world.SetFixedWords(kNoticedActorClass, Actor::fieldWords);
     world.SetFixedWords(kSemaphoreStandIn, 1);
-    world.SetFixedWords(kObjectListClass, 0);
-    gCurrentCluster = world.NewCluster();
-    transientCluster = gCurrentCluster;
-    currentActor = iUserActor = iScheduler = nilObject;
-    BringupStage::SetSystemStage(SystemBringupStage::kInitial);
-    failQueueCount = 0;
-    runSoonFalseLevel = 0;
-    runSoonDisabled = 0;
-    mustPowerDown = 0;
-    gBodies.clear();
     gNotices.clear();
     gWaiter.clear();
     gPendingReleases.clear();
     gClockInterrupt = nullptr;
-    ClearDebugLog();
-    waitingForSomeone = true;  // Init clears it
-    iScheduler = Ref(ClassMethod(kSchedulerClass, kNewClassOperation, Arguments(0)));
   }
-  ~SchedulerTest() override {
-    currentActor = iUserActor = iScheduler = nilObject;
-    BringupStage::SetSystemStage(SystemBringupStage::kInitial);
-    gBodies.clear();
-    gClockInterrupt = nullptr;
-    PowerStandIn::Reset();
-    ExceptionServer::Reset();
-    Board::ResetClock();
-    ResetActorSwitch();
-    ResetStackArena();
-  }
+  ~SchedulerTest() override { gClockInterrupt = nullptr; }
 
-  RAMReference NewActor(std::function<void()> body, int16_t priority = 0, ClassNumber k = kBodyActorClass) {
-    NewActorParameters parameters{kDefaultActorStackSize, priority, 0};
-    RAMReference actor = Ref(ClassMethod(k, kNewClassOperation, Arguments(&parameters)));
-    gBodies[actor.Value()] = std::move(body);
-    return actor;
-  }
   // An actor that logs its name, yields, logs again and ends.
   RAMReference Yielder(const std::string& name, int16_t priority) {
     return NewActor(
@@ -160,12 +111,6 @@ class SchedulerTest : public ::testing::Test {
           log.push_back(name + "2");
         },
         priority);
-  }
-  void RunNextFromHost() { ClassMethod(kSchedulerClass, kRunNextClassOperation); }
-  std::vector<RAMReference> ReadyList() {
-    std::vector<RAMReference> ready;
-    for (uint32_t i = 1; i <= list_support::CountOf(iScheduler); ++i) ready.push_back(list_support::AtOf(iScheduler, i));
-    return ready;
   }
   RAMReference NewSemaphore() { return world.classes.World().NewObject(kSemaphoreStandIn, 4); }
   void WaitOn(RAMReference semaphore) {
@@ -187,7 +132,6 @@ class SchedulerTest : public ::testing::Test {
     EXPECT_FALSE(waitingForSomeone) << what;
   }
 
-  ClusterWorld world;
   std::vector<std::string> log;
 };
 

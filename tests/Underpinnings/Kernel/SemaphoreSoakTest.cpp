@@ -51,10 +51,7 @@ class SemaphoreSoakTest : public ::testing::Test, public SemaphoreWorld {
     iSemaphoreTimeout = world.classes.World().NewObject(ClassNumber(600), 8);
     ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &Alarm, 0);
   }
-  ~SemaphoreSoakTest() override {
-    iSemaphoreTimeout = iFailsafeSemaphores = nilObject;
-    gSoak = nullptr;
-  }
+  ~SemaphoreSoakTest() override { gSoak = nullptr; }
 };
 
 TEST_F(SemaphoreSoakTest, MinutesOfBlockingTimingOutAndReleasingEndWithNothingStranded) {

@@ -19,7 +19,6 @@ class TimeoutSemaphoreTest : public ::testing::Test, public SemaphoreWorld {
     iSemaphoreTimeout = world.classes.World().NewObject(ClassNumber(600), 8);
     failure = world.classes.World().NewObject(ClassNumber(600), 8);
   }
-  ~TimeoutSemaphoreTest() override { iSemaphoreTimeout = nilObject; }
   static RAMReference NewTimeoutSemaphore(int32_t count) {
     return Ref(ClassMethod(kTimeoutSemaphoreClass, kNewClassOperation, Arguments(&count)));
   }

@@ -43,8 +43,6 @@ class TimerTest : public ::testing::Test, public SemaphoreWorld {
     iSemaphoreTimeout = world.classes.World().NewObject(ClassNumber(600), 8);
     NativeCodeTable::RegisterSystemRoutine(kPeriodic, &Periodic);
     NativeCodeTable::RegisterSystemRoutine(kCountRun, &CountRun);
-    timerGlobals = Address();
-    clockRolloverCount = 0;
     Timer_ReinitializeClass();
     Timer_ResetClass();
     gPeriodicFires = gRunSoonRuns = 0;
@@ -52,8 +50,6 @@ class TimerTest : public ::testing::Test, public SemaphoreWorld {
   ~TimerTest() override {
     InstallDispatchSafePoint(false);
     ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
-    timerGlobals = Address();
-    iSemaphoreTimeout = nilObject;
     gGate = gSecondGate = nilObject;
   }
   static RAMReference NewTimer() { return Ref(ClassMethod(kTimerClass, kNewClassOperation, Arguments(0))); }

@@ -65,7 +65,6 @@ class UserActorTest : public ::testing::Test, public SemaphoreWorld {
     world.SetFixedWords(kSystemClass, SystemFields::fieldWords);
     for (ClassNumber k : {kTestQueueClass, kTestInputClass, kTestSpeakerClass, kFailureClass}) world.SetFixedWords(k, 0);
     InstallStandIns();
-    timerGlobals = Address();
     Timer_ReinitializeClass();
     Timer_ResetClass();
     iSystem = world.AddObject(gCurrentCluster, SystemFields::fieldWords * 4, kSystemClass);
@@ -77,18 +76,12 @@ class UserActorTest : public ::testing::Test, public SemaphoreWorld {
     sceneA = world.AddObject(gCurrentCluster, 4, kFailureClass);
     sceneB = world.AddObject(gCurrentCluster, 4, kFailureClass);
     iCurrentScene = sceneA;
-    idleTimerActive = 0;
-    idleTimerTime = 0;
-    inputSemaphore = userRunList = nilObject;
   }
   ~UserActorTest() override {
     for (uint32_t n : {31u, 33u}) NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::SystemObjectCode(n), nullptr);
     InstallCommitChangesRoutines();
     InstallDispatchSafePoint(false);
     ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
-    timerGlobals = Address();
-    iSystem = iInputQueue = iSpeaker = iBootSound = iOutOfMemoryWindow = iCurrentScene = nilObject;
-    inputSemaphore = userRunList = nilObject;
   }
 
   static void Enter(uint32_t slot, NativeRoutine routine) {

@@ -44,10 +44,8 @@ class UserRunSoonTest : public ::testing::Test, public SemaphoreWorld {
     NativeCodeTable::RegisterSystemRoutine(kRequestMoreCode, &RequestMore);
     NativeCodeTable::RegisterSystemRoutine(kFailCode, &FailRun);
     world.SetFixedWords(kDataListClass, 1);
-    userRunList = inputSemaphore = nilObject;
     gRuns.clear();
   }
-  ~UserRunSoonTest() override { userRunList = inputSemaphore = nilObject; }
   static TransitionVector Record() { return {kRecordCode, 0}; }
   static uint32_t ListCount() { return userRunList.IsNil() ? 0 : list_support::CountOf(userRunList); }
 };

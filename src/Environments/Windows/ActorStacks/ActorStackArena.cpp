@@ -10,6 +10,7 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
 
 #if TAVEL_ACTOR_STACKS_UNDER_ASAN
 #include <sanitizer/asan_interface.h>
@@ -47,7 +48,8 @@ struct ArenaState {
   SegmentHeader firstSegment;  // the used list, oldest first
   SegmentHeader lastSegment;
 };
-ArenaState gArena;
+// Every boot lays the arena out again (InitStackArena).
+TAVEL_SYSTEM_GLOBAL constinit ArenaState gArena;
 
 StackArenaReporter gReporter = nullptr;
 

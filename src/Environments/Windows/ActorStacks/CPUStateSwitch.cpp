@@ -7,13 +7,14 @@
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
 
 #if TAVEL_ACTOR_STACKS_UNDER_ASAN
 #include <sanitizer/common_interface_defs.h>
 #endif
 
 extern "C" {
-HighLevelStateSwitchHook gHighLevelStateSwitchHook = nullptr;
+TAVEL_SYSTEM_GLOBAL constinit HighLevelStateSwitchHook gHighLevelStateSwitchHook = nullptr;
 
 void TavelActorStackEntry();
 [[noreturn]] void TavelBeginActorStack(void* previous, ActorStackStart start, void* parameter);

@@ -1,0 +1,147 @@
+# Checks that every mutable global of the core's libraries is a system
+# global, which every restart of the board gives its load-time value again
+# (Platform/Board/SystemGlobals.h), or host state that a restart must keep,
+# listed with its reason.
+#
+#   cmake -DOBJDUMP=objdump -DLIBRARIES=lib.a,lib.a... -DHOST_STATE=HostState.txt [-DSANITIZERS=ON]
+#         -P CheckSystemGlobals.cmake
+#
+# (the libraries separated by commas or semicolons; SANITIZERS says that
+# they were built with the sanitizers).
+#
+# A mutable global is an object symbol (namespace-scope, class static or
+# function-local static) in a writable data section: .data (but not
+# .data.rel.ro, which is read-only once relocated), .bss, .tdata or .tbss.
+# System globals lie in the section tavel_system_globals instead. The guard
+# variable of a function-local static goes with the static. The compiler
+# leaves the statics of a template out of the named section whatever their
+# mark, so that the check finds them too: keep system globals out of
+# templates.
+#
+# The host-state list has one line per global or family of globals:
+#   pattern | reason
+# where the pattern is the demangled name, * matching any run of characters.
+# A line starting with [sanitizers] names a global that only builds with the
+# sanitizers have.
+# A line without a reason, and a line that matches no global of the
+# libraries, fail the check as well: the list names nothing that is not
+# there and nothing without its reason. Lines starting with # are comments.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT OBJDUMP OR NOT LIBRARIES OR NOT HOST_STATE)
+  message(FATAL_ERROR "CheckSystemGlobals: OBJDUMP, LIBRARIES and HOST_STATE are required")
+endif()
+
+string(REPLACE "," ";" LIBRARIES "${LIBRARIES}")
+
+set(failures 0)
+macro(report text)
+  message("${text}")
+  math(EXPR failures "${failures} + 1")
+endmacro()
+
+# The list: a regular expression per pattern, and the patterns seen.
+file(STRINGS ${HOST_STATE} list_lines)
+set(patterns)
+set(line_number 0)
+foreach(line IN LISTS list_lines)
+  math(EXPR line_number "${line_number} + 1")
+  if(line MATCHES "^[ \t]*(#|$)")
+    continue()
+  endif()
+  if(NOT line MATCHES "^([^|]*[^ |])[ ]*\\|[ ]*([^ ].*)$")
+    report("${HOST_STATE}(${line_number}): host state without its reason: ${line}")
+    continue()
+  endif()
+  set(pattern "${CMAKE_MATCH_1}")
+  if(pattern MATCHES "^\\[sanitizers\\] *(.*)$")
+    if(NOT SANITIZERS)
+      continue()
+    endif()
+    set(pattern "${CMAKE_MATCH_1}")
+  endif()
+  list(LENGTH patterns index)
+  # Every character but * stands for itself.
+  string(REGEX REPLACE "([][.+?^$(){}|\\\\])" "\\\\\\1" regex "${pattern}")
+  string(REPLACE "*" ".*" regex "${regex}")
+  set(regex_${index} "^${regex}$")
+  set(pattern_${index} "${pattern}")
+  set(line_${index} ${line_number})
+  set(used_${index} OFF)
+  list(APPEND patterns ${index})
+endforeach()
+
+set(system_globals 0)
+set(host_state 0)
+foreach(library IN LISTS LIBRARIES)
+  get_filename_component(library_name ${library} NAME)
+  # A name of its own: checks may run side by side in one folder.
+  string(RANDOM LENGTH 12 tag)
+  set(listing ${CMAKE_CURRENT_BINARY_DIR}/${library_name}.${tag}.symbols)
+  execute_process(COMMAND ${OBJDUMP} -t -C ${library} OUTPUT_FILE ${listing} RESULT_VARIABLE result
+                  ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    report("${library_name}: objdump failed: ${errors}")
+    continue()
+  endif()
+  # Member headers and object symbols of writable sections and of the
+  # system globals' section; the flags column is 7 characters wide, the 7th
+  # O for an object.
+  file(STRINGS ${listing} symbols
+       REGEX "(: +file format )|(^[0-9a-f]+ ......O (\\.data|\\.bss|\\.tdata|\\.tbss|tavel_system_globals))")
+  file(REMOVE ${listing})
+  set(member "")
+  foreach(symbol IN LISTS symbols)
+    if(symbol MATCHES "^(.*): +file format ")
+      set(member "${CMAKE_MATCH_1}")
+      continue()
+    endif()
+    if(NOT symbol MATCHES "^[0-9a-f]+ ......O ([^\t]+)\t[0-9a-f]+ (.*)$")
+      continue()
+    endif()
+    set(section "${CMAKE_MATCH_1}")
+    set(name "${CMAKE_MATCH_2}")
+    string(REGEX REPLACE "^\\.(hidden|protected|internal) " "" name "${name}")
+    # Names are matched without their ABI tags.
+    string(REGEX REPLACE "\\[abi:[A-Za-z0-9_]+\\]" "" name "${name}")
+    if(section STREQUAL "tavel_system_globals")
+      math(EXPR system_globals "${system_globals} + 1")
+      continue()
+    endif()
+    if(section MATCHES "^\\.data\\.rel\\.ro")
+      continue()
+    endif()
+    # The compiler's own: references to exception personalities and type
+    # information, and the sanitizers' bookkeeping.
+    if(name MATCHES "^(DW\\.ref\\.|__asan|__odr_asan|__ubsan|__sancov|\\.L)")
+      continue()
+    endif()
+    string(REGEX REPLACE "^guard variable for " "" name "${name}")
+    set(listed OFF)
+    foreach(index IN LISTS patterns)
+      if(name MATCHES "${regex_${index}}")
+        set(listed ON)
+        set(used_${index} ON)
+        break()
+      endif()
+    endforeach()
+    if(listed)
+      math(EXPR host_state "${host_state} + 1")
+    else()
+      report("${library_name}(${member}): ${name} (${section}) is a mutable global outside the system globals: define it TAVEL_SYSTEM_GLOBAL constinit, or list it as host state with its reason")
+    endif()
+  endforeach()
+endforeach()
+
+foreach(index IN LISTS patterns)
+  if(NOT used_${index})
+    report("${HOST_STATE}(${line_${index}}): host state that no library has: ${pattern_${index}}")
+  endif()
+endforeach()
+
+list(LENGTH LIBRARIES library_count)
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} mutable globals of the core outside the system globals or wrongly listed")
+endif()
+message("The mutable globals of ${library_count} libraries: ${system_globals} system globals, ${host_state} host state")
