@@ -121,7 +121,7 @@ std::optional<std::string> SerialDevicePath(std::string_view name) {
   if (!IsComName(name)) return std::string(name);
   std::string key = "COM";
   key.append(name.substr(3));
-  return Setting(key);
+  return Setting(key).value();
 }
 
 bool SerialPortPresent(std::string_view name) {
@@ -407,7 +407,7 @@ bool SerialPort::ClearBreak() {
 }
 
 void SerialPort::Trace(const std::string& line) const {
-  auto file = Setting("SerialTrace");
+  auto file = Setting("SerialTrace").value();
   if (!file || file->empty()) return;
   std::ofstream out(*file, std::ios::app);
   out << line << '\n';
