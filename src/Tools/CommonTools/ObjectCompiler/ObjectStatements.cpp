@@ -85,7 +85,7 @@ void readStatement(const char* fileName) {
 
 void namespaceStatement(const char* name) { currentTagScope = name; }
 
-void requirePhrasesStatement(bool required) { phrasesRequired = required; }
+void requirePhrasesStatement(bool required) { objectCompilerSettings().phrasesRequired = required; }
 
 void beginInstanceStatement(const char* className, const char* tag, const char* name) {
   if (!currentCompilation) {
