@@ -79,12 +79,8 @@ int finishRun() {
   return toolRun().errorReported ? 1 : 0;
 }
 
-}  // namespace
-
-int runClassCompiler(int argc, char** argv) {
-  ToolRun run;
-  ClassCompilerOptions options;
-  startTool(&argc, &argv);
+// The run once the tool has started: options, their check, the compiles.
+int compileClassArguments(ClassCompilerOptions& options, int argc, char** argv) {
   setErrorLimit(kErrorLimit);
   useClassScannerBuffers();
   if (const char* includes = std::getenv("CLASS_COMPILER_INCLUDES")) addIncludeDirectory(includes);
@@ -109,6 +105,15 @@ int runClassCompiler(int argc, char** argv) {
     if (toolRun().errorReported) return finishRun();
   }
   return finishRun();
+}
+
+}  // namespace
+
+int runClassCompiler(int argc, char** argv) {
+  ToolRun run;
+  ClassCompilerOptions options;
+  startTool(&argc, &argv);
+  return toolExitStatus(compileClassArguments(options, argc, argv));
 }
 
 void leaveLastCompileToProcessEnd() {

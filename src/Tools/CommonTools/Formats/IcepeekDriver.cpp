@@ -45,7 +45,7 @@ bool dumpNextFile() {
 int runIcepeek(int argc, char** argv) {
   ToolRun run;
   startTool(&argc, &argv);
-  return dumpFrozenPackageFiles(argc, argv);
+  return toolExitStatus(dumpFrozenPackageFiles(argc, argv));
 }
 
 int dumpFrozenPackageFiles(int argc, char** argv) {

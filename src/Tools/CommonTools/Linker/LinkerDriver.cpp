@@ -150,7 +150,7 @@ void runLink() {
 int linkMain(int argc, char** argv) {
   ToolRun run;
   startTool(&argc, &argv);
-  return linkArguments(argc, argv);
+  return toolExitStatus(linkArguments(argc, argv));
 }
 
 int linkArguments(int argc, char** argv) {

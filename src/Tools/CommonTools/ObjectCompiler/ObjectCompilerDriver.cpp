@@ -81,7 +81,7 @@ std::string objectOutputNameFor(const char* inputName) {
 int runObjectCompiler(int argc, char** argv) {
   ToolRun run;
   startTool(&argc, &argv);
-  return compileObjectArguments(argc, argv);
+  return toolExitStatus(compileObjectArguments(argc, argv));
 }
 
 int compileObjectArguments(int argc, char** argv) {

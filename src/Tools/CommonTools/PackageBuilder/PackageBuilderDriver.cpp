@@ -10,7 +10,7 @@
 int runParcelwright(int argc, char** argv) {
   ToolRun run;
   startTool(&argc, &argv);
-  return buildFrozenPackage(argc, argv);
+  return toolExitStatus(buildFrozenPackage(argc, argv));
 }
 
 int buildFrozenPackage(int argc, char** argv) {

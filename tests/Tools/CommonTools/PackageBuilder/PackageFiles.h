@@ -44,7 +44,7 @@ struct RunOutcome {
   std::string out;
   std::string err;
 };
-// Parcelwright in this process, the tool state fresh.
+// Parcelwright in this process, in a run of its own.
 RunOutcome parcelwright(std::vector<std::string> args);
 
 }  // namespace packagefiles

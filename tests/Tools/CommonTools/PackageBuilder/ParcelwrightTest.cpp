@@ -1,6 +1,6 @@
 // Parcelwright's command line, the shared-library targets, packages back to
-// back and progress lines, in the test's own process (the tool state started
-// afresh for each test); and the program itself where a fatal error ends it.
+// back and progress lines, in the test's own process (each in a tool run of
+// its own); and the program itself where a fatal error ends it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
