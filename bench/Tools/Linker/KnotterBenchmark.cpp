@@ -1,184 +1,38 @@
-// Links a system of 2,000 classes with three fields each and 20,000
-// objects: every object's words little-endian (so that all are converted),
-// every fourth object a view with a subview, every tenth with two methods
-// of its own (2,000 script classes). Reports the wall time per link and the
-// peak resident size of the linker (kilobytes) as a counter.
+// Links the large system of LargeSystemFixture.h with Knotter, run as the
+// program itself. Reports the wall time per link and the peak resident
+// size of the linker (kilobytes) as a counter.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "Tools/CommonTools/Shared/ClassDescriptor.h"
-#include "Tools/CommonTools/Shared/FilePath.h"
-#include "Tools/CommonTools/Shared/MethodDescriptor.h"
-#include "Tools/CommonTools/Shared/ObjectDescriptor.h"
-#include "Tools/CommonTools/Shared/ObjectReference.h"
-#include "Tools/CommonTools/Shared/OperationDescriptor.h"
-#include "Tools/CommonTools/Shared/PackageDescriptor.h"
-#include "Tools/CommonTools/Shared/Segment.h"
+#include "Tools/Linker/LargeSystemFixture.h"
 
 namespace {
 
-constexpr int kClasses = 2000;
-constexpr int kObjects = 20000;
-constexpr int kFirstClassNumber = 100;
-
-const char* const kRequiredClasses[] = {"AbbreviatedClass",
-                                        "Buffer",
-                                        "ClassMethodPatch",
-                                        "CliqueNameTable",
-                                        "CodePackageCluster",
-                                        "DataList",
-                                        "DenseObjectList",
-                                        "HasReinitialize",
-                                        "IntegerList",
-                                        "IntrinsicMethodPatch",
-                                        "ClassWithFields",
-                                        "ClassWithInstances",
-                                        "ClassWithMethods",
-                                        "ObjectList",
-                                        "ObjectMethodPatch",
-                                        "ObjectValueHashTable",
-                                        "PackageCluster",
-                                        "PackageData",
-                                        "PackageExportHashEntries",
-                                        "PackageExportTable",
-                                        "PatchPackageCluster",
-                                        "PristineLookupTable",
-                                        "ScriptClass",
-                                        "ShortIntegerList",
-                                        "SoftwarePackageContents",
-                                        "StaticObjectNameDictionary",
-                                        "StorageVolumeCluster",
-                                        "SystemPackageCluster",
-                                        "Text",
-                                        "TextHeap",
-                                        "UnlinkedClassWithInstances",
-                                        "UnlinkedClassWithMethods",
-                                        "UnlinkedScriptClass"};
-
-std::string className(int i) { return "Class" + std::to_string(i); }
-
-// The system package: Object, the classes the linker needs, then the
-// generated classes, all numbered by one interface.
-std::string writeClasses(const std::filesystem::path& directory) {
-  std::filesystem::path path = directory / "System.cdef";
-  std::ofstream out(path);
-  out << "predefined types;\n\ndefine interface System;\n  class numbers start at " << kFirstClassNumber
-      << ";\n  operation numbers start at 1;\n  class Object;\n";
-  for (const char* name : kRequiredClasses) out << "  class " << name << ";\n";
-  for (int c = 1; c <= kClasses; ++c) out << "  class " << className(c) << ";\n";
-  out << "  operation Open;\n  operation Close;\nend interface;\n\n"
-      << "define class Object;\n  operation Open();\n  operation Close();\nend class;\n";
-  for (const char* name : kRequiredClasses) out << "define class " << name << "; inherits from Object; end class;\n";
-  for (int c = 1; c <= kClasses; ++c)
-    out << "define class " << className(c) << ";\n  inherits from Object;\n  field total: Unsigned;\n"
-        << "  field low: UnsignedShort;\n  field high: UnsignedShort;\n  field next: Object;\nend class;\n";
-  return path.string();
-}
-
-// The objects of the system package, each of a generated class.
-void writeObjects(const std::filesystem::path& path) {
-  Segment segment;
-  auto* system = new PackageDescriptor("System");
-  segment.appendPackage(system);
-  std::vector<std::unique_ptr<ClassDescriptor>> classes;
-  classes.push_back(nullptr);
-  for (int c = 1; c <= kClasses; ++c) {
-    classes.push_back(std::make_unique<ClassDescriptor>(system, className(c).c_str()));
-    classes.back()->setNumber(static_cast<uint32_t>(kFirstClassNumber + 33 + c));
-  }
-  OperationDescriptor open(system, kOperation, "Open");
-  OperationDescriptor close(system, kOperation, "Close");
-  const uint8_t words[12] = {0x78, 0x56, 0x34, 0x12, 0x34, 0x12, 0x78, 0x56, 0, 0, 0, 0};
-  std::vector<DefinedObjectDescriptor*> objects;
-  for (int i = 0; i < kObjects; ++i) {
-    std::string tag = "Main.object" + std::to_string(i);
-    auto* object = new DefinedObjectDescriptor(system, classes[1 + i % kClasses].get(), tag.c_str(), nullptr, words,
-                                               sizeof words, false);
-    object->objectFlags &= static_cast<uint8_t>(~kDataIsBigEndian);
-    segment.objects.append(object);
-    segment.addObject(object);
-    objects.push_back(object);
-  }
-  for (int i = 0; i < kObjects; ++i) {
-    DefinedObjectDescriptor* object = objects[static_cast<size_t>(i)];
-    if (i > 0 && i % 4 != 1)
-      object->references.append(
-          new ObjectReference(8, ItemReference{kObjectTarget, objects[static_cast<size_t>(i - 1)]}, false));
-    if (i % 4 == 0 && i + 1 < kObjects)
-      object->references.append(
-          new ObjectReference(8, ItemReference{kObjectTarget, objects[static_cast<size_t>(i + 1)]}, true));
-    if (i % 10 == 0) {
-      object->methods = new List<MethodDescriptor*>;
-      object->methods->append(new MethodDescriptor(&open));
-      object->methods->append(new MethodDescriptor(&close));
-    }
-  }
-  std::FILE* stream = std::fopen(path.c_str(), "wb");
-  if (!stream) return;
-  segment.EmitMulticode(stream, FilePath(path.c_str()));
-  std::fclose(stream);
-}
-
-// Runs the program; answers its exit status, and its peak resident size
-// in kilobytes when asked.
-int run(const char* program, const std::vector<std::string>& arguments, long* peakKB = nullptr) {
-  pid_t child = fork();
-  if (child == 0) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program));
-    for (const std::string& each : arguments) argv.push_back(const_cast<char*>(each.c_str()));
-    argv.push_back(nullptr);
-    execv(program, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  if (peakKB) *peakKB = usage.ru_maxrss;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void BM_PrepareLargeSystem(benchmark::State& state) {
-  char pattern[] = "/tmp/knotter-bench-XXXXXX";
-  const char* directory = mkdtemp(pattern);
-  if (!directory) {
-    state.SkipWithError("no temporary directory");
+  LargeSystemFixture fixture = makeLargeSystemFixture();
+  if (!fixture.error.empty()) {
+    state.SkipWithError(fixture.error.c_str());
+    removeLargeSystemFixture(fixture);
     return;
   }
-  std::filesystem::path folder(directory);
-  std::string classes = writeClasses(folder);
-  std::string compiledClasses = (folder / "System.x").string();
-  if (run(KINDSMITH_PATH, {"-package", "System", "-builtin", "-o", compiledClasses, classes}) != 0) {
-    state.SkipWithError("Kindsmith failed");
-    return;
-  }
-  std::string compiledObjects = (folder / "objects.x").string();
-  writeObjects(compiledObjects);
-  std::string output = (folder / "s.o").string();
+  std::string output = fixture.directory + "/s.o";
   long peakKB = 0;
   for (auto _ : state) {
     // -w0: the linker says that it writes no image yet.
     long runPeak = 0;
-    if (run(KNOTTER_PATH, {"-w0", "-output-elf", "-system", "-o", output, compiledClasses, compiledObjects},
-            &runPeak) != 0) {
+    if (runProgram(KNOTTER_PATH, {"-w0", "-output-elf", "-system", "-o", output, fixture.compiledClasses,
+                                  fixture.compiledObjects},
+                   &runPeak) != 0) {
       state.SkipWithError("Knotter failed");
       break;
     }
     if (runPeak > peakKB) peakKB = runPeak;
   }
   state.counters["peakKB"] = static_cast<double>(peakKB);
-  state.counters["objectBytes"] = static_cast<double>(std::filesystem::file_size(compiledObjects));
-  std::filesystem::remove_all(folder);
+  state.counters["objectBytes"] = static_cast<double>(std::filesystem::file_size(fixture.compiledObjects));
+  removeLargeSystemFixture(fixture);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "Tools/CommonTools/Linker/ClassWordFormats.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/FieldsIterator.h"
@@ -20,6 +23,12 @@ WordFormatCodes instanceWordFormats(DefinedClassDescriptor& instanceClass) {
   for (uint32_t i = 0; i < wordCount; ++i) codes.push_back(static_cast<uint8_t>(iterator.next()));
   if (iterator.next() != kEndSentinel) fatalError("iterator.current() == endWord");
   return codes;
+}
+
+WordFormatCodes ownWordFormats(DefinedClassDescriptor& instanceClass) {
+  WordFormatCodes codes = instanceWordFormats(instanceClass);
+  size_t own = std::min<size_t>(instanceClass.ownFixedLength / 4, codes.size());
+  return WordFormatCodes(codes.end() - static_cast<std::ptrdiff_t>(own), codes.end());
 }
 
 uint16_t fieldFormatHalfword(const WordFormatCodes& codes) {

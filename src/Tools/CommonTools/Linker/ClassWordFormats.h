@@ -1,6 +1,6 @@
 // The word formats of a class's instances as the class blocks carry them:
 // the field-format halfword (up to 3 words) or out-of-line record of the
-// unlinked class, and the record of the abbreviated class (one count byte,
+// unlinked class (the class's own words), and the record of the abbreviated class (one count byte,
 // then the 4-bit codes two per byte, the earlier code in the high nibble).
 #pragma once
 
@@ -15,6 +15,10 @@ using WordFormatCodes = std::vector<uint8_t>;
 // The codes of the fixed part of the class's instances, one per word;
 // the walk must end exactly there.
 WordFormatCodes instanceWordFormats(DefinedClassDescriptor& instanceClass);
+// The codes of the words the class adds itself, the last of its
+// instances' words: what the unlinked class carries, since the system
+// builds an instance's formats from its superclasses' and these.
+WordFormatCodes ownWordFormats(DefinedClassDescriptor& instanceClass);
 
 // The field-format halfword for up to 3 words (0 for none).
 uint16_t fieldFormatHalfword(const WordFormatCodes& codes);

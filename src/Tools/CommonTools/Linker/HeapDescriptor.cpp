@@ -53,10 +53,15 @@ uint32_t HeapDescriptor::emitBlock(LinkerSegment& segment, ByteWeb& web, BlockCo
 
 void HeapDescriptor::patchReferences(LinkerSegment& segment) {
   if (!buildingSystem || !segment.currentWeb) return;
+  patchBlockLocator(segment, locatorPosition, locatorIndex, backReferencePosition);
+}
+
+void patchBlockLocator(LinkerSegment& segment, const ByteWebPosition& locator, uint32_t locatorIndex,
+                       const ByteWebPosition& backReference) {
   ByteWeb& web = *segment.currentWeb;
   // The block pointer: the contents' offset from the segment's start.
-  web.patchDistance(locatorPosition, segment.segmentStart, backReferencePosition, 4, 4);
-  writeObjectReference(web, backReferencePosition, segment.segmentStart, locatorPosition, locatorIndex, 0, 0);
+  web.patchDistance(locator, segment.segmentStart, backReference, 4, 4);
+  writeObjectReference(web, backReference, segment.segmentStart, locator, locatorIndex, 0, 0);
 }
 
 int32_t HeapDescriptor::blockOffset(const ByteWeb& web, const ByteWebPosition& base) const {

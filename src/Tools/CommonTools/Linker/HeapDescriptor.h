@@ -80,6 +80,11 @@ class HeapDescriptor : public HeapLocatorDescriptor {
 // of a kind without a locator.
 HeapLocatorDescriptor* asHeapLocatorDescriptor(const ItemReference* value);
 
+// System image: points the locator's block pointer at the contents after
+// the back-reference word, and the back reference at the locator.
+void patchBlockLocator(LinkerSegment& segment, const ByteWebPosition& locator, uint32_t locatorIndex,
+                       const ByteWebPosition& backReference);
+
 // Compares what was written since start with the length the block
 // announced; a difference is reported with the kind of block.
 bool checkWrittenLength(ByteWeb& web, const ByteWebPosition& start, uint32_t announced, const char* kind);

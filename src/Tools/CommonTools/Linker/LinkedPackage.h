@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Tools/CommonTools/Linker/HeapDescriptor.h"
 #include "Tools/CommonTools/Linker/NumberRange.h"
@@ -29,4 +31,7 @@ class LinkedPackage : public PackageDescriptor, public HeapDescriptor {
   NumberRange intrinsicRange;
   uint32_t firstLocatorIndex = 0;  // a multiple of 32
   uint32_t locatorCount = 0;
+  // "_Constructors_", "_Destructors_", then the native methods' and the
+  // patches' function names, as the package's code finds them.
+  std::vector<std::string> externalFunctionNames;
 };

@@ -86,18 +86,6 @@ void writeLibrary(LinkerSegment& segment) {
   closeOutputFile(objectOutputFile, stream);
 }
 
-// The steps before numbering; false when the link stops after one of them.
-bool runPreparingSteps(LinkerSegment& segment, const char* packageName) {
-  segment.convertObjectsByteOrder(packageName);
-  if (!segment.checkSubviews(packageName) || toolRun().errorReported) return false;
-  segment.findRequiredClasses(packageName);
-  segment.resolveSegmentItems();
-  segment.makeObjectClasses(packageName);
-  if (toolRun().errorReported) return false;
-  segment.checkMethodFunctions(packageName);
-  return !toolRun().errorReported;
-}
-
 // The system image and the package outputs cannot be laid out yet: the
 // link fails, naming every output that was asked for, so that no run that
 // writes nothing passes for one that wrote them.
@@ -123,6 +111,17 @@ void reportOutputsNotWritten() {
 }
 
 }  // namespace
+
+bool runPreparingSteps(LinkerSegment& segment, const char* packageName) {
+  segment.convertObjectsByteOrder(packageName);
+  if (!segment.checkSubviews(packageName) || toolRun().errorReported) return false;
+  segment.findRequiredClasses(packageName);
+  segment.resolveSegmentItems();
+  segment.makeObjectClasses(packageName);
+  if (toolRun().errorReported) return false;
+  segment.checkMethodFunctions(packageName);
+  return !toolRun().errorReported;
+}
 
 void resetLinkState() {
   resetLinkSettings();

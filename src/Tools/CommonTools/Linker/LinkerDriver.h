@@ -10,6 +10,12 @@ int linkMain(int argc, char** argv);
 // process.
 int linkArguments(int argc, char** argv);
 
+class LinkerSegment;
+
+// The steps before numbering, on the loaded segment; false when the link
+// stops after one of them.
+bool runPreparingSteps(LinkerSegment& segment, const char* packageName);
+
 // The link of the settings as they stand; the error flag tells how it went.
 void runLink();
 

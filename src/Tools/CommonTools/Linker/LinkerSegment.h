@@ -14,6 +14,7 @@
 #include "Underpinnings/DataStructures/RangeMap.h"
 
 class HeapLocatorDescriptor;
+class NativeObjectFile;
 
 class LinkerSegment : public Segment {
  public:
@@ -55,6 +56,9 @@ class LinkerSegment : public Segment {
   void writeROMReference(const ByteWebPosition& field, uint32_t number, uint32_t offset);
 
   ByteWeb* currentWeb = nullptr;  // the output's web while a writer runs
+  // System image: the object file that receives the native methods'
+  // relocations.
+  NativeObjectFile* objectOutput = nullptr;
   // System image: the volume start; package: the object addressing table.
   ByteWebPosition segmentStart;
   // The hard-coded numbers claimed by interfaces, one map per kind.

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 
+#include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkedClass.h"
 #include "Tools/CommonTools/Linker/LinkedMethod.h"
+#include "Tools/CommonTools/Linker/LinkedObject.h"
+#include "Tools/CommonTools/Linker/LinkedPackage.h"
+#include "Tools/CommonTools/Linker/LinkerSegment.h"
+#include "Tools/CommonTools/ObjectFiles/NativeObjectFile.h"
+#include "Tools/CommonTools/Shared/ItemKinds.h"
+#include "Tools/CommonTools/Shared/ObjectDescriptor.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
@@ -22,6 +29,8 @@ constexpr uint32_t kBitmapEntryMinimum = 5;
 constexpr uint32_t kHintPresent = 2;
 constexpr uint32_t kHintNotStated = 0;
 constexpr uint16_t kAllNumbersFitBit = 0x8000;
+// R_MIPS_32: a 32-bit absolute word.
+constexpr uint8_t kAbsoluteWordRelocation = 2;
 
 uint32_t numberOf(const LinkedMethod* method) { return method->operation->getNumber(); }
 
@@ -208,4 +217,56 @@ void emitMethodList(const LinkedClass& linkedClass, ByteWeb& web, const MethodLi
     web.emitHalfword(0);
   for (LinkedMethod* method : list) emitMethodEntry(*method, web);
   web.alignWord();
+}
+
+void resolveScriptedMethod(LinkedMethod& method, LinkerSegment& segment, uint32_t index) {
+  if (!segment.currentWeb || !method.codeWordPosition.pointer) return;
+  segment.currentWeb->patchWord(method.codeWordPosition, index);
+  LinkedObject* script = method.implementation ? method.implementation->asLinkedObject() : nullptr;
+  if (method.unlinkedScriptPosition.pointer) segment.writeHeapReference(method.unlinkedScriptPosition, script, 0, 0);
+  if (buildingSystem && method.preLinkedScriptPosition.pointer)
+    segment.writeHeapReference(method.preLinkedScriptPosition, script, 0, 0);
+}
+
+bool isNativeMethod(const LinkedMethod& method) { return !method.implementation && !method.field; }
+
+std::string methodFunctionName(const LinkedClass& linkedClass, const LinkedMethod& method) {
+  return std::string(linkedClass.displayName()) + "_" + method.operation->displayName();
+}
+
+void addExternalFunctionName(LinkedMethod& method, LinkedClass& linkedClass) {
+  LinkedPackage* package = linkedClass.package ? linkedClass.package->asLinkedPackage() : nullptr;
+  if (!package || !isNativeMethod(method)) return;
+  package->externalFunctionNames.push_back(methodFunctionName(linkedClass, method));
+}
+
+void resolveNativeMethodCode(LinkedMethod& method, LinkerSegment& segment, LinkedClass& linkedClass, ByteWeb& web,
+                             const ByteWebPosition& base) {
+  if (!isNativeMethod(method)) return;
+  std::string name = methodFunctionName(linkedClass, method);
+  if (!buildingSystem) {
+    LinkedPackage* package = linkedClass.package ? linkedClass.package->asLinkedPackage() : nullptr;
+    const std::vector<std::string>* names = package ? &package->externalFunctionNames : nullptr;
+    auto found = names ? std::find(names->begin(), names->end(), name) : std::vector<std::string>::const_iterator();
+    if (!names || found == names->end())
+      fatalError("internal error: %s is not among the external function names", name.c_str());
+    web.patchWord(method.codeWordPosition, static_cast<uint32_t>(found - names->begin()) + 1);
+    return;
+  }
+  int32_t offset = web.offsetOf(base, method.codeWordPosition);
+  if (offset <= 0) fatalError("offset>0");
+  if (!segment.objectOutput) fatalError("internal error: no object output for the relocation of %s", name.c_str());
+  segment.objectOutput->addRelocation(name.c_str(), static_cast<uint32_t>(offset), kAbsoluteWordRelocation);
+  web.patchWord(method.codeWordPosition, 0);
+}
+
+void addExternalFunctionNames(LinkedClass& linkedClass) {
+  forEachItem(linkedClass.methods,
+              [&](MethodDescriptor* method) { addExternalFunctionName(*static_cast<LinkedMethod*>(method), linkedClass); });
+}
+
+void resolveNativeMethods(LinkedClass& linkedClass, LinkerSegment& segment, ByteWeb& web) {
+  forEachItem(linkedClass.methods, [&](MethodDescriptor* method) {
+    resolveNativeMethodCode(*static_cast<LinkedMethod*>(method), segment, linkedClass, web, segment.segmentStart);
+  });
 }

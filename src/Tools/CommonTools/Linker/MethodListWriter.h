@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
@@ -15,6 +16,7 @@
 class FieldDescriptor;
 class LinkedClass;
 class LinkedMethod;
+class LinkerSegment;
 
 using MethodList = std::vector<LinkedMethod*>;
 
@@ -46,3 +48,27 @@ uint32_t methodListLength(const LinkedClass& linkedClass, const MethodList& list
 void emitMethodList(const LinkedClass& linkedClass, ByteWeb& web, const MethodList& list, const ByteWebPosition& base,
                     const ByteWebPosition& offsetSlot, const ByteWebPosition* secondBase,
                     const ByteWebPosition* secondOffsetSlot, bool withHint);
+
+// Resolution of the code words, once every block is placed.
+//
+// A scripted method's code word is its 1-based place in the script
+// class's method items; its reference slots in the unlinked and the
+// pre-linked block receive the scripted method object.
+void resolveScriptedMethod(LinkedMethod& method, LinkerSegment& segment, uint32_t index);
+
+// A method that is neither scripted nor an accessor runs native code,
+// found by its method function name "Class_Operation".
+bool isNativeMethod(const LinkedMethod& method);
+std::string methodFunctionName(const LinkedClass& linkedClass, const LinkedMethod& method);
+// Package: appends the native method's name to the package's external
+// function names.
+void addExternalFunctionName(LinkedMethod& method, LinkedClass& linkedClass);
+// Package: the code word becomes the 1-based place of the name among the
+// external function names. System image: the code word is 0 and the
+// segment's object output gets a relocation against the name at the word
+// (its offset from base), one for every method, whatever its name.
+void resolveNativeMethodCode(LinkedMethod& method, LinkerSegment& segment, LinkedClass& linkedClass, ByteWeb& web,
+                             const ByteWebPosition& base);
+// Both for every native method of the class, in item order.
+void addExternalFunctionNames(LinkedClass& linkedClass);
+void resolveNativeMethods(LinkedClass& linkedClass, LinkerSegment& segment, ByteWeb& web);

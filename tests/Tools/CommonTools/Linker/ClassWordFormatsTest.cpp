@@ -69,6 +69,25 @@ TEST_F(ClassWordFormatsTest, InstancesOfUpToThreeWordsGetAFieldFormatHalfword) {
   }
 }
 
+TEST_F(ClassWordFormatsTest, AClassOwnsOnlyTheLastWordsOfItsInstances) {
+  const struct {
+    const char* className;
+    WordFormatCodes instance;
+    WordFormatCodes own;
+  } cases[] = {
+      {"Tally", {kInteger, kHalfwords, kObject}, {kObject}},
+      {"Report", {kInteger, kHalfwords, kInteger}, {}},
+      {"Triple", {kInteger, kObject, kInteger}, {kInteger, kObject, kInteger}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.className);
+    DefinedClassDescriptor* instanceClass = Class(c.className);
+    ASSERT_NE(instanceClass, nullptr);
+    EXPECT_EQ(instanceWordFormats(*instanceClass), c.instance);
+    EXPECT_EQ(ownWordFormats(*instanceClass), c.own);
+  }
+}
+
 TEST_F(ClassWordFormatsTest, FiveWordsGoOutOfLineWithTheLastLowNibbleClear) {
   WordFormatCodes codes = instanceWordFormats(*Class("Quintet"));
   ASSERT_EQ(codes, (WordFormatCodes{kInteger, kInteger, kObject, kInteger, kInteger}));

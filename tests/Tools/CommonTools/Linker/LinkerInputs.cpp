@@ -57,9 +57,12 @@ void ObjectFileWriter::addValue(DefinedObjectDescriptor* object, uint32_t offset
   object->references.append(new ObjectReference(offset, ItemReference{kObjectTarget, target}, subview));
 }
 
-void ObjectFileWriter::addMethod(DefinedObjectDescriptor* object, OperationDescriptor* operation) {
+void ObjectFileWriter::addMethod(DefinedObjectDescriptor* object, OperationDescriptor* operation,
+                                 ObjectDescriptor* script) {
   if (!object->methods) object->methods = new List<MethodDescriptor*>;
-  object->methods->append(new MethodDescriptor(operation));
+  auto* method = new MethodDescriptor(operation);
+  method->implementation = script;
+  object->methods->append(method);
 }
 
 DefinedIndexicalDescriptor* ObjectFileWriter::addIndexical(const char* name, ObjectDescriptor* value) {

@@ -41,8 +41,9 @@ class ObjectFileWriter {
   // A value in the object's words that refers to another object; a subview
   // value carries the fix-up's one flag.
   void addValue(DefinedObjectDescriptor* object, uint32_t offset, ObjectDescriptor* target, bool subview = false);
-  // One of the object's own methods: a script for the operation.
-  void addMethod(DefinedObjectDescriptor* object, OperationDescriptor* operation);
+  // One of the object's own methods: a script for the operation, held by
+  // the script object when one is given.
+  void addMethod(DefinedObjectDescriptor* object, OperationDescriptor* operation, ObjectDescriptor* script = nullptr);
   DefinedIndexicalDescriptor* addIndexical(const char* name, ObjectDescriptor* value);
 
   void write(const std::string& path);

@@ -107,7 +107,7 @@ TEST_F(LinkerSegmentTest, EveryRecordThatBecomesAnImageObjectIsTheLinkersOwn) {
       EXPECT_EQ(linked->preLinkedScriptPosition.pointer, nullptr);
     });
   });
-  EXPECT_EQ(definitions, 39u + 5u);
+  EXPECT_EQ(definitions, 39u + 17u);
   ClassDescriptor* ghost = Class("Ghost");
   ASSERT_NE(ghost, nullptr) << "a class no file defines stays a reference";
   EXPECT_EQ(ghost->asLinkedClass(), nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "HeapUnits.h"
 #include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Linker/LinkedClass.h"
 #include "Tools/CommonTools/Linker/LinkedMethod.h"
@@ -25,25 +26,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A halfword (size 2), word (4) or byte (1) of an expected list.
-struct Unit {
-  int size;
-  uint32_t value;
-};
-
-Bytes Laid(const std::vector<Unit>& units, bool bigEndian) {
-  Bytes bytes;
-  for (const Unit& unit : units)
-    for (int i = 0; i < unit.size; ++i) {
-      int shift = bigEndian ? 8 * (unit.size - 1 - i) : 8 * i;
-      bytes.push_back(static_cast<uint8_t>(unit.value >> shift));
-    }
-  return bytes;
-}
-
-constexpr Unit H(uint32_t value) { return {2, value}; }
-constexpr Unit W(uint32_t value) { return {4, value}; }
-constexpr Unit B(uint32_t value) { return {1, value}; }
+using Unit = HeapUnit;
 
 // The two words of a native method's entry, its code word still 0.
 void AddNativeEntries(std::vector<Unit>& units, const std::vector<uint32_t>& numbers) {
