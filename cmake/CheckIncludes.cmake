@@ -10,14 +10,17 @@
 # anything), a line
 #   @folder|library
 # per folder below SOURCE_ROOT that a library owns, and a line
-#   =number|pattern;pattern...
+#   =number|pattern;pattern...[|layer;layer...]
 # per layer, from the bottom, whose patterns name its targets (names of
 # letters, digits and _, where * matches any run of characters; of several
-# matching patterns the longest wins).
+# matching patterns the longest wins), and the layers below it that it
+# stands on when not all of them.
 #
-# Three rules:
+# Four rules:
 # - no cycle in the links between targets;
 # - a layered target links no target of a higher layer;
+# - a target of a layer that names the layers it stands on links only
+#   targets of its own layer and of those;
 # - an include (quoted or in angle brackets) that names a header below
 #   SOURCE_ROOT belongs to the target itself or to a library it links,
 #   directly or through its dependencies. Includes of headers outside
@@ -51,8 +54,19 @@ foreach(line IN LISTS manifest_lines)
     continue()
   endif()
   if(head MATCHES "^=([0-9]+)$")
-    list(APPEND layers ${CMAKE_MATCH_1})
-    set(patterns_${CMAKE_MATCH_1} ${rest})
+    set(layer ${CMAKE_MATCH_1})
+    list(APPEND layers ${layer})
+    string(FIND "${rest}" "|" bar)
+    if(bar EQUAL -1)
+      set(patterns_${layer} ${rest})
+    else()
+      string(SUBSTRING "${rest}" 0 ${bar} patterns_${layer})
+      math(EXPR over_start "${bar} + 1")
+      string(SUBSTRING "${rest}" ${over_start} -1 over)
+      if(NOT over STREQUAL "")
+        set(over_${layer} ${over})
+      endif()
+    endif()
     continue()
   endif()
   string(FIND "${rest}" "|" second)
@@ -122,6 +136,23 @@ foreach(target IN LISTS targets)
   foreach(dep IN LISTS deps_${target})
     if(layered_${dep} AND NOT layer_${dep} STREQUAL "" AND layer_${dep} GREATER layer_${target})
       report("${target} (layer ${layer_${target}}) links ${dep} of layer ${layer_${dep}} above it")
+    endif()
+  endforeach()
+endforeach()
+
+# Skipped layers: a layer that stands on some layers below it only (the
+# kit's tools on the platform and the shared libraries, never the core) has
+# targets that link nothing of the layers between.
+foreach(target IN LISTS targets)
+  if(NOT layered_${target} OR layer_${target} STREQUAL "" OR NOT DEFINED over_${layer_${target}})
+    continue()
+  endif()
+  foreach(dep IN LISTS deps_${target})
+    if(NOT layered_${dep} OR layer_${dep} STREQUAL "" OR NOT layer_${dep} LESS layer_${target})
+      continue()
+    endif()
+    if(NOT layer_${dep} IN_LIST over_${layer_${target}})
+      report("${target} (layer ${layer_${target}}) links ${dep} of layer ${layer_${dep}}, a layer it does not stand on")
     endif()
   endforeach()
 endforeach()

@@ -266,12 +266,16 @@ function(tavel_runtime_benchmark name)
 endfunction()
 
 # The layers of the architecture, declared from the bottom in the top
-# CMakeLists.txt: tavel_layer(number PATTERNS...) names the libraries and
-# programs of a layer, by target name, where * matches any run of characters
-# and the longest matching pattern wins.
+# CMakeLists.txt: tavel_layer(number PATTERNS... [OVER layer...]) names the
+# libraries and programs of a layer, by target name, where * matches any run
+# of characters and the longest matching pattern wins. A layer with OVER
+# stands on those layers alone: its targets link only their own layer and
+# the ones it names, not every layer below.
 function(tavel_layer number)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "OVER")
   set_property(GLOBAL APPEND PROPERTY TAVEL_LAYERS ${number})
-  set_property(GLOBAL PROPERTY TAVEL_LAYER_${number}_PATTERNS ${ARGN})
+  set_property(GLOBAL PROPERTY TAVEL_LAYER_${number}_PATTERNS ${ARG_UNPARSED_ARGUMENTS})
+  set_property(GLOBAL PROPERTY TAVEL_LAYER_${number}_OVER ${ARG_OVER})
 endfunction()
 
 # A planted case of one of the build's checks, written
@@ -301,7 +305,8 @@ endfunction()
 # one per folder below src/ that a library owns:
 #   @folder|library
 # and one per layer:
-#   =number|pattern;pattern...
+#   =number|pattern;pattern...|layer;layer... (the layers it stands on, when
+#                                            it names them)
 # The check is a step of the default build, done again whenever a file it
 # reads changes, and fails the build on a violation.
 function(tavel_write_include_manifest)
@@ -325,7 +330,8 @@ function(tavel_write_include_manifest)
   get_property(layers GLOBAL PROPERTY TAVEL_LAYERS)
   foreach(layer ${layers})
     get_property(patterns GLOBAL PROPERTY TAVEL_LAYER_${layer}_PATTERNS)
-    string(APPEND lines "=${layer}|${patterns}\n")
+    get_property(over GLOBAL PROPERTY TAVEL_LAYER_${layer}_OVER)
+    string(APPEND lines "=${layer}|${patterns}|${over}\n")
   endforeach()
   file(WRITE ${manifest}.new "${lines}")
   file(COPY_FILE ${manifest}.new ${manifest} ONLY_IF_DIFFERENT)
@@ -354,6 +360,7 @@ function(tavel_write_include_manifest)
     "angle-include|src/Low/AngleUp.h: includes <High/High.h> of High, which Low does not link|1"
     "cycle|a cycle of links: (Low -> Middle -> Low|Middle -> Low -> Middle)|1"
     "upward-link|Middle \\(layer 1\\) links High of layer 2 above it|1"
+    "skipped-layer|Tool \\(layer 3\\) links High of layer 2, a layer it does not stand on|1"
     "no-layer|Stray: in no layer|1")
   foreach(entry ${cases})
     tavel_case_fields("${entry}" 1 case)

@@ -38,7 +38,7 @@ bool loadAndPrepare(LinkerSegment& segment, const LargeSystemFixture& fixture) {
     if (!openInputFile(path->c_str(), true, false, false, true, false)) return false;
     segment.loadCompiledFile();
   }
-  return !errorReported && runPreparingSteps(segment, nullptr);
+  return !toolRun().errorReported && runPreparingSteps(segment, nullptr);
 }
 
 // Every block of every class, in the order the system image takes them.
@@ -80,7 +80,7 @@ void BM_ClassBlocksBesidePreparingSteps(benchmark::State& state) {
   uint32_t classCount = 0;
   uint32_t webBytes = 0;
   for (auto _ : state) {
-    resetToolState();
+    ToolRun run;
     resetLinkState();
     buildingSystem = true;
     heapByteOrder = kBigEndianHeap;
@@ -96,7 +96,7 @@ void BM_ClassBlocksBesidePreparingSteps(benchmark::State& state) {
     classCount = layOutClasses(*segment, web);
     classSeconds += secondsSince(start);
     webBytes = web.bytesWritten();
-    if (errorReported) {
+    if (toolRun().errorReported) {
       state.SkipWithError("a class block was not as long as its header said");
       break;
     }

@@ -100,12 +100,12 @@ std::vector<uint8_t> GenerateObject() {
 
 void BM_ScanNativeObject(benchmark::State& state) {
   std::vector<uint8_t> object = GenerateObject();
-  resetToolState();
+  ToolRun run;
   for (auto _ : state) {
     Elf32MipsObjectFile file(object.data(), static_cast<uint32_t>(object.size()), "generated.o");
     scanObjectFileSymbols(file, false);
     collectMethodFunctionNames(file);
-    if (errorReported || linkTimeGlobals().methodFunctions().count() != kSymbols / 2)
+    if (run.errorReported || linkTimeGlobals().methodFunctions().count() != kSymbols / 2)
       state.SkipWithError("the generated object was refused or misread");
     benchmark::DoNotOptimize(linkTimeGlobals().kind(kClassNumber).items.count());
     state.PauseTiming();

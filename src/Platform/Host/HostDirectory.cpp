@@ -1,5 +1,6 @@
 #include "Platform/Host/HostDirectory.h"
 
+#include <cerrno>
 #include <climits>
 #include <unistd.h>
 
@@ -7,9 +8,9 @@
 
 namespace Host {
 
-std::string CurrentDirectory() {
+Result<std::string> CurrentDirectory() {
   char buffer[PATH_MAX];
-  if (!::getcwd(buffer, sizeof buffer)) return "";
+  if (!::getcwd(buffer, sizeof buffer)) return SystemError{errno, "getcwd"};
   std::string typed = TypedPath(buffer);
   while (!typed.empty() && typed.back() == '\\') typed.pop_back();
   return typed;

@@ -4,10 +4,12 @@
 
 #include <string>
 
+#include "Platform/Host/HostResult.h"
+
 namespace Host {
 
 // The working directory with '\' separators and no trailing '\' ("" for the
-// host's root); "" when the host cannot tell.
-std::string CurrentDirectory();
+// host's root); a failed getcwd when the host cannot tell.
+Result<std::string> CurrentDirectory();
 
 }  // namespace Host

@@ -21,7 +21,8 @@ std::string DriveKey(char letter) {
 // The host directory that stands for the root of a drive, or "" for the
 // host's own root.
 std::string DriveRoot(char letter) {
-  std::string root = Setting(DriveKey(letter)).value_or("");
+  // An unreadable settings file maps no drive, as a missing one.
+  std::string root = Setting(DriveKey(letter)).value().value_or("");
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   if (root == "/") root.clear();
   return root;
@@ -33,7 +34,7 @@ bool RootedOnCurrentDrive(std::string_view typed) {
 }
 
 char CurrentDrive() {
-  std::string drive = Setting("CurrentDrive").value_or("C");
+  std::string drive = Setting("CurrentDrive").value().value_or("C");
   return drive.empty() ? 'C' : drive[0];
 }
 

@@ -1,10 +1,10 @@
 #include "Platform/Host/HostRegistry.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <unistd.h>
@@ -101,10 +101,11 @@ std::optional<std::string> Unhex(std::string_view text) {
   return out;
 }
 
-std::vector<Key> ReadKeys(const std::string& path) {
-  std::vector<Key> keys;
-  if (path.empty()) return keys;
-  std::ifstream in(path, std::ios::binary);
+using Keys = std::vector<Key>;
+
+Keys ParseKeys(const std::string& text) {
+  Keys keys;
+  std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream words(line);
@@ -125,35 +126,58 @@ std::vector<Key> ReadKeys(const std::string& path) {
   return keys;
 }
 
-bool WriteKeys(const std::string& path, const std::vector<Key>& keys) {
-  if (path.empty()) return false;
-  std::error_code ignored;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-  std::string temporary = path + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  std::FILE* out = ::fdopen(fd, "wb");
-  if (!out) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return false;
-  }
+Result<Keys> ReadKeys(const std::string& path) {
+  if (path.empty()) return Keys();
+  Result<std::optional<std::string>> text = ReadSettingsText(path);
+  if (!text) return text.error();
+  if (!text.value()) return Keys();
+  return ParseKeys(*text.value());
+}
+
+std::string KeysText(const Keys& keys) {
   std::string text = "# Registry of the desktop programs; written whole on every change.\n";
   for (const Key& key : keys) {
     text += "key " + Escape(key.path) + " " + Escape(key.className) + "\n";
     for (const auto& [name, value] : key.values)
       text += "value " + Escape(name) + " " + std::to_string(value.type) + " " + Hex(value.data) + "\n";
   }
-  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  written = std::fflush(out) == 0 && written;
-  written = ::fsync(::fileno(out)) == 0 && written;
-  written = std::fclose(out) == 0 && written;
-  if (!written || !ReplaceFile(TypedPath(temporary), TypedPath(path))) {
+  return text;
+}
+
+// Writes the whole text under a temporary name and renames it into place.
+Result<> WriteKeys(const std::string& path, const Keys& keys) {
+  if (path.empty()) return SystemError{ENOENT, "open"};
+  std::error_code ignored;
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  std::string temporary = path + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return SystemError{errno, "mkstemp"};
+  std::FILE* out = ::fdopen(fd, "wb");
+  if (!out) {
+    SystemError error{errno, "fdopen"};
+    ::close(fd);
     ::unlink(temporary.c_str());
-    return false;
+    return error;
   }
-  return true;
+  const std::string text = KeysText(keys);
+  std::optional<SystemError> error;
+  auto check = [&error](bool done, const char* operation) {
+    if (!done && !error) error = SystemError{errno ? errno : EIO, operation};
+  };
+  errno = 0;
+  check(std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0, "write");
+  check(::fsync(::fileno(out)) == 0, "fsync");
+  check(std::fclose(out) == 0, "close");
+  if (!error) {
+    Result<> replaced = ReplaceFile(TypedPath(temporary), TypedPath(path));
+    if (!replaced) error = replaced.error();
+  }
+  if (error) {
+    ::unlink(temporary.c_str());
+    return *error;
+  }
+  return Done{};
 }
 
 Key* FindKey(std::vector<Key>& keys, std::string_view path) {
@@ -173,32 +197,39 @@ std::string_view TrimSeparators(std::string_view key) {
 // Beside the settings file, wherever that is: a user who points the
 // settings elsewhere takes the registry along.
 std::string RegistryFilePath() {
-  if (auto configured = Setting("Registry"); configured && !configured->empty()) return *configured;
+  // An unreadable settings file names no registry: the one beside it stands.
+  if (auto configured = Setting("Registry").value(); configured && !configured->empty()) return *configured;
   const std::string settings = SettingsFilePath();
   if (settings.empty()) return {};
   return (std::filesystem::path(settings).parent_path() / "registry").string();
 }
 
-bool Registry::KeyExists(std::string_view key) const {
+Result<bool> Registry::KeyExists(std::string_view key) const {
   std::lock_guard guard(FileMutex());
-  auto keys = ReadKeys(path_);
-  return FindKey(keys, TrimSeparators(key)) != nullptr;
+  Result<Keys> keys = ReadKeys(path_);
+  if (!keys) return keys.error();
+  Keys found = keys.value();
+  return FindKey(found, TrimSeparators(key)) != nullptr;
 }
 
-std::optional<std::string> Registry::KeyClass(std::string_view key) const {
+Result<std::optional<std::string>> Registry::KeyClass(std::string_view key) const {
   std::lock_guard guard(FileMutex());
-  auto keys = ReadKeys(path_);
-  Key* found = FindKey(keys, TrimSeparators(key));
-  if (!found) return std::nullopt;
-  return found->className;
+  Result<Keys> keys = ReadKeys(path_);
+  if (!keys) return keys.error();
+  Keys all = keys.value();
+  Key* found = FindKey(all, TrimSeparators(key));
+  if (!found) return std::optional<std::string>();
+  return std::optional<std::string>(found->className);
 }
 
-bool Registry::CreateKey(std::string_view key, std::string_view className) {
+Result<> Registry::CreateKey(std::string_view key, std::string_view className) {
   key = TrimSeparators(key);
-  if (key.empty()) return false;
+  if (key.empty()) return SystemError{EINVAL, "create key"};
   std::lock_guard guard(FileMutex());
-  auto keys = ReadKeys(path_);
-  if (FindKey(keys, key)) return true;
+  Result<Keys> read = ReadKeys(path_);
+  if (!read) return read.error();
+  Keys keys = read.value();
+  if (FindKey(keys, key)) return Done{};
   for (size_t at = key.find('\\'); at != std::string_view::npos; at = key.find('\\', at + 1)) {
     std::string_view above = key.substr(0, at);
     if (!above.empty() && !FindKey(keys, above)) keys.push_back({std::string(above), "", {}});
@@ -207,22 +238,26 @@ bool Registry::CreateKey(std::string_view key, std::string_view className) {
   return WriteKeys(path_, keys);
 }
 
-std::optional<RegistryValue> Registry::QueryValue(std::string_view key, std::string_view name) const {
+Result<std::optional<RegistryValue>> Registry::QueryValue(std::string_view key, std::string_view name) const {
   std::lock_guard guard(FileMutex());
-  auto keys = ReadKeys(path_);
-  Key* found = FindKey(keys, TrimSeparators(key));
-  if (!found) return std::nullopt;
-  for (const auto& [valueName, value] : found->values)
-    if (SameName(valueName, name)) return value;
-  return std::nullopt;
+  Result<Keys> keys = ReadKeys(path_);
+  if (!keys) return keys.error();
+  Keys all = keys.value();
+  Key* found = FindKey(all, TrimSeparators(key));
+  if (found)
+    for (const auto& [valueName, value] : found->values)
+      if (SameName(valueName, name)) return std::optional<RegistryValue>(value);
+  return std::optional<RegistryValue>();
 }
 
-bool Registry::SetValue(std::string_view key, std::string_view name, uint32_t type, const void* data,
-                        size_t size) {
+Result<> Registry::SetValue(std::string_view key, std::string_view name, uint32_t type, const void* data,
+                            size_t size) {
   std::lock_guard guard(FileMutex());
-  auto keys = ReadKeys(path_);
+  Result<Keys> read = ReadKeys(path_);
+  if (!read) return read.error();
+  Keys keys = read.value();
   Key* found = FindKey(keys, TrimSeparators(key));
-  if (!found) return false;
+  if (!found) return SystemError{ENOENT, "set value"};
   RegistryValue value{type, std::string(static_cast<const char*>(data), size)};
   bool replaced = false;
   for (auto& [valueName, existing] : found->values)

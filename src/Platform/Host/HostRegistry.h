@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Host/HostResult.h"
+
 namespace Host {
 
 enum RegistryType : uint32_t {
@@ -34,22 +36,26 @@ struct RegistryValue {
 // The file of the registry; "" when the host has no configuration folder.
 std::string RegistryFilePath();
 
+// Every call answers a system error (errno and the failing call) when the
+// registry file exists but cannot be read, or cannot be written whole; a
+// missing file is an empty registry.
 class Registry {
  public:
   explicit Registry(std::string path = RegistryFilePath()) : path_(std::move(path)) {}
 
   const std::string& FilePath() const { return path_; }
 
-  bool KeyExists(std::string_view key) const;
-  std::optional<std::string> KeyClass(std::string_view key) const;
+  Result<bool> KeyExists(std::string_view key) const;
+  // The class string, nullopt when the key is missing.
+  Result<std::optional<std::string>> KeyClass(std::string_view key) const;
   // Creates the key and the keys above it where they are missing; the class
-  // string goes to the key itself when it is new. Answers false when the key
-  // is missing and cannot be written.
-  bool CreateKey(std::string_view key, std::string_view className);
-  std::optional<RegistryValue> QueryValue(std::string_view key, std::string_view name) const;
-  // Sets a value of an existing key; false when the key is missing or the
-  // file cannot be written.
-  bool SetValue(std::string_view key, std::string_view name, uint32_t type, const void* data, size_t size);
+  // string goes to the key itself when it is new. An empty key name fails
+  // with EINVAL, a host without a registry file with ENOENT.
+  Result<> CreateKey(std::string_view key, std::string_view className);
+  // The value, nullopt when the key or the value is missing.
+  Result<std::optional<RegistryValue>> QueryValue(std::string_view key, std::string_view name) const;
+  // Sets a value of an existing key; a missing key fails with ENOENT.
+  Result<> SetValue(std::string_view key, std::string_view name, uint32_t type, const void* data, size_t size);
 
  private:
   std::string path_;

@@ -1,6 +1,7 @@
 #include "Platform/Host/HostSerialMode.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 
@@ -72,7 +73,7 @@ bool ApplyField(std::string_view key, std::string_view value, SerialLineSettings
 
 }  // namespace
 
-std::optional<SerialLineSettings> ParseSerialMode(std::string_view text, const SerialLineSettings& base) {
+Result<SerialLineSettings> ParseSerialMode(std::string_view text, const SerialLineSettings& base) {
   SerialLineSettings settings = base;
   size_t at = 0;
   bool first = true;
@@ -88,11 +89,11 @@ std::optional<SerialLineSettings> ParseSerialMode(std::string_view text, const S
     auto equals = word.find('=');
     if (equals == std::string::npos) {
       if (wasFirst && word.back() == ':') continue;  // the device name
-      return std::nullopt;
+      return SystemError{EINVAL, "parse mode"};
     }
     if (!ApplyField(std::string_view(word).substr(0, equals), std::string_view(word).substr(equals + 1),
                     settings))
-      return std::nullopt;
+      return SystemError{EINVAL, "parse mode"};
   }
   return settings;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Host/HostResult.h"
+
 namespace Host {
 
 struct SerialLineSettings {
@@ -28,10 +30,9 @@ struct SerialLineSettings {
 // value. An optional leading device name ending in ':' is skipped. Keys
 // (case-insensitive): baud, parity (n e o m s), data (5-8), stop (1 1.5 2),
 // to, xon, octs, odsr, idsr (on off), dtr (on off hs), rts (on off hs tg;
-// hs and tg count as on). Answers nullopt for an unknown key or an invalid
-// value.
-std::optional<SerialLineSettings> ParseSerialMode(std::string_view text,
-                                                  const SerialLineSettings& base = {});
+// hs and tg count as on). An unknown key or an invalid value fails with
+// EINVAL ("parse mode").
+Result<SerialLineSettings> ParseSerialMode(std::string_view text, const SerialLineSettings& base = {});
 
 // The settings as one line of text, for logs and traces.
 std::string DescribeSerialLine(const SerialLineSettings& settings);

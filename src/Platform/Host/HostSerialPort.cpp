@@ -117,17 +117,20 @@ bool WaitUntilSent(int fd, std::optional<Clock::time_point> end) {
 
 }  // namespace
 
-std::optional<std::string> SerialDevicePath(std::string_view name) {
+Result<std::string> SerialDevicePath(std::string_view name) {
   if (!IsComName(name)) return std::string(name);
   std::string key = "COM";
   key.append(name.substr(3));
-  return Setting(key);
+  Result<std::optional<std::string>> setting = Setting(key);
+  if (!setting) return setting.error();
+  if (!setting.value()) return SystemError{ENOENT, "open"};
+  return *setting.value();
 }
 
 bool SerialPortPresent(std::string_view name) {
-  auto path = SerialDevicePath(name);
+  Result<std::string> path = SerialDevicePath(name);
   if (!path) return false;
-  int fd = ::open(path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::open(path.value().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st{};
   // A port another program holds (exclusively, as SerialPort::Open does) is
@@ -140,56 +143,49 @@ bool SerialPortPresent(std::string_view name) {
 
 SerialPort::~SerialPort() { Close(); }
 
-bool SerialPort::Fail(int error) {
-  error_ = error;
-  return false;
-}
-
-bool SerialPort::Open(std::string_view name) {
+Result<> SerialPort::Open(std::string_view name) {
   Close();
-  auto path = SerialDevicePath(name);
-  if (!path) return Fail(ENOENT);
-  int fd = ::open(path->c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Fail(errno);
-  int error = 0;
+  Result<std::string> path = SerialDevicePath(name);
+  if (!path) return path.error();
+  int fd = ::open(path.value().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return SystemError{errno, "open"};
+  std::optional<SystemError> error;
   termios line{};
   if (!::isatty(fd)) {
-    error = ENOTTY;
+    error = SystemError{ENOTTY, "isatty"};
   } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error = errno == EWOULDBLOCK ? EBUSY : errno;
-  } else if (::ioctl(fd, TIOCEXCL) != 0 || ::tcgetattr(fd, &line) != 0) {
-    error = errno;
+    error = SystemError{errno == EWOULDBLOCK ? EBUSY : errno, "flock"};
+  } else if (::ioctl(fd, TIOCEXCL) != 0) {
+    error = SystemError{errno, "ioctl"};
+  } else if (::tcgetattr(fd, &line) != 0) {
+    error = SystemError{errno, "tcgetattr"};
   } else {
     ::cfmakeraw(&line);
     line.c_cflag |= CLOCAL | CREAD;
     line.c_cflag &= ~HUPCL;
     line.c_cc[VMIN] = 0;
     line.c_cc[VTIME] = 0;
-    if (::tcsetattr(fd, TCSANOW, &line) != 0) error = errno;
+    if (::tcsetattr(fd, TCSANOW, &line) != 0) error = SystemError{errno, "tcsetattr"};
+  }
+  if (!error) {
+    wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wake_ < 0) error = SystemError{errno, "eventfd"};
   }
   if (error) {
     ::ioctl(fd, TIOCNXCL);
     ::close(fd);
-    return Fail(error);
+    return *error;
   }
   struct stat st{};
   ::fstat(fd, &st);
   unsigned major = ::major(st.st_rdev);
-  pseudo_ = (major >= 136 && major <= 143) || path->rfind("/dev/pts/", 0) == 0;
-  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake_ < 0) {
-    int failure = errno;
-    ::ioctl(fd, TIOCNXCL);
-    ::close(fd);
-    return Fail(failure);
-  }
+  pseudo_ = (major >= 136 && major <= 143) || path.value().rfind("/dev/pts/", 0) == 0;
   fd_ = fd;
-  path_ = *path;
-  error_ = 0;
+  path_ = path.value();
   timeouts_ = {};
   inBreak_ = false;
   Trace("open " + path_);
-  return true;
+  return Done{};
 }
 
 void SerialPort::Close() {
@@ -205,12 +201,12 @@ void SerialPort::Close() {
   Trace("close");
 }
 
-bool SerialPort::Configure(const SerialLineSettings& settings) {
-  if (fd_ < 0) return Fail(EBADF);
+Result<> SerialPort::Configure(const SerialLineSettings& settings) {
+  if (fd_ < 0) return SystemError{EBADF, "configure"};
   auto speed = SpeedCode(settings.baud);
-  if (!speed) return Fail(EINVAL);
+  if (!speed) return SystemError{EINVAL, "cfsetspeed"};
   termios line{};
-  if (::tcgetattr(fd_, &line) != 0) return Fail(errno);
+  if (::tcgetattr(fd_, &line) != 0) return SystemError{errno, "tcgetattr"};
   ::cfmakeraw(&line);
   line.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | HUPCL | CRTSCTS);
   line.c_cflag |= CLOCAL | CREAD | CharacterSize(settings.dataBits) | ParityFlags(settings.parity);
@@ -220,23 +216,25 @@ bool SerialPort::Configure(const SerialLineSettings& settings) {
   if (settings.ctsOutputFlow) line.c_cflag |= CRTSCTS;
   line.c_cc[VMIN] = 0;
   line.c_cc[VTIME] = 0;
-  if (::cfsetispeed(&line, *speed) != 0 || ::cfsetospeed(&line, *speed) != 0) return Fail(EINVAL);
-  if (::tcsetattr(fd_, TCSANOW, &line) != 0) return Fail(errno);
+  if (::cfsetispeed(&line, *speed) != 0 || ::cfsetospeed(&line, *speed) != 0)
+    return SystemError{EINVAL, "cfsetspeed"};
+  if (::tcsetattr(fd_, TCSANOW, &line) != 0) return SystemError{errno, "tcsetattr"};
   Trace("configure " + DescribeSerialLine(settings));
-  error_ = 0;
-  return SetModemLine(TIOCM_DTR, settings.dtrOn || settings.dtrHandshake) && SetModemLine(TIOCM_RTS, settings.rtsOn);
+  Result<> dtr = SetModemLine(TIOCM_DTR, settings.dtrOn || settings.dtrHandshake);
+  if (!dtr) return dtr;
+  return SetModemLine(TIOCM_RTS, settings.rtsOn);
 }
 
-bool SerialPort::SetDtr(bool on) { return SetModemLine(TIOCM_DTR, on); }
-bool SerialPort::SetRts(bool on) { return SetModemLine(TIOCM_RTS, on); }
+Result<> SerialPort::SetDtr(bool on) { return SetModemLine(TIOCM_DTR, on); }
+Result<> SerialPort::SetRts(bool on) { return SetModemLine(TIOCM_RTS, on); }
 
 // A pseudo-terminal has no modem lines; setting them there succeeds and
 // changes nothing.
-bool SerialPort::SetModemLine(int line, bool on) {
-  if (fd_ < 0) return Fail(EBADF);
-  if (pseudo_) return true;
-  if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) != 0) return Fail(errno);
-  return true;
+Result<> SerialPort::SetModemLine(int line, bool on) {
+  if (fd_ < 0) return SystemError{EBADF, "ioctl"};
+  if (pseudo_) return Done{};
+  if (::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &line) != 0) return SystemError{errno, "ioctl"};
+  return Done{};
 }
 
 void SerialPort::Interrupt() {
@@ -271,9 +269,9 @@ bool SerialPort::HungUp() const {
 }
 
 // A transfer needs an open port and, for any bytes, a buffer.
-bool SerialPort::Refused(const void* bytes, size_t count, SerialTransfer& result) {
+bool SerialPort::Refused(const void* bytes, size_t count, SerialTransfer& result) const {
   if (fd_ >= 0 && (bytes || !count)) return false;
-  result.error = error_ = fd_ < 0 ? EBADF : EFAULT;
+  result.error = fd_ < 0 ? EBADF : EFAULT;
   return true;
 }
 
@@ -302,13 +300,13 @@ SerialTransfer SerialPort::Read(void* buffer, size_t count, std::optional<uint32
     }
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && errno != EAGAIN) {
-      result.error = error_ = errno;
+      result.error = errno;
       return result;
     }
     // Nothing to read now; a line that hung up will never have more (a
     // terminal reads 0 bytes then as it does when nothing came yet).
     if (HungUp()) {
-      result.error = error_ = EIO;
+      result.error = EIO;
       return result;
     }
     if (immediate) return result;
@@ -326,7 +324,7 @@ SerialTransfer SerialPort::Read(void* buffer, size_t count, std::optional<uint32
       return result;
     }
     if (error) {
-      result.error = error_ = error;
+      result.error = error;
       return result;
     }
   }
@@ -347,7 +345,7 @@ SerialTransfer SerialPort::Write(const void* data, size_t count, std::optional<u
     }
     if (put < 0 && errno == EINTR) continue;
     if (put < 0 && errno != EAGAIN) {
-      result.error = error_ = errno;
+      result.error = errno;
       return result;
     }
     auto now = Clock::now();
@@ -362,7 +360,7 @@ SerialTransfer SerialPort::Write(const void* data, size_t count, std::optional<u
       return result;
     }
     if (error) {
-      result.error = error_ = error;
+      result.error = error;
       return result;
     }
   }
@@ -373,41 +371,41 @@ SerialTransfer SerialPort::Write(const void* data, size_t count, std::optional<u
   return result;
 }
 
-bool SerialPort::Flush() {
-  if (fd_ < 0) return Fail(EBADF);
+Result<> SerialPort::Flush() {
+  if (fd_ < 0) return SystemError{EBADF, "tcflush"};
   // Bytes written to a pseudo-terminal are already with the peer, yet an
   // output flush there would take them back from it; only input is dropped.
-  if (::tcflush(fd_, pseudo_ ? TCIFLUSH : TCIOFLUSH) != 0) return Fail(errno);
-  return true;
+  if (::tcflush(fd_, pseudo_ ? TCIFLUSH : TCIOFLUSH) != 0) return SystemError{errno, "tcflush"};
+  return Done{};
 }
 
-bool SerialPort::SetBreak() {
-  if (fd_ < 0) return Fail(EBADF);
+Result<> SerialPort::SetBreak() {
+  if (fd_ < 0) return SystemError{EBADF, "ioctl"};
   if (pseudo_) {
     unsigned char zero = 0;
     SerialTransfer sent = Write(&zero, 1, 5000);
-    if (sent.count != 1) return Fail(sent.error ? sent.error : ETIMEDOUT);
+    if (sent.count != 1) return SystemError{sent.error ? sent.error : ETIMEDOUT, "write"};
   } else if (::ioctl(fd_, TIOCSBRK) != 0) {
-    return Fail(errno);
+    return SystemError{errno, "ioctl"};
   }
   ++breaks_;
   inBreak_ = true;
   breakStart_ = TickCount();
   Trace("break set");
-  return true;
+  return Done{};
 }
 
-bool SerialPort::ClearBreak() {
-  if (fd_ < 0) return Fail(EBADF);
-  if (!pseudo_ && ::ioctl(fd_, TIOCCBRK) != 0) return Fail(errno);
+Result<> SerialPort::ClearBreak() {
+  if (fd_ < 0) return SystemError{EBADF, "ioctl"};
+  if (!pseudo_ && ::ioctl(fd_, TIOCCBRK) != 0) return SystemError{errno, "ioctl"};
   uint32_t held = TickCount() - breakStart_;
   inBreak_ = false;
   Trace("break clear " + std::to_string(held));
-  return true;
+  return Done{};
 }
 
 void SerialPort::Trace(const std::string& line) const {
-  auto file = Setting("SerialTrace");
+  auto file = Setting("SerialTrace").value();
   if (!file || file->empty()) return;
   std::ofstream out(*file, std::ios::app);
   out << line << '\n';

@@ -22,8 +22,11 @@
 // A write completes when its bytes have left the host's transmit queue, so
 // a flush after a completed write never discards them.
 //
-// A transfer that fails (error set) failed for good: waiting and trying
-// again is done inside. A line that hung up fails every transfer with EIO.
+// Every call but a transfer answers its result or the system error that
+// stopped it (the errno and the call that set it). A transfer answers what
+// it moved along with the errno that ended it: one that fails (error set)
+// failed for good, waiting and trying again is done inside. A line that hung
+// up fails every transfer with EIO.
 //
 // Breaks: on a real line SetBreak/ClearBreak hold the break condition. A
 // pseudo-terminal cannot carry one; there SetBreak sends the single byte 0x00,
@@ -40,6 +43,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Host/HostResult.h"
 #include "Platform/Host/HostSerialMode.h"
 
 namespace Host {
@@ -58,8 +62,9 @@ struct SerialTransfer {
   int error = 0;          // errno of a failed transfer, 0 otherwise
 };
 
-// The device path for a port name, or nullopt for a "COMn" without a setting.
-std::optional<std::string> SerialDevicePath(std::string_view name);
+// The device path for a port name; a "COMn" without a setting fails with
+// ENOENT ("open"), one whose settings file cannot be read with that error.
+Result<std::string> SerialDevicePath(std::string_view name);
 
 // Whether the port can be opened now: its device exists, is a terminal and
 // no other program holds it. The probe leaves the line as it was.
@@ -77,17 +82,18 @@ class SerialPort {
   // Opens an existing terminal device for reading and writing, exclusively:
   // a second open of the same device fails with EBUSY until this one is
   // closed. The line is put into raw mode at its current speed, with no
-  // time-outs. Answers false with LastError set on failure.
-  bool Open(std::string_view name);
+  // time-outs. A device that is no terminal fails with ENOTTY ("isatty"),
+  // one held by another with EBUSY ("flock").
+  Result<> Open(std::string_view name);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& DevicePath() const { return path_; }
   bool IsPseudoTerminal() const { return pseudo_; }
-  int LastError() const { return error_; }
 
   // Applies speed, character format and flow control. Speeds the host cannot
-  // set (14400, say) fail with EINVAL.
-  bool Configure(const SerialLineSettings& settings);
+  // set (14400, say) fail with EINVAL ("cfsetspeed"). Calls other than Open
+  // and Close fail with EBADF on a port that is not open.
+  Result<> Configure(const SerialLineSettings& settings);
   void SetTimeouts(const SerialTimeouts& timeouts) { timeouts_ = timeouts; }
   const SerialTimeouts& Timeouts() const { return timeouts_; }
 
@@ -96,26 +102,25 @@ class SerialPort {
 
   // Discards received bytes not yet read and bytes not yet sent (a
   // pseudo-terminal has none of the latter).
-  bool Flush();
+  Result<> Flush();
 
-  bool SetBreak();
-  bool ClearBreak();
+  Result<> SetBreak();
+  Result<> ClearBreak();
   int BreakCount() const { return breaks_; }
 
   // The modem control lines the port raises; Configure sets them from the
   // line settings.
-  bool SetDtr(bool on);
-  bool SetRts(bool on);
+  Result<> SetDtr(bool on);
+  Result<> SetRts(bool on);
 
   // Ends a Read or Write in progress on another thread at once, as
   // abandoned (finished = false); the next one to wait ends if none is.
   void Interrupt();
 
  private:
-  bool Fail(int error);
   bool HungUp() const;
-  bool Refused(const void* bytes, size_t count, SerialTransfer& result);
-  bool SetModemLine(int line, bool on);
+  bool Refused(const void* bytes, size_t count, SerialTransfer& result) const;
+  Result<> SetModemLine(int line, bool on);
   bool WaitFor(short events, std::optional<std::chrono::steady_clock::time_point> end, int& error);
   void Trace(const std::string& line) const;
 
@@ -123,7 +128,6 @@ class SerialPort {
   int wake_ = -1;  // eventfd that Interrupt signals
   std::string path_;
   bool pseudo_ = false;
-  int error_ = 0;
   SerialTimeouts timeouts_;
   int breaks_ = 0;
   uint32_t breakStart_ = 0;

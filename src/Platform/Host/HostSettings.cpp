@@ -1,8 +1,9 @@
 #include "Platform/Host/HostSettings.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 namespace Host {
 namespace {
@@ -45,21 +46,43 @@ std::string SettingOrigin(std::string_view key) {
   return std::string(key) + " in " + SettingsFilePath();
 }
 
-std::optional<std::string> Setting(std::string_view key) {
-  if (const char* value = std::getenv(EnvironmentName(key).c_str())) return std::string(value);
+Result<std::optional<std::string>> ReadSettingsText(const std::string& hostPath) {
+  std::FILE* file = std::fopen(hostPath.c_str(), "rb");
+  if (!file) {
+    if (errno == ENOENT) return std::optional<std::string>();
+    return SystemError{errno, "open"};
+  }
+  std::string text;
+  char block[4096];
+  errno = 0;
+  size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
+  // A folder opens on this host but fails at the first read.
+  const int readError = std::ferror(file) ? (errno ? errno : EIO) : 0;
+  std::fclose(file);
+  if (readError) return SystemError{readError, "read"};
+  return std::optional<std::string>(std::move(text));
+}
+
+Result<std::optional<std::string>> Setting(std::string_view key) {
+  if (const char* value = std::getenv(EnvironmentName(key).c_str())) return std::optional<std::string>(value);
 
   std::string path = SettingsFilePath();
-  if (path.empty()) return std::nullopt;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string_view text = line;
+  if (path.empty()) return std::optional<std::string>();
+  Result<std::optional<std::string>> file = ReadSettingsText(path);
+  if (!file) return file.error();
+  if (!file.value()) return std::optional<std::string>();
+  std::string_view rest = *file.value();
+  while (!rest.empty()) {
+    size_t end = rest.find('\n');
+    std::string_view text = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (auto hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
     auto equals = text.find('=');
     if (equals == std::string_view::npos) continue;
-    if (SameKey(Trim(text.substr(0, equals)), key)) return std::string(Trim(text.substr(equals + 1)));
+    if (SameKey(Trim(text.substr(0, equals)), key)) return std::optional<std::string>(Trim(text.substr(equals + 1)));
   }
-  return std::nullopt;
+  return std::optional<std::string>();
 }
 
 }  // namespace Host

@@ -15,9 +15,14 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Host/HostResult.h"
+
 namespace Host {
 
-std::optional<std::string> Setting(std::string_view key);
+// The key's value, nullopt when neither place sets it. A settings file that
+// is missing sets nothing; one that exists but cannot be read is an error
+// ("open" or "read" with its errno).
+Result<std::optional<std::string>> Setting(std::string_view key);
 
 // Where Setting takes the key's value from, for messages: the environment
 // variable's name when it is set, else "<key> in <settings file>".
@@ -25,5 +30,10 @@ std::string SettingOrigin(std::string_view key);
 
 // The file that Setting reads (it need not exist).
 std::string SettingsFilePath();
+
+// The whole text of a file of settings (this one or the registry) at a host
+// path: nullopt when there is no such file, an error ("open" or "read") when
+// it exists but cannot be read.
+Result<std::optional<std::string>> ReadSettingsText(const std::string& hostPath);
 
 }  // namespace Host

@@ -255,8 +255,8 @@ void ConsoleShell::Toggle() {
       return;
     }
     const std::string name = "COM" + std::to_string(state_->chosenPort);
-    const std::optional<std::string> device = Host::SerialDevicePath(name);
-    Say("Dockhand: opening " + name + (device ? " (" + *device + ")" : std::string()));
+    const Host::Result<std::string> device = Host::SerialDevicePath(name);
+    Say("Dockhand: opening " + name + (device ? " (" + device.value() + ")" : std::string()));
   }
   RunModal([this] { ToggleConnection(*state_); });
 }

@@ -22,16 +22,19 @@ struct NumberSetting {
 };
 
 // The value's bytes when its key exists, the value is there and has the
-// expected type; `missingKey` tells the first case apart.
+// expected type; `missingKey` tells the first case apart. A registry that
+// cannot be read has no keys: the program starts with its defaults.
 std::optional<std::string> ReadValue(const DockhandState& state, const char* key, const char* name,
                                      uint32_t type, bool& missingKey) {
-  missingKey = !state.registry.KeyExists(key);
+  missingKey = !state.registry.KeyExists(key).value();
   if (missingKey) return std::nullopt;
-  auto value = state.registry.QueryValue(key, name);
+  std::optional<Host::RegistryValue> value = state.registry.QueryValue(key, name).value();
   if (!value || value->type != type) return std::nullopt;
   return value->data;
 }
 
+// A setting that cannot be saved is lost quietly, as the program's own
+// settings always were: the next start falls back to the defaults.
 void WriteValue(DockhandState& state, const char* key, const char* className, const char* name, uint32_t type,
                 const std::string& data) {
   if (state.registry.CreateKey(key, className)) state.registry.SetValue(key, name, type, data.data(), data.size());

@@ -50,12 +50,12 @@ void SerialLinkStream::ConfigurePort(uint32_t baud, char parity, int dataBits, i
                 dataBits, stopTenths / 10);
   modeText_ = mode;
   // A fresh base: the line gets no flow control of any kind.
-  auto settings = Host::ParseSerialMode(modeText_, Host::SerialLineSettings{});
-  if (!settings || !port_.Configure(*settings)) {
+  Host::Result<Host::SerialLineSettings> settings = Host::ParseSerialMode(modeText_, Host::SerialLineSettings{});
+  if (!settings || !port_.Configure(settings.value())) {
     FailConfiguration();
     return;
   }
-  line_ = *settings;
+  line_ = settings.value();
   characterTime_ = static_cast<uint32_t>(((dataBits + 1) * 10 + stopTenths) * 100) / baud + 1;
   port_.SetTimeouts(CharacterTimeouts());
 }

@@ -31,15 +31,16 @@ bool MonitorLine::Configure(bool softwareFlowControl) {
   std::snprintf(mode, sizeof mode, "%s: baud=%u parity=%c data=%d stop=%d", options_.port.c_str(),
                 options_.baud, options_.parity, options_.dataBits, options_.stopBits);
   if (options_.verbose) std::fprintf(stderr, "### operning serial with:%s\n", mode);
-  auto line = Host::ParseSerialMode(mode);
-  if (!line) {
+  Host::Result<Host::SerialLineSettings> parsed = Host::ParseSerialMode(mode);
+  if (!parsed) {
     std::fprintf(stderr, "### %s error opening serial port: invalid settings\n", kProgramName);
     return false;
   }
-  line->softwareFlowControl = softwareFlowControl;
-  line->dtrHandshake = softwareFlowControl;
+  Host::SerialLineSettings line = parsed.value();
+  line.softwareFlowControl = softwareFlowControl;
+  line.dtrHandshake = softwareFlowControl;
   if (options_.verbose) std::fprintf(stderr, softwareFlowControl ? "### set XON/XOFF on\n" : "### set XON/XOFF off\n");
-  if (!port_.Configure(*line)) {
+  if (!port_.Configure(line)) {
     std::fprintf(stderr, "### %s error opening serial port: invalid settings\n", kProgramName);
     return false;
   }

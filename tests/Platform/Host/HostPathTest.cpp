@@ -69,11 +69,24 @@ TEST_F(HostPathTest, SettingsFileIsReadWhenTheEnvironmentIsSilent) {
   testsupport::WriteFile(dir.path() / "settings",
                          "# drives\n drive.d = /from/file  # remark\nCOM1=/dev/ttyS0\n");
   setenv("TAVEL_SETTINGS_FILE", (dir / "settings").c_str(), 1);
-  EXPECT_EQ(Host::Setting("Drive.D").value_or("?"), "/from/file");
-  EXPECT_EQ(Host::Setting("com1").value_or("?"), "/dev/ttyS0");
-  EXPECT_FALSE(Host::Setting("Drive.E").has_value());
+  EXPECT_EQ(Host::Setting("Drive.D").value().value_or("?"), "/from/file");
+  EXPECT_EQ(Host::Setting("com1").value().value_or("?"), "/dev/ttyS0");
+  EXPECT_FALSE(Host::Setting("Drive.E").value().has_value());
   setenv("TAVEL_DRIVE_D", "/from/env", 1);
-  EXPECT_EQ(Host::Setting("Drive.D").value_or("?"), "/from/env");
+  EXPECT_EQ(Host::Setting("Drive.D").value().value_or("?"), "/from/env");
+}
+
+// A missing settings file sets nothing; one that cannot be read is an error.
+TEST_F(HostPathTest, AnUnreadableSettingsFileIsAnError) {
+  setenv("TAVEL_SETTINGS_FILE", (dir / "missing").c_str(), 1);
+  auto missing = Host::Setting("Drive.E");
+  ASSERT_TRUE(missing);
+  EXPECT_FALSE(missing.value().has_value());
+  setenv("TAVEL_SETTINGS_FILE", dir.path().c_str(), 1);  // a folder opens, yet cannot be read
+  auto unreadable = Host::Setting("Drive.E");
+  ASSERT_FALSE(unreadable);
+  EXPECT_EQ(unreadable.error().number, EISDIR);
+  EXPECT_STREQ(unreadable.error().operation, "read");
 }
 
 TEST_F(HostPathTest, FileCallsUseTheMappedPaths) {

@@ -1,6 +1,7 @@
 #include "Platform/Host/HostSerialPort.h"
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -21,12 +22,19 @@ long long ElapsedMs(std::chrono::steady_clock::time_point since) {
       .count();
 }
 
+// What stopped a call: its operation and errno, "" when it succeeded.
+template <class T>
+std::string Failure(const Host::Result<T>& result) {
+  return result ? "" : std::string(result.error().operation) + " " + std::strerror(result.error().number);
+}
+std::string Stopped(const char* operation, int number) { return std::string(operation) + " " + std::strerror(number); }
+
 class SerialPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("TAVEL_SETTINGS_FILE", (dir / "no-settings").c_str(), 1);
     setenv("TAVEL_SERIALTRACE", (dir / "trace").c_str(), 1);
-    ASSERT_TRUE(port.Open(pty.SlavePath())) << port.LastError();
+    ASSERT_EQ(Failure(port.Open(pty.SlavePath())), "");
   }
   void TearDown() override {
     unsetenv("TAVEL_SERIALTRACE");
@@ -52,15 +60,17 @@ class SerialPortTest : public ::testing::Test {
 
 TEST_F(SerialPortTest, MapsComNamesThroughTheSettings) {
   setenv("TAVEL_COM3", pty.SlavePath().c_str(), 1);
-  EXPECT_EQ(Host::SerialDevicePath("COM3"), pty.SlavePath());
-  EXPECT_EQ(Host::SerialDevicePath("com3"), pty.SlavePath());
-  EXPECT_EQ(Host::SerialDevicePath("COM9"), std::nullopt);
-  EXPECT_EQ(Host::SerialDevicePath("/dev/ttyS0"), "/dev/ttyS0");
-  EXPECT_EQ(Host::SerialDevicePath("com"), "com");
+  EXPECT_EQ(Host::SerialDevicePath("COM3").value(), pty.SlavePath());
+  EXPECT_EQ(Host::SerialDevicePath("com3").value(), pty.SlavePath());
+  EXPECT_EQ(Failure(Host::SerialDevicePath("COM9")), Stopped("open", ENOENT));
+  EXPECT_EQ(Host::SerialDevicePath("/dev/ttyS0").value(), "/dev/ttyS0");
+  EXPECT_EQ(Host::SerialDevicePath("com").value(), "com");
+  setenv("TAVEL_SETTINGS_FILE", dir.path().c_str(), 1);  // a folder: the settings cannot be read
+  EXPECT_EQ(Failure(Host::SerialDevicePath("COM9")), Stopped("read", EISDIR));
+  setenv("TAVEL_SETTINGS_FILE", (dir / "no-settings").c_str(), 1);
 
   SerialPort other;
-  EXPECT_FALSE(other.Open("com9"));
-  EXPECT_EQ(other.LastError(), ENOENT);
+  EXPECT_EQ(Failure(other.Open("com9")), Stopped("open", ENOENT));
   port.Close();
   EXPECT_TRUE(other.Open("cOm3"));
   EXPECT_TRUE(other.IsPseudoTerminal());
@@ -70,20 +80,17 @@ TEST_F(SerialPortTest, MapsComNamesThroughTheSettings) {
 TEST_F(SerialPortTest, RefusesWhatIsNoTerminal) {
   testsupport::WriteFile(dir / "plain", "x");
   SerialPort other;
-  EXPECT_FALSE(other.Open(dir / "plain"));
-  EXPECT_EQ(other.LastError(), ENOTTY);
-  EXPECT_FALSE(other.Open(dir / "missing"));
-  EXPECT_EQ(other.LastError(), ENOENT);
+  EXPECT_EQ(Failure(other.Open(dir / "plain")), Stopped("isatty", ENOTTY));
+  EXPECT_EQ(Failure(other.Open(dir / "missing")), Stopped("open", ENOENT));
 }
 
 // A second opener is refused while the port is open, and can open it once it
 // is closed although the fixture's own descriptor stays open throughout.
 TEST_F(SerialPortTest, OpensExclusivelyAndReopensAfterClose) {
   SerialPort second;
-  EXPECT_FALSE(second.Open(pty.SlavePath()));
-  EXPECT_EQ(second.LastError(), EBUSY);
+  EXPECT_EQ(Failure(second.Open(pty.SlavePath())), Stopped("flock", EBUSY));
   port.Close();
-  EXPECT_TRUE(second.Open(pty.SlavePath())) << second.LastError();
+  EXPECT_EQ(Failure(second.Open(pty.SlavePath())), "");
   second.Close();
   EXPECT_TRUE(port.Open(pty.SlavePath()));
 }
@@ -95,8 +102,7 @@ TEST_F(SerialPortTest, ConfiguresSpeedAndRefusesUnknownSpeeds) {
   ASSERT_TRUE(port.Configure(line));
   EXPECT_EQ(pty.LineSpeed(), 115200u);
   line.baud = 14400;
-  EXPECT_FALSE(port.Configure(line));
-  EXPECT_EQ(port.LastError(), EINVAL);
+  EXPECT_EQ(Failure(port.Configure(line)), Stopped("cfsetspeed", EINVAL));
   EXPECT_EQ(pty.LineSpeed(), 115200u);
   EXPECT_NE(Trace().find("configure baud=115200 parity=N data=8 stop=1.0 xonxoff=on\n"), std::string::npos);
 }
@@ -271,7 +277,7 @@ TEST_F(SerialPortTest, ProbesWhichPortsArePresent) {
   EXPECT_FALSE(Host::SerialPortPresent("COM5"));  // no setting
   port.Close();
   EXPECT_TRUE(Host::SerialPortPresent("COM3"));
-  EXPECT_TRUE(port.Open("COM3")) << port.LastError();  // the probe left it free
+  EXPECT_EQ(Failure(port.Open("COM3")), "");  // the probe left it free
   for (const char* name : {"TAVEL_COM1", "TAVEL_COM2", "TAVEL_COM3", "TAVEL_COM4"}) unsetenv(name);
 }
 
@@ -280,7 +286,9 @@ TEST_F(SerialPortTest, ClosedPortRefusesTransfers) {
   char buffer[4];
   EXPECT_EQ(port.Read(buffer, 4).error, EBADF);
   EXPECT_EQ(port.Write("abcd", 4).error, EBADF);
-  EXPECT_FALSE(port.SetBreak());
+  EXPECT_EQ(Failure(port.SetBreak()), Stopped("ioctl", EBADF));
+  EXPECT_EQ(Failure(port.Flush()), Stopped("tcflush", EBADF));
+  EXPECT_EQ(Failure(port.Configure({})), Stopped("configure", EBADF));
 }
 
 TEST(SerialModeTest, ParsesModeTexts) {
@@ -312,25 +320,29 @@ TEST(SerialModeTest, ParsesModeTexts) {
   };
   for (const Case& c : cases) {
     auto line = Host::ParseSerialMode(c.text);
-    ASSERT_EQ(line.has_value(), c.valid) << c.text;
-    if (!line) continue;
-    EXPECT_EQ(line->baud, c.baud) << c.text;
-    EXPECT_EQ(line->parity, c.parity) << c.text;
-    EXPECT_EQ(line->dataBits, c.data) << c.text;
-    EXPECT_EQ(line->stopTenths, c.stopTenths) << c.text;
-    EXPECT_EQ(line->softwareFlowControl, c.xon) << c.text;
+    ASSERT_EQ(static_cast<bool>(line), c.valid) << c.text;
+    if (!line) {
+      EXPECT_EQ(line.error().number, EINVAL) << c.text;
+      EXPECT_STREQ(line.error().operation, "parse mode") << c.text;
+      continue;
+    }
+    EXPECT_EQ(line.value().baud, c.baud) << c.text;
+    EXPECT_EQ(line.value().parity, c.parity) << c.text;
+    EXPECT_EQ(line.value().dataBits, c.data) << c.text;
+    EXPECT_EQ(line.value().stopTenths, c.stopTenths) << c.text;
+    EXPECT_EQ(line.value().softwareFlowControl, c.xon) << c.text;
   }
 }
 
 TEST(SerialModeTest, ReadsModemLinesAndHandshakes) {
   auto line = Host::ParseSerialMode("baud=9600 dtr=off rts=hs octs=on odsr=on idsr=on");
   ASSERT_TRUE(line);
-  EXPECT_FALSE(line->dtrOn);
-  EXPECT_TRUE(line->rtsOn);
-  EXPECT_TRUE(line->ctsOutputFlow && line->dsrOutputFlow && line->dsrSensitivity);
+  EXPECT_FALSE(line.value().dtrOn);
+  EXPECT_TRUE(line.value().rtsOn);
+  EXPECT_TRUE(line.value().ctsOutputFlow && line.value().dsrOutputFlow && line.value().dsrSensitivity);
   line = Host::ParseSerialMode("dtr=hs");
   ASSERT_TRUE(line);
-  EXPECT_TRUE(line->dtrHandshake && line->dtrOn);
+  EXPECT_TRUE(line.value().dtrHandshake && line.value().dtrOn);
 }
 
 TEST(SerialModeTest, KeepsFieldsTheTextDoesNotName) {
@@ -339,9 +351,9 @@ TEST(SerialModeTest, KeepsFieldsTheTextDoesNotName) {
   base.softwareFlowControl = true;
   auto line = Host::ParseSerialMode("parity=o", base);
   ASSERT_TRUE(line);
-  EXPECT_EQ(line->baud, 57600u);
-  EXPECT_EQ(line->parity, 'O');
-  EXPECT_TRUE(line->softwareFlowControl);
+  EXPECT_EQ(line.value().baud, 57600u);
+  EXPECT_EQ(line.value().parity, 'O');
+  EXPECT_TRUE(line.value().softwareFlowControl);
 }
 
 }  // namespace

@@ -74,8 +74,8 @@ TEST_F(DockhandProgramTest, ConnectsAtStartUpAndStoresWhatTheHandheldSends) {
   EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
   EXPECT_EQ(handheld.Violations(), std::vector<std::string>{});
   // The settings were written back at the end, the missing ones included.
-  EXPECT_EQ(registry.QueryValue(kCommunicationKey, "PortNumber")->data, std::string("\1\0\0\0", 4));
-  EXPECT_TRUE(registry.QueryValue(kLookKey, "PositionIconA"));
+  EXPECT_EQ(registry.QueryValue(kCommunicationKey, "PortNumber").value()->data, std::string("\1\0\0\0", 4));
+  EXPECT_TRUE(registry.QueryValue(kLookKey, "PositionIconA").value());
 }
 
 // The handheld goes away halfway through a package: the message comes at
@@ -180,7 +180,7 @@ TEST_F(DockhandProgramTest, SendsWhatTheUserNames) {
   EXPECT_EQ(sendings[0].package, package);
   EXPECT_EQ(result.out.find("Dockhand Error:"), std::string::npos) << result.out;
   EXPECT_EQ(handheld.Violations(), std::vector<std::string>{});
-  EXPECT_EQ(registry.QueryValue(kCommunicationKey, "PortNumber")->data, std::string("\1\0\0\0", 4));
+  EXPECT_EQ(registry.QueryValue(kCommunicationKey, "PortNumber").value()->data, std::string("\1\0\0\0", 4));
 }
 
 // A port that cannot be opened ends the program after its message, as a
@@ -205,8 +205,8 @@ TEST_F(DockhandProgramTest, EndsAtOnceWithoutAPort) {
   EXPECT_EQ(result.out,
             "Dockhand: closed\nDockhand: choose a port from 1 to 4 while the connection is closed\n"
             "Dockhand: nothing can be sent now\n");
-  EXPECT_EQ(registry.QueryValue(kDirectoryKey, "Destination")->data.substr(0, 12), "d:\\elsewhere");
-  EXPECT_EQ(registry.KeyClass(kLookKey), "ShowIconOnOff");
+  EXPECT_EQ(registry.QueryValue(kDirectoryKey, "Destination").value()->data.substr(0, 12), "d:\\elsewhere");
+  EXPECT_EQ(registry.KeyClass(kLookKey).value(), "ShowIconOnOff");
 }
 
 }  // namespace

@@ -105,12 +105,12 @@ TEST_F(SettingsTest, ValuesRoundTripWithTheirKeysTypesAndClasses) {
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.value);
-    auto value = registry.QueryValue(e.key, e.value);
+    auto value = registry.QueryValue(e.key, e.value).value();
     ASSERT_TRUE(value);
     EXPECT_EQ(value->type, e.type);
     EXPECT_EQ(value->data, e.data);
     // The key's class is the one given by the first value that created it.
-    EXPECT_EQ(registry.KeyClass(e.key), e.className);
+    EXPECT_EQ(registry.KeyClass(e.key).value(), e.className);
   }
 
   auto loaded = Fresh();

@@ -240,7 +240,7 @@ void ClassBuilder::finishClauses() {
     return;
   }
   checkSuperclassLists(classItem);
-  if (!errorReported) linearize(classItem);
+  if (!toolRun().errorReported) linearize(classItem);
 }
 
 // Linearisation

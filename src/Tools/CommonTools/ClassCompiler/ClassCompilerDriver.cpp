@@ -43,24 +43,26 @@ void writeCompiledFile(const char* outputName) {
 
 // Compiles the file on top of the input stack; `last` when no file
 // follows it in this run.
-void compileClassFile(const char* inputName, bool last) {
+void compileClassFile(ClassCompilerOptions& options, const char* inputName, bool last) {
   std::unique_ptr<char[]> outputName;
-  if (!outputFileGiven) {
+  if (!options.outputFileGiven) {
     outputName.reset(concatenateStrings(inputName, ".x"));
-    outputFileGiven = true;
+    options.outputFileGiven = true;
   } else {
-    outputName.reset(copyString(outputFile));
+    outputName.reset(copyString(options.outputFile));
   }
-  auto compiler = std::make_unique<ClassCompiler>(packageName, builtinPackage != 0, allowIntrinsicExport != 0);
+  auto compiler = std::make_unique<ClassCompiler>(options.packageName, options.builtinPackage != 0,
+                                                  options.allowIntrinsicExport != 0);
   currentCompiler = compiler.get();
   ParseInputFiles(parseClassDefinitions);
   closeParsedInputFiles();
   reportUnclosedConditionals();
-  if (!errorReported) {
+  if (!toolRun().errorReported) {
     writeCompiledFile(outputName.get());
-    int32_t style = static_cast<int32_t>(headerStyle);
-    if (headerDirectoryGiven) writeHeaders(*compiler, inputName, headerDirectory, style, false);
-    if (extraHeaderDirectoryGiven) writeHeaders(*compiler, inputName, extraHeaderDirectory, style, true);
+    int32_t style = static_cast<int32_t>(options.headerStyle);
+    if (options.headerDirectoryGiven) writeHeaders(*compiler, inputName, options.headerDirectory, style, false);
+    if (options.extraHeaderDirectoryGiven)
+      writeHeaders(*compiler, inputName, options.extraHeaderDirectory, style, true);
   }
   currentCompiler = nullptr;
   // Freeing the descriptors of a large compile walks every one of them, a
@@ -72,39 +74,46 @@ void compileClassFile(const char* inputName, bool last) {
 // output included, succeeded; otherwise none does.
 int finishRun() {
   checkStandardOutput();
-  if (!errorReported) commitOutputFiles();
+  if (!toolRun().errorReported) commitOutputFiles();
   discardOutputFiles();
-  return errorReported ? 1 : 0;
+  return toolRun().errorReported ? 1 : 0;
+}
+
+// The run once the tool has started: options, their check, the compiles.
+int compileClassArguments(ClassCompilerOptions& options, int argc, char** argv) {
+  setErrorLimit(kErrorLimit);
+  useClassScannerBuffers();
+  if (const char* includes = std::getenv("CLASS_COMPILER_INCLUDES")) addIncludeDirectory(includes);
+  if (!parseArguments(argc, argv)) return toolRun().errorReported ? 1 : 0;
+  if (options.inputFileCount > 0) {
+    initInputFiles(false);
+  } else {
+    initInputFiles(true);
+    if (!options.outputFileGiven) {
+      reportUsageError(stdout);
+      return 1;
+    }
+  }
+  if (toolRun().progressEnabled) printBanner(stderr);
+  options.check();
+  if (toolRun().errorReported) return 1;
+  if (toolRun().progressEnabled) std::printf("Compiling the prefix file\n");
+  if (toolRun().errorReported) return 1;
+  for (int32_t i = 0; i < options.inputFileCount; ++i) {
+    if (!openInputFile(options.inputFiles[i], true, false, false, false, false)) return 1;
+    compileClassFile(options, options.inputFiles[i], i + 1 == options.inputFileCount);
+    if (toolRun().errorReported) return finishRun();
+  }
+  return finishRun();
 }
 
 }  // namespace
 
 int runClassCompiler(int argc, char** argv) {
+  ToolRun run;
+  ClassCompilerOptions options;
   startTool(&argc, &argv);
-  setErrorLimit(kErrorLimit);
-  useClassScannerBuffers();
-  if (const char* includes = std::getenv("CLASS_COMPILER_INCLUDES")) addIncludeDirectory(includes);
-  if (!parseArguments(argc, argv)) return errorReported ? 1 : 0;
-  if (inputFileCount > 0) {
-    initInputFiles(false);
-  } else {
-    initInputFiles(true);
-    if (!outputFileGiven) {
-      reportUsageError(stdout);
-      return 1;
-    }
-  }
-  if (progressEnabled) printBanner(stderr);
-  checkClassCompilerOptions();
-  if (errorReported) return 1;
-  if (progressEnabled) std::printf("Compiling the prefix file\n");
-  if (errorReported) return 1;
-  for (int32_t i = 0; i < inputFileCount; ++i) {
-    if (!openInputFile(inputFiles[i], true, false, false, false, false)) return 1;
-    compileClassFile(inputFiles[i], i + 1 == inputFileCount);
-    if (errorReported) return finishRun();
-  }
-  return finishRun();
+  return toolExitStatus(compileClassArguments(options, argc, argv));
 }
 
 void leaveLastCompileToProcessEnd() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Tools/CommonTools/ClassCompiler/CompilerOptions.h"
 #include "Tools/CommonTools/Shared/Options.h"
 
 // The style of the generated headers.
@@ -16,20 +17,43 @@ enum class HeaderStyle : int32_t {
   gnuCWithTransitionVectors = 6,
 };
 
-extern const char* inputFiles[FileListOption::kFileListCapacity];
-extern int32_t inputFileCount;
-extern const char* outputFile;
-extern bool outputFileGiven;
-extern const char* headerDirectory;
-extern bool headerDirectoryGiven;
-extern const char* extraHeaderDirectory;
-extern bool extraHeaderDirectoryGiven;
-extern HeaderStyle headerStyle;
-extern const char* packageName;
-extern int32_t builtinPackage;
-extern int32_t allowIntrinsicExport;
-
 constexpr const char* kClassCompilerBanner = "Kindsmith 0.1 (Apr 28 2000, 19:39:57)";
 
-// Reports the first option that does not fit (package name, several inputs).
-void checkClassCompilerOptions();
+// The run's command line: the values the options leave, and the options in
+// the order of the usage text. Made within the run (ToolRun).
+struct ClassCompilerOptions {
+  ClassCompilerOptions();
+  // Reports the first option that does not fit (package name, several inputs).
+  void check();
+
+  const char* inputFiles[FileListOption::kFileListCapacity] = {};
+  int32_t inputFileCount = 0;
+  const char* outputFile = nullptr;
+  bool outputFileGiven = false;
+  const char* headerDirectory = nullptr;
+  bool headerDirectoryGiven = false;
+  const char* extraHeaderDirectory = nullptr;
+  bool extraHeaderDirectoryGiven = false;
+  HeaderStyle headerStyle = HeaderStyle::microsoftC;
+  const char* packageName = nullptr;
+  int32_t builtinPackage = 0;
+  int32_t allowIntrinsicExport = 0;
+
+  FileListOption inputFileOption;
+  FileOption outputFileOption;
+  FileOption headerDirectoryOption;
+  FileOption extraHeaderDirectoryOption;
+  EnumValueOption<HeaderStyle> metrowerks68KOption;
+  EnumValueOption<HeaderStyle> metrowerksPowerPCOption;
+  EnumValueOption<HeaderStyle> metrowerksMIPSOption;
+  EnumValueOption<HeaderStyle> microsoftOption;
+  EnumValueOption<HeaderStyle> gnuOption;
+  EnumValueOption<HeaderStyle> gnuVectorsOption;
+  StringOption packageOption;
+  IntValueOption builtinOption;
+  IntValueOption intrinsicExportOption;
+  IncludePathOptions includePathOptions;
+  SymbolAndReportOptions symbolAndReportOptions;
+  VersionOption versionOption;
+  HelpOption helpOption;
+};

@@ -1,13 +1,23 @@
 #include "Tools/CommonTools/ClassCompiler/CompileTimeSymbols.h"
 
+#include "Tools/CommonTools/Shared/ToolRun.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
 namespace {
 
-NameDictionary<int32_t>& table() {
-  static NameDictionary<int32_t>* symbols = new NameDictionary<int32_t>;  // lives for the whole run
-  return *symbols;
-}
+// The run's symbols; the table owns their names.
+struct SymbolTable {
+  ~SymbolTable() {
+    while (NameDictionaryNode* node = symbols.firstNode()) {
+      const char* key = node->key;
+      symbols.remove(key);
+      delete[] key;
+    }
+  }
+  NameDictionary<int32_t> symbols;
+};
+
+NameDictionary<int32_t>& table() { return toolRun().state<SymbolTable>().symbols; }
 
 }  // namespace
 

@@ -21,8 +21,8 @@ struct SymbolAndReportOptions {
   DefineSymbolOption lowerDefine{"-d", "name[=value]\tdefine symbol"};
   UndefineSymbolOption undefine{"-U", "name\tundefine symbol"};
   UndefineSymbolOption lowerUndefine{"-u", "name\tundefine symbol"};
-  IntValueOption warningsOff{"-w0 -w", "turn off warnings%s", &warningsEnabled, 0};
-  IntValueOption warningsOn{"-w1", "turn on warnings%s", &warningsEnabled, 1};
-  IntValueOption progressOff{"-p0", "No progress information%s", &progressEnabled, 0};
-  IntValueOption progressOn{"-p1 -p", "Print progress information to standard output%s", &progressEnabled, 1};
+  IntValueOption warningsOff{"-w0 -w", "turn off warnings%s", &toolRun().warningsEnabled, 0};
+  IntValueOption warningsOn{"-w1", "turn on warnings%s", &toolRun().warningsEnabled, 1};
+  IntValueOption progressOff{"-p0", "No progress information%s", &toolRun().progressEnabled, 0};
+  IntValueOption progressOn{"-p1 -p", "Print progress information to standard output%s", &toolRun().progressEnabled, 1};
 };

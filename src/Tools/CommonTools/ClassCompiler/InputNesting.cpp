@@ -12,8 +12,12 @@ namespace {
 ScannerBufferRoutines buffers = {nullptr, nullptr, nullptr};
 // How far the line counter stands past the last line read once the input
 // ends: one for a last line that ends, one more for the line end added
-// after a short read.
-int32_t linesPastEnd = 0;
+// after a short read. The run's own.
+struct LinesPastEnd {
+  int32_t count = 0;
+};
+
+int32_t& linesPastEnd() { return toolRun().state<LinesPastEnd>().count; }
 
 void freeBuffer(InputFileEntry* entry) {
   if (!entry->ownerSlot) return;
@@ -62,9 +66,9 @@ int endOfInputFile() {
   if (!entry->owned) return 1;
   if (entry == outermostInputFile()) {
     entry->atEnd = true;
-    int32_t lastLine = currentLineNumber() - linesPastEnd;
+    int32_t lastLine = currentLineNumber() - linesPastEnd();
     setCurrentLineNumber(lastLine > 1 ? lastLine : 1);
-    linesPastEnd = 0;
+    linesPastEnd() = 0;
     return 1;
   }
   if (!closeInputFile() || !currentInputFile()) return 1;
@@ -90,7 +94,7 @@ size_t readScannerInput(char* buffer, size_t max, bool interactive) {
       if (ch == EOF) return 0;
       if (ch == '\r' && !entry->binary) continue;
       buffer[0] = static_cast<char>(ch);
-      linesPastEnd = ch == '\n' ? 1 : 0;
+      linesPastEnd() = ch == '\n' ? 1 : 0;
       return 1;
     }
   }
@@ -104,16 +108,16 @@ size_t readScannerInput(char* buffer, size_t max, bool interactive) {
   }
   bool shortRead = got < asked;
   if (!entry->binary) got = dropCarriageReturns(buffer, got);
-  linesPastEnd = got && buffer[got - 1] == '\n' ? 1 : 0;
+  linesPastEnd() = got && buffer[got - 1] == '\n' ? 1 : 0;
   if (shortRead && got < max) {
     buffer[got++] = '\n';
-    ++linesPastEnd;
+    ++linesPastEnd();
   }
   return got;
 }
 
 void scannerFatalError(const char* message) {
-  errorReported = true;
+  toolRun().errorReported = true;
   std::fflush(stdout);
   std::fprintf(diagnosticStream(), "%s\n", message);
   endTool(1);

@@ -19,18 +19,23 @@ namespace {
 constexpr const char kSetterPrefix[] = "Set";
 constexpr size_t kSetterPrefixLength = sizeof(kSetterPrefix) - 1;
 
-bool pendingGetter = false;
-char* pendingGetterName = nullptr;
+// The run's getter awaiting its setter, and the numbers its interfaces took.
+struct InterfaceNumbering {
+  ~InterfaceNumbering() { delete[] pendingGetterName; }
+  bool pendingGetter = false;
+  char* pendingGetterName = nullptr;
+  RangeMap taken[4];
+};
 
-RangeMap& takenNumbers(int kind) {
-  static RangeMap maps[4];
-  return maps[kind];
-}
+InterfaceNumbering& numbering() { return toolRun().state<InterfaceNumbering>(); }
+
+RangeMap& takenNumbers(int kind) { return numbering().taken[kind]; }
 
 void clearPendingGetter() {
-  pendingGetter = false;
-  delete[] pendingGetterName;
-  pendingGetterName = nullptr;
+  InterfaceNumbering& state = numbering();
+  state.pendingGetter = false;
+  delete[] state.pendingGetterName;
+  state.pendingGetterName = nullptr;
 }
 
 struct KindTexts {
@@ -77,11 +82,6 @@ void numberSlots(List<T>& list, uint32_t start) {
 }
 
 }  // namespace
-
-void resetInterfaceNumbering() {
-  clearPendingGetter();
-  for (int kind = 0; kind < 4; ++kind) takenNumbers(kind) = RangeMap();
-}
 
 InterfaceBuilder::InterfaceBuilder(ClassCompiler* context, const char* name, const char* messageText)
     : context(context), interface(new InterfaceDescriptor(name, messageText)) {
@@ -189,15 +189,16 @@ void InterfaceBuilder::addIntrinsic(const char* name, int32_t index) {
 // consecutive operations, getter first.
 bool InterfaceBuilder::pairsWithPendingGetter(OperationDescriptor* operation) {
   const char* name = operation->displayName();
-  if (pendingGetter) {
+  InterfaceNumbering& state = numbering();
+  if (state.pendingGetter) {
     if (operation->asDefinedOperationDescriptor()) {
       bool matches = std::strncmp(name, kSetterPrefix, kSetterPrefixLength) == 0 &&
                      std::strlen(name) > kSetterPrefixLength &&
-                     std::strcmp(name + kSetterPrefixLength, pendingGetterName) == 0 &&
+                     std::strcmp(name + kSetterPrefixLength, state.pendingGetterName) == 0 &&
                      operation->operationKind == kAttributeSetter;
       if (!matches)
-        reportError("expected a setter operation for %s, but read %s instead in the interface %s", pendingGetterName,
-                    name, interface->displayName());
+        reportError("expected a setter operation for %s, but read %s instead in the interface %s",
+                    state.pendingGetterName, name, interface->displayName());
     }
     clearPendingGetter();
   } else if (operation->operationKind == kAttributeSetter) {
@@ -206,8 +207,8 @@ bool InterfaceBuilder::pairsWithPendingGetter(OperationDescriptor* operation) {
     return false;
   }
   if (operation->operationKind == kAttributeGetter) {
-    pendingGetter = true;
-    pendingGetterName = copyString(name);
+    state.pendingGetter = true;
+    state.pendingGetterName = copyString(name);
   }
   return true;
 }
@@ -246,9 +247,9 @@ void InterfaceBuilder::checkHardwiredRanges() {
 
 InterfaceBuilder::~InterfaceBuilder() {
   if (abandoned) return;
-  if (pendingGetter) {
-    reportError("expected a setter operation for %s, but reached the end of interface %s", pendingGetterName,
-                interface->displayName());
+  if (numbering().pendingGetter) {
+    reportError("expected a setter operation for %s, but reached the end of interface %s",
+                numbering().pendingGetterName, interface->displayName());
     clearPendingGetter();
   }
   if (start[0]) numberSlots(interface->classes, start[0]);

@@ -54,7 +54,3 @@ class InterfaceBuilder {
   // The highest index written of each kind, for the range check.
   int32_t highest[4] = {0, 0, 0, 0};
 };
-
-// Forgets the hard-wired numbers taken and the pending getter (between
-// compilations in one process).
-void resetInterfaceNumbering();

@@ -4,5 +4,5 @@
 
 int main(int argc, char** argv) {
   leaveLastCompileToProcessEnd();
-  return toolExitStatus(runClassCompiler(argc, argv));
+  return runClassCompiler(argc, argv);
 }

@@ -2,4 +2,4 @@
 #include "Tools/CommonTools/Formats/IcepeekDriver.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
-int main(int argc, char** argv) { return toolExitStatus(runIcepeek(argc, argv)); }
+int main(int argc, char** argv) { return runIcepeek(argc, argv); }

@@ -11,12 +11,15 @@
 
 namespace {
 
-const char* inputFiles[FileListOption::kFileListCapacity];
-int32_t inputFileCount = 0;
-
-FileListOption inputFileOption(nullptr, "file.x.o ... file.x.o\tInput files", nullptr, inputFiles, &inputFileCount);
-VersionOption versionOption("-v", "Print version", "Icepeek  (" __DATE__ ", " __TIME__ ")");
-HelpOption helpOption("-h", "Print argument help", "Frozen Package Disassembler", nullptr);
+// The run's command line.
+struct IcepeekOptions {
+  const char* inputFiles[FileListOption::kFileListCapacity] = {};
+  int32_t inputFileCount = 0;
+  FileListOption inputFileOption{nullptr, "file.x.o ... file.x.o\tInput files", nullptr, inputFiles,
+                                 &inputFileCount};
+  VersionOption versionOption{"-v", "Print version", "Icepeek  (" __DATE__ ", " __TIME__ ")"};
+  HelpOption helpOption{"-h", "Print argument help", "Frozen Package Disassembler", nullptr};
+};
 
 // One file from the top of the input stack; false when there was none left
 // or its contents could not be read.
@@ -27,7 +30,7 @@ bool dumpNextFile() {
   uint32_t length = 0;
   if (!readInputFileContents(&data, &length, false, 0, UINT32_MAX)) {
     closeInputFile();
-    return !errorReported;
+    return !toolRun().errorReported;
   }
   // Freed also when a fatal error ends the dump by unwinding (a program
   // that carries the dumper and goes on after one).
@@ -40,23 +43,26 @@ bool dumpNextFile() {
 }  // namespace
 
 int runIcepeek(int argc, char** argv) {
+  ToolRun run;
   startTool(&argc, &argv);
-  return dumpFrozenPackageFiles(argc, argv);
+  return toolExitStatus(dumpFrozenPackageFiles(argc, argv));
 }
 
 int dumpFrozenPackageFiles(int argc, char** argv) {
-  inputFileCount = 0;
+  IcepeekOptions options;
+  const char** inputFiles = options.inputFiles;
+  const int32_t& inputFileCount = options.inputFileCount;
   initInputFiles(false);
-  if (!parseArguments(argc, argv)) return errorReported ? 1 : 0;
+  if (!parseArguments(argc, argv)) return toolRun().errorReported ? 1 : 0;
   if (inputFileCount == 0) {
     if (!usagePrinted() && !bannerPrinted()) printUsage(stdout);
-    return errorReported ? 1 : 0;
+    return toolRun().errorReported ? 1 : 0;
   }
   for (int32_t i = inputFileCount - 1; i >= 0; --i)
     if (!openInputFile(inputFiles[i], true, false, false, true, false)) return 1;
   while (dumpNextFile()) {
   }
   checkStandardOutput();
-  if (errorReported) reportWarning("Errors occurred");
-  return errorReported ? 1 : 0;
+  if (toolRun().errorReported) reportWarning("Errors occurred");
+  return toolRun().errorReported ? 1 : 0;
 }

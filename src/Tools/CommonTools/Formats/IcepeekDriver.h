@@ -3,5 +3,6 @@
 #pragma once
 
 int runIcepeek(int argc, char** argv);
-// The same in a tool state that is fresh already (startTool or resetToolState).
+// The same within a fresh run that the caller made and started (ToolRun,
+// startTool).
 int dumpFrozenPackageFiles(int argc, char** argv);

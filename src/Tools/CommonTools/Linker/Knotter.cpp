@@ -2,4 +2,4 @@
 #include "Tools/CommonTools/Linker/LinkerDriver.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
-int main(int argc, char** argv) { return toolExitStatus(linkMain(argc, argv)); }
+int main(int argc, char** argv) { return linkMain(argc, argv); }

@@ -54,7 +54,7 @@ const char* linkTimeGlobalPrefix(int kind) {
 
 void LinkTimeGlobals::scanObjectFileSymbols(NativeObjectFile& file, bool deadCodeStripping) {
   file.read();
-  if (errorReported) return;
+  if (toolRun().errorReported) return;
   file.beginUndefinedSymbols();
   while (const char* symbolName = file.nextUndefinedSymbol()) {
     if (deadCodeStripping) {

@@ -67,9 +67,9 @@ bool loadInputs(LinkerSegment& segment) {
       segment.loadCompiledFile();
       ++compiledInputs;
     }
-    if (errorReported) return false;
+    if (toolRun().errorReported) return false;
   }
-  if (errorReported) return false;
+  if (toolRun().errorReported) return false;
   if (compiledInputs == 0) {
     reportError("no X files passed on command line");
     return false;
@@ -114,13 +114,13 @@ void reportOutputsNotWritten() {
 
 bool runPreparingSteps(LinkerSegment& segment, const char* packageName) {
   segment.convertObjectsByteOrder(packageName);
-  if (!segment.checkSubviews(packageName) || errorReported) return false;
+  if (!segment.checkSubviews(packageName) || toolRun().errorReported) return false;
   segment.findRequiredClasses(packageName);
   segment.resolveSegmentItems();
   segment.makeObjectClasses(packageName);
-  if (errorReported) return false;
+  if (toolRun().errorReported) return false;
   segment.checkMethodFunctions(packageName);
-  return !errorReported;
+  return !toolRun().errorReported;
 }
 
 void resetLinkState() {
@@ -132,7 +132,7 @@ void resetLinkState() {
 
 void runLink() {
   deriveLinkSettings();
-  if (progressEnabled) printBanner(stdout);
+  if (toolRun().progressEnabled) printBanner(stdout);
   {
     auto segment = std::make_unique<LinkerSegment>();
     if (loadInputs(*segment)) {
@@ -147,11 +147,13 @@ void runLink() {
 }
 
 int linkMain(int argc, char** argv) {
+  ToolRun run;
   startTool(&argc, &argv);
-  return linkArguments(argc, argv);
+  return toolExitStatus(linkArguments(argc, argv));
 }
 
 int linkArguments(int argc, char** argv) {
+  LinkerOptions options;
   resetLinkState();
   initInputFiles(false);
   if (!parseArguments(argc, argv)) return 1;
@@ -161,14 +163,14 @@ int linkArguments(int argc, char** argv) {
   }
   if (linkListFileGiven) {
     readLinkListFile(linkListFile);
-    if (errorReported) return 1;
+    if (toolRun().errorReported) return 1;
   }
   checkLinkOptions();
-  if (errorReported) return 1;
+  if (toolRun().errorReported) return 1;
   runLink();
   // The outputs take their targets' places only when the whole run succeeded.
   checkStandardOutput();
-  if (!errorReported) commitOutputFiles();
+  if (!toolRun().errorReported) commitOutputFiles();
   discardOutputFiles();
-  return errorReported ? 1 : 0;
+  return toolRun().errorReported ? 1 : 0;
 }

@@ -5,8 +5,9 @@
 
 // Answers the exit status: 0 when no error was reported, else 1.
 int linkMain(int argc, char** argv);
-// The same after the tool's start-up (startTool), for a caller that runs
-// the linker more than once in one process.
+// The same within a fresh run that the caller made and started (ToolRun,
+// startTool), for a caller that runs the linker more than once in one
+// process.
 int linkArguments(int argc, char** argv);
 
 class LinkerSegment;
@@ -18,6 +19,6 @@ bool runPreparingSteps(LinkerSegment& segment, const char* packageName);
 // The link of the settings as they stand; the error flag tells how it went.
 void runLink();
 
-// The link's program-wide state as a new run finds it (the tool library's
-// state is resetToolState's).
+// The link's program-wide state as a new run finds it (what the tool
+// library keeps is the run's, ToolRun).
 void resetLinkState();

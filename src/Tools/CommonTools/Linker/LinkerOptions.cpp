@@ -8,75 +8,70 @@
 #include "Tools/CommonTools/Shared/Options.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
-namespace {
+LinkerOptions::LinkerOptions()
+    : inputOption(nullptr, "file.x ... file.x\t\t\tInput files; ", nullptr, linkInputFiles, &linkInputFileCount),
+      linkListOption("-f", "inputFile\t\t\tName of file listing files to link", &linkListFileGiven, &linkListFile),
+      objectOutputOption("-o", "file.x.o\t\t\tOutput file", &objectOutputGiven, &objectOutputFile),
+      packageOutputOption("-op", "file.x\t\t\tOutput package file", &packageOutputGiven, &packageOutputFile),
+      debugPackageOutputOption("-odp", "file\t\t\tOutput debug package file (inspector debugging information)",
+                               &debugPackageOutputGiven, &debugPackageOutputFile),
+      debuggerFileOption("-og", "file\t\t\tOutput orvik debugging file (debugger information)", &debuggerFileGiven,
+                         &debuggerFile),
+      exportsListOption("-oe", "exports\t\t\tOutput list of function names", &exportsListGiven, &exportsListFile),
+      libraryListOption("-L", "file.lib ... file.lib\t\tLibrary files; ", nullptr, &libraryFileCount, &libraryFiles),
+      warningsOffOption("-w0 -w", "Turn off warnings%s", &toolRun().warningsEnabled, 0),
+      warningsOnOption("-w1", "Turn on warnings%s", &toolRun().warningsEnabled, 1),
+      progressOffOption("-p0", "No progress information%s", &toolRun().progressEnabled, 0),
+      progressOnOption("-p1 -p", "Print progress information to standard output%s", &toolRun().progressEnabled, 1),
+      bigEndianOption("-output-big-endian", "Output heap objects as big endian %s", &heapByteOrder, kBigEndianHeap),
+      littleEndianOption("-output-little-endian", "Output heap objects as little endian %s", &heapByteOrder,
+                         kLittleEndianHeap),
+      elfOption("-output-elf", "Output native ELF object file%s (also read input .o files as ELF)", &objectFileFormat,
+                kElfFormat),
+      ecoffOption("-output-ecoff", "Output native ECOFF object file%s (also read input .o files as ECOFF)",
+                  &objectFileFormat, kEcoffFormat),
+      metrowerks68kOption("-output-metrowerks-68k",
+                          "Output Metrowerks 68k object file%s (also read input .o files as Metrowerks OMF)",
+                          &objectFileFormat, kMetrowerks68kFormat),
+      metrowerksPowerPCOption("-output-metrowerks-powerpc",
+                              "Output Metrowerks PowerPC object file%s (also read input .o files as Metrowerks OMF)",
+                              &objectFileFormat, kMetrowerksPowerPCFormat),
+      metrowerks68kCfmOption(
+          "-output-metrowerks-68k-cfm",
+          "Output Metrowerks 68k cfm (code fragments) object file%s (also read input .o files as Metrowerks OMF)",
+          &objectFileFormat, kMetrowerks68kCfmFormat),
+      metrowerksPowerPCCfmOption(
+          "-output-metrowerks-powerpc-cfm",
+          "Output Metrowerks PowerPC cfm (code fragments) object file%s (also read input .o files as Metrowerks OMF)",
+          &objectFileFormat, kMetrowerksPowerPCCfmFormat),
+      windowsEcoffOption("-output-windows-ecoff",
+                         "Output Windows object file%s (also read input .o files as Windows ECOFF)", &objectFileFormat,
+                         kWindowsEcoffFormat),
+      absoluteRAMOption("-absoluteRAM", "RAM Absolute address to load locators at (default: 0x%x)", &absoluteRAMGiven,
+                        &absoluteRAMAddress, INT32_MIN, INT32_MAX),
+      noDebugInformationOption("-g0", "Don't emit debugging information for segment %s", &debugInformation, 0),
+      debugInformationOption("-g1 -g", "Emit debugging information for segment; implies -names%s", &debugInformation,
+                             1),
+      debugPackagesOption("-debugpackages", "Create DebugPackages in segment", &debugPackages, true),
+      handlesOption("-output-handles",
+                    "Output handles for pointer between objects%s (assuming the specified absolute RAM "
+                    "address)",
+                    &pointersAsHandles, true),
+      localReferencesOption("-output-local-refs", "Output local references for pointers between objects%s",
+                            &pointersAsHandles, false),
+      transitionVectorsOption("-transition-vectors", "Platform uses transition vectors for function pointers%s.",
+                              &transitionVectors, true),
+      noTransitionVectorsOption("-no-transition-vectors",
+                                "Platform uses regular code addresses for function pointers (default)%s",
+                                &transitionVectors, false),
+      systemOption("-system", "Build a system ROM%s", &buildingSystem, true),
+      packageOption("-package", "package\tpackage name", nullptr, &linkPackageName),
+      libraryOption("-library", "build a library", &buildingLibrary, true),
+      deadCodeOption("-dead", "Assume linker strips dead code", &deadCodeStripping, true),
+      versionOption("-v", "Print version", kLinkerBanner),
+      helpOption("-h", "Print argument help", kLinkerUsageTitle, nullptr) {}
 
-// In the order of the usage text.
-FileListOption inputOption(nullptr, "file.x ... file.x\t\t\tInput files; ", nullptr, linkInputFiles,
-                           &linkInputFileCount);
-FileOption linkListOption("-f", "inputFile\t\t\tName of file listing files to link", &linkListFileGiven, &linkListFile);
-FileOption objectOutputOption("-o", "file.x.o\t\t\tOutput file", &objectOutputGiven, &objectOutputFile);
-FileOption packageOutputOption("-op", "file.x\t\t\tOutput package file", &packageOutputGiven, &packageOutputFile);
-FileOption debugPackageOutputOption("-odp", "file\t\t\tOutput debug package file (inspector debugging information)",
-                                    &debugPackageOutputGiven, &debugPackageOutputFile);
-FileOption debuggerFileOption("-og", "file\t\t\tOutput orvik debugging file (debugger information)", &debuggerFileGiven,
-                              &debuggerFile);
-FileOption exportsListOption("-oe", "exports\t\t\tOutput list of function names", &exportsListGiven, &exportsListFile);
-ArgumentListOption libraryListOption("-L", "file.lib ... file.lib\t\tLibrary files; ", nullptr, &libraryFileCount,
-                                     &libraryFiles);
-IntValueOption warningsOffOption("-w0 -w", "Turn off warnings%s", &warningsEnabled, 0);
-IntValueOption warningsOnOption("-w1", "Turn on warnings%s", &warningsEnabled, 1);
-IntValueOption progressOffOption("-p0", "No progress information%s", &progressEnabled, 0);
-IntValueOption progressOnOption("-p1 -p", "Print progress information to standard output%s", &progressEnabled, 1);
-IntValueOption bigEndianOption("-output-big-endian", "Output heap objects as big endian %s", &heapByteOrder,
-                               kBigEndianHeap);
-IntValueOption littleEndianOption("-output-little-endian", "Output heap objects as little endian %s", &heapByteOrder,
-                                  kLittleEndianHeap);
-IntValueOption elfOption("-output-elf", "Output native ELF object file%s (also read input .o files as ELF)",
-                         &objectFileFormat, kElfFormat);
-IntValueOption ecoffOption("-output-ecoff", "Output native ECOFF object file%s (also read input .o files as ECOFF)",
-                           &objectFileFormat, kEcoffFormat);
-IntValueOption metrowerks68kOption("-output-metrowerks-68k",
-                                   "Output Metrowerks 68k object file%s (also read input .o files as Metrowerks OMF)",
-                                   &objectFileFormat, kMetrowerks68kFormat);
-IntValueOption metrowerksPowerPCOption(
-    "-output-metrowerks-powerpc",
-    "Output Metrowerks PowerPC object file%s (also read input .o files as Metrowerks OMF)", &objectFileFormat,
-    kMetrowerksPowerPCFormat);
-IntValueOption metrowerks68kCfmOption(
-    "-output-metrowerks-68k-cfm",
-    "Output Metrowerks 68k cfm (code fragments) object file%s (also read input .o files as Metrowerks OMF)",
-    &objectFileFormat, kMetrowerks68kCfmFormat);
-IntValueOption metrowerksPowerPCCfmOption(
-    "-output-metrowerks-powerpc-cfm",
-    "Output Metrowerks PowerPC cfm (code fragments) object file%s (also read input .o files as Metrowerks OMF)",
-    &objectFileFormat, kMetrowerksPowerPCCfmFormat);
-IntValueOption windowsEcoffOption("-output-windows-ecoff",
-                                  "Output Windows object file%s (also read input .o files as Windows ECOFF)",
-                                  &objectFileFormat, kWindowsEcoffFormat);
-IntRangeOption absoluteRAMOption("-absoluteRAM", "RAM Absolute address to load locators at (default: 0x%x)",
-                                 &absoluteRAMGiven, &absoluteRAMAddress, INT32_MIN, INT32_MAX);
-IntValueOption noDebugInformationOption("-g0", "Don't emit debugging information for segment %s", &debugInformation, 0);
-IntValueOption debugInformationOption("-g1 -g", "Emit debugging information for segment; implies -names%s",
-                                      &debugInformation, 1);
-BoolValueOption debugPackagesOption("-debugpackages", "Create DebugPackages in segment", &debugPackages, true);
-BoolValueOption handlesOption("-output-handles",
-                              "Output handles for pointer between objects%s (assuming the specified absolute RAM "
-                              "address)",
-                              &pointersAsHandles, true);
-BoolValueOption localReferencesOption("-output-local-refs", "Output local references for pointers between objects%s",
-                                      &pointersAsHandles, false);
-BoolValueOption transitionVectorsOption("-transition-vectors",
-                                        "Platform uses transition vectors for function pointers%s.", &transitionVectors,
-                                        true);
-BoolValueOption noTransitionVectorsOption("-no-transition-vectors",
-                                          "Platform uses regular code addresses for function pointers (default)%s",
-                                          &transitionVectors, false);
-BoolValueOption systemOption("-system", "Build a system ROM%s", &buildingSystem, true);
-StringOption packageOption("-package", "package\tpackage name", nullptr, &linkPackageName);
-BoolValueOption libraryOption("-library", "build a library", &buildingLibrary, true);
-BoolValueOption deadCodeOption("-dead", "Assume linker strips dead code", &deadCodeStripping, true);
-VersionOption versionOption("-v", "Print version", kLinkerBanner);
-HelpOption helpOption("-h", "Print argument help", kLinkerUsageTitle, nullptr);
+namespace {
 
 bool isLetter(char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; }
 bool isLetterOrDigit(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0; }

@@ -37,7 +37,7 @@ NativeInputOutcome scanNativeObjectContents(uint8_t* contents, uint32_t length, 
   }
   scanObjectFileSymbols(*file, deadCodeStripping);
   NativeInputOutcome outcome = NativeInputOutcome::StopLink;
-  if (!errorReported) {
+  if (!toolRun().errorReported) {
     collectMethodFunctionNames(*file);
     outcome = NativeInputOutcome::Scanned;
   }

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 
-#include "Tools/CommonTools/ClassCompiler/CompileTimeSymbols.h"
 #include "Tools/CommonTools/ClassCompiler/Conditionals.h"
 #include "Tools/CommonTools/ClassCompiler/InputNesting.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompiler.h"
@@ -23,11 +22,9 @@
 
 namespace {
 
-// The state of the compiler's own parts, as a run finds it.
+// The state of the compiler's own parts that lies outside the run, as a run
+// finds it.
 void startObjectCompilerState() {
-  resetObjectCompilerSettings();
-  clearCompileTimeSymbols();
-  resetConditionals();
   resetObjectScanner();
   resetObjectStatements();
   useObjectScannerBuffers();
@@ -62,50 +59,56 @@ void writeCompiledFile(ObjectCompiler& compilation, const std::string& outputNam
 void compileObjectFile(const char* name) {
   if (!openSourceFile(name)) return;
   std::string outputName = objectOutputNameFor(name);
-  auto compilation = std::make_unique<ObjectCompiler>(objectPackageName, objectBuiltinPackage != 0);
+  const ObjectCompilerSettings& settings = objectCompilerSettings();
+  auto compilation = std::make_unique<ObjectCompiler>(settings.packageName, settings.builtinPackage != 0);
   currentCompilation = compilation.get();
   parseTopFile();
-  if (!errorReported) writeCompiledFile(*compilation, outputName);
+  if (!toolRun().errorReported) writeCompiledFile(*compilation, outputName);
   currentCompilation = nullptr;
 }
 
 }  // namespace
 
 std::string objectOutputNameFor(const char* inputName) {
-  if (!objectOutputGiven) return std::string(inputName) + ".x";
-  if (!outputNamesDirectory()) return objectOutputName;
+  if (!objectCompilerSettings().outputGiven) return std::string(inputName) + ".x";
+  if (!outputNamesDirectory()) return objectCompilerSettings().outputName;
   const char* fileName = inputName;
   for (const char* p = inputName; *p; ++p)
     if (*p == '\\' || *p == '/') fileName = p + 1;
-  return std::string(objectOutputName) + fileName + ".x";
+  return std::string(objectCompilerSettings().outputName) + fileName + ".x";
 }
 
 int runObjectCompiler(int argc, char** argv) {
+  ToolRun run;
   startTool(&argc, &argv);
-  return compileObjectArguments(argc, argv);
+  return toolExitStatus(compileObjectArguments(argc, argv));
 }
 
 int compileObjectArguments(int argc, char** argv) {
+  ObjectCompilerSettings& settings = objectCompilerSettings();
+  ObjectCompilerOptions options(settings);
   startObjectCompilerState();
   initInputFiles(false);
   if (const char* includes = std::getenv("OBJECT_COMPILER_INCLUDES")) addIncludeDirectory(includes);
-  if (!parseArguments(argc, argv)) return errorReported ? 1 : 0;
-  if (progressEnabled) printBanner(stdout);
-  if (!outputNamesDirectory() && objectInputFileCount >= 2) {
+  if (!parseArguments(argc, argv)) return toolRun().errorReported ? 1 : 0;
+  if (toolRun().progressEnabled) printBanner(stdout);
+  if (!outputNamesDirectory() && settings.inputFileCount >= 2) {
     reportError("must specify directory with -o if compiling more than one file at once");
     return 1;
   }
-  if (progressEnabled) std::printf("Compiling the prefix file\n");
+  if (toolRun().progressEnabled) std::printf("Compiling the prefix file\n");
   currentCompilation = nullptr;
-  if (errorReported) return 1;
-  if (progressEnabled) std::printf("Compiling the phrases\n");
-  for (int32_t i = 0; i < phraseFileCount && !errorReported; ++i) compilePhraseFile(phraseFiles[i]);
-  if (errorReported) return 1;
-  if (progressEnabled) std::printf("Compiling the object definition files\n");
-  for (int32_t i = 0; i < objectInputFileCount && !errorReported; ++i) compileObjectFile(objectInputFiles[i]);
+  if (toolRun().errorReported) return 1;
+  if (toolRun().progressEnabled) std::printf("Compiling the phrases\n");
+  for (int32_t i = 0; i < settings.phraseFileCount && !toolRun().errorReported; ++i)
+    compilePhraseFile(settings.phraseFiles[i]);
+  if (toolRun().errorReported) return 1;
+  if (toolRun().progressEnabled) std::printf("Compiling the object definition files\n");
+  for (int32_t i = 0; i < settings.inputFileCount && !toolRun().errorReported; ++i)
+    compileObjectFile(settings.inputFiles[i]);
   // The outputs take their targets' places only when the whole run succeeded.
   checkStandardOutput();
-  if (!errorReported) commitOutputFiles();
+  if (!toolRun().errorReported) commitOutputFiles();
   discardOutputFiles();
-  return errorReported ? 1 : 0;
+  return toolRun().errorReported ? 1 : 0;
 }

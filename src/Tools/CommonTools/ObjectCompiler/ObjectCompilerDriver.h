@@ -6,8 +6,9 @@
 #include <string>
 
 int runObjectCompiler(int argc, char** argv);
-// The same after the tool's start-up (startTool), for a caller that runs
-// the compiler more than once in one process.
+// The same within a fresh run that the caller made and started (ToolRun,
+// startTool), for a caller that runs the compiler more than once in one
+// process.
 int compileObjectArguments(int argc, char** argv);
 
 // The name of the compiled file for an input file: the input's name with

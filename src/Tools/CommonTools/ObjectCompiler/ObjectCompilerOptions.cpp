@@ -8,32 +8,25 @@
 #include "Tools/CommonTools/Shared/Options.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
-namespace {
-
-// In the order of the usage text.
-FileListOption inputFileOption(nullptr, "file.odef ...\tinput files", nullptr, objectInputFiles,
-                               &objectInputFileCount);
-FileListOption phraseFileOption("-phrases", "file.phrases-{locale} ...\tinput phrase files", nullptr, phraseFiles,
-                                &phraseFileCount);
-FileOption outputFileOption("-o", "file.odef.x\toutput file or directory", &objectOutputGiven, &objectOutputName);
-StringOption packageOption("-package", "name\tname of package to compile for", nullptr, &objectPackageName);
-IncludePathOptions includePathOptions;
-IntValueOption builtinOption("-builtin", "built-in package", &objectBuiltinPackage, 1);
-BoolValueOption strictOption("-strict", "Turn on strict type checking %s", &strictTypeChecking, true);
-BoolValueOption requirePhrasesOption("-require-phrases", "Require phrases for all textual fields %s",
-                                     &phrasesRequired, true);
-BoolValueOption noRequirePhrasesOption("-no-require-phrases", "Don't require phrases for textual fields %s",
-                                       &phrasesRequired, false);
-SymbolAndReportOptions symbolAndReportOptions;
-VersionOption versionOption("-v", "print version", kObjectCompilerBanner);
-HelpOption helpOption("-h", "print argument help", "Orvik Tavel object compiler",
-                      "The output file name is obtained by adding .x to the input file name.\n"
-                      "Either an input or an output file name must be specified.\n");
-
-}  // namespace
+ObjectCompilerOptions::ObjectCompilerOptions(ObjectCompilerSettings& settings)
+    : inputFileOption(nullptr, "file.odef ...\tinput files", nullptr, settings.inputFiles, &settings.inputFileCount),
+      phraseFileOption("-phrases", "file.phrases-{locale} ...\tinput phrase files", nullptr, settings.phraseFiles,
+                       &settings.phraseFileCount),
+      outputFileOption("-o", "file.odef.x\toutput file or directory", &settings.outputGiven, &settings.outputName),
+      packageOption("-package", "name\tname of package to compile for", nullptr, &settings.packageName),
+      builtinOption("-builtin", "built-in package", &settings.builtinPackage, 1),
+      strictOption("-strict", "Turn on strict type checking %s", &settings.strictTypeChecking, true),
+      requirePhrasesOption("-require-phrases", "Require phrases for all textual fields %s", &settings.phrasesRequired,
+                           true),
+      noRequirePhrasesOption("-no-require-phrases", "Don't require phrases for textual fields %s",
+                             &settings.phrasesRequired, false),
+      versionOption("-v", "print version", kObjectCompilerBanner),
+      helpOption("-h", "print argument help", "Orvik Tavel object compiler",
+                 "The output file name is obtained by adding .x to the input file name.\n"
+                 "Either an input or an output file name must be specified.\n") {}
 
 bool outputNamesDirectory() {
-  if (!objectOutputGiven || !objectOutputName || !*objectOutputName) return false;
-  char last = objectOutputName[std::strlen(objectOutputName) - 1];
+  if (!objectCompilerSettings().outputGiven || !objectCompilerSettings().outputName || !*objectCompilerSettings().outputName) return false;
+  char last = objectCompilerSettings().outputName[std::strlen(objectCompilerSettings().outputName) - 1];
   return last == '\\' || last == '/';
 }

@@ -1,22 +1,24 @@
 // The object compiler's settings: what its command line sets, read by the
 // driver and by the construction of objects. The grammar's two "require"
-// statements set phrasesRequired too.
+// statements set phrasesRequired too. One set per run (ToolRun).
 #pragma once
 
 #include <cstdint>
 
 #include "Tools/CommonTools/Shared/Options.h"
 
-extern const char* objectInputFiles[FileListOption::kFileListCapacity];
-extern int32_t objectInputFileCount;
-extern const char* phraseFiles[FileListOption::kFileListCapacity];
-extern int32_t phraseFileCount;
-extern const char* objectOutputName;
-extern bool objectOutputGiven;
-extern const char* objectPackageName;
-extern int32_t objectBuiltinPackage;
-extern bool strictTypeChecking;
-extern bool phrasesRequired;
+struct ObjectCompilerSettings {
+  const char* inputFiles[FileListOption::kFileListCapacity] = {};
+  int32_t inputFileCount = 0;
+  const char* phraseFiles[FileListOption::kFileListCapacity] = {};
+  int32_t phraseFileCount = 0;
+  const char* outputName = nullptr;
+  bool outputGiven = false;
+  const char* packageName = nullptr;
+  int32_t builtinPackage = 0;
+  bool strictTypeChecking = false;
+  bool phrasesRequired = true;
+};
 
-// Every setting at its initial value, as a run starts.
-void resetObjectCompilerSettings();
+// The running compile's settings.
+ObjectCompilerSettings& objectCompilerSettings();

@@ -417,7 +417,7 @@ void ObjectConstruction::setIndexicalRef(IndexicalDescriptor* item) {
     reportTypeMismatch("indexical");
     return;
   }
-  if (item && strictTypeChecking && place == Place::field) checkIndexicalClass(item);
+  if (item && objectCompilerSettings().strictTypeChecking && place == Place::field) checkIndexicalClass(item);
   storeReference({kIndexicalTarget, item});
 }
 

@@ -16,34 +16,49 @@ namespace {
 constexpr const char* kInitialTagScope = "Main";
 constexpr size_t kTagRingSize = 16;
 
-ObjectConstruction* currentInstance = nullptr;
-ValueConstruction* currentValueReceiver = nullptr;
-ValueConstruction* currentIndexicalValue = nullptr;
-std::string currentTagScope = kInitialTagScope;
+// What the statements of the run have under way; a run that ends in the
+// middle of one (a fatal error) drops it with the run.
+struct StatementState {
+  ~StatementState();
+  ObjectConstruction* currentInstance = nullptr;
+  ValueConstruction* currentValueReceiver = nullptr;
+  ValueConstruction* currentIndexicalValue = nullptr;
+  std::string currentTagScope = kInitialTagScope;
+  // The tags and names kept for the grammar: each lives until this many
+  // later ones were kept.
+  std::string tagRing[kTagRingSize];
+  size_t tagTurn = 0;
+};
 
-// The tags and names kept for the grammar: each lives until this many
-// later ones were kept.
-std::string tagRing[kTagRingSize];
-size_t tagTurn = 0;
+StatementState& statements() { return toolRun().state<StatementState>(); }
+ValueConstruction* valueReceiver() { return statements().currentValueReceiver; }
 
 const char* keepTag(std::string tag) {
-  std::string& slot = tagRing[tagTurn];
-  tagTurn = (tagTurn + 1) % kTagRingSize;
+  StatementState& state = statements();
+  std::string& slot = state.tagRing[state.tagTurn];
+  state.tagTurn = (state.tagTurn + 1) % kTagRingSize;
   slot = std::move(tag);
   return slot.c_str();
 }
 
 void endInstance(bool abandoned) {
-  if (currentInstance && abandoned) currentInstance->abandon();
-  delete currentInstance;
-  currentInstance = nullptr;
-  if (currentValueReceiver != currentIndexicalValue) currentValueReceiver = nullptr;
+  StatementState& state = statements();
+  if (state.currentInstance && abandoned) state.currentInstance->abandon();
+  delete state.currentInstance;
+  state.currentInstance = nullptr;
+  if (state.currentValueReceiver != state.currentIndexicalValue) state.currentValueReceiver = nullptr;
 }
 
 void endIndexical() {
-  if (currentValueReceiver == currentIndexicalValue) currentValueReceiver = nullptr;
+  StatementState& state = statements();
+  if (state.currentValueReceiver == state.currentIndexicalValue) state.currentValueReceiver = nullptr;
+  delete state.currentIndexicalValue;
+  state.currentIndexicalValue = nullptr;
+}
+
+StatementState::~StatementState() {
+  delete currentInstance;
   delete currentIndexicalValue;
-  currentIndexicalValue = nullptr;
 }
 
 }  // namespace
@@ -51,13 +66,13 @@ void endIndexical() {
 void resetObjectStatements() {
   abandonStatement();
   currentCompilation = nullptr;
-  currentTagScope = kInitialTagScope;
+  statements().currentTagScope = kInitialTagScope;
 }
 
 void abandonStatement() {
   endInstance(true);
   endIndexical();
-  currentValueReceiver = nullptr;
+  statements().currentValueReceiver = nullptr;
 }
 
 const char* underscoreName(const char* text) {
@@ -67,7 +82,7 @@ const char* underscoreName(const char* text) {
 
 const char* keptName(const char* text) { return keepTag(text); }
 
-const char* objectTag(const char* word) { return keepTag(currentTagScope + "." + word); }
+const char* objectTag(const char* word) { return keepTag(statements().currentTagScope + "." + word); }
 
 const char* objectTag(const char* scope, const char* word) { return keepTag(std::string(scope) + "." + word); }
 
@@ -83,17 +98,18 @@ void readStatement(const char* fileName) {
   currentCompilation->readCompiledFile(fileName);
 }
 
-void namespaceStatement(const char* name) { currentTagScope = name; }
+void namespaceStatement(const char* name) { statements().currentTagScope = name; }
 
-void requirePhrasesStatement(bool required) { phrasesRequired = required; }
+void requirePhrasesStatement(bool required) { objectCompilerSettings().phrasesRequired = required; }
 
 void beginInstanceStatement(const char* className, const char* tag, const char* name) {
   if (!currentCompilation) {
     reportError("Can't create object instances in a phrase file");
     return;
   }
-  currentInstance = currentCompilation->beginObject(className, tag, name ? name : "", false);
-  currentValueReceiver = currentInstance;
+  StatementState& state = statements();
+  state.currentInstance = currentCompilation->beginObject(className, tag, name ? name : "", false);
+  state.currentValueReceiver = state.currentInstance;
 }
 
 void endInstanceStatement() { endInstance(false); }
@@ -104,11 +120,11 @@ ObjectDescriptor* scriptReference(const char* tag) {
 }
 
 void overrideStatement(const char* operationName, ObjectDescriptor* script) {
-  if (currentInstance) currentInstance->overrideMethod(operationName, script);
+  if (ObjectConstruction* instance = statements().currentInstance) instance->overrideMethod(operationName, script);
 }
 
 void objectFlagStatement(const char* flag) {
-  if (currentInstance) currentInstance->setObjectFlag(flag);
+  if (ObjectConstruction* instance = statements().currentInstance) instance->setObjectFlag(flag);
 }
 
 void beginIndexicalStatement(const char* name) {
@@ -116,14 +132,15 @@ void beginIndexicalStatement(const char* name) {
     reportError("Can't initialize indexicals in a phrase file");
     return;
   }
-  currentIndexicalValue = currentCompilation->beginIndexicalValue(name);
-  currentValueReceiver = currentIndexicalValue;
+  StatementState& state = statements();
+  state.currentIndexicalValue = currentCompilation->beginIndexicalValue(name);
+  state.currentValueReceiver = state.currentIndexicalValue;
 }
 
 // The value is handed over before the receiver goes: a string or data
 // value that the indexical does not take is reported, not dropped.
 void endIndexicalStatement() {
-  if (currentIndexicalValue) currentIndexicalValue->finish();
+  if (ValueConstruction* value = statements().currentIndexicalValue) value->finish();
   endIndexical();
 }
 
@@ -141,74 +158,74 @@ void beginPhraseStatement(const char* tag, const char* field) {
 }
 
 void fieldNameStatement(const char* name) {
-  if (currentValueReceiver) currentValueReceiver->setFieldName(name);
+  if (ValueConstruction* receiver = valueReceiver()) receiver->setFieldName(name);
 }
 
 void fieldValueEnd() {
-  if (currentValueReceiver) currentValueReceiver->finish();
+  if (ValueConstruction* receiver = valueReceiver()) receiver->finish();
 }
 
 void fieldValueError() {
-  if (currentValueReceiver) currentValueReceiver->abandonValue();
+  if (ValueConstruction* receiver = valueReceiver()) receiver->abandonValue();
 }
 
 void valueNamed(const char* name) {
-  if (currentValueReceiver) currentValueReceiver->setNamedValue(name);
+  if (ValueConstruction* receiver = valueReceiver()) receiver->setNamedValue(name);
 }
 
 void valueObject(const char* className, const char* tag) {
-  if (!currentCompilation || !currentValueReceiver) return;
+  if (!currentCompilation || !valueReceiver()) return;
   ObjectDescriptor* object = currentCompilation->referenceObject(tag, className);
   // A reference that failed was reported; the place keeps its zero.
-  if (object) currentValueReceiver->setObject(object);
+  if (object) valueReceiver()->setObject(object);
 }
 
 void valueInteger(uint32_t value) {
-  if (currentValueReceiver) currentValueReceiver->setInteger(static_cast<int32_t>(value));
+  if (ValueConstruction* receiver = valueReceiver()) receiver->setInteger(static_cast<int32_t>(value));
 }
 
 void valueUnsigned(uint32_t value) {
-  if (currentValueReceiver) currentValueReceiver->setUnsigned(value);
+  if (ValueConstruction* receiver = valueReceiver()) receiver->setUnsigned(value);
 }
 
 void valueShort(uint32_t value) {
-  if (currentValueReceiver) currentValueReceiver->setShort(static_cast<uint16_t>(value));
+  if (ValueConstruction* receiver = valueReceiver()) receiver->setShort(static_cast<uint16_t>(value));
 }
 
 void valueByte(uint32_t value) {
-  if (currentValueReceiver) currentValueReceiver->setByte(static_cast<uint8_t>(value));
+  if (ValueConstruction* receiver = valueReceiver()) receiver->setByte(static_cast<uint8_t>(value));
 }
 
 void valueFixed(uint32_t value) {
-  if (currentValueReceiver) currentValueReceiver->setFixed(value);
+  if (ValueConstruction* receiver = valueReceiver()) receiver->setFixed(value);
 }
 
 void valueWords(const uint32_t* words, uint32_t count) {
-  if (!currentValueReceiver) return;
+  if (!valueReceiver()) return;
   std::vector<uint8_t> bytes;
   for (uint32_t i = 0; i < count; ++i)
     for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(words[i] >> shift));
-  currentValueReceiver->setData(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  valueReceiver()->setData(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
 void valueHalfwords(const uint32_t* numbers, uint32_t count) {
-  if (!currentValueReceiver) return;
+  if (!valueReceiver()) return;
   std::vector<uint8_t> bytes;
   for (uint32_t i = 0; i < count; ++i) {
     bytes.push_back(static_cast<uint8_t>(numbers[i] >> 8));
     bytes.push_back(static_cast<uint8_t>(numbers[i]));
   }
-  currentValueReceiver->setData(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  valueReceiver()->setData(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
 void valueFromFile(const char* fileName, uint32_t startOffset, uint32_t endOffset) {
-  if (currentValueReceiver) currentValueReceiver->setDataFromFile(fileName, startOffset, endOffset);
+  if (ValueConstruction* receiver = valueReceiver()) receiver->setDataFromFile(fileName, startOffset, endOffset);
 }
 
 void valueText(const char* piece) {
-  if (currentValueReceiver) currentValueReceiver->appendString(piece);
+  if (ValueConstruction* receiver = valueReceiver()) receiver->appendString(piece);
 }
 
 void valueHexData(HexBytes piece) {
-  if (currentValueReceiver) currentValueReceiver->appendData(piece.bytes, piece.count);
+  if (ValueConstruction* receiver = valueReceiver()) receiver->appendData(piece.bytes, piece.count);
 }

@@ -25,7 +25,7 @@ void printBothSuggestions(const char* instance, const char* field, const char* t
 
 }  // namespace
 
-bool phraseIsRequired() { return phrasesRequired && phraseFileCount > 0; }
+bool phraseIsRequired() { return objectCompilerSettings().phrasesRequired && objectCompilerSettings().phraseFileCount > 0; }
 
 void reportMissingPhrase(const char* instance, const char* field, const char* text) {
   reportError("Missing phrase file entry for '%s' field '%s'. Provide a phrase of the following form: %s", instance,

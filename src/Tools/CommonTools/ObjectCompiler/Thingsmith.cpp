@@ -2,4 +2,4 @@
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerDriver.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
-int main(int argc, char** argv) { return toolExitStatus(runObjectCompiler(argc, argv)); }
+int main(int argc, char** argv) { return runObjectCompiler(argc, argv); }

@@ -63,7 +63,7 @@ bool EmbeddedMipsBuilder::refuse(const char* condition, const char* sectionName)
 
 bool EmbeddedMipsBuilder::collectCodeSymbols() {
   executable.read();
-  if (errorReported) return false;
+  if (toolRun().errorReported) return false;
   executable.beginCodeSymbols();
   uint32_t offset = 0;
   while (const char* name = executable.nextCodeSymbol(&offset)) codeSymbols.add(name, offset);
@@ -80,11 +80,11 @@ void EmbeddedMipsBuilder::setCodeHeader(bool debugSystem) {
 bool EmbeddedMipsBuilder::copyCode() {
   ExecutableSection text;
   if (!copySection(executable, kCodeSection, text)) {
-    if (!errorReported) reportError("Code section %s not found in executable %s", kCodeSection, executableName);
+    if (!toolRun().errorReported) reportError("Code section %s not found in executable %s", kCodeSection, executableName);
     return false;
   }
   package.code.setCode(text.bytes.data(), static_cast<uint32_t>(text.bytes.size()));
-  return !errorReported;
+  return !toolRun().errorReported;
 }
 
 bool EmbeddedMipsBuilder::placeInGlobals(const char* sectionName, const ExecutableSection& section) {
@@ -109,7 +109,7 @@ bool EmbeddedMipsBuilder::layOutDataSections() {
   for (const char* name : kDataSections) {
     ExecutableSection section;
     if (!copySection(executable, name, section)) {
-      if (errorReported) return false;
+      if (toolRun().errorReported) return false;
       continue;
     }
     if (!placeInGlobals(name, section)) return false;
@@ -129,12 +129,12 @@ bool EmbeddedMipsBuilder::layOutDataSections() {
                 executableName);
     return false;
   }
-  return !errorReported;
+  return !toolRun().errorReported;
 }
 
 bool EmbeddedMipsBuilder::layOutTransitionVectors() {
   ExecutableSection section;
-  if (!copySection(executable, kTransitionVectorSection, section)) return !errorReported;
+  if (!copySection(executable, kTransitionVectorSection, section)) return !toolRun().errorReported;
   if (section.size % sizeof(TransitionVector) != 0)
     return refuse("(sectionSize % sizeof(TransitionVector)) == 0", kTransitionVectorSection);
   if (!requireBytes(kTransitionVectorSection, section) || !placeInGlobals(kTransitionVectorSection, section))
@@ -151,12 +151,12 @@ bool EmbeddedMipsBuilder::layOutTransitionVectors() {
 bool EmbeddedMipsBuilder::addDataRelocations() {
   for (const char* name : kDataRelocationSections)
     if (!addDataRelocations(name)) return false;
-  return !errorReported;
+  return !toolRun().errorReported;
 }
 
 bool EmbeddedMipsBuilder::addDataRelocations(const char* name) {
   ExecutableSection section;
-  if (!copySection(executable, name, section)) return !errorReported;
+  if (!copySection(executable, name, section)) return !toolRun().errorReported;
   if (section.size == 0) return true;
   // A linker's own relocation table has 8-byte entries of offset and type:
   // read as offsets, half of its words would patch the globals at random.

@@ -14,7 +14,7 @@
 namespace {
 
 void progress(const char* line) {
-  if (progressEnabled) std::fputs(line, progressStream());
+  if (toolRun().progressEnabled) std::fputs(line, progressStream());
 }
 
 // One or two packages back to back; false when the file could not be read
@@ -37,7 +37,7 @@ bool readPackages(FrozenPackage packages[2], int& count) {
   if (cursor < start + length)
     reportWarning("%u bytes after the second package of %s are left out", static_cast<unsigned>(start + length - cursor),
                   packageBuilderSettings().packageFile);
-  return !errorReported;
+  return !toolRun().errorReported;
 }
 
 void buildEmbeddedMipsCode(FrozenPackage& package) {
@@ -71,7 +71,7 @@ bool readInputFile(const char* name, std::unique_ptr<char[]>& data, uint32_t& le
   char* bytes = nullptr;
   bool read = readInputFileContents(&bytes, &length, true, 0, UINT32_MAX);
   data.reset(bytes);
-  return read && !errorReported;
+  return read && !toolRun().errorReported;
 }
 
 bool readWholeFile(const char* path, std::vector<uint8_t>& data) {
@@ -125,6 +125,6 @@ void RunPackageBuilder() {
     else
       buildSharedLibraryCode(packages[0]);
   }
-  if (errorReported) return;
+  if (toolRun().errorReported) return;
   writePackages(packages, count);
 }

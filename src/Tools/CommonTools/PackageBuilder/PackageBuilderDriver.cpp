@@ -8,17 +8,18 @@
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 int runParcelwright(int argc, char** argv) {
+  ToolRun run;
   startTool(&argc, &argv);
-  return buildFrozenPackage(argc, argv);
+  return toolExitStatus(buildFrozenPackage(argc, argv));
 }
 
 int buildFrozenPackage(int argc, char** argv) {
-  resetPackageBuilderOptions();
+  PackageBuilderOptions options;
   initInputFiles(false);
-  if (parseArguments(argc, argv) && checkPackageBuilderArguments()) RunPackageBuilder();
+  if (parseArguments(argc, argv) && options.check()) RunPackageBuilder();
   // The output takes its target's place only when the whole run succeeded.
   checkStandardOutput();
-  if (!errorReported) commitOutputFiles();
+  if (!toolRun().errorReported) commitOutputFiles();
   discardOutputFiles();
-  return errorReported ? 1 : 0;
+  return toolRun().errorReported ? 1 : 0;
 }

@@ -4,5 +4,6 @@
 #pragma once
 
 int runParcelwright(int argc, char** argv);
-// The same in a tool state that is fresh already (startTool or resetToolState).
+// The same within a fresh run that the caller made and started (ToolRun,
+// startTool).
 int buildFrozenPackage(int argc, char** argv);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Tools/CommonTools/Shared/Options.h"
+
 // What the package's native code is built for; it chooses the code type of
 // the code attribute and how the second input is read.
 enum PackageTarget : int32_t { kTargetPowerMac = 1, kTargetWindows = 2, kTargetEmbeddedMIPS = 3 };
@@ -21,9 +23,31 @@ struct PackageBuilderSettings {
 // The settings of the run as the command line left them.
 const PackageBuilderSettings& packageBuilderSettings();
 
-// The option variables as a new run finds them.
-void resetPackageBuilderOptions();
+// The run's command line, in the order of the usage text. Made within the
+// run (ToolRun).
+struct PackageBuilderOptions {
+  PackageBuilderOptions();
+  // After a successful parse: reports a wrong number of inputs (with the
+  // usage text) and a missing output, and leaves the run's settings. Answers
+  // whether the build may run.
+  bool check();
 
-// After a successful parse: reports a wrong number of inputs (with the usage
-// text) and a missing output. Answers whether the build may run.
-bool checkPackageBuilderArguments();
+  const char* inputFiles[FileListOption::kFileListCapacity] = {};
+  int32_t inputFileCount = 0;
+  const char* outputFile = nullptr;
+  bool outputGiven = false;
+  bool separateLibrary = false;
+  bool debugSystem = false;
+  PackageTarget target = kTargetWindows;
+
+  FileListOption inputOption;
+  FileOption outputOption;
+  IntValueOption progressOffOption;
+  IntValueOption progressOnOption;
+  BoolValueOption separateLibraryOption;
+  BoolValueOption debugSystemOption;
+  EnumValueOption<PackageTarget> powerMacOption;
+  EnumValueOption<PackageTarget> windowsOption;
+  EnumValueOption<PackageTarget> embeddedMipsOption;
+  HelpOption helpOption;
+};

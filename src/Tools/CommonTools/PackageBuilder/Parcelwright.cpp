@@ -2,4 +2,4 @@
 #include "Tools/CommonTools/PackageBuilder/PackageBuilderDriver.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
-int main(int argc, char** argv) { return toolExitStatus(runParcelwright(argc, argv)); }
+int main(int argc, char** argv) { return runParcelwright(argc, argv); }

@@ -69,19 +69,23 @@ void emitTable(ByteWeb& web, uint32_t count, const auto& emitElement) {
 class AncestorLevel {
  public:
   AncestorLevel() { enter(); }
-  ~AncestorLevel() { depth -= entered; }
+  ~AncestorLevel() { depth() -= entered; }
   AncestorLevel(const AncestorLevel&) = delete;
   AncestorLevel& operator=(const AncestorLevel&) = delete;
 
   // One level further, for a search that goes on up in a loop.
   void enter() {
     ++entered;
-    if (++depth > ClassWalker::kMaximumLevels + 1) fatalError("too many superclass levels");
+    if (++depth() > ClassWalker::kMaximumLevels + 1) fatalError("too many superclass levels");
   }
 
  private:
+  // The levels the run's searches stand in now.
+  struct Depth {
+    int levels = 0;
+  };
+  static int& depth() { return toolRun().state<Depth>().levels; }
   int entered = 0;
-  static int depth;
 };
 
 // The definition of the one class in the list, null when the list holds
@@ -91,8 +95,6 @@ DefinedClassDescriptor* soleDefinition(List<ClassDescriptor*>& list) {
   ListIterator<ClassDescriptor*> each(list);
   return definitionOf(each.next());
 }
-int AncestorLevel::depth = 0;
-
 }  // namespace
 
 uint8_t storedFlagsA(uint8_t flagsA) {

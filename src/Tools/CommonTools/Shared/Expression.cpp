@@ -257,7 +257,7 @@ const ExpressionToken* Evaluator::integerArgument(const ExpressionToken* t, int3
 
 const ExpressionToken* Evaluator::call(const ExpressionToken* t, ExpressionValue& out) {
   const char* name = t->identifier;
-  int32_t function = expressionFunctions.lookup(name);
+  int32_t function = expressionFunctions().lookup(name);
   if (!function) {
     say("Unknown function: %s", name);
     return nullptr;

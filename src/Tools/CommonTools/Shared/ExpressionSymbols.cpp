@@ -5,16 +5,16 @@
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
-NameDictionary<ExpressionSymbol*> expressionSymbols;
-NameDictionary<int32_t> expressionFunctions;
-NameDictionary<int32_t> expressionRegisters;
-
 namespace {
 
-// Destroyed before the dictionary above it: frees the entries at exit.
-struct SymbolTableOwner {
-  ~SymbolTableOwner() { clearExpressionSymbols(); }
-} symbolTableOwner;
+void clearSymbols(NameDictionary<ExpressionSymbol*>& symbols) {
+  while (NameDictionaryNode* node = symbols.firstNode()) {
+    ExpressionSymbol* entry = NameDictionary<ExpressionSymbol*>::valueOf(node);
+    symbols.remove(entry->name);
+    delete[] entry->name;
+    delete entry;
+  }
+}
 
 constexpr const char* kKindNames[6] = {"none", "symbol", "function", "label", "external function", "external label"};
 
@@ -88,7 +88,7 @@ void reportRedefinition(const char* name, int32_t previous, int32_t kind) {
 
 ExpressionSymbol* enter(const char* name, int32_t kind, int32_t word1, int32_t word2) {
   auto* entry = new ExpressionSymbol{kind, word1, word2, copyString(name)};
-  expressionSymbols.add(entry->name, entry);
+  expressionSymbols().add(entry->name, entry);
   return entry;
 }
 
@@ -100,32 +100,31 @@ const char* expressionSymbolKindName(int32_t kind) {
 
 void initExpressionTables() {
   for (const FunctionName& function : kFunctions) {
-    expressionFunctions.add(function.upper, function.code);
-    expressionFunctions.add(function.mixed, function.code);
+    expressionFunctions().add(function.upper, function.code);
+    expressionFunctions().add(function.mixed, function.code);
   }
   for (const RegisterName& registerName : kRegisters) {
-    expressionRegisters.add(registerName.upper, registerName.code);
-    expressionRegisters.add(registerName.lower, registerName.code);
+    expressionRegisters().add(registerName.upper, registerName.code);
+    expressionRegisters().add(registerName.lower, registerName.code);
   }
 }
 
-void clearExpressionSymbols() {
-  while (NameDictionaryNode* node = expressionSymbols.firstNode()) {
-    ExpressionSymbol* entry = NameDictionary<ExpressionSymbol*>::valueOf(node);
-    expressionSymbols.remove(entry->name);
-    delete[] entry->name;
-    delete entry;
-  }
-}
+ExpressionTables::~ExpressionTables() { clearSymbols(symbols); }
+
+NameDictionary<ExpressionSymbol*>& expressionSymbols() { return toolRun().expressions.symbols; }
+NameDictionary<int32_t>& expressionFunctions() { return toolRun().expressions.functions; }
+NameDictionary<int32_t>& expressionRegisters() { return toolRun().expressions.registers; }
+
+void clearExpressionSymbols() { clearSymbols(expressionSymbols()); }
 
 const char* internSymbolName(const char* name) {
-  ExpressionSymbol* entry = expressionSymbols.lookup(name);
+  ExpressionSymbol* entry = expressionSymbols().lookup(name);
   if (!entry) entry = enter(name, kSymbolNone, 0, 0);
   return entry->name;
 }
 
 const char* defineSymbol(const char* name, int32_t kind, int32_t word1, int32_t word2) {
-  ExpressionSymbol* entry = expressionSymbols.lookup(name);
+  ExpressionSymbol* entry = expressionSymbols().lookup(name);
   if (!entry) return enter(name, kind, word1, word2)->name;
   int32_t previous = entry->kind;
   if (kind != kSymbolNone && !isExternal(kind)) {
@@ -138,7 +137,7 @@ const char* defineSymbol(const char* name, int32_t kind, int32_t word1, int32_t 
 }
 
 int32_t lookUpSymbol(const char* name, int32_t* word1, int32_t* word2) {
-  ExpressionSymbol* entry = expressionSymbols.lookup(name);
+  ExpressionSymbol* entry = expressionSymbols().lookup(name);
   if (!entry) return kSymbolNone;
   if (word1) *word1 = entry->word1;
   if (word2) *word2 = entry->word2;

@@ -1,6 +1,6 @@
-// The process-wide tables of the expression evaluator: the symbol table
-// (symbols, functions and labels, defined or external), the built-in
-// functions and the register pseudo-symbols.
+// The tables of the expression evaluator, one set per run (ToolRun): the
+// symbol table (symbols, functions and labels, defined or external), the
+// built-in functions and the register pseudo-symbols.
 #pragma once
 
 #include <cstdint>
@@ -36,12 +36,23 @@ enum ExpressionFunction : int32_t {
   kFunctionIfBigEndian = 7,
 };
 
-// The table owns its entries and their names.
-extern NameDictionary<ExpressionSymbol*> expressionSymbols;
-// Function names, each in upper and in mixed case, to their codes.
-extern NameDictionary<int32_t> expressionFunctions;
-// Register pseudo-symbols, each in upper and in lower case, to negative codes.
-extern NameDictionary<int32_t> expressionRegisters;
+struct ExpressionTables {
+  ExpressionTables() = default;
+  ~ExpressionTables();
+  ExpressionTables(const ExpressionTables&) = delete;
+  ExpressionTables& operator=(const ExpressionTables&) = delete;
+  // The table owns its entries and their names.
+  NameDictionary<ExpressionSymbol*> symbols;
+  // Function names, each in upper and in mixed case, to their codes.
+  NameDictionary<int32_t> functions;
+  // Register pseudo-symbols, each in upper and in lower case, to negative codes.
+  NameDictionary<int32_t> registers;
+};
+
+// The running tool's tables.
+NameDictionary<ExpressionSymbol*>& expressionSymbols();
+NameDictionary<int32_t>& expressionFunctions();
+NameDictionary<int32_t>& expressionRegisters();
 
 // Fills the function and register tables.
 void initExpressionTables();

@@ -38,7 +38,8 @@ FilePath FilePath::enclosingDirectory() const {
 }
 
 FilePath FilePath::currentDirectory() {
-  std::string directory = Host::CurrentDirectory();
+  // A directory the host cannot tell is the root, as it always was here.
+  std::string directory = Host::CurrentDirectory().value();
   if (directory.size() >= kDirectoryBufferSize) directory.resize(kDirectoryBufferSize - 1);
   return FilePath(Adopt{}, copyString(directory.c_str()));
 }

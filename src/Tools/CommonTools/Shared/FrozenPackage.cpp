@@ -156,8 +156,8 @@ void FrozenPackage::encode(ByteWeb& web) {
 uint32_t FrozenPackage::Write(std::FILE* stream) {
   ByteWeb web(1);
   encode(web);
-  if (errorReported) return 0;
+  if (toolRun().errorReported) return 0;
   uint32_t written = web.writeTo(stream);
-  if (progressEnabled) std::fprintf(progressStream(), " %d bytes... done\n", static_cast<int>(written));
+  if (toolRun().progressEnabled) std::fprintf(progressStream(), " %d bytes... done\n", static_cast<int>(written));
   return written;
 }

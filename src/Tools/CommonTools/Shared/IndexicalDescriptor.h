@@ -6,6 +6,7 @@
 
 #include "Tools/CommonTools/Shared/Item.h"
 #include "Tools/CommonTools/Shared/ItemReference.h"
+#include "Tools/CommonTools/Shared/ToolRun.h"
 
 class DefinedIndexicalDescriptor;
 class ItemResolver;
@@ -59,7 +60,7 @@ class DefinedIndexicalDescriptor : public IndexicalDescriptor {
   void reportUndefinedMembers() override;
   void resolve(ItemResolver& resolver) override;
   void include(ItemIncluder& includer) override;
-  uint32_t recordKind() const override { return getState() == kDefined && !referencesOnly ? 2 : 1; }
+  uint32_t recordKind() const override { return getState() == kDefined && !toolRun().referencesOnly ? 2 : 1; }
   DefinedIndexicalDescriptor* asDefinedIndexicalDescriptor() override { return this; }
 
   ItemReference value;

@@ -14,18 +14,10 @@
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
-int32_t progressEnabled = 0;
-
 namespace {
 
-InputFileEntry stack[kInputFileStackSize];
-int top = -1;
-
-// Searched in the order they were added.
-std::vector<FilePath>& includeDirectories() {
-  static std::vector<FilePath> directories;
-  return directories;
-}
+InputFileState& inputs() { return toolRun().inputFiles; }
+std::vector<FilePath>& includeDirectories() { return inputs().includeDirectories; }
 
 bool isStandardInput(const InputFileEntry& entry) { return !entry.owned; }
 
@@ -58,13 +50,13 @@ std::unique_ptr<FilePath> findFile(const char* name, bool asGiven, bool beside, 
     beside = false;
     included = false;
     asGiven = true;
-  } else if (beside && (top < 0 || isStandardInput(stack[top]))) {
+  } else if (beside && (!currentInputFile() || isStandardInput(*currentInputFile()))) {
     beside = false;
     asGiven = true;
   }
   std::vector<FilePath> candidates;
   if (asGiven) candidates.emplace_back(name);
-  if (beside) candidates.emplace_back(name, stack[top].path->enclosingDirectory());
+  if (beside) candidates.emplace_back(name, currentInputFile()->path->enclosingDirectory());
   if (included)
     for (const FilePath& directory : includeDirectories()) candidates.emplace_back(name, directory);
   refused = Candidate::missing;
@@ -78,41 +70,42 @@ std::unique_ptr<FilePath> findFile(const char* name, bool asGiven, bool beside, 
 
 const char* errorText() { return std::strerror(errno); }
 
-void emptyStack() {
-  while (top >= 0) {
-    InputFileEntry& entry = stack[top--];
+void emptyStack(InputFileState& state) {
+  while (state.top >= 0) {
+    InputFileEntry& entry = state.stack[state.top--];
     if (entry.owned && entry.stream) std::fclose(entry.stream);
     entry = InputFileEntry();
   }
 }
 
+void emptyStack() { emptyStack(inputs()); }
+
 }  // namespace
+
+InputFileState::InputFileState() : stack(kInputFileStackSize) {}
+InputFileState::~InputFileState() { emptyStack(*this); }
 
 std::FILE* progressStream() { return stderr; }
 
 std::string displayPath(const char* path) { return Host::HostPath(path); }
 
-void resetInputFiles() {
-  emptyStack();
-  includeDirectories().clear();
-  progressEnabled = 0;
-}
-
 void initInputFiles(bool useStandardInput) {
   emptyStack();
   if (useStandardInput) {
-    InputFileEntry& entry = stack[++top];
+    InputFileState& state = inputs();
+    InputFileEntry& entry = state.stack[++state.top];
     entry = InputFileEntry();
     entry.stream = stdin;
     noteInputDescriptor(fileno(stdin), "standard input");
   }
   setCurrentLineNumber(0);
-  locationPending = true;
+  toolRun().locationPending = true;
 }
 
 bool openInputFile(const char* name, bool tryAsGiven, bool tryBesideCurrent, bool tryIncludeDirectories,
                    bool binary, bool quiet) {
-  if (top + 1 >= kInputFileStackSize) {
+  InputFileState& state = inputs();
+  if (state.top + 1 >= kInputFileStackSize) {
     reportError("Too many nested files");
     return false;
   }
@@ -130,49 +123,61 @@ bool openInputFile(const char* name, bool tryAsGiven, bool tryBesideCurrent, boo
     return false;
   }
   noteInputFile(Host::HostPath(found->getName()).c_str(), displayPath(found->getName()).c_str());
-  InputFileEntry& entry = stack[++top];
+  InputFileEntry& entry = state.stack[++state.top];
   entry = InputFileEntry();
   entry.owned = true;
   entry.path = std::move(found);
   entry.binary = binary;
-  locationPending = true;
-  if (progressEnabled || bannerPrinted())
+  toolRun().locationPending = true;
+  if (toolRun().progressEnabled || bannerPrinted())
     std::fprintf(progressStream(), "Reading \"%s\".\n", displayPath(entry.path->getName()).c_str());
   return true;
 }
 
 bool closeInputFile() {
-  if (top < 0) return false;
-  InputFileEntry& entry = stack[top];
+  InputFileState& state = inputs();
+  if (state.top < 0) return false;
+  InputFileEntry& entry = state.stack[state.top];
   if (isStandardInput(entry)) return true;
   if (entry.stream) std::fclose(entry.stream);
-  if (progressEnabled) std::fprintf(progressStream(), "Finished \"%s\".\n", displayPath(entry.path->getName()).c_str());
+  if (toolRun().progressEnabled) std::fprintf(progressStream(), "Finished \"%s\".\n", displayPath(entry.path->getName()).c_str());
   entry = InputFileEntry();
-  --top;
-  locationPending = true;
+  --state.top;
+  toolRun().locationPending = true;
   return true;
 }
 
-InputFileEntry* currentInputFile() { return top >= 0 ? &stack[top] : nullptr; }
-
-InputFileEntry* outermostInputFile() { return top >= 0 ? &stack[0] : nullptr; }
-
-const char* currentInputFileName() {
-  if (top < 0 || !stack[top].path) return nullptr;
-  return stack[top].path->getName();
+InputFileEntry* currentInputFile() {
+  InputFileState& state = inputs();
+  return state.top >= 0 ? &state.stack[state.top] : nullptr;
 }
 
-int32_t currentLineNumber() { return top >= 0 ? stack[top].lineNumber : 0; }
+InputFileEntry* outermostInputFile() {
+  InputFileState& state = inputs();
+  return state.top >= 0 ? &state.stack[0] : nullptr;
+}
+
+const char* currentInputFileName() {
+  InputFileEntry* entry = currentInputFile();
+  return entry && entry->path ? entry->path->getName() : nullptr;
+}
+
+int32_t currentLineNumber() {
+  InputFileEntry* entry = currentInputFile();
+  return entry ? entry->lineNumber : 0;
+}
 
 void setCurrentLineNumber(int32_t line) {
-  if (top < 0) return;
-  stack[top].lineNumber = line;
-  locationPending = true;
+  InputFileEntry* entry = currentInputFile();
+  if (!entry) return;
+  entry->lineNumber = line;
+  toolRun().locationPending = true;
 }
 
 InputFileEntry* nextInputFileToRead() {
-  while (top >= 0) {
-    InputFileEntry& entry = stack[top];
+  InputFileState& state = inputs();
+  while (state.top >= 0) {
+    InputFileEntry& entry = state.stack[state.top];
     if (!entry.atEnd) {
       if (entry.stream || isStandardInput(entry)) return &entry;
       entry.stream = Host::OpenFile(entry.path->getName(), modeFor(entry.binary)).value();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Tools/CommonTools/Shared/FilePath.h"
 
@@ -24,14 +25,23 @@ struct InputFileEntry {
   bool binary = false;
 };
 
-// Progress lines ("-p1") go to the progress stream, standard error.
-extern int32_t progressEnabled;
+// The input stack and include directories of a run (part of ToolRun); its
+// end closes what is open.
+struct InputFileState {
+  InputFileState();
+  ~InputFileState();
+  InputFileState(const InputFileState&) = delete;
+  InputFileState& operator=(const InputFileState&) = delete;
+  std::vector<InputFileEntry> stack;
+  int top = -1;
+  std::vector<FilePath> includeDirectories;  // searched in the order they were added
+};
+
+// Progress lines ("-p1", the run's progressEnabled) go to the progress
+// stream, standard error.
 std::FILE* progressStream();
 
 void initInputFiles(bool useStandardInput);
-// Empties the stack and the include-directory list and turns progress off,
-// as a tool starts (part of resetToolState).
-void resetInputFiles();
 bool openInputFile(const char* name, bool tryAsGiven, bool tryBesideCurrent, bool tryIncludeDirectories,
                    bool binary, bool quiet);
 bool closeInputFile();

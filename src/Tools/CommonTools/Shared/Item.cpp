@@ -6,8 +6,6 @@
 #include "Tools/CommonTools/Shared/RecordCursor.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
-bool referencesOnly = false;
-
 Item::~Item() { delete[] name; }
 
 void Item::setName(const char* characters, uint32_t length) {

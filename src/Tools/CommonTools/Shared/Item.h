@@ -11,9 +11,9 @@ class ItemIncluder;
 class RecordCursor;
 struct EmitContext;
 
-// While set, definitions of operations, indexicals and objects are written
-// as references (the linker sets it around writing its package file).
-extern bool referencesOnly;
+// While the run's referencesOnly (ToolRun) is set, definitions of
+// operations, indexicals and objects are written as references (the linker
+// sets it around writing its package file).
 
 // Chooses the constructor that builds a record's item empty (its position
 // given, its lists empty), for its read to fill once the most derived class

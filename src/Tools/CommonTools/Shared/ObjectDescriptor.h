@@ -7,6 +7,7 @@
 
 #include "Tools/CommonTools/Shared/Item.h"
 #include "Tools/CommonTools/Shared/List.h"
+#include "Tools/CommonTools/Shared/ToolRun.h"
 
 class ClassDescriptor;
 class DefinedObjectDescriptor;
@@ -83,7 +84,7 @@ class DefinedObjectDescriptor : public ObjectDescriptor {
   void emit(const EmitContext& context, ByteWeb& web) override;
   bool isUndefined() const override { return false; }
   void reportUndefinedMembers() override;
-  uint32_t recordKind() const override { return getState() == kDefined && !referencesOnly ? 2 : 1; }
+  uint32_t recordKind() const override { return getState() == kDefined && !toolRun().referencesOnly ? 2 : 1; }
   void resolve(ItemResolver& resolver) override;
   void include(ItemIncluder& includer) override;
   DefinedObjectDescriptor* asDefinedObjectDescriptor() override { return this; }

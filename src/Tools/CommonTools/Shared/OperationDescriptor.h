@@ -7,6 +7,7 @@
 
 #include "Tools/CommonTools/Shared/Item.h"
 #include "Tools/CommonTools/Shared/List.h"
+#include "Tools/CommonTools/Shared/ToolRun.h"
 
 class DefinedOperationDescriptor;
 class ItemResolver;
@@ -69,7 +70,7 @@ class DefinedOperationDescriptor : public OperationDescriptor {
   bool isUndefined() const override { return false; }
   void resolve(ItemResolver& resolver) override;
   void include(ItemIncluder& includer) override;
-  uint32_t recordKind() const override { return getState() == kDefined && !referencesOnly ? 2 : 1; }
+  uint32_t recordKind() const override { return getState() == kDefined && !toolRun().referencesOnly ? 2 : 1; }
   DefinedOperationDescriptor* asDefinedOperationDescriptor() override { return this; }
   virtual ParameterDescriptor* makeParameter(uint32_t index, RecordCursor& record);
 

@@ -8,18 +8,7 @@
 
 namespace {
 
-// Constant-initialised, so that options of any translation unit may be
-// constructed before these.
-Option* toolOptionsFirst = nullptr;
-Option* toolOptionsLast = nullptr;
-Option* libraryOptionsFirst = nullptr;
-Option* libraryOptionsLast = nullptr;
-
-const char* bannerText = nullptr;
-const char* usageTitle = nullptr;
-const char* usageNote = nullptr;
-bool bannerWasPrinted = false;
-bool usageWasPrinted = false;
+RunOptions& options() { return toolRun().options; }
 
 constexpr int kHelpColumn = 16;
 
@@ -58,40 +47,48 @@ Option::Option(const char* namesText, const char* help, uint32_t words, bool* se
     }
     names[index] = nullptr;
   }
-  if (toolOptionsLast)
-    toolOptionsLast->next = this;
-  else
-    toolOptionsFirst = this;
-  toolOptionsLast = this;
+  options().append(this);
 }
 
 Option::~Option() {
+  options().remove(this);
   delete[] nameStorage;
   delete[] names;
 }
 
-void Option::moveToLibraryOptions() {
-  // Only ever called from the constructor: this option is the tool list's tail.
-  Option* previous = nullptr;
-  for (Option* option = toolOptionsFirst; option != this; option = option->next) previous = option;
-  if (previous)
-    previous->next = nullptr;
+void RunOptions::append(Option* option) {
+  Option*& first = option->libraryOption ? libraryFirst : toolFirst;
+  Option*& last = option->libraryOption ? libraryLast : toolLast;
+  option->next = nullptr;
+  if (last)
+    last->next = option;
   else
-    toolOptionsFirst = nullptr;
-  toolOptionsLast = previous;
-  libraryOption = true;
-  if (libraryOptionsLast)
-    libraryOptionsLast->next = this;
-  else
-    libraryOptionsFirst = this;
-  libraryOptionsLast = this;
+    first = option;
+  last = option;
 }
 
-Option* Option::first() { return toolOptionsFirst ? toolOptionsFirst : libraryOptionsFirst; }
+void RunOptions::remove(Option* option) {
+  Option*& first = option->libraryOption ? libraryFirst : toolFirst;
+  Option*& last = option->libraryOption ? libraryLast : toolLast;
+  Option* previous = nullptr;
+  for (Option* at = first; at && at != option; at = at->next) previous = at;
+  if (previous ? previous->next != option : first != option) return;
+  (previous ? previous->next : first) = option->next;
+  if (last == option) last = previous;
+  option->next = nullptr;
+}
+
+void Option::moveToLibraryOptions() {
+  options().remove(this);
+  libraryOption = true;
+  options().append(this);
+}
+
+Option* Option::first() { return options().toolFirst ? options().toolFirst : options().libraryFirst; }
 
 Option* Option::following() const {
   if (next) return next;
-  return libraryOption ? nullptr : libraryOptionsFirst;
+  return libraryOption ? nullptr : options().libraryFirst;
 }
 
 Option::HelpValue Option::helpValue() { return {}; }
@@ -174,7 +171,7 @@ void Option::printHelp(std::FILE* stream, HelpValue value) {
 
 VersionOption::VersionOption(const char* names, const char* helpText, const char* banner)
     : Option(names, helpText, 1, nullptr) {
-  bannerText = banner;
+  options().bannerText = banner;
 }
 
 int VersionOption::accept(char**, uint32_t&) {
@@ -231,11 +228,6 @@ int FileListOption::accept(char** words, uint32_t&) {
                 words[0]);
   }
   return kAccepted;
-}
-
-void FileListOption::forgetSeen() {
-  Option::forgetSeen();
-  overflowReported = false;
 }
 
 IntRangeOption::IntRangeOption(const char* names, const char* helpText, bool* seenFlag,
@@ -299,48 +291,42 @@ bool parseArguments(int argc, char** argv) {
     if (answer == Option::kNotMine) reportError("Bad option: %s", *cursor);
     if (answer != Option::kAccepted) {
       printUsage(stdout);
-      warningsEnabled = 0;
+      toolRun().warningsEnabled = 0;
       return false;
     }
   }
-  return !usageWasPrinted;
+  return !options().usageWasPrinted;
 }
 
 void printBanner(std::FILE* stream) {
-  if (!bannerWasPrinted && bannerText) std::fprintf(stream, "%s\n", bannerText);
-  bannerWasPrinted = true;
+  if (!options().bannerWasPrinted && options().bannerText) std::fprintf(stream, "%s\n", options().bannerText);
+  options().bannerWasPrinted = true;
 }
 
 void printUsage(std::FILE* stream) {
-  if (usageWasPrinted) return;
-  usageWasPrinted = true;
-  if (usageTitle) std::fprintf(stream, "%s\n", usageTitle);
+  if (options().usageWasPrinted) return;
+  options().usageWasPrinted = true;
+  if (options().usageTitle) std::fprintf(stream, "%s\n", options().usageTitle);
   printBanner(stream);
-  if (usageNote) std::fprintf(stream, "%s\n", usageNote);
+  if (options().usageNote) std::fprintf(stream, "%s\n", options().usageNote);
   for (Option* option = Option::first(); option; option = option->following())
     option->printHelp(stream, option->helpValue());
   std::fputc('\n', stream);
 }
 
 void setUsageText(const char* title, const char* note) {
-  usageTitle = title;
-  usageNote = note;
+  options().usageTitle = title;
+  options().usageNote = note;
 }
 
 void reportUsageError(std::FILE* stream) {
-  if (!bannerWasPrinted) printUsage(stream);
-  errorReported = true;
-  warningsEnabled = 0;
+  if (!options().bannerWasPrinted) printUsage(stream);
+  toolRun().errorReported = true;
+  toolRun().warningsEnabled = 0;
 }
 
-bool bannerPrinted() { return bannerWasPrinted; }
-bool usagePrinted() { return usageWasPrinted; }
-
-void resetOptionState() {
-  for (Option* option = Option::first(); option; option = option->following()) option->forgetSeen();
-  bannerWasPrinted = false;
-  usageWasPrinted = false;
-}
+bool bannerPrinted() { return options().bannerWasPrinted; }
+bool usagePrinted() { return options().usageWasPrinted; }
 
 char toUpperChar(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 

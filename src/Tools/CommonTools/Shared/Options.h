@@ -1,6 +1,8 @@
-// Command-line options: each tool declares its options as global objects of
-// the kinds below. Constructing one appends it to the process-wide option
-// list, which parseArguments walks and which produces the usage text.
+// Command-line options: each tool declares its options as objects of the
+// kinds below, constructed within its run (ToolRun) and gone before the run
+// ends. Constructing one appends it to the run's option list, which
+// parseArguments walks and which produces the usage text; destroying one
+// takes it out.
 //
 // Help texts are printf formats: the part before the first tab is the
 // argument synopsis, the rest the description, and a conversion in them is
@@ -39,14 +41,9 @@ class Option {
   void printHelp(std::FILE* stream, HelpValue value);
 
   const char* firstName() const { return names ? names[0] : nullptr; }
-  // Clears the seen flag, so that the option may be given again, and
-  // whatever else the option remembers of a parse.
-  virtual void forgetSeen() {
-    if (seenFlag) *seenFlag = false;
-  }
 
-  // The option list: the tool's options in construction order, then the
-  // library's own.
+  // The running tool's option list: its options in construction order, then
+  // the library's own.
   static Option* first();
   Option* following() const;
 
@@ -56,6 +53,7 @@ class Option {
   bool* seen() const { return seenFlag; }
 
  private:
+  friend struct RunOptions;
   Option* next = nullptr;
   char* nameStorage = nullptr;
   char** names = nullptr;
@@ -130,7 +128,6 @@ class FileListOption : public Option {
   FileListOption(const char* names, const char* helpText, bool* seenFlag, const char** array,
                  int32_t* count);
   int accept(char** words, uint32_t& count) override;
-  void forgetSeen() override;
 
  private:
   const char** array;
@@ -177,6 +174,22 @@ class StringOption : public Option {
   Notifier notifier;
 };
 
+// A run's options and what parsing and printing left of its usage text.
+struct RunOptions {
+  // Links the option at the tail of the tool's list, or of the library's.
+  void append(Option* option);
+  void remove(Option* option);
+  Option* toolFirst = nullptr;
+  Option* toolLast = nullptr;
+  Option* libraryFirst = nullptr;
+  Option* libraryLast = nullptr;
+  const char* bannerText = nullptr;
+  const char* usageTitle = nullptr;
+  const char* usageNote = nullptr;
+  bool bannerWasPrinted = false;
+  bool usageWasPrinted = false;
+};
+
 // Walks the words over the option list; false after an error (the usage
 // text is then printed) or when the usage text was printed meanwhile.
 bool parseArguments(int argc, char** argv);
@@ -186,14 +199,11 @@ void printUsage(std::FILE* stream);
 // tool without a help option to carry them (null: none).
 void setUsageText(const char* title, const char* note);
 void printBanner(std::FILE* stream);
-// The usage text (unless the banner was printed already), errorReported set,
+// The usage text (unless the banner was printed already), the run's errorReported set,
 // warnings off.
 void reportUsageError(std::FILE* stream);
 bool bannerPrinted();
 bool usagePrinted();
-// Forgets what parsing left behind: every option's seen flag, and that the
-// banner or the usage text was printed (part of resetToolState).
-void resetOptionState();
 
 // "$" and "0x" hexadecimal, "%" and "0b" binary, else decimal; with
 // signAllowed a leading "+" or "-". The whole text must be digits of the base.

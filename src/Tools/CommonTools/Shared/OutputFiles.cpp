@@ -14,29 +14,11 @@
 
 namespace {
 
-struct PendingOutput {
-  std::string shown;      // the path as the tool names it, for messages
-  std::string target;     // where the output goes, links followed
-  std::string temporary;  // beside the target; empty when written directly
-  std::FILE* stream = nullptr;
-};
+using PendingOutput = OutputFileState::PendingOutput;
+using InputIdentity = OutputFileState::InputIdentity;
 
-struct InputIdentity {
-  dev_t device;
-  ino_t inode;
-  std::string shown;
-};
-
-// Never destroyed: the exit handler may still need them.
-std::vector<PendingOutput>& pendingOutputs() {
-  static auto* outputs = new std::vector<PendingOutput>;
-  return *outputs;
-}
-
-std::vector<InputIdentity>& inputIdentities() {
-  static auto* inputs = new std::vector<InputIdentity>;
-  return *inputs;
-}
+std::vector<PendingOutput>& pendingOutputs() { return toolRun().outputFiles.outputs; }
+std::vector<InputIdentity>& inputIdentities() { return toolRun().outputFiles.inputs; }
 
 const char* errorText(int error) { return std::strerror(error); }
 
@@ -124,10 +106,12 @@ void drop(PendingOutput& output) {
   output.temporary.clear();
 }
 
-void dropAll() {
-  for (PendingOutput& output : pendingOutputs()) drop(output);
-  pendingOutputs().clear();
+void dropAll(std::vector<PendingOutput>& outputs) {
+  for (PendingOutput& output : outputs) drop(output);
+  outputs.clear();
 }
+
+void dropAll() { dropAll(pendingOutputs()); }
 
 }  // namespace
 
@@ -174,7 +158,7 @@ bool closeOutputFile(const char* path, std::FILE* stream) {
     reportError("Cannot close output file %s: %s", name.c_str(), errorText(errno));
     ok = false;
   }
-  if (output && errorReported) drop(*output);
+  if (output && toolRun().errorReported) drop(*output);
   return ok;
 }
 
@@ -185,7 +169,7 @@ bool commitOutputFiles() {
   bool refused = false;
   for (PendingOutput& output : outputs)
     if (!output.temporary.empty() && refuseInput(output.shown, output.target)) refused = true;
-  if (errorReported || refused) {
+  if (toolRun().errorReported || refused) {
     dropAll();
     return false;
   }
@@ -203,6 +187,12 @@ bool commitOutputFiles() {
 }
 
 void discardOutputFiles() { dropAll(); }
+
+void discardRunningOutputs() {
+  if (ToolRun* run = ToolRun::running()) dropAll(run->outputFiles.outputs);
+}
+
+void dropOutputFiles(OutputFileState& state) { dropAll(state.outputs); }
 
 namespace {
 
@@ -225,7 +215,3 @@ void noteInputDescriptor(int descriptor, const char* shownName) {
   if (::fstat(descriptor, &st) == 0) noteInput(st, shownName);
 }
 
-void resetOutputFiles() {
-  dropAll();
-  inputIdentities().clear();
-}

@@ -14,6 +14,26 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// What a run keeps of its outputs and inputs (part of ToolRun).
+struct OutputFileState {
+  struct PendingOutput {
+    std::string shown;      // the path as the tool names it, for messages
+    std::string target;     // where the output goes, links followed
+    std::string temporary;  // beside the target; empty when written directly
+    std::FILE* stream = nullptr;
+  };
+  struct InputIdentity {
+    dev_t device;
+    ino_t inode;
+    std::string shown;
+  };
+  std::vector<PendingOutput> outputs;
+  std::vector<InputIdentity> inputs;
+};
 
 // Opens the output for writing with the fopen mode; on failure reports
 // "Cannot write to file %s: %s" and answers false.
@@ -32,11 +52,13 @@ bool commitOutputFiles();
 
 // Drops every output of the run that is not in place yet.
 void discardOutputFiles();
+// The same for the run going on, if any: what the process's exit runs.
+void discardRunningOutputs();
 
 // Remembers a file that the run reads, so that no output replaces it:
 // by its path on this host, or by an open descriptor.
 void noteInputFile(const char* hostPath, const char* shownName);
 void noteInputDescriptor(int descriptor, const char* shownName);
 
-// Drops the run's outputs and forgets its inputs (part of resetToolState).
-void resetOutputFiles();
+// Drops the outputs of the state given (a run that ends).
+void dropOutputFiles(OutputFileState& state);

@@ -265,7 +265,7 @@ void Segment::loadCompiledFile() {
     contents.reset();
     absorb(file);
   }
-  if (errorReported || keepSourceFiles) return;
+  if (toolRun().errorReported || keepSourceFiles) return;
   if (SourceFileItem* source = sourceFileDictionary.lookup(path.getName())) source->loaded = true;
 }
 
@@ -343,7 +343,7 @@ std::unique_ptr<ByteWeb> Segment::buildMulticode(const FilePath& output) {
 
 void Segment::EmitMulticode(std::FILE* stream, const FilePath& output) {
   std::unique_ptr<ByteWeb> bytes = buildMulticode(output);
-  if (errorReported) return;
+  if (toolRun().errorReported) return;
   uint32_t written = bytes->writeTo(stream);
-  if (progressEnabled) std::fprintf(progressStream(), " %d bytes... done\n", static_cast<int>(written));
+  if (toolRun().progressEnabled) std::fprintf(progressStream(), " %d bytes... done\n", static_cast<int>(written));
 }

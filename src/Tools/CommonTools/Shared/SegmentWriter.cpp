@@ -48,7 +48,7 @@ std::unique_ptr<ByteWeb> SegmentWriter::build() {
   auto web = std::make_unique<ByteWeb>(1);
   web->emitWord(kMulticodeVersion);
   renumber();
-  if (progressEnabled) std::fprintf(progressStream(), "Emitting segment as Multicode\n");
+  if (toolRun().progressEnabled) std::fprintf(progressStream(), "Emitting segment as Multicode\n");
   includeDependencies();
   writeSections(*web);
   forEachItemList(segment, [](auto& list) {

@@ -17,41 +17,7 @@
 #include "Underpinnings/DataStructures/Assertion.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
-bool errorReported = false;
-int32_t warningsEnabled = 1;
-bool locationPending = false;
-bool multifinderMemory = true;
-
 namespace {
-
-// The memory options of every tool. They follow the tool's own options in
-// matching and in the usage text, whatever the order of construction.
-class MemoryOption : public BoolValueOption {
- public:
-  MemoryOption(const char* name, const char* help, bool value)
-      : BoolValueOption(name, help, &multifinderMemory, value, nullptr) {
-    moveToLibraryOptions();
-  }
-};
-
-MemoryOption useMultifinderMemory("-mf",
-                                  "Use Multifinder memory before using MPW memory (affects Macintosh only)%s",
-                                  true);
-MemoryOption neverMultifinderMemory("-nomf", "Never use Multifinder memory (affects Macintosh only)%s",
-                                    false);
-
-// Static, so that a fatal error needs no allocation (the allocator itself
-// reports its exhaustion through fatalError).
-char messageBuffer[kMessageBufferSize];
-bool inFatalError = false;
-
-ToolEnding toolEnding = nullptr;
-int32_t errorLimit = 0;
-int32_t errorCount = 0;
-std::FILE* diagnostics = nullptr;  // null: standard error
-
-// The argument vector read from a ".argv" file, for the whole run.
-char* extraArguments[kExtraArgumentVectorSize];
 
 // A broken invariant of the shared data structures stops the tool.
 void stopOnFailedAssertion(const char* text, const char*, int) { fatalError("Assertion failed: %s", text); }
@@ -67,8 +33,8 @@ void writeMessage(const char* kind, const char* message) {
 }
 
 void writeDiagnostic(const char* kind, const char* format, va_list arguments) {
-  formatMessage(messageBuffer, format, arguments);
-  writeMessage(kind, messageBuffer);
+  formatMessage(toolRun().messageBuffer, format, arguments);
+  writeMessage(kind, toolRun().messageBuffer);
 }
 
 constexpr int kArgumentPathSize = 256;
@@ -152,31 +118,13 @@ void outOfMemoryHandler() {
   std::exit(3);
 }
 
-void resetToolState() {
-  errorReported = false;
-  warningsEnabled = 1;
-  locationPending = false;
-  multifinderMemory = true;
-  inFatalError = false;
-  toolEnding = nullptr;
-  errorLimit = 0;
-  errorCount = 0;
-  diagnostics = nullptr;
-  referencesOnly = false;
-  resetInputFiles();
-  resetOutputFiles();
-  resetOptionState();
-  clearExpressionSymbols();
-}
-
 void startTool(int* argc, char*** argv) {
-  resetToolState();
   // The exit handlers are registered once, however often a process starts
   // tool work: whatever way the tool ends, no temporary output file stays
   // behind.
   static bool exitHandlersRegistered = false;
   if (!exitHandlersRegistered) {
-    std::atexit(discardOutputFiles);
+    std::atexit(discardRunningOutputs);
     std::atexit(tearDownPlatformMemory);
     exitHandlersRegistered = true;
   }
@@ -190,7 +138,7 @@ void startTool(int* argc, char*** argv) {
     (*argv)[0] = programPath->data();
   }
   readExtraArguments(argc, argv);
-  setUpPlatformMemory(multifinderMemory);
+  setUpPlatformMemory(toolRun().multifinderMemory);
 }
 
 void readExtraArguments(int* argc, char*** argv) {
@@ -199,8 +147,11 @@ void readExtraArguments(int* argc, char*** argv) {
   std::snprintf(path, sizeof path - 5, "%s", (*argv)[0] ? (*argv)[0] : "");
   if (endsWithExe(path)) path[std::strlen(path) - 4] = 0;
 
-  char** vector = extraArguments;
-  std::fill(vector, vector + kExtraArgumentVectorSize, nullptr);
+  char** vector = toolRun().extraArguments;
+  for (int i = 0; i < kExtraArgumentVectorSize; ++i) {
+    delete[] vector[i];
+    vector[i] = nullptr;
+  }
   vector[0] = copyString(path);
   *argv = vector;
   *argc = 1;
@@ -225,7 +176,7 @@ void formatMessage(char* buffer, const char* format, va_list arguments) {
 }
 
 void printErrorLocation() {
-  if (!locationPending) return;
+  if (!toolRun().locationPending) return;
   if (const char* name = currentInputFileName()) {
     std::string hostName = Host::HostPath(name);
     if (int line = currentLineNumber())
@@ -233,19 +184,19 @@ void printErrorLocation() {
     else
       std::fprintf(diagnosticStream(), "%s : ", hostName.c_str());
   }
-  locationPending = false;
+  toolRun().locationPending = false;
 }
 
 void fatalError(const char* format, ...) {
-  errorReported = true;
-  if (inFatalError) {
+  toolRun().errorReported = true;
+  if (toolRun().inFatalError) {
     // The report itself failed (no memory left): end with what is written.
     std::fflush(stdout);
     std::fputs("Fatal error.\n", diagnosticStream());
     discardOutputFiles();
     std::_Exit(1);
   }
-  inFatalError = true;
+  toolRun().inFatalError = true;
   va_list arguments;
   va_start(arguments, format);
   if (format)
@@ -256,23 +207,26 @@ void fatalError(const char* format, ...) {
   endTool(1);
 }
 
-void setErrorLimit(int32_t limit) { errorLimit = limit; }
+void setErrorLimit(int32_t limit) { toolRun().errorLimit = limit; }
 
-void setToolEnding(ToolEnding ending) { toolEnding = ending; }
+void setToolEnding(ToolEnding ending) { toolRun().ending = ending; }
 
 void endTool(int status) {
-  if (toolEnding) toolEnding(status);
+  if (ToolEnding ending = toolRun().ending) ending(status);
   discardOutputFiles();
   std::exit(status);
 }
 
-std::FILE* diagnosticStream() { return diagnostics ? diagnostics : stderr; }
-void setDiagnosticStream(std::FILE* stream) { diagnostics = stream; }
+std::FILE* diagnosticStream() {
+  ToolRun* run = ToolRun::running();
+  return run && run->diagnostics ? run->diagnostics : stderr;
+}
+void setDiagnosticStream(std::FILE* stream) { toolRun().diagnostics = stream; }
 
 bool reportError(const char* format, ...) {
-  errorReported = true;
+  toolRun().errorReported = true;
   if (!format) return false;
-  if (errorLimit > 0 && ++errorCount > errorLimit) fatalError("too many errors (more than %d); stopping", errorLimit);
+  if (toolRun().errorLimit > 0 && ++toolRun().errorCount > toolRun().errorLimit) fatalError("too many errors (more than %d); stopping", toolRun().errorLimit);
   va_list arguments;
   va_start(arguments, format);
   writeDiagnostic("Error: ", format, arguments);
@@ -290,7 +244,7 @@ bool checkStandardOutput() {
 int toolExitStatus(int status) { return checkStandardOutput() ? status : 1; }
 
 bool reportWarning(const char* format, ...) {
-  if (!warningsEnabled || !format) return false;
+  if (!toolRun().warningsEnabled || !format) return false;
   va_list arguments;
   va_start(arguments, format);
   writeDiagnostic("Warning: ", format, arguments);

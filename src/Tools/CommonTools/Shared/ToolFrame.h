@@ -3,48 +3,21 @@
 // Every diagnostic is one line on standard error, standard output flushed
 // first. The location of the current input ("file (line) : ") is printed
 // once per change of input line, before the first message about that line.
-// Errors set a process-wide flag and processing goes on; a fatal error ends
-// the tool with status 1.
+// Errors set the run's flag (ToolRun) and processing goes on; a fatal error
+// ends the tool with status 1.
 #pragma once
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
-// Set by every error and fatal error, never cleared: the exit status, and
-// whether output files are deleted when they are closed.
-extern bool errorReported;
-// Warnings are printed only while set.
-extern int32_t warningsEnabled;
-// Set when the current input file or line changes; cleared once the location
-// has been printed.
-extern bool locationPending;
-// The memory choice of "-mf" (true) and "-nomf" (false).
-extern bool multifinderMemory;
+#include "Tools/CommonTools/Shared/ToolRun.h"
 
-// Size of the message buffer of one diagnostic.
-constexpr int kMessageBufferSize = 8192;
-// Size of the argument vector read from a ".argv" file.
-constexpr int kExtraArgumentVectorSize = 2000;
-
-// The first call of every tool's main: a fresh tool state, the allocation
+// The first call of every tool's run, within its ToolRun: the allocation
 // failure handler, the ".argv" file, the platform memory hooks. argv[0]
 // becomes the program's path in the tools' form, a copy that the library
 // keeps until the next start.
 void startTool(int* argc, char*** argv);
-
-// Starts the tool library's process-wide state afresh, as a tool finds it
-// when it starts: the flags above back at their initial values, no error
-// limit, diagnostics on standard error, the input stack and the include
-// directories empty, no output pending and no input remembered, progress
-// off, every option's seen flag and the printed banner and usage forgotten,
-// definitions written whole again (referencesOnly off) and no expression
-// symbols. Within one
-// run errorReported only ever goes from false to true; this is the one way
-// back, for startTool and for a process that runs tool work more than once
-// (the tests call it before each case). The tool's own option variables are
-// the tool's to reset.
-void resetToolState();
 
 // Takes the arguments from "<program>.argv" when the command line is the
 // program name and "--" alone.
@@ -66,7 +39,6 @@ void setDiagnosticStream(std::FILE* stream);
 // dropped and the process exits with the status. A program that carries
 // the tools' code and must go on after one (a fuzz target) installs its
 // own ending, which must not return (it may throw). Null: the default.
-using ToolEnding = void (*)(int status);
 void setToolEnding(ToolEnding ending);
 [[noreturn]] void endTool(int status);
 

@@ -40,7 +40,7 @@ class ClassCompileTest : public ::testing::Test {
   }
   void Load(Segment& segment, const std::string& file) {
     ASSERT_TRUE(loadCompiledOutput(segment, dir / file));
-    ASSERT_FALSE(errorReported);
+    ASSERT_FALSE(toolRun().errorReported);
   }
   testsupport::TempDir dir;
 };

@@ -51,10 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
   }
-  resetToolState();
+  ToolRun run;
   setDiagnosticStream(quiet);
   setToolEnding(endInput);
-  clearCompileTimeSymbols();
   resetClassScanner();
   useClassScannerBuffers();
   told = 0;
@@ -66,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       ParseInputFiles(parseClassDefinitions);
       closeParsedInputFiles();
       reportUnclosedConditionals();
-      if (!errorReported) compiler.ownSegment->buildMulticode(FilePath(path.c_str()));
+      if (!toolRun().errorReported) compiler.ownSegment->buildMulticode(FilePath(path.c_str()));
     } catch (const FatalEnd&) {
       abandonCurrentDeclarations();
       closeParsedInputFiles();

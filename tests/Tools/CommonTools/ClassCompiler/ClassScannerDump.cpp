@@ -38,6 +38,7 @@ void printToken(int token, const ClassTokenValue& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ToolRun run;
   startTool(&argc, &argv);
   useClassScannerBuffers();
   const char* file = nullptr;
@@ -65,5 +66,5 @@ int main(int argc, char** argv) {
   ParseInputFiles([] { return readClassTokens(printToken); });
   closeParsedInputFiles();
   reportUnclosedConditionals();
-  return errorReported ? 1 : 0;
+  return toolRun().errorReported ? 1 : 0;
 }

@@ -26,10 +26,6 @@ TEST(SymbolValues, IntegerForms) {
   }
 }
 
-// The options of a tool live for the whole run.
-DefineSymbolOption defineOption("-D", nullptr);
-UndefineSymbolOption undefineOption("-U", nullptr);
-
 int Offer(Option& option, std::vector<std::string> words) {
   std::vector<char*> pointers;
   for (auto& word : words) pointers.push_back(word.data());
@@ -42,6 +38,9 @@ int Offer(Option& option, std::vector<std::string> words) {
 int32_t ValueOf(const char* name) { return compileTimeSymbols().lookup(name); }
 
 TEST(SymbolOptions, DefineAndUndefine) {
+  // Made within the test's run, as a tool makes its options.
+  DefineSymbolOption defineOption("-D", nullptr);
+  UndefineSymbolOption undefineOption("-U", nullptr);
   EXPECT_EQ(Offer(defineOption, {"-DNAME"}), Option::kAccepted);
   EXPECT_EQ(ValueOf("NAME"), 1);
   EXPECT_EQ(Offer(defineOption, {"-D", "NAME=0x10"}), Option::kAccepted);

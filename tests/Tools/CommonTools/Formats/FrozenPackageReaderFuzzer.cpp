@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* cursor = buffer.get();
   const uint8_t* end = buffer.get() + size;
   while (cursor < end) {
-    resetToolState();
+    ToolRun run;
     FrozenPackage package;
     DumpContext context{buffer.get(), &package, nowhere};
     FrozenReadStatus status =

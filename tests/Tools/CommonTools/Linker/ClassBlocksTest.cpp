@@ -78,7 +78,7 @@ class ClassBlocksTest : public ::testing::Test {
     WriteScriptObjects();
     loadCompiledFiles(segment, {classFixture("System.x"), classFixture("Mail.x"), objectsPath});
     segment.findRequiredClasses(nullptr);
-    ASSERT_FALSE(errorReported);
+    ASSERT_FALSE(toolRun().errorReported);
     for (const auto& each : kMailNumbers) Class(each.name)->setNumber(each.number);
   }
   void TearDown() override {
@@ -187,7 +187,7 @@ TEST_F(ClassBlocksTest, AnEmptyClassHasTwelveZeroContentBytesInEitherForm) {
     // contents start at 72.
     EXPECT_EQ(harness.bytesOf(empty.locatorPosition, 8),
               Laid({W(0xF7E00000 | kUnlinkedClassWithInstances), W(form.system ? 72 : 0)}, form.bigEndian));
-    EXPECT_FALSE(errorReported);
+    EXPECT_FALSE(toolRun().errorReported);
   }
 }
 
@@ -229,7 +229,7 @@ TEST_F(ClassBlocksTest, UnlinkedContentsCarryTheAncestorsListsAndFieldFormats) {
       BlockLayoutHarness harness(segment, bigEndian);
       harness.placeClass(*linked, 0);
       EXPECT_EQ(Contents(harness.emitClass(*linked).unlinked), Laid(c.contents, bigEndian));
-      EXPECT_FALSE(errorReported);
+      EXPECT_FALSE(toolRun().errorReported);
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(ClassBlocksTest, AScriptClassListsItsScriptsAndNumbersThemInItemOrder) {
     for (uint32_t i = 1; i <= 3; ++i)
       harness.placeLocator(*Object(("Main.script" + std::to_string(i)).c_str()), 3 + i);
     BlockLayoutHarness::ClassBlocks blocks = harness.emitClass(*script);
-    EXPECT_FALSE(errorReported);
+    EXPECT_FALSE(toolRun().errorReported);
     std::vector<HeapUnit> expected;
     if (form.system) {
       // The operations list lies in the unlinked block: 40 bytes, its
@@ -297,7 +297,7 @@ TEST_F(ClassBlocksTest, PreLinkedBlocksFollowTheirMetaclass) {
       harness.placeClass(*linked, 0);
       EXPECT_EQ(harness.bytesOf(linked->preLinkedLocatorPosition, 4), Laid({W(0xF7E00000 | c.metaclass)}, bigEndian));
       EXPECT_EQ(harness.emitClass(*linked).preLinked, Laid(c.block, bigEndian));
-      EXPECT_FALSE(errorReported);
+      EXPECT_FALSE(toolRun().errorReported);
     }
 }
 
@@ -336,7 +336,7 @@ TEST_F(ClassBlocksTest, MixingInWhatItInheritsFromGivesOneListUnderBothOffsets) 
     harness.placeClass(twin, 0);
     EXPECT_EQ(Contents(harness.emitClass(twin).unlinked),
               Laid({H(12), H(0), H(0), H(0), H(0), H(12), H(1), H(kObject)}, bigEndian));
-    EXPECT_FALSE(errorReported);
+    EXPECT_FALSE(toolRun().errorReported);
   }
 }
 
@@ -361,7 +361,7 @@ TEST_F(ClassBlocksTest, AbbreviatedBlocksTellTheWordFormatsUpTo255Words) {
     EXPECT_EQ(wideBlock[8], 255);
     EXPECT_EQ(wideBlock[9], 0x44);
     EXPECT_EQ(wideBlock.back(), 0x40);
-    EXPECT_FALSE(errorReported);
+    EXPECT_FALSE(toolRun().errorReported);
   }
   EXPECT_EXIT(
       {
@@ -395,7 +395,7 @@ TEST_F(ClassBlocksTest, EveryBlockOfEveryFixtureClassIsAsLongAsItsHeaderSays) {
       EXPECT_EQ(blocks.preLinked.empty(), !form.system) << each->displayName();
     }
     EXPECT_EQ(capture.text(), "");
-    EXPECT_FALSE(errorReported);
+    EXPECT_FALSE(toolRun().errorReported);
   }
 }
 
@@ -472,7 +472,7 @@ TEST_F(ClassBlocksTest, EveryUnlinkedBlockReadsBackAsItsClass) {
                         ownWordFormats(*linked)};
       EXPECT_EQ(read, expected);
     });
-    EXPECT_FALSE(errorReported);
+    EXPECT_FALSE(toolRun().errorReported);
   }
 }
 
@@ -494,7 +494,7 @@ TEST_F(ClassBlocksTest, AccessorsOfTheFixtureTakeTheirKindsFromTheField) {
     });
     EXPECT_EQ(kinds, (std::vector<uint32_t>{c.getter, c.setter}));
   }
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 // Records what the linker hands the object output.
@@ -568,7 +568,7 @@ TEST_F(ClassBlocksTest, NativeMethodsFindTheirCodeByName) {
                                       form.bigEndian));
     }
     segment.objectOutput = nullptr;
-    EXPECT_FALSE(errorReported);
+    EXPECT_FALSE(toolRun().errorReported);
   }
 }
 
@@ -587,7 +587,7 @@ TEST_F(ClassBlocksTest, AFieldWithoutATypeIsWarnedAboutWhenTheClassTakesItsLocat
   harness.placeClass(loose, 0);
   EXPECT_EQ(capture.text(), "Warning: Field stray of class Loose has no type\n");
   EXPECT_TRUE(loose.hasLocator());
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST_F(ClassBlocksTest, LayoutsThatCannotBeWrittenStopTheLinker) {

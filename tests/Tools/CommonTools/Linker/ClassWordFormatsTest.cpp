@@ -32,7 +32,7 @@ class ClassWordFormatsTest : public ::testing::Test {
   void SetUp() override {
     resetLinkState();
     loadCompiledFiles(segment, {classFixture("System.x"), classFixture("Mail.x")});
-    ASSERT_FALSE(errorReported);
+    ASSERT_FALSE(toolRun().errorReported);
   }
   void TearDown() override { resetLinkState(); }
 

@@ -122,7 +122,7 @@ TEST_F(HeapDescriptorTest, SystemBlockHeadersAndTheirBackReferenceWord) {
     EXPECT_EQ(block.emitBlock(segment, web, context), c.length);
     EXPECT_EQ(WebBytes(web), c.expected) << c.length;
   }
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST_F(HeapDescriptorTest, EveryFlagHasItsBit) {
@@ -156,7 +156,7 @@ TEST_F(HeapDescriptorTest, ABadSharingStateIsReportedAndLeftOut) {
   testsupport::OutputCapture capture;
   block.emitBlock(segment, web, context);
   EXPECT_EQ(capture.text(), "Error: internal error: bad sharing state\n");
-  EXPECT_TRUE(errorReported);
+  EXPECT_TRUE(toolRun().errorReported);
   EXPECT_EQ(WebBytes(web), Words({0x80000002, 0}));
 }
 
@@ -285,7 +285,7 @@ TEST_F(HeapDescriptorTest, AWrittenLengthMustBeTheAnnouncedOne) {
   web.markPosition(start);
   web.emitZeros(12);
   EXPECT_TRUE(checkWrittenLength(web, start, 12, "object"));
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
   web.seek(start);
   ByteWebPosition shorter;
   web.markPosition(shorter);
@@ -301,7 +301,7 @@ TEST_F(HeapDescriptorTest, OnlyValuesOfItemsWithLocatorsHaveDescriptors) {
   ItemReference ofClass{kClassTarget, &someClass};
   EXPECT_EQ(asHeapLocatorDescriptor(nullptr), nullptr);
   EXPECT_EQ(asHeapLocatorDescriptor(&nil), nullptr);
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
   testsupport::OutputCapture capture;
   EXPECT_EQ(asHeapLocatorDescriptor(&ofClass), nullptr);
   EXPECT_EQ(capture.text(), "Error: value descriptor without locator passed to asHeapLocatorDescriptor\n");

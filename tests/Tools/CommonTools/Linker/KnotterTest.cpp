@@ -385,7 +385,7 @@ TEST_F(KnotterTest, ALibraryIsTheMergedSegmentWrittenWhole) {
   loadCompiledFiles(inputs, {dir / "a.x", dir / "b.x"});
   Segment library;
   loadCompiledFiles(library, {dir / "lib.x"});
-  ASSERT_FALSE(errorReported);
+  ASSERT_FALSE(toolRun().errorReported);
   std::set<ItemKey> expected = ItemsOf(inputs);
   EXPECT_EQ(ItemsOf(library), expected);
   EXPECT_TRUE(expected.count({"object", "Main.counter", "Mail", 9001}));

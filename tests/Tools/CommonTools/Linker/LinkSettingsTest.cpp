@@ -80,7 +80,7 @@ TEST_F(LinkSettingsTest, TheChecksSwitchOnWhatSomeSettingsImply) {
     checkLinkOptions();
     EXPECT_EQ(transitionVectors, c.transitionVectors) << c.format;
   }
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 
   resetLinkState();
   objectOutputGiven = packageOutputGiven = debugPackageOutputGiven = true;
@@ -88,7 +88,7 @@ TEST_F(LinkSettingsTest, TheChecksSwitchOnWhatSomeSettingsImply) {
   objectFileFormat = kElfFormat;
   linkPackageName = "Mail";
   checkLinkOptions();
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
   EXPECT_TRUE(debugPackages) << "a debug package output implies debug packages";
 }
 

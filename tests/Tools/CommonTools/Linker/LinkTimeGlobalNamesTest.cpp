@@ -65,7 +65,7 @@ TEST_F(GlobalNames, NamesBreakingTheRuleMakeNoItemAndAreWarnedAbout) {
   std::string text = capture.text();
   for (const char* name : {"_classNumber_ ", "_classNumber__ ", "_classNumber_Mail_Viewable ", "_indexical_Mail_Inbox "})
     EXPECT_THAT(text, HasSubstr(std::string("Warning: ") + name)) << name;
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 // A reader double: it answers a fixed list of references, each with the

@@ -60,7 +60,7 @@ class LinkerSegmentTest : public ::testing::Test {
       paths.push_back(dir / "objects.x");
     }
     loadCompiledFiles(segment, paths);
-    ASSERT_FALSE(errorReported);
+    ASSERT_FALSE(toolRun().errorReported);
   }
   DefinedObjectDescriptor* Object(const char* tag) {
     ObjectDescriptor* item = named(segment.objects, tag);
@@ -207,7 +207,7 @@ TEST_F(LinkerSegmentTest, ObjectWordsAreBroughtIntoTheHeapByteOrder) {
     bool expectBig = c.heapOrder == kHeapOrderUnset ? c.writtenBigEndian : c.heapOrder == kBigEndianHeap;
     EXPECT_EQ((counter->objectFlags & kDataIsBigEndian) != 0, expectBig);
   }
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST_F(LinkerSegmentTest, ASubviewGetsItsViewFirstAmongItsValues) {
@@ -230,7 +230,7 @@ TEST_F(LinkerSegmentTest, ASubviewGetsItsViewFirstAmongItsValues) {
   EXPECT_EQ(values.at(2)->offset, 8u);
   EXPECT_EQ(Object("Main.view")->references.count(), 2u) << "the view keeps its values";
   EXPECT_EQ(Object("Main.counter")->references.count(), 0u) << "a value that is not a subview gives nothing";
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST_F(LinkerSegmentTest, ASubviewOfTwoViewsIsAnError) {
@@ -246,7 +246,7 @@ TEST_F(LinkerSegmentTest, ASubviewOfTwoViewsIsAnError) {
   EXPECT_FALSE(segment.checkSubviews(nullptr));
   EXPECT_EQ(capture.text(),
             "Error: Object Main.shared is named as a subview of both objects Main.second and Main.first\n");
-  EXPECT_TRUE(errorReported);
+  EXPECT_TRUE(toolRun().errorReported);
 }
 
 TEST_F(LinkerSegmentTest, RequiredClassesComeFromTheSystemPackage) {
@@ -263,7 +263,7 @@ TEST_F(LinkerSegmentTest, RequiredClassesComeFromTheSystemPackage) {
   debugPackages = true;
   segment.findRequiredClasses(nullptr);
   EXPECT_EQ(requiredClass(RequiredClass::debugPackageField), Class("DebugPackageField"));
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 
   // The patch of Show, an operation, is an object method patch.
   LinkedPatch* patch = segment.patches.at(1)->asLinkedPatch();
@@ -316,7 +316,7 @@ TEST_F(LinkerSegmentTest, AnObjectWithMethodsOfItsOwnGetsAScriptClass) {
   });
 
   segment.makeObjectClasses(nullptr);
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
   EXPECT_EQ(segment.classes.count(), classesBefore + 1);
   ClassDescriptor* made = Class("Main.view");
   ASSERT_NE(made, nullptr);
@@ -350,7 +350,7 @@ TEST_F(LinkerSegmentTest, ScriptClassesOfOnePackageStandInTheOrderTheRuleGives) 
   loose.addMethod(three, loose.operationNamed("Mail", "Open"));
   loose.write(dir / "loose.x");
   loadCompiledFiles(segment, {classFixture("System.x"), classFixture("Mail.x"), dir / "mail.x", dir / "loose.x"});
-  ASSERT_FALSE(errorReported);
+  ASSERT_FALSE(toolRun().errorReported);
 
   segment.makeObjectClasses(nullptr);
   // Each goes before the first class of its package at the time: the
@@ -396,18 +396,18 @@ TEST_F(LinkerSegmentTest, MethodFunctionsAreCheckedAgainstTheClasses) {
       {"Nowhere_Open", 1, ""},
   };
   for (const Case& c : cases) {
-    resetToolState();
-    warningsEnabled = c.warnings;
+    ToolRun run;
+    toolRun().warningsEnabled = c.warnings;
     freeMethodFunctionNames();
     methodFunctionNames().append(new char[std::strlen(c.function) + 1]);
     std::strcpy(methodFunctionNames().last(), c.function);
     testsupport::OutputCapture capture;
     segment.checkMethodFunctions(nullptr);
     EXPECT_EQ(capture.text(), c.err) << c.function;
-    EXPECT_EQ(errorReported, c.err.rfind("Error", 0) == 0) << c.function;
+    EXPECT_EQ(toolRun().errorReported, c.err.rfind("Error", 0) == 0) << c.function;
   }
   // In a package link only that package's classes are looked at.
-  resetToolState();
+  ToolRun packageLink;
   freeMethodFunctionNames();
   collectMethodFunctionName("Button_Enabled");
   testsupport::OutputCapture capture;

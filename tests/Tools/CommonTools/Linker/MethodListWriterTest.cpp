@@ -243,7 +243,7 @@ TEST_F(MethodListWriterTest, AccessorCodeKindsFollowTheFieldType) {
     bool setter = c.flavor == kFieldSetter || c.flavor == kTextFieldSetter || c.flavor == kSharedSetter;
     EXPECT_EQ(accessorCodeKind(*field, c.flavor, setter), c.kind);
   }
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST_F(MethodListWriterTest, AFieldTypeWithoutAccessorsIsReportedAndGivesKindZero) {
@@ -255,7 +255,7 @@ TEST_F(MethodListWriterTest, AFieldTypeWithoutAccessorsIsReportedAndGivesKindZer
     testsupport::OutputCapture capture;
     EXPECT_EQ(accessorCodeKind(*field, kFieldGetter, false), 0u);
     EXPECT_EQ(capture.text(), "Error: internal error: unknown field type\n");
-    EXPECT_TRUE(errorReported);
+    EXPECT_TRUE(toolRun().errorReported);
   }
 }
 

@@ -52,7 +52,7 @@ TEST_F(NativeInput, GlobalsAndMethodFunctionsOfTwoFilesAreRecordedOnce) {
   // Other_Thing is collected too: it has the form of Class_Operation.
   EXPECT_THAT(Texts(tables.methodFunctions()),
               ::testing::UnorderedElementsAre("Viewable_Draw", "Other_Thing", "Viewable_Draw", "Other_Thing"));
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST_F(NativeInput, ATextFileStopsTheLinkNamingTheFile) {
@@ -76,11 +76,11 @@ TEST_F(NativeInput, FormatsThatCannotBeReadEndTheLink) {
       {7, false, "is not supported"},
   };
   for (const Case& c : cases) {
-    resetToolState();
+    ToolRun run;
     testsupport::OutputCapture capture;
     EXPECT_EQ(Scan("globals.o", c.format, c.dead), NativeInputOutcome::ExitTool) << c.format;
     EXPECT_THAT(capture.text(), HasSubstr(c.message)) << c.format;
-    EXPECT_TRUE(errorReported);
+    EXPECT_TRUE(toolRun().errorReported);
   }
 }
 

@@ -32,7 +32,7 @@ class ObjectCompileTest : public ::testing::Test {
   // Compiles a fixture here and reads the compiled file back.
   void compileFixture(const std::string& name) {
     here.use(name);
-    ToolRun r = here.compile({name});
+    RunOutcome r = here.compile({name});
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.err, "");
     ASSERT_TRUE(loadCompiled(segment, here.path(name + ".x")));
@@ -340,7 +340,7 @@ TEST_F(ObjectCompileTest, ADataFileThatCannotBeReadLeavesTheInputAsItWas) {
                            "instance HasUnsignedByte w;\n"
                            "  value: 300;\n"
                            "end instance;\n");
-  ToolRun r = here.compile({"x.odef"});
+  RunOutcome r = here.compile({"x.odef"});
   EXPECT_EQ(r.status, 1);
   // The refusal is told where the file was asked for, and the scanning goes
   // on in the definition file, where it stopped.
@@ -359,7 +359,7 @@ TEST_F(ObjectCompileTest, ACompiledFileThatCannotBeReadLeavesTheInputAsItWas) {
                            "instance HasUnsignedByte w;\n"
                            "  value: 300;\n"
                            "end instance;\n");
-  ToolRun r = here.compile({"x.odef"});
+  RunOutcome r = here.compile({"x.odef"});
   EXPECT_EQ(r.status, 1);
   // GCC 12 at -O3 takes a literal + string here for an overlapping copy
   // inside the standard library (-Wrestrict), which it is not.
@@ -387,7 +387,7 @@ TEST_F(ObjectCompileTest, AnIncludeInsideAStatementIsASyntaxError) {
                                 "#include \"middle.odefi\"\n"
                                 "  value: 1;\n"
                                 "end instance;\n");
-  ToolRun r = here.compile({"inside.odef"});
+  RunOutcome r = here.compile({"inside.odef"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, here.line("inside.odef", 5, "syntax error"));
 }
@@ -396,7 +396,7 @@ TEST_F(ObjectCompileTest, ALongDisplayNameLeavesTheClassNameAlone) {
   std::string name(7000, 'n');
   here.write("long.odef", std::string(kReadClasses) + "instance HasUnsigned v '" + name +
                               "';\n  value: 1;\nend instance;\n");
-  ToolRun r = here.compile({"long.odef"});
+  RunOutcome r = here.compile({"long.odef"});
   ASSERT_EQ(r.status, 0) << r.err.substr(0, 200);
   ASSERT_TRUE(loadCompiled(segment, here.path("long.odef.x")));
   DefinedObjectDescriptor* v = object("Main.v");
@@ -472,7 +472,7 @@ const ErrorCase kErrorCases[] = {
 TEST_F(ObjectCompileTest, EveryErrorFixtureGivesExactlyItsLines) {
   for (const ErrorCase& each : kErrorCases) {
     here.use(each.file, "errors");
-    ToolRun r = here.compile({each.file});
+    RunOutcome r = here.compile({each.file});
     std::string expected;
     for (const auto& [line, message] : each.lines) expected += here.line(each.file, line, message);
     EXPECT_EQ(r.status, 1) << each.file;
@@ -490,7 +490,7 @@ TEST_F(ObjectCompileTest, ASyntaxErrorInEachOfTwoFieldsIsReportedTwice) {
                              "instance HasUnsigned after;\n"
                              "  value: 1;\n"
                              "end instance;\n");
-  ToolRun r = here.compile({"two.odef"});
+  RunOutcome r = here.compile({"two.odef"});
   EXPECT_EQ(r.err, here.line("two.odef", 5, "syntax error") + here.line("two.odef", 6, "syntax error"));
 }
 
@@ -507,7 +507,7 @@ TEST_F(ObjectCompileTest, StatementsThatAPhraseFileMayNotHave) {
   for (const Case& c : cases) {
     here.write("strings.phrases-en", c.text);
     here.use("tags.odef");
-    ToolRun r = here.compile({"tags.odef"}, {"-phrases", "strings.phrases-en"});
+    RunOutcome r = here.compile({"tags.odef"}, {"-phrases", "strings.phrases-en"});
     EXPECT_EQ(r.status, 1) << c.text;
     EXPECT_EQ(r.err, here.line("strings.phrases-en", 1, c.message)) << c.text;
     EXPECT_FALSE(fs::exists(here.path("tags.odef.x"))) << "no object file is compiled after a phrase error";

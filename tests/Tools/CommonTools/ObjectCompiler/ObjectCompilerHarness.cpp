@@ -45,16 +45,20 @@ const fs::path& compiledClasses() {
   return path;
 }
 
-ToolRun runThingsmith(const std::vector<std::string>& args) {
+RunOutcome runThingsmith(const std::vector<std::string>& args) {
   std::vector<std::string> words = {"Thingsmith"};
   words.insert(words.end(), args.begin(), args.end());
+  return runInProcess(runObjectCompiler, words);
+}
+
+RunOutcome runInProcess(int (*program)(int argc, char** argv), std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  ToolRun run;
+  RunOutcome run;
   testsupport::OutputCapture out(stdout);
   testsupport::OutputCapture err(stderr);
-  run.status = runObjectCompiler(static_cast<int>(words.size()), argv.data());
+  run.status = program(static_cast<int>(words.size()), argv.data());
   std::fflush(stdout);
   std::fflush(stderr);
   run.out = out.text();
@@ -82,7 +86,7 @@ std::string InDirectory::line(const std::string& file, int number, const std::st
   return path(file) + " (" + std::to_string(number) + ") : Error: " + message + "\n";
 }
 
-ToolRun InDirectory::compile(const std::vector<std::string>& files, std::vector<std::string> options) const {
+RunOutcome InDirectory::compile(const std::vector<std::string>& files, std::vector<std::string> options) const {
   options.insert(options.begin(), {"-package", "Demo", "-I", compiledClasses().string()});
   options.insert(options.end(), files.begin(), files.end());
   return runThingsmith(options);
@@ -90,7 +94,7 @@ ToolRun InDirectory::compile(const std::vector<std::string>& files, std::vector<
 
 bool loadCompiled(Segment& segment, const std::string& path) {
   bool loaded = loadCompiledOutput(segment, path);
-  return loaded && !errorReported;
+  return loaded && !toolRun().errorReported;
 }
 
 DefinedObjectDescriptor* objectTagged(Segment& segment, const char* tag) {

@@ -23,14 +23,17 @@ extern const fs::path kFixtures;
 // ScriptedMethod, Fields), made on first use.
 const fs::path& compiledClasses();
 
-struct ToolRun {
+struct RunOutcome {
   int status = -1;
   std::string out;
   std::string err;
 };
 
-// Runs the object compiler's main program in this process.
-ToolRun runThingsmith(const std::vector<std::string>& args);
+// Runs a tool's main program in this process on the words of its command
+// line (the program name first), its output captured.
+RunOutcome runInProcess(int (*program)(int argc, char** argv), std::vector<std::string> words);
+// The object compiler's main program so.
+RunOutcome runThingsmith(const std::vector<std::string>& args);
 
 // A test in a directory of its own, made the working directory while it
 // runs.
@@ -48,7 +51,7 @@ class InDirectory {
   // The diagnostic line of an error on a line of a file here.
   std::string line(const std::string& file, int number, const std::string& message) const;
   // Compiles with the class fixtures on the include path.
-  ToolRun compile(const std::vector<std::string>& files, std::vector<std::string> options = {}) const;
+  RunOutcome compile(const std::vector<std::string>& files, std::vector<std::string> options = {}) const;
 
   testsupport::TempDir dir;
 

@@ -84,9 +84,7 @@ std::string describe(int token) {
 Scan scan(const InDirectory& here, const std::map<std::string, std::string>& files,
           const std::vector<std::pair<std::string, int32_t>>& symbols = {}) {
   for (const auto& [name, text] : files) here.write(name, text);
-  resetToolState();
-  clearCompileTimeSymbols();
-  resetConditionals();
+  ToolRun run;
   resetObjectScanner();
   for (const auto& [name, value] : symbols) defineCompileTimeSymbol(name.c_str(), value);
   useObjectScannerBuffers();

@@ -124,7 +124,7 @@ TEST(ObjectValues, EachKindOfValueIntoEachKindOfField) {
     for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos && at < text.find("  value: "); ++at)
       ++valueLine;
     here.write("v.odef", text);
-    ToolRun r = here.compile({"v.odef"}, c.options);
+    RunOutcome r = here.compile({"v.odef"}, c.options);
     std::string label = std::string(c.className) + " " + c.value;
     if (c.error) {
       EXPECT_EQ(r.status, 1) << label;
@@ -154,7 +154,7 @@ TEST(ObjectValues, AStringForAnObjectIsATextInstanceTaggedAfterItsField) {
   here.write("v.odef", std::string(kReadClasses) +
                            "instance HasText v;\n  value: 'Hello' ' there';\nend instance;\n"
                            "instance Bag bag;\n  count: 1;\n  first: 'in a list';\nend instance;\n");
-  ToolRun r = here.compile({"v.odef"});
+  RunOutcome r = here.compile({"v.odef"});
   ASSERT_EQ(r.status, 0) << r.err;
   Segment segment;
   ASSERT_TRUE(loadCompiled(segment, here.path("v.odef.x")));
@@ -169,7 +169,7 @@ TEST(ObjectValues, AStringForAnObjectIsATextInstanceTaggedAfterItsField) {
 TEST(ObjectValues, AnIndexicalsStringIsReportedNotDropped) {
   InDirectory here;
   here.write("v.odef", std::string(kReadClasses) + "indexical iText = 'words';\n");
-  ToolRun r = here.compile({"v.odef"});
+  RunOutcome r = here.compile({"v.odef"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, here.line("v.odef", 4, "string not allowed for the value of indexical iText"));
 }
@@ -178,7 +178,7 @@ TEST(ObjectValues, StringsWithoutPhrasesWhilePhrasesAreRequired) {
   InDirectory here;
   here.write("empty.phrases-en", "// no phrases\n");
   here.write("v.odef", std::string(kReadClasses) + "instance HasText v 'Name';\n  value: 'Hi';\nend instance;\n");
-  ToolRun r = here.compile({"v.odef"}, {"-phrases", "empty.phrases-en"});
+  RunOutcome r = here.compile({"v.odef"}, {"-phrases", "empty.phrases-en"});
   EXPECT_EQ(r.status, 1);
   const std::string turnOff =
       "(or turn off this requirement using -no-require-phrases or \"dont require phrase for textual fields\")";
@@ -204,11 +204,11 @@ TEST(ObjectValues, StringsWithoutPhrasesWhilePhrasesAreRequired) {
       here.write("v.odef", "dont require phrases for textual fields;\n" + std::string(kReadClasses) +
                                "instance HasText v 'Name';\n  value: 'Hi';\nend instance;\n");
     }
-    ToolRun quiet = here.compile({"v.odef"}, options);
+    RunOutcome quiet = here.compile({"v.odef"}, options);
     EXPECT_EQ(quiet.status, 0) << off << quiet.err;
     EXPECT_EQ(quiet.err, "") << off;
   }
-  ToolRun noPhraseFiles = here.compile({"v.odef"});
+  RunOutcome noPhraseFiles = here.compile({"v.odef"});
   EXPECT_EQ(noPhraseFiles.status, 0) << "without phrase files nothing is required";
 }
 

@@ -92,11 +92,11 @@ TEST(TextEncoding, StylesAndTheirChecks) {
        "Error: introduced style at index 2 of style table, but never used that style\n"},
   };
   for (const Case& c : cases) {
-    resetToolState();
+    ToolRun run;
     Encoded e = encode(c.literal, c.styles);
     EXPECT_EQ(e.bytes, c.bytes) << c.literal;
     EXPECT_EQ(e.err, c.errors.empty() ? "" : c.errors + kHint) << c.literal;
-    EXPECT_EQ(errorReported, !c.errors.empty()) << c.literal;
+    EXPECT_EQ(toolRun().errorReported, !c.errors.empty()) << c.literal;
   }
 }
 

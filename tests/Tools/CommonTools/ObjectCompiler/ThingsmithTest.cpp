@@ -53,7 +53,7 @@ TEST_F(ThingsmithTest, SeveralInputsNeedAnOutputDirectory) {
   here.write("b.odef", source(2));
   for (std::vector<std::string> args :
        {std::vector<std::string>{"a.odef", "b.odef"}, {"-o", "out", "a.odef", "b.odef"}}) {
-    ToolRun r = here.compile(args);
+    RunOutcome r = here.compile(args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, kMultipleFiles);
     EXPECT_FALSE(fs::exists(here.path("a.odef.x")));
@@ -62,7 +62,7 @@ TEST_F(ThingsmithTest, SeveralInputsNeedAnOutputDirectory) {
 }
 
 TEST_F(ThingsmithTest, NoInputFilesCompileNothing) {
-  ToolRun r = here.compile({});
+  RunOutcome r = here.compile({});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, "");
@@ -71,7 +71,7 @@ TEST_F(ThingsmithTest, NoInputFilesCompileNothing) {
 
 TEST_F(ThingsmithTest, HelpPrintsTheUsageAndCompilesNothing) {
   here.write("a.odef", source(1));
-  ToolRun r = here.compile({"-h", "a.odef"});
+  RunOutcome r = here.compile({"-h", "a.odef"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind(std::string(kUsageTitle) + kBanner, 0), 0u) << r.out;
   EXPECT_NE(r.out.find(" -phrases file.phrases-{locale} ... input phrase files\n"), std::string::npos);
@@ -96,7 +96,7 @@ TEST_F(ThingsmithTest, OutputNames) {
       {{"-o", "out/", "a.odef", "b.odef"}, {{"out/a.odef.x", 1}, {"out/b.odef.x", 2}}},
   };
   for (const Case& c : cases) {
-    ToolRun r = here.compile(c.args);
+    RunOutcome r = here.compile(c.args);
     ASSERT_EQ(r.status, 0) << c.args[0] << r.err;
     for (const auto& [name, value] : c.written) {
       ASSERT_TRUE(fs::exists(here.path(name))) << name;
@@ -110,7 +110,7 @@ TEST_F(ThingsmithTest, AnErrorInTheFirstInputLeavesTheSecondUnwritten) {
   here.write("a.odef", std::string(kReadClasses) + "instance HasUnsigned v;\n  value: -1;\nend instance;\n");
   here.write("b.odef", source(2));
   fs::create_directories(here.path("out"));
-  ToolRun r = here.compile({"-o", "out/", "a.odef", "b.odef"});
+  RunOutcome r = here.compile({"-o", "out/", "a.odef", "b.odef"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, here.line("a.odef", 5, "can't convert -1 to an Unsigned"));
   EXPECT_FALSE(fs::exists(here.path("out/a.odef.x")));
@@ -118,20 +118,28 @@ TEST_F(ThingsmithTest, AnErrorInTheFirstInputLeavesTheSecondUnwritten) {
 }
 
 TEST_F(ThingsmithTest, SymbolDefinitions) {
-  ToolRun bad = here.compile({"-D", "X=abc"});
+  RunOutcome bad = here.compile({"-D", "X=abc"});
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err, "Error: Symbol value must be an integer: X=abc\n");
   EXPECT_EQ(bad.out.rfind(kUsageTitle, 0), 0u) << "the usage follows a bad option";
 
-  ToolRun good = here.compile({"-D", "VERSION=0x10", "-DFLAG", "-d", "EIGHT=010", "-DGONE", "-UGONE"});
-  EXPECT_EQ(good.status, 0) << good.err;
-  EXPECT_EQ(compileTimeSymbols().lookup("VERSION"), 16);
-  EXPECT_EQ(compileTimeSymbols().lookup("FLAG"), 1);
-  EXPECT_EQ(compileTimeSymbols().lookup("EIGHT"), 8);
-  EXPECT_EQ(compileTimeSymbols().findNode("GONE"), nullptr);
+  {
+    // A run of the test's own making, looked into before it ends.
+    ToolRun good;
+    std::vector<std::string> words = {"Thingsmith", "-package", "Demo", "-D", "VERSION=0x10", "-DFLAG",
+                                      "-d",         "EIGHT=010", "-DGONE", "-UGONE"};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(compileObjectArguments(static_cast<int>(words.size()), argv.data()), 0);
+    EXPECT_EQ(compileTimeSymbols().lookup("VERSION"), 16);
+    EXPECT_EQ(compileTimeSymbols().lookup("FLAG"), 1);
+    EXPECT_EQ(compileTimeSymbols().lookup("EIGHT"), 8);
+    EXPECT_EQ(compileTimeSymbols().findNode("GONE"), nullptr);
+  }
 
   // Each run starts without the symbols of the one before.
-  ToolRun fresh = here.compile({});
+  RunOutcome fresh = here.compile({});
   EXPECT_EQ(fresh.status, 0);
   EXPECT_EQ(compileTimeSymbols().findNode("VERSION"), nullptr);
 }
@@ -159,7 +167,7 @@ TEST_F(ThingsmithTest, FileErrors) {
   };
   here.write("a.odef", source(1));
   for (const Case& c : cases) {
-    ToolRun r = here.compile(c.args);
+    RunOutcome r = here.compile(c.args);
     EXPECT_EQ(r.status, 1) << c.args[0];
     EXPECT_EQ(r.err, c.err) << c.args[0];
   }
@@ -174,7 +182,7 @@ TEST_F(ThingsmithTest, TooManyFilesFailTheRun) {
 #pragma GCC diagnostic ignored "-Wrestrict"
   for (int i = 0; i < 2002; ++i) args.push_back("f" + std::to_string(i) + ".odef");
 #pragma GCC diagnostic pop
-  ToolRun r = here.compile(args, {"-o", "out/"});
+  RunOutcome r = here.compile(args, {"-o", "out/"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Error: too many file names: only 2001 are taken, f2001.odef is the first left out\n");
 }
@@ -185,7 +193,7 @@ TEST_F(ThingsmithTest, IncludeDirectoriesJoinedOrNot) {
   here.write("a.odef", std::string(kReadClasses) + "#include \"value.odefi\"\n");
   for (std::vector<std::string> include : {std::vector<std::string>{"-Ilib"}, {"-I", "lib"}, {"-ilib"}}) {
     include.push_back("a.odef");
-    ToolRun r = here.compile(include);
+    RunOutcome r = here.compile(include);
     ASSERT_EQ(r.status, 0) << include[0] << r.err;
     EXPECT_EQ(valueIn(here.path("a.odef.x")), 5u) << include[0];
   }
@@ -205,7 +213,7 @@ TEST_F(ThingsmithTest, WithoutAPackageTheObjectsHaveAnEmptyPackageName) {
   ASSERT_EQ(classes.status, 0) << classes.err;
   here.write("a.odef", "read \"sys.cdef\";\ninstance Thing t;\n  n: 3;\nend instance;\n");
 
-  ToolRun builtin = runThingsmith({"-builtin", "a.odef"});
+  RunOutcome builtin = runThingsmith({"-builtin", "a.odef"});
   ASSERT_EQ(builtin.status, 0) << builtin.err;
   Segment segment;
   ASSERT_TRUE(loadCompiled(segment, here.path("a.odef.x")));
@@ -214,18 +222,18 @@ TEST_F(ThingsmithTest, WithoutAPackageTheObjectsHaveAnEmptyPackageName) {
   EXPECT_STREQ(thing->package->displayName(), "");
   EXPECT_EQ(wordAt(thing, 0), 3u);
 
-  ToolRun plain = runThingsmith({"a.odef"});
+  RunOutcome plain = runThingsmith({"a.odef"});
   EXPECT_EQ(plain.status, 1);
   EXPECT_EQ(plain.err, here.line("a.odef", 2, "could not find class Thing"));
 }
 
 TEST_F(ThingsmithTest, ProgressAndVersion) {
   here.write("a.odef", source(1));
-  ToolRun r = here.compile({"-p", "a.odef"});
+  RunOutcome r = here.compile({"-p", "a.odef"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string(kBanner) +
                        "Compiling the prefix file\nCompiling the phrases\nCompiling the object definition files\n");
-  ToolRun version = here.compile({"-v", "-v"});
+  RunOutcome version = here.compile({"-v", "-v"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, kBanner) << "the banner is printed once";
 }

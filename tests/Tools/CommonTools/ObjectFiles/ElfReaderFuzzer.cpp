@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
+#include "Tools/CommonTools/Shared/ToolRun.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ToolRun run;
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[size]);
   if (size) std::memcpy(buffer.get(), data, size);
   Elf32MipsObjectFile file(buffer.get(), static_cast<uint32_t>(size), "fuzz.o");

@@ -66,7 +66,7 @@ TEST_P(ClangLayouts, WalksAgreeWithTheToolchainsSymbolLister) {
   Bytes bytes = LoadFixture(GetParam());
   InputObject input(bytes);
   input.file.read();
-  ASSERT_FALSE(errorReported);
+  ASSERT_FALSE(toolRun().errorReported);
 
   std::set<std::string> expectedUndefined;
   for (auto& fields : NmLines({"-u", FixturePath(GetParam())})) expectedUndefined.insert(fields.back());
@@ -97,11 +97,11 @@ TEST_P(ClangLayouts, WalksAgreeWithTheToolchainsSymbolLister) {
 TEST_P(ClangLayouts, EveryStrictPrefixIsRefused) {
   Bytes bytes = LoadFixture(GetParam());
   for (size_t length = 0; length < bytes.size(); ++length) {
-    resetToolState();
+    ToolRun run;
     testsupport::OutputCapture capture;
     InputObject input(Bytes(bytes.begin(), bytes.begin() + length));
     input.file.read();
-    EXPECT_TRUE(errorReported) << "prefix of " << length << " bytes";
+    EXPECT_TRUE(toolRun().errorReported) << "prefix of " << length << " bytes";
     EXPECT_EQ(UndefinedWalk(input.file).size(), 0u);
     EXPECT_EQ(CodeWalk(input.file).size(), 0u);
     EXPECT_THAT(capture.text(), HasSubstr("does not appear to be a 32-bit ELF object file"));
@@ -178,13 +178,13 @@ const Damage kDamages[] = {
 TEST_P(ClangLayouts, DamagedFilesAreRefused) {
   const Bytes original = LoadFixture(GetParam());
   for (const Damage& damage : kDamages) {
-    resetToolState();
+    ToolRun run;
     Bytes bytes = original;
     damage.apply(bytes);
     testsupport::OutputCapture capture;
     InputObject input(bytes, "damaged.o");
     input.file.read();
-    EXPECT_TRUE(errorReported) << damage.what;
+    EXPECT_TRUE(toolRun().errorReported) << damage.what;
     EXPECT_EQ(UndefinedWalk(input.file).size(), 0u) << damage.what;
     const uint8_t* data = nullptr;
     uint32_t size = 0, log2 = 0;
@@ -202,12 +202,12 @@ TEST_P(ClangLayouts, AnAlignmentThatIsNoPowerOfTwoIsRefusedByFindSection) {
   SetWord(bytes, SectionHeaderAt(bytes, ".data") + kShAddralign, 12);
   InputObject input(bytes, "aligned.o");
   input.file.read();
-  ASSERT_FALSE(errorReported);
+  ASSERT_FALSE(toolRun().errorReported);
   testsupport::OutputCapture capture;
   const uint8_t* data = nullptr;
   uint32_t size = 0, log2 = 0;
   EXPECT_FALSE(input.file.findSection(".data", &data, &size, &log2));
-  EXPECT_TRUE(errorReported);
+  EXPECT_TRUE(toolRun().errorReported);
   EXPECT_THAT(capture.text(), HasSubstr("aligned.o does not appear to be a 32-bit ELF object file\n"
                                         "  section .data is aligned to 12 bytes, which is not a power of two\n"));
 }
@@ -234,13 +234,13 @@ TEST(ElfReader, WalksOfAnObjectWithoutExternsOrWithoutFunctionsEndAtOnce) {
   noFunctions.file.read();
   EXPECT_THAT(UndefinedWalk(noFunctions.file), ElementsAre("_indexical_Mail_Inbox_"));
   EXPECT_THAT(CodeWalk(noFunctions.file), ElementsAre());
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST(ElfReader, ExecutableEntryCodeOffsetsAndSections) {
   InputObject input(LoadFixture("executable.elf"));
   input.file.read();
-  ASSERT_FALSE(errorReported);
+  ASSERT_FALSE(toolRun().errorReported);
   EXPECT_EQ(input.file.entryAddress(), 0x80020120u);
   EXPECT_EQ(input.file.textSectionAddress(), 0x80020000u);
   auto code = CodeWalk(input.file);
@@ -261,7 +261,7 @@ TEST(ElfReader, ExecutableEntryCodeOffsetsAndSections) {
   EXPECT_EQ(type, 8u);
 
   EXPECT_FALSE(input.file.findSection(".nothing", &data, &size, &log2));
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 struct OtherFile {
@@ -275,7 +275,7 @@ TEST_P(OtherFiles, AreRefusedWithTheirReason) {
   InputObject input(LoadFixture(GetParam().name), GetParam().name);
   testsupport::OutputCapture capture;
   input.file.read();
-  EXPECT_TRUE(errorReported);
+  EXPECT_TRUE(toolRun().errorReported);
   std::string text = capture.text();
   EXPECT_EQ(text, std::string("Error: ") + GetParam().name + " does not appear to be a 32-bit ELF object file\n  " +
                       GetParam().reason + "\n");

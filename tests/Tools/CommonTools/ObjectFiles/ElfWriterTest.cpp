@@ -116,7 +116,7 @@ TEST(ElfWriter, AnEmptyObjectHasTheLayoutWorkedOutByHand) {
     EXPECT_THAT(header, HasSubstr(std::string("Name: ") + section + " (")) << section;
   RunTool(TAVEL_LD_LLD, {"-r", out.path, "-o", dir / "relinked.o"});
   ExpectReadelfContent(out.path);
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST(ElfWriter, SymbolsAreWrittenInNameOrderWithTheirSections) {
@@ -242,7 +242,7 @@ TEST(ElfWriter, PackageGlobalsAreDataAtTheirOffsets) {
   // Read back: the globals' bytes, no alignment, and no code.
   Elf32MipsObjectFile input(out.bytes.data(), static_cast<uint32_t>(out.bytes.size()), "back.o");
   input.read();
-  ASSERT_FALSE(errorReported);
+  ASSERT_FALSE(toolRun().errorReported);
   const uint8_t* data = nullptr;
   uint32_t size = 0, log2 = 7;
   ASSERT_TRUE(input.findSection(".data", &data, &size, &log2));
@@ -268,7 +268,7 @@ TEST(ElfWriter, RelocationsReadBackAsUndefinedSymbols) {
   input.beginUndefinedSymbols();
   ASSERT_STREQ(input.nextUndefinedSymbol(), "Viewable_Draw");
   EXPECT_EQ(input.nextUndefinedSymbol(), nullptr);
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 // e_flags 2 carries no ABI bits: the toolchain's linker takes such a file on

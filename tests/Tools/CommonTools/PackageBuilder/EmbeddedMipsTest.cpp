@@ -32,7 +32,7 @@ class EmbeddedMips : public ::testing::Test {
     writeBytes(path, linkedPackage(linked));
     return path;
   }
-  ToolRun build(const char* executableName, const LinkedPackage& linked = {}, std::vector<std::string> extra = {}) {
+  RunOutcome build(const char* executableName, const LinkedPackage& linked = {}, std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"-forEmbeddedMIPS", package(linked), executable(executableName), "-o", output};
     args.insert(args.end(), extra.begin(), extra.end());
     return parcelwright(args);
@@ -73,7 +73,7 @@ TEST_F(EmbeddedMips, TheFixturesAreLaidOutAsTheTestsAssume) {
 }
 
 TEST_F(EmbeddedMips, DataSectionsBecomeTheScriptAfterTheEndMarkers) {
-  ToolRun r = build("plain.elf");
+  RunOutcome r = build("plain.elf");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   auto result = built();
@@ -83,7 +83,7 @@ TEST_F(EmbeddedMips, DataSectionsBecomeTheScriptAfterTheEndMarkers) {
 }
 
 TEST_F(EmbeddedMips, TransitionVectorsAndDataRelocationsFollowTheData) {
-  ToolRun r = build("vectors.elf");
+  RunOutcome r = build("vectors.elf");
   ASSERT_EQ(r.status, 0) << r.err;
   auto result = built();
   ASSERT_TRUE(result);
@@ -101,7 +101,7 @@ TEST_F(EmbeddedMips, TheCodeIsTheTextSectionWithItsEntry) {
     uint8_t headerByte;
   } cases[] = {{{}, 0x71}, {{"-debugsystem"}, 0x79}};
   for (const Case& c : cases) {
-    ToolRun r = build("plain.elf", {}, c.options);
+    RunOutcome r = build("plain.elf", {}, c.options);
     ASSERT_EQ(r.status, 0) << r.err;
     // Code type kMIPS in the flags, bit 27 for a debug system; the entry
     // word is e_entry less the .text address; then .text as it stands.
@@ -114,7 +114,7 @@ TEST_F(EmbeddedMips, TheCodeIsTheTextSectionWithItsEntry) {
 TEST_F(EmbeddedMips, ExternalFunctionNamesBecomeCodeOffsets) {
   LinkedPackage linked;
   linked.names = {"Viewable_Draw", "_Constructors_", "Viewable_Hide", "_Destructors_"};
-  ToolRun r = build("plain.elf", linked);
+  RunOutcome r = build("plain.elf", linked);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "") << "no __CTOR_LIST__ is no error";
   Bytes written = fileBytes(output);
@@ -136,7 +136,7 @@ TEST_F(EmbeddedMips, AMissingSymbolOrCodeSectionLeavesTheOutputAsItWas) {
   };
   for (const Case& c : cases) {
     writeBytes(output, Bytes{'o', 'l', 'd'});
-    ToolRun r = build(c.executable, c.linked);
+    RunOutcome r = build(c.executable, c.linked);
     EXPECT_EQ(r.status, 1) << c.executable;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(fileBytes(output), (Bytes{'o', 'l', 'd'})) << c.executable;
@@ -165,7 +165,7 @@ TEST_F(EmbeddedMips, ExecutablesThatBreakTheLayoutAreRefusedWithoutOutput) {
       {"tvtab.bin", {}, " does not appear to be a 32-bit ELF object file"},
   };
   for (const Case& c : cases) {
-    ToolRun r = build(c.executable, c.linked);
+    RunOutcome r = build(c.executable, c.linked);
     EXPECT_EQ(r.status, 1) << c.executable;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.executable << ": " << r.err;
     if (c.message.find("does not hold for section") != std::string::npos) {
@@ -224,7 +224,7 @@ TEST_F(EmbeddedMips, AnExecutableThatIsNoBigEndianMipsElfIsRefusedWithTheReason)
     Bytes bytes = plain;
     c.plant(bytes);
     writeBytes(planted, bytes);
-    ToolRun r = parcelwright({"-forEmbeddedMIPS", package(), planted, "-o", output});
+    RunOutcome r = parcelwright({"-forEmbeddedMIPS", package(), planted, "-o", output});
     EXPECT_EQ(r.status, 1) << c.what;
     const std::string first = "Error: " + planted + " does not appear to be a 32-bit ELF object file\n  ";
     size_t at = r.err.find(first);
@@ -243,7 +243,7 @@ TEST_F(EmbeddedMips, ASectionWhoseBytesAreReadMustHoldThemInTheFile) {
   for (const Case& c : cases) {
     std::string changed = dir / "nobits.elf";
     writeBytes(changed, WithSectionType(fileBytes(executable(c.executable)), c.section, SHT_NOBITS));
-    ToolRun r = parcelwright({"-forEmbeddedMIPS", package(), changed, "-o", output});
+    RunOutcome r = parcelwright({"-forEmbeddedMIPS", package(), changed, "-o", output});
     EXPECT_EQ(r.status, 1) << c.section;
     EXPECT_NE(r.err.find("the section holds its bytes in the file does not hold for section " + std::string(c.section) +
                          " of executable " + changed + "\n"),

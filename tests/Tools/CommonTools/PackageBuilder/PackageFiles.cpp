@@ -64,13 +64,13 @@ Bytes scriptOpcodes(const FrozenPackage& package) {
 
 std::string executable(const char* name) { return (std::filesystem::path(TAVEL_PACKAGE_FIXTURES) / name).string(); }
 
-ToolRun parcelwright(std::vector<std::string> args) {
+RunOutcome parcelwright(std::vector<std::string> args) {
   args.insert(args.begin(), "Parcelwright");
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   // Each run as a new process would start it, also within one test.
-  resetToolState();
+  ToolRun run;
   testsupport::OutputCapture err(stderr);
   testsupport::OutputCapture out(stdout);
   int status = buildFrozenPackage(static_cast<int>(args.size()), argv.data());

@@ -39,12 +39,12 @@ Bytes scriptOpcodes(const FrozenPackage& package);
 // One of the executables the build makes for these tests.
 std::string executable(const char* name);
 
-struct ToolRun {
+struct RunOutcome {
   int status;
   std::string out;
   std::string err;
 };
-// Parcelwright in this process, the tool state fresh.
-ToolRun parcelwright(std::vector<std::string> args);
+// Parcelwright in this process, in a run of its own.
+RunOutcome parcelwright(std::vector<std::string> args);
 
 }  // namespace packagefiles

@@ -1,6 +1,6 @@
 // Parcelwright's command line, the shared-library targets, packages back to
-// back and progress lines, in the test's own process (the tool state started
-// afresh for each test); and the program itself where a fatal error ends it.
+// back and progress lines, in the test's own process (each in a tool run of
+// its own); and the program itself where a fatal error ends it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,7 +33,7 @@ class Parcelwright : public ::testing::Test {
 };
 
 TEST_F(Parcelwright, TheCommandLineNeedsTwoInputsAndAnOutput) {
-  ToolRun none = parcelwright({});
+  RunOutcome none = parcelwright({});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "");
   for (const char* line : {" file.x         Input files, frozen package + executable\n",
@@ -45,12 +45,12 @@ TEST_F(Parcelwright, TheCommandLineNeedsTwoInputsAndAnOutput) {
   EXPECT_NE(none.out.find("(such as .got)"), std::string::npos) << none.out;
 
   std::string input = package(linkedPackage());
-  ToolRun one = parcelwright({input, "-o", output});
+  RunOutcome one = parcelwright({input, "-o", output});
   EXPECT_EQ(one.status, 1);
   EXPECT_NE(one.err.find("Error: must have exactly 2 input files\n"), std::string::npos) << one.err;
   EXPECT_NE(one.out.find(" -separate-library"), std::string::npos) << "the usage follows";
 
-  ToolRun noOutput = parcelwright({input, library({1, 2, 3, 4})});
+  RunOutcome noOutput = parcelwright({input, library({1, 2, 3, 4})});
   EXPECT_EQ(noOutput.status, 1);
   EXPECT_NE(noOutput.err.find("Error: output file needed for the new frozen package\n"), std::string::npos)
       << noOutput.err;
@@ -63,7 +63,7 @@ TEST_F(Parcelwright, HelpPrintsTheUsageAndBuildsNothing) {
   std::string input = package(linkedPackage());
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"-h"}, std::vector<std::string>{input, library({1, 2, 3, 4}), "-o", output, "-h"}}) {
-    ToolRun r = parcelwright(args);
+    RunOutcome r = parcelwright(args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find(" -forEmbeddedMIPS write embedded MIPS frozen package\n"), std::string::npos) << r.out;
@@ -85,7 +85,7 @@ TEST_F(Parcelwright, ASharedLibraryBecomesTheCodeAsItStands) {
   for (const Case& c : cases) {
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {package(linkedPackage()), library({'A', 'B', 'C', 'D'}), "-o", output});
-    ToolRun r = parcelwright(args);
+    RunOutcome r = parcelwright(args);
     ASSERT_EQ(r.status, 0) << r.err;
     Bytes written = fileBytes(output);
     EXPECT_EQ(AttributeOf(written, 7), c.code);
@@ -98,7 +98,7 @@ TEST_F(Parcelwright, ASharedLibraryBecomesTheCodeAsItStands) {
 
 TEST_F(Parcelwright, AnUnreadableLibraryIsReported) {
   std::string absent = dir / "absent.dll";
-  ToolRun r = parcelwright({package(linkedPackage()), absent, "-o", output});
+  RunOutcome r = parcelwright({package(linkedPackage()), absent, "-o", output});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Error: could not open file " + absent + " for reading\n"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(output));
@@ -115,7 +115,7 @@ TEST_F(Parcelwright, OnlyTheFirstOfTwoPackagesIsBuilt) {
   ASSERT_EQ(asRead.size(), 2u);
   Bytes secondAsRead = encode(*asRead[1]);
 
-  ToolRun r = parcelwright({"-forEmbeddedMIPS", path, executable("plain.elf"), "-o", output});
+  RunOutcome r = parcelwright({"-forEmbeddedMIPS", path, executable("plain.elf"), "-o", output});
   ASSERT_EQ(r.status, 0) << r.err;
   auto built = readPackages(output);
   ASSERT_EQ(built.size(), 2u);
@@ -130,7 +130,7 @@ TEST_F(Parcelwright, OnlyTheFirstOfTwoPackagesIsBuilt) {
 TEST_F(Parcelwright, BytesAfterTheSecondPackageAreLeftOutWithAWarning) {
   Bytes input = linkedPackage() + linkedPackage() + linkedPackage();
   std::string path = package(input);
-  ToolRun r = parcelwright({path, library({1, 2, 3, 4}), "-o", output});
+  RunOutcome r = parcelwright({path, library({1, 2, 3, 4}), "-o", output});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "Warning: " + std::to_string(linkedPackage().size()) + " bytes after the second package of " +
                        path + " are left out\n");
@@ -140,13 +140,13 @@ TEST_F(Parcelwright, BytesAfterTheSecondPackageAreLeftOutWithAWarning) {
 TEST_F(Parcelwright, ProgressLinesGoToStandardErrorWhenAsked) {
   std::string input = package(linkedPackage());
   std::string code = library({1, 2, 3, 4});
-  ToolRun quiet = parcelwright({input, code, "-o", output});
+  RunOutcome quiet = parcelwright({input, code, "-o", output});
   ASSERT_EQ(quiet.status, 0) << quiet.err;
   EXPECT_EQ(quiet.err, "");
   EXPECT_EQ(quiet.out, "");
   size_t size = fileBytes(output).size();
 
-  ToolRun told = parcelwright({"-p", input, code, "-o", output});
+  RunOutcome told = parcelwright({"-p", input, code, "-o", output});
   ASSERT_EQ(told.status, 0) << told.err;
   // The input stack's own lines about the package file come first.
   EXPECT_EQ(told.err, "Reading \"" + input + "\".\nFinished \"" + input +

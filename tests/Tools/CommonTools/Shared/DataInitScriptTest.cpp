@@ -189,7 +189,7 @@ TEST(DataInitScript, UnknownActionIsReportedAfterTheEntry) {
   EXPECT_EQ(Contents(script), (Bytes{0x1C, 0xF1, 0, 1, 'N', 9, 1, 3}));
   EXPECT_EQ(script.targetOffset(), 0u);
   EXPECT_EQ(capture.text(), "Error: unknown kind in initializeGlobal\n");
-  EXPECT_TRUE(errorReported);
+  EXPECT_TRUE(toolRun().errorReported);
 }
 
 TEST(DataInitScript, NameBeyond255CharactersIsReportedAndCut) {

@@ -292,7 +292,7 @@ TEST_F(Expressions, SilentWithoutReport) {
     EXPECT_EQ(evaluateExpression(tokens.begin(), value, false), nullptr) << text;
   }
   EXPECT_EQ(capture.text(), "");
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST_F(Expressions, EvaluationStopsAfterTheExpression) {
@@ -390,21 +390,21 @@ TEST_F(Expressions, InternedNamesAndMentions) {
   EXPECT_EQ(defineSymbol("later", kSymbolSymbol, 9, 0), copy) << "a first definition after a mention is silent";
   EXPECT_EQ(Evaluate("later + 1").value, 10);
   EXPECT_EQ(lookUpSymbol("absent", nullptr, nullptr), kSymbolNone);
-  EXPECT_EQ(expressionSymbols.lookup("absent"), nullptr) << "looking up enters nothing";
+  EXPECT_EQ(expressionSymbols().lookup("absent"), nullptr) << "looking up enters nothing";
 }
 
 TEST_F(Expressions, FunctionAndRegisterTables) {
-  EXPECT_EQ(expressionFunctions.lookup("IFBIGENDIAN"), kFunctionIfBigEndian);
-  EXPECT_EQ(expressionFunctions.lookup("IfBigEndian"), kFunctionIfBigEndian);
-  EXPECT_EQ(expressionFunctions.lookup("ifbigendian"), 0);
-  EXPECT_EQ(expressionFunctions.count(), 14u);
-  EXPECT_EQ(expressionRegisters.lookup(".CREG"), -2);
-  EXPECT_EQ(expressionRegisters.lookup(".creg"), -2);
-  EXPECT_EQ(expressionRegisters.lookup(".NLBLBITS"), -19);
-  EXPECT_EQ(expressionRegisters.lookup(".vararg"), -31);
-  EXPECT_EQ(expressionRegisters.count(), 60u);
+  EXPECT_EQ(expressionFunctions().lookup("IFBIGENDIAN"), kFunctionIfBigEndian);
+  EXPECT_EQ(expressionFunctions().lookup("IfBigEndian"), kFunctionIfBigEndian);
+  EXPECT_EQ(expressionFunctions().lookup("ifbigendian"), 0);
+  EXPECT_EQ(expressionFunctions().count(), 14u);
+  EXPECT_EQ(expressionRegisters().lookup(".CREG"), -2);
+  EXPECT_EQ(expressionRegisters().lookup(".creg"), -2);
+  EXPECT_EQ(expressionRegisters().lookup(".NLBLBITS"), -19);
+  EXPECT_EQ(expressionRegisters().lookup(".vararg"), -31);
+  EXPECT_EQ(expressionRegisters().count(), 60u);
   initExpressionTables();
-  EXPECT_EQ(expressionRegisters.count(), 60u) << "filling twice changes nothing";
+  EXPECT_EQ(expressionRegisters().count(), 60u) << "filling twice changes nothing";
 }
 
 TEST(ExpressionValues, EqualityRangesAndParts) {

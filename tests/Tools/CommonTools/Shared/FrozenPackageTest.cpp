@@ -131,7 +131,7 @@ TEST(FrozenPackageWrite, ABuiltPackageReadsBackAsBuilt) {
   EXPECT_EQ(built.globalDataInitialization.script.targetOffset(), 24u);
   built.heap.entities.push_back(std::make_unique<IndirectEntity>(nullptr, 0xE0000000, 0x18));
   MemoryStream out;
-  progressEnabled = 1;
+  toolRun().progressEnabled = 1;
   testsupport::OutputCapture progress(stderr);
   uint32_t written = built.Write(out.get());
   // GCC 12 at -O3 takes a literal + string here for an overlapping copy
@@ -265,7 +265,7 @@ TEST(FrozenPackageRead, AListEndingAtTheLengthWithoutZeroWordReadsCompletely) {
   EXPECT_EQ(r.status, FrozenReadStatus::kRead);
   EXPECT_EQ(r.consumed, input.size());
   EXPECT_EQ(package.heap.entities.size(), 2u);
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST(FrozenPackageRead, TwoPackagesBackToBack) {
@@ -297,7 +297,7 @@ TEST(FrozenPackageRead, BadHeadersAreAnsweredNotReported) {
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.errors, "") << c.what;
   }
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST(FrozenPackageRead, OutAddressingAndUnknownTagsAreReportedAndSkipped) {
@@ -307,7 +307,7 @@ TEST(FrozenPackageRead, OutAddressingAndUnknownTagsAreReportedAndSkipped) {
   EXPECT_EQ(r.errors,
             "Error: Unexpected attribute\nError: Bad attribute tag number: $4\nError: Bad attribute tag number: $9\n");
   EXPECT_TRUE(package.heap.present);
-  EXPECT_TRUE(errorReported);
+  EXPECT_TRUE(toolRun().errorReported);
   // Nothing is written after an error.
   MemoryStream out;
   package.Write(out.get());
@@ -343,12 +343,12 @@ TEST(FrozenPackageRead, ContentsThatBreakACheckRefuseThePackage) {
       {"a stray half word at the end", kHeader + Bytes{0, 1}, "src <= srcEnd"},
   };
   for (const Case& c : cases) {
-    resetToolState();
+    ToolRun run;
     FrozenPackage package;
     Readout r = ReadInto(package, c.bytes);
     EXPECT_EQ(r.status, FrozenReadStatus::kRefused) << c.what;
     EXPECT_NE(r.errors.find(std::string("Error: ") + c.error + "\n"), std::string::npos) << c.what << ": " << r.errors;
-    EXPECT_TRUE(errorReported) << c.what;
+    EXPECT_TRUE(toolRun().errorReported) << c.what;
     EXPECT_LE(r.consumed, c.bytes.size()) << c.what;
   }
 }
@@ -363,13 +363,13 @@ TEST(FrozenPackageRead, EveryTruncationAndByteChangeIsReadOrReported) {
     }
     for (size_t at = 0; at < input.size(); ++at)
       for (uint8_t flip : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
+        ToolRun run;
         Bytes changed = input;
         changed[at] ^= flip;
         FrozenPackage package;
         Readout r = ReadInto(package, changed);
         EXPECT_LE(r.consumed, changed.size());
-        if (r.status == FrozenReadStatus::kRead && !errorReported) Encode(package);
-        resetToolState();
+        if (r.status == FrozenReadStatus::kRead && !toolRun().errorReported) Encode(package);
       }
   }
 }

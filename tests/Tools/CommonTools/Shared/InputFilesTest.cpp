@@ -76,7 +76,7 @@ TEST_F(InputFilesTest, SearchOrder) {
 TEST_F(InputFilesTest, MissingFiles) {
   testsupport::OutputCapture capture;
   EXPECT_FALSE(openInputFile("nothing.h", true, true, true, false, true));
-  EXPECT_FALSE(errorReported) << "a quiet miss says nothing";
+  EXPECT_FALSE(toolRun().errorReported) << "a quiet miss says nothing";
   EXPECT_FALSE(openInputFile("dir\\nothing.h", true, true, true, false, false));
   EXPECT_EQ(capture.text(), "Error: Can't find file \"dir\\nothing.h\"\n");
 }
@@ -84,7 +84,7 @@ TEST_F(InputFilesTest, MissingFiles) {
 TEST_F(InputFilesTest, TooManyNestedFiles) {
   WriteFile(Path("work/n.h"), "n");
   for (int i = 0; i < kInputFileStackSize; ++i) ASSERT_TRUE(openInputFile("n.h", true, true, false, false, true));
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
   testsupport::OutputCapture capture;
   EXPECT_FALSE(openInputFile("n.h", true, true, false, false, true));
   std::string err = capture.text();
@@ -173,7 +173,7 @@ TEST_F(InputFilesTest, StandardInputIsNeverPopped) {
 
 TEST_F(InputFilesTest, ProgressLines) {
   WriteFile(Path("work/p.h"), "p");
-  progressEnabled = 1;
+  toolRun().progressEnabled = 1;
   testsupport::OutputCapture capture;
   ASSERT_TRUE(openInputFile("p.h", true, false, false, false, false));
   ASSERT_TRUE(closeInputFile());

@@ -297,9 +297,9 @@ TEST(MulticodeFile, WrittenReadBackAndAbsorbedGivesTheSameItems) {
 TEST(MulticodeWriter, DefinitionsAndReferencesOnly) {
   RichSegment rich;
   Bytes normal = Write(rich.segment);
-  referencesOnly = true;
+  toolRun().referencesOnly = true;
   Bytes references = Write(rich.segment);
-  referencesOnly = false;
+  toolRun().referencesOnly = false;
   Segment read;
   Absorb(read, references);
   PackageDescriptor* package = read.packageNamed("P");
@@ -535,7 +535,7 @@ TEST(MulticodeReader, AnotherVersionContributesNothing) {
   EXPECT_EQ(capture.text(),
             "Error: Multicode file " + displayPath("C:\\in\\old.mc") +
                 "'s version number 121 does not match the expected version number 122\n");
-  EXPECT_TRUE(errorReported);
+  EXPECT_TRUE(toolRun().errorReported);
 }
 
 TEST(MulticodeReader, ReservedTagsAreSkippedAndUnknownOnesReported) {
@@ -545,11 +545,11 @@ TEST(MulticodeReader, ReservedTagsAreSkippedAndUnknownOnesReported) {
   Bytes reserved = FileOf(122, {{1, kVersionPair}, {9, {1, 2, 3, 4}}});
   Absorb(segment, reserved);
   EXPECT_EQ(capture.text(), "") << "tag 9 is skipped silently";
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
   Bytes bad = FileOf(122, {{1, kVersionPair}, {7, {}}});
   Absorb(segment, bad, FilePath("C:\\in\\bad.mc", FilePath("\\")));
   EXPECT_EQ(capture.text(), "Error: Bad Tag number - file " + displayPath("C:\\in\\bad.mc") + " may be corrupt\n");
-  EXPECT_TRUE(errorReported);
+  EXPECT_TRUE(toolRun().errorReported);
 }
 
 TEST(MulticodeReader, BadKindsLeaveTheirPlacesEmpty) {

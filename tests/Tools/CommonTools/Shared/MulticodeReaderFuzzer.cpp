@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static uint64_t told = 0;
   static std::FILE* quiet = countingStream(&told);
   static FilePath path("C:\\fuzz\\input.mc", FilePath("\\"));
-  resetToolState();
+  ToolRun run;
   setDiagnosticStream(quiet);
   Segment segment;
   for (int round = 0; round < 2; ++round) {

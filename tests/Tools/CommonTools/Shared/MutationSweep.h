@@ -47,7 +47,7 @@ inline Outcomes Sweep(const std::vector<uint8_t>& valid, const std::string& path
   for (int i = 0; i < count; ++i) {
     std::vector<uint8_t> bytes = mutations.Next();
     testsupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
-    resetToolState();
+    ToolRun run;
     setDiagnosticStream(quiet);
     setToolEnding([](int status) { throw FatalEnd{status}; });
     try {
@@ -59,7 +59,6 @@ inline Outcomes Sweep(const std::vector<uint8_t>& valid, const std::string& path
       ++outcomes.fatal;
     }
   }
-  resetToolState();
   // Kept in the test's record (--gtest_output): how the runs ended.
   static int sweeps = 0;
   ::testing::Test::RecordProperty("sweep" + std::to_string(++sweeps),

@@ -44,42 +44,32 @@ TEST(ParseInteger, DigitValues) {
   EXPECT_STREQ(skipSpaces(" \t x"), "x");
 }
 
-// Options register themselves for the whole run, so the ones under test
-// live as long as the process.
-int32_t level = 5;
-bool levelSeen = false;
-IntRangeOption levelOption("-level -l", "n\tlevel (now %d)", &levelSeen, &level, 0, 10);
-int32_t style = 2;
-IntValueOption styleOne("-one", "style one%s", &style, 1);
-IntValueOption styleTwo("-two -2", "style two%s", &style, 2);
-int32_t libraryCount = 0;
-char** libraries = nullptr;
-ArgumentListOption libraryOption("-L", "file.lib ... file.lib\t\tLibrary files; ", nullptr, &libraryCount,
-                                 &libraries);
-const char* output = nullptr;
-bool outputSeen = false;
-FileOption outputOption("-o", "file\toutput", &outputSeen, &output);
-const char* files[FileListOption::kFileListCapacity];
-int32_t fileCount = 0;
-FileListOption fileList(nullptr, "file ...\tinputs", nullptr, files, &fileCount);
-StringOption nameOption("-name", nullptr, nullptr, nullptr);
-IntValueOption multiLine("-multi", "first line\nsecond line%s\nthird", &style, 3);
-
-// The variables as the options above declare them; the seen flags are
-// cleared with the rest of the tool state before every test.
+// The options under test and their variables, made for each test within its
+// run (as a tool makes its own), so that every test finds them as declared.
 class OptionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    level = 5;
-    style = 2;
-    libraryCount = 0;
-    libraries = nullptr;
-    output = nullptr;
-    fileCount = 0;
-  }
+  int32_t level = 5;
+  bool levelSeen = false;
+  IntRangeOption levelOption{"-level -l", "n\tlevel (now %d)", &levelSeen, &level, 0, 10};
+  int32_t style = 2;
+  IntValueOption styleOne{"-one", "style one%s", &style, 1};
+  IntValueOption styleTwo{"-two -2", "style two%s", &style, 2};
+  int32_t libraryCount = 0;
+  char** libraries = nullptr;
+  ArgumentListOption libraryOption{"-L", "file.lib ... file.lib\t\tLibrary files; ", nullptr, &libraryCount,
+                                   &libraries};
+  const char* output = nullptr;
+  bool outputSeen = false;
+  FileOption outputOption{"-o", "file\toutput", &outputSeen, &output};
+  const char* files[FileListOption::kFileListCapacity] = {};
+  int32_t fileCount = 0;
+  FileListOption fileList{nullptr, "file ...\tinputs", nullptr, files, &fileCount};
+  StringOption nameOption{"-name", nullptr, nullptr, nullptr};
+  IntValueOption multiLine{"-multi", "first line\nsecond line%s\nthird", &style, 3};
 };
 using OptionHelp = OptionTest;
 using OptionMatch = OptionTest;
+using OptionList = OptionTest;
 
 struct Words {
   explicit Words(std::vector<std::string> list) : storage(std::move(list)) {
@@ -193,28 +183,31 @@ TEST_F(OptionMatch, FileListReportsTheFirstWordBeyondItsCapacity) {
   names.reserve(FileListOption::kFileListCapacity + 5);
   for (int i = 0; i < FileListOption::kFileListCapacity + 5; ++i)
     names.emplace_back(std::vector<std::string>{"f" + std::to_string(i)});
-  auto fill = [&] {
+  auto fill = [&](FileListOption& option) {
     fileCount = 0;
-    for (Words& name : names) ASSERT_EQ(Match(fileList, name), Option::kAccepted);
+    for (Words& name : names) ASSERT_EQ(Match(option, name), Option::kAccepted);
   };
   const std::string message = "Error: too many file names: only 2001 are taken, f2001 is the first left out\n";
   {
     testsupport::OutputCapture capture;
-    fill();
+    fill(fileList);
     EXPECT_EQ(capture.text(), message) << "one message, for the first name left out";
   }
   EXPECT_EQ(fileCount, FileListOption::kFileListCapacity);
   EXPECT_STREQ(files[FileListOption::kFileListCapacity - 1], "f2000");
-  EXPECT_TRUE(errorReported) << "a run given too many files fails";
+  EXPECT_TRUE(toolRun().errorReported) << "a run given too many files fails";
 
-  resetToolState();
+  // The next run's option is a new one.
+  ToolRun next;
+  FileListOption again(nullptr, "file ...\tinputs", nullptr, files, &fileCount);
   testsupport::OutputCapture capture;
-  fill();
-  EXPECT_EQ(capture.text(), message) << "a fresh tool state reports it again";
+  fill(again);
+  EXPECT_EQ(capture.text(), message) << "a fresh tool run reports it again";
+  EXPECT_TRUE(toolRun().errorReported);
 }
 #pragma GCC diagnostic pop
 
-TEST(OptionList, LibraryOptionsComeLast) {
+TEST_F(OptionList, LibraryOptionsComeLast) {
   std::vector<std::string> names;
   for (Option* option = Option::first(); option; option = option->following())
     names.push_back(option->firstName() ? option->firstName() : "(file)");

@@ -108,7 +108,7 @@ struct TargetCase {
 
 TEST_F(OutputFilesTest, ALinkIsFollowedAndNeverReplaced) {
   for (const TargetCase& c : {TargetCase{"succeeds", false}, TargetCase{"fails", true}}) {
-    resetToolState();
+    ToolRun run;
     fs::remove_all("real");
     fs::remove("link");
     fs::create_directory("real");

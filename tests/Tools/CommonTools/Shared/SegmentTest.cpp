@@ -58,7 +58,7 @@ TEST(Segment, LoadsACompiledFileFromTheInputStackAndWritesOne) {
   ASSERT_EQ(reader.sourceFiles.count(), 1u);
   EXPECT_STREQ(reader.sourceFiles.at(1)->path.getName(), output.getName());
   EXPECT_TRUE(reader.sourceFiles.at(1)->loaded);
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST(Segment, NothingIsWrittenOnceAnErrorWasReported) {

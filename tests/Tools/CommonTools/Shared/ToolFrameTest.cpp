@@ -43,13 +43,13 @@ TEST(Diagnostics, ErrorsAndWarnings) {
   initInputFiles(false);
   testsupport::OutputCapture capture;
   EXPECT_FALSE(reportWarning(nullptr));
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
   EXPECT_TRUE(reportWarning("careful %d", 1));
-  EXPECT_FALSE(errorReported) << "a warning is no error";
-  warningsEnabled = 0;
+  EXPECT_FALSE(toolRun().errorReported) << "a warning is no error";
+  toolRun().warningsEnabled = 0;
   EXPECT_FALSE(reportWarning("hidden"));
   EXPECT_FALSE(reportError(nullptr)) << "a null format prints nothing";
-  EXPECT_TRUE(errorReported) << "but marks the run as failed";
+  EXPECT_TRUE(toolRun().errorReported) << "but marks the run as failed";
   EXPECT_TRUE(reportError("%s", "100% sure"));
   std::string err = capture.text();
   EXPECT_EQ(err, "Warning: careful 1\nError: 100% sure\n");
@@ -95,7 +95,7 @@ TEST(Diagnostics, AFatalErrorEndsThroughTheToolsEnding) {
     EXPECT_EQ(ended.status, 1);
   }
   EXPECT_EQ(capture.text(), "Fatal error: stop 7\n");
-  EXPECT_TRUE(errorReported);
+  EXPECT_TRUE(toolRun().errorReported);
 }
 
 TEST(Diagnostics, ATooManyErrorsEndsTheToolWithOneLine) {
@@ -119,7 +119,7 @@ TEST(Diagnostics, StandardInputHasNoLocation) {
   EXPECT_EQ(capture.text(), "Error: oops\n");
 }
 
-TEST(StartUp, ResetToolStateStartsAfresh) {
+TEST(StartUp, ANewRunStartsAfresh) {
   testsupport::TempDir dir;
   testsupport::WriteFile(dir.path() / "inc.h", "x\n");
   testsupport::OutputCapture capture;
@@ -127,19 +127,19 @@ TEST(StartUp, ResetToolStateStartsAfresh) {
   addIncludeDirectory(dir.path().c_str());
   ASSERT_TRUE(openInputFile("inc.h", false, false, true, false, false));
   reportError("failed");
-  warningsEnabled = 0;
-  multifinderMemory = false;
-  progressEnabled = 1;
-  referencesOnly = true;
+  toolRun().warningsEnabled = 0;
+  toolRun().multifinderMemory = false;
+  toolRun().progressEnabled = 1;
+  toolRun().referencesOnly = true;
   defineSymbol("sym", kSymbolSymbol, 1, 2);
 
-  resetToolState();
-  EXPECT_FALSE(errorReported);
-  EXPECT_EQ(warningsEnabled, 1);
-  EXPECT_FALSE(locationPending);
-  EXPECT_TRUE(multifinderMemory);
-  EXPECT_EQ(progressEnabled, 0);
-  EXPECT_FALSE(referencesOnly);
+  ToolRun next;
+  EXPECT_FALSE(toolRun().errorReported);
+  EXPECT_EQ(toolRun().warningsEnabled, 1);
+  EXPECT_FALSE(toolRun().locationPending);
+  EXPECT_TRUE(toolRun().multifinderMemory);
+  EXPECT_EQ(toolRun().progressEnabled, 0);
+  EXPECT_FALSE(toolRun().referencesOnly);
   EXPECT_EQ(lookUpSymbol("sym", nullptr, nullptr), kSymbolNone);
   EXPECT_EQ(currentInputFile(), nullptr) << "the input stack is empty";
   EXPECT_FALSE(openInputFile("inc.h", false, false, true, false, true)) << "the include directories are gone";

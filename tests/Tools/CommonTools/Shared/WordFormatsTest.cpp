@@ -158,7 +158,7 @@ TEST(CheckSuperclassLists, ThirtyTwoLevelsPassAndTheThirtyThirdEndsTheTool) {
     testsupport::OutputCapture capture;
     checkSuperclassLists(chain(k, 32));
     EXPECT_EQ(capture.text(), "");
-    EXPECT_FALSE(errorReported);
+    EXPECT_FALSE(toolRun().errorReported);
   }
   Classes more;
   DefinedClassDescriptor* deep = chain(more, 33);

@@ -1,0 +1,114 @@
+// One run of a kit tool: everything the run keeps, from its error flag to
+// its option list, input stack, pending outputs and symbol tables. A tool's
+// run function constructs one before anything else and everything of the
+// run ends with it, so that a second run in the same process starts from a
+// fresh state by construction.
+//
+// The reporting functions (reportError, fatalError, ...) and the library's
+// other calls reach the run through one current-run pointer that the
+// constructor sets and the destructor puts back: a run made while another is
+// going on (a test that runs a tool) stands for that one until it ends. A
+// call made outside any run is a failed check.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "Tools/CommonTools/Shared/ExpressionSymbols.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
+#include "Tools/CommonTools/Shared/Options.h"
+#include "Tools/CommonTools/Shared/OutputFiles.h"
+
+// How a tool ends once a fatal error is told (see setToolEnding).
+using ToolEnding = void (*)(int status);
+
+// Size of the message buffer of one diagnostic.
+constexpr int kMessageBufferSize = 8192;
+// Size of the argument vector read from a ".argv" file.
+constexpr int kExtraArgumentVectorSize = 2000;
+
+class ToolRun {
+ public:
+  ToolRun();
+  ~ToolRun();
+  ToolRun(const ToolRun&) = delete;
+  ToolRun& operator=(const ToolRun&) = delete;
+
+  // The run going on; a failed check when there is none.
+  static ToolRun& current();
+  // The run going on, or null (for what runs at the process's exit).
+  static ToolRun* running();
+
+  // The run's own instance of a module's state, made on first use and ended
+  // with the run (the last made ends first): how a module of a tool keeps
+  // what it must across calls within one run.
+  template <class State>
+  State& state() {
+    for (StateSlot& slot : states_)
+      if (slot.type == typeid(State)) return *static_cast<State*>(slot.object.get());
+    states_.push_back({typeid(State), {new State, [](void* object) { delete static_cast<State*>(object); }}});
+    return *static_cast<State*>(states_.back().object.get());
+  }
+
+ private:
+  // Set first and put back last, so that every member below is made and
+  // ended within the run.
+  struct Current {
+    explicit Current(ToolRun* run);
+    ~Current();
+    ToolRun* previous;
+  } current_;
+
+ public:
+  // Set by every error and fatal error, never cleared: the exit status, and
+  // whether output files are deleted when they are closed.
+  bool errorReported = false;
+  // Warnings are printed only while set.
+  int32_t warningsEnabled = 1;
+  // Set when the current input file or line changes; cleared once the
+  // location has been printed.
+  bool locationPending = false;
+  // Progress lines ("-p1") are printed only while set.
+  int32_t progressEnabled = 0;
+  // Definitions are written as references only (a listing's choice).
+  bool referencesOnly = false;
+  // The memory choice of "-mf" (true) and "-nomf" (false).
+  bool multifinderMemory = true;
+
+  bool inFatalError = false;
+  ToolEnding ending = nullptr;  // null: drop the outputs and exit
+  int32_t errorLimit = 0;       // 0: no limit
+  int32_t errorCount = 0;
+  std::FILE* diagnostics = nullptr;  // null: standard error
+  // Within the run, so that a fatal error needs no allocation (the
+  // allocator itself reports its exhaustion through fatalError).
+  char messageBuffer[kMessageBufferSize] = {};
+  // The argument vector read from a ".argv" file.
+  char* extraArguments[kExtraArgumentVectorSize] = {};
+
+  RunOptions options;
+  InputFileState inputFiles;
+  OutputFileState outputFiles;
+  ExpressionTables expressions;
+
+ private:
+  // The memory options of every tool, which follow the tool's own options
+  // in matching and in the usage text.
+  class MemoryOption : public BoolValueOption {
+   public:
+    MemoryOption(const char* name, const char* help, bool* variable, bool value);
+  };
+  MemoryOption useMultifinderMemory_;
+  MemoryOption neverMultifinderMemory_;
+
+  struct StateSlot {
+    std::type_index type;
+    std::unique_ptr<void, void (*)(void*)> object;
+  };
+  std::vector<StateSlot> states_;
+};
+
+inline ToolRun& toolRun() { return ToolRun::current(); }
