@@ -4,17 +4,24 @@
 // calls: stage 0, the boot's try stack, InitObjectRuntime. A third run
 // takes a cold boot all the way: the device-independent boot, the high boot,
 // then the user actor finishing the boot until its main loop waits for input
-// at the last bring-up stage.
+// at the last bring-up stage. A fourth switches the simulator on, as its
+// power command does, to that same loop; the program reports how much
+// longer that takes than the bare boot (goal: less than 10% more).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
+#include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/SimulatedDevice.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Platform/Board/AddressSpace.h"
@@ -123,6 +130,49 @@ void BM_ColdBootToTheMainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdBootToTheMainLoop)->Unit(benchmark::kMillisecond);
 
+void BM_TavelsimPowerOnToTheMainLoop(benchmark::State& state) {
+  SetUpOnce();
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (SimulatorPowerOn()) PowerOffSimulatedDevice();
+    PrepareSimulatedDevice();  // a fresh board: the next power-on is a cold one
+    state.ResumeTiming();
+    PowerOnSimulatedDevice();
+    if (BringupStage::SystemStage() != SystemBringupStage::kFull) state.SkipWithError("the power-on stopped short");
+  }
+  if (SimulatorPowerOn()) PowerOffSimulatedDevice();
+}
+BENCHMARK(BM_TavelsimPowerOnToTheMainLoop)->Unit(benchmark::kMillisecond);
+
+// The console's report, and the ratio of the simulator's power-on to the
+// bare boot once both have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.iterations > 0) seconds_[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto boot = seconds_.find("BM_ColdBootToTheMainLoop");
+    const auto power = seconds_.find("BM_TavelsimPowerOnToTheMainLoop");
+    if (boot == seconds_.end() || power == seconds_.end() || boot->second <= 0) return;
+    std::printf("Tavelsim power-on / cold boot to the main loop: %.3f (goal: under 1.1)\n",
+                power->second / boot->second);
+  }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

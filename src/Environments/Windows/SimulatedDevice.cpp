@@ -11,6 +11,7 @@
 #include "Environments/Windows/HostTick.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/RebootHarness.h"
@@ -37,6 +38,7 @@ std::unique_ptr<Board::RebootHarness> gHarness;
 bool gPoweredOnce = false;
 uint32_t gPreviousReason = 0;
 uint32_t gPowerOns = 0;
+uint32_t gRAMSize = Board::kDefaultMainRAMSize;
 
 void BootSimulatedDevice() {
   PerformInstantOnIfPossible();
@@ -66,6 +68,8 @@ void PrepareSimulatedDevice() {
   gPowerOns = 0;
 }
 
+void SetSimulatedRAMSize(uint32_t bytes) { gRAMSize = bytes; }
+
 void PowerOnSimulatedDevice() {
   ResetHostEntryState();
   TAVEL_CHECK(!SimulatorPowerOn());
@@ -76,6 +80,7 @@ void PowerOnSimulatedDevice() {
   ReplaceVaultWord(VaultRecord::shutdownReasonOffset, kRSET);
   ResetStackArena();
   if (!gPoweredOnce) {
+    Board::AddressSpace::SetMainRAMSize(gRAMSize);
     gHarness->PowerOn();
     gPoweredOnce = true;
   } else {

@@ -9,6 +9,9 @@
 // Once per run, before the first power-on: the system's routines, the
 // board, the actor-stack arena.
 void PrepareSimulatedDevice();
+// The simulated RAM the first power-on commits (the start-up prelude's
+// choice from the RAM-size setting; 4 MB until it is made).
+void SetSimulatedRAMSize(uint32_t bytes);
 void PowerOnSimulatedDevice();
 void PowerOffSimulatedDevice();
 // The host's Power Off/On command (32913).

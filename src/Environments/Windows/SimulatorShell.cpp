@@ -14,6 +14,7 @@
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorStrings.h"
 #include "Environments/Windows/SystemImageFile.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Host/HostMessageBox.h"
 #include "Platform/Host/HostProcess.h"
@@ -51,6 +52,7 @@ std::unique_ptr<Host::Window> OpenWindow(bool headless) {
 void RunStartUpPrelude() {
   SetTickHeld(true);
   PlaceLoggingSwitches();
+  SetSimulatedRAMSize(RamSizeFlag() ? Board::kDefaultMainRAMSize : Board::kSmallMainRAMSize);
 }
 
 void ServeDeferredCommands() {

@@ -11,6 +11,10 @@
 
 #include "Platform/Host/HostClock.h"
 #include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Kernel/UserActor.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
@@ -120,6 +124,33 @@ TEST_F(HostTickTest, ATickRunsTheSchedulerOnlyWhenTheDoorIsOpenAndTenMillisecond
     EXPECT_EQ(NestingCount(), 0);
     EXPECT_TRUE(SimulatorWorld::UserActorWaitsForInput());
   }
+}
+
+// The idle work the tick runs after the scheduler: a routine entered for
+// IdleNow that fails its first time, with an exception the recovery takes.
+int gIdleRuns = 0;
+ArgumentWord IdleThatFailsOnce(ArgumentWord, const ArgumentWords&, uint32_t) {
+  if (++gIdleRuns == 1) Fail(iCannotAllocateMemory);
+  return 0;
+}
+
+TEST_F(HostTickTest, AFailureInTheIdleWorkIsRecoveredAndTheIdleWorkRunsAgain) {
+  PowerOnSimulatedDevice();
+  constexpr CodeWord kIdleCode = SystemCode(0x0FFFFF0);
+  ASSERT_TRUE(NativeCodeTable::RegisterSystemRoutine(kIdleCode, &IdleThatFailsOnce));
+  IntrinsicList().SetEntry(kIdleNowIntrinsic.Value(), TransitionVector{kIdleCode, 0});
+  SetLogSwitchByName("logActorTimings", 1);
+  gIdleRuns = 0;
+  SimulatorWorld::PassMilliseconds(20);
+  ClearDebugLog();
+  testing::internal::CaptureStderr();
+  FeedTheAnimals();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(gIdleRuns, 2);
+  EXPECT_EQ(Count("FeedTheAnimals completed IdleNow"), 1u);
+  EXPECT_EQ(NestingCount(), 0);
+  EXPECT_TRUE(SimulatorWorld::UserActorWaitsForInput());
+  NativeCodeTable::RegisterSystemRoutine(kIdleCode, nullptr);
 }
 
 TEST_F(HostTickTest, AnotherThreadsEntryWaitsUntilTheHolderLeaves) {

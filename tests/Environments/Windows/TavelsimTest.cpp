@@ -22,6 +22,7 @@
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Input/AcceptsTyping.h"
+#include "Platform/Board/AddressSpace.h"
 #include "Platform/Host/HostClock.h"
 #include "Platform/Host/HostMessageBox.h"
 #include "Platform/Host/HostRegistry.h"
@@ -137,13 +138,41 @@ TEST_F(TavelsimTest, WithoutAVisibleWindowItBootsStartsTheSplashAndSavesTheSetti
   EXPECT_EQ(SavedNumber("DebugMode"), 0u);
   EXPECT_EQ(SavedNumber("NetworkConnection"), 1u);
 
-  // The next start restores them.
+  // The next start restores them; a cleared RAM flag gives it the smaller RAM.
+  {
+    Host::Registry registry(registryPath);
+    const std::string zero = Host::RegistryNumberBytes(0);
+    ASSERT_TRUE(registry.SetValue(kSimulatorSettingsKey, "2MegAtBoot", Host::kRegistryNumber, zero.data(), 4));
+  }
+  static uint32_t ramSize;
   const int again = RunTavelsim(Start({"-no-visible-window"}, [] {
     gSeen.booted = GetLogSwitchByName("logIdle") == 1;
+    ramSize = Board::AddressSpace::MainRAMSize();
     QuitSimulator();
   }));
   EXPECT_EQ(again, 0);
   EXPECT_TRUE(gSeen.booted);
+  EXPECT_EQ(ramSize, 2u * 1024 * 1024);
+  EXPECT_EQ(SavedNumber("2MegAtBoot"), 0u);
+}
+
+TEST_F(TavelsimTest, PackagesNamedOnTheCommandLineAreInstalledInOrderAsTheBootFinishes) {
+  testsupport::WriteFile(dir / "a.package", std::string("\0SALTCOD", 8));
+  testsupport::WriteFile(dir / "b.package", std::string("\0SALTCOD", 8));
+  static std::vector<std::string> installed;
+  static bool bootedWhenInstalled = true;
+  installed.clear();
+  SetPackageFileInstaller([](const std::string& path) {
+    installed.push_back(path);
+    bootedWhenInstalled &= BringupStage::SystemStage() == SystemBringupStage::kFull;
+  });
+  const int code = RunTavelsim(
+      Start({"-install", dir / "a.package", dir / "b.package", "-no-visible-window"}, [] { QuitSimulator(); }));
+  SetPackageFileInstaller(nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(installed, (std::vector<std::string>{dir / "a.package", dir / "b.package"}));
+  EXPECT_TRUE(bootedWhenInstalled);
+  EXPECT_TRUE(PackageFileQueue().empty());
 }
 
 TEST_F(TavelsimTest, AMissingSplashProgramAndAnUnwritableRegistryAreNoErrors) {
@@ -167,6 +196,24 @@ TEST_F(TavelsimTest, TheFatalErrorMessageShowsItsBoxAndEndsTheLoopWithTheCleanUp
   EXPECT_EQ(boxes[0].text, "OrvikTavel Fatal Error");
   EXPECT_EQ(boxes[0].caption, "");
   EXPECT_EQ(boxes[0].style, uint32_t(Host::kStopIconBox | Host::kSystemModalBox));
+}
+
+// Both would otherwise leave the loop waiting for ever (the test's time-out).
+TEST_F(TavelsimTest, ACommandWhileInsideTheSystemWaitsForItsEndAndAPumpedQuitIsPostedAgain) {
+  EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, [] {
+              const uintptr_t previous = EnterSimulator(0, true);  // as pen tracking is
+              DispatchCommand(kExitCommand);
+              LeaveSimulator(previous, true);
+            })),
+            0);
+  EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u) << "the exit saved the settings";
+
+  EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, [] {
+              MainLoop()->PostQuit(0);
+              while (Windows_PumpMessage()) {
+              }
+            })),
+            0);
 }
 
 TEST_F(TavelsimTest, ATerminationSignalEndsItWithZeroAndTheSettingsSaved) {
