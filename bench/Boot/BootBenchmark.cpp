@@ -6,7 +6,9 @@
 // then the user actor finishing the boot until its main loop waits for input
 // at the last bring-up stage. A fourth switches the simulator on, as its
 // power command does, to that same loop; the program reports how much
-// longer that takes than the bare boot (goal: less than 10% more).
+// longer that takes than the bare boot (goal: less than 10% more). The
+// simulator enters the scenes' and tools' routines, which the bare boot
+// runs without; so its boot does their work too.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -150,20 +152,39 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.iterations > 0) seconds_[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+    // The mean of the repetitions where there are aggregates, else the
+    // average of the runs (both in the benchmarks' one time unit).
+    for (const Run& run : runs) {
+      Total& total = totals_[run.run_name.function_name];
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+        total.mean = run.GetAdjustedRealTime();
+        total.cpuMean = run.GetAdjustedCPUTime();
+      } else if (run.run_type == Run::RT_Iteration) {
+        total.sum += run.GetAdjustedRealTime();
+        total.cpuSum += run.GetAdjustedCPUTime();
+        total.runs += 1;
+      }
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto boot = seconds_.find("BM_ColdBootToTheMainLoop");
-    const auto power = seconds_.find("BM_TavelsimPowerOnToTheMainLoop");
-    if (boot == seconds_.end() || power == seconds_.end() || boot->second <= 0) return;
-    std::printf("Tavelsim power-on / cold boot to the main loop: %.3f (goal: under 1.1)\n",
-                power->second / boot->second);
+    const auto boot = totals_.find("BM_ColdBootToTheMainLoop");
+    const auto power = totals_.find("BM_TavelsimPowerOnToTheMainLoop");
+    if (boot == totals_.end() || power == totals_.end() || boot->second.Each() <= 0) return;
+    // The processor time too: on a busy machine it varies less.
+    std::printf("Tavelsim power-on / cold boot to the main loop: %.3f (goal: under 1.1), processor time %.3f\n",
+                power->second.Each() / boot->second.Each(), power->second.CpuEach() / boot->second.CpuEach());
   }
 
  private:
-  std::map<std::string, double> seconds_;
+  struct Total {
+    double mean = 0, cpuMean = 0;
+    double sum = 0, cpuSum = 0;
+    double runs = 0;
+    double Each() const { return mean > 0 ? mean : runs > 0 ? sum / runs : 0; }
+    double CpuEach() const { return cpuMean > 0 ? cpuMean : runs > 0 ? cpuSum / runs : 0; }
+  };
+  std::map<std::string, Total> totals_;
 };
 
 }  // namespace

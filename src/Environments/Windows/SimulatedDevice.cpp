@@ -79,13 +79,13 @@ void PowerOnSimulatedDevice() {
   gPreviousReason = TheVault().ShutdownReason();
   ReplaceVaultWord(VaultRecord::shutdownReasonOffset, kRSET);
   ResetStackArena();
+  // The board was powered on when the program started (its RAM is clear);
+  // the first power-on commits the simulated RAM, every one boots afresh.
   if (!gPoweredOnce) {
     Board::AddressSpace::SetMainRAMSize(gRAMSize);
-    gHarness->PowerOn();
     gPoweredOnce = true;
-  } else {
-    gHarness->Reboot();
   }
+  gHarness->Reboot();
   for (uint32_t pass = 0; SystemBooting() && pass < kMostBootPasses; ++pass)
     gHarness->Run([] { ClassMethod(kSchedulerClass, kRunNextClassOperation); });
   TAVEL_CHECK(!SystemBooting());
