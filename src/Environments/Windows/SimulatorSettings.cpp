@@ -98,6 +98,25 @@ uint8_t FlipLogSwitch(uint32_t, const std::string& name) {
   return GetLogSwitchByName(name);
 }
 
+const char* LogCommandSwitch(uint32_t command) {
+  struct LogCommand {
+    uint32_t command;
+    const char* name;
+  };
+  static constexpr LogCommand kLogCommands[] = {
+      {32806, "logEncodings"},          {32807, "logEncodingDetails"},   {32808, "logCommunications"},
+      {32809, "logCommunicationsDetails"}, {32810, "logGarbageCollection"}, {32811, "logRedraws"},
+      {32812, "logMemory"},             {32813, "logPacking"},           {32814, "logTextFormatting"},
+      {32815, "logIdle"},               {32816, "logSearch"},            {32817, "logCRCs"},
+      {32818, "logMoving"},             {32824, "logScreenCaptures"},    {32825, "logCopyEngine"},
+      {32829, "logScheduler"},          {32830, "logActors"},            {32831, "logSemaphores"},
+      {32832, "logSecurity"},           {32872, "logSemaphoreDetails"},  {32873, "logCurrentActors"},
+      {32874, "logUncaughtExceptions"}, {32875, "logActorTimings"},      {32877, "logScreenUpdateTimings"}};
+  for (const LogCommand& entry : kLogCommands)
+    if (entry.command == command) return entry.name;
+  return nullptr;
+}
+
 SimulatorSettings& Settings() { return gSettings; }
 
 void ResetSettings() {

@@ -39,6 +39,11 @@ uint8_t GetLogSwitchByName(const std::string& name);
 uint8_t LogSwitch(uint32_t index);
 // A Log menu command: flips the named switch; answers the new value.
 uint8_t FlipLogSwitch(uint32_t command, const std::string& name);
+// The switch a Log menu command flips, by its name ("logCommunications"
+// names none of the table, so that its command changes nothing); null for
+// a command that is not one of them.
+const char* LogCommandSwitch(uint32_t command);
+inline constexpr uint32_t kRamSizeCommand = 32915;
 
 struct SimulatorSettings {
   bool developmentMode = false;

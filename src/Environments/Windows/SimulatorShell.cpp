@@ -151,6 +151,8 @@ void DispatchCommand(uint32_t command) {
     return;
   }
   if (command == kExitCommand) QuitSimulator();
+  if (command == kRamSizeCommand) FlipRamSizeFlag();
+  if (const char* name = LogCommandSwitch(command)) FlipLogSwitch(command, name);
   LeaveSimulator(previous, true);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/SimulatorShell.h"
 #include "Platform/Host/HostRegistry.h"
 #include "TestSupport/TempDir.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -40,6 +42,29 @@ TEST_F(SimulatorSettingsTest, SwitchesAreFoundByTheirExactNamesOnly) {
   EXPECT_EQ(GetLogSwitchByName("logCommunications"), 0);
   EXPECT_EQ(FlipLogSwitch(32875, "logActorTimings"), 0);
   EXPECT_EQ(FlipLogSwitch(32875, "logActorTimings"), 1);
+}
+
+TEST_F(SimulatorSettingsTest, TheLogAndRamCommandsFlipTheirSettings) {
+  PlaceLoggingSwitches();
+  struct Row {
+    uint32_t command;
+    const char* name;
+    uint8_t after;
+  } rows[] = {{32808, "logCommunications", 0}, {32875, "logActorTimings", 1}, {32815, "logIdle", 1},
+              {32877, "logScreenUpdateTimings", 1}, {32875, "logActorTimings", 0}};
+  for (const Row& row : rows) {
+    DispatchCommand(row.command);
+    EXPECT_EQ(GetLogSwitchByName(row.name), row.after) << row.command;
+  }
+  EXPECT_EQ(LogCommandSwitch(32819), nullptr);
+  EXPECT_TRUE(RamSizeFlag());
+  DispatchCommand(kRamSizeCommand);
+  EXPECT_FALSE(RamSizeFlag());
+  SaveSettings(registry);
+  auto saved = registry.QueryValue(kSimulatorSettingsKey, "2MegAtBoot");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(Host::RegistryNumber(saved->data), 0u);
+  EXPECT_EQ(NestingCount(), 0);
 }
 
 TEST_F(SimulatorSettingsTest, AnAreaOfAnotherSizeIsAFailedCheckAndTheSwitchesStayWhereTheyWere) {
