@@ -33,29 +33,36 @@ bool gThreadRefused = false;
 Host::EventLoop* gLoop = nullptr;
 uint32_t gFallbackId = 0;
 
-// The timer thread: ticks every two periods until it is told to stop.
+// The timer thread: ticks every two periods until its run is over. Each
+// start is a new run, so that a thread left to end by itself (its handler
+// removed the last entry) never takes a later run's place.
 std::thread gThread;
 std::mutex gThreadMutex;
 std::condition_variable gThreadWake;
-bool gThreadStop = false;
+uint64_t gThreadRun = 0;
 
-void TimerThread(uint32_t milliseconds) {
+void TimerThread(uint32_t milliseconds, uint64_t run) {
   auto next = std::chrono::steady_clock::now();
   std::unique_lock lock(gThreadMutex);
   for (;;) {
     next += std::chrono::milliseconds(milliseconds);
-    if (gThreadWake.wait_until(lock, next, [] { return gThreadStop; })) return;
+    if (gThreadWake.wait_until(lock, next, [run] { return gThreadRun != run; })) return;
     lock.unlock();
     HostTimerTick();
     lock.lock();
+    if (gThreadRun != run) return;
   }
 }
 
 void StartTimer() {
   if (!gThreadRefused) {
     try {
-      gThreadStop = false;
-      gThread = std::thread(TimerThread, 2 * gPeriod);
+      uint64_t run;
+      {
+        std::lock_guard lock(gThreadMutex);
+        run = ++gThreadRun;
+      }
+      gThread = std::thread(TimerThread, 2 * gPeriod, run);
       return;
     } catch (const std::system_error&) {
     }
@@ -70,7 +77,7 @@ void StopTimer() {
   if (gThread.joinable()) {
     {
       std::lock_guard lock(gThreadMutex);
-      gThreadStop = true;
+      ++gThreadRun;
     }
     gThreadWake.notify_all();
     if (gThread.get_id() == std::this_thread::get_id())

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "Platform/Host/HostClock.h"
 #include "Platform/Host/HostEventLoop.h"
@@ -107,6 +110,35 @@ TEST_F(HostInterruptsTest, TheThreadRunsWhileTheListHasEntriesAndRestartsWithThe
   EXPECT_EQ(HostTimerPeriod(), 55u);
   RemoveHostTimer(kAllHostTimers);
   EXPECT_FALSE(HostTimerThreadRunning());
+}
+
+// A handler that removes the last entry ends the thread from inside; when
+// it then adds another, that one gets a thread of its own and the ending
+// one does not tick on beside it.
+std::mutex gTickersMutex;
+std::set<std::thread::id> gTickers;
+std::atomic<bool> gReplaced{false};
+void NoteTheTicker() {
+  std::lock_guard lock(gTickersMutex);
+  gTickers.insert(std::this_thread::get_id());
+}
+void ReplaceTheLastEntry() {
+  RemoveHostTimer(gSelf);
+  AddHostTimer(55, &NoteTheTicker);
+  gReplaced = true;
+}
+
+TEST_F(HostInterruptsTest, AThreadEndedByItsOwnHandlerLeavesTheNextOneAlone) {
+  gReplaced = false;
+  gTickers.clear();
+  gSelf = AddHostTimer(55, &ReplaceTheLastEntry);
+  for (uint32_t start = Host::TickCount(); !gReplaced && Host::TickCount() - start < 5000;)
+    Host::SleepMilliseconds(5);
+  ASSERT_TRUE(gReplaced);
+  Host::SleepMilliseconds(500);  // several periods of 110 ms
+  RemoveHostTimer(kAllHostTimers);
+  std::lock_guard lock(gTickersMutex);
+  EXPECT_EQ(gTickers.size(), 1u) << "one thread ticks";
 }
 
 TEST_F(HostInterruptsTest, ARefusedThreadFallsBackToTheLoopsTimer) {
