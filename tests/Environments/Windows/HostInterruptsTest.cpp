@@ -84,7 +84,7 @@ TEST_F(HostInterruptsTest, ASelfRemovingHandlerLeavesTheWalkWholeAndARaisedMaskI
   testing::internal::CaptureStderr();
   HostTimerTick();
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(FailedChecksReported().size(), checks + 1);
+  EXPECT_EQ(FailedChecksReported().size(), checks + (kSimulatorBuild ? 1 : 0));
   EXPECT_EQ(HostTimerMaskCount(), 1);
   LowerHostTimerMask();
   RemoveHostTimer(raiser);

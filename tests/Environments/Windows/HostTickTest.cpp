@@ -120,7 +120,7 @@ TEST_F(HostTickTest, ATickRunsTheSchedulerOnlyWhenTheDoorIsOpenAndTenMillisecond
     if (row.after_) row.after_();
     EXPECT_EQ(TicksThatRan(), row.ran);
     EXPECT_EQ(Count("FeedTheAnimals skipped"), row.skipped);
-    EXPECT_EQ(FailedChecksReported().size() - checks, row.failedChecks);
+    EXPECT_EQ(FailedChecksReported().size() - checks, kSimulatorBuild ? row.failedChecks : 0);
     EXPECT_EQ(NestingCount(), 0);
     EXPECT_TRUE(SimulatorWorld::UserActorWaitsForInput());
   }

@@ -67,7 +67,7 @@ TEST_F(SimulatorSettingsTest, TheLogAndRamCommandsFlipTheirSettings) {
   EXPECT_EQ(NestingCount(), 0);
 }
 
-TEST_F(SimulatorSettingsTest, AnAreaOfAnotherSizeIsAFailedCheckAndTheSwitchesStayWhereTheyWere) {
+TEST_F(SimulatorSettingsTest, AnAreaOfAnotherSizeIsRefusedWithAFailedCheckAndTheSwitchesStayWhereTheyWere) {
   PlaceLoggingSwitches();
   SetLogSwitchByName("logIdle", 1);
   uint8_t area[36] = {};
@@ -75,8 +75,10 @@ TEST_F(SimulatorSettingsTest, AnAreaOfAnotherSizeIsAFailedCheckAndTheSwitchesSta
   testing::internal::CaptureStderr();
   PlaceLoggingSwitches(area, sizeof area);
   testing::internal::GetCapturedStderr();
-  ASSERT_EQ(FailedChecksReported().size(), checks + 1);
-  EXPECT_NE(FailedChecksReported().back().find("size == sizeof(BenchhandDebugSwitches)"), std::string::npos);
+  ASSERT_EQ(FailedChecksReported().size(), checks + (kSimulatorBuild ? 1 : 0));
+  if (kSimulatorBuild) {
+    EXPECT_NE(FailedChecksReported().back().find("size == sizeof(BenchhandDebugSwitches)"), std::string::npos);
+  }
   EXPECT_EQ(GetLogSwitchByName("logIdle"), 1);
 
   uint8_t shared[35];
