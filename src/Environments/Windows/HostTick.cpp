@@ -232,7 +232,8 @@ bool Windows_PumpMessage() {
     ++gPumpedQuits;
     return false;
   }
-  if (gPumpedQuits != 0) PrintDebugMessage("Error: Windows_PumpMessage called when not permitted.\n");
+  if (gPumpedQuits != 0 && kSimulatorBuild)
+    ReportComplaint(__FILE__, __LINE__, "%s", "Error: Windows_PumpMessage called when not permitted.\n");
   if (gPumpDispatcher) gPumpDispatcher(message);
   return true;
 }

@@ -28,6 +28,7 @@
 #include "Platform/Host/HostRegistry.h"
 #include "Platform/Host/Sdl/SdlWindow.h"
 #include "TestSupport/TempDir.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
@@ -208,12 +209,20 @@ TEST_F(TavelsimTest, ACommandWhileInsideTheSystemWaitsForItsEndAndAPumpedQuitIsP
             0);
   EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u) << "the exit saved the settings";
 
+  static bool complained;
+  testing::internal::CaptureStderr();
   EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, [] {
               MainLoop()->PostQuit(0);
               while (Windows_PumpMessage()) {
               }
+              // Pumping on after the quit was taken is reported.
+              MainLoop()->PostCommand(kRamSizeCommand + 1);
+              Windows_PumpMessage();
+              complained = DebugLogContains("Error: Windows_PumpMessage called when not permitted.");
             })),
             0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(complained, kSimulatorBuild);
 }
 
 TEST_F(TavelsimTest, ATerminationSignalEndsItWithZeroAndTheSettingsSaved) {
