@@ -183,9 +183,11 @@ endfunction()
 # tests, no benchmarks): what scripts/run needs.
 function(tavel_add_programs_target)
   get_property(programs GLOBAL PROPERTY TAVEL_PROGRAMS)
+  # and what they need beside them (the simulator's system image).
+  get_property(parts GLOBAL PROPERTY TAVEL_PROGRAM_PARTS)
   add_custom_target(programs)
-  if(programs)
-    add_dependencies(programs ${programs})
+  if(programs OR parts)
+    add_dependencies(programs ${programs} ${parts})
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_add_programs_target)

@@ -10,18 +10,28 @@
 // are in the time, and their count per boot is reported (page_faults), with
 // the milliseconds per boot against the goal for the system image (goal,
 // met).
+// A fourth switches the simulator on, as its power command does, to that
+// same loop; the program reports how much longer that takes than the bare
+// boot (goal: less than 10% more). The simulator enters the scenes' and
+// tools' routines, which the bare boot runs without; so its boot does their
+// work too.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
+#include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/SimulatedDevice.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Platform/Board/AddressSpace.h"
@@ -152,6 +162,68 @@ void BM_ColdBootToTheMainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdBootToTheMainLoop)->Unit(benchmark::kMillisecond);
 
+void BM_TavelsimPowerOnToTheMainLoop(benchmark::State& state) {
+  SetUpOnce();
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (SimulatorPowerOn()) PowerOffSimulatedDevice();
+    PrepareSimulatedDevice();  // a fresh board: the next power-on is a cold one
+    state.ResumeTiming();
+    PowerOnSimulatedDevice();
+    if (BringupStage::SystemStage() != SystemBringupStage::kFull) state.SkipWithError("the power-on stopped short");
+  }
+  if (SimulatorPowerOn()) PowerOffSimulatedDevice();
+}
+BENCHMARK(BM_TavelsimPowerOnToTheMainLoop)->Unit(benchmark::kMillisecond);
+
+// The console's report, and the ratio of the simulator's power-on to the
+// bare boot once both have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    // The mean of the repetitions where there are aggregates, else the
+    // average of the runs (both in the benchmarks' one time unit).
+    for (const Run& run : runs) {
+      Total& total = totals_[run.run_name.function_name];
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
+        total.mean = run.GetAdjustedRealTime();
+        total.cpuMean = run.GetAdjustedCPUTime();
+      } else if (run.run_type == Run::RT_Iteration) {
+        total.sum += run.GetAdjustedRealTime();
+        total.cpuSum += run.GetAdjustedCPUTime();
+        total.runs += 1;
+      }
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto boot = totals_.find("BM_ColdBootToTheMainLoop");
+    const auto power = totals_.find("BM_TavelsimPowerOnToTheMainLoop");
+    if (boot == totals_.end() || power == totals_.end() || boot->second.Each() <= 0) return;
+    // The processor time too: on a busy machine it varies less.
+    std::printf("Tavelsim power-on / cold boot to the main loop: %.3f (goal: under 1.1), processor time %.3f\n",
+                power->second.Each() / boot->second.Each(), power->second.CpuEach() / boot->second.CpuEach());
+  }
+
+ private:
+  struct Total {
+    double mean = 0, cpuMean = 0;
+    double sum = 0, cpuSum = 0;
+    double runs = 0;
+    double Each() const { return mean > 0 ? mean : runs > 0 ? sum / runs : 0; }
+    double CpuEach() const { return cpuMean > 0 ? cpuMean : runs > 0 ? cpuSum / runs : 0; }
+  };
+  std::map<std::string, Total> totals_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

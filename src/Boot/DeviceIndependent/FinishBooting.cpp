@@ -274,6 +274,8 @@ BootFacts CurrentBootFacts() {
   return facts;
 }
 
+FinishBootingOnHostRoutine gFinishBootingOnHost = nullptr;
+
 void Object_FinishBooting() {
   const BootFacts facts = CurrentBootFacts();
   const BootDecisions decisions = DecideBoot(facts);
@@ -281,6 +283,7 @@ void Object_FinishBooting() {
   CloseTheBoot();
   if (!failure.IsNil()) Fail(failure);
   if (facts.reason == kPOF2) PowerStandIn::TryToSleep(true);
+  if (gFinishBootingOnHost != nullptr) gFinishBootingOnHost();
 }
 
 void RemoteDebugMessage(uint32_t, uint32_t code) { gLastRemoteDebugCode = code; }

@@ -24,6 +24,12 @@
 
 void Object_FinishBooting();
 
+// The host's own last step of finishing the boot (the simulator installs
+// the package files named on its command line), run after everything else
+// once the system is up; the host program fills it once, nil runs nothing.
+using FinishBootingOnHostRoutine = void (*)();
+extern FinishBootingOnHostRoutine gFinishBootingOnHost;
+
 // Step 15: every cluster's name dictionary is sized to the names it holds,
 // its dead text squeezed out, unless it holds no text or its heap's
 // container is short of memory.

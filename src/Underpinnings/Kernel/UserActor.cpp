@@ -33,6 +33,14 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t lastIdleTime = 0;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iOutOfMemoryWindow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iBootSound;
 
+bool IntrinsicEntered(IntrinsicNumber number) {
+  const IntrinsicTable table = IntrinsicList();
+  return !table.IsNil() && number.Value() <= table.Count() &&
+         table.Entry(number.Value()).code != DispatcherCode::kMethodNotFound;
+}
+
+ArgumentWord IntrinsicIfEntered(IntrinsicNumber number) { return IntrinsicEntered(number) ? Intrinsic(number) : 0; }
+
 namespace {
 
 // The input whose DispatchInput runs, nil otherwise: a failure in its
@@ -43,15 +51,6 @@ constexpr CodeWord kIdleTimerFunctionCode = UserActorCode(3);
 // RunAt takes the address of the function's transition vector.
 constexpr TransitionVector kIdleTimerFunction{kIdleTimerFunctionCode, 0};
 
-// Whether the owner of the intrinsic has entered it yet.
-bool Entered(IntrinsicNumber number) {
-  const IntrinsicTable table = IntrinsicList();
-  return !table.IsNil() && number.Value() <= table.Count() &&
-         table.Entry(number.Value()).code != DispatcherCode::kMethodNotFound;
-}
-
-// The intrinsic's answer once it is entered; 0 until then.
-ArgumentWord IntrinsicIfEntered(IntrinsicNumber number) { return Entered(number) ? Intrinsic(number) : 0; }
 
 void SendIfBound(RAMReference object, OperationNumber operation) {
   if (Object_HasObject(object.Value())) ObjectMethod(object.Value(), operation);

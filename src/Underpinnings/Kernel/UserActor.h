@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 inline constexpr ClassNumber kUserActorClass{1116};
@@ -53,6 +54,11 @@ extern uint32_t lastIdleTime;
 // indexicals; nil until then (nothing is hidden or played).
 extern RAMReference iOutOfMemoryWindow;
 extern RAMReference iBootSound;
+
+// Whether the owner of the intrinsic has entered it yet, and its answer
+// once it has (0 until then): the steps above a layer not yet there.
+bool IntrinsicEntered(IntrinsicNumber number);
+ArgumentWord IntrinsicIfEntered(IntrinsicNumber number);
 
 // The input semaphore (release count 0) and the user actor, which Init
 // makes ready: it runs at the first switch.

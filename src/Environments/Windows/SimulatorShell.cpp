@@ -1,0 +1,258 @@
+#include "Environments/Windows/SimulatorShell.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+
+#include "Boot/DeviceIndependent/FinishBooting.h"
+#include "Environments/Windows/CommandLine.h"
+#include "Environments/Windows/HostInterrupts.h"
+#include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/SimulatedDevice.h"
+#include "Environments/Windows/SimulatorSettings.h"
+#include "Environments/Windows/SimulatorStrings.h"
+#include "Environments/Windows/SystemImageFile.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Host/HostMessageBox.h"
+#include "Platform/Host/HostProcess.h"
+#include "Platform/Host/HostRegistry.h"
+#include "Platform/Host/Sdl/SdlWindow.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+
+namespace {
+
+// Host state of the one running program.
+Host::EventLoop* gLoop = nullptr;
+Host::Window* gWindow = nullptr;
+uint32_t gTickTimer = 0;
+uint32_t gCleanUps = 0;
+std::deque<uint32_t> gDeferredCommands;
+bool gQuitting = false;
+std::atomic<int> gSignal{0};
+// The registered number of the splash program's quit message.
+constexpr uint32_t kSplashQuitMessage = 0xC100;
+
+void OnSignal(int signal) { gSignal = signal; }
+
+std::string Beside(const std::string& programPath, const std::string& name) {
+  return (std::filesystem::path(programPath).parent_path() / name).string();
+}
+
+std::unique_ptr<Host::Window> OpenWindow(bool headless) {
+  const Host::WindowPlacement placement{SimulatorString(kWindowTitleString), 10, 10, kSimulatorScreenWidth,
+                                        kSimulatorScreenHeight};
+  if (!headless)
+    if (auto window = Host::OpenSdlWindow(placement)) return window;
+  return std::make_unique<Host::HeadlessWindow>(placement);
+}
+
+void RunStartUpPrelude() {
+  SetTickHeld(true);
+  PlaceLoggingSwitches();
+  SetSimulatedRAMSize(RamSizeFlag() ? Board::kDefaultMainRAMSize : Board::kSmallMainRAMSize);
+}
+
+void ServeDeferredCommands() {
+  while (NestingCount() == 0 && !gDeferredCommands.empty()) {
+    const uint32_t command = gDeferredCommands.front();
+    gDeferredCommands.pop_front();
+    DispatchCommand(command);
+  }
+}
+
+void Dispatch(const Host::Message& message) {
+  using Host::MessageKind;
+  switch (message.kind) {
+    case MessageKind::kCommand: DispatchCommand(message.code); break;
+    case MessageKind::kTimer:
+      if (message.code == gTickTimer)
+        FeedTheAnimals();
+      else if (message.code == HostTimerFallbackId())
+        HostTimerTick();
+      break;
+    case MessageKind::kClose: QuitSimulator(); break;
+    case MessageKind::kButtonDown: WindowButtonDown(message.x, message.y, message.keyFlags); break;
+    case MessageKind::kButtonUp: WindowButtonUp(message.x, message.y, message.keyFlags); break;
+    case MessageKind::kMouseMove: WindowMouseMove(message.x, message.y, message.keyFlags); break;
+    case MessageKind::kCharacter:
+      // Text typed at once reaches the system as one batch.
+      QueueHostKey(message.code, !gLoop->NextIs(MessageKind::kCharacter));
+      break;
+    case MessageKind::kKeyDown:
+      if (message.keyFlags & Host::kControlKeyFlag) {
+        if (message.code == 'Q') QuitSimulator();
+        if (message.code == 'P') DispatchCommand(kPowerCommand);
+      }
+      break;
+    default: break;
+  }
+}
+
+void FinishBootingOnHost() { InstallQueuedPackageFiles(); }
+
+}  // namespace
+
+Host::EventLoop* MainLoop() { return gLoop; }
+Host::Window* MainWindow() { return gWindow; }
+
+void ShowErrorBox(uint32_t stringId) {
+  const char* text = SimulatorString(stringId);
+  Host::ShowMessageBox(text ? text : "Unknown error.", "Error:", Host::kStopIconBox);
+}
+
+void ShowFatalExitBox(uint32_t stringId) {
+  const char* text = SimulatorString(stringId);
+  Host::ShowMessageBox(text ? text : "Unknown fatal error.", "Fatal Exit", Host::kStopIconBox);
+  if (gLoop) gLoop->PostQuit(0);
+}
+
+bool FilterFatalErrorMessage(const Host::Message& message) {
+  if (message.kind != Host::MessageKind::kUser || message.code != kFatalErrorMessage) return false;
+  Host::ShowMessageBox("OrvikTavel Fatal Error", "", Host::kStopIconBox | Host::kSystemModalBox);
+  if (gLoop) gLoop->PostQuit(0);
+  return true;
+}
+
+std::vector<std::string> SplashArguments(const std::string& programPath, uint32_t quitMessage) {
+  return {"/title", "Quenreach", "/time", "17000", "/message", std::to_string(quitMessage),
+          "/instance", programPath, "/id", "1000"};
+}
+
+void LaunchSplashScreen(const std::string& programPath) {
+  // A missing splash program is no error: the simulator runs on.
+  (void)Host::SpawnProcess(Beside(programPath, kSplashProgram), SplashArguments(programPath, kSplashQuitMessage));
+}
+
+void CleanUpHost() {
+  ++gCleanUps;
+  CloseSingleInstanceArea();
+}
+uint32_t CleanUpCount() { return gCleanUps; }
+
+void DispatchCommand(uint32_t command) {
+  // A command that arrives while the window thread is inside the system
+  // would wait for itself: it runs once the system has been left.
+  if (NestingCount() != 0) {
+    gDeferredCommands.push_back(command);
+    return;
+  }
+  const bool power = command == kPowerCommand;
+  if (power) WaitHostMutex();
+  const uintptr_t previous = EnterSimulator(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), true);
+  if (power) {
+    // The system is switched on and off from outside: the door is opened
+    // again for the boot's own runs.
+    LeaveSimulator(previous, true);
+    TogglePower();
+    ReleaseHostMutex();
+    return;
+  }
+  if (command == kExitCommand) QuitSimulator();
+  if (command == kRamSizeCommand) FlipRamSizeFlag();
+  if (const char* name = LogCommandSwitch(command)) FlipLogSwitch(command, name);
+  LeaveSimulator(previous, true);
+}
+
+void QuitSimulator() {
+  if (gQuitting) return;
+  gQuitting = true;
+  Host::Registry registry;
+  SaveSettings(registry);
+  if (gLoop) gLoop->PostQuit(0);
+}
+
+int RunTavelsim(const TavelsimStart& start) {
+  ResetSettings();
+  ResetCommandLine();
+  Host::ClearMessageBoxesShown();
+  gQuitting = false;
+  gDeferredCommands.clear();
+  ClearPumpedQuits();
+  SetTickHeld(true);
+  SetSimulatorPowerOn(false);
+  LoadSettings(Host::Registry());
+
+  const CommandLineOptions options = ParseCommandLine(start.arguments);
+  if (options.usageError) return 1;
+
+  std::string error;
+  const std::string imagePath = Beside(start.programPath, kSystemImageFileName);
+  const std::optional<SystemImageFile> image = ReadSystemImageFile(imagePath, error);
+  if (!image) {
+    std::fprintf(stderr, "Tavelsim: %s\n", error.c_str());
+    return 1;
+  }
+  PrepareSimulatedDevice();
+  PlaceSystemImage(*image);
+  Board::DriveClockFromHost(true);
+  // The log file is not there yet: the log's lines go to the host
+  // debugger output, standard error.
+  const bool echo = EchoToDebugger();
+  SetEchoToDebugger(true);
+  gFinishBootingOnHost = &FinishBootingOnHost;
+
+  Host::EventLoop loop;
+  gLoop = &loop;
+  std::unique_ptr<Host::Window> window = OpenWindow(start.headless);
+  gWindow = window.get();
+  loop.SetEventSource([&](Host::EventLoop& l) { window->PumpEvents(l); });
+  SetPumpedLoop(&loop, &Dispatch);
+  SetHostTimerLoop(&loop);
+  InitHostCriticalSections();
+  if (!options.noVisibleWindow) {
+    window->Show();
+    window->Present();
+  } else {
+    LaunchSplashScreen(start.programPath);
+  }
+  RunStartUpPrelude();
+  gTickTimer = loop.SetTimer(kTickMilliseconds);
+  loop.PostCommand(kPowerCommand);
+
+  gSignal = 0;
+  auto previousInt = std::signal(SIGINT, OnSignal);
+  auto previousTerm = std::signal(SIGTERM, OnSignal);
+  bool announced = false;
+  int exitCode = 0;
+  for (;;) {
+    if (gSignal != 0) {
+      gSignal = 0;
+      QuitSimulator();
+    }
+    const Host::Message message = loop.Get();
+    if (message.kind == Host::MessageKind::kQuit) {
+      exitCode = int(message.code);
+      break;
+    }
+    if (!FilterFatalErrorMessage(message)) Dispatch(message);
+    ServeDeferredCommands();
+    if (PumpedQuitCount() != 0 && NestingCount() == 0) {
+      ClearPumpedQuits();
+      loop.PostQuit(0);
+    }
+    if (!announced && SimulatorPowerOn() && !TickHeld()) {
+      announced = true;
+      if (start.poweredOn) start.poweredOn();
+    }
+  }
+  std::signal(SIGINT, previousInt);
+  std::signal(SIGTERM, previousTerm);
+
+  loop.KillTimer(gTickTimer);
+  gTickTimer = 0;
+  if (SimulatorPowerOn()) PowerOffSimulatedDevice();
+  RemoveHostTimer(kAllHostTimers);
+  SetHostTimerLoop(nullptr);
+  SetPumpedLoop(nullptr, nullptr);
+  gFinishBootingOnHost = nullptr;
+  Board::DriveClockFromHost(false);
+  SetEchoToDebugger(echo);
+  CleanUpHost();
+  gWindow = nullptr;
+  window.reset();
+  gLoop = nullptr;
+  return exitCode;
+}

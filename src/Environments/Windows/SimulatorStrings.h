@@ -1,0 +1,14 @@
+// The simulator's string table, by resource number.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint32_t kIllegalCommandLineString = 65;
+inline constexpr uint32_t kNoCardMemoryString = 68;
+inline constexpr uint32_t kWindowTitleString = 79;
+inline constexpr uint32_t kUnknownExceptionString = 82;
+inline constexpr uint32_t kPackageFileMissingString = 92;
+inline constexpr uint32_t kNotAPackageString = 94;
+
+// Null for a number without a string.
+const char* SimulatorString(uint32_t id);

@@ -1,0 +1,160 @@
+#include "Environments/Windows/SystemImageFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+constexpr size_t kFixedHeaderBytes = 28;
+
+struct Digest {
+  uint32_t value = 2166136261u;
+  void Add(uint32_t word) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      value ^= (word >> shift) & 0xFF;
+      value *= 16777619u;
+    }
+  }
+  template <class Span>
+  void AddAll(const Span& items) {
+    Add(uint32_t(items.size()));
+    for (auto item : items) Add(uint32_t(item));
+  }
+  void AddMethods(std::span<const SystemMethod> methods) {
+    Add(uint32_t(methods.size()));
+    for (const SystemMethod& m : methods) {
+      Add(m.number);
+      Add(m.codeKind);
+      Add(m.code);
+    }
+  }
+};
+
+void Put(std::vector<uint8_t>& out, uint32_t word) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(word >> shift));
+}
+
+uint32_t Get(const std::vector<uint8_t>& bytes, size_t at) {
+  return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
+         uint32_t(bytes[at + 3]);
+}
+
+}  // namespace
+
+uint32_t SystemImageBuildStamp() {
+  Digest digest;
+  digest.Add(kSystemImageFileVersion);
+  for (const SystemClass& row : SystemClasses()) {
+    digest.Add(row.number.Value());
+    digest.AddAll(row.precedence);
+    digest.AddAll(row.extraInterfaces);
+    digest.AddAll(row.fieldFormats);
+    digest.AddMethods(row.operations);
+    digest.AddMethods(row.classOperations);
+    digest.AddMethods(row.intrinsics);
+    digest.Add(row.classOfClassObject.Value());
+  }
+  return digest.value;
+}
+
+std::vector<uint8_t> EncodeSystemImageFile(const SystemImageFile& image) {
+  std::vector<uint8_t> out;
+  Put(out, kSystemImageFileMagic);
+  Put(out, kSystemImageFileVersion);
+  Put(out, image.stamp);
+  Put(out, image.volumeStart);
+  Put(out, uint32_t(image.volume.size()));
+  Put(out, image.symbols.multicodeSegment.Value());
+  Put(out, kBootIndexicalCount);
+  for (Address locator : image.symbols.indexicalLocators) Put(out, locator.Value());
+  out.insert(out.end(), image.volume.begin(), image.volume.end());
+  return out;
+}
+
+std::optional<SystemImageFile> DecodeSystemImageFile(const std::vector<uint8_t>& bytes, std::string& error) {
+  if (bytes.size() < kFixedHeaderBytes || Get(bytes, 0) != kSystemImageFileMagic) {
+    error = "not a system image file";
+    return std::nullopt;
+  }
+  if (Get(bytes, 4) != kSystemImageFileVersion) {
+    error = "a system image file of another version";
+    return std::nullopt;
+  }
+  SystemImageFile image;
+  image.stamp = Get(bytes, 8);
+  image.volumeStart = Get(bytes, 12);
+  const uint32_t volumeSize = Get(bytes, 16);
+  image.symbols.multicodeSegment = Address(Get(bytes, 20));
+  if (Get(bytes, 24) != kBootIndexicalCount) {
+    error = "the system image names another set of indexicals";
+    return std::nullopt;
+  }
+  const size_t volumeAt = kFixedHeaderBytes + 4 * size_t(kBootIndexicalCount);
+  if (bytes.size() < volumeAt || bytes.size() - volumeAt != volumeSize) {
+    error = "the system image file is cut short or too long";
+    return std::nullopt;
+  }
+  for (uint32_t i = 0; i < kBootIndexicalCount; ++i)
+    image.symbols.indexicalLocators[i] = Address(Get(bytes, kFixedHeaderBytes + 4 * i));
+  image.volume.assign(bytes.begin() + std::ptrdiff_t(volumeAt), bytes.end());
+  return image;
+}
+
+std::optional<SystemImageFile> ReadSystemImageFile(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::optional<SystemImageFile> image = DecodeSystemImageFile(bytes, error);
+  if (!image) {
+    error = path + ": " + error;
+    return std::nullopt;
+  }
+  if (image->stamp != SystemImageBuildStamp()) {
+    error = path + ": written for another build of the system (rebuild it)";
+    return std::nullopt;
+  }
+  const uint64_t start = image->volumeStart, end = start + image->volume.size();
+  const uint64_t windowStart = Board::kROMImage.base.Value(), windowEnd = windowStart + Board::kROMImage.size;
+  if (start < windowStart || end > windowEnd) {
+    error = path + ": the volume does not lie in the ROM window";
+    return std::nullopt;
+  }
+  return image;
+}
+
+bool WriteSystemImageFile(const std::string& path, const SystemImageFile& image, std::string& error) {
+  const std::string temporary = path + ".new";
+  const std::vector<uint8_t> bytes = EncodeSystemImageFile(image);
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out.flush()) {
+      error = temporary + ": " + std::strerror(errno);
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = path + ": " + std::strerror(errno);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+void PlaceSystemImage(const SystemImageFile& image) {
+  Board::AddressSpace::Clear(Board::kROMImage);
+  std::memcpy(Board::HostPointer(Address(image.volumeStart)), image.volume.data(), image.volume.size());
+  SetSystemImageSymbols(image.symbols);
+}

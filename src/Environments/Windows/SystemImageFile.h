@@ -1,0 +1,51 @@
+// The file from which the simulator takes its system image: the image's
+// volume as the build wrote it, with what the boot must be told of it.
+//
+// Layout, every word big-endian:
+//   0   magic       "TVIM"
+//   4   version     1
+//   8   build stamp the class registry and native routine table it was
+//                   written against (SystemImageBuildStamp)
+//   12  volume start (an address of the ROM window)
+//   16  volume size
+//   20  the multicode segment symbol
+//   24  indexical count (kBootIndexicalCount), then that many ROM locators
+//   ... the volume's bytes
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Underpinnings/ObjectFramework/Loader.h"
+
+inline constexpr uint32_t kSystemImageFileMagic = 0x5456494D;  // "TVIM"
+inline constexpr uint32_t kSystemImageFileVersion = 1;
+inline constexpr const char* kSystemImageFileName = "Tavelsim.image";
+
+struct SystemImageFile {
+  uint32_t stamp = 0;
+  uint32_t volumeStart = 0;
+  SystemImageSymbols symbols{};
+  std::vector<uint8_t> volume;
+};
+
+// A digest of the system-class registry: classes, precedence, fields and
+// every method's code word. An image written against another registry (or
+// another routine table) has another stamp.
+uint32_t SystemImageBuildStamp();
+
+std::vector<uint8_t> EncodeSystemImageFile(const SystemImageFile& image);
+// Nullopt, with the reason in `error`, for bytes that are not such a file
+// (wrong magic or version, cut short, a count that does not fit).
+std::optional<SystemImageFile> DecodeSystemImageFile(const std::vector<uint8_t>& bytes, std::string& error);
+
+// Reads the file, checks its stamp against this program's and that the
+// volume lies in the ROM window; nullopt with the reason otherwise.
+std::optional<SystemImageFile> ReadSystemImageFile(const std::string& path, std::string& error);
+// Writes it under a temporary name beside `path`, then renames it into place.
+bool WriteSystemImageFile(const std::string& path, const SystemImageFile& image, std::string& error);
+
+// Copies the volume into the ROM window and names the symbols for the boot.
+void PlaceSystemImage(const SystemImageFile& image);

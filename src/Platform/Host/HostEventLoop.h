@@ -1,0 +1,91 @@
+// The message loop of the simulator's main thread: messages posted from any
+// thread (commands, the quit request, the window's input), and thread
+// timers that post a timer message each period, as the desktop's loop does.
+//
+// A timer message is posted when its period has passed and none of it is
+// still waiting, so a slow loop gets one, not a burst. A window back end
+// installs an event source, which the loop asks for its events before it
+// waits and at least every few milliseconds while it waits.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace Host {
+
+enum class MessageKind : uint8_t {
+  kQuit,        // code: the exit code
+  kCommand,     // code: the command number
+  kTimer,       // code: the timer id
+  kUser,        // code: a registered message number (2887 is the fatal error)
+  kClose,       // the window's close box
+  kButtonDown,  // the left button, at (x, y) of the client area
+  kButtonUp,
+  kMouseMove,
+  kKeyDown,     // code: the host virtual key
+  kCharacter,   // code: one host character (code page 1252)
+};
+
+// Key flags as the desktop reports them with mouse messages.
+inline constexpr uint32_t kLeftButtonFlag = 1;
+inline constexpr uint32_t kShiftKeyFlag = 4;
+inline constexpr uint32_t kControlKeyFlag = 8;
+
+struct Message {
+  MessageKind kind = MessageKind::kUser;
+  uint32_t code = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  uint32_t keyFlags = 0;
+};
+
+class EventLoop {
+ public:
+  using EventSource = std::function<void(EventLoop&)>;
+  using Clock = std::chrono::steady_clock;
+
+  // Thread safe.
+  void Post(const Message& message);
+  void PostQuit(int code) { Post({MessageKind::kQuit, uint32_t(code)}); }
+  void PostCommand(uint32_t command) { Post({MessageKind::kCommand, command}); }
+
+  // A thread timer of the loop's thread; answers its id (never 0).
+  uint32_t SetTimer(uint32_t milliseconds);
+  void KillTimer(uint32_t id);
+  bool TimerExists(uint32_t id) const;
+
+  void SetEventSource(EventSource source);
+
+  // The next message, waiting for one (the quit message too).
+  Message Get();
+  // The next message when one waits (after asking the event source and the
+  // timers); false when none does.
+  bool Peek(Message& out);
+  // Whether the next waiting message is of the kind (none waits: false).
+  bool NextIs(MessageKind kind) const;
+
+ private:
+  struct Timer {
+    Clock::duration period;
+    Clock::time_point due;
+    bool waiting = false;
+  };
+  void PostDueTimers(Clock::time_point now);  // under mutex_
+  bool TakeLocked(Message& out);
+  void PollSource();
+
+  mutable std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<Message> queue_;
+  std::map<uint32_t, Timer> timers_;
+  uint32_t nextTimer_ = 1;
+  EventSource source_;
+};
+
+}  // namespace Host

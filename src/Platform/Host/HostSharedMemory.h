@@ -1,0 +1,32 @@
+// Named shared memory of the host: the desktop's named file mappings, as
+// POSIX shared memory objects. The desktop name becomes "/" + the name with
+// every "/" turned into "_".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Platform/Host/HostResult.h"
+
+namespace Host {
+
+struct SharedMemory {
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  std::string objectName;  // the POSIX name
+  bool created = false;    // this call made the object
+};
+
+// Creates the named area of `size` bytes, or opens it when it exists
+// (growing it to `size`), mapped for reading and writing.
+Result<SharedMemory> OpenSharedMemory(std::string_view name, size_t size);
+// Unmaps the area; the object itself stays for the other programs that use
+// it until RemoveSharedMemory.
+void CloseSharedMemory(SharedMemory& area);
+void RemoveSharedMemory(std::string_view name);
+
+std::string SharedMemoryObjectName(std::string_view name);
+
+}  // namespace Host

@@ -1,0 +1,158 @@
+#include "Platform/Host/Sdl/SdlWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+#include "Platform/Host/HostCodePage.h"
+#include "Platform/Host/HostMessageBox.h"
+
+namespace Host {
+
+namespace {
+
+// The next Unicode character of UTF-8 text; 0xFFFD for a damaged sequence.
+uint32_t NextUtf8(const char*& p) {
+  const auto byte = [&] { return uint8_t(*p); };
+  uint32_t c = byte();
+  ++p;
+  int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (c >= 0x80 && more == 0) return 0xFFFD;
+  c &= more == 3 ? 0x07 : more == 2 ? 0x0F : more == 1 ? 0x1F : 0x7F;
+  while (more-- > 0) {
+    if ((byte() & 0xC0) != 0x80) return 0xFFFD;
+    c = (c << 6) | (byte() & 0x3F);
+    ++p;
+  }
+  return c;
+}
+
+uint32_t KeyFlags(uint32_t buttons) {
+  const SDL_Keymod mod = SDL_GetModState();
+  return ((buttons & SDL_BUTTON_LMASK) ? kLeftButtonFlag : 0) | ((mod & KMOD_SHIFT) ? kShiftKeyFlag : 0) |
+         ((mod & KMOD_CTRL) ? kControlKeyFlag : 0);
+}
+
+void PresentBox(const MessageBoxShown& box) {
+  const uint32_t flags = (box.style & kStopIconBox) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+  if (SDL_ShowSimpleMessageBox(flags, box.caption.c_str(), box.text.c_str(), nullptr) != 0)
+    std::fprintf(stderr, "%s%s%s\n", box.caption.c_str(), box.caption.empty() ? "" : " ", box.text.c_str());
+}
+
+class SdlWindow final : public Window {
+ public:
+  SdlWindow(SDL_Window* window, const WindowPlacement& placement)
+      : window_(window), placement_(placement),
+        pixels_(size_t(placement.clientWidth) * placement.clientHeight, 0x00FFFFFF) {
+    SDL_StartTextInput();
+    SetMessageBoxPresenter(&PresentBox);
+  }
+  ~SdlWindow() override {
+    SetMessageBoxPresenter(nullptr);
+    SDL_StopTextInput();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void Show() override { SDL_ShowWindow(window_); }
+  bool Visible() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
+  std::string Title() const override { return SDL_GetWindowTitle(window_); }
+  void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
+  uint32_t ClientWidth() const override {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return uint32_t(w);
+  }
+  uint32_t ClientHeight() const override {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return uint32_t(h);
+  }
+  int32_t X() const override {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    return x;
+  }
+  int32_t Y() const override {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    return y;
+  }
+  std::span<uint32_t> Pixels() override { return pixels_; }
+
+  void Present() override {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels_.data(), int(placement_.clientWidth), int(placement_.clientHeight), 32,
+        int(placement_.clientWidth * 4), SDL_PIXELFORMAT_RGB888);
+    if (!source) return;
+    SDL_BlitSurface(source, nullptr, surface, nullptr);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(window_);
+  }
+
+  void PumpEvents(EventLoop& loop) override {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Translate(event, loop);
+  }
+  bool ShowsMessageBoxes() const override { return true; }
+
+ private:
+  static void Translate(const SDL_Event& event, EventLoop& loop) {
+    switch (event.type) {
+      case SDL_QUIT:
+        loop.Post({MessageKind::kClose});
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) loop.Post({MessageKind::kClose});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT) break;
+        loop.Post({event.type == SDL_MOUSEBUTTONDOWN ? MessageKind::kButtonDown : MessageKind::kButtonUp, 0,
+                   event.button.x, event.button.y, KeyFlags(SDL_GetMouseState(nullptr, nullptr))});
+        break;
+      case SDL_MOUSEMOTION:
+        loop.Post({MessageKind::kMouseMove, 0, event.motion.x, event.motion.y, KeyFlags(event.motion.state)});
+        break;
+      case SDL_TEXTINPUT:
+        for (const char* p = event.text.text; *p;)
+          if (uint8_t c = CodePage1252Character(NextUtf8(p))) loop.Post({MessageKind::kCharacter, c});
+        break;
+      case SDL_KEYDOWN: {
+        const SDL_Keycode key = event.key.keysym.sym;
+        const bool control = (event.key.keysym.mod & KMOD_CTRL) != 0;
+        if (control && key >= SDLK_a && key <= SDLK_z)
+          loop.Post({MessageKind::kKeyDown, uint32_t('A' + (key - SDLK_a)), 0, 0, kControlKeyFlag});
+        else if (key == SDLK_RETURN)
+          loop.Post({MessageKind::kCharacter, 13});
+        else if (key == SDLK_BACKSPACE)
+          loop.Post({MessageKind::kCharacter, 8});
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  SDL_Window* window_;
+  WindowPlacement placement_;
+  std::vector<uint32_t> pixels_;
+};
+
+}  // namespace
+
+std::unique_ptr<Window> OpenSdlWindow(const WindowPlacement& placement) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  SDL_Window* window =
+      SDL_CreateWindow(placement.title.c_str(), placement.x, placement.y, int(placement.clientWidth),
+                       int(placement.clientHeight), SDL_WINDOW_HIDDEN);  // shown by Show, as the desktop window is
+  if (!window) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  return std::make_unique<SdlWindow>(window, placement);
+}
+
+}  // namespace Host

@@ -1,0 +1,360 @@
+// Tavelsim end to end: the start-up run in-process on the headless window
+// (and on SDL's dummy video driver), and the built program itself.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Environments/Windows/CommandLine.h"
+#include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/SimulatorSettings.h"
+#include "Environments/Windows/SimulatorShell.h"
+#include "Input/AcceptsTyping.h"
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostMessageBox.h"
+#include "Platform/Host/HostRegistry.h"
+#include "Platform/Host/Sdl/SdlWindow.h"
+#include "TestSupport/TempDir.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBuiltImage = std::string(TAVEL_BIN_DIR) + "/Tavelsim.image";
+
+// A folder holding what the program finds beside itself, and the registry
+// file the run uses.
+class TavelsimTest : public ::testing::Test {
+ protected:
+  TavelsimTest() {
+    fs::copy_file(kBuiltImage, dir / "Tavelsim.image");
+    setenv("TAVEL_REGISTRY", registryPath.c_str(), 1);
+    Host::ClearMessageBoxesShown();
+  }
+  ~TavelsimTest() override { unsetenv("TAVEL_REGISTRY"); }
+
+  TavelsimStart Start(std::vector<std::string> arguments, void (*poweredOn)()) {
+    TavelsimStart start;
+    start.arguments = std::move(arguments);
+    start.programPath = dir / "Tavelsim";
+    start.headless = true;
+    start.poweredOn = poweredOn;
+    return start;
+  }
+
+  std::optional<uint32_t> SavedNumber(const char* name) {
+    auto value = Host::Registry(registryPath).QueryValue(kSimulatorSettingsKey, name);
+    return value ? Host::RegistryNumber(value->data) : std::nullopt;
+  }
+
+  // A splash program that records its arguments.
+  void InstallFakeSplash() {
+    {
+      std::ofstream script(dir / "Dawnpane");
+      script << "#!/bin/sh\nprintf '%s|' \"$@\" > \"" << (dir / "splash-arguments") << ".new\"\n"
+             << "mv \"" << (dir / "splash-arguments") << ".new\" \"" << (dir / "splash-arguments") << "\"\n";
+    }
+    fs::permissions(dir / "Dawnpane", fs::perms::owner_all);
+  }
+  std::string WaitForFile(const std::string& path) {
+    for (uint32_t start = Host::TickCount(); Host::TickCount() - start < 10000; Host::SleepMilliseconds(10))
+      if (fs::exists(path)) return testsupport::ReadFile(path);
+    return "";
+  }
+
+  testsupport::TempDir dir;
+  std::string registryPath = dir / "registry";
+};
+
+struct Seen {
+  bool booted = false;
+  bool windowShown = true;
+  uint32_t width = 0, height = 0;
+  int32_t x = 0, y = 0;
+  std::string title;
+};
+Seen gSeen;
+
+void NoteTheBootedSystem() {
+  gSeen.booted = BringupStage::SystemStage() == SystemBringupStage::kFull && !iUserActor.IsNil() &&
+                 Actor(iUserActor).Status() == kWaiting && Actor(iUserActor).WaitingFor() == inputSemaphore;
+  Host::Window* window = MainWindow();
+  gSeen.windowShown = window->Visible();
+  gSeen.width = window->ClientWidth();
+  gSeen.height = window->ClientHeight();
+  gSeen.x = window->X();
+  gSeen.y = window->Y();
+  gSeen.title = window->Title();
+}
+
+TEST_F(TavelsimTest, WithoutAVisibleWindowItBootsStartsTheSplashAndSavesTheSettingsAtTheEnd) {
+  InstallFakeSplash();
+  gSeen = {};
+  const uint32_t cleanUps = CleanUpCount();
+  const int code = RunTavelsim(Start({"-no-visible-window"}, [] {
+    NoteTheBootedSystem();
+    SetLogSwitchByName("logIdle", 1);
+    QuitSimulator();
+  }));
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(gSeen.booted);
+  EXPECT_FALSE(gSeen.windowShown);
+  EXPECT_EQ(gSeen.width, 480u);
+  EXPECT_EQ(gSeen.height, 320u);
+  EXPECT_EQ(gSeen.x, 10);
+  EXPECT_EQ(gSeen.y, 10);
+  EXPECT_EQ(gSeen.title, "Orvik Tavel Windows Simulator");
+  EXPECT_EQ(CleanUpCount(), cleanUps + 1);
+
+  const std::string program = dir / "Tavelsim";
+  const std::string arguments = WaitForFile(dir / "splash-arguments");
+  EXPECT_EQ(arguments.substr(0, arguments.find("/message|")), "/title|Quenreach|/time|17000|");
+  EXPECT_NE(arguments.find("|/instance|" + program + "|/id|1000|"), std::string::npos) << arguments;
+
+  auto switches = Host::Registry(registryPath).QueryValue(kSimulatorSettingsKey, "LoggingSwitches");
+  ASSERT_TRUE(switches);
+  ASSERT_EQ(switches->data.size(), 35u);
+  EXPECT_EQ(switches->data[14], 1);
+  EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u);
+  EXPECT_EQ(SavedNumber("DebugMode"), 0u);
+  EXPECT_EQ(SavedNumber("NetworkConnection"), 1u);
+
+  // The next start restores them; a cleared RAM flag gives it the smaller RAM.
+  {
+    Host::Registry registry(registryPath);
+    const std::string zero = Host::RegistryNumberBytes(0);
+    ASSERT_TRUE(registry.SetValue(kSimulatorSettingsKey, "2MegAtBoot", Host::kRegistryNumber, zero.data(), 4));
+  }
+  static uint32_t ramSize;
+  const int again = RunTavelsim(Start({"-no-visible-window"}, [] {
+    gSeen.booted = GetLogSwitchByName("logIdle") == 1;
+    ramSize = Board::AddressSpace::MainRAMSize();
+    QuitSimulator();
+  }));
+  EXPECT_EQ(again, 0);
+  EXPECT_TRUE(gSeen.booted);
+  EXPECT_EQ(ramSize, 2u * 1024 * 1024);
+  EXPECT_EQ(SavedNumber("2MegAtBoot"), 0u);
+}
+
+TEST_F(TavelsimTest, PackagesNamedOnTheCommandLineAreInstalledInOrderAsTheBootFinishes) {
+  testsupport::WriteFile(dir / "a.package", std::string("\0SALTCOD", 8));
+  testsupport::WriteFile(dir / "b.package", std::string("\0SALTCOD", 8));
+  static std::vector<std::string> installed;
+  static bool bootedWhenInstalled = true;
+  installed.clear();
+  SetPackageFileInstaller([](const std::string& path) {
+    installed.push_back(path);
+    bootedWhenInstalled &= BringupStage::SystemStage() == SystemBringupStage::kFull;
+  });
+  const int code = RunTavelsim(
+      Start({"-install", dir / "a.package", dir / "b.package", "-no-visible-window"}, [] { QuitSimulator(); }));
+  SetPackageFileInstaller(nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(installed, (std::vector<std::string>{dir / "a.package", dir / "b.package"}));
+  EXPECT_TRUE(bootedWhenInstalled);
+  EXPECT_TRUE(PackageFileQueue().empty());
+}
+
+TEST_F(TavelsimTest, AMissingSplashProgramAndAnUnwritableRegistryAreNoErrors) {
+  testsupport::WriteFile(dir / "file", "");  // a folder that cannot be, whoever runs the test
+  setenv("TAVEL_REGISTRY", (dir / "file/registry").c_str(), 1);
+  EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, [] { QuitSimulator(); })), 0);
+  EXPECT_TRUE(Host::MessageBoxesShown().empty());
+}
+
+TEST_F(TavelsimTest, TheFatalErrorMessageShowsItsBoxAndEndsTheLoopWithTheCleanUp) {
+  const uint32_t cleanUps = CleanUpCount();
+  testing::internal::CaptureStderr();
+  const int code = RunTavelsim(Start({"-no-visible-window"}, [] {
+    MainLoop()->Post({Host::MessageKind::kUser, kFatalErrorMessage});
+  }));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(CleanUpCount(), cleanUps + 1);
+  const auto boxes = Host::MessageBoxesShown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "OrvikTavel Fatal Error");
+  EXPECT_EQ(boxes[0].caption, "");
+  EXPECT_EQ(boxes[0].style, uint32_t(Host::kStopIconBox | Host::kSystemModalBox));
+}
+
+// Both would otherwise leave the loop waiting for ever (the test's time-out).
+TEST_F(TavelsimTest, ACommandWhileInsideTheSystemWaitsForItsEndAndAPumpedQuitIsPostedAgain) {
+  EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, [] {
+              const uintptr_t previous = EnterSimulator(0, true);  // as pen tracking is
+              DispatchCommand(kExitCommand);
+              LeaveSimulator(previous, true);
+            })),
+            0);
+  EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u) << "the exit saved the settings";
+
+  static bool complained;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, [] {
+              MainLoop()->PostQuit(0);
+              while (Windows_PumpMessage()) {
+              }
+              // Pumping on after the quit was taken is reported.
+              MainLoop()->PostCommand(kRamSizeCommand + 1);
+              Windows_PumpMessage();
+              complained = DebugLogContains("Error: Windows_PumpMessage called when not permitted.");
+            })),
+            0);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(complained, kSimulatorBuild);
+}
+
+TEST_F(TavelsimTest, ATerminationSignalEndsItWithZeroAndTheSettingsSaved) {
+  const int code = RunTavelsim(Start({"-no-visible-window"}, [] { raise(SIGTERM); }));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u);
+}
+
+TEST_F(TavelsimTest, AMissingOrStaleImageStopsItBeforeTheWindowOpens) {
+  std::vector<uint8_t> stale;
+  struct Row {
+    const char* what;
+    void (*damage)(const fs::path&);
+  } rows[] = {
+      {"missing", [](const fs::path& image) { fs::remove(image); }},
+      {"another build", [](const fs::path& image) {
+         std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(8);
+         file.put('\x5a');
+       }},
+      {"cut short", [](const fs::path& image) { fs::resize_file(image, fs::file_size(image) - 1); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove(dir / "Tavelsim.image");
+    fs::copy_file(kBuiltImage, dir / "Tavelsim.image");
+    row.damage(dir / "Tavelsim.image");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, nullptr)), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(dir / "Tavelsim.image"), std::string::npos) << err;
+    EXPECT_EQ(MainWindow(), nullptr);
+  }
+}
+
+std::vector<std::pair<int32_t, int32_t>> gPresses;
+
+TEST_F(TavelsimTest, OnSdlsDummyDriverTheWindowsInputReachesTheSystemAndItsCloseQuits) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  TypingStandIn::Reset();
+  gPresses.clear();
+  gSeen = {};
+  TavelsimStart start = Start({}, [] {
+    NoteTheBootedSystem();
+    SetPenInputFactory([](int32_t h, int32_t v, bool, bool) {
+      gPresses.push_back({h, v});
+      return nilObject;
+    });
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = 40;
+    event.button.y = 50;
+    SDL_PushEvent(&event);
+    event = {};
+    event.type = SDL_TEXTINPUT;
+    std::strcpy(event.text.text, "tav\xC3\xA9");
+    SDL_PushEvent(&event);
+    event = {};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+  });
+  start.headless = false;
+  const int code = RunTavelsim(start);
+  SetPenInputFactory(nullptr);
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(gSeen.booted);
+  EXPECT_TRUE(gSeen.windowShown);
+  EXPECT_EQ(gSeen.title, "Orvik Tavel Windows Simulator");
+  EXPECT_EQ(gSeen.width, 480u);
+  EXPECT_EQ(gSeen.height, 320u);
+  EXPECT_EQ(gPresses, (std::vector<std::pair<int32_t, int32_t>>{{40, 50}}));
+  ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u);
+  EXPECT_EQ(TypingStandIn::DispatchedBatches()[0], (std::vector<uint16_t>{'t', 'a', 'v', 0xE9}));
+  EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u) << "the close saved the settings";
+}
+
+// The built program, as a user starts it.
+pid_t StartTavelsim(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& stderrPath, const std::string& registry) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env{"TAVEL_REGISTRY=" + registry, "SDL_VIDEODRIVER=dummy", "PATH=/usr/bin:/bin"};
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return error == 0 ? pid : -1;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(TavelsimTest, TheProgramLogsItsTicksWhenAskedAndEndsOnSigtermWithZero) {
+  Host::Registry registry(registryPath);
+  ASSERT_TRUE(registry.CreateKey(kSimulatorSettingsKey, ""));
+  std::string switches(35, '\0');
+  switches[33] = 1;
+  ASSERT_TRUE(registry.SetValue(kSimulatorSettingsKey, "LoggingSwitches", Host::kRegistryBinary, switches.data(), 35));
+
+  const std::string errors = dir / "stderr";
+  const pid_t pid = StartTavelsim(std::string(TAVEL_BIN_DIR) + "/Tavelsim", {"-no-visible-window"}, errors, registryPath);
+  ASSERT_GT(pid, 0);
+  bool logged = false;
+  for (uint32_t start = Host::TickCount(); !logged && Host::TickCount() - start < 30000; Host::SleepMilliseconds(20))
+    logged = testsupport::ReadFile(errors).find("FeedTheAnimals begins") != std::string::npos;
+  kill(pid, SIGTERM);
+  EXPECT_EQ(WaitFor(pid), 0);
+  EXPECT_TRUE(logged) << testsupport::ReadFile(errors);
+  EXPECT_TRUE(Host::Registry(registryPath).QueryValue(kSimulatorSettingsKey, "DebugMode")) << "saved on the way out";
+}
+
+TEST_F(TavelsimTest, TheProgramWithoutItsImageExitsWithOneNamingTheFile) {
+  fs::copy_file(std::string(TAVEL_BIN_DIR) + "/Tavelsim", dir / "Tavelsim");
+  fs::remove(dir / "Tavelsim.image");
+  const std::string errors = dir / "stderr";
+  const pid_t pid = StartTavelsim(dir / "Tavelsim", {"-no-visible-window"}, errors, registryPath);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitFor(pid), 1);
+  EXPECT_NE(testsupport::ReadFile(errors).find(dir / "Tavelsim.image"), std::string::npos);
+}
+
+}  // namespace
