@@ -385,7 +385,7 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_write_include_ma
 # code and the store hook's harness, so that a build compiles no variant
 # for the check alone. A step of the default build, done again whenever a
 # library or the list changes; it fails the build on a global outside both.
-set(TAVEL_SYSTEM_GLOBALS_FOLDERS Underpinnings Runtime Boot Hardware Input Environments Platform_Board)
+set(TAVEL_SYSTEM_GLOBALS_FOLDERS Underpinnings Runtime Boot Hardware Input Environments BuildingBlocks Communications ViewSystem Platform_Board)
 function(tavel_check_system_globals)
   get_property(libraries GLOBAL PROPERTY TAVEL_LIBRARIES)
   set(checked)

@@ -41,7 +41,7 @@ bool loadAndPrepare(LinkerSegment& segment, const LargeSystemFixture& fixture) {
     if (!openInputFile(path->c_str(), true, false, false, true, false)) return false;
     segment.loadCompiledFile();
   }
-  return !errorReported && runPreparingSteps(segment, nullptr);
+  return !toolRun().errorReported && runPreparingSteps(segment, nullptr);
 }
 
 // The package's objects, its tables filled and its special objects after
@@ -85,7 +85,7 @@ void BM_ObjectBlocksBesidePreparingSteps(benchmark::State& state) {
   uint32_t objectCount = 0;
   uint32_t webBytes = 0;
   for (auto _ : state) {
-    resetToolState();
+    ToolRun run;
     resetLinkState();
     buildingSystem = true;
     heapByteOrder = kBigEndianHeap;
@@ -101,7 +101,7 @@ void BM_ObjectBlocksBesidePreparingSteps(benchmark::State& state) {
     objectCount = layOutObjects(*segment, web);
     objectSeconds += secondsSince(start);
     webBytes = web.bytesWritten();
-    if (errorReported) {
+    if (toolRun().errorReported) {
       state.SkipWithError("an object block was not as long as its header said");
       break;
     }

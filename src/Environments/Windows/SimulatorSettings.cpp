@@ -52,9 +52,10 @@ void SetNumber(Host::Registry& registry, const char* name, uint32_t value) {
 }
 
 std::optional<uint32_t> Number(const Host::Registry& registry, const char* name) {
+  // A registry that cannot be read leaves the setting at its default.
   auto value = registry.QueryValue(kSimulatorSettingsKey, name);
-  if (!value) return std::nullopt;
-  return Host::RegistryNumber(value->data);
+  if (!value || !value.value()) return std::nullopt;
+  return Host::RegistryNumber(value.value()->data);
 }
 
 }  // namespace
@@ -145,10 +146,14 @@ void SaveNetworkConnection(Host::Registry& registry) {
 }
 
 void LoadSettings(const Host::Registry& registry) {
-  if (!registry.KeyExists(kSimulatorSettingsKey)) return;
+  auto exists = registry.KeyExists(kSimulatorSettingsKey);
+  if (!exists || !exists.value()) return;
   EnsurePlaced();
-  if (auto switches = registry.QueryValue(kSimulatorSettingsKey, kLoggingSwitchesValue))
-    std::memcpy(gSwitches, switches->data.data(), std::min<size_t>(switches->data.size(), kLoggingSwitchCount));
+  auto switches = registry.QueryValue(kSimulatorSettingsKey, kLoggingSwitchesValue);
+  if (switches && switches.value()) {
+    const std::string& bytes = switches.value()->data;
+    std::memcpy(gSwitches, bytes.data(), std::min<size_t>(bytes.size(), kLoggingSwitchCount));
+  }
   if (auto ram = Number(registry, kRamAtBootValue)) gSettings.ramSizeFlag = *ram != 0;
   if (auto mode = Number(registry, kDebugModeValue)) {
     gSettings.developmentMode = *mode != 0;

@@ -62,8 +62,8 @@ TEST_F(SimulatorSettingsTest, TheLogAndRamCommandsFlipTheirSettings) {
   EXPECT_FALSE(RamSizeFlag());
   SaveSettings(registry);
   auto saved = registry.QueryValue(kSimulatorSettingsKey, "2MegAtBoot");
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(Host::RegistryNumber(saved->data), 0u);
+  ASSERT_TRUE(saved && saved.value());
+  EXPECT_EQ(Host::RegistryNumber(saved.value()->data), 0u);
   EXPECT_EQ(NestingCount(), 0);
 }
 
@@ -97,14 +97,14 @@ TEST_F(SimulatorSettingsTest, SavedValuesComeBackAtTheNextStartAndAMissingOneKee
   SaveSettings(registry);
 
   const auto switches = registry.QueryValue(kSimulatorSettingsKey, "LoggingSwitches");
-  ASSERT_TRUE(switches);
-  EXPECT_EQ(switches->type, uint32_t(Host::kRegistryBinary));
-  ASSERT_EQ(switches->data.size(), 35u);
-  EXPECT_EQ(switches->data[33], 1);
-  EXPECT_EQ(switches->data[0], 7);
+  ASSERT_TRUE(switches && switches.value());
+  EXPECT_EQ(switches.value()->type, uint32_t(Host::kRegistryBinary));
+  ASSERT_EQ(switches.value()->data.size(), 35u);
+  EXPECT_EQ(switches.value()->data[33], 1);
+  EXPECT_EQ(switches.value()->data[0], 7);
   const auto number = [&](const char* name) {
     auto value = registry.QueryValue(kSimulatorSettingsKey, name);
-    return value ? Host::RegistryNumber(value->data) : std::nullopt;
+    return value && value.value() ? Host::RegistryNumber(value.value()->data) : std::nullopt;
   };
   EXPECT_EQ(number("2MegAtBoot"), 1u) << "the RAM flag starts set";
   EXPECT_EQ(number("DebugMode"), 1u);
@@ -136,7 +136,7 @@ TEST_F(SimulatorSettingsTest, AnUnwritableRegistryLosesTheValuesAndNothingElse) 
   Host::Registry locked(dir / "file/registry");
   SetLogSwitchByName("logIdle", 1);
   SaveSettings(locked);  // ignored failures
-  EXPECT_FALSE(locked.KeyExists(kSimulatorSettingsKey));
+  EXPECT_FALSE(locked.KeyExists(kSimulatorSettingsKey).value());
   EXPECT_EQ(GetLogSwitchByName("logIdle"), 1);
 }
 

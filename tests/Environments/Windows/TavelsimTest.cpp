@@ -64,7 +64,7 @@ class TavelsimTest : public ::testing::Test {
 
   std::optional<uint32_t> SavedNumber(const char* name) {
     auto value = Host::Registry(registryPath).QueryValue(kSimulatorSettingsKey, name);
-    return value ? Host::RegistryNumber(value->data) : std::nullopt;
+    return value && value.value() ? Host::RegistryNumber(value.value()->data) : std::nullopt;
   }
 
   // A splash program that records its arguments.
@@ -132,9 +132,9 @@ TEST_F(TavelsimTest, WithoutAVisibleWindowItBootsStartsTheSplashAndSavesTheSetti
   EXPECT_NE(arguments.find("|/instance|" + program + "|/id|1000|"), std::string::npos) << arguments;
 
   auto switches = Host::Registry(registryPath).QueryValue(kSimulatorSettingsKey, "LoggingSwitches");
-  ASSERT_TRUE(switches);
-  ASSERT_EQ(switches->data.size(), 35u);
-  EXPECT_EQ(switches->data[14], 1);
+  ASSERT_TRUE(switches && switches.value());
+  ASSERT_EQ(switches.value()->data.size(), 35u);
+  EXPECT_EQ(switches.value()->data[14], 1);
   EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u);
   EXPECT_EQ(SavedNumber("DebugMode"), 0u);
   EXPECT_EQ(SavedNumber("NetworkConnection"), 1u);
@@ -344,7 +344,7 @@ TEST_F(TavelsimTest, TheProgramLogsItsTicksWhenAskedAndEndsOnSigtermWithZero) {
   kill(pid, SIGTERM);
   EXPECT_EQ(WaitFor(pid), 0);
   EXPECT_TRUE(logged) << testsupport::ReadFile(errors);
-  EXPECT_TRUE(Host::Registry(registryPath).QueryValue(kSimulatorSettingsKey, "DebugMode")) << "saved on the way out";
+  EXPECT_TRUE(Host::Registry(registryPath).QueryValue(kSimulatorSettingsKey, "DebugMode").value()) << "saved on the way out";
 }
 
 TEST_F(TavelsimTest, TheProgramWithoutItsImageExitsWithOneNamingTheFile) {

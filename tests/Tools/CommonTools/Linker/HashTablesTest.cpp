@@ -228,7 +228,7 @@ TEST_F(HashTablesTest, TheValueTableEntersEachSharedObjectByItsChecksum) {
     EXPECT_EQ(layout.contents(*set.sharedObjectList),
               Laid({W(0x0D000002), W(ReferenceTo(false, 3)), W(ReferenceTo(false, 4))}, bigEndian));
   }
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 }  // namespace

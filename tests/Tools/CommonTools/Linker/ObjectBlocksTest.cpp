@@ -53,7 +53,7 @@ TEST_F(ObjectBlocksTest, AnObjectsWordsAreCopiedAroundItsFilledInFixup) {
                    form.bigEndian))
         << "no fix-up: the has-references flag is clear";
   }
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST_F(ObjectBlocksTest, NumberFixupsHoldNumbersAndNoReferences) {
@@ -153,7 +153,7 @@ TEST_F(ObjectBlocksTest, APatchBlockNamesItsClassItsFunctionAndItsOperation) {
       EXPECT_EQ(layout.block(patch), Laid({F(kFrozen | c.patchClass), F(12), W(300), W(4), W(41)}, bigEndian));
       EXPECT_EQ(mail->externalFunctionNames.back(), "Viewable_Draw");
     }
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST_F(ObjectBlocksTest, WritesThatBreakTheLayoutStopTheLinker) {
@@ -182,7 +182,7 @@ TEST_F(ObjectBlocksTest, AFixupBeyondTheWordsIsReportedByTheLengthCheck) {
   testsupport::OutputCapture capture;
   layout.emit(*object);
   EXPECT_EQ(capture.text(), "Error: object should be 4 bytes, but the linker is only writing 8 bytes\n");
-  EXPECT_TRUE(errorReported);
+  EXPECT_TRUE(toolRun().errorReported);
 }
 
 TEST_F(ObjectBlocksTest, TheFrozenReaderTakesBackAPackageHeapAndWritesItAgain) {
@@ -244,7 +244,7 @@ TEST_F(ObjectBlocksTest, TheFrozenReaderTakesBackAPackageHeapAndWritesItAgain) {
     for (const auto& entity : entities) entity->write(again);
     EXPECT_EQ(WebBytes(again), heap);
   }
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 }  // namespace

@@ -102,9 +102,9 @@ std::vector<HeapUnit> ObjectLayoutHarness::header(uint32_t length, uint32_t syst
 void ObjectLayoutTest::SetUp() {
   resetLinkState();
   loadCompiledFiles(segment, {classFixture("System.x"), classFixture("Mail.x")});
-  ASSERT_FALSE(errorReported);
+  ASSERT_FALSE(toolRun().errorReported);
   segment.findRequiredClasses(nullptr);
-  ASSERT_FALSE(errorReported);
+  ASSERT_FALSE(toolRun().errorReported);
 }
 
 void ObjectLayoutTest::TearDown() {

@@ -77,7 +77,7 @@ TEST_F(SharedObjectChecksumsTest, ReferencesEnterAsTheNumbersOfTheWalk) {
   AddValue(numbered, 0, kClassTarget, Class("Counter"));
   EXPECT_EQ(computeCRC(*numbered), Register({0, 0, 0, 0}));
   checkSharedObjectOwnership(*numbered);
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 
   // Equal values in equally shaped graphs, wherever the objects are.
   auto graph = [&](uint8_t childWord) {
@@ -139,7 +139,7 @@ TEST_F(SharedObjectChecksumsTest, AnObjectBelongsToOneSharedObject) {
   AddValue(second, 0, kObjectTarget, deeper);
 
   checkSharedObjectOwnership(*first);
-  EXPECT_FALSE(errorReported) << "reached twice from one shared object";
+  EXPECT_FALSE(toolRun().errorReported) << "reached twice from one shared object";
   EXPECT_TRUE(held->ownedBySharedObject);
   EXPECT_TRUE(deeper->ownedBySharedObject);
   EXPECT_FALSE(otherShared->ownedBySharedObject) << "a shared object holds its own";

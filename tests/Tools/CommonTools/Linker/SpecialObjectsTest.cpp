@@ -81,7 +81,7 @@ TEST_F(SpecialObjectsTest, EveryLinkedPackageGetsItsSetInTheTablesOrder) {
   LinkerSegment systemOnly;
   loadCompiledFiles(systemOnly, {classFixture("System.x")});
   systemOnly.findRequiredClasses(nullptr);
-  ASSERT_FALSE(errorReported);
+  ASSERT_FALSE(toolRun().errorReported);
   const PackageSpecialObjects& set = *systemOnly.packageNamed("System")->asLinkedPackage()->specialObjects;
   ExpectSet(set, kTwelve);
   EXPECT_EQ(set.replacementPatchList, nullptr);
@@ -130,7 +130,7 @@ TEST_F(SpecialObjectsTest, TheNamesOfAPackagesObjects) {
     EXPECT_EQ(again.contents(*set.textHeap), Laid({W(0)}, form.bigEndian));
     EXPECT_EQ(again.contents(*set.pristineLookupTable), Laid({H(0xFFFF), H(0xFFFF)}, form.bigEndian));
   }
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST_F(SpecialObjectsTest, ImportsAreNamedAndListedWithTheirIndexicals) {
@@ -189,7 +189,7 @@ TEST_F(SpecialObjectsTest, TheCliqueNameTableStoresEachNameOnceAfterItsLength) {
   EXPECT_EQ(names.addName("Mail"), 0u) << "stored once";
   std::string longest(255, 'n');
   EXPECT_EQ(names.addName(longest.c_str()), 9u);
-  EXPECT_FALSE(errorReported);
+  EXPECT_FALSE(toolRun().errorReported);
   for (bool bigEndian : {true, false}) {
     ObjectLayoutHarness layout(segment, false, bigEndian);
     layout.emit(names);
@@ -206,7 +206,7 @@ TEST_F(SpecialObjectsTest, TheCliqueNameTableStoresEachNameOnceAfterItsLength) {
   EXPECT_EQ(names.addName(tooLong.c_str()), 0u);
   EXPECT_EQ(capture.text(),
             "Error: the name of interface " + tooLong + " has 256 characters; an exported name can have at most 255\n");
-  EXPECT_TRUE(errorReported);
+  EXPECT_TRUE(toolRun().errorReported);
   EXPECT_EQ(names.blockLength(), 8u + 9 + 256);
   EXPECT_EQ(names.addName("Next"), 9u + 256);
 }
