@@ -19,6 +19,7 @@
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/Segment.h"
+#include "Tools/CommonTools/Shared/ToolRun.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ std::string writeClasses(const std::filesystem::path& directory) {
 
 // The objects of the system package, each of a generated class.
 void writeObjects(const std::filesystem::path& path) {
+  ToolRun run;  // the writer reports through a tool run of its own
   Segment segment;
   auto* system = new PackageDescriptor("System");
   segment.appendPackage(system);

@@ -7,10 +7,7 @@
 // per iteration, their ratio (object blocks over preparing steps), the
 // web's size and the process's peak resident size in kilobytes.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <chrono>
-#include <memory>
 #include <vector>
 
 #include "Tools/CommonTools/Linker/ExportTableObject.h"
@@ -18,31 +15,16 @@
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkedObject.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
-#include "Tools/CommonTools/Linker/LinkerDriver.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Linker/PackageSpecialObjects.h"
 #include "Tools/CommonTools/Linker/SpecialObject.h"
 #include "Tools/CommonTools/Linker/ValueTableObject.h"
 #include "Tools/CommonTools/Shared/ByteWeb.h"
-#include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/ItemKinds.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
-#include "Tools/Linker/LargeSystemFixture.h"
+#include "Tools/Linker/BesidePreparingSteps.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-bool loadAndPrepare(LinkerSegment& segment, const LargeSystemFixture& fixture) {
-  initInputFiles(false);
-  for (const std::string* path : {&fixture.compiledClasses, &fixture.compiledObjects}) {
-    if (!openInputFile(path->c_str(), true, false, false, true, false)) return false;
-    segment.loadCompiledFile();
-  }
-  return !toolRun().errorReported && runPreparingSteps(segment, nullptr);
-}
 
 // The package's objects, its tables filled and its special objects after
 // them, laid out in the order the system image takes them.
@@ -74,48 +56,8 @@ uint32_t layOutObjects(LinkerSegment& segment, ByteWeb& web) {
 }
 
 void BM_ObjectBlocksBesidePreparingSteps(benchmark::State& state) {
-  LargeSystemFixture fixture = makeLargeSystemFixture();
-  if (!fixture.error.empty()) {
-    state.SkipWithError(fixture.error.c_str());
-    removeLargeSystemFixture(fixture);
-    return;
-  }
-  double prepareSeconds = 0;
-  double objectSeconds = 0;
-  uint32_t objectCount = 0;
-  uint32_t webBytes = 0;
-  for (auto _ : state) {
-    ToolRun run;
-    resetLinkState();
-    buildingSystem = true;
-    heapByteOrder = kBigEndianHeap;
-    auto segment = std::make_unique<LinkerSegment>();
-    Clock::time_point start = Clock::now();
-    if (!loadAndPrepare(*segment, fixture)) {
-      state.SkipWithError("the preparing steps failed");
-      break;
-    }
-    prepareSeconds += secondsSince(start);
-    ByteWeb web(1);
-    start = Clock::now();
-    objectCount = layOutObjects(*segment, web);
-    objectSeconds += secondsSince(start);
-    webBytes = web.bytesWritten();
-    if (toolRun().errorReported) {
-      state.SkipWithError("an object block was not as long as its header said");
-      break;
-    }
-  }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  double iterations = static_cast<double>(state.iterations());
-  state.counters["prepareMs"] = 1000 * prepareSeconds / iterations;
-  state.counters["objectBlocksMs"] = 1000 * objectSeconds / iterations;
-  state.counters["ratio"] = prepareSeconds > 0 ? objectSeconds / prepareSeconds : 0;
-  state.counters["objects"] = objectCount;
-  state.counters["webBytes"] = webBytes;
-  state.counters["peakKB"] = static_cast<double>(usage.ru_maxrss);
-  removeLargeSystemFixture(fixture);
+  measureBesidePreparingSteps(state, {"objectBlocksMs", "objects", "an object block was not as long as its header said",
+                                      &layOutObjects});
 }
 
 }  // namespace
