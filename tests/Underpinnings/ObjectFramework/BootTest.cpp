@@ -488,7 +488,7 @@ TEST_F(WarmBootTest, AWarmBootAfterAnAbnormalStopAbortsTheUncommittedChanges) {
 // harness: the world always comes up, and its heap checks clean. The cuts
 // are dealt out over shards (cut n to shard n mod kShards) so that the
 // shards run side by side; together they cut at every store.
-constexpr uint32_t kShards = 4;
+constexpr uint32_t kShards = 16;
 
 class ColdBootPowerLossTest : public BootTest, public ::testing::WithParamInterface<uint32_t> {};
 
