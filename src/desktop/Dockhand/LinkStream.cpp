@@ -142,7 +142,9 @@ void LinkStream::BreakFrame(int linkError, int32_t patience) {
   ResetFrameBuffer(&input_);
   readPatience_ = patience;
   error_ = kBroken;
-  ReportLinkError(linkError);
+  // A line that went away mid-frame is the transfer's loss, which the
+  // transfer reports once itself; a second message would only repeat it.
+  if (!LineLost()) ReportLinkError(linkError);
 }
 
 bool LinkStream::ReadFrameBody(uint16_t count, int32_t patience) {

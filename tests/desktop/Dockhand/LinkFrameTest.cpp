@@ -221,6 +221,16 @@ TEST_F(BrokenFrameTest, FrameCutShortIsLinkError10) {
                                                             "A ZoZuri error just occured (10)"}));
 }
 
+// A frame cut short because the line went away breaks the link as well,
+// but the loss is the transfer's to report, once, as a transfer error.
+TEST_F(BrokenFrameTest, AFrameCutByALostLineLeavesTheMessageToTheTransfer) {
+  stream.Feed(wire::Frame("0123456789").substr(0, 5));
+  stream.LoseLine();
+  EXPECT_EQ(Read(), 0u);
+  EXPECT_EQ(stream.Error(), dockhand::kBroken);
+  EXPECT_TRUE(shell.Messages().empty());
+}
+
 // A report made under the link lock shows its message once the lock is let
 // go, so that the other thread can use the link while the box is up.
 TEST_F(BrokenFrameTest, MessageWaitsUntilTheLinkLockIsReleased) {

@@ -30,6 +30,9 @@ class MemoryLinkStream : public EscapedLinkStream {
   }
   int64_t Clock() const { return seconds_; }
   void RefuseWrites(bool refuse) { refuseWrites_ = refuse; }
+  // The line goes away, as when the handheld hangs up.
+  void LoseLine() { lineLost_ = true; }
+  bool LineLost() const override { return lineLost_; }
 
   uint8_t ReadRawByte() override {
     ClearError();
@@ -74,6 +77,7 @@ class MemoryLinkStream : public EscapedLinkStream {
   std::string output_;
   int64_t seconds_ = 0;
   bool refuseWrites_ = false;
+  bool lineLost_ = false;
 };
 
 }  // namespace dockhand::test
