@@ -4,13 +4,12 @@
 // output and error text and the bytes it writes.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "../Shared/InProcessRun.h"
 #include "LinkerInputs.h"
-#include "TestSupport/OutputCapture.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 #include "Tools/CommonTools/Linker/LinkerDriver.h"
@@ -43,24 +42,11 @@ class KnotterRunsInOneProcess : public ::testing::Test {
     fs::remove(dir / step.output);
     std::vector<std::string> words = {"Knotter"};
     words.insert(words.end(), step.args.begin(), step.args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
     const fs::path previous = fs::current_path();
     fs::current_path(dir.path());
-    Answer answer;
-    {
-      testsupport::OutputCapture out(stdout);
-      testsupport::OutputCapture err(stderr);
-      answer.status = linkMain(static_cast<int>(words.size()), argv.data());
-      std::fflush(stdout);
-      std::fflush(stderr);
-      answer.out = out.text();
-      answer.err = err.text();
-    }
+    testsupport::RunOutcome r = testsupport::runInProcess(linkMain, words);
     fs::current_path(previous);
-    answer.written = Written(step);
-    return answer;
+    return {r.status, r.out, r.err, Written(step)};
   }
   Answer RunFresh(const Step& step) {
     fs::remove(dir / step.output);
