@@ -44,9 +44,8 @@ void measureBesidePreparingSteps(benchmark::State& state, const BlockStep& step)
   uint32_t webBytes = 0;
   for (auto _ : state) {
     ToolRun run;
-    resetLinkState();
-    buildingSystem = true;
-    heapByteOrder = kBigEndianHeap;
+    linkSettings().buildingSystem = true;
+    linkSettings().heapByteOrder = kBigEndianHeap;
     auto segment = std::make_unique<LinkerSegment>();
     Clock::time_point start = Clock::now();
     if (!loadAndPrepare(*segment, fixture)) {

@@ -243,7 +243,7 @@ uint32_t unlinkedClassLength(LinkedClass& linkedClass) {
   AncestorLists lists = unlinkedAncestors(linkedClass);
   length += ancestorListLength(lists.first);
   // Only the system image's dispatcher reads a search hint.
-  length += methodListLength(linkedClass, linkedClass.operationMethods, buildingSystem);
+  length += methodListLength(linkedClass, linkedClass.operationMethods, linkSettings().buildingSystem);
   if (!withInstances) return length;
   length += fieldFormatRecordLength(ownWordCount(linkedClass));
   length += methodListLength(linkedClass, linkedClass.classOperationMethods, false);
@@ -269,7 +269,7 @@ uint32_t preLinkedClassLength(LinkedClass& linkedClass) {
 }
 
 uint32_t abbreviatedClassBlockLength(LinkedClass& linkedClass) {
-  return abbreviatedClassLength(wordCount(linkedClass), !buildingSystem);
+  return abbreviatedClassLength(wordCount(linkedClass), !linkSettings().buildingSystem);
 }
 
 void emitUnlinkedContents(LinkedClass& linkedClass, ByteWeb& web) {
@@ -292,10 +292,10 @@ void emitUnlinkedContents(LinkedClass& linkedClass, ByteWeb& web) {
   AncestorLists lists = unlinkedAncestors(linkedClass);
   uint16_t firstOffset = emitAncestorList(web, base, firstSlot, lists.first);
   // The pre-linked block, written before, finds the lists here too.
-  bool preLinked = buildingSystem && linkedClass.preLinkedWritten;
+  bool preLinked = linkSettings().buildingSystem && linkedClass.preLinkedWritten;
   const ByteWebPosition* preLinkedBase = preLinked ? &linkedClass.preLinkedContentsStart : nullptr;
   emitMethodList(linkedClass, web, linkedClass.operationMethods, base, operationsSlot, preLinkedBase,
-                 preLinked ? &linkedClass.preLinkedOperationsOffset : nullptr, buildingSystem);
+                 preLinked ? &linkedClass.preLinkedOperationsOffset : nullptr, linkSettings().buildingSystem);
   if (!withInstances) return;
 
   WordFormatCodes codes = ownWordFormats(linkedClass);

@@ -38,7 +38,7 @@ BlockFlags HeapDescriptor::blockFlags() const {
 
 uint32_t HeapDescriptor::emitBlockHeader(LinkerSegment&, ByteWeb& web, BlockContext&) {
   uint32_t length = blockLength();
-  if (buildingSystem) {
+  if (linkSettings().buildingSystem) {
     writeBlockHeader(web, length, blockFlags());
     web.reserveWord(backReferencePosition);
   } else {
@@ -52,7 +52,7 @@ uint32_t HeapDescriptor::emitBlock(LinkerSegment& segment, ByteWeb& web, BlockCo
 }
 
 void HeapDescriptor::patchReferences(LinkerSegment& segment) {
-  if (!buildingSystem || !segment.currentWeb) return;
+  if (!linkSettings().buildingSystem || !segment.currentWeb) return;
   patchBlockLocator(segment, locatorPosition, locatorIndex, backReferencePosition);
 }
 

@@ -13,8 +13,8 @@ void writeObjectReference(ByteWeb& web, const ByteWebPosition& at, const ByteWeb
                           const ByteWebPosition& targetLocator, uint32_t targetLocatorIndex, uint32_t offset,
                           int32_t addend) {
   uint32_t value;
-  if (pointersAsHandles)
-    value = static_cast<uint32_t>(absoluteRAMAddress) +
+  if (linkSettings().pointersAsHandles)
+    value = static_cast<uint32_t>(linkSettings().absoluteRAMAddress) +
             static_cast<uint32_t>(web.offsetOf(segmentStart, targetLocator)) + 4 + static_cast<uint32_t>(addend);
   else
     value = localReference(targetLocatorIndex, addend);

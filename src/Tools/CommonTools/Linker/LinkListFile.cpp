@@ -51,7 +51,7 @@ void readLinkListFile(const char* name) {
       reportError("Can't read the link list file %s: %s", name, std::strerror(errno));
       break;
     }
-    if (linkInputFileCount >= kLinkListCapacity) {
+    if (linkSettings().linkInputFileCount >= kLinkListCapacity) {
       reportError("Too many input files-- just cut a few!");
       break;
     }

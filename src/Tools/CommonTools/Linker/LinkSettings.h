@@ -1,9 +1,12 @@
 // The settings of one link: what the command line chose, and what the link
-// derives from it before it starts. Program-wide, read by every part of the
-// linker.
+// derives from it before it starts. One set per tool run, read by every part
+// of the linker.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "Tools/CommonTools/Shared/Options.h"
 
@@ -25,41 +28,45 @@ constexpr uint32_t kDefaultAbsoluteRAM = 0x20000000;
 // The link list file adds names only while fewer are held.
 constexpr int32_t kLinkListCapacity = 2000;
 
-extern const char* linkInputFiles[FileListOption::kFileListCapacity];
-extern int32_t linkInputFileCount;
-extern const char* linkListFile;
-extern bool linkListFileGiven;
-extern const char* objectOutputFile;
-extern bool objectOutputGiven;
-extern const char* packageOutputFile;
-extern bool packageOutputGiven;
-extern const char* debugPackageOutputFile;
-extern bool debugPackageOutputGiven;
-extern const char* debuggerFile;
-extern bool debuggerFileGiven;
-extern const char* exportsListFile;
-extern bool exportsListGiven;
-extern int32_t libraryFileCount;
-extern char** libraryFiles;
-extern int32_t heapByteOrder;
-extern int32_t objectFileFormat;
-extern int32_t absoluteRAMAddress;
-extern bool absoluteRAMGiven;
-extern int32_t debugInformation;
-extern bool debugPackages;
-extern bool pointersAsHandles;
-extern bool transitionVectors;
-extern bool buildingSystem;
-extern const char* linkPackageName;
-extern bool buildingLibrary;
-extern bool deadCodeStripping;
+struct LinkSettings {
+  const char* linkInputFiles[FileListOption::kFileListCapacity] = {};
+  int32_t linkInputFileCount = 0;
+  const char* linkListFile = nullptr;
+  bool linkListFileGiven = false;
+  const char* objectOutputFile = nullptr;
+  bool objectOutputGiven = false;
+  const char* packageOutputFile = nullptr;
+  bool packageOutputGiven = false;
+  const char* debugPackageOutputFile = nullptr;
+  bool debugPackageOutputGiven = false;
+  const char* debuggerFile = nullptr;
+  bool debuggerFileGiven = false;
+  const char* exportsListFile = nullptr;
+  bool exportsListGiven = false;
+  int32_t libraryFileCount = 0;
+  char** libraryFiles = nullptr;
+  int32_t heapByteOrder = kHeapOrderUnset;
+  int32_t objectFileFormat = kNoObjectFileFormat;
+  int32_t absoluteRAMAddress = static_cast<int32_t>(kDefaultAbsoluteRAM);
+  bool absoluteRAMGiven = false;
+  int32_t debugInformation = 0;
+  bool debugPackages = false;
+  bool pointersAsHandles = false;
+  bool transitionVectors = false;
+  bool buildingSystem = false;
+  const char* linkPackageName = nullptr;
+  bool buildingLibrary = false;
+  bool deadCodeStripping = false;
+  // The names the link list file added, kept whole whatever their length.
+  std::vector<std::unique_ptr<std::string>> listedNames;
+};
+
+// The settings of the link going on, made at their defaults with the run
+// and ended with it.
+LinkSettings& linkSettings();
 
 // Neither the system nor a library: a named package.
-inline bool buildingPackage() { return !buildingSystem && !buildingLibrary; }
-
-// Every setting back at its default, the input list empty and the names
-// the link list file added freed: a link starts from here.
-void resetLinkSettings();
+inline bool buildingPackage() { return !linkSettings().buildingSystem && !linkSettings().buildingLibrary; }
 
 // Keeps a name read from the link list file for the whole run and appends
 // it to the input list.

@@ -6,6 +6,7 @@
 #include "Tools/CommonTools/Linker/MethodFunctions.h"
 #include "Tools/CommonTools/ObjectFiles/NativeObjectFile.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Tools/CommonTools/Shared/ToolRun.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
 namespace {
@@ -156,22 +157,23 @@ void LinkTimeGlobals::freeGraph() {
   nodes.removeAll();
 }
 
-void LinkTimeGlobals::reset() {
+void LinkTimeGlobals::freeTables() {
   for (Kind& table : kinds) {
     ListIterator<char*> it(table.items);
     while (!it.atEnd()) table.values.remove(it.next());
     freeTexts(table.items);
   }
-  freeMethodFunctionNames();
   freeGraph();
+}
+
+void LinkTimeGlobals::reset() {
+  freeTables();
+  freeMethodFunctionNames();
 }
 
 List<char*>& LinkTimeGlobals::methodFunctions() { return methodFunctionNames(); }
 
-LinkTimeGlobals& linkTimeGlobals() {
-  static LinkTimeGlobals tables;
-  return tables;
-}
+LinkTimeGlobals& linkTimeGlobals() { return toolRun().state<LinkTimeGlobals>(); }
 
 void scanObjectFileSymbols(NativeObjectFile& file, bool deadCodeStripping) {
   linkTimeGlobals().scanObjectFileSymbols(file, deadCodeStripping);

@@ -11,8 +11,9 @@
 // refers to which name; the names reachable from the functions a package
 // really uses are classified when the package is written.
 //
-// Everything lives in one program-wide object; reset() (or freeGlobalTables)
-// empties it, which a test does between cases.
+// Everything lives in one object per tool run, made on first use and freed
+// with the run; reset() (or freeGlobalTables) empties it, which a test does
+// between cases.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +45,8 @@ const char* linkTimeGlobalPrefix(int kind);
 class LinkTimeGlobals {
  public:
   LinkTimeGlobals() = default;
-  ~LinkTimeGlobals() { reset(); }
+  // Frees its own tables only: the method-function list is freed with the run.
+  ~LinkTimeGlobals() { freeTables(); }
   LinkTimeGlobals(const LinkTimeGlobals&) = delete;
   LinkTimeGlobals& operator=(const LinkTimeGlobals&) = delete;
 
@@ -82,13 +84,14 @@ class LinkTimeGlobals {
 
  private:
   void freeGraph();
+  void freeTables();
 
   Kind kinds[kLinkTimeGlobalKinds];
   List<ReferenceNode*> nodes;
   NameDictionary<ReferenceNode*> nodesByName;
 };
 
-// The program's tables.
+// The tables of the run going on.
 LinkTimeGlobals& linkTimeGlobals();
 
 void scanObjectFileSymbols(NativeObjectFile& file, bool deadCodeStripping);

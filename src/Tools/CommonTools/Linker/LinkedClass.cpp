@@ -85,14 +85,14 @@ uint32_t LinkedClass::emitAbbreviatedClass(LinkerSegment&, ByteWeb& web, BlockCo
   emitSystemHeader(web, length, BlockFlags{}, abbreviatedBackReference);
   ByteWebPosition start;
   web.markPosition(start);
-  emitWordFormats(*this, web, !buildingSystem);
+  emitWordFormats(*this, web, !linkSettings().buildingSystem);
   checkWrittenLength(web, start, length, "abbreviated class");
   return length;
 }
 
 void LinkedClass::patchReferences(LinkerSegment& segment) {
   HeapDescriptor::patchReferences(segment);
-  if (buildingSystem && segment.currentWeb) {
+  if (linkSettings().buildingSystem && segment.currentWeb) {
     if (preLinkedWritten)
       patchBlockLocator(segment, preLinkedLocatorPosition, preLinkedLocatorIndex, preLinkedBackReference);
     if (abbreviatedWritten)

@@ -29,8 +29,8 @@ void LinkedIndexical::emitFrozenEntry(ByteWeb& web) {
 }
 
 void LinkedIndexical::patchValue(LinkerSegment& segment) {
-  const ByteWebPosition& entry = buildingSystem ? locatorPosition : frozenValuePosition;
-  if (value.kind == kIndexicalTarget && value.item && !buildingSystem) {
+  const ByteWebPosition& entry = linkSettings().buildingSystem ? locatorPosition : frozenValuePosition;
+  if (value.kind == kIndexicalTarget && value.item && !linkSettings().buildingSystem) {
     auto* other = static_cast<IndexicalDescriptor*>(value.item);
     if (std::strcmp(other->packageName(), packageName()) != 0) {
       segment.writeROMReference(entry, other->getNumber(), 4);

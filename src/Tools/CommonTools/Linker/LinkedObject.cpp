@@ -85,7 +85,7 @@ void LinkedObject::patchReferences(LinkerSegment& segment) {
         return;
       case kIndexicalTarget: {
         auto* indexical = static_cast<IndexicalDescriptor*>(value.item);
-        if (indexical && !buildingSystem && std::strcmp(indexical->packageName(), packageName()) != 0)
+        if (indexical && !linkSettings().buildingSystem && std::strcmp(indexical->packageName(), packageName()) != 0)
           segment.writeROMReference(word, indexical->getNumber(), 0);
         else
           segment.writeHeapReference(word, asHeapLocatorDescriptor(&value), 0, 0);

@@ -8,7 +8,8 @@
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 void LinkedPackage::emit(const EmitContext& context, ByteWeb& web) {
-  bool linkedHere = buildingPackage() && linkPackageName && std::strcmp(displayName(), linkPackageName) == 0;
+  bool linkedHere = buildingPackage() && linkSettings().linkPackageName &&
+                    std::strcmp(displayName(), linkSettings().linkPackageName) == 0;
   external = !linkedHere;
   PackageDescriptor::emit(context, web);
 }

@@ -22,7 +22,7 @@ uint32_t LinkedPatch::classNumber() const {
 }
 
 uint32_t LinkedPatch::emitBlock(LinkerSegment& segment, ByteWeb& web, BlockContext& context) {
-  if (buildingSystem) fatalError("!buildingSystem");
+  if (linkSettings().buildingSystem) fatalError("!buildingSystem");
   uint32_t length = emitBlockHeader(segment, web, context);
   ByteWebPosition start;
   web.markPosition(start);

@@ -47,20 +47,21 @@ InputKind inputKindOf(const char* name) {
 // Loads every input into the segment; false when the link stops.
 bool loadInputs(LinkerSegment& segment) {
   int32_t compiledInputs = 0;
-  for (int32_t i = 0; i < linkInputFileCount; ++i) {
-    const char* name = linkInputFiles[i];
+  for (int32_t i = 0; i < linkSettings().linkInputFileCount; ++i) {
+    const char* name = linkSettings().linkInputFiles[i];
     InputKind kind = inputKindOf(name);
     if (kind == InputKind::unknown) {
       reportError("extension for file \"%s\" not understood (use .o, .x)", name);
       continue;
     }
-    if (kind == InputKind::native && buildingLibrary) {
+    if (kind == InputKind::native && linkSettings().buildingLibrary) {
       reportError(".o files not allowed when building a library");
       continue;
     }
     if (!openInputFile(name, true, false, false, true, false)) continue;
     if (kind == InputKind::native) {
-      NativeInputOutcome outcome = readNativeObjectInput(uint32_t(objectFileFormat), deadCodeStripping);
+      NativeInputOutcome outcome =
+          readNativeObjectInput(uint32_t(linkSettings().objectFileFormat), linkSettings().deadCodeStripping);
       if (outcome == NativeInputOutcome::ExitTool) std::exit(1);
       if (outcome == NativeInputOutcome::StopLink) return false;
     } else {
@@ -80,10 +81,10 @@ bool loadInputs(LinkerSegment& segment) {
 // The whole segment as one compiled definition file.
 void writeLibrary(LinkerSegment& segment) {
   std::FILE* stream = nullptr;
-  if (!openOutputFile(objectOutputFile, "wb", &stream)) return;
+  if (!openOutputFile(linkSettings().objectOutputFile, "wb", &stream)) return;
   segment.keepSourceFiles = false;
-  segment.EmitMulticode(stream, FilePath(objectOutputFile));
-  closeOutputFile(objectOutputFile, stream);
+  segment.EmitMulticode(stream, FilePath(linkSettings().objectOutputFile));
+  closeOutputFile(linkSettings().objectOutputFile, stream);
 }
 
 // The system image and the package outputs cannot be laid out yet: the
@@ -96,18 +97,21 @@ void reportOutputsNotWritten() {
     outputs += outputs.empty() ? "" : ", ";
     outputs += std::string(file) + " (" + what + ")";
   };
-  add(buildingSystem || packageOutputGiven, buildingSystem ? objectOutputFile : packageOutputFile,
-      buildingSystem ? "system image" : "package file");
-  add(!buildingSystem, objectOutputFile, "object file");
-  add(!buildingSystem && debugPackageOutputGiven, debugPackageOutputFile, "debug package file");
-  add(!buildingSystem && exportsListGiven, exportsListFile, "exports list");
-  add(debuggerFileGiven, debuggerFile, "debugger file");
-  if (buildingSystem)
+  add(linkSettings().buildingSystem || linkSettings().packageOutputGiven,
+      linkSettings().buildingSystem ? linkSettings().objectOutputFile : linkSettings().packageOutputFile,
+      linkSettings().buildingSystem ? "system image" : "package file");
+  add(!linkSettings().buildingSystem, linkSettings().objectOutputFile, "object file");
+  add(!linkSettings().buildingSystem && linkSettings().debugPackageOutputGiven, linkSettings().debugPackageOutputFile,
+      "debug package file");
+  add(!linkSettings().buildingSystem && linkSettings().exportsListGiven, linkSettings().exportsListFile,
+      "exports list");
+  add(linkSettings().debuggerFileGiven, linkSettings().debuggerFile, "debugger file");
+  if (linkSettings().buildingSystem)
     reportError("the system image is not written: this linker cannot lay it out yet; nothing is written to %s",
                 outputs.c_str());
   else
     reportError("the package %s is not written: this linker cannot lay it out yet; nothing is written to %s",
-                linkPackageName, outputs.c_str());
+                linkSettings().linkPackageName, outputs.c_str());
 }
 
 }  // namespace
@@ -123,22 +127,16 @@ bool runPreparingSteps(LinkerSegment& segment, const char* packageName) {
   return !toolRun().errorReported;
 }
 
-void resetLinkState() {
-  resetLinkSettings();
-  resetLocatorCounter();
-  forgetRequiredClasses();
-  freeMethodFunctionNames();
-}
-
 void runLink() {
   deriveLinkSettings();
   if (toolRun().progressEnabled) printBanner(stdout);
   {
     auto segment = std::make_unique<LinkerSegment>();
     if (loadInputs(*segment)) {
-      if (buildingLibrary) {
+      if (linkSettings().buildingLibrary) {
         writeLibrary(*segment);
-      } else if (runPreparingSteps(*segment, buildingSystem ? nullptr : linkPackageName)) {
+      } else if (runPreparingSteps(*segment,
+                                   linkSettings().buildingSystem ? nullptr : linkSettings().linkPackageName)) {
         reportOutputsNotWritten();
       }
     }
@@ -154,15 +152,14 @@ int linkMain(int argc, char** argv) {
 
 int linkArguments(int argc, char** argv) {
   LinkerOptions options;
-  resetLinkState();
   initInputFiles(false);
   if (!parseArguments(argc, argv)) return 1;
   if (argc <= 1) {
     reportUsageError(stdout);
     return 1;
   }
-  if (linkListFileGiven) {
-    readLinkListFile(linkListFile);
+  if (linkSettings().linkListFileGiven) {
+    readLinkListFile(linkSettings().linkListFile);
     if (toolRun().errorReported) return 1;
   }
   checkLinkOptions();

@@ -18,7 +18,3 @@ bool runPreparingSteps(LinkerSegment& segment, const char* packageName);
 
 // The link of the settings as they stand; the error flag tells how it went.
 void runLink();
-
-// The link's program-wide state as a new run finds it (what the tool
-// library keeps is the run's, ToolRun).
-void resetLinkState();

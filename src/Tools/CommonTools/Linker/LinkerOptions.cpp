@@ -9,65 +9,73 @@
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 LinkerOptions::LinkerOptions()
-    : inputOption(nullptr, "file.x ... file.x\t\t\tInput files; ", nullptr, linkInputFiles, &linkInputFileCount),
-      linkListOption("-f", "inputFile\t\t\tName of file listing files to link", &linkListFileGiven, &linkListFile),
-      objectOutputOption("-o", "file.x.o\t\t\tOutput file", &objectOutputGiven, &objectOutputFile),
-      packageOutputOption("-op", "file.x\t\t\tOutput package file", &packageOutputGiven, &packageOutputFile),
+    : inputOption(nullptr, "file.x ... file.x\t\t\tInput files; ", nullptr, linkSettings().linkInputFiles,
+                  &linkSettings().linkInputFileCount),
+      linkListOption("-f", "inputFile\t\t\tName of file listing files to link", &linkSettings().linkListFileGiven,
+                     &linkSettings().linkListFile),
+      objectOutputOption("-o", "file.x.o\t\t\tOutput file", &linkSettings().objectOutputGiven,
+                         &linkSettings().objectOutputFile),
+      packageOutputOption("-op", "file.x\t\t\tOutput package file", &linkSettings().packageOutputGiven,
+                          &linkSettings().packageOutputFile),
       debugPackageOutputOption("-odp", "file\t\t\tOutput debug package file (inspector debugging information)",
-                               &debugPackageOutputGiven, &debugPackageOutputFile),
-      debuggerFileOption("-og", "file\t\t\tOutput orvik debugging file (debugger information)", &debuggerFileGiven,
-                         &debuggerFile),
-      exportsListOption("-oe", "exports\t\t\tOutput list of function names", &exportsListGiven, &exportsListFile),
-      libraryListOption("-L", "file.lib ... file.lib\t\tLibrary files; ", nullptr, &libraryFileCount, &libraryFiles),
+                               &linkSettings().debugPackageOutputGiven, &linkSettings().debugPackageOutputFile),
+      debuggerFileOption("-og", "file\t\t\tOutput orvik debugging file (debugger information)",
+                         &linkSettings().debuggerFileGiven, &linkSettings().debuggerFile),
+      exportsListOption("-oe", "exports\t\t\tOutput list of function names", &linkSettings().exportsListGiven,
+                        &linkSettings().exportsListFile),
+      libraryListOption("-L", "file.lib ... file.lib\t\tLibrary files; ", nullptr, &linkSettings().libraryFileCount,
+                        &linkSettings().libraryFiles),
       warningsOffOption("-w0 -w", "Turn off warnings%s", &toolRun().warningsEnabled, 0),
       warningsOnOption("-w1", "Turn on warnings%s", &toolRun().warningsEnabled, 1),
       progressOffOption("-p0", "No progress information%s", &toolRun().progressEnabled, 0),
       progressOnOption("-p1 -p", "Print progress information to standard output%s", &toolRun().progressEnabled, 1),
-      bigEndianOption("-output-big-endian", "Output heap objects as big endian %s", &heapByteOrder, kBigEndianHeap),
-      littleEndianOption("-output-little-endian", "Output heap objects as little endian %s", &heapByteOrder,
-                         kLittleEndianHeap),
-      elfOption("-output-elf", "Output native ELF object file%s (also read input .o files as ELF)", &objectFileFormat,
-                kElfFormat),
+      bigEndianOption("-output-big-endian", "Output heap objects as big endian %s", &linkSettings().heapByteOrder,
+                      kBigEndianHeap),
+      littleEndianOption("-output-little-endian", "Output heap objects as little endian %s",
+                         &linkSettings().heapByteOrder, kLittleEndianHeap),
+      elfOption("-output-elf", "Output native ELF object file%s (also read input .o files as ELF)",
+                &linkSettings().objectFileFormat, kElfFormat),
       ecoffOption("-output-ecoff", "Output native ECOFF object file%s (also read input .o files as ECOFF)",
-                  &objectFileFormat, kEcoffFormat),
+                  &linkSettings().objectFileFormat, kEcoffFormat),
       metrowerks68kOption("-output-metrowerks-68k",
                           "Output Metrowerks 68k object file%s (also read input .o files as Metrowerks OMF)",
-                          &objectFileFormat, kMetrowerks68kFormat),
+                          &linkSettings().objectFileFormat, kMetrowerks68kFormat),
       metrowerksPowerPCOption("-output-metrowerks-powerpc",
                               "Output Metrowerks PowerPC object file%s (also read input .o files as Metrowerks OMF)",
-                              &objectFileFormat, kMetrowerksPowerPCFormat),
+                              &linkSettings().objectFileFormat, kMetrowerksPowerPCFormat),
       metrowerks68kCfmOption(
           "-output-metrowerks-68k-cfm",
           "Output Metrowerks 68k cfm (code fragments) object file%s (also read input .o files as Metrowerks OMF)",
-          &objectFileFormat, kMetrowerks68kCfmFormat),
+          &linkSettings().objectFileFormat, kMetrowerks68kCfmFormat),
       metrowerksPowerPCCfmOption(
           "-output-metrowerks-powerpc-cfm",
           "Output Metrowerks PowerPC cfm (code fragments) object file%s (also read input .o files as Metrowerks OMF)",
-          &objectFileFormat, kMetrowerksPowerPCCfmFormat),
+          &linkSettings().objectFileFormat, kMetrowerksPowerPCCfmFormat),
       windowsEcoffOption("-output-windows-ecoff",
-                         "Output Windows object file%s (also read input .o files as Windows ECOFF)", &objectFileFormat,
-                         kWindowsEcoffFormat),
-      absoluteRAMOption("-absoluteRAM", "RAM Absolute address to load locators at (default: 0x%x)", &absoluteRAMGiven,
-                        &absoluteRAMAddress, INT32_MIN, INT32_MAX),
-      noDebugInformationOption("-g0", "Don't emit debugging information for segment %s", &debugInformation, 0),
-      debugInformationOption("-g1 -g", "Emit debugging information for segment; implies -names%s", &debugInformation,
-                             1),
-      debugPackagesOption("-debugpackages", "Create DebugPackages in segment", &debugPackages, true),
+                         "Output Windows object file%s (also read input .o files as Windows ECOFF)",
+                         &linkSettings().objectFileFormat, kWindowsEcoffFormat),
+      absoluteRAMOption("-absoluteRAM", "RAM Absolute address to load locators at (default: 0x%x)",
+                        &linkSettings().absoluteRAMGiven, &linkSettings().absoluteRAMAddress, INT32_MIN, INT32_MAX),
+      noDebugInformationOption("-g0", "Don't emit debugging information for segment %s",
+                               &linkSettings().debugInformation, 0),
+      debugInformationOption("-g1 -g", "Emit debugging information for segment; implies -names%s",
+                             &linkSettings().debugInformation, 1),
+      debugPackagesOption("-debugpackages", "Create DebugPackages in segment", &linkSettings().debugPackages, true),
       handlesOption("-output-handles",
                     "Output handles for pointer between objects%s (assuming the specified absolute RAM "
                     "address)",
-                    &pointersAsHandles, true),
+                    &linkSettings().pointersAsHandles, true),
       localReferencesOption("-output-local-refs", "Output local references for pointers between objects%s",
-                            &pointersAsHandles, false),
+                            &linkSettings().pointersAsHandles, false),
       transitionVectorsOption("-transition-vectors", "Platform uses transition vectors for function pointers%s.",
-                              &transitionVectors, true),
+                              &linkSettings().transitionVectors, true),
       noTransitionVectorsOption("-no-transition-vectors",
                                 "Platform uses regular code addresses for function pointers (default)%s",
-                                &transitionVectors, false),
-      systemOption("-system", "Build a system ROM%s", &buildingSystem, true),
-      packageOption("-package", "package\tpackage name", nullptr, &linkPackageName),
-      libraryOption("-library", "build a library", &buildingLibrary, true),
-      deadCodeOption("-dead", "Assume linker strips dead code", &deadCodeStripping, true),
+                                &linkSettings().transitionVectors, false),
+      systemOption("-system", "Build a system ROM%s", &linkSettings().buildingSystem, true),
+      packageOption("-package", "package\tpackage name", nullptr, &linkSettings().linkPackageName),
+      libraryOption("-library", "build a library", &linkSettings().buildingLibrary, true),
+      deadCodeOption("-dead", "Assume linker strips dead code", &linkSettings().deadCodeStripping, true),
       versionOption("-v", "Print version", kLinkerBanner),
       helpOption("-h", "Print argument help", kLinkerUsageTitle, nullptr) {}
 
@@ -83,47 +91,49 @@ bool refuse(const char* message) {
 }
 
 bool checkOutputAndInputs() {
-  if (!objectOutputGiven) return refuse("An output file must be specified");
-  if (linkInputFileCount == 0) return refuse("No input files specified");
+  if (!linkSettings().objectOutputGiven) return refuse("An output file must be specified");
+  if (linkSettings().linkInputFileCount == 0) return refuse("No input files specified");
   return true;
 }
 
 bool checkLibraryOrFormat() {
-  if (buildingLibrary) {
-    if (debuggerFileGiven) return refuse("debugging file is not supported when building a library");
-    if (debugPackages) return refuse("DebugPackages are not supported when building a library");
+  if (linkSettings().buildingLibrary) {
+    if (linkSettings().debuggerFileGiven) return refuse("debugging file is not supported when building a library");
+    if (linkSettings().debugPackages) return refuse("DebugPackages are not supported when building a library");
     return true;
   }
-  if (objectFileFormat == kNoObjectFileFormat) return refuse("no -output-XXX flag specified");
-  if (objectFileFormat == kMetrowerksPowerPCFormat || objectFileFormat == kMetrowerks68kCfmFormat ||
-      objectFileFormat == kMetrowerksPowerPCCfmFormat)
-    transitionVectors = true;
+  if (linkSettings().objectFileFormat == kNoObjectFileFormat) return refuse("no -output-XXX flag specified");
+  if (linkSettings().objectFileFormat == kMetrowerksPowerPCFormat ||
+      linkSettings().objectFileFormat == kMetrowerks68kCfmFormat ||
+      linkSettings().objectFileFormat == kMetrowerksPowerPCCfmFormat)
+    linkSettings().transitionVectors = true;
   return true;
 }
 
 bool checkLinkMode() {
-  if (linkPackageName && !isLinkPackageName(linkPackageName)) {
-    reportError("illegal to give non-alphabet characters in the package name \"%s\"", linkPackageName);
+  if (linkSettings().linkPackageName && !isLinkPackageName(linkSettings().linkPackageName)) {
+    reportError("illegal to give non-alphabet characters in the package name \"%s\"", linkSettings().linkPackageName);
     return false;
   }
-  if (linkPackageName && buildingSystem)
+  if (linkSettings().linkPackageName && linkSettings().buildingSystem)
     return refuse("-system and -package XXX have been specified. You may only build the system or a named package");
-  if (buildingPackage() && !packageOutputGiven)
+  if (buildingPackage() && !linkSettings().packageOutputGiven)
     return refuse(
         "When building a package you must specify both an output package file (-op XXX) and an output object file "
         "(-o XXX)");
-  if (buildingPackage() && !linkPackageName)
+  if (buildingPackage() && !linkSettings().linkPackageName)
     return refuse("When building a package you must specify the package name (-package XXX)");
   return true;
 }
 
 bool checkPackageOnlyOptions() {
-  if (!buildingPackage() && deadCodeStripping)
+  if (!buildingPackage() && linkSettings().deadCodeStripping)
     return refuse("Dead code stripping not allowed when building system or a library");
-  if (!buildingPackage() && packageOutputGiven) return refuse("-op option is only allowed when building a package");
-  if (debugPackageOutputGiven) {
+  if (!buildingPackage() && linkSettings().packageOutputGiven)
+    return refuse("-op option is only allowed when building a package");
+  if (linkSettings().debugPackageOutputGiven) {
     if (!buildingPackage()) return refuse("-odp option is only allowed when building a package");
-    debugPackages = true;
+    linkSettings().debugPackages = true;
   }
   return true;
 }

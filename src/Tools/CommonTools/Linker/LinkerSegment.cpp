@@ -91,8 +91,8 @@ std::unique_ptr<PatchDescriptor> LinkerSegment::patchFromRecord(uint32_t index, 
 // The preparing steps
 
 void LinkerSegment::convertObjectsByteOrder(const char*) {
-  if (heapByteOrder == kHeapOrderUnset) return;
-  bool bigEndian = heapByteOrder == kBigEndianHeap;
+  if (linkSettings().heapByteOrder == kHeapOrderUnset) return;
+  bool bigEndian = linkSettings().heapByteOrder == kBigEndianHeap;
   forEachItem(objects, [&](ObjectDescriptor* item) {
     DefinedObjectDescriptor* object = objectDefinitionOf(item);
     if (object && ((object->objectFlags & kDataIsBigEndian) != 0) != bigEndian) object->swapFieldWords();
@@ -126,7 +126,7 @@ bool LinkerSegment::checkSubviews(const char*) {
 }
 
 void LinkerSegment::findRequiredClasses(const char* packageName) {
-  ::findRequiredClasses(*this, debugPackages);
+  ::findRequiredClasses(*this, linkSettings().debugPackages);
   // Then every linked package's special objects: each package of the
   // system, or the one package being linked.
   bool withPatches = patches.count() != 0;

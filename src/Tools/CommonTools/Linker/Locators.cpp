@@ -1,10 +1,16 @@
 #include "Tools/CommonTools/Linker/Locators.h"
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
+#include "Tools/CommonTools/Shared/ToolRun.h"
 
 namespace {
 
-uint32_t locatorCounter = 0;
+// The run's locator count: each link numbers its locators from 0.
+struct LocatorCounter {
+  uint32_t value = 0;
+};
+
+uint32_t& locatorCounter() { return toolRun().state<LocatorCounter>().value; }
 
 void emitBigEndianWord(ByteWeb& web, uint32_t value) {
   uint32_t order = web.isBigEndian();
@@ -15,9 +21,9 @@ void emitBigEndianWord(ByteWeb& web, uint32_t value) {
 
 }  // namespace
 
-uint32_t nextLocatorIndex() { return locatorCounter; }
-uint32_t takeLocatorIndex() { return locatorCounter++; }
-void resetLocatorCounter() { locatorCounter = 0; }
+uint32_t nextLocatorIndex() { return locatorCounter(); }
+uint32_t takeLocatorIndex() { return locatorCounter()++; }
+void resetLocatorCounter() { locatorCounter() = 0; }
 
 uint32_t writeLocator(ByteWeb& web, ByteWebPosition& position, uint32_t classNumber) {
   web.markPosition(position);

@@ -12,11 +12,21 @@
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/Segment.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Tools/CommonTools/Shared/ToolRun.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
 namespace {
 
-List<char*> names;
+// The method function names the run's link collected, freed with the run.
+struct MethodFunctionNames {
+  MethodFunctionNames() = default;
+  ~MethodFunctionNames() { forEachItem(list, [](char* name) { delete[] name; }); }
+  MethodFunctionNames(const MethodFunctionNames&) = delete;
+  MethodFunctionNames& operator=(const MethodFunctionNames&) = delete;
+  List<char*> list;
+};
+
+List<char*>& names() { return toolRun().state<MethodFunctionNames>().list; }
 
 bool isLetter(char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; }
 
@@ -65,18 +75,18 @@ bool isMethodFunctionName(const char* name) {
 }
 
 void collectMethodFunctionName(const char* name) {
-  if (isMethodFunctionName(name)) names.append(copyString(name));
+  if (isMethodFunctionName(name)) names().append(copyString(name));
 }
 
-List<char*>& methodFunctionNames() { return names; }
+List<char*>& methodFunctionNames() { return names(); }
 
 void freeMethodFunctionNames() {
-  forEachItem(names, [](char* name) { delete[] name; });
-  names.removeAll();
+  forEachItem(names(), [](char* name) { delete[] name; });
+  names().removeAll();
 }
 
 void checkMethodFunctions(Segment& segment, const char* packageName) {
-  forEachItem(names, [&](char* name) {
+  forEachItem(names(), [&](char* name) {
     const char* underscore = std::strchr(name, '_');
     if (!underscore) return;
     std::string className(name, underscore - name);

@@ -224,7 +224,7 @@ void resolveScriptedMethod(LinkedMethod& method, LinkerSegment& segment, uint32_
   segment.currentWeb->patchWord(method.codeWordPosition, index);
   LinkedObject* script = method.implementation ? method.implementation->asLinkedObject() : nullptr;
   if (method.unlinkedScriptPosition.pointer) segment.writeHeapReference(method.unlinkedScriptPosition, script, 0, 0);
-  if (buildingSystem && method.preLinkedScriptPosition.pointer)
+  if (linkSettings().buildingSystem && method.preLinkedScriptPosition.pointer)
     segment.writeHeapReference(method.preLinkedScriptPosition, script, 0, 0);
 }
 
@@ -244,7 +244,7 @@ void resolveNativeMethodCode(LinkedMethod& method, LinkerSegment& segment, Linke
                              const ByteWebPosition& base) {
   if (!isNativeMethod(method)) return;
   std::string name = methodFunctionName(linkedClass, method);
-  if (!buildingSystem) {
+  if (!linkSettings().buildingSystem) {
     LinkedPackage* package = linkedClass.package ? linkedClass.package->asLinkedPackage() : nullptr;
     const std::vector<std::string>* names = package ? &package->externalFunctionNames : nullptr;
     auto found = names ? std::find(names->begin(), names->end(), name) : std::vector<std::string>::const_iterator();

@@ -1,9 +1,12 @@
 #include "Tools/CommonTools/Linker/RequiredClasses.h"
 
+#include <algorithm>
+
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/Segment.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Tools/CommonTools/Shared/ToolRun.h"
 
 namespace {
 
@@ -51,16 +54,21 @@ constexpr const char* kNames[kCount] = {
 
 constexpr size_t kFirstDebugPackageClass = static_cast<size_t>(RequiredClass::debugPackageClass);
 
-DefinedClassDescriptor* table[kCount] = {};
+// The classes the run's link found, by RequiredClass.
+struct RequiredClassTable {
+  DefinedClassDescriptor* entries[kCount] = {};
+};
+
+DefinedClassDescriptor** table() { return toolRun().state<RequiredClassTable>().entries; }
 
 }  // namespace
 
 const char* requiredClassName(RequiredClass which) { return kNames[static_cast<size_t>(which)]; }
 
-DefinedClassDescriptor* requiredClass(RequiredClass which) { return table[static_cast<size_t>(which)]; }
+DefinedClassDescriptor* requiredClass(RequiredClass which) { return table()[static_cast<size_t>(which)]; }
 
 void forgetRequiredClasses() {
-  for (DefinedClassDescriptor*& entry : table) entry = nullptr;
+  std::fill_n(table(), kCount, nullptr);
 }
 
 void findRequiredClasses(Segment& segment, bool debugPackages) {
@@ -69,7 +77,7 @@ void findRequiredClasses(Segment& segment, bool debugPackages) {
   size_t count = debugPackages ? kCount : kFirstDebugPackageClass;
   for (size_t i = 0; i < count; ++i) {
     ClassDescriptor* found = system ? system->classDictionary.lookup(kNames[i]) : nullptr;
-    table[i] = definitionOf(found);
-    if (!table[i]) reportError("can't find class %s; required for linking", kNames[i]);
+    table()[i] = definitionOf(found);
+    if (!table()[i]) reportError("can't find class %s; required for linking", kNames[i]);
   }
 }

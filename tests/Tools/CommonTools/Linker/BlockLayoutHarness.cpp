@@ -46,7 +46,7 @@ void BlockLayoutHarness::placeClass(LinkedClass& linkedClass, uint32_t index, bo
   linkedClass.preLinkedWritten = linkedClass.abbreviatedWritten = false;
   linkedClass.abbreviatedLocatorPosition = ByteWebPosition{};
   placeLocator(linkedClass, index);
-  if (!buildingSystem) return;
+  if (!linkSettings().buildingSystem) return;
   linkedClass.allocatePreLinkedLocator(web);
   if (abbreviated) linkedClass.allocateAbbreviatedLocator(web);
 }
@@ -54,9 +54,9 @@ void BlockLayoutHarness::placeClass(LinkedClass& linkedClass, uint32_t index, bo
 BlockLayoutHarness::ClassBlocks BlockLayoutHarness::emitClass(LinkedClass& linkedClass,
                                                             const std::function<void()>& resolve) {
   Laid preLinked, unlinked, abbreviated;
-  if (buildingSystem) preLinked = layAt([&] { linkedClass.emitPreLinkedClass(segment, web, context); });
+  if (linkSettings().buildingSystem) preLinked = layAt([&] { linkedClass.emitPreLinkedClass(segment, web, context); });
   unlinked = layAt([&] { linkedClass.emitBlock(segment, web, context); });
-  if (buildingSystem && linkedClass.abbreviatedLocatorPosition.pointer)
+  if (linkSettings().buildingSystem && linkedClass.abbreviatedLocatorPosition.pointer)
     abbreviated = layAt([&] { linkedClass.emitAbbreviatedClass(segment, web, context); });
   linkedClass.patchReferences(segment);
   if (resolve) resolve();

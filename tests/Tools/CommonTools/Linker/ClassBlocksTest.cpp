@@ -25,7 +25,6 @@
 #include "Tools/CommonTools/Linker/LinkedMethod.h"
 #include "Tools/CommonTools/Linker/LinkedObject.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
-#include "Tools/CommonTools/Linker/LinkerDriver.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Linker/Locators.h"
 #include "Tools/CommonTools/Linker/MethodListWriter.h"
@@ -74,17 +73,13 @@ class ClassBlocksTest : public ::testing::Test {
   // Public: the cases of a table reach the fixture through it.
  public:
   void SetUp() override {
-    resetLinkState();
     WriteScriptObjects();
     loadCompiledFiles(segment, {classFixture("System.x"), classFixture("Mail.x"), objectsPath});
     segment.findRequiredClasses(nullptr);
     ASSERT_FALSE(toolRun().errorReported);
     for (const auto& each : kMailNumbers) Class(each.name)->setNumber(each.number);
   }
-  void TearDown() override {
-    std::remove(objectsPath.c_str());
-    resetLinkState();
-  }
+  void TearDown() override { std::remove(objectsPath.c_str()); }
 
   // An object with three methods of its own, added in the order Open,
   // Show, Enabled, each with a script object.
@@ -104,10 +99,10 @@ class ClassBlocksTest : public ::testing::Test {
   }
 
   void Use(const Form& form) {
-    buildingSystem = form.system;
-    heapByteOrder = form.bigEndian ? kBigEndianHeap : kLittleEndianHeap;
-    pointersAsHandles = !form.system;
-    absoluteRAMAddress = form.system ? static_cast<int32_t>(kDefaultAbsoluteRAM) : 0;
+    linkSettings().buildingSystem = form.system;
+    linkSettings().heapByteOrder = form.bigEndian ? kBigEndianHeap : kLittleEndianHeap;
+    linkSettings().pointersAsHandles = !form.system;
+    linkSettings().absoluteRAMAddress = form.system ? static_cast<int32_t>(kDefaultAbsoluteRAM) : 0;
     // Each form starts a link of its own.
     resetLocatorCounter();
   }

@@ -10,7 +10,6 @@
 
 #include "Tools/CommonTools/Linker/LinkerInputs.h"
 #include "Tools/CommonTools/Linker/ClassWordFormats.h"
-#include "Tools/CommonTools/Linker/LinkerDriver.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
@@ -30,11 +29,9 @@ constexpr uint8_t kObject = 13;
 class ClassWordFormatsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    resetLinkState();
     loadCompiledFiles(segment, {classFixture("System.x"), classFixture("Mail.x")});
     ASSERT_FALSE(toolRun().errorReported);
   }
-  void TearDown() override { resetLinkState(); }
 
   DefinedClassDescriptor* Class(const char* name) {
     DefinedClassDescriptor* found = nullptr;

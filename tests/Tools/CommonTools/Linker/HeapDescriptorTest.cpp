@@ -10,7 +10,6 @@
 #include "Tools/CommonTools/Linker/HeapDescriptor.h"
 #include "Tools/CommonTools/Linker/ImageReferences.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
-#include "Tools/CommonTools/Linker/LinkerDriver.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Linker/Locators.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
@@ -57,8 +56,6 @@ const uint16_t kEmptyTag[] = {0};
 
 class HeapDescriptorTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetLinkState(); }
-  void TearDown() override { resetLinkState(); }
   LinkerSegment segment;
 };
 
@@ -96,7 +93,7 @@ TEST_F(HeapDescriptorTest, AllocatingALocatorRecordsItsPlaceAndIndex) {
 }
 
 TEST_F(HeapDescriptorTest, SystemBlockHeadersAndTheirBackReferenceWord) {
-  buildingSystem = true;
+  linkSettings().buildingSystem = true;
   struct Case {
     uint32_t length;
     bool references;
@@ -148,7 +145,7 @@ TEST_F(HeapDescriptorTest, ANameOfAnEmptyTextIsNoName) {
 }
 
 TEST_F(HeapDescriptorTest, ABadSharingStateIsReportedAndLeftOut) {
-  buildingSystem = true;
+  linkSettings().buildingSystem = true;
   ByteWeb web(1);
   TestBlock block(8);
   block.sharing = 3;
@@ -213,8 +210,8 @@ TEST_F(HeapDescriptorTest, ReferenceForms) {
       {false, 0x20000000, 0, 0x80000029},
   };
   for (const Case& c : cases) {
-    pointersAsHandles = c.handles;
-    absoluteRAMAddress = c.ram;
+    linkSettings().pointersAsHandles = c.handles;
+    linkSettings().absoluteRAMAddress = c.ram;
     writeObjectReference(web, field, start, target, 5, 0, c.addend);
     EXPECT_EQ(Slice(web, 0, 4), Words({c.expected})) << c.expected;
   }
@@ -232,7 +229,7 @@ TEST_F(HeapDescriptorTest, TheSegmentWritesReferencesIntoItsWeb) {
   ByteWebPosition field;
   web.reserveWord(field);
   web.emitWord(0xFFFFFFFF);
-  pointersAsHandles = false;
+  linkSettings().pointersAsHandles = false;
   segment.writeHeapReference(field, &target, 0, 0);
   EXPECT_EQ(Slice(web, 16), Words({0x80000009, 0xFFFFFFFF}));
   segment.writeHeapReference(field, nullptr, 4, 0);
@@ -243,11 +240,11 @@ TEST_F(HeapDescriptorTest, TheSegmentWritesReferencesIntoItsWeb) {
 }
 
 TEST_F(HeapDescriptorTest, PatchingASystemBlockFillsItsPointerAndBackReference) {
-  buildingSystem = true;
+  linkSettings().buildingSystem = true;
   for (bool handles : {false, true}) {
     resetLocatorCounter();
-    pointersAsHandles = handles;
-    absoluteRAMAddress = 0x20000000;
+    linkSettings().pointersAsHandles = handles;
+    linkSettings().absoluteRAMAddress = 0x20000000;
     ByteWeb web(1);
     segment.currentWeb = &web;
     web.markPosition(segment.segmentStart);

@@ -2,17 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "Tools/CommonTools/Linker/LinkSettings.h"
-#include "Tools/CommonTools/Linker/LinkerDriver.h"
 #include "Tools/CommonTools/Linker/LinkerOptions.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Tools/CommonTools/Shared/ToolRun.h"
 
 namespace {
 
-class LinkSettingsTest : public ::testing::Test {
- protected:
-  void SetUp() override { resetLinkState(); }
-  void TearDown() override { resetLinkState(); }
-};
+class LinkSettingsTest : public ::testing::Test {};
 
 TEST_F(LinkSettingsTest, TheFormatGivesTheHeapByteOrderWhenNoneWasGiven) {
   struct Case {
@@ -28,37 +24,42 @@ TEST_F(LinkSettingsTest, TheFormatGivesTheHeapByteOrderWhenNoneWasGiven) {
       {kWindowsEcoffFormat, kBigEndianHeap, kBigEndianHeap},
   };
   for (const Case& c : cases) {
-    objectFileFormat = c.format;
-    heapByteOrder = c.given;
+    linkSettings().objectFileFormat = c.format;
+    linkSettings().heapByteOrder = c.given;
     deriveLinkSettings();
-    EXPECT_EQ(heapByteOrder, c.derived) << c.format;
+    EXPECT_EQ(linkSettings().heapByteOrder, c.derived) << c.format;
   }
 }
 
 TEST_F(LinkSettingsTest, OnlyTheSystemImageKeepsTheRAMAddressAndLocalReferences) {
-  buildingSystem = true;
+  linkSettings().buildingSystem = true;
   deriveLinkSettings();
-  EXPECT_EQ(static_cast<uint32_t>(absoluteRAMAddress), kDefaultAbsoluteRAM);
-  EXPECT_FALSE(pointersAsHandles);
+  EXPECT_EQ(static_cast<uint32_t>(linkSettings().absoluteRAMAddress), kDefaultAbsoluteRAM);
+  EXPECT_FALSE(linkSettings().pointersAsHandles);
 
-  resetLinkState();
-  absoluteRAMAddress = 0x30000000;
+  linkSettings() = LinkSettings();
+  linkSettings().absoluteRAMAddress = 0x30000000;
   deriveLinkSettings();
-  EXPECT_EQ(absoluteRAMAddress, 0);
-  EXPECT_TRUE(pointersAsHandles);
+  EXPECT_EQ(linkSettings().absoluteRAMAddress, 0);
+  EXPECT_TRUE(linkSettings().pointersAsHandles);
 }
 
 TEST_F(LinkSettingsTest, ListedNamesAreKeptWholeAndTheListHasItsCapacity) {
   std::string longName(300, 'n');
   appendLinkInput(longName.data(), static_cast<uint32_t>(longName.size()));
-  ASSERT_EQ(linkInputFileCount, 1);
-  EXPECT_EQ(std::string(linkInputFiles[0]), longName);
-  while (linkInputFileCount < FileListOption::kFileListCapacity) appendLinkInput("a.x", 3);
+  ASSERT_EQ(linkSettings().linkInputFileCount, 1);
+  EXPECT_EQ(std::string(linkSettings().linkInputFiles[0]), longName);
+  while (linkSettings().linkInputFileCount < FileListOption::kFileListCapacity) appendLinkInput("a.x", 3);
   appendLinkInput("b.x", 3);
-  EXPECT_EQ(linkInputFileCount, FileListOption::kFileListCapacity);
-  resetLinkState();
-  EXPECT_EQ(linkInputFileCount, 0);
-  EXPECT_EQ(linkInputFiles[0], nullptr);
+  EXPECT_EQ(linkSettings().linkInputFileCount, FileListOption::kFileListCapacity);
+  {
+    // A second link in the same process finds none of them.
+    ToolRun next;
+    EXPECT_EQ(linkSettings().linkInputFileCount, 0);
+    EXPECT_EQ(linkSettings().linkInputFiles[0], nullptr);
+  }
+  EXPECT_EQ(linkSettings().linkInputFileCount, FileListOption::kFileListCapacity);
+  EXPECT_EQ(std::string(linkSettings().linkInputFiles[0]), longName);
 }
 
 TEST_F(LinkSettingsTest, TheChecksSwitchOnWhatSomeSettingsImply) {
@@ -72,24 +73,24 @@ TEST_F(LinkSettingsTest, TheChecksSwitchOnWhatSomeSettingsImply) {
                {kMetrowerksPowerPCCfmFormat, true},
                {kWindowsEcoffFormat, false}};
   for (const Case& c : cases) {
-    resetLinkState();
-    objectOutputGiven = true;
-    linkInputFileCount = 1;
-    buildingSystem = true;
-    objectFileFormat = c.format;
+    linkSettings() = LinkSettings();
+    linkSettings().objectOutputGiven = true;
+    linkSettings().linkInputFileCount = 1;
+    linkSettings().buildingSystem = true;
+    linkSettings().objectFileFormat = c.format;
     checkLinkOptions();
-    EXPECT_EQ(transitionVectors, c.transitionVectors) << c.format;
+    EXPECT_EQ(linkSettings().transitionVectors, c.transitionVectors) << c.format;
   }
   EXPECT_FALSE(toolRun().errorReported);
 
-  resetLinkState();
-  objectOutputGiven = packageOutputGiven = debugPackageOutputGiven = true;
-  linkInputFileCount = 1;
-  objectFileFormat = kElfFormat;
-  linkPackageName = "Mail";
+  linkSettings() = LinkSettings();
+  linkSettings().objectOutputGiven = linkSettings().packageOutputGiven = linkSettings().debugPackageOutputGiven = true;
+  linkSettings().linkInputFileCount = 1;
+  linkSettings().objectFileFormat = kElfFormat;
+  linkSettings().linkPackageName = "Mail";
   checkLinkOptions();
   EXPECT_FALSE(toolRun().errorReported);
-  EXPECT_TRUE(debugPackages) << "a debug package output implies debug packages";
+  EXPECT_TRUE(linkSettings().debugPackages) << "a debug package output implies debug packages";
 }
 
 TEST(LinkPackageName, ALetterThenLettersAndDigits) {

@@ -18,7 +18,6 @@
 #include "Tools/CommonTools/Linker/LinkedObject.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
 #include "Tools/CommonTools/Linker/LinkedPatch.h"
-#include "Tools/CommonTools/Linker/LinkerDriver.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Linker/Locators.h"
 #include "Tools/CommonTools/Linker/MethodFunctions.h"
@@ -48,9 +47,6 @@ T* named(List<T*>& list, const char* name) {
 
 class LinkerSegmentTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetLinkState(); }
-  void TearDown() override { resetLinkState(); }
-
   // The class fixtures (System.x unless another is named), then the
   // written objects.
   void Load(ObjectFileWriter* objects = nullptr, const std::string& system = "System.x") {
@@ -200,7 +196,7 @@ TEST_F(LinkerSegmentTest, ObjectWordsAreBroughtIntoTheHeapByteOrder) {
     writer.addObject(writer.classNamed("Mail", "Counter"), "Main.counter", c.written, c.writtenBigEndian);
     writer.write(dir / "counter.x");
     loadCompiledFiles(fresh, {classFixture("System.x"), classFixture("Mail.x"), dir / "counter.x"});
-    heapByteOrder = c.heapOrder;
+    linkSettings().heapByteOrder = c.heapOrder;
     fresh.convertObjectsByteOrder(nullptr);
     DefinedObjectDescriptor* counter = named(fresh.objects, "Main.counter")->asDefinedObjectDescriptor();
     EXPECT_EQ(Bytes(counter->data, counter->data + counter->dataLength), c.expected) << c.heapOrder;
@@ -260,7 +256,7 @@ TEST_F(LinkerSegmentTest, RequiredClassesComeFromTheSystemPackage) {
   EXPECT_EQ(requiredClass(RequiredClass::unlinkedScriptClass), Class("UnlinkedScriptClass"));
   EXPECT_EQ(requiredClass(RequiredClass::debugPackageField), nullptr) << "looked up with debug packages only";
 
-  debugPackages = true;
+  linkSettings().debugPackages = true;
   segment.findRequiredClasses(nullptr);
   EXPECT_EQ(requiredClass(RequiredClass::debugPackageField), Class("DebugPackageField"));
   EXPECT_FALSE(toolRun().errorReported);
@@ -476,9 +472,9 @@ TEST_F(LinkerSegmentTest, OnlyThePackageBeingLinkedIsWrittenAsDefined) {
                {true, false, nullptr, true},
                {false, true, nullptr, true}};
   for (const Case& c : cases) {
-    buildingSystem = c.system;
-    buildingLibrary = c.library;
-    linkPackageName = c.package;
+    linkSettings().buildingSystem = c.system;
+    linkSettings().buildingLibrary = c.library;
+    linkSettings().linkPackageName = c.package;
     Segment read;
     WriteAndRead(segment, read);
     EXPECT_EQ(read.packageNamed("Mail")->external, c.mailImported) << c.package;

@@ -13,7 +13,7 @@
 #include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Linker/LinkedClass.h"
 #include "Tools/CommonTools/Linker/LinkedMethod.h"
-#include "Tools/CommonTools/Linker/LinkerDriver.h"
+#include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/MethodListWriter.h"
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
@@ -38,9 +38,6 @@ void AddNativeEntries(std::vector<Unit>& units, const std::vector<uint32_t>& num
 
 class MethodListWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override { resetLinkState(); }
-  void TearDown() override { resetLinkState(); }
-
   LinkedClass* NewClass(const char* name, uint32_t number) {
     classes.push_back(std::make_unique<LinkedClass>(&package, name));
     classes.back()->setNumber(number);
@@ -250,7 +247,7 @@ TEST_F(MethodListWriterTest, AFieldTypeWithoutAccessorsIsReportedAndGivesKindZer
   LinkedClass* owner = NewClass("Shape", 1);
   for (uint32_t typeKind : {kDoubleType, kDotType, kBoxType, kPixelBoxType, kScalarType, kStructureType}) {
     SCOPED_TRACE("type kind " + std::to_string(typeKind));
-    resetLinkState();
+    linkSettings() = LinkSettings();
     FieldDescriptor* field = AddField(owner, typeKind, 0);
     testsupport::OutputCapture capture;
     EXPECT_EQ(accessorCodeKind(*field, kFieldGetter, false), 0u);

@@ -6,7 +6,6 @@
 #include "Tools/CommonTools/Linker/LinkedIndexical.h"
 #include "Tools/CommonTools/Linker/LinkedObject.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
-#include "Tools/CommonTools/Linker/LinkerDriver.h"
 #include "Tools/CommonTools/Linker/Locators.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/ItemKinds.h"
@@ -27,10 +26,10 @@ std::vector<HeapUnit> operator+(std::vector<HeapUnit> first, const std::vector<H
 
 ObjectLayoutHarness::ObjectLayoutHarness(LinkerSegment& segment, bool systemImage, bool bigEndian)
     : segment(segment), systemImage(systemImage), bigEndian(bigEndian), web(bigEndian ? 1 : 0) {
-  buildingSystem = systemImage;
-  pointersAsHandles = !systemImage;
-  absoluteRAMAddress = 0;
-  heapByteOrder = bigEndian ? kBigEndianHeap : kLittleEndianHeap;
+  linkSettings().buildingSystem = systemImage;
+  linkSettings().pointersAsHandles = !systemImage;
+  linkSettings().absoluteRAMAddress = 0;
+  linkSettings().heapByteOrder = bigEndian ? kBigEndianHeap : kLittleEndianHeap;
   resetLocatorCounter();
   segment.currentWeb = &web;
   web.markPosition(segment.segmentStart);
@@ -100,7 +99,6 @@ std::vector<HeapUnit> ObjectLayoutHarness::header(uint32_t length, uint32_t syst
 }
 
 void ObjectLayoutTest::SetUp() {
-  resetLinkState();
   loadCompiledFiles(segment, {classFixture("System.x"), classFixture("Mail.x")});
   ASSERT_FALSE(toolRun().errorReported);
   segment.findRequiredClasses(nullptr);
@@ -109,7 +107,6 @@ void ObjectLayoutTest::SetUp() {
 
 void ObjectLayoutTest::TearDown() {
   made.clear();
-  resetLinkState();
 }
 
 LinkedPackage* ObjectLayoutTest::Package(const char* name) {

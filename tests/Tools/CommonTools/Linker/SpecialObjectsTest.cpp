@@ -15,7 +15,7 @@
 #include "Tools/CommonTools/Linker/LinkedIndexical.h"
 #include "Tools/CommonTools/Linker/LinkedObject.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
-#include "Tools/CommonTools/Linker/LinkerDriver.h"
+#include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/Locators.h"
 #include "Tools/CommonTools/Linker/ObjectListObject.h"
 #include "Tools/CommonTools/Linker/PackageDataObject.h"
@@ -77,7 +77,7 @@ TEST_F(SpecialObjectsTest, EveryLinkedPackageGetsItsSetInTheTablesOrder) {
   }
 
   // Without patches, no patch lists; in a package link only that package.
-  resetLinkState();
+  linkSettings() = LinkSettings();
   LinkerSegment systemOnly;
   loadCompiledFiles(systemOnly, {classFixture("System.x")});
   systemOnly.findRequiredClasses(nullptr);

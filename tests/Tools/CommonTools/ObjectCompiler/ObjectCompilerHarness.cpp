@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "TestSupport/OutputCapture.h"
 #include "TestSupport/Subprocess.h"
 #include "Tools/CommonTools/ClassCompiler/CompiledOutput.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerDriver.h"
@@ -49,21 +48,6 @@ RunOutcome runThingsmith(const std::vector<std::string>& args) {
   std::vector<std::string> words = {"Thingsmith"};
   words.insert(words.end(), args.begin(), args.end());
   return runInProcess(runObjectCompiler, words);
-}
-
-RunOutcome runInProcess(int (*program)(int argc, char** argv), std::vector<std::string> words) {
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  RunOutcome run;
-  testsupport::OutputCapture out(stdout);
-  testsupport::OutputCapture err(stderr);
-  run.status = program(static_cast<int>(words.size()), argv.data());
-  std::fflush(stdout);
-  std::fflush(stderr);
-  run.out = out.text();
-  run.err = err.text();
-  return run;
 }
 
 InDirectory::InDirectory() : previous(fs::current_path()) { fs::current_path(dir.path()); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../Shared/InProcessRun.h"
 #include "TestSupport/TempDir.h"
 #include "Tools/CommonTools/Shared/ObjectDescriptor.h"
 #include "Tools/CommonTools/Shared/Segment.h"
@@ -23,15 +24,9 @@ extern const fs::path kFixtures;
 // ScriptedMethod, Fields), made on first use.
 const fs::path& compiledClasses();
 
-struct RunOutcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using testsupport::RunOutcome;
+using testsupport::runInProcess;
 
-// Runs a tool's main program in this process on the words of its command
-// line (the program name first), its output captured.
-RunOutcome runInProcess(int (*program)(int argc, char** argv), std::vector<std::string> words);
 // The object compiler's main program so.
 RunOutcome runThingsmith(const std::vector<std::string>& args);
 
