@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "Platform/Board/HostSections.h"
 #include "Platform/Host/HostClock.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 
@@ -24,8 +25,9 @@ constexpr uint32_t kHostMinimumPeriod = 1;
 
 // Host state: the timer thread is the host's, not the system's.
 std::recursive_mutex gTimerSection;
-std::mutex gRunQueueSection;
-std::mutex gPendingSemaphoreSection;
+// Recursive: a kernel section may open inside another of its kind.
+std::recursive_mutex gRunQueueSection;
+std::recursive_mutex gPendingSemaphoreSection;
 HostTimerEntry* gHead = nullptr;
 uint32_t gPeriod = 0;
 int32_t gMaskCount = 0;
@@ -94,6 +96,16 @@ void StopTimer() {
 }
 
 bool TimerRuns() { return gThread.joinable() || gFallbackId != 0; }
+
+void TakeKernelSection(Board::HostSection section, bool enter) {
+  switch (section) {
+    case Board::HostSection::kRunQueue: enter ? EnterRunQueueSection() : LeaveRunQueueSection(); break;
+    case Board::HostSection::kPendingSemaphores:
+      enter ? EnterPendingSemaphoreSection() : LeavePendingSemaphoreSection();
+      break;
+    case Board::HostSection::kNone: break;
+  }
+}
 
 }  // namespace
 
@@ -175,7 +187,8 @@ void SetHostTimerLoop(Host::EventLoop* loop) { gLoop = loop; }
 uint32_t HostTimerFallbackId() { return gFallbackId; }
 void SetHostTimerThreadRefused(bool refused) { gThreadRefused = refused; }
 
-void InitHostCriticalSections() {}
+void InitHostCriticalSections() { Board::SetHostSectionHook(&TakeKernelSection); }
+void CloseHostCriticalSections() { Board::SetHostSectionHook(nullptr); }
 void EnterRunQueueSection() { gRunQueueSection.lock(); }
 void LeaveRunQueueSection() { gRunQueueSection.unlock(); }
 void EnterPendingSemaphoreSection() { gPendingSemaphoreSection.lock(); }

@@ -45,8 +45,11 @@ uint32_t HostTimerFallbackId();
 // The host refusing a new thread (its limits reached); tests provoke it.
 void SetHostTimerThreadRefused(bool refused);
 
-// The kernel's two sections that interrupt-level work also enters.
+// The kernel's two sections that interrupt-level work also enters: from
+// InitHostCriticalSections to CloseHostCriticalSections the kernel's masked
+// sections over the run-soon queues and the pending semaphores hold them.
 void InitHostCriticalSections();
+void CloseHostCriticalSections();
 void EnterRunQueueSection();
 void LeaveRunQueueSection();
 void EnterPendingSemaphoreSection();

@@ -7,6 +7,7 @@
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
+#include "Environments/Windows/ClockInterruptTimer.h"
 #include "Environments/Windows/HostInterrupts.h"
 #include "Environments/Windows/HostTick.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
@@ -97,6 +98,7 @@ void PowerOnSimulatedDevice() {
 void PowerOffSimulatedDevice() {
   TAVEL_CHECK(SimulatorPowerOn());
   RemoveHostTimer(kAllHostTimers);
+  ForgetClockInterruptTimer();
   SetSimulatorPowerOn(false);
   ResetHostEntryState();
 }

@@ -8,6 +8,7 @@
 
 #include "Boot/DeviceIndependent/FinishBooting.h"
 #include "Environments/Windows/CommandLine.h"
+#include "Environments/Windows/ClockInterruptTimer.h"
 #include "Environments/Windows/HostInterrupts.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatedDevice.h"
@@ -72,6 +73,9 @@ void Dispatch(const Host::Message& message) {
         FeedTheAnimals();
       else if (message.code == HostTimerFallbackId())
         HostTimerTick();
+      break;
+    case MessageKind::kUser:
+      if (message.code == kClockWakeMessage) ServeClockWake();
       break;
     case MessageKind::kClose: QuitSimulator(); break;
     case MessageKind::kButtonDown: WindowButtonDown(message.x, message.y, message.keyFlags); break;
@@ -202,6 +206,7 @@ int RunTavelsim(const TavelsimStart& start) {
   SetPumpedLoop(&loop, &Dispatch);
   SetHostTimerLoop(&loop);
   InitHostCriticalSections();
+  InstallClockInterruptTimer(&loop);
   if (!options.noVisibleWindow) {
     window->Show();
     window->Present();
@@ -244,7 +249,9 @@ int RunTavelsim(const TavelsimStart& start) {
   loop.KillTimer(gTickTimer);
   gTickTimer = 0;
   if (SimulatorPowerOn()) PowerOffSimulatedDevice();
+  RemoveClockInterruptTimer();
   RemoveHostTimer(kAllHostTimers);
+  CloseHostCriticalSections();
   SetHostTimerLoop(nullptr);
   SetPumpedLoop(nullptr, nullptr);
   gFinishBootingOnHost = nullptr;

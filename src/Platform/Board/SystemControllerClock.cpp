@@ -31,6 +31,8 @@ constexpr uint32_t kClockBits = kClockRolloverBit | kClockAlarmBit;
 // Installed by the system at boot, so a system global.
 TAVEL_SYSTEM_GLOBAL constinit ClockInterruptLatchedHook gLatchedHook = nullptr;
 bool gLatchedHookRunning = false;
+// Installed by the host program at start-up.
+ClockInterruptsEnabledHook gEnabledHook = nullptr;
 
 uint32_t PendingBits() { return gClock.status & gClock.enable & kClockBits; }
 
@@ -132,6 +134,8 @@ void LatchWakeSources(uint32_t bits) { gClock.status |= bits & kWakeSourceBits; 
 void SetClockInterruptLatchedHook(ClockInterruptLatchedHook hook) { gLatchedHook = hook; }
 bool ClockInterruptLatchedHookRunning() { return gLatchedHookRunning; }
 
+void SetClockInterruptsEnabledHook(ClockInterruptsEnabledHook hook) { gEnabledHook = hook; }
+
 void DriveClockFromHost(bool on) {
   CatchUpWithHost();
   gClock.drivenFromHost = on;
@@ -176,6 +180,7 @@ void WriteClockRegister(uint32_t offset, uint32_t value) {
     case kInterrupt5EnableRegister: {
       const uint32_t pendingBefore = PendingBits();
       gClock.enable = value;
+      if ((value & kClockBits) != 0 && gEnabledHook) gEnabledHook();
       NoticeNewlyPending(pendingBefore);
       break;
     }

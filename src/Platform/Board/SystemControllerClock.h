@@ -81,6 +81,12 @@ using ClockInterruptLatchedHook = void (*)();
 void SetClockInterruptLatchedHook(ClockInterruptLatchedHook hook);
 bool ClockInterruptLatchedHookRunning();
 
+// Called whenever the enable register is written with the rollover or the
+// alarm interrupt enabled. The simulator starts its host timer then, once
+// (nil: none).
+using ClockInterruptsEnabledHook = void (*)();
+void SetClockInterruptsEnabledHook(ClockInterruptsEnabledHook hook);
+
 // Whether the host's monotonic clock drives the virtual one (the
 // simulator); off by default (tests). Switching on keeps the current time.
 void DriveClockFromHost(bool on);

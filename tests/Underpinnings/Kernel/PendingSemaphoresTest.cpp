@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Board/HostSections.h"
 #include "SemaphoreWorld.h"
 
 namespace {
@@ -69,6 +70,26 @@ TEST_F(PendingSemaphoresTest, RepeatsOnTheTopShareOneEntryAndEntriesYieldMostRec
     EXPECT_EQ(Drain(), yielded) << c.what;
     EXPECT_EQ(semaphorePendingSP, 0) << c.what;
   }
+}
+
+std::vector<std::pair<Board::HostSection, bool>> gSectionSteps;
+void RecordSection(Board::HostSection section, bool enter) { gSectionSteps.emplace_back(section, enter); }
+
+TEST_F(PendingSemaphoresTest, TheStackChangesInsideTheHostsPendingSemaphoreSection) {
+  auto s = Semaphores(2);
+  gSectionSteps.clear();
+  Board::SetHostSectionHook(&RecordSection);
+  Semaphore_ReleaseSoon(s[0]);
+  Semaphore_ReleaseSoon(s[1]);
+  Semaphore_ForgetPending(s[1]);
+  const std::vector<RAMReference> drained = Drain();
+  Board::SetHostSectionHook(nullptr);
+  EXPECT_EQ(drained, (std::vector<RAMReference>{s[0]}));
+  using Step = std::pair<Board::HostSection, bool>;
+  const Step enter{Board::HostSection::kPendingSemaphores, true};
+  const Step leave{Board::HostSection::kPendingSemaphores, false};
+  // Two releases, the forgetting, two checks (the second finds it empty).
+  EXPECT_EQ(gSectionSteps, (std::vector<Step>{enter, leave, enter, leave, enter, leave, enter, leave, enter, leave}));
 }
 
 TEST_F(PendingSemaphoresTest, AFullStackMergesWhatItCanAndDropsTheRest) {

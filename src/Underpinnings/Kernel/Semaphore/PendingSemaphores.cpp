@@ -51,7 +51,7 @@ bool Merge(RAMReference semaphore) {
 }  // namespace
 
 void Semaphore_ReleaseSoon(RAMReference semaphore) {
-  MaskedSection masked;
+  MaskedSection masked(Board::HostSection::kPendingSemaphores);
   if (semaphorePendingSP == 0) {
     Push(semaphore);
   } else if (SlotAt(semaphorePendingSP).semaphore == semaphore) {
@@ -66,7 +66,7 @@ void Semaphore_ReleaseSoon(RAMReference semaphore) {
 }
 
 RAMReference Semaphore_CheckPendingSemaphore() {
-  MaskedSection masked;
+  MaskedSection masked(Board::HostSection::kPendingSemaphores);
   while (semaphorePendingSP != 0) {
     PendingSemaphore& top = SlotAt(semaphorePendingSP);
     const RAMReference semaphore = top.semaphore;
@@ -85,7 +85,7 @@ RAMReference Semaphore_CheckPendingSemaphore() {
 bool Semaphore_SomethingMadeRunableByInterrupt() { return semaphorePendingSP != 0 || !runSoonQueue.Empty(); }
 
 void Semaphore_ForgetPending(RAMReference semaphore) {
-  MaskedSection masked;
+  MaskedSection masked(Board::HostSection::kPendingSemaphores);
   uint32_t kept = 0;
   const uint32_t top = TopSlot();
   for (uint32_t slot = 1; slot <= top; ++slot) {

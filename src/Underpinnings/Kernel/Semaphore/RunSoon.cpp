@@ -27,7 +27,7 @@ namespace {
 
 // The queue's next entry, taken with interrupts masked; false when empty.
 bool TakeFrom(RunQueue& queue, RunQueueEntry& next) {
-  MaskedSection masked;
+  MaskedSection masked(Board::HostSection::kRunQueue);
   return queue.TakeNext(next);
 }
 
@@ -127,12 +127,12 @@ RunQueueEntry Decode(const UserRunEntry& entry) {
 class DetachedRunList {
  public:
   DetachedRunList() {
-    MaskedSection masked;
+    MaskedSection masked(Board::HostSection::kRunQueue);
     list_ = userRunList;
     userRunList = nilObject;
   }
   ~DetachedRunList() noexcept(false) {
-    MaskedSection masked;
+    MaskedSection masked(Board::HostSection::kRunQueue);
     userRunList = list_;
   }
   DetachedRunList(const DetachedRunList&) = delete;
@@ -186,14 +186,14 @@ void Semaphore_CreateUserRunList() {
 
 void Semaphore_RunSoon(bool userLevel, TransitionVector proc, uint32_t parameters) {
   if (!userLevel) {
-    MaskedSection masked;
+    MaskedSection masked(Board::HostSection::kRunQueue);
     runSoonQueue.Add(proc, parameters);
     ChangeOperationVector(DispatcherCode::kCheckRunSoon);
     return;
   }
   bool queued = false;
   {
-    MaskedSection masked;
+    MaskedSection masked(Board::HostSection::kRunQueue);
     if (ExceptionServer::AtInterruptLevel() || userRunList.IsNil()) {
       userRunQueue.Add(proc, parameters);
       queued = true;

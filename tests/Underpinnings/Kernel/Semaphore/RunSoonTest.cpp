@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Platform/Board/HostSections.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -16,8 +17,22 @@
 namespace {
 
 std::vector<ArgumentWord> gRuns;
+// The host sections the kernel takes, as a host with a timer thread sees
+// them: each kind's depth, every enter and leave, and the depths while
+// queued work runs.
+struct SectionRecord {
+  std::vector<std::pair<Board::HostSection, bool>> steps;
+  int depth[3] = {0, 0, 0};
+  std::vector<int> depthsDuringRuns;
+};
+SectionRecord gSections;
+void RecordSection(Board::HostSection section, bool enter) {
+  gSections.steps.emplace_back(section, enter);
+  gSections.depth[int(section)] += enter ? 1 : -1;
+}
 ArgumentWord RecordRun(ArgumentWord parameters, const ArgumentWords&, uint32_t) {
   gRuns.push_back(parameters);
+  gSections.depthsDuringRuns.push_back(gSections.depth[int(Board::HostSection::kRunQueue)]);
   return 0;
 }
 constexpr CodeWord kRecordRun = SystemCode(3990);
@@ -72,6 +87,26 @@ TEST_F(RunSoonTest, TheCheckWaitsWhileTheSchedulerSwitchesOrWorkIsDisabled) {
   runSoonDisabled = 0;
   EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x30)), 1u);
   EXPECT_EQ(gRuns.size(), 1u);
+}
+
+TEST_F(RunSoonTest, TheQueuesChangeInsideTheHostsRunQueueSectionAndTheWorkRunsOutsideIt) {
+  gSections = {};
+  Board::SetHostSectionHook(&RecordSection);
+  Semaphore_RunSoon(false, Proc(), 1);
+  Semaphore_RunSoon(true, Proc(), 2);
+  ObjectMethod(object.Value(), OperationNumber(0x30));
+  Semaphore_CheckPendingRun(true);
+  Board::SetHostSectionHook(nullptr);
+  EXPECT_EQ(gRuns, (std::vector<ArgumentWord>{1, 2}));
+  EXPECT_EQ(gSections.depthsDuringRuns, (std::vector<int>{0, 0}));
+  ASSERT_FALSE(gSections.steps.empty());
+  int depth = 0;
+  for (auto [section, enter] : gSections.steps) {
+    EXPECT_EQ(section, Board::HostSection::kRunQueue);
+    depth += enter ? 1 : -1;
+    EXPECT_GE(depth, 0);
+  }
+  EXPECT_EQ(depth, 0);
 }
 
 TEST_F(RunSoonTest, UserLevelWorkWaitsForTheUserActor) {

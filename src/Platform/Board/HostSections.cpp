@@ -1,0 +1,22 @@
+#include "Platform/Board/HostSections.h"
+
+namespace Board {
+
+namespace {
+
+// Installed by the host program at start-up, before the system runs.
+HostSectionHook gHostSectionHook = nullptr;
+
+}  // namespace
+
+void SetHostSectionHook(HostSectionHook hook) { gHostSectionHook = hook; }
+
+void EnterHostSection(HostSection section) {
+  if (section != HostSection::kNone && gHostSectionHook) gHostSectionHook(section, true);
+}
+
+void LeaveHostSection(HostSection section) {
+  if (section != HostSection::kNone && gHostSectionHook) gHostSectionHook(section, false);
+}
+
+}  // namespace Board
