@@ -158,6 +158,9 @@ void LeaveSimulator(uintptr_t previousFrame, bool) {
   gHostEntryFrame = previousFrame;
 }
 
+SimulatorEntry::SimulatorEntry(bool pump) : pump_(pump), previous_(EnterSimulator(ThisFrame(), pump)) {}
+SimulatorEntry::~SimulatorEntry() { LeaveSimulator(previous_, pump_); }
+
 const PenState& LivePen() { return gPen; }
 
 int16_t ClampScreenX(int32_t x) {

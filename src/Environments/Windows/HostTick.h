@@ -35,8 +35,26 @@ void FeedTheAnimals();
 void HandleInputs();
 // The previous entry frame, for LeaveSimulator. With the pump flag (the
 // window thread) host messages are served while somebody is inside.
+// The host mutex and the nesting count are what keep the system's actors
+// and a host thread apart: actors run only inside the door (the tick, input),
+// which a thread inside keeps shut.
 uintptr_t EnterSimulator(uintptr_t entryFrame, bool pump);
 void LeaveSimulator(uintptr_t previousFrame, bool pump);
+// EnterSimulator and LeaveSimulator around a scope: a failure raised inside
+// leaves (the nesting count and the host mutex) on its way to the enclosing
+// handler.
+class SimulatorEntry {
+ public:
+  explicit SimulatorEntry(bool pump);
+  ~SimulatorEntry();
+  SimulatorEntry(const SimulatorEntry&) = delete;
+  SimulatorEntry& operator=(const SimulatorEntry&) = delete;
+
+ private:
+  bool pump_;
+  uintptr_t previous_;
+};
+
 
 // The pen: client coordinates of the window; key flags as the host gives
 // them with mouse messages (HostEventLoop.h).

@@ -143,21 +143,19 @@ void DispatchCommand(uint32_t command) {
     gDeferredCommands.push_back(command);
     return;
   }
-  const bool power = command == kPowerCommand;
-  if (power) WaitHostMutex();
-  const uintptr_t previous = EnterSimulator(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), true);
-  if (power) {
+  if (command == kPowerCommand) {
     // The system is switched on and off from outside: the door is opened
     // again for the boot's own runs.
-    LeaveSimulator(previous, true);
+    WaitHostMutex();
+    { SimulatorEntry entry(true); }
     TogglePower();
     ReleaseHostMutex();
     return;
   }
+  SimulatorEntry entry(true);
   if (command == kExitCommand) QuitSimulator();
   if (command == kRamSizeCommand) FlipRamSizeFlag();
   if (const char* name = LogCommandSwitch(command)) FlipLogSwitch(command, name);
-  LeaveSimulator(previous, true);
 }
 
 void QuitSimulator() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -168,6 +169,30 @@ TEST_F(HostTickTest, AnotherThreadsEntryWaitsUntilTheHolderLeaves) {
   other.join();
   EXPECT_TRUE(entered);
   EXPECT_EQ(NestingCount(), 0);
+}
+
+TEST_F(HostTickTest, AFailureInsideAnEntryLeavesOnItsWayOut) {
+  PowerOnSimulatedDevice();
+  FeedTheAnimals();  // a first tick, so that the next is timed from its end
+  EXPECT_THROW(
+      {
+        SimulatorEntry entry(false);
+        EXPECT_EQ(NestingCount(), 1);
+        throw std::runtime_error("failed inside");
+      },
+      std::runtime_error);
+  EXPECT_EQ(NestingCount(), 0);
+  bool free = false;
+  std::thread([&] {
+    free = TryEnterHostMutex();
+    if (free) ReleaseHostMutex();
+  }).join();
+  EXPECT_TRUE(free) << "the mutex was given back";
+  SimulatorWorld::PassMilliseconds(20);
+  SetLogSwitchByName("logActorTimings", 1);
+  ClearDebugLog();
+  FeedTheAnimals();
+  EXPECT_EQ(TicksThatRan(), 1u) << "the door is open again";
 }
 
 std::vector<std::pair<int32_t, int32_t>> gPresses;
