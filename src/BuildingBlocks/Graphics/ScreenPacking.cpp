@@ -33,7 +33,11 @@ class Band {
 }  // namespace
 
 uint32_t PackScreen(Address source, uint32_t wordsPerRow, uint32_t distance, uint32_t rows, Address destination) {
-  Band band(source, 2 * wordsPerRow * rows);
+  return PackHalfwords(source, 2 * wordsPerRow * rows, distance, destination);
+}
+
+uint32_t PackHalfwords(Address source, uint32_t count, uint32_t distance, Address destination) {
+  Band band(source, count);
   uint32_t total = band.Count();
   uint32_t j = 0;
   Address out = destination;
@@ -81,7 +85,10 @@ bool UnpackScreen(Address source, Address destination, uint32_t, uint32_t distan
                   uint32_t packedLength) {
   uint64_t bytes = uint64_t(distance) * rows;
   if (bytes % 2 != 0 || bytes > 0xFFFFFFFFu) return false;
-  uint32_t total = uint32_t(bytes / 2);
+  return UnpackHalfwords(source, packedLength, destination, uint32_t(bytes / 2), distance);
+}
+
+bool UnpackHalfwords(Address source, uint32_t packedLength, Address destination, uint32_t total, uint32_t distance) {
   uint32_t in = 0;
   uint32_t written = 0;
   while (written < total) {

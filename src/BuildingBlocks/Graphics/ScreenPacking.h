@@ -21,6 +21,10 @@ inline constexpr uint16_t PackPattern(uint32_t index) { return uint16_t(index * 
 // written.
 uint32_t PackScreen(Address source, uint32_t wordsPerRow, uint32_t distance, uint32_t rows, Address destination);
 
+// The same over any count of halfwords.
+uint32_t PackHalfwords(Address source, uint32_t count, uint32_t distance, Address destination);
+bool UnpackHalfwords(Address source, uint32_t packedLength, Address destination, uint32_t count, uint32_t distance);
+
 // Unpacks distance x rows bytes into the destination from a stream of
 // packedLength bytes (wordsPerRow is not needed). Nothing is written past
 // the end of the destination, nothing is copied from before its start and
