@@ -185,6 +185,13 @@ TEST_F(PixelMapTest, AnAlignedMapKeepsTheModelsWordPhaseAndOrigin) {
   // share their bit within the word.
   SetPixel(map, At(37, 2), 0xFFFFFFFF);
   EXPECT_EQ(Board::Load8(PixelsOf(map)), 0x04);
+
+  // The model's whole raster without a box; a reversed box is empty.
+  EXPECT_EQ(Fields(NewAlignedMap(model)).portBounds, (PixelBox{0, 0, 100, 20}));
+  Box reversed{60 * 256, 12 * 256, 37 * 256, 2 * 256};
+  PixelMapRecord empty = Fields(NewAlignedMap(model, &reversed));
+  EXPECT_EQ(empty.portBounds.right - empty.portBounds.left, 0);
+  EXPECT_EQ(empty.portBounds.bottom, 0);
 }
 
 // The pixel tests: one pixel written and read back at each depth.
