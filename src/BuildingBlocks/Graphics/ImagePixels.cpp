@@ -11,10 +11,8 @@ RAMReference ImagePixels_PurgeableOwner(RAMReference) { return iImageCache; }
 
 namespace {
 
-using native_routine_table::A;
-using native_routine_table::Ref;
+using namespace graphics_routines;
 using SystemRoutineCode::PixelStorageCode;
-
 constexpr GraphicsRoutine kOperations[] = {
     {kPurgeableOwnerOperation.Value(), PixelStorageCode(35),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ImagePixels_PurgeableOwner(Ref(s)).Value(); }},

@@ -53,22 +53,11 @@ void IndirectPixels_PendingRefresh(RAMReference self, PixelBox* out) {
 
 namespace {
 
-using native_routine_table::A;
-using native_routine_table::Ref;
+using namespace graphics_routines;
 using SystemRoutineCode::PixelStorageCode;
 
-template <class T>
-T* P(ArgumentWord word) {
-  return HostPointer<T*>(word);
-}
-
 constexpr GraphicsRoutine kOperations[] = {
-    {kModifyPixelsOperation.Value(), PixelStorageCode(30),
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       IndirectPixels_ModifyPixels(Ref(s), P<const PixelBox>(a.words[0]), P<RAMReference>(a.words[1]),
-                                   P<uint32_t>(a.words[2]));
-       return 0;
-     }},
+    {kModifyPixelsOperation.Value(), PixelStorageCode(30), OpenPixelsRoutine<IndirectPixels_ModifyPixels>},
     {kInitOperation.Value(), PixelStorageCode(31),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        IndirectPixels_Init(Ref(s), PixelsParametersOf(a.words[0]));

@@ -45,25 +45,13 @@ void NonRelocatablePixels_Finalize(RAMReference self) {
 
 namespace {
 
-using native_routine_table::A;
-using native_routine_table::Ref;
-using native_routine_table::W;
+using namespace graphics_routines;
 using SystemRoutineCode::PixelStorageCode;
 
-template <class T>
-T* P(ArgumentWord word) {
-  return HostPointer<T*>(word);
-}
-
-ArgumentWord ReadPixelsRoutine(ArgumentWord s, A a, uint32_t) {
-  NonRelocatablePixels_ReadPixels(Ref(s), P<const PixelBox>(a.words[0]), P<RAMReference>(a.words[1]),
-                                  P<uint32_t>(a.words[2]));
-  return 0;
-}
 
 constexpr GraphicsRoutine kOperations[] = {
-    {kModifyPixelsOperation.Value(), PixelStorageCode(10), ReadPixelsRoutine},
-    {kReadPixelsOperation.Value(), PixelStorageCode(11), ReadPixelsRoutine},
+    {kModifyPixelsOperation.Value(), PixelStorageCode(10), OpenPixelsRoutine<NonRelocatablePixels_ReadPixels>},
+    {kReadPixelsOperation.Value(), PixelStorageCode(11), OpenPixelsRoutine<NonRelocatablePixels_ReadPixels>},
     {kResizePixelBufferOperation.Value(), PixelStorageCode(12),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        NonRelocatablePixels_ResizePixelBuffer(Ref(s), W(a.words[0]));
@@ -79,10 +67,7 @@ constexpr GraphicsRoutine kOperations[] = {
 };
 
 constexpr GraphicsRoutine kClassOperations[] = {
-    {kSizePixelsClassOperation.Value(), PixelStorageCode(15),
-     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-       return GenericSizePixels(P<PixelBox>(a.words[0]), uint16_t(a.words[1]), P<uint16_t>(a.words[2]));
-     }},
+    {kSizePixelsClassOperation.Value(), PixelStorageCode(15), GenericSizePixelsRoutine},
 };
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);

@@ -475,17 +475,8 @@ void ReadRaster(RasterState* state, Address destination) {
 
 namespace {
 
-using native_routine_table::A;
-using native_routine_table::Ref;
-using native_routine_table::W;
+using namespace graphics_routines;
 using SystemRoutineCode::PixelMapCode;
-
-template <class T>
-T* P(ArgumentWord word) {
-  return HostPointer<T*>(word);
-}
-int32_t I(ArgumentWord word) { return int32_t(uint32_t(word)); }
-int16_t S(ArgumentWord word) { return int16_t(uint16_t(word)); }
 
 constexpr GraphicsRoutine kOperations[] = {
     {kAllocPixelsOperation.Value(), PixelMapCode(0),

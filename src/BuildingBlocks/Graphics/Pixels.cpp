@@ -84,35 +84,26 @@ const NewPixelsParameters* PixelsParametersOf(ArgumentWord word) {
   return HostPointer<const NewPixelsParameters*>(word);
 }
 
+using namespace graphics_routines;
+
+ArgumentWord GenericSizePixelsRoutine(ArgumentWord, A a, uint32_t) {
+  return GenericSizePixels(P<PixelBox>(a.words[0]), uint16_t(a.words[1]), P<uint16_t>(a.words[2]));
+}
+
 namespace {
 
-using native_routine_table::A;
-using native_routine_table::Ref;
-using native_routine_table::W;
 using SystemRoutineCode::PixelStorageCode;
 
-template <class T>
-T* P(ArgumentWord word) {
-  return HostPointer<T*>(word);
-}
-
-ArgumentWord ReadPixelsRoutine(ArgumentWord s, A a, uint32_t) {
-  Pixels_ReadPixels(Ref(s), P<const PixelBox>(a.words[0]), P<RAMReference>(a.words[1]), P<uint32_t>(a.words[2]));
-  return 0;
-}
 
 constexpr GraphicsRoutine kOperations[] = {
-    {kReadPixelsOperation.Value(), PixelStorageCode(0), ReadPixelsRoutine},
-    {kModifyPixelsOperation.Value(), PixelStorageCode(1), ReadPixelsRoutine},
+    {kReadPixelsOperation.Value(), PixelStorageCode(0), OpenPixelsRoutine<Pixels_ReadPixels>},
+    {kModifyPixelsOperation.Value(), PixelStorageCode(1), OpenPixelsRoutine<Pixels_ReadPixels>},
     {kResizePixelBufferOperation.Value(), PixelStorageCode(2),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { Pixels_ResizePixelBuffer(Ref(s), W(a.words[0])); return 0; }},
 };
 
 constexpr GraphicsRoutine kClassOperations[] = {
-    {kSizePixelsClassOperation.Value(), PixelStorageCode(3),
-     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-       return GenericSizePixels(P<PixelBox>(a.words[0]), uint16_t(a.words[1]), P<uint16_t>(a.words[2]));
-     }},
+    {kSizePixelsClassOperation.Value(), PixelStorageCode(3), GenericSizePixelsRoutine},
     {kInitialExtraSizeClassOperation.Value(), PixelStorageCode(4),
      [](ArgumentWord k, A a, uint32_t) -> ArgumentWord {
        return Pixels_InitialExtraSize(ClassNumber(W(k)), *P<ExtraBehest>(a.words[0]), PixelsParametersOf(a.words[1]));

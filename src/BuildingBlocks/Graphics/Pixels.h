@@ -56,6 +56,9 @@ void EndModifyPixels(RAMReference buffer);
 // pixels straddle; answers the byte count.
 uint32_t GenericSizePixels(PixelBox* box, uint16_t power, uint16_t* row);
 
+// The routine of the generic sizing as a class operation.
+ArgumentWord GenericSizePixelsRoutine(ArgumentWord storageClass, const ArgumentWords& arguments, uint32_t);
+
 // Pixels' own operations.
 void Pixels_ReadPixels(RAMReference self, const PixelBox* box, RAMReference* buffer, uint32_t* offset);
 void Pixels_ResizePixelBuffer(RAMReference self, uint32_t size);

@@ -26,14 +26,8 @@ uint32_t ScreenPixels_SizePixels(PixelBox* box, uint16_t power, uint16_t* row) {
 
 namespace {
 
-using native_routine_table::A;
-using native_routine_table::Ref;
+using namespace graphics_routines;
 using SystemRoutineCode::PixelStorageCode;
-
-template <class T>
-T* P(ArgumentWord word) {
-  return HostPointer<T*>(word);
-}
 
 constexpr GraphicsRoutine kOperations[] = {
     {kResizePixelBufferOperation.Value(), PixelStorageCode(20), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
