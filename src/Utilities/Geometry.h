@@ -3,6 +3,7 @@
 // top <= v < bottom; it is empty unless left < right and top < bottom, and
 // (0, 0, 0, 0) is the empty box. Operations pass them by host address, as
 // the records callers own; stored ones are read through typed views.
+// PixelDot and PixelBox are raster positions in whole pixels (signed 16-bit).
 #pragma once
 
 #include <cstdint>
@@ -21,4 +22,20 @@ struct Box {
   int32_t bottom = 0;
 
   friend constexpr bool operator==(const Box&, const Box&) = default;
+};
+
+struct PixelDot {
+  int16_t h = 0;
+  int16_t v = 0;
+
+  friend constexpr bool operator==(const PixelDot&, const PixelDot&) = default;
+};
+
+struct PixelBox {
+  int16_t left = 0;
+  int16_t top = 0;
+  int16_t right = 0;
+  int16_t bottom = 0;
+
+  friend constexpr bool operator==(const PixelBox&, const PixelBox&) = default;
 };

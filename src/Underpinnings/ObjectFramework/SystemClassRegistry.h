@@ -662,6 +662,11 @@ inline constexpr CodeWord kMeasurementFirst = SystemCode(3100);
 constexpr CodeWord MeasurementCode(uint32_t slot) { return kMeasurementFirst + slot; }
 inline constexpr CodeWord kPathFirst = SystemCode(3140);
 constexpr CodeWord PathCode(uint32_t slot) { return kPathFirst + slot; }
+// The pixel storage classes' routines, then the pixel map's.
+inline constexpr CodeWord kPixelStorageFirst = SystemCode(3180);
+constexpr CodeWord PixelStorageCode(uint32_t slot) { return kPixelStorageFirst + slot; }
+inline constexpr CodeWord kPixelMapFirst = SystemCode(3220);
+constexpr CodeWord PixelMapCode(uint32_t slot) { return kPixelMapFirst + slot; }
 // The field accessors' intrinsics: four per field type (slow read, slow
 // write, mixin read, mixin write), then the flavors and the extra part.
 inline constexpr CodeWord kFieldAccessorsFirst = SystemCode(400);

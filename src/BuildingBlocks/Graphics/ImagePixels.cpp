@@ -1,0 +1,27 @@
+#include "BuildingBlocks/Graphics/ImagePixels.h"
+
+#include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iImageCache;
+
+RAMReference ImagePixels_PurgeableOwner(RAMReference) { return iImageCache; }
+
+namespace {
+
+using namespace graphics_routines;
+using SystemRoutineCode::PixelStorageCode;
+constexpr GraphicsRoutine kOperations[] = {
+    {kPurgeableOwnerOperation.Value(), PixelStorageCode(35),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ImagePixels_PurgeableOwner(Ref(s)).Value(); }},
+};
+
+constexpr auto kOperationMethods = MethodsOf(kOperations);
+
+}  // namespace
+
+std::span<const SystemMethod> ImagePixelsOperations() { return kOperationMethods; }
+
+void InstallImagePixelsRoutines() { RegisterGraphicsRoutines(kOperations); }

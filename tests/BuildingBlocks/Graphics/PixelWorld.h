@@ -1,0 +1,121 @@
+// What the pixel-map tests share: a path world with the pixel classes
+// defined over their routines (Canvas without operations, PixelMap and the
+// five storage classes), helpers that send the maps' operations, and the
+// screen set up as the boot will: a 480 x 320 map at resolution 256 and
+// depth 2 over the frame buffer, and a buffer canvas aligned with it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "BuildingBlocks/Graphics/ImagePixels.h"
+#include "BuildingBlocks/Graphics/IndirectPixels.h"
+#include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
+#include "BuildingBlocks/Graphics/PixelMap.h"
+#include "BuildingBlocks/Graphics/Pixels.h"
+#include "BuildingBlocks/Graphics/ScreenPixels.h"
+#include "Hardware/Basics/DisplayServer.h"
+#include "ObjectWorldFixture/SystemExceptions.h"
+#include "PathWorld.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+
+inline std::vector<MethodEntry> EntriesOf(std::span<const SystemMethod> methods) {
+  std::vector<MethodEntry> entries;
+  for (const SystemMethod& m : methods) entries.push_back(m.Entry());
+  return entries;
+}
+
+class PixelWorld : public PathWorld {
+ protected:
+  PixelWorld() {
+    InstallPixelsRoutines();
+    InstallNonRelocatablePixelsRoutines();
+    InstallScreenPixelsRoutines();
+    InstallIndirectPixelsRoutines();
+    InstallImagePixelsRoutines();
+    InstallPixelMapRoutines();
+    EnterPixelsIntrinsics(IntrinsicList());
+    EnterPixelMapIntrinsics(IntrinsicList());
+    auto& classes = world.classes;
+    classes.DefineClass(kTestExceptionClass, {.precedence = {1}});
+    classes.DefineClass(kCanvasClass, {.precedence = {1}});
+    classes.DefineClass(kPixelMapClass, {.precedence = {kCanvasClass.Value(), 1},
+                                         .operations = EntriesOf(PixelMapOperations())});
+    classes.DefineClass(kPixelsClass, {.precedence = {1},
+                                       .operations = EntriesOf(PixelsOperations()),
+                                       .classOperations = EntriesOf(PixelsClassOperations())});
+    classes.DefineClass(kNonRelocatablePixelsClass,
+                        {.precedence = {1},
+                         .operations = EntriesOf(NonRelocatablePixelsOperations()),
+                         .classOperations = EntriesOf(NonRelocatablePixelsClassOperations())});
+    classes.DefineClass(kScreenPixelsClass, {.precedence = {kNonRelocatablePixelsClass.Value(), 1},
+                                             .operations = EntriesOf(ScreenPixelsOperations()),
+                                             .classOperations = EntriesOf(ScreenPixelsClassOperations())});
+    classes.DefineClass(kIndirectPixelsClass, {.precedence = {kPixelsClass.Value(), 1},
+                                               .operations = EntriesOf(IndirectPixelsOperations())});
+    classes.DefineClass(kImagePixelsClass, {.precedence = {790, kPixelsClass.Value(), 1},
+                                            .operations = EntriesOf(ImagePixelsOperations())});
+    world.SetFixedWords(kCanvasClass, 0);
+    world.SetFixedWords(kPixelMapClass, PixelMapFields::size / 4);
+    world.SetFixedWords(kPixelsClass, 0);
+    world.SetFixedWords(kNonRelocatablePixelsClass, FixedPixelsFields::size / 4);
+    world.SetFixedWords(kScreenPixelsClass, FixedPixelsFields::size / 4);
+    world.SetFixedWords(kIndirectPixelsClass, IndirectPixelsFields::size / 4);
+    world.SetFixedWords(kImagePixelsClass, 1);
+  }
+
+ public:
+  static uint32_t Ask(RAMReference object, OperationNumber operation, ArgumentWord a = 0, ArgumentWord b = 0,
+                      ArgumentWord c = 0, ArgumentWord d = 0, ArgumentWord e = 0, ArgumentWord f = 0) {
+    return uint32_t(ObjectMethod(object.Value(), operation, Arguments(a, b, c, d, e, f)));
+  }
+  static uint32_t Call(IntrinsicNumber intrinsic, ArgumentWord first, ArgumentWord a = 0, ArgumentWord b = 0,
+                       ArgumentWord c = 0, ArgumentWord d = 0, ArgumentWord e = 0) {
+    return uint32_t(Intrinsic(intrinsic, first, Arguments(a, b, c, d, e)));
+  }
+
+  RAMReference NewMap() { return Object_NewNear(kPixelMapClass, transientCluster, 0); }
+  static PixelMapRecord Fields(RAMReference map) { return ReadPixelMapFields(map); }
+
+  // A map over the unit box at the resolution, through the operation.
+  static void Alloc(RAMReference map, Box box, PixelDot resolution, uint8_t depth, RAMReference pixels = nilObject,
+                    ClassNumber pixelClass = kPixelsClass) {
+    Ask(map, kAllocPixelsOperation, HostWord(&box), HostWord(&resolution), depth, pixels.Value(), pixelClass.Value());
+  }
+  RAMReference NewMapOf(int16_t width, int16_t height, uint8_t depth, ClassNumber pixelClass = kPixelsClass) {
+    RAMReference map = NewMap();
+    Alloc(map, {0, 0, width * 256, height * 256}, {256, 256}, depth, nilObject, pixelClass);
+    return map;
+  }
+
+  static void SetPixel(RAMReference map, Dot dot, uint32_t colour, RAMReference clip = nilObject) {
+    Ask(map, kModifyPixelOperation, clip.Value(), HostWord(&dot), colour);
+  }
+  static uint32_t GetPixel(RAMReference map, Dot dot) { return Ask(map, kReadPixelOperation, HostWord(&dot)); }
+  // The dot of raster pixel (h, v) on a map at resolution 256 (the dots
+  // within half a pixel of it map to it).
+  static Dot At(int32_t h, int32_t v) { return {h * 256, v * 256}; }
+
+  // The address of the map's pixels (its storage opened for reading).
+  static Address PixelsOf(RAMReference map) {
+    PixelHandle handle = ReadPixelsOf(Fields(map).portPixels, nullptr);
+    return BeginReadPixels(handle.buffer, handle.offset);
+  }
+
+  // The screen map over the frame buffer, and the buffer canvas aligned
+  // with it.
+  RAMReference NewScreenMap() {
+    RAMReference map = NewMap();
+    NewScreenPixelsParameters parameters{DisplayServer::FrameBuffer()};
+    RAMReference screen = Object_NewNear(kScreenPixelsClass, map, HostWord(&parameters));
+    Alloc(map, {0, 0, int32_t(kScreenWidth) * 256, int32_t(kScreenHeight) * 256}, {256, 256}, 2, screen,
+          kScreenPixelsClass);
+    return map;
+  }
+  RAMReference NewAlignedMap(RAMReference model, const Box* box = nullptr, ClassNumber pixelClass = kPixelsClass) {
+    RAMReference map = NewMap();
+    Ask(map, kAllocAlignedPixelsOperation, HostWord(box), model.Value(), nilObject.Value(), pixelClass.Value());
+    return map;
+  }
+};
