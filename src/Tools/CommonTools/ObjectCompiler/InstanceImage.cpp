@@ -66,6 +66,12 @@ void InstanceImage::referenceElement(ItemReference target, bool subview) {
   if (target.item) fixups.push_back({Part::listElements, offset, target, subview});
 }
 
+bool InstanceImage::rewriteElement(uint32_t offset, uint32_t width, uint32_t value) {
+  if (static_cast<uint64_t>(offset) + width > list.size()) return false;
+  for (uint32_t i = 0; i < width; ++i) list[offset + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
+  return true;
+}
+
 void InstanceImage::appendExtra(const uint8_t* bytes, uint32_t length) { extra.insert(extra.end(), bytes, bytes + length); }
 
 void InstanceImage::finishInto(DefinedObjectDescriptor* object, uint32_t listHeader) {

@@ -35,6 +35,9 @@ class InstanceImage {
   // A zero word among the elements and its fix-up.
   void referenceElement(ItemReference target, bool subview);
   uint32_t elementBytes() const { return static_cast<uint32_t>(list.size()); }
+  // Rewrites stored element bytes, big-endian, at their offset among the
+  // elements; false when they lie beyond them.
+  bool rewriteElement(uint32_t offset, uint32_t width, uint32_t value);
 
   void appendExtra(const uint8_t* bytes, uint32_t length);
   uint32_t extraLength() const { return static_cast<uint32_t>(extra.size()); }

@@ -6,6 +6,7 @@
 #include "Tools/CommonTools/ObjectCompiler/IndexicalValueConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/PhraseRequirements.h"
+#include "Tools/CommonTools/ObjectCompiler/ScriptConstruction.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
 #include "Tools/CommonTools/Shared/ObjectDescriptor.h"
@@ -22,7 +23,6 @@ bool isNamed(const ClassDescriptor* item, const char* name) {
 // The kinds of instance whose extra data this compiler does not build yet:
 // refused, so that no output silently lacks their data.
 const char* unbuiltKind(DefinedClassDescriptor* item) {
-  if (isNamed(item, "ConstantPool")) return "constant pool";
   DefinedClassDescriptor* listClass = nullptr;
   DefinedClassDescriptor* extraClass = nullptr;
   item->findExtraClasses(&listClass, &extraClass);
@@ -42,7 +42,7 @@ ObjectDescriptor* ObjectCompiler::objectTagged(const char* tag) const {
   return referencePackage->objectDictionary.lookup(tag);
 }
 
-ObjectConstruction* ObjectCompiler::beginObject(const char* className, const char* tag, const char* name, bool) {
+ObjectConstruction* ObjectCompiler::beginObject(const char* className, const char* tag, const char* name, bool scripted) {
   ClassDescriptor* found = findClass(className, true);
   if (!found) return nullptr;
   DefinedClassDescriptor* definition = found->asDefinedClassDescriptor();
@@ -70,6 +70,7 @@ ObjectConstruction* ObjectCompiler::beginObject(const char* className, const cha
     return nullptr;
   }
   if (*name && phraseIsRequired()) reportMissingNamePhrase(tag, name);
+  if (scripted) return new ScriptConstruction(this, definition, tag);
   return new ObjectConstruction(this, definition, tag, name);
 }
 

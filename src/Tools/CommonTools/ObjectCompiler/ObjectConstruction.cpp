@@ -78,6 +78,10 @@ ObjectConstruction::ObjectConstruction(ObjectCompiler* compilation, DefinedClass
       tag(tag),
       cursor(instanceClass),
       image(cursor.fixedLength()) {
+  if (isNamed(instanceClass, "ConstantPool")) {
+    pool = std::make_unique<ConstantPoolLists>(compilation, this->tag, image);
+    return;
+  }
   instanceClass->findExtraClasses(&listClass, &extraClass);
   isViewable = isNamed(listClass, "Viewable");
   isText = listClass && isNamed(extraClass, "Text");
@@ -88,6 +92,11 @@ ObjectConstruction::ObjectConstruction(ObjectCompiler* compilation, DefinedClass
 
 ObjectConstruction::~ObjectConstruction() {
   if (abandoned) return;
+  if (pool) {
+    pool->finish();
+    image.finishInto(object, 0);
+    return;
+  }
   uint32_t header = image.hasList() ? listHeader() : 0;
   if (cursor.current()) reportError("not enough fields in %s %s", instanceClass->displayName(), tag.c_str());
   image.finishInto(object, header);
@@ -114,6 +123,7 @@ void ObjectConstruction::setFieldName(const char* name) {
   fieldType = nullptr;
   place = Place::nowhere;
   fieldName = name;
+  if (pool) return;
   if (FieldDescriptor* expected = cursor.current()) {
     if (std::strcmp(expected->displayName(), name) != 0) {
       reportError("saw field %s, but expected field %s", name, expected->displayName());
@@ -179,10 +189,17 @@ void ObjectConstruction::elementStored() {
   if (isText && elementIndex >= 1 && elementIndex <= kMaximumStyle) styles.introduce(elementIndex);
 }
 
+void ObjectConstruction::rewrite(StoredPlace at, uint32_t width, uint32_t value) {
+  bool stored = at.element ? image.rewriteElement(at.offset, width, value) : image.storeField(at.offset * 8, width * 8, value);
+  if (!stored) reportError("internal error: rewriting bytes outside %s %s", instanceClass->displayName(), tag.c_str());
+}
+
 void ObjectConstruction::storeNumber(uint32_t bits, uint32_t value) {
   if (place == Place::field) {
+    lastPlace = {false, cursor.fieldPosition() / 8};
     if (!image.storeField(cursor.fieldPosition(), bits, value)) outsideFixedFields();
   } else if (place == Place::element) {
+    lastPlace = {true, image.elementBytes()};
     image.appendElement(bits / 8, value);
     elementStored();
   }
@@ -270,11 +287,27 @@ void ObjectConstruction::storeInteger(int64_t value, bool fromSigned) {
 }
 
 void ObjectConstruction::setInteger(int32_t value) {
-  if (!skipping) storeInteger(value, true);
+  if (skipping) return;
+  if (pool) {
+    if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kIntegerKind)) {
+      list->setInteger(value);
+      pool->valueDone();
+    }
+    return;
+  }
+  storeInteger(value, true);
 }
 
 void ObjectConstruction::setUnsigned(uint32_t value) {
-  if (!skipping) storeInteger(value, false);
+  if (skipping) return;
+  if (pool) {
+    if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kIntegerKind)) {
+      list->setUnsigned(value);
+      pool->valueDone();
+    }
+    return;
+  }
+  storeInteger(value, false);
 }
 
 void ObjectConstruction::setFixed(uint32_t value) {
@@ -333,6 +366,13 @@ void ObjectConstruction::setData(const uint8_t* bytes, uint32_t length) {
 
 void ObjectConstruction::setClassNumber(ClassDescriptor* item) {
   if (skipping) return;
+  if (pool) {
+    if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kClassKind)) {
+      list->setClassNumber(item);
+      pool->valueDone();
+    }
+    return;
+  }
   if (placeKind() == kClassNumberType)
     storeReference({kClassTarget, item});
   else
@@ -341,6 +381,13 @@ void ObjectConstruction::setClassNumber(ClassDescriptor* item) {
 
 void ObjectConstruction::setOperationNumber(OperationDescriptor* operation, uint32_t kind) {
   if (skipping) return;
+  if (pool) {
+    if (ObjectConstruction* list = pool->listFor(kind)) {
+      list->setOperationNumber(operation, kind);
+      pool->valueDone();
+    }
+    return;
+  }
   if (placeKind() == kind)
     storeReference({kOperationTarget, operation});
   else
@@ -380,6 +427,13 @@ bool ObjectConstruction::checkObjectClass(ObjectDescriptor* item) {
 
 void ObjectConstruction::setObjectRef(ObjectDescriptor* item) {
   if (skipping) return;
+  if (pool) {
+    if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kObjectKind)) {
+      list->setObjectRef(item);
+      pool->valueDone();
+    }
+    return;
+  }
   if (placeKind() != kReferenceType) {
     reportTypeMismatch("object");
     return;
@@ -413,6 +467,13 @@ void ObjectConstruction::checkIndexicalClass(IndexicalDescriptor* item) {
 
 void ObjectConstruction::setIndexicalRef(IndexicalDescriptor* item) {
   if (skipping) return;
+  if (pool) {
+    if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kObjectKind)) {
+      list->setIndexicalRef(item);
+      pool->valueDone();
+    }
+    return;
+  }
   if (placeKind() != kReferenceType) {
     reportTypeMismatch("indexical");
     return;

@@ -7,8 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "Tools/CommonTools/ObjectCompiler/ConstantPoolLists.h"
 #include "Tools/CommonTools/ObjectCompiler/FieldCursor.h"
 #include "Tools/CommonTools/ObjectCompiler/InstanceConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/InstanceImage.h"
@@ -16,6 +18,7 @@
 
 class DefinedClassDescriptor;
 class DefinedObjectDescriptor;
+class ScriptConstruction;
 class TypeDescriptor;
 
 class ObjectConstruction : public InstanceConstruction {
@@ -48,11 +51,27 @@ class ObjectConstruction : public InstanceConstruction {
   void setShared(bool shared) override;
   void setWeak() override;
 
+  // This construction as a script's, null when it builds another instance.
+  virtual ScriptConstruction* asScriptConstruction() { return nullptr; }
+
   // Ends the construction without finishing checks (after a syntax error
   // left the instance incomplete).
   void abandon() { abandoned = true; }
 
   DefinedObjectDescriptor* const object;
+
+ protected:
+  // Where the last number stored lies, to be rewritten once its value is
+  // known (the operands of byte code); fields by their byte offset in the
+  // image, list elements by theirs among the elements.
+  struct StoredPlace {
+    bool element = false;
+    uint32_t offset = 0;
+  };
+  StoredPlace lastStored() const { return lastPlace; }
+  // Rewrites the big-endian number of the width in bytes at the place.
+  void rewrite(StoredPlace at, uint32_t width, uint32_t value);
+  const std::string& instanceTag() const { return tag; }
 
  private:
   // Where the named value goes.
@@ -100,4 +119,6 @@ class ObjectConstruction : public InstanceConstruction {
   bool weakList = false;
   bool abandoned = false;
   StyleTables styles;
+  std::unique_ptr<ConstantPoolLists> pool;
+  StoredPlace lastPlace;
 };

@@ -105,7 +105,7 @@ static void yyerror(const char* message);
 %token <text> T_KEYWORD_BOOLEAN 332
 
 %type <text> plain_name keyword_name field_word value_name constant_name object_tag script_tag instance_name
-%type <text> type_name
+%type <text> type_name prototype branch_condition
 %type <number> integer_value
 %type <words> include_range
 %type <object> script_reference
@@ -347,15 +347,15 @@ phrase_hex_pieces
   | phrase_hex_pieces T_HEX_DATA
   ;
 
-/* Scripts: parsed whole; their statement is refused above. */
+/* Scripts */
 
 prototype_clause
-  : /* empty */
-  | T_PROTOTYPE_INTRO prototype ';'
+  : /* empty */ { prototypeClauseStatement(nullptr); }
+  | T_PROTOTYPE_INTRO prototype ';' { prototypeClauseStatement($2); }
   ;
 
 prototype
-  : '[' '(' prototype_types ')' T_ARROW type_name ']'
+  : '[' '(' prototype_types ')' T_ARROW type_name ']' { $$ = prototypeKeyStatement($6); }
   ;
 
 prototype_types
@@ -364,8 +364,8 @@ prototype_types
   ;
 
 type_list
-  : type_name
-  | type_list ',' type_name
+  : type_name { prototypeTypeStatement($1); }
+  | type_list ',' type_name { prototypeTypeStatement($3); }
   ;
 
 script_statements
@@ -380,51 +380,56 @@ script_statement
 
 label
   : /* empty */
-  | plain_name ':'
+  | plain_name ':' { scriptLabelStatement($1); }
   ;
 
 script_instruction
-  : T_KEYWORD_PUSH T_KEYWORD_NILOBJECT
-  | T_KEYWORD_PUSH T_LONG_CONSTANT
-  | T_KEYWORD_PUSH integer_value
-  | T_KEYWORD_PUSH T_KEYWORD_SELF
-  | T_KEYWORD_PUSH T_KEYWORD_ARGUMENT integer_value
-  | T_KEYWORD_PUSH T_KEYWORD_VARIABLE integer_value
-  | T_KEYWORD_PUSH constant_name
-  | T_KEYWORD_PUSH '(' plain_name script_tag ')'
-  | T_KEYWORD_POP
-  | T_KEYWORD_POP T_KEYWORD_INTO T_KEYWORD_VARIABLE integer_value
-  | T_KEYWORD_COPY T_KEYWORD_INTO T_KEYWORD_VARIABLE integer_value
-  | T_KEYWORD_CALL constant_name prototype
+  : T_KEYWORD_PUSH T_KEYWORD_NILOBJECT { scriptInstructionStatement("aconst_null"); }
+  | T_KEYWORD_PUSH T_LONG_CONSTANT { scriptPushLongStatement($2); }
+  | T_KEYWORD_PUSH integer_value { scriptPushIntegerStatement($2); }
+  | T_KEYWORD_PUSH T_KEYWORD_SELF { scriptInstructionStatement("aload_0"); }
+  | T_KEYWORD_PUSH T_KEYWORD_ARGUMENT integer_value { scriptPushArgumentStatement($3); }
+  | T_KEYWORD_PUSH T_KEYWORD_VARIABLE integer_value { scriptPushVariableStatement($3); }
+  | T_KEYWORD_PUSH constant_name { scriptPushConstantStatement($2); }
+  | T_KEYWORD_PUSH '(' plain_name script_tag ')' { scriptPushObjectStatement($3, $4); }
+  | T_KEYWORD_POP { scriptInstructionStatement("pop"); }
+  | T_KEYWORD_POP T_KEYWORD_INTO T_KEYWORD_VARIABLE integer_value { scriptPopIntoStatement($4); }
+  | T_KEYWORD_COPY T_KEYWORD_INTO T_KEYWORD_VARIABLE integer_value { scriptCopyIntoStatement($4); }
+  | T_KEYWORD_CALL constant_name prototype { scriptCallStatement($2, $3); }
   | T_KEYWORD_GOTO plain_name
-  | T_KEYWORD_IF branch_condition ',' T_KEYWORD_GOTO plain_name
-  | T_KEYWORD_DUP
-  | T_KEYWORD_SWAP
-  | T_KEYWORD_ADD
-  | T_KEYWORD_SUBTRACT
-  | T_KEYWORD_MULTIPLY
-  | T_KEYWORD_DIVIDE
-  | T_KEYWORD_REMAINDER
-  | T_KEYWORD_NEGATE
-  | T_KEYWORD_BITWISE T_KEYWORD_AND
-  | T_KEYWORD_BITWISE T_KEYWORD_OR
-  | T_KEYWORD_BITWISE T_KEYWORD_XOR
-  | T_KEYWORD_RETURN
-  | T_KEYWORD_RETURN T_KEYWORD_INTEGER
-  | T_KEYWORD_RETURN T_KEYWORD_OBJECT
+      {
+        scriptInstructionStatement("goto");
+        scriptLabelReferenceStatement($2);
+      }
+  | T_KEYWORD_IF branch_condition ',' { scriptInstructionStatement($2); } T_KEYWORD_GOTO plain_name
+      { scriptLabelReferenceStatement($6); }
+  | T_KEYWORD_DUP { scriptInstructionStatement("dup"); }
+  | T_KEYWORD_SWAP { scriptInstructionStatement("swap"); }
+  | T_KEYWORD_ADD { scriptInstructionStatement("iadd"); }
+  | T_KEYWORD_SUBTRACT { scriptInstructionStatement("isub"); }
+  | T_KEYWORD_MULTIPLY { scriptInstructionStatement("imul"); }
+  | T_KEYWORD_DIVIDE { scriptInstructionStatement("idiv"); }
+  | T_KEYWORD_REMAINDER { scriptInstructionStatement("irem"); }
+  | T_KEYWORD_NEGATE { scriptInstructionStatement("ineg"); }
+  | T_KEYWORD_BITWISE T_KEYWORD_AND { scriptInstructionStatement("iand"); }
+  | T_KEYWORD_BITWISE T_KEYWORD_OR { scriptInstructionStatement("ior"); }
+  | T_KEYWORD_BITWISE T_KEYWORD_XOR { scriptInstructionStatement("ixor"); }
+  | T_KEYWORD_RETURN { scriptReturnStatement(1); }
+  | T_KEYWORD_RETURN T_KEYWORD_INTEGER { scriptReturnStatement(2); }
+  | T_KEYWORD_RETURN T_KEYWORD_OBJECT { scriptReturnStatement(3); }
   ;
 
 branch_condition
-  : T_KEYWORD_EQUAL
-  | T_KEYWORD_NOT T_KEYWORD_EQUAL
-  | integer_value
-  | T_KEYWORD_NOT integer_value
-  | T_LESS_THAN_ZERO
-  | T_GREATER_THAN_ZERO
-  | T_LESS_OR_EQUAL_ZERO
-  | T_GREATER_OR_EQUAL_ZERO
-  | T_KEYWORD_NILOBJECT
-  | T_KEYWORD_NOT T_KEYWORD_NILOBJECT
+  : T_KEYWORD_EQUAL { $$ = "if_cmpeq"; }
+  | T_KEYWORD_NOT T_KEYWORD_EQUAL { $$ = "if_cmpneq"; }
+  | integer_value { scriptZeroConditionStatement($1); $$ = "ifeq"; }
+  | T_KEYWORD_NOT integer_value { scriptZeroConditionStatement($2); $$ = "ifne"; }
+  | T_LESS_THAN_ZERO { $$ = "iflt"; }
+  | T_GREATER_THAN_ZERO { $$ = "ifgt"; }
+  | T_LESS_OR_EQUAL_ZERO { $$ = "ifle"; }
+  | T_GREATER_OR_EQUAL_ZERO { $$ = "ifge"; }
+  | T_KEYWORD_NILOBJECT { $$ = "ifnull"; }
+  | T_KEYWORD_NOT T_KEYWORD_NILOBJECT { $$ = "ifnonnull"; }
   ;
 
 %%

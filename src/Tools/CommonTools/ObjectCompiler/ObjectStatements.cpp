@@ -7,6 +7,7 @@
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompiler.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerSettings.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectConstruction.h"
+#include "Tools/CommonTools/ObjectCompiler/ScriptConstruction.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 ObjectCompiler* currentCompilation = nullptr;
@@ -23,6 +24,9 @@ struct StatementState {
   ObjectConstruction* currentInstance = nullptr;
   ValueConstruction* currentValueReceiver = nullptr;
   ValueConstruction* currentIndexicalValue = nullptr;
+  ScriptConstruction* currentScript = nullptr;
+  // The prototype being read: its parameter types, then its return type.
+  std::vector<std::string> prototypeTypeList;
   std::string currentTagScope = kInitialTagScope;
   // The tags and names kept for the grammar: each lives until this many
   // later ones were kept.
@@ -32,6 +36,7 @@ struct StatementState {
 
 StatementState& statements() { return toolRun().state<StatementState>(); }
 ValueConstruction* valueReceiver() { return statements().currentValueReceiver; }
+ScriptConstruction* script() { return statements().currentScript; }
 
 const char* keepTag(std::string tag) {
   StatementState& state = statements();
@@ -46,6 +51,7 @@ void endInstance(bool abandoned) {
   if (state.currentInstance && abandoned) state.currentInstance->abandon();
   delete state.currentInstance;
   state.currentInstance = nullptr;
+  state.currentScript = nullptr;
   if (state.currentValueReceiver != state.currentIndexicalValue) state.currentValueReceiver = nullptr;
 }
 
@@ -145,13 +151,172 @@ void endIndexicalStatement() {
 }
 
 void beginScriptStatement(const char* tag) {
-  if (!currentCompilation)
+  if (!currentCompilation) {
     reportError("Can't create scripts in a phrase file");
-  else
-    reportError("scripts are not built yet: script %s", tag);
+    return;
+  }
+  StatementState& state = statements();
+  state.currentInstance = currentCompilation->beginObject("ScriptedMethod", tag, "", true);
+  state.currentValueReceiver = state.currentInstance;
+  state.currentScript = state.currentInstance ? state.currentInstance->asScriptConstruction() : nullptr;
+  if (state.currentScript) state.currentScript->beginScript();
 }
 
-void endScriptStatement() {}
+void endScriptStatement() {
+  if (ScriptConstruction* current = script()) {
+    if (!current->lastInstructionWasReturn()) current->finishReturn();
+    current->resolve();
+    current->emitConstantPool();
+  }
+  endInstance(false);
+}
+
+void prototypeTypeStatement(const char* typeName) {
+  if (valueReceiver()) statements().prototypeTypeList.push_back(typeName);
+}
+
+// "i", the parameter types and the return type, each with its first letter
+// in upper case, and "Type".
+const char* prototypeKeyStatement(const char* returnType) {
+  if (!valueReceiver()) return "";
+  std::vector<std::string>& types = statements().prototypeTypeList;
+  auto capitalised = [](std::string name) {
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+  };
+  std::string key = "i";
+  for (std::string& type : types) {
+    type = capitalised(type);
+    key += type;
+  }
+  key += capitalised(returnType) + "Type";
+  types.push_back(returnType);
+  return keepTag(key);
+}
+
+void prototypeClauseStatement(const char* key) {
+  StatementState& state = statements();
+  if (ScriptConstruction* current = script()) current->setPrototype(key ? key : "iReferenceVoidType", state.prototypeTypeList);
+  state.prototypeTypeList.clear();
+}
+
+void scriptLabelStatement(const char* name) {
+  if (ScriptConstruction* current = script()) current->declareLabel(name, true);
+}
+
+void scriptInstructionStatement(const char* instruction) {
+  if (ScriptConstruction* current = script()) {
+    current->emitInstruction(instruction);
+    current->noteInstruction(false);
+  }
+}
+
+void scriptPushLongStatement(uint32_t value) {
+  if (ScriptConstruction* current = script()) {
+    current->emitInstruction("idcl1");
+    current->emitConstantReference(std::to_string(static_cast<int32_t>(value)),
+                                   ScriptConstruction::ConstantKind::integer);
+    current->noteInstruction(false);
+  }
+}
+
+void scriptPushIntegerStatement(uint32_t value) {
+  if (ScriptConstruction* current = script()) {
+    current->pushInteger(static_cast<int32_t>(value));
+    current->noteInstruction(false);
+  }
+}
+
+void scriptPushArgumentStatement(uint32_t number) {
+  ScriptConstruction* current = script();
+  if (!current) return;
+  current->noteInstruction(false);
+  auto argument = static_cast<int32_t>(number);
+  if (argument < 1 || argument > current->parameterCount()) {
+    reportError("invalid number given as part of the instruction ARGUMENT INTEGER");
+    return;
+  }
+  current->emitInstruction("aload");
+  current->emitByte(number);
+}
+
+void scriptPushVariableStatement(uint32_t number) {
+  if (ScriptConstruction* current = script()) {
+    current->loadVariable(static_cast<int32_t>(number));
+    current->noteInstruction(false);
+  }
+}
+
+void scriptPushConstantStatement(const char* name) {
+  if (ScriptConstruction* current = script()) {
+    current->pushNamedConstant(name);
+    current->noteInstruction(false);
+  }
+}
+
+void scriptPushObjectStatement(const char* className, const char* tag) {
+  if (ScriptConstruction* current = script()) {
+    current->pushNamedConstant(std::string("(") + className + " " + tag + ")");
+    current->noteInstruction(false);
+  }
+}
+
+void scriptPopIntoStatement(uint32_t number) {
+  if (ScriptConstruction* current = script()) {
+    current->storeVariable(static_cast<int32_t>(number));
+    current->noteInstruction(false);
+  }
+}
+
+void scriptCopyIntoStatement(uint32_t number) {
+  if (ScriptConstruction* current = script()) {
+    current->storeVariable(static_cast<int32_t>(number));
+    current->loadVariable(static_cast<int32_t>(number));
+    current->noteInstruction(false);
+  }
+}
+
+void scriptCallStatement(const char* name, const char* key) {
+  StatementState& state = statements();
+  if (ScriptConstruction* current = script()) {
+    current->callOperation(name, key, state.prototypeTypeList);
+    current->noteInstruction(false);
+  }
+  state.prototypeTypeList.clear();
+}
+
+void scriptLabelReferenceStatement(const char* name) {
+  if (ScriptConstruction* current = script()) {
+    current->emitLabelReference(name);
+    current->noteInstruction(false);
+  }
+}
+
+void scriptReturnStatement(int kind) {
+  ScriptConstruction* current = script();
+  if (!current) return;
+  const std::string& type = current->returnType();
+  if (kind == ScriptConstruction::kVoidReturn) {
+    if (type != "void") reportError("script returns \"void\" rather than \"%s\"", type.c_str());
+    current->recordReturnKind(kind);
+    current->emitInstruction("return");
+  } else if (kind == ScriptConstruction::kIntegerReturn) {
+    if (type == "void" || type == "Reference")
+      reportError("script returns \"%s\" rather than \"integer\"", type.c_str());
+    current->recordReturnKind(kind);
+    current->emitInstruction("ireturn");
+  } else {
+    if (type != "Reference") reportError("script returns \"%s\" rather than \"Reference\"", type.c_str());
+    current->recordReturnKind(kind);
+    current->emitInstruction("areturn");
+  }
+  current->noteInstruction(true);
+}
+
+void scriptZeroConditionStatement(uint32_t value) {
+  if (script() && value != 0)
+    reportError("invalid value i.e other than 0 is not permitted as a conditional expression argument");
+}
 
 void beginPhraseStatement(const char* tag, const char* field) {
   reportError("phrases are not built yet: phrase for %s field %s", tag, field);

@@ -42,6 +42,28 @@ void endIndexicalStatement();
 
 void beginScriptStatement(const char* tag);
 void endScriptStatement();
+
+// Scripts: the prototype (its parameter types one by one, then the return
+// type, which gives the key), the labels and the instructions.
+void prototypeTypeStatement(const char* typeName);
+const char* prototypeKeyStatement(const char* returnType);
+void prototypeClauseStatement(const char* key);
+void scriptLabelStatement(const char* name);
+void scriptInstructionStatement(const char* instruction);
+void scriptPushLongStatement(uint32_t value);
+void scriptPushIntegerStatement(uint32_t value);
+void scriptPushArgumentStatement(uint32_t number);
+void scriptPushVariableStatement(uint32_t number);
+void scriptPushConstantStatement(const char* name);
+void scriptPushObjectStatement(const char* className, const char* tag);
+void scriptPopIntoStatement(uint32_t number);
+void scriptCopyIntoStatement(uint32_t number);
+void scriptCallStatement(const char* name, const char* key);
+void scriptLabelReferenceStatement(const char* name);
+// kind: 1 "return", 2 "return integer", 3 "return object".
+void scriptReturnStatement(int kind);
+// The "if" conditions that compare with a number take 0 only.
+void scriptZeroConditionStatement(uint32_t value);
 void beginPhraseStatement(const char* tag, const char* field);
 
 // Field values, sent to the value receiver under way (dropped without one).

@@ -321,6 +321,46 @@ TEST_F(ObjectCompileTest, StringsBecomeTextInstances) {
   EXPECT_EQ(targetAt(styled, 4, kObjectTarget), "Main.big");
 }
 
+TEST_F(ObjectCompileTest, ConstantPoolsFileTheirValuesIntoAListPerKind) {
+  compileFixture("pool.odef");
+  DefinedObjectDescriptor* pool = object("Main.pool");
+  ASSERT_TRUE(pool);
+  EXPECT_EQ(dataOf(pool), Bytes(24, 0)) << "six words, two of them referring to lists";
+  EXPECT_EQ(targetAt(pool, 0, kObjectTarget), "Main.pool/ObjectList");
+  EXPECT_EQ(targetAt(pool, 4, kObjectTarget), "Main.pool/IntegerList");
+  EXPECT_EQ(pool->references.count(), 2u);
+  DefinedObjectDescriptor* objects = object("Main.pool/ObjectList");
+  ASSERT_TRUE(objects);
+  EXPECT_STREQ(objects->className(), "ObjectList");
+  EXPECT_EQ(wordAt(objects, 0), 0x0E000002u) << "two weak references";
+  EXPECT_EQ(targetAt(objects, 4, kObjectTarget), "Main.c1");
+  EXPECT_EQ(targetAt(objects, 8, kIndexicalTarget), "iAnyObject");
+  DefinedObjectDescriptor* integers = object("Main.pool/IntegerList");
+  ASSERT_TRUE(integers);
+  EXPECT_EQ(dataOf(integers), (Bytes{0x04, 0, 0, 3, 0, 0, 0, 5, 0xFF, 0xFF, 0xFF, 0xFA, 0xFF, 0xFF, 0xFF, 0xFF}));
+
+  // One list of each kind, each at its word.
+  DefinedObjectDescriptor* every = object("Main.every");
+  ASSERT_TRUE(every);
+  struct Case {
+    uint32_t offset;
+    const char* list;
+    uint32_t header;
+  } cases[] = {{0, "ObjectList", 0x0E000001},          {4, "IntegerList", 0x04000001},
+               {8, "OperationNumberList", 0x0A000001}, {12, "IntrinsicNumberList", 0x0C000001},
+               {16, "ClassNumberList", 0x09000002}};
+  for (const Case& c : cases) {
+    std::string tag = std::string("Main.every/") + c.list;
+    EXPECT_EQ(targetAt(every, c.offset, kObjectTarget), tag);
+    DefinedObjectDescriptor* list = object(tag.c_str());
+    ASSERT_TRUE(list) << tag;
+    EXPECT_EQ(wordAt(list, 0), c.header) << tag;
+  }
+  EXPECT_EQ(referenceAt(every, 20), nullptr) << "no class operation numbers";
+  EXPECT_EQ(referenceAt(object("Main.every/ObjectList"), 4), nullptr) << "nilObject: a zero word";
+  EXPECT_EQ(targetAt(object("Main.every/ClassNumberList"), 8, kClassTarget), "Square");
+}
+
 TEST_F(ObjectCompileTest, DataFromFilesAndHexadecimalLiterals) {
   here.use("eight.bin");
   compileFixture("data.odef");
@@ -443,7 +483,8 @@ const ErrorCase kErrorCases[] = {
     {"phrase.odef", {{5, "phrases are not built yet: phrase for Main.v field value"}}},
     {"read-missing.odef", {{5, "Can't find file \"Nothing.cdef.x\""}}},
     {"referenced-class.odef", {{13, "Main.x was referenced as class Circle, but referenced again as class Square"}}},
-    {"script.odef", {{5, "scripts are not built yet: script Main.s1"}}},
+    {"pool-order.odef", {{9, "saw item after end of its section in constant pool"}}},
+    {"script.odef", {{8, "Label \"nowhere\" was referenced but never declared."}}},
     {"shared-default.odef",
      {{5, "specified flag \"shared\" for instance Main.v, whose class Shared is shared by default"}}},
     {"shared-twice.odef", {{5, "can't specify shared/not-shared status twice for the same object"}}},
@@ -453,8 +494,7 @@ const ErrorCase kErrorCases[] = {
     {"syntax.odef", {{6, "syntax error"}}},
     {"type-mismatch.odef", {{6, "Type mismatch. Type \"fixed\" not allowed here"}}},
     {"unbuilt.odef",
-     {{5, "constant pool instances are not built yet: ConstantPool Main.pool"},
-      {7, "card instances are not built yet: Card Main.card"},
+     {{7, "card instances are not built yet: Card Main.card"},
       {9, "data list instances are not built yet: DataList Main.list"},
       {12, "full contact instances are not built yet: FullContact Main.contact"}}},
     {"underscore.odef", {{5, "cannot give an identifier name with an underscore as in \"My_Scope\""}}},
