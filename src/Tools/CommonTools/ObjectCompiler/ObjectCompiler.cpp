@@ -1,11 +1,13 @@
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompiler.h"
 
 #include <cstring>
+#include <string>
 
 #include "Tools/CommonTools/ObjectCompiler/IgnoredValueConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/IndexicalValueConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/PhraseRequirements.h"
+#include "Tools/CommonTools/ObjectCompiler/PhraseTable.h"
 #include "Tools/CommonTools/ObjectCompiler/ScriptConstruction.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
@@ -30,6 +32,38 @@ const char* unbuiltKind(DefinedClassDescriptor* item) {
   if (!listClass && isNamed(extraClass, "FullContact")) return "full contact";
   if (isNamed(listClass, "DataList")) return "data list";
   return nullptr;
+}
+
+// The instance's display name after its "name" phrase; false when that
+// phrase is ambiguous, not a string or does not match (reported): the
+// instance is not built.
+bool applyNamePhrase(const char* tag, std::string* name) {
+  const Phrase* found = nullptr;
+  if (const auto* phrases = phraseTable().phrasesOf(tag))
+    for (const auto& phrase : *phrases) {
+      if (phrase->fieldName != "name") continue;
+      if (found) {
+        reportError("There is more than one phrase which refers to the 'name' field of instance '%s'", tag);
+        return false;
+      }
+      found = phrase.get();
+    }
+  if (!found) {
+    if (!name->empty() && phraseIsRequired()) reportMissingNamePhrase(tag, name->c_str());
+    return true;
+  }
+  if (found->kind != kPhraseString) {
+    reportError("The value for the 'name' field of instance '%s' is not a string", tag);
+    return false;
+  }
+  if (found->original.name != *name) {
+    reportError("The original value '%s' of the 'name' phrase for instance '%s' does not match the value to be "
+                "replaced '%s'. Item may need to be retranslated",
+                found->original.name.c_str(), tag, name->c_str());
+    return false;
+  }
+  *name = found->replacement.name;
+  return true;
 }
 
 }  // namespace
@@ -69,9 +103,10 @@ ObjectConstruction* ObjectCompiler::beginObject(const char* className, const cha
     reportError("%s instances are not built yet: %s %s", kind, className, tag);
     return nullptr;
   }
-  if (*name && phraseIsRequired()) reportMissingNamePhrase(tag, name);
+  std::string phrasedName = name;
+  if (!applyNamePhrase(tag, &phrasedName)) return nullptr;
   if (scripted) return new ScriptConstruction(this, definition, tag);
-  return new ObjectConstruction(this, definition, tag, name);
+  return new ObjectConstruction(this, definition, tag, phrasedName.c_str());
 }
 
 ObjectDescriptor* ObjectCompiler::referenceObject(const char* tag, const char* className) {

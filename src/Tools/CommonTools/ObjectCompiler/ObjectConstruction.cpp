@@ -8,6 +8,8 @@
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompiler.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerSettings.h"
 #include "Tools/CommonTools/ObjectCompiler/PhraseRequirements.h"
+#include "Tools/CommonTools/ObjectCompiler/PhraseTable.h"
+#include "Tools/CommonTools/ClassCompiler/CompilerContext.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
 #include "Tools/CommonTools/Shared/FieldsIterator.h"
@@ -288,6 +290,16 @@ void ObjectConstruction::storeInteger(int64_t value, bool fromSigned) {
 
 void ObjectConstruction::setInteger(int32_t value) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseInteger, PhraseValue::ofNumber(static_cast<uint32_t>(value), 4, true));
+  if (!use) return;
+  if (!use->isSigned) {
+    setUnsignedValue(use->number());
+    return;
+  }
+  setIntegerValue(static_cast<int32_t>(use->number()));
+}
+
+void ObjectConstruction::setIntegerValue(int32_t value) {
   if (pool) {
     if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kIntegerKind)) {
       list->setInteger(value);
@@ -300,6 +312,16 @@ void ObjectConstruction::setInteger(int32_t value) {
 
 void ObjectConstruction::setUnsigned(uint32_t value) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseInteger, PhraseValue::ofNumber(value, 4, false));
+  if (!use) return;
+  if (use->isSigned) {
+    setIntegerValue(static_cast<int32_t>(use->number()));
+    return;
+  }
+  setUnsignedValue(use->number());
+}
+
+void ObjectConstruction::setUnsignedValue(uint32_t value) {
   if (pool) {
     if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kIntegerKind)) {
       list->setUnsigned(value);
@@ -312,6 +334,9 @@ void ObjectConstruction::setUnsigned(uint32_t value) {
 
 void ObjectConstruction::setFixed(uint32_t value) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseFixed, PhraseValue::ofNumber(value, 4));
+  if (!use) return;
+  value = use->number();
   if (placeKind() == kFixedType)
     storeNumber(32, value);
   else
@@ -320,6 +345,9 @@ void ObjectConstruction::setFixed(uint32_t value) {
 
 void ObjectConstruction::setShort(uint16_t value) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseShort, PhraseValue::ofNumber(value, 2));
+  if (!use) return;
+  value = static_cast<uint16_t>(use->number());
   if (placeKind() == kSignedShortType)
     storeNumber(16, value);
   else
@@ -328,6 +356,9 @@ void ObjectConstruction::setShort(uint16_t value) {
 
 void ObjectConstruction::setByte(uint8_t value) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseByte, PhraseValue::ofNumber(value, 1));
+  if (!use) return;
+  value = static_cast<uint8_t>(use->number());
   if (isText && place != Place::field) {
     reportError("illegal to use byte format as field value in a \"Text\" instance");
     return;
@@ -341,6 +372,9 @@ void ObjectConstruction::setByte(uint8_t value) {
 
 void ObjectConstruction::setBoolean(bool value) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseBoolean, PhraseValue::ofNumber(value ? 1 : 0, 1));
+  if (!use) return;
+  value = use->number() != 0;
   if (placeKind() == kBooleanType)
     storeBit(value);
   else
@@ -351,6 +385,12 @@ void ObjectConstruction::setBoolean(bool value) {
 // current field it is extra data as it stands.
 void ObjectConstruction::setData(const uint8_t* bytes, uint32_t length) {
   if (skipping) return;
+  PhraseValue written;
+  written.bytes.assign(bytes, bytes + length);
+  const PhraseValue* use = phrased(dataPhraseKind(), written);
+  if (!use) return;
+  bytes = use->bytes.data();
+  length = static_cast<uint32_t>(use->bytes.size());
   if (place != Place::field) {
     refuse("misc. data", bytes, length);
     return;
@@ -366,6 +406,10 @@ void ObjectConstruction::setData(const uint8_t* bytes, uint32_t length) {
 
 void ObjectConstruction::setClassNumber(ClassDescriptor* item) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseClass, item ? PhraseValue::ofName(item->displayName()) : PhraseValue::ofNil());
+  if (!use) return;
+  if (use->name != (item ? item->displayName() : "") || use->nil != !item)
+    item = use->nil ? nullptr : compilation->findClass(use->name.c_str(), true);
   if (pool) {
     if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kClassKind)) {
       list->setClassNumber(item);
@@ -381,6 +425,16 @@ void ObjectConstruction::setClassNumber(ClassDescriptor* item) {
 
 void ObjectConstruction::setOperationNumber(OperationDescriptor* operation, uint32_t kind) {
   if (skipping) return;
+  const PhraseValue* use =
+      phrased(kind, operation ? PhraseValue::ofName(operation->displayName()) : PhraseValue::ofNil());
+  if (!use) return;
+  if (use->name != (operation ? operation->displayName() : "") || use->nil != !operation) {
+    operation = nullptr;
+    if (!use->nil) {
+      operation = compilation->findOperation(use->name.c_str(), true, false, kLookupOperation);
+      if (!operation) return;
+    }
+  }
   if (pool) {
     if (ObjectConstruction* list = pool->listFor(kind)) {
       list->setOperationNumber(operation, kind);
@@ -427,6 +481,38 @@ bool ObjectConstruction::checkObjectClass(ObjectDescriptor* item) {
 
 void ObjectConstruction::setObjectRef(ObjectDescriptor* item) {
   if (skipping) return;
+  const PhraseValue* use =
+      phrased(kPhraseReference, item ? PhraseValue::ofName(item->displayName(), item->className()) : PhraseValue::ofNil());
+  if (use) storeReferenceValue(*use, item, nullptr);
+}
+
+// The written reference, or the phrase's replacement, found now.
+void ObjectConstruction::storeReferenceValue(const PhraseValue& use, ObjectDescriptor* object,
+                                             IndexicalDescriptor* indexical) {
+  bool written = use.nil ? !object && !indexical
+                         : (object && use.name == object->displayName() && use.className == object->className()) ||
+                               (indexical && use.className.empty() && use.name == indexical->displayName());
+  if (!written) {
+    object = nullptr;
+    indexical = nullptr;
+    if (!use.nil && use.className.empty()) {
+      indexical = compilation->findIndexical(use.name.c_str(), false);
+      if (!indexical) {
+        reportError("Indexical '%s' not found when replacing a phrase value", use.name.c_str());
+        return;
+      }
+    } else if (!use.nil) {
+      object = compilation->referenceObject(use.name.c_str(), use.className.c_str());
+      if (!object) return;
+    }
+  }
+  if (indexical)
+    storeIndexicalValue(indexical);
+  else
+    storeObjectValue(object);
+}
+
+void ObjectConstruction::storeObjectValue(ObjectDescriptor* item) {
   if (pool) {
     if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kObjectKind)) {
       list->setObjectRef(item);
@@ -467,6 +553,11 @@ void ObjectConstruction::checkIndexicalClass(IndexicalDescriptor* item) {
 
 void ObjectConstruction::setIndexicalRef(IndexicalDescriptor* item) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseReference, item ? PhraseValue::ofName(item->displayName()) : PhraseValue::ofNil());
+  if (use) storeReferenceValue(*use, nullptr, item);
+}
+
+void ObjectConstruction::storeIndexicalValue(IndexicalDescriptor* item) {
   if (pool) {
     if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kObjectKind)) {
       list->setIndexicalRef(item);
@@ -486,11 +577,56 @@ void ObjectConstruction::setIndexicalRef(IndexicalDescriptor* item) {
 
 void ObjectConstruction::setString(const char* text) {
   if (skipping) return;
-  if (phraseIsRequired()) {
-    reportMissingPhrase(tag.c_str(), placeName(), text);
+  PhraseValue written = PhraseValue::ofName(text);
+  const Phrase* phrase = findPhrase(tag, fieldName, kPhraseString);
+  if (!phrase) {
+    if (phraseIsRequired()) {
+      reportMissingPhrase(tag.c_str(), placeName(), text);
+      return;
+    }
+    setText(text);
     return;
   }
-  setText(text);
+  const PhraseValue* use = phrased(kPhraseString, written);
+  if (!use) return;
+  if (use->nil)
+    storeObjectValue(nullptr);
+  else
+    setText(use->name.c_str());
+}
+
+// Phrases
+
+uint32_t ObjectConstruction::dataPhraseKind() const {
+  switch (placeKind()) {
+    case kDoubleType: return kPhraseDouble;
+    case kDotType: return kPhraseDot;
+    case kBoxType: return kPhraseBox;
+    case kPixelDotType: return kPhrasePixelDot;
+    case kPixelBoxType: return kPhrasePixelBox;
+    default: return kPhraseData;
+  }
+}
+
+const PhraseValue* ObjectConstruction::phrased(uint32_t kind, const PhraseValue& written) {
+  writtenValue = written;
+  if (phraseTable().empty()) return &writtenValue;
+  const Phrase* phrase = findPhrase(tag, fieldName, kind);
+  if (!phrase) return &writtenValue;
+  if (phrase->original == written) return &phrase->replacement;
+  std::string original = shownPhraseValue(kind, phrase->original);
+  std::string shown = shownPhraseValue(kind, written);
+  if (kind == kPhraseData) {
+    reportError("The original value of the %s phrase for %s '%s' does not match the value to be replaced '%s'. Item "
+                "may need to be retranslated",
+                fieldName.c_str(), tag.c_str(), original.c_str(), shown.c_str());
+    return nullptr;
+  }
+  reportError("The original value of the %s phrase for %s '%s' does not match the value to be replaced '%s'. Replace "
+              "the phrase with the one below:",
+              fieldName.c_str(), tag.c_str(), original.c_str(), shown.c_str());
+  printPhraseSuggestion(tag.c_str(), fieldName.c_str(), phraseSuggestionLine(kind, written).c_str());
+  return nullptr;
 }
 
 // A string for an object reference is a Text instance of its own, tagged

@@ -14,6 +14,7 @@
 #include "Tools/CommonTools/ObjectCompiler/FieldCursor.h"
 #include "Tools/CommonTools/ObjectCompiler/InstanceConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/InstanceImage.h"
+#include "Tools/CommonTools/ObjectCompiler/Phrase.h"
 #include "Tools/CommonTools/ObjectCompiler/TextEncoding.h"
 
 class DefinedClassDescriptor;
@@ -78,6 +79,16 @@ class ObjectConstruction : public InstanceConstruction {
   enum class Place { nowhere, field, element };
 
   uint32_t placeKind() const;
+  // The value to store for the one written: itself, or its phrase's
+  // replacement; null when it differs from its phrase's original (reported
+  // with the phrase to use instead) and is dropped.
+  const PhraseValue* phrased(uint32_t kind, const PhraseValue& written);
+  uint32_t dataPhraseKind() const;
+  void setIntegerValue(int32_t value);
+  void setUnsignedValue(uint32_t value);
+  void storeReferenceValue(const PhraseValue& use, ObjectDescriptor* object, IndexicalDescriptor* indexical);
+  void storeObjectValue(ObjectDescriptor* item);
+  void storeIndexicalValue(IndexicalDescriptor* item);
   const char* placeName() const { return fieldName.c_str(); }
   void fieldsDone();
   void endSubviews();
@@ -121,4 +132,5 @@ class ObjectConstruction : public InstanceConstruction {
   StyleTables styles;
   std::unique_ptr<ConstantPoolLists> pool;
   StoredPlace lastPlace;
+  PhraseValue writtenValue;
 };

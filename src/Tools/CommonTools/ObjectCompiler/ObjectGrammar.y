@@ -9,6 +9,7 @@
 #include "Tools/CommonTools/ObjectCompiler/ObjectGrammar.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectStatements.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectTokens.h"
+#include "Tools/CommonTools/ObjectCompiler/Phrase.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 class ObjectDescriptor;
@@ -131,7 +132,8 @@ statement
   | T_KEYWORD_DONT T_KEYWORD_REQUIRE T_KEYWORD_PHRASES T_KEYWORD_FOR T_KEYWORD_TEXTUAL T_KEYWORD_FIELDS ';'
       { requirePhrasesStatement(false); }
   | T_KEYWORD_PHRASE T_KEYWORD_FOR object_tag T_KEYWORD_FIELD field_word { beginPhraseStatement($3, $5); }
-      T_KEYWORD_REPLACE phrase_data T_KEYWORD_WITH phrase_data ';'
+      T_KEYWORD_REPLACE { phraseOriginalStatement(); } phrase_data
+      T_KEYWORD_WITH { phraseReplacementStatement(); } phrase_data ';'
   | error ';' { abandonStatement(); }
   ;
 
@@ -256,7 +258,12 @@ method_override
   ;
 
 script_reference
-  : '(' T_KEYWORD_SCRIPT script_tag ')' { $$ = scriptReference($3); }
+  : '(' T_KEYWORD_SCRIPT script_tag ')'
+      {
+        const char* tag = $3;
+        if (!scriptPhraseStatement(&tag)) YYACCEPT;
+        $$ = scriptReference(tag);
+      }
   ;
 
 object_flags
@@ -317,34 +324,42 @@ hex_pieces
   | hex_pieces T_HEX_DATA { valueHexData($2); }
   ;
 
-/* Phrases: parsed whole; their statement is refused above. */
+/* Phrases */
 
 phrase_data
-  : value_name
-  | '(' field_word object_tag ')'
-  | T_SIGNED_INTEGER
-  | T_UNSIGNED_INTEGER
-  | T_LONG_CONSTANT
-  | T_SHORT_CONSTANT
-  | T_BYTE_CONSTANT
-  | T_FIXED_CONSTANT
-  | T_DOUBLE_CONSTANT
-  | T_DOT_CONSTANT
-  | T_BOX_CONSTANT
+  : value_name { phraseNamed($1); }
+  | '(' field_word object_tag ')' { phraseObject($2, $3); }
+  | T_SIGNED_INTEGER { phraseInteger($1, true); }
+  | T_UNSIGNED_INTEGER { phraseInteger($1, false); }
+  | T_LONG_CONSTANT { phraseInteger($1, false); }
+  | T_SHORT_CONSTANT { phraseShort($1); }
+  | T_BYTE_CONSTANT { phraseByte($1); }
+  | T_FIXED_CONSTANT { phraseFixed($1); }
+  | T_DOUBLE_CONSTANT { phraseWords(kPhraseDouble, $1, 2); }
+  | T_DOT_CONSTANT { phraseWords(kPhraseDot, $1, 2); }
+  | T_BOX_CONSTANT { phraseWords(kPhraseBox, $1, 4); }
   | integer_value ',' integer_value
+      {
+        const uint32_t numbers[] = {$1, $3};
+        phraseHalfwords(kPhrasePixelDot, numbers, 2);
+      }
   | integer_value ',' integer_value ',' integer_value ',' integer_value
+      {
+        const uint32_t numbers[] = {$1, $3, $5, $7};
+        phraseHalfwords(kPhrasePixelBox, numbers, 4);
+      }
   | phrase_texts
   | phrase_hex_pieces
   ;
 
 phrase_texts
-  : T_TEXT
-  | phrase_texts T_TEXT
+  : T_TEXT { phraseText($1); }
+  | phrase_texts T_TEXT { phraseText($2); }
   ;
 
 phrase_hex_pieces
-  : T_HEX_DATA
-  | phrase_hex_pieces T_HEX_DATA
+  : T_HEX_DATA { phraseHexData($1); }
+  | phrase_hex_pieces T_HEX_DATA { phraseHexData($2); }
   ;
 
 /* Scripts */

@@ -7,7 +7,9 @@
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompiler.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerSettings.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectConstruction.h"
+#include "Tools/CommonTools/ObjectCompiler/PhraseTable.h"
 #include "Tools/CommonTools/ObjectCompiler/ScriptConstruction.h"
+#include "Tools/CommonTools/Shared/ObjectDescriptor.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 ObjectCompiler* currentCompilation = nullptr;
@@ -25,6 +27,7 @@ struct StatementState {
   ValueConstruction* currentValueReceiver = nullptr;
   ValueConstruction* currentIndexicalValue = nullptr;
   ScriptConstruction* currentScript = nullptr;
+  Phrase* currentPhrase = nullptr;
   // The prototype being read: its parameter types, then its return type.
   std::vector<std::string> prototypeTypeList;
   std::string currentTagScope = kInitialTagScope;
@@ -79,6 +82,7 @@ void abandonStatement() {
   endInstance(true);
   endIndexical();
   statements().currentValueReceiver = nullptr;
+  statements().currentPhrase = nullptr;
 }
 
 const char* underscoreName(const char* text) {
@@ -319,7 +323,91 @@ void scriptZeroConditionStatement(uint32_t value) {
 }
 
 void beginPhraseStatement(const char* tag, const char* field) {
-  reportError("phrases are not built yet: phrase for %s field %s", tag, field);
+  statements().currentPhrase = phraseTable().add(tag, field);
+}
+
+void phraseOriginalStatement() {
+  if (Phrase* phrase = statements().currentPhrase) phrase->beginOriginal();
+}
+
+void phraseReplacementStatement() {
+  if (Phrase* phrase = statements().currentPhrase) phrase->beginReplacement();
+}
+
+bool scriptPhraseStatement(const char** tag) {
+  ObjectConstruction* instance = statements().currentInstance;
+  if (!currentCompilation || !instance) return true;
+  const char* instanceTag = instance->object->displayName();
+  const auto* phrases = phraseTable().phrasesOf(instanceTag);
+  if (!phrases) return true;
+  const Phrase* found = nullptr;
+  for (const auto& phrase : *phrases) {
+    if (phrase->fieldName != "script") continue;
+    if (found) {
+      reportError("There is more than one phrase which refers to the 'script' field of instance '%s'", instanceTag);
+      return false;
+    }
+    found = phrase.get();
+  }
+  if (!found) return true;
+  if (found->kind != kPhraseString) {
+    reportError("The value for the 'script' field of instance '%s' is not a string", instanceTag);
+    return false;
+  }
+  if (found->original.name != *tag) {
+    reportError("The original value '%s' of the 'script' phrase for instance '%s' does not match the value to be "
+                "replaced '%s'. Item may need to be retranslated",
+                found->original.name.c_str(), instanceTag, *tag);
+    return false;
+  }
+  *tag = keepTag(found->replacement.name);
+  return true;
+}
+
+namespace {
+
+Phrase* phrase() { return statements().currentPhrase; }
+
+}  // namespace
+
+void phraseNamed(const char* name) {
+  if (Phrase* current = phrase()) current->setNamedValue(name);
+}
+
+void phraseObject(const char* className, const char* tag) {
+  if (Phrase* current = phrase()) current->setReference(tag, className);
+}
+
+void phraseInteger(uint32_t value, bool isSigned) {
+  if (Phrase* current = phrase()) current->setInteger(value, isSigned);
+}
+
+void phraseShort(uint32_t value) {
+  if (Phrase* current = phrase()) current->setShort(value);
+}
+
+void phraseByte(uint32_t value) {
+  if (Phrase* current = phrase()) current->setByte(value);
+}
+
+void phraseFixed(uint32_t value) {
+  if (Phrase* current = phrase()) current->setFixed(value);
+}
+
+void phraseWords(uint32_t kind, const uint32_t* words, uint32_t count) {
+  if (Phrase* current = phrase()) current->setWords(kind, words, count);
+}
+
+void phraseHalfwords(uint32_t kind, const uint32_t* numbers, uint32_t count) {
+  if (Phrase* current = phrase()) current->setHalfwords(kind, numbers, count);
+}
+
+void phraseText(const char* piece) {
+  if (Phrase* current = phrase()) current->appendString(piece);
+}
+
+void phraseHexData(HexBytes piece) {
+  if (Phrase* current = phrase()) current->appendData(piece.bytes, piece.count);
 }
 
 void fieldNameStatement(const char* name) {

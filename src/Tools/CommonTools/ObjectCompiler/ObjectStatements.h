@@ -65,6 +65,26 @@ void scriptReturnStatement(int kind);
 // The "if" conditions that compare with a number take 0 only.
 void scriptZeroConditionStatement(uint32_t value);
 void beginPhraseStatement(const char* tag, const char* field);
+void phraseOriginalStatement();
+void phraseReplacementStatement();
+// The script a script reference names, after the phrases of the current
+// instance's "script" field; false when such a phrase is ambiguous, not a
+// string or does not match (reported): the file's parse then ends.
+bool scriptPhraseStatement(const char** tag);
+
+// Phrase values, sent to the phrase being read.
+void phraseNamed(const char* name);
+void phraseObject(const char* className, const char* tag);
+void phraseInteger(uint32_t value, bool isSigned);
+void phraseShort(uint32_t value);
+void phraseByte(uint32_t value);
+void phraseFixed(uint32_t value);
+// kind: the phrase value kind of the words (double, dot, box) or of the
+// halfwords (pixel dot, pixel box).
+void phraseWords(uint32_t kind, const uint32_t* words, uint32_t count);
+void phraseHalfwords(uint32_t kind, const uint32_t* numbers, uint32_t count);
+void phraseText(const char* piece);
+void phraseHexData(HexBytes piece);
 
 // Field values, sent to the value receiver under way (dropped without one).
 void fieldNameStatement(const char* name);

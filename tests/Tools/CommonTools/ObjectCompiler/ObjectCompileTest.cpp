@@ -480,7 +480,7 @@ const ErrorCase kErrorCases[] = {
     {"indexical-value.odef", {{5, "unsigned integer not allowed for the value of indexical iCircle"}}},
     {"not-enough.odef", {{8, "not enough fields in Level3 Main.deep"}}},
     {"override-missing.odef", {{5, "can't find operation Fly to override in HasUnsigned Main.v"}}},
-    {"phrase.odef", {{5, "phrases are not built yet: phrase for Main.v field value"}}},
+    {"phrase.odef", {{5, "Types of original and replacement values in phrase do not match"}}},
     {"read-missing.odef", {{5, "Can't find file \"Nothing.cdef.x\""}}},
     {"referenced-class.odef", {{13, "Main.x was referenced as class Circle, but referenced again as class Square"}}},
     {"pool-order.odef", {{9, "saw item after end of its section in constant pool"}}},
