@@ -28,9 +28,7 @@ const char* unbuiltKind(DefinedClassDescriptor* item) {
   DefinedClassDescriptor* listClass = nullptr;
   DefinedClassDescriptor* extraClass = nullptr;
   item->findExtraClasses(&listClass, &extraClass);
-  if (listClass && isNamed(extraClass, "Card")) return "card";
   if (!listClass && isNamed(extraClass, "FullContact")) return "full contact";
-  if (isNamed(listClass, "DataList")) return "data list";
   return nullptr;
 }
 

@@ -87,6 +87,8 @@ ObjectConstruction::ObjectConstruction(ObjectCompiler* compilation, DefinedClass
   instanceClass->findExtraClasses(&listClass, &extraClass);
   isViewable = isNamed(listClass, "Viewable");
   isText = listClass && isNamed(extraClass, "Text");
+  isCard = listClass && isNamed(extraClass, "Card");
+  isDataList = isNamed(listClass, "DataList");
   styles.reset();
   if (isViewable) cursor.passOverFirstField();
   if (!cursor.current()) fieldsDone();
@@ -99,6 +101,7 @@ ObjectConstruction::~ObjectConstruction() {
     image.finishInto(object, 0);
     return;
   }
+  if (isCard) formItems.writePending(image, styles, 0, false);
   uint32_t header = image.hasList() ? listHeader() : 0;
   if (cursor.current()) reportError("not enough fields in %s %s", instanceClass->displayName(), tag.c_str());
   image.finishInto(object, header);
@@ -124,6 +127,7 @@ void ObjectConstruction::setFieldName(const char* name) {
   skipping = false;
   fieldType = nullptr;
   place = Place::nowhere;
+  formObject = formData = false;
   fieldName = name;
   if (pool) return;
   if (FieldDescriptor* expected = cursor.current()) {
@@ -145,6 +149,10 @@ void ObjectConstruction::setFieldName(const char* name) {
     return;
   }
   if (!subview && subviewsAllowed) endSubviews();
+  if (isCard && !subview) {
+    nameFormItem(name);
+    return;
+  }
   if (listClass && !subviewSectionEnded) {
     ++elementIndex;
     fieldType = listClass->extraListElementType;
@@ -153,6 +161,19 @@ void ObjectConstruction::setFieldName(const char* name) {
   }
   reportError("additional field '%s' not expected for class '%s'", name, instanceClass->displayName());
   skipping = true;
+}
+
+void ObjectConstruction::nameFormItem(const char* name) {
+  switch (formItems.name(name, image, styles)) {
+    case FormItems::Naming::dropped: skipping = true; return;
+    case FormItems::Naming::object:
+      ++elementIndex;
+      fieldType = listClass->extraListElementType;
+      place = Place::element;
+      formObject = true;
+      return;
+    case FormItems::Naming::data: formData = true; return;
+  }
 }
 
 void ObjectConstruction::finish() {
@@ -189,6 +210,7 @@ void ObjectConstruction::outsideFixedFields() {
 
 void ObjectConstruction::elementStored() {
   if (isText && elementIndex >= 1 && elementIndex <= kMaximumStyle) styles.introduce(elementIndex);
+  if (formObject && formItems.objectNumber() <= kMaximumStyle) styles.introduce(formItems.objectNumber());
 }
 
 void ObjectConstruction::rewrite(StoredPlace at, uint32_t width, uint32_t value) {
@@ -230,7 +252,7 @@ void ObjectConstruction::storeReference(ItemReference target) {
   if (place == Place::field) {
     if (!image.referenceField(cursor.fieldPosition(), target, false)) outsideFixedFields();
   } else if (place == Place::element) {
-    image.referenceElement(target, isViewable && target.kind == kObjectTarget);
+    image.referenceElement(target, isViewable && !formObject && target.kind == kObjectTarget);
     elementStored();
   }
 }
@@ -240,6 +262,15 @@ void ObjectConstruction::reportTypeMismatch(const char* kindText) {
 }
 
 void ObjectConstruction::refuse(const char* kindText, const uint8_t* bytes, uint32_t length) {
+  if (isDataList && place == Place::element) {
+    image.appendElementBytes(bytes, length);
+    return;
+  }
+  if (isCard && !formData) {
+    reportTypeMismatch(kindText);
+    return;
+  }
+  if (formData) formItems.writePending(image, styles, length, true);
   if (place != Place::field && extraClass) {
     image.appendExtra(bytes, length);
     return;
@@ -458,6 +489,8 @@ bool ObjectConstruction::checkObjectClass(ObjectDescriptor* item) {
     return false;
   }
   const char* className = instanceClass->displayName();
+  // The objects of a card's form items may be of any class.
+  if (formObject) return true;
   if (place == Place::element && isViewable) {
     if (isKindOf(itemClass, "Viewable")) return true;
     reportError("subview of %s %s must be a subclass of Viewable, but %s %s is not", className, tag.c_str(),
@@ -646,9 +679,10 @@ void ObjectConstruction::makeTextInstance(const char* text) {
 
 void ObjectConstruction::setText(const char* text) {
   if (skipping) return;
-  if (isText && place != Place::field) {
+  if ((isText && place != Place::field) || formData) {
     std::vector<uint8_t> bytes;
-    encodeText(text, false, styles, true, bytes);
+    encodeText(text, false, styles, isText, bytes);
+    if (formData) formItems.writePending(image, styles, static_cast<uint32_t>(bytes.size()), true);
     image.appendExtra(bytes.data(), static_cast<uint32_t>(bytes.size()));
     return;
   }
@@ -711,6 +745,7 @@ void ObjectConstruction::overrideMethod(const char* operationName, ObjectDescrip
 // format above it. A class that declares its elements weak makes a weak
 // list without the instance's flag.
 uint32_t ObjectConstruction::listHeader() {
+  if (isDataList && !listClass->extraListElementType) return dataListCount() & kElementCountMask;
   TypeDescriptor* elementType = listClass ? listClass->extraListElementType : nullptr;
   bool weak = weakList || (listClass && (listClass->flagsB & kExtraListElementWeak));
   int format = wordsFormatOf(elementType ? elementType->kind() : 0, weak);
@@ -718,5 +753,17 @@ uint32_t ObjectConstruction::listHeader() {
     reportError("illegal extra-list element type");
     format = kUnstructuredBytes;
   }
-  return static_cast<uint32_t>(format) << kWordsFormatShift | (image.elementCount() & kElementCountMask);
+  uint32_t count = isCard ? elementIndex : image.elementCount();
+  return static_cast<uint32_t>(format) << kWordsFormatShift | (count & kElementCountMask);
+}
+
+// The elements of a data list are as long as its first field says.
+uint32_t ObjectConstruction::dataListCount() {
+  uint32_t stride = image.fixedWord(0);
+  if (stride == 0) {
+    reportError("stride of 0 not allowed");
+    return 0;
+  }
+  if (image.elementBytes() % stride != 0) reportError("extra data is not an integral multiple of the stride");
+  return image.elementBytes() / stride;
 }

@@ -12,6 +12,7 @@
 
 #include "Tools/CommonTools/ObjectCompiler/ConstantPoolLists.h"
 #include "Tools/CommonTools/ObjectCompiler/FieldCursor.h"
+#include "Tools/CommonTools/ObjectCompiler/FormItems.h"
 #include "Tools/CommonTools/ObjectCompiler/InstanceConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/InstanceImage.h"
 #include "Tools/CommonTools/ObjectCompiler/Phrase.h"
@@ -110,6 +111,9 @@ class ObjectConstruction : public InstanceConstruction {
   void checkIndexicalClass(IndexicalDescriptor* item);
   void makeTextInstance(const char* text);
   uint32_t listHeader();
+  uint32_t dataListCount();
+  // A card's name after its fields and subviews.
+  void nameFormItem(const char* name);
   void outsideFixedFields();
 
   DefinedClassDescriptor* const instanceClass;
@@ -127,6 +131,12 @@ class ObjectConstruction : public InstanceConstruction {
   bool subviewSectionEnded = false;
   bool isViewable = false;
   bool isText = false;
+  bool isCard = false;
+  bool isDataList = false;
+  // A card's place: an object of a form item, or a form item's data.
+  bool formObject = false;
+  bool formData = false;
+  FormItems formItems;
   bool weakList = false;
   bool abandoned = false;
   StyleTables styles;

@@ -86,7 +86,7 @@ TEST_F(PhraseTest, PlainDataShowsItsFirstFourBytesOrAsManyAsItHas) {
   for (const Case& c : cases) {
     here.write("p.phrases-en", std::string("phrase for v field data replace ") + c.original + " with " +
                                    c.original + ";\n");
-    here.write("v.odef", std::string(kReadClasses) + "instance Blob v;\n  size: 1;\n  data: " + c.written +
+    here.write("v.odef", std::string(kReadClasses) + "instance DataList v;\n  stride: 1;\n  data: " + c.written +
                              ";\nend instance;\n");
     RunOutcome r = here.compile({"v.odef"}, {"-phrases", "p.phrases-en"});
     EXPECT_EQ(r.status, 1);
