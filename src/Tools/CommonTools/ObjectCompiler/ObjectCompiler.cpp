@@ -18,20 +18,6 @@
 
 namespace {
 
-bool isNamed(const ClassDescriptor* item, const char* name) {
-  return item && std::strcmp(item->displayName(), name) == 0;
-}
-
-// The kinds of instance whose extra data this compiler does not build yet:
-// refused, so that no output silently lacks their data.
-const char* unbuiltKind(DefinedClassDescriptor* item) {
-  DefinedClassDescriptor* listClass = nullptr;
-  DefinedClassDescriptor* extraClass = nullptr;
-  item->findExtraClasses(&listClass, &extraClass);
-  if (!listClass && isNamed(extraClass, "FullContact")) return "full contact";
-  return nullptr;
-}
-
 // The instance's display name after its "name" phrase; false when that
 // phrase is ambiguous, not a string or does not match (reported): the
 // instance is not built.
@@ -96,10 +82,6 @@ ObjectConstruction* ObjectCompiler::beginObject(const char* className, const cha
                   earlier->className());
       return nullptr;
     }
-  }
-  if (const char* kind = unbuiltKind(definition)) {
-    reportError("%s instances are not built yet: %s %s", kind, className, tag);
-    return nullptr;
   }
   std::string phrasedName = name;
   if (!applyNamePhrase(tag, &phrasedName)) return nullptr;

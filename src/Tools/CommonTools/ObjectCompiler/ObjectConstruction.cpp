@@ -89,6 +89,7 @@ ObjectConstruction::ObjectConstruction(ObjectCompiler* compilation, DefinedClass
   isText = listClass && isNamed(extraClass, "Text");
   isCard = listClass && isNamed(extraClass, "Card");
   isDataList = isNamed(listClass, "DataList");
+  if (!listClass && isNamed(extraClass, "FullContact")) contact = std::make_unique<FullContact>();
   styles.reset();
   if (isViewable) cursor.passOverFirstField();
   if (!cursor.current()) fieldsDone();
@@ -102,6 +103,7 @@ ObjectConstruction::~ObjectConstruction() {
     return;
   }
   if (isCard) formItems.writePending(image, styles, 0, false);
+  if (contact) contact->finish(image);
   uint32_t header = image.hasList() ? listHeader() : 0;
   if (cursor.current()) reportError("not enough fields in %s %s", instanceClass->displayName(), tag.c_str());
   image.finishInto(object, header);
@@ -127,7 +129,7 @@ void ObjectConstruction::setFieldName(const char* name) {
   skipping = false;
   fieldType = nullptr;
   place = Place::nowhere;
-  formObject = formData = false;
+  formObject = formData = contactField = false;
   fieldName = name;
   if (pool) return;
   if (FieldDescriptor* expected = cursor.current()) {
@@ -157,6 +159,11 @@ void ObjectConstruction::setFieldName(const char* name) {
     ++elementIndex;
     fieldType = listClass->extraListElementType;
     place = Place::element;
+    return;
+  }
+  if (contact) {
+    // After "extra" the values are plain extra data.
+    contactField = contact->name(name);
     return;
   }
   reportError("additional field '%s' not expected for class '%s'", name, instanceClass->displayName());
@@ -266,7 +273,7 @@ void ObjectConstruction::refuse(const char* kindText, const uint8_t* bytes, uint
     image.appendElementBytes(bytes, length);
     return;
   }
-  if (isCard && !formData) {
+  if ((isCard && !formData) || contactField) {
     reportTypeMismatch(kindText);
     return;
   }
@@ -315,7 +322,11 @@ void ObjectConstruction::storeInteger(int64_t value, bool fromSigned) {
     case kIntrinsicNumberType: zeroOnly("an intrinsic number"); break;
     case kDataPointerType:
     case kFunctionPointerType: zeroOnly("a pointer"); break;
-    default: refuseNumber(fromSigned ? "integer" : "unsigned integer", 4, low);
+    default:
+      if (contactField)
+        contact->setText(numberText(value, fromSigned).c_str());
+      else
+        refuseNumber(fromSigned ? "integer" : "unsigned integer", 4, low);
   }
 }
 
@@ -679,6 +690,10 @@ void ObjectConstruction::makeTextInstance(const char* text) {
 
 void ObjectConstruction::setText(const char* text) {
   if (skipping) return;
+  if (contactField) {
+    contact->setText(text);
+    return;
+  }
   if ((isText && place != Place::field) || formData) {
     std::vector<uint8_t> bytes;
     encodeText(text, false, styles, isText, bytes);

@@ -13,6 +13,7 @@
 #include "Tools/CommonTools/ObjectCompiler/ConstantPoolLists.h"
 #include "Tools/CommonTools/ObjectCompiler/FieldCursor.h"
 #include "Tools/CommonTools/ObjectCompiler/FormItems.h"
+#include "Tools/CommonTools/ObjectCompiler/FullContact.h"
 #include "Tools/CommonTools/ObjectCompiler/InstanceConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/InstanceImage.h"
 #include "Tools/CommonTools/ObjectCompiler/Phrase.h"
@@ -137,6 +138,9 @@ class ObjectConstruction : public InstanceConstruction {
   bool formObject = false;
   bool formData = false;
   FormItems formItems;
+  std::unique_ptr<FullContact> contact;
+  // The place is a pseudo-field of the full contact.
+  bool contactField = false;
   bool weakList = false;
   bool abandoned = false;
   StyleTables styles;

@@ -558,8 +558,6 @@ const ErrorCase kErrorCases[] = {
     {"subview-unexpected.odef", {{7, "saw subview, but didn't expect subviews"}}},
     {"syntax.odef", {{6, "syntax error"}}},
     {"type-mismatch.odef", {{6, "Type mismatch. Type \"fixed\" not allowed here"}}},
-    {"unbuilt.odef",
-     {{5, "full contact instances are not built yet: FullContact Main.contact"}}},
     {"underscore.odef", {{5, "cannot give an identifier name with an underscore as in \"My_Scope\""}}},
     {"unknown-class.odef", {{5, "could not find class Widget"}}},
     {"unknown-field.odef", {{6, "saw field bogus, but expected field value"}}},
