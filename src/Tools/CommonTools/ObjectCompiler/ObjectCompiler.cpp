@@ -22,31 +22,9 @@ namespace {
 // phrase is ambiguous, not a string or does not match (reported): the
 // instance is not built.
 bool applyNamePhrase(const char* tag, std::string* name) {
-  const Phrase* found = nullptr;
-  if (const auto* phrases = phraseTable().phrasesOf(tag))
-    for (const auto& phrase : *phrases) {
-      if (phrase->fieldName != "name") continue;
-      if (found) {
-        reportError("There is more than one phrase which refers to the 'name' field of instance '%s'", tag);
-        return false;
-      }
-      found = phrase.get();
-    }
-  if (!found) {
-    if (!name->empty() && phraseIsRequired()) reportMissingNamePhrase(tag, name->c_str());
-    return true;
-  }
-  if (found->kind != kPhraseString) {
-    reportError("The value for the 'name' field of instance '%s' is not a string", tag);
-    return false;
-  }
-  if (found->original.name != *name) {
-    reportError("The original value '%s' of the 'name' phrase for instance '%s' does not match the value to be "
-                "replaced '%s'. Item may need to be retranslated",
-                found->original.name.c_str(), tag, name->c_str());
-    return false;
-  }
-  *name = found->replacement.name;
+  bool hadPhrase = false;
+  if (!replaceTextByPhrase(tag, "name", name, &hadPhrase)) return false;
+  if (!hadPhrase && !name->empty() && phraseIsRequired()) reportMissingNamePhrase(tag, name->c_str());
   return true;
 }
 

@@ -337,30 +337,10 @@ void phraseReplacementStatement() {
 bool scriptPhraseStatement(const char** tag) {
   ObjectConstruction* instance = statements().currentInstance;
   if (!currentCompilation || !instance) return true;
-  const char* instanceTag = instance->object->displayName();
-  const auto* phrases = phraseTable().phrasesOf(instanceTag);
-  if (!phrases) return true;
-  const Phrase* found = nullptr;
-  for (const auto& phrase : *phrases) {
-    if (phrase->fieldName != "script") continue;
-    if (found) {
-      reportError("There is more than one phrase which refers to the 'script' field of instance '%s'", instanceTag);
-      return false;
-    }
-    found = phrase.get();
-  }
-  if (!found) return true;
-  if (found->kind != kPhraseString) {
-    reportError("The value for the 'script' field of instance '%s' is not a string", instanceTag);
-    return false;
-  }
-  if (found->original.name != *tag) {
-    reportError("The original value '%s' of the 'script' phrase for instance '%s' does not match the value to be "
-                "replaced '%s'. Item may need to be retranslated",
-                found->original.name.c_str(), instanceTag, *tag);
-    return false;
-  }
-  *tag = keepTag(found->replacement.name);
+  std::string script = *tag;
+  bool hadPhrase = false;
+  if (!replaceTextByPhrase(instance->object->displayName(), "script", &script, &hadPhrase)) return false;
+  if (hadPhrase) *tag = keepTag(script);
   return true;
 }
 

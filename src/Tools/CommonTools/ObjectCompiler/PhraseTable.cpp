@@ -93,6 +93,36 @@ const Phrase* findPhrase(const std::string& instance, const std::string& field, 
   return found;
 }
 
+bool replaceTextByPhrase(const std::string& instance, const char* field, std::string* text, bool* hadPhrase) {
+  *hadPhrase = false;
+  const auto* phrases = phraseTable().phrasesOf(instance);
+  if (!phrases) return true;
+  const Phrase* found = nullptr;
+  for (const auto& phrase : *phrases) {
+    if (phrase->fieldName != field) continue;
+    if (found) {
+      reportError("There is more than one phrase which refers to the '%s' field of instance '%s'", field,
+                  instance.c_str());
+      return false;
+    }
+    found = phrase.get();
+  }
+  if (!found) return true;
+  *hadPhrase = true;
+  if (found->kind != kPhraseString) {
+    reportError("The value for the '%s' field of instance '%s' is not a string", field, instance.c_str());
+    return false;
+  }
+  if (found->original.name != *text) {
+    reportError("The original value '%s' of the '%s' phrase for instance '%s' does not match the value to be "
+                "replaced '%s'. Item may need to be retranslated",
+                found->original.name.c_str(), field, instance.c_str(), text->c_str());
+    return false;
+  }
+  *text = found->replacement.name;
+  return true;
+}
+
 std::string shownPhraseValue(uint32_t kind, const PhraseValue& value) {
   switch (kind) {
     case kPhraseBoolean:

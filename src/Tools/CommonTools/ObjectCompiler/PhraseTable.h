@@ -30,6 +30,11 @@ PhraseTable& phraseTable();
 // there is none, or (reported) when there are two or its kind differs.
 const Phrase* findPhrase(const std::string& instance, const std::string& field, uint32_t kind);
 
+// The replacement of the text written for the instance's "name" or
+// "script" field: the text itself without a phrase; false when the phrase
+// is ambiguous, not a string or does not match (reported).
+bool replaceTextByPhrase(const std::string& instance, const char* field, std::string* text, bool* hadPhrase);
+
 // The value as the mismatch message shows it, and the suggestion line that
 // replaces it with itself.
 std::string shownPhraseValue(uint32_t kind, const PhraseValue& value);
