@@ -224,4 +224,22 @@ TEST_F(PhraseTest, TheNamesOfInstancesAndScriptsTakeTheirPhrases) {
   EXPECT_STREQ(v->methods->at(1)->implementation->displayName(), "Main.s9");
 }
 
+TEST_F(PhraseTest, ASuggestionLongerThanAnyBufferIsPrintedWhole) {
+  std::string text(8000, 'w');
+  here.write("p.phrases-en", "// none\n");
+  // No display name: the instance asks for no name phrase.
+  here.write("v.odef", std::string(kReadClasses) + "instance HasText v;\n  value: '" + text + "';\nend instance;\n");
+  RunOutcome r = here.compile({"v.odef"}, {"-phrases", "p.phrases-en"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.find("name of object"), std::string::npos);
+  EXPECT_NE(r.err.find("\nphrase for Main.v field value\nreplace '" + text + "'\nwith '<L>" + text + "';\n\n"),
+            std::string::npos);
+  EXPECT_NE(r.err.find("replace '" + text + "'\nwith '" + text + "';\n/// Don't translate this entry.\n\n"),
+            std::string::npos);
+  // A mismatch of a long text too.
+  RunOutcome m = compileWith("HasText", "'" + text + "'", "phrase for v field value replace 'x' with 'y';\n");
+  EXPECT_EQ(m.status, 1);
+  EXPECT_NE(m.err.find("replace '" + text + "'\nwith '<L>" + text + "';\n\n"), std::string::npos);
+}
+
 }  // namespace
