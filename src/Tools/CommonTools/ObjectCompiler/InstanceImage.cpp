@@ -66,7 +66,30 @@ void InstanceImage::referenceElement(ItemReference target, bool subview) {
   if (target.item) fixups.push_back({Part::listElements, offset, target, subview});
 }
 
+bool InstanceImage::rewriteElement(uint32_t offset, uint32_t width, uint32_t value) {
+  if (static_cast<uint64_t>(offset) + width > list.size()) return false;
+  for (uint32_t i = 0; i < width; ++i) list[offset + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
+  return true;
+}
+
 void InstanceImage::appendExtra(const uint8_t* bytes, uint32_t length) { extra.insert(extra.end(), bytes, bytes + length); }
+
+void InstanceImage::insertExtra(uint32_t offset, const uint8_t* bytes, uint32_t length) {
+  if (offset > extra.size()) offset = static_cast<uint32_t>(extra.size());
+  extra.insert(extra.begin() + offset, bytes, bytes + length);
+}
+
+bool InstanceImage::rewriteExtra(uint32_t offset, uint32_t width, uint32_t value) {
+  if (static_cast<uint64_t>(offset) + width > extra.size()) return false;
+  for (uint32_t i = 0; i < width; ++i) extra[offset + i] = static_cast<uint8_t>(value >> (8 * (width - 1 - i)));
+  return true;
+}
+
+uint32_t InstanceImage::fixedWord(uint32_t offset) const {
+  if (static_cast<uint64_t>(offset) + 4 > fixed.size()) return 0;
+  return uint32_t{fixed[offset]} << 24 | uint32_t{fixed[offset + 1]} << 16 | uint32_t{fixed[offset + 2]} << 8 |
+         fixed[offset + 3];
+}
 
 void InstanceImage::finishInto(DefinedObjectDescriptor* object, uint32_t listHeader) {
   std::vector<uint8_t> data = fixed;

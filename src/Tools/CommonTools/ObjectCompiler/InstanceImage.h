@@ -35,9 +35,17 @@ class InstanceImage {
   // A zero word among the elements and its fix-up.
   void referenceElement(ItemReference target, bool subview);
   uint32_t elementBytes() const { return static_cast<uint32_t>(list.size()); }
+  // Rewrites stored element bytes, big-endian, at their offset among the
+  // elements; false when they lie beyond them.
+  bool rewriteElement(uint32_t offset, uint32_t width, uint32_t value);
 
   void appendExtra(const uint8_t* bytes, uint32_t length);
   uint32_t extraLength() const { return static_cast<uint32_t>(extra.size()); }
+  void insertExtra(uint32_t offset, const uint8_t* bytes, uint32_t length);
+  // Rewrites extra bytes, big-endian; false when they lie beyond them.
+  bool rewriteExtra(uint32_t offset, uint32_t width, uint32_t value);
+  // The fixed fields' big-endian word at the byte offset (0 beyond them).
+  uint32_t fixedWord(uint32_t offset) const;
 
   // Hands the joined bytes and the fix-ups to the object; the list header
   // is the word given.

@@ -1,11 +1,14 @@
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompiler.h"
 
 #include <cstring>
+#include <string>
 
 #include "Tools/CommonTools/ObjectCompiler/IgnoredValueConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/IndexicalValueConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/PhraseRequirements.h"
+#include "Tools/CommonTools/ObjectCompiler/PhraseTable.h"
+#include "Tools/CommonTools/ObjectCompiler/ScriptConstruction.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
 #include "Tools/CommonTools/Shared/ObjectDescriptor.h"
@@ -15,21 +18,14 @@
 
 namespace {
 
-bool isNamed(const ClassDescriptor* item, const char* name) {
-  return item && std::strcmp(item->displayName(), name) == 0;
-}
-
-// The kinds of instance whose extra data this compiler does not build yet:
-// refused, so that no output silently lacks their data.
-const char* unbuiltKind(DefinedClassDescriptor* item) {
-  if (isNamed(item, "ConstantPool")) return "constant pool";
-  DefinedClassDescriptor* listClass = nullptr;
-  DefinedClassDescriptor* extraClass = nullptr;
-  item->findExtraClasses(&listClass, &extraClass);
-  if (listClass && isNamed(extraClass, "Card")) return "card";
-  if (!listClass && isNamed(extraClass, "FullContact")) return "full contact";
-  if (isNamed(listClass, "DataList")) return "data list";
-  return nullptr;
+// The instance's display name after its "name" phrase; false when that
+// phrase is ambiguous, not a string or does not match (reported): the
+// instance is not built.
+bool applyNamePhrase(const char* tag, std::string* name) {
+  bool hadPhrase = false;
+  if (!replaceTextByPhrase(tag, "name", name, &hadPhrase)) return false;
+  if (!hadPhrase && !name->empty() && phraseIsRequired()) reportMissingNamePhrase(tag, name->c_str());
+  return true;
 }
 
 }  // namespace
@@ -42,7 +38,7 @@ ObjectDescriptor* ObjectCompiler::objectTagged(const char* tag) const {
   return referencePackage->objectDictionary.lookup(tag);
 }
 
-ObjectConstruction* ObjectCompiler::beginObject(const char* className, const char* tag, const char* name, bool) {
+ObjectConstruction* ObjectCompiler::beginObject(const char* className, const char* tag, const char* name, bool scripted) {
   ClassDescriptor* found = findClass(className, true);
   if (!found) return nullptr;
   DefinedClassDescriptor* definition = found->asDefinedClassDescriptor();
@@ -65,12 +61,10 @@ ObjectConstruction* ObjectCompiler::beginObject(const char* className, const cha
       return nullptr;
     }
   }
-  if (const char* kind = unbuiltKind(definition)) {
-    reportError("%s instances are not built yet: %s %s", kind, className, tag);
-    return nullptr;
-  }
-  if (*name && phraseIsRequired()) reportMissingNamePhrase(tag, name);
-  return new ObjectConstruction(this, definition, tag, name);
+  std::string phrasedName = name;
+  if (!applyNamePhrase(tag, &phrasedName)) return nullptr;
+  if (scripted) return new ScriptConstruction(this, definition, tag);
+  return new ObjectConstruction(this, definition, tag, phrasedName.c_str());
 }
 
 ObjectDescriptor* ObjectCompiler::referenceObject(const char* tag, const char* className) {

@@ -8,6 +8,8 @@
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompiler.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerSettings.h"
 #include "Tools/CommonTools/ObjectCompiler/PhraseRequirements.h"
+#include "Tools/CommonTools/ObjectCompiler/PhraseTable.h"
+#include "Tools/CommonTools/ClassCompiler/CompilerContext.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
 #include "Tools/CommonTools/Shared/FieldsIterator.h"
@@ -78,9 +80,16 @@ ObjectConstruction::ObjectConstruction(ObjectCompiler* compilation, DefinedClass
       tag(tag),
       cursor(instanceClass),
       image(cursor.fixedLength()) {
+  if (isNamed(instanceClass, "ConstantPool")) {
+    pool = std::make_unique<ConstantPoolLists>(compilation, this->tag, image);
+    return;
+  }
   instanceClass->findExtraClasses(&listClass, &extraClass);
   isViewable = isNamed(listClass, "Viewable");
   isText = listClass && isNamed(extraClass, "Text");
+  isCard = listClass && isNamed(extraClass, "Card");
+  isDataList = isNamed(listClass, "DataList");
+  if (!listClass && isNamed(extraClass, "FullContact")) contact = std::make_unique<FullContact>();
   styles.reset();
   if (isViewable) cursor.passOverFirstField();
   if (!cursor.current()) fieldsDone();
@@ -88,6 +97,13 @@ ObjectConstruction::ObjectConstruction(ObjectCompiler* compilation, DefinedClass
 
 ObjectConstruction::~ObjectConstruction() {
   if (abandoned) return;
+  if (pool) {
+    pool->finish();
+    image.finishInto(object, 0);
+    return;
+  }
+  if (isCard) formItems.writePending(image, styles, 0, false);
+  if (contact) contact->finish(image);
   uint32_t header = image.hasList() ? listHeader() : 0;
   if (cursor.current()) reportError("not enough fields in %s %s", instanceClass->displayName(), tag.c_str());
   image.finishInto(object, header);
@@ -113,7 +129,9 @@ void ObjectConstruction::setFieldName(const char* name) {
   skipping = false;
   fieldType = nullptr;
   place = Place::nowhere;
+  formObject = formData = contactField = false;
   fieldName = name;
+  if (pool) return;
   if (FieldDescriptor* expected = cursor.current()) {
     if (std::strcmp(expected->displayName(), name) != 0) {
       reportError("saw field %s, but expected field %s", name, expected->displayName());
@@ -133,14 +151,36 @@ void ObjectConstruction::setFieldName(const char* name) {
     return;
   }
   if (!subview && subviewsAllowed) endSubviews();
+  if (isCard && !subview) {
+    nameFormItem(name);
+    return;
+  }
   if (listClass && !subviewSectionEnded) {
     ++elementIndex;
     fieldType = listClass->extraListElementType;
     place = Place::element;
     return;
   }
+  if (contact) {
+    // After "extra" the values are plain extra data.
+    contactField = contact->name(name);
+    return;
+  }
   reportError("additional field '%s' not expected for class '%s'", name, instanceClass->displayName());
   skipping = true;
+}
+
+void ObjectConstruction::nameFormItem(const char* name) {
+  switch (formItems.name(name, image, styles)) {
+    case FormItems::Naming::dropped: skipping = true; return;
+    case FormItems::Naming::object:
+      ++elementIndex;
+      fieldType = listClass->extraListElementType;
+      place = Place::element;
+      formObject = true;
+      return;
+    case FormItems::Naming::data: formData = true; return;
+  }
 }
 
 void ObjectConstruction::finish() {
@@ -177,12 +217,20 @@ void ObjectConstruction::outsideFixedFields() {
 
 void ObjectConstruction::elementStored() {
   if (isText && elementIndex >= 1 && elementIndex <= kMaximumStyle) styles.introduce(elementIndex);
+  if (formObject && formItems.objectNumber() <= kMaximumStyle) styles.introduce(formItems.objectNumber());
+}
+
+void ObjectConstruction::rewrite(StoredPlace at, uint32_t width, uint32_t value) {
+  bool stored = at.element ? image.rewriteElement(at.offset, width, value) : image.storeField(at.offset * 8, width * 8, value);
+  if (!stored) reportError("internal error: rewriting bytes outside %s %s", instanceClass->displayName(), tag.c_str());
 }
 
 void ObjectConstruction::storeNumber(uint32_t bits, uint32_t value) {
   if (place == Place::field) {
+    lastPlace = {false, cursor.fieldPosition() / 8};
     if (!image.storeField(cursor.fieldPosition(), bits, value)) outsideFixedFields();
   } else if (place == Place::element) {
+    lastPlace = {true, image.elementBytes()};
     image.appendElement(bits / 8, value);
     elementStored();
   }
@@ -211,7 +259,7 @@ void ObjectConstruction::storeReference(ItemReference target) {
   if (place == Place::field) {
     if (!image.referenceField(cursor.fieldPosition(), target, false)) outsideFixedFields();
   } else if (place == Place::element) {
-    image.referenceElement(target, isViewable && target.kind == kObjectTarget);
+    image.referenceElement(target, isViewable && !formObject && target.kind == kObjectTarget);
     elementStored();
   }
 }
@@ -221,6 +269,15 @@ void ObjectConstruction::reportTypeMismatch(const char* kindText) {
 }
 
 void ObjectConstruction::refuse(const char* kindText, const uint8_t* bytes, uint32_t length) {
+  if (isDataList && place == Place::element) {
+    image.appendElementBytes(bytes, length);
+    return;
+  }
+  if ((isCard && !formData) || contactField) {
+    reportTypeMismatch(kindText);
+    return;
+  }
+  if (formData) formItems.writePending(image, styles, length, true);
   if (place != Place::field && extraClass) {
     image.appendExtra(bytes, length);
     return;
@@ -265,20 +322,63 @@ void ObjectConstruction::storeInteger(int64_t value, bool fromSigned) {
     case kIntrinsicNumberType: zeroOnly("an intrinsic number"); break;
     case kDataPointerType:
     case kFunctionPointerType: zeroOnly("a pointer"); break;
-    default: refuseNumber(fromSigned ? "integer" : "unsigned integer", 4, low);
+    default:
+      if (contactField)
+        contact->setText(numberText(value, fromSigned).c_str());
+      else
+        refuseNumber(fromSigned ? "integer" : "unsigned integer", 4, low);
   }
 }
 
 void ObjectConstruction::setInteger(int32_t value) {
-  if (!skipping) storeInteger(value, true);
+  if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseInteger, PhraseValue::ofNumber(static_cast<uint32_t>(value), 4, true));
+  if (!use) return;
+  if (!use->isSigned) {
+    setUnsignedValue(use->number());
+    return;
+  }
+  setIntegerValue(static_cast<int32_t>(use->number()));
+}
+
+void ObjectConstruction::setIntegerValue(int32_t value) {
+  if (pool) {
+    if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kIntegerKind)) {
+      list->setInteger(value);
+      pool->valueDone();
+    }
+    return;
+  }
+  storeInteger(value, true);
 }
 
 void ObjectConstruction::setUnsigned(uint32_t value) {
-  if (!skipping) storeInteger(value, false);
+  if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseInteger, PhraseValue::ofNumber(value, 4, false));
+  if (!use) return;
+  if (use->isSigned) {
+    setIntegerValue(static_cast<int32_t>(use->number()));
+    return;
+  }
+  setUnsignedValue(use->number());
+}
+
+void ObjectConstruction::setUnsignedValue(uint32_t value) {
+  if (pool) {
+    if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kIntegerKind)) {
+      list->setUnsigned(value);
+      pool->valueDone();
+    }
+    return;
+  }
+  storeInteger(value, false);
 }
 
 void ObjectConstruction::setFixed(uint32_t value) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseFixed, PhraseValue::ofNumber(value, 4));
+  if (!use) return;
+  value = use->number();
   if (placeKind() == kFixedType)
     storeNumber(32, value);
   else
@@ -287,6 +387,9 @@ void ObjectConstruction::setFixed(uint32_t value) {
 
 void ObjectConstruction::setShort(uint16_t value) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseShort, PhraseValue::ofNumber(value, 2));
+  if (!use) return;
+  value = static_cast<uint16_t>(use->number());
   if (placeKind() == kSignedShortType)
     storeNumber(16, value);
   else
@@ -295,6 +398,9 @@ void ObjectConstruction::setShort(uint16_t value) {
 
 void ObjectConstruction::setByte(uint8_t value) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseByte, PhraseValue::ofNumber(value, 1));
+  if (!use) return;
+  value = static_cast<uint8_t>(use->number());
   if (isText && place != Place::field) {
     reportError("illegal to use byte format as field value in a \"Text\" instance");
     return;
@@ -308,6 +414,9 @@ void ObjectConstruction::setByte(uint8_t value) {
 
 void ObjectConstruction::setBoolean(bool value) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseBoolean, PhraseValue::ofNumber(value ? 1 : 0, 1));
+  if (!use) return;
+  value = use->number() != 0;
   if (placeKind() == kBooleanType)
     storeBit(value);
   else
@@ -318,6 +427,12 @@ void ObjectConstruction::setBoolean(bool value) {
 // current field it is extra data as it stands.
 void ObjectConstruction::setData(const uint8_t* bytes, uint32_t length) {
   if (skipping) return;
+  PhraseValue written;
+  written.bytes.assign(bytes, bytes + length);
+  const PhraseValue* use = phrased(dataPhraseKind(), written);
+  if (!use) return;
+  bytes = use->bytes.data();
+  length = static_cast<uint32_t>(use->bytes.size());
   if (place != Place::field) {
     refuse("misc. data", bytes, length);
     return;
@@ -333,6 +448,17 @@ void ObjectConstruction::setData(const uint8_t* bytes, uint32_t length) {
 
 void ObjectConstruction::setClassNumber(ClassDescriptor* item) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseClass, item ? PhraseValue::ofName(item->displayName()) : PhraseValue::ofNil());
+  if (!use) return;
+  if (use->name != (item ? item->displayName() : "") || use->nil != !item)
+    item = use->nil ? nullptr : compilation->findClass(use->name.c_str(), true);
+  if (pool) {
+    if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kClassKind)) {
+      list->setClassNumber(item);
+      pool->valueDone();
+    }
+    return;
+  }
   if (placeKind() == kClassNumberType)
     storeReference({kClassTarget, item});
   else
@@ -341,6 +467,23 @@ void ObjectConstruction::setClassNumber(ClassDescriptor* item) {
 
 void ObjectConstruction::setOperationNumber(OperationDescriptor* operation, uint32_t kind) {
   if (skipping) return;
+  const PhraseValue* use =
+      phrased(kind, operation ? PhraseValue::ofName(operation->displayName()) : PhraseValue::ofNil());
+  if (!use) return;
+  if (use->name != (operation ? operation->displayName() : "") || use->nil != !operation) {
+    operation = nullptr;
+    if (!use->nil) {
+      operation = compilation->findOperation(use->name.c_str(), true, false, kLookupOperation);
+      if (!operation) return;
+    }
+  }
+  if (pool) {
+    if (ObjectConstruction* list = pool->listFor(kind)) {
+      list->setOperationNumber(operation, kind);
+      pool->valueDone();
+    }
+    return;
+  }
   if (placeKind() == kind)
     storeReference({kOperationTarget, operation});
   else
@@ -357,6 +500,8 @@ bool ObjectConstruction::checkObjectClass(ObjectDescriptor* item) {
     return false;
   }
   const char* className = instanceClass->displayName();
+  // The objects of a card's form items may be of any class.
+  if (formObject) return true;
   if (place == Place::element && isViewable) {
     if (isKindOf(itemClass, "Viewable")) return true;
     reportError("subview of %s %s must be a subclass of Viewable, but %s %s is not", className, tag.c_str(),
@@ -380,6 +525,45 @@ bool ObjectConstruction::checkObjectClass(ObjectDescriptor* item) {
 
 void ObjectConstruction::setObjectRef(ObjectDescriptor* item) {
   if (skipping) return;
+  const PhraseValue* use =
+      phrased(kPhraseReference, item ? PhraseValue::ofName(item->displayName(), item->className()) : PhraseValue::ofNil());
+  if (use) storeReferenceValue(*use, item, nullptr);
+}
+
+// The written reference, or the phrase's replacement, found now.
+void ObjectConstruction::storeReferenceValue(const PhraseValue& use, ObjectDescriptor* object,
+                                             IndexicalDescriptor* indexical) {
+  bool written = use.nil ? !object && !indexical
+                         : (object && use.name == object->displayName() && use.className == object->className()) ||
+                               (indexical && use.className.empty() && use.name == indexical->displayName());
+  if (!written) {
+    object = nullptr;
+    indexical = nullptr;
+    if (!use.nil && use.className.empty()) {
+      indexical = compilation->findIndexical(use.name.c_str(), false);
+      if (!indexical) {
+        reportError("Indexical '%s' not found when replacing a phrase value", use.name.c_str());
+        return;
+      }
+    } else if (!use.nil) {
+      object = compilation->referenceObject(use.name.c_str(), use.className.c_str());
+      if (!object) return;
+    }
+  }
+  if (indexical)
+    storeIndexicalValue(indexical);
+  else
+    storeObjectValue(object);
+}
+
+void ObjectConstruction::storeObjectValue(ObjectDescriptor* item) {
+  if (pool) {
+    if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kObjectKind)) {
+      list->setObjectRef(item);
+      pool->valueDone();
+    }
+    return;
+  }
   if (placeKind() != kReferenceType) {
     reportTypeMismatch("object");
     return;
@@ -413,6 +597,18 @@ void ObjectConstruction::checkIndexicalClass(IndexicalDescriptor* item) {
 
 void ObjectConstruction::setIndexicalRef(IndexicalDescriptor* item) {
   if (skipping) return;
+  const PhraseValue* use = phrased(kPhraseReference, item ? PhraseValue::ofName(item->displayName()) : PhraseValue::ofNil());
+  if (use) storeReferenceValue(*use, nullptr, item);
+}
+
+void ObjectConstruction::storeIndexicalValue(IndexicalDescriptor* item) {
+  if (pool) {
+    if (ObjectConstruction* list = pool->listFor(ConstantPoolLists::kObjectKind)) {
+      list->setIndexicalRef(item);
+      pool->valueDone();
+    }
+    return;
+  }
   if (placeKind() != kReferenceType) {
     reportTypeMismatch("indexical");
     return;
@@ -425,11 +621,56 @@ void ObjectConstruction::setIndexicalRef(IndexicalDescriptor* item) {
 
 void ObjectConstruction::setString(const char* text) {
   if (skipping) return;
-  if (phraseIsRequired()) {
-    reportMissingPhrase(tag.c_str(), placeName(), text);
+  PhraseValue written = PhraseValue::ofName(text);
+  const Phrase* phrase = findPhrase(tag, fieldName, kPhraseString);
+  if (!phrase) {
+    if (phraseIsRequired()) {
+      reportMissingPhrase(tag.c_str(), placeName(), text);
+      return;
+    }
+    setText(text);
     return;
   }
-  setText(text);
+  const PhraseValue* use = phrased(kPhraseString, written);
+  if (!use) return;
+  if (use->nil)
+    storeObjectValue(nullptr);
+  else
+    setText(use->name.c_str());
+}
+
+// Phrases
+
+uint32_t ObjectConstruction::dataPhraseKind() const {
+  switch (placeKind()) {
+    case kDoubleType: return kPhraseDouble;
+    case kDotType: return kPhraseDot;
+    case kBoxType: return kPhraseBox;
+    case kPixelDotType: return kPhrasePixelDot;
+    case kPixelBoxType: return kPhrasePixelBox;
+    default: return kPhraseData;
+  }
+}
+
+const PhraseValue* ObjectConstruction::phrased(uint32_t kind, const PhraseValue& written) {
+  writtenValue = written;
+  if (phraseTable().empty()) return &writtenValue;
+  const Phrase* phrase = findPhrase(tag, fieldName, kind);
+  if (!phrase) return &writtenValue;
+  if (phrase->original == written) return &phrase->replacement;
+  std::string original = shownPhraseValue(kind, phrase->original);
+  std::string shown = shownPhraseValue(kind, written);
+  if (kind == kPhraseData) {
+    reportError("The original value of the %s phrase for %s '%s' does not match the value to be replaced '%s'. Item "
+                "may need to be retranslated",
+                fieldName.c_str(), tag.c_str(), original.c_str(), shown.c_str());
+    return nullptr;
+  }
+  reportError("The original value of the %s phrase for %s '%s' does not match the value to be replaced '%s'. Replace "
+              "the phrase with the one below:",
+              fieldName.c_str(), tag.c_str(), original.c_str(), shown.c_str());
+  printPhraseSuggestion(tag.c_str(), fieldName.c_str(), phraseSuggestionLine(kind, written).c_str());
+  return nullptr;
 }
 
 // A string for an object reference is a Text instance of its own, tagged
@@ -449,9 +690,14 @@ void ObjectConstruction::makeTextInstance(const char* text) {
 
 void ObjectConstruction::setText(const char* text) {
   if (skipping) return;
-  if (isText && place != Place::field) {
+  if (contactField) {
+    contact->setText(text);
+    return;
+  }
+  if ((isText && place != Place::field) || formData) {
     std::vector<uint8_t> bytes;
-    encodeText(text, false, styles, true, bytes);
+    encodeText(text, false, styles, isText, bytes);
+    if (formData) formItems.writePending(image, styles, static_cast<uint32_t>(bytes.size()), true);
     image.appendExtra(bytes.data(), static_cast<uint32_t>(bytes.size()));
     return;
   }
@@ -514,6 +760,7 @@ void ObjectConstruction::overrideMethod(const char* operationName, ObjectDescrip
 // format above it. A class that declares its elements weak makes a weak
 // list without the instance's flag.
 uint32_t ObjectConstruction::listHeader() {
+  if (isDataList && !listClass->extraListElementType) return dataListCount() & kElementCountMask;
   TypeDescriptor* elementType = listClass ? listClass->extraListElementType : nullptr;
   bool weak = weakList || (listClass && (listClass->flagsB & kExtraListElementWeak));
   int format = wordsFormatOf(elementType ? elementType->kind() : 0, weak);
@@ -521,5 +768,17 @@ uint32_t ObjectConstruction::listHeader() {
     reportError("illegal extra-list element type");
     format = kUnstructuredBytes;
   }
-  return static_cast<uint32_t>(format) << kWordsFormatShift | (image.elementCount() & kElementCountMask);
+  uint32_t count = isCard ? elementIndex : image.elementCount();
+  return static_cast<uint32_t>(format) << kWordsFormatShift | (count & kElementCountMask);
+}
+
+// The elements of a data list are as long as its first field says.
+uint32_t ObjectConstruction::dataListCount() {
+  uint32_t stride = image.fixedWord(0);
+  if (stride == 0) {
+    reportError("stride of 0 not allowed");
+    return 0;
+  }
+  if (image.elementBytes() % stride != 0) reportError("extra data is not an integral multiple of the stride");
+  return image.elementBytes() / stride;
 }

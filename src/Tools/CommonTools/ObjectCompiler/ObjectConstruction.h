@@ -7,15 +7,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "Tools/CommonTools/ObjectCompiler/ConstantPoolLists.h"
 #include "Tools/CommonTools/ObjectCompiler/FieldCursor.h"
+#include "Tools/CommonTools/ObjectCompiler/FormItems.h"
+#include "Tools/CommonTools/ObjectCompiler/FullContact.h"
 #include "Tools/CommonTools/ObjectCompiler/InstanceConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/InstanceImage.h"
+#include "Tools/CommonTools/ObjectCompiler/Phrase.h"
 #include "Tools/CommonTools/ObjectCompiler/TextEncoding.h"
 
 class DefinedClassDescriptor;
 class DefinedObjectDescriptor;
+class ScriptConstruction;
 class TypeDescriptor;
 
 class ObjectConstruction : public InstanceConstruction {
@@ -48,17 +54,43 @@ class ObjectConstruction : public InstanceConstruction {
   void setShared(bool shared) override;
   void setWeak() override;
 
+  // This construction as a script's, null when it builds another instance.
+  virtual ScriptConstruction* asScriptConstruction() { return nullptr; }
+
   // Ends the construction without finishing checks (after a syntax error
   // left the instance incomplete).
   void abandon() { abandoned = true; }
 
   DefinedObjectDescriptor* const object;
 
+ protected:
+  // Where the last number stored lies, to be rewritten once its value is
+  // known (the operands of byte code); fields by their byte offset in the
+  // image, list elements by theirs among the elements.
+  struct StoredPlace {
+    bool element = false;
+    uint32_t offset = 0;
+  };
+  StoredPlace lastStored() const { return lastPlace; }
+  // Rewrites the big-endian number of the width in bytes at the place.
+  void rewrite(StoredPlace at, uint32_t width, uint32_t value);
+  const std::string& instanceTag() const { return tag; }
+
  private:
   // Where the named value goes.
   enum class Place { nowhere, field, element };
 
   uint32_t placeKind() const;
+  // The value to store for the one written: itself, or its phrase's
+  // replacement; null when it differs from its phrase's original (reported
+  // with the phrase to use instead) and is dropped.
+  const PhraseValue* phrased(uint32_t kind, const PhraseValue& written);
+  uint32_t dataPhraseKind() const;
+  void setIntegerValue(int32_t value);
+  void setUnsignedValue(uint32_t value);
+  void storeReferenceValue(const PhraseValue& use, ObjectDescriptor* object, IndexicalDescriptor* indexical);
+  void storeObjectValue(ObjectDescriptor* item);
+  void storeIndexicalValue(IndexicalDescriptor* item);
   const char* placeName() const { return fieldName.c_str(); }
   void fieldsDone();
   void endSubviews();
@@ -80,6 +112,9 @@ class ObjectConstruction : public InstanceConstruction {
   void checkIndexicalClass(IndexicalDescriptor* item);
   void makeTextInstance(const char* text);
   uint32_t listHeader();
+  uint32_t dataListCount();
+  // A card's name after its fields and subviews.
+  void nameFormItem(const char* name);
   void outsideFixedFields();
 
   DefinedClassDescriptor* const instanceClass;
@@ -97,7 +132,19 @@ class ObjectConstruction : public InstanceConstruction {
   bool subviewSectionEnded = false;
   bool isViewable = false;
   bool isText = false;
+  bool isCard = false;
+  bool isDataList = false;
+  // A card's place: an object of a form item, or a form item's data.
+  bool formObject = false;
+  bool formData = false;
+  FormItems formItems;
+  std::unique_ptr<FullContact> contact;
+  // The place is a pseudo-field of the full contact.
+  bool contactField = false;
   bool weakList = false;
   bool abandoned = false;
   StyleTables styles;
+  std::unique_ptr<ConstantPoolLists> pool;
+  StoredPlace lastPlace;
+  PhraseValue writtenValue;
 };

@@ -9,6 +9,7 @@
 #include "Tools/CommonTools/ObjectCompiler/ObjectGrammar.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectStatements.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectTokens.h"
+#include "Tools/CommonTools/ObjectCompiler/Phrase.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 class ObjectDescriptor;
@@ -105,7 +106,7 @@ static void yyerror(const char* message);
 %token <text> T_KEYWORD_BOOLEAN 332
 
 %type <text> plain_name keyword_name field_word value_name constant_name object_tag script_tag instance_name
-%type <text> type_name
+%type <text> type_name prototype branch_condition
 %type <number> integer_value
 %type <words> include_range
 %type <object> script_reference
@@ -131,7 +132,8 @@ statement
   | T_KEYWORD_DONT T_KEYWORD_REQUIRE T_KEYWORD_PHRASES T_KEYWORD_FOR T_KEYWORD_TEXTUAL T_KEYWORD_FIELDS ';'
       { requirePhrasesStatement(false); }
   | T_KEYWORD_PHRASE T_KEYWORD_FOR object_tag T_KEYWORD_FIELD field_word { beginPhraseStatement($3, $5); }
-      T_KEYWORD_REPLACE phrase_data T_KEYWORD_WITH phrase_data ';'
+      T_KEYWORD_REPLACE { phraseOriginalStatement(); } phrase_data
+      T_KEYWORD_WITH { phraseReplacementStatement(); } phrase_data ';'
   | error ';' { abandonStatement(); }
   ;
 
@@ -256,7 +258,12 @@ method_override
   ;
 
 script_reference
-  : '(' T_KEYWORD_SCRIPT script_tag ')' { $$ = scriptReference($3); }
+  : '(' T_KEYWORD_SCRIPT script_tag ')'
+      {
+        const char* tag = $3;
+        if (!scriptPhraseStatement(&tag)) YYACCEPT;
+        $$ = scriptReference(tag);
+      }
   ;
 
 object_flags
@@ -317,45 +324,53 @@ hex_pieces
   | hex_pieces T_HEX_DATA { valueHexData($2); }
   ;
 
-/* Phrases: parsed whole; their statement is refused above. */
+/* Phrases */
 
 phrase_data
-  : value_name
-  | '(' field_word object_tag ')'
-  | T_SIGNED_INTEGER
-  | T_UNSIGNED_INTEGER
-  | T_LONG_CONSTANT
-  | T_SHORT_CONSTANT
-  | T_BYTE_CONSTANT
-  | T_FIXED_CONSTANT
-  | T_DOUBLE_CONSTANT
-  | T_DOT_CONSTANT
-  | T_BOX_CONSTANT
+  : value_name { phraseNamed($1); }
+  | '(' field_word object_tag ')' { phraseObject($2, $3); }
+  | T_SIGNED_INTEGER { phraseInteger($1, true); }
+  | T_UNSIGNED_INTEGER { phraseInteger($1, false); }
+  | T_LONG_CONSTANT { phraseInteger($1, false); }
+  | T_SHORT_CONSTANT { phraseShort($1); }
+  | T_BYTE_CONSTANT { phraseByte($1); }
+  | T_FIXED_CONSTANT { phraseFixed($1); }
+  | T_DOUBLE_CONSTANT { phraseWords(kPhraseDouble, $1, 2); }
+  | T_DOT_CONSTANT { phraseWords(kPhraseDot, $1, 2); }
+  | T_BOX_CONSTANT { phraseWords(kPhraseBox, $1, 4); }
   | integer_value ',' integer_value
+      {
+        const uint32_t numbers[] = {$1, $3};
+        phraseHalfwords(kPhrasePixelDot, numbers, 2);
+      }
   | integer_value ',' integer_value ',' integer_value ',' integer_value
+      {
+        const uint32_t numbers[] = {$1, $3, $5, $7};
+        phraseHalfwords(kPhrasePixelBox, numbers, 4);
+      }
   | phrase_texts
   | phrase_hex_pieces
   ;
 
 phrase_texts
-  : T_TEXT
-  | phrase_texts T_TEXT
+  : T_TEXT { phraseText($1); }
+  | phrase_texts T_TEXT { phraseText($2); }
   ;
 
 phrase_hex_pieces
-  : T_HEX_DATA
-  | phrase_hex_pieces T_HEX_DATA
+  : T_HEX_DATA { phraseHexData($1); }
+  | phrase_hex_pieces T_HEX_DATA { phraseHexData($2); }
   ;
 
-/* Scripts: parsed whole; their statement is refused above. */
+/* Scripts */
 
 prototype_clause
-  : /* empty */
-  | T_PROTOTYPE_INTRO prototype ';'
+  : /* empty */ { prototypeClauseStatement(nullptr); }
+  | T_PROTOTYPE_INTRO prototype ';' { prototypeClauseStatement($2); }
   ;
 
 prototype
-  : '[' '(' prototype_types ')' T_ARROW type_name ']'
+  : '[' '(' prototype_types ')' T_ARROW type_name ']' { $$ = prototypeKeyStatement($6); }
   ;
 
 prototype_types
@@ -364,8 +379,8 @@ prototype_types
   ;
 
 type_list
-  : type_name
-  | type_list ',' type_name
+  : type_name { prototypeTypeStatement($1); }
+  | type_list ',' type_name { prototypeTypeStatement($3); }
   ;
 
 script_statements
@@ -380,51 +395,56 @@ script_statement
 
 label
   : /* empty */
-  | plain_name ':'
+  | plain_name ':' { scriptLabelStatement($1); }
   ;
 
 script_instruction
-  : T_KEYWORD_PUSH T_KEYWORD_NILOBJECT
-  | T_KEYWORD_PUSH T_LONG_CONSTANT
-  | T_KEYWORD_PUSH integer_value
-  | T_KEYWORD_PUSH T_KEYWORD_SELF
-  | T_KEYWORD_PUSH T_KEYWORD_ARGUMENT integer_value
-  | T_KEYWORD_PUSH T_KEYWORD_VARIABLE integer_value
-  | T_KEYWORD_PUSH constant_name
-  | T_KEYWORD_PUSH '(' plain_name script_tag ')'
-  | T_KEYWORD_POP
-  | T_KEYWORD_POP T_KEYWORD_INTO T_KEYWORD_VARIABLE integer_value
-  | T_KEYWORD_COPY T_KEYWORD_INTO T_KEYWORD_VARIABLE integer_value
-  | T_KEYWORD_CALL constant_name prototype
+  : T_KEYWORD_PUSH T_KEYWORD_NILOBJECT { scriptInstructionStatement("aconst_null"); }
+  | T_KEYWORD_PUSH T_LONG_CONSTANT { scriptPushLongStatement($2); }
+  | T_KEYWORD_PUSH integer_value { scriptPushIntegerStatement($2); }
+  | T_KEYWORD_PUSH T_KEYWORD_SELF { scriptInstructionStatement("aload_0"); }
+  | T_KEYWORD_PUSH T_KEYWORD_ARGUMENT integer_value { scriptPushArgumentStatement($3); }
+  | T_KEYWORD_PUSH T_KEYWORD_VARIABLE integer_value { scriptPushVariableStatement($3); }
+  | T_KEYWORD_PUSH constant_name { scriptPushConstantStatement($2); }
+  | T_KEYWORD_PUSH '(' plain_name script_tag ')' { scriptPushObjectStatement($3, $4); }
+  | T_KEYWORD_POP { scriptInstructionStatement("pop"); }
+  | T_KEYWORD_POP T_KEYWORD_INTO T_KEYWORD_VARIABLE integer_value { scriptPopIntoStatement($4); }
+  | T_KEYWORD_COPY T_KEYWORD_INTO T_KEYWORD_VARIABLE integer_value { scriptCopyIntoStatement($4); }
+  | T_KEYWORD_CALL constant_name prototype { scriptCallStatement($2, $3); }
   | T_KEYWORD_GOTO plain_name
-  | T_KEYWORD_IF branch_condition ',' T_KEYWORD_GOTO plain_name
-  | T_KEYWORD_DUP
-  | T_KEYWORD_SWAP
-  | T_KEYWORD_ADD
-  | T_KEYWORD_SUBTRACT
-  | T_KEYWORD_MULTIPLY
-  | T_KEYWORD_DIVIDE
-  | T_KEYWORD_REMAINDER
-  | T_KEYWORD_NEGATE
-  | T_KEYWORD_BITWISE T_KEYWORD_AND
-  | T_KEYWORD_BITWISE T_KEYWORD_OR
-  | T_KEYWORD_BITWISE T_KEYWORD_XOR
-  | T_KEYWORD_RETURN
-  | T_KEYWORD_RETURN T_KEYWORD_INTEGER
-  | T_KEYWORD_RETURN T_KEYWORD_OBJECT
+      {
+        scriptInstructionStatement("goto");
+        scriptLabelReferenceStatement($2);
+      }
+  | T_KEYWORD_IF branch_condition ',' { scriptInstructionStatement($2); } T_KEYWORD_GOTO plain_name
+      { scriptLabelReferenceStatement($6); }
+  | T_KEYWORD_DUP { scriptInstructionStatement("dup"); }
+  | T_KEYWORD_SWAP { scriptInstructionStatement("swap"); }
+  | T_KEYWORD_ADD { scriptInstructionStatement("iadd"); }
+  | T_KEYWORD_SUBTRACT { scriptInstructionStatement("isub"); }
+  | T_KEYWORD_MULTIPLY { scriptInstructionStatement("imul"); }
+  | T_KEYWORD_DIVIDE { scriptInstructionStatement("idiv"); }
+  | T_KEYWORD_REMAINDER { scriptInstructionStatement("irem"); }
+  | T_KEYWORD_NEGATE { scriptInstructionStatement("ineg"); }
+  | T_KEYWORD_BITWISE T_KEYWORD_AND { scriptInstructionStatement("iand"); }
+  | T_KEYWORD_BITWISE T_KEYWORD_OR { scriptInstructionStatement("ior"); }
+  | T_KEYWORD_BITWISE T_KEYWORD_XOR { scriptInstructionStatement("ixor"); }
+  | T_KEYWORD_RETURN { scriptReturnStatement(1); }
+  | T_KEYWORD_RETURN T_KEYWORD_INTEGER { scriptReturnStatement(2); }
+  | T_KEYWORD_RETURN T_KEYWORD_OBJECT { scriptReturnStatement(3); }
   ;
 
 branch_condition
-  : T_KEYWORD_EQUAL
-  | T_KEYWORD_NOT T_KEYWORD_EQUAL
-  | integer_value
-  | T_KEYWORD_NOT integer_value
-  | T_LESS_THAN_ZERO
-  | T_GREATER_THAN_ZERO
-  | T_LESS_OR_EQUAL_ZERO
-  | T_GREATER_OR_EQUAL_ZERO
-  | T_KEYWORD_NILOBJECT
-  | T_KEYWORD_NOT T_KEYWORD_NILOBJECT
+  : T_KEYWORD_EQUAL { $$ = "if_cmpeq"; }
+  | T_KEYWORD_NOT T_KEYWORD_EQUAL { $$ = "if_cmpneq"; }
+  | integer_value { scriptZeroConditionStatement($1); $$ = "ifeq"; }
+  | T_KEYWORD_NOT integer_value { scriptZeroConditionStatement($2); $$ = "ifne"; }
+  | T_LESS_THAN_ZERO { $$ = "iflt"; }
+  | T_GREATER_THAN_ZERO { $$ = "ifgt"; }
+  | T_LESS_OR_EQUAL_ZERO { $$ = "ifle"; }
+  | T_GREATER_OR_EQUAL_ZERO { $$ = "ifge"; }
+  | T_KEYWORD_NILOBJECT { $$ = "ifnull"; }
+  | T_KEYWORD_NOT T_KEYWORD_NILOBJECT { $$ = "ifnonnull"; }
   ;
 
 %%

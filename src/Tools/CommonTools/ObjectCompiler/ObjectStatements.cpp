@@ -7,6 +7,9 @@
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompiler.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerSettings.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectConstruction.h"
+#include "Tools/CommonTools/ObjectCompiler/PhraseTable.h"
+#include "Tools/CommonTools/ObjectCompiler/ScriptConstruction.h"
+#include "Tools/CommonTools/Shared/ObjectDescriptor.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 ObjectCompiler* currentCompilation = nullptr;
@@ -23,6 +26,10 @@ struct StatementState {
   ObjectConstruction* currentInstance = nullptr;
   ValueConstruction* currentValueReceiver = nullptr;
   ValueConstruction* currentIndexicalValue = nullptr;
+  ScriptConstruction* currentScript = nullptr;
+  Phrase* currentPhrase = nullptr;
+  // The prototype being read: its parameter types, then its return type.
+  std::vector<std::string> prototypeTypeList;
   std::string currentTagScope = kInitialTagScope;
   // The tags and names kept for the grammar: each lives until this many
   // later ones were kept.
@@ -32,6 +39,7 @@ struct StatementState {
 
 StatementState& statements() { return toolRun().state<StatementState>(); }
 ValueConstruction* valueReceiver() { return statements().currentValueReceiver; }
+ScriptConstruction* script() { return statements().currentScript; }
 
 const char* keepTag(std::string tag) {
   StatementState& state = statements();
@@ -46,6 +54,7 @@ void endInstance(bool abandoned) {
   if (state.currentInstance && abandoned) state.currentInstance->abandon();
   delete state.currentInstance;
   state.currentInstance = nullptr;
+  state.currentScript = nullptr;
   if (state.currentValueReceiver != state.currentIndexicalValue) state.currentValueReceiver = nullptr;
 }
 
@@ -73,6 +82,7 @@ void abandonStatement() {
   endInstance(true);
   endIndexical();
   statements().currentValueReceiver = nullptr;
+  statements().currentPhrase = nullptr;
 }
 
 const char* underscoreName(const char* text) {
@@ -145,16 +155,239 @@ void endIndexicalStatement() {
 }
 
 void beginScriptStatement(const char* tag) {
-  if (!currentCompilation)
+  if (!currentCompilation) {
     reportError("Can't create scripts in a phrase file");
-  else
-    reportError("scripts are not built yet: script %s", tag);
+    return;
+  }
+  StatementState& state = statements();
+  state.currentInstance = currentCompilation->beginObject("ScriptedMethod", tag, "", true);
+  state.currentValueReceiver = state.currentInstance;
+  state.currentScript = state.currentInstance ? state.currentInstance->asScriptConstruction() : nullptr;
+  if (state.currentScript) state.currentScript->beginScript();
 }
 
-void endScriptStatement() {}
+void endScriptStatement() {
+  if (ScriptConstruction* current = script()) {
+    if (!current->lastInstructionWasReturn()) current->finishReturn();
+    current->resolve();
+    current->emitConstantPool();
+  }
+  endInstance(false);
+}
+
+void prototypeTypeStatement(const char* typeName) {
+  if (valueReceiver()) statements().prototypeTypeList.push_back(typeName);
+}
+
+// "i", the parameter types and the return type, each with its first letter
+// in upper case, and "Type".
+const char* prototypeKeyStatement(const char* returnType) {
+  if (!valueReceiver()) return "";
+  std::vector<std::string>& types = statements().prototypeTypeList;
+  auto capitalised = [](std::string name) {
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+  };
+  std::string key = "i";
+  for (std::string& type : types) {
+    type = capitalised(type);
+    key += type;
+  }
+  key += capitalised(returnType) + "Type";
+  types.push_back(returnType);
+  return keepTag(key);
+}
+
+void prototypeClauseStatement(const char* key) {
+  StatementState& state = statements();
+  if (ScriptConstruction* current = script()) current->setPrototype(key ? key : "iReferenceVoidType", state.prototypeTypeList);
+  state.prototypeTypeList.clear();
+}
+
+void scriptLabelStatement(const char* name) {
+  if (ScriptConstruction* current = script()) current->declareLabel(name, true);
+}
+
+void scriptInstructionStatement(const char* instruction) {
+  if (ScriptConstruction* current = script()) {
+    current->emitInstruction(instruction);
+    current->noteInstruction(false);
+  }
+}
+
+void scriptPushLongStatement(uint32_t value) {
+  if (ScriptConstruction* current = script()) {
+    current->emitInstruction("idcl1");
+    current->emitConstantReference(std::to_string(static_cast<int32_t>(value)),
+                                   ScriptConstruction::ConstantKind::integer);
+    current->noteInstruction(false);
+  }
+}
+
+void scriptPushIntegerStatement(uint32_t value) {
+  if (ScriptConstruction* current = script()) {
+    current->pushInteger(static_cast<int32_t>(value));
+    current->noteInstruction(false);
+  }
+}
+
+void scriptPushArgumentStatement(uint32_t number) {
+  ScriptConstruction* current = script();
+  if (!current) return;
+  current->noteInstruction(false);
+  auto argument = static_cast<int32_t>(number);
+  if (argument < 1 || argument > current->parameterCount()) {
+    reportError("invalid number given as part of the instruction ARGUMENT INTEGER");
+    return;
+  }
+  current->emitInstruction("aload");
+  current->emitByte(number);
+}
+
+void scriptPushVariableStatement(uint32_t number) {
+  if (ScriptConstruction* current = script()) {
+    current->loadVariable(static_cast<int32_t>(number));
+    current->noteInstruction(false);
+  }
+}
+
+void scriptPushConstantStatement(const char* name) {
+  if (ScriptConstruction* current = script()) {
+    current->pushNamedConstant(name);
+    current->noteInstruction(false);
+  }
+}
+
+void scriptPushObjectStatement(const char* className, const char* tag) {
+  if (ScriptConstruction* current = script()) {
+    current->pushNamedConstant(std::string("(") + className + " " + tag + ")");
+    current->noteInstruction(false);
+  }
+}
+
+void scriptPopIntoStatement(uint32_t number) {
+  if (ScriptConstruction* current = script()) {
+    current->storeVariable(static_cast<int32_t>(number));
+    current->noteInstruction(false);
+  }
+}
+
+void scriptCopyIntoStatement(uint32_t number) {
+  if (ScriptConstruction* current = script()) {
+    current->storeVariable(static_cast<int32_t>(number));
+    current->loadVariable(static_cast<int32_t>(number));
+    current->noteInstruction(false);
+  }
+}
+
+void scriptCallStatement(const char* name, const char* key) {
+  StatementState& state = statements();
+  if (ScriptConstruction* current = script()) {
+    current->callOperation(name, key, state.prototypeTypeList);
+    current->noteInstruction(false);
+  }
+  state.prototypeTypeList.clear();
+}
+
+void scriptLabelReferenceStatement(const char* name) {
+  if (ScriptConstruction* current = script()) {
+    current->emitLabelReference(name);
+    current->noteInstruction(false);
+  }
+}
+
+void scriptReturnStatement(int kind) {
+  ScriptConstruction* current = script();
+  if (!current) return;
+  const std::string& type = current->returnType();
+  if (kind == ScriptConstruction::kVoidReturn) {
+    if (type != "void") reportError("script returns \"void\" rather than \"%s\"", type.c_str());
+    current->recordReturnKind(kind);
+    current->emitInstruction("return");
+  } else if (kind == ScriptConstruction::kIntegerReturn) {
+    if (type == "void" || type == "Reference")
+      reportError("script returns \"%s\" rather than \"integer\"", type.c_str());
+    current->recordReturnKind(kind);
+    current->emitInstruction("ireturn");
+  } else {
+    if (type != "Reference") reportError("script returns \"%s\" rather than \"Reference\"", type.c_str());
+    current->recordReturnKind(kind);
+    current->emitInstruction("areturn");
+  }
+  current->noteInstruction(true);
+}
+
+void scriptZeroConditionStatement(uint32_t value) {
+  if (script() && value != 0)
+    reportError("invalid value i.e other than 0 is not permitted as a conditional expression argument");
+}
 
 void beginPhraseStatement(const char* tag, const char* field) {
-  reportError("phrases are not built yet: phrase for %s field %s", tag, field);
+  statements().currentPhrase = phraseTable().add(tag, field);
+}
+
+void phraseOriginalStatement() {
+  if (Phrase* phrase = statements().currentPhrase) phrase->beginOriginal();
+}
+
+void phraseReplacementStatement() {
+  if (Phrase* phrase = statements().currentPhrase) phrase->beginReplacement();
+}
+
+bool scriptPhraseStatement(const char** tag) {
+  ObjectConstruction* instance = statements().currentInstance;
+  if (!currentCompilation || !instance) return true;
+  std::string script = *tag;
+  bool hadPhrase = false;
+  if (!replaceTextByPhrase(instance->object->displayName(), "script", &script, &hadPhrase)) return false;
+  if (hadPhrase) *tag = keepTag(script);
+  return true;
+}
+
+namespace {
+
+Phrase* phrase() { return statements().currentPhrase; }
+
+}  // namespace
+
+void phraseNamed(const char* name) {
+  if (Phrase* current = phrase()) current->setNamedValue(name);
+}
+
+void phraseObject(const char* className, const char* tag) {
+  if (Phrase* current = phrase()) current->setReference(tag, className);
+}
+
+void phraseInteger(uint32_t value, bool isSigned) {
+  if (Phrase* current = phrase()) current->setInteger(value, isSigned);
+}
+
+void phraseShort(uint32_t value) {
+  if (Phrase* current = phrase()) current->setShort(value);
+}
+
+void phraseByte(uint32_t value) {
+  if (Phrase* current = phrase()) current->setByte(value);
+}
+
+void phraseFixed(uint32_t value) {
+  if (Phrase* current = phrase()) current->setFixed(value);
+}
+
+void phraseWords(uint32_t kind, const uint32_t* words, uint32_t count) {
+  if (Phrase* current = phrase()) current->setWords(kind, words, count);
+}
+
+void phraseHalfwords(uint32_t kind, const uint32_t* numbers, uint32_t count) {
+  if (Phrase* current = phrase()) current->setHalfwords(kind, numbers, count);
+}
+
+void phraseText(const char* piece) {
+  if (Phrase* current = phrase()) current->appendString(piece);
+}
+
+void phraseHexData(HexBytes piece) {
+  if (Phrase* current = phrase()) current->appendData(piece.bytes, piece.count);
 }
 
 void fieldNameStatement(const char* name) {

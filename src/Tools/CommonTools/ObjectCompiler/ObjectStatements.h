@@ -42,7 +42,49 @@ void endIndexicalStatement();
 
 void beginScriptStatement(const char* tag);
 void endScriptStatement();
+
+// Scripts: the prototype (its parameter types one by one, then the return
+// type, which gives the key), the labels and the instructions.
+void prototypeTypeStatement(const char* typeName);
+const char* prototypeKeyStatement(const char* returnType);
+void prototypeClauseStatement(const char* key);
+void scriptLabelStatement(const char* name);
+void scriptInstructionStatement(const char* instruction);
+void scriptPushLongStatement(uint32_t value);
+void scriptPushIntegerStatement(uint32_t value);
+void scriptPushArgumentStatement(uint32_t number);
+void scriptPushVariableStatement(uint32_t number);
+void scriptPushConstantStatement(const char* name);
+void scriptPushObjectStatement(const char* className, const char* tag);
+void scriptPopIntoStatement(uint32_t number);
+void scriptCopyIntoStatement(uint32_t number);
+void scriptCallStatement(const char* name, const char* key);
+void scriptLabelReferenceStatement(const char* name);
+// kind: 1 "return", 2 "return integer", 3 "return object".
+void scriptReturnStatement(int kind);
+// The "if" conditions that compare with a number take 0 only.
+void scriptZeroConditionStatement(uint32_t value);
 void beginPhraseStatement(const char* tag, const char* field);
+void phraseOriginalStatement();
+void phraseReplacementStatement();
+// The script a script reference names, after the phrases of the current
+// instance's "script" field; false when such a phrase is ambiguous, not a
+// string or does not match (reported): the file's parse then ends.
+bool scriptPhraseStatement(const char** tag);
+
+// Phrase values, sent to the phrase being read.
+void phraseNamed(const char* name);
+void phraseObject(const char* className, const char* tag);
+void phraseInteger(uint32_t value, bool isSigned);
+void phraseShort(uint32_t value);
+void phraseByte(uint32_t value);
+void phraseFixed(uint32_t value);
+// kind: the phrase value kind of the words (double, dot, box) or of the
+// halfwords (pixel dot, pixel box).
+void phraseWords(uint32_t kind, const uint32_t* words, uint32_t count);
+void phraseHalfwords(uint32_t kind, const uint32_t* numbers, uint32_t count);
+void phraseText(const char* piece);
+void phraseHexData(HexBytes piece);
 
 // Field values, sent to the value receiver under way (dropped without one).
 void fieldNameStatement(const char* name);

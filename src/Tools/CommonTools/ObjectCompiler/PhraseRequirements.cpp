@@ -1,26 +1,23 @@
 #include "Tools/CommonTools/ObjectCompiler/PhraseRequirements.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerSettings.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
 
-// The size of the buffer a suggestion is formatted into.
-constexpr int kSuggestionSize = 8192;
-
 const char kTurnOff[] =
     "(or turn off this requirement using -no-require-phrases or \"dont require phrase for textual fields\")";
 
 // The suggestion to translate the text, then the one to keep it as it is.
 void printBothSuggestions(const char* instance, const char* field, const char* text) {
-  char line[kSuggestionSize];
-  std::snprintf(line, sizeof line, "replace '%s'\nwith '<L>%s';\n", text, text);
-  printPhraseSuggestion(instance, field, line);
+  // Built whole, however long the text.
+  std::string quoted = std::string("'") + text + "'";
+  printPhraseSuggestion(instance, field, ("replace " + quoted + "\nwith '<L>" + text + "';\n").c_str());
   std::fputs("\n==== If the entry should not be translated, add the following lines.\n", stderr);
-  std::snprintf(line, sizeof line, "replace '%s'\nwith '%s';\n", text, text);
-  printUntranslatedSuggestion(instance, field, line);
+  printUntranslatedSuggestion(instance, field, ("replace " + quoted + "\nwith " + quoted + ";\n").c_str());
 }
 
 }  // namespace

@@ -321,6 +321,109 @@ TEST_F(ObjectCompileTest, StringsBecomeTextInstances) {
   EXPECT_EQ(targetAt(styled, 4, kObjectTarget), "Main.big");
 }
 
+TEST_F(ObjectCompileTest, ConstantPoolsFileTheirValuesIntoAListPerKind) {
+  compileFixture("pool.odef");
+  DefinedObjectDescriptor* pool = object("Main.pool");
+  ASSERT_TRUE(pool);
+  EXPECT_EQ(dataOf(pool), Bytes(24, 0)) << "six words, two of them referring to lists";
+  EXPECT_EQ(targetAt(pool, 0, kObjectTarget), "Main.pool/ObjectList");
+  EXPECT_EQ(targetAt(pool, 4, kObjectTarget), "Main.pool/IntegerList");
+  EXPECT_EQ(pool->references.count(), 2u);
+  DefinedObjectDescriptor* objects = object("Main.pool/ObjectList");
+  ASSERT_TRUE(objects);
+  EXPECT_STREQ(objects->className(), "ObjectList");
+  EXPECT_EQ(wordAt(objects, 0), 0x0E000002u) << "two weak references";
+  EXPECT_EQ(targetAt(objects, 4, kObjectTarget), "Main.c1");
+  EXPECT_EQ(targetAt(objects, 8, kIndexicalTarget), "iAnyObject");
+  DefinedObjectDescriptor* integers = object("Main.pool/IntegerList");
+  ASSERT_TRUE(integers);
+  EXPECT_EQ(dataOf(integers), (Bytes{0x04, 0, 0, 3, 0, 0, 0, 5, 0xFF, 0xFF, 0xFF, 0xFA, 0xFF, 0xFF, 0xFF, 0xFF}));
+
+  // One list of each kind, each at its word.
+  DefinedObjectDescriptor* every = object("Main.every");
+  ASSERT_TRUE(every);
+  struct Case {
+    uint32_t offset;
+    const char* list;
+    uint32_t header;
+  } cases[] = {{0, "ObjectList", 0x0E000001},          {4, "IntegerList", 0x04000001},
+               {8, "OperationNumberList", 0x0A000001}, {12, "IntrinsicNumberList", 0x0C000001},
+               {16, "ClassNumberList", 0x09000002}};
+  for (const Case& c : cases) {
+    std::string tag = std::string("Main.every/") + c.list;
+    EXPECT_EQ(targetAt(every, c.offset, kObjectTarget), tag);
+    DefinedObjectDescriptor* list = object(tag.c_str());
+    ASSERT_TRUE(list) << tag;
+    EXPECT_EQ(wordAt(list, 0), c.header) << tag;
+  }
+  EXPECT_EQ(referenceAt(every, 20), nullptr) << "no class operation numbers";
+  EXPECT_EQ(referenceAt(object("Main.every/ObjectList"), 4), nullptr) << "nilObject: a zero word";
+  EXPECT_EQ(targetAt(object("Main.every/ClassNumberList"), 8, kClassTarget), "Square");
+}
+
+TEST_F(ObjectCompileTest, CardsRecordTheirFormItemsAndDataListsTheirStride) {
+  compileFixture("cards.odef");
+  // Fixed fields: the superview and the bounds.
+  Bytes fixed(20, 0);
+  fixed[14] = fixed[18] = 0x0A;
+  struct Case {
+    const char* tag;
+    Bytes list;  // the header and one zero word per element
+    Bytes extra;
+  } cases[] = {
+      {"Main.skipping", {0x0D, 0, 0, 1, 0, 0, 0, 0}, {0x02, 1, 2, 0x83, 'a', 'b', 'c'}},
+      {"Main.objects",
+       {0x0D, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       {0, 0, 0, 3, 0x80, 2, 1, 0, 3, 'a', 0xC1, 'b', 0x80, 1, 1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    DefinedObjectDescriptor* card = object(c.tag);
+    ASSERT_TRUE(card);
+    Bytes expected = fixed;
+    expected.insert(expected.end(), c.list.begin(), c.list.end());
+    expected.insert(expected.end(), c.extra.begin(), c.extra.end());
+    EXPECT_EQ(dataOf(card), expected) << c.tag;
+  }
+  // The subview is marked as one; the objects of form items are not.
+  ObjectReference* subview = referenceAt(object("Main.skipping"), 24);
+  ASSERT_TRUE(subview);
+  EXPECT_TRUE(subview->weak);
+  std::vector<std::string> targets;
+  for (uint32_t offset : {24u, 28u, 32u}) {
+    ObjectReference* reference = referenceAt(object("Main.objects"), offset);
+    ASSERT_TRUE(reference);
+    EXPECT_FALSE(reference->weak);
+    targets.push_back(static_cast<Item*>(reference->target.item)->displayName());
+  }
+  EXPECT_EQ(targets, (std::vector<std::string>{"Main.big", "Main.b1", "Main.b1"}));
+
+  DefinedObjectDescriptor* pairs = object("Main.pairs");
+  ASSERT_TRUE(pairs);
+  EXPECT_EQ(dataOf(pairs), (Bytes{0, 0, 0, 4, 0, 0, 0, 3, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6}));
+}
+
+TEST_F(ObjectCompileTest, FormItemRecordsTakeTheLongerFormsAsTheyGrow) {
+  std::string hundredWords;
+  for (int i = 0; i < 100; ++i) hundredWords += " 7777";
+  auto card = [&](const char* second) {
+    return std::string(kReadClasses) + "instance Card c;\n  bounds: <0.0, 0.0, 1.0, 1.0>;\n" +
+           "  formItem1Data: $" + hundredWords + ";\n" + second + "end instance;\n";
+  };
+  // 200 bytes take the medium form; 298 items skipped cannot be told.
+  here.write("long.odef", card("  formItem300Data: $ 01;\n"));
+  RunOutcome r = here.compile({"long.odef"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, here.line("long.odef", 7, "form item data skips too many items (>255)"));
+  here.write("long.odef", card("  formItem200Data: $ 01;\n"));
+  r = here.compile({"long.odef"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(loadCompiled(segment, here.path("long.odef.x")));
+  Bytes data = dataOf(object("Main.c"));
+  ASSERT_EQ(data.size(), 20u + 5 + 200 + 5 + 1);
+  EXPECT_EQ(Bytes(data.begin() + 20, data.begin() + 25), (Bytes{0x80, 0, 0, 0, 200}));
+  EXPECT_EQ(Bytes(data.begin() + 225, data.end()), (Bytes{0x80, 0, 198, 0, 1, 1}));
+}
+
 TEST_F(ObjectCompileTest, DataFromFilesAndHexadecimalLiterals) {
   here.use("eight.bin");
   compileFixture("data.odef");
@@ -435,28 +538,26 @@ const ErrorCase kErrorCases[] = {
     {"field-class.odef",
      {{10, "field value of HasReference Main.v must be a Viewable, but Circle Main.c1 is not"}}},
     {"field-order.odef", {{6, "saw field b, but expected field a"}}},
+    {"form-object-order.odef", {{7, "form item object 2 is not the next one"}}},
     {"indexical-class.odef", {{8, "value of indexical iCircle must be a Circle, but Square Main.s1 is not"}}},
     {"indexical-twice.odef", {{6, "indexical iCircle has already been initialized"}}},
     {"indexical-value.odef", {{5, "unsigned integer not allowed for the value of indexical iCircle"}}},
     {"not-enough.odef", {{8, "not enough fields in Level3 Main.deep"}}},
     {"override-missing.odef", {{5, "can't find operation Fly to override in HasUnsigned Main.v"}}},
-    {"phrase.odef", {{5, "phrases are not built yet: phrase for Main.v field value"}}},
+    {"phrase.odef", {{5, "Types of original and replacement values in phrase do not match"}}},
     {"read-missing.odef", {{5, "Can't find file \"Nothing.cdef.x\""}}},
     {"referenced-class.odef", {{13, "Main.x was referenced as class Circle, but referenced again as class Square"}}},
-    {"script.odef", {{5, "scripts are not built yet: script Main.s1"}}},
+    {"pool-order.odef", {{9, "saw item after end of its section in constant pool"}}},
+    {"script.odef", {{8, "Label \"nowhere\" was referenced but never declared."}}},
     {"shared-default.odef",
      {{5, "specified flag \"shared\" for instance Main.v, whose class Shared is shared by default"}}},
     {"shared-twice.odef", {{5, "can't specify shared/not-shared status twice for the same object"}}},
+    {"stride.odef", {{8, "extra data is not an integral multiple of the stride"}}},
     {"subview-class.odef",
      {{12, "subview of Panel Main.p must be a subclass of Viewable, but Circle Main.c1 is not"}}},
     {"subview-unexpected.odef", {{7, "saw subview, but didn't expect subviews"}}},
     {"syntax.odef", {{6, "syntax error"}}},
     {"type-mismatch.odef", {{6, "Type mismatch. Type \"fixed\" not allowed here"}}},
-    {"unbuilt.odef",
-     {{5, "constant pool instances are not built yet: ConstantPool Main.pool"},
-      {7, "card instances are not built yet: Card Main.card"},
-      {9, "data list instances are not built yet: DataList Main.list"},
-      {12, "full contact instances are not built yet: FullContact Main.contact"}}},
     {"underscore.odef", {{5, "cannot give an identifier name with an underscore as in \"My_Scope\""}}},
     {"unknown-class.odef", {{5, "could not find class Widget"}}},
     {"unknown-field.odef", {{6, "saw field bogus, but expected field value"}}},
