@@ -11,3 +11,6 @@
 
 uint8_t TestAndSetBit(Address byte, uint32_t bit);
 uint8_t TestAndClearBit(Address byte, uint32_t bit);
+// The same on a flag byte the system keeps in a host global.
+uint8_t TestAndSetBit(uint8_t& byte, uint32_t bit);
+uint8_t TestAndClearBit(uint8_t& byte, uint32_t bit);

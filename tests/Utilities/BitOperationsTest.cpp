@@ -34,6 +34,16 @@ TEST_F(BitOperationsTest, SetAndClearAnswerTheOldBitAndLeaveTheOthers) {
   EXPECT_EQ(Board::Load8(kByte + 1), 0x5A) << "the next byte is untouched";
 }
 
+TEST_F(BitOperationsTest, AHostFlagByteFlipsTheSameWay) {
+  uint8_t flags = 0x01;
+  EXPECT_EQ(TestAndSetBit(flags, 4), 0);
+  EXPECT_EQ(flags, 0x11);
+  EXPECT_EQ(TestAndSetBit(flags, 4), 0x10);
+  EXPECT_EQ(TestAndClearBit(flags, 4), 0x10);
+  EXPECT_EQ(flags, 0x01);
+  EXPECT_FALSE(InterruptsMasked());
+}
+
 TEST_F(BitOperationsTest, TheCallersModeAndInterruptStateComeBack) {
   const ProcessorModeBits user = CurrentProcessorMode();
   TestAndSetBit(kByte, 0);
