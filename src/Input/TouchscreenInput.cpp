@@ -64,10 +64,15 @@ void TouchscreenInput_SetDone(RAMReference self, uint32_t time) {
   Input_SetDone(self, time);
 }
 
+// One sample for all four answers: asking LatestPoint and the rest again
+// would take the latest sample over the one waited for.
 void TouchscreenInput_LatestPointDetailed(RAMReference self, bool wait, Dot* dot, uint8_t* optionKey, uint32_t* time,
                                           uint8_t* done) {
-  FollowThePen(self, wait);
-  TouchInput_LatestPointDetailed(self, wait, dot, optionKey, time, done);
+  const uint32_t reported = FollowThePen(self, wait);
+  TouchInput_LatestPoint(self, dot);
+  if (optionKey != nullptr) *optionKey = TouchInput_LatestOptionKey(self) ? 1 : 0;
+  if (time != nullptr) *time = reported;
+  if (done != nullptr) *done = Input_Done(self) ? 1 : 0;
 }
 
 void TouchscreenInput_Init(RAMReference self, const TouchscreenInputParameters* parameters) {
