@@ -107,7 +107,10 @@ void InitCrosshair() {
 
 void TouchInput_ShowFingerprint() {
   if (++busyCursorLevel != 1 || Has(kIndicatorDisabled)) return;
+  // Carrying out a pending hide sets the level to 0; this show still holds
+  // it, or the next nested hide would hide the indicator under its caller.
   TouchInput_HideTouchIndicatorIfPending();
+  busyCursorLevel = 1;
   const Box bounds = ScreenBounds();
   const Dot actual = gGraphics.actualPixelSize != nullptr ? gGraphics.actualPixelSize(ScreenCanvas()) : Dot{};
   const Box pinBox{bounds.left + kBusyCursorHalfSize * actual.h, bounds.top + kBusyCursorHalfSize * actual.v,
