@@ -24,7 +24,9 @@ struct BusyCursorPixelStuff {
   RAMReference busyCursorPixels[kBusyCursorFrames];
 };
 
-TAVEL_SYSTEM_GLOBAL constinit TouchIndicatorGraphics gGraphics;
+// Code the graphics layer enters, as it enters its routines: a restart
+// keeps it.
+constinit TouchIndicatorGraphics gGraphics;
 TAVEL_SYSTEM_GLOBAL constinit BusyCursorPixelStuff busyCursorInfo;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t busyCursorTime = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t busyCursorIndex = 0;

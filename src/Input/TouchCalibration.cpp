@@ -7,7 +7,9 @@
 namespace {
 
 TAVEL_SYSTEM_GLOBAL constinit TouchCalibration gTouchCalibration;
-TAVEL_SYSTEM_GLOBAL constinit TouchScreenGeometryHook gGeometryHook = nullptr;
+// Code the graphics layer enters, as it enters its routines: a restart
+// keeps it.
+constinit TouchScreenGeometryHook gGeometryHook = nullptr;
 
 struct Pair {
   int32_t min, max;

@@ -15,7 +15,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentTouchInput;
 
 namespace {
 
-TAVEL_SYSTEM_GLOBAL constinit TouchToolHooks gToolHooks;
+// Code the view system enters, as it enters its routines: a restart keeps it.
+constinit TouchToolHooks gToolHooks;
 
 Address Field(RAMReference self, uint32_t offset) { return Locator::Of(self).BlockPointer() + offset; }
 

@@ -201,7 +201,7 @@ void ResetTouchQueue() {
     touchSamplePeriod = kSamplePeriod;
     ClearSpikeHistory();
   }
-  touchQueue.sampleTimer = RAMReference(uint32_t(ClassMethod(kTimerClass, kNewClassOperation, Arguments(0))));
+  touchQueue.sampleTimer = Object_NewTransient(kTimerClass, 0);
   ExceptionServer::RegisterHandler(ExceptionServer::kTouchReadingInterrupt, &ReadingHandler, 0);
   ResetToWaitingForPenDown();
 }
