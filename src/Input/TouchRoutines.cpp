@@ -1,5 +1,7 @@
-// The routines of the touch classes, under their code words.
+// The routines of the touch classes and the journal's recorded inputs,
+// under their code words.
 #include "Input/Fingerprint.h"
+#include "Input/RecordedInput.h"
 #include "Input/TouchInput.h"
 #include "Input/TouchServer.h"
 #include "Input/TouchscreenInput.h"
@@ -179,6 +181,27 @@ const Routine kRoutines[] = {
      }},
     {TouchCode(48), &Run<&TouchscreenServer_ReinitializeClass>},
     {TouchCode(49), &Run<&TouchscreenServer_ResetClass>},
+    // RecordedInput
+    {TouchCode(50), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return RecordedInput_Done(Ref(s)); }},
+    {TouchCode(51), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return RecordedInput_LatestOptionKey(Ref(s)); }},
+    {TouchCode(52),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       RecordedInput_LatestPoint(Ref(s), PointerOf<Dot>(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(53), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return RecordedInput_InputTime(Ref(s)); }},
+    {TouchCode(54), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return RecordedInput_AnyOptionKey(Ref(s)); }},
+    {TouchCode(55), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return RecordedInput_StartTime(Ref(s)); }},
+    {TouchCode(56),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       RecordedInput_Finalize(Ref(s));
+       return 0;
+     }},
+    {TouchCode(57),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       RecordedInput_Init(Ref(s), PointerOf<const RecordedInputParameters>(a.words[0]));
+       return 0;
+     }},
 };
 
 }  // namespace

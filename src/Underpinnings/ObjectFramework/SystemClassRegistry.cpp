@@ -1762,6 +1762,32 @@ constexpr SystemMethod kTouchscreenServerClassOperations[] = {
     {0x17, N, TouchCode(49)},  // ResetClass
 };
 
+// The input journal: RecordedInput (126) with its playback start and
+// semaphore, and the input-queue monitor (159) with the journal's flags.
+constexpr uint16_t kRecordedInputPrecedence[] = {197, 196, 1};
+constexpr uint8_t kRecordedInputFields[] = {kIntegerWord, kStrongObjectWord};
+constexpr SystemMethod kRecordedInputOperations[] = {
+    {0x9, N, TouchCode(50)},  // Done
+    {0x255, N, TouchCode(51)},  // LatestOptionKey
+    {0x261, N, TouchCode(52)},  // LatestPoint
+    {0x262, N, TouchCode(53)},  // InputTime
+    {0x519, N, TouchCode(54)},  // AnyOptionKey
+    {0x705, N, TouchCode(55)},  // StartTime
+    {0x10dc, N, TouchCode(56)},  // Finalize
+    {0x10de, N, TouchCode(57)},  // Init
+};
+constexpr uint16_t kInputQueueMonitorPrecedence[] = {1};
+constexpr uint8_t kInputQueueMonitorFields[] = {kStrongObjectWord, kStrongObjectWord, kIntegerWord, kIntegerWord,
+                                                kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kInputQueueMonitorOperations[] = {
+    {0x412, 2 * (kAutoBit0 + 1), 12},  // PlayFast
+    {0x413, 2 * (kAutoBit0 + 1) + 1, 12},  // SetPlayFast
+    {0x414, 2 * kAutoBit0, 12},  // PlaybackFinished
+    {0x415, 2 * kAutoBit0 + 1, 12},  // SetPlaybackFinished
+    {0x416, 2 * (kAutoBit0 + 2), 12},  // EditMode
+    {0x417, 2 * (kAutoBit0 + 2) + 1, 12},  // SetEditMode
+};
+
 // UserActor (1116): an Actor with no fields of its own.
 constexpr uint16_t kUserActorPrecedence[] = {3, 1};
 constexpr SystemMethod kUserActorOperations[] = {
@@ -1791,9 +1817,13 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(81), "HasIndexing", kHasIndexingPrecedence, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
     {ClassNumber(84), "SortedInputList", kSortedInputListPrecedence, {}, {}, kSortedInputListOperations, {}, {},
      kCWI},
+    {ClassNumber(126), "RecordedInput", kRecordedInputPrecedence, {}, kRecordedInputFields, kRecordedInputOperations,
+     {}, {}, kCWI},
     {ClassNumber(133), "DataList", kFixedListSubclassPrecedence, {}, kDataListFields, kDataListOperations, {}, {},
      kCWI},
     {ClassNumber(143), "SortedList", kSortedListPrecedence, {}, {}, kSortedListOperations, {}, {}, kCWI},
+    {ClassNumber(159), "InputQueueMonitor", kInputQueueMonitorPrecedence, {}, kInputQueueMonitorFields,
+     kInputQueueMonitorOperations, {}, {}, kCWI},
     {ClassNumber(167), "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
     {ClassNumber(196), "Input", kInputPrecedence, {}, kInputFields, kInputOperations, {}, {}, kCWI},
     {ClassNumber(201), "InputServer", kInputServerPrecedence, {}, {}, kInputServerOperations, {}, {}, kCWI},
