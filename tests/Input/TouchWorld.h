@@ -44,7 +44,7 @@ namespace touch_world {
 
 inline constexpr ClassNumber kCountingServerClass{1384};
 inline constexpr ClassNumber kViewClass{1385};
-inline constexpr CodeWord kCountingNextTouchPointCode = SystemCode(4250);
+inline constexpr CodeWord kCountingNextTouchPointCode = SystemCode(4280);
 inline uint32_t gNextTouchPointCalls = 0;
 
 inline ArgumentWord CountingNextTouchPoint(ArgumentWord self, const ArgumentWords& a, uint32_t) {
