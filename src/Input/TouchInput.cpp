@@ -20,15 +20,6 @@ constinit TouchToolHooks gToolHooks;
 
 Address Field(RAMReference self, uint32_t offset) { return Locator::Of(self).BlockPointer() + offset; }
 
-Dot LoadDot(RAMReference self, uint32_t offset) {
-  return {int32_t(Board::Load32(Field(self, offset))), int32_t(Board::Load32(Field(self, offset + 4)))};
-}
-
-void StoreDot(RAMReference self, uint32_t offset, Dot dot) {
-  Board::Store32(Field(self, offset), uint32_t(dot.h));
-  Board::Store32(Field(self, offset + 4), uint32_t(dot.v));
-}
-
 bool OptionBit(RAMReference self, uint8_t bit) {
   const uint8_t flags = TouchInput_Flags(self);
   return (flags & kOptionDisabledBit) == 0 && (flags & bit) != 0;
@@ -54,6 +45,15 @@ class DispatchScope {
 
 void SetTouchToolHooks(const TouchToolHooks& hooks) { gToolHooks = hooks; }
 
+Dot LoadInputDot(RAMReference self, uint32_t offset) {
+  return {int32_t(Board::Load32(Field(self, offset))), int32_t(Board::Load32(Field(self, offset + 4)))};
+}
+
+void StoreInputDot(RAMReference self, uint32_t offset, Dot dot) {
+  Board::Store32(Field(self, offset), uint32_t(dot.h));
+  Board::Store32(Field(self, offset + 4), uint32_t(dot.v));
+}
+
 uint8_t TouchInput_Flags(RAMReference self) { return Board::Load8(Field(self, kTouchFlagsOffset)); }
 
 void TouchInput_SetFlags(RAMReference self, uint8_t set, uint8_t clear) {
@@ -61,9 +61,9 @@ void TouchInput_SetFlags(RAMReference self, uint8_t set, uint8_t clear) {
   Board::Store8(Field(self, kTouchFlagsOffset), uint8_t((flags | set) & ~clear));
 }
 
-Dot TouchInput_StoredStartPoint(RAMReference self) { return LoadDot(self, kTouchStartPointOffset); }
-Dot TouchInput_StoredLatestPoint(RAMReference self) { return LoadDot(self, kTouchLatestPointOffset); }
-void TouchInput_StoreLatestPoint(RAMReference self, Dot point) { StoreDot(self, kTouchLatestPointOffset, point); }
+Dot TouchInput_StoredStartPoint(RAMReference self) { return LoadInputDot(self, kTouchStartPointOffset); }
+Dot TouchInput_StoredLatestPoint(RAMReference self) { return LoadInputDot(self, kTouchLatestPointOffset); }
+void TouchInput_StoreLatestPoint(RAMReference self, Dot point) { StoreInputDot(self, kTouchLatestPointOffset, point); }
 
 bool TouchInput_LatestOptionKey(RAMReference self) { return OptionBit(self, kLatestOptionKeyBit); }
 bool TouchInput_StartOptionKey(RAMReference self) { return OptionBit(self, kStartOptionKeyBit); }
@@ -93,8 +93,8 @@ void TouchInput_StartPointDetailed(RAMReference self, Dot* dot, uint8_t* optionK
 
 void TouchInput_Init(RAMReference self, const TouchInputParameters* parameters) {
   const TouchInputParameters given = parameters != nullptr ? *parameters : TouchInputParameters{};
-  StoreDot(self, kTouchStartPointOffset, given.point);
-  StoreDot(self, kTouchLatestPointOffset, given.point);
+  StoreInputDot(self, kTouchStartPointOffset, given.point);
+  StoreInputDot(self, kTouchLatestPointOffset, given.point);
   const uint8_t keys = kStartOptionKeyBit | kLatestOptionKeyBit | kAnyOptionKeyBit;
   TouchInput_SetFlags(self, given.optionKey != 0 ? keys : 0, given.optionKey != 0 ? 0 : keys);
   InputParameters input{.startTime = given.startTime, .done = given.done};

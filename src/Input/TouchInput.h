@@ -61,6 +61,10 @@ struct TouchToolHooks {
 };
 void SetTouchToolHooks(const TouchToolHooks& hooks);
 
+// A Dot stored in an input's fields (h, then v) at the byte offset.
+Dot LoadInputDot(RAMReference self, uint32_t offset);
+void StoreInputDot(RAMReference self, uint32_t offset, Dot dot);
+
 uint8_t TouchInput_Flags(RAMReference self);
 void TouchInput_SetFlags(RAMReference self, uint8_t set, uint8_t clear);
 Dot TouchInput_StoredStartPoint(RAMReference self);

@@ -13,15 +13,6 @@ namespace {
 
 Address Field(RAMReference self, uint32_t offset) { return Locator::Of(self).BlockPointer() + offset; }
 
-Dot LoadDot(RAMReference self, uint32_t offset) {
-  return {int32_t(Board::Load32(Field(self, offset))), int32_t(Board::Load32(Field(self, offset + 4)))};
-}
-
-void StoreDot(RAMReference self, uint32_t offset, Dot dot) {
-  Board::Store32(Field(self, offset), uint32_t(dot.h));
-  Board::Store32(Field(self, offset + 4), uint32_t(dot.v));
-}
-
 // Asks the server for the newest sample unless the input is done already;
 // answers the time the server reports (the stop time when done).
 uint32_t FollowThePen(RAMReference self, bool wait) {
@@ -78,8 +69,8 @@ void TouchscreenInput_LatestPointDetailed(RAMReference self, bool wait, Dot* dot
 void TouchscreenInput_Init(RAMReference self, const TouchscreenInputParameters* parameters) {
   const TouchscreenInputParameters given = parameters != nullptr ? *parameters : TouchscreenInputParameters{};
   Board::Store32(Field(self, kTouchscreenServerOffset), given.server.Value());
-  StoreDot(self, kRawStartPointOffset, given.rawPoint);
-  StoreDot(self, kRawLatestPointOffset, given.rawPoint);
+  StoreInputDot(self, kRawStartPointOffset, given.rawPoint);
+  StoreInputDot(self, kRawLatestPointOffset, given.rawPoint);
   Board::Store32(Field(self, kRawStartPressureOffset), given.pressure);
   Board::Store32(Field(self, kRawLatestPressureOffset), given.pressure);
   TouchInputParameters touch{.startTime = given.startTime, .point = given.point, .optionKey = given.optionKey};
@@ -87,12 +78,12 @@ void TouchscreenInput_Init(RAMReference self, const TouchscreenInputParameters* 
 }
 
 void TouchscreenInput_RawStartPoint(RAMReference self, Dot* dot) {
-  if (dot != nullptr) *dot = LoadDot(self, kRawStartPointOffset);
+  if (dot != nullptr) *dot = LoadInputDot(self, kRawStartPointOffset);
 }
 
 void TouchscreenInput_RawLatestPoint(RAMReference self, Dot* dot) {
   FollowThePen(self, false);
-  if (dot != nullptr) *dot = LoadDot(self, kRawLatestPointOffset);
+  if (dot != nullptr) *dot = LoadInputDot(self, kRawLatestPointOffset);
 }
 
 uint32_t TouchscreenInput_RawLatestPressure(RAMReference self) {
@@ -101,7 +92,7 @@ uint32_t TouchscreenInput_RawLatestPressure(RAMReference self) {
 }
 
 void TouchscreenInput_TakeSample(RAMReference self, Dot raw, Dot scaled, uint32_t pressure, bool optionKey) {
-  StoreDot(self, kRawLatestPointOffset, raw);
+  StoreInputDot(self, kRawLatestPointOffset, raw);
   Board::Store32(Field(self, kRawLatestPressureOffset), pressure);
   TouchInput_StoreLatestPoint(self, scaled);
   if (optionKey)

@@ -144,6 +144,21 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     }
   }
 
+  // The device switched off and on again: a warm boot back to the loop.
+  void SwitchOffAndOnAgain() {
+    VaultRecord copy = VaultWorkingCopy();
+    ReadVaultFields(copy);
+    copy.SetShutdownReason(kPOFF);
+    copy.SetFlag2(VaultRecord::canPreserveTransient, true);
+    WriteVaultFields(copy);
+    ClearDebugLog();
+    EXPECT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
+    ASSERT_FALSE(iUserActor.IsNil());
+    RunUntilEveryActorWaits();
+    ExpectBootedAndWaiting("warm");
+    ExpectEverySendAnswered("warm");
+  }
+
   // Keys go to the image's input queue, which the boot bound.
   static void TypeAndRun(const std::vector<uint16_t>& keys) {
     ASSERT_TRUE(Object_IsIndexical(iInputQueue));
@@ -172,17 +187,7 @@ TEST_F(CoreRunsItsMainLoopTest, FromPowerOnTheUserActorFinishesTheBootAndTypedKe
   EXPECT_TRUE(UserActorWaitsForInput()) << "back in its loop for the next input";
 
   // Switched off and on again: a warm boot, the loop again, keys again.
-  VaultRecord copy = VaultWorkingCopy();
-  ReadVaultFields(copy);
-  copy.SetShutdownReason(kPOFF);
-  copy.SetFlag2(VaultRecord::canPreserveTransient, true);
-  WriteVaultFields(copy);
-  ClearDebugLog();
-  EXPECT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
-  ASSERT_FALSE(iUserActor.IsNil());
-  RunUntilEveryActorWaits();
-  ExpectBootedAndWaiting("warm");
-  ExpectEverySendAnswered("warm");
+  SwitchOffAndOnAgain();
 
   TypingStandIn::Reset();
   TypeAndRun({'e', 'l'});
@@ -227,16 +232,7 @@ TEST_F(CoreRunsItsMainLoopTest, ATapOnTheTouchScreenReachesTheToolOnceAfterACold
   ExpectBootedAndWaiting("cold");
   tapOnce("cold");
 
-  VaultRecord copy = VaultWorkingCopy();
-  ReadVaultFields(copy);
-  copy.SetShutdownReason(kPOFF);
-  copy.SetFlag2(VaultRecord::canPreserveTransient, true);
-  WriteVaultFields(copy);
-  ClearDebugLog();
-  EXPECT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
-  RunUntilEveryActorWaits();
-  ExpectBootedAndWaiting("warm");
-  ExpectEverySendAnswered("warm");
+  SwitchOffAndOnAgain();
   tapOnce("warm");
 }
 
