@@ -1704,8 +1704,8 @@ constexpr SystemMethod kTouchInputClassOperations[] = {
 };
 constexpr SystemMethod kTouchInputIntrinsics[] = {
     {0x1a, N, TouchCode(14)},  // HardwareOptionKey
-    {0x5b, N, TouchCode(15)},  // OptionKey
     {0x40, N, TouchCode(16)},  // DriveBusyCursorNow
+    {0x5b, N, TouchCode(15)},  // OptionKey
     {0x67, N, TouchCode(17)},  // DriveBusyCursor
     {0x172, N, TouchCode(18)},  // HideFingerprint
     {0x173, N, TouchCode(19)},  // HideFingerprintNow
