@@ -1,32 +1,108 @@
 #include "Input/TouchServer.h"
 
+#include "Input/Input.h"
+#include "Input/InputServer.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
-#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Platform/Board/TouchConverter.h"
+#include "Runtime/System/System.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCalibrationBounds;
 
 namespace {
 
-TAVEL_SYSTEM_GLOBAL constinit CalibrationBoundsRecord gCalibration;
+constexpr ClassNumber kPlainObjectClass{1};
 
-template <uint32_t CalibrationBoundsRecord::*Bound>
-ArgumentWord SetBound(ArgumentWord, const ArgumentWords& a, uint32_t) {
-  gCalibration.*Bound = uint32_t(a.words[0]);
-  ++gCalibration.settings;
-  return 0;
+Address Field(RAMReference self, uint32_t offset) { return Locator::Of(self).BlockPointer() + offset; }
+
+bool HasBounds() { return Object_HasObject(iCalibrationBounds.Value()); }
+
+void ClearDefaultCalibration(RAMReference self) {
+  const Address flags = Field(self, kTouchServerFlagsOffset);
+  Board::Store8(flags, uint8_t(Board::Load8(flags) & ~kDefaultCalibrationBit));
 }
 
-using namespace native_routine_table;
-using namespace SystemRoutineCode;
+void WriteBounds(const TouchCalibration& calibration) {
+  const Address extra = Object_BeginModifyExtra(iCalibrationBounds);
+  WriteCalibrationBounds(extra, calibration);
+  Object_EndModifyExtra(iCalibrationBounds);
+}
 
-const Routine kRoutines[] = {
-    {BootCode(kTouchServerSetHorizontalMinSlot), &SetBound<&CalibrationBoundsRecord::horizontalMin>},
-    {BootCode(kTouchServerSetVerticalMinSlot), &SetBound<&CalibrationBoundsRecord::verticalMin>},
-    {BootCode(kTouchServerSetHorizontalMaxSlot), &SetBound<&CalibrationBoundsRecord::horizontalMax>},
-    {BootCode(kTouchServerSetVerticalMaxSlot), &SetBound<&CalibrationBoundsRecord::verticalMax>},
-};
+uint32_t& BoundOf(TouchCalibration& calibration, CalibrationBound bound) {
+  switch (bound) {
+    case CalibrationBound::kHorizontalMin:
+      return calibration.horizontalMin;
+    case CalibrationBound::kVerticalMin:
+      return calibration.verticalMin;
+    case CalibrationBound::kHorizontalMax:
+      return calibration.horizontalMax;
+    case CalibrationBound::kVerticalMax:
+      break;
+  }
+  return calibration.verticalMax;
+}
 
 }  // namespace
 
-CalibrationBoundsRecord TouchServerCalibration() { return gCalibration; }
-void ResetTouchServerCalibration() { gCalibration = {}; }
-void InstallTouchServerRoutines() { RegisterSystemRoutines(kRoutines); }
+void TouchServer_Init(RAMReference self, uint32_t parameters) {
+  if (!HasBounds()) {
+    iCalibrationBounds = Object_NewNear(kPlainObjectClass, iSystem, 0);
+    Object_SetExtraSize(iCalibrationBounds, kCalibrationBoundsSize);
+    WriteBounds(DefaultTouchCalibration(Board::TouchChipRevision()));
+  }
+  const TouchCalibration calibration = ReadCalibrationBounds(Object_PeekExtra(iCalibrationBounds));
+  Board::Store16(Field(self, kThresholdPressureOffset), calibration.thresholdPressure);
+  Board::Store16(Field(self, kStillTouchingThresholdOffset), calibration.stillTouchingThreshold);
+  SetCurrentTouchCalibration(calibration);
+  const Address flags = Field(self, kTouchServerFlagsOffset);
+  Board::Store8(flags, uint8_t(Board::Load8(flags) | kDefaultCalibrationBit));
+  InputServer_Init(self, parameters);
+}
+
+bool TouchServer_DefaultCalibration(RAMReference self) {
+  return (Board::Load8(Field(self, kTouchServerFlagsOffset)) & kDefaultCalibrationBit) != 0;
+}
+
+uint32_t TouchServer_Bound(RAMReference, CalibrationBound bound) {
+  if (!HasBounds()) return 0;
+  TouchCalibration calibration = ReadCalibrationBounds(Object_PeekExtra(iCalibrationBounds));
+  return BoundOf(calibration, bound);
+}
+
+void TouchServer_SetBound(RAMReference self, CalibrationBound bound, uint32_t value) {
+  ClearDefaultCalibration(self);
+  if (HasBounds()) {
+    TouchCalibration stored = ReadCalibrationBounds(Object_PeekExtra(iCalibrationBounds));
+    BoundOf(stored, bound) = value;
+    WriteBounds(stored);
+  }
+  TouchCalibration current = CurrentTouchCalibration();
+  BoundOf(current, bound) = value;
+  SetCurrentTouchCalibration(current);
+}
+
+void TouchServer_SetThresholdPressure(RAMReference self, uint16_t value) {
+  ClearDefaultCalibration(self);
+  Board::Store16(Field(self, kThresholdPressureOffset), value);
+  TouchCalibration current = CurrentTouchCalibration();
+  current.thresholdPressure = value;
+  SetCurrentTouchCalibration(current);
+}
+
+void TouchServer_SetStillTouchingThreshold(RAMReference self, uint16_t value) {
+  ClearDefaultCalibration(self);
+  Board::Store16(Field(self, kStillTouchingThresholdOffset), value);
+  TouchCalibration current = CurrentTouchCalibration();
+  current.stillTouchingThreshold = value;
+  SetCurrentTouchCalibration(current);
+}
+
+void TouchServer_MicronToRaw(const Dot* screen, Dot* raw) {
+  if (screen != nullptr && raw != nullptr) *raw = MicronToRaw(*screen);
+}

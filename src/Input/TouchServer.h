@@ -1,19 +1,65 @@
-// The touch server's calibration setters until touch input exists: each
-// keeps its bound (raw converter units at the screen's edge), so that a
-// restore can be seen to give the vault's calibration back.
+// The touch server (class TouchServer, 1203, an InputServer): the keeper
+// of the touch converter's calibration (TouchCalibration.h). Its Init makes
+// iCalibrationBounds near the system object with the chip revision's
+// defaults when there is none, copies the calibration into the kernel-wide
+// copy and marks it the default. Every setter clears defaultCalibration
+// and writes its value into iCalibrationBounds (the bounds) or the server
+// (the thresholds) and into the kernel-wide copy; the bounds' getters read
+// iCalibrationBounds.
+//
+// Fixed fields:
+//   +0 thresholdPressure        u16 (the high half)
+//   +2 stillTouchingThreshold   u16
+//   +4 flags                    bit 0x80 of the top byte: defaultCalibration
 #pragma once
 
 #include <cstdint>
 
-struct CalibrationBoundsRecord {
-  uint32_t horizontalMin = 0, verticalMin = 0, horizontalMax = 0, verticalMax = 0;
-  // How many bounds were set since the last reset.
-  uint32_t settings = 0;
-};
+#include "Input/TouchCalibration.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
 
-CalibrationBoundsRecord TouchServerCalibration();
-void ResetTouchServerCalibration();
+inline constexpr ClassNumber kTouchServerClass{1203};
 
-// Enters the four setters' routines (SetHorizontalMin 0x130f, SetVerticalMin
-// 0x1311, SetHorizontalMax 0x1313, SetVerticalMax 0x1315 of TouchServer).
+inline constexpr OperationNumber kThresholdPressureOperation{0x12cd};
+inline constexpr OperationNumber kSetThresholdPressureOperation{0x12ce};
+inline constexpr OperationNumber kDefaultCalibrationOperation{0x130a};
+inline constexpr OperationNumber kSetDefaultCalibrationOperation{0x130b};
+inline constexpr OperationNumber kHorizontalMinOperation{0x130e};
+inline constexpr OperationNumber kSetHorizontalMinOperation{0x130f};
+inline constexpr OperationNumber kVerticalMinOperation{0x1310};
+inline constexpr OperationNumber kSetVerticalMinOperation{0x1311};
+inline constexpr OperationNumber kHorizontalMaxOperation{0x1312};
+inline constexpr OperationNumber kSetHorizontalMaxOperation{0x1313};
+inline constexpr OperationNumber kVerticalMaxOperation{0x1314};
+inline constexpr OperationNumber kSetVerticalMaxOperation{0x1315};
+inline constexpr OperationNumber kStillTouchingThresholdOperation{0x1389};
+inline constexpr OperationNumber kSetStillTouchingThresholdOperation{0x138a};
+inline constexpr IntrinsicNumber kMicronToRawIntrinsic{0x44f};
+
+inline constexpr uint32_t kThresholdPressureOffset = 0;
+inline constexpr uint32_t kStillTouchingThresholdOffset = 2;
+inline constexpr uint32_t kTouchServerFlagsOffset = 4;
+inline constexpr uint8_t kDefaultCalibrationBit = 0x80;
+inline constexpr uint32_t kTouchServerFixedWords = 2;
+
+// The object whose extra data holds the calibration (nil until a touch
+// server's Init makes it).
+extern RAMReference iCalibrationBounds;
+
+enum class CalibrationBound : uint8_t { kHorizontalMin, kVerticalMin, kHorizontalMax, kVerticalMax };
+
+void TouchServer_Init(RAMReference self, uint32_t parameters);
+bool TouchServer_DefaultCalibration(RAMReference self);
+uint32_t TouchServer_Bound(RAMReference self, CalibrationBound bound);
+void TouchServer_SetBound(RAMReference self, CalibrationBound bound, uint32_t value);
+void TouchServer_SetThresholdPressure(RAMReference self, uint16_t value);
+void TouchServer_SetStillTouchingThreshold(RAMReference self, uint16_t value);
+// The intrinsic: a screen point to raw converter units (either pointer may
+// be null: then nothing happens).
+void TouchServer_MicronToRaw(const Dot* screen, Dot* raw);
+
+// Enters the routines of the touch classes (TouchInput with the touch
+// indicator, TouchscreenInput, TouchServer, TouchscreenServer) and of the
+// touch-screen sampling.
 void InstallTouchServerRoutines();

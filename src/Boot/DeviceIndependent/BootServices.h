@@ -9,6 +9,8 @@
 // known.
 #pragma once
 
+// The touch server (its class and calibration setters).
+#include "Input/TouchServer.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -39,12 +41,6 @@ inline constexpr IntrinsicNumber kAbortAllIntrinsic{0x4e0};  // provisional
 inline constexpr ClassNumber kInstallationQueueClass{1138};
 inline constexpr OperationNumber kBeginQueuedInstallsOperation{0x13c0};  // provisional
 inline constexpr OperationNumber kEndQueuedInstallsOperation{0x13c1};    // provisional
-// The touch server's calibration bounds (TouchServer, 1203).
-inline constexpr ClassNumber kTouchServerClass{1203};
-inline constexpr OperationNumber kSetHorizontalMinOperation{0x130f};
-inline constexpr OperationNumber kSetVerticalMinOperation{0x1311};
-inline constexpr OperationNumber kSetHorizontalMaxOperation{0x1313};
-inline constexpr OperationNumber kSetVerticalMaxOperation{0x1315};
 // The utilities' PermitIdle: idle work may run again.
 inline constexpr IntrinsicNumber kPermitIdleIntrinsic{0x35};
 

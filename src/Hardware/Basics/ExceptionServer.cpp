@@ -3,6 +3,7 @@
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Platform/Board/TouchConverter.h"
 
 namespace ExceptionServer {
 
@@ -69,6 +70,25 @@ bool DeliverClockSource(uint32_t pending, uint32_t bit, uint32_t source) {
   return true;
 }
 
+// The touch converter's sources, latched again by their own handlers (a
+// sampling step asks for its next reading at once): delivered until none is
+// left, a bounded number of times so that a handler that keeps asking
+// cannot hold the safe point for ever.
+bool DeliverTouchSources() {
+  bool delivered = false;
+  for (uint32_t round = 0; round < kMaximumTouchDeliveries && Board::TouchInterruptPending(); ++round) {
+    if (Board::TakePenDown()) {
+      if (!DeliverInterrupt(kPenDownInterrupt)) ++gDelivered;
+      delivered = true;
+    }
+    if (Board::TakeTouchReadingCompletion()) {
+      if (!DeliverInterrupt(kTouchReadingInterrupt)) ++gDelivered;
+      delivered = true;
+    }
+  }
+  return delivered;
+}
+
 }  // namespace
 
 bool RegisterHandler(uint32_t source, InterruptHandler handler, uint32_t parameter) {
@@ -108,10 +128,11 @@ bool DeliverInterrupt(uint32_t source) {
 bool DeliverPendingInterrupts() {
   if (InterruptsMasked() || gAtInterruptLevel || gDelivering) return false;
   uint32_t pending = PendingClockBits();
-  if (pending == 0) return false;
+  if (pending == 0 && !Board::TouchInterruptPending()) return false;
   Delivering delivering;
   bool delivered = DeliverClockSource(pending, Board::kClockRolloverBit, kClockRolloverInterrupt);
   delivered |= DeliverClockSource(pending, Board::kClockAlarmBit, kClockAlarmInterrupt);
+  delivered |= DeliverTouchSources();
   return delivered;
 }
 

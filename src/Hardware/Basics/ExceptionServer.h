@@ -8,7 +8,11 @@
 // delivered while interrupts are masked or a handler is running.
 //
 // Sources of the system controller's clock (SystemControllerClock.h):
-// 0x80 the counter's rollover, 0x81 its alarm.
+// 0x80 the counter's rollover, 0x81 its alarm. Sources of the touch
+// converter (TouchConverter.h): 0x82 the pen went down, 0x83 a requested
+// reading completed; their handlers may latch them again, and a safe point
+// delivers them until none is pending (at most kMaximumTouchDeliveries
+// rounds).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +21,10 @@ namespace ExceptionServer {
 
 inline constexpr uint32_t kClockRolloverInterrupt = 0x80;
 inline constexpr uint32_t kClockAlarmInterrupt = 0x81;
+inline constexpr uint32_t kPenDownInterrupt = 0x82;
+inline constexpr uint32_t kTouchReadingInterrupt = 0x83;
 inline constexpr uint32_t kMaximumHandlers = 16;
+inline constexpr uint32_t kMaximumTouchDeliveries = 256;
 
 using InterruptHandler = void (*)(uint32_t parameter);
 

@@ -6,6 +6,7 @@
 #include "Platform/Board/ResetPoint.h"
 #include "Platform/Board/StoreHook.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Platform/Board/TouchConverter.h"
 
 namespace Board {
 
@@ -27,6 +28,7 @@ void PowerOnBoard() {
   AddressSpace::Clear(kActorStackArena);
   AddressSpace::Clear(kSystemControllerRegisters);
   ResetDeviceRegisters();
+  ResetTouchConverter();
   RestartBoard();
 }
 

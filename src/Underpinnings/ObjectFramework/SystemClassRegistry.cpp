@@ -352,12 +352,7 @@ constexpr SystemMethod kInstallationQueueOperations[] = {
     {0x13c0, N, BootCode(kInstallationQueueBeginQueuedInstallsSlot)},  // provisional number
     {0x13c1, N, BootCode(kInstallationQueueEndQueuedInstallsSlot)},    // provisional number
 };
-constexpr SystemMethod kTouchServerOperations[] = {
-    {0x130f, N, BootCode(kTouchServerSetHorizontalMinSlot)},
-    {0x1311, N, BootCode(kTouchServerSetVerticalMinSlot)},
-    {0x1313, N, BootCode(kTouchServerSetHorizontalMaxSlot)},
-    {0x1315, N, BootCode(kTouchServerSetVerticalMaxSlot)},
-};
+
 
 // Announcement (314): only Announce so far, which recovery sends. Its
 // superclass TextContainer and its fields are not in the registry yet; the
@@ -1679,6 +1674,120 @@ constexpr SystemMethod kAcceptsTypingIntrinsics[] = {
     {0x4c, N, InputCode(22)},  // DispatchKeys
 };
 
+// Touch input: TouchInput (197) with its two points and option-key bits,
+// TouchscreenInput (1208) with its server and raw readings, TouchServer
+// (1203) with the pressure thresholds and the default-calibration bit, and
+// TouchscreenServer (1204). TouchInput's class operations and intrinsics are
+// the touch indicator's.
+constexpr uint16_t kTouchInputPrecedence[] = {196, 1};
+constexpr uint8_t kTouchInputFields[] = {kIntegerWord, kIntegerWord, kIntegerWord, kIntegerWord, kIntegerWord};
+constexpr uint8_t kOptionDisabledBit = kAutoBit0 + 3;
+constexpr SystemMethod kTouchInputOperations[] = {
+    {0x255, N, TouchCode(0)},  // LatestOptionKey
+    {0x256, N, TouchCode(1)},  // StartOptionKey
+    {0x261, N, TouchCode(2)},  // LatestPoint
+    {0x265, N, TouchCode(3)},  // StartPoint
+    {0x267, N, TouchCode(4)},  // DispatchInput
+    {0x35e, N, TouchCode(5)},  // LatestPointDetailed
+    {0x35f, N, TouchCode(6)},  // StartPointDetailed
+    {0x519, N, TouchCode(7)},  // AnyOptionKey
+    {0xa9a, 2 * kOptionDisabledBit, 24},  // OptionDisabled
+    {0xa9b, 2 * kOptionDisabledBit + 1, 24},  // SetOptionDisabled
+    {0x10de, N, TouchCode(8)},  // Init
+};
+constexpr SystemMethod kTouchInputClassOperations[] = {
+    {0x10, N, TouchCode(9)},  // UpdateTouchIndicator
+    {0x11, N, TouchCode(10)},  // HideTouchIndicatorIfPending
+    {0x12, N, TouchCode(11)},  // DisableTouchIndicator
+    {0x13, N, TouchCode(12)},  // EnableTouchIndicator
+    {0x16, N, TouchCode(13)},  // ReinitializeClass
+};
+constexpr SystemMethod kTouchInputIntrinsics[] = {
+    {0x1a, N, TouchCode(14)},  // HardwareOptionKey
+    {0x40, N, TouchCode(16)},  // DriveBusyCursorNow
+    {0x5b, N, TouchCode(15)},  // OptionKey
+    {0x67, N, TouchCode(17)},  // DriveBusyCursor
+    {0x172, N, TouchCode(18)},  // HideFingerprint
+    {0x173, N, TouchCode(19)},  // HideFingerprintNow
+    {0x174, N, TouchCode(20)},  // ShowFingerprint
+    {0x19b, N, TouchCode(21)},  // ShowCenteredBusyCursor
+};
+constexpr uint16_t kTouchscreenInputPrecedence[] = {197, 196, 1};
+constexpr uint8_t kTouchscreenInputFields[] = {kStrongObjectWord, kIntegerWord, kIntegerWord, kIntegerWord,
+                                               kIntegerWord,      kIntegerWord, kIntegerWord};
+constexpr SystemMethod kTouchscreenInputOperations[] = {
+    {0x9, N, TouchCode(22)},  // Done
+    {0x255, N, TouchCode(23)},  // LatestOptionKey
+    {0x261, N, TouchCode(24)},  // LatestPoint
+    {0x262, N, TouchCode(25)},  // InputTime
+    {0x266, N, TouchCode(26)},  // SetDone
+    {0x35e, N, TouchCode(27)},  // LatestPointDetailed
+    {0x10de, N, TouchCode(28)},  // Init
+    {0x12c4, N, TouchCode(29)},  // RawStartPoint
+    {0x12c5, N, TouchCode(30)},  // RawLatestPoint
+    {0x132e, 2 * kAutoWord, 48},  // RawStartPressure
+    {0x133e, N, TouchCode(31)},  // RawLatestPressure
+};
+constexpr uint16_t kTouchServerPrecedence[] = {201, 1};
+constexpr uint8_t kTouchServerFields[] = {kHalfwordsWord, kIntegerWord};
+constexpr SystemMethod kTouchServerOperations[] = {
+    {0x10de, N, TouchCode(32)},  // Init
+    {0x12cd, 2 * kAutoHalfword, 0},  // ThresholdPressure
+    {0x12ce, N, TouchCode(33)},  // SetThresholdPressure
+    {0x130a, 2 * kAutoBit0, 4},  // DefaultCalibration
+    {0x130b, 2 * kAutoBit0 + 1, 4},  // SetDefaultCalibration
+    {0x130e, N, TouchCode(34)},  // HorizontalMin
+    {0x130f, N, TouchCode(35)},  // SetHorizontalMin
+    {0x1310, N, TouchCode(36)},  // VerticalMin
+    {0x1311, N, TouchCode(37)},  // SetVerticalMin
+    {0x1312, N, TouchCode(38)},  // HorizontalMax
+    {0x1313, N, TouchCode(39)},  // SetHorizontalMax
+    {0x1314, N, TouchCode(40)},  // VerticalMax
+    {0x1315, N, TouchCode(41)},  // SetVerticalMax
+    {0x1389, 2 * kAutoHalfword, 2},  // StillTouchingThreshold
+    {0x138a, N, TouchCode(42)},  // SetStillTouchingThreshold
+};
+constexpr SystemMethod kTouchServerIntrinsics[] = {
+    {0x44f, N, TouchCode(43)},  // MicronToRaw
+};
+constexpr uint16_t kTouchscreenServerPrecedence[] = {1203, 201, 1};
+constexpr SystemMethod kTouchscreenServerOperations[] = {
+    {0x86, N, TouchCode(44)},  // Busy
+    {0x518, N, TouchCode(45)},  // Poll
+    {0x1340, N, TouchCode(46)},  // NextTouchPoint
+    {0x1341, N, TouchCode(47)},  // ForgetInput
+};
+constexpr SystemMethod kTouchscreenServerClassOperations[] = {
+    {0x16, N, TouchCode(48)},  // ReinitializeClass
+    {0x17, N, TouchCode(49)},  // ResetClass
+};
+
+// The input journal: RecordedInput (126) with its playback start and
+// semaphore, and the input-queue monitor (159) with the journal's flags.
+constexpr uint16_t kRecordedInputPrecedence[] = {197, 196, 1};
+constexpr uint8_t kRecordedInputFields[] = {kIntegerWord, kStrongObjectWord};
+constexpr SystemMethod kRecordedInputOperations[] = {
+    {0x9, N, TouchCode(50)},  // Done
+    {0x255, N, TouchCode(51)},  // LatestOptionKey
+    {0x261, N, TouchCode(52)},  // LatestPoint
+    {0x262, N, TouchCode(53)},  // InputTime
+    {0x519, N, TouchCode(54)},  // AnyOptionKey
+    {0x705, N, TouchCode(55)},  // StartTime
+    {0x10dc, N, TouchCode(56)},  // Finalize
+    {0x10de, N, TouchCode(57)},  // Init
+};
+constexpr uint16_t kInputQueueMonitorPrecedence[] = {1};
+constexpr uint8_t kInputQueueMonitorFields[] = {kStrongObjectWord, kStrongObjectWord, kIntegerWord, kIntegerWord,
+                                                kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kInputQueueMonitorOperations[] = {
+    {0x412, 2 * (kAutoBit0 + 1), 12},  // PlayFast
+    {0x413, 2 * (kAutoBit0 + 1) + 1, 12},  // SetPlayFast
+    {0x414, 2 * kAutoBit0, 12},  // PlaybackFinished
+    {0x415, 2 * kAutoBit0 + 1, 12},  // SetPlaybackFinished
+    {0x416, 2 * (kAutoBit0 + 2), 12},  // EditMode
+    {0x417, 2 * (kAutoBit0 + 2) + 1, 12},  // SetEditMode
+};
+
 // UserActor (1116): an Actor with no fields of its own.
 constexpr uint16_t kUserActorPrecedence[] = {3, 1};
 constexpr SystemMethod kUserActorOperations[] = {
@@ -1708,12 +1817,18 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(81), "HasIndexing", kHasIndexingPrecedence, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
     {ClassNumber(84), "SortedInputList", kSortedInputListPrecedence, {}, {}, kSortedInputListOperations, {}, {},
      kCWI},
+    {ClassNumber(126), "RecordedInput", kRecordedInputPrecedence, {}, kRecordedInputFields, kRecordedInputOperations,
+     {}, {}, kCWI},
     {ClassNumber(133), "DataList", kFixedListSubclassPrecedence, {}, kDataListFields, kDataListOperations, {}, {},
      kCWI},
     {ClassNumber(143), "SortedList", kSortedListPrecedence, {}, {}, kSortedListOperations, {}, {}, kCWI},
+    {ClassNumber(159), "InputQueueMonitor", kInputQueueMonitorPrecedence, {}, kInputQueueMonitorFields,
+     kInputQueueMonitorOperations, {}, {}, kCWI},
     {ClassNumber(167), "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
     {ClassNumber(196), "Input", kInputPrecedence, {}, kInputFields, kInputOperations, {}, {}, kCWI},
     {ClassNumber(201), "InputServer", kInputServerPrecedence, {}, {}, kInputServerOperations, {}, {}, kCWI},
+    {ClassNumber(197), "TouchInput", kTouchInputPrecedence, {}, kTouchInputFields, kTouchInputOperations,
+     kTouchInputClassOperations, kTouchInputIntrinsics, kCWI},
     {ClassNumber(202), "KeyInput", kKeyInputPrecedence, {}, kKeyInputFields, kKeyInputOperations, {},
      kKeyInputIntrinsics, kCWI},
     {ClassNumber(258), "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
@@ -1787,7 +1902,12 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1127), "WeakObjectList", kClusterListPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1138), "InstallationQueue", kStandInPrecedence, {}, {}, kInstallationQueueOperations, {}, {}, kCWI},
     {ClassNumber(1141), "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
-    {ClassNumber(1203), "TouchServer", kStandInPrecedence, {}, {}, kTouchServerOperations, {}, {}, kCWI},
+    {ClassNumber(1203), "TouchServer", kTouchServerPrecedence, {}, kTouchServerFields, kTouchServerOperations, {},
+     kTouchServerIntrinsics, kCWI},
+    {ClassNumber(1204), "TouchscreenServer", kTouchscreenServerPrecedence, {}, {}, kTouchscreenServerOperations,
+     kTouchscreenServerClassOperations, {}, kCWI},
+    {ClassNumber(1208), "TouchscreenInput", kTouchscreenInputPrecedence, {}, kTouchscreenInputFields,
+     kTouchscreenInputOperations, {}, {}, kCWI},
     {ClassNumber(1300), "ClassWithInstances", kClassWithInstancesPrecedence, {}, kClassWithInstancesFields,
      kClassWithInstancesOperations, {}, kClassWithInstancesIntrinsics, kCWI},
     {ClassNumber(1301), "ClassWithMethods", kClassWithMethodsPrecedence, {}, kClassWithMethodsFields,

@@ -140,6 +140,12 @@ inline constexpr CodeWord kObject_HiBoot = SystemCode(2840);
 // the typing stand-in's DispatchKeys (src/Input enters the routines).
 inline constexpr CodeWord kInputFirst = SystemCode(2200);
 constexpr CodeWord InputCode(uint32_t slot) { return kInputFirst + slot; }
+// Touch input: TouchInput's, TouchscreenInput's, TouchServer's and
+// TouchscreenServer's operations, the touch indicator's class operations and
+// intrinsics, and the touch-screen sampling's timer routine (3600), in
+// src/Input.
+inline constexpr CodeWord kTouchFirst = SystemCode(3601);
+constexpr CodeWord TouchCode(uint32_t slot) { return kTouchFirst + slot; }
 // The memory devices' stand-in (Hardware/MemoryDevices enters the routines).
 inline constexpr CodeWord kMemoryDevice_LowOnMemory = SystemCode(2700);
 inline constexpr CodeWord kMemoryDevice_SetContainsNewObjects = SystemCode(2701);
@@ -613,10 +619,6 @@ enum BootSlot : uint32_t {
   kChooseableToolGetToolSlot,
   kChooseableToolSetToolSlot,
   kConstrainedTouchToolSetTargetSlot,
-  kTouchServerSetHorizontalMinSlot,
-  kTouchServerSetVerticalMinSlot,
-  kTouchServerSetHorizontalMaxSlot,
-  kTouchServerSetVerticalMaxSlot,
   kInstallationQueueBeginQueuedInstallsSlot,
   kInstallationQueueEndQueuedInstallsSlot,
   kPostOfficeAbortAllSlot,

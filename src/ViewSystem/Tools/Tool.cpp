@@ -1,7 +1,11 @@
 #include "ViewSystem/Tools/Tool.h"
 
 #include "Boot/DeviceIndependent/BootServices.h"
+#include "Input/Input.h"
+#include "Input/TouchInput.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
@@ -9,6 +13,26 @@ namespace {
 
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gToolChanges = 0;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gConstrainedTarget;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gToolTarget;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gTouchTargetFailure;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gTouchTargets = 0;
+TAVEL_SYSTEM_GLOBAL constinit TrackedTouch gLastTracked;
+
+void GetToolTarget(RAMReference, RAMReference* tool, RAMReference* target) {
+  if (tool != nullptr) *tool = iCurrentTool;
+  if (target != nullptr) *target = gToolTarget;
+}
+
+void TouchTarget(RAMReference tool, RAMReference target, RAMReference input) {
+  ++gTouchTargets;
+  gLastTracked = {tool, target, input, iCurrentTouchInput, {}, {}, false};
+  ObjectMethod(input.Value(), kStartPointOperation, Arguments(&gLastTracked.startPoint));
+  // A tool asks where the pen is and whether it is up; the stand-in asks
+  // once, as a tap's tracking does.
+  ObjectMethod(input.Value(), kLatestPointOperation, Arguments(&gLastTracked.latestPoint));
+  gLastTracked.done = (ObjectMethod(input.Value(), kDoneOperation) & 0xFF) != 0;
+  if (!gTouchTargetFailure.IsNil()) Fail(gTouchTargetFailure);
+}
 
 }  // namespace
 
@@ -24,11 +48,18 @@ RAMReference Tool_SetTool(RAMReference tool) {
 void ConstrainedTouchTool_SetTarget(RAMReference, RAMReference target) { gConstrainedTarget = target; }
 RAMReference ConstrainedTouchToolTarget() { return gConstrainedTarget; }
 
+void SetToolTarget(RAMReference target) { gToolTarget = target; }
+void FailTouchTargetWith(RAMReference exception) { gTouchTargetFailure = exception; }
+uint32_t TouchTargetCount() { return gTouchTargets; }
+TrackedTouch LastTrackedTouch() { return gLastTracked; }
+
 uint32_t ToolChangeCount() { return gToolChanges; }
 
 void ResetToolRecord() {
   gToolChanges = 0;
-  gConstrainedTarget = nilObject;
+  gConstrainedTarget = gToolTarget = gTouchTargetFailure = nilObject;
+  gTouchTargets = 0;
+  gLastTracked = {};
 }
 
 namespace {
@@ -50,4 +81,7 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void EnterToolRoutines() { RegisterSystemRoutines(kRoutines); }
+void EnterToolRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  SetTouchToolHooks({&GetToolTarget, &TouchTarget});
+}

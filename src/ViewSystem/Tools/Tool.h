@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Utilities/Geometry.h"
 
 RAMReference Tool_GetTool();
 // Makes the tool current and answers the previous one.
@@ -15,9 +16,29 @@ RAMReference Tool_SetTool(RAMReference tool);
 void ConstrainedTouchTool_SetTarget(RAMReference tool, RAMReference target);
 RAMReference ConstrainedTouchToolTarget();
 
+// The target a touch lands on, until views exist: the view the stand-in is
+// told (nil: none). GetToolTarget answers the current tool and it; the
+// tool's TouchTarget records each touch it tracks (the tool, the target,
+// the input, where it started, and the latest point and whether it was
+// done when asked once), and fails with the exception it is given to fail
+// with (nil: none).
+void SetToolTarget(RAMReference target);
+void FailTouchTargetWith(RAMReference exception);
+struct TrackedTouch {
+  RAMReference tool;
+  RAMReference target;
+  RAMReference input;
+  RAMReference currentTouchInput;  // iCurrentTouchInput during the tracking
+  Dot startPoint{};
+  Dot latestPoint{};
+  bool done = false;
+};
+uint32_t TouchTargetCount();
+TrackedTouch LastTrackedTouch();
+
 uint32_t ToolChangeCount();
 void ResetToolRecord();
 
 // Enters GetTool's, SetTool's and SetTarget's routines under their code
-// words.
+// words, and the tools' part of touch dispatch (GetToolTarget, TouchTarget).
 void EnterToolRoutines();

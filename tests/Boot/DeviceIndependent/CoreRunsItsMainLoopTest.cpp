@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
@@ -25,6 +26,13 @@
 #include "Input/AcceptsTyping.h"
 #include "Input/InputQueue.h"
 #include "Input/KeyInput.h"
+#include "Input/Fingerprint.h"
+#include "Input/Input.h"
+#include "Input/TouchCalibration.h"
+#include "Input/TouchInput.h"
+#include "Input/TouchscreenInput.h"
+#include "Input/TouchscreenServer.h"
+#include "Platform/Board/TouchConverter.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/RAMImage.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -44,7 +52,9 @@
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/UserActor.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
@@ -78,6 +88,7 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     InstallHiBootRoutines();
     EnterSceneRoutines();
     EnterToolRoutines();
+    indicator_graphics::EnterIndicatorGraphics();
     UseHiBoot();
     TypingStandIn::Reset();
   }
@@ -87,6 +98,12 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     currentActor = iUserActor = iScheduler = nilObject;
     inputSemaphore = userRunList = iInputQueue = nilObject;
     TypingStandIn::Reset();
+    ResetToolRecord();
+    iCurrentTool = nilObject;
+    SetTouchToolHooks({});
+    SetTouchIndicatorGraphics({});
+    SetTouchScreenGeometryHook(nullptr);
+    indicator_graphics::Reset();
     ResetActorSwitch();
     ResetStackArena();
   }
@@ -127,6 +144,21 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     }
   }
 
+  // The device switched off and on again: a warm boot back to the loop.
+  void SwitchOffAndOnAgain() {
+    VaultRecord copy = VaultWorkingCopy();
+    ReadVaultFields(copy);
+    copy.SetShutdownReason(kPOFF);
+    copy.SetFlag2(VaultRecord::canPreserveTransient, true);
+    WriteVaultFields(copy);
+    ClearDebugLog();
+    EXPECT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
+    ASSERT_FALSE(iUserActor.IsNil());
+    RunUntilEveryActorWaits();
+    ExpectBootedAndWaiting("warm");
+    ExpectEverySendAnswered("warm");
+  }
+
   // Keys go to the image's input queue, which the boot bound.
   static void TypeAndRun(const std::vector<uint16_t>& keys) {
     ASSERT_TRUE(Object_IsIndexical(iInputQueue));
@@ -155,22 +187,53 @@ TEST_F(CoreRunsItsMainLoopTest, FromPowerOnTheUserActorFinishesTheBootAndTypedKe
   EXPECT_TRUE(UserActorWaitsForInput()) << "back in its loop for the next input";
 
   // Switched off and on again: a warm boot, the loop again, keys again.
-  VaultRecord copy = VaultWorkingCopy();
-  ReadVaultFields(copy);
-  copy.SetShutdownReason(kPOFF);
-  copy.SetFlag2(VaultRecord::canPreserveTransient, true);
-  WriteVaultFields(copy);
-  ClearDebugLog();
-  EXPECT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
-  ASSERT_FALSE(iUserActor.IsNil());
-  RunUntilEveryActorWaits();
-  ExpectBootedAndWaiting("warm");
-  ExpectEverySendAnswered("warm");
+  SwitchOffAndOnAgain();
 
   TypingStandIn::Reset();
   TypeAndRun({'e', 'l'});
   ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u);
   EXPECT_EQ(TypingStandIn::DispatchedBatches()[0], (std::vector<uint16_t>{'e', 'l'}));
+}
+
+// A tap on the touch screen: the pen goes down at one point and lifts; the
+// sampling wakes the user actor, whose poll of the touch server queues one
+// input, dispatched to the tool's tracking with the point on the screen;
+// then the loop waits again. The same after a warm boot.
+TEST_F(CoreRunsItsMainLoopTest, ATapOnTheTouchScreenReachesTheToolOnceAfterAColdAndAWarmBoot) {
+  const auto tapOnce = [this](const char* what) {
+    SCOPED_TRACE(what);
+    // The boot does not walk the classes' own set-up yet: the timers' and
+    // the touch-screen server's are run here, as that walk will.
+    for (ClassNumber k : {kTimerClass, kTouchscreenServerClass}) {
+      ClassMethod(k, kReinitializeClassOperation);
+      ClassMethod(k, kResetClassOperation);
+    }
+    ASSERT_TRUE(Object_HasObject(iTouchServer.Value()));
+    ASSERT_TRUE(Object_Implements(iTouchServer, kTouchscreenServerClass));
+    iCurrentTool = Object_NewTransient(kTouchscreenInputClass, 0);
+    SetToolTarget(Object_NewTransient(kTouchscreenInputClass, 0));
+    const uint32_t tracked = TouchTargetCount();
+    std::vector<Board::TouchReading> readings(6, Board::TouchReadingAt(547, 548, 300));
+    Board::ScriptTouchReadings(readings);
+    Board::RaisePenDown();
+    RunUntilEveryActorWaits();
+    EXPECT_EQ(TouchTargetCount(), tracked + 1) << "one input for the tap";
+    const TrackedTouch touch = LastTrackedTouch();
+    EXPECT_EQ(touch.startPoint, ScaleRawTouchPoint(547, 548));
+    EXPECT_EQ(touch.startPoint, (Dot{61365, 40899}));
+    EXPECT_EQ(touch.currentTouchInput, touch.input);
+    EXPECT_EQ(Board::ScriptedTouchReadingsLeft(), 0u);
+    EXPECT_FALSE(Board::TouchConverterEnabled()) << "the pen is up: waiting for the next pen-down";
+    EXPECT_TRUE(Board::PenDownInterruptEnabled());
+    EXPECT_TRUE(UserActorWaitsForInput()) << "back in its loop for the next input";
+  };
+  harness.PowerOn();
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("cold");
+  tapOnce("cold");
+
+  SwitchOffAndOnAgain();
+  tapOnce("warm");
 }
 
 // The current scene is the image's indexical: what was committed before a

@@ -86,14 +86,15 @@ class FinishBootingTest : public ::testing::Test {
     EnterPostOfficeIntrinsics(IntrinsicList());
     ResetSceneRecord();
     ResetToolRecord();
-    ResetTouchServerCalibration();
+    SetCurrentTouchCalibration({});
     ResetInstallationQueueRecord();
     ResetPackageLayerRecord();
     ResetFingerprint();
     auto& world = w.world;
-    for (ClassNumber k : {kSceneClass, kChooseableToolClass, kConstrainedTouchToolClass, kTouchServerClass,
-                          kInstallationQueueClass, kTestAnnouncementClass})
+    for (ClassNumber k : {kSceneClass, kChooseableToolClass, kConstrainedTouchToolClass, kInstallationQueueClass,
+                          kTestAnnouncementClass})
       world.SetFixedWords(k, 0);
+    world.SetFixedWords(kTouchServerClass, kTouchServerFixedWords);
     world.SetFixedWords(kTwoWordsClass, 2);
     world.classes.DefineClass(kTestAnnouncementClass,
                               {.precedence = {1}, .operations = {NativeEntry(0x3ed, MethodCode<kAnnounceMethod>())}});
@@ -104,7 +105,7 @@ class FinishBootingTest : public ::testing::Test {
     iConstrainedTouchTool = New(kConstrainedTouchToolClass);
     iProlongedBackup = New(kTestAnnouncementClass);
     iFullRestoreInProgress = New(kTestAnnouncementClass);
-    iTouchServer = New(kTouchServerClass);
+    iTouchServer = w.world.AddObject(gCurrentCluster, 4 * kTouchServerFixedWords, kTouchServerClass);
     iInstallationQueue = New(kInstallationQueueClass);
     iCurrentTimeDateOffset = world.AddObject(gCurrentCluster, 8, kTwoWordsClass);
     BringupStage::SetSystemStage(SystemBringupStage::kLocatorsCompacted);
@@ -206,7 +207,7 @@ TEST_F(FinishBootingTest, ABackupOrRestoreShowsTheStoreroomWithItsAnnouncementAn
   for (Case c : {Case{kBK1, &iProlongedBackup}, Case{kRS1, &iFullRestoreInProgress}}) {
     SCOPED_TRACE(c.reason);
     ResetSceneRecord();
-    ResetTouchServerCalibration();
+    SetCurrentTouchCalibration({});
     WriteWordField(iCurrentTimeDateOffset, 0, 0);
     WriteWordField(iCurrentTimeDateOffset, 4, 0);
     System_SetWord(iSystem, SystemFields::flagsOffset, 0);
@@ -221,11 +222,12 @@ TEST_F(FinishBootingTest, ABackupOrRestoreShowsTheStoreroomWithItsAnnouncementAn
     EXPECT_EQ(iCurrentTool, iConstrainedTouchTool);
     EXPECT_EQ(ConstrainedTouchToolTarget(), nilObject);
     EXPECT_TRUE(SystemFlag(0x40000000));  // everCalibrated
-    const CalibrationBoundsRecord bounds = TouchServerCalibration();
+    const TouchCalibration bounds = CurrentTouchCalibration();
     EXPECT_EQ(bounds.horizontalMin, 100u);
     EXPECT_EQ(bounds.verticalMin, 400u);
     EXPECT_EQ(bounds.horizontalMax, 700u);
     EXPECT_EQ(bounds.verticalMax, 1000u);
+    EXPECT_FALSE(TouchServer_DefaultCalibration(iTouchServer));
     EXPECT_EQ(ReadWordField(iCurrentTimeDateOffset, 0), 0x00012345u);
     EXPECT_EQ(ReadWordField(iCurrentTimeDateOffset, 4), 0x6789u);
   }
@@ -238,14 +240,15 @@ TEST_F(FinishBootingTest, ColdBootsShowTheBootSceneWithTheTouchToolAndOnlyRestor
   };
   for (Case c : {Case{kRSET, false}, Case{kPOFF, false}, Case{kRS2, true}, Case{kRSAL, true}}) {
     SCOPED_TRACE(c.reason);
-    ResetTouchServerCalibration();
+    SetCurrentTouchCalibration({});
     RestartStages();
     SetVault({c.reason, false, false, true, true});
     hiBootRetry = 0;
     Object_FinishBooting();
     EXPECT_EQ(iCurrentScene, iBootScene);
     EXPECT_EQ(iCurrentTool, iTouchTool);
-    EXPECT_EQ(TouchServerCalibration().settings, c.calibrates ? 4u : 0u);
+    const TouchCalibration restored{100, 400, 700, 1000, 0, 0};
+    EXPECT_EQ(CurrentTouchCalibration(), c.calibrates ? restored : TouchCalibration{});
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/TouchConverter.h"
 
 namespace {
 
@@ -29,12 +30,14 @@ class ExceptionServerTest : public ::testing::Test {
     ExceptionServer::Reset();
     Board::ResetClock();
     Board::ResetProcessorMode();
+    Board::ResetTouchConverter();
     gCalls.clear();
   }
   void TearDown() override {
     ExceptionServer::Reset();
     Board::ResetClock();
     Board::ResetProcessorMode();
+    Board::ResetTouchConverter();
   }
 
   static void EnableClockInterrupts() {
@@ -208,6 +211,48 @@ TEST_F(ExceptionServerTest, TheBoardTellsItsHookWhenAnEnabledClockInterruptBecom
   Board::AdvanceClock(2);
   EXPECT_EQ(gLatched, 2);  // the rollover
   Board::SetClockInterruptLatchedHook(nullptr);
+}
+
+// A reading's handler that asks for the next reading at once, as the
+// touch sampling does after an invalid one, until `gReadingsWanted` are in.
+uint32_t gReadingsWanted = 0;
+void TakeReadingAndAskAgain(uint32_t parameter) {
+  Record(parameter);
+  if (gCalls.size() < gReadingsWanted) Board::RequestTouchReading();
+}
+
+TEST_F(ExceptionServerTest, TheTouchConvertersInterruptsAreDeliveredUntilNoneIsLeftAndABoundedNumberOfTimes) {
+  Board::SetTouchConverterEnabled(true);
+  Board::SetPenDownInterruptEnabled(true);
+  ASSERT_TRUE(ExceptionServer::RegisterHandler(ExceptionServer::kPenDownInterrupt, &Record, 1));
+  ASSERT_TRUE(ExceptionServer::RegisterHandler(ExceptionServer::kTouchReadingInterrupt, &TakeReadingAndAskAgain, 2));
+  struct Case {
+    uint32_t wanted;
+    size_t delivered;
+  };
+  for (Case c : {Case{5, 5}, Case{1000, ExceptionServer::kMaximumTouchDeliveries}}) {
+    SCOPED_TRACE(c.wanted);
+    gCalls.clear();
+    gReadingsWanted = c.wanted;
+    Board::RequestTouchReading();
+    EXPECT_TRUE(ExceptionServer::DeliverPendingInterrupts());
+    EXPECT_EQ(gCalls.size(), c.delivered);
+    for (const Call& call : gCalls) EXPECT_TRUE(call.atInterruptLevel);
+    EXPECT_EQ(Board::TouchInterruptPending(), c.delivered < c.wanted) << "the rest waits for the next safe point";
+    while (Board::TakeTouchReadingCompletion()) {
+    }
+  }
+  gCalls.clear();
+  Board::RaisePenDown();
+  MaskAllInterrupts();
+  EXPECT_FALSE(ExceptionServer::DeliverPendingInterrupts()) << "nothing while masked";
+  Board::ResetProcessorMode();
+  EXPECT_TRUE(ExceptionServer::DeliverPendingInterrupts());
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_EQ(gCalls[0].parameter, 1u);
+  Board::SetPenDownInterruptEnabled(false);
+  Board::RaisePenDown();
+  EXPECT_FALSE(Board::TouchInterruptPending()) << "a disabled pen-down does not latch";
 }
 
 }  // namespace

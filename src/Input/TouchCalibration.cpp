@@ -1,0 +1,94 @@
+#include "Input/TouchCalibration.h"
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Platform/Board/TouchConverter.h"
+
+namespace {
+
+TAVEL_SYSTEM_GLOBAL constinit TouchCalibration gTouchCalibration;
+// Code the graphics layer enters, as it enters its routines: a restart
+// keeps it.
+constinit TouchScreenGeometryHook gGeometryHook = nullptr;
+
+struct Pair {
+  int32_t min, max;
+};
+
+// A pair the mapping can use: the stored one, or the revision's default
+// while the stored maximum is not above the minimum.
+Pair UsablePair(uint32_t min, uint32_t max, uint32_t defaultMin, uint32_t defaultMax) {
+  if (int32_t(max) > int32_t(min)) return {int32_t(min), int32_t(max)};
+  return {int32_t(defaultMin), int32_t(defaultMax)};
+}
+
+Pair HorizontalPair() {
+  const TouchCalibration c = gTouchCalibration;
+  const TouchCalibration d = DefaultTouchCalibration(Board::TouchChipRevision());
+  return UsablePair(c.horizontalMin, c.horizontalMax, d.horizontalMin, d.horizontalMax);
+}
+
+Pair VerticalPair() {
+  const TouchCalibration c = gTouchCalibration;
+  const TouchCalibration d = DefaultTouchCalibration(Board::TouchChipRevision());
+  return UsablePair(c.verticalMin, c.verticalMax, d.verticalMin, d.verticalMax);
+}
+
+int32_t Pin(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
+
+int32_t ScaleCoordinate(int32_t raw, Pair pair, int32_t extent) {
+  if (extent <= 0) return 0;
+  return Pin(int32_t((raw - pair.min) * extent / (pair.max - pair.min)), 0, extent - 1);
+}
+
+}  // namespace
+
+TouchCalibration DefaultTouchCalibration(uint32_t chipRevision) {
+  switch (chipRevision) {
+    case 2:
+    case 4:
+      return {28, 65, 751, 763, 500, 600};
+    case 3:
+    case 5:
+      return {148, 191, 1023, 1023, 105, 95};
+    default:
+      return {136, 212, 959, 885, 55, 55};
+  }
+}
+
+TouchCalibration CurrentTouchCalibration() { return gTouchCalibration; }
+void SetCurrentTouchCalibration(const TouchCalibration& calibration) { gTouchCalibration = calibration; }
+
+TouchCalibration ReadCalibrationBounds(Address record) {
+  return {Board::Load32(record + 0),  Board::Load32(record + 4),  Board::Load32(record + 8),
+          Board::Load32(record + 12), Board::Load16(record + 16), Board::Load16(record + 18)};
+}
+
+void WriteCalibrationBounds(Address record, const TouchCalibration& c) {
+  Board::Store32(record + 0, c.horizontalMin);
+  Board::Store32(record + 4, c.verticalMin);
+  Board::Store32(record + 8, c.horizontalMax);
+  Board::Store32(record + 12, c.verticalMax);
+  Board::Store16(record + 16, c.thresholdPressure);
+  Board::Store16(record + 18, c.stillTouchingThreshold);
+}
+
+void SetTouchScreenGeometryHook(TouchScreenGeometryHook hook) { gGeometryHook = hook; }
+
+TouchScreenGeometry CurrentTouchScreenGeometry() { return gGeometryHook != nullptr ? gGeometryHook() : TouchScreenGeometry{}; }
+
+Dot ScaleRawTouchPoint(uint16_t x, uint16_t y) {
+  const TouchScreenGeometry screen = CurrentTouchScreenGeometry();
+  Dot dot{ScaleCoordinate(x, HorizontalPair(), screen.width), ScaleCoordinate(y, VerticalPair(), screen.height)};
+  if (screen.upsideDown) dot = {screen.width - (dot.h + 1), screen.height - (dot.v + 1)};
+  return dot;
+}
+
+Dot MicronToRaw(Dot screen) {
+  const TouchScreenGeometry geometry = CurrentTouchScreenGeometry();
+  if (geometry.width <= 0 || geometry.height <= 0) return {};
+  if (geometry.upsideDown) screen = {geometry.width - (screen.h + 1), geometry.height - (screen.v + 1)};
+  const Pair h = HorizontalPair();
+  const Pair v = VerticalPair();
+  return {screen.h * (h.max - h.min) / geometry.width + h.min, screen.v * (v.max - v.min) / geometry.height + v.min};
+}

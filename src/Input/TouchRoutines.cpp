@@ -1,0 +1,212 @@
+// The routines of the touch classes and the journal's recorded inputs,
+// under their code words.
+#include "Input/Fingerprint.h"
+#include "Input/RecordedInput.h"
+#include "Input/TouchInput.h"
+#include "Input/TouchServer.h"
+#include "Input/TouchscreenInput.h"
+#include "Input/TouchscreenSampling.h"
+#include "Input/TouchscreenServer.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+using namespace native_routine_table;
+using SystemRoutineCode::TouchCode;
+
+template <class Record>
+Record* PointerOf(ArgumentWord word) {
+  return reinterpret_cast<Record*>(word);
+}
+
+using Procedure = void (*)();
+template <Procedure procedure>
+ArgumentWord Run(ArgumentWord, const ArgumentWords&, uint32_t) {
+  procedure();
+  return 0;
+}
+
+template <CalibrationBound bound>
+ArgumentWord GetBound(ArgumentWord s, A, uint32_t) {
+  return TouchServer_Bound(Ref(s), bound);
+}
+template <CalibrationBound bound>
+ArgumentWord SetBound(ArgumentWord s, A a, uint32_t) {
+  TouchServer_SetBound(Ref(s), bound, W(a.words[0]));
+  return 0;
+}
+
+void ReinitializeTouchInputClass() {
+  iCurrentTouchInput = nilObject;
+  InitCrosshair();
+}
+
+const Routine kRoutines[] = {
+    // TouchInput
+    {TouchCode(0), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TouchInput_LatestOptionKey(Ref(s)); }},
+    {TouchCode(1), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TouchInput_StartOptionKey(Ref(s)); }},
+    {TouchCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchInput_LatestPoint(Ref(s), PointerOf<Dot>(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchInput_StartPoint(Ref(s), PointerOf<Dot>(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(4),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TouchInput_DispatchInput(Ref(s));
+       return 0;
+     }},
+    {TouchCode(5),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchInput_LatestPointDetailed(Ref(s), (a.words[0] & 0xFF) != 0, PointerOf<Dot>(a.words[1]),
+                                      PointerOf<uint8_t>(a.words[2]), PointerOf<uint32_t>(a.words[3]),
+                                      PointerOf<uint8_t>(a.words[4]));
+       return 0;
+     }},
+    {TouchCode(6),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchInput_StartPointDetailed(Ref(s), PointerOf<Dot>(a.words[0]), PointerOf<uint8_t>(a.words[1]),
+                                     PointerOf<uint32_t>(a.words[2]));
+       return 0;
+     }},
+    {TouchCode(7), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TouchInput_AnyOptionKey(Ref(s)); }},
+    {TouchCode(8),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchInput_Init(Ref(s), PointerOf<const TouchInputParameters>(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(9), &Run<&TouchInput_UpdateTouchIndicator>},
+    {TouchCode(10), &Run<&TouchInput_HideTouchIndicatorIfPending>},
+    {TouchCode(11), &Run<&TouchInput_DisableTouchIndicator>},
+    {TouchCode(12), &Run<&TouchInput_EnableTouchIndicator>},
+    {TouchCode(13), &Run<&ReinitializeTouchInputClass>},
+    {TouchCode(14), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return HardwareOptionKey(); }},
+    {TouchCode(15), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return OptionKey(); }},
+    {TouchCode(16), &Run<&TouchInput_DriveBusyCursorNow>},
+    {TouchCode(17), &Run<&TouchInput_DriveBusyCursor>},
+    {TouchCode(18), &Run<&TouchInput_HideFingerprint>},
+    {TouchCode(19), &Run<&TouchInput_HideFingerprintNow>},
+    {TouchCode(20), &Run<&TouchInput_ShowFingerprint>},
+    {TouchCode(21), &Run<&TouchInput_ShowCenteredBusyCursor>},
+    // TouchscreenInput
+    {TouchCode(22), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TouchscreenInput_Done(Ref(s)); }},
+    {TouchCode(23),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TouchscreenInput_LatestOptionKey(Ref(s)); }},
+    {TouchCode(24),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchscreenInput_LatestPoint(Ref(s), PointerOf<Dot>(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(25), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TouchscreenInput_InputTime(Ref(s)); }},
+    {TouchCode(26),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchscreenInput_SetDone(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(27),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchscreenInput_LatestPointDetailed(Ref(s), (a.words[0] & 0xFF) != 0, PointerOf<Dot>(a.words[1]),
+                                            PointerOf<uint8_t>(a.words[2]), PointerOf<uint32_t>(a.words[3]),
+                                            PointerOf<uint8_t>(a.words[4]));
+       return 0;
+     }},
+    {TouchCode(28),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchscreenInput_Init(Ref(s), PointerOf<const TouchscreenInputParameters>(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(29),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchscreenInput_RawStartPoint(Ref(s), PointerOf<Dot>(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(30),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchscreenInput_RawLatestPoint(Ref(s), PointerOf<Dot>(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(31),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TouchscreenInput_RawLatestPressure(Ref(s)); }},
+    // TouchServer
+    {TouchCode(32),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchServer_Init(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(33),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchServer_SetThresholdPressure(Ref(s), uint16_t(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(34), &GetBound<CalibrationBound::kHorizontalMin>},
+    {TouchCode(35), &SetBound<CalibrationBound::kHorizontalMin>},
+    {TouchCode(36), &GetBound<CalibrationBound::kVerticalMin>},
+    {TouchCode(37), &SetBound<CalibrationBound::kVerticalMin>},
+    {TouchCode(38), &GetBound<CalibrationBound::kHorizontalMax>},
+    {TouchCode(39), &SetBound<CalibrationBound::kHorizontalMax>},
+    {TouchCode(40), &GetBound<CalibrationBound::kVerticalMax>},
+    {TouchCode(41), &SetBound<CalibrationBound::kVerticalMax>},
+    {TouchCode(42),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchServer_SetStillTouchingThreshold(Ref(s), uint16_t(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(43),
+     [](ArgumentWord screen, A a, uint32_t) -> ArgumentWord {
+       TouchServer_MicronToRaw(PointerOf<const Dot>(screen), PointerOf<Dot>(a.words[0]));
+       return 0;
+     }},
+    // TouchscreenServer
+    {TouchCode(44), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TouchscreenServer_Busy(Ref(s)); }},
+    {TouchCode(45),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TouchscreenServer_Poll(Ref(s));
+       return 0;
+     }},
+    {TouchCode(46),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchscreenServer_NextTouchPoint(Ref(s), Ref(a.words[0]), (a.words[1] & 0xFF) != 0,
+                                        PointerOf<uint32_t>(a.words[2]));
+       return 0;
+     }},
+    {TouchCode(47),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchscreenServer_ForgetInput(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(48), &Run<&TouchscreenServer_ReinitializeClass>},
+    {TouchCode(49), &Run<&TouchscreenServer_ResetClass>},
+    // RecordedInput
+    {TouchCode(50), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return RecordedInput_Done(Ref(s)); }},
+    {TouchCode(51), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return RecordedInput_LatestOptionKey(Ref(s)); }},
+    {TouchCode(52),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       RecordedInput_LatestPoint(Ref(s), PointerOf<Dot>(a.words[0]));
+       return 0;
+     }},
+    {TouchCode(53), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return RecordedInput_InputTime(Ref(s)); }},
+    {TouchCode(54), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return RecordedInput_AnyOptionKey(Ref(s)); }},
+    {TouchCode(55), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return RecordedInput_StartTime(Ref(s)); }},
+    {TouchCode(56),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       RecordedInput_Finalize(Ref(s));
+       return 0;
+     }},
+    {TouchCode(57),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       RecordedInput_Init(Ref(s), PointerOf<const RecordedInputParameters>(a.words[0]));
+       return 0;
+     }},
+};
+
+}  // namespace
+
+void InstallTouchServerRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  InstallTouchSamplingRoutines();
+}

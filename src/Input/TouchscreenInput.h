@@ -1,0 +1,62 @@
+// Touch inputs of the touch screen (class TouchscreenInput, 1208, a
+// TouchInput): made by the touch-screen server for a stroke, they ask the
+// server for the stroke's newest sample before they answer where the pen
+// is, until they are done, so that a view tracking the pen always sees the
+// latest point.
+//
+// Fixed fields after TouchInput's:
+//   +28 touchscreenServer   the server that made it
+//   +32 rawStartPoint       Dot, converter units
+//   +40 rawLatestPoint      Dot
+//   +48 rawStartPressure    u32
+//   +52 rawLatestPressure   u32
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Utilities/Geometry.h"
+
+inline constexpr ClassNumber kTouchscreenInputClass{1208};
+
+inline constexpr OperationNumber kRawStartPointOperation{0x12c4};
+inline constexpr OperationNumber kRawLatestPointOperation{0x12c5};
+inline constexpr OperationNumber kRawStartPressureOperation{0x132e};
+inline constexpr OperationNumber kRawLatestPressureOperation{0x133e};
+
+inline constexpr uint32_t kTouchscreenServerOffset = 28;
+inline constexpr uint32_t kRawStartPointOffset = 32;
+inline constexpr uint32_t kRawLatestPointOffset = 40;
+inline constexpr uint32_t kRawStartPressureOffset = 48;
+inline constexpr uint32_t kRawLatestPressureOffset = 52;
+inline constexpr uint32_t kTouchscreenInputFixedWords = 14;
+
+// Init's parameter record (a host pointer to it).
+struct TouchscreenInputParameters {
+  RAMReference server;
+  uint32_t startTime = 0;
+  Dot point;  // scaled to the screen
+  uint8_t optionKey = 0;
+  Dot rawPoint;
+  uint32_t pressure = 0;
+};
+
+RAMReference TouchscreenInput_Server(RAMReference self);
+
+bool TouchscreenInput_Done(RAMReference self);
+bool TouchscreenInput_LatestOptionKey(RAMReference self);
+void TouchscreenInput_LatestPoint(RAMReference self, Dot* dot);
+// The time the server reports (the stop time once done).
+uint32_t TouchscreenInput_InputTime(RAMReference self);
+// The server forgets a live input first.
+void TouchscreenInput_SetDone(RAMReference self, uint32_t time);
+void TouchscreenInput_LatestPointDetailed(RAMReference self, bool wait, Dot* dot, uint8_t* optionKey, uint32_t* time,
+                                          uint8_t* done);
+void TouchscreenInput_Init(RAMReference self, const TouchscreenInputParameters* parameters);
+void TouchscreenInput_RawStartPoint(RAMReference self, Dot* dot);
+void TouchscreenInput_RawLatestPoint(RAMReference self, Dot* dot);
+uint32_t TouchscreenInput_RawLatestPressure(RAMReference self);
+
+// What the server's NextTouchPoint writes: the newest sample.
+void TouchscreenInput_TakeSample(RAMReference self, Dot raw, Dot scaled, uint32_t pressure, bool optionKey);

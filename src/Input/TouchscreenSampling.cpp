@@ -1,0 +1,276 @@
+#include "Input/TouchscreenSampling.h"
+
+#include <cstdlib>
+
+#include "Hardware/Basics/ExceptionServer.h"
+#include "Input/TouchCalibration.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/Semaphore/MaskedSection.h"
+#include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/Kernel/TimerQueue.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+
+namespace {
+
+constexpr CodeWord kSampleTimerCode = SystemCode(3600);
+
+TAVEL_SYSTEM_GLOBAL constinit TouchQueue touchQueue;
+TAVEL_SYSTEM_GLOBAL constinit uint16_t touchSamplePeriod = kSamplePeriod;
+// For each coordinate the two previous samples, older first.
+TAVEL_SYSTEM_GLOBAL constinit uint16_t gSpikeFilterData[2][2] = {{kNoSpikeHistory, kNoSpikeHistory},
+                                                                  {kNoSpikeHistory, kNoSpikeHistory}};
+
+void ClearSpikeHistory() {
+  for (auto& coordinate : gSpikeFilterData) coordinate[0] = coordinate[1] = kNoSpikeHistory;
+}
+
+// One coordinate through the spike filter: whether it is valid, and the
+// point reported (the middle sample, so reported points lag one sample).
+bool FilterCoordinate(uint16_t (&history)[2], uint16_t sample, uint16_t& reported) {
+  bool valid = history[0] != kNoSpikeHistory;
+  if (valid) {
+    const int32_t p0 = history[0], p1 = history[1], c = sample;
+    const int32_t deviation = std::abs(p1 - (p0 + c) / 2);
+    if (deviation >= 3 && deviation > std::abs(c - p0)) {
+      history[1] = history[0];  // the spike takes its predecessor's value
+      valid = false;
+    }
+  }
+  reported = history[1];
+  history[0] = history[1];
+  history[1] = sample;
+  return valid;
+}
+
+bool OptionKeyDown() { return Board::HardwareOptionButton(); }
+
+void ArmSampleTimer() {
+  if (!Object_HasObject(touchQueue.sampleTimer.Value())) return;
+  Timer_AddTimerNow(touchQueue.sampleTimer, Now() + touchSamplePeriod, TransitionVector{kSampleTimerCode, 0}, 0,
+                    kInterruptTimer);
+}
+
+void RequestReading() {
+  touchQueue.touchState = 1;
+  Board::RequestTouchReading();
+}
+
+// An unused stroke, else an ended one that nobody is reading.
+int32_t FreeStroke() {
+  for (uint32_t i = 0; i < kTouchStrokes; ++i)
+    if ((touchQueue.stroke[i].touchFlags & kStrokeInUse) == 0) return int32_t(i);
+  for (uint32_t i = 0; i < kTouchStrokes; ++i) {
+    const uint16_t flags = touchQueue.stroke[i].touchFlags;
+    if ((flags & kStrokeEnded) != 0 && (flags & kStrokeLocked) == 0) return int32_t(i);
+  }
+  return kNoStroke;
+}
+
+void EndCurrentStroke() {
+  if (touchQueue.currentStroke != kNoStroke) touchQueue.stroke[touchQueue.currentStroke].touchFlags |= kStrokeEnded;
+  touchQueue.currentStroke = kNoStroke;
+}
+
+// The oldest sample stays, the next 30 become 15 averaged pairs and the
+// newest is dropped: 32 unread samples become 16.
+void CompactRing(TouchStroke& stroke) {
+  TouchSample kept[kStrokeSamples / 2];
+  auto at = [&](uint32_t n) -> const TouchSample& { return stroke.samples[(stroke.pullIndex + n) % kStrokeSamples]; };
+  kept[0] = at(0);
+  for (uint32_t pair = 0; pair < kStrokeSamples / 2 - 1; ++pair) {
+    const TouchSample& a = at(1 + 2 * pair);
+    const TouchSample& b = at(2 + 2 * pair);
+    kept[1 + pair] = {uint8_t(a.optionKey | b.optionKey), uint16_t((a.xPoint + b.xPoint) / 2),
+                      uint16_t((a.yPoint + b.yPoint) / 2)};
+  }
+  for (uint32_t n = 0; n < kStrokeSamples / 2; ++n) stroke.samples[(stroke.pullIndex + n) % kStrokeSamples] = kept[n];
+  stroke.pushIndex = uint16_t((stroke.pullIndex + kStrokeSamples / 2) % kStrokeSamples);
+  stroke.numSamples = kStrokeSamples / 2;
+}
+
+void Push(TouchStroke& stroke, const TouchSample& sample) {
+  stroke.samples[stroke.pushIndex] = sample;
+  stroke.pushIndex = uint16_t((stroke.pushIndex + 1) % kStrokeSamples);
+  ++stroke.numSamples;
+  if (stroke.pushIndex == stroke.pullIndex) CompactRing(stroke);
+}
+
+void StartStroke(const TouchSample& sample) {
+  const int32_t index = FreeStroke();
+  if (index == kNoStroke) {
+    ResetToWaitingForPenDown();  // every stroke is being read: the touch is ignored
+    return;
+  }
+  TouchStroke& stroke = touchQueue.stroke[index];
+  stroke = TouchStroke{};
+  stroke.startSample = stroke.endSample = sample;
+  stroke.startWhen = stroke.endWhen = Now();
+  stroke.touchFlags = kStrokeInUse;
+  touchQueue.currentStroke = index;
+  touchQueue.touchMode = kStrokeInProgress;
+  touchQueue.touchState = 0;
+  if (Object_HasObject(inputSemaphore.Value())) Semaphore_ReleaseSoon(inputSemaphore);
+  ArmSampleTimer();
+}
+
+void ContinueStroke(const TouchSample& sample) {
+  TouchStroke& stroke = touchQueue.stroke[touchQueue.currentStroke];
+  stroke.endSample = sample;
+  stroke.endWhen = Now();
+  Push(stroke, sample);
+  touchSamplePeriod = stroke.numSamples < kStrokeSamples / 2 ? kSamplePeriod : kSlowSamplePeriod;
+  touchQueue.touchState = 0;
+  ArmSampleTimer();
+}
+
+// A reading that failed: another at once, or the end of the stroke (or of
+// the search for its start).
+void InvalidReading() {
+  ++touchQueue.pointTrys;
+  const bool inStroke = touchQueue.touchMode == kStrokeInProgress;
+  const uint32_t limit = inStroke ? kInvalidReadingsEndingAStroke : kInvalidReadingsAtPenDown;
+  if (touchQueue.pointTrys < limit) {
+    RequestReading();
+    return;
+  }
+  ResetToWaitingForPenDown();
+}
+
+void TakeReading(const Board::TouchReading& reading) {
+  for (uint32_t i = 0; i < 6; ++i) touchQueue.adcReadings[i] = reading[i];
+  const bool inStroke = touchQueue.touchMode == kStrokeInProgress;
+  const TouchCalibration calibration = CurrentTouchCalibration();
+  const uint16_t threshold = inStroke ? calibration.stillTouchingThreshold : calibration.thresholdPressure;
+  if (ReadingPressure(reading, threshold) == 0) {
+    InvalidReading();
+    return;
+  }
+  uint16_t x = 0, y = 0;
+  const bool xValid = FilterCoordinate(gSpikeFilterData[0], reading[2], x);
+  const bool yValid = FilterCoordinate(gSpikeFilterData[1], reading[3], y);
+  if (!xValid || !yValid) {
+    InvalidReading();
+    return;
+  }
+  touchQueue.lastXPoint = x;
+  touchQueue.lastYPoint = y;
+  const TouchSample sample{uint8_t(OptionKeyDown() ? 1 : 0), x, y};
+  if (inStroke)
+    ContinueStroke(sample);
+  else
+    StartStroke(sample);
+}
+
+void PenDownHandler(uint32_t) { TouchPenDown(); }
+void ReadingHandler(uint32_t) {
+  const Board::TouchReading reading = Board::CompletedTouchReading();
+  TouchSamplingStep(&reading);
+}
+
+ArgumentWord SampleTimerRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
+  TouchSamplingStep(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+const TouchQueue& TheTouchQueue() { return touchQueue; }
+uint16_t TouchSamplePeriod() { return touchSamplePeriod; }
+
+uint32_t ReadingPressure(const Board::TouchReading& reading, uint16_t threshold) {
+  const uint16_t values[4] = {reading[0], reading[1], reading[5], reading[4]};
+  const bool inverted = Board::TouchVendor() == 2;
+  uint32_t sum = 0;
+  for (uint16_t value : values) {
+    if (inverted ? value > threshold : value < threshold) return 0;
+    sum += value;
+  }
+  return sum / 4;
+}
+
+void ResetTouchQueue() {
+  {
+    MaskedSection masked;
+    touchQueue = TouchQueue{};
+    touchSamplePeriod = kSamplePeriod;
+    ClearSpikeHistory();
+  }
+  touchQueue.sampleTimer = Object_NewTransient(kTimerClass, 0);
+  ExceptionServer::RegisterHandler(ExceptionServer::kTouchReadingInterrupt, &ReadingHandler, 0);
+  ResetToWaitingForPenDown();
+}
+
+void ResetToWaitingForPenDown() {
+  MaskedSection masked;
+  EndCurrentStroke();
+  touchQueue.touchMode = kWaitingForPenDown;
+  touchQueue.touchState = 0;
+  Board::SetTouchConverterEnabled(false);
+  ExceptionServer::RegisterHandler(ExceptionServer::kPenDownInterrupt, &PenDownHandler, 0);
+  Board::SetPenDownInterruptEnabled(true);
+}
+
+void TouchPenDown() {
+  // Sampling takes over until the pen is up again.
+  Board::SetPenDownInterruptEnabled(false);
+  EndCurrentStroke();
+  touchQueue.touchMode = kLookingForStrokeStart;
+  touchQueue.touchState = 0;
+  touchSamplePeriod = kSamplePeriod;
+  Board::SetTouchConverterEnabled(true);
+  TouchSamplingStep(nullptr);
+}
+
+void TouchSamplingStep(const Board::TouchReading* reading) {
+  if (touchQueue.touchMode == kWaitingForPenDown) return;  // a late timer or reading after a reset
+  if (touchQueue.touchState == 0) {
+    if (touchQueue.touchMode != kStrokeInProgress) ClearSpikeHistory();
+    touchQueue.pointTrys = 0;
+    RequestReading();
+    return;
+  }
+  if (reading != nullptr) TakeReading(*reading);
+}
+
+int32_t StrokeOfInput(RAMReference input) {
+  if (input.IsNil()) return kNoStroke;
+  for (uint32_t i = 0; i < kTouchStrokes; ++i) {
+    const TouchStroke& stroke = touchQueue.stroke[i];
+    if ((stroke.touchFlags & kStrokeInUse) != 0 && stroke.touchscreenInput == input) return int32_t(i);
+  }
+  return kNoStroke;
+}
+
+void SetStrokeFlags(int32_t index, uint16_t set, uint16_t clear) {
+  MaskedSection masked;
+  uint16_t& flags = touchQueue.stroke[index].touchFlags;
+  flags = uint16_t((flags | set) & ~clear);
+}
+
+void LockStroke(int32_t index) { SetStrokeFlags(index, kStrokeLocked, 0); }
+void UnlockStroke(int32_t index) { SetStrokeFlags(index, 0, kStrokeLocked); }
+
+void SetStrokeInput(int32_t index, RAMReference input) {
+  MaskedSection masked;
+  touchQueue.stroke[index].touchscreenInput = input;
+}
+
+bool PullStrokeSample(int32_t index, TouchSample& sample) {
+  MaskedSection masked;
+  TouchStroke& stroke = touchQueue.stroke[index];
+  if (stroke.numSamples == 0) return false;
+  sample = stroke.samples[stroke.pullIndex];
+  stroke.pullIndex = uint16_t((stroke.pullIndex + 1) % kStrokeSamples);
+  --stroke.numSamples;
+  return true;
+}
+
+const TouchStroke& StrokeAt(int32_t index) { return touchQueue.stroke[index]; }
+
+void InstallTouchSamplingRoutines() { NativeCodeTable::RegisterSystemRoutine(kSampleTimerCode, &SampleTimerRoutine); }

@@ -1,0 +1,111 @@
+// The touch screen's sampling at interrupt time: the touch queue of 16
+// strokes, each a ring of 32 samples, filled from the touch converter
+// (Platform/Board/TouchConverter.h).
+//
+// A pen-down interrupt starts sampling. Each sampling step either asks the
+// converter for a reading or takes the reading it completed: the pressure
+// test (the average of the four pressure values, or 0 when any fails the
+// threshold) and a spike filter per coordinate decide whether the sample is
+// valid. The first valid sample starts a stroke and wakes the user actor;
+// later ones are pushed into the stroke's ring, one every 5 ms (10 ms while
+// 16 or more wait unread), through the kernel's interrupt-time timer. After
+// 10 invalid readings in a row the stroke ends, and after 81 at pen-down
+// sampling gives up; both wait for the next pen-down interrupt.
+//
+// Nothing here allocates: a reader that falls behind finds its stroke's
+// ring compacted (the oldest sample, then 15 averaged pairs) instead of
+// losing the stroke. Actor-level code locks a stroke (flag 0x01) while it
+// reads it; interrupt-level code never reuses a locked stroke.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/TouchConverter.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr uint8_t kWaitingForPenDown = 0x7F;
+inline constexpr uint8_t kLookingForStrokeStart = 0;
+inline constexpr uint8_t kStrokeInProgress = 0x80;
+
+inline constexpr uint16_t kStrokeInUse = 0x80;
+inline constexpr uint16_t kStrokeInputCreated = 0x40;
+inline constexpr uint16_t kStrokeEnded = 0x02;
+inline constexpr uint16_t kStrokeLocked = 0x01;
+
+inline constexpr uint32_t kTouchStrokes = 16;
+inline constexpr uint32_t kStrokeSamples = 32;
+inline constexpr uint32_t kInvalidReadingsEndingAStroke = 10;
+inline constexpr uint32_t kInvalidReadingsAtPenDown = 81;
+inline constexpr uint16_t kSamplePeriod = 5;
+inline constexpr uint16_t kSlowSamplePeriod = 10;
+inline constexpr uint16_t kNoSpikeHistory = 0xFFFF;
+
+struct TouchSample {
+  uint8_t optionKey = 0;
+  uint16_t xPoint = 0;
+  uint16_t yPoint = 0;
+
+  friend constexpr bool operator==(const TouchSample&, const TouchSample&) = default;
+};
+
+struct TouchStroke {
+  uint16_t touchFlags = 0;
+  RAMReference touchscreenInput;
+  uint32_t startWhen = 0;
+  TouchSample startSample;
+  uint32_t endWhen = 0;
+  TouchSample endSample;
+  uint16_t numSamples = 0;  // samples waiting unread in the ring
+  uint16_t pushIndex = 0;
+  uint16_t pullIndex = 0;
+  TouchSample samples[kStrokeSamples];
+};
+
+inline constexpr int32_t kNoStroke = -1;
+
+struct TouchQueue {
+  uint8_t touchMode = kWaitingForPenDown;
+  uint8_t touchState = 0;
+  uint32_t pointTrys = 0;
+  uint16_t lastXPoint = 0;
+  uint16_t lastYPoint = 0;
+  uint16_t adcReadings[6] = {};
+  int32_t currentStroke = kNoStroke;  // index into stroke, or kNoStroke
+  TouchStroke stroke[kTouchStrokes];
+  RAMReference sampleTimer;
+};
+
+// The touch queue (read-only for tests and the server's actor-level half).
+const TouchQueue& TheTouchQueue();
+uint16_t TouchSamplePeriod();
+
+// The pressure of a reading against a threshold on this converter: the
+// average of the four pressure values, 0 when any fails the threshold
+// (vendor 2: each must be at most the threshold, others at least).
+uint32_t ReadingPressure(const Board::TouchReading& reading, uint16_t threshold);
+
+// Clears the queue and its history, makes the sample timer (a transient
+// Timer) and waits for pen-down (the class's reset at every boot).
+void ResetTouchQueue();
+// Back to waiting for pen-down: a current stroke ends, the converter is
+// disabled and the pen-down interrupt enabled with its handler.
+void ResetToWaitingForPenDown();
+
+// The handlers, at interrupt level.
+void TouchPenDown();
+void TouchSamplingStep(const Board::TouchReading* reading);
+
+// Actor level. The stroke of an input (index, or kNoStroke), and the lock
+// around reading it (flag changes with interrupts masked).
+int32_t StrokeOfInput(RAMReference input);
+void LockStroke(int32_t index);
+void UnlockStroke(int32_t index);
+// Takes the oldest waiting sample of a stroke (false when none waits).
+bool PullStrokeSample(int32_t index, TouchSample& sample);
+// The flags and the input of a stroke, changed with interrupts masked.
+void SetStrokeFlags(int32_t index, uint16_t set, uint16_t clear);
+void SetStrokeInput(int32_t index, RAMReference input);
+const TouchStroke& StrokeAt(int32_t index);
+
+// The sample timer's routine and the handlers' entry under their code words.
+void InstallTouchSamplingRoutines();

@@ -1,0 +1,93 @@
+#include "Platform/Board/TouchConverter.h"
+
+#include <deque>
+
+namespace Board {
+
+namespace {
+
+struct Converter {
+  uint32_t revision = 0;
+  uint32_t vendor = 0;
+  bool enabled = false;
+  bool penDownEnabled = false;
+  bool penDownLatched = false;
+  bool readingLatched = false;
+  TouchReading reading{};
+  uint32_t requests = 0;
+  bool optionButton = false;
+  std::deque<TouchReading> script;
+};
+
+Converter gConverter;
+
+Converter& TheConverter() { return gConverter; }
+
+}  // namespace
+
+void SetTouchChipRevision(uint32_t revision) { TheConverter().revision = revision; }
+uint32_t TouchChipRevision() { return TheConverter().revision; }
+void SetTouchVendor(uint32_t vendor) { TheConverter().vendor = vendor; }
+uint32_t TouchVendor() { return TheConverter().vendor; }
+
+void SetTouchConverterEnabled(bool enabled) { TheConverter().enabled = enabled; }
+bool TouchConverterEnabled() { return TheConverter().enabled; }
+
+void SetPenDownInterruptEnabled(bool enabled) { TheConverter().penDownEnabled = enabled; }
+bool PenDownInterruptEnabled() { return TheConverter().penDownEnabled; }
+
+void RaisePenDown() {
+  if (TheConverter().penDownEnabled) TheConverter().penDownLatched = true;
+}
+
+bool TakePenDown() {
+  const bool latched = TheConverter().penDownLatched;
+  TheConverter().penDownLatched = false;
+  return latched;
+}
+
+void RequestTouchReading() {
+  Converter& c = TheConverter();
+  if (!c.enabled) return;
+  ++c.requests;
+  if (c.script.empty()) {
+    c.reading = PenUpReading();
+  } else {
+    c.reading = c.script.front();
+    c.script.pop_front();
+  }
+  c.readingLatched = true;
+}
+
+bool TakeTouchReadingCompletion() {
+  const bool latched = TheConverter().readingLatched;
+  TheConverter().readingLatched = false;
+  return latched;
+}
+
+TouchReading CompletedTouchReading() { return TheConverter().reading; }
+
+uint32_t TouchReadingsRequested() { return TheConverter().requests; }
+
+bool TouchInterruptPending() { return TheConverter().penDownLatched || TheConverter().readingLatched; }
+
+void ScriptTouchReadings(const std::vector<TouchReading>& readings) {
+  TheConverter().script.insert(TheConverter().script.end(), readings.begin(), readings.end());
+}
+size_t ScriptedTouchReadingsLeft() { return TheConverter().script.size(); }
+
+TouchReading TouchReadingAt(uint16_t x, uint16_t y, uint16_t pressure) {
+  return {pressure, pressure, x, y, pressure, pressure};
+}
+
+TouchReading PenUpReading() {
+  const uint16_t none = TheConverter().vendor == 2 ? 0xFFFF : 0;
+  return TouchReadingAt(0, 0, none);
+}
+
+void SetHardwareOptionButton(bool down) { TheConverter().optionButton = down; }
+bool HardwareOptionButton() { return TheConverter().optionButton; }
+
+void ResetTouchConverter() { TheConverter() = Converter{}; }
+
+}  // namespace Board
