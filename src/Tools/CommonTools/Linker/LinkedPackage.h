@@ -11,6 +11,7 @@
 #include "Tools/CommonTools/Linker/NumberRange.h"
 #include "Tools/CommonTools/Linker/PackageSpecialObjects.h"
 #include "Tools/CommonTools/Linker/RequiredClasses.h"
+#include "Tools/CommonTools/Shared/DataInitScript.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 
 class LinkedClass;
@@ -60,6 +61,8 @@ class LinkedPackage : public PackageDescriptor, public HeapDescriptor {
   uint32_t locatorCount = 0;
   // The cluster word of each of the package's page directory entries.
   std::vector<ByteWebPosition> pageDirectoryPositions;
+  // Written at load time by the system: fixes the link-time globals up.
+  DataInitScript initializationScript;
   // The special objects stand in the object list.
   bool specialObjectsListed = false;
   // The first locator after the cluster's own.
