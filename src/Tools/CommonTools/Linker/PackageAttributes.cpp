@@ -138,12 +138,9 @@ void emitObjectAddressingTable(LinkedPackage& package, LinkerSegment& segment, B
   web.reserveWord(table.clusterReference);
   web.emitWord(1);
   web.markPosition(table.firstRun);
-  uint32_t left = package.locatorCount ? package.locatorCount - 1 : 0;
-  while (left > 0) {
-    uint32_t run = left < kLocatorsPerRun ? left : kLocatorsPerRun;
+  for (const AddressingRun& run : addressingRuns(package.locatorCount)) {
     web.emitWord(0);
-    web.emitWord(run);
-    left -= run;
+    web.emitWord(run.count);
     ++table.runs;
   }
   web.emitWord(0);
@@ -186,9 +183,10 @@ void emitHeap(LinkedPackage& package, LinkerSegment& segment, ByteWeb& web, cons
   patchPackageReferences(package, segment, true);
   web.setBigEndian(1);
   segment.writeHeapReference(table.clusterReference, &package, 0, 0);
+  std::vector<AddressingRun> runs = addressingRuns(package.locatorCount);
   for (uint32_t run = 0; run < table.runs; ++run)
     segment.writeHeapReference(table.firstRun, package.firstCompiledLocator, 8 * run,
-                               static_cast<int32_t>(8 * kLocatorsPerRun * run));
+                               static_cast<int32_t>(runs[run].addend));
   attribute.close(kHeapAttribute, littleEndian ? 1u << kHeapIsLittleEndianPos : 0);
 }
 
@@ -205,11 +203,9 @@ void emitExternalFunctionNames(LinkedPackage& package, ByteWeb& web) {
   Attribute attribute(web);
   const std::vector<std::string>& names = package.externalFunctionNames;
   web.emitWord(static_cast<uint32_t>(names.size()));
-  uint32_t offset = 0;
-  for (size_t i = 0; i < names.size(); ++i) {
-    web.emitWord(static_cast<uint32_t>(i + 1));
+  for (const auto& [index, offset] : externalNameEntries(names)) {
+    web.emitWord(index);
     web.emitWord(offset);
-    offset += static_cast<uint32_t>(names[i].size()) + 1;
   }
   for (const std::string& name : names) {
     web.emitBytes(name.data(), static_cast<uint32_t>(name.size()));
@@ -227,6 +223,29 @@ void forEachMethodOfTheRange(LinkedPackage& package, Visit visit) {
 }
 
 }  // namespace
+
+std::vector<AddressingRun> addressingRuns(uint32_t locatorCount) {
+  std::vector<AddressingRun> runs;
+  uint32_t left = locatorCount ? locatorCount - 1 : 0;
+  uint32_t covered = 0;
+  while (left > 0) {
+    uint32_t count = left < kLocatorsPerRun ? left : kLocatorsPerRun;
+    runs.push_back({count, 8 * covered});
+    covered += count;
+    left -= count;
+  }
+  return runs;
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> externalNameEntries(const std::vector<std::string>& names) {
+  std::vector<std::pair<uint32_t, uint32_t>> entries;
+  uint32_t offset = 0;
+  for (size_t i = 0; i < names.size(); ++i) {
+    entries.emplace_back(static_cast<uint32_t>(i + 1), offset);
+    offset += static_cast<uint32_t>(names[i].size()) + 1;
+  }
+  return entries;
+}
 
 void emitPackageAttributes(LinkedPackage& package, LinkerSegment& segment, ByteWeb& web) {
   bool hasCode = !package.classes.empty() || !package.patches.empty();

@@ -508,6 +508,23 @@ TEST_F(KnotterTest, APackageLinkWritesThePackageItsGlobalsAndItsExports) {
   EXPECT_EQ(frozen.objectAddressingTable.ranges[1].first, 12u);
   EXPECT_GT(frozen.objectAddressingTable.ranges[1].count, 13u);
   EXPECT_TRUE(frozen.importTable.entries.empty());
+  const std::vector<uint8_t> emptyImports = {0x20, 0x00, 0x00, 0x04, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<uint8_t>(package.begin() + 12, package.begin() + 20), emptyImports)
+      << "nothing to import: the length field holds only the zero word";
+
+  // A little-endian heap says so in its flags; every other word stays
+  // big-endian, so the reader reads the rest as before.
+  RunResult little = Run({"-output-elf", "-output-little-endian", "-package", "Mail", "-o", "Mail.o", "-op",
+                          "Little.pkg", "System.x", "Mail.x", "contents.x"});
+  ASSERT_EQ(little.status, 0) << little.err;
+  std::vector<uint8_t> littlePackage = Contents("Little.pkg");
+  FrozenPackage littleFrozen;
+  cursor = littlePackage.data();
+  ASSERT_EQ(littleFrozen.read(cursor, static_cast<uint32_t>(littlePackage.size()), nullptr, nullptr, nullptr),
+            FrozenReadStatus::kRead);
+  EXPECT_TRUE(littleFrozen.heap.littleEndian);
+  EXPECT_EQ(littleFrozen.heap.entities.size(), frozen.heap.entities.size());
+  EXPECT_EQ(littleFrozen.externalFunctionNames.names, names);
   std::vector<uint8_t> object = Contents("Mail.o");
   ASSERT_GE(object.size(), 4u);
   EXPECT_EQ(std::string(object.begin() + 1, object.begin() + 4), "ELF");
