@@ -495,8 +495,9 @@ TEST_F(KnotterTest, APackageLinkWritesThePackageItsGlobalsAndItsExports) {
   EXPECT_FALSE(frozen.heap.littleEndian);
   EXPECT_FALSE(frozen.heap.entities.empty());
   // The native methods in class order, then the patch.
-  const std::vector<std::string> functions = {"MailView_Open", "Mailbox_Fetch", "Mailbox_Send", "Lamp_Lit",
-                                              "Lamp_SetLit",   "Lamp_Label",    "Lamp_SetLabel", "Viewable_Show"};
+  const std::vector<std::string> functions = {"MailView_Open", "MailView_Draw", "Mailbox_Fetch", "Mailbox_Send",
+                                              "Lamp_Lit",      "Lamp_SetLit",   "Lamp_Label",    "Lamp_SetLabel",
+                                              "Viewable_Show"};
   std::vector<std::string> names = {"_Constructors_", "_Destructors_"};
   names.insert(names.end(), functions.begin(), functions.end());
   EXPECT_EQ(frozen.externalFunctionNames.names, names);
