@@ -72,9 +72,7 @@ class KnotterTest : public ::testing::Test {
   // the value of the indexical its class file declares.
   void WriteMailContents(const std::string& name) {
     ObjectFileWriter writer("Mail");
-    DefinedObjectDescriptor* contents =
-        writer.addObject(writer.classNamed("System", "SoftwarePackageContents"), "Main.contents", Bytes(16));
-    writer.addIndexical("iMailbox", contents);
+    addMailContents(writer);
     writer.write(dir / name);
   }
   std::vector<uint8_t> Contents(const std::string& name) {

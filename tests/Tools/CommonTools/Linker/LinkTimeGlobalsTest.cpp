@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LinkerInputs.h"
+#include "RecordingObjectFile.h"
 #include "TestSupport/OutputCapture.h"
 #include "TestSupport/TempDir.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
@@ -27,50 +28,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Keeps the symbols defined, in order.
-class SymbolRecorder : public NativeObjectFile {
- public:
-  SymbolRecorder() : NativeObjectFile(nullptr, 0, "recorder") {}
-  struct Symbol {
-    std::string name;
-    uint32_t value, size;
-    bool operator==(const Symbol&) const = default;
-  };
-  void read() override {}
-  void beginUndefinedSymbols() override {}
-  const char* nextUndefinedSymbol() override { return nullptr; }
-  void beginCodeSymbols() override {}
-  const char* nextCodeSymbol(uint32_t*) override { return nullptr; }
-  void beginWriting() override {}
-  void beginSegment() override {}
-  void setSegmentAlignment(uint32_t) override {}
-  void beginGlobals() override {}
-  void endWriting() override {}
-  void defineSymbol(const char* name, uint32_t value, uint32_t size, uint8_t) override {
-    defined.push_back({name, value, size});
-  }
-  void addRelocation(const char*, uint32_t, uint8_t) override {}
-  void writeGlobals(const uint8_t*, uint32_t) override {}
-  void writeSegment(const uint8_t*, uint32_t) override {}
-  std::vector<Symbol> defined;
-};
-
-std::ostream& operator<<(std::ostream& out, const SymbolRecorder::Symbol& symbol) {
-  return out << symbol.name << "@" << symbol.value << "+" << symbol.size;
-}
-
 class LinkTimeGlobalsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ObjectFileWriter writer("Mail");
-    DefinedObjectDescriptor* contents =
-        writer.addObject(writer.classNamed("System", "SoftwarePackageContents"), "Main.contents", Bytes(16));
-    writer.addIndexical("iMailbox", contents);
+    addMailContents(writer);
     writer.write(dir / "contents.x");
     loadCompiledFiles(segment, {classFixture("System.x"), classFixture("Mail.x"), dir / "contents.x"});
-    segment.findRequiredClasses("Mail");
-    segment.resolveSegmentItems();
-    segment.makeObjectClasses("Mail");
+    prepareForResolution(segment, "Mail");
     segment.resolveReferences("Mail");
     segment.assignNumbers("Mail");
     ASSERT_FALSE(toolRun().errorReported);
@@ -78,6 +43,15 @@ class LinkTimeGlobalsTest : public ::testing::Test {
   }
   void Record(const std::string& symbol) { classifyGlobalName(symbol.c_str()); }
   uint32_t NumberOf(const char* className) { return mail->classDictionary.lookup(className)->getNumber(); }
+  // The globals area written into the web from its current end, into
+  // the recording output.
+  void EmitArea(ByteWeb& web, RecordingObjectFile& output) {
+    segment.objectOutput = &output;
+    ByteWebPosition start;
+    web.markPosition(start);
+    emitGlobals(segment, web, start);
+    segment.objectOutput = nullptr;
+  }
   Bytes ScriptBytes() { return WebBytes(mail->initializationScript.bytes()); }
   // The script of the four special operations around what the test adds.
   Bytes Expected(const std::function<void(DataInitScript&)>& entries) {
@@ -153,16 +127,12 @@ TEST_F(LinkTimeGlobalsTest, TheGlobalsAreaDefinesEverySymbolWithItsValue) {
   Record("_functionAddress_Mail_Open_");
   generateGlobals(segment, *mail);
   ASSERT_FALSE(toolRun().errorReported);
-  SymbolRecorder output;
-  segment.objectOutput = &output;
+  RecordingObjectFile output;
   ByteWeb web(1);
   web.emitWord(0xAAAAAAAA);  // the area's offsets run from its own start
-  ByteWebPosition start;
-  web.markPosition(start);
-  emitGlobals(segment, web, start);
-  segment.objectOutput = nullptr;
-  using Symbol = SymbolRecorder::Symbol;
-  EXPECT_EQ(output.defined, (std::vector<Symbol>{{"_specialGlobals_", 0, 4},
+  EmitArea(web, output);
+  using Symbol = RecordingObjectFile::Symbol;
+  EXPECT_EQ(output.symbols, (std::vector<Symbol>{{"_specialGlobals_", 0, 4},
                                                  {"_functionPointer_Mail_Open_", 0, 4},
                                                  {"_functionAddress_Mail_Open_", 4, 4},
                                                  {"_classNumber_Mail_Counter_", 8, 4},
@@ -174,45 +144,33 @@ TEST_F(LinkTimeGlobalsTest, TheGlobalsAreaDefinesEverySymbolWithItsValue) {
 
   // With transition vectors a function pointer takes three words.
   linkSettings().transitionVectors = true;
-  SymbolRecorder vectors;
-  segment.objectOutput = &vectors;
+  RecordingObjectFile vectors;
   ByteWeb second(1);
-  ByteWebPosition secondStart;
-  second.markPosition(secondStart);
-  emitGlobals(segment, second, secondStart);
-  segment.objectOutput = nullptr;
-  EXPECT_EQ(vectors.defined[1], (Symbol{"_functionPointer_Mail_Open_", 0, 12}));
-  EXPECT_EQ(vectors.defined[2], (Symbol{"_functionAddress_Mail_Open_", 12, 4}));
+  EmitArea(second, vectors);
+  EXPECT_EQ(vectors.symbols[1], (Symbol{"_functionPointer_Mail_Open_", 0, 12}));
+  EXPECT_EQ(vectors.symbols[2], (Symbol{"_functionAddress_Mail_Open_", 12, 4}));
 }
 
 TEST_F(LinkTimeGlobalsTest, WithoutGlobalsOnlyTheSpecialSymbolIsDefined) {
   generateGlobals(segment, *mail);
-  SymbolRecorder output;
-  segment.objectOutput = &output;
+  RecordingObjectFile output;
   ByteWeb web(1);
-  ByteWebPosition start;
-  web.markPosition(start);
-  emitGlobals(segment, web, start);
-  segment.objectOutput = nullptr;
-  EXPECT_EQ(output.defined, (std::vector<SymbolRecorder::Symbol>{{"_specialGlobals_", 0, 4}}));
+  EmitArea(web, output);
+  EXPECT_EQ(output.symbols, (std::vector<RecordingObjectFile::Symbol>{{"_specialGlobals_", 0, 4}}));
   EXPECT_EQ(web.bytesWritten(), 0u);
 }
 
 TEST_F(LinkTimeGlobalsTest, FunctionVectorsNeedTransitionVectors) {
   Record("_functionVector_Mail_Open_");
   Record("_classNumber_Mail_Counter_");
-  SymbolRecorder output;
-  segment.objectOutput = &output;
+  RecordingObjectFile output;
   ByteWeb web(1);
-  ByteWebPosition start;
-  web.markPosition(start);
   testsupport::OutputCapture capture;
-  emitGlobals(segment, web, start);
-  segment.objectOutput = nullptr;
+  EmitArea(web, output);
   EXPECT_EQ(capture.text(),
             "Error: Class Compiler generated references to transition vectors. The target platform does not use "
             "transition vectors.\n");
-  EXPECT_EQ(output.defined.size(), 1u) << "nothing after the plain vectors";
+  EXPECT_EQ(output.symbols.size(), 1u) << "nothing after the plain vectors";
 }
 
 TEST(ItemParts, APartIsANameOrAnInterfaceAndAPosition) {

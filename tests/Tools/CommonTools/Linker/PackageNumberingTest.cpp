@@ -286,14 +286,10 @@ TEST(PackageNumbering, TheFixturesOwnClassesTakeNumbersNoSystemClassHolds) {
   testsupport::TempDir dir;
   LinkerSegment segment;
   ObjectFileWriter writer("Mail");
-  DefinedObjectDescriptor* contents =
-      writer.addObject(writer.classNamed("System", "SoftwarePackageContents"), "Main.contents", std::vector<uint8_t>(16));
-  writer.addIndexical("iMailbox", contents);
+  addMailContents(writer);
   writer.write(dir / "contents.x");
   loadCompiledFiles(segment, {classFixture("System.x"), classFixture("Mail.x"), dir / "contents.x"});
-  segment.findRequiredClasses("Mail");
-  segment.resolveSegmentItems();
-  segment.makeObjectClasses("Mail");
+  prepareForResolution(segment, "Mail");
   testsupport::OutputCapture capture;
   segment.resolveReferences("Mail");
   segment.assignNumbers("Mail");

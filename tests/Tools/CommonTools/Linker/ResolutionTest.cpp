@@ -34,17 +34,8 @@ class ResolutionTest : public ::testing::Test {
   void Load(ObjectFileWriter& writer) {
     writer.write(dir / "objects.x");
     loadCompiledFiles(segment, {classFixture("System.x"), classFixture("Mail.x"), dir / "objects.x"});
-    segment.findRequiredClasses("Mail");
-    segment.resolveSegmentItems();
-    segment.makeObjectClasses("Mail");
+    prepareForResolution(segment, "Mail");
     ASSERT_FALSE(toolRun().errorReported);
-  }
-  // Mail's contents object and the indexical its class file declares.
-  static DefinedObjectDescriptor* AddContents(ObjectFileWriter& writer) {
-    DefinedObjectDescriptor* contents =
-        writer.addObject(writer.classNamed("System", "SoftwarePackageContents"), "Main.contents", Bytes(16));
-    writer.addIndexical("iMailbox", contents);
-    return contents;
   }
   template <class T>
   T* Named(List<T*>& list, const char* name) {
@@ -62,7 +53,7 @@ class ResolutionTest : public ::testing::Test {
 
 TEST_F(ResolutionTest, DefinitionsAreFiledWithTheirPackagesOnce) {
   ObjectFileWriter writer("Mail");
-  DefinedObjectDescriptor* contents = AddContents(writer);
+  DefinedObjectDescriptor* contents = addMailContents(writer);
   DefinedObjectDescriptor* note = writer.addObject(writer.classNamed("Mail", "Counter"), "Main.note", Bytes(12));
   writer.addValue(contents, 4, note);
   Load(writer);
@@ -107,7 +98,7 @@ TEST_F(ResolutionTest, EachFaultIsReportedAndTheWalksGoOn) {
     toolRun().errorReported = false;  // the last row's reports
     LinkerSegment fresh;
     ObjectFileWriter writer("Mail");
-    if (row.contents) AddContents(writer);
+    if (row.contents) addMailContents(writer);
     if (row.orphan) writer.addObject(writer.classNamed("Mail", "Counter"), "Main.orphan", Bytes(12));
     std::string path = dir / ("objects" + std::to_string(n++) + ".x");
     writer.write(path);
@@ -142,7 +133,7 @@ TEST_F(ResolutionTest, TheSystemNeedsNoContentsObjectAndOtherPackagesAreNotRepor
 
 TEST_F(ResolutionTest, UsedMarksClearForASecondPass) {
   ObjectFileWriter writer("Mail");
-  AddContents(writer);
+  addMailContents(writer);
   Load(writer);
   segment.markLiveItems("Mail");
   ObjectDescriptor* contents = Named(segment.objects, "Main.contents");
