@@ -5,12 +5,14 @@
 #pragma once
 
 #include <unordered_set>
+#include <vector>
+
+#include "Tools/CommonTools/Shared/ItemReference.h"
 
 class Entity;
 class ClassDescriptor;
 class IndexicalDescriptor;
 class ObjectDescriptor;
-struct ItemReference;
 
 class UsedMarks {
  public:
@@ -22,7 +24,13 @@ class UsedMarks {
   void clear() { used.clear(); }
 
  private:
-  // False when the item was marked before.
-  bool mark(const Entity* item) { return used.insert(item).second; }
+  // Marks the item and keeps it to visit, unless it was marked before.
+  void push(const ItemReference& target);
+  void drain();
+  void visitObject(ObjectDescriptor* item);
+  void visitClass(ClassDescriptor* item);
+  void visitIndexical(IndexicalDescriptor* item);
+
   std::unordered_set<const Entity*> used;
+  std::vector<ItemReference> pending;
 };

@@ -131,6 +131,25 @@ TEST_F(ResolutionTest, TheSystemNeedsNoContentsObjectAndOtherPackagesAreNotRepor
   EXPECT_EQ(capture.text(), "") << "nothing of Mail is reported while Other is linked";
 }
 
+// The marks follow a chain of objects as long as a package may hold
+// without a deep stack.
+TEST_F(ResolutionTest, ALongChainOfObjectsIsReachedWhole) {
+  ObjectFileWriter writer("Mail");
+  DefinedObjectDescriptor* previous = addMailContents(writer);
+  constexpr int kChain = 40000;
+  for (int i = 0; i < kChain; ++i) {
+    DefinedObjectDescriptor* next =
+        writer.addObject(writer.classNamed("Mail", "Counter"), ("Main.link" + std::to_string(i)).c_str(), Bytes(12));
+    writer.addValue(previous, i == 0 ? 4 : 8, next);
+    previous = next;
+  }
+  Load(writer);
+  testsupport::OutputCapture capture;
+  segment.markLiveItems("Mail");
+  EXPECT_EQ(capture.text(), "");
+  EXPECT_TRUE(segment.usedMarks.isUsed(Named(segment.objects, "Main.link39999")));
+}
+
 TEST_F(ResolutionTest, UsedMarksClearForASecondPass) {
   ObjectFileWriter writer("Mail");
   addMailContents(writer);
