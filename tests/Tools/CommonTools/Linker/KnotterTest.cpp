@@ -554,6 +554,9 @@ TEST_F(KnotterTest, APackageLinkThatFailsLeavesNoOutput) {
       {{"-package", "Mail", "-op", "locked/"}, "Cannot write to file locked/"},
       {{"-package", "Mail", "-op", "Mail.pkg", "-dead", "globals.o"},
        "object file format specified using -output-XXX does not support dead code stripping"},
+      // Mail has no class Viewable: the attributes' globals fail.
+      {{"-package", "Mail", "-op", "Mail.pkg", "globals.o"},
+       "Unable to find class \"Viewable\" within package \"Mail\" while generating class number globals"},
   };
   fs::copy_file(fs::path(TAVEL_OBJECT_FIXTURES) / "globals.o", dir / "globals.o");
   for (const Case& c : cases) {
