@@ -13,6 +13,7 @@
 #include "Tools/CommonTools/Linker/Locators.h"
 #include "Tools/CommonTools/Linker/MethodFunctions.h"
 #include "Tools/CommonTools/Linker/NativeObjectInput.h"
+#include "Tools/CommonTools/Linker/PackageOutputs.h"
 #include "Tools/CommonTools/Linker/RequiredClasses.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
@@ -87,31 +88,39 @@ void writeLibrary(LinkerSegment& segment) {
   closeOutputFile(linkSettings().objectOutputFile, stream);
 }
 
-// The system image and the package outputs cannot be laid out yet: the
-// link fails, naming every output that was asked for, so that no run that
-// writes nothing passes for one that wrote them.
-void reportOutputsNotWritten() {
-  std::string outputs;
-  auto add = [&](bool given, const char* file, const char* what) {
-    if (!given) return;
-    outputs += outputs.empty() ? "" : ", ";
-    outputs += std::string(file) + " (" + what + ")";
-  };
-  add(linkSettings().buildingSystem || linkSettings().packageOutputGiven,
-      linkSettings().buildingSystem ? linkSettings().objectOutputFile : linkSettings().packageOutputFile,
-      linkSettings().buildingSystem ? "system image" : "package file");
-  add(!linkSettings().buildingSystem, linkSettings().objectOutputFile, "object file");
-  add(!linkSettings().buildingSystem && linkSettings().debugPackageOutputGiven, linkSettings().debugPackageOutputFile,
-      "debug package file");
-  add(!linkSettings().buildingSystem && linkSettings().exportsListGiven, linkSettings().exportsListFile,
-      "exports list");
-  add(linkSettings().debuggerFileGiven, linkSettings().debuggerFile, "debugger file");
-  if (linkSettings().buildingSystem)
-    reportError("the system image is not written: this linker cannot lay it out yet; nothing is written to %s",
-                outputs.c_str());
-  else
-    reportError("the package %s is not written: this linker cannot lay it out yet; nothing is written to %s",
-                linkSettings().linkPackageName, outputs.c_str());
+// The system image cannot be laid out yet: the link fails, naming every
+// output that was asked for, so that no run that writes nothing passes for
+// one that wrote them.
+void reportSystemImageNotWritten() {
+  std::string outputs = std::string(linkSettings().objectOutputFile) + " (system image)";
+  if (linkSettings().debuggerFileGiven) outputs += std::string(", ") + linkSettings().debuggerFile + " (debugger file)";
+  reportError("the system image is not written: this linker cannot lay it out yet; nothing is written to %s",
+              outputs.c_str());
+}
+
+// The package file with the package, the object file with its globals,
+// and the exports list when asked for.
+void writePackageOutputs(LinkerSegment& segment) {
+  const char* name = linkSettings().linkPackageName;
+  if (linkSettings().debugPackages) {
+    reportError("the debug package of %s is not written: this linker cannot lay debug packages out yet", name);
+    return;
+  }
+  std::FILE* objectStream = nullptr;
+  if (!openOutputFile(linkSettings().objectOutputFile, "wb", &objectStream)) return;
+  std::FILE* packageStream = nullptr;
+  if (openOutputFile(linkSettings().packageOutputFile, "wb", &packageStream)) {
+    emitStreamableMulticode(segment, name, objectStream, packageStream);
+    closeOutputFile(linkSettings().packageOutputFile, packageStream);
+  }
+  if (linkSettings().exportsListGiven) {
+    std::FILE* exportsStream = nullptr;
+    if (openOutputFile(linkSettings().exportsListFile, "w", &exportsStream)) {
+      emitExportsList(segment, name, exportsStream);
+      closeOutputFile(linkSettings().exportsListFile, exportsStream);
+    }
+  }
+  closeOutputFile(linkSettings().objectOutputFile, objectStream);
 }
 
 }  // namespace
@@ -122,6 +131,10 @@ bool runPreparingSteps(LinkerSegment& segment, const char* packageName) {
   segment.findRequiredClasses(packageName);
   segment.resolveSegmentItems();
   segment.makeObjectClasses(packageName);
+  if (toolRun().errorReported) return false;
+  segment.resolveReferences(packageName);
+  if (toolRun().errorReported) return false;
+  segment.assignNumbers(packageName);
   if (toolRun().errorReported) return false;
   segment.checkMethodFunctions(packageName);
   return !toolRun().errorReported;
@@ -137,7 +150,10 @@ void runLink() {
         writeLibrary(*segment);
       } else if (runPreparingSteps(*segment,
                                    linkSettings().buildingSystem ? nullptr : linkSettings().linkPackageName)) {
-        reportOutputsNotWritten();
+        if (linkSettings().buildingSystem)
+          reportSystemImageNotWritten();
+        else
+          writePackageOutputs(*segment);
       }
     }
   }

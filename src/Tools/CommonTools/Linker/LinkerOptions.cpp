@@ -131,6 +131,9 @@ bool checkPackageOnlyOptions() {
     return refuse("Dead code stripping not allowed when building system or a library");
   if (!buildingPackage() && linkSettings().packageOutputGiven)
     return refuse("-op option is only allowed when building a package");
+  // An exports list asked for where none can be written would pass unwritten.
+  if (!buildingPackage() && linkSettings().exportsListGiven)
+    return refuse("-oe option is only allowed when building a package");
   if (linkSettings().debugPackageOutputGiven) {
     if (!buildingPackage()) return refuse("-odp option is only allowed when building a package");
     linkSettings().debugPackages = true;

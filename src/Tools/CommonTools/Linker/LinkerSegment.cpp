@@ -13,10 +13,15 @@
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
 #include "Tools/CommonTools/Linker/LinkedPatch.h"
 #include "Tools/CommonTools/Linker/MethodFunctions.h"
+#include "Tools/CommonTools/Linker/NumberAssignment.h"
+#include "Tools/CommonTools/Linker/ObjectListObject.h"
 #include "Tools/CommonTools/Linker/PackageSpecialObjects.h"
 #include "Tools/CommonTools/Linker/RequiredClasses.h"
+#include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
 #include "Tools/CommonTools/Shared/ItemKinds.h"
 #include "Tools/CommonTools/Shared/MethodDescriptor.h"
+#include "Tools/CommonTools/Shared/OperationDescriptor.h"
+#include "Tools/CommonTools/Shared/PatchDescriptor.h"
 #include "Tools/CommonTools/Shared/ObjectReference.h"
 #include "Tools/CommonTools/Shared/SegmentAbsorber.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
@@ -40,6 +45,9 @@ void putFirst(List<ObjectReference*>& list, ObjectReference* reference) {
   list.append(reference);
   forEachItem(rest, [&](ObjectReference* each) { list.append(each); });
 }
+
+// The operation flag that lets two classes declare an operation.
+constexpr uint8_t kExemptFromDeclarationCheck = 0x20;
 
 bool isSystemPackage(const PackageDescriptor* package) {
   return package && std::strcmp(package->displayName(), "System") == 0;
@@ -195,6 +203,128 @@ void LinkerSegment::makeObjectClasses(const char*) {
 }
 
 void LinkerSegment::checkMethodFunctions(const char* packageName) { ::checkMethodFunctions(*this, packageName); }
+
+namespace {
+
+// Whether the item belongs to the package being linked (any, for the
+// system).
+bool inPackage(const char* packageName, const DeclaredItem* item) {
+  if (!packageName) return true;
+  const char* own = item->packageName();
+  return own && std::strcmp(own, packageName) == 0;
+}
+
+LinkedPackage* packageRecordOf(PackageDescriptor* package) { return package ? package->asLinkedPackage() : nullptr; }
+
+}  // namespace
+
+void LinkerSegment::markLiveItems(const char* packageName) {
+  forEachItem(indexicals, [&](IndexicalDescriptor* item) {
+    if (!item->isUndefined() && inPackage(packageName, item)) usedMarks.markIndexical(item);
+  });
+  forEachItem(packages, [&](PackageDescriptor* item) {
+    LinkedPackage* package = item->asLinkedPackage();
+    if (!package || (packageName && std::strcmp(package->displayName(), packageName) != 0)) return;
+    if (LinkedObject* contents = package->packageContents())
+      usedMarks.markObject(contents);
+    else if (packageName)
+      reportError("No SoftwarePackageContents object that is tagged 'contents' found while building package "
+                  "\"%s\"\n\t I.e. \t instance SoftwarePackageContents contents 'MyPackage'?\n\n",
+                  package->displayName());
+  });
+  forEachItem(classes, [&](ClassDescriptor* item) {
+    if (!item->isUndefined() && inPackage(packageName, item)) usedMarks.markClass(item);
+  });
+  forEachItem(objects, [&](ObjectDescriptor* item) {
+    if (item->isUndefined() || !inPackage(packageName, item) || usedMarks.isUsed(item)) return;
+    reportError("dead object: %s %s in package %s", item->className(), item->displayName(), item->packageName());
+  });
+}
+
+void LinkerSegment::resolveReferences(const char* packageName) {
+  markLiveItems(packageName);
+  bool system = linkSettings().buildingSystem;
+  forEachItem(objects, [&](ObjectDescriptor* item) {
+    LinkedObject* object = item->asLinkedObject();
+    LinkedPackage* package = object ? packageRecordOf(object->package) : nullptr;
+    if (package)
+      package->objects.push_back(object);
+    else if (!system && inPackage(packageName, item))
+      reportError("Unresolved reference to object %s from package %s", item->displayName(), item->packageName());
+  });
+  // Each class once, though the declaration check below visits them again.
+  forEachItem(classes, [&](ClassDescriptor* item) {
+    LinkedClass* linked = item->asLinkedClass();
+    LinkedPackage* package = linked ? packageRecordOf(linked->package) : nullptr;
+    if (package)
+      package->classes.push_back(linked);
+    else if (!system && inPackage(packageName, item))
+      reportError("Unresolved reference to class %s from package %s", item->displayName(), item->packageName());
+  });
+  forEachItem(operations, [&](OperationDescriptor* item) {
+    if (LinkedPackage* package = packageRecordOf(item->package)) package->operations.push_back(item);
+  });
+  forEachItem(indexicals, [&](IndexicalDescriptor* item) {
+    LinkedIndexical* indexical = item->asLinkedIndexical();
+    LinkedPackage* package = indexical ? packageRecordOf(indexical->package) : nullptr;
+    if (package)
+      package->indexicals.push_back(indexical);
+    else if (system || inPackage(packageName, item))
+      reportError("unresolved reference to indexical %s in package %s", item->displayName(), item->packageName());
+  });
+  forEachItem(patches, [&](PatchDescriptor* item) {
+    LinkedPatch* patch = item->asLinkedPatch();
+    LinkedPackage* package = patch ? packageRecordOf(patch->package) : nullptr;
+    if (!package) return;
+    package->patches.push_back(patch);
+    PackageSpecialObjects* special = package->specialObjects.get();
+    ObjectListObject* list = nullptr;
+    if (patch->patchKind == kPatchAugments)
+      list = special ? special->augmentationPatchList : nullptr;
+    else if (patch->patchKind == kPatchReplaces)
+      list = special ? special->replacementPatchList : nullptr;
+    else {
+      reportError("Unexpected patch type.");
+      return;
+    }
+    if (list) list->addElement(ItemReference{kPatchTarget, patch});
+  });
+  NameDictionary<ClassDescriptor*> declaredBy;
+  forEachItem(classes, [&](ClassDescriptor* item) {
+    DefinedClassDescriptor* definition = item->asDefinedClassDescriptor();
+    if (!definition) return;
+    forEachItem(definition->operations, [&](OperationDescriptor* operation) {
+      if (!operation) return;
+      ClassDescriptor* earlier = declaredBy.lookup(operation->displayName());
+      if (earlier && !(operation->flags & kExemptFromDeclarationCheck))
+        reportError("Operation %s has been defined in two classes %s and %s which don't have a common ancestor\n",
+                    operation->displayName(), item->displayName(), earlier->displayName());
+      declaredBy.set(operation->displayName(), item);
+    });
+  });
+}
+
+void LinkerSegment::assignNumbers(const char* packageName) {
+  forEachItem(indexicals, [&](IndexicalDescriptor* item) {
+    if (item->getNumber() > maxIndexicalNumber) maxIndexicalNumber = item->getNumber();
+  });
+  PackageDescriptor* firstItem = packageNamed(linkSettings().buildingSystem ? "System" : "Wildcard");
+  LinkedPackage* first = firstItem ? firstItem->asLinkedPackage() : nullptr;
+  if (first) {
+    numberPackage(*first, *this);
+    if (toolRun().errorReported) return;
+  }
+  ListIterator<PackageDescriptor*> walk(packages);
+  while (!walk.atEnd()) {
+    LinkedPackage* package = walk.next()->asLinkedPackage();
+    if (!package || (packageName && std::strcmp(package->displayName(), packageName) != 0)) continue;
+    if (package != first) numberPackage(*package, *this);
+    if (toolRun().errorReported) return;
+    package->completeTables();
+    if (toolRun().errorReported) return;
+  }
+  dropNumberIndexes();
+}
 
 // References
 

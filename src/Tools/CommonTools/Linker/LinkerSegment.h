@@ -11,6 +11,7 @@
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/Segment.h"
+#include "Tools/CommonTools/Linker/Resolution.h"
 #include "Underpinnings/DataStructures/RangeMap.h"
 
 class HeapLocatorDescriptor;
@@ -46,6 +47,18 @@ class LinkerSegment : public Segment {
   // inherits from its class and takes the methods.
   void makeObjectClasses(const char* packageName);
   void checkMethodFunctions(const char* packageName);
+  // Marks what the package's indexicals, contents object and classes
+  // reach; reports a package without a contents object and every object
+  // left unreached.
+  void markLiveItems(const char* packageName);
+  // Files every definition, operation and patch with its package record;
+  // reports references nothing defines and operations two classes declare.
+  void resolveReferences(const char* packageName);
+  void clearUsedMarks() { usedMarks.clear(); }
+  // "System" (or "Wildcard" for a package) first, then each linked
+  // package, its numbers and its tables; stops at the first package that
+  // reported an error.
+  void assignNumbers(const char* packageName);
 
   // Patches the field plus offset with a reference to the target's
   // locator (0 without a target), in the current web from the segment's
@@ -61,6 +74,10 @@ class LinkerSegment : public Segment {
   NativeObjectFile* objectOutput = nullptr;
   // System image: the volume start; package: the object addressing table.
   ByteWebPosition segmentStart;
+  UsedMarks usedMarks;
+  // The last indexical number given; the other counters are the loaded
+  // maxima of the segment's lists.
+  uint32_t maxIndexicalNumber = 0;
   // The hard-coded numbers claimed by interfaces, one map per kind.
   RangeMap classNumberRanges;
   RangeMap operationNumberRanges;

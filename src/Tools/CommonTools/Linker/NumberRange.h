@@ -10,6 +10,9 @@ struct NumberRange {
 
   // Takes the number in: a first or last of 0 becomes it, then the first
   // moves down to it or the last up to it.
+  // last - first + 1, 0 while empty.
+  uint32_t count() const { return first == 0 && last == 0 ? 0 : last - first + 1; }
+
   void widen(uint32_t number) {
     if (first == 0) first = number;
     if (last == 0) last = number;

@@ -332,6 +332,10 @@ bool Elf32MipsObjectFile::findSection(const char* sectionName, const uint8_t** d
 
 // ---------------- writing ----------------
 
+namespace {
+constexpr uint32_t kElfFlags = 0x10000000 | 0x00001000 | 0x00000001;
+}  // namespace
+
 void Elf32MipsObjectFile::beginWriting() {
   makeDictionaries();
   ObjectFileStream& out = *object;
@@ -343,7 +347,10 @@ void Elf32MipsObjectFile::beginWriting() {
   out.putAddress(0);  // e_entry
   out.putOffset(0);   // e_phoff
   out.putOffset(kHeaderSize);
-  out.putWord(2);  // e_flags
+  // The flags the platform's own MIPS II objects carry (architecture 2,
+  // the o32 ABI, no reordering): the platform's linker joins only objects
+  // of one ABI, and our readers ignore the word.
+  out.putWord(kElfFlags);
   out.putHalf(kHeaderSize);
   out.putHalf(0);  // e_phentsize
   out.putHalf(0);  // e_phnum

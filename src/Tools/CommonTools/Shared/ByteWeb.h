@@ -79,6 +79,11 @@ class ByteWeb {
   uint32_t writeTo(std::FILE* stream) const;
 
   uint32_t bytesWritten() const { return written; }
+  // Each chunk's bytes in order, the current one up to the write point.
+  template <class Visit>
+  void forEachChunk(Visit visit) const {
+    for (uint32_t i = 1; i <= chunks.count(); ++i) visit(chunks.at(i), usedBytesOf(static_cast<int32_t>(i - 1)));
+  }
   uint32_t isBigEndian() const { return byteOrder; }
   // What follows is written, and every patch made from now on stored, in
   // this order.

@@ -17,6 +17,7 @@
 #include "BlockLayoutHarness.h"
 #include "HeapUnits.h"
 #include "LinkerInputs.h"
+#include "RecordingObjectFile.h"
 #include "TestSupport/OutputCapture.h"
 #include "Tools/CommonTools/Linker/ClassBlockWriter.h"
 #include "Tools/CommonTools/Linker/ClassWordFormats.h"
@@ -491,30 +492,6 @@ TEST_F(ClassBlocksTest, AccessorsOfTheFixtureTakeTheirKindsFromTheField) {
   }
   EXPECT_FALSE(toolRun().errorReported);
 }
-
-// Records what the linker hands the object output.
-class RecordingObjectFile : public NativeObjectFile {
- public:
-  RecordingObjectFile() : NativeObjectFile(nullptr, 0, "recorded.o") {}
-  void read() override {}
-  void beginUndefinedSymbols() override {}
-  const char* nextUndefinedSymbol() override { return nullptr; }
-  void beginCodeSymbols() override {}
-  const char* nextCodeSymbol(uint32_t*) override { return nullptr; }
-  void beginWriting() override {}
-  void beginSegment() override {}
-  void setSegmentAlignment(uint32_t) override {}
-  void beginGlobals() override {}
-  void endWriting() override {}
-  void defineSymbol(const char*, uint32_t, uint32_t, uint8_t) override {}
-  void addRelocation(const char* name, uint32_t offset, uint8_t kind) override {
-    relocations.emplace_back(name, offset, kind);
-  }
-  void writeGlobals(const uint8_t*, uint32_t) override {}
-  void writeSegment(const uint8_t*, uint32_t) override {}
-
-  std::vector<std::tuple<std::string, uint32_t, uint8_t>> relocations;
-};
 
 TEST_F(ClassBlocksTest, NativeMethodsFindTheirCodeByName) {
   LinkedClass* mailbox = Class("Mailbox");

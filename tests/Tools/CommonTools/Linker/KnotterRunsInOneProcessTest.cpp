@@ -1,5 +1,6 @@
 // Several links in one process, one after another (a library, a system
-// link that stops before writing, the library again, a package link): each
+// link that stops before writing, the library again, a package link that
+// writes its package, twice): each
 // answers exactly what Knotter answers in a fresh process, its status, its
 // output and error text and the bytes it writes.
 #include <gtest/gtest.h>
@@ -34,6 +35,14 @@ class KnotterRunsInOneProcess : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"System.x", "Mail.x"}) fs::copy_file(classFixture(name), dir / name);
+    // Mail's contents object with its dates set, so that every link writes
+    // the same bytes whatever the clock says.
+    ObjectFileWriter writer("Mail");
+    DefinedObjectDescriptor* contents = writer.addObject(writer.classNamed("System", "SoftwarePackageContents"),
+                                                         "Main.contents", {0, 0, 0xC9, 0x58, 0, 0, 0x27, 0x10, 0,
+                                                                           0, 0xC9, 0x58, 0, 0, 0x27, 0x10});
+    writer.addIndexical("iMailbox", contents);
+    writer.write(dir / "contents.x");
   }
   std::string Written(const Step& step) {
     return fs::exists(dir / step.output) ? testsupport::ReadFile(dir / step.output) : "(none)";
@@ -61,10 +70,13 @@ class KnotterRunsInOneProcess : public ::testing::Test {
 TEST_F(KnotterRunsInOneProcess, EachLinkAnswersAsInAFreshProcess) {
   const Step steps[] = {
       {{"-library", "-o", "lib.x", "Mail.x"}, "lib.x"},
-      {{"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x"}, "s.o"},
+      {{"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "contents.x"}, "s.o"},
       {{"-library", "-o", "lib.x", "Mail.x"}, "lib.x"},
       {{"-output-little-endian", "-output-elf", "-package", "Mail", "-op", "Mail.pkg", "-o", "m.o", "System.x",
-        "Mail.x"},
+        "Mail.x", "contents.x"},
+       "Mail.pkg"},
+      {{"-output-little-endian", "-output-elf", "-package", "Mail", "-op", "Mail.pkg", "-o", "m.o", "System.x",
+        "Mail.x", "contents.x"},
        "Mail.pkg"},
   };
   std::vector<Answer> inProcess;
@@ -82,8 +94,9 @@ TEST_F(KnotterRunsInOneProcess, EachLinkAnswersAsInAFreshProcess) {
   EXPECT_EQ(inProcess[1].status, 1);
   EXPECT_NE(inProcess[1].err.find("the system image is not written"), std::string::npos) << inProcess[1].err;
   EXPECT_EQ(inProcess[2].written, inProcess[0].written);
-  EXPECT_EQ(inProcess[3].status, 1);
-  EXPECT_NE(inProcess[3].err.find("the package Mail is not written"), std::string::npos) << inProcess[3].err;
+  EXPECT_EQ(inProcess[3].status, 0) << inProcess[3].err;
+  EXPECT_NE(inProcess[3].written, "(none)");
+  EXPECT_EQ(inProcess[4].written, inProcess[3].written) << "the same inputs link to the same bytes";
 }
 
 }  // namespace

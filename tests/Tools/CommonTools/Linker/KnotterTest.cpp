@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -14,14 +16,17 @@
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 #include "Tools/CommonTools/Linker/LinkerDriver.h"
+#include "Tools/CommonTools/Shared/FrozenPackage.h"
 #include "Tools/CommonTools/Shared/InterfaceDescriptor.h"
 #include "Tools/CommonTools/Shared/ItemKinds.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Tools/CommonTools/Shared/WebBytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::RunResult;
+using Bytes = std::vector<uint8_t>;
 
 const char kBannerLine[] = "Knotter 1.0 (Apr 28 2000, 19:39:20)\n";
 
@@ -62,6 +67,17 @@ class KnotterTest : public ::testing::Test {
     writer.addValue(view, 4, button, true);
     writer.addIndexical("iMainView", view)->setNumber(7);
     writer.write(dir / name);
+  }
+  // What Mail needs to link beside its classes: its contents object and
+  // the value of the indexical its class file declares.
+  void WriteMailContents(const std::string& name) {
+    ObjectFileWriter writer("Mail");
+    addMailContents(writer);
+    writer.write(dir / name);
+  }
+  std::vector<uint8_t> Contents(const std::string& name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }
   testsupport::TempDir dir;
 };
@@ -259,17 +275,19 @@ TEST_F(KnotterTest, ANativeObjectFileThatIsNoELFStopsTheLink) {
 TEST_F(KnotterTest, AMethodFunctionOfANativeObjectIsCheckedAgainstTheClasses) {
   Use("System.x", "System.x");
   Use("Mail.x", "Mail.x");
+  WriteMailContents("contents.x");
   fs::copy_file(fs::path(TAVEL_OBJECT_FIXTURES) / "globals.o", dir / "globals.o");
   const std::string warning =
       "There was no declaration of Draw in the cdef file containing class Viewable, but a function Viewable_Draw "
       "was found in a compiled source file.";
   // (The link then fails only because the system image cannot be written.)
   const std::string unwritten = "Error: the system image is not written";
-  RunResult linked = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "globals.o"});
+  RunResult linked = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "contents.x", "globals.o"});
   EXPECT_EQ(linked.status, 1) << linked.err;
   EXPECT_NE(linked.err.find(warning), std::string::npos) << linked.err;
   EXPECT_EQ(linked.err.find("Error: "), linked.err.find(unwritten)) << linked.err;
-  RunResult quiet = Run({"-w0", "-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "globals.o"});
+  RunResult quiet =
+      Run({"-w0", "-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "contents.x", "globals.o"});
   EXPECT_EQ(quiet.status, 1) << quiet.err;
   EXPECT_EQ(quiet.err.find(warning), std::string::npos) << quiet.err;
   EXPECT_EQ(quiet.err.find("Error: "), quiet.err.find(unwritten)) << quiet.err;
@@ -404,7 +422,8 @@ TEST_F(KnotterTest, ALibraryIsTheMergedSegmentWrittenWhole) {
 TEST_F(KnotterTest, ASystemLinkRunsThePreparingStepsAndWritesNothingYet) {
   Use("System.x", "System.x");
   Use("Mail.x", "Mail.x");
-  RunResult r = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x"});
+  WriteMailContents("contents.x");
+  RunResult r = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "contents.x"});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.err,
             "Error: the system image is not written: this linker cannot lay it out yet; nothing is written to s.o "
@@ -412,13 +431,15 @@ TEST_F(KnotterTest, ASystemLinkRunsThePreparingStepsAndWritesNothingYet) {
   EXPECT_FALSE(Exists("s.o"));
 }
 
-// Until the package and the system image can be laid out, every link that
-// asks for them fails and names each output asked for; -w0 does not hide it.
+// Until the system image and debug packages can be laid out, every link
+// that asks for them fails and names what is not written; -w0 does not hide
+// it, and no output is left.
 TEST_F(KnotterTest, OutputsThatCannotBeWrittenFailTheLink) {
   Use("System.x", "System.x");
   Use("Mail.x", "Mail.x");
-  const std::string package = "Error: the package Mail is not written: this linker cannot lay it out yet; nothing is "
-                              "written to Mail.pkg (package file), g.o (object file)";
+  WriteMailContents("contents.x");
+  const std::string debug =
+      "Error: the debug package of Mail is not written: this linker cannot lay debug packages out yet";
   const std::string system = "Error: the system image is not written: this linker cannot lay it out yet; nothing is "
                              "written to s.o (system image)";
   const std::vector<std::string> packageMode = {"-output-elf", "-package", "Mail", "-o", "g.o", "-op", "Mail.pkg"};
@@ -428,11 +449,8 @@ TEST_F(KnotterTest, OutputsThatCannotBeWrittenFailTheLink) {
     std::vector<std::string> more;
     std::string message;
   } cases[] = {
-      {packageMode, {}, package},
-      {packageMode, {"-oe", "exports"}, package + ", exports (exports list)"},
-      {packageMode, {"-og", "debug.x"}, package + ", debug.x (debugger file)"},
-      {packageMode, {"-odp", "debug.pkg", "-oe", "exports"},
-       package + ", debug.pkg (debug package file), exports (exports list)"},
+      {packageMode, {"-debugpackages"}, debug},
+      {packageMode, {"-odp", "debug.pkg", "-oe", "exports"}, debug},
       {systemMode, {}, system},
       {systemMode, {"-og", "debug.x"}, system + ", debug.x (debugger file)"},
   };
@@ -441,7 +459,7 @@ TEST_F(KnotterTest, OutputsThatCannotBeWrittenFailTheLink) {
       std::vector<std::string> args = c.mode;
       args.insert(args.end(), c.more.begin(), c.more.end());
       if (quiet) args.insert(args.begin(), "-w0");
-      args.insert(args.end(), {"System.x", "Mail.x"});
+      args.insert(args.end(), {"System.x", "Mail.x", "contents.x"});
       RunResult r = Run(args);
       EXPECT_EQ(r.status, 1) << c.message;
       EXPECT_EQ(r.err, c.message + "\n") << (quiet ? "with -w0" : "");
@@ -449,6 +467,111 @@ TEST_F(KnotterTest, OutputsThatCannotBeWrittenFailTheLink) {
         EXPECT_FALSE(Exists(output)) << output;
     }
   }
+}
+
+// A package link writes the frozen package, the object file of its globals
+// and the exports list; the package reads back with the tools' reader.
+TEST_F(KnotterTest, APackageLinkWritesThePackageItsGlobalsAndItsExports) {
+  Use("System.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  WriteMailContents("contents.x");
+  RunResult r = Run({"-output-elf", "-package", "Mail", "-o", "Mail.o", "-op", "Mail.pkg", "-oe", "Mail.exp",
+                     "System.x", "Mail.x", "contents.x"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+
+  std::vector<uint8_t> package = Contents("Mail.pkg");
+  const std::vector<uint8_t> header = {0x00, 0x53, 0x41, 0x4C, 0x54, 0x43, 0x4F, 0x44, 0x00, 0x00, 0x00, 0x98};
+  ASSERT_GE(package.size(), header.size());
+  EXPECT_EQ(std::vector<uint8_t>(package.begin(), package.begin() + 12), header);
+  FrozenPackage frozen;
+  const uint8_t* cursor = package.data();
+  ASSERT_EQ(frozen.read(cursor, static_cast<uint32_t>(package.size()), nullptr, nullptr, nullptr),
+            FrozenReadStatus::kRead);
+  EXPECT_EQ(cursor, package.data() + package.size()) << "one package, nothing after its zero word";
+  EXPECT_EQ(frozen.version, 152u);
+  EXPECT_FALSE(frozen.heap.littleEndian);
+  EXPECT_FALSE(frozen.heap.entities.empty());
+  // The native methods in class order, then the patch.
+  const std::vector<std::string> functions = {"MailView_Open", "MailView_Draw", "Mailbox_Fetch", "Mailbox_Send",
+                                              "Lamp_Lit",      "Lamp_SetLit",   "Lamp_Label",    "Lamp_SetLabel",
+                                              "Viewable_Show"};
+  std::vector<std::string> names = {"_Constructors_", "_Destructors_"};
+  names.insert(names.end(), functions.begin(), functions.end());
+  EXPECT_EQ(frozen.externalFunctionNames.names, names);
+  // The cluster's locator, then one run over the others, which hold the
+  // 13 classes, the objects and the indexical.
+  ASSERT_EQ(frozen.objectAddressingTable.ranges.size(), 2u);
+  EXPECT_EQ(frozen.objectAddressingTable.ranges[0].first, 4u) << "the handle of the first locator";
+  EXPECT_EQ(frozen.objectAddressingTable.ranges[0].count, 1u);
+  EXPECT_EQ(frozen.objectAddressingTable.ranges[1].first, 12u);
+  EXPECT_GT(frozen.objectAddressingTable.ranges[1].count, 13u);
+  EXPECT_TRUE(frozen.importTable.entries.empty());
+  const std::vector<uint8_t> emptyImports = {0x20, 0x00, 0x00, 0x04, 0, 0, 0, 0};
+  EXPECT_EQ(std::vector<uint8_t>(package.begin() + 12, package.begin() + 20), emptyImports)
+      << "nothing to import: the length field holds only the zero word";
+
+  // A little-endian heap says so in its flags; every other word stays
+  // big-endian, so the reader reads the rest as before.
+  RunResult little = Run({"-output-elf", "-output-little-endian", "-package", "Mail", "-o", "Mail.o", "-op",
+                          "Little.pkg", "System.x", "Mail.x", "contents.x"});
+  ASSERT_EQ(little.status, 0) << little.err;
+  std::vector<uint8_t> littlePackage = Contents("Little.pkg");
+  FrozenPackage littleFrozen;
+  cursor = littlePackage.data();
+  ASSERT_EQ(littleFrozen.read(cursor, static_cast<uint32_t>(littlePackage.size()), nullptr, nullptr, nullptr),
+            FrozenReadStatus::kRead);
+  EXPECT_TRUE(littleFrozen.heap.littleEndian);
+  EXPECT_EQ(littleFrozen.heap.entities.size(), frozen.heap.entities.size());
+  EXPECT_EQ(littleFrozen.externalFunctionNames.names, names);
+  std::vector<uint8_t> object = Contents("Mail.o");
+  ASSERT_GE(object.size(), 4u);
+  EXPECT_EQ(std::string(object.begin() + 1, object.begin() + 4), "ELF");
+  std::ifstream exports(dir / "Mail.exp");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(exports, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 6 + functions.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), functions);
+  lines.resize(6);
+  EXPECT_EQ(lines, (std::vector<std::string>{"_specialGlobals_", "?pDispatcher@@3PAUDispatcherParameters@@A",
+                                             "?firstInitializedGlobal@@3UEightBytes@@A",
+                                             "?firstUninitializedGlobal@@3UEightBytes@@A",
+                                             "?lastInitializedGlobal@@3UEightBytes@@A",
+                                             "?lastUninitializedGlobal@@3UEightBytes@@A"}));
+}
+
+// A failing package link leaves no output at all.
+TEST_F(KnotterTest, APackageLinkThatFailsLeavesNoOutput) {
+  Use("System.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  WriteMailContents("contents.x");
+  fs::create_directory(dir / "locked");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"-package", "Nowhere", "-op", "Mail.pkg"}, "No package with name Nowhere found in the set of input files"},
+      {{"-package", "Mail", "-op", "locked/"}, "Cannot write to file locked/"},
+      {{"-package", "Mail", "-op", "Mail.pkg", "-dead", "globals.o"},
+       "object file format specified using -output-XXX does not support dead code stripping"},
+      // Mail has no class Viewable: the attributes' globals fail.
+      {{"-package", "Mail", "-op", "Mail.pkg", "globals.o"},
+       "Unable to find class \"Viewable\" within package \"Mail\" while generating class number globals"},
+  };
+  fs::copy_file(fs::path(TAVEL_OBJECT_FIXTURES) / "globals.o", dir / "globals.o");
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-output-elf", "-o", "Mail.o", "-oe", "Mail.exp"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.insert(args.end(), {"System.x", "Mail.x", "contents.x"});
+    RunResult r = Run(args);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    for (const char* output : {"Mail.o", "Mail.pkg", "Mail.exp"}) EXPECT_FALSE(Exists(output)) << c.message << output;
+  }
+  RunResult system = Run({"-output-elf", "-system", "-o", "s.o", "-oe", "Mail.exp", "System.x", "Mail.x"});
+  EXPECT_EQ(system.status, 1);
+  EXPECT_EQ(system.err, "Error: -oe option is only allowed when building a package\n");
+  EXPECT_FALSE(Exists("Mail.exp"));
 }
 
 TEST_F(KnotterTest, ASystemWithoutTextHeapIsRefused) {

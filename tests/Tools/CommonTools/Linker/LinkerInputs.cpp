@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/MethodDescriptor.h"
@@ -14,6 +15,19 @@ void loadCompiledFiles(Segment& segment, const std::vector<std::string>& paths) 
   initInputFiles(false);
   for (const std::string& path : paths)
     if (openInputFile(path.c_str(), true, false, false, true, false)) segment.loadCompiledFile();
+}
+
+DefinedObjectDescriptor* addMailContents(ObjectFileWriter& writer) {
+  DefinedObjectDescriptor* contents = writer.addObject(writer.classNamed("System", "SoftwarePackageContents"),
+                                                       "Main.contents", std::vector<uint8_t>(16));
+  writer.addIndexical("iMailbox", contents);
+  return contents;
+}
+
+void prepareForResolution(LinkerSegment& segment, const char* packageName) {
+  segment.findRequiredClasses(packageName);
+  segment.resolveSegmentItems();
+  segment.makeObjectClasses(packageName);
 }
 
 ObjectFileWriter::ObjectFileWriter(const char* packageName) : package(new PackageDescriptor(packageName)) {

@@ -24,6 +24,17 @@ std::string classFixture(const std::string& name);
 // stack as the linker does.
 void loadCompiledFiles(Segment& segment, const std::vector<std::string>& paths);
 
+class LinkerSegment;
+class ObjectFileWriter;
+
+// What Mail needs to link beside its classes: its contents object (16
+// zero bytes, for the link's date) and the value of the indexical its class
+// file declares. Answers the contents object.
+DefinedObjectDescriptor* addMailContents(ObjectFileWriter& writer);
+
+// The link steps before resolution, as the driver runs them.
+void prepareForResolution(LinkerSegment& segment, const char* packageName);
+
 class ObjectFileWriter {
  public:
   explicit ObjectFileWriter(const char* packageName);

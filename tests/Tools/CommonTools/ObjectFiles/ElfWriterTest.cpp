@@ -15,6 +15,7 @@
 
 using namespace objectfixtures;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(ElfWriter, AnEmptyObjectHasTheLayoutWorkedOutByHand) {
   EXPECT_EQ(Word(b, 24), 0u);   // e_entry
   EXPECT_EQ(Word(b, 28), 0u);   // e_phoff
   EXPECT_EQ(Word(b, 32), 52u);  // e_shoff
-  EXPECT_EQ(Word(b, 36), 2u);   // e_flags
+  EXPECT_EQ(Word(b, 36), 0x10001001u);  // e_flags: MIPS II, o32, no reordering
   EXPECT_EQ(Half(b, 40), 52u);  // e_ehsize
   EXPECT_EQ(Half(b, 46), 40u);  // e_shentsize
   EXPECT_EQ(Half(b, 48), 8u);
@@ -271,11 +272,9 @@ TEST(ElfWriter, RelocationsReadBackAsUndefinedSymbols) {
   EXPECT_FALSE(toolRun().errorReported);
 }
 
-// e_flags 2 carries no ABI bits: the toolchain's linker takes such a file on
-// its own with -r, and reads it as n64 in a final link with clang's o32
-// objects, which it refuses. Our own tools read these files; this pins the
-// property.
-TEST(ElfWriter, TheFinalLinkWithClangObjectsRefusesTheAbi) {
+// The flags carry the o32 ABI of the platform's objects, so the toolchain's
+// linker joins the globals with clang's objects in a final link.
+TEST(ElfWriter, TheFinalLinkWithClangObjectsTakesTheGlobals) {
   testsupport::TempDir dir;
   Written out = Write(dir, [](Elf32MipsObjectFile& o) {
     const uint8_t globals[8] = {};
@@ -288,8 +287,8 @@ TEST(ElfWriter, TheFinalLinkWithClangObjectsRefusesTheAbi) {
   testsupport::RunResult link =
       testsupport::RunProgram(TAVEL_LD_LLD, {"-e", "Viewable_Draw", out.path, FixturePath("globals.o"), "-o",
                                              dir / "linked"});
-  EXPECT_NE(link.status, 0);
-  EXPECT_THAT(link.err, HasSubstr("ABI 'o32' is incompatible with target ABI 'n64'"));
+  EXPECT_EQ(link.status, 0) << link.err;
+  EXPECT_THAT(link.err, Not(HasSubstr("incompatible")));
 }
 
 using ElfWriterDeathTest = ::testing::Test;
