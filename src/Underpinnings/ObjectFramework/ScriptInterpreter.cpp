@@ -25,6 +25,12 @@ void ReportWithScriptName(const char* format) {
 
 void EndRun() { script.sawReturn = 1; }
 
+void ReportVariableBeyondLast() {
+  if constexpr (kSimulatorBuild)
+    DebugWarning("%s tried to access a variable number greater than %lu.", DebugObjectName(script.scriptObject).text,
+                 static_cast<unsigned long>(kScriptVariableCount - 1));
+}
+
 void EndRunOutsideBounds() {
   ReportWithScriptName("%s tried to jump outside script bounds.");
   EndRun();
@@ -314,10 +320,6 @@ bool DissectMethodRef(uint32_t index, MethodRef& ref) {
   return signature.list == kObjectConstants && Object_Implements(ref.signature, kFixedListClass);
 }
 
-uint32_t SignatureElement(RAMReference signature, uint32_t index) {
-  return uint32_t(ObjectMethod(signature.Value(), kValueAtOperation, Arguments(index)));
-}
-
 // The result as its type leaves it on the stack; false for void.
 bool ConvertedResult(uint32_t type, ArgumentWord result, uint32_t& value) {
   switch (type) {
@@ -522,9 +524,7 @@ uint32_t PopFromScriptStack() {
 
 uint32_t VariableForScript(uint32_t index) {
   if (index >= kScriptVariableCount) [[unlikely]] {
-    if constexpr (kSimulatorBuild)
-      DebugWarning("%s tried to access a variable number greater than %lu.", DebugObjectName(script.scriptObject).text,
-                   static_cast<unsigned long>(kScriptVariableCount - 1));
+    ReportVariableBeyondLast();
     return 0;
   }
   if constexpr (kSimulatorBuild) {
@@ -537,13 +537,15 @@ uint32_t VariableForScript(uint32_t index) {
 
 void SetVariableForScript(uint32_t index, uint32_t value) {
   if (index >= kScriptVariableCount) [[unlikely]] {
-    if constexpr (kSimulatorBuild)
-      DebugWarning("%s tried to access a variable number greater than %lu.", DebugObjectName(script.scriptObject).text,
-                   static_cast<unsigned long>(kScriptVariableCount - 1));
+    ReportVariableBeyondLast();
     return;
   }
   script.variables[index] = value;
   script.writtenVariables = uint16_t(script.writtenVariables | (1u << index));
+}
+
+uint32_t SignatureElement(RAMReference signature, uint32_t index) {
+  return uint32_t(ObjectMethod(signature.Value(), kValueAtOperation, Arguments(index)));
 }
 
 bool WithinScriptBounds(int64_t offset) { return offset >= 0 && offset <= int64_t(script.length); }

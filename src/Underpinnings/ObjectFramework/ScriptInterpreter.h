@@ -164,6 +164,8 @@ bool NoSpaceOnStackFor(uint32_t count);
 bool StackContainsFewerThan(uint32_t count);
 uint32_t VariableForScript(uint32_t index);
 void SetVariableForScript(uint32_t index, uint32_t value);
+// Element `index` (from 1) of a signature: a value type.
+uint32_t SignatureElement(RAMReference signature, uint32_t index);
 // Whether a position (a byte offset from scriptStart) may be jumped to: 0
 // to `length`.
 bool WithinScriptBounds(int64_t offset);

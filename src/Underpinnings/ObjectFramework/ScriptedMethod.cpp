@@ -3,7 +3,7 @@
 #include <array>
 
 #include "Platform/Board/SimulatedMemory.h"
-#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"  // kCountOperation
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ConstantPool.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -68,10 +68,6 @@ class ScriptRun {
   std::array<uint8_t, kScriptFrameBufferSize> frameBuffer_;
   Address lockedBuffer_;
 };
-
-uint32_t SignatureElement(RAMReference signature, uint32_t index) {
-  return uint32_t(ObjectMethod(signature.Value(), kValueAtOperation, Arguments(index)));
-}
 
 using namespace native_routine_table;
 

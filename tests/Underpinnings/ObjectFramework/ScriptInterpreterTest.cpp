@@ -585,8 +585,14 @@ TEST_F(ScriptInterpreterTest, TheEntrySetsUpVariablesAndAnswersTheResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ClearDebugLog();
     RAMReference method = Method(entryPool, c.signature, c.code);
     EXPECT_EQ(Interpret(method, receiver.Value(), Arguments(10, 3)), c.answer);
+    // Only the script without arguments reads a variable nobody wrote.
+    char text[96];
+    std::snprintf(text, sizeof text, "%s tried to access an uninitialized variable, number 0.",
+                  DebugObjectName(method).text);
+    EXPECT_EQ(DebugLogContains(text), kSimulatorBuild && c.signature == 1);
   }
   EXPECT_EQ(script.stack, nullptr);
 }
