@@ -32,6 +32,7 @@
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
+#include "Underpinnings/ObjectFramework/ScriptedMethod.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/UnattachedReferences.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
@@ -443,4 +444,5 @@ void InstallObjectFrameworkRoutines() {
   InstallAbbreviatedClassRoutines();
   InstallExtraListFormatRoutines();
   InstallUnattachedReferenceRoutines();
+  InstallScriptRoutines();
 }

@@ -1296,6 +1296,23 @@ constexpr SystemMethod kAbbreviatedClassClassOperations[] = {
 
 // The classes of class objects and the class tables -----------------------------------------
 constexpr uint16_t kScriptClassPrecedence[] = {1300, 1302, 1301, 1};
+constexpr SystemMethod kScriptClassOperations[] = {
+    {0x10a4, N, kScriptClass_SingleSuperclassNumber},
+};
+// ScriptedMethod (294): the constant pool and the signature index, then a
+// halfword; the byte codes are the extra part. ConstantPool (740): six
+// typed lists.
+constexpr uint16_t kScriptedMethodPrecedence[] = {1};
+constexpr uint8_t kScriptedMethodFields[] = {kStrongObjectWord, kHalfwordsWord};
+constexpr SystemMethod kScriptedMethodIntrinsics[] = {
+    {0xc8, N, DispatcherCode::kScriptedMethod_InterpretScript},
+};
+constexpr uint16_t kConstantPoolPrecedence[] = {1};
+constexpr uint8_t kConstantPoolFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord,
+                                           kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kConstantPoolOperations[] = {
+    {0x11ce, N, kConstantPool_LoadConstant},
+};
 constexpr uint16_t kListPrecedence[] = {1310, 1};
 constexpr SystemMethod kClassListOperations[] = {
     {0x11c4, N, kClassList_ResetEachClass},
@@ -1836,13 +1853,15 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(277), "Scene", kStandInPrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
     {ClassNumber(293), "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
      kAlphabeticalListIntrinsics, kCWI},
+    {ClassNumber(294), "ScriptedMethod", kScriptedMethodPrecedence, {}, kScriptedMethodFields, {}, {},
+     kScriptedMethodIntrinsics, kCWI},
     {ClassNumber(302), "HasSortKeys", kHasSortKeysPrecedence, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
     {ClassNumber(303), "InputQueue", kInputQueuePrecedence, {}, kInputQueueFields, kInputQueueOperations, {},
      kInputQueueIntrinsics, kCWI},
     {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
     {ClassNumber(326), "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
     {ClassNumber(345), "AcceptsTyping", kAcceptsTypingPrecedence, {}, {}, {}, {}, kAcceptsTypingIntrinsics, kCWI},
-    {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, kScriptClassOperations, {}, {}, kCWI},
     {ClassNumber(376), "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
     {ClassNumber(391), "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
      kClassOperationNumberListOperations, {}, {}, kCWI},
@@ -1871,6 +1890,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(696), "ClassNumberList", kFixedListSubclassPrecedence, {}, {}, kClassNumberListOperations, {}, {},
      kCWI},
     {ClassNumber(711), "OperationNumberList", kFixedListSubclassPrecedence, {}, {}, kOperationNumberListOperations, {},
+     {}, kCWI},
+    {ClassNumber(740), "ConstantPool", kConstantPoolPrecedence, {}, kConstantPoolFields, kConstantPoolOperations, {},
      {}, kCWI},
     {ClassNumber(745), "ObjectKeyHashTable", kKeyedByRenumberablesPrecedence, {}, {}, kObjectKeyHashTableOperations, {},
      {}, kCWI},

@@ -506,6 +506,10 @@ inline constexpr CodeWord kAbbreviatedClass_InitialExtraSize = SystemCode(1365);
 inline constexpr CodeWord kObject_ExtraListFormat = SystemCode(1366);
 inline constexpr CodeWord kObject_SetExtraListFormat = SystemCode(1367);
 inline constexpr CodeWord kObject_ObjectFormat = SystemCode(1368);
+// Scripts: ConstantPool's LoadConstant, ScriptClass's SingleSuperclassNumber
+// (the interpreter's entry is the dispatcher's code word).
+inline constexpr CodeWord kConstantPool_LoadConstant = SystemCode(1374);
+inline constexpr CodeWord kScriptClass_SingleSuperclassNumber = SystemCode(1375);
 // FixedList's operations, in slot order (the kernel enters the routines).
 inline constexpr CodeWord kFixedListFirst = SystemCode(800);
 constexpr CodeWord FixedListCode(uint32_t slot) { return kFixedListFirst + slot; }
