@@ -1,234 +1,785 @@
 #include "BuildingBlocks/Text/Text.h"
 
-#include <array>
+#include <algorithm>
 
+#include "BuildingBlocks/Text/Character.h"
+#include "BuildingBlocks/Text/HasText.h"
+#include "BuildingBlocks/Text/LatinComparison.h"
+#include "BuildingBlocks/Text/SystemCaseConverter.h"
+#include "BuildingBlocks/Text/TextCodeWords.h"
+#include "BuildingBlocks/Text/TextStorage.h"
+#include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "Platform/Board/SimulatedMemory.h"
-#include "Underpinnings/Kernel/TextServices.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
-#include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Underpinnings/ObjectFramework/World.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iMarkSameAsContextConstant;
 
 namespace {
 
-constexpr uint32_t kShortFormSize = 256;
-constexpr uint8_t kShortFormID = 0xFF;
+constexpr uint8_t kFormat2ID = 0xFF;
+constexpr uint32_t kRunBufferLength = 256;
 
-using Characters = std::u16string;
+bool IsMarkSame(RAMReference style) { return !style.IsNil() && style == iMarkSameAsContextConstant; }
 
-bool IsShortForm(RAMReference text) {
-  return !text.IsNil() && Object_ExtraSize(text) == kShortFormSize && Board::Load8(Object_PeekExtra(text)) == kShortFormID;
+// ---- The short form --------------------------------------------------------------------------
+
+bool IsFormat2WithLength(RAMReference text, uint32_t& length) {
+  if (text.IsNil() || Object_ExtraSize(text) != kFormat2ExtraSize || !Object_PeekExtraList(text).IsNil()) return false;
+  Address extra = Object_PeekExtra(text);
+  if (Board::Load8(extra) != kFormat2ID) return false;
+  length = std::min<uint32_t>(Board::Load8(extra + 1), kMaxCharactersFormat2);
+  return true;
 }
 
-Characters Read(RAMReference text) {
-  Characters characters;
-  if (!IsShortForm(text)) return characters;
+std::u16string Format2Characters(RAMReference text, uint32_t length) {
   Address extra = Object_PeekExtra(text);
-  uint32_t length = Board::Load8(extra + 1);
-  if (length > kMaxTextCharacters) length = kMaxTextCharacters;
-  for (uint32_t i = 0; i < length; ++i) characters.push_back(char16_t(Board::Load16(extra + 2 + 2 * i)));
+  std::u16string characters(length, u'\0');
+  for (uint32_t i = 0; i < length; ++i) characters[i] = char16_t(Board::Load16(extra + 2 + 2 * i));
   return characters;
 }
 
-void Write(RAMReference text, const Characters& characters) {
-  if (characters.size() > kMaxTextCharacters) {
-    if (!iCannotUseParameters.IsNil()) Fail(iCannotUseParameters);
-    return;
+void WriteFormat2(RAMReference text, const std::u16string& characters) {
+  TextContent content;
+  content.stream.assign(kFormat2ExtraSize, 0);
+  content.stream[0] = kFormat2ID;
+  content.stream[1] = uint8_t(characters.size());
+  for (uint32_t i = 0; i < characters.size(); ++i) {
+    content.stream[2 + 2 * i] = uint8_t(characters[i] >> 8);
+    content.stream[3 + 2 * i] = uint8_t(characters[i]);
   }
-  if (Object_ExtraSize(text) != kShortFormSize) Object_SetExtraSize(text, kShortFormSize);
-  Address extra = Object_BeginModifyExtra(text);
-  Board::Store8(extra, kShortFormID);
-  Board::Store8(extra + 1, uint8_t(characters.size()));
-  for (uint32_t i = 0; i < characters.size(); ++i) Board::Store16(extra + 2 + 2 * i, characters[i]);
-  for (uint32_t i = uint32_t(characters.size()); i < kMaxTextCharacters; ++i) Board::Store16(extra + 2 + 2 * i, 0);
-  Object_EndModifyExtra(text);
+  content.Write(text);
 }
 
-RAMReference NewHolding(const Characters& characters, RAMReference near = nilObject) {
-  RAMReference text = near.IsNil() ? Object_NewTransient(kTextClass, 0) : Object_NewNear(kTextClass, near, 0);
-  if (!text.IsNil()) Write(text, characters);
+TextRange Pin(TextRange range, uint32_t length) {
+  if (range.start >= length) return {length, 0};
+  return {range.start, std::min(range.length, length - range.start)};
+}
+
+TextRange OrWhole(const TextRange* range) { return range != nullptr ? *range : TextRange{0, 0xFFFFFFFF}; }
+
+// The stream of the characters: what a short text becomes in the stream form.
+void ConvertToFormat1(RAMReference text, uint32_t length) {
+  std::u16string characters = Format2Characters(text, length);
+  TextContent content;
+  AppendCharacters(content.stream, characters.data(), uint32_t(characters.size()));
+  content.Write(text);
+}
+
+// ---- Styles ----------------------------------------------------------------------------------
+
+RAMReference SlotReference(Address slot) {
+  uint32_t word = Board::Load32(slot);
+  if (word == 0) return nilObject;
+  if (IsUsableReference(word)) return RAMReference(word);
+  return MakeROMReferenceUsable(slot, ROMReference(word));
+}
+
+// The style of a list slot (1-based); nil for an empty slot, an object that
+// is no TextStyle, or an index beyond the list.
+RAMReference StyleFromIndex(RAMReference text, uint32_t index) {
+  if (index == 0 || index > TextStyleCount(text)) return nilObject;
+  RAMReference style = SlotReference(Object_PeekExtra(text) + 4 * (index - 1));
+  if (style.IsNil() || !Object_Implements(style, kTextStyleClass)) return nilObject;
+  return style;
+}
+
+// ---- The stream form -------------------------------------------------------------------------
+
+void Destroy(RAMReference object) {
+  if (!object.IsNil()) Intrinsic(kDestroyIntrinsic, object.Value());
+}
+
+// The slot for a style: its own slot, an empty one, or a new one; the text
+// keeps a shared copy near it.
+struct StyleSlot {
+  uint32_t index = 0;
+  RAMReference stored;  // the copy stored by this change (nil: none)
+};
+RAMReference CopySharedNear(RAMReference object, RAMReference near) {
+  return RAMReference(uint32_t(Intrinsic(kCopySharedNearIntrinsic, object.Value(), Arguments(near.Value()))));
+}
+
+StyleSlot ChooseStyleSlot(RAMReference text, TextContent& content, RAMReference style) {
+  RAMReference copy = CopySharedNear(style, text);
+  Address extra = Object_PeekExtra(text);
+  for (uint32_t i = 0; i < content.slots.size(); ++i) {
+    if (content.slots[i] != 0 && SlotReference(extra + 4 * i) == copy) {
+      Destroy(copy);  // the text has its share already
+      return {i + 1, nilObject};
+    }
+  }
+  for (uint32_t i = 0; i < content.slots.size(); ++i) {
+    if (content.slots[i] == 0) {
+      content.slots[i] = copy.Value();
+      return {i + 1, copy};
+    }
+  }
+  content.slots.push_back(copy.Value());
+  return {uint32_t(content.slots.size()), copy};
+}
+
+// Replaces the range in a stream-form text; with styleOnly no characters
+// are given and only style changes are written.
+void ReplaceTextDataFormat1(RAMReference text, TextRange range, const char16_t* characters, uint32_t count,
+                            RAMReference style, bool styleOnly) {
+  // The insertion point.
+  TextChunk chunk;
+  bool found = ChunkContainingPoint(text, range.start, kAllChunks, chunk);
+  uint32_t offset = 0;
+  if (found) {
+    offset = range.start - chunk.characterRange.start;
+    if (IsMarkSame(style) && range.start == 0) {
+      while (chunk.chunkType == kStyleChunk && NextChunk(text, kAllChunks, chunk)) {
+      }
+    }
+  } else {
+    chunk.byteStart = chunk.totalBytes;
+  }
+  uint32_t insertByte = chunk.byteStart;
+  uint16_t styleAtPoint = chunk.startStyle;
+  bool split = chunk.chunkType == k16BitTextChunk && offset > 0;
+  uint32_t head = split ? offset : 0;
+  uint32_t headBytes = chunk.byteStart + chunk.textOffset;
+
+  // The end of the deleted part.
+  TextChunk current = chunk;
+  uint64_t covered = chunk.HasCharacters() ? chunk.characterRange.length - offset : 0;
+  bool streamEnded = false;
+  while (covered < range.length) {
+    if (!NextChunk(text, kAllChunks, current)) {
+      streamEnded = true;
+      break;
+    }
+    covered += current.characterRange.length;
+  }
+  uint32_t tail = 0;
+  uint32_t deleteEnd = current.totalBytes;
+  uint16_t styleAfter = current.startStyle;
+  if (!streamEnded) {
+    tail = uint32_t(covered - range.length);
+    deleteEnd = current.ByteEnd() - (current.chunkType == k16BitTextChunk ? 2 * tail : tail);
+    if (tail == 0) {
+      TextChunk next = current;
+      while (NextChunk(text, kAllChunks, next) && next.chunkType == kStyleChunk) deleteEnd = next.ByteEnd();
+      styleAfter = next.startStyle;
+    }
+  }
+  bool deleted = covered != tail;
+
+  // The new characters' style.
+  TextContent content = TextContent::Read(text);
+  bool wasEmpty = !Text_HasCharacters(text);
+  bool hadList = content.hasList;
+  uint32_t listBytes = 4 * uint32_t(content.slots.size());
+  StyleSlot slot;
+  if (IsMarkSame(style)) {
+    slot.index = styleAtPoint;
+  } else if (!style.IsNil()) {
+    slot = ChooseStyleSlot(text, content, style);
+    if (!hadList) {
+      content.hasList = true;
+      content.classBits = wasEmpty ? kDefaultStyleUnused : 0;
+    }
+  }
+  bool restoreStyle = deleteEnd < current.totalBytes &&
+                      (styleOnly ? IsMarkSame(style) : styleAfter != slot.index);
+
+  // The new stream: what comes before, the split run's head, the change to
+  // the new style, the characters, the change back, the tail's header and
+  // what follows.
+  const std::vector<uint8_t>& old = content.stream;
+  std::vector<uint8_t> stream(old.begin(), old.begin() + (insertByte - listBytes));
+  std::u16string first;  // the head and the characters that merge into it
+  if (split) {
+    for (uint32_t i = 0; i < head; ++i) {
+      uint32_t at = headBytes + 2 * i - listBytes;
+      first.push_back(char16_t(old[at] << 8 | old[at + 1]));
+    }
+  }
+  uint32_t merged = 0;
+  if (split && IsMarkSame(style)) {
+    while (merged < count && characters[merged] >= 0x80) first.push_back(characters[merged++]);
+  }
+  AppendCharacters(stream, first.data(), uint32_t(first.size()));
+  if (slot.index != styleAtPoint) AppendStyleChange(stream, slot.index);
+  if (count > merged) AppendCharacters(stream, characters + merged, count - merged);
+  if (restoreStyle) AppendStyleChange(stream, styleAfter);
+  if (tail > 0 && current.chunkType == k16BitTextChunk) Append16BitHeader(stream, tail);
+  stream.insert(stream.end(), old.begin() + (deleteEnd - listBytes), old.end());
+  content.stream = std::move(stream);
+  try {
+    content.Write(text);
+  } catch (...) {
+    Destroy(slot.stored);
+    throw;
+  }
+  if (deleted) {
+    CleanUpText(text, false);
+  } else if (count > 0 && slot.index == 0 && content.hasList && (content.classBits & kDefaultStyleUnused) != 0) {
+    content.classBits &= ~kDefaultStyleUnused;
+    content.Write(text);
+  }
+}
+
+// ---- Runs ------------------------------------------------------------------------------------
+
+struct RunBuffer {
+  char16_t characters[kRunBufferLength];
+  uint32_t count = 0;
+  RAMReference style;
+};
+
+uint32_t EachFormat1Run(RAMReference text, TextRange range, RAMReference defaultStyle, TextRunFunction function,
+                        void* parameter) {
+  TextChunk chunk;
+  if (!ChunkContainingCharacter(text, range.start, chunk)) return 0;
+  uint32_t skip = range.start > chunk.characterRange.start ? range.start - chunk.characterRange.start : 0;
+  Address extra = Object_PeekExtra(text);
+  RunBuffer buffer;
+  uint64_t left = range.length;
+  // The next chunk is looked for only while characters are wanted, so that
+  // the cache keeps the chunk of the last character delivered.
+  for (bool more = true; more; more = left > 0 && NextChunk(text, kCharacterChunks, chunk)) {
+    RAMReference style = StyleFromIndex(text, chunk.startStyle);
+    if (style.IsNil()) style = defaultStyle;
+    uint32_t first = skip;
+    skip = 0;
+    for (uint32_t i = first; i < chunk.characterRange.length && left > 0; ++i, --left) {
+      if (buffer.count > 0 && (buffer.style != style || buffer.count == kRunBufferLength)) {
+        if (uint32_t result = function(buffer.characters, buffer.count, buffer.style, parameter)) return result;
+        buffer.count = 0;
+      }
+      buffer.style = style;
+      Address at = extra + chunk.byteStart + chunk.textOffset;
+      buffer.characters[buffer.count++] =
+          chunk.chunkType == k7BitTextChunk ? char16_t(Board::Load8(at + i)) : char16_t(Board::Load16(at + 2 * i));
+    }
+  }
+  return buffer.count > 0 ? function(buffer.characters, buffer.count, buffer.style, parameter) : 0;
+}
+
+// ---- Clean-up --------------------------------------------------------------------------------
+
+struct ParsedChunk {
+  TextChunk chunk;
+  bool removed = false;
+  uint32_t mergedLength = 0;  // a 16-bit run's characters once merged
+};
+
+}  // namespace
+
+bool IsFormat2(RAMReference text) {
+  uint32_t length;
+  return IsFormat2WithLength(text, length);
+}
+
+uint32_t Text_TextLength(RAMReference text) {
+  if (text.IsNil()) return 0;
+  uint32_t length;
+  if (IsFormat2WithLength(text, length)) return length;
+  TextChunk chunk;
+  ChunkContainingPoint(text, 0xFFFFFFFF, 0, chunk);
+  return chunk.characterRange.start;
+}
+
+bool Text_HasCharacters(RAMReference text) {
+  if (text.IsNil()) return false;
+  uint32_t length;
+  if (IsFormat2WithLength(text, length)) return length > 0;
+  TextChunk chunk;
+  BeforeFirstChunk(text, chunk);
+  return NextChunk(text, kCharacterChunks, chunk);
+}
+
+void Text_ReplaceTextData(RAMReference text, const TextRange* range, const char16_t* characters, uint32_t count,
+                          RAMReference style) {
+  if (text.IsNil()) return;
+  TextRange whole = OrWhole(range);
+  uint32_t length;
+  if (IsFormat2WithLength(text, length)) {
+    if (style.IsNil() || IsMarkSame(style)) {
+      TextRange pinned = Pin(whole, length);
+      if (kMaxCharactersFormat2 - (length - pinned.length) >= count) {
+        std::u16string now = Format2Characters(text, length);
+        now.replace(pinned.start, pinned.length, characters, count);
+        WriteFormat2(text, now);
+        return;
+      }
+    }
+    ConvertToFormat1(text, length);
+  }
+  ReplaceTextDataFormat1(text, whole, characters, count, style, false);
+}
+
+void Text_MarkTextRange(RAMReference text, const TextRange* range, RAMReference style) {
+  if (text.IsNil()) return;
+  uint32_t length;
+  if (IsFormat2WithLength(text, length)) {
+    if (style.IsNil() || IsMarkSame(style)) return;
+    ConvertToFormat1(text, length);
+  }
+  TextRange whole = OrWhole(range);
+  // An empty range has nothing to mark (the change to the new style would
+  // otherwise take the place of the one that ends it).
+  if (Pin(whole, Text_TextLength(text)).length == 0) return;
+  uint32_t end = whole.start + std::min(whole.length, 0xFFFFFFFF - whole.start);
+  ReplaceTextDataFormat1(text, {end, 0}, nullptr, 0, iMarkSameAsContextConstant, true);
+  ReplaceTextDataFormat1(text, {whole.start, 0}, nullptr, 0, style, true);
+  // The changes inside the range go: the range is in the new style now.
+  TextChunk chunk;
+  if (!ChunkContainingPoint(text, whole.start, kAllChunks, chunk)) return;
+  TextContent content = TextContent::Read(text);
+  uint32_t listBytes = 4 * uint32_t(content.slots.size());
+  std::vector<std::pair<uint32_t, uint32_t>> removals;
+  bool passedStart = false;
+  do {
+    if (chunk.chunkType != kStyleChunk) continue;
+    if (chunk.characterRange.start >= end) break;
+    // The first change at the start is the new style's own.
+    if (!passedStart && chunk.characterRange.start == whole.start && chunk.endStyle != chunk.startStyle) {
+      passedStart = true;
+      continue;
+    }
+    removals.emplace_back(chunk.byteStart - listBytes, chunk.byteLength);
+  } while (NextChunk(text, kAllChunks, chunk));
+  for (auto it = removals.rbegin(); it != removals.rend(); ++it)
+    content.stream.erase(content.stream.begin() + it->first, content.stream.begin() + it->first + it->second);
+  if (!removals.empty()) content.Write(text);
+  CleanUpText(text, false);
+}
+
+uint32_t Text_EachTextRunInRange(RAMReference text, const TextRange* range, RAMReference defaultStyle,
+                                 TextRunFunction function, void* parameter) {
+  if (text.IsNil() || function == nullptr) return 0;
+  TextRange whole = OrWhole(range);
+  if (whole.length == 0) return 0;
+  uint32_t length;
+  if (IsFormat2WithLength(text, length)) {
+    if (length == 0 || whole.start >= length) return 0;
+    std::u16string characters = Format2Characters(text, length);
+    uint32_t n = std::min(whole.length, length - whole.start);
+    return function(characters.data() + whole.start, n, defaultStyle, parameter);
+  }
+  return EachFormat1Run(text, whole, defaultStyle, function, parameter);
+}
+
+RAMReference Text_TextRangeMark(RAMReference text, const TextRange* range, TextRange* extent) {
+  if (text.IsNil()) return nilObject;
+  uint32_t length;
+  if (IsFormat2WithLength(text, length)) {
+    if (extent != nullptr) *extent = Pin(OrWhole(range), length);
+    return nilObject;
+  }
+  TextRange whole = OrWhole(range);
+  TextChunk chunk;
+  uint16_t index = 0;
+  uint32_t textLength = Text_TextLength(text);
+  if (ChunkContainingCharacter(text, whole.start, chunk)) {
+    index = chunk.startStyle;
+  } else {
+    BeforeFirstChunk(text, chunk);
+    while (NextChunk(text, kAllChunks, chunk)) {
+    }
+    index = chunk.startStyle;
+  }
+  if (extent != nullptr) {
+    uint32_t start = std::min(whole.start, textLength);
+    uint32_t stop = textLength;
+    TextChunk walk;
+    BeforeFirstChunk(text, walk);
+    while (NextChunk(text, kStyleChunks, walk)) {
+      if (walk.characterRange.start <= start || walk.endStyle == index) continue;
+      stop = walk.characterRange.start;
+      break;
+    }
+    *extent = {start, stop - start};
+  }
+  return StyleFromIndex(text, index);
+}
+
+uint32_t Text_EachStyle(RAMReference text, RAMReference defaultStyle, EachStyleFunction function, void* parameter) {
+  if (text.IsNil() || function == nullptr) return 0;
+  bool defaultUsed = true;
+  if (!IsFormat2(text)) {
+    TextContent content = TextContent::Read(text);
+    defaultUsed = !content.hasList || (content.classBits & kDefaultStyleUnused) == 0;
+  }
+  if (Text_HasCharacters(text) && defaultUsed) {
+    if (uint32_t result = function(defaultStyle, parameter)) return result;
+  }
+  if (IsFormat2(text)) return 0;
+  for (uint32_t index = 1; index <= TextStyleCount(text); ++index) {
+    RAMReference style = StyleFromIndex(text, index);
+    if (style.IsNil()) continue;
+    if (uint32_t result = function(style, parameter)) return result;
+  }
+  return 0;
+}
+
+void CleanUpText(RAMReference text, bool force) {
+  if (text.IsNil() || IsFormat2(text)) return;
+  TextContent content = TextContent::Read(text);
+  if (!content.hasList && !force) return;
+  uint32_t numStyles = uint32_t(content.slots.size());
+  uint32_t listBytes = 4 * numStyles;
+  std::vector<bool> used(numStyles + 1, false);
+  uint32_t unseen = numStyles + 1;
+
+  std::vector<ParsedChunk> chunks;
+  TextChunk walk;
+  BeforeFirstChunk(text, walk);
+  while (NextChunk(text, kAllChunks, walk)) chunks.push_back({walk});
+
+  ParsedChunk* previous = nullptr;
+  uint32_t currentStyle = 0, lastCharacterStyle = 0;
+  bool sawCharacters = false, endedEarly = false;
+  for (ParsedChunk& c : chunks) {
+    if (c.chunk.chunkType == k16BitTextChunk && previous != nullptr && previous->chunk.chunkType == k16BitTextChunk &&
+        previous->mergedLength + c.chunk.characterRange.length < 64) {
+      previous->mergedLength += c.chunk.characterRange.length;
+      c.removed = true;
+      continue;
+    }
+    if (c.chunk.HasCharacters()) {
+      c.mergedLength = c.chunk.characterRange.length;
+      if (!sawCharacters && currentStyle <= numStyles && !used[currentStyle]) {
+        used[currentStyle] = true;
+        if (!force && --unseen == 0) {
+          endedEarly = true;
+          break;
+        }
+      }
+      sawCharacters = true;
+      lastCharacterStyle = currentStyle;
+    } else {
+      if (!sawCharacters && previous != nullptr) previous->removed = true;
+      if (c.chunk.endStyle == lastCharacterStyle) c.removed = true;
+      currentStyle = c.chunk.endStyle;
+      sawCharacters = false;
+    }
+    previous = &c;
+  }
+  // Chunks after an early end stay as they are.
+  for (ParsedChunk& c : chunks)
+    if (!c.removed && c.mergedLength == 0 && c.chunk.HasCharacters()) c.mergedLength = c.chunk.characterRange.length;
+  if (!endedEarly && !sawCharacters && !chunks.empty()) chunks.back().removed = true;
+
+  // The stream again, without what went and with the merged runs' headers.
+  std::vector<uint8_t> stream;
+  const std::vector<uint8_t>& old = content.stream;
+  uint32_t end = uint32_t(old.size()) + listBytes;
+  for (uint32_t i = 0; i < chunks.size(); ++i) {
+    const ParsedChunk& c = chunks[i];
+    uint32_t next = i + 1 < chunks.size() ? chunks[i + 1].chunk.byteStart : end;
+    if (c.removed) continue;
+    if (c.chunk.chunkType == k16BitTextChunk) {
+      Append16BitHeader(stream, c.mergedLength);
+      // The run's characters and those of the runs merged into it.
+      for (uint32_t j = i; j < chunks.size() && (j == i || chunks[j].removed); ++j) {
+        const TextChunk& part = chunks[j].chunk;
+        if (j > i && part.chunkType != k16BitTextChunk) break;
+        uint32_t from = part.byteStart + part.textOffset - listBytes;
+        stream.insert(stream.end(), old.begin() + from, old.begin() + from + 2 * part.characterRange.length);
+      }
+      continue;
+    }
+    stream.insert(stream.end(), old.begin() + (c.chunk.byteStart - listBytes), old.begin() + (next - listBytes));
+  }
+  // Unused slots are emptied and their styles released; slots past the
+  // highest used one go.
+  uint32_t highest = 0;
+  for (uint32_t index = 1; index <= numStyles; ++index) {
+    if (used[index] || endedEarly) {
+      highest = index;
+      continue;
+    }
+    if (content.slots[index - 1] != 0) {
+      Destroy(SlotReference(Object_PeekExtra(text) + 4 * (index - 1)));
+      content.slots[index - 1] = 0;
+    }
+  }
+  content.slots.resize(highest);
+  content.hasList = highest > 0;
+  if (highest > 0) content.classBits = used[0] || endedEarly ? (content.classBits & ~kDefaultStyleUnused) : kDefaultStyleUnused;
+  if (stream == old && highest == numStyles && content.classBits == TextContent::Read(text).classBits) return;
+  content.stream = std::move(stream);
+  content.Write(text);
+}
+
+void Text_Stabilize(RAMReference text) { CleanUpText(text, true); }
+
+void Text_FormData(RAMReference text, RAMReference styleList, uint8_t* buffer) {
+  if (text.IsNil()) return;
+  uint32_t length;
+  if (IsFormat2WithLength(text, length)) {
+    std::vector<uint8_t> stream;
+    std::u16string characters = Format2Characters(text, length);
+    AppendCharacters(stream, characters.data(), length);
+    if (buffer != nullptr) std::copy(stream.begin(), stream.end(), buffer);
+    return;
+  }
+  TextContent content = TextContent::Read(text);
+  Address extra = Object_PeekExtra(text);
+  if (!styleList.IsNil()) {
+    for (uint32_t i = 0; i < content.slots.size(); ++i)
+      ObjectMethod(styleList.Value(), kAddLastOperation, Arguments(SlotReference(extra + 4 * i).Value()));
+  }
+  if (buffer != nullptr) std::copy(content.stream.begin(), content.stream.end(), buffer);
+}
+
+void Text_FormDataInfo(RAMReference text, uint32_t* numStyles, uint32_t* byteCount) {
+  uint32_t styles = 0, bytes = 0;
+  uint32_t length;
+  if (IsFormat2WithLength(text, length)) {
+    std::vector<uint8_t> stream;
+    std::u16string characters = Format2Characters(text, length);
+    AppendCharacters(stream, characters.data(), length);
+    bytes = uint32_t(stream.size());
+  } else if (!text.IsNil()) {
+    Text_Stabilize(text);
+    TextContent content = TextContent::Read(text);
+    styles = uint32_t(content.slots.size());
+    bytes = uint32_t(content.stream.size());
+  }
+  if (numStyles != nullptr) *numStyles = styles;
+  if (byteCount != nullptr) *byteCount = bytes;
+}
+
+void Text_SetFormData(RAMReference text, RAMReference styleList, const uint8_t* bytes, uint32_t count) {
+  if (text.IsNil()) return;
+  uint32_t n = styleList.IsNil() ? 0 : uint16_t(list_support::Send(styleList, kCountOperation));
+  TextContent content;
+  content.hasList = n > 0;
+  for (uint32_t i = 1; i <= n; ++i) {
+    RAMReference style = ObjectList_At(styleList, i);
+    content.slots.push_back(style.IsNil() ? 0 : CopySharedNear(style, text).Value());
+  }
+  // A chunk running past the end is cut there: a 16-bit run keeps its
+  // whole characters, a cut style change goes.
+  TextChunk chunk;
+  chunk.totalBytes = count;
+  auto byteAt = [bytes](uint32_t at) { return bytes[at]; };
+  for (chunk.byteStart = 0; chunk.byteStart < count; chunk.byteStart += chunk.byteLength) {
+    ClassifyChunkBytes(byteAt, chunk);
+    // What the chunk's first bytes declare, against what the stream holds.
+    uint8_t first = bytes[chunk.byteStart];
+    uint32_t left = count - chunk.byteStart;
+    uint64_t declared = chunk.byteLength;
+    if (chunk.chunkType == k16BitTextChunk) {
+      declared = (first & 0x3F) != 0 ? 1 + 2 * uint64_t(first & 0x3F)
+                 : left >= 3       ? 3 + 2 * uint64_t(bytes[chunk.byteStart + 1] << 8 | bytes[chunk.byteStart + 2])
+                                   : 3;
+    } else if (chunk.chunkType == kStyleChunk) {
+      declared = first >= 0xD0 ? 3 : 1;
+    }
+    bool cut = chunk.chunkType == kStyleChunk && chunk.byteLength < declared;
+    bool shortRun = chunk.chunkType == k16BitTextChunk && chunk.byteLength != declared;
+    if (shortRun) {
+      Append16BitHeader(content.stream, chunk.characterRange.length);
+      content.stream.insert(content.stream.end(), bytes + chunk.byteStart + chunk.textOffset,
+                            bytes + chunk.byteStart + chunk.textOffset + 2 * chunk.characterRange.length);
+    } else if (!cut) {
+      content.stream.insert(content.stream.end(), bytes + chunk.byteStart, bytes + chunk.byteStart + chunk.byteLength);
+    }
+  }
+  content.Write(text);
+  CleanUpText(text, false);
+}
+
+uint32_t Text_ExtraSizeActuallyUsed(RAMReference text) {
+  uint32_t length;
+  if (IsFormat2WithLength(text, length)) return 2 + 2 * length;
+  return Object_ExtraSize(text);
+}
+
+void Text_AppendStringToText(RAMReference text, const uint8_t* countedString) {
+  if (countedString == nullptr || countedString[0] == 0) return;
+  char16_t characters[255];
+  ConvertFromOrvik8Bit(countedString + 1, characters, countedString[0]);
+  TextRange end{0xFFFFFFFF, 0};
+  Text_ReplaceTextData(text, &end, characters, countedString[0], iMarkSameAsContextConstant);
+}
+
+uint32_t WriteStyleChangeChunk(uint8_t* destination, uint32_t index) {
+  std::vector<uint8_t> bytes;
+  AppendStyleChange(bytes, index);
+  if (destination != nullptr) std::copy(bytes.begin(), bytes.end(), destination);
+  return uint32_t(bytes.size());
+}
+
+// ---- Creation --------------------------------------------------------------------------------
+
+namespace {
+
+// The system's pool of texts, made on first use.
+EphemeralPool TextPool() {
+  for (Address at = ephemeralPools; !at.IsNil(); at = EphemeralPool(at).NextPool())
+    if (EphemeralPool(at).PooledClass() == kTextClass) return EphemeralPool(at);
+  return NewEphemeralPool(kTextClass, 8, 8, kFormat2ExtraSize + 16);
+}
+
+}  // namespace
+
+RAMReference NewTextFromCharacters(const char16_t* characters, uint32_t count) {
+  RAMReference text = NewEphemeral(TextPool());
+  if (text.IsNil()) return text;
+  if (count <= kMaxCharactersFormat2) {
+    WriteFormat2(text, std::u16string(characters, count));
+  } else {
+    TextContent().Write(text);
+    Text_ReplaceTextData(text, nullptr, characters, count, nilObject);
+  }
   return text;
 }
 
-// Latin case: A-Z and the Latin-1 letters (but the multiplication and
-// division signs, and the letters without a capital).
-char16_t Upper(char16_t c) {
-  if (c >= u'a' && c <= u'z') return char16_t(c - 0x20);
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return char16_t(c - 0x20);
-  return c;
+RAMReference NewText() { return NewTextFromCharacters(nullptr, 0); }
+
+RAMReference NewTextIfNil(RAMReference text) { return text.IsNil() ? NewText() : text; }
+
+RAMReference NewTextFromLiteral(const char* literal) {
+  std::u16string characters;
+  for (const char* c = literal; c != nullptr && *c != 0; ++c)
+    characters.push_back(uint8_t(*c) >= 0x80 ? u'?' : char16_t(uint8_t(*c)));
+  return NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
 }
-Characters Uppercase(Characters characters) {
-  for (char16_t& c : characters) c = Upper(c);
+
+RAMReference StringToText(const uint8_t* countedString) {
+  if (countedString == nullptr || countedString[0] == 0) return nilObject;
+  char16_t characters[255];
+  ConvertFromOrvik8Bit(countedString + 1, characters, countedString[0]);
+  return NewTextFromCharacters(characters, countedString[0]);
+}
+
+std::u16string TextCharacters(RAMReference text) {
+  std::u16string characters;
+  Text_EachTextRunInRange(
+      text, nullptr, nilObject,
+      [](const char16_t* run, uint32_t count, RAMReference, void* parameter) -> uint32_t {
+        static_cast<std::u16string*>(parameter)->append(run, count);
+        return 0;
+      },
+      &characters);
   return characters;
 }
 
-int32_t Compare(const Characters& a, const Characters& b) {
-  Characters x = Uppercase(a), y = Uppercase(b);
-  return x < y ? -1 : (x == y ? 0 : 1);
+std::string TextToString(RAMReference text) {
+  std::string bytes;
+  for (char16_t c : TextCharacters(text)) bytes.push_back(c < 256 ? char(c) : '?');
+  return bytes;
 }
 
-// The range pinned to the text (null: all of it).
-TextRange Pinned(const TextRange* range, uint32_t length) {
-  if (range == nullptr) return {0, length};
-  uint32_t start = range->start < length ? range->start : length;
-  uint32_t count = range->length < length - start ? range->length : length - start;
-  return {start, count};
-}
+// ---- Routines --------------------------------------------------------------------------------
 
-bool Find(RAMReference text, RAMReference pattern, const TextRange* range, uint32_t mask, TextRange* found) {
-  Characters within = Read(text), sought = Read(pattern);
-  if (within.empty() || sought.empty()) return false;
-  if (mask & 0xFF) {
-    within = Uppercase(within);
-    sought = Uppercase(sought);
-  }
-  TextRange in = Pinned(range, uint32_t(within.size()));
-  if (sought.size() > in.length) return false;
-  uint32_t last = (mask & 0x1000) ? in.start : in.start + in.length - uint32_t(sought.size());
-  for (uint32_t at = in.start; at <= last; ++at) {
-    if (within.compare(at, sought.size(), sought) != 0) continue;
-    if (found != nullptr) *found = {at, uint32_t(sought.size())};
-    return true;
-  }
-  return false;
-}
+namespace {
 
 using native_routine_table::A;
 using native_routine_table::Ref;
 using native_routine_table::W;
+
+using text_code_words::P;
 
 struct Routine {
   uint32_t number;
   NativeRoutine routine;
 };
 
-// The operations, in number order (slots 0 to 10).
 const Routine kOperations[] = {
-    {0xfb4,  // DeleteCharacterAfter(position)
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       Characters characters = Read(Ref(s));
-       if (W(a.words[0]) < characters.size()) {
-         characters.erase(W(a.words[0]), 1);
-         Write(Ref(s), characters);
-       }
-       return 0;
-     }},
-    {0xfb5,  // CharacterAfter(position)
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       Characters characters = Read(Ref(s));
-       return W(a.words[0]) < characters.size() ? characters[W(a.words[0])] : 0;
-     }},
-    {0xfbd,  // FindCharacter(character, range, found out)
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       Characters characters = Read(Ref(s));
-       TextRange in = Pinned(HostPointer<TextRange*>(a.words[1]), uint32_t(characters.size()));
-       for (uint32_t at = in.start; at < in.start + in.length; ++at) {
-         if (characters[at] != char16_t(W(a.words[0]))) continue;
-         if (TextRange* found = HostPointer<TextRange*>(a.words[2])) *found = {at, 1};
-         return 1;
-       }
-       return 0;
-     }},
-    {0xfc4,  // CopyTextNear(near)
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       Characters characters = Read(Ref(s));
-       return characters.empty() ? 0 : NewHolding(characters, Ref(a.words[0])).Value();
-     }},
-    {0xfc5, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return NewHolding(Read(Ref(s))).Value(); }},  // CopyText
-    {0xfc7,  // DeleteText
+    {kExtraSizeActuallyUsedOperation.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Text_ExtraSizeActuallyUsed(Ref(s)); }},
+    {kStabilizeOperation.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       Write(Ref(s), Characters());
-       return 0;
+       Text_Stabilize(Ref(s));
+       return InheritedObjectMethod(kTextClass, s, kStabilizeOperation);
      }},
-    {0xfc8,  // AppendText(other)
+    {kEachStyleOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       Write(Ref(s), Read(Ref(s)) + Read(Ref(a.words[0])));
-       return 0;
+       return Text_EachStyle(Ref(s), Ref(a.words[0]), HostPointer<EachStyleFunction>(a.words[1]), P<void>(a.words[2]));
      }},
-    {0xfd7,  // InsertCharacter(position, character)
+    {kHasCharactersOperation.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Text_HasCharacters(Ref(s)); }},
+    {kTextLengthOperation.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Text_TextLength(Ref(s)); }},
+    {kEachTextRunInRangeOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       Characters characters = Read(Ref(s));
-       uint32_t at = W(a.words[0]) < characters.size() ? W(a.words[0]) : uint32_t(characters.size());
-       characters.insert(characters.begin() + at, char16_t(W(a.words[1])));
-       Write(Ref(s), characters);
-       return 0;
+       return Text_EachTextRunInRange(Ref(s), P<const TextRange>(a.words[0]), Ref(a.words[1]),
+                                      HostPointer<TextRunFunction>(a.words[2]), P<void>(a.words[3]));
      }},
-    {0xfd8,  // AppendCharacter(character)
+    {kTextRangeMarkOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       Write(Ref(s), Read(Ref(s)) + char16_t(W(a.words[0])));
+       return Text_TextRangeMark(Ref(s), P<const TextRange>(a.words[0]), P<TextRange>(a.words[1])).Value();
+     }},
+    {kFinalizeOperation.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       InvalidateChunkCache(Ref(s));
+       return InheritedObjectMethod(kTextClass, s, kFinalizeOperation);
+     }},
+    {kReplaceTextDataOperation.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Text_ReplaceTextData(Ref(s), P<const TextRange>(a.words[0]), P<const char16_t>(a.words[1]), W(a.words[2]),
+                            Ref(a.words[3]));
        return 0;
      }},
-    {0xfe7, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return !Read(Ref(s)).empty(); }},  // HasCharacters
-    {0x102e, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Read(Ref(s)).size(); }},  // TextLength
+    {kMarkTextRangeOperation.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Text_MarkTextRange(Ref(s), P<const TextRange>(a.words[0]), Ref(a.words[1]));
+       return 0;
+     }},
+    {kFormDataOperation.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Text_FormData(Ref(s), Ref(a.words[0]), P<uint8_t>(a.words[1]));
+       return 0;
+     }},
+    {kSetFormDataOperation.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Text_SetFormData(Ref(s), Ref(a.words[0]), P<const uint8_t>(a.words[1]), W(a.words[2]));
+       return 0;
+     }},
+    {kFormDataInfoOperation.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Text_FormDataInfo(Ref(s), P<uint32_t>(a.words[0]), P<uint32_t>(a.words[1]));
+       return 0;
+     }},
+    {kAppendStringToTextOperation.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Text_AppendStringToText(Ref(s), P<const uint8_t>(a.words[0]));
+       return 0;
+     }},
 };
 
-// The intrinsics (slots 11 on).
 const Routine kIntrinsics[] = {
     {kNewTextFromLiteralIntrinsic.Value(),
      [](ArgumentWord literal, A, uint32_t) -> ArgumentWord {
        return NewTextFromLiteral(reinterpret_cast<const char*>(literal)).Value();
      }},
-    {kContainsTextIntrinsic.Value(),
-     [](ArgumentWord text, A a, uint32_t) -> ArgumentWord {
-       return Find(Ref(text), Ref(a.words[0]), nullptr, 0x0F000FFF, nullptr);
-     }},
     {kNewTextIntrinsic.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return NewText().Value(); }},
-    {kIsTextIdenticalIntrinsic.Value(),
-     [](ArgumentWord a, A b, uint32_t) -> ArgumentWord { return a == b.words[0] || Read(Ref(a)) == Read(Ref(b.words[0])); }},
-    {kIsTextSimilarIntrinsic.Value(),
-     [](ArgumentWord a, A b, uint32_t) -> ArgumentWord {
-       return a == b.words[0] || Compare(Read(Ref(a)), Read(Ref(b.words[0]))) == 0;
-     }},
-    {kFindTextIntrinsic.Value(),
-     [](ArgumentWord text, A a, uint32_t) -> ArgumentWord {
-       return Find(Ref(text), Ref(a.words[0]), HostPointer<TextRange*>(a.words[1]), W(a.words[2]),
-                   HostPointer<TextRange*>(a.words[3]));
-     }},
-    {kCompareTextCharactersIntrinsic.Value(),
-     [](ArgumentWord a, A b, uint32_t) -> ArgumentWord {
-       if (a == b.words[0]) return 0;
-       return ArgumentWord(uint32_t(Compare(Read(Ref(a)), Read(Ref(b.words[0])))));
-     }},
-    {kMakeUppercaseIntrinsic.Value(),
-     [](ArgumentWord text, A a, uint32_t) -> ArgumentWord {
-       Characters characters = Read(Ref(text));
-       if (characters.empty()) return 0;
-       if (W(a.words[0]) & 0xFF) {
-         characters[0] = Upper(characters[0]);
-       } else {
-         characters = Uppercase(characters);
-       }
-       return NewHolding(characters).Value();
-     }},
 };
 
 constexpr uint32_t kOperationCount = sizeof kOperations / sizeof kOperations[0];
 
 }  // namespace
 
-RAMReference NewTextFromLiteral(const char* literal) {
-  Characters characters;
-  for (const char* c = literal; c != nullptr && *c != 0; ++c) characters.push_back(char16_t(uint8_t(*c)));
-  return NewHolding(characters);
-}
-
-RAMReference NewText() { return NewHolding(Characters()); }
-
-std::string TextToString(RAMReference text) {
-  std::string bytes;
-  for (char16_t c : Read(text)) bytes.push_back(c < 256 ? char(c) : '?');
-  return bytes;
-}
-
 std::span<const SystemMethod> TextClassOperations() {
-  static const auto entries = [] {
-    std::array<SystemMethod, kOperationCount> made{};
+  static const std::vector<SystemMethod> entries = [] {
+    std::vector<SystemMethod> made;
     for (uint32_t i = 0; i < kOperationCount; ++i)
-      made[i] = {kOperations[i].number, kNativeMethodKind, SystemRoutineCode::TextCode(i)};
+      made.push_back({kOperations[i].number, kNativeMethodKind, SystemRoutineCode::TextCode(i)});
+    for (const SystemMethod& m : HasTextOperations()) made.push_back(m);
+    std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
     return made;
   }();
   return entries;
@@ -239,13 +790,21 @@ void InstallTextRoutines() {
     NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::TextCode(i), kOperations[i].routine);
   uint32_t slot = kOperationCount;
   for (const Routine& entry : kIntrinsics) NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::TextCode(slot++), entry.routine);
+  InstallHasTextRoutines();
+  InstallLatinComparisonRoutines();
+  InstallCharacterRoutines();
+  InstallCaseRoutines();
 }
 
 void EnterTextIntrinsics(IntrinsicTable table) {
+  if (table.IsNil()) return;
+  auto enter = [&](uint32_t number, CodeWord code) {
+    if (number <= table.Count()) table.SetEntry(number, TransitionVector{code, CachedRegisterForCodeMethod(code)});
+  };
   uint32_t slot = kOperationCount;
-  for (const Routine& entry : kIntrinsics) {
-    CodeWord code = SystemRoutineCode::TextCode(slot++);
-    if (table.IsNil() || entry.number > table.Count()) continue;
-    table.SetEntry(entry.number, TransitionVector{code, CachedRegisterForCodeMethod(code)});
-  }
+  for (const Routine& entry : kIntrinsics) enter(entry.number, SystemRoutineCode::TextCode(slot++));
+  for (const HasTextIntrinsic& entry : HasTextIntrinsics()) enter(entry.number, entry.code);
+  for (const HasTextIntrinsic& entry : LatinComparisonIntrinsics()) enter(entry.number, entry.code);
+  for (const HasTextIntrinsic& entry : CharacterIntrinsics()) enter(entry.number, entry.code);
+  for (const HasTextIntrinsic& entry : CaseIntrinsics()) enter(entry.number, entry.code);
 }

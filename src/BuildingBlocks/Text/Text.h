@@ -1,33 +1,108 @@
-// A simple Latin stand-in for the text class (251) and the text operations
-// the kernel's collections need, entered under the system's numbers so that
-// the full text module replaces it without its callers changing.
-//
-// A text keeps its characters in the short form of the system's text
-// storage: 256 bytes of extra data, byte 0 0xFF, byte 1 the length (at most
-// 127), then the 16-bit characters, most significant byte first. A text
-// that would grow beyond 127 characters fails with iCannotUseParameters and
-// stays as it was.
-//
-// Comparison knows Latin letters only: similarity and order ignore the case
-// of A-Z and of the Latin-1 letters; nothing else is folded. Searches that
-// pass search-mask bits 0-7 ignore case the same way; bit 12 anchors a
-// search at the start of its range.
+// Class Text (251): the one text object. Its characters and style changes
+// live in the object's extra data, in one of two forms:
+//   the short form   exactly 256 bytes, no extra list: byte 0 is 0xFF,
+//                    byte 1 the length (0 to 127), then the 16-bit
+//                    characters, most significant byte first
+//   the stream form  the style list (the extra list: one storable reference
+//                    to a TextStyle, or 0, per slot) followed by the byte
+//                    stream of chunks (TextChunk.h); a text without styles
+//                    has no extra list
+// Style index 0 is the caller's default style; index i designates list slot
+// i - 1. Positions and lengths count characters; a nil range is the whole
+// text. A short text goes to the stream form when it would exceed 127
+// characters, takes a style other than 0, or is copied out of a transient
+// cluster; it never comes back.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "BuildingBlocks/Text/TextChunk.h"
+#include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 class IntrinsicTable;
 
-inline constexpr uint32_t kMaxTextCharacters = 127;
+inline constexpr uint32_t kMaxCharactersFormat2 = 127;
+inline constexpr uint32_t kFormat2ExtraSize = 256;
+// The style list's class-specific bits: no character is in style 0.
+inline constexpr uint32_t kDefaultStyleUnused = 8;
+inline constexpr ClassNumber kTextStyleClass{29};
 
-// A new transient text holding the bytes as characters (Latin-1).
-RAMReference NewTextFromLiteral(const char* literal);
+// The style that means "the style in effect where the characters go"
+// (bound by the system image; nil until then).
+extern RAMReference iMarkSameAsContextConstant;
+
+// Run functions get a temporary copy of up to 256 characters of one style;
+// a non-zero answer stops the walk and is its result.
+using TextRunFunction = uint32_t (*)(const char16_t* characters, uint32_t count, RAMReference style, void* parameter);
+using EachStyleFunction = uint32_t (*)(RAMReference style, void* parameter);
+
+// Operations of Text, by their numbers; those marked provisional stand
+// until the system's own are known.
+inline constexpr OperationNumber kEachStyleOperation{0xf41};
+inline constexpr OperationNumber kEachTextRunInRangeOperation{0x1031};
+inline constexpr OperationNumber kTextRangeMarkOperation{0x1032};
+inline constexpr OperationNumber kReplaceTextDataOperation{0x1f00};    // provisional
+inline constexpr OperationNumber kMarkTextRangeOperation{0x1f01};      // provisional
+inline constexpr OperationNumber kFormDataOperation{0x1f02};           // provisional
+inline constexpr OperationNumber kSetFormDataOperation{0x1f03};        // provisional
+inline constexpr OperationNumber kFormDataInfoOperation{0x1f04};       // provisional
+inline constexpr OperationNumber kAppendStringToTextOperation{0x1f06};  // provisional
+
+// The form of a text.
+bool IsFormat2(RAMReference text);
+
+// The core operations (the dispatched ones call these).
+uint32_t Text_TextLength(RAMReference text);
+bool Text_HasCharacters(RAMReference text);
+// Replaces the range by the characters in the style (0, a TextStyle, or
+// iMarkSameAsContextConstant). Fails with the out-of-memory exception,
+// leaving the text as it was, when the text cannot grow.
+void Text_ReplaceTextData(RAMReference text, const TextRange* range, const char16_t* characters, uint32_t count,
+                          RAMReference style);
+void Text_MarkTextRange(RAMReference text, const TextRange* range, RAMReference style);
+uint32_t Text_EachTextRunInRange(RAMReference text, const TextRange* range, RAMReference defaultStyle,
+                                 TextRunFunction function, void* parameter);
+// The style at the range's start (nil for index 0 or no style) and, when
+// asked, the extent of that style from the start.
+RAMReference Text_TextRangeMark(RAMReference text, const TextRange* range, TextRange* extent);
+uint32_t Text_EachStyle(RAMReference text, RAMReference defaultStyle, EachStyleFunction function, void* parameter);
+// The stored form: the styles are appended to the list (when given) and the
+// stream bytes copied to the buffer (when given).
+void Text_FormData(RAMReference text, RAMReference styleList, uint8_t* buffer);
+void Text_FormDataInfo(RAMReference text, uint32_t* numStyles, uint32_t* byteCount);
+// Replaces the whole content by a stored form (a chunk running past the
+// stream's end is cut there).
+void Text_SetFormData(RAMReference text, RAMReference styleList, const uint8_t* bytes, uint32_t count);
+void Text_Stabilize(RAMReference text);
+// Normalises the stream (see the invariants in TextStorage below); without
+// force a text without styles is left alone.
+void CleanUpText(RAMReference text, bool force);
+uint32_t Text_ExtraSizeActuallyUsed(RAMReference text);
+void Text_AppendStringToText(RAMReference text, const uint8_t* countedString);
+
+// Writes the style change (1 or 3 bytes) unless the destination is null;
+// answers its size.
+uint32_t WriteStyleChangeChunk(uint8_t* destination, uint32_t index);
+
+// Creation. New texts are ephemeral objects of the running actor, from the
+// text pool.
+RAMReference NewTextFromCharacters(const char16_t* characters, uint32_t count);
 RAMReference NewText();
+RAMReference NewTextIfNil(RAMReference text);
+// Each byte a character; a byte >= 0x80 becomes '?'.
+RAMReference NewTextFromLiteral(const char* literal);
+// A counted string (length byte, then bytes in the system 8-bit set); nil
+// when empty.
+RAMReference StringToText(const uint8_t* countedString);
+
+// The characters of a text, all of them (for the module's own walks and
+// for tests).
+std::u16string TextCharacters(RAMReference text);
 // The characters as Latin-1 bytes (those above 255 become '?').
 std::string TextToString(RAMReference text);
 

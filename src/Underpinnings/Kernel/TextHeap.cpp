@@ -93,7 +93,7 @@ uint32_t TextHeap_AddTextString(RAMReference self, RAMReference text) {
   }
   CharacterBuffer characters(2 * length);
   if (length != 0) {
-    TextRange range{0, int32_t(length)};
+    TextRange range{0, length};
     Intrinsic(kCopyTextRangeToBufferIntrinsic, text.Value(),
               Arguments(&range, reinterpret_cast<ArgumentWord>(characters.Bytes())));
   }

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+#include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -36,18 +37,9 @@ inline constexpr OperationNumber kDeleteUnreferencedNamesOperation{0x12a7};
 inline constexpr OperationNumber kDeletedNamesSizeOperation{0x12a8};
 inline constexpr OperationNumber kSetDeletedNamesSizeOperation{0x12a9};
 
-// What the text heap asks of texts.
-inline constexpr OperationNumber kHasCharactersOperation{0xfe7};
-inline constexpr OperationNumber kTextLengthOperation{0x102e};
-inline constexpr IntrinsicNumber kCopyTextRangeToBufferIntrinsic{0x19c};
-inline constexpr IntrinsicNumber kNewTextFromCharactersIntrinsic{0x17a};
-
-// The range record of CopyTextRangeToBuffer (in/out: the length becomes
-// the number of characters copied).
-struct TextRange {
-  int32_t start = 0;
-  int32_t length = 0;
-};
+// What the text heap asks of texts (HasCharacters, TextLength,
+// CopyTextRangeToBuffer with its TextRange, NewTextFromCharacters) is in
+// TextServices.h.
 
 class TextHeap_Fields {
  public:

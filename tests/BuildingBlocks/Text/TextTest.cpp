@@ -1,4 +1,5 @@
 #include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/SystemCaseConverter.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,20 @@ class TextTest : public ::testing::Test {
     for (const SystemMethod& m : TextClassOperations()) operations.push_back(m.Entry());
     world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = operations});
     world.SetFixedWords(kTextClass, 0);
+    std::vector<MethodEntry> converter;
+    for (const SystemMethod& m : SystemCaseConverterOperations()) converter.push_back(m.Entry());
+    world.classes.DefineClass(kSystemCaseConverterClass, {.precedence = {1}, .operations = converter});
+    world.SetFixedWords(kSystemCaseConverterClass, kSystemCaseConverterWords);
     gCurrentCluster = transientCluster = world.NewCluster();
+    MakeUSCaseConverter();
   }
-  static RAMReference T(const char* literal) {
-    return RAMReference(uint32_t(Intrinsic(kNewTextFromLiteralIntrinsic, ArgumentWord(literal))));
+  ~TextTest() override { iDefaultCaseConverter = iUppercaseTable = nilObject; }
+  // A text of the bytes as Latin-1 characters.
+  static RAMReference T(const char* latin1) {
+    std::u16string characters;
+    for (const char* c = latin1; *c != 0; ++c) characters.push_back(char16_t(uint8_t(*c)));
+    return RAMReference(uint32_t(
+        Intrinsic(kNewTextFromCharactersIntrinsic, HostWord(characters.data()), Arguments(characters.size()))));
   }
   static uint32_t Ask(IntrinsicNumber intrinsic, const char* a, const char* b) {
     return uint32_t(Intrinsic(intrinsic, T(a).Value(), Arguments(T(b).Value())));
@@ -86,18 +97,19 @@ TEST_F(TextTest, FindTextIsAnchoredByBit12AndReportsTheRange) {
   EXPECT_EQ(find("John Smith", "sm", kExpansionSearchMask, &tail), 1u);
 }
 
-TEST_F(TextTest, MakeUppercaseCopiesAndATooLongTextIsRefused) {
+TEST_F(TextTest, MakeUppercaseCopiesAndALongTextGoesToTheStreamForm) {
   RAMReference upper(uint32_t(Intrinsic(kMakeUppercaseIntrinsic, T("john smith").Value(), Arguments(0))));
   EXPECT_EQ(TextToString(upper), "JOHN SMITH");
   RAMReference initial(uint32_t(Intrinsic(kMakeUppercaseIntrinsic, T("john").Value(), Arguments(1))));
   EXPECT_EQ(TextToString(initial), "John");
   EXPECT_EQ(Intrinsic(kMakeUppercaseIntrinsic, T("").Value(), Arguments(0)), 0u);
 
-  ASSERT_FALSE(iCannotUseParameters.IsNil());
-  RAMReference full = T(std::string(kMaxTextCharacters, 'x').c_str());
-  RAMReference caught = Try([&] { ObjectMethod(full.Value(), kAppendCharacterOperation, Arguments(uint32_t('y'))); });
-  EXPECT_EQ(caught, iCannotUseParameters);
-  EXPECT_EQ(TextLength(full), kMaxTextCharacters);
+  RAMReference full = T(std::string(kMaxCharactersFormat2, 'x').c_str());
+  ASSERT_TRUE(IsFormat2(full));
+  ObjectMethod(full.Value(), kAppendCharacterOperation, Arguments(uint32_t('y')));
+  EXPECT_FALSE(IsFormat2(full));
+  EXPECT_EQ(TextLength(full), kMaxCharactersFormat2 + 1);
+  EXPECT_EQ(TextToString(full), std::string(kMaxCharactersFormat2, 'x') + "y");
 }
 
 }  // namespace

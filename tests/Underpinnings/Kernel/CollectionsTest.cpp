@@ -64,6 +64,7 @@ class CollectionsTest : public ::testing::Test, public ListWorld {
     world.SetFixedWords(kNamedClass, 2);
     cluster = world.NewCluster();
     gCurrentCluster = transientCluster = theCluster = cluster;
+    MakeUSCaseConverter();
     // Destroy, until the root class has it: the object leaves its cluster.
     NativeCodeTable::RegisterSystemRoutine(kDestroyCode, [](ArgumentWord object, const ArgumentWords&, uint32_t) -> ArgumentWord {
       ++destroyedCount;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "BuildingBlocks/Text/SystemCaseConverter.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -27,7 +28,10 @@ inline Address DataOf(RAMReference object) { return Locator::Of(object).BlockPoi
 
 class ListWorld {
  protected:
-  ~ListWorld() { iCannotFindIndex = iCannotFindElement = lastSelf = nilObject; }
+  ~ListWorld() {
+    iCannotFindIndex = iCannotFindElement = lastSelf = nilObject;
+    iDefaultCaseConverter = iUppercaseTable = nilObject;
+  }
 
   // Made where each test's world makes them, after its own classes.
   void EnterListExceptions() {
@@ -36,13 +40,19 @@ class ListWorld {
     lastSelf = nilObject;
   }
   // The text module's routines and intrinsics, and its class with its
-  // operations.
+  // operations; the USA locale's case converter, which the searches'
+  // uppercasing takes, is made once the test's cluster is current
+  // (MakeCaseConverter).
   void EnterTextClass() {
     InstallTextRoutines();
     EnterTextIntrinsics(IntrinsicList());
     std::vector<MethodEntry> textOperations;
     for (const SystemMethod& m : TextClassOperations()) textOperations.push_back(m.Entry());
     world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = textOperations});
+    std::vector<MethodEntry> converter;
+    for (const SystemMethod& m : SystemCaseConverterOperations()) converter.push_back(m.Entry());
+    world.classes.DefineClass(kSystemCaseConverterClass, {.precedence = {1}, .operations = converter});
+    world.SetFixedWords(kSystemCaseConverterClass, kSystemCaseConverterWords);
   }
 
   ClusterWorld world;

@@ -121,8 +121,8 @@ class NameDictionaryWorld : public PersistentClusterWorld {
     auto* range = reinterpret_cast<TextRange*>(a.words[0]);
     auto* buffer = reinterpret_cast<uint8_t*>(a.words[1]);
     Address extra = Object_PeekExtra(RAMReference(uint32_t(text)));
-    for (int32_t i = 0; i < 2 * range->length; ++i)
-      buffer[i] = Board::Load8(extra + 2 * uint32_t(range->start) + uint32_t(i));
+    for (uint32_t i = 0; i < 2 * range->length; ++i)
+      buffer[i] = Board::Load8(extra + 2 * range->start + i);
     return 0;
   }
   static ArgumentWord NewTextFromCharacters(ArgumentWord buffer, const ArgumentWords& a, uint32_t) {

@@ -1,0 +1,125 @@
+#include "BuildingBlocks/Text/TextChunk.h"
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/ObjectFramework/ExtraListFormat.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+
+namespace {
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gCachedChunkOwner;
+TAVEL_SYSTEM_GLOBAL constinit TextChunk gCachedChunk;
+
+void CacheChunk(RAMReference text, const TextChunk& chunk) {
+  gCachedChunkOwner = text;
+  gCachedChunk = chunk;
+}
+
+// The cached chunk, when it is the text's and the text has not changed size
+// since (every change of a text's bytes empties the cache, but a text
+// restored by an aborted change is not told).
+bool ChunkFromCache(RAMReference text, TextChunk& chunk) {
+  if (gCachedChunkOwner.IsNil() || gCachedChunkOwner != text) return false;
+  if (gCachedChunk.totalBytes != Object_ExtraSize(text)) {
+    InvalidateChunkCache();
+    return false;
+  }
+  chunk = gCachedChunk;
+  return true;
+}
+
+}  // namespace
+
+void InvalidateChunkCache(RAMReference owner) {
+  if (owner.IsNil() || owner == gCachedChunkOwner) gCachedChunkOwner = nilObject;
+}
+
+uint16_t TextStyleCount(RAMReference text) {
+  ObjectExtraListFormat format;
+  Object_ExtraListFormat(text, format);
+  return uint16_t(format.numElements);
+}
+
+void ClassifyChunk(Address extra, TextChunk& chunk) {
+  ClassifyChunkBytes([extra](uint32_t at) { return Board::Load8(extra + at); }, chunk);
+}
+
+void BeforeFirstChunk(RAMReference text, TextChunk& chunk) {
+  chunk = TextChunk{};
+  chunk.numStyles = TextStyleCount(text);
+  chunk.byteStart = 4 * uint32_t(chunk.numStyles);
+  chunk.totalBytes = Object_ExtraSize(text);
+}
+
+bool NextChunk(RAMReference text, uint32_t mask, TextChunk& chunk) {
+  Address extra = Object_PeekExtra(text);
+  for (;;) {
+    chunk.byteStart += chunk.byteLength;
+    chunk.characterRange.start += chunk.characterRange.length;
+    chunk.startStyle = chunk.endStyle;
+    if (chunk.byteStart >= chunk.totalBytes) {
+      chunk.byteLength = 0;
+      chunk.characterRange.length = 0;
+      chunk.chunkType = kNoTextChunk;
+      return false;
+    }
+    ClassifyChunk(extra, chunk);
+    if ((uint32_t(chunk.chunkType) & mask) != 0) {
+      CacheChunk(text, chunk);
+      return true;
+    }
+  }
+}
+
+void AdjustTextChunk(uint32_t position, TextChunk& chunk) {
+  if (chunk.chunkType != k7BitTextChunk || position <= chunk.characterRange.start) return;
+  uint32_t skip = position - chunk.characterRange.start;
+  if (skip > chunk.characterRange.length) skip = chunk.characterRange.length;
+  chunk.characterRange.start += skip;
+  chunk.characterRange.length -= skip;
+  chunk.byteStart += skip;
+  chunk.byteLength -= skip;
+}
+
+bool ChunkContainingCharacter(RAMReference text, uint32_t position, TextChunk& chunk) {
+  auto contains = [&](const TextChunk& c) {
+    return c.HasCharacters() && c.characterRange.start <= position && position < c.CharacterEnd();
+  };
+  if (ChunkFromCache(text, chunk)) {
+    if (contains(chunk)) {
+      AdjustTextChunk(position, chunk);
+      return true;
+    }
+    if (position < chunk.characterRange.start) BeforeFirstChunk(text, chunk);
+  } else {
+    BeforeFirstChunk(text, chunk);
+  }
+  while (NextChunk(text, kCharacterChunks, chunk)) {
+    if (contains(chunk)) {
+      AdjustTextChunk(position, chunk);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ChunkContainingPoint(RAMReference text, uint32_t point, uint32_t mask, TextChunk& chunk) {
+  auto contains = [&](const TextChunk& c) { return c.characterRange.start <= point && point <= c.CharacterEnd(); };
+  if (ChunkFromCache(text, chunk)) {
+    if ((uint32_t(chunk.chunkType) & mask) != 0 && chunk.characterRange.start < point && point <= chunk.CharacterEnd()) {
+      AdjustTextChunk(point, chunk);
+      return true;
+    }
+    if (chunk.characterRange.start >= point) BeforeFirstChunk(text, chunk);
+  } else {
+    BeforeFirstChunk(text, chunk);
+  }
+  while (NextChunk(text, mask, chunk)) {
+    if (contains(chunk)) {
+      AdjustTextChunk(point, chunk);
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,129 @@
+// Test support: a cluster world with the text classes entered (Text with
+// HasText's operations, TextStyle, the transcoders), the system's
+// transcoders made, iMarkSameAsContextConstant bound, and helpers to look at
+// a text's stored bytes.
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BuildingBlocks/Text/Character.h"
+#include "BuildingBlocks/Text/HasText.h"
+#include "BuildingBlocks/Text/SystemCaseConverter.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextStorage.h"
+#include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
+
+class TextWorld {
+ protected:
+  TextWorld() {
+    InstallTextRoutines();
+    InstallTranscoderRoutines();
+    EnterTextIntrinsics(IntrinsicList());
+    std::vector<MethodEntry> operations;
+    for (const SystemMethod& m : TextClassOperations()) operations.push_back(m.Entry());
+    world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = operations});
+    world.SetFixedWords(kTextClass, 0);
+    world.classes.DefineClass(kTextStyleClass, {.precedence = {1}});
+    world.SetFixedWords(kTextStyleClass, 1);
+    DefineTranscoderClass(kSystemTranscoderClass, SystemTranscoderClassOperations(), kSystemTranscoderWords);
+    DefineTranscoderClass(kCompositeTranscoderClass, CompositeTranscoderClassOperations(), kCompositeTranscoderWords);
+    std::vector<MethodEntry> converter;
+    for (const SystemMethod& m : SystemCaseConverterOperations()) converter.push_back(m.Entry());
+    world.classes.DefineClass(kSystemCaseConverterClass, {.precedence = {1}, .operations = converter});
+    world.SetFixedWords(kSystemCaseConverterClass, kSystemCaseConverterWords);
+    gCurrentCluster = transientCluster = world.NewCluster();
+    iMarkSameAsContextConstant = Object_NewTransient(ClassNumber(1), 0);
+    MakeSystemTranscoders();
+    MakeUSCaseConverter();
+    StandInForSharing();
+  }
+
+  // Sharing belongs to the object runtime: here a shared copy of a style is
+  // the style itself with one more share counted, and destroying a share
+  // gives it back.
+  static TransitionVector& RealDestroy() {
+    static TransitionVector destroy;
+    return destroy;
+  }
+  static void StandInForSharing() {
+    Shares().clear();
+    constexpr CodeWord kCopySharedNear = SystemCode(4090), kDestroy = SystemCode(4091);
+    NativeCodeTable::RegisterSystemRoutine(kCopySharedNear, [](ArgumentWord object, const ArgumentWords&, uint32_t) {
+      ++Shares()[uint32_t(object)];
+      return object;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kDestroy, [](ArgumentWord object, const ArgumentWords& a, uint32_t) {
+      if (auto found = Shares().find(uint32_t(object)); found != Shares().end()) {
+        --found->second;
+        return ArgumentWord(0);
+      }
+      return NativeCodeTable::Call(RealDestroy().code, object, a, RealDestroy().globalPointer);
+    });
+    RealDestroy() = IntrinsicList().Entry(kDestroyIntrinsic.Value());
+    IntrinsicList().SetEntry(kCopySharedNearIntrinsic.Value(), {kCopySharedNear, 0});
+    IntrinsicList().SetEntry(kDestroyIntrinsic.Value(), {kDestroy, 0});
+  }
+  ~TextWorld() {
+    iMarkSameAsContextConstant = iTranscoderList = iFromOrvik8BitTranscoder = nilObject;
+    iDefaultCaseConverter = iUppercaseTable = nilObject;
+    InvalidateChunkCache();
+  }
+
+  void DefineTranscoderClass(ClassNumber number, std::span<const SystemMethod> own, uint32_t words) {
+    std::vector<MethodEntry> operations;
+    for (const SystemMethod& m : own) operations.push_back(m.Entry());
+    for (const SystemMethod& m : TranscoderClassOperations())
+      if (std::none_of(own.begin(), own.end(), [&](const SystemMethod& o) { return o.number == m.number; }))
+        operations.push_back(m.Entry());
+    std::sort(operations.begin(), operations.end(),
+              [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
+    world.classes.DefineClass(number, {.precedence = {1}, .operations = operations});
+    world.SetFixedWords(number, words);
+  }
+
+  // A shared style, as texts keep them.
+  static RAMReference NewStyle() { return Object_NewTransient(kTextStyleClass, 0); }
+  // The shares texts hold of each style.
+  static std::map<uint32_t, int>& Shares() {
+    static std::map<uint32_t, int> shares;
+    return shares;
+  }
+
+  static RAMReference Text(const std::u16string& characters) {
+    return NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
+  }
+  // An empty text in the stream form.
+  static RAMReference StreamText(const std::u16string& characters = u"") {
+    RAMReference text = NewText();
+    TextContent().Write(text);
+    if (!characters.empty()) Text_ReplaceTextData(text, nullptr, characters.data(), uint32_t(characters.size()), nilObject);
+    return text;
+  }
+  static std::vector<uint8_t> Stream(RAMReference text) { return TextContent::Read(text).stream; }
+  static void Replace(RAMReference text, TextRange range, const std::u16string& characters, RAMReference style) {
+    Text_ReplaceTextData(text, &range, characters.data(), uint32_t(characters.size()), style);
+  }
+  // The characters' style indexes as runs deliver them: one style per
+  // character (nil for the default).
+  static std::vector<RAMReference> CharacterStyles(RAMReference text) {
+    std::vector<RAMReference> styles;
+    Text_EachTextRunInRange(
+        text, nullptr, nilObject,
+        [](const char16_t*, uint32_t count, RAMReference style, void* parameter) -> uint32_t {
+          auto* out = static_cast<std::vector<RAMReference>*>(parameter);
+          out->insert(out->end(), count, style);
+          return 0;
+        },
+        &styles);
+    return styles;
+  }
+
+  ClusterWorld world;
+};
