@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr CodeWord kSampleTimerCode = SystemCode(3600);
+constexpr CodeWord kSampleTimerCode = SystemCode(3700);
 
 TAVEL_SYSTEM_GLOBAL constinit TouchQueue touchQueue;
 TAVEL_SYSTEM_GLOBAL constinit uint16_t touchSamplePeriod = kSamplePeriod;

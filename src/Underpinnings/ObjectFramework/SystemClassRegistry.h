@@ -142,9 +142,9 @@ inline constexpr CodeWord kInputFirst = SystemCode(2200);
 constexpr CodeWord InputCode(uint32_t slot) { return kInputFirst + slot; }
 // Touch input: TouchInput's, TouchscreenInput's, TouchServer's and
 // TouchscreenServer's operations, the touch indicator's class operations and
-// intrinsics, and the touch-screen sampling's timer routine (3600), in
+// intrinsics, and the touch-screen sampling's timer routine (3700), in
 // src/Input.
-inline constexpr CodeWord kTouchFirst = SystemCode(3601);
+inline constexpr CodeWord kTouchFirst = SystemCode(3701);
 constexpr CodeWord TouchCode(uint32_t slot) { return kTouchFirst + slot; }
 // The memory devices' stand-in (Hardware/MemoryDevices enters the routines).
 inline constexpr CodeWord kMemoryDevice_LowOnMemory = SystemCode(2700);
