@@ -28,6 +28,7 @@
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/ObjectCRC.h"
 #include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
@@ -78,6 +79,7 @@ void InstallSystemCode() {
   InstallDestroyingRoutines();
   InstallObjectEnumerationRoutines();
   InstallObjectCRCRoutines();
+  InstallGarbageCollectorRoutines();
   InstallSharedObjectsRoutines();
   InstallPackageClusterRoutines();
   InstallPackageContentsRoutines();

@@ -241,6 +241,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x211, N, kObject_NewLockedBufferWithoutReferences},
     {0x214, N, kObject_EachComponentAndPointer},
     {0x216, N, kObject_SwapFromForeignByteOrdering},
+    {0x220, N, kObject_DeallocateGarbage},
     {0x225, N, kObject_FixedFormat},
     {0x226, N, kObject_ExtraFormat},
     {0x227, N, kObject_NewItemNear},

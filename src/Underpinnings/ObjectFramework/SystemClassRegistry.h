@@ -267,6 +267,7 @@ inline constexpr CodeWord kObject_IsEqualOrNil = SystemCode(3624);
 inline constexpr CodeWord kObject_IsEqual = SystemCode(3625);
 inline constexpr CodeWord kObject_DeepSize = SystemCode(3626);
 inline constexpr CodeWord kObject_DestroyWillFreeMemory = SystemCode(3627);
+inline constexpr CodeWord kObject_DeallocateGarbage = SystemCode(3630);
 // BlockCluster's operations, in slot order, then its class operation.
 inline constexpr CodeWord kBlockClusterFirst = SystemCode(760);
 constexpr CodeWord BlockClusterCode(uint32_t slot) { return kBlockClusterFirst + slot; }

@@ -36,6 +36,7 @@
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/ObjectCRC.h"
 #include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
 #include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
@@ -112,6 +113,7 @@ const std::vector<Installer>& Installers() {
       {"Destroying", InstallDestroyingRoutines},
       {"ObjectEnumeration", InstallObjectEnumerationRoutines},
       {"ObjectCRC", InstallObjectCRCRoutines},
+      {"GarbageCollector", InstallGarbageCollectorRoutines},
       {"SharedObjects", InstallSharedObjectsRoutines},
       {"PackageCluster", InstallPackageClusterRoutines},
       {"PackageContents", InstallPackageContentsRoutines},
