@@ -38,6 +38,5 @@ size_t SectionSize() { return size_t(__stop_tavel_system_globals - __start_tavel
 void RebuildSystemGlobals() { std::memcpy(__start_tavel_system_globals, gLoadTimeImage, SectionSize()); }
 
 size_t SystemGlobalsSize() { return SectionSize(); }
-const unsigned char* SystemGlobalsBegin() { return __start_tavel_system_globals; }
 
 }  // namespace Board

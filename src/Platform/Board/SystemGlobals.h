@@ -29,7 +29,5 @@ namespace Board {
 void RebuildSystemGlobals();
 // The size of the section (for tests).
 size_t SystemGlobalsSize();
-// The section's first byte (the collector scans it as the static data area).
-const unsigned char* SystemGlobalsBegin();
 
 }  // namespace Board

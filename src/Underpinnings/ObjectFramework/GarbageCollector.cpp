@@ -26,6 +26,10 @@
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
+// The bounds of the system globals' section, which the linker provides.
+extern unsigned char __start_tavel_system_globals[];
+extern unsigned char __stop_tavel_system_globals[];
+
 TAVEL_SYSTEM_GLOBAL constinit uint8_t currentPhase = phaseNone;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t lastCollectionOverflows = 0;
 
@@ -229,8 +233,8 @@ class Collection {
           this);
     }
     // The static data area: the system globals, in host order.
-    const unsigned char* globals = Board::SystemGlobalsBegin();
-    size_t size = Board::SystemGlobalsSize();
+    const unsigned char* globals = __start_tavel_system_globals;
+    size_t size = size_t(__stop_tavel_system_globals - __start_tavel_system_globals);
     for (size_t at = 0; at + 4 <= size; at += 4) {
       uint32_t word;
       std::memcpy(&word, globals + at, 4);

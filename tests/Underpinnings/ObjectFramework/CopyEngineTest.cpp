@@ -196,3 +196,23 @@ TEST_F(CopyEngineTest, EachComponentWithModifyRewritesAReferenceWord) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CopyEngineLargeTest, AThousandNodeTreeIsCopiedWholeAndDestroyedWhole) {
+  OwnershipWorld w(0x100000);
+  std::vector<RAMReference> nodes(1000);
+  for (uint32_t i = 1000; i-- > 0;)
+    nodes[i] = w.Node(i, 2 * i + 1 < 1000 ? nodes[2 * i + 1] : nilObject, 2 * i + 2 < 1000 ? nodes[2 * i + 2] : nilObject);
+  RAMReference copy = Object_CopyNear(nodes[0], nodes[0]);
+  ASSERT_TRUE(W::Exists(copy));
+  RAMReference owned = Object_OwnedObjects(copy);
+  EXPECT_EQ(list_calls::Count(owned), 1000u);
+  DestroyOwnedObjectsList(owned);
+  EXPECT_TRUE(Object_IsEqual(copy, nodes[0]));
+  Intrinsic(IntrinsicNumber(0xdd), copy.Value());
+  EXPECT_FALSE(W::Exists(copy));
+  EXPECT_TRUE(W::Exists(nodes[999]));
+}
+
+}  // namespace

@@ -67,7 +67,7 @@ class OwnershipWorld {
  public:
   static constexpr uint32_t kCodes = 4600;
 
-  OwnershipWorld() {
+  explicit OwnershipWorld(uint32_t heapSize = 0x80000) : world(heapSize) {
     gEvents.clear();
     gOnFinalize = nullptr;
     gOnCopying = nullptr;

@@ -393,3 +393,24 @@ TEST_F(SharedObjectsTest, APersistentClusterAlsoFindsTheSharedObjectsOfItsOrigin
 }
 
 }  // namespace
+
+namespace {
+
+// Destroying an owner of a shared object takes one reference away; the
+// object goes with the last one.
+TEST_F(MakingSharedTest, ASharedObjectOfTwoOwnersOutlivesTheFirstOwnersDestruction) {
+  RAMReference leaf = Value(3, 0x31);
+  ConvertToShared(leaf);
+  Send(kSetSharedReferenceCountOperation, leaf.Value(), 2);
+  RAMReference first = Holder(leaf);
+  RAMReference second = Holder(leaf);
+  Intrinsic(kDestroyIntrinsic, first.Value());
+  EXPECT_FALSE(Object_HasObject(first.Value()));
+  ASSERT_TRUE(Object_HasObject(leaf.Value()));
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, leaf.Value()), 1u);
+  Intrinsic(kDestroyIntrinsic, second.Value());
+  EXPECT_FALSE(Object_HasObject(second.Value()));
+  EXPECT_FALSE(Object_HasObject(leaf.Value()));
+}
+
+}  // namespace
