@@ -1,5 +1,7 @@
 #include "Underpinnings/ObjectFramework/Destroying.h"
 
+#include <exception>
+
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
@@ -71,11 +73,19 @@ class DestroySet {
     record_->next = firstDestroySet.Value();
     firstDestroySet = RAMReference(kChainTag | index_);
   }
-  ~DestroySet() {
+  ~DestroySet() noexcept(false) {
     firstDestroySet = RAMReference(record_->next);
     RAMReference overflow(record_->overflowList);
     *record_ = {};
-    if (!overflow.IsNil()) ObjectMethod(Object_Cluster(overflow).Value(), kRemoveObjectOperation, Arguments(overflow.Value()));
+    if (overflow.IsNil()) return;
+    // Also run while a failure unwinds: a second failure here must not end
+    // the program, and the list is only a transient list left to the
+    // collector then.
+    try {
+      ObjectMethod(Object_Cluster(overflow).Value(), kRemoveObjectOperation, Arguments(overflow.Value()));
+    } catch (...) {
+      if (std::uncaught_exceptions() == 0) throw;
+    }
   }
   DestroySet(const DestroySet&) = delete;
   DestroySet& operator=(const DestroySet&) = delete;
