@@ -27,6 +27,10 @@
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/GarbageCollector.h"
+#include "Underpinnings/ObjectFramework/ObjectCRC.h"
+#include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
@@ -72,6 +76,10 @@ void InstallSystemCode() {
   InstallFlattenerRoutines();
   InstallForeignByteOrderingRoutines();
   InstallCopyEngineRoutines();
+  InstallDestroyingRoutines();
+  InstallObjectEnumerationRoutines();
+  InstallObjectCRCRoutines();
+  InstallGarbageCollectorRoutines();
   InstallSharedObjectsRoutines();
   InstallPackageClusterRoutines();
   InstallPackageContentsRoutines();

@@ -1,24 +1,66 @@
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 
-#include <vector>
-
-#include "Underpinnings/Kernel/ObjectList.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/PermitInput.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
-#include "Underpinnings/ObjectFramework/ClassList.h"
-#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ExtraListFormat.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/World.h"
 
 namespace {
 
-uint32_t Count(RAMReference list) { return uint32_t(ObjectMethod(list.Value(), kCountOperation)); }
+using namespace list_calls;
+
+constexpr uint32_t kReachedThroughShared = 0x80000000u;
+
+// The state of one run.
+struct CopyEngineParameters {
+  RAMReference self;
+  RAMReference copied;           // the sources gathered; position 1 is self
+  RAMReference copies;           // parallel: the copy of each source
+  RAMReference referenceCounts;  // parallel: references from the set, bit 31 reached through a shared object
+  RAMReference sharedOriginals;  // the shared sources
+  RAMReference copy;
+  RAMReference original;
+  uint32_t indexOfOriginal = 0;
+  RAMReference mapFrom, mapInto;
+  OwnedObjectFilter filterFunction = nullptr;
+  void* filterFunctionParameters = nullptr;
+  bool forCopy = false;
+  bool makeCopyShared = false;
+  bool addingScriptClass = false;
+  bool allowUnattached = false;
+
+  // The lists go when the run ends, however it ends.
+  ~CopyEngineParameters() {
+    for (RAMReference list : {copies, referenceCounts, sharedOriginals}) DestroyOwnedObjectsList(list);
+  }
+};
+
+// The collector is held off for the length of a run: the run's lists are
+// referenced from the host only.
+using CollectorHeldOff = GarbageCollectionDisabler;
 
 bool IsImaginary(RAMReference reference) {
   if (!IsUsableReference(reference.Value())) return false;
@@ -28,65 +70,222 @@ bool IsImaginary(RAMReference reference) {
          locator.Data() == uint32_t(Locator::kImaginary);
 }
 
-// The byte offsets of the object's strong reference words.
-std::vector<uint32_t> StrongReferenceOffsets(RAMReference object) {
-  std::vector<uint32_t> offsets;
-  ObjectWordsFormat format;
-  if (!Object_ObjectFormat(object, format)) return offsets;
-  for (int32_t i = 0; i < format.fixedFormat.numWords; ++i)
-    if (format.fixedFormat.wordFormats[i] == strongObjectWord) offsets.push_back(4 * uint32_t(i));
-  const ObjectExtraFormat& extra = format.extraFormat;
-  for (int32_t r = 0; r < extra.numRuns; ++r) {
-    const ExtraFormatRun& run = extra.runs[r];
-    if (run.format != strongObjectWord) continue;
-    for (uint32_t j = 0; j < run.count; ++j)
-      offsets.push_back(uint32_t(extra.extraOffset) + run.offset + run.stride * j);
+RAMReference SharedSetOwner(RAMReference object) {
+  return RAMReference(uint32_t(ObjectMethod(object.Value(), kSharedSetOwnerOperation)));
+}
+RAMReference CorrespondingOwnedObject(RAMReference owner, RAMReference object) {
+  return RAMReference(uint32_t(ObjectMethod(owner.Value(), kCorrespondingOwnedObjectOperation, Arguments(object.Value()))));
+}
+bool IsIncomplete(RAMReference object) { return CommonHeader::OfData(PeekFlavor(object)).Incomplete(); }
+
+void AllocateLists(CopyEngineParameters& engine) {
+  TAVEL_CHECK_TEXT(engine.copied.IsNil(), "engine->copied == nilObject");
+  engine.copied = ObjectList_NewNonOwningList();
+  if (engine.forCopy) {
+    engine.copies = ObjectList_NewNonOwningList();
+    engine.referenceCounts = Object_NewTransient(kIntegerListClass, 0);
+    engine.sharedOriginals = ObjectList_NewNonOwningList();
   }
-  return offsets;
+  if (engine.self.IsNil()) return;
+  AddLast(engine.copied, engine.self);
+  if (engine.forCopy) {
+    AddLast(engine.copies, nilObject);
+    AddIntegerLast(engine.referenceCounts, 1);
+  }
 }
 
-class Gathering {
- public:
-  Gathering(OwnedObjectFilter filter, void* parameters, bool allowUnattached)
-      : filter_(filter), parameters_(parameters), allowUnattached_(allowUnattached) {}
+// Whether `original` is an unmodifiable sub-object: not self, and shared or
+// itself reached through a shared object.
+bool OriginalIsUnmodifiable(const CopyEngineParameters& engine) {
+  if (engine.original == engine.self) return false;
+  if (Object_SharedState(engine.original) == objectIsShared) return true;
+  return !engine.addingScriptClass &&
+         (IntegerAt(engine.referenceCounts, engine.indexOfOriginal) & kReachedThroughShared) != 0;
+}
 
-  RAMReference Run(RAMReference self) {
-    list_ = ObjectList_NewNonOwningList();
-    Append(self);
-    for (uint32_t position = 1; position <= Count(list_); ++position) {
-      RAMReference original(uint32_t(ObjectMethod(list_.Value(), kAtOperation, Arguments(position))));
-      if (!Object_HasObject(original.Value())) continue;
-      // Read every word first: adding to the list allocates, and the
-      // original's block may move.
-      std::vector<RAMReference> references;
-      for (uint32_t offset : StrongReferenceOffsets(original))
-        references.push_back(ReadReferenceField(original, offset));
-      for (RAMReference reference : references) AddOne(reference);
+uint32_t AddOne(RAMReference reference, void* parameters) {
+  auto& engine = *static_cast<CopyEngineParameters*>(parameters);
+  if (reference.IsNil() || Object_IsIndexical(reference) || IsImaginary(reference)) return 0;
+  if (!engine.allowUnattached && !Object_HasObject(reference.Value())) return 0;
+  if (engine.filterFunction != nullptr) reference = engine.filterFunction(reference, engine.filterFunctionParameters);
+  if (reference.IsNil()) return 0;
+  SharedStateType state = engine.forCopy ? Object_SharedState(reference) : objectIsModifiable;
+  if (state == objectIsOwnedByShared) {
+    RAMReference owner = SharedSetOwner(reference);
+    if (!owner.IsNil() && owner != engine.original &&
+        !(Object_SharedState(engine.original) == objectIsOwnedByShared && SharedSetOwner(engine.original) == owner))
+      AddOne(owner, parameters);
+  }
+  if (engine.copied.IsNil()) AllocateLists(engine);
+  if (uint32_t position = Search(engine.copied, reference)) {
+    if (state == objectIsShared)
+      ReplaceIntegerAt(engine.referenceCounts, position, IntegerAt(engine.referenceCounts, position) + 1);
+    return 0;
+  }
+  AddLast(engine.copied, reference);
+  if (engine.forCopy) {
+    AddLast(engine.copies, engine.copy);
+    if (state == objectIsShared) AddLast(engine.sharedOriginals, reference);
+    AddIntegerLast(engine.referenceCounts, OriginalIsUnmodifiable(engine) ? kReachedThroughShared | 1 : 1);
+  }
+  return 0;
+}
+
+RAMReference FindSharedCopy(CopyEngineParameters& engine, RAMReference object) {
+  if (Object_Implements(gCurrentCluster, kObjectClusterClass)) {
+    RAMReference match(
+        uint32_t(ObjectMethod(gCurrentCluster.Value(), kFindMatchingSharedObjectOperation, Arguments(object.Value()))));
+    if (!match.IsNil()) return match;
+  }
+  uint32_t count = Count(engine.sharedOriginals);
+  for (uint32_t i = 1; i <= count; ++i) {
+    RAMReference other = At(engine.sharedOriginals, i);
+    if (other == object || ObjectMethod(other.Value(), kIsEqualOperation, Arguments(object.Value())) == 0) continue;
+    RAMReference made = At(engine.copies, Search(engine.copied, other));
+    if (!made.IsNil() && made != engine.copy) return made;
+  }
+  return nilObject;
+}
+RAMReference FindSharedCopyOfShared(CopyEngineParameters& engine, RAMReference object) {
+  if (Object_Cluster(object) == gCurrentCluster) return object;
+  return FindSharedCopy(engine, object);
+}
+RAMReference FindSharedCopyOfSet(CopyEngineParameters& engine, RAMReference object) {
+  RAMReference owner = SharedSetOwner(object);
+  if (owner.IsNil()) return nilObject;
+  RAMReference ownerCopy = FindSharedCopyOfShared(engine, owner);
+  if (ownerCopy.IsNil() || IsIncomplete(ownerCopy)) return nilObject;
+  return CorrespondingOwnedObject(ownerCopy, object);
+}
+
+void RunEngine(CopyEngineParameters& engine) {
+  for (uint32_t position = 1; position <= Count(engine.copied); ++position) {
+    engine.indexOfOriginal = position;
+    engine.original = Object_DirectID(At(engine.copied, position));
+    Scheduler_PermitInput();
+    bool reused = false;
+    if (engine.forCopy) {
+      RAMReference shared;
+      SharedStateType state = Object_SharedState(engine.original);
+      if (engine.original == engine.self)
+        shared = engine.makeCopyShared ? FindSharedCopy(engine, engine.original) : nilObject;
+      else if (state == objectIsShared)
+        shared = FindSharedCopyOfShared(engine, engine.original);
+      else if (state == objectIsOwnedByShared)
+        shared = FindSharedCopyOfSet(engine, engine.original);
+      reused = !shared.IsNil();
+      engine.copy = reused ? shared : Object_FlatCopy(engine.original, nilObject, true);
+      ObjectMethod(engine.copies.Value(), kReplaceAtOperation, Arguments(position, engine.copy.Value()));
     }
-    return list_;
+    if (!reused && Object_HasObject(engine.original.Value()))
+      Object_EachStrongReference(engine.original, &AddOne, &engine);
   }
+}
 
- private:
-  void AddOne(RAMReference reference) {
-    if (reference.IsNil() || Object_IsIndexical(reference) || IsImaginary(reference)) return;
-    if (!allowUnattached_ && !Object_HasObject(reference.Value())) return;
-    if (filter_ != nullptr) reference = filter_(reference, parameters_);
-    if (reference.IsNil()) return;
-    for (RAMReference seen : seen_)
-      if (seen == reference) return;
-    Append(reference);
-  }
-  void Append(RAMReference reference) {
-    seen_.push_back(reference);
-    ObjectMethod(list_.Value(), kAddLastOperation, Arguments(reference.Value()));
-  }
+void MapOneField(CopyEngineParameters& engine, uint32_t offset) {
+  uint32_t word = Board::Load32(PeekFlavor(engine.mapInto) + offset);
+  if (word == 0) return;
+  RAMReference reference(word);
+  if ((word & 0x80000000u) != 0) reference = Object_InternalMakeROMReferenceUsable(engine.mapFrom, ROMReference(word));
+  if (uint32_t k = Search(engine.copied, reference)) reference = At(engine.copies, k);
+  if (reference.Value() == word) return;
+  Board::Store32(BeginModifyFlavor(engine.mapInto) + offset, reference.Value());
+  Object_EndModifyFields(engine.mapInto);
+}
 
-  OwnedObjectFilter filter_;
-  void* parameters_;
-  bool allowUnattached_;
-  RAMReference list_;
-  std::vector<RAMReference> seen_;
-};
+void MapReferencesOf(CopyEngineParameters& engine, RAMReference objects, RAMReference sources) {
+  TAVEL_CHECK_TEXT(engine.copies.IsNil() || Count(engine.copied) == Count(engine.copies),
+                   "Count(engine.copied) == Count(engine.copies)");
+  uint32_t count = Count(objects);
+  for (uint32_t i = 1; i <= count; ++i) {
+    engine.mapInto = At(objects, i);
+    if (!Object_HasObject(engine.mapInto.Value()) || Object_SharedState(engine.mapInto) != objectIsModifiable)
+      continue;
+    engine.mapFrom = sources.IsNil() ? engine.mapInto : At(sources, i);
+    ObjectWordsFormat format;
+    Object_ObjectFormat(engine.mapInto, format);
+    for (int32_t w = 0; w < format.fixedFormat.numWords; ++w)
+      if (format.fixedFormat.wordFormats[w] == strongObjectWord || format.fixedFormat.wordFormats[w] == weakObjectWord)
+        MapOneField(engine, 4 * uint32_t(w));
+    const ObjectExtraFormat& extra = format.extraFormat;
+    for (int32_t r = 0; r < extra.numRuns; ++r) {
+      const ExtraFormatRun& run = extra.runs[r];
+      if (run.format != strongObjectWord && run.format != weakObjectWord) continue;
+      for (uint32_t j = 0; j < run.count; ++j) MapOneField(engine, uint32_t(extra.extraOffset) + run.offset + j * run.stride);
+    }
+  }
+}
+
+void UpdateSharingStates(CopyEngineParameters& engine) {
+  uint32_t count = Count(engine.copied);
+  for (uint32_t i = 2; i <= count; ++i) {
+    RAMReference source = At(engine.copied, i);
+    RAMReference copy = At(engine.copies, i);
+    if (!Object_HasObject(copy.Value())) continue;
+    uint32_t entry = IntegerAt(engine.referenceCounts, i);
+    uint32_t n = entry & ~kReachedThroughShared;
+    if (Object_SharedState(source) == objectIsShared) {
+      RAMReference cluster = Object_ShallowCluster(copy);
+      if (copy == source || Object_SharedState(copy) == objectIsShared) {
+        BumpReferenceCount(copy, int32_t(n));
+      } else {
+        Object_SetSharedState(copy, objectIsShared);
+        ObjectMethod(cluster.Value(), kRememberSharedObjectOperation, Arguments(copy.Value()));
+        ObjectMethod(cluster.Value(), kSetSharedReferenceCountOperation, Arguments(copy.Value(), n));
+      }
+    } else if (Object_SharedState(copy) == objectIsModifiable && (entry & kReachedThroughShared) != 0) {
+      Object_SetSharedState(copy, objectIsOwnedByShared);
+    }
+  }
+}
+
+void SendCopying(RAMReference copy, RAMReference source, void*) {
+  ObjectMethod(copy.Value(), kCopyingOperationOfObject, Arguments(source.Value()));
+}
+
+void SetCanDeleteThenCopying(RAMReference copy, RAMReference source, void*) {
+  ObjectMethod(copy.Value(), kSetCanDeleteOperation, Arguments(1));
+  SendCopying(copy, source, nullptr);
+}
+
+RAMReference DeepCopy(RAMReference source, bool makeShared, CopiedFunction function, void* parameters) {
+  CopyEngineParameters engine;
+  RAMReference owner = makeShared ? SharedSetOwner(source) : nilObject;
+  engine.self = owner.IsNil() ? Object_DirectID(source) : owner;
+  engine.forCopy = true;
+  engine.makeCopyShared = makeShared;
+  RAMReference first;
+  try {
+    AllocateLists(engine);
+    RunEngine(engine);
+    MapReferencesOf(engine, engine.copies, engine.copied);
+    first = At(engine.copies, 1);
+    uint32_t count = Count(engine.copies);
+    for (uint32_t i = 1; i <= count; ++i) {
+      RAMReference copy = At(engine.copies, i);
+      if (Object_HasObject(copy.Value()) && IsIncomplete(copy))
+        CommonHeader::OfData(Locator::Of(copy).BlockPointer()).SetIncomplete(false);
+    }
+    if (Object_SharedState(first) == objectIsShared) {
+      BumpReferenceCount(first, 1);
+    } else {
+      UpdateSharingStates(engine);
+      for (uint32_t i = 1; i <= count; ++i) {
+        RAMReference copy = At(engine.copies, i);
+        if (Object_HasObject(copy.Value())) (function ? function : &SendCopying)(copy, At(engine.copied, i), parameters);
+      }
+      if (makeShared) ConvertToShared(first);
+    }
+  } catch (...) {
+    DestroyOwnedObjectsList(engine.copied);
+    engine.copied = nilObject;
+    throw;
+  }
+  DestroyOwnedObjectsList(engine.copied);
+  engine.copied = nilObject;
+  RAMReference result = owner.IsNil() ? first : CorrespondingOwnedObject(first, source);
+  return result;
+}
 
 RAMReference DropShared(RAMReference candidate, void*) {
   return Object_SharedState(candidate) == objectIsShared ? nilObject : candidate;
@@ -96,7 +295,20 @@ RAMReference DropShared(RAMReference candidate, void*) {
 
 RAMReference Object_OwnedObjectsWithFilter(RAMReference object, OwnedObjectFilter filter, void* parameters,
                                            bool allowUnattached) {
-  return Gathering(filter, parameters, allowUnattached).Run(Object_DirectID(object));
+  CollectorHeldOff heldOff;
+  CopyEngineParameters engine;
+  engine.self = Object_DirectID(object);
+  engine.filterFunction = filter;
+  engine.filterFunctionParameters = parameters;
+  engine.allowUnattached = allowUnattached;
+  try {
+    AllocateLists(engine);
+    RunEngine(engine);
+  } catch (...) {
+    DestroyOwnedObjectsList(engine.copied);
+    throw;
+  }
+  return engine.copied;
 }
 
 RAMReference Object_OwnedObjects(RAMReference object) {
@@ -116,8 +328,77 @@ RAMReference Object_OwnedObjectsIncludeUnattached(RAMReference object) {
 }
 
 void DestroyOwnedObjectsList(RAMReference list) {
-  if (list.IsNil()) return;
+  if (!Object_HasObject(list.Value())) return;
   ObjectMethod(Object_Cluster(list).Value(), kRemoveObjectOperation, Arguments(list.Value()));
+}
+
+RAMReference Object_CopyObject(RAMReference source, bool makeShared, CopiedFunction function, void* parameters) {
+  if (source.IsNil()) return nilObject;
+  CollectorHeldOff heldOff;
+  return DeepCopy(source, makeShared, function, parameters);
+}
+
+RAMReference Object_CopyNearWithFunction(RAMReference object, RAMReference nearObject, bool makeShared,
+                                         CopiedFunction function, void* parameters) {
+  if (object.IsNil()) return nilObject;
+  RAMReference cluster = Object_Cluster(nearObject);
+  RAMReference previous = cluster.IsNil() ? nilObject : SetCurrentCluster(cluster);
+  try {
+    RAMReference copy = Object_CopyObject(object, makeShared, function, parameters);
+    if (!cluster.IsNil()) SetCurrentCluster(previous);
+    return copy;
+  } catch (...) {
+    if (!cluster.IsNil()) SetCurrentCluster(previous);
+    throw;
+  }
+}
+
+RAMReference Object_CopyNear(RAMReference object, RAMReference nearObject) {
+  return Object_CopyNearWithFunction(object, nearObject, false, nullptr, nullptr);
+}
+
+RAMReference Object_CopyDeletableNear(RAMReference object, RAMReference nearObject) {
+  return Object_CopyNearWithFunction(object, nearObject, false, &SetCanDeleteThenCopying, nullptr);
+}
+
+RAMReference Object_CopyTransient(RAMReference object) { return Object_CopyNear(object, transientCluster); }
+
+RAMReference Object_CopySystemPersistent(RAMReference object) { return Object_CopyNear(object, systemCluster); }
+
+RAMReference Object_FlatCopy(RAMReference object, RAMReference nearObject, bool keepIncomplete) {
+  if (object.IsNil()) return nilObject;
+  object = Object_DirectID(object);
+  RAMReference copy =
+      nearObject.IsNil() ? NewOrFlatCopy(Object_ClassNumberOfObject(object), object, 0)
+                         : NearCommon(object.Value(), nearObject, 0, 0, 0, flatCopyObject);
+  if (!keepIncomplete && Object_HasObject(copy.Value()))
+    CommonHeader::OfData(Locator::Of(copy).BlockPointer()).SetIncomplete(false);
+  return copy;
+}
+
+void Object_MapReferences(RAMReference fromList, RAMReference toList) {
+  TAVEL_CHECK_TEXT(fromList.IsNil() || Count(toList) == Count(fromList),
+                   "mapFromList == nilObject || Count(mapToList) == Count(mapFromList)");
+  if (Count(toList) != Count(fromList)) return;
+  CollectorHeldOff heldOff;
+  CopyEngineParameters engine;
+  RAMReference closure;
+  try {
+    AllocateLists(engine);
+    uint32_t count = Count(toList);
+    for (uint32_t i = 1; i <= count; ++i) AddOne(At(toList, i), &engine);
+    RunEngine(engine);
+    closure = engine.copied;
+    engine.copied = fromList;
+    engine.copies = toList;
+    MapReferencesOf(engine, closure, nilObject);
+  } catch (...) {
+    engine.copies = nilObject;
+    DestroyOwnedObjectsList(closure.IsNil() ? engine.copied : closure);
+    throw;
+  }
+  engine.copies = nilObject;
+  DestroyOwnedObjectsList(closure);
 }
 
 namespace {
@@ -136,6 +417,44 @@ const Routine kRoutines[] = {
      }},
     {kObject_OwnedObjectsIncludeUnattached,
      [](ArgumentWord o, A, uint32_t) -> ArgumentWord { return Object_OwnedObjectsIncludeUnattached(Ref(o)).Value(); }},
+    {kObject_OwnedObjectsWithFilter,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_OwnedObjectsWithFilter(Ref(o), reinterpret_cast<OwnedObjectFilter>(a.words[0]),
+                                            reinterpret_cast<void*>(a.words[1]), false)
+           .Value();
+     }},
+    {kObject_OwnedObjectsWithFilterIncludeUnattached,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_OwnedObjectsWithFilter(Ref(o), reinterpret_cast<OwnedObjectFilter>(a.words[0]),
+                                            reinterpret_cast<void*>(a.words[1]), true)
+           .Value();
+     }},
+    {kObject_CopyObject,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_CopyObject(Ref(o), a.words[0] != 0, reinterpret_cast<CopiedFunction>(a.words[1]),
+                                reinterpret_cast<void*>(a.words[2]))
+           .Value();
+     }},
+    {kObject_CopyNear,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord { return Object_CopyNear(Ref(o), Ref(a.words[0])).Value(); }},
+    {kObject_CopyDeletableNear,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_CopyDeletableNear(Ref(o), Ref(a.words[0])).Value();
+     }},
+    {kObject_CopyTransient, [](ArgumentWord o, A, uint32_t) -> ArgumentWord { return Object_CopyTransient(Ref(o)).Value(); }},
+    {kObject_CopySystemPersistent,
+     [](ArgumentWord o, A, uint32_t) -> ArgumentWord { return Object_CopySystemPersistent(Ref(o)).Value(); }},
+    {kObject_FlatCopy,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       if (kSimulatorBuild && a.words[0] == 0)
+         DebugWarning("_FlatCopy(nil) called directly -- only the copy engine is allowed to do this");
+       return Object_FlatCopy(Ref(o), Ref(a.words[0]), a.words[1] != 0).Value();
+     }},
+    {kObject_MapReferences,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       Object_MapReferences(Ref(o), Ref(a.words[0]));
+       return 0;
+     }},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
@@ -40,7 +41,7 @@ EphemeralPool SystemPool(Address& global, ClassNumber pooled) {
 void Recycle(EphemeralPool pool, RAMReference object, bool fromDeck) {
   if (pool.PoolCount() >= pool.PoolSize()) {
     SetObjectBlockFlag(object, kEphemeralBit, false);
-    DestroyClusterObject(object);
+    Object_FlatDestroy(object);
     return;
   }
   if (fromDeck) SetObjectBlockFlag(object, kExtraIsListBit, false);

@@ -19,6 +19,15 @@ void DisableGarbageCollection();
 void EnableGarbageCollection();
 bool GarbageCollectionDisabled();
 
+// Disables the collector for the length of a scope.
+class GarbageCollectionDisabler {
+ public:
+  GarbageCollectionDisabler() { DisableGarbageCollection(); }
+  ~GarbageCollectionDisabler() { EnableGarbageCollection(); }
+  GarbageCollectionDisabler(const GarbageCollectionDisabler&) = delete;
+  GarbageCollectionDisabler& operator=(const GarbageCollectionDisabler&) = delete;
+};
+
 // Asks the collector to skip its next timer period: set by
 // PostponeHousekeeping, latched and cleared by the collector's timer.
 extern bool gcPostponementRequested;

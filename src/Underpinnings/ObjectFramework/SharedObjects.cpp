@@ -31,24 +31,12 @@ void SetStateOfOwned(RAMReference owned, SharedStateType state) {
     Object_SetSharedState(RAMReference(uint32_t(ObjectMethod(owned.Value(), kAtOperation, Arguments(i)))), state);
 }
 
-// Destroys the object and what it owns. The system's Destroy is used when
-// it is there; until then the owned objects are taken out of their
-// clusters here (shared objects among them are kept: they are not owned).
-void Destroy(RAMReference object) {
-  if (IntrinsicList().Entry(kDestroyIntrinsic.Value()).code != DispatcherCode::kMethodNotFound) {
-    Intrinsic(kDestroyIntrinsic, object.Value());
-    return;
-  }
-  RAMReference owned = Object_OwnedNonSharedObjects(object);
-  uint32_t count = uint32_t(ObjectMethod(owned.Value(), kCountOperation));
-  for (uint32_t i = count; i >= 1; --i) {
-    RAMReference member(uint32_t(ObjectMethod(owned.Value(), kAtOperation, Arguments(i))));
-    ObjectMethod(Object_Cluster(member).Value(), kRemoveObjectOperation, Arguments(member.Value()));
-  }
-  DestroyOwnedObjectsList(owned);
-}
+void Destroy(RAMReference object) { Intrinsic(kDestroyIntrinsic, object.Value()); }
 
-[[noreturn]] void FailCopyElsewhere() { Fail(iCannotUseParameters); }
+// A shared copy made in the cluster of `near` by the copy engine.
+RAMReference SharedCopyNear(RAMReference object, RAMReference near) {
+  return Object_CopyNearWithFunction(object, near, true, nullptr, nullptr);
+}
 
 }  // namespace
 
@@ -94,7 +82,7 @@ void ConvertToShared(RAMReference object) {
 
 RAMReference Object_MakeSharedNear(RAMReference object, RAMReference near) {
   if (Object_IsIndexical(object)) return object;
-  if (!Object_SameCluster(object, near)) FailCopyElsewhere();
+  if (!Object_SameCluster(object, near)) return SharedCopyNear(object, near);
   if (Object_SharedState(object) == objectIsShared) return object;
   RAMReference owner = SharedSetOwner(object);
   RAMReference target = owner.IsNil() ? object : owner;
@@ -129,7 +117,7 @@ RAMReference Object_CopySharedNear(RAMReference object, RAMReference near) {
       default: break;
     }
   }
-  FailCopyElsewhere();
+  return SharedCopyNear(object, near);
 }
 
 namespace {

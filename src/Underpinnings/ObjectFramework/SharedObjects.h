@@ -9,10 +9,8 @@
 // Callers of MakeShared, MakeSharedNear and CopySharedNear replace their
 // reference by the answer: the object passed may have been destroyed.
 //
-// Copying into another cluster (a shared copy near an object elsewhere) needs
-// the copy engine's CopyObject, which is not built yet: those cases fail
-// with iCannotUseParameters instead of answering an object of the wrong
-// cluster.
+// A shared copy near an object of another cluster is made by the copy
+// engine (CopyObject with makeShared) in that cluster.
 #pragma once
 
 #include <cstdint>

@@ -36,6 +36,7 @@ constexpr SystemMethod kObjectOperations[] = {
     {0x7d, N, kObject_Validate},
     {0x8f, N, kObject_ObjectContainer},
     {0xb0, N, kObject_ValidateHaveSameElements},
+    {0x104, N, kObject_MatchesInstance},
     {0x120, N, kObject_AnswerTrue},  // IsValid
     {0x133, N, kObject_DoNothing},  // Arrived
     {0x139, N, kObject_Named},
@@ -45,15 +46,21 @@ constexpr SystemMethod kObjectOperations[] = {
     {0x146, N, kObject_ValidateBadObject},
     {0x147, N, kObject_ValidateImplements},
     {0x224, N, kObject_AppendBytes},
+    {0x257, N, kObject_DeepSize},
     {0x275, N, kObject_ZeroExtra},
     {0x333, N, kObject_AnswerZero},  // InstalledReceiver
     {0x334, N, kObject_MakeActive},
     {0x34c, N, kObject_AnswerZero},  // MailOnTelecard
+    {0x498, N, kObject_IsEqual},
     {0x593, N, kObject_CopyName},
     {0x753, N, kObject_TinyImage},
+    {0x7d6, N, kObject_Finalized},
     {0x8d1, N, kObject_ValidateReservedFlags},
+    {0x8f8, N, kObject_OutOfMemoryDestroy},
+    {0x90e, N, kObject_DeepSize},  // DestroySize
     {0x913, N, kObject_AnswerZero},  // ShouldAddToNameCardLog
     {0x916, N, kObject_DoNothing},  // SetUpReinstallEntries
+    {0x920, N, kObject_Destroy},  // Eliminate
     {0x966, N, kObject_ContentDescription},
     {0xa08, N, kObject_SortName},
     {0xa0f, N, kObject_AnswerZero},  // DateAsText
@@ -93,6 +100,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x2, N, kObject_NewNear},
     {0x4, N, kObject_NewTransient},
     {0x7, N, kObject_FlatNamed},
+    {0xa, N, kObject_CopyTransient},
     {0xf, N, kObject_AbbreviatedClassFromNumber},
     {0x11, N, kObject_DirectID},
     {0x14, N, kObject_ClassNumberOfObject},
@@ -100,10 +108,14 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x18, N, kObject_SetFlatName},
     {0x20, N, kObject_Implements},
     {0x29, N, kObject_NoticeChange},
+    {0x2a, N, kObject_CopyNear},
     {0x2c, N, kObject_Cluster},
+    {0x31, N, kObject_CopyDeletableNear},
     {0x36, N, kObject_Class},
+    {0x37, N, kObject_EachStrongReference},
     {0x38, N, kObject_OwnedObjects},
     {0x39, N, kObject_OwnedNonSharedObjects},
+    {0x3a, N, kObject_OwnedObjectsWithFilter},
     {0x3b, N, kObject_HasObject},
     {0x3d, N, WorldRoutineCode(0)},  // InternalMakeROMReferenceUsable
     {0x43, N, kPersistentCluster_FromMainROM},
@@ -113,24 +125,30 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x4b, N, kObject_FixedSize},
     {0x4f, N, kObject_CopySharedNear},
     {0x51, N, kObject_NearPersistent},
+    {0x59, N, kObject_MapReferences},
     {0x5a, N, kObject_NearPackage},
     {0x5f, N, kObject_Near},
     {0x66, N, kObject_ClassImplements},
+    {0x7a, N, kObject_FlatDestroy},
     {0x8b, N, kObject_ObjectAttribute},
     {0x8c, N, kObject_SetObjectAttribute},
     {0x8d, N, kObject_CommonAncestor},
+    {0x8e, N, kObject_FlatCopy},
     {0x8f, N, kObject_FlatSize},
     {0xb5, N, kObject_OperationByNumber},
     {0xc4, N, kObject_NearSystem},
+    {0xc5, N, kObject_CopySystemPersistent},
     {0xc6, N, kObject_NewSystemPersistent},
     {0xcb, N, kObject_MakeShared},
     {0xcd, N, kObject_MakeSharedNear},
     {0xd9, N, FieldFlavorCode(2)},  // PeekExtraList
+    {0xdd, N, kObject_Destroy},
     {0xe3, N, FieldFlavorCode(3)},  // PeekExtra
     {0xe4, N, FieldFlavorCode(4)},  // BeginReadExtra
     {0xe5, N, FieldFlavorCode(5)},  // BeginModifyExtra
     {0xe6, N, FieldFlavorCode(6)},  // EndReadExtra
     {0xe7, N, FieldFlavorCode(7)},  // EndModifyExtra
+    {0xe8, N, kObject_ComputeCRC},
     {0xed, N, kObject_SetIndexical},
     {0xee, N, kObject_DestroyLockedBuffer},
     {0xfd, N, kObject_SharedState},
@@ -142,10 +160,14 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x103, N, WorldRoutineCode(4)},  // InternalMakeIntrinsicIDUsable
     {0x105, N, kObject_NewLockedBuffer},
     {0x10c, N, kObject_ImplementsAndClassInstalled},
+    {0x118, N, kObject_IsEqualOrNil},
     {0x128, N, kPersistentCluster_FromROM},
+    {0x12b, N, kObject_DestroyWillFreeMemory},
     {0x132, N, kObject_DisableGarbageCollection},
     {0x133, N, kObject_EnableGarbageCollection},
     {0x134, N, kObject_ShallowDirectID},
+    {0x13d, N, kObject_IsEqualSubObject},
+    {0x15e, N, kObject_ComputeFullCRC},
     {0x161, N, FieldFlavorCode(8)},  // InternalPeekFlavor
     {0x162, N, FieldFlavorCode(9)},  // PeekMixin
     {0x163, N, FieldFlavorCode(10)},  // InternalPeekUsableFlavor
@@ -214,8 +236,12 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x1fe, N, FieldAccessorCode(8, 3)},  // WriteMixinClassOperationSelectorField
     {0x1ff, N, FieldAccessorCode(9, 3)},  // WriteMixinIntrinsicSelectorField
     {0x200, N, kObject_ObjectMap},
+    {0x202, N, kObject_EachComponent},
+    {0x203, N, kObject_EachObjectChunkByDemand},
     {0x211, N, kObject_NewLockedBufferWithoutReferences},
+    {0x214, N, kObject_EachComponentAndPointer},
     {0x216, N, kObject_SwapFromForeignByteOrdering},
+    {0x220, N, kObject_DeallocateGarbage},
     {0x225, N, kObject_FixedFormat},
     {0x226, N, kObject_ExtraFormat},
     {0x227, N, kObject_NewItemNear},
@@ -242,9 +268,12 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x2f8, N, BootCode(kObjectFinishHardwareInitializationSlot)},
     {0x38e, N, kObject_DoNoticeChange},
     {0x38f, N, BootCode(kObjectFinishBootingSlot)},
+    {0x391, N, kObject_CopyObject},
+    {0x393, N, kObject_SayGoodbye},
     {0x395, N, kObject_SetClassNumber},
     {0x396, N, BootCode(kObjectShowCleaningUpMessageSlot)},
     {0x41a, N, kObject_OwnedNonSharedObjectsIgnoreUnattached},
+    {0x41b, N, kObject_OwnedObjectsWithFilterIncludeUnattached},
     {0x42f, N, kObject_OwnedObjectsIncludeUnattached},
     {0x433, N, kObject_SetIndexicalRaw},
     {0x436, N, kObject_CreateAbbreviatedClassForMainList},

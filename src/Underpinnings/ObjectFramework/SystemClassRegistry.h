@@ -245,6 +245,35 @@ inline constexpr CodeWord kObject_SetSharedState = SystemCode(2446);
 inline constexpr CodeWord kObject_MakeShared = SystemCode(2447);
 inline constexpr CodeWord kObject_MakeSharedNear = SystemCode(2448);
 inline constexpr CodeWord kObject_CopySharedNear = SystemCode(2449);
+// Destroying, enumerating and copying objects, the object CRC and
+// structural equality, and the garbage collector.
+inline constexpr CodeWord kObject_Destroy = SystemCode(3600);
+inline constexpr CodeWord kObject_SayGoodbye = SystemCode(3601);
+inline constexpr CodeWord kObject_Finalized = SystemCode(3602);
+inline constexpr CodeWord kObject_FlatDestroy = SystemCode(3603);
+inline constexpr CodeWord kObject_OutOfMemoryDestroy = SystemCode(3604);
+inline constexpr CodeWord kObject_EachStrongReference = SystemCode(3605);
+inline constexpr CodeWord kObject_EachComponent = SystemCode(3606);
+inline constexpr CodeWord kObject_EachComponentAndPointer = SystemCode(3607);
+inline constexpr CodeWord kObject_EachObjectChunkByDemand = SystemCode(3608);
+inline constexpr CodeWord kObject_CopyNear = SystemCode(3610);
+inline constexpr CodeWord kObject_CopyDeletableNear = SystemCode(3611);
+inline constexpr CodeWord kObject_CopyTransient = SystemCode(3612);
+inline constexpr CodeWord kObject_CopySystemPersistent = SystemCode(3613);
+inline constexpr CodeWord kObject_FlatCopy = SystemCode(3614);
+inline constexpr CodeWord kObject_CopyObject = SystemCode(3615);
+inline constexpr CodeWord kObject_MapReferences = SystemCode(3616);
+inline constexpr CodeWord kObject_OwnedObjectsWithFilter = SystemCode(3617);
+inline constexpr CodeWord kObject_OwnedObjectsWithFilterIncludeUnattached = SystemCode(3618);
+inline constexpr CodeWord kObject_ComputeCRC = SystemCode(3620);
+inline constexpr CodeWord kObject_ComputeFullCRC = SystemCode(3621);
+inline constexpr CodeWord kObject_MatchesInstance = SystemCode(3622);
+inline constexpr CodeWord kObject_IsEqualSubObject = SystemCode(3623);
+inline constexpr CodeWord kObject_IsEqualOrNil = SystemCode(3624);
+inline constexpr CodeWord kObject_IsEqual = SystemCode(3625);
+inline constexpr CodeWord kObject_DeepSize = SystemCode(3626);
+inline constexpr CodeWord kObject_DestroyWillFreeMemory = SystemCode(3627);
+inline constexpr CodeWord kObject_DeallocateGarbage = SystemCode(3630);
 // BlockCluster's operations, in slot order, then its class operation.
 inline constexpr CodeWord kBlockClusterFirst = SystemCode(760);
 constexpr CodeWord BlockClusterCode(uint32_t slot) { return kBlockClusterFirst + slot; }

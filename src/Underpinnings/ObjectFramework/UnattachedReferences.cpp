@@ -73,10 +73,14 @@ void CleanTableKeys(RAMReference table, RAMHeap heap) {
   if (slots.IsNil()) return;
   uint32_t count = Board::Load32(slots - 4) & 0x00FFFFFF;
   Address locators = heap.LocatorArray();
+  // A key past the heap's locator pages names no locator of this heap (a
+  // damaged or foreign key): it is left alone rather than read past the array.
+  uint32_t arrayLength = DirectoryOf(heap).NumLocatorPages() * kLocatorPageSize;
   for (uint32_t slot = 0; slot < count; ++slot) {
     Address at = slots + HashTableEntry::size * slot;
     uint32_t key = Board::Load32(at);
     if (key == 0 || HashTableEntry::IsDeleted(key)) continue;
+    if (HashTableEntry::Key(key) + Locator::size > arrayLength) continue;
     Locator named(locators + HashTableEntry::Key(key));
     if (named.Kind() != Locator::kFastDispatchedRAM) Board::Store32(at, key & 1);
   }

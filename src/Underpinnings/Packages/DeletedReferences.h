@@ -1,9 +1,10 @@
 // Cleaning references to deleted objects out of the clusters of a heap (of
 // every heap for nil), run by the high boot and by the integration of a
 // volume.
-//
-// A stand-in until the package layer's reinitialisation is built: it only
-// counts its calls, so that the boot's order can be checked.
+// For every persistent cluster whose target heap is the heap, its
+// references to unattached objects are cleared; then the heap's early
+// deletion of transient objects is finished and its free locator pages go
+// back to the emergency buffer.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +13,5 @@
 
 void CleanReferencesToDeleted(RAMReference heap);
 
-// Calls made since the program started (the stand-in's record).
+// Calls made since the program started (the boot's order is checked by it).
 extern uint32_t cleanReferencesToDeletedCalls;

@@ -35,6 +35,10 @@
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/GarbageCollector.h"
+#include "Underpinnings/ObjectFramework/ObjectCRC.h"
+#include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
 #include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
@@ -106,6 +110,10 @@ const std::vector<Installer>& Installers() {
       {"Flattener", InstallFlattenerRoutines},
       {"ForeignByteOrdering", InstallForeignByteOrderingRoutines},
       {"CopyEngine", InstallCopyEngineRoutines},
+      {"Destroying", InstallDestroyingRoutines},
+      {"ObjectEnumeration", InstallObjectEnumerationRoutines},
+      {"ObjectCRC", InstallObjectCRCRoutines},
+      {"GarbageCollector", InstallGarbageCollectorRoutines},
       {"SharedObjects", InstallSharedObjectsRoutines},
       {"PackageCluster", InstallPackageClusterRoutines},
       {"PackageContents", InstallPackageContentsRoutines},

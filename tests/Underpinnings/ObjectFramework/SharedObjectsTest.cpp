@@ -314,13 +314,21 @@ TEST_F(MakingSharedTest, ASharingReferenceInTheClusterCountsOneMore) {
             holder);
   EXPECT_EQ(Send(kSharedReferenceCountOperation, holder.Value()), 3u);
   EXPECT_TRUE(Object_CopySharedNear(nilObject, leaf).IsNil());
-  // A copy is needed for a modifiable object or a near object elsewhere;
-  // copying is not built, so both are refused and nothing changes.
+  // A modifiable object, or a near object elsewhere, takes a shared copy
+  // made in the near object's cluster; the original is left as it was.
   RAMReference plain = Value(4, 0x41);
   RAMReference elsewhere = w.world.AddObject(w.NewObjectCluster(), 4, kValueClass);
-  EXPECT_EQ(Raised([&] { Object_CopySharedNear(plain, holder); }), iCannotUseParameters);
-  EXPECT_EQ(Raised([&] { Object_CopySharedNear(holder, elsewhere); }), iCannotUseParameters);
-  EXPECT_EQ(Raised([&] { Object_MakeSharedNear(plain, elsewhere); }), iCannotUseParameters);
+  struct Case {
+    RAMReference copy, near;
+  };
+  for (Case c : {Case{Object_CopySharedNear(plain, holder), holder}, Case{Object_CopySharedNear(holder, elsewhere), elsewhere},
+                 Case{Object_MakeSharedNear(plain, elsewhere), elsewhere}}) {
+    ASSERT_TRUE(Object_HasObject(c.copy.Value()));
+    EXPECT_NE(c.copy, plain);
+    EXPECT_NE(c.copy, holder);
+    EXPECT_EQ(Object_SharedState(c.copy), objectIsShared);
+    EXPECT_EQ(Object_Cluster(c.copy), Object_Cluster(c.near));
+  }
   EXPECT_EQ(Object_SharedState(plain), objectIsModifiable);
   EXPECT_EQ(Send(kSharedReferenceCountOperation, holder.Value()), 3u);
 }
@@ -382,6 +390,27 @@ TEST_F(SharedObjectsTest, APersistentClusterAlsoFindsTheSharedObjectsOfItsOrigin
   RAMReference own = Value(5, 0x42);
   ObjectMethod(persistent.Value(), kRememberSharedObjectOperation, Arguments(own.Value()));
   EXPECT_EQ(find(probe), own.Value());
+}
+
+}  // namespace
+
+namespace {
+
+// Destroying an owner of a shared object takes one reference away; the
+// object goes with the last one.
+TEST_F(MakingSharedTest, ASharedObjectOfTwoOwnersOutlivesTheFirstOwnersDestruction) {
+  RAMReference leaf = Value(3, 0x31);
+  ConvertToShared(leaf);
+  Send(kSetSharedReferenceCountOperation, leaf.Value(), 2);
+  RAMReference first = Holder(leaf);
+  RAMReference second = Holder(leaf);
+  Intrinsic(kDestroyIntrinsic, first.Value());
+  EXPECT_FALSE(Object_HasObject(first.Value()));
+  ASSERT_TRUE(Object_HasObject(leaf.Value()));
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, leaf.Value()), 1u);
+  Intrinsic(kDestroyIntrinsic, second.Value());
+  EXPECT_FALSE(Object_HasObject(second.Value()));
+  EXPECT_FALSE(Object_HasObject(leaf.Value()));
 }
 
 }  // namespace
