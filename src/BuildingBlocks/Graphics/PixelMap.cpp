@@ -7,6 +7,7 @@
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ScreenPacking.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -75,13 +76,8 @@ void ChangeFields(RAMReference map, Change&& change) {
   Object_EndModifyFields(map);
 }
 
-// The pixel map's interim destruction of an object it no longer needs:
-// Finalize, then the cluster removes it. The system's Destroy takes its
-// place once it exists.
-void DestroyReplacedStorage(RAMReference storage) {
-  ObjectMethod(storage.Value(), kFinalizeOperation);
-  DestroyClusterObject(storage);
-}
+// A storage object the map no longer needs goes with what it owns.
+void DestroyReplacedStorage(RAMReference storage) { Object_Destroy(storage); }
 
 // 64-bit forms, so that no sum of 32-bit units overflows; the callers
 // store their 16- or 32-bit parts.
