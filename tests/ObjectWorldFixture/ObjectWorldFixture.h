@@ -25,7 +25,9 @@
 
 class ObjectWorldFixture {
  public:
-  static constexpr uint32_t kLocatorCount = 256;
+  // Room for a class object of every class the system registry holds, and
+  // the test's own objects beside them.
+  static constexpr uint32_t kLocatorCount = 1024;
   // Class numbers of the fixture's own class objects.
   static constexpr ClassNumber kClassWithInstances{1300};
   static constexpr ClassNumber kAbbreviatedClass{1127};

@@ -308,12 +308,25 @@ constexpr uint32_t kOperationCount = sizeof kOperations / sizeof kOperations[0];
 
 const NativeRoutine kIntrinsicRoutines[] = {
     [](ArgumentWord a, A b, uint32_t) -> ArgumentWord { return IsTextIdentical(Ref(a), Ref(b.words[0])); },
+    // The intrinsics' buffers hold the characters high byte first, as
+    // stored characters are, whatever the host's order.
     [](ArgumentWord text, A a, uint32_t) -> ArgumentWord {
-      CopyTextRangeToBuffer(Ref(text), P<TextRange>(a.words[0]), P<char16_t>(a.words[1]));
+      TextRange* range = P<TextRange>(a.words[0]);
+      if (range == nullptr) return 0;
+      std::u16string characters(range->length, u'\0');
+      CopyTextRangeToBuffer(Ref(text), range, characters.data());
+      auto* bytes = P<uint8_t>(a.words[1]);
+      for (uint32_t i = 0; i < range->length; ++i) {
+        bytes[2 * i] = uint8_t(characters[i] >> 8);
+        bytes[2 * i + 1] = uint8_t(characters[i]);
+      }
       return 0;
     },
-    [](ArgumentWord characters, A a, uint32_t) -> ArgumentWord {
-      return NewTextFromCharacters(HostPointer<const char16_t*>(characters), W(a.words[0])).Value();
+    [](ArgumentWord buffer, A a, uint32_t) -> ArgumentWord {
+      const auto* bytes = HostPointer<const uint8_t*>(buffer);
+      std::u16string characters(W(a.words[0]), u'\0');
+      for (size_t i = 0; i < characters.size(); ++i) characters[i] = char16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]);
+      return NewTextFromCharacters(characters.data(), uint32_t(characters.size())).Value();
     },
 };
 

@@ -38,6 +38,7 @@ inline constexpr OperationNumber kAppendCharacterOperation{0xfd8};  // (characte
 inline constexpr IntrinsicNumber kNewTextFromLiteralIntrinsic{0x65};  // (zero-terminated bytes) -> text
 inline constexpr IntrinsicNumber kContainsTextIntrinsic{0x6c};  // (text, pattern) -> bool
 inline constexpr IntrinsicNumber kNewTextIntrinsic{0x143};
+// The two buffers of characters hold each character high byte first.
 inline constexpr IntrinsicNumber kNewTextFromCharactersIntrinsic{0x17a};  // (characters, count) -> text
 inline constexpr IntrinsicNumber kCopyTextRangeToBufferIntrinsic{0x19c};  // (text, range in/out, buffer)
 // Provisional numbers, until the text module's own are known: these four

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,12 @@ class TextTest : public ::testing::Test {
   }
   ~TextTest() override { iDefaultCaseConverter = iUppercaseTable = nilObject; }
   // A text of the bytes as Latin-1 characters.
+  // The intrinsic takes the characters high byte first.
   static RAMReference T(const char* latin1) {
-    std::u16string characters;
-    for (const char* c = latin1; *c != 0; ++c) characters.push_back(char16_t(uint8_t(*c)));
+    std::vector<uint8_t> bytes;
+    for (const char* c = latin1; *c != 0; ++c) bytes.insert(bytes.end(), {0, uint8_t(*c)});
     return RAMReference(uint32_t(
-        Intrinsic(kNewTextFromCharactersIntrinsic, HostWord(characters.data()), Arguments(characters.size()))));
+        Intrinsic(kNewTextFromCharactersIntrinsic, HostWord(bytes.data()), Arguments(bytes.size() / 2))));
   }
   static uint32_t Ask(IntrinsicNumber intrinsic, const char* a, const char* b) {
     return uint32_t(Intrinsic(intrinsic, T(a).Value(), Arguments(T(b).Value())));
@@ -57,6 +59,17 @@ TEST_F(TextTest, ATextKeepsItsCharactersInTheShortForm) {
   EXPECT_EQ(TextToString(text), "-\xe9!");
   EXPECT_EQ(ObjectMethod(text.Value(), kCharacterAfterOperation, Arguments(1)), 0xE9u);
   EXPECT_EQ(ObjectMethod(text.Value(), kCharacterAfterOperation, Arguments(3)), 0u);
+}
+
+TEST_F(TextTest, TheCharacterBufferIntrinsicsHoldEachCharacterHighByteFirst) {
+  const uint8_t given[] = {0x00, 0x41, 0x20, 0x14, 0x01, 0x53};  // A, U+2014, U+0153
+  RAMReference text(uint32_t(Intrinsic(kNewTextFromCharactersIntrinsic, HostWord(given), Arguments(3))));
+  EXPECT_EQ(ObjectMethod(text.Value(), kCharacterAfterOperation, Arguments(1)), 0x2014u);
+  uint8_t copied[6] = {};
+  TextRange range{0, 3};
+  Intrinsic(kCopyTextRangeToBufferIntrinsic, text.Value(), Arguments(&range, HostWord(copied)));
+  EXPECT_EQ(range.length, 3u);
+  EXPECT_TRUE(std::equal(std::begin(given), std::end(given), std::begin(copied)));
 }
 
 TEST_F(TextTest, ComparisonsIgnoreTheCaseOfLatinLettersOnly) {
