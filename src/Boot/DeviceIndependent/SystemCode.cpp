@@ -37,6 +37,8 @@
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
+#include "Underpinnings/Kernel/NumeralIntrinsics.h"
+#include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
@@ -64,6 +66,8 @@ void InstallSystemCode() {
   InstallObjectNameDictionaryRoutines();
   InstallBufferRoutines();
   InstallCachableRoutines();
+  InstallSystemNumberFormatterRoutines();
+  InstallNumeralIntrinsicRoutines();
   InstallSchedulerRoutines();
   InstallSemaphoreRoutines();
   InstallRunSoonRoutines();

@@ -1,5 +1,6 @@
 #include "BuildingBlocks/Text/Text.h"
 
+#include <algorithm>
 #include <array>
 
 #include "Platform/Board/SimulatedMemory.h"
@@ -171,6 +172,26 @@ const Routine kIntrinsics[] = {
     {kNewTextFromLiteralIntrinsic.Value(),
      [](ArgumentWord literal, A, uint32_t) -> ArgumentWord {
        return NewTextFromLiteral(reinterpret_cast<const char*>(literal)).Value();
+     }},
+    {kNewTextFromCharactersIntrinsic.Value(),  // (characters high byte first, count)
+     [](ArgumentWord buffer, A a, uint32_t) -> ArgumentWord {
+       const auto* bytes = HostPointer<const uint8_t*>(buffer);
+       Characters characters;
+       for (uint32_t i = 0; i < W(a.words[0]); ++i) characters.push_back(char16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]));
+       return NewHolding(characters).Value();
+     }},
+    {kCopyTextRangeToBufferIntrinsic.Value(),  // (text, range, buffer): the range's characters, high byte first
+     [](ArgumentWord text, A a, uint32_t) -> ArgumentWord {
+       const Characters characters = Read(Ref(text));
+       const TextRange* range = HostPointer<TextRange*>(a.words[0]);
+       auto* bytes = HostPointer<uint8_t*>(a.words[1]);
+       const size_t start = range == nullptr ? 0 : std::min<size_t>(range->start, characters.size());
+       const size_t count = range == nullptr ? characters.size() : std::min<size_t>(range->length, characters.size() - start);
+       for (size_t i = 0; i < count; ++i) {
+         bytes[2 * i] = uint8_t(characters[start + i] >> 8);
+         bytes[2 * i + 1] = uint8_t(characters[start + i]);
+       }
+       return 0;
      }},
     {kContainsTextIntrinsic.Value(),
      [](ArgumentWord text, A a, uint32_t) -> ArgumentWord {

@@ -1689,6 +1689,87 @@ constexpr SystemMethod kUserActorClassOperations[] = {
     {0x17, N, UserActorCode(2)},  // ResetClass
 };
 
+// Math (177) and FloatingPoint (1213): intrinsics only, in slot order
+// (Math's FixedMul and FixedDiv belong to the fixed-point arithmetic).
+constexpr uint16_t kNumeralsPrecedence[] = {1};
+constexpr SystemMethod kMathIntrinsics[] = {
+    {0x10, N, MathCode(0)},    // MaxLong
+    {0x68, N, MathCode(1)},    // MinLong
+    {0x6a, N, MathCode(2)},    // PinLong
+    {0x6b, N, MathCode(3)},    // NumberAsLetters
+    {0xa3, N, MathCode(4)},    // NumberedTextFromLiteral
+    {0xb8, N, MathCode(7)},    // IntToFixed
+    {0xb9, N, MathCode(8)},    // FixedToInt
+    {0xda, N, MathCode(9)},    // PlainNumeralFromSigned
+    {0x147, N, MathCode(10)},  // NumberTo2Text
+    {0x148, N, MathCode(11)},  // Numeral
+    {0x149, N, MathCode(12)},  // NumeralInKBytes
+    {0x14a, N, MathCode(13)},  // NumeralFromSigned
+    {0x14b, N, MathCode(14)},  // Hex8Numeral
+    {0x14c, N, MathCode(15)},  // NumeralFromFixed
+    {0x14d, N, MathCode(16)},  // NumeralFromMicron
+    {0x14e, N, MathCode(17)},  // HexNumeral
+    {0x14f, N, MathCode(18)},  // NumberAsWords
+    {0x150, N, MathCode(19)},  // UnsignedFromNumeral
+    {0x151, N, MathCode(20)},  // SignedFromNumeral
+    {0x152, N, MathCode(21)},  // UnsignedFromHexNumeral
+    {0x153, N, MathCode(22)},  // FixedFromNumeral
+    {0x16c, N, MathCode(23)},  // MaxULong
+    {0x16d, N, MathCode(24)},  // MinULong
+    {0x17d, N, MathCode(25)},  // AbsLong
+    {0x184, N, MathCode(26)},  // FormatFixedIntoNumberParts
+    {0x185, N, MathCode(27)},  // FormatIntegerIntoNumberParts
+    {0x187, N, MathCode(28)},  // ScanFixedFromNumberParts
+    {0x188, N, MathCode(29)},  // ScanIntegerFromNumberParts
+    {0x192, N, MathCode(30)},  // PlainNumeral
+};
+constexpr SystemMethod kFloatingPointIntrinsics[] = {
+    {0xea, N, FloatingPointCode(0)},   // Pi
+    {0xf5, N, FloatingPointCode(1)},   // DoubleFromNumeral
+    {0xf6, N, FloatingPointCode(2)},   // NumeralFromDouble
+    {0xf7, N, FloatingPointCode(3)},   // NumeralFromDoubleSeparateExponent
+    {0xf8, N, FloatingPointCode(4)},   // IsInf
+    {0xf9, N, FloatingPointCode(5)},   // IsNaN
+    {0xfa, N, FloatingPointCode(6)},   // SetToNaN
+    {0xfb, N, FloatingPointCode(7)},   // SetToInf
+    {0x17b, N, FloatingPointCode(8)},  // NumeralFromDoubleControlled
+    {0x183, N, FloatingPointCode(9)},  // FormatDoubleIntoNumberParts
+    {0x186, N, FloatingPointCode(10)},  // ScanDoubleFromNumberParts
+};
+// NumberFormatter (660): its currency. The currency (426): symbol,
+// sub-units, default precision. SystemNumberFormatter (668): locale code,
+// flags, eleven characters two to a word, three texts.
+constexpr SystemMethod kNumberFormatterOperations[] = {
+    {0xbf3, 2 * kAutoObjectReference, 0},      // Currency
+    {0xbf4, 2 * kAutoObjectReference + 1, 0},  // SetCurrency
+};
+constexpr uint8_t kNumberFormatterFields[] = {kStrongObjectWord};
+constexpr uint8_t kCurrencyFields[] = {kStrongObjectWord, kIntegerWord, kIntegerWord};
+constexpr SystemMethod kCurrencyOperations[] = {
+    {0xc0a, 2 * kAutoObjectReference, 0},  // CurrencySymbol
+    {0xc0c, 2 * kAutoWord, 4},             // CurrencySubUnits
+    {0xc0e, 2 * kAutoWord, 8},             // DefaultPrecision
+};
+constexpr uint16_t kSystemNumberFormatterPrecedence[] = {660, 1};
+constexpr uint8_t kSystemNumberFormatterFields[] = {
+    kStrongObjectWord, kIntegerWord,      kHalfwordsWord,    kHalfwordsWord,    kHalfwordsWord, kHalfwordsWord,
+    kHalfwordsWord,    kHalfwordsWord,    kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kSystemNumberFormatterOperations[] = {
+    {0xb9e, N, NumberFormatterCode(0)},       // FormatInteger
+    {0xb9f, N, NumberFormatterCode(1)},       // FormatFixed
+    {0xba0, N, NumberFormatterCode(2)},       // ScanInteger
+    {0xba1, N, NumberFormatterCode(3)},       // ScanFixed
+    {0xba2, N, NumberFormatterCode(4)},       // ValidCharacter
+    {0xbe7, N, NumberFormatterCode(5)},       // DecimalSeparator
+    {0xdea, 2 * kAutoObjectReference, 4},     // LocaleCode
+    {0x137f, N, NumberFormatterCode(6)},      // FormatDouble
+    {0x1380, N, NumberFormatterCode(7)},      // FormatDoubleSeparateExponent
+    {0x1381, N, NumberFormatterCode(8)},      // ScanDouble
+};
+constexpr SystemMethod kSystemNumberFormatterIntrinsics[] = {
+    {0x3a7, N, NumberFormatterCode(9)},  // FormatFromNumberParts
+};
+
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
@@ -1883,6 +1964,13 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1414), "BuildNumber", kCompatibilityClassPrecedence, {}, {}, {}, {}, kBuildNumberIntrinsics, kCWI},
     {ClassNumber(1415), "PlatformSpecification", kCompatibilityClassPrecedence, {}, {}, {}, {},
      kPlatformSpecificationIntrinsics, kCWI},
+    {ClassNumber(177), "Math", kNumeralsPrecedence, {}, {}, {}, {}, kMathIntrinsics, kCWI},
+    {ClassNumber(1213), "FloatingPoint", kNumeralsPrecedence, {}, {}, {}, {}, kFloatingPointIntrinsics, kCWI},
+    {ClassNumber(426), "Currency", kNumeralsPrecedence, {}, kCurrencyFields, kCurrencyOperations, {}, {}, kCWI},
+    {ClassNumber(660), "NumberFormatter", kNumeralsPrecedence, {}, kNumberFormatterFields,
+     kNumberFormatterOperations, {}, {}, kCWI},
+    {ClassNumber(668), "SystemNumberFormatter", kSystemNumberFormatterPrecedence, {}, kSystemNumberFormatterFields,
+     kSystemNumberFormatterOperations, {}, kSystemNumberFormatterIntrinsics, kCWI},
 };
 
 void FillSuperclasses(SuperclassList& list, std::span<const uint16_t> numbers) {

@@ -662,6 +662,15 @@ inline constexpr CodeWord kMeasurementFirst = SystemCode(3100);
 constexpr CodeWord MeasurementCode(uint32_t slot) { return kMeasurementFirst + slot; }
 inline constexpr CodeWord kPathFirst = SystemCode(3140);
 constexpr CodeWord PathCode(uint32_t slot) { return kPathFirst + slot; }
+// The numerals (the kernel enters the routines): Math's intrinsics by slot,
+// FloatingPoint's, then the number formatter's operations in slot order and
+// its intrinsic.
+inline constexpr CodeWord kMathFirst = SystemCode(3300);
+constexpr CodeWord MathCode(uint32_t slot) { return kMathFirst + slot; }
+inline constexpr CodeWord kFloatingPointFirst = SystemCode(3340);
+constexpr CodeWord FloatingPointCode(uint32_t slot) { return kFloatingPointFirst + slot; }
+inline constexpr CodeWord kNumberFormatterFirst = SystemCode(3360);
+constexpr CodeWord NumberFormatterCode(uint32_t slot) { return kNumberFormatterFirst + slot; }
 // The field accessors' intrinsics: four per field type (slow read, slow
 // write, mixin read, mixin write), then the flavors and the extra part.
 inline constexpr CodeWord kFieldAccessorsFirst = SystemCode(400);

@@ -34,6 +34,8 @@
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
+#include "Underpinnings/Kernel/NumeralIntrinsics.h"
+#include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
@@ -85,6 +87,8 @@ const std::vector<Installer>& Installers() {
       {"ObjectNameDictionary", InstallObjectNameDictionaryRoutines},
       {"Buffer", InstallBufferRoutines},
       {"Cachable", InstallCachableRoutines},
+      {"SystemNumberFormatter", InstallSystemNumberFormatterRoutines},
+      {"NumeralIntrinsics", InstallNumeralIntrinsicRoutines},
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"PersistentCluster", InstallPersistentClusterRoutines},
