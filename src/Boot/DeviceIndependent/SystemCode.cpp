@@ -37,6 +37,8 @@
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
+#include "Underpinnings/Kernel/Delays.h"
+#include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/NumeralIntrinsics.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
@@ -68,6 +70,8 @@ void InstallSystemCode() {
   InstallCachableRoutines();
   InstallSystemNumberFormatterRoutines();
   InstallNumeralIntrinsicRoutines();
+  InstallDelayRoutines();
+  InstallIdleRoutines();
   InstallSchedulerRoutines();
   InstallSemaphoreRoutines();
   InstallRunSoonRoutines();

@@ -473,15 +473,24 @@ constexpr SystemMethod kPowerIntrinsics[] = {
     {0x376, N, kPower_SetShutdownExceptionAndReason},
 };
 
-// Utilities (4): its checksums and byte copies so far.
+// Utilities (4): its checksums, byte copies, random numbers, delays and
+// idle step so far.
 constexpr uint16_t kUtilitiesPrecedence[] = {1};
 constexpr SystemMethod kUtilitiesIntrinsics[] = {
     {0x1c, N, kUtilities_CopyBytes},
+    {0x35, N, kUtilities_PermitIdle},
     {0x5e, N, kUtilities_CalcCRC32},
+    {0x60, N, kUtilities_ShortRandom},
+    {0x61, N, kUtilities_DelayMilliseconds},
+    {0x6d, N, kUtilities_InclusiveRandomBetween},
     {0x6e, N, kUtilities_ZeroLongs},
     {0x6f, N, kUtilities_ZeroMem},
     {0x7c, N, kUtilities_AccumulateCRC32},
     {0xd2, N, kUtilities_UpdateCRC32},
+    {0x110, N, kUtilities_IdleNow},
+    {0x125, N, kUtilities_PermitRedraw},
+    {0x126, N, kUtilities_ReseedRandom},
+    {0x13f, N, kUtilities_SyncDelayMilliseconds},
     {0x17e, N, kUtilities_CopyWords},
     {0x18c, N, kUtilities_AccumulateByteCRC32},
     {0x18d, N, kUtilities_AccumulateHalfwordCRC32},
@@ -489,6 +498,7 @@ constexpr SystemMethod kUtilitiesIntrinsics[] = {
     {0x18f, N, kUtilities_AccumulateDoublewordCRC32},
     {0x190, N, kUtilities_AccumulateHalfwordsCRC32},
     {0x191, N, kUtilities_AccumulateWordsCRC32},
+    {0x201, N, kUtilities_RandomBelow},
 };
 
 // Semaphore (6) ------------------------------------------------------------------------------

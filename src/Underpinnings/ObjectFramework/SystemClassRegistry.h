@@ -197,6 +197,17 @@ inline constexpr CodeWord kUtilities_CopyBytes = SystemCode(660);
 inline constexpr CodeWord kUtilities_CopyWords = SystemCode(661);
 inline constexpr CodeWord kUtilities_ZeroMem = SystemCode(662);
 inline constexpr CodeWord kUtilities_ZeroLongs = SystemCode(663);
+// The random numbers, delays and idle step of Utilities (the kernel enters
+// the routines).
+inline constexpr CodeWord kUtilities_ShortRandom = SystemCode(3380);
+inline constexpr CodeWord kUtilities_InclusiveRandomBetween = SystemCode(3381);
+inline constexpr CodeWord kUtilities_ReseedRandom = SystemCode(3382);
+inline constexpr CodeWord kUtilities_RandomBelow = SystemCode(3383);
+inline constexpr CodeWord kUtilities_DelayMilliseconds = SystemCode(3384);
+inline constexpr CodeWord kUtilities_SyncDelayMilliseconds = SystemCode(3385);
+inline constexpr CodeWord kUtilities_IdleNow = SystemCode(3386);
+inline constexpr CodeWord kUtilities_PermitIdle = SystemCode(3387);
+inline constexpr CodeWord kUtilities_PermitRedraw = SystemCode(3388);
 // The owning cluster, nearness and resizing of Object.
 inline constexpr CodeWord kObject_Cluster = SystemCode(670);
 inline constexpr CodeWord kObject_ShallowCluster = SystemCode(671);

@@ -34,6 +34,8 @@
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
+#include "Underpinnings/Kernel/Delays.h"
+#include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/NumeralIntrinsics.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -89,6 +91,8 @@ const std::vector<Installer>& Installers() {
       {"Cachable", InstallCachableRoutines},
       {"SystemNumberFormatter", InstallSystemNumberFormatterRoutines},
       {"NumeralIntrinsics", InstallNumeralIntrinsicRoutines},
+      {"Delays", InstallDelayRoutines},
+      {"Idle", InstallIdleRoutines},
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"PersistentCluster", InstallPersistentClusterRoutines},
