@@ -38,6 +38,7 @@
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Kernel/Delays.h"
+#include "Underpinnings/Kernel/Dictionary.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/NumeralIntrinsics.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
@@ -72,6 +73,7 @@ void InstallSystemCode() {
   InstallNumeralIntrinsicRoutines();
   InstallDelayRoutines();
   InstallIdleRoutines();
+  InstallDictionaryRoutines();
   InstallSchedulerRoutines();
   InstallSemaphoreRoutines();
   InstallRunSoonRoutines();

@@ -1780,6 +1780,37 @@ constexpr SystemMethod kSystemNumberFormatterIntrinsics[] = {
     {0x3a7, N, NumberFormatterCode(9)},  // FormatFromNumberParts
 };
 
+// Dictionary (325), a Set of keys with the values list in its one field;
+// IdentityDictionary (471) searches by identity; SimpleObjectDictionary
+// (327): keys and values lists.
+constexpr uint16_t kDictionaryPrecedence[] = {258, 326, 20, 81, 65, 486, 42, 1};
+constexpr uint16_t kIdentityDictionaryPrecedence[] = {325, 258, 326, 20, 81, 65, 486, 42, 1};
+constexpr uint8_t kDictionaryFields[] = {kStrongObjectWord};
+constexpr SystemMethod kDictionaryOperations[] = {
+    {0x352, N, DictionaryCode(0)},   // AddToDictionary
+    {0x438, N, DictionaryCode(1)},   // Include
+    {0x89a, N, DictionaryCode(2)},   // SafeGet
+    {0x89b, N, DictionaryCode(3)},   // KeyAndValueAt
+    {0x89c, N, DictionaryCode(4)},   // EachKeyAndValue
+    {0x8c2, N, DictionaryCode(5)},   // SafeDrop
+    {0xa90, N, DictionaryCode(2)},   // GetFromDictionary
+    {0x1037, N, DictionaryCode(6)},  // MakeValid
+    {0x103b, N, DictionaryCode(7)},  // Clear
+};
+constexpr SystemMethod kIdentityDictionaryOperations[] = {
+    {0x1017, N, DictionaryCode(8)},  // FindAfter
+};
+constexpr uint8_t kSimpleObjectDictionaryFields[] = {kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kSimpleObjectDictionaryOperations[] = {
+    {0x352, N, DictionaryCode(10)},   // AddToDictionary
+    {0xa90, N, DictionaryCode(11)},   // GetFromDictionary
+    {0xa91, N, DictionaryCode(12)},   // RemoveFromDictionary
+    {0xed9, N, DictionaryCode(13)},   // CleanUpDictionary
+    {0x1037, N, DictionaryCode(14)},  // MakeValid
+    {0x10dc, N, DictionaryCode(15)},  // Finalize
+    {0x10de, N, DictionaryCode(16)},  // Init
+};
+
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
@@ -1974,6 +2005,11 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1414), "BuildNumber", kCompatibilityClassPrecedence, {}, {}, {}, {}, kBuildNumberIntrinsics, kCWI},
     {ClassNumber(1415), "PlatformSpecification", kCompatibilityClassPrecedence, {}, {}, {}, {},
      kPlatformSpecificationIntrinsics, kCWI},
+    {ClassNumber(325), "Dictionary", kDictionaryPrecedence, {}, kDictionaryFields, kDictionaryOperations, {}, {}, kCWI},
+    {ClassNumber(471), "IdentityDictionary", kIdentityDictionaryPrecedence, {}, {}, kIdentityDictionaryOperations, {},
+     {}, kCWI},
+    {ClassNumber(327), "SimpleObjectDictionary", kNumeralsPrecedence, {}, kSimpleObjectDictionaryFields,
+     kSimpleObjectDictionaryOperations, {}, {}, kCWI},
     {ClassNumber(177), "Math", kNumeralsPrecedence, {}, {}, {}, {}, kMathIntrinsics, kCWI},
     {ClassNumber(1213), "FloatingPoint", kNumeralsPrecedence, {}, {}, {}, {}, kFloatingPointIntrinsics, kCWI},
     {ClassNumber(426), "Currency", kNumeralsPrecedence, {}, kCurrencyFields, kCurrencyOperations, {}, {}, kCWI},

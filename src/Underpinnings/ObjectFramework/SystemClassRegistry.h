@@ -682,6 +682,20 @@ inline constexpr CodeWord kFloatingPointFirst = SystemCode(3340);
 constexpr CodeWord FloatingPointCode(uint32_t slot) { return kFloatingPointFirst + slot; }
 inline constexpr CodeWord kNumberFormatterFirst = SystemCode(3360);
 constexpr CodeWord NumberFormatterCode(uint32_t slot) { return kNumberFormatterFirst + slot; }
+// The dictionaries' operations: Dictionary's and IdentityDictionary's from
+// 0, SimpleObjectDictionary's from 10 (the kernel enters the routines).
+inline constexpr CodeWord kDictionaryFirst = SystemCode(3400);
+constexpr CodeWord DictionaryCode(uint32_t slot) { return kDictionaryFirst + slot; }
+// The indexed collection's, the keyed cache's, the shared buffer's and
+// Condition's operations in slot order (the kernel enters the routines).
+inline constexpr CodeWord kIndexedCollectionFirst = SystemCode(3420);
+constexpr CodeWord IndexedCollectionCode(uint32_t slot) { return kIndexedCollectionFirst + slot; }
+inline constexpr CodeWord kCacheFirst = SystemCode(3440);
+constexpr CodeWord CacheCode(uint32_t slot) { return kCacheFirst + slot; }
+inline constexpr CodeWord kSharedBufferFirst = SystemCode(3460);
+constexpr CodeWord SharedBufferCode(uint32_t slot) { return kSharedBufferFirst + slot; }
+inline constexpr CodeWord kConditionFirst = SystemCode(3390);
+constexpr CodeWord ConditionCode(uint32_t slot) { return kConditionFirst + slot; }
 // The field accessors' intrinsics: four per field type (slow read, slow
 // write, mixin read, mixin write), then the flavors and the extra part.
 inline constexpr CodeWord kFieldAccessorsFirst = SystemCode(400);

@@ -35,6 +35,7 @@
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
 #include "Underpinnings/Kernel/Delays.h"
+#include "Underpinnings/Kernel/Dictionary.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/NumeralIntrinsics.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
@@ -93,6 +94,7 @@ const std::vector<Installer>& Installers() {
       {"NumeralIntrinsics", InstallNumeralIntrinsicRoutines},
       {"Delays", InstallDelayRoutines},
       {"Idle", InstallIdleRoutines},
+      {"Dictionary", InstallDictionaryRoutines},
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"PersistentCluster", InstallPersistentClusterRoutines},
