@@ -41,6 +41,7 @@
 #include "Underpinnings/Kernel/Dictionary.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/NumeralIntrinsics.h"
+#include "Underpinnings/Kernel/SharedBuffer.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
@@ -74,6 +75,7 @@ void InstallSystemCode() {
   InstallDelayRoutines();
   InstallIdleRoutines();
   InstallDictionaryRoutines();
+  InstallSharedBufferRoutines();
   InstallSchedulerRoutines();
   InstallSemaphoreRoutines();
   InstallRunSoonRoutines();

@@ -1811,6 +1811,21 @@ constexpr SystemMethod kSimpleObjectDictionaryOperations[] = {
     {0x10de, N, DictionaryCode(16)},  // Init
 };
 
+// SharedBuffer (222), a Buffer whose extra data is a ring: its two
+// semaphores, the waiting flags, the end of transfer, head and tail.
+constexpr uint16_t kSharedBufferPrecedence[] = {35, 1};
+constexpr uint8_t kSharedBufferFields[] = {kStrongObjectWord, kStrongObjectWord, kIntegerWord, kIntegerWord,
+                                           kIntegerWord,      kIntegerWord,      kIntegerWord};
+constexpr SystemMethod kSharedBufferOperations[] = {
+    {0x272, N, SharedBufferCode(0)},   // Read
+    {0x273, N, SharedBufferCode(1)},   // Write
+    {0x35d, N, SharedBufferCode(2)},   // ByteCount
+    {0x48e, N, SharedBufferCode(3)},   // ReleaseAndFail
+    {0x55e, 2 * kAutoWord, 16},        // EndOfTransfer
+    {0x55f, N, SharedBufferCode(4)},   // SetEndOfTransfer
+    {0x10de, N, SharedBufferCode(5)},  // Init
+};
+
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
@@ -2010,6 +2025,8 @@ const SystemClass kSystemClasses[] = {
      {}, kCWI},
     {ClassNumber(327), "SimpleObjectDictionary", kNumeralsPrecedence, {}, kSimpleObjectDictionaryFields,
      kSimpleObjectDictionaryOperations, {}, {}, kCWI},
+    {ClassNumber(222), "SharedBuffer", kSharedBufferPrecedence, {}, kSharedBufferFields, kSharedBufferOperations, {},
+     {}, kCWI},
     {ClassNumber(177), "Math", kNumeralsPrecedence, {}, {}, {}, {}, kMathIntrinsics, kCWI},
     {ClassNumber(1213), "FloatingPoint", kNumeralsPrecedence, {}, {}, {}, {}, kFloatingPointIntrinsics, kCWI},
     {ClassNumber(426), "Currency", kNumeralsPrecedence, {}, kCurrencyFields, kCurrencyOperations, {}, {}, kCWI},

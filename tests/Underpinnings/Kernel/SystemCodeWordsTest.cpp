@@ -38,6 +38,7 @@
 #include "Underpinnings/Kernel/Dictionary.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/NumeralIntrinsics.h"
+#include "Underpinnings/Kernel/SharedBuffer.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
@@ -95,6 +96,7 @@ const std::vector<Installer>& Installers() {
       {"Delays", InstallDelayRoutines},
       {"Idle", InstallIdleRoutines},
       {"Dictionary", InstallDictionaryRoutines},
+      {"SharedBuffer", InstallSharedBufferRoutines},
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"PersistentCluster", InstallPersistentClusterRoutines},
