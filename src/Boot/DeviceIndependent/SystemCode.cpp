@@ -8,6 +8,9 @@
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/Cachable.h"
+#include "Underpinnings/Kernel/Cache.h"
+#include "Underpinnings/Kernel/Condition.h"
+#include "Underpinnings/Kernel/IndexedCollection.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -76,6 +79,9 @@ void InstallSystemCode() {
   InstallIdleRoutines();
   InstallDictionaryRoutines();
   InstallSharedBufferRoutines();
+  InstallCacheRoutines();
+  InstallConditionRoutines();
+  InstallIndexedCollectionRoutines();
   InstallSchedulerRoutines();
   InstallSemaphoreRoutines();
   InstallRunSoonRoutines();

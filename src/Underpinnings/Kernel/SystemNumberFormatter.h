@@ -53,7 +53,6 @@ inline constexpr OperationNumber kScanIntegerOperation{0xba0};
 inline constexpr OperationNumber kScanFixedOperation{0xba1};
 inline constexpr OperationNumber kValidCharacterOperation{0xba2};
 inline constexpr OperationNumber kDecimalSeparatorOperation{0xbe7};
-inline constexpr OperationNumber kLocaleCodeOperation{0xdea};
 inline constexpr OperationNumber kFormatDoubleOperation{0x137f};
 inline constexpr OperationNumber kFormatDoubleSeparateExponentOperation{0x1380};
 inline constexpr OperationNumber kScanDoubleOperation{0x1381};

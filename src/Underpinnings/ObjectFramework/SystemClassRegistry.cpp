@@ -1826,6 +1826,54 @@ constexpr SystemMethod kSharedBufferOperations[] = {
     {0x10de, N, SharedBufferCode(5)},  // Init
 };
 
+// Cache (1104): RenumberingSensitive with HasReinitialize; lgSlotCount,
+// the entry count and the access semaphore.
+constexpr uint16_t kCachePrecedence[] = {772, 83, 1};
+constexpr uint8_t kCacheFields[] = {kIntegerWord, kIntegerWord, kStrongObjectWord};
+constexpr SystemMethod kCacheOperations[] = {
+    {0x8c, N, CacheCode(0)},    // Purging
+    {0x239, N, CacheCode(1)},   // FlushByKey
+    {0x638, N, CacheCode(2)},   // ReleaseCacheEntry
+    {0xdc6, N, CacheCode(3)},   // NewCacheEntry
+    {0xdc7, N, CacheCode(4)},   // GetCacheEntry
+    {0x103b, N, CacheCode(5)},  // Clear
+    {0x1061, N, CacheCode(6)},  // FinishRenumbering
+    {0x10dc, N, CacheCode(7)},  // Finalize
+    {0x10de, N, CacheCode(8)},  // Init
+    {0x1196, N, CacheCode(9)},  // FlushByKeyAndSubkey
+};
+constexpr SystemMethod kCacheClassOperations[] = {
+    {0x15, N, CacheCode(10)},  // InitialExtraSize
+};
+
+// Condition (454): operation, target, text, flags byte.
+constexpr uint8_t kConditionFields[] = {kIntegerWord, kStrongObjectWord, kStrongObjectWord, kIntegerWord};
+constexpr SystemMethod kConditionOperations[] = {
+    {0x198, 2 * kAutoObjectReference, 8},       // the text
+    {0x199, 2 * kAutoObjectReference + 1, 8},   // its setter
+    {0x751, N, ConditionCode(0)},               // ConditionPasses
+    {0x1024, 2 * kAutoObjectReference, 4},      // Target
+    {0x1025, 2 * kAutoObjectReference + 1, 4},  // SetTarget
+};
+
+// IndexedCollection (355), a Dictionary: its values, the CRC list, the
+// indexed attribute.
+constexpr uint16_t kIndexedCollectionPrecedence[] = {325, 258, 326, 20, 81, 65, 486, 42, 1};
+constexpr uint8_t kIndexedCollectionFields[] = {kStrongObjectWord, kIntegerWord};
+constexpr SystemMethod kIndexedCollectionOperations[] = {
+    {0x352, N, IndexedCollectionCode(0)},   // AddToDictionary
+    {0x437, N, IndexedCollectionCode(1)},   // Exclude
+    {0x438, N, IndexedCollectionCode(2)},   // Include
+    {0x8c0, 2 * kAutoWord, 8},              // IndexedAttribute
+    {0x8c1, 2 * kAutoWord + 1, 8},          // SetIndexedAttribute
+    {0x8c2, N, IndexedCollectionCode(3)},   // SafeDrop
+    {0x1015, N, IndexedCollectionCode(4)},  // Search
+    {0x1037, N, IndexedCollectionCode(5)},  // MakeValid
+    {0x103b, N, IndexedCollectionCode(6)},  // Clear
+    {0x10dc, N, IndexedCollectionCode(7)},  // Finalize
+    {0x10de, N, IndexedCollectionCode(8)},  // Init
+};
+
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
@@ -2027,6 +2075,10 @@ const SystemClass kSystemClasses[] = {
      kSimpleObjectDictionaryOperations, {}, {}, kCWI},
     {ClassNumber(222), "SharedBuffer", kSharedBufferPrecedence, {}, kSharedBufferFields, kSharedBufferOperations, {},
      {}, kCWI},
+    {ClassNumber(1104), "Cache", kCachePrecedence, {}, kCacheFields, kCacheOperations, kCacheClassOperations, {}, kCWI},
+    {ClassNumber(454), "Condition", kNumeralsPrecedence, {}, kConditionFields, kConditionOperations, {}, {}, kCWI},
+    {ClassNumber(355), "IndexedCollection", kIndexedCollectionPrecedence, {}, kIndexedCollectionFields,
+     kIndexedCollectionOperations, {}, {}, kCWI},
     {ClassNumber(177), "Math", kNumeralsPrecedence, {}, {}, {}, {}, kMathIntrinsics, kCWI},
     {ClassNumber(1213), "FloatingPoint", kNumeralsPrecedence, {}, {}, {}, {}, kFloatingPointIntrinsics, kCWI},
     {ClassNumber(426), "Currency", kNumeralsPrecedence, {}, kCurrencyFields, kCurrencyOperations, {}, {}, kCWI},

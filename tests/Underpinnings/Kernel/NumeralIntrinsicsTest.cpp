@@ -17,6 +17,7 @@
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/TextServices.h"
+#include "Runtime/System/SystemLocale.h"  // kLocaleCodeOperation
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 
 namespace {

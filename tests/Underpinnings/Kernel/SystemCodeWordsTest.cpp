@@ -27,6 +27,9 @@
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/Cachable.h"
+#include "Underpinnings/Kernel/Cache.h"
+#include "Underpinnings/Kernel/Condition.h"
+#include "Underpinnings/Kernel/IndexedCollection.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -97,6 +100,9 @@ const std::vector<Installer>& Installers() {
       {"Idle", InstallIdleRoutines},
       {"Dictionary", InstallDictionaryRoutines},
       {"SharedBuffer", InstallSharedBufferRoutines},
+      {"Cache", InstallCacheRoutines},
+      {"Condition", InstallConditionRoutines},
+      {"IndexedCollection", InstallIndexedCollectionRoutines},
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"PersistentCluster", InstallPersistentClusterRoutines},
