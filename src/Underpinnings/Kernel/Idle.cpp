@@ -65,7 +65,8 @@ void SetTestToolStarters(SerialWatcherStarter createSerialWatcher, MonkeyStarter
 }
 
 uint32_t IdleNow() {
-  TAVEL_CHECK(!currentActor.IsNil());
+  // The user actor runs it, or the host's tick on its behalf (no actor
+  // current then).
   TAVEL_CHECK(currentActor.IsNil() || Actor(currentActor).ForUser());
   StartRequestedTestTool();
   Housekeeping();

@@ -14,6 +14,7 @@
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Random.h"
 
 namespace {
@@ -51,6 +52,8 @@ class DelaysAndIdleTest : public ::testing::Test, public SemaphoreWorld {
     world.classes.DefineClass(kTestExceptionClass, {.precedence = {1}});
     Timer_ReinitializeClass();
     Timer_ResetClass();
+    IntrinsicList().SetEntry(kIdleNow.Value(), TransitionVector{SystemRoutineCode::kUtilities_IdleNow, 0});
+    IntrinsicList().SetEntry(kPermitIdle.Value(), TransitionVector{SystemRoutineCode::kUtilities_PermitIdle, 0});
     gScreenIdles = 0;
     gScreenIdle = [] { return 500u; };
     gStarted.clear();
