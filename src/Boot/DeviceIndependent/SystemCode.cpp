@@ -8,6 +8,9 @@
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/Cachable.h"
+#include "Underpinnings/Kernel/Cache.h"
+#include "Underpinnings/Kernel/Condition.h"
+#include "Underpinnings/Kernel/IndexedCollection.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -41,6 +44,12 @@
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
+#include "Underpinnings/Kernel/Delays.h"
+#include "Underpinnings/Kernel/Dictionary.h"
+#include "Underpinnings/Kernel/Idle.h"
+#include "Underpinnings/Kernel/NumeralIntrinsics.h"
+#include "Underpinnings/Kernel/SharedBuffer.h"
+#include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
@@ -68,6 +77,15 @@ void InstallSystemCode() {
   InstallObjectNameDictionaryRoutines();
   InstallBufferRoutines();
   InstallCachableRoutines();
+  InstallSystemNumberFormatterRoutines();
+  InstallNumeralIntrinsicRoutines();
+  InstallDelayRoutines();
+  InstallIdleRoutines();
+  InstallDictionaryRoutines();
+  InstallSharedBufferRoutines();
+  InstallCacheRoutines();
+  InstallConditionRoutines();
+  InstallIndexedCollectionRoutines();
   InstallSchedulerRoutines();
   InstallSemaphoreRoutines();
   InstallRunSoonRoutines();

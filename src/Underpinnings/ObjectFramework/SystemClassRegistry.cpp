@@ -497,15 +497,25 @@ constexpr SystemMethod kPowerIntrinsics[] = {
     {0x376, N, kPower_SetShutdownExceptionAndReason},
 };
 
-// Utilities (4): its checksums and byte copies so far.
+// Utilities (4): its checksums, byte copies, random numbers, delays and
+// PermitRedraw so far. IdleNow (0x110) and PermitIdle (0x35) have their
+// routines (Idle.h) but are not entered yet: the user actor's loop, the
+// boot and the simulator's tick call them once entered, and the tick's
+// timing with a real idle step is still to be settled.
 constexpr uint16_t kUtilitiesPrecedence[] = {1};
 constexpr SystemMethod kUtilitiesIntrinsics[] = {
     {0x1c, N, kUtilities_CopyBytes},
     {0x5e, N, kUtilities_CalcCRC32},
+    {0x60, N, kUtilities_ShortRandom},
+    {0x61, N, kUtilities_DelayMilliseconds},
+    {0x6d, N, kUtilities_InclusiveRandomBetween},
     {0x6e, N, kUtilities_ZeroLongs},
     {0x6f, N, kUtilities_ZeroMem},
     {0x7c, N, kUtilities_AccumulateCRC32},
     {0xd2, N, kUtilities_UpdateCRC32},
+    {0x125, N, kUtilities_PermitRedraw},
+    {0x126, N, kUtilities_ReseedRandom},
+    {0x13f, N, kUtilities_SyncDelayMilliseconds},
     {0x17e, N, kUtilities_CopyWords},
     {0x18c, N, kUtilities_AccumulateByteCRC32},
     {0x18d, N, kUtilities_AccumulateHalfwordCRC32},
@@ -513,6 +523,7 @@ constexpr SystemMethod kUtilitiesIntrinsics[] = {
     {0x18f, N, kUtilities_AccumulateDoublewordCRC32},
     {0x190, N, kUtilities_AccumulateHalfwordsCRC32},
     {0x191, N, kUtilities_AccumulateWordsCRC32},
+    {0x201, N, kUtilities_RandomBelow},
 };
 
 // Semaphore (6) ------------------------------------------------------------------------------
@@ -1844,6 +1855,181 @@ constexpr SystemMethod kUserActorClassOperations[] = {
     {0x17, N, UserActorCode(2)},  // ResetClass
 };
 
+// Math (177) and FloatingPoint (1213): intrinsics only, in slot order
+// (Math's FixedMul and FixedDiv belong to the fixed-point arithmetic).
+constexpr uint16_t kNumeralsPrecedence[] = {1};
+constexpr SystemMethod kMathIntrinsics[] = {
+    {0x10, N, MathCode(0)},    // MaxLong
+    {0x68, N, MathCode(1)},    // MinLong
+    {0x6a, N, MathCode(2)},    // PinLong
+    {0x6b, N, MathCode(3)},    // NumberAsLetters
+    {0xa3, N, MathCode(4)},    // NumberedTextFromLiteral
+    {0xb8, N, MathCode(7)},    // IntToFixed
+    {0xb9, N, MathCode(8)},    // FixedToInt
+    {0xda, N, MathCode(9)},    // PlainNumeralFromSigned
+    {0x147, N, MathCode(10)},  // NumberTo2Text
+    {0x148, N, MathCode(11)},  // Numeral
+    {0x149, N, MathCode(12)},  // NumeralInKBytes
+    {0x14a, N, MathCode(13)},  // NumeralFromSigned
+    {0x14b, N, MathCode(14)},  // Hex8Numeral
+    {0x14c, N, MathCode(15)},  // NumeralFromFixed
+    {0x14d, N, MathCode(16)},  // NumeralFromMicron
+    {0x14e, N, MathCode(17)},  // HexNumeral
+    {0x14f, N, MathCode(18)},  // NumberAsWords
+    {0x150, N, MathCode(19)},  // UnsignedFromNumeral
+    {0x151, N, MathCode(20)},  // SignedFromNumeral
+    {0x152, N, MathCode(21)},  // UnsignedFromHexNumeral
+    {0x153, N, MathCode(22)},  // FixedFromNumeral
+    {0x16c, N, MathCode(23)},  // MaxULong
+    {0x16d, N, MathCode(24)},  // MinULong
+    {0x17d, N, MathCode(25)},  // AbsLong
+    {0x184, N, MathCode(26)},  // FormatFixedIntoNumberParts
+    {0x185, N, MathCode(27)},  // FormatIntegerIntoNumberParts
+    {0x187, N, MathCode(28)},  // ScanFixedFromNumberParts
+    {0x188, N, MathCode(29)},  // ScanIntegerFromNumberParts
+    {0x192, N, MathCode(30)},  // PlainNumeral
+};
+constexpr SystemMethod kFloatingPointIntrinsics[] = {
+    {0xea, N, FloatingPointCode(0)},   // Pi
+    {0xf5, N, FloatingPointCode(1)},   // DoubleFromNumeral
+    {0xf6, N, FloatingPointCode(2)},   // NumeralFromDouble
+    {0xf7, N, FloatingPointCode(3)},   // NumeralFromDoubleSeparateExponent
+    {0xf8, N, FloatingPointCode(4)},   // IsInf
+    {0xf9, N, FloatingPointCode(5)},   // IsNaN
+    {0xfa, N, FloatingPointCode(6)},   // SetToNaN
+    {0xfb, N, FloatingPointCode(7)},   // SetToInf
+    {0x17b, N, FloatingPointCode(8)},  // NumeralFromDoubleControlled
+    {0x183, N, FloatingPointCode(9)},  // FormatDoubleIntoNumberParts
+    {0x186, N, FloatingPointCode(10)},  // ScanDoubleFromNumberParts
+};
+// NumberFormatter (660): its currency. The currency (426): symbol,
+// sub-units, default precision. SystemNumberFormatter (668): locale code,
+// flags, eleven characters two to a word, three texts.
+constexpr SystemMethod kNumberFormatterOperations[] = {
+    {0xbf3, 2 * kAutoObjectReference, 0},      // Currency
+    {0xbf4, 2 * kAutoObjectReference + 1, 0},  // SetCurrency
+};
+constexpr uint8_t kNumberFormatterFields[] = {kStrongObjectWord};
+constexpr uint8_t kCurrencyFields[] = {kStrongObjectWord, kIntegerWord, kIntegerWord};
+constexpr SystemMethod kCurrencyOperations[] = {
+    {0xc0a, 2 * kAutoObjectReference, 0},  // CurrencySymbol
+    {0xc0c, 2 * kAutoWord, 4},             // CurrencySubUnits
+    {0xc0e, 2 * kAutoWord, 8},             // DefaultPrecision
+};
+constexpr uint16_t kSystemNumberFormatterPrecedence[] = {660, 1};
+constexpr uint8_t kSystemNumberFormatterFields[] = {
+    kStrongObjectWord, kIntegerWord,      kHalfwordsWord,    kHalfwordsWord,    kHalfwordsWord, kHalfwordsWord,
+    kHalfwordsWord,    kHalfwordsWord,    kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kSystemNumberFormatterOperations[] = {
+    {0xb9e, N, NumberFormatterCode(0)},       // FormatInteger
+    {0xb9f, N, NumberFormatterCode(1)},       // FormatFixed
+    {0xba0, N, NumberFormatterCode(2)},       // ScanInteger
+    {0xba1, N, NumberFormatterCode(3)},       // ScanFixed
+    {0xba2, N, NumberFormatterCode(4)},       // ValidCharacter
+    {0xbe7, N, NumberFormatterCode(5)},       // DecimalSeparator
+    {0xdea, 2 * kAutoObjectReference, 4},     // LocaleCode
+    {0x137f, N, NumberFormatterCode(6)},      // FormatDouble
+    {0x1380, N, NumberFormatterCode(7)},      // FormatDoubleSeparateExponent
+    {0x1381, N, NumberFormatterCode(8)},      // ScanDouble
+};
+constexpr SystemMethod kSystemNumberFormatterIntrinsics[] = {
+    {0x3a7, N, NumberFormatterCode(9)},  // FormatFromNumberParts
+};
+
+// Dictionary (325), a Set of keys with the values list in its one field;
+// IdentityDictionary (471) searches by identity; SimpleObjectDictionary
+// (327): keys and values lists.
+constexpr uint16_t kDictionaryPrecedence[] = {258, 326, 20, 81, 65, 486, 42, 1};
+constexpr uint16_t kIdentityDictionaryPrecedence[] = {325, 258, 326, 20, 81, 65, 486, 42, 1};
+constexpr uint8_t kDictionaryFields[] = {kStrongObjectWord};
+constexpr SystemMethod kDictionaryOperations[] = {
+    {0x352, N, DictionaryCode(0)},   // AddToDictionary
+    {0x438, N, DictionaryCode(1)},   // Include
+    {0x89a, N, DictionaryCode(2)},   // SafeGet
+    {0x89b, N, DictionaryCode(3)},   // KeyAndValueAt
+    {0x89c, N, DictionaryCode(4)},   // EachKeyAndValue
+    {0x8c2, N, DictionaryCode(5)},   // SafeDrop
+    {0xa90, N, DictionaryCode(2)},   // GetFromDictionary
+    {0x1037, N, DictionaryCode(6)},  // MakeValid
+    {0x103b, N, DictionaryCode(7)},  // Clear
+};
+constexpr SystemMethod kIdentityDictionaryOperations[] = {
+    {0x1017, N, DictionaryCode(8)},  // FindAfter
+};
+constexpr uint8_t kSimpleObjectDictionaryFields[] = {kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kSimpleObjectDictionaryOperations[] = {
+    {0x352, N, DictionaryCode(10)},   // AddToDictionary
+    {0xa90, N, DictionaryCode(11)},   // GetFromDictionary
+    {0xa91, N, DictionaryCode(12)},   // RemoveFromDictionary
+    {0xed9, N, DictionaryCode(13)},   // CleanUpDictionary
+    {0x1037, N, DictionaryCode(14)},  // MakeValid
+    {0x10dc, N, DictionaryCode(15)},  // Finalize
+    {0x10de, N, DictionaryCode(16)},  // Init
+};
+
+// SharedBuffer (222), a Buffer whose extra data is a ring: its two
+// semaphores, the waiting flags, the end of transfer, head and tail.
+constexpr uint16_t kSharedBufferPrecedence[] = {35, 1};
+constexpr uint8_t kSharedBufferFields[] = {kStrongObjectWord, kStrongObjectWord, kIntegerWord, kIntegerWord,
+                                           kIntegerWord,      kIntegerWord,      kIntegerWord};
+constexpr SystemMethod kSharedBufferOperations[] = {
+    {0x272, N, SharedBufferCode(0)},   // Read
+    {0x273, N, SharedBufferCode(1)},   // Write
+    {0x35d, N, SharedBufferCode(2)},   // ByteCount
+    {0x48e, N, SharedBufferCode(3)},   // ReleaseAndFail
+    {0x55e, 2 * kAutoWord, 16},        // EndOfTransfer
+    {0x55f, N, SharedBufferCode(4)},   // SetEndOfTransfer
+    {0x10de, N, SharedBufferCode(5)},  // Init
+};
+
+// Cache (1104): RenumberingSensitive with HasReinitialize; lgSlotCount,
+// the entry count and the access semaphore.
+constexpr uint16_t kCachePrecedence[] = {772, 83, 1};
+constexpr uint8_t kCacheFields[] = {kIntegerWord, kIntegerWord, kStrongObjectWord};
+constexpr SystemMethod kCacheOperations[] = {
+    {0x8c, N, CacheCode(0)},    // Purging
+    {0x239, N, CacheCode(1)},   // FlushByKey
+    {0x638, N, CacheCode(2)},   // ReleaseCacheEntry
+    {0xdc6, N, CacheCode(3)},   // NewCacheEntry
+    {0xdc7, N, CacheCode(4)},   // GetCacheEntry
+    {0x103b, N, CacheCode(5)},  // Clear
+    {0x1061, N, CacheCode(6)},  // FinishRenumbering
+    {0x10dc, N, CacheCode(7)},  // Finalize
+    {0x10de, N, CacheCode(8)},  // Init
+    {0x1196, N, CacheCode(9)},  // FlushByKeyAndSubkey
+};
+constexpr SystemMethod kCacheClassOperations[] = {
+    {0x15, N, CacheCode(10)},  // InitialExtraSize
+};
+
+// Condition (454): operation, target, text, flags byte.
+constexpr uint8_t kConditionFields[] = {kIntegerWord, kStrongObjectWord, kStrongObjectWord, kIntegerWord};
+constexpr SystemMethod kConditionOperations[] = {
+    {0x198, 2 * kAutoObjectReference, 8},       // the text
+    {0x199, 2 * kAutoObjectReference + 1, 8},   // its setter
+    {0x751, N, ConditionCode(0)},               // ConditionPasses
+    {0x1024, 2 * kAutoObjectReference, 4},      // Target
+    {0x1025, 2 * kAutoObjectReference + 1, 4},  // SetTarget
+};
+
+// IndexedCollection (355), a Dictionary: its values, the CRC list, the
+// indexed attribute.
+constexpr uint16_t kIndexedCollectionPrecedence[] = {325, 258, 326, 20, 81, 65, 486, 42, 1};
+constexpr uint8_t kIndexedCollectionFields[] = {kStrongObjectWord, kIntegerWord};
+constexpr SystemMethod kIndexedCollectionOperations[] = {
+    {0x352, N, IndexedCollectionCode(0)},   // AddToDictionary
+    {0x437, N, IndexedCollectionCode(1)},   // Exclude
+    {0x438, N, IndexedCollectionCode(2)},   // Include
+    {0x8c0, 2 * kAutoWord, 8},              // IndexedAttribute
+    {0x8c1, 2 * kAutoWord + 1, 8},          // SetIndexedAttribute
+    {0x8c2, N, IndexedCollectionCode(3)},   // SafeDrop
+    {0x1015, N, IndexedCollectionCode(4)},  // Search
+    {0x1037, N, IndexedCollectionCode(5)},  // MakeValid
+    {0x103b, N, IndexedCollectionCode(6)},  // Clear
+    {0x10dc, N, IndexedCollectionCode(7)},  // Finalize
+    {0x10de, N, IndexedCollectionCode(8)},  // Init
+};
+
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
@@ -2053,6 +2239,24 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1414), "BuildNumber", kCompatibilityClassPrecedence, {}, {}, {}, {}, kBuildNumberIntrinsics, kCWI},
     {ClassNumber(1415), "PlatformSpecification", kCompatibilityClassPrecedence, {}, {}, {}, {},
      kPlatformSpecificationIntrinsics, kCWI},
+    {ClassNumber(325), "Dictionary", kDictionaryPrecedence, {}, kDictionaryFields, kDictionaryOperations, {}, {}, kCWI},
+    {ClassNumber(471), "IdentityDictionary", kIdentityDictionaryPrecedence, {}, {}, kIdentityDictionaryOperations, {},
+     {}, kCWI},
+    {ClassNumber(327), "SimpleObjectDictionary", kNumeralsPrecedence, {}, kSimpleObjectDictionaryFields,
+     kSimpleObjectDictionaryOperations, {}, {}, kCWI},
+    {ClassNumber(222), "SharedBuffer", kSharedBufferPrecedence, {}, kSharedBufferFields, kSharedBufferOperations, {},
+     {}, kCWI},
+    {ClassNumber(1104), "Cache", kCachePrecedence, {}, kCacheFields, kCacheOperations, kCacheClassOperations, {}, kCWI},
+    {ClassNumber(454), "Condition", kNumeralsPrecedence, {}, kConditionFields, kConditionOperations, {}, {}, kCWI},
+    {ClassNumber(355), "IndexedCollection", kIndexedCollectionPrecedence, {}, kIndexedCollectionFields,
+     kIndexedCollectionOperations, {}, {}, kCWI},
+    {ClassNumber(177), "Math", kNumeralsPrecedence, {}, {}, {}, {}, kMathIntrinsics, kCWI},
+    {ClassNumber(1213), "FloatingPoint", kNumeralsPrecedence, {}, {}, {}, {}, kFloatingPointIntrinsics, kCWI},
+    {ClassNumber(426), "Currency", kNumeralsPrecedence, {}, kCurrencyFields, kCurrencyOperations, {}, {}, kCWI},
+    {ClassNumber(660), "NumberFormatter", kNumeralsPrecedence, {}, kNumberFormatterFields,
+     kNumberFormatterOperations, {}, {}, kCWI},
+    {ClassNumber(668), "SystemNumberFormatter", kSystemNumberFormatterPrecedence, {}, kSystemNumberFormatterFields,
+     kSystemNumberFormatterOperations, {}, kSystemNumberFormatterIntrinsics, kCWI},
 };
 
 void FillSuperclasses(SuperclassList& list, std::span<const uint16_t> numbers) {

@@ -203,6 +203,17 @@ inline constexpr CodeWord kUtilities_CopyBytes = SystemCode(660);
 inline constexpr CodeWord kUtilities_CopyWords = SystemCode(661);
 inline constexpr CodeWord kUtilities_ZeroMem = SystemCode(662);
 inline constexpr CodeWord kUtilities_ZeroLongs = SystemCode(663);
+// The random numbers, delays and idle step of Utilities (the kernel enters
+// the routines).
+inline constexpr CodeWord kUtilities_ShortRandom = SystemCode(3380);
+inline constexpr CodeWord kUtilities_InclusiveRandomBetween = SystemCode(3381);
+inline constexpr CodeWord kUtilities_ReseedRandom = SystemCode(3382);
+inline constexpr CodeWord kUtilities_RandomBelow = SystemCode(3383);
+inline constexpr CodeWord kUtilities_DelayMilliseconds = SystemCode(3384);
+inline constexpr CodeWord kUtilities_SyncDelayMilliseconds = SystemCode(3385);
+inline constexpr CodeWord kUtilities_IdleNow = SystemCode(3386);
+inline constexpr CodeWord kUtilities_PermitIdle = SystemCode(3387);
+inline constexpr CodeWord kUtilities_PermitRedraw = SystemCode(3388);
 // The owning cluster, nearness and resizing of Object.
 inline constexpr CodeWord kObject_Cluster = SystemCode(670);
 inline constexpr CodeWord kObject_ShallowCluster = SystemCode(671);
@@ -702,6 +713,29 @@ inline constexpr CodeWord kPixelStorageFirst = SystemCode(3180);
 constexpr CodeWord PixelStorageCode(uint32_t slot) { return kPixelStorageFirst + slot; }
 inline constexpr CodeWord kPixelMapFirst = SystemCode(3220);
 constexpr CodeWord PixelMapCode(uint32_t slot) { return kPixelMapFirst + slot; }
+// The numerals (the kernel enters the routines): Math's intrinsics by slot,
+// FloatingPoint's, then the number formatter's operations in slot order and
+// its intrinsic.
+inline constexpr CodeWord kMathFirst = SystemCode(3300);
+constexpr CodeWord MathCode(uint32_t slot) { return kMathFirst + slot; }
+inline constexpr CodeWord kFloatingPointFirst = SystemCode(3340);
+constexpr CodeWord FloatingPointCode(uint32_t slot) { return kFloatingPointFirst + slot; }
+inline constexpr CodeWord kNumberFormatterFirst = SystemCode(3360);
+constexpr CodeWord NumberFormatterCode(uint32_t slot) { return kNumberFormatterFirst + slot; }
+// The dictionaries' operations: Dictionary's and IdentityDictionary's from
+// 0, SimpleObjectDictionary's from 10 (the kernel enters the routines).
+inline constexpr CodeWord kDictionaryFirst = SystemCode(3400);
+constexpr CodeWord DictionaryCode(uint32_t slot) { return kDictionaryFirst + slot; }
+// The indexed collection's, the keyed cache's, the shared buffer's and
+// Condition's operations in slot order (the kernel enters the routines).
+inline constexpr CodeWord kIndexedCollectionFirst = SystemCode(3420);
+constexpr CodeWord IndexedCollectionCode(uint32_t slot) { return kIndexedCollectionFirst + slot; }
+inline constexpr CodeWord kCacheFirst = SystemCode(3440);
+constexpr CodeWord CacheCode(uint32_t slot) { return kCacheFirst + slot; }
+inline constexpr CodeWord kSharedBufferFirst = SystemCode(3460);
+constexpr CodeWord SharedBufferCode(uint32_t slot) { return kSharedBufferFirst + slot; }
+inline constexpr CodeWord kConditionFirst = SystemCode(3390);
+constexpr CodeWord ConditionCode(uint32_t slot) { return kConditionFirst + slot; }
 // The field accessors' intrinsics: four per field type (slow read, slow
 // write, mixin read, mixin write), then the flavors and the extra part.
 inline constexpr CodeWord kFieldAccessorsFirst = SystemCode(400);

@@ -27,6 +27,9 @@
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/Cachable.h"
+#include "Underpinnings/Kernel/Cache.h"
+#include "Underpinnings/Kernel/Condition.h"
+#include "Underpinnings/Kernel/IndexedCollection.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -34,6 +37,12 @@
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/NumberAndDataLists.h"
+#include "Underpinnings/Kernel/Delays.h"
+#include "Underpinnings/Kernel/Dictionary.h"
+#include "Underpinnings/Kernel/Idle.h"
+#include "Underpinnings/Kernel/NumeralIntrinsics.h"
+#include "Underpinnings/Kernel/SharedBuffer.h"
+#include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/GarbageCollector.h"
@@ -89,6 +98,15 @@ const std::vector<Installer>& Installers() {
       {"ObjectNameDictionary", InstallObjectNameDictionaryRoutines},
       {"Buffer", InstallBufferRoutines},
       {"Cachable", InstallCachableRoutines},
+      {"SystemNumberFormatter", InstallSystemNumberFormatterRoutines},
+      {"NumeralIntrinsics", InstallNumeralIntrinsicRoutines},
+      {"Delays", InstallDelayRoutines},
+      {"Idle", InstallIdleRoutines},
+      {"Dictionary", InstallDictionaryRoutines},
+      {"SharedBuffer", InstallSharedBufferRoutines},
+      {"Cache", InstallCacheRoutines},
+      {"Condition", InstallConditionRoutines},
+      {"IndexedCollection", InstallIndexedCollectionRoutines},
       {"HashTables", InstallHashTablesRoutines},
       {"StorageVolumeCluster", InstallStorageVolumeClusterRoutines},
       {"PersistentCluster", InstallPersistentClusterRoutines},

@@ -1,0 +1,13 @@
+// Texts as characters for the kernel's numerals: a text object's characters
+// read through the text layer, and a new text made of characters. Both go
+// by the text layer's intrinsic numbers.
+#pragma once
+
+#include <string>
+
+#include "Underpinnings/ObjectFramework/References.h"
+
+// The characters of the text; empty for nil and for a text without any.
+std::u16string TextCharacters(RAMReference text);
+// A new text of the characters (nil when the text layer makes none).
+RAMReference NewTextOfCharacters(const std::u16string& characters);
