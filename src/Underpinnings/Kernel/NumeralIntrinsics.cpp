@@ -7,6 +7,7 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/Numbers/FixedPoint.h"
 #include "Underpinnings/Numbers/FloatingPoint.h"
 #include "Underpinnings/Numbers/Math.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -59,6 +60,8 @@ const native_routine_table::Routine kMathRoutines[] = {
      [](ArgumentWord literal, A r, uint32_t) -> ArgumentWord {
        return Text(math::NumberedTextFromLiteral(LiteralCharacters(reinterpret_cast<const char*>(literal)), W(r.words[0])));
      }},
+    {MathCode(5), [](ArgumentWord a, A b, uint32_t) -> ArgumentWord { return uint32_t(FixedMul(Signed(a), Signed(b.words[0]))); }},
+    {MathCode(6), [](ArgumentWord a, A b, uint32_t) -> ArgumentWord { return uint32_t(FixedDiv(Signed(a), Signed(b.words[0]))); }},
     {MathCode(7), [](ArgumentWord n, A, uint32_t) -> ArgumentWord { return uint32_t(math::IntToFixed(Signed(n))); }},
     {MathCode(8), [](ArgumentWord f, A, uint32_t) -> ArgumentWord { return uint32_t(math::FixedToInt(Signed(f))); }},
     {MathCode(9), &SignedNumeral<math::PlainNumeralFromSigned>},

@@ -1855,8 +1855,7 @@ constexpr SystemMethod kUserActorClassOperations[] = {
     {0x17, N, UserActorCode(2)},  // ResetClass
 };
 
-// Math (177) and FloatingPoint (1213): intrinsics only, in slot order
-// (Math's FixedMul and FixedDiv belong to the fixed-point arithmetic).
+// Math (177) and FloatingPoint (1213): intrinsics only, in slot order.
 constexpr uint16_t kNumeralsPrecedence[] = {1};
 constexpr SystemMethod kMathIntrinsics[] = {
     {0x10, N, MathCode(0)},    // MaxLong
@@ -1864,6 +1863,8 @@ constexpr SystemMethod kMathIntrinsics[] = {
     {0x6a, N, MathCode(2)},    // PinLong
     {0x6b, N, MathCode(3)},    // NumberAsLetters
     {0xa3, N, MathCode(4)},    // NumberedTextFromLiteral
+    {0xb6, N, MathCode(5)},    // FixedMul
+    {0xb7, N, MathCode(6)},    // FixedDiv
     {0xb8, N, MathCode(7)},    // IntToFixed
     {0xb9, N, MathCode(8)},    // FixedToInt
     {0xda, N, MathCode(9)},    // PlainNumeralFromSigned

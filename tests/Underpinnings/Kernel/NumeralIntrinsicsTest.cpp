@@ -32,6 +32,8 @@ constexpr IntrinsicNumber kSignedFromNumeral{0x151};
 constexpr IntrinsicNumber kUnsignedFromHexNumeral{0x152};
 constexpr IntrinsicNumber kFixedFromNumeral{0x153};
 constexpr IntrinsicNumber kNumberedTextFromLiteral{0xa3};
+constexpr IntrinsicNumber kFixedMul{0xb6};
+constexpr IntrinsicNumber kFixedDiv{0xb7};
 constexpr IntrinsicNumber kIntToFixed{0xb8};
 constexpr IntrinsicNumber kFormatIntegerIntoNumberParts{0x185};
 constexpr IntrinsicNumber kPi{0xea};
@@ -96,6 +98,9 @@ TEST_F(NumeralIntrinsicsTest, MathNumeralsGoThroughTheDefaultFormatter) {
   EXPECT_EQ(S(Intrinsic(kHexNumeral, 0xABC, Arguments(2))), "BC");
   EXPECT_EQ(S(Intrinsic(kNumberedTextFromLiteral, reinterpret_cast<ArgumentWord>("Page"), Arguments(12))), "Page12");
   EXPECT_EQ(uint32_t(Intrinsic(kIntToFixed, 40000)), 0x7FFFFFFFu);
+  EXPECT_EQ(uint32_t(Intrinsic(kFixedMul, 0x18000, Arguments(0x18000))), 0x24000u);
+  EXPECT_EQ(uint32_t(Intrinsic(kFixedDiv, 0x10000, Arguments(0x30000))), 0x5555u);
+  EXPECT_EQ(uint32_t(Intrinsic(kFixedDiv, uint32_t(-0x10000), Arguments(0))), 0x80000000u);
 
   int32_t n = 0;
   EXPECT_EQ(Intrinsic(kSignedFromNumeral, T(u" ( 3.142 ) ").Value(), Arguments(Pointer(&n))), 1u);
