@@ -12,6 +12,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
@@ -663,18 +664,6 @@ RAMReference StringToText(const uint8_t* countedString) {
   char16_t characters[255];
   ConvertFromOrvik8Bit(countedString + 1, characters, countedString[0]);
   return NewTextFromCharacters(characters, countedString[0]);
-}
-
-std::u16string TextCharacters(RAMReference text) {
-  std::u16string characters;
-  Text_EachTextRunInRange(
-      text, nullptr, nilObject,
-      [](const char16_t* run, uint32_t count, RAMReference, void* parameter) -> uint32_t {
-        static_cast<std::u16string*>(parameter)->append(run, count);
-        return 0;
-      },
-      &characters);
-  return characters;
 }
 
 std::string TextToString(RAMReference text) {

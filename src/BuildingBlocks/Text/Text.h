@@ -21,6 +21,7 @@
 
 #include "BuildingBlocks/Text/TextChunk.h"
 #include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
@@ -100,9 +101,8 @@ RAMReference NewTextFromLiteral(const char* literal);
 // when empty.
 RAMReference StringToText(const uint8_t* countedString);
 
-// The characters of a text, all of them (for the module's own walks and
-// for tests).
-std::u16string TextCharacters(RAMReference text);
+// TextCharacters, the characters of a text, all of them, is the kernel's
+// (Underpinnings/Kernel/TextCharacters.h).
 // The characters as Latin-1 bytes (those above 255 become '?').
 std::string TextToString(RAMReference text);
 

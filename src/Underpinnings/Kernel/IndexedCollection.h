@@ -15,13 +15,13 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/ObjectCRC.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 inline constexpr ClassNumber kIndexedCollectionClass{355};
 inline constexpr OperationNumber kExcludeOperation{0x437};
 inline constexpr OperationNumber kIndexedAttributeOperation{0x8c0};
 inline constexpr OperationNumber kSetIndexedAttributeOperation{0x8c1};
-inline constexpr IntrinsicNumber kComputeCRCIntrinsic{0xe8};
 
 namespace indexed_collection_fields {
 inline constexpr uint32_t kValues = 0;  // the Dictionary's

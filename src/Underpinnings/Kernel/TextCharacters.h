@@ -1,6 +1,7 @@
-// Texts as characters for the kernel's numerals: a text object's characters
-// read through the text layer, and a new text made of characters. Both go
-// by the text layer's intrinsic numbers.
+// Texts as characters for the code below the text layer (the numerals, the
+// indexed collections) and for the text layer itself: a text object's
+// characters read through the text layer, and a new text made of
+// characters. Both go by the text layer's intrinsic numbers.
 #pragma once
 
 #include <string>
