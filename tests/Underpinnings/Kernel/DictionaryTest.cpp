@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildingBlocks/Text/HasText.h"
 #include "ListWorld.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListVariants.h"
@@ -51,7 +52,9 @@ class DictionaryTest : public ::testing::Test, public ListWorld {
   }
   static RAMReference New(ClassNumber k) { return RAMReference(uint32_t(ClassMethod(k, kNewClassOperation, Arguments(0)))); }
   RAMReference Thing() { return world.AddObject(theCluster, 8, kThingClass); }
-  static RAMReference T(const char* text) { return NewTextFromLiteral(text); }
+  // Keys are kept texts of the test's cluster: a text made from a literal is
+  // ephemeral, and lists never find an ephemeral object by identity.
+  static RAMReference T(const char* text) { return CopyTextNear(NewTextFromLiteral(text), theCluster); }
   static void Add(RAMReference d, RAMReference key, RAMReference value) {
     Send(d, kAddToDictionaryOperation, key.Value(), value.Value());
   }
