@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/ToolRuns.h"
+
 namespace {
 
 constexpr int kFields = 20;
@@ -74,25 +76,8 @@ double timedCompile(const std::string& input) {
   return status == 0 ? elapsed.count() : -1;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    char pattern[] = "/tmp/kindsmith-bench-XXXXXX";
-    if (const char* made = mkdtemp(pattern)) path = made;
-  }
-  ~ScratchDirectory() {
-    if (!path.empty()) std::filesystem::remove_all(path);
-  }
-  std::filesystem::path path;
-};
-
 void BM_CompileLargeFile(benchmark::State& state) {
-  ScratchDirectory directory;
+  tool_runs::ScratchDirectory directory("kindsmith-bench");
   if (directory.path.empty()) {
     state.SkipWithError("no temporary directory");
     return;
@@ -113,7 +98,7 @@ void BM_CompileLargeFile(benchmark::State& state) {
 
 void BM_GrowthFrom2000To8000(benchmark::State& state) {
   constexpr int kRounds = 5;
-  ScratchDirectory directory;
+  tool_runs::ScratchDirectory directory("kindsmith-bench");
   if (directory.path.empty()) {
     state.SkipWithError("no temporary directory");
     return;
@@ -133,15 +118,15 @@ void BM_GrowthFrom2000To8000(benchmark::State& state) {
       largeTimes.push_back(largeTime);
     }
   }
-  const double ratio = median(largeTimes) / median(smallTimes);
-  state.counters["seconds2000"] = median(smallTimes);
-  state.counters["seconds8000"] = median(largeTimes);
+  const double ratio = tool_runs::Median(largeTimes) / tool_runs::Median(smallTimes);
+  state.counters["seconds2000"] = tool_runs::Median(smallTimes);
+  state.counters["seconds8000"] = tool_runs::Median(largeTimes);
   state.counters["ratio8000to2000"] = ratio;
   state.counters["ratio"] = ratio;
   state.counters["goal"] = kGrowthGoal;
   state.counters["met"] = ratio <= kGrowthGoal ? 1 : 0;
   state.counters["seconds_goal"] = kSeconds2000Goal;
-  state.counters["seconds_met"] = median(smallTimes) <= kSeconds2000Goal ? 1 : 0;
+  state.counters["seconds_met"] = tool_runs::Median(smallTimes) <= kSeconds2000Goal ? 1 : 0;
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "Common/ToolRuns.h"
+
 namespace {
 
 constexpr int kInstances = 20000;
@@ -118,23 +120,6 @@ double timedRun(const std::filesystem::path& directory, std::vector<std::string>
   return status == 0 ? elapsed.count() : -1;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    char pattern[] = "/tmp/thingsmith-bench-XXXXXX";
-    if (const char* made = mkdtemp(pattern)) path = made;
-  }
-  ~ScratchDirectory() {
-    if (!path.empty()) std::filesystem::remove_all(path);
-  }
-  std::filesystem::path path;
-};
-
 // The compiles of the two command lines, each run five times in turn; the
 // medians of both, or false when a run failed (reported).
 bool medianPair(benchmark::State& state, const std::filesystem::path& directory,
@@ -152,13 +137,13 @@ bool medianPair(benchmark::State& state, const std::filesystem::path& directory,
     firstTimes.push_back(a);
     secondTimes.push_back(b);
   }
-  *firstMedian = median(firstTimes);
-  *secondMedian = median(secondTimes);
+  *firstMedian = tool_runs::Median(firstTimes);
+  *secondMedian = tool_runs::Median(secondTimes);
   return true;
 }
 
 void BM_PhrasesSideBySide(benchmark::State& state) {
-  ScratchDirectory directory;
+  tool_runs::ScratchDirectory directory("thingsmith-bench");
   if (directory.path.empty()) {
     state.SkipWithError("no temporary directory");
     return;
@@ -184,7 +169,7 @@ void BM_PhrasesSideBySide(benchmark::State& state) {
 }
 
 void BM_PhrasesGrowth(benchmark::State& state) {
-  ScratchDirectory directory;
+  tool_runs::ScratchDirectory directory("thingsmith-bench");
   if (directory.path.empty()) {
     state.SkipWithError("no temporary directory");
     return;
