@@ -14,6 +14,16 @@
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Graphics/Path.h"
+#include "BuildingBlocks/Graphics/PixelMap.h"
+#include "BuildingBlocks/Graphics/ImagePixels.h"
+#include "BuildingBlocks/Graphics/IndirectPixels.h"
+#include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
+#include "BuildingBlocks/Graphics/Pixels.h"
+#include "BuildingBlocks/Graphics/ScreenPixels.h"
+#include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
+#include "Input/TouchscreenSampling.h"
+#include "Underpinnings/ObjectFramework/ScriptedMethod.h"
+#include "Underpinnings/ObjectFramework/UnattachedReferences.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
@@ -119,6 +129,13 @@ const std::vector<Installer>& Installers() {
       {"Text", InstallTextRoutines},
       {"Measurement", InstallMeasurementRoutines},
       {"Path", InstallPathRoutines},
+      {"Pixels", InstallPixelsRoutines},
+      {"NonRelocatablePixels", InstallNonRelocatablePixelsRoutines},
+      {"ScreenPixels", InstallScreenPixelsRoutines},
+      {"IndirectPixels", InstallIndirectPixelsRoutines},
+      {"ImagePixels", InstallImagePixelsRoutines},
+      {"PixelMap", InstallPixelMapRoutines},
+      {"Transcoder", InstallTranscoderRoutines},
       {"Timer", InstallTimerRoutines},
       {"System", InstallSystemRoutines},
       {"MemoryDevice", InstallMemoryDeviceRoutines},
@@ -131,6 +148,8 @@ const std::vector<Installer>& Installers() {
       {"Destroying", InstallDestroyingRoutines},
       {"ObjectEnumeration", InstallObjectEnumerationRoutines},
       {"ObjectCRC", InstallObjectCRCRoutines},
+      {"Script", InstallScriptRoutines},
+      {"UnattachedReference", InstallUnattachedReferenceRoutines},
       {"GarbageCollector", InstallGarbageCollectorRoutines},
       {"SharedObjects", InstallSharedObjectsRoutines},
       {"PackageCluster", InstallPackageClusterRoutines},
@@ -140,6 +159,7 @@ const std::vector<Installer>& Installers() {
       {"Tool", EnterToolRoutines},
       {"DateTime", InstallDateTimeRoutines},
       {"TouchServer", InstallTouchServerRoutines},
+      {"TouchSampling", InstallTouchSamplingRoutines},
       {"InstallationQueue", InstallInstallationQueueRoutines},
       {"UserActor", InstallUserActorRoutines},
       {"HiBoot", InstallHiBootRoutines},
