@@ -498,13 +498,11 @@ constexpr SystemMethod kPowerIntrinsics[] = {
 };
 
 // Utilities (4): its checksums, byte copies, random numbers, delays and
-// PermitRedraw so far. IdleNow (0x110) and PermitIdle (0x35) have their
-// routines (Idle.h) but are not entered yet: the user actor's loop, the
-// boot and the simulator's tick call them once entered, and the tick's
-// timing with a real idle step is still to be settled.
+// the idle step (IdleNow, PermitIdle, PermitRedraw).
 constexpr uint16_t kUtilitiesPrecedence[] = {1};
 constexpr SystemMethod kUtilitiesIntrinsics[] = {
     {0x1c, N, kUtilities_CopyBytes},
+    {0x35, N, kUtilities_PermitIdle},
     {0x5e, N, kUtilities_CalcCRC32},
     {0x60, N, kUtilities_ShortRandom},
     {0x61, N, kUtilities_DelayMilliseconds},
@@ -513,6 +511,7 @@ constexpr SystemMethod kUtilitiesIntrinsics[] = {
     {0x6f, N, kUtilities_ZeroMem},
     {0x7c, N, kUtilities_AccumulateCRC32},
     {0xd2, N, kUtilities_UpdateCRC32},
+    {0x110, N, kUtilities_IdleNow},
     {0x125, N, kUtilities_PermitRedraw},
     {0x126, N, kUtilities_ReseedRandom},
     {0x13f, N, kUtilities_SyncDelayMilliseconds},

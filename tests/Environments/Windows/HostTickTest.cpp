@@ -71,7 +71,12 @@ TEST_F(HostTickTest, TheArenaIsEmptiedAtEveryPowerOn) {
 TEST_F(HostTickTest, ATickRunsTheSchedulerOnlyWhenTheDoorIsOpenAndTenMillisecondsHavePassed) {
   PowerOnSimulatedDevice();
   SetLogSwitchByName("logActorTimings", 1);
-  FeedTheAnimals();  // a first tick, so that the next are timed from its end
+  // A first tick, so that the next are timed from its end: far enough from
+  // the clock's start (the boot may end within the first milliseconds) that
+  // it runs.
+  SimulatorWorld::PassMilliseconds(20);
+  FeedTheAnimals();
+  ASSERT_EQ(TicksThatRan(), 1u);
   struct Row {
     const char* what;
     uint32_t after;
