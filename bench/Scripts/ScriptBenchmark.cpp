@@ -38,9 +38,9 @@ struct LoopWorld : ScriptWorld {
   LoopWorld() {
     constexpr CodeWord kNativeCode = SystemCode(3990);
     NativeCodeTable::RegisterSystemRoutine(kNativeCode, &NativeLoop);
-    PoolSpec spec;
-    spec.objects = {Signature({7, 5, 5})};
-    RAMReference pool = Pool(spec);
+    PoolContents contents;
+    contents.objects = {Signature({7, 5, 5})};
+    RAMReference pool = Pool(contents);
     // Variable 1 holds acc (the argument), variable 2 the counter.
     method = Method(pool, 1,
                     {ICONST_0, ISTORE_2,                                    // i := 0

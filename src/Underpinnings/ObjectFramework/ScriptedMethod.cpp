@@ -1,6 +1,7 @@
 #include "Underpinnings/ObjectFramework/ScriptedMethod.h"
 
 #include <array>
+#include <vector>
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"  // kCountOperation
@@ -54,7 +55,11 @@ class ScriptRun {
       // The buffer's block was taken from the heap, which may have moved
       // the script's own.
       CopyBytesWithoutDispatching(Object_PeekExtra(method), lockedBuffer_, length);
-      start = reinterpret_cast<const uint8_t*>(Board::HostPointer(lockedBuffer_));
+      // The machine reads host bytes, never simulated memory in place: it
+      // runs from a copy read out of the locked buffer.
+      longCopy_.resize(length);
+      Board::ReadBytes(lockedBuffer_, longCopy_.data(), length);
+      start = longCopy_.data();
     }
     script.length = length;
     script.scriptStart = script.nextScriptByteCode = start;
@@ -67,6 +72,7 @@ class ScriptRun {
   std::array<uint32_t, kScriptVariableCount> variables_{};
   std::array<uint8_t, kScriptFrameBufferSize> frameBuffer_;
   Address lockedBuffer_;
+  std::vector<uint8_t> longCopy_;
 };
 
 using namespace native_routine_table;

@@ -136,17 +136,17 @@ class ScriptInterpreterTest : public ::testing::Test, public ScriptWorld {
     gFailure = NewObject(ClassNumber(1), 8);
     receiver = NewObject(ClassNumber(kSubclass), 8);
 
-    PoolSpec spec;
+    PoolContents contents;
     signatures = {Signature({7, 5, 5}), Signature({5, 5, 5}), Signature({5, 5, 5}),
                   Signature({7, 0}),    Signature({7, 1}),    Signature({7, 4}),
                   Signature(std::vector<uint8_t>(12, 5)), Signature({}), Signature({7, 7})};
-    spec.objects = signatures;
-    spec.integers = {0xFFFFFFFF, 0x12345678};
-    spec.operations = {0x0777};
-    spec.intrinsics = {0x0333};
-    spec.classes = {0x0055};
-    spec.classOperations = {0x0444};
-    spec.refs = {
+    contents.objects = signatures;
+    contents.integers = {0xFFFFFFFF, 0x12345678};
+    contents.operations = {0x0777};
+    contents.intrinsics = {0x0333};
+    contents.classes = {0x0055};
+    contents.classOperations = {0x0444};
+    contents.refs = {
         {kOperationNumberConstants, kSumOperation, 0, kSigSum},
         {kOperationNumberConstants, kSumOperation, 0, kSigSum},
         {kClassOperationNumberConstants, kStaticOperation, kStaticClass, kSigStatic},
@@ -161,7 +161,7 @@ class ScriptInterpreterTest : public ::testing::Test, public ScriptWorld {
         {kOperationNumberConstants, kMoveOperation, 0, kSigVoid},
         {kOperationNumberConstants, kNestedOperation, 0, kSigSum},
     };
-    pool = Pool(spec);
+    pool = Pool(contents);
     refs = refIndexes;
     ClearDebugLog();
   }
@@ -568,9 +568,9 @@ TEST_F(ScriptInterpreterTest, TheEntrySetsUpVariablesAndAnswersTheResult) {
   RAMReference withResult = Signature({7, 7});
   RAMReference withoutResult = Signature({7, 5, 0});
   RAMReference twoArguments = Signature({7, 5, 5, 5});
-  PoolSpec spec;
-  spec.objects = {oneElement, withResult, withoutResult, twoArguments};
-  RAMReference entryPool = Pool(spec);
+  PoolContents contents;
+  contents.objects = {oneElement, withResult, withoutResult, twoArguments};
+  RAMReference entryPool = Pool(contents);
   struct Case {
     const char* name;
     uint32_t signature;

@@ -36,7 +36,7 @@ struct MethodRefSpec {
   uint32_t signature;
 };
 
-struct PoolSpec {
+struct PoolContents {
   std::vector<RAMReference> objects;
   std::vector<uint32_t> integers, operations, intrinsics, classes, classOperations;
   std::vector<MethodRefSpec> refs;
@@ -65,14 +65,14 @@ class ScriptWorld {
   }
 
   // The pool's lists and the pool. The indexes of the method references
-  // are kept in refIndexes, in the order of spec.refs.
-  RAMReference Pool(PoolSpec spec) {
-    std::vector<uint32_t> integers = spec.integers;
-    uint32_t integerBase = uint32_t(spec.objects.size());
-    uint32_t integerCount = uint32_t(integers.size() + 2 * spec.refs.size());
-    std::vector<uint32_t> numbers[3] = {spec.operations, spec.intrinsics, spec.classOperations};
-    std::vector<uint32_t> classes = spec.classes;
-    for (const MethodRefSpec& ref : spec.refs) {
+  // are kept in refIndexes, in the order of contents.refs.
+  RAMReference Pool(PoolContents contents) {
+    std::vector<uint32_t> integers = contents.integers;
+    uint32_t integerBase = uint32_t(contents.objects.size());
+    uint32_t integerCount = uint32_t(integers.size() + 2 * contents.refs.size());
+    std::vector<uint32_t> numbers[3] = {contents.operations, contents.intrinsics, contents.classOperations};
+    std::vector<uint32_t> classes = contents.classes;
+    for (const MethodRefSpec& ref : contents.refs) {
       numbers[NumbersOf(ref.numberList)].push_back(ref.number);
       if (ref.classNumber != 0) classes.push_back(ref.classNumber);
     }
@@ -81,11 +81,11 @@ class ScriptWorld {
     uint32_t classBase = intrinsicBase + uint32_t(numbers[1].size());
     uint32_t classOperationBase = classBase + uint32_t(classes.size());
     uint32_t base[3] = {operationBase, intrinsicBase, classOperationBase};
-    uint32_t used[3] = {uint32_t(spec.operations.size()), uint32_t(spec.intrinsics.size()),
-                        uint32_t(spec.classOperations.size())};
-    uint32_t classesUsed = uint32_t(spec.classes.size());
+    uint32_t used[3] = {uint32_t(contents.operations.size()), uint32_t(contents.intrinsics.size()),
+                        uint32_t(contents.classOperations.size())};
+    uint32_t classesUsed = uint32_t(contents.classes.size());
     refIndexes.clear();
-    for (const MethodRefSpec& ref : spec.refs) {
+    for (const MethodRefSpec& ref : contents.refs) {
       uint32_t list = NumbersOf(ref.numberList);
       uint32_t numberIndex = base[list] + 1 + used[list]++;
       uint32_t classIndex = ref.classNumber != 0 ? classBase + 1 + classesUsed++ : 0;
@@ -96,7 +96,7 @@ class ScriptWorld {
     }
     RAMReference pool = NewObject(kConstantPoolClass, kConstantPoolFixedSize);
     RAMReference objects = NewObject(kObjectListClass, 0);
-    for (RAMReference object : spec.objects) ObjectMethod(objects.Value(), kAddLastOperation, Arguments(object.Value()));
+    for (RAMReference object : contents.objects) ObjectMethod(objects.Value(), kAddLastOperation, Arguments(object.Value()));
     RAMReference lists[kConstantPoolListCount] = {
         objects,
         NumberList(kIntegerListClass, kAddIntegerLastOperation, integers),
