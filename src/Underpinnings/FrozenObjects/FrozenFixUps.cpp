@@ -161,7 +161,10 @@ void FixUpFrozenSharedObjects(const std::vector<RAMReference>& shared, const std
         share(*object);
   }
   std::vector<uint32_t> replacements;
-  for (const auto& [old, answer] : replaced) replacements.push_back(answer);
+  for (const auto& [old, answer] : replaced) {
+    replacements.push_back(answer);
+    if (answer != old) undo.replaced.push_back(RAMReference(old));
+  }
   std::sort(replacements.begin(), replacements.end());
   replacements.erase(std::unique(replacements.begin(), replacements.end()), replacements.end());
 

@@ -30,6 +30,9 @@ struct FrozenSharingUndo {
   std::vector<RAMReference> remembered;
   // Shared objects that were there already, with their counts before.
   std::vector<std::pair<RAMReference, uint32_t>> counts;
+  // Decoded objects that an equal object took the place of: they are gone,
+  // and their locators may serve others.
+  std::vector<RAMReference> replaced;
 };
 
 // True when the cluster keeps sharing tables (an object cluster made with

@@ -1,5 +1,6 @@
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Platform/Board/SimulatedMemory.h"
@@ -124,6 +125,7 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   // already has: their later generations.
   void AnnounceRange(uint32_t sender, uint32_t count, FrozenHeapKinds heapKind);
   void RemoveFirstHeapEntry();
+  void ProtectWriteProtectedObjects();
 
   // One frozen object into the locator; false at a zero header word.
   bool ReadFrozenObject(FrozenInput& input, RAMReference locator, bool endianSwap);
@@ -147,6 +149,9 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   // are taken back when the read fails.
   std::vector<RAMReference> named_;
   FrozenSharingUndo sharingUndo_;
+  // Objects sent write-protected: they are protected once the reader's own
+  // fix-ups (missing references, renumbering, sharing) have written them.
+  std::vector<RAMReference> writeProtected_;
   bool shadowEntriesAdded_ = false;
 };
 
@@ -457,7 +462,8 @@ bool FlattenerDecoding::ReadFrozenObject(FrozenInput& input, RAMReference refere
   // Named while writes are still allowed: the name changes the header.
   if (NameFrozenObject(object, name)) named_.push_back(object);
   Address data = Locator::Of(object).BlockPointer();
-  MovableBlock::FromData(data).Header().SetProhibitWrites(header.ProhibitWrites());
+  MovableBlock::FromData(data).Header().SetProhibitWrites(false);
+  if (header.ProhibitWrites()) writeProtected_.push_back(object);
   if (header.Generation() == kFrozenPackagePristineGeneration) {
     // A package's pristine objects keep their name and sharing as sent.
     CommonHeader::OfData(data).SetNamedBlock(header.Named());
@@ -509,6 +515,7 @@ void FlattenerDecoding::FinishObjectList() {
                              ReadReferenceField(flattener_, F::kScriptClassesList), installedClasses_);
   FinishFrozenRenumbering(objects);
   FixUpFrozenSharedObjects(sharedTable_, objects, ObjectsList(), false, sharingUndo_);
+  ProtectWriteProtectedObjects();
   // Decoded elements mend what they refer to as packages' objects do when
   // their holes are fixed: MakeValid is meant for both.
   struct FixingHoles {
@@ -536,6 +543,19 @@ void FlattenerDecoding::FinishPackage() {
     FlattenerDecodingAbort(m::kObjectCountMismatch, int(HeapTableCount()), int(ProcessedCount()));
   package_->FixUp(Cluster());
   FixUpFrozenSharedObjects(sharedTable_, HeapObjects(), nilObject, true, sharingUndo_);
+  ProtectWriteProtectedObjects();
+}
+
+void FlattenerDecoding::ProtectWriteProtectedObjects() {
+  const std::vector<RAMReference>& gone = sharingUndo_.replaced;
+  for (RAMReference object : writeProtected_) {
+    // One that an equal shared object replaced is gone.
+    if (std::find(gone.begin(), gone.end(), object) != gone.end()) continue;
+    Locator locator = Locator::Of(object);
+    if (locator.Kind() != Locator::kFastDispatchedRAM) continue;
+    MovableBlock::FromData(locator.BlockPointer()).Header().SetProhibitWrites(true);
+    locator.SynchronizeWriteHitch();
+  }
 }
 
 void FlattenerDecoding::RevertDecoding() {

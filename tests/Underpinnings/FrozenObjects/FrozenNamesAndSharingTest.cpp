@@ -38,6 +38,7 @@ struct FrozenObject {
   uint32_t sharing = objectIsModifiable;
   std::u16string name = u"";
   bool named = false;
+  bool prohibitWrites = false;
 };
 
 uint32_t Sender(uint32_t index) { return kFirstSender + 8 * index; }
@@ -49,7 +50,10 @@ Bytes ObjectList(const std::vector<FrozenObject>& objects) {
   for (uint32_t i = 0; i < objects.size(); ++i) w.Word(Sender(i));
   w.Word(0).Attribute(kHeapAttribute);
   for (const FrozenObject& o : objects) {
-    w.Word(FrozenObjectHeader::Make({.sharing = o.sharing, .named = o.named, .classNumber = o.classNumber.Value()})
+    w.Word(FrozenObjectHeader::Make({.sharing = o.sharing,
+                                     .named = o.named,
+                                     .prohibitWrites = o.prohibitWrites,
+                                     .classNumber = o.classNumber.Value()})
                .Word())
         .Word(4 * uint32_t(o.words.size()));
     if (o.named) w.CountedUnicode(o.name);
@@ -212,6 +216,28 @@ TEST_F(FrozenNamesAndSharingTest, AReadFailingAfterSharingLeavesTheTablesAsTheyW
   EXPECT_TRUE(ObjectCluster_FindMatchingSharedObject(receiver, probe).IsNil());
 }
 
+// Objects sent write-protected are protected once read, yet the reader's
+// own fix-ups still reach them first: sharing them, taking an equal one
+// in their place, and nilling a reference to an object that never came.
+TEST_F(FrozenNamesAndSharingTest, WriteProtectedObjectsAreSharedAndMendedBeforeTheyAreProtected) {
+  RAMReference existing = SharedValue(5, 6);
+  const uint32_t missing = Sender(9);
+  RAMReference list = Read(ObjectList({{kFrozenValueClass, {5, 6}, objectIsShared, u"", false, true},
+                                       {kFrozenValueClass, {7, 8}, objectIsShared, u"", false, true},
+                                       {kFrozenPairClass, {Sender(0), 1, Sender(1)}, objectIsModifiable, u"", false, true},
+                                       {kFrozenPairClass, {missing, 2, Sender(1)}, objectIsModifiable, u"", false, true}}),
+                           receiverNear);
+  RAMReference fresh = Element(list, 1), holder = Element(list, 2), orphan = Element(list, 3);
+  EXPECT_EQ(Element(list, 0), existing);
+  EXPECT_EQ(Object_SharedState(fresh), objectIsShared);
+  EXPECT_EQ(WordOf(holder, 0), existing.Value());
+  EXPECT_EQ(WordOf(orphan, 0), 0u);
+  for (RAMReference object : {fresh, holder, orphan})
+    EXPECT_TRUE(MovableBlock::FromData(Locator::Of(object).BlockPointer()).Header().ProhibitWrites());
+  // The one already there keeps its own header.
+  EXPECT_FALSE(MovableBlock::FromData(Locator::Of(existing).BlockPointer()).Header().ProhibitWrites());
+}
+
 // A classes heap carries a script class: the class-number list, the
 // classes list and the unlinked class (with methods only, no superclass).
 constexpr ClassNumber kFrozenScriptClass{1615};
@@ -302,6 +328,16 @@ TEST_F(FrozenNamesAndSharingTest, TheNamedAndSharedSeedStreamsRead) {
   EXPECT_EQ(WordOf(Element(list, 2), 2), value.Value());
   EXPECT_EQ(WordOf(Element(list, 3), 0), value.Value());
   EXPECT_EQ(Count(value), 2u);
+
+  // Write-protected objects sent shared, one of them inside a pair.
+  Bytes protectedShared = FixtureBytes("write-protected-shared.frozen");
+  EXPECT_EQ(protectedShared, ObjectList({{kFrozenValueClass, {5, 6}, objectIsShared, u"", false, true},
+                                         {kFrozenValueClass, {0x5600, 6}, objectIsShared},
+                                         {kFrozenPairClass, {Sender(0), 1, Sender(1)}},
+                                         {kFrozenPairClass, {Sender(1), 2, Sender(0)}}}));
+  list = Read(protectedShared, receiverNear);
+  EXPECT_EQ(Object_SharedState(Element(list, 0)), objectIsShared);
+  EXPECT_EQ(WordOf(Element(list, 2), 0), Element(list, 0).Value());
 }
 
 }  // namespace
