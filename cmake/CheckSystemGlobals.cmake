@@ -7,7 +7,9 @@
 #         -P CheckSystemGlobals.cmake
 #
 # (the libraries separated by commas or semicolons; SANITIZERS says that
-# they were built with the sanitizers).
+# they were built with the sanitizers). With -DKIT=ON it checks the kit's
+# libraries instead: they have no system globals, a tool's run keeps its
+# state in its ToolRun, and the list names the process's own state.
 #
 # A mutable global is an object symbol (namespace-scope, class static or
 # function-local static) in a writable data section: .data (but not
@@ -129,7 +131,11 @@ foreach(library IN LISTS LIBRARIES)
     if(listed)
       math(EXPR host_state "${host_state} + 1")
     else()
-      report("${library_name}(${member}): ${name} (${section}) is a mutable global outside the system globals: define it TAVEL_SYSTEM_GLOBAL constinit, or list it as host state with its reason")
+      if(KIT)
+        report("${library_name}(${member}): ${name} (${section}) is a mutable global of the kit: keep it in the tool's run (ToolRun), or list it as process state with its reason")
+      else()
+        report("${library_name}(${member}): ${name} (${section}) is a mutable global outside the system globals: define it TAVEL_SYSTEM_GLOBAL constinit, or list it as host state with its reason")
+      endif()
     endif()
   endforeach()
 endforeach()
@@ -141,7 +147,13 @@ foreach(index IN LISTS patterns)
 endforeach()
 
 list(LENGTH LIBRARIES library_count)
-if(failures GREATER 0)
+if(failures GREATER 0 AND KIT)
+  message(FATAL_ERROR "${failures} mutable globals of the kit outside its runs or wrongly listed")
+elseif(failures GREATER 0)
   message(FATAL_ERROR "${failures} mutable globals of the core outside the system globals or wrongly listed")
 endif()
-message("The mutable globals of ${library_count} libraries: ${system_globals} system globals, ${host_state} host state")
+if(KIT)
+  message("The mutable globals of ${library_count} libraries: ${host_state} process state")
+else()
+  message("The mutable globals of ${library_count} libraries: ${system_globals} system globals, ${host_state} host state")
+endif()

@@ -465,6 +465,47 @@ function(tavel_check_system_globals)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_check_system_globals)
 
+# The same check over the kit's libraries (folder Tools): a tool keeps
+# what a run needs in its ToolRun, so that a second run in one process
+# starts afresh; what is left is the process's own state, listed with its
+# reason in cmake/ToolProcessState.txt.
+function(tavel_check_tool_globals)
+  get_property(libraries GLOBAL PROPERTY TAVEL_LIBRARIES)
+  set(checked)
+  foreach(library ${libraries})
+    if(library MATCHES "^Tools_" AND TARGET ${library})
+      get_target_property(type ${library} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        list(APPEND checked ${library})
+      endif()
+    endif()
+  endforeach()
+  set(files)
+  foreach(library ${checked})
+    list(APPEND files $<TARGET_FILE:${library}>)
+  endforeach()
+  string(JOIN "," files ${files})
+  set(list_file ${PROJECT_SOURCE_DIR}/cmake/ToolProcessState.txt)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/CheckSystemGlobals.cmake)
+  if(TAVEL_SANITIZE)
+    set(sanitizers ON)
+  else()
+    set(sanitizers OFF)
+  endif()
+  set(check_command ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} "-DLIBRARIES=${files}" -DHOST_STATE=${list_file}
+                    -DSANITIZERS=${sanitizers} -DKIT=ON -P ${script})
+  set(stamp ${CMAKE_BINARY_DIR}/tool-globals-check.stamp)
+  add_custom_command(OUTPUT ${stamp}
+                     COMMAND ${check_command}
+                     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+                     DEPENDS ${checked} ${list_file} ${script}
+                     COMMENT "Checking that the kit's mutable globals are the process's own, listed"
+                     VERBATIM)
+  add_custom_target(ToolGlobalsCheck ALL DEPENDS ${stamp})
+  add_test(NAME ToolGlobals COMMAND ${check_command})
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_check_tool_globals)
+
 # Every library that links a BOARD library directly must be a BOARD library:
 # otherwise its one variant would bring the shipping board into a test that
 # links the harness board.

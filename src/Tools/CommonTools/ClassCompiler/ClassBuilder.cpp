@@ -11,10 +11,6 @@
 
 namespace {
 
-// Raised whenever a builder is made, lowered by the first entry of the list.
-bool firstInheritsFromEntry = true;
-bool firstMixesInWithEntry = true;
-
 bool sameClass(ClassDescriptor* a, ClassDescriptor* b) {
   if (a == b) return true;
   DefinedClassDescriptor* definition = definitionOf(a);
@@ -97,8 +93,6 @@ ClassBuilder::ClassBuilder(ClassCompiler* compiler, const char* name) : compiler
   classItem = new CompilerClassDescriptor(compiler->ownPackage, name);
   compiler->ownSegment->classes.append(classItem);
   compiler->ownSegment->addClass(classItem);
-  firstInheritsFromEntry = true;
-  firstMixesInWithEntry = true;
 }
 
 bool ClassBuilder::isConcrete() const { return !(classItem->flagsA & kAbstract) && !classItem->isMixin(); }

@@ -88,6 +88,9 @@ class ClassBuilder {
   void checkNames(NameDictionary<OperationDescriptor*>& names);
 
   uint32_t fieldBitOffset = 0;
+  // Whether the next entry of each list is its first.
+  bool firstInheritsFromEntry = true;
+  bool firstMixesInWithEntry = true;
   bool inheritsFlexiblyGiven = false;
   bool sharesMembersGiven = false;
   uint8_t sharesMembersValue = 0;

@@ -21,8 +21,6 @@
 #include "Tools/CommonTools/Shared/TypeDescriptor.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
-ClassCompiler* currentCompiler = nullptr;
-
 namespace {
 
 struct PredefinedType {

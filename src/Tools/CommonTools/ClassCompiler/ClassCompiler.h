@@ -49,5 +49,3 @@ class ClassCompiler : public CompilerContext {
   List<OperationDescriptor*> refusedOperations;
 };
 
-// The context of the file being compiled; null outside a compile.
-extern ClassCompiler* currentCompiler;

@@ -27,15 +27,13 @@ constexpr int32_t kErrorLimit = 100;
 
 // Set by the program (see leaveLastCompileToProcessEnd).
 bool lastCompileLeftToProcessEnd = false;
-// The compile so left, still reachable to a leak checker.
-ClassCompiler* compileLeftToProcessEnd = nullptr;
 
 // The own segment as a compiled definition file, which takes its place
 // only when the whole run succeeds.
-void writeCompiledFile(const char* outputName) {
+void writeCompiledFile(ClassCompiler& compiler, const char* outputName) {
   std::FILE* stream = nullptr;
   if (!openOutputFile(outputName, "wb", &stream)) return;
-  Segment* segment = currentCompiler->ownSegment;
+  Segment* segment = compiler.ownSegment;
   segment->keepSourceFiles = false;
   segment->EmitMulticode(stream, FilePath(outputName));
   closeOutputFile(outputName, stream);
@@ -53,21 +51,19 @@ void compileClassFile(ClassCompilerOptions& options, const char* inputName, bool
   }
   auto compiler = std::make_unique<ClassCompiler>(options.packageName, options.builtinPackage != 0,
                                                   options.allowIntrinsicExport != 0);
-  currentCompiler = compiler.get();
-  ParseInputFiles(parseClassDefinitions);
+  ParseInputFiles([&] { return parseClassDefinitions(*compiler); });
   closeParsedInputFiles();
   reportUnclosedConditionals();
   if (!toolRun().errorReported) {
-    writeCompiledFile(outputName.get());
+    writeCompiledFile(*compiler, outputName.get());
     int32_t style = static_cast<int32_t>(options.headerStyle);
     if (options.headerDirectoryGiven) writeHeaders(*compiler, inputName, options.headerDirectory, style, false);
     if (options.extraHeaderDirectoryGiven)
       writeHeaders(*compiler, inputName, options.extraHeaderDirectory, style, true);
   }
-  currentCompiler = nullptr;
   // Freeing the descriptors of a large compile walks every one of them, a
   // tenth of the run; the process's end gives the memory back at once.
-  if (last && lastCompileLeftToProcessEnd) compileLeftToProcessEnd = compiler.release();
+  if (last && lastCompileLeftToProcessEnd) static_cast<void>(compiler.release());
 }
 
 // The outputs of a run take their places only when the whole run, every

@@ -1,10 +1,10 @@
 // The class definition grammar: an LALR(1) parser whose actions call the
-// declaration operations of the current compiler. The current-declaration
-// registers live here, null outside their declaration.
+// declaration operations of the current compiler.
 #pragma once
 
 class AttributeBuilder;
 class ClassBuilder;
+class ClassCompiler;
 class FieldBuilder;
 class ImportBuilder;
 class IndexicalBuilder;
@@ -12,18 +12,29 @@ class InterfaceBuilder;
 class MemberBuilder;
 class OperationBuilder;
 
-extern ImportBuilder* currentImport;
-extern InterfaceBuilder* currentInterface;
-extern IndexicalBuilder* currentIndexical;
-extern ClassBuilder* currentClass;
-extern FieldBuilder* currentField;
-extern OperationBuilder* currentOperation;
-extern MemberBuilder* flagTarget;
+// The declaration being read and its member: null outside them. One parse
+// keeps its own.
+struct ClassDeclarations {
+  explicit ClassDeclarations(ClassCompiler& into) : compiler(into) {}
+  // Whatever way the parse ends, a declaration left open is abandoned.
+  ~ClassDeclarations();
+  ClassDeclarations(const ClassDeclarations&) = delete;
+  ClassDeclarations& operator=(const ClassDeclarations&) = delete;
 
-// Parses the whole token stream into currentCompiler; 0 when the input was
+  ClassCompiler& compiler;
+  ImportBuilder* currentImport = nullptr;
+  InterfaceBuilder* currentInterface = nullptr;
+  IndexicalBuilder* currentIndexical = nullptr;
+  ClassBuilder* currentClass = nullptr;
+  FieldBuilder* currentField = nullptr;
+  OperationBuilder* currentOperation = nullptr;
+  MemberBuilder* flagTarget = nullptr;
+};
+
+// Parses the whole token stream into the compiler; 0 when the input was
 // accepted, 1 when the parse was abandoned.
-int parseClassDefinitions();
+int parseClassDefinitions(ClassCompiler& compiler);
 
 // Reclaims the builders of declarations abandoned by a syntax error without
 // completing them.
-void abandonCurrentDeclarations();
+void abandonCurrentDeclarations(ClassDeclarations& declarations);

@@ -19,22 +19,18 @@
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "Tools/CommonTools/Shared/TypeDescriptor.h"
 
-ImportBuilder* currentImport = nullptr;
-InterfaceBuilder* currentInterface = nullptr;
-IndexicalBuilder* currentIndexical = nullptr;
-ClassBuilder* currentClass = nullptr;
-FieldBuilder* currentField = nullptr;
-OperationBuilder* currentOperation = nullptr;
-MemberBuilder* flagTarget = nullptr;
-
-static int yylex();
-static void yyerror(const char* message);
+union YYSTYPE;
+static int yylex(YYSTYPE* value);
+static void yyerror(ClassDeclarations& declarations, const char* message);
 static const char* underscoreName(const char* text);
-static void endMember();
+static void endMember(ClassDeclarations& declarations);
 
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
 %}
+
+%define api.pure full
+%parse-param {ClassDeclarations& declarations}
 
 %union {
   const char* text;
@@ -115,29 +111,29 @@ file
 
 declaration
   : T_INCLUDE T_STRING { includeFile($2); }
-  | T_KW_READ T_STRING ';' { currentCompiler->readCompiledFile($2); }
-  | T_KW_IMPORT name { currentImport = currentCompiler->beginImport($2); } importOptions ';'
-      { delete currentImport; currentImport = nullptr; }
-  | T_KW_PREDEFINED T_KW_TYPES ';' { currentCompiler->definePredefinedTypes(); }
-  | T_KW_TYPE name T_KW_IS T_KW_SCALAR ';' { currentCompiler->defineType($2, kScalarType); }
-  | T_KW_TYPE name T_KW_IS T_KW_DATA T_KW_POINTER ';' { currentCompiler->defineType($2, kDataPointerType); }
-  | T_KW_TYPE name T_KW_IS T_KW_FUNCTION T_KW_POINTER ';' { currentCompiler->defineType($2, kFunctionPointerType); }
-  | T_KW_TYPE name T_KW_IS T_KW_STRUCTURE ';' { currentCompiler->defineType($2, kStructureType); }
+  | T_KW_READ T_STRING ';' { declarations.compiler.readCompiledFile($2); }
+  | T_KW_IMPORT name { declarations.currentImport = declarations.compiler.beginImport($2); } importOptions ';'
+      { delete declarations.currentImport; declarations.currentImport = nullptr; }
+  | T_KW_PREDEFINED T_KW_TYPES ';' { declarations.compiler.definePredefinedTypes(); }
+  | T_KW_TYPE name T_KW_IS T_KW_SCALAR ';' { declarations.compiler.defineType($2, kScalarType); }
+  | T_KW_TYPE name T_KW_IS T_KW_DATA T_KW_POINTER ';' { declarations.compiler.defineType($2, kDataPointerType); }
+  | T_KW_TYPE name T_KW_IS T_KW_FUNCTION T_KW_POINTER ';' { declarations.compiler.defineType($2, kFunctionPointerType); }
+  | T_KW_TYPE name T_KW_IS T_KW_STRUCTURE ';' { declarations.compiler.defineType($2, kStructureType); }
   | T_KW_DEFINE T_KW_INTERFACE name interfaceText ';' interfaceItems T_KW_END T_KW_INTERFACE ';'
       {
-        currentInterface->checkHardwiredRanges();
-        delete currentInterface;
-        currentInterface = nullptr;
+        declarations.currentInterface->checkHardwiredRanges();
+        delete declarations.currentInterface;
+        declarations.currentInterface = nullptr;
       }
-  | T_KW_INDEXICAL name ':' name { currentIndexical = currentCompiler->defineIndexical($2, $4); }
+  | T_KW_INDEXICAL name ':' name { declarations.currentIndexical = declarations.compiler.defineIndexical($2, $4); }
       indexicalFlags ';'
-      { delete currentIndexical; currentIndexical = nullptr; }
-  | T_KW_DEFINE T_KW_CLASS name ';' { currentClass = currentCompiler->beginClass($3); }
-      classClauses { currentClass->finishClauses(); }
+      { delete declarations.currentIndexical; declarations.currentIndexical = nullptr; }
+  | T_KW_DEFINE T_KW_CLASS name ';' { declarations.currentClass = declarations.compiler.beginClass($3); }
+      classClauses { declarations.currentClass->finishClauses(); }
       classMembers T_KW_END T_KW_CLASS ';'
-      { delete currentClass; currentClass = nullptr; }
-  | T_KW_PATCH patchKind name T_KW_IN T_KW_CLASS name ';' { currentCompiler->definePatch($2, $3, $6); }
-  | error ';' { abandonCurrentDeclarations(); }
+      { delete declarations.currentClass; declarations.currentClass = nullptr; }
+  | T_KW_PATCH patchKind name T_KW_IN T_KW_CLASS name ';' { declarations.compiler.definePatch($2, $3, $6); }
+  | error ';' { abandonCurrentDeclarations(declarations); }
   ;
 
 patchKind
@@ -147,13 +143,13 @@ patchKind
 
 importOptions
   : /* empty */
-  | importOptions T_NAME { currentImport->setFlag($2); }
-  | importOptions T_KW_OR T_KW_SAY T_NAME { currentImport->setMessageIndexical($4); }
+  | importOptions T_NAME { declarations.currentImport->setFlag($2); }
+  | importOptions T_KW_OR T_KW_SAY T_NAME { declarations.currentImport->setMessageIndexical($4); }
   ;
 
 interfaceText
-  : /* empty */ { currentInterface = currentCompiler->beginInterface($<text>0, nullptr); }
-  | T_STRING { currentInterface = currentCompiler->beginInterface($<text>0, $1); }
+  : /* empty */ { declarations.currentInterface = declarations.compiler.beginInterface($<text>0, nullptr); }
+  | T_STRING { declarations.currentInterface = declarations.compiler.beginInterface($<text>0, $1); }
   ;
 
 interfaceItems
@@ -162,29 +158,29 @@ interfaceItems
   ;
 
 interfaceItem
-  : T_KW_CLASS T_KW_NUMBERS T_KW_START T_KW_AT T_INTEGER ';' { currentInterface->setClassNumberStart($5); }
-  | T_KW_OPERATION T_KW_NUMBERS T_KW_START T_KW_AT T_INTEGER ';' { currentInterface->setOperationNumberStart($5); }
+  : T_KW_CLASS T_KW_NUMBERS T_KW_START T_KW_AT T_INTEGER ';' { declarations.currentInterface->setClassNumberStart($5); }
+  | T_KW_OPERATION T_KW_NUMBERS T_KW_START T_KW_AT T_INTEGER ';' { declarations.currentInterface->setOperationNumberStart($5); }
   | T_KW_CLASS T_KW_OPERATION T_KW_NUMBERS T_KW_START T_KW_AT T_INTEGER ';'
-      { currentInterface->setClassOperationNumberStart($6); }
-  | T_KW_INTRINSIC T_KW_NUMBERS T_KW_START T_KW_AT T_INTEGER ';' { currentInterface->setIntrinsicNumberStart($5); }
-  | T_KW_INDEXICAL name ';' { currentInterface->addIndexical($2, currentInterface->nextIndex(InterfaceKind::indexicals)); }
-  | T_KW_INDEXICAL name '=' T_INTEGER ';' { currentInterface->addIndexical($2, $4); }
-  | T_KW_CLASS name ';' { currentInterface->addClass($2, currentInterface->nextIndex(InterfaceKind::classes)); }
-  | T_KW_CLASS name '=' T_INTEGER ';' { currentInterface->addClass($2, $4); }
+      { declarations.currentInterface->setClassOperationNumberStart($6); }
+  | T_KW_INTRINSIC T_KW_NUMBERS T_KW_START T_KW_AT T_INTEGER ';' { declarations.currentInterface->setIntrinsicNumberStart($5); }
+  | T_KW_INDEXICAL name ';' { declarations.currentInterface->addIndexical($2, declarations.currentInterface->nextIndex(InterfaceKind::indexicals)); }
+  | T_KW_INDEXICAL name '=' T_INTEGER ';' { declarations.currentInterface->addIndexical($2, $4); }
+  | T_KW_CLASS name ';' { declarations.currentInterface->addClass($2, declarations.currentInterface->nextIndex(InterfaceKind::classes)); }
+  | T_KW_CLASS name '=' T_INTEGER ';' { declarations.currentInterface->addClass($2, $4); }
   | T_KW_OPERATION name ';'
-      { currentInterface->addOperation($2, currentInterface->nextIndex(InterfaceKind::operations)); }
-  | T_KW_OPERATION name '=' T_INTEGER ';' { currentInterface->addOperation($2, $4); }
+      { declarations.currentInterface->addOperation($2, declarations.currentInterface->nextIndex(InterfaceKind::operations)); }
+  | T_KW_OPERATION name '=' T_INTEGER ';' { declarations.currentInterface->addOperation($2, $4); }
   | T_KW_CLASS T_KW_OPERATION name ';'
-      { currentInterface->addClassOperation($3, currentInterface->nextIndex(InterfaceKind::classOperations)); }
-  | T_KW_CLASS T_KW_OPERATION name '=' T_INTEGER ';' { currentInterface->addClassOperation($3, $5); }
+      { declarations.currentInterface->addClassOperation($3, declarations.currentInterface->nextIndex(InterfaceKind::classOperations)); }
+  | T_KW_CLASS T_KW_OPERATION name '=' T_INTEGER ';' { declarations.currentInterface->addClassOperation($3, $5); }
   | T_KW_INTRINSIC name ';'
-      { currentInterface->addIntrinsic($2, currentInterface->nextIndex(InterfaceKind::intrinsics)); }
-  | T_KW_INTRINSIC name '=' T_INTEGER ';' { currentInterface->addIntrinsic($2, $4); }
+      { declarations.currentInterface->addIntrinsic($2, declarations.currentInterface->nextIndex(InterfaceKind::intrinsics)); }
+  | T_KW_INTRINSIC name '=' T_INTEGER ';' { declarations.currentInterface->addIntrinsic($2, $4); }
   ;
 
 indexicalFlags
   : /* empty */
-  | indexicalFlags ',' name { currentIndexical->setFlag($3); }
+  | indexicalFlags ',' name { declarations.currentIndexical->setFlag($3); }
   ;
 
 classClauses
@@ -193,38 +189,38 @@ classClauses
   ;
 
 classClause
-  : T_KW_ABSTRACT ';' { currentClass->setAbstract(); }
-  | T_KW_USES T_KW_EXTRA ';' { currentClass->setUsesExtra(); }
-  | T_KW_USES T_KW_EXTRA T_KW_LIST ';' { currentClass->setUsesExtraList(); }
-  | T_KW_USES T_KW_EXTRA T_KW_LIST ':' name ';' { currentClass->setUsesExtraListOf($5, false); }
-  | T_KW_USES T_KW_EXTRA T_KW_LIST ':' name ',' T_KW_WEAK ';' { currentClass->setUsesExtraListOf($5, true); }
-  | T_KW_SHARES T_KW_EXTRA ';' { currentClass->setSharesExtra(); }
-  | T_KW_USES T_KW_SHARED T_KW_EXTRA ';' { currentClass->setUsesSharedExtra(); }
+  : T_KW_ABSTRACT ';' { declarations.currentClass->setAbstract(); }
+  | T_KW_USES T_KW_EXTRA ';' { declarations.currentClass->setUsesExtra(); }
+  | T_KW_USES T_KW_EXTRA T_KW_LIST ';' { declarations.currentClass->setUsesExtraList(); }
+  | T_KW_USES T_KW_EXTRA T_KW_LIST ':' name ';' { declarations.currentClass->setUsesExtraListOf($5, false); }
+  | T_KW_USES T_KW_EXTRA T_KW_LIST ':' name ',' T_KW_WEAK ';' { declarations.currentClass->setUsesExtraListOf($5, true); }
+  | T_KW_SHARES T_KW_EXTRA ';' { declarations.currentClass->setSharesExtra(); }
+  | T_KW_USES T_KW_SHARED T_KW_EXTRA ';' { declarations.currentClass->setUsesSharedExtra(); }
   | T_KW_INHERITS T_KW_FROM inheritsFromNames ';'
   | T_KW_MIXES T_KW_IN T_KW_WITH mixesInWithNames ';'
   | T_KW_INHERITS T_KW_INTERFACE T_KW_FROM interfaceFromNames ';'
-  | T_KW_INHERITS T_KW_FLEXIBLY ';' { currentClass->setInheritsFlexibly(); }
-  | T_KW_SUBCLASSES T_KW_FLEXIBLY ';' { currentClass->setSubclassesFlexibly(); }
-  | T_KW_SHARES T_KW_MEMBERS ';' { currentClass->setSharesMembers(1); }
-  | T_KW_DOES T_KW_NOT T_KW_SHARE T_KW_MEMBERS ';' { currentClass->setSharesMembers(0); }
+  | T_KW_INHERITS T_KW_FLEXIBLY ';' { declarations.currentClass->setInheritsFlexibly(); }
+  | T_KW_SUBCLASSES T_KW_FLEXIBLY ';' { declarations.currentClass->setSubclassesFlexibly(); }
+  | T_KW_SHARES T_KW_MEMBERS ';' { declarations.currentClass->setSharesMembers(1); }
+  | T_KW_DOES T_KW_NOT T_KW_SHARE T_KW_MEMBERS ';' { declarations.currentClass->setSharesMembers(0); }
   | T_KW_SEALED ';'
-  | T_KW_HAS T_KW_DISPATCHER T_KW_HINTDATA ';' { currentClass->setDispatcherHintData(2); }
-  | T_KW_HAS T_KW_NO T_KW_DISPATCHER T_KW_HINTDATA ';' { currentClass->setDispatcherHintData(1); }
+  | T_KW_HAS T_KW_DISPATCHER T_KW_HINTDATA ';' { declarations.currentClass->setDispatcherHintData(2); }
+  | T_KW_HAS T_KW_NO T_KW_DISPATCHER T_KW_HINTDATA ';' { declarations.currentClass->setDispatcherHintData(1); }
   ;
 
 inheritsFromNames
-  : name { currentClass->addInheritsFrom($1); }
-  | inheritsFromNames ',' name { currentClass->addInheritsFrom($3); }
+  : name { declarations.currentClass->addInheritsFrom($1); }
+  | inheritsFromNames ',' name { declarations.currentClass->addInheritsFrom($3); }
   ;
 
 mixesInWithNames
-  : name { currentClass->addMixesInWith($1); }
-  | mixesInWithNames ',' name { currentClass->addMixesInWith($3); }
+  : name { declarations.currentClass->addMixesInWith($1); }
+  | mixesInWithNames ',' name { declarations.currentClass->addMixesInWith($3); }
   ;
 
 interfaceFromNames
-  : name { currentClass->addInheritsInterfaceFrom($1); }
-  | interfaceFromNames ',' name { currentClass->addInheritsInterfaceFrom($3); }
+  : name { declarations.currentClass->addInheritsInterfaceFrom($1); }
+  | interfaceFromNames ',' name { declarations.currentClass->addInheritsInterfaceFrom($3); }
   ;
 
 classMembers
@@ -234,31 +230,31 @@ classMembers
 
 classMember
   : T_KW_FIELD name ':' name
-      { currentField = currentClass->addField($2, $4); flagTarget = currentField; }
-      memberFlags ';' { endMember(); }
-  | T_KW_OPERATION name { currentOperation = currentClass->beginOperation($2); flagTarget = currentOperation; }
-      signature memberFlags ';' { endMember(); }
+      { declarations.currentField = declarations.currentClass->addField($2, $4); declarations.flagTarget = declarations.currentField; }
+      memberFlags ';' { endMember(declarations); }
+  | T_KW_OPERATION name { declarations.currentOperation = declarations.currentClass->beginOperation($2); declarations.flagTarget = declarations.currentOperation; }
+      signature memberFlags ';' { endMember(declarations); }
   | T_KW_CLASS T_KW_OPERATION name
-      { currentOperation = currentClass->beginClassOperation($3); flagTarget = currentOperation; }
-      signature memberFlags ';' { endMember(); }
-  | T_KW_INTRINSIC name { currentOperation = currentClass->beginIntrinsic($2); flagTarget = currentOperation; }
-      signature memberFlags ';' { endMember(); }
+      { declarations.currentOperation = declarations.currentClass->beginClassOperation($3); declarations.flagTarget = declarations.currentOperation; }
+      signature memberFlags ';' { endMember(declarations); }
+  | T_KW_INTRINSIC name { declarations.currentOperation = declarations.currentClass->beginIntrinsic($2); declarations.flagTarget = declarations.currentOperation; }
+      signature memberFlags ';' { endMember(declarations); }
   | T_KW_LIBRARYFUNCTION name
-      { currentOperation = currentClass->beginLibraryFunction($2); flagTarget = currentOperation; }
-      signature memberFlags ';' { endMember(); }
-  | T_KW_ATTRIBUTE name ':' name { flagTarget = currentClass->beginAttribute($2, $4); }
-      memberFlags ';' { endMember(); }
+      { declarations.currentOperation = declarations.currentClass->beginLibraryFunction($2); declarations.flagTarget = declarations.currentOperation; }
+      signature memberFlags ';' { endMember(declarations); }
+  | T_KW_ATTRIBUTE name ':' name { declarations.flagTarget = declarations.currentClass->beginAttribute($2, $4); }
+      memberFlags ';' { endMember(declarations); }
   | T_KW_OVERRIDES overrideNames ';'
   ;
 
 overrideNames
-  : name { currentClass->addOverride($1); }
-  | overrideNames ',' name { currentClass->addOverride($3); }
+  : name { declarations.currentClass->addOverride($1); }
+  | overrideNames ',' name { declarations.currentClass->addOverride($3); }
   ;
 
 memberFlags
   : /* empty */
-  | memberFlags ',' name { flagTarget->setFlag($3); }
+  | memberFlags ',' name { declarations.flagTarget->setFlag($3); }
   ;
 
 signature
@@ -268,7 +264,7 @@ signature
 parameters
   : /* empty */
   | parameterList
-  | parameterList ';' '.' '.' '.' { currentOperation->setOptionalParameters(); }
+  | parameterList ';' '.' '.' '.' { declarations.currentOperation->setOptionalParameters(); }
   ;
 
 parameterList
@@ -277,13 +273,13 @@ parameterList
   ;
 
 parameter
-  : name ':' name { currentOperation->addParameter($1, $3, false); }
-  | T_KW_VAR name ':' name { currentOperation->addParameter($2, $4, true); }
+  : name ':' name { declarations.currentOperation->addParameter($1, $3, false); }
+  | T_KW_VAR name ':' name { declarations.currentOperation->addParameter($2, $4, true); }
   ;
 
 result
   : /* empty */
-  | ':' name { currentOperation->setResultType($2); }
+  | ':' name { declarations.currentOperation->setResultType($2); }
   ;
 
 name
@@ -410,16 +406,17 @@ static_assert(T_KW_VAR == KW_VAR);
 static_assert(T_KW_WEAK == KW_WEAK);
 static_assert(T_KW_WITH == KW_WITH);
 
-static int yylex() {
-  int token = scanClassToken();
+static int yylex(YYSTYPE* value) {
+  ClassTokenValue scanned;
+  int token = scanClassToken(scanned);
   if (token == INTEGER)
-    yylval.number = classTokenValue.number;
+    value->number = scanned.number;
   else
-    yylval.text = classTokenValue.text;
+    value->text = scanned.text;
   return token;
 }
 
-static void yyerror(const char* message) {
+static void yyerror(ClassDeclarations&, const char* message) {
   if (std::strcmp(message, "memory exhausted") == 0) {
     reportError("yacc stack overflow");
     return;
@@ -433,36 +430,37 @@ static const char* underscoreName(const char* text) {
 }
 
 // The member's builder is destroyed, which completes the member.
-static void endMember() {
-  delete flagTarget;
-  flagTarget = nullptr;
-  currentField = nullptr;
-  currentOperation = nullptr;
+static void endMember(ClassDeclarations& declarations) {
+  delete declarations.flagTarget;
+  declarations.flagTarget = nullptr;
+  declarations.currentField = nullptr;
+  declarations.currentOperation = nullptr;
 }
 
-void abandonCurrentDeclarations() {
-  if (flagTarget) {
-    flagTarget->abandoned = true;
-    delete flagTarget;
+void abandonCurrentDeclarations(ClassDeclarations& declarations) {
+  if (declarations.flagTarget) {
+    declarations.flagTarget->abandoned = true;
+    delete declarations.flagTarget;
   }
-  flagTarget = nullptr;
-  currentField = nullptr;
-  currentOperation = nullptr;
-  if (currentClass) currentClass->abandoned = true;
-  delete currentClass;
-  currentClass = nullptr;
-  if (currentInterface) currentInterface->abandoned = true;
-  delete currentInterface;
-  currentInterface = nullptr;
-  if (currentImport) currentImport->abandoned = true;
-  delete currentImport;
-  currentImport = nullptr;
-  delete currentIndexical;
-  currentIndexical = nullptr;
+  declarations.flagTarget = nullptr;
+  declarations.currentField = nullptr;
+  declarations.currentOperation = nullptr;
+  if (declarations.currentClass) declarations.currentClass->abandoned = true;
+  delete declarations.currentClass;
+  declarations.currentClass = nullptr;
+  if (declarations.currentInterface) declarations.currentInterface->abandoned = true;
+  delete declarations.currentInterface;
+  declarations.currentInterface = nullptr;
+  if (declarations.currentImport) declarations.currentImport->abandoned = true;
+  delete declarations.currentImport;
+  declarations.currentImport = nullptr;
+  delete declarations.currentIndexical;
+  declarations.currentIndexical = nullptr;
 }
 
-int parseClassDefinitions() {
-  int result = yyparse();
-  abandonCurrentDeclarations();
-  return result;
+ClassDeclarations::~ClassDeclarations() { abandonCurrentDeclarations(*this); }
+
+int parseClassDefinitions(ClassCompiler& compiler) {
+  ClassDeclarations declarations(compiler);
+  return yyparse(declarations);
 }

@@ -3,13 +3,14 @@
 #include "Tools/CommonTools/ClassCompiler/InputNesting.h"
 
 int readClassTokens(ClassTokenCallback each) {
-  for (int token; (token = scanClassToken()) != endOfClassInput;) {
-    if (each) each(token, classTokenValue);
+  ClassTokenValue value;
+  for (int token; (token = scanClassToken(value)) != endOfClassInput;) {
+    if (each) each(token, value);
     if (token != INCLUDE) continue;
-    token = scanClassToken();
+    token = scanClassToken(value);
     if (token == endOfClassInput) break;
-    if (each) each(token, classTokenValue);
-    if (token == STRING) includeFile(classTokenValue.text);
+    if (each) each(token, value);
+    if (token == STRING) includeFile(value.text);
   }
   return 0;
 }

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <vector>
 
-ClassTokenValue classTokenValue;
-
 namespace {
 
 // In the order of the keyword tokens, which is alphabetical.

@@ -80,12 +80,11 @@ struct ClassTokenValue {
   const char* text = nullptr;
   int32_t number = 0;
 };
-extern ClassTokenValue classTokenValue;
 
 // The keyword's token, or NAME when the text is no keyword.
 int classKeywordToken(const char* text);
 // The spelling of a keyword token, null for other tokens.
 const char* classKeywordText(int token);
 
-// The next token of the input (the scanner).
-int scanClassToken();
+// The next token of the run's input (the scanner), its value in `value`.
+int scanClassToken(ClassTokenValue& value);

@@ -6,10 +6,16 @@
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Tools/CommonTools/Shared/ToolRun.h"
 
 namespace {
 
-ScannerBufferRoutines buffers = {nullptr, nullptr, nullptr};
+// The scanner whose buffers the files get, chosen by the run's compiler.
+struct ScannerBuffers {
+  ScannerBufferRoutines routines = {nullptr, nullptr, nullptr};
+};
+
+ScannerBufferRoutines& buffers() { return toolRun().state<ScannerBuffers>().routines; }
 // How far the line counter stands past the last line read once the input
 // ends: one for a last line that ends, one more for the line end added
 // after a short read. The run's own.
@@ -21,13 +27,13 @@ int32_t& linesPastEnd() { return toolRun().state<LinesPastEnd>().count; }
 
 void freeBuffer(InputFileEntry* entry) {
   if (!entry->ownerSlot) return;
-  buffers.deleteBuffer(entry->ownerSlot);
+  buffers().deleteBuffer(entry->ownerSlot);
   entry->ownerSlot = nullptr;
 }
 
 }  // namespace
 
-void useScannerBuffers(const ScannerBufferRoutines& routines) { buffers = routines; }
+void useScannerBuffers(const ScannerBufferRoutines& routines) { buffers() = routines; }
 
 bool ActivateInputFile() {
   InputFileEntry* entry = currentInputFile();
@@ -40,14 +46,14 @@ bool ActivateInputFile() {
     }
   }
   if (!entry->ownerSlot) {
-    entry->ownerSlot = buffers.newFileBuffer(entry->stream);
+    entry->ownerSlot = buffers().newFileBuffer(entry->stream);
     setCurrentLineNumber(1);
   }
-  buffers.switchToBuffer(entry->ownerSlot);
+  buffers().switchToBuffer(entry->ownerSlot);
   return true;
 }
 
-int ParseInputFiles(int (*parser)()) {
+int ParseInputFiles(const std::function<int()>& parser) {
   if (!ActivateInputFile()) return 1;
   return parser();
 }

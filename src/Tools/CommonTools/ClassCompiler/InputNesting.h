@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 
 struct ScannerBufferRoutines {
   void* (*newFileBuffer)(std::FILE* file);  // ScannerNewFileBuffer
@@ -21,7 +22,7 @@ void useScannerBuffers(const ScannerBufferRoutines& routines);
 bool ActivateInputFile();
 
 // Activates the top file, then runs the parser over the whole input.
-int ParseInputFiles(int (*parser)());
+int ParseInputFiles(const std::function<int()>& parser);
 
 // Pushes an included file (beside the including file, then in the include
 // directories) and makes it the scanner's input.

@@ -61,10 +61,10 @@ void compileObjectFile(const char* name) {
   std::string outputName = objectOutputNameFor(name);
   const ObjectCompilerSettings& settings = objectCompilerSettings();
   auto compilation = std::make_unique<ObjectCompiler>(settings.packageName, settings.builtinPackage != 0);
-  currentCompilation = compilation.get();
+  setObjectCompilation(compilation.get());
   parseTopFile();
   if (!toolRun().errorReported) writeCompiledFile(*compilation, outputName);
-  currentCompilation = nullptr;
+  setObjectCompilation(nullptr);
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ int compileObjectArguments(int argc, char** argv) {
     return 1;
   }
   if (toolRun().progressEnabled) std::printf("Compiling the prefix file\n");
-  currentCompilation = nullptr;
+  setObjectCompilation(nullptr);
   if (toolRun().errorReported) return 1;
   if (toolRun().progressEnabled) std::printf("Compiling the phrases\n");
   for (int32_t i = 0; i < settings.phraseFileCount && !toolRun().errorReported; ++i)

@@ -14,12 +14,15 @@
 
 class ObjectDescriptor;
 
-static int yylex();
+union YYSTYPE;
+static int yylex(YYSTYPE* value);
 static void yyerror(const char* message);
 
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
 %}
+
+%define api.pure full
 
 %union {
   const char* text;
@@ -525,8 +528,9 @@ static_assert(T_KEYWORD_SIGNED == KEYWORD_SIGNED);
 static_assert(T_KEYWORD_REFERENCE == KEYWORD_REFERENCE);
 static_assert(T_KEYWORD_BOOLEAN == KEYWORD_BOOLEAN);
 
-static int yylex() {
-  int token = scanObjectToken();
+static int yylex(YYSTYPE* value) {
+  ObjectTokenValue scanned;
+  int token = scanObjectToken(scanned);
   switch (token) {
     case SIGNED_INTEGER:
     case UNSIGNED_INTEGER:
@@ -534,18 +538,18 @@ static int yylex() {
     case SHORT_CONSTANT:
     case LONG_CONSTANT:
     case FIXED_CONSTANT:
-      yylval.number = objectTokenValue.words[0];
+      value->number = scanned.words[0];
       break;
     case DOUBLE_CONSTANT:
     case DOT_CONSTANT:
     case BOX_CONSTANT:
-      std::memcpy(yylval.words, objectTokenValue.words, sizeof yylval.words);
+      std::memcpy(value->words, scanned.words, sizeof value->words);
       break;
     case HEX_DATA:
-      yylval.hex = objectTokenValue.hex;
+      value->hex = scanned.hex;
       break;
     default:
-      yylval.text = objectTokenValue.text;
+      value->text = scanned.text;
   }
   return token;
 }

@@ -12,8 +12,6 @@
 #include "Tools/CommonTools/Shared/ObjectDescriptor.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
-ObjectCompiler* currentCompilation = nullptr;
-
 namespace {
 
 constexpr const char* kInitialTagScope = "Main";
@@ -23,6 +21,8 @@ constexpr size_t kTagRingSize = 16;
 // middle of one (a fatal error) drops it with the run.
 struct StatementState {
   ~StatementState();
+  // The compilation of the file being read; null for a phrase file.
+  ObjectCompiler* compilation = nullptr;
   ObjectConstruction* currentInstance = nullptr;
   ValueConstruction* currentValueReceiver = nullptr;
   ValueConstruction* currentIndexicalValue = nullptr;
@@ -38,6 +38,7 @@ struct StatementState {
 };
 
 StatementState& statements() { return toolRun().state<StatementState>(); }
+ObjectCompiler* compilation() { return statements().compilation; }
 ValueConstruction* valueReceiver() { return statements().currentValueReceiver; }
 ScriptConstruction* script() { return statements().currentScript; }
 
@@ -72,9 +73,11 @@ StatementState::~StatementState() {
 
 }  // namespace
 
+void setObjectCompilation(ObjectCompiler* compilation) { statements().compilation = compilation; }
+
 void resetObjectStatements() {
   abandonStatement();
-  currentCompilation = nullptr;
+  statements().compilation = nullptr;
   statements().currentTagScope = kInitialTagScope;
 }
 
@@ -96,16 +99,16 @@ const char* objectTag(const char* word) { return keepTag(statements().currentTag
 
 const char* objectTag(const char* scope, const char* word) { return keepTag(std::string(scope) + "." + word); }
 
-const char* scriptTag(const char* name) { return currentCompilation ? objectTag(name) : keepTag(name); }
+const char* scriptTag(const char* name) { return compilation() ? objectTag(name) : keepTag(name); }
 
 void includeStatement(const char* fileName) { includeFile(fileName); }
 
 void readStatement(const char* fileName) {
-  if (!currentCompilation) {
+  if (!compilation()) {
     reportError("Can't read compiled class definitions in a phrase file");
     return;
   }
-  currentCompilation->readCompiledFile(fileName);
+  compilation()->readCompiledFile(fileName);
 }
 
 void namespaceStatement(const char* name) { statements().currentTagScope = name; }
@@ -113,20 +116,20 @@ void namespaceStatement(const char* name) { statements().currentTagScope = name;
 void requirePhrasesStatement(bool required) { objectCompilerSettings().phrasesRequired = required; }
 
 void beginInstanceStatement(const char* className, const char* tag, const char* name) {
-  if (!currentCompilation) {
+  if (!compilation()) {
     reportError("Can't create object instances in a phrase file");
     return;
   }
   StatementState& state = statements();
-  state.currentInstance = currentCompilation->beginObject(className, tag, name ? name : "", false);
+  state.currentInstance = compilation()->beginObject(className, tag, name ? name : "", false);
   state.currentValueReceiver = state.currentInstance;
 }
 
 void endInstanceStatement() { endInstance(false); }
 
 ObjectDescriptor* scriptReference(const char* tag) {
-  if (!currentCompilation) return nullptr;
-  return currentCompilation->referenceObject(tag, "ScriptedMethod");
+  if (!compilation()) return nullptr;
+  return compilation()->referenceObject(tag, "ScriptedMethod");
 }
 
 void overrideStatement(const char* operationName, ObjectDescriptor* script) {
@@ -138,12 +141,12 @@ void objectFlagStatement(const char* flag) {
 }
 
 void beginIndexicalStatement(const char* name) {
-  if (!currentCompilation) {
+  if (!compilation()) {
     reportError("Can't initialize indexicals in a phrase file");
     return;
   }
   StatementState& state = statements();
-  state.currentIndexicalValue = currentCompilation->beginIndexicalValue(name);
+  state.currentIndexicalValue = compilation()->beginIndexicalValue(name);
   state.currentValueReceiver = state.currentIndexicalValue;
 }
 
@@ -155,12 +158,12 @@ void endIndexicalStatement() {
 }
 
 void beginScriptStatement(const char* tag) {
-  if (!currentCompilation) {
+  if (!compilation()) {
     reportError("Can't create scripts in a phrase file");
     return;
   }
   StatementState& state = statements();
-  state.currentInstance = currentCompilation->beginObject("ScriptedMethod", tag, "", true);
+  state.currentInstance = compilation()->beginObject("ScriptedMethod", tag, "", true);
   state.currentValueReceiver = state.currentInstance;
   state.currentScript = state.currentInstance ? state.currentInstance->asScriptConstruction() : nullptr;
   if (state.currentScript) state.currentScript->beginScript();
@@ -336,7 +339,7 @@ void phraseReplacementStatement() {
 
 bool scriptPhraseStatement(const char** tag) {
   ObjectConstruction* instance = statements().currentInstance;
-  if (!currentCompilation || !instance) return true;
+  if (!compilation() || !instance) return true;
   std::string script = *tag;
   bool hadPhrase = false;
   if (!replaceTextByPhrase(instance->object->displayName(), "script", &script, &hadPhrase)) return false;
@@ -407,8 +410,8 @@ void valueNamed(const char* name) {
 }
 
 void valueObject(const char* className, const char* tag) {
-  if (!currentCompilation || !valueReceiver()) return;
-  ObjectDescriptor* object = currentCompilation->referenceObject(tag, className);
+  if (!compilation() || !valueReceiver()) return;
+  ObjectDescriptor* object = compilation()->referenceObject(tag, className);
   // A reference that failed was reported; the place keeps its zero.
   if (object) valueReceiver()->setObject(object);
 }

@@ -12,8 +12,9 @@
 class ObjectCompiler;
 class ObjectDescriptor;
 
-extern ObjectCompiler* currentCompilation;
-
+// The compilation the statements of the file being read go into; null for
+// a phrase file.
+void setObjectCompilation(ObjectCompiler* compilation);
 // The state as a run starts: nothing under way, the tag scope "Main".
 void resetObjectStatements();
 // Ends whatever a parse left under way, without finishing it.

@@ -1,7 +1,5 @@
 #include "Tools/CommonTools/ObjectCompiler/ObjectTokens.h"
 
-ObjectTokenValue objectTokenValue;
-
 namespace {
 
 // In the order of the token numbers, from KEYWORD_END.

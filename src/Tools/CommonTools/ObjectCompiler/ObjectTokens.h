@@ -105,15 +105,14 @@ struct ObjectTokenValue {
   uint32_t words[4] = {0, 0, 0, 0};
   HexBytes hex = {nullptr, 0};
 };
-extern ObjectTokenValue objectTokenValue;
 
 // The spelling of a keyword token, null for other tokens.
 const char* objectKeywordText(int token);
 // A name for every token kind ("IDENTIFIER", "KEYWORD", "CHAR"), for dumps.
 const char* objectTokenKindName(int token);
 
-// The scanner: the next token of the input.
-int scanObjectToken();
+// The scanner: the next token of the run's input, its value in `value`.
+int scanObjectToken(ObjectTokenValue& value);
 // Makes the object scanner's buffers those of the input nesting.
 void useObjectScannerBuffers();
 // The scanner as a run starts it: the normal start condition.

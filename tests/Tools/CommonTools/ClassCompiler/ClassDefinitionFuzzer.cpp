@@ -60,18 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   initInputFiles(false);
   if (openInputFile(path.c_str(), true, false, false, false, true)) {
     ClassCompiler compiler("Fuzz", size > 0 && (data[0] & 1), false);
-    currentCompiler = &compiler;
     try {
-      ParseInputFiles(parseClassDefinitions);
+      ParseInputFiles([&] { return parseClassDefinitions(compiler); });
       closeParsedInputFiles();
       reportUnclosedConditionals();
       if (!toolRun().errorReported) compiler.ownSegment->buildMulticode(FilePath(path.c_str()));
     } catch (const FatalEnd&) {
-      abandonCurrentDeclarations();
       closeParsedInputFiles();
       reportUnclosedConditionals();
     }
-    currentCompiler = nullptr;
   }
   std::fflush(quiet);
   if (told > bound(size)) std::abort();

@@ -29,8 +29,7 @@ struct Scan {
   std::string rawErrors;
 };
 
-std::string describe(int token) {
-  const ObjectTokenValue& v = objectTokenValue;
+std::string describe(int token, const ObjectTokenValue& v) {
   std::string kind = objectTokenKindName(token);
   char text[64];
   switch (token) {
@@ -93,13 +92,14 @@ Scan scan(const InDirectory& here, const std::map<std::string, std::string>& fil
   testsupport::OutputCapture capture;
   EXPECT_TRUE(openInputFile("a.odef", true, false, false, false, false));
   EXPECT_TRUE(ActivateInputFile());
-  for (int token; (token = scanObjectToken()) != endOfObjectInput;) {
-    result.tokens.push_back(std::to_string(currentLineNumber()) + " " + describe(token));
+  ObjectTokenValue value;
+  for (int token; (token = scanObjectToken(value)) != endOfObjectInput;) {
+    result.tokens.push_back(std::to_string(currentLineNumber()) + " " + describe(token, value));
     if (token == INCLUDE_DIRECTIVE) {
-      token = scanObjectToken();
+      token = scanObjectToken(value);
       if (token == endOfObjectInput) break;
-      result.tokens.push_back(std::to_string(currentLineNumber()) + " " + describe(token));
-      if (token == FILE_NAME) includeFile(objectTokenValue.text);
+      result.tokens.push_back(std::to_string(currentLineNumber()) + " " + describe(token, value));
+      if (token == FILE_NAME) includeFile(value.text);
     }
   }
   reportUnclosedConditionals();
