@@ -462,6 +462,14 @@ function(tavel_check_system_globals)
                      -DEXPECTED=${expected} -DSHOULD_FAIL=${should_fail}
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckCase.cmake)
   endforeach()
+  # The kit's form of the check refuses a planted global with its own advice.
+  add_test(NAME SystemGlobalsCase_KitPlantedGlobal
+           COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP}
+                   "-DLIBRARIES=$<TARGET_FILE:SystemGlobalsCase_Sound>,$<TARGET_FILE:SystemGlobalsCase_PlantedGlobal>"
+                   -DHOST_STATE=${fixtures}/Sound.txt -DKIT=ON -DCHECK=${script}
+                   -DFORWARD=OBJDUMP,LIBRARIES,HOST_STATE,KIT
+                   "-DEXPECTED=gPlantedCount \\(\\.bss\\) is a mutable global of the kit: keep it in the tool's run"
+                   -DSHOULD_FAIL=1 -P ${PROJECT_SOURCE_DIR}/cmake/CheckCase.cmake)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_check_system_globals)
 
