@@ -82,6 +82,9 @@
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
 #include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/GregorianCalendar.h"
+#include "BuildingBlocks/Time/Time.h"
+#include "BuildingBlocks/Time/TimedEvents.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 
@@ -158,6 +161,9 @@ const std::vector<Installer>& Installers() {
       {"Scene", EnterSceneRoutines},
       {"Tool", EnterToolRoutines},
       {"DateTime", InstallDateTimeRoutines},
+      {"Time", InstallTimeRoutines},
+      {"GregorianCalendar", InstallGregorianCalendarRoutines},
+      {"TimedEvents", InstallTimedEventRoutines},
       {"TouchServer", InstallTouchServerRoutines},
       {"TouchSampling", InstallTouchSamplingRoutines},
       {"InstallationQueue", InstallInstallationQueueRoutines},
