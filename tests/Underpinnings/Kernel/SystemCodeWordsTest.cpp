@@ -81,7 +81,9 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
+#include "BuildingBlocks/Text/TextMapping.h"
 #include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/DateTimeFormatter.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TimedEvents.h"
@@ -164,6 +166,8 @@ const std::vector<Installer>& Installers() {
       {"Time", InstallTimeRoutines},
       {"GregorianCalendar", InstallGregorianCalendarRoutines},
       {"TimedEvents", InstallTimedEventRoutines},
+      {"DateTimeFormatter", InstallDateTimeFormatterRoutines},
+      {"TextMapping", InstallTextMappingRoutines},
       {"TouchServer", InstallTouchServerRoutines},
       {"TouchSampling", InstallTouchSamplingRoutines},
       {"InstallationQueue", InstallInstallationQueueRoutines},
