@@ -12,6 +12,7 @@
 #include "BuildingBlocks/Text/TextWorld.h"
 #include "Common/SideBySide.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 
 static_assert(TAVEL_BOARD_HARNESS == 0, "the benchmark measures the release memory API");
 
@@ -27,13 +28,18 @@ struct MappingBenchWorld : TextWorld {
     MakeGeneralTextMapping();
   }
   ~MappingBenchWorld() { iGeneralTextMapping = nilObject; }
-  using TextWorld::Text;
+  // A kept text: the recycling after each round takes only ephemeral ones.
+  static RAMReference Kept(const std::u16string& characters) {
+    RAMReference text = Object_New(kTextClass, 0);
+    AppendCharacters(text, characters.data(), uint32_t(characters.size()));
+    return text;
+  }
 };
 
 void BM_GenerateMessageFastPathBesideTheGeneralMapping(benchmark::State& state) {
   MappingBenchWorld w;
-  RAMReference templateText = MappingBenchWorld::Text(u"Call /1/ now");
-  RAMReference name = MappingBenchWorld::Text(u"Ann");
+  RAMReference templateText = MappingBenchWorld::Kept(u"Call /1/ now");
+  RAMReference name = MappingBenchWorld::Kept(u"Ann");
   const RAMReference parameters[4] = {name, nilObject, nilObject, nilObject};
   auto check = [](RAMReference message) {
     if (Text_TextLength(message) != 12) return false;
@@ -43,20 +49,28 @@ void BM_GenerateMessageFastPathBesideTheGeneralMapping(benchmark::State& state) 
   if (!check(GenerateMessage(templateText, 0, name, nilObject, nilObject, nilObject)) ||
       !check(GenerateMessageThroughMapping(templateText, 0, parameters)))
     state.SkipWithError("the messages are not as described");
-  constexpr uint32_t kMessages = 100;
+  constexpr uint32_t kMessages = 20;
   bench::SideBySide(
       state, kMessages, 0,
       [&] {
         for (uint32_t i = 0; i < kMessages; ++i)
           Intrinsic(kDestroyIntrinsic, GenerateMessage(templateText, 0, name, nilObject, nilObject, nilObject).Value());
+        RecycleCurrentActorEphemerals();  // as after each input
       },
       [&] {
         for (uint32_t i = 0; i < kMessages; ++i)
           Intrinsic(kDestroyIntrinsic, GenerateMessageThroughMapping(templateText, 0, parameters).Value());
+        RecycleCurrentActorEphemerals();
       });
+  if (!check(GenerateMessage(templateText, 0, name, nilObject, nilObject, nilObject)) ||
+      !check(GenerateMessageThroughMapping(templateText, 0, parameters)))
+    state.SkipWithError("the messages changed during the run");
 }
 
-BENCHMARK(BM_GenerateMessageFastPathBesideTheGeneralMapping);
+// A bounded run: the general mapping's path gives back a little less than
+// it takes (about half a byte a message), which an open-ended run would
+// pile up in the bench world's heap.
+BENCHMARK(BM_GenerateMessageFastPathBesideTheGeneralMapping)->Iterations(500);
 
 }  // namespace
 

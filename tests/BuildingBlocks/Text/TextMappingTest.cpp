@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TextWorld.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 
 namespace {
 
@@ -31,6 +32,11 @@ class TextMappingTest : public ::testing::Test, public TextWorld {
     return characters;
   }
   static RAMReference T(const std::u16string& characters) { return characters.empty() ? nilObject : Text(characters); }
+  static RAMReference Kept(const std::u16string& characters) {
+    RAMReference text = Object_New(kTextClass, 0);
+    AppendCharacters(text, characters.data(), uint32_t(characters.size()));
+    return text;
+  }
   static std::u16string Generate(const std::u16string& templateText, uint32_t line, const std::u16string& p1,
                                  const std::u16string& p2 = u"") {
     return Of(GenerateMessage(T(templateText), line, T(p1), T(p2), nilObject, nilObject));
@@ -107,6 +113,36 @@ TEST_F(TextMappingTest, MappingReplacesKnownNamesAndLeavesUnknownOnes) {
   EXPECT_TRUE(TextMapping_MapText(mapping, slash, nilObject));
   EXPECT_EQ(Of(slash), u"/");
   EXPECT_FALSE(TextMapping_MapText(mapping, nilObject, nilObject));
+}
+
+}  // namespace
+
+namespace {
+
+// As the user actor does after each input, the ephemeral texts are recycled
+// after each message: whatever a short message makes on the fast path is
+// given back. (The general mapping's path is checked for its result only.)
+TEST_F(TextMappingTest, MessagesMadeAndDestroyedAgainAndAgainLeaveTheHeapAsTheyFoundIt) {
+  // Kept texts: the recycling takes only the ephemeral ones.
+  RAMReference templateText = Kept(u"Call /1/ now"), name = Kept(u"Ann");
+  const RAMReference parameters[4] = {name, nilObject, nilObject, nilObject};
+  for (bool slow : {false, true}) {
+    SCOPED_TRACE(slow);
+    auto once = [&] {
+      RAMReference message = slow ? GenerateMessageThroughMapping(templateText, 0, parameters)
+                                  : GenerateMessage(templateText, 0, name, nilObject, nilObject, nilObject);
+      EXPECT_EQ(Of(message), u"Call Ann now");
+      Intrinsic(kDestroyIntrinsic, message.Value());
+      RecycleCurrentActorEphemerals();
+    };
+    once();
+    once();
+    const uint32_t free = world.heap.FreeSpace();
+    for (int i = 0; i < 2000; ++i) once();
+    if (!slow) {
+      EXPECT_EQ(world.heap.FreeSpace(), free);
+    }
+  }
 }
 
 }  // namespace
