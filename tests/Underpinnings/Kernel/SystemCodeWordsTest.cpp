@@ -81,7 +81,12 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
+#include "BuildingBlocks/Text/TextMapping.h"
 #include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/DateTimeFormatter.h"
+#include "BuildingBlocks/Time/GregorianCalendar.h"
+#include "BuildingBlocks/Time/Time.h"
+#include "BuildingBlocks/Time/TimedEvents.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 
@@ -158,6 +163,11 @@ const std::vector<Installer>& Installers() {
       {"Scene", EnterSceneRoutines},
       {"Tool", EnterToolRoutines},
       {"DateTime", InstallDateTimeRoutines},
+      {"Time", InstallTimeRoutines},
+      {"GregorianCalendar", InstallGregorianCalendarRoutines},
+      {"TimedEvents", InstallTimedEventRoutines},
+      {"DateTimeFormatter", InstallDateTimeFormatterRoutines},
+      {"TextMapping", InstallTextMappingRoutines},
       {"TouchServer", InstallTouchServerRoutines},
       {"TouchSampling", InstallTouchSamplingRoutines},
       {"InstallationQueue", InstallInstallationQueueRoutines},

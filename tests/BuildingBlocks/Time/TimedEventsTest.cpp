@@ -1,0 +1,299 @@
+// Timed events on the kernel Timer and the virtual clock: arming for the
+// first event, firing every due event in one pass in posting order,
+// cancelling, the stepped arming of far events, periodic events, the
+// power-down alarm and the catch-up after power-up.
+#include "BuildingBlocks/Time/TimedEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SchedulerWorldFixture/SchedulerWorld.h"
+#include "TimeWorld.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/Kernel/TimerQueue.h"
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+
+namespace {
+
+constexpr ClassNumber kRecipientClass{1385};  // logs its TimedAction
+constexpr ClassNumber kPowerClass{1386};      // records SetWakeUpTime
+constexpr uint32_t kHour = 3600000;
+constexpr int32_t kToday = 49336;
+
+std::vector<std::string> gFired;
+std::vector<uint32_t> gFiredAt;  // local times of day
+std::vector<std::pair<uint32_t, uint32_t>> gWakeUps;
+
+class TimedEventsTest : public ::testing::Test, public scheduler_world::SchedulerWorld, public TimeClasses {
+ protected:
+  using scheduler_world::SchedulerWorld::world;
+
+  TimedEventsTest() : TimeClasses(scheduler_world::SchedulerWorld::world) {
+    EnterTimedEventClasses(world);
+    Timer_ReinitializeClass();
+    Timer_ResetClass();
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(4620), [](ArgumentWord self, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gFired.push_back(names[uint32_t(self)]);
+      gFiredAt.push_back(LocalTime());
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(4621), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gWakeUps.emplace_back(uint32_t(a.words[0]), uint32_t(a.words[1]));
+      return 0;
+    });
+    world.classes.DefineClass(kRecipientClass, {.precedence = {kHasTimedActionClass.Value(), 1},
+                                                .operations = {NativeEntry(kTimedActionOperation.Value(), SystemCode(4620))}});
+    world.SetFixedWords(kRecipientClass, 0);
+    world.classes.DefineClass(kPowerClass, {.precedence = {1},
+                                            .operations = {NativeEntry(kSetWakeUpTimeOperation.Value(), SystemCode(4621))}});
+    world.SetFixedWords(kPowerClass, 0);
+    systemCluster = world.NewCluster();
+    BindOffset();
+    SetClock(kToday, 8 * kHour);
+    ClassMethod(kTimedEventListClass, ClassOperationNumber(kReinitializeClassOperation.Value()));
+    gFired.clear();
+    gFiredAt.clear();
+    gWakeUps.clear();
+    names.clear();
+  }
+  ~TimedEventsTest() override { iTimedEvents = iPower = nilObject; }
+
+  static void SetClock(int32_t date, uint32_t time) { SetLocalDateAndTime(date, time); }
+  // Moves the virtual clock on by the milliseconds.
+  static void Advance(uint64_t milliseconds) {
+    Board::SetClockTicks(Board::ClockTicksForMilliseconds(NowMilliseconds64() + milliseconds));
+  }
+  RAMReference Recipient(const std::string& name) {
+    RAMReference r = Object_New(kRecipientClass, 0);
+    names[r.Value()] = name;
+    return r;
+  }
+  RAMReference Event(const std::string& name, int32_t date, uint32_t time, ClassNumber k = kTimedEventClass) {
+    RAMReference event = Object_NewNear(k, systemCluster, 0);
+    RAMReference moment = TimedEvent_EventTime(event);
+    Time_SetDays(moment, date);
+    Time_SetMilliseconds(moment, time);
+    TimedEvent_SetData(event, Recipient(name));
+    return event;
+  }
+  static void Post(RAMReference event) {
+    ObjectMethod(iTimedEvents.Value(), kPostTimedEventOperation, Arguments(event.Value()));
+  }
+  static void Cancel(RAMReference event) {
+    ObjectMethod(iTimedEvents.Value(), kCancelTimedEventOperation, Arguments(event.Value()));
+  }
+  static RAMReference Timer() { return TimedEventList_NextEventTimer(iTimedEvents); }
+  // The low word of the armed deadline, as Now counts.
+  static uint32_t ArmedFor() { return QueuedTimerElement(Timer()).MillisecondsLo(); }
+  static bool Armed() { return !QueuedTimerElement(Timer()).IsNil(); }
+  // What the timer's run-soon work does when it runs.
+  static void RunTrigger() { NativeCodeTable::Call(TimedEventTrigger().code, 0, kNoArguments, 0); }
+  static uint32_t Pending() { return uint32_t(ObjectMethod(iTimedEvents.Value(), kCountOperation)); }
+
+  static inline std::map<uint32_t, std::string> names;
+};
+
+TEST_F(TimedEventsTest, TheTimerIsArmedForTheFirstEventOnly) {
+  Post(Event("a", kToday, 8 * kHour + 10000));
+  EXPECT_EQ(ArmedFor(), Now() + 10000);
+  Post(Event("later", kToday, 8 * kHour + 20000));
+  EXPECT_EQ(ArmedFor(), Now() + 10000) << "a later event keeps the arming";
+  Post(Event("earlier", kToday, 8 * kHour + 5000));
+  EXPECT_EQ(ArmedFor(), Now() + 5000) << "an earlier one re-arms";
+  Post(Event("tomorrow", kToday + 1, 0));
+  EXPECT_EQ(ArmedFor(), Now() + 5000);
+  EXPECT_EQ(Pending(), 4u);
+}
+
+TEST_F(TimedEventsTest, EventsForOneMomentFireInPostingOrderInOnePassAndDestroyThemselves) {
+  const uint32_t moment = 8 * kHour + 60000;
+  RAMReference first = Event("first", kToday, moment), second = Event("second", kToday, moment);
+  RAMReference third = Event("third", kToday, moment + 5000);
+  Post(first);
+  Post(third);
+  Post(second);
+  Advance(59000);
+  RunTrigger();
+  EXPECT_TRUE(gFired.empty()) << "nothing is due early";
+  EXPECT_EQ(ArmedFor(), Now() + 1000);
+  Advance(1000);
+  RunTrigger();
+  EXPECT_EQ(gFired, (std::vector<std::string>{"first", "second"}));
+  EXPECT_FALSE(Object_HasObject(first.Value()));
+  EXPECT_FALSE(Object_HasObject(second.Value()));
+  EXPECT_EQ(Pending(), 1u);
+  EXPECT_EQ(ArmedFor(), Now() + 5000) << "re-armed for the one left";
+}
+
+TEST_F(TimedEventsTest, CancellingTheFirstReArmsForTheNextAndCancellingTheLastLeavesTheTimerArmed) {
+  RAMReference a = Event("a", kToday, 8 * kHour + 1000), b = Event("b", kToday, 8 * kHour + 3000);
+  Post(a);
+  Post(b);
+  Cancel(a);
+  EXPECT_EQ(ArmedFor(), Now() + 3000);
+  Cancel(a);  // no longer there: nothing changes
+  EXPECT_EQ(Pending(), 1u);
+  Cancel(b);
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_TRUE(Armed());
+  Advance(3000);
+  RunTrigger();  // finds nothing due
+  EXPECT_TRUE(gFired.empty());
+  // Destroying a pending event takes it out of the list.
+  RAMReference c = Event("c", kToday, 8 * kHour + 9000);
+  Post(c);
+  Intrinsic(kDestroyIntrinsic, c.Value());
+  EXPECT_EQ(Pending(), 0u);
+}
+
+TEST_F(TimedEventsTest, AnEventFiftyDaysOrMoreAheadIsReachedInSteps) {
+  RAMReference far = Event("far", kToday + 60, 8 * kHour);
+  Post(far);
+  EXPECT_EQ(MillisecondsUntilEvent(far), kLongestTimerDelay);
+  EXPECT_EQ(ArmedFor(), Now() + kLongestTimerDelay);
+  Advance(kLongestTimerDelay);  // about 49.7 days
+  RunTrigger();
+  EXPECT_TRUE(gFired.empty());
+  const uint64_t rest = 60 * uint64_t(kMillisecondsPerDay) - kLongestTimerDelay;
+  EXPECT_EQ(MillisecondsUntilEvent(far), rest);
+  EXPECT_EQ(ArmedFor(), uint32_t(Now() + rest));
+  Advance(rest);
+  RunTrigger();
+  EXPECT_EQ(gFired, (std::vector<std::string>{"far"}));
+  // 49 days and a part still fit the timer's count.
+  RAMReference near = Event("near", kToday + 60 + 49, 8 * kHour + 1);
+  EXPECT_EQ(MillisecondsUntilEvent(near), 49 * kMillisecondsPerDay + 1);
+}
+
+TEST_F(TimedEventsTest, AnEventWhoseMomentPassedWhenTheClockWasSetForwardIsDueAtOnce) {
+  RAMReference alarm = Event("alarm", kToday, 9 * kHour);
+  Post(alarm);
+  EXPECT_EQ(ArmedFor(), Now() + kHour);
+  SetClock(kToday + 2, 10 * kHour);
+  EXPECT_EQ(MillisecondsUntilEvent(alarm), 0u) << "not the longest delay, some fifty days late";
+  SetClock(kToday, 9 * kHour);
+  EXPECT_EQ(MillisecondsUntilEvent(alarm), 0u) << "due this very millisecond";
+  // Posting another event re-arms for the first with no delay: the timer
+  // fires at once and queues the trigger.
+  SetClock(kToday, 9 * kHour + 5);
+  Cancel(alarm);
+  Post(alarm);
+  EXPECT_FALSE(Armed()) << "fired on arming";
+  RunTrigger();
+  EXPECT_EQ(gFired, (std::vector<std::string>{"alarm"}));
+}
+
+TEST_F(TimedEventsTest, APeriodicEventFiresEachIntervalUpToItsEndThenAtTheEndTimeOfTheNextDay) {
+  RAMReference hourly = Event("hourly", kToday, 9 * kHour, kPeriodicEventClass);
+  PeriodicEvent_SetInterval(hourly, kHour);
+  PeriodicEvent_SetEndTime(hourly, NewTimeNear(hourly, 0, 17 * kHour));
+  Post(hourly);
+  for (int i = 0; i < 9; ++i) {
+    Advance(ArmedFor() - Now());
+    RunTrigger();
+  }
+  std::vector<uint32_t> expected;
+  for (uint32_t h = 9; h <= 17; ++h) expected.push_back(h * kHour);
+  EXPECT_EQ(gFiredAt, expected);
+  RAMReference next = TimedEvent_EventTime(hourly);
+  EXPECT_EQ(Time_Days(next), kToday + 1);
+  EXPECT_EQ(Time_Milliseconds(next), 17 * kHour);
+  EXPECT_EQ(Pending(), 1u);
+  EXPECT_EQ(TimedEvent_IndexedTime(hourly, kStartTime), 17 * kHour);
+  EXPECT_EQ(uint32_t(ObjectMethod(hourly.Value(), kIndexedTimeOperation, Arguments(kEndTime))), 17 * kHour);
+}
+
+TEST_F(TimedEventsTest, AnOccurrenceAtExactly24HoursStaysOnItsDateAndOrdersBeforeTheNextMidnight) {
+  RAMReference late = Event("late", kToday, 23 * kHour, kPeriodicEventClass);
+  PeriodicEvent_SetInterval(late, kHour);
+  RAMReference next = PeriodicEvent_NextEventTime(late, TimedEvent_EventTime(late), late);
+  EXPECT_EQ(Time_Days(next), kToday);
+  EXPECT_EQ(Time_Milliseconds(next), kMillisecondsPerDay);
+  RAMReference midnight = NewTimeNear(nilObject, kToday + 1, 0);
+  EXPECT_EQ(Time_Order(next, midnight), -1);
+  RAMReference atMidnight = Event("midnight", kToday + 1, 0);
+  RAMReference at24 = Event("24:00", kToday, kMillisecondsPerDay);
+  Post(atMidnight);
+  Post(at24);
+  EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(iTimedEvents.Value(), kAtOperation, Arguments(1)))), at24);
+  // Past 24:00 the occurrence moves into the next day.
+  Time_SetMilliseconds(TimedEvent_EventTime(late), 23 * kHour + 1);
+  RAMReference after = PeriodicEvent_NextEventTime(late, TimedEvent_EventTime(late), late);
+  EXPECT_EQ(Time_Days(after), kToday + 1);
+  EXPECT_EQ(Time_Milliseconds(after), 1u);
+}
+
+TEST_F(TimedEventsTest, IndexedTimesReadAndWriteTheStartAndEnd) {
+  RAMReference plain = Event("plain", kToday, 5);
+  RAMReference periodic = Event("periodic", kToday, 6, kPeriodicEventClass);
+  struct Case {
+    RAMReference event;
+    uint32_t index, expected;
+  };
+  const Case cases[] = {{plain, 1, 5}, {plain, 2, 5}, {periodic, 1, 6}, {periodic, 2, 0xFFFFFFFF}};
+  for (const Case& c : cases)
+    EXPECT_EQ(uint32_t(ObjectMethod(c.event.Value(), kIndexedTimeOperation, Arguments(c.index))), c.expected);
+  ObjectMethod(periodic.Value(), kSetIndexedTimeOperation, Arguments(99, kEndTime));  // no end: nothing
+  PeriodicEvent_SetEndTime(periodic, NewTimeNear(periodic, 0, 7));
+  ObjectMethod(periodic.Value(), kSetIndexedTimeOperation, Arguments(70, kEndTime));
+  ObjectMethod(periodic.Value(), kSetIndexedTimeOperation, Arguments(60, kStartTime));
+  EXPECT_EQ(Time_Milliseconds(PeriodicEvent_EndTime(periodic)), 70u);
+  EXPECT_EQ(Time_Milliseconds(TimedEvent_EventTime(periodic)), 60u);
+  ObjectMethod(plain.Value(), kSetIndexedTimeOperation, Arguments(50, 2));
+  EXPECT_EQ(Time_Milliseconds(TimedEvent_EventTime(plain)), 50u) << "a plain event has one time for every index";
+  TimedEvent_SetEventTime(plain, nilObject);
+  EXPECT_EQ(TimedEvent_IndexedTime(plain, 1), 0xFFFFFFFFu);
+}
+
+TEST_F(TimedEventsTest, PoweringDownSetsTheWakeUpAlarmForTheFirstEvent) {
+  iPower = Object_New(kPowerClass, 0);
+  ObjectMethod(iTimedEvents.Value(), kPoweringDownOperation);
+  EXPECT_TRUE(gWakeUps.empty()) << "no event, no alarm";
+  Post(Event("b", kToday, 10 * kHour));
+  Post(Event("a", kToday, 9 * kHour));
+  ObjectMethod(iTimedEvents.Value(), kPoweringDownOperation);
+  ASSERT_EQ(gWakeUps.size(), 1u);
+  EXPECT_EQ(gWakeUps[0].first, Now() + kHour);
+  EXPECT_EQ(gWakeUps[0].second, 0u);
+}
+
+TEST_F(TimedEventsTest, AfterPowerUpTheFirstPassFiresEveryDueStepOnceThenWaitsForTheNext) {
+  RAMReference hourly = Event("hourly", kToday, 9 * kHour, kPeriodicEventClass);
+  PeriodicEvent_SetInterval(hourly, kHour);
+  PeriodicEvent_SetEndTime(hourly, NewTimeNear(hourly, 0, 17 * kHour));
+  Post(Event("once", kToday, 9 * kHour + 30 * 60000));
+  Post(hourly);
+  // Off from 08:00 to 12:30.
+  Advance(4 * kHour + 30 * 60000);
+  ObjectMethod(iTimedEvents.Value(), kPoweringUpOperation);
+  EXPECT_TRUE(gFired.empty()) << "the pass runs as run-soon work";
+  Semaphore_CheckPendingRun(true);
+  EXPECT_EQ(gFired, (std::vector<std::string>{"hourly", "once", "hourly", "hourly", "hourly"}));
+  EXPECT_EQ(Time_Milliseconds(TimedEvent_EventTime(hourly)), 13 * kHour);
+  EXPECT_EQ(ArmedFor(), Now() + 30 * 60000);
+}
+
+TEST_F(TimedEventsTest, ReinitializingKeepsTheListAndItsTimerAndReplacesATimerThatIsGone) {
+  RAMReference list = iTimedEvents, timer = Timer();
+  ASSERT_FALSE(list.IsNil());
+  ASSERT_FALSE(timer.IsNil());
+  Post(Event("kept", kToday, 9 * kHour));
+  ClassMethod(kTimedEventListClass, ClassOperationNumber(kReinitializeClassOperation.Value()));
+  EXPECT_EQ(iTimedEvents, list);
+  EXPECT_EQ(Timer(), timer);
+  Intrinsic(kDestroyIntrinsic, timer.Value());  // as a boot leaves a transient object
+  ClassMethod(kTimedEventListClass, ClassOperationNumber(kReinitializeClassOperation.Value()));
+  EXPECT_EQ(iTimedEvents, list);
+  EXPECT_NE(Timer(), timer);
+  EXPECT_TRUE(Object_HasObject(Timer().Value()));
+  EXPECT_EQ(Pending(), 1u);
+}
+
+}  // namespace
