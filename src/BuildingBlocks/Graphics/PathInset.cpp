@@ -143,6 +143,9 @@ bool InsetSweep::Band(int32_t y0, int32_t y1) {
         events_.insert(int32_t(yc));
         return false;
       }
+      // Meeting within half a unit of one end: the band is what the
+      // other end is.
+      if ((yc <= y0 ? s1 : s0) < 0) continue;
     }
     Trapezoid t{active[i], active[i + 1], y0, y1, 0, 0, 0, 0};
     Corners(left, right, y0, amount_, t.tl, t.tr);

@@ -31,8 +31,10 @@ class FillOracle {
   }
 
   Coverage At(int32_t h, int32_t v) const {
-    double x = (h + 0.5) * resolution_, y = (v + 0.5) * resolution_;
-    double margin = resolution_ / 64;
+    return AtPoint((h + 0.5) * resolution_, (v + 0.5) * resolution_, resolution_ / 64);
+  }
+  // At a point of units; uncertain within the margin of an edge.
+  Coverage AtPoint(double x, double y, double margin) const {
     bool inside = false;
     for (const PathSegment& s : edges_) {
       if (Distance(s, x, y) < margin) return Coverage::uncertain;
