@@ -27,6 +27,7 @@ constexpr uint32_t kHigh = 0xAAAAAAAA;
 uint32_t NonZeroPixels(uint32_t x) { return ((x | x >> 1) & kLow) * 3; }
 
 struct CopyOp {
+  static constexpr bool kReadsOld = false;
   static uint32_t Apply(uint32_t, uint32_t p) { return p; }
 };
 struct XorOp {
@@ -48,8 +49,18 @@ struct LiteOp {
   static uint32_t Apply(uint32_t d, uint32_t p) { return Lite2Word(d, p); }
 };
 
+template <class Op>
+concept ReadsOld = !requires { Op::kReadsOld; } || Op::kReadsOld;
+
+template <class Op>
 void SolidRun(Address& at, uint32_t words, uint32_t pattern, auto apply) {
   Address end = at + 4 * words;
+  if constexpr (!ReadsOld<Op>) {
+    for (; at + 32 <= end; at += 32)
+      for (uint32_t i = 0; i < 32; i += 4) Board::Store32(at + i, pattern);
+    for (; at < end; at += 4) Board::Store32(at, pattern);
+    return;
+  }
   // Eight words a turn, then the rest.
   for (; at + 32 <= end; at += 32)
     for (uint32_t i = 0; i < 32; i += 4) Board::Store32(at + i, apply(Board::Load32(at + i), pattern));
@@ -73,7 +84,7 @@ void FillRow(Address runs, uint32_t pattern, Address row) {
         Board::Store32(at, (apply(d, pattern) & mask) | (d & ~mask));
       }
     } else {
-      SolidRun(at, words, pattern, apply);
+      SolidRun<Op>(at, words, pattern, apply);
     }
     uint32_t next = Board::Load32(runs);
     if (next == 0) return;

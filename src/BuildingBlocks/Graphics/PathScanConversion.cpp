@@ -78,9 +78,9 @@ class ScanState {
   void Run();
 
  private:
-  PathSegment EdgeAt(uint32_t index) const {
-    return PathEdge(Object_PeekExtra(path_) + kPathEdgeSize * index).Segment();
-  }
+  PathSegment EdgeAt(uint32_t index) const { return PathEdge(edges_ + kPathEdgeSize * index).Segment(); }
+  // The edges' address, fetched again after anything that may move memory.
+  void FetchEdges() { edges_ = Object_PeekExtra(path_); }
   int64_t SampleOfRow(int32_t row) const {
     return (int64_t(row) - offset_.v) * res_.v + origin_.v + res_.v / 2;
   }
@@ -99,6 +99,7 @@ class ScanState {
   PixelDot res_, offset_;
   PixelBox clip_;
   Procedures procs_;
+  Address edges_ = kNilAddress;
   uint32_t edgeCount_ = 0;
   uint32_t nextEdge_ = 0;
   Address active_ = kNilAddress;
@@ -124,6 +125,7 @@ Active ScanState::TakeRecord() {
   // Each extra record carries one more word chaining it for the release.
   Address block = NewPathBuffer(int32_t(PathScanConvertSegment::size + 4));
   procs_.Lock();
+  FetchEdges();
   Board::Store32(block + PathScanConvertSegment::size, extraRecords_.Value());
   extraRecords_ = block;
   return Active(block);
@@ -136,6 +138,7 @@ void ScanState::EnsureInversions(uint32_t entries) {
   ++scanConvertAllocations;
   Address buffer = NewPathBuffer(int32_t(2 * capacity));
   procs_.Lock();
+  FetchEdges();
   if (inversions_ != taken_[1]) DestroyPathBuffer(inversions_);
   inversions_ = buffer;
   capacity_ = capacity;
@@ -189,7 +192,7 @@ void ScanState::TakeIn(int64_t y) {
     ++nextEdge_;
     if (IsHorizontal(s) || s.g.v <= y) continue;
     Active record = TakeRecord();
-    s = EdgeAt(nextEdge_ - 1);  // the path may have moved
+    s = EdgeAt(nextEdge_ - 1);  // fetched again if the path moved
     record.SetSegment(s);
     // The column at the sample, in raster pixels 16.16, rounded once.
     Wide dv = Wide(s.g.v) - s.l.v, dh = Wide(s.g.h) - s.l.h;
@@ -290,6 +293,7 @@ void ScanState::Run() {
     ~Guard() { state->Release(); }
   } guard{this};
   procs_.Lock();
+  FetchEdges();
   int32_t row = clip_.top;
   while (row < clip_.bottom) {
     int64_t y = SampleOfRow(row);
