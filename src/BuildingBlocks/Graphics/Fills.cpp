@@ -241,7 +241,10 @@ uint32_t FillRunBuffersHeld() { return runBuffersHeld; }
 namespace {
 
 using namespace graphics_routines;
-using SystemRoutineCode::FillsCode;
+
+// The fills' code words: the pixel map's operations, then the intrinsic.
+constexpr CodeWord kFillsFirst = SystemCode(5010);
+constexpr CodeWord FillsCode(uint32_t slot) { return kFillsFirst + slot; }
 
 constexpr GraphicsRoutine kOperations[] = {
     {kFillPathOperation.Value(), FillsCode(0),

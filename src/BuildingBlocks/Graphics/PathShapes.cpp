@@ -102,7 +102,10 @@ void Path_SetOvalPath(RAMReference self, const Dot* c, int32_t rh, int32_t rv) {
 namespace {
 
 using namespace graphics_routines;
-using SystemRoutineCode::PathShapesCode;
+
+// The code words of Path's shape and insetting operations.
+constexpr CodeWord kPathShapesFirst = SystemCode(5000);
+constexpr CodeWord PathShapesCode(uint32_t slot) { return kPathShapesFirst + slot; }
 
 constexpr GraphicsRoutine kOperations[] = {
     {kInsetPathOperation.Value(), PathShapesCode(0),

@@ -713,12 +713,6 @@ inline constexpr CodeWord kPixelStorageFirst = SystemCode(3180);
 constexpr CodeWord PixelStorageCode(uint32_t slot) { return kPixelStorageFirst + slot; }
 inline constexpr CodeWord kPixelMapFirst = SystemCode(3220);
 constexpr CodeWord PixelMapCode(uint32_t slot) { return kPixelMapFirst + slot; }
-// The path shapes' and insetting's operations of Path, then the fills'
-// operations of the pixel map and their intrinsic.
-inline constexpr CodeWord kPathShapesFirst = SystemCode(5000);
-constexpr CodeWord PathShapesCode(uint32_t slot) { return kPathShapesFirst + slot; }
-inline constexpr CodeWord kFillsFirst = SystemCode(5010);
-constexpr CodeWord FillsCode(uint32_t slot) { return kFillsFirst + slot; }
 // The numerals (the kernel enters the routines): Math's intrinsics by slot,
 // FloatingPoint's, then the number formatter's operations in slot order and
 // its intrinsic.

@@ -209,8 +209,12 @@ TEST_F(FillsTest, PathFillsEqualTheCentreSamplingReference) {
     const char* name;
     RAMReference path;
   };
+  Dot from{1800, 2500}, to{17000, 12600};
+  RAMReference line = Empty();
+  ObjectMethod(line.Value(), kSetLinePathOperation, Arguments(HostWord(&from), HostWord(&to), 1100u, 700u));
   std::vector<Shape> shapes = {
       {"oval", Oval({10000, 7700}, 9000, 6500)},
+      {"thick line", line},
       {"small oval", Oval({3000, 3100}, 1500, 900)},
       {"triangle", Build({}, {{{1000, 700}, {19000, 3000}, {6000, 14800}}})},
       {"crossing star", Build({}, {{{10240, 500}, {16000, 14500}, {1500, 5600}, {19000, 5400}, {4200, 14900}}})},
@@ -276,6 +280,36 @@ TEST_F(FillsTest, PathFillsAtOtherResolutionsAndModesKeepTheirRows) {
     }
   Fill(map, nilObject, oval, kBlack, 5);
   EXPECT_EQ(Snapshot(map), before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FillsTest, ACombOfThreeHundredTeethFillsEveryTooth) {
+  // 300 runs in a row: more than the run list keeps in place.
+  std::vector<Dot> outline;
+  for (int32_t i = 0; i < 300; ++i) {
+    outline.push_back({2 * i * 256, 0});
+    outline.push_back({(2 * i + 1) * 256, 0});
+    outline.push_back({(2 * i + 1) * 256, 4 * 256});
+    if (i < 299) outline.push_back({(2 * i + 2) * 256, 4 * 256});
+  }
+  outline.insert(outline.end(), {{600 * 256, 4 * 256}, {600 * 256, 5 * 256}, {0, 5 * 256}});
+  RAMReference comb = Empty();
+  Send(comb, kOpenPathOperation);
+  AddPolygon(comb, outline);
+  Send(comb, kClosePathOperation);
+  for (uint8_t depth : {1, 2}) {
+    RAMReference map = NewMapOf(620, 6, depth);
+    Fill(map, nilObject, comb, kBlack, 0);
+    uint32_t black = depth == 1 ? 1 : 3;
+    for (int32_t v = 0; v < 6; ++v)
+      for (int32_t h = 0; h < 620; ++h) {
+        bool covered = h < 600 && (v == 4 || (v < 4 && h % 2 == 0));
+        ASSERT_EQ(Raw(map, h, v), covered ? black : 0u) << h << ", " << v << " at " << int(depth) << " bits";
+      }
+  }
 }
 
 }  // namespace
