@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -57,6 +58,11 @@ class FillsTest : public PixelWorld, public ::testing::Test {
 };
 
 constexpr uint32_t kBlack = 0xFFFFFFFF;
+
+std::string Dashed(std::string name) {
+  std::replace(name.begin(), name.end(), ' ', '-');
+  return name;
+}
 
 TEST_F(FillsTest, ColourWellsFollowTheDepthTheDitherAndTheMode) {
   struct Case {
@@ -257,7 +263,7 @@ TEST_F(FillsTest, PathFillsEqualTheCentreSamplingReference) {
         EXPECT_EQ(wrong, 0u) << s.name << ", " << c.name << ", " << int(depth) << " bits";
         EXPECT_LT(uncertain, 40u) << s.name << ", " << c.name;
         if (depth == 2 && std::string(c.name) != "box clip")
-          Picture(std::string("fill-") + s.name + "-" + c.name, map);
+          Picture(Dashed(std::string("fill-") + s.name + "-" + c.name), map);
       }
     }
   }

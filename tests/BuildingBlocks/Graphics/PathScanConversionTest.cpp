@@ -105,6 +105,14 @@ TEST_F(PathScanConversionTest, AxisAlignedRegionsComeAsBandsAndDiagonalsRowByRow
   for (uint32_t row = 0; row < 4; ++row) EXPECT_EQ(bands[row], Band(1, {0, int16_t(row + 1)})) << row;
 }
 
+TEST_F(PathScanConversionTest, AVertexOnARowCentreCountsItsSideOnce) {
+  // The diamond's side corners lie on row 2's centre (640 = 2.5 pixels):
+  // the edge ending there and the one beginning there are one boundary.
+  RAMReference diamond = Build({}, {{{512, 0}, {1024, 640}, {512, 1280}, {0, 640}}});
+  std::vector<std::vector<int16_t>> rows = Convert(diamond, {0, 0, 10, 10}).Rows();
+  EXPECT_EQ(rows, (std::vector<std::vector<int16_t>>{{}, {1, 3}, {0, 4}, {1, 3}, {}}));
+}
+
 TEST_F(PathScanConversionTest, EdgesOnOneColumnCancelAndRunsStopAtTheClip) {
   // Two boxes side by side share the column 4 (two edges there).
   RAMReference pair = Build({Pixels(0, 0, 4, 3), Pixels(4, 0, 9, 3)});
