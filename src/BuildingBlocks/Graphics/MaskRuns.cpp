@@ -1,10 +1,54 @@
 #include "BuildingBlocks/Graphics/MaskRuns.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "Platform/Board/SimulatedMemory.h"
 
 namespace {
+
+// A list whose first elements stay in place: most rows have a few runs,
+// and a row is built for every row a fill or a blit draws, so the host
+// heap is taken only for long ones.
+template <class T, size_t N>
+class ShortList {
+ public:
+  explicit ShortList(size_t count = 0) { resize(count); }
+  void resize(size_t count) {
+    if (count > N) Spill(count);
+    size_ = count;
+  }
+  void push_back(const T& value) {
+    if (size_ < N && heap_.empty()) {
+      local_[size_++] = value;
+      return;
+    }
+    Spill(size_ + 1);
+    heap_[size_++] = value;
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T& operator[](size_t i) { return data()[i]; }
+  const T& operator[](size_t i) const { return data()[i]; }
+  T& back() { return data()[size_ - 1]; }
+
+ private:
+  T* data() { return heap_.empty() ? local_.data() : heap_.data(); }
+  const T* data() const { return heap_.empty() ? local_.data() : heap_.data(); }
+  // Moves to the heap, with room for at least `count`.
+  void Spill(size_t count) {
+    if (heap_.empty()) heap_.assign(local_.begin(), local_.end());
+    if (heap_.size() < count) heap_.resize(std::max(count, 2 * heap_.size()));
+  }
+
+  std::array<T, N> local_{};
+  std::vector<T> heap_;
+  size_t size_ = 0;
+};
+
+constexpr size_t kShortRow = 48;
 
 // The row's words from the first to the last one touched, as a sequence of
 // pieces: a partial word (its mask), a run of full words, or a run of
@@ -26,7 +70,7 @@ uint32_t BitsOf(uint32_t first, uint32_t last) {
 
 class Items {
  public:
-  std::vector<Item> items;
+  ShortList<Item, kShortRow> items;
 
   void Add(uint32_t word, Piece piece, uint32_t count, uint32_t mask) {
     if (piece == Piece::partial && mask == 0xFFFFFFFFu) piece = Piece::full;
@@ -74,14 +118,17 @@ class Items {
 // of a masked run.
 enum class Kind : uint8_t { solid, skip, masked };
 
-bool LongEmptyOrEnd(const std::vector<Item>& items, size_t i, int step) {
+using ItemList = ShortList<Item, kShortRow>;
+using KindList = ShortList<Kind, kShortRow>;
+
+bool LongEmptyOrEnd(const ItemList& items, size_t i, int step) {
   if ((step < 0 && i == 0) || (step > 0 && i + 1 == items.size())) return true;
   const Item& side = items[i + step];
   return side.piece == Piece::empty && side.count >= 2;
 }
 
-std::vector<Kind> Classify(const std::vector<Item>& items) {
-  std::vector<Kind> kinds(items.size());
+KindList Classify(const ItemList& items) {
+  KindList kinds(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     const Item& item = items[i];
     switch (item.piece) {
@@ -127,7 +174,7 @@ void BuildMaskRuns(Address inversions, uint16_t pairs, Address runs, int16_t pow
     if (i == 0) items.SetFirstWord(b0 >> 5);
     items.AddSpan(b0, b1);
   }
-  std::vector<Kind> kinds = Classify(items.items);
+  KindList kinds = Classify(items.items);
   RunWriter out(runs);
   out.Word(items.FirstWord() * 4);
   bool afterSkip = true;

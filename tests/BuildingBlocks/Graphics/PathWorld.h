@@ -3,6 +3,7 @@
 // scratch pool, and helpers that build paths and read their edges.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Graphics/PathBuffers.h"
 #include "BuildingBlocks/Graphics/PathOperations.h"
+#include "BuildingBlocks/Graphics/PathShapes.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/IntegerList.h"
@@ -25,8 +27,13 @@ class PathWorld {
     EnterMeasurementIntrinsics(IntrinsicList());
     InstallPathRoutines();
     EnterPathIntrinsics(IntrinsicList());
+    InstallPathShapeRoutines();
+    std::vector<SystemMethod> methods(PathClassOperations().begin(), PathClassOperations().end());
+    methods.insert(methods.end(), PathShapeOperations().begin(), PathShapeOperations().end());
+    std::sort(methods.begin(), methods.end(),
+              [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
     std::vector<MethodEntry> operations;
-    for (const SystemMethod& m : PathClassOperations()) operations.push_back(m.Entry());
+    for (const SystemMethod& m : methods) operations.push_back(m.Entry());
     world.classes.DefineClass(kPathClass, {.precedence = {790, 1}, .operations = operations});
     world.SetFixedWords(kPathClass, kPathFieldsSize / 4);
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/ImagePixels.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
 #include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
@@ -26,6 +27,15 @@ inline std::vector<MethodEntry> EntriesOf(std::span<const SystemMethod> methods)
   return entries;
 }
 
+// The pixel map's own operations and the fills', in number order.
+inline std::vector<MethodEntry> PixelMapEntries() {
+  std::vector<SystemMethod> methods(PixelMapOperations().begin(), PixelMapOperations().end());
+  methods.insert(methods.end(), FillOperations().begin(), FillOperations().end());
+  std::sort(methods.begin(), methods.end(),
+            [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
+  return EntriesOf(methods);
+}
+
 class PixelWorld : public PathWorld {
  protected:
   PixelWorld() {
@@ -35,13 +45,15 @@ class PixelWorld : public PathWorld {
     InstallIndirectPixelsRoutines();
     InstallImagePixelsRoutines();
     InstallPixelMapRoutines();
+    InstallFillRoutines();
+    EnterFillIntrinsics(IntrinsicList());
     EnterPixelsIntrinsics(IntrinsicList());
     EnterPixelMapIntrinsics(IntrinsicList());
     auto& classes = world.classes;
     classes.DefineClass(kTestExceptionClass, {.precedence = {1}});
     classes.DefineClass(kCanvasClass, {.precedence = {1}});
     classes.DefineClass(kPixelMapClass, {.precedence = {kCanvasClass.Value(), 1},
-                                         .operations = EntriesOf(PixelMapOperations())});
+                                         .operations = PixelMapEntries()});
     classes.DefineClass(kPixelsClass, {.precedence = {1},
                                        .operations = EntriesOf(PixelsOperations()),
                                        .classOperations = EntriesOf(PixelsClassOperations())});

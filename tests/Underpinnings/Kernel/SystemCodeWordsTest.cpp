@@ -12,8 +12,10 @@
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
+#include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Graphics/Path.h"
+#include "BuildingBlocks/Graphics/PathShapes.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/ImagePixels.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
@@ -140,6 +142,8 @@ const std::vector<Installer>& Installers() {
       {"IndirectPixels", InstallIndirectPixelsRoutines},
       {"ImagePixels", InstallImagePixelsRoutines},
       {"PixelMap", InstallPixelMapRoutines},
+      {"PathShapes", InstallPathShapeRoutines},
+      {"Fills", InstallFillRoutines},
       {"Transcoder", InstallTranscoderRoutines},
       {"Timer", InstallTimerRoutines},
       {"System", InstallSystemRoutines},
