@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
+#include "Input/InputQueueMonitor.h"
+#include "Input/KeyInput.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Input/RecordedInput.h"
 #include "TouchWorld.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
@@ -245,6 +249,131 @@ TEST_F(InputJournalTest, AStampWithoutAListDoesNothing) {
   EXPECT_TRUE(Finished());
   EXPECT_FALSE(Ask(iInputQueueMonitor, kPlayFastOperation));
   EXPECT_TRUE(ReadyList().empty());
+}
+
+// Recording, the simulator's build: the monitor stands in for the queue,
+// records the touches it hands out that started after the recording, and
+// stopping puts a journal stamp with them on the current card.
+inline constexpr ClassNumber kSceneClass{1390};
+inline constexpr ClassNumber kTestStampClass{1391};
+inline constexpr CodeWord kCurrentCardCode = SystemCode(5285);
+inline constexpr CodeWord kSwitchContainerCode = SystemCode(5286);
+inline constexpr CodeWord kDirtyShowCode = SystemCode(5287);
+
+struct Placed {
+  uint32_t stamp, container;
+  bool shown;
+};
+RAMReference gCurrentCard;
+std::vector<Placed> gPlaced;
+
+class JournalRecordingTest : public InputJournalTest {
+ protected:
+  JournalRecordingTest() {
+    world.SetFixedWords(kKeyInputClass, kKeyInputFixedWords);
+    world.SetFixedWords(kSceneClass, 0);
+    world.SetFixedWords(kTestStampClass, kJournalStampFixedWords);
+    world.classes.DefineClass(kSceneClass, {.precedence = {1}, .operations = {NativeEntry(0x13e8, kCurrentCardCode)}});
+    world.classes.DefineClass(kTestStampClass, {.precedence = {49, 1},
+                                                .operations = {NativeEntry(0x45, kDirtyShowCode),
+                                                               NativeEntry(0x346, kSwitchContainerCode)}});
+    NativeCodeTable::RegisterSystemRoutine(kCurrentCardCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gCurrentCard.Value();
+    });
+    NativeCodeTable::RegisterSystemRoutine(kSwitchContainerCode, [](ArgumentWord self, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gPlaced.push_back({uint32_t(self), uint32_t(a.words[0]), false});
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kDirtyShowCode, [](ArgumentWord self, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      if (!gPlaced.empty() && gPlaced.back().stamp == uint32_t(self)) gPlaced.back().shown = true;
+      return 0;
+    });
+    gPlaced.clear();
+    gCurrentCard = nilObject;
+    scene = Object_NewTransient(kSceneClass, 0);
+    SetCurrentScene(scene);
+    iPrototypeJournalStamp = Object_NewTransient(kTestStampClass, 0);
+    queue = iInputQueue;
+  }
+  ~JournalRecordingTest() override {
+    iInputQueue = queue;
+    SetCurrentScene(nilObject);
+    iPrototypeJournalStamp = gCurrentCard = nilObject;
+  }
+
+  static void Monitor(OperationNumber operation) { Send(iInputQueueMonitor, operation); }
+  // Each queued input dispatched as the user actor would take it, through
+  // whatever iInputQueue designates.
+  static void TakeAll() {
+    for (RAMReference input(Send(iInputQueue, kDequeueInputOperation)); !input.IsNil();
+         input = RAMReference(Send(iInputQueue, kDequeueInputOperation)))
+      Send(iInputQueue, kReleaseInputOperation, Arguments(input.Value()));
+  }
+  static RAMReference RecordList() {
+    return RAMReference(Board::Load32(Locator::Of(iInputQueueMonitor).BlockPointer() + 4));
+  }
+  static RAMReference StampList(RAMReference stamp) {
+    return RAMReference(Board::Load32(Locator::Of(stamp).BlockPointer() + kJournalStampRecordListOffset));
+  }
+
+  RAMReference scene, queue;
+};
+
+TEST_F(JournalRecordingTest, TouchesThatStartedAfterTheMonitorAreRecordedAsTheyAreHandedOut) {
+  if constexpr (!kSimulatorBuild) GTEST_SKIP() << "recording is the simulator's";
+  Send(iInputQueue, kQueueInputOperation, Arguments(NewTouch({5, 5}, false, Now() - 10).Value()));
+  const uint32_t begin = Now();
+  Monitor(kStartMonitoringOperation);
+  EXPECT_EQ(iInputQueue, iInputQueueMonitor) << "the monitor stands in for the queue";
+  Board::AdvanceClock(Board::ClockTicksForMilliseconds(20));
+  Send(iInputQueue, kQueueInputOperation, Arguments(NewTouch({7, 8}, true).Value()));
+  QueueKey('k', Now());
+  EXPECT_TRUE(Ask(iInputQueue, kHasElementsOperation));
+  TakeAll();
+  EXPECT_FALSE(Ask(queue, kHasElementsOperation)) << "every input went through to the real queue";
+
+  const RAMReference list = RecordList();
+  ASSERT_TRUE(Object_HasObject(list.Value()));
+  ASSERT_EQ(Send(list, kCountOperation), 1u) << "neither the touch from before nor the key";
+  const RAMReference recorded(Send(list, kAtOperation, Arguments(1u)));
+  EXPECT_TRUE(Object_Implements(recorded, kRecordedInputClass));
+  EXPECT_EQ(Input_StartTime(recorded), begin + 20);
+  EXPECT_EQ(PointOf(recorded, kStartPointOperation), (Dot{7, 8}));
+  EXPECT_TRUE(TouchInput_StartOptionKey(recorded));
+
+  Monitor(kStartMonitoringOperation);
+  EXPECT_EQ(RecordList(), list) << "starting again while monitoring changes nothing";
+}
+
+TEST_F(JournalRecordingTest, StoppingPutsAJournalStampWithTheRecordingOnTheCurrentCardOrTheScene) {
+  if constexpr (!kSimulatorBuild) GTEST_SKIP() << "recording is the simulator's";
+  for (bool withCard : {true, false}) {
+    SCOPED_TRACE(withCard ? "on the card" : "on the scene");
+    gPlaced.clear();
+    gCurrentCard = withCard ? Object_NewTransient(kSceneClass, 0) : nilObject;
+    const uint32_t begin = Now();
+    Monitor(kStartMonitoringOperation);
+    Board::AdvanceClock(Board::ClockTicksForMilliseconds(5));
+    Send(iInputQueue, kQueueInputOperation, Arguments(NewTouch({1, 2}).Value()));
+    TakeAll();
+    const RAMReference recording = RecordList();
+    Monitor(kStopMonitoringOperation);
+
+    EXPECT_EQ(iInputQueue, queue) << "the real queue again";
+    EXPECT_FALSE(Object_HasObject(recording.Value())) << "the record list is destroyed once copied";
+    ASSERT_EQ(gPlaced.size(), 1u);
+    EXPECT_EQ(gPlaced[0].container, (withCard ? gCurrentCard : scene).Value());
+    EXPECT_TRUE(gPlaced[0].shown);
+    const RAMReference stamp(gPlaced[0].stamp);
+    EXPECT_NE(stamp, iPrototypeJournalStamp) << "a copy of the prototype";
+    EXPECT_EQ(Board::Load32(Locator::Of(stamp).BlockPointer() + kJournalStampStartOffset), begin);
+    const RAMReference list = StampList(stamp);
+    ASSERT_TRUE(Object_HasObject(list.Value()));
+    ASSERT_EQ(Send(list, kCountOperation), 1u);
+    EXPECT_EQ(PointOf(RAMReference(Send(list, kAtOperation, Arguments(1u))), kStartPointOperation), (Dot{1, 2}));
+  }
+  Monitor(kStopMonitoringOperation);
+  EXPECT_EQ(gPlaced.size(), 1u) << "stopping when not monitoring does nothing";
 }
 
 }  // namespace
