@@ -37,7 +37,7 @@ RAMReference SendCatching(RAMReference exception, RAMReference receiver, Operati
 }
 
 void DisappearWhenOnScreen(RAMReference window) {
-  if (Exists(window) && Ask(window, kViewOnScreenOperation)) Send(window, kDisappearOperation);
+  if (Exists(window) && Ask(window, system_services::kOnScreenOperation)) Send(window, kDisappearOperation);
 }
 
 // A target that no longer exists or is not shown lets the screen choose;

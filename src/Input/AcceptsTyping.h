@@ -35,10 +35,10 @@ inline constexpr IntrinsicNumber kSetCurrentTypingTargetIntrinsic{0xd5};
 // codes is a host pointer to count 16-bit key codes.
 inline constexpr OperationNumber kInputCharactersOperation{0xe26};
 // What typing asks of views and windows, by number: whether a view is
-// visible and on screen, the screen's choice of a typing target, the
-// active selection scrolled into view, a window taken off the screen.
+// visible (and on screen, system_services::kOnScreenOperation), the screen's
+// choice of a typing target, the active selection scrolled into view, a
+// window taken off the screen.
 inline constexpr OperationNumber kVisibleOperation{0x2e};
-inline constexpr OperationNumber kViewOnScreenOperation{0x56};
 inline constexpr OperationNumber kActivateForTypingOperation{0x38e};
 inline constexpr IntrinsicNumber kRevealActiveSelectionIntrinsic{0x123};
 inline constexpr OperationNumber kDisappearOperation{0x103a};
