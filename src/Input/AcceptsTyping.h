@@ -1,30 +1,79 @@
-// What key dispatch needs of typing until the typing targets exist: the
-// intrinsic DispatchKeys of the mixin AcceptsTyping (345), which for now
-// only records the batches it is given, and the current keyboard
-// (iCurrentKeyboard, nil while no keyboard is up), whose InputCharacters
-// takes a batch while it is up.
+// Typing targets: typed characters go to one object at a time, the current
+// typing target (iCurrentTypingTarget). Objects that take typing mix in
+// AcceptsTyping (345, no superclass, no fields), whose default operations
+// are below; switching the target deactivates the old one and activates the
+// new one, and DispatchKeys hands a run of keys to the target with feedback
+// for rejected keys (a honk for the first three in a row, then the
+// iNoTypingTarget announcement).
+//
+// Keys are 16-bit character codes passed as a host pointer and a count; 8
+// is backspace.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 inline constexpr ClassNumber kAcceptsTypingClass{345};
+// AcceptsTyping's operations in slot order.
+inline constexpr OperationNumber kActivateOperation{0xfa3};
+inline constexpr OperationNumber kDeactivateOperation{0xfa4};
+inline constexpr OperationNumber kModeAlterationOperation{0xfa5};
+inline constexpr OperationNumber kSetModeAlterationOperation{0xfa6};
+inline constexpr OperationNumber kEditableOperation{0xfa7};
+// TypeKeys(keys, count) -> the number of keys taken.
+inline constexpr OperationNumber kTypeKeysOperation{0xfa9};
+inline constexpr OperationNumber kDefaultKeyboardOperation{0xfaa};
+inline constexpr OperationNumber kAcceptTypingOperation{0xfab};
+inline constexpr OperationNumber kDoneTypingOperation{0xfac};
+inline constexpr OperationNumber kRetypeOperation{0xfad};
 inline constexpr IntrinsicNumber kDispatchKeysIntrinsic{0x4c};
+inline constexpr IntrinsicNumber kCurrentTypingTargetIntrinsic{0xd4};
+inline constexpr IntrinsicNumber kSetCurrentTypingTargetIntrinsic{0xd5};
 // A keyboard's InputCharacters(count, codes, option flags) -> count typed;
 // codes is a host pointer to count 16-bit key codes.
 inline constexpr OperationNumber kInputCharactersOperation{0xe26};
+// What typing asks of views and windows, by number: whether a view is
+// visible (and on screen, system_services::kOnScreenOperation), the screen's
+// choice of a typing target, the active selection scrolled into view, a
+// window taken off the screen.
+inline constexpr OperationNumber kVisibleOperation{0x2e};
+inline constexpr OperationNumber kActivateForTypingOperation{0x38e};
+inline constexpr IntrinsicNumber kRevealActiveSelectionIntrinsic{0x123};
+inline constexpr OperationNumber kDisappearOperation{0x103a};
+// The short warning sound of class Sound.
+inline constexpr IntrinsicNumber kTypingHonkIntrinsic{0x4d};
+inline constexpr uint16_t kBackspaceKey = 8;
+// From this many rejected keys in a row on, the announcement replaces the
+// honk.
+inline constexpr uint32_t kFirstAnnouncedRejection = 4;
 
+// The current keyboard (nil while no keyboard is up): while one is up, key
+// dispatch hands its batches to the keyboard's InputCharacters.
 extern RAMReference iCurrentKeyboard;
+extern RAMReference iCurrentTypingTarget;
+// The text selection and text style windows, hidden when typing stops.
+extern RAMReference iTextSelectionWindow;
+extern RAMReference iTextStyleWindow;
+// The announcement that nothing takes typing.
+extern RAMReference iNoTypingTarget;
+// What a target raises to refuse to let go of typing or to take it.
+extern RAMReference iCannotDeactivate;
+extern RAMReference iCannotActivate;
+// Keys rejected in a row; every accepted key sets it back to 0.
+extern uint32_t gBadKeyCount;
 
-// DispatchKeys(codes, count): codes is a host pointer to count 16-bit key
-// codes.
-void DispatchKeys(const uint16_t* codes, uint32_t count);
+// The object iCurrentTypingTarget designates (nil for none).
+RAMReference CurrentTypingTarget();
+void SetCurrentTypingTarget(RAMReference target);
+void DispatchKeys(const uint16_t* keys, uint32_t count);
 
-namespace TypingStandIn {
-// The batches DispatchKeys was given, oldest first.
-const std::vector<std::vector<uint16_t>>& DispatchedBatches();
-void Reset();
-}  // namespace TypingStandIn
+// AcceptsTyping's defaults that do something.
+RAMReference AcceptsTyping_DefaultKeyboard(RAMReference self);
+void AcceptsTyping_AcceptTyping(RAMReference self);
+void AcceptsTyping_DoneTyping(RAMReference self);
+void AcceptsTyping_Retype(RAMReference self, uint16_t key);
+
+// Enters the routines of AcceptsTyping under their code words.
+void InstallTypingRoutines();

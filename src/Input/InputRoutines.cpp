@@ -110,14 +110,11 @@ const Routine kRoutines[] = {
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
        return ArgumentWord(uint16_t(SortedInputList_CompareItems(Ref(a.words[2]), Ref(a.words[3]))));
      }},
-    // AcceptsTyping: DispatchKeys(codes, count)
-    {InputCode(22),
-     [](ArgumentWord codes, A a, uint32_t) -> ArgumentWord {
-       DispatchKeys(reinterpret_cast<const uint16_t*>(codes), W(a.words[0]));
-       return 0;
-     }},
 };
 
 }  // namespace
 
-void InstallInputRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallInputRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  InstallTypingRoutines();
+}

@@ -1,5 +1,5 @@
 // The routines of the input classes (Input, KeyInput, InputServer,
-// InputQueue, SortedInputList) and of the typing stand-in's DispatchKeys.
+// InputQueue, SortedInputList) and of the typing targets (AcceptsTyping).
 #pragma once
 
 // Enters them in the native code table.

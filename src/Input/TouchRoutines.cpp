@@ -1,6 +1,7 @@
 // The routines of the touch classes and the journal's recorded inputs,
 // under their code words.
 #include "Input/Fingerprint.h"
+#include "Input/InputJournal.h"
 #include "Input/RecordedInput.h"
 #include "Input/TouchInput.h"
 #include "Input/TouchServer.h"
@@ -209,4 +210,5 @@ const Routine kRoutines[] = {
 void InstallTouchServerRoutines() {
   RegisterSystemRoutines(kRoutines);
   InstallTouchSamplingRoutines();
+  InstallJournalRoutines();
 }

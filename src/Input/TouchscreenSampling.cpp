@@ -4,6 +4,7 @@
 
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Input/TouchCalibration.h"
+#include "Platform/Board/Backlight.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Semaphore/MaskedSection.h"
 #include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
@@ -225,6 +226,7 @@ void TouchPenDown() {
   touchSamplePeriod = kSamplePeriod;
   Board::SetTouchConverterEnabled(true);
   TouchSamplingStep(nullptr);
+  Board::RestartBacklightTimer();
 }
 
 void TouchSamplingStep(const Board::TouchReading* reading) {

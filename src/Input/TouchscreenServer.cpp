@@ -6,6 +6,7 @@
 #include "Input/TouchCalibration.h"
 #include "Input/TouchscreenInput.h"
 #include "Input/TouchscreenSampling.h"
+#include "Platform/Board/TouchConverter.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -96,4 +97,8 @@ void TouchscreenServer_ReinitializeClass() {
   if (!Object_HasObject(iTouchServer.Value())) iTouchServer = Object_NewTransient(kTouchscreenServerClass, 0);
 }
 
-void TouchscreenServer_ResetClass() { ResetTouchQueue(); }
+void TouchscreenServer_ResetClass() {
+  ResetTouchQueue();
+  const uint32_t revision = Board::TouchChipRevision();
+  if (revision == 3 || revision == 5) Board::RunTouchFadeHandler();
+}

@@ -111,13 +111,14 @@ TEST_F(InputTest, QueueKeyMakesAFinishedKeyInput) {
 }
 
 // Forty keys in a row go out as one batch of 32 and one of 8: to the
-// current keyboard when one is up, otherwise to DispatchKeys.
+// current keyboard when one is up, otherwise to the typing target.
 TEST_F(InputTest, KeyInputsAreDeliveredInBatchesOfAtMost32) {
   for (bool keyboardUp : {true, false}) {
     SCOPED_TRACE(keyboardUp ? "keyboard" : "no keyboard");
     records.keyboardBatches.clear();
     records.destroyed.clear();
-    TypingStandIn::Reset();
+    typist::records.typed.clear();
+    iCurrentTypingTarget = typist::NewTypist();
     RAMReference keyboard = world.AddObject(cluster, 4, kKeyboardClass);
     iCurrentKeyboard = keyboardUp ? keyboard : nilObject;
     std::vector<uint32_t> keys;
@@ -138,25 +139,25 @@ TEST_F(InputTest, KeyInputsAreDeliveredInBatchesOfAtMost32) {
         EXPECT_EQ(batch.codes, expected);
         EXPECT_EQ(batch.options, 0u);
       } else {
-        ASSERT_FALSE(TypingStandIn::DispatchedBatches().empty());
-        EXPECT_EQ(TypingStandIn::DispatchedBatches().back(), expected);
+        ASSERT_FALSE(typist::records.typed.empty());
+        EXPECT_EQ(typist::records.typed.back(), (typist::Typed{iCurrentTypingTarget.Value(), expected}));
       }
     }
     EXPECT_EQ(records.keyboardBatches.size(), keyboardUp ? 2u : 0u);
-    EXPECT_EQ(TypingStandIn::DispatchedBatches().size(), keyboardUp ? 0u : 2u);
+    EXPECT_EQ(typist::records.typed.size(), keyboardUp ? 0u : 2u);
     EXPECT_TRUE(Queued().empty());
     EXPECT_EQ(CountDestroyed(keys), 40u);  // every key input was released, once
   }
 }
 
 TEST_F(InputTest, KeyGatheringStopsAtTheFirstInputOfAnotherKind) {
+  iCurrentTypingTarget = typist::NewTypist();
   QueueKey('a', 100);
   QueueKey('b', 200);
   RAMReference touch = Queue(NewTouch(300, 1, 1));
   RAMReference later = QueueKey('c', 400);
   Send(Dequeue(), kDispatchInputOperation);
-  ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u);
-  EXPECT_EQ(TypingStandIn::DispatchedBatches()[0], (Codes{'a', 'b'}));
+  EXPECT_EQ(typist::TypedRuns(), (std::vector<Codes>{{'a', 'b'}}));
   EXPECT_EQ(Queued(), (std::vector<uint32_t>{touch.Value(), later.Value()}));
 }
 

@@ -2,7 +2,8 @@
 // queue need around them: a touch input and a journal playback input of
 // test classes with the system's numbers, input servers that record their
 // polls (and may queue an input when polled), a keyboard that records the
-// batches its InputCharacters is given, an object that is no input, a
+// batches its InputCharacters is given, typists (Typist.h), an object
+// that is no input, a
 // Destroy that records what it destroys, the queue as iInputQueue, and the
 // clock at 100,000 ms.
 #pragma once
@@ -13,6 +14,7 @@
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Input/AcceptsTyping.h"
+#include "Typist.h"
 #include "Input/Input.h"
 #include "Input/InputQueue.h"
 #include "Input/InputServer.h"
@@ -114,6 +116,8 @@ class InputWorld {
     world.SetFixedWords(kRecordedInputClass, kRecordedFixedWords);
     world.SetFixedWords(kInputQueueClass, kInputQueueFixedWords);
     world.SetFixedWords(kSemaphoreClass, kSemaphoreFixedWords);
+    world.SetFixedWords(kClassWithInstancesClass, kClassObjectFixedSize / 4);
+    world.SetFixedWords(typist::kTypistClass, 0);
 
     cluster = world.NewCluster();
     gCurrentCluster = transientCluster = records.cluster = cluster;
@@ -123,6 +127,7 @@ class InputWorld {
     Board::SetClockTicks(Board::ClockTicksForMilliseconds(kNow));
     ResetGlobals();
     iInputQueue = NewInputQueue();
+    typist::InstallTypistClass();
   }
   ~InputWorld() {
     ResetGlobals();
@@ -186,10 +191,10 @@ class InputWorld {
     records.polls.clear();
     records.keyboardBatches.clear();
     records.queueOnPoll.clear();
-    iInputServerList = iCurrentKeyboard = inputSemaphore = nilObject;
+    iInputServerList = iCurrentKeyboard = iCurrentTypingTarget = inputSemaphore = nilObject;
     gcPostponementRequested = false;
     PowerStandIn::Reset();
-    TypingStandIn::Reset();
+    typist::records = {};
     ResetEphemeralListPool();
   }
 };

@@ -11,6 +11,7 @@
 #include "../Underpinnings/Kernel/SemaphoreWorld.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Input/TouchCalibration.h"
+#include "Platform/Board/Backlight.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/TouchConverter.h"
 #include "Underpinnings/Kernel/Ticks.h"
@@ -93,6 +94,24 @@ TEST_F(TouchscreenSamplingTest, AStrokeStartsAtTheSecondValidReadingAndEndsAfter
   EXPECT_EQ(TheTouchQueue().currentStroke, kNoStroke);
   EXPECT_FALSE(Board::TouchConverterEnabled());
   EXPECT_TRUE(Board::PenDownInterruptEnabled());
+}
+
+TEST_F(TouchscreenSamplingTest, EveryPenDownRestartsTheBacklightTimerAndSamplingAloneDoesNot) {
+  Board::ResetBacklight();
+  const uint32_t first = Now();
+  Touch(Line(300, 400, 6), 2);
+  EXPECT_EQ(Board::BacklightTimerRestarts(), 1u);
+  EXPECT_EQ(Board::LastBacklightTimerRestart(), first);
+  Sample();
+  EXPECT_EQ(Board::BacklightTimerRestarts(), 1u) << "the samples of a stroke leave the timer alone";
+  Board::AdvanceClock(Board::ClockTicksForMilliseconds(1000));
+  const uint32_t second = Now();
+  Touch(Line(300, 400, 6));
+  EXPECT_EQ(Board::BacklightTimerRestarts(), 2u);
+  EXPECT_EQ(Board::LastBacklightTimerRestart(), second);
+  EXPECT_GT(Board::LastBacklightTimerRestart(), first);
+  Touch(PenUp(90));
+  EXPECT_EQ(Board::BacklightTimerRestarts(), 3u) << "a pen-down that finds no valid reading restarts it too";
 }
 
 TEST_F(TouchscreenSamplingTest, EightyOneInvalidReadingsAtPenDownGoBackToWaitingWithoutAStroke) {

@@ -32,6 +32,18 @@ class TouchscreenServerTest : public ::testing::Test, public TouchWorld {
   static Dot Scaled(uint16_t x, uint16_t y) { return ScaleRawTouchPoint(x, y); }
 };
 
+TEST_F(TouchscreenServerTest, TheClassResetRunsTheFadeHandlerOnceOnChipRevisionsThreeAndFive) {
+  for (uint32_t revision = 0; revision <= 7; ++revision) {
+    SCOPED_TRACE(revision);
+    Board::SetTouchChipRevision(revision);
+    const uint32_t before = Board::TouchFadeHandlerRuns();
+    ClassMethod(kTouchscreenServerClass, kResetClassOperation);
+    EXPECT_EQ(Board::TouchFadeHandlerRuns() - before, revision == 3 || revision == 5 ? 1u : 0u);
+    EXPECT_EQ(TheTouchQueue().touchMode, kWaitingForPenDown);
+  }
+  Board::SetTouchChipRevision(0);
+}
+
 TEST_F(TouchscreenServerTest, InitMakesTheBoundsWithTheRevisionsDefaultsAndJoinsTheServers) {
   struct Case {
     uint32_t revision;

@@ -1,6 +1,7 @@
 #include "Platform/Board/BoardReset.h"
 
 #include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/Backlight.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/ResetPoint.h"
@@ -29,6 +30,7 @@ void PowerOnBoard() {
   AddressSpace::Clear(kSystemControllerRegisters);
   ResetDeviceRegisters();
   ResetTouchConverter();
+  ResetBacklight();
   RestartBoard();
 }
 

@@ -16,6 +16,7 @@ struct Converter {
   TouchReading reading{};
   uint32_t requests = 0;
   bool optionButton = false;
+  uint32_t fadeHandlerRuns = 0;
   std::deque<TouchReading> script;
 };
 
@@ -84,6 +85,9 @@ TouchReading PenUpReading() {
   const uint16_t none = TheConverter().vendor == 2 ? 0xFFFF : 0;
   return TouchReadingAt(0, 0, none);
 }
+
+void RunTouchFadeHandler() { ++TheConverter().fadeHandlerRuns; }
+uint32_t TouchFadeHandlerRuns() { return TheConverter().fadeHandlerRuns; }
 
 void SetHardwareOptionButton(bool down) { TheConverter().optionButton = down; }
 bool HardwareOptionButton() { return TheConverter().optionButton; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Boot/PlatformSpecification.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
@@ -1676,7 +1677,7 @@ constexpr SystemMethod kOutOfMemoryExceptionOperations[] = {
 // (202) with keyCode in the high half of its word; InputServer (201);
 // InputQueue (303, a HasReinitialize) with its list and guard;
 // SortedInputList (84), a sorted object list; and the typing mixin
-// AcceptsTyping (345), so far only its DispatchKeys.
+// AcceptsTyping (345) with its defaults and the typing intrinsics.
 constexpr uint16_t kInputPrecedence[] = {1};
 constexpr uint8_t kInputFields[] = {kIntegerWord, kIntegerWord};
 constexpr SystemMethod kInputOperations[] = {
@@ -1726,8 +1727,22 @@ constexpr SystemMethod kSortedInputListOperations[] = {
     {0x2c4, N, InputCode(21)},  // CompareItems
 };
 constexpr uint16_t kAcceptsTypingPrecedence[] = {1};
+constexpr SystemMethod kAcceptsTypingOperations[] = {
+    {0xfa3, N, kObject_DoNothing},  // Activate
+    {0xfa4, N, kObject_DoNothing},  // Deactivate
+    {0xfa5, N, kObject_AnswerZero},  // ModeAlteration
+    {0xfa6, N, kObject_DoNothing},  // SetModeAlteration
+    {0xfa7, N, kObject_AnswerTrue},  // Editable
+    {0xfa9, N, kObject_AnswerZero},  // TypeKeys: accepts nothing
+    {0xfaa, N, TypingCode(0)},  // DefaultKeyboard
+    {0xfab, N, TypingCode(1)},  // AcceptTyping
+    {0xfac, N, TypingCode(2)},  // DoneTyping
+    {0xfad, N, TypingCode(3)},  // Retype
+};
 constexpr SystemMethod kAcceptsTypingIntrinsics[] = {
-    {0x4c, N, InputCode(22)},  // DispatchKeys
+    {0x4c, N, TypingCode(4)},  // DispatchKeys
+    {0xd4, N, TypingCode(5)},  // CurrentTypingTarget
+    {0xd5, N, TypingCode(6)},  // SetCurrentTypingTarget
 };
 
 // Touch input: TouchInput (197) with its two points and option-key bits,
@@ -1835,13 +1850,50 @@ constexpr SystemMethod kRecordedInputOperations[] = {
 constexpr uint16_t kInputQueueMonitorPrecedence[] = {1};
 constexpr uint8_t kInputQueueMonitorFields[] = {kStrongObjectWord, kStrongObjectWord, kIntegerWord, kIntegerWord,
                                                 kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
-constexpr SystemMethod kInputQueueMonitorOperations[] = {
+constexpr SystemMethod kInputQueueMonitorFlagOperations[] = {
     {0x412, 2 * (kAutoBit0 + 1), 12},  // PlayFast
     {0x413, 2 * (kAutoBit0 + 1) + 1, 12},  // SetPlayFast
     {0x414, 2 * kAutoBit0, 12},  // PlaybackFinished
     {0x415, 2 * kAutoBit0 + 1, 12},  // SetPlaybackFinished
     {0x416, 2 * (kAutoBit0 + 2), 12},  // EditMode
     {0x417, 2 * (kAutoBit0 + 2) + 1, 12},  // SetEditMode
+};
+// In the simulator's build the monitor also stands in for the input queue
+// while it records a journal.
+constexpr SystemMethod kInputQueueMonitorRecordingOperations[] = {
+    {0x40e, N, JournalCode(4)},  // QueueInput
+    {0x40f, N, JournalCode(5)},  // DequeueInput
+    {0x411, N, JournalCode(6)},  // ReleaseInput
+    {0x412, 2 * (kAutoBit0 + 1), 12},  // PlayFast
+    {0x413, 2 * (kAutoBit0 + 1) + 1, 12},  // SetPlayFast
+    {0x414, 2 * kAutoBit0, 12},  // PlaybackFinished
+    {0x415, 2 * kAutoBit0 + 1, 12},  // SetPlaybackFinished
+    {0x416, 2 * (kAutoBit0 + 2), 12},  // EditMode
+    {0x417, 2 * (kAutoBit0 + 2) + 1, 12},  // SetEditMode
+    {0x517, N, JournalCode(7)},  // EachPendingInput
+    {0xa7d, N, JournalCode(8)},  // HasElements
+    {0x103b, N, JournalCode(9)},  // Clear
+    {0x12dc, N, JournalCode(10)},  // StartMonitoring
+    {0x12dd, N, JournalCode(11)},  // StopMonitoring
+};
+constexpr std::span<const SystemMethod> kInputQueueMonitorOperations =
+    kSimulatorBuild ? std::span<const SystemMethod>(kInputQueueMonitorRecordingOperations)
+                    : std::span<const SystemMethod>(kInputQueueMonitorFlagOperations);
+
+// The journal's playback actor, PlaybackJournal (246, an Actor) with the
+// lists and the recording's start, and the journal stamp (49) with its list
+// and start (Stamp, its superclass, is not a row yet).
+constexpr uint16_t kPlaybackJournalPrecedence[] = {3, 1};
+constexpr uint8_t kPlaybackJournalFields[] = {kStrongObjectWord, kStrongObjectWord, kIntegerWord, kIntegerWord};
+constexpr SystemMethod kPlaybackJournalOperations[] = {
+    {0x3e4, N, JournalCode(0)},  // Main
+    {0x10de, N, JournalCode(1)},  // Init
+};
+constexpr uint16_t kJournalStampPrecedence[] = {1};
+constexpr uint8_t kJournalStampFields[] = {kStrongObjectWord, kIntegerWord};
+constexpr SystemMethod kJournalStampOperations[] = {
+    {0x410, N, JournalCode(2)},  // SetJournalStampInfo
+    {0x1009, N, JournalCode(3)},  // Action
 };
 
 // UserActor (1116): an Actor with no fields of its own.
@@ -2045,6 +2097,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(20), "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
     {ClassNumber(35), "Buffer", kBufferPrecedence, {}, {}, kBufferOperations, kBufferClassOperations, {}, kCWI},
     {ClassNumber(42), "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
+    {ClassNumber(49), "JournalStamp", kJournalStampPrecedence, {}, kJournalStampFields, kJournalStampOperations, {},
+     {}, kCWI},
     {ClassNumber(65), "HasIterator", kHasIteratorPrecedence, {}, {}, kHasIteratorOperations, {}, {}, kCWI},
     {ClassNumber(81), "HasIndexing", kHasIndexingPrecedence, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
     {ClassNumber(84), "SortedInputList", kSortedInputListPrecedence, {}, {}, kSortedInputListOperations, {}, {},
@@ -2063,6 +2117,8 @@ const SystemClass kSystemClasses[] = {
      kTouchInputClassOperations, kTouchInputIntrinsics, kCWI},
     {ClassNumber(202), "KeyInput", kKeyInputPrecedence, {}, kKeyInputFields, kKeyInputOperations, {},
      kKeyInputIntrinsics, kCWI},
+    {ClassNumber(246), "PlaybackJournal", kPlaybackJournalPrecedence, {}, kPlaybackJournalFields,
+     kPlaybackJournalOperations, {}, {}, kCWI},
     {ClassNumber(258), "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
     {ClassNumber(270), "ChooseableTool", kStandInPrecedence, {}, {}, {}, {}, kChooseableToolIntrinsics, kCWI},
     {ClassNumber(277), "Scene", kStandInPrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
@@ -2075,7 +2131,7 @@ const SystemClass kSystemClasses[] = {
      kInputQueueIntrinsics, kCWI},
     {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
     {ClassNumber(326), "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
-    {ClassNumber(345), "AcceptsTyping", kAcceptsTypingPrecedence, {}, {}, {}, {}, kAcceptsTypingIntrinsics, kCWI},
+    {ClassNumber(345), "AcceptsTyping", kAcceptsTypingPrecedence, {}, {}, kAcceptsTypingOperations, {}, kAcceptsTypingIntrinsics, kCWI},
     {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, kScriptClassOperations, {}, {}, kCWI},
     {ClassNumber(376), "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
     {ClassNumber(391), "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},

@@ -23,6 +23,7 @@
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/ShutdownReason.h"
+#include "../../Input/Typist.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/InputQueue.h"
 #include "Input/KeyInput.h"
@@ -90,14 +91,13 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterToolRoutines();
     indicator_graphics::EnterIndicatorGraphics();
     UseHiBoot();
-    TypingStandIn::Reset();
   }
   ~CoreRunsItsMainLoopTest() override {
     InstallSystemRoutines();
     gHiBoot = nullptr;
     currentActor = iUserActor = iScheduler = nilObject;
-    inputSemaphore = userRunList = iInputQueue = nilObject;
-    TypingStandIn::Reset();
+    inputSemaphore = userRunList = iInputQueue = iCurrentTypingTarget = nilObject;
+    typist::records = {};
     ResetToolRecord();
     iCurrentTool = nilObject;
     SetTouchToolHooks({});
@@ -159,10 +159,13 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     ExpectEverySendAnswered("warm");
   }
 
-  // Keys go to the image's input queue, which the boot bound.
+  // Keys go to the image's input queue, which the boot bound, and from it
+  // to a typist made the typing target after this boot.
   static void TypeAndRun(const std::vector<uint16_t>& keys) {
     ASSERT_TRUE(Object_IsIndexical(iInputQueue));
     ASSERT_TRUE(Object_HasObject(iInputQueue.Value()));
+    typist::InstallTypistClass();
+    iCurrentTypingTarget = typist::NewTypist();
     for (uint16_t key : keys) QueueKey(key, uint32_t(NowMilliseconds64()));
     ObjectMethod(inputSemaphore.Value(), kReleaseOperation);
     RunUntilEveryActorWaits();
@@ -182,17 +185,14 @@ TEST_F(CoreRunsItsMainLoopTest, FromPowerOnTheUserActorFinishesTheBootAndTypedKe
   ExpectEverySendAnswered("cold");
 
   TypeAndRun({'t', 'a', 'v'});
-  ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u);
-  EXPECT_EQ(TypingStandIn::DispatchedBatches()[0], (std::vector<uint16_t>{'t', 'a', 'v'}));
+  EXPECT_EQ(typist::TypedRuns(), (std::vector<std::vector<uint16_t>>{{'t', 'a', 'v'}}));
   EXPECT_TRUE(UserActorWaitsForInput()) << "back in its loop for the next input";
 
   // Switched off and on again: a warm boot, the loop again, keys again.
   SwitchOffAndOnAgain();
 
-  TypingStandIn::Reset();
   TypeAndRun({'e', 'l'});
-  ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u);
-  EXPECT_EQ(TypingStandIn::DispatchedBatches()[0], (std::vector<uint16_t>{'e', 'l'}));
+  EXPECT_EQ(typist::TypedRuns(), (std::vector<std::vector<uint16_t>>{{'e', 'l'}}));
 }
 
 // A tap on the touch screen: the pen goes down at one point and lifts; the
@@ -356,7 +356,6 @@ TEST_P(FullBootPowerLossTest, ABootCutAtAnyStoreComesBackToTheLoop) {
   for (uint64_t n = shard * kLongSweepStride; n <= total; n += kFullBootShards * kLongSweepStride) {
     SCOPED_TRACE("cut after " + std::to_string(n) + " of " + std::to_string(total) + " stores");
     Start(start, booted);
-    TypingStandIn::Reset();
     Board::ArmPowerLoss(n);
     const Board::BoardStop stop = Board::RunUntilStopped(&BootToTheLoop);
     const FailedChecksSince checks;
@@ -369,8 +368,7 @@ TEST_P(FullBootPowerLossTest, ABootCutAtAnyStoreComesBackToTheLoop) {
     }
     ExpectBootedAndWaiting("after the cut");
     TypeAndRun({'k'});
-    ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u);
-    EXPECT_EQ(TypingStandIn::DispatchedBatches()[0], (std::vector<uint16_t>{'k'}));
+    EXPECT_EQ(typist::TypedRuns(), (std::vector<std::vector<uint16_t>>{{'k'}}));
     checks.ExpectNone();
     if (HasFatalFailure()) return;
   }

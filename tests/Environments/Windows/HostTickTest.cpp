@@ -50,7 +50,7 @@ TEST_F(HostTickTest, PowerOnBootsToTheMainLoopAndNothingEntersBefore) {
   EXPECT_TRUE(SimulatorWorld::UserActorWaitsForInput());
   EXPECT_EQ(TheVault().ShutdownReason(), kRSET);
   EXPECT_TRUE(VaultIsValid());
-  EXPECT_TRUE(TypingStandIn::DispatchedBatches().empty()) << "the key before power-on went nowhere";
+  EXPECT_EQ(gBadKeyCount, 0u) << "the key before power-on went nowhere, not even to be rejected";
 }
 
 TEST_F(HostTickTest, TheArenaIsEmptiedAtEveryPowerOn) {
@@ -244,21 +244,21 @@ TEST_F(HostTickTest, ThePenPathClampsXQueuesOnlyPressesBelowTheTopRowAndTracksOn
 
 TEST_F(HostTickTest, TypedTextArrivesAsOneBatchAndHostCharactersAreTranscoded) {
   PowerOnSimulatedDevice();
+  typist::InstallTypistClass();
+  iCurrentTypingTarget = typist::NewTypist();
   QueueHostKey('t', false);
   QueueHostKey('a', false);
   QueueHostKey('v');
-  ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u);
-  EXPECT_EQ(TypingStandIn::DispatchedBatches()[0], (std::vector<uint16_t>{'t', 'a', 'v'}));
+  EXPECT_EQ(typist::TypedRuns(), (std::vector<std::vector<uint16_t>>{{'t', 'a', 'v'}}));
 
   struct Row {
     uint32_t key;
     uint16_t code;
   } rows[] = {{13, 13}, {0xE9, 0x00E9}, {0x99, 0x2122}, {64801, 64801}};
   for (const Row& row : rows) {
-    TypingStandIn::Reset();
+    typist::records.typed.clear();
     QueueHostKey(row.key);
-    ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u) << row.key;
-    EXPECT_EQ(TypingStandIn::DispatchedBatches()[0], std::vector<uint16_t>{row.code}) << row.key;
+    EXPECT_EQ(typist::TypedRuns(), (std::vector<std::vector<uint16_t>>{{row.code}})) << row.key;
   }
   EXPECT_TRUE(SimulatorWorld::UserActorWaitsForInput());
 }

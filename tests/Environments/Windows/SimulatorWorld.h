@@ -10,6 +10,7 @@
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Environments/Windows/SimulatorSettings.h"
+#include "../../Input/Typist.h"
 #include "Input/AcceptsTyping.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -37,7 +38,8 @@ class SimulatorWorld {
     Board::AddressSpace::Clear(Board::kROMImage);
     image_ = std::make_unique<SystemImage>();
     SetSystemImageSymbols(image_->BootSymbols());
-    TypingStandIn::Reset();
+    typist::records = {};
+    gBadKeyCount = 0;
     ClearDebugLog();
   }
   ~SimulatorWorld() {
@@ -47,8 +49,9 @@ class SimulatorWorld {
     SetPenInputFactory(nullptr);
     gHiBoot = nullptr;
     currentActor = iUserActor = iScheduler = nilObject;
-    inputSemaphore = userRunList = iInputQueue = nilObject;
-    TypingStandIn::Reset();
+    inputSemaphore = userRunList = iInputQueue = iCurrentTypingTarget = nilObject;
+    typist::records = {};
+    gBadKeyCount = 0;
     ResetActorSwitch();
     ResetStackArena();
     Board::RestartBoard();

@@ -21,6 +21,7 @@
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorShell.h"
+#include "../../Input/Typist.h"
 #include "Input/AcceptsTyping.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Host/HostClock.h"
@@ -262,11 +263,12 @@ std::vector<std::pair<int32_t, int32_t>> gPresses;
 
 TEST_F(TavelsimTest, OnSdlsDummyDriverTheWindowsInputReachesTheSystemAndItsCloseQuits) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
-  TypingStandIn::Reset();
   gPresses.clear();
   gSeen = {};
   TavelsimStart start = Start({}, [] {
     NoteTheBootedSystem();
+    typist::InstallTypistClass();
+    iCurrentTypingTarget = typist::NewTypist();
     SetPenInputFactory([](int32_t h, int32_t v, bool, bool) {
       gPresses.push_back({h, v});
       return nilObject;
@@ -296,8 +298,7 @@ TEST_F(TavelsimTest, OnSdlsDummyDriverTheWindowsInputReachesTheSystemAndItsClose
   EXPECT_EQ(gSeen.width, 480u);
   EXPECT_EQ(gSeen.height, 320u);
   EXPECT_EQ(gPresses, (std::vector<std::pair<int32_t, int32_t>>{{40, 50}}));
-  ASSERT_EQ(TypingStandIn::DispatchedBatches().size(), 1u);
-  EXPECT_EQ(TypingStandIn::DispatchedBatches()[0], (std::vector<uint16_t>{'t', 'a', 'v', 0xE9}));
+  EXPECT_EQ(typist::TypedRuns(), (std::vector<std::vector<uint16_t>>{{'t', 'a', 'v', 0xE9}}));
   EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u) << "the close saved the settings";
 }
 
