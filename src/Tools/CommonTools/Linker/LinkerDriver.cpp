@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Tools/CommonTools/Linker/DebugPackage.h"
 #include "Tools/CommonTools/Linker/LinkListFile.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkerOptions.h"
@@ -98,19 +99,20 @@ void reportSystemImageNotWritten() {
               outputs.c_str());
 }
 
-// The package file with the package, the object file with its globals,
-// and the exports list when asked for.
+// The package file with the package (and its debug package, unless that
+// has a file of its own), the object file with its globals, the exports
+// list and the debug package's own file when asked for.
 void writePackageOutputs(LinkerSegment& segment) {
   const char* name = linkSettings().linkPackageName;
-  if (linkSettings().debugPackages) {
-    reportError("the debug package of %s is not written: this linker cannot lay debug packages out yet", name);
-    return;
-  }
+  std::string debugName = std::string("DebugPackage.") + name;
+  bool separateDebugPackage = linkSettings().debugPackageOutputGiven;
   std::FILE* objectStream = nullptr;
   if (!openOutputFile(linkSettings().objectOutputFile, "wb", &objectStream)) return;
   std::FILE* packageStream = nullptr;
   if (openOutputFile(linkSettings().packageOutputFile, "wb", &packageStream)) {
     emitStreamableMulticode(segment, name, objectStream, packageStream);
+    if (linkSettings().debugPackages && !separateDebugPackage)
+      emitStreamableMulticode(segment, debugName.c_str(), nullptr, packageStream);
     closeOutputFile(linkSettings().packageOutputFile, packageStream);
   }
   if (linkSettings().exportsListGiven) {
@@ -118,6 +120,14 @@ void writePackageOutputs(LinkerSegment& segment) {
     if (openOutputFile(linkSettings().exportsListFile, "w", &exportsStream)) {
       emitExportsList(segment, name, exportsStream);
       closeOutputFile(linkSettings().exportsListFile, exportsStream);
+    }
+  }
+  if (separateDebugPackage) {
+    segment.clearUsedMarks();
+    std::FILE* debugStream = nullptr;
+    if (openOutputFile(linkSettings().debugPackageOutputFile, "wb", &debugStream)) {
+      emitStreamableMulticode(segment, debugName.c_str(), nullptr, debugStream);
+      closeOutputFile(linkSettings().debugPackageOutputFile, debugStream);
     }
   }
   closeOutputFile(linkSettings().objectOutputFile, objectStream);
@@ -137,6 +147,8 @@ bool runPreparingSteps(LinkerSegment& segment, const char* packageName) {
   segment.assignNumbers(packageName);
   if (toolRun().errorReported) return false;
   segment.checkMethodFunctions(packageName);
+  if (toolRun().errorReported) return false;
+  if (linkSettings().debugPackages) makeDebugPackages(segment, packageName);
   return !toolRun().errorReported;
 }
 

@@ -5,6 +5,7 @@
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkTimeGlobalSymbols.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
+#include "Tools/CommonTools/Linker/Locators.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Linker/PackageAttributes.h"
 #include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
@@ -49,6 +50,8 @@ void emitStreamableMulticode(LinkerSegment& segment, const char* packageName, st
   auto web = std::make_unique<ByteWeb>(1);
   LinkedPackage* package = packageNamed(segment, packageName);
   if (!package) return;
+  // Each frozen package numbers its locators from its own first.
+  resetLocatorCounter();
   segment.currentWeb = web.get();
   web->emitWord(kStreamSignature);
   web->emitWord(kPackageKind);
