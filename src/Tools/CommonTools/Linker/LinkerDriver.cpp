@@ -16,6 +16,7 @@
 #include "Tools/CommonTools/Linker/NativeObjectInput.h"
 #include "Tools/CommonTools/Linker/PackageOutputs.h"
 #include "Tools/CommonTools/Linker/RequiredClasses.h"
+#include "Tools/CommonTools/Linker/SystemImageWriter.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Options.h"
@@ -89,14 +90,23 @@ void writeLibrary(LinkerSegment& segment) {
   closeOutputFile(linkSettings().objectOutputFile, stream);
 }
 
-// The system image cannot be laid out yet: the link fails, naming every
-// output that was asked for, so that no run that writes nothing passes for
-// one that wrote them.
-void reportSystemImageNotWritten() {
-  std::string outputs = std::string(linkSettings().objectOutputFile) + " (system image)";
-  if (linkSettings().debuggerFileGiven) outputs += std::string(", ") + linkSettings().debuggerFile + " (debugger file)";
-  reportError("the system image is not written: this linker cannot lay it out yet; nothing is written to %s",
-              outputs.c_str());
+// The system image into the object output; the debugger file with the
+// segment written once more as a compiled file. It is written as the
+// library is: with its source-file references kept the written file does
+// not read back.
+void writeSystemOutputs(LinkerSegment& segment) {
+  if (!checkSystemImageInputs(segment)) return;
+  std::FILE* objectStream = nullptr;
+  if (openOutputFile(linkSettings().objectOutputFile, "wb", &objectStream)) {
+    emitNativeObjectFile(segment, objectStream);
+    closeOutputFile(linkSettings().objectOutputFile, objectStream);
+  }
+  if (!linkSettings().debuggerFileGiven) return;
+  std::FILE* debuggerStream = nullptr;
+  if (!openOutputFile(linkSettings().debuggerFile, "wb", &debuggerStream)) return;
+  segment.keepSourceFiles = false;
+  segment.EmitMulticode(debuggerStream, FilePath(linkSettings().debuggerFile));
+  closeOutputFile(linkSettings().debuggerFile, debuggerStream);
 }
 
 // The package file with the package (and its debug package, unless that
@@ -163,7 +173,7 @@ void runLink() {
       } else if (runPreparingSteps(*segment,
                                    linkSettings().buildingSystem ? nullptr : linkSettings().linkPackageName)) {
         if (linkSettings().buildingSystem)
-          reportSystemImageNotWritten();
+          writeSystemOutputs(*segment);
         else
           writePackageOutputs(*segment);
       }

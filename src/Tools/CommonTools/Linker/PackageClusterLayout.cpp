@@ -116,7 +116,7 @@ void emitIndexicalLocators(PackageEntry& link, ByteWeb& web, bool frozen, const 
   }
 }
 
-void allocatePackageLocators(LinkedPackage& package, LinkerSegment&, ByteWeb& web) {
+void allocatePackageLocators(LinkedPackage& package, LinkerSegment& segment, ByteWeb& web) {
   uint32_t first = nextLocatorIndex();
   if (first % kLocatorsPerPage != 0)
     fatalError("internal error: %s", "!(firstLocatorIndex%NumLocatorsInLocatorPage)");
@@ -141,6 +141,30 @@ void allocatePackageLocators(LinkedPackage& package, LinkerSegment&, ByteWeb& we
                                                        package.displayName());
         if (debug) debug->addClass(nullptr);
         writeEmptyLocator(web);
+      }
+    }
+  }
+  if (linkSettings().buildingSystem) {
+    // The pre-linked classes, then (System) the abbreviated class of every
+    // number of the segment: the debug package keeps one class entry per
+    // class locator.
+    if (package.classRange.first != 0) {
+      for (uint32_t number = package.classRange.first; number <= package.classRange.last; ++number) {
+        if (LinkedClass* linked = classNumbered(byNumber, number))
+          linked->allocatePreLinkedLocator(web);
+        else
+          writeEmptyLocator(web);
+        if (debug) debug->addClass(nullptr);
+      }
+    }
+    if (package.isSystemPackage()) {
+      for (uint32_t number = 1; number <= segment.maxClassNumber; ++number) {
+        DefinedClassDescriptor* definition = segment.classByNumber(number);
+        if (LinkedClass* linked = definition ? definition->asLinkedClass() : nullptr)
+          linked->allocateAbbreviatedLocator(web);
+        else
+          writeEmptyLocator(web);
+        if (debug) debug->addClass(nullptr);
       }
     }
   }
@@ -201,6 +225,15 @@ void emitPackageBlocks(LinkedPackage& package, LinkerSegment& segment, ByteWeb& 
   for (LinkedPatch* patch : package.patches) {
     patch->emitBlock(segment, web, context);
     padBlock(web);
+  }
+  if (system && package.isSystemPackage()) {
+    for (uint32_t number = 1; number <= segment.maxClassNumber; ++number) {
+      DefinedClassDescriptor* definition = segment.classByNumber(number);
+      if (LinkedClass* linked = definition ? definition->asLinkedClass() : nullptr) {
+        linked->emitAbbreviatedClass(segment, web, context);
+        padBlock(web);
+      }
+    }
   }
   if (!system) {
     for (LinkedIndexical* indexical : package.indexicals) indexical->placed = false;

@@ -25,18 +25,6 @@ LinkedPackage* packageNamed(LinkerSegment& segment, const char* name) {
   return package;
 }
 
-// Hands every byte of the web to the writer, chunk by chunk; answers the
-// count.
-template <class Write>
-uint32_t handOver(const ByteWeb& web, Write write) {
-  uint32_t count = 0;
-  web.forEachChunk([&](const uint8_t* chunk, uint32_t length) {
-    write(chunk, length);
-    count += length;
-  });
-  return count;
-}
-
 }  // namespace
 
 NativeObjectFile* makeObjectFile(std::FILE* stream, const char* name) {

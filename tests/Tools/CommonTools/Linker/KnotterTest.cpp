@@ -283,17 +283,17 @@ TEST_F(KnotterTest, AMethodFunctionOfANativeObjectIsCheckedAgainstTheClasses) {
   const std::string warning =
       "There was no declaration of Draw in the cdef file containing class Viewable, but a function Viewable_Draw "
       "was found in a compiled source file.";
-  // (The link then fails only because the system image cannot be written.)
-  const std::string unwritten = "Error: the system image is not written";
+  // (The link then fails when it writes the image, which these inputs do
+  // not fit: the check warns before any error.)
   RunResult linked = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "contents.x", "globals.o"});
   EXPECT_EQ(linked.status, 1) << linked.err;
   EXPECT_NE(linked.err.find(warning), std::string::npos) << linked.err;
-  EXPECT_EQ(linked.err.find("Error: "), linked.err.find(unwritten)) << linked.err;
+  EXPECT_LT(linked.err.find(warning), linked.err.find("Error: ")) << linked.err;
   RunResult quiet =
       Run({"-w0", "-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "contents.x", "globals.o"});
   EXPECT_EQ(quiet.status, 1) << quiet.err;
   EXPECT_EQ(quiet.err.find(warning), std::string::npos) << quiet.err;
-  EXPECT_EQ(quiet.err.find("Error: "), quiet.err.find(unwritten)) << quiet.err;
+  EXPECT_EQ(quiet.err.find("There was no declaration"), std::string::npos) << quiet.err;
 }
 
 // Dead-code stripping needs referrers, which ELF objects do not give: it is
@@ -422,49 +422,19 @@ TEST_F(KnotterTest, ALibraryIsTheMergedSegmentWrittenWhole) {
   EXPECT_EQ(ItemsOf(second), expected);
 }
 
-TEST_F(KnotterTest, ASystemLinkRunsThePreparingStepsAndWritesNothingYet) {
+// The system link writes its image as an object file; the image's layout
+// is checked in the system image tests.
+TEST_F(KnotterTest, ASystemLinkWritesItsImage) {
   Use("System.x", "System.x");
-  Use("Mail.x", "Mail.x");
-  WriteMailContents("contents.x");
-  RunResult r = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "contents.x"});
-  EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.err,
-            "Error: the system image is not written: this linker cannot lay it out yet; nothing is written to s.o "
-            "(system image)\n");
-  EXPECT_FALSE(Exists("s.o"));
-}
-
-// Until the system image can be laid out, every link that asks for it fails
-// and names what is not written; -w0 does not hide it, and no output is
-// left.
-TEST_F(KnotterTest, OutputsThatCannotBeWrittenFailTheLink) {
-  Use("System.x", "System.x");
-  Use("Mail.x", "Mail.x");
-  WriteMailContents("contents.x");
-  const std::string system = "Error: the system image is not written: this linker cannot lay it out yet; nothing is "
-                             "written to s.o (system image)";
-  const std::vector<std::string> systemMode = {"-output-elf", "-system", "-o", "s.o"};
-  struct Case {
-    std::vector<std::string> mode;
-    std::vector<std::string> more;
-    std::string message;
-  } cases[] = {
-      {systemMode, {}, system},
-      {systemMode, {"-og", "debug.x"}, system + ", debug.x (debugger file)"},
-  };
-  for (const Case& c : cases) {
-    for (bool quiet : {false, true}) {
-      std::vector<std::string> args = c.mode;
-      args.insert(args.end(), c.more.begin(), c.more.end());
-      if (quiet) args.insert(args.begin(), "-w0");
-      args.insert(args.end(), {"System.x", "Mail.x", "contents.x"});
-      RunResult r = Run(args);
-      EXPECT_EQ(r.status, 1) << c.message;
-      EXPECT_EQ(r.err, c.message + "\n") << (quiet ? "with -w0" : "");
-      for (const char* output : {"g.o", "Mail.pkg", "s.o", "exports", "debug.x", "debug.pkg"})
-        EXPECT_FALSE(Exists(output)) << output;
-    }
-  }
+  ObjectFileWriter system("System");
+  addMailContents(system);
+  system.write(dir / "system.x");
+  RunResult r = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "system.x"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  Bytes image = Contents("s.o");
+  ASSERT_GE(image.size(), 4u);
+  EXPECT_EQ(std::string(image.begin() + 1, image.begin() + 4), "ELF");
 }
 
 // The frozen packages of a file, one after another, and where each starts.
