@@ -175,9 +175,32 @@ TEST_F(SystemImageTest, NativeMethodsAreRelocatedAgainstTheirFunctionNames) {
   ASSERT_EQ(Knotter({"-output-elf", "-system", "-o", "System.o"}).status, 0);
   RunResult relocations = testsupport::RunProgram(TAVEL_LLVM_READOBJ, {"-r", dir / "System.o"});
   ASSERT_EQ(relocations.status, 0) << relocations.err;
-  for (const char* function : {"Note_Jot", "Object_Show", "Object_Enabled"})
-    EXPECT_NE(relocations.out.find(std::string("R_MIPS_32 ") + function), std::string::npos)
-        << function << relocations.out;
+  std::map<std::string, std::vector<uint32_t>> at;
+  std::regex entry(R"((0x[0-9A-Fa-f]+) R_MIPS_32 (\S+))");
+  for (std::sregex_iterator it(relocations.out.begin(), relocations.out.end(), entry), end; it != end; ++it)
+    at[(*it)[2]].push_back(static_cast<uint32_t>(std::stoul((*it)[1], nullptr, 16)));
+  const std::vector<std::string> functions = {"Note_Jot", "Object_Show", "Object_Enabled"};
+  for (const std::string& function : functions) EXPECT_EQ(at[function].size(), 1u) << function << relocations.out;
+
+  // The platform's linker joins the image with the functions and writes
+  // each one's address into its code word.
+  std::ofstream(dir / "functions.c") << "void Note_Jot(void) {}\nvoid Object_Show(void) {}\n"
+                                        "int Object_Enabled(void) { return 1; }\n";
+  RunResult compiled = testsupport::RunProgram(TAVEL_CLANG, {"--target=mips-unknown-elf", "-march=mips2",
+                                                             "-mno-abicalls", "-fno-pic", "-G0", "-c",
+                                                             dir / "functions.c", "-o", dir / "functions.o"});
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+  RunResult linked =
+      testsupport::RunProgram(TAVEL_LLD, {"-e", "0", "-o", dir / "System.elf", dir / "System.o", dir / "functions.o"});
+  ASSERT_EQ(linked.status, 0) << linked.err;
+  std::map<std::string, Symbol> symbols = Symbols("System.elf");
+  Bytes image = Segment("System.elf");
+  for (const std::string& function : functions) {
+    ASSERT_FALSE(at[function].empty()) << function;
+    ASSERT_LT(at[function][0] + 4, image.size());
+    EXPECT_NE(symbols[function].value, 0u) << function;
+    EXPECT_EQ(WordAt(image, at[function][0]), symbols[function].value) << function;
+  }
 }
 
 TEST_F(SystemImageTest, TheDebuggerFileHoldsTheWholeSegment) {
