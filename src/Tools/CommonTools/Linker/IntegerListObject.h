@@ -1,5 +1,5 @@
-// An "IntegerList" of a fixed count of 32-bit integers in the heap's byte
-// order, 0 until set.
+// An "IntegerList" of 32-bit integers in the heap's byte order, 0 until
+// set; made with its count, or grown one element at a time.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ class IntegerListObject : public SpecialList {
 
   // position: 1-based; one outside the list is ignored.
   void setElement(uint32_t position, uint32_t value);
+  void appendElement(uint32_t value) { elements.push_back(value); }
 
   uint32_t blockLength() const override { return 4 + 4 * elementCount(); }
   void emitContents(LinkerSegment&, ByteWeb&) override {}

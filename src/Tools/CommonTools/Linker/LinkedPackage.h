@@ -14,6 +14,7 @@
 #include "Tools/CommonTools/Shared/DataInitScript.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 
+class DebugPackage;
 class LinkedClass;
 class LinkedIndexical;
 class LinkedObject;
@@ -83,6 +84,9 @@ class LinkedPackage : public PackageDescriptor, public HeapDescriptor {
   std::vector<LinkedPatch*> patches;
   // The objects only the linker can fill, made by findRequiredClasses.
   std::unique_ptr<PackageSpecialObjects> specialObjects;
+  // The package that describes this one to the inspector; the segment
+  // owns it. None until debug packages are made.
+  DebugPackage* debugPackage = nullptr;
 
  private:
   struct ReferenceSlot {

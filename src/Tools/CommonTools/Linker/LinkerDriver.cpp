@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "Tools/CommonTools/Linker/DebugPackage.h"
 #include "Tools/CommonTools/Linker/LinkListFile.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkerOptions.h"
@@ -15,6 +16,7 @@
 #include "Tools/CommonTools/Linker/NativeObjectInput.h"
 #include "Tools/CommonTools/Linker/PackageOutputs.h"
 #include "Tools/CommonTools/Linker/RequiredClasses.h"
+#include "Tools/CommonTools/Linker/SystemImageWriter.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Options.h"
@@ -88,29 +90,39 @@ void writeLibrary(LinkerSegment& segment) {
   closeOutputFile(linkSettings().objectOutputFile, stream);
 }
 
-// The system image cannot be laid out yet: the link fails, naming every
-// output that was asked for, so that no run that writes nothing passes for
-// one that wrote them.
-void reportSystemImageNotWritten() {
-  std::string outputs = std::string(linkSettings().objectOutputFile) + " (system image)";
-  if (linkSettings().debuggerFileGiven) outputs += std::string(", ") + linkSettings().debuggerFile + " (debugger file)";
-  reportError("the system image is not written: this linker cannot lay it out yet; nothing is written to %s",
-              outputs.c_str());
+// The system image into the object output; the debugger file with the
+// segment written once more as a compiled file. It is written as the
+// library is: with its source-file references kept the written file does
+// not read back.
+void writeSystemOutputs(LinkerSegment& segment) {
+  if (!checkSystemImageInputs(segment)) return;
+  std::FILE* objectStream = nullptr;
+  if (openOutputFile(linkSettings().objectOutputFile, "wb", &objectStream)) {
+    emitNativeObjectFile(segment, objectStream);
+    closeOutputFile(linkSettings().objectOutputFile, objectStream);
+  }
+  if (!linkSettings().debuggerFileGiven) return;
+  std::FILE* debuggerStream = nullptr;
+  if (!openOutputFile(linkSettings().debuggerFile, "wb", &debuggerStream)) return;
+  segment.keepSourceFiles = false;
+  segment.EmitMulticode(debuggerStream, FilePath(linkSettings().debuggerFile));
+  closeOutputFile(linkSettings().debuggerFile, debuggerStream);
 }
 
-// The package file with the package, the object file with its globals,
-// and the exports list when asked for.
+// The package file with the package (and its debug package, unless that
+// has a file of its own), the object file with its globals, the exports
+// list and the debug package's own file when asked for.
 void writePackageOutputs(LinkerSegment& segment) {
   const char* name = linkSettings().linkPackageName;
-  if (linkSettings().debugPackages) {
-    reportError("the debug package of %s is not written: this linker cannot lay debug packages out yet", name);
-    return;
-  }
+  std::string debugName = std::string("DebugPackage.") + name;
+  bool separateDebugPackage = linkSettings().debugPackageOutputGiven;
   std::FILE* objectStream = nullptr;
   if (!openOutputFile(linkSettings().objectOutputFile, "wb", &objectStream)) return;
   std::FILE* packageStream = nullptr;
   if (openOutputFile(linkSettings().packageOutputFile, "wb", &packageStream)) {
     emitStreamableMulticode(segment, name, objectStream, packageStream);
+    if (linkSettings().debugPackages && !separateDebugPackage)
+      emitStreamableMulticode(segment, debugName.c_str(), nullptr, packageStream);
     closeOutputFile(linkSettings().packageOutputFile, packageStream);
   }
   if (linkSettings().exportsListGiven) {
@@ -118,6 +130,14 @@ void writePackageOutputs(LinkerSegment& segment) {
     if (openOutputFile(linkSettings().exportsListFile, "w", &exportsStream)) {
       emitExportsList(segment, name, exportsStream);
       closeOutputFile(linkSettings().exportsListFile, exportsStream);
+    }
+  }
+  if (separateDebugPackage) {
+    segment.clearUsedMarks();
+    std::FILE* debugStream = nullptr;
+    if (openOutputFile(linkSettings().debugPackageOutputFile, "wb", &debugStream)) {
+      emitStreamableMulticode(segment, debugName.c_str(), nullptr, debugStream);
+      closeOutputFile(linkSettings().debugPackageOutputFile, debugStream);
     }
   }
   closeOutputFile(linkSettings().objectOutputFile, objectStream);
@@ -137,6 +157,8 @@ bool runPreparingSteps(LinkerSegment& segment, const char* packageName) {
   segment.assignNumbers(packageName);
   if (toolRun().errorReported) return false;
   segment.checkMethodFunctions(packageName);
+  if (toolRun().errorReported) return false;
+  if (linkSettings().debugPackages) makeDebugPackages(segment, packageName);
   return !toolRun().errorReported;
 }
 
@@ -151,7 +173,7 @@ void runLink() {
       } else if (runPreparingSteps(*segment,
                                    linkSettings().buildingSystem ? nullptr : linkSettings().linkPackageName)) {
         if (linkSettings().buildingSystem)
-          reportSystemImageNotWritten();
+          writeSystemOutputs(*segment);
         else
           writePackageOutputs(*segment);
       }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
+#include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/Segment.h"
 #include "Tools/CommonTools/Linker/Resolution.h"
 #include "Underpinnings/DataStructures/RangeMap.h"
@@ -75,6 +76,8 @@ class LinkerSegment : public Segment {
   // System image: the volume start; package: the object addressing table.
   ByteWebPosition segmentStart;
   UsedMarks usedMarks;
+  // System image: the storage volume cluster, once the image is written.
+  std::unique_ptr<PackageDescriptor> storageVolumeCluster;
   // The last indexical number given; the other counters are the loaded
   // maxima of the segment's lists.
   uint32_t maxIndexicalNumber = 0;

@@ -1,7 +1,10 @@
 #include "Tools/CommonTools/Linker/PackageClusterLayout.h"
 
+#include <cstdio>
 #include <map>
 
+#include "Tools/CommonTools/Linker/DebugContentsObject.h"
+#include "Tools/CommonTools/Linker/DebugPackage.h"
 #include "Tools/CommonTools/Linker/HeapDescriptor.h"
 #include "Tools/CommonTools/Linker/LinkClock.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
@@ -63,6 +66,17 @@ void setWordAt(DefinedObjectDescriptor& object, uint32_t offset, uint32_t value)
   }
 }
 
+DebugContentsObject* debugContentsOf(const LinkedPackage& package) {
+  return package.debugPackage ? package.debugPackage->contents : nullptr;
+}
+
+void addToDebugPackage(const LinkedPackage& package, const char* kind, const char* name) {
+  DebugContentsObject* debug = debugContentsOf(package);
+  if (!debug) return;
+  debug->addItemName(name);
+  if (name && *name && toolRun().progressEnabled) std::printf("%s: %s\n", kind, name);
+}
+
 }  // namespace
 
 uint32_t nextClusterNumber() { return ++toolRun().state<ClusterCounter>().written; }
@@ -80,7 +94,7 @@ const char* clusterClassCondition(RequiredClass cluster) {
   }
 }
 
-void emitIndexicalLocators(PackageEntry& link, ByteWeb& web, bool frozen) {
+void emitIndexicalLocators(PackageEntry& link, ByteWeb& web, bool frozen, const LinkedPackage* described) {
   if (link.imports() || !link.interface) return;
   List<IndexicalDescriptor*>& slots = link.interface->indexicals;
   for (uint32_t position = 1; position <= slots.count(); ++position) {
@@ -92,15 +106,17 @@ void emitIndexicalLocators(PackageEntry& link, ByteWeb& web, bool frozen) {
       else
         indexical->allocateLocator(web);
       indexical->placed = true;
+      if (described) addToDebugPackage(*described, "indexical", indexical->getName());
     } else if (frozen) {
       writeFrozenDeletedLocator(web);
     } else {
+      if (described) addToDebugPackage(*described, "indexical", nullptr);
       writeEmptyLocator(web);
     }
   }
 }
 
-void allocatePackageLocators(LinkedPackage& package, LinkerSegment&, ByteWeb& web) {
+void allocatePackageLocators(LinkedPackage& package, LinkerSegment& segment, ByteWeb& web) {
   uint32_t first = nextLocatorIndex();
   if (first % kLocatorsPerPage != 0)
     fatalError("internal error: %s", "!(firstLocatorIndex%NumLocatorsInLocatorPage)");
@@ -112,34 +128,66 @@ void allocatePackageLocators(LinkedPackage& package, LinkerSegment&, ByteWeb& we
   }
   package.allocateLocator(web);
 
+  DebugContentsObject* debug = debugContentsOf(package);
   std::map<uint32_t, LinkedClass*> byNumber = classesByNumber(package);
   if (package.classRange.first != 0) {
     for (uint32_t number = package.classRange.first; number <= package.classRange.last; ++number) {
       if (LinkedClass* linked = classNumbered(byNumber, number)) {
         linked->allocateLocator(web);
         takeFirstCompiled(package, linked);
+        if (debug) debug->addClass(linked);
       } else {
         if (!package.firstCompiledLocator) reportError("the first locator of package %s is an empty one",
                                                        package.displayName());
+        if (debug) debug->addClass(nullptr);
         writeEmptyLocator(web);
       }
     }
   }
+  if (linkSettings().buildingSystem) {
+    // The pre-linked classes, then (System) the abbreviated class of every
+    // number of the segment: the debug package keeps one class entry per
+    // class locator.
+    if (package.classRange.first != 0) {
+      for (uint32_t number = package.classRange.first; number <= package.classRange.last; ++number) {
+        if (LinkedClass* linked = classNumbered(byNumber, number))
+          linked->allocatePreLinkedLocator(web);
+        else
+          writeEmptyLocator(web);
+        if (debug) debug->addClass(nullptr);
+      }
+    }
+    if (package.isSystemPackage()) {
+      for (uint32_t number = 1; number <= segment.maxClassNumber; ++number) {
+        DefinedClassDescriptor* definition = segment.classByNumber(number);
+        if (LinkedClass* linked = definition ? definition->asLinkedClass() : nullptr)
+          linked->allocateAbbreviatedLocator(web);
+        else
+          writeEmptyLocator(web);
+        if (debug) debug->addClass(nullptr);
+      }
+    }
+  }
+  // A debug package's objects grow while the package it describes is laid
+  // out, never while its own locators are placed.
   for (LinkedObject* object : package.objects) {
     object->allocateLocator(web);
     takeFirstCompiled(package, object);
+    addToDebugPackage(package, "object", object->getName());
   }
   for (LinkedPatch* patch : package.patches) {
     patch->allocateLocator(web);
     takeFirstCompiled(package, patch);
+    addToDebugPackage(package, "object", patch->getName());
   }
   if (!package.indexicals.empty()) takeFirstCompiled(package, package.indexicals.front());
   for (LinkedIndexical* indexical : package.indexicals) indexical->placed = false;
-  forEachItem(package.entries, [&](PackageEntry* link) { emitIndexicalLocators(*link, web, false); });
+  forEachItem(package.entries, [&](PackageEntry* link) { emitIndexicalLocators(*link, web, false, &package); });
   for (LinkedIndexical* indexical : package.indexicals)
     if (!indexical->placed) {
       indexical->allocateLocator(web);
       indexical->placed = true;
+      addToDebugPackage(package, "indexical", indexical->getName());
     }
 
   package.locatorCount = nextLocatorIndex() - first;
@@ -165,6 +213,7 @@ void emitPackageBlocks(LinkedPackage& package, LinkerSegment& segment, ByteWeb& 
         linked->emitBlock(segment, web, context);
         padBlock(web);
       } else if (!system) {
+        if (DebugContentsObject* debug = debugContentsOf(package)) debug->addItemName(nullptr);
         writeFrozenDeletedLocator(web);
       }
     }
@@ -176,6 +225,15 @@ void emitPackageBlocks(LinkedPackage& package, LinkerSegment& segment, ByteWeb& 
   for (LinkedPatch* patch : package.patches) {
     patch->emitBlock(segment, web, context);
     padBlock(web);
+  }
+  if (system && package.isSystemPackage()) {
+    for (uint32_t number = 1; number <= segment.maxClassNumber; ++number) {
+      DefinedClassDescriptor* definition = segment.classByNumber(number);
+      if (LinkedClass* linked = definition ? definition->asLinkedClass() : nullptr) {
+        linked->emitAbbreviatedClass(segment, web, context);
+        padBlock(web);
+      }
+    }
   }
   if (!system) {
     for (LinkedIndexical* indexical : package.indexicals) indexical->placed = false;

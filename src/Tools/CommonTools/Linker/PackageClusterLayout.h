@@ -42,8 +42,9 @@ const char* clusterClassCondition(RequiredClass cluster);
 
 // The indexical locators of an interface the package defines, in slot
 // order, a placeholder for each empty slot; frozen: the package heap's
-// indirect entries.
-void emitIndexicalLocators(PackageEntry& link, ByteWeb& web, bool frozen);
+// indirect entries. Placing the locators of the described package gives
+// its debug package one name entry per slot.
+void emitIndexicalLocators(PackageEntry& link, ByteWeb& web, bool frozen, const LinkedPackage* described = nullptr);
 void allocatePackageLocators(LinkedPackage& package, LinkerSegment& segment, ByteWeb& web);
 void emitPackageBlocks(LinkedPackage& package, LinkerSegment& segment, ByteWeb& web, BlockContext& context);
 // After every block of every package is written; with bigEndianIndexicals

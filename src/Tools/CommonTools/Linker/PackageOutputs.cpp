@@ -5,6 +5,7 @@
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkTimeGlobalSymbols.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
+#include "Tools/CommonTools/Linker/Locators.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Linker/PackageAttributes.h"
 #include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
@@ -24,18 +25,6 @@ LinkedPackage* packageNamed(LinkerSegment& segment, const char* name) {
   return package;
 }
 
-// Hands every byte of the web to the writer, chunk by chunk; answers the
-// count.
-template <class Write>
-uint32_t handOver(const ByteWeb& web, Write write) {
-  uint32_t count = 0;
-  web.forEachChunk([&](const uint8_t* chunk, uint32_t length) {
-    write(chunk, length);
-    count += length;
-  });
-  return count;
-}
-
 }  // namespace
 
 NativeObjectFile* makeObjectFile(std::FILE* stream, const char* name) {
@@ -49,6 +38,8 @@ void emitStreamableMulticode(LinkerSegment& segment, const char* packageName, st
   auto web = std::make_unique<ByteWeb>(1);
   LinkedPackage* package = packageNamed(segment, packageName);
   if (!package) return;
+  // Each frozen package numbers its locators from its own first.
+  resetLocatorCounter();
   segment.currentWeb = web.get();
   web->emitWord(kStreamSignature);
   web->emitWord(kPackageKind);

@@ -43,10 +43,10 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // The System fixture's numbers.
-constexpr uint32_t kObject = 262;
-constexpr uint32_t kClassWithFields = 273;
-constexpr uint32_t kUnlinkedClassWithInstances = 293;
-constexpr uint32_t kUnlinkedScriptClass = 295;
+constexpr uint32_t kObject = 1;
+constexpr uint32_t kClassWithFields = 1302;
+constexpr uint32_t kUnlinkedClassWithInstances = 1303;
+constexpr uint32_t kUnlinkedScriptClass = 1304;
 // The numbers the tests give Mail's classes.
 const struct {
   const char* name;
@@ -161,9 +161,9 @@ TEST_F(ClassBlocksTest, TheFixtureNumbersTheMetaclassesAsTheTestsWriteThem) {
   EXPECT_EQ(requiredClass(RequiredClass::unlinkedClassWithInstances)->getNumber(), kUnlinkedClassWithInstances);
   EXPECT_EQ(requiredClass(RequiredClass::unlinkedScriptClass)->getNumber(), kUnlinkedScriptClass);
   EXPECT_EQ(requiredClass(RequiredClass::classWithFields)->getNumber(), kClassWithFields);
-  EXPECT_EQ(requiredClass(RequiredClass::scriptClass)->getNumber(), 285u);
-  EXPECT_EQ(requiredClass(RequiredClass::classWithInstances)->getNumber(), 274u);
-  EXPECT_EQ(requiredClass(RequiredClass::abbreviatedClass)->getNumber(), 263u);
+  EXPECT_EQ(requiredClass(RequiredClass::scriptClass)->getNumber(), 350u);
+  EXPECT_EQ(requiredClass(RequiredClass::classWithInstances)->getNumber(), 1300u);
+  EXPECT_EQ(requiredClass(RequiredClass::abbreviatedClass)->getNumber(), 1316u);
 }
 
 TEST_F(ClassBlocksTest, AnEmptyClassHasTwelveZeroContentBytesInEitherForm) {
@@ -276,12 +276,12 @@ TEST_F(ClassBlocksTest, PreLinkedBlocksFollowTheirMetaclass) {
       // The second list equals the first, sorted: one list. Printable's
       // field starts after Counter's 8 bytes.
       {"Report",
-       274,
+       1300,
        {W(0x80000405), W(Local(1)), H(12), H(0), H(0), H(0), H(12), H(20), H(3), H(kCounter), H(kObject),
         H(kPrintable), H(1), H(0), H(kPrintable), H(8)}},
       // No mixins: an empty table all the same.
       {"Triple",
-       274,
+       1300,
        {W(0x80000404), W(Local(1)), H(12), H(0), H(0), H(0), H(12), H(16), H(1), H(kObject), H(0), H(0)}},
   };
   for (const Case& c : cases)
@@ -351,7 +351,7 @@ TEST_F(ClassBlocksTest, AbbreviatedBlocksTellTheWordFormatsUpTo255Words) {
     EXPECT_EQ(block, Laid({W(0x80000502), W(Local(2)), B(3), B(0x4D), B(0x40)}, bigEndian));
     // Six locators, Triple's pre-linked block (28 bytes, then 4 of
     // padding) and unlinked block (24): the contents start at 112.
-    EXPECT_EQ(harness.bytesOf(triple->abbreviatedLocatorPosition, 8), Laid({W(0xF7E00107), W(112)}, bigEndian));
+    EXPECT_EQ(harness.bytesOf(triple->abbreviatedLocatorPosition, 8), Laid({W(0xF7E00524), W(112)}, bigEndian));
     // 255 codes of integer words: one count byte and 128 bytes.
     ASSERT_EQ(wideBlock.size(), 8u + 129u);
     EXPECT_EQ(wideBlock[8], 255);

@@ -71,13 +71,13 @@ TEST_F(HashTablesTest, APackageThatExportsNothingHasOneEmptySlot) {
       layout.emit(*set.exportEntries);
       layout.patch();
       EXPECT_EQ(layout.block(*set.exportTable),
-                Laid(layout.header(36, kHasReferences | kExtraIsList, kFrozen | kFrozenExtraIsList | 282, 0) +
+                Laid(layout.header(36, kHasReferences | kExtraIsList, kFrozen | kFrozenExtraIsList | 1311, 0) +
                          std::vector<HeapUnit>{W(ReferenceTo(system, 1)), W(12), W(0), W(0), W(0), H(0), H(0),
                                                W(ReferenceTo(system, 2)), W(0x04000001), W(0)},
                      bigEndian));
       EXPECT_EQ(
           layout.block(*set.exportEntries),
-          Laid(layout.header(4, kExtraIsList, kFrozen | kFrozenExtraIsList | 281, 1) + std::vector<HeapUnit>{W(0)},
+          Laid(layout.header(4, kExtraIsList, kFrozen | kFrozenExtraIsList | 1347, 1) + std::vector<HeapUnit>{W(0)},
                bigEndian))
           << "no fixed part, no entries";
     }
@@ -221,7 +221,7 @@ TEST_F(HashTablesTest, TheValueTableEntersEachSharedObjectByItsChecksum) {
               Laid({W(ReferenceTo(false, 1)), W(8), W(1), W(2), W(0), H(0), H(0), W(ReferenceTo(false, 2)),
                     W(0x04000002), W(slots[0]), W(slots[1])},
                    bigEndian));
-    EXPECT_EQ(layout.block(*set.valueEntries), Laid({F(kFrozen | kFrozenExtraIsList | 268), F(24), W(8), W(0x00000002),
+    EXPECT_EQ(layout.block(*set.valueEntries), Laid({F(kFrozen | kFrozenExtraIsList | 133), F(24), W(8), W(0x00000002),
                                                      F(next[0]), W(firstHash), F(next[1]), W(secondHash)},
                                                     bigEndian))
         << "the DataList's one word is its entry size";

@@ -43,6 +43,10 @@ class KnotterRunsInOneProcess : public ::testing::Test {
                                                                            0, 0xC9, 0x58, 0, 0, 0x27, 0x10});
     writer.addIndexical("iMailbox", contents);
     writer.write(dir / "contents.x");
+    // The system's own contents object, for a system image of it alone.
+    ObjectFileWriter system("System");
+    addMailContents(system);
+    system.write(dir / "system.x");
   }
   std::string Written(const Step& step) {
     return fs::exists(dir / step.output) ? testsupport::ReadFile(dir / step.output) : "(none)";
@@ -70,7 +74,7 @@ class KnotterRunsInOneProcess : public ::testing::Test {
 TEST_F(KnotterRunsInOneProcess, EachLinkAnswersAsInAFreshProcess) {
   const Step steps[] = {
       {{"-library", "-o", "lib.x", "Mail.x"}, "lib.x"},
-      {{"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "contents.x"}, "s.o"},
+      {{"-output-elf", "-system", "-o", "s.o", "System.x", "system.x"}, "s.o"},
       {{"-library", "-o", "lib.x", "Mail.x"}, "lib.x"},
       {{"-output-little-endian", "-output-elf", "-package", "Mail", "-op", "Mail.pkg", "-o", "m.o", "System.x",
         "Mail.x", "contents.x"},
@@ -91,8 +95,8 @@ TEST_F(KnotterRunsInOneProcess, EachLinkAnswersAsInAFreshProcess) {
   }
   EXPECT_EQ(inProcess[0].status, 0) << inProcess[0].err;
   EXPECT_NE(inProcess[0].written, "(none)");
-  EXPECT_EQ(inProcess[1].status, 1);
-  EXPECT_NE(inProcess[1].err.find("the system image is not written"), std::string::npos) << inProcess[1].err;
+  EXPECT_EQ(inProcess[1].status, 0) << inProcess[1].err;
+  EXPECT_NE(inProcess[1].written, "(none)");
   EXPECT_EQ(inProcess[2].written, inProcess[0].written);
   EXPECT_EQ(inProcess[3].status, 0) << inProcess[3].err;
   EXPECT_NE(inProcess[3].written, "(none)");

@@ -3,9 +3,11 @@
 // the preparing steps of a system link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -16,6 +18,7 @@
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 #include "Tools/CommonTools/Linker/LinkerDriver.h"
+#include "Tools/CommonTools/Shared/FrozenEntity.h"
 #include "Tools/CommonTools/Shared/FrozenPackage.h"
 #include "Tools/CommonTools/Shared/InterfaceDescriptor.h"
 #include "Tools/CommonTools/Shared/ItemKinds.h"
@@ -280,17 +283,17 @@ TEST_F(KnotterTest, AMethodFunctionOfANativeObjectIsCheckedAgainstTheClasses) {
   const std::string warning =
       "There was no declaration of Draw in the cdef file containing class Viewable, but a function Viewable_Draw "
       "was found in a compiled source file.";
-  // (The link then fails only because the system image cannot be written.)
-  const std::string unwritten = "Error: the system image is not written";
+  // (The link then fails when it writes the image, which these inputs do
+  // not fit: the check warns before any error.)
   RunResult linked = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "contents.x", "globals.o"});
   EXPECT_EQ(linked.status, 1) << linked.err;
   EXPECT_NE(linked.err.find(warning), std::string::npos) << linked.err;
-  EXPECT_EQ(linked.err.find("Error: "), linked.err.find(unwritten)) << linked.err;
+  EXPECT_LT(linked.err.find(warning), linked.err.find("Error: ")) << linked.err;
   RunResult quiet =
       Run({"-w0", "-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "contents.x", "globals.o"});
   EXPECT_EQ(quiet.status, 1) << quiet.err;
   EXPECT_EQ(quiet.err.find(warning), std::string::npos) << quiet.err;
-  EXPECT_EQ(quiet.err.find("Error: "), quiet.err.find(unwritten)) << quiet.err;
+  EXPECT_EQ(quiet.err.find("There was no declaration"), std::string::npos) << quiet.err;
 }
 
 // Dead-code stripping needs referrers, which ELF objects do not give: it is
@@ -419,52 +422,136 @@ TEST_F(KnotterTest, ALibraryIsTheMergedSegmentWrittenWhole) {
   EXPECT_EQ(ItemsOf(second), expected);
 }
 
-TEST_F(KnotterTest, ASystemLinkRunsThePreparingStepsAndWritesNothingYet) {
+// The system link writes its image as an object file; the image's layout
+// is checked in the system image tests.
+TEST_F(KnotterTest, ASystemLinkWritesItsImage) {
   Use("System.x", "System.x");
-  Use("Mail.x", "Mail.x");
-  WriteMailContents("contents.x");
-  RunResult r = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "Mail.x", "contents.x"});
-  EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.err,
-            "Error: the system image is not written: this linker cannot lay it out yet; nothing is written to s.o "
-            "(system image)\n");
-  EXPECT_FALSE(Exists("s.o"));
+  ObjectFileWriter system("System");
+  addMailContents(system);
+  system.write(dir / "system.x");
+  RunResult r = Run({"-output-elf", "-system", "-o", "s.o", "System.x", "system.x"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  Bytes image = Contents("s.o");
+  ASSERT_GE(image.size(), 4u);
+  EXPECT_EQ(std::string(image.begin() + 1, image.begin() + 4), "ELF");
 }
 
-// Until the system image and debug packages can be laid out, every link
-// that asks for them fails and names what is not written; -w0 does not hide
-// it, and no output is left.
-TEST_F(KnotterTest, OutputsThatCannotBeWrittenFailTheLink) {
-  Use("System.x", "System.x");
-  Use("Mail.x", "Mail.x");
-  WriteMailContents("contents.x");
-  const std::string debug =
-      "Error: the debug package of Mail is not written: this linker cannot lay debug packages out yet";
-  const std::string system = "Error: the system image is not written: this linker cannot lay it out yet; nothing is "
-                             "written to s.o (system image)";
-  const std::vector<std::string> packageMode = {"-output-elf", "-package", "Mail", "-o", "g.o", "-op", "Mail.pkg"};
-  const std::vector<std::string> systemMode = {"-output-elf", "-system", "-o", "s.o"};
+// The frozen packages of a file, one after another, and where each starts.
+std::vector<std::unique_ptr<FrozenPackage>> ReadPackages(const Bytes& bytes, std::vector<size_t>* starts = nullptr) {
+  std::vector<std::unique_ptr<FrozenPackage>> packages;
+  const uint8_t* cursor = bytes.data();
+  const uint8_t* end = bytes.data() + bytes.size();
+  while (cursor < end) {
+    if (starts) starts->push_back(static_cast<size_t>(cursor - bytes.data()));
+    auto package = std::make_unique<FrozenPackage>();
+    if (package->read(cursor, static_cast<uint32_t>(end - cursor), nullptr, nullptr, nullptr) !=
+        FrozenReadStatus::kRead)
+      break;
+    packages.push_back(std::move(package));
+  }
+  EXPECT_EQ(cursor, end) << "every byte belongs to a package";
+  return packages;
+}
+
+// The blocks of the package's heap of the class.
+std::vector<const BlockEntity*> BlocksOf(const FrozenPackage& package, uint32_t classNumber) {
+  std::vector<const BlockEntity*> blocks;
+  for (const auto& entity : package.heap.entities)
+    if (auto* block = dynamic_cast<const BlockEntity*>(entity.get()); block && block->classID() == classNumber)
+      blocks.push_back(block);
+  return blocks;
+}
+
+// A counted name as the text heap stores it: the count halfword, then the
+// UTF-16 units, big-endian.
+Bytes NameRecord(const std::string& name) {
+  Bytes record = {0, static_cast<uint8_t>(name.size())};
+  for (char c : name) record.insert(record.end(), {0, static_cast<uint8_t>(c)});
+  return record;
+}
+
+uint32_t WordAt(const Bytes& bytes, size_t at) {
+  return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+// Debug packages go after their package into its file, or into a file of
+// their own with -odp; each is a frozen package of the same header, titled
+// after the package's contents tag, with a record per class and field.
+TEST_F(KnotterTest, DebugPackagesFollowTheirPackageOrTakeTheirOwnFile) {
+  fs::copy_file(fs::path(LINKER_CLASS_FIXTURES) / "System.x", dir / "System.x");
+  fs::copy_file(fs::path(LINKER_CLASS_FIXTURES) / "Mail.x", dir / "Mail.x");
+  fs::copy_file(fs::path(MAIL_PACKAGE_CHAIN) / "MailObjects.x", dir / "objects.x");
+  Segment system;
+  loadCompiledFiles(system, {dir / "System.x"});
+  const uint32_t contentsClass = system.classNumberOfName("DebugPackageContents");
+  const uint32_t classRecord = system.classNumberOfName("DebugPackageClass");
+  const uint32_t fieldRecord = system.classNumberOfName("DebugPackageField");
+  ASSERT_NE(fieldRecord, 0u);
+  const Bytes header = {0x00, 0x53, 0x41, 0x4C, 0x54, 0x43, 0x4F, 0x44, 0x00, 0x00, 0x00, 0x98};
+  const std::vector<std::string> link = {"-output-elf", "-package", "Mail", "-o", "Mail.o", "-op", "Mail.pkg"};
+  const std::vector<std::string> inputs = {"System.x", "Mail.x", "objects.x"};
+
   struct Case {
-    std::vector<std::string> mode;
-    std::vector<std::string> more;
-    std::string message;
+    std::vector<std::string> debug;
+    const char* debugFile;  // where the debug package goes
   } cases[] = {
-      {packageMode, {"-debugpackages"}, debug},
-      {packageMode, {"-odp", "debug.pkg", "-oe", "exports"}, debug},
-      {systemMode, {}, system},
-      {systemMode, {"-og", "debug.x"}, system + ", debug.x (debugger file)"},
+      {{"-debugpackages"}, "Mail.pkg"},
+      {{"-odp", "d.pkg"}, "d.pkg"},
+      {{"-debugpackages", "-odp", "d.pkg"}, "d.pkg"},
   };
+  Bytes plain;
   for (const Case& c : cases) {
-    for (bool quiet : {false, true}) {
-      std::vector<std::string> args = c.mode;
-      args.insert(args.end(), c.more.begin(), c.more.end());
-      if (quiet) args.insert(args.begin(), "-w0");
-      args.insert(args.end(), {"System.x", "Mail.x", "contents.x"});
-      RunResult r = Run(args);
-      EXPECT_EQ(r.status, 1) << c.message;
-      EXPECT_EQ(r.err, c.message + "\n") << (quiet ? "with -w0" : "");
-      for (const char* output : {"g.o", "Mail.pkg", "s.o", "exports", "debug.x", "debug.pkg"})
-        EXPECT_FALSE(Exists(output)) << output;
+    std::vector<std::string> args = link;
+    args.insert(args.end(), c.debug.begin(), c.debug.end());
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    fs::remove(dir / "d.pkg");
+    RunResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    bool together = std::string(c.debugFile) == "Mail.pkg";
+    Bytes package = Contents("Mail.pkg");
+    std::vector<size_t> starts;
+    std::vector<std::unique_ptr<FrozenPackage>> packages = ReadPackages(package, &starts);
+    ASSERT_EQ(packages.size(), together ? 2u : 1u) << c.debugFile << ": no debug package of a debug package";
+    Bytes debugBytes = together ? package : Contents(c.debugFile);
+    if (!together) {
+      EXPECT_TRUE(Exists("d.pkg"));
+      packages = ReadPackages(debugBytes);
+      ASSERT_EQ(packages.size(), 1u);
+      if (plain.empty()) plain = package;
+      EXPECT_EQ(package, plain) << "the package file holds Mail alone";
+    }
+    const FrozenPackage& debug = *packages.back();
+    EXPECT_EQ(Bytes(package.begin(), package.begin() + 12), header);
+    size_t debugStart = together ? starts.back() : 0;
+    ASSERT_GE(debugBytes.size(), debugStart + 12);
+    EXPECT_EQ(Bytes(debugBytes.begin() + debugStart, debugBytes.begin() + debugStart + 12), header);
+
+    std::vector<const BlockEntity*> contents = BlocksOf(debug, contentsClass);
+    ASSERT_EQ(contents.size(), 1u);
+    // The package's text heap holds the title, counted, in UTF-16.
+    Bytes title = NameRecord("DebugPackage.Mail Center");
+    EXPECT_NE(std::search(debugBytes.begin() + debugStart, debugBytes.end(), title.begin(), title.end()),
+              debugBytes.end());
+    const Bytes& words = contents[0]->bytes();
+    ASSERT_EQ(words.size(), 56u);
+    EXPECT_EQ(WordAt(words, 0), WordAt(words, 8)) << "the date twice";
+    EXPECT_EQ(WordAt(words, 4), WordAt(words, 12)) << "the time twice";
+    EXPECT_GT(WordAt(words, 0), 51544u) << "a day after 2000-01-01";
+    EXPECT_LT(WordAt(words, 4), 86400000u);
+    EXPECT_EQ(WordAt(words, 16) | WordAt(words, 20), 0u);
+    for (size_t part = 0; part < 8; ++part) EXPECT_NE(WordAt(words, 24 + 4 * part), 0u) << "part " << part + 1;
+
+    // Mail's 17 classes, each with its record; a field record writes 6
+    // bytes and leaves the last two of its 8 to the zero padding.
+    EXPECT_EQ(BlocksOf(debug, classRecord).size(), 17u);
+    std::vector<const BlockEntity*> fields = BlocksOf(debug, fieldRecord);
+    ASSERT_FALSE(fields.empty());
+    for (const BlockEntity* field : fields) {
+      ASSERT_EQ(field->length(), 8u);
+      EXPECT_NE(field->bytes()[5], 0) << "a type kind code";
+      EXPECT_EQ(field->bytes()[6], 0);
+      EXPECT_EQ(field->bytes()[7], 0);
     }
   }
 }

@@ -10,12 +10,16 @@
 #include "RecordingObjectFile.h"
 #include "TestSupport/OutputCapture.h"
 #include "TestSupport/TempDir.h"
+#include "Tools/CommonTools/Linker/CliqueNameTableObject.h"
+#include "Tools/CommonTools/Linker/DataListObject.h"
+#include "Tools/CommonTools/Linker/ExportTableObject.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkTimeGlobalNames.h"
 #include "Tools/CommonTools/Linker/LinkTimeGlobalSymbols.h"
 #include "Tools/CommonTools/Linker/LinkTimeGlobalValues.h"
 #include "Tools/CommonTools/Linker/LinkedClass.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
+#include "Tools/CommonTools/Linker/PackageSpecialObjects.h"
 #include "Tools/CommonTools/Linker/PackageAttributes.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/ObjectFiles/NativeObjectFile.h"
@@ -81,6 +85,21 @@ TEST_F(LinkTimeGlobalsTest, AClassNamedByNameGivesOneEntryHoweverManyGlobalsName
               script.initializeGlobalAtName(BaseKindClass, false, "Counter", 0, 1, ActionStoreWord);
               script.initializeGlobal(BaseKindClass, false, "Mail", 2, 2, ActionStoreWord);
             }));
+  // The export table takes the class named by name once, under "@" and
+  // its name, with its number.
+  ExportTableObject& exports = *mail->specialObjects->exportTable;
+  exports.getSlots();
+  const uint32_t nameOffset = mail->specialObjects->cliqueNameTable->addName("@Counter");
+  std::vector<ExportEntry*> named;
+  DataListObject& entries = exports.entriesList();
+  for (uint32_t i = 1; i <= entries.count(); ++i) {
+    auto& entry = static_cast<ExportEntry&>(entries.entry(i));
+    if (entry.nameOffset == nameOffset) named.push_back(&entry);
+  }
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0]->kind, kExportedClasses);
+  EXPECT_EQ(named[0]->count, 1u);
+  EXPECT_EQ(named[0]->value, NumberOf("Counter"));
 }
 
 TEST_F(LinkTimeGlobalsTest, LookupsThatFailAreReportedAndGiveZero) {

@@ -362,12 +362,12 @@ TEST_F(LinkerSegmentTest, AScriptClassOfTheSystemIsNumberedAtOnce) {
   DefinedObjectDescriptor* root = writer.addObject(writer.classNamed("System", "Viewable"), "Main.root", Bytes(4));
   writer.addMethod(root, writer.operationNamed("System", "Show"));
   Load(&writer);
-  ASSERT_EQ(segment.maxClassNumber, 300u);
+  ASSERT_EQ(segment.maxClassNumber, 1363u);
   segment.makeObjectClasses(nullptr);
   ClassDescriptor* made = Class("Main.root");
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->getNumber(), 301u);
-  EXPECT_EQ(segment.classByNumber(301), made);
+  EXPECT_EQ(made->getNumber(), 1364u);
+  EXPECT_EQ(segment.classByNumber(1364), made);
 }
 
 TEST_F(LinkerSegmentTest, MethodFunctionsAreCheckedAgainstTheClasses) {

@@ -137,7 +137,7 @@ TEST_F(ObjectBlocksTest, APatchBlockNamesItsClassItsFunctionAndItsOperation) {
   struct Case {
     uint32_t operationKind;
     uint32_t patchClass;  // as the fixture numbers the system classes
-  } cases[] = {{kIntrinsicMember, 272}, {kClassOperation, 265}, {kOperation, 277}};
+  } cases[] = {{kIntrinsicMember, 1354}, {kClassOperation, 1353}, {kOperation, 1355}};
   for (const Case& c : cases)
     for (bool bigEndian : {true, false}) {
       SCOPED_TRACE(c.patchClass);
@@ -150,7 +150,7 @@ TEST_F(ObjectBlocksTest, APatchBlockNamesItsClassItsFunctionAndItsOperation) {
       ObjectLayoutHarness layout(segment, false, bigEndian);
       layout.place(patch);
       layout.emit(patch);
-      EXPECT_EQ(layout.block(patch), Laid({F(kFrozen | c.patchClass), F(12), W(300), W(4), W(41)}, bigEndian));
+      EXPECT_EQ(layout.block(patch), Laid({F(kFrozen | c.patchClass), F(12), W(1363), W(4), W(41)}, bigEndian));
       EXPECT_EQ(mail->externalFunctionNames.back(), "Viewable_Draw");
     }
   EXPECT_FALSE(toolRun().errorReported);

@@ -300,12 +300,12 @@ TEST(PackageNumbering, TheFixturesOwnClassesTakeNumbersNoSystemClassHolds) {
     if (item->getNumber() == 0) return;
     EXPECT_TRUE(seen.insert(item->getNumber()).second) << item->displayName() << " shares " << item->getNumber();
     if (std::strcmp(item->packageName(), "Mail") == 0) {
-      EXPECT_GT(item->getNumber(), 300u) << item->displayName();
+      EXPECT_GT(item->getNumber(), 1363u) << item->displayName();
     }
   });
   LinkedPackage* mail = segment.packageNamed("Mail")->asLinkedPackage();
   ASSERT_FALSE(mail->classes.empty());
-  EXPECT_EQ(mail->classRange.first, 301u);
+  EXPECT_EQ(mail->classRange.first, 1364u);
   EXPECT_EQ(mail->classRange.count(), mail->classes.size()) << "each class once";
 }
 

@@ -110,15 +110,15 @@ TEST_F(SpecialObjectsTest, TheNamesOfAPackagesObjects) {
     for (SpecialObject* each : tables) layout.emit(*each);
     layout.patch();
     EXPECT_EQ(layout.block(*set.textHeap),
-              Laid(layout.header(14, 0, kFrozen | 292, 4) +
+              Laid(layout.header(14, 0, kFrozen | 1350, 4) +
                        std::vector<HeapUnit>{W(0), HB(1), HB('A'), HB(2), HB('X'), HB('Y')},
                    form.bigEndian));
     EXPECT_EQ(
         layout.block(*set.pristineLookupTable),
-        Laid(layout.header(6, 0, kFrozen | 284, 3) + std::vector<HeapUnit>{HB(0), H(0xFFFF), HB(2)}, form.bigEndian));
+        Laid(layout.header(6, 0, kFrozen | 1357, 3) + std::vector<HeapUnit>{HB(0), H(0xFFFF), HB(2)}, form.bigEndian));
     EXPECT_EQ(
         layout.block(*set.nameDictionary),
-        Laid(layout.header(16, kHasReferences, kFrozen | 288, 5) +
+        Laid(layout.header(16, kHasReferences, kFrozen | 1358, 5) +
                  std::vector<HeapUnit>{W(ReferenceTo(form, 3)), W(ReferenceTo(form, 4)), W(ReferenceTo(form, 0)), W(3)},
              form.bigEndian));
 
@@ -166,15 +166,15 @@ TEST_F(SpecialObjectsTest, ImportsAreNamedAndListedWithTheirIndexicals) {
       layout.patch();
       uint32_t length = static_cast<uint32_t>(c.names.size());
       EXPECT_EQ(layout.block(*set.missingImportNames),
-                Laid(layout.header(length, 0, kFrozen | 291, 1) + Characters(c.names), form.bigEndian));
+                Laid(layout.header(length, 0, kFrozen | 251, 1) + Characters(c.names), form.bigEndian));
       uint32_t listLength = 4 * static_cast<uint32_t>(c.indexicals.size());
       uint32_t hasElements = c.indexicals.size() > 1 ? kHasReferences : 0;
       EXPECT_EQ(layout.block(*set.missingImportIndexicals),
-                Laid(layout.header(listLength, kExtraIsList | hasElements, kFrozen | kFrozenExtraIsList | 276, 2) +
+                Laid(layout.header(listLength, kExtraIsList | hasElements, kFrozen | kFrozenExtraIsList | 20, 2) +
                          c.indexicals,
                      form.bigEndian));
       EXPECT_EQ(layout.block(*set.packageData),
-                Laid(layout.header(16, kHasReferences, kFrozen | 280, 0) +
+                Laid(layout.header(16, kHasReferences, kFrozen | 1356, 0) +
                          std::vector<HeapUnit>{W(0), W(ReferenceTo(form, 1)), W(ReferenceTo(form, 2)), B(0x80), B(0),
                                                B(0), B(0)},
                      form.bigEndian));
@@ -193,7 +193,7 @@ TEST_F(SpecialObjectsTest, TheCliqueNameTableStoresEachNameOnceAfterItsLength) {
   for (bool bigEndian : {true, false}) {
     ObjectLayoutHarness layout(segment, false, bigEndian);
     layout.emit(names);
-    EXPECT_EQ(layout.block(names), Laid(std::vector<HeapUnit>{F(kFrozen | 266), F(8 + 9 + 256), W(0), W(0), B(4)} +
+    EXPECT_EQ(layout.block(names), Laid(std::vector<HeapUnit>{F(kFrozen | 1312), F(8 + 9 + 256), W(0), W(0), B(4)} +
                                             Characters("Mail") + std::vector<HeapUnit>{B(3)} + Characters("Box") +
                                             std::vector<HeapUnit>{B(255)} + Characters(longest),
                                         bigEndian));
@@ -238,13 +238,13 @@ TEST_F(SpecialObjectsTest, BitSetsNameBuffersAndIntegerLists) {
   for (bool bigEndian : {true, false}) {
     ObjectLayoutHarness layout(segment, false, bigEndian);
     for (HeapDescriptor* each : std::vector<HeapDescriptor*>{&none, &nine, &namesBuffer, &integers}) layout.emit(*each);
-    EXPECT_EQ(layout.block(none), Laid({F(kFrozen | 264), F(0)}, bigEndian));
-    EXPECT_EQ(layout.block(nine), Laid({F(kFrozen | 264), F(2), B(0x09), B(0x03)}, bigEndian));
+    EXPECT_EQ(layout.block(none), Laid({F(kFrozen | 35), F(0)}, bigEndian));
+    EXPECT_EQ(layout.block(nine), Laid({F(kFrozen | 35), F(2), B(0x09), B(0x03)}, bigEndian));
     EXPECT_EQ(layout.block(namesBuffer),
-              Laid({F(kFrozen | 264), F(6), B('a'), B('b'), B(0), B(0), B('c'), B(0)}, bigEndian));
+              Laid({F(kFrozen | 35), F(6), B('a'), B('b'), B(0), B(0), B('c'), B(0)}, bigEndian));
     EXPECT_EQ(
         layout.block(integers),
-        Laid({F(kFrozen | kFrozenExtraIsList | 271), F(16), W(0x04000003), W(7), W(0), W(0x01020304)}, bigEndian));
+        Laid({F(kFrozen | kFrozenExtraIsList | 693), F(16), W(0x04000003), W(7), W(0), W(0x01020304)}, bigEndian));
   }
 }
 
