@@ -4,11 +4,17 @@
 // a character of the long text in characters of the short one; with the
 // chunk cache it stays near 1 (goal: below 1.5), where a walk from the
 // stream's start would make it grow with the length.
+//
+// The USA locale's collation over 1,000 pairs of names beside the plain
+// code order over the same pairs: the ratio is what the tables cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "BuildingBlocks/Text/TextComparison/SortOrderClasses.h"
 #include "BuildingBlocks/Text/TextWorld.h"
 #include "Common/SideBySide.h"
 
@@ -45,6 +51,53 @@ void BM_CharacterAfterInALongTextBesideAShortOne(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CharacterAfterInALongTextBesideAShortOne);
+
+struct SortOrderBenchWorld : TextBenchWorld {
+  SortOrderBenchWorld() {
+    EnterSortOrderClasses(world);
+    order = MakeUSSortOrder();
+    binary = Object_NewTransient(kBinarySortOrderClass, 0);
+  }
+  // Names as a contact list holds them: surnames and given names, some with
+  // accents or capitals that differ, so that pairs part at every level.
+  static std::vector<std::pair<RAMReference, RAMReference>> NamePairs(uint32_t count) {
+    const std::u16string surnames[] = {u"M\u00FCller", u"Mueller", u"Smith", u"smith", u"O'Brien", u"Obrien",
+                                       u"\u00C9tienne", u"Etienne", u"van der Berg", u"Vanderberg"};
+    const std::u16string given[] = {u"Anna", u"anna", u"Jos\u00E9", u"Jose", u"Zo\u00EB", u"Zoe", u"Fran\u00E7ois"};
+    // The 70 names once each (texts take room in the world's small heap).
+    std::vector<RAMReference> names;
+    for (const std::u16string& surname : surnames)
+      for (const std::u16string& name : given) names.push_back(Text(surname + u", " + name));
+    std::vector<std::pair<RAMReference, RAMReference>> pairs;
+    for (uint32_t i = 0; i < count; ++i) pairs.emplace_back(names[i % 70], names[(i * 31 + i / 70) % 70]);
+    return pairs;
+  }
+
+  SortOrderBinding binding;
+  RAMReference order, binary;
+};
+
+int32_t Compare(RAMReference sortOrder, const std::pair<RAMReference, RAMReference>& pair) {
+  return ResultOf(ObjectMethod(sortOrder.Value(), kCompareTextBySortOrderOperation,
+                               Arguments(pair.first.Value(), pair.second.Value())));
+}
+
+void BM_CollationOfNamesBesideTheCodeOrder(benchmark::State& state) {
+  SortOrderBenchWorld w;
+  auto pairs = SortOrderBenchWorld::NamePairs(1000);
+  int32_t sum = 0;
+  bench::SideBySide(
+      state, 1000, 0,
+      [&] {
+        for (const auto& pair : pairs) sum += Compare(w.binary, pair);
+      },
+      [&] {
+        for (const auto& pair : pairs) sum += Compare(w.order, pair);
+      });
+  benchmark::DoNotOptimize(sum);
+}
+
+BENCHMARK(BM_CollationOfNamesBesideTheCodeOrder);
 
 }  // namespace
 

@@ -4,7 +4,11 @@
 
 #include "BuildingBlocks/Text/Character.h"
 #include "BuildingBlocks/Text/HasText.h"
-#include "BuildingBlocks/Text/LatinComparison.h"
+#include "BuildingBlocks/Text/HasTextComparison.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "BuildingBlocks/Text/SystemCaseConverter.h"
 #include "BuildingBlocks/Text/TextCodeWords.h"
 #include "BuildingBlocks/Text/TextStorage.h"
@@ -650,6 +654,20 @@ RAMReference NewTextFromCharacters(const char16_t* characters, uint32_t count) {
 
 RAMReference NewText() { return NewTextFromCharacters(nullptr, 0); }
 
+void Text_Init(RAMReference text, const NewTextParameters* parameters) {
+  if (parameters == nullptr || parameters->length == 0) return;
+  if (parameters->length <= kMaxCharactersFormat2 && Object_NearTransient(text)) {
+    WriteFormat2(text, std::u16string(parameters->characters, parameters->length));
+  } else {
+    Text_ReplaceTextData(text, nullptr, parameters->characters, parameters->length, iMarkSameAsContextConstant);
+  }
+}
+
+void Text_Copying(RAMReference copy) {
+  uint32_t length = 0;
+  if (IsFormat2WithLength(copy, length) && !Object_NearTransient(copy)) ConvertToFormat1(copy, length);
+}
+
 RAMReference NewTextIfNil(RAMReference text) { return text.IsNil() ? NewText() : text; }
 
 RAMReference NewTextFromLiteral(const char* literal) {
@@ -688,6 +706,17 @@ struct Routine {
 };
 
 const Routine kOperations[] = {
+    {kCopyingOperationOfObject.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Text_Copying(Ref(s));
+       return InheritedObjectMethod(kTextClass, s, kCopyingOperationOfObject, a);
+     }},
+    {kInitOperation.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InheritedObjectMethod(kTextClass, s, kInitOperation, a);
+       Text_Init(Ref(s), P<const NewTextParameters>(a.words[0]));
+       return 0;
+     }},
     {kExtraSizeActuallyUsedOperation.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Text_ExtraSizeActuallyUsed(Ref(s)); }},
     {kStabilizeOperation.Value(),
@@ -780,7 +809,10 @@ void InstallTextRoutines() {
   uint32_t slot = kOperationCount;
   for (const Routine& entry : kIntrinsics) NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::TextCode(slot++), entry.routine);
   InstallHasTextRoutines();
-  InstallLatinComparisonRoutines();
+  InstallHasTextComparisonRoutines();
+  // A text put back by an abort must not be read through a chunk of what
+  // it was before.
+  SetClusterChangesDroppedHook([](RAMReference) { InvalidateChunkCache(); });
   InstallCharacterRoutines();
   InstallCaseRoutines();
 }
@@ -793,7 +825,7 @@ void EnterTextIntrinsics(IntrinsicTable table) {
   uint32_t slot = kOperationCount;
   for (const Routine& entry : kIntrinsics) enter(entry.number, SystemRoutineCode::TextCode(slot++));
   for (const HasTextIntrinsic& entry : HasTextIntrinsics()) enter(entry.number, entry.code);
-  for (const HasTextIntrinsic& entry : LatinComparisonIntrinsics()) enter(entry.number, entry.code);
+  for (const HasTextIntrinsic& entry : HasTextComparisonIntrinsics()) enter(entry.number, entry.code);
   for (const HasTextIntrinsic& entry : CharacterIntrinsics()) enter(entry.number, entry.code);
   for (const HasTextIntrinsic& entry : CaseIntrinsics()) enter(entry.number, entry.code);
 }

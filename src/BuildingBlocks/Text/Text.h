@@ -94,6 +94,17 @@ uint32_t WriteStyleChangeChunk(uint8_t* destination, uint32_t index);
 // text pool.
 RAMReference NewTextFromCharacters(const char16_t* characters, uint32_t count);
 RAMReference NewText();
+// Init's parameters: the characters of the new text (host order).
+struct NewTextParameters {
+  uint32_t length = 0;
+  const char16_t* characters = nullptr;
+};
+// After the inherited Init: the characters, in the short form when there
+// are at most 127 and the text is transient.
+void Text_Init(RAMReference text, const NewTextParameters* parameters);
+// On a fresh copy, before the inherited Copying: a short-form text outside
+// a transient cluster takes the stream form.
+void Text_Copying(RAMReference copy);
 RAMReference NewTextIfNil(RAMReference text);
 // Each byte a character; a byte >= 0x80 becomes '?'.
 RAMReference NewTextFromLiteral(const char* literal);

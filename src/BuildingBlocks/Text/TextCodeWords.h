@@ -8,9 +8,10 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
 namespace text_code_words {
-// (3520 to 3559 are the transcoders', Transcoding/SystemTranscoder.cpp.)
-// HasText's operations and intrinsics (from 0), the Latin comparison's
-// (from 60).
+// (3520 to 3559 are the transcoders', Transcoding/SystemTranscoder.cpp; 5400
+// to 5449 the sort orders', TextComparison.)
+// HasText's operations and intrinsics (from 0), its comparisons' through the
+// locale's delegates (from 60).
 constexpr CodeWord HasTextCode(uint32_t slot) { return SystemCode(3560) + slot; }
 // The characters' intrinsics (from 0) and the case converter's (from 20).
 constexpr CodeWord CharacterCode(uint32_t slot) { return SystemCode(3640) + slot; }

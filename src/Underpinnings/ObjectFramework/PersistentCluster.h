@@ -98,6 +98,12 @@ void PersistentCluster_CommitChanges(RAMReference cluster, bool restarted);
 void PersistentCluster_CommitChangesMarkingVolume(RAMReference cluster);
 void PersistentCluster_FinishAbortingChanges(RAMReference cluster);
 void PersistentCluster_FinishDeletingChanges(RAMReference cluster);
+// Run when either of the two above has put a cluster's objects back, so
+// that caches above the core drop what they read of the changed versions.
+// Installed once by the module that keeps such a cache; none until then.
+using ClusterChangesDroppedHook = void (*)(RAMReference cluster);
+void SetClusterChangesDroppedHook(ClusterChangesDroppedHook hook);
+ClusterChangesDroppedHook InstalledClusterChangesDroppedHook();
 void PersistentCluster_FinishAbortingSharedObjectChanges(RAMReference cluster);
 // Drops shadows that equal their saved versions until the heap's largest
 // free block exceeds the requested length; 0, or the last object unshadowed.

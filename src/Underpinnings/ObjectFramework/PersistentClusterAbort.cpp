@@ -25,6 +25,12 @@ namespace {
 
 using Fields = PersistentClusterFields;
 
+ClusterChangesDroppedHook gClusterChangesDroppedHook = nullptr;
+
+void ChangesDropped(RAMReference cluster) {
+  if (gClusterChangesDroppedHook != nullptr) gClusterChangesDroppedHook(cluster);
+}
+
 template <class... Values>
 uint32_t Send(RAMReference object, OperationNumber operation, Values... values) {
   return uint32_t(ObjectMethod(object.Value(), operation, Arguments(values...)));
@@ -119,7 +125,11 @@ void PersistentCluster_FinishAbortingChanges(RAMReference cluster) {
   RAMReference dictionary = ReadReferenceField(cluster, ObjectClusterFields::nameDictionaryOffset);
   if (!dictionary.IsNil()) Send(dictionary, kAbortChangesToObjectOperation);
   SendToCommitCallsList(cluster, kAbortChangesToObjectOperation);
+  ChangesDropped(cluster);
 }
+
+void SetClusterChangesDroppedHook(ClusterChangesDroppedHook hook) { gClusterChangesDroppedHook = hook; }
+ClusterChangesDroppedHook InstalledClusterChangesDroppedHook() { return gClusterChangesDroppedHook; }
 
 void PersistentCluster_FinishDeletingChanges(RAMReference cluster) {
   WriteReferenceField(cluster, ObjectClusterFields::scriptClassesOffset, nilObject);
@@ -131,6 +141,7 @@ void PersistentCluster_FinishDeletingChanges(RAMReference cluster) {
   if (!dictionary.IsNil()) Send(dictionary, kClearOperation);
   BlockClusterFields fields(cluster);
   fields.SetFlags(uint8_t(fields.Flags() & ~BlockClusterFields::kDeleteChanges));
+  ChangesDropped(cluster);
 }
 
 namespace {

@@ -10,6 +10,10 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 
 namespace {
 
@@ -277,6 +281,58 @@ TEST_F(TextStorageTest, AFullHeapLeavesTheTextAsItWas) {
   EXPECT_EQ(caught, iCannotAllocateMemory);
   EXPECT_EQ(Stream(text), before);
   EXPECT_EQ(TextCharacters(text), u"keep me as I am");
+}
+
+// An abort puts a text's earlier bytes back without changing its size: the
+// chunk cache must not read them through a chunk of what it held before.
+TEST_F(TextStorageTest, DroppedClusterChangesEmptyTheChunkCache) {
+  RAMReference text = StreamText(Repeat(u'a', 150) + Repeat(0x00E9, 150));
+  RAMReference earlier = StreamText(Repeat(0x00E9, 150) + Repeat(u'a', 150));
+  ASSERT_EQ(Object_ExtraSize(text), Object_ExtraSize(earlier));
+  EXPECT_EQ(CharacterAfter(text, 200), 0x00E9);  // its 16-bit run is cached
+  Address to = Object_PeekExtra(text), from = Object_PeekExtra(earlier);
+  for (uint32_t i = 0; i < Object_ExtraSize(text); ++i) Board::Store8(to + i, Board::Load8(from + i));
+  ClusterChangesDroppedHook hook = InstalledClusterChangesDroppedHook();
+  ASSERT_NE(hook, nullptr);
+  hook(gCurrentCluster);
+  EXPECT_EQ(CharacterAfter(text, 200), u'a');
+  EXPECT_EQ(CharacterAfter(text, 100), 0x00E9);
+}
+
+// Init takes the characters, in the short form only for a transient text
+// of at most 127; a short-form copy outside the transient cluster takes the
+// stream form.
+TEST_F(TextStorageTest, InitAndCopyingChooseTheFormByTheCluster) {
+  const std::u16string few = u"A\u00E9", many = Repeat(u'x', 128);
+  NewTextParameters fewCharacters{uint32_t(few.size()), few.data()}, manyCharacters{128, many.data()};
+  RAMReference shortText = Object_NewTransient(kTextClass, HostWord(&fewCharacters));
+  EXPECT_TRUE(IsFormat2(shortText));
+  EXPECT_EQ(TextCharacters(shortText), few);
+  RAMReference longText = Object_NewTransient(kTextClass, HostWord(&manyCharacters));
+  EXPECT_FALSE(IsFormat2(longText));
+  EXPECT_EQ(TextCharacters(longText), many);
+  EXPECT_EQ(Text_TextLength(Object_NewTransient(kTextClass, 0)), 0u);
+
+  RAMReference other = world.NewCluster();
+  RAMReference kept = world.AddObject(other, 0, kTextClass);
+  ObjectMethod(kept.Value(), kInitOperation, Arguments(HostWord(&fewCharacters)));
+  EXPECT_FALSE(IsFormat2(kept));
+  EXPECT_EQ(TextCharacters(kept), few);
+
+  // Copies of the short text's bytes, as the copy engine leaves them.
+  auto copyOf = [&](RAMReference cluster) {
+    RAMReference copy = world.AddObject(cluster, 0, kTextClass);
+    Object_SetExtraSize(copy, Object_ExtraSize(shortText));
+    for (uint32_t i = 0; i < Object_ExtraSize(shortText); ++i)
+      Board::Store8(Object_PeekExtra(copy) + i, Board::Load8(Object_PeekExtra(shortText) + i));
+    ObjectMethod(copy.Value(), kCopyingOperationOfObject, Arguments(shortText.Value()));
+    return copy;
+  };
+  RAMReference outside = copyOf(other), inside = copyOf(transientCluster);
+  EXPECT_FALSE(IsFormat2(outside));
+  EXPECT_EQ(TextCharacters(outside), few);
+  EXPECT_TRUE(IsFormat2(inside));
+  EXPECT_EQ(TextCharacters(inside), few);
 }
 
 TEST_F(TextStorageTest, StringsAndLiteralsBecomeTexts) {

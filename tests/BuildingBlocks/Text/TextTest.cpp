@@ -1,5 +1,6 @@
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Text/SystemCaseConverter.h"
+#include "BuildingBlocks/Text/TextComparison/SortOrderClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ class TextTest : public ::testing::Test {
     world.SetFixedWords(kSystemCaseConverterClass, kSystemCaseConverterWords);
     gCurrentCluster = transientCluster = world.NewCluster();
     MakeUSCaseConverter();
+    EnterSortOrderClasses(world);
+    MakeUSSortOrder();
   }
   ~TextTest() override { iDefaultCaseConverter = iUppercaseTable = nilObject; }
   // A text of the bytes as Latin-1 characters.
@@ -46,6 +49,7 @@ class TextTest : public ::testing::Test {
   }
 
   ClusterWorld world;
+  SortOrderBinding binding;
 };
 
 TEST_F(TextTest, ATextKeepsItsCharactersInTheShortForm) {
@@ -72,7 +76,7 @@ TEST_F(TextTest, TheCharacterBufferIntrinsicsHoldEachCharacterHighByteFirst) {
   EXPECT_TRUE(std::equal(std::begin(given), std::end(given), std::begin(copied)));
 }
 
-TEST_F(TextTest, ComparisonsIgnoreTheCaseOfLatinLettersOnly) {
+TEST_F(TextTest, ComparisonsGoThroughTheLocalesSortOrder) {
   struct Case {
     IntrinsicNumber intrinsic;
     const char* a;
@@ -87,7 +91,7 @@ TEST_F(TextTest, ComparisonsIgnoreTheCaseOfLatinLettersOnly) {
       {kIsTextIdenticalIntrinsic, "memo", "memo", 1},
       {kCompareTextCharactersIntrinsic, "apple", "Banana", uint32_t(-1)},
       {kCompareTextCharactersIntrinsic, "b", "A", 1},
-      {kCompareTextCharactersIntrinsic, "Same", "same", 0},
+      {kCompareTextCharactersIntrinsic, "Same", "same", 1},  // the capital after the small letter
       {kCompareTextCharactersIntrinsic, "", "a", uint32_t(-1)},
       {kContainsTextIntrinsic, "John Smith", "smi", 1},
       {kContainsTextIntrinsic, "John Smith", "", 0},

@@ -65,6 +65,7 @@ class CollectionsTest : public ::testing::Test, public ListWorld {
     cluster = world.NewCluster();
     gCurrentCluster = transientCluster = theCluster = cluster;
     MakeUSCaseConverter();
+    MakeUSSortOrder();
     // Destroy, until the root class has it: the object leaves its cluster.
     NativeCodeTable::RegisterSystemRoutine(kDestroyCode, [](ArgumentWord object, const ArgumentWords&, uint32_t) -> ArgumentWord {
       ++destroyedCount;

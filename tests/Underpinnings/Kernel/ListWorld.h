@@ -10,6 +10,7 @@
 
 #include "BuildingBlocks/Text/SystemCaseConverter.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextComparison/SortOrderClasses.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/TextServices.h"
@@ -31,6 +32,7 @@ class ListWorld {
   ~ListWorld() {
     iCannotFindIndex = iCannotFindElement = lastSelf = nilObject;
     iDefaultCaseConverter = iUppercaseTable = nilObject;
+    iDefaultSortOrder = iDefaultSearchCriteria = nilObject;
   }
 
   // Made where each test's world makes them, after its own classes.
@@ -39,10 +41,11 @@ class ListWorld {
     iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
     lastSelf = nilObject;
   }
-  // The text module's routines and intrinsics, and its class with its
-  // operations; the USA locale's case converter, which the searches'
-  // uppercasing takes, is made once the test's cluster is current
-  // (MakeCaseConverter).
+  // The text module's routines and intrinsics, its class with its
+  // operations and the sort orders' classes; the USA locale's case
+  // converter, which the searches' uppercasing takes, and its sort order,
+  // which names compare and match by, are made once the test's cluster is
+  // current (MakeUSCaseConverter, MakeUSSortOrder).
   void EnterTextClass() {
     InstallTextRoutines();
     EnterTextIntrinsics(IntrinsicList());
@@ -53,6 +56,7 @@ class ListWorld {
     for (const SystemMethod& m : SystemCaseConverterOperations()) converter.push_back(m.Entry());
     world.classes.DefineClass(kSystemCaseConverterClass, {.precedence = {1}, .operations = converter});
     world.SetFixedWords(kSystemCaseConverterClass, kSystemCaseConverterWords);
+    EnterSortOrderClasses(world);
   }
 
   ClusterWorld world;

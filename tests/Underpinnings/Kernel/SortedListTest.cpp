@@ -16,6 +16,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class SortedListTest : public ::testing::Test, public ListWorld {
     names.clear();
     Forget();
   }
-  ~SortedListTest() override { iDefaultSortOrder = nilObject; }
+  ~SortedListTest() override { iDefaultSortOrder = iDefaultSearchCriteria = nilObject; }
 
   static void Forget() {
     compares.clear();
@@ -96,6 +97,22 @@ class SortedListTest : public ::testing::Test, public ListWorld {
       Send(list, kAddElementLastOperation, bytes.data());  // around the sorting additions
     }
     return list;
+  }
+  // An alphabetical list of items of these names in that order, unsorted.
+  RAMReference Alphabetical(std::initializer_list<const char*> itemNames) {
+    RAMReference list = New(kAlphabeticalListClass);
+    for (const char* name : itemNames) {
+      std::array<uint8_t, 4> bytes{};
+      uint32_t word = Item(0, name).Value();
+      for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(word >> (24 - 8 * i));
+      Send(list, kAddElementLastOperation, bytes.data());
+    }
+    return list;
+  }
+  std::vector<std::string> NamesOf(RAMReference list) {
+    std::vector<std::string> order;
+    for (uint32_t i = 1; i <= Send(list, kCountOperation); ++i) order.push_back(TextToString(names[Send(list, kAtOperation, i)]));
+    return order;
   }
   std::vector<uint32_t> KeysOf(RAMReference list) {
     std::vector<uint32_t> v;
@@ -225,6 +242,7 @@ TEST_F(SortedListTest, ANumericalListComparesTheAttributeSignedOrUnsigned) {
 }
 
 TEST_F(SortedListTest, AlphabeticalListsOrderBySortNameAndNilFirst) {
+  RAMReference order = MakeUSSortOrder();
   RAMReference x = Item(0, "x"), y = Item(0, "Y");
   struct Case {
     RAMReference a, b;
@@ -235,24 +253,46 @@ TEST_F(SortedListTest, AlphabeticalListsOrderBySortNameAndNilFirst) {
     EXPECT_EQ(int16_t(Intrinsic(kCompareTextElementsIntrinsic, c.a.Value(), Arguments(c.b.Value()))), c.result)
         << c.a.Value() << " " << c.b.Value();
 
-  RAMReference list = New(kAlphabeticalListClass);
-  for (const char* name : {"pear", "Apple", "fig"}) {
-    std::array<uint8_t, 4> bytes{};
-    uint32_t word = Item(0, name).Value();
-    for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(word >> (24 - 8 * i));
-    Send(list, kAddElementLastOperation, bytes.data());
-  }
-  auto namesInOrder = [&] {
-    std::vector<std::string> order;
-    for (uint32_t i = 1; i <= Send(list, kCountOperation); ++i) order.push_back(TextToString(names[Send(list, kAtOperation, i)]));
-    return order;
-  };
+  RAMReference list = Alphabetical({"pear", "Apple", "fig"});
+  auto namesInOrder = [&] { return NamesOf(list); };
   // Without a default sort order Acclimatize leaves the list as it is.
+  iDefaultSortOrder = nilObject;
   Send(list, kAcclimatizeOperation);
   EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"pear", "Apple", "fig"}));
-  iDefaultSortOrder = Item(0);
+  iDefaultSortOrder = order;
   Send(list, kAcclimatizeOperation);
   EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"Apple", "fig", "pear"}));
+}
+
+// Installing the sort order into itself re-sorts every alphabetical list of
+// the system cluster and tells the contacts master list how many letter
+// lists the order keeps; installing it into a list re-sorts that list.
+TEST_F(SortedListTest, InstallingTheSortOrderResortsTheAlphabeticalLists) {
+  static uint32_t listsCount = 0;
+  constexpr ClassNumber kMasterListClass{722};
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(4235), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    listsCount = uint32_t(a.words[0]);
+    return 0;
+  });
+  world.classes.DefineClass(kMasterListClass,
+                            {.precedence = {1}, .operations = {NativeEntry(kSetNumberOfComponentListsOperation.Value(),
+                                                                           SystemCode(4235))}});
+  world.SetFixedWords(kMasterListClass, 0);
+  RAMReference first = Alphabetical({"pear", "Apple", "fig"}), second = Alphabetical({"Be", "b e", "be"});
+  RAMReference order = MakeUSSortOrder();
+  systemCluster = cluster;
+  iContactsMasterList = world.AddObject(cluster, 0, kMasterListClass);
+  listsCount = 0;
+  ObjectMethod(order.Value(), kInstallIntoOperation, Arguments(order.Value()));
+  EXPECT_EQ(NamesOf(first), (std::vector<std::string>{"Apple", "fig", "pear"}));
+  EXPECT_EQ(NamesOf(second), (std::vector<std::string>{"be", "b e", "Be"}));
+  EXPECT_EQ(listsCount, 27u);
+  RAMReference third = Alphabetical({"z", "y"});
+  listsCount = 0;
+  ObjectMethod(order.Value(), kInstallIntoOperation, Arguments(third.Value()));
+  EXPECT_EQ(NamesOf(third), (std::vector<std::string>{"y", "z"}));
+  EXPECT_EQ(listsCount, 0u);
+  systemCluster = iContactsMasterList = nilObject;
 }
 
 }  // namespace

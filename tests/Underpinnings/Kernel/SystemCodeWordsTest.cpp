@@ -27,6 +27,7 @@
 #include "Underpinnings/ObjectFramework/ScriptedMethod.h"
 #include "Underpinnings/ObjectFramework/UnattachedReferences.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Input/InputRoutines.h"
@@ -134,6 +135,7 @@ const std::vector<Installer>& Installers() {
       {"VolumeImportTable", InstallVolumeImportTableRoutines},
       {"ProtectionServer", InstallProtectionServerRoutines},
       {"Text", InstallTextRoutines},
+      {"SystemTextComparison", InstallSystemTextComparisonRoutines},
       {"Measurement", InstallMeasurementRoutines},
       {"Path", InstallPathRoutines},
       {"Pixels", InstallPixelsRoutines},

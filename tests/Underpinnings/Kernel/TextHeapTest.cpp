@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextChunk.h"
 #include "ClosedHashTableWorld.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -16,37 +18,8 @@ namespace {
 
 using namespace closed_hash_test;
 
-// A stand-in text: its extra data is its characters, big-endian.
-constexpr ClassNumber kTestTextClass{1384};
 // A table whose ChangeEntryData is recorded (test method 1).
 constexpr ClassNumber kRecordingTableClass{1385};
-
-ClusterWorld* gWorld = nullptr;
-RAMReference gCluster;
-
-RAMReference MakeText(const uint8_t* bytes, uint32_t count) {
-  RAMReference text = gWorld->AddObject(gCluster, 2 * count, kTestTextClass);
-  Address extra = Object_PeekExtra(text);
-  for (uint32_t i = 0; i < 2 * count; ++i) Board::Store8(extra + i, bytes[i]);
-  return text;
-}
-
-ArgumentWord TextLength(ArgumentWord text, const ArgumentWords&, uint32_t) {
-  return Object_ExtraSize(RAMReference(uint32_t(text))) / 2;
-}
-ArgumentWord HasCharacters(ArgumentWord text, const ArgumentWords&, uint32_t) {
-  return Object_ExtraSize(RAMReference(uint32_t(text))) != 0;
-}
-ArgumentWord CopyTextRangeToBuffer(ArgumentWord text, const ArgumentWords& a, uint32_t) {
-  auto* range = reinterpret_cast<TextRange*>(a.words[0]);
-  auto* buffer = reinterpret_cast<uint8_t*>(a.words[1]);
-  Address extra = Object_PeekExtra(RAMReference(uint32_t(text)));
-  for (uint32_t i = 0; i < 2 * range->length; ++i) buffer[i] = Board::Load8(extra + 2 * range->start + i);
-  return 0;
-}
-ArgumentWord NewTextFromCharacters(ArgumentWord buffer, const ArgumentWords& a, uint32_t) {
-  return MakeText(reinterpret_cast<const uint8_t*>(buffer), uint32_t(a.words[0])).Value();
-}
 
 std::vector<uint8_t> Characters(uint32_t count, uint16_t first = 0x3041) {
   std::vector<uint8_t> bytes;
@@ -61,29 +34,34 @@ std::vector<uint8_t> Characters(uint32_t count, uint16_t first = 0x3041) {
 class TextHeapTest : public ::testing::Test, public ClosedHashTableWorld {
  protected:
   TextHeapTest() {
-    gWorld = &world;
-    gCluster = cluster;
-    NativeCodeTable::RegisterSystemRoutine(SystemCode(4220), &TextLength);
-    NativeCodeTable::RegisterSystemRoutine(SystemCode(4221), &HasCharacters);
-    NativeCodeTable::RegisterSystemRoutine(SystemCode(4222), &CopyTextRangeToBuffer);
-    NativeCodeTable::RegisterSystemRoutine(SystemCode(4223), &NewTextFromCharacters);
-    world.classes.DefineClass(kTestTextClass, {.precedence = {1},
-                                               .operations = {NativeEntry(0xfe7, SystemCode(4221)),
-                                                              NativeEntry(0x102e, SystemCode(4220))}});
-    IntrinsicList().SetEntry(kCopyTextRangeToBufferIntrinsic.Value(), {SystemCode(4222), 0});
-    IntrinsicList().SetEntry(kNewTextFromCharactersIntrinsic.Value(), {SystemCode(4223), 0});
+    // The text module's texts, which the heap reads and makes through the
+    // two character-buffer intrinsics.
+    transientCluster = cluster;
+    InstallTextRoutines();
+    EnterTextIntrinsics(IntrinsicList());
+    std::vector<MethodEntry> textOperations;
+    for (const SystemMethod& m : TextClassOperations()) textOperations.push_back(m.Entry());
+    world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = textOperations});
+    world.SetFixedWords(kTextClass, 0);
     world.classes.DefineClass(kRecordingTableClass,
                               {.precedence = {1}, .operations = {NativeEntry(0x1287, MethodCode<1>())}});
-    world.SetFixedWords(kTestTextClass, 0);
     world.SetFixedWords(kRecordingTableClass, 0);
     world.SetFixedWords(kTextHeapClass, 1);
     heap = RAMReference(uint32_t(ClassMethod(kTextHeapClass, kNewClassOperation, Arguments(kNoInitParameters))));
     ClearDebugLog();
     ClassWorldFixture::ClearCalls();
   }
-  ~TextHeapTest() override { gWorld = nullptr; }
+  ~TextHeapTest() override {
+    transientCluster = nilObject;
+    InvalidateChunkCache();
+  }
 
-  RAMReference Text(const std::vector<uint8_t>& bytes) { return MakeText(bytes.data(), uint32_t(bytes.size() / 2)); }
+  // A text of the characters given high byte first.
+  static RAMReference Text(const std::vector<uint8_t>& bytes) {
+    std::u16string characters;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) characters.push_back(char16_t(bytes[i] << 8 | bytes[i + 1]));
+    return NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
+  }
   uint32_t Add(RAMReference text) { return Send(heap, kAddTextStringOperation, text.Value()); }
   std::vector<uint8_t> Bytes() {
     std::vector<uint8_t> bytes(Object_ExtraSize(heap));
@@ -93,8 +71,8 @@ class TextHeapTest : public ::testing::Test, public ClosedHashTableWorld {
   std::vector<uint8_t> TextAt(uint32_t offset) {
     RAMReference text(Send(heap, kTextStringAtOffsetOperation, offset));
     if (text.IsNil()) return {};
-    std::vector<uint8_t> bytes(Object_ExtraSize(text));
-    for (uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = Board::Load8(Object_PeekExtra(text) + i);
+    std::vector<uint8_t> bytes;
+    for (char16_t c : TextCharacters(text)) bytes.insert(bytes.end(), {uint8_t(c >> 8), uint8_t(c)});
     return bytes;
   }
   uint32_t Deleted() { return Send(heap, kDeletedNamesSizeOperation); }

@@ -501,6 +501,19 @@ TEST_F(PersistentClusterTest, EveryObjectThatWantsCommitAndAbortCallsGetsThem) {
   EXPECT_EQ(ReceiversOf(91), wanting);
 }
 
+// Caches above the core hear of every abort and deletion of changes.
+TEST_F(PersistentClusterTest, DroppingChangesTellsTheInstalledHook) {
+  static std::vector<uint32_t> told;
+  told.clear();
+  ClusterChangesDroppedHook before = InstalledClusterChangesDroppedHook();
+  SetClusterChangesDroppedHook([](RAMReference dropped) { told.push_back(dropped.Value()); });
+  Write(NewCommitted(1)[0], 7);
+  Send(cluster, kFinishAbortingChangesOperation);
+  Send(cluster, kFinishDeletingChangesOperation);
+  SetClusterChangesDroppedHook(before);
+  EXPECT_EQ(told, (std::vector<uint32_t>{cluster.Value(), cluster.Value()}));
+}
+
 // The reinitialize list is the store's: a new cluster starts without one
 // (not yet computed), and neither commits, aborts nor another Init (as the
 // boot sends) touch what the store put there.
