@@ -6,6 +6,8 @@
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/Kernel/CheckAbort.h"
+#include "Utilities/QualityAssurance/TestToolCodes.h"
 
 namespace {
 
@@ -510,6 +512,7 @@ constexpr SystemMethod kUtilitiesIntrinsics[] = {
     {0x6e, N, kUtilities_ZeroLongs},
     {0x6f, N, kUtilities_ZeroMem},
     {0x7c, N, kUtilities_AccumulateCRC32},
+    {0xc9, N, kUtilities_CheckAbort},
     {0xd2, N, kUtilities_UpdateCRC32},
     {0x110, N, kUtilities_IdleNow},
     {0x125, N, kUtilities_PermitRedraw},
@@ -2030,6 +2033,35 @@ constexpr SystemMethod kIndexedCollectionOperations[] = {
     {0x10de, N, IndexedCollectionCode(8)},  // Init
 };
 
+// The test automation: Quality (198) with its lastFrontWindow, and the
+// monkey (226), a WantsPowerEvents (592) with the mixins HasReinitialize
+// (83) and Actor, whose fields follow Actor's.
+constexpr uint16_t kQualityPrecedence[] = {1};
+constexpr uint8_t kQualityFields[] = {kStrongObjectWord};
+constexpr SystemMethod kQualityOperations[] = {
+    {0x419, 2 * kAutoObjectReference, 0},      // LastFrontWindow
+    {0x41a, 2 * kAutoObjectReference + 1, 0},  // SetLastFrontWindow
+};
+constexpr SystemMethod kQualityIntrinsics[] = {
+    {0x55, N, test_tool_codes::kGetFrontWindow},
+    {0x62, N, test_tool_codes::kHideInfoWindows},
+    {0x11e, N, test_tool_codes::kQueryObject},
+};
+constexpr uint16_t kMonkeyPrecedence[] = {592, 83, 3, 1};
+constexpr uint8_t kMonkeyFields[] = {kIntegerWord, kIntegerWord, kIntegerWord};
+constexpr SystemMethod kMonkeyOperations[] = {
+    {0x3e4, N, test_tool_codes::kMonkeyMain},
+    {0xa6a, N, test_tool_codes::kMonkeyPoweringDown},
+    {0x10de, N, test_tool_codes::kMonkeyInit},
+};
+constexpr SystemMethod kMonkeyClassOperations[] = {
+    {0x17, N, test_tool_codes::kMonkeyResetClass},
+};
+constexpr SystemMethod kMonkeyIntrinsics[] = {
+    {0x52, N, test_tool_codes::kCreateMonkey},
+    {0x3a9, N, test_tool_codes::kCountSubviews},
+};
+
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
@@ -2247,6 +2279,10 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(222), "SharedBuffer", kSharedBufferPrecedence, {}, kSharedBufferFields, kSharedBufferOperations, {},
      {}, kCWI},
     {ClassNumber(1104), "Cache", kCachePrecedence, {}, kCacheFields, kCacheOperations, kCacheClassOperations, {}, kCWI},
+    {ClassNumber(198), "Quality", kQualityPrecedence, {}, kQualityFields, kQualityOperations, {}, kQualityIntrinsics,
+     kCWI},
+    {ClassNumber(226), "Monkey", kMonkeyPrecedence, {}, kMonkeyFields, kMonkeyOperations, kMonkeyClassOperations,
+     kMonkeyIntrinsics, kCWI},
     {ClassNumber(454), "Condition", kNumeralsPrecedence, {}, kConditionFields, kConditionOperations, {}, {}, kCWI},
     {ClassNumber(355), "IndexedCollection", kIndexedCollectionPrecedence, {}, kIndexedCollectionFields,
      kIndexedCollectionOperations, {}, {}, kCWI},

@@ -38,6 +38,7 @@
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/Cachable.h"
 #include "Underpinnings/Kernel/Cache.h"
+#include "Underpinnings/Kernel/CheckAbort.h"
 #include "Underpinnings/Kernel/Condition.h"
 #include "Underpinnings/Kernel/IndexedCollection.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
@@ -84,6 +85,7 @@
 #include "BuildingBlocks/Time/DateTime.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
+#include "Utilities/QualityAssurance/TestTools.h"
 
 namespace {
 
@@ -112,6 +114,7 @@ const std::vector<Installer>& Installers() {
       {"NumeralIntrinsics", InstallNumeralIntrinsicRoutines},
       {"Delays", InstallDelayRoutines},
       {"Idle", InstallIdleRoutines},
+      {"CheckAbort", InstallCheckAbortRoutines},
       {"Dictionary", InstallDictionaryRoutines},
       {"SharedBuffer", InstallSharedBufferRoutines},
       {"Cache", InstallCacheRoutines},
@@ -163,6 +166,7 @@ const std::vector<Installer>& Installers() {
       {"InstallationQueue", InstallInstallationQueueRoutines},
       {"UserActor", InstallUserActorRoutines},
       {"HiBoot", InstallHiBootRoutines},
+      {"TestTools", InstallTestToolRoutines},
   };
   return installers;
 }
