@@ -16,6 +16,7 @@
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -130,9 +131,9 @@ bool Finished(RAMReference self, uint32_t cycle) {
 
 void GoToSoon() {
   const RAMReference scene = gGoToSoonScene, semaphore = gGoToSoonSemaphore;
-  Intrinsic(system_services::kRedrawNowIntrinsic);
+  IntrinsicIfEntered(system_services::kRedrawNowIntrinsic);
   if (Exists(scene)) ObjectMethod(scene.Value(), system_services::kGoToOperation);
-  Intrinsic(system_services::kRedrawNowIntrinsic);
+  IntrinsicIfEntered(system_services::kRedrawNowIntrinsic);
   if (Exists(semaphore)) Semaphore_Release(semaphore);
 }
 

@@ -37,7 +37,7 @@ using native_routine_table::A;
 
 inline constexpr ClassNumber kPlainViewClass{1398};
 inline constexpr ClassNumber kAddressInfoClass{1399};
-inline constexpr uint32_t kFirstStandInCode = 5360;
+inline constexpr uint32_t kFirstStandInCode = 5355;
 
 // What a stand-in answers.
 struct View {
@@ -55,6 +55,16 @@ struct View {
 };
 inline std::map<uint32_t, View> views;
 inline std::vector<uint32_t> addressInfosMade;
+inline std::vector<uint32_t> sleepRequests;                       // TryToSleep's power-off
+inline std::vector<std::pair<uint32_t, uint32_t>> wakeUpTimes;  // SetWakeUpTime's two words
+inline uint32_t goTos = 0;
+struct Recording {
+  RAMReference sound;
+  uint32_t length;
+  RAMReference compression;
+};
+inline std::vector<Recording> recordings;  // StartRecording's
+inline std::vector<uint32_t> soundsPlayed;
 inline Dot lastHitDot;
 inline RAMReference hitView;
 
@@ -108,6 +118,21 @@ inline const Operation kOperations[] = {
        return Word(info);
      }},
     {0x625, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return NewText(Of(s).phoneNumber); }},
+    {0x159, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       ++goTos;
+       SetCurrentScene(RAMReference(uint32_t(s)));
+       return 0;
+     }},
+    {0x7a5, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},  // never still recording
+    {0x168, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       recordings.push_back({RAMReference(uint32_t(a.words[0])), uint32_t(a.words[1]), RAMReference(uint32_t(a.words[2]))});
+       return 0;
+     }},
+    {0x92, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return soundsPlayed.push_back(uint32_t(s)), 0; }},
+    {0x16d, [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return sleepRequests.push_back(uint32_t(a.words[0])), 0; }},
+    {0x595, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return wakeUpTimes.emplace_back(uint32_t(a.words[0]), uint32_t(a.words[1])), 0;
+     }},
 };
 
 // US conventions, no flags.
@@ -150,18 +175,23 @@ class TestToolWorld : public semaphore_world::SemaphoreWorld {
       world.classes.DefineClass(k, {.precedence = {1}, .operations = operations});
       world.SetFixedWords(k, 0);
     }
-    NativeCodeTable::RegisterSystemRoutine(SystemCode(kFirstStandInCode + 20), [](ArgumentWord dot, A a, uint32_t) -> ArgumentWord {
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(kFirstStandInCode + 30), [](ArgumentWord dot, A a, uint32_t) -> ArgumentWord {
       lastHitDot = *reinterpret_cast<const Dot*>(dot);
       if (a.words[1] != 0) *reinterpret_cast<RAMReference*>(a.words[1]) = hitView;
       return Word(hitView);
     });
-    IntrinsicList().SetEntry(kHitTestIntrinsic.Value(), TransitionVector{SystemCode(kFirstStandInCode + 20), 0});
+    IntrinsicList().SetEntry(kHitTestIntrinsic.Value(), TransitionVector{SystemCode(kFirstStandInCode + 30), 0});
 
     world.SetFixedWords(kQualityClass, kQualityFixedWords);
     InstallTestToolRoutines();
     iDefaultNumberFormatter = NewUSFormatter(world);
     views.clear();
     addressInfosMade.clear();
+    sleepRequests.clear();
+    wakeUpTimes.clear();
+    goTos = 0;
+    recordings.clear();
+    soundsPlayed.clear();
     hitView = nilObject;
   }
   ~TestToolWorld() {
