@@ -2061,6 +2061,20 @@ constexpr SystemMethod kMonkeyIntrinsics[] = {
     {0x52, N, test_tool_codes::kCreateMonkey},
     {0x3a9, N, test_tool_codes::kCountSubviews},
 };
+// The serial watcher (406): the monkey's bases; touchSemaphore and the
+// powerDownMode word follow Actor's fields.
+constexpr uint8_t kSerialWatcherFields[] = {kStrongObjectWord, kIntegerWord};
+constexpr SystemMethod kSerialWatcherOperations[] = {
+    {0x3e4, N, test_tool_codes::kSerialWatcherMain},
+    {0xa6a, N, test_tool_codes::kSerialWatcherPoweringDown},
+    {0x10de, N, test_tool_codes::kSerialWatcherInit},
+};
+constexpr SystemMethod kSerialWatcherClassOperations[] = {
+    {0x17, N, test_tool_codes::kSerialWatcherResetClass},
+};
+constexpr SystemMethod kSerialWatcherIntrinsics[] = {
+    {0x3c, N, test_tool_codes::kCreateSerialWatcher},
+};
 
 constexpr ClassNumber kCWI{1300};
 
@@ -2283,6 +2297,8 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {ClassNumber(226), "Monkey", kMonkeyPrecedence, {}, kMonkeyFields, kMonkeyOperations, kMonkeyClassOperations,
      kMonkeyIntrinsics, kCWI},
+    {ClassNumber(406), "SerialWatcher", kMonkeyPrecedence, {}, kSerialWatcherFields, kSerialWatcherOperations,
+     kSerialWatcherClassOperations, kSerialWatcherIntrinsics, kCWI},
     {ClassNumber(454), "Condition", kNumeralsPrecedence, {}, kConditionFields, kConditionOperations, {}, {}, kCWI},
     {ClassNumber(355), "IndexedCollection", kIndexedCollectionPrecedence, {}, kIndexedCollectionFields,
      kIndexedCollectionOperations, {}, {}, kCWI},

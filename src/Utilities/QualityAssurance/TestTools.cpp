@@ -3,9 +3,11 @@
 #include "Underpinnings/Kernel/Idle.h"
 #include "Utilities/QualityAssurance/Monkey.h"
 #include "Utilities/QualityAssurance/Quality.h"
+#include "Utilities/QualityAssurance/SerialWatcher.h"
 
 void InstallTestToolRoutines() {
   InstallQualityRoutines();
   InstallMonkeyRoutines();
-  SetTestToolStarters(nullptr, [](uint32_t iterations, uint32_t monkeyFlags) { CreateMonkey(iterations, monkeyFlags); });
+  InstallSerialWatcherRoutines();
+  SetTestToolStarters(&CreateSerialWatcher, [](uint32_t iterations, uint32_t monkeyFlags) { CreateMonkey(iterations, monkeyFlags); });
 }

@@ -37,26 +37,11 @@ struct Touch {
 class MonkeyTest : public ::testing::Test, public TestToolWorld {
  protected:
   MonkeyTest() {
-    world.SetFixedWords(kTimerClass, kSemaphoreFixedWords);
-    world.SetFixedWords(kSortedInputListClass, 0);
-    world.SetFixedWords(kInputClass, kInputFixedWords);
-    world.SetFixedWords(kTouchInputClass, 7);
-    world.SetFixedWords(kRecordedInputClass, kRecordedInputFixedWords);
-    world.SetFixedWords(kInputQueueClass, kInputQueueFixedWords);
+    UseInputQueue();
     world.SetFixedWords(kMonkeyClass, kMonkeyFixedWords);
-    Timer_ReinitializeClass();
-    Timer_ResetClass();
-    PowerStandIn::Reset();
-    iInputQueue = NewInputQueue();
     initiateTestTool = 0;
   }
-  ~MonkeyTest() override {
-    InstallDispatchSafePoint(false);
-    iInputQueue = iPower = nilObject;
-    initiateTestTool = 0;
-  }
-
-  static void At(uint32_t ms) { Board::SetClockTicks(Board::ClockTicksForMilliseconds(ms)); }
+  ~MonkeyTest() override { initiateTestTool = 0; }
 
   // Runs the monkey with a stand-in of the user actor that takes each
   // touch, tells `onTouch` how many it has taken, releases it and runs the

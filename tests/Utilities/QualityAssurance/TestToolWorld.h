@@ -13,7 +13,13 @@
 #include <vector>
 
 #include "BuildingBlocks/Text/Text.h"
+#include "Input/Input.h"
 #include "Input/InputQueue.h"
+#include "Input/SortedInputList.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "Underpinnings/Kernel/PowerStandIn.h"
+#include "Underpinnings/Kernel/Timer.h"
+#include "Utilities/QualityAssurance/Monkey.h"
 #include "Input/InputRoutines.h"
 #include "Input/RecordedInput.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -58,6 +64,7 @@ inline std::vector<uint32_t> addressInfosMade;
 inline std::vector<uint32_t> sleepRequests;                       // TryToSleep's power-off
 inline std::vector<std::pair<uint32_t, uint32_t>> wakeUpTimes;  // SetWakeUpTime's two words
 inline uint32_t goTos = 0;
+inline std::vector<uint32_t> collectIntervals;
 struct Recording {
   RAMReference sound;
   uint32_t length;
@@ -106,6 +113,10 @@ inline const Operation kOperations[] = {
     {0x27, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Word(Of(s).stack); }},
     {0xb, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Of(s).count; }},
     {0x4df, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Of(s).cardNumber; }},
+    {0x8a9, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Of(s).count; }},  // TotalSleepCount
+    {0x8fc, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {  // SetGarbageCollectInterval
+       return collectIntervals.push_back(uint32_t(a.words[0])), 0;
+     }},
     {0x32f, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return NewText(Of(s).placeName); }},
     {0x56, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Of(s).onScreen; }},
     {0x203, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Word(Of(s).contact); }},
@@ -190,17 +201,35 @@ class TestToolWorld : public semaphore_world::SemaphoreWorld {
     sleepRequests.clear();
     wakeUpTimes.clear();
     goTos = 0;
+    collectIntervals.clear();
     recordings.clear();
     soundsPlayed.clear();
     hitView = nilObject;
   }
   ~TestToolWorld() {
+    InstallDispatchSafePoint(false);
+    iInputQueue = iPower = nilObject;
     iDefaultNumberFormatter = iScreen = iCurrentCard = iQuality = nilObject;
     iInBoxIndexScene = iOutBoxIndexScene = iTrashWindow = iToteBagWindow = iPostOffice = nilObject;
     iDefaultKeyboard = iCurrentUser = iEmptyUser = nilObject;
     SetCurrentScene(nilObject);
     views.clear();
   }
+
+  // The input classes, the timers and a real input queue.
+  void UseInputQueue() {
+    world.SetFixedWords(kTimerClass, kSemaphoreFixedWords);
+    world.SetFixedWords(kSortedInputListClass, 0);
+    world.SetFixedWords(kInputClass, kInputFixedWords);
+    world.SetFixedWords(kTouchInputClass, 7);
+    world.SetFixedWords(kRecordedInputClass, kRecordedInputFixedWords);
+    world.SetFixedWords(kInputQueueClass, kInputQueueFixedWords);
+    Timer_ReinitializeClass();
+    Timer_ResetClass();
+    PowerStandIn::Reset();
+    iInputQueue = NewInputQueue();
+  }
+  static void At(uint32_t ms) { Board::SetClockTicks(Board::ClockTicksForMilliseconds(ms)); }
 
   RAMReference New(ClassNumber k) { return world.AddObject(gCurrentCluster, 4, k); }
   // A view of the class whose subviews are these, linked through Next.
