@@ -18,6 +18,8 @@
 #include "Runtime/Vault/Vault.h"
 #include "TestToolWorld.h"
 #include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/StreamServices.h"
@@ -309,6 +311,66 @@ TEST_F(SerialWatcherTest, StaleBytesOfAnUnfinishedCommandAreDroppedAfterTwoMinut
     EXPECT_TRUE(port.input.empty());
     EXPECT_EQ(Say(kQueryCommand), "ACK") << "the next command is read whole";
   });
+}
+
+TEST_F(SerialWatcherTest, ANewFrontWindowIsReportedInsteadOfTheTouch) {
+  const RAMReference window = New(kTitledWindowClass);
+  views[window.Value()].titleHeight = 16;
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(kFirstServerCode + 9), [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+    *reinterpret_cast<Box*>(a.words[0]) = Box{-2147483647 - 1, 20, 2147483647, -300};  // the widest numerals
+    return 0;
+  });
+  world.classes.DefineClass(kTitledWindowClass, {.precedence = {1},
+                                                 .operations = {NativeEntry(0x1, StandInCode(0x1)),
+                                                                NativeEntry(0x1058, SystemCode(kFirstServerCode + 9)),
+                                                                NativeEntry(0x105e, StandInCode(0x105e))}});
+  iScreen = NewWithSubviews(kPlainViewClass, {window});
+  Converse([&] {
+    EXPECT_EQ(Say(kTrackOnCommand), "");
+    EXPECT_EQ(Say(kTouchCommand), "ACK");
+    EXPECT_EQ(Say("0|10,20|30,40|250" + kEnd), "-2147483648,20,2147483647,-300" + kEnd);
+    EXPECT_EQ(TakeTouch(), "none") << "the line is dropped";
+    EXPECT_EQ(ObjectMethod(iQuality.Value(), kLastFrontWindowOperation), window.Value());
+    EXPECT_EQ(Say(kTouchCommand), "ACK");
+    EXPECT_NE(Say("0|10,20|30,40|250" + kEnd), "NAK") << "the same window: the touch is played";
+    EXPECT_EQ(TakeTouch(), "10,20>30,40 in 250");
+  });
+}
+
+TEST_F(SerialWatcherTest, WhileTheModemIsBusyATouchWaitsForLater) {
+  iModem = New(kPlainViewClass);
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(kFirstServerCode + 9), [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+    return 1;
+  });
+  world.classes.DefineClass(kTestExceptionClass, {.precedence = {1}, .operations = {NativeEntry(0x826, SystemCode(kFirstServerCode + 9))}});
+  iModem = New(kTestExceptionClass);
+  Converse([] {
+    EXPECT_EQ(Say(kTouchCommand), "ACK") << "no communication wait asked for";
+    EXPECT_EQ(Say("0|1,2|3,4|5" + kEnd), "0" + kEnd);  // a black screen
+    EXPECT_EQ(TakeTouch(), "1,2>3,4 in 5");
+    EXPECT_EQ(Say(kWaitOnCommand), "");
+    EXPECT_EQ(Say(kTouchCommand + "0|1,2"), "CMW");
+    DelayMilliseconds(5000);
+    EXPECT_TRUE(port.input.empty()) << "what was pending is dropped";
+  });
+  iModem = nilObject;
+}
+
+TEST_F(SerialWatcherTest, TheMemoryCommandsTakeMemoryAwayAndGiveItBack) {
+  world.SetFixedWords(kBufferClass, 0);
+  const RAMReference keptSystemCluster = systemCluster;
+  systemCluster = gCurrentCluster;
+  const std::string kFree = ">!  !3", kBoth = ">\"!! 5", kOnly40 = "> \" !4";
+  Converse([&] {
+    EXPECT_EQ(Say(kBoth), "");
+    EXPECT_EQ(debuggingFlags & 0x60, 0x60u);
+    EXPECT_EQ(Say(kOnly40), "");
+    EXPECT_EQ(debuggingFlags & 0x60, 0x40u);
+    EXPECT_EQ(Say(kFree), "");
+    EXPECT_EQ(debuggingFlags & 0x60, 0u);
+  });
+  systemCluster = keptSystemCluster;
+  EXPECT_EQ(honks, 0u) << "the buffers were made";
 }
 
 }  // namespace

@@ -146,6 +146,13 @@ inline const Operation kOperations[] = {
      }},
 };
 
+// The code word of the stand-ins' routine for the operation.
+inline CodeWord StandInCode(uint32_t number) {
+  for (uint32_t i = 0; i < std::size(kOperations); ++i)
+    if (kOperations[i].number == number) return SystemCode(kFirstStandInCode + i);
+  return 0;
+}
+
 // US conventions, no flags.
 inline RAMReference NewUSFormatter(ClusterWorld& world) {
   using namespace number_formatter_fields;
