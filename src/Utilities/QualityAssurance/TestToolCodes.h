@@ -1,5 +1,5 @@
 // The code words of the test automation's routines (the queries, the
-// monkey, the serial watcher): one block of the system's code-word space.
+// monkey, the serial watcher and the serial server it talks through): one block of the system's code-word space.
 #pragma once
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -20,8 +20,10 @@ inline constexpr CodeWord kMonkeyInit = kFirst + 14;
 inline constexpr CodeWord kMonkeyResetClass = kFirst + 15;
 inline constexpr CodeWord kGoToSoon = kFirst + 16;
 inline constexpr CodeWord kMonkeyEmergencyShutdown = kFirst + 17;
+// The serial server on a host terminal device (its eight operations).
+inline constexpr CodeWord kHostSerialServerFirst = kFirst + 20;
 // InputEditStamp (32).
-inline constexpr CodeWord kInputEditStampAnswersFalse = kFirst + 20;
+inline constexpr CodeWord kInputEditStampAnswersFalse = kFirst + 28;
 // SerialWatcher (406).
 inline constexpr CodeWord kCreateSerialWatcher = kFirst + 30;
 inline constexpr CodeWord kSerialWatcherMain = kFirst + 31;
