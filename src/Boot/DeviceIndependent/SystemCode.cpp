@@ -48,6 +48,7 @@
 #include "Underpinnings/Kernel/Dictionary.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/CheckAbort.h"
+#include "Underpinnings/Kernel/DebugSigns.h"
 #include "Underpinnings/Kernel/NumeralIntrinsics.h"
 #include "Underpinnings/Kernel/SharedBuffer.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
@@ -84,6 +85,7 @@ void InstallSystemCode() {
   InstallDelayRoutines();
   InstallIdleRoutines();
   InstallCheckAbortRoutines();
+  InstallDebugSignRoutines();
   InstallDictionaryRoutines();
   InstallSharedBufferRoutines();
   InstallCacheRoutines();

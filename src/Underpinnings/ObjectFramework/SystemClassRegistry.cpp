@@ -7,6 +7,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/Kernel/CheckAbort.h"
+#include "Underpinnings/Kernel/DebugSigns.h"
 #include "Utilities/QualityAssurance/TestToolCodes.h"
 
 namespace {
@@ -1502,6 +1503,8 @@ constexpr SystemMethod kSystemOperations[] = {
     {0x8fa, N, SystemObjectCode(15)},  // CleanUpMemory
     {0x8ff, N, SystemObjectCode(16)},  // BootingForOutOfMemoryWindow
     {0x900, N, SystemObjectCode(17)},  // SetBootingForOutOfMemoryWindow
+    {0x9bf, N, kSystem_DebugSignsEnabled},
+    {0x9c0, N, kSystem_SetDebugSignsEnabled},
     {0xa46, N, SystemObjectCode(26)},  // AnnounceIfDeviceHasNoOwner
     {0xa96, N, SystemObjectCode(45)},  // HardwareKeyboardPresent
     {0xa97, N, SystemObjectCode(46)},  // SetHardwareKeyboardPresent

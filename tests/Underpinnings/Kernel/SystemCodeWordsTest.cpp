@@ -39,6 +39,7 @@
 #include "Underpinnings/Kernel/Cachable.h"
 #include "Underpinnings/Kernel/Cache.h"
 #include "Underpinnings/Kernel/CheckAbort.h"
+#include "Underpinnings/Kernel/DebugSigns.h"
 #include "Underpinnings/Kernel/Condition.h"
 #include "Underpinnings/Kernel/IndexedCollection.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
@@ -115,6 +116,7 @@ const std::vector<Installer>& Installers() {
       {"Delays", InstallDelayRoutines},
       {"Idle", InstallIdleRoutines},
       {"CheckAbort", InstallCheckAbortRoutines},
+      {"DebugSigns", InstallDebugSignRoutines},
       {"Dictionary", InstallDictionaryRoutines},
       {"SharedBuffer", InstallSharedBufferRoutines},
       {"Cache", InstallCacheRoutines},
