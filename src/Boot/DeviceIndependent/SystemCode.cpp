@@ -49,6 +49,7 @@
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/CheckAbort.h"
 #include "Underpinnings/Kernel/DebugSigns.h"
+#include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Underpinnings/Kernel/NumeralIntrinsics.h"
 #include "Underpinnings/Kernel/SharedBuffer.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
@@ -86,6 +87,7 @@ void InstallSystemCode() {
   InstallIdleRoutines();
   InstallCheckAbortRoutines();
   InstallDebugSignRoutines();
+  InstallFillBoxToBoxRoutines();
   InstallDictionaryRoutines();
   InstallSharedBufferRoutines();
   InstallCacheRoutines();

@@ -8,6 +8,7 @@
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/Kernel/CheckAbort.h"
 #include "Underpinnings/Kernel/DebugSigns.h"
+#include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Utilities/QualityAssurance/TestToolCodes.h"
 
 namespace {
@@ -504,6 +505,7 @@ constexpr SystemMethod kPowerIntrinsics[] = {
 // the idle step (IdleNow, PermitIdle, PermitRedraw).
 constexpr uint16_t kUtilitiesPrecedence[] = {1};
 constexpr SystemMethod kUtilitiesIntrinsics[] = {
+    {0x13, N, kUtilities_FillBoxToBox},
     {0x1c, N, kUtilities_CopyBytes},
     {0x35, N, kUtilities_PermitIdle},
     {0x5e, N, kUtilities_CalcCRC32},
@@ -2050,6 +2052,12 @@ constexpr SystemMethod kQualityIntrinsics[] = {
     {0x62, N, test_tool_codes::kHideInfoWindows},
     {0x11e, N, test_tool_codes::kQueryObject},
 };
+// InputEditStamp (32), a Stamp (38) that stays where it is put.
+constexpr uint16_t kInputEditStampPrecedence[] = {38, 1};
+constexpr SystemMethod kInputEditStampOperations[] = {
+    {0x418, N, test_tool_codes::kInputEditStampAnswersFalse},   // CanBeSwallowed
+    {0x1035, N, test_tool_codes::kInputEditStampAnswersFalse},  // CanChangeContainers
+};
 constexpr uint16_t kMonkeyPrecedence[] = {592, 83, 3, 1};
 constexpr uint8_t kMonkeyFields[] = {kIntegerWord, kIntegerWord, kIntegerWord};
 constexpr SystemMethod kMonkeyOperations[] = {
@@ -2296,6 +2304,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(222), "SharedBuffer", kSharedBufferPrecedence, {}, kSharedBufferFields, kSharedBufferOperations, {},
      {}, kCWI},
     {ClassNumber(1104), "Cache", kCachePrecedence, {}, kCacheFields, kCacheOperations, kCacheClassOperations, {}, kCWI},
+    {ClassNumber(32), "InputEditStamp", kInputEditStampPrecedence, {}, {}, kInputEditStampOperations, {}, {}, kCWI},
     {ClassNumber(198), "Quality", kQualityPrecedence, {}, kQualityFields, kQualityOperations, {}, kQualityIntrinsics,
      kCWI},
     {ClassNumber(226), "Monkey", kMonkeyPrecedence, {}, kMonkeyFields, kMonkeyOperations, kMonkeyClassOperations,

@@ -235,6 +235,8 @@ void InstallQualityRoutines() {
        }},
       {test_tool_codes::kQueryObject,
        [](ArgumentWord text, A, uint32_t) -> ArgumentWord { return QueryObject(Ref(text)).Value(); }},
+      // InputEditStamp's CanBeSwallowed and CanChangeContainers.
+      {test_tool_codes::kInputEditStampAnswersFalse, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
       {test_tool_codes::kCountSubviews,
        [](ArgumentWord view, A a, uint32_t) -> ArgumentWord {
          return CountSubviews(Ref(view), reinterpret_cast<system_services::SubviewFunction>(a.words[0]),

@@ -28,6 +28,11 @@ inline constexpr IntrinsicNumber kQueryObjectIntrinsic{0x11e};
 // Monkey's intrinsic, shared with the queries.
 inline constexpr IntrinsicNumber kCountSubviewsIntrinsic{0x3a9};
 inline constexpr uint32_t kQualityFixedWords = 1;
+// InputEditStamp (32), a Stamp that can neither be swallowed nor change
+// containers.
+inline constexpr ClassNumber kInputEditStampClass{32};
+inline constexpr OperationNumber kCanBeSwallowedOperation{0x418};
+inline constexpr OperationNumber kCanChangeContainersOperation{0x1035};
 
 namespace quality_services {
 // Views.

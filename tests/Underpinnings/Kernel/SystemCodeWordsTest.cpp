@@ -40,6 +40,7 @@
 #include "Underpinnings/Kernel/Cache.h"
 #include "Underpinnings/Kernel/CheckAbort.h"
 #include "Underpinnings/Kernel/DebugSigns.h"
+#include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Underpinnings/Kernel/Condition.h"
 #include "Underpinnings/Kernel/IndexedCollection.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
@@ -117,6 +118,7 @@ const std::vector<Installer>& Installers() {
       {"Idle", InstallIdleRoutines},
       {"CheckAbort", InstallCheckAbortRoutines},
       {"DebugSigns", InstallDebugSignRoutines},
+      {"FillBoxToBox", InstallFillBoxToBoxRoutines},
       {"Dictionary", InstallDictionaryRoutines},
       {"SharedBuffer", InstallSharedBufferRoutines},
       {"Cache", InstallCacheRoutines},

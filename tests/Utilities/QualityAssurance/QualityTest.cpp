@@ -211,4 +211,18 @@ TEST_F(QualityTest, TheTextQueryTakesTheHitViewsOwnTextOrElseItsFirstTextSubview
   EXPECT_TRUE(addressInfosMade.empty());
 }
 
+TEST_F(QualityTest, AnInputEditStampStaysWhereItIs) {
+  // A plain stamp can be swallowed and moved.
+  constexpr ClassNumber kStampClass{38};
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(5387), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; });
+  world.classes.DefineClass(kStampClass, {.precedence = {1},
+                                          .operations = {NativeEntry(0x418, SystemCode(5387)),
+                                                         NativeEntry(0x1035, SystemCode(5387))}});
+  for (ClassNumber k : {kStampClass, kInputEditStampClass}) world.SetFixedWords(k, 0);
+  EXPECT_EQ(ObjectMethod(New(kStampClass).Value(), kCanBeSwallowedOperation), 1u);
+  const RAMReference stamp = New(kInputEditStampClass);
+  EXPECT_EQ(ObjectMethod(stamp.Value(), kCanBeSwallowedOperation), 0u);
+  EXPECT_EQ(ObjectMethod(stamp.Value(), kCanChangeContainersOperation), 0u);
+}
+
 }  // namespace
