@@ -25,36 +25,20 @@ namespace {
 using namespace test_tool_world;
 using testsupport::PseudoTerminal;
 
-constexpr ClassNumber kTestExceptionClass{1401};
 const std::string kEnd(1, char(kEndMarker));
 
-class HostSerialServerTest : public ::testing::Test, public TestToolWorld {
+class HostSerialServerTest : public ::testing::Test, public WatcherWorld {
  protected:
   HostSerialServerTest() {
-    UseInputQueue();
-    world.SetFixedWords(kSerialWatcherClass, kSerialWatcherFixedWords);
     world.SetFixedWords(kHostSerialServerClass, kHostSerialServerFixedWords);
     world.classes.DefineClass(kHostSerialServerClass, {.precedence = {1}, .operations = HostSerialServerOperations()});
-    world.classes.DefineClass(kTestExceptionClass, {.precedence = {1}});
-    world.SetFixedWords(kTestExceptionClass, 0);
     InstallHostSerialServerRoutines();
-    InstallDateTimeRoutines();
-    EnterDateTimeIntrinsics(IntrinsicList());
     SetHostSerialLineName(0, pty.SlavePath());
     iSerialAServer = NewHostSerialServer(0);
-    iServerAborted = New(kTestExceptionClass);
-    iPortIsInUse = New(kTestExceptionClass);
-    iCannotOpenPort = New(kTestExceptionClass);
-    iQuality = world.AddObject(gCurrentCluster, 4, kQualityClass);
-    SetDebuggingFlags(0);
-    TheVault().SetDebuggingFlags(0);
   }
   ~HostSerialServerTest() override {
     CloseHostSerialLines();
     SetHostSerialLineName(0, "");
-    iSerialAServer = iServerAborted = iPortIsInUse = iCannotOpenPort = nilObject;
-    SetDebuggingFlags(0);
-    TheVault().SetDebuggingFlags(0);
   }
 
   // The host's side: sends the bytes, lets the watcher take two rounds and
@@ -63,18 +47,6 @@ class HostSerialServerTest : public ::testing::Test, public TestToolWorld {
     EXPECT_TRUE(pty.Send(bytes));
     DelayMilliseconds(2 * kWatcherRound + 10);
     return pty.Receive(expected, 200);
-  }
-  void Converse(std::function<void()> host) {
-    CreateSerialWatcher();
-    const RAMReference watcher = serialWatcherActor;
-    NewActor([&, watcher] {
-      Actor(currentActor).SetForUser(true);
-      DelayMilliseconds(300);
-      host();
-      if (ActorExists(watcher)) Actor_FailSoon(watcher, iServerAborted);
-    });
-    RunNextFromHost();
-    EXPECT_TRUE(AllEnded());
   }
 
   PseudoTerminal pty;

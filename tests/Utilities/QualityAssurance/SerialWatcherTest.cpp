@@ -32,7 +32,6 @@ using namespace test_tool_world;
 using namespace serial_services;
 
 constexpr ClassNumber kTestSerialServerClass{1400};
-constexpr ClassNumber kTestExceptionClass{1401};
 constexpr uint32_t kFirstServerCode = 5340;
 
 // The line: what the host sent and the watcher has not read, what the
@@ -81,56 +80,26 @@ const std::string kTouchCommand = ">!!! =", kQueryCommand = "># ! J", kTimeComma
                   kTrackOnCommand = ">\"!  D", kWaitOnCommand = "> !  K";
 const std::string kEnd(1, char(kEndMarker));
 
-class SerialWatcherTest : public ::testing::Test, public TestToolWorld {
+class SerialWatcherTest : public ::testing::Test, public WatcherWorld {
  protected:
   SerialWatcherTest() {
-    UseInputQueue();
-    world.SetFixedWords(kSerialWatcherClass, kSerialWatcherFixedWords);
     std::vector<MethodEntry> operations;
     for (uint32_t i = 0; i < std::size(kServerOperations); ++i) {
       NativeCodeTable::RegisterSystemRoutine(SystemCode(kFirstServerCode + i), kServerOperations[i].routine);
       operations.push_back(NativeEntry(kServerOperations[i].number, SystemCode(kFirstServerCode + i)));
     }
     world.classes.DefineClass(kTestSerialServerClass, {.precedence = {1}, .operations = operations});
-    world.classes.DefineClass(kTestExceptionClass, {.precedence = {1}});
-    for (ClassNumber k : {kTestSerialServerClass, kTestExceptionClass}) world.SetFixedWords(k, 0);
+    world.SetFixedWords(kTestSerialServerClass, 0);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(kFirstServerCode + 8), [](ArgumentWord, A, uint32_t) -> ArgumentWord {
       return ++honks, 0;
     });
     IntrinsicList().SetEntry(system_services::kHonkIntrinsic.Value(), TransitionVector{SystemCode(kFirstServerCode + 8), 0});
-    InstallDateTimeRoutines();
-    EnterDateTimeIntrinsics(IntrinsicList());
     port = Port{};
     honks = 0;
     iSerialAServer = New(kTestSerialServerClass);
-    iServerAborted = New(kTestExceptionClass);
-    iPortIsInUse = New(kTestExceptionClass);
-    iCannotOpenPort = New(kTestExceptionClass);
-    iQuality = world.AddObject(gCurrentCluster, 4, kQualityClass);
-    SetDebuggingFlags(0);
-    TheVault().SetDebuggingFlags(0);
   }
-  ~SerialWatcherTest() override {
-    iSerialAServer = iServerAborted = iPortIsInUse = iCannotOpenPort = nilObject;
-    SetDebuggingFlags(0);
-    TheVault().SetDebuggingFlags(0);
-    Board::ResetDeviceRegisters();
-  }
+  ~SerialWatcherTest() override { Board::ResetDeviceRegisters(); }
 
-  // Runs the watcher with the host's part, then ends the watcher as its
-  // break handler would.
-  void Converse(std::function<void()> host) {
-    CreateSerialWatcher();
-    const RAMReference watcher = serialWatcherActor;
-    NewActor([&, watcher] {
-      Actor(currentActor).SetForUser(true);
-      DelayMilliseconds(300);  // the watcher is at its first round
-      host();
-      if (ActorExists(watcher)) Actor_FailSoon(watcher, iServerAborted);
-    });
-    RunNextFromHost();
-    EXPECT_TRUE(AllEnded());
-  }
   // Sends the bytes and answers what came back within the rounds.
   static std::string Say(const std::string& bytes, uint32_t rounds = 2) {
     port.output.clear();

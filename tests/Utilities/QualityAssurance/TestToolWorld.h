@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,7 +20,12 @@
 #include "Platform/Board/SystemControllerClock.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Timer.h"
+#include "BuildingBlocks/Time/DateTime.h"
+#include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Kernel/Actor.h"
+#include "Underpinnings/Kernel/Delays.h"
 #include "Utilities/QualityAssurance/Monkey.h"
+#include "Utilities/QualityAssurance/SerialWatcher.h"
 #include "Input/InputRoutines.h"
 #include "Input/RecordedInput.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -250,6 +256,48 @@ class TestToolWorld : public semaphore_world::SemaphoreWorld {
     std::string out;
     for (char16_t c : TextCharacters(text)) out.push_back(char(c));
     return out;
+  }
+};
+
+// The world of a serial watcher: the input queue, the clock's intrinsics,
+// the exceptions of its port, iQuality, and the flags cleared.
+class WatcherWorld : public TestToolWorld {
+ public:
+  static constexpr ClassNumber kTestExceptionClass{1401};
+
+  WatcherWorld() {
+    UseInputQueue();
+    world.SetFixedWords(kSerialWatcherClass, kSerialWatcherFixedWords);
+    world.classes.DefineClass(kTestExceptionClass, {.precedence = {1}});
+    world.SetFixedWords(kTestExceptionClass, 0);
+    InstallDateTimeRoutines();
+    EnterDateTimeIntrinsics(IntrinsicList());
+    iServerAborted = New(kTestExceptionClass);
+    iPortIsInUse = New(kTestExceptionClass);
+    iCannotOpenPort = New(kTestExceptionClass);
+    iQuality = world.AddObject(gCurrentCluster, 4, kQualityClass);
+    SetDebuggingFlags(0);
+    TheVault().SetDebuggingFlags(0);
+  }
+  ~WatcherWorld() {
+    iSerialAServer = iSerialBServer = iServerAborted = iPortIsInUse = iCannotOpenPort = nilObject;
+    SetDebuggingFlags(0);
+    TheVault().SetDebuggingFlags(0);
+  }
+
+  // Runs the watcher with the host's part, from an actor that also serves
+  // as the user actor, then ends the watcher as its break handler would.
+  void Converse(std::function<void()> host) {
+    CreateSerialWatcher();
+    const RAMReference watcher = serialWatcherActor;
+    NewActor([&, watcher] {
+      Actor(currentActor).SetForUser(true);
+      DelayMilliseconds(300);  // the watcher is at its first round
+      host();
+      if (ActorExists(watcher)) Actor_FailSoon(watcher, iServerAborted);
+    });
+    RunNextFromHost();
+    EXPECT_TRUE(AllEnded());
   }
 };
 
