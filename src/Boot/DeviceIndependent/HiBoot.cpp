@@ -8,11 +8,13 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -27,6 +29,7 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/DeletedReferences.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Utilities/Random.h"
 
 TAVEL_SYSTEM_GLOBAL constinit uint8_t hiBootRetry = 0;
 
@@ -63,7 +66,17 @@ void HiBootSteps(uint8_t warmBoot) {
 
 }  // namespace
 
-void ObjectInstallMethod() { Semaphore_CreateUserRunList(); }
+void ObjectInstallMethod() {
+  Semaphore_CreateUserRunList();
+  SeedRandomFromLocalTime();
+}
+
+void SeedRandomFromLocalTime() {
+  // A seed of 0 would keep every random number at 0: the clock, or 1, then.
+  uint32_t seed = uint32_t(IntrinsicIfEntered(system_services::kLocalTimeIntrinsic));
+  if (seed == 0) seed = Now();
+  ReseedRandom(seed == 0 ? 1 : seed);
+}
 
 void HiBoot(uint8_t warmBoot) {
   hiBootRetry = warmBoot;

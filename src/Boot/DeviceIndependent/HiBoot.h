@@ -15,8 +15,11 @@ extern uint8_t hiBootRetry;
 inline constexpr uint32_t kHiBootAttempts = 3;
 
 // The system's methods for this boot: the user-level run list (the native
-// routines themselves are entered once per program).
+// routines themselves are entered once per program), and the random seed.
 void ObjectInstallMethod();
+// The random seed from the local time (the clock's milliseconds when the
+// local time is not there yet, 1 when both are 0).
+void SeedRandomFromLocalTime();
 
 void HiBoot(uint8_t warmBoot);
 

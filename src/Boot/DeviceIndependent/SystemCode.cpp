@@ -47,12 +47,16 @@
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Dictionary.h"
 #include "Underpinnings/Kernel/Idle.h"
+#include "Underpinnings/Kernel/CheckAbort.h"
+#include "Underpinnings/Kernel/DebugSigns.h"
+#include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Underpinnings/Kernel/NumeralIntrinsics.h"
 #include "Underpinnings/Kernel/SharedBuffer.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
+#include "Utilities/QualityAssurance/TestTools.h"
 
 void InstallSystemCode() {
   InstallObjectFrameworkRoutines();
@@ -81,6 +85,9 @@ void InstallSystemCode() {
   InstallNumeralIntrinsicRoutines();
   InstallDelayRoutines();
   InstallIdleRoutines();
+  InstallCheckAbortRoutines();
+  InstallDebugSignRoutines();
+  InstallFillBoxToBoxRoutines();
   InstallDictionaryRoutines();
   InstallSharedBufferRoutines();
   InstallCacheRoutines();
@@ -108,4 +115,5 @@ void InstallSystemCode() {
   InstallInstallationQueueRoutines();
   InstallUserActorRoutines();
   InstallHiBootRoutines();
+  InstallTestToolRoutines();
 }

@@ -7,6 +7,7 @@
 #include "BuildingBlocks/Text/Text.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Utilities/Checksums.h"
 #include "BuildingBlocks/Text/TextCodeWords.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -300,6 +301,11 @@ const Operation kOperations[] = {
        AppendLiteral(Ref(s), P<const char>(a.words[0]));
        return 0;
      }},
+    {kAccumulateTextCRCOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       if (uint32_t* crc = P<uint32_t>(a.words[0])) AccumulateTextCRC(Ref(s), *crc);
+       return 0;
+     }},
     {kCopyLineOperation,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return CopyLine(Ref(s), W(a.words[0])).Value(); }},
 };
@@ -328,12 +334,14 @@ const NativeRoutine kIntrinsicRoutines[] = {
       for (size_t i = 0; i < characters.size(); ++i) characters[i] = char16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]);
       return NewTextFromCharacters(characters.data(), uint32_t(characters.size())).Value();
     },
+    [](ArgumentWord text, A, uint32_t) -> ArgumentWord { return ComputeTextCRC(Ref(text)); },
 };
 
 const HasTextIntrinsic kIntrinsics[] = {
     {kIsTextIdenticalIntrinsic.Value(), text_code_words::HasTextCode(kOperationCount + 0)},
     {kCopyTextRangeToBufferIntrinsic.Value(), text_code_words::HasTextCode(kOperationCount + 1)},
     {kNewTextFromCharactersIntrinsic.Value(), text_code_words::HasTextCode(kOperationCount + 2)},
+    {kComputeTextCRCIntrinsic.Value(), text_code_words::HasTextCode(kOperationCount + 3)},
 };
 
 }  // namespace
@@ -354,4 +362,17 @@ void InstallHasTextRoutines() {
   for (uint32_t i = 0; i < kOperationCount; ++i) NativeCodeTable::RegisterSystemRoutine(text_code_words::HasTextCode(i), kOperations[i].routine);
   for (uint32_t i = 0; i < std::size(kIntrinsicRoutines); ++i)
     NativeCodeTable::RegisterSystemRoutine(text_code_words::HasTextCode(kOperationCount + i), kIntrinsicRoutines[i]);
+}
+
+void AccumulateTextCRC(RAMReference text, uint32_t& crc) {
+  TextRange range{0, HasText_TextLength(text)};
+  std::u16string characters(range.length, u'\0');
+  CopyTextRangeToBuffer(text, &range, characters.data());
+  for (uint32_t i = 0; i < range.length; ++i) AccumulateHalfwordCRC32(uint16_t(characters[i]), crc);
+}
+
+uint32_t ComputeTextCRC(RAMReference text) {
+  uint32_t crc = 0xFFFFFFFF;
+  AccumulateTextCRC(text, crc);
+  return crc;
 }

@@ -60,6 +60,12 @@ bool FindCharacter(RAMReference text, char16_t character, const TextRange* range
 // class object lists, and their registration.
 std::span<const SystemMethod> HasTextOperations();
 void InstallHasTextRoutines();
+// The text's characters fed to the CRC register, each high byte first
+// (AccumulateTextCRC, 0xfdf), and that CRC from 0xFFFFFFFF without a final
+// inversion (ComputeTextCRC): 0xFFFFFFFF for a text without characters.
+void AccumulateTextCRC(RAMReference text, uint32_t& crc);
+uint32_t ComputeTextCRC(RAMReference text);
+
 struct HasTextIntrinsic {
   uint32_t number;
   CodeWord code;

@@ -43,6 +43,7 @@ void StoreRegister(Address address, uint32_t value) {
     WriteClockRegister(offset, value);
   } else {
     gPlainRegisters[offset / 4] = value;
+    if (offset == kUartAHoldRegister) gPlainRegisters[kInterrupt2Register / 4] |= kUartATransmittedBit;
   }
 }
 

@@ -9,7 +9,9 @@
 // registers): the real-time counter, its alarm and their interrupt status
 // and enable registers are the clock's (SystemControllerClock.h); every
 // other register of the block holds what was last written to it, reading 0
-// after power-on. An access anywhere else, or not on a word, is the
+// after power-on, except that a byte written to serial port A's transmit
+// register (hold) goes out at once and sets the transmitted bit of
+// interrupt2. An access anywhere else, or not on a word, is the
 // system's fault: it is reported and the program stops, as a stray access
 // to memory faults.
 #pragma once
@@ -25,6 +27,11 @@ namespace Board {
 // registers come first in it, hence the layout's name for its address.
 inline constexpr Address kSystemControllerRegisterBlock = kMemoryControllerRegisters;
 inline constexpr uint32_t kSystemControllerRegisterBlockSize = 512;
+
+// Serial port A's transmit register and the interrupt status it reports to.
+inline constexpr uint32_t kUartAHoldRegister = 176 + 20;
+inline constexpr uint32_t kInterrupt2Register = 260;
+inline constexpr uint32_t kUartATransmittedBit = 0x80000000;
 
 bool IsDeviceRegister(Address address);
 uint32_t LoadRegister(Address address);

@@ -5,6 +5,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Cachable.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
@@ -185,6 +186,14 @@ void SetEntryIndex(RAMReference value, uint32_t index) {
   if (Object_HasObject(value.Value())) ObjectMethod(value.Value(), kSetCachableCacheEntryOperation, Arguments(index));
 }
 
+// A value the cache holds may be taken back when memory runs low (after
+// the cache is asked); a block already purgeable keeps its level.
+void MakePurgeable(RAMReference value) {
+  if (!Object_HasObject(value.Value())) return;
+  const CommonHeader header = CommonHeader::OfData(PeekFlavor(value));
+  if (header.PurgeLevel() == kNotPurgeable) header.SetPurgeableBlock(true);
+}
+
 // Empties the cache in batches; in-use values are kept unless `destroyInUse`.
 void ClearAll(RAMReference self, bool destroyInUse) {
   uint32_t slot = 0;
@@ -290,6 +299,7 @@ void Cache_NewCacheEntry(RAMReference self, RAMReference key, uint32_t subkey, R
     return;
   }
   SetEntryIndex(value, index);
+  MakePurgeable(value);
 }
 
 RAMReference Cache_GetCacheEntry(RAMReference self, RAMReference key, uint32_t subkey) {

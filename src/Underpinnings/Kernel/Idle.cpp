@@ -71,14 +71,24 @@ uint32_t IdleNow() {
   StartRequestedTestTool();
   Housekeeping();
   if (nextIdleTime != 0 && int32_t(Now() - nextIdleTime) < 0) {  // not due yet
+    if constexpr (kSimulatorBuild) DebugWarning("decided not to Idle (not time until %08X)", nextIdleTime);
     RedrawNow();
     return nextIdleTime;
   }
   const RAMReference failure = Try([] {
     const RAMReference view = IdleView();
     const uint32_t now = Now();
+    if constexpr (kSimulatorBuild) DebugWarning("starting idle at %08X", now);
     const uint32_t delay = uint32_t(SendIfBound(view, kIdleOperation));
     nextIdleTime = delay == 0 ? 0 : (now + delay == 0 ? 1 : now + delay);
+    if constexpr (kSimulatorBuild) {
+      DebugWarning("idle interval is %08X", delay);
+      if (delay == 0) {
+        DebugWarning("decided not to Idle (no need to)");
+      } else {
+        DebugWarning("next idle time is %08X", nextIdleTime);
+      }
+    }
   });
   if (!failure.IsNil()) {
     const bool giveUp = (!iCannotContinueProcessing.IsNil() && failure == iCannotContinueProcessing) ||

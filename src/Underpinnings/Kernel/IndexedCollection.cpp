@@ -22,7 +22,6 @@
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
-#include "Utilities/Checksums.h"
 
 namespace {
 
@@ -92,14 +91,7 @@ bool KeyMatches(RAMReference key, RAMReference stored) {
 }  // namespace
 
 uint32_t ComputeIndexCRC(RAMReference key) {
-  if (IsText(key)) {
-    uint32_t crc = 0xFFFFFFFF;
-    for (char16_t c : TextCharacters(key)) {
-      AccumulateByteCRC32(uint8_t(c >> 8), crc);
-      AccumulateByteCRC32(uint8_t(c), crc);
-    }
-    return crc;
-  }
+  if (IsText(key)) return uint32_t(Intrinsic(kComputeTextCRCIntrinsic, key.Value()));
   return uint32_t(Intrinsic(kComputeCRCIntrinsic, key.Value()));
 }
 

@@ -33,6 +33,7 @@ inline constexpr OperationNumber kDeleteTextOperation{0xfc7};
 inline constexpr OperationNumber kAppendTextOperation{0xfc8};  // (other)
 inline constexpr OperationNumber kInsertCharacterOperation{0xfd7};  // (position, character)
 inline constexpr OperationNumber kAppendCharacterOperation{0xfd8};  // (character)
+inline constexpr OperationNumber kAccumulateTextCRCOperation{0xfdf};  // (CRC register in/out)
 
 // Intrinsics of texts.
 inline constexpr IntrinsicNumber kNewTextFromLiteralIntrinsic{0x65};  // (zero-terminated bytes) -> text
@@ -41,12 +42,13 @@ inline constexpr IntrinsicNumber kNewTextIntrinsic{0x143};
 // The two buffers of characters hold each character high byte first.
 inline constexpr IntrinsicNumber kNewTextFromCharactersIntrinsic{0x17a};  // (characters, count) -> text
 inline constexpr IntrinsicNumber kCopyTextRangeToBufferIntrinsic{0x19c};  // (text, range in/out, buffer)
-// Provisional numbers, until the text module's own are known: these four
+// Provisional numbers, until the text module's own are known: these five
 // are used by name only so far.
 inline constexpr IntrinsicNumber kIsTextSimilarIntrinsic{0x4f0};  // (a, b) -> bool
 inline constexpr IntrinsicNumber kFindTextIntrinsic{0x4f1};  // (text, pattern, range, mask, found out) -> bool
 inline constexpr IntrinsicNumber kCompareTextCharactersIntrinsic{0x4f2};  // (a, b) -> -1, 0, 1
 inline constexpr IntrinsicNumber kMakeUppercaseIntrinsic{0x4f3};  // (text, initial only) -> new text
+inline constexpr IntrinsicNumber kComputeTextCRCIntrinsic{0x4f7};  // (text) -> CRC
 
 // The search masks the collections pass to FindText.
 inline constexpr uint32_t kBeginsWithSearchMask = 0x0F001FFF;

@@ -7,6 +7,10 @@
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/Kernel/CheckAbort.h"
+#include "Underpinnings/Kernel/DebugSigns.h"
+#include "Underpinnings/Kernel/FillBoxToBox.h"
+#include "Utilities/QualityAssurance/TestToolCodes.h"
 
 namespace {
 
@@ -502,6 +506,7 @@ constexpr SystemMethod kPowerIntrinsics[] = {
 // the idle step (IdleNow, PermitIdle, PermitRedraw).
 constexpr uint16_t kUtilitiesPrecedence[] = {1};
 constexpr SystemMethod kUtilitiesIntrinsics[] = {
+    {0x13, N, kUtilities_FillBoxToBox},
     {0x1c, N, kUtilities_CopyBytes},
     {0x35, N, kUtilities_PermitIdle},
     {0x5e, N, kUtilities_CalcCRC32},
@@ -511,6 +516,7 @@ constexpr SystemMethod kUtilitiesIntrinsics[] = {
     {0x6e, N, kUtilities_ZeroLongs},
     {0x6f, N, kUtilities_ZeroMem},
     {0x7c, N, kUtilities_AccumulateCRC32},
+    {0xc9, N, kUtilities_CheckAbort},
     {0xd2, N, kUtilities_UpdateCRC32},
     {0x110, N, kUtilities_IdleNow},
     {0x125, N, kUtilities_PermitRedraw},
@@ -1500,6 +1506,8 @@ constexpr SystemMethod kSystemOperations[] = {
     {0x8fa, N, SystemObjectCode(15)},  // CleanUpMemory
     {0x8ff, N, SystemObjectCode(16)},  // BootingForOutOfMemoryWindow
     {0x900, N, SystemObjectCode(17)},  // SetBootingForOutOfMemoryWindow
+    {0x9bf, N, kSystem_DebugSignsEnabled},
+    {0x9c0, N, kSystem_SetDebugSignsEnabled},
     {0xa46, N, SystemObjectCode(26)},  // AnnounceIfDeviceHasNoOwner
     {0xa96, N, SystemObjectCode(45)},  // HardwareKeyboardPresent
     {0xa97, N, SystemObjectCode(46)},  // SetHardwareKeyboardPresent
@@ -2082,6 +2090,55 @@ constexpr SystemMethod kIndexedCollectionOperations[] = {
     {0x10de, N, IndexedCollectionCode(8)},  // Init
 };
 
+// The test automation: Quality (198) with its lastFrontWindow, and the
+// monkey (226), a WantsPowerEvents (592) with the mixins HasReinitialize
+// (83) and Actor, whose fields follow Actor's.
+constexpr uint16_t kQualityPrecedence[] = {1};
+constexpr uint8_t kQualityFields[] = {kStrongObjectWord};
+constexpr SystemMethod kQualityOperations[] = {
+    {0x419, 2 * kAutoObjectReference, 0},      // LastFrontWindow
+    {0x41a, 2 * kAutoObjectReference + 1, 0},  // SetLastFrontWindow
+};
+constexpr SystemMethod kQualityIntrinsics[] = {
+    {0x55, N, test_tool_codes::kGetFrontWindow},
+    {0x62, N, test_tool_codes::kHideInfoWindows},
+    {0x11e, N, test_tool_codes::kQueryObject},
+};
+// InputEditStamp (32), a Stamp (38) that stays where it is put.
+constexpr uint16_t kInputEditStampPrecedence[] = {38, 1};
+constexpr SystemMethod kInputEditStampOperations[] = {
+    {0x418, N, test_tool_codes::kInputEditStampAnswersFalse},   // CanBeSwallowed
+    {0x1035, N, test_tool_codes::kInputEditStampAnswersFalse},  // CanChangeContainers
+};
+constexpr uint16_t kMonkeyPrecedence[] = {592, 83, 3, 1};
+constexpr uint8_t kMonkeyFields[] = {kIntegerWord, kIntegerWord, kIntegerWord};
+constexpr SystemMethod kMonkeyOperations[] = {
+    {0x3e4, N, test_tool_codes::kMonkeyMain},
+    {0xa6a, N, test_tool_codes::kMonkeyPoweringDown},
+    {0x10de, N, test_tool_codes::kMonkeyInit},
+};
+constexpr SystemMethod kMonkeyClassOperations[] = {
+    {0x17, N, test_tool_codes::kMonkeyResetClass},
+};
+constexpr SystemMethod kMonkeyIntrinsics[] = {
+    {0x52, N, test_tool_codes::kCreateMonkey},
+    {0x3a9, N, test_tool_codes::kCountSubviews},
+};
+// The serial watcher (406): the monkey's bases; touchSemaphore and the
+// powerDownMode word follow Actor's fields.
+constexpr uint8_t kSerialWatcherFields[] = {kStrongObjectWord, kIntegerWord};
+constexpr SystemMethod kSerialWatcherOperations[] = {
+    {0x3e4, N, test_tool_codes::kSerialWatcherMain},
+    {0xa6a, N, test_tool_codes::kSerialWatcherPoweringDown},
+    {0x10de, N, test_tool_codes::kSerialWatcherInit},
+};
+constexpr SystemMethod kSerialWatcherClassOperations[] = {
+    {0x17, N, test_tool_codes::kSerialWatcherResetClass},
+};
+constexpr SystemMethod kSerialWatcherIntrinsics[] = {
+    {0x3c, N, test_tool_codes::kCreateSerialWatcher},
+};
+
 constexpr ClassNumber kCWI{1300};
 
 const SystemClass kSystemClasses[] = {
@@ -2303,6 +2360,13 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(222), "SharedBuffer", kSharedBufferPrecedence, {}, kSharedBufferFields, kSharedBufferOperations, {},
      {}, kCWI},
     {ClassNumber(1104), "Cache", kCachePrecedence, {}, kCacheFields, kCacheOperations, kCacheClassOperations, {}, kCWI},
+    {ClassNumber(32), "InputEditStamp", kInputEditStampPrecedence, {}, {}, kInputEditStampOperations, {}, {}, kCWI},
+    {ClassNumber(198), "Quality", kQualityPrecedence, {}, kQualityFields, kQualityOperations, {}, kQualityIntrinsics,
+     kCWI},
+    {ClassNumber(226), "Monkey", kMonkeyPrecedence, {}, kMonkeyFields, kMonkeyOperations, kMonkeyClassOperations,
+     kMonkeyIntrinsics, kCWI},
+    {ClassNumber(406), "SerialWatcher", kMonkeyPrecedence, {}, kSerialWatcherFields, kSerialWatcherOperations,
+     kSerialWatcherClassOperations, kSerialWatcherIntrinsics, kCWI},
     {ClassNumber(454), "Condition", kNumeralsPrecedence, {}, kConditionFields, kConditionOperations, {}, {}, kCWI},
     {ClassNumber(355), "IndexedCollection", kIndexedCollectionPrecedence, {}, kIndexedCollectionFields,
      kIndexedCollectionOperations, {}, {}, kCWI},

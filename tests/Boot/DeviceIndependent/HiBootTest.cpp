@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Utilities/Random.h"
+
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "ObjectWorldFixture/SystemRoutineStandIns.h"
@@ -112,9 +114,11 @@ class HiBootTest : public ::testing::Test {
 
 TEST_F(HiBootTest, ColdAndWarmItLeavesTheSchedulerAndTheReadyUserActorWithTheFlagsOfThisBootCleared) {
   const uint32_t cleaningsBefore = cleanReferencesToDeletedCalls;
+  ReseedRandom(0);
   harness.PowerOn();
   EXPECT_EQ(hiBootRetry, 0);
   ExpectReadyForTheUserActor("cold");
+  EXPECT_NE(gRandSeed, 0u) << "seeded at boot";
   EXPECT_FALSE(TheVault().Flag1(VaultRecord::rebootedForOutOfMemory));
   EXPECT_EQ(cleanReferencesToDeletedCalls - cleaningsBefore, 1u);
 

@@ -76,6 +76,20 @@ TEST_F(TextTest, TheCharacterBufferIntrinsicsHoldEachCharacterHighByteFirst) {
   EXPECT_TRUE(std::equal(std::begin(given), std::end(given), std::begin(copied)));
 }
 
+TEST_F(TextTest, TheTextCRCFeedsEachCharacterHighByteFirstWithoutAFinalInversion) {
+  // The registers were worked out independently from the standard CRC-32
+  // over the characters' bytes (00 31 00 32 ...), complemented back.
+  EXPECT_EQ(uint32_t(Intrinsic(kComputeTextCRCIntrinsic, T("").Value())), 0xFFFFFFFFu);
+  EXPECT_EQ(uint32_t(Intrinsic(kComputeTextCRCIntrinsic, T("123456789").Value())), 0xA9F8B40Au);
+  const uint8_t wide[] = {0x30, 0x42, 0x00, 0x41};  // U+3042, A
+  RAMReference text(uint32_t(Intrinsic(kNewTextFromCharactersIntrinsic, HostWord(wide), Arguments(2))));
+  EXPECT_EQ(uint32_t(Intrinsic(kComputeTextCRCIntrinsic, text.Value())), 0x5C55F0EAu);
+  // The operation goes on from the register it is given.
+  uint32_t crc = uint32_t(Intrinsic(kComputeTextCRCIntrinsic, T("1234").Value()));
+  ObjectMethod(T("56789").Value(), kAccumulateTextCRCOperation, Arguments(&crc));
+  EXPECT_EQ(crc, 0xA9F8B40Au);
+}
+
 TEST_F(TextTest, ComparisonsGoThroughTheLocalesSortOrder) {
   struct Case {
     IntrinsicNumber intrinsic;

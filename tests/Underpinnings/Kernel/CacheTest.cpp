@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -84,6 +87,7 @@ TEST_F(CacheTest, AFullCacheEvictsTheLeastRecentlyUsedValueNotInUse) {
   for (int i = 1; i < 5; ++i) {
     EXPECT_EQ(Get(cache, keys[i], 1), values[i]) << i;
     EXPECT_NE(EntryIndexOf(values[i]), 0u);
+    EXPECT_EQ(CommonHeader::OfData(PeekFlavor(values[i])).PurgeLevel(), kLowPurgeable) << "the cache's values are purgeable";
     Release(cache, keys[i], 1, values[i]);
   }
   EXPECT_TRUE(Get(cache, keys[1], 2).IsNil());  // the subkey is part of the key

@@ -3,10 +3,12 @@
 // starters; the random numbers by intrinsic number.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Idle.h"
@@ -150,6 +152,30 @@ TEST_F(DelaysAndIdleTest, IdleStepsComeWhenTheScreenAsksAndPermitIdleBringsTheNe
   AsUser([&] { answers.push_back(uint32_t(Intrinsic(kIdleNow))); });
   EXPECT_EQ(answers.back(), 0u);  // no idle wanted
   EXPECT_EQ(gScreenIdles, 2u);
+}
+
+TEST_F(DelaysAndIdleTest, TheSimulatorLogsItsIdleDecisions) {
+  if constexpr (!kSimulatorBuild) GTEST_SKIP() << "the device build logs nothing";
+  char line[64];
+  uint32_t startedAt = 0;
+  ClearDebugLog();
+  AsUser([&] {
+    startedAt = Now();
+    Intrinsic(kIdleNow);
+    Intrinsic(kIdleNow);
+  });
+  std::snprintf(line, sizeof line, "starting idle at %08X", startedAt);
+  EXPECT_TRUE(DebugLogContains(line));
+  EXPECT_TRUE(DebugLogContains("idle interval is 000001F4"));
+  std::snprintf(line, sizeof line, "next idle time is %08X", startedAt + 500);
+  EXPECT_TRUE(DebugLogContains(line));
+  std::snprintf(line, sizeof line, "decided not to Idle (not time until %08X)", startedAt + 500);
+  EXPECT_TRUE(DebugLogContains(line));
+  EXPECT_FALSE(DebugLogContains("decided not to Idle (no need to)"));
+  gScreenIdle = [] { return 0u; };
+  Intrinsic(kPermitIdle);
+  AsUser([] { Intrinsic(kIdleNow); });
+  EXPECT_TRUE(DebugLogContains("decided not to Idle (no need to)"));
 }
 
 TEST_F(DelaysAndIdleTest, TheIdleStepGivesUpOnItsTwoExceptionsAndPassesOthersOn) {

@@ -41,6 +41,9 @@
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/Cachable.h"
 #include "Underpinnings/Kernel/Cache.h"
+#include "Underpinnings/Kernel/CheckAbort.h"
+#include "Underpinnings/Kernel/DebugSigns.h"
+#include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Underpinnings/Kernel/Condition.h"
 #include "Underpinnings/Kernel/IndexedCollection.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
@@ -92,6 +95,7 @@
 #include "BuildingBlocks/Time/TimedEvents.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
+#include "Utilities/QualityAssurance/TestTools.h"
 
 namespace {
 
@@ -120,6 +124,9 @@ const std::vector<Installer>& Installers() {
       {"NumeralIntrinsics", InstallNumeralIntrinsicRoutines},
       {"Delays", InstallDelayRoutines},
       {"Idle", InstallIdleRoutines},
+      {"CheckAbort", InstallCheckAbortRoutines},
+      {"DebugSigns", InstallDebugSignRoutines},
+      {"FillBoxToBox", InstallFillBoxToBoxRoutines},
       {"Dictionary", InstallDictionaryRoutines},
       {"SharedBuffer", InstallSharedBufferRoutines},
       {"Cache", InstallCacheRoutines},
@@ -179,6 +186,7 @@ const std::vector<Installer>& Installers() {
       {"InstallationQueue", InstallInstallationQueueRoutines},
       {"UserActor", InstallUserActorRoutines},
       {"HiBoot", InstallHiBootRoutines},
+      {"TestTools", InstallTestToolRoutines},
   };
   return installers;
 }
