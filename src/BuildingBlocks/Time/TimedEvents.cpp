@@ -28,7 +28,6 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTimedEvents;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iPower;
 
 namespace {
 

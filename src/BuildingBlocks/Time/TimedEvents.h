@@ -33,6 +33,7 @@
 #include <span>
 
 #include "Runtime/System/System.h"  // IndexedTime (0x402) and SetIndexedTime (0x403)
+#include "Underpinnings/Kernel/PowerStandIn.h"  // iPower, SetWakeUpTime
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -56,8 +57,6 @@ inline constexpr OperationNumber kNextEventTimeOperation{0x1f91};    // provisio
 inline constexpr OperationNumber kCancelTimedEventOperation{0x1f92}; // provisional
 inline constexpr OperationNumber kTriggerDueEventsOperation{0x1f93}; // provisional
 inline constexpr OperationNumber kPostTimedEventOperation{0x1f94};   // provisional
-// The power manager's, on iPower: SetWakeUpTime(time, 0).
-inline constexpr OperationNumber kSetWakeUpTimeOperation{0x1f98};    // provisional
 
 inline constexpr uint32_t kStartTime = 1;
 inline constexpr uint32_t kEndTime = 2;
@@ -65,8 +64,6 @@ inline constexpr uint32_t kEndTime = 2;
 inline constexpr uint32_t kLongestTimerDelay = uint32_t(-30002);
 
 extern RAMReference iTimedEvents;
-// The power manager (bound by the power subsystem; nil until then).
-extern RAMReference iPower;
 
 RAMReference TimedEvent_EventTime(RAMReference self);
 void TimedEvent_SetEventTime(RAMReference self, RAMReference time);

@@ -7,6 +7,8 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Ticks.h"
 
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPower;
+
 namespace PowerStandIn {
 
 namespace {

@@ -14,6 +14,17 @@
 
 #include <cstdint>
 
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+// The power manager's object, bound by the power subsystem (nil until
+// then), and the operations other subsystems send it.
+extern RAMReference iPower;
+inline constexpr OperationNumber kTryToSleepOperation{0x16d};        // (power off)
+inline constexpr OperationNumber kSetWakeUpTimeOperation{0x595};     // (time in Now milliseconds, 0)
+inline constexpr OperationNumber kTotalSleepCountOperation{0x8a9};
+inline constexpr OperationNumber kSetGarbageCollectIntervalOperation{0x8fc};  // (milliseconds)
+
 namespace PowerStandIn {
 
 bool CanDoze();

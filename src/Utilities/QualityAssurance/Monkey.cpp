@@ -27,7 +27,6 @@
 #include "Utilities/QualityAssurance/TestToolCodes.h"
 #include "Utilities/Random.h"
 
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iPower;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iMicrophone;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPrototypeSound;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iADPCM2bitCompression;

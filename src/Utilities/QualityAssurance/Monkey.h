@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "Underpinnings/Kernel/PowerStandIn.h"  // iPower and its operations
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -46,18 +47,12 @@ inline constexpr uint32_t kMonkeyCyclePause = 250;
 inline constexpr uint32_t kMonkeySleepPause = 5000;
 
 namespace monkey_services {
-// The power manager (iPower).
-inline constexpr OperationNumber kTryToSleepOperation{0x16d};        // (power off)
-inline constexpr OperationNumber kSetWakeUpTimeOperation{0x595};     // (time, 0)
-inline constexpr OperationNumber kTotalSleepCountOperation{0x8a9};
-inline constexpr OperationNumber kSetGarbageCollectIntervalOperation{0x8fc};  // (milliseconds)
 // The microphone (iMicrophone) and sounds.
 inline constexpr OperationNumber kRecordingOperation{0x7a5};
 inline constexpr OperationNumber kStartRecordingOperation{0x168};  // (sound, length, compression)
 }  // namespace monkey_services
 
-// Bound by the power, sound and scene subsystems; nil until then.
-extern RAMReference iPower;
+// Bound by the sound and scene subsystems; nil until then.
 extern RAMReference iMicrophone;
 extern RAMReference iPrototypeSound;
 extern RAMReference iADPCM2bitCompression;

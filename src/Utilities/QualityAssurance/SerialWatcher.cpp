@@ -163,7 +163,7 @@ void SendTime(const Line& line) {
 }
 
 void PowerCommand(RAMReference self, const Line& line) {
-  if (Exists(iPower) && ObjectMethod(iPower.Value(), monkey_services::kTotalSleepCountOperation) >= 2) {
+  if (Exists(iPower) && ObjectMethod(iPower.Value(), kTotalSleepCountOperation) >= 2) {
     Honk();
     line.Write("PWR");
     return;
@@ -173,10 +173,10 @@ void PowerCommand(RAMReference self, const Line& line) {
   const bool sleep = (debuggingFlags & kDebuggingSleepForPower) != 0;
   if (sleep) {
     SetShutdownReason(FourCharacterCode("SLEE"));
-    if (Exists(iPower)) ObjectMethod(iPower.Value(), monkey_services::kSetGarbageCollectIntervalOperation, Arguments(1000));
+    if (Exists(iPower)) ObjectMethod(iPower.Value(), kSetGarbageCollectIntervalOperation, Arguments(1000));
   }
   SetField(self, kWatcherPowerDownModeOffset, Field(self, kWatcherPowerDownModeOffset) | kPowerDownModeBit);
-  if (Exists(iPower)) ObjectMethod(iPower.Value(), monkey_services::kTryToSleepOperation, Arguments(sleep ? 0 : 1));
+  if (Exists(iPower)) ObjectMethod(iPower.Value(), kTryToSleepOperation, Arguments(sleep ? 0 : 1));
 }
 
 void RunForUserSoon(CodeWord code) { Semaphore_RunSoon(true, TransitionVector{code, 0}, 0); }
@@ -511,7 +511,7 @@ void SerialWatcher_Main(RAMReference self) {
     const VaultRecord vault = TheVault();
     vault.SetDebuggingFlags(uint8_t(debuggingFlags | kDebuggingRestartWatcher));
     if (Exists(iPower))
-      ObjectMethod(iPower.Value(), monkey_services::kSetGarbageCollectIntervalOperation, Arguments(604800000));
+      ObjectMethod(iPower.Value(), kSetGarbageCollectIntervalOperation, Arguments(604800000));
     Semaphore_Access(semaphore);  // the next access waits
     Conversation(self, server, semaphore).Run();
   });
@@ -526,7 +526,7 @@ void SerialWatcher_PoweringDown(RAMReference self) {
     return;
   }
   if (Exists(iPower))
-    ObjectMethod(iPower.Value(), monkey_services::kSetWakeUpTimeOperation, Arguments(Now() + 20000, 0));
+    ObjectMethod(iPower.Value(), kSetWakeUpTimeOperation, Arguments(Now() + 20000, 0));
 }
 
 void SerialWatcher_ResetClass() {
