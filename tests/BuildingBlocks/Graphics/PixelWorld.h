@@ -5,10 +5,12 @@
 // depth 2 over the frame buffer, and a buffer canvas aligned with it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/ImagePixels.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
 #include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
@@ -20,9 +22,13 @@
 #include "PathWorld.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
-inline std::vector<MethodEntry> EntriesOf(std::span<const SystemMethod> methods) {
+inline std::vector<MethodEntry> EntriesOf(std::span<const SystemMethod> methods,
+                                         std::span<const SystemMethod> more = {}) {
   std::vector<MethodEntry> entries;
   for (const SystemMethod& m : methods) entries.push_back(m.Entry());
+  for (const SystemMethod& m : more) entries.push_back(m.Entry());
+  std::sort(entries.begin(), entries.end(),
+            [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
   return entries;
 }
 
@@ -35,13 +41,14 @@ class PixelWorld : public PathWorld {
     InstallIndirectPixelsRoutines();
     InstallImagePixelsRoutines();
     InstallPixelMapRoutines();
+    InstallBlitterRoutines();
     EnterPixelsIntrinsics(IntrinsicList());
     EnterPixelMapIntrinsics(IntrinsicList());
     auto& classes = world.classes;
     classes.DefineClass(kTestExceptionClass, {.precedence = {1}});
     classes.DefineClass(kCanvasClass, {.precedence = {1}});
     classes.DefineClass(kPixelMapClass, {.precedence = {kCanvasClass.Value(), 1},
-                                         .operations = EntriesOf(PixelMapOperations())});
+                                         .operations = EntriesOf(PixelMapOperations(), BlitterOperations())});
     classes.DefineClass(kPixelsClass, {.precedence = {1},
                                        .operations = EntriesOf(PixelsOperations()),
                                        .classOperations = EntriesOf(PixelsClassOperations())});
