@@ -168,26 +168,11 @@ class LineWalk {
     Board::Store32(dst_, Op::Apply(Board::Load32(dst_), v, narrowed));
     dst_ += 4;
   }
-  // An unmasked aligned copy, eight words a step while eight remain.
+  // An unmasked aligned copy: the words keep their bytes, so the run is
+  // one copy, word by word where it overlaps its own source.
   void CopyWords(uint32_t words) {
-    Address from = operand_.At();
-    uint32_t i = 0;
-    for (; i + 8 <= words; i += 8) {
-      uint32_t w0 = Board::Load32(from, 0), w1 = Board::Load32(from, 4), w2 = Board::Load32(from, 8),
-               w3 = Board::Load32(from, 12), w4 = Board::Load32(from, 16), w5 = Board::Load32(from, 20),
-               w6 = Board::Load32(from, 24), w7 = Board::Load32(from, 28);
-      Board::Store32(dst_, w0);
-      Board::Store32(dst_ + 4, w1);
-      Board::Store32(dst_ + 8, w2);
-      Board::Store32(dst_ + 12, w3);
-      Board::Store32(dst_ + 16, w4);
-      Board::Store32(dst_ + 20, w5);
-      Board::Store32(dst_ + 24, w6);
-      Board::Store32(dst_ + 28, w7);
-      from += 32;
-      dst_ += 32;
-    }
-    for (; i < words; ++i, from += 4, dst_ += 4) Board::Store32(dst_, Board::Load32(from));
+    Board::CopyWords(operand_.At(), dst_, words);
+    dst_ += 4 * words;
     operand_.Pass(words);
   }
 

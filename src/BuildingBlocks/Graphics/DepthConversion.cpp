@@ -157,8 +157,8 @@ void NarrowTo1(BitBlitVars* vars, Address source, Address buffer, int16_t rotate
 }
 
 // Writes count + 1 buffer words, `parts` of them from each source word.
-template <uint32_t parts, class Part>
-void Widen(Address source, Address buffer, int16_t rotate, uint16_t count, Part part) {
+template <uint32_t parts, class Produce>
+void Widen(Address source, Address buffer, int16_t rotate, uint16_t count, Produce part) {
   SourceStream in(source, rotate);
   uint32_t words = uint32_t(count) + 1;
   for (uint32_t i = 0; i < words;) {
