@@ -14,6 +14,8 @@
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 
 namespace {
 
@@ -444,6 +446,43 @@ TEST_F(BlitterTest, MatchingDrawsNothingForADeeperDestinationOrAnUnmatchedSource
   } else {
     EXPECT_EQ(Snapshot(dst), std::vector<uint32_t>(32, 0));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// While the scan conversion has the blit unlocked, the destination's and
+// the source's storage grow and shrink again, which moves them: row
+// addresses held as offsets still land every pixel right.
+TEST_F(BlitterTest, StorageMovedWhileUnlockedStillReceivesEveryPixel) {
+  RAMReference dst = NewMapOf(64, 16, 2), src = NewMapOf(64, 16, 1);
+  Randomize(dst, 21);
+  Randomize(src, 22);
+  RAMReference after = NewMapOf(8, 8, 1);  // a block behind both, so that growing moves them
+  uint32_t moves = 0;
+  ScanConversions().whileUnlocked = [&] {
+    for (RAMReference map : {dst, src}) {
+      RAMReference storage = Fields(map).portPixels;
+      Address before = PixelsOf(map);
+      uint32_t size = Object_ExtraSize(storage);
+      Object_SetExtraSize(storage, size + 0x4000);
+      Object_SetExtraSize(storage, size);
+      if (PixelsOf(map) != before) ++moves;
+    }
+  };
+  BlitCall c;
+  c.destination = dst;
+  c.clip = Build({Px(2, 1, 30, 6), Px(10, 9, 60, 15)}, {{{3 * U, 6 * U}, {50 * U, 7 * U}, {20 * U, 12 * U}}});
+  c.dstBox = Px(1, 0, 63, 16);
+  c.a = src;
+  c.aBox = Px(0, 0, 62, 16);
+  c.mode = 0;
+  ExpectLikeReference(c, "moved storage");
+  EXPECT_GT(moves, 0u);
+  EXPECT_GT(ScanConversions().bands, 3u);
+  ScanConversions().whileUnlocked = nullptr;
+  (void)after;
 }
 
 }  // namespace

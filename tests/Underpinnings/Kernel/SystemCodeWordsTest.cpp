@@ -12,6 +12,7 @@
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
+#include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
@@ -135,6 +136,7 @@ const std::vector<Installer>& Installers() {
       {"IndirectPixels", InstallIndirectPixelsRoutines},
       {"ImagePixels", InstallImagePixelsRoutines},
       {"PixelMap", InstallPixelMapRoutines},
+      {"Blitter", InstallBlitterRoutines},
       {"Transcoder", InstallTranscoderRoutines},
       {"Timer", InstallTimerRoutines},
       {"System", InstallSystemRoutines},
