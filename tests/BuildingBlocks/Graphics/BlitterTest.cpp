@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BlitWorld.h"
+#include "TestSupport/PicturePng.h"
 #include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -63,6 +64,15 @@ class BlitterTest : public BlitWorld, public ::testing::Test {
       if (Object_ClassNumberOfObject(o) == kPixelMapClass) Object_Destroy(Fields(o).portPixels);
       Object_Destroy(o);
     }
+  }
+  // The map as a grey picture, when pictures are asked for.
+  static void WritePicture(const std::string& name, RAMReference map) {
+    if (!testsupport::PicturesWanted()) return;
+    PixelBox b = Fields(map).portBounds;
+    uint32_t most = (1u << (1u << Fields(map).portPower)) - 1;
+    std::vector<uint8_t> ink;
+    for (uint32_t v : Snapshot(map)) ink.push_back(uint8_t(255 * v / most));
+    testsupport::WritePicturePng(name, uint32_t(b.right - b.left), uint32_t(b.bottom - b.top), ink);
   }
   static uint32_t Px0(RAMReference map, int32_t x, int32_t y) {
     PixelBox b = Fields(map).portBounds;
@@ -164,6 +174,10 @@ TEST_F(BlitterTest, MisalignedSourcesArePixelExactAtBothEdges) {
         ExpectLikeReference(c, "depths " + std::to_string(k.dstDepth) + "/" + std::to_string(k.srcDepth) + " at " +
                                    std::to_string(k.dstLeft) + "/" + std::to_string(k.srcLeft));
         if (HasFatalFailure()) return;
+        if (kind == Kind::copy && !clipped)
+          WritePicture("blit-align-" + std::to_string(k.dstDepth) + "-" + std::to_string(k.srcDepth) + "-" +
+                           std::to_string(k.dstLeft) + "-" + std::to_string(k.srcLeft),
+                       dst);
         Discard({dst, src, mask});
       }
     }
