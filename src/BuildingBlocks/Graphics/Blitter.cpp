@@ -729,10 +729,20 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
 };
 
+constexpr GraphicsRoutine kIntrinsics[] = {
+    {kGet1To2BitBlitTableIntrinsic.Value(), BlitterCode(4),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return PixelMap_Get1To2BitBlitTable().Value(); }},
+};
+
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
 }  // namespace
 
 std::span<const SystemMethod> BlitterOperations() { return kOperationMethods; }
 
-void InstallBlitterRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallBlitterRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  RegisterGraphicsRoutines(kIntrinsics);
+}
+
+void EnterBlitterIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }

@@ -29,10 +29,13 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Geometry.h"
 
+class IntrinsicTable;
+
 inline constexpr OperationNumber kCopyPixelsOperation{0x30};
 inline constexpr OperationNumber kMatchPixelsOperation{0x29a};
 inline constexpr OperationNumber kFillMaskOperation{0x29d};
 inline constexpr OperationNumber kMaskPixelsOperation{0x2ad};
+inline constexpr IntrinsicNumber kGet1To2BitBlitTableIntrinsic{0x4d7};  // chosen
 // What the blitter calls by number: the colour well of FillMask, and the
 // scan conversion of a complex clip path (an operation of Path; its number
 // is provisional).
@@ -85,3 +88,4 @@ uint32_t BlitterLockedBuffersReturned();
 
 std::span<const SystemMethod> BlitterOperations();
 void InstallBlitterRoutines();
+void EnterBlitterIntrinsics(IntrinsicTable table);

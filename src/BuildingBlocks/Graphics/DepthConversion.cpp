@@ -1,6 +1,7 @@
 #include "BuildingBlocks/Graphics/DepthConversion.h"
 
 #include "Boot/PlatformSpecification.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 
 namespace {
@@ -229,6 +230,14 @@ int16_t DepthToPower(uint32_t depth) {
 }
 
 const std::array<uint16_t, 256>& Table1To2() { return kTable1To2; }
+
+Address PixelMap_Get1To2BitBlitTable() {
+  Address table = Board::kTable1To2Address;
+  // Entry 0xFF is written last: when it is there, the table is whole.
+  if (Board::Load16(table + 2 * 0xFF) != 0xFFFF)
+    for (uint32_t b = 0; b < 256; ++b) Board::Store16(table + 2 * b, kTable1To2[b]);
+  return table;
+}
 
 bool ConvertsDepths(int16_t q, int16_t p) { return ChooseScaleProc(q, p) != nullptr; }
 

@@ -19,6 +19,9 @@ int16_t DepthToPower(uint32_t depth);
 
 // Entry b: b with every bit doubled (bit i sets bits 2i and 2i + 1).
 const std::array<uint16_t, 256>& Table1To2();
+// The same table in memory, 256 halfwords most significant byte first,
+// for code that reads it by address (written there when first asked for).
+Address PixelMap_Get1To2BitBlitTable();
 
 // The conversion of a source row of power q for a destination of power p:
 // 0 -> 1 Scale1To2, 1 -> 0 Scale2To1, in the simulator build also 0 -> 2

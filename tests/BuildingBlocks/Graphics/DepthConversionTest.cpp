@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/DepthConversion.h"
 #include "PixelWorld.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
@@ -39,6 +40,11 @@ TEST_F(DepthConversionTest, DepthsGiveThePowerOfTheirStorageBits) {
     EXPECT_EQ(DepthToPower(c.depth), c.power) << c.depth;
   EXPECT_EQ(Table1To2()[0x81], 0xC003);
   EXPECT_EQ(Table1To2()[0xFF], 0xFFFF);
+  // By address, most significant byte first: entry 0x81 is C0 03.
+  Address table(uint32_t(Call(kGet1To2BitBlitTableIntrinsic, 0)));
+  EXPECT_EQ(Board::Load8(table + 2 * 0x81), 0xC0);
+  EXPECT_EQ(Board::Load8(table + 2 * 0x81 + 1), 0x03);
+  for (uint32_t b = 0; b < 256; ++b) ASSERT_EQ(Board::Load16(table + 2 * b), Table1To2()[b]) << b;
 }
 
 TEST_F(DepthConversionTest, ConversionsWriteTheWordsTheirRulesGive) {

@@ -44,6 +44,7 @@ class PixelWorld : public PathWorld {
     InstallBlitterRoutines();
     EnterPixelsIntrinsics(IntrinsicList());
     EnterPixelMapIntrinsics(IntrinsicList());
+    EnterBlitterIntrinsics(IntrinsicList());
     auto& classes = world.classes;
     classes.DefineClass(kTestExceptionClass, {.precedence = {1}});
     classes.DefineClass(kCanvasClass, {.precedence = {1}});
