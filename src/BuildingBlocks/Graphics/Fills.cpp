@@ -20,12 +20,6 @@ uint32_t runBuffersTaken = 0;
 uint32_t runBuffersHeld = 0;
 
 constexpr uint32_t kOwnRunBufferBytes = 256;
-constexpr uint32_t kLow = 0x55555555;
-constexpr uint32_t kHigh = 0xAAAAAAAA;
-
-// The 2-bit pixels of x that are not 0, as whole-pixel masks.
-uint32_t NonZeroPixels(uint32_t x) { return ((x | x >> 1) & kLow) * 3; }
-
 struct CopyOp {
   static constexpr bool kReadsOld = false;
   static uint32_t Apply(uint32_t, uint32_t p) { return p; }
@@ -167,21 +161,6 @@ void FillRegion(RAMReference map, const Box& unit, RAMReference region, uint32_t
 
 }  // namespace
 
-uint32_t Hilite2Word(uint32_t d, uint32_t p) {
-  uint32_t white = ~NonZeroPixels(d), same = ~NonZeroPixels(d ^ p);
-  return (p & white) | (d & ~(white | same));
-}
-
-uint32_t Dark2Word(uint32_t d, uint32_t p) {
-  // The low bits' sums carry into the high bits without crossing pixels.
-  uint32_t t = (d & kLow) + (p & kLow);
-  uint32_t sum = t ^ ((d ^ p) & kHigh);
-  uint32_t carry = ((d & p) | ((d | p) & ~sum)) & kHigh;
-  return sum | carry | carry >> 1;
-}
-
-// max(d + p - 3, 0) = 3 - min((3 - d) + (3 - p), 3).
-uint32_t Lite2Word(uint32_t d, uint32_t p) { return ~Dark2Word(~d, ~p); }
 
 void CopyFill(Address runs, uint32_t pattern, Address row) { FillRow<CopyOp>(runs, pattern, row); }
 void XorFill(Address runs, uint32_t pattern, Address row) { FillRow<XorOp>(runs, pattern, row); }

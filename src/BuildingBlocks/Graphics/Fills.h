@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "BuildingBlocks/Graphics/BlitLines.h"
 #include "Platform/Board/Address.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -53,10 +54,8 @@ void Lite2Fill(Address runs, uint32_t pattern, Address row);
 // The routine a mode selects at a depth.
 FillRoutine ChooseFillRoutine(uint32_t mode, uint16_t power);
 
-// The word forms of the 2-bit operations, sixteen pixels at once.
-uint32_t Hilite2Word(uint32_t d, uint32_t p);
-uint32_t Dark2Word(uint32_t d, uint32_t p);
-uint32_t Lite2Word(uint32_t d, uint32_t p);
+// The word forms of the 2-bit operations, sixteen pixels at once, are the
+// blitter's (BlitLines.h).
 
 // Run buffers larger than a call keeps for itself (256 bytes) are locked
 // buffers: how many the fills have taken, and how many they still hold

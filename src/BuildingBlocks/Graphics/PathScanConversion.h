@@ -17,8 +17,14 @@
 
 #include "Platform/Board/Address.h"
 #include "Platform/Board/RecordView.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
+
+// ScanConvert as an operation of Path (its number is provisional): origin
+// (Dot*), resolution and raster offset (PixelDot words), clip (PixelBox*),
+// then the blit, lock and unlock procedures and the context, as host words.
+inline constexpr OperationNumber kScanConvertOperation{0x1540};
 
 // inversions: signed 16-bit columns in simulated memory, nil when runCount
 // is 0 (those rows hold nothing).

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "BuildingBlocks/Graphics/PathScanConversion.h"
+#include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Graphics/PathInset.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -121,6 +123,14 @@ constexpr GraphicsRoutine kOperations[] = {
     {kSetLinePathOperation.Value(), PathShapesCode(2),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Path_SetLinePath(Ref(s), P<const Dot>(a.words[0]), P<const Dot>(a.words[1]), I(a.words[2]), I(a.words[3]));
+       return 0;
+     }},
+    {kScanConvertOperation.Value(), PathShapesCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       ScanConvert(Ref(s), *P<const Dot>(a.words[0]), PixelDotOfWord(uint32_t(a.words[1])),
+                   PixelDotOfWord(uint32_t(a.words[2])), *P<const PixelBox>(a.words[3]),
+                   reinterpret_cast<ScanBlitProcedure>(a.words[4]), reinterpret_cast<ScanLockProcedure>(a.words[5]),
+                   reinterpret_cast<ScanLockProcedure>(a.words[6]), reinterpret_cast<void*>(a.words[7]));
        return 0;
      }},
 };

@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ScreenPacking.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -15,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 
 // The fields.
 
@@ -180,6 +184,11 @@ void GiveRaster(RAMReference map, PixelBox raster, uint16_t power, uint32_t dept
     ClassNumber sizing = sizingClass.Value() != 0 ? sizingClass : Object_ClassNumberOfObject(storage);
     ResizePixelBuffer(storage, SizePixels(sizing, &raster, power, &row));
   }
+  // A fixed buffer's address means nothing after a restart, and the
+  // buffer lives as long as the storage: such storage must be transient
+  // and in its map's cluster.
+  if (Object_Implements(storage, kNonRelocatablePixelsClass))
+    TAVEL_CHECK(Object_NearTransient(storage) && Object_SameCluster(storage, map));
   PixelMapRecord record = ReadPixelMapFields(map);
   record.portPixels = storage;
   record.portDither = {};

@@ -109,6 +109,15 @@ inline constexpr uint32_t kBackupStreamSize = 128;
 // logo of a warm boot draws from the record the previous boot left.
 inline constexpr Address kBootImagesAddress = kSystemGlobals.base + 0x1900;
 inline constexpr uint32_t kBootImagesSize = 10 * 12;
+// The blitter's scratch area (1536 bytes): the run program, conversion and
+// fetch buffers of up to 256 bytes of the blit under way. Blits never wait
+// or yield, so one area serves every actor.
+inline constexpr Address kBlitScratchAddress = kSystemGlobals.base + 0x2000;
+inline constexpr uint32_t kBlitScratchSize = 0x600;
+// The blitter's table of 1-bit bytes widened to 2-bit halfwords (512
+// bytes), which the bitmap fonts read too.
+inline constexpr Address kTable1To2Address = kSystemGlobals.base + 0x2600;
+inline constexpr uint32_t kTable1To2Size = 512;
 // The display's frame buffer: 480 x 320 pixels at 2 bits each, 120 bytes
 // a row. Like the device's screen memory it keeps its picture across
 // restarts (the next boot may leave it standing) and reads 0 after a
@@ -138,6 +147,9 @@ static_assert(kFastenedObjectsAddress + kFastenedObjectsSize <= kMainRAMHeapHold
 static_assert(kMainRAMHeapHolderAddress + kMainRAMHeapHolderSize <= kSystemGlobals.End());
 static_assert(kMainRAMHeapHolderAddress + kMainRAMHeapHolderSize <= kBackupStreamAddress);
 static_assert(kBackupStreamAddress + kBackupStreamSize <= kSystemGlobals.End());
+static_assert(kBootImagesAddress + kBootImagesSize <= kBlitScratchAddress);
+static_assert(kBlitScratchAddress + kBlitScratchSize <= kTable1To2Address);
+static_assert(kTable1To2Address + kTable1To2Size <= kFrameBufferAddress);
 
 // Windows that may hold locators must lie below 2^31, and windows must not
 // overlap; checked once over the table.

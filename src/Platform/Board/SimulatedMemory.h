@@ -92,6 +92,22 @@ inline void CopyDoubleWord(Address from, Address to) {
   if (BeforeStore(to + 4, 4)) std::memcpy(HostPointer(to + 4), &words[1], 4);
 }
 
+// Copies `count` words from `from` to `to`, first word first, as word
+// stores; the bytes keep their order. Where the destination starts inside
+// the source, a word read may be one this copy has already written.
+inline void CopyWords(Address from, Address to, uint32_t count) {
+  bool forwardOverlap = to > from && to - from < count * 4;
+  if (StoresUnwatched() && !forwardOverlap) {
+    if (count != 0) std::memmove(HostPointer(to), HostPointer(from), size_t(count) * 4);
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t w;
+    std::memcpy(&w, HostPointer(from + 4 * i), 4);
+    if (BeforeStore(to + 4 * i, 4)) std::memcpy(HostPointer(to + 4 * i), &w, 4);
+  }
+}
+
 // The same at an offset from a record's address (negative for the word
 // before a reference). The offset is added on the host side, so that a
 // field is one addressing mode away from its record's address; a record

@@ -60,6 +60,9 @@ struct PowerLoss {};
 extern bool gStoreHookWatching;
 bool StoreHookSlowPath(Address address, uint32_t width);
 
+// Whether stores pass unobserved, so that a run of them may be one copy.
+inline bool StoresUnwatched() { return !gStoreHookWatching; }
+
 // Whether the store may reach memory (false: the power is off).
 inline bool BeforeStore(Address address, uint32_t width) {
   if (gStoreHookWatching) [[unlikely]]
@@ -111,6 +114,7 @@ void DeliverHeldBackPowerLoss();
 
 #else
 
+inline constexpr bool StoresUnwatched() { return true; }
 inline constexpr bool BeforeStore(Address, uint32_t) { return true; }
 
 #endif

@@ -721,6 +721,9 @@ inline constexpr CodeWord kPixelStorageFirst = SystemCode(3180);
 constexpr CodeWord PixelStorageCode(uint32_t slot) { return kPixelStorageFirst + slot; }
 inline constexpr CodeWord kPixelMapFirst = SystemCode(3220);
 constexpr CodeWord PixelMapCode(uint32_t slot) { return kPixelMapFirst + slot; }
+// The blitter's operations of the pixel map.
+inline constexpr CodeWord kBlitterFirst = SystemCode(5100);
+constexpr CodeWord BlitterCode(uint32_t slot) { return kBlitterFirst + slot; }
 // The numerals (the kernel enters the routines): Math's intrinsics by slot,
 // FloatingPoint's, then the number formatter's operations in slot order and
 // its intrinsic.

@@ -8,6 +8,7 @@
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ScreenPixels.h"
 #include "PixelWorld.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
@@ -183,6 +184,27 @@ TEST_F(PixelStorageTest, AllocationThatFailsLeavesTheMapAsItWas) {
   Alloc(map, {1000, 1000, 0, 0}, {256, 256}, 1);
   EXPECT_EQ(Fields(map).portBounds, (PixelBox{}));
   EXPECT_EQ(Fields(map).portOrigin, (Dot{1000, 1000}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PixelStorageTest, FixedStorageOutsideItsMapsClusterIsReported) {
+  size_t reported = FailedChecksReported().size();
+  NewMapOf(32, 4, 1, kNonRelocatablePixelsClass);
+  EXPECT_EQ(FailedChecksReported().size(), reported);  // made near its map
+  RAMReference elsewhere = world.NewCluster();
+  NewPixelsParameters parameters{16};
+  RAMReference stray = Object_NewNear(kNonRelocatablePixelsClass, elsewhere, HostWord(&parameters));
+  RAMReference map = NewMap();
+  Alloc(map, {0, 0, 32 * 256, 4 * 256}, {256, 256}, 1, stray, kNonRelocatablePixelsClass);
+  if constexpr (kSimulatorBuild) {
+    ASSERT_EQ(FailedChecksReported().size(), reported + 1);
+    EXPECT_NE(FailedChecksReported().back().find("Object_NearTransient(storage)"), std::string::npos);
+  } else {
+    EXPECT_EQ(FailedChecksReported().size(), reported);
+  }
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 // depth 2 over the frame buffer, and a buffer canvas aligned with it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/ImagePixels.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
@@ -21,19 +23,22 @@
 #include "PathWorld.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
-inline std::vector<MethodEntry> EntriesOf(std::span<const SystemMethod> methods) {
+inline std::vector<MethodEntry> EntriesOf(std::span<const SystemMethod> methods,
+                                         std::span<const SystemMethod> more = {}) {
   std::vector<MethodEntry> entries;
   for (const SystemMethod& m : methods) entries.push_back(m.Entry());
+  for (const SystemMethod& m : more) entries.push_back(m.Entry());
+  std::sort(entries.begin(), entries.end(),
+            [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
   return entries;
 }
 
-// The pixel map's own operations and the fills', in number order.
+// The pixel map's own operations, the fills' and the blitter's, in number
+// order.
 inline std::vector<MethodEntry> PixelMapEntries() {
   std::vector<SystemMethod> methods(PixelMapOperations().begin(), PixelMapOperations().end());
   methods.insert(methods.end(), FillOperations().begin(), FillOperations().end());
-  std::sort(methods.begin(), methods.end(),
-            [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
-  return EntriesOf(methods);
+  return EntriesOf(methods, BlitterOperations());
 }
 
 class PixelWorld : public PathWorld {
@@ -47,8 +52,10 @@ class PixelWorld : public PathWorld {
     InstallPixelMapRoutines();
     InstallFillRoutines();
     EnterFillIntrinsics(IntrinsicList());
+    InstallBlitterRoutines();
     EnterPixelsIntrinsics(IntrinsicList());
     EnterPixelMapIntrinsics(IntrinsicList());
+    EnterBlitterIntrinsics(IntrinsicList());
     auto& classes = world.classes;
     classes.DefineClass(kTestExceptionClass, {.precedence = {1}});
     classes.DefineClass(kCanvasClass, {.precedence = {1}});

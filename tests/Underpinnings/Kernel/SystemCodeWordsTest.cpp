@@ -12,6 +12,7 @@
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
+#include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Graphics/Path.h"
@@ -153,6 +154,7 @@ const std::vector<Installer>& Installers() {
       {"PixelMap", InstallPixelMapRoutines},
       {"PathShapes", InstallPathShapeRoutines},
       {"Fills", InstallFillRoutines},
+      {"Blitter", InstallBlitterRoutines},
       {"Transcoder", InstallTranscoderRoutines},
       {"Timer", InstallTimerRoutines},
       {"System", InstallSystemRoutines},
