@@ -37,9 +37,17 @@ constexpr ClassNumber kHeldClass{702};
 // The words below the caller's frame zeroed: what the frames of earlier
 // calls left there is read by the next calls' scans, conservatively, as
 // long as their own frames have not written over it.
+constexpr size_t kScrubbedBytes = 4096;
+// Under the address sanitizer frames keep copies that no scrub reaches, and
+// a scan then keeps more than these tests let go of (it never keeps less).
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WHERE_FRAMES_KEEP_COPIES() GTEST_SKIP() << "frames keep stale copies under the address sanitizer"
+#else
+#define SKIP_WHERE_FRAMES_KEEP_COPIES() (void)0
+#endif
 [[gnu::noinline]] void ScrubStackBelow() {
-  volatile uint8_t bytes[4096];
-  for (uint8_t& b : const_cast<uint8_t(&)[4096]>(bytes)) b = 0;
+  volatile uint8_t bytes[kScrubbedBytes];
+  for (uint8_t& b : const_cast<uint8_t(&)[kScrubbedBytes]>(bytes)) b = 0;
   asm volatile("" : : "r"(&bytes[0]) : "memory");
 }
 
@@ -61,6 +69,7 @@ public:
 };
 
 TEST_F(CollectorActorStacksTest, AReferenceOnASuspendedActorsStackKeepsItsObjectUntilDropped) {
+  SKIP_WHERE_FRAMES_KEEP_COPIES();
   uint32_t made = 0;
   std::vector<bool> seen;
   NewActor([&] {
@@ -88,6 +97,7 @@ TEST_F(CollectorActorStacksTest, AReferenceOnASuspendedActorsStackKeepsItsObject
 }
 
 TEST_F(CollectorActorStacksTest, RecyclingUnusedEphemeralsKeepsWhatIsStillOnItsActorsStack) {
+  SKIP_WHERE_FRAMES_KEEP_COPIES();
   EphemeralPool pool = NewEphemeralPool(kHeldClass, 8, 8, 256);
   uint32_t kept = 0;
   volatile uint32_t dropped = 0;
@@ -115,6 +125,7 @@ TEST_F(CollectorActorStacksTest, RecyclingUnusedEphemeralsKeepsWhatIsStillOnItsA
 }
 
 TEST_F(CollectorActorStacksTest, AnEmptyPoolRecyclesWhatNoStackHoldsBeforeMakingANewObject) {
+  SKIP_WHERE_FRAMES_KEEP_COPIES();
   EphemeralPool pool = NewEphemeralPool(kHeldClass, 8, 8, 256);
   volatile uint32_t first = 0, second = 0;
   NewActor([&] {
