@@ -1,13 +1,18 @@
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
 
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/IntegerList.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/ProcessorStack.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
@@ -97,6 +102,63 @@ bool RecyclePool(EphemeralPool pool, uint32_t actor) {
   return any;
 }
 
+// The stack scan's marks: bit 0 of an actor entry (an actor reference has
+// it clear).
+constexpr uint32_t kScanMark = 1;
+
+template <class Visit>
+void EachActorEntry(Visit visit) {
+  for (Address at = ephemeralPools; !at.IsNil(); at = EphemeralPool(at).NextPool()) {
+    EphemeralPool pool(at);
+    for (uint32_t i = 0; i < pool.DeckCount(); ++i)
+      if (visit(pool, pool.DeckActorAt(i), i, false)) return;
+    RAMReference actors = pool.DeckActorOverflow();
+    for (uint32_t index = Ask(actors, kCountOperation); index >= 1; --index)
+      if (visit(pool, Ask(actors, kIntegerAtOperation, index), index, true)) return;
+  }
+}
+
+void SetActorEntry(EphemeralPool pool, uint32_t at, bool overflow, uint32_t value) {
+  if (overflow)
+    ObjectMethod(pool.DeckActorOverflow().Value(), kReplaceIntegerAtOperation, Arguments(at, value));
+  else
+    pool.SetDeckActorAt(at, value);
+}
+
+// A word of the scanned stack that names a handed-out ephemeral keeps it:
+// its actor entries lose the mark.
+uint32_t KeepEphemeralOnStack(uint32_t word, void*) {
+  if (!IsPlausibleReference(word)) return 0;
+  Locator locator = Locator::Of(RAMReference(word));
+  uint32_t classNumber = locator.FlagsAndClass() & 0x1FFFFF;
+  if (locator.Kind() != Locator::kFastDispatchedRAM || classNumber == 0) return 0;
+  if (!CommonHeader::OfData(locator.BlockPointer()).Ephemeral()) return 0;
+  for (Address at = ephemeralPools; !at.IsNil(); at = EphemeralPool(at).NextPool()) {
+    EphemeralPool pool(at);
+    if (pool.PooledClass().Value() != classNumber) continue;
+    for (uint32_t i = 0; i < pool.DeckCount(); ++i)
+      if (pool.DeckAt(i) == word) pool.SetDeckActorAt(i, pool.DeckActorAt(i) & ~kScanMark);
+    const uint8_t bytes[4] = {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
+    RAMReference objects = pool.DeckOverflow(), actors = pool.DeckActorOverflow();
+    for (uint32_t index = ObjectList_FindElementAfter(objects, bytes, 0); index != 0;
+         index = ObjectList_FindElementAfter(objects, bytes, index))
+      SetActorEntry(pool, index, true, Ask(actors, kIntegerAtOperation, index) & ~kScanMark);
+  }
+  return 0;
+}
+
+bool HasStackToScan(RAMReference actor) {
+  return Object_HasObject(actor.Value()) && Object_Implements(actor, kActorClass) &&
+         !Actor(actor).StackSegment().IsNil();
+}
+
+void KeepEveryEntryOf(uint32_t marked) {
+  EachActorEntry([marked](EphemeralPool pool, uint32_t actor, uint32_t at, bool overflow) {
+    if (actor == marked) SetActorEntry(pool, at, overflow, actor & ~kScanMark);
+    return false;
+  });
+}
+
 }  // namespace
 
 void EphemeralPool::Fill(ClassNumber pooled, uint32_t poolSize, uint32_t deckSize, uint32_t maxPoolObjectSize,
@@ -138,9 +200,8 @@ EphemeralPool NewEphemeralPool(ClassNumber classNumber, uint32_t poolSize, uint3
 }
 
 RAMReference NewEphemeral(EphemeralPool pool) {
-  // Finding nothing to take, a scan of the actors' stacks could free more;
-  // until that scan exists a new object is made.
   RAMReference object = TakeFromPool(pool);
+  if (object.IsNil() && RecycleUnusedEphemerals()) object = TakeFromPool(pool);
   if (object.IsNil()) {
     object = Object_NewTransient(pool.PooledClass(), 0);
     SetObjectBlockFlag(object, kEphemeralBit, true);
@@ -164,6 +225,37 @@ bool RecycleActorEphemerals(RAMReference actor) {
 }
 
 bool RecycleCurrentActorEphemerals() { return RecycleActorEphemerals(currentActor); }
+
+bool RecycleUnusedEphemerals() {
+  if (currentActor.IsNil()) return false;
+  EachActorEntry([](EphemeralPool pool, uint32_t actor, uint32_t at, bool overflow) {
+    SetActorEntry(pool, at, overflow, actor | kScanMark);
+    return false;
+  });
+  bool any = false;
+  for (;;) {
+    uint32_t marked = 0;
+    EachActorEntry([&marked](EphemeralPool, uint32_t actor, uint32_t, bool) {
+      if ((actor & kScanMark) != 0) marked = actor;
+      return marked != 0;
+    });
+    if (marked == 0) break;
+    // An ephemeral handed out with no actor running has no stack to keep it.
+    // One whose actor has no stack to read cannot be shown unused: it stays.
+    RAMReference actor(marked & ~kScanMark);
+    if (!actor.IsNil()) {
+      if (HasStackToScan(actor)) {
+        Actor_EachPotentialObjectInStack(actor, &KeepEphemeralOnStack, nullptr);
+      } else {
+        KeepEveryEntryOf(marked);
+        continue;
+      }
+    }
+    // What the scan did not find still carries the mark and goes.
+    any = RecycleActorEphemerals(RAMReference(marked)) || any;
+  }
+  return any;
+}
 
 bool Object_IsEphemeral(RAMReference object) {
   if (!Object_HasObject(object.Value())) return false;

@@ -21,6 +21,7 @@
 inline constexpr IntrinsicNumber kNewEphemeralPoolIntrinsic{0x48a};
 inline constexpr IntrinsicNumber kNewEphemeralIntrinsic{0x48b};
 inline constexpr IntrinsicNumber kRecycleCurrentActorEphemeralsIntrinsic{0x48c};
+inline constexpr IntrinsicNumber kRecycleUnusedEphemeralsIntrinsic{0x48d};
 inline constexpr IntrinsicNumber kRecycleActorEphemeralsIntrinsic{0x48e};
 
 class EphemeralPool : public RecordView {
@@ -91,6 +92,9 @@ RAMReference NewEphemeral(EphemeralPool pool);
 // there was any.
 bool RecycleActorEphemerals(RAMReference actor);
 bool RecycleCurrentActorEphemerals();
+// Gives back every handed-out ephemeral that its actor's stack no longer
+// refers to; false without a current actor or when nothing went.
+bool RecycleUnusedEphemerals();
 
 // The ephemeral flag of the object's block (false for nil).
 bool Object_IsEphemeral(RAMReference object);

@@ -2,25 +2,31 @@
 // every RAM heap. Marking sets bits 21-23 of each reached locator's
 // flags-and-class word; the sweep frees what carries no mark.
 //
-// Roots: the clusters of every heap (deep-marked), the nonrelocatable
-// blocks that may hold references, the system globals (the static data
-// area: their linker section, read word by word in host order), the
-// ephemeral pools' overflow lists, and the stack of the current actor. A
-// reference kept anywhere else outside simulated memory (a host container,
-// a test's local on the host stack) is invisible, and its object is freed:
+// Marking runs twice. Phase A marks what the current state reaches from
+// every root; phase B marks, from the persistent roots only, what the
+// committed state reaches, following an object's committed old generation
+// wherever it has an uncommitted new one. An object survives when either
+// phase marked it; an uncommitted object that only the committed state
+// still reaches gets its committed content back instead of being freed.
+//
+// Roots: the clusters of every heap and what their export and import
+// tables name (deep-marked), the pristine shadows of persistent clusters,
+// the nonrelocatable blocks that may hold references, the system globals
+// (the static data area: their linker section, read word by word in host
+// order), the global data of native package code, the ephemeral pools'
+// overflow lists, and the stack of every actor. A reference kept anywhere
+// else outside simulated memory (a host container, a test's local on the
+// host stack before any actor runs) is invisible, and its object is freed:
 // code that keeps references across a collection keeps them in a system
 // global or in an object.
+//
+// A shared object that only its cluster's sharing tables name is freed and
+// its entries marked deleted, unless either table is uncommitted.
 //
 // Marking allocates nothing: the mark stack is 16 entries on the
 // collector's own stack, or the main heap's emergency buffer when that is
 // free and larger; a full stack sets the overflow mark on the object's
 // locator, and the locator pages are scanned again for such marks.
-//
-// What this collector does not do yet: the committed-state marking of
-// persistent clusters (their locators are never swept), the forgetting of
-// shared objects (shared objects are kept), the stacks of actors other
-// than the current one, the global data of native package code, the
-// housekeeping timer and the diagnostic collections.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +35,18 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
+inline constexpr IntrinsicNumber kPostponeHousekeepingIntrinsic{0xa4};
+inline constexpr IntrinsicNumber kEachPotentialObjectInGlobalsIntrinsic{0x20f};
 inline constexpr IntrinsicNumber kEachPotentialObjectInMemoryRangeIntrinsic{0x215};
 inline constexpr IntrinsicNumber kDeallocateGarbageIntrinsic{0x220};
+inline constexpr IntrinsicNumber kListGarbageIntrinsic{0x221};
+inline constexpr IntrinsicNumber kLogGarbageIntrinsic{0x222};
+inline constexpr IntrinsicNumber kWhyNotGarbageIntrinsic{0x223};
+inline constexpr IntrinsicNumber kHousekeepingIntervalIntrinsic{0x30c};
+inline constexpr IntrinsicNumber kSetHousekeepingIntervalIntrinsic{0x30d};
+inline constexpr IntrinsicNumber kHousekeepingThresholdIntrinsic{0x352};
+inline constexpr IntrinsicNumber kSetHousekeepingThresholdIntrinsic{0x353};
+inline constexpr OperationNumber kEachPotentialObjectInCodeGlobalsOperation{0x11d8};
 
 enum GarbageCollectionPhase : uint8_t { phaseNone = 0, phaseA = 1, phaseB = 2 };
 extern uint8_t currentPhase;
@@ -40,6 +56,15 @@ inline constexpr uint32_t gcMarkB = 0x400000;
 inline constexpr uint32_t gcMarkOverflow = 0x200000;
 inline constexpr uint32_t gcAllMarksMask = 0xE00000;
 inline constexpr uint32_t kLocalMarkStackEntries = 16;
+
+// The housekeeping timer's settings: it fires every interval and collects
+// once this many transient objects were deleted since the last collection.
+extern uint32_t recentlyDeletedThreshold;
+extern uint32_t garbageCollectionTimerInterval;
+// Now (milliseconds) when the last collection ended.
+extern uint32_t lastGarbageCollectionTime;
+// The postponement latched for the current timer period.
+extern bool shouldPostponeCollection;
 
 bool GarbageCollectionInProgress();
 
@@ -52,12 +77,36 @@ using PotentialObjectScanFunction = uint32_t (*)(uint32_t word, void* parameters
 // that has a reference's form; the first non-zero answer ends the scan.
 uint32_t EachPotentialObjectInMemoryRange(Address start, Address end, PotentialObjectScanFunction function,
                                           void* parameters);
+// The same over the system's static data area (the system globals).
+uint32_t EachPotentialObjectInGlobals(PotentialObjectScanFunction function, void* parameters);
 
 // One collection, unless the collector is disabled or the system is not
 // fully up ("Why deallocating garbage before we are ready to do so").
 void DeallocateGarbage();
 
+// The diagnostic collections, which free nothing but the locators of
+// unreferenced deleted objects: a new non-owning list of every object and
+// indirect locator a collection would free now; the same written to the
+// debug log; and nil when the object is garbage, else a new non-owning
+// list of the objects that refer to it.
+RAMReference ListGarbage();
+void LogGarbage();
+RAMReference WhyNotGarbage(RAMReference object);
+
+// The timer's test: no postponement latched, enough deletions, the system
+// fully up and the collector enabled.
+bool ShouldGarbageCollectToReclaimLocators();
+// What the timer does when it fires: latches and clears the postponement
+// and collects when the test above allows it. Arms the timer again when
+// there is one.
+void GarbageCollectionTimerFired();
+// Makes the housekeeping timer and arms it (the class's reinitialisation).
+void StartGarbageCollectionTimer();
+
 // How many times the last collection's mark stack overflowed (for tests).
 uint32_t LastCollectionOverflows();
+// The least free space of the main heap seen while the last collection
+// marked (for tests: marking allocates nothing).
+uint32_t LastCollectionLeastFreeWhileMarking();
 
 void InstallGarbageCollectorRoutines();

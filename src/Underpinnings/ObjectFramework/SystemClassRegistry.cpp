@@ -140,6 +140,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x8d, N, kObject_CommonAncestor},
     {0x8e, N, kObject_FlatCopy},
     {0x8f, N, kObject_FlatSize},
+    {0xa4, N, kObject_PostponeHousekeeping},
     {0xb5, N, kObject_OperationByNumber},
     {0xc4, N, kObject_NearSystem},
     {0xc5, N, kObject_CopySystemPersistent},
@@ -243,10 +244,15 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x200, N, kObject_ObjectMap},
     {0x202, N, kObject_EachComponent},
     {0x203, N, kObject_EachObjectChunkByDemand},
+    {0x20f, N, kObject_EachPotentialObjectInGlobals},
     {0x211, N, kObject_NewLockedBufferWithoutReferences},
     {0x214, N, kObject_EachComponentAndPointer},
+    {0x215, N, kObject_EachPotentialObjectInMemoryRange},
     {0x216, N, kObject_SwapFromForeignByteOrdering},
     {0x220, N, kObject_DeallocateGarbage},
+    {0x221, N, kObject_ListGarbage},
+    {0x222, N, kObject_LogGarbage},
+    {0x223, N, kObject_WhyNotGarbage},
     {0x225, N, kObject_FixedFormat},
     {0x226, N, kObject_ExtraFormat},
     {0x227, N, kObject_NewItemNear},
@@ -271,6 +277,10 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x2cc, N, kObject_HiBoot},
     {0x2cd, N, BootCode(kObjectDrawBootLogoSlot)},
     {0x2f8, N, BootCode(kObjectFinishHardwareInitializationSlot)},
+    {0x30c, N, kObject_HousekeepingInterval},
+    {0x30d, N, kObject_SetHousekeepingInterval},
+    {0x352, N, kObject_HousekeepingThreshold},
+    {0x353, N, kObject_SetHousekeepingThreshold},
     {0x38e, N, kObject_DoNoticeChange},
     {0x38f, N, BootCode(kObjectFinishBootingSlot)},
     {0x391, N, kObject_CopyObject},
@@ -769,6 +779,7 @@ constexpr SystemMethod kObjectListIntrinsics[] = {
     {0x48a, N, ObjectListIntrinsicCode(6)},  // NewEphemeralPool (of Object)
     {0x48b, N, ObjectListIntrinsicCode(7)},  // NewEphemeral (of Object)
     {0x48c, N, ObjectListIntrinsicCode(8)},  // RecycleCurrentActorEphemerals (of Object)
+    {0x48d, N, kObject_RecycleUnusedEphemerals},
     {0x48e, N, ObjectListIntrinsicCode(5)},  // RecycleActorEphemerals (of Object)
 };
 

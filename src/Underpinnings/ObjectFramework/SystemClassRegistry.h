@@ -293,6 +293,18 @@ inline constexpr CodeWord kObject_IsEqual = SystemCode(3825);
 inline constexpr CodeWord kObject_DeepSize = SystemCode(3826);
 inline constexpr CodeWord kObject_DestroyWillFreeMemory = SystemCode(3827);
 inline constexpr CodeWord kObject_DeallocateGarbage = SystemCode(3830);
+// The collector's other intrinsics (5601 is its timer's completion).
+inline constexpr CodeWord kObject_PostponeHousekeeping = SystemCode(5602);
+inline constexpr CodeWord kObject_EachPotentialObjectInGlobals = SystemCode(5603);
+inline constexpr CodeWord kObject_EachPotentialObjectInMemoryRange = SystemCode(5604);
+inline constexpr CodeWord kObject_ListGarbage = SystemCode(5605);
+inline constexpr CodeWord kObject_LogGarbage = SystemCode(5606);
+inline constexpr CodeWord kObject_WhyNotGarbage = SystemCode(5607);
+inline constexpr CodeWord kObject_HousekeepingInterval = SystemCode(5608);
+inline constexpr CodeWord kObject_SetHousekeepingInterval = SystemCode(5609);
+inline constexpr CodeWord kObject_HousekeepingThreshold = SystemCode(5610);
+inline constexpr CodeWord kObject_SetHousekeepingThreshold = SystemCode(5611);
+inline constexpr CodeWord kObject_RecycleUnusedEphemerals = SystemCode(5612);
 // BlockCluster's operations, in slot order, then its class operation.
 inline constexpr CodeWord kBlockClusterFirst = SystemCode(760);
 constexpr CodeWord BlockClusterCode(uint32_t slot) { return kBlockClusterFirst + slot; }

@@ -8,7 +8,10 @@
 #include "OwnershipWorld.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
@@ -99,6 +102,108 @@ TEST_F(GarbageCollectorTest, AChainLongerThanTheMarkStackIsMarkedWholeThroughThe
   for (RAMReference node : chain) alive += W::Exists(node) && W::Exists(W::Ref(node, kFirst));
   EXPECT_EQ(alive, 1000u);
   EXPECT_FALSE(W::Exists(garbage));
+}
+
+TEST_F(GarbageCollectorTest, MarkingAllocatesNothing) {
+  RAMReference next;
+  for (int i = 0; i < 200; ++i) next = w.Node(uint32_t(i), w.Node(uint32_t(i)), next);
+  gCollectorTestRoot = next;
+  RAMHeap main = MainRAMHeap();
+  ASSERT_FALSE(main.IsNil());
+  uint32_t before = main.FreeSpace();
+  DeallocateGarbage();
+  EXPECT_EQ(LastCollectionLeastFreeWhileMarking(), before);
+}
+
+uint32_t CountOf(RAMReference list) { return uint32_t(ObjectMethod(list.Value(), kCountOperation)); }
+bool ListHolds(RAMReference list, RAMReference object) { return ObjectList_FindAfter(list, object, 0) != 0; }
+
+TEST_F(GarbageCollectorTest, ListGarbageNamesWhatACollectionWouldFreeAndFreesNothing) {
+  RAMReference garbage = w.Node(1, w.Node(2));
+  RAMReference garbageChild = W::Ref(garbage, kFirst);
+  gCollectorTestRoot = w.Node(3);
+  RAMReference list = ListGarbage();
+  ASSERT_FALSE(list.IsNil());
+  EXPECT_EQ(CountOf(list), 2u);
+  EXPECT_TRUE(ListHolds(list, garbage));
+  EXPECT_TRUE(ListHolds(list, garbageChild));
+  EXPECT_FALSE(ListHolds(list, gCollectorTestRoot));
+  EXPECT_TRUE(W::Exists(garbage));
+  EXPECT_TRUE(W::Exists(garbageChild));
+}
+
+TEST_F(GarbageCollectorTest, WhyNotGarbageAnswersNilForGarbageAndTheReferrersOtherwise) {
+  RAMReference held = w.Node(1);
+  RAMReference byStrong = w.Node(2, held);
+  RAMReference byWeak = w.Node(3, nilObject, nilObject, held);
+  gCollectorTestRoot = w.Node(4, byStrong, byWeak);
+  RAMReference garbage = w.Node(5);
+  w.Node(6, garbage);  // a referrer that is garbage itself
+  EXPECT_TRUE(WhyNotGarbage(garbage).IsNil());
+  RAMReference referrers = WhyNotGarbage(held);
+  ASSERT_FALSE(referrers.IsNil());
+  EXPECT_EQ(CountOf(referrers), 2u);
+  EXPECT_TRUE(ListHolds(referrers, byStrong));
+  EXPECT_TRUE(ListHolds(referrers, byWeak));
+  EXPECT_TRUE(W::Exists(garbage));  // nothing is freed
+  EXPECT_EQ(currentPhase, phaseNone);
+}
+
+std::vector<std::string> GarbageLogLines() {
+  std::vector<std::string> lines;
+  for (const std::string& line : DebugLogLines())
+    if (line.find("  ") != std::string::npos) lines.push_back(line);
+  return lines;
+}
+bool EndsWith(const std::string& line, const std::string& end) {
+  return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(GarbageCollectorTest, LogGarbageWritesTheItemsAndTheirCount) {
+  if constexpr (!kSimulatorBuild) GTEST_SKIP() << "the device build logs nothing";
+  struct Case {
+    uint32_t items;
+    const char* last;
+  };
+  for (const Case& c : {Case{1, "  1 item has been deallocated"}, Case{3, "  3 items have been deallocated"}}) {
+    std::vector<RAMReference> garbage;
+    for (uint32_t i = 0; i < c.items; ++i) garbage.push_back(w.Node(i));
+    ClearDebugLog();
+    LogGarbage();
+    std::vector<std::string> lines = GarbageLogLines();
+    ASSERT_EQ(lines.size(), c.items + 2) << c.items;
+    EXPECT_TRUE(EndsWith(lines.front(), "  The garbage collector is deallocating the following items:"));
+    EXPECT_TRUE(EndsWith(lines.back(), c.last)) << lines.back();
+    for (uint32_t i = 1; i <= c.items; ++i) EXPECT_TRUE(EndsWith(lines[i], " (transient)")) << lines[i];
+    for (RAMReference object : garbage) EXPECT_TRUE(W::Exists(object));
+    DeallocateGarbage();
+  }
+}
+
+TEST_F(GarbageCollectorTest, TheTimerCollectsOnlyPastTheThresholdAndWithoutPostponement) {
+  struct Case {
+    uint32_t deleted;
+    bool postponed;
+    bool collects;
+  };
+  const Case cases[] = {{1999, false, false}, {2000, false, true}, {2000, true, false}, {5000, false, true}};
+  EXPECT_EQ(recentlyDeletedThreshold, 2000u);
+  EXPECT_EQ(garbageCollectionTimerInterval, 15000u);
+  for (const Case& c : cases) {
+    RAMReference garbage = w.Node(1);
+    numRecentlyDeletedTransient = c.deleted;
+    if (c.postponed) PostponeHousekeeping();
+    GarbageCollectionTimerFired();
+    EXPECT_EQ(!W::Exists(garbage), c.collects) << c.deleted << " " << c.postponed;
+    EXPECT_FALSE(gcPostponementRequested);
+    // A postponement holds for one period only.
+    GarbageCollectionTimerFired();
+    if (c.postponed) {
+      EXPECT_FALSE(W::Exists(garbage)) << c.deleted;
+    }
+    DeallocateGarbage();
+  }
+  numRecentlyDeletedTransient = 0;
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+// What actors hold on their stacks, as the collector and the ephemeral
+// pools see it: a suspended actor's reference keeps its object alive until
+// it lets go, and recycling keeps the ephemerals still on their actor's
+// stack.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "SchedulerWorldFixture/SchedulerWorld.h"
+#include "Underpinnings/Kernel/IntegerList.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
+#include "Underpinnings/ObjectFramework/GarbageCollector.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+
+namespace {
+
+using namespace scheduler_world;
+
+constexpr ClassNumber kHeldClass{702};
+
+// Made in a frame of their own, so that no register or temporary of the
+// actor's lasting frames keeps a copy: only the slot given (on the actor's
+// stack, or a host variable, which no scan sees) holds the reference.
+[[gnu::noinline]] void Keep(volatile uint32_t* slot, uint32_t* seen, RAMReference (*make)(void*), void* with) {
+  uint32_t made = make(with).Value();
+  *slot = made;
+  if (seen != nullptr) *seen = made;
+}
+
+// The words below the caller's frame zeroed: what the frames of earlier
+// calls left there is read by the next calls' scans, conservatively, as
+// long as their own frames have not written over it.
+constexpr size_t kScrubbedBytes = 4096;
+// Under the address sanitizer frames keep copies that no scrub reaches, and
+// a scan then keeps more than these tests let go of (it never keeps less).
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_WHERE_FRAMES_KEEP_COPIES() GTEST_SKIP() << "frames keep stale copies under the address sanitizer"
+#else
+#define SKIP_WHERE_FRAMES_KEEP_COPIES() (void)0
+#endif
+[[gnu::noinline]] void ScrubStackBelow() {
+  volatile uint8_t bytes[kScrubbedBytes];
+  for (uint8_t& b : const_cast<uint8_t(&)[kScrubbedBytes]>(bytes)) b = 0;
+  asm volatile("" : : "r"(&bytes[0]) : "memory");
+}
+
+class CollectorActorStacksTest : public ::testing::Test, protected SchedulerWorld {
+ protected:
+  CollectorActorStacksTest() {
+    world.classes.DefineClass(kHeldClass, {.precedence = {1}});
+    world.SetFixedWords(kHeldClass, 2);
+    world.SetFixedWords(kIntegerListClass, 0);
+    BringupStage::SetSystemStage(SystemBringupStage::kFull);
+  }
+  ~CollectorActorStacksTest() override { BringupStage::SetSystemStage(SystemBringupStage::kInitial); }
+
+public:
+  RAMReference NewHeld() { return world.AddObject(transientCluster, 8, kHeldClass); }
+  static void Yield() { ClassMethod(kSchedulerClass, kRunNextClassOperation); }
+  static RAMReference MakeEphemeral(void* pool) { return NewEphemeral(*static_cast<EphemeralPool*>(pool)); }
+  static bool Exists(RAMReference object) { return Object_HasObject(object.Value()); }
+};
+
+TEST_F(CollectorActorStacksTest, AReferenceOnASuspendedActorsStackKeepsItsObjectUntilDropped) {
+  SKIP_WHERE_FRAMES_KEEP_COPIES();
+  uint32_t made = 0;
+  std::vector<bool> seen;
+  NewActor([&] {
+    // Only this actor's stack holds the reference.
+    volatile uint32_t held = 0;
+    Keep(&held, &made, [](void* t) { return static_cast<CollectorActorStacksTest*>(t)->NewHeld(); }, this);
+    ScrubStackBelow();
+    Yield();
+    held = 0;
+    ScrubStackBelow();
+    Yield();
+    (void)held;
+  });
+  NewActor([&] {
+    DeallocateGarbage();
+    seen.push_back(Exists(RAMReference(made)));
+    Yield();
+    DeallocateGarbage();
+    seen.push_back(Exists(RAMReference(made)));
+  });
+  RunNextFromHost();
+  ASSERT_TRUE(AllEnded());
+  ASSERT_NE(made, 0u);
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(CollectorActorStacksTest, RecyclingUnusedEphemeralsKeepsWhatIsStillOnItsActorsStack) {
+  SKIP_WHERE_FRAMES_KEEP_COPIES();
+  EphemeralPool pool = NewEphemeralPool(kHeldClass, 8, 8, 256);
+  uint32_t kept = 0;
+  volatile uint32_t dropped = 0;
+  bool recycled = false;
+  NewActor([&] {
+    volatile uint32_t held = 0;
+    Keep(&held, &kept, &MakeEphemeral, &pool);
+    Keep(&dropped, nullptr, &MakeEphemeral, &pool);
+    ScrubStackBelow();
+    Yield();
+    (void)held;
+  });
+  // Another actor's recycling reads the first one's stack.
+  NewActor([&] { recycled = RecycleUnusedEphemerals(); });
+  RunNextFromHost();
+  ASSERT_TRUE(AllEnded());
+  EXPECT_TRUE(recycled);
+  // The dropped one went back to the pool; the held one is still handed out.
+  ASSERT_EQ(pool.PoolCount(), 1u);
+  EXPECT_EQ(pool.PoolAt(0), dropped);
+  ASSERT_EQ(pool.DeckCount(), 1u);
+  EXPECT_EQ(pool.DeckAt(0), kept);
+  // The entry kept lost the scan's mark.
+  EXPECT_EQ(pool.DeckActorAt(0) & 1, 0u);
+}
+
+TEST_F(CollectorActorStacksTest, AnEmptyPoolRecyclesWhatNoStackHoldsBeforeMakingANewObject) {
+  SKIP_WHERE_FRAMES_KEEP_COPIES();
+  EphemeralPool pool = NewEphemeralPool(kHeldClass, 8, 8, 256);
+  volatile uint32_t first = 0, second = 0;
+  NewActor([&] {
+    Keep(&first, nullptr, &MakeEphemeral, &pool);  // not kept anywhere
+    ScrubStackBelow();
+    Keep(&second, nullptr, &MakeEphemeral, &pool);
+  });
+  RunNextFromHost();
+  ASSERT_TRUE(AllEnded());
+  EXPECT_EQ(first, second);  // the second is the first, recycled
+  EXPECT_EQ(pool.DeckCount(), 1u);
+}
+
+TEST_F(CollectorActorStacksTest, WithoutACurrentActorNothingIsRecycled) {
+  EphemeralPool pool = NewEphemeralPool(kHeldClass, 8, 8, 256);
+  NewEphemeral(pool);
+  ASSERT_TRUE(currentActor.IsNil());
+  EXPECT_FALSE(RecycleUnusedEphemerals());
+  EXPECT_EQ(pool.DeckCount(), 1u);
+}
+
+}  // namespace
