@@ -377,6 +377,38 @@ function(tavel_write_include_manifest)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_write_include_manifest)
 
+# One globals check (cmake/CheckSystemGlobals.cmake) over the given
+# libraries against a list file: a step of the default build (target
+# <name>Check), done again whenever a library or the list changes, and a
+# test <name>. KIT says which form of the check.
+function(tavel_globals_check name list_file kit comment)
+  set(checked ${ARGN})
+  set(files)
+  foreach(library ${checked})
+    list(APPEND files $<TARGET_FILE:${library}>)
+  endforeach()
+  # One argument: a list would be split into several.
+  string(JOIN "," files ${files})
+  set(script ${PROJECT_SOURCE_DIR}/cmake/CheckSystemGlobals.cmake)
+  if(TAVEL_SANITIZE)
+    set(sanitizers ON)
+  else()
+    set(sanitizers OFF)
+  endif()
+  set(check_command ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} "-DLIBRARIES=${files}" -DHOST_STATE=${list_file}
+                    -DSANITIZERS=${sanitizers} -DKIT=${kit} -P ${script})
+  string(TOLOWER ${name} stamp_name)
+  set(stamp ${CMAKE_BINARY_DIR}/${stamp_name}-check.stamp)
+  add_custom_command(OUTPUT ${stamp}
+                     COMMAND ${check_command}
+                     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+                     DEPENDS ${checked} ${list_file} ${script}
+                     COMMENT "${comment}"
+                     VERBATIM)
+  add_custom_target(${name}Check ALL DEPENDS ${stamp})
+  add_test(NAME ${name} COMMAND ${check_command})
+endfunction()
+
 # The system-globals check (cmake/CheckSystemGlobals.cmake): every mutable
 # global of the core's libraries (the core and the libraries of the folders
 # it is made of and stands on) is a system global, which every restart
@@ -402,30 +434,9 @@ function(tavel_check_system_globals)
     endforeach()
   endforeach()
   list(REMOVE_DUPLICATES checked)
-  set(files)
-  foreach(library ${checked})
-    list(APPEND files $<TARGET_FILE:${library}>)
-  endforeach()
-  # One argument: a list would be split into several.
-  string(JOIN "," files ${files})
-  set(list_file ${PROJECT_SOURCE_DIR}/cmake/HostState.txt)
+  tavel_globals_check(SystemGlobals ${PROJECT_SOURCE_DIR}/cmake/HostState.txt OFF
+                      "Checking that the core's mutable globals are system globals or listed host state" ${checked})
   set(script ${PROJECT_SOURCE_DIR}/cmake/CheckSystemGlobals.cmake)
-  if(TAVEL_SANITIZE)
-    set(sanitizers ON)
-  else()
-    set(sanitizers OFF)
-  endif()
-  set(check_command ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} "-DLIBRARIES=${files}" -DHOST_STATE=${list_file}
-                    -DSANITIZERS=${sanitizers} -P ${script})
-  set(stamp ${CMAKE_BINARY_DIR}/system-globals-check.stamp)
-  add_custom_command(OUTPUT ${stamp}
-                     COMMAND ${check_command}
-                     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-                     DEPENDS ${checked} ${list_file} ${script}
-                     COMMENT "Checking that the core's mutable globals are system globals or listed host state"
-                     VERBATIM)
-  add_custom_target(SystemGlobalsCheck ALL DEPENDS ${stamp})
-  add_test(NAME SystemGlobals COMMAND ${check_command})
 
   # The check must pass sound libraries and refuse each way a mutable
   # global can be planted. Each case is a small library checked together
@@ -488,29 +499,8 @@ function(tavel_check_tool_globals)
       endif()
     endif()
   endforeach()
-  set(files)
-  foreach(library ${checked})
-    list(APPEND files $<TARGET_FILE:${library}>)
-  endforeach()
-  string(JOIN "," files ${files})
-  set(list_file ${PROJECT_SOURCE_DIR}/cmake/ToolProcessState.txt)
-  set(script ${PROJECT_SOURCE_DIR}/cmake/CheckSystemGlobals.cmake)
-  if(TAVEL_SANITIZE)
-    set(sanitizers ON)
-  else()
-    set(sanitizers OFF)
-  endif()
-  set(check_command ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} "-DLIBRARIES=${files}" -DHOST_STATE=${list_file}
-                    -DSANITIZERS=${sanitizers} -DKIT=ON -P ${script})
-  set(stamp ${CMAKE_BINARY_DIR}/tool-globals-check.stamp)
-  add_custom_command(OUTPUT ${stamp}
-                     COMMAND ${check_command}
-                     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-                     DEPENDS ${checked} ${list_file} ${script}
-                     COMMENT "Checking that the kit's mutable globals are the process's own, listed"
-                     VERBATIM)
-  add_custom_target(ToolGlobalsCheck ALL DEPENDS ${stamp})
-  add_test(NAME ToolGlobals COMMAND ${check_command})
+  tavel_globals_check(ToolGlobals ${PROJECT_SOURCE_DIR}/cmake/ToolProcessState.txt ON
+                      "Checking that the kit's mutable globals are the process's own, listed" ${checked})
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_check_tool_globals)
 
