@@ -547,10 +547,12 @@ void FlattenerDecoding::FinishPackage() {
 }
 
 void FlattenerDecoding::ProtectWriteProtectedObjects() {
-  const std::vector<RAMReference>& gone = sharingUndo_.replaced;
+  // One that an equal shared object replaced is gone.
+  std::vector<uint32_t> gone;
+  for (RAMReference object : sharingUndo_.replaced) gone.push_back(object.Value());
+  std::sort(gone.begin(), gone.end());
   for (RAMReference object : writeProtected_) {
-    // One that an equal shared object replaced is gone.
-    if (std::find(gone.begin(), gone.end(), object) != gone.end()) continue;
+    if (std::binary_search(gone.begin(), gone.end(), object.Value())) continue;
     Locator locator = Locator::Of(object);
     if (locator.Kind() != Locator::kFastDispatchedRAM) continue;
     MovableBlock::FromData(locator.BlockPointer()).Header().SetProhibitWrites(true);
