@@ -1,9 +1,11 @@
 #include "Underpinnings/Kernel/NumeralIntrinsics.h"
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <string>
 
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
@@ -203,9 +205,32 @@ const native_routine_table::Routine kFloatingPointRoutines[] = {
        return floating_point::ScanDoubleFromNumberParts(Out<const NumberParts>(parts),
                                                         Out<double>(r.words[0]));
      }},
+    {FloatingPointCode(11),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       floatVectorMul = FloatingPointCode(12);
+       floatVectorDiv = FloatingPointCode(13);
+       floatVectorMax = FloatingPointCode(14);
+       floatVectorSub = FloatingPointCode(15);
+       return 0;
+     }},
+    // The arithmetic behind the vectors: the first double is the receiver
+    // word, the second the first argument.
+    {FloatingPointCode(12),
+     [](ArgumentWord a, A r, uint32_t) -> ArgumentWord { return DoubleWord(Double(a) * Double(r.words[0])); }},
+    {FloatingPointCode(13),
+     [](ArgumentWord a, A r, uint32_t) -> ArgumentWord { return DoubleWord(Double(a) / Double(r.words[0])); }},
+    {FloatingPointCode(14),
+     [](ArgumentWord a, A r, uint32_t) -> ArgumentWord { return DoubleWord(std::fmax(Double(a), Double(r.words[0]))); }},
+    {FloatingPointCode(15),
+     [](ArgumentWord a, A r, uint32_t) -> ArgumentWord { return DoubleWord(Double(a) - Double(r.words[0])); }},
 };
 
 }  // namespace
+
+TAVEL_SYSTEM_GLOBAL constinit CodeWord floatVectorMul = 0;
+TAVEL_SYSTEM_GLOBAL constinit CodeWord floatVectorDiv = 0;
+TAVEL_SYSTEM_GLOBAL constinit CodeWord floatVectorMax = 0;
+TAVEL_SYSTEM_GLOBAL constinit CodeWord floatVectorSub = 0;
 
 void InstallNumeralIntrinsicRoutines() {
   native_routine_table::RegisterSystemRoutines(kMathRoutines);

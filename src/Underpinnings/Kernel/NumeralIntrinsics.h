@@ -9,8 +9,15 @@
 #pragma once
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 
 inline constexpr ClassNumber kMathClass{177};
 inline constexpr ClassNumber kFloatingPointClass{1213};
+
+// The floating-point library's multiply, divide, maximum and subtract, as
+// code words of native routines that take two doubles (the receiver word
+// and the first argument) and answer one; FloatingPoint's ReinitializeClass
+// sets them at every boot.
+extern CodeWord floatVectorMul, floatVectorDiv, floatVectorMax, floatVectorSub;
 
 void InstallNumeralIntrinsicRoutines();

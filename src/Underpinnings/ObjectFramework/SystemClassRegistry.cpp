@@ -1973,6 +1973,9 @@ constexpr SystemMethod kFloatingPointIntrinsics[] = {
     {0x183, N, FloatingPointCode(9)},  // FormatDoubleIntoNumberParts
     {0x186, N, FloatingPointCode(10)},  // ScanDoubleFromNumberParts
 };
+constexpr SystemMethod kFloatingPointClassOperations[] = {
+    {0x16, N, FloatingPointCode(11)},  // ReinitializeClass
+};
 // NumberFormatter (660): its currency. The currency (426): symbol,
 // sub-units, default precision. SystemNumberFormatter (668): locale code,
 // flags, eleven characters two to a word, three texts.
@@ -2382,7 +2385,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(355), "IndexedCollection", kIndexedCollectionPrecedence, {}, kIndexedCollectionFields,
      kIndexedCollectionOperations, {}, {}, kCWI},
     {ClassNumber(177), "Math", kNumeralsPrecedence, {}, {}, {}, {}, kMathIntrinsics, kCWI},
-    {ClassNumber(1213), "FloatingPoint", kNumeralsPrecedence, {}, {}, {}, {}, kFloatingPointIntrinsics, kCWI},
+    {ClassNumber(1213), "FloatingPoint", kNumeralsPrecedence, {}, {}, {}, kFloatingPointClassOperations, kFloatingPointIntrinsics, kCWI},
     {ClassNumber(426), "Currency", kNumeralsPrecedence, {}, kCurrencyFields, kCurrencyOperations, {}, {}, kCWI},
     {ClassNumber(660), "NumberFormatter", kNumeralsPrecedence, {}, kNumberFormatterFields,
      kNumberFormatterOperations, {}, {}, kCWI},

@@ -29,6 +29,7 @@ inline Address DataOf(RAMReference object) { return Locator::Of(object).BlockPoi
 
 class ListWorld {
  protected:
+  explicit ListWorld(uint32_t heapSize = 0x80000) : world(heapSize) {}
   ~ListWorld() {
     iCannotFindIndex = iCannotFindElement = lastSelf = nilObject;
     iDefaultCaseConverter = iUppercaseTable = nilObject;

@@ -14,6 +14,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/NumeralIntrinsics.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/TextServices.h"
@@ -160,6 +161,25 @@ TEST_F(NumeralIntrinsicsTest, DoublesAndTheirSpecialValues) {
   EXPECT_EQ(S(Intrinsic(kNumeralFromDouble, Bits(value), Arguments(12))), "keine Zahl");
   EXPECT_EQ(S(Intrinsic(kNumeralFromDouble, Bits(value), Arguments(5))), "NAN");
   EXPECT_EQ(S(Intrinsic(kNumeralFromDouble, Bits(1e20), Arguments(1))), "*");
+}
+
+TEST_F(NumeralIntrinsicsTest, ReinitializingTheClassSetsTheArithmeticVectors) {
+  floatVectorMul = floatVectorDiv = floatVectorMax = floatVectorSub = 0;
+  ClassMethod(kFloatingPointClass, kReinitializeClassOperation, Arguments());
+  struct Case {
+    CodeWord* vector;
+    double a, b, result;
+  };
+  const Case cases[] = {{&floatVectorMul, 3, 0.5, 1.5}, {&floatVectorDiv, 1, 8, 0.125},
+                        {&floatVectorMax, -2, -7, -2}, {&floatVectorSub, 1, 0.25, 0.75}};
+  for (const Case& c : cases) {
+    ASSERT_NE(*c.vector, 0u);
+    const ArgumentWord answer = NativeCodeTable::Routine(*c.vector)(Bits(c.a), Arguments(Bits(c.b)), 1);
+    EXPECT_EQ(std::bit_cast<double>(uint64_t(answer)), c.result) << c.a << " " << c.b;
+  }
+  // The four are distinct routines.
+  EXPECT_NE(floatVectorMul, floatVectorDiv);
+  EXPECT_NE(floatVectorMax, floatVectorSub);
 }
 
 TEST_F(NumeralIntrinsicsTest, WithoutAFormatterTheNumeralsAreNilAndTheLogSaysWhy) {
