@@ -815,6 +815,7 @@ void InstallTextRoutines() {
   SetClusterChangesDroppedHook([](RAMReference) { InvalidateChunkCache(); });
   InstallCharacterRoutines();
   InstallCaseRoutines();
+  InstallTranscoderRoutines();
 }
 
 void EnterTextIntrinsics(IntrinsicTable table) {
@@ -828,4 +829,5 @@ void EnterTextIntrinsics(IntrinsicTable table) {
   for (const HasTextIntrinsic& entry : HasTextComparisonIntrinsics()) enter(entry.number, entry.code);
   for (const HasTextIntrinsic& entry : CharacterIntrinsics()) enter(entry.number, entry.code);
   for (const HasTextIntrinsic& entry : CaseIntrinsics()) enter(entry.number, entry.code);
+  EnterTranscoderIntrinsics(table);
 }

@@ -35,6 +35,15 @@ inline constexpr OperationNumber kInsertCharacterOperation{0xfd7};  // (position
 inline constexpr OperationNumber kAppendCharacterOperation{0xfd8};  // (character)
 inline constexpr OperationNumber kAccumulateTextCRCOperation{0xfdf};  // (CRC register in/out)
 
+// Transcoders: NewTranscoder (of HasTranscoding) answers a transient
+// transcoder for (source encoding, target encoding, flags), or nil when none
+// of the system's can do it; TranscodeText (source, in/out source count,
+// source offsets, in/out offset count, target, in/out target count) answers
+// 0 when all was converted, 1 when the target filled up, 2 at a character
+// without mapping.
+inline constexpr IntrinsicNumber kNewTranscoderIntrinsic{0x17f};
+inline constexpr OperationNumber kTranscodeTextOperation{0xaee};
+
 // Intrinsics of texts.
 inline constexpr IntrinsicNumber kNewTextFromLiteralIntrinsic{0x65};  // (zero-terminated bytes) -> text
 inline constexpr IntrinsicNumber kContainsTextIntrinsic{0x6c};  // (text, pattern) -> bool

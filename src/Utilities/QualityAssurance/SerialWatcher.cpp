@@ -1,5 +1,6 @@
 #include "Utilities/QualityAssurance/SerialWatcher.h"
 
+#include <algorithm>
 #include <array>
 
 #include "Boot/DeviceIndependent/Boot.h"
@@ -13,6 +14,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
 #include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/Delays.h"
@@ -21,11 +23,13 @@
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
+#include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/Numbers/Math.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -206,8 +210,8 @@ enum class State : uint8_t { kCommand, kTouch, kQuery };
 // One watcher's conversation with its host.
 class Conversation {
  public:
-  Conversation(RAMReference self, RAMReference server, RAMReference semaphore)
-      : self_(self), line_(server), semaphore_(semaphore) {}
+  Conversation(RAMReference self, RAMReference server, RAMReference semaphore, RAMReference transcoder)
+      : self_(self), line_(server), semaphore_(semaphore), transcoder_(transcoder) {}
 
   [[noreturn]] void Run() {
     for (;;) {
@@ -319,9 +323,29 @@ class Conversation {
   }
 
   void Answer(const std::string& query) {
-    std::string answer = Ascii(QueryAnswer(Wide(query)));
-    if (answer.size() > 254) answer.resize(254);
-    line_.WriteWithEndMarker(answer);
+    const std::u16string answer = QueryAnswer(Wide(query));
+    if (Exists(transcoder_)) {
+      line_.WriteWithEndMarker(Transcoded(answer));
+      return;
+    }
+    std::string bytes = Ascii(answer);
+    if (bytes.size() > kMostAnswerBytes) bytes.resize(kMostAnswerBytes);
+    line_.WriteWithEndMarker(bytes);
+  }
+
+  // The answer's first characters in the transcoder's target set.
+  std::string Transcoded(const std::u16string& answer) const {
+    std::array<char16_t, kMostTranscodedCharacters> characters{};
+    uint32_t count = std::min<uint32_t>(uint32_t(answer.size()), kMostTranscodedCharacters);
+    std::copy_n(answer.begin(), count, characters.begin());
+    std::array<uint8_t, kMostTranscodedBytes> bytes{};
+    uint32_t written = kMostTranscodedBytes;
+    ObjectMethod(transcoder_.Value(), kTranscodeTextOperation,
+                 Arguments(characters.data(), &count, nullptr, nullptr, bytes.data(), &written));
+    if constexpr (kSimulatorBuild) {
+      if (written >= kMostTranscodedBytes) DebugWarning("SerialWatcher trascode buf too small");
+    }
+    return std::string(reinterpret_cast<const char*>(bytes.data()), std::min(written, kMostTranscodedBytes));
   }
 
   // With front-window tracking, a new front window is reported instead of
@@ -354,6 +378,7 @@ class Conversation {
   RAMReference self_;
   Line line_;
   RAMReference semaphore_;
+  RAMReference transcoder_;
   State state_ = State::kCommand;
   uint32_t quietRounds_ = 0;
   uint32_t stalledRounds_ = 0;
@@ -412,6 +437,21 @@ void ReleasePort(RAMReference server) {
   StoreRegister(kInterrupt2, kUartABreak);
   SetRegisterBits(kUartAControl1, 0x1);
   SetRegisterBits(kInterrupt6Enable, kDebuggerOwnsPort);
+}
+
+// A transcoder near the system cluster for the query answers, or nil when
+// the system has none for the watcher's target or making it failed.
+RAMReference MakeWatcherTranscoder() {
+  RAMReference transcoder;
+  Try([&] {
+    if (!IntrinsicEntered(kNewTranscoderIntrinsic)) return;
+    const RAMReference made(uint32_t(Intrinsic(kNewTranscoderIntrinsic, kWatcherSourceEncoding,
+                                               Arguments(kWatcherTargetEncoding, kWatcherTranscoderFlags))));
+    if (!Exists(made)) return;
+    transcoder = Object_CopyNear(made, systemCluster);
+    Destroy(made);
+  });
+  return transcoder;
 }
 
 void EndWatcher(RAMReference semaphore) {
@@ -507,15 +547,20 @@ void SerialWatcher_Main(RAMReference self) {
     EndWatcher(semaphore);
     return;
   }
+  RAMReference transcoder;
   const RAMReference failure = Try([&] {
+    transcoder = MakeWatcherTranscoder();
     const VaultRecord vault = TheVault();
     vault.SetDebuggingFlags(uint8_t(debuggingFlags | kDebuggingRestartWatcher));
     if (Exists(iPower))
       ObjectMethod(iPower.Value(), kSetGarbageCollectIntervalOperation, Arguments(604800000));
     Semaphore_Access(semaphore);  // the next access waits
-    Conversation(self, server, semaphore).Run();
+    Conversation(self, server, semaphore, transcoder).Run();
   });
   if (IsFailure(failure, iServerAborted)) ReleasePort(server);
+  // Kept near the system cluster while the watcher runs; a later watcher
+  // makes its own.
+  Destroy(transcoder);
   EndWatcher(semaphore);
   if (!IsFailure(failure, iServerAborted)) Fail(failure);
 }

@@ -51,6 +51,14 @@ inline constexpr uint32_t kWatcherRound = 250;      // ms between looks at the l
 inline constexpr uint32_t kQuietRounds = 480;       // two minutes
 inline constexpr uint32_t kMemoryBufferSize = 0x19000;
 inline constexpr uint32_t kWatcherBitRate = 9600;
+// Answers to queries go out through a transcoder from the system's
+// characters, when the system has one for this target.
+inline constexpr uint32_t kWatcherSourceEncoding = 0x01010000;
+inline constexpr uint32_t kWatcherTargetEncoding = 0x80060002;
+inline constexpr uint32_t kWatcherTranscoderFlags = 1;
+inline constexpr uint32_t kMostTranscodedCharacters = 127;
+inline constexpr uint32_t kMostTranscodedBytes = 255;
+inline constexpr uint32_t kMostAnswerBytes = 254;  // without a transcoder
 
 namespace serial_services {
 inline constexpr OperationNumber kOpenSerialPortOperation{0x138b};

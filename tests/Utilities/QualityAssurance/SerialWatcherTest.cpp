@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <string>
 
+#include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Hardware/Basics/DisplayServer.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -19,6 +21,8 @@
 #include "TestToolWorld.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Idle.h"
@@ -133,6 +137,45 @@ TEST_F(SerialWatcherTest, CommandsAreKnownByTheirHashAndAnUnknownOneIsRefused) {
     EXPECT_EQ(Say(">!!! >"), "NAK") << "one byte off";
   });
   EXPECT_EQ(port.calls, (std::vector<std::string>{"open", "bit rate 9600", "close"}));
+}
+
+TEST_F(SerialWatcherTest, QueryAnswersGoThroughATranscoderToTheWatchersTarget) {
+  // A transcoder of the system's kind to the watcher's target set, which
+  // writes 'e' as 'E' (format 2: fallback '?', bytes 0x80-0xFF excepted,
+  // one exception).
+  std::vector<MethodEntry> operations;
+  for (const SystemMethod& m : SystemTranscoderClassOperations()) operations.push_back(m.Entry());
+  for (const SystemMethod& m : TranscoderClassOperations()) operations.push_back(m.Entry());
+  std::sort(operations.begin(), operations.end(),
+            [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
+  world.classes.DefineClass(kSystemTranscoderClass, {.precedence = {1}, .operations = operations});
+  world.SetFixedWords(kSystemTranscoderClass, kSystemTranscoderWords);
+  const uint8_t table[] = {0, 2, 0, '?', 0, 0x80, 0, 0xFF, 0, 1, 0, 'e', 0, 'E'};
+  const RAMReference mapping = Object_NewTransient(ClassNumber(1), 0);
+  Object_AppendBytes(mapping, table, sizeof table);
+  const RAMReference transcoder = Object_NewTransient(kSystemTranscoderClass, 0);
+  const Address fields = Locator::Of(transcoder).BlockPointer();
+  Board::Store32(fields, kWatcherSourceEncoding);
+  Board::Store32(fields + 4, kWatcherTargetEncoding);
+  Board::Store32(fields + 8, kWatcherTranscoderFlags);
+  Board::Store32(fields + 12, mapping.Value());
+  iTranscoderList = ObjectList_NewList();
+  ObjectMethod(iTranscoderList.Value(), kAddLastOperation, Arguments(transcoder.Value()));
+  const RAMReference keptSystemCluster = systemCluster;
+  systemCluster = gCurrentCluster;  // where the watcher keeps its copy
+
+  Converse([] {
+    EXPECT_EQ(Say(kQueryCommand), "ACK");
+    EXPECT_EQ(Say("qbaabaahz" + kEnd), "nonE" + kEnd);
+  });
+  // A target nobody converts to leaves the answers as they are.
+  Board::Store32(fields + 4, kWatcherTargetEncoding + 1);
+  Converse([] {
+    EXPECT_EQ(Say(kQueryCommand), "ACK");
+    EXPECT_EQ(Say("qbaabaahz" + kEnd), "none" + kEnd);
+  });
+  iTranscoderList = nilObject;
+  systemCluster = keptSystemCluster;
 }
 
 TEST_F(SerialWatcherTest, ATouchLineIsAnsweredWithTheScreenBeforeItAndThenPlayed) {

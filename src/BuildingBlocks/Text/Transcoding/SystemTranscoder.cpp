@@ -10,6 +10,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -436,3 +437,9 @@ std::span<const SystemMethod> SystemTranscoderClassOperations() { return kSystem
 std::span<const SystemMethod> CompositeTranscoderClassOperations() { return kCompositeTranscoderOperations; }
 
 void InstallTranscoderRoutines() { native_routine_table::RegisterSystemRoutines(kRoutines); }
+
+void EnterTranscoderIntrinsics(IntrinsicTable table) {
+  const CodeWord code = TranscodingCode(kNewTranscoderSlot);
+  if (!table.IsNil() && kNewTranscoderIntrinsic.Value() <= table.Count())
+    table.SetEntry(kNewTranscoderIntrinsic.Value(), TransitionVector{code, CachedRegisterForCodeMethod(code)});
+}

@@ -18,9 +18,12 @@
 #include <cstdint>
 #include <span>
 
+#include "Underpinnings/Kernel/TextServices.h"  // kNewTranscoderIntrinsic, kTranscodeTextOperation
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+class IntrinsicTable;
 
 inline constexpr ClassNumber kTranscoderClass{663};
 inline constexpr ClassNumber kHasTranscodingClass{664};
@@ -29,12 +32,10 @@ inline constexpr ClassNumber kCompositeTranscoderClass{692};
 inline constexpr uint32_t kSystemTranscoderWords = 4;
 inline constexpr uint32_t kCompositeTranscoderWords = 2;
 
-inline constexpr OperationNumber kTranscodeTextOperation{0xaee};
 inline constexpr OperationNumber kEncodingUnitSizesOperation{0x1f10};  // provisional
 inline constexpr OperationNumber kResetTranscoderOperation{0x1f11};    // provisional
 inline constexpr OperationNumber kCanTranscodeOperation{0x1f12};       // provisional
 inline constexpr OperationNumber kSelectTranscodingOperation{0x1f13};  // provisional
-inline constexpr IntrinsicNumber kNewTranscoderIntrinsic{0x17f};
 
 enum TranscodeResult : uint32_t { kTranscodeDone = 0, kTranscodeTargetFull = 1, kTranscodeUnmapped = 2 };
 
@@ -72,3 +73,5 @@ std::span<const SystemMethod> TranscoderClassOperations();
 std::span<const SystemMethod> SystemTranscoderClassOperations();
 std::span<const SystemMethod> CompositeTranscoderClassOperations();
 void InstallTranscoderRoutines();
+// Enters NewTranscoder in the intrinsic table.
+void EnterTranscoderIntrinsics(IntrinsicTable table);
