@@ -33,13 +33,15 @@ inline constexpr OperationNumber kStreamSetPositionOperation{0x59a};  // (positi
 inline constexpr OperationNumber kStreamTargetOperation{0x1024};
 inline constexpr OperationNumber kStreamSetTargetOperation{0x1025};    // (target)
 // Provisional numbers, until the stream framework's own are known: the core
-// uses these by name only so far.
-inline constexpr OperationNumber kReadBytesOperation{0x1380};          // (bytes, count)
-inline constexpr OperationNumber kReadWordOperation{0x1381};           // -> word
-inline constexpr OperationNumber kReadHalfwordOperation{0x1382};       // -> halfword
-inline constexpr OperationNumber kReadByteOperation{0x1383};           // -> byte
-inline constexpr OperationNumber kSkipBytesOperation{0x1384};          // (count)
-inline constexpr OperationNumber kReadTextAsUnicodeOperation{0x1385};  // (character count) -> text or nil
+// uses these by name only so far. They lie apart from every number that
+// other classes' operations are known to have (0x1380 and 0x1381 are the
+// number formatter's, 0x1385 the serial servers').
+inline constexpr OperationNumber kReadBytesOperation{0x2a50};          // (bytes, count)
+inline constexpr OperationNumber kReadWordOperation{0x2a51};           // -> word
+inline constexpr OperationNumber kReadHalfwordOperation{0x2a52};       // -> halfword
+inline constexpr OperationNumber kReadByteOperation{0x2a53};           // -> byte
+inline constexpr OperationNumber kSkipBytesOperation{0x2a54};          // (count)
+inline constexpr OperationNumber kReadTextAsUnicodeOperation{0x2a55};  // (character count) -> text or nil
 
 // Exception of every short read of a stream (bound at bring-up).
 extern RAMReference iStreamError;

@@ -424,12 +424,12 @@ constexpr SystemMethod kMemoryStreamOperations[] = {
     {0x59a, N, StreamCode(kMemoryStreamSetPositionSlot)},
     {0x1024, 2 * kAutoObjectReference, 0},      // Target
     {0x1025, 2 * kAutoObjectReference + 1, 0},  // SetTarget
-    {0x1380, N, StreamCode(kStreamReadBytesSlot)},
-    {0x1381, N, StreamCode(kStreamReadWordSlot)},
-    {0x1382, N, StreamCode(kStreamReadHalfwordSlot)},
-    {0x1383, N, StreamCode(kStreamReadByteSlot)},
-    {0x1384, N, StreamCode(kStreamSkipBytesSlot)},
-    {0x1385, N, StreamCode(kStreamReadTextAsUnicodeSlot)},
+    {0x2a50, N, StreamCode(kStreamReadBytesSlot)},
+    {0x2a51, N, StreamCode(kStreamReadWordSlot)},
+    {0x2a52, N, StreamCode(kStreamReadHalfwordSlot)},
+    {0x2a53, N, StreamCode(kStreamReadByteSlot)},
+    {0x2a54, N, StreamCode(kStreamSkipBytesSlot)},
+    {0x2a55, N, StreamCode(kStreamReadTextAsUnicodeSlot)},
 };
 
 // ObjectRangeList (1345): objectList, rangeList; ObjectRangeListWithFlags

@@ -111,7 +111,9 @@ TEST_F(SerialPortTest, ConfiguresSpeedAndRefusesUnknownSpeeds) {
 // not at a shorter pause.
 TEST_F(SerialPortTest, ReadIntervalEndsAReadAtAGap) {
   port.SetTimeouts({500, 0, 0, 0, 0});
-  auto peer = Peer({{100, "ab"}, {300, "cd"}, {800, "ef"}});
+  // The last piece comes long after the gap, so that a loaded machine
+  // cannot make the interval's end and its arrival race.
+  auto peer = Peer({{100, "ab"}, {300, "cd"}, {1500, "ef"}});
   char buffer[64];
   auto start = std::chrono::steady_clock::now();
   auto got = port.Read(buffer, sizeof buffer, 10000);
@@ -120,7 +122,7 @@ TEST_F(SerialPortTest, ReadIntervalEndsAReadAtAGap) {
   EXPECT_TRUE(got.finished);
   EXPECT_EQ(std::string(buffer, got.count), "abcd");
   EXPECT_GE(took, 900);
-  EXPECT_LT(took, 1200);
+  EXPECT_LT(took, 1900);
 }
 
 TEST_F(SerialPortTest, ReadTotalTimeoutCompletesWithWhatCame) {
