@@ -14,11 +14,11 @@ class IntrinsicTable;
 
 inline constexpr ClassNumber kMeasurementClass{199};
 
-// The intrinsics, in slot order. The numbers of CompareDelta, CompareDiag,
-// BoxHitsBox, CompareDot, PinBox, MapBox, DiffBox, MapTouch and
+// The intrinsics, in slot order. The numbers of ExtendBox, CompareDelta,
+// CompareDiag, BoxHitsBox, CompareDot, PinBox, MapBox, DiffBox, MapTouch and
 // OutsetBoxByThickness are this module's choice: they fill the gaps between
-// the known ones in slot order.
-inline constexpr IntrinsicNumber kExtendBoxIntrinsic{0x7c};
+// the known ones in slot order, on numbers no other intrinsic has.
+inline constexpr IntrinsicNumber kExtendBoxIntrinsic{0x7b};
 inline constexpr IntrinsicNumber kBoxBoundsBoxIntrinsic{0x7d};
 inline constexpr IntrinsicNumber kCompareDeltaIntrinsic{0x7e};
 inline constexpr IntrinsicNumber kSetEmptyBoxIntrinsic{0x80};

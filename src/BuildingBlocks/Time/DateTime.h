@@ -39,7 +39,9 @@
 class IntrinsicTable;
 
 // LocalDate (0xf1) and LocalTime (0x57) are numbered where the system
-// object asks for them (SystemServices.h).
+// object asks for them (SystemServices.h). The provisional numbers stay off
+// every number another class's intrinsic is known to have: the intrinsic
+// table is one for the whole system.
 inline constexpr IntrinsicNumber kSetLocalTimeIntrinsic{0x58};  // provisional
 inline constexpr IntrinsicNumber kUniversalDateIntrinsic{0x78};
 inline constexpr IntrinsicNumber kUniversalTimeIntrinsic{0x79};
@@ -49,16 +51,16 @@ inline constexpr IntrinsicNumber kUnpackTimeIntrinsic{0xe0};
 inline constexpr IntrinsicNumber kPackTimeIntrinsic{0xe1};
 inline constexpr IntrinsicNumber kDifferentTimesIntrinsic{0xe9};
 inline constexpr IntrinsicNumber kTimeAsTextWithFormatIntrinsic{0xeb};
-inline constexpr IntrinsicNumber kCompareDateTimeIntrinsic{0xec};  // provisional
+inline constexpr IntrinsicNumber kCompareDateTimeIntrinsic{0x31c};  // provisional
 inline constexpr IntrinsicNumber kDaysInMonthIntrinsic{0xf0};
 inline constexpr IntrinsicNumber kSetLocalDateIntrinsic{0xf2};          // provisional
-inline constexpr IntrinsicNumber kTimeRangeIndexToDateIntrinsic{0xf3};  // provisional
+inline constexpr IntrinsicNumber kTimeRangeIndexToDateIntrinsic{0x31d};  // provisional
 // SetLocalDateAndTime is numbered where the system object asks for it.
 using system_services::kSetLocalDateAndTimeIntrinsic;
-inline constexpr IntrinsicNumber kLocalDateAndTimeIntrinsic{0xf5};      // provisional
+inline constexpr IntrinsicNumber kLocalDateAndTimeIntrinsic{0x31e};      // provisional
 inline constexpr IntrinsicNumber kDateAsTextWithFormatIntrinsic{0x159};
-inline constexpr IntrinsicNumber kMonthsInYearIntrinsic{0x15a};     // provisional
-inline constexpr IntrinsicNumber kTextToTimeIntrinsic{0x15b};       // provisional
+inline constexpr IntrinsicNumber kMonthsInYearIntrinsic{0x31f};     // provisional
+inline constexpr IntrinsicNumber kTextToTimeIntrinsic{0x320};       // provisional
 inline constexpr IntrinsicNumber kTextToTimeRangeIntrinsic{0x15c};  // provisional
 inline constexpr IntrinsicNumber kDayOfWeekToWeekDisplayIndexIntrinsic{0x195};
 inline constexpr IntrinsicNumber kWeekDisplayIndexToDayOfWeekIntrinsic{0x196};

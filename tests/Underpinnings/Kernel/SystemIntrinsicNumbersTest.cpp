@@ -1,0 +1,71 @@
+// The intrinsic table is one for the whole system, so every intrinsic needs
+// a number no other module's intrinsic has: a module entering its routine
+// under a number another module uses silently replaces the other's. Each
+// module's entries are taken on an emptied table, and no number may be
+// claimed by two modules with different routines.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BuildingBlocks/Graphics/Blitter.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/Measurement.h"
+#include "BuildingBlocks/Graphics/Path.h"
+#include "BuildingBlocks/Graphics/PixelMap.h"
+#include "BuildingBlocks/Graphics/Pixels.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
+#include "BuildingBlocks/Text/TextMapping.h"
+#include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/DateTimeFormatter.h"
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+using Enterer = std::pair<const char*, std::function<void(IntrinsicTable)>>;
+
+const std::vector<Enterer>& Enterers() {
+  static const std::vector<Enterer> enterers = {
+      {"system classes", [](IntrinsicTable) { EnterSystemIntrinsics(); }},
+      {"Text", EnterTextIntrinsics},
+      {"SystemTextComparison", EnterSystemTextComparisonIntrinsics},
+      {"TextMapping", EnterTextMappingIntrinsics},
+      {"DateTime", EnterDateTimeIntrinsics},
+      {"DateTimeFormatter", EnterDateTimeFormatterIntrinsics},
+      {"PixelMap", EnterPixelMapIntrinsics},
+      {"Pixels", EnterPixelsIntrinsics},
+      {"Fills", EnterFillIntrinsics},
+      {"Measurement", EnterMeasurementIntrinsics},
+      {"Path", EnterPathIntrinsics},
+      {"Blitter", EnterBlitterIntrinsics},
+  };
+  return enterers;
+}
+
+TEST(SystemIntrinsicNumbersTest, NoTwoModulesEnterOneNumber) {
+  ClusterWorld world;
+  const IntrinsicTable table = IntrinsicList();
+  std::map<uint32_t, std::pair<std::string, CodeWord>> owners;
+  for (const auto& [name, enter] : Enterers()) {
+    for (uint32_t number = 1; number <= table.Count(); ++number) table.SetEntry(number, TransitionVector{0, 0});
+    enter(table);
+    uint32_t entered = 0;
+    for (uint32_t number = 1; number <= table.Count(); ++number) {
+      const CodeWord code = table.Entry(number).code;
+      if (code == 0) continue;
+      ++entered;
+      const auto [owner, inserted] = owners.try_emplace(number, name, code);
+      if (!inserted && owner->second.second != code)
+        ADD_FAILURE() << name << " and " << owner->second.first << " both enter intrinsic 0x" << std::hex << number;
+    }
+    EXPECT_GT(entered, 0u) << name << " entered nothing";
+  }
+}
+
+}  // namespace
