@@ -130,6 +130,16 @@ function(tavel_library)
   tavel_record_target(${name} LAYER_OF ${name} FILES ${files} DEPS ${ARG_DEPS} OWNS ${folder})
 endfunction()
 
+# A library of the soft modem: integers only, so on x86-64 it is compiled
+# without the vector registers and any floating-point value fails the build.
+function(tavel_softmodem_library)
+  tavel_library(${ARGN})
+  tavel_path_name(name ${PROJECT_SOURCE_DIR}/src)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+    target_compile_options(${name} PRIVATE -mgeneral-regs-only)
+  endif()
+endfunction()
+
 # The operating system's core (the object runtime, memory manager, kernel and
 # object store) is one library, Core, because its parts call one another in
 # every direction; its folders keep the system's layout. tavel_core_library
