@@ -104,6 +104,17 @@ inline void WalkRunProgram(Address runs, Row& row) {
   }
 }
 
+// Whether the run program is a single unmasked segment: a first skip, then
+// `words` words copied whole, then the end. Every row of a band takes the
+// same program, so an aligned copy can find this once per band.
+inline bool IsSingleSolidSegment(Address runs, uint32_t& skip, uint32_t& words) {
+  uint32_t entry = Board::Load32(runs + 4);
+  if ((entry & 0x80000000u) != 0 || Board::Load32(runs + 8) != 0) return false;
+  skip = Board::Load32(runs);
+  words = (entry & 0xFFFF) + 1;
+  return true;
+}
+
 // The line procedures, by transfer: copy, exclusive-or, or, and, then the
 // three grey operations of 2-bit maps.
 void CopyBlit(BitBlitVars* vars, Address source, Address destination);

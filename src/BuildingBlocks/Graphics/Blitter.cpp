@@ -449,6 +449,20 @@ void CheckBand(const BitBlitVars& vars, bool directA, bool directB) {
 
 enum class Rows : uint8_t { blit, mask, fill };
 
+// An aligned copy whose band is one unmasked segment: each row is the one
+// word copy CopyBlit would make, without walking the program again.
+bool CopySolidRows(BitBlitVars* vars, uint16_t rowCount) {
+  uint32_t skip = 0, words = 0;
+  if (!IsSingleSolidSegment(vars->clipRuns, skip, words)) return false;
+  for (uint32_t row = 0; row < rowCount; ++row) {
+    Board::CopyWords(Address(vars->a.state.read) + skip, Address(vars->dstWrite) + skip, words);
+    AdvanceRow<false>(vars->a);
+    vars->dstWrite += uint32_t(int32_t(vars->dstRow));
+    vars->blitVert = int16_t(vars->blitVert + 1);
+  }
+  return true;
+}
+
 // Every row procedure: a band without runs only advances; otherwise the
 // band's run program, then each row's sources, line procedure and steps.
 template <Rows kind, bool getA, bool scaleA, bool getB = false, bool scaleB = false>
@@ -464,6 +478,9 @@ void RowProcedure(Address inversions, uint16_t runCount, uint16_t rowCount, void
   }
   CheckBand(*vars, !getA, hasB && !getB);
   BuildMaskRuns(inversions, runCount, vars->clipRuns, vars->dstPower);
+  if constexpr (kind == Rows::blit && !getA && !scaleA) {
+    if (vars->blitProc == &CopyBlit && CopySolidRows(vars, rowCount)) return;
+  }
   for (uint32_t row = 0; row < rowCount; ++row) {
     Address a = SourceRow<getA, scaleA>(vars, vars->a);
     Address destination(vars->dstWrite);

@@ -178,16 +178,19 @@ void ShrinkAfterRemovals(RAMReference self) {
 // Without a key every chain is walked.
 bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFunction function, void* parameters) {
   uint32_t firstSlot = 1, lastSlot = Mask(self) + 1;
+  // A keyed walk reads its one chain's head once; nothing stores between.
+  uint32_t keyedHead = 0;
   if (key != nullptr) {
     firstSlot = lastSlot = SlotOfKey(self, key);
-    if (HeadOf(self, firstSlot) == 0) return true;
+    keyedHead = HeadOf(self, firstSlot);
+    if (keyedHead == 0) return true;
   }
   uint32_t depth = FastenObject(self);
   EntryBuffer buffer(EntrySize(self));
   bool removed = false, completed = true;
   for (uint32_t slot = firstSlot; slot <= lastSlot && completed; ++slot) {
     uint32_t previous = 0;
-    for (uint32_t index = HeadOf(self, slot); index != 0;) {
+    for (uint32_t index = key != nullptr ? keyedHead : HeadOf(self, slot); index != 0;) {
       uint32_t link = 0;
       bool deleted = ReadEntry(self, index, buffer.Bytes(), &link);
       if (deleted || (key != nullptr && !KeyMatches(self, key, buffer.Bytes()))) {
@@ -214,14 +217,15 @@ bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFu
 // whenever the walk itself changes the table.
 bool FastWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFunction function, void* parameters) {
   uint32_t slot = SlotOfKey(self, key);
-  if (HeadOf(self, slot) == 0) return true;
+  uint32_t head = HeadOf(self, slot);
+  if (head == 0) return true;
   uint32_t depth = FastenObject(self);
   RAMReference entries = Entries(self);
   uint32_t stride = EntriesStride(entries);
   EntryBuffer buffer(stride);
   bool removed = false, completed = true;
   uint32_t previous = 0;
-  for (uint32_t index = HeadOf(self, slot); index != 0;) {
+  for (uint32_t index = head; index != 0;) {
     Address header = HashEntryAddress(entries, index);
     uint32_t word = Board::Load32(header);
     uint32_t link = word & kHashEntryLinkMask;
