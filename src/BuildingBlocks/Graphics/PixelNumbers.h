@@ -45,3 +45,7 @@ inline constexpr IntrinsicNumber kBoundsClipIntrinsic{0x4d3};       // chosen
 inline constexpr IntrinsicNumber kMapRasterToBoxIntrinsic{0x4d4};   // chosen
 inline constexpr IntrinsicNumber kPackScreenIntrinsic{0x4d5};       // chosen
 inline constexpr IntrinsicNumber kUnpackScreenIntrinsic{0x4d6};     // chosen
+
+// Flood fill and enclosing bounds.
+inline constexpr OperationNumber kEnclosingBoundsOperation{0x1580};  // chosen
+inline constexpr OperationNumber kFloodFillOperation{0x1581};        // chosen

@@ -12,6 +12,7 @@
 
 #include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/FloodFill.h"
 #include "BuildingBlocks/Graphics/ImagePixels.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
 #include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
@@ -33,17 +34,18 @@ inline std::vector<MethodEntry> EntriesOf(std::span<const SystemMethod> methods,
   return entries;
 }
 
-// The pixel map's own operations, the fills' and the blitter's, in number
-// order.
+// The pixel map's own operations, the fills', the flood's and the
+// blitter's, in number order.
 inline std::vector<MethodEntry> PixelMapEntries() {
   std::vector<SystemMethod> methods(PixelMapOperations().begin(), PixelMapOperations().end());
   methods.insert(methods.end(), FillOperations().begin(), FillOperations().end());
+  methods.insert(methods.end(), FloodFillOperations().begin(), FloodFillOperations().end());
   return EntriesOf(methods, BlitterOperations());
 }
 
 class PixelWorld : public PathWorld {
  protected:
-  PixelWorld() {
+  explicit PixelWorld(uint32_t heapSize = 0x80000) : PathWorld(heapSize) {
     InstallPixelsRoutines();
     InstallNonRelocatablePixelsRoutines();
     InstallScreenPixelsRoutines();
@@ -51,6 +53,7 @@ class PixelWorld : public PathWorld {
     InstallImagePixelsRoutines();
     InstallPixelMapRoutines();
     InstallFillRoutines();
+    InstallFloodFillRoutines();
     EnterFillIntrinsics(IntrinsicList());
     InstallBlitterRoutines();
     EnterPixelsIntrinsics(IntrinsicList());

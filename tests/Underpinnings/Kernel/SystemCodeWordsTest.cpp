@@ -14,6 +14,7 @@
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/FloodFill.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Graphics/PathShapes.h"
@@ -154,6 +155,7 @@ const std::vector<Installer>& Installers() {
       {"PixelMap", InstallPixelMapRoutines},
       {"PathShapes", InstallPathShapeRoutines},
       {"Fills", InstallFillRoutines},
+      {"FloodFill", InstallFloodFillRoutines},
       {"Blitter", InstallBlitterRoutines},
       {"Transcoder", InstallTranscoderRoutines},
       {"Timer", InstallTimerRoutines},
