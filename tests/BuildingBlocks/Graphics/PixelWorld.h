@@ -12,6 +12,7 @@
 
 #include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/FlipAndRotate.h"
 #include "BuildingBlocks/Graphics/FloodFill.h"
 #include "BuildingBlocks/Graphics/ImagePixels.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
@@ -34,12 +35,13 @@ inline std::vector<MethodEntry> EntriesOf(std::span<const SystemMethod> methods,
   return entries;
 }
 
-// The pixel map's own operations, the fills', the flood's and the
-// blitter's, in number order.
+// The pixel map's own operations, the fills', the flood's, the flips' and
+// the blitter's, in number order.
 inline std::vector<MethodEntry> PixelMapEntries() {
   std::vector<SystemMethod> methods(PixelMapOperations().begin(), PixelMapOperations().end());
   methods.insert(methods.end(), FillOperations().begin(), FillOperations().end());
   methods.insert(methods.end(), FloodFillOperations().begin(), FloodFillOperations().end());
+  methods.insert(methods.end(), FlipAndRotateOperations().begin(), FlipAndRotateOperations().end());
   return EntriesOf(methods, BlitterOperations());
 }
 
@@ -54,6 +56,7 @@ class PixelWorld : public PathWorld {
     InstallPixelMapRoutines();
     InstallFillRoutines();
     InstallFloodFillRoutines();
+    InstallFlipAndRotateRoutines();
     EnterFillIntrinsics(IntrinsicList());
     InstallBlitterRoutines();
     EnterPixelsIntrinsics(IntrinsicList());

@@ -14,6 +14,7 @@
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/FlipAndRotate.h"
 #include "BuildingBlocks/Graphics/FloodFill.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Graphics/Path.h"
@@ -156,6 +157,7 @@ const std::vector<Installer>& Installers() {
       {"PathShapes", InstallPathShapeRoutines},
       {"Fills", InstallFillRoutines},
       {"FloodFill", InstallFloodFillRoutines},
+      {"FlipAndRotate", InstallFlipAndRotateRoutines},
       {"Blitter", InstallBlitterRoutines},
       {"Transcoder", InstallTranscoderRoutines},
       {"Timer", InstallTimerRoutines},
