@@ -20,6 +20,7 @@
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ScreenPixels.h"
+#include "BuildingBlocks/Graphics/ShrinkGray.h"
 #include "Hardware/Basics/DisplayServer.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
 #include "PathWorld.h"
@@ -57,6 +58,8 @@ class PixelWorld : public PathWorld {
     InstallFillRoutines();
     InstallFloodFillRoutines();
     InstallFlipAndRotateRoutines();
+    InstallShrinkGrayRoutines();
+    EnterShrinkGrayIntrinsics(IntrinsicList());
     EnterFillIntrinsics(IntrinsicList());
     InstallBlitterRoutines();
     EnterPixelsIntrinsics(IntrinsicList());

@@ -25,6 +25,7 @@
 #include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ScreenPixels.h"
+#include "BuildingBlocks/Graphics/ShrinkGray.h"
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "Input/TouchscreenSampling.h"
 #include "Underpinnings/ObjectFramework/ScriptedMethod.h"
@@ -158,6 +159,7 @@ const std::vector<Installer>& Installers() {
       {"Fills", InstallFillRoutines},
       {"FloodFill", InstallFloodFillRoutines},
       {"FlipAndRotate", InstallFlipAndRotateRoutines},
+      {"ShrinkGray", InstallShrinkGrayRoutines},
       {"Blitter", InstallBlitterRoutines},
       {"Transcoder", InstallTranscoderRoutines},
       {"Timer", InstallTimerRoutines},
