@@ -26,6 +26,7 @@
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ScreenPixels.h"
 #include "BuildingBlocks/Graphics/ShrinkGray.h"
+#include "BuildingBlocks/Graphics/Zoomer.h"
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "Input/TouchscreenSampling.h"
 #include "Underpinnings/ObjectFramework/ScriptedMethod.h"
@@ -160,6 +161,7 @@ const std::vector<Installer>& Installers() {
       {"FloodFill", InstallFloodFillRoutines},
       {"FlipAndRotate", InstallFlipAndRotateRoutines},
       {"ShrinkGray", InstallShrinkGrayRoutines},
+      {"Zoomer", InstallZoomerRoutines},
       {"Blitter", InstallBlitterRoutines},
       {"Transcoder", InstallTranscoderRoutines},
       {"Timer", InstallTimerRoutines},
