@@ -14,7 +14,7 @@ namespace {
 uint32_t spillBuffersTaken = 0;
 uint32_t spillBuffersReturned = 0;
 
-// One pending piece of flood work. wetScan is the byte offset, from the
+// One pending item of flood work. wetScan is the byte offset, from the
 // opened pixels, of the row's first word of the box (an offset, so that it
 // stays good while the storage is closed to grow the spill buffer);
 // wetIndex the word's byte offset within the row; wetBits the bits of that
