@@ -45,3 +45,12 @@ inline constexpr IntrinsicNumber kBoundsClipIntrinsic{0x4d3};       // chosen
 inline constexpr IntrinsicNumber kMapRasterToBoxIntrinsic{0x4d4};   // chosen
 inline constexpr IntrinsicNumber kPackScreenIntrinsic{0x4d5};       // chosen
 inline constexpr IntrinsicNumber kUnpackScreenIntrinsic{0x4d6};     // chosen
+
+// Flood fill and enclosing bounds, flipping and rotating (operations of the
+// pixel map), the thumbnail shrinks (its intrinsics).
+inline constexpr OperationNumber kEnclosingBoundsOperation{0x1580};  // chosen
+inline constexpr OperationNumber kFloodFillOperation{0x1581};        // chosen
+inline constexpr OperationNumber kFlipPixelsOperation{0x1582};       // chosen
+inline constexpr OperationNumber kRotatePixelsOperation{0x1583};     // chosen
+inline constexpr IntrinsicNumber kShrink4GrayIntrinsic{0x4ec};       // chosen
+inline constexpr IntrinsicNumber kShrink8GrayIntrinsic{0x4ed};       // chosen

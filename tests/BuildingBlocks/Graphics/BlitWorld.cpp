@@ -132,7 +132,7 @@ MethodEntry RoutineEntry(uint32_t number, CodeWord code) { return SystemMethod{n
 
 }  // namespace
 
-BlitWorld::BlitWorld() {
+BlitWorld::BlitWorld(uint32_t heapSize) : PixelWorld(heapSize) {
   NativeCodeTable::RegisterSystemRoutine(kScanConvertCode, &ScanConvertByCentres);
   NativeCodeTable::RegisterSystemRoutine(kPrepareCode, &PrepareRasterCanvas);
   NativeCodeTable::RegisterSystemRoutine(kBeginCode, &BeginRasterCanvas);

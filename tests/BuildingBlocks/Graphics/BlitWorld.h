@@ -38,7 +38,7 @@ struct ScanConversionRecord {
 
 class BlitWorld : public PixelWorld {
  protected:
-  BlitWorld();
+  explicit BlitWorld(uint32_t heapSize = 0x80000);
   ~BlitWorld();
 
  public:

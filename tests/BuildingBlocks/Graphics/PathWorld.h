@@ -22,7 +22,8 @@
 
 class PathWorld {
  protected:
-  PathWorld() {
+  // heapSize: the cluster world's heap (a few tests draw large maps).
+  explicit PathWorld(uint32_t heapSize = 0x80000) : world(heapSize) {
     InstallMeasurementRoutines();
     EnterMeasurementIntrinsics(IntrinsicList());
     InstallPathRoutines();

@@ -12,12 +12,15 @@
 
 #include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/FlipAndRotate.h"
+#include "BuildingBlocks/Graphics/FloodFill.h"
 #include "BuildingBlocks/Graphics/ImagePixels.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
 #include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ScreenPixels.h"
+#include "BuildingBlocks/Graphics/ShrinkGray.h"
 #include "Hardware/Basics/DisplayServer.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
 #include "PathWorld.h"
@@ -33,17 +36,19 @@ inline std::vector<MethodEntry> EntriesOf(std::span<const SystemMethod> methods,
   return entries;
 }
 
-// The pixel map's own operations, the fills' and the blitter's, in number
-// order.
+// The pixel map's own operations, the fills', the flood's, the flips' and
+// the blitter's, in number order.
 inline std::vector<MethodEntry> PixelMapEntries() {
   std::vector<SystemMethod> methods(PixelMapOperations().begin(), PixelMapOperations().end());
   methods.insert(methods.end(), FillOperations().begin(), FillOperations().end());
+  methods.insert(methods.end(), FloodFillOperations().begin(), FloodFillOperations().end());
+  methods.insert(methods.end(), FlipAndRotateOperations().begin(), FlipAndRotateOperations().end());
   return EntriesOf(methods, BlitterOperations());
 }
 
 class PixelWorld : public PathWorld {
  protected:
-  PixelWorld() {
+  explicit PixelWorld(uint32_t heapSize = 0x80000) : PathWorld(heapSize) {
     InstallPixelsRoutines();
     InstallNonRelocatablePixelsRoutines();
     InstallScreenPixelsRoutines();
@@ -51,6 +56,10 @@ class PixelWorld : public PathWorld {
     InstallImagePixelsRoutines();
     InstallPixelMapRoutines();
     InstallFillRoutines();
+    InstallFloodFillRoutines();
+    InstallFlipAndRotateRoutines();
+    InstallShrinkGrayRoutines();
+    EnterShrinkGrayIntrinsics(IntrinsicList());
     EnterFillIntrinsics(IntrinsicList());
     InstallBlitterRoutines();
     EnterPixelsIntrinsics(IntrinsicList());

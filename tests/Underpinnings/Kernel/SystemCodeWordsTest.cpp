@@ -14,6 +14,8 @@
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/FlipAndRotate.h"
+#include "BuildingBlocks/Graphics/FloodFill.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Graphics/PathShapes.h"
@@ -23,6 +25,8 @@
 #include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ScreenPixels.h"
+#include "BuildingBlocks/Graphics/ShrinkGray.h"
+#include "BuildingBlocks/Graphics/Zoomer.h"
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "Input/TouchscreenSampling.h"
 #include "Underpinnings/ObjectFramework/ScriptedMethod.h"
@@ -154,6 +158,10 @@ const std::vector<Installer>& Installers() {
       {"PixelMap", InstallPixelMapRoutines},
       {"PathShapes", InstallPathShapeRoutines},
       {"Fills", InstallFillRoutines},
+      {"FloodFill", InstallFloodFillRoutines},
+      {"FlipAndRotate", InstallFlipAndRotateRoutines},
+      {"ShrinkGray", InstallShrinkGrayRoutines},
+      {"Zoomer", InstallZoomerRoutines},
       {"Blitter", InstallBlitterRoutines},
       {"Transcoder", InstallTranscoderRoutines},
       {"Timer", InstallTimerRoutines},
