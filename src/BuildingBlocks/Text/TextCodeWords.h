@@ -15,6 +15,13 @@ namespace text_code_words {
 constexpr CodeWord HasTextCode(uint32_t slot) { return SystemCode(3560) + slot; }
 // The characters' intrinsics (from 0) and the case converter's (from 20).
 constexpr CodeWord CharacterCode(uint32_t slot) { return SystemCode(3640) + slot; }
+// HasText's sections and lines (from 0), its further operations (from 20),
+// its further intrinsics (from 70) and its measuring (from 80).
+constexpr CodeWord HasTextSectionCode(uint32_t slot) { return SystemCode(6200) + slot; }
+constexpr CodeWord HasTextEditingCode(uint32_t slot) { return SystemCode(6220) + slot; }
+constexpr CodeWord HasTextLiteralCode(uint32_t slot) { return SystemCode(6270) + slot; }
+// MappedText's operations.
+constexpr CodeWord MappedTextCode(uint32_t slot) { return SystemCode(6280) + slot; }
 
 template <typename T>
 T* P(ArgumentWord word) {
