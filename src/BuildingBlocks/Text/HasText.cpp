@@ -694,6 +694,8 @@ const Operation kMoreOperations[] = {
      }},
 };
 
+static_assert(std::size(kMoreOperations) <= 32, "the further operations' code words are 6220 to 6251");
+
 const NativeRoutine kMoreIntrinsicRoutines[] = {
     [](ArgumentWord list, A a, uint32_t) -> ArgumentWord { return FindIdenticalText(Ref(list), Ref(a.words[0])); },
     [](ArgumentWord list, A a, uint32_t) -> ArgumentWord { return FindSimilarText(Ref(list), Ref(a.words[0])); },

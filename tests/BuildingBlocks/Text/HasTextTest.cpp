@@ -4,6 +4,7 @@
 // dispatch as any text holder would be.
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextSections.h"
+#include "BuildingBlocks/Text/TextContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,61 @@
 
 #include "TextWorld.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
 namespace {
 
+// A container whose store is its one field, made near it when it thaws.
+constexpr ClassNumber kHolderClass{1410};
+constexpr CodeWord kHolderDataStore = SystemCode(6297), kHolderSetDataStore = SystemCode(6298),
+                   kHolderThaw = SystemCode(6299);
+
+// The three holders every table runs on.
+enum Form { kShortForm, kStreamForm, kContainer };
+constexpr Form kForms[] = {kShortForm, kStreamForm, kContainer};
+const char* FormName(Form form) {
+  return form == kShortForm ? "short form" : form == kStreamForm ? "stream form" : "container";
+}
+
 class HasTextTest : public ::testing::Test, public TextWorld {
  protected:
-  // The text in either form.
-  static RAMReference Make(const std::u16string& characters, bool stream) {
-    return stream ? StreamText(characters) : Text(characters);
+  HasTextTest() {
+    InstallTextContainerRoutines();
+    NativeCodeTable::RegisterSystemRoutine(kHolderDataStore, [](ArgumentWord s, const ArgumentWords&, uint32_t) {
+      return ArgumentWord(ReadWordField(RAMReference(uint32_t(s)), 0));
+    });
+    NativeCodeTable::RegisterSystemRoutine(kHolderSetDataStore, [](ArgumentWord s, const ArgumentWords& a, uint32_t) {
+      WriteWordField(RAMReference(uint32_t(s)), 0, uint32_t(a.words[0]));
+      return ArgumentWord(0);
+    });
+    NativeCodeTable::RegisterSystemRoutine(kHolderThaw, [](ArgumentWord s, const ArgumentWords&, uint32_t) {
+      const RAMReference self{uint32_t(s)};
+      if (ReadWordField(self, 0) == 0) WriteWordField(self, 0, Object_NewNear(kTextClass, self, 0).Value());
+      return ArgumentWord(0);
+    });
+    std::vector<MethodEntry> operations;
+    for (const SystemMethod& m : TextContainerClassOperations())
+      if (m.number != kThawOperation.Value()) operations.push_back(m.Entry());
+    operations.push_back(MethodEntry::Make(kNativeMethodKind, kDataStoreOperation.Value(), kHolderDataStore));
+    operations.push_back(MethodEntry::Make(kNativeMethodKind, kSetDataStoreOperation.Value(), kHolderSetDataStore));
+    operations.push_back(MethodEntry::Make(kNativeMethodKind, kThawOperation.Value(), kHolderThaw));
+    std::sort(operations.begin(), operations.end(),
+              [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
+    world.classes.DefineClass(kHolderClass, {.precedence = {1}, .operations = operations});
+    world.SetFixedWords(kHolderClass, 1);
+  }
+
+  static RAMReference Holder() { return Object_NewTransient(kHolderClass, 0); }
+  static RAMReference Store(RAMReference holder) { return RAMReference(ReadWordField(holder, 0)); }
+  // The text in the form.
+  static RAMReference Make(const std::u16string& characters, Form form) {
+    if (form == kShortForm) return Text(characters);
+    if (form == kStreamForm) return StreamText(characters);
+    RAMReference holder = Holder();
+    AppendCharacters(holder, characters.data(), uint32_t(characters.size()));
+    return holder;
   }
   static std::u16string Of(RAMReference text) {
     if (text.IsNil()) return u"<nil>";
@@ -58,8 +106,8 @@ TEST_F(HasTextTest, LinesCountTheSectionsAndTheirRanges) {
   };
   const RangeCase ranges[] = {{0, false, {0, 0}, u"a\nb"}, {1, false, {0, 1}, u"a\nb"}, {2, false, {2, 1}, u"a\nb"},
                               {3, false, {3, 0}, u"a\nb"}, {3, true, {4, 0}, u"a\nb\n"}, {5, true, {6, 0}, u"a\nb\n\n\n"}};
-  for (bool stream : {false, true}) {
-    SCOPED_TRACE(stream ? "stream form" : "short form");
+  for (Form stream : kForms) {
+    SCOPED_TRACE(FormName(stream));
     for (const Case& c : counts) EXPECT_EQ(Send(Make(c.text, stream), kLinesOperation), c.lines) << c.lines;
     for (const RangeCase& c : ranges) {
       SCOPED_TRACE(c.line);
@@ -94,9 +142,9 @@ TEST_F(HasTextTest, LinesAreDeletedInsertedAppendedReplacedAndFound) {
       {"replace a missing line", u"a", kReplaceLineOperationOfText, 3, u"X", u"a\n\nX"},
       {"replace by nothing", u"a\nb", kReplaceLineOperationOfText, 1, u"", u"\nb"},
   };
-  for (bool stream : {false, true}) {
+  for (Form stream : kForms) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (stream ? " (stream form)" : ""));
+      SCOPED_TRACE(std::string(c.what) + " in the " + FormName(stream));
       RAMReference text = Make(c.text, stream), other = c.other.empty() ? nilObject : Text(c.other);
       if (c.line == 0)
         Send(text, c.operation, Arguments(other.Value()));
@@ -135,8 +183,8 @@ TEST_F(HasTextTest, LiteralsMatchAndCopyByteForCharacter) {
       {u"abcdef", 4, "abc", false}, {u"abc", 4, "abc", true},      {u"abcd", 4, "abc", false},
       {u"a\u00e9b", 8, "a?b", false}, {std::u16string(u"a\0b", 3), 8, "a?b", false}, {u"", 1, "", true},
   };
-  for (bool stream : {false, true}) {
-    SCOPED_TRACE(stream);
+  for (Form stream : kForms) {
+    SCOPED_TRACE(FormName(stream));
     for (const Match& m : matches) {
       SCOPED_TRACE(m.literal == nullptr ? "nil" : m.literal);
       EXPECT_EQ(Intrinsic(kTextMatchesLiteralIntrinsic, Make(m.text, stream).Value(),
@@ -178,9 +226,9 @@ TEST_F(HasTextTest, EditsOfTheWholeTextKeepToTheirBounds) {
       {"replace a character", u"abc", kReplaceCharacterAfterOperation, 1, u"a!c"},
       {"replace by one character", u"abc", kReplaceTextWithCharacterOperation, u'!', u"!"},
   };
-  for (bool stream : {false, true}) {
+  for (Form stream : kForms) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (stream ? " (stream form)" : ""));
+      SCOPED_TRACE(std::string(c.what) + " in the " + FormName(stream));
       RAMReference text = Make(c.text, stream);
       if (c.operation == kReplaceCharacterAfterOperation)
         Send(text, c.operation, Arguments(c.argument, uint32_t(u'!')));
@@ -194,7 +242,9 @@ TEST_F(HasTextTest, EditsOfTheWholeTextKeepToTheirBounds) {
     RAMReference same = Make(u"abc", stream);
     Send(same, kHasTextReplaceTextOperation, Arguments(same.Value()));
     EXPECT_EQ(Of(same), u"abc");
-    EXPECT_EQ(Send(Make(u"", stream), kFreezeOperation), 0u);
+    // An empty text freezes to nothing; a container answers itself.
+    RAMReference empty = Make(u"", stream);
+    EXPECT_EQ(SendForText(empty, kFreezeOperation), stream == kContainer ? empty : nilObject);
     RAMReference kept = Make(u"a", stream);
     EXPECT_EQ(SendForText(kept, kFreezeOperation), kept);
   }
@@ -213,7 +263,7 @@ TEST_F(HasTextTest, LineBreakHintsFollowTheBreakClasses) {
       {u"a\u4e00", {0x34, 0x3C}},
       {u"\u300cx", {0x18, 0x10}},
   };
-  for (bool stream : {false, true}) {
+  for (Form stream : kForms) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
       std::vector<uint8_t> hints(c.hints.size() + 1, 0xEE);
@@ -262,6 +312,45 @@ TEST_F(HasTextTest, CopiesAndReplacementsCarryStylesRunByRun) {
   Replace(marked, {1, 1}, u"B", bold);
   Send(marked, kMarkAllUnmarkedTextOperation, Arguments(underline.Value()));
   EXPECT_EQ(CharacterStyles(marked), (std::vector<RAMReference>{underline, bold, underline, underline}));
+}
+
+TEST_F(HasTextTest, AContainerWithoutAStoreReadsEmptyAndAnEditMakesOneForItsTime) {
+  RAMReference holder = Holder();
+  EXPECT_EQ(HasText_TextLength(holder), 0u);
+  TextRange entire{7, 7};
+  ObjectMethod(holder.Value(), kEntireTextRangeOperation, Arguments(&entire));
+  EXPECT_TRUE(entire.start == 0 && entire.length == 0);
+  uint32_t styles = 9, bytes = 9;
+  ObjectMethod(holder.Value(), kFormDataInfoOperation, Arguments(&styles, &bytes));
+  EXPECT_EQ(styles, 0u);
+  EXPECT_EQ(bytes, 0u);
+  TextRange given{2, 3}, extent{0, 0};
+  EXPECT_TRUE(HasText_TextRangeMark(holder, &given, &extent).IsNil());
+  EXPECT_TRUE(extent.start == 2 && extent.length == 3);
+
+  // The edit thaws the holder, which makes its store, and freezes it again.
+  AppendLiteral(holder, "abc");
+  RAMReference store = Store(holder);
+  ASSERT_FALSE(store.IsNil());
+  EXPECT_EQ(Of(holder), u"abc");
+  EXPECT_EQ(TextCore(holder), store);
+  // Emptied with a store in place, the store stays; emptied from none, the
+  // freeze after the edit gives the empty store back.
+  DeleteTextRange(holder, nullptr);
+  EXPECT_EQ(Store(holder), store);
+  ObjectMethod(holder.Value(), kFreezeOperation);
+  EXPECT_TRUE(Store(holder).IsNil());
+  EXPECT_FALSE(Object_HasObject(store.Value()));
+  const char16_t none = 0;
+  InsertCharacters(holder, 0, &none, 0);
+  EXPECT_TRUE(Store(holder).IsNil()) << "an edit that leaves nothing ends without a store";
+
+  // An edit the store cannot take is raised again after the freeze, which
+  // gives back the store it was to go into.
+  const std::u16string tooMany(1 << 20, u'x');
+  RAMReference failure = Try([&] { AppendCharacters(holder, tooMany.data(), uint32_t(tooMany.size())); });
+  EXPECT_FALSE(failure.IsNil());
+  EXPECT_TRUE(Store(holder).IsNil());
 }
 
 }  // namespace
