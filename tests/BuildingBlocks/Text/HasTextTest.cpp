@@ -69,13 +69,6 @@ class HasTextTest : public ::testing::Test, public TextWorld {
     AppendCharacters(holder, characters.data(), uint32_t(characters.size()));
     return holder;
   }
-  static std::u16string Of(RAMReference text) {
-    if (text.IsNil()) return u"<nil>";
-    TextRange range{0, HasText_TextLength(text)};
-    std::u16string characters(range.length, u'\0');
-    CopyTextRangeToBuffer(text, &range, characters.data());
-    return characters;
-  }
   static uint32_t Send(RAMReference text, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
     return uint32_t(ObjectMethod(text.Value(), operation, arguments));
   }

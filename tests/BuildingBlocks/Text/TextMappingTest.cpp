@@ -31,13 +31,6 @@ class TextMappingTest : public ::testing::Test, public TextWorld {
   }
   ~TextMappingTest() override { iGeneralTextMapping = nilObject; }
 
-  static std::u16string Of(RAMReference text) {
-    if (text.IsNil()) return u"<nil>";
-    TextRange range{0, HasText_TextLength(text)};
-    std::u16string characters(range.length, u'\0');
-    CopyTextRangeToBuffer(text, &range, characters.data());
-    return characters;
-  }
   static RAMReference T(const std::u16string& characters) { return characters.empty() ? nilObject : Text(characters); }
   static RAMReference Kept(const std::u16string& characters) {
     RAMReference text = Object_New(kTextClass, 0);
