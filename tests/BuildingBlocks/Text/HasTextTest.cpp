@@ -346,4 +346,35 @@ TEST_F(HasTextTest, AContainerWithoutAStoreReadsEmptyAndAnEditMakesOneForItsTime
   EXPECT_TRUE(Store(holder).IsNil());
 }
 
+TEST_F(HasTextTest, CorrectionsCopiesAndRunsGoThroughAnyHolder) {
+  for (Form form : kForms) {
+    SCOPED_TRACE(FormName(form));
+    RAMReference text = Make(u"colour", form), same = Text(u"colour");
+    Send(text, kCorrectTextOperation, Arguments(same.Value()));
+    EXPECT_EQ(Of(text), u"colour");
+    Send(text, kCorrectTextOperation, Arguments(Text(u"color").Value()));
+    EXPECT_EQ(Of(text), u"color");
+
+    TextRange middle{1, 3};
+    RAMReference near = Object_NewTransient(kTextClass, 0);
+    EXPECT_EQ(Of(SendForText(text, kCopyTextRangeNearOperation, Arguments(&middle, near.Value()))), u"olo");
+    TextRange past{9, 1};
+    EXPECT_TRUE(SendForText(text, kCopyTextRangeNearOperation, Arguments(&past, near.Value())).IsNil());
+
+    std::u16string runs;
+    Send(text, kEachTextRunOperation,
+         Arguments(HostWord(TextRunFunction([](const char16_t* c, uint32_t n, RAMReference, void* p) -> uint32_t {
+                     static_cast<std::u16string*>(p)->append(c, n);
+                     return 0;
+                   })),
+                   &runs));
+    EXPECT_EQ(runs, u"color");
+
+    EXPECT_FALSE(Intrinsic(kHasNonRomanCharactersIntrinsic, text.Value()) & 0xFF);
+    EXPECT_TRUE(Intrinsic(kHasNonRomanCharactersIntrinsic, Make(u"a\u4e00", form).Value()) & 0xFF);
+    EXPECT_EQ(Send(Make(u"", form), kHasCharactersOperation) & 0xFF, 0u);
+    EXPECT_EQ(Send(text, kHasCharactersOperation) & 0xFF, 1u);
+  }
+}
+
 }  // namespace
