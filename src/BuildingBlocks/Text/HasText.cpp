@@ -396,9 +396,10 @@ namespace {
 
 uint32_t FindInList(RAMReference list, RAMReference text, bool (*same)(RAMReference, RAMReference)) {
   if (list.IsNil()) return 0;
+  // Lists count their elements from 1.
   const uint32_t count = list_support::CountOf(list);
-  for (uint32_t i = 0; i < count; ++i)
-    if (same(list_support::AtOf(list, i), text)) return i + 1;
+  for (uint32_t i = 1; i <= count; ++i)
+    if (same(list_support::AtOf(list, i), text)) return i;
   return 0;
 }
 

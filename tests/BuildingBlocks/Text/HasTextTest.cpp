@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "TextWorld.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -21,6 +23,10 @@ namespace {
 
 // A container whose store is its one field, made near it when it thaws.
 constexpr ClassNumber kHolderClass{1410};
+// A list of texts, its elements counted from 1.
+constexpr ClassNumber kTextListClass{1412};
+constexpr CodeWord kTextListCount = SystemCode(6295), kTextListAt = SystemCode(6296);
+std::vector<RAMReference>* gTextList = nullptr;
 constexpr CodeWord kHolderDataStore = SystemCode(6297), kHolderSetDataStore = SystemCode(6298),
                    kHolderThaw = SystemCode(6299);
 
@@ -47,6 +53,17 @@ class HasTextTest : public ::testing::Test, public TextWorld {
       if (ReadWordField(self, 0) == 0) WriteWordField(self, 0, Object_NewNear(kTextClass, self, 0).Value());
       return ArgumentWord(0);
     });
+    NativeCodeTable::RegisterSystemRoutine(kTextListCount, [](ArgumentWord, const ArgumentWords&, uint32_t) {
+      return ArgumentWord(gTextList->size());
+    });
+    NativeCodeTable::RegisterSystemRoutine(kTextListAt, [](ArgumentWord, const ArgumentWords& a, uint32_t) {
+      const uint32_t index = uint32_t(a.words[0]);
+      return ArgumentWord(index == 0 || index > gTextList->size() ? 0 : (*gTextList)[index - 1].Value());
+    });
+    world.classes.DefineClass(kTextListClass, {.precedence = {1},
+                                               .operations = {MethodEntry::Make(kNativeMethodKind, kCountOperation.Value(), kTextListCount),
+                                                              MethodEntry::Make(kNativeMethodKind, kAtOperation.Value(), kTextListAt)}});
+    world.SetFixedWords(kTextListClass, 0);
     std::vector<MethodEntry> operations;
     for (const SystemMethod& m : TextContainerClassOperations())
       if (m.number != kThawOperation.Value()) operations.push_back(m.Entry());
@@ -375,6 +392,22 @@ TEST_F(HasTextTest, CorrectionsCopiesAndRunsGoThroughAnyHolder) {
     EXPECT_EQ(Send(Make(u"", form), kHasCharactersOperation) & 0xFF, 0u);
     EXPECT_EQ(Send(text, kHasCharactersOperation) & 0xFF, 1u);
   }
+}
+
+TEST_F(HasTextTest, ListsAreSearchedForTheFirstIdenticalText) {
+  std::vector<RAMReference> texts{Text(u"ant"), Text(u"bee"), Text(u"bee"), Text(u"Cat")};
+  gTextList = &texts;
+  RAMReference list = Object_NewTransient(kTextListClass, 0);
+  struct Case {
+    std::u16string sought;
+    uint32_t index;
+  };
+  for (const Case& c : {Case{u"ant", 1}, Case{u"bee", 2}, Case{u"Cat", 4}, Case{u"cat", 0}, Case{u"", 0}}) {
+    SCOPED_TRACE(std::string(c.sought.begin(), c.sought.end()));
+    EXPECT_EQ(Intrinsic(kFindIdenticalTextIntrinsic, list.Value(), Arguments(Text(c.sought).Value())), c.index);
+  }
+  EXPECT_EQ(Intrinsic(kFindIdenticalTextIntrinsic, nilObject.Value(), Arguments(Text(u"ant").Value())), 0u);
+  gTextList = nullptr;
 }
 
 }  // namespace
