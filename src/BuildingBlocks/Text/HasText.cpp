@@ -1,15 +1,23 @@
 #include "BuildingBlocks/Text/HasText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <string>
+#include <vector>
 
+#include "BuildingBlocks/Text/HasTextSections.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Utilities/Checksums.h"
+#include "BuildingBlocks/Text/Character.h"
+#include "BuildingBlocks/Text/HasTextComparison.h"
+#include "Underpinnings/Kernel/ListSupport.h"
 #include "BuildingBlocks/Text/TextCodeWords.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
 namespace {
@@ -19,8 +27,7 @@ constexpr uint32_t kPieceLength = 256;
 
 uint32_t EachRunInRange(RAMReference text, const TextRange* range, RAMReference defaultStyle, TextRunFunction function,
                         void* parameter) {
-  return uint32_t(ObjectMethod(text.Value(), kEachTextRunInRangeOperation,
-                               Arguments(range, defaultStyle.Value(), HostWord(function), parameter)));
+  return HasText_EachTextRunInRange(text, range, defaultStyle, function, parameter);
 }
 
 // ReplaceWithOnePiece: each run replaces the range, then the range moves
@@ -47,18 +54,6 @@ uint32_t CopyOnePieceToBuffer(const char16_t* characters, uint32_t count, RAMRef
   return 0;
 }
 
-std::u16string Characters(RAMReference text, const TextRange* range = nullptr) {
-  std::u16string characters;
-  EachRunInRange(
-      text, range, nilObject,
-      [](const char16_t* run, uint32_t count, RAMReference, void* parameter) -> uint32_t {
-        static_cast<std::u16string*>(parameter)->append(run, count);
-        return 0;
-      },
-      &characters);
-  return characters;
-}
-
 TextRange Pin(const TextRange* range, uint32_t length) {
   TextRange r = range != nullptr ? *range : TextRange{0, kEnd};
   if (r.start >= length) return {length, 0};
@@ -69,6 +64,20 @@ TextRange Pin(const TextRange* range, uint32_t length) {
 
 uint32_t HasText_TextLength(RAMReference text) {
   return text.IsNil() ? 0 : uint32_t(ObjectMethod(text.Value(), kTextLengthOperation));
+}
+
+uint32_t HasText_EachTextRunInRange(RAMReference text, const TextRange* range, RAMReference defaultStyle,
+                                    TextRunFunction function, void* parameter) {
+  return uint32_t(ObjectMethod(text.Value(), kEachTextRunInRangeOperation,
+                               Arguments(range, defaultStyle.Value(), HostWord(function), parameter)));
+}
+
+RAMReference HasText_TextRangeMark(RAMReference text, const TextRange* range, TextRange* extent) {
+  return RAMReference(uint32_t(ObjectMethod(text.Value(), kTextRangeMarkOperation, Arguments(range, extent))));
+}
+
+RAMReference TextCore(RAMReference text) {
+  return text.IsNil() ? nilObject : RAMReference(uint32_t(ObjectMethod(text.Value(), kTextCoreOperation)));
 }
 
 void HasText_ReplaceTextData(RAMReference text, const TextRange* range, const char16_t* characters, uint32_t count,
@@ -120,12 +129,58 @@ void CopyTextRangeToBuffer(RAMReference text, TextRange* range, char16_t* buffer
   range->length = p.length;
 }
 
+namespace {
+
+// A source that shares the receiver's storage would deliver what the
+// receiver becomes while it is read: the simulator says so, and every build
+// reads a copy instead. The copy is the caller's to destroy (nil: none).
+RAMReference CopyIfSameCore(RAMReference text, RAMReference other, const TextRange* range, const char* operation) {
+  if (TextCore(other) != TextCore(text)) return nilObject;
+  if constexpr (kSimulatorBuild) {
+    NoteDebugMessageLocation(__FILE__, __LINE__);
+    if (other == text)
+      DebugWarning("can not call %s on the same text twice %s", operation, "");
+    else
+      DebugWarning("can not call %s on two objects with the same text core (%s and %s)", operation, "", "");
+  }
+  return CopyTextRange(other, range);
+}
+
+void DestroyText(RAMReference text) {
+  if (!text.IsNil()) Intrinsic(kDestroyIntrinsic, text.Value());
+}
+
+// The source's runs in its range, each replacing and then following the
+// target range.
+void ReplaceWithRuns(RAMReference text, TextRange target, RAMReference other, const TextRange* range,
+                     const char* operation) {
+  RAMReference copy = CopyIfSameCore(text, other, range, operation);
+  ReplaceWithOnePieceParams p{text, target};
+  if (copy.IsNil())
+    EachRunInRange(other, range, nilObject, ReplaceWithOnePiece, &p);
+  else
+    EachRunInRange(copy, nullptr, nilObject, ReplaceWithOnePiece, &p);
+  DestroyText(copy);
+}
+
+}  // namespace
+
 void InsertTextRange(RAMReference text, uint32_t position, RAMReference other, const TextRange* range) {
   if (other.IsNil()) return;
-  // A text read while it changes would deliver what it becomes: copy it.
-  if (other == text) other = CopyText(text);
-  ReplaceWithOnePieceParams p{text, {position, 0}};
-  EachRunInRange(other, range, nilObject, ReplaceWithOnePiece, &p);
+  ReplaceWithRuns(text, {position, 0}, other, range, "InsertText");
+}
+
+void ReplaceTextRange(RAMReference text, const TextRange* range, RAMReference other) {
+  if (HasText_TextLength(other) == 0) {
+    DeleteTextRange(text, range);
+    return;
+  }
+  TextRange target = range != nullptr ? *range : TextRange{0, HasText_TextLength(text)};
+  ReplaceWithRuns(text, target, other, nullptr, "ReplaceTextRange");
+}
+
+void ReplaceText(RAMReference text, RAMReference other) {
+  if (other != text) ReplaceTextRange(text, nullptr, other);
 }
 
 RAMReference CopyTextRange(RAMReference text, const TextRange* range, RAMReference near) {
@@ -142,24 +197,7 @@ RAMReference CopyText(RAMReference text) { return CopyTextRange(text, nullptr); 
 
 RAMReference CopyTextNear(RAMReference text, RAMReference near) { return CopyTextRange(text, nullptr, near); }
 
-TextRange TextSectionToTextRange(RAMReference text, uint32_t section, uint16_t separator) {
-  if (section == 0) return {0, 0};
-  std::u16string characters = Characters(text);
-  uint32_t seen = 0, start = 0;
-  for (uint32_t i = 0; i < characters.size(); ++i) {
-    if (characters[i] != separator) continue;
-    if (++seen == section) return {start, i - start};
-    if (seen == section - 1) start = i + 1;
-  }
-  uint32_t length = uint32_t(characters.size());
-  if (seen == section - 1) return {start, length - start};
-  return {length, 0};
-}
-
-RAMReference CopyLine(RAMReference text, uint32_t line) {
-  TextRange range = TextSectionToTextRange(text, line, u'\n');
-  return CopyTextRange(text, &range);
-}
+RAMReference CopyLine(RAMReference text, uint32_t line) { return CopyTextSection(text, line, kLineSeparator); }
 
 bool IsTextIdentical(RAMReference a, RAMReference b) {
   if (a == b) return true;
@@ -191,6 +229,242 @@ bool FindCharacter(RAMReference text, char16_t character, const TextRange* range
       &find);
   if (hit != 0 && found != nullptr) *found = {find.position, 1};
   return hit != 0;
+}
+
+bool IsStyledText(RAMReference text) {
+  const uint32_t length = HasText_TextLength(text);
+  TextRange all{0, length}, extent{0, 0};
+  if (!HasText_TextRangeMark(text, &all, &extent).IsNil()) return true;
+  return extent.length < length;
+}
+
+RAMReference Freeze(RAMReference text) {
+  TextRange start{0, 0};
+  if (HasText_TextLength(text) != 0 || !HasText_TextRangeMark(text, &start, nullptr).IsNil()) return text;
+  DestroyText(text);
+  return nilObject;
+}
+
+void StripLeadingWhitespace(RAMReference text) {
+  uint32_t count = 0;
+  EachRunInRange(
+      text, nullptr, nilObject,
+      [](const char16_t* run, uint32_t n, RAMReference, void* parameter) -> uint32_t {
+        auto* leading = static_cast<uint32_t*>(parameter);
+        for (uint32_t i = 0; i < n; ++i, ++*leading)
+          if (!CharacterIsWhitespace(run[i])) return 1;
+        return 0;
+      },
+      &count);
+  TextRange leading{0, count};
+  if (count != 0) DeleteTextRange(text, &leading);
+}
+
+void StripTrailingWhitespace(RAMReference text) {
+  for (uint32_t length = HasText_TextLength(text);
+       length != 0 && CharacterIsWhitespace(CharacterAfter(text, length - 1)); --length) {
+    TextRange last{length - 1, 1};
+    DeleteTextRange(text, &last);
+  }
+}
+
+void MarkAllUnmarkedText(RAMReference text, RAMReference style) {
+  TextRange r{0, HasText_TextLength(text)};
+  while (r.length != 0) {
+    TextRange run{r.start, 0};
+    RAMReference mark = HasText_TextRangeMark(text, &r, &run);
+    uint32_t n = std::clamp<uint32_t>(run.length, 1, r.length);  // a holder answering no extent moves on anyway
+    TextRange marked{r.start, n};
+    if (mark.IsNil()) ObjectMethod(text.Value(), kMarkTextRangeOperation, Arguments(&marked, style.Value()));
+    r = {r.start + n, r.length - n};
+  }
+}
+
+namespace {
+
+// Every character of the text, run by run, that the test keeps, appended
+// without a style to a new text.
+RAMReference PlainCopy(RAMReference text, bool (*keep)(char16_t)) {
+  struct Copy {
+    RAMReference target;
+    bool (*keep)(char16_t);
+  } copy{NewText(), keep};
+  EachRunInRange(
+      text, nullptr, nilObject,
+      [](const char16_t* run, uint32_t n, RAMReference, void* parameter) -> uint32_t {
+        auto* c = static_cast<Copy*>(parameter);
+        if (c->keep == nullptr) {
+          AppendCharacters(c->target, run, n);
+          return 0;
+        }
+        char16_t kept[kPieceLength];
+        uint32_t k = 0;
+        for (uint32_t i = 0; i < n; ++i)
+          if (c->keep(run[i])) kept[k++] = run[i];
+        AppendCharacters(c->target, kept, k);
+        return 0;
+      },
+      &copy);
+  return copy.target;
+}
+
+}  // namespace
+
+RAMReference CopyPlainText(RAMReference text) { return PlainCopy(text, nullptr); }
+
+RAMReference CopyPlainTextIfStyled(RAMReference text) {
+  uint32_t styles = 0, bytes = 0;
+  ObjectMethod(text.Value(), kFormDataInfoOperation, Arguments(&styles, &bytes));
+  return styles != 0 ? CopyPlainText(text) : text;
+}
+
+RAMReference DigitsOnly(RAMReference text) {
+  return PlainCopy(text, [](char16_t c) { return CharacterIsDecimalDigit(c); });
+}
+
+void RemoveTextUpToCharacter(RAMReference text, char16_t character, bool including) {
+  TextRange found{0, 0};
+  if (!FindCharacter(text, character, nullptr, &found) || found.start == 0) return;
+  TextRange doomed{0, found.start + (including ? 1 : 0)};
+  DeleteTextRange(text, &doomed);
+}
+
+void InsertObjectName(RAMReference text, uint32_t position, RAMReference object) {
+  if (object.IsNil()) return;
+  RAMReference name(uint32_t(ObjectMethod(object.Value(), kNameOperation)));
+  InsertTextRange(text, position, name, nullptr);
+}
+
+bool CopyTextToLiteral(RAMReference text, char* buffer, uint32_t size) {
+  if (buffer == nullptr || size == 0) return false;
+  struct Copy {
+    char* buffer;
+    uint32_t room;
+    bool allASCII = true;
+  } copy{buffer, size - 1};
+  TextRange range{0, size - 1};
+  EachRunInRange(
+      text, &range, nilObject,
+      [](const char16_t* run, uint32_t n, RAMReference, void* parameter) -> uint32_t {
+        auto* c = static_cast<Copy*>(parameter);
+        for (uint32_t i = 0; i < n && c->room != 0; ++i, --c->room) {
+          const bool ascii = run[i] != 0 && run[i] < 0x80;
+          c->allASCII = c->allASCII && ascii;
+          *c->buffer++ = ascii ? char(run[i]) : '?';
+        }
+        return 0;
+      },
+      &copy);
+  *copy.buffer = 0;
+  return copy.allASCII && HasText_TextLength(text) < size;
+}
+
+bool TextMatchesLiteral(RAMReference text, const char* literal, bool identical) {
+  if (literal == nullptr) return HasText_TextLength(text) == 0;
+  struct Match {
+    const uint8_t* next;
+    bool identical;
+  } match{reinterpret_cast<const uint8_t*>(literal), identical};
+  uint32_t mismatch = EachRunInRange(
+      text, nullptr, nilObject,
+      [](const char16_t* run, uint32_t n, RAMReference, void* parameter) -> uint32_t {
+        auto* m = static_cast<Match*>(parameter);
+        for (uint32_t i = 0; i < n; ++i) {
+          const uint8_t b = *m->next;
+          if (b == 0) return 1;  // the literal ends first
+          ++m->next;
+          if (run[i] == b) continue;
+          if (!m->identical && run[i] < 0x100 && std::tolower(run[i]) == std::tolower(b)) continue;
+          return 1;
+        }
+        return 0;
+      },
+      &match);
+  return mismatch == 0 && *match.next == 0;
+}
+
+bool HasNonRomanCharacters(RAMReference text) {
+  return EachRunInRange(
+             text, nullptr, nilObject,
+             [](const char16_t* run, uint32_t n, RAMReference, void*) -> uint32_t {
+               return std::all_of(run, run + n, [](char16_t c) { return CharacterIsRoman(c); }) ? 0 : 1;
+             },
+             nullptr) != 0;
+}
+
+namespace {
+
+uint32_t FindInList(RAMReference list, RAMReference text, bool (*same)(RAMReference, RAMReference)) {
+  if (list.IsNil()) return 0;
+  // Lists count their elements from 1.
+  const uint32_t count = list_support::CountOf(list);
+  for (uint32_t i = 1; i <= count; ++i)
+    if (same(list_support::AtOf(list, i), text)) return i;
+  return 0;
+}
+
+}  // namespace
+
+uint32_t FindIdenticalText(RAMReference list, RAMReference text) { return FindInList(list, text, IsTextIdentical); }
+
+uint32_t FindSimilarText(RAMReference list, RAMReference text) {
+  return FindInList(list, text, HasText_IsTextSimilar);
+}
+
+namespace {
+
+// Whether a line may begin (0 no, 1 yes, 2 ideographic) before, or end
+// after, the character.
+uint8_t BreakKindBefore(char16_t c) {
+  switch (c) {
+    case 0x3001: case 0x3002: case 0x003F: case 0xFF1F: case 0x300D:
+      return 0;
+    default:
+      return c < 0x3000 ? 1 : 2;
+  }
+}
+uint8_t BreakKindAfter(char16_t c) {
+  if (c == 0x300C) return 0;
+  return c < 0x3000 ? 1 : 2;
+}
+
+uint32_t HintOnePiece(const char16_t* run, uint32_t n, RAMReference, void* parameter) {
+  auto*& hints = *static_cast<uint8_t**>(parameter);
+  uint8_t previousKind = 1;
+  uint8_t* previous = nullptr;
+  for (uint32_t i = 0; i < n; ++i) {
+    const char16_t c = run[i];
+    uint8_t hint = 0;
+    if (c == 0x20) {
+      hint = 0x31;
+    } else if (c == 0x09) {
+      hint = 0x33;
+    } else if (c == 0x0A) {
+      hint = 0x61;
+    } else {
+      if (previousKind != 0) {
+        const uint8_t k = BreakKindBefore(c);
+        if (k == 0 && previousKind == 2) {
+          if (previous != nullptr && (*previous & 0xF0) == 0x30) *previous = uint8_t((*previous & 0x0B) | 0x10);
+        } else if (k == 2 || previousKind == 2) {
+          if (previous != nullptr && (*previous & 0xF0) == 0x10) *previous = uint8_t((*previous & 0x0F) | 0x34);
+          hint = 0x08;
+        }
+      }
+      previousKind = BreakKindAfter(c);
+      hint = uint8_t(hint + (previousKind == 2 ? 0x34 : 0x10));
+    }
+    if (hint & 0x01) previousKind = 2;
+    *hints = hint;
+    previous = hints++;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void TextToHints(RAMReference text, const TextRange* range, uint8_t* hints) {
+  if (hints != nullptr) EachRunInRange(text, range, nilObject, HintOnePiece, &hints);
 }
 
 // ---- Routines --------------------------------------------------------------------------------
@@ -272,11 +546,7 @@ const Operation kOperations[] = {
      }},
     {kHasTextReplaceTextOperation,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       RAMReference other = Ref(a.words[0]);
-       if (other == Ref(s)) return 0;
-       RAMReference copy = CopyText(other);  // other may share the receiver's storage
-       DeleteTextRange(Ref(s), nullptr);
-       InsertTextRange(Ref(s), 0, copy, nullptr);
+       ReplaceText(Ref(s), Ref(a.words[0]));
        return 0;
      }},
     {kInsertCharacterOperation,
@@ -312,6 +582,133 @@ const Operation kOperations[] = {
 
 constexpr uint32_t kOperationCount = sizeof kOperations / sizeof kOperations[0];
 
+// The rest of the operations, in number order; their code words follow
+// the first table's in a range of their own.
+const Operation kMoreOperations[] = {
+    {kCorrectTextOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       if (!IsTextIdentical(Ref(s), Ref(a.words[0]))) ReplaceText(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {kReplaceCharacterAfterOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextRange range{W(a.words[0]), 1};
+       const char16_t c = char16_t(W(a.words[1]));
+       HasText_ReplaceTextData(Ref(s), &range, &c, 1, iMarkSameAsContextConstant);
+       return 0;
+     }},
+    {kTextCoreOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return s; }},
+    {kReplaceTextRangeOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       ReplaceTextRange(Ref(s), P<const TextRange>(a.words[0]), Ref(a.words[1]));
+       return 0;
+     }},
+    {kContentOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return s; }},
+    {kSetContentOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       ReplaceText(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {kCopyTextRangeNearOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return CopyTextRange(Ref(s), P<const TextRange>(a.words[0]), Ref(a.words[1])).Value();
+     }},
+    {kThawOperation, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {kFreezeOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Freeze(Ref(s)).Value(); }},
+    {kEachTextRunOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return EachRunInRange(Ref(s), nullptr, nilObject, HostPointer<TextRunFunction>(a.words[0]), P<void>(a.words[1]));
+     }},
+    {kOpeningOperation, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {kAppendObjectNameOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InsertObjectName(Ref(s), 0x7FFFFFFF, Ref(a.words[0]));
+       return 0;
+     }},
+    {kInsertObjectNameOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InsertObjectName(Ref(s), W(a.words[0]), Ref(a.words[1]));
+       return 0;
+     }},
+    {kStripLeadingWhitespaceOperation,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       StripLeadingWhitespace(Ref(s));
+       return 0;
+     }},
+    {kStripTrailingWhitespaceOperation,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       StripTrailingWhitespace(Ref(s));
+       return 0;
+     }},
+    {kIsStyledTextOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return IsStyledText(Ref(s)); }},
+    {kSearchNameOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return CopyText(Ref(s)).Value(); }},
+    {kDisplayNameOperation,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       RAMReference name(uint32_t(ObjectMethod(s, kNameOperation)));
+       return HasText_TextLength(name) != 0 ? name.Value() : CopyText(Ref(s)).Value();
+     }},
+    {kHasCharactersOperation,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return HasText_TextLength(Ref(s)) != 0; }},
+    {kMarkAllUnmarkedTextOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       MarkAllUnmarkedText(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {kAppendTextRangeOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InsertTextRange(Ref(s), HasText_TextLength(Ref(s)), Ref(a.words[0]), P<const TextRange>(a.words[1]));
+       return 0;
+     }},
+    {kTruncateTextOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextRange tail{W(a.words[0]), kEnd};
+       DeleteTextRange(Ref(s), &tail);
+       return 0;
+     }},
+    {kCopyPlainTextOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return CopyPlainText(Ref(s)).Value(); }},
+    {kDigitsOnlyOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return DigitsOnly(Ref(s)).Value(); }},
+    {kCopyPlainTextIfStyledOperation,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return CopyPlainTextIfStyled(Ref(s)).Value(); }},
+    {kRemoveTextUpToCharacterOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       RemoveTextUpToCharacter(Ref(s), char16_t(W(a.words[0])), false);
+       return 0;
+     }},
+    {kRemoveTextUpToAndIncludingCharacterOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       RemoveTextUpToCharacter(Ref(s), char16_t(W(a.words[0])), true);
+       return 0;
+     }},
+    {kIsFormElementOperation, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {kClosingOperation, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {kReplaceTextWithCharacterOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const char16_t c = char16_t(W(a.words[0]));
+       ReplaceTextWithCharacters(Ref(s), &c, 1);
+       return 0;
+     }},
+    {kReplaceTextWithLiteralOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       DeleteTextRange(Ref(s), nullptr);
+       InsertLiteral(Ref(s), 0, P<const char>(a.words[0]));
+       return 0;
+     }},
+};
+
+static_assert(std::size(kMoreOperations) <= 32, "the further operations' code words are 6220 to 6251");
+
+const NativeRoutine kMoreIntrinsicRoutines[] = {
+    [](ArgumentWord list, A a, uint32_t) -> ArgumentWord { return FindIdenticalText(Ref(list), Ref(a.words[0])); },
+    [](ArgumentWord list, A a, uint32_t) -> ArgumentWord { return FindSimilarText(Ref(list), Ref(a.words[0])); },
+    [](ArgumentWord text, A, uint32_t) -> ArgumentWord { return HasNonRomanCharacters(Ref(text)); },
+    [](ArgumentWord text, A a, uint32_t) -> ArgumentWord {
+      return CopyTextToLiteral(Ref(text), P<char>(a.words[0]), W(a.words[1]));
+    },
+    [](ArgumentWord text, A a, uint32_t) -> ArgumentWord {
+      return TextMatchesLiteral(Ref(text), P<const char>(a.words[0]), (W(a.words[1]) & 0xFF) != 0);
+    },
+};
+
 const NativeRoutine kIntrinsicRoutines[] = {
     [](ArgumentWord a, A b, uint32_t) -> ArgumentWord { return IsTextIdentical(Ref(a), Ref(b.words[0])); },
     // The intrinsics' buffers hold the characters high byte first, as
@@ -342,15 +739,24 @@ const HasTextIntrinsic kIntrinsics[] = {
     {kCopyTextRangeToBufferIntrinsic.Value(), text_code_words::HasTextCode(kOperationCount + 1)},
     {kNewTextFromCharactersIntrinsic.Value(), text_code_words::HasTextCode(kOperationCount + 2)},
     {kComputeTextCRCIntrinsic.Value(), text_code_words::HasTextCode(kOperationCount + 3)},
+    {kFindIdenticalTextIntrinsic.Value(), text_code_words::HasTextLiteralCode(0)},
+    {kFindSimilarTextIntrinsic.Value(), text_code_words::HasTextLiteralCode(1)},
+    {kHasNonRomanCharactersIntrinsic.Value(), text_code_words::HasTextLiteralCode(2)},
+    {kCopyTextToLiteralIntrinsic.Value(), text_code_words::HasTextLiteralCode(3)},
+    {kTextMatchesLiteralIntrinsic.Value(), text_code_words::HasTextLiteralCode(4)},
 };
 
 }  // namespace
 
 std::span<const SystemMethod> HasTextOperations() {
-  static const auto entries = [] {
-    std::array<SystemMethod, kOperationCount> made{};
+  static const std::vector<SystemMethod> entries = [] {
+    std::vector<SystemMethod> made;
     for (uint32_t i = 0; i < kOperationCount; ++i)
-      made[i] = {kOperations[i].number.Value(), kNativeMethodKind, text_code_words::HasTextCode(i)};
+      made.push_back({kOperations[i].number.Value(), kNativeMethodKind, text_code_words::HasTextCode(i)});
+    for (uint32_t i = 0; i < std::size(kMoreOperations); ++i)
+      made.push_back({kMoreOperations[i].number.Value(), kNativeMethodKind, text_code_words::HasTextEditingCode(i)});
+    for (const SystemMethod& m : HasTextSectionOperations()) made.push_back(m);
+    std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
     return made;
   }();
   return entries;
@@ -359,9 +765,15 @@ std::span<const SystemMethod> HasTextOperations() {
 std::span<const HasTextIntrinsic> HasTextIntrinsics() { return kIntrinsics; }
 
 void InstallHasTextRoutines() {
-  for (uint32_t i = 0; i < kOperationCount; ++i) NativeCodeTable::RegisterSystemRoutine(text_code_words::HasTextCode(i), kOperations[i].routine);
+  for (uint32_t i = 0; i < kOperationCount; ++i)
+    NativeCodeTable::RegisterSystemRoutine(text_code_words::HasTextCode(i), kOperations[i].routine);
   for (uint32_t i = 0; i < std::size(kIntrinsicRoutines); ++i)
     NativeCodeTable::RegisterSystemRoutine(text_code_words::HasTextCode(kOperationCount + i), kIntrinsicRoutines[i]);
+  for (uint32_t i = 0; i < std::size(kMoreOperations); ++i)
+    NativeCodeTable::RegisterSystemRoutine(text_code_words::HasTextEditingCode(i), kMoreOperations[i].routine);
+  for (uint32_t i = 0; i < std::size(kMoreIntrinsicRoutines); ++i)
+    NativeCodeTable::RegisterSystemRoutine(text_code_words::HasTextLiteralCode(i), kMoreIntrinsicRoutines[i]);
+  InstallHasTextSectionRoutines();
 }
 
 void AccumulateTextCRC(RAMReference text, uint32_t& crc) {

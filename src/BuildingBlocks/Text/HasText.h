@@ -28,9 +28,57 @@ inline constexpr OperationNumber kInsertCharactersOperation{0xfcb};
 inline constexpr OperationNumber kHasTextReplaceTextOperation{0xfcc};
 inline constexpr OperationNumber kInsertLiteralOperation{0xfd9};
 inline constexpr OperationNumber kAppendLiteralOperation{0xfda};
+// The rest of HasText's operations; those marked provisional stand until
+// the system's own numbers are known.
+inline constexpr OperationNumber kIsFormElementOperation{0x1f6b};              // provisional
+inline constexpr OperationNumber kClosingOperation{0x1f6c};                    // provisional
+inline constexpr OperationNumber kReplaceTextWithCharacterOperation{0x1f6e};   // provisional
+inline constexpr OperationNumber kReplaceTextWithLiteralOperation{0x1f6f};     // provisional
+inline constexpr OperationNumber kCorrectTextOperation{0xa65};
+inline constexpr OperationNumber kReplaceCharacterAfterOperation{0xfb6};
+inline constexpr OperationNumber kTextCoreOperation{0xfb8};
+inline constexpr OperationNumber kReplaceTextRangeOperation{0xfbc};
+inline constexpr OperationNumber kContentOperation{0xfbe};  // provisional
+inline constexpr OperationNumber kSetContentOperation{0xfbf};  // provisional
+inline constexpr OperationNumber kCopyTextRangeNearOperation{0xfc6};
+inline constexpr OperationNumber kThawOperation{0xfcd};
+inline constexpr OperationNumber kFreezeOperation{0xfce};
+inline constexpr OperationNumber kEachTextRunOperation{0xfcf};
+inline constexpr OperationNumber kOpeningOperation{0xfd4};
+inline constexpr OperationNumber kAppendObjectNameOperation{0xfdb};
+inline constexpr OperationNumber kInsertObjectNameOperation{0xfdc};
+inline constexpr OperationNumber kStripLeadingWhitespaceOperation{0xfdd};
+inline constexpr OperationNumber kStripTrailingWhitespaceOperation{0xfde};
+inline constexpr OperationNumber kIsStyledTextOperation{0xfe2};
+inline constexpr OperationNumber kMarkAllUnmarkedTextOperation{0xfe8};
+inline constexpr OperationNumber kAppendTextRangeOperation{0xfea};
+inline constexpr OperationNumber kTruncateTextOperation{0xfeb};
+inline constexpr OperationNumber kCopyPlainTextOperation{0xfec};
+inline constexpr OperationNumber kDigitsOnlyOperation{0xfed};
+inline constexpr OperationNumber kCopyPlainTextIfStyledOperation{0xfee};
+inline constexpr OperationNumber kRemoveTextUpToCharacterOperation{0xfef};
+inline constexpr OperationNumber kRemoveTextUpToAndIncludingCharacterOperation{0xff0};
+
+// Intrinsics (provisional numbers).
+inline constexpr IntrinsicNumber kFindIdenticalTextIntrinsic{0x4d8};     // (list, text) -> index from 1 or 0
+inline constexpr IntrinsicNumber kFindSimilarTextIntrinsic{0x4d9};       // (list, text) -> index from 1 or 0
+inline constexpr IntrinsicNumber kHasNonRomanCharactersIntrinsic{0x4da};  // (text) -> bool
+inline constexpr IntrinsicNumber kCopyTextToLiteralIntrinsic{0x4db};     // (text, buffer, size) -> bool
+inline constexpr IntrinsicNumber kTextMatchesLiteralIntrinsic{0x4dc};    // (text, literal, identical) -> bool
+
+// Run functions get a temporary copy of up to 256 characters of one style;
+// a non-zero answer stops the walk and is its result.
+using TextRunFunction = uint32_t (*)(const char16_t* characters, uint32_t count, RAMReference style, void* parameter);
 
 // Through the receiver's core operations (any text holder).
 uint32_t HasText_TextLength(RAMReference text);
+uint32_t HasText_EachTextRunInRange(RAMReference text, const TextRange* range, RAMReference defaultStyle,
+                                    TextRunFunction function, void* parameter);
+// The style at the range's start (nil: the default) and, when asked, how
+// far it reaches.
+RAMReference HasText_TextRangeMark(RAMReference text, const TextRange* range, TextRange* extent);
+// The object that really stores the holder's characters.
+RAMReference TextCore(RAMReference text);
 void HasText_ReplaceTextData(RAMReference text, const TextRange* range, const char16_t* characters, uint32_t count,
                              RAMReference style);
 void ReplaceTextWithCharacters(RAMReference text, const char16_t* characters, uint32_t count);
@@ -50,9 +98,42 @@ void InsertTextRange(RAMReference text, uint32_t position, RAMReference other, c
 RAMReference CopyTextRange(RAMReference text, const TextRange* range, RAMReference near = nilObject);
 RAMReference CopyText(RAMReference text);
 RAMReference CopyTextNear(RAMReference text, RAMReference near);
-// The section's range (from 1) by the separator.
-TextRange TextSectionToTextRange(RAMReference text, uint32_t section, uint16_t separator);
 RAMReference CopyLine(RAMReference text, uint32_t line);
+// The range (nil: all) replaced by other's runs with their styles; other
+// without characters deletes the range.
+void ReplaceTextRange(RAMReference text, const TextRange* range, RAMReference other);
+void ReplaceText(RAMReference text, RAMReference other);
+// Whether the style at the start is a style or does not reach the end.
+bool IsStyledText(RAMReference text);
+// An empty text with no style at its start is destroyed (nil is the
+// answer); any other holder is the answer.
+RAMReference Freeze(RAMReference text);
+void StripLeadingWhitespace(RAMReference text);
+void StripTrailingWhitespace(RAMReference text);
+void MarkAllUnmarkedText(RAMReference text, RAMReference style);
+// A new text of the characters without styles (every text has one, empty
+// or not).
+RAMReference CopyPlainText(RAMReference text);
+RAMReference CopyPlainTextIfStyled(RAMReference text);
+RAMReference DigitsOnly(RAMReference text);
+// Deletes what precedes the first occurrence of the character (and the
+// character itself); nothing when it is missing or first.
+void RemoveTextUpToCharacter(RAMReference text, char16_t character, bool including);
+void InsertObjectName(RAMReference text, uint32_t position, RAMReference object);
+// At most size - 1 characters as bytes and a terminating 0; a character
+// that is 0 or beyond ASCII becomes '?'. True when every character fitted
+// and was ASCII.
+bool CopyTextToLiteral(RAMReference text, char* buffer, uint32_t size);
+// A nil literal matches an empty text only; without identical, characters
+// below 0x100 match the literal's bytes whatever their case.
+bool TextMatchesLiteral(RAMReference text, const char* literal, bool identical);
+bool HasNonRomanCharacters(RAMReference text);
+// The index (from 1) of the list's first text identical (similar) to the
+// text, or 0.
+uint32_t FindIdenticalText(RAMReference list, RAMReference text);
+uint32_t FindSimilarText(RAMReference list, RAMReference text);
+// The line-break hints, one byte per character of the range.
+void TextToHints(RAMReference text, const TextRange* range, uint8_t* hints);
 bool IsTextIdentical(RAMReference a, RAMReference b);
 bool FindCharacter(RAMReference text, char16_t character, const TextRange* range, TextRange* found);
 

@@ -796,7 +796,10 @@ std::span<const SystemMethod> TextClassOperations() {
     std::vector<SystemMethod> made;
     for (uint32_t i = 0; i < kOperationCount; ++i)
       made.push_back({kOperations[i].number, kNativeMethodKind, SystemRoutineCode::TextCode(i)});
-    for (const SystemMethod& m : HasTextOperations()) made.push_back(m);
+    // Text's own operations stand in place of HasText's of the same number.
+    for (const SystemMethod& m : HasTextOperations())
+      if (std::none_of(made.begin(), made.end(), [&](const SystemMethod& own) { return own.number == m.number; }))
+        made.push_back(m);
     std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
     return made;
   }();

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/TextChunk.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
@@ -37,9 +38,6 @@ inline constexpr ClassNumber kTextStyleClass{29};
 // (bound by the system image; nil until then).
 extern RAMReference iMarkSameAsContextConstant;
 
-// Run functions get a temporary copy of up to 256 characters of one style;
-// a non-zero answer stops the walk and is its result.
-using TextRunFunction = uint32_t (*)(const char16_t* characters, uint32_t count, RAMReference style, void* parameter);
 using EachStyleFunction = uint32_t (*)(RAMReference style, void* parameter);
 
 // Operations of Text, by their numbers; those marked provisional stand

@@ -15,6 +15,17 @@ namespace text_code_words {
 constexpr CodeWord HasTextCode(uint32_t slot) { return SystemCode(3560) + slot; }
 // The characters' intrinsics (from 0) and the case converter's (from 20).
 constexpr CodeWord CharacterCode(uint32_t slot) { return SystemCode(3640) + slot; }
+// HasText's sections and lines (6200 to 6219), its further operations
+// (6220 to 6251) and intrinsics (6270 to 6279). (6290 to 6299 are the
+// searching module's.)
+constexpr CodeWord HasTextSectionCode(uint32_t slot) { return SystemCode(6200) + slot; }
+constexpr CodeWord HasTextEditingCode(uint32_t slot) { return SystemCode(6220) + slot; }
+constexpr CodeWord HasTextLiteralCode(uint32_t slot) { return SystemCode(6270) + slot; }
+// MappedText's operations (6280 to 6286) and HasURL's (6287 to 6288).
+constexpr CodeWord MappedTextCode(uint32_t slot) { return SystemCode(6280) + slot; }
+constexpr CodeWord HasURLCode(uint32_t slot) { return SystemCode(6287) + slot; }
+// TextContainer's operations (6252 to 6269).
+constexpr CodeWord TextContainerCode(uint32_t slot) { return SystemCode(6252) + slot; }
 
 template <typename T>
 T* P(ArgumentWord word) {

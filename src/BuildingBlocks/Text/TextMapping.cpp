@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "BuildingBlocks/Text/HasTextSections.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
@@ -58,7 +59,7 @@ namespace {
 
 uint32_t LengthOf(RAMReference text) { return text.IsNil() ? 0 : HasText_TextLength(text); }
 
-bool IsStyledText(RAMReference text) {
+bool HasStyleList(RAMReference text) {
   if (text.IsNil()) return false;
   uint32_t styles = 0, bytes = 0;
   ObjectMethod(text.Value(), kFormDataInfoOperation, Arguments(&styles, &bytes));
@@ -67,26 +68,6 @@ bool IsStyledText(RAMReference text) {
 
 void Destroy(RAMReference object) {
   if (!object.IsNil()) Intrinsic(kDestroyIntrinsic, object.Value());
-}
-
-// Replaces the range of the text by the value's runs with their styles (a
-// nil value only removes the range).
-void ReplaceTextRange(RAMReference text, TextRange range, RAMReference value) {
-  DeleteTextRange(text, &range);
-  if (LengthOf(value) != 0) InsertTextRange(text, range.start, value, nullptr);
-}
-
-// The line (from 1) of the text replaced by the value; missing lines are
-// added empty first.
-void ReplaceLineOfText(RAMReference text, uint32_t line, RAMReference value) {
-  std::u16string all = AllCharacters(text);
-  uint32_t lines = 1;
-  for (char16_t c : all) lines += c == u'\n';
-  for (; lines < line; ++lines) {
-    const char16_t newline = u'\n';
-    AppendCharacters(text, &newline, 1);
-  }
-  ReplaceTextRange(text, TextSectionToTextRange(text, line, u'\n'), value);
 }
 
 bool IsParameterDigit(char16_t c) { return c >= u'1' && c <= u'4'; }
@@ -104,7 +85,7 @@ void TextMapping_ReplaceLine(RAMReference self, uint32_t line, RAMReference text
     values = Object_NewNear(kTextClass, self, 0);
     WriteWordField(self, kPatternValuesOffset, values.Value());
   }
-  ReplaceLineOfText(values, line, text);
+  ReplaceLine(values, line, text);
 }
 
 bool TextMapping_MapAndMarkText(RAMReference self, RAMReference text, RAMReference parameter, RAMReference markStyle) {
@@ -139,7 +120,7 @@ bool TextMapping_MapAndMarkText(RAMReference self, RAMReference text, RAMReferen
     }
     if (!style.IsNil() && LengthOf(value) != 0)
       ObjectMethod(value.Value(), kMarkTextRangeOperation, Arguments(0, style.Value()));
-    ReplaceTextRange(text, placeholder, value);
+    ReplaceTextRange(text, &placeholder, value);
     replaced = true;
     const uint32_t valueLength = LengthOf(value);
     n = n + valueLength - placeholder.length;
@@ -174,9 +155,9 @@ RAMReference GenerateMessage(RAMReference templateText, uint32_t line, RAMRefere
   if (templateText.IsNil()) return nilObject;
   const RAMReference parameters[4] = {p1, p2, p3, p4};
   const TextRange range =
-      line == 0 ? TextRange{0, LengthOf(templateText)} : TextSectionToTextRange(templateText, line, u'\n');
+      line == 0 ? TextRange{0, LengthOf(templateText)} : LineToTextRange(templateText, line, false);
   bool slow = range.length >= kBufferCharacters;
-  for (RAMReference p : parameters) slow = slow || IsStyledText(p);
+  for (RAMReference p : parameters) slow = slow || HasStyleList(p);
   if (slow) return GenerateMessageThroughMapping(templateText, line, parameters);
 
   std::array<char16_t, kBufferCharacters> buffer{};

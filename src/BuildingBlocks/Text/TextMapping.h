@@ -32,8 +32,8 @@ inline constexpr uint32_t kTextMappingFixedWords = 2;  // patternNames, patternV
 
 // ReplaceLine and MapText are numbered where the system object sends them
 // (Runtime/System/SystemServices.h).
-inline constexpr OperationNumber kTextMappingReplaceLineOperation{0x139a};  // provisional
-inline constexpr OperationNumber kTextMappingMapTextOperation{0x139b};      // provisional
+inline constexpr OperationNumber kTextMappingReplaceLineOperation{0xfe1};
+inline constexpr OperationNumber kTextMappingMapTextOperation{0x59};
 inline constexpr OperationNumber kValueFromIndexOperation{0x1f99};          // provisional
 inline constexpr OperationNumber kMapAndMarkTextOperation{0x1f9b};          // provisional
 inline constexpr IntrinsicNumber kGenerateSimpleMessageIntrinsic{0x15d};    // provisional

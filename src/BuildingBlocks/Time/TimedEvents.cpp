@@ -136,6 +136,9 @@ void TimedEvent_Finalize(RAMReference self) {
     if (uint32_t position = Send(iTimedEvents, kSearchOperation, Arguments(self.Value())); position != 0)
       Send(iTimedEvents, kRemoveAtOperation, Arguments(position));
   }
+  // The moment is the event's own, made with it.
+  Destroy(TimedEvent_EventTime(self));
+  TimedEvent_SetEventTime(self, nilObject);
   InheritedObjectMethod(kTimedEventClass, self.Value(), kFinalizeOperation);
 }
 

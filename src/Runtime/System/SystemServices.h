@@ -51,9 +51,9 @@ inline constexpr OperationNumber kLockClearOperation{0x1397};         // provisi
 inline constexpr OperationNumber kLockSetTargetOperation{0x1398};     // provisional
 // Texts of a field (the password scene's message field) and of mappings
 // (CopyLine is the object runtime's, TextServices.h).
-inline constexpr OperationNumber kReplaceTextOperation{0x1399};  // provisional
-inline constexpr OperationNumber kReplaceLineOperation{0x139a};  // provisional
-inline constexpr OperationNumber kMapTextOperation{0x139b};      // provisional
+inline constexpr OperationNumber kReplaceTextOperation{0xfcc};
+inline constexpr OperationNumber kReplaceLineOperation{0xfe1};
+inline constexpr OperationNumber kMapTextOperation{0x59};
 // Contacts.
 inline constexpr OperationNumber kContactCategoryOperation{0x139c};          // provisional
 inline constexpr OperationNumber kCurrentUserChangedOperation{0x139d};       // provisional

@@ -1,6 +1,7 @@
 // Filling placeholders: messages from templates on the fast path and through
 // the general mapping, and mapping names to values.
 #include "BuildingBlocks/Text/TextMapping.h"
+#include "BuildingBlocks/Text/MappedText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "TextWorld.h"
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
 namespace {
 
@@ -20,17 +22,15 @@ class TextMappingTest : public ::testing::Test, public TextWorld {
     for (const SystemMethod& m : TextMappingOperations()) operations.push_back(m.Entry());
     world.classes.DefineClass(kTextMappingClass, {.precedence = {1}, .operations = operations});
     world.SetFixedWords(kTextMappingClass, kTextMappingFixedWords);
+    InstallMappedTextRoutines();
+    std::vector<MethodEntry> mapped;
+    for (const SystemMethod& m : MappedTextOperations()) mapped.push_back(m.Entry());
+    world.classes.DefineClass(kMappedTextClass, {.precedence = {kTextClass.Value(), 1}, .operations = mapped});
+    world.SetFixedWords(kMappedTextClass, kMappedTextFixedWords);
     MakeGeneralTextMapping();
   }
   ~TextMappingTest() override { iGeneralTextMapping = nilObject; }
 
-  static std::u16string Of(RAMReference text) {
-    if (text.IsNil()) return u"<nil>";
-    TextRange range{0, HasText_TextLength(text)};
-    std::u16string characters(range.length, u'\0');
-    CopyTextRangeToBuffer(text, &range, characters.data());
-    return characters;
-  }
   static RAMReference T(const std::u16string& characters) { return characters.empty() ? nilObject : Text(characters); }
   static RAMReference Kept(const std::u16string& characters) {
     RAMReference text = Object_New(kTextClass, 0);
@@ -143,6 +143,35 @@ TEST_F(TextMappingTest, MessagesMadeAndDestroyedAgainAndAgainLeaveTheHeapAsTheyF
       EXPECT_EQ(world.heap.FreeSpace(), free);
     }
   }
+}
+
+// A mapped text keeps its own copy of the source and maps a fresh copy of
+// it each time, giving the one before back.
+TEST_F(TextMappingTest, AMappedTextRemapsAFreshCopyOfItsSourceAndHandsTheSourceBack) {
+  RAMReference mapping = NewTextMapping(u"who");
+  RAMReference source = Kept(u"Hi /who/!");
+  auto fill = [&](const std::u16string& who) { TextMapping_ReplaceLine(mapping, 1, Kept(who)); };
+  fill(u"Ann");
+  RAMReference mapped = NewMappedText(source, mapping, nilObject);
+  EXPECT_EQ(Of(RAMReference(uint32_t(ObjectMethod(mapped.Value(), kMappedTextInfoOperation)))), u"Hi Ann!");
+  EXPECT_EQ(Of(source), u"Hi /who/!");
+  fill(u"Bo");
+  ObjectMethod(mapped.Value(), kRemapTextOperation);
+  EXPECT_EQ(Of(MappedText_Info(mapped)), u"Hi Bo!");
+  // Each remap gives the copy before it back.
+  RAMReference cy = Kept(u"Cy"), before = MappedText_Info(mapped);
+  for (int i = 0; i < 2; ++i) {
+    TextMapping_ReplaceLine(mapping, 1, cy);
+    MappedText_RemapText(mapped);
+    EXPECT_FALSE(Object_HasObject(before.Value()));
+    before = MappedText_Info(mapped);
+  }
+  EXPECT_EQ(Of(MappedText_Info(mapped)), u"Hi Cy!");
+  RAMReference original = RAMReference(uint32_t(ObjectMethod(mapped.Value(), kDestroyKeepOriginalOperation)));
+  EXPECT_NE(original, source);
+  EXPECT_EQ(Of(original), u"Hi /who/!");
+  EXPECT_FALSE(Object_HasObject(mapped.Value()));
+  EXPECT_FALSE(Object_HasObject(before.Value()));
 }
 
 }  // namespace

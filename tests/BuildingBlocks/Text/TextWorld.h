@@ -99,6 +99,15 @@ class TextWorld {
   static RAMReference Text(const std::u16string& characters) {
     return NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
   }
+  // The text's characters, "<nil>" for no text.
+  static std::u16string Of(RAMReference text) {
+    if (text.IsNil()) return u"<nil>";
+    TextRange range{0, HasText_TextLength(text)};
+    std::u16string characters(range.length, u'\0');
+    CopyTextRangeToBuffer(text, &range, characters.data());
+    return characters;
+  }
+
   // An empty text in the stream form.
   static RAMReference StreamText(const std::u16string& characters = u"") {
     RAMReference text = NewText();

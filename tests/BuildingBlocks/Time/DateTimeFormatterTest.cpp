@@ -32,13 +32,6 @@ class DateTimeFormatterTest : public ::testing::Test, public TextWorld, public T
   }
   ~DateTimeFormatterTest() override { iGeneralTextMapping = nilObject; }
 
-  static std::u16string Of(RAMReference text) {
-    if (text.IsNil()) return u"<nil>";
-    TextRange range{0, HasText_TextLength(text)};
-    std::u16string characters(range.length, u'\0');
-    CopyTextRangeToBuffer(text, &range, characters.data());
-    return characters;
-  }
   static std::u16string Date(int32_t date, uint32_t flags) {
     return Of(RAMReference(uint32_t(Intrinsic(kDateAsTextWithFormatIntrinsic, uint32_t(date), Arguments(flags)))));
   }

@@ -116,6 +116,7 @@ TEST_F(TimedEventsTest, EventsForOneMomentFireInPostingOrderInOnePassAndDestroyT
   const uint32_t moment = 8 * kHour + 60000;
   RAMReference first = Event("first", kToday, moment), second = Event("second", kToday, moment);
   RAMReference third = Event("third", kToday, moment + 5000);
+  const RAMReference firstTime = TimedEvent_EventTime(first);
   Post(first);
   Post(third);
   Post(second);
@@ -128,6 +129,7 @@ TEST_F(TimedEventsTest, EventsForOneMomentFireInPostingOrderInOnePassAndDestroyT
   EXPECT_EQ(gFired, (std::vector<std::string>{"first", "second"}));
   EXPECT_FALSE(Object_HasObject(first.Value()));
   EXPECT_FALSE(Object_HasObject(second.Value()));
+  EXPECT_FALSE(Object_HasObject(firstTime.Value())) << "an event takes its moment with it";
   EXPECT_EQ(Pending(), 1u);
   EXPECT_EQ(ArmedFor(), Now() + 5000) << "re-armed for the one left";
 }

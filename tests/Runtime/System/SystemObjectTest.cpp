@@ -564,8 +564,8 @@ TEST_F(SystemObjectTest, SettingASecurityModeWithAPasswordShowsItsMessage) {
     return ArgumentWord(0);
   });
   world.classes.DefineClass(kTextHolderClass, {.precedence = {1},
-                                               .operations = {NativeEntry(kCopyLineOperation.Value(), kTestFirst + 30),
-                                                              NativeEntry(kReplaceTextOperation.Value(), kTestFirst + 31)}});
+                                               .operations = {NativeEntry(kReplaceTextOperation.Value(), kTestFirst + 31),
+                                                              NativeEntry(kCopyLineOperation.Value(), kTestFirst + 30)}});
   world.SetFixedWords(kTextHolderClass, 0);
   iPasswordText = NewObject(kTextHolderClass);
   iPasswordMessageField = NewObject(kTextHolderClass);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BuildingBlocks/Text/HasTextComparison.h"
+#include "BuildingBlocks/Text/HasTextSections.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Text/TextComparison/CollationTable.h"
 #include "BuildingBlocks/Text/TextComparison/HasSortText.h"
@@ -420,7 +421,7 @@ RAMReference SystemTextComparison_MakeComparableBySortOrder(RAMReference self, R
           out.Append(c);
           break;
         }
-        TextRange line = lines.IsNil() ? TextRange{} : TextSectionToTextRange(lines, value, kLineFeed);
+        TextRange line = lines.IsNil() ? TextRange{} : TextSectionToTextRange(lines, value, false, kLineFeed);
         char16_t spelled[kBufferLength];
         line.length = std::min(line.length, kBufferLength);
         if (line.length != 0) CopyTextRangeToBuffer(lines, &line, spelled);
