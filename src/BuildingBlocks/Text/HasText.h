@@ -38,8 +38,8 @@ inline constexpr OperationNumber kCorrectTextOperation{0xa65};
 inline constexpr OperationNumber kReplaceCharacterAfterOperation{0xfb6};
 inline constexpr OperationNumber kTextCoreOperation{0xfb8};
 inline constexpr OperationNumber kReplaceTextRangeOperation{0xfbc};
-inline constexpr OperationNumber kContentOperation{0xfbe};  // provisional
-inline constexpr OperationNumber kSetContentOperation{0xfbf};  // provisional
+inline constexpr OperationNumber kContentOperation{0x1f79};  // provisional (0xfbe is the root class's Info)
+inline constexpr OperationNumber kSetContentOperation{0x1f7a};  // provisional (0xfbf is SetInfo)
 inline constexpr OperationNumber kCopyTextRangeNearOperation{0xfc6};
 inline constexpr OperationNumber kThawOperation{0xfcd};
 inline constexpr OperationNumber kFreezeOperation{0xfce};

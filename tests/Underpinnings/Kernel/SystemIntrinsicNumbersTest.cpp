@@ -17,6 +17,8 @@
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
+#include "BuildingBlocks/Graphics/ShrinkGray.h"
+#include "BuildingBlocks/Graphics/Zoomer.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
 #include "BuildingBlocks/Text/TextMapping.h"
@@ -44,6 +46,8 @@ const std::vector<Enterer>& Enterers() {
       {"Measurement", EnterMeasurementIntrinsics},
       {"Path", EnterPathIntrinsics},
       {"Blitter", EnterBlitterIntrinsics},
+      {"ShrinkGray", EnterShrinkGrayIntrinsics},
+      {"Zoomer", EnterZoomerIntrinsics},
   };
   return enterers;
 }
