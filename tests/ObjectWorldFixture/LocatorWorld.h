@@ -13,6 +13,17 @@
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 
+// The page indices of the cluster's chain, first to last (bounded by the
+// directory, so that a chain with a cycle ends).
+inline std::vector<int32_t> ClusterChain(LocatorPageDirectory directory, RAMReference cluster) {
+  std::vector<int32_t> chain;
+  for (int32_t index = BlockClusterFields(cluster).FirstPageIndex();
+       index != nullPageIndex && chain.size() <= directory.NumLocatorPages();
+       index = directory.PageDirectoryEntryFromIndex(index).NextClusterPageIndex())
+    chain.push_back(index);
+  return chain;
+}
+
 class LocatorWorld {
  public:
   static constexpr uint32_t kClusterFieldsLength = 24;
@@ -36,14 +47,7 @@ class LocatorWorld {
   }
 
   // The page indices of the cluster's chain, first to last.
-  std::vector<int32_t> Chain(RAMReference cluster) const {
-    std::vector<int32_t> chain;
-    for (int32_t index = BlockClusterFields(cluster).FirstPageIndex();
-         index != nullPageIndex && chain.size() <= directory.NumLocatorPages();
-         index = directory.PageDirectoryEntryFromIndex(index).NextClusterPageIndex())
-      chain.push_back(index);
-    return chain;
-  }
+  std::vector<int32_t> Chain(RAMReference cluster) const { return ClusterChain(directory, cluster); }
   PageDirectoryEntry Entry(int32_t index) const { return directory.PageDirectoryEntryFromIndex(index); }
   LocatorPage Page(int32_t index) const { return directory.LocatorFromPageIndex(index); }
   int32_t PageOf(Locator locator) const { return directory.PageIndexFromLocator(locator); }

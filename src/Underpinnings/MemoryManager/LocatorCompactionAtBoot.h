@@ -3,13 +3,17 @@
 // off while it was renumbering references (its states 1 to 3C), and the
 // compaction itself at the end of a warm boot.
 //
-// The compaction is not built yet. The recovery does its work for the state
-// in which there is nothing to resume (the first volume's record names no
-// state, or a state the early recovery resumes) and otherwise fails the
-// boot: renumbering references half-way and then running on would leave
-// objects known under two identities. CompactLocators leaves the locators
-// where they are: skipping it changes no object's identity, only how
-// tightly the locator pages are packed.
+// The run itself (LocatorCompaction.h) renumbers the references it finds
+// in the RAM volumes' pages, rosters and registered slots; it does not yet
+// reach the volume import tables, the ROM volumes' page indirection, the
+// dynamic interchange table or the system's global references. So the boot
+// does not start a run: the recovery does its work for the state in which
+// there is nothing to resume (the first volume's record names no state,
+// or a state the early recovery resumes) and otherwise fails the boot,
+// since renumbering half-way and then running on would leave objects known
+// under two identities; CompactLocators leaves the locators where they
+// are: skipping it changes no object's identity, only how tightly the
+// locator pages are packed.
 #pragma once
 
 #include <cstdint>

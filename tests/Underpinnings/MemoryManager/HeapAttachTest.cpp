@@ -217,8 +217,17 @@ TEST_F(HeapAttachTest, AnImageThatCannotBeTrustedIsRefusedWithItsReason) {
        HeapAttachFailure::kLayoutDoesNotFit},
       {"a first block inside the locator array",
        [](Address image) { Board::Store32(image + kHeapInfo + 4 * 23, 0x100); }, HeapAttachFailure::kLayoutDoesNotFit},
-      {"a compaction cut off while laying pages out",
-       [](Address image) { Board::Store8(image + kHeapInfo + 4 * 10 + 16, kLocatorCompactionState4C); },
+      {"a compaction cut off while laying pages out, its list outside the array",
+       [](Address image) {
+         Board::Store8(image + kHeapInfo + 4 * 10 + 16, kLocatorCompactionState4C);
+         Board::Store32(image + kHeapInfo + 4 * 10 + 20, 0x7FFF);
+       },
+       HeapAttachFailure::kLocatorCompactionInterrupted},
+      {"a compaction cut off while moving a locator outside the array",
+       [](Address image) {
+         Board::Store8(image + kHeapInfo + 4 * 10 + 16, kLocatorCompactionState4A);
+         Board::Store32(image + kHeapInfo + 4 * 10 + 20, 0x1000);
+       },
        HeapAttachFailure::kLocatorCompactionInterrupted},
   };
   for (const Case& c : cases) {

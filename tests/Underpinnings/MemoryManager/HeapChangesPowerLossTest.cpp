@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AttachableVolume.h"
+#include "ObjectWorldFixture/LocatorWorld.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -50,15 +51,6 @@ class HeapChangesPowerLossTest : public ::testing::Test {
     EXPECT_EQ(heap.AtomicWriteStateRecord().Selector(), kNoPendingAtomicWrites);
     EXPECT_EQ(heap.CheckConsistency(3), 0u);
     EXPECT_FALSE(DebugLogContains("assertion")) << "a failed check after the reboot";
-  }
-  // The cluster's chain of pages, from its first.
-  static std::vector<int32_t> Chain(LocatorPageDirectory directory, RAMReference cluster) {
-    std::vector<int32_t> pages;
-    for (int32_t page = BlockClusterFields(cluster).FirstPageIndex();
-         page != nullPageIndex && pages.size() <= directory.NumLocatorPages();
-         page = directory.PageDirectoryEntryFromIndex(page).NextClusterPageIndex())
-      pages.push_back(page);
-    return pages;
   }
 
   std::optional<AttachableVolume> built;
@@ -131,20 +123,20 @@ TEST_F(HeapChangesPowerLossTest, PagesAddedToAClusterAndCutAnywhereAreNeverLeftF
     SCOPED_TRACE(c.name);
     Build();
     const RAMReference cluster = built->clusters[0];
-    const std::vector<int32_t> before = Chain(DirectoryOf(built->heap), cluster);
+    const std::vector<int32_t> before = ClusterChain(DirectoryOf(built->heap), cluster);
     auto add = [&] {
       ASSERT_NE(DirectoryOf(built->heap).AddClusterPages(cluster, c.pages, Locator::kFree, Locator::kGenerationNone),
                 nullPageIndex);
     };
     add();
-    const std::vector<int32_t> after = Chain(DirectoryOf(built->heap), cluster);
+    const std::vector<int32_t> after = ClusterChain(DirectoryOf(built->heap), cluster);
     ASSERT_EQ(after.size(), before.size() + c.pages);
     bool sawAdded = false;
     SweepPowerLosses([&] { Build(); }, add, [&](uint64_t n, bool) {
       SCOPED_TRACE(n);
       RAMHeap heap = Attach();
       LocatorPageDirectory directory = DirectoryOf(heap);
-      const std::vector<int32_t> chain = Chain(directory, cluster);
+      const std::vector<int32_t> chain = ClusterChain(directory, cluster);
       for (int32_t page : chain) {
         PageDirectoryEntry entry = directory.PageDirectoryEntryFromIndex(page);
         EXPECT_FALSE(entry.InFreeTree()) << "page " << page << " is free but in the chain";

@@ -1,0 +1,270 @@
+#include "Underpinnings/MemoryManager/CompressedBackupBlockBitStream.h"
+
+#include "Boot/PlatformSpecification.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+
+namespace {
+
+struct Code {
+  uint8_t length;
+  uint16_t value;
+};
+
+// The codes of the byte values 0x00 to 0xFF.
+constexpr Code kCodedByte[256] = {
+    {4, 0x7}, {5, 0xB}, {5, 0x3}, {5, 0x19}, {6, 0x13}, {9, 0x9F}, {9, 0x1CD}, {9, 0x17B},
+    {8, 0x33}, {9, 0x25}, {9, 0x78}, {10, 0x1FF}, {7, 0x10}, {8, 0x35}, {9, 0xA5}, {9, 0x1B3},
+    {7, 0xC}, {9, 0x1E8}, {10, 0x291}, {7, 0x5B}, {8, 0x95}, {10, 0x12C}, {10, 0x2BC}, {10, 0x35D},
+    {10, 0x17F}, {9, 0x74}, {11, 0x3FF}, {10, 0x31}, {8, 0xCC}, {9, 0x1EC}, {8, 0x45}, {10, 0x1DF},
+    {7, 0x21}, {10, 0x31F}, {10, 0x1BF}, {10, 0x1F}, {7, 0x51}, {10, 0x3A5}, {10, 0x155}, {10, 0x248},
+    {10, 0xBC}, {10, 0x3BC}, {10, 0x38}, {9, 0x138}, {8, 0xD}, {9, 0x71}, {10, 0x23B}, {10, 0x3B},
+    {8, 0x1C}, {9, 0x1BB}, {9, 0x19F}, {9, 0x14D}, {7, 0x44}, {9, 0x60}, {9, 0x115}, {10, 0xBF},
+    {9, 0xE8}, {9, 0x80}, {10, 0x34}, {10, 0x1E0}, {7, 0x20}, {10, 0x231}, {9, 0xE0}, {9, 0x1B0},
+    {8, 0xDC}, {10, 0x19D}, {10, 0x255}, {10, 0x2C5}, {7, 0x8}, {10, 0x3DD}, {11, 0x25F}, {9, 0x148},
+    {10, 0x2D8}, {10, 0x39C}, {11, 0x65F}, {11, 0xCD}, {8, 0x6C}, {9, 0xDD}, {10, 0x29B}, {11, 0xBB},
+    {8, 0x18}, {10, 0x37F}, {10, 0x21F}, {10, 0x385}, {8, 0x6D}, {10, 0x13B}, {11, 0x39B}, {10, 0x25D},
+    {9, 0x94}, {10, 0x3D8}, {11, 0x7FF}, {9, 0x130}, {8, 0xF1}, {10, 0xC5}, {10, 0x3BF}, {10, 0x238},
+    {7, 0x65}, {8, 0xFC}, {10, 0x35F}, {9, 0x5}, {7, 0x61}, {8, 0x8D}, {10, 0x273}, {9, 0xEC},
+    {10, 0x9D}, {8, 0xD0}, {11, 0x173}, {9, 0x178}, {8, 0xD5}, {8, 0x3C}, {9, 0x85}, {8, 0x7C},
+    {8, 0x40}, {11, 0x314}, {9, 0xDF}, {8, 0x11}, {8, 0xF3}, {10, 0x391}, {10, 0x191}, {10, 0x398},
+    {10, 0x5D}, {9, 0x168}, {11, 0x79D}, {10, 0x185}, {8, 0x58}, {11, 0x79B}, {11, 0x27B}, {10, 0x1DD},
+    {6, 0x1}, {10, 0x3E0}, {10, 0x24D}, {10, 0xB0}, {8, 0xB8}, {10, 0x334}, {10, 0x2B0}, {10, 0x1AC},
+    {10, 0x2CD}, {10, 0x55}, {10, 0x68}, {11, 0x2FB}, {8, 0x3F}, {10, 0x268}, {10, 0x128}, {11, 0x65C},
+    {10, 0x2B5}, {11, 0x49B}, {11, 0x5F}, {10, 0x9C}, {8, 0xC8}, {11, 0x5BC}, {10, 0x328}, {10, 0x48},
+    {10, 0x134}, {10, 0x98}, {11, 0x7ED}, {11, 0x6BF}, {8, 0xC0}, {11, 0x67B}, {11, 0x725}, {11, 0x6B3},
+    {9, 0x1C5}, {11, 0x55F}, {10, 0xD8}, {10, 0xB3}, {8, 0xB4}, {10, 0x354}, {10, 0x22C}, {10, 0x380},
+    {10, 0x29C}, {10, 0x154}, {10, 0x174}, {10, 0x4D}, {8, 0x84}, {10, 0x1A5}, {10, 0x73}, {10, 0x28},
+    {10, 0x19B}, {10, 0x1B5}, {10, 0x394}, {10, 0x3AC}, {8, 0x0}, {10, 0x194}, {11, 0x4BB}, {11, 0x1BC},
+    {10, 0x214}, {10, 0x5C}, {11, 0x714}, {11, 0x9B}, {8, 0xA8}, {11, 0x4CD}, {10, 0x2AC}, {10, 0xAC},
+    {9, 0x54}, {11, 0x3DF}, {10, 0x373}, {11, 0x573}, {8, 0xF4}, {11, 0x305}, {10, 0x180}, {11, 0x774},
+    {9, 0xED}, {11, 0x705}, {11, 0x6BB}, {10, 0x29D}, {8, 0x50}, {10, 0x171}, {10, 0x2C}, {10, 0x198},
+    {9, 0x14C}, {10, 0x33B}, {10, 0xFB}, {10, 0x114}, {8, 0x75}, {10, 0x298}, {11, 0x25C}, {12, 0xA30},
+    {11, 0x374}, {11, 0x2B3}, {11, 0x7DF}, {11, 0xB5}, {9, 0x7F}, {9, 0x11B}, {10, 0x125}, {10, 0x228},
+    {9, 0x15C}, {10, 0x32C}, {11, 0x6FB}, {10, 0x15D}, {8, 0xF5}, {11, 0x45F}, {11, 0x51F}, {10, 0x3B5},
+    {10, 0x105}, {11, 0x3ED}, {9, 0x15}, {11, 0x630}, {8, 0x4}, {10, 0x91}, {11, 0x2BF}, {11, 0x234},
+    {10, 0x1ED}, {11, 0x47B}, {8, 0xB1}, {7, 0x70}, {8, 0xF8}, {11, 0x59C}, {11, 0x634}, {10, 0x30},
+    {9, 0x160}, {11, 0x4B5}, {11, 0x39D}, {11, 0x11F}, {9, 0xFF}, {10, 0x371}, {11, 0x2BB}, {6, 0x3D},
+};
+// The codes of the repeat counts 2 to 17.
+constexpr Code kCodedCount[16] = {
+    {5, 0xF}, {5, 0x9}, {6, 0x24}, {7, 0x2D}, {9, 0x1B}, {8, 0x1D}, {8, 0xD4}, {9, 0x1FB}, {10, 0x14}, {10, 0x355}, {9, 0x131}, {11, 0x7B}, {11, 0x19C}, {11, 0x15F}, {11, 0x1D8}, {11, 0x5D8},
+};
+constexpr Code kSameAs4Before{2, 0x2};
+constexpr Code kShortRepeatCountFlag{9, 0x4C};
+constexpr Code kUncompressedBlock{11, 0x325};
+constexpr Code kMediumRepeatCountFlag{13, 0x230};
+constexpr Code kLargeRepeatCountFlag{13, 0x1230};
+constexpr uint32_t kLongestCode = 13;
+constexpr uint32_t kUnknownAfterBits = 14;
+
+}  // namespace
+
+void ComputeBackupChecksum(Address begin, Address end) {
+  uint32_t sum = 0;
+  Address last = end - 4;
+  for (Address word = begin; word < last; word = word + 4) sum += Board::Load32(word);
+  Board::Store32(last, kBackupChecksumConstant - sum);
+}
+
+bool IsBackupChecksumOK(Address begin, Address end) {
+  uint32_t sum = 0;
+  for (Address word = begin; word < end; word = word + 4) sum += Board::Load32(word);
+  return sum == kBackupChecksumConstant;
+}
+
+void CompressedBackupBlockBitStream::WriteBit(uint32_t bit) {
+  Address byte = begin_ + position_.byteOffset;
+  if (byte >= end_) {
+    overrun_ = true;
+  } else {
+    uint8_t mask = uint8_t(1u << position_.bitPos);
+    uint8_t old = position_.bitPos == 0 ? 0 : Board::Load8(byte);
+    Board::Store8(byte, uint8_t(bit ? old | mask : old & ~mask));
+  }
+  if (++position_.bitPos == 8) {
+    position_.bitPos = 0;
+    ++position_.byteOffset;
+  }
+}
+
+uint32_t CompressedBackupBlockBitStream::ReadBit() {
+  Address byte = begin_ + position_.byteOffset;
+  uint32_t bit = 0;
+  if (byte >= end_) {
+    overrun_ = true;
+  } else {
+    bit = (Board::Load8(byte) >> position_.bitPos) & 1;
+  }
+  if (++position_.bitPos == 8) {
+    position_.bitPos = 0;
+    ++position_.byteOffset;
+  }
+  return bit;
+}
+
+void CompressedBackupBlockBitStream::WriteBits(uint32_t value, uint32_t count) {
+  // Whole bytes first, least significant first, while eight bits remain;
+  // a byte at bit position 0 is one store.
+  for (; count >= 8; count -= 8, value >>= 8) {
+    Address byte = begin_ + position_.byteOffset;
+    if (position_.bitPos == 0 && byte < end_) {
+      Board::Store8(byte, uint8_t(value));
+      ++position_.byteOffset;
+    } else {
+      for (uint32_t k = 0; k < 8; ++k) WriteBit((value >> k) & 1);
+    }
+  }
+  for (uint32_t k = 0; k < count; ++k) WriteBit((value >> k) & 1);
+}
+
+uint32_t CompressedBackupBlockBitStream::ReadBits(uint32_t count) {
+  uint32_t value = 0;
+  for (uint32_t k = 0; k < count; ++k) value |= ReadBit() << k;
+  return value;
+}
+
+void CompressedBackupBlockBitStream::InitWriteCompressBlock(bool compress) {
+  compressThisObject_ = compress;
+  nrOfRepeatedBytes_ = 0;
+  nrOfUniqueBlockBytes_ = 0;
+  for (uint8_t& byte : blockByteBuffer_) byte = 0;
+  positionOfThisObject_ = position_;
+  if (!compress) WriteCode(kUncompressedBlock.length, kUncompressedBlock.value);
+}
+
+void CompressedBackupBlockBitStream::WriteCompressedRepeatCount(uint32_t count) {
+  if (count < 18) {
+    WriteCode(kCodedCount[count - 2].length, kCodedCount[count - 2].value);
+  } else if (count < 128) {
+    WriteCode(kShortRepeatCountFlag.length, kShortRepeatCountFlag.value);
+    WriteBits(count, 7);
+  } else if (count < 1024) {
+    WriteCode(kMediumRepeatCountFlag.length, kMediumRepeatCountFlag.value);
+    WriteBits(count, 10);
+  } else {
+    WriteCode(kLargeRepeatCountFlag.length, kLargeRepeatCountFlag.value);
+    WriteULong(count);
+  }
+}
+
+void CompressedBackupBlockBitStream::WriteCompressBlockByte(uint8_t byte) {
+  uint32_t n = nrOfUniqueBlockBytes_;
+  uint32_t slot = n % 4;
+  if (!compressThisObject_) {
+    WriteBits(byte, 8);
+  } else if (n == 0) {
+    nrOfRepeatedBytes_ = 1;
+    if (byte == blockByteBuffer_[0]) {
+      WriteCode(kSameAs4Before.length, kSameAs4Before.value);
+    } else {
+      WriteCode(kCodedByte[byte].length, kCodedByte[byte].value);
+    }
+  } else if (byte == blockByteBuffer_[(n - 1) % 4]) {
+    ++nrOfRepeatedBytes_;
+  } else {
+    if (nrOfRepeatedBytes_ >= 2) {
+      WriteCompressedRepeatCount(nrOfRepeatedBytes_);
+      nrOfRepeatedBytes_ = 1;
+    }
+    if (byte == blockByteBuffer_[slot]) {
+      WriteCode(kSameAs4Before.length, kSameAs4Before.value);
+    } else {
+      WriteCode(kCodedByte[byte].length, kCodedByte[byte].value);
+    }
+  }
+  blockByteBuffer_[slot] = byte;
+  nrOfUniqueBlockBytes_ = n + 1;
+}
+
+uint64_t CompressedBackupBlockBitStream::FinishWriteCompressBlock() {
+  uint64_t start = uint64_t(positionOfThisObject_.byteOffset) * 8 + positionOfThisObject_.bitPos;
+  uint64_t size = BitsWritten() - start;
+  if (compressThisObject_ && nrOfRepeatedBytes_ >= 2) WriteCompressedRepeatCount(nrOfRepeatedBytes_);
+  return size;
+}
+
+bool CompressedBackupBlockBitStream::WriteDataBlock(Address source, uint32_t length) {
+  InitWriteCompressBlock(true);
+  BitStreamPosition start = position_;
+  for (uint32_t k = 0; k < length; ++k) WriteCompressBlockByte(Board::Load8(source + k));
+  uint64_t compressed = FinishWriteCompressBlock();
+  if (compressed < uint64_t(length) * 8 + kUncompressedBlock.length) return true;
+  // Not worth it: the block again, raw.
+  position_ = start;
+  InitWriteCompressBlock(false);
+  for (uint32_t k = 0; k < length; ++k) WriteCompressBlockByte(Board::Load8(source + k));
+  return false;
+}
+
+ReadCompressedTokenType CompressedBackupBlockBitStream::ReadCompressedToken(uint32_t* value) {
+  uint32_t code = ReadBits(2);
+  if (code == kSameAs4Before.value) return ReadCompressedTokenSameAs4Before;
+  code |= ReadBit() << 2;
+  for (uint32_t length = 4; length <= kUnknownAfterBits; ++length) {
+    code |= ReadBit() << (length - 1);
+    if (length > kLongestCode) break;
+    for (uint32_t b = 0; b < 256; ++b)
+      if (kCodedByte[b].length == length && kCodedByte[b].value == code) {
+        *value = b;
+        return ReadCompressedTokenDataByte;
+      }
+    for (uint32_t c = 0; c < 16; ++c)
+      if (kCodedCount[c].length == length && kCodedCount[c].value == code) {
+        *value = c + 2;
+        return ReadCompressedTokenCodedCount;
+      }
+    if (length == kShortRepeatCountFlag.length && code == kShortRepeatCountFlag.value)
+      return ReadCompressedTokenShortRepeatCountFlag;
+    if (length == kUncompressedBlock.length && code == kUncompressedBlock.value)
+      return ReadCompressedTokenUncompressedBlock;
+    if (length == kMediumRepeatCountFlag.length && code == kMediumRepeatCountFlag.value)
+      return ReadCompressedTokenMediumRepeatCountFlag;
+    if (length == kLargeRepeatCountFlag.length && code == kLargeRepeatCountFlag.value)
+      return ReadCompressedTokenLargeRepeatCountFlag;
+  }
+  return ReadCompressedTokenUnknown;
+}
+
+void CompressedBackupBlockBitStream::ReadCompressBlock(Address dest, Address destEnd) {
+  Address blockStart = dest;
+  auto fourBack = [&]() -> uint8_t { return dest - blockStart >= 4 ? Board::Load8(dest - 4) : 0; };
+  while (dest < destEnd && !overrun_) {
+    uint32_t value = 0;
+    ReadCompressedTokenType token = ReadCompressedToken(&value);
+    uint32_t count = 0;
+    switch (token) {
+      case ReadCompressedTokenSameAs4Before:
+        Board::Store8(dest, fourBack());
+        dest = dest + 1;
+        continue;
+      case ReadCompressedTokenDataByte:
+        Board::Store8(dest, uint8_t(value));
+        dest = dest + 1;
+        continue;
+      case ReadCompressedTokenUncompressedBlock:
+        for (; dest < destEnd; dest = dest + 1) Board::Store8(dest, uint8_t(ReadBits(8)));
+        return;
+      case ReadCompressedTokenUnknown:
+        if constexpr (kSimulatorBuild) ReportFailedCheck(__FILE__, __LINE__, "unknown compressed Token during restore");
+        continue;
+      case ReadCompressedTokenCodedCount:
+        count = value;
+        break;
+      case ReadCompressedTokenShortRepeatCountFlag:
+        count = ReadBits(7);
+        break;
+      case ReadCompressedTokenMediumRepeatCountFlag:
+        count = ReadBits(10);
+        break;
+      case ReadCompressedTokenLargeRepeatCountFlag:
+        count = ReadULong();
+        break;
+    }
+    // k in all: the first was written already; a count before any byte
+    // repeats nothing.
+    if (count < 2 || dest == blockStart) continue;
+    uint8_t previous = Board::Load8(dest - 1);
+    for (uint32_t k = 1; k < count && dest < destEnd; ++k, dest = dest + 1) Board::Store8(dest, previous);
+  }
+}

@@ -1,0 +1,96 @@
+// The bit stream of a heap backup and the compression of block contents.
+//
+// Bits fill each stream byte from bit 0 up; a field of 1 to 7 bits goes
+// bit by bit, least significant first; a wider field goes as whole bytes of
+// its value, least significant first, at the current bit position (a byte
+// may straddle two stream bytes), then its remaining bits. A ULong is a
+// 32-bit field.
+//
+// A block's bytes are written as one data block: compressed, as tokens of
+// one complete prefix code (a code per byte value, per repeat count 2 to
+// 17, and fixed codes for "same as four bytes back", the repeat-count
+// flags and "uncompressed block"), or raw after the uncompressed-block code
+// when compressing would not save its 11 bits.
+//
+// This stream runs over one range of simulated memory, read and written
+// through the memory API; the ring of backup blocks that carries a backup
+// is not built yet.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+
+// The sum of every word of a finished stream, the checksum word included.
+inline constexpr uint32_t kBackupChecksumConstant = 0x7A5E1BAC;
+
+// Stores in the last word of [begin, end) what makes the sum of all its
+// words the constant; the check recomputes the sum.
+void ComputeBackupChecksum(Address begin, Address end);
+bool IsBackupChecksumOK(Address begin, Address end);
+
+enum ReadCompressedTokenType : uint8_t {
+  ReadCompressedTokenSameAs4Before = 0,
+  ReadCompressedTokenDataByte = 1,
+  ReadCompressedTokenCodedCount = 2,
+  ReadCompressedTokenShortRepeatCountFlag = 3,
+  ReadCompressedTokenMediumRepeatCountFlag = 4,
+  ReadCompressedTokenLargeRepeatCountFlag = 5,
+  ReadCompressedTokenUncompressedBlock = 6,
+  ReadCompressedTokenUnknown = 7,
+};
+
+struct BitStreamPosition {
+  uint32_t byteOffset = 0;
+  uint8_t bitPos = 0;
+};
+
+class CompressedBackupBlockBitStream {
+ public:
+  // The stream over [begin, end); writes past the end are dropped and
+  // reads past it read 0, both counted as an overrun.
+  CompressedBackupBlockBitStream(Address begin, Address end) : begin_(begin), end_(end) {}
+
+  BitStreamPosition Position() const { return position_; }
+  void SetPosition(BitStreamPosition position) { position_ = position; }
+  // Bits from the start of the stream to the position.
+  uint64_t BitsWritten() const { return uint64_t(position_.byteOffset) * 8 + position_.bitPos; }
+  bool Overrun() const { return overrun_; }
+
+  void WriteBits(uint32_t value, uint32_t count);
+  uint32_t ReadBits(uint32_t count);
+  void WriteULong(uint32_t value) { WriteBits(value, 32); }
+  uint32_t ReadULong() { return ReadBits(32); }
+  // A 16-bit field, sign-extended when read.
+  int32_t ReadShort() { return int16_t(ReadBits(16)); }
+
+  // One block's bytes as a data block; answers whether it went compressed.
+  bool WriteDataBlock(Address source, uint32_t length);
+  // The bytes of a data block into [dest, destEnd).
+  void ReadCompressBlock(Address dest, Address destEnd);
+
+  // The encoder's steps, for WriteDataBlock and its tests.
+  void InitWriteCompressBlock(bool compress);
+  void WriteCompressBlockByte(uint8_t byte);
+  // Writes the pending repeat count; answers the bits the block's data
+  // took before it (what decides between compressed and raw).
+  uint64_t FinishWriteCompressBlock();
+  void WriteCompressedRepeatCount(uint32_t count);
+  ReadCompressedTokenType ReadCompressedToken(uint32_t* value);
+
+ private:
+  void WriteBit(uint32_t bit);
+  uint32_t ReadBit();
+  void WriteCode(uint32_t length, uint32_t value) { WriteBits(value, length); }
+
+  Address begin_;
+  Address end_;
+  BitStreamPosition position_;
+  bool overrun_ = false;
+  // The encoder's state for the block being written.
+  bool compressThisObject_ = true;
+  uint32_t nrOfUniqueBlockBytes_ = 0;
+  uint32_t nrOfRepeatedBytes_ = 0;
+  uint8_t blockByteBuffer_[4] = {};
+  BitStreamPosition positionOfThisObject_;
+};
