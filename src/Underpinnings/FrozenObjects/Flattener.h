@@ -70,8 +70,8 @@ struct NewFlattenerParameters {
   uint32_t decoding;
 };
 
-// Init: sets isPackage; for decoding, makes the heap table near the
-// flattener and starts the out list at position 1. Finalize destroys the
+// Init: sets isPackage and makes the heap table near the flattener (for a
+// write, the flagged kind); for decoding, starts the out list at position 1. Finalize destroys the
 // tables Init made. Flattener_New makes one in the transient cluster (in a
 // world without one, the current cluster) and Flattener_Destroy finalizes
 // it and gives back its block and locator.

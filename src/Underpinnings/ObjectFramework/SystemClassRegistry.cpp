@@ -408,7 +408,7 @@ constexpr SystemMethod kAnnouncementOperations[] = {
 
 // MemoryStream (427): target, position, length. Its superclass
 // PositionStream and the Stream mixin are not in the registry yet, so the
-// row holds what it inherits from them (the typed reads); the streams enter
+// row holds what it inherits from them (the typed reads and writes); the streams enter
 // the routines themselves.
 constexpr uint16_t kMemoryStreamPrecedence[] = {1};
 constexpr uint8_t kMemoryStreamFields[] = {kStrongObjectWord, kIntegerWord, kIntegerWord};
@@ -430,6 +430,10 @@ constexpr SystemMethod kMemoryStreamOperations[] = {
     {0x1383, N, StreamCode(kStreamReadByteSlot)},
     {0x1384, N, StreamCode(kStreamSkipBytesSlot)},
     {0x1385, N, StreamCode(kStreamReadTextAsUnicodeSlot)},
+    {0x13e2, N, StreamWriteCode(kStreamWriteWordSlot)},
+    {0x13e3, N, StreamWriteCode(kStreamWriteHalfwordSlot)},
+    {0x13e4, N, StreamWriteCode(kStreamWriteByteSlot)},
+    {0x13e5, N, StreamWriteCode(kStreamWriteTextAsUnicodeSlot)},
 };
 
 // ObjectRangeList (1345): objectList, rangeList; ObjectRangeListWithFlags

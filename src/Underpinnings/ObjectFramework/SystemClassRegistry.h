@@ -712,6 +712,15 @@ enum StreamSlot : uint32_t {
   kStreamReadTextAsUnicodeSlot,
 };
 constexpr CodeWord StreamCode(StreamSlot slot) { return kStreamsFirst + uint32_t(slot); }
+// The typed writes every stream inherits.
+inline constexpr CodeWord kStreamWritesFirst = SystemCode(6100);
+enum StreamWriteSlot : uint32_t {
+  kStreamWriteWordSlot,
+  kStreamWriteHalfwordSlot,
+  kStreamWriteByteSlot,
+  kStreamWriteTextAsUnicodeSlot,
+};
+constexpr CodeWord StreamWriteCode(StreamWriteSlot slot) { return kStreamWritesFirst + uint32_t(slot); }
 // The package clusters' creation steps (Underpinnings/Packages).
 inline constexpr CodeWord kPackageCluster_FailCreatePackage = SystemCode(2412);
 inline constexpr CodeWord kPackageCluster_EndCreatePackage = SystemCode(2413);

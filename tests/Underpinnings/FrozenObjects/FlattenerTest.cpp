@@ -71,23 +71,23 @@ class FlattenerTest : public FrozenWorldTest {
 };
 
 TEST_F(FlattenerTest, AFlattenerMakesItsHeapTableInInitAndFinalizeDestroysIt) {
+  world.SetFixedWords(kObjectRangeListWithFlagsClass, object_range_list_fields::kFlaggedFixedWords);
   HeapState before = State();
   struct Case {
     NewFlattenerParameters parameters;
-    bool hasTable;
+    ClassNumber tableClass;  // a write keeps a flag per range
   };
-  for (const Case& c : {Case{{0, 1}, true}, Case{{1, 1}, true}, Case{{1, 0}, false}}) {
+  for (const Case& c : {Case{{0, 1}, kObjectRangeListClass}, Case{{1, 1}, kObjectRangeListClass},
+                        Case{{1, 0}, kObjectRangeListWithFlagsClass}, Case{{0, 0}, kObjectRangeListWithFlagsClass}}) {
     SCOPED_TRACE(c.parameters.isPackage * 2 + c.parameters.decoding);
     RAMReference flattener = Flattener_New(c.parameters);
     EXPECT_EQ(Object_ClassNumberOfObject(flattener), kFlattenerClass);
     EXPECT_EQ(ReadWordField(flattener, F::kIsPackage), c.parameters.isPackage);
     RAMReference table = ReadReferenceField(flattener, F::kHeapTable);
-    EXPECT_EQ(!table.IsNil(), c.hasTable);
-    if (c.hasTable) {
-      EXPECT_TRUE(Object_Implements(table, kObjectRangeListClass));
-      EXPECT_EQ(ObjectRangeList_Count(table), 0u);
-      EXPECT_EQ(ReadWordField(flattener, F::kFirstUnresolvedOutReference), 1u);
-    }
+    ASSERT_FALSE(table.IsNil());
+    EXPECT_EQ(Object_ClassNumberOfObject(table), c.tableClass);
+    EXPECT_EQ(ObjectRangeList_Count(table), 0u);
+    EXPECT_EQ(ReadWordField(flattener, F::kFirstUnresolvedOutReference), c.parameters.decoding);
     ObjectMethod(flattener.Value(), kFinalizeOperation);
     EXPECT_TRUE(ReadReferenceField(flattener, F::kHeapTable).IsNil());
     Flattener_Destroy(flattener);
