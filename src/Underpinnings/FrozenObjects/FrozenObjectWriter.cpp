@@ -138,7 +138,9 @@ struct DataWalk {
 
 bool WriteChunk(uint8_t* bytes, uint32_t size, WordFormat format, void* p) {
   auto& walk = *static_cast<DataWalk*>(p);
-  if (DynamicKindOfWordFormat(format) == dkLocator && size == 4) {
+  // A weak reference keeps its value even to a withheld object: the
+  // receiver clears what it cannot resolve.
+  if (DynamicKindOfWordFormat(format) == dkLocator && format != weakObjectWord && size == 4) {
     uint32_t value = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
     if (Withheld(walk.noSend, value)) std::memset(bytes, 0, 4);
   }
