@@ -187,6 +187,18 @@ class BytesOutput : public FrozenOutput {
   uint32_t writes_ = 0;
 };
 
+// The bytes as words of hex digits, so that a mismatch reads as a stream.
+inline std::string HexWords(const Bytes& bytes) {
+  static const char* kDigits = "0123456789ABCDEF";
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i != 0 && i % 4 == 0) text += ' ';
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 15];
+  }
+  return text;
+}
+
 inline Bytes HexBytes(const char* text) {
   Bytes bytes;
   unsigned value = 0;

@@ -26,15 +26,7 @@ namespace {
 
 class FrozenObjectWriterTest : public FrozenWorldTest {
  protected:
-  FrozenObjectWriterTest() {
-    world.SetFixedWords(kObjectRangeListWithFlagsClass, object_range_list_fields::kFlaggedFixedWords);
-    iModifiedWhileEncodingError = world.classes.World().NewObject(ClassNumber(600), 8);
-    InstallObjectEnumerationRoutines();
-    IntrinsicList().SetEntry(kEachComponentIntrinsic.Value(), {SystemRoutineCode::kObject_EachComponent, 0});
-    IntrinsicList().SetEntry(kEachObjectChunkByDemandIntrinsic.Value(),
-                             {SystemRoutineCode::kObject_EachObjectChunkByDemand, 0});
-  }
-  ~FrozenObjectWriterTest() override { iModifiedWhileEncodingError = nilObject; }
+  FrozenObjectWriterTest() { UseWriter(); }
 
   // A pair: strong reference, integer, weak reference.
   RAMReference Pair(uint32_t strong, uint32_t integer, uint32_t weak, RAMReference in = nilObject) {
@@ -91,7 +83,7 @@ Bytes TwoPairsStream(uint32_t first, uint32_t second) {
 TEST_F(FrozenObjectWriterTest, TwoPairsAreWrittenExactlyAsTheFormatLaysThemOut) {
   RAMReference second = Pair(0, 2, 0);
   RAMReference first = Pair(second.Value(), 1, 0);
-  EXPECT_EQ(Write(List({first, second})), TwoPairsStream(first.Value(), second.Value()));
+  EXPECT_EQ(HexWords(Write(List({first, second}))), HexWords(TwoPairsStream(first.Value(), second.Value())));
 }
 
 TEST_F(FrozenObjectWriterTest, AnOutListComesFirstAndItsObjectsGoOutAsReferencesOnly) {
@@ -104,7 +96,7 @@ TEST_F(FrozenObjectWriterTest, AnOutListComesFirstAndItsObjectsGoOutAsReferences
   w.Words({0x56000000, sent.Value(), 0});
   w.Word(0x60000000).Words({0x8000056E, 12, supplied.Value(), 3, 0}).Words({0, 0});
   RAMReference out = List({supplied});
-  EXPECT_EQ(Write(List({sent}), out), w.Result());
+  EXPECT_EQ(HexWords(Write(List({sent}), out)), HexWords(w.Result()));
 }
 
 TEST_F(FrozenObjectWriterTest, ReferencesToObjectsNotSentAreWithheldWhenStrongAndKeptWhenWeak) {
@@ -114,7 +106,7 @@ TEST_F(FrozenObjectWriterTest, ReferencesToObjectsNotSentAreWithheldWhenStrongAn
   FrozenBytesWriter w;
   w.ObjectListHeader().Words({0x20000000, 0, 0x56000000, sent.Value(), 0, 0x60000000});
   w.Words({0x8000056E, 12, 0, 4, elsewhere.Value(), 0, 0});
-  EXPECT_EQ(Write(List({sent})), w.Result());
+  EXPECT_EQ(HexWords(Write(List({sent}))), HexWords(w.Result()));
   // Only the stream lost the reference: the object keeps it.
   EXPECT_EQ(Contents(sent), before);
 }
