@@ -33,10 +33,14 @@
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 #include "Utilities/Checksums.h"
 
@@ -254,6 +258,7 @@ class FlattenerEncoding {
   FlattenerEncoding(RAMReference flattener, FrozenOutput& output) : flattener_(flattener), output_(output) {}
 
   void WriteObjectList(RAMReference list, RAMReference outList);
+  void WritePackage(RAMReference package, bool includeChanges);
 
  private:
   RAMReference HeapTable() const { return ReadReferenceField(flattener_, F::kHeapTable); }
@@ -261,6 +266,10 @@ class FlattenerEncoding {
   bool IsPackage() const { return ReadWordField(flattener_, F::kIsPackage) != 0; }
 
   void InitEncodingTables(RAMReference list);
+  void InitPackageEncodingTables(RAMReference package);
+  void Withhold(RAMReference object, bool withOwned);
+  void AddRange(RAMReference first, uint32_t count, uint32_t flags);
+  void WriteStreamHeader(uint32_t tag);
   void CheckOutList(RAMReference outList);
 
   // The writer's six operations, in their order.
@@ -478,7 +487,11 @@ void FlattenerEncoding::WriteHeapAttribute(uint32_t mask) {
   EachEntry(mask, [&](RAMReference entry, uint32_t flags) {
     ++expected;
     parameters.latestReference = entry;
-    Flattener_WriteFrozenObject(output_, VersionOf(entry, flags), &parameters);
+    RAMReference version = VersionOf(entry, flags);
+    if (version.IsNil())  // no such version: the locator goes out deleted
+      output_.WriteWord(FrozenObjectHeader::Make({.kind = kFrozenUnattachedKind, .classNumber = kFrozenDeletedUnattachedKind}).Word());
+    else
+      Flattener_WriteFrozenObject(output_, version, &parameters);
     ++written;
     FailIfUncommitted(entry, false);
   });
@@ -488,6 +501,7 @@ void FlattenerEncoding::WriteHeapAttribute(uint32_t mask) {
 }
 
 void FlattenerEncoding::ChecksumObject(RAMReference version, RAMReference entry, uint32_t& crc) {
+  if (version.IsNil()) return;
   WriteFrozenObjectParameters parameters{noSend_.empty() ? nullptr : &noSend_, IsPackage(), entry};
   FrozenObjectHeader header(Flattener_FreezeHeader(version, parameters));
   AccumulateWordCRC32(header.Word(), crc);
@@ -518,9 +532,7 @@ void FlattenerEncoding::WriteObjectList(RAMReference list, RAMReference outList)
   InitEncodingTables(list);
   uint32_t checksum = Checksum();
   WriteWordField(flattener_, F::kChecksum, checksum);
-  output_.WriteWord(kFrozenStreamTag);
-  output_.WriteWord(kFrozenObjectListTag);
-  output_.WriteWord(kFlattenerVersion);
+  WriteStreamHeader(kFrozenObjectListTag);
   WriteOutAddressingTableAttribute();
   WriteDefinedComponentsTableAttribute();
   WriteImportTableAttribute();
@@ -531,6 +543,101 @@ void FlattenerEncoding::WriteObjectList(RAMReference list, RAMReference outList)
   }
   output_.WriteWord(0);
   if (Checksum() != checksum) Fail(iModifiedWhileEncodingError);
+}
+
+void FlattenerEncoding::WriteStreamHeader(uint32_t tag) {
+  output_.WriteWord(kFrozenStreamTag);
+  output_.WriteWord(tag);
+  output_.WriteWord(kFlattenerVersion);
+}
+
+void FlattenerEncoding::AddRange(RAMReference first, uint32_t count, uint32_t flags) {
+  ObjectRangeListWithFlags_AddRangeWithFlagsLast(HeapTable(), first, count, flags);
+  translated_.AddRange(dkLocator, first.Value(), count);
+}
+
+// A withheld object goes out deleted, and references to it as 0; it counts
+// as sent, so no import is looked for.
+void FlattenerEncoding::Withhold(RAMReference object, bool withOwned) {
+  if (object.IsNil() || !Object_HasObject(object.Value())) return;
+  noSend_.AddRange(dkLocator, object.Value(), 1);
+  translated_.AddRange(dkLocator, object.Value(), 1);
+  if (!withOwned) return;
+  RAMReference owned = Object_OwnedObjects(object);
+  for (uint32_t i = 1, n = FixedList_Count(owned); i <= n; ++i) {
+    uint32_t reference = ObjectList_At(owned, i).Value();
+    noSend_.AddRange(dkLocator, reference, 1);
+    translated_.AddRange(dkLocator, reference, 1);
+  }
+  DestroyOwnedObjectsList(owned);
+}
+
+struct RangeAdding {
+  FlattenerEncoding* encoding;
+  RAMReference package;
+  uint32_t flags;
+};
+
+void FlattenerEncoding::InitPackageEncodingTables(RAMReference package) {
+  const bool hasPristine = ReadWordField(flattener_, F::kHasPristine) != 0;
+  const bool includeChanges = ReadWordField(flattener_, F::kIncludeChanges) != 0;
+  AddRange(package, 1, H::kPackageCluster);
+  // The cluster's own bookkeeping stays behind: the receiver makes its own.
+  ObjectClusterFields fields(package);
+  for (RAMReference table : {fields.NameDictionary(), fields.SharedObjects(), fields.SharedObjectReferenceCounts(),
+                             ReadReferenceField(package, PersistentClusterFields::committedTableOffset),
+                             ReadReferenceField(package, PersistentClusterFields::pristineTableOffset)})
+    Withhold(table, true);
+  Withhold(ReadReferenceField(package, PersistentClusterFields::needReinitializeCallsListOffset), false);
+  if (Object_Implements(package, kCodePackageClusterClass))
+    Withhold(ReadReferenceField(package, CodePackageClusterFields::codeHandlerOffset), true);
+  ObjectMethod(package.Value(), kGetDefinedComponentNumbersOperation, Arguments(&defined_, 0u, 0u));
+  auto add = [](RAMReference first, uint32_t count, void* p) -> uint32_t {
+    auto& r = *static_cast<RangeAdding*>(p);
+    // The cluster is entered already, as the heap's first object.
+    if (first == r.package && count == 1) return 0;
+    if (first == r.package) {
+      first = RAMReference(first.Value() + 8);
+      --count;
+    }
+    r.encoding->AddRange(first, count, r.flags);
+    return 0;
+  };
+  RangeAdding originals{this, package, H::kPackagePristine};
+  RangeAdding changes{this, package, hasPristine ? H::kPackageCommittedAfterPristine : H::kPackageCommitted};
+  const bool includeCommitted = !hasPristine || includeChanges;
+  ObjectMethod(package.Value(), kEachObjectRangeInClusterOperation,
+               Arguments(hasPristine ? reinterpret_cast<ArgumentWord>(+add) : 0, &originals,
+                         includeCommitted ? reinterpret_cast<ArgumentWord>(+add) : 0, &changes));
+  masks_ = {H::kPackageHeapMask};
+  if (hasPristine && includeChanges) masks_.push_back(H::kLaterGenerationHeapMask);
+  // Every class the attached objects use goes out abbreviated.
+  EachEntry(0, [&](RAMReference entry, uint32_t flags) {
+    RAMReference version = VersionOf(entry, flags);
+    if (version.IsNil() || noSend_.TestRange(dkLocator, version.Value(), 1)) return;
+    if (IsAttachedKind(Locator::Of(version).Kind())) classes_.insert(Object_ClassNumberOfObject(version).Value());
+  });
+}
+
+void FlattenerEncoding::WritePackage(RAMReference package, bool includeChanges) {
+  WriteReferenceField(flattener_, F::kCluster, package);
+  WriteWordField(flattener_, F::kIncludeChanges, includeChanges ? 1 : 0);
+  WriteWordField(flattener_, F::kHasPristine, PersistentCluster_ContainsPristineObjects(package) ? 1 : 0);
+  if (!iSystem.IsNil()) System_CommitAllChanges(kSystemClass);
+  const uint32_t commitCount = ReadWordField(package, PersistentClusterFields::commitCountOffset);
+  WriteWordField(flattener_, F::kCommitCount, commitCount);
+  InitPackageEncodingTables(package);
+  WriteStreamHeader(kFrozenPackageTag);
+  WriteDefinedComponentsTableAttribute();
+  WriteImportTableAttribute();
+  WriteAbbreviatedClassesAttribute();
+  for (uint32_t mask : masks_) {
+    WriteObjectAddressingTableAttribute(mask, kAddressingRangeKind);
+    WriteHeapAttribute(mask);
+  }
+  output_.WriteWord(0);
+  if (ReadWordField(package, PersistentClusterFields::commitCountOffset) != commitCount)
+    Fail(iModifiedWhileEncodingError);
 }
 
 // Runs the body with a new encoding flattener and destroys it on every path.
@@ -570,4 +677,41 @@ void Flattener_WriteFrozenObjectOwnedList(FrozenOutput& output, RAMReference obj
   RAMReference failed = Try([&] { Flattener_WriteFrozenObjectList(output, owned, nilObject); });
   DestroyOwnedObjectsList(owned);
   if (!failed.IsNil()) Fail(failed);
+}
+
+namespace {
+
+bool LivesInROM(RAMReference package) {
+  Locator::ObjectKind kind = Locator::Of(package).Kind();
+  return kind == Locator::kFastDispatchedROM || kind == Locator::kFastDispatchedROMSlow || Object_FromROM(package);
+}
+
+}  // namespace
+
+void Flattener_WriteFrozenPackage(FrozenOutput& output, RAMReference package, bool includeChanges) {
+  if (LivesInROM(package)) Fail(iSendingROMPackageError);
+  WithEncodingFlattener(true, [&](RAMReference flattener) {
+    FlattenerEncoding(flattener, output).WritePackage(package, includeChanges);
+  });
+}
+
+void Flattener_WriteFrozenPackage(RAMReference stream, RAMReference package, bool includeChanges) {
+  StreamOutput output(stream);
+  Flattener_WriteFrozenPackage(output, package, includeChanges);
+}
+
+void Flattener_WriteFrozenPackageWithFailAnnouncements(FrozenOutput& output, RAMReference package,
+                                                       bool includeChanges, RAMReference modifiedAnnouncement,
+                                                       RAMReference otherAnnouncement, bool raiseAgain) {
+  RAMReference failed = Try([&] { Flattener_WriteFrozenPackage(output, package, includeChanges); });
+  if (failed.IsNil()) return;
+  RAMReference announcement;
+  if (failed == iModifiedWhileEncodingError)
+    announcement = modifiedAnnouncement;
+  else if (failed == iSendingROMPackageError)
+    announcement = otherAnnouncement;
+  else
+    Fail(failed);
+  if (!announcement.IsNil()) ObjectMethod(announcement.Value(), kAnnounceOperation);
+  if (raiseAgain || announcement.IsNil()) Fail(failed);
 }

@@ -69,4 +69,18 @@ void Flattener_WriteFrozenObjectListWithFailAnnouncements(FrozenOutput& output, 
 // The object with every object it owns, without an out list.
 void Flattener_WriteFrozenObjectOwnedList(FrozenOutput& output, RAMReference object);
 
+// The package cluster with its objects, its defined components and its
+// imports: its pristine objects, and with `includeChanges` a second heap of
+// their committed versions (a package without pristine objects sends its
+// committed ones either way). The cluster's own tables stay behind. A
+// package in ROM fails with iSendingROMPackageError; a commit of the
+// package during the write fails it with iModifiedWhileEncodingError.
+void Flattener_WriteFrozenPackage(FrozenOutput& output, RAMReference package, bool includeChanges);
+void Flattener_WriteFrozenPackage(RAMReference stream, RAMReference package, bool includeChanges);
+// As above; iModifiedWhileEncodingError picks the first announcement and
+// iSendingROMPackageError the second, every other failure passes.
+void Flattener_WriteFrozenPackageWithFailAnnouncements(FrozenOutput& output, RAMReference package,
+                                                       bool includeChanges, RAMReference modifiedAnnouncement,
+                                                       RAMReference otherAnnouncement, bool raiseAgain);
+
 void InstallFrozenObjectWriterRoutines();
