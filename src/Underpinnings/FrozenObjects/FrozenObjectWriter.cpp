@@ -30,6 +30,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
@@ -39,6 +40,7 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
@@ -185,6 +187,13 @@ void NoteDoubtfulBlock(RAMReference object) {
 }
 
 }  // namespace
+
+void Flattener_WriteReferenceRangePairs(FrozenOutput& output, RAMReference first, uint32_t count) {
+  for (uint32_t done = 0; done < count; done += kMaxReferenceRangeSize) {
+    output.WriteWord(first.Value() + 8 * done);
+    output.WriteWord(std::min(kMaxReferenceRangeSize, count - done));
+  }
+}
 
 uint32_t Flattener_FreezeHeader(RAMReference object, const WriteFrozenObjectParameters& parameters) {
   Locator locator = Locator::Of(object);
@@ -467,11 +476,7 @@ void FlattenerEncoding::WriteObjectAddressingTableAttribute(uint32_t mask, Addre
     ObjectRangeListWithFlags_EachObjectRangeWithFlags(
         HeapTable(), mask,
         [](RAMReference first, uint32_t length, uint32_t, void* p) -> uint32_t {
-          auto& out = *static_cast<FrozenOutput*>(p);
-          for (uint32_t done = 0; done < length; done += kMaxReferenceRangeSize) {
-            out.WriteWord(first.Value() + 8 * done);
-            out.WriteWord(std::min(kMaxReferenceRangeSize, length - done));
-          }
+          Flattener_WriteReferenceRangePairs(*static_cast<FrozenOutput*>(p), first, length);
           return 0;
         },
         &output_);
@@ -715,3 +720,58 @@ void Flattener_WriteFrozenPackageWithFailAnnouncements(FrozenOutput& output, RAM
   if (!announcement.IsNil()) ObjectMethod(announcement.Value(), kAnnounceOperation);
   if (raiseAgain || announcement.IsNil()) Fail(failed);
 }
+
+void Flattener_WriteFrozenObjectOwnedList(RAMReference stream, RAMReference object) {
+  StreamOutput output(stream);
+  Flattener_WriteFrozenObjectOwnedList(output, object);
+}
+
+namespace {
+
+using namespace native_routine_table;
+using namespace SystemRoutineCode;
+
+const Routine kRoutines[] = {
+    {FlattenerWriterCode(kFlattenerWriteFrozenObjectListSlot),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       Flattener_WriteFrozenObjectList(Ref(a.words[0]), Ref(a.words[1]), Ref(a.words[2]));
+       return 0;
+     }},
+    {FlattenerWriterCode(kFlattenerWriteFrozenObjectListWithFailAnnouncementsSlot),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       StreamOutput output(Ref(a.words[0]));
+       Flattener_WriteFrozenObjectListWithFailAnnouncements(output, Ref(a.words[1]), Ref(a.words[2]),
+                                                            Ref(a.words[3]), W(a.words[4]) != 0);
+       return 0;
+     }},
+    {FlattenerWriterCode(kFlattenerWriteFrozenObjectOwnedListSlot),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       Flattener_WriteFrozenObjectOwnedList(Ref(a.words[0]), Ref(a.words[1]));
+       return 0;
+     }},
+    {FlattenerWriterCode(kFlattenerWriteFrozenPackageSlot),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       Flattener_WriteFrozenPackage(Ref(a.words[0]), Ref(a.words[1]), W(a.words[2]) != 0);
+       return 0;
+     }},
+    {FlattenerWriterCode(kFlattenerWriteFrozenPackageWithFailAnnouncementsSlot),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       StreamOutput output(Ref(a.words[0]));
+       Flattener_WriteFrozenPackageWithFailAnnouncements(output, Ref(a.words[1]), W(a.words[2]) != 0,
+                                                         Ref(a.words[3]), Ref(a.words[4]), W(a.words[5]) != 0);
+       return 0;
+     }},
+    {FlattenerWriterCode(kFlattenerWriteFrozenObjectSlot),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       // The withheld set is a table of a write in progress: a caller from
+       // outside writes an object with the default parameters.
+       if (a.words[2] != 0) Fail(iCannotUseParameters);
+       StreamOutput output(Ref(a.words[0]));
+       Flattener_WriteFrozenObject(output, Ref(a.words[1]));
+       return 0;
+     }},
+};
+
+}  // namespace
+
+void InstallFrozenObjectWriterRoutines() { RegisterSystemRoutines(kRoutines); }

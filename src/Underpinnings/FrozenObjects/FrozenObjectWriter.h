@@ -46,6 +46,10 @@ struct WriteFrozenObjectParameters {
   RAMReference latestReference = nilObject;
 };
 
+// A run of `count` consecutive locators as (first, count) pairs of a
+// range-structured addressing table, none longer than the format allows.
+void Flattener_WriteReferenceRangePairs(FrozenOutput& output, RAMReference first, uint32_t count);
+
 // The header word an object freezes to.
 uint32_t Flattener_FreezeHeader(RAMReference object, const WriteFrozenObjectParameters& parameters);
 // One frozen object: its header and, by kind, its length, name and data
@@ -68,6 +72,7 @@ void Flattener_WriteFrozenObjectListWithFailAnnouncements(FrozenOutput& output, 
 
 // The object with every object it owns, without an out list.
 void Flattener_WriteFrozenObjectOwnedList(FrozenOutput& output, RAMReference object);
+void Flattener_WriteFrozenObjectOwnedList(RAMReference stream, RAMReference object);
 
 // The package cluster with its objects, its defined components and its
 // imports: its pristine objects, and with `includeChanges` a second heap of

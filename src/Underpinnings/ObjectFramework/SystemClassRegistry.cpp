@@ -464,6 +464,12 @@ constexpr SystemMethod kFlattenerClassOperations[] = {
     {0x13f4, N, FlattenerCode(kFlattenerReadFrozenPackageWithFailAnnouncementsSlot)},
     {0x13f5, N, FlattenerCode(kFlattenerReadFrozenPackageWithoutHeaderWithFailAnnouncementsSlot)},
     {0x13f6, N, FlattenerCode(kFlattenerReadFrozenObjectSlot)},
+    {0x13f7, N, FlattenerWriterCode(kFlattenerWriteFrozenObjectListSlot)},
+    {0x13f8, N, FlattenerWriterCode(kFlattenerWriteFrozenObjectListWithFailAnnouncementsSlot)},
+    {0x13f9, N, FlattenerWriterCode(kFlattenerWriteFrozenObjectOwnedListSlot)},
+    {0x13fa, N, FlattenerWriterCode(kFlattenerWriteFrozenPackageSlot)},
+    {0x13fb, N, FlattenerWriterCode(kFlattenerWriteFrozenPackageWithFailAnnouncementsSlot)},
+    {0x13fc, N, FlattenerWriterCode(kFlattenerWriteFrozenObjectSlot)},
 };
 
 constexpr uint16_t kObjectRangeListPrecedence[] = {81, 42, 1};

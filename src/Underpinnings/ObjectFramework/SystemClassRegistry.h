@@ -414,6 +414,17 @@ enum FlattenerSlot : uint32_t {
   kFlattenerReadFrozenObjectSlot,
 };
 constexpr CodeWord FlattenerCode(FlattenerSlot slot) { return kFlattenerFirst + uint32_t(slot); }
+// Flattener's class operations that write.
+inline constexpr CodeWord kFlattenerWriterFirst = SystemCode(6110);
+enum FlattenerWriterSlot : uint32_t {
+  kFlattenerWriteFrozenObjectListSlot,
+  kFlattenerWriteFrozenObjectListWithFailAnnouncementsSlot,
+  kFlattenerWriteFrozenObjectOwnedListSlot,
+  kFlattenerWriteFrozenPackageSlot,
+  kFlattenerWriteFrozenPackageWithFailAnnouncementsSlot,
+  kFlattenerWriteFrozenObjectSlot,
+};
+constexpr CodeWord FlattenerWriterCode(FlattenerWriterSlot slot) { return kFlattenerWriterFirst + uint32_t(slot); }
 // The dynamic interchange table's operations.
 inline constexpr CodeWord kDynamicInterchangeTableFirst = SystemCode(2550);
 enum DynamicInterchangeTableSlot : uint32_t {

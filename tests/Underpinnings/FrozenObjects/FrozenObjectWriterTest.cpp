@@ -111,6 +111,27 @@ TEST_F(FrozenObjectWriterTest, ReferencesToObjectsNotSentAreWithheldWhenStrongAn
   EXPECT_EQ(Contents(sent), before);
 }
 
+TEST_F(FrozenObjectWriterTest, ALongRunOfLocatorsIsCutIntoPairsOfAtMostTenThousand) {
+  constexpr uint32_t kFirst = 0x100004;
+  struct Case {
+    uint32_t count;
+    std::vector<uint32_t> words;
+  };
+  const Case cases[] = {
+      {1, {kFirst, 1}},
+      {10000, {kFirst, 10000}},
+      {10001, {kFirst, 10000, kFirst + 80000, 1}},
+      {25000, {kFirst, 10000, kFirst + 80000, 10000, kFirst + 160000, 5000}},
+  };
+  for (const Case& c : cases) {
+    BytesOutput output;
+    Flattener_WriteReferenceRangePairs(output, RAMReference(kFirst), c.count);
+    FrozenBytesWriter w;
+    for (uint32_t word : c.words) w.Word(word);
+    EXPECT_EQ(HexWords(output.Result()), HexWords(w.Result())) << c.count;
+  }
+}
+
 TEST_F(FrozenObjectWriterTest, HeadersFollowTheLocatorKindAndTheBlockFlags) {
   struct Case {
     const char* name;
