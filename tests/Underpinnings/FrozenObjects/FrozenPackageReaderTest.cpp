@@ -40,6 +40,8 @@
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageCluster.h"
+#include "TestSupport/Subprocess.h"
+#include "TestSupport/TempDir.h"
 
 namespace {
 
@@ -602,6 +604,40 @@ TEST_F(FrozenPackageWriterTest, APackageGoesOutClusterFirstAndReadsBackAsTheSame
   EXPECT_EQ(WordOf(copied[0], 2), copy.Value());
   EXPECT_EQ(WordOf(copied[1], 0), 1u);
   EXPECT_EQ(ReadWordField(copy, PackageClusterFields::size - 4), 0xABu);
+}
+
+// The kit reads what the system writes: its dumper takes the written file
+// (every attribute ending itself, with length 0) and prints each table and
+// every heap object.
+TEST_F(FrozenPackageWriterTest, TheKitsDumperPrintsAWrittenPackage) {
+  RAMReference package = Original();
+  auto count = [](const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  for (bool pristineWithChanges : {false, true}) {
+    SCOPED_TRACE(pristineWithChanges ? "pristine, with changes" : "without changes");
+    if (pristineWithChanges)
+      for (RAMReference o : ObjectsOf(package)) Locator::Of(o).SetPristine();
+    Bytes bytes = WritePackage(package, pristineWithChanges);
+    testsupport::TempDir dir;
+    std::ofstream(dir / "written.pkg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    testsupport::RunResult r = testsupport::RunProgramInFolder("Icepeek", {dir / "written.pkg"}, dir.path().string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* text : {"$20000000  Import Table Attribute", "$10000000  Abbreviated Classes Attribute", "End."})
+      EXPECT_EQ(count(r.out, text), 1u) << text << "\n" << r.out;
+    size_t heaps = pristineWithChanges ? 2 : 1;
+    EXPECT_EQ(count(r.out, "$60000000  Heap Attribute"), heaps) << r.out;
+    EXPECT_EQ(count(r.out, "Object Addressing Table Attribute"), heaps) << r.out;
+    // Every object of the heaps: the cluster, its two withheld tables (in
+    // the later heap when there is one) and the two objects.
+    EXPECT_EQ(count(r.out, "classID=$0000051A length=104"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, "classID=$0000056E length=12"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, "classID=$0000056F length=8"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, "Unattached Entity"), 2u) << r.out;
+  }
 }
 
 TEST_F(FrozenPackageWriterTest, PristineObjectsGoOutAsSuchAndChangesAskedForAddALaterHeap) {
