@@ -21,6 +21,7 @@
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -73,6 +74,7 @@ struct Graph {
       Board::Store32(fields, nodes[StrongTarget(i)].Value());
       Board::Store32(fields + 4, i);
       Board::Store32(fields + 8, nodes[WeakTarget(i)].Value());
+      CommonHeader::OfData(fields).SetIncomplete(false);
       ObjectMethod(list.Value(), kAddLastOperation, Arguments(nodes[i].Value()));
     }
   }

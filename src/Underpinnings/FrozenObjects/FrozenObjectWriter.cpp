@@ -178,6 +178,7 @@ void WriteDataByFormats(FrozenOutput& output, RAMReference object, uint32_t size
 void NoteDoubtfulBlock(RAMReference object) {
   if constexpr (kSimulatorBuild) {
     CommonHeader header = HeaderOf(object);
+    if (header.PurgeLevel() == kNotPurgeable && !header.Ephemeral() && !header.Incomplete()) return;
     char name[16];
     std::snprintf(name, sizeof name, "0x%X", object.Value());
     if (header.PurgeLevel() != kNotPurgeable) FlattenerNote(kPurgeable, name);
