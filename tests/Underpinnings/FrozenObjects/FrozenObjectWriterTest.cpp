@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -252,6 +253,31 @@ TEST_F(FrozenObjectWriterTest, RandomGraphsReadBackAsTheSameGraph) {
       }
     }
   }
+}
+
+TEST_F(FrozenObjectWriterTest, AnOwnedListGoesOutWithEveryObjectTheObjectOwns) {
+  RAMReference leaf = Pair(0, 3, 0);
+  RAMReference middle = Pair(leaf.Value(), 2, 0);
+  RAMReference root = Pair(middle.Value(), 1, 0);
+  HeapState before = State();
+  BytesOutput output(streamError);
+  Flattener_WriteFrozenObjectOwnedList(output, root);
+  // The owned objects' list is gone again.
+  EXPECT_EQ(State(), before);
+  RAMReference receiver = world.NewCluster();
+  std::vector<RAMReference> read = ReadBack(output.Result(), world.AddObject(receiver, 8, kFrozenPlainClass));
+  ASSERT_EQ(read.size(), 3u);
+  // Each received object's strong word leads to the copy of what it owned.
+  std::vector<uint32_t> integers;
+  for (RAMReference o : read) integers.push_back(WordOf(o, 1));
+  std::sort(integers.begin(), integers.end());
+  EXPECT_EQ(integers, (std::vector<uint32_t>{1, 2, 3}));
+  for (RAMReference o : read)
+    if (WordOf(o, 1) != 3) {
+      RAMReference owned(WordOf(o, 0));
+      EXPECT_NE(std::find(read.begin(), read.end(), owned), read.end());
+      EXPECT_EQ(WordOf(owned, 1), WordOf(o, 1) + 1);
+    }
 }
 
 TEST_F(FrozenObjectWriterTest, AFailedWriteLeavesTheHeapAndTheObjectsAsTheyWere) {
