@@ -646,6 +646,13 @@ void FlattenerEncoding::WritePackage(RAMReference package, bool includeChanges) 
     Fail(iModifiedWhileEncodingError);
 }
 
+// A caught failure of a form with announcements: announced when there is
+// an announcement, raised again when asked or when there is none.
+void AnnounceFailure(RAMReference failed, RAMReference announcement, bool raiseAgain) {
+  if (!announcement.IsNil()) ObjectMethod(announcement.Value(), kAnnounceOperation);
+  if (raiseAgain || announcement.IsNil()) Fail(failed);
+}
+
 // Runs the body with a new encoding flattener and destroys it on every path.
 template <class Body>
 void WithEncodingFlattener(bool isPackage, Body&& body) {
@@ -674,8 +681,7 @@ void Flattener_WriteFrozenObjectListWithFailAnnouncements(FrozenOutput& output, 
   RAMReference failed = Try([&] { Flattener_WriteFrozenObjectList(output, list, outList); });
   if (failed.IsNil()) return;
   if (failed != iModifiedWhileEncodingError) Fail(failed);
-  if (!announcement.IsNil()) ObjectMethod(announcement.Value(), kAnnounceOperation);
-  if (raiseAgain || announcement.IsNil()) Fail(failed);
+  AnnounceFailure(failed, announcement, raiseAgain);
 }
 
 void Flattener_WriteFrozenObjectOwnedList(FrozenOutput& output, RAMReference object) {
@@ -718,8 +724,7 @@ void Flattener_WriteFrozenPackageWithFailAnnouncements(FrozenOutput& output, RAM
     announcement = otherAnnouncement;
   else
     Fail(failed);
-  if (!announcement.IsNil()) ObjectMethod(announcement.Value(), kAnnounceOperation);
-  if (raiseAgain || announcement.IsNil()) Fail(failed);
+  AnnounceFailure(failed, announcement, raiseAgain);
 }
 
 void Flattener_WriteFrozenObjectOwnedList(RAMReference stream, RAMReference object) {
