@@ -84,7 +84,14 @@ Bytes TwoPairsStream(uint32_t first, uint32_t second) {
 TEST_F(FrozenObjectWriterTest, TwoPairsAreWrittenExactlyAsTheFormatLaysThemOut) {
   RAMReference second = Pair(0, 2, 0);
   RAMReference first = Pair(second.Value(), 1, 0);
-  EXPECT_EQ(HexWords(Write(List({first, second}))), HexWords(TwoPairsStream(first.Value(), second.Value())));
+  RAMReference list = List({first, second});
+  const Bytes contents = Contents(first);
+  HeapState before = State();
+  EXPECT_EQ(HexWords(Write(list)), HexWords(TwoPairsStream(first.Value(), second.Value())));
+  // Writing leaves the world as it was: the flattener and its tables are
+  // gone, the objects untouched.
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(Contents(first), contents);
 }
 
 TEST_F(FrozenObjectWriterTest, AnOutListComesFirstAndItsObjectsGoOutAsReferencesOnly) {
