@@ -27,6 +27,7 @@
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/FrozenObjects/Flattener.h"
+#include "Underpinnings/FrozenObjects/FrozenObjectWriter.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -99,6 +100,7 @@ void InstallSystemCode() {
   InstallTimerRoutines();
   InstallObjectRangeListRoutines();
   InstallFlattenerRoutines();
+  InstallFrozenObjectWriterRoutines();
   InstallForeignByteOrderingRoutines();
   InstallCopyEngineRoutines();
   InstallDestroyingRoutines();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -14,6 +15,10 @@ constexpr uint32_t kChunkCharacters = 256;
 
 uint32_t ReadOf(RAMReference self, uint8_t* bytes, uint32_t count) {
   return uint32_t(ObjectMethod(self.Value(), kStreamReadOperation, Arguments(bytes, count)));
+}
+
+void WriteOf(RAMReference self, const uint8_t* bytes, uint32_t count) {
+  ObjectMethod(self.Value(), kStreamWriteOperation, Arguments(bytes, count));
 }
 
 }  // namespace
@@ -63,4 +68,29 @@ RAMReference Stream_ReadTextAsUnicode(RAMReference self, uint32_t characterCount
     characterCount -= n;
   }
   return text;
+}
+
+void Stream_WriteWord(RAMReference self, uint32_t word) {
+  const uint8_t b[4] = {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
+  WriteOf(self, b, 4);
+}
+
+void Stream_WriteHalfword(RAMReference self, uint16_t halfword) {
+  const uint8_t b[2] = {uint8_t(halfword >> 8), uint8_t(halfword)};
+  WriteOf(self, b, 2);
+}
+
+void Stream_WriteByte(RAMReference self, uint8_t byte) { WriteOf(self, &byte, 1); }
+
+void Stream_WriteTextAsUnicode(RAMReference self, RAMReference text) {
+  std::u16string characters = TextCharacters(text);
+  uint8_t chunk[2 * kChunkCharacters];
+  for (size_t at = 0; at < characters.size(); at += kChunkCharacters) {
+    uint32_t n = uint32_t(std::min<size_t>(characters.size() - at, kChunkCharacters));
+    for (uint32_t i = 0; i < n; ++i) {
+      chunk[2 * i] = uint8_t(characters[at + i] >> 8);
+      chunk[2 * i + 1] = uint8_t(characters[at + i]);
+    }
+    WriteOf(self, chunk, 2 * n);
+  }
 }

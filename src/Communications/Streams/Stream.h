@@ -1,5 +1,5 @@
-// Stream: the typed reads every stream inherits. Each acts on the stream
-// itself, through its own Read (sent by dispatch), so a subclass that
+// Stream: the typed reads and writes every stream inherits. Each acts on the stream
+// itself, through its own Read or Write (sent by dispatch), so a subclass that
 // overrides Read changes them too. Every short read fails with iStreamError.
 #pragma once
 
@@ -19,3 +19,11 @@ void Stream_SkipBytes(RAMReference self, uint32_t count);
 // (big-endian), read at most 256 characters at a time. The text is made
 // only once the first characters have arrived.
 RAMReference Stream_ReadTextAsUnicode(RAMReference self, uint32_t characterCount);
+
+// Big-endian (memory order), each one Write of the stream.
+void Stream_WriteWord(RAMReference self, uint32_t word);
+void Stream_WriteHalfword(RAMReference self, uint16_t halfword);
+void Stream_WriteByte(RAMReference self, uint8_t byte);
+// The text's characters, 16 bits each, high byte first, at most 256 to a
+// Write; no count. Nothing for nil.
+void Stream_WriteTextAsUnicode(RAMReference self, RAMReference text);

@@ -55,6 +55,26 @@ const Routine kRoutines[] = {
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return Stream_ReadTextAsUnicode(Ref(s), W(a.words[0])).Value();
      }},
+    {StreamWriteCode(kStreamWriteWordSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Stream_WriteWord(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {StreamWriteCode(kStreamWriteHalfwordSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Stream_WriteHalfword(Ref(s), uint16_t(a.words[0]));
+       return 0;
+     }},
+    {StreamWriteCode(kStreamWriteByteSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Stream_WriteByte(Ref(s), uint8_t(a.words[0]));
+       return 0;
+     }},
+    {StreamWriteCode(kStreamWriteTextAsUnicodeSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Stream_WriteTextAsUnicode(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
 };
 
 }  // namespace

@@ -45,6 +45,8 @@ void DestroyHeapTable(RAMReference self) {
   WriteReferenceField(self, F::kHeapTable, nilObject);
   DestroyFlattenerTransient(ReadReferenceField(table, object_range_list_fields::kObjectList));
   DestroyFlattenerTransient(ReadReferenceField(table, object_range_list_fields::kRangeList));
+  if (Object_ClassNumberOfObject(table) == kObjectRangeListWithFlagsClass)
+    DestroyFlattenerTransient(ReadReferenceField(table, object_range_list_fields::kFlagList));
   DestroyFlattenerTransient(table);
 }
 
@@ -60,9 +62,10 @@ void DestroyFlattenerTransient(RAMReference object) {
 
 void Flattener_Init(RAMReference self, const NewFlattenerParameters& parameters) {
   WriteWordField(self, F::kIsPackage, parameters.isPackage != 0 ? 1 : 0);
-  if (parameters.decoding == 0) return;
-  WriteReferenceField(self, F::kHeapTable, Object_NewNear(kObjectRangeListClass, self, 0));
-  WriteWordField(self, F::kFirstUnresolvedOutReference, 1);
+  // A write keeps a flag word per range: which heap, which version.
+  ClassNumber tableClass = parameters.decoding != 0 ? kObjectRangeListClass : kObjectRangeListWithFlagsClass;
+  WriteReferenceField(self, F::kHeapTable, Object_NewNear(tableClass, self, 0));
+  if (parameters.decoding != 0) WriteWordField(self, F::kFirstUnresolvedOutReference, 1);
 }
 
 void Flattener_Finalize(RAMReference self) { DestroyHeapTable(self); }

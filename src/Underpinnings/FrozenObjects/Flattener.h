@@ -64,14 +64,22 @@ inline constexpr ClassOperationNumber kReadFrozenPackageWithoutHeaderClassOperat
 inline constexpr ClassOperationNumber kReadFrozenPackageWithFailAnnouncementsClassOperation{0x13f4};
 inline constexpr ClassOperationNumber kReadFrozenPackageWithoutHeaderWithFailAnnouncementsClassOperation{0x13f5};
 inline constexpr ClassOperationNumber kReadFrozenObjectClassOperation{0x13f6};
+inline constexpr ClassOperationNumber kWriteFrozenObjectListClassOperation{0x13f7};  // (stream, list, out list)
+// (stream, list, out list, announcement, raise again)
+inline constexpr ClassOperationNumber kWriteFrozenObjectListWithFailAnnouncementsClassOperation{0x13f8};
+inline constexpr ClassOperationNumber kWriteFrozenObjectOwnedListClassOperation{0x13f9};  // (stream, object)
+inline constexpr ClassOperationNumber kWriteFrozenPackageClassOperation{0x13fa};  // (stream, package, changes)
+// (stream, package, changes, modified announcement, other announcement, raise again)
+inline constexpr ClassOperationNumber kWriteFrozenPackageWithFailAnnouncementsClassOperation{0x13fb};
+inline constexpr ClassOperationNumber kWriteFrozenObjectClassOperation{0x13fc};  // (stream, object, parameters)
 
 struct NewFlattenerParameters {
   uint32_t isPackage;
   uint32_t decoding;
 };
 
-// Init: sets isPackage; for decoding, makes the heap table near the
-// flattener and starts the out list at position 1. Finalize destroys the
+// Init: sets isPackage and makes the heap table near the flattener (for a
+// write, the flagged kind); for decoding, starts the out list at position 1. Finalize destroys the
 // tables Init made. Flattener_New makes one in the transient cluster (in a
 // world without one, the current cluster) and Flattener_Destroy finalizes
 // it and gives back its block and locator.

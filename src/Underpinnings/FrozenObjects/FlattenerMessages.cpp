@@ -8,6 +8,8 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iFlattenerDecodingError;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iModifiedWhileEncodingError;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iSendingROMPackageError;
 
 namespace {
 

@@ -7,6 +7,10 @@
 
 // Raised for every violation of the frozen format. Bound at bring-up.
 extern RAMReference iFlattenerDecodingError;
+// Raised by the writer: an object changed while it was being written, and
+// a package that lives in ROM was asked to be frozen. Bound at bring-up.
+extern RAMReference iModifiedWhileEncodingError;
+extern RAMReference iSendingROMPackageError;
 
 namespace flattener_messages {
 

@@ -42,6 +42,10 @@ inline constexpr OperationNumber kReadHalfwordOperation{0x2a52};       // -> hal
 inline constexpr OperationNumber kReadByteOperation{0x2a53};           // -> byte
 inline constexpr OperationNumber kSkipBytesOperation{0x2a54};          // (count)
 inline constexpr OperationNumber kReadTextAsUnicodeOperation{0x2a55};  // (character count) -> text or nil
+inline constexpr OperationNumber kWriteWordOperation{0x13e2};           // (word)
+inline constexpr OperationNumber kWriteHalfwordOperation{0x13e3};       // (halfword)
+inline constexpr OperationNumber kWriteByteOperation{0x13e4};           // (byte)
+inline constexpr OperationNumber kWriteTextAsUnicodeOperation{0x13e5};  // (text): its characters, no count
 
 // Exception of every short read of a stream (bound at bring-up).
 extern RAMReference iStreamError;
@@ -54,3 +58,8 @@ uint16_t StreamReadHalfword(RAMReference stream);
 uint8_t StreamReadByte(RAMReference stream);
 void StreamSkipBytes(RAMReference stream, uint32_t count);
 RAMReference StreamReadTextAsUnicode(RAMReference stream, uint32_t characterCount);
+void StreamWriteBytes(RAMReference stream, const uint8_t* bytes, uint32_t count);
+void StreamWriteWord(RAMReference stream, uint32_t word);
+void StreamWriteHalfword(RAMReference stream, uint16_t halfword);
+void StreamWriteByte(RAMReference stream, uint8_t byte);
+void StreamWriteTextAsUnicode(RAMReference stream, RAMReference text);

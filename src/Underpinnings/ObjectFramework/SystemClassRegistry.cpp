@@ -408,7 +408,7 @@ constexpr SystemMethod kAnnouncementOperations[] = {
 
 // MemoryStream (427): target, position, length. Its superclass
 // PositionStream and the Stream mixin are not in the registry yet, so the
-// row holds what it inherits from them (the typed reads); the streams enter
+// row holds what it inherits from them (the typed reads and writes); the streams enter
 // the routines themselves.
 constexpr uint16_t kMemoryStreamPrecedence[] = {1};
 constexpr uint8_t kMemoryStreamFields[] = {kStrongObjectWord, kIntegerWord, kIntegerWord};
@@ -424,6 +424,10 @@ constexpr SystemMethod kMemoryStreamOperations[] = {
     {0x59a, N, StreamCode(kMemoryStreamSetPositionSlot)},
     {0x1024, 2 * kAutoObjectReference, 0},      // Target
     {0x1025, 2 * kAutoObjectReference + 1, 0},  // SetTarget
+    {0x13e2, N, StreamWriteCode(kStreamWriteWordSlot)},
+    {0x13e3, N, StreamWriteCode(kStreamWriteHalfwordSlot)},
+    {0x13e4, N, StreamWriteCode(kStreamWriteByteSlot)},
+    {0x13e5, N, StreamWriteCode(kStreamWriteTextAsUnicodeSlot)},
     {0x2a50, N, StreamCode(kStreamReadBytesSlot)},
     {0x2a51, N, StreamCode(kStreamReadWordSlot)},
     {0x2a52, N, StreamCode(kStreamReadHalfwordSlot)},
@@ -460,6 +464,12 @@ constexpr SystemMethod kFlattenerClassOperations[] = {
     {0x13f4, N, FlattenerCode(kFlattenerReadFrozenPackageWithFailAnnouncementsSlot)},
     {0x13f5, N, FlattenerCode(kFlattenerReadFrozenPackageWithoutHeaderWithFailAnnouncementsSlot)},
     {0x13f6, N, FlattenerCode(kFlattenerReadFrozenObjectSlot)},
+    {0x13f7, N, FlattenerWriterCode(kFlattenerWriteFrozenObjectListSlot)},
+    {0x13f8, N, FlattenerWriterCode(kFlattenerWriteFrozenObjectListWithFailAnnouncementsSlot)},
+    {0x13f9, N, FlattenerWriterCode(kFlattenerWriteFrozenObjectOwnedListSlot)},
+    {0x13fa, N, FlattenerWriterCode(kFlattenerWriteFrozenPackageSlot)},
+    {0x13fb, N, FlattenerWriterCode(kFlattenerWriteFrozenPackageWithFailAnnouncementsSlot)},
+    {0x13fc, N, FlattenerWriterCode(kFlattenerWriteFrozenObjectSlot)},
 };
 
 constexpr uint16_t kObjectRangeListPrecedence[] = {81, 42, 1};

@@ -414,6 +414,17 @@ enum FlattenerSlot : uint32_t {
   kFlattenerReadFrozenObjectSlot,
 };
 constexpr CodeWord FlattenerCode(FlattenerSlot slot) { return kFlattenerFirst + uint32_t(slot); }
+// Flattener's class operations that write.
+inline constexpr CodeWord kFlattenerWriterFirst = SystemCode(6110);
+enum FlattenerWriterSlot : uint32_t {
+  kFlattenerWriteFrozenObjectListSlot,
+  kFlattenerWriteFrozenObjectListWithFailAnnouncementsSlot,
+  kFlattenerWriteFrozenObjectOwnedListSlot,
+  kFlattenerWriteFrozenPackageSlot,
+  kFlattenerWriteFrozenPackageWithFailAnnouncementsSlot,
+  kFlattenerWriteFrozenObjectSlot,
+};
+constexpr CodeWord FlattenerWriterCode(FlattenerWriterSlot slot) { return kFlattenerWriterFirst + uint32_t(slot); }
 // The dynamic interchange table's operations.
 inline constexpr CodeWord kDynamicInterchangeTableFirst = SystemCode(2550);
 enum DynamicInterchangeTableSlot : uint32_t {
@@ -712,6 +723,15 @@ enum StreamSlot : uint32_t {
   kStreamReadTextAsUnicodeSlot,
 };
 constexpr CodeWord StreamCode(StreamSlot slot) { return kStreamsFirst + uint32_t(slot); }
+// The typed writes every stream inherits.
+inline constexpr CodeWord kStreamWritesFirst = SystemCode(6100);
+enum StreamWriteSlot : uint32_t {
+  kStreamWriteWordSlot,
+  kStreamWriteHalfwordSlot,
+  kStreamWriteByteSlot,
+  kStreamWriteTextAsUnicodeSlot,
+};
+constexpr CodeWord StreamWriteCode(StreamWriteSlot slot) { return kStreamWritesFirst + uint32_t(slot); }
 // The package clusters' creation steps (Underpinnings/Packages).
 inline constexpr CodeWord kPackageCluster_FailCreatePackage = SystemCode(2412);
 inline constexpr CodeWord kPackageCluster_EndCreatePackage = SystemCode(2413);

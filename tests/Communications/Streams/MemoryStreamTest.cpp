@@ -183,6 +183,31 @@ TEST_F(MemoryStreamTest, WritingGrowsTheStoreToExactlyTheEnd) {
   }
 }
 
+TEST_F(MemoryStreamTest, TypedWritesPutHandWrittenBigEndianBytesThroughWrite) {
+  RAMReference s = NewStream();
+  ObjectMethod(s.Value(), kStreamOpenOperation, Arguments(0, 1));
+  StreamWriteWord(s, 0x00010203);
+  StreamWriteHalfword(s, 0xFEDC);
+  StreamWriteByte(s, 0xAB);
+  StreamWriteTextAsUnicode(s, NewTextFromCharacters(u"H\u00e9", 2));
+  StreamWriteTextAsUnicode(s, nilObject);  // nothing at all
+  const uint8_t two[] = {0x11, 0x22};
+  StreamWriteBytes(s, two, 2);
+  // A text longer than one piece of 256 characters keeps its order.
+  std::u16string long_(300, u'\0');
+  for (size_t i = 0; i < long_.size(); ++i) long_[i] = char16_t(0x100 + i);
+  StreamWriteTextAsUnicode(s, NewTextFromCharacters(long_.data(), uint32_t(long_.size())));
+  std::vector<uint8_t> expected = {0x00, 0x01, 0x02, 0x03, 0xFE, 0xDC, 0xAB, 0x00, 0x48, 0x00, 0xE9, 0x11, 0x22};
+  for (char16_t c : long_) {
+    expected.push_back(uint8_t(c >> 8));
+    expected.push_back(uint8_t(c));
+  }
+  ASSERT_EQ(Object_ExtraSize(s), expected.size());
+  std::vector<uint8_t> held(expected.size());
+  for (size_t i = 0; i < held.size(); ++i) held[i] = Board::Load8(Object_PeekExtra(s) + uint32_t(i));
+  EXPECT_EQ(held, expected);
+}
+
 TEST_F(MemoryStreamTest, TheTestWriterPadsAsTheFrozenFormatDoes) {
   struct Case {
     const char* name;

@@ -12,6 +12,7 @@
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
+#include "Underpinnings/FrozenObjects/FrozenObjectWriter.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/DataList.h"
@@ -71,29 +72,57 @@ class FlattenerTest : public FrozenWorldTest {
 };
 
 TEST_F(FlattenerTest, AFlattenerMakesItsHeapTableInInitAndFinalizeDestroysIt) {
+  world.SetFixedWords(kObjectRangeListWithFlagsClass, object_range_list_fields::kFlaggedFixedWords);
   HeapState before = State();
   struct Case {
     NewFlattenerParameters parameters;
-    bool hasTable;
+    ClassNumber tableClass;  // a write keeps a flag per range
   };
-  for (const Case& c : {Case{{0, 1}, true}, Case{{1, 1}, true}, Case{{1, 0}, false}}) {
+  for (const Case& c : {Case{{0, 1}, kObjectRangeListClass}, Case{{1, 1}, kObjectRangeListClass},
+                        Case{{1, 0}, kObjectRangeListWithFlagsClass}, Case{{0, 0}, kObjectRangeListWithFlagsClass}}) {
     SCOPED_TRACE(c.parameters.isPackage * 2 + c.parameters.decoding);
     RAMReference flattener = Flattener_New(c.parameters);
     EXPECT_EQ(Object_ClassNumberOfObject(flattener), kFlattenerClass);
     EXPECT_EQ(ReadWordField(flattener, F::kIsPackage), c.parameters.isPackage);
     RAMReference table = ReadReferenceField(flattener, F::kHeapTable);
-    EXPECT_EQ(!table.IsNil(), c.hasTable);
-    if (c.hasTable) {
-      EXPECT_TRUE(Object_Implements(table, kObjectRangeListClass));
-      EXPECT_EQ(ObjectRangeList_Count(table), 0u);
-      EXPECT_EQ(ReadWordField(flattener, F::kFirstUnresolvedOutReference), 1u);
-    }
+    ASSERT_FALSE(table.IsNil());
+    EXPECT_EQ(Object_ClassNumberOfObject(table), c.tableClass);
+    EXPECT_EQ(ObjectRangeList_Count(table), 0u);
+    EXPECT_EQ(ReadWordField(flattener, F::kFirstUnresolvedOutReference), c.parameters.decoding);
     ObjectMethod(flattener.Value(), kFinalizeOperation);
     EXPECT_TRUE(ReadReferenceField(flattener, F::kHeapTable).IsNil());
     Flattener_Destroy(flattener);
     // The flattener, its table and the table's lists are all given back.
     EXPECT_EQ(State(), before);
   }
+}
+
+// Written through the class operation into a memory stream of the system,
+// read back through the class operation from the same stream.
+TEST_F(FlattenerTest, TheWriteFormsAreReachedByDispatchOnTheClassAndReadBack) {
+  UseWriter();
+  InstallFrozenObjectWriterRoutines();
+  RAMReference second = world.AddObject(cluster, 12, kFrozenPairClass);
+  RAMReference first = world.AddObject(cluster, 12, kFrozenPairClass);
+  for (uint32_t word : {0u, 1u, 2u}) {
+    Board::Store32(Locator::Of(first).BlockPointer() + 4 * word, word == 0 ? second.Value() : 0);
+    Board::Store32(Locator::Of(second).BlockPointer() + 4 * word, word == 1 ? 2 : 0);
+  }
+  RAMReference list = ObjectList_NewNonOwningList();
+  for (RAMReference o : {first, second}) ObjectMethod(list.Value(), kAddLastOperation, Arguments(o.Value()));
+  RAMReference stream = MemoryStreamOf({});
+  ClassMethod(kFlattenerClass, kWriteFrozenObjectListClassOperation, Arguments(stream.Value(), list.Value(), 0));
+  EXPECT_EQ(ObjectMethod(stream.Value(), kStreamLengthOperation), 88u);  // as the two pairs are laid out
+  ObjectMethod(stream.Value(), kStreamOpenOperation, Arguments(0, 0));
+  RAMReference read(uint32_t(ClassMethod(kFlattenerClass, kReadFrozenObjectListClassOperation,
+                                         Arguments(stream.Value(), near.Value(), 0, 0))));
+  ExpectTwoPairs(read);
+  // The single-object form takes no parameters from outside.
+  EXPECT_EQ(Try([&] {
+              ClassMethod(kFlattenerClass, kWriteFrozenObjectClassOperation,
+                          Arguments(stream.Value(), first.Value(), reinterpret_cast<uintptr_t>(&list)));
+            }),
+            iCannotUseParameters);
 }
 
 TEST_F(FlattenerTest, TheReadFormsAreReachedByDispatchOnTheClass) {

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
 #include "Underpinnings/FrozenObjects/FrozenInput.h"
+#include "Underpinnings/FrozenObjects/FrozenOutput.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 
@@ -143,6 +146,58 @@ class HeapSamplingInput : public BytesInput {
   RAMHeap heap_;
   uint32_t lowest_ = 0xFFFFFFFF;
 };
+
+// Collects what a writer writes into host bytes. With a limit, the write
+// that would pass it fails with `streamError` after taking what fitted, as
+// a link that drops would; `beforeWrite` runs before every write.
+class BytesOutput : public FrozenOutput {
+ public:
+  explicit BytesOutput(RAMReference streamError = nilObject, size_t limit = SIZE_MAX)
+      : streamError_(streamError), limit_(limit) {}
+
+  void WriteWord(uint32_t w) override {
+    const uint8_t b[4] = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)};
+    WriteBytes(b, 4);
+  }
+  void WriteHalfword(uint16_t h) override {
+    const uint8_t b[2] = {uint8_t(h >> 8), uint8_t(h)};
+    WriteBytes(b, 2);
+  }
+  void WriteByte(uint8_t b) override { WriteBytes(&b, 1); }
+  void WriteBytes(const uint8_t* bytes, uint32_t count) override {
+    ++writes_;
+    if (beforeWrite) beforeWrite(writes_);
+    for (uint32_t i = 0; i < count; ++i) {
+      if (bytes_.size() >= limit_) Fail(streamError_);
+      bytes_.push_back(bytes[i]);
+    }
+  }
+  void WriteTextAsUnicode(RAMReference text) override {
+    for (char16_t c : TextCharacters(text)) WriteHalfword(uint16_t(c));
+  }
+
+  const Bytes& Result() const { return bytes_; }
+  uint32_t Writes() const { return writes_; }
+  std::function<void(uint32_t write)> beforeWrite;
+
+ private:
+  RAMReference streamError_;
+  size_t limit_;
+  Bytes bytes_;
+  uint32_t writes_ = 0;
+};
+
+// The bytes as words of hex digits, so that a mismatch reads as a stream.
+inline std::string HexWords(const Bytes& bytes) {
+  static const char* kDigits = "0123456789ABCDEF";
+  std::string text;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i != 0 && i % 4 == 0) text += ' ';
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 15];
+  }
+  return text;
+}
 
 inline Bytes HexBytes(const char* text) {
   Bytes bytes;

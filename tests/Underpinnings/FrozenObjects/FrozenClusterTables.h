@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Utilities/Checksums.h"
 
 // The stand-in text class.
 inline constexpr ClassNumber kFrozenTextClass{1612};
@@ -40,8 +41,10 @@ class FrozenClusterTables {
     const NativeRoutine routines[] = {&TextLength, &HasCharacters, &CopyTextRangeToBuffer,
                                       &NewTextFromCharacters, &ContentCRC, &ContentsEqual};
     for (uint32_t i = 0; i < std::size(routines); ++i) NativeCodeTable::RegisterSystemRoutine(Code(i), routines[i]);
+    NativeCodeTable::RegisterSystemRoutine(kTextCRCCode, &AccumulateTextCRC);
     world.classes.DefineClass(kFrozenTextClass, {.precedence = {1},
-                                                 .operations = {NativeEntry(kHasCharactersOperation.Value(), Code(1)),
+                                                 .operations = {NativeEntry(kAccumulateTextCRCOperation.Value(), kTextCRCCode),
+                                                                NativeEntry(kHasCharactersOperation.Value(), Code(1)),
                                                                 NativeEntry(kTextLengthOperation.Value(), Code(0))}});
     world.SetFixedWords(kFrozenTextClass, 0);
     world.classes.DefineClass(kFrozenValueClass,
@@ -82,6 +85,12 @@ class FrozenClusterTables {
 
   static ArgumentWord TextLength(ArgumentWord text, const ArgumentWords&, uint32_t) {
     return Object_ExtraSize(Ref(text)) / 2;
+  }
+  // The text's characters into the caller's CRC register.
+  static constexpr CodeWord kTextCRCCode = SystemCode(6191);
+  static ArgumentWord AccumulateTextCRC(ArgumentWord text, const ArgumentWords& a, uint32_t) {
+    AccumulateCRC32(Object_PeekExtra(Ref(text)), Object_ExtraSize(Ref(text)), *reinterpret_cast<uint32_t*>(a.words[0]));
+    return 0;
   }
   static ArgumentWord HasCharacters(ArgumentWord text, const ArgumentWords&, uint32_t) {
     return Object_ExtraSize(Ref(text)) != 0;

@@ -12,6 +12,7 @@
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
+#include "Underpinnings/FrozenObjects/FrozenObjectWriter.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -372,6 +373,37 @@ TEST_F(FrozenGenerationsTest, LatestObjectsAreNewInTheCommittedTableAndAFailedRe
   BytesInput short_(cut, streamError);
   EXPECT_EQ(Try([&] { Flattener_ReadFrozenObjectList(short_, persistentNear, {}); }), streamError);
   EXPECT_EQ(ShadowTable_Count(committed), after);
+}
+
+// The writer names what an exported clique holds by the clique: one entry
+// for the range that holds it, after which the whole range counts as known.
+TEST_F(FrozenImportsTest, AWrittenReferenceIntoAnExportedCliqueBecomesOneImportEntry) {
+  UseWriter();
+  RAMReference target = world.AddObject(cluster, 8, kFrozenPlainClass);
+  const uint32_t things = target.Value() - 8;  // a clique of two locators, the target second
+  Export(dkLocator, "Things", 2, things);
+  Export(dkClass, "Pairs", 1, kFrozenPairClass.Value());
+  auto pair = [&](uint32_t strong) {
+    RAMReference p = world.AddObject(cluster, 12, kFrozenPairClass);
+    Address fields = Locator::Of(p).BlockPointer();
+    for (uint32_t word : {0u, 1u, 2u}) Board::Store32(fields + 4 * word, word == 0 ? strong : 0);
+    return p;
+  };
+  RAMReference first = pair(target.Value());
+  RAMReference second = pair(things);  // in the same range: no second entry
+  RAMReference list = ObjectList_NewNonOwningList();
+  for (RAMReference o : {first, second}) ObjectMethod(list.Value(), kAddLastOperation, Arguments(o.Value()));
+  BytesOutput output(streamError);
+  Flattener_WriteFrozenObjectList(output, list, nilObject);
+
+  FrozenBytesWriter w;
+  w.ObjectListHeader().Attribute(kImportTableAttribute);
+  w.Word(dkClass).StringPair("Pairs", "").Words({kFrozenPairClass.Value(), 0, 1});
+  w.Word(dkLocator).StringPair("Things", "").Words({things, 0, 2});
+  w.Word(0);
+  w.Words({0x56000000, first.Value(), second.Value(), 0, 0x60000000});
+  w.Words({0x8000056E, 12, target.Value(), 0, 0, 0x8000056E, 12, things, 0, 0, 0, 0});
+  EXPECT_EQ(HexWords(output.Result()), HexWords(w.Result()));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "FrozenClusterTables.h"
 #include "FrozenWorldTest.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
+#include "Underpinnings/FrozenObjects/FrozenObjectWriter.h"
+#include "Underpinnings/FrozenObjects/FrozenNames.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/Kernel/ClassNumberList.h"
 #include "Underpinnings/Kernel/HashTable.h"
@@ -338,6 +340,44 @@ TEST_F(FrozenNamesAndSharingTest, TheNamedAndSharedSeedStreamsRead) {
   list = Read(protectedShared, receiverNear);
   EXPECT_EQ(Object_SharedState(Element(list, 0)), objectIsShared);
   EXPECT_EQ(WordOf(Element(list, 2), 0), Element(list, 0).Value());
+}
+
+// Names and sharing leave with the objects: written from an object cluster
+// that keeps them, read into another one.
+TEST_F(FrozenNamesAndSharingTest, WrittenNamesAndSharingReadBackAndARenameDuringTheWriteFailsIt) {
+  UseWriter();
+  RAMReference sender = tables.NewObjectCluster();
+  RAMReference named = world.AddObject(sender, 8, kFrozenPlainClass);
+  RAMReference shared = world.AddObject(sender, 8, kFrozenValueClass);
+  RAMReference plain = world.AddObject(sender, 8, kFrozenPlainClass);
+  for (RAMReference o : {named, shared, plain}) {
+    Board::Store32(Locator::Of(o).BlockPointer(), 5);
+    Board::Store32(Locator::Of(o).BlockPointer() + 4, o.Value() & 0xFFFF);
+    CommonHeader::OfData(Locator::Of(o).BlockPointer()).SetIncomplete(false);
+  }
+  ASSERT_TRUE(NameFrozenObject(named, u"Ada"));
+  ConvertToShared(shared);
+  RAMReference list = ObjectList_NewNonOwningList();
+  for (RAMReference o : {named, shared, plain}) ObjectMethod(list.Value(), kAddLastOperation, Arguments(o.Value()));
+  BytesOutput output(streamError);
+  Flattener_WriteFrozenObjectList(output, list, nilObject);
+  // The name follows the named object's length word as counted Unicode.
+  FrozenBytesWriter name;
+  name.Word(0x81000000 | kFrozenPlainClass.Value()).Word(8).CountedUnicode(u"Ada").Words({5, named.Value() & 0xFFFF});
+  EXPECT_NE(HexWords(output.Result()).find(HexWords(name.Result())), std::string::npos);
+
+  RAMReference read = Read(output.Result(), receiverNear);
+  EXPECT_EQ(FrozenClusterTables::NameOf(Element(read, 0)), "Ada");
+  EXPECT_EQ(CommonHeader::OfData(Locator::Of(Element(read, 1)).BlockPointer()).SharingState(), objectIsShared);
+  EXPECT_EQ(FrozenClusterTables::NameOf(Element(read, 2)), "<nil>");
+  EXPECT_EQ(WordOf(Element(read, 2), 1), plain.Value() & 0xFFFF);
+
+  // Another name given between two writes changes what was checked.
+  BytesOutput renaming(streamError);
+  renaming.beforeWrite = [&](uint32_t write) {
+    if (write == 6) NameFrozenObject(named, u"Bea");
+  };
+  EXPECT_EQ(Try([&] { Flattener_WriteFrozenObjectList(renaming, list, nilObject); }), iModifiedWhileEncodingError);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
+#include "Underpinnings/FrozenObjects/FrozenObjectWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -34,8 +37,11 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageCluster.h"
+#include "TestSupport/Subprocess.h"
+#include "TestSupport/TempDir.h"
 
 namespace {
 
@@ -527,6 +533,198 @@ TEST_F(FrozenPackageReaderTest, APackagesSharedObjectsAreSharedInPlaceAndItsName
   value = objectsOfClass(cluster, kFrozenValueClass)[0];
   EXPECT_EQ(Object_SharedState(value), objectIsModifiable);
   EXPECT_FALSE(Object_FlatNamed(objectsOfClass(cluster, kFrozenPairClass)[0]));
+}
+
+// Writing a package back: the package read from the hand-written stream
+// (pristine cluster and objects) goes out with the cluster first in a
+// range-structured package heap, and reads again as the same package.
+class FrozenPackageWriterTest : public FrozenPackageReaderTest {
+ protected:
+  FrozenPackageWriterTest() { UseWriter(); }
+  RAMReference Original() {
+    return Read(HexBytes(
+        "0053414C 54434F44 00000098 53000000 00001000 00000001 00002000 00000002 00000000 60000000 B000051A 00000068 "
+        "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
+        "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
+        "00000000 000000AB 8000056E 0000000C 00002008 00000007 00001000 8000056F 00000008 00000001 00000002 00000000 "
+        "00000000"));
+  }
+  Bytes WritePackage(RAMReference package, bool includeChanges) {
+    BytesOutput output(streamError);
+    Flattener_WriteFrozenPackage(output, package, includeChanges);
+    return output.Result();
+  }
+  // The words of the stream from the first word equal to `word`.
+  static std::vector<uint32_t> WordsFrom(const Bytes& bytes, uint32_t word) {
+    std::vector<uint32_t> words;
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+      words.push_back(uint32_t(bytes[i]) << 24 | uint32_t(bytes[i + 1]) << 16 | uint32_t(bytes[i + 2]) << 8 | bytes[i + 3]);
+    auto at = std::find(words.begin(), words.end(), word);
+    return std::vector<uint32_t>(at, words.end());
+  }
+};
+
+TEST_F(FrozenPackageWriterTest, APackageGoesOutClusterFirstAndReadsBackAsTheSamePackage) {
+  RAMReference package = Original();
+  std::vector<RAMReference> objects = ObjectsOf(package);
+  ASSERT_EQ(objects.size(), 2u);
+  Bytes bytes = WritePackage(package, false);
+  // Header, then the import table (nothing exported here) and the classes
+  // in ascending order, the pair's and the plain class's formats last.
+  EXPECT_EQ(HexWords(Bytes(bytes.begin(), bytes.begin() + 28)),
+            "0053414C 54434F44 00000098 20000000 00000000 10000000 0000051A");
+  std::vector<uint32_t> classes = WordsFrom(bytes, kFrozenPairClass.Value());
+  EXPECT_EQ(std::vector<uint32_t>(classes.begin(), classes.begin() + 6),
+            (std::vector<uint32_t>{0x56E, 0x03D4E000, 0x56F, 0x02000000, 0, 0x53000000}));
+  // The package heap's table: the cluster first as a run of one; the
+  // objects' run among the others.
+  std::vector<uint32_t> table = WordsFrom(bytes, 0x53000000);
+  ASSERT_GE(table.size(), 3u);
+  EXPECT_EQ(table[1], package.Value());
+  EXPECT_EQ(table[2], 1u);
+  std::vector<uint32_t> run = WordsFrom(bytes, objects[0].Value());
+  EXPECT_EQ(run.at(1), 2u);
+  // The heap starts with the cluster's record; the cluster's own shadow
+  // tables go out deleted, and the two objects close the stream with the
+  // writer's own references.
+  std::vector<uint32_t> heap = WordsFrom(bytes, 0x60000000);
+  EXPECT_EQ(heap.at(1), 0x8000051Au);
+  EXPECT_EQ(heap.at(2), PackageClusterFields::size);
+  std::vector<uint32_t> end(heap.end() - 13, heap.end());
+  EXPECT_EQ(end, (std::vector<uint32_t>{0x40000001, 0x40000001, 0x8000056E, 12, objects[1].Value(), 7, package.Value(),
+                                        0x8000056F, 8, 1, 2, 0, 0}));
+
+  RAMReference copy = Read(bytes);
+  ASSERT_NE(copy, package);
+  std::vector<RAMReference> copied = ObjectsOf(copy);
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_EQ(Object_ClassNumberOfObject(copied[0]), kFrozenPairClass);
+  EXPECT_EQ(WordOf(copied[0], 0), copied[1].Value());
+  EXPECT_EQ(WordOf(copied[0], 1), 7u);
+  EXPECT_EQ(WordOf(copied[0], 2), copy.Value());
+  EXPECT_EQ(WordOf(copied[1], 0), 1u);
+  EXPECT_EQ(ReadWordField(copy, PackageClusterFields::size - 4), 0xABu);
+}
+
+// The kit reads what the system writes: its dumper takes the written file
+// (every attribute ending itself, with length 0) and prints each table and
+// every heap object.
+TEST_F(FrozenPackageWriterTest, TheKitsDumperPrintsAWrittenPackage) {
+  RAMReference package = Original();
+  auto count = [](const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  for (bool pristineWithChanges : {false, true}) {
+    SCOPED_TRACE(pristineWithChanges ? "pristine, with changes" : "without changes");
+    if (pristineWithChanges)
+      for (RAMReference o : ObjectsOf(package)) Locator::Of(o).SetPristine();
+    Bytes bytes = WritePackage(package, pristineWithChanges);
+    testsupport::TempDir dir;
+    std::ofstream(dir / "written.pkg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    testsupport::RunResult r = testsupport::RunProgramInFolder("Icepeek", {dir / "written.pkg"}, dir.path().string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* text : {"$20000000  Import Table Attribute", "$10000000  Abbreviated Classes Attribute", "End."})
+      EXPECT_EQ(count(r.out, text), 1u) << text << "\n" << r.out;
+    size_t heaps = pristineWithChanges ? 2 : 1;
+    EXPECT_EQ(count(r.out, "$60000000  Heap Attribute"), heaps) << r.out;
+    EXPECT_EQ(count(r.out, "Object Addressing Table Attribute"), heaps) << r.out;
+    // Every object of the heaps: the cluster, its two withheld tables (in
+    // the later heap when there is one) and the two objects.
+    EXPECT_EQ(count(r.out, "classID=$0000051A length=104"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, "classID=$0000056E length=12"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, "classID=$0000056F length=8"), 1u) << r.out;
+    EXPECT_EQ(count(r.out, "Unattached Entity"), 2u) << r.out;
+  }
+}
+
+TEST_F(FrozenPackageWriterTest, PristineObjectsGoOutAsSuchAndChangesAskedForAddALaterHeap) {
+  RAMReference package = Original();
+  std::vector<RAMReference> objects = ObjectsOf(package);
+  for (RAMReference o : objects) Locator::Of(o).SetPristine();
+  for (bool includeChanges : {false, true}) {
+    SCOPED_TRACE(includeChanges ? "with changes" : "without changes");
+    Bytes bytes = WritePackage(package, includeChanges);
+    std::vector<uint32_t> pair = WordsFrom(bytes, 0xB000056E);
+    ASSERT_GE(pair.size(), 9u);
+    EXPECT_EQ(std::vector<uint32_t>(pair.begin(), pair.begin() + 9),
+              (std::vector<uint32_t>{0xB000056E, 12, objects[1].Value(), 7, package.Value(), 0xB000056F, 8, 1, 2}));
+    std::vector<uint32_t> later = WordsFrom(bytes, 0x51000000);
+    if (!includeChanges) {
+      EXPECT_TRUE(later.empty());
+      continue;
+    }
+    // The later heap holds the committed objects: here only the cluster's
+    // shadow tables, which stay behind.
+    ASSERT_EQ(later.size(), 9u);
+    EXPECT_EQ(later[2], 2u);
+    EXPECT_EQ(std::vector<uint32_t>(later.begin() + 3, later.end()),
+              (std::vector<uint32_t>{0, 0x60000000, 0x40000001, 0x40000001, 0, 0}));
+  }
+}
+
+TEST_F(FrozenPackageWriterTest, ARomPackageACommitAndAChangedObjectFailTheWriteAndLeaveNothing) {
+  iSendingROMPackageError = world.classes.World().NewObject(ClassNumber(600), 8);
+  RAMReference package = Original();
+  std::vector<RAMReference> objects = ObjectsOf(package);
+  WritePackage(package, false);  // the heap settles its tables once
+  HeapState before = State();
+  Locator clusterLocator = Locator::Of(package);
+  const uint32_t clusterFlags = clusterLocator.FlagsAndClass();
+  Locator objectLocator = Locator::Of(objects[1]);
+  const uint32_t objectFlags = objectLocator.FlagsAndClass();
+  struct Case {
+    const char* name;
+    std::function<void(uint32_t write)> beforeWrite;
+    RAMReference raised;
+  };
+  const Case cases[] = {
+      {"a package in ROM",
+       [&](uint32_t) {},
+       iSendingROMPackageError},
+      {"a commit during the write",
+       [&](uint32_t write) {
+         if (write == 3) WriteWordField(package, PersistentClusterFields::commitCountOffset, 99);
+       },
+       iModifiedWhileEncodingError},
+      {"an object changed after the commit",
+       [&](uint32_t write) {
+         if (write == 3) objectLocator.SetUncommitted();
+       },
+       iModifiedWhileEncodingError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.raised == iSendingROMPackageError)
+      clusterLocator.SetFlagsAndClass((clusterFlags & ~0x07000000u) | uint32_t(Locator::kFastDispatchedROM) << 24);
+    BytesOutput output(streamError);
+    output.beforeWrite = c.beforeWrite;
+    EXPECT_EQ(Try([&] { Flattener_WriteFrozenPackage(output, package, false); }), c.raised);
+    clusterLocator.SetFlagsAndClass(clusterFlags);
+    objectLocator.SetFlagsAndClass(objectFlags);
+    WriteWordField(package, PersistentClusterFields::commitCountOffset, 0);
+    EXPECT_EQ(State(), before);
+  }
+  // Through the form with announcements: a ROM package announces the other
+  // announcement and returns, or raises again when asked.
+  constexpr ClassNumber kAnnouncementTestClass{1392};
+  world.classes.DefineClass(kAnnouncementTestClass,
+                            {.precedence = {1}, .operations = {NativeEntry(kAnnounceOperation.Value(), MethodCode<31>())}});
+  RAMReference modified = world.AddObject(cluster, 8, kAnnouncementTestClass);
+  RAMReference other = world.AddObject(cluster, 8, kAnnouncementTestClass);
+  clusterLocator.SetFlagsAndClass((clusterFlags & ~0x07000000u) | uint32_t(Locator::kFastDispatchedROM) << 24);
+  for (bool raiseAgain : {false, true}) {
+    ClassWorldFixture::ClearCalls();
+    BytesOutput output(streamError);
+    EXPECT_EQ(Try([&] { Flattener_WriteFrozenPackageWithFailAnnouncements(output, package, false, modified, other, raiseAgain); }),
+              raiseAgain ? iSendingROMPackageError : nilObject);
+    ASSERT_EQ(ClassWorldFixture::Calls().size(), 1u);
+    EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, other.Value());
+  }
+  clusterLocator.SetFlagsAndClass(clusterFlags);
+  iSendingROMPackageError = nilObject;
 }
 
 }  // namespace

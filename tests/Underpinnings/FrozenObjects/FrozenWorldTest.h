@@ -16,6 +16,9 @@
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 class FrozenWorldTest : public ::testing::Test, public FrozenWorld {
  protected:
@@ -37,6 +40,18 @@ class FrozenWorldTest : public ::testing::Test, public FrozenWorld {
     world.SetFixedWords(kBufferClass, 0);
     world.SetFixedWords(kMemoryStreamClass, memory_stream_fields::kFixedWords);
   }
+  // What the writer needs besides the reader's world: its flagged heap
+  // table, its exception, and the object walks it sends for.
+  void UseWriter() {
+    world.SetFixedWords(kObjectRangeListWithFlagsClass, object_range_list_fields::kFlaggedFixedWords);
+    iModifiedWhileEncodingError = world.classes.World().NewObject(ClassNumber(600), 8);
+    InstallObjectEnumerationRoutines();
+    IntrinsicList().SetEntry(kEachComponentIntrinsic.Value(), {SystemRoutineCode::kObject_EachComponent, 0});
+    IntrinsicList().SetEntry(kEachObjectChunkByDemandIntrinsic.Value(),
+                             {SystemRoutineCode::kObject_EachObjectChunkByDemand, 0});
+  }
+  ~FrozenWorldTest() override { iModifiedWhileEncodingError = nilObject; }
+
   // A memory stream over a buffer holding the bytes, open for reading.
   RAMReference MemoryStreamOf(const Bytes& bytes) {
     RAMReference buffer = Buffer_NewBufferNear(kBufferClass, cluster, uint32_t(bytes.size()));

@@ -1,0 +1,383 @@
+#include "Underpinnings/FrozenObjects/FrozenObjectWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FrozenBytes.h"
+#include "FrozenWorldTest.h"
+#include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+class FrozenObjectWriterTest : public FrozenWorldTest {
+ protected:
+  FrozenObjectWriterTest() { UseWriter(); }
+
+  // A pair: strong reference, integer, weak reference.
+  RAMReference Pair(uint32_t strong, uint32_t integer, uint32_t weak, RAMReference in = nilObject) {
+    RAMReference pair = world.AddObject(in.IsNil() ? cluster : in, 12, kFrozenPairClass);
+    Address fields = Locator::Of(pair).BlockPointer();
+    Board::Store32(fields, strong);
+    Board::Store32(fields + 4, integer);
+    Board::Store32(fields + 8, weak);
+    return pair;
+  }
+  static void SetWord(RAMReference object, uint32_t index, uint32_t value) {
+    Board::Store32(Locator::Of(object).BlockPointer() + 4 * index, value);
+  }
+  static RAMReference List(const std::vector<RAMReference>& objects) {
+    RAMReference list = ObjectList_NewNonOwningList();
+    for (RAMReference o : objects) ObjectMethod(list.Value(), kAddLastOperation, Arguments(o.Value()));
+    return list;
+  }
+  Bytes Write(RAMReference list, RAMReference outList = nilObject) {
+    BytesOutput output(streamError);
+    Flattener_WriteFrozenObjectList(output, list, outList);
+    return output.Result();
+  }
+  std::vector<RAMReference> ReadBack(const Bytes& bytes, RAMReference into, RAMReference outList = nilObject,
+                                     bool* allResolved = nullptr) {
+    BytesInput input(bytes, streamError);
+    RAMReference list = Flattener_ReadFrozenObjectList(input, into, {true, outList}, allResolved);
+    std::vector<RAMReference> objects;
+    for (uint32_t i = 1, n = FixedList_Count(list); i <= n; ++i) objects.push_back(ObjectList_At(list, i));
+    return objects;
+  }
+  static Bytes Contents(RAMReference object) {
+    Bytes bytes;
+    Address at = Locator::Of(object).BlockPointer();
+    for (uint32_t i = 0, n = Object_ObjectSize(object); i < n; ++i) bytes.push_back(Board::Load8(at + i));
+    return bytes;
+  }
+};
+
+// The list stream of two pairs, the first referring to the second, as the
+// format's tables lay it out word by word.
+Bytes TwoPairsStream(uint32_t first, uint32_t second) {
+  FrozenBytesWriter w;
+  w.ObjectListHeader();
+  w.Words({0x20000000, 0});                          // the import table, always there
+  w.Words({0x56000000, first, second, 0});           // output heap, list structure
+  w.Word(0x60000000);                                // big-endian heap
+  w.Words({0x8000056E, 12, second, 1, 0});           // kind 2, class 1390, 12 bytes
+  w.Words({0x8000056E, 12, 0, 2, 0});
+  w.Words({0, 0});                                   // end of heap, end of stream
+  return w.Result();
+}
+
+TEST_F(FrozenObjectWriterTest, TwoPairsAreWrittenExactlyAsTheFormatLaysThemOut) {
+  RAMReference second = Pair(0, 2, 0);
+  RAMReference first = Pair(second.Value(), 1, 0);
+  RAMReference list = List({first, second});
+  const Bytes contents = Contents(first);
+  HeapState before = State();
+  EXPECT_EQ(HexWords(Write(list)), HexWords(TwoPairsStream(first.Value(), second.Value())));
+  // Writing leaves the world as it was: the flattener and its tables are
+  // gone, the objects untouched.
+  EXPECT_EQ(State(), before);
+  EXPECT_EQ(Contents(first), contents);
+}
+
+TEST_F(FrozenObjectWriterTest, AnOutListComesFirstAndItsObjectsGoOutAsReferencesOnly) {
+  RAMReference supplied = Pair(0, 7, 0);
+  RAMReference sent = Pair(supplied.Value(), 3, 0);
+  FrozenBytesWriter w;
+  w.ObjectListHeader();
+  w.Words({0x40000000, supplied.Value(), 0});
+  w.Words({0x20000000, 0});
+  w.Words({0x56000000, sent.Value(), 0});
+  w.Word(0x60000000).Words({0x8000056E, 12, supplied.Value(), 3, 0}).Words({0, 0});
+  RAMReference out = List({supplied});
+  EXPECT_EQ(HexWords(Write(List({sent}), out)), HexWords(w.Result()));
+}
+
+TEST_F(FrozenObjectWriterTest, ReferencesToObjectsNotSentAreWithheldWhenStrongAndKeptWhenWeak) {
+  RAMReference elsewhere = Pair(0, 9, 0);
+  RAMReference sent = Pair(elsewhere.Value(), 4, elsewhere.Value());
+  Bytes before = Contents(sent);
+  FrozenBytesWriter w;
+  w.ObjectListHeader().Words({0x20000000, 0, 0x56000000, sent.Value(), 0, 0x60000000});
+  w.Words({0x8000056E, 12, 0, 4, elsewhere.Value(), 0, 0});
+  EXPECT_EQ(HexWords(Write(List({sent}))), HexWords(w.Result()));
+  // Only the stream lost the reference: the object keeps it.
+  EXPECT_EQ(Contents(sent), before);
+}
+
+TEST_F(FrozenObjectWriterTest, ALongRunOfLocatorsIsCutIntoPairsOfAtMostTenThousand) {
+  constexpr uint32_t kFirst = 0x100004;
+  struct Case {
+    uint32_t count;
+    std::vector<uint32_t> words;
+  };
+  const Case cases[] = {
+      {1, {kFirst, 1}},
+      {10000, {kFirst, 10000}},
+      {10001, {kFirst, 10000, kFirst + 80000, 1}},
+      {25000, {kFirst, 10000, kFirst + 80000, 10000, kFirst + 160000, 5000}},
+  };
+  for (const Case& c : cases) {
+    BytesOutput output;
+    Flattener_WriteReferenceRangePairs(output, RAMReference(kFirst), c.count);
+    FrozenBytesWriter w;
+    for (uint32_t word : c.words) w.Word(word);
+    EXPECT_EQ(HexWords(output.Result()), HexWords(w.Result())) << c.count;
+  }
+}
+
+TEST_F(FrozenObjectWriterTest, HeadersFollowTheLocatorKindAndTheBlockFlags) {
+  struct Case {
+    const char* name;
+    uint32_t locatorKind;
+    uint32_t generation;
+    bool isPackage;
+    bool withheld;
+    uint32_t expected;
+  };
+  RAMReference object = Pair(0, 0, 0);
+  CommonHeader header = CommonHeader::OfData(Locator::Of(object).BlockPointer());
+  header.SetProhibitWrites(true);
+  header.SetExtraIsListBlock(true);
+  header.SetSharingState(objectIsShared);
+  Locator locator = Locator::Of(object);
+  const uint32_t flags = locator.FlagsAndClass();
+  const uint32_t data = locator.Data();
+  const Case cases[] = {
+      {"attached, no generation", 2, 0, false, false, 0x8A80056E},
+      {"attached, committed", 2, 2, false, false, 0xAA80056E},
+      {"pristine in a package", 2, 3, true, false, 0xBA80056E},
+      {"pristine in a list", 2, 3, false, false, 0xAA80056E},
+      {"withheld", 2, 2, false, true, 0x60000001},
+      {"unattached", 0, 2, false, false, 0x60000001},
+      {"indirect", 1, 0, false, false, 0xC0000000},
+      {"slow unattached", 4, 2, false, false, 0x40000001},
+      {"slow indirect", 5, 0, false, false, 0x40000001},
+  };
+  ComponentRangeSet noSend;
+  noSend.AddRange(dkLocator, object.Value(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    locator.SetFlagsAndClass((flags & ~0x37000000u) | c.locatorKind << 24 | c.generation << 28);
+    WriteFrozenObjectParameters parameters{c.withheld ? &noSend : nullptr, c.isPackage, nilObject};
+    EXPECT_EQ(Flattener_FreezeHeader(object, parameters), c.expected);
+  }
+  locator.SetFlagsAndClass(flags);
+  locator.SetData(data);
+}
+
+TEST_F(FrozenObjectWriterTest, AnIndexicalWritesItsTargetUnlessTheTargetIsWithheld) {
+  RAMReference target = Pair(0, 0, 0);
+  RAMReference indexical = Pair(0, 0, 0);
+  Locator locator = Locator::Of(indexical);
+  const uint32_t flags = locator.FlagsAndClass();
+  const uint32_t data = locator.Data();
+  locator.SetFlagsAndClass((flags & ~0x07000000u) | 1u << 24);
+  locator.SetData(target.Value());
+  ComponentRangeSet noSend;
+  noSend.AddRange(dkLocator, target.Value(), 1);
+  for (bool withheld : {false, true}) {
+    BytesOutput output;
+    WriteFrozenObjectParameters parameters{withheld ? &noSend : nullptr, false, nilObject};
+    Flattener_WriteFrozenObject(output, indexical, &parameters);
+    EXPECT_EQ(output.Result(), FrozenBytesWriter().Words({0xC0000000, withheld ? 0 : target.Value()}).Result());
+  }
+  locator.SetFlagsAndClass(flags);
+  locator.SetData(data);
+}
+
+// Random graphs of pairs and plain objects: strong and weak references
+// inside the list (cycles, self references), to out objects and to objects
+// left behind. Read back into another cluster, every object keeps its class
+// and words, with references mapped one to one.
+TEST_F(FrozenObjectWriterTest, RandomGraphsReadBackAsTheSameGraph) {
+  RAMReference receiver = world.NewCluster();
+  RAMReference receiverNear = world.AddObject(receiver, 8, kFrozenPlainClass);
+  for (uint32_t seed : {1u, 2u, 3u, 17u, 4242u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    auto pick = [&](uint32_t n) { return uint32_t(random() % n); };
+    std::vector<RAMReference> outs = {Pair(0, 100, 0), Pair(0, 101, 0)};
+    RAMReference behind = Pair(0, 102, 0);
+    uint32_t count = 1 + pick(40);
+    std::vector<RAMReference> objects;
+    for (uint32_t i = 0; i < count; ++i)
+      objects.push_back(pick(3) == 0 ? world.AddObject(cluster, 8, kFrozenPlainClass) : Pair(0, i, 0));
+    // What each reference should read back as: an index into the list,
+    // an out object, or nil.
+    enum Target { kNil = -3, kOut0 = -2, kOut1 = -1 };
+    std::vector<std::array<int, 2>> expected(count, {kNil, kNil});
+    for (uint32_t i = 0; i < count; ++i) {
+      if (Object_ClassNumberOfObject(objects[i]) != kFrozenPairClass) {
+        SetWord(objects[i], 0, random());
+        SetWord(objects[i], 1, random());
+        continue;
+      }
+      for (uint32_t word : {0u, 2u}) {
+        int target = int(pick(count + 3)) - 3;
+        uint32_t value = target >= 0 ? objects[target].Value()
+                         : target == kOut0 ? outs[0].Value()
+                         : target == kOut1 ? outs[1].Value()
+                                           : behind.Value();
+        SetWord(objects[i], word, value);
+        expected[i][word / 2] = target;
+      }
+    }
+    RAMReference outList = List(outs);
+    Bytes stream = Write(List(objects), outList);
+    std::vector<RAMReference> received = ReadBack(stream, receiverNear, outList);
+    ASSERT_EQ(received.size(), count);
+    for (uint32_t i = 0; i < count; ++i) {
+      SCOPED_TRACE("object " + std::to_string(i));
+      ASSERT_EQ(Object_ClassNumberOfObject(received[i]), Object_ClassNumberOfObject(objects[i]));
+      EXPECT_EQ(Object_Cluster(received[i]), receiver);
+      if (Object_ClassNumberOfObject(objects[i]) != kFrozenPairClass) {
+        EXPECT_EQ(Contents(received[i]), Contents(objects[i]));
+        continue;
+      }
+      EXPECT_EQ(WordOf(received[i], 1), WordOf(objects[i], 1));
+      for (uint32_t word : {0u, 2u}) {
+        int target = expected[i][word / 2];
+        uint32_t want = target >= 0 ? received[target].Value()
+                        : target == kOut0 ? outs[0].Value()
+                        : target == kOut1 ? outs[1].Value()
+                                          : 0;
+        EXPECT_EQ(WordOf(received[i], word), want) << "word " << word << " target " << target;
+      }
+    }
+  }
+}
+
+TEST_F(FrozenObjectWriterTest, AnOwnedListGoesOutWithEveryObjectTheObjectOwns) {
+  RAMReference leaf = Pair(0, 3, 0);
+  RAMReference middle = Pair(leaf.Value(), 2, 0);
+  RAMReference root = Pair(middle.Value(), 1, 0);
+  HeapState before = State();
+  BytesOutput output(streamError);
+  Flattener_WriteFrozenObjectOwnedList(output, root);
+  // The owned objects' list is gone again.
+  EXPECT_EQ(State(), before);
+  RAMReference receiver = world.NewCluster();
+  std::vector<RAMReference> read = ReadBack(output.Result(), world.AddObject(receiver, 8, kFrozenPlainClass));
+  ASSERT_EQ(read.size(), 3u);
+  // Each received object's strong word leads to the copy of what it owned.
+  std::vector<uint32_t> integers;
+  for (RAMReference o : read) integers.push_back(WordOf(o, 1));
+  std::sort(integers.begin(), integers.end());
+  EXPECT_EQ(integers, (std::vector<uint32_t>{1, 2, 3}));
+  for (RAMReference o : read)
+    if (WordOf(o, 1) != 3) {
+      RAMReference owned(WordOf(o, 0));
+      EXPECT_NE(std::find(read.begin(), read.end(), owned), read.end());
+      EXPECT_EQ(WordOf(owned, 1), WordOf(o, 1) + 1);
+    }
+}
+
+TEST_F(FrozenObjectWriterTest, AFailedWriteLeavesTheHeapAndTheObjectsAsTheyWere) {
+  RAMReference b = Pair(0, 2, 0);
+  RAMReference a = Pair(b.Value(), 1, b.Value());
+  RAMReference list = List({a, b});
+  const size_t whole = Write(list).size();
+  const Bytes contentsA = Contents(a), contentsB = Contents(b);
+  HeapState before = State();
+  for (size_t limit = 0; limit < whole; ++limit) {
+    SCOPED_TRACE("stream fails after " + std::to_string(limit) + " bytes");
+    BytesOutput output(streamError, limit);
+    EXPECT_EQ(Try([&] { Flattener_WriteFrozenObjectList(output, list, nilObject); }), streamError);
+    EXPECT_EQ(State(), before);
+    EXPECT_EQ(Contents(a), contentsA);
+    EXPECT_EQ(Contents(b), contentsB);
+  }
+  // A nil element in either list is refused, and leaves nothing either.
+  RAMReference withNil = List({a, nilObject});
+  RAMReference plain = List({a});
+  HeapState lists = State();
+  BytesOutput output(streamError);
+  EXPECT_EQ(Try([&] { Flattener_WriteFrozenObjectList(output, withNil, nilObject); }), iCannotUseParameters);
+  EXPECT_EQ(Try([&] { Flattener_WriteFrozenObjectList(output, plain, withNil); }), iCannotUseParameters);
+  EXPECT_EQ(State(), lists);
+}
+
+TEST_F(FrozenObjectWriterTest, AnObjectChangedDuringTheWriteFailsIt) {
+  RAMReference b = Pair(0, 2, 0);
+  RAMReference a = Pair(b.Value(), 1, 0);
+  RAMReference list = List({a, b});
+  BytesOutput probe;
+  Flattener_WriteFrozenObjectList(probe, list, nilObject);
+  HeapState before = State();
+  // A change at any write, to an object already written or still to come.
+  for (uint32_t at = 1; at <= probe.Writes(); ++at) {
+    SCOPED_TRACE("changed at write " + std::to_string(at));
+    for (RAMReference changed : {a, b}) {
+      BytesOutput output(streamError);
+      output.beforeWrite = [&](uint32_t write) {
+        if (write == at) SetWord(changed, 1, WordOf(changed, 1) + 10);
+      };
+      EXPECT_EQ(Try([&] { Flattener_WriteFrozenObjectList(output, list, nilObject); }), iModifiedWhileEncodingError);
+      EXPECT_EQ(State(), before);
+    }
+  }
+}
+
+TEST_F(FrozenObjectWriterTest, FailAnnouncementsCatchOnlyAChangeAndRaiseAgainWhenAsked) {
+  RAMReference a = Pair(0, 1, 0);
+  RAMReference list = List({a});
+  struct Case {
+    const char* name;
+    bool change;
+    bool withAnnouncement;
+    bool raiseAgain;
+    bool raises;
+  };
+  const Case cases[] = {
+      {"a change, announced", true, true, false, false},
+      {"a change, announced and raised again", true, true, true, true},
+      {"a change without an announcement", true, false, false, true},
+  };
+  uint32_t announced = 0;
+  static uint32_t* gAnnounced;
+  gAnnounced = &announced;
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(6190), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    ++*gAnnounced;
+    return 0;
+  });
+  constexpr ClassNumber kAnnouncementStandIn{1395};
+  world.classes.DefineClass(kAnnouncementStandIn,
+                            {.precedence = {1}, .operations = {NativeEntry(kAnnounceOperation.Value(), SystemCode(6190))}});
+  world.SetFixedWords(kAnnouncementStandIn, 0);
+  RAMReference announcement = world.AddObject(cluster, 0, kAnnouncementStandIn);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    announced = 0;
+    BytesOutput output(streamError);
+    output.beforeWrite = [&](uint32_t write) {
+      if (c.change && write == 5) SetWord(a, 1, WordOf(a, 1) + 1);
+    };
+    RAMReference failed = Try([&] {
+      Flattener_WriteFrozenObjectListWithFailAnnouncements(output, list, nilObject,
+                                                           c.withAnnouncement ? announcement : nilObject, c.raiseAgain);
+    });
+    EXPECT_EQ(failed, c.raises ? iModifiedWhileEncodingError : nilObject);
+    EXPECT_EQ(announced, c.withAnnouncement ? 1u : 0u);
+  }
+  // A stream error passes through untouched.
+  BytesOutput broken(streamError, 10);
+  EXPECT_EQ(Try([&] { Flattener_WriteFrozenObjectListWithFailAnnouncements(broken, list, nilObject, announcement, false); }),
+            streamError);
+}
+
+}  // namespace
