@@ -39,7 +39,8 @@ struct DispatcherParameters {
   DispatchEntry inheritedObjectMethodDispatcher;
   DispatchEntry delegatedObjectMethodDispatcher;
 };
-inline DispatcherParameters* pDispatcher = nullptr;
+// Never called, so never dispatched through: no state of its own.
+inline constexpr DispatcherParameters* pDispatcher = nullptr;
 
 }  // namespace built_in
 
