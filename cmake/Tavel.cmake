@@ -680,7 +680,9 @@ function(tavel_fuzz_compile object source sanitizers definitions includes)
     OUTPUT ${object}
     COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${TAVEL_CLANGXX} ${language_flags} -O1 -g -w -fsanitize=${sanitizers}
             ${definitions} ${includes} -MD -MF ${object}.d -c ${source} -o ${object}
-    DEPENDS ${source}
+    # The core's sources include the headers generated from the system's
+    # class definitions.
+    DEPENDS ${source} SystemDefinitions
     DEPFILE ${object}.d
     COMMAND_EXPAND_LISTS
     VERBATIM)

@@ -27,8 +27,10 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "System.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kSystemClass{82};
+inline constexpr ClassNumber kSystemClass = System_;
 inline constexpr ClassNumber kHasMemoryStatusClass{83};
 
 // Operations of System.
@@ -53,9 +55,9 @@ inline constexpr OperationNumber kMakeReadyToCommunicateOperation{0x34b};
 inline constexpr OperationNumber kCheckSecurityOperation{0x3d0};
 inline constexpr OperationNumber kIndexedTimeOperation{0x402};
 inline constexpr OperationNumber kSetIndexedTimeOperation{0x403};
-inline constexpr OperationNumber kSetShuttingDownOperation{0x585};
-inline constexpr OperationNumber kBootingOperation{0x586};
-inline constexpr OperationNumber kSetBootingOperation{0x587};
+inline constexpr OperationNumber kSetShuttingDownOperation = operation_SetShuttingDown;
+inline constexpr OperationNumber kBootingOperation = operation_Booting;
+inline constexpr OperationNumber kSetBootingOperation = operation_SetBooting;
 inline constexpr OperationNumber kSoftwareVersionOperation{0x5a3};
 inline constexpr OperationNumber kIsDialingLocationDefinedOperation{0x752};
 inline constexpr OperationNumber kClockRolledOverOperation{0x797};

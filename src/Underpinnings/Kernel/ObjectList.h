@@ -22,10 +22,12 @@
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#define TAVEL_GENERATED_HEADER "ObjectList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 class EarlyVolumeProxy;
 
-inline constexpr ClassNumber kObjectListClass{20};
+inline constexpr ClassNumber kObjectListClass = ObjectList_;
 
 inline constexpr OperationNumber kAtOperation{0xe};
 inline constexpr OperationNumber kRemoveOperation{0x14};

@@ -10,8 +10,10 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "Scheduler.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kSchedulerClass{5};
+inline constexpr ClassNumber kSchedulerClass = Scheduler_;
 
 // Operations of Scheduler (5) and of its list superclasses.
 inline constexpr OperationNumber kSchedulerSwitchToOperation{0xd};

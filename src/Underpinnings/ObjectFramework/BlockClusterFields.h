@@ -16,24 +16,28 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "BlockCluster.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ObjectCluster.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kClusterListClass{17};
 inline constexpr ClassNumber kStorageVolumeClusterClass{1328};
-inline constexpr ClassNumber kObjectClusterClass{1348};
-inline constexpr ClassNumber kBlockClusterClass{1351};
+inline constexpr ClassNumber kObjectClusterClass = ObjectCluster_;
+inline constexpr ClassNumber kBlockClusterClass = BlockCluster_;
 // The volume cluster's record is this long.
 inline constexpr uint32_t kStorageVolumeClusterSize = 88;
 
 class BlockClusterFields {
  public:
-  static constexpr uint32_t flagsOffset = 0;
-  static constexpr uint32_t sourceRosterOffset = 4;
-  static constexpr uint32_t firstPageIndexOffset = 8;
-  static constexpr uint32_t lastPageIndexOffset = 12;
-  static constexpr uint32_t firstUncrowdedPageIndexOffset = 16;
+  static constexpr uint32_t flagsOffset = _BlockCluster_flags_fixedOffset_;
+  static constexpr uint32_t sourceRosterOffset = _BlockCluster_sourceRoster_fixedOffset_;
+  static constexpr uint32_t firstPageIndexOffset = _BlockCluster_firstPageIndex_fixedOffset_;
+  static constexpr uint32_t lastPageIndexOffset = _BlockCluster_lastPageIndex_fixedOffset_;
+  static constexpr uint32_t firstUncrowdedPageIndexOffset = _BlockCluster_firstUncrowdedPageIndex_fixedOffset_;
   static constexpr uint32_t size = 20;
   // ObjectCluster_Fields begin with the name dictionary.
-  static constexpr uint32_t nameDictionaryOffset = size;
+  static constexpr uint32_t nameDictionaryOffset = _ObjectCluster_nameDictionary_fixedOffset_;
 
   static constexpr uint8_t kSharedObjectUnshared = 0x80;
   static constexpr uint8_t kIsPackageCluster = 0x40;

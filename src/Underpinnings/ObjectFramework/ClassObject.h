@@ -40,18 +40,22 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "Object.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ClassObject.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kObjectClass{1};
-inline constexpr ClassNumber kClassWithInstancesClass{1300};
-inline constexpr ClassNumber kClassWithMethodsClass{1301};
-inline constexpr ClassNumber kClassWithFieldsClass{1302};
+inline constexpr ClassNumber kObjectClass = Object_;
+inline constexpr ClassNumber kClassWithInstancesClass = ClassWithInstances_;
+inline constexpr ClassNumber kClassWithMethodsClass = ClassWithMethods_;
+inline constexpr ClassNumber kClassWithFieldsClass = ClassWithFields_;
 inline constexpr ClassNumber kScriptClassClass{350};
 
-inline constexpr OperationNumber kInitOperation{0x10de};
-inline constexpr OperationNumber kHasClassMethodOperation{0x1198};
-inline constexpr OperationNumber kIsImplementationSuperclassOperation{0x11c5};
-inline constexpr IntrinsicNumber kIsInterfaceSuperclassIntrinsic{0x2c8};
-inline constexpr IntrinsicNumber kClosestCommonAncestorIntrinsic{0x41d};
+inline constexpr OperationNumber kInitOperation = operation_Init;
+inline constexpr OperationNumber kHasClassMethodOperation = operation_HasClassMethod;
+inline constexpr OperationNumber kIsImplementationSuperclassOperation = operation_IsImplementationSuperclass;
+inline constexpr IntrinsicNumber kIsInterfaceSuperclassIntrinsic = intrinsic_IsInterfaceSuperclass;
+inline constexpr IntrinsicNumber kClosestCommonAncestorIntrinsic = intrinsic_ClosestCommonAncestor;
 
 inline constexpr uint32_t kClassObjectFixedSize = 12;
 inline constexpr uint32_t kScriptListWordsFormat = 14;  // weakObjectWord
@@ -72,11 +76,12 @@ struct NewClassWithInstancesParameters {
 // the object.
 class ClassObject : public RecordView {
  public:
-  static constexpr RecordField<uint16_t> implementationSuperOffsetOffset{0};
-  static constexpr RecordField<uint16_t> objectMethodOffsetOffset{2};
-  static constexpr RecordField<uint16_t> classMethodOffsetOffset{4};
-  static constexpr RecordField<uint16_t> interfaceSuperOffsetOffset{8};
-  static constexpr RecordField<uint16_t> mixinFieldStartsOffsetOffset{10};
+  static constexpr RecordField<uint16_t> implementationSuperOffsetOffset{_ClassWithMethods_implementationSuperOffset_fixedOffset_};
+  static constexpr RecordField<uint16_t> objectMethodOffsetOffset{_ClassWithMethods_objectMethodOffset_fixedOffset_};
+  static constexpr RecordField<uint16_t> classMethodOffsetOffset{_ClassWithFields_classMethodOffset_fixedOffset_};
+  static constexpr RecordField<uint16_t> interfaceSuperOffsetOffset{_ClassWithInstances_interfaceSuperOffset_fixedOffset_};
+  static constexpr RecordField<uint16_t> mixinFieldStartsOffsetOffset{
+      _ClassWithInstances_mixinFieldStartsOffset_fixedOffset_};
 
   constexpr ClassObject() = default;
   constexpr ClassObject(Address data, uint32_t size) : RecordView(data), size_(size) {}

@@ -27,9 +27,11 @@
 #include "Underpinnings/Kernel/HighLevelActorState.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "OutOfMemoryException.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kExceptionsClass{167};
-inline constexpr ClassNumber kOutOfMemoryExceptionClass{609};
+inline constexpr ClassNumber kOutOfMemoryExceptionClass = OutOfMemoryException_;
 inline constexpr IntrinsicNumber kTryIntrinsic{0x32};
 inline constexpr IntrinsicNumber kCatchExceptionIntrinsic{0xb};
 inline constexpr IntrinsicNumber kCatchByClassIntrinsic{0xe};
@@ -45,8 +47,8 @@ inline constexpr IntrinsicNumber kSetCanFailWithoutRevertIntrinsic{0x131};
 inline constexpr IntrinsicNumber kEmergencyAbortAllIntrinsic{0x23a};
 inline constexpr OperationNumber kAnnounceOperation{0x3ed};
 
-inline constexpr OperationNumber kFailingContainerOperation{0x1090};
-inline constexpr OperationNumber kSetFailingContainerOperation{0x1091};
+inline constexpr OperationNumber kFailingContainerOperation = operation_FailingContainer;
+inline constexpr OperationNumber kSetFailingContainerOperation = operation_SetFailingContainer;
 
 // Exception objects of the system image, bound at bring-up (nil until then).
 // iCannotAllocateMemory is a transient out-of-memory exception allocated in

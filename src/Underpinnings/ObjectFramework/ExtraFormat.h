@@ -30,6 +30,8 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "ShadowTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr IntrinsicNumber kExtraFormatIntrinsic{0x226};
 inline constexpr IntrinsicNumber kExtraFormatCheckedIntrinsic{0x25e};
@@ -37,8 +39,8 @@ inline constexpr IntrinsicNumber kExtraFormatCheckedIntrinsic{0x25e};
 inline constexpr ClassNumber kUnlinkedClassWithInstancesClass{1303};
 inline constexpr ClassNumber kUnlinkedScriptClassClass{1304};
 inline constexpr ClassNumber kUnlinkedClassWithMethodsClass{1305};
-inline constexpr ClassNumber kShadowTableClass{1331};
-inline constexpr ClassNumber kPristineTableClass{1332};
+inline constexpr ClassNumber kShadowTableClass = ShadowTable_;
+inline constexpr ClassNumber kPristineTableClass = PristineTable_;
 inline constexpr ClassNumber kPackageExportHashEntriesClass{1347};
 
 inline constexpr uint32_t kExportHashEntrySize = 16;

@@ -9,16 +9,18 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "MemoryDevice.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kStorageCardClass{91};
 inline constexpr ClassNumber kCardSlotClass{483};
-inline constexpr ClassNumber kMemoryDeviceClass{710};
+inline constexpr ClassNumber kMemoryDeviceClass = MemoryDevice_;
 
 // MemoryDevice.
-inline constexpr OperationNumber kMemoryDeviceLowOnMemoryOperation{0x8e7};
-inline constexpr OperationNumber kVolumeRosterAddressOperation{0x12f0};
-inline constexpr OperationNumber kSetVolumeRosterAddressOperation{0x12f1};
-inline constexpr OperationNumber kSetContainsNewObjectsOperation{0x12f2};
+inline constexpr OperationNumber kMemoryDeviceLowOnMemoryOperation = operation_LowOnMemory;
+inline constexpr OperationNumber kVolumeRosterAddressOperation = operation_VolumeRosterAddress;
+inline constexpr OperationNumber kSetVolumeRosterAddressOperation = operation_SetVolumeRosterAddress;
+inline constexpr OperationNumber kSetContainsNewObjectsOperation = operation_SetContainsNewObjects;
 // StorageCard's slot, and the slot's number (1 or 2).
 inline constexpr OperationNumber kStorageCardSlotOperation{0x441};
 inline constexpr OperationNumber kCardSlotNumberOperation{0xa7f};

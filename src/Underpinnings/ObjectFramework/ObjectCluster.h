@@ -32,14 +32,16 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "PackageCluster.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 class ComponentRangeSet;
 
 inline constexpr ClassNumber kScriptClassNumberListClass{614};
-inline constexpr ClassNumber kPersistentClusterClass{1309};
-inline constexpr ClassNumber kPackageClusterClass{1306};
+inline constexpr ClassNumber kPersistentClusterClass = PersistentCluster_;
+inline constexpr ClassNumber kPackageClusterClass = PackageCluster_;
 inline constexpr ClassNumber kCodePackageClusterClass{1307};
-inline constexpr ClassNumber kPrivateHandlesGenerationsItselfClass{1315};
+inline constexpr ClassNumber kPrivateHandlesGenerationsItselfClass = PrivateHandlesGenerationsItself_;
 inline constexpr ClassNumber kDynamicObjectNameDictionaryClass{1333};
 
 // ObjectCluster's operations.
@@ -73,12 +75,13 @@ inline constexpr uint32_t kObjectIsShared = 1;
 class ObjectClusterFields {
  public:
   static constexpr uint32_t nameDictionaryOffset = BlockClusterFields::nameDictionaryOffset;
-  static constexpr uint32_t sharedObjectsOffset = nameDictionaryOffset + 4;
-  static constexpr uint32_t sharedObjectReferenceCountsOffset = nameDictionaryOffset + 8;
-  static constexpr uint32_t scriptClassesOffset = nameDictionaryOffset + 12;
-  static constexpr uint32_t scriptClassNumbersOffset = nameDictionaryOffset + 16;
-  static constexpr uint32_t scriptClassNumbersForRenumberingOffset = nameDictionaryOffset + 20;
-  static constexpr uint32_t size = nameDictionaryOffset + 24;
+  static constexpr uint32_t sharedObjectsOffset = _ObjectCluster_sharedObjects_fixedOffset_;
+  static constexpr uint32_t sharedObjectReferenceCountsOffset = _ObjectCluster_sharedObjectReferenceCounts_fixedOffset_;
+  static constexpr uint32_t scriptClassesOffset = _ObjectCluster_scriptClasses_fixedOffset_;
+  static constexpr uint32_t scriptClassNumbersOffset = _ObjectCluster_scriptClassNumbers_fixedOffset_;
+  static constexpr uint32_t scriptClassNumbersForRenumberingOffset =
+      _ObjectCluster_scriptClassNumbersForRenumbering_fixedOffset_;
+  static constexpr uint32_t size = _ObjectCluster_fixedOffset_ + _ObjectCluster_leafSize_;
   static constexpr uint32_t fieldCount = 6;
 
   constexpr explicit ObjectClusterFields(RAMReference cluster) : cluster_(cluster) {}

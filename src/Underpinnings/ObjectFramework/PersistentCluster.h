@@ -23,6 +23,8 @@
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "PersistentCluster.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 // Init's parameters: the object cluster's, then the shadow roster. Nil
 // parameters take the roster of the volume that holds the cluster.
@@ -45,12 +47,12 @@ inline constexpr OperationNumber kRemoveIdenticalShadowsOperation{0x1195};
 inline constexpr OperationNumber kFinishAbortingSharedObjectChangesOperation{0x1212};
 inline constexpr OperationNumber kFinishAbortingChangesOperation{0x125b};
 inline constexpr OperationNumber kFinishDeletingChangesOperation{0x125c};
-inline constexpr OperationNumber kCommittedTableOperation{0x1264};
-inline constexpr OperationNumber kSetCommittedTableOperation{0x1265};
-inline constexpr OperationNumber kPristineTableOperation{0x1266};
-inline constexpr OperationNumber kSetPristineTableOperation{0x1267};
-inline constexpr OperationNumber kCommitCountOperation{0x1268};
-inline constexpr OperationNumber kSetCommitCountOperation{0x1269};
+inline constexpr OperationNumber kCommittedTableOperation = operation_CommittedTable;
+inline constexpr OperationNumber kSetCommittedTableOperation = operation_SetCommittedTable;
+inline constexpr OperationNumber kPristineTableOperation = operation_PristineTable;
+inline constexpr OperationNumber kSetPristineTableOperation = operation_SetPristineTable;
+inline constexpr OperationNumber kCommitCountOperation = operation_CommitCount;
+inline constexpr OperationNumber kSetCommitCountOperation = operation_SetCommitCount;
 inline constexpr OperationNumber kCommitChangesOperation{0x126d};
 inline constexpr OperationNumber kContainsPristineObjectsOperation{0x126e};
 inline constexpr OperationNumber kGetPristineVersionOperation{0x126f};

@@ -23,18 +23,21 @@
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "PersistentCluster.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 class PersistentClusterFields {
  public:
-  static constexpr RecordField<Address> shadowRosterOffset{ObjectClusterFields::size};
-  static constexpr RecordField<uint32_t> committedTableOffset{shadowRosterOffset + 4};
-  static constexpr RecordField<uint32_t> pristineTableOffset{shadowRosterOffset + 8};
-  static constexpr RecordField<uint32_t> pristineNameDictionaryOffset{shadowRosterOffset + 12};
-  static constexpr RecordField<uint32_t> pristineSharedObjectsOffset{shadowRosterOffset + 16};
-  static constexpr RecordField<uint32_t> needReinitializeCallsListOffset{shadowRosterOffset + 20};
-  static constexpr RecordField<uint32_t> needCommitCallsListOffset{shadowRosterOffset + 24};
-  static constexpr RecordField<uint32_t> commitCountOffset{shadowRosterOffset + 28};
-  static constexpr uint32_t size = shadowRosterOffset + 32;
+  static constexpr RecordField<Address> shadowRosterOffset{_PersistentCluster_shadowRoster_fixedOffset_};
+  static constexpr RecordField<uint32_t> committedTableOffset{_PersistentCluster_committedTable_fixedOffset_};
+  static constexpr RecordField<uint32_t> pristineTableOffset{_PersistentCluster_pristineTable_fixedOffset_};
+  static constexpr RecordField<uint32_t> pristineNameDictionaryOffset{_PersistentCluster_pristineNameDictionary_fixedOffset_};
+  static constexpr RecordField<uint32_t> pristineSharedObjectsOffset{_PersistentCluster_pristineSharedObjects_fixedOffset_};
+  static constexpr RecordField<uint32_t> needReinitializeCallsListOffset{
+      _PersistentCluster_needReinitializeCallsList_fixedOffset_};
+  static constexpr RecordField<uint32_t> needCommitCallsListOffset{_PersistentCluster_needCommitCallsList_fixedOffset_};
+  static constexpr RecordField<uint32_t> commitCountOffset{_PersistentCluster_commitCount_fixedOffset_};
+  static constexpr uint32_t size = _PersistentCluster_fixedOffset_ + _PersistentCluster_leafSize_;
   static constexpr uint32_t fieldCount = 8;
 };
 

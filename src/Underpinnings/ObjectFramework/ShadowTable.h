@@ -25,18 +25,20 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"  // the class numbers
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "ShadowTable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 
-inline constexpr OperationNumber kShadowEntryAddNewObjectOperation{0x11cc};
-inline constexpr OperationNumber kPristineShrinkOperation{0x11cd};
-inline constexpr OperationNumber kNewGenerationHasEntryOperation{0x11d0};
-inline constexpr OperationNumber kMakeRoomForEntryOperation{0x11d1};
-inline constexpr OperationNumber kFindOldGenerationOperation{0x11db};
-inline constexpr OperationNumber kFindNewGenerationOperation{0x11dc};
-inline constexpr OperationNumber kRemoveFreeEntriesOperation{0x11dd};
-inline constexpr OperationNumber kEachEntryOperation{0x11e4};
-inline constexpr OperationNumber kCleanAndShrinkOperation{0x11e5};
-inline constexpr OperationNumber kClearShadowTableEntryOperation{0x1246};
+inline constexpr OperationNumber kShadowEntryAddNewObjectOperation = operation_ShadowEntryAddNewObject;
+inline constexpr OperationNumber kPristineShrinkOperation = operation_Shrink;
+inline constexpr OperationNumber kNewGenerationHasEntryOperation = operation_NewGenerationHasEntry;
+inline constexpr OperationNumber kMakeRoomForEntryOperation = operation_MakeRoomForEntry;
+inline constexpr OperationNumber kFindOldGenerationOperation = operation_FindOldGeneration;
+inline constexpr OperationNumber kFindNewGenerationOperation = operation_FindNewGeneration;
+inline constexpr OperationNumber kRemoveFreeEntriesOperation = operation_RemoveFreeEntries;
+inline constexpr OperationNumber kEachEntryOperation = operation_EachEntry;
+inline constexpr OperationNumber kCleanAndShrinkOperation = operation_CleanAndShrink;
+inline constexpr OperationNumber kClearShadowTableEntryOperation = operation_ClearShadowTableEntry;
 
 class ShadowTableEntry : public RecordView {
  public:
@@ -55,9 +57,9 @@ static_assert(RecordFieldsFit(ShadowTableEntry::size, ShadowTableEntry::newGener
               ShadowTableEntry::oldGenerationOffset.End() == ShadowTableEntry::size);
 
 struct ShadowTableFields {
-  static constexpr RecordField<uint32_t> firstFreeEntryOffset{0};
-  static constexpr RecordField<uint32_t> numEntriesOffset{4};
-  static constexpr uint32_t size = 8;
+  static constexpr RecordField<uint32_t> firstFreeEntryOffset{_ShadowTable_firstFreeEntry_fixedOffset_};
+  static constexpr RecordField<uint32_t> numEntriesOffset{_ShadowTable_numEntries_fixedOffset_};
+  static constexpr uint32_t size = _ShadowTable_fixedOffset_ + _ShadowTable_leafSize_;
   // Entries are added in steps of this many beyond the step, and a
   // compaction gives room back when this many or more are unused.
   static constexpr uint32_t kGrowth = 16;

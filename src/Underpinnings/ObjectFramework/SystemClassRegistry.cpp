@@ -11,6 +11,22 @@
 #include "Underpinnings/Kernel/DebugSigns.h"
 #include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Utilities/QualityAssurance/TestToolCodes.h"
+#define TAVEL_GENERATED_HEADER "Object.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Scheduler.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "System.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "OutOfMemoryException.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "MemoryDevice.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PersistentCluster.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PackageCluster.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ShadowTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -89,7 +105,7 @@ constexpr SystemMethod kObjectOperations[] = {
     {0x107b, N, kObject_DoNothing},  // Acclimatize
     {0x10dc, N, kObject_DoNothing},  // Finalize
     {0x10dd, N, kObject_DoNothing},  // Copying
-    {0x10de, N, kObject_Init},
+    {operation_Init.Value(), N, kObject_Init},
     {0x119c, N, kObject_AnswerZero},  // CallTestMachine
 };
 constexpr SystemMethod kObjectClassOperations[] = {
@@ -350,6 +366,8 @@ constexpr SystemMethod kActorIntrinsics[] = {
 // registeredActors.
 constexpr uint16_t kSchedulerPrecedence[] = {143, 20, 81, 65, 486, 42, 1};
 constexpr uint8_t kSchedulerFields[] = {kStrongObjectWord, kUnstructuredWord, kStrongObjectWord};
+constexpr uint32_t kSwitchingDisabledByte = TAVEL_FIELD_BYTE(_Scheduler_switchingDisabled_fixedOffset_);
+constexpr uint8_t kSwitchingDisabledGetter = 2 * (kAutoBit0 + TAVEL_FIELD_BIT(_Scheduler_switchingDisabled_fixedOffset_));
 constexpr SystemMethod kSchedulerOperations[] = {
     {0xd, N, SchedulerCode(0)},  // SwitchTo
     {0x14, N, SchedulerCode(1)},  // Remove
@@ -359,13 +377,13 @@ constexpr SystemMethod kSchedulerOperations[] = {
     {0x2c4, N, SchedulerCode(5)},  // CompareItems
     {0x35b, N, SchedulerCode(6)},  // Enabled
     {0x35c, N, SchedulerCode(7)},  // SetEnabled
-    {0x8e9, kBit0Getter, 4},  // SwitchingDisabled
-    {0x8ea, kBit0Getter + 1, 4},  // SetSwitchingDisabled
+    {0x8e9, kSwitchingDisabledGetter, kSwitchingDisabledByte},  // SwitchingDisabled
+    {0x8ea, kSwitchingDisabledGetter + 1, kSwitchingDisabledByte},  // SetSwitchingDisabled
     {0x8f1, N, SchedulerCode(8)},  // RegisterActor
     {0x90d, N, SchedulerCode(9)},  // NotifySwitchingStateChanged
     {0x922, N, SchedulerCode(10)},  // RemoveReady
     {0xb66, N, SchedulerCode(11)},  // EachActor
-    {0x10de, N, SchedulerCode(12)},  // Init
+    {operation_Init.Value(), N, SchedulerCode(12)},
 };
 constexpr SystemMethod kSchedulerClassOperations[] = {
     {0x29, N, SchedulerCode(13)},  // RunNext
@@ -1191,7 +1209,7 @@ constexpr SystemMethod kPersistentClusterOperations[] = {
     {0xdcb, N, kPersistentCluster_ShadowContainer},
     {0xe39, N, kPersistentCluster_FindMatchingSharedObject},
     {0xf2a, N, kPersistentCluster_OriginalsSize},
-    {0x10de, N, kPersistentCluster_Init},
+    {operation_Init.Value(), N, kPersistentCluster_Init},
     {0x10e8, N, kPersistentCluster_ObjectName},
     {0x10ea, N, kPersistentCluster_IsPersistentCluster},
     {0x10ec, N, kPersistentCluster_DisplaySize},
@@ -1200,12 +1218,12 @@ constexpr SystemMethod kPersistentClusterOperations[] = {
     {0x1247, N, kPersistentCluster_FinishRenumberingContents},
     {0x125b, N, kPersistentCluster_FinishAbortingChanges},
     {0x125c, N, kPersistentCluster_FinishDeletingChanges},
-    {0x1264, 2 * kAutoObjectReference, 48},      // committedTable
-    {0x1265, 2 * kAutoObjectReference + 1, 48},  // SetCommittedTable
-    {0x1266, 2 * kAutoObjectReference, 52},      // pristineTable
-    {0x1267, 2 * kAutoObjectReference + 1, 52},  // SetPristineTable
-    {0x1268, 2 * kAutoWord, 72},                 // commitCount
-    {0x1269, 2 * kAutoWord + 1, 72},             // SetCommitCount
+    {operation_CommittedTable.Value(), 2 * kAutoObjectReference, _PersistentCluster_committedTable_fixedOffset_},
+    {operation_SetCommittedTable.Value(), 2 * kAutoObjectReference + 1, _PersistentCluster_committedTable_fixedOffset_},
+    {operation_PristineTable.Value(), 2 * kAutoObjectReference, _PersistentCluster_pristineTable_fixedOffset_},
+    {operation_SetPristineTable.Value(), 2 * kAutoObjectReference + 1, _PersistentCluster_pristineTable_fixedOffset_},
+    {operation_CommitCount.Value(), 2 * kAutoWord, _PersistentCluster_commitCount_fixedOffset_},
+    {operation_SetCommitCount.Value(), 2 * kAutoWord + 1, _PersistentCluster_commitCount_fixedOffset_},
     {0x126a, N, kPersistentCluster_ShadowObject},
     {0x126b, N, kPersistentCluster_ShadowIndexical},
     {0x126c, N, kPersistentCluster_CollectImports},
@@ -1228,20 +1246,20 @@ constexpr uint16_t kPristineTablePrecedence[] = {1331, 1315, 1};
 constexpr uint8_t kShadowTableFields[] = {kIntegerWord, kIntegerWord};
 constexpr SystemMethod kShadowTableOperations[] = {
     {0xb, N, kShadowTable_Count},
-    {0x103b, N, kShadowTable_Clear},
-    {0x10de, N, kShadowTable_Init},
-    {0x11cc, N, kShadowTable_ShadowEntryAddNewObject},
-    {0x11d0, N, kShadowTable_NewGenerationHasEntry},
-    {0x11d1, N, kShadowTable_MakeRoomForEntry},
-    {0x11db, N, kShadowTable_FindOldGeneration},
-    {0x11dc, N, kShadowTable_FindNewGeneration},
-    {0x11dd, N, kShadowTable_RemoveFreeEntries},
-    {0x11e4, N, kShadowTable_EachEntry},
-    {0x1246, N, kShadowTable_ClearShadowTableEntry},
+    {operation_Clear.Value(), N, kShadowTable_Clear},
+    {operation_Init.Value(), N, kShadowTable_Init},
+    {operation_ShadowEntryAddNewObject.Value(), N, kShadowTable_ShadowEntryAddNewObject},
+    {operation_NewGenerationHasEntry.Value(), N, kShadowTable_NewGenerationHasEntry},
+    {operation_MakeRoomForEntry.Value(), N, kShadowTable_MakeRoomForEntry},
+    {operation_FindOldGeneration.Value(), N, kShadowTable_FindOldGeneration},
+    {operation_FindNewGeneration.Value(), N, kShadowTable_FindNewGeneration},
+    {operation_RemoveFreeEntries.Value(), N, kShadowTable_RemoveFreeEntries},
+    {operation_EachEntry.Value(), N, kShadowTable_EachEntry},
+    {operation_ClearShadowTableEntry.Value(), N, kShadowTable_ClearShadowTableEntry},
 };
 constexpr SystemMethod kPristineTableOperations[] = {
-    {0x11cd, N, kPristineTable_Shrink},
-    {0x11e5, N, kPristineTable_CleanAndShrink},
+    {operation_Shrink.Value(), N, kPristineTable_Shrink},
+    {operation_CleanAndShrink.Value(), N, kPristineTable_CleanAndShrink},
 };
 constexpr uint16_t kStorageVolumeClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
 constexpr uint16_t kPackageClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
@@ -1261,8 +1279,8 @@ constexpr uint8_t kPackageClusterFields[] = {kUnstructuredWord, kStrongObjectWor
 // classes, operations, class operations and intrinsics.
 constexpr SystemMethod kPackageClusterOperations[] = {
     {0x21, N, kPackageCluster_FailCreatePackage},
-    {0xdc4, 2 * kAutoObjectReference, 84},      // PackageContents
-    {0xdc5, 2 * kAutoObjectReference + 1, 84},  // SetPackageContents
+    {operation_PackageContents.Value(), 2 * kAutoObjectReference, _PackageCluster_packageContents_fixedOffset_},
+    {operation_SetPackageContents.Value(), 2 * kAutoObjectReference + 1, _PackageCluster_packageContents_fixedOffset_},
     {0xf45, N, kPackageCluster_EndCreatePackage},
     {0x12ab, N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };
@@ -1393,24 +1411,24 @@ constexpr SystemMethod kDirectDispatchListOperations[] = {
 constexpr uint16_t kClassWithInstancesPrecedence[] = {1302, 1301, 1};
 constexpr uint8_t kClassWithInstancesFields[] = {kHalfwordsWord};
 constexpr SystemMethod kClassWithInstancesOperations[] = {
-    {0x10de, N, kClassWithInstances_Init},
+    {operation_Init.Value(), N, kClassWithInstances_Init},
 };
 constexpr SystemMethod kClassWithInstancesIntrinsics[] = {
-    {0x2c8, N, kClassWithInstances_IsInterfaceSuperclass},
+    {intrinsic_IsInterfaceSuperclass.Value(), N, kClassWithInstances_IsInterfaceSuperclass},
 };
 constexpr uint16_t kClassWithMethodsPrecedence[] = {1};
 constexpr uint8_t kClassWithMethodsFields[] = {kHalfwordsWord};
 constexpr SystemMethod kClassWithMethodsOperations[] = {
-    {0x1198, N, kClassWithMethods_HasClassMethod},
-    {0x11c5, N, kClassWithMethods_IsImplementationSuperclass},
+    {operation_HasClassMethod.Value(), N, kClassWithMethods_HasClassMethod},
+    {operation_IsImplementationSuperclass.Value(), N, kClassWithMethods_IsImplementationSuperclass},
 };
 constexpr SystemMethod kClassWithMethodsIntrinsics[] = {
-    {0x41d, N, kClassWithMethods_ClosestCommonAncestor},
+    {intrinsic_ClosestCommonAncestor.Value(), N, kClassWithMethods_ClosestCommonAncestor},
 };
 constexpr uint16_t kClassWithFieldsPrecedence[] = {1301, 1};
 constexpr uint8_t kClassWithFieldsFields[] = {kHalfwordTwoBytesWord};
 constexpr SystemMethod kClassWithFieldsOperations[] = {
-    {0x1198, N, kClassWithFields_HasClassMethod},
+    {operation_HasClassMethod.Value(), N, kClassWithFields_HasClassMethod},
 };
 constexpr uint16_t kTracksMovesPrecedence[] = {1};
 
@@ -1501,9 +1519,9 @@ constexpr SystemMethod kSystemOperations[] = {
     {0x403, N, SystemObjectCode(50)},  // SetIndexedTime
     {0x499, 2 * (kAutoBit0 + 2), 1},  // AutoComplete
     {0x582, 2 * (kAutoBit0 + 3), 1},  // AutoCaps
-    {0x585, 2 * (kAutoBit0 + 2) + 1, 0},  // SetShuttingDown
-    {0x586, 2 * (kAutoBit0 + 3), 0},  // Booting
-    {0x587, 2 * (kAutoBit0 + 3) + 1, 0},  // SetBooting
+    {operation_SetShuttingDown.Value(), 2 * (kAutoBit0 + 2) + 1, 0},
+    {operation_Booting.Value(), 2 * (kAutoBit0 + 3), 0},
+    {operation_SetBooting.Value(), 2 * (kAutoBit0 + 3) + 1, 0},
     {0x5a3, N, SystemObjectCode(11)},  // SoftwareVersion
     {0x752, N, SystemObjectCode(44)},  // IsDialingLocationDefined
     {0x78d, kWordGetter, 68},  // DateCreated
@@ -1661,10 +1679,10 @@ constexpr uint8_t kPointerGetter = 2 * kAutoPointer;
 constexpr uint16_t kMemoryDevicePrecedence[] = {1};
 constexpr uint8_t kMemoryDeviceFields[] = {kUnstructuredWord};
 constexpr SystemMethod kMemoryDeviceOperations[] = {
-    {0x8e7, N, kMemoryDevice_LowOnMemory},
-    {0x12f0, kPointerGetter, 0},  // VolumeRosterAddress
-    {0x12f1, kPointerGetter + 1, 0},  // SetVolumeRosterAddress
-    {0x12f2, N, kMemoryDevice_SetContainsNewObjects},
+    {operation_LowOnMemory.Value(), N, kMemoryDevice_LowOnMemory},
+    {operation_VolumeRosterAddress.Value(), kPointerGetter, _MemoryDevice_volumeRosterAddress_fixedOffset_},
+    {operation_SetVolumeRosterAddress.Value(), kPointerGetter + 1, _MemoryDevice_volumeRosterAddress_fixedOffset_},
+    {operation_SetContainsNewObjects.Value(), N, kMemoryDevice_SetContainsNewObjects},
 };
 // A storage card's storeroom shelf follows its slot (the container-device
 // field; provisional place and numbers, as are CreateStoreroomShelfForCard's).
@@ -1698,8 +1716,9 @@ constexpr uint16_t kStoreroomShelfPrecedence[] = {1};
 constexpr uint16_t kOutOfMemoryExceptionPrecedence[] = {1};
 constexpr uint8_t kOutOfMemoryExceptionFields[] = {kStrongObjectWord};
 constexpr SystemMethod kOutOfMemoryExceptionOperations[] = {
-    {0x1090, 2 * kAutoObjectReference, 0},      // FailingContainer
-    {0x1091, 2 * kAutoObjectReference + 1, 0},  // SetFailingContainer
+    {operation_FailingContainer.Value(), 2 * kAutoObjectReference, _OutOfMemoryException_failingContainer_fixedOffset_},
+    {operation_SetFailingContainer.Value(), 2 * kAutoObjectReference + 1,
+     _OutOfMemoryException_failingContainer_fixedOffset_},
 };
 
 // The input objects: Input (196) with startTime and stopTime, KeyInput
@@ -2163,19 +2182,19 @@ constexpr SystemMethod kSerialWatcherIntrinsics[] = {
     {0x3c, N, test_tool_codes::kCreateSerialWatcher},
 };
 
-constexpr ClassNumber kCWI{1300};
+constexpr ClassNumber kCWI = ClassWithInstances_;
 
 const SystemClass kSystemClasses[] = {
-    {ClassNumber(1), "Object", {}, {}, {}, kObjectOperations, kObjectClassOperations, kObjectIntrinsics, kCWI},
+    {Object_, "Object", {}, {}, {}, kObjectOperations, kObjectClassOperations, kObjectIntrinsics, kCWI},
     {ClassNumber(3), "Actor", kActorPrecedence, {}, kActorFields, kActorOperations, kActorClassOperations,
      kActorIntrinsics, kCWI},
     {ClassNumber(4), "Utilities", kUtilitiesPrecedence, {}, {}, {}, {}, kUtilitiesIntrinsics, kCWI},
-    {ClassNumber(5), "Scheduler", kSchedulerPrecedence, {}, kSchedulerFields, kSchedulerOperations,
+    {Scheduler_, "Scheduler", kSchedulerPrecedence, {}, kSchedulerFields, kSchedulerOperations,
      kSchedulerClassOperations, kSchedulerIntrinsics, kCWI},
     {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, kSemaphoreFields, kSemaphoreOperations, {},
      kSemaphoreIntrinsics, kCWI},
     {ClassNumber(17), "ClusterList", kClusterListPrecedence, {}, {}, kClusterListOperations, {}, {}, kCWI},
-    {ClassNumber(20), "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
+    {ObjectList_, "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
     {ClassNumber(35), "Buffer", kBufferPrecedence, {}, {}, kBufferOperations, kBufferClassOperations, {}, kCWI},
     {ClassNumber(42), "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
     {ClassNumber(49), "JournalStamp", kJournalStampPrecedence, {}, kJournalStampFields, kJournalStampOperations, {},
@@ -2232,7 +2251,7 @@ const SystemClass kSystemClasses[] = {
      {}, {}, kCWI},
     {ClassNumber(577), "ClassNumberKeyObjectValueHashTable", kKeyedByRenumberablesPrecedence, {}, kSideListFields,
      kClassNumberKeyObjectValueHashTableOperations, {}, {}, kCWI},
-    {ClassNumber(609), "OutOfMemoryException", kOutOfMemoryExceptionPrecedence, {}, kOutOfMemoryExceptionFields,
+    {OutOfMemoryException_, "OutOfMemoryException", kOutOfMemoryExceptionPrecedence, {}, kOutOfMemoryExceptionFields,
      kOutOfMemoryExceptionOperations, {}, {}, kCWI},
     {ClassNumber(645), "NumericalList", kNumericalListPrecedence, {}, kNumericalListFields, kNumericalListOperations, {},
      {}, kCWI},
@@ -2281,11 +2300,11 @@ const SystemClass kSystemClasses[] = {
      kTouchscreenServerClassOperations, {}, kCWI},
     {ClassNumber(1208), "TouchscreenInput", kTouchscreenInputPrecedence, {}, kTouchscreenInputFields,
      kTouchscreenInputOperations, {}, {}, kCWI},
-    {ClassNumber(1300), "ClassWithInstances", kClassWithInstancesPrecedence, {}, kClassWithInstancesFields,
+    {ClassWithInstances_, "ClassWithInstances", kClassWithInstancesPrecedence, {}, kClassWithInstancesFields,
      kClassWithInstancesOperations, {}, kClassWithInstancesIntrinsics, kCWI},
-    {ClassNumber(1301), "ClassWithMethods", kClassWithMethodsPrecedence, {}, kClassWithMethodsFields,
+    {ClassWithMethods_, "ClassWithMethods", kClassWithMethodsPrecedence, {}, kClassWithMethodsFields,
      kClassWithMethodsOperations, {}, kClassWithMethodsIntrinsics, kCWI},
-    {ClassNumber(1302), "ClassWithFields", kClassWithFieldsPrecedence, {}, kClassWithFieldsFields,
+    {ClassWithFields_, "ClassWithFields", kClassWithFieldsPrecedence, {}, kClassWithFieldsFields,
      kClassWithFieldsOperations, {}, {}, kCWI},
     {ClassNumber(1310), "TracksMemoryManagerMoves", kTracksMovesPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1303), "UnlinkedClassWithInstances", kUnlinkedClassWithInstancesPrecedence, {},
@@ -2293,12 +2312,12 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1304), "UnlinkedScriptClass", kUnlinkedScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1305), "UnlinkedClassWithMethods", kUnlinkedClassWithMethodsPrecedence, {},
      kUnlinkedClassWithMethodsFields, kUnlinkedClassWithMethodsOperations, {}, {}, kCWI},
-    {ClassNumber(1306), "PackageCluster", kPackageClusterPrecedence, {}, kPackageClusterFields,
+    {PackageCluster_, "PackageCluster", kPackageClusterPrecedence, {}, kPackageClusterFields,
      kPackageClusterOperations, {}, {}, kCWI},
     {ClassNumber(1307), "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields,
      kCodePackageClusterOperations, {}, {},
      kCWI},
-    {ClassNumber(1309), "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields,
+    {PersistentCluster_, "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields,
      kPersistentClusterOperations, {}, {},
      kCWI},
     {ClassNumber(1311), "PackageExportTable", kPackageExportTablePrecedence, {}, {}, kPackageExportTableOperations, {},
@@ -2307,7 +2326,7 @@ const SystemClass kSystemClasses[] = {
      kCliqueNameTableOperations, {}, {}, kCWI},
     {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {},
      kCliqueTableIntrinsics, kCWI},
-    {ClassNumber(1315), "PrivateHandlesGenerationsItself", kPrivateHandlesGenerationsItselfPrecedence, {}, {},
+    {PrivateHandlesGenerationsItself_, "PrivateHandlesGenerationsItself", kPrivateHandlesGenerationsItselfPrecedence, {}, {},
      kPrivateHandlesGenerationsItselfOperations, {}, {}, kCWI},
     {ClassNumber(1316), "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
      kAbbreviatedClassClassOperations, {}, kCWI},
@@ -2321,9 +2340,9 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1329), "VolumeImportTable", kVolumeImportTablePrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1330), "RAMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
      kRAMVolumeImportTableOperations, {}, {}, kCWI},
-    {ClassNumber(1331), "ShadowTable", kShadowTablePrecedence, {}, kShadowTableFields, kShadowTableOperations, {}, {},
+    {ShadowTable_, "ShadowTable", kShadowTablePrecedence, {}, kShadowTableFields, kShadowTableOperations, {}, {},
      kCWI},
-    {ClassNumber(1332), "PristineTable", kPristineTablePrecedence, {}, {}, kPristineTableOperations, {}, {}, kCWI},
+    {PristineTable_, "PristineTable", kPristineTablePrecedence, {}, {}, kPristineTableOperations, {}, {}, kCWI},
     {ClassNumber(1333), "DynamicObjectNameDictionary", kDynamicObjectNameDictionaryPrecedence, {}, {},
      kDynamicObjectNameDictionaryOperations, {}, {}, kCWI},
     {ClassNumber(1334), "DynamicShadowedDictionary", kDynamicShadowedDictionaryPrecedence, {}, {},
@@ -2342,14 +2361,14 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1346), "ObjectRangeListWithFlags", kObjectRangeListWithFlagsPrecedence, {},
      kObjectRangeListWithFlagsFields, kObjectRangeListWithFlagsOperations, {}, {}, kCWI},
     {ClassNumber(1347), "PackageExportHashEntries", kPackageExportHashEntriesPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(1348), "ObjectCluster", kObjectClusterPrecedence, {}, kObjectClusterFields, kObjectClusterOperations,
+    {ObjectCluster_, "ObjectCluster", kObjectClusterPrecedence, {}, kObjectClusterFields, kObjectClusterOperations,
      kObjectClusterClassOperations, {}, kCWI},
     {ClassNumber(1350), "TextHeap", kTextHeapPrecedence, {}, kTextHeapFields, kTextHeapOperations, {}, {}, kCWI},
-    {ClassNumber(1351), "BlockCluster", kBlockClusterPrecedence, {}, kBlockClusterFields, kBlockClusterOperations,
+    {BlockCluster_, "BlockCluster", kBlockClusterPrecedence, {}, kBlockClusterFields, kBlockClusterOperations,
      kBlockClusterClassOperations, {}, kCWI},
     {ClassNumber(14), "Timer", kTimerPrecedence, {}, {}, kTimerOperations, kTimerClassOperations, kTimerIntrinsics,
      kCWI},
-    {ClassNumber(82), "System", kSystemPrecedence, {}, {}, kSystemOperations, kSystemClassOperations, kSystemIntrinsics,
+    {System_, "System", kSystemPrecedence, {}, {}, kSystemOperations, kSystemClassOperations, kSystemIntrinsics,
      kCWI},
     {ClassNumber(540), "HasDate", kHasDatePrecedence, {}, kHasDateFields, kHasDateOperations, {}, {}, kCWI},
     {ClassNumber(267), "SoftwarePackageContents", kSoftwarePackageContentsPrecedence, {}, kSoftwarePackageContentsFields,
@@ -2365,7 +2384,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(483), "CardSlot", kCardSlotPrecedence, {}, kCardSlotFields, kCardSlotOperations, {}, {}, kCWI},
     {ClassNumber(445), "StoreroomShelf", kStoreroomShelfPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(592), "WantsPowerEvents", kWantsPowerEventsPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(710), "MemoryDevice", kMemoryDevicePrecedence, {}, kMemoryDeviceFields, kMemoryDeviceOperations, {},
+    {MemoryDevice_, "MemoryDevice", kMemoryDevicePrecedence, {}, kMemoryDeviceFields, kMemoryDeviceOperations, {},
      {}, kCWI},
     {ClassNumber(1143), "RTCRolloverWatcher", kRTCRolloverWatcherPrecedence, {}, {}, kRTCRolloverWatcherOperations,
      kRTCRolloverWatcherClassOperations, {}, kCWI},

@@ -10,9 +10,11 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "PackageCluster.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr IntrinsicNumber kReinitializeAllActivePackagesIntrinsic{0x43a};
-inline constexpr IntrinsicNumber kReportReactivationFailuresIntrinsic{0x43b};
+inline constexpr IntrinsicNumber kReinitializeAllActivePackagesIntrinsic = intrinsic_ReinitializeAllActivePackages;
+inline constexpr IntrinsicNumber kReportReactivationFailuresIntrinsic = intrinsic_ReportReactivationFailures;
 
 void PackageCluster_ReinitializeAllActivePackages();
 void PackageCluster_ReportReactivationFailures();

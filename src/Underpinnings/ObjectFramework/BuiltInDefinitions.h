@@ -1,0 +1,52 @@
+// What the class compiler's generated headers of the system's own classes
+// name, so that the core can include them (BuiltInHeader.h).
+//
+// The core takes the headers' numbers: class numbers (Scheduler_), operation
+// and intrinsic numbers (operation_Init), field offsets
+// (_PersistentCluster_committedTable_fixedOffset_). The headers' call
+// functions and field structures are written for the word-sized dispatcher
+// of the definition language; the core dispatches through Dispatcher.h, so
+// they are compiled in a namespace of their own, where they meet none of the
+// core's names, and never called.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+
+namespace built_in {
+
+using Reference = uint32_t;
+using StorableReference = uint32_t;
+using Boolean = uint8_t;
+using Signed = int32_t;
+using Unsigned = uint32_t;
+using SignedShort = int16_t;
+using UnsignedShort = uint16_t;
+using SignedByte = int8_t;
+using UnsignedByte = uint8_t;
+using Character = uint16_t;
+using Fixed = int32_t;
+using Micron = int32_t;
+using Flags = uint32_t;
+using Address = uint32_t;
+
+using DispatchEntry = void (*)();
+struct DispatcherParameters {
+  OperationNumber operationNumber;
+  ClassNumber inheritedOrDelegatedClassNumber;
+  DispatchEntry objectMethodDispatcher;
+  DispatchEntry inheritedObjectMethodDispatcher;
+  DispatchEntry delegatedObjectMethodDispatcher;
+};
+// Never called, so never dispatched through: no state of its own.
+inline constexpr DispatcherParameters* pDispatcher = nullptr;
+
+}  // namespace built_in
+
+// The byte and the bit of a Boolean field's offset, which the headers
+// write as two numbers ("4,0").
+#define TAVEL_FIELD_BYTE_(byte, ...) byte
+#define TAVEL_FIELD_BIT_(byte, bit) bit
+#define TAVEL_FIELD_BYTE(offset) TAVEL_FIELD_BYTE_(offset)
+#define TAVEL_FIELD_BIT(offset) TAVEL_FIELD_BIT_(offset)

@@ -1,0 +1,247 @@
+// The system's own class definitions as the build compiles them: the
+// numbers of the compiled System files and of the generated headers the
+// core includes, and the overlapping numbering that stops the build.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "CompiledOutput.h"
+#include "TestSupport/Subprocess.h"
+#include "TestSupport/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::RunResult;
+
+const fs::path kGenerated = TAVEL_SYSTEM_DEFINITIONS_DIR;
+
+enum class Kind { kClass, kOperation, kIntrinsic };
+
+struct Numbered {
+  Kind kind;
+  const char* name;
+  uint32_t number;
+};
+
+// The fixed numbers the core relies on.
+const Numbered kFixedNumbers[] = {
+    {Kind::kClass, "Object", 1},
+    {Kind::kClass, "Scheduler", 5},
+    {Kind::kClass, "ObjectList", 20},
+    {Kind::kClass, "System", 82},
+    {Kind::kClass, "OutOfMemoryException", 609},
+    {Kind::kClass, "MemoryDevice", 710},
+    {Kind::kClass, "HostPixels", 1264},
+    {Kind::kClass, "ClassWithInstances", 1300},
+    {Kind::kClass, "ClassWithMethods", 1301},
+    {Kind::kClass, "ClassWithFields", 1302},
+    {Kind::kClass, "PackageCluster", 1306},
+    {Kind::kClass, "PersistentCluster", 1309},
+    {Kind::kClass, "PrivateHandlesGenerationsItself", 1315},
+    {Kind::kClass, "ShadowTable", 1331},
+    {Kind::kClass, "PristineTable", 1332},
+    {Kind::kClass, "ObjectCluster", 1348},
+    {Kind::kClass, "BlockCluster", 1351},
+    {Kind::kOperation, "ShuttingDown", 0x584},
+    {Kind::kOperation, "SetShuttingDown", 0x585},
+    {Kind::kOperation, "Booting", 0x586},
+    {Kind::kOperation, "SetBooting", 0x587},
+    {Kind::kOperation, "LowOnMemory", 0x8e7},
+    {Kind::kOperation, "PackageContents", 0xdc4},
+    {Kind::kOperation, "SetPackageContents", 0xdc5},
+    {Kind::kOperation, "Clear", 0x103b},
+    {Kind::kOperation, "FailingContainer", 0x1090},
+    {Kind::kOperation, "SetFailingContainer", 0x1091},
+    {Kind::kOperation, "Init", 0x10de},
+    {Kind::kOperation, "HasClassMethod", 0x1198},
+    {Kind::kOperation, "IsImplementationSuperclass", 0x11c5},
+    {Kind::kOperation, "ShadowEntryAddNewObject", 0x11cc},
+    {Kind::kOperation, "Shrink", 0x11cd},
+    {Kind::kOperation, "NewGenerationHasEntry", 0x11d0},
+    {Kind::kOperation, "MakeRoomForEntry", 0x11d1},
+    {Kind::kOperation, "FindOldGeneration", 0x11db},
+    {Kind::kOperation, "FindNewGeneration", 0x11dc},
+    {Kind::kOperation, "RemoveFreeEntries", 0x11dd},
+    {Kind::kOperation, "EachEntry", 0x11e4},
+    {Kind::kOperation, "CleanAndShrink", 0x11e5},
+    {Kind::kOperation, "ClearShadowTableEntry", 0x1246},
+    {Kind::kOperation, "CommittedTable", 0x1264},
+    {Kind::kOperation, "SetCommittedTable", 0x1265},
+    {Kind::kOperation, "PristineTable", 0x1266},
+    {Kind::kOperation, "SetPristineTable", 0x1267},
+    {Kind::kOperation, "CommitCount", 0x1268},
+    {Kind::kOperation, "SetCommitCount", 0x1269},
+    {Kind::kOperation, "VolumeRosterAddress", 0x12f0},
+    {Kind::kOperation, "SetVolumeRosterAddress", 0x12f1},
+    {Kind::kOperation, "SetContainsNewObjects", 0x12f2},
+    {Kind::kIntrinsic, "IsInterfaceSuperclass", 0x2c8},
+    {Kind::kIntrinsic, "ClosestCommonAncestor", 0x41d},
+    {Kind::kIntrinsic, "ReinitializeAllActivePackages", 0x43a},
+    {Kind::kIntrinsic, "ReportReactivationFailures", 0x43b},
+};
+
+// Field offsets the core takes from the private headers.
+struct FieldOffset {
+  const char* macro;
+  const char* value;
+};
+const FieldOffset kFieldOffsets[] = {
+    {"_ClassWithFields_classMethodOffset_fixedOffset_", "4"},
+    {"_ClassWithInstances_mixinFieldStartsOffset_fixedOffset_", "10"},
+    {"_BlockCluster_firstUncrowdedPageIndex_fixedOffset_", "16"},
+    {"_ObjectCluster_nameDictionary_fixedOffset_", "20"},
+    {"_PersistentCluster_shadowRoster_fixedOffset_", "44"},
+    {"_PersistentCluster_committedTable_fixedOffset_", "48"},
+    {"_PersistentCluster_pristineTable_fixedOffset_", "52"},
+    {"_PersistentCluster_commitCount_fixedOffset_", "72"},
+    {"_PackageCluster_packageContents_fixedOffset_", "84"},
+    {"_ShadowTable_numEntries_fixedOffset_", "4"},
+    {"_Scheduler_switchingDisabled_fixedOffset_", "4,0"},
+    {"_OutOfMemoryException_failingContainer_fixedOffset_", "0"},
+    {"_MemoryDevice_volumeRosterAddress_fixedOffset_", "0"},
+};
+
+using Numbers = std::map<std::string, uint32_t>;
+
+std::string KindName(Kind kind) {
+  return kind == Kind::kClass ? "class" : kind == Kind::kOperation ? "operation" : "intrinsic";
+}
+
+struct CompiledSystem {
+  std::map<Kind, Numbers> compiled;     // every numbered item of the compiled files
+  std::map<Kind, Numbers> headers;      // the numbers the generated headers define
+  std::map<std::string, std::string> offsets;
+  std::vector<std::string> conflicts;   // an item with two numbers
+};
+
+void Note(CompiledSystem& system, Kind kind, const std::string& name, uint32_t number) {
+  if (number == 0) return;
+  auto [place, added] = system.compiled[kind].emplace(name, number);
+  if (!added && place->second != number)
+    system.conflicts.push_back(KindName(kind) + " " + name + ": " + std::to_string(place->second) + " and " +
+                               std::to_string(number));
+}
+
+void ReadCompiledFile(CompiledSystem& system, const fs::path& path) {
+  Segment segment;
+  ASSERT_TRUE(loadCompiledOutput(segment, path.string())) << path;
+  ListIterator<ClassDescriptor*> classes(segment.classes);
+  while (ClassDescriptor* item = classes.next()) Note(system, Kind::kClass, item->displayName(), item->getNumber());
+  ListIterator<OperationDescriptor*> operations(segment.operations);
+  while (OperationDescriptor* item = operations.next()) {
+    if (numberSpaceOf(item->operationKind) == OperationNumberSpace::classOperation) continue;
+    Kind kind = numberSpaceOf(item->operationKind) == OperationNumberSpace::intrinsic ? Kind::kIntrinsic
+                                                                                     : Kind::kOperation;
+    Note(system, kind, item->displayName(), item->getNumber());
+  }
+}
+
+void ReadHeader(CompiledSystem& system, const fs::path& path) {
+  std::string text = testsupport::ReadFile(path);
+  static const std::regex number(R"(#define (operation_|intrinsic_)?(\w+?)(_?) \(\((Class|Operation|Intrinsic)Number\)(\d+)\))");
+  for (std::sregex_iterator each(text.begin(), text.end(), number), end; each != end; ++each) {
+    const std::smatch& m = *each;
+    Kind kind = m[4] == "Class" ? Kind::kClass : m[4] == "Operation" ? Kind::kOperation : Kind::kIntrinsic;
+    system.headers[kind][m[2]] = uint32_t(std::stoul(m[5]));
+  }
+  static const std::regex offset(R"(#define (_\w+_fixedOffset_) ([0-9,]+)\n)");
+  for (std::sregex_iterator each(text.begin(), text.end(), offset), end; each != end; ++each)
+    system.offsets[(*each)[1]] = (*each)[2];
+}
+
+const CompiledSystem& System() {
+  static const std::unique_ptr<CompiledSystem> system = [] {
+    auto read = std::make_unique<CompiledSystem>();
+    for (const fs::directory_entry& entry : fs::directory_iterator(kGenerated)) {
+      std::string name = entry.path().filename().string();
+      if (name.ends_with(".cdef.x")) ReadCompiledFile(*read, entry.path());
+      if (name.ends_with(".xh") || name.ends_with(".xph")) ReadHeader(*read, entry.path());
+    }
+    return read;
+  }();
+  return *system;
+}
+
+TEST(SystemDefinitionsTest, TheCompiledFilesGiveTheFixedNumbers) {
+  const CompiledSystem& system = System();
+  EXPECT_EQ(system.conflicts, std::vector<std::string>{});
+  for (const Numbered& each : kFixedNumbers) {
+    const Numbers& numbers = system.compiled.at(each.kind);
+    auto found = numbers.find(each.name);
+    ASSERT_NE(found, numbers.end()) << KindName(each.kind) << " " << each.name;
+    EXPECT_EQ(found->second, each.number) << KindName(each.kind) << " " << each.name;
+  }
+}
+
+// Every number a generated header defines is the compiled one, and every
+// fixed number of a class that has its definition is in a header. Only
+// HostPixels is numbered without a definition so far.
+TEST(SystemDefinitionsTest, TheGeneratedHeadersDefineTheSameNumbers) {
+  const CompiledSystem& system = System();
+  for (const auto& [kind, numbers] : system.headers)
+    for (const auto& [name, number] : numbers) EXPECT_EQ(system.compiled.at(kind).at(name), number) << name;
+  for (const Numbered& each : kFixedNumbers) {
+    if (std::string(each.name) == "HostPixels") continue;
+    auto kind = system.headers.find(each.kind);
+    ASSERT_NE(kind, system.headers.end());
+    auto found = kind->second.find(each.name);
+    ASSERT_NE(found, kind->second.end()) << KindName(each.kind) << " " << each.name;
+    EXPECT_EQ(found->second, each.number) << each.name;
+  }
+  for (const FieldOffset& each : kFieldOffsets) {
+    auto found = system.offsets.find(each.macro);
+    ASSERT_NE(found, system.offsets.end()) << each.macro;
+    EXPECT_EQ(found->second, each.value) << each.macro;
+  }
+}
+
+// Overlapping hard-wired ranges of two interfaces, on a small System file
+// compiled as the build compiles the system's.
+class SystemNumberingFaultTest : public ::testing::Test {
+ protected:
+  RunResult Run(const char* program, std::vector<std::string> args) {
+    testsupport::RunOptions options;
+    options.directory = dir.path().string();
+    options.env = {{"TAVEL_SETTINGS_FILE", dir / "no-settings"}};
+    return testsupport::RunProgram(testsupport::ProgramPath(program), args, options);
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(SystemNumberingFaultTest, OverlappingStartsStopTheClassCompiler) {
+  struct Case {
+    const char* kind;
+    const char* start;
+    const char* items;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"classes", "class numbers start at", "  class A;\n  class B;\n",
+       "attempting to define hardcoded number for classes in interface Second that has already been taken"},
+      {"operations", "operation numbers start at", "  operation A;\n  operation B;\n",
+       "attempting to define hardcoded number for operations in interface Second that has already been taken"},
+      {"intrinsics", "intrinsic numbers start at", "  intrinsic A;\n  intrinsic B;\n",
+       "attempting to define a hardcoded number for intrinsics in interface Second that has already been taken"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.kind);
+    std::string second = each.items;
+    for (char& ch : second)
+      if (ch == 'A') ch = 'C'; else if (ch == 'B') ch = 'D';
+    testsupport::WriteFile(dir / "overlap.cdef", std::string("predefined types;\n") +
+                                                     "define interface First;\n  " + each.start + " 100;\n" +
+                                                     each.items + "end interface;\n" + "define interface Second;\n  " +
+                                                     each.start + " 101;\n" + second + "end interface;\n");
+    RunResult r = Run("Kindsmith", {"-package", "System", "-builtin", "overlap.cdef"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, (dir / "overlap.cdef") + " (11) : Error: " + each.message + "\n");
+    EXPECT_FALSE(fs::exists(dir / "overlap.cdef.x"));
+  }
+}
+
+}  // namespace
