@@ -39,6 +39,9 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/BlockTracker.h"
+#include "Underpinnings/ObjectFramework/ObjectFlags.h"
+#include "Underpinnings/ObjectFramework/TracksMemoryManagerMoves.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
@@ -106,6 +109,9 @@ void InstallSystemCode() {
   InstallObjectCRCRoutines();
   InstallGarbageCollectorRoutines();
   InstallSharedObjectsRoutines();
+  InstallObjectFlagsRoutines();
+  InstallTracksMemoryManagerMovesRoutines();
+  InstallBlockTrackerRoutines();
   InstallPackageClusterRoutines();
   InstallPackageContentsRoutines();
   InstallSystemRoutines();

@@ -219,6 +219,10 @@ class RAMHeap : public Heap {
   bool LockBlockByCopying(RAMReference handle) const;
   bool UnlockBlockByCopying(RAMReference handle) const;
   bool LockBlockByCopyingAllowUnlockInPlace(RAMReference handle) const;
+  // Splits the block's subheap around it; false, with nothing changed but
+  // the order of the blocks after it, when the subheap lacks the room for
+  // the fillers and a trailing subheap (96 bytes).
+  bool LockBlockInPlaceAllowUnlockInPlace(RAMReference handle) const;
   void UnlockBlockInPlace(RAMReference handle) const;
 
   // Free-block primitives (RAMHeapSpace.cpp) -------------------------------------------------
@@ -410,6 +414,12 @@ class RAMHeap : public Heap {
   // Sets PreviousFree of the top-level block at the address when it is
   // allocatable.
   void MarkPreviousSubheap(Address block, bool previousIsSubheap) const;
+
+  // Locking in place: the subheap ends at `end`, its blocks from `topFree`
+  // on one free block (none when it reaches the end mark); the part above
+  // becomes a subheap (or a sliver) of its own.
+  void ShortenSubheapBelow(Subheap subheap, Address end, Address topFree) const;
+  void SetUpTrailingSubheap(Subheap trailing, uint32_t length, bool lastBlockFree) const;
 
   // The top `amount` bytes of the subheap, cut off (nil when it cannot give
   // them); `consumed` is what its available space lost.
