@@ -9,8 +9,13 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/MemoryManager/HeapCheck.h"
 #include "Underpinnings/MemoryManager/MemoryManagerGlobals.h"
+#include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
+#include "Underpinnings/ObjectFramework/GarbageCollector.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
@@ -45,6 +50,9 @@ class CompactionScope {
 };
 
 bool IsFree(Address block) { return BlockHeader(block).Kind() == kFreeBlockKind; }
+
+// Through the compactor list the collector runs at most this often (ms).
+constexpr uint32_t kGarbageCollectionSpacing = 5001;
 
 }  // namespace
 
@@ -122,6 +130,15 @@ void RAMHeap::RunCompactor(HeapCompactorNumber compactor, HeapCompactionParams* 
     case kHeapPurger:
       HeapPurger(params);
       return;
+    case kHeapExtraShadowDestroyer:
+      HeapExtraShadowDestroyer(params);
+      return;
+    case kRunGarbageCollectorNotTooSoon:
+      RunGarbageCollectorNotTooSoon(params);
+      return;
+    case kRunEphemeralRecycling:
+      RunEphemeralRecycling(params);
+      return;
     default:
       if (CompactorRoutine routine = GetCompactorRoutine(compactor)) routine(*this, params);
       return;
@@ -144,6 +161,49 @@ void RAMHeap::HeapPurger(HeapCompactionParams* params) const {
   HeapCompactionParams everything{params->heap, kAllOnes, kNilAddress, params->resizedObject};
   PurgeParams purge{&everything, kLowPurgeable};
   WalkFullSizeSubheaps(&Subheap::PurgeOneSubheap, &purge, Subheap());
+}
+
+void RAMHeap::HeapExtraShadowDestroyer(HeapCompactionParams* params) const {
+  if (params->compactedSubheap) return;
+  HeapCompactionParams everything{params->heap, kAllOnes, kNilAddress, params->resizedObject};
+  ClassMethod(kPackageClusterClass, kEachClusterClassOperation,
+              Arguments(HostWord(&DestroyOneExtraShadows), HostWord(&everything)));
+}
+
+void RAMHeap::RunGarbageCollectorNotTooSoon(HeapCompactionParams* params) const {
+  if (Now() - lastGarbageCollectionTime < kGarbageCollectionSpacing) return;
+  RunGarbageCollector(params);
+}
+
+void RAMHeap::RunGarbageCollector(HeapCompactionParams* params) const {
+  if (params->compactedSubheap) return;
+  Intrinsic(kDeallocateGarbageIntrinsic);
+}
+
+void RAMHeap::RunEphemeralRecycling(HeapCompactionParams* params) const {
+  if (params->compactedSubheap) return;
+  Intrinsic(kRecycleUnusedEphemeralsIntrinsic);
+}
+
+void RAMHeap::RunAllCompactors() const {
+  lastGarbageCollectionTime = Now() - kGarbageCollectionSpacing;
+  RunCompactors(kAllOnes, Subheap());
+}
+
+void RAMHeap::RunHousekeepersOnHeap() const {
+  if (CompactionLock()) return;
+  CompactionScope scope(*this);
+  HeapCompactionParams params{GetAddress(), kAllOnes, kNilAddress, nilObject};
+  HeapExtraShadowDestroyer(&params);
+  RunGarbageCollector(&params);
+  RunEphemeralRecycling(&params);
+}
+
+void RAMHeap::RegisterObjectCompactors(bool mainHeap) const {
+  RegisterCompactor(kHeapPurger);
+  RegisterCompactor(kHeapExtraShadowDestroyer);
+  RegisterCompactor(kRunGarbageCollectorNotTooSoon);
+  if (mainHeap) RegisterCompactor(kRunEphemeralRecycling);
 }
 
 uint32_t RAMHeap::PurgeHeap(uint32_t length) const {

@@ -356,6 +356,19 @@ class RAMHeap : public Heap {
   void RunCompactor(HeapCompactorNumber compactor, HeapCompactionParams* params) const;
   void HeapCompactor(HeapCompactionParams* params) const;
   void HeapPurger(HeapCompactionParams* params) const;
+  // The object-level compactors; all but the first act on whole-heap
+  // requests only (a compaction for one subheap is a resize).
+  void HeapExtraShadowDestroyer(HeapCompactionParams* params) const;
+  void RunGarbageCollectorNotTooSoon(HeapCompactionParams* params) const;
+  void RunGarbageCollector(HeapCompactionParams* params) const;
+  void RunEphemeralRecycling(HeapCompactionParams* params) const;
+  // Every compactor once, the collector however recently it ran.
+  void RunAllCompactors() const;
+  // The extra-shadow destroyer, the collector and ephemeral recycling, under
+  // the compaction lock; nothing when it is held.
+  void RunHousekeepersOnHeap() const;
+  // Registers the compactors beyond the heap's own, in their order.
+  void RegisterObjectCompactors(bool mainHeap) const;
   static uint32_t CompactOneSubheap(Subheap subheap, void* params);
   FreeBlock CompactSubheap(Subheap subheap, uint32_t length, bool toEnd, bool noEject) const;
   FreeBlock HeavyCompact(Subheap subheap, uint32_t length) const;
