@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/TracksMemoryManagerMoves.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
@@ -574,10 +575,6 @@ bool ObjectMovesItself(RAMReference handle) {
   return selector > 0 && ClassReadyForDispatching(ClassNumber(uint32_t(selector)));
 }
 
-bool Overlap(Address source, Address destination, uint32_t length) {
-  return source < destination ? destination - source < length : source - destination < length;
-}
-
 }  // namespace
 
 void RAMHeap::OverlappingCopyDoubleWords(RAMReference reference, Address source, Address destination,
@@ -606,7 +603,7 @@ void RAMHeap::MoveBlockBytes(RAMReference handle, Address source, Address destin
     runSoonDisabled = 1;
     ObjectMethod(handle.Value(), kMoveMemoryBlockOperation, Arguments(source.Value(), destination.Value(), length));
     runSoonDisabled = saved;
-  } else if (Overlap(source, destination, length)) {
+  } else if (MoveRangesOverlap(source, destination, length)) {
     OverlappingCopyDoubleWords(handle, source, destination, length);
   } else {
     for (uint32_t offset = 0; offset < length; offset += 8)
