@@ -39,6 +39,7 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/AutoPurgeable.h"
 #include "Underpinnings/ObjectFramework/BlockTracker.h"
 #include "Underpinnings/ObjectFramework/ObjectFlags.h"
 #include "Underpinnings/ObjectFramework/TracksMemoryManagerMoves.h"
@@ -112,6 +113,7 @@ void InstallSystemCode() {
   InstallObjectFlagsRoutines();
   InstallTracksMemoryManagerMovesRoutines();
   InstallBlockTrackerRoutines();
+  InstallAutoPurgeableRoutines();
   InstallPackageClusterRoutines();
   InstallPackageContentsRoutines();
   InstallSystemRoutines();

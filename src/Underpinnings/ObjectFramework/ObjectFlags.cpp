@@ -2,6 +2,7 @@
 
 #include "Underpinnings/Kernel/FastenedStack.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/AutoPurgeable.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr uint32_t kListHeaderSize = 4;
-constexpr ClassNumber kAutoPurgeableClass{11};
 
 // The block the locator reaches for reading; nil when there is none.
 Address ReadableBlock(RAMReference object) {

@@ -1423,6 +1423,10 @@ constexpr SystemMethod kTracksMovesOperations[] = {
     {0x10de, N, kTracksMemoryManagerMoves_Init},
     {0x1272, N, kTracksMemoryManagerMoves_MoveMemoryBlock},
 };
+constexpr uint16_t kAutoPurgeablePrecedence[] = {1};
+constexpr SystemMethod kAutoPurgeableOperations[] = {
+    {0x87, N, kAutoPurgeable_Purge},
+};
 constexpr uint16_t kCanAccessWhileMovingPrecedence[] = {1310, 1};
 constexpr SystemMethod kCanAccessWhileMovingOperations[] = {
     {0xb90, N, kCanAccessWhileMoving_BeginReadTrackedBytes},
@@ -2311,6 +2315,7 @@ const SystemClass kSystemClasses[] = {
      kClassWithFieldsOperations, {}, {}, kCWI},
     {ClassNumber(1310), "TracksMemoryManagerMoves", kTracksMovesPrecedence, {}, {}, kTracksMovesOperations, {}, {},
      kCWI},
+    {ClassNumber(11), "AutoPurgeable", kAutoPurgeablePrecedence, {}, {}, kAutoPurgeableOperations, {}, {}, kCWI},
     {ClassNumber(717), "CanAccessWhileMoving", kCanAccessWhileMovingPrecedence, {}, {},
      kCanAccessWhileMovingOperations, kCanAccessWhileMovingClassOperations, kCanAccessWhileMovingIntrinsics, kCWI},
     {ClassNumber(1303), "UnlinkedClassWithInstances", kUnlinkedClassWithInstancesPrecedence, {},

@@ -332,6 +332,7 @@ inline constexpr CodeWord kCanAccessWhileMoving_MoveMemoryBlock = SystemCode(592
 inline constexpr CodeWord kCanAccessWhileMoving_ReinitializeClass = SystemCode(5922);
 inline constexpr CodeWord kObject_ReadTrackedBytes = SystemCode(5923);
 inline constexpr CodeWord kObject_WriteTrackedBytes = SystemCode(5924);
+inline constexpr CodeWord kAutoPurgeable_Purge = SystemCode(5925);
 // BlockCluster's operations, in slot order, then its class operation.
 inline constexpr CodeWord kBlockClusterFirst = SystemCode(760);
 constexpr CodeWord BlockClusterCode(uint32_t slot) { return kBlockClusterFirst + slot; }

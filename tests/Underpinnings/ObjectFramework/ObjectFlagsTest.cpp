@@ -13,6 +13,7 @@
 #include "ClassWorldFixture/OutOfMemoryClass.h"
 #include "PersistentClusterWorld.h"
 #include "Underpinnings/Kernel/FastenedStack.h"
+#include "Underpinnings/ObjectFramework/AutoPurgeable.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -20,6 +21,8 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
@@ -27,14 +30,12 @@
 namespace {
 
 constexpr ClassNumber kItemClass{700};
-constexpr ClassNumber kAutoPurgeableClass{11};
 
 CommonHeader HeaderOf(RAMReference object) { return CommonHeader::OfData(Locator::Of(object).BlockPointer()); }
 
 class ObjectFlagsTest : public ::testing::Test {
  protected:
   ObjectFlagsTest() {
-    world.classes.DefineClass(kAutoPurgeableClass, {.precedence = {1}});
     world.classes.DefineClass(kItemClass, {.precedence = {kAutoPurgeableClass.Value(), 1}});
     world.SetFixedWords(kItemClass, 2);
     cluster = world.NewCluster();
@@ -127,6 +128,45 @@ TEST_F(ObjectFlagsTest, UnfasteningAtAPositionCutsBackEveryLaterFastening) {
   // A position at or above the count changes nothing.
   Intrinsic(kUnfastenObjectIntrinsic, 7);
   EXPECT_EQ(FastenedObjects().NRefs(), 2u);
+}
+
+// The owner a purge asks: the item's first word names it; the owner's first
+// word is its answer to Purging.
+constexpr ClassNumber kOwnerClass{701};
+constexpr ClassNumber kOwnedClass{702};
+constexpr CodeWord kOwnerCode = SystemCode(5930);
+constexpr CodeWord kPurgingCode = SystemCode(5931);
+
+TEST_F(ObjectFlagsTest, APurgeAsksTheOwnerAndDestroysOnlyWhatItLetsGo) {
+  NativeCodeTable::RegisterSystemRoutine(kOwnerCode, [](ArgumentWord o, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return Board::Load32(Locator::Of(RAMReference(uint32_t(o))).BlockPointer());
+  });
+  NativeCodeTable::RegisterSystemRoutine(kPurgingCode, [](ArgumentWord o, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return Board::Load32(Locator::Of(RAMReference(uint32_t(o))).BlockPointer());
+  });
+  world.classes.DefineClass(kOwnerClass, {.precedence = {1}, .operations = {NativeEntry(0x8c, kPurgingCode)}});
+  world.classes.DefineClass(kOwnedClass, {.precedence = {kAutoPurgeableClass.Value(), 1},
+                                          .operations = {NativeEntry(0x131, kOwnerCode)}});
+  world.SetFixedWords(kOwnedClass, 2);
+  world.SetFixedWords(kOwnerClass, 2);
+  struct Case {
+    const char* name;
+    bool hasOwner;
+    uint32_t ownerAnswer;
+    bool destroyed;
+  };
+  for (Case c : {Case{"owner keeps it", true, 0, false}, Case{"owner lets it go", true, 1, true},
+                 Case{"no owner", false, 0, true}}) {
+    SCOPED_TRACE(c.name);
+    RAMReference owner = world.AddObject(cluster, 8, kOwnerClass);
+    Board::Store32(Locator::Of(owner).BlockPointer(), c.ownerAnswer);
+    RAMReference object = world.AddObject(cluster, 8, kOwnedClass);
+    Board::Store32(Locator::Of(object).BlockPointer(), c.hasOwner ? owner.Value() : 0);
+    ObjectMethod(object.Value(), kPurgeOperation);
+    EXPECT_EQ(Object_HasObject(object.Value()), !c.destroyed);
+  }
+  NativeCodeTable::RegisterSystemRoutine(kOwnerCode, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(kPurgingCode, nullptr);
 }
 
 class InternalMallocTest : public ::testing::Test {
