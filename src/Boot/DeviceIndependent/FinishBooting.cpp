@@ -16,6 +16,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/MemoryManager/HeapRepair.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -76,6 +77,8 @@ void SendIfBound(RAMReference object, OperationNumber operation) {
 
 // Step 1's walk: every RAM volume's heap reaches its full stage.
 bool SetFullBringupStage(Heap heap, void*) {
+  RAMHeap ram(heap.GetAddress());
+  ram.RegisterObjectCompactors(ram.GetAddress() == MainRAMHeap().GetAddress());
   BringupStage::SetVolumeStage(heap, VolumeBringupStage::kHeapIntegrated);
   return true;
 }

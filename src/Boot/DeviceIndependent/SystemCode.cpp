@@ -40,6 +40,10 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/AutoPurgeable.h"
+#include "Underpinnings/ObjectFramework/BlockTracker.h"
+#include "Underpinnings/ObjectFramework/ObjectFlags.h"
+#include "Underpinnings/ObjectFramework/TracksMemoryManagerMoves.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
@@ -108,6 +112,10 @@ void InstallSystemCode() {
   InstallObjectCRCRoutines();
   InstallGarbageCollectorRoutines();
   InstallSharedObjectsRoutines();
+  InstallObjectFlagsRoutines();
+  InstallTracksMemoryManagerMovesRoutines();
+  InstallBlockTrackerRoutines();
+  InstallAutoPurgeableRoutines();
   InstallPackageClusterRoutines();
   InstallPackageContentsRoutines();
   InstallSystemRoutines();

@@ -9,9 +9,11 @@
 // Which family locked a block follows from its length, which a locked block
 // cannot change.
 //
-// Locking in place by splitting the block's subheap (the last resort for a
-// large block when no space can be had for a copy) is not built: such a
-// lock fails.
+// When no space can be had for a framed copy, a large block is locked in
+// place instead: its subheap is split around it,
+//   [subheap, shortened][front filler][block][back filler][trailing subheap]
+// where the trailing part takes over the old subheap's end mark and the
+// blocks beyond the free space gathered after the block.
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 
 #include "Underpinnings/MemoryManager/HeapCheck.h"
@@ -26,6 +28,11 @@ constexpr uint32_t kLockInPlaceLength = 20480;
 constexpr uint32_t kFrontFillerLength = kSubheapRecordSize;
 constexpr uint32_t kBackFillerLength = 8;
 constexpr uint32_t kFillersLength = kFrontFillerLength + kBackFillerLength;
+// The least free space a split can be made with: two fillers, a trailing
+// subheap's record and the shortened subheap's new end mark.
+constexpr uint32_t kSplitOverhead = kFillersLength + kSubheapOverhead;
+// A trailing part over the old end mark alone: a sliver of 8 bytes.
+constexpr uint32_t kSliverLength = 8;
 
 MovableBlock BlockOf(RAMReference handle) { return MovableBlock::FromData(Locator::Of(handle).BlockPointer()); }
 
@@ -40,7 +47,7 @@ bool RAMHeap::SetBlockLocked(RAMReference handle, bool lock) const {
   MovableBlock block = BlockOf(handle);
   if (block.Header().LockedBlock() == lock) return true;
   if (block.PhysicalLength() < kLockInPlaceLength) return lock ? LockBlockByCopying(handle) : UnlockBlockByCopying(handle);
-  if (lock) return LockBlockByCopyingAllowUnlockInPlace(handle);
+  if (lock) return LockBlockByCopyingAllowUnlockInPlace(handle) || LockBlockInPlaceAllowUnlockInPlace(handle);
   UnlockBlockInPlace(handle);
   return true;
 }
@@ -115,6 +122,71 @@ bool RAMHeap::LockBlockByCopyingAllowUnlockInPlace(RAMReference handle) const {
   SetFreeSpace(FreeSpace() + length - consumed);
   copy.Header().SetLockedBlock(true);
   return true;
+}
+
+bool RAMHeap::LockBlockInPlaceAllowUnlockInPlace(RAMReference handle) const {
+  HeapCheckScope check(*this);
+  Address oldBlock = BlockOf(handle).GetAddress();
+  Subheap subheap = ContainingSubheap(oldBlock);
+  if (subheap.IsNil() || subheap.AvailableSpace() < kSplitOverhead) return false;
+  FreeBlock gathered = CompactSubheapAfterBlock(subheap, subheap.Length(), oldBlock);
+  if (gathered.IsNil() || gathered.Length() < kSplitOverhead) return false;
+
+  const uint32_t length = BlockOf(handle).PhysicalLength();
+  const Address gatheredEnd = gathered.GetAddress() + gathered.Length();
+  const bool gatheredIsLast = gatheredEnd == subheap.BlocksEnd();
+  const Address subheapEnd = subheap.End();
+  const bool lastBlockFree = subheap.LastBlockFree();
+  // At the subheap's end the trailing part is a sliver over the end mark;
+  // otherwise the top of the gathered space becomes a subheap record.
+  const Address trailing = gatheredIsLast ? subheap.BlocksEnd() : gatheredEnd - kSubheapRecordSize;
+  const uint32_t overhead = gatheredIsLast ? kFillersLength + kSliverLength : kSplitOverhead;
+  const Address newBlock = trailing - kBackFillerLength - length;
+  const Address front = newBlock - kFrontFillerLength;
+
+  // A free block just below the old place joins the shortened subheap's top.
+  Address topFree = oldBlock;
+  if (MovableBlock(oldBlock).Header().PreviousFree()) {
+    FreeBlock below(Address(Board::Load32(oldBlock - 4)));
+    LookupTable().DetachNode(below);
+    topFree = below.GetAddress();
+  }
+  LookupTable().DetachNode(gathered);
+  MoveBlockBytes(handle, oldBlock, newBlock, length, newBlock + MovableBlock(oldBlock).HeaderLength());
+  MovableBlock moved(newBlock);
+  moved.Header().SetLockedBlock(true);
+  moved.Header().SetPreviousFree(false);
+
+  ShortenSubheapBelow(subheap, front, topFree);
+  WriteFiller(front, kFrontFillerLength);
+  MarkPreviousSubheap(front, true);
+  WriteFiller(newBlock + length, kBackFillerLength);
+  SetUpTrailingSubheap(Subheap(trailing), subheapEnd - trailing, lastBlockFree && !gatheredIsLast);
+  SetFreeSpace(FreeSpace() - overhead);
+  return true;
+}
+
+void RAMHeap::ShortenSubheapBelow(Subheap subheap, Address end, Address topFree) const {
+  FreeBlock cache = subheap.FirstSecondaryFreeBlockCache();
+  Array().RemoveSubheap(subheap, -1);
+  subheap.SetUpBlock(end - subheap.GetAddress());
+  if (!cache.IsNil() && cache.GetAddress() < topFree) subheap.SetFirstSecondaryFreeBlockCache(cache);
+  Array().AddSubheap(subheap, subheap.Length(), -1);
+  FreeRegion(subheap, topFree, subheap.BlocksEnd() - topFree);
+  subheap.SetUpAvailableSpace();
+}
+
+void RAMHeap::SetUpTrailingSubheap(Subheap trailing, uint32_t length, bool lastBlockFree) const {
+  trailing.SetUpBlock(length);
+  if (length >= kSubheapOverhead) {
+    trailing.SetFlags(0);
+    trailing.SetReserve(0);
+    trailing.SetLastBlockFree(lastBlockFree);
+    // The first block follows a subheap record now, not free space.
+    FreeRegion(trailing, trailing.FirstBlock(), 0);
+    trailing.SetUpAvailableSpace();
+  }
+  FileSubheap(trailing);
 }
 
 void RAMHeap::UnlockBlockInPlace(RAMReference handle) const {

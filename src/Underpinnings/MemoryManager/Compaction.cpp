@@ -9,8 +9,14 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/MemoryManager/HeapCheck.h"
 #include "Underpinnings/MemoryManager/MemoryManagerGlobals.h"
+#include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
+#include "Underpinnings/ObjectFramework/GarbageCollector.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/TracksMemoryManagerMoves.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
@@ -45,6 +51,9 @@ class CompactionScope {
 };
 
 bool IsFree(Address block) { return BlockHeader(block).Kind() == kFreeBlockKind; }
+
+// Through the compactor list the collector runs at most this often (ms).
+constexpr uint32_t kGarbageCollectionSpacing = 5001;
 
 }  // namespace
 
@@ -122,6 +131,15 @@ void RAMHeap::RunCompactor(HeapCompactorNumber compactor, HeapCompactionParams* 
     case kHeapPurger:
       HeapPurger(params);
       return;
+    case kHeapExtraShadowDestroyer:
+      HeapExtraShadowDestroyer(params);
+      return;
+    case kRunGarbageCollectorNotTooSoon:
+      RunGarbageCollectorNotTooSoon(params);
+      return;
+    case kRunEphemeralRecycling:
+      RunEphemeralRecycling(params);
+      return;
     default:
       if (CompactorRoutine routine = GetCompactorRoutine(compactor)) routine(*this, params);
       return;
@@ -144,6 +162,49 @@ void RAMHeap::HeapPurger(HeapCompactionParams* params) const {
   HeapCompactionParams everything{params->heap, kAllOnes, kNilAddress, params->resizedObject};
   PurgeParams purge{&everything, kLowPurgeable};
   WalkFullSizeSubheaps(&Subheap::PurgeOneSubheap, &purge, Subheap());
+}
+
+void RAMHeap::HeapExtraShadowDestroyer(HeapCompactionParams* params) const {
+  if (params->compactedSubheap) return;
+  HeapCompactionParams everything{params->heap, kAllOnes, kNilAddress, params->resizedObject};
+  ClassMethod(kPackageClusterClass, kEachClusterClassOperation,
+              Arguments(HostWord(&DestroyOneExtraShadows), HostWord(&everything)));
+}
+
+void RAMHeap::RunGarbageCollectorNotTooSoon(HeapCompactionParams* params) const {
+  if (Now() - lastGarbageCollectionTime < kGarbageCollectionSpacing) return;
+  RunGarbageCollector(params);
+}
+
+void RAMHeap::RunGarbageCollector(HeapCompactionParams* params) const {
+  if (params->compactedSubheap) return;
+  Intrinsic(kDeallocateGarbageIntrinsic);
+}
+
+void RAMHeap::RunEphemeralRecycling(HeapCompactionParams* params) const {
+  if (params->compactedSubheap) return;
+  Intrinsic(kRecycleUnusedEphemeralsIntrinsic);
+}
+
+void RAMHeap::RunAllCompactors() const {
+  lastGarbageCollectionTime = Now() - kGarbageCollectionSpacing;
+  RunCompactors(kAllOnes, Subheap());
+}
+
+void RAMHeap::RunHousekeepersOnHeap() const {
+  if (CompactionLock()) return;
+  CompactionScope scope(*this);
+  HeapCompactionParams params{GetAddress(), kAllOnes, kNilAddress, nilObject};
+  HeapExtraShadowDestroyer(&params);
+  RunGarbageCollector(&params);
+  RunEphemeralRecycling(&params);
+}
+
+void RAMHeap::RegisterObjectCompactors(bool mainHeap) const {
+  RegisterCompactor(kHeapPurger);
+  RegisterCompactor(kHeapExtraShadowDestroyer);
+  RegisterCompactor(kRunGarbageCollectorNotTooSoon);
+  if (mainHeap) RegisterCompactor(kRunEphemeralRecycling);
 }
 
 uint32_t RAMHeap::PurgeHeap(uint32_t length) const {
@@ -514,10 +575,6 @@ bool ObjectMovesItself(RAMReference handle) {
   return selector > 0 && ClassReadyForDispatching(ClassNumber(uint32_t(selector)));
 }
 
-bool Overlap(Address source, Address destination, uint32_t length) {
-  return source < destination ? destination - source < length : source - destination < length;
-}
-
 }  // namespace
 
 void RAMHeap::OverlappingCopyDoubleWords(RAMReference reference, Address source, Address destination,
@@ -546,7 +603,7 @@ void RAMHeap::MoveBlockBytes(RAMReference handle, Address source, Address destin
     runSoonDisabled = 1;
     ObjectMethod(handle.Value(), kMoveMemoryBlockOperation, Arguments(source.Value(), destination.Value(), length));
     runSoonDisabled = saved;
-  } else if (Overlap(source, destination, length)) {
+  } else if (MoveRangesOverlap(source, destination, length)) {
     OverlappingCopyDoubleWords(handle, source, destination, length);
   } else {
     for (uint32_t offset = 0; offset < length; offset += 8)

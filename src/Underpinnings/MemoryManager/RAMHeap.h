@@ -219,6 +219,10 @@ class RAMHeap : public Heap {
   bool LockBlockByCopying(RAMReference handle) const;
   bool UnlockBlockByCopying(RAMReference handle) const;
   bool LockBlockByCopyingAllowUnlockInPlace(RAMReference handle) const;
+  // Splits the block's subheap around it; false, with nothing changed but
+  // the order of the blocks after it, when the subheap lacks the room for
+  // the fillers and a trailing subheap (96 bytes).
+  bool LockBlockInPlaceAllowUnlockInPlace(RAMReference handle) const;
   void UnlockBlockInPlace(RAMReference handle) const;
 
   // Free-block primitives (RAMHeapSpace.cpp) -------------------------------------------------
@@ -352,6 +356,19 @@ class RAMHeap : public Heap {
   void RunCompactor(HeapCompactorNumber compactor, HeapCompactionParams* params) const;
   void HeapCompactor(HeapCompactionParams* params) const;
   void HeapPurger(HeapCompactionParams* params) const;
+  // The object-level compactors; all but the first act on whole-heap
+  // requests only (a compaction for one subheap is a resize).
+  void HeapExtraShadowDestroyer(HeapCompactionParams* params) const;
+  void RunGarbageCollectorNotTooSoon(HeapCompactionParams* params) const;
+  void RunGarbageCollector(HeapCompactionParams* params) const;
+  void RunEphemeralRecycling(HeapCompactionParams* params) const;
+  // Every compactor once, the collector however recently it ran.
+  void RunAllCompactors() const;
+  // The extra-shadow destroyer, the collector and ephemeral recycling, under
+  // the compaction lock; nothing when it is held.
+  void RunHousekeepersOnHeap() const;
+  // Registers the compactors beyond the heap's own, in their order.
+  void RegisterObjectCompactors(bool mainHeap) const;
   static uint32_t CompactOneSubheap(Subheap subheap, void* params);
   FreeBlock CompactSubheap(Subheap subheap, uint32_t length, bool toEnd, bool noEject) const;
   FreeBlock HeavyCompact(Subheap subheap, uint32_t length) const;
@@ -410,6 +427,12 @@ class RAMHeap : public Heap {
   // Sets PreviousFree of the top-level block at the address when it is
   // allocatable.
   void MarkPreviousSubheap(Address block, bool previousIsSubheap) const;
+
+  // Locking in place: the subheap ends at `end`, its blocks from `topFree`
+  // on one free block (none when it reaches the end mark); the part above
+  // becomes a subheap (or a sliver) of its own.
+  void ShortenSubheapBelow(Subheap subheap, Address end, Address topFree) const;
+  void SetUpTrailingSubheap(Subheap trailing, uint32_t length, bool lastBlockFree) const;
 
   // The top `amount` bytes of the subheap, cut off (nil when it cannot give
   // them); `consumed` is what its available space lost.

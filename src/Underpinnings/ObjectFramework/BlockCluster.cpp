@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
@@ -149,6 +150,21 @@ void BlockCluster_RemoveReferenceFromCluster(RAMReference cluster, RAMReference 
   if (Object_NearTransient(cluster)) ++numRecentlyDeletedTransient;
 }
 
+void BlockCluster_SetObjectLockedInCluster(RAMReference cluster, RAMReference object, bool lock) {
+  RAMReference direct = Object_DirectID(object);
+  Address data = Locator::Of(direct).DereferenceIfIndirect();
+  if (data.IsNil()) return;
+  if (CommonHeader::OfData(data).LockedBlock() == lock) {
+    // Locks are not counted: a second lock or unlock is the caller's mistake.
+    if constexpr (kSimulatorBuild)
+      ReportComplaint(__FILE__, __LINE__, "Attempting to %slock a%slocked object", lock ? "" : "un",
+                      lock ? " " : "n un");
+    return;
+  }
+  RAMHeap heap = HeapOf(cluster);
+  if (heap.IsNil() || !heap.SetBlockLocked(direct, lock)) FailCannotAllocateMemoryIn(heap);
+}
+
 uint32_t BlockCluster_SetObjectSizeInCluster(RAMReference cluster, RAMReference object, uint32_t newSize,
                                              bool notice) {
   TAVEL_CHECK_TEXT(Object_ShallowCluster(object) == cluster, "ShallowCluster(object) == self");
@@ -245,6 +261,11 @@ const Routine kRoutines[] = {
     {BlockClusterCode(14),
      [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
        BlockCluster_OutOfMemoryRemoveObject(Ref(cluster), Ref(a.words[0]));
+       return 0;
+     }},
+    {BlockClusterCode(15),
+     [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
+       BlockCluster_SetObjectLockedInCluster(Ref(cluster), Ref(a.words[0]), W(a.words[1]) != 0);
        return 0;
      }},
     {BlockClusterCode(16),

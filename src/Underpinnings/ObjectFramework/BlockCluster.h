@@ -33,6 +33,7 @@ inline constexpr OperationNumber kRemoveObjectOperation{0x12ad};
 inline constexpr OperationNumber kRemoveObjectNoUnshadowOperation{0x12ae};
 inline constexpr OperationNumber kOutOfMemoryRemoveObjectOperation{0x12af};
 inline constexpr OperationNumber kSetObjectSizeInClusterOperation{0x12b1};
+// kSetObjectLockedInClusterOperation (0x12b0) is declared with the extra locks.
 inline constexpr OperationNumber kGetDefinedComponentNumbersOperation{0x12b2};
 inline constexpr OperationNumber kAddReferenceToClusterOperation{0x12b3};
 inline constexpr OperationNumber kRemoveReferenceFromClusterOperation{0x12b4};
@@ -69,6 +70,11 @@ void BlockCluster_RemoveObject(RAMReference cluster, RAMReference object);
 void BlockCluster_OutOfMemoryRemoveObject(RAMReference cluster, RAMReference object);
 // The locator becomes a deleted one keeping only its generation.
 void BlockCluster_RemoveReferenceFromCluster(RAMReference cluster, RAMReference reference);
+// Locks (true) or unlocks the object's block through the target heap; a
+// block already in that state is left alone. Fails with
+// iCannotAllocateMemory (naming the heap's container) when the heap finds
+// no way to do it.
+void BlockCluster_SetObjectLockedInCluster(RAMReference cluster, RAMReference object, bool lock);
 // Answers the old size; fails with iCannotAllocateMemory.
 uint32_t BlockCluster_SetObjectSizeInCluster(RAMReference cluster, RAMReference object, uint32_t newSize,
                                              bool notice);

@@ -99,13 +99,16 @@ const Routine kRoutines[] = {
        ClassList_ReinitializeEachSystemClass(systemClassCount);
        return 0;
      }},
+    // The lists' bytes move by the inherited move; then their pointers follow.
     {SystemRoutineCode::kClassList_MoveMemoryBlock,
-     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+     [](ArgumentWord list, A a, uint32_t) -> ArgumentWord {
+       InheritedObjectMethod(kClassListClass, list, kMoveMemoryBlockOperation, a);
        ClassList_MoveMemoryBlock(Address(W(a.words[0])), Address(W(a.words[1])));
        return 0;
      }},
     {SystemRoutineCode::kDirectDispatchList_MoveMemoryBlock,
-     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+     [](ArgumentWord list, A a, uint32_t) -> ArgumentWord {
+       InheritedObjectMethod(kDirectDispatchListClass, list, kMoveMemoryBlockOperation, a);
        DirectDispatchList_MoveMemoryBlock(Address(W(a.words[0])), Address(W(a.words[1])));
        return 0;
      }},
@@ -337,6 +340,15 @@ const Routine kRoutines[] = {
        DestroyLockedBuffer(Address(W(buffer)));
        return 0;
      }},
+    {SystemRoutineCode::kObject_InternalMalloc,
+     [](ArgumentWord size, A, uint32_t) -> ArgumentWord { return InternalMalloc(W(size)).Value(); }},
+    {SystemRoutineCode::kObject_InternalFree,
+     [](ArgumentWord buffer, A, uint32_t) -> ArgumentWord {
+       InternalFree(Address(W(buffer)));
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_InternalBlockSize,
+     [](ArgumentWord buffer, A, uint32_t) -> ArgumentWord { return InternalBlockSize(Address(W(buffer))); }},
     {SystemRoutineCode::kObject_DisableGarbageCollection,
      [](ArgumentWord, A, uint32_t) -> ArgumentWord {
        DisableGarbageCollection();

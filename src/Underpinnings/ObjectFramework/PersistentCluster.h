@@ -111,6 +111,11 @@ void PersistentCluster_FinishAbortingSharedObjectChanges(RAMReference cluster);
 // free block exceeds the requested length; 0, or the last object unshadowed.
 RAMReference PersistentCluster_RemoveIdenticalShadows(RAMReference cluster, uint32_t requestedLength,
                                                       RAMReference beingModified);
+// The walk function of the heap's extra-shadow destroyer (parameters: the
+// HeapCompactionParams): a cluster of that heap drops its identical
+// shadows; the walk stops, answering the cluster, once the heap's largest
+// free block exceeds the length asked for.
+uint32_t DestroyOneExtraShadows(RAMReference cluster, void* compactionParams);
 
 // Names, renumbering, taking over ---------------------------------------------------------
 inline constexpr OperationNumber kFinishRenumberingContentsOperation{0x1247};

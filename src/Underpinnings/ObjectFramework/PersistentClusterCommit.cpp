@@ -241,10 +241,10 @@ uint32_t CommitOne(Address raw, ShadowTableEachEntryPointer* position, void* p) 
   ShadowTableEntry entry(raw);
   RAMReference newer = entry.NewGeneration();
   if (Locator::Of(newer).Generation() != Locator::kGenerationUncommitted) return 0;
-  // An original's ROM words are volume-relative where the shadow's are
-  // usable: compared by format, so that an original changed back is found
-  // equal (bytes alone would keep its copy until memory runs short).
-  bool equal = ObjectEqualsShadow(newer, entry.OldGeneration(), true, position);
+  // Compared byte for byte: an original changed back to its ROM contents
+  // keeps its copy until memory runs short, when the extra-shadow
+  // destroyer compares it with ROM and makes it pristine again.
+  bool equal = ObjectEqualsShadow(newer, entry.OldGeneration(), false, position);
   if (equal && !IsTracked(newer)) {
     ShadowTable_ReopenEntryPointer(*position);
     UnshadowOnePristineEntry(ShadowTableEntry(position->currentEntry), params->heap);

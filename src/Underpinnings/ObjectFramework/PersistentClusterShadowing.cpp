@@ -6,6 +6,10 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/MemoryManager/RAMHeap.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectComponents.h"
@@ -229,4 +233,14 @@ void PersistentCluster_RemoveReferenceFromCluster(RAMReference cluster, RAMRefer
 
 void PersistentCluster_RemoveObjectNoUnshadow(RAMReference cluster, RAMReference object) {
   RemoveAtOnce(cluster, object);
+}
+
+uint32_t DestroyOneExtraShadows(RAMReference cluster, void* compactionParams) {
+  const auto& params = *static_cast<const HeapCompactionParams*>(compactionParams);
+  if (BlockCluster_TargetHeap(cluster).GetAddress() != params.heap) return 0;
+  if (!Object_Implements(cluster, kPersistentClusterClass)) return 0;
+  ObjectMethod(cluster.Value(), kRemoveIdenticalShadowsOperation,
+               Arguments(params.requestedLength, params.resizedObject.Value()));
+  RAMHeap heap(params.heap);
+  return heap.LookupTable().LargestFreeBlockSize() > params.requestedLength ? cluster.Value() : 0;
 }

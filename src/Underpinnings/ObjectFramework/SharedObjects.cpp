@@ -52,9 +52,11 @@ void Object_SetSharedState(RAMReference object, SharedStateType state) {
   SharedStateType current = Object_SharedState(direct);
   if (current == state) return;
   if (current == objectIsModifiable) {
-    // Taken for modification, so that a committed object is shadowed first.
-    CommonHeader::OfData(BeginModifyFlavor(direct)).SetSharingState(state);
-    Object_EndModifyFields(direct);
+    // Taken for modification, so that a committed object is shadowed first;
+    // an object whose write hitch refuses the change has no such block.
+    Address data = Locator::Of(direct).DereferenceForModification();
+    if (data.IsNil()) Fail(iCannotUseParameters);
+    CommonHeader::OfData(data).SetSharingState(state);
   } else {
     CommonHeader::OfData(PeekFlavor(direct)).SetSharingState(state);
   }

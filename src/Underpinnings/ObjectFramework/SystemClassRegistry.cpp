@@ -84,6 +84,8 @@ constexpr SystemMethod kObjectOperations[] = {
     {0x920, N, kObject_Destroy},  // Eliminate
     {0x966, N, kObject_ContentDescription},
     {0xa08, N, kObject_SortName},
+    {0xa0a, N, kObject_FastenObject},
+    {0xa0b, N, kObject_ObjectIsFastened},
     {0xa0f, N, kObject_AnswerZero},  // DateAsText
     {0xa7b, N, kObject_AnswerZero},  // ExtraSizeUsedBySuperclasses
     {0xab1, N, kObject_DisplayNameForSortedList},
@@ -128,6 +130,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x17, N, kObject_FlatName},
     {0x18, N, kObject_SetFlatName},
     {0x20, N, kObject_Implements},
+    {0x21, N, kObject_HasReferences},
     {0x29, N, kObject_NoticeChange},
     {0x2a, N, kObject_CopyNear},
     {0x2c, N, kObject_Cluster},
@@ -188,6 +191,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x132, N, kObject_DisableGarbageCollection},
     {0x133, N, kObject_EnableGarbageCollection},
     {0x134, N, kObject_ShallowDirectID},
+    {0x13b, N, kObject_UnfastenObject},
     {0x13d, N, kObject_IsEqualSubObject},
     {0x15e, N, kObject_ComputeFullCRC},
     {0x161, N, FieldFlavorCode(8)},  // InternalPeekFlavor
@@ -280,6 +284,8 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x237, N, FieldAccessorCode(4, 1)},  // InternalWritePointerField
     {0x238, N, FieldAccessorCode(4, 2)},  // ReadMixinPointerField
     {0x239, N, FieldAccessorCode(4, 3)},  // WriteMixinPointerField
+    {0x23b, N, kObject_InternalExtraIsList},
+    {0x23c, N, kObject_InternalSetExtraIsList},
     {0x244, N, kObject_ExtraListFormat},
     {0x245, N, kObject_SetExtraListFormat},
     {0x246, N, kObject_InternalSystemCluster},
@@ -287,6 +293,11 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x248, N, WorldRoutineCode(9)},  // InternalMakeIntrinsicIDUsableByAddress
     {0x24f, N, kObject_ObjectFormat},
     {0x251, N, kObject_ObjectSize},
+    {0x253, N, kObject_Purgeable},
+    {0x254, N, kObject_SetPurgeable},
+    {0x255, N, kObject_InternalMalloc},
+    {0x256, N, kObject_InternalFree},
+    {0x257, N, kObject_InternalBlockSize},
     {0x258, N, kObject_NearBuiltIn},
     {0x25a, N, kObject_SameCluster},
     {0x25e, N, kObject_ExtraFormatChecked},
@@ -297,6 +308,7 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x30d, N, kObject_SetHousekeepingInterval},
     {0x352, N, kObject_HousekeepingThreshold},
     {0x353, N, kObject_SetHousekeepingThreshold},
+    {0x38a, N, kObject_SetIsEphemeral},
     {0x38e, N, kObject_DoNoticeChange},
     {0x38f, N, BootCode(kObjectFinishBootingSlot)},
     {0x391, N, kObject_CopyObject},
@@ -309,7 +321,9 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x433, N, kObject_SetIndexicalRaw},
     {0x436, N, kObject_CreateAbbreviatedClassForMainList},
     {0x437, N, kObject_CreateLinkedClassForMainList},
+    {0x44d, N, kObject_IsEphemeral},
     {0x4b4, N, kObject_InternalFillSpaceWithDebugPattern},
+    {0x4b9, N, kObject_InternalDezombify},
 };
 
 // Actor (3) and Scheduler (5).
@@ -1147,6 +1161,7 @@ constexpr SystemMethod kBlockClusterOperations[] = {
     {0x12ad, N, BlockClusterCode(12)},  // RemoveObject
     {0x12ae, N, BlockClusterCode(13)},  // RemoveObjectNoUnshadow
     {0x12af, N, BlockClusterCode(14)},  // OutOfMemoryRemoveObject
+    {0x12b0, N, BlockClusterCode(15)},  // SetObjectLockedInCluster
     {0x12b1, N, BlockClusterCode(16)},  // SetObjectSizeInCluster
     {0x12b2, N, BlockClusterCode(17)},  // GetDefinedComponentNumbers
     {0x12b3, N, kObject_DoNothing},  // AddReferenceToCluster
@@ -1431,6 +1446,30 @@ constexpr SystemMethod kClassWithFieldsOperations[] = {
     {operation_HasClassMethod.Value(), N, kClassWithFields_HasClassMethod},
 };
 constexpr uint16_t kTracksMovesPrecedence[] = {1};
+constexpr SystemMethod kTracksMovesOperations[] = {
+    {0x10dd, N, kTracksMemoryManagerMoves_Copying},
+    {0x10de, N, kTracksMemoryManagerMoves_Init},
+    {0x1272, N, kTracksMemoryManagerMoves_MoveMemoryBlock},
+};
+constexpr uint16_t kAutoPurgeablePrecedence[] = {1};
+constexpr SystemMethod kAutoPurgeableOperations[] = {
+    {0x87, N, kAutoPurgeable_Purge},
+};
+constexpr uint16_t kCanAccessWhileMovingPrecedence[] = {1310, 1};
+constexpr SystemMethod kCanAccessWhileMovingOperations[] = {
+    {0xb90, N, kCanAccessWhileMoving_BeginReadTrackedBytes},
+    {0xb91, N, kCanAccessWhileMoving_EndReadTrackedBytes},
+    {0xbd0, N, kCanAccessWhileMoving_BeginModifyTrackedBytes},
+    {0xbd1, N, kCanAccessWhileMoving_EndModifyTrackedBytes},
+    {0x1272, N, kCanAccessWhileMoving_MoveMemoryBlock},
+};
+constexpr SystemMethod kCanAccessWhileMovingClassOperations[] = {
+    {0x16, N, kCanAccessWhileMoving_ReinitializeClass},
+};
+constexpr SystemMethod kCanAccessWhileMovingIntrinsics[] = {
+    {0x139, N, kObject_ReadTrackedBytes},
+    {0x13a, N, kObject_WriteTrackedBytes},
+};
 
 // ProtectionServer (1112). Its superclass Server is not in the registry yet;
 // Server adds no fields the server reads, so canProtectUnaligned is the
@@ -2306,7 +2345,11 @@ const SystemClass kSystemClasses[] = {
      kClassWithMethodsOperations, {}, kClassWithMethodsIntrinsics, kCWI},
     {ClassWithFields_, "ClassWithFields", kClassWithFieldsPrecedence, {}, kClassWithFieldsFields,
      kClassWithFieldsOperations, {}, {}, kCWI},
-    {ClassNumber(1310), "TracksMemoryManagerMoves", kTracksMovesPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(1310), "TracksMemoryManagerMoves", kTracksMovesPrecedence, {}, {}, kTracksMovesOperations, {}, {},
+     kCWI},
+    {ClassNumber(11), "AutoPurgeable", kAutoPurgeablePrecedence, {}, {}, kAutoPurgeableOperations, {}, {}, kCWI},
+    {ClassNumber(717), "CanAccessWhileMoving", kCanAccessWhileMovingPrecedence, {}, {},
+     kCanAccessWhileMovingOperations, kCanAccessWhileMovingClassOperations, kCanAccessWhileMovingIntrinsics, kCWI},
     {ClassNumber(1303), "UnlinkedClassWithInstances", kUnlinkedClassWithInstancesPrecedence, {},
      kUnlinkedClassWithInstancesFields, kUnlinkedClassWithInstancesOperations, {}, {}, kCWI},
     {ClassNumber(1304), "UnlinkedScriptClass", kUnlinkedScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},

@@ -305,6 +305,34 @@ inline constexpr CodeWord kObject_SetHousekeepingInterval = SystemCode(5609);
 inline constexpr CodeWord kObject_HousekeepingThreshold = SystemCode(5610);
 inline constexpr CodeWord kObject_SetHousekeepingThreshold = SystemCode(5611);
 inline constexpr CodeWord kObject_RecycleUnusedEphemerals = SystemCode(5612);
+// The header-state readers and setters, and fastening.
+inline constexpr CodeWord kObject_HasReferences = SystemCode(5900);
+inline constexpr CodeWord kObject_Purgeable = SystemCode(5901);
+inline constexpr CodeWord kObject_SetPurgeable = SystemCode(5902);
+inline constexpr CodeWord kObject_IsEphemeral = SystemCode(5903);
+inline constexpr CodeWord kObject_SetIsEphemeral = SystemCode(5904);
+inline constexpr CodeWord kObject_InternalExtraIsList = SystemCode(5905);
+inline constexpr CodeWord kObject_InternalSetExtraIsList = SystemCode(5906);
+inline constexpr CodeWord kObject_InternalDezombify = SystemCode(5907);
+inline constexpr CodeWord kObject_FastenObject = SystemCode(5908);
+inline constexpr CodeWord kObject_UnfastenObject = SystemCode(5909);
+inline constexpr CodeWord kObject_ObjectIsFastened = SystemCode(5910);
+inline constexpr CodeWord kObject_InternalMalloc = SystemCode(5911);
+inline constexpr CodeWord kObject_InternalFree = SystemCode(5912);
+inline constexpr CodeWord kObject_InternalBlockSize = SystemCode(5913);
+// Objects that move themselves, and access to them while they move.
+inline constexpr CodeWord kTracksMemoryManagerMoves_Copying = SystemCode(5914);
+inline constexpr CodeWord kTracksMemoryManagerMoves_Init = SystemCode(5915);
+inline constexpr CodeWord kTracksMemoryManagerMoves_MoveMemoryBlock = SystemCode(5916);
+inline constexpr CodeWord kCanAccessWhileMoving_BeginReadTrackedBytes = SystemCode(5917);
+inline constexpr CodeWord kCanAccessWhileMoving_EndReadTrackedBytes = SystemCode(5918);
+inline constexpr CodeWord kCanAccessWhileMoving_BeginModifyTrackedBytes = SystemCode(5919);
+inline constexpr CodeWord kCanAccessWhileMoving_EndModifyTrackedBytes = SystemCode(5920);
+inline constexpr CodeWord kCanAccessWhileMoving_MoveMemoryBlock = SystemCode(5921);
+inline constexpr CodeWord kCanAccessWhileMoving_ReinitializeClass = SystemCode(5922);
+inline constexpr CodeWord kObject_ReadTrackedBytes = SystemCode(5923);
+inline constexpr CodeWord kObject_WriteTrackedBytes = SystemCode(5924);
+inline constexpr CodeWord kAutoPurgeable_Purge = SystemCode(5925);
 // BlockCluster's operations, in slot order, then its class operation.
 inline constexpr CodeWord kBlockClusterFirst = SystemCode(760);
 constexpr CodeWord BlockClusterCode(uint32_t slot) { return kBlockClusterFirst + slot; }

@@ -476,6 +476,114 @@ TEST_F(HeapAttachTest, LockingAndUnlockingLeaveTheHeapAsItWas) {
   }
 }
 
+// The last resort for a large block: its subheap is split around it. At the
+// subheap's end the part after the back filler is an 8-byte sliver over the
+// old end mark (56 bytes of overhead); with blocks after it a subheap of its
+// own (96 bytes). Unlocking merges everything back.
+TEST_F(HeapAttachTest, LockingInPlaceSplitsTheSubheapAroundTheBlockAndUnlockingMergesIt) {
+  struct Case {
+    const char* what;
+    bool blockAfter;
+    uint32_t overhead;
+  };
+  for (const Case& c : {Case{"at the subheap's end", false, 56}, Case{"before another block", true, 96}}) {
+    SCOPED_TRACE(c.what);
+    Board::AddressSpace::Clear(Board::kMainRAM);
+    AttachableVolume built(kA, kSize, kBuildRecord);
+    RAMHeap heap = built.heap;
+    RAMReference object = heap.NewRelocatableBlock(24000, 0, built.clusters[1], attachable::kObjectClass);
+    ASSERT_FALSE(object.IsNil());
+    Board::Store32(Locator::Of(object).BlockPointer() + 23996, 0x5EA15EA1);
+    RAMReference after;
+    if (c.blockAfter) {
+      after = heap.NewRelocatableBlock(200, 0, built.clusters[1], attachable::kObjectClass);
+      Board::Store32(Locator::Of(after).BlockPointer(), 0xAF7E0001);
+    }
+    const Address oldHeader = MovableBlock::FromData(Locator::Of(object).BlockPointer()).GetAddress();
+    const Subheap subheap = heap.ContainingSubheap(oldHeader);
+    const Address subheapEnd = subheap.End();
+    const uint32_t freeBefore = heap.FreeSpace();
+
+    ASSERT_TRUE(heap.LockBlockInPlaceAllowUnlockInPlace(object));
+    Address locked = Locator::Of(object).BlockPointer();
+    MovableBlock block = MovableBlock::FromData(locked);
+    EXPECT_TRUE(block.Header().LockedBlock());
+    EXPECT_TRUE(heap.ContainingSubheap(locked).IsNil());
+    EXPECT_EQ(Board::Load32(locked + 23996), 0x5EA15EA1u);
+    EXPECT_GT(block.GetAddress(), oldHeader);
+    EXPECT_LT(block.GetAddress(), subheapEnd);
+    // The shortened subheap ends at the front filler, which knows it follows one.
+    EXPECT_EQ(subheap.End(), block.GetAddress() - 40);
+    EXPECT_EQ(Board::Load32(block.GetAddress() - 40), 0xC0000005u | BlockHeaderBits::previousFreeMask);
+    const Address back = block.GetAddress() + block.PhysicalLength();
+    EXPECT_EQ(Board::Load32(back), 0xC0000001u);
+    Subheap trailing(back + 8);
+    EXPECT_EQ(trailing.Kind(), kSubheapBlockKind);
+    EXPECT_EQ(trailing.End(), subheapEnd);
+    EXPECT_EQ(trailing.Length() == 8, !c.blockAfter);
+    EXPECT_EQ(freeBefore - heap.FreeSpace(), c.overhead);
+    EXPECT_EQ(heap.CheckConsistency(3), 0u);
+    if (c.blockAfter) {
+      EXPECT_EQ(heap.ContainingSubheap(Locator::Of(after).BlockPointer()), trailing);
+      EXPECT_EQ(Board::Load32(Locator::Of(after).BlockPointer()), 0xAF7E0001u);
+    }
+
+    ASSERT_TRUE(heap.SetBlockLocked(object, false));
+    EXPECT_EQ(Locator::Of(object).BlockPointer(), locked);
+    EXPECT_EQ(heap.ContainingSubheap(locked), subheap);
+    EXPECT_EQ(subheap.End(), subheapEnd);
+    EXPECT_EQ(heap.CheckConsistency(3), 0u);
+    for (uint32_t i = 0; i < built.objects.size(); ++i) EXPECT_TRUE(built.Intact(i, 0)) << i;
+  }
+}
+
+TEST_F(HeapAttachTest, LockingInPlaceNeedsNinetySixFreeBytesInTheSubheap) {
+  AttachableVolume built(kA, kSize, kBuildRecord);
+  RAMHeap heap = built.heap;
+  RAMReference object = heap.NewRelocatableBlock(24000, 0, built.clusters[1], attachable::kObjectClass);
+  Address data = Locator::Of(object).BlockPointer();
+  Subheap subheap = heap.ContainingSubheap(data);
+  // Fill the subheap but for 88 bytes.
+  const uint32_t fill = subheap.AvailableSpace() - 88;
+  RAMReference filler = heap.NewRelocatableBlock(fill - 16, 0, built.clusters[0], attachable::kObjectClass);
+  ASSERT_EQ(heap.ContainingSubheap(Locator::Of(filler).BlockPointer()), subheap);
+  ASSERT_EQ(subheap.AvailableSpace(), 88u);
+  const uint32_t freeBefore = heap.FreeSpace();
+  EXPECT_FALSE(heap.LockBlockInPlaceAllowUnlockInPlace(object));
+  EXPECT_EQ(Locator::Of(object).BlockPointer(), data);
+  EXPECT_FALSE(CommonHeader::OfData(data).LockedBlock());
+  EXPECT_EQ(heap.FreeSpace(), freeBefore);
+  EXPECT_EQ(heap.CheckConsistency(3), 0u);
+}
+
+// Too large to be copied anywhere: SetBlockLocked locks it in place.
+TEST_F(HeapAttachTest, ABlockTooLargeToCopyIsLockedInPlace) {
+  AttachableVolume built(kA, kSize, kBuildRecord);
+  RAMHeap heap = built.heap;
+  // Even with the emergency buffer given up, what is left cannot hold a copy.
+  const uint32_t length = heap.FreeSpace() - 0x10000;
+  RAMReference object = heap.NewRelocatableBlock(length, 0, built.clusters[1], attachable::kObjectClass);
+  ASSERT_FALSE(object.IsNil());
+  Board::Store32(Locator::Of(object).BlockPointer() + length - 4, 0x5EA15EA1);
+  const Address oldHeader = MovableBlock::FromData(Locator::Of(object).BlockPointer()).GetAddress();
+  const Address subheapEnd = heap.ContainingSubheap(oldHeader).End();
+  ASSERT_TRUE(heap.SetBlockLocked(object, true));
+  Address locked = Locator::Of(object).BlockPointer();
+  EXPECT_TRUE(CommonHeader::OfData(locked).LockedBlock());
+  EXPECT_EQ(Board::Load32(locked + length - 4), 0x5EA15EA1u);
+  // Where the subheap was: split around the block, not copied out of it, so
+  // a subheap lies on either side of the fillers.
+  EXPECT_GE(locked, oldHeader);
+  EXPECT_LT(locked, subheapEnd);
+  const MovableBlock block = MovableBlock::FromData(locked);
+  EXPECT_EQ(Board::Load32(block.GetAddress() - 40), 0xC0000005u | BlockHeaderBits::previousFreeMask);
+  EXPECT_EQ(BlockHeader(block.GetAddress() + block.PhysicalLength() + 8).Kind(), kSubheapBlockKind);
+  EXPECT_EQ(heap.CheckConsistency(3), 0u);
+  ASSERT_TRUE(heap.SetBlockLocked(object, false));
+  EXPECT_EQ(Locator::Of(object).BlockPointer(), locked);
+  EXPECT_EQ(heap.CheckConsistency(3), 0u);
+}
+
 // A locked block that cannot be copied back (the heap has no free block as
 // long as it) forces the repair, which unlocks it where it lies.
 TEST_F(HeapAttachTest, ABlockThatCannotBeUnlockedForcesTheRepair) {

@@ -106,6 +106,49 @@ TEST_F(HeapChangesPowerLossTest, ADestroyedBlockCutAnywhereIsWholeOrGoneWithItsL
   }
 }
 
+// A large block locked in place by splitting its subheap, and unlocked in
+// place again (merging three subheaps into one), cut anywhere: the attach
+// of the next boot finds the object whole and a sound heap.
+TEST_F(HeapChangesPowerLossTest, ALockInPlaceOrAnUnlockThatMergesCutAnywhereLeavesTheObjectWhole) {
+  constexpr uint32_t kLength = 24000;
+  struct Case {
+    const char* name;
+    bool unlock;
+  };
+  for (const Case& c : {Case{"locking in place", false}, Case{"unlocking in place", true}}) {
+    SCOPED_TRACE(c.name);
+    RAMReference object;
+    auto prepare = [&] {
+      Build();
+      object = built->heap.NewRelocatableBlock(kLength, 0, built->clusters[1], attachable::kObjectClass);
+      ASSERT_FALSE(object.IsNil());
+      Address data = Locator::Of(object).BlockPointer();
+      for (uint32_t k = 0; k < kLength / 4; k += 97) Board::Store32(data + 4 * k, attachable::PatternWord(99, k));
+      if (c.unlock) {
+        ASSERT_TRUE(built->heap.LockBlockInPlaceAllowUnlockInPlace(object));
+      }
+    };
+    auto change = [&] {
+      if (c.unlock)
+        built->heap.UnlockBlockInPlace(object);
+      else
+        ASSERT_TRUE(built->heap.LockBlockInPlaceAllowUnlockInPlace(object));
+    };
+    SweepPowerLosses(prepare, change, [&](uint64_t n, bool) {
+      SCOPED_TRACE(n);
+      RAMHeap heap = Attach();
+      for (uint32_t i = 0; i < built->objects.size(); ++i) EXPECT_TRUE(built->Intact(i, 0)) << i;
+      Locator locator = Locator::Of(object);
+      ASSERT_EQ(locator.Kind(), Locator::kFastDispatchedRAM);
+      Address data = locator.BlockPointer();
+      EXPECT_FALSE(CommonHeader::OfData(data).LockedBlock());  // every attach unlocks
+      for (uint32_t k = 0; k < kLength / 4; k += 97)
+        ASSERT_EQ(Board::Load32(data + 4 * k), attachable::PatternWord(99, k)) << k;
+      ExpectSound(heap);
+    });
+  }
+}
+
 // Adding pages to a cluster, cut anywhere: the cluster's chain names only
 // pages that are its own (never one the attach takes for free and hands
 // out again): its old pages, then the new ones that were linked before the

@@ -11,6 +11,7 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
@@ -138,6 +139,33 @@ TEST_F(BlockClusterTest, SetObjectSizeAndSetExtraSizeGoThroughTheCluster) {
   EXPECT_EQ(Object_ObjectSize(list), 20u);
   ObjectMethod(object.Value(), kSetExtraSizeOperation, Arguments(0));
   EXPECT_EQ(Object_ObjectSize(object), 8u);
+}
+
+TEST_F(BlockClusterTest, LockingThroughTheClusterFixesTheBlockAndAnswersTheSameStateOnce) {
+  RAMReference cluster = world.NewCluster();
+  RAMReference object = world.AddObject(cluster, 24, kItemClass);
+  Board::Store32(Locator::Of(object).BlockPointer(), 0x5A5A0001);
+  struct Step {
+    bool lock;
+    bool complains;
+  };
+  // Lock, lock again (refused as a mistake), unlock, unlock again.
+  for (Step step : {Step{true, false}, Step{true, true}, Step{false, false}, Step{false, true}}) {
+    ClearDebugLog();
+    ObjectMethod(cluster.Value(), kSetObjectLockedInClusterOperation, Arguments(object.Value(), step.lock));
+    EXPECT_EQ(HeaderOf(object).LockedBlock(), step.lock);
+    EXPECT_EQ(Board::Load32(Locator::Of(object).BlockPointer()), 0x5A5A0001u);
+    EXPECT_FALSE(DebugLogContains("method not found"));
+    const char* text = step.lock ? "Attempting to lock a locked object" : "Attempting to unlock an unlocked object";
+    EXPECT_EQ(DebugLogContains(text), step.complains && kSimulatorBuild) << text;
+  }
+  // The extra locks of kind 2 objects reach the cluster too.
+  ClearDebugLog();
+  ObjectMethod(object.Value(), kLockReadExtraOperation);
+  EXPECT_TRUE(HeaderOf(object).LockedBlock());
+  ObjectMethod(object.Value(), kUnlockReadExtraOperation);
+  EXPECT_FALSE(HeaderOf(object).LockedBlock());
+  EXPECT_FALSE(DebugLogContains("method not found"));
 }
 
 TEST_F(BlockClusterTest, RemovingAReferenceLeavesADeletedLocatorAndCountsOnlyTransient) {

@@ -203,9 +203,10 @@ TEST_F(ObjectComponentsTest, AShadowEqualsItsROMObjectExactlyWhenEveryWordSaysTh
 }
 
 // The persistent cluster's side: a ROM original shadowed gets usable
-// words, and once changed back it is found identical to ROM again, by the
-// commit (changed back before it) or by removing identical shadows (changed
-// back after a commit, when the commit keeps the copy as committed).
+// words, and once changed back it is found identical to ROM again when
+// identical shadows are removed to make room. The commit compares bytes
+// only, so it keeps the copy as committed whether the change went back
+// before it or after an earlier commit.
 TEST_F(ObjectComponentsTest, AShadowedROMOriginalHoldsUsableWordsAndIsDroppedWhenChangedBack) {
   Address romData = NewROMBlock(kROMWords);
   RAMReference object = NewROMOriginal(kFormattedClass, romData);
@@ -229,6 +230,8 @@ TEST_F(ObjectComponentsTest, AShadowedROMOriginalHoldsUsableWordsAndIsDroppedWhe
   EXPECT_EQ(ReadReferenceField(object, 0), RAMReference(kUsableReference));
   WriteWordField(object, 12, 0xFFFFFFF0);
   Commit();
+  EXPECT_EQ(Generation(object), Locator::kGenerationCommitted);
+  EXPECT_EQ(Send(cluster, kRemoveIdenticalShadowsOperation, 0xFFFFFFFFu, 0u), 0u);
   expectTheOriginal();
 
   WriteWordField(object, 12, 7);

@@ -219,11 +219,14 @@ TEST_F(WarmBootChangesTest, AROMObjectChangedAndChangedBackIsPristineOnceRoomIsM
   Object_SetObjectSize(romList, uint32_t(original.bytes.size()));
   ASSERT_EQ(StateOf(romList).bytes, original.bytes) << "the list is not back to its ROM bytes";
   Commit(systemCluster);
-  // Once committed, the change is the committed version: the commit looks
-  // only at uncommitted entries and keeps the copy. Making room finds it
-  // equal to ROM and makes it pristine again.
+  // The commit compares bytes, not ROM words, and keeps the copy. Making
+  // room (the heap's registered compactors, the extra-shadow destroyer
+  // among them) finds it equal to ROM and makes it pristine again.
   ASSERT_EQ(Locator::Of(romList).Kind(), Locator::kFastDispatchedRAM);
-  PersistentCluster_RemoveIdenticalShadows(systemCluster, 0xFFFFFFFF, nilObject);
+  // This boot stops short of the full bring-up, which registers them.
+  ASSERT_EQ(MainRAMHeap().NumCompactionFunctions(), 1u);
+  MainRAMHeap().RegisterObjectCompactors(true);
+  MainRAMHeap().RunAllCompactors();
   ASSERT_EQ(Locator::Of(romList).Kind(), Locator::kFastDispatchedROM);
   EXPECT_EQ(StateOf(romList), original);
   EXPECT_EQ(Locator::Of(romList).BlockPointer(), romBlock);
