@@ -13,6 +13,7 @@
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Graphics/Blitter.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Graphics/Path.h"
@@ -155,6 +156,7 @@ const std::vector<Installer>& Installers() {
       {"PathShapes", InstallPathShapeRoutines},
       {"Fills", InstallFillRoutines},
       {"Blitter", InstallBlitterRoutines},
+      {"Canvas", InstallCanvasRoutines},
       {"Transcoder", InstallTranscoderRoutines},
       {"Timer", InstallTimerRoutines},
       {"System", InstallSystemRoutines},
