@@ -20,10 +20,12 @@
 #include "BuildingBlocks/Graphics/PathShapes.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/ImagePixels.h"
+#include "BuildingBlocks/Graphics/IndirectPixelMap.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
 #include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ScreenPixels.h"
+#include "BuildingBlocks/Graphics/UpsideDownPixelMap.h"
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "Input/TouchscreenSampling.h"
 #include "Underpinnings/ObjectFramework/ScriptedMethod.h"
@@ -157,6 +159,8 @@ const std::vector<Installer>& Installers() {
       {"Fills", InstallFillRoutines},
       {"Blitter", InstallBlitterRoutines},
       {"Canvas", InstallCanvasRoutines},
+      {"IndirectPixelMap", InstallIndirectPixelMapRoutines},
+      {"UpsideDownPixelMap", InstallUpsideDownPixelMapRoutines},
       {"Transcoder", InstallTranscoderRoutines},
       {"Timer", InstallTimerRoutines},
       {"System", InstallSystemRoutines},
