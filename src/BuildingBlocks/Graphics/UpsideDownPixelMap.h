@@ -16,19 +16,18 @@
 #include <span>
 
 #include "Platform/Board/Address.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Geometry.h"
 
-inline constexpr ClassNumber kUpsideDownPixelMapClass{1235};
+// The class number and Init's parameter record are those the system object
+// and the boot create it with.
+inline constexpr ClassNumber kUpsideDownPixelMapClass = system_services::kUpsideDownPixelMapClass;
+using NewScaledPixelMapParameters = system_services::NewScaledPixelMapParameters;
 inline constexpr uint32_t kUpsideDownTargetOffset = 40;  // after the pixel map's fields
 inline constexpr uint32_t kUpsideDownPixelMapFieldsSize = 44;
-
-// Init's parameter record.
-struct NewScaledPixelMapParameters {
-  RAMReference target;
-};
 
 void UpsideDownPixelMap_Init(RAMReference self, const NewScaledPixelMapParameters* parameters);
 RAMReference UpsideDownPixelMapTarget(RAMReference self);

@@ -1,6 +1,6 @@
 // What the pixel-map tests share: a path world with the pixel classes
 // defined over their routines (Canvas with its shapes and intrinsics,
-// PixelMap and the five storage classes), helpers that send the maps' operations, and the
+// PixelMap, the indirect and upside-down maps and the five storage classes), helpers that send the maps' operations, and the
 // screen set up as the boot will: a 480 x 320 map at resolution 256 and
 // depth 2 over the frame buffer, and a buffer canvas aligned with it.
 #pragma once
@@ -15,11 +15,13 @@
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/ImagePixels.h"
+#include "BuildingBlocks/Graphics/IndirectPixelMap.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
 #include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ScreenPixels.h"
+#include "BuildingBlocks/Graphics/UpsideDownPixelMap.h"
 #include "Hardware/Basics/DisplayServer.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
 #include "PathWorld.h"
@@ -58,6 +60,8 @@ class PixelWorld : public PathWorld {
     EnterFillIntrinsics(IntrinsicList());
     InstallBlitterRoutines();
     InstallCanvasRoutines();
+    InstallIndirectPixelMapRoutines();
+    InstallUpsideDownPixelMapRoutines();
     EnterCanvasIntrinsics(IntrinsicList());
     EnterPixelsIntrinsics(IntrinsicList());
     EnterPixelMapIntrinsics(IntrinsicList());
@@ -81,6 +85,13 @@ class PixelWorld : public PathWorld {
                                                .operations = EntriesOf(IndirectPixelsOperations())});
     classes.DefineClass(kImagePixelsClass, {.precedence = {790, kPixelsClass.Value(), 1},
                                             .operations = EntriesOf(ImagePixelsOperations())});
+    classes.DefineClass(kIndirectPixelMapClass, {.precedence = {kPixelMapClass.Value(), kCanvasClass.Value(), 1},
+                                                 .operations = EntriesOf(IndirectPixelMapOperations())});
+    classes.DefineClass(kUpsideDownPixelMapClass, {.precedence = {kIndirectPixelMapClass.Value(), kPixelMapClass.Value(),
+                                                                  kCanvasClass.Value(), 1},
+                                                   .operations = EntriesOf(UpsideDownPixelMapOperations())});
+    world.SetFixedWords(kIndirectPixelMapClass, PixelMapFields::size / 4);
+    world.SetFixedWords(kUpsideDownPixelMapClass, kUpsideDownPixelMapFieldsSize / 4);
     world.SetFixedWords(kCanvasClass, 0);
     world.SetFixedWords(kPixelMapClass, PixelMapFields::size / 4);
     world.SetFixedWords(kPixelsClass, 0);

@@ -8,7 +8,6 @@
 #include <random>
 #include <vector>
 
-#include "BuildingBlocks/Graphics/IndirectPixelMap.h"
 #include "PixelWorld.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -25,16 +24,6 @@ Box Px(int32_t l, int32_t t, int32_t r, int32_t b) { return {l * P_, t * P_, r *
 class UpsideDownPixelMapTest : public PixelWorld, public ::testing::Test {
  protected:
   UpsideDownPixelMapTest() {
-    InstallIndirectPixelMapRoutines();
-    InstallUpsideDownPixelMapRoutines();
-    world.classes.DefineClass(kIndirectPixelMapClass, {.precedence = {kPixelMapClass.Value(), kCanvasClass.Value(), 1},
-                                                       .operations = EntriesOf(IndirectPixelMapOperations())});
-    world.classes.DefineClass(kUpsideDownPixelMapClass,
-                              {.precedence = {kIndirectPixelMapClass.Value(), kPixelMapClass.Value(),
-                                              kCanvasClass.Value(), 1},
-                               .operations = EntriesOf(UpsideDownPixelMapOperations())});
-    world.SetFixedWords(kIndirectPixelMapClass, PixelMapFields::size / 4);
-    world.SetFixedWords(kUpsideDownPixelMapClass, kUpsideDownPixelMapFieldsSize / 4);
     DisplayServer::Reset();
     ZeroMem(DisplayServer::FrameBuffer(), kScreenRowBytes * kScreenHeight);
   }
