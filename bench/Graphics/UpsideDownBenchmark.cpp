@@ -40,6 +40,7 @@ void BM_UpsideDownWholeScreenRefresh(benchmark::State& state) {
   bench::SideBySide(
       state, 1, 2, [&] { PixelMap_CopyPixels(w.screen, RAMReference(), &box, w.buffer, &box, 0); },
       [&] { IndirectPixelMap_RefreshWindow(w.turned, true); });
+  IndirectPixelMap_RefreshWindow(w.turned, true);  // both sides write the frame buffer
   const uint32_t first = Board::Load32(PixelWorld::PixelsOf(w.turned));
   const uint32_t shown = Board::Load32(DisplayServer::FrameBuffer() + uint32_t(kRowBytes * kHeight - 4));
   if (shown != ReversePixels(first, 1)) state.SkipWithError("the screen is not the raster turned");

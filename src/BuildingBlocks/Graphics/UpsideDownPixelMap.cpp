@@ -1,6 +1,7 @@
 #include "BuildingBlocks/Graphics/UpsideDownPixelMap.h"
 
-#include <array>
+#include <algorithm>
+#include <cstring>
 
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
@@ -18,14 +19,9 @@
 
 namespace {
 
-// Each byte's four 2-bit pixels in the reverse order.
-constexpr std::array<uint8_t, 256> MakeReverseTable() {
-  std::array<uint8_t, 256> table{};
-  for (uint32_t b = 0; b < 256; ++b)
-    table[b] = uint8_t((b & 3) << 6 | (b & 0xC) << 2 | (b & 0x30) >> 2 | (b & 0xC0) >> 6);
-  return table;
-}
-constexpr std::array<uint8_t, 256> gReverseTable = MakeReverseTable();
+// Runs are turned through a host buffer of this many bytes at a time
+// (a multiple of the word).
+constexpr uint32_t kChunkBytes = 2048;
 
 uint32_t PixelsPerWord(uint16_t power) { return 32u >> power; }
 
@@ -42,26 +38,85 @@ PixelMapRecord TargetFields(RAMReference target) {
 
 }  // namespace
 
+// The bytes in the reverse order, then the pixels of each byte: for 2-bit
+// pixels the bit pairs, then the nibbles, swapped. A byte transform, so it
+// serves a word's value and its stored bytes alike.
 uint32_t ReversePixels(uint32_t word, uint16_t power) {
-  uint32_t reversed = 0;
-  for (uint32_t i = 0; i < 4; ++i) {
-    const uint8_t b = uint8_t(word >> (8 * i));
-    reversed = reversed << 8 | (power == 1 ? gReverseTable[b] : uint8_t(b << 4 | b >> 4));
-  }
-  return reversed;
+  uint32_t x = __builtin_bswap32(word);
+  if (power == 1) x = (x >> 2 & 0x33333333u) | (x & 0x33333333u) << 2;
+  return (x >> 4 & 0x0F0F0F0Fu) | (x & 0x0F0F0F0Fu) << 4;
 }
+
+// Turning whole words of pixels is turning their bytes: the byte order of
+// the run reversed and each byte's pixels reversed. A run goes through a
+// host buffer, 32 bytes at a time as one vector, so that the reads and
+// writes are blocks.
+namespace {
+
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
+constexpr Bytes32 kBackwards = {31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+                                15, 14, 13, 12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0};
+
+template <uint16_t power>
+Bytes32 TurnBytes(Bytes32 v) {
+  v = __builtin_shuffle(v, kBackwards);
+  if constexpr (power == 1) v = ((v >> 2) & 0x33) | ((v & 0x33) << 2);
+  return ((v >> 4) & 0x0F) | ((v & 0x0F) << 4);
+}
+
+// out[k] = the turned in[count - 1 - k], for count a multiple of 4.
+template <uint16_t power>
+void TurnRun(const uint8_t* in, uint8_t* out, uint32_t count) {
+  uint32_t k = 0;
+  for (; k + 32 <= count; k += 32) {
+    Bytes32 v;
+    std::memcpy(&v, in + count - k - 32, 32);
+    v = TurnBytes<power>(v);
+    std::memcpy(out + k, &v, 32);
+  }
+  for (; k < count; k += 4) {  // the words left, one at a time
+    uint32_t x;
+    std::memcpy(&x, in + count - k - 4, 4);
+    x = ReversePixels(x, power);
+    std::memcpy(out + k, &x, 4);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes [from, from + count) turned into the bytes that end at toEnd.
+void TurnSpan(Address from, Address toEnd, uint32_t count, uint16_t power) {
+  uint8_t in[kChunkBytes], out[kChunkBytes];
+  for (uint32_t at = 0; at < count; at += kChunkBytes) {
+    const uint32_t n = std::min(kChunkBytes, count - at);
+    Board::ReadBytes(from + at, in, n);
+    if (power == 1)
+      TurnRun<1>(in, out, n);
+    else
+      TurnRun<2>(in, out, n);
+    Board::WriteBytes(toEnd - at - n, out, n);
+  }
+}
+
+}  // namespace
 
 void CopyBoxUpsideDown(Address source, Address destination, uint32_t sourceRow, uint32_t destinationRow,
                        const PixelBox& box, int32_t width, int32_t height, uint16_t power) {
-  const int32_t perWord = int32_t(PixelsPerWord(power));
-  for (int32_t y = box.top; y < box.bottom; ++y) {
-    const Address from = source + uint32_t(y) * sourceRow;
-    const Address to = destination + uint32_t(height - 1 - y) * destinationRow;
-    for (int32_t x = box.left; x < box.right; x += perWord) {
-      const uint32_t word = Board::Load32(from + uint32_t(x / perWord) * 4);
-      Board::Store32(to + uint32_t((width - perWord - x) / perWord) * 4, ReversePixels(word, power));
-    }
+  if (box.top >= box.bottom) return;
+  const uint32_t first = uint32_t(box.left) << power >> 3, end = uint32_t(box.right) << power >> 3;
+  const uint32_t rowEnd = uint32_t(width) << power >> 3;
+  // Whole rows without gaps on either side turn as one run.
+  if (first == 0 && end == rowEnd && sourceRow == rowEnd && destinationRow == rowEnd) {
+    const uint32_t rows = uint32_t(box.bottom - box.top);
+    TurnSpan(source + uint32_t(box.top) * rowEnd, destination + uint32_t(height - box.top) * rowEnd, rows * rowEnd,
+             power);
+    return;
   }
+  for (int32_t y = box.top; y < box.bottom; ++y)
+    TurnSpan(source + uint32_t(y) * sourceRow + first, destination + uint32_t(height - 1 - y) * destinationRow + rowEnd - first,
+             end - first, power);
 }
 
 void UpsideDownPixelMap_Init(RAMReference self, const NewScaledPixelMapParameters* parameters) {
