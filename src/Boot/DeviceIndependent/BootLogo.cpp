@@ -3,12 +3,14 @@
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/BootDecisions.h"
 #include "Boot/DeviceIndependent/FinishBooting.h"
+#include "Boot/DeviceIndependent/SetUpScreens.h"
 #include "Hardware/Sound/Speaker.h"
 #include "Input/Fingerprint.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
 #include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Kernel/FillBoxToBox.h"
 
 // Code the program fills once, not state.
 BootImageReader gReadBootImage = nullptr;
@@ -69,6 +71,7 @@ void Object_DrawBootLogo(uint32_t reason) {
   const BootDecisions decisions = DecideBoot(facts);
   if (decisions.beep) Speaker::BootBeep(kBootBeepSelector);
   upsideDownScreen = TheVault().Flag2(VaultRecord::upsideDownScreen) ? 1 : 0;
+  SetUpScreens();
   if (decisions.clearScreen)
     DrawBootScreen(reason);
   else
@@ -77,6 +80,7 @@ void Object_DrawBootLogo(uint32_t reason) {
 }
 
 void DrawBootScreen(uint32_t reason) {
+  if (gFilledScreenTestMode != 0) return;
   Blit(BootImageRecord(BootPicture::kBootLogo), 0, reason == 0);
   if (reason != 0) Object_ShowCleaningUpMessage();
 }

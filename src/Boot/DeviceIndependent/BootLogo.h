@@ -10,9 +10,9 @@
 // record from an image object is the graphics module's: it installs
 // gReadBootImage; until then the records stay empty and nothing is drawn.
 //
-// What is not done yet, for want of the subsystems: the sound output
-// buffer, the crosshair's images, the screen canvases (PixelMap and its
-// buffers) and the backlight button's early action.
+// The screen canvases are made (SetUpScreens) before the boot screen is
+// drawn. What is not done yet, for want of the subsystems: the sound output
+// buffer, the crosshair's images and the backlight button's early action.
 #pragma once
 
 #include <cstdint>
@@ -87,7 +87,8 @@ static_assert(kScreenBounds.right == 122880 && kScreenBounds.bottom == 81920);
 void SetUpBootImages();
 void Object_DrawBootLogo(uint32_t reason);
 // The logo at the origin (the screen cleared first when the reason is 0)
-// and, for any other reason, the cleaning-up message below it.
+// and, for any other reason, the cleaning-up message below it; nothing in
+// the filled-screen test mode.
 void DrawBootScreen(uint32_t reason);
 void Object_ShowCleaningUpMessage();
 // Before the object runtime: the previous boot's logo, on a cleared screen,

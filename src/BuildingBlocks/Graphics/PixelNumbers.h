@@ -37,6 +37,9 @@ inline constexpr OperationNumber kGridHOperation{0x151b};                // chos
 inline constexpr OperationNumber kGridVOperation{0x151c};                // chosen
 inline constexpr OperationNumber kPrepareToReadRasterOperation{0x151d};  // chosen
 inline constexpr OperationNumber kSetPortResOperation{0x151e};           // chosen
+inline constexpr OperationNumber kFillTextOperation{0x29c};
+// The indirect maps' copy of a changed raster box to what they show.
+inline constexpr OperationNumber kRefreshPixelBoxOperation{0x1563};      // chosen
 inline constexpr IntrinsicNumber kMapBoxToRasterIntrinsic{0x2e};
 inline constexpr IntrinsicNumber kMapDotToRasterIntrinsic{0x30};
 inline constexpr IntrinsicNumber kMapRasterToDotIntrinsic{0x10f};

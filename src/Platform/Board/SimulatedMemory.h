@@ -156,4 +156,20 @@ inline void ReadBytes(Address from, void* to, uint32_t count) {
   if (count != 0) std::memcpy(to, HostPointer(from), count);
 }
 
+// Copies bytes in from a host buffer: one block while no store is watched,
+// otherwise as word stores (then byte stores for a tail), first byte first.
+inline void WriteBytes(Address to, const void* from, uint32_t count) {
+  if (count == 0) return;
+  if (StoresUnwatched()) {
+    std::memcpy(HostPointer(to), from, count);
+    return;
+  }
+  const auto* bytes = static_cast<const std::byte*>(from);
+  uint32_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    if (BeforeStore(to + i, 4)) std::memcpy(HostPointer(to + i), bytes + i, 4);
+  for (; i < count; ++i)
+    if (BeforeStore(to + i, 1)) *HostPointer(to + i) = bytes[i];
+}
+
 }  // namespace Board

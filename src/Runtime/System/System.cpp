@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
@@ -316,9 +317,10 @@ void System_SetUpsideDownScreen(RAMReference, bool flag) {
   // drops the wrapper, so that the original canvas is back.
   RAMReference canvas = screenCanvas;
   if (flag) {
-    canvas = Object_NewTransient(kUpsideDownPixelMapClass, ArgumentWord(screenCanvas.Value()));
+    NewScaledPixelMapParameters parameters{screenCanvas};
+    canvas = Object_NewTransient(kUpsideDownPixelMapClass, HostWord(&parameters));
   } else if (!canvas.IsNil()) {
-    canvas = RAMReference(Send(screenCanvas, kPixelMapTargetOperation));
+    canvas = RAMReference(Send(screenCanvas, kTargetOperation));
   }
   const bool wasProtected = uint32_t(Intrinsic(kUnprotectConstantsIntrinsic)) != 0;
   const RAMReference wrapper = screenCanvas;

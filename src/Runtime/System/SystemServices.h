@@ -31,10 +31,13 @@ inline constexpr OperationNumber kShowOrHideOperation{0x103d};  // Hide when on 
 inline constexpr OperationNumber kViewSetAuthoringModeOperation{0x19c};
 inline constexpr OperationNumber kCorridorOperation{0x13a6};  // provisional: the hallway's corridor
 inline constexpr OperationNumber kSetHighlightedOperation{0x1391};   // provisional
-// The screen canvas and the pixel map that shows a canvas turned by half a
-// turn (Init's parameter: the canvas it wraps).
+// The pixel map that shows a canvas turned by half a turn: Init's
+// parameter record names the canvas it wraps, and the automatic getter
+// Target (the root class's number) answers it.
 inline constexpr ClassNumber kUpsideDownPixelMapClass{1235};
-inline constexpr OperationNumber kPixelMapTargetOperation{0x13a5};  // provisional
+struct NewScaledPixelMapParameters {
+  RAMReference target;
+};
 inline constexpr IntrinsicNumber kProtectConstantsIntrinsic{0x39a};
 inline constexpr IntrinsicNumber kUnprotectConstantsIntrinsic{0x39b};
 // Scenes and announcements (Announce is the object runtime's, Exceptions.h).

@@ -13,6 +13,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Runtime/System/System.h"
 #include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
 
 namespace {
@@ -129,6 +130,16 @@ TEST_F(BootLogoTest, AFirstBootClearsTheScreenAndShowsNoMessageAndAnUpsideDownSc
   EXPECT_EQ(upsideDownScreen, 1);
   EXPECT_EQ(DisplayServer::LastBootBlit().originV, -4);  // the message at minus the logo's height
   EXPECT_FALSE(DisplayServer::LastBootBlit().clearScreenFirst);
+}
+
+TEST_F(BootLogoTest, TheFilledScreenTestModeDrawsNoBootScreen) {
+  SetVault(kRSET, false);
+  gFilledScreenTestMode = 1;
+  Object_DrawBootLogo(kRSET);
+  gFilledScreenTestMode = 0;
+  EXPECT_EQ(DisplayServer::BootBlitCount(), 0u);
+  EXPECT_EQ(DisplayServer::PixelAt(0, 0), 3u);
+  EXPECT_TRUE(DisplayServer::DisplayEnabled());  // the display still comes on
 }
 
 TEST_F(BootLogoTest, TheEarlyLogoOfAWarmBootDrawsThePreviousBootsLogoWhenTheScreenIsToBeCleared) {

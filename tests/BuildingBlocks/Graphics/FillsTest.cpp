@@ -25,36 +25,6 @@ class FillsTest : public PixelWorld, public ::testing::Test {
   static void Fill(RAMReference map, RAMReference clip, RAMReference path, uint32_t colour, uint32_t mode) {
     Ask(map, kFillPathOperation, clip.Value(), path.Value(), colour, mode);
   }
-  // The raw value of raster pixel (h, v).
-  static uint32_t Raw(RAMReference map, int32_t h, int32_t v) {
-    PixelMapRecord f = Fields(map);
-    uint32_t bits = 1u << f.portPower, bit = uint32_t(h) << f.portPower;
-    uint8_t byte = Board::Load8(PixelsOf(map) + uint32_t(v) * f.portRow + (bit >> 3));
-    return (byte >> (8 - bits - (bit & 7))) & ((1u << bits) - 1);
-  }
-  static void SetRaw(RAMReference map, int32_t h, int32_t v, uint32_t value) {
-    PixelMapRecord f = Fields(map);
-    uint32_t bits = 1u << f.portPower, bit = uint32_t(h) << f.portPower;
-    Address at = PixelsOf(map) + uint32_t(v) * f.portRow + (bit >> 3);
-    uint32_t shift = 8 - bits - (bit & 7), mask = ((1u << bits) - 1) << shift;
-    Board::Store8(at, uint8_t((Board::Load8(at) & ~mask) | (value << shift & mask)));
-  }
-  static std::vector<uint32_t> Snapshot(RAMReference map) {
-    PixelMapRecord f = Fields(map);
-    std::vector<uint32_t> pixels;
-    for (int32_t v = 0; v < f.portBounds.bottom; ++v)
-      for (int32_t h = 0; h < f.portBounds.right; ++h) pixels.push_back(Raw(map, h, v));
-    return pixels;
-  }
-  static void Picture(const std::string& name, RAMReference map) {
-    if (!testsupport::PicturesWanted()) return;
-    PixelMapRecord f = Fields(map);
-    uint32_t width = uint32_t(f.portBounds.right), height = uint32_t(f.portBounds.bottom);
-    uint32_t top = (1u << (1u << f.portPower)) - 1;
-    std::vector<uint8_t> ink;
-    for (uint32_t p : Snapshot(map)) ink.push_back(uint8_t(p * 255 / top));
-    testsupport::WritePicturePng(name, width, height, ink);
-  }
 };
 
 constexpr uint32_t kBlack = 0xFFFFFFFF;

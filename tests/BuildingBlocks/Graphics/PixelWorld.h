@@ -1,6 +1,6 @@
 // What the pixel-map tests share: a path world with the pixel classes
-// defined over their routines (Canvas without operations, PixelMap and the
-// five storage classes), helpers that send the maps' operations, and the
+// defined over their routines (Canvas with its shapes and intrinsics,
+// PixelMap, the indirect and upside-down maps and the five storage classes), helpers that send the maps' operations, and the
 // screen set up as the boot will: a 480 x 320 map at resolution 256 and
 // depth 2 over the frame buffer, and a buffer canvas aligned with it.
 #pragma once
@@ -8,22 +8,28 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "BuildingBlocks/Graphics/Blitter.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/FlipAndRotate.h"
 #include "BuildingBlocks/Graphics/FloodFill.h"
 #include "BuildingBlocks/Graphics/ImagePixels.h"
+#include "BuildingBlocks/Graphics/IndirectPixelMap.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
 #include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ScreenPixels.h"
 #include "BuildingBlocks/Graphics/ShrinkGray.h"
+#include "BuildingBlocks/Graphics/UpsideDownPixelMap.h"
 #include "Hardware/Basics/DisplayServer.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
 #include "PathWorld.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "TestSupport/PicturePng.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
 inline std::vector<MethodEntry> EntriesOf(std::span<const SystemMethod> methods,
@@ -62,12 +68,16 @@ class PixelWorld : public PathWorld {
     EnterShrinkGrayIntrinsics(IntrinsicList());
     EnterFillIntrinsics(IntrinsicList());
     InstallBlitterRoutines();
+    InstallCanvasRoutines();
+    InstallIndirectPixelMapRoutines();
+    InstallUpsideDownPixelMapRoutines();
+    EnterCanvasIntrinsics(IntrinsicList());
     EnterPixelsIntrinsics(IntrinsicList());
     EnterPixelMapIntrinsics(IntrinsicList());
     EnterBlitterIntrinsics(IntrinsicList());
     auto& classes = world.classes;
     classes.DefineClass(kTestExceptionClass, {.precedence = {1}});
-    classes.DefineClass(kCanvasClass, {.precedence = {1}});
+    classes.DefineClass(kCanvasClass, {.precedence = {1}, .operations = EntriesOf(CanvasOperations())});
     classes.DefineClass(kPixelMapClass, {.precedence = {kCanvasClass.Value(), 1},
                                          .operations = PixelMapEntries()});
     classes.DefineClass(kPixelsClass, {.precedence = {1},
@@ -84,6 +94,13 @@ class PixelWorld : public PathWorld {
                                                .operations = EntriesOf(IndirectPixelsOperations())});
     classes.DefineClass(kImagePixelsClass, {.precedence = {790, kPixelsClass.Value(), 1},
                                             .operations = EntriesOf(ImagePixelsOperations())});
+    classes.DefineClass(kIndirectPixelMapClass, {.precedence = {kPixelMapClass.Value(), kCanvasClass.Value(), 1},
+                                                 .operations = EntriesOf(IndirectPixelMapOperations())});
+    classes.DefineClass(kUpsideDownPixelMapClass, {.precedence = {kIndirectPixelMapClass.Value(), kPixelMapClass.Value(),
+                                                                  kCanvasClass.Value(), 1},
+                                                   .operations = EntriesOf(UpsideDownPixelMapOperations())});
+    world.SetFixedWords(kIndirectPixelMapClass, PixelMapFields::size / 4);
+    world.SetFixedWords(kUpsideDownPixelMapClass, kUpsideDownPixelMapFieldsSize / 4);
     world.SetFixedWords(kCanvasClass, 0);
     world.SetFixedWords(kPixelMapClass, PixelMapFields::size / 4);
     world.SetFixedWords(kPixelsClass, 0);
@@ -131,6 +148,37 @@ class PixelWorld : public PathWorld {
     return BeginReadPixels(handle.buffer, handle.offset);
   }
 
+  // The raw value of raster pixel (h, v) (at depths 1 to 8), every pixel
+  // row by row, and a picture of the map when pictures are wanted.
+  static uint32_t Raw(RAMReference map, int32_t h, int32_t v) {
+    PixelMapRecord f = Fields(map);
+    uint32_t bits = 1u << f.portPower, bit = uint32_t(h) << f.portPower;
+    uint8_t byte = Board::Load8(PixelsOf(map) + uint32_t(v) * f.portRow + (bit >> 3));
+    return (byte >> (8 - bits - (bit & 7))) & ((1u << bits) - 1);
+  }
+  static void SetRaw(RAMReference map, int32_t h, int32_t v, uint32_t value) {
+    PixelMapRecord f = Fields(map);
+    uint32_t bits = 1u << f.portPower, bit = uint32_t(h) << f.portPower;
+    Address at = PixelsOf(map) + uint32_t(v) * f.portRow + (bit >> 3);
+    uint32_t shift = 8 - bits - (bit & 7), mask = ((1u << bits) - 1) << shift;
+    Board::Store8(at, uint8_t((Board::Load8(at) & ~mask) | (value << shift & mask)));
+  }
+  static std::vector<uint32_t> Snapshot(RAMReference map) {
+    PixelMapRecord f = Fields(map);
+    std::vector<uint32_t> pixels;
+    for (int32_t v = 0; v < f.portBounds.bottom; ++v)
+      for (int32_t h = 0; h < f.portBounds.right; ++h) pixels.push_back(Raw(map, h, v));
+    return pixels;
+  }
+  static void Picture(const std::string& name, RAMReference map) {
+    if (!testsupport::PicturesWanted()) return;
+    PixelMapRecord f = Fields(map);
+    uint32_t width = uint32_t(f.portBounds.right), height = uint32_t(f.portBounds.bottom);
+    uint32_t top = (1u << (1u << f.portPower)) - 1;
+    std::vector<uint8_t> ink;
+    for (uint32_t p : Snapshot(map)) ink.push_back(uint8_t(p * 255 / top));
+    testsupport::WritePicturePng(name, width, height, ink);
+  }
   // The screen map over the frame buffer, and the buffer canvas aligned
   // with it.
   RAMReference NewScreenMap() {

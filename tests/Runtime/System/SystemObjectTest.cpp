@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 
 namespace {
 
@@ -98,17 +99,17 @@ class SystemObjectTest : public ::testing::Test, public SystemWorld {
     IntrinsicList().SetEntry(kLocalDateIntrinsic.Value(), TransitionVector{kTestFirst + 6, 0});
     enter(7, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return gLocalTime; });
     IntrinsicList().SetEntry(kLocalTimeIntrinsic.Value(), TransitionVector{kTestFirst + 7, 0});
-    // The upside-down pixel map: Init records the canvas it wraps, Target
-    // answers it.
+    // The upside-down pixel map: Init records the canvas its parameters
+    // name, Target answers it.
     enter(8, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
-      gWrapped[uint32_t(s)] = uint32_t(a.words[0]);
+      gWrapped[uint32_t(s)] = reinterpret_cast<const NewScaledPixelMapParameters*>(a.words[0])->target.Value();
       return 0;
     });
     enter(9, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord { return gWrapped[uint32_t(s)]; });
     world.classes.DefineClass(kUpsideDownPixelMapClass,
                               {.precedence = {1},
                                .operations = {NativeEntry(0x10de, kTestFirst + 8),
-                                              NativeEntry(kPixelMapTargetOperation.Value(), kTestFirst + 9)}});
+                                              NativeEntry(kTargetOperation.Value(), kTestFirst + 9)}});
     world.SetFixedWords(kUpsideDownPixelMapClass, 0);
     world.SetFixedWords(kCanvasClass, 0);
     enter(10, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 1; });  // unprotect
@@ -841,7 +842,7 @@ TEST_F(SystemObjectTest, TurningTheScreenErasesItsContentBoxBeforeItIsRedrawn) {
                                            .operations = {NativeEntry(kEraseBoxOperation.Value(), kTestFirst + 23)}});
   world.classes.DefineClass(kUpsideDownPixelMapClass,
                             {.precedence = {1},
-                             .operations = {NativeEntry(kPixelMapTargetOperation.Value(), kTestFirst + 9),
+                             .operations = {NativeEntry(kTargetOperation.Value(), kTestFirst + 9),
                                             NativeEntry(kEraseBoxOperation.Value(), kTestFirst + 23),
                                             NativeEntry(0x10de, kTestFirst + 8)}});
   iScreen = NewObject(kScreenClass);

@@ -13,6 +13,7 @@
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Graphics/Blitter.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/FlipAndRotate.h"
 #include "BuildingBlocks/Graphics/FloodFill.h"
@@ -21,12 +22,14 @@
 #include "BuildingBlocks/Graphics/PathShapes.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/ImagePixels.h"
+#include "BuildingBlocks/Graphics/IndirectPixelMap.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
 #include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ScreenPixels.h"
 #include "BuildingBlocks/Graphics/ShrinkGray.h"
 #include "BuildingBlocks/Graphics/Zoomer.h"
+#include "BuildingBlocks/Graphics/UpsideDownPixelMap.h"
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "Input/TouchscreenSampling.h"
 #include "Underpinnings/ObjectFramework/ScriptedMethod.h"
@@ -163,6 +166,9 @@ const std::vector<Installer>& Installers() {
       {"ShrinkGray", InstallShrinkGrayRoutines},
       {"Zoomer", InstallZoomerRoutines},
       {"Blitter", InstallBlitterRoutines},
+      {"Canvas", InstallCanvasRoutines},
+      {"IndirectPixelMap", InstallIndirectPixelMapRoutines},
+      {"UpsideDownPixelMap", InstallUpsideDownPixelMapRoutines},
       {"Transcoder", InstallTranscoderRoutines},
       {"Timer", InstallTimerRoutines},
       {"System", InstallSystemRoutines},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BuildingBlocks/Graphics/Blitter.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Graphics/Path.h"
@@ -46,6 +47,7 @@ const std::vector<Enterer>& Enterers() {
       {"Measurement", EnterMeasurementIntrinsics},
       {"Path", EnterPathIntrinsics},
       {"Blitter", EnterBlitterIntrinsics},
+      {"Canvas", EnterCanvasIntrinsics},
       {"ShrinkGray", EnterShrinkGrayIntrinsics},
       {"Zoomer", EnterZoomerIntrinsics},
   };

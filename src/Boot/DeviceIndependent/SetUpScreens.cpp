@@ -1,0 +1,50 @@
+#include "Boot/DeviceIndependent/SetUpScreens.h"
+
+#include "Boot/DeviceIndependent/BootLogo.h"
+#include "Hardware/Basics/DisplayServer.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/FillBoxToBox.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Utilities/Geometry.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference dragBufferCanvas;
+
+namespace {
+
+using namespace screen_services;
+
+// A map near `near` whose pixels coincide with the model's.
+RAMReference NewAlignedCanvas(RAMReference near, const Box& bounds, RAMReference model) {
+  const RAMReference map = Object_NewNear(kPixelMapClass, near, 0);
+  ObjectMethod(map.Value(), kAllocAlignedPixelsOperation,
+               Arguments(&bounds, model.Value(), nilObject.Value(), kPixelsClass.Value()));
+  return map;
+}
+
+}  // namespace
+
+void SetUpScreens() {
+  if (!ClassReadyForDispatching(kPixelMapClass) || !ClassReadyForDispatching(kScreenPixelsClass)) return;
+  if (!screenCanvas.IsNil()) return;  // made once a boot
+  const Box bounds{kScreenBounds.left, kScreenBounds.top, kScreenBounds.right, kScreenBounds.bottom};
+  const PixelDot resolution{int16_t(kScreenResolution), int16_t(kScreenResolution)};
+  const RAMReference screen = Object_NewTransient(kPixelMapClass, 0);
+  NewScreenPixelsParameters frameBuffer{DisplayServer::FrameBuffer()};
+  const RAMReference pixels = Object_NewNear(kScreenPixelsClass, screen, HostWord(&frameBuffer));
+  ObjectMethod(screen.Value(), kAllocPixelsOperation,
+               Arguments(&bounds, &resolution, kScreenDepth, pixels.Value(), kPixelsClass.Value()));
+  RAMReference canvas = screen;
+  if (upsideDownScreen != 0) {
+    system_services::NewScaledPixelMapParameters turned{screen};
+    canvas = Object_NewTransient(system_services::kUpsideDownPixelMapClass, HostWord(&turned));
+  }
+  const RAMReference buffer = NewAlignedCanvas(canvas, bounds, canvas);
+  const RAMReference dragBuffer = NewAlignedCanvas(buffer, bounds, buffer);
+  screenCanvas = canvas;
+  bufferCanvas = buffer;
+  dragBufferCanvas = dragBuffer;
+}

@@ -1,0 +1,40 @@
+// The boot's screens: the screen canvas over the display's frame buffer
+// (wrapped in an upside-down map when the screen is turned), the off-screen
+// buffer canvas and the drag-buffer canvas, kept in the three canvas
+// globals that the graphics' ScreenCanvas and BufferCanvas answer.
+//
+// The boot reaches the graphics only by class and operation number; a
+// system without pixel maps gets no canvases, and the globals stay nil.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+namespace screen_services {
+
+// The pixel map (7), its storage over the frame buffer (ScreenPixels, 1144)
+// and the generic storage (Pixels, 18), which the allocations name.
+inline constexpr ClassNumber kPixelMapClass{7};
+inline constexpr ClassNumber kScreenPixelsClass{1144};
+inline constexpr ClassNumber kPixelsClass{18};
+// AllocPixels(box, resolution, depth, pixels, pixel class) and
+// AllocAlignedPixels(box, model, pixels, pixel class).
+inline constexpr OperationNumber kAllocPixelsOperation{0x1510};
+inline constexpr OperationNumber kAllocAlignedPixelsOperation{0x1514};
+// ScreenPixels' Init parameter record.
+struct NewScreenPixelsParameters {
+  Address pixelsAddress;
+};
+
+}  // namespace screen_services
+
+// The drag buffer, beside the screen canvas (SystemServices.h) and the
+// buffer canvas (FillBoxToBox.h); nil until the screens are set up.
+extern RAMReference dragBufferCanvas;
+
+// Makes the three canvases, turned when the kernel's upside-down flag is
+// set; nothing when the screen canvas exists already.
+void SetUpScreens();
