@@ -12,7 +12,7 @@
 
 namespace {
 
-using Picture = std::vector<std::string>;
+using PixelRows = std::vector<std::string>;
 
 class FloodFillTest : public BlitWorld, public ::testing::Test {
  protected:
@@ -20,15 +20,15 @@ class FloodFillTest : public BlitWorld, public ::testing::Test {
   FloodFillTest() : BlitWorld(0x100000) {}
 
   // A map of the picture's size whose pixels are its digits.
-  RAMReference MapOf(const Picture& rows, uint8_t depth = 1) {
+  RAMReference MapOf(const PixelRows& rows, uint8_t depth = 1) {
     RAMReference map = NewMapOf(int16_t(rows[0].size()), int16_t(rows.size()), depth);
     for (size_t v = 0; v < rows.size(); ++v)
       for (size_t h = 0; h < rows[v].size(); ++h) SetPixelAt(map, int32_t(h), int32_t(v), uint32_t(rows[v][h] - '0'));
     return map;
   }
-  static Picture PictureOf(RAMReference map) {
+  static PixelRows PictureOf(RAMReference map) {
     PixelBox b = Fields(map).portBounds;
-    Picture rows;
+    PixelRows rows;
     for (int32_t v = b.top; v < b.bottom; ++v) {
       rows.emplace_back();
       for (int32_t h = b.left; h < b.right; ++h) rows.back() += char('0' + PixelAt(map, h, v));
@@ -42,7 +42,7 @@ class FloodFillTest : public BlitWorld, public ::testing::Test {
   }
   static void Save(const std::string& name, RAMReference map) {
     if (!testsupport::PicturesWanted()) return;
-    Picture rows = PictureOf(map);
+    PixelRows rows = PictureOf(map);
     std::vector<uint8_t> ink;
     for (const std::string& row : rows)
       for (char c : row) ink.push_back(c == '0' ? 0 : 255);
@@ -60,10 +60,10 @@ std::string Ones(size_t n, size_t from, size_t to) {
 TEST_F(FloodFillTest, ClearsTheFourConnectedRegionsItReaches) {
   struct Case {
     const char* name;
-    Picture before;
+    PixelRows before;
     std::optional<PixelBox> box;
     std::optional<PixelDot> seed;
-    Picture after;
+    PixelRows after;
   };
   const Case cases[] = {
       {"nested rings lose the outer one",
@@ -104,12 +104,12 @@ TEST_F(FloodFillTest, ClearsTheFourConnectedRegionsItReaches) {
 TEST_F(FloodFillTest, TouchesNothingOutsideABoxEndingMidWord) {
   // All ones over 96 x 4 pixels; the box's columns 3 to 69 end inside the
   // third word, its rows 1 to 2.
-  Picture solid(4, Ones(96, 0, 96));
+  PixelRows solid(4, Ones(96, 0, 96));
   for (bool seeded : {false, true}) {
     SCOPED_TRACE(seeded ? "seeded" : "from the border");
     RAMReference map = MapOf(solid);
     Flood(map, PixelBox{3, 1, 70, 3}, seeded ? std::optional<PixelDot>(PixelDot{40, 2}) : std::nullopt);
-    Picture expected = solid;
+    PixelRows expected = solid;
     expected[1] = expected[2] = Ones(96, 0, 96).replace(3, 67, std::string(67, '0'));
     EXPECT_EQ(PictureOf(map), expected);
   }
@@ -119,7 +119,7 @@ TEST_F(FloodFillTest, LeavesOtherDepthsAndEmptyMapsAlone) {
   RAMReference grey = MapOf({"3333", "3113", "3333"}, 2);
   Flood(grey, {}, {});
   Flood(grey, {}, PixelDot{0, 0});
-  EXPECT_EQ(PictureOf(grey), Picture({"3333", "3113", "3333"}));
+  EXPECT_EQ(PictureOf(grey), PixelRows({"3333", "3113", "3333"}));
   RAMReference bare = NewMap();
   Flood(bare, {}, {});
   Dot seed = At(1, 1);
