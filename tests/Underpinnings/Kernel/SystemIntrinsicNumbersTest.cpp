@@ -20,12 +20,14 @@
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ShrinkGray.h"
 #include "BuildingBlocks/Graphics/Zoomer.h"
+#include "BuildingBlocks/Searching/CanBeSearched.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
 #include "BuildingBlocks/Text/TextMapping.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/DateTimeFormatter.h"
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
@@ -50,6 +52,12 @@ const std::vector<Enterer>& Enterers() {
       {"Canvas", EnterCanvasIntrinsics},
       {"ShrinkGray", EnterShrinkGrayIntrinsics},
       {"Zoomer", EnterZoomerIntrinsics},
+      {"CanBeSearched",
+       [](IntrinsicTable table) {
+         for (const SearchingIntrinsic& entry : CanBeSearchedIntrinsics())
+           table.SetEntry(entry.number, TransitionVector{entry.code, 0});
+       }},
+      {"PostOffice", EnterPostOfficeIntrinsics},
   };
   return enterers;
 }
