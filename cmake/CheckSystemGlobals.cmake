@@ -3,7 +3,7 @@
 # (Platform/Board/SystemGlobals.h), or host state that a restart must keep,
 # listed with its reason.
 #
-#   cmake -DOBJDUMP=objdump -DLIBRARIES=lib.a,lib.a... -DHOST_STATE=HostState.txt [-DSANITIZERS=ON]
+#   cmake -DOBJDUMP=objdump -DLIBRARIES=lib.a,lib.a... -DHOST_STATE=HostState.txt [-DSANITIZERS=ON] [-DDEVICE=ON]
 #         -P CheckSystemGlobals.cmake
 #
 # (the libraries separated by commas or semicolons; SANITIZERS says that
@@ -24,7 +24,8 @@
 #   pattern | reason
 # where the pattern is the demangled name, * matching any run of characters.
 # A line starting with [sanitizers] names a global that only builds with the
-# sanitizers have.
+# sanitizers have; [simulator] one that only the simulator build has (the
+# device build leaves out the simulator's checks and test hooks).
 # A line without a reason, and a line that matches no global of the
 # libraries, fail the check as well: the list names nothing that is not
 # there and nothing without its reason. Lines starting with # are comments.
@@ -59,6 +60,11 @@ foreach(line IN LISTS list_lines)
   set(pattern "${CMAKE_MATCH_1}")
   if(pattern MATCHES "^\\[sanitizers\\] *(.*)$")
     if(NOT SANITIZERS)
+      continue()
+    endif()
+    set(pattern "${CMAKE_MATCH_1}")
+  elseif(pattern MATCHES "^\\[simulator\\] *(.*)$")
+    if(DEVICE)
       continue()
     endif()
     set(pattern "${CMAKE_MATCH_1}")

@@ -405,8 +405,13 @@ function(tavel_globals_check name list_file kit comment)
   else()
     set(sanitizers OFF)
   endif()
+  if(TAVEL_DEVICE_BUILD)
+    set(device ON)
+  else()
+    set(device OFF)
+  endif()
   set(check_command ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} "-DLIBRARIES=${files}" -DHOST_STATE=${list_file}
-                    -DSANITIZERS=${sanitizers} -DKIT=${kit} -P ${script})
+                    -DSANITIZERS=${sanitizers} -DDEVICE=${device} -DKIT=${kit} -P ${script})
   string(TOLOWER ${name} stamp_name)
   set(stamp ${CMAKE_BINARY_DIR}/${stamp_name}-check.stamp)
   add_custom_command(OUTPUT ${stamp}
@@ -482,6 +487,21 @@ function(tavel_check_system_globals)
                      -DHOST_STATE=${fixtures}/${host_list} -DCHECK=${script} -DFORWARD=OBJDUMP,LIBRARIES,HOST_STATE
                      -DEXPECTED=${expected} -DSHOULD_FAIL=${should_fail}
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckCase.cmake)
+  endforeach()
+  # A global marked as the simulator build's is looked for there only.
+  foreach(device ON OFF)
+    if(device)
+      set(expected "The mutable globals of 1 libraries")
+      set(should_fail 0)
+    else()
+      set(expected "SimulatorOnly.txt\\(5\\): host state that no library has: gGone")
+      set(should_fail 1)
+    endif()
+    add_test(NAME SystemGlobalsCase_SimulatorOnly_Device${device}
+             COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} "-DLIBRARIES=$<TARGET_FILE:SystemGlobalsCase_Sound>"
+                     -DHOST_STATE=${fixtures}/SimulatorOnly.txt -DDEVICE=${device} -DCHECK=${script}
+                     -DFORWARD=OBJDUMP,LIBRARIES,HOST_STATE,DEVICE "-DEXPECTED=${expected}"
+                     -DSHOULD_FAIL=${should_fail} -P ${PROJECT_SOURCE_DIR}/cmake/CheckCase.cmake)
   endforeach()
   # The kit's form of the check refuses a planted global with its own advice.
   add_test(NAME SystemGlobalsCase_KitPlantedGlobal
