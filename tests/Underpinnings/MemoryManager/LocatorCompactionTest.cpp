@@ -341,6 +341,7 @@ TEST_F(LocatorCompactionTest, ARunCutAtAnyStoreIsFinishedByTheNextAttach) {
 }
 
 TEST_F(LocatorCompactionTest, EveryResetPointOfThePageHalfIsFinishedByTheNextBoot) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the reset points are the simulator's";
   const char* points[] = {"locator compacting in clusters", "updating free locators",
                           "compacting locator pages in clusters", "compacting locator pages"};
   for (const char* name : points) {
