@@ -41,6 +41,7 @@
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Packages/PackageWalks.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
@@ -395,11 +396,16 @@ void FlattenerEncoding::CheckValue(uint32_t value, DynamicInterchangeKind kind, 
                                            &first) != dsNone &&
         quantity != 0) {
       output_.WriteWord(uint32_t(kind));
-      // The clique's name, then the package's (none known here).
+      // The clique's name, then the name of the package that defines the
+      // component (empty when none is known).
+      uint8_t package[256] = {};
+      RAMReference definer = FindPackageByComponent(kind, value);
+      if (!definer.IsNil()) PackageNameOf(definer, package);
       output_.WriteByte(name[0]);
       output_.WriteBytes(name + 1, name[0]);
-      output_.WriteByte(0);
-      WritePadding(output_, AlignedStringPairSize(name[0], 0) - 2 - name[0]);
+      output_.WriteByte(package[0]);
+      output_.WriteBytes(package + 1, package[0]);
+      WritePadding(output_, AlignedStringPairSize(name[0], package[0]) - 2 - name[0] - package[0]);
       output_.WriteWord(first);
       output_.WriteWord(index);
       output_.WriteWord(quantity);
