@@ -386,19 +386,11 @@ TEST_F(FrozenObjectWriterTest, FailAnnouncementsCatchOnlyAChangeAndRaiseAgainWhe
 // stream carries the numbers the running system knows them by.
 class FrozenROMObjectWriterTest : public FrozenObjectWriterTest {
  protected:
-  static constexpr uint32_t Domestic(uint32_t page, uint32_t locator) {
-    return 0x80000000u | (page << 8) | (locator << 3) | 1;
-  }
-  static constexpr uint32_t Foreign(uint32_t entry, uint32_t locator) {
-    return 0x80000000u | (entry << 15) | (locator << 3) | 3;
-  }
+  static constexpr uint32_t Domestic(uint32_t page, uint32_t locator) { return ROMDomesticReference(page, locator); }
+  static constexpr uint32_t Foreign(uint32_t entry, uint32_t locator) { return ROMForeignReference(entry, locator); }
   FrozenROMObjectWriterTest() {
     ramPages = world.classes.World().ReserveBelowHeap(512);
-    rom = LinkROMWindowRoster();
-    const ROMVolumeRoster::SimpleIDMapSetup setups[3] = {};
-    rom.SetUpRosterMaps(1, 1, 0, setups, 0);
-    const ROMVolumeRoster::PageMappingRecord records[1] = {{1, ramPages, Board::kROMImage.base, 1}};
-    rom.SetUpPageIndirections(records, 1);
+    rom = LinkROMWindowRosterWithOnePage(ramPages);
     imported = Pair(0, 8, 0);
     rom.AddReferenceImport(ROMReference(Foreign(0, 0)), imported, 4096, 1);
   }
