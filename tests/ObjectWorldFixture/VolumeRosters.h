@@ -20,6 +20,27 @@ inline ROMVolumeRoster LinkROMWindowRoster() {
   return roster;
 }
 
+// A ROM object's words in the volume's own forms: a domestic reference
+// (low bits 1) to a locator of one of the volume's pages, and an imported one
+// (low bits 3) through an entry of the foreign reference map.
+constexpr uint32_t ROMDomesticReference(uint32_t page, uint32_t locator) {
+  return 0x80000000u | (page << 8) | (locator << 3) | 1;
+}
+constexpr uint32_t ROMForeignReference(uint32_t entry, uint32_t locator) {
+  return 0x80000000u | (entry << 15) | (locator << 3) | 3;
+}
+
+// The ROM window's roster with one page of locators, standing at `ramPages`
+// in RAM, and one foreign reference map entry (filled by AddReferenceImport).
+inline ROMVolumeRoster LinkROMWindowRosterWithOnePage(Address ramPages) {
+  ROMVolumeRoster roster = LinkROMWindowRoster();
+  const ROMVolumeRoster::SimpleIDMapSetup setups[3] = {};
+  roster.SetUpRosterMaps(1, 1, 0, setups, 0);
+  const ROMVolumeRoster::PageMappingRecord records[1] = {{1, ramPages, Board::kROMImage.base, 1}};
+  roster.SetUpPageIndirections(records, 1);
+  return roster;
+}
+
 // Deletes every roster, the temporary one aside, newest first, and clears
 // the chains' globals.
 inline void DeleteAllVolumeRosters() {

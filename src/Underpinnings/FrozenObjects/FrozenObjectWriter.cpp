@@ -40,6 +40,8 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Packages/PackageWalks.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
@@ -102,6 +104,22 @@ bool IsAttachedKind(Locator::ObjectKind kind) {
 
 CommonHeader HeaderOf(RAMReference object) { return CommonHeader::OfData(PeekFlavor(object)); }
 
+// The roster of the ROM volume an object's block lies in; nil for an object
+// in RAM, whose words are usable as they stand.
+ROMVolumeRoster RosterOfROMObject(RAMReference object) {
+  Locator::ObjectKind kind = Locator::Of(object).Kind();
+  if (kind != Locator::ObjectKind::kFastDispatchedROM && kind != Locator::ObjectKind::kFastDispatchedROMSlow)
+    return ROMVolumeRoster();
+  return FindROMVolumeRosterByAddress(PeekFlavor(object));
+}
+
+// A ROM word goes out as the number the running system knows it by: a
+// volume-relative identifier (top bit set) means nothing to a receiver.
+uint32_t UsableValue(ROMVolumeRoster roster, DynamicInterchangeKind kind, uint32_t value) {
+  if (roster.IsNil() || (value & 0x80000000) == 0) return value;
+  return roster.MakeUsableComponentNumber(kind, value).Value();
+}
+
 // The name a written version carries: the object's own when it is the
 // heap entry itself, else the entry's committed name in its cluster.
 RAMReference NameToWrite(RAMReference object, RAMReference latest) {
@@ -139,6 +157,7 @@ struct DataWalk {
   FrozenOutput* output;
   const ComponentRangeSet* noSend;
   uint32_t size;
+  ROMVolumeRoster roster;
   uint32_t written = 0;
 };
 
@@ -146,9 +165,12 @@ bool WriteChunk(uint8_t* bytes, uint32_t size, WordFormat format, void* p) {
   auto& walk = *static_cast<DataWalk*>(p);
   // A weak reference keeps its value even to a withheld object: the
   // receiver clears what it cannot resolve.
-  if (DynamicKindOfWordFormat(format) == dkLocator && format != weakObjectWord && size == 4) {
+  DynamicInterchangeKind kind = DynamicKindOfWordFormat(format);
+  if (kind != dkNone && size == 4) {
     uint32_t value = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-    if (Withheld(walk.noSend, value)) std::memset(bytes, 0, 4);
+    value = UsableValue(walk.roster, kind, value);
+    if (kind == dkLocator && format != weakObjectWord && Withheld(walk.noSend, value)) value = 0;
+    for (uint32_t i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (24 - 8 * i));
   }
   uint32_t n = std::min(size, walk.size - std::min(walk.size, walk.written));
   if (n < size) FlattenerNote(kDataTooLong);
@@ -158,7 +180,7 @@ bool WriteChunk(uint8_t* bytes, uint32_t size, WordFormat format, void* p) {
 }
 
 void WriteDataByFormats(FrozenOutput& output, RAMReference object, uint32_t size, const ComponentRangeSet* noSend) {
-  DataWalk walk{&output, noSend, size};
+  DataWalk walk{&output, noSend, size, RosterOfROMObject(object)};
   Intrinsic(kEachObjectChunkByDemandIntrinsic, object.Value(),
             Arguments(reinterpret_cast<ArgumentWord>(&kComponentsAndInbetweenChunksDemand[0]), 0,
                       reinterpret_cast<ArgumentWord>(&WriteChunk), reinterpret_cast<ArgumentWord>(&walk)));
@@ -318,6 +340,7 @@ class FlattenerEncoding {
   std::set<uint32_t> classes_;
   std::vector<uint32_t> masks_;
   RAMReference checkedHolder_ = nilObject;
+  ROMVolumeRoster checkedRoster_;
 };
 
 void FlattenerEncoding::CheckOutList(RAMReference outList) {
@@ -373,11 +396,16 @@ void FlattenerEncoding::CheckValue(uint32_t value, DynamicInterchangeKind kind, 
                                            &first) != dsNone &&
         quantity != 0) {
       output_.WriteWord(uint32_t(kind));
-      // The clique's name, then the package's (none known here).
+      // The clique's name, then the name of the package that defines the
+      // component (empty when none is known).
+      uint8_t package[256] = {};
+      RAMReference definer = FindPackageByComponent(kind, value);
+      if (!definer.IsNil()) PackageNameOf(definer, package);
       output_.WriteByte(name[0]);
       output_.WriteBytes(name + 1, name[0]);
-      output_.WriteByte(0);
-      WritePadding(output_, AlignedStringPairSize(name[0], 0) - 2 - name[0]);
+      output_.WriteByte(package[0]);
+      output_.WriteBytes(package + 1, package[0]);
+      WritePadding(output_, AlignedStringPairSize(name[0], package[0]) - 2 - name[0] - package[0]);
       output_.WriteWord(first);
       output_.WriteWord(index);
       output_.WriteWord(quantity);
@@ -399,7 +427,7 @@ void FlattenerEncoding::CheckValue(uint32_t value, DynamicInterchangeKind kind, 
 uint32_t FlattenerEncoding::CheckComponent(WordFormat format, DynamicInterchangeKind kind, uint32_t* component,
                                            void* p) {
   auto& self = *static_cast<FlattenerEncoding*>(p);
-  self.CheckValue(*component, kind, format, self.checkedHolder_);
+  self.CheckValue(UsableValue(self.checkedRoster_, kind, *component), kind, format, self.checkedHolder_);
   return 0;
 }
 
@@ -407,6 +435,7 @@ void FlattenerEncoding::CheckObjectForImports(RAMReference entry, RAMReference v
   if (version.IsNil() || noSend_.TestRange(dkLocator, version.Value(), 1)) return;
   Locator::ObjectKind kind = Locator::Of(version).Kind();
   checkedHolder_ = version;
+  checkedRoster_ = RosterOfROMObject(version);
   if (IsAttachedKind(kind)) {
     CheckValue(Object_ClassNumberOfObject(version).Value(), dkClass, classNumberWord, version);
     Intrinsic(kEachComponentIntrinsic, version.Value(),

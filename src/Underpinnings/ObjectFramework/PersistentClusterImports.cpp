@@ -46,19 +46,6 @@ uint32_t Send(RAMReference receiver, OperationNumber operation, const ArgumentWo
   return uint32_t(ObjectMethod(receiver.Value(), operation, arguments));
 }
 
-// The package's name, as its Name answers it, length-prefixed in `buffer`;
-// empty when it has none. The text's characters are copied out of simulated
-// memory first, at most what the length-prefixed form can hold.
-void PackageNameOf(RAMReference package, uint8_t* buffer) {
-  RAMReference name(Send(package, kNameOperation));
-  if (name.IsNil() || !Object_HasObject(name.Value())) return;
-  const uint32_t size = std::min<uint32_t>(Object_ExtraSize(name), 256);
-  uint8_t characters[256];
-  const Address extra = Object_PeekExtra(name);
-  for (uint32_t i = 0; i < size; ++i) characters[i] = Board::Load8(extra + i);
-  PackageNameToPascalString(characters, size, buffer);
-}
-
 // Records the clique range that holds the number on the volume, when a
 // clique exports or imports it at all.
 void CollectUndeclaredComponentNumber(DynamicInterchangeKind kind, uint32_t n, CollectImportsParameters& p) {

@@ -1,5 +1,8 @@
 #include "Underpinnings/Packages/PackageWalks.h"
 
+#include <algorithm>
+
+#include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
@@ -8,9 +11,13 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Volumes/VolumeImportTable.h"
 
 namespace {
 
@@ -69,4 +76,16 @@ RAMReference FindPackageByComponent(DynamicInterchangeKind kind, uint32_t compon
   if (kind < dkClass || kind > dkIntrinsic) return nilObject;
   ComponentSearch search{CodeComponentKind(kind - dkClass), component};
   return RAMReference(PackageCluster_EachActivePackage(kCodePackageClusterClass, &DefinesComponent, &search));
+}
+
+// The text's characters are copied out of simulated memory first, at most
+// what the length-prefixed form can hold.
+void PackageNameOf(RAMReference package, uint8_t* buffer) {
+  RAMReference name(uint32_t(ObjectMethod(package.Value(), kNameOperation)));
+  if (name.IsNil() || !Object_HasObject(name.Value())) return;
+  const uint32_t size = std::min<uint32_t>(Object_ExtraSize(name), 256);
+  uint8_t characters[256];
+  const Address extra = Object_PeekExtra(name);
+  for (uint32_t i = 0; i < size; ++i) characters[i] = Board::Load8(extra + i);
+  PackageNameToPascalString(characters, size, buffer);
 }

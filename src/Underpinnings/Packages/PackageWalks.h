@@ -24,3 +24,7 @@ uint32_t PackageCluster_EachActivePackage(ClassNumber classNumber, ClusterObject
 // cluster of the referenced object; for the other kinds the first active
 // code package whose own range of that kind (base 1, count) holds it.
 RAMReference FindPackageByComponent(DynamicInterchangeKind kind, uint32_t component);
+
+// The package's name, as its Name answers it, length-prefixed in `buffer`
+// (256 bytes); left as it is when the package has none.
+void PackageNameOf(RAMReference package, uint8_t* buffer);

@@ -25,6 +25,10 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
@@ -404,6 +408,66 @@ TEST_F(FrozenImportsTest, AWrittenReferenceIntoAnExportedCliqueBecomesOneImportE
   w.Words({0x56000000, first.Value(), second.Value(), 0, 0x60000000});
   w.Words({0x8000056E, 12, target.Value(), 0, 0, 0x8000056E, 12, things, 0, 0, 0, 0});
   EXPECT_EQ(HexWords(output.Result()), HexWords(w.Result()));
+}
+
+// An import entry names the package that defines the component: for a
+// reference, the cluster the referenced object lies in, by its name in the
+// form the volumes' import tables keep package names (its 16-bit characters,
+// high byte first); none when that cluster has no name.
+TEST_F(FrozenImportsTest, AnImportEntryCarriesTheNameOfThePackageThatDefinesTheComponent) {
+  UseWriter();
+  // A cluster class whose Name answers "Shapes" as 16-bit characters.
+  constexpr ClassNumber kNamedClusterClass{1396}, kNameClass{1397};
+  constexpr CodeWord kNameCode = SystemCode(6650);
+  static RAMReference gName;
+  world.classes.DefineClass(kNameClass, {.precedence = {1}});
+  world.SetFixedWords(kNameClass, 0);
+  gName = world.AddObject(cluster, 12, kNameClass);
+  const std::string shapes = "Shapes";
+  for (uint32_t i = 0; i < shapes.size(); ++i) {
+    Board::Store8(Object_PeekExtra(gName) + 2 * i, 0);
+    Board::Store8(Object_PeekExtra(gName) + 2 * i + 1, uint8_t(shapes[i]));
+  }
+  NativeCodeTable::RegisterSystemRoutine(kNameCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return gName.Value();
+  });
+  world.classes.DefineClass(kNamedClusterClass, {.precedence = {kBlockClusterClass.Value(), 1},
+                                                 .operations = {NativeEntry(kNameOperation.Value(), kNameCode)}});
+  world.SetFixedWords(kNamedClusterClass, BlockClusterFields::size / 4);
+  struct Case {
+    const char* name;
+    bool named;
+    std::string package;
+  };
+  const std::string wide("\0S\0h\0a\0p\0e\0s", 12);
+  const Case cases[] = {{"a named defining cluster", true, wide}, {"an unnamed one", false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RAMReference definer = world.NewCluster();
+    if (c.named) {
+      Locator locator = Locator::Of(definer);
+      locator.SetFlagsAndClass((locator.FlagsAndClass() & ~0x1FFFFFu) | kNamedClusterClass.Value());
+    }
+    RAMReference target = world.AddObject(definer, 8, kFrozenPlainClass);
+    const std::string clique = std::string("Things") + (c.named ? "A" : "B");
+    Export(dkLocator, clique, 1, target.Value());
+    RAMReference holder = world.AddObject(cluster, 12, kFrozenPairClass);
+    Address fields = Locator::Of(holder).BlockPointer();
+    for (uint32_t word : {0u, 1u, 2u}) Board::Store32(fields + 4 * word, word == 0 ? target.Value() : 0);
+    RAMReference list = ObjectList_NewNonOwningList();
+    ObjectMethod(list.Value(), kAddLastOperation, Arguments(holder.Value()));
+    BytesOutput output(streamError);
+    Flattener_WriteFrozenObjectList(output, list, nilObject);
+
+    FrozenBytesWriter w;
+    w.ObjectListHeader().Attribute(kImportTableAttribute);
+    w.Word(dkLocator).StringPair(clique, c.package).Words({target.Value(), 0, 1});
+    w.Word(0);
+    w.Words({0x56000000, holder.Value(), 0, 0x60000000});
+    w.Words({0x8000056E, 12, target.Value(), 0, 0, 0, 0});
+    EXPECT_EQ(HexWords(output.Result()), HexWords(w.Result()));
+  }
+  gName = nilObject;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "FrozenBytes.h"
 #include "FrozenWorldTest.h"
+#include "ObjectWorldFixture/VolumeRosters.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -378,6 +379,74 @@ TEST_F(FrozenObjectWriterTest, FailAnnouncementsCatchOnlyAChangeAndRaiseAgainWhe
   BytesOutput broken(streamError, 10);
   EXPECT_EQ(Try([&] { Flattener_WriteFrozenObjectListWithFailAnnouncements(broken, list, nilObject, announcement, false); }),
             streamError);
+}
+
+// Objects in ROM hold volume-relative words: domestic references (low bits
+// 1), imported ones (low bits 3) and negative class identifiers. The
+// stream carries the numbers the running system knows them by.
+class FrozenROMObjectWriterTest : public FrozenObjectWriterTest {
+ protected:
+  static constexpr uint32_t Domestic(uint32_t page, uint32_t locator) { return ROMDomesticReference(page, locator); }
+  static constexpr uint32_t Foreign(uint32_t entry, uint32_t locator) { return ROMForeignReference(entry, locator); }
+  FrozenROMObjectWriterTest() {
+    ramPages = world.classes.World().ReserveBelowHeap(512);
+    rom = LinkROMWindowRosterWithOnePage(ramPages);
+    imported = Pair(0, 8, 0);
+    rom.AddReferenceImport(ROMReference(Foreign(0, 0)), imported, 4096, 1);
+  }
+  ~FrozenROMObjectWriterTest() override { DeleteAllVolumeRosters(); }
+  RAMReference ROMPair(uint32_t strong, uint32_t integer, uint32_t weak) {
+    RAMReference pair = world.classes.World().NewROMObject(kFrozenPairClass, 12);
+    Address fields = Locator::Of(pair).BlockPointer();
+    Board::Store32(fields, strong);
+    Board::Store32(fields + 4, integer);
+    Board::Store32(fields + 8, weak);
+    return pair;
+  }
+  // The stream's words from the first one equal to `word`, `count` of them.
+  static std::vector<uint32_t> WordsAt(const Bytes& bytes, uint32_t word, uint32_t count) {
+    std::vector<uint32_t> words;
+    for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+      words.push_back(uint32_t(bytes[i]) << 24 | uint32_t(bytes[i + 1]) << 16 | uint32_t(bytes[i + 2]) << 8 | bytes[i + 3]);
+    auto at = std::find(words.begin(), words.end(), word);
+    if (words.end() - at < count) return {};
+    return std::vector<uint32_t>(at, at + count);
+  }
+
+  Address ramPages;
+  ROMVolumeRoster rom;
+  RAMReference imported;
+};
+
+TEST_F(FrozenROMObjectWriterTest, ROMWordsGoOutAsUsableNumbers) {
+  const uint32_t domesticTarget = ramPages.Value() + 4 + 8;
+  struct Case {
+    const char* name;
+    uint32_t strong, weak;
+    std::vector<uint32_t> data;  // the ROM pair's size and words in the stream
+  };
+  const Case cases[] = {
+      // The import stands for an object sent with it: its reference.
+      {"an imported reference to a sent object", Foreign(0, 0), 0, {12, imported.Value(), 77, 0}},
+      // A weak domestic reference keeps its usable value; a strong one to
+      // an object not sent is withheld.
+      {"a weak domestic reference", 0, Domestic(0, 1), {12, 0, 77, domesticTarget}},
+      {"a strong domestic reference to an object not sent", Domestic(0, 1), 0, {12, 0, 77, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RAMReference romPair = ROMPair(c.strong, 77, c.weak);
+    ASSERT_EQ(Locator::Of(romPair).Kind(), Locator::kFastDispatchedROM);
+    const Bytes before = Contents(romPair);
+    Bytes stream = Write(List({romPair, imported}));
+    uint32_t header = Flattener_FreezeHeader(romPair, {});
+    EXPECT_EQ(FrozenObjectHeader(header).ClassNumber(), kFrozenPairClass.Value());
+    std::vector<uint32_t> expected = {header};
+    expected.insert(expected.end(), c.data.begin(), c.data.end());
+    EXPECT_EQ(WordsAt(stream, header, uint32_t(expected.size())), expected);
+    // The ROM keeps its own words.
+    EXPECT_EQ(Contents(romPair), before);
+  }
 }
 
 }  // namespace

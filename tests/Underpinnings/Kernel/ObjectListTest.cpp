@@ -284,20 +284,12 @@ TEST_F(ObjectListTest, FindEqualIndexicalAnswersTheFoundElementOnlyWhenItIsAnInd
 // into those forms through the ROM roster.
 class ROMObjectListTest : public ObjectListTest {
  protected:
-  static constexpr uint32_t Domestic(uint32_t page, uint32_t locator) {
-    return 0x80000000u | (page << 8) | (locator << 3) | 1;
-  }
-  static constexpr uint32_t Foreign(uint32_t entry, uint32_t locator) {
-    return 0x80000000u | (entry << 15) | (locator << 3) | 3;
-  }
+  static constexpr uint32_t Domestic(uint32_t page, uint32_t locator) { return ROMDomesticReference(page, locator); }
+  static constexpr uint32_t Foreign(uint32_t entry, uint32_t locator) { return ROMForeignReference(entry, locator); }
 
   ROMObjectListTest() {
     ramPages = world.classes.World().ReserveBelowHeap(512);
-    rom = LinkROMWindowRoster();
-    const ROMVolumeRoster::SimpleIDMapSetup setups[3] = {};
-    rom.SetUpRosterMaps(1, 1, 0, setups, 0);
-    const ROMVolumeRoster::PageMappingRecord records[1] = {{1, ramPages, Board::kROMImage.base, 1}};
-    rom.SetUpPageIndirections(records, 1);
+    rom = LinkROMWindowRosterWithOnePage(ramPages);
     imported = Thing();
     rom.AddReferenceImport(ROMReference(Foreign(0, 0)), imported, 4096, 1);
   }
