@@ -35,6 +35,7 @@ const Numbered kFixedNumbers[] = {
     {Kind::kClass, "ObjectList", 20},
     {Kind::kClass, "HasCount", 42},
     {Kind::kClass, "System", 82},
+    {Kind::kClass, "HasReinitialize", 83},
     {Kind::kClass, "DataList", 133},
     {Kind::kClass, "OutOfMemoryException", 609},
     {Kind::kClass, "IntegerList", 693},
