@@ -10,12 +10,14 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "DataList.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kDataListClass{133};
+inline constexpr ClassNumber kDataListClass = DataList_;
 
 // The fixed part: the stride field.
-inline constexpr uint32_t kDataListStrideOffset = 0;
-inline constexpr uint32_t kDataListFixedSize = 4;
+inline constexpr uint32_t kDataListStrideOffset = _DataList_stride_fixedOffset_;
+inline constexpr uint32_t kDataListFixedSize = _DataList_fixedOffset_ + _DataList_leafSize_;
 
 // Init's parameter record (its first word is FixedList's).
 struct NewDataListParameters {

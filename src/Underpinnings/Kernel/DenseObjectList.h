@@ -5,5 +5,7 @@
 #pragma once
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#define TAVEL_GENERATED_HEADER "DenseObjectList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kDenseObjectListClass{429};
+inline constexpr ClassNumber kDenseObjectListClass = DenseObjectList_;

@@ -20,11 +20,13 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "FixedList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"  // kExtraSizeActuallyUsedOperation
 
 class EarlyVolumeProxy;
 
-inline constexpr ClassNumber kFixedListClass{486};
+inline constexpr ClassNumber kFixedListClass = FixedList_;
 
 inline constexpr OperationNumber kSetCountOperation{0xc};
 inline constexpr OperationNumber kStrideOperation{0x23};

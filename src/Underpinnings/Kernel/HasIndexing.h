@@ -20,8 +20,10 @@
 #include "Underpinnings/ObjectFramework/BlockCluster.h"  // kEachOperation (0x1016)
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "HasCount.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kHasCountClass{42};
+inline constexpr ClassNumber kHasCountClass = HasCount_;
 inline constexpr ClassNumber kHasIteratorClass{65};
 inline constexpr ClassNumber kHasIndexingClass{81};
 

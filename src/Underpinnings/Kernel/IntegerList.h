@@ -8,8 +8,10 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "IntegerList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kIntegerListClass{693};
+inline constexpr ClassNumber kIntegerListClass = IntegerList_;
 
 inline constexpr OperationNumber kAddIntegerAtOperation{0xe3e};
 inline constexpr OperationNumber kAddIntegerLastOperation{0xe3f};

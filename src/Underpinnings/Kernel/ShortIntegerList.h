@@ -6,8 +6,10 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#define TAVEL_GENERATED_HEADER "ShortIntegerList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kShortIntegerListClass{791};
+inline constexpr ClassNumber kShortIntegerListClass = ShortIntegerList_;
 
 inline constexpr OperationNumber kShortIntegerAtOperation{0xb65};
 inline constexpr OperationNumber kReplaceShortIntegerAtOperation{0xf2c};

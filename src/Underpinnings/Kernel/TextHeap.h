@@ -26,16 +26,18 @@
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "TextHeap.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kTextHeapClass{1350};
+inline constexpr ClassNumber kTextHeapClass = TextHeap_;
 
-inline constexpr OperationNumber kAddTextStringOperation{0x12a3};
-inline constexpr OperationNumber kTextStringAtOffsetOperation{0x12a4};
-inline constexpr OperationNumber kRemoveAtOffsetOperation{0x12a5};
-inline constexpr OperationNumber kRemoveDeletedStringsOperation{0x12a6};
-inline constexpr OperationNumber kDeleteUnreferencedNamesOperation{0x12a7};
-inline constexpr OperationNumber kDeletedNamesSizeOperation{0x12a8};
-inline constexpr OperationNumber kSetDeletedNamesSizeOperation{0x12a9};
+inline constexpr OperationNumber kAddTextStringOperation = operation_AddTextString;
+inline constexpr OperationNumber kTextStringAtOffsetOperation = operation_TextStringAtOffset;
+inline constexpr OperationNumber kRemoveAtOffsetOperation = operation_RemoveAtOffset;
+inline constexpr OperationNumber kRemoveDeletedStringsOperation = operation_RemoveDeletedStrings;
+inline constexpr OperationNumber kDeleteUnreferencedNamesOperation = operation_DeleteUnreferencedNames;
+inline constexpr OperationNumber kDeletedNamesSizeOperation = operation_DeletedNamesSize;
+inline constexpr OperationNumber kSetDeletedNamesSizeOperation = operation_SetDeletedNamesSize;
 
 // What the text heap asks of texts (HasCharacters, TextLength,
 // CopyTextRangeToBuffer with its TextRange, NewTextFromCharacters) is in
@@ -43,8 +45,8 @@ inline constexpr OperationNumber kSetDeletedNamesSizeOperation{0x12a9};
 
 class TextHeap_Fields {
  public:
-  static constexpr uint32_t deletedNamesSizeOffset = 0;
-  static constexpr uint32_t size = 4;
+  static constexpr uint32_t deletedNamesSizeOffset = _TextHeap_deletedNamesSize_fixedOffset_;
+  static constexpr uint32_t size = _TextHeap_leafSize_;
 };
 
 class TextHeader {

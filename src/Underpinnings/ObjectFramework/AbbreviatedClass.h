@@ -15,8 +15,10 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "AbbreviatedClass.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kAbbreviatedClassClass{1316};
+inline constexpr ClassNumber kAbbreviatedClassClass = AbbreviatedClass_;
 
 // Init's parameters: the first word points to the format (nil: none).
 struct NewAbbreviatedClassParameters {

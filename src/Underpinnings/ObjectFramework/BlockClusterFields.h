@@ -20,13 +20,16 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "ObjectCluster.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "StorageVolumeCluster.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kClusterListClass{17};
-inline constexpr ClassNumber kStorageVolumeClusterClass{1328};
+inline constexpr ClassNumber kStorageVolumeClusterClass = StorageVolumeCluster_;
 inline constexpr ClassNumber kObjectClusterClass = ObjectCluster_;
 inline constexpr ClassNumber kBlockClusterClass = BlockCluster_;
 // The volume cluster's record is this long.
-inline constexpr uint32_t kStorageVolumeClusterSize = 88;
+inline constexpr uint32_t kStorageVolumeClusterSize =
+    _StorageVolumeCluster_fixedOffset_ + _StorageVolumeCluster_leafSize_;
 
 class BlockClusterFields {
  public:

@@ -44,12 +44,14 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "ClassObject.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ScriptClass.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kObjectClass = Object_;
 inline constexpr ClassNumber kClassWithInstancesClass = ClassWithInstances_;
 inline constexpr ClassNumber kClassWithMethodsClass = ClassWithMethods_;
 inline constexpr ClassNumber kClassWithFieldsClass = ClassWithFields_;
-inline constexpr ClassNumber kScriptClassClass{350};
+inline constexpr ClassNumber kScriptClassClass = ScriptClass_;
 
 inline constexpr OperationNumber kInitOperation = operation_Init;
 inline constexpr OperationNumber kHasClassMethodOperation = operation_HasClassMethod;

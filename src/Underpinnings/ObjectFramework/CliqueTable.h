@@ -27,14 +27,16 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "CliqueNameTable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kCliqueNameTableClass{1312};
+inline constexpr ClassNumber kCliqueNameTableClass = CliqueNameTable_;
 inline constexpr ClassNumber kCliqueTableClass{1313};
 inline constexpr ClassNumber kVolumeImportTableClass{1329};
 
-inline constexpr uint32_t kDeletedSizeOffset = 0;
-inline constexpr uint32_t kNameTableCliqueTableOffset = 4;
-inline constexpr uint32_t kCliqueNameTableFixedSize = 8;
+inline constexpr uint32_t kDeletedSizeOffset = _CliqueNameTable_deletedSize_fixedOffset_;
+inline constexpr uint32_t kNameTableCliqueTableOffset = _CliqueNameTable_cliqueTable_fixedOffset_;
+inline constexpr uint32_t kCliqueNameTableFixedSize = _CliqueNameTable_fixedOffset_ + _CliqueNameTable_leafSize_;
 inline constexpr uint32_t kCliqueNameTableOffset = kHashTableFixedSize;
 inline constexpr uint32_t kCliqueTableFixedSize = kHashTableFixedSize + 4;
 

@@ -32,16 +32,20 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "ShadowTable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "UnlinkedClass.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PackageExportHashEntries.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr IntrinsicNumber kExtraFormatIntrinsic{0x226};
 inline constexpr IntrinsicNumber kExtraFormatCheckedIntrinsic{0x25e};
 
-inline constexpr ClassNumber kUnlinkedClassWithInstancesClass{1303};
-inline constexpr ClassNumber kUnlinkedScriptClassClass{1304};
-inline constexpr ClassNumber kUnlinkedClassWithMethodsClass{1305};
+inline constexpr ClassNumber kUnlinkedClassWithInstancesClass = UnlinkedClassWithInstances_;
+inline constexpr ClassNumber kUnlinkedScriptClassClass = UnlinkedScriptClass_;
+inline constexpr ClassNumber kUnlinkedClassWithMethodsClass = UnlinkedClassWithMethods_;
 inline constexpr ClassNumber kShadowTableClass = ShadowTable_;
 inline constexpr ClassNumber kPristineTableClass = PristineTable_;
-inline constexpr ClassNumber kPackageExportHashEntriesClass{1347};
+inline constexpr ClassNumber kPackageExportHashEntriesClass = PackageExportHashEntries_;
 
 inline constexpr uint32_t kExportHashEntrySize = 16;
 inline constexpr uint32_t kExportHashEntryKindOffset = 4;

@@ -34,13 +34,15 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "PackageCluster.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CodePackageCluster.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 class ComponentRangeSet;
 
 inline constexpr ClassNumber kScriptClassNumberListClass{614};
 inline constexpr ClassNumber kPersistentClusterClass = PersistentCluster_;
 inline constexpr ClassNumber kPackageClusterClass = PackageCluster_;
-inline constexpr ClassNumber kCodePackageClusterClass{1307};
+inline constexpr ClassNumber kCodePackageClusterClass = CodePackageCluster_;
 inline constexpr ClassNumber kPrivateHandlesGenerationsItselfClass = PrivateHandlesGenerationsItself_;
 inline constexpr ClassNumber kDynamicObjectNameDictionaryClass{1333};
 

@@ -27,6 +27,38 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "ShadowTable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CodePackageCluster.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "StorageVolumeCluster.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "SystemPackageCluster.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "TextHeap.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "UnlinkedClass.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ScriptClass.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "AbbreviatedClass.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasCount.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "FixedList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "DataList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "DenseObjectList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "IntegerList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ShortIntegerList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CliqueNameTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PackageExportHashEntries.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasReinitialize.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -944,14 +976,14 @@ constexpr SystemMethod kClosedShadowedHashTableOperations[] = {
 constexpr uint16_t kTextHeapPrecedence[] = {1};
 constexpr uint8_t kTextHeapFields[] = {kIntegerWord};
 constexpr SystemMethod kTextHeapOperations[] = {
-    {0x103b, N, TextHeapCode(0)},  // Clear
-    {0x12a3, N, TextHeapCode(1)},  // AddTextString
-    {0x12a4, N, TextHeapCode(2)},  // TextStringAtOffset
-    {0x12a5, N, TextHeapCode(3)},  // RemoveAtOffset
-    {0x12a6, N, TextHeapCode(4)},  // RemoveDeletedStrings
-    {0x12a7, N, TextHeapCode(5)},  // DeleteUnreferencedNames
-    {0x12a8, N, TextHeapCode(6)},  // DeletedNamesSize
-    {0x12a9, N, TextHeapCode(7)},  // SetDeletedNamesSize
+    {operation_Clear.Value(), N, TextHeapCode(0)},
+    {operation_AddTextString.Value(), N, TextHeapCode(1)},
+    {operation_TextStringAtOffset.Value(), N, TextHeapCode(2)},
+    {operation_RemoveAtOffset.Value(), N, TextHeapCode(3)},
+    {operation_RemoveDeletedStrings.Value(), N, TextHeapCode(4)},
+    {operation_DeleteUnreferencedNames.Value(), N, TextHeapCode(5)},
+    {operation_DeletedNamesSize.Value(), N, TextHeapCode(6)},
+    {operation_SetDeletedNamesSize.Value(), N, TextHeapCode(7)},
 };
 
 // Buffer (35). Its superclass AutoPurgeable joins the precedence list when
@@ -2235,7 +2267,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(17), "ClusterList", kClusterListPrecedence, {}, {}, kClusterListOperations, {}, {}, kCWI},
     {ObjectList_, "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
     {ClassNumber(35), "Buffer", kBufferPrecedence, {}, {}, kBufferOperations, kBufferClassOperations, {}, kCWI},
-    {ClassNumber(42), "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
+    {HasCount_, "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
     {ClassNumber(49), "JournalStamp", kJournalStampPrecedence, {}, kJournalStampFields, kJournalStampOperations, {},
      {}, kCWI},
     {ClassNumber(65), "HasIterator", kHasIteratorPrecedence, {}, {}, kHasIteratorOperations, {}, {}, kCWI},
@@ -2244,7 +2276,7 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {ClassNumber(126), "RecordedInput", kRecordedInputPrecedence, {}, kRecordedInputFields, kRecordedInputOperations,
      {}, {}, kCWI},
-    {ClassNumber(133), "DataList", kFixedListSubclassPrecedence, {}, kDataListFields, kDataListOperations, {}, {},
+    {DataList_, "DataList", kFixedListSubclassPrecedence, {}, kDataListFields, kDataListOperations, {}, {},
      kCWI},
     {ClassNumber(143), "SortedList", kSortedListPrecedence, {}, {}, kSortedListOperations, {}, {}, kCWI},
     {ClassNumber(159), "InputQueueMonitor", kInputQueueMonitorPrecedence, {}, kInputQueueMonitorFields,
@@ -2271,18 +2303,18 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
     {ClassNumber(326), "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
     {ClassNumber(345), "AcceptsTyping", kAcceptsTypingPrecedence, {}, {}, kAcceptsTypingOperations, {}, kAcceptsTypingIntrinsics, kCWI},
-    {ClassNumber(350), "ScriptClass", kScriptClassPrecedence, {}, {}, kScriptClassOperations, {}, {}, kCWI},
+    {ScriptClass_, "ScriptClass", kScriptClassPrecedence, {}, {}, kScriptClassOperations, {}, {}, kCWI},
     {ClassNumber(376), "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
     {ClassNumber(391), "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
      kClassOperationNumberListOperations, {}, {}, kCWI},
     {ClassNumber(427), "MemoryStream", kMemoryStreamPrecedence, {}, kMemoryStreamFields, kMemoryStreamOperations, {},
      {}, kCWI},
-    {ClassNumber(429), "DenseObjectList", kDenseObjectListPrecedence, {}, {}, kDenseListOperations, {}, {}, kCWI},
+    {DenseObjectList_, "DenseObjectList", kDenseObjectListPrecedence, {}, {}, kDenseListOperations, {}, {}, kCWI},
     {ClassNumber(431), "FailsafeSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
      kFailsafeSemaphoreOperations, kFailsafeSemaphoreClassOperations, {}, kCWI},
     {ClassNumber(447), "ConcatenatedList", kConcatenatedListPrecedence, {}, kConcatenatedListFields,
      kConcatenatedListOperations, {}, {}, kCWI},
-    {ClassNumber(486), "FixedList", kFixedListPrecedence, {}, {}, kFixedListOperations, {}, {}, kCWI},
+    {FixedList_, "FixedList", kFixedListPrecedence, {}, {}, kFixedListOperations, {}, {}, kCWI},
     {ClassNumber(513), "TimeoutSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
      kTimeoutSemaphoreOperations, {}, {}, kCWI},
     {ClassNumber(538), "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
@@ -2294,7 +2326,7 @@ const SystemClass kSystemClasses[] = {
      kOutOfMemoryExceptionOperations, {}, {}, kCWI},
     {ClassNumber(645), "NumericalList", kNumericalListPrecedence, {}, kNumericalListFields, kNumericalListOperations, {},
      {}, kCWI},
-    {ClassNumber(693), "IntegerList", kFixedListSubclassPrecedence, {}, {}, kIntegerListOperations, {}, {}, kCWI},
+    {IntegerList_, "IntegerList", kFixedListSubclassPrecedence, {}, {}, kIntegerListOperations, {}, {}, kCWI},
     {ClassNumber(694), "IntrinsicNumberList", kFixedListSubclassPrecedence, {}, {}, kIntrinsicNumberListOperations, {},
      {}, kCWI},
     {ClassNumber(696), "ClassNumberList", kFixedListSubclassPrecedence, {}, {}, kClassNumberListOperations, {}, {},
@@ -2315,7 +2347,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(772), "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
      {}, {}, kCWI},
     {ClassNumber(790), "Cachable", kCachablePrecedence, {}, kCachableFields, kCachableOperations, {}, {}, kCWI},
-    {ClassNumber(791), "ShortIntegerList", kFixedListSubclassPrecedence, {}, {}, kShortIntegerListOperations, {}, {},
+    {ShortIntegerList_, "ShortIntegerList", kFixedListSubclassPrecedence, {}, {}, kShortIntegerListOperations, {}, {},
      kCWI},
     {ClassNumber(804), "DenseClassNumberList", kDenseClassNumberListPrecedence, {}, {}, kDenseListOperations, {}, {},
      kCWI},
@@ -2350,14 +2382,14 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(11), "AutoPurgeable", kAutoPurgeablePrecedence, {}, {}, kAutoPurgeableOperations, {}, {}, kCWI},
     {ClassNumber(717), "CanAccessWhileMoving", kCanAccessWhileMovingPrecedence, {}, {},
      kCanAccessWhileMovingOperations, kCanAccessWhileMovingClassOperations, kCanAccessWhileMovingIntrinsics, kCWI},
-    {ClassNumber(1303), "UnlinkedClassWithInstances", kUnlinkedClassWithInstancesPrecedence, {},
+    {UnlinkedClassWithInstances_, "UnlinkedClassWithInstances", kUnlinkedClassWithInstancesPrecedence, {},
      kUnlinkedClassWithInstancesFields, kUnlinkedClassWithInstancesOperations, {}, {}, kCWI},
-    {ClassNumber(1304), "UnlinkedScriptClass", kUnlinkedScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(1305), "UnlinkedClassWithMethods", kUnlinkedClassWithMethodsPrecedence, {},
+    {UnlinkedScriptClass_, "UnlinkedScriptClass", kUnlinkedScriptClassPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {UnlinkedClassWithMethods_, "UnlinkedClassWithMethods", kUnlinkedClassWithMethodsPrecedence, {},
      kUnlinkedClassWithMethodsFields, kUnlinkedClassWithMethodsOperations, {}, {}, kCWI},
     {PackageCluster_, "PackageCluster", kPackageClusterPrecedence, {}, kPackageClusterFields,
      kPackageClusterOperations, {}, {}, kCWI},
-    {ClassNumber(1307), "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields,
+    {CodePackageCluster_, "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields,
      kCodePackageClusterOperations, {}, {},
      kCWI},
     {PersistentCluster_, "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields,
@@ -2365,20 +2397,20 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {ClassNumber(1311), "PackageExportTable", kPackageExportTablePrecedence, {}, {}, kPackageExportTableOperations, {},
      {}, kCWI},
-    {ClassNumber(1312), "CliqueNameTable", kCliqueNameTablePrecedence, {}, kCliqueNameTableFields,
+    {CliqueNameTable_, "CliqueNameTable", kCliqueNameTablePrecedence, {}, kCliqueNameTableFields,
      kCliqueNameTableOperations, {}, {}, kCWI},
     {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {},
      kCliqueTableIntrinsics, kCWI},
     {PrivateHandlesGenerationsItself_, "PrivateHandlesGenerationsItself", kPrivateHandlesGenerationsItselfPrecedence, {}, {},
      kPrivateHandlesGenerationsItselfOperations, {}, {}, kCWI},
-    {ClassNumber(1316), "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
+    {AbbreviatedClass_, "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
      kAbbreviatedClassClassOperations, {}, kCWI},
     {ClassNumber(1319), "ObjectNameDictionary", kObjectNameDictionaryPrecedence, {}, kObjectNameDictionaryFields, {}, {},
      {}, kCWI},
     {ClassNumber(1325), "TextHeapWithoutGenerations", kGenerationsTextHeapPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1326), "GenerationsBuffer", kGenerationsBufferPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1327), "GenerationsObjectList", kGenerationsObjectListPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(1328), "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
+    {StorageVolumeCluster_, "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
      kStorageVolumeClusterOperations, {}, {}, kCWI},
     {ClassNumber(1329), "VolumeImportTable", kVolumeImportTablePrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1330), "RAMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
@@ -2391,7 +2423,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1334), "DynamicShadowedDictionary", kDynamicShadowedDictionaryPrecedence, {}, {},
      kDynamicShadowedDictionaryOperations, {}, {}, kCWI},
     {ClassNumber(1335), "HandlesGenerationsItself", kHandlesGenerationsItselfPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(1336), "SystemPackageCluster", kSystemPackageClusterPrecedence, {}, kSystemPackageClusterFields, {},
+    {SystemPackageCluster_, "SystemPackageCluster", kSystemPackageClusterPrecedence, {}, kSystemPackageClusterFields, {},
      {}, {}, kCWI},
     {ClassNumber(1341), "ClosedObjectHashTable", kClosedObjectHashTablePrecedence, {}, kClosedObjectHashTableFields,
      kClosedObjectHashTableOperations, {}, {}, kCWI},
@@ -2403,10 +2435,10 @@ const SystemClass kSystemClasses[] = {
      kObjectRangeListOperations, {}, {}, kCWI},
     {ClassNumber(1346), "ObjectRangeListWithFlags", kObjectRangeListWithFlagsPrecedence, {},
      kObjectRangeListWithFlagsFields, kObjectRangeListWithFlagsOperations, {}, {}, kCWI},
-    {ClassNumber(1347), "PackageExportHashEntries", kPackageExportHashEntriesPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {PackageExportHashEntries_, "PackageExportHashEntries", kPackageExportHashEntriesPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ObjectCluster_, "ObjectCluster", kObjectClusterPrecedence, {}, kObjectClusterFields, kObjectClusterOperations,
      kObjectClusterClassOperations, {}, kCWI},
-    {ClassNumber(1350), "TextHeap", kTextHeapPrecedence, {}, kTextHeapFields, kTextHeapOperations, {}, {}, kCWI},
+    {TextHeap_, "TextHeap", kTextHeapPrecedence, {}, kTextHeapFields, kTextHeapOperations, {}, {}, kCWI},
     {BlockCluster_, "BlockCluster", kBlockClusterPrecedence, {}, kBlockClusterFields, kBlockClusterOperations,
      kBlockClusterClassOperations, {}, kCWI},
     {ClassNumber(14), "Timer", kTimerPrecedence, {}, {}, kTimerOperations, kTimerClassOperations, kTimerIntrinsics,
@@ -2421,7 +2453,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(541), "DataPackageContents", kDataPackageContentsPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1132), "BackupPackageContents", kBackupPackageContentsPrecedence, {}, kBackupPackageContentsFields, {},
      {}, {}, kCWI},
-    {ClassNumber(83), "HasReinitialize", kHasReinitializePrecedence, {}, {}, {}, {}, {}, kCWI},
+    {HasReinitialize_, "HasReinitialize", kHasReinitializePrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(91), "StorageCard", kStorageCardPrecedence, {}, kStorageCardFields, kStorageCardOperations, {}, {},
      kCWI},
     {ClassNumber(483), "CardSlot", kCardSlotPrecedence, {}, kCardSlotFields, kCardSlotOperations, {}, {}, kCWI},

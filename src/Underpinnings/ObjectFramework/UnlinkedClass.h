@@ -46,14 +46,15 @@ inline constexpr OperationNumber kMethodScriptsOperation{0x1254};
 inline constexpr OperationNumber kObjectMethodsOperation{0x1256};
 
 struct UnlinkedClassFields {
-  static constexpr uint32_t superclassesOffset = 0;
-  static constexpr uint32_t operationsOffset = 2;
-  static constexpr uint32_t fieldsFormatOffset = 4;
-  static constexpr uint32_t intrinsicsOffset = 6;
-  static constexpr uint32_t classOperationsOffset = 8;
-  static constexpr uint32_t extraInterfacesOffset = 10;
-  static constexpr uint32_t withMethodsSize = 4;
-  static constexpr uint32_t withInstancesSize = 12;
+  static constexpr uint32_t superclassesOffset = _UnlinkedClassWithMethods_superclasses_fixedOffset_;
+  static constexpr uint32_t operationsOffset = _UnlinkedClassWithMethods_operations_fixedOffset_;
+  static constexpr uint32_t fieldsFormatOffset = _UnlinkedClassWithInstances_fieldsFormat_fixedOffset_;
+  static constexpr uint32_t intrinsicsOffset = _UnlinkedClassWithInstances_intrinsics_fixedOffset_;
+  static constexpr uint32_t classOperationsOffset = _UnlinkedClassWithInstances_classOperations_fixedOffset_;
+  static constexpr uint32_t extraInterfacesOffset = _UnlinkedClassWithInstances_extraInterfaces_fixedOffset_;
+  static constexpr uint32_t withMethodsSize = _UnlinkedClassWithMethods_fixedOffset_ + _UnlinkedClassWithMethods_leafSize_;
+  static constexpr uint32_t withInstancesSize =
+      _UnlinkedClassWithInstances_fixedOffset_ + _UnlinkedClassWithInstances_leafSize_;
 
   static constexpr uint32_t inlineFormatBit = 0x8000;
   static constexpr uint32_t inlineCountPos = 12;

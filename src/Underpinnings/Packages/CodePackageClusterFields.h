@@ -16,24 +16,26 @@
 #include <cstdint>
 
 #include "Underpinnings/Packages/PackageClusterFields.h"
+#define TAVEL_GENERATED_HEADER "CodePackageCluster.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 // The four kinds of component a code package numbers, in record order.
 enum class CodeComponentKind : uint32_t { kClass, kOperation, kClassOperation, kIntrinsic };
 
 class CodePackageClusterFields {
  public:
-  static constexpr uint32_t flagsOffset = PackageClusterFields::size;
-  static constexpr uint32_t codeTypeOffset = flagsOffset + 2;
-  static constexpr uint32_t codeHandlerOffset = flagsOffset + 4;
-  static constexpr uint32_t codeBufferOffset = flagsOffset + 8;
-  static constexpr uint32_t dataInitializationScriptOffset = flagsOffset + 12;
-  static constexpr uint32_t methodInformationOffset = flagsOffset + 16;
-  static constexpr uint32_t codeBaseAddress1Offset = flagsOffset + 20;
-  static constexpr uint32_t codeBaseAddress2Offset = flagsOffset + 24;
-  static constexpr uint32_t constructorListOffset = flagsOffset + 28;
-  static constexpr uint32_t destructorListOffset = flagsOffset + 32;
-  static constexpr uint32_t classBase1Offset = flagsOffset + 36;
-  static constexpr uint32_t size = classBase1Offset + 4 * 12;
+  static constexpr uint32_t flagsOffset = TAVEL_FIELD_BYTE(_CodePackageCluster_hasLinkedClasses_fixedOffset_);
+  static constexpr uint32_t codeTypeOffset = _CodePackageCluster_codeType_fixedOffset_;
+  static constexpr uint32_t codeHandlerOffset = _CodePackageCluster_codeHandler_fixedOffset_;
+  static constexpr uint32_t codeBufferOffset = _CodePackageCluster_codeBuffer_fixedOffset_;
+  static constexpr uint32_t dataInitializationScriptOffset = _CodePackageCluster_dataInitializationScript_fixedOffset_;
+  static constexpr uint32_t methodInformationOffset = _CodePackageCluster_methodInformation_fixedOffset_;
+  static constexpr uint32_t codeBaseAddress1Offset = _CodePackageCluster_codeBaseAddress1_fixedOffset_;
+  static constexpr uint32_t codeBaseAddress2Offset = _CodePackageCluster_codeBaseAddress2_fixedOffset_;
+  static constexpr uint32_t constructorListOffset = _CodePackageCluster_constructorList_fixedOffset_;
+  static constexpr uint32_t destructorListOffset = _CodePackageCluster_destructorList_fixedOffset_;
+  static constexpr uint32_t classBase1Offset = _CodePackageCluster_classBase1_fixedOffset_;
+  static constexpr uint32_t size = _CodePackageCluster_fixedOffset_ + _CodePackageCluster_leafSize_;
 
   // The three words (base 1, base 2, count) of a kind.
   static constexpr uint32_t Base1Offset(CodeComponentKind kind) { return classBase1Offset + 12 * uint32_t(kind); }
@@ -44,7 +46,9 @@ class CodePackageClusterFields {
   static constexpr uint8_t kCodeIsForDebugSystem = 0x40;
 };
 static_assert(CodePackageClusterFields::size == 188);
-static_assert(CodePackageClusterFields::CountOffset(CodeComponentKind::kIntrinsic) == 184);
+static_assert(CodePackageClusterFields::flagsOffset == PackageClusterFields::size);
+// The kinds' words lie in record order, as CodeComponentKind counts them.
+static_assert(CodePackageClusterFields::CountOffset(CodeComponentKind::kIntrinsic) == _CodePackageCluster_intrinsicCount_fixedOffset_);
 
 class CodePackageClusterRecord : public PackageClusterRecord {
  public:

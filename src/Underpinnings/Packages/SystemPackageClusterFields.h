@@ -10,13 +10,15 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#define TAVEL_GENERATED_HEADER "SystemPackageCluster.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kSystemPackageClusterClass{1336};
+inline constexpr ClassNumber kSystemPackageClusterClass = SystemPackageCluster_;
 
 class SystemPackageClusterFields {
  public:
-  static constexpr uint32_t mainROMClassCountOffset = CodePackageClusterFields::size;
-  static constexpr uint32_t size = mainROMClassCountOffset + 16;
+  static constexpr uint32_t mainROMClassCountOffset = _SystemPackageCluster_mainROMClassCount_fixedOffset_;
+  static constexpr uint32_t size = _SystemPackageCluster_fixedOffset_ + _SystemPackageCluster_leafSize_;
 
   // The count of a kind, in the order of CodeComponentKind.
   static constexpr uint32_t MainROMCountOffset(CodeComponentKind kind) {
@@ -24,6 +26,8 @@ class SystemPackageClusterFields {
   }
 };
 static_assert(SystemPackageClusterFields::size == 204);
+static_assert(SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kIntrinsic) ==
+              _SystemPackageCluster_mainROMIntrinsicCount_fixedOffset_);
 
 class SystemPackageClusterRecord : public CodePackageClusterRecord {
  public:

@@ -15,10 +15,13 @@
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
+#define TAVEL_GENERATED_HEADER "PatchPackageCluster.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 class EarlyClassSummaryCache;
 class IntegrationVolumeProxy;
 
-inline constexpr ClassNumber kPatchPackageClusterClass{1349};
+inline constexpr ClassNumber kPatchPackageClusterClass = PatchPackageCluster_;
 
 // One kind's range of defined components.
 struct ComponentBases {

@@ -20,6 +20,8 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "PersistentCluster.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 // AddCluster and RemoveCluster are numbered with the object cluster, which
 // sends them (ObjectCluster.h).
@@ -30,13 +32,12 @@ inline constexpr OperationNumber kFindAbbreviatedClassOnVolumeOperation{0x11de};
 
 class StorageVolumeClusterFields {
  public:
-  static constexpr uint32_t persistentFieldsOffset = BlockClusterFields::size + 6 * 4;
-  static constexpr uint32_t committedTableOffset = persistentFieldsOffset + 4;
-  static constexpr uint32_t abbreviatedClassHashTableOffset = persistentFieldsOffset + 8 * 4;
-  static constexpr uint32_t volumeImportTableOffset = abbreviatedClassHashTableOffset + 4;
-  static constexpr uint32_t memoryStateOffset = volumeImportTableOffset + 4;
-  static constexpr uint32_t size = memoryStateOffset + 4;
-  static_assert(size == kStorageVolumeClusterSize);
+  static constexpr uint32_t committedTableOffset = _PersistentCluster_committedTable_fixedOffset_;
+  static constexpr uint32_t abbreviatedClassHashTableOffset = _StorageVolumeCluster_abbreviatedClassHashTable_fixedOffset_;
+  static constexpr uint32_t volumeImportTableOffset = _StorageVolumeCluster_volumeImportTable_fixedOffset_;
+  // The word of the three memory-state flags.
+  static constexpr uint32_t memoryStateOffset = TAVEL_FIELD_BYTE(_StorageVolumeCluster_lowOnMemory_fixedOffset_);
+  static constexpr uint32_t size = kStorageVolumeClusterSize;
 
   constexpr explicit StorageVolumeClusterFields(RAMReference cluster) : cluster_(cluster) {}
 
