@@ -61,10 +61,10 @@ constexpr SystemMethod kObjectOperations[] = {
     {0x120, N, kObject_AnswerTrue},  // IsValid
     {0x133, N, kObject_DoNothing},  // Arrived
     {0x139, N, kObject_Named},
-    {0x140, N, kObject_Notice},
-    {0x141, N, kObject_Observe},
     {0x13b, N, kObject_AppendLong},
     {0x13c, N, kObject_AppendExtra},
+    {0x140, N, kObject_Notice},
+    {0x141, N, kObject_Observe},
     {0x145, N, kObject_ValidateBad},
     {0x146, N, kObject_ValidateBadObject},
     {0x147, N, kObject_ValidateImplements},
@@ -314,9 +314,9 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {0x353, N, kObject_SetHousekeepingThreshold},
     {0x38a, N, kObject_SetIsEphemeral},
     {0x38e, N, kObject_DoNoticeChange},
-    {0x392, N, kObject_RemoveObservingEntryAt},
     {0x38f, N, BootCode(kObjectFinishBootingSlot)},
     {0x391, N, kObject_CopyObject},
+    {0x392, N, kObject_RemoveObservingEntryAt},
     {0x393, N, kObject_SayGoodbye},
     {0x394, N, kObject_SendNotices},
     {0x395, N, kObject_SetClassNumber},
