@@ -18,6 +18,7 @@
 #include "Underpinnings/MemoryManager/HeapRepair.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -180,6 +181,7 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
 
   AnnounceRebootActionItems();
   EachRAMHeap(&AnnounceRepairsOf, nullptr);
+  RestartObserving();
 
   if (!decisions.clearScreen) TouchInput_HideFingerprint();
   const bool wasProtected = uint32_t(Intrinsic(system_services::kUnprotectConstantsIntrinsic)) != 0;

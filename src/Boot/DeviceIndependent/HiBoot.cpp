@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -67,6 +68,7 @@ void HiBootSteps(uint8_t warmBoot) {
 }  // namespace
 
 void ObjectInstallMethod() {
+  InstallObservingLists();
   Semaphore_CreateUserRunList();
   SeedRandomFromLocalTime();
 }

@@ -227,10 +227,11 @@ bool Object_SayGoodbye(RAMReference object) {
       DebugWarning("object 0x%08X destroyed in a Notice call while it was already being destroyed", object.Value());
     return false;
   }
-  // Notices to observers come with the observing lists; what is kept of
-  // them so far is the observed list, from which the object goes.
-  RemoveFromObservedList(object);
-  return IsFastDispatched(object);
+  // Its observers hear of it once, with the flag that says it is going.
+  if (Object_IsObserved(object)) Object_SendNotices(object, true);
+  if (!IsFastDispatched(object)) return false;
+  RemoveObservingEntriesOf(object);
+  return true;
 }
 
 bool Object_Finalized(RAMReference object) {

@@ -146,6 +146,36 @@ const Routine kRoutines[] = {
        Object_NoticeChange(Ref(object));
        return 0;
      }},
+    {SystemRoutineCode::kObject_Notice,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       Object_Notice(Ref(self), Ref(a.words[0]), (a.words[1] & 0xFF) != 0);
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_Observe,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       Object_Observe(Ref(self), Cls(a.words[0]), Ref(a.words[1]), (a.words[2] & 0xFF) != 0);
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_SendNotices,
+     [](ArgumentWord changed, A a, uint32_t) -> ArgumentWord {
+       Object_SendNotices(Ref(changed), (a.words[0] & 0xFF) != 0);
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_SendAllNotices,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Object_SendAllNotices();
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_RemoveObservingEntryAt,
+     [](ArgumentWord position, A, uint32_t) -> ArgumentWord {
+       Object_RemoveObservingEntryAt(uint32_t(position));
+       return 0;
+     }},
+    {SystemRoutineCode::kObject_NotifyCleaning,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Object_NotifyCleaning();
+       return 0;
+     }},
     {SystemRoutineCode::kRenumberingSensitive_Reinitialize,
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
        RenumberingSensitive_Reinitialize(Ref(self));

@@ -348,9 +348,10 @@ TEST_F(ObjectComponentsTest, AROMOriginalInTheObservedListIsShadowedObserved) {
   for (bool observed : {false, true}) {
     SCOPED_TRACE(observed);
     RAMReference object = NewROMOriginal(kFormattedClass, NewROMBlock(kROMWords));
-    if (observed) {
-      ASSERT_TRUE(AddToObservedList(object));
-    }
+    InstallObservingLists();
+    RAMReference observer = world.classes.World().NewObject(kFormattedClass, 8);
+    if (observed) Object_Observe(observer, kFormattedClass, object, true);
+    EXPECT_FALSE(CommonHeader::OfData(DataOf(object)).Observed());  // a ROM block carries no flag
     EXPECT_EQ(Object_IsObserved(object), observed);
     Send(cluster, kShadowObjectOperation, object.Value());
     EXPECT_EQ(CommonHeader::OfData(DataOf(object)).Observed(), observed);
@@ -359,8 +360,9 @@ TEST_F(ObjectComponentsTest, AROMOriginalInTheObservedListIsShadowedObserved) {
     uint32_t notices = gChangeNotices.count;
     WriteWordField(object, 12, 1);
     EXPECT_EQ(gChangeNotices.count, notices + (observed ? 1 : 0));
-    RemoveFromObservedList(object);
+    Object_Observe(observer, kFormattedClass, object, false);
     EXPECT_FALSE(InObservedList(object));
+    ResetObservingLists();
   }
 }
 
