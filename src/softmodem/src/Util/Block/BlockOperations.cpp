@@ -2,7 +2,8 @@
 
 namespace {
 
-int16_t Low16(int32_t value) { return int16_t(uint16_t(uint32_t(value))); }
+using modem_arithmetic::Low16;
+
 // A 32-bit wrapping sum, kept unsigned so that wrapping is defined.
 struct Sum {
   uint32_t value = 0;

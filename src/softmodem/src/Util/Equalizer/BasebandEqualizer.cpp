@@ -2,7 +2,7 @@
 
 namespace {
 
-int16_t Low16(int32_t value) { return int16_t(uint16_t(uint32_t(value))); }
+using modem_arithmetic::Low16;
 
 // Every count takes the one loop: the order of wrapping 32-bit additions
 // does not change a sum, so no separate path for multiples of eight is

@@ -32,7 +32,7 @@ const uint8_t gIndexBitReversalTable[128] = {
 
 namespace {
 
-int16_t Low16(int32_t value) { return int16_t(uint16_t(uint32_t(value))); }
+using modem_arithmetic::Low16;
 
 // (v x + 0x8000) >> 16 of a complex product with a Q15 twiddle: the product
 // and a halving.

@@ -2,7 +2,7 @@
 
 namespace {
 
-int16_t Low16(int32_t value) { return int16_t(uint16_t(uint32_t(value))); }
+using modem_arithmetic::Low16;
 
 // A 32-bit accumulator that wraps, brought down by an arithmetic shift.
 class Accumulator {

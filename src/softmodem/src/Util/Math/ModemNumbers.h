@@ -27,3 +27,10 @@ struct VeryLong {
   uint16_t x2;
   int16_t x3;
 };
+
+// The modem's arithmetic keeps the low bits of wider results: 32-bit sums
+// and products wrap, and a value stored into 16 bits keeps its low 16 bits.
+namespace modem_arithmetic {
+inline int32_t Wrap32(int64_t value) { return int32_t(uint32_t(uint64_t(value))); }
+inline int16_t Low16(int64_t value) { return int16_t(uint16_t(uint64_t(value))); }
+}  // namespace modem_arithmetic

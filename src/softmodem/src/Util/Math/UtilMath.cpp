@@ -18,12 +18,13 @@ const uint16_t kArctangentTable[65] = {
 
 namespace {
 
+using modem_arithmetic::Wrap32;
+using modem_arithmetic::Low16;
+
 using util_math::kArctangentTable;
 using util_math::kCosineTable;
 
 // The low 32 bits of a wider result, as the modem's 32-bit arithmetic keeps.
-int32_t Wrap32(int64_t value) { return int32_t(uint32_t(uint64_t(value))); }
-int16_t Low16(int64_t value) { return int16_t(uint16_t(uint64_t(value))); }
 
 // The 64-bit value of the digits and back, for the arithmetic that needs
 // the whole number at once.

@@ -2,7 +2,8 @@
 
 namespace {
 
-int32_t Wrap32(int64_t value) { return int32_t(uint32_t(uint64_t(value))); }
+using modem_arithmetic::Wrap32;
+
 int16_t Rounded(int32_t value) { return int16_t(uint16_t(uint32_t(Wrap32(int64_t(value) + 0x8000) >> 16))); }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 namespace {
 
-int32_t Wrap32(int64_t value) { return int32_t(uint32_t(uint64_t(value))); }
+using modem_arithmetic::Wrap32;
+
 int32_t Add(int32_t a, int32_t b) { return Wrap32(int64_t(a) + b); }
 int32_t Sub(int32_t a, int32_t b) { return Wrap32(int64_t(a) - b); }
 int32_t Mul(int32_t a, int32_t b) { return Wrap32(int64_t(a) * b); }
