@@ -9,8 +9,29 @@
 # each source is copied into the generated folder and compiled there, and a
 # file is compiled after those it reads. Base names are unique for that.
 #
-# Kindsmith must run on the build host: a cross-compiling configuration names
-# a host build's program folder in TAVEL_HOST_TOOLS.
+# The System package's objects (src/**/*.odef) are compiled by Thingsmith over
+# those files, and Knotter links everything into the system image: System.o
+# (the volume image and its symbols, native code words relocated against
+# their "Class_Operation" names) and System.debug.x (the segment for the
+# debugger), both in the generated folder.
+#
+# The kit's programs must run on the build host: a cross-compiling
+# configuration names a host build's program folder in TAVEL_HOST_TOOLS.
+
+# The base names of the files, in `result`; two files of one base name stop
+# the configuration, since their compiled files would be one.
+function(tavel_unique_base_names result files extension)
+  set(names)
+  foreach(file ${files})
+    get_filename_component(name ${file} NAME_WE)
+    if(name IN_LIST names)
+      message(FATAL_ERROR "Two system files are named ${name}.${extension}; the generated folder needs one")
+    endif()
+    list(APPEND names ${name})
+  endforeach()
+  set(${result} ${names} PARENT_SCOPE)
+endfunction()
+
 function(tavel_system_definitions)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cdef)
   list(SORT sources)
@@ -22,22 +43,22 @@ function(tavel_system_definitions)
                           "(its Kindsmith compiles the system's class definitions)")
     endif()
     set(kindsmith ${TAVEL_HOST_TOOLS}/Kindsmith)
+    set(thingsmith ${TAVEL_HOST_TOOLS}/Thingsmith)
+    set(knotter ${TAVEL_HOST_TOOLS}/Knotter)
     set(kindsmith_target)
+    set(image_targets)
   else()
     set(kindsmith $<TARGET_FILE:Kindsmith>)
+    set(thingsmith $<TARGET_FILE:Thingsmith>)
+    set(knotter $<TARGET_FILE:Knotter>)
     set(kindsmith_target Kindsmith)
+    set(image_targets Thingsmith Knotter)
   endif()
 
-  set(names)
-  foreach(source ${sources})
-    get_filename_component(name ${source} NAME_WE)
-    if(name IN_LIST names)
-      message(FATAL_ERROR "Two class definition files are named ${name}.cdef; the generated headers need one")
-    endif()
-    list(APPEND names ${name})
-  endforeach()
+  tavel_unique_base_names(names "${sources}" cdef)
 
   set(outputs)
+  set(linked)
   foreach(source ${sources})
     get_filename_component(name ${source} NAME_WE)
     file(STRINGS ${source} reads REGEX "^[ \t]*read[ \t]+\"[^\"]+\"")
@@ -60,8 +81,34 @@ function(tavel_system_definitions)
       COMMENT "Compiling the system's class definitions ${name}.cdef"
       VERBATIM)
     list(APPEND outputs ${compiled})
+    list(APPEND linked ${dir}/${name}.cdef.x)
   endforeach()
   add_custom_target(SystemDefinitions DEPENDS ${outputs})
+
+  file(GLOB_RECURSE object_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.odef)
+  list(SORT object_sources)
+  tavel_unique_base_names(object_names "${object_sources}" odef)
+  foreach(source ${object_sources})
+    get_filename_component(name ${source} NAME_WE)
+    add_custom_command(
+      OUTPUT ${dir}/${name}.odef.x
+      COMMAND ${thingsmith} -package System -builtin -I . -o ${name}.odef.x ${source}
+      WORKING_DIRECTORY ${dir}
+      DEPENDS ${source} ${outputs} ${image_targets}
+      COMMENT "Compiling the system's objects ${name}.odef"
+      VERBATIM)
+    list(APPEND linked ${dir}/${name}.odef.x)
+  endforeach()
+  # A link that cannot write the whole image exits 1 and leaves no output,
+  # so the build stops there.
+  add_custom_command(
+    OUTPUT ${dir}/System.o ${dir}/System.debug.x
+    COMMAND ${knotter} -system -output-elf -o System.o -og System.debug.x ${linked}
+    WORKING_DIRECTORY ${dir}
+    DEPENDS ${linked} ${image_targets}
+    COMMENT "Linking the system image System.o"
+    VERBATIM)
+  add_custom_target(SystemImage ALL DEPENDS ${dir}/System.o ${dir}/System.debug.x)
   foreach(core Core Core_Harness)
     add_dependencies(${core} SystemDefinitions)
     target_compile_definitions(${core} PUBLIC TAVEL_BUILT_IN)

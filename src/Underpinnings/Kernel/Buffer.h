@@ -11,7 +11,10 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
-inline constexpr ClassNumber kBufferClass{35};
+#define TAVEL_GENERATED_HEADER "Buffer.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kBufferClass = Buffer_;
 
 inline constexpr OperationNumber kPurgeableOwnerOperation{0x131};
 inline constexpr ClassOperationNumber kNewBufferNearClassOperation{0x1b};

@@ -26,7 +26,10 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
-inline constexpr ClassNumber kHashTableClass{376};
+#define TAVEL_GENERATED_HEADER "HashTable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kHashTableClass = HashTable_;
 
 inline constexpr OperationNumber kHashEntryIndexChangedOperation{0x9b2};
 inline constexpr OperationNumber kAddHashEntryOperation{0xce1};
@@ -52,14 +55,14 @@ inline constexpr OperationNumber kFastHashEntryAccessOperation{0x1060};
 inline constexpr OperationNumber kRehashTableOperation{0x1062};
 inline constexpr OperationNumber kHashTableEntryBytesStoredSeparatelyOperation{0x120c};
 
-inline constexpr uint32_t kHashEntriesOffset = 0;
-inline constexpr uint32_t kHashEntrySizeOffset = 4;
-inline constexpr uint32_t kLgCountOffset = 8;
-inline constexpr uint32_t kEntryCountOffset = 12;
-inline constexpr uint32_t kFirstFreeEntryOffset = 16;
-inline constexpr uint32_t kMinPercentFullOffset = 20;
-inline constexpr uint32_t kMaxPercentFullOffset = 22;
-inline constexpr uint32_t kHashTableFixedSize = 24;
+inline constexpr uint32_t kHashEntriesOffset = _HashTable_hashEntries_fixedOffset_;
+inline constexpr uint32_t kHashEntrySizeOffset = _HashTable_hashEntrySize_fixedOffset_;
+inline constexpr uint32_t kLgCountOffset = _HashTable_lgCount_fixedOffset_;
+inline constexpr uint32_t kEntryCountOffset = _HashTable_entryCount_fixedOffset_;
+inline constexpr uint32_t kFirstFreeEntryOffset = _HashTable_firstFreeEntry_fixedOffset_;
+inline constexpr uint32_t kMinPercentFullOffset = _HashTable_minPercentFull_fixedOffset_;
+inline constexpr uint32_t kMaxPercentFullOffset = _HashTable_maxPercentFull_fixedOffset_;
+inline constexpr uint32_t kHashTableFixedSize = _HashTable_fixedOffset_ + _HashTable_leafSize_;
 
 inline constexpr uint32_t kDefaultHashEntrySize = 8;
 inline constexpr uint32_t kDefaultLgCount = 4;

@@ -5,7 +5,10 @@
 
 #include "Underpinnings/Kernel/RenumberableHashTable.h"
 
-inline constexpr ClassNumber kObjectValueHashTableClass{759};
+#define TAVEL_GENERATED_HEADER "ObjectValueHashTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kObjectValueHashTableClass = ObjectValueHashTable_;
 inline constexpr uint32_t kObjectValueHashTableFixedSize = kRenumberableHashTableFixedSize;
 
 void InstallObjectValueHashTableRoutines();

@@ -13,10 +13,14 @@
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 
-inline constexpr ClassNumber kRenumberableHashTableClass{760};
+#define TAVEL_GENERATED_HEADER "RenumberableHashTable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr uint32_t kRenumberablesOffset = kHashTableFixedSize;
-inline constexpr uint32_t kRenumberableHashTableFixedSize = kRenumberablesOffset + 4;
+inline constexpr ClassNumber kRenumberableHashTableClass = RenumberableHashTable_;
+
+inline constexpr uint32_t kRenumberablesOffset = _RenumberableHashTable_renumberables_fixedOffset_;
+inline constexpr uint32_t kRenumberableHashTableFixedSize =
+    _RenumberableHashTable_fixedOffset_ + _RenumberableHashTable_leafSize_;
 inline constexpr uint32_t kRenumberablesPerHashEntry = 1;
 
 

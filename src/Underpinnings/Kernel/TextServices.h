@@ -13,13 +13,18 @@
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 
+#define TAVEL_GENERATED_HEADER "HasText.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Text.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 struct TextRange {
   uint32_t start = 0;
   uint32_t length = 0;
 };
 
-inline constexpr ClassNumber kHasTextClass{249};
-inline constexpr ClassNumber kTextClass{251};
+inline constexpr ClassNumber kHasTextClass = HasText_;
+inline constexpr ClassNumber kTextClass = Text_;
 
 
 // Operations of texts (HasText); SortName, SearchName and Name are the

@@ -8,7 +8,10 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
-inline constexpr ClassNumber kAutoPurgeableClass{11};
+#define TAVEL_GENERATED_HEADER "AutoPurgeable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kAutoPurgeableClass = AutoPurgeable_;
 inline constexpr OperationNumber kPurgeOperation{0x87};
 
 // An owner that answers Purging false keeps the object; without an owner,

@@ -30,15 +30,18 @@
 #define TAVEL_GENERATED_HEADER "CliqueNameTable.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
+#define TAVEL_GENERATED_HEADER "CliqueTable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 inline constexpr ClassNumber kCliqueNameTableClass = CliqueNameTable_;
-inline constexpr ClassNumber kCliqueTableClass{1313};
+inline constexpr ClassNumber kCliqueTableClass = CliqueTable_;
 inline constexpr ClassNumber kVolumeImportTableClass{1329};
 
 inline constexpr uint32_t kDeletedSizeOffset = _CliqueNameTable_deletedSize_fixedOffset_;
 inline constexpr uint32_t kNameTableCliqueTableOffset = _CliqueNameTable_cliqueTable_fixedOffset_;
 inline constexpr uint32_t kCliqueNameTableFixedSize = _CliqueNameTable_fixedOffset_ + _CliqueNameTable_leafSize_;
-inline constexpr uint32_t kCliqueNameTableOffset = kHashTableFixedSize;
-inline constexpr uint32_t kCliqueTableFixedSize = kHashTableFixedSize + 4;
+inline constexpr uint32_t kCliqueNameTableOffset = _CliqueTable_cliqueNameTable_fixedOffset_;
+inline constexpr uint32_t kCliqueTableFixedSize = _CliqueTable_fixedOffset_ + _CliqueTable_leafSize_;
 
 // Where a volume import entry keeps its package name's offset.
 inline constexpr uint32_t kPackageNameOffsetInEntry = 8;

@@ -20,7 +20,10 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
-inline constexpr ClassNumber kHasDateClass{540};
+#define TAVEL_GENERATED_HEADER "HasDate.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kHasDateClass = HasDate_;
 
 inline constexpr OperationNumber kDateCreatedOperation{0x78d};
 inline constexpr OperationNumber kSetDateCreatedOperation{0x78e};
@@ -39,11 +42,11 @@ inline constexpr IntrinsicNumber kUniversalTimeClockIntrinsic{0x79};
 // first, such as a package's contents).
 class HasDateFields : public RecordView {
  public:
-  static constexpr RecordField<uint32_t> dateCreatedOffset{0};
-  static constexpr RecordField<uint32_t> timeCreatedOffset{4};
-  static constexpr RecordField<uint32_t> dateModifiedOffset{8};
-  static constexpr RecordField<uint32_t> timeModifiedOffset{12};
-  static constexpr uint32_t size = 16;
+  static constexpr RecordField<uint32_t> dateCreatedOffset{_HasDate_dateCreated_fixedOffset_};
+  static constexpr RecordField<uint32_t> timeCreatedOffset{_HasDate_timeCreated_fixedOffset_};
+  static constexpr RecordField<uint32_t> dateModifiedOffset{_HasDate_dateModified_fixedOffset_};
+  static constexpr RecordField<uint32_t> timeModifiedOffset{_HasDate_timeModified_fixedOffset_};
+  static constexpr uint32_t size = _HasDate_leafSize_;
 
   using RecordView::RecordView;
 

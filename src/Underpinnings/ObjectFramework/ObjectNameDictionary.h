@@ -28,7 +28,10 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
-inline constexpr ClassNumber kObjectNameDictionaryClass{1319};
+#define TAVEL_GENERATED_HEADER "ObjectNameDictionary.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kObjectNameDictionaryClass = ObjectNameDictionary_;
 inline constexpr ClassNumber kTextHeapWithoutGenerationsClass{1325};
 // kDynamicObjectNameDictionaryClass (1333) is declared with the cluster.
 inline constexpr ClassNumber kDynamicShadowedDictionaryClass{1334};
@@ -42,9 +45,9 @@ inline constexpr uint32_t kCompactTextHeapThreshold = 2048;
 
 class ObjectNameDictionaryFields {
  public:
-  static constexpr uint32_t hashTableOffset = 0;
-  static constexpr uint32_t textHeapOffset = 4;
-  static constexpr uint32_t size = 8;
+  static constexpr uint32_t hashTableOffset = _ObjectNameDictionary_hashTable_fixedOffset_;
+  static constexpr uint32_t textHeapOffset = _ObjectNameDictionary_textHeap_fixedOffset_;
+  static constexpr uint32_t size = _ObjectNameDictionary_fixedOffset_ + _ObjectNameDictionary_leafSize_;
 };
 
 RAMReference ObjectNameDictionary_HashTable(RAMReference dictionary);

@@ -59,6 +59,28 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "HasReinitialize.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Buffer.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HashTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ObjectValueHashTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "RenumberableHashTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "AutoPurgeable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PackageExportTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CliqueTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ObjectNameDictionary.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasDate.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "SoftwarePackageContents.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PackageContents.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -2272,7 +2294,7 @@ const SystemClass kSystemClasses[] = {
      kSemaphoreIntrinsics, kCWI},
     {ClassNumber(17), "ClusterList", kClusterListPrecedence, {}, {}, kClusterListOperations, {}, {}, kCWI},
     {ObjectList_, "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
-    {ClassNumber(35), "Buffer", kBufferPrecedence, {}, {}, kBufferOperations, kBufferClassOperations, {}, kCWI},
+    {Buffer_, "Buffer", kBufferPrecedence, {}, {}, kBufferOperations, kBufferClassOperations, {}, kCWI},
     {HasCount_, "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
     {ClassNumber(49), "JournalStamp", kJournalStampPrecedence, {}, kJournalStampFields, kJournalStampOperations, {},
      {}, kCWI},
@@ -2310,7 +2332,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(326), "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
     {ClassNumber(345), "AcceptsTyping", kAcceptsTypingPrecedence, {}, {}, kAcceptsTypingOperations, {}, kAcceptsTypingIntrinsics, kCWI},
     {ScriptClass_, "ScriptClass", kScriptClassPrecedence, {}, {}, kScriptClassOperations, {}, {}, kCWI},
-    {ClassNumber(376), "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
+    {HashTable_, "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
     {ClassNumber(391), "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
      kClassOperationNumberListOperations, {}, {}, kCWI},
     {ClassNumber(427), "MemoryStream", kMemoryStreamPrecedence, {}, kMemoryStreamFields, kMemoryStreamOperations, {},
@@ -2343,9 +2365,9 @@ const SystemClass kSystemClasses[] = {
      {}, kCWI},
     {ClassNumber(745), "ObjectKeyHashTable", kKeyedByRenumberablesPrecedence, {}, {}, kObjectKeyHashTableOperations, {},
      {}, kCWI},
-    {ClassNumber(759), "ObjectValueHashTable", kObjectValueHashTablePrecedence, {}, {},
+    {ObjectValueHashTable_, "ObjectValueHashTable", kObjectValueHashTablePrecedence, {}, {},
      kObjectValueHashTableOperations, {}, {}, kCWI},
-    {ClassNumber(760), "RenumberableHashTable", kRenumberableHashTablePrecedence, {}, kSideListFields,
+    {RenumberableHashTable_, "RenumberableHashTable", kRenumberableHashTablePrecedence, {}, kSideListFields,
      kRenumberableHashTableOperations, {}, {}, kCWI},
     {ClassNumber(769), "ByteList", kFixedListSubclassPrecedence, {}, {}, kByteListOperations, {}, {}, kCWI},
     {ClassNumber(771), "Flattener", kFlattenerPrecedence, {}, kFlattenerFields, kFlattenerOperations,
@@ -2385,7 +2407,7 @@ const SystemClass kSystemClasses[] = {
      kClassWithFieldsOperations, {}, {}, kCWI},
     {ClassNumber(1310), "TracksMemoryManagerMoves", kTracksMovesPrecedence, {}, {}, kTracksMovesOperations, {}, {},
      kCWI},
-    {ClassNumber(11), "AutoPurgeable", kAutoPurgeablePrecedence, {}, {}, kAutoPurgeableOperations, {}, {}, kCWI},
+    {AutoPurgeable_, "AutoPurgeable", kAutoPurgeablePrecedence, {}, {}, kAutoPurgeableOperations, {}, {}, kCWI},
     {ClassNumber(717), "CanAccessWhileMoving", kCanAccessWhileMovingPrecedence, {}, {},
      kCanAccessWhileMovingOperations, kCanAccessWhileMovingClassOperations, kCanAccessWhileMovingIntrinsics, kCWI},
     {UnlinkedClassWithInstances_, "UnlinkedClassWithInstances", kUnlinkedClassWithInstancesPrecedence, {},
@@ -2401,17 +2423,17 @@ const SystemClass kSystemClasses[] = {
     {PersistentCluster_, "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields,
      kPersistentClusterOperations, {}, {},
      kCWI},
-    {ClassNumber(1311), "PackageExportTable", kPackageExportTablePrecedence, {}, {}, kPackageExportTableOperations, {},
+    {PackageExportTable_, "PackageExportTable", kPackageExportTablePrecedence, {}, {}, kPackageExportTableOperations, {},
      {}, kCWI},
     {CliqueNameTable_, "CliqueNameTable", kCliqueNameTablePrecedence, {}, kCliqueNameTableFields,
      kCliqueNameTableOperations, {}, {}, kCWI},
-    {ClassNumber(1313), "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {},
+    {CliqueTable_, "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {},
      kCliqueTableIntrinsics, kCWI},
     {PrivateHandlesGenerationsItself_, "PrivateHandlesGenerationsItself", kPrivateHandlesGenerationsItselfPrecedence, {}, {},
      kPrivateHandlesGenerationsItselfOperations, {}, {}, kCWI},
     {AbbreviatedClass_, "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
      kAbbreviatedClassClassOperations, {}, kCWI},
-    {ClassNumber(1319), "ObjectNameDictionary", kObjectNameDictionaryPrecedence, {}, kObjectNameDictionaryFields, {}, {},
+    {ObjectNameDictionary_, "ObjectNameDictionary", kObjectNameDictionaryPrecedence, {}, kObjectNameDictionaryFields, {}, {},
      {}, kCWI},
     {ClassNumber(1325), "TextHeapWithoutGenerations", kGenerationsTextHeapPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1326), "GenerationsBuffer", kGenerationsBufferPrecedence, {}, {}, {}, {}, {}, kCWI},
@@ -2451,10 +2473,10 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {System_, "System", kSystemPrecedence, {}, {}, kSystemOperations, kSystemClassOperations, kSystemIntrinsics,
      kCWI},
-    {ClassNumber(540), "HasDate", kHasDatePrecedence, {}, kHasDateFields, kHasDateOperations, {}, {}, kCWI},
-    {ClassNumber(267), "SoftwarePackageContents", kSoftwarePackageContentsPrecedence, {}, kSoftwarePackageContentsFields,
+    {HasDate_, "HasDate", kHasDatePrecedence, {}, kHasDateFields, kHasDateOperations, {}, {}, kCWI},
+    {SoftwarePackageContents_, "SoftwarePackageContents", kSoftwarePackageContentsPrecedence, {}, kSoftwarePackageContentsFields,
      kSoftwarePackageContentsOperations, {}, {}, kCWI},
-    {ClassNumber(444), "PackageContents", kPackageContentsPrecedence, {}, kPackageContentsFields,
+    {PackageContents_, "PackageContents", kPackageContentsPrecedence, {}, kPackageContentsFields,
      kPackageContentsOperations, {}, {}, kCWI},
     {ClassNumber(541), "DataPackageContents", kDataPackageContentsPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(1132), "BackupPackageContents", kBackupPackageContentsPrecedence, {}, kBackupPackageContentsFields, {},

@@ -25,9 +25,14 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"  // kDontDeactivateOperation
 #include "Underpinnings/ObjectFramework/References.h"
 
-inline constexpr ClassNumber kPackageContentsClass{444};
+#define TAVEL_GENERATED_HEADER "PackageContents.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "SoftwarePackageContents.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kPackageContentsClass = PackageContents_;
 inline constexpr ClassNumber kDataPackageContentsClass{541};
-inline constexpr ClassNumber kSoftwarePackageContentsClass{267};
+inline constexpr ClassNumber kSoftwarePackageContentsClass = SoftwarePackageContents_;
 inline constexpr ClassNumber kBackupPackageContentsClass{1132};
 // The class of receivers an install entry owns.
 inline constexpr ClassNumber kOwnedInstallReceiverClass{44};

@@ -11,14 +11,19 @@
 
 #include <cstdint>
 
+#define TAVEL_GENERATED_HEADER "HasDate.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PackageContents.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 struct PackageContentsFields {
-  static constexpr uint32_t dateCreatedField = 0;
-  static constexpr uint32_t timeCreatedField = 1;
-  static constexpr uint32_t dateModifiedField = 2;
-  static constexpr uint32_t timeModifiedField = 3;
-  static constexpr uint32_t autoActivateField = 4;
-  static constexpr uint32_t installationListField = 5;
-  static constexpr uint32_t fieldCount = 6;
+  static constexpr uint32_t dateCreatedField = _HasDate_dateCreated_fixedOffset_ / 4;
+  static constexpr uint32_t timeCreatedField = _HasDate_timeCreated_fixedOffset_ / 4;
+  static constexpr uint32_t dateModifiedField = _HasDate_dateModified_fixedOffset_ / 4;
+  static constexpr uint32_t timeModifiedField = _HasDate_timeModified_fixedOffset_ / 4;
+  static constexpr uint32_t autoActivateField = _PackageContents_autoActivate_fixedOffset_ / 4;
+  static constexpr uint32_t installationListField = _PackageContents_installationList_fixedOffset_ / 4;
+  static constexpr uint32_t fieldCount = (_PackageContents_fixedOffset_ + _PackageContents_leafSize_) / 4;
 
   static constexpr uint32_t kAutoActivateBit = 0x80000000;
 };

@@ -9,12 +9,15 @@
 
 #include <cstdint>
 
+#define TAVEL_GENERATED_HEADER "PackageData.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 class PackageDataFields {
  public:
-  static constexpr uint32_t linkingPrefixOffset = 0;
-  static constexpr uint32_t missingCliqueNamesOffset = 4;
-  static constexpr uint32_t missingCliqueMessageIndexicalsOffset = 8;
-  static constexpr uint32_t acclimatizedOffset = 12;
-  static constexpr uint32_t size = 16;
+  static constexpr uint32_t linkingPrefixOffset = _PackageData_linkingPrefix_fixedOffset_;
+  static constexpr uint32_t missingCliqueNamesOffset = _PackageData_missingCliqueNames_fixedOffset_;
+  static constexpr uint32_t missingCliqueMessageIndexicalsOffset = _PackageData_missingCliqueMessageIndexicals_fixedOffset_;
+  static constexpr uint32_t acclimatizedOffset = _PackageData_acclimatized_fixedOffset_;
+  static constexpr uint32_t size = _PackageData_fixedOffset_ + _PackageData_leafSize_;
   static constexpr uint32_t kAcclimatized = 0x80000000u;
 };

@@ -17,7 +17,10 @@
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
-inline constexpr ClassNumber kPackageExportTableClass{1311};
+#define TAVEL_GENERATED_HEADER "PackageExportTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kPackageExportTableClass = PackageExportTable_;
 
 inline constexpr uint32_t kPackageExportEntrySize = 12;
 inline constexpr uint32_t kPackageExportQuantityOffset = 4;

@@ -158,6 +158,8 @@ bool runPreparingSteps(LinkerSegment& segment, const char* packageName) {
   if (toolRun().errorReported) return false;
   segment.checkMethodFunctions(packageName);
   if (toolRun().errorReported) return false;
+  segment.checkInstanceSizes();
+  if (toolRun().errorReported) return false;
   if (linkSettings().debugPackages) makeDebugPackages(segment, packageName);
   return !toolRun().errorReported;
 }

@@ -48,6 +48,9 @@ void putFirst(List<ObjectReference*>& list, ObjectReference* reference) {
 
 // The operation flag that lets two classes declare an operation.
 constexpr uint8_t kExemptFromDeclarationCheck = 0x20;
+// The most words of fields an instance of a system class may have: its
+// abbreviated record counts them in a byte.
+constexpr uint32_t kMostInstanceWords = 255;
 
 bool isSystemPackage(const PackageDescriptor* package) {
   return package && std::strcmp(package->displayName(), "System") == 0;
@@ -203,6 +206,19 @@ void LinkerSegment::makeObjectClasses(const char*) {
 }
 
 void LinkerSegment::checkMethodFunctions(const char* packageName) { ::checkMethodFunctions(*this, packageName); }
+
+void LinkerSegment::checkInstanceSizes() {
+  // The system image gives every class an abbreviated record, whose word
+  // count is one byte: a larger instance is refused before any output.
+  if (!linkSettings().buildingSystem) return;
+  forEachItem(classes, [&](ClassDescriptor* item) {
+    LinkedClass* linked = item->asLinkedClass();
+    bool written = linked && linked->package && linked->package->asLinkedPackage();
+    if (!written || linked->totalFixedLength / 4 <= kMostInstanceWords) return;
+    reportError("Class %s has %u words of fields; a class may have at most %u", item->displayName(),
+                linked->totalFixedLength / 4, kMostInstanceWords);
+  });
+}
 
 namespace {
 

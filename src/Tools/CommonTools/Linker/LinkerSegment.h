@@ -48,6 +48,8 @@ class LinkerSegment : public Segment {
   // inherits from its class and takes the methods.
   void makeObjectClasses(const char* packageName);
   void checkMethodFunctions(const char* packageName);
+  // Refuses, in a system link, a class too large for its abbreviated record.
+  void checkInstanceSizes();
   // Marks what the package's indexicals, contents object and classes
   // reach; reports a package without a contents object and every object
   // left unreached.

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "ImageListing.h"
 #include "LinkerInputs.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
@@ -29,10 +29,7 @@ uint32_t WordAt(const Bytes& bytes, size_t at) {
 }
 uint16_t HalfAt(const Bytes& bytes, size_t at) { return static_cast<uint16_t>(bytes[at] << 8 | bytes[at + 1]); }
 
-struct Symbol {
-  uint32_t value = 0;
-  uint32_t size = 0;
-};
+using Symbol = ImageSymbol;
 
 class SystemImageTest : public ::testing::Test {
  protected:
@@ -75,23 +72,8 @@ class SystemImageTest : public ::testing::Test {
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
   // The read-only section: the volume image, then the globals.
-  Bytes Segment(const std::string& object) {
-    RunResult copy = testsupport::RunProgram(
-        TAVEL_LLVM_OBJCOPY, {"-O", "binary", "--only-section=.rodata", dir / object, dir / "segment.bin"});
-    EXPECT_EQ(copy.status, 0) << copy.err;
-    return Contents("segment.bin");
-  }
-  // Every symbol's value and size by name, as llvm-readobj lists them.
-  std::map<std::string, Symbol> Symbols(const std::string& object) {
-    RunResult listed = testsupport::RunProgram(TAVEL_LLVM_READOBJ, {"--symbols", dir / object});
-    EXPECT_EQ(listed.status, 0) << listed.err;
-    std::map<std::string, Symbol> symbols;
-    std::regex entry(R"(Name: (\S+)[^\n]*\n\s*Value: 0x([0-9A-Fa-f]+)\n\s*Size: (\d+))");
-    for (std::sregex_iterator it(listed.out.begin(), listed.out.end(), entry), end; it != end; ++it)
-      symbols[(*it)[1]] = {static_cast<uint32_t>(std::stoul((*it)[2], nullptr, 16)),
-                           static_cast<uint32_t>(std::stoul((*it)[3]))};
-    return symbols;
-  }
+  Bytes Segment(const std::string& object) { return ReadOnlySectionOf(dir / object, dir / "segment.bin"); }
+  std::map<std::string, ImageSymbol> Symbols(const std::string& object) { return SymbolsOf(dir / object); }
 
   testsupport::TempDir dir;
 };
@@ -173,14 +155,9 @@ TEST_F(SystemImageTest, IndexicalsAlwaysHaveTheirSymbolsItemsOnlyWithDebugInform
 
 TEST_F(SystemImageTest, NativeMethodsAreRelocatedAgainstTheirFunctionNames) {
   ASSERT_EQ(Knotter({"-output-elf", "-system", "-o", "System.o"}).status, 0);
-  RunResult relocations = testsupport::RunProgram(TAVEL_LLVM_READOBJ, {"-r", dir / "System.o"});
-  ASSERT_EQ(relocations.status, 0) << relocations.err;
-  std::map<std::string, std::vector<uint32_t>> at;
-  std::regex entry(R"((0x[0-9A-Fa-f]+) R_MIPS_32 (\S+))");
-  for (std::sregex_iterator it(relocations.out.begin(), relocations.out.end(), entry), end; it != end; ++it)
-    at[(*it)[2]].push_back(static_cast<uint32_t>(std::stoul((*it)[1], nullptr, 16)));
+  std::map<std::string, std::vector<uint32_t>> at = RelocationsOf(dir / "System.o");
   const std::vector<std::string> functions = {"Note_Jot", "Object_Show", "Object_Enabled"};
-  for (const std::string& function : functions) EXPECT_EQ(at[function].size(), 1u) << function << relocations.out;
+  for (const std::string& function : functions) EXPECT_EQ(at[function].size(), 1u) << function;
 
   // The platform's linker joins the image with the functions and writes
   // each one's address into its code word.
@@ -230,6 +207,25 @@ TEST_F(SystemImageTest, ARunThatCannotWriteTheImageLeavesNothing) {
   };
   compile("patch", "patch augments Show in class Viewable;\n");
   compile("loose", "define class Loose; inherits from Object; end class;\n");
+  // Classes of 256 and 255 words: a record counts the words in one byte. A
+  // class takes at most 64 fields of its own, so each is the last of a chain.
+  auto wide = [](const std::string& name, int words, int firstNumber) {
+    std::string numbers = "define interface " + name + "s;\n  class numbers start at " +
+                          std::to_string(firstNumber) + ";\n";
+    std::string text, parent = "Object";
+    for (int link = 0; words > 0; ++link) {
+      std::string own = name + (words > 64 ? std::to_string(link) : "");
+      numbers += "  class " + own + ";\n";
+      text += "define class " + own + "; inherits from " + parent + ";\n";
+      for (int i = 0; i < std::min(words, 64); ++i) text += "  field " + own + "f" + std::to_string(i) + ": Unsigned;\n";
+      text += "end class;\n";
+      words -= 64;
+      parent = own;
+    }
+    return numbers + "end interface;\n" + text;
+  };
+  compile("wide", wide("Wide", 256, 2000));
+  compile("narrow", wide("Narrow", 255, 2100));
   ObjectFileWriter longName("Notes");
   longName.addIndexical(std::string(200, 'i').c_str(),
                         longName.addObject(longName.classNamed("Notes", "Note"), "Main.far", Bytes(8)));
@@ -244,6 +240,7 @@ TEST_F(SystemImageTest, ARunThatCannotWriteTheImageLeavesNothing) {
       {{"-o", "System.o", "long.x"}, "The name of indexical " + std::string(200, 'i') + " in package Notes is too long"},
       {{"-o", "System.o", "patch.x"}, "The System package cannot hold patches"},
       {{"-o", "System.o", "loose.x"}, "System class Loose does not have a preassigned number."},
+      {{"-o", "System.o", "wide.x"}, "Class Wide has 256 words of fields; a class may have at most 255"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"-output-elf", "-system"};
@@ -253,6 +250,9 @@ TEST_F(SystemImageTest, ARunThatCannotWriteTheImageLeavesNothing) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_FALSE(Exists("System.o")) << c.message;
   }
+  RunResult narrow = Knotter({"-output-elf", "-system", "-o", "System.o", "narrow.x"});
+  EXPECT_EQ(narrow.status, 0) << narrow.err;
+  EXPECT_TRUE(Exists("System.o"));
 }
 
 }  // namespace
