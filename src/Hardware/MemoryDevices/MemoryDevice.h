@@ -10,7 +10,28 @@
 
 #include "Underpinnings/ObjectFramework/References.h"
 
+// The memory state of a device is its volume's (the volume cluster's three
+// flags), for a RAM volume only: a ROM device is never low or out of memory.
+// LowOnMemory also answers true where the stand-in says so.
 bool MemoryDevice_LowOnMemory(RAMReference self);
+void MemoryDevice_SetLowOnMemory(RAMReference self, bool on);
+bool MemoryDevice_OutOfMemory(RAMReference self);
+void MemoryDevice_SetOutOfMemory(RAMReference self, bool on);
+bool MemoryDevice_PendingLowOnMemory(RAMReference self);
+void MemoryDevice_SetPendingLowOnMemory(RAMReference self, bool on);
+// A pending condition becomes low on memory.
+void MemoryDevice_HandlePendingLowOnMemory(RAMReference self);
+// Handles a pending condition, answering whether there was one.
+bool MemoryDevice_CheckPendingLowOnMemoryOften(RAMReference self);
+// After a failed allocation: the device is at least pending, the pending
+// condition is handled, and it is out of memory with its heap's
+// out-of-memory reserve given up.
+void MemoryDevice_HandlePendingOutOfMemory(RAMReference self);
+// Takes the heap's reserves back where they are missing, clearing the out
+// and low states that each covers; false when a reserve cannot be had or a
+// condition is still pending, otherwise whether the low-memory reserve had
+// to be taken back just now.
+bool MemoryDevice_AttemptMemoryRecoveryIn(RAMReference self);
 void MemoryDevice_SetContainsNewObjects(RAMReference self, bool contains);
 
 // A storage card's CreateStoreroomShelfForCard(slot), a recording stand-in

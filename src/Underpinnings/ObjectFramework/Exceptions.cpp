@@ -11,6 +11,11 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
+#include "Runtime/System/System.h"
+#include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/Kernel/UserActor.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
@@ -74,6 +79,28 @@ bool OuterFrameNames(TryFrame frame, RAMReference exception) {
                                           ReadHighLevelActorState(frame.ActorState())};
   currentCheckpoint = frame.GetAddress();
   throw resumption;
+}
+
+// Before the out-of-memory report: nothing runs soon, the scheduler stops
+// switching, the container that ran out handles what was pending, the busy
+// indicator shows, the sounds stop and the system counts as out of memory.
+// Mail transfers cannot finish without memory and stop at once, unless the
+// device is still booting (then booting ends here instead).
+void PrepareOutOfMemoryReport(RAMReference exception) {
+  runSoonDisabled = 1;
+  if (Object_HasObject(iScheduler.Value())) ObjectMethod(iScheduler.Value(), kSetSwitchingDisabledOperation, Arguments(1u));
+  const uint32_t container = uint32_t(ObjectMethod(exception.Value(), kFailingContainerOperation));
+  if (Object_HasObject(container)) ObjectMethod(container, memory_reports::kHandlePendingOutOfMemoryOperation);
+  IntrinsicIfEntered(memory_reports::kShowFingerprintIntrinsic);
+  IntrinsicIfEntered(memory_reports::kKillSoundsIntrinsic);
+  const bool system = Object_HasObject(iSystem.Value());
+  if (system) ObjectMethod(iSystem.Value(), memory_reports::kSetOutOfMemoryOperation, Arguments(1u));
+  if (system && ObjectMethod(iSystem.Value(), kBootingOperation) != 0) {
+    ObjectMethod(iSystem.Value(), kSetBootingOperation, Arguments(0u));
+    if (Object_HasObject(iScheduler.Value())) ObjectMethod(iScheduler.Value(), kNotifySwitchingStateChangedOperation);
+  } else {
+    Intrinsic(kEmergencyAbortAllIntrinsic);
+  }
 }
 
 void RestartRecording(RAMReference exception, uint32_t reason) {
@@ -220,16 +247,17 @@ uint32_t RecoverAfter(RAMReference exception, uint32_t reason) {
 void RecoverCommon(RAMReference exception, uint32_t reason) {
   mostRecentUncaughtException = exception;
   bool outOfMemory = IsOutOfMemoryException(exception);
-  if (outOfMemory) {
-    runSoonDisabled = 1;
-    // With no transfer able to finish, every mail transfer stops at once.
-    Intrinsic(kEmergencyAbortAllIntrinsic);
-  }
+  if (outOfMemory) PrepareOutOfMemoryReport(exception);
   RAMReference failure = Try([&] {
     if (exception == iSilentException || exception == iSilentExceptionWithMessage) return;
     // The out-of-memory report goes through the out-of-memory window; any
     // other exception is announced.
-    if (!outOfMemory) TAVEL_OBJECT_METHOD(iSystemUnknownException.Value(), kAnnounceOperation);
+    if (outOfMemory) {
+      IntrinsicIfEntered(memory_reports::kHideFingerprintIntrinsic);
+      ReportOutOfMemoryAndRebootIfNeeded();
+    } else {
+      TAVEL_OBJECT_METHOD(iSystemUnknownException.Value(), kAnnounceOperation);
+    }
   });
   if (!failure.IsNil()) RestartRecording(failure, reason);
 }

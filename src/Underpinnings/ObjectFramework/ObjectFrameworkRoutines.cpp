@@ -30,6 +30,7 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
 #include "Underpinnings/ObjectFramework/ScriptedMethod.h"
@@ -239,6 +240,42 @@ const Routine kRoutines[] = {
      }},
     {SystemRoutineCode::kExceptions_SetCanFailWithoutRevert,
      [](ArgumentWord flag, A, uint32_t) -> ArgumentWord { return SetCanFailWithoutRevert(W(flag)); }},
+    // The memory reports --------------------------------------------------------------------
+    {SystemRoutineCode::kExceptions_CheckLowMemoryOften,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       CheckLowMemoryOften();
+       return 0;
+     }},
+    {SystemRoutineCode::kExceptions_ReportLowOnMemory,
+     [](ArgumentWord again, A, uint32_t) -> ArgumentWord {
+       ReportLowOnMemory(W(again) != 0);
+       return 0;
+     }},
+    {SystemRoutineCode::kExceptions_ReportLowOnMemoryOften,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       ReportLowOnMemoryOften();
+       return 0;
+     }},
+    {SystemRoutineCode::kExceptions_ReportOutOfMemoryAndRebootIfNeeded,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       ReportOutOfMemoryAndRebootIfNeeded();
+       return 0;
+     }},
+    {SystemRoutineCode::kExceptions_CheckLowOnMemory,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return CheckLowOnMemory(); }},
+    {SystemRoutineCode::kExceptions_CheckPendingLowOnMemory,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return CheckPendingLowOnMemory(); }},
+    {SystemRoutineCode::kExceptions_CheckOutOfMemory,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return CheckOutOfMemory(); }},
+    {SystemRoutineCode::kExceptions_AttemptRecovery,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return AttemptRecovery(); }},
+    {SystemRoutineCode::kExceptions_BootAttemptRecovery,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return BootAttemptRecovery(); }},
+    {SystemRoutineCode::kExceptions_CheckRecovery,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       CheckRecovery();
+       return 0;
+     }},
     // The shutdown reason (Power) --------------------------------------------------------------
     {SystemRoutineCode::kPower_SetShutdownReason,
      [](ArgumentWord reason, A, uint32_t) -> ArgumentWord {

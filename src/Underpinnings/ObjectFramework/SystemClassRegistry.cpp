@@ -597,8 +597,18 @@ constexpr SystemMethod kExceptionsIntrinsics[] = {
     {0x33, N, kExceptions_Commit},
     {0x34, N, kExceptions_Fail},
     {0x64, N, kExceptions_Warn},
+    {0x10b, N, kExceptions_CheckRecovery},
+    {0x10d, N, kExceptions_AttemptRecovery},
     {0x11c, N, kExceptions_RecoverAfter},
     {0x131, N, kExceptions_SetCanFailWithoutRevert},
+    {0x24b, N, kExceptions_BootAttemptRecovery},
+    {0x423, N, kExceptions_ReportLowOnMemory},
+    {0x424, N, kExceptions_ReportLowOnMemoryOften},
+    {0x425, N, kExceptions_ReportOutOfMemoryAndRebootIfNeeded},
+    {0x426, N, kExceptions_CheckLowMemoryOften},
+    {0x427, N, kExceptions_CheckLowOnMemory},
+    {0x428, N, kExceptions_CheckPendingLowOnMemory},
+    {0x429, N, kExceptions_CheckOutOfMemory},
 };
 
 // Power (1141): only its shutdown-reason intrinsics so far.
@@ -1782,6 +1792,16 @@ constexpr SystemMethod kMemoryDeviceOperations[] = {
     {operation_VolumeRosterAddress.Value(), kPointerGetter, _MemoryDevice_volumeRosterAddress_fixedOffset_},
     {operation_SetVolumeRosterAddress.Value(), kPointerGetter + 1, _MemoryDevice_volumeRosterAddress_fixedOffset_},
     {operation_SetContainsNewObjects.Value(), N, kMemoryDevice_SetContainsNewObjects},
+    // The memory state (numbers of the memory reports, OutOfMemoryReporting.h).
+    {0x80c, N, kMemoryDevice_OutOfMemory},
+    {0x80d, N, kMemoryDevice_SetOutOfMemory},
+    {0x8e8, N, kMemoryDevice_SetLowOnMemory},
+    {0x1086, N, kMemoryDevice_HandlePendingOutOfMemory},
+    {0x108e, N, kMemoryDevice_CheckPendingLowOnMemoryOften},
+    {0x108f, N, kMemoryDevice_AttemptMemoryRecoveryIn},
+    {0x1092, N, kMemoryDevice_PendingLowOnMemory},
+    {0x1093, N, kMemoryDevice_SetPendingLowOnMemory},  // provisional
+    {0x1094, N, kMemoryDevice_HandlePendingLowOnMemory},  // provisional
 };
 // A storage card's storeroom shelf follows its slot (the container-device
 // field; provisional place and numbers, as are CreateStoreroomShelfForCard's).

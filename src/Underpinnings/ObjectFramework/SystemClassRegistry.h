@@ -163,6 +163,15 @@ constexpr CodeWord TouchCode(uint32_t slot) { return kTouchFirst + slot; }
 // The memory devices' stand-in (Hardware/MemoryDevices enters the routines).
 inline constexpr CodeWord kMemoryDevice_LowOnMemory = SystemCode(2700);
 inline constexpr CodeWord kMemoryDevice_SetContainsNewObjects = SystemCode(2701);
+inline constexpr CodeWord kMemoryDevice_SetLowOnMemory = SystemCode(2702);
+inline constexpr CodeWord kMemoryDevice_OutOfMemory = SystemCode(2703);
+inline constexpr CodeWord kMemoryDevice_SetOutOfMemory = SystemCode(2704);
+inline constexpr CodeWord kMemoryDevice_PendingLowOnMemory = SystemCode(2705);
+inline constexpr CodeWord kMemoryDevice_SetPendingLowOnMemory = SystemCode(2706);
+inline constexpr CodeWord kMemoryDevice_HandlePendingLowOnMemory = SystemCode(2707);
+inline constexpr CodeWord kMemoryDevice_CheckPendingLowOnMemoryOften = SystemCode(2708);
+inline constexpr CodeWord kMemoryDevice_HandlePendingOutOfMemory = SystemCode(2709);
+inline constexpr CodeWord kMemoryDevice_AttemptMemoryRecoveryIn = SystemCode(2710);
 // The storage cards' storeroom-shelf stand-in (Hardware/MemoryDevices).
 inline constexpr CodeWord kStorageCard_CreateStoreroomShelfForCard = SystemCode(2876);
 // ProtectionServer's intrinsics (Runtime/Protection enters the routines).
@@ -199,6 +208,17 @@ inline constexpr CodeWord kExceptions_Warn = SystemCode(625);
 inline constexpr CodeWord kExceptions_RecoverFrom = SystemCode(626);
 inline constexpr CodeWord kExceptions_RecoverAfter = SystemCode(627);
 inline constexpr CodeWord kExceptions_SetCanFailWithoutRevert = SystemCode(628);
+// The memory reports (intrinsics of Exceptions as well).
+inline constexpr CodeWord kExceptions_CheckLowMemoryOften = SystemCode(7200);
+inline constexpr CodeWord kExceptions_ReportLowOnMemory = SystemCode(7201);
+inline constexpr CodeWord kExceptions_ReportLowOnMemoryOften = SystemCode(7202);
+inline constexpr CodeWord kExceptions_ReportOutOfMemoryAndRebootIfNeeded = SystemCode(7203);
+inline constexpr CodeWord kExceptions_CheckLowOnMemory = SystemCode(7204);
+inline constexpr CodeWord kExceptions_CheckPendingLowOnMemory = SystemCode(7205);
+inline constexpr CodeWord kExceptions_CheckOutOfMemory = SystemCode(7206);
+inline constexpr CodeWord kExceptions_AttemptRecovery = SystemCode(7207);
+inline constexpr CodeWord kExceptions_BootAttemptRecovery = SystemCode(7208);
+inline constexpr CodeWord kExceptions_CheckRecovery = SystemCode(7209);
 // The shutdown-reason intrinsics of Power.
 inline constexpr CodeWord kPower_SetShutdownReason = SystemCode(640);
 inline constexpr CodeWord kPower_SetShutdownExceptionAndReason = SystemCode(641);

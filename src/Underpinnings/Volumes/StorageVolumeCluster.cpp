@@ -30,6 +30,31 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
+namespace {
+
+RAMReference RAMVolumeCluster(Address rosterAddress) {
+  if (rosterAddress.IsNil()) return nilObject;
+  ::VolumeRoster roster(rosterAddress);
+  return roster.Kind() == kRAMRoster ? roster.VolumeCluster() : nilObject;
+}
+
+}  // namespace
+
+bool VolumeMemoryFlag(Address roster, uint32_t flag) {
+  RAMReference cluster = RAMVolumeCluster(roster);
+  if (cluster.IsNil()) return false;
+  return (ReadWordField(cluster, StorageVolumeClusterFields::memoryStateOffset) & flag) != 0;
+}
+
+void SetVolumeMemoryFlag(Address roster, uint32_t flag, bool on) {
+  RAMReference cluster = RAMVolumeCluster(roster);
+  if (cluster.IsNil()) return;
+  const uint32_t offset = StorageVolumeClusterFields::memoryStateOffset;
+  const uint32_t word = ReadWordField(cluster, offset);
+  const uint32_t changed = on ? (word | flag) : (word & ~flag);
+  if (changed != word) WriteWordField(cluster, offset, changed);
+}
+
 RAMReference StorageVolumeClusterFields::CommittedTable() const {
   return ReadReferenceField(cluster_, committedTableOffset);
 }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/Address.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -47,6 +48,20 @@ class StorageVolumeClusterFields {
  private:
   RAMReference cluster_;
 };
+
+// The memory state of a RAM volume: three flags in one word of its volume
+// cluster, low on memory, a low-memory condition pending and out of memory,
+// from the most significant bit.
+inline constexpr uint32_t kVolumeLowOnMemory = 0x80000000u;
+inline constexpr uint32_t kVolumePendingLowOnMemory = 0x40000000u;
+inline constexpr uint32_t kVolumeOutOfMemory = 0x20000000u;
+static_assert(TAVEL_FIELD_BIT(_StorageVolumeCluster_lowOnMemory_fixedOffset_) == 0 &&
+              TAVEL_FIELD_BIT(_StorageVolumeCluster_pendingLowOnMemory_fixedOffset_) == 1 &&
+              TAVEL_FIELD_BIT(_StorageVolumeCluster_outOfMemory_fixedOffset_) == 2);
+// Of the volume the roster describes: a ROM volume, or one without a volume
+// cluster, reads false and ignores changes.
+bool VolumeMemoryFlag(Address roster, uint32_t flag);
+void SetVolumeMemoryFlag(Address roster, uint32_t flag, bool on);
 
 // NoticeChange of the volume cluster, then of the container of its source
 // roster's volume when that container holds an object. The cluster made is

@@ -317,11 +317,13 @@ TEST_F(ExceptionsTest, AnUncaughtOutOfMemoryFailureIsHandedToTheUserActor) {
   EXPECT_EQ(Actor(worker).Status(), kDead);
 }
 
-TEST_F(ExceptionsTest, AnUncaughtOutOfMemoryFailureAtTheBootRestartsWithItRecorded) {
+// Recovery reports running out of memory by restarting into the
+// out-of-memory window: the restart records a silent exception.
+TEST_F(ExceptionsTest, AnUncaughtOutOfMemoryFailureAtTheBootRestartsIntoTheWindow) {
   bootExceptionReason = 0x55;
   EXPECT_EQ(Board::RunUntilStopped([&] { Fail(iCannotAllocateMemory); }), Board::BoardStop::kWarmReset);
-  EXPECT_EQ(TheVault().Exception(), iCannotAllocateMemory.Value());
-  EXPECT_EQ(TheVault().ExceptionReason(), 0x55u);
+  EXPECT_EQ(TheVault().Exception(), iSilentException.Value());
+  EXPECT_EQ(TheVault().ExceptionReason(), 0u);
   EXPECT_EQ(PostOffice_EmergencyAbortCount(), 1u);
   EXPECT_EQ(mostRecentUncaughtException, iCannotAllocateMemory);
 }
@@ -429,8 +431,8 @@ TEST_F(ExceptionsTest, AnUncaughtOutOfMemoryFailureInTheUserActorIsReportedThenR
   FullyUp();
   EXPECT_EQ(Board::RunUntilStopped([&] { Fail(iCannotAllocateMemory); }), Board::BoardStop::kWarmReset);
   EXPECT_EQ(PostOffice_EmergencyAbortCount(), 1u);  // recovered first
-  EXPECT_EQ(TheVault().Exception(), iCannotAllocateMemory.Value());
-  EXPECT_EQ(TheVault().ExceptionReason(), 0x99u);
+  EXPECT_EQ(TheVault().Exception(), iSilentException.Value());
+  EXPECT_EQ(TheVault().ExceptionReason(), 0u);
   EXPECT_EQ(Actor(user).Exception(), nilObject);  // not handed to itself
 }
 

@@ -26,6 +26,9 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
 namespace {
 
@@ -201,6 +204,83 @@ TEST_F(LoaderContainersTest, TheDevicesAnswerLowOnMemoryAndTakeNewObjectsThrough
   EXPECT_TRUE(MemoryDevice_ContainsNewObjects(iInternalROMMemory.Value()));
   Send(iInternalROMMemory, kSetContainsNewObjectsOperation, 0x100);
   EXPECT_FALSE(MemoryDevice_ContainsNewObjects(iInternalROMMemory.Value()));
+}
+
+}  // namespace
+
+namespace {
+
+// A device's memory state lives in its RAM volume's cluster; the device
+// keeps no copy of it.
+class DeviceMemoryStateTest : public LoaderContainersTest {
+ protected:
+  DeviceMemoryStateTest() {
+    world.SetFixedWords(ClassNumber(1328), kStorageVolumeClusterSize / 4);
+    volumeCluster = world.AddObject(cluster, kStorageVolumeClusterSize, ClassNumber(1328));
+    RAMVolumeRoster roster = NewCardRoster(kCard1Volume, volumeCluster);
+    Send(iInternalMemory, kSetVolumeRosterAddressOperation, roster.GetAddress().Value());
+  }
+  uint32_t StateWord() const { return ReadWordField(volumeCluster, StorageVolumeClusterFields::memoryStateOffset); }
+  bool Ask(OperationNumber operation) const { return Send(iInternalMemory, operation) != 0; }
+
+  RAMReference volumeCluster;
+};
+
+TEST_F(DeviceMemoryStateTest, TheFlagsAreTheVolumeClustersThreeBits) {
+  using namespace memory_reports;
+  const struct {
+    OperationNumber getter, setter;
+    uint32_t mask;
+  } flags[] = {
+      {kLowOnMemoryOperation, kSetLowOnMemoryOperation, 0x80000000u},
+      {kPendingLowOnMemoryOperation, OperationNumber(0x1093), 0x40000000u},
+      {kOutOfMemoryOperation, kSetOutOfMemoryOperation, 0x20000000u},
+  };
+  for (const auto& flag : flags) {
+    SCOPED_TRACE(flag.mask);
+    EXPECT_FALSE(Ask(flag.getter));
+    Send(iInternalMemory, flag.setter, 0x100u);  // only the low byte counts
+    EXPECT_FALSE(Ask(flag.getter));
+    Send(iInternalMemory, flag.setter, 1u);
+    EXPECT_TRUE(Ask(flag.getter));
+    EXPECT_EQ(StateWord(), flag.mask);
+    Send(iInternalMemory, flag.setter, 0u);
+    EXPECT_EQ(StateWord(), 0u);
+  }
+  // A device on a ROM volume is never low or out of memory.
+  Send(iInternalROMMemory, kSetVolumeRosterAddressOperation, LinkROMWindowRoster().GetAddress().Value());
+  Send(iInternalROMMemory, kSetOutOfMemoryOperation, 1u);
+  EXPECT_EQ(Send(iInternalROMMemory, kOutOfMemoryOperation), 0u);
+}
+
+TEST_F(DeviceMemoryStateTest, APendingConditionBecomesLowOnMemoryWhenChecked) {
+  using namespace memory_reports;
+  EXPECT_FALSE(Ask(kCheckPendingLowOnMemoryOftenOperation));
+  Send(iInternalMemory, OperationNumber(0x1093), 1u);
+  EXPECT_TRUE(Ask(kCheckPendingLowOnMemoryOftenOperation));
+  EXPECT_TRUE(Ask(kLowOnMemoryOperation));
+  EXPECT_FALSE(Ask(kPendingLowOnMemoryOperation));
+  EXPECT_FALSE(Ask(kCheckPendingLowOnMemoryOftenOperation));
+}
+
+TEST_F(DeviceMemoryStateTest, RunningOutAndRecoveringGoThroughTheHeapsReserves) {
+  using namespace memory_reports;
+  RAMHeap heap(world.heap.GetAddress());
+  ASSERT_TRUE(heap.OutOfMemoryBufferAvailable() || heap.AllocateOutOfMemoryBuffer());
+  Send(iInternalMemory, kHandlePendingOutOfMemoryOperation);
+  EXPECT_EQ(StateWord(), kVolumeLowOnMemory | kVolumeOutOfMemory);
+  EXPECT_EQ(heap.MinimalEmergencyBufferLength(), 0u);  // the last reserve is given up
+  // Recovery takes the reserves back and clears both states.
+  const bool lowReserveWasThere = heap.LowOnMemoryBufferAvailable();
+  EXPECT_EQ(Ask(kAttemptMemoryRecoveryInOperation), !lowReserveWasThere);
+  EXPECT_EQ(StateWord(), 0u);
+  EXPECT_TRUE(heap.OutOfMemoryBufferAvailable());
+  EXPECT_TRUE(heap.LowOnMemoryBufferAvailable());
+  EXPECT_GT(heap.MinimalEmergencyBufferLength(), 0u);
+  // A condition still pending keeps recovery from answering true.
+  Send(iInternalMemory, OperationNumber(0x1093), 1u);
+  EXPECT_FALSE(Ask(kAttemptMemoryRecoveryInOperation));
+  EXPECT_EQ(StateWord(), 0u);
 }
 
 }  // namespace
