@@ -1788,13 +1788,10 @@ constexpr uint8_t kPointerGetter = 2 * kAutoPointer;
 constexpr uint16_t kMemoryDevicePrecedence[] = {1};
 constexpr uint8_t kMemoryDeviceFields[] = {kUnstructuredWord};
 constexpr SystemMethod kMemoryDeviceOperations[] = {
-    {operation_LowOnMemory.Value(), N, kMemoryDevice_LowOnMemory},
-    {operation_VolumeRosterAddress.Value(), kPointerGetter, _MemoryDevice_volumeRosterAddress_fixedOffset_},
-    {operation_SetVolumeRosterAddress.Value(), kPointerGetter + 1, _MemoryDevice_volumeRosterAddress_fixedOffset_},
-    {operation_SetContainsNewObjects.Value(), N, kMemoryDevice_SetContainsNewObjects},
     // The memory state (numbers of the memory reports, OutOfMemoryReporting.h).
     {0x80c, N, kMemoryDevice_OutOfMemory},
     {0x80d, N, kMemoryDevice_SetOutOfMemory},
+    {operation_LowOnMemory.Value(), N, kMemoryDevice_LowOnMemory},
     {0x8e8, N, kMemoryDevice_SetLowOnMemory},
     {0x1086, N, kMemoryDevice_HandlePendingOutOfMemory},
     {0x108e, N, kMemoryDevice_CheckPendingLowOnMemoryOften},
@@ -1802,6 +1799,9 @@ constexpr SystemMethod kMemoryDeviceOperations[] = {
     {0x1092, N, kMemoryDevice_PendingLowOnMemory},
     {0x1093, N, kMemoryDevice_SetPendingLowOnMemory},  // provisional
     {0x1094, N, kMemoryDevice_HandlePendingLowOnMemory},  // provisional
+    {operation_VolumeRosterAddress.Value(), kPointerGetter, _MemoryDevice_volumeRosterAddress_fixedOffset_},
+    {operation_SetVolumeRosterAddress.Value(), kPointerGetter + 1, _MemoryDevice_volumeRosterAddress_fixedOffset_},
+    {operation_SetContainsNewObjects.Value(), N, kMemoryDevice_SetContainsNewObjects},
 };
 // A storage card's storeroom shelf follows its slot (the container-device
 // field; provisional place and numbers, as are CreateStoreroomShelfForCard's).

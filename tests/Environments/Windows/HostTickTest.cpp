@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/System/System.h"
+
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -146,6 +148,10 @@ TEST_F(HostTickTest, AFailureInTheIdleWorkIsRecoveredAndTheIdleWorkRunsAgain) {
   ASSERT_TRUE(NativeCodeTable::RegisterSystemRoutine(kIdleCode, &IdleThatFailsOnce));
   IntrinsicList().SetEntry(kIdleNowIntrinsic.Value(), TransitionVector{kIdleCode, 0});
   SetLogSwitchByName("logActorTimings", 1);
+  // In a boot made for the out-of-memory window the report shows the window
+  // and recovery goes on (the first report of a boot would restart into it).
+  ASSERT_FALSE(iSystem.IsNil());
+  ObjectMethod(iSystem.Value(), kSetBootingForOutOfMemoryWindowOperation, Arguments(1u));
   gIdleRuns = 0;
   SimulatorWorld::PassMilliseconds(20);
   ClearDebugLog();
