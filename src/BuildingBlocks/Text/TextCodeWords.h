@@ -26,6 +26,10 @@ constexpr CodeWord MappedTextCode(uint32_t slot) { return SystemCode(6280) + slo
 constexpr CodeWord HasURLCode(uint32_t slot) { return SystemCode(6287) + slot; }
 // TextContainer's operations (6252 to 6269).
 constexpr CodeWord TextContainerCode(uint32_t slot) { return SystemCode(6252) + slot; }
+// AttributeText's operations (7100 to 7129) and AttributeMappedText's (7130
+// to 7139).
+constexpr CodeWord AttributeTextCode(uint32_t slot) { return SystemCode(7100) + slot; }
+constexpr CodeWord AttributeMappedTextCode(uint32_t slot) { return SystemCode(7130) + slot; }
 
 template <typename T>
 T* P(ArgumentWord word) {
