@@ -48,7 +48,7 @@ const Operation kOperations[] = {
      }},
 };
 
-static_assert(std::size(kOperations) <= 10, "the mapped attribute text's code words are 7130 to 7139");
+static_assert(std::size(kOperations) <= 5, "the mapped attribute text's code words are 7120 to 7124");
 
 }  // namespace
 

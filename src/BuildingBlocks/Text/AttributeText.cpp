@@ -105,10 +105,9 @@ RAMReference AttributeText_CopyTextFromTarget(RAMReference self) {
   RAMReference target = AttributeText_Target(self);
   if (Object_DirectID(target).IsNil()) return nilObject;
   RAMReference value = Object_ObjectAttribute(target, ReadWordField(self, kAttributeTextTargetAttributeOffset));
+  // With useName the attribute holds an object (not a new text), whose name is shown.
   if (!Has(self, kUseName) || value.IsNil()) return value;
-  RAMReference name = Ref(ObjectMethod(value.Value(), kNameOperation));
-  Destroy(value);
-  return name;
+  return Ref(ObjectMethod(value.Value(), kNameOperation));
 }
 
 void AttributeText_CopyTextIntoTarget(RAMReference self, RAMReference text) {
@@ -302,7 +301,7 @@ const Operation kOperations[] = {
      }},
 };
 
-static_assert(std::size(kOperations) <= 30, "the attribute text's code words are 7100 to 7129");
+static_assert(std::size(kOperations) <= 20, "the attribute text's code words are 7100 to 7119");
 
 }  // namespace
 

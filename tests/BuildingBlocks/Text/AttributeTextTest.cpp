@@ -14,9 +14,11 @@
 #include "TextWorld.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 
 namespace {
@@ -26,10 +28,12 @@ namespace {
 // notifications around a wholesale change.
 constexpr ClassNumber kTargetClass{713};
 constexpr ClassNumber kOwnerClass{714};
-constexpr OperationNumber kLabelOperation{0x2f00};  // the setter is 0x2f01
+constexpr OperationNumber kLabelOperation{0x2f00};    // the setter is 0x2f01
+constexpr OperationNumber kPartnerOperation{0x2f02};  // another target, shown by its name
 constexpr CodeWord kLabelCode = SystemCode(7140), kSetLabelCode = SystemCode(7141), kReplacingCode = SystemCode(7142),
                    kReplacedCode = SystemCode(7143), kTypingTargetCode = SystemCode(7144),
-                   kSuspendCode = SystemCode(7145), kResumeCode = SystemCode(7146);
+                   kSuspendCode = SystemCode(7145), kResumeCode = SystemCode(7146),
+                   kPartnerCode = SystemCode(7147);
 constexpr IntrinsicNumber kCurrentTypingTargetIntrinsic{0xd4};
 
 struct Record {
@@ -55,6 +59,9 @@ class AttributeTextTest : public ::testing::Test, public TextWorld {
       const RAMReference self{uint32_t(s)};
       SetLabel(self, RAMReference(uint32_t(a.words[0])));
       return ArgumentWord(0);
+    });
+    NativeCodeTable::RegisterSystemRoutine(kPartnerCode, [](ArgumentWord s, const ArgumentWords&, uint32_t) {
+      return ArgumentWord(ReadWordField(RAMReference(uint32_t(s)), 4));
     });
     NativeCodeTable::RegisterSystemRoutine(kReplacingCode, [](ArgumentWord, const ArgumentWords& a, uint32_t) {
       record.owner.push_back((a.words[0] & 0xFF) != 0 ? "replacing destroyed" : "replacing");
@@ -82,8 +89,10 @@ class AttributeTextTest : public ::testing::Test, public TextWorld {
                               {.precedence = {1},
                                .operations = {MethodEntry::Make(kNativeMethodKind, kLabelOperation.Value(), kLabelCode),
                                               MethodEntry::Make(kNativeMethodKind, kLabelOperation.Value() + 1,
-                                                                kSetLabelCode)}});
-    world.SetFixedWords(kTargetClass, 1);
+                                                                kSetLabelCode),
+                                              MethodEntry::Make(kNativeMethodKind, kPartnerOperation.Value(), kPartnerCode),
+                                              MethodEntry::Make(kNativeMethodKind, kNameOperation.Value(), kLabelCode)}});
+    world.SetFixedWords(kTargetClass, 2);
     world.classes.DefineClass(
         kOwnerClass, {.precedence = {1},
                       .operations = {MethodEntry::Make(kNativeMethodKind, kReplacingContentsOperation.Value(), kReplacingCode),
@@ -293,6 +302,31 @@ TEST_F(AttributeTextTest, SetTargetMovesTheObservationAndReadsTheNewTarget) {
   ObjectMethod(closed.Value(), kSetTargetOperationOfText, Arguments(second.Value()));
   EXPECT_FALSE(Observes(closed, second));
   EXPECT_EQ(Of(closed), u"");
+}
+
+TEST_F(AttributeTextTest, WithUseNameTheAttributesObjectIsShownByItsNameAndKept) {
+  RAMReference partner = NewTarget(u"Bo"), target = NewTarget(u"Ann");
+  WriteReferenceField(target, 4, partner);
+  RAMReference text = NewAttributeText(target, kPartnerOperation, kUseName), owner = NewOwner();
+  ObjectMethod(text.Value(), kOpeningOperation, Arguments(owner.Value()));
+  EXPECT_EQ(Of(text), u"Bo");
+  EXPECT_TRUE(Object_HasObject(partner.Value()));
+  EXPECT_EQ(Label(partner), u"Bo");
+}
+
+TEST_F(AttributeTextTest, ACopyDoesNotObserveAndOwnsAStoreOfItsOwn) {
+  RAMReference target = NewTarget(u"Ann");
+  RAMReference text = NewAttributeText(target, kLabelOperation, 0), owner = NewOwner();
+  ObjectMethod(text.Value(), kOpeningOperation, Arguments(owner.Value()));
+  RAMReference copy(uint32_t(Intrinsic(kCopyTransientIntrinsic, text.Value())));
+  ASSERT_FALSE(copy.IsNil());
+  EXPECT_FALSE(AttributeText_Flags(copy) & kObserving);
+  EXPECT_TRUE(AttributeText_Flags(text) & kObserving);
+  EXPECT_NE(Store(copy), Store(text));
+  EXPECT_EQ(Of(copy), u"Ann");
+  Intrinsic(kDestroyIntrinsic, copy.Value());
+  EXPECT_EQ(Of(text), u"Ann");
+  EXPECT_TRUE(Observes(text, target));
 }
 
 TEST_F(AttributeTextTest, AMappedAttributeTextFillsItsTemplateWithTheTargetAndWritesNothingBack) {
