@@ -26,6 +26,10 @@ constexpr CodeWord MappedTextCode(uint32_t slot) { return SystemCode(6280) + slo
 constexpr CodeWord HasURLCode(uint32_t slot) { return SystemCode(6287) + slot; }
 // TextContainer's operations (6252 to 6269).
 constexpr CodeWord TextContainerCode(uint32_t slot) { return SystemCode(6252) + slot; }
+// AttributeText's operations (7100 to 7119) and AttributeMappedText's (7120
+// to 7124). (7125 is the standard text mapping's, in the time module.)
+constexpr CodeWord AttributeTextCode(uint32_t slot) { return SystemCode(7100) + slot; }
+constexpr CodeWord AttributeMappedTextCode(uint32_t slot) { return SystemCode(7120) + slot; }
 
 template <typename T>
 T* P(ArgumentWord word) {

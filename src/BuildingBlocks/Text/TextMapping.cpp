@@ -202,8 +202,10 @@ RAMReference GenerateSimpleMessage(RAMReference templateText, RAMReference p1) {
   return GenerateMessage(templateText, 0, p1, nilObject, nilObject, nilObject);
 }
 
-RAMReference NewTextMapping(const char16_t* names) {
-  RAMReference mapping = Object_New(kTextMappingClass, 0);
+RAMReference NewTextMapping(const char16_t* names) { return NewTextMappingOfClass(kTextMappingClass, names); }
+
+RAMReference NewTextMappingOfClass(ClassNumber mappingClass, const char16_t* names) {
+  RAMReference mapping = Object_New(mappingClass, 0);
   const std::u16string characters(names);
   RAMReference text = Object_NewNear(kTextClass, mapping, 0);
   if (!characters.empty()) AppendCharacters(text, characters.data(), uint32_t(characters.size()));

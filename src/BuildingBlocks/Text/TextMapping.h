@@ -58,6 +58,8 @@ RAMReference GenerateMessageThroughMapping(RAMReference templateText, uint32_t l
 
 // A new mapping in the current cluster with the names, one per line.
 RAMReference NewTextMapping(const char16_t* names);
+// The same of a subclass that computes its values.
+RAMReference NewTextMappingOfClass(ClassNumber mappingClass, const char16_t* names);
 // Makes iGeneralTextMapping ("1" to "12").
 void MakeGeneralTextMapping();
 

@@ -1,9 +1,8 @@
 // What a FrozenWorld needs so that object clusters there keep names and
 // shared objects in their real tables (the name dictionary with its text
-// heap, the two sharing hash tables): the tables' fixed sizes, a stand-in
-// text class (its extra data is its characters, two bytes each, high byte
-// first) with the text intrinsics the dictionary asks, a content CRC and a
-// value class whose IsEqual compares contents. With this, an object
+// heap, the two sharing hash tables): the tables' fixed sizes, the system's
+// text class with its intrinsics (the one that makes texts counted on the
+// way), a content CRC and a value class whose IsEqual compares contents. With this, an object
 // cluster made by its class operation with the default Init has every
 // table, as package clusters made by the package reader do.
 #pragma once
@@ -11,8 +10,11 @@
 #include <cstdint>
 #include <string>
 
+#include "BuildingBlocks/Text/HasText.h"
+#include "BuildingBlocks/Text/Text.h"
 #include "FrozenWorld.h"
 #include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ObjectKeyHashTable.h"
 #include "Underpinnings/Kernel/ObjectValueHashTable.h"
@@ -24,8 +26,6 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Utilities/Checksums.h"
 
-// The stand-in text class.
-inline constexpr ClassNumber kFrozenTextClass{1612};
 // Two fixed words, unstructured; equal when their words are.
 inline constexpr ClassNumber kFrozenValueClass{1613};
 
@@ -38,21 +38,23 @@ class FrozenClusterTables {
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
     for (ClassNumber table : {kObjectKeyHashTableClass, kObjectValueHashTableClass})
       world.SetFixedWords(table, kRenumberableHashTableFixedSize / 4);
-    const NativeRoutine routines[] = {&TextLength, &HasCharacters, &CopyTextRangeToBuffer,
-                                      &NewTextFromCharacters, &ContentCRC, &ContentsEqual};
+    InstallTextRoutines();
+    EnterTextIntrinsics(IntrinsicList());
+    std::vector<MethodEntry> text;
+    for (const SystemMethod& m : TextClassOperations()) text.push_back(m.Entry());
+    world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = text});
+    world.SetFixedWords(kTextClass, 0);
+    const NativeRoutine routines[] = {&CountedNewTextFromCharacters, &ContentCRC, &ContentsEqual};
     for (uint32_t i = 0; i < std::size(routines); ++i) NativeCodeTable::RegisterSystemRoutine(Code(i), routines[i]);
-    NativeCodeTable::RegisterSystemRoutine(kTextCRCCode, &AccumulateTextCRC);
-    world.classes.DefineClass(kFrozenTextClass, {.precedence = {1},
-                                                 .operations = {NativeEntry(kAccumulateTextCRCOperation.Value(), kTextCRCCode),
-                                                                NativeEntry(kHasCharactersOperation.Value(), Code(1)),
-                                                                NativeEntry(kTextLengthOperation.Value(), Code(0))}});
-    world.SetFixedWords(kFrozenTextClass, 0);
     world.classes.DefineClass(kFrozenValueClass,
-                              {.precedence = {1}, .operations = {NativeEntry(kIsEqualOperation.Value(), Code(5))}});
+                              {.precedence = {1}, .operations = {NativeEntry(kIsEqualOperation.Value(), Code(2))}});
     frozen.SetFormats(kFrozenValueClass, {0x02, 0x00});
-    IntrinsicList().SetEntry(kCopyTextRangeToBufferIntrinsic.Value(), {Code(2), 0});
-    IntrinsicList().SetEntry(kNewTextFromCharactersIntrinsic.Value(), {Code(3), 0});
-    IntrinsicList().SetEntry(kComputeFullCRCIntrinsic.Value(), {Code(4), 0});
+    realNewText_ = IntrinsicList().Entry(kNewTextFromCharactersIntrinsic.Value());
+    IntrinsicList().SetEntry(kNewTextFromCharactersIntrinsic.Value(), {Code(0), 0});
+    IntrinsicList().SetEntry(kComputeFullCRCIntrinsic.Value(), {Code(1), 0});
+    // Texts come from the system's pool, made on first use: made now, its
+    // locators are there before any test counts the heap's.
+    Intrinsic(kDestroyIntrinsic, NewText().Value());
   }
   ~FrozenClusterTables() { gTables = nullptr; }
   FrozenClusterTables(const FrozenClusterTables&) = delete;
@@ -70,12 +72,12 @@ class FrozenClusterTables {
   static std::string NameOf(RAMReference object) {
     RAMReference text = Object_FlatName(object);
     if (text.IsNil()) return "<nil>";
-    std::string s;
-    Address extra = Object_PeekExtra(text);
-    for (uint32_t i = 0; i + 1 < Object_ExtraSize(text); i += 2) s.push_back(char(Board::Load8(extra + i + 1)));
-    return s;
+    TextRange range{0, HasText_TextLength(text)};
+    std::u16string characters(range.length, u'\0');
+    CopyTextRangeToBuffer(text, &range, characters.data());
+    return std::string(characters.begin(), characters.end());
   }
-  // How many texts the stand-in has made, and the last of them.
+  // How many texts the text intrinsic has made, and the last of them.
   uint32_t TextsMade() const { return textsMade_; }
   RAMReference LastText() const { return lastText_; }
 
@@ -83,31 +85,10 @@ class FrozenClusterTables {
   static CodeWord Code(uint32_t i) { return SystemCode(3070 + i); }
   static RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
 
-  static ArgumentWord TextLength(ArgumentWord text, const ArgumentWords&, uint32_t) {
-    return Object_ExtraSize(Ref(text)) / 2;
-  }
-  // The text's characters into the caller's CRC register.
-  static constexpr CodeWord kTextCRCCode = SystemCode(6191);
-  static ArgumentWord AccumulateTextCRC(ArgumentWord text, const ArgumentWords& a, uint32_t) {
-    AccumulateCRC32(Object_PeekExtra(Ref(text)), Object_ExtraSize(Ref(text)), *reinterpret_cast<uint32_t*>(a.words[0]));
-    return 0;
-  }
-  static ArgumentWord HasCharacters(ArgumentWord text, const ArgumentWords&, uint32_t) {
-    return Object_ExtraSize(Ref(text)) != 0;
-  }
-  static ArgumentWord CopyTextRangeToBuffer(ArgumentWord text, const ArgumentWords& a, uint32_t) {
-    auto* range = reinterpret_cast<TextRange*>(a.words[0]);
-    auto* buffer = reinterpret_cast<uint8_t*>(a.words[1]);
-    Address extra = Object_PeekExtra(Ref(text));
-    for (uint32_t i = 0; i < 2 * range->length; ++i) buffer[i] = Board::Load8(extra + 2 * range->start + i);
-    return 0;
-  }
-  static ArgumentWord NewTextFromCharacters(ArgumentWord buffer, const ArgumentWords& a, uint32_t) {
-    uint32_t count = uint32_t(a.words[0]);
-    RAMReference text = gTables->frozen_.world.AddObject(gTables->frozen_.cluster, 2 * count, kFrozenTextClass);
-    Address extra = Object_PeekExtra(text);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(buffer);
-    for (uint32_t i = 0; i < 2 * count; ++i) Board::Store8(extra + i, bytes[i]);
+  // The system's NewTextFromCharacters, counted.
+  static ArgumentWord CountedNewTextFromCharacters(ArgumentWord buffer, const ArgumentWords& a, uint32_t) {
+    const TransitionVector real = gTables->realNewText_;
+    RAMReference text = Ref(NativeCodeTable::Call(real.code, buffer, a, real.globalPointer));
     ++gTables->textsMade_;
     gTables->lastText_ = text;
     return text.Value();
@@ -136,4 +117,5 @@ class FrozenClusterTables {
   FrozenWorld& frozen_;
   uint32_t textsMade_ = 0;
   RAMReference lastText_ = nilObject;
+  TransitionVector realNewText_{};
 };

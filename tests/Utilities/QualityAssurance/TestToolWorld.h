@@ -30,6 +30,7 @@
 #include "Input/RecordedInput.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Boot/DeviceIndependent/BootServices.h"
+#include "ClassWorldFixture/USNumberFormatter.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Kernel/SemaphoreWorld.h"
@@ -157,23 +158,6 @@ inline CodeWord StandInCode(uint32_t number) {
   for (uint32_t i = 0; i < std::size(kOperations); ++i)
     if (kOperations[i].number == number) return SystemCode(kFirstStandInCode + i);
   return 0;
-}
-
-// US conventions, no flags.
-inline RAMReference NewUSFormatter(ClusterWorld& world) {
-  using namespace number_formatter_fields;
-  RAMReference currency = world.classes.World().NewObject(kCurrencyClass, kCurrencySize);
-  Board::Store32(Locator::Of(currency).BlockPointer() + kCurrencySymbol, NewTextOfCharacters(u"$").Value());
-  RAMReference object = world.classes.World().NewObject(kSystemNumberFormatterClass, kSize);
-  const Address f = Locator::Of(object).BlockPointer();
-  Board::Store32(f + kCurrency, currency.Value());
-  Board::Store32(f + kLocaleCode, NewTextOfCharacters(u"en-US").Value());
-  const char16_t characters[kCharacterCount] = {u'0', u'.', u',', u' ', u'e', u'E', u'-', u'(', u')', u' ', u'*'};
-  for (uint32_t i = 0; i < kCharacterCount; ++i) Board::Store16(f + kCharacters + 2 * i, characters[i]);
-  Board::Store32(f + kNumberWords, NewTextOfCharacters(u"zero\rone\r").Value());
-  Board::Store32(f + kSpecialNumberValues, NewTextOfCharacters(u"K\r<0.1\rNaN\rNaN\rInf\r-Inf\rInf\r-Inf\r").Value());
-  Board::Store32(f + kLettersText, NewTextOfCharacters(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ").Value());
-  return object;
 }
 
 class TestToolWorld : public semaphore_world::SemaphoreWorld {
