@@ -27,7 +27,8 @@
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iStandardTextMapping;
+// iStandardTextMapping itself is the core's: its memory reports name
+// containers through it.
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iItemOrItemsText;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iFullContainerNames;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDeviceName;

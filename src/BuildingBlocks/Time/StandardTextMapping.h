@@ -35,8 +35,9 @@ inline constexpr OperationNumber kContactAddressInfoByTypeNearOperation{0xac2}; 
 inline constexpr ClassNumber kSimpleContactClass{559};
 inline constexpr ClassNumber kStorageBoxClass{319};
 
-// The mapping, and the texts and objects its values read (nil until made
-// or bound).
+// The mapping (defined in the core, which maps the memory reports' prompts
+// through it), and the texts and objects its values read (nil until made or
+// bound).
 extern RAMReference iStandardTextMapping;
 extern RAMReference iItemOrItemsText;
 extern RAMReference iFullContainerNames;
