@@ -175,6 +175,21 @@ TEST_F(ShouldPasteFontTest, AFaceTheHostHasGivesItsSizeAndStyle) {
   }
 }
 
+TEST_F(ShouldPasteFontTest, IsRomanFontAsksTheHostUnlessTheFlagSaysSo) {
+  struct Case {
+    uint16_t flags;
+    std::string name;
+    bool roman;
+  } cases[] = {
+      {0, face, true},
+      {0, "Nofacecalledthis Qzx", false},
+      {0x10, "Nofacecalledthis Qzx", true},
+      {0x20, "Nofacecalledthis Qzx", false},
+      {0, "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WindowsHost_IsRomanFont(c.flags, c.name.c_str()), c.roman) << c.name;
+}
+
 TEST_F(ShouldPasteFontTest, WhatNamesNoFaceOrNoSizeIsRefused) {
   const std::string cases[] = {
       std::string(33, 'a') + " 12 bold",  // a name of 33 bytes
