@@ -7,9 +7,12 @@
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
+#include "Environments/Windows/CardSlotSimulated.h"
 #include "Environments/Windows/ClockInterruptTimer.h"
+#include "Environments/Windows/Host.h"
 #include "Environments/Windows/HostInterrupts.h"
 #include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/WindowsHost.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Platform/Board/AddressSpace.h"
@@ -59,6 +62,9 @@ void PrepareSimulatedDevice() {
   InstallHiBootRoutines();
   EnterSceneRoutines();
   EnterToolRoutines();
+  EnterHostRoutines();
+  EnterWindowsHostRoutines();
+  EnterCardSlotSimulatedRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetCardSlotStandIn();

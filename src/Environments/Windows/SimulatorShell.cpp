@@ -7,8 +7,10 @@
 #include <filesystem>
 
 #include "Boot/DeviceIndependent/FinishBooting.h"
+#include "Environments/Windows/CardSlotSimulated.h"
 #include "Environments/Windows/CommandLine.h"
 #include "Environments/Windows/ClockInterruptTimer.h"
+#include "Environments/Windows/Host.h"
 #include "Environments/Windows/HostInterrupts.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatedDevice.h"
@@ -95,7 +97,13 @@ void Dispatch(const Host::Message& message) {
   }
 }
 
-void FinishBootingOnHost() { InstallQueuedPackageFiles(); }
+// The host object and the simulated cards come first: the queued packages
+// may use both.
+void FinishBootingOnHost() {
+  CreateHostObject();
+  SetUpSimulatedCards();
+  InstallQueuedPackageFiles();
+}
 
 }  // namespace
 
@@ -247,6 +255,7 @@ int RunTavelsim(const TavelsimStart& start) {
   loop.KillTimer(gTickTimer);
   gTickTimer = 0;
   if (SimulatorPowerOn()) PowerOffSimulatedDevice();
+  SaveInsertedCards();
   RemoveClockInterruptTimer();
   RemoveHostTimer(kAllHostTimers);
   CloseHostCriticalSections();

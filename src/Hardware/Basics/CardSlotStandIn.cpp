@@ -33,6 +33,21 @@ Globals& State() {
   return globals;
 }
 
+// Installed by the simulator once at start-up, kept across restarts.
+const CardSlotHardware*& Hardware() {
+  static const CardSlotHardware* hardware = nullptr;
+  return hardware;
+}
+
+struct InsertionRecord {
+  uint32_t count = 0;
+  uint32_t lastSlot = 0;
+};
+InsertionRecord& Insertions() {
+  static InsertionRecord record;
+  return record;
+}
+
 // The slot's state, or null for a number that names no slot.
 SlotState* Slot(uint32_t slot) {
   if (slot < 1 || slot > kCardSlotCount) return nullptr;
@@ -117,6 +132,7 @@ void SetFailedToIntegrateCardSlot(uint32_t slot) {
 }
 
 bool CardDetectHardwareLevel(uint32_t slot) {
+  if (Hardware() != nullptr) return Hardware()->cardDetect(slot);
   SlotState* state = Slot(slot);
   return state && state->hasCard;
 }
@@ -142,7 +158,20 @@ bool CardSeated(uint32_t slot) {
   return state && state->seated;
 }
 
-Address CardBaseInSlot(uint32_t slot) { return Slot(slot) ? WindowOf(slot).base : kNilAddress; }
+Address CardBaseInSlot(uint32_t slot) {
+  if (Hardware() != nullptr) return Hardware()->cardBase(slot);
+  return Slot(slot) ? WindowOf(slot).base : kNilAddress;
+}
+
+void UseCardSlotHardware(const CardSlotHardware* hardware) { Hardware() = hardware; }
+
+void RecordCardInsertion(uint32_t slot) {
+  ++Insertions().count;
+  Insertions().lastSlot = slot;
+}
+uint32_t CardInsertionsRecorded() { return Insertions().count; }
+uint32_t LastCardInsertionSlot() { return Insertions().lastSlot; }
+void ResetCardInsertionRecord() { Insertions() = {}; }
 uint32_t CardWindowSize(uint32_t slot) { return Slot(slot) ? WindowOf(slot).size : 0; }
 
 CardCompletionFunction CardSlotCompletionFunction() { return State().completion; }

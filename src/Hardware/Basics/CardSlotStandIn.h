@@ -78,6 +78,23 @@ bool CardSeated(uint32_t slot);
 Address CardBaseInSlot(uint32_t slot);
 uint32_t CardWindowSize(uint32_t slot);
 
+// The simulator's slots: once installed, whether a card is in a slot and
+// where its memory begins are the simulated device's answers instead of the
+// offers above (the boot tests keep using the offers). Null uninstalls.
+struct CardSlotHardware {
+  bool (*cardDetect)(uint32_t slot);
+  Address (*cardBase)(uint32_t slot);
+};
+void UseCardSlotHardware(const CardSlotHardware* hardware);
+
+// CardInsertion sent to a slot's object, recorded until the slot driver
+// exists: the number of insertions since the record was reset (offering a
+// card or resetting the stand-in does not reset it) and the last slot.
+void RecordCardInsertion(uint32_t slot);
+uint32_t CardInsertionsRecorded();
+uint32_t LastCardInsertionSlot();
+void ResetCardInsertionRecord();
+
 // The routine run at ordinary level after card events, set by the hardware
 // initialisation; nil until then.
 using CardCompletionFunction = void (*)();

@@ -5,6 +5,7 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/HostNumbers.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/Kernel/CheckAbort.h"
@@ -1828,6 +1829,94 @@ constexpr SystemMethod kCardSlotOperations[] = {
 };
 // The storeroom's shelves, with nothing of their own until the storeroom
 // exists.
+// The simulated card slots: every slot operation answers as a card with
+// nothing to time, power or reset (ResetCard says the card is ready, the
+// battery is good); the rest answer 0 or do nothing.
+constexpr uint16_t kCardSlotSimulatedPrecedence[] = {483, 592, 83, 1};
+constexpr SystemMethod CS(CardSlotOperationSlot slot, CodeWord code) {
+  return {CardSlotOperation(slot).Value(), N, code};
+}
+constexpr SystemMethod kCardSlotSimulatedOperations[] = {
+    CS(kWaitSignalEnabledSlot, kObject_DoNothing),
+    CS(kSetWaitSignalEnabledSlot, kObject_DoNothing),
+    CS(kResetCardSlot, HostRoutineCode(kCardSlotSimulatedResetCardRoutine)),
+    CS(kSlotBatteryStateSlot, HostRoutineCode(kCardSlotSimulatedSlotBatteryStateRoutine)),
+    CS(kCommonSpeedSlot, kObject_DoNothing),
+    CS(kSetCommonSpeedSlot, kObject_DoNothing),
+    CS(kAttributeIOSpeedSlot, kObject_DoNothing),
+    CS(kSetAttributeIOSpeedSlot, kObject_DoNothing),
+    CS(kCardLoByteModeSlot, kObject_DoNothing),
+    CS(kSetCardLoByteModeSlot, kObject_DoNothing),
+    CS(kCardHiByteModeSlot, kObject_DoNothing),
+    CS(kSetCardHiByteModeSlot, kObject_DoNothing),
+    CS(kPowerOnSetupSlotSlot, kObject_DoNothing),
+};
+static_assert(std::size(kCardSlotSimulatedOperations) == kCardSlotOperationCount);
+
+// The host object: Host answers every operation with its neutral default
+// (nothing, 0, false or nil; the two conversions have real defaults), and
+// WindowsHost overrides what the host layer serves so far.
+constexpr uint16_t kHostPrecedence[] = {1};
+constexpr uint16_t kWindowsHostPrecedence[] = {1288, 1};
+constexpr SystemMethod HO(HostOperationSlot slot, CodeWord code) { return {HostOperation(slot).Value(), N, code}; }
+constexpr SystemMethod HO(HostOperationSlot slot, HostRoutine routine) { return HO(slot, HostRoutineCode(routine)); }
+constexpr SystemMethod kHostOperations[] = {
+    HO(kIsRomanFontSlot, kObject_DoNothing),
+    HO(kMessageBoxSlot, kObject_DoNothing),
+    HO(kShiftJISToUnicodeSlot, kObject_DoNothing),
+    HO(kRomanToUnicodeSlot, kHostRomanToUnicodeRoutine),
+    HO(kUnicodeToRomanSlot, kHostUnicodeToRomanRoutine),
+    HO(kTextToStringSlot, kObject_DoNothing),
+    HO(kTextFromStringSlot, kObject_DoNothing),
+    HO(kRomanToUnicodeTableSlot, kObject_DoNothing),
+    HO(kIsJapanesePresentSlot, kObject_DoNothing),
+    HO(kGlyphTableSlot, kObject_DoNothing),
+    HO(kCapsLockKeyDownSlot, kObject_DoNothing),
+    HO(kShiftKeyDownSlot, kObject_DoNothing),
+    HO(kOptionKeyDownSlot, kObject_DoNothing),
+    HO(kDrawPictureSlot, kObject_DoNothing),
+    HO(kPictureSizeSlot, kObject_DoNothing),
+    HO(kCopyPictureSlot, kObject_DoNothing),
+    HO(kDisposePictureSlot, kObject_DoNothing),
+    HO(kIsKnownSoundFormatSlot, kObject_DoNothing),
+    HO(kParseSoundHeaderSlot, kObject_DoNothing),
+    HO(kShouldPasteFontSlot, kObject_DoNothing),
+    HO(kInitFontSlot, kObject_DoNothing),
+    HO(kDrawCharSlot, kObject_DoNothing),
+    HO(kBlackBitsBoundsSlot, kObject_DoNothing),
+    HO(kCopyCharBitMapSlot, kObject_DoNothing),
+    HO(kDebugStrSlot, kObject_DoNothing),
+    HO(kPictureDepthSlot, kObject_DoNothing),
+    HO(kSaveDrawingContextSlot, kObject_DoNothing),
+    HO(kNewDrawingContextSlot, kObject_DoNothing),
+    HO(kCopyBitsToDrawingContextSlot, kObject_DoNothing),
+    HO(kRestoreDrawingContextSlot, kObject_DoNothing),
+    HO(kDisposeDrawingContextSlot, kObject_DoNothing),
+    HO(kCopyTextToClipboardSlot, kObject_DoNothing),
+    HO(kCopyImageToClipboardSlot, kObject_DoNothing),
+    HO(kDisposeFontSlot, kObject_DoNothing),
+};
+static_assert(std::size(kHostOperations) == kHostOperationCount);
+constexpr SystemMethod kWindowsHostOperations[] = {
+    HO(kIsRomanFontSlot, kWindowsHostIsRomanFontRoutine),
+    HO(kMessageBoxSlot, kWindowsHostMessageBoxRoutine),
+    HO(kShiftJISToUnicodeSlot, kWindowsHostShiftJISToUnicodeRoutine),
+    HO(kRomanToUnicodeSlot, kWindowsHostRomanToUnicodeRoutine),
+    HO(kUnicodeToRomanSlot, kWindowsHostUnicodeToRomanRoutine),
+    HO(kTextToStringSlot, kWindowsHostTextToStringRoutine),
+    HO(kTextFromStringSlot, kWindowsHostTextFromStringRoutine),
+    HO(kRomanToUnicodeTableSlot, kWindowsHostRomanToUnicodeTableRoutine),
+    HO(kGlyphTableSlot, kWindowsHostGlyphTableRoutine),
+    HO(kCapsLockKeyDownSlot, kWindowsHostCapsLockKeyDownRoutine),
+    HO(kShiftKeyDownSlot, kWindowsHostShiftKeyDownRoutine),
+    HO(kOptionKeyDownSlot, kWindowsHostOptionKeyDownRoutine),
+    HO(kIsKnownSoundFormatSlot, kWindowsHostIsKnownSoundFormatRoutine),
+    HO(kParseSoundHeaderSlot, kWindowsHostParseSoundHeaderRoutine),
+    HO(kShouldPasteFontSlot, kWindowsHostShouldPasteFontRoutine),
+    HO(kDebugStrSlot, kWindowsHostDebugStrRoutine),
+    HO(kCopyTextToClipboardSlot, kWindowsHostCopyTextToClipboardRoutine),
+};
+
 constexpr uint16_t kStoreroomShelfPrecedence[] = {1};
 
 // The out-of-memory exception (609): the container the failure names, in
@@ -2505,6 +2594,10 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(91), "StorageCard", kStorageCardPrecedence, {}, kStorageCardFields, kStorageCardOperations, {}, {},
      kCWI},
     {ClassNumber(483), "CardSlot", kCardSlotPrecedence, {}, kCardSlotFields, kCardSlotOperations, {}, {}, kCWI},
+    {kCardSlotSimulatedClass, "CardSlotSimulated", kCardSlotSimulatedPrecedence, {}, {}, kCardSlotSimulatedOperations,
+     {}, {}, kCWI},
+    {kHostClass, "Host", kHostPrecedence, {}, {}, kHostOperations, {}, {}, kCWI},
+    {kWindowsHostClass, "WindowsHost", kWindowsHostPrecedence, {}, {}, kWindowsHostOperations, {}, {}, kCWI},
     {ClassNumber(445), "StoreroomShelf", kStoreroomShelfPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(592), "WantsPowerEvents", kWantsPowerEventsPrecedence, {}, {}, {}, {}, {}, kCWI},
     {MemoryDevice_, "MemoryDevice", kMemoryDevicePrecedence, {}, kMemoryDeviceFields, kMemoryDeviceOperations, {},

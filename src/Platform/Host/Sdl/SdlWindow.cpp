@@ -2,9 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <string>
 #include <vector>
 
+#include "Platform/Host/HostClipboard.h"
 #include "Platform/Host/HostCodePage.h"
+#include "Platform/Host/HostKeyboard.h"
 #include "Platform/Host/HostMessageBox.h"
 
 namespace Host {
@@ -39,6 +42,27 @@ void PresentBox(const MessageBoxShown& box) {
     std::fprintf(stderr, "%s%s%s\n", box.caption.c_str(), box.caption.empty() ? "" : " ", box.text.c_str());
 }
 
+// The desktop's clipboard, for plain text.
+void PutSdlClipboard(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+std::string SdlClipboard() {
+  char* text = SDL_GetClipboardText();
+  std::string copy = text != nullptr ? text : "";
+  SDL_free(text);
+  return copy;
+}
+const ClipboardBackEnd kSdlClipboard{&PutSdlClipboard, &SdlClipboard};
+
+// The keys as the last pumped events left them.
+bool SdlModifierKeyDown(ModifierKey key) {
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  switch (key) {
+    case ModifierKey::kCapsLock: return keys[SDL_SCANCODE_CAPSLOCK] != 0;
+    case ModifierKey::kShift: return keys[SDL_SCANCODE_LSHIFT] != 0 || keys[SDL_SCANCODE_RSHIFT] != 0;
+    case ModifierKey::kControl: return keys[SDL_SCANCODE_LCTRL] != 0 || keys[SDL_SCANCODE_RCTRL] != 0;
+  }
+  return false;
+}
+
 class SdlWindow final : public Window {
  public:
   SdlWindow(SDL_Window* window, const WindowPlacement& placement)
@@ -46,8 +70,12 @@ class SdlWindow final : public Window {
         pixels_(size_t(placement.clientWidth) * placement.clientHeight, 0x00FFFFFF) {
     SDL_StartTextInput();
     SetMessageBoxPresenter(&PresentBox);
+    SetClipboardBackEnd(&kSdlClipboard);
+    SetModifierKeyReader(&SdlModifierKeyDown);
   }
   ~SdlWindow() override {
+    SetModifierKeyReader(nullptr);
+    SetClipboardBackEnd(nullptr);
     SetMessageBoxPresenter(nullptr);
     SDL_StopTextInput();
     SDL_DestroyWindow(window_);

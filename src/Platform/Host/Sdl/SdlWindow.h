@@ -7,7 +7,8 @@
 // text input as code-page-1252 characters (one kCharacter per byte; what
 // the code page cannot hold is dropped); Return as the character 13,
 // Backspace 8; a key with Control held as kKeyDown with the host virtual
-// key of its letter and the Control flag.
+// key of its letter and the Control flag. While the window lives, message
+// boxes, the plain-text clipboard and the modifier keys are the desktop's.
 #pragma once
 
 #include <memory>
