@@ -25,6 +25,21 @@ uint32_t Gray(uint32_t index) {
   return level << 16 | level << 8 | level;
 }
 
+// The two window pixels of each byte of the raster.
+struct PixelPair {
+  uint32_t left, right;
+};
+struct PairTable {
+  PixelPair pairs[256];
+  constexpr PairTable() : pairs() {
+    for (uint32_t b = 0; b < 256; ++b) {
+      const uint32_t l = kScreenGrayTable[b >> 4], r = kScreenGrayTable[b & 15];
+      pairs[b] = {l << 16 | l << 8 | l, r << 16 | r << 8 | r};
+    }
+  }
+};
+constexpr PairTable kPairs;
+
 void Paint(Host::Window& window, Address pixels, const PixelBox& box, int32_t h, int32_t v, int32_t width) {
   const int32_t windowWidth = int32_t(window.ClientWidth()), windowHeight = int32_t(window.ClientHeight());
   const std::span<uint32_t> out = window.Pixels();
@@ -36,11 +51,15 @@ void Paint(Host::Window& window, Address pixels, const PixelBox& box, int32_t h,
   std::vector<uint8_t> row(end - first);
   for (int32_t y = top; y < bottom; ++y) {
     Board::ReadBytes(pixels + uint32_t(y) * RowBytes(width) + first, row.data(), uint32_t(row.size()));
-    uint32_t* line = &out[size_t(y + v) * size_t(windowWidth)];
-    for (int32_t x = left; x < right; ++x) {
-      const uint8_t byte = row[uint32_t(x) / 2 - first];
-      line[x + h] = Gray(x % 2 == 0 ? byte >> 4 : byte);
+    uint32_t* line = &out[size_t(y + v) * size_t(windowWidth)] + h;
+    int32_t x = left;
+    if (x % 2 != 0) line[x] = Gray(row[0]), ++x;  // a right half first
+    for (; x + 1 < right; x += 2) {
+      const PixelPair pair = kPairs.pairs[row[uint32_t(x) / 2 - first]];
+      line[x] = pair.left;
+      line[x + 1] = pair.right;
     }
+    if (x < right) line[x] = Gray(row[uint32_t(x) / 2 - first] >> 4);
   }
   window.Present();
 }

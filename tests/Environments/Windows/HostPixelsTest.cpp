@@ -207,6 +207,8 @@ TEST_F(HostPixelsTest, TheBlitPaintsTheBoxInGraysOneRowDownInTheWindow) {
   Ask(screen, kPaintBoxOperation, 0, HostWord(&box));
   const Box bottom{30 * 256, 318 * 256, 33 * 256, 320 * 256};
   Ask(screen, kPaintBoxOperation, 0, HostWord(&bottom));  // its last row falls below the window
+  const Box odd{11 * 256, 200 * 256, 14 * 256, 201 * 256};
+  Ask(screen, kPaintBoxOperation, 0, HostWord(&odd));  // starts and ends inside a byte
   SetRaw(screen, 40, 100, 5);  // gray 160, shown by a whole refresh
   IndirectPixelMap_RefreshWindow(screen, true);
   auto at = [&](int32_t h, int32_t v) { return window.Pixels()[size_t(v) * 480 + size_t(h)]; };
@@ -215,7 +217,7 @@ TEST_F(HostPixelsTest, TheBlitPaintsTheBoxInGraysOneRowDownInTheWindow) {
     uint32_t rgb;
   } rows[] = {{10, 6, 0x000000}, {19, 8, 0x000000}, {10, 5, 0xFFFFFF}, {20, 6, 0xFFFFFF},
               {9, 8, 0xFFFFFF},  {31, 319, 0x000000}, {40, 101, 0xA0A0A0}, {40, 100, 0xFFFFFF},
-              {0, 0, 0x123456}};
+              {10, 201, 0xFFFFFF}, {11, 201, 0x000000}, {13, 201, 0x000000}, {14, 201, 0xFFFFFF}, {0, 0, 0x123456}};
   for (const Row& row : rows) EXPECT_EQ(at(row.h, row.v), row.rgb) << row.h << ", " << row.v;
   if (testsupport::PicturesWanted()) {
     std::vector<uint8_t> ink;
