@@ -101,10 +101,14 @@ void TouchInput_Init(RAMReference self, const TouchInputParameters* parameters) 
   InheritedObjectMethod(kTouchInputClass, self.Value(), kInputInitOperation, Arguments(&input));
 }
 
+void TouchInput_GetToolTarget(RAMReference input, RAMReference* tool, RAMReference* target) {
+  if (gToolHooks.getToolTarget != nullptr) gToolHooks.getToolTarget(input, tool, target);
+}
+
 void TouchInput_DispatchInput(RAMReference self) {
   DispatchScope scope(self);
   RAMReference tool, target;
-  if (gToolHooks.getToolTarget != nullptr) gToolHooks.getToolTarget(self, &tool, &target);
+  TouchInput_GetToolTarget(self, &tool, &target);
   if (Object_HasObject(tool.Value()) && Object_HasObject(target.Value()) && gToolHooks.touchTarget != nullptr)
     gToolHooks.touchTarget(tool, target, self);
 }

@@ -60,6 +60,9 @@ struct TouchToolHooks {
   void (*touchTarget)(RAMReference tool, RAMReference target, RAMReference input) = nullptr;
 };
 void SetTouchToolHooks(const TouchToolHooks& hooks);
+// The current tool and the target it would touch for the input (nil when
+// the tools are not there).
+void TouchInput_GetToolTarget(RAMReference input, RAMReference* tool, RAMReference* target);
 
 // A Dot stored in an input's fields (h, then v) at the byte offset.
 Dot LoadInputDot(RAMReference self, uint32_t offset);

@@ -1,6 +1,7 @@
 #include "Boot/DeviceIndependent/SetUpScreens.h"
 
 #include "Boot/DeviceIndependent/BootLogo.h"
+#include "Boot/PlatformSpecification.h"
 #include "Hardware/Basics/DisplayServer.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
@@ -12,6 +13,7 @@
 #include "Utilities/Geometry.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference dragBufferCanvas;
+CreateHostBootObjectRoutine gCreateHostBootObject = nullptr;
 
 namespace {
 
@@ -28,6 +30,10 @@ RAMReference NewAlignedCanvas(RAMReference near, const Box& bounds, RAMReference
 }  // namespace
 
 void SetUpScreens() {
+  if (kSimulatorBuild && gCreateHostBootObject != nullptr) {
+    gCreateHostBootObject();
+    return;
+  }
   if (!ClassReadyForDispatching(kPixelMapClass) || !ClassReadyForDispatching(kScreenPixelsClass)) return;
   if (!screenCanvas.IsNil()) return;  // made once a boot
   const Box bounds{kScreenBounds.left, kScreenBounds.top, kScreenBounds.right, kScreenBounds.bottom};

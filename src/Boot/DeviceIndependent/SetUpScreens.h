@@ -36,5 +36,8 @@ struct NewScreenPixelsParameters {
 extern RAMReference dragBufferCanvas;
 
 // Makes the three canvases, turned when the kernel's upside-down flag is
-// set; nothing when the screen canvas exists already.
+// set; nothing when the screen canvas exists already. In the simulator the
+// host's screen object stands in (its hook, set once by the program).
 void SetUpScreens();
+using CreateHostBootObjectRoutine = void (*)();
+extern CreateHostBootObjectRoutine gCreateHostBootObject;

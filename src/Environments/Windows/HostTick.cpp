@@ -1,8 +1,10 @@
 #include "Environments/Windows/HostTick.h"
 
+#include "Environments/Windows/SimulatedDevice.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Input/KeyInput.h"
 #include "Platform/Host/HostCodePage.h"
+#include "Platform/Board/BoardReset.h"
 #include "Platform/Host/HostMutex.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Actor.h"
@@ -46,9 +48,25 @@ bool CurrentActorRuns() {
   return currentActor.IsNil() || !Object_HasObject(currentActor.Value()) || Actor(currentActor).Status() == kRunning;
 }
 
+// Runs system work on this stack; a warm reset asked for inside ends the
+// running world here, as the board's reset does, and the restart it posted
+// runs later from the host's loop. False when the world ended.
+template <class Work>
+bool UnlessTheWorldEnds(Work work) {
+  try {
+    work();
+    return true;
+  } catch (const Board::WarmReset&) {
+    gTickHeld = true;  // nothing enters the abandoned world before the restart
+    return false;
+  }
+}
+
 // The scheduler's class operation RunNext: the ready actors run on this
 // stack until every one waits.
-void RunTheScheduler() { ClassMethod(kSchedulerClass, kRunNextClassOperation); }
+bool RunTheScheduler() {
+  return UnlessTheWorldEnds([] { ClassMethod(kSchedulerClass, kRunNextClassOperation); });
+}
 
 bool UserActorIsCurrent() {
   const RAMReference actor = currentActor.IsNil() ? iUserActor : currentActor;
@@ -72,7 +90,7 @@ void RunIdleWork() {
   }
 }
 
-bool DoorShut() { return gTickHeld || !gPowerIsOn || gNestingCount != 0; }
+bool DoorShut() { return gTickHeld || !gPowerIsOn || gNestingCount != 0 || RestartDepth() != 0; }
 
 // Queuing an input needs the system there (power-on complete) and nobody
 // else's thread inside; the window thread's own entry (pen tracking) is no
@@ -106,12 +124,12 @@ void FeedTheAnimals() {
   } else {
     if (LoggingActorTimings()) DebugWarning("%ld (%ldmS) FeedTheAnimals begins", long(now), long(now - gLastRunNextEnd));
     const uint32_t start = Now();
-    RunTheScheduler();
+    const bool running = RunTheScheduler();
     if (LoggingActorTimings()) {
       gLastRunNextEnd = Now();
       DebugWarning("%ld (%ldmS) FeedTheAnimals completed RunNext", long(start), long(gLastRunNextEnd - start));
     }
-    if (UserActorIsCurrent()) RunIdleWork();
+    if (running && UserActorIsCurrent()) UnlessTheWorldEnds(&RunIdleWork);
     gLastTickEnd = Now();
   }
   --gNestingCount;

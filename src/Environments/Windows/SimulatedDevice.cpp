@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
@@ -13,6 +14,10 @@
 #include "Environments/Windows/HostInterrupts.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/WindowsHost.h"
+#include "Environments/Windows/SimulatorSettings.h"
+#include "Environments/Windows/SimulatorShell.h"
+#include "Environments/Windows/WindowsMouseInput.h"
+#include "Environments/Windows/WindowsScreenWindow.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Platform/Board/AddressSpace.h"
@@ -21,19 +26,24 @@
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Runtime/Protection/ProtectionServer.h"
+#include "Runtime/System/CommitChanges.h"
 #include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 
 namespace {
 
 constexpr uint32_t kRSET = FourCharacterCode("RSET");
+constexpr uint32_t kPOFF = FourCharacterCode("POFF");
 // RunNext comes back when every actor waits; a boot that never ends is a fault.
 constexpr uint32_t kMostBootPasses = 64;
 
@@ -43,6 +53,11 @@ bool gPoweredOnce = false;
 uint32_t gPreviousReason = 0;
 uint32_t gPowerOns = 0;
 uint32_t gRAMSize = Board::kDefaultMainRAMSize;
+bool gRestarting = false;
+bool gPowerOffPending = false;
+uint32_t gRestartDepth = 0;
+PowerOffRecord gLastPowerOff;
+SaveInsertedCardsRoutine gSaveInsertedCards = nullptr;
 
 void BootSimulatedDevice() {
   PerformInstantOnIfPossible();
@@ -51,6 +66,59 @@ void BootSimulatedDevice() {
 
 bool SystemBooting() {
   return !iSystem.IsNil() && (System_Word(iSystem, SystemFields::flagsOffset) >> 24 & SystemFields::kBootingBit) != 0;
+}
+
+void SetSystemFlag(uint8_t bit, bool on) {
+  if (iSystem.IsNil()) return;
+  const uint32_t flags = System_Word(iSystem, SystemFields::flagsOffset);
+  const uint32_t mask = uint32_t(bit) << 24;
+  System_SetWord(iSystem, SystemFields::flagsOffset, on ? flags | mask : flags & ~mask);
+}
+
+void SetShuttingDown(bool on) {
+  if (!iSystem.IsNil()) ObjectMethod(iSystem.Value(), kSetShuttingDownOperation, Arguments(on ? 1u : 0u));
+}
+
+// The power manager's PowerDown: the stand-in's until the power subsystem
+// binds iPower.
+void SendPowerDown() {
+  PowerStandIn::PowerDown();
+  ++gLastPowerOff.powerDowns;
+}
+
+// A vault whose checksum fails is started afresh; its old reason becomes
+// the current one, and "RSET" marks a boot the host switched on.
+void MarkVaultForPowerOn() {
+  if (!VaultIsValid())
+    for (uint32_t offset = 0; offset < VaultRecord::size; offset += 4) Board::Store32(Board::kVaultAddress + offset, 0);
+  gPreviousReason = TheVault().ShutdownReason();
+  ReplaceVaultWord(VaultRecord::shutdownReasonOffset, kRSET);
+}
+
+void MarkVaultPoweredOff() {
+  VaultRecord copy = VaultWorkingCopy();
+  ReadVaultFields(copy);
+  copy.SetShutdownReason(kPOFF);
+  WriteVaultFields(copy);
+}
+
+// The user-visible shutdown a restart skips: the scene, the commit, the
+// scheduled shutdown. A failure of the system there is reported; the power
+// goes off all the same.
+void ShutDownTheSystem() {
+  const RAMReference failure = Try([] {
+    if (!iCurrentScene.IsNil() && Object_HasObject(iCurrentScene.Value())) {
+      ObjectMethod(iCurrentScene.Value(), boot_services::kShutdownSceneOperation);
+      gLastPowerOff.sceneShutDown = true;
+    }
+    SetSystemFlag(SystemFields::kEverCalibratedBit, true);
+    SendPowerDown();
+    ClassMethod(kSystemClass, kCommitAllChangesClassOperation);
+    ClassMethod(kSystemClass, kScheduledShutdownClassOperation);
+    gLastPowerOff.committed = true;
+  });
+  if (!failure.IsNil()) DebugWarning("power-off: exception %d while shutting down", int(failure.Value()));
+  MarkVaultPoweredOff();
 }
 
 }  // namespace
@@ -65,6 +133,8 @@ void PrepareSimulatedDevice() {
   EnterHostRoutines();
   EnterWindowsHostRoutines();
   EnterCardSlotSimulatedRoutines();
+  InstallScreenWindowRoutines();
+  InstallWindowsMouseInputRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetCardSlotStandIn();
@@ -73,18 +143,25 @@ void PrepareSimulatedDevice() {
   gHarness = std::make_unique<Board::RebootHarness>(&BootSimulatedDevice);
   gPoweredOnce = false;
   gPowerOns = 0;
+  gRestarting = gPowerOffPending = false;
+  gRestartDepth = 0;
+  gLastPowerOff = {};
 }
 
 void SetSimulatedRAMSize(uint32_t bytes) { gRAMSize = bytes; }
 
+bool RestoreSavedDeviceState() {
+  SetSimulatedRAMSize(RamSizeFlag() ? Board::kDefaultMainRAMSize : Board::kSmallMainRAMSize);
+  return false;
+}
+
+void FinishRestoringDeviceState() {}
+
 void PowerOnSimulatedDevice() {
   ResetHostEntryState();
-  TAVEL_CHECK(!SimulatorPowerOn());
+  if (SimulatorPowerOn()) ReportFailedCheck(__FILE__, __LINE__, "!gPowerIsOn");
   SetSimulatorPowerOn(true);
-  if (!VaultIsValid())
-    for (uint32_t offset = 0; offset < VaultRecord::size; offset += 4) Board::Store32(Board::kVaultAddress + offset, 0);
-  gPreviousReason = TheVault().ShutdownReason();
-  ReplaceVaultWord(VaultRecord::shutdownReasonOffset, kRSET);
+  MarkVaultForPowerOn();
   ResetStackArena();
   // The board was powered on when the program started (its RAM is clear);
   // the first power-on commits the simulated RAM, every one boots afresh.
@@ -93,6 +170,8 @@ void PowerOnSimulatedDevice() {
     gPoweredOnce = true;
   }
   gHarness->Reboot();
+  SetShuttingDown(false);
+  if (gRestarting) SetSystemFlag(SystemFields::kEverCalibratedBit, true);
   for (uint32_t pass = 0; SystemBooting() && pass < kMostBootPasses; ++pass)
     gHarness->Run([] { ClassMethod(kSchedulerClass, kRunNextClassOperation); });
   TAVEL_CHECK(!SystemBooting());
@@ -102,12 +181,37 @@ void PowerOnSimulatedDevice() {
 }
 
 void PowerOffSimulatedDevice() {
-  TAVEL_CHECK(SimulatorPowerOn());
+  if (!SimulatorPowerOn()) ReportFailedCheck(__FILE__, __LINE__, "gPowerIsOn");
+  gLastPowerOff = {};
+  SendPowerDown();
+  if (!gRestarting) {
+    SetShuttingDown(true);
+    PowerStandIn::SetPoweringDown(true);  // timers do not fire from here on
+    ShutDownTheSystem();
+  }
   RemoveHostTimer(kAllHostTimers);
   ForgetClockInterruptTimer();
   SetSimulatorPowerOn(false);
   ResetHostEntryState();
+  ForgetScreenWindow();
+  (gSaveInsertedCards != nullptr ? gSaveInsertedCards : &SaveInsertedCards)();
 }
+
+void RestartSimulatedDevice() {
+  ++gRestartDepth;
+  if (SimulatorPowerOn()) gPowerOffPending = true;
+  SetTickHeld(true);
+  gRestarting = true;
+  if (gPowerOffPending) {
+    gPowerOffPending = false;
+    PowerOffSimulatedDevice();
+  }
+  if (TickHeld()) PowerOnSimulatedDevice();
+  gRestarting = false;
+  --gRestartDepth;
+}
+
+bool SimulatedPowerIsOn() { return SimulatorPowerOn(); }
 
 void TogglePower() {
   if (SimulatorPowerOn())
@@ -116,5 +220,14 @@ void TogglePower() {
     PowerOnSimulatedDevice();
 }
 
+uint32_t RestartDepth() { return gRestartDepth; }
+bool Restarting() { return gRestarting; }
 uint32_t PreviousShutdownReason() { return gPreviousReason; }
 uint32_t PowerOnCount() { return gPowerOns; }
+PowerOffRecord LastPowerOff() { return gLastPowerOff; }
+void SetSaveInsertedCardsRoutine(SaveInsertedCardsRoutine routine) { gSaveInsertedCards = routine; }
+
+void GetSimulatedScreenSize(int32_t* width, int32_t* height) {
+  if (width != nullptr) *width = int32_t(kSimulatorScreenWidth);
+  if (height != nullptr) *height = int32_t(kSimulatorScreenHeight);
+}

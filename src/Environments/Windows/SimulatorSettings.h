@@ -21,6 +21,7 @@
 inline constexpr uint32_t kLoggingSwitchCount = 35;
 // The switches whose index code asks for by number.
 inline constexpr uint32_t kLogActorTimingsSwitch = 33;
+inline constexpr uint32_t kLogScreenUpdateTimingsSwitch = 34;
 
 inline constexpr const char* kSimulatorSettingsKey = "HKEY_CURRENT_USER\\Software\\Halvard\\Simulator\\Debugging";
 

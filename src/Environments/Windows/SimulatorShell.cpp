@@ -17,6 +17,7 @@
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorStrings.h"
 #include "Environments/Windows/SystemImageFile.h"
+#include "Hardware/Basics/WellKnownReset.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Host/HostMessageBox.h"
@@ -55,7 +56,8 @@ std::unique_ptr<Host::Window> OpenWindow(bool headless) {
 void RunStartUpPrelude() {
   SetTickHeld(true);
   PlaceLoggingSwitches();
-  SetSimulatedRAMSize(RamSizeFlag() ? Board::kDefaultMainRAMSize : Board::kSmallMainRAMSize);
+  RestoreSavedDeviceState();
+  FinishRestoringDeviceState();
 }
 
 void ServeDeferredCommands() {
@@ -105,6 +107,13 @@ void FinishBootingOnHost() {
   InstallQueuedPackageFiles();
 }
 
+// The system's software reset restarts the device from the loop, not on the
+// system's own stack. A reset during the power-on itself is the boot's,
+// which the power-on's harness takes.
+void PostWarmReset() {
+  if (gLoop != nullptr && !TickHeld() && RestartDepth() == 0) gLoop->PostCommand(kForceWarmResetCommand);
+}
+
 }  // namespace
 
 Host::EventLoop* MainLoop() { return gLoop; }
@@ -151,12 +160,15 @@ void DispatchCommand(uint32_t command) {
     gDeferredCommands.push_back(command);
     return;
   }
-  if (command == kPowerCommand) {
+  if (command == kPowerCommand || command == kForceWarmResetCommand) {
     // The system is switched on and off from outside: the door is opened
     // again for the boot's own runs.
     WaitHostMutex();
     { SimulatorEntry entry(true); }
-    TogglePower();
+    if (command == kPowerCommand)
+      TogglePower();
+    else
+      RestartSimulatedDevice();
     ReleaseHostMutex();
     return;
   }
@@ -203,6 +215,7 @@ int RunTavelsim(const TavelsimStart& start) {
   const bool echo = EchoToDebugger();
   SetEchoToDebugger(true);
   gFinishBootingOnHost = &FinishBootingOnHost;
+  gWellKnownResetOnHost = &PostWarmReset;
 
   Host::EventLoop loop;
   gLoop = &loop;
@@ -262,6 +275,7 @@ int RunTavelsim(const TavelsimStart& start) {
   SetHostTimerLoop(nullptr);
   SetPumpedLoop(nullptr, nullptr);
   gFinishBootingOnHost = nullptr;
+  gWellKnownResetOnHost = nullptr;
   Board::DriveClockFromHost(false);
   SetEchoToDebugger(echo);
   CleanUpHost();

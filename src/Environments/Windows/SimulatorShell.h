@@ -22,6 +22,7 @@
 #include "Platform/Host/HostWindow.h"
 
 inline constexpr uint32_t kPowerCommand = 32913;
+inline constexpr uint32_t kForceWarmResetCommand = 32910;
 inline constexpr uint32_t kExitCommand = 57665;
 inline constexpr uint32_t kFatalErrorMessage = 2887;
 inline constexpr uint32_t kTickMilliseconds = 55;

@@ -3,6 +3,8 @@
 #include "Platform/Board/BoardReset.h"
 #include "Runtime/Vault/Vault.h"
 
+WellKnownResetOnHostRoutine gWellKnownResetOnHost = nullptr;
+
 void WellKnownReset(uint32_t flag) {
   if (flag == kResetClearingEnteredBoot) {
     VaultRecord copy = VaultWorkingCopy();
@@ -10,5 +12,6 @@ void WellKnownReset(uint32_t flag) {
     copy.SetFlag1(VaultRecord::enteredBoot, false);
     WriteVaultFields(copy);
   }
+  if (gWellKnownResetOnHost != nullptr) gWellKnownResetOnHost();
   Board::RaiseWarmReset();
 }

@@ -11,3 +11,9 @@ inline constexpr uint32_t kResetKeepingVault = 1;
 // running world ends (Board::WarmReset unwinds to the host's top level) and
 // the board boots again with RAM kept.
 [[noreturn]] void WellKnownReset(uint32_t flag);
+
+// The simulator's host: set, WellKnownReset hands it the restart (the host
+// posts its Force Warm Reset command, which restarts the device from the
+// host's loop) before the running world ends.
+using WellKnownResetOnHostRoutine = void (*)();
+extern WellKnownResetOnHostRoutine gWellKnownResetOnHost;

@@ -19,6 +19,7 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t gWakeUpRequesters[kMaximumWakeUpEvents] =
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gLastPostponeSleepTime = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gPostponeSleepCount = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gPowerUps = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gPowerDowns = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gEveryPowerUps = 0;
 TAVEL_SYSTEM_GLOBAL constinit bool gPostReset = false;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gTimedCollectionResets = 0;
@@ -69,6 +70,8 @@ uint32_t PostponeSleepCount() { return gPostponeSleepCount; }
 void PowerUp() { ++gPowerUps; }
 void EveryPowerUp() { ++gEveryPowerUps; }
 uint32_t PowerUpCount() { return gPowerUps; }
+void PowerDown() { ++gPowerDowns; }
+uint32_t PowerDownCount() { return gPowerDowns; }
 uint32_t EveryPowerUpCount() { return gEveryPowerUps; }
 void SetPostResetFlag(bool set) { gPostReset = set; }
 bool PostResetFlag() { return gPostReset; }
@@ -82,7 +85,7 @@ void TryToSleep(bool powerOff) {
 uint32_t SleepRequests() { return gSleepRequests; }
 
 void Reset() {
-  gPowerUps = gEveryPowerUps = gTimedCollectionResets = gSleepRequests = 0;
+  gPowerUps = gPowerDowns = gEveryPowerUps = gTimedCollectionResets = gSleepRequests = 0;
   gPostReset = false;
   gDozes = 0;
   gSleepState = 0;

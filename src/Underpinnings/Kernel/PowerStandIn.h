@@ -63,6 +63,9 @@ uint32_t PostponeSleepCount();
 void PowerUp();
 void EveryPowerUp();
 uint32_t PowerUpCount();
+// PowerDown powers the peripherals down (counted since the last boot).
+void PowerDown();
+uint32_t PowerDownCount();
 uint32_t EveryPowerUpCount();
 void SetPostResetFlag(bool set);
 bool PostResetFlag();

@@ -2055,6 +2055,18 @@ constexpr SystemMethod kTouchscreenInputOperations[] = {
     {0x132e, 2 * kAutoWord, 48},  // RawStartPressure
     {0x133e, N, TouchCode(31)},  // RawLatestPressure
 };
+// WindowsMouseInput (1283): the simulator's pen, a TouchInput with no
+// fields of its own, whose routines the simulator's host enters under its
+// code words from 6760 on. ObjectAt's number is provisional.
+constexpr uint16_t kWindowsMouseInputPrecedence[] = {197, 196, 1};
+constexpr SystemMethod kWindowsMouseInputOperations[] = {
+    {0x9, N, SystemCode(6760)},     // Done
+    {0x255, N, SystemCode(6761)},   // LatestOptionKey
+    {0x261, N, SystemCode(6762)},   // LatestPoint
+    {0x519, N, SystemCode(6763)},   // AnyOptionKey
+    {0x10de, N, SystemCode(6764)},  // Init
+    {0x15d3, N, SystemCode(6765)},  // ObjectAt
+};
 constexpr uint16_t kTouchServerPrecedence[] = {201, 1};
 constexpr uint8_t kTouchServerFields[] = {kHalfwordsWord, kIntegerWord};
 constexpr SystemMethod kTouchServerOperations[] = {
@@ -2508,6 +2520,8 @@ const SystemClass kSystemClasses[] = {
      kTouchscreenServerClassOperations, {}, kCWI},
     {ClassNumber(1208), "TouchscreenInput", kTouchscreenInputPrecedence, {}, kTouchscreenInputFields,
      kTouchscreenInputOperations, {}, {}, kCWI},
+    {ClassNumber(1283), "WindowsMouseInput", kWindowsMouseInputPrecedence, {}, {}, kWindowsMouseInputOperations,
+     {}, {}, kCWI},
     {ClassWithInstances_, "ClassWithInstances", kClassWithInstancesPrecedence, {}, kClassWithInstancesFields,
      kClassWithInstancesOperations, {}, kClassWithInstancesIntrinsics, kCWI},
     {ClassWithMethods_, "ClassWithMethods", kClassWithMethodsPrecedence, {}, kClassWithMethodsFields,
