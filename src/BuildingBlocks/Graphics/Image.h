@@ -55,17 +55,17 @@ inline constexpr OperationNumber kPreviousImageOperation{0xb77};
 inline constexpr OperationNumber kSetPreviousImageOperation{0xb78};        // provisional
 
 // The intrinsics, in slot order (all provisional).
-inline constexpr IntrinsicNumber kImageAtIntrinsic{0x6e0};
-inline constexpr IntrinsicNumber kFirstImageIntrinsic{0x6e1};
-inline constexpr IntrinsicNumber kLastImageIntrinsic{0x6e2};
-inline constexpr IntrinsicNumber kCachePixelMapIntrinsic{0x6e3};
-inline constexpr IntrinsicNumber kPixelsFromCacheIntrinsic{0x6e4};
-inline constexpr IntrinsicNumber kImageBoundsBoxesIntrinsic{0x6e5};
-inline constexpr IntrinsicNumber kCreateImagePixelMapIntrinsic{0x6e6};
-inline constexpr IntrinsicNumber kCreateMaskPixelMapIntrinsic{0x6e7};
-inline constexpr IntrinsicNumber kCreateRotatedPixelMapIntrinsic{0x6e8};
-inline constexpr IntrinsicNumber kDrawBorderCommonIntrinsic{0x6e9};
-inline constexpr IntrinsicNumber kDrawImageCommonIntrinsic{0x6ea};
+inline constexpr IntrinsicNumber kImageAtIntrinsic{0x4a4};
+inline constexpr IntrinsicNumber kFirstImageIntrinsic{0x4a5};
+inline constexpr IntrinsicNumber kLastImageIntrinsic{0x4a6};
+inline constexpr IntrinsicNumber kCachePixelMapIntrinsic{0x4a7};
+inline constexpr IntrinsicNumber kPixelsFromCacheIntrinsic{0x4a8};
+inline constexpr IntrinsicNumber kImageBoundsBoxesIntrinsic{0x4a9};
+inline constexpr IntrinsicNumber kCreateImagePixelMapIntrinsic{0x4aa};
+inline constexpr IntrinsicNumber kCreateMaskPixelMapIntrinsic{0x4ab};
+inline constexpr IntrinsicNumber kCreateRotatedPixelMapIntrinsic{0x4ac};
+inline constexpr IntrinsicNumber kDrawBorderCommonIntrinsic{0x4ad};
+inline constexpr IntrinsicNumber kDrawImageCommonIntrinsic{0x4ae};
 
 // The fields: two links, one byte of flags (rectImage its most significant
 // bit), then the size, resolution, depth and reference point.
