@@ -12,6 +12,8 @@
 #include "Utilities/Geometry.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference dragBufferCanvas;
+// Code the program fills once, not state.
+GraphicsStartRoutine gStartGraphics = nullptr;
 
 namespace {
 
@@ -30,6 +32,7 @@ RAMReference NewAlignedCanvas(RAMReference near, const Box& bounds, RAMReference
 void SetUpScreens() {
   if (!ClassReadyForDispatching(kPixelMapClass) || !ClassReadyForDispatching(kScreenPixelsClass)) return;
   if (!screenCanvas.IsNil()) return;  // made once a boot
+  if (gStartGraphics != nullptr) gStartGraphics();
   const Box bounds{kScreenBounds.left, kScreenBounds.top, kScreenBounds.right, kScreenBounds.bottom};
   const PixelDot resolution{int16_t(kScreenResolution), int16_t(kScreenResolution)};
   const RAMReference screen = Object_NewTransient(kPixelMapClass, 0);

@@ -20,6 +20,8 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
+#include "Underpinnings/ObjectFramework/NativeNew.h"
+#include "Boot/DeviceIndependent/SetUpScreens.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -316,4 +318,31 @@ void Image_ShrinkImage(RAMReference image, const Box* box) {
     if (!t.portPixels.IsNil()) Object_Destroy(t.portPixels);
   }
   FlushImage(image);
+}
+
+// ---- The boot's pictures ------------------------------------------------------
+
+bool ReadBootImage(RAMReference image, BootImage record) {
+  const ImageRecord r = ReadImageFields(image);
+  if (!ImageFieldsUsable(image, r) || r.depth > 8) return false;
+  const int32_t width = r.imageSize.h, height = r.imageSize.v;
+  // The raster a drawing would use, then its rows at the blit's stride.
+  const ImageMap raster = ImageRasterMap(image, nilObject);
+  const PixelMapRecord f = ReadPixelMapFields(raster.map);
+  const uint32_t rowBytes = (uint32_t(width) * r.depth + 7) / 8;
+  const Address bits = Native::New(std::max<uint32_t>(rowBytes * uint32_t(height), 4));
+  if (!f.portPixels.IsNil()) {
+    const OpenStorage pixels = OpenForReading(f.portPixels);
+    for (int32_t v = 0; v < height; ++v)
+      CopyMemory(pixels.at + uint32_t(v) * f.portRow, bits + uint32_t(v) * rowBytes, rowBytes);
+    EndReadPixels(pixels.buffer);
+  }
+  GiveBack(image, raster);
+  record.Set(width, height, bits, r.depth);
+  return true;
+}
+
+void InstallImageBootHooks() {
+  gReadBootImage = &ReadBootImage;
+  gStartGraphics = &InitializeImageDrawing;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Boot/DeviceIndependent/BootLogo.h"
 #include "BuildingBlocks/Graphics/Image.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
@@ -43,3 +44,11 @@ void Image_ChangeImage(RAMReference image, PixelDot size, PixelDot center, RAMRe
 // A reduced copy of the current canvas (a screen-sized 2-bit raster), cut
 // to the part the box covers when there is one.
 void Image_ShrinkImage(RAMReference image, const Box* box);
+
+// The boot's picture reader: the image's pixels in a new native block, in
+// rows padded to whole bytes as the boot blit takes them (packed content
+// unpacked). False, filling nothing, for an image whose fields cannot give
+// a raster or that is deeper than 8 bits.
+bool ReadBootImage(RAMReference image, BootImage record);
+// Installs the reader and the graphics' start-up into the boot.
+void InstallImageBootHooks();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Boot/DeviceIndependent/SetUpScreens.h"
 #include "BuildingBlocks/Graphics/ShrinkGray.h"
 #include "ImageWorld.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
@@ -246,6 +247,43 @@ TEST_F(ImageContentTest, AThumbnailCutToABoxKeepsThatPartPacked) {
   EXPECT_EQ(cut.depth, 2);
   EXPECT_NE(Flags(image) & ImageFields::kPacked, 0);
   EXPECT_EQ(Loaded(image), expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageContentTest, BootPicturesAreUnpackedIntoByteRows) {
+  // 2 bits, 5 pixels: two bytes a row for the boot blit, although the image
+  // stores them packed and a drawing raster pads them to four.
+  const Rows rows{"123.1", "3321.", "....3"};
+  const RAMReference image = ImageOfRows(rows, 2, {0, 0}, true);
+  ASSERT_NE(Flags(image) & ImageFields::kPacked, 0);
+  InstallImageBootHooks();
+  const Address at = NewLockedBuffer(BootImage::size);
+  const BootImage record(at);
+  ASSERT_TRUE(gReadBootImage(image, record));
+  EXPECT_EQ(record.Width(), 5);
+  EXPECT_EQ(record.Height(), 3);
+  EXPECT_EQ(record.Depth(), 2u);
+  const Bytes expected{0x6C, 0x40, 0xF9, 0x00, 0x00, 0xC0};
+  for (uint32_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Board::Load8(record.Bits() + i), expected[i]) << i;
+  // A picture the boot blit cannot take, or with bad fields, fills nothing.
+  const RAMReference deep = NewImage(), odd = ImageOfRows({"12"}, 8);
+  ImageRecord r = ReadImageFields(deep);
+  r.imageSize = {2, 1};
+  r.depth = 15;
+  WriteImageFields(deep, r);
+  r = ReadImageFields(odd);
+  r.resolution = 128;
+  WriteImageFields(odd, r);
+  record.Clear();
+  EXPECT_FALSE(gReadBootImage(deep, record));
+  EXPECT_FALSE(gReadBootImage(odd, record));
+  EXPECT_EQ(record.Width(), 0);
+  gReadBootImage = nullptr;
+  gStartGraphics = nullptr;
+  DestroyLockedBuffer(at);
 }
 
 }  // namespace
