@@ -67,14 +67,6 @@ namespace {
 
 bool Has(const ImageRecord& r, uint8_t flag) { return (r.flags & flag) != 0; }
 
-void Report(const char* format, RAMReference image) {
-  if constexpr (kSimulatorBuild) {
-    char name[24];
-    std::snprintf(name, sizeof name, "image 0x%08x", image.Value());
-    DebugWarning(format, name);
-  }
-}
-
 PixelDot PixelSizeOf(RAMReference canvas) {
   PixelDot size{};
   ObjectMethod(canvas.Value(), kPixelSizeOperation, Arguments(&size));
@@ -124,17 +116,25 @@ bool IsListedDepth(uint32_t depth) {
 
 }  // namespace
 
+void ReportImage(const char* format, RAMReference image) {
+  if constexpr (kSimulatorBuild) {
+    char name[24];
+    std::snprintf(name, sizeof name, "image 0x%08x", image.Value());
+    DebugWarning(format, name);
+  }
+}
+
 bool ImageFieldsUsable(RAMReference image, const ImageRecord& r) {
   if (r.imageSize.h < 0 || r.imageSize.v < 0) {
-    Report("%s has a bad imageSize", image);
+    ReportImage("%s has a bad imageSize", image);
     return false;
   }
   if (r.resolution != 256) {
-    Report("%s has pixel size other than 256 microns - not supported", image);
+    ReportImage("%s has pixel size other than 256 microns - not supported", image);
     return false;
   }
   if (!IsListedDepth(r.depth)) {
-    Report("%s has a bad depth", image);
+    ReportImage("%s has a bad depth", image);
     return false;
   }
   return true;
@@ -201,7 +201,7 @@ RAMReference Image_CorrespondingOwnedObject(RAMReference image, RAMReference oth
     }
   }
   if (position == 0) {
-    Report("searching image chain, could not find %s", other);
+    ReportImage("searching image chain, could not find %s", other);
     return nilObject;
   }
   return ImageAt(image, position);
@@ -216,7 +216,7 @@ void Image_Copying(RAMReference image) {
   InheritedObjectMethod(kImageClass, image.Value(), kCopyingOperationOfObject);
   ImageRecord r = ReadImageFields(image);
   if (Object_IsIndexical(r.nextImage) || Object_IsIndexical(r.previousImage)) {
-    Report("copying %s, which had indexical links", image);
+    ReportImage("copying %s, which had indexical links", image);
     r.nextImage = nilObject;
     r.previousImage = nilObject;
     WriteImageFields(image, r);

@@ -154,6 +154,9 @@ void GiveBack(RAMReference image, const ImageMap& map);
 // negative, resolution 256, a listed depth); the simulator build reports
 // the field that is not.
 bool ImageFieldsUsable(RAMReference image, const ImageRecord& fields);
+// A debug warning about the image (the format's one %s names it); the
+// device build reports nothing.
+void ReportImage(const char* format, RAMReference image);
 
 // Geometry.
 void ImageBoundsBoxes(RAMReference image, const Dot* dot, uint32_t orientation, Box* source, Box* destination);

@@ -48,13 +48,7 @@ uint16_t StoredPower(uint32_t depth) {
 
 namespace {
 
-void ReportTooSmall(RAMReference image) {
-  if constexpr (kSimulatorBuild) {
-    char name[24];
-    std::snprintf(name, sizeof name, "image 0x%08x", image.Value());
-    DebugWarning("%s is too small", name);
-  }
-}
+void ReportTooSmall(RAMReference image) { ReportImage("%s is too small", image); }
 
 void CopyMemory(Address from, Address to, uint32_t bytes) {
   if (bytes != 0) CopyBytesWithoutDispatching(from, to, bytes);

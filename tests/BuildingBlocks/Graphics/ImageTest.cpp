@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageWorld.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 
 namespace {
 
@@ -102,6 +103,39 @@ TEST_F(ImageTest, TheColourPathTakesOtherColoursOrTheHighlight) {
   Rows expected = Over(blank, inverted, 1, 1, kHoleAndNotchShape);
   EXPECT_EQ(RowsOf(canvas), expected);
   Picture("image-highlighted");
+}
+
+TEST_F(ImageTest, AnotherInkColourPaintsTheBlackPixelsInItsPattern) {
+  const RAMReference image = ImageOfRows(kHoleAndNotch);
+  const RAMReference grey = NewMapOf(16, 12, 2);
+  const Box box{256, 256, 8 * 256, 4 * 256};
+  Ask(grey, kFillBoxOperation, 0, HostWord(&box), 0xFF808080, kDitheredMode);
+  DrawTurned(image, {256, 256}, 0, false, 0xFF808080, kWhiteColour);
+  for (int v = 0; v < 12; ++v)
+    for (int h = 0; h < 16; ++h) {
+      const bool black = h >= 1 && h < 8 && v >= 1 && v < 4 && kHoleAndNotch[size_t(v - 1)][size_t(h - 1)] == '#';
+      ASSERT_EQ(Raw(canvas, h, v), black ? Raw(grey, h, v) : 0u) << h << "," << v;
+    }
+}
+
+TEST_F(ImageTest, MasksAreMadeAtTheirSourcesPixelSize) {
+  // On a finer canvas the raster is built at the image's own 256 units a
+  // pixel; its mask must match it, or the two would not line up.
+  const RAMReference fine = NewMap();
+  Alloc(fine, {0, 0, 16 * 128, 12 * 128}, {128, 128}, 2);
+  const RAMReference image = ImageOfRows(kHoleAndNotch);
+  const ImageMap raster = ImageRasterMap(image, fine), mask = ImageMaskMap(image, fine);
+  EXPECT_EQ(Fields(mask.map).portRes, Fields(raster.map).portRes);
+  EXPECT_EQ(Fields(mask.map).portBounds, Fields(raster.map).portBounds);
+  EXPECT_EQ(RowsOf(mask.map), kHoleAndNotchShape);
+  for (uint32_t orientation : {1u, 4u}) {
+    const ImageMap turned = ImageTurnedMap(image, fine, orientation, true);
+    EXPECT_EQ(Fields(turned.map).portRes, Fields(raster.map).portRes) << orientation;
+    EXPECT_EQ(RowsOf(turned.map), Turned(kHoleAndNotchShape, orientation)) << orientation;
+    GiveBack(image, turned);
+  }
+  GiveBack(image, mask);
+  GiveBack(image, raster);
 }
 
 TEST_F(ImageTest, AHighlightedAllBlackImageShowsGreyAndLeavesItsSurroundings) {
@@ -222,6 +256,23 @@ TEST_F(ImageTest, TheChainIsCountedAndPickedFromAnyMember) {
   EXPECT_EQ(RAMReference(Ask(a, kCorrespondingOwnedObjectOperation, b.Value())), b);
   const RAMReference lone = ImageOfRows({"#"});
   EXPECT_EQ(RAMReference(Ask(lone, kCorrespondingOwnedObjectOperation, c.Value())), nilObject);
+}
+
+TEST_F(ImageTest, ACopyOfAMemberOfAnIndexicalChainStandsAlone) {
+  const RAMReference a = ImageOfRows({"#"}), b = ImageOfRows({"#"});
+  const RAMReference toB = world.classes.World().NewIndexical(b), toA = world.classes.World().NewIndexical(a);
+  Ask(a, kSetNextImageOperation, toB.Value());
+  Ask(b, kSetPreviousImageOperation, toA.Value());
+  for (RAMReference member : {a, b}) {
+    const RAMReference copy = Object_CopyTransient(member);
+    const ImageRecord r = ReadImageFields(copy);
+    EXPECT_TRUE(r.nextImage.IsNil());
+    EXPECT_TRUE(r.previousImage.IsNil());
+  }
+  // Plain links are copied as they are.
+  const RAMReference c = ImageOfRows({"#"});
+  Ask(c, kSetNextImageOperation, a.Value());
+  EXPECT_EQ(ReadImageFields(Object_CopyTransient(c)).nextImage, a);
 }
 
 class ImageCacheTest : public ImageTest {
