@@ -14,6 +14,8 @@
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference dragBufferCanvas;
 CreateHostBootObjectRoutine gCreateHostBootObject = nullptr;
+// Code the program fills once, not state.
+GraphicsStartRoutine gStartGraphics = nullptr;
 
 namespace {
 
@@ -30,12 +32,17 @@ RAMReference NewAlignedCanvas(RAMReference near, const Box& bounds, RAMReference
 }  // namespace
 
 void SetUpScreens() {
+  if (!screenCanvas.IsNil()) return;  // made once a boot
+  bool graphicsStarted = false;
   if (kSimulatorBuild && gCreateHostBootObject != nullptr) {
+    if (gStartGraphics != nullptr) gStartGraphics();
+    graphicsStarted = true;
     gCreateHostBootObject();
-    return;
+    // An image without the host screen's classes keeps the device's screens.
+    if (!screenCanvas.IsNil()) return;
   }
   if (!ClassReadyForDispatching(kPixelMapClass) || !ClassReadyForDispatching(kScreenPixelsClass)) return;
-  if (!screenCanvas.IsNil()) return;  // made once a boot
+  if (!graphicsStarted && gStartGraphics != nullptr) gStartGraphics();
   const Box bounds{kScreenBounds.left, kScreenBounds.top, kScreenBounds.right, kScreenBounds.bottom};
   const PixelDot resolution{int16_t(kScreenResolution), int16_t(kScreenResolution)};
   const RAMReference screen = Object_NewTransient(kPixelMapClass, 0);

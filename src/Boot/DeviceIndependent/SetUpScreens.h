@@ -35,6 +35,12 @@ struct NewScreenPixelsParameters {
 // buffer canvas (FillBoxToBox.h); nil until the screens are set up.
 extern RAMReference dragBufferCanvas;
 
+// The graphics' start-up (its shared drawing maps), which the graphics
+// module installs; run by SetUpScreens before it makes the screens, once a
+// boot. Nil runs nothing.
+using GraphicsStartRoutine = void (*)();
+extern GraphicsStartRoutine gStartGraphics;
+
 // Makes the three canvases, turned when the kernel's upside-down flag is
 // set; nothing when the screen canvas exists already. In the simulator the
 // host's screen object stands in (its hook, set once by the program).

@@ -92,6 +92,21 @@ TEST_F(SetUpScreensTest, AnUprightBootDrawsStraightIntoTheFrameBufferWithTwoBuff
   EXPECT_EQ(screenCanvas, first);
 }
 
+TEST_F(SetUpScreensTest, TheGraphicsStartBeforeTheScreensOnceABoot) {
+  static uint32_t starts;
+  static bool screenYet;
+  starts = 0;
+  gStartGraphics = [] {
+    ++starts;
+    screenYet = !screenCanvas.IsNil();
+  };
+  SetUpScreens();
+  SetUpScreens();
+  gStartGraphics = nullptr;
+  EXPECT_EQ(starts, 1u);
+  EXPECT_FALSE(screenYet);
+}
+
 TEST_F(SetUpScreensTest, AnUpsideDownBootTurnsTheScreenAndTheSettingSwapsTheCanvasBack) {
   upsideDownScreen = 1;
   SetUpScreens();

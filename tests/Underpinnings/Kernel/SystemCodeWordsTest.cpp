@@ -14,7 +14,9 @@
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/BorderImage.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Graphics/FlipAndRotate.h"
 #include "BuildingBlocks/Graphics/FloodFill.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
@@ -103,6 +105,7 @@
 #include "BuildingBlocks/Time/TimedEvents.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
+#include "ViewSystem/ViewFramework/Border.h"
 #include "Utilities/QualityAssurance/TestTools.h"
 
 namespace {
@@ -167,6 +170,9 @@ const std::vector<Installer>& Installers() {
       {"Zoomer", InstallZoomerRoutines},
       {"Blitter", InstallBlitterRoutines},
       {"Canvas", InstallCanvasRoutines},
+      {"Image", InstallImageRoutines},
+      {"BorderImage", InstallBorderImageRoutines},
+      {"Border", InstallBorderRoutines},
       {"IndirectPixelMap", InstallIndirectPixelMapRoutines},
       {"UpsideDownPixelMap", InstallUpsideDownPixelMapRoutines},
       {"Transcoder", InstallTranscoderRoutines},

@@ -14,6 +14,7 @@
 #include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
@@ -52,6 +53,7 @@ const std::vector<Enterer>& Enterers() {
       {"Canvas", EnterCanvasIntrinsics},
       {"ShrinkGray", EnterShrinkGrayIntrinsics},
       {"Zoomer", EnterZoomerIntrinsics},
+      {"Image", EnterImageIntrinsics},
       {"CanBeSearched",
        [](IntrinsicTable table) {
          for (const SearchingIntrinsic& entry : CanBeSearchedIntrinsics())

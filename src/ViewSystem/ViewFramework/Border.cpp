@@ -1,0 +1,70 @@
+#include "ViewSystem/ViewFramework/Border.h"
+
+#include "BuildingBlocks/Graphics/BorderImage.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+
+namespace {
+
+constexpr uint32_t kDitheredOr = 0x22;
+
+Box Thickness(RAMReference border) {
+  Box box{};
+  ObjectMethod(border.Value(), kBorderThicknessOperation, Arguments(&box));
+  return box;
+}
+
+}  // namespace
+
+void Border_DrawBorderShadow(RAMReference border, const Box* inside, const Dot* offset, uint32_t colour) {
+  const Box t = Thickness(border);
+  const Box outer{inside->left - t.left, inside->top - t.top, inside->right + t.right, inside->bottom + t.bottom};
+  const Box right{outer.right, outer.top + offset->v, outer.right + offset->h, outer.bottom};
+  const Box bottom{outer.left + offset->h, outer.bottom, outer.right + offset->h, outer.bottom + offset->v};
+  const RAMReference canvas = CurrentCanvas(), clip = CurrentClip();
+  if (canvas.IsNil()) return;
+  ObjectMethod(canvas.Value(), kFillBoxOperation, Arguments(clip.Value(), &right, colour, kDitheredOr));
+  ObjectMethod(canvas.Value(), kFillBoxOperation, Arguments(clip.Value(), &bottom, colour, kDitheredOr));
+}
+
+void Border_BorderOpaqueThickness(RAMReference border, Box* out) { *out = Thickness(border); }
+
+void Border_DrawBorderAsCoupon(RAMReference border, const Box* box) {
+  ObjectMethod(border.Value(), kDrawBorderOperation, Arguments(box, 0u));
+}
+
+namespace {
+
+using namespace graphics_routines;
+
+constexpr CodeWord BorderCode(uint32_t slot) { return SystemCode(6891 + slot); }
+
+constexpr GraphicsRoutine kOperations[] = {
+    {kDrawBorderShadowOperation.Value(), BorderCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Border_DrawBorderShadow(Ref(s), P<const Box>(a.words[0]), P<const Dot>(a.words[1]), W(a.words[2]));
+       return 0;
+     }},
+    {kBorderOpaqueThicknessOperation.Value(), BorderCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Border_BorderOpaqueThickness(Ref(s), P<Box>(a.words[0]));
+       return 0;
+     }},
+    {kDrawBorderAsCouponOperation.Value(), BorderCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Border_DrawBorderAsCoupon(Ref(s), P<const Box>(a.words[0]));
+       return 0;
+     }},
+    {kPartColorOperation.Value(), BorderCode(3), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {kSetPartColorOperation.Value(), BorderCode(4), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+};
+
+constexpr auto kOperationMethods = MethodsOf(kOperations);
+
+}  // namespace
+
+std::span<const SystemMethod> BorderOperations() { return kOperationMethods; }
+
+void InstallBorderRoutines() { RegisterGraphicsRoutines(kOperations); }
