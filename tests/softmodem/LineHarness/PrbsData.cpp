@@ -1,12 +1,14 @@
 #include "softmodem/LineHarness/PrbsData.h"
 
+uint32_t PrbsSource::NextBit() {
+  uint32_t bit = ((state_ >> 8) ^ (state_ >> 4)) & 1;
+  state_ = ((state_ << 1) | bit) & 0x1FF;
+  return bit;
+}
+
 uint8_t PrbsSource::NextByte() {
   uint8_t byte = 0;
-  for (int i = 0; i < 8; ++i) {
-    uint32_t bit = ((state_ >> 8) ^ (state_ >> 4)) & 1;
-    state_ = ((state_ << 1) | bit) & 0x1FF;
-    byte = uint8_t(byte | (bit << i));
-  }
+  for (int i = 0; i < 8; ++i) byte = uint8_t(byte | (NextBit() << i));
   return byte;
 }
 

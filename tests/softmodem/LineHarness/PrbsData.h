@@ -11,6 +11,7 @@
 class PrbsSource {
  public:
   uint8_t NextByte();
+  uint32_t NextBit();
 
  private:
   uint32_t state_ = 0x1FF;
@@ -23,9 +24,9 @@ class PrbsChecker {
   uint64_t Bits() const { return bits_; }
   uint64_t Errors() const { return errors_; }
   double ErrorRate() const { return bits_ == 0 ? 1.0 : double(errors_) / double(bits_); }
+  void TakeBit(uint32_t bit);
 
  private:
-  void TakeBit(uint32_t bit);
   uint32_t history_ = 0;
   uint32_t seen_ = 0;
   uint32_t run_ = 0;
