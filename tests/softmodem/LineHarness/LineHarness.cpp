@@ -50,8 +50,10 @@ void LineHarness::StartData(uint32_t modulations, uint32_t dataRates) {
 }
 
 void LineHarness::Tick() {
+  auto start = std::chrono::steady_clock::now();
   a_.Run(rxA_, txA_);
   b_.Run(rxB_, txB_);
+  modemTime_ = std::chrono::steady_clock::now() - start;
   txAHistory_.insert(txAHistory_.end(), txA_.begin(), txA_.end());
   rxB_ = ToSamples(aToB_.Pass(txA_));
   std::vector<double> fromB = bToA_.Pass(txB_);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -35,10 +36,14 @@ class LineHarness {
   // What each modem's checker has seen: 0 for A, 1 for B.
   const PrbsChecker& Checker(int side) const;
   const std::vector<int16_t>& TransmittedByA() const { return txAHistory_; }
+  // How long the last tick's two line handlers took (the line model not
+  // counted).
+  std::chrono::nanoseconds LastModemTime() const { return modemTime_; }
 
  private:
   RecordingClient a_, b_;
   LineModel aToB_, bToA_, echo_;
   std::vector<int16_t> rxA_, rxB_, txA_, txB_;
   std::vector<int16_t> txAHistory_;
+  std::chrono::nanoseconds modemTime_{0};
 };
