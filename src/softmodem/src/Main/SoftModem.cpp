@@ -126,10 +126,15 @@ uint8_t RunCommand(const uint8_t* record) {
   }
 }
 
+// Before the client has given a block there is nothing to work on: the
+// entry points then do nothing and answer failure.
+bool HaveBlock() { return StoredSoftModemBlock() != nullptr; }
+
 uint8_t* BlockForReading() { return CurrentSoftModemBlock() != nullptr ? CurrentSoftModemBlock() : StoredSoftModemBlock(); }
 
 // Reads one main-state word of the block outside any entry.
 int32_t PeekWord(uint32_t offset) {
+  if (BlockForReading() == nullptr) return 0;
   const uint8_t* p = BlockForReading() + offset;
   return int32_t((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]));
 }
@@ -145,6 +150,7 @@ void SoftModemSetMemoryPtr(uint8_t* block) {
 uint8_t* SoftModemGetMemoryPtr() { return StoredSoftModemBlock(); }
 
 void SoftModemInit() {
+  if (!HaveBlock()) return;
   SoftModemEntry entry;
   const uint8_t* patches = SoftModemPatchTable();
   for (uint32_t i = 0; i < kSlotTableBytes; ++i) SetByte(kSlotTable + i, patches[i]);
@@ -163,6 +169,7 @@ void SoftModemInit() {
 }
 
 void SoftModemLineHandler(uint32_t count, int16_t* rcvSamples, int16_t* xmtSamples) {
+  if (!HaveBlock()) return;
   SoftModemEntry entry;
   int32_t power = CallSlot<PowerRoutine>(Slot::BlockPower, count, static_cast<const int16_t*>(rcvSamples));
   int32_t rcvPower = SignedWord(kRcvPower);
@@ -183,46 +190,55 @@ void SoftModemLineHandler(uint32_t count, int16_t* rcvSamples, int16_t* xmtSampl
 }
 
 uint8_t SoftModemCommandHandler(const uint8_t* record) {
+  if (!HaveBlock() || record == nullptr) return 0;
   SoftModemEntry entry;
   return RunCommand(record);
 }
 
 int32_t SoftModemWrite(int32_t count, const uint8_t* bytes) {
+  if (!HaveBlock()) return -1;
   SoftModemEntry entry;
   return CallSlot<WriteRoutine>(Slot::LinkLayerWrite, count, bytes);
 }
 
 int32_t SoftModemRead(int32_t count, uint8_t* bytes) {
+  if (!HaveBlock()) return -1;
   SoftModemEntry entry;
   return CallSlot<ReadRoutine>(Slot::LinkLayerRead, count, bytes);
 }
 
 int32_t SoftModemWriteFrame(int32_t length, const uint8_t* bytes) {
+  if (!HaveBlock()) return -1;
   SoftModemEntry entry;
   return CallSlot<WriteRoutine>(Slot::LinkLayerWriteFrame, length, bytes);
 }
 
 int32_t SoftModemReadFrame(int32_t maxLength, uint8_t* bytes) {
+  if (!HaveBlock()) return -1;
   SoftModemEntry entry;
   return CallSlot<ReadRoutine>(Slot::LinkLayerReadFrame, maxLength, bytes);
 }
 
 int32_t SoftModemCountWritePending() {
+  if (!HaveBlock()) return 0;
   SoftModemEntry entry;
   return CallSlot<CountRoutine>(Slot::LinkLayerCountWritePending);
 }
 
 int32_t SoftModemCountReadPending() {
+  if (!HaveBlock()) return 0;
   SoftModemEntry entry;
   return CallSlot<CountRoutine>(Slot::LinkLayerCountReadPending);
 }
 
 void SoftModemWriteFlush() {
+  if (!HaveBlock()) return;
   SoftModemEntry entry;
   CallSlot<void()>(Slot::LinkLayerWriteFlush);
 }
 
 void SoftModemReadFlush() {
+  if (!HaveBlock()) return;
   SoftModemEntry entry;
   CallSlot<void()>(Slot::LinkLayerReadFlush);
 }

@@ -103,8 +103,13 @@ TEST_F(SoftModemTest, TheIdleAuxiliaryTransmitHandlerGivesZeros) {
 }
 
 TEST_F(SoftModemTest, LinkLayerCommand) {
-  // Type 5 fails without a status; LAPM is not built yet and answers 45.
-  EXPECT_EQ(client.Command({kStartLinkLayer, 5}), 0);
+  // Types without a framing here fail without a status and leave the
+  // queues in byte mode; LAPM is not built yet and answers 45.
+  for (uint32_t type : {2u, 3u, 5u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(client.Command({kStartLinkLayer, type}), 0) << type;
+    uint8_t byte[1] = {7};
+    EXPECT_EQ(SoftModemWrite(1, byte), 1) << type;
+  }
   EXPECT_TRUE(client.TakeStatuses().empty());
   EXPECT_EQ(client.Command({kStartLinkLayer, 4}), 0);
   EXPECT_EQ(client.TakeStatuses(), (std::vector<StatusRecord>{{45, 0, 6}}));
@@ -223,4 +228,25 @@ TEST(SoftModemBlocks, ALineHandlerNestedInACommandLeavesBothContextsIntact) {
   EXPECT_EQ(client.BlockWord(kXmtGain), 5u);
 }
 
+}  // namespace
+
+namespace {
+TEST(SoftModemUnset, EntryPointsWithoutABlockDoNothing) {
+  SoftModemSetMemoryPtr(nullptr);
+  SoftModemInit();
+  std::vector<int16_t> rcv(48, 5), xmt(48, 7);
+  SoftModemLineHandler(48, rcv.data(), xmt.data());
+  EXPECT_EQ(xmt, std::vector<int16_t>(48, 7));
+  auto record = CommandRecord({softmodem_command::kStop});
+  EXPECT_EQ(SoftModemCommandHandler(record.data()), 0);
+  uint8_t bytes[2] = {};
+  EXPECT_EQ(SoftModemWrite(2, bytes), -1);
+  EXPECT_EQ(SoftModemRead(2, bytes), -1);
+  EXPECT_EQ(SoftModemCountReadPending(), 0);
+  EXPECT_EQ(SoftModemGetDCOffset(), 0);
+  // A null record is refused too.
+  RecordingClient client;
+  client.Start();
+  EXPECT_EQ(SoftModemCommandHandler(nullptr), 0);
+}
 }  // namespace

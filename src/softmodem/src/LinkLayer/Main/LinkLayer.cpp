@@ -96,17 +96,13 @@ int32_t LinkLayerInit(uint32_t type, uint32_t setup, uint32_t rxDataHandler, uin
     SetByte(kLlFrameMode, 0);
     return 1;
   }
-  bool frames = type == link_layer::kTypeHDLC;
-  SetByte(kLlFrameMode, frames ? 1 : 0);
-  if (rxDataHandler == 0) {
-    rxDataHandler = SlotWord(frames ? Slot::LinkLayerRxFrameHandler : Slot::LinkLayerRxDataHandler);
-  }
-  if (txDataHandler == 0) {
-    txDataHandler = SlotWord(frames ? Slot::LinkLayerTxFrameHandler : Slot::LinkLayerTxDataHandler);
-  }
   // The asynchronous, HDLC and LAPM framings are not part of this layer
-  // yet: their types cannot be set up.
+  // yet: like a type that does not exist, they cannot be set up, and the
+  // queues stay in the mode they were in.
   if (type != link_layer::kTypeSync) return 0;
+  SetByte(kLlFrameMode, 0);
+  if (rxDataHandler == 0) rxDataHandler = SlotWord(Slot::LinkLayerRxDataHandler);
+  if (txDataHandler == 0) txDataHandler = SlotWord(Slot::LinkLayerTxDataHandler);
   if (CallSlot<FramerInit>(Slot::FramerSyncInit, setup, rxDataHandler, txDataHandler) == 0) return 0;
   SetWord(kLlFramerRx, SlotWord(Slot::FramerSyncRx));
   SetWord(kLlFramerTx, SlotWord(Slot::FramerSyncTx));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "softmodem/Support/RecordingClient.h"
@@ -94,6 +96,21 @@ TEST_F(DataModemTest, TrainingProgressChangesTheModulation) {
   DataModemStatusHandler(record);
   EXPECT_EQ(client.TakeStatuses(), (std::vector<StatusRecord>{{64, 0x19, 0}, {34, 0, 0}}));
   EXPECT_EQ(Word(kDmModulation), 0x10u);
+}
+
+TEST_F(DataModemTest, APumpsReportsTravelUpThroughTheLinkLayer) {
+  // A calling V.21 modem hears channel 2: its carrier report passes the
+  // data modem's and the link layer's handlers on its way to the client.
+  EXPECT_EQ(StartData(0, 0x10, 0x4), 1);
+  client.TakeStatuses();
+  for (int block = 0; block < 60; ++block) {
+    std::vector<int16_t> rcv(48), xmt(48);
+    for (int i = 0; i < 48; ++i) {
+      rcv[i] = int16_t(3000 * std::cos(2 * std::numbers::pi * 1650.0 * (block * 48 + i) / 7200.0));
+    }
+    client.Run(rcv, xmt);
+  }
+  EXPECT_EQ(client.TakeStatuses(), (std::vector<StatusRecord>{{36, 0, 0}}));
 }
 
 TEST(V25Generator, ReversesEvery3240SamplesCountedPerCall) {
