@@ -1,0 +1,91 @@
+// BM_SoftModemBlock: 60 s of a V.23 call between two soft modems over the
+// line harness (30 dB, offsets, echo). Reports the worst and the mean time
+// of one block of both modems (every layer) as real-time factors against
+// the 6.667 ms block period, and the oracle's FSK modem (both directions'
+// receivers and transmitters) on the same 60 s for comparison.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "softmodem/LineHarness/LineHarness.h"
+
+#if defined(TAVEL_BENCH_ORACLE)
+extern "C" {
+#include <spandsp.h>
+}
+#endif
+
+namespace {
+constexpr double kBlockPeriodNs = 48.0 / 7200.0 * 1e9;
+constexpr uint32_t kBlocks = 60 * 150;
+
+LineSettings Line(double carrier, double ppm, uint32_t seed) {
+  LineSettings s;
+  s.gain = 0.5;
+  s.delaySamples = 40;
+  s.snrDb = 30;
+  s.carrierOffsetHz = carrier;
+  s.clockOffsetPpm = ppm;
+  s.seed = seed;
+  return s;
+}
+
+#if defined(TAVEL_BENCH_ORACLE)
+void DropBit(void*, int) {}
+int MarkBit(void*) { return 1; }
+
+// The oracle's V.23 pair on one block of each direction's audio.
+double OracleSeconds(const std::vector<int16_t>& forward, const std::vector<int16_t>& backward) {
+  fsk_rx_state_t* rxF = fsk_rx_init(nullptr, &preset_fsk_specs[FSK_V23CH1], FSK_FRAME_MODE_SYNC, &DropBit, nullptr);
+  fsk_rx_state_t* rxB = fsk_rx_init(nullptr, &preset_fsk_specs[FSK_V23CH2], FSK_FRAME_MODE_SYNC, &DropBit, nullptr);
+  fsk_tx_state_t* txF = fsk_tx_init(nullptr, &preset_fsk_specs[FSK_V23CH1], &MarkBit, nullptr);
+  fsk_tx_state_t* txB = fsk_tx_init(nullptr, &preset_fsk_specs[FSK_V23CH2], &MarkBit, nullptr);
+  std::vector<int16_t> out(48);
+  auto start = std::chrono::steady_clock::now();
+  for (size_t i = 0; i + 48 <= forward.size(); i += 48) {
+    fsk_rx(rxF, forward.data() + i, 48);
+    fsk_rx(rxB, backward.data() + i, 48);
+    fsk_tx(txF, out.data(), 48);
+    fsk_tx(txB, out.data(), 48);
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  fsk_rx_free(rxF);
+  fsk_rx_free(rxB);
+  fsk_tx_free(txF);
+  fsk_tx_free(txB);
+  return seconds;
+}
+#endif
+
+void BM_SoftModemBlock(benchmark::State& state) {
+  for (auto _ : state) {
+    LineHarness line(Line(7, 100, 1), Line(-7, -100, 2), {0.1, 20});
+    line.StartData(0x40, 0x12);
+    double worst = 0, total = 0;
+    for (uint32_t i = 0; i < kBlocks; ++i) {
+      line.Tick();
+      double ns = double(line.LastModemTime().count());
+      worst = std::max(worst, ns);
+      total += ns;
+    }
+    double mean = total / kBlocks;
+    state.counters["worst_rt_factor"] = worst / kBlockPeriodNs;
+    state.counters["mean_rt_factor"] = mean / kBlockPeriodNs;
+    state.counters["worst_us"] = worst / 1000;
+    state.counters["mean_us"] = mean / 1000;
+#if defined(TAVEL_BENCH_ORACLE)
+    // The same audio: what A sent (the forward channel) and, for the
+    // backward channel, the same samples (the oracle's cost does not depend
+    // on their content).
+    const std::vector<int16_t>& audio = line.TransmittedByA();
+    double oracleMean = OracleSeconds(audio, audio) * 1e9 / kBlocks;
+    state.counters["oracle_mean_rt_factor"] = oracleMean / kBlockPeriodNs;
+    state.counters["mean_over_oracle"] = mean / oracleMean;
+#endif
+  }
+}
+BENCHMARK(BM_SoftModemBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,49 @@
+#include "softmodem/src/Main/SoftModemRoutineTable.h"
+
+#include "softmodem/src/DataModem/Fsk/FskDataPump.h"
+#include "softmodem/src/DataModem/Main/DataModem.h"
+#include "softmodem/src/DataModem/V25/V25Generator.h"
+#include "softmodem/src/LinkLayer/Main/LinkLayer.h"
+#include "softmodem/src/LinkLayer/Sync/FramerSync.h"
+#include "softmodem/src/Main/SoftModem.h"
+#include "softmodem/src/Util/Block/BlockCRC.h"
+#include "softmodem/src/Util/Block/BlockOperations.h"
+#include "softmodem/src/Util/Equalizer/BasebandEqualizer.h"
+#include "softmodem/src/Util/FFT/FFT.h"
+#include "softmodem/src/Util/FIR/FIR.h"
+#include "softmodem/src/Util/Math/UtilMath.h"
+#include "softmodem/src/Util/Pll/Pll.h"
+#include "softmodem/src/Util/Scrambler/Scrambler.h"
+#include "softmodem/src/Util/Timing/BETiming.h"
+
+namespace {
+const SoftModemRoutine kRoutines[softmodem_routines::kRoutineCount + 1] = {
+    nullptr,
+#define TAVEL_SOFTMODEM_ENTRY(name) reinterpret_cast<SoftModemRoutine>(&name),
+    TAVEL_SOFTMODEM_ROUTINES(TAVEL_SOFTMODEM_ENTRY)
+#undef TAVEL_SOFTMODEM_ENTRY
+};
+
+// Slot i holds routine word i + 1; the slots of functions this modem does
+// not contain hold 0.
+struct PatchImage {
+  uint8_t bytes[softmodem_block::kSlotTableBytes];
+};
+
+constexpr PatchImage MakePatchImage() {
+  PatchImage image{};
+  for (uint32_t i = 0; i < softmodem_routines::kRoutineCount; ++i) {
+    uint32_t word = InitialRoutineWord(Slot(i));
+    image.bytes[4 * i] = uint8_t(word >> 24);
+    image.bytes[4 * i + 1] = uint8_t(word >> 16);
+    image.bytes[4 * i + 2] = uint8_t(word >> 8);
+    image.bytes[4 * i + 3] = uint8_t(word);
+  }
+  return image;
+}
+constexpr PatchImage kPatchImage = MakePatchImage();
+}  // namespace
+
+const SoftModemRoutine* SoftModemRoutineTable() { return kRoutines; }
+
+const uint8_t* SoftModemPatchTable() { return kPatchImage.bytes; }

@@ -1,0 +1,70 @@
+// A fixed V.21 exchange, the two modems wired to each other without a line
+// model: the digest of every transmitted sample and of both final blocks
+// is pinned, so that a build in the other byte order (or any change of the
+// modem's arithmetic) that moves a single bit shows. The test is alone in
+// its program, so the client routine words it registers (which the blocks
+// hold) are the same in every run.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "softmodem/LineHarness/PrbsData.h"
+#include "softmodem/Support/RecordingClient.h"
+#include "softmodem/src/Main/Context/SoftModemRoutines.h"
+
+namespace {
+
+PrbsSource gSources[2];
+template <int Side>
+int32_t GiveData(int32_t count, uint8_t* bytes) {
+  for (int32_t i = 0; i < count; ++i) bytes[i] = gSources[Side].NextByte();
+  return count;
+}
+int32_t Discard(int32_t count, uint8_t*) { return count; }
+
+class Digest {
+ public:
+  void Add(uint8_t byte) {
+    value_ ^= byte;
+    value_ *= 0x100000001B3ull;
+  }
+  // Samples enter in the device's order, high byte first.
+  void Add(const std::vector<int16_t>& samples) {
+    for (int16_t s : samples) {
+      Add(uint8_t(uint16_t(s) >> 8));
+      Add(uint8_t(s));
+    }
+  }
+  uint64_t Value() const { return value_; }
+
+ private:
+  uint64_t value_ = 0xCBF29CE484222325ull;
+};
+
+TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
+  RecordingClient a, b;
+  a.Start();
+  b.Start();
+  uint32_t discard = ClientRoutineWord(&Discard);
+  a.Command({softmodem_command::kStartLinkLayer, 1, 0xFF, discard, ClientRoutineWord(&GiveData<0>)});
+  b.Command({softmodem_command::kStartLinkLayer, 1, 0xFF, discard, ClientRoutineWord(&GiveData<1>)});
+  a.Command({softmodem_command::kStartData, 1, 0x10, 0, 0x4, 0});
+  b.Command({softmodem_command::kStartData, 0, 0x10, 0, 0x4, 0});
+  std::vector<int16_t> rxA(48, 0), rxB(48, 0), txA(48), txB(48);
+  Digest digest;
+  for (int block = 0; block < 600; ++block) {
+    a.Run(rxA, txA);
+    b.Run(rxB, txB);
+    digest.Add(txA);
+    digest.Add(txB);
+    rxB = txA;
+    rxA = txB;
+  }
+  for (RecordingClient* c : {&a, &b}) {
+    for (uint32_t i = 0; i < SoftModemGetMemorySize(); ++i) digest.Add(c->Block()[i]);
+  }
+  EXPECT_EQ(digest.Value(), 0x457ce69b29f468c4ull);
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// Two soft modems on one line: A answers, B calls. Each tick runs A's and
+// B's line handler on one block each (switching blocks with
+// SoftModemSetMemoryPtr), then hands B what A sent through the A-to-B line
+// and A what B sent through the B-to-A line plus the echo of its own
+// transmission from the hybrid. Each modem's link layer is synchronous,
+// with a pseudo-random source as its transmit data handler and a checker as
+// its receive data handler.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "softmodem/LineHarness/LineModel.h"
+#include "softmodem/LineHarness/PrbsData.h"
+#include "softmodem/Support/RecordingClient.h"
+
+struct HybridEcho {
+  double gain = 0.0;
+  uint32_t delaySamples = 0;
+};
+
+class LineHarness {
+ public:
+  LineHarness(const LineSettings& aToB, const LineSettings& bToA, const HybridEcho& echo = {});
+  ~LineHarness();
+  // Starts both modems: link layer type 1 with the test data, then
+  // command 2 with the modulations and data rates (no automoding).
+  void StartData(uint32_t modulations, uint32_t dataRates);
+  void Tick();
+  void Run(uint32_t blocks);
+
+  RecordingClient& A() { return a_; }
+  RecordingClient& B() { return b_; }
+  // What each modem's checker has seen: 0 for A, 1 for B.
+  const PrbsChecker& Checker(int side) const;
+  const std::vector<int16_t>& TransmittedByA() const { return txAHistory_; }
+  // How long the last tick's two line handlers took (the line model not
+  // counted).
+  std::chrono::nanoseconds LastModemTime() const { return modemTime_; }
+
+ private:
+  RecordingClient a_, b_;
+  LineModel aToB_, bToA_, echo_;
+  std::vector<int16_t> rxA_, rxB_, txA_, txB_;
+  std::vector<int16_t> txAHistory_;
+  std::chrono::nanoseconds modemTime_{0};
+};

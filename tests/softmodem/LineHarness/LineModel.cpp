@@ -1,0 +1,105 @@
+#include "softmodem/LineHarness/LineModel.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace {
+constexpr double kRate = 7200.0;
+constexpr int kTaps = 127;
+constexpr int kMid = kTaps / 2;
+constexpr size_t kClockReserve = 64;
+
+double Blackman(int n) {
+  return 0.42 - 0.5 * std::cos(2 * std::numbers::pi * n / (kTaps - 1)) +
+         0.08 * std::cos(4 * std::numbers::pi * n / (kTaps - 1));
+}
+
+double LowPass(int n, double cutoff) {
+  int t = n - kMid;
+  double wc = 2 * std::numbers::pi * cutoff / kRate;
+  return t == 0 ? wc / std::numbers::pi : std::sin(wc * t) / (std::numbers::pi * t);
+}
+
+double Filter(const std::vector<double>& h, std::deque<double>& history, double x) {
+  history.push_back(x);
+  if (history.size() > h.size()) history.pop_front();
+  double sum = 0;
+  size_t offset = h.size() - history.size();
+  for (size_t i = 0; i < history.size(); ++i) sum += h[offset + i] * history[i];
+  return sum;
+}
+}  // namespace
+
+LineModel::LineModel(const LineSettings& settings)
+    : settings_(settings), band_(kTaps), hilbert_(kTaps), readPosition_(2.0), random_(settings.seed) {
+  for (int n = 0; n < kTaps; ++n) {
+    band_[n] = (LowPass(n, 3400) - LowPass(n, 300)) * Blackman(n);
+    int t = n - kMid;
+    hilbert_[n] = (t % 2 == 0) ? 0.0 : 2.0 / (std::numbers::pi * t) * Blackman(n);
+  }
+  for (uint32_t i = 0; i < settings.delaySamples; ++i) delay_.push_back(0.0);
+  // A reserve of silence for a faster far-end clock to draw on: 64
+  // samples, the drift of 100 ppm over 89 s.
+  resampled_.assign(kClockReserve, 0.0);
+}
+
+double LineModel::BandLimit(double x) { return Filter(band_, bandHistory_, x); }
+
+// The analytic signal's real part and the Hilbert transform, turned by the
+// offset: every frequency moves by the same number of hertz.
+double LineModel::Shift(double x) {
+  double quadrature = Filter(hilbert_, shiftHistory_, x);
+  if (settings_.carrierOffsetHz == 0) return shiftHistory_.size() > kMid ? shiftHistory_[shiftHistory_.size() - 1 - kMid] : 0;
+  double inPhase = shiftHistory_.size() > kMid ? shiftHistory_[shiftHistory_.size() - 1 - kMid] : 0;
+  double a = 2 * std::numbers::pi * settings_.carrierOffsetHz * double(time_) / kRate;
+  return inPhase * std::cos(a) - quadrature * std::sin(a);
+}
+
+// The far end's clock runs (1 + ppm) times as fast: it reads the line at
+// steps of 1 + ppm of our samples, by cubic interpolation.
+void LineModel::Resample(double x) {
+  resamplerInput_.push_back(x);
+  double step = 1.0 + settings_.clockOffsetPpm * 1e-6;
+  while (readPosition_ + 2 < double(resamplerInput_.size())) {
+    size_t i = size_t(readPosition_);
+    double f = readPosition_ - double(i);
+    double y0 = resamplerInput_[i - 1], y1 = resamplerInput_[i], y2 = resamplerInput_[i + 1],
+           y3 = resamplerInput_[i + 2];
+    double value = y1 + 0.5 * f * (y2 - y0 + f * (2 * y0 - 5 * y1 + 4 * y2 - y3 + f * (3 * (y1 - y2) + y3 - y0)));
+    resampled_.push_back(value);
+    readPosition_ += step;
+  }
+  while (readPosition_ > 8) {
+    resamplerInput_.pop_front();
+    readPosition_ -= 1;
+  }
+}
+
+std::vector<double> LineModel::Pass(const std::vector<int16_t>& in) {
+  for (int16_t sample : in) {
+    delay_.push_back(double(sample) * settings_.gain);
+    double x = delay_.front();
+    delay_.pop_front();
+    x = Shift(BandLimit(x));
+    ++time_;
+    Resample(x);
+  }
+  std::vector<double> out;
+  while (out.size() < in.size()) {
+    double x = 0;
+    if (!resampled_.empty()) {
+      x = resampled_.front();
+      resampled_.erase(resampled_.begin());
+    }
+    power_ += (x * x - power_) / 3600.0;  // half a second
+    if (std::isfinite(settings_.snrDb)) x += std::sqrt(power_ / std::pow(10.0, settings_.snrDb / 10)) * normal_(random_);
+    out.push_back(x);
+  }
+  return out;
+}
+
+std::vector<int16_t> ToSamples(const std::vector<double>& x) {
+  std::vector<int16_t> out(x.size());
+  for (size_t i = 0; i < x.size(); ++i) out[i] = int16_t(std::clamp(std::lround(x[i]), -32768L, 32767L));
+  return out;
+}

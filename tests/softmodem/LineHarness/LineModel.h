@@ -1,0 +1,46 @@
+// One direction of a telephone line, in double precision: gain, delay, the
+// 300-3400 Hz band, a carrier offset (a single-sideband shift), a sample
+// clock offset (a fractional resampler), and white Gaussian noise at a set
+// ratio to the signal's running power. Blocks of 16-bit samples go in and
+// come out; the output clips to 16 bits as a codec would.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <vector>
+
+struct LineSettings {
+  double gain = 1.0;
+  uint32_t delaySamples = 0;
+  double snrDb = INFINITY;  // no noise
+  double carrierOffsetHz = 0;
+  double clockOffsetPpm = 0;
+  uint32_t seed = 1;
+};
+
+class LineModel {
+ public:
+  explicit LineModel(const LineSettings& settings);
+  // n samples in, n samples out.
+  std::vector<double> Pass(const std::vector<int16_t>& in);
+
+ private:
+  double BandLimit(double x);
+  double Shift(double x);
+  void Resample(double x);
+
+  LineSettings settings_;
+  std::vector<double> band_, hilbert_;
+  std::deque<double> bandHistory_, shiftHistory_, delay_;
+  std::vector<double> resampled_;
+  std::deque<double> resamplerInput_;
+  double readPosition_;
+  uint64_t time_ = 0;
+  double power_ = 0;
+  std::mt19937 random_;
+  std::normal_distribution<double> normal_{0.0, 1.0};
+};
+
+std::vector<int16_t> ToSamples(const std::vector<double>& x);

@@ -1,0 +1,37 @@
+// A client of the soft modem for tests: owns a block, records every status
+// record it is sent, and builds big-endian command records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "softmodem/src/Main/SoftModem.h"
+
+struct StatusRecord {
+  int32_t code;
+  uint32_t first, second;
+  bool operator==(const StatusRecord&) const = default;
+};
+
+class RecordingClient {
+ public:
+  RecordingClient();
+  // Makes this client's block the stored one.
+  void Select();
+  // SoftModemInit, then the recording status handler (command 11).
+  void Start();
+  uint8_t Command(std::vector<uint32_t> words);
+  std::vector<StatusRecord> TakeStatuses();
+  uint8_t* Block() { return block_.data(); }
+  uint32_t BlockWord(uint32_t offset) const;
+  // Runs one block of the line handler.
+  void Run(std::vector<int16_t>& rcv, std::vector<int16_t>& xmt);
+
+  static uint32_t StatusHandlerWord();
+
+ private:
+  std::vector<uint8_t> block_;
+};
+
+std::array<uint8_t, softmodem_command::kRecordBytes> CommandRecord(const std::vector<uint32_t>& words);
