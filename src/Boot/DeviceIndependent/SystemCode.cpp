@@ -46,6 +46,7 @@
 #include "Underpinnings/ObjectFramework/TracksMemoryManagerMoves.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
+#include "Underpinnings/Packages/CanPreventReboot.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
@@ -117,6 +118,7 @@ void InstallSystemCode() {
   InstallBlockTrackerRoutines();
   InstallAutoPurgeableRoutines();
   InstallPackageClusterRoutines();
+  InstallCanPreventRebootRoutines();
   InstallPackageContentsRoutines();
   InstallSystemRoutines();
   InstallBootRoutines();

@@ -1332,10 +1332,20 @@ constexpr uint8_t kPackageClusterFields[] = {kUnstructuredWord, kStrongObjectWor
 // classes, operations, class operations and intrinsics.
 constexpr SystemMethod kPackageClusterOperations[] = {
     {0x21, N, kPackageCluster_FailCreatePackage},
+    {0x259, N, PackageActivityCode(kPackageClusterActiveSlot)},
+    {0x854, N, PackageActivityCode(kPackageClusterDontDeactivateSlot)},
     {operation_PackageContents.Value(), 2 * kAutoObjectReference, _PackageCluster_packageContents_fixedOffset_},
     {operation_SetPackageContents.Value(), 2 * kAutoObjectReference + 1, _PackageCluster_packageContents_fixedOffset_},
     {0xf45, N, kPackageCluster_EndCreatePackage},
+    {0x10c8, N, PackageActivityCode(kPackageClusterIsROMPackageSlot)},
+    {0x125b, N, PackageActivityCode(kPackageClusterFinishAbortingChangesSlot)},
+    {0x125c, N, PackageActivityCode(kPackageClusterFinishDeletingChangesSlot)},
+    {0x125e, N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
+    {0x126d, N, PackageActivityCode(kPackageClusterCommitChangesSlot)},
     {0x12ab, N, kPackageCluster_ExtractDataFromTemporaryCluster},
+};
+constexpr SystemMethod kPackageClusterIntrinsics[] = {
+    {0x25c, N, PackageActivityCode(kPackageClusterInternalPackageNameSlot)},
 };
 constexpr SystemMethod kCodePackageClusterOperations[] = {
     {0x12ab, N, kCodePackageCluster_ExtractDataFromTemporaryCluster},
@@ -1634,6 +1644,22 @@ constexpr SystemMethod kSystemOperations[] = {
     {0x108a, N, SystemObjectCode(21)},  // TotalSize
     {0x108c, N, SystemObjectCode(22)},  // PercentUsed
     {0x10db, N, SystemObjectCode(51)},  // Reinitialize
+};
+// CanPreventReboot (161): a mixin without fields whose instances keep
+// themselves in the list that SystemCanReboot asks (Underpinnings/Packages
+// enters the routines).
+constexpr uint16_t kCanPreventRebootPrecedence[] = {1};
+constexpr SystemMethod kCanPreventRebootOperations[] = {
+    {0x759, N, PackageActivityCode(kCanPreventRebootCanRebootSlot)},
+    {0x10db, N, PackageActivityCode(kCanPreventRebootReinitializeSlot)},
+    {0x10dc, N, PackageActivityCode(kCanPreventRebootFinalizeSlot)},
+    {0x10dd, N, PackageActivityCode(kCanPreventRebootCopyingSlot)},
+    {0x10de, N, PackageActivityCode(kCanPreventRebootInitSlot)},
+    {0x11c6, N, PackageActivityCode(kCanPreventRebootRegisterSlot)},
+    {0x11c7, N, PackageActivityCode(kCanPreventRebootUnRegisterSlot)},
+};
+constexpr SystemMethod kCanPreventRebootIntrinsics[] = {
+    {0x435, N, PackageActivityCode(kCanPreventRebootSystemCanRebootSlot)},
 };
 // HasDate (540): the dates and times of creation and of the last change,
 // with their accessors. Like HasReinitialize it is entered as a class of
@@ -2369,6 +2395,8 @@ const SystemClass kSystemClasses[] = {
     // a volume's abbreviated-class table): weak elements, written by whoever
     // makes it. The number is the system's; the name is ours.
     {ClassNumber(1127), "WeakObjectList", kClusterListPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {ClassNumber(161), "CanPreventReboot", kCanPreventRebootPrecedence, {}, {}, kCanPreventRebootOperations, {},
+     kCanPreventRebootIntrinsics, kCWI},
     {ClassNumber(1138), "InstallationQueue", kStandInPrecedence, {}, {}, kInstallationQueueOperations, {}, {}, kCWI},
     {ClassNumber(1141), "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
     {ClassNumber(1203), "TouchServer", kTouchServerPrecedence, {}, kTouchServerFields, kTouchServerOperations, {},
@@ -2394,7 +2422,7 @@ const SystemClass kSystemClasses[] = {
     {UnlinkedClassWithMethods_, "UnlinkedClassWithMethods", kUnlinkedClassWithMethodsPrecedence, {},
      kUnlinkedClassWithMethodsFields, kUnlinkedClassWithMethodsOperations, {}, {}, kCWI},
     {PackageCluster_, "PackageCluster", kPackageClusterPrecedence, {}, kPackageClusterFields,
-     kPackageClusterOperations, {}, {}, kCWI},
+     kPackageClusterOperations, {}, kPackageClusterIntrinsics, kCWI},
     {CodePackageCluster_, "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields,
      kCodePackageClusterOperations, {}, {},
      kCWI},

@@ -87,6 +87,7 @@
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
+#include "Underpinnings/Packages/CanPreventReboot.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
@@ -187,6 +188,7 @@ const std::vector<Installer>& Installers() {
       {"GarbageCollector", InstallGarbageCollectorRoutines},
       {"SharedObjects", InstallSharedObjectsRoutines},
       {"PackageCluster", InstallPackageClusterRoutines},
+      {"CanPreventReboot", InstallCanPreventRebootRoutines},
       {"PackageContents", InstallPackageContentsRoutines},
       {"Input", InstallInputRoutines},
       {"Scene", EnterSceneRoutines},
