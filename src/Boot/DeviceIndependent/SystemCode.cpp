@@ -46,6 +46,7 @@
 #include "Underpinnings/ObjectFramework/TracksMemoryManagerMoves.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
+#include "Underpinnings/Packages/CanInstallSelf.h"
 #include "Underpinnings/Packages/CanPreventReboot.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
@@ -125,6 +126,7 @@ void InstallSystemCode() {
   InstallInputRoutines();
   InstallTouchServerRoutines();
   InstallInstallationQueueRoutines();
+  InstallCanInstallSelfRoutines();
   InstallUserActorRoutines();
   InstallHiBootRoutines();
   InstallTestToolRoutines();

@@ -462,9 +462,31 @@ constexpr uint16_t kConstrainedTouchToolPrecedence[] = {270, 1};
 constexpr SystemMethod kConstrainedTouchToolOperations[] = {
     {0x1025, N, BootCode(kConstrainedTouchToolSetTargetSlot)},
 };
+// InstallationQueue (1138) is a DenseObjectList with numInstalled and the
+// queuedInstalls bit (Underpinnings/Packages/InstallationQueue.h).
+constexpr uint16_t kInstallationQueuePrecedence[] = {429, 20, 81, 65, 486, 42, 1};
+constexpr uint8_t kInstallationQueueFields[] = {kIntegerWord, kUnstructuredWord};
 constexpr SystemMethod kInstallationQueueOperations[] = {
+    {0xbd8, N, PackageActivityCode(kInstallationQueueInstallIntoSlot)},
+    {0x1037, N, PackageActivityCode(kInstallationQueueMakeValidSlot)},
     {0x13c0, N, BootCode(kInstallationQueueBeginQueuedInstallsSlot)},  // provisional number
     {0x13c1, N, BootCode(kInstallationQueueEndQueuedInstallsSlot)},    // provisional number
+    {0x13c2, N, PackageActivityCode(kInstallationQueuePerformPendingInstallsSlot)},  // provisional number
+};
+// CanInstallSelf (777), the mixin of installable items, and
+// InstallSpecifier (782): install, receiver, fallback.
+constexpr uint16_t kCanInstallSelfPrecedence[] = {1};
+constexpr SystemMethod kCanInstallSelfOperations[] = {
+    {0xbcf, N, kObject_DoNothing},   // FinishInstallingSelf
+    {0xbd4, N, PackageActivityCode(kCanInstallSelfInstallSelfSlot)},
+    {0xbd5, N, kObject_DoNothing},   // InstallFallback
+    {0xd05, N, kObject_AnswerZero},  // DefaultReceiverForSelf
+    {0xd2c, N, PackageActivityCode(kCanInstallSelfInstallSelfIntoWithFallbackSlot)},
+};
+constexpr uint16_t kInstallSpecifierPrecedence[] = {777, 1};
+constexpr uint8_t kInstallSpecifierFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kInstallSpecifierOperations[] = {
+    {0xbd4, N, PackageActivityCode(kInstallSpecifierInstallSelfSlot)},
 };
 
 
@@ -2397,7 +2419,11 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(1127), "WeakObjectList", kClusterListPrecedence, {}, {}, {}, {}, {}, kCWI},
     {ClassNumber(161), "CanPreventReboot", kCanPreventRebootPrecedence, {}, {}, kCanPreventRebootOperations, {},
      kCanPreventRebootIntrinsics, kCWI},
-    {ClassNumber(1138), "InstallationQueue", kStandInPrecedence, {}, {}, kInstallationQueueOperations, {}, {}, kCWI},
+    {ClassNumber(1138), "InstallationQueue", kInstallationQueuePrecedence, {}, kInstallationQueueFields,
+     kInstallationQueueOperations, {}, {}, kCWI},
+    {ClassNumber(777), "CanInstallSelf", kCanInstallSelfPrecedence, {}, {}, kCanInstallSelfOperations, {}, {}, kCWI},
+    {ClassNumber(782), "InstallSpecifier", kInstallSpecifierPrecedence, {}, kInstallSpecifierFields,
+     kInstallSpecifierOperations, {}, {}, kCWI},
     {ClassNumber(1141), "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
     {ClassNumber(1203), "TouchServer", kTouchServerPrecedence, {}, kTouchServerFields, kTouchServerOperations, {},
      kTouchServerIntrinsics, kCWI},

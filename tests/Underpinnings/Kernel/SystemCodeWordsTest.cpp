@@ -87,6 +87,7 @@
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
+#include "Underpinnings/Packages/CanInstallSelf.h"
 #include "Underpinnings/Packages/CanPreventReboot.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
@@ -202,6 +203,7 @@ const std::vector<Installer>& Installers() {
       {"TouchServer", InstallTouchServerRoutines},
       {"TouchSampling", InstallTouchSamplingRoutines},
       {"InstallationQueue", InstallInstallationQueueRoutines},
+      {"CanInstallSelf", InstallCanInstallSelfRoutines},
       {"UserActor", InstallUserActorRoutines},
       {"HiBoot", InstallHiBootRoutines},
       {"TestTools", InstallTestToolRoutines},
