@@ -48,6 +48,7 @@
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/Packages/CanInstallSelf.h"
 #include "Underpinnings/Packages/CanPreventReboot.h"
+#include "Underpinnings/Packages/IndexicalInstaller.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
@@ -127,6 +128,7 @@ void InstallSystemCode() {
   InstallTouchServerRoutines();
   InstallInstallationQueueRoutines();
   InstallCanInstallSelfRoutines();
+  InstallIndexicalInstallerRoutines();
   InstallUserActorRoutines();
   InstallHiBootRoutines();
   InstallTestToolRoutines();

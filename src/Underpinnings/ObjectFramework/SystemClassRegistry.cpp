@@ -473,6 +473,16 @@ constexpr SystemMethod kInstallationQueueOperations[] = {
     {0x13c1, N, BootCode(kInstallationQueueEndQueuedInstallsSlot)},    // provisional number
     {0x13c2, N, PackageActivityCode(kInstallationQueuePerformPendingInstallsSlot)},  // provisional number
 };
+// IndexicalInstaller (781): an ObjectList of indexicals with the parallel
+// list of their former values.
+constexpr uint16_t kIndexicalInstallerPrecedence[] = {20, 81, 65, 486, 42, 1};
+constexpr uint8_t kIndexicalInstallerFields[] = {kStrongObjectWord};
+constexpr SystemMethod kIndexicalInstallerOperations[] = {
+    {0xbd8, N, PackageActivityCode(kIndexicalInstallerInstallIntoSlot)},
+    {0x1037, N, PackageActivityCode(kIndexicalInstallerMakeValidSlot)},
+    {0x13c3, N, PackageActivityCode(kIndexicalInstallerInstallIndexicalSlot)},           // provisional number
+    {0x13c4, N, PackageActivityCode(kIndexicalInstallerInstallMultipleIndexicalsSlot)},  // provisional number
+};
 // CanInstallSelf (777), the mixin of installable items, and
 // InstallSpecifier (782): install, receiver, fallback.
 constexpr uint16_t kCanInstallSelfPrecedence[] = {1};
@@ -2421,6 +2431,8 @@ const SystemClass kSystemClasses[] = {
      kCanPreventRebootIntrinsics, kCWI},
     {ClassNumber(1138), "InstallationQueue", kInstallationQueuePrecedence, {}, kInstallationQueueFields,
      kInstallationQueueOperations, {}, {}, kCWI},
+    {ClassNumber(781), "IndexicalInstaller", kIndexicalInstallerPrecedence, {}, kIndexicalInstallerFields,
+     kIndexicalInstallerOperations, {}, {}, kCWI},
     {ClassNumber(777), "CanInstallSelf", kCanInstallSelfPrecedence, {}, {}, kCanInstallSelfOperations, {}, {}, kCWI},
     {ClassNumber(782), "InstallSpecifier", kInstallSpecifierPrecedence, {}, kInstallSpecifierFields,
      kInstallSpecifierOperations, {}, {}, kCWI},

@@ -89,6 +89,7 @@
 #include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
 #include "Underpinnings/Packages/CanInstallSelf.h"
 #include "Underpinnings/Packages/CanPreventReboot.h"
+#include "Underpinnings/Packages/IndexicalInstaller.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
@@ -204,6 +205,7 @@ const std::vector<Installer>& Installers() {
       {"TouchSampling", InstallTouchSamplingRoutines},
       {"InstallationQueue", InstallInstallationQueueRoutines},
       {"CanInstallSelf", InstallCanInstallSelfRoutines},
+      {"IndexicalInstaller", InstallIndexicalInstallerRoutines},
       {"UserActor", InstallUserActorRoutines},
       {"HiBoot", InstallHiBootRoutines},
       {"TestTools", InstallTestToolRoutines},
