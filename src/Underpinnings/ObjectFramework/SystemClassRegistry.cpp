@@ -1370,10 +1370,7 @@ constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_SetPackageContents.Value(), 2 * kAutoObjectReference + 1, _PackageCluster_packageContents_fixedOffset_},
     {0xf45, N, kPackageCluster_EndCreatePackage},
     {0x10c8, N, PackageActivityCode(kPackageClusterIsROMPackageSlot)},
-    {0x125b, N, PackageActivityCode(kPackageClusterFinishAbortingChangesSlot)},
-    {0x125c, N, PackageActivityCode(kPackageClusterFinishDeletingChangesSlot)},
     {0x125e, N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
-    {0x126d, N, PackageActivityCode(kPackageClusterCommitChangesSlot)},
     {0x12ab, N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };
 constexpr SystemMethod kPackageClusterIntrinsics[] = {

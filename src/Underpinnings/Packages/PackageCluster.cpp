@@ -133,28 +133,23 @@ PackageClusterRecord RecordOf(RAMReference cluster) {
   return PackageClusterRecord(Locator::Of(cluster).BlockPointer());
 }
 
+// Stores only a change: a ROM package's record is read only.
 void ChangePackageFlags(RAMReference cluster, uint8_t clear, uint8_t set) {
   PackageClusterRecord record = RecordOf(cluster);
-  record.SetPackageFlags(uint8_t((record.PackageFlags() & ~clear) | set));
+  const uint8_t flags = uint8_t((record.PackageFlags() & ~clear) | set);
+  if (flags != record.PackageFlags()) record.SetPackageFlags(flags);
 }
 
 RAMReference ContentsOf(RAMReference cluster) { return RAMReference(RecordOf(cluster).PackageContents()); }
 
 }  // namespace
 
-void PackageCluster_CommitChanges(RAMReference cluster, bool restarted) {
-  InheritedObjectMethod(kPackageClusterClass, cluster.Value(), kCommitChangesOperation, Arguments(restarted));
+void PackageCluster_ActivityCommitted(RAMReference cluster) {
   if (RecordOf(cluster).ActiveUncommitted())
     ChangePackageFlags(cluster, PackageClusterFields::kActiveUncommitted, PackageClusterFields::kActive);
 }
 
-void PackageCluster_FinishAbortingChanges(RAMReference cluster) {
-  InheritedObjectMethod(kPackageClusterClass, cluster.Value(), kFinishAbortingChangesOperation);
-  ChangePackageFlags(cluster, PackageClusterFields::kActiveUncommitted, 0);
-}
-
-void PackageCluster_FinishDeletingChanges(RAMReference cluster) {
-  InheritedObjectMethod(kPackageClusterClass, cluster.Value(), kFinishDeletingChangesOperation);
+void PackageCluster_ActivityDropped(RAMReference cluster) {
   ChangePackageFlags(cluster, PackageClusterFields::kActiveUncommitted, 0);
 }
 
@@ -233,21 +228,6 @@ const Routine kRoutines[] = {
      }},
     {PackageActivityCode(kPackageClusterActiveSlot),
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PackageCluster_Active(Ref(self)); }},
-    {PackageActivityCode(kPackageClusterCommitChangesSlot),
-     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
-       PackageCluster_CommitChanges(Ref(self), W(a.words[0]) != 0);
-       return 0;
-     }},
-    {PackageActivityCode(kPackageClusterFinishAbortingChangesSlot),
-     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
-       PackageCluster_FinishAbortingChanges(Ref(self));
-       return 0;
-     }},
-    {PackageActivityCode(kPackageClusterFinishDeletingChangesSlot),
-     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
-       PackageCluster_FinishDeletingChanges(Ref(self));
-       return 0;
-     }},
     {PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot),
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
        PackageCluster_OutOfMemoryDeactivate(Ref(self));

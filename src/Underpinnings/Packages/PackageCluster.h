@@ -39,14 +39,15 @@ void PackageCluster_FailCreatePackage(RAMReference cluster);
 
 // Activity. An activation sets activeUncommitted; the cluster's commit
 // turns it into active, and putting the cluster's changes back (aborting or
-// deleting them) drops it again.
+// deleting them) drops it again. The persistent cluster's commit, abort and
+// deleting of changes call these two for package clusters, after their own
+// work (the commit as the system runs it does not dispatch).
 inline constexpr OperationNumber kIsROMPackageOperation{0x10c8};
 inline constexpr OperationNumber kOutOfMemoryDeactivateOperation{0x125e};
 inline constexpr IntrinsicNumber kInternalPackageNameIntrinsic{0x25c};
 
-void PackageCluster_CommitChanges(RAMReference cluster, bool restarted);
-void PackageCluster_FinishAbortingChanges(RAMReference cluster);
-void PackageCluster_FinishDeletingChanges(RAMReference cluster);
+void PackageCluster_ActivityCommitted(RAMReference cluster);
+void PackageCluster_ActivityDropped(RAMReference cluster);
 // Clears both activity bits without telling the contents and without a
 // restart; nothing for a ROM cluster or one whose DontDeactivate is true.
 void PackageCluster_OutOfMemoryDeactivate(RAMReference cluster);
