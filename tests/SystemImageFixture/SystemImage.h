@@ -28,7 +28,7 @@
 //   iCardSlots             an empty object list: the card slots' layer adds
 //                          its slots
 //   iBootScene, iStoreroom scenes (class 277, no fields)
-//   iInstallationQueue     the installation queue (class 1138, no fields)
+//   iInstallationQueue     the installation queue (class 1138), empty
 // An object's fixed part has the words its class's registry row gives, and
 // never fewer than its module says it has (System.h); while the registry has
 // no row for the memory devices, each has kMemoryDeviceStandInWords words,

@@ -13,6 +13,7 @@
 #include "Input/TouchServer.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/Packages/InstallationQueue.h"
 
 namespace boot_services {
 
@@ -38,9 +39,9 @@ inline constexpr OperationNumber kSetTargetOperation{0x1025};
 inline constexpr IntrinsicNumber kAbortAllIntrinsic{0x4e0};  // provisional
 // The installation queue (InstallationQueue, 1138), bracketing a batch of
 // installs.
-inline constexpr ClassNumber kInstallationQueueClass{1138};
-inline constexpr OperationNumber kBeginQueuedInstallsOperation{0x13c0};  // provisional
-inline constexpr OperationNumber kEndQueuedInstallsOperation{0x13c1};    // provisional
+inline constexpr ClassNumber kInstallationQueueClass = kInstallationQueueClassNumber;
+using ::kBeginQueuedInstallsOperation;
+using ::kEndQueuedInstallsOperation;
 // The utilities' PermitIdle: idle work may run again.
 inline constexpr IntrinsicNumber kPermitIdleIntrinsic{0x35};
 

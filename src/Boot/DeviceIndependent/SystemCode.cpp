@@ -46,6 +46,9 @@
 #include "Underpinnings/ObjectFramework/TracksMemoryManagerMoves.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
+#include "Underpinnings/Packages/CanInstallSelf.h"
+#include "Underpinnings/Packages/CanPreventReboot.h"
+#include "Underpinnings/Packages/IndexicalInstaller.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
@@ -117,12 +120,15 @@ void InstallSystemCode() {
   InstallBlockTrackerRoutines();
   InstallAutoPurgeableRoutines();
   InstallPackageClusterRoutines();
+  InstallCanPreventRebootRoutines();
   InstallPackageContentsRoutines();
   InstallSystemRoutines();
   InstallBootRoutines();
   InstallInputRoutines();
   InstallTouchServerRoutines();
   InstallInstallationQueueRoutines();
+  InstallCanInstallSelfRoutines();
+  InstallIndexicalInstallerRoutines();
   InstallUserActorRoutines();
   InstallHiBootRoutines();
   InstallTestToolRoutines();

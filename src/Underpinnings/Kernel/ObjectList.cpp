@@ -4,6 +4,7 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/DenseListValidity.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
@@ -192,10 +193,7 @@ void ObjectList_MakeValid(RAMReference self) {
   if (Send(self, kDenseOperation) == 0) return;
   for (uint32_t index = CountOf(self); index >= 1; --index) {
     if (index > CountOf(self)) continue;
-    uint32_t word = RawWordAt(self, index);
-    bool ramPattern = (word & 0x80000007u) == 4;
-    bool vanished = ramPattern && (Locator::Of(RAMReference(word)).Kind() & 4) != 0 && !Object_HasObject(word);
-    if (word == 0 || !ramPattern || vanished) Send(self, kRemoveAtOperation, Arguments(index));
+    if (DenseListDropsWord(RawWordAt(self, index))) Send(self, kRemoveAtOperation, Arguments(index));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
@@ -18,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterParts.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Underpinnings/Packages/PackageCluster.h"
 
 using namespace persistent_cluster;
 
@@ -126,6 +128,7 @@ void PersistentCluster_FinishAbortingChanges(RAMReference cluster) {
   if (!dictionary.IsNil()) Send(dictionary, kAbortChangesToObjectOperation);
   SendToCommitCallsList(cluster, kAbortChangesToObjectOperation);
   ChangesDropped(cluster);
+  if (Object_Implements(cluster, kPackageClusterClass)) PackageCluster_ActivityDropped(cluster);
 }
 
 void SetClusterChangesDroppedHook(ClusterChangesDroppedHook hook) { gClusterChangesDroppedHook = hook; }
@@ -142,6 +145,7 @@ void PersistentCluster_FinishDeletingChanges(RAMReference cluster) {
   BlockClusterFields fields(cluster);
   fields.SetFlags(uint8_t(fields.Flags() & ~BlockClusterFields::kDeleteChanges));
   ChangesDropped(cluster);
+  if (Object_Implements(cluster, kPackageClusterClass)) PackageCluster_ActivityDropped(cluster);
 }
 
 namespace {

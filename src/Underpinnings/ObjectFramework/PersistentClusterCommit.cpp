@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterParts.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 
 namespace persistent_cluster {
@@ -349,7 +350,9 @@ void SetFlag(RAMReference cluster, uint8_t flag, bool on) {
 
 }  // namespace
 
-void PersistentCluster_CommitChanges(RAMReference cluster, bool restarted) {
+namespace {
+
+void CommitClusterChanges(RAMReference cluster, bool restarted) {
   uint8_t flags = BlockClusterFields(cluster).Flags();
   bool keepAfterCommit = (flags & BlockClusterFields::kKeepAfterCommit) != 0;
   SetFlag(cluster, BlockClusterFields::kKeep, keepAfterCommit);
@@ -362,6 +365,13 @@ void PersistentCluster_CommitChanges(RAMReference cluster, bool restarted) {
     WriteWordField(cluster, Fields::commitCountOffset, ReadWordField(cluster, Fields::commitCountOffset) + 1);
   }
   SetFlag(cluster, BlockClusterFields::kSharedObjectUnshared, false);
+}
+
+}  // namespace
+
+void PersistentCluster_CommitChanges(RAMReference cluster, bool restarted) {
+  CommitClusterChanges(cluster, restarted);
+  if (Object_Implements(cluster, kPackageClusterClass)) PackageCluster_ActivityCommitted(cluster);
 }
 
 void PersistentCluster_CommitChangesMarkingVolume(RAMReference cluster) {

@@ -485,9 +485,41 @@ constexpr uint16_t kConstrainedTouchToolPrecedence[] = {270, 1};
 constexpr SystemMethod kConstrainedTouchToolOperations[] = {
     {0x1025, N, BootCode(kConstrainedTouchToolSetTargetSlot)},
 };
+// InstallationQueue (1138) is a DenseObjectList with numInstalled and the
+// queuedInstalls bit (Underpinnings/Packages/InstallationQueue.h).
+constexpr uint16_t kInstallationQueuePrecedence[] = {429, 20, 81, 65, 486, 42, 1};
+constexpr uint8_t kInstallationQueueFields[] = {kIntegerWord, kUnstructuredWord};
 constexpr SystemMethod kInstallationQueueOperations[] = {
+    {0xbd8, N, PackageActivityCode(kInstallationQueueInstallIntoSlot)},
+    {0x1037, N, PackageActivityCode(kInstallationQueueMakeValidSlot)},
     {0x13c0, N, BootCode(kInstallationQueueBeginQueuedInstallsSlot)},  // provisional number
     {0x13c1, N, BootCode(kInstallationQueueEndQueuedInstallsSlot)},    // provisional number
+    {0x13c2, N, PackageActivityCode(kInstallationQueuePerformPendingInstallsSlot)},  // provisional number
+};
+// IndexicalInstaller (781): an ObjectList of indexicals with the parallel
+// list of their former values.
+constexpr uint16_t kIndexicalInstallerPrecedence[] = {20, 81, 65, 486, 42, 1};
+constexpr uint8_t kIndexicalInstallerFields[] = {kStrongObjectWord};
+constexpr SystemMethod kIndexicalInstallerOperations[] = {
+    {0xbd8, N, PackageActivityCode(kIndexicalInstallerInstallIntoSlot)},
+    {0x1037, N, PackageActivityCode(kIndexicalInstallerMakeValidSlot)},
+    {0x13c3, N, PackageActivityCode(kIndexicalInstallerInstallIndexicalSlot)},           // provisional number
+    {0x13c4, N, PackageActivityCode(kIndexicalInstallerInstallMultipleIndexicalsSlot)},  // provisional number
+};
+// CanInstallSelf (777), the mixin of installable items, and
+// InstallSpecifier (782): install, receiver, fallback.
+constexpr uint16_t kCanInstallSelfPrecedence[] = {1};
+constexpr SystemMethod kCanInstallSelfOperations[] = {
+    {0xbcf, N, kObject_DoNothing},   // FinishInstallingSelf
+    {0xbd4, N, PackageActivityCode(kCanInstallSelfInstallSelfSlot)},
+    {0xbd5, N, kObject_DoNothing},   // InstallFallback
+    {0xd05, N, kObject_AnswerZero},  // DefaultReceiverForSelf
+    {0xd2c, N, PackageActivityCode(kCanInstallSelfInstallSelfIntoWithFallbackSlot)},
+};
+constexpr uint16_t kInstallSpecifierPrecedence[] = {777, 1};
+constexpr uint8_t kInstallSpecifierFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kInstallSpecifierOperations[] = {
+    {0xbd4, N, PackageActivityCode(kInstallSpecifierInstallSelfSlot)},
 };
 
 
@@ -1365,10 +1397,17 @@ constexpr uint8_t kPackageClusterFields[] = {kUnstructuredWord, kStrongObjectWor
 // classes, operations, class operations and intrinsics.
 constexpr SystemMethod kPackageClusterOperations[] = {
     {0x21, N, kPackageCluster_FailCreatePackage},
+    {0x259, N, PackageActivityCode(kPackageClusterActiveSlot)},
+    {0x854, N, PackageActivityCode(kPackageClusterDontDeactivateSlot)},
     {operation_PackageContents.Value(), 2 * kAutoObjectReference, _PackageCluster_packageContents_fixedOffset_},
     {operation_SetPackageContents.Value(), 2 * kAutoObjectReference + 1, _PackageCluster_packageContents_fixedOffset_},
     {0xf45, N, kPackageCluster_EndCreatePackage},
+    {0x10c8, N, PackageActivityCode(kPackageClusterIsROMPackageSlot)},
+    {0x125e, N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {0x12ab, N, kPackageCluster_ExtractDataFromTemporaryCluster},
+};
+constexpr SystemMethod kPackageClusterIntrinsics[] = {
+    {0x25c, N, PackageActivityCode(kPackageClusterInternalPackageNameSlot)},
 };
 constexpr SystemMethod kCodePackageClusterOperations[] = {
     {0x12ab, N, kCodePackageCluster_ExtractDataFromTemporaryCluster},
@@ -1667,6 +1706,22 @@ constexpr SystemMethod kSystemOperations[] = {
     {0x108a, N, SystemObjectCode(21)},  // TotalSize
     {0x108c, N, SystemObjectCode(22)},  // PercentUsed
     {0x10db, N, SystemObjectCode(51)},  // Reinitialize
+};
+// CanPreventReboot (161): a mixin without fields whose instances keep
+// themselves in the list that SystemCanReboot asks (Underpinnings/Packages
+// enters the routines).
+constexpr uint16_t kCanPreventRebootPrecedence[] = {1};
+constexpr SystemMethod kCanPreventRebootOperations[] = {
+    {0x759, N, PackageActivityCode(kCanPreventRebootCanRebootSlot)},
+    {0x10db, N, PackageActivityCode(kCanPreventRebootReinitializeSlot)},
+    {0x10dc, N, PackageActivityCode(kCanPreventRebootFinalizeSlot)},
+    {0x10dd, N, PackageActivityCode(kCanPreventRebootCopyingSlot)},
+    {0x10de, N, PackageActivityCode(kCanPreventRebootInitSlot)},
+    {0x11c6, N, PackageActivityCode(kCanPreventRebootRegisterSlot)},
+    {0x11c7, N, PackageActivityCode(kCanPreventRebootUnRegisterSlot)},
+};
+constexpr SystemMethod kCanPreventRebootIntrinsics[] = {
+    {0x435, N, PackageActivityCode(kCanPreventRebootSystemCanRebootSlot)},
 };
 // HasDate (540): the dates and times of creation and of the last change,
 // with their accessors. Like HasReinitialize it is entered as a class of
@@ -2512,7 +2567,15 @@ const SystemClass kSystemClasses[] = {
     // a volume's abbreviated-class table): weak elements, written by whoever
     // makes it. The number is the system's; the name is ours.
     {ClassNumber(1127), "WeakObjectList", kClusterListPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(1138), "InstallationQueue", kStandInPrecedence, {}, {}, kInstallationQueueOperations, {}, {}, kCWI},
+    {ClassNumber(161), "CanPreventReboot", kCanPreventRebootPrecedence, {}, {}, kCanPreventRebootOperations, {},
+     kCanPreventRebootIntrinsics, kCWI},
+    {ClassNumber(1138), "InstallationQueue", kInstallationQueuePrecedence, {}, kInstallationQueueFields,
+     kInstallationQueueOperations, {}, {}, kCWI},
+    {ClassNumber(781), "IndexicalInstaller", kIndexicalInstallerPrecedence, {}, kIndexicalInstallerFields,
+     kIndexicalInstallerOperations, {}, {}, kCWI},
+    {ClassNumber(777), "CanInstallSelf", kCanInstallSelfPrecedence, {}, {}, kCanInstallSelfOperations, {}, {}, kCWI},
+    {ClassNumber(782), "InstallSpecifier", kInstallSpecifierPrecedence, {}, kInstallSpecifierFields,
+     kInstallSpecifierOperations, {}, {}, kCWI},
     {ClassNumber(1141), "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
     {ClassNumber(1203), "TouchServer", kTouchServerPrecedence, {}, kTouchServerFields, kTouchServerOperations, {},
      kTouchServerIntrinsics, kCWI},
@@ -2539,7 +2602,7 @@ const SystemClass kSystemClasses[] = {
     {UnlinkedClassWithMethods_, "UnlinkedClassWithMethods", kUnlinkedClassWithMethodsPrecedence, {},
      kUnlinkedClassWithMethodsFields, kUnlinkedClassWithMethodsOperations, {}, {}, kCWI},
     {PackageCluster_, "PackageCluster", kPackageClusterPrecedence, {}, kPackageClusterFields,
-     kPackageClusterOperations, {}, {}, kCWI},
+     kPackageClusterOperations, {}, kPackageClusterIntrinsics, kCWI},
     {CodePackageCluster_, "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields,
      kCodePackageClusterOperations, {}, {},
      kCWI},

@@ -791,6 +791,40 @@ inline constexpr CodeWord kPackageCluster_FailCreatePackage = SystemCode(2412);
 inline constexpr CodeWord kPackageCluster_EndCreatePackage = SystemCode(2413);
 inline constexpr CodeWord kPackageCluster_ExtractDataFromTemporaryCluster = SystemCode(2414);
 inline constexpr CodeWord kCodePackageCluster_ExtractDataFromTemporaryCluster = SystemCode(2415);
+// The package clusters' activity and the walks and intrinsics beside it,
+// then reboot prevention's (Underpinnings/Packages enters them).
+inline constexpr CodeWord kPackageActivityFirst = SystemCode(6950);
+enum PackageActivitySlot : uint32_t {
+  kPackageClusterActiveSlot,
+  kPackageClusterCommitChangesSlot,
+  kPackageClusterFinishAbortingChangesSlot,
+  kPackageClusterFinishDeletingChangesSlot,
+  kPackageClusterOutOfMemoryDeactivateSlot,
+  kPackageClusterDontDeactivateSlot,
+  kPackageClusterIsROMPackageSlot,
+  kPackageClusterInternalPackageNameSlot,
+  kCanPreventRebootCanRebootSlot,
+  kCanPreventRebootRegisterSlot,
+  kCanPreventRebootUnRegisterSlot,
+  kCanPreventRebootReinitializeSlot,
+  kCanPreventRebootCopyingSlot,
+  kCanPreventRebootInitSlot,
+  kCanPreventRebootFinalizeSlot,
+  kCanPreventRebootSystemCanRebootSlot,
+  kCanInstallSelfInstallSelfSlot,
+  kCanInstallSelfInstallSelfIntoWithFallbackSlot,
+  kInstallSpecifierInstallSelfSlot,
+  kInstallationQueueInstallIntoSlot,
+  kInstallationQueueMakeValidSlot,
+  kInstallationQueuePerformPendingInstallsSlot,
+  kIndexicalInstallerInstallIntoSlot,
+  kIndexicalInstallerInstallIndexicalSlot,
+  kIndexicalInstallerInstallMultipleIndexicalsSlot,
+  kIndexicalInstallerMakeValidSlot,
+  kPackageActivitySlotCount,
+};
+static_assert(kPackageActivitySlotCount <= 100, "the package activity's code words are 6950 to 7049");
+constexpr CodeWord PackageActivityCode(PackageActivitySlot slot) { return kPackageActivityFirst + uint32_t(slot); }
 // The text module's stand-in routines (BuildingBlocks/Text).
 inline constexpr CodeWord kTextFirst = SystemCode(1680);
 constexpr CodeWord TextCode(uint32_t slot) { return kTextFirst + slot; }

@@ -1,21 +1,68 @@
 #include "Underpinnings/Packages/InstallationQueue.h"
 
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/DenseListValidity.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Packages/CanInstallSelf.h"
 
 namespace {
+
+using F = InstallationQueueFields;
+
 TAVEL_SYSTEM_GLOBAL constinit InstallationQueueRecord gQueue;
+
+void SetNumInstalled(RAMReference queue, uint32_t n) { WriteWordField(queue, F::numInstalledOffset, n); }
+
+void SetQueuedInstalls(RAMReference queue, bool on) {
+  uint32_t flags = ReadWordField(queue, F::flagsOffset) & ~F::kQueuedInstalls;
+  WriteWordField(queue, F::flagsOffset, flags | (on ? F::kQueuedInstalls : 0));
+  gQueue.queuedInstalls = on;
+}
+
 }  // namespace
 
-void InstallationQueue_BeginQueuedInstalls(RAMReference) {
-  gQueue.queuedInstalls = true;
+uint32_t InstallationQueue_NumInstalled(RAMReference queue) { return ReadWordField(queue, F::numInstalledOffset); }
+
+bool InstallationQueue_QueuedInstalls(RAMReference queue) {
+  return (ReadWordField(queue, F::flagsOffset) & F::kQueuedInstalls) != 0;
+}
+
+void InstallationQueue_InstallInto(RAMReference queue, RAMReference item) {
+  ObjectMethod(queue.Value(), kAddToOperation, Arguments(item.Value()));
+  if (!InstallationQueue_QueuedInstalls(queue)) InstallationQueue_PerformPendingInstalls(queue);
+}
+
+void InstallationQueue_PerformPendingInstalls(RAMReference queue) {
+  for (uint32_t i = InstallationQueue_NumInstalled(queue) + 1; i <= list_calls::Count(queue);
+       i = InstallationQueue_NumInstalled(queue) + 1) {
+    SetNumInstalled(queue, i);
+    ObjectMethod(list_calls::At(queue, i).Value(), kInstallSelfOperation);
+  }
+}
+
+void InstallationQueue_MakeValid(RAMReference queue) {
+  const uint32_t installed = InstallationQueue_NumInstalled(queue);
+  uint32_t droppedInstalled = 0;
+  for (uint32_t i = 1; i <= installed && i <= list_calls::Count(queue); ++i)
+    droppedInstalled += DenseListDropsWord(list_calls::At(queue, i).Value());
+  InheritedObjectMethod(kInstallationQueueClassNumber, queue.Value(), kMakeValidOperation);
+  SetNumInstalled(queue, installed - droppedInstalled);
+}
+
+void InstallationQueue_BeginQueuedInstalls(RAMReference queue) {
+  SetQueuedInstalls(queue, true);
   ++gQueue.begins;
 }
 
-void InstallationQueue_EndQueuedInstalls(RAMReference) {
-  gQueue.queuedInstalls = false;
+void InstallationQueue_EndQueuedInstalls(RAMReference queue) {
+  SetQueuedInstalls(queue, false);
   ++gQueue.ends;
+  InstallationQueue_PerformPendingInstalls(queue);
 }
 
 InstallationQueueRecord InstallationQueueCalls() { return gQueue; }
@@ -35,6 +82,21 @@ const Routine kRoutines[] = {
     {BootCode(kInstallationQueueEndQueuedInstallsSlot),
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
        InstallationQueue_EndQueuedInstalls(Ref(self));
+       return 0;
+     }},
+    {PackageActivityCode(kInstallationQueueInstallIntoSlot),
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       InstallationQueue_InstallInto(Ref(self), Ref(a.words[0]));
+       return 0;
+     }},
+    {PackageActivityCode(kInstallationQueueMakeValidSlot),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       InstallationQueue_MakeValid(Ref(self));
+       return 0;
+     }},
+    {PackageActivityCode(kInstallationQueuePerformPendingInstallsSlot),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       InstallationQueue_PerformPendingInstalls(Ref(self));
        return 0;
      }},
 };

@@ -1,13 +1,41 @@
-// The installation queue's brackets (InstallationQueue, 1138), until the
-// queue itself exists: BeginQueuedInstalls sets queuedInstalls and
-// EndQueuedInstalls clears it; both are counted, so that a boot can be seen
-// to activate its packages inside one batch.
+// The installation queue (InstallationQueue, 1138, a DenseObjectList): items
+// to install, in arrival order, of which the first numInstalled have been
+// installed. Between BeginQueuedInstalls and EndQueuedInstalls (the
+// queuedInstalls bit) arriving items wait; the end installs them all.
+//
+// The brackets are also counted, so that a boot can be seen to open its
+// packages inside one batch.
 #pragma once
 
 #include <cstdint>
 
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
+inline constexpr ClassNumber kInstallationQueueClassNumber{1138};
+inline constexpr OperationNumber kBeginQueuedInstallsOperation{0x13c0};     // provisional number
+inline constexpr OperationNumber kEndQueuedInstallsOperation{0x13c1};       // provisional number
+inline constexpr OperationNumber kPerformPendingInstallsOperation{0x13c2};  // provisional number
+
+// The queue's two words before its list.
+struct InstallationQueueFields {
+  static constexpr uint32_t numInstalledOffset = 0;
+  static constexpr uint32_t flagsOffset = 4;
+  static constexpr uint32_t size = 8;
+  static constexpr uint32_t kQueuedInstalls = 0x80000000;
+};
+
+uint32_t InstallationQueue_NumInstalled(RAMReference queue);
+bool InstallationQueue_QueuedInstalls(RAMReference queue);
+// Appends the item; installs what is pending unless installs wait.
+void InstallationQueue_InstallInto(RAMReference queue, RAMReference item);
+// InstallSelf to every element after the installed ones, in order. Each is
+// counted installed before it is asked, so that an install that fails or
+// that installs into the queue again never installs an item twice.
+void InstallationQueue_PerformPendingInstalls(RAMReference queue);
+// The list's own validation, with numInstalled lowered by the dropped
+// elements that stood among the installed ones.
+void InstallationQueue_MakeValid(RAMReference queue);
 void InstallationQueue_BeginQueuedInstalls(RAMReference queue);
 void InstallationQueue_EndQueuedInstalls(RAMReference queue);
 
@@ -18,5 +46,5 @@ struct InstallationQueueRecord {
 InstallationQueueRecord InstallationQueueCalls();
 void ResetInstallationQueueRecord();
 
-// Enters the two operations' routines.
+// Enters the queue's routines.
 void InstallInstallationQueueRoutines();

@@ -23,7 +23,11 @@
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/PackageContents.h"
+#include "Underpinnings/Packages/PackageReinitialization.h"
 
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gPackageCommitRequestsWithoutSystem = 0;
 
@@ -123,6 +127,76 @@ void PackageCluster_FailCreatePackage(RAMReference cluster) {
   heap.DeleteRawCluster(cluster);
 }
 
+namespace {
+
+PackageClusterRecord RecordOf(RAMReference cluster) {
+  return PackageClusterRecord(Locator::Of(cluster).BlockPointer());
+}
+
+// Stores only a change: a ROM package's record is read only.
+void ChangePackageFlags(RAMReference cluster, uint8_t clear, uint8_t set) {
+  PackageClusterRecord record = RecordOf(cluster);
+  const uint8_t flags = uint8_t((record.PackageFlags() & ~clear) | set);
+  if (flags != record.PackageFlags()) record.SetPackageFlags(flags);
+}
+
+RAMReference ContentsOf(RAMReference cluster) { return RAMReference(RecordOf(cluster).PackageContents()); }
+
+}  // namespace
+
+void PackageCluster_ActivityCommitted(RAMReference cluster) {
+  if (RecordOf(cluster).ActiveUncommitted())
+    ChangePackageFlags(cluster, PackageClusterFields::kActiveUncommitted, PackageClusterFields::kActive);
+}
+
+void PackageCluster_ActivityDropped(RAMReference cluster) {
+  ChangePackageFlags(cluster, PackageClusterFields::kActiveUncommitted, 0);
+}
+
+bool PackageCluster_IsROMCluster(RAMReference cluster) {
+  return (BlockClusterFields(cluster).Flags() & BlockClusterFields::kIsROMCluster) != 0;
+}
+
+bool PackageCluster_DontDeactivate(RAMReference cluster) {
+  RAMReference contents = ContentsOf(cluster);
+  if (contents.IsNil() || !Object_Implements(contents, kSoftwarePackageContentsClass)) return false;
+  return ObjectMethod(contents.Value(), kDontDeactivateOperation) != 0;
+}
+
+bool PackageCluster_IsROMPackage(RAMReference cluster) {
+  RAMReference contents = ContentsOf(cluster);
+  return PackageCluster_IsROMCluster(cluster) && !contents.IsNil() &&
+         Object_Implements(contents, kSoftwarePackageContentsClass);
+}
+
+void PackageCluster_OutOfMemoryDeactivate(RAMReference cluster) {
+  if (PackageCluster_IsROMCluster(cluster) || PackageCluster_DontDeactivate(cluster)) return;
+  ChangePackageFlags(cluster, PackageClusterFields::kActive | PackageClusterFields::kActiveUncommitted, 0);
+}
+
+// The name must end inside the extra data: a name whose zero byte is
+// missing would otherwise be read past the cluster's block.
+std::string InternalPackageNameBytes(RAMReference cluster) {
+  const uint32_t size = Object_ExtraSize(cluster);
+  if (size == 0) return {};
+  const Address extra = Object_PeekExtra(cluster);
+  if (size >= 4 && Board::Load32(extra) == kNoInternalPackageName) return {};
+  std::string name;
+  for (uint32_t i = 0; i < size && i <= kInternalPackageNameMaximum; ++i) {
+    const uint8_t byte = Board::Load8(extra + i);
+    if (byte == 0) return name;
+    name.push_back(char(byte));
+  }
+  return {};
+}
+
+RAMReference PackageCluster_InternalPackageName(RAMReference cluster) {
+  const std::string bytes = InternalPackageNameBytes(cluster);
+  std::u16string characters;
+  for (char c : bytes) characters.push_back(char16_t(uint8_t(c)));
+  return NewTextOfCharacters(characters);
+}
+
 uint32_t PackageCommitRequestsWithoutSystem() { return gPackageCommitRequestsWithoutSystem; }
 void ForgetPackageCommitRequests() { gPackageCommitRequestsWithoutSystem = 0; }
 
@@ -151,6 +225,21 @@ const Routine kRoutines[] = {
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
        CodePackageCluster_ExtractDataFromTemporaryCluster(Ref(self), Ref(a.words[0]));
        return 0;
+     }},
+    {PackageActivityCode(kPackageClusterActiveSlot),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PackageCluster_Active(Ref(self)); }},
+    {PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PackageCluster_OutOfMemoryDeactivate(Ref(self));
+       return 0;
+     }},
+    {PackageActivityCode(kPackageClusterDontDeactivateSlot),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PackageCluster_DontDeactivate(Ref(self)); }},
+    {PackageActivityCode(kPackageClusterIsROMPackageSlot),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PackageCluster_IsROMPackage(Ref(self)); }},
+    {PackageActivityCode(kPackageClusterInternalPackageNameSlot),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       return PackageCluster_InternalPackageName(Ref(self)).Value();
      }},
 };
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"  // kPackageClusterClass, kCodePackageClusterClass
@@ -35,6 +36,36 @@ void PackageCluster_EndCreatePackage(RAMReference cluster);
 // Takes the cluster out of gAllPackagesList, destroys the blocks of its
 // locators (all but its own), frees the others and deletes the cluster.
 void PackageCluster_FailCreatePackage(RAMReference cluster);
+
+// Activity. An activation sets activeUncommitted; the cluster's commit
+// turns it into active, and putting the cluster's changes back (aborting or
+// deleting them) drops it again. The persistent cluster's commit, abort and
+// deleting of changes call these two for package clusters, after their own
+// work (the commit as the system runs it does not dispatch).
+inline constexpr OperationNumber kIsROMPackageOperation{0x10c8};
+inline constexpr OperationNumber kOutOfMemoryDeactivateOperation{0x125e};
+inline constexpr IntrinsicNumber kInternalPackageNameIntrinsic{0x25c};
+
+void PackageCluster_ActivityCommitted(RAMReference cluster);
+void PackageCluster_ActivityDropped(RAMReference cluster);
+// Clears both activity bits without telling the contents and without a
+// restart; nothing for a ROM cluster or one whose DontDeactivate is true.
+void PackageCluster_OutOfMemoryDeactivate(RAMReference cluster);
+// DontDeactivate of software contents; false for any other contents.
+bool PackageCluster_DontDeactivate(RAMReference cluster);
+// A ROM cluster whose contents are software contents.
+bool PackageCluster_IsROMPackage(RAMReference cluster);
+bool PackageCluster_IsROMCluster(RAMReference cluster);
+
+// The zero-terminated name in the cluster's extra data, at most this long.
+inline constexpr uint32_t kInternalPackageNameMaximum = 128;
+inline constexpr uint32_t kNoInternalPackageName = 0xDEADBEEF;
+// The name's bytes; empty when there is no extra data, when its first word
+// is kNoInternalPackageName, or when no zero byte ends the name within the
+// extra data and kInternalPackageNameMaximum characters.
+std::string InternalPackageNameBytes(RAMReference cluster);
+// The same as a new text.
+RAMReference PackageCluster_InternalPackageName(RAMReference cluster);
 
 uint32_t PackageCommitRequestsWithoutSystem();
 void ForgetPackageCommitRequests();

@@ -16,23 +16,44 @@
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
+
+#define TAVEL_GENERATED_HEADER "PatchPackageCluster.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
-bool IsActive(RAMReference package) {
-  return (ReadByteField(package, PackageClusterFields::flagsOffset) & PackageClusterFields::kActive) != 0;
-}
+inline constexpr ClassNumber kPatchPackageClusterClass = PatchPackageCluster_;
 
-struct ActiveWalk {
+// A walk that passes on only the packages its test accepts.
+struct FilteredWalk {
+  bool (*accepts)(RAMReference package, const FilteredWalk& walk);
   ClusterObjectFunction function;
   void* parameters;
+  RAMReference volume;
 };
 
-uint32_t VisitIfActive(RAMReference package, void* parameters) {
-  auto* walk = static_cast<ActiveWalk*>(parameters);
-  return IsActive(package) ? walk->function(package, walk->parameters) : 0;
+uint32_t VisitIfAccepted(RAMReference package, void* parameters) {
+  auto* walk = static_cast<FilteredWalk*>(parameters);
+  return walk->accepts(package, *walk) ? walk->function(package, walk->parameters) : 0;
+}
+
+bool IsActive(RAMReference package, const FilteredWalk&) { return PackageCluster_Active(package); }
+
+bool IsROM(RAMReference package, const FilteredWalk&) {
+  return (BlockClusterFields(package).Flags() & BlockClusterFields::kIsROMCluster) != 0;
+}
+
+bool IsNeitherPatchNorROM(RAMReference package, const FilteredWalk& walk) {
+  return !IsROM(package, walk) && !Object_Implements(package, kPatchPackageClusterClass);
+}
+
+bool HasSourceOnVolume(RAMReference package, const FilteredWalk& walk) {
+  return uint32_t(ObjectMethod(package.Value(), kSourceContainerOperation)) == walk.volume.Value();
 }
 
 struct ComponentSearch {
@@ -67,8 +88,24 @@ uint32_t PackageCluster_EachPackage(ClassNumber classNumber, ClusterObjectFuncti
 uint32_t PackageCluster_EachActivePackage(ClassNumber classNumber, ClusterObjectFunction function, void* parameters) {
   if (!systemCluster.IsNil() && Object_HasObject(systemCluster.Value()) && Object_Implements(systemCluster, classNumber))
     if (uint32_t answer = function(systemCluster, parameters)) return answer;
-  ActiveWalk walk{function, parameters};
-  return PackageCluster_EachPackage(classNumber, &VisitIfActive, &walk);
+  FilteredWalk walk{&IsActive, function, parameters, nilObject};
+  return PackageCluster_EachPackage(classNumber, &VisitIfAccepted, &walk);
+}
+
+uint32_t PackageCluster_EachActiveROMPackage(ClassNumber classNumber, ClusterObjectFunction function, void* parameters) {
+  FilteredWalk walk{&IsROM, function, parameters, nilObject};
+  return PackageCluster_EachActivePackage(classNumber, &VisitIfAccepted, &walk);
+}
+
+uint32_t PackageCluster_EachActivePackageExceptPatchOrROMPackages(ClusterObjectFunction function, void* parameters) {
+  FilteredWalk walk{&IsNeitherPatchNorROM, function, parameters, nilObject};
+  return PackageCluster_EachActivePackage(kPackageClusterClass, &VisitIfAccepted, &walk);
+}
+
+uint32_t PackageCluster_EachPackageWithSourceOnVolume(ClassNumber classNumber, RAMReference volume,
+                                                      ClusterObjectFunction function, void* parameters) {
+  FilteredWalk walk{&HasSourceOnVolume, function, parameters, volume};
+  return PackageCluster_EachPackage(classNumber, &VisitIfAccepted, &walk);
 }
 
 RAMReference FindPackageByComponent(DynamicInterchangeKind kind, uint32_t component) {

@@ -17,8 +17,18 @@
 // those that implement the class, otherwise every listed cluster.
 uint32_t PackageCluster_EachPackage(ClassNumber classNumber, ClusterObjectFunction function, void* parameters);
 // The system package cluster first (when it implements the class), then the
-// listed packages of the class whose active flag is set.
+// listed packages of the class that are Active (active or activated since
+// the last commit).
 uint32_t PackageCluster_EachActivePackage(ClassNumber classNumber, ClusterObjectFunction function, void* parameters);
+// The active packages (the system package cluster included) that live in
+// ROM.
+uint32_t PackageCluster_EachActiveROMPackage(ClassNumber classNumber, ClusterObjectFunction function, void* parameters);
+// The active packages that neither live in ROM nor patch methods.
+uint32_t PackageCluster_EachActivePackageExceptPatchOrROMPackages(ClusterObjectFunction function, void* parameters);
+// The listed packages of the class (filtered as EachPackage filters) whose
+// source container is the volume.
+uint32_t PackageCluster_EachPackageWithSourceOnVolume(ClassNumber classNumber, RAMReference volume,
+                                                      ClusterObjectFunction function, void* parameters);
 
 // The package that defines the component, or nil: for references the
 // cluster of the referenced object; for the other kinds the first active

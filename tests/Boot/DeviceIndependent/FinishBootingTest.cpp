@@ -91,9 +91,9 @@ class FinishBootingTest : public ::testing::Test {
     ResetPackageLayerRecord();
     ResetFingerprint();
     auto& world = w.world;
-    for (ClassNumber k : {kSceneClass, kChooseableToolClass, kConstrainedTouchToolClass, kInstallationQueueClass,
-                          kTestAnnouncementClass})
+    for (ClassNumber k : {kSceneClass, kChooseableToolClass, kConstrainedTouchToolClass, kTestAnnouncementClass})
       world.SetFixedWords(k, 0);
+    world.SetFixedWords(kInstallationQueueClass, InstallationQueueFields::size / 4);
     world.SetFixedWords(kTouchServerClass, kTouchServerFixedWords);
     world.SetFixedWords(kTwoWordsClass, 2);
     world.classes.DefineClass(kTestAnnouncementClass,
@@ -106,7 +106,7 @@ class FinishBootingTest : public ::testing::Test {
     iProlongedBackup = New(kTestAnnouncementClass);
     iFullRestoreInProgress = New(kTestAnnouncementClass);
     iTouchServer = w.world.AddObject(gCurrentCluster, 4 * kTouchServerFixedWords, kTouchServerClass);
-    iInstallationQueue = New(kInstallationQueueClass);
+    iInstallationQueue = w.world.AddObject(gCurrentCluster, InstallationQueueFields::size, kInstallationQueueClass);
     iCurrentTimeDateOffset = world.AddObject(gCurrentCluster, 8, kTwoWordsClass);
     BringupStage::SetSystemStage(SystemBringupStage::kLocatorsCompacted);
     Stages().clear();

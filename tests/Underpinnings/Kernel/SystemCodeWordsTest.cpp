@@ -89,6 +89,9 @@
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
+#include "Underpinnings/Packages/CanInstallSelf.h"
+#include "Underpinnings/Packages/CanPreventReboot.h"
+#include "Underpinnings/Packages/IndexicalInstaller.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
@@ -193,6 +196,7 @@ const std::vector<Installer>& Installers() {
       {"GarbageCollector", InstallGarbageCollectorRoutines},
       {"SharedObjects", InstallSharedObjectsRoutines},
       {"PackageCluster", InstallPackageClusterRoutines},
+      {"CanPreventReboot", InstallCanPreventRebootRoutines},
       {"PackageContents", InstallPackageContentsRoutines},
       {"Input", InstallInputRoutines},
       {"Scene", EnterSceneRoutines},
@@ -206,6 +210,8 @@ const std::vector<Installer>& Installers() {
       {"TouchServer", InstallTouchServerRoutines},
       {"TouchSampling", InstallTouchSamplingRoutines},
       {"InstallationQueue", InstallInstallationQueueRoutines},
+      {"CanInstallSelf", InstallCanInstallSelfRoutines},
+      {"IndexicalInstaller", InstallIndexicalInstallerRoutines},
       {"UserActor", InstallUserActorRoutines},
       {"HiBoot", InstallHiBootRoutines},
       {"TestTools", InstallTestToolRoutines},

@@ -13,6 +13,8 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterWorld.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 
 namespace {
@@ -134,6 +136,56 @@ TEST_F(PackageWalksTest, APackageIsFoundByAComponentOfItsOwnRanges) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(FindPackageByComponent(c.kind, c.component), c.expected) << int(c.kind) << " " << c.component;
+}
+
+using Visits = std::vector<RAMReference>;
+
+Visits Collected(uint32_t (*walk)(ClusterObjectFunction, void*)) {
+  Visits visited;
+  walk(
+      [](RAMReference package, void* v) -> uint32_t {
+        static_cast<Visits*>(v)->push_back(package);
+        return 0;
+      },
+      &visited);
+  return visited;
+}
+
+uint32_t Record(RAMReference package, void* v) {
+  static_cast<Visits*>(v)->push_back(package);
+  return 0;
+}
+
+TEST_F(PackageWalksTest, AnActivationNotYetCommittedCountsAsActive) {
+  WriteByteField(b, PackageClusterFields::flagsOffset, PackageClusterFields::kActiveUncommitted);
+  WriteByteField(p, PackageClusterFields::flagsOffset, PackageClusterFields::kActivateFailed);
+  EXPECT_EQ(Visited(&PackageCluster_EachActivePackage, kPackageClusterClass), (Visits{system, a, b, d}));
+  EXPECT_EQ(FindPackageByComponent(dkClass, 300), b);
+}
+
+TEST_F(PackageWalksTest, WalksOfROMAndOfOrdinaryPackagesAndOfOneVolume) {
+  constexpr ClassNumber kPatch{1349};
+  w.world.classes.DefineClass(kPatch, {.precedence = {1307, 1306, 1309, 1315, 1348, 1351, 1}});
+  w.world.SetFixedWords(kPatch, C::size / 4 + 2);
+  RAMReference patch = Listed(NewPackage(kPatch, true));
+  for (RAMReference rom : {system, d}) {
+    BlockClusterFields fields(rom);
+    fields.SetFlags(fields.Flags() | BlockClusterFields::kIsROMCluster);
+  }
+  EXPECT_EQ(Visited(&PackageCluster_EachActiveROMPackage, kPackageClusterClass), (Visits{system, d}));
+  EXPECT_EQ(Collected(&PackageCluster_EachActivePackageExceptPatchOrROMPackages), (Visits{a, p}));
+
+  // Every package of this world has its source on the world's volume.
+  RAMReference volume(uint32_t(Send(a, kSourceContainerOperation)));
+  ASSERT_FALSE(volume.IsNil());
+  Visits onVolume, onOther;
+  PackageCluster_EachPackageWithSourceOnVolume(kPackageClusterClass, volume, &Record, &onVolume);
+  EXPECT_EQ(onVolume, (Visits{a, b, p, d, patch}));
+  onVolume.clear();
+  PackageCluster_EachPackageWithSourceOnVolume(kCodePackageClusterClass, volume, &Record, &onVolume);
+  EXPECT_EQ(onVolume, (Visits{a, b, d, patch}));
+  PackageCluster_EachPackageWithSourceOnVolume(kPackageClusterClass, w.NewObject(1), &Record, &onOther);
+  EXPECT_TRUE(onOther.empty());
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// CanInstallSelf (class 777): what every object a package installs follows.
+// An item installs itself into its default receiver and falls back on
+// itself; InstallSpecifier (782) names an item, a receiver and a fallback
+// for items that cannot do so.
+#pragma once
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr ClassNumber kCanInstallSelfClass{777};
+inline constexpr ClassNumber kInstallSpecifierClass{782};
+
+inline constexpr OperationNumber kFinishInstallingSelfOperation{0xbcf};
+inline constexpr OperationNumber kInstallSelfOperation{0xbd4};
+inline constexpr OperationNumber kInstallFallbackOperation{0xbd5};
+inline constexpr OperationNumber kDefaultReceiverForSelfOperation{0xd05};
+inline constexpr OperationNumber kInstallSelfIntoWithFallbackOperation{0xd2c};
+
+// The specifier's three references, by word.
+struct InstallSpecifierFields {
+  static constexpr uint32_t installOffset = 0;
+  static constexpr uint32_t receiverOffset = 4;
+  static constexpr uint32_t fallbackOffset = 8;
+  static constexpr uint32_t size = 12;
+};
+
+// InstallSelfIntoWithFallback(item, DefaultReceiverForSelf, item).
+void CanInstallSelf_InstallSelf(RAMReference item);
+// Into the receiver when it exists (then FinishInstallingSelf); otherwise
+// the fallback, resolved to its object: nothing for nil, InstallFallback
+// when it is the item, InstallSelf for any other object.
+void CanInstallSelf_InstallSelfIntoWithFallback(RAMReference item, RAMReference receiver, RAMReference fallback);
+// An installable item goes through its own fallback path; any other goes
+// into the receiver, or else the fallback installs itself.
+void InstallSpecifier_InstallSelf(RAMReference self);
+
+void InstallCanInstallSelfRoutines();
