@@ -7,57 +7,14 @@
 #include <vector>
 
 #include "FontWorld.h"
+#include "HandMadeFont.h"
 
 namespace {
-
-// A font of four glyphs with bitmaps and two without, written out by hand:
-// ascent 4, descent 2; the map gives space glyph 1, 'A' to 'C' glyphs 2
-// to 4, and leaves 0 to 0x1f, 0x21 to 0x40 and 0x44 on without glyphs.
-//   glyph 0: no bitmap, advance 5      glyph 1: no bitmap, advance 3
-//   glyph 2 'A': 3 wide, 4 rows from 4 above the baseline, advance 4
-//   glyph 3 'B': 10 wide, 2 rows from 2 above, one column right, advance 12
-//   glyph 4 'C': 20 wide, 1 row 1 below, one column left, advance 19
-const std::vector<uint16_t> kMap = {0x0000, 0, 0x0020, 1, 0x0021, 0, 0x0041, 2, 0x0044, 0, 0xFFFF, 0};
-const std::vector<uint8_t> kGlyphData = {
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x14, 0x00, 0x1C, 0x00, 0x24,  // offsets
-    0x00, 0x05, 0x00, 0x03, 0x00, 0x04, 0x00, 0x0C, 0x00, 0x13,  // advances
-    0xFC, 0x00, 0x04, 0x03, 0xE0, 0xA0, 0xE0, 0xA0,              // 'A' at 0x14
-    0xFE, 0x01, 0x02, 0x0A, 0xFF, 0xC0, 0x80, 0x40,              // 'B' at 0x1c
-    0x01, 0xFF, 0x01, 0x14, 0xAA, 0xAA, 0xA0, 0x00,              // 'C' at 0x24
-};
-const BitmapFontRecord kFields{nilObject, 5, 256, 19, 0, 4, 2, 20};
 
 class BitmapFontTest : public FontWorld, public ::testing::Test {
  protected:
   RAMReference font = NewBitmapFont(kMap, kGlyphData, kFields);
   RAMReference plain = NewStyle(font);
-
-  // The map's pixels as rows of '.' (0), '#' (full ink) and digits.
-  static std::vector<std::string> Rows(RAMReference map) {
-    PixelMapRecord f = Fields(map);
-    uint32_t full = (1u << (1u << f.portPower)) - 1;
-    std::vector<std::string> rows;
-    for (int32_t v = 0; v < f.portBounds.bottom; ++v) {
-      std::string row;
-      for (int32_t h = 0; h < f.portBounds.right; ++h) {
-        uint32_t p = Raw(map, h, v);
-        row += p == 0 ? '.' : p == full ? '#' : char('0' + p);
-      }
-      rows.push_back(row);
-    }
-    return rows;
-  }
-};
-
-const std::vector<std::string> kAB = {
-    "....................",
-    ".###................",
-    ".#.#................",
-    ".###..##########....",
-    ".#.#..#........#....",
-    "....................",
-    "....................",
-    "....................",
 };
 
 TEST_F(BitmapFontTest, GlyphsAreOredAtTheirPenPositionsAndTheOriginEndsAtThePen) {

@@ -10,18 +10,27 @@
 #include <vector>
 
 #include "BuildingBlocks/Fonts/BitmapFont.h"
+#include "BuildingBlocks/Fonts/BitmapGlyphData.h"
+#include "BuildingBlocks/Fonts/CompositeFont.h"
 #include "BuildingBlocks/Fonts/FillText.h"
 #include "BuildingBlocks/Fonts/Font.h"
 #include "BuildingBlocks/Fonts/FontDescription.h"
 #include "BuildingBlocks/Fonts/FontNumbers.h"
+#include "BuildingBlocks/Fonts/GlyphNumberTable.h"
+#include "BuildingBlocks/Fonts/LargeBitmapFont.h"
 #include "BuildingBlocks/Graphics/PixelWorld.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/ShortIntegerList.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 
 inline constexpr ClassNumber kTestColourClass{21};
+// A list of 32-bit words in its extra part: Count, At, IntegerAt and
+// ShortIntegerAt.
+inline constexpr ClassNumber kTestWordListClass{1690};
 
 // The test style's fields, after the colour of its superclass.
 inline constexpr uint32_t kStyleColourOffset = 0;
@@ -38,6 +47,10 @@ class FontWorld : public PixelWorld {
     InstallFontRoutines();
     InstallBitmapFontRoutines();
     InstallFillTextRoutines();
+    InstallCompositeFontRoutines();
+    InstallLargeBitmapFontRoutines();
+    InstallGlyphNumberTableRoutines();
+    InstallBitmapGlyphDataRoutines();
     EnterFontDescriptionIntrinsics(IntrinsicList());
     EnterFontIntrinsics(IntrinsicList());
     InstallStyleRoutines();
@@ -49,6 +62,15 @@ class FontWorld : public PixelWorld {
                                      .operations = EntriesOf(FontDescriptionOperations())});
     classes.DefineClass(kBitmapFontClass, {.precedence = {kFontClass.Value(), kFontDescriptionClass.Value(), 1},
                                            .operations = EntriesOf(BitmapFontOperations())});
+    classes.DefineClass(kCompositeFontClass, {.precedence = {kFontClass.Value(), kFontDescriptionClass.Value(), 1},
+                                              .operations = EntriesOf(CompositeFontOperations())});
+    classes.DefineClass(kLargeBitmapFontClass, {.precedence = {kFontClass.Value(), kFontDescriptionClass.Value(), 1},
+                                                .operations = EntriesOf(LargeBitmapFontOperations())});
+    classes.DefineClass(kGlyphNumberTableClass, {.precedence = {kBufferClass.Value(), 1},
+                                                 .operations = EntriesOf(GlyphNumberTableOperations())});
+    classes.DefineClass(kBitmapGlyphDataClass, {.precedence = {kBufferClass.Value(), 1},
+                                                .operations = EntriesOf(BitmapGlyphDataOperations())});
+    classes.DefineClass(kTestWordListClass, {.precedence = {1}, .operations = ListEntries()});
     classes.DefineClass(kTextStyleClass, {.precedence = {1}, .operations = StyleEntries()});
     classes.DefineClass(kTestColourClass,
                         {.precedence = {1}, .operations = {SystemMethod{kColorValueOperation.Value(), 0, 0}.Entry()}});
@@ -57,6 +79,11 @@ class FontWorld : public PixelWorld {
     world.SetFixedWords(kFontClass, kFontDescriptionFieldsSize / 4);
     world.SetFixedWords(kBitmapFontClass, kBitmapFontFieldsSize / 4);
     world.SetFixedWords(kTextStyleClass, kStyleSize / 4);
+    world.SetFixedWords(kCompositeFontClass, kCompositeFontFieldsSize / 4);
+    world.SetFixedWords(kLargeBitmapFontClass, kLargeBitmapFontFieldsSize / 4);
+    world.SetFixedWords(kGlyphNumberTableClass, 0);
+    world.SetFixedWords(kBitmapGlyphDataClass, 0);
+    world.SetFixedWords(kTestWordListClass, 0);
     world.SetFixedWords(kTestColourClass, 1);
     screenCanvas = NewMapOf(8, 8, 2);
   }
@@ -87,6 +114,23 @@ class FontWorld : public PixelWorld {
     fields.bits = NewWithExtra(kBufferClass, data);
     WriteBitmapFont(font, fields);
     WriteFontDescription(font, {nilObject, nilObject, 9, styleBits});
+    return font;
+  }
+
+  // A word list of the values.
+  RAMReference NewList(const std::vector<uint32_t>& values) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t v : values) bytes.insert(bytes.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+    return NewWithExtra(kTestWordListClass, bytes);
+  }
+  RAMReference NewCompositeFont(RAMReference ranges, const std::vector<RAMReference>& fonts,
+                                const std::vector<int32_t>& adjustments) {
+    std::vector<uint32_t> list, shifts;
+    for (RAMReference f : fonts) list.push_back(f.Value());
+    for (int32_t a : adjustments) shifts.push_back(uint32_t(a));
+    RAMReference font = Object_NewNear(kCompositeFontClass, transientCluster, kNoInitParameters);
+    WriteFontDescription(font, {nilObject, nilObject, 9, 0});
+    WriteCompositeFont(font, {ranges, 4, 2, 20, NewList(list), NewList(shifts)});
     return font;
   }
 
@@ -137,6 +181,22 @@ class FontWorld : public PixelWorld {
     return int32_t(Ask(font, kFontTotalWidthOperation, HostWord(text.data()), text.size(), style.Value()));
   }
 
+  // The map's pixels as rows of '.' (0), '#' (full ink) and digits.
+  static std::vector<std::string> Rows(RAMReference map) {
+    PixelMapRecord f = Fields(map);
+    uint32_t full = (1u << (1u << f.portPower)) - 1;
+    std::vector<std::string> rows;
+    for (int32_t v = 0; v < f.portBounds.bottom; ++v) {
+      std::string row;
+      for (int32_t h = 0; h < f.portBounds.right; ++h) {
+        uint32_t p = Raw(map, h, v);
+        row += p == 0 ? '.' : p == full ? '#' : char('0' + p);
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
  private:
   static std::vector<SystemMethod> MapMethods() {
     std::vector<SystemMethod> methods(PixelMapOperations().begin(), PixelMapOperations().end());
@@ -164,6 +224,31 @@ class FontWorld : public PixelWorld {
     NativeCodeTable::RegisterSystemRoutine(kStyleCode + 3, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
       return (RequestedBits(s) & kFontItalicBit) != 0 ? 128 : 0;
     });
+  }
+  static constexpr CodeWord kListCode = SystemCode(6944);
+  static uint32_t Element(ArgumentWord list, const ArgumentWords& a) {
+    const RAMReference l{uint32_t(list)};
+    uint32_t position = uint32_t(a.words[0]);
+    if (position == 0 || position > Object_ExtraSize(l) / 4) return 0;
+    return Board::Load32(Object_PeekExtra(l) + (position - 1) * 4);
+  }
+  static std::vector<MethodEntry> ListEntries() {
+    NativeCodeTable::RegisterSystemRoutine(kListCode + 0, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return Object_ExtraSize(RAMReference(uint32_t(s))) / 4;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kListCode + 1, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      return Element(s, a);
+    });
+    NativeCodeTable::RegisterSystemRoutine(kListCode + 2, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      return uint32_t(int32_t(int16_t(Element(s, a))));
+    });
+    const SystemMethod methods[] = {
+        {kCountOperation.Value(), kNativeMethodKind, kListCode + 0},
+        {kAtOperation.Value(), kNativeMethodKind, kListCode + 1},
+        {kIntegerAtOperation.Value(), kNativeMethodKind, kListCode + 1},
+        {kShortIntegerAtOperation.Value(), kNativeMethodKind, kListCode + 2},
+    };
+    return EntriesOf(methods);
   }
   static std::vector<MethodEntry> StyleEntries() {
     const SystemMethod methods[] = {
