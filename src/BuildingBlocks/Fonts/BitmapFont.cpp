@@ -186,7 +186,7 @@ void BitmapFont_FontDraw(RAMReference self, const uint16_t* characters, uint32_t
   const FontStyleLook look = ReadFontStyle(style);
   BitmapGlyphDrawer drawer(font, look, AlgorithmicBold(self, look));
   DrawFontRun(drawer, font.fields.ascent, font.fields.descent, AlgorithmicItalic(self, look), characters, count,
-              origin, style, mode);
+              origin, look, mode);
 }
 
 namespace {

@@ -145,11 +145,10 @@ PixelBox Intersect(const PixelBox& a, const PixelBox& b) {
 }  // namespace
 
 void DrawFontRun(GlyphDrawer& drawer, int32_t ascent, int32_t descent, bool italic, const uint16_t* characters,
-                 uint32_t count, Dot* origin, RAMReference style, uint32_t mode) {
+                 uint32_t count, Dot* origin, const FontStyleLook& look, uint32_t mode) {
   const RAMReference canvas = CurrentCanvas();
   if (canvas.IsNil() || origin == nullptr) return;
   const RAMReference clip = CurrentClip();
-  const FontStyleLook look = ReadFontStyle(style);
   uint32_t ink = look.ink;
   if ((mode & kInvertColourBit) != 0) {
     ink ^= 0xFFFFFF;

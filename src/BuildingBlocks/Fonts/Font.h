@@ -92,11 +92,12 @@ class GlyphDrawer {
   ~GlyphDrawer() = default;
 };
 
-// The common frame of FontDraw on the current canvas and clip. With `bold`
-// the drawer draws each run twice (its business); the frame needs the
-// font's ascent and descent in pixels and whether italic is algorithmic.
+// The common frame of FontDraw on the current canvas and clip, for the
+// style as read. Bold is the drawer's business (it draws twice); the frame
+// needs the font's ascent and descent in pixels and whether italic is
+// algorithmic.
 void DrawFontRun(GlyphDrawer& drawer, int32_t ascent, int32_t descent, bool italic, const uint16_t* characters,
-                 uint32_t count, Dot* origin, RAMReference style, uint32_t mode);
+                 uint32_t count, Dot* origin, const FontStyleLook& look, uint32_t mode);
 
 // Fills the destination through the mask in one-pixel strips from the
 // bottom up, each strip one slant further right than the one below.

@@ -155,7 +155,7 @@ void LargeBitmapFont_FontDraw(RAMReference self, const uint16_t* characters, uin
   const LargeFontMeasure font(self, style);
   LargeGlyphDrawer drawer(font, AlgorithmicBold(self, font.look));
   DrawFontRun(drawer, font.fields.ascent, font.fields.descent, AlgorithmicItalic(self, font.look), characters, count,
-              origin, style, mode);
+              origin, font.look, mode);
 }
 
 namespace {
