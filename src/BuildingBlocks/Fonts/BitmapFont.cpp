@@ -6,7 +6,10 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
+#include "Boot/PlatformSpecification.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -46,6 +49,12 @@ uint16_t GlyphCodeFromUnicode(Address map, uint32_t entryCount, uint16_t charact
 
 namespace {
 
+// Glyph data shorter than its tables or records (the simulator build says
+// so; every build draws nothing of what does not fit).
+void ReportTooSmall(RAMReference bits) {
+  if constexpr (kSimulatorBuild) DebugNote("%s is too small", DebugObjectName(bits).text);
+}
+
 // A font's character map and glyph tables, checked against their sizes.
 class BitmapFontView {
  public:
@@ -56,6 +65,7 @@ class BitmapFontView {
     data_ = Object_PeekExtra(fields.bits);
     dataSize_ = Object_ExtraSize(fields.bits);
     tablesFit_ = dataSize_ / 4 >= fields.glyphCount;
+    if (!tablesFit_) ReportTooSmall(fields.bits);
   }
 
   uint16_t Code(uint16_t character) const { return GlyphCodeFromUnicode(map_, mapEntries_, character); }
@@ -112,7 +122,8 @@ class BitmapGlyphDrawer final : public GlyphDrawer {
         const uint16_t code = run.Code(i);
         const uint32_t offset = code < 256 ? font_.RecordOffset(code) : 0;
         if (offset == 0) continue;
-        BlitGlyphRecord(target, font_.Data(), font_.DataSize(), offset, run.Position(i) + shift + pass, baseline);
+        if (!BlitGlyphRecord(target, font_.Data(), font_.DataSize(), offset, run.Position(i) + shift + pass, baseline))
+          ReportTooSmall(font_.fields.bits);
       }
     }
     EndModifyPixels(handle.buffer);

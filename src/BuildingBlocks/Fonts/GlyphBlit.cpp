@@ -76,7 +76,7 @@ bool BlitGlyphRecord(const GlyphTarget& target, Address data, uint32_t size, uin
   const uint32_t header = Board::Load32(data + offset);
   const int32_t vertOffset = int8_t(header >> 24), horizOffset = int8_t(header >> 16);
   const uint32_t height = (header >> 8) & 0xFF, width = header & 0xFF;
-  if (width == 0 || width > 32) return false;
+  if (width == 0 || width > 32) return true;  // no glyph this format can hold: nothing drawn
   const uint32_t rowBytes = GlyphRowBytes(width);
   if ((size - offset - 4) / rowBytes < height) return false;
   if (target.power > 1) return true;

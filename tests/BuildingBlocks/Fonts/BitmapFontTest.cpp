@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "FontWorld.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "HandMadeFont.h"
 
 namespace {
@@ -222,6 +224,7 @@ TEST_F(BitmapFontTest, BadGlyphDataDrawsAndMeasuresNothingOfTheBadGlyph) {
   struct Case {
     const char* what;
     std::vector<uint8_t> data;
+    bool tooSmall;  // reported by the simulator build
   };
   auto with = [](std::initializer_list<std::pair<size_t, uint8_t>> changes) {
     std::vector<uint8_t> data = kGlyphData;
@@ -229,19 +232,23 @@ TEST_F(BitmapFontTest, BadGlyphDataDrawsAndMeasuresNothingOfTheBadGlyph) {
     return data;
   };
   const Case cases[] = {
-      {"offset past the data", with({{4, 0x01}, {5, 0x00}})},
-      {"record header past the data", with({{4, 0x00}, {5, 0x2A}})},
-      {"rows past the data", with({{0x16, 0x40}})},
-      {"wider than 32", with({{0x17, 0x21}})},
-      {"width 0", with({{0x17, 0x00}})},
+      {"offset past the data", with({{4, 0x01}, {5, 0x00}}), true},
+      {"record header past the data", with({{4, 0x00}, {5, 0x2A}}), true},
+      {"rows past the data", with({{0x16, 0x40}}), true},
+      {"wider than 32", with({{0x17, 0x21}}), false},
+      {"width 0", with({{0x17, 0x00}}), false},
   };
   for (const Case& c : cases) {
+    ClearDebugLog();
     RAMReference bad = NewBitmapFont(kMap, c.data, kFields);
     RAMReference map = NewMapOf(20, 8, 2);
     Fill(map, u"AB", At(1, 5), NewStyle(bad));
     std::vector<std::string> rows = Rows(map);
     EXPECT_EQ(rows[1], "....................") << c.what;  // no 'A'
     EXPECT_EQ(rows[3], "......##########....") << c.what;  // 'B' as ever
+    if (kSimulatorBuild) {
+      EXPECT_EQ(DebugLogContains("is too small"), c.tooSmall) << c.what;
+    }
   }
   // A glyph code at or past glyphCount measures 0 and draws nothing; data
   // too short for its tables leaves every glyph out.
