@@ -146,8 +146,7 @@ int32_t BitmapFont_Height(RAMReference self) {
 }
 
 int32_t BitmapFont_MaximumGlyphWidth(RAMReference self, RAMReference style) {
-  const int32_t bold = AlgorithmicBold(self, ReadFontStyle(style)) ? 1 : 0;
-  return (ReadBitmapFont(self).maximumGlyphWidth + bold) * GetScreenCanvasPixelSize();
+  return MaximumGlyphWidthInUnits(self, ReadBitmapFont(self).maximumGlyphWidth, style);
 }
 
 int32_t BitmapFont_ScaledSize(RAMReference self, int32_t resolution) {
@@ -206,27 +205,22 @@ using namespace graphics_routines;
 
 constexpr CodeWord kFirst = SystemCode(6910);
 
-template <class T>
-const T* C(ArgumentWord word) {
-  return HostPointer<const T*>(word);
-}
-
 constexpr GraphicsRoutine kOperations[] = {
     {kHeightOperation.Value(), kFirst + 0,
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return uint32_t(BitmapFont_Height(Ref(s))); }},
     {kFontTotalWidthOperation.Value(), kFirst + 1,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return uint32_t(BitmapFont_FontTotalWidth(Ref(s), C<uint16_t>(a.words[0]), W(a.words[1]), Ref(a.words[2])));
+       return uint32_t(BitmapFont_FontTotalWidth(Ref(s), Characters(a.words[0]), W(a.words[1]), Ref(a.words[2])));
      }},
     {kFontOffsetsOperation.Value(), kFirst + 2,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       BitmapFont_FontOffsets(Ref(s), C<uint16_t>(a.words[0]), W(a.words[1]), I(a.words[2]), P<int32_t>(a.words[3]),
+       BitmapFont_FontOffsets(Ref(s), Characters(a.words[0]), W(a.words[1]), I(a.words[2]), P<int32_t>(a.words[3]),
                               Ref(a.words[4]));
        return 0;
      }},
     {kFontWidthsOperation.Value(), kFirst + 3,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       BitmapFont_FontWidths(Ref(s), C<uint16_t>(a.words[0]), W(a.words[1]), P<int32_t>(a.words[2]), Ref(a.words[3]));
+       BitmapFont_FontWidths(Ref(s), Characters(a.words[0]), W(a.words[1]), P<int32_t>(a.words[2]), Ref(a.words[3]));
        return 0;
      }},
     {kAscentOperation.Value(), kFirst + 4,
@@ -235,7 +229,7 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return uint32_t(BitmapFont_Descent(Ref(s))); }},
     {kFontDrawOperation.Value(), kFirst + 6,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       BitmapFont_FontDraw(Ref(s), C<uint16_t>(a.words[0]), W(a.words[1]), P<Dot>(a.words[2]), Ref(a.words[3]),
+       BitmapFont_FontDraw(Ref(s), Characters(a.words[0]), W(a.words[1]), P<Dot>(a.words[2]), Ref(a.words[3]),
                            W(a.words[4]));
        return 0;
      }},

@@ -106,6 +106,7 @@ void EachRun(RAMReference self, const uint16_t* characters, uint32_t count, Each
 
 void CompositeFont_FontDraw(RAMReference self, const uint16_t* characters, uint32_t count, Dot* origin,
                             RAMReference style, uint32_t mode) {
+  if (origin == nullptr) return;
   EachRun(self, characters, count, [&](RAMReference component, uint32_t first, uint32_t run, int32_t adjustment) {
     origin->v += adjustment;
     ObjectMethod(component.Value(), kFontDrawOperation,
@@ -148,11 +149,6 @@ using namespace graphics_routines;
 
 constexpr CodeWord kFirst = SystemCode(6921);
 
-template <class T>
-const T* C(ArgumentWord word) {
-  return HostPointer<const T*>(word);
-}
-
 int32_t Pixels(RAMReference self, int32_t (*pick)(const CompositeFontRecord&)) {
   return pick(ReadCompositeFont(self)) * GetScreenCanvasPixelSize();
 }
@@ -164,17 +160,17 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {kFontTotalWidthOperation.Value(), kFirst + 1,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return uint32_t(CompositeFont_FontTotalWidth(Ref(s), C<uint16_t>(a.words[0]), W(a.words[1]), Ref(a.words[2])));
+       return uint32_t(CompositeFont_FontTotalWidth(Ref(s), Characters(a.words[0]), W(a.words[1]), Ref(a.words[2])));
      }},
     {kFontOffsetsOperation.Value(), kFirst + 2,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       CompositeFont_FontOffsets(Ref(s), C<uint16_t>(a.words[0]), W(a.words[1]), I(a.words[2]), P<int32_t>(a.words[3]),
+       CompositeFont_FontOffsets(Ref(s), Characters(a.words[0]), W(a.words[1]), I(a.words[2]), P<int32_t>(a.words[3]),
                                  Ref(a.words[4]));
        return 0;
      }},
     {kFontWidthsOperation.Value(), kFirst + 3,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       CompositeFont_FontWidths(Ref(s), C<uint16_t>(a.words[0]), W(a.words[1]), P<int32_t>(a.words[2]), Ref(a.words[3]));
+       CompositeFont_FontWidths(Ref(s), Characters(a.words[0]), W(a.words[1]), P<int32_t>(a.words[2]), Ref(a.words[3]));
        return 0;
      }},
     {kAscentOperation.Value(), kFirst + 4,
@@ -187,20 +183,19 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {kFontDrawOperation.Value(), kFirst + 6,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       CompositeFont_FontDraw(Ref(s), C<uint16_t>(a.words[0]), W(a.words[1]), P<Dot>(a.words[2]), Ref(a.words[3]),
+       CompositeFont_FontDraw(Ref(s), Characters(a.words[0]), W(a.words[1]), P<Dot>(a.words[2]), Ref(a.words[3]),
                               W(a.words[4]));
        return 0;
      }},
     {kFindComponentFontRunOperation.Value(), kFirst + 7,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return CompositeFont_FindComponentFontRun(Ref(s), C<uint16_t>(a.words[0]), W(a.words[1]),
+       return CompositeFont_FindComponentFontRun(Ref(s), Characters(a.words[0]), W(a.words[1]),
                                                  P<uint32_t>(a.words[2]), P<int32_t>(a.words[3]))
            .Value();
      }},
     {kMaximumGlyphWidthOperation.Value(), kFirst + 8,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       const int32_t bold = AlgorithmicBold(Ref(s), ReadFontStyle(Ref(a.words[0]))) ? 1 : 0;
-       return uint32_t((ReadCompositeFont(Ref(s)).maximumGlyphWidth + bold) * GetScreenCanvasPixelSize());
+       return uint32_t(MaximumGlyphWidthInUnits(Ref(s), ReadCompositeFont(Ref(s)).maximumGlyphWidth, Ref(a.words[0])));
      }},
 };
 

@@ -60,6 +60,10 @@ bool AlgorithmicItalic(RAMReference font, const FontStyleLook& look) {
   return look.italic && (ReadFontDescription(font).styleBits & kFontItalicBit) == 0;
 }
 
+int32_t MaximumGlyphWidthInUnits(RAMReference font, int32_t pixels, RAMReference style) {
+  return (pixels + (AlgorithmicBold(font, ReadFontStyle(style)) ? 1 : 0)) * GetScreenCanvasPixelSize();
+}
+
 int32_t CharacterSpacing(uint16_t character, const FontStyleLook& look, int32_t pixelSize) {
   return (character == 0x20 ? look.extraSpace : look.spread) * pixelSize / 256;
 }

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "Platform/Board/Address.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Geometry.h"
@@ -40,6 +41,10 @@ FontStyleLook ReadFontStyle(RAMReference style);
 // Whether the style asks for bold or italic that the font itself is not.
 bool AlgorithmicBold(RAMReference font, const FontStyleLook& look);
 bool AlgorithmicItalic(RAMReference font, const FontStyleLook& look);
+
+// A font's widest glyph of `pixels` in units, one pixel wider with
+// algorithmic bold.
+int32_t MaximumGlyphWidthInUnits(RAMReference font, int32_t pixels, RAMReference style);
 
 // The extra advance of one character in units at a pixel size, and the
 // totals of a run, divided once.
@@ -111,6 +116,10 @@ enum class FontDrawPath : uint8_t { kChosen, kDirect, kMask };
 void SetFontDrawPath(FontDrawPath path);
 // Whether the last FontDraw drew directly.
 bool LastFontDrawWasDirect();
+
+// The characters an argument word points at (the font operations take
+// them as host pointers).
+inline const uint16_t* Characters(ArgumentWord word) { return HostPointer<const uint16_t*>(word); }
 
 // The shared mask pixel map of the mask path (made on first use).
 extern RAMReference iScaledTextPixelMap;

@@ -164,11 +164,6 @@ using namespace graphics_routines;
 
 constexpr CodeWord kFirst = SystemCode(6930);
 
-template <class T>
-const T* C(ArgumentWord word) {
-  return HostPointer<const T*>(word);
-}
-
 int32_t Pixels(int32_t value) { return value * GetScreenCanvasPixelSize(); }
 
 constexpr GraphicsRoutine kOperations[] = {
@@ -179,17 +174,17 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {kFontTotalWidthOperation.Value(), kFirst + 1,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return uint32_t(LargeBitmapFont_FontTotalWidth(Ref(s), C<uint16_t>(a.words[0]), W(a.words[1]), Ref(a.words[2])));
+       return uint32_t(LargeBitmapFont_FontTotalWidth(Ref(s), Characters(a.words[0]), W(a.words[1]), Ref(a.words[2])));
      }},
     {kFontOffsetsOperation.Value(), kFirst + 2,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       LargeBitmapFont_FontOffsets(Ref(s), C<uint16_t>(a.words[0]), W(a.words[1]), I(a.words[2]),
+       LargeBitmapFont_FontOffsets(Ref(s), Characters(a.words[0]), W(a.words[1]), I(a.words[2]),
                                    P<int32_t>(a.words[3]), Ref(a.words[4]));
        return 0;
      }},
     {kFontWidthsOperation.Value(), kFirst + 3,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       LargeBitmapFont_FontWidths(Ref(s), C<uint16_t>(a.words[0]), W(a.words[1]), P<int32_t>(a.words[2]),
+       LargeBitmapFont_FontWidths(Ref(s), Characters(a.words[0]), W(a.words[1]), P<int32_t>(a.words[2]),
                                   Ref(a.words[3]));
        return 0;
      }},
@@ -199,14 +194,13 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return uint32_t(Pixels(ReadLargeBitmapFont(Ref(s)).descent)); }},
     {kFontDrawOperation.Value(), kFirst + 6,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       LargeBitmapFont_FontDraw(Ref(s), C<uint16_t>(a.words[0]), W(a.words[1]), P<Dot>(a.words[2]), Ref(a.words[3]),
+       LargeBitmapFont_FontDraw(Ref(s), Characters(a.words[0]), W(a.words[1]), P<Dot>(a.words[2]), Ref(a.words[3]),
                                 W(a.words[4]));
        return 0;
      }},
     {kMaximumGlyphWidthOperation.Value(), kFirst + 7,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       const int32_t bold = AlgorithmicBold(Ref(s), ReadFontStyle(Ref(a.words[0]))) ? 1 : 0;
-       return uint32_t(Pixels(ReadLargeBitmapFont(Ref(s)).maximumGlyphWidth + bold));
+       return uint32_t(MaximumGlyphWidthInUnits(Ref(s), ReadLargeBitmapFont(Ref(s)).maximumGlyphWidth, Ref(a.words[0])));
      }},
 };
 
