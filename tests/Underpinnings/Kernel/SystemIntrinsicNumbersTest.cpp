@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "BuildingBlocks/Fonts/Font.h"
+#include "BuildingBlocks/Fonts/FontDescription.h"
 #include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
@@ -54,6 +56,8 @@ const std::vector<Enterer>& Enterers() {
       {"ShrinkGray", EnterShrinkGrayIntrinsics},
       {"Zoomer", EnterZoomerIntrinsics},
       {"Image", EnterImageIntrinsics},
+      {"Font", EnterFontIntrinsics},
+      {"FontDescription", EnterFontDescriptionIntrinsics},
       {"CanBeSearched",
        [](IntrinsicTable table) {
          for (const SearchingIntrinsic& entry : CanBeSearchedIntrinsics())

@@ -1,0 +1,63 @@
+// BitmapFont (class 603, a Font): the small bitmap font, glyph codes below
+// 256. Its extra part is the character map (sparse {unicode, glyphCode}
+// entries, from unicode 0 to an entry at 0xffff); its `bits` object's
+// extra part is the glyph data: glyphCount 16-bit offsets of the glyph
+// records from the start of the data (0: no bitmap), glyphCount 16-bit
+// advances in pixels, then the records (GlyphBlit.h), all big-endian.
+//
+// A glyph code at or past glyphCount, tables longer than the data or a
+// record past its end measure as 0 and draw nothing.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "BuildingBlocks/Fonts/FontDescription.h"
+#include "Platform/Board/Address.h"
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Utilities/Geometry.h"
+
+inline constexpr uint32_t kBitmapFontBitsOffset = 16;
+inline constexpr uint32_t kBitmapFontGlyphCountOffset = 20;
+inline constexpr uint32_t kBitmapFontPixelSizeOffset = 22;
+inline constexpr uint32_t kBitmapFontMaximumWidthOffset = 24;
+inline constexpr uint32_t kBitmapFontMaximumKernOffset = 26;
+inline constexpr uint32_t kBitmapFontAscentOffset = 28;
+inline constexpr uint32_t kBitmapFontDescentOffset = 30;
+inline constexpr uint32_t kBitmapFontMaximumGlyphWidthOffset = 32;
+inline constexpr uint32_t kBitmapFontFieldsSize = 36;
+
+struct BitmapFontRecord {
+  RAMReference bits;
+  uint16_t glyphCount = 0;
+  int16_t pixelSize = 0;
+  int16_t maximumWidth = 0;
+  int16_t maximumKern = 0;
+  int16_t ascent = 0;
+  int16_t descent = 0;
+  int16_t maximumGlyphWidth = 0;
+};
+BitmapFontRecord ReadBitmapFont(RAMReference font);
+void WriteBitmapFont(RAMReference font, const BitmapFontRecord& record);
+
+// The glyph code of a character through the font's character map: 0xffff
+// gives 0, a character in a range without glyphs the space's glyph when
+// it is tab, line feed or no-break space, else 0.
+uint16_t GlyphCodeFromUnicode(Address map, uint32_t entryCount, uint16_t character);
+
+int32_t BitmapFont_Ascent(RAMReference self);
+int32_t BitmapFont_Descent(RAMReference self);
+int32_t BitmapFont_Height(RAMReference self);
+int32_t BitmapFont_MaximumGlyphWidth(RAMReference self, RAMReference style);
+int32_t BitmapFont_ScaledSize(RAMReference self, int32_t resolution);
+void BitmapFont_FontOffsets(RAMReference self, const uint16_t* characters, uint32_t count, int32_t start,
+                            int32_t* offsets, RAMReference style);
+void BitmapFont_FontWidths(RAMReference self, const uint16_t* characters, uint32_t count, int32_t* widths,
+                           RAMReference style);
+int32_t BitmapFont_FontTotalWidth(RAMReference self, const uint16_t* characters, uint32_t count, RAMReference style);
+void BitmapFont_FontDraw(RAMReference self, const uint16_t* characters, uint32_t count, Dot* origin,
+                         RAMReference style, uint32_t mode);
+
+std::span<const SystemMethod> BitmapFontOperations();
+void InstallBitmapFontRoutines();

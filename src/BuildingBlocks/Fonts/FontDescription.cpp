@@ -1,0 +1,149 @@
+#include "BuildingBlocks/Fonts/FontDescription.h"
+
+#include "BuildingBlocks/Fonts/FontNumbers.h"
+#include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectCRC.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Underpinnings/ObjectFramework/TextServices.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iFontNames;
+
+FontDescriptionRecord ReadFontDescription(RAMReference description) {
+  const Address fields = PeekFlavor(description);
+  return {RAMReference(Board::Load32(fields + kFontIdentifierOffset)),
+          RAMReference(Board::Load32(fields + kFontNameOffset)), Board::Load32(fields + kFontSizeOffset),
+          Board::Load8(fields + kFontStyleBitsOffset)};
+}
+
+void WriteFontDescription(RAMReference description, const FontDescriptionRecord& record) {
+  const Address fields = BeginModifyFlavor(description);
+  Board::Store32(fields + kFontIdentifierOffset, record.fontIdentifier.Value());
+  Board::Store32(fields + kFontNameOffset, record.fontName.Value());
+  Board::Store32(fields + kFontSizeOffset, record.fontSize);
+  Board::Store8(fields + kFontStyleBitsOffset, record.styleBits);
+  Object_EndModifyFields(description);
+}
+
+namespace {
+
+constexpr uint8_t kStyleMask = kFontBoldBit | kFontItalicBit | kFontUnderlinedBit;
+
+void SetNameField(RAMReference self, RAMReference name) {
+  FontDescriptionRecord record = ReadFontDescription(self);
+  record.fontName = name;
+  WriteFontDescription(self, record);
+}
+
+}  // namespace
+
+bool FontDescription_MatchesInstance(RAMReference self, RAMReference other) {
+  if (other.IsNil()) return false;
+  const FontDescriptionRecord a = ReadFontDescription(self), b = ReadFontDescription(other);
+  return a.fontSize == b.fontSize && (a.styleBits & kStyleMask) == (b.styleBits & kStyleMask) &&
+         TextsIdentical(a.fontName, b.fontName);
+}
+
+void FontDescription_SetFontName(RAMReference self, RAMReference text) {
+  if (!iFontNames.IsNil() && !text.IsNil()) {
+    const RAMReference listed = ObjectList_FindEqualIndexical(iFontNames, text);
+    if (!listed.IsNil()) return SetNameField(self, listed);
+  }
+  SetNameField(self, text.IsNil() ? nilObject : Object_CopyNear(text, self));
+}
+
+RAMReference FontDescription_CopyFontDescription(RAMReference self, RAMReference near) {
+  const FontDescriptionRecord source = ReadFontDescription(self);
+  RAMReference name = source.fontName;
+  if (!name.IsNil() && !Object_IsIndexical(name))
+    name = RAMReference(uint32_t(ObjectMethod(name.Value(), kCopyTextNearOperation, Arguments(near.Value()))));
+  const RAMReference copy = Object_NewNear(kFontDescriptionClass, near, kNoInitParameters);
+  WriteFontDescription(copy, {source.fontIdentifier, name, source.fontSize, uint8_t(source.styleBits & kStyleMask)});
+  return copy;
+}
+
+int32_t FontDescription_ScaledSize(RAMReference self, int32_t resolution) {
+  return int32_t(ReadFontDescription(self).fontSize) * resolution;
+}
+
+RAMReference FontDescriptionForTextStyle(RAMReference style) {
+  const RAMReference requested(uint32_t(ObjectMethod(style.Value(), kRequestedFontOperation)));
+  if (requested.IsNil()) return nilObject;
+  const RAMReference copy(
+      uint32_t(ObjectMethod(requested.Value(), kCopyFontDescriptionOperation, Arguments(style.Value()))));
+  return Object_MakeShared(copy);
+}
+
+namespace {
+
+using namespace graphics_routines;
+
+constexpr CodeWord kFirst = SystemCode(6900);
+
+constexpr GraphicsRoutine kOperations[] = {
+    {kMatchesInstanceOperation.Value(), kFirst + 0,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return FontDescription_MatchesInstance(Ref(s), Ref(a.words[0])); }},
+    {kSetFontNameOperation.Value(), kFirst + 1,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FontDescription_SetFontName(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {kCopyFontDescriptionOperation.Value(), kFirst + 2,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return FontDescription_CopyFontDescription(Ref(s), Ref(a.words[0])).Value();
+     }},
+    {kScaledSizeOperation.Value(), kFirst + 3,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return uint32_t(FontDescription_ScaledSize(Ref(s), I(a.words[0])));
+     }},
+};
+
+constexpr GraphicsRoutine kIntrinsics[] = {
+    {kFontDescriptionForTextStyleIntrinsic.Value(), kFirst + 4,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FontDescriptionForTextStyle(Ref(s)).Value(); }},
+};
+
+constexpr uint8_t Getter(AutoFieldType type) { return uint8_t(2 * type); }
+constexpr uint8_t Setter(AutoFieldType type) { return uint8_t(2 * type + 1); }
+constexpr AutoFieldType kBoldBit = AutoFieldType(kAutoBit0);
+constexpr AutoFieldType kItalicBit = AutoFieldType(kAutoBit0 + 1);
+constexpr AutoFieldType kUnderlinedBit = AutoFieldType(kAutoBit0 + 2);
+
+// In slot order: the comparison, the automatic accessors, the copy and the
+// scaled size.
+constexpr SystemMethod kMethods[] = {
+    {kOperations[0].number, kNativeMethodKind, kOperations[0].code},
+    {kFontSizeOperation.Value(), Getter(kAutoWord), kFontSizeOffset},
+    {kSetFontSizeOperation.Value(), Setter(kAutoWord), kFontSizeOffset},
+    {kFontIdentifierOperation.Value(), Getter(kAutoObjectReference), kFontIdentifierOffset},
+    {kSetFontIdentifierOperation.Value(), Setter(kAutoObjectReference), kFontIdentifierOffset},
+    {kFontNameOperation.Value(), Getter(kAutoTextReference), kFontNameOffset},
+    {kOperations[1].number, kNativeMethodKind, kOperations[1].code},
+    {kIsUnderlinedOperation.Value(), Getter(kUnderlinedBit), kFontStyleBitsOffset},
+    {kSetIsUnderlinedOperation.Value(), Setter(kUnderlinedBit), kFontStyleBitsOffset},
+    {kIsBoldOperation.Value(), Getter(kBoldBit), kFontStyleBitsOffset},
+    {kSetIsBoldOperation.Value(), Setter(kBoldBit), kFontStyleBitsOffset},
+    {kIsItalicOperation.Value(), Getter(kItalicBit), kFontStyleBitsOffset},
+    {kSetIsItalicOperation.Value(), Setter(kItalicBit), kFontStyleBitsOffset},
+    {kOperations[2].number, kNativeMethodKind, kOperations[2].code},
+    {kOperations[3].number, kNativeMethodKind, kOperations[3].code},
+};
+
+}  // namespace
+
+std::span<const SystemMethod> FontDescriptionOperations() { return kMethods; }
+
+void InstallFontDescriptionRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  RegisterGraphicsRoutines(kIntrinsics);
+}
+
+void EnterFontDescriptionIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }

@@ -1,0 +1,51 @@
+// FontDescription (class 536): a font named by identifier, name, size and
+// three style bits. Text styles ask for fonts with descriptions, and every
+// font class derives from it, so a font answers these operations too.
+//
+// Fields: fontIdentifier (a reference), fontName (a text), fontSize (32
+// bits, points), then one byte whose top three bits are bold, italic and
+// underlined. The getters and setters of the fields are automatic.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+class IntrinsicTable;
+
+inline constexpr uint32_t kFontIdentifierOffset = 0;
+inline constexpr uint32_t kFontNameOffset = 4;
+inline constexpr uint32_t kFontSizeOffset = 8;
+inline constexpr uint32_t kFontStyleBitsOffset = 12;
+inline constexpr uint32_t kFontDescriptionFieldsSize = 16;
+
+inline constexpr uint8_t kFontBoldBit = 0x80;
+inline constexpr uint8_t kFontItalicBit = 0x40;
+inline constexpr uint8_t kFontUnderlinedBit = 0x20;
+
+// The fields of any description (or font), read directly.
+struct FontDescriptionRecord {
+  RAMReference fontIdentifier;
+  RAMReference fontName;
+  uint32_t fontSize = 0;
+  uint8_t styleBits = 0;
+};
+FontDescriptionRecord ReadFontDescription(RAMReference description);
+void WriteFontDescription(RAMReference description, const FontDescriptionRecord& record);
+
+// The names of the system's faces: when set, SetFontName shares the equal
+// one among them instead of copying the text.
+extern RAMReference iFontNames;
+
+bool FontDescription_MatchesInstance(RAMReference self, RAMReference other);
+void FontDescription_SetFontName(RAMReference self, RAMReference text);
+RAMReference FontDescription_CopyFontDescription(RAMReference self, RAMReference near);
+int32_t FontDescription_ScaledSize(RAMReference self, int32_t resolution);
+// A shared copy of the style's requested font.
+RAMReference FontDescriptionForTextStyle(RAMReference style);
+
+std::span<const SystemMethod> FontDescriptionOperations();
+void InstallFontDescriptionRoutines();
+void EnterFontDescriptionIntrinsics(IntrinsicTable table);

@@ -1,0 +1,83 @@
+#include "BuildingBlocks/Fonts/FontDescription.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "FontWorld.h"
+#include "Underpinnings/ObjectFramework/ObjectCRC.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+
+namespace {
+
+class FontDescriptionTest : public FontWorld, public ::testing::Test {
+ protected:
+  RAMReference NewDescription(uint32_t size, uint8_t bits, RAMReference name = nilObject) {
+    RAMReference d = Object_NewNear(kFontDescriptionClass, transientCluster, kNoInitParameters);
+    WriteFontDescription(d, {nilObject, name, size, bits});
+    return d;
+  }
+};
+
+TEST_F(FontDescriptionTest, TheStyleBitsAreTheTopThreeBitsOfTheirByte) {
+  RAMReference d = NewDescription(10, 0);
+  struct Case {
+    OperationNumber set, get;
+    uint8_t bit;
+  };
+  for (const Case& c : {Case{kSetIsBoldOperation, kIsBoldOperation, kFontBoldBit},
+                        Case{kSetIsItalicOperation, kIsItalicOperation, kFontItalicBit},
+                        Case{kSetIsUnderlinedOperation, kIsUnderlinedOperation, kFontUnderlinedBit}}) {
+    Ask(d, c.set, 1);
+    EXPECT_EQ(ReadFontDescription(d).styleBits, c.bit);
+    EXPECT_EQ(Ask(d, c.get) & 0xFF, 1u);
+    Ask(d, c.set, 0);
+    EXPECT_EQ(ReadFontDescription(d).styleBits, 0);
+  }
+  Ask(d, kSetFontSizeOperation, 12);
+  EXPECT_EQ(Ask(d, kFontSizeOperation), 12u);
+  EXPECT_EQ(Board::Load32(PeekFlavor(d) + 8), 12u);
+}
+
+TEST_F(FontDescriptionTest, DescriptionsMatchOnSizeStyleAndName) {
+  RAMReference a = NewDescription(10, kFontBoldBit);
+  struct Case {
+    uint32_t size;
+    uint8_t bits;
+    bool matches;
+  };
+  for (const Case& c : {Case{10, kFontBoldBit, true}, Case{10, kFontBoldBit | 0x01, true}, Case{12, kFontBoldBit, false},
+                        Case{10, 0, false}, Case{10, kFontBoldBit | kFontUnderlinedBit, false}}) {
+    EXPECT_EQ(Ask(a, kMatchesInstanceOperation, NewDescription(c.size, c.bits).Value()) & 0xFF, c.matches ? 1u : 0u)
+        << c.size << " " << int(c.bits);
+  }
+  EXPECT_EQ(Ask(a, kMatchesInstanceOperation, nilObject.Value()) & 0xFF, 0u);
+  EXPECT_EQ(Ask(a, kMatchesInstanceOperation, NewDescription(10, kFontBoldBit, NewWithExtra(kBufferClass, {1})).Value()) & 0xFF,
+            0u);
+}
+
+TEST_F(FontDescriptionTest, ACopyKeepsEverythingAndScaledSizeMultiplies) {
+  RAMReference font = NewBitmapFont({0, 0, 0xFFFF, 0}, {}, {});
+  WriteFontDescription(font, {font, nilObject, 9, kFontItalicBit});
+  RAMReference copy(Ask(font, kCopyFontDescriptionOperation, transientCluster.Value()));
+  const FontDescriptionRecord r = ReadFontDescription(copy);
+  EXPECT_EQ(r.fontIdentifier, font);
+  EXPECT_EQ(r.fontSize, 9u);
+  EXPECT_EQ(r.styleBits, kFontItalicBit);
+  EXPECT_EQ(Object_ClassNumberOfObject(copy), kFontDescriptionClass);
+  EXPECT_EQ(Ask(copy, kScaledSizeOperation, 3), 27u);
+}
+
+TEST_F(FontDescriptionTest, SetFontNameWithoutListedNamesStoresACopyNearTheDescription) {
+  RAMReference d = NewDescription(10, 0);
+  RAMReference name = NewWithExtra(kBufferClass, {'S', 'y', 's'});
+  Ask(d, kSetFontNameOperation, name.Value());
+  RAMReference stored = ReadFontDescription(d).fontName;
+  EXPECT_NE(stored, name);
+  ASSERT_EQ(Object_ExtraSize(stored), 3u);
+  EXPECT_EQ(Board::Load8(Object_PeekExtra(stored) + 2), 's');
+  Ask(d, kSetFontNameOperation, nilObject.Value());
+  EXPECT_EQ(ReadFontDescription(d).fontName, nilObject);
+}
+
+}  // namespace
