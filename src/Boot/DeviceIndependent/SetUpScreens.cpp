@@ -32,16 +32,19 @@ RAMReference NewAlignedCanvas(RAMReference near, const Box& bounds, RAMReference
 }  // namespace
 
 void SetUpScreens() {
-  if (!screenCanvas.IsNil()) return;  // made once a boot
   bool graphicsStarted = false;
   if (kSimulatorBuild && gCreateHostBootObject != nullptr) {
-    if (gStartGraphics != nullptr) gStartGraphics();
-    graphicsStarted = true;
+    // The host's screen object keeps its own once-a-power-cycle rule.
+    if (screenCanvas.IsNil() && gStartGraphics != nullptr) {
+      gStartGraphics();
+      graphicsStarted = true;
+    }
     gCreateHostBootObject();
     // An image without the host screen's classes keeps the device's screens.
     if (!screenCanvas.IsNil()) return;
   }
   if (!ClassReadyForDispatching(kPixelMapClass) || !ClassReadyForDispatching(kScreenPixelsClass)) return;
+  if (!screenCanvas.IsNil()) return;  // made once a boot
   if (!graphicsStarted && gStartGraphics != nullptr) gStartGraphics();
   const Box bounds{kScreenBounds.left, kScreenBounds.top, kScreenBounds.right, kScreenBounds.bottom};
   const PixelDot resolution{int16_t(kScreenResolution), int16_t(kScreenResolution)};
