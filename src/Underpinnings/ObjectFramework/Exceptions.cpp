@@ -263,8 +263,13 @@ void RecoverCommon(RAMReference exception, uint32_t reason) {
 }
 
 uint32_t SetCanFailWithoutRevert(uint32_t flag) {
-  uint32_t previous = canFailWithoutRevert;
-  if (currentActor.IsNil() || !Actor(currentActor).ForUser()) return previous;
+  // While booting, and outside the user actor, the flag stays and the caller
+  // is told it is on.
+  const bool booting = Object_HasObject(iSystem.Value()) && ObjectMethod(iSystem.Value(), kBootingOperation) != 0;
+  if (booting || currentActor.IsNil() || !Actor(currentActor).ForUser()) return 1;
+  if (flag != 0 && canFailWithoutRevert != 0) return 1;
+  const uint32_t previous = canFailWithoutRevert;
   canFailWithoutRevert = flag != 0 ? 1 : 0;
+  IntrinsicIfEntered(kCheckLowMemoryOftenIntrinsic);
   return previous;
 }

@@ -256,9 +256,10 @@ TEST_F(ExceptionsTest, SetCanFailWithoutRevertAnswersThePreviousFlag) {
   EXPECT_EQ(SetCanFailWithoutRevert(1), 1u);
   EXPECT_EQ(SetCanFailWithoutRevert(0), 1u);
   EXPECT_EQ(canFailWithoutRevert, 0);
-  // An actor that does not work for the user changes nothing.
+  // An actor that does not work for the user changes nothing and is told
+  // the flag is on.
   RunAs(NewActor(false, 0));
-  EXPECT_EQ(SetCanFailWithoutRevert(1), 0u);
+  EXPECT_EQ(SetCanFailWithoutRevert(1), 1u);
   EXPECT_EQ(canFailWithoutRevert, 0);
 }
 

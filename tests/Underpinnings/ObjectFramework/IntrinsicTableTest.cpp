@@ -155,7 +155,7 @@ TEST_F(IntrinsicTableTest, ExceptionsRaiseAndCatchByNumber) {
       {"CatchByClass of class 0 catches every failure", 0xe, 0, Words({reinterpret_cast<ArgumentWord>(&failing)}),
        e1.Value()},
       {"Warn with no frame naming it returns", 0x64, e2.Value(), {}, 0},
-      {"SetCanFailWithoutRevert outside a user actor changes nothing", 0x131, 1, {}, 0},
+      {"SetCanFailWithoutRevert outside a user actor changes nothing and answers 1", 0x131, 1, {}, 1},
       {"RecoverAfter a silent exception", 0x11c, iSilentException.Value(), Words({7}), 0},
       {"Try around a body that changes nothing", 0x32, reinterpret_cast<ArgumentWord>(&quiet), {}, 0},
   });

@@ -521,3 +521,26 @@ TEST_F(OutOfMemoryReportingTest, TheReportsAreIntrinsicsOfExceptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Allowing a failure without revert is a moment to look at memory; while
+// booting the flag is left alone.
+TEST_F(OutOfMemoryReportingTest, SettingCanFailWithoutRevertRunsTheLowMemoryCheck) {
+  canFailWithoutRevert = 0;
+  EXPECT_EQ(SetCanFailWithoutRevert(1), 0u);
+  EXPECT_TRUE(LogHas("internal.AttemptMemoryRecoveryIn"));
+  gLog.clear();
+  EXPECT_EQ(SetCanFailWithoutRevert(1), 1u);  // already on: nothing runs
+  EXPECT_TRUE(gLog.empty());
+  EXPECT_EQ(SetCanFailWithoutRevert(0), 1u);
+  EXPECT_EQ(canFailWithoutRevert, 0);
+  SetSystemFlag(kSetBootingOperation, true);
+  gLog.clear();
+  EXPECT_EQ(SetCanFailWithoutRevert(1), 1u);
+  EXPECT_EQ(canFailWithoutRevert, 0);
+  EXPECT_TRUE(gLog.empty());
+  SetSystemFlag(kSetBootingOperation, false);
+}
+
+}  // namespace
