@@ -116,8 +116,10 @@ TEST_F(SimulatedCardsTest, SlotRoutinesAnswerFromTheSimulatedState) {
 
   const size_t checks = FailedChecksReported().size();
   EXPECT_EQ(CardBaseInSlot(3), kNilAddress);
-  ASSERT_EQ(FailedChecksReported().size(), checks + 1);
-  EXPECT_NE(FailedChecksReported().back().find("this code should never be reached"), std::string::npos);
+  if (kSimulatorBuild) {  // the device build does not check
+    ASSERT_EQ(FailedChecksReported().size(), checks + 1);
+    EXPECT_NE(FailedChecksReported().back().find("this code should never be reached"), std::string::npos);
+  }
 }
 
 TEST_F(SimulatedCardsTest, SlotOperationsAnswerAsACardWithNothingToTime) {
@@ -152,8 +154,10 @@ TEST_F(SimulatedCardsTest, EjectingWritesTheCardAndExpectsTheDeviceOff) {
 
   const size_t checks = FailedChecksReported().size();
   EjectSimulatedCard(1);  // on: reported, and it goes on
-  ASSERT_EQ(FailedChecksReported().size(), checks + 1);
-  EXPECT_NE(FailedChecksReported().back().find("!gPowerIsOn"), std::string::npos);
+  if (kSimulatorBuild) {  // the device build does not check
+    ASSERT_EQ(FailedChecksReported().size(), checks + 1);
+    EXPECT_NE(FailedChecksReported().back().find("!gPowerIsOn"), std::string::npos);
+  }
   EXPECT_FALSE(SimulatedCardInserted(1));
   EXPECT_EQ(Read(path)[500], 0x5A);
 }

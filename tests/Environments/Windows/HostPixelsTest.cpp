@@ -86,6 +86,7 @@ TEST_F(HostPixelsTest, UnitsAndHostPointsMapWithTheOneRowOffsetAndRoundHalvesUp)
 }
 
 TEST_F(HostPixelsTest, TheBootMakesOneScreenWindowAPowerCycleWithItsThreeCanvases) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
   const RAMReference screen = BootScreen();
   ASSERT_FALSE(screen.IsNil());
   EXPECT_EQ(ClassOf(screen), kWindowsScreenWindowClass);
@@ -177,6 +178,7 @@ TEST_F(HostPixelsTest, CopyPixelsToWindowClampsToTheRasterAndShowsItOneRowDown) 
 }
 
 TEST_F(HostPixelsTest, DrawingIntoTheScreenHandsExactlyThatRasterBoxToTheBlit) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
   const RAMReference screen = BootScreen();
   ClearDrawnPixelsRecord();
   ClearValidatedRects();
@@ -199,6 +201,7 @@ TEST_F(HostPixelsTest, DrawingIntoTheScreenHandsExactlyThatRasterBoxToTheBlit) {
 }
 
 TEST_F(HostPixelsTest, TheBlitPaintsTheBoxInGraysOneRowDownInTheWindow) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
   Host::HeadlessWindow window({"screen", 0, 0, 480, 320});
   std::fill(window.Pixels().begin(), window.Pixels().end(), 0x123456u);
   SetScreenImageWindow(&window);
