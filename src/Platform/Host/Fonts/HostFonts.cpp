@@ -2,9 +2,22 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
+
 namespace Host {
 
 namespace {
+
+// fontconfig keeps its configuration until told to let it go: it is loaded
+// once and let go when the program ends.
+bool FontconfigReady() {
+  static const bool ready = [] {
+    if (!FcInit()) return false;
+    std::atexit([] { FcFini(); });
+    return true;
+  }();
+  return ready;
+}
 
 // Whether the pattern names the family among its family values.
 bool HasFamily(FcPattern* pattern, const char* faceName) {
@@ -18,7 +31,7 @@ bool HasFamily(FcPattern* pattern, const char* faceName) {
 
 bool HostFontExists(uint32_t flags, const char* faceName) {
   if (flags & kKnownRomanFontFlag) return true;
-  if (faceName == nullptr || *faceName == 0 || !FcInit()) return false;
+  if (faceName == nullptr || *faceName == 0 || !FontconfigReady()) return false;
   FcPattern* wanted = FcPatternCreate();
   FcPatternAddString(wanted, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
   FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
@@ -32,7 +45,7 @@ bool HostFontExists(uint32_t flags, const char* faceName) {
 }
 
 std::string AnyHostFontFamily() {
-  if (!FcInit()) return {};
+  if (!FontconfigReady()) return {};
   FcPattern* all = FcPatternCreate();
   FcObjectSet* families = FcObjectSetBuild(FC_FAMILY, nullptr);
   FcFontSet* set = FcFontList(nullptr, all, families);
