@@ -25,7 +25,7 @@ namespace {
 struct Channel {
   const char* name;
   uint32_t modulation, ourDirection;  // the direction whose transmitter this channel is
-  int spec;
+  int oracleChannel;  // the oracle's own number for the channel
   uint32_t seconds;
 };
 const Channel kChannels[] = {
@@ -33,6 +33,9 @@ const Channel kChannels[] = {
     {"V.23 forward", 0x40, 1, FSK_V23CH1, 4},    {"V.23 backward", 0x40, 0, FSK_V23CH2, 30},
     {"1200/2200 Hz", 0x4, 0, FSK_BELL202, 4},
 };
+// The oracle's description of the channel (the table is the oracle
+// library's own).
+const fsk_spec_t* OracleChannel(const Channel& c) { return &preset_fsk_specs[c.oracleChannel]; }
 // The direction whose receiver listens to a channel.
 uint32_t ListenerOf(const Channel& c) { return c.modulation == 0x4 ? 0 : 1 - c.ourDirection; }
 
@@ -99,7 +102,7 @@ TEST_F(OracleTest, OurTransmittersAreReceivedByTheOracle) {
       }
     }
     auto at8000 = Samples(up.Convert(WithNoise(line, 30, 5)));
-    fsk_rx_state_t* rx = fsk_rx_init(nullptr, &preset_fsk_specs[c.spec], FSK_FRAME_MODE_SYNC, &OracleTakesBit, nullptr);
+    fsk_rx_state_t* rx = fsk_rx_init(nullptr, OracleChannel(c), FSK_FRAME_MODE_SYNC, &OracleTakesBit, nullptr);
     ASSERT_NE(rx, nullptr);
     fsk_rx(rx, at8000.data(), int(at8000.size()));
     fsk_rx_free(rx);
@@ -112,7 +115,7 @@ TEST_F(OracleTest, OurTransmittersAreReceivedByTheOracle) {
 TEST_F(OracleTest, TheOraclesTransmittersAreReceivedByUs) {
   for (const Channel& c : kChannels) {
     SetUp();
-    fsk_tx_state_t* tx = fsk_tx_init(nullptr, &preset_fsk_specs[c.spec], &OracleGivesBit, nullptr);
+    fsk_tx_state_t* tx = fsk_tx_init(nullptr, OracleChannel(c), &OracleGivesBit, nullptr);
     ASSERT_NE(tx, nullptr);
     std::vector<int16_t> at8000(c.seconds * 8000);
     fsk_tx(tx, at8000.data(), int(at8000.size()));
