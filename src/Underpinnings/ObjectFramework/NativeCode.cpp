@@ -20,6 +20,12 @@ constexpr uint32_t kPageSize = 1u << kSystemRoutinePageBits;
 constexpr uint32_t kPageCount = kSystemRoutineCapacity >> kSystemRoutinePageBits;
 constinit std::array<std::unique_ptr<NativeRoutine[]>, kPageCount>* gSystemRoutinePages = nullptr;
 
+// The routine names, made when the first is entered.
+std::map<std::string, CodeWord>& RoutineNameTable() {
+  static std::map<std::string, CodeWord> names;
+  return names;
+}
+
 }  // namespace
 
 // Constant-initialized: every system entry starts as the one that runs the
@@ -121,3 +127,17 @@ void NativeCodeTable::ReleasePackageCodeRange(CodeWord first, uint32_t count) {
   // reserved (their indexes are never given to another package's code).
   if (index + count == packageRoutinesInUse_) packageRoutinesInUse_ = index;
 }
+
+bool NativeCodeTable::RegisterRoutineName(const char* name, CodeWord code) {
+  auto [entry, added] = RoutineNameTable().try_emplace(name, code);
+  if (added || entry->second == code) return true;
+  if constexpr (kSimulatorBuild) {
+    char words[48];
+    std::snprintf(words, sizeof words, "0x%08X, not 0x%08X", entry->second, code);
+    std::string text = std::string("routine name ") + name + " already names code word " + words;
+    ReportFailedCheck(__FILE__, __LINE__, text.c_str());
+  }
+  return false;
+}
+
+const std::map<std::string, CodeWord>& NativeCodeTable::RoutineNames() { return RoutineNameTable(); }

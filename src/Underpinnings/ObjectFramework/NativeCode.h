@@ -25,6 +25,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <type_traits>
 
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
@@ -88,6 +90,16 @@ class NativeCodeTable {
   static void RegisterPackageRoutine(CodeWord code, NativeRoutine routine);
   // Gives the range back (the package's code was deactivated).
   static void ReleasePackageCodeRange(CodeWord first, uint32_t count);
+
+  // The names the system image's native methods are bound by: a method's
+  // code word is a relocation against "Class_Operation", and the binding
+  // writes the code word entered under that name. One routine may serve the
+  // methods of several classes, so many names can share a code word. A name
+  // entered again with the same code word changes nothing; with another one
+  // it is refused (a failed check of the simulator build) and keeps its word.
+  static bool RegisterRoutineName(const char* name, CodeWord code);
+  // Every name entered so far, with its code word.
+  static const std::map<std::string, CodeWord>& RoutineNames();
 
   // The routine of a code word. A word that names no routine (a damaged
   // package, a routine not entered) answers the fallback, so that a bad code

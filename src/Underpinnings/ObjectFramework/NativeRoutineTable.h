@@ -27,4 +27,15 @@ inline void RegisterSystemRoutines(std::span<const Routine> routines) {
   for (const Routine& entry : routines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
 }
 
+// A native method's "Class_Operation" name (the symbol the system image's
+// code word is bound by) and the code word of the routine that serves it.
+struct RoutineName {
+  const char* name;
+  CodeWord code;
+};
+
+inline void RegisterRoutineNames(std::span<const RoutineName> names) {
+  for (const RoutineName& entry : names) NativeCodeTable::RegisterRoutineName(entry.name, entry.code);
+}
+
 }  // namespace native_routine_table

@@ -164,3 +164,23 @@ TEST_F(NativeCodeTableTest, RoutinesEnteredAgainByEveryBootAreNoCollision) {
 }
 
 }  // namespace
+
+// Names bind the system image's methods: several names may share a code
+// word, a name entered again by the next boot is no collision, and a name
+// that already names another word keeps it.
+TEST_F(NativeCodeTableTest, ARoutineNameNamesOneCodeWord) {
+  ASSERT_TRUE(NativeCodeTable::RegisterRoutineName("TestList_Count", kFirstWord));
+  ASSERT_TRUE(NativeCodeTable::RegisterRoutineName("TestDenseList_Count", kFirstWord));
+  EXPECT_TRUE(NativeCodeTable::RegisterRoutineName("TestList_Count", kFirstWord));
+  EXPECT_TRUE(FailedCheck().empty()) << FailedCheck();
+
+  EXPECT_FALSE(NativeCodeTable::RegisterRoutineName("TestList_Count", kSecondWord));
+  const auto& names = NativeCodeTable::RoutineNames();
+  EXPECT_EQ(names.at("TestList_Count"), kFirstWord);
+  EXPECT_EQ(names.at("TestDenseList_Count"), kFirstWord);
+  if constexpr (kSimulatorBuild) {
+    std::string check = FailedCheck();
+    EXPECT_NE(check.find("TestList_Count"), std::string::npos) << check;
+    EXPECT_NE(check.find("0x100F0000, not 0x100F0001"), std::string::npos) << check;
+  }
+}
