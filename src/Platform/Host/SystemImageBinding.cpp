@@ -6,6 +6,7 @@ namespace Host {
 
 namespace {
 
+constexpr uint32_t kSymbolTableSection = 2;  // SHT_SYMTAB
 constexpr uint32_t kRelocationSection = 9;  // SHT_REL
 constexpr uint32_t kAbsoluteWord = 2;       // R_MIPS_32
 constexpr size_t kHeaderSize = 52;
@@ -103,6 +104,26 @@ SystemImageBinding Failed(const std::string& error) {
   return result;
 }
 
+// The symbols defined in the image's section (the segment, its locator
+// tables, the indexicals' locators), by name.
+bool ReadImageSymbols(ElfReader& elf, const std::vector<Section>& sections, size_t rodata,
+                      std::map<std::string, uint32_t>& symbols) {
+  for (const Section& table : sections) {
+    if (table.type != kSymbolTableSection) continue;
+    if (table.link >= sections.size() || !elf.Inside(table)) return false;
+    const Section& strings = sections[table.link];
+    for (uint32_t at = kSymbolSize; at + kSymbolSize <= table.size; at += kSymbolSize) {
+      uint32_t name = elf.Word(table.offset + at), value = elf.Word(table.offset + at + 4);
+      uint32_t section = elf.Half(table.offset + at + 14);
+      if (elf.failed) return false;
+      if (section != rodata) continue;
+      symbols[elf.Name(strings, name)] = value;
+      if (elf.failed) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 SystemImageBinding BindSystemImage(const std::vector<uint8_t>& objectFile,
@@ -149,6 +170,8 @@ SystemImageBinding BindSystemImage(const std::vector<uint8_t>& objectFile,
   }
   for (const auto& [name, code] : routines)
     if (!named.count(name)) result.uncalledRoutines.push_back(name);
+  if (!ReadImageSymbols(elf, sections, rodata, result.symbols))
+    return Failed("the system image's symbols are malformed");
   return result;
 }
 

@@ -20,6 +20,7 @@ namespace Host {
 struct SystemImageBinding {
   std::vector<uint8_t> segment;               // .rodata with the code words written
   std::vector<std::string> uncalledRoutines;  // registered, named by no relocation
+  std::map<std::string, uint32_t> symbols;    // the image's own symbols: offset in .rodata
   uint32_t boundWords = 0;
   std::string error;                          // empty when the binding succeeded
 };

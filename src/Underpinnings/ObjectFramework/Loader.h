@@ -19,6 +19,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "Platform/Board/Address.h"
 #include "Runtime/Vault/Vault.h"
@@ -248,6 +251,14 @@ struct SystemImageSymbols {
 };
 void SetSystemImageSymbols(const SystemImageSymbols& symbols);
 const SystemImageSymbols& TheSystemImageSymbols();
+// The boot indexicals' names, in BootIndexical order.
+extern const char* const kBootIndexicalNames[kBootIndexicalCount];
+// What the boot is told of a linked image placed at `base`, from the
+// image's symbols (offsets from its start, by name): its volume
+// (_MulticodeSegment_) and each boot indexical's ROM locator
+// (_locator_indexical_System_<name>_; nil when the image has none, as for
+// an indexical the boot binds itself). Nullopt without a volume symbol.
+std::optional<SystemImageSymbols> SystemImageSymbolsAt(Address base, const std::map<std::string, uint32_t>& symbols);
 
 // Packages found at boot: every kept package cluster but the system's.
 extern RAMReference gAllPackagesList;

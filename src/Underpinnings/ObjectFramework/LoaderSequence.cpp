@@ -59,6 +59,24 @@ SystemImageSymbols gSystemImageSymbols{};
 void SetSystemImageSymbols(const SystemImageSymbols& symbols) { gSystemImageSymbols = symbols; }
 const SystemImageSymbols& TheSystemImageSymbols() { return gSystemImageSymbols; }
 
+const char* const kBootIndexicalNames[kBootIndexicalCount] = {
+    "iCannotAllocateMemory", "iInternalMemory", "iInternalROMMemory", "iStorageCards",
+    "iNewItemsGoHere",       "iSystem",         "iInputQueue",        "iCurrentScene",
+    "iCardSlots",            "iBootScene",      "iStoreroom",         "iInstallationQueue",
+};
+
+std::optional<SystemImageSymbols> SystemImageSymbolsAt(Address base, const std::map<std::string, uint32_t>& symbols) {
+  auto volume = symbols.find("_MulticodeSegment_");
+  if (volume == symbols.end()) return std::nullopt;
+  SystemImageSymbols result{};
+  result.multicodeSegment = base + volume->second;
+  for (uint32_t i = 0; i < kBootIndexicalCount; ++i) {
+    auto locator = symbols.find(std::string("_locator_indexical_System_") + kBootIndexicalNames[i] + "_");
+    result.indexicalLocators[i] = locator == symbols.end() ? Address(0) : base + locator->second;
+  }
+  return result;
+}
+
 namespace {
 
 using Stage = SystemBringupStage;

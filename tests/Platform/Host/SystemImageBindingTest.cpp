@@ -23,10 +23,10 @@ class ElfFile {
   explicit ElfFile(bool bigEndian) : big(bigEndian) {}
 
   Bytes Build(const std::vector<Relocation>& relocations, const Bytes& rodata) {
-    const std::string strings("\0A_Run\0B_Stop\0", 14);
+    const std::string strings("\0A_Run\0B_Stop\0_Table\0", 21);
     const std::string sectionNames("\0.rodata\0.rel.rodata\0.symtab\0.strtab\0.shstrtab\0", 47);
     const uint32_t rodataAt = 52, relAt = rodataAt + uint32_t(rodata.size());
-    const uint32_t symAt = relAt + 8 * uint32_t(relocations.size()), strAt = symAt + 48;
+    const uint32_t symAt = relAt + 8 * uint32_t(relocations.size()), strAt = symAt + 64;
     const uint32_t namesAt = strAt + uint32_t(strings.size()), headersAt = (namesAt + 47 + 3) & ~3u;
     bytes.assign(headersAt + 6 * 40, 0);
     const uint8_t ident[] = {0x7F, 'E', 'L', 'F', 1, uint8_t(big ? 2 : 1), 1};
@@ -46,11 +46,14 @@ class ElfFile {
     }
     Word(symAt + 16, 1);  // "A_Run"
     Word(symAt + 32, 7);  // "B_Stop"
+    Word(symAt + 48, 14);  // "_Table", defined at .rodata + 4
+    Word(symAt + 52, 4);
+    Half(symAt + 62, 1);
     std::copy(strings.begin(), strings.end(), bytes.begin() + strAt);
     std::copy(sectionNames.begin(), sectionNames.end(), bytes.begin() + namesAt);
     Header(1, 1, 1, rodataAt, uint32_t(rodata.size()), 0, 0);
     Header(2, 9, 9, relAt, 8 * uint32_t(relocations.size()), 3, 1);
-    Header(3, 21, 2, symAt, 48, 4, 1);
+    Header(3, 21, 2, symAt, 64, 4, 1);
     Header(4, 29, 3, strAt, uint32_t(strings.size()), 0, 0);
     Header(5, 37, 3, namesAt, 47, 0, 0);
     return bytes;
@@ -95,6 +98,8 @@ TEST(SystemImageBindingTest, EveryRelocationGetsTheCodeWordOfItsName) {
                          : Bytes{1, 0, 0, 0x10, 2, 0, 0, 0x10, 1, 0, 0, 0x10, 0xAB, 0xCD, 0xEF, 0x01};
     EXPECT_EQ(bound.segment, expected);
     EXPECT_TRUE(bound.uncalledRoutines.empty());
+    // Only the symbols the image defines are its own.
+    EXPECT_EQ(bound.symbols, (std::map<std::string, uint32_t>{{"_Table", 4}}));
   }
 }
 
@@ -124,7 +129,7 @@ TEST(SystemImageBindingTest, WhatCannotBeBoundIsAnErrorNeverACrash) {
       {"cut short", truncated, kRoutines, "the system image's section headers are malformed"},
       {"place past .rodata", ElfFile(true).Build({{6, 1}}, Bytes(8, 0)), kRoutines,
        "the system image's relocations are malformed"},
-      {"symbol past the table", ElfFile(true).Build({{0, 3}}, Bytes(8, 0)), kRoutines,
+      {"symbol past the table", ElfFile(true).Build({{0, 4}}, Bytes(8, 0)), kRoutines,
        "the system image's relocations are malformed"},
       {"other type", ElfFile(true).Build({{0, 1, 4}}, Bytes(8, 0)), kRoutines,
        "the system image has a relocation of type 4"},
