@@ -158,6 +158,17 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_DrawBootLogo", SystemRoutineCode::BootCode(SystemRoutineCode::kObjectDrawBootLogoSlot)},
+    {"Object_FinishHardwareInitialization", SystemRoutineCode::BootCode(SystemRoutineCode::kObjectFinishHardwareInitializationSlot)},
+    {"Object_FinishBooting", SystemRoutineCode::BootCode(SystemRoutineCode::kObjectFinishBootingSlot)},
+    {"Object_ShowCleaningUpMessage", SystemRoutineCode::BootCode(SystemRoutineCode::kObjectShowCleaningUpMessageSlot)},
+};
+
 }  // namespace
 
-void InstallBootRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallBootRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

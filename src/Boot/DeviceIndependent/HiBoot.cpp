@@ -105,8 +105,16 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_HiBoot", SystemRoutineCode::kObject_HiBoot},
+};
+
 }  // namespace
 
-void InstallHiBootRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallHiBootRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}
 
 void UseHiBoot() { gHiBoot = &HiBoot; }

@@ -195,6 +195,24 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Flattener_Finalize", FlattenerCode(kFlattenerFinalizeSlot)},
+    {"Flattener_Init", FlattenerCode(kFlattenerInitSlot)},
+    {"Flattener_ReadFrozenPackage", FlattenerCode(kFlattenerReadFrozenPackageSlot)},
+    {"Flattener_ReadFrozenObjectList", FlattenerCode(kFlattenerReadFrozenObjectListSlot)},
+    {"Flattener_ReadFrozenObjectListWithoutHeader", FlattenerCode(kFlattenerReadFrozenObjectListWithoutHeaderSlot)},
+    {"Flattener_ReadFrozenObjectListWithFailAnnouncements", FlattenerCode(kFlattenerReadFrozenObjectListWithFailAnnouncementsSlot)},
+    {"Flattener_ReadFrozenObjectListWithoutHeaderWithFailAnnouncements", FlattenerCode(kFlattenerReadFrozenObjectListWithoutHeaderWithFailAnnouncementsSlot)},
+    {"Flattener_ReadFrozenPackageWithoutHeader", FlattenerCode(kFlattenerReadFrozenPackageWithoutHeaderSlot)},
+    {"Flattener_ReadFrozenPackageWithFailAnnouncements", FlattenerCode(kFlattenerReadFrozenPackageWithFailAnnouncementsSlot)},
+    {"Flattener_ReadFrozenPackageWithoutHeaderWithFailAnnouncements", FlattenerCode(kFlattenerReadFrozenPackageWithoutHeaderWithFailAnnouncementsSlot)},
+    {"Flattener_ReadFrozenObject", FlattenerCode(kFlattenerReadFrozenObjectSlot)},
+};
+
 }  // namespace
 
-void InstallFlattenerRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallFlattenerRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

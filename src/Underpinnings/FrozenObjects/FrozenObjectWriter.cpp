@@ -807,6 +807,19 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Flattener_WriteFrozenObjectList", FlattenerWriterCode(kFlattenerWriteFrozenObjectListSlot)},
+    {"Flattener_WriteFrozenObjectListWithFailAnnouncements", FlattenerWriterCode(kFlattenerWriteFrozenObjectListWithFailAnnouncementsSlot)},
+    {"Flattener_WriteFrozenObjectOwnedList", FlattenerWriterCode(kFlattenerWriteFrozenObjectOwnedListSlot)},
+    {"Flattener_WriteFrozenPackage", FlattenerWriterCode(kFlattenerWriteFrozenPackageSlot)},
+    {"Flattener_WriteFrozenPackageWithFailAnnouncements", FlattenerWriterCode(kFlattenerWriteFrozenPackageWithFailAnnouncementsSlot)},
+    {"Flattener_WriteFrozenObject", FlattenerWriterCode(kFlattenerWriteFrozenObjectSlot)},
+};
+
 }  // namespace
 
-void InstallFrozenObjectWriterRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallFrozenObjectWriterRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

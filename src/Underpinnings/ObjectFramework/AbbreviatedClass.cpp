@@ -110,8 +110,15 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"AbbreviatedClass_Init", SystemRoutineCode::kAbbreviatedClass_Init},
+    {"AbbreviatedClass_InitialExtraSize", SystemRoutineCode::kAbbreviatedClass_InitialExtraSize},
+};
+
 }  // namespace
 
 void InstallAbbreviatedClassRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

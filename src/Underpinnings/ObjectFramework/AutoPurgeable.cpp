@@ -25,6 +25,14 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"AutoPurgeable_Purge", SystemRoutineCode::kAutoPurgeable_Purge},
+};
+
 }  // namespace
 
-void InstallAutoPurgeableRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallAutoPurgeableRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

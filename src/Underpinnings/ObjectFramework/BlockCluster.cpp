@@ -291,8 +291,31 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"BlockCluster_Active", BlockClusterCode(0)},
+    {"BlockCluster_EachIncludingIndexicals", BlockClusterCode(1)},
+    {"BlockCluster_TargetHeap", BlockClusterCode(4)},
+    {"BlockCluster_Each", BlockClusterCode(5)},
+    {"BlockCluster_Init", BlockClusterCode(6)},
+    {"BlockCluster_IsPersistentCluster", BlockClusterCode(7)},
+    {"BlockCluster_InitCluster", BlockClusterCode(9)},
+    {"BlockCluster_ExtractDataFromTemporaryCluster", BlockClusterCode(10)},
+    {"BlockCluster_AddObject", BlockClusterCode(11)},
+    {"BlockCluster_RemoveObject", BlockClusterCode(12)},
+    {"BlockCluster_RemoveObjectNoUnshadow", BlockClusterCode(13)},
+    {"BlockCluster_OutOfMemoryRemoveObject", BlockClusterCode(14)},
+    {"BlockCluster_SetObjectLockedInCluster", BlockClusterCode(15)},
+    {"BlockCluster_SetObjectSizeInCluster", BlockClusterCode(16)},
+    {"BlockCluster_GetDefinedComponentNumbers", BlockClusterCode(17)},
+    {"BlockCluster_AddReferenceToCluster", kObject_DoNothing},
+    {"BlockCluster_RemoveReferenceFromCluster", BlockClusterCode(19)},
+    {"BlockCluster_NewCluster", kBlockCluster_NewCluster},
+};
+
 }  // namespace
 
 void InstallBlockClusterRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

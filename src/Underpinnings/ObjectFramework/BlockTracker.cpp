@@ -286,6 +286,21 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"CanAccessWhileMoving_BeginReadTrackedBytes", kCanAccessWhileMoving_BeginReadTrackedBytes},
+    {"CanAccessWhileMoving_EndReadTrackedBytes", kCanAccessWhileMoving_EndReadTrackedBytes},
+    {"CanAccessWhileMoving_BeginModifyTrackedBytes", kCanAccessWhileMoving_BeginModifyTrackedBytes},
+    {"CanAccessWhileMoving_EndModifyTrackedBytes", kCanAccessWhileMoving_EndModifyTrackedBytes},
+    {"CanAccessWhileMoving_MoveMemoryBlock", kCanAccessWhileMoving_MoveMemoryBlock},
+    {"CanAccessWhileMoving_ReinitializeClass", kCanAccessWhileMoving_ReinitializeClass},
+    {"CanAccessWhileMoving_ReadTrackedBytes", kObject_ReadTrackedBytes},
+    {"CanAccessWhileMoving_WriteTrackedBytes", kObject_WriteTrackedBytes},
+};
+
 }  // namespace
 
-void InstallBlockTrackerRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallBlockTrackerRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

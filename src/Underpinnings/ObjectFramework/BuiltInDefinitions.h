@@ -31,6 +31,24 @@ using Micron = int32_t;
 using Flags = uint32_t;
 using Address = uint32_t;
 
+// The headers' component numbers, each kind a type of this namespace: a
+// header's call of its own intrinsic ("Object_ClassImplements") then meets
+// only the header's declaration, never the core's function of that name.
+// The headers cast any kind into the dispatcher's operation word.
+template <ComponentKind Kind>
+struct Number {
+  constexpr Number(uint32_t number) : value(number) {}
+  template <ComponentKind Other>
+  constexpr Number(ComponentIdentifier<Other, IdentifierForm::kNumber> number) : value(number.Value()) {}
+  template <ComponentKind Other>
+  constexpr Number(Number<Other> number) : value(number.value) {}
+  uint32_t value;
+};
+using ClassNumber = Number<ComponentKind::kClass>;
+using OperationNumber = Number<ComponentKind::kOperation>;
+using ClassOperationNumber = Number<ComponentKind::kClassOperation>;
+using IntrinsicNumber = Number<ComponentKind::kIntrinsic>;
+
 using DispatchEntry = void (*)();
 struct DispatcherParameters {
   OperationNumber operationNumber;
@@ -38,6 +56,9 @@ struct DispatcherParameters {
   DispatchEntry objectMethodDispatcher;
   DispatchEntry inheritedObjectMethodDispatcher;
   DispatchEntry delegatedObjectMethodDispatcher;
+  DispatchEntry classMethodDispatcher;
+  DispatchEntry inheritedClassMethodDispatcher;
+  DispatchEntry delegatedClassMethodDispatcher;
 };
 // Never called, so never dispatched through: no state of its own.
 inline constexpr DispatcherParameters* pDispatcher = nullptr;

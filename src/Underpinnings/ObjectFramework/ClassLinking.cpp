@@ -245,8 +245,16 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_UnlinkedClassFromNumber", SystemRoutineCode::kObject_UnlinkedClassFromNumber},
+    {"Object_CreateAbbreviatedClassForMainList", SystemRoutineCode::kObject_CreateAbbreviatedClassForMainList},
+    {"Object_CreateLinkedClassForMainList", SystemRoutineCode::kObject_CreateLinkedClassForMainList},
+};
+
 }  // namespace
 
 void InstallClassLinkingRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

@@ -587,6 +587,30 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"CliqueNameTable_Compact", CliqueTableCode(kCliqueNameTableCompactSlot)},
+    {"CliqueNameTable_Stabilize", CliqueTableCode(kCliqueNameTableStabilizeSlot)},
+    {"CliqueNameTable_CompactNames", CliqueTableCode(kCliqueNameTableCompactNamesSlot)},
+    {"CliqueNameTable_Init", CliqueTableCode(kCliqueNameTableInitSlot)},
+    {"CliqueNameTable_AddName", CliqueTableCode(kCliqueNameTableAddNameSlot)},
+    {"CliqueNameTable_RemoveName", CliqueTableCode(kCliqueNameTableRemoveNameSlot)},
+    {"CliqueTable_Stabilize", CliqueTableCode(kCliqueTableStabilizeSlot)},
+    {"CliqueTable_ComputeHashFromKey", CliqueTableCode(kCliqueTableComputeHashFromKeySlot)},
+    {"CliqueTable_ComputeHashFromHashEntry", CliqueTableCode(kCliqueTableComputeHashFromHashEntrySlot)},
+    {"CliqueTable_KeyMatchesHashEntry", CliqueTableCode(kCliqueTableKeyMatchesHashEntrySlot)},
+    {"CliqueTable_Init", CliqueTableCode(kCliqueTableInitSlot)},
+    {"CliqueTable_EachCliqueEntry", CliqueTableCode(kCliqueTableEachCliqueEntrySlot)},
+    {"CliqueTable_AddNameToTable", CliqueTableCode(kCliqueTableAddNameToTableSlot)},
+    {"CliqueTable_AddCliqueEntry", CliqueTableCode(kCliqueTableAddCliqueEntrySlot)},
+    {"CliqueTable_EachMatchingCliqueEntry", CliqueTableCode(kCliqueTableEachMatchingCliqueEntrySlot)},
+    {"CliqueTable_CliqueNameMovingShell", CliqueTableCode(kCliqueNameMovingShellSlot)},
+    {"CliqueTable_CliqueNameMovingIteratee", CliqueTableCode(kCliqueNameMovingIterateeSlot)},
+};
+
 }  // namespace
 
-void InstallCliqueTableRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallCliqueTableRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -457,6 +457,26 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_CopyTransient", kObject_CopyTransient},
+    {"Object_CopyNear", kObject_CopyNear},
+    {"Object_CopyDeletableNear", kObject_CopyDeletableNear},
+    {"Object_OwnedObjects", kObject_OwnedObjects},
+    {"Object_OwnedNonSharedObjects", kObject_OwnedNonSharedObjects},
+    {"Object_OwnedObjectsWithFilter", kObject_OwnedObjectsWithFilter},
+    {"Object_MapReferences", kObject_MapReferences},
+    {"Object_FlatCopy", kObject_FlatCopy},
+    {"Object_CopySystemPersistent", kObject_CopySystemPersistent},
+    {"Object_CopyObject", kObject_CopyObject},
+    {"Object_OwnedNonSharedObjectsIgnoreUnattached", kObject_OwnedNonSharedObjectsIgnoreUnattached},
+    {"Object_OwnedObjectsWithFilterIncludeUnattached", kObject_OwnedObjectsWithFilterIncludeUnattached},
+    {"Object_OwnedObjectsIncludeUnattached", kObject_OwnedObjectsIncludeUnattached},
+};
+
 }  // namespace
 
-void InstallCopyEngineRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallCopyEngineRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

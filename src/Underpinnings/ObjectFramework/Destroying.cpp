@@ -301,6 +301,19 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_Finalized", kObject_Finalized},
+    {"Object_OutOfMemoryDestroy", kObject_OutOfMemoryDestroy},
+    {"Object_Eliminate", kObject_Destroy},
+    {"Object_FlatDestroy", kObject_FlatDestroy},
+    {"Object_Destroy", kObject_Destroy},
+    {"Object_SayGoodbye", kObject_SayGoodbye},
+};
+
 }  // namespace
 
-void InstallDestroyingRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallDestroyingRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

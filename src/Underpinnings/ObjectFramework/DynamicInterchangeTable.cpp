@@ -434,6 +434,27 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"DynamicInterchangeTable_HashEntryIndexChanged", DynamicInterchangeTableCode(kDynamicInterchangeHashEntryIndexChangedSlot)},
+    {"DynamicInterchangeTable_ReplaceExport", DynamicInterchangeTableCode(kDynamicInterchangeReplaceExportSlot)},
+    {"DynamicInterchangeTable_Finalize", DynamicInterchangeTableCode(kDynamicInterchangeFinalizeSlot)},
+    {"DynamicInterchangeTable_Init", DynamicInterchangeTableCode(kDynamicInterchangeInitSlot)},
+    {"DynamicInterchangeTable_FixInverseTable", DynamicInterchangeTableCode(kDynamicInterchangeFixInverseTableSlot)},
+    {"DynamicInterchangeTable_FindExport", DynamicInterchangeTableCode(kDynamicInterchangeFindExportSlot)},
+    {"DynamicInterchangeTable_AddExport", DynamicInterchangeTableCode(kDynamicInterchangeAddExportSlot)},
+    {"DynamicInterchangeTable_DeleteExport", DynamicInterchangeTableCode(kDynamicInterchangeDeleteExportSlot)},
+    {"DynamicInterchangeTable_FindExportedComponentNumber", DynamicInterchangeTableCode(kDynamicInterchangeFindExportedComponentNumberSlot)},
+    {"DynamicInterchangeTable_FindImport", DynamicInterchangeTableCode(kDynamicInterchangeFindImportSlot)},
+    {"DynamicInterchangeTable_AddImport", DynamicInterchangeTableCode(kDynamicInterchangeAddImportSlot)},
+    {"DynamicInterchangeTable_FindImaginary", DynamicInterchangeTableCode(kDynamicInterchangeFindImaginarySlot)},
+    {"DynamicInterchangeTable_FindClique", DynamicInterchangeTableCode(kDynamicInterchangeFindCliqueSlot)},
+    {"DynamicInterchangeTable_DeleteImport", DynamicInterchangeTableCode(kDynamicInterchangeDeleteImportSlot)},
+};
+
 }  // namespace
 
-void InstallDynamicInterchangeTableRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallDynamicInterchangeTableRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -77,8 +77,16 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_ExtraListFormat", SystemRoutineCode::kObject_ExtraListFormat},
+    {"Object_SetExtraListFormat", SystemRoutineCode::kObject_SetExtraListFormat},
+    {"Object_ObjectFormat", SystemRoutineCode::kObject_ObjectFormat},
+};
+
 }  // namespace
 
 void InstallExtraListFormatRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

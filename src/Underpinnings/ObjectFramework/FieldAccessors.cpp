@@ -7,6 +7,7 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
@@ -249,6 +250,50 @@ void InstallType() {
   NativeCodeTable::RegisterSystemRoutine(first + 3, &MixinWriteRoutine<T>);
 }
 
+// The names the system image binds the accessor routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Object_InternalReadBitField", SystemRoutineCode::FieldAccessorCode(0, 0)},
+    {"Object_InternalWriteBitField", SystemRoutineCode::FieldAccessorCode(0, 1)},
+    {"Object_ReadMixinBitField", SystemRoutineCode::FieldAccessorCode(0, 2)},
+    {"Object_WriteMixinBitField", SystemRoutineCode::FieldAccessorCode(0, 3)},
+    {"Object_InternalReadByteField", SystemRoutineCode::FieldAccessorCode(1, 0)},
+    {"Object_InternalWriteByteField", SystemRoutineCode::FieldAccessorCode(1, 1)},
+    {"Object_ReadMixinByteField", SystemRoutineCode::FieldAccessorCode(1, 2)},
+    {"Object_WriteMixinByteField", SystemRoutineCode::FieldAccessorCode(1, 3)},
+    {"Object_InternalReadHalfwordField", SystemRoutineCode::FieldAccessorCode(2, 0)},
+    {"Object_InternalWriteHalfwordField", SystemRoutineCode::FieldAccessorCode(2, 1)},
+    {"Object_ReadMixinHalfwordField", SystemRoutineCode::FieldAccessorCode(2, 2)},
+    {"Object_WriteMixinHalfwordField", SystemRoutineCode::FieldAccessorCode(2, 3)},
+    {"Object_InternalReadWordField", SystemRoutineCode::FieldAccessorCode(3, 0)},
+    {"Object_InternalWriteWordField", SystemRoutineCode::FieldAccessorCode(3, 1)},
+    {"Object_ReadMixinWordField", SystemRoutineCode::FieldAccessorCode(3, 2)},
+    {"Object_WriteMixinWordField", SystemRoutineCode::FieldAccessorCode(3, 3)},
+    {"Object_InternalReadPointerField", SystemRoutineCode::FieldAccessorCode(4, 0)},
+    {"Object_InternalWritePointerField", SystemRoutineCode::FieldAccessorCode(4, 1)},
+    {"Object_ReadMixinPointerField", SystemRoutineCode::FieldAccessorCode(4, 2)},
+    {"Object_WriteMixinPointerField", SystemRoutineCode::FieldAccessorCode(4, 3)},
+    {"Object_InternalReadReferenceField", SystemRoutineCode::FieldAccessorCode(5, 0)},
+    {"Object_InternalWriteReferenceField", SystemRoutineCode::FieldAccessorCode(5, 1)},
+    {"Object_ReadMixinReferenceField", SystemRoutineCode::FieldAccessorCode(5, 2)},
+    {"Object_WriteMixinReferenceField", SystemRoutineCode::FieldAccessorCode(5, 3)},
+    {"Object_InternalReadClassSelectorField", SystemRoutineCode::FieldAccessorCode(6, 0)},
+    {"Object_InternalWriteClassSelectorField", SystemRoutineCode::FieldAccessorCode(6, 1)},
+    {"Object_ReadMixinClassSelectorField", SystemRoutineCode::FieldAccessorCode(6, 2)},
+    {"Object_WriteMixinClassSelectorField", SystemRoutineCode::FieldAccessorCode(6, 3)},
+    {"Object_InternalReadOperationSelectorField", SystemRoutineCode::FieldAccessorCode(7, 0)},
+    {"Object_InternalWriteOperationSelectorField", SystemRoutineCode::FieldAccessorCode(7, 1)},
+    {"Object_ReadMixinOperationSelectorField", SystemRoutineCode::FieldAccessorCode(7, 2)},
+    {"Object_WriteMixinOperationSelectorField", SystemRoutineCode::FieldAccessorCode(7, 3)},
+    {"Object_InternalReadClassOperationSelectorField", SystemRoutineCode::FieldAccessorCode(8, 0)},
+    {"Object_InternalWriteClassOperationSelectorField", SystemRoutineCode::FieldAccessorCode(8, 1)},
+    {"Object_ReadMixinClassOperationSelectorField", SystemRoutineCode::FieldAccessorCode(8, 2)},
+    {"Object_WriteMixinClassOperationSelectorField", SystemRoutineCode::FieldAccessorCode(8, 3)},
+    {"Object_InternalReadIntrinsicSelectorField", SystemRoutineCode::FieldAccessorCode(9, 0)},
+    {"Object_InternalWriteIntrinsicSelectorField", SystemRoutineCode::FieldAccessorCode(9, 1)},
+    {"Object_ReadMixinIntrinsicSelectorField", SystemRoutineCode::FieldAccessorCode(9, 2)},
+    {"Object_WriteMixinIntrinsicSelectorField", SystemRoutineCode::FieldAccessorCode(9, 3)},
+};
+
 }  // namespace
 
 void InstallFieldAccessorRoutines() {
@@ -262,4 +307,5 @@ void InstallFieldAccessorRoutines() {
   InstallType<FieldType::kOperationSelector>();
   InstallType<FieldType::kClassOperationSelector>();
   InstallType<FieldType::kIntrinsicSelector>();
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

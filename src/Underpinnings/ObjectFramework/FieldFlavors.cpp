@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
@@ -374,9 +375,36 @@ constexpr NativeRoutine kFlavorRoutines[] = {
 };
 static_assert(std::size(kFlavorRoutines) == SystemRoutineCode::kFieldFlavorCount);
 
+// The names the system image binds the flavour routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Object_BeginModifyMultiple", SystemRoutineCode::FieldFlavorCode(0)},
+    {"Object_EndModifyMultiple", SystemRoutineCode::FieldFlavorCode(1)},
+    {"Object_PeekExtraList", SystemRoutineCode::FieldFlavorCode(2)},
+    {"Object_PeekExtra", SystemRoutineCode::FieldFlavorCode(3)},
+    {"Object_BeginReadExtra", SystemRoutineCode::FieldFlavorCode(4)},
+    {"Object_BeginModifyExtra", SystemRoutineCode::FieldFlavorCode(5)},
+    {"Object_EndReadExtra", SystemRoutineCode::FieldFlavorCode(6)},
+    {"Object_EndModifyExtra", SystemRoutineCode::FieldFlavorCode(7)},
+    {"Object_InternalPeekFlavor", SystemRoutineCode::FieldFlavorCode(8)},
+    {"Object_PeekMixin", SystemRoutineCode::FieldFlavorCode(9)},
+    {"Object_InternalPeekUsableFlavor", SystemRoutineCode::FieldFlavorCode(10)},
+    {"Object_PeekUsableMixin", SystemRoutineCode::FieldFlavorCode(11)},
+    {"Object_BeginReadFlavor", SystemRoutineCode::FieldFlavorCode(12)},
+    {"Object_BeginReadMixin", SystemRoutineCode::FieldFlavorCode(13)},
+    {"Object_InternalBeginModifyFlavor", SystemRoutineCode::FieldFlavorCode(14)},
+    {"Object_BeginModifyMixin", SystemRoutineCode::FieldFlavorCode(15)},
+    {"Object_EndReadFields", SystemRoutineCode::FieldFlavorCode(16)},
+    {"Object_EndModifyFields", SystemRoutineCode::FieldFlavorCode(17)},
+    {"Object_LockReadExtra", SystemRoutineCode::FieldFlavorCode(18)},
+    {"Object_UnlockReadExtra", SystemRoutineCode::FieldFlavorCode(19)},
+    {"Object_LockModifyExtra", SystemRoutineCode::FieldFlavorCode(20)},
+    {"Object_UnlockModifyExtra", SystemRoutineCode::FieldFlavorCode(21)},
+};
+
 }  // namespace
 
 void InstallFieldFlavorRoutines() {
   for (uint32_t i = 0; i < std::size(kFlavorRoutines); ++i)
     NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kFieldFlavorsFirst + i, kFlavorRoutines[i]);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -185,6 +185,14 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_SwapFromForeignByteOrdering", SystemRoutineCode::kObject_SwapFromForeignByteOrdering},
+};
+
 }  // namespace
 
-void InstallForeignByteOrderingRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallForeignByteOrderingRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

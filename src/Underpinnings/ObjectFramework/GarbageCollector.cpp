@@ -832,6 +832,24 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_PostponeHousekeeping", kObject_PostponeHousekeeping},
+    {"Object_EachPotentialObjectInGlobals", kObject_EachPotentialObjectInGlobals},
+    {"Object_EachPotentialObjectInMemoryRange", kObject_EachPotentialObjectInMemoryRange},
+    {"Object_DeallocateGarbage", kObject_DeallocateGarbage},
+    {"Object_ListGarbage", kObject_ListGarbage},
+    {"Object_LogGarbage", kObject_LogGarbage},
+    {"Object_WhyNotGarbage", kObject_WhyNotGarbage},
+    {"Object_HousekeepingInterval", kObject_HousekeepingInterval},
+    {"Object_SetHousekeepingInterval", kObject_SetHousekeepingInterval},
+    {"Object_HousekeepingThreshold", kObject_HousekeepingThreshold},
+    {"Object_SetHousekeepingThreshold", kObject_SetHousekeepingThreshold},
+};
+
 }  // namespace
 
-void InstallGarbageCollectorRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallGarbageCollectorRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

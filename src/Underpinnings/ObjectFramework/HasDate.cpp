@@ -72,6 +72,15 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"HasDate_Timestamp", SystemRoutineCode::kHasDate_Timestamp},
+    {"HasDate_Init", SystemRoutineCode::kHasDate_Init},
+};
+
 }  // namespace
 
-void InstallHasDateRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallHasDateRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -317,6 +317,22 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_MatchesInstance", kObject_MatchesInstance},
+    {"Object_DeepSize", kObject_DeepSize},
+    {"Object_IsEqual", kObject_IsEqual},
+    {"Object_DestroySize", kObject_DeepSize},
+    {"Object_ComputeCRC", kObject_ComputeCRC},
+    {"Object_IsEqualOrNil", kObject_IsEqualOrNil},
+    {"Object_DestroyWillFreeMemory", kObject_DestroyWillFreeMemory},
+    {"Object_IsEqualSubObject", kObject_IsEqualSubObject},
+    {"Object_ComputeFullCRC", kObject_ComputeFullCRC},
+};
+
 }  // namespace
 
-void InstallObjectCRCRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallObjectCRCRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -535,8 +535,36 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"ObjectCluster_FindMatchingSharedObject", ObjectClusterCode(0)},
+    {"ObjectCluster_SharedReferenceCount", ObjectClusterCode(1)},
+    {"ObjectCluster_SetSharedReferenceCount", ObjectClusterCode(2)},
+    {"ObjectCluster_SharedObjectCRC", ObjectClusterCode(3)},
+    {"ObjectCluster_EachClass", ObjectClusterCode(4)},
+    {"ObjectCluster_EachNonScriptClass", ObjectClusterCode(5)},
+    {"ObjectCluster_Finalize", ObjectClusterCode(6)},
+    {"ObjectCluster_Init", ObjectClusterCode(7)},
+    {"ObjectCluster_ObjectName", ObjectClusterCode(8)},
+    {"ObjectCluster_SetObjectName", ObjectClusterCode(9)},
+    {"ObjectCluster_CommittedObjectName", ObjectClusterCode(10)},
+    {"ObjectCluster_ForgetSharedObject", ObjectClusterCode(11)},
+    {"ObjectCluster_RememberSharedObject", ObjectClusterCode(12)},
+    {"ObjectCluster_AddUnlinkedClass", ObjectClusterCode(13)},
+    {"ObjectCluster_RemoveUnlinkedClass", ObjectClusterCode(14)},
+    {"ObjectCluster_UnlinkedClassInClusterByNumber", ObjectClusterCode(15)},
+    {"ObjectCluster_ExtractDataFromTemporaryCluster", ObjectClusterCode(16)},
+    {"ObjectCluster_RemoveObject", ObjectClusterCode(17)},
+    {"ObjectCluster_RemoveObjectNoUnshadow", ObjectClusterCode(17)},
+    {"ObjectCluster_OutOfMemoryRemoveObject", ObjectClusterCode(19)},
+    {"ObjectCluster_GetDefinedComponentNumbers", ObjectClusterCode(20)},
+    {"ObjectCluster_RemoveReferenceFromCluster", ObjectClusterCode(21)},
+    {"ObjectCluster_EachCluster", kObjectCluster_EachCluster},
+};
+
 }  // namespace
 
 void InstallObjectClusterRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

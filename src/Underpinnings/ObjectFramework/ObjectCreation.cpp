@@ -251,8 +251,20 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_Init", SystemRoutineCode::kObject_Init},
+    {"Object_New", SystemRoutineCode::kObject_New},
+    {"Object_InitialExtraSize", SystemRoutineCode::kObject_InitialExtraSize},
+    {"Object_NewNear", SystemRoutineCode::kObject_NewNear},
+    {"Object_NewTransient", SystemRoutineCode::kObject_NewTransient},
+    {"Object_NewSystemPersistent", SystemRoutineCode::kObject_NewSystemPersistent},
+    {"Object_FlatMoveNear", SystemRoutineCode::kObject_FlatMoveNear},
+};
+
 }  // namespace
 
 void InstallObjectCreationRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

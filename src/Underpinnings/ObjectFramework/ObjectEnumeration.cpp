@@ -280,6 +280,17 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_EachStrongReference", kObject_EachStrongReference},
+    {"Object_EachComponent", kObject_EachComponent},
+    {"Object_EachObjectChunkByDemand", kObject_EachObjectChunkByDemand},
+    {"Object_EachComponentAndPointer", kObject_EachComponentAndPointer},
+};
+
 }  // namespace
 
-void InstallObjectEnumerationRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallObjectEnumerationRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -136,6 +136,24 @@ const Routine kRoutines[] = {
      [](ArgumentWord o, A, uint32_t) -> ArgumentWord { return ObjectIsFastened(Ref(o)); }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_FastenObject", kObject_FastenObject},
+    {"Object_ObjectIsFastened", kObject_ObjectIsFastened},
+    {"Object_HasReferences", kObject_HasReferences},
+    {"Object_UnfastenObject", kObject_UnfastenObject},
+    {"Object_InternalExtraIsList", kObject_InternalExtraIsList},
+    {"Object_InternalSetExtraIsList", kObject_InternalSetExtraIsList},
+    {"Object_Purgeable", kObject_Purgeable},
+    {"Object_SetPurgeable", kObject_SetPurgeable},
+    {"Object_SetIsEphemeral", kObject_SetIsEphemeral},
+    {"Object_IsEphemeral", kObject_IsEphemeral},
+    {"Object_InternalDezombify", kObject_InternalDezombify},
+};
+
 }  // namespace
 
-void InstallObjectFlagsRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallObjectFlagsRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -416,8 +416,32 @@ const Routine kRoutines[] = {
      [](ArgumentWord s, A, uint32_t) { return DynamicShadowedDictionary_AbortChangesToObject(Ref(s)), Done(); }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"DynamicObjectNameDictionary_Compact", kDynamicObjectNameDictionary_Compact},
+    {"DynamicObjectNameDictionary_FinishRenumbering", kDynamicObjectNameDictionary_FinishRenumbering},
+    {"DynamicObjectNameDictionary_Reinitialize", kDynamicObjectNameDictionary_Reinitialize},
+    {"DynamicObjectNameDictionary_Init", kDynamicObjectNameDictionary_Init},
+    {"DynamicObjectNameDictionary_AdjustTableAndHeapSizes", kDynamicObjectNameDictionary_AdjustTableAndHeapSizes},
+    {"DynamicObjectNameDictionary_LookUpObjectName", kDynamicObjectNameDictionary_LookUpObjectName},
+    {"DynamicObjectNameDictionary_RemoveNameIfFound", kDynamicObjectNameDictionary_RemoveNameIfFound},
+    {"DynamicObjectNameDictionary_RemoveNameAt", kDynamicObjectNameDictionary_RemoveNameAt},
+    {"DynamicObjectNameDictionary_MakeRoomIfNeeded", kDynamicObjectNameDictionary_MakeRoomIfNeeded},
+    {"DynamicObjectNameDictionary_EnterObjectName", kDynamicObjectNameDictionary_EnterObjectName},
+    {"DynamicObjectNameDictionary_RemoveUnreferencedNames", kDynamicObjectNameDictionary_RemoveUnreferencedNames},
+    {"DynamicShadowedDictionary_MakeValid", kDynamicShadowedDictionary_MakeValid},
+    {"DynamicShadowedDictionary_Init", kDynamicShadowedDictionary_Init},
+    {"DynamicShadowedDictionary_LookUpCommittedObjectName", kDynamicShadowedDictionary_LookUpCommittedObjectName},
+    {"DynamicShadowedDictionary_LookUpObjectName", kDynamicShadowedDictionary_LookUpObjectName},
+    {"DynamicShadowedDictionary_RemoveNameIfFound", kDynamicShadowedDictionary_RemoveNameIfFound},
+    {"DynamicShadowedDictionary_EnterObjectName", kDynamicShadowedDictionary_EnterObjectName},
+    {"DynamicShadowedDictionary_AbortChangesToObject", kDynamicShadowedDictionary_AbortChangesToObject},
+    {"DynamicShadowedDictionary_CommitChangesToObject", kDynamicShadowedDictionary_CommitChangesToObject},
+};
+
 }  // namespace
 
 void InstallObjectNameDictionaryRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

@@ -131,8 +131,25 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_Named", kObject_Named},
+    {"Object_CopyName", kObject_CopyName},
+    {"Object_ContentDescription", kObject_ContentDescription},
+    {"Object_SortName", kObject_SortName},
+    {"Object_DisplayNameForSortedList", kObject_DisplayNameForSortedList},
+    {"Object_SearchName", kObject_SearchName},
+    {"Object_DisplayName", kObject_DisplayName},
+    {"Object_Name", kObject_Name},
+    {"Object_SetName", kObject_SetName},
+    {"Object_FlatNamed", kObject_FlatNamed},
+    {"Object_FlatName", kObject_FlatName},
+    {"Object_SetFlatName", kObject_SetFlatName},
+};
+
 }  // namespace
 
 void InstallObjectNamesRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

@@ -421,9 +421,17 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_FromMainROM", kPersistentCluster_FromMainROM},
+    {"Object_FromROM", kPersistentCluster_FromROM},
+    {"PrivateHandlesGenerationsItself_AbortChangesToObject", kObject_DoNothing},
+};
+
 }  // namespace
 
 void InstallPersistentClusterRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
   InstallPersistentClusterRangeRoutines();
 }

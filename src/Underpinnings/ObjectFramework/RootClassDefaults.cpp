@@ -362,8 +362,61 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_Resize", kObject_Resize},
+    {"Object_CanDelete", kObject_AnswerTrue},
+    {"Object_ExtraSizeActuallyUsed", kObject_ExtraSizeActuallyUsed},
+    {"Object_Validate", kObject_Validate},
+    {"Object_ValidateHaveSameElements", kObject_ValidateHaveSameElements},
+    {"Object_IsValid", kObject_AnswerTrue},
+    {"Object_AppendLong", kObject_AppendLong},
+    {"Object_AppendExtra", kObject_AppendExtra},
+    {"Object_ValidateBad", kObject_ValidateBad},
+    {"Object_ValidateBadObject", kObject_ValidateBadObject},
+    {"Object_ValidateImplements", kObject_ValidateImplements},
+    {"Object_AppendBytes", kObject_AppendBytes},
+    {"Object_ZeroExtra", kObject_ZeroExtra},
+    {"Object_InstalledReceiver", kObject_AnswerZero},
+    {"Object_MakeActive", kObject_MakeActive},
+    {"Object_MailOnTelecard", kObject_AnswerZero},
+    {"Object_TinyImage", kObject_TinyImage},
+    {"Object_ValidateReservedFlags", kObject_ValidateReservedFlags},
+    {"Object_ShouldAddToNameCardLog", kObject_AnswerZero},
+    {"Object_DateAsText", kObject_AnswerZero},
+    {"Object_ExtraSizeUsedBySuperclasses", kObject_AnswerZero},
+    {"Object_SharedSetOwner", kObject_AnswerZero},
+    {"Object_CorrespondingOwnedObject", kObject_AnswerZero},
+    {"Object_CanDeleteAtWill", kObject_CanDeleteAtWill},
+    {"Object_Target", kObject_AnswerSelf},
+    {"Object_MakeValid", kObject_MakeValid},
+    {"Object_CallTestMachine", kObject_AnswerZero},
+    {"Object_TinyClassImage", kObject_TinyClassImage},
+    {"Object_ClassDescription", kObject_ClassDescription},
+    {"Object_PluralClassDescription", kObject_PluralClassDescription},
+    {"Object_FlatSize", kObject_FlatSize},
+    {"Object_SetClassNumber", kObject_SetClassNumber},
+    {"Object_InternalFillSpaceWithDebugPattern", kObject_InternalFillSpaceWithDebugPattern},
+    {"Object_InstallingInto", kObject_DoNothing},
+    {"Object_SetCanDelete", kObject_DoNothing},
+    {"Object_Compact", kObject_DoNothing},
+    {"Object_Stabilize", kObject_DoNothing},
+    {"Object_Arrived", kObject_DoNothing},
+    {"Object_SetUpReinstallEntries", kObject_DoNothing},
+    {"Object_InstallInto", kObject_DoNothing},
+    {"Object_CurrentUserChanged", kObject_DoNothing},
+    {"Object_Acclimatize", kObject_DoNothing},
+    {"Object_Finalize", kObject_DoNothing},
+    {"Object_Copying", kObject_DoNothing},
+    {"Object_ReinitializeClass", kObject_DoNothing},
+    {"Object_ResetClass", kObject_DoNothing},
+    {"PrivateHandlesGenerationsItself_CommitChangesToObject", kObject_AnswerZero},
+    {"CliqueTable_FastHashEntryAccess", kObject_AnswerZero},
+};
+
 }  // namespace
 
 void InstallRootClassDefaultsRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

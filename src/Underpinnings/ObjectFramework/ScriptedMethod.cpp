@@ -85,6 +85,13 @@ const Routine kRoutines[] = {
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return ScriptClass_SingleSuperclassNumber(Ref(self)).Value(); }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"ScriptClass_SingleSuperclassNumber", SystemRoutineCode::kScriptClass_SingleSuperclassNumber},
+    {"ConstantPool_LoadConstant", SystemRoutineCode::kConstantPool_LoadConstant},
+    {"ScriptedMethod_InterpretScript", DispatcherCode::kScriptedMethod_InterpretScript},
+};
+
 }  // namespace
 
 ArgumentWord ScriptedMethod_InterpretScript(ArgumentWord receiver, const ArgumentWords& arguments,
@@ -109,4 +116,7 @@ ArgumentWord ScriptedMethod_InterpretScript(ArgumentWord receiver, const Argumen
   return script.returnValueType != typeVoid ? script.variables[0] : 0;
 }
 
-void InstallScriptRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallScriptRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

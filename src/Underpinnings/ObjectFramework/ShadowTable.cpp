@@ -308,6 +308,26 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"ShadowTable_Count", kShadowTable_Count},
+    {"ShadowTable_Clear", kShadowTable_Clear},
+    {"ShadowTable_Init", kShadowTable_Init},
+    {"ShadowTable_ShadowEntryAddNewObject", kShadowTable_ShadowEntryAddNewObject},
+    {"ShadowTable_NewGenerationHasEntry", kShadowTable_NewGenerationHasEntry},
+    {"ShadowTable_MakeRoomForEntry", kShadowTable_MakeRoomForEntry},
+    {"ShadowTable_FindOldGeneration", kShadowTable_FindOldGeneration},
+    {"ShadowTable_FindNewGeneration", kShadowTable_FindNewGeneration},
+    {"ShadowTable_RemoveFreeEntries", kShadowTable_RemoveFreeEntries},
+    {"ShadowTable_EachEntry", kShadowTable_EachEntry},
+    {"ShadowTable_ClearShadowTableEntry", kShadowTable_ClearShadowTableEntry},
+    {"PristineTable_Shrink", kPristineTable_Shrink},
+    {"PristineTable_CleanAndShrink", kPristineTable_CleanAndShrink},
+};
+
 }  // namespace
 
-void InstallShadowTableRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallShadowTableRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -141,6 +141,18 @@ const Routine kRoutines[] = {
      [](ArgumentWord o, A a, uint32_t) -> ArgumentWord { return Object_CopySharedNear(Ref(o), Ref(a.words[0])).Value(); }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Object_CopySharedNear", kObject_CopySharedNear},
+    {"Object_MakeShared", kObject_MakeShared},
+    {"Object_MakeSharedNear", kObject_MakeSharedNear},
+    {"Object_SharedState", kObject_SharedState},
+    {"Object_SetSharedState", kObject_SetSharedState},
+};
+
 }  // namespace
 
-void InstallSharedObjectsRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallSharedObjectsRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

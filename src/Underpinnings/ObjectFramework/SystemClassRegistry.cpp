@@ -82,6 +82,22 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "PackageContents.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "DynamicInterchangeTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Flattener.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ScriptedMethod.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "RenumberingSensitive.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "TracksMemoryManagerMoves.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CanAccessWhileMoving.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HandlesGenerationsItself.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PrivateHandlesGenerationsItself.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -100,291 +116,291 @@ constexpr uint8_t kBit0Getter = 2 * kAutoBit0;
 
 // Object (1) ---------------------------------------------------------------------------------
 constexpr SystemMethod kObjectOperations[] = {
-    {0xa, N, kObject_SetExtraSize},
-    {0x1d, N, kObject_SetObjectSize},
-    {0x22, N, kObject_Resize},
-    {0x4c, N, kObject_DoNothing},  // InstallingInto
-    {0x5e, N, kObject_AnswerTrue},  // CanDelete
-    {0x5f, N, kObject_DoNothing},  // SetCanDelete
-    {0x78, N, kObject_DoNothing},  // Compact
-    {0x7a, N, kObject_ExtraSizeActuallyUsed},
-    {0x7c, N, kObject_DoNothing},  // Stabilize
-    {0x7d, N, kObject_Validate},
-    {0x8f, N, kObject_ObjectContainer},
-    {0xb0, N, kObject_ValidateHaveSameElements},
-    {0x104, N, kObject_MatchesInstance},
-    {0x120, N, kObject_AnswerTrue},  // IsValid
-    {0x133, N, kObject_DoNothing},  // Arrived
-    {0x139, N, kObject_Named},
-    {0x13b, N, kObject_AppendLong},
-    {0x13c, N, kObject_AppendExtra},
-    {0x140, N, kObject_Notice},
-    {0x141, N, kObject_Observe},
-    {0x145, N, kObject_ValidateBad},
-    {0x146, N, kObject_ValidateBadObject},
-    {0x147, N, kObject_ValidateImplements},
-    {0x224, N, kObject_AppendBytes},
-    {0x257, N, kObject_DeepSize},
-    {0x275, N, kObject_ZeroExtra},
-    {0x333, N, kObject_AnswerZero},  // InstalledReceiver
-    {0x334, N, kObject_MakeActive},
-    {0x34c, N, kObject_AnswerZero},  // MailOnTelecard
-    {0x498, N, kObject_IsEqual},
-    {0x593, N, kObject_CopyName},
-    {0x753, N, kObject_TinyImage},
-    {0x7d6, N, kObject_Finalized},
-    {0x8d1, N, kObject_ValidateReservedFlags},
-    {0x8f8, N, kObject_OutOfMemoryDestroy},
-    {0x90e, N, kObject_DeepSize},  // DestroySize
-    {0x913, N, kObject_AnswerZero},  // ShouldAddToNameCardLog
-    {0x916, N, kObject_DoNothing},  // SetUpReinstallEntries
-    {0x920, N, kObject_Destroy},  // Eliminate
-    {0x966, N, kObject_ContentDescription},
-    {0xa08, N, kObject_SortName},
-    {0xa0a, N, kObject_FastenObject},
-    {0xa0b, N, kObject_ObjectIsFastened},
-    {0xa0f, N, kObject_AnswerZero},  // DateAsText
-    {0xa7b, N, kObject_AnswerZero},  // ExtraSizeUsedBySuperclasses
-    {0xab1, N, kObject_DisplayNameForSortedList},
-    {0xb2f, N, FieldFlavorCode(18)},  // LockReadExtra
-    {0xb30, N, FieldFlavorCode(19)},  // UnlockReadExtra
-    {0xb31, N, FieldFlavorCode(20)},  // LockModifyExtra
-    {0xb32, N, FieldFlavorCode(21)},  // UnlockModifyExtra
-    {0xb72, N, kObject_AnswerZero},  // SharedSetOwner
-    {0xb74, N, kObject_AnswerZero},  // CorrespondingOwnedObject
-    {0xbd8, N, kObject_DoNothing},  // InstallInto
-    {0xe94, N, kObject_CanDeleteAtWill},
-    {0xe98, N, kObject_DoNothing},  // CurrentUserChanged
-    {0xfe3, N, kObject_SearchName},
-    {0xfe5, N, kObject_DisplayName},
-    {0x1024, N, kObject_AnswerSelf},  // Target
-    {0x1037, N, kObject_MakeValid},
-    {0x105b, N, kObject_Name},
-    {0x105c, N, kObject_SetName},
-    {0x107b, N, kObject_DoNothing},  // Acclimatize
-    {0x10dc, N, kObject_DoNothing},  // Finalize
-    {0x10dd, N, kObject_DoNothing},  // Copying
+    {operation_SetExtraSize.Value(), N, kObject_SetExtraSize},
+    {operation_SetObjectSize.Value(), N, kObject_SetObjectSize},
+    {operation_Resize.Value(), N, kObject_Resize},
+    {operation_InstallingInto.Value(), N, kObject_DoNothing},
+    {operation_CanDelete.Value(), N, kObject_AnswerTrue},
+    {operation_SetCanDelete.Value(), N, kObject_DoNothing},
+    {operation_Compact.Value(), N, kObject_DoNothing},
+    {operation_ExtraSizeActuallyUsed.Value(), N, kObject_ExtraSizeActuallyUsed},
+    {operation_Stabilize.Value(), N, kObject_DoNothing},
+    {operation_Validate.Value(), N, kObject_Validate},
+    {operation_ObjectContainer.Value(), N, kObject_ObjectContainer},
+    {operation_ValidateHaveSameElements.Value(), N, kObject_ValidateHaveSameElements},
+    {operation_MatchesInstance.Value(), N, kObject_MatchesInstance},
+    {operation_IsValid.Value(), N, kObject_AnswerTrue},
+    {operation_Arrived.Value(), N, kObject_DoNothing},
+    {operation_Named.Value(), N, kObject_Named},
+    {operation_AppendLong.Value(), N, kObject_AppendLong},
+    {operation_AppendExtra.Value(), N, kObject_AppendExtra},
+    {operation_Notice.Value(), N, kObject_Notice},
+    {operation_Observe.Value(), N, kObject_Observe},
+    {operation_ValidateBad.Value(), N, kObject_ValidateBad},
+    {operation_ValidateBadObject.Value(), N, kObject_ValidateBadObject},
+    {operation_ValidateImplements.Value(), N, kObject_ValidateImplements},
+    {operation_AppendBytes.Value(), N, kObject_AppendBytes},
+    {operation_DeepSize.Value(), N, kObject_DeepSize},
+    {operation_ZeroExtra.Value(), N, kObject_ZeroExtra},
+    {operation_InstalledReceiver.Value(), N, kObject_AnswerZero},
+    {operation_MakeActive.Value(), N, kObject_MakeActive},
+    {operation_MailOnTelecard.Value(), N, kObject_AnswerZero},
+    {operation_IsEqual.Value(), N, kObject_IsEqual},
+    {operation_CopyName.Value(), N, kObject_CopyName},
+    {operation_TinyImage.Value(), N, kObject_TinyImage},
+    {operation_Finalized.Value(), N, kObject_Finalized},
+    {operation_ValidateReservedFlags.Value(), N, kObject_ValidateReservedFlags},
+    {operation_OutOfMemoryDestroy.Value(), N, kObject_OutOfMemoryDestroy},
+    {operation_DestroySize.Value(), N, kObject_DeepSize},
+    {operation_ShouldAddToNameCardLog.Value(), N, kObject_AnswerZero},
+    {operation_SetUpReinstallEntries.Value(), N, kObject_DoNothing},
+    {operation_Eliminate.Value(), N, kObject_Destroy},
+    {operation_ContentDescription.Value(), N, kObject_ContentDescription},
+    {operation_SortName.Value(), N, kObject_SortName},
+    {operation_FastenObject.Value(), N, kObject_FastenObject},
+    {operation_ObjectIsFastened.Value(), N, kObject_ObjectIsFastened},
+    {operation_DateAsText.Value(), N, kObject_AnswerZero},
+    {operation_ExtraSizeUsedBySuperclasses.Value(), N, kObject_AnswerZero},
+    {operation_DisplayNameForSortedList.Value(), N, kObject_DisplayNameForSortedList},
+    {operation_LockReadExtra.Value(), N, FieldFlavorCode(18)},
+    {operation_UnlockReadExtra.Value(), N, FieldFlavorCode(19)},
+    {operation_LockModifyExtra.Value(), N, FieldFlavorCode(20)},
+    {operation_UnlockModifyExtra.Value(), N, FieldFlavorCode(21)},
+    {operation_SharedSetOwner.Value(), N, kObject_AnswerZero},
+    {operation_CorrespondingOwnedObject.Value(), N, kObject_AnswerZero},
+    {operation_InstallInto.Value(), N, kObject_DoNothing},
+    {operation_CanDeleteAtWill.Value(), N, kObject_CanDeleteAtWill},
+    {operation_CurrentUserChanged.Value(), N, kObject_DoNothing},
+    {operation_SearchName.Value(), N, kObject_SearchName},
+    {operation_DisplayName.Value(), N, kObject_DisplayName},
+    {operation_Target.Value(), N, kObject_AnswerSelf},
+    {operation_MakeValid.Value(), N, kObject_MakeValid},
+    {operation_Name.Value(), N, kObject_Name},
+    {operation_SetName.Value(), N, kObject_SetName},
+    {operation_Acclimatize.Value(), N, kObject_DoNothing},
+    {operation_Finalize.Value(), N, kObject_DoNothing},
+    {operation_Copying.Value(), N, kObject_DoNothing},
     {operation_Init.Value(), N, kObject_Init},
-    {0x119c, N, kObject_AnswerZero},  // CallTestMachine
+    {operation_CallTestMachine.Value(), N, kObject_AnswerZero},
 };
 constexpr SystemMethod kObjectClassOperations[] = {
-    {0x14, N, kObject_New},
-    {0x15, N, kObject_InitialExtraSize},
-    {0x16, N, kObject_DoNothing},  // ReinitializeClass
-    {0x17, N, kObject_DoNothing},  // ResetClass
-    {0x18, N, kObject_TinyClassImage},
-    {0x19, N, kObject_ClassDescription},
-    {0x1a, N, kObject_PluralClassDescription},
+    {operation_New.Value(), N, kObject_New},
+    {operation_InitialExtraSize.Value(), N, kObject_InitialExtraSize},
+    {operation_ReinitializeClass.Value(), N, kObject_DoNothing},
+    {operation_ResetClass.Value(), N, kObject_DoNothing},
+    {operation_TinyClassImage.Value(), N, kObject_TinyClassImage},
+    {operation_ClassDescription.Value(), N, kObject_ClassDescription},
+    {operation_PluralClassDescription.Value(), N, kObject_PluralClassDescription},
 };
 constexpr SystemMethod kObjectIntrinsics[] = {
-    {0x2, N, kObject_NewNear},
-    {0x4, N, kObject_NewTransient},
-    {0x7, N, kObject_FlatNamed},
-    {0xa, N, kObject_CopyTransient},
-    {0xf, N, kObject_AbbreviatedClassFromNumber},
-    {0x11, N, kObject_DirectID},
-    {0x14, N, kObject_ClassNumberOfObject},
-    {0x17, N, kObject_FlatName},
-    {0x18, N, kObject_SetFlatName},
-    {0x20, N, kObject_Implements},
-    {0x21, N, kObject_HasReferences},
-    {0x29, N, kObject_NoticeChange},
-    {0x2a, N, kObject_CopyNear},
-    {0x2c, N, kObject_Cluster},
-    {0x31, N, kObject_CopyDeletableNear},
-    {0x36, N, kObject_Class},
-    {0x37, N, kObject_EachStrongReference},
-    {0x38, N, kObject_OwnedObjects},
-    {0x39, N, kObject_OwnedNonSharedObjects},
-    {0x3a, N, kObject_OwnedObjectsWithFilter},
-    {0x3b, N, kObject_HasObject},
-    {0x3d, N, WorldRoutineCode(0)},  // InternalMakeROMReferenceUsable
-    {0x43, N, kPersistentCluster_FromMainROM},
-    {0x45, N, FieldFlavorCode(0)},  // BeginModifyMultiple
-    {0x46, N, FieldFlavorCode(1)},  // EndModifyMultiple
-    {0x47, N, kObject_IsIndexical},
-    {0x4b, N, kObject_FixedSize},
-    {0x4f, N, kObject_CopySharedNear},
-    {0x51, N, kObject_NearPersistent},
-    {0x59, N, kObject_MapReferences},
-    {0x5a, N, kObject_NearPackage},
-    {0x5c, N, kObject_SendAllNotices},
-    {0x5f, N, kObject_Near},
-    {0x66, N, kObject_ClassImplements},
-    {0x7a, N, kObject_FlatDestroy},
-    {0x8b, N, kObject_ObjectAttribute},
-    {0x8c, N, kObject_SetObjectAttribute},
-    {0x8d, N, kObject_CommonAncestor},
-    {0x8e, N, kObject_FlatCopy},
-    {0x8f, N, kObject_FlatSize},
-    {0xa4, N, kObject_PostponeHousekeeping},
-    {0xb5, N, kObject_OperationByNumber},
-    {0xc4, N, kObject_NearSystem},
-    {0xc5, N, kObject_CopySystemPersistent},
-    {0xc6, N, kObject_NewSystemPersistent},
-    {0xcb, N, kObject_MakeShared},
-    {0xcd, N, kObject_MakeSharedNear},
-    {0xd9, N, FieldFlavorCode(2)},  // PeekExtraList
-    {0xdd, N, kObject_Destroy},
-    {0xe3, N, FieldFlavorCode(3)},  // PeekExtra
-    {0xe4, N, FieldFlavorCode(4)},  // BeginReadExtra
-    {0xe5, N, FieldFlavorCode(5)},  // BeginModifyExtra
-    {0xe6, N, FieldFlavorCode(6)},  // EndReadExtra
-    {0xe7, N, FieldFlavorCode(7)},  // EndModifyExtra
-    {0xe8, N, kObject_ComputeCRC},
-    {0xed, N, kObject_SetIndexical},
-    {0xee, N, kObject_DestroyLockedBuffer},
-    {0xfd, N, kObject_SharedState},
-    {0xfe, N, kObject_SetSharedState},
-    {0xff, N, kObject_NearTransient},
-    {0x100, N, WorldRoutineCode(1)},  // InternalMakeClassIDUsable
-    {0x101, N, WorldRoutineCode(2)},  // InternalMakeOperationIDUsable
-    {0x102, N, WorldRoutineCode(3)},  // InternalMakeClassOperationIDUsable
-    {0x103, N, WorldRoutineCode(4)},  // InternalMakeIntrinsicIDUsable
-    {0x105, N, kObject_NewLockedBuffer},
-    {0x10c, N, kObject_ImplementsAndClassInstalled},
-    {0x118, N, kObject_IsEqualOrNil},
-    {0x128, N, kPersistentCluster_FromROM},
-    {0x12b, N, kObject_DestroyWillFreeMemory},
-    {0x132, N, kObject_DisableGarbageCollection},
-    {0x133, N, kObject_EnableGarbageCollection},
-    {0x134, N, kObject_ShallowDirectID},
-    {0x13b, N, kObject_UnfastenObject},
-    {0x13d, N, kObject_IsEqualSubObject},
-    {0x15e, N, kObject_ComputeFullCRC},
-    {0x161, N, FieldFlavorCode(8)},  // InternalPeekFlavor
-    {0x162, N, FieldFlavorCode(9)},  // PeekMixin
-    {0x163, N, FieldFlavorCode(10)},  // InternalPeekUsableFlavor
-    {0x164, N, FieldFlavorCode(11)},  // PeekUsableMixin
-    {0x165, N, FieldFlavorCode(12)},  // BeginReadFlavor
-    {0x166, N, FieldFlavorCode(13)},  // BeginReadMixin
-    {0x167, N, FieldFlavorCode(14)},  // InternalBeginModifyFlavor
-    {0x168, N, FieldFlavorCode(15)},  // BeginModifyMixin
-    {0x169, N, FieldFlavorCode(16)},  // EndReadFields
-    {0x16a, N, FieldFlavorCode(17)},  // EndModifyFields
-    {0x16f, N, kObject_ClassFromNumber},
-    {0x170, N, kObject_FixedSizeByClassNumber},
-    {0x178, N, kObject_IntegerAttribute},
-    {0x179, N, kObject_SetIntegerAttribute},
-    {0x1c7, N, kObject_ShallowCluster},
-    {0x1cb, N, kObject_OperationByNumberPassBoolean},
-    {0x1cc, N, kObject_OperationByNumberPassInteger},
-    {0x1cd, N, kObject_OperationByNumberPassObject},
-    {0x1ce, N, kObject_OperationByNumberReturnBoolean},
-    {0x1cf, N, kObject_OperationByNumberReturnInteger},
-    {0x1d0, N, kObject_OperationByNumberReturnObject},
-    {0x1d1, N, kObject_BooleanAttribute},
-    {0x1d2, N, kObject_SetBooleanAttribute},
-    {0x1d3, N, kObject_ShortAttribute},
-    {0x1d4, N, kObject_SetShortAttribute},
-    {0x1d5, N, kObject_OperationByNumberPassShort},
-    {0x1d6, N, kObject_OperationByNumberReturnShort},
-    {0x1d8, N, WorldRoutineCode(5)},  // InternalMakeROMReferenceUsableByAddress
-    {0x1d9, N, WorldRoutineCode(6)},  // InternalMakeClassIDUsableByAddress
-    {0x1da, N, WorldRoutineCode(7)},  // InternalMakeOperationIDUsableByAddress
-    {0x1db, N, WorldRoutineCode(8)},  // InternalMakeClassOperationIDUsableByAddress
-    {0x1dc, N, FieldAccessorCode(0, 0)},  // InternalReadBitField
-    {0x1dd, N, FieldAccessorCode(1, 0)},  // InternalReadByteField
-    {0x1de, N, FieldAccessorCode(2, 0)},  // InternalReadHalfwordField
-    {0x1df, N, FieldAccessorCode(3, 0)},  // InternalReadWordField
-    {0x1e0, N, FieldAccessorCode(5, 0)},  // InternalReadReferenceField
-    {0x1e1, N, FieldAccessorCode(6, 0)},  // InternalReadClassSelectorField
-    {0x1e2, N, FieldAccessorCode(7, 0)},  // InternalReadOperationSelectorField
-    {0x1e3, N, FieldAccessorCode(8, 0)},  // InternalReadClassOperationSelectorField
-    {0x1e4, N, FieldAccessorCode(9, 0)},  // InternalReadIntrinsicSelectorField
-    {0x1e5, N, FieldAccessorCode(0, 2)},  // ReadMixinBitField
-    {0x1e6, N, FieldAccessorCode(1, 2)},  // ReadMixinByteField
-    {0x1e7, N, FieldAccessorCode(2, 2)},  // ReadMixinHalfwordField
-    {0x1e8, N, FieldAccessorCode(3, 2)},  // ReadMixinWordField
-    {0x1e9, N, FieldAccessorCode(5, 2)},  // ReadMixinReferenceField
-    {0x1ea, N, FieldAccessorCode(6, 2)},  // ReadMixinClassSelectorField
-    {0x1eb, N, FieldAccessorCode(7, 2)},  // ReadMixinOperationSelectorField
-    {0x1ec, N, FieldAccessorCode(8, 2)},  // ReadMixinClassOperationSelectorField
-    {0x1ed, N, FieldAccessorCode(9, 2)},  // ReadMixinIntrinsicSelectorField
-    {0x1ee, N, FieldAccessorCode(0, 1)},  // InternalWriteBitField
-    {0x1ef, N, FieldAccessorCode(1, 1)},  // InternalWriteByteField
-    {0x1f0, N, FieldAccessorCode(2, 1)},  // InternalWriteHalfwordField
-    {0x1f1, N, FieldAccessorCode(3, 1)},  // InternalWriteWordField
-    {0x1f2, N, FieldAccessorCode(5, 1)},  // InternalWriteReferenceField
-    {0x1f3, N, FieldAccessorCode(6, 1)},  // InternalWriteClassSelectorField
-    {0x1f4, N, FieldAccessorCode(7, 1)},  // InternalWriteOperationSelectorField
-    {0x1f5, N, FieldAccessorCode(8, 1)},  // InternalWriteClassOperationSelectorField
-    {0x1f6, N, FieldAccessorCode(9, 1)},  // InternalWriteIntrinsicSelectorField
-    {0x1f7, N, FieldAccessorCode(0, 3)},  // WriteMixinBitField
-    {0x1f8, N, FieldAccessorCode(1, 3)},  // WriteMixinByteField
-    {0x1f9, N, FieldAccessorCode(2, 3)},  // WriteMixinHalfwordField
-    {0x1fa, N, FieldAccessorCode(3, 3)},  // WriteMixinWordField
-    {0x1fb, N, FieldAccessorCode(5, 3)},  // WriteMixinReferenceField
-    {0x1fc, N, FieldAccessorCode(6, 3)},  // WriteMixinClassSelectorField
-    {0x1fd, N, FieldAccessorCode(7, 3)},  // WriteMixinOperationSelectorField
-    {0x1fe, N, FieldAccessorCode(8, 3)},  // WriteMixinClassOperationSelectorField
-    {0x1ff, N, FieldAccessorCode(9, 3)},  // WriteMixinIntrinsicSelectorField
-    {0x200, N, kObject_ObjectMap},
-    {0x202, N, kObject_EachComponent},
-    {0x203, N, kObject_EachObjectChunkByDemand},
-    {0x20f, N, kObject_EachPotentialObjectInGlobals},
-    {0x211, N, kObject_NewLockedBufferWithoutReferences},
-    {0x214, N, kObject_EachComponentAndPointer},
-    {0x215, N, kObject_EachPotentialObjectInMemoryRange},
-    {0x216, N, kObject_SwapFromForeignByteOrdering},
-    {0x220, N, kObject_DeallocateGarbage},
-    {0x221, N, kObject_ListGarbage},
-    {0x222, N, kObject_LogGarbage},
-    {0x223, N, kObject_WhyNotGarbage},
-    {0x225, N, kObject_FixedFormat},
-    {0x226, N, kObject_ExtraFormat},
-    {0x227, N, kObject_NewItemNear},
-    {0x22b, N, kObject_ClassNumberOfObjectIgnoreScript},
-    {0x22c, N, kObject_UnlinkedClassFromNumber},
-    {0x234, N, kObject_ExtraSize},
-    {0x235, N, kObject_FlatMoveNear},
-    {0x236, N, FieldAccessorCode(4, 0)},  // InternalReadPointerField
-    {0x237, N, FieldAccessorCode(4, 1)},  // InternalWritePointerField
-    {0x238, N, FieldAccessorCode(4, 2)},  // ReadMixinPointerField
-    {0x239, N, FieldAccessorCode(4, 3)},  // WriteMixinPointerField
-    {0x23b, N, kObject_InternalExtraIsList},
-    {0x23c, N, kObject_InternalSetExtraIsList},
-    {0x244, N, kObject_ExtraListFormat},
-    {0x245, N, kObject_SetExtraListFormat},
-    {0x246, N, kObject_InternalSystemCluster},
-    {0x247, N, kObject_InternalTransientCluster},
-    {0x248, N, WorldRoutineCode(9)},  // InternalMakeIntrinsicIDUsableByAddress
-    {0x24f, N, kObject_ObjectFormat},
-    {0x251, N, kObject_ObjectSize},
-    {0x253, N, kObject_Purgeable},
-    {0x254, N, kObject_SetPurgeable},
-    {0x255, N, kObject_InternalMalloc},
-    {0x256, N, kObject_InternalFree},
-    {0x257, N, kObject_InternalBlockSize},
-    {0x258, N, kObject_NearBuiltIn},
-    {0x25a, N, kObject_SameCluster},
-    {0x25e, N, kObject_ExtraFormatChecked},
-    {0x2c2, N, kObject_NotifyCleaning},
-    {0x2cc, N, kObject_HiBoot},
-    {0x2cd, N, BootCode(kObjectDrawBootLogoSlot)},
-    {0x2f8, N, BootCode(kObjectFinishHardwareInitializationSlot)},
-    {0x30c, N, kObject_HousekeepingInterval},
-    {0x30d, N, kObject_SetHousekeepingInterval},
-    {0x352, N, kObject_HousekeepingThreshold},
-    {0x353, N, kObject_SetHousekeepingThreshold},
-    {0x38a, N, kObject_SetIsEphemeral},
-    {0x38e, N, kObject_DoNoticeChange},
-    {0x38f, N, BootCode(kObjectFinishBootingSlot)},
-    {0x391, N, kObject_CopyObject},
-    {0x392, N, kObject_RemoveObservingEntryAt},
-    {0x393, N, kObject_SayGoodbye},
-    {0x394, N, kObject_SendNotices},
-    {0x395, N, kObject_SetClassNumber},
-    {0x396, N, BootCode(kObjectShowCleaningUpMessageSlot)},
-    {0x41a, N, kObject_OwnedNonSharedObjectsIgnoreUnattached},
-    {0x41b, N, kObject_OwnedObjectsWithFilterIncludeUnattached},
-    {0x42f, N, kObject_OwnedObjectsIncludeUnattached},
-    {0x433, N, kObject_SetIndexicalRaw},
-    {0x436, N, kObject_CreateAbbreviatedClassForMainList},
-    {0x437, N, kObject_CreateLinkedClassForMainList},
-    {0x44d, N, kObject_IsEphemeral},
-    {0x4b4, N, kObject_InternalFillSpaceWithDebugPattern},
-    {0x4b9, N, kObject_InternalDezombify},
+    {intrinsic_NewNear.Value(), N, kObject_NewNear},
+    {intrinsic_NewTransient.Value(), N, kObject_NewTransient},
+    {intrinsic_FlatNamed.Value(), N, kObject_FlatNamed},
+    {intrinsic_CopyTransient.Value(), N, kObject_CopyTransient},
+    {intrinsic_AbbreviatedClassFromNumber.Value(), N, kObject_AbbreviatedClassFromNumber},
+    {intrinsic_DirectID.Value(), N, kObject_DirectID},
+    {intrinsic_ClassNumberOfObject.Value(), N, kObject_ClassNumberOfObject},
+    {intrinsic_FlatName.Value(), N, kObject_FlatName},
+    {intrinsic_SetFlatName.Value(), N, kObject_SetFlatName},
+    {intrinsic_Implements.Value(), N, kObject_Implements},
+    {intrinsic_HasReferences.Value(), N, kObject_HasReferences},
+    {intrinsic_NoticeChange.Value(), N, kObject_NoticeChange},
+    {intrinsic_CopyNear.Value(), N, kObject_CopyNear},
+    {intrinsic_Cluster.Value(), N, kObject_Cluster},
+    {intrinsic_CopyDeletableNear.Value(), N, kObject_CopyDeletableNear},
+    {intrinsic_Class.Value(), N, kObject_Class},
+    {intrinsic_EachStrongReference.Value(), N, kObject_EachStrongReference},
+    {intrinsic_OwnedObjects.Value(), N, kObject_OwnedObjects},
+    {intrinsic_OwnedNonSharedObjects.Value(), N, kObject_OwnedNonSharedObjects},
+    {intrinsic_OwnedObjectsWithFilter.Value(), N, kObject_OwnedObjectsWithFilter},
+    {intrinsic_HasObject.Value(), N, kObject_HasObject},
+    {intrinsic_InternalMakeROMReferenceUsable.Value(), N, WorldRoutineCode(0)},
+    {intrinsic_FromMainROM.Value(), N, kPersistentCluster_FromMainROM},
+    {intrinsic_BeginModifyMultiple.Value(), N, FieldFlavorCode(0)},
+    {intrinsic_EndModifyMultiple.Value(), N, FieldFlavorCode(1)},
+    {intrinsic_IsIndexical.Value(), N, kObject_IsIndexical},
+    {intrinsic_FixedSize.Value(), N, kObject_FixedSize},
+    {intrinsic_CopySharedNear.Value(), N, kObject_CopySharedNear},
+    {intrinsic_NearPersistent.Value(), N, kObject_NearPersistent},
+    {intrinsic_MapReferences.Value(), N, kObject_MapReferences},
+    {intrinsic_NearPackage.Value(), N, kObject_NearPackage},
+    {intrinsic_SendAllNotices.Value(), N, kObject_SendAllNotices},
+    {intrinsic_Near.Value(), N, kObject_Near},
+    {intrinsic_ClassImplements.Value(), N, kObject_ClassImplements},
+    {intrinsic_FlatDestroy.Value(), N, kObject_FlatDestroy},
+    {intrinsic_ObjectAttribute.Value(), N, kObject_ObjectAttribute},
+    {intrinsic_SetObjectAttribute.Value(), N, kObject_SetObjectAttribute},
+    {intrinsic_CommonAncestor.Value(), N, kObject_CommonAncestor},
+    {intrinsic_FlatCopy.Value(), N, kObject_FlatCopy},
+    {intrinsic_FlatSize.Value(), N, kObject_FlatSize},
+    {intrinsic_PostponeHousekeeping.Value(), N, kObject_PostponeHousekeeping},
+    {intrinsic_OperationByNumber.Value(), N, kObject_OperationByNumber},
+    {intrinsic_NearSystem.Value(), N, kObject_NearSystem},
+    {intrinsic_CopySystemPersistent.Value(), N, kObject_CopySystemPersistent},
+    {intrinsic_NewSystemPersistent.Value(), N, kObject_NewSystemPersistent},
+    {intrinsic_MakeShared.Value(), N, kObject_MakeShared},
+    {intrinsic_MakeSharedNear.Value(), N, kObject_MakeSharedNear},
+    {intrinsic_PeekExtraList.Value(), N, FieldFlavorCode(2)},
+    {intrinsic_Destroy.Value(), N, kObject_Destroy},
+    {intrinsic_PeekExtra.Value(), N, FieldFlavorCode(3)},
+    {intrinsic_BeginReadExtra.Value(), N, FieldFlavorCode(4)},
+    {intrinsic_BeginModifyExtra.Value(), N, FieldFlavorCode(5)},
+    {intrinsic_EndReadExtra.Value(), N, FieldFlavorCode(6)},
+    {intrinsic_EndModifyExtra.Value(), N, FieldFlavorCode(7)},
+    {intrinsic_ComputeCRC.Value(), N, kObject_ComputeCRC},
+    {intrinsic_SetIndexical.Value(), N, kObject_SetIndexical},
+    {intrinsic_DestroyLockedBuffer.Value(), N, kObject_DestroyLockedBuffer},
+    {intrinsic_SharedState.Value(), N, kObject_SharedState},
+    {intrinsic_SetSharedState.Value(), N, kObject_SetSharedState},
+    {intrinsic_NearTransient.Value(), N, kObject_NearTransient},
+    {intrinsic_InternalMakeClassIDUsable.Value(), N, WorldRoutineCode(1)},
+    {intrinsic_InternalMakeOperationIDUsable.Value(), N, WorldRoutineCode(2)},
+    {intrinsic_InternalMakeClassOperationIDUsable.Value(), N, WorldRoutineCode(3)},
+    {intrinsic_InternalMakeIntrinsicIDUsable.Value(), N, WorldRoutineCode(4)},
+    {intrinsic_NewLockedBuffer.Value(), N, kObject_NewLockedBuffer},
+    {intrinsic_ImplementsAndClassInstalled.Value(), N, kObject_ImplementsAndClassInstalled},
+    {intrinsic_IsEqualOrNil.Value(), N, kObject_IsEqualOrNil},
+    {intrinsic_FromROM.Value(), N, kPersistentCluster_FromROM},
+    {intrinsic_DestroyWillFreeMemory.Value(), N, kObject_DestroyWillFreeMemory},
+    {intrinsic_DisableGarbageCollection.Value(), N, kObject_DisableGarbageCollection},
+    {intrinsic_EnableGarbageCollection.Value(), N, kObject_EnableGarbageCollection},
+    {intrinsic_ShallowDirectID.Value(), N, kObject_ShallowDirectID},
+    {intrinsic_UnfastenObject.Value(), N, kObject_UnfastenObject},
+    {intrinsic_IsEqualSubObject.Value(), N, kObject_IsEqualSubObject},
+    {intrinsic_ComputeFullCRC.Value(), N, kObject_ComputeFullCRC},
+    {intrinsic_InternalPeekFlavor.Value(), N, FieldFlavorCode(8)},
+    {intrinsic_PeekMixin.Value(), N, FieldFlavorCode(9)},
+    {intrinsic_InternalPeekUsableFlavor.Value(), N, FieldFlavorCode(10)},
+    {intrinsic_PeekUsableMixin.Value(), N, FieldFlavorCode(11)},
+    {intrinsic_BeginReadFlavor.Value(), N, FieldFlavorCode(12)},
+    {intrinsic_BeginReadMixin.Value(), N, FieldFlavorCode(13)},
+    {intrinsic_InternalBeginModifyFlavor.Value(), N, FieldFlavorCode(14)},
+    {intrinsic_BeginModifyMixin.Value(), N, FieldFlavorCode(15)},
+    {intrinsic_EndReadFields.Value(), N, FieldFlavorCode(16)},
+    {intrinsic_EndModifyFields.Value(), N, FieldFlavorCode(17)},
+    {intrinsic_ClassFromNumber.Value(), N, kObject_ClassFromNumber},
+    {intrinsic_FixedSizeByClassNumber.Value(), N, kObject_FixedSizeByClassNumber},
+    {intrinsic_IntegerAttribute.Value(), N, kObject_IntegerAttribute},
+    {intrinsic_SetIntegerAttribute.Value(), N, kObject_SetIntegerAttribute},
+    {intrinsic_ShallowCluster.Value(), N, kObject_ShallowCluster},
+    {intrinsic_OperationByNumberPassBoolean.Value(), N, kObject_OperationByNumberPassBoolean},
+    {intrinsic_OperationByNumberPassInteger.Value(), N, kObject_OperationByNumberPassInteger},
+    {intrinsic_OperationByNumberPassObject.Value(), N, kObject_OperationByNumberPassObject},
+    {intrinsic_OperationByNumberReturnBoolean.Value(), N, kObject_OperationByNumberReturnBoolean},
+    {intrinsic_OperationByNumberReturnInteger.Value(), N, kObject_OperationByNumberReturnInteger},
+    {intrinsic_OperationByNumberReturnObject.Value(), N, kObject_OperationByNumberReturnObject},
+    {intrinsic_BooleanAttribute.Value(), N, kObject_BooleanAttribute},
+    {intrinsic_SetBooleanAttribute.Value(), N, kObject_SetBooleanAttribute},
+    {intrinsic_ShortAttribute.Value(), N, kObject_ShortAttribute},
+    {intrinsic_SetShortAttribute.Value(), N, kObject_SetShortAttribute},
+    {intrinsic_OperationByNumberPassShort.Value(), N, kObject_OperationByNumberPassShort},
+    {intrinsic_OperationByNumberReturnShort.Value(), N, kObject_OperationByNumberReturnShort},
+    {intrinsic_InternalMakeROMReferenceUsableByAddress.Value(), N, WorldRoutineCode(5)},
+    {intrinsic_InternalMakeClassIDUsableByAddress.Value(), N, WorldRoutineCode(6)},
+    {intrinsic_InternalMakeOperationIDUsableByAddress.Value(), N, WorldRoutineCode(7)},
+    {intrinsic_InternalMakeClassOperationIDUsableByAddress.Value(), N, WorldRoutineCode(8)},
+    {intrinsic_InternalReadBitField.Value(), N, FieldAccessorCode(0, 0)},
+    {intrinsic_InternalReadByteField.Value(), N, FieldAccessorCode(1, 0)},
+    {intrinsic_InternalReadHalfwordField.Value(), N, FieldAccessorCode(2, 0)},
+    {intrinsic_InternalReadWordField.Value(), N, FieldAccessorCode(3, 0)},
+    {intrinsic_InternalReadReferenceField.Value(), N, FieldAccessorCode(5, 0)},
+    {intrinsic_InternalReadClassSelectorField.Value(), N, FieldAccessorCode(6, 0)},
+    {intrinsic_InternalReadOperationSelectorField.Value(), N, FieldAccessorCode(7, 0)},
+    {intrinsic_InternalReadClassOperationSelectorField.Value(), N, FieldAccessorCode(8, 0)},
+    {intrinsic_InternalReadIntrinsicSelectorField.Value(), N, FieldAccessorCode(9, 0)},
+    {intrinsic_ReadMixinBitField.Value(), N, FieldAccessorCode(0, 2)},
+    {intrinsic_ReadMixinByteField.Value(), N, FieldAccessorCode(1, 2)},
+    {intrinsic_ReadMixinHalfwordField.Value(), N, FieldAccessorCode(2, 2)},
+    {intrinsic_ReadMixinWordField.Value(), N, FieldAccessorCode(3, 2)},
+    {intrinsic_ReadMixinReferenceField.Value(), N, FieldAccessorCode(5, 2)},
+    {intrinsic_ReadMixinClassSelectorField.Value(), N, FieldAccessorCode(6, 2)},
+    {intrinsic_ReadMixinOperationSelectorField.Value(), N, FieldAccessorCode(7, 2)},
+    {intrinsic_ReadMixinClassOperationSelectorField.Value(), N, FieldAccessorCode(8, 2)},
+    {intrinsic_ReadMixinIntrinsicSelectorField.Value(), N, FieldAccessorCode(9, 2)},
+    {intrinsic_InternalWriteBitField.Value(), N, FieldAccessorCode(0, 1)},
+    {intrinsic_InternalWriteByteField.Value(), N, FieldAccessorCode(1, 1)},
+    {intrinsic_InternalWriteHalfwordField.Value(), N, FieldAccessorCode(2, 1)},
+    {intrinsic_InternalWriteWordField.Value(), N, FieldAccessorCode(3, 1)},
+    {intrinsic_InternalWriteReferenceField.Value(), N, FieldAccessorCode(5, 1)},
+    {intrinsic_InternalWriteClassSelectorField.Value(), N, FieldAccessorCode(6, 1)},
+    {intrinsic_InternalWriteOperationSelectorField.Value(), N, FieldAccessorCode(7, 1)},
+    {intrinsic_InternalWriteClassOperationSelectorField.Value(), N, FieldAccessorCode(8, 1)},
+    {intrinsic_InternalWriteIntrinsicSelectorField.Value(), N, FieldAccessorCode(9, 1)},
+    {intrinsic_WriteMixinBitField.Value(), N, FieldAccessorCode(0, 3)},
+    {intrinsic_WriteMixinByteField.Value(), N, FieldAccessorCode(1, 3)},
+    {intrinsic_WriteMixinHalfwordField.Value(), N, FieldAccessorCode(2, 3)},
+    {intrinsic_WriteMixinWordField.Value(), N, FieldAccessorCode(3, 3)},
+    {intrinsic_WriteMixinReferenceField.Value(), N, FieldAccessorCode(5, 3)},
+    {intrinsic_WriteMixinClassSelectorField.Value(), N, FieldAccessorCode(6, 3)},
+    {intrinsic_WriteMixinOperationSelectorField.Value(), N, FieldAccessorCode(7, 3)},
+    {intrinsic_WriteMixinClassOperationSelectorField.Value(), N, FieldAccessorCode(8, 3)},
+    {intrinsic_WriteMixinIntrinsicSelectorField.Value(), N, FieldAccessorCode(9, 3)},
+    {intrinsic_ObjectMap.Value(), N, kObject_ObjectMap},
+    {intrinsic_EachComponent.Value(), N, kObject_EachComponent},
+    {intrinsic_EachObjectChunkByDemand.Value(), N, kObject_EachObjectChunkByDemand},
+    {intrinsic_EachPotentialObjectInGlobals.Value(), N, kObject_EachPotentialObjectInGlobals},
+    {intrinsic_NewLockedBufferWithoutReferences.Value(), N, kObject_NewLockedBufferWithoutReferences},
+    {intrinsic_EachComponentAndPointer.Value(), N, kObject_EachComponentAndPointer},
+    {intrinsic_EachPotentialObjectInMemoryRange.Value(), N, kObject_EachPotentialObjectInMemoryRange},
+    {intrinsic_SwapFromForeignByteOrdering.Value(), N, kObject_SwapFromForeignByteOrdering},
+    {intrinsic_DeallocateGarbage.Value(), N, kObject_DeallocateGarbage},
+    {intrinsic_ListGarbage.Value(), N, kObject_ListGarbage},
+    {intrinsic_LogGarbage.Value(), N, kObject_LogGarbage},
+    {intrinsic_WhyNotGarbage.Value(), N, kObject_WhyNotGarbage},
+    {intrinsic_FixedFormat.Value(), N, kObject_FixedFormat},
+    {intrinsic_ExtraFormat.Value(), N, kObject_ExtraFormat},
+    {intrinsic_NewItemNear.Value(), N, kObject_NewItemNear},
+    {intrinsic_ClassNumberOfObjectIgnoreScript.Value(), N, kObject_ClassNumberOfObjectIgnoreScript},
+    {intrinsic_UnlinkedClassFromNumber.Value(), N, kObject_UnlinkedClassFromNumber},
+    {intrinsic_ExtraSize.Value(), N, kObject_ExtraSize},
+    {intrinsic_FlatMoveNear.Value(), N, kObject_FlatMoveNear},
+    {intrinsic_InternalReadPointerField.Value(), N, FieldAccessorCode(4, 0)},
+    {intrinsic_InternalWritePointerField.Value(), N, FieldAccessorCode(4, 1)},
+    {intrinsic_ReadMixinPointerField.Value(), N, FieldAccessorCode(4, 2)},
+    {intrinsic_WriteMixinPointerField.Value(), N, FieldAccessorCode(4, 3)},
+    {intrinsic_InternalExtraIsList.Value(), N, kObject_InternalExtraIsList},
+    {intrinsic_InternalSetExtraIsList.Value(), N, kObject_InternalSetExtraIsList},
+    {intrinsic_ExtraListFormat.Value(), N, kObject_ExtraListFormat},
+    {intrinsic_SetExtraListFormat.Value(), N, kObject_SetExtraListFormat},
+    {intrinsic_InternalSystemCluster.Value(), N, kObject_InternalSystemCluster},
+    {intrinsic_InternalTransientCluster.Value(), N, kObject_InternalTransientCluster},
+    {intrinsic_InternalMakeIntrinsicIDUsableByAddress.Value(), N, WorldRoutineCode(9)},
+    {intrinsic_ObjectFormat.Value(), N, kObject_ObjectFormat},
+    {intrinsic_ObjectSize.Value(), N, kObject_ObjectSize},
+    {intrinsic_Purgeable.Value(), N, kObject_Purgeable},
+    {intrinsic_SetPurgeable.Value(), N, kObject_SetPurgeable},
+    {intrinsic_InternalMalloc.Value(), N, kObject_InternalMalloc},
+    {intrinsic_InternalFree.Value(), N, kObject_InternalFree},
+    {intrinsic_InternalBlockSize.Value(), N, kObject_InternalBlockSize},
+    {intrinsic_NearBuiltIn.Value(), N, kObject_NearBuiltIn},
+    {intrinsic_SameCluster.Value(), N, kObject_SameCluster},
+    {intrinsic_ExtraFormatChecked.Value(), N, kObject_ExtraFormatChecked},
+    {intrinsic_NotifyCleaning.Value(), N, kObject_NotifyCleaning},
+    {intrinsic_HiBoot.Value(), N, kObject_HiBoot},
+    {intrinsic_DrawBootLogo.Value(), N, BootCode(kObjectDrawBootLogoSlot)},
+    {intrinsic_FinishHardwareInitialization.Value(), N, BootCode(kObjectFinishHardwareInitializationSlot)},
+    {intrinsic_HousekeepingInterval.Value(), N, kObject_HousekeepingInterval},
+    {intrinsic_SetHousekeepingInterval.Value(), N, kObject_SetHousekeepingInterval},
+    {intrinsic_HousekeepingThreshold.Value(), N, kObject_HousekeepingThreshold},
+    {intrinsic_SetHousekeepingThreshold.Value(), N, kObject_SetHousekeepingThreshold},
+    {intrinsic_SetIsEphemeral.Value(), N, kObject_SetIsEphemeral},
+    {intrinsic_DoNoticeChange.Value(), N, kObject_DoNoticeChange},
+    {intrinsic_FinishBooting.Value(), N, BootCode(kObjectFinishBootingSlot)},
+    {intrinsic_CopyObject.Value(), N, kObject_CopyObject},
+    {intrinsic_RemoveObservingEntryAt.Value(), N, kObject_RemoveObservingEntryAt},
+    {intrinsic_SayGoodbye.Value(), N, kObject_SayGoodbye},
+    {intrinsic_SendNotices.Value(), N, kObject_SendNotices},
+    {intrinsic_SetClassNumber.Value(), N, kObject_SetClassNumber},
+    {intrinsic_ShowCleaningUpMessage.Value(), N, BootCode(kObjectShowCleaningUpMessageSlot)},
+    {intrinsic_OwnedNonSharedObjectsIgnoreUnattached.Value(), N, kObject_OwnedNonSharedObjectsIgnoreUnattached},
+    {intrinsic_OwnedObjectsWithFilterIncludeUnattached.Value(), N, kObject_OwnedObjectsWithFilterIncludeUnattached},
+    {intrinsic_OwnedObjectsIncludeUnattached.Value(), N, kObject_OwnedObjectsIncludeUnattached},
+    {intrinsic_SetIndexicalRaw.Value(), N, kObject_SetIndexicalRaw},
+    {intrinsic_CreateAbbreviatedClassForMainList.Value(), N, kObject_CreateAbbreviatedClassForMainList},
+    {intrinsic_CreateLinkedClassForMainList.Value(), N, kObject_CreateLinkedClassForMainList},
+    {intrinsic_IsEphemeral.Value(), N, kObject_IsEphemeral},
+    {intrinsic_InternalFillSpaceWithDebugPattern.Value(), N, kObject_InternalFillSpaceWithDebugPattern},
+    {intrinsic_InternalDezombify.Value(), N, kObject_InternalDezombify},
 };
 
 // Actor (3) and Scheduler (5).
@@ -574,27 +590,27 @@ constexpr uint8_t kFlattenerFields[] = {
     kUnstructuredWord, kStrongObjectWord, kUnstructuredWord, kUnstructuredWord, kUnstructuredWord, kStrongObjectWord,
     kStrongObjectWord, kIntegerWord,      kIntegerWord};
 constexpr SystemMethod kFlattenerOperations[] = {
-    {0x10dc, N, FlattenerCode(kFlattenerFinalizeSlot)},  // Finalize
-    {0x10de, N, FlattenerCode(kFlattenerInitSlot)},      // Init
+    {operation_Finalize.Value(), N, FlattenerCode(kFlattenerFinalizeSlot)},
+    {operation_Init.Value(), N, FlattenerCode(kFlattenerInitSlot)},
 };
 // ReadFrozenPackage and ReadFrozenObjectList have their numbers; the
 // others' are provisional.
 constexpr SystemMethod kFlattenerClassOperations[] = {
-    {0x1e, N, FlattenerCode(kFlattenerReadFrozenPackageSlot)},
-    {0x20, N, FlattenerCode(kFlattenerReadFrozenObjectListSlot)},
-    {0x13f0, N, FlattenerCode(kFlattenerReadFrozenObjectListWithoutHeaderSlot)},
-    {0x13f1, N, FlattenerCode(kFlattenerReadFrozenObjectListWithFailAnnouncementsSlot)},
-    {0x13f2, N, FlattenerCode(kFlattenerReadFrozenObjectListWithoutHeaderWithFailAnnouncementsSlot)},
-    {0x13f3, N, FlattenerCode(kFlattenerReadFrozenPackageWithoutHeaderSlot)},
-    {0x13f4, N, FlattenerCode(kFlattenerReadFrozenPackageWithFailAnnouncementsSlot)},
-    {0x13f5, N, FlattenerCode(kFlattenerReadFrozenPackageWithoutHeaderWithFailAnnouncementsSlot)},
-    {0x13f6, N, FlattenerCode(kFlattenerReadFrozenObjectSlot)},
-    {0x13f7, N, FlattenerWriterCode(kFlattenerWriteFrozenObjectListSlot)},
-    {0x13f8, N, FlattenerWriterCode(kFlattenerWriteFrozenObjectListWithFailAnnouncementsSlot)},
-    {0x13f9, N, FlattenerWriterCode(kFlattenerWriteFrozenObjectOwnedListSlot)},
-    {0x13fa, N, FlattenerWriterCode(kFlattenerWriteFrozenPackageSlot)},
-    {0x13fb, N, FlattenerWriterCode(kFlattenerWriteFrozenPackageWithFailAnnouncementsSlot)},
-    {0x13fc, N, FlattenerWriterCode(kFlattenerWriteFrozenObjectSlot)},
+    {operation_ReadFrozenPackage.Value(), N, FlattenerCode(kFlattenerReadFrozenPackageSlot)},
+    {operation_ReadFrozenObjectList.Value(), N, FlattenerCode(kFlattenerReadFrozenObjectListSlot)},
+    {operation_ReadFrozenObjectListWithoutHeader.Value(), N, FlattenerCode(kFlattenerReadFrozenObjectListWithoutHeaderSlot)},
+    {operation_ReadFrozenObjectListWithFailAnnouncements.Value(), N, FlattenerCode(kFlattenerReadFrozenObjectListWithFailAnnouncementsSlot)},
+    {operation_ReadFrozenObjectListWithoutHeaderWithFailAnnouncements.Value(), N, FlattenerCode(kFlattenerReadFrozenObjectListWithoutHeaderWithFailAnnouncementsSlot)},
+    {operation_ReadFrozenPackageWithoutHeader.Value(), N, FlattenerCode(kFlattenerReadFrozenPackageWithoutHeaderSlot)},
+    {operation_ReadFrozenPackageWithFailAnnouncements.Value(), N, FlattenerCode(kFlattenerReadFrozenPackageWithFailAnnouncementsSlot)},
+    {operation_ReadFrozenPackageWithoutHeaderWithFailAnnouncements.Value(), N, FlattenerCode(kFlattenerReadFrozenPackageWithoutHeaderWithFailAnnouncementsSlot)},
+    {operation_ReadFrozenObject.Value(), N, FlattenerCode(kFlattenerReadFrozenObjectSlot)},
+    {operation_WriteFrozenObjectList.Value(), N, FlattenerWriterCode(kFlattenerWriteFrozenObjectListSlot)},
+    {operation_WriteFrozenObjectListWithFailAnnouncements.Value(), N, FlattenerWriterCode(kFlattenerWriteFrozenObjectListWithFailAnnouncementsSlot)},
+    {operation_WriteFrozenObjectOwnedList.Value(), N, FlattenerWriterCode(kFlattenerWriteFrozenObjectOwnedListSlot)},
+    {operation_WriteFrozenPackage.Value(), N, FlattenerWriterCode(kFlattenerWriteFrozenPackageSlot)},
+    {operation_WriteFrozenPackageWithFailAnnouncements.Value(), N, FlattenerWriterCode(kFlattenerWriteFrozenPackageWithFailAnnouncementsSlot)},
+    {operation_WriteFrozenObject.Value(), N, FlattenerWriterCode(kFlattenerWriteFrozenObjectSlot)},
 };
 
 constexpr uint16_t kObjectRangeListPrecedence[] = {81, 42, 1};
@@ -1165,30 +1181,30 @@ constexpr SystemMethod Q(CliqueTableSlot slot, uint32_t number) { return {number
 constexpr uint16_t kCliqueNameTablePrecedence[] = {1};
 constexpr uint8_t kCliqueNameTableFields[] = {kIntegerWord, kStrongObjectWord};
 constexpr SystemMethod kCliqueNameTableOperations[] = {
-    Q(kCliqueNameTableCompactSlot, 0x78),
-    Q(kCliqueNameTableStabilizeSlot, 0x7c),
-    Q(kCliqueNameTableCompactNamesSlot, 0x884),
-    Q(kCliqueNameTableInitSlot, 0x10de),
-    Q(kCliqueNameTableAddNameSlot, 0x1275),
-    Q(kCliqueNameTableRemoveNameSlot, 0x1276),
+    Q(kCliqueNameTableCompactSlot, operation_Compact.Value()),
+    Q(kCliqueNameTableStabilizeSlot, operation_Stabilize.Value()),
+    Q(kCliqueNameTableCompactNamesSlot, operation_CompactNames.Value()),
+    Q(kCliqueNameTableInitSlot, operation_Init.Value()),
+    Q(kCliqueNameTableAddNameSlot, operation_AddName.Value()),
+    Q(kCliqueNameTableRemoveNameSlot, operation_RemoveName.Value()),
 };
 constexpr uint16_t kCliqueTablePrecedence[] = {376, 693, 486, 42, 1};
 constexpr uint8_t kCliqueTableFields[] = {kStrongObjectWord};
 constexpr SystemMethod kCliqueTableOperations[] = {
-    Q(kCliqueTableStabilizeSlot, 0x7c),
-    Q(kCliqueTableComputeHashFromKeySlot, 0xce7),
-    Q(kCliqueTableComputeHashFromHashEntrySlot, 0xce8),
-    Q(kCliqueTableKeyMatchesHashEntrySlot, 0xd58),
-    {0x1060, N, kObject_AnswerZero},  // FastHashEntryAccess
-    Q(kCliqueTableInitSlot, 0x10de),
-    Q(kCliqueTableEachCliqueEntrySlot, 0x1208),
-    Q(kCliqueTableAddNameToTableSlot, 0x120e),
-    Q(kCliqueTableAddCliqueEntrySlot, 0x1277),
-    Q(kCliqueTableEachMatchingCliqueEntrySlot, 0x1278),
+    Q(kCliqueTableStabilizeSlot, operation_Stabilize.Value()),
+    Q(kCliqueTableComputeHashFromKeySlot, operation_ComputeHashFromKey.Value()),
+    Q(kCliqueTableComputeHashFromHashEntrySlot, operation_ComputeHashFromHashEntry.Value()),
+    Q(kCliqueTableKeyMatchesHashEntrySlot, operation_KeyMatchesHashEntry.Value()),
+    {operation_FastHashEntryAccess.Value(), N, kObject_AnswerZero},
+    Q(kCliqueTableInitSlot, operation_Init.Value()),
+    Q(kCliqueTableEachCliqueEntrySlot, operation_EachCliqueEntry.Value()),
+    Q(kCliqueTableAddNameToTableSlot, operation_AddNameToTable.Value()),
+    Q(kCliqueTableAddCliqueEntrySlot, operation_AddCliqueEntry.Value()),
+    Q(kCliqueTableEachMatchingCliqueEntrySlot, operation_EachMatchingCliqueEntry.Value()),
 };
 constexpr SystemMethod kCliqueTableIntrinsics[] = {
-    Q(kCliqueNameMovingShellSlot, 0x2c6),
-    Q(kCliqueNameMovingIterateeSlot, 0x2c7),
+    Q(kCliqueNameMovingShellSlot, intrinsic_CliqueNameMovingShell.Value()),
+    Q(kCliqueNameMovingIterateeSlot, intrinsic_CliqueNameMovingIteratee.Value()),
 };
 // DynamicInterchangeTable (1343): CliqueTable's fields, then inverseTable
 // (a native block's address, not a reference).
@@ -1198,20 +1214,20 @@ constexpr SystemMethod D(DynamicInterchangeTableSlot slot, uint32_t number) {
 constexpr uint16_t kDynamicInterchangeTablePrecedence[] = {1313, 376, 693, 486, 42, 1};
 constexpr uint8_t kDynamicInterchangeTableFields[] = {kIntegerWord};
 constexpr SystemMethod kDynamicInterchangeTableOperations[] = {
-    D(kDynamicInterchangeHashEntryIndexChangedSlot, 0x9b2),
-    D(kDynamicInterchangeReplaceExportSlot, 0xa25),
-    D(kDynamicInterchangeFinalizeSlot, 0x10dc),
-    D(kDynamicInterchangeInitSlot, 0x10de),
-    D(kDynamicInterchangeFixInverseTableSlot, 0x120b),
-    D(kDynamicInterchangeFindExportSlot, 0x128a),
-    D(kDynamicInterchangeAddExportSlot, 0x128b),
-    D(kDynamicInterchangeDeleteExportSlot, 0x128c),
-    D(kDynamicInterchangeFindExportedComponentNumberSlot, 0x128d),
-    D(kDynamicInterchangeFindImportSlot, 0x128e),
-    D(kDynamicInterchangeAddImportSlot, 0x128f),
-    D(kDynamicInterchangeFindImaginarySlot, 0x1290),
-    D(kDynamicInterchangeFindCliqueSlot, 0x1291),
-    D(kDynamicInterchangeDeleteImportSlot, 0x12b5),
+    D(kDynamicInterchangeHashEntryIndexChangedSlot, operation_HashEntryIndexChanged.Value()),
+    D(kDynamicInterchangeReplaceExportSlot, operation_ReplaceExport.Value()),
+    D(kDynamicInterchangeFinalizeSlot, operation_Finalize.Value()),
+    D(kDynamicInterchangeInitSlot, operation_Init.Value()),
+    D(kDynamicInterchangeFixInverseTableSlot, operation_FixInverseTable.Value()),
+    D(kDynamicInterchangeFindExportSlot, operation_FindExport.Value()),
+    D(kDynamicInterchangeAddExportSlot, operation_AddExport.Value()),
+    D(kDynamicInterchangeDeleteExportSlot, operation_DeleteExport.Value()),
+    D(kDynamicInterchangeFindExportedComponentNumberSlot, operation_FindExportedComponentNumber.Value()),
+    D(kDynamicInterchangeFindImportSlot, operation_FindImport.Value()),
+    D(kDynamicInterchangeAddImportSlot, operation_AddImport.Value()),
+    D(kDynamicInterchangeFindImaginarySlot, operation_FindImaginary.Value()),
+    D(kDynamicInterchangeFindCliqueSlot, operation_FindClique.Value()),
+    D(kDynamicInterchangeDeleteImportSlot, operation_DeleteImport.Value()),
 };
 // PackageExportTable (1311): CliqueTable's fields; its entries lie in a
 // PackageExportHashEntries list (1347), a data list of stride 16.
@@ -1237,7 +1253,7 @@ constexpr SystemMethod kROMVolumeImportTableOperations[] = {
 // RenumberingSensitive (772), a mixin -----------------------------------------------------
 constexpr uint16_t kRenumberingSensitivePrecedence[] = {1};
 constexpr SystemMethod kRenumberingSensitiveOperations[] = {
-    {0x10db, N, kRenumberingSensitive_Reinitialize},
+    {operation_Reinitialize.Value(), N, kRenumberingSensitive_Reinitialize},
 };
 
 // BlockCluster (1351): flags, sourceRoster and the three page indices.
@@ -1249,29 +1265,29 @@ constexpr uint8_t kBlockClusterFields[] = {kUnstructuredWord, kUnstructuredWord,
 constexpr uint8_t kBit1Getter = 2 * (kAutoBit0 + 1);
 constexpr uint8_t kBit2Getter = 2 * (kAutoBit0 + 2);
 constexpr SystemMethod kBlockClusterOperations[] = {
-    {0x259, N, BlockClusterCode(0)},  // Active
-    {0x263, N, BlockClusterCode(1)},  // EachIncludingIndexicals
+    {operation_Active.Value(), N, BlockClusterCode(0)},
+    {operation_EachIncludingIndexicals.Value(), N, BlockClusterCode(1)},
     {0x2e3, kBit2Getter, 0},  // isROMCluster
     {0x335, kBit1Getter, 0},  // isPackageCluster
-    {0xd72, N, BlockClusterCode(4)},  // TargetHeap
-    {0x1016, N, BlockClusterCode(5)},  // Each
-    {0x10de, N, BlockClusterCode(6)},  // Init
-    {0x10ea, N, BlockClusterCode(7)},  // IsPersistentCluster
-    {0x120f, N, kBlockCluster_CleanReferencesToUnattachedObjects},
-    {0x12aa, N, BlockClusterCode(9)},  // InitCluster
-    {0x12ab, N, BlockClusterCode(10)},  // ExtractDataFromTemporaryCluster
-    {0x12ac, N, BlockClusterCode(11)},  // AddObject
-    {0x12ad, N, BlockClusterCode(12)},  // RemoveObject
-    {0x12ae, N, BlockClusterCode(13)},  // RemoveObjectNoUnshadow
-    {0x12af, N, BlockClusterCode(14)},  // OutOfMemoryRemoveObject
-    {0x12b0, N, BlockClusterCode(15)},  // SetObjectLockedInCluster
-    {0x12b1, N, BlockClusterCode(16)},  // SetObjectSizeInCluster
-    {0x12b2, N, BlockClusterCode(17)},  // GetDefinedComponentNumbers
-    {0x12b3, N, kObject_DoNothing},  // AddReferenceToCluster
-    {0x12b4, N, BlockClusterCode(19)},  // RemoveReferenceFromCluster
+    {operation_TargetHeap.Value(), N, BlockClusterCode(4)},
+    {operation_Each.Value(), N, BlockClusterCode(5)},
+    {operation_Init.Value(), N, BlockClusterCode(6)},
+    {operation_IsPersistentCluster.Value(), N, BlockClusterCode(7)},
+    {operation_CleanReferencesToUnattachedObjects.Value(), N, kBlockCluster_CleanReferencesToUnattachedObjects},
+    {operation_InitCluster.Value(), N, BlockClusterCode(9)},
+    {operation_ExtractDataFromTemporaryCluster.Value(), N, BlockClusterCode(10)},
+    {operation_AddObject.Value(), N, BlockClusterCode(11)},
+    {operation_RemoveObject.Value(), N, BlockClusterCode(12)},
+    {operation_RemoveObjectNoUnshadow.Value(), N, BlockClusterCode(13)},
+    {operation_OutOfMemoryRemoveObject.Value(), N, BlockClusterCode(14)},
+    {operation_SetObjectLockedInCluster.Value(), N, BlockClusterCode(15)},
+    {operation_SetObjectSizeInCluster.Value(), N, BlockClusterCode(16)},
+    {operation_GetDefinedComponentNumbers.Value(), N, BlockClusterCode(17)},
+    {operation_AddReferenceToCluster.Value(), N, kObject_DoNothing},
+    {operation_RemoveReferenceFromCluster.Value(), N, BlockClusterCode(19)},
 };
 constexpr SystemMethod kBlockClusterClassOperations[] = {
-    {0x30, N, kBlockCluster_NewCluster},
+    {operation_NewCluster.Value(), N, kBlockCluster_NewCluster},
 };
 
 // StorageVolumeCluster (1328): the volume's cluster; the word formats of its
@@ -1293,31 +1309,31 @@ constexpr uint16_t kObjectClusterPrecedence[] = {1351, 1};
 constexpr uint8_t kObjectClusterFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord,
                                             kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
 constexpr SystemMethod kObjectClusterOperations[] = {
-    {0xe39, N, ObjectClusterCode(0)},  // FindMatchingSharedObject
-    {0xe3c, N, ObjectClusterCode(1)},  // SharedReferenceCount
-    {0xe3d, N, ObjectClusterCode(2)},  // SetSharedReferenceCount
-    {0xe92, N, ObjectClusterCode(3)},  // SharedObjectCRC
-    {0x109b, N, ObjectClusterCode(4)},  // EachClass
-    {0x10a0, N, ObjectClusterCode(5)},  // EachNonScriptClass
-    {0x10dc, N, ObjectClusterCode(6)},  // Finalize
-    {0x10de, N, ObjectClusterCode(7)},  // Init
-    {0x10e8, N, ObjectClusterCode(8)},  // ObjectName
-    {0x10e9, N, ObjectClusterCode(9)},  // SetObjectName
-    {0x129d, N, ObjectClusterCode(10)},  // CommittedObjectName
-    {0x129e, N, ObjectClusterCode(11)},  // ForgetSharedObject
-    {0x129f, N, ObjectClusterCode(12)},  // RememberSharedObject
-    {0x12a0, N, ObjectClusterCode(13)},  // AddUnlinkedClass
-    {0x12a1, N, ObjectClusterCode(14)},  // RemoveUnlinkedClass
-    {0x12a2, N, ObjectClusterCode(15)},  // UnlinkedClassInClusterByNumber
-    {0x12ab, N, ObjectClusterCode(16)},  // ExtractDataFromTemporaryCluster
-    {0x12ad, N, ObjectClusterCode(17)},  // RemoveObject
-    {0x12ae, N, ObjectClusterCode(17)},  // RemoveObjectNoUnshadow
-    {0x12af, N, ObjectClusterCode(19)},  // OutOfMemoryRemoveObject
-    {0x12b2, N, ObjectClusterCode(20)},  // GetDefinedComponentNumbers
-    {0x12b4, N, ObjectClusterCode(21)},  // RemoveReferenceFromCluster
+    {operation_FindMatchingSharedObject.Value(), N, ObjectClusterCode(0)},
+    {operation_SharedReferenceCount.Value(), N, ObjectClusterCode(1)},
+    {operation_SetSharedReferenceCount.Value(), N, ObjectClusterCode(2)},
+    {operation_SharedObjectCRC.Value(), N, ObjectClusterCode(3)},
+    {operation_EachClass.Value(), N, ObjectClusterCode(4)},
+    {operation_EachNonScriptClass.Value(), N, ObjectClusterCode(5)},
+    {operation_Finalize.Value(), N, ObjectClusterCode(6)},
+    {operation_Init.Value(), N, ObjectClusterCode(7)},
+    {operation_ObjectName.Value(), N, ObjectClusterCode(8)},
+    {operation_SetObjectName.Value(), N, ObjectClusterCode(9)},
+    {operation_CommittedObjectName.Value(), N, ObjectClusterCode(10)},
+    {operation_ForgetSharedObject.Value(), N, ObjectClusterCode(11)},
+    {operation_RememberSharedObject.Value(), N, ObjectClusterCode(12)},
+    {operation_AddUnlinkedClass.Value(), N, ObjectClusterCode(13)},
+    {operation_RemoveUnlinkedClass.Value(), N, ObjectClusterCode(14)},
+    {operation_UnlinkedClassInClusterByNumber.Value(), N, ObjectClusterCode(15)},
+    {operation_ExtractDataFromTemporaryCluster.Value(), N, ObjectClusterCode(16)},
+    {operation_RemoveObject.Value(), N, ObjectClusterCode(17)},
+    {operation_RemoveObjectNoUnshadow.Value(), N, ObjectClusterCode(17)},
+    {operation_OutOfMemoryRemoveObject.Value(), N, ObjectClusterCode(19)},
+    {operation_GetDefinedComponentNumbers.Value(), N, ObjectClusterCode(20)},
+    {operation_RemoveReferenceFromCluster.Value(), N, ObjectClusterCode(21)},
 };
 constexpr SystemMethod kObjectClusterClassOperations[] = {
-    {0x31, N, kObjectCluster_EachCluster},
+    {operation_EachCluster.Value(), N, kObjectCluster_EachCluster},
 };
 constexpr uint16_t kPersistentClusterPrecedence[] = {1315, 1348, 1351, 1};
 constexpr SystemMethod kPersistentClusterOperations[] = {
@@ -1363,7 +1379,7 @@ constexpr uint16_t kShadowTablePrecedence[] = {1315, 1};
 constexpr uint16_t kPristineTablePrecedence[] = {1331, 1315, 1};
 constexpr uint8_t kShadowTableFields[] = {kIntegerWord, kIntegerWord};
 constexpr SystemMethod kShadowTableOperations[] = {
-    {0xb, N, kShadowTable_Count},
+    {operation_Count.Value(), N, kShadowTable_Count},
     {operation_Clear.Value(), N, kShadowTable_Clear},
     {operation_Init.Value(), N, kShadowTable_Init},
     {operation_ShadowEntryAddNewObject.Value(), N, kShadowTable_ShadowEntryAddNewObject},
@@ -1426,24 +1442,24 @@ constexpr uint8_t kSystemPackageClusterFields[] = {kIntegerWord, kIntegerWord, k
 constexpr uint16_t kUnlinkedClassWithMethodsPrecedence[] = {1};
 constexpr uint8_t kUnlinkedClassWithMethodsFields[] = {kHalfwordsWord};
 constexpr SystemMethod kUnlinkedClassWithMethodsOperations[] = {
-    {0x1229, N, UnlinkedClassCode(0)},  // EachCodeAddressInClass
-    {0x122a, N, UnlinkedClassCode(1)},  // EachCodeAddressInMethodList
-    {0x1241, N, UnlinkedClassCode(2)},  // ExtractIntrinsicAddress
-    {0x1248, N, UnlinkedClassCode(3)},  // ClassMethods
-    {0x124e, N, UnlinkedClassCode(4)},  // ExtraInterfaceSuperclasses
-    {0x1250, N, UnlinkedClassCode(5)},  // FieldsFormat
-    {0x1252, N, UnlinkedClassCode(6)},  // ImplementationSuperclasses
-    {0x1254, N, UnlinkedClassCode(7)},  // MethodScripts
-    {0x1256, N, UnlinkedClassCode(8)},  // ObjectMethods
+    {operation_EachCodeAddressInClass.Value(), N, UnlinkedClassCode(0)},
+    {operation_EachCodeAddressInMethodList.Value(), N, UnlinkedClassCode(1)},
+    {operation_ExtractIntrinsicAddress.Value(), N, UnlinkedClassCode(2)},
+    {operation_ClassMethods.Value(), N, UnlinkedClassCode(3)},
+    {operation_ExtraInterfaceSuperclasses.Value(), N, UnlinkedClassCode(4)},
+    {operation_FieldsFormat.Value(), N, UnlinkedClassCode(5)},
+    {operation_ImplementationSuperclasses.Value(), N, UnlinkedClassCode(6)},
+    {operation_MethodScripts.Value(), N, UnlinkedClassCode(7)},
+    {operation_ObjectMethods.Value(), N, UnlinkedClassCode(8)},
 };
 constexpr uint16_t kUnlinkedClassWithInstancesPrecedence[] = {1305, 1};
 constexpr uint8_t kUnlinkedClassWithInstancesFields[] = {kHalfwordsWord, kHalfwordsWord, kHalfwordsWord};
 constexpr SystemMethod kUnlinkedClassWithInstancesOperations[] = {
-    {0x1229, N, UnlinkedClassCode(10)},  // EachCodeAddressInClass
-    {0x1241, N, UnlinkedClassCode(11)},  // ExtractIntrinsicAddress
-    {0x1248, N, UnlinkedClassCode(12)},  // ClassMethods
-    {0x124e, N, UnlinkedClassCode(13)},  // ExtraInterfaceSuperclasses
-    {0x1250, N, UnlinkedClassCode(14)},  // FieldsFormat
+    {operation_EachCodeAddressInClass.Value(), N, UnlinkedClassCode(10)},
+    {operation_ExtractIntrinsicAddress.Value(), N, UnlinkedClassCode(11)},
+    {operation_ClassMethods.Value(), N, UnlinkedClassCode(12)},
+    {operation_ExtraInterfaceSuperclasses.Value(), N, UnlinkedClassCode(13)},
+    {operation_FieldsFormat.Value(), N, UnlinkedClassCode(14)},
 };
 constexpr uint16_t kUnlinkedScriptClassPrecedence[] = {1303, 1305, 1};
 constexpr uint16_t kAbbreviatedClassPrecedence[] = {1};
@@ -1454,8 +1470,8 @@ constexpr uint16_t kPrivateHandlesGenerationsItselfPrecedence[] = {1};
 // Its two calls from the cluster at every commit and abort; by default
 // nothing is committed or aborted.
 constexpr SystemMethod kPrivateHandlesGenerationsItselfOperations[] = {
-    {0x1279, N, kObject_DoNothing},   // AbortChangesToObject
-    {0x127a, N, kObject_AnswerZero},  // CommitChangesToObject
+    {operation_AbortChangesToObject.Value(), N, kObject_DoNothing},
+    {operation_CommitChangesToObject.Value(), N, kObject_AnswerZero},
 };
 // The name dictionaries. ObjectNameDictionary (1319), a mixin, gives the
 // two fields (hashTable, textHeap); DynamicObjectNameDictionary (1333) is
@@ -1466,29 +1482,29 @@ constexpr uint16_t kObjectNameDictionaryPrecedence[] = {1};
 constexpr uint8_t kObjectNameDictionaryFields[] = {kStrongObjectWord, kStrongObjectWord};
 constexpr uint16_t kDynamicObjectNameDictionaryPrecedence[] = {772, 83, 1319, 1};
 constexpr SystemMethod kDynamicObjectNameDictionaryOperations[] = {
-    {0x78, N, kDynamicObjectNameDictionary_Compact},
-    {0x103b, N, kDynamicObjectNameDictionary_Clear},
-    {0x1061, N, kDynamicObjectNameDictionary_FinishRenumbering},
-    {0x10db, N, kDynamicObjectNameDictionary_Reinitialize},
-    {0x10de, N, kDynamicObjectNameDictionary_Init},
-    {0x1197, N, kDynamicObjectNameDictionary_AdjustTableAndHeapSizes},
-    {0x11df, N, kDynamicObjectNameDictionary_LookUpObjectName},
-    {0x11e0, N, kDynamicObjectNameDictionary_RemoveNameIfFound},
-    {0x11e1, N, kDynamicObjectNameDictionary_RemoveNameAt},
-    {0x11e2, N, kDynamicObjectNameDictionary_MakeRoomIfNeeded},
-    {0x11e3, N, kDynamicObjectNameDictionary_EnterObjectName},
-    {0x11e9, N, kDynamicObjectNameDictionary_RemoveUnreferencedNames},
+    {operation_Compact.Value(), N, kDynamicObjectNameDictionary_Compact},
+    {operation_Clear.Value(), N, kDynamicObjectNameDictionary_Clear},
+    {operation_FinishRenumbering.Value(), N, kDynamicObjectNameDictionary_FinishRenumbering},
+    {operation_Reinitialize.Value(), N, kDynamicObjectNameDictionary_Reinitialize},
+    {operation_Init.Value(), N, kDynamicObjectNameDictionary_Init},
+    {operation_AdjustTableAndHeapSizes.Value(), N, kDynamicObjectNameDictionary_AdjustTableAndHeapSizes},
+    {operation_LookUpObjectName.Value(), N, kDynamicObjectNameDictionary_LookUpObjectName},
+    {operation_RemoveNameIfFound.Value(), N, kDynamicObjectNameDictionary_RemoveNameIfFound},
+    {operation_RemoveNameAt.Value(), N, kDynamicObjectNameDictionary_RemoveNameAt},
+    {operation_MakeRoomIfNeeded.Value(), N, kDynamicObjectNameDictionary_MakeRoomIfNeeded},
+    {operation_EnterObjectName.Value(), N, kDynamicObjectNameDictionary_EnterObjectName},
+    {operation_RemoveUnreferencedNames.Value(), N, kDynamicObjectNameDictionary_RemoveUnreferencedNames},
 };
 constexpr uint16_t kDynamicShadowedDictionaryPrecedence[] = {1315, 1333, 772, 83, 1319, 1};
 constexpr SystemMethod kDynamicShadowedDictionaryOperations[] = {
-    {0x1037, N, kDynamicShadowedDictionary_MakeValid},
-    {0x10de, N, kDynamicShadowedDictionary_Init},
-    {0x11d9, N, kDynamicShadowedDictionary_LookUpCommittedObjectName},
-    {0x11df, N, kDynamicShadowedDictionary_LookUpObjectName},
-    {0x11e0, N, kDynamicShadowedDictionary_RemoveNameIfFound},
-    {0x11e3, N, kDynamicShadowedDictionary_EnterObjectName},
-    {0x1279, N, kDynamicShadowedDictionary_AbortChangesToObject},
-    {0x127a, N, kDynamicShadowedDictionary_CommitChangesToObject},
+    {operation_MakeValid.Value(), N, kDynamicShadowedDictionary_MakeValid},
+    {operation_Init.Value(), N, kDynamicShadowedDictionary_Init},
+    {operation_LookUpCommittedObjectName.Value(), N, kDynamicShadowedDictionary_LookUpCommittedObjectName},
+    {operation_LookUpObjectName.Value(), N, kDynamicShadowedDictionary_LookUpObjectName},
+    {operation_RemoveNameIfFound.Value(), N, kDynamicShadowedDictionary_RemoveNameIfFound},
+    {operation_EnterObjectName.Value(), N, kDynamicShadowedDictionary_EnterObjectName},
+    {operation_AbortChangesToObject.Value(), N, kDynamicShadowedDictionary_AbortChangesToObject},
+    {operation_CommitChangesToObject.Value(), N, kDynamicShadowedDictionary_CommitChangesToObject},
 };
 // The classes 1325 to 1327: text heaps, buffers and object lists that
 // handle their generations themselves (the names of 1326 and 1327 are
@@ -1498,16 +1514,16 @@ constexpr uint16_t kGenerationsBufferPrecedence[] = {1315, 35, 1};
 constexpr uint16_t kGenerationsObjectListPrecedence[] = {1315, 20, 81, 65, 486, 42, 1};
 constexpr uint16_t kHandlesGenerationsItselfPrecedence[] = {1315, 1};
 constexpr SystemMethod kAbbreviatedClassOperations[] = {
-    {0x10de, N, kAbbreviatedClass_Init},
+    {operation_Init.Value(), N, kAbbreviatedClass_Init},
 };
 constexpr SystemMethod kAbbreviatedClassClassOperations[] = {
-    {0x15, N, kAbbreviatedClass_InitialExtraSize},
+    {operation_InitialExtraSize.Value(), N, kAbbreviatedClass_InitialExtraSize},
 };
 
 // The classes of class objects and the class tables -----------------------------------------
 constexpr uint16_t kScriptClassPrecedence[] = {1300, 1302, 1301, 1};
 constexpr SystemMethod kScriptClassOperations[] = {
-    {0x10a4, N, kScriptClass_SingleSuperclassNumber},
+    {operation_SingleSuperclassNumber.Value(), N, kScriptClass_SingleSuperclassNumber},
 };
 // ScriptedMethod (294): the constant pool and the signature index, then a
 // halfword; the byte codes are the extra part. ConstantPool (740): six
@@ -1515,23 +1531,23 @@ constexpr SystemMethod kScriptClassOperations[] = {
 constexpr uint16_t kScriptedMethodPrecedence[] = {1};
 constexpr uint8_t kScriptedMethodFields[] = {kStrongObjectWord, kHalfwordsWord};
 constexpr SystemMethod kScriptedMethodIntrinsics[] = {
-    {0xc8, N, DispatcherCode::kScriptedMethod_InterpretScript},
+    {intrinsic_InterpretScript.Value(), N, DispatcherCode::kScriptedMethod_InterpretScript},
 };
 constexpr uint16_t kConstantPoolPrecedence[] = {1};
 constexpr uint8_t kConstantPoolFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord,
                                            kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
 constexpr SystemMethod kConstantPoolOperations[] = {
-    {0x11ce, N, kConstantPool_LoadConstant},
+    {operation_LoadConstant.Value(), N, kConstantPool_LoadConstant},
 };
 constexpr uint16_t kListPrecedence[] = {1310, 1};
 constexpr SystemMethod kClassListOperations[] = {
-    {0x11c4, N, kClassList_ResetEachClass},
-    {0x11d3, N, kClassList_ResetEachSystemClass},
-    {0x11d4, N, kClassList_ReinitializeEachSystemClass},
-    {0x1272, N, kClassList_MoveMemoryBlock},
+    {operation_ResetEachClass.Value(), N, kClassList_ResetEachClass},
+    {operation_ResetEachSystemClass.Value(), N, kClassList_ResetEachSystemClass},
+    {operation_ReinitializeEachSystemClass.Value(), N, kClassList_ReinitializeEachSystemClass},
+    {operation_MoveMemoryBlock.Value(), N, kClassList_MoveMemoryBlock},
 };
 constexpr SystemMethod kDirectDispatchListOperations[] = {
-    {0x1272, N, kDirectDispatchList_MoveMemoryBlock},
+    {operation_MoveMemoryBlock.Value(), N, kDirectDispatchList_MoveMemoryBlock},
 };
 constexpr uint16_t kClassWithInstancesPrecedence[] = {1302, 1301, 1};
 constexpr uint8_t kClassWithInstancesFields[] = {kHalfwordsWord};
@@ -1557,28 +1573,28 @@ constexpr SystemMethod kClassWithFieldsOperations[] = {
 };
 constexpr uint16_t kTracksMovesPrecedence[] = {1};
 constexpr SystemMethod kTracksMovesOperations[] = {
-    {0x10dd, N, kTracksMemoryManagerMoves_Copying},
-    {0x10de, N, kTracksMemoryManagerMoves_Init},
-    {0x1272, N, kTracksMemoryManagerMoves_MoveMemoryBlock},
+    {operation_Copying.Value(), N, kTracksMemoryManagerMoves_Copying},
+    {operation_Init.Value(), N, kTracksMemoryManagerMoves_Init},
+    {operation_MoveMemoryBlock.Value(), N, kTracksMemoryManagerMoves_MoveMemoryBlock},
 };
 constexpr uint16_t kAutoPurgeablePrecedence[] = {1};
 constexpr SystemMethod kAutoPurgeableOperations[] = {
-    {0x87, N, kAutoPurgeable_Purge},
+    {operation_Purge.Value(), N, kAutoPurgeable_Purge},
 };
 constexpr uint16_t kCanAccessWhileMovingPrecedence[] = {1310, 1};
 constexpr SystemMethod kCanAccessWhileMovingOperations[] = {
-    {0xb90, N, kCanAccessWhileMoving_BeginReadTrackedBytes},
-    {0xb91, N, kCanAccessWhileMoving_EndReadTrackedBytes},
-    {0xbd0, N, kCanAccessWhileMoving_BeginModifyTrackedBytes},
-    {0xbd1, N, kCanAccessWhileMoving_EndModifyTrackedBytes},
-    {0x1272, N, kCanAccessWhileMoving_MoveMemoryBlock},
+    {operation_BeginReadTrackedBytes.Value(), N, kCanAccessWhileMoving_BeginReadTrackedBytes},
+    {operation_EndReadTrackedBytes.Value(), N, kCanAccessWhileMoving_EndReadTrackedBytes},
+    {operation_BeginModifyTrackedBytes.Value(), N, kCanAccessWhileMoving_BeginModifyTrackedBytes},
+    {operation_EndModifyTrackedBytes.Value(), N, kCanAccessWhileMoving_EndModifyTrackedBytes},
+    {operation_MoveMemoryBlock.Value(), N, kCanAccessWhileMoving_MoveMemoryBlock},
 };
 constexpr SystemMethod kCanAccessWhileMovingClassOperations[] = {
-    {0x16, N, kCanAccessWhileMoving_ReinitializeClass},
+    {operation_ReinitializeClass.Value(), N, kCanAccessWhileMoving_ReinitializeClass},
 };
 constexpr SystemMethod kCanAccessWhileMovingIntrinsics[] = {
-    {0x139, N, kObject_ReadTrackedBytes},
-    {0x13a, N, kObject_WriteTrackedBytes},
+    {intrinsic_ReadTrackedBytes.Value(), N, kObject_ReadTrackedBytes},
+    {intrinsic_WriteTrackedBytes.Value(), N, kObject_WriteTrackedBytes},
 };
 
 // ProtectionServer (1112). Its superclass Server is not in the registry yet;
@@ -1729,16 +1745,16 @@ constexpr SystemMethod kCanPreventRebootIntrinsics[] = {
 constexpr uint16_t kHasDatePrecedence[] = {1};
 constexpr uint8_t kHasDateFields[] = {kIntegerWord, kIntegerWord, kIntegerWord, kIntegerWord};
 constexpr SystemMethod kHasDateOperations[] = {
-    {0x78d, kWordGetter, 0},  // DateCreated
-    {0x78e, kWordGetter + 1, 0},  // SetDateCreated
-    {0x78f, kWordGetter, 4},  // TimeCreated
-    {0x790, kWordGetter + 1, 4},  // SetTimeCreated
-    {0x791, kWordGetter, 8},  // DateModified
-    {0x792, kWordGetter + 1, 8},  // SetDateModified
-    {0x793, kWordGetter, 12},  // TimeModified
-    {0x794, kWordGetter + 1, 12},  // SetTimeModified
-    {0x881, N, kHasDate_Timestamp},
-    {0x10de, N, kHasDate_Init},
+    {operation_DateCreated.Value(), kWordGetter, 0},
+    {operation_SetDateCreated.Value(), kWordGetter + 1, 0},
+    {operation_TimeCreated.Value(), kWordGetter, 4},
+    {operation_SetTimeCreated.Value(), kWordGetter + 1, 4},
+    {operation_DateModified.Value(), kWordGetter, 8},
+    {operation_SetDateModified.Value(), kWordGetter + 1, 8},
+    {operation_TimeModified.Value(), kWordGetter, 12},
+    {operation_SetTimeModified.Value(), kWordGetter + 1, 12},
+    {operation_Timestamp.Value(), N, kHasDate_Timestamp},
+    {operation_Init.Value(), N, kHasDate_Init},
 };
 // PackageContents (444): HasDate's four words, then autoActivate (its most
 // significant bit) and installationList. Carrying entries out
@@ -2499,7 +2515,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(277), "Scene", kStandInPrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
     {ClassNumber(293), "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
      kAlphabeticalListIntrinsics, kCWI},
-    {ClassNumber(294), "ScriptedMethod", kScriptedMethodPrecedence, {}, kScriptedMethodFields, {}, {},
+    {ScriptedMethod_, "ScriptedMethod", kScriptedMethodPrecedence, {}, kScriptedMethodFields, {}, {},
      kScriptedMethodIntrinsics, kCWI},
     {ClassNumber(302), "HasSortKeys", kHasSortKeysPrecedence, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
     {ClassNumber(303), "InputQueue", kInputQueuePrecedence, {}, kInputQueueFields, kInputQueueOperations, {},
@@ -2537,7 +2553,7 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {ClassNumber(711), "OperationNumberList", kFixedListSubclassPrecedence, {}, {}, kOperationNumberListOperations, {},
      {}, kCWI},
-    {ClassNumber(740), "ConstantPool", kConstantPoolPrecedence, {}, kConstantPoolFields, kConstantPoolOperations, {},
+    {ConstantPool_, "ConstantPool", kConstantPoolPrecedence, {}, kConstantPoolFields, kConstantPoolOperations, {},
      {}, kCWI},
     {ClassNumber(745), "ObjectKeyHashTable", kKeyedByRenumberablesPrecedence, {}, {}, kObjectKeyHashTableOperations, {},
      {}, kCWI},
@@ -2546,9 +2562,9 @@ const SystemClass kSystemClasses[] = {
     {RenumberableHashTable_, "RenumberableHashTable", kRenumberableHashTablePrecedence, {}, kSideListFields,
      kRenumberableHashTableOperations, {}, {}, kCWI},
     {ClassNumber(769), "ByteList", kFixedListSubclassPrecedence, {}, {}, kByteListOperations, {}, {}, kCWI},
-    {ClassNumber(771), "Flattener", kFlattenerPrecedence, {}, kFlattenerFields, kFlattenerOperations,
+    {Flattener_, "Flattener", kFlattenerPrecedence, {}, kFlattenerFields, kFlattenerOperations,
      kFlattenerClassOperations, {}, kCWI},
-    {ClassNumber(772), "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
+    {RenumberingSensitive_, "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
      {}, {}, kCWI},
     {ClassNumber(790), "Cachable", kCachablePrecedence, {}, kCachableFields, kCachableOperations, {}, {}, kCWI},
     {ShortIntegerList_, "ShortIntegerList", kFixedListSubclassPrecedence, {}, {}, kShortIntegerListOperations, {}, {},
@@ -2557,8 +2573,8 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {ClassNumber(807), "RenumberableKeyHashTable", kRenumberableKeyHashTablePrecedence, {}, {},
      kRenumberableKeyHashTableOperations, {}, {}, kCWI},
-    {ClassNumber(1101), "ClassList", kListPrecedence, {}, {}, kClassListOperations, {}, {}, kCWI},
-    {ClassNumber(1108), "DirectDispatchList", kListPrecedence, {}, {}, kDirectDispatchListOperations, {}, {}, kCWI},
+    {ClassList_, "ClassList", kListPrecedence, {}, {}, kClassListOperations, {}, {}, kCWI},
+    {DirectDispatchList_, "DirectDispatchList", kListPrecedence, {}, {}, kDirectDispatchListOperations, {}, {}, kCWI},
     {ClassNumber(1112), "ProtectionServer", kProtectionServerPrecedence, {}, kProtectionServerFields,
      kProtectionServerOperations, {}, kProtectionServerIntrinsics, kCWI},
     {ClassNumber(1116), "UserActor", kUserActorPrecedence, {}, kActorFields, kUserActorOperations,
@@ -2591,10 +2607,10 @@ const SystemClass kSystemClasses[] = {
      kClassWithMethodsOperations, {}, kClassWithMethodsIntrinsics, kCWI},
     {ClassWithFields_, "ClassWithFields", kClassWithFieldsPrecedence, {}, kClassWithFieldsFields,
      kClassWithFieldsOperations, {}, {}, kCWI},
-    {ClassNumber(1310), "TracksMemoryManagerMoves", kTracksMovesPrecedence, {}, {}, kTracksMovesOperations, {}, {},
+    {TracksMemoryManagerMoves_, "TracksMemoryManagerMoves", kTracksMovesPrecedence, {}, {}, kTracksMovesOperations, {}, {},
      kCWI},
     {AutoPurgeable_, "AutoPurgeable", kAutoPurgeablePrecedence, {}, {}, kAutoPurgeableOperations, {}, {}, kCWI},
-    {ClassNumber(717), "CanAccessWhileMoving", kCanAccessWhileMovingPrecedence, {}, {},
+    {CanAccessWhileMoving_, "CanAccessWhileMoving", kCanAccessWhileMovingPrecedence, {}, {},
      kCanAccessWhileMovingOperations, kCanAccessWhileMovingClassOperations, kCanAccessWhileMovingIntrinsics, kCWI},
     {UnlinkedClassWithInstances_, "UnlinkedClassWithInstances", kUnlinkedClassWithInstancesPrecedence, {},
      kUnlinkedClassWithInstancesFields, kUnlinkedClassWithInstancesOperations, {}, {}, kCWI},
@@ -2621,9 +2637,9 @@ const SystemClass kSystemClasses[] = {
      kAbbreviatedClassClassOperations, {}, kCWI},
     {ObjectNameDictionary_, "ObjectNameDictionary", kObjectNameDictionaryPrecedence, {}, kObjectNameDictionaryFields, {}, {},
      {}, kCWI},
-    {ClassNumber(1325), "TextHeapWithoutGenerations", kGenerationsTextHeapPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(1326), "GenerationsBuffer", kGenerationsBufferPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(1327), "GenerationsObjectList", kGenerationsObjectListPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {TextHeapWithoutGenerations_, "TextHeapWithoutGenerations", kGenerationsTextHeapPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {GenerationsBuffer_, "GenerationsBuffer", kGenerationsBufferPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {GenerationsObjectList_, "GenerationsObjectList", kGenerationsObjectListPrecedence, {}, {}, {}, {}, {}, kCWI},
     {StorageVolumeCluster_, "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
      kStorageVolumeClusterOperations, {}, {}, kCWI},
     {ClassNumber(1329), "VolumeImportTable", kVolumeImportTablePrecedence, {}, {}, {}, {}, {}, kCWI},
@@ -2632,18 +2648,18 @@ const SystemClass kSystemClasses[] = {
     {ShadowTable_, "ShadowTable", kShadowTablePrecedence, {}, kShadowTableFields, kShadowTableOperations, {}, {},
      kCWI},
     {PristineTable_, "PristineTable", kPristineTablePrecedence, {}, {}, kPristineTableOperations, {}, {}, kCWI},
-    {ClassNumber(1333), "DynamicObjectNameDictionary", kDynamicObjectNameDictionaryPrecedence, {}, {},
+    {DynamicObjectNameDictionary_, "DynamicObjectNameDictionary", kDynamicObjectNameDictionaryPrecedence, {}, {},
      kDynamicObjectNameDictionaryOperations, {}, {}, kCWI},
-    {ClassNumber(1334), "DynamicShadowedDictionary", kDynamicShadowedDictionaryPrecedence, {}, {},
+    {DynamicShadowedDictionary_, "DynamicShadowedDictionary", kDynamicShadowedDictionaryPrecedence, {}, {},
      kDynamicShadowedDictionaryOperations, {}, {}, kCWI},
-    {ClassNumber(1335), "HandlesGenerationsItself", kHandlesGenerationsItselfPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {HandlesGenerationsItself_, "HandlesGenerationsItself", kHandlesGenerationsItselfPrecedence, {}, {}, {}, {}, {}, kCWI},
     {SystemPackageCluster_, "SystemPackageCluster", kSystemPackageClusterPrecedence, {}, kSystemPackageClusterFields, {},
      {}, {}, kCWI},
     {ClassNumber(1341), "ClosedObjectHashTable", kClosedObjectHashTablePrecedence, {}, kClosedObjectHashTableFields,
      kClosedObjectHashTableOperations, {}, {}, kCWI},
     {ClassNumber(1342), "ClosedShadowedHashTable", kClosedShadowedHashTablePrecedence, {}, {},
      kClosedShadowedHashTableOperations, {}, {}, kCWI},
-    {ClassNumber(1343), "DynamicInterchangeTable", kDynamicInterchangeTablePrecedence, {},
+    {DynamicInterchangeTable_, "DynamicInterchangeTable", kDynamicInterchangeTablePrecedence, {},
      kDynamicInterchangeTableFields, kDynamicInterchangeTableOperations, {}, {}, kCWI},
     {ClassNumber(1345), "ObjectRangeList", kObjectRangeListPrecedence, {}, kObjectRangeListFields,
      kObjectRangeListOperations, {}, {}, kCWI},

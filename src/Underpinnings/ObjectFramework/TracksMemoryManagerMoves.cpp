@@ -65,6 +65,16 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"TracksMemoryManagerMoves_Copying", kTracksMemoryManagerMoves_Copying},
+    {"TracksMemoryManagerMoves_Init", kTracksMemoryManagerMoves_Init},
+    {"TracksMemoryManagerMoves_MoveMemoryBlock", kTracksMemoryManagerMoves_MoveMemoryBlock},
+};
+
 }  // namespace
 
-void InstallTracksMemoryManagerMovesRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallTracksMemoryManagerMovesRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -149,8 +149,14 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"BlockCluster_CleanReferencesToUnattachedObjects", kBlockCluster_CleanReferencesToUnattachedObjects},
+};
+
 }  // namespace
 
 void InstallUnattachedReferenceRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

@@ -280,8 +280,27 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"UnlinkedClassWithMethods_EachCodeAddressInClass", UnlinkedClassCode(0)},
+    {"UnlinkedClassWithMethods_EachCodeAddressInMethodList", UnlinkedClassCode(1)},
+    {"UnlinkedClassWithMethods_ExtractIntrinsicAddress", UnlinkedClassCode(2)},
+    {"UnlinkedClassWithMethods_ClassMethods", UnlinkedClassCode(3)},
+    {"UnlinkedClassWithMethods_ExtraInterfaceSuperclasses", UnlinkedClassCode(4)},
+    {"UnlinkedClassWithMethods_FieldsFormat", UnlinkedClassCode(5)},
+    {"UnlinkedClassWithMethods_ImplementationSuperclasses", UnlinkedClassCode(6)},
+    {"UnlinkedClassWithMethods_MethodScripts", UnlinkedClassCode(7)},
+    {"UnlinkedClassWithMethods_ObjectMethods", UnlinkedClassCode(8)},
+    {"UnlinkedClassWithInstances_EachCodeAddressInClass", UnlinkedClassCode(10)},
+    {"UnlinkedClassWithInstances_ExtractIntrinsicAddress", UnlinkedClassCode(11)},
+    {"UnlinkedClassWithInstances_ClassMethods", UnlinkedClassCode(12)},
+    {"UnlinkedClassWithInstances_ExtraInterfaceSuperclasses", UnlinkedClassCode(13)},
+    {"UnlinkedClassWithInstances_FieldsFormat", UnlinkedClassCode(14)},
+};
+
 }  // namespace
 
 void InstallUnlinkedClassRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
 #include "Underpinnings/ObjectFramework/NativeRangeMaps.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -639,6 +640,20 @@ ArgumentWord SimpleIDByAddress(ArgumentWord address, A a, uint32_t) {
   return InternalMakeSimpleIDUsableByAddress(Address(W(address)), Kind, ComponentID(W(a.words[0]))).Value();
 }
 
+// The names the system image binds the routines of InstallWorldRoutines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Object_InternalMakeROMReferenceUsable", SystemRoutineCode::WorldRoutineCode(0)},
+    {"Object_InternalMakeClassIDUsable", SystemRoutineCode::WorldRoutineCode(1)},
+    {"Object_InternalMakeOperationIDUsable", SystemRoutineCode::WorldRoutineCode(2)},
+    {"Object_InternalMakeClassOperationIDUsable", SystemRoutineCode::WorldRoutineCode(3)},
+    {"Object_InternalMakeIntrinsicIDUsable", SystemRoutineCode::WorldRoutineCode(4)},
+    {"Object_InternalMakeROMReferenceUsableByAddress", SystemRoutineCode::WorldRoutineCode(5)},
+    {"Object_InternalMakeClassIDUsableByAddress", SystemRoutineCode::WorldRoutineCode(6)},
+    {"Object_InternalMakeOperationIDUsableByAddress", SystemRoutineCode::WorldRoutineCode(7)},
+    {"Object_InternalMakeClassOperationIDUsableByAddress", SystemRoutineCode::WorldRoutineCode(8)},
+    {"Object_InternalMakeIntrinsicIDUsableByAddress", SystemRoutineCode::WorldRoutineCode(9)},
+};
+
 }  // namespace
 
 void InstallWorldRoutines() {
@@ -661,4 +676,5 @@ void InstallWorldRoutines() {
   NativeCodeTable::RegisterSystemRoutine(WorldRoutineCode(7), &SimpleIDByAddress<ckOperation>);
   NativeCodeTable::RegisterSystemRoutine(WorldRoutineCode(8), &SimpleIDByAddress<ckClassOperation>);
   NativeCodeTable::RegisterSystemRoutine(WorldRoutineCode(9), &SimpleIDByAddress<ckIntrinsic>);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -19,7 +19,7 @@ RAMReference StoredSortText(RAMReference self) {
   return MakeROMReferenceUsable(fields, ROMReference(word));
 }
 
-RAMReference InheritedSortName(RAMReference self) {
+RAMReference SuperclassSortName(RAMReference self) {
   return RAMReference(uint32_t(InheritedObjectMethod(kHasSortTextClass, self.Value(), kSortNameOperation)));
 }
 
@@ -27,12 +27,12 @@ RAMReference InheritedSortName(RAMReference self) {
 
 RAMReference HasSortText_SortName(RAMReference self) {
   RAMReference stored = StoredSortText(self);
-  return stored.IsNil() ? InheritedSortName(self) : CopyText(stored);
+  return stored.IsNil() ? SuperclassSortName(self) : CopyText(stored);
 }
 
 void HasSortText_SetSortName(RAMReference self, RAMReference text) {
   RAMReference old = StoredSortText(self);
-  RAMReference kept = IsTextIdentical(text, InheritedSortName(self)) ? nilObject : CopyTextNear(text, self);
+  RAMReference kept = IsTextIdentical(text, SuperclassSortName(self)) ? nilObject : CopyTextNear(text, self);
   Address fields = Object_BeginModifyMixin(self, kHasSortTextClass);
   Board::Store32(fields, kept.Value());
   Object_EndModifyFields(self);
