@@ -160,4 +160,13 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallBootRoutines() { RegisterSystemRoutines(kRoutines); }
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"BuildNumber_CheckVersion", SystemRoutineCode::kBuildNumber_CheckVersion},
+    {"PlatformSpecification_CheckPlatform", SystemRoutineCode::kPlatformSpecification_CheckPlatform},
+};
+
+void InstallBootRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

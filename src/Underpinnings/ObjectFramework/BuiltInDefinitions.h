@@ -30,6 +30,17 @@ using Fixed = int32_t;
 using Micron = int32_t;
 using Flags = uint32_t;
 using Address = uint32_t;
+using Double = double;
+
+// The operation word of the headers' call functions: a class operation's
+// call stores its number there too, with a cast the core's distinct
+// number types refuse.
+struct OperationNumber {
+  constexpr explicit OperationNumber(uint32_t number) : value(number) {}
+  constexpr explicit OperationNumber(::OperationNumber number) : value(number.Value()) {}
+  constexpr explicit OperationNumber(::ClassOperationNumber number) : value(number.Value()) {}
+  uint32_t value;
+};
 
 using DispatchEntry = void (*)();
 struct DispatcherParameters {
@@ -38,6 +49,9 @@ struct DispatcherParameters {
   DispatchEntry objectMethodDispatcher;
   DispatchEntry inheritedObjectMethodDispatcher;
   DispatchEntry delegatedObjectMethodDispatcher;
+  DispatchEntry classMethodDispatcher;
+  DispatchEntry inheritedClassMethodDispatcher;
+  DispatchEntry delegatedClassMethodDispatcher;
 };
 // Never called, so never dispatched through: no state of its own.
 inline constexpr DispatcherParameters* pDispatcher = nullptr;
