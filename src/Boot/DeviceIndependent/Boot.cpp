@@ -164,6 +164,8 @@ const RoutineName kRoutineNames[] = {
     {"Object_FinishHardwareInitialization", SystemRoutineCode::BootCode(SystemRoutineCode::kObjectFinishHardwareInitializationSlot)},
     {"Object_FinishBooting", SystemRoutineCode::BootCode(SystemRoutineCode::kObjectFinishBootingSlot)},
     {"Object_ShowCleaningUpMessage", SystemRoutineCode::BootCode(SystemRoutineCode::kObjectShowCleaningUpMessageSlot)},
+    {"BuildNumber_CheckVersion", SystemRoutineCode::kBuildNumber_CheckVersion},
+    {"PlatformSpecification_CheckPlatform", SystemRoutineCode::kPlatformSpecification_CheckPlatform},
 };
 
 }  // namespace

@@ -169,6 +169,19 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"ProtectionServer_ProtectRegion", SystemRoutineCode::kProtectionServer_ProtectRegion},
+    {"ProtectionServer_UnprotectRegion", SystemRoutineCode::kProtectionServer_UnprotectRegion},
+    {"ProtectionServer_MemoryProtected", SystemRoutineCode::kProtectionServer_MemoryProtected},
+    {"ProtectionServer_InitProtection", SystemRoutineCode::kProtectionServer_InitProtection},
+    {"ProtectionServer_EnableProtection", SystemRoutineCode::kProtectionServer_EnableProtection},
+    {"ProtectionServer_DisableProtection", SystemRoutineCode::kProtectionServer_DisableProtection},
+    {"ProtectionServer_ProtectConstants", SystemRoutineCode::kProtectionServer_ProtectConstants},
+    {"ProtectionServer_UnprotectConstants", SystemRoutineCode::kProtectionServer_UnprotectConstants},
+};
+
 void InstallProtectionServerRoutines() {
   RegisterSystemRoutines(kRoutines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

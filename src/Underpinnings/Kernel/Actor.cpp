@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Volumes/BringupStage.h"
@@ -491,6 +492,45 @@ ArgumentWord DestroyUnusedStackSegmentsRoutine(ArgumentWord, const ArgumentWords
 
 }  // namespace
 
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Actor_Status", SystemRoutineCode::ActorCode(0)},
+    {"Actor_SetStatus", SystemRoutineCode::ActorCode(1)},
+    {"Actor_SwitchTo", SystemRoutineCode::ActorCode(2)},
+    {"Actor_Exception", SystemRoutineCode::ActorCode(3)},
+    {"Actor_SetException", SystemRoutineCode::ActorCode(4)},
+    {"Actor_EachPotentialObjectInStack", SystemRoutineCode::ActorCode(5)},
+    {"Actor_WaitForSemaphore", SystemRoutineCode::ActorCode(6)},
+    {"Actor_ForUser", SystemRoutineCode::ActorCode(7)},
+    {"Actor_SetForUser", SystemRoutineCode::ActorCode(8)},
+    {"Actor_Priority", SystemRoutineCode::ActorCode(9)},
+    {"Actor_SetPriority", SystemRoutineCode::ActorCode(10)},
+    {"Actor_Resume", SystemRoutineCode::ActorCode(11)},
+    {"Actor_WaitingFor", SystemRoutineCode::ActorCode(12)},
+    {"Actor_SetWaitingFor", SystemRoutineCode::ActorCode(13)},
+    {"Actor_Suspended", SystemRoutineCode::ActorCode(14)},
+    {"Actor_ExceptionReason", SystemRoutineCode::ActorCode(15)},
+    {"Actor_SetExceptionReason", SystemRoutineCode::ActorCode(16)},
+    {"Actor_SwitchingStateChanged", SystemRoutineCode::ActorCode(17)},
+    {"Actor_Suspend", SystemRoutineCode::ActorCode(18)},
+    {"Actor_DestroyActor", SystemRoutineCode::ActorCode(19)},
+    {"Actor_IndexicalForActor", SystemRoutineCode::ActorCode(20)},
+    {"Actor_Finalize", SystemRoutineCode::ActorCode(21)},
+    {"Actor_Init", SystemRoutineCode::ActorCode(22)},
+    {"Actor_ReinitializeClass", SystemRoutineCode::ActorCode(23)},
+    {"Actor_CheckInterruption", SystemRoutineCode::ActorCode(24)},
+    {"Actor_SetInterruptionCheck", SystemRoutineCode::ActorCode(25)},
+    {"Actor_StackFree", SystemRoutineCode::ActorCode(26)},
+    {"Actor_FailSoon", SystemRoutineCode::kActor_FailSoon},
+    {"Actor_CallWithStack", SystemRoutineCode::kActor_CallWithStack},
+    {"Actor_CurrentExceptionReason", SystemRoutineCode::kActor_CurrentExceptionReason},
+    {"Actor_SetCurrentExceptionReason", SystemRoutineCode::kActor_SetCurrentExceptionReason},
+    {"Actor_BuryActor", SystemRoutineCode::ActorCode(27)},
+    {"Actor_NewStackSegment", SystemRoutineCode::ActorCode(28)},
+    {"Actor_DestroyStackSegment", SystemRoutineCode::ActorCode(29)},
+    {"Actor_DestroyUnusedStackSegments", SystemRoutineCode::ActorCode(30)},
+};
+
 void InstallActorRoutines() {
   using namespace SystemRoutineCode;
   struct Entry {
@@ -538,4 +578,5 @@ void InstallActorRoutines() {
   InstallPermitInputRoutine();
   InstallCallWithStackRoutines();
   InstallActorSwitch();
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

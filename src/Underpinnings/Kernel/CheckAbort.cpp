@@ -48,4 +48,5 @@ void InstallCheckAbortRoutines() {
        }},
   };
   native_routine_table::RegisterSystemRoutines(routines);
+  NativeCodeTable::RegisterRoutineName("Utilities_CheckAbort", kUtilities_CheckAbort);
 }

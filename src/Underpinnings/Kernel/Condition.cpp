@@ -16,6 +16,11 @@ bool Condition_ConditionPasses(RAMReference self) {
   return passes != invert;
 }
 
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Condition_ConditionPasses", SystemRoutineCode::ConditionCode(0)},
+};
+
 void InstallConditionRoutines() {
   using native_routine_table::A;
   using native_routine_table::Ref;
@@ -24,4 +29,5 @@ void InstallConditionRoutines() {
        [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Condition_ConditionPasses(Ref(s)); }},
   };
   native_routine_table::RegisterSystemRoutines(routines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

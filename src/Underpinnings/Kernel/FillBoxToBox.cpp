@@ -110,4 +110,5 @@ void InstallFillBoxToBoxRoutines() {
        }},
   };
   native_routine_table::RegisterSystemRoutines(routines);
+  NativeCodeTable::RegisterRoutineName("Utilities_FillBoxToBox", kUtilities_FillBoxToBox);
 }

@@ -232,7 +232,55 @@ TAVEL_SYSTEM_GLOBAL constinit CodeWord floatVectorDiv = 0;
 TAVEL_SYSTEM_GLOBAL constinit CodeWord floatVectorMax = 0;
 TAVEL_SYSTEM_GLOBAL constinit CodeWord floatVectorSub = 0;
 
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Math_MaxLong", SystemRoutineCode::MathCode(0)},
+    {"Math_MinLong", SystemRoutineCode::MathCode(1)},
+    {"Math_PinLong", SystemRoutineCode::MathCode(2)},
+    {"Math_NumberAsLetters", SystemRoutineCode::MathCode(3)},
+    {"Math_NumberedTextFromLiteral", SystemRoutineCode::MathCode(4)},
+    {"Math_FixedMul", SystemRoutineCode::MathCode(5)},
+    {"Math_FixedDiv", SystemRoutineCode::MathCode(6)},
+    {"Math_IntToFixed", SystemRoutineCode::MathCode(7)},
+    {"Math_FixedToInt", SystemRoutineCode::MathCode(8)},
+    {"Math_PlainNumeralFromSigned", SystemRoutineCode::MathCode(9)},
+    {"Math_NumberTo2Text", SystemRoutineCode::MathCode(10)},
+    {"Math_Numeral", SystemRoutineCode::MathCode(11)},
+    {"Math_NumeralInKBytes", SystemRoutineCode::MathCode(12)},
+    {"Math_NumeralFromSigned", SystemRoutineCode::MathCode(13)},
+    {"Math_Hex8Numeral", SystemRoutineCode::MathCode(14)},
+    {"Math_NumeralFromFixed", SystemRoutineCode::MathCode(15)},
+    {"Math_NumeralFromMicron", SystemRoutineCode::MathCode(16)},
+    {"Math_HexNumeral", SystemRoutineCode::MathCode(17)},
+    {"Math_NumberAsWords", SystemRoutineCode::MathCode(18)},
+    {"Math_UnsignedFromNumeral", SystemRoutineCode::MathCode(19)},
+    {"Math_SignedFromNumeral", SystemRoutineCode::MathCode(20)},
+    {"Math_UnsignedFromHexNumeral", SystemRoutineCode::MathCode(21)},
+    {"Math_FixedFromNumeral", SystemRoutineCode::MathCode(22)},
+    {"Math_MaxULong", SystemRoutineCode::MathCode(23)},
+    {"Math_MinULong", SystemRoutineCode::MathCode(24)},
+    {"Math_AbsLong", SystemRoutineCode::MathCode(25)},
+    {"Math_FormatFixedIntoNumberParts", SystemRoutineCode::MathCode(26)},
+    {"Math_FormatIntegerIntoNumberParts", SystemRoutineCode::MathCode(27)},
+    {"Math_ScanFixedFromNumberParts", SystemRoutineCode::MathCode(28)},
+    {"Math_ScanIntegerFromNumberParts", SystemRoutineCode::MathCode(29)},
+    {"Math_PlainNumeral", SystemRoutineCode::MathCode(30)},
+    {"FloatingPoint_ReinitializeClass", SystemRoutineCode::FloatingPointCode(11)},
+    {"FloatingPoint_Pi", SystemRoutineCode::FloatingPointCode(0)},
+    {"FloatingPoint_DoubleFromNumeral", SystemRoutineCode::FloatingPointCode(1)},
+    {"FloatingPoint_NumeralFromDouble", SystemRoutineCode::FloatingPointCode(2)},
+    {"FloatingPoint_NumeralFromDoubleSeparateExponent", SystemRoutineCode::FloatingPointCode(3)},
+    {"FloatingPoint_IsInf", SystemRoutineCode::FloatingPointCode(4)},
+    {"FloatingPoint_IsNaN", SystemRoutineCode::FloatingPointCode(5)},
+    {"FloatingPoint_SetToNaN", SystemRoutineCode::FloatingPointCode(6)},
+    {"FloatingPoint_SetToInf", SystemRoutineCode::FloatingPointCode(7)},
+    {"FloatingPoint_NumeralFromDoubleControlled", SystemRoutineCode::FloatingPointCode(8)},
+    {"FloatingPoint_FormatDoubleIntoNumberParts", SystemRoutineCode::FloatingPointCode(9)},
+    {"FloatingPoint_ScanDoubleFromNumberParts", SystemRoutineCode::FloatingPointCode(10)},
+};
+
 void InstallNumeralIntrinsicRoutines() {
   native_routine_table::RegisterSystemRoutines(kMathRoutines);
   native_routine_table::RegisterSystemRoutines(kFloatingPointRoutines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

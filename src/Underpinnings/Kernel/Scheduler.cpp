@@ -343,4 +343,28 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallSchedulerRoutines() { RegisterSystemRoutines(kRoutines); }
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Scheduler_SwitchTo", SystemRoutineCode::SchedulerCode(0)},
+    {"Scheduler_Remove", SystemRoutineCode::SchedulerCode(1)},
+    {"Scheduler_CurrentActor", SystemRoutineCode::SchedulerCode(2)},
+    {"Scheduler_SetCurrentActor", SystemRoutineCode::SchedulerCode(3)},
+    {"Scheduler_MakeReady", SystemRoutineCode::SchedulerCode(4)},
+    {"Scheduler_CompareItems", SystemRoutineCode::SchedulerCode(5)},
+    {"Scheduler_Enabled", SystemRoutineCode::SchedulerCode(6)},
+    {"Scheduler_SetEnabled", SystemRoutineCode::SchedulerCode(7)},
+    {"Scheduler_RegisterActor", SystemRoutineCode::SchedulerCode(8)},
+    {"Scheduler_NotifySwitchingStateChanged", SystemRoutineCode::SchedulerCode(9)},
+    {"Scheduler_RemoveReady", SystemRoutineCode::SchedulerCode(10)},
+    {"Scheduler_EachActor", SystemRoutineCode::SchedulerCode(11)},
+    {"Scheduler_Init", SystemRoutineCode::SchedulerCode(12)},
+    {"Scheduler_RunNext", SystemRoutineCode::SchedulerCode(13)},
+    {"Scheduler_DestroyCurrentActor", SystemRoutineCode::kScheduler_DestroyCurrentActor},
+    {"Scheduler_DispatchPendingSemaphores", SystemRoutineCode::SchedulerCode(14)},
+    {"Scheduler_PermitInput", SystemRoutineCode::kScheduler_PermitInput},
+};
+
+void InstallSchedulerRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

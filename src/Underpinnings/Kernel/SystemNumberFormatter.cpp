@@ -76,6 +76,20 @@ RAMReference NewTextOrNil(const std::optional<std::u16string>& characters) {
   return characters ? NewTextOfCharacters(*characters) : nilObject;
 }
 
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"SystemNumberFormatter_FormatInteger", SystemRoutineCode::NumberFormatterCode(0)},
+    {"SystemNumberFormatter_FormatFixed", SystemRoutineCode::NumberFormatterCode(1)},
+    {"SystemNumberFormatter_ScanInteger", SystemRoutineCode::NumberFormatterCode(2)},
+    {"SystemNumberFormatter_ScanFixed", SystemRoutineCode::NumberFormatterCode(3)},
+    {"SystemNumberFormatter_ValidCharacter", SystemRoutineCode::NumberFormatterCode(4)},
+    {"SystemNumberFormatter_DecimalSeparator", SystemRoutineCode::NumberFormatterCode(5)},
+    {"SystemNumberFormatter_FormatDouble", SystemRoutineCode::NumberFormatterCode(6)},
+    {"SystemNumberFormatter_FormatDoubleSeparateExponent", SystemRoutineCode::NumberFormatterCode(7)},
+    {"SystemNumberFormatter_ScanDouble", SystemRoutineCode::NumberFormatterCode(8)},
+    {"SystemNumberFormatter_FormatFromNumberParts", SystemRoutineCode::NumberFormatterCode(9)},
+};
+
 void InstallSystemNumberFormatterRoutines() {
   using namespace number_formatter;
   using SystemRoutineCode::NumberFormatterCode;
@@ -155,4 +169,5 @@ void InstallSystemNumberFormatterRoutines() {
        }},
   };
   native_routine_table::RegisterSystemRoutines(routines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

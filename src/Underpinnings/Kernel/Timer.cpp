@@ -231,4 +231,30 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallTimerRoutines() { RegisterSystemRoutines(kRoutines); }
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Timer_Remove", SystemRoutineCode::TimerCode(0)},
+    {"Timer_RunIn", SystemRoutineCode::TimerCode(1)},
+    {"Timer_RunAt", SystemRoutineCode::TimerCode(2)},
+    {"Timer_RunSoonIn", SystemRoutineCode::TimerCode(3)},
+    {"Timer_RunSoonAt", SystemRoutineCode::TimerCode(4)},
+    {"Timer_BlockFor", SystemRoutineCode::TimerCode(5)},
+    {"Timer_BlockUntil", SystemRoutineCode::TimerCode(6)},
+    {"Timer_StopTimer", SystemRoutineCode::TimerCode(7)},
+    {"Timer_Finalize", SystemRoutineCode::TimerCode(8)},
+    {"Timer_Init", SystemRoutineCode::TimerCode(9)},
+    {"Timer_ReinitializeClass", SystemRoutineCode::TimerCode(10)},
+    {"Timer_ResetClass", SystemRoutineCode::TimerCode(11)},
+    {"Timer_Now", SystemRoutineCode::TimerCode(12)},
+    {"Timer_AddTimerNow", SystemRoutineCode::TimerCode(13)},
+    {"Timer_StopTimerNow", SystemRoutineCode::TimerCode(14)},
+    {"Timer_NowHighLow", SystemRoutineCode::TimerCode(15)},
+    {"RTCRolloverWatcher_PoweringUp", SystemRoutineCode::TimerCode(20)},
+    {"RTCRolloverWatcher_PoweringDown", SystemRoutineCode::TimerCode(21)},
+    {"RTCRolloverWatcher_WakeUp", SystemRoutineCode::TimerCode(22)},
+};
+
+void InstallTimerRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

@@ -226,4 +226,14 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallUserActorRoutines() { RegisterSystemRoutines(kRoutines); }
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"UserActor_Main", SystemRoutineCode::UserActorCode(0)},
+    {"UserActor_Init", SystemRoutineCode::UserActorCode(1)},
+    {"UserActor_ResetClass", SystemRoutineCode::UserActorCode(2)},
+};
+
+void InstallUserActorRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

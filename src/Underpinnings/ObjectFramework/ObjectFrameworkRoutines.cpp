@@ -593,6 +593,54 @@ const RoutineName kRoutineNames[] = {
 
 }  // namespace
 
+// The names the system image binds the routines of the general services,
+// the exceptions and the power manager by.
+const native_routine_table::RoutineName kServiceRoutineNames[] = {
+    {"Utilities_CopyBytes", SystemRoutineCode::kUtilities_CopyBytes},
+    {"Utilities_PermitIdle", SystemRoutineCode::kUtilities_PermitIdle},
+    {"Utilities_CalcCRC32", SystemRoutineCode::kUtilities_CalcCRC32},
+    {"Utilities_ShortRandom", SystemRoutineCode::kUtilities_ShortRandom},
+    {"Utilities_DelayMilliseconds", SystemRoutineCode::kUtilities_DelayMilliseconds},
+    {"Utilities_InclusiveRandomBetween", SystemRoutineCode::kUtilities_InclusiveRandomBetween},
+    {"Utilities_ZeroLongs", SystemRoutineCode::kUtilities_ZeroLongs},
+    {"Utilities_ZeroMem", SystemRoutineCode::kUtilities_ZeroMem},
+    {"Utilities_AccumulateCRC32", SystemRoutineCode::kUtilities_AccumulateCRC32},
+    {"Utilities_UpdateCRC32", SystemRoutineCode::kUtilities_UpdateCRC32},
+    {"Utilities_IdleNow", SystemRoutineCode::kUtilities_IdleNow},
+    {"Utilities_PermitRedraw", SystemRoutineCode::kUtilities_PermitRedraw},
+    {"Utilities_ReseedRandom", SystemRoutineCode::kUtilities_ReseedRandom},
+    {"Utilities_SyncDelayMilliseconds", SystemRoutineCode::kUtilities_SyncDelayMilliseconds},
+    {"Utilities_CopyWords", SystemRoutineCode::kUtilities_CopyWords},
+    {"Utilities_AccumulateByteCRC32", SystemRoutineCode::kUtilities_AccumulateByteCRC32},
+    {"Utilities_AccumulateHalfwordCRC32", SystemRoutineCode::kUtilities_AccumulateHalfwordCRC32},
+    {"Utilities_AccumulateWordCRC32", SystemRoutineCode::kUtilities_AccumulateWordCRC32},
+    {"Utilities_AccumulateDoublewordCRC32", SystemRoutineCode::kUtilities_AccumulateDoublewordCRC32},
+    {"Utilities_AccumulateHalfwordsCRC32", SystemRoutineCode::kUtilities_AccumulateHalfwordsCRC32},
+    {"Utilities_AccumulateWordsCRC32", SystemRoutineCode::kUtilities_AccumulateWordsCRC32},
+    {"Utilities_RandomBelow", SystemRoutineCode::kUtilities_RandomBelow},
+    {"Exceptions_CatchException", SystemRoutineCode::kExceptions_CatchException},
+    {"Exceptions_CatchByClass", SystemRoutineCode::kExceptions_CatchByClass},
+    {"Exceptions_RecoverFrom", SystemRoutineCode::kExceptions_RecoverFrom},
+    {"Exceptions_Try", SystemRoutineCode::kExceptions_Try},
+    {"Exceptions_Commit", SystemRoutineCode::kExceptions_Commit},
+    {"Exceptions_Fail", SystemRoutineCode::kExceptions_Fail},
+    {"Exceptions_Warn", SystemRoutineCode::kExceptions_Warn},
+    {"Exceptions_CheckRecovery", SystemRoutineCode::kExceptions_CheckRecovery},
+    {"Exceptions_AttemptRecovery", SystemRoutineCode::kExceptions_AttemptRecovery},
+    {"Exceptions_RecoverAfter", SystemRoutineCode::kExceptions_RecoverAfter},
+    {"Exceptions_SetCanFailWithoutRevert", SystemRoutineCode::kExceptions_SetCanFailWithoutRevert},
+    {"Exceptions_BootAttemptRecovery", SystemRoutineCode::kExceptions_BootAttemptRecovery},
+    {"Exceptions_ReportLowOnMemory", SystemRoutineCode::kExceptions_ReportLowOnMemory},
+    {"Exceptions_ReportLowOnMemoryOften", SystemRoutineCode::kExceptions_ReportLowOnMemoryOften},
+    {"Exceptions_ReportOutOfMemoryAndRebootIfNeeded", SystemRoutineCode::kExceptions_ReportOutOfMemoryAndRebootIfNeeded},
+    {"Exceptions_CheckLowMemoryOften", SystemRoutineCode::kExceptions_CheckLowMemoryOften},
+    {"Exceptions_CheckLowOnMemory", SystemRoutineCode::kExceptions_CheckLowOnMemory},
+    {"Exceptions_CheckPendingLowOnMemory", SystemRoutineCode::kExceptions_CheckPendingLowOnMemory},
+    {"Exceptions_CheckOutOfMemory", SystemRoutineCode::kExceptions_CheckOutOfMemory},
+    {"Power_SetShutdownReason", SystemRoutineCode::kPower_SetShutdownReason},
+    {"Power_SetShutdownExceptionAndReason", SystemRoutineCode::kPower_SetShutdownExceptionAndReason},
+};
+
 void InstallObjectFrameworkRoutines() {
   RegisterSystemRoutines(kRoutines);
   RegisterRoutineNames(kRoutineNames);
@@ -612,4 +660,5 @@ void InstallObjectFrameworkRoutines() {
   InstallExtraListFormatRoutines();
   InstallUnattachedReferenceRoutines();
   InstallScriptRoutines();
+  native_routine_table::RegisterRoutineNames(kServiceRoutineNames);
 }

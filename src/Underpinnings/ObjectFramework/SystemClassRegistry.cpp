@@ -98,6 +98,30 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "PrivateHandlesGenerationsItself.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Actor.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "UserActor.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Utilities.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Semaphore.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Timer.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Exceptions.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Power.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Math.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "SystemNumberFormatter.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Condition.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PlatformSpecification.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ProtectionServer.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -412,45 +436,45 @@ constexpr uint8_t kActorFields[] = {kHalfwordsWord,     13, kUnstructuredWord, k
                                     kUnstructuredWord, kIntegerWord, kUnstructuredWord, kUnstructuredWord, 13,
                                     kIntegerWord,      kIntegerWord, kIntegerWord};
 constexpr SystemMethod kActorOperations[] = {
-    {0x6, N, ActorCode(0)},  // status
-    {0x7, N, ActorCode(1)},  // SetStatus
-    {0xd, N, ActorCode(2)},  // SwitchTo
-    {0x18, N, ActorCode(3)},  // exception
-    {0x19, N, ActorCode(4)},  // SetException
-    {0x6b, N, ActorCode(5)},  // EachPotentialObjectInStack
-    {0xba, N, ActorCode(6)},  // WaitForSemaphore
-    {0x234, N, ActorCode(7)},  // forUser
-    {0x235, N, ActorCode(8)},  // SetForUser
-    {0x3fb, N, ActorCode(9)},  // priority
-    {0x3fc, N, ActorCode(10)},  // SetPriority
-    {0x47a, N, ActorCode(11)},  // Resume
-    {0x4fb, N, ActorCode(12)},  // waitingFor
-    {0x4fc, N, ActorCode(13)},  // SetWaitingFor
-    {0x60d, N, ActorCode(14)},  // Suspended
-    {0x8e5, N, ActorCode(15)},  // exceptionReason
-    {0x8e6, N, ActorCode(16)},  // SetExceptionReason
-    {0x8f0, N, ActorCode(17)},  // SwitchingStateChanged
-    {0x921, N, ActorCode(18)},  // Suspend
-    {0xce0, N, ActorCode(19)},  // DestroyActor
-    {0x109f, N, ActorCode(20)},  // IndexicalForActor
-    {0x10dc, N, ActorCode(21)},  // Finalize
-    {0x10de, N, ActorCode(22)},  // Init
+    {operation_Status.Value(), N, ActorCode(0)},
+    {operation_SetStatus.Value(), N, ActorCode(1)},
+    {operation_SwitchTo.Value(), N, ActorCode(2)},
+    {operation_Exception.Value(), N, ActorCode(3)},
+    {operation_SetException.Value(), N, ActorCode(4)},
+    {operation_EachPotentialObjectInStack.Value(), N, ActorCode(5)},
+    {operation_WaitForSemaphore.Value(), N, ActorCode(6)},
+    {operation_ForUser.Value(), N, ActorCode(7)},
+    {operation_SetForUser.Value(), N, ActorCode(8)},
+    {operation_Priority.Value(), N, ActorCode(9)},
+    {operation_SetPriority.Value(), N, ActorCode(10)},
+    {operation_Resume.Value(), N, ActorCode(11)},
+    {operation_WaitingFor.Value(), N, ActorCode(12)},
+    {operation_SetWaitingFor.Value(), N, ActorCode(13)},
+    {operation_Suspended.Value(), N, ActorCode(14)},
+    {operation_ExceptionReason.Value(), N, ActorCode(15)},
+    {operation_SetExceptionReason.Value(), N, ActorCode(16)},
+    {operation_SwitchingStateChanged.Value(), N, ActorCode(17)},
+    {operation_Suspend.Value(), N, ActorCode(18)},
+    {operation_DestroyActor.Value(), N, ActorCode(19)},
+    {operation_IndexicalForActor.Value(), N, ActorCode(20)},
+    {operation_Finalize.Value(), N, ActorCode(21)},
+    {operation_Init.Value(), N, ActorCode(22)},
 };
 constexpr SystemMethod kActorClassOperations[] = {
-    {0x16, N, ActorCode(23)},  // ReinitializeClass
-    {0x27, N, ActorCode(24)},  // CheckInterruption
-    {0x28, N, ActorCode(25)},  // SetInterruptionCheck
+    {operation_ReinitializeClass.Value(), N, ActorCode(23)},
+    {operation_CheckInterruption.Value(), N, ActorCode(24)},
+    {operation_SetInterruptionCheck.Value(), N, ActorCode(25)},
 };
 constexpr SystemMethod kActorIntrinsics[] = {
-    {0x28, N, ActorCode(26)},  // StackFree
-    {0x111, N, kActor_FailSoon},
-    {0x120, N, kActor_CallWithStack},
-    {0x12c, N, kActor_CurrentExceptionReason},
-    {0x12d, N, kActor_SetCurrentExceptionReason},
-    {0x3a1, N, ActorCode(27)},  // BuryActor
-    {0x3a2, N, ActorCode(28)},  // NewStackSegment
-    {0x3a3, N, ActorCode(29)},  // DestroyStackSegment
-    {0x3a4, N, ActorCode(30)},  // DestroyUnusedStackSegments
+    {intrinsic_StackFree.Value(), N, ActorCode(26)},
+    {intrinsic_FailSoon.Value(), N, kActor_FailSoon},
+    {intrinsic_CallWithStack.Value(), N, kActor_CallWithStack},
+    {intrinsic_CurrentExceptionReason.Value(), N, kActor_CurrentExceptionReason},
+    {intrinsic_SetCurrentExceptionReason.Value(), N, kActor_SetCurrentExceptionReason},
+    {intrinsic_BuryActor.Value(), N, ActorCode(27)},
+    {intrinsic_NewStackSegment.Value(), N, ActorCode(28)},
+    {intrinsic_DestroyStackSegment.Value(), N, ActorCode(29)},
+    {intrinsic_DestroyUnusedStackSegments.Value(), N, ActorCode(30)},
 };
 // Scheduler: a SortedList that is an ObjectList (its list is the ready
 // list); fields currentActor, the word of switchingDisabled (its top bit),
@@ -460,29 +484,29 @@ constexpr uint8_t kSchedulerFields[] = {kStrongObjectWord, kUnstructuredWord, kS
 constexpr uint32_t kSwitchingDisabledByte = TAVEL_FIELD_BYTE(_Scheduler_switchingDisabled_fixedOffset_);
 constexpr uint8_t kSwitchingDisabledGetter = 2 * (kAutoBit0 + TAVEL_FIELD_BIT(_Scheduler_switchingDisabled_fixedOffset_));
 constexpr SystemMethod kSchedulerOperations[] = {
-    {0xd, N, SchedulerCode(0)},  // SwitchTo
-    {0x14, N, SchedulerCode(1)},  // Remove
-    {0x16, N, SchedulerCode(2)},  // CurrentActor
-    {0x17, N, SchedulerCode(3)},  // SetCurrentActor
-    {0x125, N, SchedulerCode(4)},  // MakeReady
-    {0x2c4, N, SchedulerCode(5)},  // CompareItems
-    {0x35b, N, SchedulerCode(6)},  // Enabled
-    {0x35c, N, SchedulerCode(7)},  // SetEnabled
-    {0x8e9, kSwitchingDisabledGetter, kSwitchingDisabledByte},  // SwitchingDisabled
-    {0x8ea, kSwitchingDisabledGetter + 1, kSwitchingDisabledByte},  // SetSwitchingDisabled
-    {0x8f1, N, SchedulerCode(8)},  // RegisterActor
-    {0x90d, N, SchedulerCode(9)},  // NotifySwitchingStateChanged
-    {0x922, N, SchedulerCode(10)},  // RemoveReady
-    {0xb66, N, SchedulerCode(11)},  // EachActor
+    {operation_SwitchTo.Value(), N, SchedulerCode(0)},
+    {operation_Remove.Value(), N, SchedulerCode(1)},
+    {operation_CurrentActor.Value(), N, SchedulerCode(2)},
+    {operation_SetCurrentActor.Value(), N, SchedulerCode(3)},
+    {operation_MakeReady.Value(), N, SchedulerCode(4)},
+    {operation_CompareItems.Value(), N, SchedulerCode(5)},
+    {operation_Enabled.Value(), N, SchedulerCode(6)},
+    {operation_SetEnabled.Value(), N, SchedulerCode(7)},
+    {operation_SwitchingDisabled.Value(), kSwitchingDisabledGetter, kSwitchingDisabledByte},
+    {operation_SetSwitchingDisabled.Value(), kSwitchingDisabledGetter + 1, kSwitchingDisabledByte},
+    {operation_RegisterActor.Value(), N, SchedulerCode(8)},
+    {operation_NotifySwitchingStateChanged.Value(), N, SchedulerCode(9)},
+    {operation_RemoveReady.Value(), N, SchedulerCode(10)},
+    {operation_EachActor.Value(), N, SchedulerCode(11)},
     {operation_Init.Value(), N, SchedulerCode(12)},
 };
 constexpr SystemMethod kSchedulerClassOperations[] = {
-    {0x29, N, SchedulerCode(13)},  // RunNext
+    {operation_RunNext.Value(), N, SchedulerCode(13)},
 };
 constexpr SystemMethod kSchedulerIntrinsics[] = {
-    {0x2f, N, kScheduler_DestroyCurrentActor},
-    {0x48, N, SchedulerCode(14)},  // DispatchPendingSemaphores
-    {0x3a5, N, kScheduler_PermitInput},
+    {intrinsic_DestroyCurrentActor.Value(), N, kScheduler_DestroyCurrentActor},
+    {intrinsic_DispatchPendingSemaphores.Value(), N, SchedulerCode(14)},
+    {intrinsic_PermitInput.Value(), N, kScheduler_PermitInput},
 };
 
 // The stand-ins the boot reaches above the core (Boot/DeviceIndependent/
@@ -639,25 +663,25 @@ constexpr SystemMethod kObjectRangeListWithFlagsOperations[] = {
 // Exceptions (167) ---------------------------------------------------------------------------
 constexpr uint16_t kExceptionsPrecedence[] = {1};
 constexpr SystemMethod kExceptionsIntrinsics[] = {
-    {0xb, N, kExceptions_CatchException},
-    {0xe, N, kExceptions_CatchByClass},
-    {0x19, N, kExceptions_RecoverFrom},
-    {0x32, N, kExceptions_Try},
-    {0x33, N, kExceptions_Commit},
-    {0x34, N, kExceptions_Fail},
-    {0x64, N, kExceptions_Warn},
-    {0x10b, N, kExceptions_CheckRecovery},
-    {0x10d, N, kExceptions_AttemptRecovery},
-    {0x11c, N, kExceptions_RecoverAfter},
-    {0x131, N, kExceptions_SetCanFailWithoutRevert},
-    {0x24b, N, kExceptions_BootAttemptRecovery},
-    {0x423, N, kExceptions_ReportLowOnMemory},
-    {0x424, N, kExceptions_ReportLowOnMemoryOften},
-    {0x425, N, kExceptions_ReportOutOfMemoryAndRebootIfNeeded},
-    {0x426, N, kExceptions_CheckLowMemoryOften},
-    {0x427, N, kExceptions_CheckLowOnMemory},
-    {0x428, N, kExceptions_CheckPendingLowOnMemory},
-    {0x429, N, kExceptions_CheckOutOfMemory},
+    {intrinsic_CatchException.Value(), N, kExceptions_CatchException},
+    {intrinsic_CatchByClass.Value(), N, kExceptions_CatchByClass},
+    {intrinsic_RecoverFrom.Value(), N, kExceptions_RecoverFrom},
+    {intrinsic_Try.Value(), N, kExceptions_Try},
+    {intrinsic_Commit.Value(), N, kExceptions_Commit},
+    {intrinsic_Fail.Value(), N, kExceptions_Fail},
+    {intrinsic_Warn.Value(), N, kExceptions_Warn},
+    {intrinsic_CheckRecovery.Value(), N, kExceptions_CheckRecovery},
+    {intrinsic_AttemptRecovery.Value(), N, kExceptions_AttemptRecovery},
+    {intrinsic_RecoverAfter.Value(), N, kExceptions_RecoverAfter},
+    {intrinsic_SetCanFailWithoutRevert.Value(), N, kExceptions_SetCanFailWithoutRevert},
+    {intrinsic_BootAttemptRecovery.Value(), N, kExceptions_BootAttemptRecovery},
+    {intrinsic_ReportLowOnMemory.Value(), N, kExceptions_ReportLowOnMemory},
+    {intrinsic_ReportLowOnMemoryOften.Value(), N, kExceptions_ReportLowOnMemoryOften},
+    {intrinsic_ReportOutOfMemoryAndRebootIfNeeded.Value(), N, kExceptions_ReportOutOfMemoryAndRebootIfNeeded},
+    {intrinsic_CheckLowMemoryOften.Value(), N, kExceptions_CheckLowMemoryOften},
+    {intrinsic_CheckLowOnMemory.Value(), N, kExceptions_CheckLowOnMemory},
+    {intrinsic_CheckPendingLowOnMemory.Value(), N, kExceptions_CheckPendingLowOnMemory},
+    {intrinsic_CheckOutOfMemory.Value(), N, kExceptions_CheckOutOfMemory},
 };
 
 // Power (1141): only its shutdown-reason intrinsics so far.
@@ -666,41 +690,41 @@ constexpr uint16_t kPowerPrecedence[] = {1};
 // compatibility, each with one intrinsic that accepts any call (the boot
 // enters the routines).
 constexpr uint16_t kCompatibilityClassPrecedence[] = {1};
-constexpr SystemMethod kBuildNumberIntrinsics[] = {{0x4bb, N, kBuildNumber_CheckVersion}};
-constexpr SystemMethod kPlatformSpecificationIntrinsics[] = {{0x4bc, N, kPlatformSpecification_CheckPlatform}};
+constexpr SystemMethod kBuildNumberIntrinsics[] = {{intrinsic_CheckVersion.Value(), N, kBuildNumber_CheckVersion}};
+constexpr SystemMethod kPlatformSpecificationIntrinsics[] = {{intrinsic_CheckPlatform.Value(), N, kPlatformSpecification_CheckPlatform}};
 constexpr SystemMethod kPowerIntrinsics[] = {
-    {0x375, N, kPower_SetShutdownReason},
-    {0x376, N, kPower_SetShutdownExceptionAndReason},
+    {intrinsic_SetShutdownReason.Value(), N, kPower_SetShutdownReason},
+    {intrinsic_SetShutdownExceptionAndReason.Value(), N, kPower_SetShutdownExceptionAndReason},
 };
 
 // Utilities (4): its checksums, byte copies, random numbers, delays and
 // the idle step (IdleNow, PermitIdle, PermitRedraw).
 constexpr uint16_t kUtilitiesPrecedence[] = {1};
 constexpr SystemMethod kUtilitiesIntrinsics[] = {
-    {0x13, N, kUtilities_FillBoxToBox},
-    {0x1c, N, kUtilities_CopyBytes},
-    {0x35, N, kUtilities_PermitIdle},
-    {0x5e, N, kUtilities_CalcCRC32},
-    {0x60, N, kUtilities_ShortRandom},
-    {0x61, N, kUtilities_DelayMilliseconds},
-    {0x6d, N, kUtilities_InclusiveRandomBetween},
-    {0x6e, N, kUtilities_ZeroLongs},
-    {0x6f, N, kUtilities_ZeroMem},
-    {0x7c, N, kUtilities_AccumulateCRC32},
-    {0xc9, N, kUtilities_CheckAbort},
-    {0xd2, N, kUtilities_UpdateCRC32},
-    {0x110, N, kUtilities_IdleNow},
-    {0x125, N, kUtilities_PermitRedraw},
-    {0x126, N, kUtilities_ReseedRandom},
-    {0x13f, N, kUtilities_SyncDelayMilliseconds},
-    {0x17e, N, kUtilities_CopyWords},
-    {0x18c, N, kUtilities_AccumulateByteCRC32},
-    {0x18d, N, kUtilities_AccumulateHalfwordCRC32},
-    {0x18e, N, kUtilities_AccumulateWordCRC32},
-    {0x18f, N, kUtilities_AccumulateDoublewordCRC32},
-    {0x190, N, kUtilities_AccumulateHalfwordsCRC32},
-    {0x191, N, kUtilities_AccumulateWordsCRC32},
-    {0x201, N, kUtilities_RandomBelow},
+    {intrinsic_FillBoxToBox.Value(), N, kUtilities_FillBoxToBox},
+    {intrinsic_CopyBytes.Value(), N, kUtilities_CopyBytes},
+    {intrinsic_PermitIdle.Value(), N, kUtilities_PermitIdle},
+    {intrinsic_CalcCRC32.Value(), N, kUtilities_CalcCRC32},
+    {intrinsic_ShortRandom.Value(), N, kUtilities_ShortRandom},
+    {intrinsic_DelayMilliseconds.Value(), N, kUtilities_DelayMilliseconds},
+    {intrinsic_InclusiveRandomBetween.Value(), N, kUtilities_InclusiveRandomBetween},
+    {intrinsic_ZeroLongs.Value(), N, kUtilities_ZeroLongs},
+    {intrinsic_ZeroMem.Value(), N, kUtilities_ZeroMem},
+    {intrinsic_AccumulateCRC32.Value(), N, kUtilities_AccumulateCRC32},
+    {intrinsic_CheckAbort.Value(), N, kUtilities_CheckAbort},
+    {intrinsic_UpdateCRC32.Value(), N, kUtilities_UpdateCRC32},
+    {intrinsic_IdleNow.Value(), N, kUtilities_IdleNow},
+    {intrinsic_PermitRedraw.Value(), N, kUtilities_PermitRedraw},
+    {intrinsic_ReseedRandom.Value(), N, kUtilities_ReseedRandom},
+    {intrinsic_SyncDelayMilliseconds.Value(), N, kUtilities_SyncDelayMilliseconds},
+    {intrinsic_CopyWords.Value(), N, kUtilities_CopyWords},
+    {intrinsic_AccumulateByteCRC32.Value(), N, kUtilities_AccumulateByteCRC32},
+    {intrinsic_AccumulateHalfwordCRC32.Value(), N, kUtilities_AccumulateHalfwordCRC32},
+    {intrinsic_AccumulateWordCRC32.Value(), N, kUtilities_AccumulateWordCRC32},
+    {intrinsic_AccumulateDoublewordCRC32.Value(), N, kUtilities_AccumulateDoublewordCRC32},
+    {intrinsic_AccumulateHalfwordsCRC32.Value(), N, kUtilities_AccumulateHalfwordsCRC32},
+    {intrinsic_AccumulateWordsCRC32.Value(), N, kUtilities_AccumulateWordsCRC32},
+    {intrinsic_RandomBelow.Value(), N, kUtilities_RandomBelow},
 };
 
 // Semaphore (6) ------------------------------------------------------------------------------
@@ -709,26 +733,26 @@ constexpr SystemMethod kUtilitiesIntrinsics[] = {
 constexpr uint16_t kSemaphorePrecedence[] = {20, 81, 65, 486, 42, 1};
 constexpr uint8_t kSemaphoreFields[] = {kIntegerWord};
 constexpr SystemMethod kSemaphoreOperations[] = {
-    {0x11, N, SemaphoreCode(0)},  // Release
-    {0x12, N, SemaphoreCode(1)},  // Access
-    {0x14, N, SemaphoreCode(2)},  // Remove
-    {0xb1, N, SemaphoreCode(3)},  // Accessed
-    {0x1f3, N, SemaphoreCode(4)},  // ReleaseComplete
-    {0x3de, N, SemaphoreCode(5)},  // AccessAll
-    {0x560, N, SemaphoreCode(6)},  // ReleaseAll
-    {0xa78, 2 * kAutoWord, 0},  // releaseCount
-    {0xa79, 2 * kAutoWord + 1, 0},  // SetReleaseCount
-    {0x10dc, N, SemaphoreCode(7)},  // Finalize
-    {0x10dd, N, SemaphoreCode(8)},  // Copying
-    {0x10de, N, SemaphoreCode(9)},  // Init
+    {operation_Release.Value(), N, SemaphoreCode(0)},
+    {operation_Access.Value(), N, SemaphoreCode(1)},
+    {operation_Remove.Value(), N, SemaphoreCode(2)},
+    {operation_Accessed.Value(), N, SemaphoreCode(3)},
+    {operation_ReleaseComplete.Value(), N, SemaphoreCode(4)},
+    {operation_AccessAll.Value(), N, SemaphoreCode(5)},
+    {operation_ReleaseAll.Value(), N, SemaphoreCode(6)},
+    {operation_ReleaseCount.Value(), 2 * kAutoWord, 0},
+    {operation_SetReleaseCount.Value(), 2 * kAutoWord + 1, 0},
+    {operation_Finalize.Value(), N, SemaphoreCode(7)},
+    {operation_Copying.Value(), N, SemaphoreCode(8)},
+    {operation_Init.Value(), N, SemaphoreCode(9)},
 };
 constexpr SystemMethod kSemaphoreIntrinsics[] = {
-    {0x41, N, SemaphoreCode(10)},  // CheckPendingSemaphore
-    {0x44, N, SemaphoreCode(11)},  // ReleaseSoon
-    {0x49, N, kSemaphore_RunSoon},
-    {0x4a, N, kSemaphore_CheckPendingRun},
-    {0x63, N, SemaphoreCode(12)},  // SomethingMadeRunableByInterrupt
-    {0x2c1, N, kSemaphore_RunningSoon},
+    {intrinsic_CheckPendingSemaphore.Value(), N, SemaphoreCode(10)},
+    {intrinsic_ReleaseSoon.Value(), N, SemaphoreCode(11)},
+    {intrinsic_RunSoon.Value(), N, kSemaphore_RunSoon},
+    {intrinsic_CheckPendingRun.Value(), N, kSemaphore_CheckPendingRun},
+    {intrinsic_SomethingMadeRunableByInterrupt.Value(), N, SemaphoreCode(12)},
+    {intrinsic_RunningSoon.Value(), N, kSemaphore_RunningSoon},
 };
 
 // TimeoutSemaphore (513) and FailsafeSemaphore (431): Semaphores with one
@@ -736,23 +760,23 @@ constexpr SystemMethod kSemaphoreIntrinsics[] = {
 constexpr uint16_t kSemaphoreSubclassPrecedence[] = {6, 20, 81, 65, 486, 42, 1};
 constexpr uint8_t kSemaphoreSubclassFields[] = {kIntegerWord, kStrongObjectWord};
 constexpr SystemMethod kTimeoutSemaphoreOperations[] = {
-    {0x12, N, SemaphoreCode(20)},  // Access
-    {0x18, 2 * kAutoObjectReference, 4},  // exception
-    {0x19, 2 * kAutoObjectReference + 1, 4},  // SetException
-    {0x48c, N, SemaphoreCode(21)},  // AccessUntil
-    {0x48d, N, SemaphoreCode(22)},  // AccessFor
-    {0x48e, N, SemaphoreCode(23)},  // ReleaseAndFail
-    {0x7ab, N, SemaphoreCode(24)},  // ClearFail
+    {operation_Access.Value(), N, SemaphoreCode(20)},
+    {operation_Exception.Value(), 2 * kAutoObjectReference, 4},
+    {operation_SetException.Value(), 2 * kAutoObjectReference + 1, 4},
+    {operation_AccessUntil.Value(), N, SemaphoreCode(21)},
+    {operation_AccessFor.Value(), N, SemaphoreCode(22)},
+    {operation_ReleaseAndFail.Value(), N, SemaphoreCode(23)},
+    {operation_ClearFail.Value(), N, SemaphoreCode(24)},
 };
 constexpr SystemMethod kFailsafeSemaphoreOperations[] = {
-    {0x11, N, SemaphoreCode(30)},  // Release
-    {0x12, N, SemaphoreCode(31)},  // Access
-    {0x10dc, N, SemaphoreCode(32)},  // Finalize
-    {0x10de, N, SemaphoreCode(33)},  // Init
+    {operation_Release.Value(), N, SemaphoreCode(30)},
+    {operation_Access.Value(), N, SemaphoreCode(31)},
+    {operation_Finalize.Value(), N, SemaphoreCode(32)},
+    {operation_Init.Value(), N, SemaphoreCode(33)},
 };
 constexpr SystemMethod kFailsafeSemaphoreClassOperations[] = {
-    {0x16, N, SemaphoreCode(34)},  // ReinitializeClass
-    {0x2c, N, SemaphoreCode(35)},  // ReleaseFailsafe
+    {operation_ReinitializeClass.Value(), N, SemaphoreCode(34)},
+    {operation_ReleaseFailsafe.Value(), N, SemaphoreCode(35)},
 };
 
 // FixedList (486): no fields; the list is the extra data.
@@ -1603,17 +1627,17 @@ constexpr SystemMethod kCanAccessWhileMovingIntrinsics[] = {
 constexpr uint16_t kProtectionServerPrecedence[] = {1};
 constexpr uint8_t kProtectionServerFields[] = {kUnstructuredWord};
 constexpr SystemMethod kProtectionServerOperations[] = {
-    {0x11ac, kBit0Getter, 0},  // CanProtectUnaligned
+    {operation_CanProtectUnaligned.Value(), kBit0Getter, 0},
 };
 constexpr SystemMethod kProtectionServerIntrinsics[] = {
-    {0x2be, N, kProtectionServer_ProtectRegion},
-    {0x2bf, N, kProtectionServer_UnprotectRegion},
-    {0x2c0, N, kProtectionServer_MemoryProtected},
-    {0x397, N, kProtectionServer_InitProtection},
-    {0x398, N, kProtectionServer_EnableProtection},
-    {0x399, N, kProtectionServer_DisableProtection},
-    {0x39a, N, kProtectionServer_ProtectConstants},
-    {0x39b, N, kProtectionServer_UnprotectConstants},
+    {intrinsic_ProtectRegion.Value(), N, kProtectionServer_ProtectRegion},
+    {intrinsic_UnprotectRegion.Value(), N, kProtectionServer_UnprotectRegion},
+    {intrinsic_MemoryProtected.Value(), N, kProtectionServer_MemoryProtected},
+    {intrinsic_InitProtection.Value(), N, kProtectionServer_InitProtection},
+    {intrinsic_EnableProtection.Value(), N, kProtectionServer_EnableProtection},
+    {intrinsic_DisableProtection.Value(), N, kProtectionServer_DisableProtection},
+    {intrinsic_ProtectConstants.Value(), N, kProtectionServer_ProtectConstants},
+    {intrinsic_UnprotectConstants.Value(), N, kProtectionServer_UnprotectConstants},
 };
 
 // Timer (14), a Semaphore; RTCRolloverWatcher (1143), with its superclass
@@ -1621,36 +1645,36 @@ constexpr SystemMethod kProtectionServerIntrinsics[] = {
 // have fields; the system object (82), so far only what the clock needs.
 constexpr uint16_t kTimerPrecedence[] = {6, 20, 81, 65, 486, 42, 1};
 constexpr SystemMethod kTimerOperations[] = {
-    {0x14, N, TimerCode(0)},  // Remove
-    {0x2b, N, TimerCode(1)},  // RunIn
-    {0x2c, N, TimerCode(2)},  // RunAt
-    {0x3e5, N, TimerCode(3)},  // RunSoonIn
-    {0x3e6, N, TimerCode(4)},  // RunSoonAt
-    {0x3e7, N, TimerCode(5)},  // BlockFor
-    {0x3e8, N, TimerCode(6)},  // BlockUntil
-    {0x8c6, N, TimerCode(7)},  // StopTimer
-    {0x10dc, N, TimerCode(8)},  // Finalize
-    {0x10de, N, TimerCode(9)},  // Init
+    {operation_Remove.Value(), N, TimerCode(0)},
+    {operation_RunIn.Value(), N, TimerCode(1)},
+    {operation_RunAt.Value(), N, TimerCode(2)},
+    {operation_RunSoonIn.Value(), N, TimerCode(3)},
+    {operation_RunSoonAt.Value(), N, TimerCode(4)},
+    {operation_BlockFor.Value(), N, TimerCode(5)},
+    {operation_BlockUntil.Value(), N, TimerCode(6)},
+    {operation_StopTimer.Value(), N, TimerCode(7)},
+    {operation_Finalize.Value(), N, TimerCode(8)},
+    {operation_Init.Value(), N, TimerCode(9)},
 };
 constexpr SystemMethod kTimerClassOperations[] = {
-    {0x16, N, TimerCode(10)},  // ReinitializeClass
-    {0x17, N, TimerCode(11)},  // ResetClass
+    {operation_ReinitializeClass.Value(), N, TimerCode(10)},
+    {operation_ResetClass.Value(), N, TimerCode(11)},
 };
 constexpr SystemMethod kTimerIntrinsics[] = {
-    {0xca, N, TimerCode(12)},  // Now
-    {0xd0, N, TimerCode(13)},  // AddTimerNow
-    {0xd1, N, TimerCode(14)},  // StopTimerNow
-    {0x140, N, TimerCode(15)},  // NowHighLow
+    {intrinsic_Now.Value(), N, TimerCode(12)},
+    {intrinsic_AddTimerNow.Value(), N, TimerCode(13)},
+    {intrinsic_StopTimerNow.Value(), N, TimerCode(14)},
+    {intrinsic_NowHighLow.Value(), N, TimerCode(15)},
 };
 constexpr uint16_t kWantsPowerEventsPrecedence[] = {1};
 constexpr uint16_t kHasReinitializePrecedence[] = {1};
 constexpr uint16_t kRTCRolloverWatcherPrecedence[] = {592, 83, 1};
 constexpr SystemMethod kRTCRolloverWatcherOperations[] = {
-    {0xa69, N, TimerCode(20)},  // PoweringUp
-    {0xa6a, N, TimerCode(21)},  // PoweringDown
+    {operation_PoweringUp.Value(), N, TimerCode(20)},
+    {operation_PoweringDown.Value(), N, TimerCode(21)},
 };
 constexpr SystemMethod kRTCRolloverWatcherClassOperations[] = {
-    {0xd, N, TimerCode(22)},  // WakeUp
+    {operation_WakeUp.Value(), N, TimerCode(22)},
 };
 // Its first field is a word of one-bit flags, in declaration order from the
 // most significant bit: soundEffects, everCalibrated, shuttingDown, booting.
@@ -2238,96 +2262,96 @@ constexpr SystemMethod kJournalStampOperations[] = {
 // UserActor (1116): an Actor with no fields of its own.
 constexpr uint16_t kUserActorPrecedence[] = {3, 1};
 constexpr SystemMethod kUserActorOperations[] = {
-    {0x3e4, N, UserActorCode(0)},  // Main
-    {0x10de, N, UserActorCode(1)},  // Init
+    {operation_Main.Value(), N, UserActorCode(0)},
+    {operation_Init.Value(), N, UserActorCode(1)},
 };
 constexpr SystemMethod kUserActorClassOperations[] = {
-    {0x17, N, UserActorCode(2)},  // ResetClass
+    {operation_ResetClass.Value(), N, UserActorCode(2)},
 };
 
 // Math (177) and FloatingPoint (1213): intrinsics only, in slot order.
 constexpr uint16_t kNumeralsPrecedence[] = {1};
 constexpr SystemMethod kMathIntrinsics[] = {
-    {0x10, N, MathCode(0)},    // MaxLong
-    {0x68, N, MathCode(1)},    // MinLong
-    {0x6a, N, MathCode(2)},    // PinLong
-    {0x6b, N, MathCode(3)},    // NumberAsLetters
-    {0xa3, N, MathCode(4)},    // NumberedTextFromLiteral
-    {0xb6, N, MathCode(5)},    // FixedMul
-    {0xb7, N, MathCode(6)},    // FixedDiv
-    {0xb8, N, MathCode(7)},    // IntToFixed
-    {0xb9, N, MathCode(8)},    // FixedToInt
-    {0xda, N, MathCode(9)},    // PlainNumeralFromSigned
-    {0x147, N, MathCode(10)},  // NumberTo2Text
-    {0x148, N, MathCode(11)},  // Numeral
-    {0x149, N, MathCode(12)},  // NumeralInKBytes
-    {0x14a, N, MathCode(13)},  // NumeralFromSigned
-    {0x14b, N, MathCode(14)},  // Hex8Numeral
-    {0x14c, N, MathCode(15)},  // NumeralFromFixed
-    {0x14d, N, MathCode(16)},  // NumeralFromMicron
-    {0x14e, N, MathCode(17)},  // HexNumeral
-    {0x14f, N, MathCode(18)},  // NumberAsWords
-    {0x150, N, MathCode(19)},  // UnsignedFromNumeral
-    {0x151, N, MathCode(20)},  // SignedFromNumeral
-    {0x152, N, MathCode(21)},  // UnsignedFromHexNumeral
-    {0x153, N, MathCode(22)},  // FixedFromNumeral
-    {0x16c, N, MathCode(23)},  // MaxULong
-    {0x16d, N, MathCode(24)},  // MinULong
-    {0x17d, N, MathCode(25)},  // AbsLong
-    {0x184, N, MathCode(26)},  // FormatFixedIntoNumberParts
-    {0x185, N, MathCode(27)},  // FormatIntegerIntoNumberParts
-    {0x187, N, MathCode(28)},  // ScanFixedFromNumberParts
-    {0x188, N, MathCode(29)},  // ScanIntegerFromNumberParts
-    {0x192, N, MathCode(30)},  // PlainNumeral
+    {intrinsic_MaxLong.Value(), N, MathCode(0)},
+    {intrinsic_MinLong.Value(), N, MathCode(1)},
+    {intrinsic_PinLong.Value(), N, MathCode(2)},
+    {intrinsic_NumberAsLetters.Value(), N, MathCode(3)},
+    {intrinsic_NumberedTextFromLiteral.Value(), N, MathCode(4)},
+    {intrinsic_FixedMul.Value(), N, MathCode(5)},
+    {intrinsic_FixedDiv.Value(), N, MathCode(6)},
+    {intrinsic_IntToFixed.Value(), N, MathCode(7)},
+    {intrinsic_FixedToInt.Value(), N, MathCode(8)},
+    {intrinsic_PlainNumeralFromSigned.Value(), N, MathCode(9)},
+    {intrinsic_NumberTo2Text.Value(), N, MathCode(10)},
+    {intrinsic_Numeral.Value(), N, MathCode(11)},
+    {intrinsic_NumeralInKBytes.Value(), N, MathCode(12)},
+    {intrinsic_NumeralFromSigned.Value(), N, MathCode(13)},
+    {intrinsic_Hex8Numeral.Value(), N, MathCode(14)},
+    {intrinsic_NumeralFromFixed.Value(), N, MathCode(15)},
+    {intrinsic_NumeralFromMicron.Value(), N, MathCode(16)},
+    {intrinsic_HexNumeral.Value(), N, MathCode(17)},
+    {intrinsic_NumberAsWords.Value(), N, MathCode(18)},
+    {intrinsic_UnsignedFromNumeral.Value(), N, MathCode(19)},
+    {intrinsic_SignedFromNumeral.Value(), N, MathCode(20)},
+    {intrinsic_UnsignedFromHexNumeral.Value(), N, MathCode(21)},
+    {intrinsic_FixedFromNumeral.Value(), N, MathCode(22)},
+    {intrinsic_MaxULong.Value(), N, MathCode(23)},
+    {intrinsic_MinULong.Value(), N, MathCode(24)},
+    {intrinsic_AbsLong.Value(), N, MathCode(25)},
+    {intrinsic_FormatFixedIntoNumberParts.Value(), N, MathCode(26)},
+    {intrinsic_FormatIntegerIntoNumberParts.Value(), N, MathCode(27)},
+    {intrinsic_ScanFixedFromNumberParts.Value(), N, MathCode(28)},
+    {intrinsic_ScanIntegerFromNumberParts.Value(), N, MathCode(29)},
+    {intrinsic_PlainNumeral.Value(), N, MathCode(30)},
 };
 constexpr SystemMethod kFloatingPointIntrinsics[] = {
-    {0xea, N, FloatingPointCode(0)},   // Pi
-    {0xf5, N, FloatingPointCode(1)},   // DoubleFromNumeral
-    {0xf6, N, FloatingPointCode(2)},   // NumeralFromDouble
-    {0xf7, N, FloatingPointCode(3)},   // NumeralFromDoubleSeparateExponent
-    {0xf8, N, FloatingPointCode(4)},   // IsInf
-    {0xf9, N, FloatingPointCode(5)},   // IsNaN
-    {0xfa, N, FloatingPointCode(6)},   // SetToNaN
-    {0xfb, N, FloatingPointCode(7)},   // SetToInf
-    {0x17b, N, FloatingPointCode(8)},  // NumeralFromDoubleControlled
-    {0x183, N, FloatingPointCode(9)},  // FormatDoubleIntoNumberParts
-    {0x186, N, FloatingPointCode(10)},  // ScanDoubleFromNumberParts
+    {intrinsic_Pi.Value(), N, FloatingPointCode(0)},
+    {intrinsic_DoubleFromNumeral.Value(), N, FloatingPointCode(1)},
+    {intrinsic_NumeralFromDouble.Value(), N, FloatingPointCode(2)},
+    {intrinsic_NumeralFromDoubleSeparateExponent.Value(), N, FloatingPointCode(3)},
+    {intrinsic_IsInf.Value(), N, FloatingPointCode(4)},
+    {intrinsic_IsNaN.Value(), N, FloatingPointCode(5)},
+    {intrinsic_SetToNaN.Value(), N, FloatingPointCode(6)},
+    {intrinsic_SetToInf.Value(), N, FloatingPointCode(7)},
+    {intrinsic_NumeralFromDoubleControlled.Value(), N, FloatingPointCode(8)},
+    {intrinsic_FormatDoubleIntoNumberParts.Value(), N, FloatingPointCode(9)},
+    {intrinsic_ScanDoubleFromNumberParts.Value(), N, FloatingPointCode(10)},
 };
 constexpr SystemMethod kFloatingPointClassOperations[] = {
-    {0x16, N, FloatingPointCode(11)},  // ReinitializeClass
+    {operation_ReinitializeClass.Value(), N, FloatingPointCode(11)},
 };
 // NumberFormatter (660): its currency. The currency (426): symbol,
 // sub-units, default precision. SystemNumberFormatter (668): locale code,
 // flags, eleven characters two to a word, three texts.
 constexpr SystemMethod kNumberFormatterOperations[] = {
-    {0xbf3, 2 * kAutoObjectReference, 0},      // Currency
-    {0xbf4, 2 * kAutoObjectReference + 1, 0},  // SetCurrency
+    {operation_Currency.Value(), 2 * kAutoObjectReference, 0},
+    {operation_SetCurrency.Value(), 2 * kAutoObjectReference + 1, 0},
 };
 constexpr uint8_t kNumberFormatterFields[] = {kStrongObjectWord};
 constexpr uint8_t kCurrencyFields[] = {kStrongObjectWord, kIntegerWord, kIntegerWord};
 constexpr SystemMethod kCurrencyOperations[] = {
-    {0xc0a, 2 * kAutoObjectReference, 0},  // CurrencySymbol
-    {0xc0c, 2 * kAutoWord, 4},             // CurrencySubUnits
-    {0xc0e, 2 * kAutoWord, 8},             // DefaultPrecision
+    {operation_CurrencySymbol.Value(), 2 * kAutoObjectReference, 0},
+    {operation_CurrencySubUnits.Value(), 2 * kAutoWord, 4},
+    {operation_DefaultPrecision.Value(), 2 * kAutoWord, 8},
 };
 constexpr uint16_t kSystemNumberFormatterPrecedence[] = {660, 1};
 constexpr uint8_t kSystemNumberFormatterFields[] = {
     kStrongObjectWord, kIntegerWord,      kHalfwordsWord,    kHalfwordsWord,    kHalfwordsWord, kHalfwordsWord,
     kHalfwordsWord,    kHalfwordsWord,    kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
 constexpr SystemMethod kSystemNumberFormatterOperations[] = {
-    {0xb9e, N, NumberFormatterCode(0)},       // FormatInteger
-    {0xb9f, N, NumberFormatterCode(1)},       // FormatFixed
-    {0xba0, N, NumberFormatterCode(2)},       // ScanInteger
-    {0xba1, N, NumberFormatterCode(3)},       // ScanFixed
-    {0xba2, N, NumberFormatterCode(4)},       // ValidCharacter
-    {0xbe7, N, NumberFormatterCode(5)},       // DecimalSeparator
-    {0xdea, 2 * kAutoObjectReference, 4},     // LocaleCode
-    {0x137f, N, NumberFormatterCode(6)},      // FormatDouble
-    {0x1380, N, NumberFormatterCode(7)},      // FormatDoubleSeparateExponent
-    {0x1381, N, NumberFormatterCode(8)},      // ScanDouble
+    {operation_FormatInteger.Value(), N, NumberFormatterCode(0)},
+    {operation_FormatFixed.Value(), N, NumberFormatterCode(1)},
+    {operation_ScanInteger.Value(), N, NumberFormatterCode(2)},
+    {operation_ScanFixed.Value(), N, NumberFormatterCode(3)},
+    {operation_ValidCharacter.Value(), N, NumberFormatterCode(4)},
+    {operation_DecimalSeparator.Value(), N, NumberFormatterCode(5)},
+    {operation_LocaleCode.Value(), 2 * kAutoObjectReference, 4},
+    {operation_FormatDouble.Value(), N, NumberFormatterCode(6)},
+    {operation_FormatDoubleSeparateExponent.Value(), N, NumberFormatterCode(7)},
+    {operation_ScanDouble.Value(), N, NumberFormatterCode(8)},
 };
 constexpr SystemMethod kSystemNumberFormatterIntrinsics[] = {
-    {0x3a7, N, NumberFormatterCode(9)},  // FormatFromNumberParts
+    {intrinsic_FormatFromNumberParts.Value(), N, NumberFormatterCode(9)},
 };
 
 // Dictionary (325), a Set of keys with the values list in its one field;
@@ -2399,11 +2423,11 @@ constexpr SystemMethod kCacheClassOperations[] = {
 // Condition (454): operation, target, text, flags byte.
 constexpr uint8_t kConditionFields[] = {kIntegerWord, kStrongObjectWord, kStrongObjectWord, kIntegerWord};
 constexpr SystemMethod kConditionOperations[] = {
-    {0x198, 2 * kAutoObjectReference, 8},       // the text
-    {0x199, 2 * kAutoObjectReference + 1, 8},   // its setter
-    {0x751, N, ConditionCode(0)},               // ConditionPasses
-    {0x1024, 2 * kAutoObjectReference, 4},      // Target
-    {0x1025, 2 * kAutoObjectReference + 1, 4},  // SetTarget
+    {operation_ConditionText.Value(), 2 * kAutoObjectReference, 8},       // the text
+    {operation_SetConditionText.Value(), 2 * kAutoObjectReference + 1, 8},   // its setter
+    {operation_ConditionPasses.Value(), N, ConditionCode(0)},
+    {operation_Target.Value(), 2 * kAutoObjectReference, 4},
+    {operation_SetTarget.Value(), 2 * kAutoObjectReference + 1, 4},
 };
 
 // IndexedCollection (355), a Dictionary: its values, the CRC list, the
@@ -2477,12 +2501,12 @@ constexpr ClassNumber kCWI = ClassWithInstances_;
 
 const SystemClass kSystemClasses[] = {
     {Object_, "Object", {}, {}, {}, kObjectOperations, kObjectClassOperations, kObjectIntrinsics, kCWI},
-    {ClassNumber(3), "Actor", kActorPrecedence, {}, kActorFields, kActorOperations, kActorClassOperations,
+    {Actor_, "Actor", kActorPrecedence, {}, kActorFields, kActorOperations, kActorClassOperations,
      kActorIntrinsics, kCWI},
-    {ClassNumber(4), "Utilities", kUtilitiesPrecedence, {}, {}, {}, {}, kUtilitiesIntrinsics, kCWI},
+    {Utilities_, "Utilities", kUtilitiesPrecedence, {}, {}, {}, {}, kUtilitiesIntrinsics, kCWI},
     {Scheduler_, "Scheduler", kSchedulerPrecedence, {}, kSchedulerFields, kSchedulerOperations,
      kSchedulerClassOperations, kSchedulerIntrinsics, kCWI},
-    {ClassNumber(6), "Semaphore", kSemaphorePrecedence, {}, kSemaphoreFields, kSemaphoreOperations, {},
+    {Semaphore_, "Semaphore", kSemaphorePrecedence, {}, kSemaphoreFields, kSemaphoreOperations, {},
      kSemaphoreIntrinsics, kCWI},
     {ClassNumber(17), "ClusterList", kClusterListPrecedence, {}, {}, kClusterListOperations, {}, {}, kCWI},
     {ObjectList_, "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
@@ -2501,7 +2525,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(143), "SortedList", kSortedListPrecedence, {}, {}, kSortedListOperations, {}, {}, kCWI},
     {ClassNumber(159), "InputQueueMonitor", kInputQueueMonitorPrecedence, {}, kInputQueueMonitorFields,
      kInputQueueMonitorOperations, {}, {}, kCWI},
-    {ClassNumber(167), "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
+    {Exceptions_, "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
     {ClassNumber(196), "Input", kInputPrecedence, {}, kInputFields, kInputOperations, {}, {}, kCWI},
     {ClassNumber(201), "InputServer", kInputServerPrecedence, {}, {}, kInputServerOperations, {}, {}, kCWI},
     {ClassNumber(197), "TouchInput", kTouchInputPrecedence, {}, kTouchInputFields, kTouchInputOperations,
@@ -2530,12 +2554,12 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(427), "MemoryStream", kMemoryStreamPrecedence, {}, kMemoryStreamFields, kMemoryStreamOperations, {},
      {}, kCWI},
     {DenseObjectList_, "DenseObjectList", kDenseObjectListPrecedence, {}, {}, kDenseListOperations, {}, {}, kCWI},
-    {ClassNumber(431), "FailsafeSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
+    {FailsafeSemaphore_, "FailsafeSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
      kFailsafeSemaphoreOperations, kFailsafeSemaphoreClassOperations, {}, kCWI},
     {ClassNumber(447), "ConcatenatedList", kConcatenatedListPrecedence, {}, kConcatenatedListFields,
      kConcatenatedListOperations, {}, {}, kCWI},
     {FixedList_, "FixedList", kFixedListPrecedence, {}, {}, kFixedListOperations, {}, {}, kCWI},
-    {ClassNumber(513), "TimeoutSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
+    {TimeoutSemaphore_, "TimeoutSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
      kTimeoutSemaphoreOperations, {}, {}, kCWI},
     {ClassNumber(538), "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
     {ClassNumber(575), "ConstrainedTouchTool", kConstrainedTouchToolPrecedence, {}, {}, kConstrainedTouchToolOperations,
@@ -2575,9 +2599,9 @@ const SystemClass kSystemClasses[] = {
      kRenumberableKeyHashTableOperations, {}, {}, kCWI},
     {ClassList_, "ClassList", kListPrecedence, {}, {}, kClassListOperations, {}, {}, kCWI},
     {DirectDispatchList_, "DirectDispatchList", kListPrecedence, {}, {}, kDirectDispatchListOperations, {}, {}, kCWI},
-    {ClassNumber(1112), "ProtectionServer", kProtectionServerPrecedence, {}, kProtectionServerFields,
+    {ProtectionServer_, "ProtectionServer", kProtectionServerPrecedence, {}, kProtectionServerFields,
      kProtectionServerOperations, {}, kProtectionServerIntrinsics, kCWI},
-    {ClassNumber(1116), "UserActor", kUserActorPrecedence, {}, kActorFields, kUserActorOperations,
+    {UserActor_, "UserActor", kUserActorPrecedence, {}, kActorFields, kUserActorOperations,
      kUserActorClassOperations, {}, kCWI},
     // The object list of the running system's abbreviated classes (and of
     // a volume's abbreviated-class table): weak elements, written by whoever
@@ -2592,7 +2616,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(777), "CanInstallSelf", kCanInstallSelfPrecedence, {}, {}, kCanInstallSelfOperations, {}, {}, kCWI},
     {ClassNumber(782), "InstallSpecifier", kInstallSpecifierPrecedence, {}, kInstallSpecifierFields,
      kInstallSpecifierOperations, {}, {}, kCWI},
-    {ClassNumber(1141), "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
+    {Power_, "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
     {ClassNumber(1203), "TouchServer", kTouchServerPrecedence, {}, kTouchServerFields, kTouchServerOperations, {},
      kTouchServerIntrinsics, kCWI},
     {ClassNumber(1204), "TouchscreenServer", kTouchscreenServerPrecedence, {}, {}, kTouchscreenServerOperations,
@@ -2671,7 +2695,7 @@ const SystemClass kSystemClasses[] = {
     {TextHeap_, "TextHeap", kTextHeapPrecedence, {}, kTextHeapFields, kTextHeapOperations, {}, {}, kCWI},
     {BlockCluster_, "BlockCluster", kBlockClusterPrecedence, {}, kBlockClusterFields, kBlockClusterOperations,
      kBlockClusterClassOperations, {}, kCWI},
-    {ClassNumber(14), "Timer", kTimerPrecedence, {}, {}, kTimerOperations, kTimerClassOperations, kTimerIntrinsics,
+    {Timer_, "Timer", kTimerPrecedence, {}, {}, kTimerOperations, kTimerClassOperations, kTimerIntrinsics,
      kCWI},
     {System_, "System", kSystemPrecedence, {}, {}, kSystemOperations, kSystemClassOperations, kSystemIntrinsics,
      kCWI},
@@ -2692,17 +2716,17 @@ const SystemClass kSystemClasses[] = {
     {kHostClass, "Host", kHostPrecedence, {}, {}, kHostOperations, {}, {}, kCWI},
     {kWindowsHostClass, "WindowsHost", kWindowsHostPrecedence, {}, {}, kWindowsHostOperations, {}, {}, kCWI},
     {ClassNumber(445), "StoreroomShelf", kStoreroomShelfPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(592), "WantsPowerEvents", kWantsPowerEventsPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {WantsPowerEvents_, "WantsPowerEvents", kWantsPowerEventsPrecedence, {}, {}, {}, {}, {}, kCWI},
     {MemoryDevice_, "MemoryDevice", kMemoryDevicePrecedence, {}, kMemoryDeviceFields, kMemoryDeviceOperations, {},
      {}, kCWI},
-    {ClassNumber(1143), "RTCRolloverWatcher", kRTCRolloverWatcherPrecedence, {}, {}, kRTCRolloverWatcherOperations,
+    {RTCRolloverWatcher_, "RTCRolloverWatcher", kRTCRolloverWatcherPrecedence, {}, {}, kRTCRolloverWatcherOperations,
      kRTCRolloverWatcherClassOperations, {}, kCWI},
     {ClassNumber(1352), "ROMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
      kROMVolumeImportTableOperations, {}, {}, kCWI},
     {ClassNumber(1378), "SystemLocale", kSystemLocalePrecedence, {}, kSystemLocaleFields, kSystemLocaleOperations, {},
      {}, kCWI},  // provisional number
-    {ClassNumber(1414), "BuildNumber", kCompatibilityClassPrecedence, {}, {}, {}, {}, kBuildNumberIntrinsics, kCWI},
-    {ClassNumber(1415), "PlatformSpecification", kCompatibilityClassPrecedence, {}, {}, {}, {},
+    {BuildNumber_, "BuildNumber", kCompatibilityClassPrecedence, {}, {}, {}, {}, kBuildNumberIntrinsics, kCWI},
+    {PlatformSpecification_, "PlatformSpecification", kCompatibilityClassPrecedence, {}, {}, {}, {},
      kPlatformSpecificationIntrinsics, kCWI},
     {ClassNumber(325), "Dictionary", kDictionaryPrecedence, {}, kDictionaryFields, kDictionaryOperations, {}, {}, kCWI},
     {ClassNumber(471), "IdentityDictionary", kIdentityDictionaryPrecedence, {}, {}, kIdentityDictionaryOperations, {},
@@ -2719,15 +2743,15 @@ const SystemClass kSystemClasses[] = {
      kMonkeyIntrinsics, kCWI},
     {ClassNumber(406), "SerialWatcher", kMonkeyPrecedence, {}, kSerialWatcherFields, kSerialWatcherOperations,
      kSerialWatcherClassOperations, kSerialWatcherIntrinsics, kCWI},
-    {ClassNumber(454), "Condition", kNumeralsPrecedence, {}, kConditionFields, kConditionOperations, {}, {}, kCWI},
+    {Condition_, "Condition", kNumeralsPrecedence, {}, kConditionFields, kConditionOperations, {}, {}, kCWI},
     {ClassNumber(355), "IndexedCollection", kIndexedCollectionPrecedence, {}, kIndexedCollectionFields,
      kIndexedCollectionOperations, {}, {}, kCWI},
-    {ClassNumber(177), "Math", kNumeralsPrecedence, {}, {}, {}, {}, kMathIntrinsics, kCWI},
-    {ClassNumber(1213), "FloatingPoint", kNumeralsPrecedence, {}, {}, {}, kFloatingPointClassOperations, kFloatingPointIntrinsics, kCWI},
-    {ClassNumber(426), "Currency", kNumeralsPrecedence, {}, kCurrencyFields, kCurrencyOperations, {}, {}, kCWI},
-    {ClassNumber(660), "NumberFormatter", kNumeralsPrecedence, {}, kNumberFormatterFields,
+    {Math_, "Math", kNumeralsPrecedence, {}, {}, {}, {}, kMathIntrinsics, kCWI},
+    {FloatingPoint_, "FloatingPoint", kNumeralsPrecedence, {}, {}, {}, kFloatingPointClassOperations, kFloatingPointIntrinsics, kCWI},
+    {Currency_, "Currency", kNumeralsPrecedence, {}, kCurrencyFields, kCurrencyOperations, {}, {}, kCWI},
+    {NumberFormatter_, "NumberFormatter", kNumeralsPrecedence, {}, kNumberFormatterFields,
      kNumberFormatterOperations, {}, {}, kCWI},
-    {ClassNumber(668), "SystemNumberFormatter", kSystemNumberFormatterPrecedence, {}, kSystemNumberFormatterFields,
+    {SystemNumberFormatter_, "SystemNumberFormatter", kSystemNumberFormatterPrecedence, {}, kSystemNumberFormatterFields,
      kSystemNumberFormatterOperations, {}, kSystemNumberFormatterIntrinsics, kCWI},
 };
 

@@ -46,8 +46,6 @@ void putFirst(List<ObjectReference*>& list, ObjectReference* reference) {
   forEachItem(rest, [&](ObjectReference* each) { list.append(each); });
 }
 
-// The operation flag that lets two classes declare an operation.
-constexpr uint8_t kExemptFromDeclarationCheck = 0x20;
 // The most words of fields an instance of a system class may have: its
 // abbreviated record counts them in a byte.
 constexpr uint32_t kMostInstanceWords = 255;
@@ -312,7 +310,9 @@ void LinkerSegment::resolveReferences(const char* packageName) {
     forEachItem(definition->operations, [&](OperationDescriptor* operation) {
       if (!operation) return;
       ClassDescriptor* earlier = declaredBy.lookup(operation->displayName());
-      if (earlier && !(operation->flags & kExemptFromDeclarationCheck))
+      // A shared name (stored as bit 5 of the operation's flags) is one that
+      // unrelated classes may each declare.
+      if (earlier && !(operation->flags & kSharedName))
         reportError("Operation %s has been defined in two classes %s and %s which don't have a common ancestor\n",
                     operation->displayName(), item->displayName(), earlier->displayName());
       declaredBy.set(operation->displayName(), item);

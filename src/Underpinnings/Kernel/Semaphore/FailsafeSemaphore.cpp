@@ -94,4 +94,17 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallFailsafeSemaphoreRoutines() { RegisterSystemRoutines(kRoutines); }
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"FailsafeSemaphore_Release", SystemRoutineCode::SemaphoreCode(30)},
+    {"FailsafeSemaphore_Access", SystemRoutineCode::SemaphoreCode(31)},
+    {"FailsafeSemaphore_Finalize", SystemRoutineCode::SemaphoreCode(32)},
+    {"FailsafeSemaphore_Init", SystemRoutineCode::SemaphoreCode(33)},
+    {"FailsafeSemaphore_ReinitializeClass", SystemRoutineCode::SemaphoreCode(34)},
+    {"FailsafeSemaphore_ReleaseFailsafe", SystemRoutineCode::SemaphoreCode(35)},
+};
+
+void InstallFailsafeSemaphoreRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

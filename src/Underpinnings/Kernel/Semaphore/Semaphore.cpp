@@ -211,8 +211,29 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Semaphore_Release", SystemRoutineCode::SemaphoreCode(0)},
+    {"Semaphore_Access", SystemRoutineCode::SemaphoreCode(1)},
+    {"Semaphore_Remove", SystemRoutineCode::SemaphoreCode(2)},
+    {"Semaphore_Accessed", SystemRoutineCode::SemaphoreCode(3)},
+    {"Semaphore_ReleaseComplete", SystemRoutineCode::SemaphoreCode(4)},
+    {"Semaphore_AccessAll", SystemRoutineCode::SemaphoreCode(5)},
+    {"Semaphore_ReleaseAll", SystemRoutineCode::SemaphoreCode(6)},
+    {"Semaphore_Finalize", SystemRoutineCode::SemaphoreCode(7)},
+    {"Semaphore_Copying", SystemRoutineCode::SemaphoreCode(8)},
+    {"Semaphore_Init", SystemRoutineCode::SemaphoreCode(9)},
+    {"Semaphore_CheckPendingSemaphore", SystemRoutineCode::SemaphoreCode(10)},
+    {"Semaphore_ReleaseSoon", SystemRoutineCode::SemaphoreCode(11)},
+    {"Semaphore_RunSoon", SystemRoutineCode::kSemaphore_RunSoon},
+    {"Semaphore_CheckPendingRun", SystemRoutineCode::kSemaphore_CheckPendingRun},
+    {"Semaphore_SomethingMadeRunableByInterrupt", SystemRoutineCode::SemaphoreCode(12)},
+    {"Semaphore_RunningSoon", SystemRoutineCode::kSemaphore_RunningSoon},
+};
+
 void InstallSemaphoreRoutines() {
   RegisterSystemRoutines(kRoutines);
   InstallTimeoutSemaphoreRoutines();
   InstallFailsafeSemaphoreRoutines();
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -132,4 +132,16 @@ const Routine kRoutines[] = {
 
 }  // namespace
 
-void InstallTimeoutSemaphoreRoutines() { RegisterSystemRoutines(kRoutines); }
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"TimeoutSemaphore_Access", SystemRoutineCode::SemaphoreCode(20)},
+    {"TimeoutSemaphore_AccessUntil", SystemRoutineCode::SemaphoreCode(21)},
+    {"TimeoutSemaphore_AccessFor", SystemRoutineCode::SemaphoreCode(22)},
+    {"TimeoutSemaphore_ReleaseAndFail", SystemRoutineCode::SemaphoreCode(23)},
+    {"TimeoutSemaphore_ClearFail", SystemRoutineCode::SemaphoreCode(24)},
+};
+
+void InstallTimeoutSemaphoreRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

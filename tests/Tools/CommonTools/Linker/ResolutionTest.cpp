@@ -77,20 +77,22 @@ TEST_F(ResolutionTest, EachFaultIsReportedAndTheWalksGoOn) {
     const char* what;
     bool contents;
     bool orphan;
-    bool secondOpen;
+    const char* declaredAgain;  // an operation Counter declares too, or null
     uint32_t patchKind;
     std::string expected;
   };
   const Row rows[] = {
-      {"an unreached object", true, true, false, kPatchAugments,
+      {"an unreached object", true, true, nullptr, kPatchAugments,
        "Error: dead object: Counter Main.orphan in package Mail\n"},
-      {"no contents object", false, false, false, kPatchAugments,
+      {"no contents object", false, false, nullptr, kPatchAugments,
        "Error: No SoftwarePackageContents object that is tagged 'contents' found while building package \"Mail\"\n"
        "\t I.e. \t instance SoftwarePackageContents contents 'MyPackage'?\n\n"},
-      {"an operation two classes declare", true, false, true, kPatchAugments,
-       "Error: Operation Open has been defined in two classes Counter and MailView which don't have a common "
+      {"an operation two classes declare", true, false, "Fetch", kPatchAugments,
+       "Error: Operation Fetch has been defined in two classes Mailbox and Counter which don't have a common "
        "ancestor\n"},
-      {"a patch of type 3", true, false, false, 3, "Error: Unexpected patch type.\n"},
+      // Open is one of the names unrelated classes may each declare.
+      {"a shared name two classes declare", true, false, "Open", kPatchAugments, ""},
+      {"a patch of type 3", true, false, nullptr, 3, "Error: Unexpected patch type.\n"},
   };
   int n = 0;
   for (const Row& row : rows) {
@@ -105,9 +107,9 @@ TEST_F(ResolutionTest, EachFaultIsReportedAndTheWalksGoOn) {
     loadCompiledFiles(fresh, {classFixture("System.x"), classFixture("Mail.x"), path});
     fresh.findRequiredClasses("Mail");
     fresh.resolveSegmentItems();
-    if (row.secondOpen) {
+    if (row.declaredAgain) {
       DefinedClassDescriptor* counter = Named(fresh.classes, "Counter")->asDefinedClassDescriptor();
-      counter->operations.append(Named(fresh.operations, "Open"));
+      counter->operations.append(Named(fresh.operations, row.declaredAgain));
     }
     fresh.patches.at(1)->patchKind = row.patchKind;
     toolRun().errorReported = false;
@@ -117,7 +119,7 @@ TEST_F(ResolutionTest, EachFaultIsReportedAndTheWalksGoOn) {
     // Without the contents object its indexical is unresolved too.
     if (!row.contents) text = text.substr(0, row.expected.size());
     EXPECT_EQ(text, row.expected);
-    EXPECT_TRUE(toolRun().errorReported);
+    EXPECT_EQ(toolRun().errorReported, !row.expected.empty());
   }
 }
 
