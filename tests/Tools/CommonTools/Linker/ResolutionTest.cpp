@@ -77,7 +77,7 @@ TEST_F(ResolutionTest, EachFaultIsReportedAndTheWalksGoOn) {
     const char* what;
     bool contents;
     bool orphan;
-    bool secondOpen;
+    bool secondDraw;
     uint32_t patchKind;
     std::string expected;
   };
@@ -88,7 +88,7 @@ TEST_F(ResolutionTest, EachFaultIsReportedAndTheWalksGoOn) {
        "Error: No SoftwarePackageContents object that is tagged 'contents' found while building package \"Mail\"\n"
        "\t I.e. \t instance SoftwarePackageContents contents 'MyPackage'?\n\n"},
       {"an operation two classes declare", true, false, true, kPatchAugments,
-       "Error: Operation Open has been defined in two classes Counter and MailView which don't have a common "
+       "Error: Operation Draw has been defined in two classes Counter and MailView which don't have a common "
        "ancestor\n"},
       {"a patch of type 3", true, false, false, 3, "Error: Unexpected patch type.\n"},
   };
@@ -105,9 +105,10 @@ TEST_F(ResolutionTest, EachFaultIsReportedAndTheWalksGoOn) {
     loadCompiledFiles(fresh, {classFixture("System.x"), classFixture("Mail.x"), path});
     fresh.findRequiredClasses("Mail");
     fresh.resolveSegmentItems();
-    if (row.secondOpen) {
+    if (row.secondDraw) {
       DefinedClassDescriptor* counter = Named(fresh.classes, "Counter")->asDefinedClassDescriptor();
-      counter->operations.append(Named(fresh.operations, "Open"));
+      // Draw, not a name unrelated classes may share (as Open is).
+      counter->operations.append(Named(fresh.operations, "Draw"));
     }
     fresh.patches.at(1)->patchKind = row.patchKind;
     toolRun().errorReported = false;
