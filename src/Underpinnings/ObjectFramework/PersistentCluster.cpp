@@ -421,9 +421,42 @@ const Routine kRoutines[] = {
      }},
 };
 
+const RoutineName kRoutineNames[] = {
+    {"PersistentCluster_ChangesSize", kPersistentCluster_ChangesSize},
+    {"PersistentCluster_SourceContainer", kPersistentCluster_SourceContainer},
+    {"PersistentCluster_TargetHeap", kPersistentCluster_TargetHeap},
+    {"PersistentCluster_ShadowContainer", kPersistentCluster_ShadowContainer},
+    {"PersistentCluster_FindMatchingSharedObject", kPersistentCluster_FindMatchingSharedObject},
+    {"PersistentCluster_OriginalsSize", kPersistentCluster_OriginalsSize},
+    {"PersistentCluster_Init", kPersistentCluster_Init},
+    {"PersistentCluster_ObjectName", kPersistentCluster_ObjectName},
+    {"PersistentCluster_IsPersistentCluster", kPersistentCluster_IsPersistentCluster},
+    {"PersistentCluster_DisplaySize", kPersistentCluster_DisplaySize},
+    {"PersistentCluster_RemoveIdenticalShadows", kPersistentCluster_RemoveIdenticalShadows},
+    {"PersistentCluster_FinishAbortingSharedObjectChanges", kPersistentCluster_FinishAbortingSharedObjectChanges},
+    {"PersistentCluster_FinishRenumberingContents", kPersistentCluster_FinishRenumberingContents},
+    {"PersistentCluster_FinishAbortingChanges", kPersistentCluster_FinishAbortingChanges},
+    {"PersistentCluster_FinishDeletingChanges", kPersistentCluster_FinishDeletingChanges},
+    {"PersistentCluster_ShadowObject", kPersistentCluster_ShadowObject},
+    {"PersistentCluster_ShadowIndexical", kPersistentCluster_ShadowIndexical},
+    {"PersistentCluster_CollectImports", kPersistentCluster_CollectImports},
+    {"PersistentCluster_CommitChanges", kPersistentCluster_CommitChanges},
+    {"PersistentCluster_ContainsPristineObjects", kPersistentCluster_ContainsPristineObjects},
+    {"PersistentCluster_GetPristineVersion", kPersistentCluster_GetPristineVersion},
+    {"PersistentCluster_GetCommittedVersion", kPersistentCluster_GetCommittedVersion},
+    {"PersistentCluster_EachObjectRangeInCluster", kPersistentCluster_EachObjectRangeInCluster},
+    {"PersistentCluster_ExtractDataFromTemporaryCluster", kPersistentCluster_ExtractDataFromTemporaryCluster},
+    {"PersistentCluster_AddObject", kPersistentCluster_AddObject},
+    {"PersistentCluster_RemoveObject", kPersistentCluster_RemoveObject},
+    {"PersistentCluster_RemoveObjectNoUnshadow", kPersistentCluster_RemoveObjectNoUnshadow},
+    {"PersistentCluster_AddReferenceToCluster", kPersistentCluster_AddReferenceToCluster},
+    {"PersistentCluster_RemoveReferenceFromCluster", kPersistentCluster_RemoveReferenceFromCluster},
+};
+
 }  // namespace
 
 void InstallPersistentClusterRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
   InstallPersistentClusterRangeRoutines();
 }
