@@ -154,6 +154,24 @@ const Routine kRoutines[] = {
      }},
 };
 
+const RoutineName kRoutineNames[] = {
+    {"MemoryDevice_OutOfMemory", SystemRoutineCode::kMemoryDevice_OutOfMemory},
+    {"MemoryDevice_SetOutOfMemory", SystemRoutineCode::kMemoryDevice_SetOutOfMemory},
+    {"MemoryDevice_LowOnMemory", SystemRoutineCode::kMemoryDevice_LowOnMemory},
+    {"MemoryDevice_SetLowOnMemory", SystemRoutineCode::kMemoryDevice_SetLowOnMemory},
+    {"MemoryDevice_HandlePendingOutOfMemory", SystemRoutineCode::kMemoryDevice_HandlePendingOutOfMemory},
+    {"MemoryDevice_CheckPendingLowOnMemoryOften", SystemRoutineCode::kMemoryDevice_CheckPendingLowOnMemoryOften},
+    {"MemoryDevice_AttemptMemoryRecoveryIn", SystemRoutineCode::kMemoryDevice_AttemptMemoryRecoveryIn},
+    {"MemoryDevice_PendingLowOnMemory", SystemRoutineCode::kMemoryDevice_PendingLowOnMemory},
+    {"MemoryDevice_SetPendingLowOnMemory", SystemRoutineCode::kMemoryDevice_SetPendingLowOnMemory},
+    {"MemoryDevice_HandlePendingLowOnMemory", SystemRoutineCode::kMemoryDevice_HandlePendingLowOnMemory},
+    {"MemoryDevice_SetContainsNewObjects", SystemRoutineCode::kMemoryDevice_SetContainsNewObjects},
+    {"StorageCard_CreateStoreroomShelfForCard", SystemRoutineCode::kStorageCard_CreateStoreroomShelfForCard},
+};
+
 }  // namespace
 
-void InstallMemoryDeviceRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallMemoryDeviceRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -11,9 +11,15 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "MemoryDevice.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "StorageCard.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CardSlot.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "StoreroomShelf.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kStorageCardClass{91};
-inline constexpr ClassNumber kCardSlotClass{483};
+inline constexpr ClassNumber kStorageCardClass = StorageCard_;
+inline constexpr ClassNumber kCardSlotClass = CardSlot_;
 inline constexpr ClassNumber kMemoryDeviceClass = MemoryDevice_;
 
 // MemoryDevice.
@@ -22,22 +28,22 @@ inline constexpr OperationNumber kVolumeRosterAddressOperation = operation_Volum
 inline constexpr OperationNumber kSetVolumeRosterAddressOperation = operation_SetVolumeRosterAddress;
 inline constexpr OperationNumber kSetContainsNewObjectsOperation = operation_SetContainsNewObjects;
 // StorageCard's slot, and the slot's number (1 or 2).
-inline constexpr OperationNumber kStorageCardSlotOperation{0x441};
-inline constexpr OperationNumber kCardSlotNumberOperation{0xa7f};
+inline constexpr OperationNumber kStorageCardSlotOperation = operation_Slot;
+inline constexpr OperationNumber kCardSlotNumberOperation = operation_SlotNumber;
 // A slot's common-memory window (address and size) and the servers attached
 // to its card (an object list, the first asked first); a storage card's
 // storeroom shelf and the operation that makes one. Provisional numbers.
-inline constexpr OperationNumber kCardSlotCommonAddressOperation{0x1460};
-inline constexpr OperationNumber kCardSlotAttributeAddressOperation{0x1461};
-inline constexpr OperationNumber kCardSlotWindowSizeOperation{0x1462};
-inline constexpr OperationNumber kCardSlotServersOperation{0x1463};
-inline constexpr OperationNumber kStorageCardShelfOperation{0x1464};
-inline constexpr OperationNumber kStorageCardSetShelfOperation{0x1465};
-inline constexpr OperationNumber kCreateStoreroomShelfForCardOperation{0x1466};
+inline constexpr OperationNumber kCardSlotCommonAddressOperation = operation_CommonAddress;
+inline constexpr OperationNumber kCardSlotAttributeAddressOperation = operation_AttributeAddress;
+inline constexpr OperationNumber kCardSlotWindowSizeOperation = operation_WindowSize;
+inline constexpr OperationNumber kCardSlotServersOperation = operation_Servers;
+inline constexpr OperationNumber kStorageCardShelfOperation = operation_Shelf;
+inline constexpr OperationNumber kStorageCardSetShelfOperation = operation_SetShelf;
+inline constexpr OperationNumber kCreateStoreroomShelfForCardOperation = operation_CreateStoreroomShelfForCard;
 
 // The server class that takes storage cards, and the storeroom's shelves.
 inline constexpr ClassNumber kStorageCardServerClass{128};
-inline constexpr ClassNumber kStoreroomShelfClass{445};
+inline constexpr ClassNumber kStoreroomShelfClass = StoreroomShelf_;
 
 // The devices of the built-in RAM and ROM, and the list of the storage cards
 // mounted; nil until the bring-up binds them.

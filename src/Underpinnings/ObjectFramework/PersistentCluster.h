@@ -38,25 +38,25 @@ class ComponentRangeSet;
 inline constexpr ClassNumber kHandlesGenerationsItselfClass{1335};
 inline constexpr ClassNumber kNeedCommitCallsListClass{1327};
 
-inline constexpr OperationNumber kChangesSizeOperation{0x87e};
-inline constexpr OperationNumber kSourceContainerOperation{0xb2d};
-inline constexpr OperationNumber kShadowContainerOperation{0xdcb};
-inline constexpr OperationNumber kOriginalsSizeOperation{0xf2a};
-inline constexpr OperationNumber kDisplaySizeOperation{0x10ec};
-inline constexpr OperationNumber kRemoveIdenticalShadowsOperation{0x1195};
-inline constexpr OperationNumber kFinishAbortingSharedObjectChangesOperation{0x1212};
-inline constexpr OperationNumber kFinishAbortingChangesOperation{0x125b};
-inline constexpr OperationNumber kFinishDeletingChangesOperation{0x125c};
+inline constexpr OperationNumber kChangesSizeOperation = operation_ChangesSize;
+inline constexpr OperationNumber kSourceContainerOperation = operation_SourceContainer;
+inline constexpr OperationNumber kShadowContainerOperation = operation_ShadowContainer;
+inline constexpr OperationNumber kOriginalsSizeOperation = operation_OriginalsSize;
+inline constexpr OperationNumber kDisplaySizeOperation = operation_DisplaySize;
+inline constexpr OperationNumber kRemoveIdenticalShadowsOperation = operation_RemoveIdenticalShadows;
+inline constexpr OperationNumber kFinishAbortingSharedObjectChangesOperation = operation_FinishAbortingSharedObjectChanges;
+inline constexpr OperationNumber kFinishAbortingChangesOperation = operation_FinishAbortingChanges;
+inline constexpr OperationNumber kFinishDeletingChangesOperation = operation_FinishDeletingChanges;
 inline constexpr OperationNumber kCommittedTableOperation = operation_CommittedTable;
 inline constexpr OperationNumber kSetCommittedTableOperation = operation_SetCommittedTable;
 inline constexpr OperationNumber kPristineTableOperation = operation_PristineTable;
 inline constexpr OperationNumber kSetPristineTableOperation = operation_SetPristineTable;
 inline constexpr OperationNumber kCommitCountOperation = operation_CommitCount;
 inline constexpr OperationNumber kSetCommitCountOperation = operation_SetCommitCount;
-inline constexpr OperationNumber kCommitChangesOperation{0x126d};
-inline constexpr OperationNumber kContainsPristineObjectsOperation{0x126e};
-inline constexpr OperationNumber kGetPristineVersionOperation{0x126f};
-inline constexpr OperationNumber kGetCommittedVersionOperation{0x1270};
+inline constexpr OperationNumber kCommitChangesOperation = operation_CommitChanges;
+inline constexpr OperationNumber kContainsPristineObjectsOperation = operation_ContainsPristineObjects;
+inline constexpr OperationNumber kGetPristineVersionOperation = operation_GetPristineVersion;
+inline constexpr OperationNumber kGetCommittedVersionOperation = operation_GetCommittedVersion;
 // Of objects that handle their generations themselves.
 inline constexpr OperationNumber kAbortChangesToObjectOperation{0x1279};
 inline constexpr OperationNumber kCommitChangesToObjectOperation{0x127a};
@@ -118,7 +118,7 @@ RAMReference PersistentCluster_RemoveIdenticalShadows(RAMReference cluster, uint
 uint32_t DestroyOneExtraShadows(RAMReference cluster, void* compactionParams);
 
 // Names, renumbering, taking over ---------------------------------------------------------
-inline constexpr OperationNumber kFinishRenumberingContentsOperation{0x1247};
+inline constexpr OperationNumber kFinishRenumberingContentsOperation = operation_FinishRenumberingContents;
 // The name dictionary's answer; without one, for an object with
 // generations, the original version's dictionary's.
 RAMReference PersistentCluster_ObjectName(RAMReference cluster, RAMReference object);
@@ -144,7 +144,7 @@ bool Object_FromROM(RAMReference object);
 bool Object_FromMainROM(RAMReference object);
 
 // Ranges and shared objects ------------------------------------------------------------------
-inline constexpr OperationNumber kEachObjectRangeInClusterOperation{0x1271};
+inline constexpr OperationNumber kEachObjectRangeInClusterOperation = operation_EachObjectRangeInCluster;
 // Called with a run of adjacent locators; a non-zero answer ends the walk.
 using ObjectRangeFunction = uint32_t (*)(RAMReference first, uint32_t count, void* userParameters);
 // Every locator of the cluster but the archive locators, as runs of

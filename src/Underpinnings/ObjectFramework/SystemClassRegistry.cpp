@@ -78,9 +78,25 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "HasDate.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "SoftwarePackageContents.xh"
+#define TAVEL_GENERATED_HEADER "SoftwarePackageContents.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "PackageContents.xh"
+#define TAVEL_GENERATED_HEADER "PackageContents.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CanInstallSelf.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "IndexicalInstaller.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "InstallationQueue.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CanPreventReboot.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "VolumeImportTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "StorageCard.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "StoreroomShelf.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CardSlot.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "DynamicInterchangeTable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -530,36 +546,36 @@ constexpr SystemMethod kConstrainedTouchToolOperations[] = {
 constexpr uint16_t kInstallationQueuePrecedence[] = {429, 20, 81, 65, 486, 42, 1};
 constexpr uint8_t kInstallationQueueFields[] = {kIntegerWord, kUnstructuredWord};
 constexpr SystemMethod kInstallationQueueOperations[] = {
-    {0xbd8, N, PackageActivityCode(kInstallationQueueInstallIntoSlot)},
-    {0x1037, N, PackageActivityCode(kInstallationQueueMakeValidSlot)},
-    {0x13c0, N, BootCode(kInstallationQueueBeginQueuedInstallsSlot)},  // provisional number
-    {0x13c1, N, BootCode(kInstallationQueueEndQueuedInstallsSlot)},    // provisional number
-    {0x13c2, N, PackageActivityCode(kInstallationQueuePerformPendingInstallsSlot)},  // provisional number
+    {operation_InstallInto.Value(), N, PackageActivityCode(kInstallationQueueInstallIntoSlot)},
+    {operation_MakeValid.Value(), N, PackageActivityCode(kInstallationQueueMakeValidSlot)},
+    {operation_BeginQueuedInstalls.Value(), N, BootCode(kInstallationQueueBeginQueuedInstallsSlot)},
+    {operation_EndQueuedInstalls.Value(), N, BootCode(kInstallationQueueEndQueuedInstallsSlot)},
+    {operation_PerformPendingInstalls.Value(), N, PackageActivityCode(kInstallationQueuePerformPendingInstallsSlot)},
 };
 // IndexicalInstaller (781): an ObjectList of indexicals with the parallel
 // list of their former values.
 constexpr uint16_t kIndexicalInstallerPrecedence[] = {20, 81, 65, 486, 42, 1};
 constexpr uint8_t kIndexicalInstallerFields[] = {kStrongObjectWord};
 constexpr SystemMethod kIndexicalInstallerOperations[] = {
-    {0xbd8, N, PackageActivityCode(kIndexicalInstallerInstallIntoSlot)},
-    {0x1037, N, PackageActivityCode(kIndexicalInstallerMakeValidSlot)},
-    {0x13c3, N, PackageActivityCode(kIndexicalInstallerInstallIndexicalSlot)},           // provisional number
-    {0x13c4, N, PackageActivityCode(kIndexicalInstallerInstallMultipleIndexicalsSlot)},  // provisional number
+    {operation_InstallInto.Value(), N, PackageActivityCode(kIndexicalInstallerInstallIntoSlot)},
+    {operation_MakeValid.Value(), N, PackageActivityCode(kIndexicalInstallerMakeValidSlot)},
+    {operation_InstallIndexical.Value(), N, PackageActivityCode(kIndexicalInstallerInstallIndexicalSlot)},
+    {operation_InstallMultipleIndexicals.Value(), N, PackageActivityCode(kIndexicalInstallerInstallMultipleIndexicalsSlot)},
 };
 // CanInstallSelf (777), the mixin of installable items, and
 // InstallSpecifier (782): install, receiver, fallback.
 constexpr uint16_t kCanInstallSelfPrecedence[] = {1};
 constexpr SystemMethod kCanInstallSelfOperations[] = {
-    {0xbcf, N, kObject_DoNothing},   // FinishInstallingSelf
-    {0xbd4, N, PackageActivityCode(kCanInstallSelfInstallSelfSlot)},
-    {0xbd5, N, kObject_DoNothing},   // InstallFallback
-    {0xd05, N, kObject_AnswerZero},  // DefaultReceiverForSelf
-    {0xd2c, N, PackageActivityCode(kCanInstallSelfInstallSelfIntoWithFallbackSlot)},
+    {operation_FinishInstallingSelf.Value(), N, kObject_DoNothing},
+    {operation_InstallSelf.Value(), N, PackageActivityCode(kCanInstallSelfInstallSelfSlot)},
+    {operation_InstallFallback.Value(), N, kObject_DoNothing},
+    {operation_DefaultReceiverForSelf.Value(), N, kObject_AnswerZero},
+    {operation_InstallSelfIntoWithFallback.Value(), N, PackageActivityCode(kCanInstallSelfInstallSelfIntoWithFallbackSlot)},
 };
 constexpr uint16_t kInstallSpecifierPrecedence[] = {777, 1};
 constexpr uint8_t kInstallSpecifierFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
 constexpr SystemMethod kInstallSpecifierOperations[] = {
-    {0xbd4, N, PackageActivityCode(kInstallSpecifierInstallSelfSlot)},
+    {operation_InstallSelf.Value(), N, PackageActivityCode(kInstallSpecifierInstallSelfSlot)},
 };
 
 
@@ -1257,21 +1273,21 @@ constexpr SystemMethod kDynamicInterchangeTableOperations[] = {
 // PackageExportHashEntries list (1347), a data list of stride 16.
 constexpr uint16_t kPackageExportTablePrecedence[] = {1313, 376, 693, 486, 42, 1};
 constexpr SystemMethod kPackageExportTableOperations[] = {
-    {0xecf, N, PackageExportTableCode(kPackageExportTableCreateHashEntriesListSlot)},
-    {0x10de, N, PackageExportTableCode(kPackageExportTableInitSlot)},
-    {0x1274, N, PackageExportTableCode(kPackageExportTableEachExportSlot)},
+    {operation_CreateHashEntriesList.Value(), N, PackageExportTableCode(kPackageExportTableCreateHashEntriesListSlot)},
+    {operation_Init.Value(), N, PackageExportTableCode(kPackageExportTableInitSlot)},
+    {operation_EachExport.Value(), N, PackageExportTableCode(kPackageExportTableEachExportSlot)},
 };
 constexpr uint16_t kPackageExportHashEntriesPrecedence[] = {133, 486, 42, 1};
 constexpr uint16_t kVolumeImportTablePrecedence[] = {1313, 376, 693, 486, 42, 1};
 constexpr uint16_t kConcreteVolumeImportTablePrecedence[] = {1329, 1313, 376, 693, 486, 42, 1};
 constexpr SystemMethod kRAMVolumeImportTableOperations[] = {
-    {0x10de, N, kRAMVolumeImportTable_Init},
-    {0x11a4, N, kRAMVolumeImportTable_InsertImportRange},
-    {0x120a, N, kRAMVolumeImportTable_EachVolumeImport},
+    {operation_Init.Value(), N, kRAMVolumeImportTable_Init},
+    {operation_InsertImportRange.Value(), N, kRAMVolumeImportTable_InsertImportRange},
+    {operation_EachVolumeImport.Value(), N, kRAMVolumeImportTable_EachVolumeImport},
 };
 constexpr SystemMethod kROMVolumeImportTableOperations[] = {
-    {0x10de, N, kROMVolumeImportTable_Init},
-    {0x120a, N, kROMVolumeImportTable_EachVolumeImport},
+    {operation_Init.Value(), N, kROMVolumeImportTable_Init},
+    {operation_EachVolumeImport.Value(), N, kROMVolumeImportTable_EachVolumeImport},
 };
 
 // RenumberingSensitive (772), a mixin -----------------------------------------------------
@@ -1317,12 +1333,12 @@ constexpr SystemMethod kBlockClusterClassOperations[] = {
 // StorageVolumeCluster (1328): the volume's cluster; the word formats of its
 // fields join the row with its superclasses' rows.
 constexpr SystemMethod kStorageVolumeClusterOperations[] = {
-    {0x10de, N, kStorageVolumeCluster_Init},
-    {0x1199, N, kStorageVolumeCluster_RemoveUnusedClasses},
-    {0x11d2, N, kStorageVolumeCluster_AddCluster},
-    {0x11da, N, kStorageVolumeCluster_StoreAbbreviatedClassOnVolume},
-    {0x11de, N, kStorageVolumeCluster_FindAbbreviatedClassOnVolume},
-    {0x11e6, N, kStorageVolumeCluster_RemoveCluster},
+    {operation_Init.Value(), N, kStorageVolumeCluster_Init},
+    {operation_RemoveUnusedClasses.Value(), N, kStorageVolumeCluster_RemoveUnusedClasses},
+    {operation_AddCluster.Value(), N, kStorageVolumeCluster_AddCluster},
+    {operation_StoreAbbreviatedClassOnVolume.Value(), N, kStorageVolumeCluster_StoreAbbreviatedClassOnVolume},
+    {operation_FindAbbreviatedClassOnVolume.Value(), N, kStorageVolumeCluster_FindAbbreviatedClassOnVolume},
+    {operation_RemoveCluster.Value(), N, kStorageVolumeCluster_RemoveCluster},
 };
 
 // ObjectCluster (1348) and the classes of the cluster tree that the walks
@@ -1361,41 +1377,41 @@ constexpr SystemMethod kObjectClusterClassOperations[] = {
 };
 constexpr uint16_t kPersistentClusterPrecedence[] = {1315, 1348, 1351, 1};
 constexpr SystemMethod kPersistentClusterOperations[] = {
-    {0x87e, N, kPersistentCluster_ChangesSize},
-    {0xb2d, N, kPersistentCluster_SourceContainer},
-    {0xd72, N, kPersistentCluster_TargetHeap},
-    {0xdcb, N, kPersistentCluster_ShadowContainer},
-    {0xe39, N, kPersistentCluster_FindMatchingSharedObject},
-    {0xf2a, N, kPersistentCluster_OriginalsSize},
+    {operation_ChangesSize.Value(), N, kPersistentCluster_ChangesSize},
+    {operation_SourceContainer.Value(), N, kPersistentCluster_SourceContainer},
+    {operation_TargetHeap.Value(), N, kPersistentCluster_TargetHeap},
+    {operation_ShadowContainer.Value(), N, kPersistentCluster_ShadowContainer},
+    {operation_FindMatchingSharedObject.Value(), N, kPersistentCluster_FindMatchingSharedObject},
+    {operation_OriginalsSize.Value(), N, kPersistentCluster_OriginalsSize},
     {operation_Init.Value(), N, kPersistentCluster_Init},
-    {0x10e8, N, kPersistentCluster_ObjectName},
-    {0x10ea, N, kPersistentCluster_IsPersistentCluster},
-    {0x10ec, N, kPersistentCluster_DisplaySize},
-    {0x1195, N, kPersistentCluster_RemoveIdenticalShadows},
-    {0x1212, N, kPersistentCluster_FinishAbortingSharedObjectChanges},
-    {0x1247, N, kPersistentCluster_FinishRenumberingContents},
-    {0x125b, N, kPersistentCluster_FinishAbortingChanges},
-    {0x125c, N, kPersistentCluster_FinishDeletingChanges},
+    {operation_ObjectName.Value(), N, kPersistentCluster_ObjectName},
+    {operation_IsPersistentCluster.Value(), N, kPersistentCluster_IsPersistentCluster},
+    {operation_DisplaySize.Value(), N, kPersistentCluster_DisplaySize},
+    {operation_RemoveIdenticalShadows.Value(), N, kPersistentCluster_RemoveIdenticalShadows},
+    {operation_FinishAbortingSharedObjectChanges.Value(), N, kPersistentCluster_FinishAbortingSharedObjectChanges},
+    {operation_FinishRenumberingContents.Value(), N, kPersistentCluster_FinishRenumberingContents},
+    {operation_FinishAbortingChanges.Value(), N, kPersistentCluster_FinishAbortingChanges},
+    {operation_FinishDeletingChanges.Value(), N, kPersistentCluster_FinishDeletingChanges},
     {operation_CommittedTable.Value(), 2 * kAutoObjectReference, _PersistentCluster_committedTable_fixedOffset_},
     {operation_SetCommittedTable.Value(), 2 * kAutoObjectReference + 1, _PersistentCluster_committedTable_fixedOffset_},
     {operation_PristineTable.Value(), 2 * kAutoObjectReference, _PersistentCluster_pristineTable_fixedOffset_},
     {operation_SetPristineTable.Value(), 2 * kAutoObjectReference + 1, _PersistentCluster_pristineTable_fixedOffset_},
     {operation_CommitCount.Value(), 2 * kAutoWord, _PersistentCluster_commitCount_fixedOffset_},
     {operation_SetCommitCount.Value(), 2 * kAutoWord + 1, _PersistentCluster_commitCount_fixedOffset_},
-    {0x126a, N, kPersistentCluster_ShadowObject},
-    {0x126b, N, kPersistentCluster_ShadowIndexical},
-    {0x126c, N, kPersistentCluster_CollectImports},
-    {0x126d, N, kPersistentCluster_CommitChanges},
-    {0x126e, N, kPersistentCluster_ContainsPristineObjects},
-    {0x126f, N, kPersistentCluster_GetPristineVersion},
-    {0x1270, N, kPersistentCluster_GetCommittedVersion},
-    {0x1271, N, kPersistentCluster_EachObjectRangeInCluster},
-    {0x12ab, N, kPersistentCluster_ExtractDataFromTemporaryCluster},
-    {0x12ac, N, kPersistentCluster_AddObject},
-    {0x12ad, N, kPersistentCluster_RemoveObject},
-    {0x12ae, N, kPersistentCluster_RemoveObjectNoUnshadow},
-    {0x12b3, N, kPersistentCluster_AddReferenceToCluster},
-    {0x12b4, N, kPersistentCluster_RemoveReferenceFromCluster},
+    {operation_ShadowObject.Value(), N, kPersistentCluster_ShadowObject},
+    {operation_ShadowIndexical.Value(), N, kPersistentCluster_ShadowIndexical},
+    {operation_CollectImports.Value(), N, kPersistentCluster_CollectImports},
+    {operation_CommitChanges.Value(), N, kPersistentCluster_CommitChanges},
+    {operation_ContainsPristineObjects.Value(), N, kPersistentCluster_ContainsPristineObjects},
+    {operation_GetPristineVersion.Value(), N, kPersistentCluster_GetPristineVersion},
+    {operation_GetCommittedVersion.Value(), N, kPersistentCluster_GetCommittedVersion},
+    {operation_EachObjectRangeInCluster.Value(), N, kPersistentCluster_EachObjectRangeInCluster},
+    {operation_ExtractDataFromTemporaryCluster.Value(), N, kPersistentCluster_ExtractDataFromTemporaryCluster},
+    {operation_AddObject.Value(), N, kPersistentCluster_AddObject},
+    {operation_RemoveObject.Value(), N, kPersistentCluster_RemoveObject},
+    {operation_RemoveObjectNoUnshadow.Value(), N, kPersistentCluster_RemoveObjectNoUnshadow},
+    {operation_AddReferenceToCluster.Value(), N, kPersistentCluster_AddReferenceToCluster},
+    {operation_RemoveReferenceFromCluster.Value(), N, kPersistentCluster_RemoveReferenceFromCluster},
 };
 // ShadowTable (1331) and its subclass PristineTable (1332): two words of
 // their own, then the entries.
@@ -1436,21 +1452,21 @@ constexpr uint8_t kPackageClusterFields[] = {kUnstructuredWord, kStrongObjectWor
 // constructor and destructor lists, then base 1, base 2 and count of
 // classes, operations, class operations and intrinsics.
 constexpr SystemMethod kPackageClusterOperations[] = {
-    {0x21, N, kPackageCluster_FailCreatePackage},
-    {0x259, N, PackageActivityCode(kPackageClusterActiveSlot)},
-    {0x854, N, PackageActivityCode(kPackageClusterDontDeactivateSlot)},
+    {operation_FailCreatePackage.Value(), N, kPackageCluster_FailCreatePackage},
+    {operation_Active.Value(), N, PackageActivityCode(kPackageClusterActiveSlot)},
+    {operation_DontDeactivate.Value(), N, PackageActivityCode(kPackageClusterDontDeactivateSlot)},
     {operation_PackageContents.Value(), 2 * kAutoObjectReference, _PackageCluster_packageContents_fixedOffset_},
     {operation_SetPackageContents.Value(), 2 * kAutoObjectReference + 1, _PackageCluster_packageContents_fixedOffset_},
-    {0xf45, N, kPackageCluster_EndCreatePackage},
-    {0x10c8, N, PackageActivityCode(kPackageClusterIsROMPackageSlot)},
-    {0x125e, N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
-    {0x12ab, N, kPackageCluster_ExtractDataFromTemporaryCluster},
+    {operation_EndCreatePackage.Value(), N, kPackageCluster_EndCreatePackage},
+    {operation_IsROMPackage.Value(), N, PackageActivityCode(kPackageClusterIsROMPackageSlot)},
+    {operation_OutOfMemoryDeactivate.Value(), N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
+    {operation_ExtractDataFromTemporaryCluster.Value(), N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };
 constexpr SystemMethod kPackageClusterIntrinsics[] = {
-    {0x25c, N, PackageActivityCode(kPackageClusterInternalPackageNameSlot)},
+    {intrinsic_InternalPackageName.Value(), N, PackageActivityCode(kPackageClusterInternalPackageNameSlot)},
 };
 constexpr SystemMethod kCodePackageClusterOperations[] = {
-    {0x12ab, N, kCodePackageCluster_ExtractDataFromTemporaryCluster},
+    {operation_ExtractDataFromTemporaryCluster.Value(), N, kCodePackageCluster_ExtractDataFromTemporaryCluster},
 };
 constexpr uint8_t kCodePackageClusterFields[] = {
     kUnstructuredWord,        kStrongObjectWord,        kStrongObjectWord,  kStrongObjectWord,
@@ -1752,16 +1768,16 @@ constexpr SystemMethod kSystemOperations[] = {
 // enters the routines).
 constexpr uint16_t kCanPreventRebootPrecedence[] = {1};
 constexpr SystemMethod kCanPreventRebootOperations[] = {
-    {0x759, N, PackageActivityCode(kCanPreventRebootCanRebootSlot)},
-    {0x10db, N, PackageActivityCode(kCanPreventRebootReinitializeSlot)},
-    {0x10dc, N, PackageActivityCode(kCanPreventRebootFinalizeSlot)},
-    {0x10dd, N, PackageActivityCode(kCanPreventRebootCopyingSlot)},
-    {0x10de, N, PackageActivityCode(kCanPreventRebootInitSlot)},
-    {0x11c6, N, PackageActivityCode(kCanPreventRebootRegisterSlot)},
-    {0x11c7, N, PackageActivityCode(kCanPreventRebootUnRegisterSlot)},
+    {operation_CanReboot.Value(), N, PackageActivityCode(kCanPreventRebootCanRebootSlot)},
+    {operation_Reinitialize.Value(), N, PackageActivityCode(kCanPreventRebootReinitializeSlot)},
+    {operation_Finalize.Value(), N, PackageActivityCode(kCanPreventRebootFinalizeSlot)},
+    {operation_Copying.Value(), N, PackageActivityCode(kCanPreventRebootCopyingSlot)},
+    {operation_Init.Value(), N, PackageActivityCode(kCanPreventRebootInitSlot)},
+    {operation_RegisterForRebootPrevention.Value(), N, PackageActivityCode(kCanPreventRebootRegisterSlot)},
+    {operation_UnRegisterForRebootPrevention.Value(), N, PackageActivityCode(kCanPreventRebootUnRegisterSlot)},
 };
 constexpr SystemMethod kCanPreventRebootIntrinsics[] = {
-    {0x435, N, PackageActivityCode(kCanPreventRebootSystemCanRebootSlot)},
+    {intrinsic_SystemCanReboot.Value(), N, PackageActivityCode(kCanPreventRebootSystemCanRebootSlot)},
 };
 // HasDate (540): the dates and times of creation and of the last change,
 // with their accessors. Like HasReinitialize it is entered as a class of
@@ -1787,22 +1803,22 @@ constexpr SystemMethod kHasDateOperations[] = {
 constexpr uint16_t kPackageContentsPrecedence[] = {540, 1};
 constexpr uint8_t kPackageContentsFields[] = {kUnstructuredWord, kStrongObjectWord};
 constexpr SystemMethod kPackageContentsOperations[] = {
-    {0x25d, N, PackageContentsCode(kPackageContentsAddInstallEntrySlot)},
-    {0x274, N, PackageContentsCode(kPackageContentsInstallEntryCountSlot)},
-    {0x369, N, PackageContentsCode(kPackageContentsInstallEntryAtSlot)},
-    {0x5fe, N, kObject_AnswerTrue},  // CanActivate
-    {0x854, N, kObject_AnswerZero},  // DontDeactivate
-    {0x87f, N, PackageContentsCode(kPackageContentsRemoveInstallEntryAtSlot)},
-    {0x880, N, PackageContentsCode(kPackageContentsRemoveInstallEntriesForSlot)},
-    {0x882, kReferenceGetter, 20},  // InstallationList
-    {0x904, N, PackageContentsCode(kPackageContentsSetUpReinstallEntrySlot)},
-    {0x910, N, PackageContentsCode(kPackageContentsReplaceInstallEntryAtSlot)},
-    {0xa58, N, kObject_DoNothing},  // Activating
-    {0xa59, N, kObject_DoNothing},  // Deactivating
-    {0xd3b, N, PackageContentsCode(kPackageContentsSearchForInstalleeSlot)},
-    {0xd47, N, PackageContentsCode(kPackageContentsInstalleeListSlot)},
-    {0x1037, N, PackageContentsCode(kPackageContentsMakeValidSlot)},
-    {0x10de, N, PackageContentsCode(kPackageContentsInitSlot)},
+    {operation_AddInstallEntry.Value(), N, PackageContentsCode(kPackageContentsAddInstallEntrySlot)},
+    {operation_InstallEntryCount.Value(), N, PackageContentsCode(kPackageContentsInstallEntryCountSlot)},
+    {operation_InstallEntryAt.Value(), N, PackageContentsCode(kPackageContentsInstallEntryAtSlot)},
+    {operation_CanActivate.Value(), N, kObject_AnswerTrue},
+    {operation_DontDeactivate.Value(), N, kObject_AnswerZero},
+    {operation_RemoveInstallEntryAt.Value(), N, PackageContentsCode(kPackageContentsRemoveInstallEntryAtSlot)},
+    {operation_RemoveInstallEntriesFor.Value(), N, PackageContentsCode(kPackageContentsRemoveInstallEntriesForSlot)},
+    {operation_InstallationList.Value(), kReferenceGetter, _PackageContents_installationList_fixedOffset_},
+    {operation_SetUpReinstallEntry.Value(), N, PackageContentsCode(kPackageContentsSetUpReinstallEntrySlot)},
+    {operation_ReplaceInstallEntryAt.Value(), N, PackageContentsCode(kPackageContentsReplaceInstallEntryAtSlot)},
+    {operation_Activating.Value(), N, kObject_DoNothing},
+    {operation_Deactivating.Value(), N, kObject_DoNothing},
+    {operation_SearchForInstallee.Value(), N, PackageContentsCode(kPackageContentsSearchForInstalleeSlot)},
+    {operation_InstalleeList.Value(), N, PackageContentsCode(kPackageContentsInstalleeListSlot)},
+    {operation_MakeValid.Value(), N, PackageContentsCode(kPackageContentsMakeValidSlot)},
+    {operation_Init.Value(), N, PackageContentsCode(kPackageContentsInitSlot)},
 };
 // DataPackageContents (541): the contents of a package made without another
 // choice; nothing of its own.
@@ -1815,25 +1831,25 @@ constexpr uint8_t kSoftwarePackageContentsFields[] = {
     kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord,
     kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kUnstructuredWord};
 constexpr SystemMethod kSoftwarePackageContentsOperations[] = {
-    {0x439, kReferenceGetter, 24},  // Author
-    {0x443, kReferenceGetter, 28},  // Publisher
-    {0x854, N, PackageContentsCode(kSoftwarePackageContentsDontDeactivateSlot)},
-    {0x855, kBit0Getter + 1, 68},  // SetDontDeactivate
-    {0x863, kReferenceGetter, 64},  // ResponseCardStationery
-    {0xd49, kReferenceGetter, 36},  // HelpOnObjects
-    {0xe61, kReferenceGetter, 48},  // StartupScene
-    {0xe62, kReferenceGetter + 1, 48},  // SetStartupScene
-    {0xe63, kReferenceGetter, 52},  // StartupItem
-    {0xe64, kReferenceGetter + 1, 52},  // SetStartupItem
-    {0xe65, kReferenceGetter, 56},  // CreditsScene
-    {0xe69, N, kObject_AnswerZero},  // PackMessage
-    {0xe6b, N, kObject_AnswerZero},  // UnpackMessage
-    {0xe6d, kReferenceGetter, 60},  // Logo
-    {0xe6f, kReferenceGetter, 40},  // SceneIndexicalList
-    {0xe71, kReferenceGetter, 44},  // StackIndexicalList
-    {0xed0, 2 * kAutoTextReference, 32},  // VersionText
-    {0x10de, N, PackageContentsCode(kSoftwarePackageContentsInitSlot)},
-    {0x10e0, N, PackageContentsCode(kSoftwarePackageContentsCanGoToSlot)},
+    {operation_Author.Value(), kReferenceGetter, _SoftwarePackageContents_author_fixedOffset_},
+    {operation_Publisher.Value(), kReferenceGetter, _SoftwarePackageContents_publisher_fixedOffset_},
+    {operation_DontDeactivate.Value(), N, PackageContentsCode(kSoftwarePackageContentsDontDeactivateSlot)},
+    {operation_SetDontDeactivate.Value(), kBit0Getter + 1, 68},
+    {operation_ResponseCardStationery.Value(), kReferenceGetter, _SoftwarePackageContents_responseCardStationery_fixedOffset_},
+    {operation_HelpOnObjects.Value(), kReferenceGetter, _SoftwarePackageContents_helpOnObjects_fixedOffset_},
+    {operation_StartupScene.Value(), kReferenceGetter, _SoftwarePackageContents_startupScene_fixedOffset_},
+    {operation_SetStartupScene.Value(), kReferenceGetter + 1, _SoftwarePackageContents_startupScene_fixedOffset_},
+    {operation_StartupItem.Value(), kReferenceGetter, _SoftwarePackageContents_startupItem_fixedOffset_},
+    {operation_SetStartupItem.Value(), kReferenceGetter + 1, _SoftwarePackageContents_startupItem_fixedOffset_},
+    {operation_CreditsScene.Value(), kReferenceGetter, _SoftwarePackageContents_creditsScene_fixedOffset_},
+    {operation_PackMessage.Value(), N, kObject_AnswerZero},
+    {operation_UnpackMessage.Value(), N, kObject_AnswerZero},
+    {operation_Logo.Value(), kReferenceGetter, _SoftwarePackageContents_logo_fixedOffset_},
+    {operation_SceneIndexicalList.Value(), kReferenceGetter, _SoftwarePackageContents_sceneIndexicalList_fixedOffset_},
+    {operation_StackIndexicalList.Value(), kReferenceGetter, _SoftwarePackageContents_stackIndexicalList_fixedOffset_},
+    {operation_VersionText.Value(), 2 * kAutoTextReference, _SoftwarePackageContents_versionText_fixedOffset_},
+    {operation_Init.Value(), N, PackageContentsCode(kSoftwarePackageContentsInitSlot)},
+    {operation_CanGoTo.Value(), N, PackageContentsCode(kSoftwarePackageContentsCanGoToSlot)},
 };
 // BackupPackageContents (1132): backupData, the object whose extra data is
 // a backup stream of the device. Its checks wait for the backup module.
@@ -1885,16 +1901,16 @@ constexpr uint16_t kMemoryDevicePrecedence[] = {1};
 constexpr uint8_t kMemoryDeviceFields[] = {kUnstructuredWord};
 constexpr SystemMethod kMemoryDeviceOperations[] = {
     // The memory state (numbers of the memory reports, OutOfMemoryReporting.h).
-    {0x80c, N, kMemoryDevice_OutOfMemory},
-    {0x80d, N, kMemoryDevice_SetOutOfMemory},
+    {operation_OutOfMemory.Value(), N, kMemoryDevice_OutOfMemory},
+    {operation_SetOutOfMemory.Value(), N, kMemoryDevice_SetOutOfMemory},
     {operation_LowOnMemory.Value(), N, kMemoryDevice_LowOnMemory},
-    {0x8e8, N, kMemoryDevice_SetLowOnMemory},
-    {0x1086, N, kMemoryDevice_HandlePendingOutOfMemory},
-    {0x108e, N, kMemoryDevice_CheckPendingLowOnMemoryOften},
-    {0x108f, N, kMemoryDevice_AttemptMemoryRecoveryIn},
-    {0x1092, N, kMemoryDevice_PendingLowOnMemory},
-    {0x1093, N, kMemoryDevice_SetPendingLowOnMemory},  // provisional
-    {0x1094, N, kMemoryDevice_HandlePendingLowOnMemory},  // provisional
+    {operation_SetLowOnMemory.Value(), N, kMemoryDevice_SetLowOnMemory},
+    {operation_HandlePendingOutOfMemory.Value(), N, kMemoryDevice_HandlePendingOutOfMemory},
+    {operation_CheckPendingLowOnMemoryOften.Value(), N, kMemoryDevice_CheckPendingLowOnMemoryOften},
+    {operation_AttemptMemoryRecoveryIn.Value(), N, kMemoryDevice_AttemptMemoryRecoveryIn},
+    {operation_PendingLowOnMemory.Value(), N, kMemoryDevice_PendingLowOnMemory},
+    {operation_SetPendingLowOnMemory.Value(), N, kMemoryDevice_SetPendingLowOnMemory},
+    {operation_HandlePendingLowOnMemory.Value(), N, kMemoryDevice_HandlePendingLowOnMemory},
     {operation_VolumeRosterAddress.Value(), kPointerGetter, _MemoryDevice_volumeRosterAddress_fixedOffset_},
     {operation_SetVolumeRosterAddress.Value(), kPointerGetter + 1, _MemoryDevice_volumeRosterAddress_fixedOffset_},
     {operation_SetContainsNewObjects.Value(), N, kMemoryDevice_SetContainsNewObjects},
@@ -1907,20 +1923,20 @@ constexpr SystemMethod kMemoryDeviceOperations[] = {
 constexpr uint16_t kStorageCardPrecedence[] = {710, 1};
 constexpr uint8_t kStorageCardFields[] = {kStrongObjectWord, kStrongObjectWord};
 constexpr SystemMethod kStorageCardOperations[] = {
-    {0x441, 2 * kAutoObjectReference, 4},  // Slot
-    {0x1464, 2 * kAutoObjectReference, 8},  // Shelf
-    {0x1465, 2 * kAutoObjectReference + 1, 8},  // SetShelf
-    {0x1466, N, kStorageCard_CreateStoreroomShelfForCard},
+    {operation_Slot.Value(), 2 * kAutoObjectReference, _StorageCard_slot_fixedOffset_},
+    {operation_Shelf.Value(), 2 * kAutoObjectReference, _StorageCard_shelf_fixedOffset_},
+    {operation_SetShelf.Value(), 2 * kAutoObjectReference + 1, _StorageCard_shelf_fixedOffset_},
+    {operation_CreateStoreroomShelfForCard.Value(), N, kStorageCard_CreateStoreroomShelfForCard},
 };
 constexpr uint16_t kCardSlotPrecedence[] = {592, 83, 1};
 constexpr uint8_t kCardSlotFields[] = {kIntegerWord,      kIntegerWord,      kIntegerWord,      kIntegerWord,     kIntegerWord,
                                        kUnstructuredWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
 constexpr SystemMethod kCardSlotOperations[] = {
-    {0xa7f, 2 * kAutoWord, 0},  // SlotNumber
-    {0x1460, 2 * kAutoWord, 4},  // CommonAddress
-    {0x1461, 2 * kAutoWord, 8},  // AttributeAddress
-    {0x1462, 2 * kAutoWord, 16},  // WindowSize
-    {0x1463, 2 * kAutoObjectReference, 32},  // Servers
+    {operation_SlotNumber.Value(), 2 * kAutoWord, _CardSlot_slotNumber_fixedOffset_},
+    {operation_CommonAddress.Value(), 2 * kAutoWord, _CardSlot_commonAddress_fixedOffset_},
+    {operation_AttributeAddress.Value(), 2 * kAutoWord, _CardSlot_attributeAddress_fixedOffset_},
+    {operation_WindowSize.Value(), 2 * kAutoWord, _CardSlot_windowSize_fixedOffset_},
+    {operation_Servers.Value(), 2 * kAutoObjectReference, _CardSlot_servers_fixedOffset_},
 };
 // The storeroom's shelves, with nothing of their own until the storeroom
 // exists.
@@ -2607,14 +2623,14 @@ const SystemClass kSystemClasses[] = {
     // a volume's abbreviated-class table): weak elements, written by whoever
     // makes it. The number is the system's; the name is ours.
     {ClassNumber(1127), "WeakObjectList", kClusterListPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(161), "CanPreventReboot", kCanPreventRebootPrecedence, {}, {}, kCanPreventRebootOperations, {},
+    {CanPreventReboot_, "CanPreventReboot", kCanPreventRebootPrecedence, {}, {}, kCanPreventRebootOperations, {},
      kCanPreventRebootIntrinsics, kCWI},
-    {ClassNumber(1138), "InstallationQueue", kInstallationQueuePrecedence, {}, kInstallationQueueFields,
+    {InstallationQueue_, "InstallationQueue", kInstallationQueuePrecedence, {}, kInstallationQueueFields,
      kInstallationQueueOperations, {}, {}, kCWI},
-    {ClassNumber(781), "IndexicalInstaller", kIndexicalInstallerPrecedence, {}, kIndexicalInstallerFields,
+    {IndexicalInstaller_, "IndexicalInstaller", kIndexicalInstallerPrecedence, {}, kIndexicalInstallerFields,
      kIndexicalInstallerOperations, {}, {}, kCWI},
-    {ClassNumber(777), "CanInstallSelf", kCanInstallSelfPrecedence, {}, {}, kCanInstallSelfOperations, {}, {}, kCWI},
-    {ClassNumber(782), "InstallSpecifier", kInstallSpecifierPrecedence, {}, kInstallSpecifierFields,
+    {CanInstallSelf_, "CanInstallSelf", kCanInstallSelfPrecedence, {}, {}, kCanInstallSelfOperations, {}, {}, kCWI},
+    {InstallSpecifier_, "InstallSpecifier", kInstallSpecifierPrecedence, {}, kInstallSpecifierFields,
      kInstallSpecifierOperations, {}, {}, kCWI},
     {Power_, "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
     {ClassNumber(1203), "TouchServer", kTouchServerPrecedence, {}, kTouchServerFields, kTouchServerOperations, {},
@@ -2666,8 +2682,8 @@ const SystemClass kSystemClasses[] = {
     {GenerationsObjectList_, "GenerationsObjectList", kGenerationsObjectListPrecedence, {}, {}, {}, {}, {}, kCWI},
     {StorageVolumeCluster_, "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
      kStorageVolumeClusterOperations, {}, {}, kCWI},
-    {ClassNumber(1329), "VolumeImportTable", kVolumeImportTablePrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(1330), "RAMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
+    {VolumeImportTable_, "VolumeImportTable", kVolumeImportTablePrecedence, {}, {}, {}, {}, {}, kCWI},
+    {RAMVolumeImportTable_, "RAMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
      kRAMVolumeImportTableOperations, {}, {}, kCWI},
     {ShadowTable_, "ShadowTable", kShadowTablePrecedence, {}, kShadowTableFields, kShadowTableOperations, {}, {},
      kCWI},
@@ -2704,24 +2720,24 @@ const SystemClass kSystemClasses[] = {
      kSoftwarePackageContentsOperations, {}, {}, kCWI},
     {PackageContents_, "PackageContents", kPackageContentsPrecedence, {}, kPackageContentsFields,
      kPackageContentsOperations, {}, {}, kCWI},
-    {ClassNumber(541), "DataPackageContents", kDataPackageContentsPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(1132), "BackupPackageContents", kBackupPackageContentsPrecedence, {}, kBackupPackageContentsFields, {},
+    {DataPackageContents_, "DataPackageContents", kDataPackageContentsPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {BackupPackageContents_, "BackupPackageContents", kBackupPackageContentsPrecedence, {}, kBackupPackageContentsFields, {},
      {}, {}, kCWI},
     {HasReinitialize_, "HasReinitialize", kHasReinitializePrecedence, {}, {}, {}, {}, {}, kCWI},
-    {ClassNumber(91), "StorageCard", kStorageCardPrecedence, {}, kStorageCardFields, kStorageCardOperations, {}, {},
+    {StorageCard_, "StorageCard", kStorageCardPrecedence, {}, kStorageCardFields, kStorageCardOperations, {}, {},
      kCWI},
-    {ClassNumber(483), "CardSlot", kCardSlotPrecedence, {}, kCardSlotFields, kCardSlotOperations, {}, {}, kCWI},
+    {CardSlot_, "CardSlot", kCardSlotPrecedence, {}, kCardSlotFields, kCardSlotOperations, {}, {}, kCWI},
     {kCardSlotSimulatedClass, "CardSlotSimulated", kCardSlotSimulatedPrecedence, {}, {}, kCardSlotSimulatedOperations,
      {}, {}, kCWI},
     {kHostClass, "Host", kHostPrecedence, {}, {}, kHostOperations, {}, {}, kCWI},
     {kWindowsHostClass, "WindowsHost", kWindowsHostPrecedence, {}, {}, kWindowsHostOperations, {}, {}, kCWI},
-    {ClassNumber(445), "StoreroomShelf", kStoreroomShelfPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {StoreroomShelf_, "StoreroomShelf", kStoreroomShelfPrecedence, {}, {}, {}, {}, {}, kCWI},
     {WantsPowerEvents_, "WantsPowerEvents", kWantsPowerEventsPrecedence, {}, {}, {}, {}, {}, kCWI},
     {MemoryDevice_, "MemoryDevice", kMemoryDevicePrecedence, {}, kMemoryDeviceFields, kMemoryDeviceOperations, {},
      {}, kCWI},
     {RTCRolloverWatcher_, "RTCRolloverWatcher", kRTCRolloverWatcherPrecedence, {}, {}, kRTCRolloverWatcherOperations,
      kRTCRolloverWatcherClassOperations, {}, kCWI},
-    {ClassNumber(1352), "ROMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
+    {ROMVolumeImportTable_, "ROMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
      kROMVolumeImportTableOperations, {}, {}, kCWI},
     {ClassNumber(1378), "SystemLocale", kSystemLocalePrecedence, {}, kSystemLocaleFields, kSystemLocaleOperations, {},
      {}, kCWI},  // provisional number

@@ -74,6 +74,18 @@ const Routine kRoutines[] = {
      }},
 };
 
+const RoutineName kRoutineNames[] = {
+    {"CanInstallSelf_FinishInstallingSelf", kObject_DoNothing},
+    {"CanInstallSelf_InstallSelf", PackageActivityCode(kCanInstallSelfInstallSelfSlot)},
+    {"CanInstallSelf_InstallFallback", kObject_DoNothing},
+    {"CanInstallSelf_DefaultReceiverForSelf", kObject_AnswerZero},
+    {"CanInstallSelf_InstallSelfIntoWithFallback", PackageActivityCode(kCanInstallSelfInstallSelfIntoWithFallbackSlot)},
+    {"InstallSpecifier_InstallSelf", PackageActivityCode(kInstallSpecifierInstallSelfSlot)},
+};
+
 }  // namespace
 
-void InstallCanInstallSelfRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallCanInstallSelfRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -6,15 +6,17 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "CanInstallSelf.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kCanInstallSelfClass{777};
-inline constexpr ClassNumber kInstallSpecifierClass{782};
+inline constexpr ClassNumber kCanInstallSelfClass = CanInstallSelf_;
+inline constexpr ClassNumber kInstallSpecifierClass = InstallSpecifier_;
 
-inline constexpr OperationNumber kFinishInstallingSelfOperation{0xbcf};
-inline constexpr OperationNumber kInstallSelfOperation{0xbd4};
-inline constexpr OperationNumber kInstallFallbackOperation{0xbd5};
-inline constexpr OperationNumber kDefaultReceiverForSelfOperation{0xd05};
-inline constexpr OperationNumber kInstallSelfIntoWithFallbackOperation{0xd2c};
+inline constexpr OperationNumber kFinishInstallingSelfOperation = operation_FinishInstallingSelf;
+inline constexpr OperationNumber kInstallSelfOperation = operation_InstallSelf;
+inline constexpr OperationNumber kInstallFallbackOperation = operation_InstallFallback;
+inline constexpr OperationNumber kDefaultReceiverForSelfOperation = operation_DefaultReceiverForSelf;
+inline constexpr OperationNumber kInstallSelfIntoWithFallbackOperation = operation_InstallSelfIntoWithFallback;
 
 // The specifier's three references, by word.
 struct InstallSpecifierFields {

@@ -89,6 +89,20 @@ const Routine kRoutines[] = {
      [](ArgumentWord, A, uint32_t) -> ArgumentWord { return SystemCanReboot(); }},
 };
 
+const RoutineName kRoutineNames[] = {
+    {"CanPreventReboot_CanReboot", PackageActivityCode(kCanPreventRebootCanRebootSlot)},
+    {"CanPreventReboot_Reinitialize", PackageActivityCode(kCanPreventRebootReinitializeSlot)},
+    {"CanPreventReboot_Finalize", PackageActivityCode(kCanPreventRebootFinalizeSlot)},
+    {"CanPreventReboot_Copying", PackageActivityCode(kCanPreventRebootCopyingSlot)},
+    {"CanPreventReboot_Init", PackageActivityCode(kCanPreventRebootInitSlot)},
+    {"CanPreventReboot_RegisterForRebootPrevention", PackageActivityCode(kCanPreventRebootRegisterSlot)},
+    {"CanPreventReboot_UnRegisterForRebootPrevention", PackageActivityCode(kCanPreventRebootUnRegisterSlot)},
+    {"CanPreventReboot_SystemCanReboot", PackageActivityCode(kCanPreventRebootSystemCanRebootSlot)},
+};
+
 }  // namespace
 
-void InstallCanPreventRebootRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallCanPreventRebootRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -7,12 +7,14 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "CanPreventReboot.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kCanPreventRebootClass{161};
-inline constexpr OperationNumber kCanRebootOperation{0x759};
-inline constexpr OperationNumber kRegisterForRebootPreventionOperation{0x11c6};
-inline constexpr OperationNumber kUnRegisterForRebootPreventionOperation{0x11c7};
-inline constexpr IntrinsicNumber kSystemCanRebootIntrinsic{0x435};
+inline constexpr ClassNumber kCanPreventRebootClass = CanPreventReboot_;
+inline constexpr OperationNumber kCanRebootOperation = operation_CanReboot;
+inline constexpr OperationNumber kRegisterForRebootPreventionOperation = operation_RegisterForRebootPrevention;
+inline constexpr OperationNumber kUnRegisterForRebootPreventionOperation = operation_UnRegisterForRebootPrevention;
+inline constexpr IntrinsicNumber kSystemCanRebootIntrinsic = intrinsic_SystemCanReboot;
 
 // The indexical whose object is the list of registered objects (nil until
 // bound: registering then does nothing, and the system can always reboot).

@@ -105,6 +105,16 @@ const Routine kRoutines[] = {
      }},
 };
 
+const RoutineName kRoutineNames[] = {
+    {"IndexicalInstaller_InstallInto", PackageActivityCode(kIndexicalInstallerInstallIntoSlot)},
+    {"IndexicalInstaller_MakeValid", PackageActivityCode(kIndexicalInstallerMakeValidSlot)},
+    {"IndexicalInstaller_InstallIndexical", PackageActivityCode(kIndexicalInstallerInstallIndexicalSlot)},
+    {"IndexicalInstaller_InstallMultipleIndexicals", PackageActivityCode(kIndexicalInstallerInstallMultipleIndexicalsSlot)},
+};
+
 }  // namespace
 
-void InstallIndexicalInstallerRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallIndexicalInstallerRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

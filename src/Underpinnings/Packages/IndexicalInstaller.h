@@ -9,10 +9,12 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "IndexicalInstaller.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kIndexicalInstallerClass{781};
-inline constexpr OperationNumber kInstallIndexicalOperation{0x13c3};          // provisional number
-inline constexpr OperationNumber kInstallMultipleIndexicalsOperation{0x13c4};  // provisional number
+inline constexpr ClassNumber kIndexicalInstallerClass = IndexicalInstaller_;
+inline constexpr OperationNumber kInstallIndexicalOperation = operation_InstallIndexical;
+inline constexpr OperationNumber kInstallMultipleIndexicalsOperation = operation_InstallMultipleIndexicals;
 
 inline constexpr uint32_t kIndexicalValuesOffset = 0;
 inline constexpr uint32_t kIndexicalInstallerSize = 4;

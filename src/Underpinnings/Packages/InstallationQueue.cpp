@@ -101,6 +101,17 @@ const Routine kRoutines[] = {
      }},
 };
 
+const RoutineName kRoutineNames[] = {
+    {"InstallationQueue_InstallInto", PackageActivityCode(kInstallationQueueInstallIntoSlot)},
+    {"InstallationQueue_MakeValid", PackageActivityCode(kInstallationQueueMakeValidSlot)},
+    {"InstallationQueue_BeginQueuedInstalls", BootCode(kInstallationQueueBeginQueuedInstallsSlot)},
+    {"InstallationQueue_EndQueuedInstalls", BootCode(kInstallationQueueEndQueuedInstallsSlot)},
+    {"InstallationQueue_PerformPendingInstalls", PackageActivityCode(kInstallationQueuePerformPendingInstallsSlot)},
+};
+
 }  // namespace
 
-void InstallInstallationQueueRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallInstallationQueueRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

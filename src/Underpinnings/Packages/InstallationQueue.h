@@ -11,11 +11,13 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "InstallationQueue.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kInstallationQueueClassNumber{1138};
-inline constexpr OperationNumber kBeginQueuedInstallsOperation{0x13c0};     // provisional number
-inline constexpr OperationNumber kEndQueuedInstallsOperation{0x13c1};       // provisional number
-inline constexpr OperationNumber kPerformPendingInstallsOperation{0x13c2};  // provisional number
+inline constexpr ClassNumber kInstallationQueueClassNumber = InstallationQueue_;
+inline constexpr OperationNumber kBeginQueuedInstallsOperation = operation_BeginQueuedInstalls;
+inline constexpr OperationNumber kEndQueuedInstallsOperation = operation_EndQueuedInstalls;
+inline constexpr OperationNumber kPerformPendingInstallsOperation = operation_PerformPendingInstalls;
 
 // The queue's two words before its list.
 struct InstallationQueueFields {

@@ -243,6 +243,21 @@ const Routine kRoutines[] = {
      }},
 };
 
+const RoutineName kRoutineNames[] = {
+    {"PackageCluster_FailCreatePackage", kPackageCluster_FailCreatePackage},
+    {"PackageCluster_Active", PackageActivityCode(kPackageClusterActiveSlot)},
+    {"PackageCluster_DontDeactivate", PackageActivityCode(kPackageClusterDontDeactivateSlot)},
+    {"PackageCluster_EndCreatePackage", kPackageCluster_EndCreatePackage},
+    {"PackageCluster_IsROMPackage", PackageActivityCode(kPackageClusterIsROMPackageSlot)},
+    {"PackageCluster_OutOfMemoryDeactivate", PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
+    {"PackageCluster_ExtractDataFromTemporaryCluster", kPackageCluster_ExtractDataFromTemporaryCluster},
+    {"PackageCluster_InternalPackageName", PackageActivityCode(kPackageClusterInternalPackageNameSlot)},
+    {"CodePackageCluster_ExtractDataFromTemporaryCluster", kCodePackageCluster_ExtractDataFromTemporaryCluster},
+};
+
 }  // namespace
 
-void InstallPackageClusterRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallPackageClusterRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

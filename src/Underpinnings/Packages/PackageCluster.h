@@ -16,9 +16,11 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"  // kPackageClusterClass, kCodePackageClusterClass
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "PackageCluster.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr OperationNumber kFailCreatePackageOperation{0x21};
-inline constexpr OperationNumber kEndCreatePackageOperation{0xf45};
+inline constexpr OperationNumber kFailCreatePackageOperation = operation_FailCreatePackage;
+inline constexpr OperationNumber kEndCreatePackageOperation = operation_EndCreatePackage;
 inline constexpr ClassOperationNumber kCommitAllChangesSoonClassOperation{0x40};
 
 // The inherited take-over, then packageData, packageContents, exportTable
@@ -42,9 +44,9 @@ void PackageCluster_FailCreatePackage(RAMReference cluster);
 // deleting them) drops it again. The persistent cluster's commit, abort and
 // deleting of changes call these two for package clusters, after their own
 // work (the commit as the system runs it does not dispatch).
-inline constexpr OperationNumber kIsROMPackageOperation{0x10c8};
-inline constexpr OperationNumber kOutOfMemoryDeactivateOperation{0x125e};
-inline constexpr IntrinsicNumber kInternalPackageNameIntrinsic{0x25c};
+inline constexpr OperationNumber kIsROMPackageOperation = operation_IsROMPackage;
+inline constexpr OperationNumber kOutOfMemoryDeactivateOperation = operation_OutOfMemoryDeactivate;
+inline constexpr IntrinsicNumber kInternalPackageNameIntrinsic = intrinsic_InternalPackageName;
 
 void PackageCluster_ActivityCommitted(RAMReference cluster);
 void PackageCluster_ActivityDropped(RAMReference cluster);

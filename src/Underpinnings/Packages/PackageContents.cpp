@@ -283,6 +283,32 @@ const Routine kRoutines[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SoftwarePackageContents_CanGoTo(Ref(s)); }},
 };
 
+const RoutineName kRoutineNames[] = {
+    {"PackageContents_AddInstallEntry", PackageContentsCode(kPackageContentsAddInstallEntrySlot)},
+    {"PackageContents_InstallEntryCount", PackageContentsCode(kPackageContentsInstallEntryCountSlot)},
+    {"PackageContents_InstallEntryAt", PackageContentsCode(kPackageContentsInstallEntryAtSlot)},
+    {"PackageContents_CanActivate", kObject_AnswerTrue},
+    {"PackageContents_DontDeactivate", kObject_AnswerZero},
+    {"PackageContents_RemoveInstallEntryAt", PackageContentsCode(kPackageContentsRemoveInstallEntryAtSlot)},
+    {"PackageContents_RemoveInstallEntriesFor", PackageContentsCode(kPackageContentsRemoveInstallEntriesForSlot)},
+    {"PackageContents_SetUpReinstallEntry", PackageContentsCode(kPackageContentsSetUpReinstallEntrySlot)},
+    {"PackageContents_ReplaceInstallEntryAt", PackageContentsCode(kPackageContentsReplaceInstallEntryAtSlot)},
+    {"PackageContents_Activating", kObject_DoNothing},
+    {"PackageContents_Deactivating", kObject_DoNothing},
+    {"PackageContents_SearchForInstallee", PackageContentsCode(kPackageContentsSearchForInstalleeSlot)},
+    {"PackageContents_InstalleeList", PackageContentsCode(kPackageContentsInstalleeListSlot)},
+    {"PackageContents_MakeValid", PackageContentsCode(kPackageContentsMakeValidSlot)},
+    {"PackageContents_Init", PackageContentsCode(kPackageContentsInitSlot)},
+    {"SoftwarePackageContents_DontDeactivate", PackageContentsCode(kSoftwarePackageContentsDontDeactivateSlot)},
+    {"SoftwarePackageContents_PackMessage", kObject_AnswerZero},
+    {"SoftwarePackageContents_UnpackMessage", kObject_AnswerZero},
+    {"SoftwarePackageContents_Init", PackageContentsCode(kSoftwarePackageContentsInitSlot)},
+    {"SoftwarePackageContents_CanGoTo", PackageContentsCode(kSoftwarePackageContentsCanGoToSlot)},
+};
+
 }  // namespace
 
-void InstallPackageContentsRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallPackageContentsRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

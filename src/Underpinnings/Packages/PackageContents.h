@@ -31,27 +31,27 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kPackageContentsClass = PackageContents_;
-inline constexpr ClassNumber kDataPackageContentsClass{541};
+inline constexpr ClassNumber kDataPackageContentsClass = DataPackageContents_;
 inline constexpr ClassNumber kSoftwarePackageContentsClass = SoftwarePackageContents_;
-inline constexpr ClassNumber kBackupPackageContentsClass{1132};
+inline constexpr ClassNumber kBackupPackageContentsClass = BackupPackageContents_;
 // The class of receivers an install entry owns.
 inline constexpr ClassNumber kOwnedInstallReceiverClass{44};
 
-inline constexpr OperationNumber kAddInstallEntryOperation{0x25d};
-inline constexpr OperationNumber kInstallEntryCountOperation{0x274};
-inline constexpr OperationNumber kInstallEntryAtOperation{0x369};
-inline constexpr OperationNumber kCanActivateOperation{0x5fe};
-inline constexpr OperationNumber kSetDontDeactivateOperation{0x855};
-inline constexpr OperationNumber kRemoveInstallEntryAtOperation{0x87f};
-inline constexpr OperationNumber kRemoveInstallEntriesForOperation{0x880};
-inline constexpr OperationNumber kInstallationListOperation{0x882};
-inline constexpr OperationNumber kSetUpReinstallEntryOperation{0x904};
-inline constexpr OperationNumber kReplaceInstallEntryAtOperation{0x910};
-inline constexpr OperationNumber kActivatingOperation{0xa58};
-inline constexpr OperationNumber kDeactivatingOperation{0xa59};
-inline constexpr OperationNumber kSearchForInstalleeOperation{0xd3b};
-inline constexpr OperationNumber kInstalleeListOperation{0xd47};
-inline constexpr OperationNumber kCanGoToOperation{0x10e0};
+inline constexpr OperationNumber kAddInstallEntryOperation = operation_AddInstallEntry;
+inline constexpr OperationNumber kInstallEntryCountOperation = operation_InstallEntryCount;
+inline constexpr OperationNumber kInstallEntryAtOperation = operation_InstallEntryAt;
+inline constexpr OperationNumber kCanActivateOperation = operation_CanActivate;
+inline constexpr OperationNumber kSetDontDeactivateOperation = operation_SetDontDeactivate;
+inline constexpr OperationNumber kRemoveInstallEntryAtOperation = operation_RemoveInstallEntryAt;
+inline constexpr OperationNumber kRemoveInstallEntriesForOperation = operation_RemoveInstallEntriesFor;
+inline constexpr OperationNumber kInstallationListOperation = operation_InstallationList;
+inline constexpr OperationNumber kSetUpReinstallEntryOperation = operation_SetUpReinstallEntry;
+inline constexpr OperationNumber kReplaceInstallEntryAtOperation = operation_ReplaceInstallEntryAt;
+inline constexpr OperationNumber kActivatingOperation = operation_Activating;
+inline constexpr OperationNumber kDeactivatingOperation = operation_Deactivating;
+inline constexpr OperationNumber kSearchForInstalleeOperation = operation_SearchForInstallee;
+inline constexpr OperationNumber kInstalleeListOperation = operation_InstalleeList;
+inline constexpr OperationNumber kCanGoToOperation = operation_CanGoTo;
 // The package cluster's automatic accessors of its contents.
 inline constexpr OperationNumber kPackageContentsOperation{0xdc4};
 inline constexpr OperationNumber kSetPackageContentsOperation{0xdc5};

@@ -107,6 +107,15 @@ const Routine kRoutines[] = {
      }},
 };
 
+const RoutineName kRoutineNames[] = {
+    {"PackageExportTable_CreateHashEntriesList", PackageExportTableCode(kPackageExportTableCreateHashEntriesListSlot)},
+    {"PackageExportTable_Init", PackageExportTableCode(kPackageExportTableInitSlot)},
+    {"PackageExportTable_EachExport", PackageExportTableCode(kPackageExportTableEachExportSlot)},
+};
+
 }  // namespace
 
-void InstallPackageExportTableRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallPackageExportTableRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -30,7 +30,7 @@ inline constexpr uint32_t kPackageExportLgCount = 4;
 inline constexpr uint16_t kPackageExportMinPercentFull = 33;
 inline constexpr uint16_t kPackageExportMaxPercentFull = 150;
 
-inline constexpr OperationNumber kEachExportOperation{0x1274};
+inline constexpr OperationNumber kEachExportOperation = operation_EachExport;
 
 // Clique names that begin with this character are the package's private
 // business: they are neither registered nor checked.

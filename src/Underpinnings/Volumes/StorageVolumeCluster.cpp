@@ -388,8 +388,18 @@ const Routine kRoutines[] = {
      }},
 };
 
+const RoutineName kRoutineNames[] = {
+    {"StorageVolumeCluster_Init", kStorageVolumeCluster_Init},
+    {"StorageVolumeCluster_RemoveUnusedClasses", kStorageVolumeCluster_RemoveUnusedClasses},
+    {"StorageVolumeCluster_AddCluster", kStorageVolumeCluster_AddCluster},
+    {"StorageVolumeCluster_StoreAbbreviatedClassOnVolume", kStorageVolumeCluster_StoreAbbreviatedClassOnVolume},
+    {"StorageVolumeCluster_FindAbbreviatedClassOnVolume", kStorageVolumeCluster_FindAbbreviatedClassOnVolume},
+    {"StorageVolumeCluster_RemoveCluster", kStorageVolumeCluster_RemoveCluster},
+};
+
 }  // namespace
 
 void InstallStorageVolumeClusterRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

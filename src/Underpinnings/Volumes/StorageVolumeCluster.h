@@ -23,13 +23,15 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "PersistentCluster.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "StorageVolumeCluster.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 // AddCluster and RemoveCluster are numbered with the object cluster, which
 // sends them (ObjectCluster.h).
 
-inline constexpr OperationNumber kStoreAbbreviatedClassOnVolumeOperation{0x11da};
-inline constexpr OperationNumber kRemoveUnusedClassesOperation{0x1199};
-inline constexpr OperationNumber kFindAbbreviatedClassOnVolumeOperation{0x11de};
+inline constexpr OperationNumber kStoreAbbreviatedClassOnVolumeOperation = operation_StoreAbbreviatedClassOnVolume;
+inline constexpr OperationNumber kRemoveUnusedClassesOperation = operation_RemoveUnusedClasses;
+inline constexpr OperationNumber kFindAbbreviatedClassOnVolumeOperation = operation_FindAbbreviatedClassOnVolume;
 
 class StorageVolumeClusterFields {
  public:

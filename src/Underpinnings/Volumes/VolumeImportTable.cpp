@@ -514,6 +514,17 @@ const Routine kRoutines[] = {
     {kROMVolumeImportTable_EachVolumeImport, &EachImport},
 };
 
+const RoutineName kRoutineNames[] = {
+    {"RAMVolumeImportTable_Init", kRAMVolumeImportTable_Init},
+    {"RAMVolumeImportTable_InsertImportRange", kRAMVolumeImportTable_InsertImportRange},
+    {"RAMVolumeImportTable_EachVolumeImport", kRAMVolumeImportTable_EachVolumeImport},
+    {"ROMVolumeImportTable_Init", kROMVolumeImportTable_Init},
+    {"ROMVolumeImportTable_EachVolumeImport", kROMVolumeImportTable_EachVolumeImport},
+};
+
 }  // namespace
 
-void InstallVolumeImportTableRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallVolumeImportTableRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -22,14 +22,16 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "VolumeImportTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 class RAMHeap;
 
-inline constexpr ClassNumber kRAMVolumeImportTableClass{1330};
-inline constexpr ClassNumber kROMVolumeImportTableClass{1352};
+inline constexpr ClassNumber kRAMVolumeImportTableClass = RAMVolumeImportTable_;
+inline constexpr ClassNumber kROMVolumeImportTableClass = ROMVolumeImportTable_;
 
-inline constexpr OperationNumber kInsertImportRangeOperation{0x11a4};
-inline constexpr OperationNumber kEachVolumeImportOperation{0x120a};
+inline constexpr OperationNumber kInsertImportRangeOperation = operation_InsertImportRange;
+inline constexpr OperationNumber kEachVolumeImportOperation = operation_EachVolumeImport;
 
 namespace volume_import_entry {
 inline constexpr uint32_t index = 4;

@@ -193,6 +193,25 @@ TEST_F(SystemImageTest, TheDebuggerFileHoldsTheWholeSegment) {
   EXPECT_EQ(written.operations.count(), inputs.operations.count());
 }
 
+// An operation declared by two classes without a common ancestor stops the
+// link, unless its name is one that unrelated classes may share.
+TEST_F(SystemImageTest, OnlySharedNamesMayBeDeclaredByUnrelatedClasses) {
+  struct Case {
+    const char* operation;
+    bool reported;
+  } cases[] = {{"Author", false}, {"Jot", true}};
+  for (const Case& c : cases) {
+    std::string declaration = std::string("  operation ") + c.operation + "(): Object;\n";
+    Compile("Left", "define interface Left;\n  class LeftCard;\nend interface;\n"
+                    "define class LeftCard;\n  inherits from Object;\n" + declaration + "end class;\n");
+    Compile("Right", "define interface Right;\n  class RightCard;\nend interface;\n"
+                     "define class RightCard;\n  inherits from Object;\n" + declaration + "end class;\n");
+    RunResult r = Knotter({"-output-elf", "-system", "-o", "System.o", "Left.x", "Right.x"});
+    std::string message = std::string("Operation ") + c.operation + " has been defined in two classes";
+    EXPECT_EQ(r.err.find(message) != std::string::npos, c.reported) << c.operation << "\n" << r.err;
+  }
+}
+
 // A system link that cannot write all it was asked exits 1 and leaves no
 // object file.
 TEST_F(SystemImageTest, ARunThatCannotWriteTheImageLeavesNothing) {
