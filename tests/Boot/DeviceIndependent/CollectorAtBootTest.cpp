@@ -8,22 +8,15 @@
 
 #include <vector>
 
-#include "Boot/DeviceIndependent/HiBoot.h"
-#include "Environments/Windows/ActorStacks/ActorStackArena.h"
-#include "Environments/Windows/ActorStacks/ActorStackScale.h"
-#include "Underpinnings/Kernel/ActorSwitch.h"
-#include "Underpinnings/Kernel/KernelGlobals.h"
-#include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
-#include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "../../Underpinnings/ObjectFramework/BootChangesWorld.h"
-#include "DeviceBoot.h"
+#include "HighBootWorld.h"
 
 namespace {
 
@@ -31,26 +24,7 @@ using namespace boot_changes;
 
 bool Present(RAMReference object) { return StateOf(object).present; }
 
-class CollectorAtBootTest : public ::testing::Test {
- protected:
-  CollectorAtBootTest() {
-    InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
-    ResetActorSwitch();
-    InstallHiBootRoutines();
-    UseHiBoot();
-  }
-  ~CollectorAtBootTest() override {
-    InstallSystemRoutines();
-    gHiBoot = nullptr;
-    currentActor = iUserActor = iScheduler = nilObject;
-    inputSemaphore = userRunList = nilObject;
-    ResetActorSwitch();
-    ResetStackArena();
-  }
-
-  BootWorld world;
-  Board::RebootHarness harness{&device_boot::BootTheDevice};
-};
+class CollectorAtBootTest : public ::testing::Test, public HighBootWorld {};
 
 TEST_F(CollectorAtBootTest, AFieldNamingADestroyedCommittedObjectReadsNilAfterAWarmBoot) {
   harness.PowerOn();

@@ -55,6 +55,25 @@ TEST_F(CopyEngineTest, ACycleIsCopiedOnceAndTheCopiesReferToEachOther) {
   EXPECT_EQ(garbageCollectorDisableDepth, 0u);
 }
 
+TEST_F(CopyEngineTest, AReferenceToAnIndexicalStaysThatIndexicalAndItsTargetIsNotCopied) {
+  RAMReference target = w.Node(9);
+  Locator indexical = w.world.heap.AllocateLocator(ClassNumber(0), transientCluster);
+  indexical.SetData(target.Value());
+  indexical.SetFlagsAndClass((Locator::kIndirect << Locator::kindPos) | Locator::hitchesMask);
+  RAMReference a = w.Node(1, indexical.Reference(), target);
+  gEvents.clear();
+  RAMReference copy = Copy(a);
+  ASSERT_TRUE(W::Exists(copy));
+  EXPECT_EQ(W::Ref(copy, kFirst), indexical.Reference());
+  // The target is owned directly too, and copied once for that.
+  RAMReference targetCopy = W::Ref(copy, kSecond);
+  EXPECT_NE(targetCopy, target);
+  EXPECT_EQ(indexical.Data(), target.Value()) << "the indexical still designates the original";
+  uint32_t copyings = 0;
+  for (const Event& e : gEvents) copyings += e.call == Call::copying;
+  EXPECT_EQ(copyings, 2u);
+}
+
 TEST_F(CopyEngineTest, CopyDeletableNearSendsSetCanDeleteBeforeEachCopying) {
   RAMReference a = w.Node(1, w.Node(2), w.Node(3));
   RAMReference copy(uint32_t(Intrinsic(kCopyDeletableNearIntrinsic, a.Value(), Arguments(a.Value()))));
