@@ -73,6 +73,7 @@ void PlaceLoggingSwitches(uint8_t* area, size_t size) {
   gSwitches = area;
   gSwitchCount = kLoggingSwitchCount;
   std::memset(gSwitches, 0, kLoggingSwitchCount);
+  UseDebugSwitches(gSwitches, kLoggingSwitchCount);
 }
 
 bool SetLogSwitchByName(const std::string& name, uint8_t value) {

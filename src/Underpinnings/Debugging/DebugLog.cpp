@@ -22,6 +22,8 @@ struct DebugLogState {
   int locationsInUse = 0;  // 0: empty; n: buffer n - 1 is the one in use
   std::vector<std::string> lines;
   std::vector<std::string> failedChecks;
+  const uint8_t* switches = nullptr;
+  uint32_t switchCount = 0;
 };
 
 DebugLogState& State() {
@@ -173,6 +175,16 @@ void SetEchoToDebugger(bool on) { State().echoToDebugger = on; }
 bool DebugMessageBufferAvailable() { return State().messageBufferAvailable; }
 void SetDebugMessageBufferAvailable(bool available) { State().messageBufferAvailable = available; }
 bool DebugChecksEnabled() { return State().checksEnabled != 0; }
+
+void UseDebugSwitches(const uint8_t* switches, uint32_t count) {
+  State().switches = switches;
+  State().switchCount = switches == nullptr ? 0 : count;
+}
+
+bool DebugSwitchOn(uint32_t index) {
+  if constexpr (!kSimulatorBuild) return false;
+  return index < State().switchCount && State().switches[index] != 0;
+}
 
 const std::vector<std::string>& DebugLogLines() { return State().lines; }
 

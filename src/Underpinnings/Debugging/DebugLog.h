@@ -89,6 +89,14 @@ void SetDebugMessageBufferAvailable(bool available);
 // Skipped by the memory manager's lock checks while a message is composed.
 bool DebugChecksEnabled();
 
+// The numbered debug switches that turn optional logging on, one byte each.
+// The host's settings own them and show the log where they are; until then
+// (and in the device build, which logs nothing) every switch is off.
+inline constexpr uint32_t kLogCRCsSwitch = 12;
+inline constexpr uint32_t kLogCopyEngineSwitch = 18;
+void UseDebugSwitches(const uint8_t* switches, uint32_t count);
+bool DebugSwitchOn(uint32_t index);
+
 // The log lines written so far (without line ends), oldest first.
 const std::vector<std::string>& DebugLogLines();
 // Whether some line's text (after " # ") contains the given text.

@@ -60,7 +60,10 @@ struct CopyEngineParameters {
 
 // The collector is held off for the length of a run: the run's lists are
 // referenced from the host only.
-using CollectorHeldOff = GarbageCollectionDisabler;
+using CollectorHeldOff = HostHeldList;
+
+// The run's trace, while the simulator build's copy-engine switch is on.
+bool LoggingCopies() { return DebugSwitchOn(kLogCopyEngineSwitch); }
 
 bool IsImaginary(RAMReference reference) {
   if (!IsUsableReference(reference.Value())) return false;
@@ -122,6 +125,7 @@ uint32_t AddOne(RAMReference reference, void* parameters) {
       ReplaceIntegerAt(engine.referenceCounts, position, IntegerAt(engine.referenceCounts, position) + 1);
     return 0;
   }
+  if (LoggingCopies()) DebugWarning("adding %s to copy engine list", DebugObjectName(reference).text);
   AddLast(engine.copied, reference);
   if (engine.forCopy) {
     AddLast(engine.copies, engine.copy);
@@ -254,12 +258,17 @@ RAMReference DeepCopy(RAMReference source, bool makeShared, CopiedFunction funct
   engine.self = owner.IsNil() ? Object_DirectID(source) : owner;
   engine.forCopy = true;
   engine.makeCopyShared = makeShared;
+  const bool logging = LoggingCopies();
+  if (logging)
+    DebugWarning("------ copying %s into %s", DebugObjectName(source).text, DebugObjectName(gCurrentCluster).text);
   RAMReference first;
   try {
     AllocateLists(engine);
     RunEngine(engine);
+    if (logging) DebugWarning("---- mapping references");
     MapReferencesOf(engine, engine.copies, engine.copied);
     first = At(engine.copies, 1);
+    if (logging) DebugWarning("---- marking objects complete");
     uint32_t count = Count(engine.copies);
     for (uint32_t i = 1; i <= count; ++i) {
       RAMReference copy = At(engine.copies, i);
@@ -270,6 +279,7 @@ RAMReference DeepCopy(RAMReference source, bool makeShared, CopiedFunction funct
       BumpReferenceCount(first, 1);
     } else {
       UpdateSharingStates(engine);
+      if (logging) DebugWarning("---- calling Copying");
       for (uint32_t i = 1; i <= count; ++i) {
         RAMReference copy = At(engine.copies, i);
         if (Object_HasObject(copy.Value())) (function ? function : &SendCopying)(copy, At(engine.copied, i), parameters);
@@ -284,6 +294,7 @@ RAMReference DeepCopy(RAMReference source, bool makeShared, CopiedFunction funct
   DestroyOwnedObjectsList(engine.copied);
   engine.copied = nilObject;
   RAMReference result = owner.IsNil() ? first : CorrespondingOwnedObject(first, source);
+  if (logging) DebugWarning("------ done - result is %s", DebugObjectName(result).text);
   return result;
 }
 

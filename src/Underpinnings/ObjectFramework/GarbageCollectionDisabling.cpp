@@ -5,6 +5,8 @@
 
 TAVEL_SYSTEM_GLOBAL constinit uint32_t garbageCollectorDisableDepth = 0;
 
+TAVEL_SYSTEM_GLOBAL constinit uint32_t hostHeldLists = 0;
+
 void DisableGarbageCollection() { ++garbageCollectorDisableDepth; }
 
 void EnableGarbageCollection() {

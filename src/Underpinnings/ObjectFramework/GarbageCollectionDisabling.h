@@ -28,6 +28,23 @@ class GarbageCollectionDisabler {
   GarbageCollectionDisabler& operator=(const GarbageCollectionDisabler&) = delete;
 };
 
+// A list that the runtime references from host memory alone (the copy
+// engine's run, the walks of the CRC and the deep size) is invisible to the
+// collector, which would free it. Its holder keeps the collector off and is
+// counted for the length of the hold; the simulator build's collector
+// checks at each collection that nothing is held.
+extern uint32_t hostHeldLists;
+class HostHeldList {
+ public:
+  HostHeldList() { ++hostHeldLists; }
+  ~HostHeldList() { --hostHeldLists; }
+  HostHeldList(const HostHeldList&) = delete;
+  HostHeldList& operator=(const HostHeldList&) = delete;
+
+ private:
+  GarbageCollectionDisabler heldOff_;
+};
+
 // Asks the collector to skip its next timer period: set by
 // PostponeHousekeeping, latched and cleared by the collector's timer.
 extern bool gcPostponementRequested;

@@ -14,6 +14,7 @@
 #include "Underpinnings/Kernel/ProcessorStack.h"
 #include "Underpinnings/Kernel/RenumberableHashTable.h"
 #include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -38,6 +39,7 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterParts.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -645,6 +647,7 @@ class Collection {
 
 // Runs one collection of the mode with run-soon work held off.
 void Collect(CollectionMode mode) {
+  TAVEL_CHECK_TEXT(hostHeldLists == 0, "no list held from the host at a collection");
   lastCollectionOverflows = 0;
   uint8_t runSoonWas = runSoonDisabled;
   runSoonDisabled = 1;
@@ -753,6 +756,10 @@ bool ShouldGarbageCollectToReclaimLocators() {
 namespace {
 
 constexpr CodeWord kTimerCompletionCode = SystemCode(5601);
+// Provisional code words: making the timer from the user-level run-soon
+// pass, and the class's reinitialisation for the class's row.
+constexpr CodeWord kStartTimerCode = SystemCode(7300);
+constexpr CodeWord kReinitializeClassCode = SystemCode(7301);
 
 void ArmGarbageCollectionTimer() {
   if (Holds(garbageCollectionTimer))
@@ -773,6 +780,8 @@ void StartGarbageCollectionTimer() {
   ArmGarbageCollectionTimer();
 }
 
+void GarbageCollector_ReinitializeClass() { Semaphore_RunSoon(true, TransitionVector{kStartTimerCode, 0}, 0); }
+
 uint32_t LastCollectionOverflows() { return lastCollectionOverflows; }
 uint32_t LastCollectionLeastFreeWhileMarking() { return lastCollectionLeastFree; }
 
@@ -790,6 +799,16 @@ const Routine kRoutines[] = {
     {kTimerCompletionCode,
      [](ArgumentWord, A, uint32_t) -> ArgumentWord {
        GarbageCollectionTimerFired();
+       return 0;
+     }},
+    {kStartTimerCode,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       StartGarbageCollectionTimer();
+       return 0;
+     }},
+    {kReinitializeClassCode,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       GarbageCollector_ReinitializeClass();
        return 0;
      }},
     {kObject_PostponeHousekeeping,

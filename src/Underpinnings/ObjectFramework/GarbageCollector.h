@@ -18,7 +18,9 @@
 // else outside simulated memory (a host container, a test's local on the
 // host stack before any actor runs) is invisible, and its object is freed:
 // code that keeps references across a collection keeps them in a system
-// global or in an object.
+// global or in an object. The runtime's own host-held lists keep the
+// collector off while they live (HostHeldList), and the simulator build
+// reports a collection that runs while one is held.
 //
 // A shared object that only its cluster's sharing tables name is freed and
 // its entries marked deleted, unless either table is uncommitted.
@@ -63,6 +65,8 @@ extern uint32_t recentlyDeletedThreshold;
 extern uint32_t garbageCollectionTimerInterval;
 // Now (milliseconds) when the last collection ended.
 extern uint32_t lastGarbageCollectionTime;
+// The housekeeping timer (a transient Timer), nil until a boot made it.
+extern RAMReference garbageCollectionTimer;
 // The postponement latched for the current timer period.
 extern bool shouldPostponeCollection;
 
@@ -100,8 +104,11 @@ bool ShouldGarbageCollectToReclaimLocators();
 // and collects when the test above allows it. Arms the timer again when
 // there is one.
 void GarbageCollectionTimerFired();
-// Makes the housekeeping timer and arms it (the class's reinitialisation).
+// Makes the housekeeping timer and arms it.
 void StartGarbageCollectionTimer();
+// ReinitializeClass (class operation 0x16), at every boot: the timer is
+// made and armed by the next user-level run-soon pass.
+void GarbageCollector_ReinitializeClass();
 
 // How many times the last collection's mark stack overflowed (for tests).
 uint32_t LastCollectionOverflows();

@@ -2,10 +2,12 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ExtraListFormat.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
@@ -53,9 +55,27 @@ struct ComputeCRCParameters {
   RAMReference objects;
   uint32_t crc = 0xFFFFFFFF;
   bool okayToDispatch = false;
+  bool logging = false;  // the simulator build's CRC switch
 };
 
+// The trace of one summed word, by its format.
+void LogWordSum(const ComputeCRCParameters& p, WordFormat format, uint32_t value) {
+  const unsigned long crc = p.crc;
+  switch (format) {
+    case unstructuredWord: DebugWarning("did CRC of bytes, now %08lX", crc); break;
+    case halfwordsWord: DebugWarning("did CRC of halfwords, now %08lX", crc); break;
+    case halfwordTwoBytesWord:
+    case twoBytesHalfwordWord: DebugWarning("did CRC of halfword two bytes, now %08lX", crc); break;
+    case integerWord: DebugWarning("did CRC of word (%08X), now %08X", value, p.crc); break;
+    case firstWordOfDoublewordWord: DebugWarning("did CRC of doubleword, now %08lX", crc); break;
+    case strongObjectWord:
+    case weakObjectWord: DebugWarning("did CRC of index %lu, now %08lX", (unsigned long)value, crc); break;
+    default: break;
+  }
+}
+
 void SumWord(ComputeCRCParameters& p, Address at, WordFormat format) {
+  uint32_t value = Board::Load32(at);
   switch (format) {
     case unstructuredWord: AccumulateCRC32(at, 4, p.crc); break;
     case halfwordsWord:
@@ -74,13 +94,16 @@ void SumWord(ComputeCRCParameters& p, Address at, WordFormat format) {
     case firstWordOfDoublewordWord: AccumulateDoublewordCRC32(at, p.crc); break;
     case strongObjectWord:
     case weakObjectWord: {
-      uint32_t word = Board::Load32(at);
-      uint32_t position = word == 0 ? 0 : Search(p.objects, UsableReference(p.self, word));
-      AccumulateWordCRC32(position, p.crc);
+      uint32_t word = value;
+      value = word == 0 ? 0 : Search(p.objects, UsableReference(p.self, word));
+      AccumulateWordCRC32(value, p.crc);
       break;
     }
-    default: break;  // the second word of a doubleword, pointers and numbers
+    default:  // the second word of a doubleword, pointers and numbers
+      if (p.logging && format > weakObjectWord) DebugWarning("Non-AbbreviatedClass format in AccumulateWordCRC.");
+      break;
   }
+  if (p.logging) LogWordSum(p, format, value);
 }
 
 void SumObject(ComputeCRCParameters& p, RAMReference object) {
@@ -115,9 +138,11 @@ void SumObject(ComputeCRCParameters& p, RAMReference object) {
 uint32_t DeepCRC(RAMReference object, bool okayToDispatch) {
   object = Object_DirectID(object);
   if (!Object_HasObject(object.Value())) return 1;
-  GarbageCollectionDisabler heldOff;
+  HostHeldList heldOff;
   ComputeCRCParameters p;
   p.okayToDispatch = okayToDispatch;
+  p.logging = DebugSwitchOn(kLogCRCsSwitch);
+  if (p.logging) DebugWarning("doing deep CRC of %s", DebugObjectName(object).text);
   p.objects = Object_OwnedObjects(object);
   try {
     uint32_t count = Count(p.objects);
@@ -127,7 +152,9 @@ uint32_t DeepCRC(RAMReference object, bool okayToDispatch) {
     throw;
   }
   DestroyOwnedObjectsList(p.objects);
-  return p.crc == 0 ? 1 : p.crc;
+  const uint32_t crc = p.crc == 0 ? 1 : p.crc;
+  if (p.logging) DebugWarning("finished deep CRC of %s, returning %08X", DebugObjectName(object).text, crc);
+  return crc;
 }
 
 bool WordsMatch(RAMReference self, RAMReference other, Address a, Address b, WordFormat format) {
@@ -249,7 +276,7 @@ bool Object_IsEqual(RAMReference self, RAMReference other) {
 }
 
 uint32_t Object_DeepSize(RAMReference object) {
-  GarbageCollectionDisabler heldOff;
+  HostHeldList heldOff;
   RAMReference owned = Object_OwnedNonSharedObjects(object);
   uint32_t size = 0;
   uint32_t count = Count(owned);
@@ -279,7 +306,7 @@ uint32_t WillFree(RAMReference object, void* parameters) {
 }  // namespace
 
 bool Object_DestroyWillFreeMemory(RAMReference object, RAMReference container) {
-  GarbageCollectionDisabler heldOff;
+  HostHeldList heldOff;
   FreeWalk walk{container, ObjectList_NewNonOwningList()};
   uint32_t result = 0;
   try {

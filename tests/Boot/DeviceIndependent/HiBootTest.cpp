@@ -39,6 +39,7 @@
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"
 #include "DeviceBoot.h"
+#include "HighBootWorld.h"
 
 namespace {
 
@@ -57,23 +58,9 @@ ArgumentWord FailingSetBootingForOutOfMemoryWindow(ArgumentWord, const ArgumentW
   return 0;
 }
 
-class HiBootTest : public ::testing::Test {
+class HiBootTest : public ::testing::Test, public HighBootWorld {
  protected:
-  HiBootTest() {
-    InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
-    ResetActorSwitch();
-    InstallHiBootRoutines();
-    UseHiBoot();
-    gFailuresLeft = gCalls = 0;
-  }
-  ~HiBootTest() override {
-    InstallSystemRoutines();
-    gHiBoot = nullptr;
-    currentActor = iUserActor = iScheduler = nilObject;
-    inputSemaphore = userRunList = nilObject;
-    ResetActorSwitch();
-    ResetStackArena();
-  }
+  HiBootTest() { gFailuresLeft = gCalls = 0; }
 
   static void SetVaultFlags(bool on) {
     VaultRecord copy = VaultWorkingCopy();
@@ -108,8 +95,6 @@ class HiBootTest : public ::testing::Test {
     EXPECT_EQ(Semaphore_ReleaseCount(inputSemaphore), 0);
   }
 
-  BootWorld world;
-  Board::RebootHarness harness{&device_boot::BootTheDevice};
 };
 
 TEST_F(HiBootTest, ColdAndWarmItLeavesTheSchedulerAndTheReadyUserActorWithTheFlagsOfThisBootCleared) {

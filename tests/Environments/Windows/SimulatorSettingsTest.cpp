@@ -15,7 +15,10 @@ namespace {
 class SimulatorSettingsTest : public ::testing::Test {
  protected:
   SimulatorSettingsTest() { ResetSettings(); }
-  ~SimulatorSettingsTest() override { ResetSettings(); }
+  ~SimulatorSettingsTest() override {
+    ResetSettings();
+    PlaceLoggingSwitches();  // no test leaves its own area behind
+  }
   testsupport::TempDir dir;
   Host::Registry registry{dir / "registry"};
 };

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "OwnershipWorld.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
@@ -48,6 +53,25 @@ TEST_F(CopyEngineTest, ACycleIsCopiedOnceAndTheCopiesReferToEachOther) {
   }
   EXPECT_FALSE(CommonHeader::OfData(Locator::Of(copyB).BlockPointer()).Incomplete());
   EXPECT_EQ(garbageCollectorDisableDepth, 0u);
+}
+
+TEST_F(CopyEngineTest, AReferenceToAnIndexicalStaysThatIndexicalAndItsTargetIsNotCopied) {
+  RAMReference target = w.Node(9);
+  Locator indexical = w.world.heap.AllocateLocator(ClassNumber(0), transientCluster);
+  indexical.SetData(target.Value());
+  indexical.SetFlagsAndClass((Locator::kIndirect << Locator::kindPos) | Locator::hitchesMask);
+  RAMReference a = w.Node(1, indexical.Reference(), target);
+  gEvents.clear();
+  RAMReference copy = Copy(a);
+  ASSERT_TRUE(W::Exists(copy));
+  EXPECT_EQ(W::Ref(copy, kFirst), indexical.Reference());
+  // The target is owned directly too, and copied once for that.
+  RAMReference targetCopy = W::Ref(copy, kSecond);
+  EXPECT_NE(targetCopy, target);
+  EXPECT_EQ(indexical.Data(), target.Value()) << "the indexical still designates the original";
+  uint32_t copyings = 0;
+  for (const Event& e : gEvents) copyings += e.call == Call::copying;
+  EXPECT_EQ(copyings, 2u);
 }
 
 TEST_F(CopyEngineTest, CopyDeletableNearSendsSetCanDeleteBeforeEachCopying) {
@@ -102,6 +126,84 @@ TEST_F(CopyEngineTest, MapReferencesRewritesTheClosureOfTheToList) {
   W::Set(inner, kWeak, oldTarget.Value());
   Intrinsic(kMapReferencesIntrinsic, from.Value(), Arguments(to.Value()));
   EXPECT_EQ(W::Ref(inner, kWeak), oldTarget);
+}
+
+// The debug log's texts since it was last cleared, without their places.
+std::vector<std::string> LoggedTexts() {
+  std::vector<std::string> texts;
+  for (const std::string& line : DebugLogLines()) {
+    size_t at = line.find(" # ");
+    texts.push_back(at == std::string::npos ? line : line.substr(at + 3));
+  }
+  return texts;
+}
+
+std::string Hex(uint32_t value) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
+}
+
+// The switches of the debug log, all off, for the length of a test.
+class DebugSwitchesHere {
+ public:
+  DebugSwitchesHere() { UseDebugSwitches(switches_, sizeof switches_); }
+  ~DebugSwitchesHere() { UseDebugSwitches(nullptr, 0); }
+  void Set(uint32_t index, bool on) { switches_[index] = on ? 1 : 0; }
+
+ private:
+  uint8_t switches_[35] = {};
+};
+
+TEST_F(CopyEngineTest, WithItsSwitchOnACopyRunIsTracedStepByStep) {
+  DebugSwitchesHere switches;
+  RAMReference b = w.Node(2);
+  RAMReference a = w.Node(1, b);
+  ClearDebugLog();
+  Copy(a);
+  EXPECT_TRUE(LoggedTexts().empty()) << "off: no trace";
+  switches.Set(kLogCopyEngineSwitch, true);
+  RAMReference copy = Copy(a);
+  if (!kSimulatorBuild) {
+    EXPECT_TRUE(LoggedTexts().empty());
+    return;
+  }
+  const std::vector<std::string> expected = {
+      "------ copying 0x" + Hex(a.Value()) + " into 0x" + Hex(Object_Cluster(a).Value()),
+      "adding 0x" + Hex(b.Value()) + " to copy engine list",
+      "---- mapping references",
+      "---- marking objects complete",
+      "---- calling Copying",
+      "------ done - result is 0x" + Hex(copy.Value()),
+  };
+  EXPECT_EQ(LoggedTexts(), expected);
+}
+
+// One line a summed word, by its format: node words are two strong
+// references, a weak one and an integer; the last running value is the
+// answer.
+TEST_F(CopyEngineTest, WithItsSwitchOnTheCRCIsTracedWordByWord) {
+  DebugSwitchesHere switches;
+  RAMReference a = w.Node(1, w.Node(2));
+  ClearDebugLog();
+  const uint32_t quiet = Object_ComputeCRC(a);
+  EXPECT_TRUE(LoggedTexts().empty()) << "off: no trace";
+  switches.Set(kLogCRCsSwitch, true);
+  const uint32_t crc = Object_ComputeCRC(a);
+  EXPECT_EQ(crc, quiet);
+  if (!kSimulatorBuild) {
+    EXPECT_TRUE(LoggedTexts().empty());
+    return;
+  }
+  const std::vector<std::string> texts = LoggedTexts();
+  ASSERT_EQ(texts.size(), 10u);
+  EXPECT_EQ(texts.front(), "doing deep CRC of 0x" + Hex(a.Value()));
+  const char* prefixes[] = {"did CRC of index 2, now ", "did CRC of index 0, now ", "did CRC of index 0, now ",
+                            "did CRC of word (00000001), now ", "did CRC of index 0, now ", "did CRC of index 0, now ",
+                            "did CRC of index 0, now ", "did CRC of word (00000002), now "};
+  for (size_t i = 0; i < 8; ++i) EXPECT_EQ(texts[i + 1].rfind(prefixes[i], 0), 0u) << texts[i + 1];
+  EXPECT_EQ(texts[8], std::string("did CRC of word (00000002), now ") + Hex(crc));
+  EXPECT_EQ(texts.back(), "finished deep CRC of 0x" + Hex(a.Value()) + ", returning " + Hex(crc));
 }
 
 TEST_F(CopyEngineTest, TheCRCDependsOnContentsNotOnWhereThePartsLie) {

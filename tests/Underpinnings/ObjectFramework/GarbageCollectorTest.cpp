@@ -80,6 +80,31 @@ TEST_F(GarbageCollectorTest, DisablingNestsAndARequestBeforeTheSystemIsUpDoesNot
   EXPECT_FALSE(W::Exists(garbage));
 }
 
+// A list the runtime holds from the host keeps the collector off; should
+// the collector run all the same (its depth let down behind the holder's
+// back), the simulator build reports that collection, and only that one.
+TEST_F(GarbageCollectorTest, ACollectionWhileAListIsHeldFromTheHostIsReported) {
+  RAMReference garbage = w.Node(1);
+  const size_t checksBefore = FailedChecksReported().size();
+  DebuggerOutputCapture quiet;
+  {
+    HostHeldList held;
+    DeallocateGarbage();
+    EXPECT_TRUE(W::Exists(garbage)) << "held off";
+    EXPECT_EQ(FailedChecksReported().size(), checksBefore);
+    EnableGarbageCollection();
+    DeallocateGarbage();
+    DisableGarbageCollection();
+  }
+  DeallocateGarbage();
+  const size_t reported = kSimulatorBuild ? 1 : 0;
+  ASSERT_EQ(FailedChecksReported().size(), checksBefore + reported);
+  if (reported != 0) {
+    EXPECT_NE(FailedChecksReported().back().find("no list held from the host at a collection"), std::string::npos);
+  }
+  EXPECT_EQ(hostHeldLists, 0u);
+}
+
 TEST_F(GarbageCollectorTest, AChainLongerThanTheMarkStackIsMarkedWholeThroughTheRescan) {
   // The emergency buffer taken, the 16 entries of the collector's stack are all it has.
   RAMHeap main = MainRAMHeap();

@@ -1,0 +1,42 @@
+// The high boot run for real by the device boot in the reboot harness: a
+// fresh actor stack arena and actor switch, the high boot's routine
+// entered, and at the end the program's own routines back and what the
+// boots made forgotten.
+#pragma once
+
+#include "Boot/DeviceIndependent/HiBoot.h"
+#include "Environments/Windows/ActorStacks/ActorStackArena.h"
+#include "Environments/Windows/ActorStacks/ActorStackScale.h"
+#include "ObjectWorldFixture/SystemRoutineStandIns.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/RebootHarness.h"
+#include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/SchedulerCalls.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/UserActor.h"
+#include "../../Underpinnings/ObjectFramework/BootWorld.h"
+#include "DeviceBoot.h"
+
+class HighBootWorld {
+ public:
+  HighBootWorld() {
+    InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
+    ResetActorSwitch();
+    InstallHiBootRoutines();
+    UseHiBoot();
+  }
+  ~HighBootWorld() {
+    InstallSystemRoutines();
+    gHiBoot = nullptr;
+    currentActor = iUserActor = iScheduler = nilObject;
+    inputSemaphore = userRunList = nilObject;
+    ResetActorSwitch();
+    ResetStackArena();
+  }
+  HighBootWorld(const HighBootWorld&) = delete;
+  HighBootWorld& operator=(const HighBootWorld&) = delete;
+
+  BootWorld world;
+  Board::RebootHarness harness{&device_boot::BootTheDevice};
+};
