@@ -48,6 +48,15 @@ void CallTransitionVector(Address vector) {
   NativeCodeTable::Routine(code)(0, kNoArguments, globalPointer);
 }
 
+// A stage: its hook when the word is set, else the built-in one.
+void CallStage(uint32_t hook, void (*builtIn)()) {
+  if (hook != 0) {
+    CallTransitionVector(Address(hook));
+  } else {
+    builtIn();
+  }
+}
+
 std::vector<uint8_t> SaveBytes(Address start, uint32_t bytes) {
   std::vector<uint8_t> saved(bytes);
   for (uint32_t i = 0; i < bytes; ++i) saved[i] = Board::Load8(start + i);
@@ -85,23 +94,9 @@ void NonPatchableLoBoot() {
   shutdownReason = TheVault().ShutdownReason();
 }
 
-void CallDeviceDependentBoot() {
-  const uint32_t hook = TheVault().DeviceDependentBootHook();
-  if (hook != 0) {
-    CallTransitionVector(Address(hook));
-  } else {
-    DeviceDependentBoot();
-  }
-}
+void CallDeviceDependentBoot() { CallStage(TheVault().DeviceDependentBootHook(), &DeviceDependentBoot); }
 
-void CallDeviceIndependentBoot() {
-  const uint32_t hook = TheVault().DeviceIndependentBootHook();
-  if (hook != 0) {
-    CallTransitionVector(Address(hook));
-  } else {
-    DeviceIndependentBoot();
-  }
-}
+void CallDeviceIndependentBoot() { CallStage(TheVault().DeviceIndependentBootHook(), &DeviceIndependentBoot); }
 
 void DeviceDependentBoot() {
   uint32_t* const mirrors[] = {&wakeInterrupt1mirror, &wakeInterrupt2mirror, &wakeInterrupt3mirror,

@@ -22,7 +22,7 @@ extern uint32_t wakeInterrupt5mirror;
 // marked as booting, shutdownReason from it.
 void NonPatchableLoBoot();
 
-// The hook of the vault's word at `hookOffset` when it is non-zero (the
+// The stage's hook word of the vault when it is non-zero (the
 // address of a transition vector), else the built-in stage. The hook words
 // are read straight from the vault, without its checksum.
 void CallDeviceDependentBoot();
