@@ -71,8 +71,8 @@ void InitSystemGlobals() {
 uint32_t WhichPlatform() { return platformType; }
 
 bool PowerTooLowToBoot() {
-  bool checkAsked = (ReadController(Board::kPowerControlRegister) & Board::kPowerCheckRequestedBit) != 0;
-  bool powerGood = (ReadController(Board::kPowerStatusRegister) & Board::kPowerGoodBit) != 0;
+  bool checkAsked = (ReadController(Board::kIoControlRegister) & Board::kPowerCheckRequestedBit) != 0;
+  bool powerGood = (ReadController(Board::kPowerControlRegister) & Board::kPowerGoodBit) != 0;
   return checkAsked && !powerGood;
 }
 

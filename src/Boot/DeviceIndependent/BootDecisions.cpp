@@ -81,6 +81,6 @@ BootDecisions DecideBoot(const BootFacts& facts) {
 
 bool BootWakeCondition() {
   const uint32_t status = Board::LoadRegister(Board::kSystemControllerRegisterBlock + Board::kInterrupt5StatusRegister);
-  const uint32_t power = Board::LoadRegister(Board::kSystemControllerRegisterBlock + Board::kPowerStatusRegister);
+  const uint32_t power = Board::LoadRegister(Board::kSystemControllerRegisterBlock + Board::kPowerControlRegister);
   return (status & Board::kWakeSourceBits) != 0 || (power & Board::kWakeConditionBit) != 0;
 }

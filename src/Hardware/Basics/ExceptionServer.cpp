@@ -1,5 +1,6 @@
 #include "Hardware/Basics/ExceptionServer.h"
 
+#include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -138,7 +139,89 @@ bool DeliverPendingInterrupts() {
 
 uint32_t DeliveredInterrupts() { return gDelivered; }
 
-void InitExceptionServer() { Board::SetInterruptsUnmaskedHook(&DeliverAtUnmask); }
+namespace {
+
+constexpr uint32_t kInterrupt3Register = Board::kInterrupt1Register + 8;
+constexpr uint32_t kCardSlotModulesBit = 1u << 2;
+
+// A pin's handler, run from within the modules' handler (already at
+// interrupt level). A pin without one is left pending for its driver.
+void RunPinHandler(uint32_t source) {
+  Registration* entry = Find(source);
+  if (entry == nullptr) return;
+  ++gDelivered;
+  Registration call = *entry;
+  call.handler(call.parameter);
+}
+
+void ServeEdge(Address module, uint32_t statusOffset, uint32_t enableOffset, uint32_t base) {
+  const uint16_t pending = Board::LoadRegister16(module + statusOffset) & Board::LoadRegister16(module + enableOffset);
+  if (pending != 0) HandleTundrelIOInterrupt(pending, base, module + statusOffset);
+}
+
+void ClearMultiFunctionEdge(Address module, uint32_t statusOffset, uint32_t enableOffset) {
+  if ((Board::LoadRegister16(module + statusOffset) & Board::LoadRegister16(module + enableOffset)) != 0)
+    Board::StoreRegister16(module + statusOffset, 0xFFFF);
+}
+
+void ChangeControlBit(Address module, uint16_t bit, bool on) {
+  const Address control = module + Board::kCardSlotControl;
+  const uint16_t value = Board::LoadRegister16(control);
+  Board::StoreRegister16(control, on ? uint16_t(value | bit) : uint16_t(value & ~bit));
+}
+
+}  // namespace
+
+void HandleTundrelIOInterrupt(uint16_t pending, uint32_t base, Address statusRegister) {
+  uint32_t handledAbove = 0;
+  for (int bit = 15; bit >= 0; --bit) {
+    const uint16_t mask = uint16_t(1u << bit);
+    const bool handled = (kCardSlotHandledPins & mask) != 0;
+    if ((pending & mask) != 0) {
+      if (handled) {
+        RunPinHandler(base + handledAbove);
+      } else {
+        Board::StoreRegister16(statusRegister, mask);
+      }
+    }
+    if (handled) ++handledAbove;
+  }
+}
+
+void HandleTundrelInterrupts(uint32_t) {
+  {
+    const ProcessorModeBits mode = SetSupervisorMode();
+    MaskAllInterrupts();
+    Board::StoreRegister(Board::kSystemControllerRegisterBlock + kInterrupt3Register, kCardSlotModulesBit);
+    RestoreMode(mode);
+  }
+  struct Module {
+    Address base;
+    uint32_t rising;
+    uint32_t falling;
+  };
+  const Module modules[] = {{Board::kCardSlotModule1, kCardSlot1RisingPins, kCardSlot1FallingPins},
+                            {Board::kCardSlotModule2, kCardSlot2RisingPins, kCardSlot2FallingPins}};
+  for (const Module& m : modules) {
+    ServeEdge(m.base, Board::kCardSlotIoPosInterrupt, Board::kCardSlotIoPosInterruptEnable, m.rising);
+    ServeEdge(m.base, Board::kCardSlotIoNegInterrupt, Board::kCardSlotIoNegInterruptEnable, m.falling);
+    ClearMultiFunctionEdge(m.base, Board::kCardSlotMfioPosInterrupt, Board::kCardSlotMfioPosInterruptEnable);
+    ClearMultiFunctionEdge(m.base, Board::kCardSlotMfioNegInterrupt, Board::kCardSlotMfioNegInterruptEnable);
+  }
+  // The modules raise their output again only after it went low: bit 1
+  // off, bit 0 off, then bit 0 on and bit 1 on, module by module.
+  const struct {
+    uint16_t bit;
+    bool on;
+  } steps[] = {{2, false}, {1, false}, {1, true}, {2, true}};
+  for (const auto& step : steps)
+    for (const Module& m : modules) ChangeControlBit(m.base, step.bit, step.on);
+}
+
+void InitExceptionServer() {
+  Board::SetInterruptsUnmaskedHook(&DeliverAtUnmask);
+  RegisterHandler(kCardSlotModulesInterrupt, &HandleTundrelInterrupts, kCardSlotModulesInterrupt);
+}
 
 void Reset() {
   for (Registration& entry : gHandlers) entry = {};

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "Platform/Board/Address.h"
+
 namespace ExceptionServer {
 
 inline constexpr uint32_t kClockRolloverInterrupt = 0x80;
@@ -57,8 +59,29 @@ bool DeliverPendingInterrupts();
 // it) compares two readings.
 uint32_t DeliveredInterrupts();
 
+// The card-slot modules' interrupt (interrupt3 bit 2) and the sources it
+// fans out to: each module's pins 12, 11, 10, 3, 2 and 1 of the rising
+// edge (module 1 from 160, module 2 from 172) and of the falling edge (166,
+// 178), in that order.
+inline constexpr uint32_t kCardSlotModulesInterrupt = 93;
+inline constexpr uint32_t kCardSlot1RisingPins = 160;
+inline constexpr uint32_t kCardSlot1FallingPins = 166;
+inline constexpr uint32_t kCardSlot2RisingPins = 172;
+inline constexpr uint32_t kCardSlot2FallingPins = 178;
+inline constexpr uint16_t kCardSlotHandledPins = 0x1C0E;
+
+// The card-slot modules' handler: acknowledges the modules' interrupt,
+// runs the handler of every pending, enabled pin among the handled ones
+// (which clear their own pin), clears every other pending pin and every
+// pending multi-function pin, and re-arms the modules' interrupt output.
+void HandleTundrelInterrupts(uint32_t parameter);
+// One edge register's pending pins, from bit 15 down; `base` is the source
+// of its pin 12.
+void HandleTundrelIOInterrupt(uint16_t pending, uint32_t base, Address statusRegister);
+
 // At boot: makes the end of every masked section a safe point (the board's
-// unmasking hook delivers what became pending inside it).
+// unmasking hook delivers what became pending inside it), and takes the
+// card-slot modules' interrupt.
 void InitExceptionServer();
 
 // No handlers and no unmasking hook (the table as at power-on).

@@ -12,43 +12,153 @@ namespace {
 
 // The block's registers that no stand-in models: plain words.
 std::array<uint32_t, kSystemControllerRegisterBlockSize / 4> gPlainRegisters{};
+// The two card-slot modules' halfword registers.
+std::array<std::array<uint16_t, kCardSlotModuleSize / 2>, 2> gCardSlotRegisters{};
 
-bool InSystemController(Address address) {
-  return address >= kSystemControllerRegisterBlock &&
-         address - kSystemControllerRegisterBlock < kSystemControllerRegisterBlockSize;
+enum class Block { kNone, kController, kCardSlot1, kCardSlot2 };
+
+struct Decoded {
+  Block block;
+  uint32_t offset;
+};
+
+bool Within(Address address, Address base, uint32_t size) { return address >= base && address - base < size; }
+
+Decoded Decode(Address address, uint32_t bytes) {
+  if (!address.IsAligned(bytes)) return {Block::kNone, 0};
+  if (Within(address, kSystemControllerRegisterBlock, kSystemControllerRegisterBlockSize))
+    return {Block::kController, address - kSystemControllerRegisterBlock};
+  if (bytes == 4) return {Block::kNone, 0};
+  if (Within(address, kCardSlotModule1, kCardSlotModuleSize)) return {Block::kCardSlot1, address - kCardSlotModule1};
+  if (Within(address, kCardSlotModule2, kCardSlotModuleSize)) return {Block::kCardSlot2, address - kCardSlotModule2};
+  return {Block::kNone, 0};
 }
 
-// The register's offset in its block, or a stop for an access that meets none.
-uint32_t OffsetOf(Address address, const char* access) {
-  if (!IsDeviceRegister(address)) {
-    std::fprintf(stderr, "board: %s of 0x%08X, which is no device register\n", access, address.Value());
-    std::abort();
+[[noreturn]] void BusError(Address address, uint32_t bytes, const char* access) {
+  std::fprintf(stderr, "board: bus error: %u-bit %s of 0x%08X, which is no device register\n", bytes * 8, access,
+               address.Value());
+  std::abort();
+}
+
+Decoded DecodeOrStop(Address address, uint32_t bytes, const char* access) {
+  Decoded decoded = Decode(address, bytes);
+  if (decoded.block == Block::kNone) BusError(address, bytes, access);
+  return decoded;
+}
+
+bool IsControllerStatusRegister(uint32_t wordOffset) {
+  return wordOffset >= kInterrupt1Register && wordOffset < kInterrupt1Register + 4 * kInterruptStatusRegisterCount;
+}
+
+bool IsCardSlotStatusRegister(uint32_t halfOffset) {
+  return halfOffset >= kCardSlotIoPosInterrupt && halfOffset <= kCardSlotMfioNegInterrupt;
+}
+
+uint32_t ReadControllerWord(uint32_t wordOffset) {
+  if (IsClockRegister(wordOffset)) return ReadClockRegister(wordOffset);
+  return gPlainRegisters[wordOffset / 4];
+}
+
+// A write of `value` to the bits in `lanes` of a controller word: a status
+// register clears the ones written there, others take the lanes' bits.
+void WriteControllerLanes(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
+  if (IsClockRegister(wordOffset)) {
+    const uint32_t kept = wordOffset == kInterrupt5StatusRegister ? 0 : ReadClockRegister(wordOffset) & ~lanes;
+    WriteClockRegister(wordOffset, kept | (value & lanes));
+    return;
   }
-  return address - kSystemControllerRegisterBlock;
+  uint32_t& word = gPlainRegisters[wordOffset / 4];
+  if (IsControllerStatusRegister(wordOffset)) {
+    word &= ~(value & lanes);
+  } else {
+    word = (word & ~lanes) | (value & lanes);
+  }
+  if (wordOffset == kUartAHoldRegister) gPlainRegisters[kInterrupt2Register / 4] |= kUartATransmittedBit;
+}
+
+uint16_t& CardSlotRegister(Block block, uint32_t halfOffset) {
+  return gCardSlotRegisters[block == Block::kCardSlot1 ? 0 : 1][halfOffset / 2];
+}
+
+void WriteCardSlotLanes(Block block, uint32_t halfOffset, uint16_t value, uint16_t lanes) {
+  uint16_t& half = CardSlotRegister(block, halfOffset);
+  if (IsCardSlotStatusRegister(halfOffset)) {
+    half = uint16_t(half & ~(value & lanes));
+  } else {
+    half = uint16_t((half & ~lanes) | (value & lanes));
+  }
+}
+
+// The shift that puts the byte or halfword at `offset` into the low bits of
+// its enclosing register of `registerBytes`.
+uint32_t LaneShift(uint32_t offset, uint32_t bytes, uint32_t registerBytes) {
+  return 8 * (registerBytes - bytes - (offset & (registerBytes - 1)));
+}
+
+uint32_t LoadNarrow(Address address, uint32_t bytes) {
+  const Decoded d = DecodeOrStop(address, bytes, "load");
+  const uint32_t mask = bytes == 1 ? 0xFFu : 0xFFFFu;
+  if (d.block == Block::kController)
+    return (ReadControllerWord(d.offset & ~3u) >> LaneShift(d.offset, bytes, 4)) & mask;
+  return (uint32_t(CardSlotRegister(d.block, d.offset & ~1u)) >> LaneShift(d.offset, bytes, 2)) & mask;
+}
+
+void StoreNarrow(Address address, uint32_t value, uint32_t bytes) {
+  const Decoded d = DecodeOrStop(address, bytes, "store");
+  const uint32_t mask = bytes == 1 ? 0xFFu : 0xFFFFu;
+  if (d.block == Block::kController) {
+    const uint32_t shift = LaneShift(d.offset, bytes, 4);
+    WriteControllerLanes(d.offset & ~3u, (value & mask) << shift, mask << shift);
+    return;
+  }
+  const uint32_t shift = LaneShift(d.offset, bytes, 2);
+  WriteCardSlotLanes(d.block, d.offset & ~1u, uint16_t((value & mask) << shift), uint16_t(mask << shift));
 }
 
 }  // namespace
 
-bool IsDeviceRegister(Address address) { return InSystemController(address) && address.IsAligned(4); }
+bool IsDeviceRegister(Address address) { return DecodesRegister(address, 4); }
 
-uint32_t LoadRegister(Address address) {
-  uint32_t offset = OffsetOf(address, "load");
-  if (IsClockRegister(offset)) return ReadClockRegister(offset);
-  return gPlainRegisters[offset / 4];
+bool DecodesRegister(Address address, uint32_t bytes) {
+  if (bytes != 1 && bytes != 2 && bytes != 4) return false;
+  return Decode(address, bytes).block != Block::kNone;
 }
 
+uint32_t LoadRegister(Address address) { return ReadControllerWord(DecodeOrStop(address, 4, "load").offset); }
+
 void StoreRegister(Address address, uint32_t value) {
-  uint32_t offset = OffsetOf(address, "store");
-  if (IsClockRegister(offset)) {
-    WriteClockRegister(offset, value);
-  } else {
-    gPlainRegisters[offset / 4] = value;
-    if (offset == kUartAHoldRegister) gPlainRegisters[kInterrupt2Register / 4] |= kUartATransmittedBit;
+  WriteControllerLanes(DecodeOrStop(address, 4, "store").offset, value, 0xFFFFFFFF);
+}
+
+uint16_t LoadRegister16(Address address) { return uint16_t(LoadNarrow(address, 2)); }
+void StoreRegister16(Address address, uint16_t value) { StoreNarrow(address, value, 2); }
+uint8_t LoadRegister8(Address address) { return uint8_t(LoadNarrow(address, 1)); }
+void StoreRegister8(Address address, uint8_t value) { StoreNarrow(address, value, 1); }
+
+void LatchInterrupt(uint32_t statusOffset, uint32_t bits) {
+  if (!IsControllerStatusRegister(statusOffset) || statusOffset % 4 != 0) {
+    std::fprintf(stderr, "board: 0x%X is no interrupt status register\n", statusOffset);
+    std::abort();
   }
+  if (statusOffset == kInterrupt5StatusRegister) {
+    LatchInterrupt5(bits);
+  } else {
+    gPlainRegisters[statusOffset / 4] |= bits;
+  }
+}
+
+void LatchCardSlotInterrupt(Address module, uint32_t statusOffset, uint16_t bits) {
+  const Decoded d = Decode(module + statusOffset, 2);
+  if ((d.block != Block::kCardSlot1 && d.block != Block::kCardSlot2) || !IsCardSlotStatusRegister(d.offset)) {
+    std::fprintf(stderr, "board: 0x%08X is no card-slot interrupt status register\n", (module + statusOffset).Value());
+    std::abort();
+  }
+  CardSlotRegister(d.block, d.offset) |= bits;
 }
 
 void ResetDeviceRegisters() {
   gPlainRegisters.fill(0);
+  for (auto& module : gCardSlotRegisters) module.fill(0);
   ResetClock();
 }
 

@@ -2,18 +2,26 @@
 //
 // Register blocks are not memory: no window of the address space holds
 // them, and the memory API would fault on them. Code that programs the
-// hardware reads and writes them through these two functions instead,
-// which pass each access to the stand-in of the device behind it.
+// hardware reads and writes them through these functions instead, which
+// pass each access to the stand-in of the device behind it. Accesses are 8,
+// 16 or 32 bits wide; a narrower access reaches the bytes of the register
+// it falls in, most significant byte at the lowest address.
 //
-// The system controller's block (512 bytes at 0xB0C00000, 32-bit
-// registers): the real-time counter, its alarm and their interrupt status
-// and enable registers are the clock's (SystemControllerClock.h); every
-// other register of the block holds what was last written to it, reading 0
-// after power-on, except that a byte written to serial port A's transmit
-// register (hold) goes out at once and sets the transmitted bit of
-// interrupt2. An access anywhere else, or not on a word, is the
-// system's fault: it is reported and the program stops, as a stray access
-// to memory faults.
+// Two kinds of block decode:
+//   the system controller (512 bytes at 0xB0C00000, 32-bit registers);
+//   the two card-slot modules (34 bytes at 0xB0400000 and 0xB0800000,
+//   16-bit registers, so a 32-bit access to them decodes nothing).
+//
+// The controller's interrupt status registers interrupt1 to interrupt5,
+// and each module's four interrupt status registers, latch events: a 1
+// written to a bit clears it, a 0 leaves it. The real-time counter, its
+// alarm and interrupt5 with its enable are the clock's
+// (SystemControllerClock.h). Every other register holds what was last
+// written to it, reading 0 after power-on, except that a write to serial
+// port A's transmit register (hold) sends its byte at once and sets the
+// transmitted bit of interrupt2. An access at an address that nothing
+// decodes is the system's fault: a bus error, reported with the address,
+// that stops the program, as a stray access to memory faults.
 #pragma once
 
 #include <cstdint>
@@ -33,11 +41,47 @@ inline constexpr uint32_t kUartAHoldRegister = 176 + 20;
 inline constexpr uint32_t kInterrupt2Register = 260;
 inline constexpr uint32_t kUartATransmittedBit = 0x80000000;
 
+// The controller's interrupt status registers (interrupt1 first, one word
+// each) and their enables, 24 bytes further on.
+inline constexpr uint32_t kInterrupt1Register = 256;
+inline constexpr uint32_t kInterruptStatusRegisterCount = 5;
+inline constexpr uint32_t kInterrupt6Register = 276;
+inline constexpr uint32_t kInterruptEnableDistance = 24;
+
+// The card-slot modules and their registers, as offsets in a module.
+inline constexpr Address kCardSlotModule1{0xB0400000};
+inline constexpr Address kCardSlotModule2{0xB0800000};
+inline constexpr uint32_t kCardSlotModuleSize = 34;
+inline constexpr uint32_t kCardSlotIoPosInterruptEnable = 16;
+inline constexpr uint32_t kCardSlotMfioPosInterruptEnable = 18;
+inline constexpr uint32_t kCardSlotIoNegInterruptEnable = 20;
+inline constexpr uint32_t kCardSlotMfioNegInterruptEnable = 22;
+inline constexpr uint32_t kCardSlotIoPosInterrupt = 24;
+inline constexpr uint32_t kCardSlotMfioPosInterrupt = 26;
+inline constexpr uint32_t kCardSlotIoNegInterrupt = 28;
+inline constexpr uint32_t kCardSlotMfioNegInterrupt = 30;
+inline constexpr uint32_t kCardSlotControl = 32;
+
+// Whether a 32-bit access at the address decodes (a controller register).
 bool IsDeviceRegister(Address address);
+// Whether an access of that many bytes (1, 2 or 4) at the address decodes.
+bool DecodesRegister(Address address, uint32_t bytes);
+
 uint32_t LoadRegister(Address address);
 void StoreRegister(Address address, uint32_t value);
+uint16_t LoadRegister16(Address address);
+void StoreRegister16(Address address, uint16_t value);
+uint8_t LoadRegister8(Address address);
+void StoreRegister8(Address address, uint8_t value);
 
-// As at the first power-on: every register of the block reads 0 again.
+// The hardware side: an event latches its bits in an interrupt status
+// register of the controller (offset kInterrupt1Register + 4·k, k < 5) or
+// of a card-slot module (one of its four status offsets). Anything else is
+// a fault of the caller and stops the program.
+void LatchInterrupt(uint32_t statusOffset, uint32_t bits);
+void LatchCardSlotInterrupt(Address module, uint32_t statusOffset, uint16_t bits);
+
+// As at the first power-on: every register reads 0 again.
 void ResetDeviceRegisters();
 
 }  // namespace Board

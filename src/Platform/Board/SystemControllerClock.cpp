@@ -131,6 +131,12 @@ bool ClockAlarmArmed() {
 
 void LatchWakeSources(uint32_t bits) { gClock.status |= bits & kWakeSourceBits; }
 
+void LatchInterrupt5(uint32_t bits) {
+  const uint32_t pendingBefore = PendingBits();
+  gClock.status |= bits;
+  NoticeNewlyPending(pendingBefore);
+}
+
 void SetClockInterruptLatchedHook(ClockInterruptLatchedHook hook) { gLatchedHook = hook; }
 bool ClockInterruptLatchedHookRunning() { return gLatchedHookRunning; }
 

@@ -66,6 +66,9 @@ bool ClockInterruptPending();
 // clock's.
 inline constexpr uint32_t kWakeSourceBits = (1u << 22) | (1u << 23);
 void LatchWakeSources(uint32_t bits);
+// Any event of interrupt5 latching (the clock's own bits among them): the
+// board's way in for the sources beside the clock (DeviceRegisters.h).
+void LatchInterrupt5(uint32_t bits);
 // Whether the alarm has been loaded (its low word written) and the counter
 // has not reached it since: an alarm that already went off, or was never
 // set, gives a doze nothing to wait for.

@@ -1,24 +1,36 @@
-// The system controller's power registers that the boot reads, as offsets
-// from the controller's block (DeviceRegisters.h).
+// The system controller's power registers, as offsets from the
+// controller's block (DeviceRegisters.h).
 //
-//   0x180 power control: bit 2 set asks the boot to check the power before
-//         it starts anything
-//   0x1C4 power status: bit 30 set while the power is good enough to run;
-//         bit 31 set when a wake-up condition woke the device
+//   0x180 ioControl: bit 2 set while the main battery cover is removed
+//   0x1C4 powerControl: bit 2 set when the boot monitor started the system
+//         (the low boot clears it), bit 29 power good, bit 30 an AC adapter
+//         attached, bit 31 the power button
+//
+// The device-independent boot reads two more bits of them: ioControl bit 2
+// asks it to check the power before it starts anything, and powerControl
+// bit 30 then says whether the power is good enough to run; powerControl
+// bit 31 is its wake-up condition.
 //
 // Both are plain registers of the stand-in: they read what was last stored
-// (0 after power-on: no check asked, so a board that nobody set up boots).
-// A test or the simulator stores into them what the hardware would show.
+// (0 after power-on). A test or the simulator stores into them what the
+// hardware would show.
 #pragma once
 
 #include <cstdint>
 
 namespace Board {
 
-inline constexpr uint32_t kPowerControlRegister = 0x180;
-inline constexpr uint32_t kPowerCheckRequestedBit = 1u << 2;
-inline constexpr uint32_t kPowerStatusRegister = 0x1C4;
-inline constexpr uint32_t kPowerGoodBit = 1u << 30;
-inline constexpr uint32_t kWakeConditionBit = 1u << 31;
+inline constexpr uint32_t kIoControlRegister = 0x180;
+inline constexpr uint32_t kBatteryCoverRemovedBit = 1u << 2;
+inline constexpr uint32_t kPowerControlRegister = 0x1C4;
+inline constexpr uint32_t kStartedByMonitorBit = 1u << 2;
+inline constexpr uint32_t kPowerControlPowerGoodBit = 1u << 29;
+inline constexpr uint32_t kAdapterAttachedBit = 1u << 30;
+inline constexpr uint32_t kPowerButtonBit = 1u << 31;
+
+// What the device-independent boot reads.
+inline constexpr uint32_t kPowerCheckRequestedBit = 1u << 2;  // of ioControl
+inline constexpr uint32_t kPowerGoodBit = 1u << 30;           // of powerControl
+inline constexpr uint32_t kWakeConditionBit = 1u << 31;       // of powerControl
 
 }  // namespace Board

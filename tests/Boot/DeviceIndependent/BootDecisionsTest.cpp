@@ -128,7 +128,7 @@ TEST(BootDecisionsTest, TheWakeConditionIsBit22Or23OfTheInterruptStatusOrBit31Of
     SCOPED_TRACE(testing::Message() << std::hex << c.latched << " " << c.power);
     Board::PowerOnBoard();
     Board::LatchWakeSources(c.latched);
-    Board::StoreRegister(Board::kSystemControllerRegisterBlock + Board::kPowerStatusRegister, c.power);
+    Board::StoreRegister(Board::kSystemControllerRegisterBlock + Board::kPowerControlRegister, c.power);
     EXPECT_EQ(BootWakeCondition(), c.wake);
     Board::RestartBoard();
   }

@@ -241,8 +241,8 @@ TEST_F(DeviceIndependentBootTest, APowerCheckThatFailsShutsTheDeviceDownBeforeTh
     Events().clear();
     Board::SetPlatformType(1);
     Board::SetClockTicks(5000);
-    WriteController(Board::kPowerControlRegister, c.checkAsked ? Board::kPowerCheckRequestedBit | 0x1 : 0x1);
-    WriteController(Board::kPowerStatusRegister, c.powerGood ? Board::kPowerGoodBit : Board::kWakeConditionBit);
+    WriteController(Board::kIoControlRegister, c.checkAsked ? Board::kPowerCheckRequestedBit | 0x1 : 0x1);
+    WriteController(Board::kPowerControlRegister, c.powerGood ? Board::kPowerGoodBit : Board::kWakeConditionBit);
     EXPECT_EQ(PowerTooLowToBoot(), c.shutsDown);
     const Board::BoardStop stop = Board::RunUntilStopped(&Boot);
     if (c.shutsDown) {

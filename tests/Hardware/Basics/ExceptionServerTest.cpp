@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/TouchConverter.h"
@@ -253,6 +254,56 @@ TEST_F(ExceptionServerTest, TheTouchConvertersInterruptsAreDeliveredUntilNoneIsL
   Board::SetPenDownInterruptEnabled(false);
   Board::RaisePenDown();
   EXPECT_FALSE(Board::TouchInterruptPending()) << "a disabled pen-down does not latch";
+}
+
+TEST_F(ExceptionServerTest, TheCardSlotModulesInterruptFansOutToThePinSources) {
+  using namespace Board;
+  ResetDeviceRegisters();
+  ExceptionServer::InitExceptionServer();
+  for (uint32_t source = 160; source < 184; source += 3) ExceptionServer::RegisterHandler(source, &Record, source);
+  ExceptionServer::RegisterHandler(175, &Record, 175);
+  struct Case {
+    const char* name;
+    Address module;
+    uint32_t status;
+    uint32_t enable;
+    uint16_t latched;
+    uint16_t enabled;
+    std::vector<uint32_t> calls;
+    uint16_t left;  // handled pins clear themselves, the rest is cleared
+  };
+  const Case cases[] = {
+      {"module 2 rising 12 and 3, 5 unhandled", kCardSlotModule2, kCardSlotIoPosInterrupt,
+       kCardSlotIoPosInterruptEnable, 0x1028, 0xFFFF, {172, 175}, 0x1008},
+      {"module 1 falling, a disabled pin and one without a handler", kCardSlotModule1, kCardSlotIoNegInterrupt,
+       kCardSlotIoNegInterruptEnable, 0x1808, 0x0808, {169}, 0x1808},
+      {"module 2 falling pin 2, no handler", kCardSlotModule2, kCardSlotIoNegInterrupt,
+       kCardSlotIoNegInterruptEnable, 0x0004, 0x0004, {}, 0x0004},
+      {"a multi-function pin clears all sixteen", kCardSlotModule1, kCardSlotMfioPosInterrupt,
+       kCardSlotMfioPosInterruptEnable, 0x8001, 0x0001, {}, 0x0000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gCalls.clear();
+    StoreRegister16(c.module + c.enable, c.enabled);
+    LatchCardSlotInterrupt(c.module, c.status, c.latched);
+    LatchInterrupt(kInterrupt1Register + 8, 0x4 | 0x1);
+    StoreRegister16(kCardSlotModule1 + kCardSlotControl, 0x5);
+    ASSERT_TRUE(ExceptionServer::DeliverInterrupt(ExceptionServer::kCardSlotModulesInterrupt));
+    std::vector<uint32_t> calls;
+    for (const Call& call : gCalls) {
+      calls.push_back(call.parameter);
+      EXPECT_TRUE(call.atInterruptLevel && call.masked);
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(LoadRegister16(c.module + c.status), c.left);
+    EXPECT_EQ(LoadRegister(kSystemControllerRegisterBlock + kInterrupt1Register + 8), 0x1u) << "acknowledged";
+    EXPECT_EQ(LoadRegister16(kCardSlotModule1 + kCardSlotControl), 0x7u) << "both output bits on again";
+    EXPECT_EQ(LoadRegister16(kCardSlotModule2 + kCardSlotControl), 0x3u);
+    StoreRegister16(c.module + c.enable, 0);
+    StoreRegister16(c.module + c.status, 0xFFFF);
+  }
+  ResetDeviceRegisters();
 }
 
 }  // namespace

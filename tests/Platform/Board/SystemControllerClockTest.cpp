@@ -201,12 +201,12 @@ TEST_F(SystemControllerClockTest, TheResetBitHoldsTheCounterAtZeroUntilItIsClear
 }
 
 TEST_F(SystemControllerClockTest, OtherRegistersOfTheBlockHoldWhatWasWritten) {
-  Write(0x104, 0xA5A5A5A5);  // interrupt2
+  Write(0x180, 0xA5A5A5A5);  // ioControl
   Write(0x1C4, 7);           // powerControl
-  EXPECT_EQ(Read(0x104), 0xA5A5A5A5u);
+  EXPECT_EQ(Read(0x180), 0xA5A5A5A5u);
   EXPECT_EQ(Read(0x1C4), 7u);
   ResetDeviceRegisters();
-  EXPECT_EQ(Read(0x104), 0u);
+  EXPECT_EQ(Read(0x180), 0u);
   EXPECT_EQ(Read(0x1C4), 0u);
 }
 
@@ -214,7 +214,7 @@ TEST_F(SystemControllerClockTest, PowerOnClearsTheClockAndTheOtherRegisters) {
   SetClockTicks(0x12345678);
   SetAlarm(0x12345679);
   Write(kInterrupt5EnableRegister, 0xC0000000);
-  Write(0x104, 0xA5A5A5A5);
+  LatchInterrupt(0x104, 0xA5A5A5A5);  // interrupt2
   PowerOnBoard();
   EXPECT_EQ(ReadCounter(), 0u);
   EXPECT_EQ(Read(kClockAlarmLowRegister), 0u);

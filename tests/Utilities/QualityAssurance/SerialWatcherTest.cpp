@@ -294,10 +294,12 @@ TEST_F(SerialWatcherTest, APortInUseEndsTheWatcherQuietly) {
 TEST_F(SerialWatcherTest, WithADebuggerOnThePortTheBreakHandlerGivesItBack) {
   auto reg = [](uint32_t offset) { return Board::LoadRegister(Board::kSystemControllerRegisterBlock + offset); };
   Board::StoreRegister(Board::kSystemControllerRegisterBlock + kInterrupt6Enable, kDebuggerOwnsPort | 0x1);
+  Board::LatchInterrupt(kInterrupt2, kUartABreak | 0x1);
   Converse([&] {
     EXPECT_EQ(debuggerIsActive, 1u);
     EXPECT_EQ(reg(kInterrupt6Enable), 0x1u) << "the debugger's bit taken";
-    EXPECT_EQ(reg(kInterrupt2), kUartABreak);
+    EXPECT_EQ(reg(kInterrupt2), 0x1u) << "a break latched before is cleared, nothing else";
+    Board::LatchInterrupt(kInterrupt2, kUartABreak);
     EXPECT_EQ(reg(kInterrupt2Enable) & kUartABreak, kUartABreak);
     Board::StoreRegister(Board::kSystemControllerRegisterBlock + kUartAControl1, 0x4000);
     Board::StoreRegister(Board::kSystemControllerRegisterBlock + kUartAControl2, 0x77);
@@ -310,7 +312,7 @@ TEST_F(SerialWatcherTest, WithADebuggerOnThePortTheBreakHandlerGivesItBack) {
   EXPECT_EQ(reg(kUartAControl2), 0u) << "the handler's break byte";
   EXPECT_EQ(reg(kUartAControl1), 0x4001u) << "the break bits cleared again, then the port given back";
   EXPECT_EQ(reg(kInterrupt2Enable) & kUartABreak, 0u);
-  EXPECT_EQ(reg(kInterrupt2), kUartABreak);
+  EXPECT_EQ(reg(kInterrupt2), 0x1u | kUartATransmitted) << "the break cleared, the break byte sent";
   EXPECT_EQ(reg(kInterrupt6Enable), kDebuggerOwnsPort | 0x1);
   EXPECT_EQ(port.calls.back(), "close");
   EXPECT_FALSE(ExceptionServer::HasHandler(kUartABreakException));

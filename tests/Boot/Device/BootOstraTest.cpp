@@ -1,0 +1,271 @@
+// The device's low boot and device-dependent boot over the board model: the
+// monitor flag, the vault's states, the power check, the stage hooks and
+// the state that outlives the data re-initialisation.
+#include "Boot/Device/BootOstra.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "Boot/Device/MemorySize.h"
+#include "Boot/Device/MipsBuildVersion.h"
+#include "Hardware/Power/PowerGoodTransition.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/BoardReset.h"
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/StoreHook.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/SystemControllerPower.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Runtime/Vault/Vault.h"
+#include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "monitor/NormalInterrupt.h"
+
+namespace {
+
+const Address kSource = Board::kMainRAM.base + 0x400;   // a vault record written elsewhere
+const Address kVectors = Board::kMainRAM.base + 0x800;  // transition vectors of the hooks
+const Address kHeapRecord = Board::kMainRAM.base + 0x1000;
+constexpr uint32_t kSLEE = FourCharacterCode("SLEE");
+
+Address Controller(uint32_t offset) { return Board::kSystemControllerRegisterBlock + offset; }
+uint32_t Read(uint32_t offset) { return Board::LoadRegister(Controller(offset)); }
+void Write(uint32_t offset, uint32_t value) { Board::StoreRegister(Controller(offset), value); }
+
+constexpr uint32_t kInterrupt6Enable = Board::kInterrupt6Register + Board::kInterruptEnableDistance;
+
+class BootOstraTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Board::PowerOnBoard();
+    ResetMonitorData();
+    Write(Board::kPowerControlRegister, Board::kPowerControlPowerGoodBit);
+  }
+  void TearDown() override {
+    ResetMonitorData();
+    Board::RestartBoard();
+  }
+
+  // A valid vault that last shut down to sleep, with the flags given.
+  static void WriteValidVault(bool enteredBoot) {
+    const VaultRecord copy = VaultWorkingCopy();
+    ReadVaultFields(copy);
+    copy.SetShutdownReason(kSLEE);
+    copy.SetFlag1(VaultRecord::enteredBoot, enteredBoot);
+    WriteVaultFields(copy);
+  }
+  static void FillBackupStream(uint8_t value) {
+    for (uint32_t i = 0; i < kBackupStreamBytes; ++i) Board::Store8(Board::kBackupStreamAddress + i, value);
+  }
+  static bool BackupStreamIs(uint8_t value) {
+    for (uint32_t i = 0; i < kBackupStreamBytes; ++i)
+      if (Board::Load8(Board::kBackupStreamAddress + i) != value) return false;
+    return true;
+  }
+  static bool VaultZeroExceptEnteredBoot() {
+    for (uint32_t i = 0; i < VaultRecord::size; ++i) {
+      const uint8_t byte = Board::Load8(Board::kVaultAddress + i);
+      if (i == VaultRecord::checksumOffset.offset || i == VaultRecord::checksumOffset.offset + 1 ||
+          i == VaultRecord::checksumOffset.offset + 2 || i == VaultRecord::checksumOffset.offset + 3)
+        continue;
+      if (i == VaultRecord::flags1Offset.offset) {
+        if (byte != VaultRecord::enteredBoot) return false;
+      } else if (byte != 0) {
+        return false;
+      }
+    }
+    return VaultIsValid();
+  }
+};
+
+TEST_F(BootOstraTest, AStartFromTheMonitorBeginsWithAnEmptyVaultAndNoBackup) {
+  WriteValidVault(false);
+  FillBackupStream(0x5A);
+  Write(Board::kPowerControlRegister, Board::kPowerControlPowerGoodBit | Board::kStartedByMonitorBit | 0x1);
+  Board::LatchInterrupt(Board::kInterrupt5StatusRegister, kPowerGoodTransitionBits | 0x8);
+  Write(kInterrupt6Enable, 0x1);
+
+  NonPatchableLoBoot();
+
+  EXPECT_TRUE(VaultZeroExceptEnteredBoot());
+  EXPECT_TRUE(BackupStreamIs(0));
+  EXPECT_EQ(Read(Board::kPowerControlRegister), Board::kPowerControlPowerGoodBit | 0x1) << "the monitor flag consumed";
+  EXPECT_EQ(Read(Board::kInterrupt5StatusRegister), 0x8u) << "only the power-good transitions cleared";
+  EXPECT_EQ(Read(kInterrupt6Enable), 0x8001u);
+  EXPECT_EQ(InstalledNormalInterrupt(), &EarlyPwrOKTransitionFromMonitor);
+  EXPECT_EQ(shutdownReason, 0u) << "the empty vault's reason";
+  EXPECT_EQ(builtinRAMSize, 0x400000u);
+}
+
+TEST_F(BootOstraTest, TheVaultAfterTheLowBootByItsStateAndTheMonitorFlag) {
+  enum class Vault { kValid, kBadChecksum, kWriteInterrupted };
+  struct Case {
+    const char* name;
+    Vault vault;
+    bool monitor;
+    bool enteredBootBefore;
+    uint32_t reason;        // the vault's shutdownReason after the boot
+    bool streamKept;
+  };
+  const Case cases[] = {
+      {"valid", Vault::kValid, false, false, kSLEE, true},
+      {"valid, booting before", Vault::kValid, false, true, kSLEE, true},
+      {"bad checksum", Vault::kBadChecksum, false, true, 0, false},
+      {"write interrupted", Vault::kWriteInterrupted, false, true, FourCharacterCode("RSET"), true},
+      {"valid, monitor", Vault::kValid, true, true, 0, false},
+      {"bad checksum, monitor", Vault::kBadChecksum, true, false, 0, false},
+      {"write interrupted, monitor", Vault::kWriteInterrupted, true, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board::PowerOnBoard();
+    Write(Board::kPowerControlRegister,
+          Board::kPowerControlPowerGoodBit | (c.monitor ? Board::kStartedByMonitorBit : 0));
+    WriteValidVault(c.enteredBootBefore);
+    FillBackupStream(0x5A);
+    if (c.vault == Vault::kBadChecksum) Board::Store32(Board::kVaultAddress + 0x4, 0x12345678);
+    if (c.vault == Vault::kWriteInterrupted) {
+      // A record with another reason was being copied in; the copy stopped
+      // after its first word.
+      VaultRecord record(kSource);
+      ReadVaultFields(record);
+      record.SetShutdownReason(FourCharacterCode("RSET"));
+      record.SetWord(VaultRecord::checksumOffset, CalculateChecksum(record));
+      Board::Store32(Board::kVaultAddress + VaultRecord::vaultWriteInProgressOffset, kSource.Value());
+      Board::Store32(Board::kVaultAddress, record.Checksum());
+    }
+    const bool oldEnteredBoot = c.vault != Vault::kBadChecksum && !c.monitor && c.enteredBootBefore;
+
+    NonPatchableLoBoot();
+
+    EXPECT_TRUE(VaultIsValid());
+    EXPECT_EQ(TheVault().ShutdownReason(), c.reason);
+    EXPECT_EQ(shutdownReason, c.reason);
+    EXPECT_TRUE(TheVault().Flag1(VaultRecord::enteredBoot));
+    EXPECT_EQ(TheVault().Flag1(VaultRecord::reEnteredBoot), oldEnteredBoot);
+    EXPECT_TRUE(BackupStreamIs(c.streamKept ? 0x5A : 0));
+    EXPECT_EQ(InstalledNormalInterrupt() != nullptr, c.monitor);
+    ResetMonitorData();
+  }
+}
+
+TEST_F(BootOstraTest, PowerNotGoodShutsDownBeforeTheVaultIsTouched) {
+  WriteValidVault(false);
+  Write(Board::kPowerControlRegister, Board::kAdapterAttachedBit);
+  EXPECT_THROW(NonPatchableLoBoot(), Board::PowerLoss);
+  Board::RestartBoard();
+  EXPECT_FALSE(TheVault().Flag1(VaultRecord::enteredBoot));
+  EXPECT_EQ(builtinRAMSize, 0u);
+}
+
+// The hooks' stand-ins count their calls and keep the global pointer given.
+uint32_t gHookCalls = 0;
+uint32_t gHookGlobalPointer = 0;
+ArgumentWord CountingHook(ArgumentWord, const ArgumentWords&, uint32_t globalPointer) {
+  ++gHookCalls;
+  gHookGlobalPointer = globalPointer;
+  return 0;
+}
+constexpr CodeWord kHookCode = SystemCode(7250);
+
+TEST_F(BootOstraTest, AHookWordReplacesItsStage) {
+  ASSERT_TRUE(NativeCodeTable::RegisterSystemRoutine(kHookCode, &CountingHook));
+  Board::Store32(kVectors, kHookCode);
+  Board::Store32(kVectors + 4, 0x00C0FFEE);
+  Board::LatchInterrupt(Board::kInterrupt1Register, 0x44);
+  struct Case {
+    bool dependent;
+  };
+  for (const Case c : {Case{true}, Case{false}}) {
+    SCOPED_TRACE(c.dependent ? "device-dependent" : "device-independent");
+    gHookCalls = 0;
+    gHookGlobalPointer = 0;
+    wakeInterrupt1mirror = 0;
+    const VaultRecord copy = VaultWorkingCopy();
+    ReadVaultFields(copy);
+    copy.SetDeviceDependentBootHook(c.dependent ? kVectors.Value() : 0);
+    copy.SetDeviceIndependentBootHook(c.dependent ? 0 : kVectors.Value());
+    WriteVaultFields(copy);
+    if (c.dependent) {
+      CallDeviceDependentBoot();
+      EXPECT_EQ(wakeInterrupt1mirror, 0u) << "DeviceDependentBoot did not run";
+    } else {
+      CallDeviceIndependentBoot();
+    }
+    EXPECT_EQ(gHookCalls, 1u);
+    EXPECT_EQ(gHookGlobalPointer, 0x00C0FFEEu);
+  }
+  NativeCodeTable::RegisterSystemRoutine(kHookCode, nullptr);
+}
+
+// A system global off the list: the re-initialisation gives it its
+// load-time value again.
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gOffTheList = 7;
+
+TEST_F(BootOstraTest, TheDataReinitialisationKeepsItsListAndTheWakeMirrors) {
+  for (const uint8_t backupStatus : {19, 20, 23, 24}) {
+    SCOPED_TRACE(int(backupStatus));
+    Board::PowerOnBoard();
+    Write(Board::kPowerControlRegister, Board::kPowerControlPowerGoodBit);
+    WriteValidVault(false);
+    NonPatchableLoBoot();
+    FillBackupStream(0x11);
+    gBackupStream().SetBackupStatus(backupStatus);
+    gBackupStream().SetMyRAMHeap(RAMHeap(kHeapRecord));
+    const std::array<uint32_t, 5> latched = {0x1, 0x20, 0x300, 0x4000, 0x50000};
+    for (uint32_t k = 0; k < 5; ++k) Board::LatchInterrupt(Board::kInterrupt1Register + 4 * k, latched[k]);
+    gOffTheList = 0xDEAD;
+    DeviceDependentBoot();
+
+    EXPECT_EQ(gOffTheList, 7u);
+    EXPECT_EQ(builtinRAMSize, 0x400000u);
+    EXPECT_EQ(shutdownReason, kSLEE);
+    EXPECT_EQ(gBackupStream().BackupStatus(), backupStatus);
+    EXPECT_EQ(gBackupStream().MyRAMHeap().GetAddress(), kHeapRecord);
+    EXPECT_EQ(Board::Load8(Board::kBackupStreamAddress + kBackupStreamBytes - 1), 0x11u);
+    const std::array<uint32_t, 5> mirrors = {wakeInterrupt1mirror, wakeInterrupt2mirror, wakeInterrupt3mirror,
+                                             wakeInterrupt4mirror, wakeInterrupt5mirror};
+    EXPECT_EQ(mirrors, latched);
+  }
+}
+
+TEST(DeviceMemoryTest, SizesAndTheScreenBuffer) {
+  EXPECT_EQ(MemorySize(), 0x400000u);
+  EXPECT_EQ(MemorySizeOfPlatform(kDevicePlatform), 0x400000u);
+  EXPECT_EQ(MemorySizeOfPlatform(2), 0x200000u);
+  struct Case {
+    uint32_t ramSize;
+    uint32_t screen;
+  };
+  const Case cases[] = {{0x400000, 0x3F6A00}, {0x200000, (0x200000 - 38400) & ~15u}, {0x123457, (0x123457 - 38400) & ~15u}};
+  for (const Case& c : cases) {
+    builtinRAMSize = c.ramSize;
+    EXPECT_EQ(MainRAMEnd().Value(), c.screen);
+    EXPECT_EQ(AllocateScreenBuffer(), MainRAMEnd());
+    EXPECT_EQ(MainRAMEnd().Value() % 16, 0u);
+  }
+  builtinRAMSize = 0;
+}
+
+TEST(BuildVersionTest, TheStringAndTheSupplyAtTheLastShutdown) {
+  const char* version = GetBuildVersionString();
+  EXPECT_EQ(version, dateOfBuild);
+  EXPECT_EQ(std::string(version, 4), std::string(".2j\0", 4));
+  struct Case {
+    const char* reason;
+    uint8_t vccOff;
+  };
+  const Case cases[] = {{"BK 1", 0}, {"EXPT", 0}, {"POF2", 0}, {"RS 1", 0}, {"RS 2", 0}, {"RSAE", 0},
+                        {"RSAL", 0}, {"RSET", 0}, {"SLNT", 0}, {"POFF", 1}, {"SLEE", 1}, {"EMER", 1},
+                        {"ABCD", 1}};
+  for (const Case& c : cases) {
+    const char(&code)[5] = *reinterpret_cast<const char(*)[5]>(c.reason);
+    shutdownReason = FourCharacterCode(code);
+    EXPECT_EQ(LastShutdownWasWithVccOff(), c.vccOff) << c.reason;
+  }
+  shutdownReason = 0;
+}
+
+}  // namespace
