@@ -4,10 +4,11 @@
 # listed with its reason.
 #
 #   cmake -DOBJDUMP=objdump -DLIBRARIES=lib.a,lib.a... -DHOST_STATE=HostState.txt [-DSANITIZERS=ON] [-DDEVICE=ON]
-#         -P CheckSystemGlobals.cmake
+#         [-DWORD32=ON] [-DPARTIAL=ON] -P CheckSystemGlobals.cmake
 #
 # (the libraries separated by commas or semicolons; SANITIZERS says that
-# they were built with the sanitizers). With -DKIT=ON it checks the kit's
+# they were built with the sanitizers, WORD32 that they are a 32-bit host's).
+# With -DKIT=ON it checks the kit's
 # libraries instead: they have no system globals, a tool's run keeps its
 # state in its ToolRun, and the list names the process's own state.
 #
@@ -25,7 +26,8 @@
 # where the pattern is the demangled name, * matching any run of characters.
 # A line starting with [sanitizers] names a global that only builds with the
 # sanitizers have; [simulator] one that only the simulator build has (the
-# device build leaves out the simulator's checks and test hooks).
+# device build leaves out the simulator's checks and test hooks); [32-bit]
+# one that only a 32-bit host's build has.
 # A line without a reason, and a line that matches no global of the
 # libraries, fail the check as well: the list names nothing that is not
 # there and nothing without its reason. Lines starting with # are comments.
@@ -65,6 +67,11 @@ foreach(line IN LISTS list_lines)
     set(pattern "${CMAKE_MATCH_1}")
   elseif(pattern MATCHES "^\\[simulator\\] *(.*)$")
     if(DEVICE)
+      continue()
+    endif()
+    set(pattern "${CMAKE_MATCH_1}")
+  elseif(pattern MATCHES "^\\[32-bit\\] *(.*)$")
+    if(NOT WORD32)
       continue()
     endif()
     set(pattern "${CMAKE_MATCH_1}")
@@ -146,8 +153,10 @@ foreach(library IN LISTS LIBRARIES)
   endforeach()
 endforeach()
 
+# A build of only some of the libraries (PARTIAL, a cross-compiled one)
+# cannot tell a stale line from one of a library it leaves out.
 foreach(index IN LISTS patterns)
-  if(NOT used_${index})
+  if(NOT used_${index} AND NOT PARTIAL)
     report("${HOST_STATE}(${line_${index}}): host state that no library has: ${pattern_${index}}")
   endif()
 endforeach()

@@ -6,6 +6,14 @@
 # of simulated memory is one instruction) and baseline x86-64 otherwise, and
 # says which. Programs built for x86-64-v3 do not run on a machine without it:
 # name the level explicitly to build for another machine.
+# A host of another processor (the cross-compiled mips-be configuration)
+# takes its compiler's own level.
+if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  set(TAVEL_HOST_ISA_LEVEL ${CMAKE_SYSTEM_PROCESSOR})
+  add_compile_definitions(TAVEL_HOST_ISA_LEVEL="${TAVEL_HOST_ISA_LEVEL}")
+  return()
+endif()
+
 set(TAVEL_HOST_ISA "auto" CACHE STRING "Host instruction level (-march), or auto to take the build machine's")
 
 if(TAVEL_HOST_ISA STREQUAL "auto")

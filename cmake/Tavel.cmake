@@ -225,6 +225,11 @@ function(tavel_test)
   target_compile_definitions(${name} PRIVATE
     TAVEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
     TAVEL_FIXTURES_DIR="${TAVEL_FIXTURES_DIR}")
+  # The tests run under an emulator's user mode (the cross-compiled
+  # configuration), where a few host services behave apart.
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    target_compile_definitions(${name} PRIVATE TAVEL_UNDER_EMULATOR)
+  endif()
   if(ARG_PROGRAMS)
     add_dependencies(${name} ${ARG_PROGRAMS})
   endif()
@@ -410,8 +415,20 @@ function(tavel_globals_check name list_file kit comment)
   else()
     set(device OFF)
   endif()
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(word32 ON)
+  else()
+    set(word32 OFF)
+  endif()
+  # A cross-compiled build has only some of the libraries (cmake/CrossFolders.cmake).
+  if(CMAKE_CROSSCOMPILING)
+    set(partial ON)
+  else()
+    set(partial OFF)
+  endif()
   set(check_command ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} "-DLIBRARIES=${files}" -DHOST_STATE=${list_file}
-                    -DSANITIZERS=${sanitizers} -DDEVICE=${device} -DKIT=${kit} -P ${script})
+                    -DSANITIZERS=${sanitizers} -DDEVICE=${device} -DWORD32=${word32} -DPARTIAL=${partial} -DKIT=${kit}
+                    -P ${script})
   string(TOLOWER ${name} stamp_name)
   set(stamp ${CMAKE_BINARY_DIR}/${stamp_name}-check.stamp)
   add_custom_command(OUTPUT ${stamp}
@@ -529,6 +546,10 @@ function(tavel_check_tool_globals)
       endif()
     endif()
   endforeach()
+  # A cross-compiled build has none of the kit's libraries.
+  if(NOT checked)
+    return()
+  endif()
   tavel_globals_check(ToolGlobals ${PROJECT_SOURCE_DIR}/cmake/ToolProcessState.txt ON
                       "Checking that the kit's mutable globals are the process's own, listed" ${checked})
 endfunction()

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,7 +10,6 @@ namespace Board {
 
 namespace {
 
-constexpr uint64_t kSpaceSize = uint64_t(1) << 32;
 constexpr uint32_t kMainRAMGranule = 0x10000;
 
 uint32_t gMainRAMSize = 0;
@@ -19,16 +19,22 @@ uint32_t gMainRAMSize = 0;
   std::abort();
 }
 
-void Protect(std::byte* base, Address address, uint32_t size, int protection) {
+std::byte* HostBytes(Address address) { return reinterpret_cast<std::byte*>(HostAddress(address)); }
+
+void Protect(Address address, uint32_t size, int protection) {
   if (size == 0) return;
-  if (mprotect(base + address.Value(), size, protection) != 0) Fail("address space: mprotect");
+  if (mprotect(HostBytes(address), size, protection) != 0) Fail("address space: mprotect");
 }
 
 uint32_t CommittedSize(const Window& window) {
   return window.base == kMainRAM.base ? gMainRAMSize : window.size;
 }
 
-void ReserveSpace() {
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+
+constexpr uint64_t kSpaceSize = uint64_t(1) << 32;
+
+void ReserveWindows() {
   std::byte* base = AddressSpace::Base();
   void* space = mmap(base, kSpaceSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE,
                      -1, 0);
@@ -39,9 +45,64 @@ void ReserveSpace() {
                  space);
     std::abort();
   }
+}
+
+#else
+
+// The reservations of the window table's runs: consecutive entries that
+// hold a window (or the register page) are one reservation, so that every
+// window is one block of host memory.
+struct Run {
+  uintptr_t host;
+  uint32_t firstEntry;
+  uint32_t entries;
+};
+constexpr uint32_t kMaxRuns = kWindows.size() + 2;
+Run gRuns[kMaxRuns];
+uint32_t gRunCount = 0;
+
+std::array<bool, kSpaceEntryCount> EntriesHoldingWindows() {
+  std::array<bool, kSpaceEntryCount> held{};
+  auto mark = [&](const Window& window) {
+    for (uint32_t e = window.base.Value() >> kSpaceEntryShift; e <= (window.End() - 1).Value() >> kSpaceEntryShift; ++e)
+      held[e] = true;
+  };
+  for (const Window& window : kWindows) mark(window);
+  mark(kSystemControllerRegisters);
+  return held;
+}
+
+void* ReserveHost(uint64_t bytes) {
+  void* host = mmap(nullptr, size_t(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (host == MAP_FAILED) Fail("address space: reserving a window run");
+  return host;
+}
+
+void ReserveWindows() {
+  const auto guard = reinterpret_cast<uintptr_t>(ReserveHost(kSpaceEntrySize));
+  for (uint32_t e = 0; e < kSpaceEntryCount; ++e) gSpaceEntries[e] = guard - (uintptr_t(e) << kSpaceEntryShift);
+  const std::array<bool, kSpaceEntryCount> held = EntriesHoldingWindows();
+  for (uint32_t e = 0; e < kSpaceEntryCount;) {
+    if (!held[e]) {
+      ++e;
+      continue;
+    }
+    uint32_t count = 1;
+    while (e + count < kSpaceEntryCount && held[e + count]) ++count;
+    const auto host = reinterpret_cast<uintptr_t>(ReserveHost(uint64_t(count) << kSpaceEntryShift));
+    gRuns[gRunCount++] = {host, e, count};
+    for (uint32_t i = 0; i < count; ++i) gSpaceEntries[e + i] = host - (uintptr_t(e) << kSpaceEntryShift);
+    e += count;
+  }
+}
+
+#endif
+
+void ReserveSpace() {
+  ReserveWindows();
   gMainRAMSize = kDefaultMainRAMSize;
-  for (const Window& window : kWindows) Protect(base, window.base, CommittedSize(window), PROT_READ | PROT_WRITE);
-  Protect(base, kSystemControllerRegisters.base, kSystemControllerRegisters.size, PROT_READ | PROT_WRITE);
+  for (const Window& window : kWindows) Protect(window.base, CommittedSize(window), PROT_READ | PROT_WRITE);
+  Protect(kSystemControllerRegisters.base, kSystemControllerRegisters.size, PROT_READ | PROT_WRITE);
 }
 
 }  // namespace
@@ -56,6 +117,25 @@ void ReserveSpace() {
 extern "C" [[gnu::constructor(101)]] void TavelReserveAddressSpace() { Board::ReserveSpace(); }
 
 namespace Board {
+
+#if !TAVEL_SPACE_IN_ONE_RESERVATION
+uintptr_t gSpaceEntries[kSpaceEntryCount];
+#endif
+
+Address AddressSpace::AddressOf(const void* host) {
+  const auto pointer = reinterpret_cast<uintptr_t>(host);
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+  if (pointer < kMemoryBaseAddress || pointer - kMemoryBaseAddress >= (uint64_t(1) << 32)) return kNilAddress;
+  return Address(uint32_t(pointer - kMemoryBaseAddress));
+#else
+  for (uint32_t i = 0; i < gRunCount; ++i) {
+    const Run& run = gRuns[i];
+    if (pointer - run.host < (uint64_t(run.entries) << kSpaceEntryShift))
+      return Address(uint32_t(pointer - gSpaceEntries[run.firstEntry]));
+  }
+  return kNilAddress;
+#endif
+}
 
 bool AddressSpace::IsCommitted(Address address) {
   const Window* window = WindowOf(address);
@@ -85,8 +165,8 @@ void AddressSpace::SetMainRAMSize(uint32_t bytes) {
                  bytes);
     std::abort();
   }
-  Protect(AddressSpace::Base(), kMainRAM.base, bytes, PROT_READ | PROT_WRITE);
-  Protect(AddressSpace::Base(), kMainRAM.base + bytes, kMainRAM.size - bytes, PROT_NONE);
+  Protect(kMainRAM.base, bytes, PROT_READ | PROT_WRITE);
+  Protect(kMainRAM.base + bytes, kMainRAM.size - bytes, PROT_NONE);
   gMainRAMSize = bytes;
 }
 
@@ -94,7 +174,7 @@ void AddressSpace::Clear(const Window& window) {
   uint32_t size = CommittedSize(window);
   if (size == 0) return;
   // Private anonymous pages read as zero again once dropped.
-  if (madvise(AddressSpace::Base() + window.base.Value(), size, MADV_DONTNEED) != 0) Fail("address space: madvise");
+  if (madvise(HostBytes(window.base), size, MADV_DONTNEED) != 0) Fail("address space: madvise");
 }
 
 }  // namespace Board

@@ -23,9 +23,15 @@ namespace Board {
 
 // The host address of an address, or of a byte at an offset from it. The
 // sum is formed as an integer, so that the compiler sees one base plus
-// displacement and no arithmetic on a pointer to an object it knows.
+// displacement and no arithmetic on a pointer to an object it knows. Through
+// a window table the offset is added first: the byte may lie in another
+// entry than the address.
 inline std::byte* HostPointer(Address address, int32_t offset = 0) {
+#if TAVEL_SPACE_IN_ONE_RESERVATION
   return reinterpret_cast<std::byte*>(kMemoryBaseAddress + uintptr_t(address.Value()) + uintptr_t(intptr_t(offset)));
+#else
+  return reinterpret_cast<std::byte*>(HostAddress(address + uint32_t(offset)));
+#endif
 }
 
 namespace detail {

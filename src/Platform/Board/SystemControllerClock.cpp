@@ -8,6 +8,17 @@ namespace Board {
 
 namespace {
 
+// (value * multiplier + addend) / divisor, truncated to 64 bits, for an
+// addend below the divisor. A host without 128-bit integers (32-bit) splits
+// the value by the divisor, so that no product passes 64 bits.
+uint64_t Scaled(uint64_t value, uint32_t multiplier, uint32_t divisor, uint32_t addend = 0) {
+#if defined(__SIZEOF_INT128__)
+  return uint64_t(((unsigned __int128)value * multiplier + addend) / divisor);
+#else
+  return value / divisor * multiplier + ((value % divisor) * multiplier + addend) / divisor;
+#endif
+}
+
 using HostClock = std::chrono::steady_clock;
 
 struct ClockState {
@@ -48,7 +59,7 @@ void NoticeNewlyPending(uint32_t pendingBefore) {
 uint64_t HostTicksSinceEpoch() {
   auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(HostClock::now() - gClock.hostEpoch).count();
   if (elapsed <= 0) return 0;
-  return uint64_t((unsigned __int128)uint64_t(elapsed) * kClockTicksPerSecond / 1000000000u);
+  return Scaled(uint64_t(elapsed), kClockTicksPerSecond, 1000000000u);
 }
 
 // Moves the count forward and latches what it passes: a rollover whenever
@@ -89,11 +100,9 @@ void Rebase() {
 
 }  // namespace
 
-uint64_t ClockMillisecondsOfTicks(uint64_t ticks) { return uint64_t((unsigned __int128)ticks * 125 / 4096); }
+uint64_t ClockMillisecondsOfTicks(uint64_t ticks) { return Scaled(ticks, 125, 4096); }
 
-uint64_t ClockTicksForMilliseconds(uint64_t ms) {
-  return uint64_t(((unsigned __int128)ms * 4096 + 124) / 125);
-}
+uint64_t ClockTicksForMilliseconds(uint64_t ms) { return Scaled(ms, 4096, 125, 124); }
 
 uint64_t ClockTicks() {
   CatchUpWithHost();

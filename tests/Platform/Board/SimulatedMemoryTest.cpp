@@ -175,6 +175,7 @@ TEST(GuardDeathTest, ReadingAGuardFaults) {
 
 namespace {
 
+#if TAVEL_SPACE_IN_ONE_RESERVATION
 // The space lies at its fixed place, so that an address is translated by
 // adding a constant the compiler knows.
 TEST(AddressSpacePlaceTest, TheSpaceLiesAtItsConstantBase) {
@@ -186,5 +187,41 @@ TEST(AddressSpacePlaceTest, TheSpaceLiesAtItsConstantBase) {
   std::memcpy(&raw, reinterpret_cast<const void*>(Board::kMemoryBaseAddress + kX.Value()), 4);
   EXPECT_EQ(raw, __builtin_bswap32(0xCAFEF00Du));
 }
+#else
+// A 32-bit host translates through the window table: every window is one
+// block of host memory, a field at an offset may lie in the next entry, and
+// the host's word is the stored big-endian word with no swap.
+TEST(AddressSpaceWindowTableTest, EveryWindowIsOneHostBlockAndAddressesComeBack) {
+  for (const Board::Window& window : Board::kWindows) {
+    SCOPED_TRACE(window.name);
+    const Address last = window.End() - 1;
+    EXPECT_EQ(Board::HostPointer(last) - Board::HostPointer(window.base), std::ptrdiff_t(window.size - 1));
+    EXPECT_EQ(Board::AddressSpace::AddressOf(Board::HostPointer(window.base)), window.base);
+    EXPECT_EQ(Board::AddressSpace::AddressOf(Board::HostPointer(last)), last);
+  }
+  int onTheHostStack = 0;
+  EXPECT_EQ(Board::AddressSpace::AddressOf(&onTheHostStack), kNilAddress);
+}
+
+TEST(AddressSpaceWindowTableTest, AnOffsetIntoTheNextEntryIsTranslatedThere) {
+  // The system globals block and main RAM share no entry; the main RAM
+  // window's first word, reached from the entry below it.
+  const Address below = Board::kMainRAM.base - 0x100;
+  EXPECT_EQ(Board::HostPointer(below, 0x100), Board::HostPointer(Board::kMainRAM.base));
+  EXPECT_EQ(Board::HostPointer(Board::kMainRAM.base + 4, -4), Board::HostPointer(Board::kMainRAM.base));
+  Board::Store32(kX, 0xCAFEF00D);
+  uint32_t raw;
+  std::memcpy(&raw, Board::HostPointer(kX), 4);
+  EXPECT_EQ(raw, 0xCAFEF00Du);
+}
+
+// An entry that holds no window faults at every byte, as the guards between
+// windows do.
+TEST(AddressSpaceWindowTableDeathTest, AnEntryWithoutAWindowFaults) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (uint32_t address : {0x02000000u, 0x08FFFFFCu, 0x30000000u, 0x80000000u, 0xB0C00000u})
+    EXPECT_DEATH((void)Load32(Address(address)), "") << std::hex << address;
+}
+#endif
 
 }  // namespace

@@ -24,7 +24,8 @@ void* TavelCPUStateSwitch(void* next) { return CPUStateSwitch(next); }
 
 namespace {
 
-void PutWord(std::byte* record, uint32_t offset, uint64_t value) { std::memcpy(record + offset, &value, 8); }
+// A host word of a record (8 bytes on x86-64, 4 on a 32-bit host).
+void PutWord(std::byte* record, uint32_t offset, uintptr_t value) { std::memcpy(record + offset, &value, sizeof value); }
 
 #if TAVEL_ACTOR_STACKS_UNDER_ASAN
 // The host's own stack, as the sanitizer reported it when the host first
@@ -114,28 +115,33 @@ extern "C" void TavelBeginActorStack(void* previous, ActorStackStart start, void
 
 void* PrepareActorStack(void* top, ActorStackStart start, void* parameter) {
   // The record and the word above it end at or below the top, with the
-  // record on 16 bytes.
+  // record on its alignment.
   auto end = reinterpret_cast<uintptr_t>(top);
-  uintptr_t recordAddress = (end - kCPUStateRecordSize - 8) & ~uintptr_t(15);
+  uintptr_t recordAddress = (end - kCPUStateRecordSize - 8) & ~uintptr_t(kCPUStateRecordAlignment - 1);
   auto* record = reinterpret_cast<std::byte*>(recordAddress);
   std::memset(record, 0, kCPUStateRecordSize);
-  const auto entry = reinterpret_cast<uint64_t>(&TavelActorStackEntry);
-  PutWord(record, kRecordR12Offset, reinterpret_cast<uint64_t>(parameter));
-  PutWord(record, kRecordR13Offset, reinterpret_cast<uint64_t>(start));
+  const auto entry = reinterpret_cast<uintptr_t>(&TavelActorStackEntry);
+  PutWord(record, kRecordStartParameterOffset, reinterpret_cast<uintptr_t>(parameter));
+  PutWord(record, kRecordStartRoutineOffset, reinterpret_cast<uintptr_t>(start));
+#if defined(__x86_64__)
   uint32_t mxcsr = kInitialMXCSR;
   std::memcpy(record + kRecordMXCSROffset, &mxcsr, 4);
   uint16_t x87 = kInitialX87Control;
   std::memcpy(record + kRecordX87ControlOffset, &x87, 2);
+#else
+  uint32_t fcsr = kInitialFCSR;
+  std::memcpy(record + kRecordFCSROffset, &fcsr, 4);
+  // The entry finds the global pointer from its own address; the record's
+  // is loaded before that and is the running code's.
+  uintptr_t gp;
+  asm("move %0, $28" : "=r"(gp));
+  PutWord(record, kRecordGpOffset, gp);
+#endif
   PutWord(record, kRecordMarkerOffset, kNewStackMarker);
-  PutWord(record, kRecordRbpOffset, 0);
+  PutWord(record, kRecordFramePointerOffset, 0);
   PutWord(record, kRecordReturnAddressOffset, entry);
   PutWord(record, kCPUStateRecordSize, entry);
   return record;
 }
 
-Address SimulatedAddressOf(const void* host) {
-  auto pointer = reinterpret_cast<uintptr_t>(host);
-  auto base = Board::kMemoryBaseAddress;
-  if (pointer < base || pointer - base >= (uint64_t(1) << 32)) return kNilAddress;
-  return Address(uint32_t(pointer - base));
-}
+Address SimulatedAddressOf(const void* host) { return Board::AddressSpace::AddressOf(host); }

@@ -17,10 +17,23 @@
 //   +104 (the word above the record: the return address of the call that
 //        made it, which the switch checks against the saved one)
 //
-// kCPUStateRecordSize bytes; records start on 16 bytes. Register fields are
-// host words in host order (the collector reads stopped actors' registers
-// there); the high-level state is a record of the system's, stored through
-// the memory API by the hook the kernel installs.
+// On a 32-bit MIPS host (o32), where the return address is a register, the
+// switch itself keeps the copy above the record:
+//
+//   +0   high-level actor state   as above
+//   +32  s0 .. s7                 the callee-saved registers but the frame pointer
+//   +64  fp (s8)                  the frame pointer
+//   +68  gp                       the global pointer of the code that switched
+//   +72  FCSR                     rounding mode and exception enables, then 4 unused
+//   +80  f20, f22 .. f30          the callee-saved floating-point doubles
+//   +128 marker                   as above
+//   +132 return address           where the context resumes
+//   +136 (the copy of the return address, checked as above)
+//
+// kCPUStateRecordSize bytes; records start on 16 bytes (8 on o32). Register
+// fields are host words in host order (the collector reads stopped actors'
+// registers there); the high-level state is a record of the system's, stored
+// through the memory API by the hook the kernel installs.
 //
 // Under AddressSanitizer every switch is announced to the sanitizer as a
 // switch of fibers, with the bounds of the stack it goes to (an actor
@@ -33,8 +46,12 @@
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Platform/Board/Address.h"
 
-inline constexpr uint32_t kCPUStateRecordSize = 104;
 inline constexpr uint32_t kRecordHighLevelStateOffset = 0;
+inline constexpr uint32_t kNewStackMarker = 0xDEAD1BAD;
+
+#if defined(__x86_64__)
+inline constexpr uint32_t kCPUStateRecordSize = 104;
+inline constexpr uint32_t kCPUStateRecordAlignment = 16;
 inline constexpr uint32_t kRecordRbxOffset = 32;
 inline constexpr uint32_t kRecordR12Offset = 40;
 inline constexpr uint32_t kRecordR13Offset = 48;
@@ -46,11 +63,36 @@ inline constexpr uint32_t kRecordMarkerOffset = 80;
 inline constexpr uint32_t kRecordRbpOffset = 88;
 inline constexpr uint32_t kRecordReturnAddressOffset = 96;
 
-inline constexpr uint32_t kNewStackMarker = 0xDEAD1BAD;
 // The control words a new context starts with (the ABI's defaults: every
 // floating-point exception masked, round to nearest).
 inline constexpr uint32_t kInitialMXCSR = 0x1F80;
 inline constexpr uint16_t kInitialX87Control = 0x037F;
+
+// Where a new context's start routine and its parameter wait for the entry.
+inline constexpr uint32_t kRecordStartRoutineOffset = kRecordR13Offset;
+inline constexpr uint32_t kRecordStartParameterOffset = kRecordR12Offset;
+inline constexpr uint32_t kRecordFramePointerOffset = kRecordRbpOffset;
+#elif defined(__mips__) && _MIPS_SIM == _ABIO32
+inline constexpr uint32_t kCPUStateRecordSize = 136;
+inline constexpr uint32_t kCPUStateRecordAlignment = 8;
+inline constexpr uint32_t kRecordS0Offset = 32;  // s0 .. s7 follow, a word each
+inline constexpr uint32_t kRecordFpOffset = 64;
+inline constexpr uint32_t kRecordGpOffset = 68;
+inline constexpr uint32_t kRecordFCSROffset = 72;
+inline constexpr uint32_t kRecordF20Offset = 80;  // f20, f22 .. f30 follow, 8 bytes each
+inline constexpr uint32_t kRecordMarkerOffset = 128;
+inline constexpr uint32_t kRecordReturnAddressOffset = 132;
+
+// The control word a new context starts with (the ABI's default: no
+// floating-point exception enabled, round to nearest).
+inline constexpr uint32_t kInitialFCSR = 0;
+
+inline constexpr uint32_t kRecordStartRoutineOffset = kRecordS0Offset + 4;  // s1
+inline constexpr uint32_t kRecordStartParameterOffset = kRecordS0Offset;    // s0
+inline constexpr uint32_t kRecordFramePointerOffset = kRecordFpOffset;
+#else
+#error "The actor stack switch has no record for this host"
+#endif
 
 extern "C" {
 // The switch itself (assembly): saves the running context's record on its
@@ -104,7 +146,8 @@ void* PrepareActorStack(void* top, ActorStackStart start, void* parameter);
 
 // The callee-saved registers of the running code, spilled where a
 // conservative scan of the stack can see them (a setjmp buffer would hide
-// rbp, rsp and the pc, which the C library mangles).
+// the frame and stack pointers and the pc, which the C library mangles).
+#if defined(__x86_64__)
 struct CalleeSavedRegisters {
   uint64_t rbx, rbp, r12, r13, r14, r15;
 };
@@ -120,6 +163,26 @@ struct CalleeSavedRegisters {
       : "r"(into)
       : "memory");
 }
+#else
+struct CalleeSavedRegisters {
+  uint32_t s[8], fp;
+};
+[[gnu::always_inline]] inline void SpillCalleeSavedRegisters(CalleeSavedRegisters* into) {
+  asm volatile(
+      "sw $16, 0(%0)\n\t"
+      "sw $17, 4(%0)\n\t"
+      "sw $18, 8(%0)\n\t"
+      "sw $19, 12(%0)\n\t"
+      "sw $20, 16(%0)\n\t"
+      "sw $21, 20(%0)\n\t"
+      "sw $22, 24(%0)\n\t"
+      "sw $23, 28(%0)\n\t"
+      "sw $30, 32(%0)\n\t"
+      :
+      : "r"(into)
+      : "memory");
+}
+#endif
 
 // The address in the simulated space of a host pointer into it (a record on
 // an actor stack); nil for a host pointer outside the space (the host's own

@@ -1,8 +1,12 @@
 #include "Environments/Windows/ActorStacks/CPUStateSwitch.h"
 
 #include <gtest/gtest.h>
-#include <xmmintrin.h>
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
+#include <cfenv>
 #include <csignal>
 #include <cstring>
 #include <utility>
@@ -13,19 +17,54 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/StoreHook.h"
 
+#if defined(__x86_64__)
 extern "C" void* SwitchCarryingRegisters(void* next, uint64_t seed, uint64_t* mismatches);
 extern "C" void* SwitchHoldingRegisters(void* next, uint64_t seed, uint64_t* restored);
+#endif
 
 namespace {
 
-uint64_t WordAt(const void* record, uint32_t offset) {
-  uint64_t word;
-  std::memcpy(&word, static_cast<const std::byte*>(record) + offset, 8);
+// A host word of a record.
+uintptr_t WordAt(const void* record, uint32_t offset) {
+  uintptr_t word;
+  std::memcpy(&word, static_cast<const std::byte*>(record) + offset, sizeof word);
   return word;
 }
-void SetWordAt(void* record, uint32_t offset, uint64_t word) {
-  std::memcpy(static_cast<std::byte*>(record) + offset, &word, 8);
+void SetWordAt(void* record, uint32_t offset, uintptr_t word) {
+  std::memcpy(static_cast<std::byte*>(record) + offset, &word, sizeof word);
 }
+
+#if defined(__mips__)
+// Values made from the seed in every callee-saved register (s0 to s7, the
+// frame pointer, and f20 to f30), a switch to `next`, and, when this
+// context is resumed, a count into *mismatches of whether any changed.
+// Register variables hold their registers at the empty asm statements;
+// between them the compiler keeps them there across the call, which saves
+// none of them.
+[[gnu::noinline]] void* SwitchCarryingRegisters(void* next, uint32_t seed, uint64_t* mismatches) {
+  register uint32_t s0 asm("$16") = seed;
+  register uint32_t s1 asm("$17") = seed + 1;
+  register uint32_t s2 asm("$18") = seed + 2;
+  register uint32_t s3 asm("$19") = seed + 3;
+  register uint32_t s4 asm("$20") = seed + 4;
+  register uint32_t s5 asm("$21") = seed + 5;
+  register uint32_t s6 asm("$22") = seed + 6;
+  register uint32_t s7 asm("$23") = seed + 7;
+  register uint32_t fp asm("$30") = seed + 8;
+  register double f20 asm("$f20") = double(seed) + 0.5;
+  register double f30 asm("$f30") = double(seed) + 0.25;
+  asm volatile("" : "+r"(s0), "+r"(s1), "+r"(s2), "+r"(s3), "+r"(s4), "+r"(s5), "+r"(s6), "+r"(s7), "+r"(fp),
+               "+f"(f20), "+f"(f30));
+  void* result = TavelCPUStateSwitch(next);
+  asm volatile("" : "+r"(s0), "+r"(s1), "+r"(s2), "+r"(s3), "+r"(s4), "+r"(s5), "+r"(s6), "+r"(s7), "+r"(fp),
+               "+f"(f20), "+f"(f30));
+  const uint32_t differ = (s0 ^ seed) | (s1 ^ (seed + 1)) | (s2 ^ (seed + 2)) | (s3 ^ (seed + 3)) |
+                          (s4 ^ (seed + 4)) | (s5 ^ (seed + 5)) | (s6 ^ (seed + 6)) | (s7 ^ (seed + 7)) |
+                          (fp ^ (seed + 8));
+  *mismatches += differ != 0 || f20 != double(seed) + 0.5 || f30 != double(seed) + 0.25;
+  return result;
+}
+#endif
 
 // A stack from the arena and the record that starts it.
 struct TestStack {
@@ -52,18 +91,24 @@ class CPUStateSwitchTest : public ::testing::Test {
 TEST_F(CPUStateSwitchTest, ANewStacksRecordResumesAtItsEntryWithDefaultControlWords) {
   TestStack stack([](void*, void*) {}, nullptr);
   const void* record = stack.record;
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(record) % 16, 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(record) % kCPUStateRecordAlignment, 0u);
   EXPECT_TRUE(stack.Holds(record));
   EXPECT_TRUE(stack.Holds(static_cast<const std::byte*>(record) + kCPUStateRecordSize + 7));
   EXPECT_EQ(uint32_t(WordAt(record, kRecordMarkerOffset)), kNewStackMarker);
-  EXPECT_EQ(WordAt(record, kRecordRbpOffset), 0u);
+  EXPECT_EQ(WordAt(record, kRecordFramePointerOffset), 0u);
   EXPECT_NE(WordAt(record, kRecordReturnAddressOffset), 0u);
   EXPECT_EQ(WordAt(record, kRecordReturnAddressOffset), WordAt(record, kCPUStateRecordSize));
+#if defined(__x86_64__)
   EXPECT_EQ(WordAt(record, kRecordMXCSROffset) & 0xFFFFFFFF, kInitialMXCSR);
   uint16_t x87;
   std::memcpy(&x87, static_cast<const std::byte*>(record) + kRecordX87ControlOffset, 2);
   EXPECT_EQ(x87, kInitialX87Control);
-  for (uint32_t offset = 0; offset < 32; offset += 8) EXPECT_EQ(WordAt(record, offset), 0u) << offset;
+#else
+  uint32_t fcsr;
+  std::memcpy(&fcsr, static_cast<const std::byte*>(record) + kRecordFCSROffset, 4);
+  EXPECT_EQ(fcsr, kInitialFCSR);
+#endif
+  for (uint32_t offset = 0; offset < 32; offset += sizeof(uintptr_t)) EXPECT_EQ(WordAt(record, offset), 0u) << offset;
 }
 
 struct FirstRun {
@@ -146,11 +191,23 @@ struct PingPong {
 };
 PingPong gPingPong;
 
+// The floating-point control word: each side rounds its own way.
+#if defined(__x86_64__)
+uint32_t ControlWord() { return _mm_getcsr(); }
+void SetControlWord(uint32_t word) { _mm_setcsr(word); }
+const uint32_t kDefaultControlWord = kInitialMXCSR;
+const uint32_t kTowardZero = kInitialMXCSR | _MM_ROUND_TOWARD_ZERO;
+#else
+uint32_t ControlWord() { return uint32_t(std::fegetround()); }
+void SetControlWord(uint32_t word) { std::fesetround(int(word)); }
+const uint32_t kDefaultControlWord = FE_TONEAREST;
+const uint32_t kTowardZero = FE_TOWARDZERO;
+#endif
+
 void PingPongSide(void* previous, void* parameter) {
   const auto side = reinterpret_cast<uintptr_t>(parameter);
-  // Each side rounds its own way.
-  const uint32_t mxcsr = side == 1 ? (kInitialMXCSR | _MM_ROUND_TOWARD_ZERO) : kInitialMXCSR;
-  _mm_setcsr(mxcsr);
+  const uint32_t mxcsr = side == 1 ? kTowardZero : kDefaultControlWord;
+  SetControlWord(mxcsr);
   if (side == 1) {
     gPingPong.host = previous;
   } else {
@@ -163,10 +220,10 @@ void PingPongSide(void* previous, void* parameter) {
     const uint64_t expected = local;
     void* next = gPingPong.other;
     gPingPong.other = SwitchCarryingRegisters(next, side * 0x100 + (local << 8), &gPingPong.registerMismatches);
-    gPingPong.controlWordMismatches += _mm_getcsr() != mxcsr;
+    gPingPong.controlWordMismatches += ControlWord() != mxcsr;
     gPingPong.localMismatches += local != expected;
   }
-  _mm_setcsr(kInitialMXCSR);
+  SetControlWord(kDefaultControlWord);
   LeaveActorStackForGood(gPingPong.host);
 }
 
@@ -176,9 +233,9 @@ TEST_F(CPUStateSwitchTest, APingPongOfAHundredThousandSwitchesKeepsEveryRegister
   TestStack first(&PingPongSide, reinterpret_cast<void*>(1));
   TestStack second(&PingPongSide, reinterpret_cast<void*>(2));
   gPingPong.other = second.record;
-  const uint32_t hostCSR = _mm_getcsr();
+  const uint32_t hostCSR = ControlWord();
   CPUStateSwitch(first.record);
-  EXPECT_EQ(_mm_getcsr(), hostCSR);
+  EXPECT_EQ(ControlWord(), hostCSR);
   EXPECT_EQ(gPingPong.switches, 100000u);
   EXPECT_EQ(gPingPong.registerMismatches, 0u);
   EXPECT_EQ(gPingPong.controlWordMismatches, 0u);
@@ -208,6 +265,7 @@ TEST_F(CPUStateSwitchTest, TheHighLevelStateHookSeesTheSavedAndTheResumedRecord)
 
 Address gHookStoresAt;
 
+#if defined(__x86_64__)
 TEST_F(CPUStateSwitchTest, APowerLossInTheHookUnwindsWithTheCallersRegisters) {
   // The hook stores, as the kernel's saves the actor state; the power fails
   // at that store, before anything switched.
@@ -228,6 +286,7 @@ TEST_F(CPUStateSwitchTest, APowerLossInTheHookUnwindsWithTheCallersRegisters) {
   const char* names[] = {"rbx", "r12", "r13", "r14", "r15", "rbp"};
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(restored[i], kSeed + i) << names[i];
 }
+#endif
 
 // A switch whose hook the power loss cut was never made: the context that
 // began it goes on on its own stack (the sanitizer's view of it included),
@@ -283,15 +342,26 @@ TEST_F(CPUStateSwitchTest, AnOverwrittenNewRecordTrapsToo) {
 }
 
 TEST_F(CPUStateSwitchTest, TheSpillHoldsTheCalleeSavedRegisters) {
+#if defined(__x86_64__)
   constexpr uint64_t kMarker = 0x5EED0000CAFEF00Dull;
   register uint64_t inR15 asm("r15") = kMarker;
   register uint64_t inRbx asm("rbx") = kMarker + 1;
+#else
+  constexpr uint32_t kMarker = 0xCAFEF00Du;
+  register uint32_t inR15 asm("$23") = kMarker;
+  register uint32_t inRbx asm("$16") = kMarker + 1;
+#endif
   asm volatile("" : "+r"(inR15), "+r"(inRbx));
   CalleeSavedRegisters spilled{};
   SpillCalleeSavedRegisters(&spilled);
   asm volatile("" : "+r"(inR15), "+r"(inRbx));
+#if defined(__x86_64__)
   EXPECT_EQ(spilled.r15, kMarker);
   EXPECT_EQ(spilled.rbx, kMarker + 1);
+#else
+  EXPECT_EQ(spilled.s[7], kMarker);
+  EXPECT_EQ(spilled.s[0], kMarker + 1);
+#endif
 }
 
 TEST(SimulatedAddressOfTest, AnswersAddressesInTheSpaceOnly) {

@@ -1,0 +1,47 @@
+# The folders a cross-compiled build adds (the mips-be configuration): the
+# libraries of layers 1 to 3 (the platform, the host-side libraries, the core)
+# and the soft modem, with the test folders that link nothing above them.
+# The rest needs libraries the target does not have (SDL, fontconfig, the
+# kit's own, which run on the build host) or links layers above the core.
+set(TAVEL_CROSS_FOLDERS
+  src/Platform/Board src/Platform/Host
+  src/Environments/Windows/ActorStacks
+  src/Boot src/Boot/DeviceIndependent
+  src/Runtime/System src/Runtime/Protection src/Runtime/Vault
+  src/Hardware/Power src/Hardware/Sound src/Hardware/Basics
+  src/monitor src/Input
+  src/Underpinnings/*
+  src/Utilities src/Utilities/QualityAssurance
+  src/softmodem/*
+  tests/TestSupport tests/ClassWorldFixture tests/ObjectWorldFixture tests/SchedulerWorldFixture
+  tests/SystemImageFixture tests/SystemImageFixture/Tests
+  tests/Platform/Board tests/Platform/Host
+  tests/Environments/Windows/ActorStacks
+  tests/Hardware/Basics tests/Hardware/Power
+  tests/Runtime/Vault tests/Runtime/Protection
+  tests/monitor
+  tests/Underpinnings/DataStructures tests/Underpinnings/Debugging tests/Underpinnings/Numbers
+  tests/Underpinnings/Kernel/Semaphore tests/Underpinnings/MemoryManager tests/Underpinnings/Packages
+  tests/Underpinnings/Volumes
+  tests/Utilities
+  tests/softmodem/Allocation tests/softmodem/BackToBack tests/softmodem/ByteOrder
+  tests/softmodem/LineHarness tests/softmodem/Support tests/softmodem/src/*
+  CACHE STRING "Folders a cross-compiled build adds (a trailing /* takes every folder below)")
+
+# Whether `dir` (absolute) is one of TAVEL_CROSS_FOLDERS.
+function(tavel_cross_folder_wanted out dir)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+  set(wanted OFF)
+  foreach(folder ${TAVEL_CROSS_FOLDERS})
+    if(folder MATCHES "^(.*)/\\*$")
+      string(LENGTH "${CMAKE_MATCH_1}/" length)
+      string(SUBSTRING "${rel}/" 0 ${length} start)
+      if(start STREQUAL "${CMAKE_MATCH_1}/")
+        set(wanted ON)
+      endif()
+    elseif(rel STREQUAL folder)
+      set(wanted ON)
+    endif()
+  endforeach()
+  set(${out} ${wanted} PARENT_SCOPE)
+endfunction()
