@@ -32,16 +32,6 @@ using Flags = uint32_t;
 using Address = uint32_t;
 using Double = double;
 
-// The operation word of the headers' call functions: a class operation's
-// call stores its number there too, with a cast the core's distinct
-// number types refuse.
-struct OperationNumber {
-  constexpr explicit OperationNumber(uint32_t number) : value(number) {}
-  constexpr explicit OperationNumber(::OperationNumber number) : value(number.Value()) {}
-  constexpr explicit OperationNumber(::ClassOperationNumber number) : value(number.Value()) {}
-  uint32_t value;
-};
-
 // The headers' component numbers, each kind a type of this namespace: a
 // header's call of its own intrinsic ("Object_ClassImplements") then meets
 // only the header's declaration, never the core's function of that name.
