@@ -406,6 +406,7 @@ const RoutineName kRoutineNames[] = {
     {"Object_InstallInto", kObject_DoNothing},
     {"Object_CurrentUserChanged", kObject_DoNothing},
     {"Object_Acclimatize", kObject_DoNothing},
+    {"Object_Reinitialize", kObject_DoNothing},
     {"Object_Finalize", kObject_DoNothing},
     {"Object_Copying", kObject_DoNothing},
     {"Object_ReinitializeClass", kObject_DoNothing},
