@@ -37,8 +37,14 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Buffer_PurgeableOwner", BufferCode(0)},
+};
+
 }  // namespace
 
 void InstallBufferRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

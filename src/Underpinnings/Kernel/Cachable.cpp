@@ -16,6 +16,17 @@ void Cachable_Copying(RAMReference self) {
   InheritedObjectMethod(kCachableClass, self.Value(), kCopyingOperation);
 }
 
+namespace {
+
+using namespace SystemRoutineCode;
+
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Cachable_Copying", kCachable_Copying},
+};
+
+}  // namespace
+
 void InstallCachableRoutines() {
   using native_routine_table::A;
   using native_routine_table::Ref;
@@ -24,4 +35,5 @@ void InstallCachableRoutines() {
                                            Cachable_Copying(Ref(s));
                                            return 0;
                                          });
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

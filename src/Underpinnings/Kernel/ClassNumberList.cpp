@@ -3,6 +3,7 @@
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/TypedListAccess.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
 namespace {
 uint32_t Send(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
@@ -27,6 +28,24 @@ void EarlyReplaceExistingRawClassNumberAt(EarlyVolumeProxy& volume, RAMReference
   EarlyReplaceExistingListWordAt(volume, list, fixedSize, index, value);
 }
 
+namespace {
+
+using namespace SystemRoutineCode;
+
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"ClassNumberList_ReplaceClassNumberAt", NumberListCode(kClassNumberListRoutines, kListReplaceValueAtSlot)},
+    {"ClassNumberList_AddClassNumberAt", NumberListCode(kClassNumberListRoutines, kListAddValueAtSlot)},
+    {"ClassNumberList_ClassNumberAt", NumberListCode(kClassNumberListRoutines, kListValueAtSlot)},
+    {"ClassNumberList_AddClassNumberLast", NumberListCode(kClassNumberListRoutines, kListAddValueLastSlot)},
+    {"ClassNumberList_FindClassNumber", NumberListCode(kClassNumberListRoutines, kListFindValueSlot)},
+    {"ClassNumberList_InitialListWordFormat", NumberListCode(kClassNumberListRoutines, kListWordFormatSlot)},
+    {"ClassNumberList_MakeValid", NumberListCode(kClassNumberListRoutines, kListOwnSlot)},
+    {"DenseClassNumberList_Dense", kObject_AnswerTrue},
+};
+
+}  // namespace
+
 void InstallClassNumberListRoutines() {
   using namespace SystemRoutineCode;
   InstallComponentListRoutines<kClassNumberWordFormat, kInternalMakeClassIDUsableIntrinsic.Value()>(
@@ -36,4 +55,5 @@ void InstallClassNumberListRoutines() {
                                            ClassNumberList_MakeValid(RAMReference(uint32_t(self)));
                                            return 0;
                                          });
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -503,8 +503,30 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"ClosedObjectHashTable_Stride", ClosedObjectHashTableCode(0)},
+    {"ClosedObjectHashTable_Init", ClosedObjectHashTableCode(2)},
+    {"ClosedObjectHashTable_OptimalSize", ClosedObjectHashTableCode(3)},
+    {"ClosedObjectHashTable_LookUpEntry", ClosedObjectHashTableCode(4)},
+    {"ClosedObjectHashTable_Reinsert", ClosedObjectHashTableCode(5)},
+    {"ClosedObjectHashTable_FindEntryWithData", ClosedObjectHashTableCode(6)},
+    {"ClosedObjectHashTable_SafeReplaceHashTableEntries", ClosedObjectHashTableCode(7)},
+    {"ClosedObjectHashTable_Full", ClosedObjectHashTableCode(8)},
+    {"ClosedObjectHashTable_NumEntries", ClosedObjectHashTableCode(9)},
+    {"ClosedObjectHashTable_NumDeletedEntries", ClosedObjectHashTableCode(10)},
+    {"ClosedObjectHashTable_LookUpObject", ClosedObjectHashTableCode(11)},
+    {"ClosedObjectHashTable_AddEntryAndData", ClosedObjectHashTableCode(12)},
+    {"ClosedObjectHashTable_RemoveEntryAt", ClosedObjectHashTableCode(13)},
+    {"ClosedObjectHashTable_EntryDataAt", ClosedObjectHashTableCode(14)},
+    {"ClosedObjectHashTable_SetEntryDataAt", ClosedObjectHashTableCode(15)},
+    {"ClosedObjectHashTable_AdjustTableSize", ClosedObjectHashTableCode(16)},
+    {"ClosedObjectHashTable_ChangeEntryData", ClosedObjectHashTableCode(17)},
+};
+
 }  // namespace
 
 void InstallClosedObjectHashTableRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

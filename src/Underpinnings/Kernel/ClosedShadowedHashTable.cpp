@@ -337,8 +337,29 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"ClosedShadowedHashTable_Reinsert", ClosedShadowedHashTableCode(0)},
+    {"ClosedShadowedHashTable_FindEntryWithData", ClosedShadowedHashTableCode(1)},
+    {"ClosedShadowedHashTable_EntryAtHasGeneration", ClosedShadowedHashTableCode(2)},
+    {"ClosedShadowedHashTable_EntryAtSetHasGeneration", ClosedShadowedHashTableCode(3)},
+    {"ClosedShadowedHashTable_LookUpEntryWithGenerations", ClosedShadowedHashTableCode(4)},
+    {"ClosedShadowedHashTable_LookUpCommittedEntry", ClosedShadowedHashTableCode(5)},
+    {"ClosedShadowedHashTable_LookUpObject", ClosedShadowedHashTableCode(6)},
+    {"ClosedShadowedHashTable_AddEntryAndData", ClosedShadowedHashTableCode(7)},
+    {"ClosedShadowedHashTable_EntryDataAt", ClosedShadowedHashTableCode(8)},
+    {"ClosedShadowedHashTable_SetEntryDataAt", ClosedShadowedHashTableCode(9)},
+    {"ClosedShadowedHashTable_AdjustTableSize", ClosedShadowedHashTableCode(10)},
+    {"ClosedShadowedHashTable_EntryAtObjectDeleted", ClosedShadowedHashTableCode(11)},
+    {"ClosedShadowedHashTable_SetEntryAtObjectDeleted", ClosedShadowedHashTableCode(12)},
+    {"ClosedShadowedHashTable_ShadowEntry", ClosedShadowedHashTableCode(13)},
+    {"ClosedShadowedHashTable_CommitChangesToEntries", ClosedShadowedHashTableCode(14)},
+    {"ClosedShadowedHashTable_AbortChangesToEntries", ClosedShadowedHashTableCode(15)},
+};
+
 }  // namespace
 
 void InstallClosedShadowedHashTableRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

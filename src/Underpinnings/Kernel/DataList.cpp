@@ -5,6 +5,7 @@
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
 void DataList_Init(RAMReference self, const NewDataListParameters* parameters) {
   uint32_t stride = parameters != nullptr ? parameters->stride : 1;
@@ -22,6 +23,18 @@ uint32_t EarlyDataListCount(EarlyVolumeProxy& volume, RAMReference list) {
   return EarlyFixedListCount(volume, list, kDataListFixedSize);
 }
 
+namespace {
+
+using namespace SystemRoutineCode;
+
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"DataList_InitialListWordFormat", NumberListCode(kDataListRoutines, kListWordFormatSlot)},
+    {"DataList_Init", NumberListCode(kDataListRoutines, kListOwnSlot)},
+};
+
+}  // namespace
+
 void InstallDataListRoutines() {
   using namespace SystemRoutineCode;
   // Stride is the field's getter; only the format and Init are routines.
@@ -35,4 +48,5 @@ void InstallDataListRoutines() {
         DataList_Init(RAMReference(uint32_t(self)), parameters);
         return ArgumentWord(0);
       });
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

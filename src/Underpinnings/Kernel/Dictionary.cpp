@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
 namespace {
 
@@ -171,6 +172,30 @@ void SimpleObjectDictionary_CleanUpDictionary(RAMReference self) {
   }
 }
 
+namespace {
+
+using namespace SystemRoutineCode;
+
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Dictionary_AddToDictionary", DictionaryCode(0)},
+    {"Dictionary_Include", DictionaryCode(1)},
+    {"Dictionary_SafeGet", DictionaryCode(2)},
+    {"Dictionary_KeyAndValueAt", DictionaryCode(3)},
+    {"Dictionary_EachKeyAndValue", DictionaryCode(4)},
+    {"Dictionary_SafeDrop", DictionaryCode(5)},
+    {"Dictionary_GetFromDictionary", DictionaryCode(2)},
+    {"Dictionary_MakeValid", DictionaryCode(6)},
+    {"IdentityDictionary_FindAfter", DictionaryCode(8)},
+    {"SimpleObjectDictionary_RemoveFromDictionary", DictionaryCode(12)},
+    {"SimpleObjectDictionary_CleanUpDictionary", DictionaryCode(13)},
+    {"SimpleObjectDictionary_MakeValid", DictionaryCode(14)},
+    {"SimpleObjectDictionary_Finalize", DictionaryCode(15)},
+    {"SimpleObjectDictionary_Init", DictionaryCode(16)},
+};
+
+}  // namespace
+
 void InstallDictionaryRoutines() {
   using native_routine_table::A;
   using native_routine_table::Ref;
@@ -257,4 +282,5 @@ void InstallDictionaryRoutines() {
        }},
   };
   native_routine_table::RegisterSystemRoutines(routines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -498,10 +498,45 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"FixedList_Count", FixedListCode(0)},
+    {"FixedList_SetCount", FixedListCode(1)},
+    {"FixedList_Stride", FixedListCode(2)},
+    {"FixedList_FindElement", FixedListCode(3)},
+    {"FixedList_ElementAt", FixedListCode(4)},
+    {"FixedList_Compact", FixedListCode(5)},
+    {"FixedList_ExtraSizeActuallyUsed", FixedListCode(6)},
+    {"FixedList_Stabilize", FixedListCode(7)},
+    {"FixedList_AddElement", FixedListCode(8)},
+    {"FixedList_AddElementFirst", FixedListCode(9)},
+    {"FixedList_AddElementLast", FixedListCode(10)},
+    {"FixedList_AddUniqueElement", FixedListCode(11)},
+    {"FixedList_RemoveElement", FixedListCode(12)},
+    {"FixedList_AddElementAt", FixedListCode(13)},
+    {"FixedList_EachElement", FixedListCode(14)},
+    {"FixedList_ValueAt", FixedListCode(15)},
+    {"FixedList_RemoveAt", FixedListCode(16)},
+    {"FixedList_ReplaceElementAt", FixedListCode(17)},
+    {"FixedList_Reverse", FixedListCode(18)},
+    {"FixedList_EachElementAfter", FixedListCode(19)},
+    {"FixedList_ElementsAt", FixedListCode(20)},
+    {"FixedList_AddElementsAt", FixedListCode(21)},
+    {"FixedList_RemoveElementsAt", FixedListCode(22)},
+    {"FixedList_ReplaceElementsAt", FixedListCode(23)},
+    {"FixedList_SwapElements", FixedListCode(24)},
+    {"FixedList_InitialListWordFormat", FixedListCode(25)},
+    {"FixedList_Dense", FixedListCode(26)},
+    {"FixedList_Finalize", FixedListCode(28)},
+    {"FixedList_Init", FixedListCode(29)},
+    {"FixedList_FindElementAfter", FixedListCode(30)},
+};
+
 }  // namespace
 
 void InstallFixedListRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }
 
 // The plain functions ------------------------------------------------------------------------

@@ -374,6 +374,34 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"HasCount_HasElements", HasIndexingCode(0)},
+    {"HasIterator_FindByName", HasIndexingCode(1)},
+    {"HasIterator_FirstNonNil", HasIndexingCode(2)},
+    {"HasIterator_UniqueName", HasIndexingCode(3)},
+    {"HasIterator_CollectUnique", HasIndexingCode(4)},
+    {"HasIterator_Collect", HasIndexingCode(5)},
+    {"HasIndexing_Search", HasIndexingCode(6)},
+    {"HasIndexing_Each", HasIndexingCode(7)},
+    {"HasIndexing_FindAfter", HasIndexingCode(8)},
+    {"HasIndexing_First", HasIndexingCode(9)},
+    {"HasIndexing_FindElementMatching", HasIndexingCode(10)},
+    {"HasIndexing_SearchForExpansion", HasIndexingCode(11)},
+    {"HasIndexing_Last", HasIndexingCode(12)},
+    {"HasIndexing_FindElementMatchingInitialSubstring", HasIndexingCode(13)},
+    {"HasIndexing_FindEqual", HasIndexingCode(14)},
+    {"HasIndexing_FindSameChoice", HasIndexingCode(15)},
+    {"HasIndexing_SearchByDirectID", HasIndexingCode(16)},
+    {"HasIndexing_ObjectAttributeAt", HasIndexingCode(17)},
+    {"HasIndexing_FindElementMatchingSubstring", HasIndexingCode(18)},
+    {"HasIndexing_UpdateIteratorIndex", HasIndexingCode(19)},
+    {"HasIndexing_EachAfter", HasIndexingCode(20)},
+};
+
 }  // namespace
 
-void InstallHasIndexingRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallHasIndexingRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

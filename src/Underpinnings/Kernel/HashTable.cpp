@@ -548,8 +548,35 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"HashTable_Compact", kObject_DoNothing},
+    {"HashTable_HashEntryIndexChanged", kObject_DoNothing},
+    {"HashTable_AddHashEntry", HashTableCode(kHashTableAddHashEntrySlot)},
+    {"HashTable_RemoveHashEntryForKey", HashTableCode(kHashTableRemoveHashEntryForKeySlot)},
+    {"HashTable_RemoveHashEntriesForKey", HashTableCode(kHashTableRemoveHashEntriesForKeySlot)},
+    {"HashTable_FindMatchingHashEntry", HashTableCode(kHashTableFindMatchingHashEntrySlot)},
+    {"HashTable_EachHashEntry", HashTableCode(kHashTableEachHashEntrySlot)},
+    {"HashTable_EachMatchingHashEntry", HashTableCode(kHashTableEachMatchingHashEntrySlot)},
+    {"HashTable_ComputeHashFromKey", HashTableCode(kHashTableComputeHashFromKeySlot)},
+    {"HashTable_ComputeHashFromHashEntry", HashTableCode(kHashTableComputeHashFromHashEntrySlot)},
+    {"HashTable_KeyMatchesHashEntry", HashTableCode(kHashTableKeyMatchesHashEntrySlot)},
+    {"HashTable_ShouldEnlargeHashTable", HashTableCode(kHashTableShouldEnlargeHashTableSlot)},
+    {"HashTable_ShouldShrinkHashTable", HashTableCode(kHashTableShouldShrinkHashTableSlot)},
+    {"HashTable_ReadHashEntryAt", HashTableCode(kHashTableReadHashEntryAtSlot)},
+    {"HashTable_ReadHashEntryHeaderAt", HashTableCode(kHashTableReadHashEntryHeaderAtSlot)},
+    {"HashTable_WriteHashEntryAt", HashTableCode(kHashTableWriteHashEntryAtSlot)},
+    {"HashTable_WriteHashEntryHeaderAt", HashTableCode(kHashTableWriteHashEntryHeaderAtSlot)},
+    {"HashTable_CreateHashEntriesList", HashTableCode(kHashTableCreateHashEntriesListSlot)},
+    {"HashTable_FastHashEntryAccess", kObject_AnswerTrue},
+    {"HashTable_RehashTable", HashTableCode(kHashTableRehashTableSlot)},
+    {"HashTable_Init", HashTableCode(kHashTableInitSlot)},
+    {"HashTable_HashTableEntryBytesStoredSeparately", kObject_AnswerZero},
+};
+
 }  // namespace
 
 void InstallHashTableRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

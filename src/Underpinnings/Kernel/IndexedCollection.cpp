@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
 namespace {
 
@@ -167,6 +168,24 @@ void IndexedCollection_Finalize(RAMReference self) {
   InheritedObjectMethod(kIndexedCollectionClass, self.Value(), kFinalizeOperation);
 }
 
+namespace {
+
+using namespace SystemRoutineCode;
+
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"IndexedCollection_AddToDictionary", IndexedCollectionCode(0)},
+    {"IndexedCollection_Exclude", IndexedCollectionCode(1)},
+    {"IndexedCollection_Include", IndexedCollectionCode(2)},
+    {"IndexedCollection_SafeDrop", IndexedCollectionCode(3)},
+    {"IndexedCollection_Search", IndexedCollectionCode(4)},
+    {"IndexedCollection_MakeValid", IndexedCollectionCode(5)},
+    {"IndexedCollection_Finalize", IndexedCollectionCode(7)},
+    {"IndexedCollection_Init", IndexedCollectionCode(8)},
+};
+
+}  // namespace
+
 void InstallIndexedCollectionRoutines() {
   using native_routine_table::A;
   using native_routine_table::Ref;
@@ -213,4 +232,5 @@ void InstallIndexedCollectionRoutines() {
        }},
   };
   native_routine_table::RegisterSystemRoutines(routines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -141,6 +141,22 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"Collection_FindAfter", ListVariantCode(0)},
+    {"Set_Include", ListVariantCode(1)},
+    {"ConcatenatedList_Count", ListVariantCode(2)},
+    {"ConcatenatedList_At", ListVariantCode(3)},
+    {"ConcatenatedList_Remove", ListVariantCode(4)},
+    {"ConcatenatedList_ComponentLists", ListVariantCode(5)},
+    {"InfiniteList_At", ListVariantCode(6)},
+    {"HasSortKeys_CompareItems", ListVariantCode(7)},
+    {"HasSortKeys_SecondarySortKeys", kObject_DoNothing},
+};
+
 }  // namespace
 
-void InstallListVariantRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallListVariantRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -365,6 +365,48 @@ const Routine kRoutines[] = {
      [](ArgumentWord, A, uint32_t) -> ArgumentWord { return RecycleCurrentActorEphemerals(); }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"ObjectList_At", ObjectListCode(0)},
+    {"ObjectList_Remove", ObjectListCode(1)},
+    {"ObjectList_AddFirst", ObjectListCode(2)},
+    {"ObjectList_AddLast", ObjectListCode(3)},
+    {"ObjectList_AddAt", ObjectListCode(4)},
+    {"ObjectList_ReplaceAt", ObjectListCode(5)},
+    {"ObjectList_Pop", ObjectListCode(6)},
+    {"ObjectList_Push", ObjectListCode(7)},
+    {"ObjectList_AppendListUnique", ObjectListCode(8)},
+    {"ObjectList_DestroyContents", ObjectListCode(9)},
+    {"ObjectList_MakeChoiceList", ObjectListCode(10)},
+    {"ObjectList_AppendList", ObjectListCode(11)},
+    {"ObjectList_RemoveInvalidEntries", ObjectListCode(12)},
+    {"ObjectList_OwnsElements", ObjectListCode(13)},
+    {"ObjectList_SetOwnsElements", ObjectListCode(14)},
+    {"ObjectList_CanFileIntoFileCabinet", ObjectListCode(15)},
+    {"ObjectList_InstallInto", ObjectListCode(17)},
+    {"ObjectList_InitialListWordFormat", ObjectListCode(18)},
+    {"ObjectList_AddTo", ObjectListCode(19)},
+    {"ObjectList_AddUnique", ObjectListCode(20)},
+    {"ObjectList_FindAfter", ObjectListCode(21)},
+    {"ObjectList_MakeValid", ObjectListCode(22)},
+    {"ObjectList_FindElementAfter", ObjectListCode(23)},
+    {"ObjectList_FindEqualIndexical", ObjectListIntrinsicCode(0)},
+    {"ObjectList_NewList", ObjectListIntrinsicCode(1)},
+    {"ObjectList_NewNonOwningList", ObjectListIntrinsicCode(2)},
+    {"ObjectList_CopyList", ObjectListIntrinsicCode(3)},
+    {"ObjectList_NewEphemeralList", ObjectListIntrinsicCode(4)},
+    {"ObjectList_NewEphemeralPool", ObjectListIntrinsicCode(6)},
+    {"ObjectList_NewEphemeral", ObjectListIntrinsicCode(7)},
+    {"ObjectList_RecycleCurrentActorEphemerals", ObjectListIntrinsicCode(8)},
+    {"ObjectList_RecycleUnusedEphemerals", kObject_RecycleUnusedEphemerals},
+    {"ObjectList_RecycleActorEphemerals", ObjectListIntrinsicCode(5)},
+    {"ClusterList_InitialListWordFormat", NumberListCode(kIntegerListRoutines, kListWordFormatSlot)},
+    {"DenseObjectList_Dense", kObject_AnswerTrue},
+};
+
 }  // namespace
 
-void InstallObjectListRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallObjectListRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

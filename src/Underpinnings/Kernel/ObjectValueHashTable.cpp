@@ -4,6 +4,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
 namespace {
 
@@ -32,8 +33,21 @@ ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
 
 }  // namespace
 
+namespace {
+
+using namespace SystemRoutineCode;
+
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"ObjectValueHashTable_ReadHashEntryAt", HashTableCode(kObjectValueHashTableReadHashEntryAtSlot)},
+    {"ObjectValueHashTable_WriteHashEntryAt", HashTableCode(kObjectValueHashTableWriteHashEntryAtSlot)},
+};
+
+}  // namespace
+
 void InstallObjectValueHashTableRoutines() {
   using namespace SystemRoutineCode;
   NativeCodeTable::RegisterSystemRoutine(HashTableCode(kObjectValueHashTableReadHashEntryAtSlot), &Read);
   NativeCodeTable::RegisterSystemRoutine(HashTableCode(kObjectValueHashTableWriteHashEntryAtSlot), &Write);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -88,8 +88,18 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"RenumberableHashTable_WriteHashEntryHeaderAt", HashTableCode(kRenumberableHashTableWriteHashEntryHeaderAtSlot)},
+    {"RenumberableHashTable_FastHashEntryAccess", kObject_AnswerZero},
+    {"RenumberableHashTable_RehashTable", HashTableCode(kRenumberableHashTableRehashTableSlot)},
+    {"RenumberableHashTable_Init", HashTableCode(kRenumberableHashTableInitSlot)},
+    {"RenumberableHashTable_HashTableEntryBytesStoredSeparately", HashTableCode(kRenumberableHashTableBytesStoredSeparatelySlot)},
+};
+
 }  // namespace
 
 void InstallRenumberableHashTableRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

@@ -165,6 +165,21 @@ void SharedBuffer_SetEndOfTransfer(RAMReference self, bool terminate) {
   }
 }
 
+namespace {
+
+using namespace SystemRoutineCode;
+
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"SharedBuffer_Read", SharedBufferCode(0)},
+    {"SharedBuffer_Write", SharedBufferCode(1)},
+    {"SharedBuffer_ByteCount", SharedBufferCode(2)},
+    {"SharedBuffer_SetEndOfTransfer", SharedBufferCode(4)},
+    {"SharedBuffer_Init", SharedBufferCode(5)},
+};
+
+}  // namespace
+
 void InstallSharedBufferRoutines() {
   using native_routine_table::A;
   using native_routine_table::Ref;
@@ -198,4 +213,5 @@ void InstallSharedBufferRoutines() {
        }},
   };
   native_routine_table::RegisterSystemRoutines(routines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

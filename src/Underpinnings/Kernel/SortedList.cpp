@@ -238,6 +238,26 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"SortedList_Sorted", SortedListCode(0)},
+    {"SortedList_AddSorted", SortedListCode(1)},
+    {"SortedList_AddTo", SortedListCode(2)},
+    {"SortedList_AddUnique", SortedListCode(3)},
+    {"SortedList_SearchForMatch", SortedListCode(4)},
+    {"SortedList_FindItem", SortedListCode(5)},
+    {"SortedList_MakeSorted", SortedListCode(6)},
+    {"SortedList_ItemChanged", SortedListCode(7)},
+    {"SortedList_Dense", SortedListCode(8)},
+    {"AlphabeticalList_CompareItems", SortedListCode(9)},
+    {"AlphabeticalList_Acclimatize", SortedListCode(10)},
+    {"AlphabeticalList_CompareTextElements", SortedListCode(11)},
+    {"NumericalList_CompareItemsBySortKey", SortedListCode(12)},
+};
+
 }  // namespace
 
-void InstallSortedListRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallSortedListRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -231,8 +231,20 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"TextHeap_AddTextString", TextHeapCode(1)},
+    {"TextHeap_TextStringAtOffset", TextHeapCode(2)},
+    {"TextHeap_RemoveAtOffset", TextHeapCode(3)},
+    {"TextHeap_RemoveDeletedStrings", TextHeapCode(4)},
+    {"TextHeap_DeleteUnreferencedNames", TextHeapCode(5)},
+    {"TextHeap_DeletedNamesSize", TextHeapCode(6)},
+    {"TextHeap_SetDeletedNamesSize", TextHeapCode(7)},
+};
+
 }  // namespace
 
 void InstallTextHeapRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

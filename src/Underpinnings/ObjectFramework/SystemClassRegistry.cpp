@@ -138,6 +138,38 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "ProtectionServer.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ByteList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ClassNumberList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "OperationNumberList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ClassOperationNumberList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "IntrinsicNumberList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasIterator.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasIndexing.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ObjectList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ListVariants.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "SortedList.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Cachable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "SharedBuffer.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Dictionary.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "IndexedCollection.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ClosedObjectHashTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ClosedShadowedHashTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -798,37 +830,37 @@ constexpr SystemMethod kFailsafeSemaphoreClassOperations[] = {
 // FixedList (486): no fields; the list is the extra data.
 constexpr uint16_t kFixedListPrecedence[] = {42, 1};
 constexpr SystemMethod kFixedListOperations[] = {
-    {0xb, N, FixedListCode(0)},  // Count
-    {0xc, N, FixedListCode(1)},  // SetCount
-    {0x23, N, FixedListCode(2)},  // Stride
-    {0x31, N, FixedListCode(3)},  // FindElement
-    {0x37, N, FixedListCode(4)},  // ElementAt
-    {0x78, N, FixedListCode(5)},  // Compact
-    {0x7a, N, FixedListCode(6)},  // ExtraSizeActuallyUsed
-    {0x7c, N, FixedListCode(7)},  // Stabilize
-    {0xd1, N, FixedListCode(8)},  // AddElement
-    {0xd4, N, FixedListCode(9)},  // AddElementFirst
-    {0xd5, N, FixedListCode(10)},  // AddElementLast
-    {0xd6, N, FixedListCode(11)},  // AddUniqueElement
-    {0xda, N, FixedListCode(12)},  // RemoveElement
-    {0xdb, N, FixedListCode(13)},  // AddElementAt
-    {0xdc, N, FixedListCode(14)},  // EachElement
-    {0xdd, N, FixedListCode(15)},  // ValueAt
-    {0xde, N, FixedListCode(16)},  // RemoveAt
-    {0xdf, N, FixedListCode(17)},  // ReplaceElementAt
-    {0xe0, N, FixedListCode(18)},  // Reverse
-    {0xe3, N, FixedListCode(19)},  // EachElementAfter
-    {0xa85, N, FixedListCode(20)},  // ElementsAt
-    {0xa86, N, FixedListCode(21)},  // AddElementsAt
-    {0xa87, N, FixedListCode(22)},  // RemoveElementsAt
-    {0xa88, N, FixedListCode(23)},  // ReplaceElementsAt
-    {0xa89, N, FixedListCode(24)},  // SwapElements
-    {0xca6, N, FixedListCode(25)},  // InitialListWordFormat
-    {0xf89, N, FixedListCode(26)},  // Dense
-    {0x103b, N, FixedListCode(27)},  // Clear
-    {0x10dc, N, FixedListCode(28)},  // Finalize
-    {0x10de, N, FixedListCode(29)},  // Init
-    {0x10e6, N, FixedListCode(30)},  // FindElementAfter
+    {operation_Count.Value(), N, FixedListCode(0)},
+    {operation_SetCount.Value(), N, FixedListCode(1)},
+    {operation_Stride.Value(), N, FixedListCode(2)},
+    {operation_FindElement.Value(), N, FixedListCode(3)},
+    {operation_ElementAt.Value(), N, FixedListCode(4)},
+    {operation_Compact.Value(), N, FixedListCode(5)},
+    {operation_ExtraSizeActuallyUsed.Value(), N, FixedListCode(6)},
+    {operation_Stabilize.Value(), N, FixedListCode(7)},
+    {operation_AddElement.Value(), N, FixedListCode(8)},
+    {operation_AddElementFirst.Value(), N, FixedListCode(9)},
+    {operation_AddElementLast.Value(), N, FixedListCode(10)},
+    {operation_AddUniqueElement.Value(), N, FixedListCode(11)},
+    {operation_RemoveElement.Value(), N, FixedListCode(12)},
+    {operation_AddElementAt.Value(), N, FixedListCode(13)},
+    {operation_EachElement.Value(), N, FixedListCode(14)},
+    {operation_ValueAt.Value(), N, FixedListCode(15)},
+    {operation_RemoveAt.Value(), N, FixedListCode(16)},
+    {operation_ReplaceElementAt.Value(), N, FixedListCode(17)},
+    {operation_Reverse.Value(), N, FixedListCode(18)},
+    {operation_EachElementAfter.Value(), N, FixedListCode(19)},
+    {operation_ElementsAt.Value(), N, FixedListCode(20)},
+    {operation_AddElementsAt.Value(), N, FixedListCode(21)},
+    {operation_RemoveElementsAt.Value(), N, FixedListCode(22)},
+    {operation_ReplaceElementsAt.Value(), N, FixedListCode(23)},
+    {operation_SwapElements.Value(), N, FixedListCode(24)},
+    {operation_InitialListWordFormat.Value(), N, FixedListCode(25)},
+    {operation_Dense.Value(), N, FixedListCode(26)},
+    {operation_Clear.Value(), N, FixedListCode(27)},
+    {operation_Finalize.Value(), N, FixedListCode(28)},
+    {operation_Init.Value(), N, FixedListCode(29)},
+    {operation_FindElementAfter.Value(), N, FixedListCode(30)},
 };
 
 // The number and data lists, subclasses of FixedList that fix its stride and
@@ -838,74 +870,74 @@ constexpr SystemMethod L(NumberListKind kind, NumberListSlot slot, uint32_t numb
 }
 constexpr uint16_t kFixedListSubclassPrecedence[] = {486, 42, 1};
 constexpr SystemMethod kIntegerListOperations[] = {
-    L(kIntegerListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
-    L(kIntegerListRoutines, kListAddValueAtSlot, 0xe3e),  // AddIntegerAt
-    L(kIntegerListRoutines, kListAddValueLastSlot, 0xe3f),  // AddIntegerLast
-    L(kIntegerListRoutines, kListReplaceValueAtSlot, 0xe40),  // ReplaceIntegerAt
-    L(kIntegerListRoutines, kListValueAtSlot, 0xe4b),  // IntegerAt
-    L(kIntegerListRoutines, kListFindValueSlot, 0xf30),  // FindInteger
+    L(kIntegerListRoutines, kListWordFormatSlot, operation_InitialListWordFormat.Value()),
+    L(kIntegerListRoutines, kListAddValueAtSlot, operation_AddIntegerAt.Value()),
+    L(kIntegerListRoutines, kListAddValueLastSlot, operation_AddIntegerLast.Value()),
+    L(kIntegerListRoutines, kListReplaceValueAtSlot, operation_ReplaceIntegerAt.Value()),
+    L(kIntegerListRoutines, kListValueAtSlot, operation_IntegerAt.Value()),
+    L(kIntegerListRoutines, kListFindValueSlot, operation_FindInteger.Value()),
 };
 constexpr SystemMethod kShortIntegerListOperations[] = {
-    L(kShortIntegerListRoutines, kListStrideSlot, 0x23),  // Stride
-    L(kShortIntegerListRoutines, kListValueAtSlot, 0xb65),  // ShortIntegerAt
-    L(kShortIntegerListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
-    L(kShortIntegerListRoutines, kListReplaceValueAtSlot, 0xf2c),  // ReplaceShortIntegerAt
-    L(kShortIntegerListRoutines, kListAddValueAtSlot, 0xf2d),  // AddShortIntegerAt
-    L(kShortIntegerListRoutines, kListAddValueLastSlot, 0xf2e),  // AddShortIntegerLast
-    L(kShortIntegerListRoutines, kListFindValueSlot, 0xf2f),  // FindShortInteger
+    L(kShortIntegerListRoutines, kListStrideSlot, operation_Stride.Value()),
+    L(kShortIntegerListRoutines, kListValueAtSlot, operation_ShortIntegerAt.Value()),
+    L(kShortIntegerListRoutines, kListWordFormatSlot, operation_InitialListWordFormat.Value()),
+    L(kShortIntegerListRoutines, kListReplaceValueAtSlot, operation_ReplaceShortIntegerAt.Value()),
+    L(kShortIntegerListRoutines, kListAddValueAtSlot, operation_AddShortIntegerAt.Value()),
+    L(kShortIntegerListRoutines, kListAddValueLastSlot, operation_AddShortIntegerLast.Value()),
+    L(kShortIntegerListRoutines, kListFindValueSlot, operation_FindShortInteger.Value()),
 };
 constexpr SystemMethod kByteListOperations[] = {
-    L(kByteListRoutines, kListStrideSlot, 0x23),  // Stride
-    L(kByteListRoutines, kListValueAtSlot, 0xf33),  // ByteAt
-    L(kByteListRoutines, kListReplaceValueAtSlot, 0xf34),  // ReplaceByteAt
-    L(kByteListRoutines, kListAddValueAtSlot, 0xf35),  // AddByteAt
-    L(kByteListRoutines, kListAddValueLastSlot, 0xf36),  // AddByteLast
-    L(kByteListRoutines, kListFindValueSlot, 0xf37),  // FindByte
+    L(kByteListRoutines, kListStrideSlot, operation_Stride.Value()),
+    L(kByteListRoutines, kListValueAtSlot, operation_ByteAt.Value()),
+    L(kByteListRoutines, kListReplaceValueAtSlot, operation_ReplaceByteAt.Value()),
+    L(kByteListRoutines, kListAddValueAtSlot, operation_AddByteAt.Value()),
+    L(kByteListRoutines, kListAddValueLastSlot, operation_AddByteLast.Value()),
+    L(kByteListRoutines, kListFindValueSlot, operation_FindByte.Value()),
 };
 // DataList (133): one field, stride, whose getter is Stride.
 constexpr uint8_t kDataListFields[] = {kIntegerWord};
 constexpr uint8_t kWordGetter = 2 * kAutoWord;
 constexpr SystemMethod kDataListOperations[] = {
-    {0x23, kWordGetter, 0},  // Stride, the getter of stride
-    L(kDataListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
-    L(kDataListRoutines, kListOwnSlot, 0x10de),  // Init
+    {operation_Stride.Value(), kWordGetter, 0},  // the getter of stride
+    L(kDataListRoutines, kListWordFormatSlot, operation_InitialListWordFormat.Value()),
+    L(kDataListRoutines, kListOwnSlot, operation_Init.Value()),
 };
 constexpr SystemMethod kClassNumberListOperations[] = {
-    L(kClassNumberListRoutines, kListReplaceValueAtSlot, 0xa8a),  // ReplaceClassNumberAt
-    L(kClassNumberListRoutines, kListAddValueAtSlot, 0xad1),  // AddClassNumberAt
-    L(kClassNumberListRoutines, kListValueAtSlot, 0xb33),  // ClassNumberAt
-    L(kClassNumberListRoutines, kListAddValueLastSlot, 0xb34),  // AddClassNumberLast
-    L(kClassNumberListRoutines, kListFindValueSlot, 0xb35),  // FindClassNumber
-    L(kClassNumberListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
-    L(kClassNumberListRoutines, kListOwnSlot, 0x1037),  // MakeValid
+    L(kClassNumberListRoutines, kListReplaceValueAtSlot, operation_ReplaceClassNumberAt.Value()),
+    L(kClassNumberListRoutines, kListAddValueAtSlot, operation_AddClassNumberAt.Value()),
+    L(kClassNumberListRoutines, kListValueAtSlot, operation_ClassNumberAt.Value()),
+    L(kClassNumberListRoutines, kListAddValueLastSlot, operation_AddClassNumberLast.Value()),
+    L(kClassNumberListRoutines, kListFindValueSlot, operation_FindClassNumber.Value()),
+    L(kClassNumberListRoutines, kListWordFormatSlot, operation_InitialListWordFormat.Value()),
+    L(kClassNumberListRoutines, kListOwnSlot, operation_MakeValid.Value()),
 };
 constexpr uint16_t kDenseClassNumberListPrecedence[] = {696, 486, 42, 1};
 constexpr SystemMethod kDenseListOperations[] = {
-    {0xf89, N, kObject_AnswerTrue},  // Dense
+    {operation_Dense.Value(), N, kObject_AnswerTrue},
 };
 constexpr SystemMethod kOperationNumberListOperations[] = {
-    L(kOperationNumberListRoutines, kListValueAtSlot, 0xb39),  // OperationNumberAt
-    L(kOperationNumberListRoutines, kListAddValueAtSlot, 0xb3a),  // AddOperationNumberAt
-    L(kOperationNumberListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
-    L(kOperationNumberListRoutines, kListAddValueLastSlot, 0xd41),  // AddOperationNumberLast
-    L(kOperationNumberListRoutines, kListFindValueSlot, 0xd42),  // FindOperationNumber
-    L(kOperationNumberListRoutines, kListReplaceValueAtSlot, 0xf32),  // ReplaceOperationNumberAt
+    L(kOperationNumberListRoutines, kListValueAtSlot, operation_OperationNumberAt.Value()),
+    L(kOperationNumberListRoutines, kListAddValueAtSlot, operation_AddOperationNumberAt.Value()),
+    L(kOperationNumberListRoutines, kListWordFormatSlot, operation_InitialListWordFormat.Value()),
+    L(kOperationNumberListRoutines, kListAddValueLastSlot, operation_AddOperationNumberLast.Value()),
+    L(kOperationNumberListRoutines, kListFindValueSlot, operation_FindOperationNumber.Value()),
+    L(kOperationNumberListRoutines, kListReplaceValueAtSlot, operation_ReplaceOperationNumberAt.Value()),
 };
 constexpr SystemMethod kClassOperationNumberListOperations[] = {
-    L(kClassOperationNumberListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
-    L(kClassOperationNumberListRoutines, kListAddValueLastSlot, 0xd43),  // AddClassOperationNumberLast
-    L(kClassOperationNumberListRoutines, kListFindValueSlot, 0xd44),  // FindClassOperationNumber
-    L(kClassOperationNumberListRoutines, kListValueAtSlot, 0xd45),  // ClassOperationNumberAt
-    L(kClassOperationNumberListRoutines, kListAddValueAtSlot, 0xd46),  // AddClassOperationNumberAt
-    L(kClassOperationNumberListRoutines, kListReplaceValueAtSlot, 0xf38),  // ReplaceClassOperationNumberAt
+    L(kClassOperationNumberListRoutines, kListWordFormatSlot, operation_InitialListWordFormat.Value()),
+    L(kClassOperationNumberListRoutines, kListAddValueLastSlot, operation_AddClassOperationNumberLast.Value()),
+    L(kClassOperationNumberListRoutines, kListFindValueSlot, operation_FindClassOperationNumber.Value()),
+    L(kClassOperationNumberListRoutines, kListValueAtSlot, operation_ClassOperationNumberAt.Value()),
+    L(kClassOperationNumberListRoutines, kListAddValueAtSlot, operation_AddClassOperationNumberAt.Value()),
+    L(kClassOperationNumberListRoutines, kListReplaceValueAtSlot, operation_ReplaceClassOperationNumberAt.Value()),
 };
 constexpr SystemMethod kIntrinsicNumberListOperations[] = {
-    L(kIntrinsicNumberListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
-    L(kIntrinsicNumberListRoutines, kListValueAtSlot, 0xe4c),  // IntrinsicNumberAt
-    L(kIntrinsicNumberListRoutines, kListAddValueAtSlot, 0xe4d),  // AddIntrinsicNumberAt
-    L(kIntrinsicNumberListRoutines, kListAddValueLastSlot, 0xe4e),  // AddIntrinsicNumberLast
-    L(kIntrinsicNumberListRoutines, kListFindValueSlot, 0xe4f),  // FindIntrinsicNumber
-    L(kIntrinsicNumberListRoutines, kListReplaceValueAtSlot, 0xf31),  // ReplaceIntrinsicNumberAt
+    L(kIntrinsicNumberListRoutines, kListWordFormatSlot, operation_InitialListWordFormat.Value()),
+    L(kIntrinsicNumberListRoutines, kListValueAtSlot, operation_IntrinsicNumberAt.Value()),
+    L(kIntrinsicNumberListRoutines, kListAddValueAtSlot, operation_AddIntrinsicNumberAt.Value()),
+    L(kIntrinsicNumberListRoutines, kListAddValueLastSlot, operation_AddIntrinsicNumberLast.Value()),
+    L(kIntrinsicNumberListRoutines, kListFindValueSlot, operation_FindIntrinsicNumber.Value()),
+    L(kIntrinsicNumberListRoutines, kListReplaceValueAtSlot, operation_ReplaceIntrinsicNumberAt.Value()),
 };
 // DenseObjectList (429) is an ObjectList (20).
 constexpr uint16_t kDenseObjectListPrecedence[] = {20, 81, 65, 486, 42, 1};
@@ -913,33 +945,33 @@ constexpr uint16_t kDenseObjectListPrecedence[] = {20, 81, 65, 486, 42, 1};
 // HasCount (42), HasIterator (65) and HasIndexing (81): mixins without fields.
 constexpr uint16_t kHasCountPrecedence[] = {1};
 constexpr SystemMethod kHasCountOperations[] = {
-    {0xa7d, N, HasIndexingCode(0)},  // HasElements
+    {operation_HasElements.Value(), N, HasIndexingCode(0)},
 };
 constexpr uint16_t kHasIteratorPrecedence[] = {1};
 constexpr SystemMethod kHasIteratorOperations[] = {
-    {0x100f, N, HasIndexingCode(1)},  // FindByName
-    {0x1010, N, HasIndexingCode(2)},  // FirstNonNil
-    {0x1012, N, HasIndexingCode(3)},  // UniqueName
-    {0x1013, N, HasIndexingCode(4)},  // CollectUnique
-    {0x1014, N, HasIndexingCode(5)},  // Collect
+    {operation_FindByName.Value(), N, HasIndexingCode(1)},
+    {operation_FirstNonNil.Value(), N, HasIndexingCode(2)},
+    {operation_UniqueName.Value(), N, HasIndexingCode(3)},
+    {operation_CollectUnique.Value(), N, HasIndexingCode(4)},
+    {operation_Collect.Value(), N, HasIndexingCode(5)},
 };
 constexpr uint16_t kHasIndexingPrecedence[] = {65, 1};
 constexpr SystemMethod kHasIndexingOperations[] = {
-    {0x1015, N, HasIndexingCode(6)},  // Search
-    {0x1016, N, HasIndexingCode(7)},  // Each
-    {0x1017, N, HasIndexingCode(8)},  // FindAfter
-    {0x1018, N, HasIndexingCode(9)},  // First
-    {0x101a, N, HasIndexingCode(10)},  // FindElementMatching
-    {0x101b, N, HasIndexingCode(11)},  // SearchForExpansion
-    {0x101c, N, HasIndexingCode(12)},  // Last
-    {0x101e, N, HasIndexingCode(13)},  // FindElementMatchingInitialSubstring
-    {0x101f, N, HasIndexingCode(14)},  // FindEqual
-    {0x1020, N, HasIndexingCode(15)},  // FindSameChoice
-    {0x1021, N, HasIndexingCode(16)},  // SearchByDirectID
-    {0x1022, N, HasIndexingCode(17)},  // ObjectAttributeAt
-    {0x1023, N, HasIndexingCode(18)},  // FindElementMatchingSubstring
-    {0x10e2, N, HasIndexingCode(19)},  // UpdateIteratorIndex
-    {0x10e3, N, HasIndexingCode(20)},  // EachAfter
+    {operation_Search.Value(), N, HasIndexingCode(6)},
+    {operation_Each.Value(), N, HasIndexingCode(7)},
+    {operation_FindAfter.Value(), N, HasIndexingCode(8)},
+    {operation_First.Value(), N, HasIndexingCode(9)},
+    {operation_FindElementMatching.Value(), N, HasIndexingCode(10)},
+    {operation_SearchForExpansion.Value(), N, HasIndexingCode(11)},
+    {operation_Last.Value(), N, HasIndexingCode(12)},
+    {operation_FindElementMatchingInitialSubstring.Value(), N, HasIndexingCode(13)},
+    {operation_FindEqual.Value(), N, HasIndexingCode(14)},
+    {operation_FindSameChoice.Value(), N, HasIndexingCode(15)},
+    {operation_SearchByDirectID.Value(), N, HasIndexingCode(16)},
+    {operation_ObjectAttributeAt.Value(), N, HasIndexingCode(17)},
+    {operation_FindElementMatchingSubstring.Value(), N, HasIndexingCode(18)},
+    {operation_UpdateIteratorIndex.Value(), N, HasIndexingCode(19)},
+    {operation_EachAfter.Value(), N, HasIndexingCode(20)},
 };
 
 // ObjectList (20): no fields; HasIndexing, then FixedList. Its superclass
@@ -947,92 +979,92 @@ constexpr SystemMethod kHasIndexingOperations[] = {
 // device's preflight operation.
 constexpr uint16_t kObjectListPrecedence[] = {81, 65, 486, 42, 1};
 constexpr SystemMethod kObjectListOperations[] = {
-    {0xe, N, ObjectListCode(0)},  // At
-    {0x14, N, ObjectListCode(1)},  // Remove
-    {0x4f, N, ObjectListCode(2)},  // AddFirst
-    {0x50, N, ObjectListCode(3)},  // AddLast
-    {0xe1, N, ObjectListCode(4)},  // AddAt
-    {0xe2, N, ObjectListCode(5)},  // ReplaceAt
-    {0x149, N, ObjectListCode(6)},  // Pop
-    {0x14c, N, ObjectListCode(7)},  // Push
-    {0x165, N, ObjectListCode(8)},  // AppendListUnique
-    {0x231, N, ObjectListCode(9)},  // DestroyContents
-    {0x260, N, ObjectListCode(10)},  // MakeChoiceList
-    {0x5f0, N, ObjectListCode(11)},  // AppendList
-    {0x849, N, ObjectListCode(12)},  // RemoveInvalidEntries
-    {0x93e, N, ObjectListCode(13)},  // OwnsElements
-    {0x93f, N, ObjectListCode(14)},  // SetOwnsElements
-    {0x9a8, N, ObjectListCode(15)},  // CanFileIntoFileCabinet
-    {0xbd8, N, ObjectListCode(17)},  // InstallInto
-    {0xca6, N, ObjectListCode(18)},  // InitialListWordFormat
-    {0xf83, N, ObjectListCode(19)},  // AddTo
-    {0xf84, N, ObjectListCode(20)},  // AddUnique
-    {0x1017, N, ObjectListCode(21)},  // FindAfter
-    {0x1037, N, ObjectListCode(22)},  // MakeValid
-    {0x10e6, N, ObjectListCode(23)},  // FindElementAfter
+    {operation_At.Value(), N, ObjectListCode(0)},
+    {operation_Remove.Value(), N, ObjectListCode(1)},
+    {operation_AddFirst.Value(), N, ObjectListCode(2)},
+    {operation_AddLast.Value(), N, ObjectListCode(3)},
+    {operation_AddAt.Value(), N, ObjectListCode(4)},
+    {operation_ReplaceAt.Value(), N, ObjectListCode(5)},
+    {operation_Pop.Value(), N, ObjectListCode(6)},
+    {operation_Push.Value(), N, ObjectListCode(7)},
+    {operation_AppendListUnique.Value(), N, ObjectListCode(8)},
+    {operation_DestroyContents.Value(), N, ObjectListCode(9)},
+    {operation_MakeChoiceList.Value(), N, ObjectListCode(10)},
+    {operation_AppendList.Value(), N, ObjectListCode(11)},
+    {operation_RemoveInvalidEntries.Value(), N, ObjectListCode(12)},
+    {operation_OwnsElements.Value(), N, ObjectListCode(13)},
+    {operation_SetOwnsElements.Value(), N, ObjectListCode(14)},
+    {operation_CanFileIntoFileCabinet.Value(), N, ObjectListCode(15)},
+    {operation_InstallInto.Value(), N, ObjectListCode(17)},
+    {operation_InitialListWordFormat.Value(), N, ObjectListCode(18)},
+    {operation_AddTo.Value(), N, ObjectListCode(19)},
+    {operation_AddUnique.Value(), N, ObjectListCode(20)},
+    {operation_FindAfter.Value(), N, ObjectListCode(21)},
+    {operation_MakeValid.Value(), N, ObjectListCode(22)},
+    {operation_FindElementAfter.Value(), N, ObjectListCode(23)},
 };
 constexpr SystemMethod kObjectListIntrinsics[] = {
-    {0x11d, N, ObjectListIntrinsicCode(0)},  // FindEqualIndexical
-    {0x141, N, ObjectListIntrinsicCode(1)},  // NewList
-    {0x142, N, ObjectListIntrinsicCode(2)},  // NewNonOwningList
-    {0x176, N, ObjectListIntrinsicCode(3)},  // CopyList
-    {0x177, N, ObjectListIntrinsicCode(4)},  // NewEphemeralList
-    {0x48a, N, ObjectListIntrinsicCode(6)},  // NewEphemeralPool (of Object)
-    {0x48b, N, ObjectListIntrinsicCode(7)},  // NewEphemeral (of Object)
-    {0x48c, N, ObjectListIntrinsicCode(8)},  // RecycleCurrentActorEphemerals (of Object)
-    {0x48d, N, kObject_RecycleUnusedEphemerals},
-    {0x48e, N, ObjectListIntrinsicCode(5)},  // RecycleActorEphemerals (of Object)
+    {intrinsic_FindEqualIndexical.Value(), N, ObjectListIntrinsicCode(0)},
+    {intrinsic_NewList.Value(), N, ObjectListIntrinsicCode(1)},
+    {intrinsic_NewNonOwningList.Value(), N, ObjectListIntrinsicCode(2)},
+    {intrinsic_CopyList.Value(), N, ObjectListIntrinsicCode(3)},
+    {intrinsic_NewEphemeralList.Value(), N, ObjectListIntrinsicCode(4)},
+    {intrinsic_NewEphemeralPool.Value(), N, ObjectListIntrinsicCode(6)},  // (of Object)
+    {intrinsic_NewEphemeral.Value(), N, ObjectListIntrinsicCode(7)},  // (of Object)
+    {intrinsic_RecycleCurrentActorEphemerals.Value(), N, ObjectListIntrinsicCode(8)},  // (of Object)
+    {intrinsic_RecycleUnusedEphemerals.Value(), N, kObject_RecycleUnusedEphemerals},
+    {intrinsic_RecycleActorEphemerals.Value(), N, ObjectListIntrinsicCode(5)},  // (of Object)
 };
 
 // The object list's variants and the sort-key mixin.
 constexpr uint16_t kCollectionPrecedence[] = {20, 81, 65, 486, 42, 1};
 constexpr SystemMethod kCollectionOperations[] = {
-    {0x1017, N, ListVariantCode(0)},  // FindAfter
+    {operation_FindAfter.Value(), N, ListVariantCode(0)},
 };
 constexpr uint16_t kSetPrecedence[] = {326, 20, 81, 65, 486, 42, 1};
 constexpr SystemMethod kSetOperations[] = {
-    {0x438, N, ListVariantCode(1)},  // Include
+    {operation_Include.Value(), N, ListVariantCode(1)},
 };
 // ConcatenatedList: HasIndexing, then HasCount; one field, ComponentLists.
 constexpr uint16_t kConcatenatedListPrecedence[] = {81, 65, 42, 1};
 constexpr uint8_t kConcatenatedListFields[] = {13};  // strongObjectWord
 constexpr SystemMethod kConcatenatedListOperations[] = {
-    {0xb, N, ListVariantCode(2)},  // Count
-    {0xe, N, ListVariantCode(3)},  // At
-    {0x14, N, ListVariantCode(4)},  // Remove
-    {0xaf1, N, ListVariantCode(5)},  // ComponentLists
+    {operation_Count.Value(), N, ListVariantCode(2)},
+    {operation_At.Value(), N, ListVariantCode(3)},
+    {operation_Remove.Value(), N, ListVariantCode(4)},
+    {operation_ComponentLists.Value(), N, ListVariantCode(5)},
 };
 constexpr uint16_t kInfiniteListPrecedence[] = {20, 81, 65, 486, 42, 1};
 constexpr SystemMethod kInfiniteListOperations[] = {
-    {0xe, N, ListVariantCode(6)},  // At
+    {operation_At.Value(), N, ListVariantCode(6)},
 };
 constexpr uint16_t kHasSortKeysPrecedence[] = {1};
 constexpr SystemMethod kHasSortKeysOperations[] = {
-    {0x2c4, N, ListVariantCode(7)},  // CompareItems
-    {0x9a0, N, kObject_DoNothing},  // SecondarySortKeys
+    {operation_CompareItems.Value(), N, ListVariantCode(7)},
+    {operation_SecondarySortKeys.Value(), N, kObject_DoNothing},
 };
 
 // The sorted lists: the mixin SortedList (143), and AlphabeticalList (293)
 // and NumericalList (645), which are also ObjectLists.
 constexpr uint16_t kSortedListPrecedence[] = {1};
 constexpr SystemMethod kSortedListOperations[] = {
-    {0xcf8, N, SortedListCode(0)},  // Sorted
-    {0xf82, N, SortedListCode(1)},  // AddSorted
-    {0xf83, N, SortedListCode(2)},  // AddTo
-    {0xf84, N, SortedListCode(3)},  // AddUnique
-    {0xf85, N, SortedListCode(4)},  // SearchForMatch
-    {0xf86, N, SortedListCode(5)},  // FindItem
-    {0xf87, N, SortedListCode(6)},  // MakeSorted
-    {0xf88, N, SortedListCode(7)},  // ItemChanged
-    {0xf89, N, SortedListCode(8)},  // Dense
+    {operation_Sorted.Value(), N, SortedListCode(0)},
+    {operation_AddSorted.Value(), N, SortedListCode(1)},
+    {operation_AddTo.Value(), N, SortedListCode(2)},
+    {operation_AddUnique.Value(), N, SortedListCode(3)},
+    {operation_SearchForMatch.Value(), N, SortedListCode(4)},
+    {operation_FindItem.Value(), N, SortedListCode(5)},
+    {operation_MakeSorted.Value(), N, SortedListCode(6)},
+    {operation_ItemChanged.Value(), N, SortedListCode(7)},
+    {operation_Dense.Value(), N, SortedListCode(8)},
 };
 constexpr uint16_t kAlphabeticalListPrecedence[] = {143, 20, 81, 65, 486, 42, 1};
 constexpr SystemMethod kAlphabeticalListOperations[] = {
-    {0x2c4, N, SortedListCode(9)},  // CompareItems
-    {0x107b, N, SortedListCode(10)},  // Acclimatize
+    {operation_CompareItems.Value(), N, SortedListCode(9)},
+    {operation_Acclimatize.Value(), N, SortedListCode(10)},
 };
 constexpr SystemMethod kAlphabeticalListIntrinsics[] = {
-    {0x19f, N, SortedListCode(11)},  // CompareTextElements
+    {intrinsic_CompareTextElements.Value(), N, SortedListCode(11)},
 };
 // NumericalList: sortKey (an operation selector), then the bits
 // reverseOrder and signedCompare, most significant first.
@@ -1041,13 +1073,13 @@ constexpr uint8_t kOperationNumberWord = 10;
 constexpr uint8_t kNumericalListFields[] = {kOperationNumberWord, kUnstructuredWord};
 constexpr uint8_t kOperationSelectorGetter = 2 * kAutoOperationSelector;
 constexpr SystemMethod kNumericalListOperations[] = {
-    {0x4be, kOperationSelectorGetter, 0},  // SortKey
-    {0x4bf, kOperationSelectorGetter + 1, 0},  // SetSortKey
-    {0x928, kBit0Getter, 4},  // ReverseOrder
-    {0x929, kBit0Getter + 1, 4},  // SetReverseOrder
-    {0x99f, N, SortedListCode(12)},  // CompareItemsBySortKey
-    {0xc71, 2 * (kAutoBit0 + 1), 4},  // SignedCompare
-    {0xc72, 2 * (kAutoBit0 + 1) + 1, 4},  // SetSignedCompare
+    {operation_SortKey.Value(), kOperationSelectorGetter, 0},
+    {operation_SetSortKey.Value(), kOperationSelectorGetter + 1, 0},
+    {operation_ReverseOrder.Value(), kBit0Getter, 4},
+    {operation_SetReverseOrder.Value(), kBit0Getter + 1, 4},
+    {operation_CompareItemsBySortKey.Value(), N, SortedListCode(12)},
+    {operation_SignedCompare.Value(), 2 * (kAutoBit0 + 1), 4},
+    {operation_SetSignedCompare.Value(), 2 * (kAutoBit0 + 1) + 1, 4},
 };
 
 // ClosedObjectHashTable (1341): numEntries, numDeletedEntries; the slots
@@ -1055,24 +1087,24 @@ constexpr SystemMethod kNumericalListOperations[] = {
 constexpr uint16_t kClosedObjectHashTablePrecedence[] = {486, 42, 1};
 constexpr uint8_t kClosedObjectHashTableFields[] = {kIntegerWord, kIntegerWord};
 constexpr SystemMethod kClosedObjectHashTableOperations[] = {
-    {0x23, N, ClosedObjectHashTableCode(0)},  // Stride
-    {0x103b, N, ClosedObjectHashTableCode(1)},  // Clear
-    {0x10de, N, ClosedObjectHashTableCode(2)},  // Init
-    {0x122b, N, ClosedObjectHashTableCode(3)},  // OptimalSize
-    {0x122c, N, ClosedObjectHashTableCode(4)},  // LookUpEntry
-    {0x122d, N, ClosedObjectHashTableCode(5)},  // Reinsert
-    {0x122e, N, ClosedObjectHashTableCode(6)},  // FindEntryWithData
-    {0x1273, N, ClosedObjectHashTableCode(7)},  // SafeReplaceHashTableEntries
-    {0x127b, N, ClosedObjectHashTableCode(8)},  // Full
-    {0x127d, N, ClosedObjectHashTableCode(9)},  // NumEntries
-    {0x127f, N, ClosedObjectHashTableCode(10)},  // NumDeletedEntries
-    {0x1281, N, ClosedObjectHashTableCode(11)},  // LookUpObject
-    {0x1282, N, ClosedObjectHashTableCode(12)},  // AddEntryAndData
-    {0x1283, N, ClosedObjectHashTableCode(13)},  // RemoveEntryAt
-    {0x1284, N, ClosedObjectHashTableCode(14)},  // EntryDataAt
-    {0x1285, N, ClosedObjectHashTableCode(15)},  // SetEntryDataAt
-    {0x1286, N, ClosedObjectHashTableCode(16)},  // AdjustTableSize
-    {0x1287, N, ClosedObjectHashTableCode(17)},  // ChangeEntryData
+    {operation_Stride.Value(), N, ClosedObjectHashTableCode(0)},
+    {operation_Clear.Value(), N, ClosedObjectHashTableCode(1)},
+    {operation_Init.Value(), N, ClosedObjectHashTableCode(2)},
+    {operation_OptimalSize.Value(), N, ClosedObjectHashTableCode(3)},
+    {operation_LookUpEntry.Value(), N, ClosedObjectHashTableCode(4)},
+    {operation_Reinsert.Value(), N, ClosedObjectHashTableCode(5)},
+    {operation_FindEntryWithData.Value(), N, ClosedObjectHashTableCode(6)},
+    {operation_SafeReplaceHashTableEntries.Value(), N, ClosedObjectHashTableCode(7)},
+    {operation_Full.Value(), N, ClosedObjectHashTableCode(8)},
+    {operation_NumEntries.Value(), N, ClosedObjectHashTableCode(9)},
+    {operation_NumDeletedEntries.Value(), N, ClosedObjectHashTableCode(10)},
+    {operation_LookUpObject.Value(), N, ClosedObjectHashTableCode(11)},
+    {operation_AddEntryAndData.Value(), N, ClosedObjectHashTableCode(12)},
+    {operation_RemoveEntryAt.Value(), N, ClosedObjectHashTableCode(13)},
+    {operation_EntryDataAt.Value(), N, ClosedObjectHashTableCode(14)},
+    {operation_SetEntryDataAt.Value(), N, ClosedObjectHashTableCode(15)},
+    {operation_AdjustTableSize.Value(), N, ClosedObjectHashTableCode(16)},
+    {operation_ChangeEntryData.Value(), N, ClosedObjectHashTableCode(17)},
 };
 
 // ClosedShadowedHashTable (1342). Its superclass PrivateHandlesGenerationsItself
@@ -1081,22 +1113,22 @@ constexpr SystemMethod kClosedObjectHashTableOperations[] = {
 // so the mixin's fields lie at 0.
 constexpr uint16_t kClosedShadowedHashTablePrecedence[] = {1315, 1341, 486, 42, 1};
 constexpr SystemMethod kClosedShadowedHashTableOperations[] = {
-    {0x122d, N, ClosedShadowedHashTableCode(0)},  // Reinsert
-    {0x122e, N, ClosedShadowedHashTableCode(1)},  // FindEntryWithData
-    {0x122f, N, ClosedShadowedHashTableCode(2)},  // EntryAtHasGeneration
-    {0x1230, N, ClosedShadowedHashTableCode(3)},  // EntryAtSetHasGeneration
-    {0x1231, N, ClosedShadowedHashTableCode(4)},  // LookUpEntryWithGenerations
-    {0x1232, N, ClosedShadowedHashTableCode(5)},  // LookUpCommittedEntry
-    {0x1281, N, ClosedShadowedHashTableCode(6)},  // LookUpObject
-    {0x1282, N, ClosedShadowedHashTableCode(7)},  // AddEntryAndData
-    {0x1284, N, ClosedShadowedHashTableCode(8)},  // EntryDataAt
-    {0x1285, N, ClosedShadowedHashTableCode(9)},  // SetEntryDataAt
-    {0x1286, N, ClosedShadowedHashTableCode(10)},  // AdjustTableSize
-    {0x1288, N, ClosedShadowedHashTableCode(11)},  // EntryAtObjectDeleted
-    {0x1289, N, ClosedShadowedHashTableCode(12)},  // SetEntryAtObjectDeleted
-    {0x1292, N, ClosedShadowedHashTableCode(13)},  // ShadowEntry
-    {0x1293, N, ClosedShadowedHashTableCode(14)},  // CommitChangesToEntries
-    {0x1294, N, ClosedShadowedHashTableCode(15)},  // AbortChangesToEntries
+    {operation_Reinsert.Value(), N, ClosedShadowedHashTableCode(0)},
+    {operation_FindEntryWithData.Value(), N, ClosedShadowedHashTableCode(1)},
+    {operation_EntryAtHasGeneration.Value(), N, ClosedShadowedHashTableCode(2)},
+    {operation_EntryAtSetHasGeneration.Value(), N, ClosedShadowedHashTableCode(3)},
+    {operation_LookUpEntryWithGenerations.Value(), N, ClosedShadowedHashTableCode(4)},
+    {operation_LookUpCommittedEntry.Value(), N, ClosedShadowedHashTableCode(5)},
+    {operation_LookUpObject.Value(), N, ClosedShadowedHashTableCode(6)},
+    {operation_AddEntryAndData.Value(), N, ClosedShadowedHashTableCode(7)},
+    {operation_EntryDataAt.Value(), N, ClosedShadowedHashTableCode(8)},
+    {operation_SetEntryDataAt.Value(), N, ClosedShadowedHashTableCode(9)},
+    {operation_AdjustTableSize.Value(), N, ClosedShadowedHashTableCode(10)},
+    {operation_EntryAtObjectDeleted.Value(), N, ClosedShadowedHashTableCode(11)},
+    {operation_SetEntryAtObjectDeleted.Value(), N, ClosedShadowedHashTableCode(12)},
+    {operation_ShadowEntry.Value(), N, ClosedShadowedHashTableCode(13)},
+    {operation_CommitChangesToEntries.Value(), N, ClosedShadowedHashTableCode(14)},
+    {operation_AbortChangesToEntries.Value(), N, ClosedShadowedHashTableCode(15)},
 };
 
 // TextHeap (1350): deletedNamesSize; the entries are the extra data.
@@ -1117,7 +1149,7 @@ constexpr SystemMethod kTextHeapOperations[] = {
 // the registry has it.
 constexpr uint16_t kBufferPrecedence[] = {1};
 constexpr SystemMethod kBufferOperations[] = {
-    {0x131, N, BufferCode(0)},  // PurgeableOwner
+    {operation_PurgeableOwner.Value(), N, BufferCode(0)},
 };
 constexpr SystemMethod kBufferClassOperations[] = {
     {0x15, N, BufferCode(1)},  // InitialExtraSize
@@ -1130,9 +1162,9 @@ constexpr SystemMethod kBufferClassOperations[] = {
 constexpr uint16_t kCachablePrecedence[] = {1};
 constexpr uint8_t kCachableFields[] = {kIntegerWord};
 constexpr SystemMethod kCachableOperations[] = {
-    {0x27f, 2 * kAutoWord, 0},      // CachableCacheEntry
-    {0x280, 2 * kAutoWord + 1, 0},  // SetCachableCacheEntry
-    {0x10dd, N, kCachable_Copying},  // Copying
+    {operation_CachableCacheEntry.Value(), 2 * kAutoWord, 0},
+    {operation_SetCachableCacheEntry.Value(), 2 * kAutoWord + 1, 0},
+    {operation_Copying.Value(), N, kCachable_Copying},
 };
 
 // HashTable (376): an IntegerList of chain heads with its entries in a
@@ -1142,42 +1174,42 @@ constexpr uint16_t kHashTablePrecedence[] = {693, 486, 42, 1};
 constexpr uint8_t kHashTableFields[] = {13, kIntegerWord, kIntegerWord, kIntegerWord, kIntegerWord, kHalfwordsWord};
 constexpr uint8_t kReferenceGetter = 2 * kAutoObjectReference;
 constexpr SystemMethod kHashTableOperations[] = {
-    {0x78, N, kObject_DoNothing},  // Compact
-    {0x9b2, N, kObject_DoNothing},  // HashEntryIndexChanged
-    H(kHashTableAddHashEntrySlot, 0xce1),
-    H(kHashTableRemoveHashEntryForKeySlot, 0xce2),
-    H(kHashTableRemoveHashEntriesForKeySlot, 0xce3),
-    H(kHashTableFindMatchingHashEntrySlot, 0xce4),
-    H(kHashTableEachHashEntrySlot, 0xce5),
-    H(kHashTableEachMatchingHashEntrySlot, 0xce6),
-    H(kHashTableComputeHashFromKeySlot, 0xce7),
-    H(kHashTableComputeHashFromHashEntrySlot, 0xce8),
-    H(kHashTableKeyMatchesHashEntrySlot, 0xd58),
-    H(kHashTableShouldEnlargeHashTableSlot, 0xe2f),
-    H(kHashTableShouldShrinkHashTableSlot, 0xe30),
-    {0xe31, kWordGetter, 4},  // HashEntrySize
-    H(kHashTableReadHashEntryAtSlot, 0xe33),
-    H(kHashTableReadHashEntryHeaderAtSlot, 0xe34),
-    H(kHashTableWriteHashEntryAtSlot, 0xe35),
-    H(kHashTableWriteHashEntryHeaderAtSlot, 0xe36),
-    {0xe37, kReferenceGetter, 0},  // HashEntries
-    {0xebc, kWordGetter, 12},  // EntryCount
-    H(kHashTableCreateHashEntriesListSlot, 0xecf),
-    {0x1060, N, kObject_AnswerTrue},  // FastHashEntryAccess
-    H(kHashTableRehashTableSlot, 0x1062),
-    H(kHashTableInitSlot, 0x10de),
-    {0x120c, N, kObject_AnswerZero},  // HashTableEntryBytesStoredSeparately
+    {operation_Compact.Value(), N, kObject_DoNothing},
+    {operation_HashEntryIndexChanged.Value(), N, kObject_DoNothing},
+    H(kHashTableAddHashEntrySlot, operation_AddHashEntry.Value()),
+    H(kHashTableRemoveHashEntryForKeySlot, operation_RemoveHashEntryForKey.Value()),
+    H(kHashTableRemoveHashEntriesForKeySlot, operation_RemoveHashEntriesForKey.Value()),
+    H(kHashTableFindMatchingHashEntrySlot, operation_FindMatchingHashEntry.Value()),
+    H(kHashTableEachHashEntrySlot, operation_EachHashEntry.Value()),
+    H(kHashTableEachMatchingHashEntrySlot, operation_EachMatchingHashEntry.Value()),
+    H(kHashTableComputeHashFromKeySlot, operation_ComputeHashFromKey.Value()),
+    H(kHashTableComputeHashFromHashEntrySlot, operation_ComputeHashFromHashEntry.Value()),
+    H(kHashTableKeyMatchesHashEntrySlot, operation_KeyMatchesHashEntry.Value()),
+    H(kHashTableShouldEnlargeHashTableSlot, operation_ShouldEnlargeHashTable.Value()),
+    H(kHashTableShouldShrinkHashTableSlot, operation_ShouldShrinkHashTable.Value()),
+    {operation_HashEntrySize.Value(), kWordGetter, 4},
+    H(kHashTableReadHashEntryAtSlot, operation_ReadHashEntryAt.Value()),
+    H(kHashTableReadHashEntryHeaderAtSlot, operation_ReadHashEntryHeaderAt.Value()),
+    H(kHashTableWriteHashEntryAtSlot, operation_WriteHashEntryAt.Value()),
+    H(kHashTableWriteHashEntryHeaderAtSlot, operation_WriteHashEntryHeaderAt.Value()),
+    {operation_HashEntries.Value(), kReferenceGetter, 0},
+    {operation_EntryCount.Value(), kWordGetter, 12},
+    H(kHashTableCreateHashEntriesListSlot, operation_CreateHashEntriesList.Value()),
+    {operation_FastHashEntryAccess.Value(), N, kObject_AnswerTrue},
+    H(kHashTableRehashTableSlot, operation_RehashTable.Value()),
+    H(kHashTableInitSlot, operation_Init.Value()),
+    {operation_HashTableEntryBytesStoredSeparately.Value(), N, kObject_AnswerZero},
 };
 
 // The renumberable tables keep some words of each entry in a side list.
 constexpr uint16_t kRenumberableHashTablePrecedence[] = {376, 693, 486, 42, 1};
 constexpr uint8_t kSideListFields[] = {13};
 constexpr SystemMethod kRenumberableHashTableOperations[] = {
-    H(kRenumberableHashTableWriteHashEntryHeaderAtSlot, 0xe36),
-    {0x1060, N, kObject_AnswerZero},  // FastHashEntryAccess
-    H(kRenumberableHashTableRehashTableSlot, 0x1062),
-    H(kRenumberableHashTableInitSlot, 0x10de),
-    H(kRenumberableHashTableBytesStoredSeparatelySlot, 0x120c),
+    H(kRenumberableHashTableWriteHashEntryHeaderAtSlot, operation_WriteHashEntryHeaderAt.Value()),
+    {operation_FastHashEntryAccess.Value(), N, kObject_AnswerZero},
+    H(kRenumberableHashTableRehashTableSlot, operation_RehashTable.Value()),
+    H(kRenumberableHashTableInitSlot, operation_Init.Value()),
+    H(kRenumberableHashTableBytesStoredSeparatelySlot, operation_HashTableEntryBytesStoredSeparately.Value()),
 };
 // RenumberableKeyHashTable (807): RenumberingSensitive, then (after the
 // HasReinitialize mixin, not a row yet) RenumberableHashTable.
@@ -1193,8 +1225,8 @@ constexpr SystemMethod kObjectKeyHashTableOperations[] = {
 };
 constexpr uint16_t kObjectValueHashTablePrecedence[] = {760, 376, 693, 486, 42, 1};
 constexpr SystemMethod kObjectValueHashTableOperations[] = {
-    H(kObjectValueHashTableReadHashEntryAtSlot, 0xe33),
-    H(kObjectValueHashTableWriteHashEntryAtSlot, 0xe35),
+    H(kObjectValueHashTableReadHashEntryAtSlot, operation_ReadHashEntryAt.Value()),
+    H(kObjectValueHashTableWriteHashEntryAtSlot, operation_WriteHashEntryAt.Value()),
 };
 constexpr SystemMethod kClassNumberKeyObjectValueHashTableOperations[] = {
     H(kClassNumberKeyHashTableReadHashEntryAtSlot, 0xe33),
@@ -1210,7 +1242,7 @@ constexpr SystemMethod kClassNumberKeyObjectValueHashTableOperations[] = {
 // neither the collector nor renumbering takes for references.
 constexpr uint16_t kClusterListPrecedence[] = {20, 81, 65, 486, 42, 1};
 constexpr SystemMethod kClusterListOperations[] = {
-    L(kIntegerListRoutines, kListWordFormatSlot, 0xca6),  // InitialListWordFormat
+    L(kIntegerListRoutines, kListWordFormatSlot, operation_InitialListWordFormat.Value()),
 };
 
 // CliqueNameTable (1312): deletedSize, cliqueTable; the names are its
@@ -2377,28 +2409,28 @@ constexpr uint16_t kDictionaryPrecedence[] = {258, 326, 20, 81, 65, 486, 42, 1};
 constexpr uint16_t kIdentityDictionaryPrecedence[] = {325, 258, 326, 20, 81, 65, 486, 42, 1};
 constexpr uint8_t kDictionaryFields[] = {kStrongObjectWord};
 constexpr SystemMethod kDictionaryOperations[] = {
-    {0x352, N, DictionaryCode(0)},   // AddToDictionary
-    {0x438, N, DictionaryCode(1)},   // Include
-    {0x89a, N, DictionaryCode(2)},   // SafeGet
-    {0x89b, N, DictionaryCode(3)},   // KeyAndValueAt
-    {0x89c, N, DictionaryCode(4)},   // EachKeyAndValue
-    {0x8c2, N, DictionaryCode(5)},   // SafeDrop
-    {0xa90, N, DictionaryCode(2)},   // GetFromDictionary
-    {0x1037, N, DictionaryCode(6)},  // MakeValid
-    {0x103b, N, DictionaryCode(7)},  // Clear
+    {operation_AddToDictionary.Value(), N, DictionaryCode(0)},
+    {operation_Include.Value(), N, DictionaryCode(1)},
+    {operation_SafeGet.Value(), N, DictionaryCode(2)},
+    {operation_KeyAndValueAt.Value(), N, DictionaryCode(3)},
+    {operation_EachKeyAndValue.Value(), N, DictionaryCode(4)},
+    {operation_SafeDrop.Value(), N, DictionaryCode(5)},
+    {operation_GetFromDictionary.Value(), N, DictionaryCode(2)},
+    {operation_MakeValid.Value(), N, DictionaryCode(6)},
+    {operation_Clear.Value(), N, DictionaryCode(7)},
 };
 constexpr SystemMethod kIdentityDictionaryOperations[] = {
-    {0x1017, N, DictionaryCode(8)},  // FindAfter
+    {operation_FindAfter.Value(), N, DictionaryCode(8)},
 };
 constexpr uint8_t kSimpleObjectDictionaryFields[] = {kStrongObjectWord, kStrongObjectWord};
 constexpr SystemMethod kSimpleObjectDictionaryOperations[] = {
-    {0x352, N, DictionaryCode(10)},   // AddToDictionary
-    {0xa90, N, DictionaryCode(11)},   // GetFromDictionary
-    {0xa91, N, DictionaryCode(12)},   // RemoveFromDictionary
-    {0xed9, N, DictionaryCode(13)},   // CleanUpDictionary
-    {0x1037, N, DictionaryCode(14)},  // MakeValid
-    {0x10dc, N, DictionaryCode(15)},  // Finalize
-    {0x10de, N, DictionaryCode(16)},  // Init
+    {operation_AddToDictionary.Value(), N, DictionaryCode(10)},
+    {operation_GetFromDictionary.Value(), N, DictionaryCode(11)},
+    {operation_RemoveFromDictionary.Value(), N, DictionaryCode(12)},
+    {operation_CleanUpDictionary.Value(), N, DictionaryCode(13)},
+    {operation_MakeValid.Value(), N, DictionaryCode(14)},
+    {operation_Finalize.Value(), N, DictionaryCode(15)},
+    {operation_Init.Value(), N, DictionaryCode(16)},
 };
 
 // SharedBuffer (222), a Buffer whose extra data is a ring: its two
@@ -2407,13 +2439,13 @@ constexpr uint16_t kSharedBufferPrecedence[] = {35, 1};
 constexpr uint8_t kSharedBufferFields[] = {kStrongObjectWord, kStrongObjectWord, kIntegerWord, kIntegerWord,
                                            kIntegerWord,      kIntegerWord,      kIntegerWord};
 constexpr SystemMethod kSharedBufferOperations[] = {
-    {0x272, N, SharedBufferCode(0)},   // Read
-    {0x273, N, SharedBufferCode(1)},   // Write
-    {0x35d, N, SharedBufferCode(2)},   // ByteCount
+    {operation_Read.Value(), N, SharedBufferCode(0)},
+    {operation_Write.Value(), N, SharedBufferCode(1)},
+    {operation_ByteCount.Value(), N, SharedBufferCode(2)},
     {0x48e, N, SharedBufferCode(3)},   // ReleaseAndFail
-    {0x55e, 2 * kAutoWord, 16},        // EndOfTransfer
-    {0x55f, N, SharedBufferCode(4)},   // SetEndOfTransfer
-    {0x10de, N, SharedBufferCode(5)},  // Init
+    {operation_EndOfTransfer.Value(), 2 * kAutoWord, 16},
+    {operation_SetEndOfTransfer.Value(), N, SharedBufferCode(4)},
+    {operation_Init.Value(), N, SharedBufferCode(5)},
 };
 
 // Cache (1104): RenumberingSensitive with HasReinitialize; lgSlotCount,
@@ -2451,17 +2483,17 @@ constexpr SystemMethod kConditionOperations[] = {
 constexpr uint16_t kIndexedCollectionPrecedence[] = {325, 258, 326, 20, 81, 65, 486, 42, 1};
 constexpr uint8_t kIndexedCollectionFields[] = {kStrongObjectWord, kIntegerWord};
 constexpr SystemMethod kIndexedCollectionOperations[] = {
-    {0x352, N, IndexedCollectionCode(0)},   // AddToDictionary
-    {0x437, N, IndexedCollectionCode(1)},   // Exclude
-    {0x438, N, IndexedCollectionCode(2)},   // Include
-    {0x8c0, 2 * kAutoWord, 8},              // IndexedAttribute
-    {0x8c1, 2 * kAutoWord + 1, 8},          // SetIndexedAttribute
-    {0x8c2, N, IndexedCollectionCode(3)},   // SafeDrop
-    {0x1015, N, IndexedCollectionCode(4)},  // Search
-    {0x1037, N, IndexedCollectionCode(5)},  // MakeValid
-    {0x103b, N, IndexedCollectionCode(6)},  // Clear
-    {0x10dc, N, IndexedCollectionCode(7)},  // Finalize
-    {0x10de, N, IndexedCollectionCode(8)},  // Init
+    {operation_AddToDictionary.Value(), N, IndexedCollectionCode(0)},
+    {operation_Exclude.Value(), N, IndexedCollectionCode(1)},
+    {operation_Include.Value(), N, IndexedCollectionCode(2)},
+    {operation_IndexedAttribute.Value(), 2 * kAutoWord, 8},
+    {operation_SetIndexedAttribute.Value(), 2 * kAutoWord + 1, 8},
+    {operation_SafeDrop.Value(), N, IndexedCollectionCode(3)},
+    {operation_Search.Value(), N, IndexedCollectionCode(4)},
+    {operation_MakeValid.Value(), N, IndexedCollectionCode(5)},
+    {operation_Clear.Value(), N, IndexedCollectionCode(6)},
+    {operation_Finalize.Value(), N, IndexedCollectionCode(7)},
+    {operation_Init.Value(), N, IndexedCollectionCode(8)},
 };
 
 // The test automation: Quality (198) with its lastFrontWindow, and the
@@ -2524,21 +2556,21 @@ const SystemClass kSystemClasses[] = {
      kSchedulerClassOperations, kSchedulerIntrinsics, kCWI},
     {Semaphore_, "Semaphore", kSemaphorePrecedence, {}, kSemaphoreFields, kSemaphoreOperations, {},
      kSemaphoreIntrinsics, kCWI},
-    {ClassNumber(17), "ClusterList", kClusterListPrecedence, {}, {}, kClusterListOperations, {}, {}, kCWI},
+    {ClusterList_, "ClusterList", kClusterListPrecedence, {}, {}, kClusterListOperations, {}, {}, kCWI},
     {ObjectList_, "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
     {Buffer_, "Buffer", kBufferPrecedence, {}, {}, kBufferOperations, kBufferClassOperations, {}, kCWI},
     {HasCount_, "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
     {ClassNumber(49), "JournalStamp", kJournalStampPrecedence, {}, kJournalStampFields, kJournalStampOperations, {},
      {}, kCWI},
-    {ClassNumber(65), "HasIterator", kHasIteratorPrecedence, {}, {}, kHasIteratorOperations, {}, {}, kCWI},
-    {ClassNumber(81), "HasIndexing", kHasIndexingPrecedence, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
+    {HasIterator_, "HasIterator", kHasIteratorPrecedence, {}, {}, kHasIteratorOperations, {}, {}, kCWI},
+    {HasIndexing_, "HasIndexing", kHasIndexingPrecedence, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
     {ClassNumber(84), "SortedInputList", kSortedInputListPrecedence, {}, {}, kSortedInputListOperations, {}, {},
      kCWI},
     {ClassNumber(126), "RecordedInput", kRecordedInputPrecedence, {}, kRecordedInputFields, kRecordedInputOperations,
      {}, {}, kCWI},
     {DataList_, "DataList", kFixedListSubclassPrecedence, {}, kDataListFields, kDataListOperations, {}, {},
      kCWI},
-    {ClassNumber(143), "SortedList", kSortedListPrecedence, {}, {}, kSortedListOperations, {}, {}, kCWI},
+    {SortedList_, "SortedList", kSortedListPrecedence, {}, {}, kSortedListOperations, {}, {}, kCWI},
     {ClassNumber(159), "InputQueueMonitor", kInputQueueMonitorPrecedence, {}, kInputQueueMonitorFields,
      kInputQueueMonitorOperations, {}, {}, kCWI},
     {Exceptions_, "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
@@ -2550,48 +2582,48 @@ const SystemClass kSystemClasses[] = {
      kKeyInputIntrinsics, kCWI},
     {ClassNumber(246), "PlaybackJournal", kPlaybackJournalPrecedence, {}, kPlaybackJournalFields,
      kPlaybackJournalOperations, {}, {}, kCWI},
-    {ClassNumber(258), "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
+    {Set_, "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
     {ClassNumber(270), "ChooseableTool", kStandInPrecedence, {}, {}, {}, {}, kChooseableToolIntrinsics, kCWI},
     {ClassNumber(277), "Scene", kStandInPrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
-    {ClassNumber(293), "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
+    {AlphabeticalList_, "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
      kAlphabeticalListIntrinsics, kCWI},
     {ScriptedMethod_, "ScriptedMethod", kScriptedMethodPrecedence, {}, kScriptedMethodFields, {}, {},
      kScriptedMethodIntrinsics, kCWI},
-    {ClassNumber(302), "HasSortKeys", kHasSortKeysPrecedence, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
+    {HasSortKeys_, "HasSortKeys", kHasSortKeysPrecedence, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
     {ClassNumber(303), "InputQueue", kInputQueuePrecedence, {}, kInputQueueFields, kInputQueueOperations, {},
      kInputQueueIntrinsics, kCWI},
     {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
-    {ClassNumber(326), "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
+    {Collection_, "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
     {ClassNumber(345), "AcceptsTyping", kAcceptsTypingPrecedence, {}, {}, kAcceptsTypingOperations, {}, kAcceptsTypingIntrinsics, kCWI},
     {ScriptClass_, "ScriptClass", kScriptClassPrecedence, {}, {}, kScriptClassOperations, {}, {}, kCWI},
     {HashTable_, "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
-    {ClassNumber(391), "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
+    {ClassOperationNumberList_, "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
      kClassOperationNumberListOperations, {}, {}, kCWI},
     {ClassNumber(427), "MemoryStream", kMemoryStreamPrecedence, {}, kMemoryStreamFields, kMemoryStreamOperations, {},
      {}, kCWI},
     {DenseObjectList_, "DenseObjectList", kDenseObjectListPrecedence, {}, {}, kDenseListOperations, {}, {}, kCWI},
     {FailsafeSemaphore_, "FailsafeSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
      kFailsafeSemaphoreOperations, kFailsafeSemaphoreClassOperations, {}, kCWI},
-    {ClassNumber(447), "ConcatenatedList", kConcatenatedListPrecedence, {}, kConcatenatedListFields,
+    {ConcatenatedList_, "ConcatenatedList", kConcatenatedListPrecedence, {}, kConcatenatedListFields,
      kConcatenatedListOperations, {}, {}, kCWI},
     {FixedList_, "FixedList", kFixedListPrecedence, {}, {}, kFixedListOperations, {}, {}, kCWI},
     {TimeoutSemaphore_, "TimeoutSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
      kTimeoutSemaphoreOperations, {}, {}, kCWI},
-    {ClassNumber(538), "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
+    {InfiniteList_, "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
     {ClassNumber(575), "ConstrainedTouchTool", kConstrainedTouchToolPrecedence, {}, {}, kConstrainedTouchToolOperations,
      {}, {}, kCWI},
     {ClassNumber(577), "ClassNumberKeyObjectValueHashTable", kKeyedByRenumberablesPrecedence, {}, kSideListFields,
      kClassNumberKeyObjectValueHashTableOperations, {}, {}, kCWI},
     {OutOfMemoryException_, "OutOfMemoryException", kOutOfMemoryExceptionPrecedence, {}, kOutOfMemoryExceptionFields,
      kOutOfMemoryExceptionOperations, {}, {}, kCWI},
-    {ClassNumber(645), "NumericalList", kNumericalListPrecedence, {}, kNumericalListFields, kNumericalListOperations, {},
+    {NumericalList_, "NumericalList", kNumericalListPrecedence, {}, kNumericalListFields, kNumericalListOperations, {},
      {}, kCWI},
     {IntegerList_, "IntegerList", kFixedListSubclassPrecedence, {}, {}, kIntegerListOperations, {}, {}, kCWI},
-    {ClassNumber(694), "IntrinsicNumberList", kFixedListSubclassPrecedence, {}, {}, kIntrinsicNumberListOperations, {},
+    {IntrinsicNumberList_, "IntrinsicNumberList", kFixedListSubclassPrecedence, {}, {}, kIntrinsicNumberListOperations, {},
      {}, kCWI},
-    {ClassNumber(696), "ClassNumberList", kFixedListSubclassPrecedence, {}, {}, kClassNumberListOperations, {}, {},
+    {ClassNumberList_, "ClassNumberList", kFixedListSubclassPrecedence, {}, {}, kClassNumberListOperations, {}, {},
      kCWI},
-    {ClassNumber(711), "OperationNumberList", kFixedListSubclassPrecedence, {}, {}, kOperationNumberListOperations, {},
+    {OperationNumberList_, "OperationNumberList", kFixedListSubclassPrecedence, {}, {}, kOperationNumberListOperations, {},
      {}, kCWI},
     {ConstantPool_, "ConstantPool", kConstantPoolPrecedence, {}, kConstantPoolFields, kConstantPoolOperations, {},
      {}, kCWI},
@@ -2601,15 +2633,15 @@ const SystemClass kSystemClasses[] = {
      kObjectValueHashTableOperations, {}, {}, kCWI},
     {RenumberableHashTable_, "RenumberableHashTable", kRenumberableHashTablePrecedence, {}, kSideListFields,
      kRenumberableHashTableOperations, {}, {}, kCWI},
-    {ClassNumber(769), "ByteList", kFixedListSubclassPrecedence, {}, {}, kByteListOperations, {}, {}, kCWI},
+    {ByteList_, "ByteList", kFixedListSubclassPrecedence, {}, {}, kByteListOperations, {}, {}, kCWI},
     {Flattener_, "Flattener", kFlattenerPrecedence, {}, kFlattenerFields, kFlattenerOperations,
      kFlattenerClassOperations, {}, kCWI},
     {RenumberingSensitive_, "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
      {}, {}, kCWI},
-    {ClassNumber(790), "Cachable", kCachablePrecedence, {}, kCachableFields, kCachableOperations, {}, {}, kCWI},
+    {Cachable_, "Cachable", kCachablePrecedence, {}, kCachableFields, kCachableOperations, {}, {}, kCWI},
     {ShortIntegerList_, "ShortIntegerList", kFixedListSubclassPrecedence, {}, {}, kShortIntegerListOperations, {}, {},
      kCWI},
-    {ClassNumber(804), "DenseClassNumberList", kDenseClassNumberListPrecedence, {}, {}, kDenseListOperations, {}, {},
+    {DenseClassNumberList_, "DenseClassNumberList", kDenseClassNumberListPrecedence, {}, {}, kDenseListOperations, {}, {},
      kCWI},
     {ClassNumber(807), "RenumberableKeyHashTable", kRenumberableKeyHashTablePrecedence, {}, {},
      kRenumberableKeyHashTableOperations, {}, {}, kCWI},
@@ -2622,7 +2654,7 @@ const SystemClass kSystemClasses[] = {
     // The object list of the running system's abbreviated classes (and of
     // a volume's abbreviated-class table): weak elements, written by whoever
     // makes it. The number is the system's; the name is ours.
-    {ClassNumber(1127), "WeakObjectList", kClusterListPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {WeakObjectList_, "WeakObjectList", kClusterListPrecedence, {}, {}, {}, {}, {}, kCWI},
     {CanPreventReboot_, "CanPreventReboot", kCanPreventRebootPrecedence, {}, {}, kCanPreventRebootOperations, {},
      kCanPreventRebootIntrinsics, kCWI},
     {InstallationQueue_, "InstallationQueue", kInstallationQueuePrecedence, {}, kInstallationQueueFields,
@@ -2695,9 +2727,9 @@ const SystemClass kSystemClasses[] = {
     {HandlesGenerationsItself_, "HandlesGenerationsItself", kHandlesGenerationsItselfPrecedence, {}, {}, {}, {}, {}, kCWI},
     {SystemPackageCluster_, "SystemPackageCluster", kSystemPackageClusterPrecedence, {}, kSystemPackageClusterFields, {},
      {}, {}, kCWI},
-    {ClassNumber(1341), "ClosedObjectHashTable", kClosedObjectHashTablePrecedence, {}, kClosedObjectHashTableFields,
+    {ClosedObjectHashTable_, "ClosedObjectHashTable", kClosedObjectHashTablePrecedence, {}, kClosedObjectHashTableFields,
      kClosedObjectHashTableOperations, {}, {}, kCWI},
-    {ClassNumber(1342), "ClosedShadowedHashTable", kClosedShadowedHashTablePrecedence, {}, {},
+    {ClosedShadowedHashTable_, "ClosedShadowedHashTable", kClosedShadowedHashTablePrecedence, {}, {},
      kClosedShadowedHashTableOperations, {}, {}, kCWI},
     {DynamicInterchangeTable_, "DynamicInterchangeTable", kDynamicInterchangeTablePrecedence, {},
      kDynamicInterchangeTableFields, kDynamicInterchangeTableOperations, {}, {}, kCWI},
@@ -2744,12 +2776,12 @@ const SystemClass kSystemClasses[] = {
     {BuildNumber_, "BuildNumber", kCompatibilityClassPrecedence, {}, {}, {}, {}, kBuildNumberIntrinsics, kCWI},
     {PlatformSpecification_, "PlatformSpecification", kCompatibilityClassPrecedence, {}, {}, {}, {},
      kPlatformSpecificationIntrinsics, kCWI},
-    {ClassNumber(325), "Dictionary", kDictionaryPrecedence, {}, kDictionaryFields, kDictionaryOperations, {}, {}, kCWI},
-    {ClassNumber(471), "IdentityDictionary", kIdentityDictionaryPrecedence, {}, {}, kIdentityDictionaryOperations, {},
+    {Dictionary_, "Dictionary", kDictionaryPrecedence, {}, kDictionaryFields, kDictionaryOperations, {}, {}, kCWI},
+    {IdentityDictionary_, "IdentityDictionary", kIdentityDictionaryPrecedence, {}, {}, kIdentityDictionaryOperations, {},
      {}, kCWI},
-    {ClassNumber(327), "SimpleObjectDictionary", kNumeralsPrecedence, {}, kSimpleObjectDictionaryFields,
+    {SimpleObjectDictionary_, "SimpleObjectDictionary", kNumeralsPrecedence, {}, kSimpleObjectDictionaryFields,
      kSimpleObjectDictionaryOperations, {}, {}, kCWI},
-    {ClassNumber(222), "SharedBuffer", kSharedBufferPrecedence, {}, kSharedBufferFields, kSharedBufferOperations, {},
+    {SharedBuffer_, "SharedBuffer", kSharedBufferPrecedence, {}, kSharedBufferFields, kSharedBufferOperations, {},
      {}, kCWI},
     {ClassNumber(1104), "Cache", kCachePrecedence, {}, kCacheFields, kCacheOperations, kCacheClassOperations, {}, kCWI},
     {ClassNumber(32), "InputEditStamp", kInputEditStampPrecedence, {}, {}, kInputEditStampOperations, {}, {}, kCWI},
@@ -2760,7 +2792,7 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(406), "SerialWatcher", kMonkeyPrecedence, {}, kSerialWatcherFields, kSerialWatcherOperations,
      kSerialWatcherClassOperations, kSerialWatcherIntrinsics, kCWI},
     {Condition_, "Condition", kNumeralsPrecedence, {}, kConditionFields, kConditionOperations, {}, {}, kCWI},
-    {ClassNumber(355), "IndexedCollection", kIndexedCollectionPrecedence, {}, kIndexedCollectionFields,
+    {IndexedCollection_, "IndexedCollection", kIndexedCollectionPrecedence, {}, kIndexedCollectionFields,
      kIndexedCollectionOperations, {}, {}, kCWI},
     {Math_, "Math", kNumeralsPrecedence, {}, {}, {}, {}, kMathIntrinsics, kCWI},
     {FloatingPoint_, "FloatingPoint", kNumeralsPrecedence, {}, {}, {}, kFloatingPointClassOperations, kFloatingPointIntrinsics, kCWI},
