@@ -1,8 +1,12 @@
 # The folders a cross-compiled build adds (the mips-be configuration): the
 # libraries of layers 1 to 3 (the platform, the host-side libraries, the core)
-# and the soft modem, with the test folders that link nothing above them.
-# The rest needs libraries the target does not have (SDL, fontconfig, the
-# kit's own, which run on the build host) or links layers above the core.
+# and the soft modem, with the test folders that link nothing above them,
+# and the libraries above the core that the core's own test folders link
+# (but for graphics and fonts, whose exact geometry needs the compiler's
+# 128-bit integers, which a 32-bit target does not have). The rest needs
+# libraries the target does not have (SDL, fontconfig, the kit's own, which
+# run on the build host) or links layers above the core. A trailing /* takes
+# every folder below.
 set(TAVEL_CROSS_FOLDERS
   src/Platform/Board src/Platform/Host
   src/Environments/Windows/ActorStacks
@@ -13,6 +17,11 @@ set(TAVEL_CROSS_FOLDERS
   src/Underpinnings/*
   src/Utilities src/Utilities/QualityAssurance
   src/softmodem/*
+  src/BuildingBlocks/Text src/BuildingBlocks/Text/TextComparison src/BuildingBlocks/Text/Transcoding
+  src/BuildingBlocks/Time src/BuildingBlocks/Searching
+  src/Communications/MailFramework src/Communications/Streams
+  src/Hardware/MemoryDevices
+  src/ViewSystem/Scenes src/ViewSystem/Tools src/ViewSystem/Announcements
   tests/TestSupport tests/ClassWorldFixture tests/ObjectWorldFixture tests/SchedulerWorldFixture
   tests/SystemImageFixture tests/SystemImageFixture/Tests
   tests/Platform/Board tests/Platform/Host
@@ -23,10 +32,10 @@ set(TAVEL_CROSS_FOLDERS
   tests/Underpinnings/DataStructures tests/Underpinnings/Debugging tests/Underpinnings/Numbers
   tests/Underpinnings/Kernel/Semaphore tests/Underpinnings/MemoryManager tests/Underpinnings/Packages
   tests/Underpinnings/Volumes
-  tests/Utilities
+  tests/Runtime/System
+  tests/Utilities tests/Utilities/QualityAssurance
   tests/softmodem/Allocation tests/softmodem/BackToBack tests/softmodem/ByteOrder
-  tests/softmodem/LineHarness tests/softmodem/Support tests/softmodem/src/*
-  CACHE STRING "Folders a cross-compiled build adds (a trailing /* takes every folder below)")
+  tests/softmodem/LineHarness tests/softmodem/Support tests/softmodem/src/*)
 
 # Whether `dir` (absolute) is one of TAVEL_CROSS_FOLDERS.
 function(tavel_cross_folder_wanted out dir)

@@ -234,6 +234,10 @@ function(tavel_test)
     add_dependencies(${name} ${ARG_PROGRAMS})
   endif()
   if(ARG_TIMEOUT)
+    # Under an emulator a test takes many times as long.
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+      math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
+    endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
@@ -405,29 +409,12 @@ function(tavel_globals_check name list_file kit comment)
   # One argument: a list would be split into several.
   string(JOIN "," files ${files})
   set(script ${PROJECT_SOURCE_DIR}/cmake/CheckSystemGlobals.cmake)
-  if(TAVEL_SANITIZE)
-    set(sanitizers ON)
-  else()
-    set(sanitizers OFF)
-  endif()
-  if(TAVEL_DEVICE_BUILD)
-    set(device ON)
-  else()
-    set(device OFF)
-  endif()
-  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(word32 ON)
-  else()
-    set(word32 OFF)
-  endif()
-  # A cross-compiled build has only some of the libraries (cmake/CrossFolders.cmake).
-  if(CMAKE_CROSSCOMPILING)
-    set(partial ON)
-  else()
-    set(partial OFF)
-  endif()
+  # The build's kind, as 1 or 0: sanitizers, the device build, a 32-bit host,
+  # and a cross-compiled build, which has only some of the libraries
+  # (cmake/CrossFolders.cmake).
   set(check_command ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} "-DLIBRARIES=${files}" -DHOST_STATE=${list_file}
-                    -DSANITIZERS=${sanitizers} -DDEVICE=${device} -DWORD32=${word32} -DPARTIAL=${partial} -DKIT=${kit}
+                    -DSANITIZERS=$<BOOL:${TAVEL_SANITIZE}> -DDEVICE=$<BOOL:${TAVEL_DEVICE_BUILD}>
+                    -DWORD32=$<EQUAL:${CMAKE_SIZEOF_VOID_P},4> -DPARTIAL=$<BOOL:${CMAKE_CROSSCOMPILING}> -DKIT=${kit}
                     -P ${script})
   string(TOLOWER ${name} stamp_name)
   set(stamp ${CMAKE_BINARY_DIR}/${stamp_name}-check.stamp)

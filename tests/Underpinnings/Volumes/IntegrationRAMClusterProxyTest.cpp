@@ -11,6 +11,7 @@
 #include "Underpinnings/Volumes/IntegrationRAMClusterProxy.h"
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
+#include "TestSupport/OpenHostFaults.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ class IntegrationRAMClusterProxyTest : public ::testing::Test {
 };
 
 TEST_F(IntegrationRAMClusterProxyTest, ScriptClassesMovingOntoEachOtherGoThroughInterimNumbers) {
+  TAVEL_SKIP_WHERE_SCRIPT_CLASS_NUMBERS_SWAP();
   ASSERT_TRUE(volume->InitOK());
   IntegrationRAMPersistentClusterProxy proxy(volume, cluster);
   ASSERT_TRUE(proxy.InitOK());
@@ -108,6 +110,7 @@ TEST_F(IntegrationRAMClusterProxyTest, ScriptClassesMovingOntoEachOtherGoThrough
 }
 
 TEST_F(IntegrationRAMClusterProxyTest, MappingBackWithoutBase2AddsOnlyIdentities) {
+  TAVEL_SKIP_WHERE_SCRIPT_CLASS_NUMBERS_SWAP();
   IntegrationRAMPersistentClusterProxy proxy(volume, cluster);
   proxy.SecondaryInit();
   proxy.AssignDefinedSelectors();

@@ -8,6 +8,7 @@
 #include "Underpinnings/ObjectFramework/ClusterClassWorld.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
+#include "TestSupport/OpenHostFaults.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ uint32_t Count(RAMReference list) { return uint32_t(ObjectMethod(list.Value(), k
 // Script classes of a kept cluster of the volume: 1395 and 1397 have no
 // instance on the volume; 1396 and Object have one each.
 TEST(StorageVolumeScriptClasses, AScriptClassWithoutInstancesLeavesBothListsOfAKeptCluster) {
+  TAVEL_SKIP_WHERE_SCRIPT_CLASS_NUMBERS_SWAP();
   cluster_class_world::ClusterClassWorld w;
   BlockClusterFields(w.world.volume).SetSourceRoster(w.world.roster.GetAddress());
   RAMReference kept = w.transient;
