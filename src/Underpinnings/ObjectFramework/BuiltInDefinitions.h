@@ -30,6 +30,36 @@ using Fixed = int32_t;
 using Micron = int32_t;
 using Flags = uint32_t;
 using Address = uint32_t;
+// The structured types of the definition language, as the headers' call
+// functions pass them (a point, a box, and their pixel forms).
+struct Dot {
+  Signed h;
+  Signed v;
+};
+struct Box {
+  Signed top;
+  Signed left;
+  Signed bottom;
+  Signed right;
+};
+struct PixelDot {
+  SignedShort h;
+  SignedShort v;
+};
+struct PixelBox {
+  SignedShort top;
+  SignedShort left;
+  SignedShort bottom;
+  SignedShort right;
+};
+
+// The dispatcher's operation word, which a class operation's call puts its
+// class operation number into as well.
+struct OperationNumber : ::OperationNumber {
+  constexpr explicit OperationNumber(uint32_t value) : ::OperationNumber(value) {}
+  constexpr OperationNumber(::OperationNumber number) : ::OperationNumber(number) {}
+  constexpr explicit OperationNumber(::ClassOperationNumber number) : ::OperationNumber(number.Value()) {}
+};
 
 using DispatchEntry = void (*)();
 struct DispatcherParameters {
@@ -38,6 +68,9 @@ struct DispatcherParameters {
   DispatchEntry objectMethodDispatcher;
   DispatchEntry inheritedObjectMethodDispatcher;
   DispatchEntry delegatedObjectMethodDispatcher;
+  DispatchEntry classMethodDispatcher;
+  DispatchEntry inheritedClassMethodDispatcher;
+  DispatchEntry delegatedClassMethodDispatcher;
 };
 // Never called, so never dispatched through: no state of its own.
 inline constexpr DispatcherParameters* pDispatcher = nullptr;

@@ -46,8 +46,10 @@ void putFirst(List<ObjectReference*>& list, ObjectReference* reference) {
   forEachItem(rest, [&](ObjectReference* each) { list.append(each); });
 }
 
-// The operation flag that lets two classes declare an operation.
-constexpr uint8_t kExemptFromDeclarationCheck = 0x20;
+// The operation flag that lets two classes declare an operation: the
+// shared-name flag, which the compiled file stores as bit 5 of the flag
+// byte and the reader brings back to its place in memory.
+constexpr uint8_t kExemptFromDeclarationCheck = kSharedName;
 // The most words of fields an instance of a system class may have: its
 // abbreviated record counts them in a byte.
 constexpr uint32_t kMostInstanceWords = 255;

@@ -20,7 +20,7 @@ using testsupport::RunResult;
 
 const fs::path kGenerated = TAVEL_SYSTEM_DEFINITIONS_DIR;
 
-enum class Kind { kClass, kOperation, kIntrinsic };
+enum class Kind { kClass, kOperation, kClassOperation, kIntrinsic };
 
 struct Numbered {
   Kind kind;
@@ -127,6 +127,192 @@ const Numbered kFixedNumbers[] = {
     {Kind::kIntrinsic, "ClosestCommonAncestor", 0x41d},
     {Kind::kIntrinsic, "ReinitializeAllActivePackages", 0x43a},
     {Kind::kIntrinsic, "ReportReactivationFailures", 0x43b},
+    {Kind::kClass, "JournalStamp", 49},
+    {Kind::kClass, "RecordedInput", 126},
+    {Kind::kClass, "Input", 196},
+    {Kind::kClass, "TouchInput", 197},
+    {Kind::kClass, "Quality", 198},
+    {Kind::kClass, "InputServer", 201},
+    {Kind::kClass, "KeyInput", 202},
+    {Kind::kClass, "ChooseableTool", 270},
+    {Kind::kClass, "Scene", 277},
+    {Kind::kClass, "InputQueue", 303},
+    {Kind::kClass, "Announcement", 314},
+    {Kind::kClass, "AcceptsTyping", 345},
+    {Kind::kClass, "ConstrainedTouchTool", 575},
+    {Kind::kClass, "TouchServer", 1203},
+    {Kind::kClass, "TouchscreenServer", 1204},
+    {Kind::kClass, "TouchscreenInput", 1208},
+    {Kind::kClass, "WindowsMouseInput", 1283},
+    {Kind::kOperation, "Done", 0x9},
+    {Kind::kOperation, "TotalFreeKBytes", 0x81},
+    {Kind::kOperation, "Busy", 0x86},
+    {Kind::kOperation, "HopDelay", 0x98},
+    {Kind::kOperation, "GoTo", 0x159},
+    {Kind::kOperation, "Entity", 0x15b},
+    {Kind::kOperation, "SetEntity", 0x15c},
+    {Kind::kOperation, "UpsideDownScreen", 0x163},
+    {Kind::kOperation, "SetUpsideDownScreen", 0x164},
+    {Kind::kOperation, "CurrentUser", 0x196},
+    {Kind::kOperation, "SetCurrentUser", 0x197},
+    {Kind::kOperation, "AuthoringMode", 0x19b},
+    {Kind::kOperation, "SetAuthoringMode", 0x19c},
+    {Kind::kOperation, "SetMasterVolume", 0x1a5},
+    {Kind::kOperation, "CurrentDialingLocation", 0x1a6},
+    {Kind::kOperation, "SetCurrentDialingLocation", 0x1a7},
+    {Kind::kOperation, "SearchForSuggestions", 0x1be},
+    {Kind::kOperation, "SetupDialingLocation", 0x1c7},
+    {Kind::kOperation, "LatestOptionKey", 0x255},
+    {Kind::kOperation, "StartOptionKey", 0x256},
+    {Kind::kOperation, "LatestPoint", 0x261},
+    {Kind::kOperation, "InputTime", 0x262},
+    {Kind::kOperation, "NowDone", 0x264},
+    {Kind::kOperation, "StartPoint", 0x265},
+    {Kind::kOperation, "SetDone", 0x266},
+    {Kind::kOperation, "DispatchInput", 0x267},
+    {Kind::kOperation, "IndexedDate", 0x2a9},
+    {Kind::kOperation, "SetIndexedDate", 0x2af},
+    {Kind::kOperation, "TotalFreeBytes", 0x331},
+    {Kind::kOperation, "MakeActive", 0x334},
+    {Kind::kOperation, "MakeReadyToCommunicate", 0x34b},
+    {Kind::kOperation, "LatestPointDetailed", 0x35e},
+    {Kind::kOperation, "StartPointDetailed", 0x35f},
+    {Kind::kOperation, "SetSecurityMode", 0x3cf},
+    {Kind::kOperation, "CheckSecurity", 0x3d0},
+    {Kind::kOperation, "ShutdownScene", 0x3ec},
+    {Kind::kOperation, "Announce", 0x3ed},
+    {Kind::kOperation, "IndexedTime", 0x402},
+    {Kind::kOperation, "SetIndexedTime", 0x403},
+    {Kind::kOperation, "QueueInput", 0x40e},
+    {Kind::kOperation, "DequeueInput", 0x40f},
+    {Kind::kOperation, "SetJournalStampInfo", 0x410},
+    {Kind::kOperation, "ReleaseInput", 0x411},
+    {Kind::kOperation, "LastFrontWindow", 0x419},
+    {Kind::kOperation, "SetLastFrontWindow", 0x41a},
+    {Kind::kOperation, "AutoComplete", 0x499},
+    {Kind::kOperation, "CountryName", 0x4c0},
+    {Kind::kOperation, "EachPendingInput", 0x517},
+    {Kind::kOperation, "Poll", 0x518},
+    {Kind::kOperation, "AnyOptionKey", 0x519},
+    {Kind::kOperation, "KeyCode", 0x51a},
+    {Kind::kOperation, "AutoCaps", 0x582},
+    {Kind::kOperation, "SoftwareVersion", 0x5a3},
+    {Kind::kOperation, "StartTime", 0x705},
+    {Kind::kOperation, "IsDialingLocationDefined", 0x752},
+    {Kind::kOperation, "DateCreated", 0x78d},
+    {Kind::kOperation, "SetDateCreated", 0x78e},
+    {Kind::kOperation, "TimeCreated", 0x78f},
+    {Kind::kOperation, "SetTimeCreated", 0x790},
+    {Kind::kOperation, "DateModified", 0x791},
+    {Kind::kOperation, "SetDateModified", 0x792},
+    {Kind::kOperation, "TimeModified", 0x793},
+    {Kind::kOperation, "SetTimeModified", 0x794},
+    {Kind::kOperation, "ClockRolledOver", 0x797},
+    {Kind::kOperation, "SetDeviceOwner", 0x803},
+    {Kind::kOperation, "DeviceHasOwner", 0x806},
+    {Kind::kOperation, "OutOfMemory", 0x80c},
+    {Kind::kOperation, "SetOutOfMemory", 0x80d},
+    {Kind::kOperation, "SoftwareVersionLongForm", 0x85c},
+    {Kind::kOperation, "ViewLockOverride", 0x8c8},
+    {Kind::kOperation, "SuggestionsForDiscarding", 0x8f4},
+    {Kind::kOperation, "CleanUpMemory", 0x8fa},
+    {Kind::kOperation, "BootingForOutOfMemoryWindow", 0x8ff},
+    {Kind::kOperation, "SetBootingForOutOfMemoryWindow", 0x900},
+    {Kind::kOperation, "DebugSignsEnabled", 0x9bf},
+    {Kind::kOperation, "SetDebugSignsEnabled", 0x9c0},
+    {Kind::kOperation, "AnnounceIfDeviceHasNoOwner", 0xa46},
+    {Kind::kOperation, "HasElements", 0xa7d},
+    {Kind::kOperation, "HardwareKeyboardPresent", 0xa96},
+    {Kind::kOperation, "SetHardwareKeyboardPresent", 0xa97},
+    {Kind::kOperation, "OptionDisabled", 0xa9a},
+    {Kind::kOperation, "SetOptionDisabled", 0xa9b},
+    {Kind::kOperation, "SuggestionSearchStatus", 0xbb5},
+    {Kind::kOperation, "InstallInto", 0xbd8},
+    {Kind::kOperation, "LanguageName", 0xc18},
+    {Kind::kOperation, "ISO639LanguageCode", 0xc1a},
+    {Kind::kOperation, "ISO3166CountryCode", 0xc1c},
+    {Kind::kOperation, "BookSpinesBottomToTop", 0xcba},
+    {Kind::kOperation, "UsesMetricSystem", 0xd0f},
+    {Kind::kOperation, "DefaultPageWidth", 0xd11},
+    {Kind::kOperation, "DefaultPageHeight", 0xd13},
+    {Kind::kOperation, "DefaultLineDirection", 0xd15},
+    {Kind::kOperation, "DefaultPageDirection", 0xd17},
+    {Kind::kOperation, "LocaleCode", 0xdea},
+    {Kind::kOperation, "BytesNeededToRecoverFromLowMemory", 0xeaa},
+    {Kind::kOperation, "Activate", 0xfa3},
+    {Kind::kOperation, "Deactivate", 0xfa4},
+    {Kind::kOperation, "ModeAlteration", 0xfa5},
+    {Kind::kOperation, "SetModeAlteration", 0xfa6},
+    {Kind::kOperation, "Editable", 0xfa7},
+    {Kind::kOperation, "TypeKeys", 0xfa9},
+    {Kind::kOperation, "DefaultKeyboard", 0xfaa},
+    {Kind::kOperation, "AcceptTyping", 0xfab},
+    {Kind::kOperation, "DoneTyping", 0xfac},
+    {Kind::kOperation, "Retype", 0xfad},
+    {Kind::kOperation, "Action", 0x1009},
+    {Kind::kOperation, "SetTarget", 0x1025},
+    {Kind::kOperation, "MakeValid", 0x1037},
+    {Kind::kOperation, "DisplayedTotalFreeBytes", 0x1088},
+    {Kind::kOperation, "TotalSize", 0x108a},
+    {Kind::kOperation, "PercentUsed", 0x108c},
+    {Kind::kOperation, "Reinitialize", 0x10db},
+    {Kind::kOperation, "Finalize", 0x10dc},
+    {Kind::kOperation, "RawStartPoint", 0x12c4},
+    {Kind::kOperation, "RawLatestPoint", 0x12c5},
+    {Kind::kOperation, "ThresholdPressure", 0x12cd},
+    {Kind::kOperation, "SetThresholdPressure", 0x12ce},
+    {Kind::kOperation, "DefaultCalibration", 0x130a},
+    {Kind::kOperation, "SetDefaultCalibration", 0x130b},
+    {Kind::kOperation, "HorizontalMin", 0x130e},
+    {Kind::kOperation, "SetHorizontalMin", 0x130f},
+    {Kind::kOperation, "VerticalMin", 0x1310},
+    {Kind::kOperation, "SetVerticalMin", 0x1311},
+    {Kind::kOperation, "HorizontalMax", 0x1312},
+    {Kind::kOperation, "SetHorizontalMax", 0x1313},
+    {Kind::kOperation, "VerticalMax", 0x1314},
+    {Kind::kOperation, "SetVerticalMax", 0x1315},
+    {Kind::kOperation, "RawStartPressure", 0x132e},
+    {Kind::kOperation, "RawLatestPressure", 0x133e},
+    {Kind::kOperation, "NextTouchPoint", 0x1340},
+    {Kind::kOperation, "ForgetInput", 0x1341},
+    {Kind::kOperation, "StillTouchingThreshold", 0x1389},
+    {Kind::kOperation, "SetStillTouchingThreshold", 0x138a},
+    {Kind::kClassOperation, "UpdateTouchIndicator", 0x10},
+    {Kind::kClassOperation, "HideTouchIndicatorIfPending", 0x11},
+    {Kind::kClassOperation, "DisableTouchIndicator", 0x12},
+    {Kind::kClassOperation, "EnableTouchIndicator", 0x13},
+    {Kind::kClassOperation, "ReinitializeClass", 0x16},
+    {Kind::kClassOperation, "ResetClass", 0x17},
+    {Kind::kClassOperation, "CommitAllChanges", 0x2d},
+    {Kind::kClassOperation, "CommitAllChangesNow", 0x2e},
+    {Kind::kClassOperation, "CommitAllChangesOften", 0x2f},
+    {Kind::kClassOperation, "CommitAllChangesSoon", 0x40},
+    {Kind::kClassOperation, "ScheduledShutdown", 0x66},
+    {Kind::kClassOperation, "ScheduledPowerUp", 0x67},
+    {Kind::kIntrinsic, "QueueKey", 0x3},
+    {Kind::kIntrinsic, "HardwareOptionKey", 0x1a},
+    {Kind::kIntrinsic, "NextTouchInputIfInBox", 0x3e},
+    {Kind::kIntrinsic, "ClearIfAnyTouchInputsInBox", 0x3f},
+    {Kind::kIntrinsic, "DriveBusyCursorNow", 0x40},
+    {Kind::kIntrinsic, "DispatchKeys", 0x4c},
+    {Kind::kIntrinsic, "GetFrontWindow", 0x55},
+    {Kind::kIntrinsic, "OptionKey", 0x5b},
+    {Kind::kIntrinsic, "HideInfoWindows", 0x62},
+    {Kind::kIntrinsic, "DriveBusyCursor", 0x67},
+    {Kind::kIntrinsic, "GetTool", 0x70},
+    {Kind::kIntrinsic, "SetTool", 0x77},
+    {Kind::kIntrinsic, "CurrentTypingTarget", 0xd4},
+    {Kind::kIntrinsic, "SetCurrentTypingTarget", 0xd5},
+    {Kind::kIntrinsic, "QueryObject", 0x11e},
+    {Kind::kIntrinsic, "HideFingerprint", 0x172},
+    {Kind::kIntrinsic, "HideFingerprintNow", 0x173},
+    {Kind::kIntrinsic, "ShowFingerprint", 0x174},
+    {Kind::kIntrinsic, "ShowCenteredBusyCursor", 0x19b},
+    {Kind::kIntrinsic, "MicronToRaw", 0x44f},
+    {Kind::kIntrinsic, "StartStopwatch", 0x486},
+    {Kind::kIntrinsic, "StopStopwatch", 0x487},
+    {Kind::kIntrinsic, "ResetStopwatch", 0x488},
+    {Kind::kIntrinsic, "ReadStopwatch", 0x489},
 };
 
 // Field offsets the core takes from the private headers.
@@ -185,7 +371,10 @@ const FieldOffset kFieldOffsets[] = {
 using Numbers = std::map<std::string, uint32_t>;
 
 std::string KindName(Kind kind) {
-  return kind == Kind::kClass ? "class" : kind == Kind::kOperation ? "operation" : "intrinsic";
+  return kind == Kind::kClass            ? "class"
+         : kind == Kind::kOperation      ? "operation"
+         : kind == Kind::kClassOperation ? "class operation"
+                                         : "intrinsic";
 }
 
 struct CompiledSystem {
@@ -210,19 +399,24 @@ void ReadCompiledFile(CompiledSystem& system, const fs::path& path) {
   while (ClassDescriptor* item = classes.next()) Note(system, Kind::kClass, item->displayName(), item->getNumber());
   ListIterator<OperationDescriptor*> operations(segment.operations);
   while (OperationDescriptor* item = operations.next()) {
-    if (numberSpaceOf(item->operationKind) == OperationNumberSpace::classOperation) continue;
-    Kind kind = numberSpaceOf(item->operationKind) == OperationNumberSpace::intrinsic ? Kind::kIntrinsic
-                                                                                     : Kind::kOperation;
+    OperationNumberSpace space = numberSpaceOf(item->operationKind);
+    Kind kind = space == OperationNumberSpace::intrinsic        ? Kind::kIntrinsic
+                : space == OperationNumberSpace::classOperation ? Kind::kClassOperation
+                                                                : Kind::kOperation;
     Note(system, kind, item->displayName(), item->getNumber());
   }
 }
 
 void ReadHeader(CompiledSystem& system, const fs::path& path) {
   std::string text = testsupport::ReadFile(path);
-  static const std::regex number(R"(#define (operation_|intrinsic_)?(\w+?)(_?) \(\((Class|Operation|Intrinsic)Number\)(\d+)\))");
+  static const std::regex number(
+      R"(#define (operation_|intrinsic_)?(\w+?)(_?) \(\((ClassOperation|Class|Operation|Intrinsic)Number\)(\d+)\))");
   for (std::sregex_iterator each(text.begin(), text.end(), number), end; each != end; ++each) {
     const std::smatch& m = *each;
-    Kind kind = m[4] == "Class" ? Kind::kClass : m[4] == "Operation" ? Kind::kOperation : Kind::kIntrinsic;
+    Kind kind = m[4] == "Class"            ? Kind::kClass
+                : m[4] == "Operation"      ? Kind::kOperation
+                : m[4] == "ClassOperation" ? Kind::kClassOperation
+                                           : Kind::kIntrinsic;
     system.headers[kind][m[2]] = uint32_t(std::stoul(m[5]));
   }
   static const std::regex offset(R"(#define (_\w+_fixedOffset_) ([0-9,]+)\n)");

@@ -106,8 +106,11 @@ TEST_F(ResolutionTest, EachFaultIsReportedAndTheWalksGoOn) {
     fresh.findRequiredClasses("Mail");
     fresh.resolveSegmentItems();
     if (row.secondOpen) {
+      // Open is a shared operation name; here it is declared as one that is not.
       DefinedClassDescriptor* counter = Named(fresh.classes, "Counter")->asDefinedClassDescriptor();
-      counter->operations.append(Named(fresh.operations, "Open"));
+      OperationDescriptor* open = Named(fresh.operations, "Open");
+      open->flags &= uint8_t(~kSharedName);
+      counter->operations.append(open);
     }
     fresh.patches.at(1)->patchKind = row.patchKind;
     toolRun().errorReported = false;
@@ -119,6 +122,22 @@ TEST_F(ResolutionTest, EachFaultIsReportedAndTheWalksGoOn) {
     EXPECT_EQ(text, row.expected);
     EXPECT_TRUE(toolRun().errorReported);
   }
+}
+
+// A shared operation name is declared by classes that share no ancestor
+// (the compiled file marks it so): two declarations of it are no fault.
+TEST_F(ResolutionTest, ASharedOperationNameMayBeDeclaredByTwoClasses) {
+  ObjectFileWriter writer("Mail");
+  addMailContents(writer);
+  Load(writer);
+  DefinedClassDescriptor* counter = Named(segment.classes, "Counter")->asDefinedClassDescriptor();
+  OperationDescriptor* open = Named(segment.operations, "Open");
+  ASSERT_TRUE(open->flags & kSharedName) << "as the class fixture's file carries it";
+  counter->operations.append(open);
+  testsupport::OutputCapture capture;
+  segment.resolveReferences("Mail");
+  EXPECT_EQ(capture.text(), "");
+  EXPECT_FALSE(toolRun().errorReported);
 }
 
 TEST_F(ResolutionTest, TheSystemNeedsNoContentsObjectAndOtherPackagesAreNotReported) {
