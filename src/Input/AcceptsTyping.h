@@ -14,23 +14,25 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "AcceptsTyping.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kAcceptsTypingClass{345};
+inline constexpr ClassNumber kAcceptsTypingClass = AcceptsTyping_;
 // AcceptsTyping's operations in slot order.
-inline constexpr OperationNumber kActivateOperation{0xfa3};
-inline constexpr OperationNumber kDeactivateOperation{0xfa4};
-inline constexpr OperationNumber kModeAlterationOperation{0xfa5};
-inline constexpr OperationNumber kSetModeAlterationOperation{0xfa6};
-inline constexpr OperationNumber kEditableOperation{0xfa7};
+inline constexpr OperationNumber kActivateOperation = operation_Activate;
+inline constexpr OperationNumber kDeactivateOperation = operation_Deactivate;
+inline constexpr OperationNumber kModeAlterationOperation = operation_ModeAlteration;
+inline constexpr OperationNumber kSetModeAlterationOperation = operation_SetModeAlteration;
+inline constexpr OperationNumber kEditableOperation = operation_Editable;
 // TypeKeys(keys, count) -> the number of keys taken.
-inline constexpr OperationNumber kTypeKeysOperation{0xfa9};
-inline constexpr OperationNumber kDefaultKeyboardOperation{0xfaa};
-inline constexpr OperationNumber kAcceptTypingOperation{0xfab};
-inline constexpr OperationNumber kDoneTypingOperation{0xfac};
-inline constexpr OperationNumber kRetypeOperation{0xfad};
-inline constexpr IntrinsicNumber kDispatchKeysIntrinsic{0x4c};
-inline constexpr IntrinsicNumber kCurrentTypingTargetIntrinsic{0xd4};
-inline constexpr IntrinsicNumber kSetCurrentTypingTargetIntrinsic{0xd5};
+inline constexpr OperationNumber kTypeKeysOperation = operation_TypeKeys;
+inline constexpr OperationNumber kDefaultKeyboardOperation = operation_DefaultKeyboard;
+inline constexpr OperationNumber kAcceptTypingOperation = operation_AcceptTyping;
+inline constexpr OperationNumber kDoneTypingOperation = operation_DoneTyping;
+inline constexpr OperationNumber kRetypeOperation = operation_Retype;
+inline constexpr IntrinsicNumber kDispatchKeysIntrinsic = intrinsic_DispatchKeys;
+inline constexpr IntrinsicNumber kCurrentTypingTargetIntrinsic = intrinsic_CurrentTypingTarget;
+inline constexpr IntrinsicNumber kSetCurrentTypingTargetIntrinsic = intrinsic_SetCurrentTypingTarget;
 // A keyboard's InputCharacters(count, codes, option flags) -> count typed;
 // codes is a host pointer to count 16-bit key codes.
 inline constexpr OperationNumber kInputCharactersOperation{0xe26};

@@ -12,17 +12,19 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "Input.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kInputClass{196};
+inline constexpr ClassNumber kInputClass = Input_;
 
-inline constexpr OperationNumber kDoneOperation{0x9};
-inline constexpr OperationNumber kInputTimeOperation{0x262};
-inline constexpr OperationNumber kNowDoneOperation{0x264};
-inline constexpr OperationNumber kSetDoneOperation{0x266};
-inline constexpr OperationNumber kDispatchInputOperation{0x267};
-inline constexpr OperationNumber kStartTimeOperation{0x705};
-inline constexpr OperationNumber kInputFinalizeOperation{0x10dc};
-inline constexpr OperationNumber kInputInitOperation{0x10de};
+inline constexpr OperationNumber kDoneOperation = operation_Done;
+inline constexpr OperationNumber kInputTimeOperation = operation_InputTime;
+inline constexpr OperationNumber kNowDoneOperation = operation_NowDone;
+inline constexpr OperationNumber kSetDoneOperation = operation_SetDone;
+inline constexpr OperationNumber kDispatchInputOperation = operation_DispatchInput;
+inline constexpr OperationNumber kStartTimeOperation = operation_StartTime;
+inline constexpr OperationNumber kInputFinalizeOperation = operation_Finalize;
+inline constexpr OperationNumber kInputInitOperation = operation_Init;
 
 inline constexpr uint32_t kStartTimeOffset = 0;
 inline constexpr uint32_t kStopTimeOffset = 4;

@@ -19,20 +19,22 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
+#define TAVEL_GENERATED_HEADER "InputQueue.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kInputQueueClass{303};
+inline constexpr ClassNumber kInputQueueClass = InputQueue_;
 // What the queue asks of the inputs it holds.
 inline constexpr ClassNumber kTouchInputClass{197};
 inline constexpr ClassNumber kRecordedInputClass{126};
 
-inline constexpr OperationNumber kQueueInputOperation{0x40e};
-inline constexpr OperationNumber kDequeueInputOperation{0x40f};
-inline constexpr OperationNumber kReleaseInputOperation{0x411};
-inline constexpr OperationNumber kEachPendingInputOperation{0x517};
+inline constexpr OperationNumber kQueueInputOperation = operation_QueueInput;
+inline constexpr OperationNumber kDequeueInputOperation = operation_DequeueInput;
+inline constexpr OperationNumber kReleaseInputOperation = operation_ReleaseInput;
+inline constexpr OperationNumber kEachPendingInputOperation = operation_EachPendingInput;
 inline constexpr OperationNumber kInputQueueClearOperation{0x103b};
 inline constexpr OperationNumber kInputQueueReinitializeOperation{0x10db};
-inline constexpr IntrinsicNumber kNextTouchInputIfInBoxIntrinsic{0x3e};
-inline constexpr IntrinsicNumber kClearIfAnyTouchInputsInBoxIntrinsic{0x3f};
+inline constexpr IntrinsicNumber kNextTouchInputIfInBoxIntrinsic = intrinsic_NextTouchInputIfInBox;
+inline constexpr IntrinsicNumber kClearIfAnyTouchInputsInBoxIntrinsic = intrinsic_ClearIfAnyTouchInputsInBox;
 
 inline constexpr uint32_t kInputsOffset = 0;
 inline constexpr uint32_t kGuardOffset = 4;

@@ -13,6 +13,8 @@ namespace {
 
 using namespace native_routine_table;
 using SystemRoutineCode::InputCode;
+using SystemRoutineCode::kObject_AnswerZero;
+using SystemRoutineCode::kObject_DoNothing;
 
 template <class Record>
 const Record* RecordOf(ArgumentWord word) {
@@ -112,9 +114,39 @@ const Routine kRoutines[] = {
      }},
 };
 
+
+// The system image binds each native method by its "Class_Operation" name.
+const RoutineName kRoutineNames[] = {
+    {"Input_Done", InputCode(0)},
+    {"Input_InputTime", InputCode(1)},
+    {"Input_NowDone", InputCode(2)},
+    {"Input_SetDone", InputCode(3)},
+    {"Input_StartTime", InputCode(4)},
+    {"Input_Finalize", InputCode(5)},
+    {"Input_Init", InputCode(6)},
+    {"KeyInput_DispatchInput", InputCode(7)},
+    {"KeyInput_Init", InputCode(8)},
+    {"KeyInput_QueueKey", InputCode(9)},
+    {"InputServer_Busy", kObject_AnswerZero},
+    {"InputServer_Poll", kObject_DoNothing},
+    {"InputServer_Clear", kObject_DoNothing},
+    {"InputServer_Finalize", InputCode(10)},
+    {"InputServer_Init", InputCode(11)},
+    {"InputQueue_QueueInput", InputCode(12)},
+    {"InputQueue_DequeueInput", InputCode(13)},
+    {"InputQueue_ReleaseInput", InputCode(14)},
+    {"InputQueue_EachPendingInput", InputCode(15)},
+    {"InputQueue_HasElements", InputCode(16)},
+    {"InputQueue_Clear", InputCode(17)},
+    {"InputQueue_Reinitialize", InputCode(18)},
+    {"InputQueue_NextTouchInputIfInBox", InputCode(19)},
+    {"InputQueue_ClearIfAnyTouchInputsInBox", InputCode(20)},
+};
+
 }  // namespace
 
 void InstallInputRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
   InstallTypingRoutines();
 }

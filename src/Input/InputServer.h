@@ -10,11 +10,13 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "InputServer.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kInputServerClass{201};
+inline constexpr ClassNumber kInputServerClass = InputServer_;
 
-inline constexpr OperationNumber kBusyOperation{0x86};
-inline constexpr OperationNumber kPollOperation{0x518};
+inline constexpr OperationNumber kBusyOperation = operation_Busy;
+inline constexpr OperationNumber kPollOperation = operation_Poll;
 inline constexpr OperationNumber kInputServerClearOperation{0x103b};
 
 // The servers, in a non-owning object list (a server belongs to whoever

@@ -73,6 +73,15 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The system image binds each native method by its "Class_Operation" name.
+const RoutineName kRoutineNames[] = {
+    {"JournalStamp_SetJournalStampInfo", JournalCode(2)},
+    {"JournalStamp_Action", JournalCode(3)},
+};
+
 }  // namespace
 
-void InstallJournalRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallJournalRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -12,11 +12,13 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "KeyInput.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kKeyInputClass{202};
+inline constexpr ClassNumber kKeyInputClass = KeyInput_;
 
-inline constexpr OperationNumber kKeyCodeOperation{0x51a};
-inline constexpr IntrinsicNumber kQueueKeyIntrinsic{0x3};
+inline constexpr OperationNumber kKeyCodeOperation = operation_KeyCode;
+inline constexpr IntrinsicNumber kQueueKeyIntrinsic = intrinsic_QueueKey;
 
 inline constexpr uint32_t kKeyCodeOffset = 8;
 inline constexpr uint32_t kKeyInputFixedWords = 3;

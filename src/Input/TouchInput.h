@@ -16,18 +16,20 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
+#define TAVEL_GENERATED_HEADER "TouchInput.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr OperationNumber kLatestOptionKeyOperation{0x255};
-inline constexpr OperationNumber kStartOptionKeyOperation{0x256};
-inline constexpr OperationNumber kLatestPointOperation{0x261};
-inline constexpr OperationNumber kStartPointOperation{0x265};
-inline constexpr OperationNumber kLatestPointDetailedOperation{0x35e};
-inline constexpr OperationNumber kStartPointDetailedOperation{0x35f};
-inline constexpr OperationNumber kAnyOptionKeyOperation{0x519};
-inline constexpr OperationNumber kOptionDisabledOperation{0xa9a};
-inline constexpr OperationNumber kSetOptionDisabledOperation{0xa9b};
-inline constexpr IntrinsicNumber kHardwareOptionKeyIntrinsic{0x1a};
-inline constexpr IntrinsicNumber kOptionKeyIntrinsic{0x5b};
+inline constexpr OperationNumber kLatestOptionKeyOperation = operation_LatestOptionKey;
+inline constexpr OperationNumber kStartOptionKeyOperation = operation_StartOptionKey;
+inline constexpr OperationNumber kLatestPointOperation = operation_LatestPoint;
+inline constexpr OperationNumber kStartPointOperation = operation_StartPoint;
+inline constexpr OperationNumber kLatestPointDetailedOperation = operation_LatestPointDetailed;
+inline constexpr OperationNumber kStartPointDetailedOperation = operation_StartPointDetailed;
+inline constexpr OperationNumber kAnyOptionKeyOperation = operation_AnyOptionKey;
+inline constexpr OperationNumber kOptionDisabledOperation = operation_OptionDisabled;
+inline constexpr OperationNumber kSetOptionDisabledOperation = operation_SetOptionDisabled;
+inline constexpr IntrinsicNumber kHardwareOptionKeyIntrinsic = intrinsic_HardwareOptionKey;
+inline constexpr IntrinsicNumber kOptionKeyIntrinsic = intrinsic_OptionKey;
 inline constexpr ClassOperationNumber kUpdateTouchIndicatorClassOperation{0x10};
 inline constexpr ClassOperationNumber kHideTouchIndicatorIfPendingClassOperation{0x11};
 inline constexpr ClassOperationNumber kDisableTouchIndicatorClassOperation{0x12};

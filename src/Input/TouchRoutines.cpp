@@ -205,10 +205,74 @@ const Routine kRoutines[] = {
      }},
 };
 
+
+// The system image binds each native method by its "Class_Operation" name.
+const RoutineName kRoutineNames[] = {
+    {"TouchInput_LatestOptionKey", TouchCode(0)},
+    {"TouchInput_StartOptionKey", TouchCode(1)},
+    {"TouchInput_LatestPoint", TouchCode(2)},
+    {"TouchInput_StartPoint", TouchCode(3)},
+    {"TouchInput_DispatchInput", TouchCode(4)},
+    {"TouchInput_LatestPointDetailed", TouchCode(5)},
+    {"TouchInput_StartPointDetailed", TouchCode(6)},
+    {"TouchInput_AnyOptionKey", TouchCode(7)},
+    {"TouchInput_Init", TouchCode(8)},
+    {"TouchInput_UpdateTouchIndicator", TouchCode(9)},
+    {"TouchInput_HideTouchIndicatorIfPending", TouchCode(10)},
+    {"TouchInput_DisableTouchIndicator", TouchCode(11)},
+    {"TouchInput_EnableTouchIndicator", TouchCode(12)},
+    {"TouchInput_ReinitializeClass", TouchCode(13)},
+    {"TouchInput_HardwareOptionKey", TouchCode(14)},
+    {"TouchInput_DriveBusyCursorNow", TouchCode(16)},
+    {"TouchInput_OptionKey", TouchCode(15)},
+    {"TouchInput_DriveBusyCursor", TouchCode(17)},
+    {"TouchInput_HideFingerprint", TouchCode(18)},
+    {"TouchInput_HideFingerprintNow", TouchCode(19)},
+    {"TouchInput_ShowFingerprint", TouchCode(20)},
+    {"TouchInput_ShowCenteredBusyCursor", TouchCode(21)},
+    {"TouchscreenInput_Done", TouchCode(22)},
+    {"TouchscreenInput_LatestOptionKey", TouchCode(23)},
+    {"TouchscreenInput_LatestPoint", TouchCode(24)},
+    {"TouchscreenInput_InputTime", TouchCode(25)},
+    {"TouchscreenInput_SetDone", TouchCode(26)},
+    {"TouchscreenInput_LatestPointDetailed", TouchCode(27)},
+    {"TouchscreenInput_Init", TouchCode(28)},
+    {"TouchscreenInput_RawStartPoint", TouchCode(29)},
+    {"TouchscreenInput_RawLatestPoint", TouchCode(30)},
+    {"TouchscreenInput_RawLatestPressure", TouchCode(31)},
+    {"RecordedInput_Done", TouchCode(50)},
+    {"RecordedInput_LatestOptionKey", TouchCode(51)},
+    {"RecordedInput_LatestPoint", TouchCode(52)},
+    {"RecordedInput_InputTime", TouchCode(53)},
+    {"RecordedInput_AnyOptionKey", TouchCode(54)},
+    {"RecordedInput_StartTime", TouchCode(55)},
+    {"RecordedInput_Finalize", TouchCode(56)},
+    {"RecordedInput_Init", TouchCode(57)},
+    {"TouchServer_Init", TouchCode(32)},
+    {"TouchServer_SetThresholdPressure", TouchCode(33)},
+    {"TouchServer_HorizontalMin", TouchCode(34)},
+    {"TouchServer_SetHorizontalMin", TouchCode(35)},
+    {"TouchServer_VerticalMin", TouchCode(36)},
+    {"TouchServer_SetVerticalMin", TouchCode(37)},
+    {"TouchServer_HorizontalMax", TouchCode(38)},
+    {"TouchServer_SetHorizontalMax", TouchCode(39)},
+    {"TouchServer_VerticalMax", TouchCode(40)},
+    {"TouchServer_SetVerticalMax", TouchCode(41)},
+    {"TouchServer_SetStillTouchingThreshold", TouchCode(42)},
+    {"TouchServer_MicronToRaw", TouchCode(43)},
+    {"TouchscreenServer_Busy", TouchCode(44)},
+    {"TouchscreenServer_Poll", TouchCode(45)},
+    {"TouchscreenServer_NextTouchPoint", TouchCode(46)},
+    {"TouchscreenServer_ForgetInput", TouchCode(47)},
+    {"TouchscreenServer_ReinitializeClass", TouchCode(48)},
+    {"TouchscreenServer_ResetClass", TouchCode(49)},
+};
+
 }  // namespace
 
 void InstallTouchServerRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
   InstallTouchSamplingRoutines();
   InstallJournalRoutines();
 }

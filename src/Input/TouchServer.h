@@ -18,24 +18,26 @@
 #include "Input/TouchCalibration.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "TouchServer.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kTouchServerClass{1203};
+inline constexpr ClassNumber kTouchServerClass = TouchServer_;
 
-inline constexpr OperationNumber kThresholdPressureOperation{0x12cd};
-inline constexpr OperationNumber kSetThresholdPressureOperation{0x12ce};
-inline constexpr OperationNumber kDefaultCalibrationOperation{0x130a};
-inline constexpr OperationNumber kSetDefaultCalibrationOperation{0x130b};
-inline constexpr OperationNumber kHorizontalMinOperation{0x130e};
-inline constexpr OperationNumber kSetHorizontalMinOperation{0x130f};
-inline constexpr OperationNumber kVerticalMinOperation{0x1310};
-inline constexpr OperationNumber kSetVerticalMinOperation{0x1311};
-inline constexpr OperationNumber kHorizontalMaxOperation{0x1312};
-inline constexpr OperationNumber kSetHorizontalMaxOperation{0x1313};
-inline constexpr OperationNumber kVerticalMaxOperation{0x1314};
-inline constexpr OperationNumber kSetVerticalMaxOperation{0x1315};
-inline constexpr OperationNumber kStillTouchingThresholdOperation{0x1389};
-inline constexpr OperationNumber kSetStillTouchingThresholdOperation{0x138a};
-inline constexpr IntrinsicNumber kMicronToRawIntrinsic{0x44f};
+inline constexpr OperationNumber kThresholdPressureOperation = operation_ThresholdPressure;
+inline constexpr OperationNumber kSetThresholdPressureOperation = operation_SetThresholdPressure;
+inline constexpr OperationNumber kDefaultCalibrationOperation = operation_DefaultCalibration;
+inline constexpr OperationNumber kSetDefaultCalibrationOperation = operation_SetDefaultCalibration;
+inline constexpr OperationNumber kHorizontalMinOperation = operation_HorizontalMin;
+inline constexpr OperationNumber kSetHorizontalMinOperation = operation_SetHorizontalMin;
+inline constexpr OperationNumber kVerticalMinOperation = operation_VerticalMin;
+inline constexpr OperationNumber kSetVerticalMinOperation = operation_SetVerticalMin;
+inline constexpr OperationNumber kHorizontalMaxOperation = operation_HorizontalMax;
+inline constexpr OperationNumber kSetHorizontalMaxOperation = operation_SetHorizontalMax;
+inline constexpr OperationNumber kVerticalMaxOperation = operation_VerticalMax;
+inline constexpr OperationNumber kSetVerticalMaxOperation = operation_SetVerticalMax;
+inline constexpr OperationNumber kStillTouchingThresholdOperation = operation_StillTouchingThreshold;
+inline constexpr OperationNumber kSetStillTouchingThresholdOperation = operation_SetStillTouchingThreshold;
+inline constexpr IntrinsicNumber kMicronToRawIntrinsic = intrinsic_MicronToRaw;
 
 inline constexpr uint32_t kThresholdPressureOffset = 0;
 inline constexpr uint32_t kStillTouchingThresholdOffset = 2;

@@ -17,13 +17,15 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
+#define TAVEL_GENERATED_HEADER "TouchscreenInput.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kTouchscreenInputClass{1208};
+inline constexpr ClassNumber kTouchscreenInputClass = TouchscreenInput_;
 
-inline constexpr OperationNumber kRawStartPointOperation{0x12c4};
-inline constexpr OperationNumber kRawLatestPointOperation{0x12c5};
-inline constexpr OperationNumber kRawStartPressureOperation{0x132e};
-inline constexpr OperationNumber kRawLatestPressureOperation{0x133e};
+inline constexpr OperationNumber kRawStartPointOperation = operation_RawStartPoint;
+inline constexpr OperationNumber kRawLatestPointOperation = operation_RawLatestPoint;
+inline constexpr OperationNumber kRawStartPressureOperation = operation_RawStartPressure;
+inline constexpr OperationNumber kRawLatestPressureOperation = operation_RawLatestPressure;
 
 inline constexpr uint32_t kTouchscreenServerOffset = 28;
 inline constexpr uint32_t kRawStartPointOffset = 32;

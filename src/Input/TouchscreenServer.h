@@ -10,11 +10,13 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "TouchscreenServer.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kTouchscreenServerClass{1204};
+inline constexpr ClassNumber kTouchscreenServerClass = TouchscreenServer_;
 
-inline constexpr OperationNumber kNextTouchPointOperation{0x1340};
-inline constexpr OperationNumber kForgetInputOperation{0x1341};
+inline constexpr OperationNumber kNextTouchPointOperation = operation_NextTouchPoint;
+inline constexpr OperationNumber kForgetInputOperation = operation_ForgetInput;
 // The pressure an input reports: the converter's is not kept per sample.
 inline constexpr uint32_t kReportedTouchPressure = 100;
 

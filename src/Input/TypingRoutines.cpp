@@ -7,6 +7,9 @@ namespace {
 
 using namespace native_routine_table;
 using SystemRoutineCode::TypingCode;
+using SystemRoutineCode::kObject_AnswerTrue;
+using SystemRoutineCode::kObject_AnswerZero;
+using SystemRoutineCode::kObject_DoNothing;
 
 const uint16_t* KeysOf(ArgumentWord word) { return reinterpret_cast<const uint16_t*>(word); }
 
@@ -42,6 +45,27 @@ const Routine kRoutines[] = {
      }},
 };
 
+
+// The system image binds each native method by its "Class_Operation" name.
+const RoutineName kRoutineNames[] = {
+    {"AcceptsTyping_Activate", kObject_DoNothing},
+    {"AcceptsTyping_Deactivate", kObject_DoNothing},
+    {"AcceptsTyping_ModeAlteration", kObject_AnswerZero},
+    {"AcceptsTyping_SetModeAlteration", kObject_DoNothing},
+    {"AcceptsTyping_Editable", kObject_AnswerTrue},
+    {"AcceptsTyping_TypeKeys", kObject_AnswerZero},
+    {"AcceptsTyping_DefaultKeyboard", TypingCode(0)},
+    {"AcceptsTyping_AcceptTyping", TypingCode(1)},
+    {"AcceptsTyping_DoneTyping", TypingCode(2)},
+    {"AcceptsTyping_Retype", TypingCode(3)},
+    {"AcceptsTyping_DispatchKeys", TypingCode(4)},
+    {"AcceptsTyping_CurrentTypingTarget", TypingCode(5)},
+    {"AcceptsTyping_SetCurrentTypingTarget", TypingCode(6)},
+};
+
 }  // namespace
 
-void InstallTypingRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallTypingRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -294,6 +294,30 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The system image binds each native method by its "Class_Operation" name.
+const RoutineName kRoutineNames[] = {
+    {"WindowsHost_IsRomanFont", HostRoutineCode(kWindowsHostIsRomanFontRoutine)},
+    {"WindowsHost_MessageBox", HostRoutineCode(kWindowsHostMessageBoxRoutine)},
+    {"WindowsHost_ShiftJISToUnicode", HostRoutineCode(kWindowsHostShiftJISToUnicodeRoutine)},
+    {"WindowsHost_RomanToUnicode", HostRoutineCode(kWindowsHostRomanToUnicodeRoutine)},
+    {"WindowsHost_UnicodeToRoman", HostRoutineCode(kWindowsHostUnicodeToRomanRoutine)},
+    {"WindowsHost_TextToString", HostRoutineCode(kWindowsHostTextToStringRoutine)},
+    {"WindowsHost_TextFromString", HostRoutineCode(kWindowsHostTextFromStringRoutine)},
+    {"WindowsHost_RomanToUnicodeTable", HostRoutineCode(kWindowsHostRomanToUnicodeTableRoutine)},
+    {"WindowsHost_GlyphTable", HostRoutineCode(kWindowsHostGlyphTableRoutine)},
+    {"WindowsHost_CapsLockKeyDown", HostRoutineCode(kWindowsHostCapsLockKeyDownRoutine)},
+    {"WindowsHost_ShiftKeyDown", HostRoutineCode(kWindowsHostShiftKeyDownRoutine)},
+    {"WindowsHost_OptionKeyDown", HostRoutineCode(kWindowsHostOptionKeyDownRoutine)},
+    {"WindowsHost_IsKnownSoundFormat", HostRoutineCode(kWindowsHostIsKnownSoundFormatRoutine)},
+    {"WindowsHost_ParseSoundHeader", HostRoutineCode(kWindowsHostParseSoundHeaderRoutine)},
+    {"WindowsHost_ShouldPasteFont", HostRoutineCode(kWindowsHostShouldPasteFontRoutine)},
+    {"WindowsHost_DebugStr", HostRoutineCode(kWindowsHostDebugStrRoutine)},
+    {"WindowsHost_CopyTextToClipboard", HostRoutineCode(kWindowsHostCopyTextToClipboardRoutine)},
+};
+
 }  // namespace
 
-void EnterWindowsHostRoutines() { RegisterSystemRoutines(kRoutines); }
+void EnterWindowsHostRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

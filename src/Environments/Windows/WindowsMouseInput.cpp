@@ -168,11 +168,22 @@ constexpr SystemMethod kOperations[] = {
     {kObjectAtOperation.Value(), kNativeMethodKind, kWindowsMouseInputFirst + 5},
 };
 
+// The system image binds each native method by its "Class_Operation" name.
+const RoutineName kRoutineNames[] = {
+    {"WindowsMouseInput_Done", kWindowsMouseInputFirst + 0},
+    {"WindowsMouseInput_LatestOptionKey", kWindowsMouseInputFirst + 1},
+    {"WindowsMouseInput_LatestPoint", kWindowsMouseInputFirst + 2},
+    {"WindowsMouseInput_AnyOptionKey", kWindowsMouseInputFirst + 3},
+    {"WindowsMouseInput_Init", kWindowsMouseInputFirst + 4},
+    {"WindowsMouseInput_ObjectAt", kWindowsMouseInputFirst + 5},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> WindowsMouseInputOperations() { return kOperations; }
 
 void InstallWindowsMouseInputRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
   SetPenInputFactory(&NewWindowsMouseInput);
 }

@@ -14,9 +14,11 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Geometry.h"
+#define TAVEL_GENERATED_HEADER "WindowsMouseInput.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kWindowsMouseInputClass{1283};
-inline constexpr OperationNumber kObjectAtOperation{0x15d3};  // provisional
+inline constexpr ClassNumber kWindowsMouseInputClass = WindowsMouseInput_;
+inline constexpr OperationNumber kObjectAtOperation = operation_ObjectAt;
 
 // Creation parameters: the pen in screen pixels, and the keys held.
 struct WindowsMouseInputParameters {

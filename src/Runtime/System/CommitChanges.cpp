@@ -200,6 +200,19 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The system image binds each native method by its "Class_Operation" name.
+const RoutineName kRoutineNames[] = {
+    {"System_CommitAllChanges", SystemObjectCode(31)},
+    {"System_CommitAllChangesNow", SystemObjectCode(32)},
+    {"System_CommitAllChangesOften", SystemObjectCode(33)},
+    {"System_CommitAllChangesSoon", SystemObjectCode(34)},
+    {"System_ScheduledShutdown", SystemObjectCode(35)},
+    {"System_ScheduledPowerUp", SystemObjectCode(36)},
+};
+
 }  // namespace
 
-void InstallCommitChangesRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallCommitChangesRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

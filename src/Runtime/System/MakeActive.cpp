@@ -108,6 +108,15 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The system image binds each native method by its "Class_Operation" name.
+const RoutineName kRoutineNames[] = {
+    {"System_MakeActive", SystemRestCode(kSystemMakeActiveSlot)},
+    {"System_MakeValid", SystemRestCode(kSystemMakeValidSlot)},
+};
+
 }  // namespace
 
-void InstallMakeActiveRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallMakeActiveRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

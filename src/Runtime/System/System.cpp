@@ -437,6 +437,8 @@ namespace {
 
 using namespace native_routine_table;
 using SystemRoutineCode::SystemObjectCode;
+using SystemRoutineCode::kObject_DoNothing;
+using SystemRoutineCode::kSystem_ClockRolledOver;
 
 template <uint32_t (*F)(RAMReference)>
 ArgumentWord Figure(ArgumentWord s, A, uint32_t) {
@@ -588,6 +590,55 @@ const Routine kRoutines[] = {
     {SystemObjectCode(43), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return stopwatch; }},
 };
 
+// The system image binds each native method by its "Class_Operation" name.
+const RoutineName kRoutineNames[] = {
+    {"System_TotalFreeKBytes", SystemObjectCode(0)},
+    {"System_Entity", SystemObjectCode(1)},
+    {"System_SetEntity", SystemObjectCode(2)},
+    {"System_UpsideDownScreen", SystemObjectCode(3)},
+    {"System_SetUpsideDownScreen", SystemObjectCode(4)},
+    {"System_CurrentUser", SystemObjectCode(1)},
+    {"System_SetCurrentUser", SystemObjectCode(5)},
+    {"System_SetAuthoringMode", SystemObjectCode(27)},
+    {"System_SetMasterVolume", SystemObjectCode(6)},
+    {"System_CurrentDialingLocation", SystemObjectCode(23)},
+    {"System_SetCurrentDialingLocation", SystemObjectCode(24)},
+    {"System_SearchForSuggestions", kObject_DoNothing},
+    {"System_SetupDialingLocation", SystemObjectCode(28)},
+    {"System_IndexedDate", SystemObjectCode(47)},
+    {"System_SetIndexedDate", SystemObjectCode(49)},
+    {"System_TotalFreeBytes", SystemObjectCode(8)},
+    {"System_MakeReadyToCommunicate", SystemObjectCode(29)},
+    {"System_SetSecurityMode", SystemObjectCode(9)},
+    {"System_CheckSecurity", SystemObjectCode(10)},
+    {"System_IndexedTime", SystemObjectCode(48)},
+    {"System_SetIndexedTime", SystemObjectCode(50)},
+    {"System_SoftwareVersion", SystemObjectCode(11)},
+    {"System_IsDialingLocationDefined", SystemObjectCode(44)},
+    {"System_ClockRolledOver", kSystem_ClockRolledOver},
+    {"System_SetDeviceOwner", SystemObjectCode(25)},
+    {"System_DeviceHasOwner", SystemObjectCode(12)},
+    {"System_SoftwareVersionLongForm", SystemObjectCode(13)},
+    {"System_SuggestionsForDiscarding", SystemObjectCode(14)},
+    {"System_CleanUpMemory", SystemObjectCode(15)},
+    {"System_BootingForOutOfMemoryWindow", SystemObjectCode(16)},
+    {"System_SetBootingForOutOfMemoryWindow", SystemObjectCode(17)},
+    {"System_AnnounceIfDeviceHasNoOwner", SystemObjectCode(26)},
+    {"System_HardwareKeyboardPresent", SystemObjectCode(45)},
+    {"System_SetHardwareKeyboardPresent", SystemObjectCode(46)},
+    {"System_SuggestionSearchStatus", SystemObjectCode(18)},
+    {"System_BytesNeededToRecoverFromLowMemory", SystemObjectCode(19)},
+    {"System_DisplayedTotalFreeBytes", SystemObjectCode(20)},
+    {"System_TotalSize", SystemObjectCode(21)},
+    {"System_PercentUsed", SystemObjectCode(22)},
+    {"System_Reinitialize", SystemObjectCode(51)},
+    {"System_ReinitializeClass", SystemObjectCode(30)},
+    {"System_StartStopwatch", SystemObjectCode(40)},
+    {"System_StopStopwatch", SystemObjectCode(41)},
+    {"System_ResetStopwatch", SystemObjectCode(42)},
+    {"System_ReadStopwatch", SystemObjectCode(43)},
+};
+
 }  // namespace
 
 bool System_IntrinsicEntered(IntrinsicNumber number) {
@@ -598,6 +649,7 @@ bool System_IntrinsicEntered(IntrinsicNumber number) {
 
 void InstallSystemRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
   InstallCommitChangesRoutines();
   InstallMakeActiveRoutines();
   InstallSystemLocaleRoutines();

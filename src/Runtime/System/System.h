@@ -27,62 +27,62 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#define TAVEL_GENERATED_HEADER "System.xh"
+#define TAVEL_GENERATED_HEADER "System.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kSystemClass = System_;
 inline constexpr ClassNumber kHasMemoryStatusClass{83};
 
 // Operations of System.
-inline constexpr OperationNumber kTotalFreeKBytesOperation{0x81};
-inline constexpr OperationNumber kEntityOperation{0x15b};
-inline constexpr OperationNumber kSetEntityOperation{0x15c};
-inline constexpr OperationNumber kUpsideDownScreenOperation{0x163};
-inline constexpr OperationNumber kSetUpsideDownScreenOperation{0x164};
-inline constexpr OperationNumber kCurrentUserOperation{0x196};
-inline constexpr OperationNumber kSetCurrentUserOperation{0x197};
-inline constexpr OperationNumber kSetAuthoringModeOperation{0x19c};
-inline constexpr OperationNumber kSetMasterVolumeOperation{0x1a5};
-inline constexpr OperationNumber kCurrentDialingLocationOperation{0x1a6};
-inline constexpr OperationNumber kSetCurrentDialingLocationOperation{0x1a7};
-inline constexpr OperationNumber kSearchForSuggestionsOperation{0x1be};
-inline constexpr OperationNumber kSetupDialingLocationOperation{0x1c7};
-inline constexpr OperationNumber kIndexedDateOperation{0x2a9};
-inline constexpr OperationNumber kSetIndexedDateOperation{0x2af};
-inline constexpr OperationNumber kTotalFreeBytesOperation{0x331};
-inline constexpr OperationNumber kSetSecurityModeOperation{0x3cf};
-inline constexpr OperationNumber kMakeReadyToCommunicateOperation{0x34b};
-inline constexpr OperationNumber kCheckSecurityOperation{0x3d0};
-inline constexpr OperationNumber kIndexedTimeOperation{0x402};
-inline constexpr OperationNumber kSetIndexedTimeOperation{0x403};
+inline constexpr OperationNumber kTotalFreeKBytesOperation = operation_TotalFreeKBytes;
+inline constexpr OperationNumber kEntityOperation = operation_Entity;
+inline constexpr OperationNumber kSetEntityOperation = operation_SetEntity;
+inline constexpr OperationNumber kUpsideDownScreenOperation = operation_UpsideDownScreen;
+inline constexpr OperationNumber kSetUpsideDownScreenOperation = operation_SetUpsideDownScreen;
+inline constexpr OperationNumber kCurrentUserOperation = operation_CurrentUser;
+inline constexpr OperationNumber kSetCurrentUserOperation = operation_SetCurrentUser;
+inline constexpr OperationNumber kSetAuthoringModeOperation = operation_SetAuthoringMode;
+inline constexpr OperationNumber kSetMasterVolumeOperation = operation_SetMasterVolume;
+inline constexpr OperationNumber kCurrentDialingLocationOperation = operation_CurrentDialingLocation;
+inline constexpr OperationNumber kSetCurrentDialingLocationOperation = operation_SetCurrentDialingLocation;
+inline constexpr OperationNumber kSearchForSuggestionsOperation = operation_SearchForSuggestions;
+inline constexpr OperationNumber kSetupDialingLocationOperation = operation_SetupDialingLocation;
+inline constexpr OperationNumber kIndexedDateOperation = operation_IndexedDate;
+inline constexpr OperationNumber kSetIndexedDateOperation = operation_SetIndexedDate;
+inline constexpr OperationNumber kTotalFreeBytesOperation = operation_TotalFreeBytes;
+inline constexpr OperationNumber kSetSecurityModeOperation = operation_SetSecurityMode;
+inline constexpr OperationNumber kMakeReadyToCommunicateOperation = operation_MakeReadyToCommunicate;
+inline constexpr OperationNumber kCheckSecurityOperation = operation_CheckSecurity;
+inline constexpr OperationNumber kIndexedTimeOperation = operation_IndexedTime;
+inline constexpr OperationNumber kSetIndexedTimeOperation = operation_SetIndexedTime;
 inline constexpr OperationNumber kSetShuttingDownOperation = operation_SetShuttingDown;
 inline constexpr OperationNumber kBootingOperation = operation_Booting;
 inline constexpr OperationNumber kSetBootingOperation = operation_SetBooting;
-inline constexpr OperationNumber kSoftwareVersionOperation{0x5a3};
-inline constexpr OperationNumber kIsDialingLocationDefinedOperation{0x752};
-inline constexpr OperationNumber kClockRolledOverOperation{0x797};
-inline constexpr OperationNumber kSetDeviceOwnerOperation{0x803};
-inline constexpr OperationNumber kDeviceHasOwnerOperation{0x806};
-inline constexpr OperationNumber kSoftwareVersionLongFormOperation{0x85c};
-inline constexpr OperationNumber kSuggestionsForDiscardingOperation{0x8f4};
-inline constexpr OperationNumber kCleanUpMemoryOperation{0x8fa};
-inline constexpr OperationNumber kBootingForOutOfMemoryWindowOperation{0x8ff};
-inline constexpr OperationNumber kSetBootingForOutOfMemoryWindowOperation{0x900};
-inline constexpr OperationNumber kAnnounceIfDeviceHasNoOwnerOperation{0xa46};
-inline constexpr OperationNumber kHardwareKeyboardPresentOperation{0xa96};
-inline constexpr OperationNumber kSetHardwareKeyboardPresentOperation{0xa97};
-inline constexpr OperationNumber kSuggestionSearchStatusOperation{0xbb5};
-inline constexpr OperationNumber kBytesNeededToRecoverFromLowMemoryOperation{0xeaa};
-inline constexpr OperationNumber kDisplayedTotalFreeBytesOperation{0x1088};
-inline constexpr OperationNumber kTotalSizeOperation{0x108a};
-inline constexpr OperationNumber kPercentUsedOperation{0x108c};
+inline constexpr OperationNumber kSoftwareVersionOperation = operation_SoftwareVersion;
+inline constexpr OperationNumber kIsDialingLocationDefinedOperation = operation_IsDialingLocationDefined;
+inline constexpr OperationNumber kClockRolledOverOperation = operation_ClockRolledOver;
+inline constexpr OperationNumber kSetDeviceOwnerOperation = operation_SetDeviceOwner;
+inline constexpr OperationNumber kDeviceHasOwnerOperation = operation_DeviceHasOwner;
+inline constexpr OperationNumber kSoftwareVersionLongFormOperation = operation_SoftwareVersionLongForm;
+inline constexpr OperationNumber kSuggestionsForDiscardingOperation = operation_SuggestionsForDiscarding;
+inline constexpr OperationNumber kCleanUpMemoryOperation = operation_CleanUpMemory;
+inline constexpr OperationNumber kBootingForOutOfMemoryWindowOperation = operation_BootingForOutOfMemoryWindow;
+inline constexpr OperationNumber kSetBootingForOutOfMemoryWindowOperation = operation_SetBootingForOutOfMemoryWindow;
+inline constexpr OperationNumber kAnnounceIfDeviceHasNoOwnerOperation = operation_AnnounceIfDeviceHasNoOwner;
+inline constexpr OperationNumber kHardwareKeyboardPresentOperation = operation_HardwareKeyboardPresent;
+inline constexpr OperationNumber kSetHardwareKeyboardPresentOperation = operation_SetHardwareKeyboardPresent;
+inline constexpr OperationNumber kSuggestionSearchStatusOperation = operation_SuggestionSearchStatus;
+inline constexpr OperationNumber kBytesNeededToRecoverFromLowMemoryOperation = operation_BytesNeededToRecoverFromLowMemory;
+inline constexpr OperationNumber kDisplayedTotalFreeBytesOperation = operation_DisplayedTotalFreeBytes;
+inline constexpr OperationNumber kTotalSizeOperation = operation_TotalSize;
+inline constexpr OperationNumber kPercentUsedOperation = operation_PercentUsed;
 // Class operations.
-inline constexpr ClassOperationNumber kSystemReinitializeClassOperation{0x16};
+inline constexpr ClassOperationNumber kSystemReinitializeClassOperation = operation_ReinitializeClass;
 // Intrinsics of the stopwatch.
-inline constexpr IntrinsicNumber kStartStopwatchIntrinsic{0x486};
-inline constexpr IntrinsicNumber kStopStopwatchIntrinsic{0x487};
-inline constexpr IntrinsicNumber kResetStopwatchIntrinsic{0x488};
-inline constexpr IntrinsicNumber kReadStopwatchIntrinsic{0x489};
+inline constexpr IntrinsicNumber kStartStopwatchIntrinsic = intrinsic_StartStopwatch;
+inline constexpr IntrinsicNumber kStopStopwatchIntrinsic = intrinsic_StopStopwatch;
+inline constexpr IntrinsicNumber kResetStopwatchIntrinsic = intrinsic_ResetStopwatch;
+inline constexpr IntrinsicNumber kReadStopwatchIntrinsic = intrinsic_ReadStopwatch;
 
 class SystemFields {
  public:
@@ -94,17 +94,17 @@ class SystemFields {
   static constexpr uint8_t kShuttingDownBit = 0x20;
   static constexpr uint8_t kBootingBit = 0x10;
   static constexpr uint8_t kAuthoringModeBit = 0x04;
-  static constexpr uint32_t masterVolumeOffset = 4;
-  static constexpr uint32_t majorVersionOffset = 24;
-  static constexpr uint32_t minorVersionOffset = 28;
-  static constexpr uint32_t securityModeOffset = 40;
-  static constexpr uint32_t securityLockOffset = 44;
-  static constexpr uint32_t clockRolloversOffset = 48;
-  static constexpr uint32_t lastFreeMemoryOffset = 60;
+  static constexpr uint32_t masterVolumeOffset = _System_masterVolume_fixedOffset_;
+  static constexpr uint32_t majorVersionOffset = _System_majorVersion_fixedOffset_;
+  static constexpr uint32_t minorVersionOffset = _System_minorVersion_fixedOffset_;
+  static constexpr uint32_t securityModeOffset = _System_securityMode_fixedOffset_;
+  static constexpr uint32_t securityLockOffset = _System_securityLock_fixedOffset_;
+  static constexpr uint32_t clockRolloversOffset = _System_clockRollovers_fixedOffset_;
+  static constexpr uint32_t lastFreeMemoryOffset = _System_lastFreeMemory_fixedOffset_;
   // The second flag word's first byte: lowOnMemory, outOfMemory,
   // alwaysReportPhonelineConnected from the most significant bit.
-  static constexpr uint32_t memoryFlagsOffset = 64;
-  static constexpr uint32_t hasDateOffset = 68;
+  static constexpr uint32_t memoryFlagsOffset = TAVEL_FIELD_BYTE(_System_lowOnMemory_fixedOffset_);
+  static constexpr uint32_t hasDateOffset = _System_dateCreated_fixedOffset_;
   static constexpr uint32_t dateCreatedOffset = hasDateOffset;
   static constexpr uint32_t timeCreatedOffset = hasDateOffset + 4;
   static constexpr uint32_t dateModifiedOffset = hasDateOffset + 8;

@@ -86,6 +86,19 @@ const Routine kRoutines[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SystemLocale_LocaleCode(Ref(s)).Value(); }},
 };
 
+// The system image binds each native method by its "Class_Operation" name.
+const RoutineName kRoutineNames[] = {
+    {"SystemLocale_CountryName", SystemRestCode(kSystemLocaleCountryNameSlot)},
+    {"SystemLocale_InstallInto", SystemRestCode(kSystemLocaleInstallIntoSlot)},
+    {"SystemLocale_LanguageName", SystemRestCode(kSystemLocaleLanguageNameSlot)},
+    {"SystemLocale_ISO639LanguageCode", SystemRestCode(kSystemLocaleISO639LanguageCodeSlot)},
+    {"SystemLocale_ISO3166CountryCode", SystemRestCode(kSystemLocaleISO3166CountryCodeSlot)},
+    {"SystemLocale_LocaleCode", SystemRestCode(kSystemLocaleLocaleCodeSlot)},
+};
+
 }  // namespace
 
-void InstallSystemLocaleRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallSystemLocaleRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -20,21 +20,23 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "SystemLocale.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kSystemLocaleClass{1378};  // provisional
+inline constexpr ClassNumber kSystemLocaleClass = SystemLocale_;  // provisional
 
-inline constexpr OperationNumber kCountryNameOperation{0x4c0};
+inline constexpr OperationNumber kCountryNameOperation = operation_CountryName;
 inline constexpr OperationNumber kLocaleInstallIntoOperation{0xbd8};
-inline constexpr OperationNumber kLanguageNameOperation{0xc18};
-inline constexpr OperationNumber kISO639LanguageCodeOperation{0xc1a};
-inline constexpr OperationNumber kISO3166CountryCodeOperation{0xc1c};
-inline constexpr OperationNumber kBookSpinesBottomToTopOperation{0xcba};
-inline constexpr OperationNumber kUsesMetricSystemOperation{0xd0f};
-inline constexpr OperationNumber kDefaultPageWidthOperation{0xd11};
-inline constexpr OperationNumber kDefaultPageHeightOperation{0xd13};
-inline constexpr OperationNumber kDefaultLineDirectionOperation{0xd15};
-inline constexpr OperationNumber kDefaultPageDirectionOperation{0xd17};
-inline constexpr OperationNumber kLocaleCodeOperation{0xdea};
+inline constexpr OperationNumber kLanguageNameOperation = operation_LanguageName;
+inline constexpr OperationNumber kISO639LanguageCodeOperation = operation_ISO639LanguageCode;
+inline constexpr OperationNumber kISO3166CountryCodeOperation = operation_ISO3166CountryCode;
+inline constexpr OperationNumber kBookSpinesBottomToTopOperation = operation_BookSpinesBottomToTop;
+inline constexpr OperationNumber kUsesMetricSystemOperation = operation_UsesMetricSystem;
+inline constexpr OperationNumber kDefaultPageWidthOperation = operation_DefaultPageWidth;
+inline constexpr OperationNumber kDefaultPageHeightOperation = operation_DefaultPageHeight;
+inline constexpr OperationNumber kDefaultLineDirectionOperation = operation_DefaultLineDirection;
+inline constexpr OperationNumber kDefaultPageDirectionOperation = operation_DefaultPageDirection;
+inline constexpr OperationNumber kLocaleCodeOperation = operation_LocaleCode;
 
 class SystemLocaleFields {
  public:

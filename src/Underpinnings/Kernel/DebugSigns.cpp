@@ -29,4 +29,10 @@ void InstallDebugSignRoutines() {
        }},
   };
   native_routine_table::RegisterSystemRoutines(routines);
+  // The system object's methods that these routines serve, by name.
+  static const native_routine_table::RoutineName names[] = {
+      {"System_DebugSignsEnabled", kSystem_DebugSignsEnabled},
+      {"System_SetDebugSignsEnabled", kSystem_SetDebugSignsEnabled},
+  };
+  native_routine_table::RegisterRoutineNames(names);
 }

@@ -50,6 +50,29 @@ using OperationNumber = Number<ComponentKind::kOperation>;
 using ClassOperationNumber = Number<ComponentKind::kClassOperation>;
 using IntrinsicNumber = Number<ComponentKind::kIntrinsic>;
 
+// The structured types of the definition language, as the headers' call
+// functions pass them (a point, a box, and their pixel forms).
+struct Dot {
+  Signed h;
+  Signed v;
+};
+struct Box {
+  Signed top;
+  Signed left;
+  Signed bottom;
+  Signed right;
+};
+struct PixelDot {
+  SignedShort h;
+  SignedShort v;
+};
+struct PixelBox {
+  SignedShort top;
+  SignedShort left;
+  SignedShort bottom;
+  SignedShort right;
+};
+
 using DispatchEntry = void (*)();
 struct DispatcherParameters {
   OperationNumber operationNumber;

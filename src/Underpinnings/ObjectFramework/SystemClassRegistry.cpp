@@ -16,7 +16,7 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Scheduler.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "System.xh"
+#define TAVEL_GENERATED_HEADER "System.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "OutOfMemoryException.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -169,6 +169,40 @@
 #define TAVEL_GENERATED_HEADER "ClosedObjectHashTable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "ClosedShadowedHashTable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Quality.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Announcement.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "SystemLocale.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "WindowsHost.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "WindowsMouseInput.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Scene.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ChooseableTool.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "JournalStamp.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "KeyInput.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "InputServer.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "InputQueue.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "AcceptsTyping.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "TouchInput.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "TouchscreenInput.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "RecordedInput.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "TouchServer.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "TouchscreenServer.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -562,16 +596,16 @@ constexpr SystemMethod kSchedulerIntrinsics[] = {
 // modules enter the routines.
 constexpr uint16_t kStandInPrecedence[] = {1};
 constexpr SystemMethod kSceneOperations[] = {
-    {0x159, N, BootCode(kSceneGoToSlot)},
-    {0x3ec, N, BootCode(kSceneShutdownSceneSlot)},
+    {operation_GoTo.Value(), N, BootCode(kSceneGoToSlot)},
+    {operation_ShutdownScene.Value(), N, BootCode(kSceneShutdownSceneSlot)},
 };
 constexpr SystemMethod kChooseableToolIntrinsics[] = {
-    {0x70, N, BootCode(kChooseableToolGetToolSlot)},
-    {0x77, N, BootCode(kChooseableToolSetToolSlot)},
+    {intrinsic_GetTool.Value(), N, BootCode(kChooseableToolGetToolSlot)},
+    {intrinsic_SetTool.Value(), N, BootCode(kChooseableToolSetToolSlot)},
 };
 constexpr uint16_t kConstrainedTouchToolPrecedence[] = {270, 1};
 constexpr SystemMethod kConstrainedTouchToolOperations[] = {
-    {0x1025, N, BootCode(kConstrainedTouchToolSetTargetSlot)},
+    {operation_SetTarget.Value(), N, BootCode(kConstrainedTouchToolSetTargetSlot)},
 };
 // InstallationQueue (1138) is a DenseObjectList with numInstalled and the
 // queuedInstalls bit (Underpinnings/Packages/InstallationQueue.h).
@@ -616,7 +650,7 @@ constexpr SystemMethod kInstallSpecifierOperations[] = {
 // announcements enter the routine themselves.
 constexpr uint16_t kAnnouncementPrecedence[] = {1};
 constexpr SystemMethod kAnnouncementOperations[] = {
-    {0x3ed, N, kAnnouncement_Announce},
+    {operation_Announce.Value(), N, kAnnouncement_Announce},
 };
 
 // MemoryStream (427): target, position, length. Its superclass
@@ -1730,70 +1764,70 @@ constexpr SystemMethod kRTCRolloverWatcherClassOperations[] = {
 // 68; see System.h).
 constexpr uint16_t kSystemPrecedence[] = {83, 1};
 constexpr SystemMethod kSystemOperations[] = {
-    {0x81, N, SystemObjectCode(0)},  // TotalFreeKBytes
-    {0x98, kWordGetter, 20},  // HopDelay
-    {0x15b, N, SystemObjectCode(1)},  // Entity
-    {0x15c, N, SystemObjectCode(2)},  // SetEntity
-    {0x163, N, SystemObjectCode(3)},  // UpsideDownScreen
-    {0x164, N, SystemObjectCode(4)},  // SetUpsideDownScreen
-    {0x196, N, SystemObjectCode(1)},  // CurrentUser
-    {0x197, N, SystemObjectCode(5)},  // SetCurrentUser
-    {0x19b, 2 * (kAutoBit0 + 5), 0},  // AuthoringMode
-    {0x19c, N, SystemObjectCode(27)},  // SetAuthoringMode
-    {0x1a5, N, SystemObjectCode(6)},  // SetMasterVolume
-    {0x1a6, N, SystemObjectCode(23)},  // CurrentDialingLocation
-    {0x1a7, N, SystemObjectCode(24)},  // SetCurrentDialingLocation
-    {0x1be, N, kObject_DoNothing},  // SearchForSuggestions
-    {0x1c7, N, SystemObjectCode(28)},  // SetupDialingLocation
-    {0x2a9, N, SystemObjectCode(47)},  // IndexedDate
-    {0x2af, N, SystemObjectCode(49)},  // SetIndexedDate
-    {0x331, N, SystemObjectCode(8)},  // TotalFreeBytes
-    {0x334, N, SystemRestCode(kSystemMakeActiveSlot)},  // MakeActive
-    {0x34b, N, SystemObjectCode(29)},  // MakeReadyToCommunicate
-    {0x3cf, N, SystemObjectCode(9)},  // SetSecurityMode
-    {0x3d0, N, SystemObjectCode(10)},  // CheckSecurity
-    {0x402, N, SystemObjectCode(48)},  // IndexedTime
-    {0x403, N, SystemObjectCode(50)},  // SetIndexedTime
-    {0x499, 2 * (kAutoBit0 + 2), 1},  // AutoComplete
-    {0x582, 2 * (kAutoBit0 + 3), 1},  // AutoCaps
+    {operation_TotalFreeKBytes.Value(), N, SystemObjectCode(0)},
+    {operation_HopDelay.Value(), kWordGetter, _System_hopDelay_fixedOffset_},
+    {operation_Entity.Value(), N, SystemObjectCode(1)},
+    {operation_SetEntity.Value(), N, SystemObjectCode(2)},
+    {operation_UpsideDownScreen.Value(), N, SystemObjectCode(3)},
+    {operation_SetUpsideDownScreen.Value(), N, SystemObjectCode(4)},
+    {operation_CurrentUser.Value(), N, SystemObjectCode(1)},
+    {operation_SetCurrentUser.Value(), N, SystemObjectCode(5)},
+    {operation_AuthoringMode.Value(), 2 * (kAutoBit0 + 5), 0},
+    {operation_SetAuthoringMode.Value(), N, SystemObjectCode(27)},
+    {operation_SetMasterVolume.Value(), N, SystemObjectCode(6)},
+    {operation_CurrentDialingLocation.Value(), N, SystemObjectCode(23)},
+    {operation_SetCurrentDialingLocation.Value(), N, SystemObjectCode(24)},
+    {operation_SearchForSuggestions.Value(), N, kObject_DoNothing},
+    {operation_SetupDialingLocation.Value(), N, SystemObjectCode(28)},
+    {operation_IndexedDate.Value(), N, SystemObjectCode(47)},
+    {operation_SetIndexedDate.Value(), N, SystemObjectCode(49)},
+    {operation_TotalFreeBytes.Value(), N, SystemObjectCode(8)},
+    {operation_MakeActive.Value(), N, SystemRestCode(kSystemMakeActiveSlot)},
+    {operation_MakeReadyToCommunicate.Value(), N, SystemObjectCode(29)},
+    {operation_SetSecurityMode.Value(), N, SystemObjectCode(9)},
+    {operation_CheckSecurity.Value(), N, SystemObjectCode(10)},
+    {operation_IndexedTime.Value(), N, SystemObjectCode(48)},
+    {operation_SetIndexedTime.Value(), N, SystemObjectCode(50)},
+    {operation_AutoComplete.Value(), 2 * (kAutoBit0 + 2), 1},
+    {operation_AutoCaps.Value(), 2 * (kAutoBit0 + 3), 1},
     {operation_SetShuttingDown.Value(), 2 * (kAutoBit0 + 2) + 1, 0},
     {operation_Booting.Value(), 2 * (kAutoBit0 + 3), 0},
     {operation_SetBooting.Value(), 2 * (kAutoBit0 + 3) + 1, 0},
-    {0x5a3, N, SystemObjectCode(11)},  // SoftwareVersion
-    {0x752, N, SystemObjectCode(44)},  // IsDialingLocationDefined
-    {0x78d, kWordGetter, 68},  // DateCreated
-    {0x78e, kWordGetter + 1, 68},  // SetDateCreated
-    {0x78f, kWordGetter, 72},  // TimeCreated
-    {0x790, kWordGetter + 1, 72},  // SetTimeCreated
-    {0x791, kWordGetter, 76},  // DateModified
-    {0x792, kWordGetter + 1, 76},  // SetDateModified
-    {0x793, kWordGetter, 80},  // TimeModified
-    {0x794, kWordGetter + 1, 80},  // SetTimeModified
-    {0x797, N, kSystem_ClockRolledOver},
-    {0x803, N, SystemObjectCode(25)},  // SetDeviceOwner
-    {0x806, N, SystemObjectCode(12)},  // DeviceHasOwner
-    {0x80c, 2 * (kAutoBit0 + 1), 64},  // OutOfMemory
-    {0x80d, 2 * (kAutoBit0 + 1) + 1, 64},  // SetOutOfMemory
-    {0x85c, N, SystemObjectCode(13)},  // SoftwareVersionLongForm
-    {0x8c8, 2 * (kAutoBit0 + 1), 1},  // ViewLockOverride
-    {0x8e7, kBit0Getter, 64},  // LowOnMemory
+    {operation_SoftwareVersion.Value(), N, SystemObjectCode(11)},
+    {operation_IsDialingLocationDefined.Value(), N, SystemObjectCode(44)},
+    {operation_DateCreated.Value(), kWordGetter, _System_dateCreated_fixedOffset_},
+    {operation_SetDateCreated.Value(), kWordGetter + 1, _System_dateCreated_fixedOffset_},
+    {operation_TimeCreated.Value(), kWordGetter, _System_timeCreated_fixedOffset_},
+    {operation_SetTimeCreated.Value(), kWordGetter + 1, _System_timeCreated_fixedOffset_},
+    {operation_DateModified.Value(), kWordGetter, _System_dateModified_fixedOffset_},
+    {operation_SetDateModified.Value(), kWordGetter + 1, _System_dateModified_fixedOffset_},
+    {operation_TimeModified.Value(), kWordGetter, _System_timeModified_fixedOffset_},
+    {operation_SetTimeModified.Value(), kWordGetter + 1, _System_timeModified_fixedOffset_},
+    {operation_ClockRolledOver.Value(), N, kSystem_ClockRolledOver},
+    {operation_SetDeviceOwner.Value(), N, SystemObjectCode(25)},
+    {operation_DeviceHasOwner.Value(), N, SystemObjectCode(12)},
+    {operation_OutOfMemory.Value(), 2 * (kAutoBit0 + 1), 64},
+    {operation_SetOutOfMemory.Value(), 2 * (kAutoBit0 + 1) + 1, 64},
+    {operation_SoftwareVersionLongForm.Value(), N, SystemObjectCode(13)},
+    {operation_ViewLockOverride.Value(), 2 * (kAutoBit0 + 1), 1},
+    {operation_LowOnMemory.Value(), kBit0Getter, 64},
     {0x8e8, kBit0Getter + 1, 64},  // SetLowOnMemory
-    {0x8f4, N, SystemObjectCode(14)},  // SuggestionsForDiscarding
-    {0x8fa, N, SystemObjectCode(15)},  // CleanUpMemory
-    {0x8ff, N, SystemObjectCode(16)},  // BootingForOutOfMemoryWindow
-    {0x900, N, SystemObjectCode(17)},  // SetBootingForOutOfMemoryWindow
-    {0x9bf, N, kSystem_DebugSignsEnabled},
-    {0x9c0, N, kSystem_SetDebugSignsEnabled},
-    {0xa46, N, SystemObjectCode(26)},  // AnnounceIfDeviceHasNoOwner
-    {0xa96, N, SystemObjectCode(45)},  // HardwareKeyboardPresent
-    {0xa97, N, SystemObjectCode(46)},  // SetHardwareKeyboardPresent
-    {0xbb5, N, SystemObjectCode(18)},  // SuggestionSearchStatus
-    {0xeaa, N, SystemObjectCode(19)},  // BytesNeededToRecoverFromLowMemory
-    {0x1037, N, SystemRestCode(kSystemMakeValidSlot)},  // MakeValid
-    {0x1088, N, SystemObjectCode(20)},  // DisplayedTotalFreeBytes
-    {0x108a, N, SystemObjectCode(21)},  // TotalSize
-    {0x108c, N, SystemObjectCode(22)},  // PercentUsed
-    {0x10db, N, SystemObjectCode(51)},  // Reinitialize
+    {operation_SuggestionsForDiscarding.Value(), N, SystemObjectCode(14)},
+    {operation_CleanUpMemory.Value(), N, SystemObjectCode(15)},
+    {operation_BootingForOutOfMemoryWindow.Value(), N, SystemObjectCode(16)},
+    {operation_SetBootingForOutOfMemoryWindow.Value(), N, SystemObjectCode(17)},
+    {operation_DebugSignsEnabled.Value(), N, kSystem_DebugSignsEnabled},
+    {operation_SetDebugSignsEnabled.Value(), N, kSystem_SetDebugSignsEnabled},
+    {operation_AnnounceIfDeviceHasNoOwner.Value(), N, SystemObjectCode(26)},
+    {operation_HardwareKeyboardPresent.Value(), N, SystemObjectCode(45)},
+    {operation_SetHardwareKeyboardPresent.Value(), N, SystemObjectCode(46)},
+    {operation_SuggestionSearchStatus.Value(), N, SystemObjectCode(18)},
+    {operation_BytesNeededToRecoverFromLowMemory.Value(), N, SystemObjectCode(19)},
+    {operation_MakeValid.Value(), N, SystemRestCode(kSystemMakeValidSlot)},
+    {operation_DisplayedTotalFreeBytes.Value(), N, SystemObjectCode(20)},
+    {operation_TotalSize.Value(), N, SystemObjectCode(21)},
+    {operation_PercentUsed.Value(), N, SystemObjectCode(22)},
+    {operation_Reinitialize.Value(), N, SystemObjectCode(51)},
 };
 // CanPreventReboot (161): a mixin without fields whose instances keep
 // themselves in the list that SystemCanReboot asks (Underpinnings/Packages
@@ -1894,33 +1928,33 @@ constexpr uint16_t kSystemLocalePrecedence[] = {1};
 constexpr uint8_t kSystemLocaleFields[] = {kStrongObjectWord, kUnstructuredWord, kIntegerWord, kIntegerWord,
                                            kHalfwordsWord};
 constexpr SystemMethod kSystemLocaleOperations[] = {
-    {0x4c0, N, SystemRestCode(kSystemLocaleCountryNameSlot)},  // CountryName
-    {0xbd8, N, SystemRestCode(kSystemLocaleInstallIntoSlot)},  // InstallInto
-    {0xc18, N, SystemRestCode(kSystemLocaleLanguageNameSlot)},  // LanguageName
-    {0xc1a, N, SystemRestCode(kSystemLocaleISO639LanguageCodeSlot)},  // ISO639LanguageCode
-    {0xc1c, N, SystemRestCode(kSystemLocaleISO3166CountryCodeSlot)},  // ISO3166CountryCode
-    {0xcba, 2 * (kAutoBit0 + 1), 4},  // BookSpinesBottomToTop
-    {0xd0f, kBit0Getter, 4},  // UsesMetricSystem
-    {0xd11, kWordGetter, 8},  // DefaultPageWidth
-    {0xd13, kWordGetter, 12},  // DefaultPageHeight
-    {0xd15, 2 * kAutoHalfword, 16},  // DefaultLineDirection
-    {0xd17, 2 * kAutoHalfword, 18},  // DefaultPageDirection
-    {0xdea, N, SystemRestCode(kSystemLocaleLocaleCodeSlot)},  // LocaleCode
+    {operation_CountryName.Value(), N, SystemRestCode(kSystemLocaleCountryNameSlot)},
+    {operation_InstallInto.Value(), N, SystemRestCode(kSystemLocaleInstallIntoSlot)},
+    {operation_LanguageName.Value(), N, SystemRestCode(kSystemLocaleLanguageNameSlot)},
+    {operation_ISO639LanguageCode.Value(), N, SystemRestCode(kSystemLocaleISO639LanguageCodeSlot)},
+    {operation_ISO3166CountryCode.Value(), N, SystemRestCode(kSystemLocaleISO3166CountryCodeSlot)},
+    {operation_BookSpinesBottomToTop.Value(), 2 * (kAutoBit0 + 1), 4},
+    {operation_UsesMetricSystem.Value(), kBit0Getter, 4},
+    {operation_DefaultPageWidth.Value(), kWordGetter, _SystemLocale_defaultPageWidth_fixedOffset_},
+    {operation_DefaultPageHeight.Value(), kWordGetter, _SystemLocale_defaultPageHeight_fixedOffset_},
+    {operation_DefaultLineDirection.Value(), 2 * kAutoHalfword, _SystemLocale_defaultLineDirection_fixedOffset_},
+    {operation_DefaultPageDirection.Value(), 2 * kAutoHalfword, _SystemLocale_defaultPageDirection_fixedOffset_},
+    {operation_LocaleCode.Value(), N, SystemRestCode(kSystemLocaleLocaleCodeSlot)},
 };
 constexpr SystemMethod kSystemClassOperations[] = {
-    {0x16, N, SystemObjectCode(30)},  // ReinitializeClass
-    {0x2d, N, SystemObjectCode(31)},  // CommitAllChanges
-    {0x2e, N, SystemObjectCode(32)},  // CommitAllChangesNow
-    {0x2f, N, SystemObjectCode(33)},  // CommitAllChangesOften
-    {0x40, N, SystemObjectCode(34)},  // CommitAllChangesSoon
-    {0x66, N, SystemObjectCode(35)},  // ScheduledShutdown
-    {0x67, N, SystemObjectCode(36)},  // ScheduledPowerUp
+    {operation_ReinitializeClass.Value(), N, SystemObjectCode(30)},
+    {operation_CommitAllChanges.Value(), N, SystemObjectCode(31)},
+    {operation_CommitAllChangesNow.Value(), N, SystemObjectCode(32)},
+    {operation_CommitAllChangesOften.Value(), N, SystemObjectCode(33)},
+    {operation_CommitAllChangesSoon.Value(), N, SystemObjectCode(34)},
+    {operation_ScheduledShutdown.Value(), N, SystemObjectCode(35)},
+    {operation_ScheduledPowerUp.Value(), N, SystemObjectCode(36)},
 };
 constexpr SystemMethod kSystemIntrinsics[] = {
-    {0x486, N, SystemObjectCode(40)},  // StartStopwatch
-    {0x487, N, SystemObjectCode(41)},  // StopStopwatch
-    {0x488, N, SystemObjectCode(42)},  // ResetStopwatch
-    {0x489, N, SystemObjectCode(43)},  // ReadStopwatch
+    {intrinsic_StartStopwatch.Value(), N, SystemObjectCode(40)},
+    {intrinsic_StopStopwatch.Value(), N, SystemObjectCode(41)},
+    {intrinsic_ResetStopwatch.Value(), N, SystemObjectCode(42)},
+    {intrinsic_ReadStopwatch.Value(), N, SystemObjectCode(43)},
 };
 
 // The memory devices, with the least the bring-up asks of them: MemoryDevice
@@ -2001,63 +2035,61 @@ static_assert(std::size(kCardSlotSimulatedOperations) == kCardSlotOperationCount
 // WindowsHost overrides what the host layer serves so far.
 constexpr uint16_t kHostPrecedence[] = {1};
 constexpr uint16_t kWindowsHostPrecedence[] = {1288, 1};
-constexpr SystemMethod HO(HostOperationSlot slot, CodeWord code) { return {HostOperation(slot).Value(), N, code}; }
-constexpr SystemMethod HO(HostOperationSlot slot, HostRoutine routine) { return HO(slot, HostRoutineCode(routine)); }
 constexpr SystemMethod kHostOperations[] = {
-    HO(kIsRomanFontSlot, kObject_DoNothing),
-    HO(kMessageBoxSlot, kObject_DoNothing),
-    HO(kShiftJISToUnicodeSlot, kObject_DoNothing),
-    HO(kRomanToUnicodeSlot, kHostRomanToUnicodeRoutine),
-    HO(kUnicodeToRomanSlot, kHostUnicodeToRomanRoutine),
-    HO(kTextToStringSlot, kObject_DoNothing),
-    HO(kTextFromStringSlot, kObject_DoNothing),
-    HO(kRomanToUnicodeTableSlot, kObject_DoNothing),
-    HO(kIsJapanesePresentSlot, kObject_DoNothing),
-    HO(kGlyphTableSlot, kObject_DoNothing),
-    HO(kCapsLockKeyDownSlot, kObject_DoNothing),
-    HO(kShiftKeyDownSlot, kObject_DoNothing),
-    HO(kOptionKeyDownSlot, kObject_DoNothing),
-    HO(kDrawPictureSlot, kObject_DoNothing),
-    HO(kPictureSizeSlot, kObject_DoNothing),
-    HO(kCopyPictureSlot, kObject_DoNothing),
-    HO(kDisposePictureSlot, kObject_DoNothing),
-    HO(kIsKnownSoundFormatSlot, kObject_DoNothing),
-    HO(kParseSoundHeaderSlot, kObject_DoNothing),
-    HO(kShouldPasteFontSlot, kObject_DoNothing),
-    HO(kInitFontSlot, kObject_DoNothing),
-    HO(kDrawCharSlot, kObject_DoNothing),
-    HO(kBlackBitsBoundsSlot, kObject_DoNothing),
-    HO(kCopyCharBitMapSlot, kObject_DoNothing),
-    HO(kDebugStrSlot, kObject_DoNothing),
-    HO(kPictureDepthSlot, kObject_DoNothing),
-    HO(kSaveDrawingContextSlot, kObject_DoNothing),
-    HO(kNewDrawingContextSlot, kObject_DoNothing),
-    HO(kCopyBitsToDrawingContextSlot, kObject_DoNothing),
-    HO(kRestoreDrawingContextSlot, kObject_DoNothing),
-    HO(kDisposeDrawingContextSlot, kObject_DoNothing),
-    HO(kCopyTextToClipboardSlot, kObject_DoNothing),
-    HO(kCopyImageToClipboardSlot, kObject_DoNothing),
-    HO(kDisposeFontSlot, kObject_DoNothing),
+    {operation_IsRomanFont.Value(), N, kObject_DoNothing},
+    {operation_MessageBox.Value(), N, kObject_DoNothing},
+    {operation_ShiftJISToUnicode.Value(), N, kObject_DoNothing},
+    {operation_RomanToUnicode.Value(), N, HostRoutineCode(kHostRomanToUnicodeRoutine)},
+    {operation_UnicodeToRoman.Value(), N, HostRoutineCode(kHostUnicodeToRomanRoutine)},
+    {operation_TextToString.Value(), N, kObject_DoNothing},
+    {operation_TextFromString.Value(), N, kObject_DoNothing},
+    {operation_RomanToUnicodeTable.Value(), N, kObject_DoNothing},
+    {operation_IsJapanesePresent.Value(), N, kObject_DoNothing},
+    {operation_GlyphTable.Value(), N, kObject_DoNothing},
+    {operation_CapsLockKeyDown.Value(), N, kObject_DoNothing},
+    {operation_ShiftKeyDown.Value(), N, kObject_DoNothing},
+    {operation_OptionKeyDown.Value(), N, kObject_DoNothing},
+    {operation_DrawPicture.Value(), N, kObject_DoNothing},
+    {operation_PictureSize.Value(), N, kObject_DoNothing},
+    {operation_CopyPicture.Value(), N, kObject_DoNothing},
+    {operation_DisposePicture.Value(), N, kObject_DoNothing},
+    {operation_IsKnownSoundFormat.Value(), N, kObject_DoNothing},
+    {operation_ParseSoundHeader.Value(), N, kObject_DoNothing},
+    {operation_ShouldPasteFont.Value(), N, kObject_DoNothing},
+    {operation_InitFont.Value(), N, kObject_DoNothing},
+    {operation_DrawChar.Value(), N, kObject_DoNothing},
+    {operation_BlackBitsBounds.Value(), N, kObject_DoNothing},
+    {operation_CopyCharBitMap.Value(), N, kObject_DoNothing},
+    {operation_DebugStr.Value(), N, kObject_DoNothing},
+    {operation_PictureDepth.Value(), N, kObject_DoNothing},
+    {operation_SaveDrawingContext.Value(), N, kObject_DoNothing},
+    {operation_NewDrawingContext.Value(), N, kObject_DoNothing},
+    {operation_CopyBitsToDrawingContext.Value(), N, kObject_DoNothing},
+    {operation_RestoreDrawingContext.Value(), N, kObject_DoNothing},
+    {operation_DisposeDrawingContext.Value(), N, kObject_DoNothing},
+    {operation_CopyTextToClipboard.Value(), N, kObject_DoNothing},
+    {operation_CopyImageToClipboard.Value(), N, kObject_DoNothing},
+    {operation_DisposeFont.Value(), N, kObject_DoNothing},
 };
 static_assert(std::size(kHostOperations) == kHostOperationCount);
 constexpr SystemMethod kWindowsHostOperations[] = {
-    HO(kIsRomanFontSlot, kWindowsHostIsRomanFontRoutine),
-    HO(kMessageBoxSlot, kWindowsHostMessageBoxRoutine),
-    HO(kShiftJISToUnicodeSlot, kWindowsHostShiftJISToUnicodeRoutine),
-    HO(kRomanToUnicodeSlot, kWindowsHostRomanToUnicodeRoutine),
-    HO(kUnicodeToRomanSlot, kWindowsHostUnicodeToRomanRoutine),
-    HO(kTextToStringSlot, kWindowsHostTextToStringRoutine),
-    HO(kTextFromStringSlot, kWindowsHostTextFromStringRoutine),
-    HO(kRomanToUnicodeTableSlot, kWindowsHostRomanToUnicodeTableRoutine),
-    HO(kGlyphTableSlot, kWindowsHostGlyphTableRoutine),
-    HO(kCapsLockKeyDownSlot, kWindowsHostCapsLockKeyDownRoutine),
-    HO(kShiftKeyDownSlot, kWindowsHostShiftKeyDownRoutine),
-    HO(kOptionKeyDownSlot, kWindowsHostOptionKeyDownRoutine),
-    HO(kIsKnownSoundFormatSlot, kWindowsHostIsKnownSoundFormatRoutine),
-    HO(kParseSoundHeaderSlot, kWindowsHostParseSoundHeaderRoutine),
-    HO(kShouldPasteFontSlot, kWindowsHostShouldPasteFontRoutine),
-    HO(kDebugStrSlot, kWindowsHostDebugStrRoutine),
-    HO(kCopyTextToClipboardSlot, kWindowsHostCopyTextToClipboardRoutine),
+    {operation_IsRomanFont.Value(), N, HostRoutineCode(kWindowsHostIsRomanFontRoutine)},
+    {operation_MessageBox.Value(), N, HostRoutineCode(kWindowsHostMessageBoxRoutine)},
+    {operation_ShiftJISToUnicode.Value(), N, HostRoutineCode(kWindowsHostShiftJISToUnicodeRoutine)},
+    {operation_RomanToUnicode.Value(), N, HostRoutineCode(kWindowsHostRomanToUnicodeRoutine)},
+    {operation_UnicodeToRoman.Value(), N, HostRoutineCode(kWindowsHostUnicodeToRomanRoutine)},
+    {operation_TextToString.Value(), N, HostRoutineCode(kWindowsHostTextToStringRoutine)},
+    {operation_TextFromString.Value(), N, HostRoutineCode(kWindowsHostTextFromStringRoutine)},
+    {operation_RomanToUnicodeTable.Value(), N, HostRoutineCode(kWindowsHostRomanToUnicodeTableRoutine)},
+    {operation_GlyphTable.Value(), N, HostRoutineCode(kWindowsHostGlyphTableRoutine)},
+    {operation_CapsLockKeyDown.Value(), N, HostRoutineCode(kWindowsHostCapsLockKeyDownRoutine)},
+    {operation_ShiftKeyDown.Value(), N, HostRoutineCode(kWindowsHostShiftKeyDownRoutine)},
+    {operation_OptionKeyDown.Value(), N, HostRoutineCode(kWindowsHostOptionKeyDownRoutine)},
+    {operation_IsKnownSoundFormat.Value(), N, HostRoutineCode(kWindowsHostIsKnownSoundFormatRoutine)},
+    {operation_ParseSoundHeader.Value(), N, HostRoutineCode(kWindowsHostParseSoundHeaderRoutine)},
+    {operation_ShouldPasteFont.Value(), N, HostRoutineCode(kWindowsHostShouldPasteFontRoutine)},
+    {operation_DebugStr.Value(), N, HostRoutineCode(kWindowsHostDebugStrRoutine)},
+    {operation_CopyTextToClipboard.Value(), N, HostRoutineCode(kWindowsHostCopyTextToClipboardRoutine)},
 };
 
 constexpr uint16_t kStoreroomShelfPrecedence[] = {1};
@@ -2080,46 +2112,46 @@ constexpr SystemMethod kOutOfMemoryExceptionOperations[] = {
 constexpr uint16_t kInputPrecedence[] = {1};
 constexpr uint8_t kInputFields[] = {kIntegerWord, kIntegerWord};
 constexpr SystemMethod kInputOperations[] = {
-    {0x9, N, InputCode(0)},  // Done
-    {0x262, N, InputCode(1)},  // InputTime
-    {0x264, N, InputCode(2)},  // NowDone
-    {0x266, N, InputCode(3)},  // SetDone
-    {0x705, N, InputCode(4)},  // StartTime
-    {0x10dc, N, InputCode(5)},  // Finalize
-    {0x10de, N, InputCode(6)},  // Init
+    {operation_Done.Value(), N, InputCode(0)},
+    {operation_InputTime.Value(), N, InputCode(1)},
+    {operation_NowDone.Value(), N, InputCode(2)},
+    {operation_SetDone.Value(), N, InputCode(3)},
+    {operation_StartTime.Value(), N, InputCode(4)},
+    {operation_Finalize.Value(), N, InputCode(5)},
+    {operation_Init.Value(), N, InputCode(6)},
 };
 constexpr uint16_t kKeyInputPrecedence[] = {196, 1};
 constexpr uint8_t kKeyInputFields[] = {kHalfwordsWord};
 constexpr SystemMethod kKeyInputOperations[] = {
-    {0x267, N, InputCode(7)},  // DispatchInput
-    {0x51a, 2 * kAutoHalfword, 8},  // KeyCode
-    {0x10de, N, InputCode(8)},  // Init
+    {operation_DispatchInput.Value(), N, InputCode(7)},
+    {operation_KeyCode.Value(), 2 * kAutoHalfword, _KeyInput_keyCode_fixedOffset_},
+    {operation_Init.Value(), N, InputCode(8)},
 };
 constexpr SystemMethod kKeyInputIntrinsics[] = {
-    {0x3, N, InputCode(9)},  // QueueKey
+    {intrinsic_QueueKey.Value(), N, InputCode(9)},
 };
 constexpr uint16_t kInputServerPrecedence[] = {1};
 constexpr SystemMethod kInputServerOperations[] = {
-    {0x86, N, kObject_AnswerZero},  // Busy
-    {0x518, N, kObject_DoNothing},  // Poll
-    {0x103b, N, kObject_DoNothing},  // Clear
-    {0x10dc, N, InputCode(10)},  // Finalize
-    {0x10de, N, InputCode(11)},  // Init
+    {operation_Busy.Value(), N, kObject_AnswerZero},
+    {operation_Poll.Value(), N, kObject_DoNothing},
+    {operation_Clear.Value(), N, kObject_DoNothing},
+    {operation_Finalize.Value(), N, InputCode(10)},
+    {operation_Init.Value(), N, InputCode(11)},
 };
 constexpr uint16_t kInputQueuePrecedence[] = {83, 1};
 constexpr uint8_t kInputQueueFields[] = {kStrongObjectWord, kStrongObjectWord};
 constexpr SystemMethod kInputQueueOperations[] = {
-    {0x40e, N, InputCode(12)},  // QueueInput
-    {0x40f, N, InputCode(13)},  // DequeueInput
-    {0x411, N, InputCode(14)},  // ReleaseInput
-    {0x517, N, InputCode(15)},  // EachPendingInput
-    {0xa7d, N, InputCode(16)},  // HasElements
-    {0x103b, N, InputCode(17)},  // Clear
-    {0x10db, N, InputCode(18)},  // Reinitialize
+    {operation_QueueInput.Value(), N, InputCode(12)},
+    {operation_DequeueInput.Value(), N, InputCode(13)},
+    {operation_ReleaseInput.Value(), N, InputCode(14)},
+    {operation_EachPendingInput.Value(), N, InputCode(15)},
+    {operation_HasElements.Value(), N, InputCode(16)},
+    {operation_Clear.Value(), N, InputCode(17)},
+    {operation_Reinitialize.Value(), N, InputCode(18)},
 };
 constexpr SystemMethod kInputQueueIntrinsics[] = {
-    {0x3e, N, InputCode(19)},  // NextTouchInputIfInBox
-    {0x3f, N, InputCode(20)},  // ClearIfAnyTouchInputsInBox
+    {intrinsic_NextTouchInputIfInBox.Value(), N, InputCode(19)},
+    {intrinsic_ClearIfAnyTouchInputsInBox.Value(), N, InputCode(20)},
 };
 constexpr uint16_t kSortedInputListPrecedence[] = {143, 20, 81, 65, 486, 42, 1};
 constexpr SystemMethod kSortedInputListOperations[] = {
@@ -2127,21 +2159,21 @@ constexpr SystemMethod kSortedInputListOperations[] = {
 };
 constexpr uint16_t kAcceptsTypingPrecedence[] = {1};
 constexpr SystemMethod kAcceptsTypingOperations[] = {
-    {0xfa3, N, kObject_DoNothing},  // Activate
-    {0xfa4, N, kObject_DoNothing},  // Deactivate
-    {0xfa5, N, kObject_AnswerZero},  // ModeAlteration
-    {0xfa6, N, kObject_DoNothing},  // SetModeAlteration
-    {0xfa7, N, kObject_AnswerTrue},  // Editable
-    {0xfa9, N, kObject_AnswerZero},  // TypeKeys: accepts nothing
-    {0xfaa, N, TypingCode(0)},  // DefaultKeyboard
-    {0xfab, N, TypingCode(1)},  // AcceptTyping
-    {0xfac, N, TypingCode(2)},  // DoneTyping
-    {0xfad, N, TypingCode(3)},  // Retype
+    {operation_Activate.Value(), N, kObject_DoNothing},
+    {operation_Deactivate.Value(), N, kObject_DoNothing},
+    {operation_ModeAlteration.Value(), N, kObject_AnswerZero},
+    {operation_SetModeAlteration.Value(), N, kObject_DoNothing},
+    {operation_Editable.Value(), N, kObject_AnswerTrue},
+    {operation_TypeKeys.Value(), N, kObject_AnswerZero},  // accepts nothing
+    {operation_DefaultKeyboard.Value(), N, TypingCode(0)},
+    {operation_AcceptTyping.Value(), N, TypingCode(1)},
+    {operation_DoneTyping.Value(), N, TypingCode(2)},
+    {operation_Retype.Value(), N, TypingCode(3)},
 };
 constexpr SystemMethod kAcceptsTypingIntrinsics[] = {
-    {0x4c, N, TypingCode(4)},  // DispatchKeys
-    {0xd4, N, TypingCode(5)},  // CurrentTypingTarget
-    {0xd5, N, TypingCode(6)},  // SetCurrentTypingTarget
+    {intrinsic_DispatchKeys.Value(), N, TypingCode(4)},
+    {intrinsic_CurrentTypingTarget.Value(), N, TypingCode(5)},
+    {intrinsic_SetCurrentTypingTarget.Value(), N, TypingCode(6)},
 };
 
 // Touch input: TouchInput (197) with its two points and option-key bits,
@@ -2151,97 +2183,98 @@ constexpr SystemMethod kAcceptsTypingIntrinsics[] = {
 // the touch indicator's.
 constexpr uint16_t kTouchInputPrecedence[] = {196, 1};
 constexpr uint8_t kTouchInputFields[] = {kIntegerWord, kIntegerWord, kIntegerWord, kIntegerWord, kIntegerWord};
-constexpr uint8_t kOptionDisabledBit = kAutoBit0 + 3;
+constexpr uint8_t kOptionDisabledBit = kAutoBit0 + TAVEL_FIELD_BIT(_TouchInput_optionDisabled_fixedOffset_);
 constexpr SystemMethod kTouchInputOperations[] = {
-    {0x255, N, TouchCode(0)},  // LatestOptionKey
-    {0x256, N, TouchCode(1)},  // StartOptionKey
-    {0x261, N, TouchCode(2)},  // LatestPoint
-    {0x265, N, TouchCode(3)},  // StartPoint
-    {0x267, N, TouchCode(4)},  // DispatchInput
-    {0x35e, N, TouchCode(5)},  // LatestPointDetailed
-    {0x35f, N, TouchCode(6)},  // StartPointDetailed
-    {0x519, N, TouchCode(7)},  // AnyOptionKey
-    {0xa9a, 2 * kOptionDisabledBit, 24},  // OptionDisabled
-    {0xa9b, 2 * kOptionDisabledBit + 1, 24},  // SetOptionDisabled
-    {0x10de, N, TouchCode(8)},  // Init
+    {operation_LatestOptionKey.Value(), N, TouchCode(0)},
+    {operation_StartOptionKey.Value(), N, TouchCode(1)},
+    {operation_LatestPoint.Value(), N, TouchCode(2)},
+    {operation_StartPoint.Value(), N, TouchCode(3)},
+    {operation_DispatchInput.Value(), N, TouchCode(4)},
+    {operation_LatestPointDetailed.Value(), N, TouchCode(5)},
+    {operation_StartPointDetailed.Value(), N, TouchCode(6)},
+    {operation_AnyOptionKey.Value(), N, TouchCode(7)},
+    {operation_OptionDisabled.Value(), 2 * kOptionDisabledBit, TAVEL_FIELD_BYTE(_TouchInput_optionDisabled_fixedOffset_)},
+    {operation_SetOptionDisabled.Value(), 2 * kOptionDisabledBit + 1,
+     TAVEL_FIELD_BYTE(_TouchInput_optionDisabled_fixedOffset_)},
+    {operation_Init.Value(), N, TouchCode(8)},
 };
 constexpr SystemMethod kTouchInputClassOperations[] = {
-    {0x10, N, TouchCode(9)},  // UpdateTouchIndicator
-    {0x11, N, TouchCode(10)},  // HideTouchIndicatorIfPending
-    {0x12, N, TouchCode(11)},  // DisableTouchIndicator
-    {0x13, N, TouchCode(12)},  // EnableTouchIndicator
-    {0x16, N, TouchCode(13)},  // ReinitializeClass
+    {operation_UpdateTouchIndicator.Value(), N, TouchCode(9)},
+    {operation_HideTouchIndicatorIfPending.Value(), N, TouchCode(10)},
+    {operation_DisableTouchIndicator.Value(), N, TouchCode(11)},
+    {operation_EnableTouchIndicator.Value(), N, TouchCode(12)},
+    {operation_ReinitializeClass.Value(), N, TouchCode(13)},
 };
 constexpr SystemMethod kTouchInputIntrinsics[] = {
-    {0x1a, N, TouchCode(14)},  // HardwareOptionKey
-    {0x40, N, TouchCode(16)},  // DriveBusyCursorNow
-    {0x5b, N, TouchCode(15)},  // OptionKey
-    {0x67, N, TouchCode(17)},  // DriveBusyCursor
-    {0x172, N, TouchCode(18)},  // HideFingerprint
-    {0x173, N, TouchCode(19)},  // HideFingerprintNow
-    {0x174, N, TouchCode(20)},  // ShowFingerprint
-    {0x19b, N, TouchCode(21)},  // ShowCenteredBusyCursor
+    {intrinsic_HardwareOptionKey.Value(), N, TouchCode(14)},
+    {intrinsic_DriveBusyCursorNow.Value(), N, TouchCode(16)},
+    {intrinsic_OptionKey.Value(), N, TouchCode(15)},
+    {intrinsic_DriveBusyCursor.Value(), N, TouchCode(17)},
+    {intrinsic_HideFingerprint.Value(), N, TouchCode(18)},
+    {intrinsic_HideFingerprintNow.Value(), N, TouchCode(19)},
+    {intrinsic_ShowFingerprint.Value(), N, TouchCode(20)},
+    {intrinsic_ShowCenteredBusyCursor.Value(), N, TouchCode(21)},
 };
 constexpr uint16_t kTouchscreenInputPrecedence[] = {197, 196, 1};
 constexpr uint8_t kTouchscreenInputFields[] = {kStrongObjectWord, kIntegerWord, kIntegerWord, kIntegerWord,
                                                kIntegerWord,      kIntegerWord, kIntegerWord};
 constexpr SystemMethod kTouchscreenInputOperations[] = {
-    {0x9, N, TouchCode(22)},  // Done
-    {0x255, N, TouchCode(23)},  // LatestOptionKey
-    {0x261, N, TouchCode(24)},  // LatestPoint
-    {0x262, N, TouchCode(25)},  // InputTime
-    {0x266, N, TouchCode(26)},  // SetDone
-    {0x35e, N, TouchCode(27)},  // LatestPointDetailed
-    {0x10de, N, TouchCode(28)},  // Init
-    {0x12c4, N, TouchCode(29)},  // RawStartPoint
-    {0x12c5, N, TouchCode(30)},  // RawLatestPoint
-    {0x132e, 2 * kAutoWord, 48},  // RawStartPressure
-    {0x133e, N, TouchCode(31)},  // RawLatestPressure
+    {operation_Done.Value(), N, TouchCode(22)},
+    {operation_LatestOptionKey.Value(), N, TouchCode(23)},
+    {operation_LatestPoint.Value(), N, TouchCode(24)},
+    {operation_InputTime.Value(), N, TouchCode(25)},
+    {operation_SetDone.Value(), N, TouchCode(26)},
+    {operation_LatestPointDetailed.Value(), N, TouchCode(27)},
+    {operation_Init.Value(), N, TouchCode(28)},
+    {operation_RawStartPoint.Value(), N, TouchCode(29)},
+    {operation_RawLatestPoint.Value(), N, TouchCode(30)},
+    {operation_RawStartPressure.Value(), 2 * kAutoWord, _TouchscreenInput_rawStartPressure_fixedOffset_},
+    {operation_RawLatestPressure.Value(), N, TouchCode(31)},
 };
 // WindowsMouseInput (1283): the simulator's pen, a TouchInput with no
 // fields of its own, whose routines the simulator's host enters under its
-// code words from 6760 on. ObjectAt's number is provisional.
+// code words from 6760 on.
 constexpr uint16_t kWindowsMouseInputPrecedence[] = {197, 196, 1};
 constexpr SystemMethod kWindowsMouseInputOperations[] = {
-    {0x9, N, SystemCode(6760)},     // Done
-    {0x255, N, SystemCode(6761)},   // LatestOptionKey
-    {0x261, N, SystemCode(6762)},   // LatestPoint
-    {0x519, N, SystemCode(6763)},   // AnyOptionKey
-    {0x10de, N, SystemCode(6764)},  // Init
-    {0x15d3, N, SystemCode(6765)},  // ObjectAt
+    {operation_Done.Value(), N, SystemCode(6760)},
+    {operation_LatestOptionKey.Value(), N, SystemCode(6761)},
+    {operation_LatestPoint.Value(), N, SystemCode(6762)},
+    {operation_AnyOptionKey.Value(), N, SystemCode(6763)},
+    {operation_Init.Value(), N, SystemCode(6764)},
+    {operation_ObjectAt.Value(), N, SystemCode(6765)},
 };
 constexpr uint16_t kTouchServerPrecedence[] = {201, 1};
 constexpr uint8_t kTouchServerFields[] = {kHalfwordsWord, kIntegerWord};
 constexpr SystemMethod kTouchServerOperations[] = {
-    {0x10de, N, TouchCode(32)},  // Init
-    {0x12cd, 2 * kAutoHalfword, 0},  // ThresholdPressure
-    {0x12ce, N, TouchCode(33)},  // SetThresholdPressure
-    {0x130a, 2 * kAutoBit0, 4},  // DefaultCalibration
-    {0x130b, 2 * kAutoBit0 + 1, 4},  // SetDefaultCalibration
-    {0x130e, N, TouchCode(34)},  // HorizontalMin
-    {0x130f, N, TouchCode(35)},  // SetHorizontalMin
-    {0x1310, N, TouchCode(36)},  // VerticalMin
-    {0x1311, N, TouchCode(37)},  // SetVerticalMin
-    {0x1312, N, TouchCode(38)},  // HorizontalMax
-    {0x1313, N, TouchCode(39)},  // SetHorizontalMax
-    {0x1314, N, TouchCode(40)},  // VerticalMax
-    {0x1315, N, TouchCode(41)},  // SetVerticalMax
-    {0x1389, 2 * kAutoHalfword, 2},  // StillTouchingThreshold
-    {0x138a, N, TouchCode(42)},  // SetStillTouchingThreshold
+    {operation_Init.Value(), N, TouchCode(32)},
+    {operation_ThresholdPressure.Value(), 2 * kAutoHalfword, _TouchServer_thresholdPressure_fixedOffset_},
+    {operation_SetThresholdPressure.Value(), N, TouchCode(33)},
+    {operation_DefaultCalibration.Value(), 2 * kAutoBit0, 4},
+    {operation_SetDefaultCalibration.Value(), 2 * kAutoBit0 + 1, 4},
+    {operation_HorizontalMin.Value(), N, TouchCode(34)},
+    {operation_SetHorizontalMin.Value(), N, TouchCode(35)},
+    {operation_VerticalMin.Value(), N, TouchCode(36)},
+    {operation_SetVerticalMin.Value(), N, TouchCode(37)},
+    {operation_HorizontalMax.Value(), N, TouchCode(38)},
+    {operation_SetHorizontalMax.Value(), N, TouchCode(39)},
+    {operation_VerticalMax.Value(), N, TouchCode(40)},
+    {operation_SetVerticalMax.Value(), N, TouchCode(41)},
+    {operation_StillTouchingThreshold.Value(), 2 * kAutoHalfword, _TouchServer_stillTouchingThreshold_fixedOffset_},
+    {operation_SetStillTouchingThreshold.Value(), N, TouchCode(42)},
 };
 constexpr SystemMethod kTouchServerIntrinsics[] = {
-    {0x44f, N, TouchCode(43)},  // MicronToRaw
+    {intrinsic_MicronToRaw.Value(), N, TouchCode(43)},
 };
 constexpr uint16_t kTouchscreenServerPrecedence[] = {1203, 201, 1};
 constexpr SystemMethod kTouchscreenServerOperations[] = {
-    {0x86, N, TouchCode(44)},  // Busy
-    {0x518, N, TouchCode(45)},  // Poll
-    {0x1340, N, TouchCode(46)},  // NextTouchPoint
-    {0x1341, N, TouchCode(47)},  // ForgetInput
+    {operation_Busy.Value(), N, TouchCode(44)},
+    {operation_Poll.Value(), N, TouchCode(45)},
+    {operation_NextTouchPoint.Value(), N, TouchCode(46)},
+    {operation_ForgetInput.Value(), N, TouchCode(47)},
 };
 constexpr SystemMethod kTouchscreenServerClassOperations[] = {
-    {0x16, N, TouchCode(48)},  // ReinitializeClass
-    {0x17, N, TouchCode(49)},  // ResetClass
+    {operation_ReinitializeClass.Value(), N, TouchCode(48)},
+    {operation_ResetClass.Value(), N, TouchCode(49)},
 };
 
 // The input journal: RecordedInput (126) with its playback start and
@@ -2249,14 +2282,14 @@ constexpr SystemMethod kTouchscreenServerClassOperations[] = {
 constexpr uint16_t kRecordedInputPrecedence[] = {197, 196, 1};
 constexpr uint8_t kRecordedInputFields[] = {kIntegerWord, kStrongObjectWord};
 constexpr SystemMethod kRecordedInputOperations[] = {
-    {0x9, N, TouchCode(50)},  // Done
-    {0x255, N, TouchCode(51)},  // LatestOptionKey
-    {0x261, N, TouchCode(52)},  // LatestPoint
-    {0x262, N, TouchCode(53)},  // InputTime
-    {0x519, N, TouchCode(54)},  // AnyOptionKey
-    {0x705, N, TouchCode(55)},  // StartTime
-    {0x10dc, N, TouchCode(56)},  // Finalize
-    {0x10de, N, TouchCode(57)},  // Init
+    {operation_Done.Value(), N, TouchCode(50)},
+    {operation_LatestOptionKey.Value(), N, TouchCode(51)},
+    {operation_LatestPoint.Value(), N, TouchCode(52)},
+    {operation_InputTime.Value(), N, TouchCode(53)},
+    {operation_AnyOptionKey.Value(), N, TouchCode(54)},
+    {operation_StartTime.Value(), N, TouchCode(55)},
+    {operation_Finalize.Value(), N, TouchCode(56)},
+    {operation_Init.Value(), N, TouchCode(57)},
 };
 constexpr uint16_t kInputQueueMonitorPrecedence[] = {1};
 constexpr uint8_t kInputQueueMonitorFields[] = {kStrongObjectWord, kStrongObjectWord, kIntegerWord, kIntegerWord,
@@ -2303,8 +2336,8 @@ constexpr SystemMethod kPlaybackJournalOperations[] = {
 constexpr uint16_t kJournalStampPrecedence[] = {1};
 constexpr uint8_t kJournalStampFields[] = {kStrongObjectWord, kIntegerWord};
 constexpr SystemMethod kJournalStampOperations[] = {
-    {0x410, N, JournalCode(2)},  // SetJournalStampInfo
-    {0x1009, N, JournalCode(3)},  // Action
+    {operation_SetJournalStampInfo.Value(), N, JournalCode(2)},
+    {operation_Action.Value(), N, JournalCode(3)},
 };
 
 // UserActor (1116): an Actor with no fields of its own.
@@ -2502,13 +2535,13 @@ constexpr SystemMethod kIndexedCollectionOperations[] = {
 constexpr uint16_t kQualityPrecedence[] = {1};
 constexpr uint8_t kQualityFields[] = {kStrongObjectWord};
 constexpr SystemMethod kQualityOperations[] = {
-    {0x419, 2 * kAutoObjectReference, 0},      // LastFrontWindow
-    {0x41a, 2 * kAutoObjectReference + 1, 0},  // SetLastFrontWindow
+    {operation_LastFrontWindow.Value(), 2 * kAutoObjectReference, _Quality_lastFrontWindow_fixedOffset_},
+    {operation_SetLastFrontWindow.Value(), 2 * kAutoObjectReference + 1, _Quality_lastFrontWindow_fixedOffset_},
 };
 constexpr SystemMethod kQualityIntrinsics[] = {
-    {0x55, N, test_tool_codes::kGetFrontWindow},
-    {0x62, N, test_tool_codes::kHideInfoWindows},
-    {0x11e, N, test_tool_codes::kQueryObject},
+    {intrinsic_GetFrontWindow.Value(), N, test_tool_codes::kGetFrontWindow},
+    {intrinsic_HideInfoWindows.Value(), N, test_tool_codes::kHideInfoWindows},
+    {intrinsic_QueryObject.Value(), N, test_tool_codes::kQueryObject},
 };
 // InputEditStamp (32), a Stamp (38) that stays where it is put.
 constexpr uint16_t kInputEditStampPrecedence[] = {38, 1};
@@ -2560,13 +2593,13 @@ const SystemClass kSystemClasses[] = {
     {ObjectList_, "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
     {Buffer_, "Buffer", kBufferPrecedence, {}, {}, kBufferOperations, kBufferClassOperations, {}, kCWI},
     {HasCount_, "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
-    {ClassNumber(49), "JournalStamp", kJournalStampPrecedence, {}, kJournalStampFields, kJournalStampOperations, {},
+    {JournalStamp_, "JournalStamp", kJournalStampPrecedence, {}, kJournalStampFields, kJournalStampOperations, {},
      {}, kCWI},
     {HasIterator_, "HasIterator", kHasIteratorPrecedence, {}, {}, kHasIteratorOperations, {}, {}, kCWI},
     {HasIndexing_, "HasIndexing", kHasIndexingPrecedence, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
     {ClassNumber(84), "SortedInputList", kSortedInputListPrecedence, {}, {}, kSortedInputListOperations, {}, {},
      kCWI},
-    {ClassNumber(126), "RecordedInput", kRecordedInputPrecedence, {}, kRecordedInputFields, kRecordedInputOperations,
+    {RecordedInput_, "RecordedInput", kRecordedInputPrecedence, {}, kRecordedInputFields, kRecordedInputOperations,
      {}, {}, kCWI},
     {DataList_, "DataList", kFixedListSubclassPrecedence, {}, kDataListFields, kDataListOperations, {}, {},
      kCWI},
@@ -2574,27 +2607,27 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(159), "InputQueueMonitor", kInputQueueMonitorPrecedence, {}, kInputQueueMonitorFields,
      kInputQueueMonitorOperations, {}, {}, kCWI},
     {Exceptions_, "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
-    {ClassNumber(196), "Input", kInputPrecedence, {}, kInputFields, kInputOperations, {}, {}, kCWI},
-    {ClassNumber(201), "InputServer", kInputServerPrecedence, {}, {}, kInputServerOperations, {}, {}, kCWI},
-    {ClassNumber(197), "TouchInput", kTouchInputPrecedence, {}, kTouchInputFields, kTouchInputOperations,
+    {Input_, "Input", kInputPrecedence, {}, kInputFields, kInputOperations, {}, {}, kCWI},
+    {InputServer_, "InputServer", kInputServerPrecedence, {}, {}, kInputServerOperations, {}, {}, kCWI},
+    {TouchInput_, "TouchInput", kTouchInputPrecedence, {}, kTouchInputFields, kTouchInputOperations,
      kTouchInputClassOperations, kTouchInputIntrinsics, kCWI},
-    {ClassNumber(202), "KeyInput", kKeyInputPrecedence, {}, kKeyInputFields, kKeyInputOperations, {},
+    {KeyInput_, "KeyInput", kKeyInputPrecedence, {}, kKeyInputFields, kKeyInputOperations, {},
      kKeyInputIntrinsics, kCWI},
     {ClassNumber(246), "PlaybackJournal", kPlaybackJournalPrecedence, {}, kPlaybackJournalFields,
      kPlaybackJournalOperations, {}, {}, kCWI},
     {Set_, "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
-    {ClassNumber(270), "ChooseableTool", kStandInPrecedence, {}, {}, {}, {}, kChooseableToolIntrinsics, kCWI},
-    {ClassNumber(277), "Scene", kStandInPrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
+    {ChooseableTool_, "ChooseableTool", kStandInPrecedence, {}, {}, {}, {}, kChooseableToolIntrinsics, kCWI},
+    {Scene_, "Scene", kStandInPrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
     {AlphabeticalList_, "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
      kAlphabeticalListIntrinsics, kCWI},
     {ScriptedMethod_, "ScriptedMethod", kScriptedMethodPrecedence, {}, kScriptedMethodFields, {}, {},
      kScriptedMethodIntrinsics, kCWI},
     {HasSortKeys_, "HasSortKeys", kHasSortKeysPrecedence, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
-    {ClassNumber(303), "InputQueue", kInputQueuePrecedence, {}, kInputQueueFields, kInputQueueOperations, {},
+    {InputQueue_, "InputQueue", kInputQueuePrecedence, {}, kInputQueueFields, kInputQueueOperations, {},
      kInputQueueIntrinsics, kCWI},
-    {ClassNumber(314), "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
+    {Announcement_, "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
     {Collection_, "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
-    {ClassNumber(345), "AcceptsTyping", kAcceptsTypingPrecedence, {}, {}, kAcceptsTypingOperations, {}, kAcceptsTypingIntrinsics, kCWI},
+    {AcceptsTyping_, "AcceptsTyping", kAcceptsTypingPrecedence, {}, {}, kAcceptsTypingOperations, {}, kAcceptsTypingIntrinsics, kCWI},
     {ScriptClass_, "ScriptClass", kScriptClassPrecedence, {}, {}, kScriptClassOperations, {}, {}, kCWI},
     {HashTable_, "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
     {ClassOperationNumberList_, "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
@@ -2610,7 +2643,7 @@ const SystemClass kSystemClasses[] = {
     {TimeoutSemaphore_, "TimeoutSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
      kTimeoutSemaphoreOperations, {}, {}, kCWI},
     {InfiniteList_, "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
-    {ClassNumber(575), "ConstrainedTouchTool", kConstrainedTouchToolPrecedence, {}, {}, kConstrainedTouchToolOperations,
+    {ConstrainedTouchTool_, "ConstrainedTouchTool", kConstrainedTouchToolPrecedence, {}, {}, kConstrainedTouchToolOperations,
      {}, {}, kCWI},
     {ClassNumber(577), "ClassNumberKeyObjectValueHashTable", kKeyedByRenumberablesPrecedence, {}, kSideListFields,
      kClassNumberKeyObjectValueHashTableOperations, {}, {}, kCWI},
@@ -2665,13 +2698,13 @@ const SystemClass kSystemClasses[] = {
     {InstallSpecifier_, "InstallSpecifier", kInstallSpecifierPrecedence, {}, kInstallSpecifierFields,
      kInstallSpecifierOperations, {}, {}, kCWI},
     {Power_, "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
-    {ClassNumber(1203), "TouchServer", kTouchServerPrecedence, {}, kTouchServerFields, kTouchServerOperations, {},
+    {TouchServer_, "TouchServer", kTouchServerPrecedence, {}, kTouchServerFields, kTouchServerOperations, {},
      kTouchServerIntrinsics, kCWI},
-    {ClassNumber(1204), "TouchscreenServer", kTouchscreenServerPrecedence, {}, {}, kTouchscreenServerOperations,
+    {TouchscreenServer_, "TouchscreenServer", kTouchscreenServerPrecedence, {}, {}, kTouchscreenServerOperations,
      kTouchscreenServerClassOperations, {}, kCWI},
-    {ClassNumber(1208), "TouchscreenInput", kTouchscreenInputPrecedence, {}, kTouchscreenInputFields,
+    {TouchscreenInput_, "TouchscreenInput", kTouchscreenInputPrecedence, {}, kTouchscreenInputFields,
      kTouchscreenInputOperations, {}, {}, kCWI},
-    {ClassNumber(1283), "WindowsMouseInput", kWindowsMouseInputPrecedence, {}, {}, kWindowsMouseInputOperations,
+    {WindowsMouseInput_, "WindowsMouseInput", kWindowsMouseInputPrecedence, {}, {}, kWindowsMouseInputOperations,
      {}, {}, kCWI},
     {ClassWithInstances_, "ClassWithInstances", kClassWithInstancesPrecedence, {}, kClassWithInstancesFields,
      kClassWithInstancesOperations, {}, kClassWithInstancesIntrinsics, kCWI},
@@ -2761,8 +2794,8 @@ const SystemClass kSystemClasses[] = {
     {CardSlot_, "CardSlot", kCardSlotPrecedence, {}, kCardSlotFields, kCardSlotOperations, {}, {}, kCWI},
     {kCardSlotSimulatedClass, "CardSlotSimulated", kCardSlotSimulatedPrecedence, {}, {}, kCardSlotSimulatedOperations,
      {}, {}, kCWI},
-    {kHostClass, "Host", kHostPrecedence, {}, {}, kHostOperations, {}, {}, kCWI},
-    {kWindowsHostClass, "WindowsHost", kWindowsHostPrecedence, {}, {}, kWindowsHostOperations, {}, {}, kCWI},
+    {Host_, "Host", kHostPrecedence, {}, {}, kHostOperations, {}, {}, kCWI},
+    {WindowsHost_, "WindowsHost", kWindowsHostPrecedence, {}, {}, kWindowsHostOperations, {}, {}, kCWI},
     {StoreroomShelf_, "StoreroomShelf", kStoreroomShelfPrecedence, {}, {}, {}, {}, {}, kCWI},
     {WantsPowerEvents_, "WantsPowerEvents", kWantsPowerEventsPrecedence, {}, {}, {}, {}, {}, kCWI},
     {MemoryDevice_, "MemoryDevice", kMemoryDevicePrecedence, {}, kMemoryDeviceFields, kMemoryDeviceOperations, {},
@@ -2771,7 +2804,7 @@ const SystemClass kSystemClasses[] = {
      kRTCRolloverWatcherClassOperations, {}, kCWI},
     {ROMVolumeImportTable_, "ROMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
      kROMVolumeImportTableOperations, {}, {}, kCWI},
-    {ClassNumber(1378), "SystemLocale", kSystemLocalePrecedence, {}, kSystemLocaleFields, kSystemLocaleOperations, {},
+    {SystemLocale_, "SystemLocale", kSystemLocalePrecedence, {}, kSystemLocaleFields, kSystemLocaleOperations, {},
      {}, kCWI},  // provisional number
     {BuildNumber_, "BuildNumber", kCompatibilityClassPrecedence, {}, {}, {}, {}, kBuildNumberIntrinsics, kCWI},
     {PlatformSpecification_, "PlatformSpecification", kCompatibilityClassPrecedence, {}, {}, {}, {},
@@ -2785,7 +2818,7 @@ const SystemClass kSystemClasses[] = {
      {}, kCWI},
     {ClassNumber(1104), "Cache", kCachePrecedence, {}, kCacheFields, kCacheOperations, kCacheClassOperations, {}, kCWI},
     {ClassNumber(32), "InputEditStamp", kInputEditStampPrecedence, {}, {}, kInputEditStampOperations, {}, {}, kCWI},
-    {ClassNumber(198), "Quality", kQualityPrecedence, {}, kQualityFields, kQualityOperations, {}, kQualityIntrinsics,
+    {Quality_, "Quality", kQualityPrecedence, {}, kQualityFields, kQualityOperations, {}, kQualityIntrinsics,
      kCWI},
     {ClassNumber(226), "Monkey", kMonkeyPrecedence, {}, kMonkeyFields, kMonkeyOperations, kMonkeyClassOperations,
      kMonkeyIntrinsics, kCWI},

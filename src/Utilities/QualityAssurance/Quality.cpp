@@ -244,4 +244,10 @@ void InstallQualityRoutines() {
        }},
   };
   native_routine_table::RegisterSystemRoutines(routines);
+  static const native_routine_table::RoutineName names[] = {
+      {"Quality_GetFrontWindow", test_tool_codes::kGetFrontWindow},
+      {"Quality_HideInfoWindows", test_tool_codes::kHideInfoWindows},
+      {"Quality_QueryObject", test_tool_codes::kQueryObject},
+  };
+  native_routine_table::RegisterRoutineNames(names);
 }

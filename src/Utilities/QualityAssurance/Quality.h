@@ -18,13 +18,15 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
+#define TAVEL_GENERATED_HEADER "Quality.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kQualityClass{198};
-inline constexpr OperationNumber kLastFrontWindowOperation{0x419};
-inline constexpr OperationNumber kSetLastFrontWindowOperation{0x41a};
-inline constexpr IntrinsicNumber kGetFrontWindowIntrinsic{0x55};
-inline constexpr IntrinsicNumber kHideInfoWindowsIntrinsic{0x62};
-inline constexpr IntrinsicNumber kQueryObjectIntrinsic{0x11e};
+inline constexpr ClassNumber kQualityClass = Quality_;
+inline constexpr OperationNumber kLastFrontWindowOperation = operation_LastFrontWindow;
+inline constexpr OperationNumber kSetLastFrontWindowOperation = operation_SetLastFrontWindow;
+inline constexpr IntrinsicNumber kGetFrontWindowIntrinsic = intrinsic_GetFrontWindow;
+inline constexpr IntrinsicNumber kHideInfoWindowsIntrinsic = intrinsic_HideInfoWindows;
+inline constexpr IntrinsicNumber kQueryObjectIntrinsic = intrinsic_QueryObject;
 // Monkey's intrinsic, shared with the queries.
 inline constexpr IntrinsicNumber kCountSubviewsIntrinsic{0x3a9};
 inline constexpr uint32_t kQualityFixedWords = 1;

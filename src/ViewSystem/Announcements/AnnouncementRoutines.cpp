@@ -1,6 +1,7 @@
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "ViewSystem/Announcements/Announcement.h"
 
@@ -15,4 +16,8 @@ ArgumentWord AnnounceRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) 
 
 void EnterAnnouncementRoutines() {
   NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kAnnouncement_Announce, &AnnounceRoutine);
+  static const native_routine_table::RoutineName names[] = {
+      {"Announcement_Announce", SystemRoutineCode::kAnnouncement_Announce},
+  };
+  native_routine_table::RegisterRoutineNames(names);
 }

@@ -60,6 +60,15 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The system image binds each native method by its "Class_Operation" name.
+const RoutineName kRoutineNames[] = {
+    {"Scene_GoTo", BootCode(SystemRoutineCode::kSceneGoToSlot)},
+    {"Scene_ShutdownScene", BootCode(SystemRoutineCode::kSceneShutdownSceneSlot)},
+};
+
 }  // namespace
 
-void EnterSceneRoutines() { RegisterSystemRoutines(kRoutines); }
+void EnterSceneRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

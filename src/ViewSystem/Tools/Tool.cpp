@@ -79,9 +79,17 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The system image binds each native method by its "Class_Operation" name.
+const RoutineName kRoutineNames[] = {
+    {"ChooseableTool_GetTool", BootCode(kChooseableToolGetToolSlot)},
+    {"ChooseableTool_SetTool", BootCode(kChooseableToolSetToolSlot)},
+    {"ConstrainedTouchTool_SetTarget", BootCode(kConstrainedTouchToolSetTargetSlot)},
+};
+
 }  // namespace
 
 void EnterToolRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
   SetTouchToolHooks({&GetToolTarget, &TouchTarget});
 }

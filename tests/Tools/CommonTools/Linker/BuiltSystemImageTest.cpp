@@ -100,7 +100,7 @@ TEST_F(BuiltSystemImageTest, TheVolumeHeaderAndTheSegmentSymbolsAreThere) {
 TEST_F(BuiltSystemImageTest, EveryNativeMethodHasOneRelocationAgainstItsName) {
   std::map<std::string, int> expected = NativeMethodNames();
   // A few the core's modules implement, so that an empty list cannot pass.
-  for (const char* name : {"Object_Init", "System_SetBooting", "TextHeap_AddTextString", "ShadowTable_Clear"})
+  for (const char* name : {"Object_Init", "System_SetCurrentUser", "TextHeap_AddTextString", "ShadowTable_Clear"})
     EXPECT_EQ(expected[name], 1) << name;
   std::map<std::string, int> relocated;
   for (const auto& [name, places] : Relocations(image)) relocated[name] = static_cast<int>(places.size());

@@ -123,6 +123,22 @@ TEST_F(ResolutionTest, EachFaultIsReportedAndTheWalksGoOn) {
   }
 }
 
+// A shared operation name is declared by classes that share no ancestor
+// (the compiled file marks it so): two declarations of it are no fault.
+TEST_F(ResolutionTest, ASharedOperationNameMayBeDeclaredByTwoClasses) {
+  ObjectFileWriter writer("Mail");
+  addMailContents(writer);
+  Load(writer);
+  DefinedClassDescriptor* counter = Named(segment.classes, "Counter")->asDefinedClassDescriptor();
+  OperationDescriptor* open = Named(segment.operations, "Open");
+  ASSERT_TRUE(open->flags & kSharedName) << "as the class fixture's file carries it";
+  counter->operations.append(open);
+  testsupport::OutputCapture capture;
+  segment.resolveReferences("Mail");
+  EXPECT_EQ(capture.text(), "");
+  EXPECT_FALSE(toolRun().errorReported);
+}
+
 TEST_F(ResolutionTest, TheSystemNeedsNoContentsObjectAndOtherPackagesAreNotReported) {
   ObjectFileWriter writer("Mail");
   writer.addObject(writer.classNamed("Mail", "Counter"), "Main.orphan", Bytes(12));
