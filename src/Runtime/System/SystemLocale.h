@@ -22,6 +22,9 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "SystemLocale.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+// LocaleCode is declared by the number formatter, which answers it too.
+#define TAVEL_GENERATED_HEADER "SystemNumberFormatter.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kSystemLocaleClass = SystemLocale_;  // provisional
 

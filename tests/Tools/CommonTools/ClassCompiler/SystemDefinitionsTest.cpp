@@ -1105,7 +1105,6 @@ void ReadCompiledFile(CompiledSystem& system, const fs::path& path) {
 
 void ReadHeader(CompiledSystem& system, const fs::path& path) {
   std::string text = testsupport::ReadFile(path);
-  static const std::regex number(R"(#define (operation_|intrinsic_)?(\w+?)(_?) \(\((Class|Operation|ClassOperation|Intrinsic)Number\)(\d+)\))");
   static const std::regex number(
       R"(#define (operation_|intrinsic_)?(\w+?)(_?) \(\((ClassOperation|Class|Operation|Intrinsic)Number\)(\d+)\))");
   for (std::sregex_iterator each(text.begin(), text.end(), number), end; each != end; ++each) {
