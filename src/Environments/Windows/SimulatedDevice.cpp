@@ -37,6 +37,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 
@@ -130,6 +131,7 @@ void PrepareSimulatedDevice() {
   InstallHiBootRoutines();
   EnterSceneRoutines();
   EnterToolRoutines();
+  EnterAnnouncementRoutines();
   EnterHostRoutines();
   EnterWindowsHostRoutines();
   EnterCardSlotSimulatedRoutines();

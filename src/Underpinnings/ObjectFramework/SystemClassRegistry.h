@@ -821,6 +821,8 @@ enum PackageActivitySlot : uint32_t {
   kIndexicalInstallerInstallIndexicalSlot,
   kIndexicalInstallerInstallMultipleIndexicalsSlot,
   kIndexicalInstallerMakeValidSlot,
+  kPackageClusterReinitializeAllActivePackagesSlot,
+  kPackageClusterReportReactivationFailuresSlot,
   kPackageActivitySlotCount,
 };
 static_assert(kPackageActivitySlotCount <= 100, "the package activity's code words are 6950 to 7049");

@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -241,6 +242,16 @@ const Routine kRoutines[] = {
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
        return PackageCluster_InternalPackageName(Ref(self)).Value();
      }},
+    {PackageActivityCode(kPackageClusterReinitializeAllActivePackagesSlot),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       PackageCluster_ReinitializeAllActivePackages();
+       return 0;
+     }},
+    {PackageActivityCode(kPackageClusterReportReactivationFailuresSlot),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       PackageCluster_ReportReactivationFailures();
+       return 0;
+     }},
 };
 
 const RoutineName kRoutineNames[] = {
@@ -252,6 +263,8 @@ const RoutineName kRoutineNames[] = {
     {"PackageCluster_OutOfMemoryDeactivate", PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {"PackageCluster_ExtractDataFromTemporaryCluster", kPackageCluster_ExtractDataFromTemporaryCluster},
     {"PackageCluster_InternalPackageName", PackageActivityCode(kPackageClusterInternalPackageNameSlot)},
+    {"PackageCluster_ReinitializeAllActivePackages", PackageActivityCode(kPackageClusterReinitializeAllActivePackagesSlot)},
+    {"PackageCluster_ReportReactivationFailures", PackageActivityCode(kPackageClusterReportReactivationFailuresSlot)},
     {"CodePackageCluster_ExtractDataFromTemporaryCluster", kCodePackageCluster_ExtractDataFromTemporaryCluster},
 };
 
