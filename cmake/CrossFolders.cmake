@@ -8,7 +8,7 @@
 # run on the build host) or links layers above the core. A trailing /* takes
 # every folder below.
 set(TAVEL_CROSS_FOLDERS
-  src/Platform/Board src/Platform/Host
+  src/Platform/Board src/Platform/Checksum src/Platform/Host
   src/Environments/Windows/ActorStacks
   src/Boot src/Boot/DeviceIndependent
   src/Runtime/System src/Runtime/Protection src/Runtime/Vault

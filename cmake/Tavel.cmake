@@ -320,6 +320,36 @@ function(tavel_case_fields entry count)
   set(should_fail "${should_fail}" PARENT_SCOPE)
 endfunction()
 
+# The targets among `known` that `target` links as CMake has it (its link
+# properties, generator expressions and harness variants included), so that
+# a target_link_libraries written beside the project's functions is checked
+# too.
+function(tavel_linked_targets out target known)
+  set(linked)
+  if(TARGET ${target})
+    get_target_property(type ${target} TYPE)
+    set(properties INTERFACE_LINK_LIBRARIES)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      list(APPEND properties LINK_LIBRARIES)
+    endif()
+    foreach(property ${properties})
+      get_target_property(libraries ${target} ${property})
+      if(NOT libraries)
+        continue()
+      endif()
+      string(REGEX MATCHALL "[A-Za-z0-9_]+" names "${libraries}")
+      foreach(name ${names})
+        string(REGEX REPLACE "_Harness$" "" name "${name}")
+        if(name IN_LIST known AND NOT name STREQUAL target)
+          list(APPEND linked ${name})
+        endif()
+      endforeach()
+    endforeach()
+  endif()
+  list(REMOVE_DUPLICATES linked)
+  set(${out} ${linked} PARENT_SCOPE)
+endfunction()
+
 # The architecture check (cmake/CheckIncludes.cmake) over a manifest of the
 # targets, their links and the layers. The manifest has one line per target:
 #   target|file;file...|dep;dep...|name of its layer
@@ -339,6 +369,9 @@ function(tavel_write_include_manifest)
   foreach(target ${targets})
     get_property(files GLOBAL PROPERTY TAVEL_TARGET_${target}_FILES)
     get_property(deps GLOBAL PROPERTY TAVEL_TARGET_${target}_DEPS)
+    tavel_linked_targets(linked ${target} "${targets}")
+    list(APPEND deps ${linked})
+    list(REMOVE_DUPLICATES deps)
     get_property(layer_of GLOBAL PROPERTY TAVEL_TARGET_${target}_LAYER_OF)
     string(APPEND lines "${target}|${files}|${deps}|${layer_of}\n")
     list(APPEND checked_files ${files})

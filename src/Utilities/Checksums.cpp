@@ -1,7 +1,7 @@
 #include "Utilities/Checksums.h"
 
 #include "Platform/Board/SimulatedMemory.h"
-#include "Underpinnings/DataStructures/Crc32Table.h"
+#include "Platform/Checksum/Crc32Table.h"
 
 
 const std::array<uint32_t, 256> cr3table = kCrc32Table;
@@ -13,11 +13,11 @@ uint32_t UpdateCRC32(uint8_t byte, uint32_t crc) {
 void AccumulateByteCRC32(uint8_t byte, uint32_t& crc) { crc = UpdateCRC32(byte, crc); }
 
 void AccumulateCRC32(Address bytes, uint32_t count, uint32_t& crc) {
-  for (uint32_t i = 0; i < count; ++i) crc = UpdateCRC32(Board::Load8(bytes + i), crc);
+  crc = Crc32Over(crc, count, [bytes](uint32_t i) { return Board::Load8(bytes + i); });
 }
 
 uint32_t CalcCRC32(Address bytes, uint32_t count) {
-  uint32_t crc = 0xFFFFFFFF;
+  uint32_t crc = kCrc32Start;
   AccumulateCRC32(bytes, count, crc);
   return crc;
 }

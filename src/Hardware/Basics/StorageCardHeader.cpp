@@ -1,12 +1,17 @@
 #include "Hardware/Basics/StorageCardHeader.h"
 
 #include "Platform/Board/SimulatedMemory.h"
-#include "Utilities/Checksums.h"
+#include "Platform/Checksum/Crc32Table.h"
 
 uint32_t StorageCardHeader::Signature() const { return Board::Load32(address_ + signatureOffset); }
 uint32_t StorageCardHeader::Version() const { return Board::Load32(address_ + versionOffset); }
 uint32_t StorageCardHeader::Crc() const { return Board::Load32(address_ + crcOffset); }
-uint32_t StorageCardHeader::ComputedCrc() const { return CalcCRC32(address_, checkedBytes); }
+// The system's CalcCRC32 (Utilities) over the checked bytes, computed here
+// with the shared step: the device's low services lie below the shared
+// libraries.
+uint32_t StorageCardHeader::ComputedCrc() const {
+  return Crc32Over(kCrc32Start, checkedBytes, [this](uint32_t i) { return Board::Load8(address_ + i); });
+}
 
 bool StorageCardHeader::IsCurrent() const {
   return Signature() == kStorageCardSignature && Version() == kStorageCardHeaderVersion && Crc() == ComputedCrc();
