@@ -23,6 +23,11 @@ namespace {
 constexpr uint32_t kExportEntrySize = 16;
 constexpr uint32_t kAnnouncedExportEntrySize = 12;
 
+// The export name of a global: "@" and its name. Appended rather than
+// written as a literal + string, which GCC 12 at -O3 takes for an
+// overlapping copy inside the standard library (-Wrestrict).
+std::string GlobalExportName(const char* name) { return std::string("@").append(name); }
+
 void emitBigEndianWord(ByteWeb& web, uint32_t value) {
   uint32_t order = web.isBigEndian();
   web.setBigEndian(1);
@@ -88,11 +93,11 @@ void ExportTableObject::addExportReference(const char* name, uint32_t count, Hea
 }
 
 void ExportTableObject::addGlobalExportEntry(uint8_t kind, const char* name, uint32_t count, uint32_t value) {
-  addExportEntry(kind, ("@" + std::string(name)).c_str(), count, value);
+  addExportEntry(kind, GlobalExportName(name).c_str(), count, value);
 }
 
 void ExportTableObject::addGlobalExportReference(const char* name, uint32_t count, HeapLocatorDescriptor* object) {
-  addExportReference(("@" + std::string(name)).c_str(), count, object);
+  addExportReference(GlobalExportName(name).c_str(), count, object);
 }
 
 void ExportTableObject::fillExportTable() {

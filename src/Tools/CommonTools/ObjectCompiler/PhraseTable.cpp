@@ -36,11 +36,16 @@ int32_t signedHalfAt(const PhraseValue& value, size_t at) {
 }
 
 // Coordinates are 24.8: each shown as its whole part, rounded toward zero.
-std::string coordinates(const PhraseValue& value, size_t count) {
-  std::string text;
-  for (size_t i = 0; i < count; ++i)
-    text += (i ? ", " : "") + std::to_string(signedWordAt(value, i * 4) / 256);
-  return text;
+// The coordinates in angle brackets. Built by appending: GCC 12 at -O3 takes
+// "<" + string for an overlapping copy inside the standard library
+// (-Wrestrict).
+std::string angledCoordinates(const PhraseValue& value, size_t count) {
+  std::string text = "<";
+  for (size_t i = 0; i < count; ++i) {
+    if (i) text += ", ";
+    text += std::to_string(signedWordAt(value, i * 4) / 256);
+  }
+  return text + ">";
 }
 
 std::string halfwords(const PhraseValue& value, size_t count) {
@@ -132,8 +137,8 @@ std::string shownPhraseValue(uint32_t kind, const PhraseValue& value) {
     case kPhraseClass: return value.nil ? "nilClass" : value.name + "_";
     case kPhraseFixed: return format("%.2f", static_cast<int32_t>(value.number()) / 65536.0);
     case kPhraseDouble: return format("%f", doubleOf(value));
-    case kPhraseDot: return "<" + coordinates(value, 2) + ">";
-    case kPhraseBox: return "<" + coordinates(value, 4) + ">";
+    case kPhraseDot: return angledCoordinates(value, 2);
+    case kPhraseBox: return angledCoordinates(value, 4);
     case kPhrasePixelDot: return halfwords(value, 2);
     case kPhrasePixelBox: return halfwords(value, 4);
     case kPhraseOperation:
