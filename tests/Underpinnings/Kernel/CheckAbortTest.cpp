@@ -60,10 +60,8 @@ class CheckAbortTest : public ::testing::Test, public SemaphoreWorld {
     gOnScreen = true;
     gDisplay = world.AddObject(gCurrentCluster, 4, kTestDisplayClass);
     iCurrentStatusAnnouncement = world.AddObject(gCurrentCluster, 4, kTestAnnouncementClass);
-    lastAbortTime = 0;
-    abortIndicator = 0;
   }
-  ~CheckAbortTest() override { iCurrentStatusAnnouncement = gDisplay = nilObject; }
+  ~CheckAbortTest() override { gDisplay = nilObject; }
 
   static void At(uint32_t ms) { Board::SetClockTicks(Board::ClockTicksForMilliseconds(ms)); }
   static void Check() { Intrinsic(kCheckAbortIntrinsic); }

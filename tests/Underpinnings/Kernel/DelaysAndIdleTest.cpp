@@ -69,14 +69,6 @@ class DelaysAndIdleTest : public ::testing::Test, public SemaphoreWorld {
     SetTestToolStarters([] { gStarted.push_back(1); },
                         [](uint32_t iterations, uint32_t flags) { gStarted.push_back(iterations == 0 ? flags : 0xBAD); });
   }
-  ~DelaysAndIdleTest() override {
-    InstallDispatchSafePoint(false);
-    SetTestToolStarters(nullptr, nullptr);
-    iScreen = iCannotContinueProcessing = iCannotFindObject = inputSemaphore = nilObject;
-    SetCurrentScene(nilObject);
-    nextIdleTime = 0;
-    initiateTestTool = 0;
-  }
   // Runs the body in an actor that serves the user, as the idle step must.
   void AsUser(std::function<void()> body) {
     NewActor([body] {

@@ -80,8 +80,6 @@ class UserActorTest : public ::testing::Test, public SemaphoreWorld {
   ~UserActorTest() override {
     for (uint32_t n : {31u, 33u}) NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::SystemObjectCode(n), nullptr);
     InstallCommitChangesRoutines();
-    InstallDispatchSafePoint(false);
-    ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
   }
 
   static void Enter(uint32_t slot, NativeRoutine routine) {
