@@ -9,7 +9,7 @@
 
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Debugging/DebugLog.h"
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/Ticks.h"

@@ -10,7 +10,7 @@
 
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"

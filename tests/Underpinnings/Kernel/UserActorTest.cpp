@@ -20,7 +20,7 @@
 #include "Runtime/System/CommitChanges.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
