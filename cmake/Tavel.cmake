@@ -462,28 +462,43 @@ function(tavel_globals_check name list_file kit comment)
 endfunction()
 
 # The system-globals check (cmake/CheckSystemGlobals.cmake): every mutable
-# global of the core's libraries (the core and the libraries of the folders
-# it is made of and stands on) is a system global, which every restart
-# resets, or host state listed with its reason in cmake/HostState.txt. It
-# reads the symbols of the variants the tests link, which hold the shipping
-# code and the store hook's harness, so that a build compiles no variant
-# for the check alone. A step of the default build, done again whenever a
-# library or the list changes; it fails the build on a global outside both.
-set(TAVEL_SYSTEM_GLOBALS_FOLDERS Underpinnings Runtime Boot Hardware Input Environments BuildingBlocks Communications ViewSystem Platform_Board)
-function(tavel_check_system_globals)
+# global of the system's libraries is a system global, which every restart
+# resets, or host state listed with its reason in cmake/HostState.txt. The
+# system's libraries are found by the link graph, so that a new library
+# cannot stay outside the check: the core, every library that links it
+# (directly or through others), and everything these link. It reads the
+# symbols of the variants the tests link, which hold the shipping code and
+# the store hook's harness, so that a build compiles no variant for the
+# check alone. A step of the default build, done again whenever a library or
+# the list changes; it fails the build on a global outside both.
+function(tavel_system_libraries out)
   get_property(libraries GLOBAL PROPERTY TAVEL_LIBRARIES)
+  set(roots Core)
+  foreach(library ${libraries})
+    tavel_link_closure(linked ${library})
+    if("Core" IN_LIST linked)
+      list(APPEND roots ${library})
+    endif()
+  endforeach()
+  tavel_link_closure(closure ${roots})
+  set(system)
+  foreach(library ${closure})
+    if(library STREQUAL "Core" OR library IN_LIST libraries)
+      list(APPEND system ${library})
+    endif()
+  endforeach()
+  set(${out} ${system} PARENT_SCOPE)
+endfunction()
+
+function(tavel_check_system_globals)
+  tavel_system_libraries(libraries)
   set(checked)
-  foreach(library Core ${libraries})
-    foreach(folder ${TAVEL_SYSTEM_GLOBALS_FOLDERS})
-      if(library STREQUAL "Core" OR library MATCHES "^${folder}(_|$)")
-        tavel_harness_variant(variant ${library})
-        get_target_property(type ${variant} TYPE)
-        if(type STREQUAL "STATIC_LIBRARY")
-          list(APPEND checked ${variant})
-        endif()
-        break()
-      endif()
-    endforeach()
+  foreach(library ${libraries})
+    tavel_harness_variant(variant ${library})
+    get_target_property(type ${variant} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND checked ${variant})
+    endif()
   endforeach()
   list(REMOVE_DUPLICATES checked)
   tavel_globals_check(SystemGlobals ${PROJECT_SOURCE_DIR}/cmake/HostState.txt OFF

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../Underpinnings/Kernel/SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Input/Fingerprint.h"
@@ -75,30 +75,20 @@ class TouchWorld : public semaphore_world::SemaphoreWorld {
     Timer_ReinitializeClass();
     Timer_ResetClass();
     iSystem = Object_NewTransient(kViewClass, 0);
-    iInputServerList = iCurrentTouchInput = iCalibrationBounds = nilObject;
     iInputQueue = NewInputQueue();
-    indicator_graphics::Reset();
     indicator_graphics::EnterIndicatorGraphics();
-    ResetToolRecord();
     EnterToolRoutines();
-    ResetFingerprint();
     SetOffscreenValid(true);
     BringupStage::SetSystemStage(SystemBringupStage::kFull);
     PowerStandIn::Reset();
     server = Object_NewTransient(kCountingServerClass, 0);
     ResetTouchQueue();
   }
+  // The hooks are host state, which the board's restart keeps.
   ~TouchWorld() {
-    InstallDispatchSafePoint(false);
-    ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
-    ExceptionServer::Reset();
     SetTouchToolHooks({});
     SetTouchIndicatorGraphics({});
     SetTouchScreenGeometryHook(nullptr);
-    ResetFingerprint();
-    ResetToolRecord();
-    indicator_graphics::Reset();
-    iInputServerList = iCurrentTouchInput = iCalibrationBounds = iInputQueue = iSystem = nilObject;
   }
 
   static uint32_t Send(RAMReference receiver, OperationNumber operation, const ArgumentWords& a = kNoArguments) {

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "../Underpinnings/Kernel/SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Input/TouchCalibration.h"
 #include "Platform/Board/Backlight.h"
@@ -43,11 +43,6 @@ class TouchscreenSamplingTest : public ::testing::Test, public semaphore_world::
     InstallTouchSamplingRoutines();
     SetCurrentTouchCalibration(DefaultTouchCalibration(0));
     ResetTouchQueue();
-  }
-  ~TouchscreenSamplingTest() override {
-    InstallDispatchSafePoint(false);
-    ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
-    ExceptionServer::Reset();
   }
 
   // One safe point, then one sample period after another until sampling

@@ -5,9 +5,7 @@
 
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
-#include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/AddressSpaceLayout.h"
-#include "Platform/Board/BoardReset.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
@@ -39,18 +37,6 @@ ArgumentWord BodyMain(ArgumentWord self, const ArgumentWords& arguments, uint32_
 ArgumentWord NoBusyCursor(ArgumentWord, const ArgumentWords&, uint32_t) { return 0; }
 
 }  // namespace
-
-PoweredOnBoard::PoweredOnBoard() {
-  Board::PowerOnBoard();
-  Board::ResetClock();
-  ExceptionServer::Reset();
-}
-
-PoweredOnBoard::~PoweredOnBoard() {
-  ExceptionServer::Reset();
-  Board::ResetClock();
-  Board::RestartBoard();
-}
 
 SchedulerWorld::SchedulerWorld(Scheduling scheduling) {
   InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "ClassWorldFixture/PoweredOnBoard.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -30,14 +31,6 @@ inline RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word))
 
 // What an actor runs; it is given Main's first argument.
 using Body = std::function<void(ArgumentWord)>;
-
-// The board powered on for the world and restarted after it.
-struct PoweredOnBoard {
-  PoweredOnBoard();
-  ~PoweredOnBoard();
-  PoweredOnBoard(const PoweredOnBoard&) = delete;
-  PoweredOnBoard& operator=(const PoweredOnBoard&) = delete;
-};
 
 enum class Scheduling : uint8_t { kWithScheduler, kWithoutScheduler };
 

@@ -63,7 +63,6 @@ class TimedEventsTest : public ::testing::Test, public scheduler_world::Schedule
     gWakeUps.clear();
     names.clear();
   }
-  ~TimedEventsTest() override { iTimedEvents = iPower = nilObject; }
 
   static void SetClock(int32_t date, uint32_t time) { SetLocalDateAndTime(date, time); }
   // Moves the virtual clock on by the milliseconds.

@@ -15,7 +15,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
-#include "Underpinnings/Kernel/SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"

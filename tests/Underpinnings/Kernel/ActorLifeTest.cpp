@@ -473,14 +473,10 @@ TEST_F(ActorLifeTest, EachActorKeepsItsOwnSixHighLevelGlobals) {
       expectAll("b", 0x02000000);
     }
   });
-  RAMReference cluster = gCurrentCluster;
   setAll(0x03000000);
   RunFromHost(a);
   expectAll("host", 0x03000000);
   EXPECT_TRUE(wrong.empty()) << wrong.front();
-  gCurrentCluster = cluster;
-  firstDestroySet = gCurrentCanvas = gCurrentClip = nilObject;
-  firstCollectionIndex = dontDrawLevel = 0;
 }
 
 // Two actors switching to each other a hundred thousand times, each with
@@ -586,7 +582,6 @@ TEST_F(ActorLifeTest, AFailureNothingCaughtInAnActorEndsItAndOnlyIt) {
   EXPECT_FALSE(after);
   EXPECT_FALSE(ObjectExists(actor));
   EXPECT_TRUE(ObjectExists(user));
-  iUserActor = nilObject;
 }
 
 // A power loss in the switches (the host to an actor, actor to actor, an
@@ -714,7 +709,6 @@ TEST_F(ActorLifeTest, AFifthNestedFailSoonIsReportedAndDroppedInsteadOfOverrunni
   Actor_FailSoon(actor, exception);
   EXPECT_EQ(Actor(actor).Exception(), exception);
   EXPECT_EQ(failQueueCount, kFailQueueEntries - 1);
-  failQueueCount = 0;
 }
 
 // --- checks of the debug build ----------------------------------------------------------------
@@ -810,7 +804,6 @@ TEST_F(ActorLifeTest, PermitInputYieldsAtMostOnceIn50MillisecondsAndOnlyWhereItM
   UseProbe();
   BringupStage::SetSystemStage(SystemBringupStage::kFull);
   Board::SetClockTicks(Board::ClockTicksForMilliseconds(100000));
-  lastPermitInputUpdate = 0;
   auto yields = [&] {
     size_t n = 0;
     for (uint32_t operation : SentToScheduler()) n += operation == 0xd;
@@ -845,7 +838,6 @@ TEST_F(ActorLifeTest, PermitInputYieldsAtMostOnceIn50MillisecondsAndOnlyWhereItM
     EXPECT_EQ(yields(), 0u) << c.why;
     c.clear();
   }
-  currentActor = nilObject;
 }
 
 // --- the collector's walk ---------------------------------------------------------------------

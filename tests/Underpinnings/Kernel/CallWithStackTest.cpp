@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Environments/Windows/ActorStacks/CPUStateSwitch.h"
 #include "Underpinnings/Kernel/ProcessorStack.h"
 

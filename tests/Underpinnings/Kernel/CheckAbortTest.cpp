@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Platform/Board/SystemControllerClock.h"
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -60,10 +60,8 @@ class CheckAbortTest : public ::testing::Test, public SemaphoreWorld {
     gOnScreen = true;
     gDisplay = world.AddObject(gCurrentCluster, 4, kTestDisplayClass);
     iCurrentStatusAnnouncement = world.AddObject(gCurrentCluster, 4, kTestAnnouncementClass);
-    lastAbortTime = 0;
-    abortIndicator = 0;
   }
-  ~CheckAbortTest() override { iCurrentStatusAnnouncement = gDisplay = nilObject; }
+  ~CheckAbortTest() override { gDisplay = nilObject; }
 
   static void At(uint32_t ms) { Board::SetClockTicks(Board::ClockTicksForMilliseconds(ms)); }
   static void Check() { Intrinsic(kCheckAbortIntrinsic); }

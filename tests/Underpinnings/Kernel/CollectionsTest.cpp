@@ -74,12 +74,11 @@ class CollectionsTest : public ::testing::Test, public ListWorld {
     IntrinsicList().SetEntry(kDestroyIntrinsic.Value(), TransitionVector{kDestroyCode, 0});
     destroyedCount = 0;
     EnterListExceptions();
-    firstCollectionIndex = 0;
     names.clear();
     namesAsked.clear();
   }
   ~CollectionsTest() override {
-    iCompanyNames = iContactsMasterList = theCluster = nilObject;
+    theCluster = nilObject;
     ResetEphemeralListPool();
   }
 

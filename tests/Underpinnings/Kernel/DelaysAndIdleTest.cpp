@@ -9,7 +9,7 @@
 
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Debugging/DebugLog.h"
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/Ticks.h"
@@ -68,14 +68,6 @@ class DelaysAndIdleTest : public ::testing::Test, public SemaphoreWorld {
     inputSemaphore = Object_NewTransient(kSemaphoreClass, ArgumentWord(reinterpret_cast<uintptr_t>(&noReleases)));
     SetTestToolStarters([] { gStarted.push_back(1); },
                         [](uint32_t iterations, uint32_t flags) { gStarted.push_back(iterations == 0 ? flags : 0xBAD); });
-  }
-  ~DelaysAndIdleTest() override {
-    InstallDispatchSafePoint(false);
-    SetTestToolStarters(nullptr, nullptr);
-    iScreen = iCannotContinueProcessing = iCannotFindObject = inputSemaphore = nilObject;
-    SetCurrentScene(nilObject);
-    nextIdleTime = 0;
-    initiateTestTool = 0;
   }
   // Runs the body in an actor that serves the user, as the idle step must.
   void AsUser(std::function<void()> body) {

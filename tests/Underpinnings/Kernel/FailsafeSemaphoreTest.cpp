@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -82,13 +82,6 @@ class FillBoxToBoxTest : public ::testing::Test, public SemaphoreWorld {
     iSystem = New();
     calls.clear();
     effectsOn = false;
-    gFilledScreenTestMode = 0;
-  }
-  ~FillBoxToBoxTest() override {
-    InstallDispatchSafePoint(false);
-    screenCanvas = bufferCanvas = iScreen = iSystem = nilObject;
-    SetCurrentScene(nilObject);
-    gFilledScreenTestMode = 0;
   }
   RAMReference New() { return world.AddObject(gCurrentCluster, 4, kTestCanvasClass); }
 

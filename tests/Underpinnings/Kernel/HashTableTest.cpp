@@ -7,6 +7,7 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "ClassWorldFixture/PoweredOnBoard.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -55,13 +56,9 @@ class HashTableTest : public ::testing::Test {
     iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
     iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
     iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);
-    lastSelf = nilObject;
     ClearDebugLog();
   }
-  ~HashTableTest() override {
-    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = lastSelf = nilObject;
-    DeleteAllVolumeRosters();
-  }
+  ~HashTableTest() override { DeleteAllVolumeRosters(); }
 
   RAMReference NewTable(const NewHashTableParameters* parameters = nullptr) {
     // Nil parameters: Init with the defaults.
@@ -95,6 +92,7 @@ class HashTableTest : public ::testing::Test {
   uint32_t EntryCount(RAMReference table) { return Send(table, kEntryCountOperation); }
 
   DebuggerOutputCapture quiet;
+  PoweredOnBoard board_;
   ClusterWorld world;
 };
 

@@ -1,8 +1,9 @@
-// What the tests of the lists share: a cluster world, the exceptions that
-// lists raise (iCannotFindIndex and iCannotFindElement, objects of the
-// exceptions' class 600) with lastSelf cleared, and the text class for the
-// lists that name or sort their elements by text. The world's globals are
-// cleared when it ends, so no test leaves references into its memory.
+// What the tests of the lists share: a cluster world on a board powered on
+// for it (PoweredOnBoard), the exceptions that lists raise (iCannotFindIndex
+// and iCannotFindElement, objects of the exceptions' class 600), and the text
+// class for the lists that name or sort their elements by text. The board
+// restarts when the world ends, so no test leaves references into its
+// memory in a system global.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Text/TextComparison/SortOrderClasses.h"
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "ClassWorldFixture/PoweredOnBoard.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -30,17 +32,11 @@ inline Address DataOf(RAMReference object) { return Locator::Of(object).BlockPoi
 class ListWorld {
  protected:
   explicit ListWorld(uint32_t heapSize = 0x80000) : world(heapSize) {}
-  ~ListWorld() {
-    iCannotFindIndex = iCannotFindElement = lastSelf = nilObject;
-    iDefaultCaseConverter = iUppercaseTable = nilObject;
-    iDefaultSortOrder = iDefaultSearchCriteria = nilObject;
-  }
 
   // Made where each test's world makes them, after its own classes.
   void EnterListExceptions() {
     iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
     iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
-    lastSelf = nilObject;
   }
   // The text module's routines and intrinsics, its class with its
   // operations and the sort orders' classes; the USA locale's case
@@ -60,5 +56,6 @@ class ListWorld {
     EnterSortOrderClasses(world);
   }
 
+  PoweredOnBoard board_;
   ClusterWorld world;
 };

@@ -84,10 +84,7 @@ class NumberAndDataListsTest : public ::testing::Test, public ListWorld {
     iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);
     ClearDebugLog();
   }
-  ~NumberAndDataListsTest() override {
-    iCannotUseParameters = nilObject;
-    DeleteAllVolumeRosters();
-  }
+  ~NumberAndDataListsTest() override { DeleteAllVolumeRosters(); }
 
   RAMReference New(ClassNumber k, const void* parameters = nullptr) {
     return RAMReference(uint32_t(ClassMethod(k, kNewClassOperation, Arguments(parameters))));

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Board/HostSections.h"
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 
 namespace {
 

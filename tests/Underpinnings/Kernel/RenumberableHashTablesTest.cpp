@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "ClassWorldFixture/PoweredOnBoard.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -60,13 +61,9 @@ class RenumberableHashTablesTest : public ::testing::Test {
     iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
     iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
     iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);
-    lastSelf = nilObject;
     ClearDebugLog();
   }
-  ~RenumberableHashTablesTest() override {
-    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = lastSelf = nilObject;
-    DeleteAllVolumeRosters();
-  }
+  ~RenumberableHashTablesTest() override { DeleteAllVolumeRosters(); }
 
   RAMReference New(ClassNumber k, const void* parameters = nullptr) {
     return RAMReference(uint32_t(ClassMethod(k, kNewClassOperation, Arguments(HostWord(parameters)))));
@@ -98,6 +95,7 @@ class RenumberableHashTablesTest : public ::testing::Test {
 
   static constexpr ClassNumber kThing{1385};
   DebuggerOutputCapture quiet;
+  PoweredOnBoard board_;
   ClusterWorld world;
 };
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 
 namespace {
 
@@ -75,7 +75,6 @@ class SemaphoreInterleavingTest : public ::testing::Test, public SemaphoreWorld 
     semaphore_ = NewSemaphore(0);
     exception_ = world.classes.World().NewObject(ClassNumber(600), 8);
   }
-  ~SemaphoreInterleavingTest() override { ChangeOperationVector(DispatcherCode::kDispatchObjectMethod); }
 
   // What the accessing actor saw; kept here, as the actor may finish after
   // the call that started it has returned.

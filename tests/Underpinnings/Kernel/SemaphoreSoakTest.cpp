@@ -5,7 +5,7 @@
 // waiting, every semaphore is back where it started and nothing is pending.
 #include <gtest/gtest.h>
 
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Semaphore/FailsafeSemaphore.h"
 #include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
@@ -35,7 +35,6 @@ class SharedBufferTest : public ::testing::Test, public SemaphoreWorld {
     destination = Locator::Of(world.classes.World().NewObject(ClassNumber(1), 256)).BlockPointer();
     for (uint32_t i = 0; i < 256; ++i) Board::Store8(source + i, uint8_t(i * 13 + 7));
   }
-  ~SharedBufferTest() override { iErrorConnectionTerminated = nilObject; }
 
   static RAMReference New(uint32_t size) { return NewSharedBuffer(gCurrentCluster, size); }
   static void Write(RAMReference b, Address from, uint32_t count) {

@@ -73,7 +73,6 @@ class SortedListTest : public ::testing::Test, public ListWorld {
     names.clear();
     Forget();
   }
-  ~SortedListTest() override { iDefaultSortOrder = iDefaultSearchCriteria = nilObject; }
 
   static void Forget() {
     compares.clear();
@@ -292,7 +291,6 @@ TEST_F(SortedListTest, InstallingTheSortOrderResortsTheAlphabeticalLists) {
   ObjectMethod(order.Value(), kInstallIntoOperation, Arguments(third.Value()));
   EXPECT_EQ(NamesOf(third), (std::vector<std::string>{"y", "z"}));
   EXPECT_EQ(listsCount, 0u);
-  systemCluster = iContactsMasterList = nilObject;
 }
 
 }  // namespace

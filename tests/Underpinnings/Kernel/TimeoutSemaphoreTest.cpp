@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 
 namespace {
 

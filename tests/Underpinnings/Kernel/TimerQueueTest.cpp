@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "ClassWorldFixture/PoweredOnBoard.h"
 #include "Hardware/Basics/ExceptionServer.h"
-#include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Runtime/System/System.h"
-#include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Ticks.h"
@@ -69,18 +68,6 @@ TransitionVector Function() { return {kRecordFire, 0}; }
 class TimerQueueTest : public ::testing::Test {
  protected:
   TimerQueueTest() {
-    ExceptionServer::Reset();
-    Board::ResetClock();
-    Board::ResetProcessorMode();
-    PowerStandIn::Reset();
-    clockRolloverCount = 0;
-    timerGlobals = Address();
-    iSystem = nilObject;
-    runSoonQueue = RunQueue();
-    userRunQueue = RunQueue();
-    runSoonDisabled = 0;
-    mustPowerDown = 0;
-    waitingForSomeone = false;
     gFires.clear();
     gAnswers.clear();
     gRuns.clear();
@@ -102,17 +89,7 @@ class TimerQueueTest : public ::testing::Test {
     Timer_ReinitializeClass();
     Timer_ResetClass();
   }
-  ~TimerQueueTest() override {
-    InstallDispatchSafePoint(false);
-    ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
-    ExceptionServer::Reset();
-    PowerStandIn::Reset();
-    Board::ResetClock();
-    timerGlobals = Address();
-    iSystem = nilObject;
-    clockRolloverCount = 0;
-    BringupStage::SetSystemStage(SystemBringupStage::kInitial);
-  }
+  ~TimerQueueTest() override { BringupStage::SetSystemStage(SystemBringupStage::kInitial); }
 
   // Virtual time passes to `ms` as a doze would have it: alarm by alarm,
   // each delivered at the safe point it reaches.
@@ -144,6 +121,7 @@ class TimerQueueTest : public ::testing::Test {
     return system;
   }
 
+  PoweredOnBoard board_;
   ClusterWorld world;
 };
 

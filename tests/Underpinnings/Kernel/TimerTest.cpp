@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
@@ -47,11 +47,7 @@ class TimerTest : public ::testing::Test, public SemaphoreWorld {
     Timer_ResetClass();
     gPeriodicFires = gRunSoonRuns = 0;
   }
-  ~TimerTest() override {
-    InstallDispatchSafePoint(false);
-    ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
-    gGate = gSecondGate = nilObject;
-  }
+  ~TimerTest() override { gGate = gSecondGate = nilObject; }
   static RAMReference NewTimer() { return Ref(ClassMethod(kTimerClass, kNewClassOperation, Arguments(0))); }
   static void BlockFor(RAMReference timer, uint32_t ms) { ObjectMethod(timer.Value(), kBlockForOperation, Arguments(ms)); }
 };

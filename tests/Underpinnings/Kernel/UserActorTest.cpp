@@ -20,7 +20,7 @@
 #include "Runtime/System/CommitChanges.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
@@ -80,8 +80,6 @@ class UserActorTest : public ::testing::Test, public SemaphoreWorld {
   ~UserActorTest() override {
     for (uint32_t n : {31u, 33u}) NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::SystemObjectCode(n), nullptr);
     InstallCommitChangesRoutines();
-    InstallDispatchSafePoint(false);
-    ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
   }
 
   static void Enter(uint32_t slot, NativeRoutine routine) {

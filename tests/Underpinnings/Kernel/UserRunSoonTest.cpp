@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"

@@ -33,7 +33,7 @@
 #include "ClassWorldFixture/USNumberFormatter.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Underpinnings/Kernel/SemaphoreWorld.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/TextServices.h"
@@ -203,15 +203,7 @@ class TestToolWorld : public semaphore_world::SemaphoreWorld {
     soundsPlayed.clear();
     hitView = nilObject;
   }
-  ~TestToolWorld() {
-    InstallDispatchSafePoint(false);
-    iInputQueue = iPower = nilObject;
-    iDefaultNumberFormatter = iScreen = iCurrentCard = iQuality = nilObject;
-    iInBoxIndexScene = iOutBoxIndexScene = iTrashWindow = iToteBagWindow = iPostOffice = nilObject;
-    iDefaultKeyboard = iCurrentUser = iEmptyUser = nilObject;
-    SetCurrentScene(nilObject);
-    views.clear();
-  }
+  ~TestToolWorld() { views.clear(); }
 
   // The input classes, the timers and a real input queue.
   void UseInputQueue() {
@@ -264,7 +256,6 @@ class WatcherWorld : public TestToolWorld {
     TheVault().SetDebuggingFlags(0);
   }
   ~WatcherWorld() {
-    iSerialAServer = iSerialBServer = iServerAborted = iPortIsInUse = iCannotOpenPort = nilObject;
     SetDebuggingFlags(0);
     TheVault().SetDebuggingFlags(0);
   }
