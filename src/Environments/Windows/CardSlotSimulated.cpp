@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "Environments/Windows/HostTick.h"
@@ -15,6 +16,8 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Platform/Host/HostFiles.h"
+#include "Platform/Host/HostPath.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/HostNumbers.h"
@@ -162,23 +165,8 @@ bool LoadCardFile(const std::string& path, Address memory, uint32_t size) {
 
 bool SaveCardFile(const std::string& path, Address memory, uint32_t size) {
   if (path.empty()) return false;
-  std::string temporary = path + ".XXXXXX";
-  const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) return false;
-  ::fchmod(descriptor, 0644);  // mkstemp makes it private to the user
-  std::FILE* file = ::fdopen(descriptor, "wb");
-  if (file == nullptr) {
-    ::close(descriptor);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  const bool written = std::fwrite(Board::HostPointer(memory), 1, size, file) == size;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  const char* bytes = reinterpret_cast<const char*>(Board::HostPointer(memory));
+  return static_cast<bool>(Host::WriteWholeFile(Host::TypedPath(path), std::string_view(bytes, size)));
 }
 
 void ForgetSimulatedCards() {

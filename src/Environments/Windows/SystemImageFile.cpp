@@ -9,6 +9,8 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Host/HostFiles.h"
+#include "Platform/Host/HostPath.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 namespace {
@@ -134,23 +136,11 @@ std::optional<SystemImageFile> ReadSystemImageFile(const std::string& path, std:
 }
 
 bool WriteSystemImageFile(const std::string& path, const SystemImageFile& image, std::string& error) {
-  const std::string temporary = path + ".new";
   const std::vector<uint8_t> bytes = EncodeSystemImageFile(image);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out.flush()) {
-      error = temporary + ": " + std::strerror(errno);
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  Host::Result<> written = Host::WriteWholeFile(
+      Host::TypedPath(path), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!written) error = path + ": " + std::strerror(written.error().number);
+  return static_cast<bool>(written);
 }
 
 void PlaceSystemImage(const SystemImageFile& image) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "Platform/Host/HostResult.h"
@@ -29,5 +30,22 @@ Result<> MoveFile(std::string_view from, std::string_view to);
 // Renames a file over another in one step: at every moment the name `to`
 // holds either its old contents or those of `from`.
 Result<> ReplaceFile(std::string_view from, std::string_view to);
+
+// A file opened for writing (fopen `mode`) under a fresh name in the folder
+// of `target`, so that once complete it can take the target's place in one
+// step (ReplaceFile). It gets the target's permissions when the target
+// exists, else those of any new file, and is not inherited by programs this
+// one starts. The caller closes it and renames or deletes it.
+struct FileBeside {
+  std::FILE* file = nullptr;
+  std::string path;  // typed form
+};
+Result<FileBeside> CreateFileBeside(std::string_view target, const char* mode);
+
+// Writes `bytes` as the whole new contents of `target`: into a file beside
+// it, complete on the disk before it takes the target's place, so that the
+// target holds either its old contents or the new ones at every moment. On
+// failure nothing of the attempt is left and the target is as it was.
+Result<> WriteWholeFile(std::string_view target, std::string_view bytes);
 
 }  // namespace Host

@@ -150,34 +150,7 @@ Result<> WriteKeys(const std::string& path, const Keys& keys) {
   std::error_code ignored;
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-  std::string temporary = path + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return SystemError{errno, "mkstemp"};
-  std::FILE* out = ::fdopen(fd, "wb");
-  if (!out) {
-    SystemError error{errno, "fdopen"};
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return error;
-  }
-  const std::string text = KeysText(keys);
-  std::optional<SystemError> error;
-  auto check = [&error](bool done, const char* operation) {
-    if (!done && !error) error = SystemError{errno ? errno : EIO, operation};
-  };
-  errno = 0;
-  check(std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0, "write");
-  check(::fsync(::fileno(out)) == 0, "fsync");
-  check(std::fclose(out) == 0, "close");
-  if (!error) {
-    Result<> replaced = ReplaceFile(TypedPath(temporary), TypedPath(path));
-    if (!replaced) error = replaced.error();
-  }
-  if (error) {
-    ::unlink(temporary.c_str());
-    return *error;
-  }
-  return Done{};
+  return WriteWholeFile(TypedPath(path), KeysText(keys));
 }
 
 Key* FindKey(std::vector<Key>& keys, std::string_view path) {

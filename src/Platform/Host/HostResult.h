@@ -23,6 +23,7 @@ class Result {
 
   explicit operator bool() const { return !failed_; }
   const T& value() const { return value_; }
+  T& value() { return value_; }  // so that a value that only moves can be taken
   const SystemError& error() const { return error_; }
 
  private:

@@ -1,7 +1,9 @@
 #include "Platform/Host/HostPath.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -10,6 +12,8 @@
 #include "TestSupport/TempDir.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Settings come from the environment in these tests; the settings file is
 // pointed at a file that does not exist.
@@ -121,6 +125,67 @@ TEST_F(HostPathTest, FileCallsUseTheMappedPaths) {
   EXPECT_FALSE(gone);
   EXPECT_EQ(gone.error().number, ENOENT);
   EXPECT_STREQ(gone.error().operation, "unlink");
+}
+
+// The file made beside a target lies in the target's folder under a hidden
+// fresh name, with the target's permissions or, for a new target, those of
+// any new file; it takes the target's place only when renamed over it.
+TEST_F(HostPathTest, FileBesideTakesTheTargetsPermissions) {
+  setenv("TAVEL_DRIVE_D", dir.path().c_str(), 1);
+  struct UmaskKept {
+    mode_t mask;
+    ~UmaskKept() { ::umask(mask); }
+  } kept{::umask(022)};
+  testsupport::WriteFile(dir.path() / "kept", "old");
+  ::chmod((dir.path() / "kept").c_str(), 0640);
+  struct Case {
+    const char* target;
+    mode_t permissions;
+  };
+  // A name as long as a directory entry allows still has a file beside it.
+  const std::string longest = "D:\\" + std::string(NAME_MAX, 'n');
+  const Case cases[] = {{"D:\\kept", 0640}, {"D:\\new", 0644}, {longest.c_str(), 0644}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    Host::Result<Host::FileBeside> beside = Host::CreateFileBeside(c.target, "wb");
+    ASSERT_TRUE(beside) << beside.error().operation;
+    const std::string host = Host::HostPath(beside.value().path);
+    EXPECT_EQ(fs::path(host).parent_path(), fs::path(Host::HostPath(c.target)).parent_path());
+    const std::string leaf = fs::path(Host::HostPath(c.target)).filename().string();
+    EXPECT_EQ(fs::path(host).filename().string().rfind("." + leaf.substr(0, 20), 0), 0u) << host;
+    std::fputs("new", beside.value().file);
+    std::fclose(beside.value().file);
+    struct stat st;
+    ASSERT_EQ(::stat(host.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.permissions);
+    ASSERT_TRUE(Host::ReplaceFile(beside.value().path, c.target));
+    EXPECT_EQ(testsupport::ReadFile(Host::HostPath(c.target)), "new");
+  }
+
+  Host::Result<Host::FileBeside> nowhere = Host::CreateFileBeside("D:\\none\\file", "wb");
+  ASSERT_FALSE(nowhere);
+  EXPECT_EQ(nowhere.error().number, ENOENT);
+  EXPECT_STREQ(nowhere.error().operation, "mkstemp");
+}
+
+// A whole file written anew: the new bytes in place, kept permissions, and
+// nothing else left in the folder.
+TEST_F(HostPathTest, WholeFileTakesItsPlaceInOneStep) {
+  setenv("TAVEL_DRIVE_D", dir.path().c_str(), 1);
+  const fs::path target = dir.path() / "data";
+  testsupport::WriteFile(target, "old contents");
+  ::chmod(target.c_str(), 0604);
+  ASSERT_TRUE(Host::WriteWholeFile("D:\\data", std::string_view("new\0bytes", 9)));
+  EXPECT_EQ(testsupport::ReadFile(target), std::string("new\0bytes", 9));
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms(0604));
+  size_t entries = 0;
+  for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1u);
+
+  Host::Result<> refused = Host::WriteWholeFile("D:\\none\\data", "x");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().number, ENOENT);
+  EXPECT_STREQ(refused.error().operation, "mkstemp");
 }
 
 }  // namespace

@@ -24,10 +24,7 @@ ClassCompilerOptions::ClassCompilerOptions()
       packageOption("-package", "package\tpackage name", nullptr, &packageName),
       builtinOption("-builtin", "built-in package", &builtinPackage, 1),
       intrinsicExportOption("-allowIntrinsicExport", "allow export of intrinsics", &allowIntrinsicExport, 1),
-      versionOption("-v", "print version", kClassCompilerBanner),
-      helpOption("-h", "print argument help", "Orvik Tavel class compiler",
-                 "The output file name is obtained by adding .x to the input file name.\n"
-                 "Either an input or an output file name must be specified.\n") {}
+      versionAndHelpOptions(kClassCompilerBanner, "Orvik Tavel class compiler") {}
 
 namespace {
 

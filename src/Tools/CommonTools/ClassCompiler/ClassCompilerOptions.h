@@ -54,6 +54,5 @@ struct ClassCompilerOptions {
   IntValueOption intrinsicExportOption;
   IncludePathOptions includePathOptions;
   SymbolAndReportOptions symbolAndReportOptions;
-  VersionOption versionOption;
-  HelpOption helpOption;
+  VersionAndHelpOptions versionAndHelpOptions;
 };

@@ -26,3 +26,15 @@ struct SymbolAndReportOptions {
   IntValueOption progressOff{"-p0", "No progress information%s", &toolRun().progressEnabled, 0};
   IntValueOption progressOn{"-p1 -p", "Print progress information to standard output%s", &toolRun().progressEnabled, 1};
 };
+
+// The closing pair of both usage texts: the version banner and the help,
+// whose note on output names holds for both compilers.
+struct VersionAndHelpOptions {
+  VersionAndHelpOptions(const char* banner, const char* usageTitle)
+      : version("-v", "print version", banner),
+        help("-h", "print argument help", usageTitle,
+             "The output file name is obtained by adding .x to the input file name.\n"
+             "Either an input or an output file name must be specified.\n") {}
+  VersionOption version;
+  HelpOption help;
+};

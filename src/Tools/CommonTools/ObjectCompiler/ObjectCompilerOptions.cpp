@@ -20,10 +20,7 @@ ObjectCompilerOptions::ObjectCompilerOptions(ObjectCompilerSettings& settings)
                            true),
       noRequirePhrasesOption("-no-require-phrases", "Don't require phrases for textual fields %s",
                              &settings.phrasesRequired, false),
-      versionOption("-v", "print version", kObjectCompilerBanner),
-      helpOption("-h", "print argument help", "Orvik Tavel object compiler",
-                 "The output file name is obtained by adding .x to the input file name.\n"
-                 "Either an input or an output file name must be specified.\n") {}
+      versionAndHelpOptions(kObjectCompilerBanner, "Orvik Tavel object compiler") {}
 
 bool outputNamesDirectory() {
   if (!objectCompilerSettings().outputGiven || !objectCompilerSettings().outputName || !*objectCompilerSettings().outputName) return false;

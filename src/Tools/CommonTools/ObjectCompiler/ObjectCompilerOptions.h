@@ -25,8 +25,7 @@ struct ObjectCompilerOptions {
   BoolValueOption requirePhrasesOption;
   BoolValueOption noRequirePhrasesOption;
   SymbolAndReportOptions symbolAndReportOptions;
-  VersionOption versionOption;
-  HelpOption helpOption;
+  VersionAndHelpOptions versionAndHelpOptions;
 };
 
 // Whether the "-o" value names a directory: it ends with "\" or "/".

@@ -1,14 +1,13 @@
 #include "Tools/CommonTools/Shared/OutputFiles.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostPath.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
@@ -26,11 +25,6 @@ std::string directoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string fileNameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The file a path leads to: each symbolic link replaced by what it names
@@ -65,34 +59,6 @@ bool refuseInput(const std::string& shown, const std::string& target) {
   return true;
 }
 
-// The permissions of a new file, as the process would create it.
-mode_t creationMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// A new temporary file beside the target, with the target's permissions
-// when it exists; errno set on failure.
-std::FILE* createTemporary(const std::string& target, const char* mode, std::string& temporary) {
-  std::string pattern = directoryOf(target) + "/." + fileNameOf(target) + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back(0);
-  int descriptor = ::mkstemp(name.data());
-  if (descriptor < 0) return nullptr;
-  temporary = name.data();
-  struct stat st;
-  ::fchmod(descriptor, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : creationMode());
-  std::FILE* stream = ::fdopen(descriptor, std::strchr(mode, 'a') ? "ab" : "wb");
-  if (!stream) {
-    int error = errno;
-    ::close(descriptor);
-    ::unlink(temporary.c_str());
-    errno = error;
-  }
-  return stream;
-}
-
 PendingOutput* pendingFor(std::FILE* stream) {
   for (PendingOutput& output : pendingOutputs())
     if (output.stream == stream) return &output;
@@ -102,7 +68,7 @@ PendingOutput* pendingFor(std::FILE* stream) {
 void drop(PendingOutput& output) {
   if (output.stream) std::fclose(output.stream);
   output.stream = nullptr;
-  if (!output.temporary.empty()) ::unlink(output.temporary.c_str());
+  if (!output.temporary.empty()) static_cast<void>(Host::DeleteFile(output.temporary));
   output.temporary.clear();
 }
 
@@ -127,13 +93,21 @@ bool openOutputFile(const char* path, const char* mode, std::FILE** stream) {
     reportError("Cannot write to file %s: %s", output.shown.c_str(), errorText(EISDIR));
     return false;
   }
-  if (exists && !S_ISREG(st.st_mode))
+  if (exists && !S_ISREG(st.st_mode)) {
     output.stream = std::fopen(output.target.c_str(), mode);
-  else
-    output.stream = createTemporary(output.target, mode, output.temporary);
-  if (!output.stream) {
-    reportError("Cannot write to file %s: %s", output.shown.c_str(), errorText(errno));
-    return false;
+    if (!output.stream) {
+      reportError("Cannot write to file %s: %s", output.shown.c_str(), errorText(errno));
+      return false;
+    }
+  } else {
+    Host::Result<Host::FileBeside> beside =
+        Host::CreateFileBeside(Host::TypedPath(output.target), std::strchr(mode, 'a') ? "ab" : "wb");
+    if (!beside) {
+      reportError("Cannot write to file %s: %s", output.shown.c_str(), errorText(beside.error().number));
+      return false;
+    }
+    output.stream = beside.value().file;
+    output.temporary = beside.value().path;
   }
   *stream = output.stream;
   pendingOutputs().push_back(std::move(output));
@@ -175,8 +149,9 @@ bool commitOutputFiles() {
   }
   for (PendingOutput& output : outputs) {
     if (output.temporary.empty()) continue;
-    if (::rename(output.temporary.c_str(), output.target.c_str()) != 0) {
-      reportError("Cannot write to file %s: %s", output.shown.c_str(), errorText(errno));
+    Host::Result<> replaced = Host::ReplaceFile(output.temporary, Host::TypedPath(output.target));
+    if (!replaced) {
+      reportError("Cannot write to file %s: %s", output.shown.c_str(), errorText(replaced.error().number));
       dropAll();
       return false;
     }

@@ -23,7 +23,7 @@ struct OutputFileState {
   struct PendingOutput {
     std::string shown;      // the path as the tool names it, for messages
     std::string target;     // where the output goes, links followed
-    std::string temporary;  // beside the target; empty when written directly
+    std::string temporary;  // beside the target, typed; empty when written directly
     std::FILE* stream = nullptr;
   };
   struct InputIdentity {
