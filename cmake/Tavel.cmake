@@ -613,17 +613,28 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_check_board_libr
 # A libFuzzer target. libFuzzer needs clang: the target is linked by clang
 # (the build's own compiler when that is clang) from the fuzzer's source and
 # the libraries it names, with their dependencies, and left out when no clang
-# with libFuzzer is installed. The fuzzers need their libraries compiled by
-# clang with coverage instrumentation: each library gets one instrumented
-# copy per set of sanitizers, compiled with its own definitions and include
-# folders (its harness variant where it has one, as in the tests), which
-# serves every fuzzer that links it. The test of the same name runs the
-# fuzzer for a bounded time from the seed folder (relative to
-# tests/fixtures); new inputs go to a folder in the build tree. Nothing is
-# built when TAVEL_FUZZ is off.
+# with libFuzzer is installed. libFuzzer steers by the coverage of
+# instrumented code, and the sanitizers watch only instrumented code, so
+# what a fuzzer explores is compiled again by clang with the instrumentation:
+# one copy of each source per set of sanitizers, compiled with its library's
+# own definitions and include folders (its harness variant where it has one,
+# as in the tests), which serves every fuzzer that explores it.
+#   - By default a fuzzer explores every library it links, with their
+#     dependencies: the kit's libraries are small, and AddressSanitizer then
+#     watches every access the reader makes.
+#   - EXPLORES names the folders below src/ that it explores: only their
+#     sources are instrumented, and everything else is linked as the build
+#     made it (the harness variants, as the tests link them). The
+#     instrumented objects come first on the link line, so that the linker
+#     takes no archive member that would define their names again. A fuzzer
+#     of one part of the core so compiles that part, not the whole core.
+# The test of the same name runs the fuzzer for a bounded time from the seed
+# folder (relative to tests/fixtures); new inputs go to a folder in the
+# build tree. Nothing is built when TAVEL_FUZZ is off.
 #
 #   tavel_fuzz_target(Name SOURCE Fuzzer.cpp DEPS library... SEEDS seedfolder
-#                     [SECONDS n] [WITHOUT_ADDRESS_SANITIZER])
+#                     [EXPLORES folder...] [LINK prebuilt...] [SECONDS n]
+#                     [WITHOUT_ADDRESS_SANITIZER])
 #
 # WITHOUT_ADDRESS_SANITIZER leaves out AddressSanitizer, whose shadow memory
 # clang places where the simulated address space is reserved;
@@ -650,7 +661,7 @@ if(TAVEL_CLANGXX AND NOT DEFINED TAVEL_CLANG_HAS_LIBFUZZER)
 endif()
 
 function(tavel_fuzz_target name)
-  cmake_parse_arguments(ARG "WITHOUT_ADDRESS_SANITIZER" "SOURCE;SEEDS;SECONDS" "DEPS;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "WITHOUT_ADDRESS_SANITIZER" "SOURCE;SEEDS;SECONDS" "DEPS;LINK;EXPLORES" ${ARGN})
   if(NOT (TAVEL_FUZZ AND TAVEL_CLANGXX AND TAVEL_CLANG_HAS_LIBFUZZER))
     return()
   endif()
@@ -669,14 +680,27 @@ function(tavel_fuzz_target name)
   set(includes -I${PROJECT_SOURCE_DIR}/src -I${PROJECT_SOURCE_DIR}/tests -I${CMAKE_CURRENT_SOURCE_DIR})
   set(objects ${object})
   set(owners)
+  set(built)
   tavel_link_closure(closure ${ARG_DEPS})
-  foreach(library ${closure})
-    tavel_fuzz_library(library_target library_objects ${library} ${sanitizers})
-    if(library_target)
-      list(APPEND objects ${library_objects})
-      list(APPEND owners ${library_target})
-    endif()
-  endforeach()
+  if(ARG_EXPLORES)
+    foreach(folder ${ARG_EXPLORES})
+      get_property(library GLOBAL PROPERTY TAVEL_FOLDER_OWNER_${folder})
+      if(NOT library OR NOT library IN_LIST closure)
+        message(FATAL_ERROR "${name} explores src/${folder}, which no library it links owns")
+      endif()
+      tavel_fuzz_copy(copy_targets copy_objects ${library} ${sanitizers} ${PROJECT_SOURCE_DIR}/src/${folder})
+      list(APPEND objects ${copy_objects})
+      list(APPEND owners ${copy_targets})
+    endforeach()
+    tavel_built_libraries(built built_targets ${closure})
+    list(APPEND owners ${built_targets})
+  else()
+    foreach(library ${closure})
+      tavel_fuzz_copy(copy_targets copy_objects ${library} ${sanitizers} "")
+      list(APPEND objects ${copy_objects})
+      list(APPEND owners ${copy_targets})
+    endforeach()
+  endif()
   foreach(dep ${ARG_DEPS})
     tavel_harness_variant(variant ${dep})
     tavel_flags_of(dep_definitions -D ${variant} INTERFACE_COMPILE_DEFINITIONS)
@@ -684,25 +708,28 @@ function(tavel_fuzz_target name)
     list(APPEND definitions ${dep_definitions})
     list(APPEND includes ${dep_includes})
   endforeach()
-  # LINK names prebuilt libraries (not compiled again), such as the test
-  # framework that a fixture library calls into.
+  # LINK names prebuilt libraries that are none of the system's (not compiled
+  # again), such as the test framework that a fixture library calls into.
   set(prebuilt)
   foreach(library ${ARG_LINK})
     list(APPEND prebuilt $<TARGET_LINKER_FILE:${library}>)
   endforeach()
-  if(prebuilt)
+  if(prebuilt OR built)
     list(APPEND prebuilt -pthread)
   endif()
   tavel_fuzz_compile(${object} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCE} ${sanitizers}
                      "${definitions}" "${includes}")
   add_custom_command(
     OUTPUT ${program}
-    COMMAND ${TAVEL_CLANGXX} -fsanitize=${sanitizers} -o ${program} ${objects} ${prebuilt}
-    DEPENDS ${objects}
+    COMMAND ${TAVEL_CLANGXX} -fsanitize=${sanitizers} -o ${program} ${objects} ${built} ${prebuilt}
+    DEPENDS ${objects} ${built_targets}
     COMMENT "Linking the fuzz target ${name} with clang"
+    COMMAND_EXPAND_LISTS
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${program})
-  add_dependencies(${name} ${owners})
+  if(owners)
+    add_dependencies(${name} ${owners})
+  endif()
   set(corpus ${TAVEL_FUZZ_DIR}/${name})
   file(MAKE_DIRECTORY ${corpus})
   add_test(NAME ${name}
@@ -737,6 +764,48 @@ function(tavel_link_closure out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# The given libraries as the build made them (their harness variants), for a
+# link by clang: their archives in one group, so that their order does not
+# matter, with the link options and the host's libraries they hand on; and
+# the targets that make the archives.
+function(tavel_built_libraries out_link out_targets)
+  set(archives)
+  set(extra)
+  set(targets)
+  foreach(library ${ARGN})
+    if(NOT TARGET ${library})
+      continue()
+    endif()
+    tavel_harness_variant(variant ${library})
+    get_target_property(type ${variant} TYPE)
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND archives $<TARGET_FILE:${variant}>)
+      list(APPEND targets ${variant})
+    endif()
+    get_target_property(options ${variant} INTERFACE_LINK_OPTIONS)
+    foreach(option ${options})
+      if(option)
+        string(REGEX REPLACE "^LINKER:" "-Wl," option "${option}")
+        list(APPEND extra ${option})
+      endif()
+    endforeach()
+    # The system's own libraries are in the group already; what is left are
+    # the host's (the dynamic loader's, say), named plainly.
+    get_target_property(links ${variant} INTERFACE_LINK_LIBRARIES)
+    foreach(link ${links})
+      if(link AND NOT TARGET ${link} AND NOT link MATCHES "^\\$<|::")
+        list(APPEND extra -l${link})
+      endif()
+    endforeach()
+  endforeach()
+  set(link)
+  if(archives)
+    set(link -Wl,--start-group ${archives} -Wl,--end-group)
+  endif()
+  set(${out_link} ${link} ${extra} PARENT_SCOPE)
+  set(${out_targets} ${targets} PARENT_SCOPE)
+endfunction()
+
 # The flags that give a target's property (definitions, include folders) to
 # the compiler, as its build has them.
 function(tavel_flags_of out flag target property)
@@ -764,17 +833,26 @@ function(tavel_fuzz_compile object source sanitizers definitions includes)
     VERBATIM)
 endfunction()
 
-# The instrumented copy of a library for the given sanitizers, made once: a
-# target that compiles it (empty when the library has no sources of its own)
-# and its objects. Each source is compiled in a step of its own, so that the
-# build runs them side by side.
-function(tavel_fuzz_library out_target out_objects library sanitizers)
+# The instrumented copy of a library's sources for the given sanitizers: all
+# of them, or those of one folder (an absolute path; its subfolders are
+# folders of their own). Answers the objects and the targets that compile
+# them. Each object is made once, by the first copy that needs it, and in a
+# step of its own, so that the build runs them side by side; a later copy
+# that needs it too waits for that copy's target.
+function(tavel_fuzz_copy out_targets out_objects library sanitizers folder)
+  set(${out_targets} "" PARENT_SCOPE)
+  set(${out_objects} "" PARENT_SCOPE)
   if(NOT TARGET ${library})
-    set(${out_target} "" PARENT_SCOPE)
     return()
   endif()
   string(REPLACE "," "_" flavour ${sanitizers})
-  set(copy fuzz_${flavour}_${library})
+  if(folder)
+    file(RELATIVE_PATH relative_folder ${PROJECT_SOURCE_DIR}/src ${folder})
+    string(REPLACE "/" "_" part "${relative_folder}")
+    set(copy fuzz_${flavour}_${library}_${part})
+  else()
+    set(copy fuzz_${flavour}_${library})
+  endif()
   if(NOT TARGET ${copy})
     tavel_harness_variant(variant ${library})
     get_target_property(type ${variant} TYPE)
@@ -785,6 +863,7 @@ function(tavel_fuzz_library out_target out_objects library sanitizers)
       list(FILTER sources INCLUDE REGEX "\\.(cpp|c|S)$")
     endif()
     set(objects)
+    set(waits)
     set(objects_dir ${TAVEL_FUZZ_DIR}/${flavour}/${library})
     file(MAKE_DIRECTORY ${objects_dir})
     tavel_flags_of(definitions -D ${variant} COMPILE_DEFINITIONS)
@@ -793,6 +872,12 @@ function(tavel_fuzz_library out_target out_objects library sanitizers)
     foreach(source ${sources})
       if(NOT IS_ABSOLUTE ${source})
         set(source ${source_dir}/${source})
+      endif()
+      if(folder)
+        get_filename_component(source_folder ${source} DIRECTORY)
+        if(NOT source_folder STREQUAL folder)
+          continue()
+        endif()
       endif()
       if(source MATCHES "^${CMAKE_BINARY_DIR}/")
         # Written by the library's own build (a scanner, a grammar).
@@ -803,16 +888,26 @@ function(tavel_fuzz_library out_target out_objects library sanitizers)
       endif()
       string(REPLACE "/" "_" object_name "${relative}")
       set(object ${objects_dir}/${object_name}.o)
-      tavel_fuzz_compile(${object} ${source} ${sanitizers} "${definitions}" "${includes}")
+      get_property(maker GLOBAL PROPERTY TAVEL_FUZZ_MAKER_${object})
+      if(maker)
+        list(APPEND waits ${maker})
+      else()
+        tavel_fuzz_compile(${object} ${source} ${sanitizers} "${definitions}" "${includes}")
+        set_property(GLOBAL PROPERTY TAVEL_FUZZ_MAKER_${object} ${copy})
+      endif()
       list(APPEND objects ${object})
     endforeach()
     add_custom_target(${copy} DEPENDS ${objects})
     if(generated)
       add_dependencies(${copy} ${variant})
     endif()
+    list(REMOVE_DUPLICATES waits)
+    if(waits)
+      add_dependencies(${copy} ${waits})
+    endif()
     set_property(GLOBAL PROPERTY TAVEL_FUZZ_OBJECTS_${copy} ${objects})
   endif()
   get_property(objects GLOBAL PROPERTY TAVEL_FUZZ_OBJECTS_${copy})
-  set(${out_target} ${copy} PARENT_SCOPE)
+  set(${out_targets} ${copy} PARENT_SCOPE)
   set(${out_objects} ${objects} PARENT_SCOPE)
 endfunction()
