@@ -8,6 +8,7 @@
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FastenedStack.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HashTableKeyProbe.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -180,8 +181,10 @@ bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFu
   uint32_t firstSlot = 1, lastSlot = Mask(self) + 1;
   // A keyed walk reads its one chain's head once; nothing stores between.
   uint32_t keyedHead = 0;
+  HashTableKeyProbe probe(key != nullptr ? self : nilObject);
+  uint32_t keyWord = key != nullptr ? LoadEntryWord(key) : 0;
   if (key != nullptr) {
-    firstSlot = lastSlot = SlotOfKey(self, key);
+    firstSlot = lastSlot = probe.Applies() ? (probe.Hash(key) & Mask(self)) + 1 : SlotOfKey(self, key);
     keyedHead = HeadOf(self, firstSlot);
     if (keyedHead == 0) return true;
   }
@@ -192,13 +195,23 @@ bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFu
     uint32_t previous = 0;
     for (uint32_t index = key != nullptr ? keyedHead : HeadOf(self, slot); index != 0;) {
       uint32_t link = 0;
-      bool deleted = ReadEntry(self, index, buffer.Bytes(), &link);
-      if (deleted || (key != nullptr && !KeyMatches(self, key, buffer.Bytes()))) {
+      bool deleted;
+      bool passed;
+      if (key != nullptr && probe.Applies()) {
+        // Only the entry that matches is read whole, as the table reads it.
+        passed = !probe.KeyMatches(index, keyWord, deleted, link) || deleted;
+        if (!passed) probe.Read(index, keyWord, buffer.Bytes());
+      } else {
+        deleted = ReadEntry(self, index, buffer.Bytes(), &link);
+        passed = deleted || (key != nullptr && !KeyMatches(self, key, buffer.Bytes()));
+      }
+      if (passed) {
         previous = index;
         index = link;
         continue;
       }
       uint32_t result = function(index, HashEntryAccess(buffer.Bytes()), parameters);
+      probe.Forget();
       if (modify && (result & erRemoveStop) == 0) WriteEntry(self, index, buffer.Bytes());
       if (!Follow(self, slot, previous, index, link, result, removed)) {
         completed = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ClassWorldFixture/ClassWorldFixture.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "ClassWorldFixture/PoweredOnBoard.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
@@ -16,11 +17,13 @@
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HashTable.h"
+#include "Underpinnings/Kernel/HashTableKeyProbe.h"
 #include "Underpinnings/Kernel/ObjectKeyHashTable.h"
 #include "Underpinnings/Kernel/ObjectValueHashTable.h"
 #include "Underpinnings/Kernel/RenumberableHashTable.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -94,6 +97,7 @@ class RenumberableHashTablesTest : public ::testing::Test {
   }
 
   static constexpr ClassNumber kThing{1385};
+  static constexpr ClassNumber kOwnKeys{1391};
   DebuggerOutputCapture quiet;
   PoweredOnBoard board_;
   ClusterWorld world;
@@ -126,6 +130,40 @@ TEST_F(RenumberableHashTablesTest, AnObjectKeyTablesKeysLiveInItsNonOwningSideLi
   EXPECT_EQ(SideWords(table), (std::vector<uint32_t>{0, b.Value()}));
   EXPECT_EQ(Add(table, {a.Value(), 0x3333}), 1u);
   EXPECT_EQ(SideWords(table), (std::vector<uint32_t>{a.Value(), b.Value()}));
+}
+
+// Keyed walks of the system's own key classes skip the sends of hash, read
+// and compare; a class that answers any of them itself gets its sends, also
+// when it changes after its tables were walked.
+TEST_F(RenumberableHashTablesTest, KeyedWalksSendToEveryClassThatComparesKeysItself) {
+  using Shape = HashTableKeyProbe::Shape;
+  world.SetFixedWords(kHashTableClass, kHashTableFixedSize / 4);
+  EXPECT_EQ(HashTableKeyProbe(New(kObjectKeyHashTableClass)).TableShape(), Shape::kObjectKey);
+  EXPECT_EQ(HashTableKeyProbe(New(kHashTableClass)).TableShape(), Shape::kFirstWord);
+  EXPECT_EQ(HashTableKeyProbe(New(kObjectValueHashTableClass)).TableShape(), Shape::kSent);
+
+  // A subclass of ObjectKeyHashTable, first with nothing of its own.
+  ClassObject keyClass = ClassPointerFromClassList(kObjectKeyHashTableClass);
+  uint32_t offset = keyClass.ImplementationSuperOffset();
+  ClassParts plain{.precedence = {kObjectKeyHashTableClass.Value()}};
+  for (uint32_t i = 0; i < keyClass.SuperclassCount(offset); ++i)
+    plain.precedence.push_back(keyClass.SuperclassAt(offset, i).Value());
+  world.SetFixedWords(kOwnKeys, kRenumberableHashTableFixedSize / 4);
+  world.classes.DefineClass(kOwnKeys, plain);
+  RAMReference table = New(kOwnKeys);
+  RAMReference a = Thing(), b = Thing();
+  Add(table, {a.Value(), 0x1111});
+  Add(table, {b.Value(), 0x2222});
+  EXPECT_EQ(HashTableKeyProbe(table).TableShape(), Shape::kObjectKey);
+  EXPECT_EQ(Find(table, b.Value(), {0, 0}), (std::vector<uint32_t>{b.Value(), 0x2222}));
+
+  // Linked again with a compare that never matches: nothing is found.
+  ClassParts ownCompare = plain;
+  ownCompare.operations = {NativeEntry(kKeyMatchesHashEntryOperation.Value(), MethodCode<0>())};
+  world.classes.DefineClass(kOwnKeys, ownCompare);
+  EXPECT_EQ(HashTableKeyProbe(table).TableShape(), Shape::kSent);
+  EXPECT_EQ(Find(table, a.Value(), {7, 7}), (std::vector<uint32_t>{7, 7}));
+  EXPECT_EQ(Find(table, b.Value(), {7, 7}), (std::vector<uint32_t>{7, 7}));
 }
 
 TEST_F(RenumberableHashTablesTest, AfterTheSideListIsRenumberedFinishRenumberingMakesEveryKeyFindable) {

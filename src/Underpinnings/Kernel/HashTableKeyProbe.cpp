@@ -1,0 +1,162 @@
+#include "Underpinnings/Kernel/HashTableKeyProbe.h"
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HashTable.h"
+#include "Underpinnings/Kernel/ObjectKeyHashTable.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/RenumberableHashTable.h"
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace {
+
+using Shape = HashTableKeyProbe::Shape;
+using namespace SystemRoutineCode;
+
+// What a class answers, for one epoch: direct-mapped on the class number.
+struct ShapeMemo {
+  uint64_t key = 0;  // epoch | class number; 0 when empty
+  Shape shape = Shape::kSent;
+};
+constexpr uint32_t kMemoEntries = 16;
+constinit ShapeMemo gKeyShapes[kMemoEntries]{};
+constinit ShapeMemo gSideListShapes[kMemoEntries]{};
+
+// The class number the dispatcher keys a receiver by, 0 for a receiver it
+// does not (nil, an indexical, a ROM class ID, a damaged object).
+uint32_t CacheableClassOf(RAMReference object) {
+  if (!IsUsableReference(object.Value())) return 0;
+  uint32_t flags = Board::Load32(Address(object.Value()), -int32_t(kLocatorReferenceOffset));
+  uint32_t classNumber = flags & 0x001FFFFF;
+  return classNumber - 1 < largestClassNumber ? classNumber : 0;
+}
+
+CodeWord Answering(RAMReference receiver, OperationNumber operation) {
+  ArgumentWord resolved = receiver.Value();
+  uint32_t cachedRegister = 0;
+  return ResolveObjectMethod(resolved, operation.Value(), cachedRegister);
+}
+
+CodeWord InheritedAnswering(RAMReference receiver, ClassNumber from, OperationNumber operation) {
+  ArgumentWord resolved = receiver.Value();
+  uint32_t cachedRegister = 0;
+  return DispatchObjectMethod(resolved, operation.Value(), kInheritedObjectDispatch, from.Value(), cachedRegister);
+}
+
+Shape ShapeOf(RAMReference table) {
+  if (Answering(table, kKeyMatchesHashEntryOperation) != HashTableCode(kHashTableKeyMatchesHashEntrySlot))
+    return Shape::kSent;
+  CodeWord hash = Answering(table, kComputeHashFromKeyOperation);
+  CodeWord read = Answering(table, kReadHashEntryAtOperation);
+  if (hash == HashTableCode(kHashTableComputeHashFromKeySlot) && read == HashTableCode(kHashTableReadHashEntryAtSlot))
+    return Shape::kFirstWord;
+  if (hash == HashTableCode(kObjectKeyHashTableComputeHashFromKeySlot) &&
+      read == HashTableCode(kObjectKeyHashTableReadHashEntryAtSlot) &&
+      InheritedAnswering(table, kObjectKeyHashTableClass, kReadHashEntryAtOperation) ==
+          HashTableCode(kHashTableReadHashEntryAtSlot))
+    return Shape::kObjectKey;
+  return Shape::kSent;
+}
+
+Shape Memoised(ShapeMemo* memo, RAMReference object, Shape (*find)(RAMReference)) {
+  uint32_t classNumber = CacheableClassOf(object);
+  if (classNumber == 0) return Shape::kSent;
+  uint64_t key = gDispatchEpoch | classNumber;
+  ShapeMemo& entry = memo[classNumber % kMemoEntries];
+  if (entry.key == key) return entry.shape;
+  Shape shape = find(object);
+  // A search that moved the epoch itself (a class made ready) may have
+  // found some answers in the old one: nothing is kept, and the sends run.
+  if ((gDispatchEpoch | classNumber) != key) return Shape::kSent;
+  entry = {key, shape};
+  return shape;
+}
+
+// A side list whose At is ObjectList's (which makes a ROM word usable) and
+// whose Count is FixedList's.
+Shape SideListShapeOf(RAMReference list) {
+  bool own = Answering(list, kAtOperation) == ObjectListCode(0) && Answering(list, kCountOperation) == FixedListCode(0);
+  return own ? Shape::kObjectKey : Shape::kSent;
+}
+
+}  // namespace
+
+HashTableKeyProbe::HashTableKeyProbe(RAMReference table) : table_(table) {
+  if (gDispatchVectorBlock[kDispatchObjectMethodSlot] != DispatcherCode::kDispatchObjectMethod) return;
+  Shape shape = Memoised(gKeyShapes, table, &ShapeOf);
+  if (shape == Shape::kFirstWord) {
+    // A first word shorter than a word would be completed from the
+    // buffer's earlier contents by the sent read: left to the sends.
+    RAMReference entries = ReadReferenceField(table, kHashEntriesOffset);
+    if (ReadWordField(entries, kDataListStrideOffset) < 8) return;
+  } else if (shape == Shape::kObjectKey) {
+    // The entry's read sends the inherited read through its own slot.
+    if (gDispatchVectorBlock[kDispatchInheritedObjectMethodSlot] != DispatcherCode::kDispatchInheritedObjectMethod ||
+        Memoised(gSideListShapes, Renumberables(table), &SideListShapeOf) != Shape::kObjectKey)
+      return;
+  }
+  shape_ = shape;
+  epochKey_ = gDispatchEpoch | CacheableClassOf(table);
+}
+
+bool HashTableKeyProbe::Applies() const {
+  return shape_ != Shape::kSent && (gDispatchEpoch | (epochKey_ & (kDispatchEpochStep - 1))) == epochKey_ &&
+         gDispatchVectorBlock[kDispatchObjectMethodSlot] == DispatcherCode::kDispatchObjectMethod;
+}
+
+uint32_t HashTableKeyProbe::Hash(const uint8_t* key) const {
+  uint32_t word = LoadEntryWord(key);
+  return shape_ == Shape::kObjectKey ? word >> 3 : word;
+}
+
+void HashTableKeyProbe::Place() {
+  RAMReference entries = ReadReferenceField(table_, kHashEntriesOffset);
+  entries_ = Object_PeekExtra(entries);
+  stride_ = ReadWordField(entries, kDataListStrideOffset);
+  if (shape_ == Shape::kObjectKey) {
+    side_ = Renumberables(table_);
+    // ObjectList_At: nil beyond the count or in an unmarked list.
+    Address header = FixedListHeaderWord(side_);
+    sideWords_ = header.IsNil() ? kNilAddress : Object_PeekExtra(side_);
+    // FixedList_Count of a marked list.
+    sideCount_ = header.IsNil() ? 0 : Board::Load32(header) & ObjectExtraListFormat::numElementsMask;
+  }
+  placed_ = true;
+}
+
+bool HashTableKeyProbe::KeyMatches(uint32_t index, uint32_t keyWord, bool& deleted, uint32_t& link) {
+  if (!placed_) Place();
+  Address header = entries_ + (index - 1) * stride_;
+  uint32_t word = Board::Load32(header);
+  link = word & kHashEntryLinkMask;
+  deleted = (word & kHashEntryDeletedBit) != 0;
+  if (shape_ == Shape::kFirstWord) return Board::Load32(header + 4) == keyWord;
+  return KeyWordAt(index) == keyWord;
+}
+
+uint32_t HashTableKeyProbe::KeyWordAt(uint32_t index) const {
+  if (index - 1 >= sideCount_) return 0;
+  uint32_t key = Board::Load32(sideWords_ + 4 * (index - 1));
+  // A ROM word is made usable by At itself.
+  if ((key & 0x80000000u) != 0) key = ObjectList_At(side_, index).Value();
+  return key;
+}
+
+void HashTableKeyProbe::Read(uint32_t index, uint32_t keyWord, uint8_t* buffer) {
+  if (!placed_) Place();
+  if (shape_ == Shape::kObjectKey) {
+    // The side word KeyMatches found equal (not read twice: At may make a
+    // ROM word usable); the rest is the entries list's.
+    StoreEntryWord(buffer, keyWord);
+    buffer += 4;
+  }
+  // HashTable_ReadHashEntryAt's copy.
+  Address header = entries_ + (index - 1) * stride_;
+  for (uint32_t i = 0; i + 4 < stride_; ++i) buffer[i] = Board::Load8(header + 4 + i);
+}

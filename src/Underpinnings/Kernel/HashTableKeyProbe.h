@@ -1,0 +1,64 @@
+// The keyed walk's probe along a chain, without a send per entry for the
+// tables whose keys the system's own routines hash, read and compare.
+//
+// A keyed walk hashes the key and, for each entry of the key's chain, reads
+// the entry and asks whether the key matches it, every step sent to the
+// table so that a subclass can store or compare its keys as it likes. When
+// the table's class answers those operations with the system's routines
+// (keys as the entry's first word in the entries list, or an object key in
+// the side list of an ObjectKeyHashTable whose side list answers At with
+// ObjectList's), the probe does what those routines do itself: the same
+// hash, the entry's header and key word read where the routines read them,
+// the same word compare. Any other class, a receiver reached through an
+// indexical, or pending run-soon work (which the next send runs) takes the
+// sends.
+//
+// What a class answers is looked up by the dispatcher's own search and
+// kept per class for the dispatch epoch, so that a patch, a change of the
+// class list or of a method list finds it again.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+class HashTableKeyProbe {
+ public:
+  enum class Shape : uint8_t { kSent, kFirstWord, kObjectKey };
+
+  // The probe of a table (its class's shape in this epoch).
+  explicit HashTableKeyProbe(RAMReference table);
+
+  // True while the probe may stand in for the sends.
+  bool Applies() const;
+  // ComputeHashFromKey of the key bytes.
+  uint32_t Hash(const uint8_t* key) const;
+  // Entry `index`'s deleted flag and link, as ReadHashEntryAt answers them,
+  // and whether its key word equals `keyWord`.
+  bool KeyMatches(uint32_t index, uint32_t keyWord, bool& deleted, uint32_t& link);
+  // ReadHashEntryAt of entry `index`, whose key KeyMatches found to be
+  // `keyWord`, into the buffer.
+  void Read(uint32_t index, uint32_t keyWord, uint8_t* buffer);
+  // Where the lists' words lie is taken once and kept while nothing but the
+  // probe runs: after a callback (which may change the table) it is taken
+  // again.
+  void Forget() { placed_ = false; }
+
+  Shape TableShape() const { return shape_; }
+
+ private:
+  void Place();
+  // ObjectList_At of the side list, from the placed words.
+  uint32_t KeyWordAt(uint32_t index) const;
+
+  RAMReference table_;
+  Shape shape_ = Shape::kSent;
+  uint64_t epochKey_ = 0;  // the epoch the shape was found in | the class
+  bool placed_ = false;
+  Address entries_;        // entry 1's header word
+  uint32_t stride_ = 0;
+  RAMReference side_;
+  Address sideWords_;      // the side list's element 1, nil for an unmarked list
+  uint32_t sideCount_ = 0;
+};
