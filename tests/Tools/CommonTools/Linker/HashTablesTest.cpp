@@ -92,7 +92,9 @@ TEST_F(HashTablesTest, TheSlotCountIsThePowerOfTwoThatHoldsTheFirstBuildsEntries
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entries);
     ExportTableObject& table = *NewPackage("Sized")->specialObjects->exportTable;
-    for (uint32_t i = 0; i < c.entries; ++i) table.addExportEntry(2, ("I" + std::to_string(i)).c_str(), 1, i);
+    // Appended: GCC 12 at -O3 takes "I" + string for an overlapping copy (-Wrestrict).
+    for (uint32_t i = 0; i < c.entries; ++i)
+      table.addExportEntry(2, std::string("I").append(std::to_string(i)).c_str(), 1, i);
     EXPECT_EQ(table.slotCount(), c.slots);
     EXPECT_EQ(table.entriesList().count(), c.entries);
     ObjectLayoutHarness layout(segment, false, true);
