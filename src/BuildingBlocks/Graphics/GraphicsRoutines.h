@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -39,14 +40,11 @@ void EnterGraphicsIntrinsics(IntrinsicTable table, std::span<const GraphicsRouti
 namespace graphics_routines {
 
 using native_routine_table::A;
+using native_routine_table::I;
+using native_routine_table::P;
 using native_routine_table::Ref;
 using native_routine_table::W;
 
-template <class T>
-T* P(ArgumentWord word) {
-  return HostPointer<T*>(word);
-}
-inline int32_t I(ArgumentWord word) { return int32_t(uint32_t(word)); }
 inline int16_t S(ArgumentWord word) { return int16_t(uint16_t(word)); }
 
 // The routine of a storage operation that opens a box of pixels: (box or

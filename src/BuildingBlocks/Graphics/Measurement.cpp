@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -219,11 +220,11 @@ void MapTouch(Dot& dot, const Box& from, const Box& to) {
 namespace {
 
 using native_routine_table::A;
+using native_routine_table::I;
 using native_routine_table::W;
 
 Box& B(ArgumentWord word) { return *HostPointer<Box*>(word); }
 Dot& D(ArgumentWord word) { return *HostPointer<Dot*>(word); }
-int32_t I(ArgumentWord word) { return int32_t(uint32_t(word)); }
 // A signed byte answered as a 32-bit word.
 ArgumentWord Signed(int32_t value) { return ArgumentWord(uint32_t(value)); }
 

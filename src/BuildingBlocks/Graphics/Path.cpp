@@ -11,6 +11,7 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -449,14 +450,11 @@ RAMReference NewEmptyPath() {
 namespace {
 
 using native_routine_table::A;
+using native_routine_table::I;
+using native_routine_table::P;
 using native_routine_table::Ref;
 using native_routine_table::W;
 
-template <class T>
-T* P(ArgumentWord word) {
-  return HostPointer<T*>(word);
-}
-int32_t I(ArgumentWord word) { return int32_t(uint32_t(word)); }
 
 struct Routine {
   uint32_t number;

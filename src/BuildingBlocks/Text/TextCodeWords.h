@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 
 namespace text_code_words {
 // (3520 to 3559 are the transcoders', Transcoding/SystemTranscoder.cpp; 5400
@@ -31,8 +31,5 @@ constexpr CodeWord TextContainerCode(uint32_t slot) { return SystemCode(6252) + 
 constexpr CodeWord AttributeTextCode(uint32_t slot) { return SystemCode(7100) + slot; }
 constexpr CodeWord AttributeMappedTextCode(uint32_t slot) { return SystemCode(7120) + slot; }
 
-template <typename T>
-T* P(ArgumentWord word) {
-  return HostPointer<T*>(word);
-}
+using native_routine_table::P;
 }  // namespace text_code_words

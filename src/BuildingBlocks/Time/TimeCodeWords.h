@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 
 namespace time_code_words {
 constexpr CodeWord TimeCode(uint32_t slot) { return SystemCode(5500) + slot; }            // 0 to 9
@@ -15,8 +15,5 @@ constexpr CodeWord TimedEventCode(uint32_t slot) { return SystemCode(5550) + slo
 constexpr CodeWord FormatterCode(uint32_t slot) { return SystemCode(5580) + slot; }       // 0 to 13
 // (5594 to 5599 are the text mapping's, BuildingBlocks/Text/TextMapping.cpp.)
 
-template <typename T>
-T* P(ArgumentWord word) {
-  return HostPointer<T*>(word);
-}
+using native_routine_table::P;
 }  // namespace time_code_words

@@ -16,6 +16,7 @@
 #include "Platform/Host/HostMessageBox.h"
 #include "Platform/Host/HostWave.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -216,10 +217,6 @@ namespace {
 using namespace native_routine_table;
 
 bool Flag(ArgumentWord word) { return (W(word) & 0xFF) != 0; }
-template <class T>
-T* P(ArgumentWord word) {
-  return HostPointer<T*>(word);
-}
 
 const Routine kRoutines[] = {
     {HostRoutineCode(kWindowsHostIsRomanFontRoutine),

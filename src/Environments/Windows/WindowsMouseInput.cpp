@@ -10,6 +10,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -132,11 +133,6 @@ RAMReference HostObjectAt(int32_t h, int32_t v) {
 namespace {
 
 using namespace native_routine_table;
-
-template <class T>
-T* P(ArgumentWord word) {
-  return HostPointer<T*>(word);
-}
 
 const Routine kRoutines[] = {
     {kWindowsMouseInputFirst + 0,

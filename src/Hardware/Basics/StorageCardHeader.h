@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/RecordView.h"
 
 inline constexpr uint32_t kStorageCardHeaderOffset = 88;
 inline constexpr uint32_t kStorageCardHeaderSize = 176;
@@ -27,13 +28,18 @@ inline constexpr uint32_t kStorageCardHeaderVersion = 0x00020001;
 
 class StorageCardHeader {
  public:
-  static constexpr uint32_t signatureOffset = 0;
-  static constexpr uint32_t versionOffset = 4;
-  static constexpr uint32_t offsetToVolumeHeaderOffset = 8;
-  static constexpr uint32_t cardFlagsOffset = 12;
-  static constexpr uint32_t uniqueIDOffset = 16;
-  static constexpr uint32_t crcOffset = 40;
-  static constexpr uint32_t checkedBytes = 40;
+  static constexpr RecordField<uint32_t> signatureOffset{0};
+  static constexpr RecordField<uint32_t> versionOffset{signatureOffset.End()};
+  static constexpr RecordField<uint32_t> offsetToVolumeHeaderOffset{versionOffset.End()};
+  static constexpr RecordField<uint32_t> cardFlagsOffset{offsetToVolumeHeaderOffset.End()};
+  static constexpr RecordField<uint32_t> uniqueIDOffset{cardFlagsOffset.End()};
+  // The date, time, two emergency buffer numbers and a reserved word.
+  static constexpr RecordField<uint32_t, 5> datedWordsOffset{uniqueIDOffset.End()};
+  static constexpr RecordField<uint32_t> crcOffset{datedWordsOffset.End()};
+  static constexpr RecordField<uint16_t> cardNameLengthOffset{46};
+  static constexpr RecordField<uint16_t, 64> cardNameOffset{cardNameLengthOffset.End()};
+  // The checksum covers the words before it.
+  static constexpr uint32_t checkedBytes = crcOffset;
 
   explicit StorageCardHeader(Address address) : address_(address) {}
   // The header of the card memory that starts at the address.
@@ -58,3 +64,11 @@ class StorageCardHeader {
  private:
   Address address_;
 };
+static_assert(RecordFieldsFit(kStorageCardHeaderSize, StorageCardHeader::signatureOffset,
+                              StorageCardHeader::versionOffset, StorageCardHeader::offsetToVolumeHeaderOffset,
+                              StorageCardHeader::cardFlagsOffset, StorageCardHeader::uniqueIDOffset,
+                              StorageCardHeader::datedWordsOffset, StorageCardHeader::crcOffset,
+                              StorageCardHeader::cardNameLengthOffset, StorageCardHeader::cardNameOffset));
+static_assert(StorageCardHeader::uniqueIDOffset == 16 && StorageCardHeader::crcOffset == 40 &&
+              StorageCardHeader::cardNameOffset == 48 && StorageCardHeader::cardNameOffset.End() == 176 &&
+              kStorageCardHeaderSize == 176);

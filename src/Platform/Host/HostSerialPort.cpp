@@ -275,51 +275,43 @@ bool SerialPort::Refused(const void* bytes, size_t count, SerialTransfer& result
   return true;
 }
 
-SerialTransfer SerialPort::Read(void* buffer, size_t count, std::optional<uint32_t> waitMs) {
+// The one loop of both directions: `move` transfers what it can of the
+// rest (the bytes moved, or -1 with errno set); between its tries the loop
+// waits for the port as `pace` bounds.
+template <typename Move>
+SerialTransfer SerialPort::Transfer(const Pace& pace, size_t count, Move move) {
   SerialTransfer result;
-  if (Refused(buffer, count, result) || count == 0) return result;
-  const SerialTimeouts& t = timeouts_;
-  const auto start = Clock::now();
-  const bool immediate = t.readInterval == kNoWait && t.readTotalMultiplier == 0 && t.readTotalConstant == 0;
-  const bool firstByteEnds = t.readInterval == kNoWait && t.readTotalMultiplier == kNoWait &&
-                             t.readTotalConstant != 0 && t.readTotalConstant != kNoWait;
-  const auto total = firstByteEnds ? std::optional(start + Milliseconds(t.readTotalConstant))
-                     : immediate   ? std::nullopt
-                                   : TotalDeadline(start, t.readTotalMultiplier, t.readTotalConstant, count);
-  const auto wait = WaitDeadline(start, waitMs);
-  const bool gapLimit = t.readInterval != 0 && t.readInterval != kNoWait;
-  auto* out = static_cast<unsigned char*>(buffer);
   Clock::time_point lastByte{};
-  for (;;) {
-    ssize_t got = ::read(fd_, out + result.count, count - result.count);
-    if (got > 0) {
-      result.count += static_cast<size_t>(got);
+  while (result.count < count) {
+    ssize_t moved = move(result.count);
+    if (moved > 0) {
+      result.count += static_cast<size_t>(moved);
       lastByte = Clock::now();
-      if (result.count == count || firstByteEnds) return result;
+      if (pace.firstByteEnds) return result;
       continue;
     }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && errno != EAGAIN) {
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved < 0 && errno != EAGAIN) {
       result.error = errno;
       return result;
     }
     // Nothing to read now; a line that hung up will never have more (a
     // terminal reads 0 bytes then as it does when nothing came yet).
-    if (HungUp()) {
+    if (pace.events == POLLIN && HungUp()) {
       result.error = EIO;
       return result;
     }
-    if (immediate) return result;
-    auto end = total;
-    if (gapLimit && result.count > 0) end = Earliest(end, lastByte + Milliseconds(t.readInterval));
+    if (pace.immediate) return result;
+    auto end = pace.total;
+    if (pace.gapMs != 0 && result.count > 0) end = Earliest(end, lastByte + Milliseconds(pace.gapMs));
     auto now = Clock::now();
     if (end && now >= *end) return result;
-    if (wait && now >= *wait) {
+    if (pace.wait && now >= *pace.wait) {
       result.finished = false;
       return result;
     }
     int error = 0;
-    if (!WaitFor(POLLIN, Earliest(end, wait), error)) {
+    if (!WaitFor(pace.events, Earliest(end, pace.wait), error)) {
       result.finished = false;
       return result;
     }
@@ -328,46 +320,43 @@ SerialTransfer SerialPort::Read(void* buffer, size_t count, std::optional<uint32
       return result;
     }
   }
+  return result;
+}
+
+SerialTransfer SerialPort::Read(void* buffer, size_t count, std::optional<uint32_t> waitMs) {
+  SerialTransfer refused;
+  if (Refused(buffer, count, refused) || count == 0) return refused;
+  const SerialTimeouts& t = timeouts_;
+  const auto start = Clock::now();
+  Pace pace;
+  pace.events = POLLIN;
+  pace.wait = WaitDeadline(start, waitMs);
+  pace.immediate = t.readInterval == kNoWait && t.readTotalMultiplier == 0 && t.readTotalConstant == 0;
+  pace.firstByteEnds = t.readInterval == kNoWait && t.readTotalMultiplier == kNoWait && t.readTotalConstant != 0 &&
+                       t.readTotalConstant != kNoWait;
+  pace.total = pace.firstByteEnds ? std::optional(start + Milliseconds(t.readTotalConstant))
+               : pace.immediate   ? std::nullopt
+                                  : TotalDeadline(start, t.readTotalMultiplier, t.readTotalConstant, count);
+  if (t.readInterval != kNoWait) pace.gapMs = t.readInterval;
+  auto* out = static_cast<unsigned char*>(buffer);
+  return Transfer(pace, count, [&](size_t done) { return ::read(fd_, out + done, count - done); });
 }
 
 SerialTransfer SerialPort::Write(const void* data, size_t count, std::optional<uint32_t> waitMs) {
   SerialTransfer result;
   if (Refused(data, count, result) || count == 0) return result;
   const auto start = Clock::now();
-  const auto total = TotalDeadline(start, timeouts_.writeTotalMultiplier, timeouts_.writeTotalConstant, count);
-  const auto wait = WaitDeadline(start, waitMs);
+  Pace pace;
+  pace.events = POLLOUT;
+  pace.total = TotalDeadline(start, timeouts_.writeTotalMultiplier, timeouts_.writeTotalConstant, count);
+  pace.wait = WaitDeadline(start, waitMs);
   const auto* in = static_cast<const unsigned char*>(data);
-  while (result.count < count) {
-    ssize_t put = ::write(fd_, in + result.count, count - result.count);
-    if (put > 0) {
-      result.count += static_cast<size_t>(put);
-      continue;
-    }
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && errno != EAGAIN) {
-      result.error = errno;
-      return result;
-    }
-    auto now = Clock::now();
-    if (total && now >= *total) return result;
-    if (wait && now >= *wait) {
-      result.finished = false;
-      return result;
-    }
-    int error = 0;
-    if (!WaitFor(POLLOUT, Earliest(total, wait), error)) {
-      result.finished = false;
-      return result;
-    }
-    if (error) {
-      result.error = error;
-      return result;
-    }
-  }
+  result = Transfer(pace, count, [&](size_t done) { return ::write(fd_, in + done, count - done); });
+  if (result.error != 0 || !result.finished || result.count < count) return result;
   // Complete only once the bytes have left the host; a caller's wait that
   // runs out first abandons the write like one still in progress.
-  auto end = Earliest(total, wait);
-  if (!WaitUntilSent(fd_, end) && wait && end == wait) result.finished = false;
+  auto end = Earliest(pace.total, pace.wait);
+  if (!WaitUntilSent(fd_, end) && pace.wait && end == pace.wait) result.finished = false;
   return result;
 }
 

@@ -118,6 +118,18 @@ class SerialPort {
   void Interrupt();
 
  private:
+  // How one transfer waits: for which events, until when, and what ends it
+  // early.
+  struct Pace {
+    short events = 0;  // POLLIN or POLLOUT
+    std::optional<std::chrono::steady_clock::time_point> total;  // the transfer's time-out
+    std::optional<std::chrono::steady_clock::time_point> wait;   // the caller's own bound
+    uint32_t gapMs = 0;  // longest pause after the first byte; 0 none
+    bool immediate = false;      // takes what is there and returns
+    bool firstByteEnds = false;  // returns with the first bytes that come
+  };
+  template <typename Move>
+  SerialTransfer Transfer(const Pace& pace, size_t count, Move move);
   bool HungUp() const;
   bool Refused(const void* bytes, size_t count, SerialTransfer& result) const;
   Result<> SetModemLine(int line, bool on);

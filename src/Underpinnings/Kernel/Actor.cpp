@@ -366,7 +366,7 @@ void Scheduler_DestroyCurrentActor() {
 
 namespace {
 
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+using native_routine_table::Ref;
 Actor Self(ArgumentWord receiver) { return Actor(Ref(receiver)); }
 
 ArgumentWord FailSoonRoutine(ArgumentWord actor, const ArgumentWords& arguments, uint32_t) {

@@ -20,6 +20,7 @@
 
 #include "Underpinnings/Numbers/NumberFormatting.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -78,11 +79,8 @@ RAMReference NewTextOrNil(const std::optional<std::u16string>& characters);
 
 // Reading the argument words above.
 namespace number_arguments {
-template <typename T>
-T& Out(ArgumentWord word) {
-  return *reinterpret_cast<T*>(word);
-}
-inline int32_t Signed(ArgumentWord word) { return int32_t(uint32_t(word)); }
+using native_routine_table::Out;
+inline int32_t Signed(ArgumentWord word) { return native_routine_table::I(word); }
 inline double Double(ArgumentWord word) { return std::bit_cast<double>(uint64_t(word)); }
 inline ArgumentWord DoubleWord(double value) { return ArgumentWord(std::bit_cast<uint64_t>(value)); }
 }  // namespace number_arguments

@@ -11,6 +11,7 @@
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -130,7 +131,7 @@ using namespace native_routine_table;
 // A function argument: the address of its transition vector, or 0.
 TransitionVector Function(ArgumentWord word) {
   if (word == 0) return {};
-  return *reinterpret_cast<const TransitionVector*>(word);
+  return *P<const TransitionVector>(word);
 }
 
 const Routine kRoutines[] = {

@@ -18,7 +18,7 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
-#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
@@ -54,9 +54,9 @@ void ReportComponentFindNotImplemented();
 
 namespace typed_list_detail {
 
-using A = const ArgumentWords&;
-inline RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
-inline uint32_t W(ArgumentWord word) { return uint32_t(word); }
+using native_routine_table::A;
+using native_routine_table::Ref;
+using native_routine_table::W;
 
 template <uint32_t Value>
 ArgumentWord AnswerConstant(ArgumentWord, A, uint32_t) {

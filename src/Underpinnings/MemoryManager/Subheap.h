@@ -1,12 +1,11 @@
 // The record at the start of a subheap, a block of kind 001 that holds a
-// run of relocatable, free and reserve blocks:
-//   +0  header word   bits 29-31 001, bits 0-28 length / 8 (the whole subheap)
-//   +4  previous, +8 next   neighbours in the subheap array's list of its size
-//   +12 parent, +16 child[leftSide], +20 child[rightSide]   subheap tree links
-//   +24 flags         bit 31 red, bit 30 side (subheap tree), bit 27 LastBlockFree
-//   +28 availableSpace              bytes of its free blocks, headers included
-//   +32 firstSecondaryFreeBlockCache  lowest free block known, nil when none
-//   +36 reserve
+// run of relocatable, free and reserve blocks. Its words, in order: the
+// header word (bits 29-31 001, bits 0-28 the whole subheap's length / 8);
+// previous and next, its neighbours in the subheap array's list of its
+// size; the subheap tree's node (parent, two children, and the flags word:
+// bit 31 red, bit 30 side, bit 27 LastBlockFree); availableSpace, the bytes
+// of its free blocks with their headers; firstSecondaryFreeBlockCache, the
+// lowest free block known, nil when none; and a reserve word.
 // Its blocks follow the record; its last 8 bytes are an end mark 0 and the
 // tail back pointer to the subheap.
 #pragma once
@@ -17,17 +16,19 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/HeapTreeNode.h"
 
-// The record and the tail: a subheap this long or longer can hold blocks.
-inline constexpr uint32_t kSubheapRecordSize = 40;
-inline constexpr uint32_t kSubheapOverhead = 48;
-
 class Subheap : public BlockHeader, public HeapTreeNode<Subheap, 12> {
  public:
-  static constexpr RecordField<Address> previousOffset{4};
-  static constexpr RecordField<Address> nextOffset{8};
-  static constexpr RecordField<uint32_t> availableSpaceOffset{28};
-  static constexpr RecordField<Address> firstSecondaryFreeBlockCacheOffset{32};
-  static constexpr RecordField<uint32_t> reserveOffset{36};
+  // Each field follows the one before it; the tree node's four words lie
+  // between the list links and availableSpace.
+  static constexpr RecordField<Address> previousOffset{flagsAndLengthOffset.End()};
+  static constexpr RecordField<Address> nextOffset{previousOffset.End()};
+  static constexpr RecordField<uint32_t> availableSpaceOffset{flagsOffset + 4};
+  static constexpr RecordField<Address> firstSecondaryFreeBlockCacheOffset{availableSpaceOffset.End()};
+  static constexpr RecordField<uint32_t> reserveOffset{firstSecondaryFreeBlockCacheOffset.End()};
+  // The record, and the record with the end mark and the tail: a subheap
+  // this long or longer can hold blocks.
+  static constexpr uint32_t recordSize = reserveOffset.End();
+  static constexpr uint32_t overhead = recordSize + 8;
   static constexpr uint32_t lastBlockFreeMask = 1u << 27;
 
   using BlockHeader::BlockHeader;
@@ -62,8 +63,8 @@ class Subheap : public BlockHeader, public HeapTreeNode<Subheap, 12> {
   bool HoldsBlockAt(Address block) const { return address_ <= block && block < End() - 4; }
 
   // Shorter than 48 bytes: a sliver, with its header word and tail only.
-  bool IsSliver() const { return Length() < kSubheapOverhead; }
-  Address FirstBlock() const { return address_ + kSubheapRecordSize; }
+  bool IsSliver() const { return Length() < overhead; }
+  Address FirstBlock() const { return address_ + recordSize; }
   // Where the blocks end: the end mark.
   Address BlocksEnd() const { return End() - 8; }
   // The last position a block can start at.
@@ -104,13 +105,17 @@ class Subheap : public BlockHeader, public HeapTreeNode<Subheap, 12> {
   static uint32_t Scramble(Subheap subheap, void* heap);
 };
 
-// The record as the comment at the top gives it: the header word, the list
-// links, the tree node's links and flags, then the subheap's own words.
-static_assert(RecordFieldsFit(kSubheapRecordSize, Subheap::flagsAndLengthOffset, Subheap::previousOffset,
+inline constexpr uint32_t kSubheapRecordSize = Subheap::recordSize;
+inline constexpr uint32_t kSubheapOverhead = Subheap::overhead;
+
+// The fields in order, aligned and inside the record; the tree node right
+// after the list links; and the stored offsets and size as they have been.
+static_assert(RecordFieldsFit(Subheap::recordSize, Subheap::flagsAndLengthOffset, Subheap::previousOffset,
                               Subheap::nextOffset, RecordField<Address>{Subheap::parentOffset},
                               RecordField<Address, 2>{Subheap::childOffset},
                               RecordField<uint32_t>{Subheap::flagsOffset}, Subheap::availableSpaceOffset,
                               Subheap::firstSecondaryFreeBlockCacheOffset, Subheap::reserveOffset));
+static_assert(Subheap::parentOffset == Subheap::nextOffset.End());
 static_assert(Subheap::previousOffset == 4 && Subheap::parentOffset == 12 && Subheap::flagsOffset == 24 &&
-              Subheap::reserveOffset.End() == kSubheapRecordSize && kSubheapRecordSize == 40);
-static_assert(kSubheapRecordSize + 8 == kSubheapOverhead);
+              Subheap::availableSpaceOffset == 28 && Subheap::reserveOffset == 36 && kSubheapRecordSize == 40 &&
+              kSubheapOverhead == 48);

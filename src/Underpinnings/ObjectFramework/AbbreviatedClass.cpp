@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -93,20 +94,17 @@ namespace {
 
 using namespace native_routine_table;
 
-const NewAbbreviatedClassParameters* Parameters(ArgumentWord word) {
-  return reinterpret_cast<const NewAbbreviatedClassParameters*>(word);
-}
 
 const Routine kRoutines[] = {
     {SystemRoutineCode::kAbbreviatedClass_Init,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
-       AbbreviatedClass_Init(RAMReference(uint32_t(self)), Parameters(a.words[0]));
+       AbbreviatedClass_Init(RAMReference(uint32_t(self)), P<const NewAbbreviatedClassParameters>(a.words[0]));
        return 0;
      }},
     {SystemRoutineCode::kAbbreviatedClass_InitialExtraSize,
      [](ArgumentWord k, A a, uint32_t) -> ArgumentWord {
        return AbbreviatedClass_InitialExtraSize(ClassNumber(uint32_t(k)), *reinterpret_cast<ExtraBehest*>(a.words[0]),
-                                                Parameters(a.words[1]));
+                                                P<const NewAbbreviatedClassParameters>(a.words[1]));
      }},
 };
 

@@ -6,12 +6,12 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
-#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 
 namespace {
 
-using A = const ArgumentWords&;
+using native_routine_table::A;
 
 inline constexpr CodeWord kAutoGetSetFirst = SystemCode(480);
 inline constexpr CodeWord kAutoGetSetMixinFirst = SystemCode(520);

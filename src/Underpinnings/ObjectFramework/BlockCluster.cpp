@@ -1,5 +1,6 @@
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -203,9 +204,6 @@ void BlockCluster_ExtractDataFromTemporaryCluster(RAMReference cluster, RAMRefer
 namespace {
 
 using namespace native_routine_table;
-const NewBlockClusterParameters* Parameters(ArgumentWord word) {
-  return reinterpret_cast<const NewBlockClusterParameters*>(word);
-}
 
 using namespace SystemRoutineCode;
 
@@ -227,7 +225,7 @@ const Routine kRoutines[] = {
      }},
     {BlockClusterCode(6),
      [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
-       BlockCluster_Init(Ref(cluster), Parameters(a.words[0]));
+       BlockCluster_Init(Ref(cluster), P<const NewBlockClusterParameters>(a.words[0]));
        return 0;
      }},
     {BlockClusterCode(7), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
@@ -286,7 +284,7 @@ const Routine kRoutines[] = {
     {kBlockCluster_NewCluster,
      [](ArgumentWord classNumber, A a, uint32_t) -> ArgumentWord {
        return BlockCluster_NewCluster(ClassNumber(W(classNumber)), RAMHeap(Address(W(a.words[0]))),
-                                      Parameters(a.words[1]))
+                                      P<const NewBlockClusterParameters>(a.words[1]))
            .Value();
      }},
 };

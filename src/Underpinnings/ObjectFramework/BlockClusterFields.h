@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -33,12 +34,14 @@ inline constexpr uint32_t kStorageVolumeClusterSize =
 
 class BlockClusterFields {
  public:
-  static constexpr uint32_t flagsOffset = _BlockCluster_flags_fixedOffset_;
-  static constexpr uint32_t sourceRosterOffset = _BlockCluster_sourceRoster_fixedOffset_;
-  static constexpr uint32_t firstPageIndexOffset = _BlockCluster_firstPageIndex_fixedOffset_;
-  static constexpr uint32_t lastPageIndexOffset = _BlockCluster_lastPageIndex_fixedOffset_;
-  static constexpr uint32_t firstUncrowdedPageIndexOffset = _BlockCluster_firstUncrowdedPageIndex_fixedOffset_;
-  static constexpr uint32_t size = 20;
+  // The flags byte and three zero bytes.
+  static constexpr RecordField<uint32_t> flagsOffset{_BlockCluster_flags_fixedOffset_};
+  static constexpr RecordField<Address> sourceRosterOffset{_BlockCluster_sourceRoster_fixedOffset_};
+  static constexpr RecordField<uint32_t> firstPageIndexOffset{_BlockCluster_firstPageIndex_fixedOffset_};
+  static constexpr RecordField<uint32_t> lastPageIndexOffset{_BlockCluster_lastPageIndex_fixedOffset_};
+  static constexpr RecordField<uint32_t> firstUncrowdedPageIndexOffset{
+      _BlockCluster_firstUncrowdedPageIndex_fixedOffset_};
+  static constexpr uint32_t size = firstUncrowdedPageIndexOffset.End();
   // ObjectCluster_Fields begin with the name dictionary.
   static constexpr uint32_t nameDictionaryOffset = _ObjectCluster_nameDictionary_fixedOffset_;
 
@@ -78,3 +81,7 @@ class BlockClusterFields {
  private:
   RAMReference cluster_;
 };
+static_assert(RecordFieldsFit(BlockClusterFields::size, BlockClusterFields::flagsOffset,
+                              BlockClusterFields::sourceRosterOffset, BlockClusterFields::firstPageIndexOffset,
+                              BlockClusterFields::lastPageIndexOffset, BlockClusterFields::firstUncrowdedPageIndexOffset));
+static_assert(BlockClusterFields::flagsOffset == 0 && BlockClusterFields::size == 20);

@@ -201,10 +201,9 @@ void WriteMixinField(FieldType type, RAMReference object, uint32_t offset, uint3
 
 namespace {
 
-using A = const ArgumentWords&;
-
-uint32_t W(ArgumentWord word) { return uint32_t(word); }
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+using native_routine_table::A;
+using native_routine_table::Ref;
+using native_routine_table::W;
 
 // Arguments: object, offset, (bit,) (value,) and last the given reference
 // (slow paths) or the mixin class (mixin forms).

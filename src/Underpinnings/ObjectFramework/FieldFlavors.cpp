@@ -342,8 +342,8 @@ void Object_UnlockModifyExtra(RAMReference object) { SetLocked(object, 0); }
 
 namespace {
 
-using A = const ArgumentWords&;
-RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
+using native_routine_table::A;
+using native_routine_table::Ref;
 ClassNumber Cls(ArgumentWord word) { return ClassNumber(uint32_t(word)); }
 
 template <Address (*F)(RAMReference)>

@@ -76,13 +76,14 @@ inline constexpr uint32_t kObjectIsShared = 1;
 
 class ObjectClusterFields {
  public:
-  static constexpr uint32_t nameDictionaryOffset = BlockClusterFields::nameDictionaryOffset;
-  static constexpr uint32_t sharedObjectsOffset = _ObjectCluster_sharedObjects_fixedOffset_;
-  static constexpr uint32_t sharedObjectReferenceCountsOffset = _ObjectCluster_sharedObjectReferenceCounts_fixedOffset_;
-  static constexpr uint32_t scriptClassesOffset = _ObjectCluster_scriptClasses_fixedOffset_;
-  static constexpr uint32_t scriptClassNumbersOffset = _ObjectCluster_scriptClassNumbers_fixedOffset_;
-  static constexpr uint32_t scriptClassNumbersForRenumberingOffset =
-      _ObjectCluster_scriptClassNumbersForRenumbering_fixedOffset_;
+  static constexpr RecordField<uint32_t> nameDictionaryOffset{BlockClusterFields::nameDictionaryOffset};
+  static constexpr RecordField<uint32_t> sharedObjectsOffset{_ObjectCluster_sharedObjects_fixedOffset_};
+  static constexpr RecordField<uint32_t> sharedObjectReferenceCountsOffset{
+      _ObjectCluster_sharedObjectReferenceCounts_fixedOffset_};
+  static constexpr RecordField<uint32_t> scriptClassesOffset{_ObjectCluster_scriptClasses_fixedOffset_};
+  static constexpr RecordField<uint32_t> scriptClassNumbersOffset{_ObjectCluster_scriptClassNumbers_fixedOffset_};
+  static constexpr RecordField<uint32_t> scriptClassNumbersForRenumberingOffset{
+      _ObjectCluster_scriptClassNumbersForRenumbering_fixedOffset_};
   static constexpr uint32_t size = _ObjectCluster_fixedOffset_ + _ObjectCluster_leafSize_;
   static constexpr uint32_t fieldCount = 6;
 
@@ -100,6 +101,15 @@ class ObjectClusterFields {
  private:
   RAMReference cluster_;
 };
+// The six reference words right after the block cluster's.
+static_assert(RecordFieldsFit(ObjectClusterFields::size, ObjectClusterFields::nameDictionaryOffset,
+                              ObjectClusterFields::sharedObjectsOffset,
+                              ObjectClusterFields::sharedObjectReferenceCountsOffset,
+                              ObjectClusterFields::scriptClassesOffset, ObjectClusterFields::scriptClassNumbersOffset,
+                              ObjectClusterFields::scriptClassNumbersForRenumberingOffset));
+static_assert(ObjectClusterFields::nameDictionaryOffset == BlockClusterFields::size &&
+              ObjectClusterFields::scriptClassNumbersForRenumberingOffset.End() == ObjectClusterFields::size &&
+              ObjectClusterFields::size == 44);
 
 // Init's parameters: the block cluster's, then two creation flags. Nil
 // parameters create everything.

@@ -1,5 +1,6 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
@@ -46,11 +47,6 @@ namespace {
 using namespace native_routine_table;
 
 ClassNumber Cls(ArgumentWord word) { return ClassNumber(uint32_t(word)); }
-// A host record the native caller passes.
-template <typename Record>
-Record& Out(ArgumentWord word) {
-  return *reinterpret_cast<Record*>(word);
-}
 
 // Runs the body a native caller handed over inside the frame the opener
 // makes (Try, CatchException or CatchByClass).

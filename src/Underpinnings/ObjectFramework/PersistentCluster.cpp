@@ -163,7 +163,7 @@ RAMReference PersistentCluster_ObjectName(RAMReference cluster, RAMReference obj
 }
 
 void PersistentCluster_FinishRenumberingContents(RAMReference cluster) {
-  for (uint32_t offset : {ObjectClusterFields::nameDictionaryOffset, F::pristineNameDictionaryOffset.offset,
+  for (uint32_t offset : {ObjectClusterFields::nameDictionaryOffset, F::pristineNameDictionaryOffset,
                           ObjectClusterFields::sharedObjectReferenceCountsOffset}) {
     RAMReference held = ReadReferenceField(cluster, offset);
     if (!held.IsNil() && Object_Implements(held, kRenumberingSensitiveClass))

@@ -1,4 +1,5 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 
 #include "Platform/Board/SimulatedMemory.h"
@@ -202,10 +203,6 @@ uint32_t UnlinkedClassWithInstances_EachCodeAddressInClass(RAMReference unlinked
 namespace {
 
 using namespace native_routine_table;
-template <typename Record>
-Record& Out(ArgumentWord word) {
-  return *reinterpret_cast<Record*>(word);
-}
 
 using namespace SystemRoutineCode;
 

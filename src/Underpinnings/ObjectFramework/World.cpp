@@ -628,8 +628,8 @@ void SetObjectBlockFlag(RAMReference object, uint32_t bitNumber, bool value) {
 
 namespace {
 
-using A = const ArgumentWords&;
-uint32_t W(ArgumentWord word) { return uint32_t(word); }
+using native_routine_table::A;
+using native_routine_table::W;
 
 template <NonObjectComponentKind Kind>
 ArgumentWord SimpleIDOfObject(ArgumentWord object, A a, uint32_t) {

@@ -24,17 +24,20 @@ enum class CodeComponentKind : uint32_t { kClass, kOperation, kClassOperation, k
 
 class CodePackageClusterFields {
  public:
-  static constexpr uint32_t flagsOffset = TAVEL_FIELD_BYTE(_CodePackageCluster_hasLinkedClasses_fixedOffset_);
-  static constexpr uint32_t codeTypeOffset = _CodePackageCluster_codeType_fixedOffset_;
-  static constexpr uint32_t codeHandlerOffset = _CodePackageCluster_codeHandler_fixedOffset_;
-  static constexpr uint32_t codeBufferOffset = _CodePackageCluster_codeBuffer_fixedOffset_;
-  static constexpr uint32_t dataInitializationScriptOffset = _CodePackageCluster_dataInitializationScript_fixedOffset_;
-  static constexpr uint32_t methodInformationOffset = _CodePackageCluster_methodInformation_fixedOffset_;
-  static constexpr uint32_t codeBaseAddress1Offset = _CodePackageCluster_codeBaseAddress1_fixedOffset_;
-  static constexpr uint32_t codeBaseAddress2Offset = _CodePackageCluster_codeBaseAddress2_fixedOffset_;
-  static constexpr uint32_t constructorListOffset = _CodePackageCluster_constructorList_fixedOffset_;
-  static constexpr uint32_t destructorListOffset = _CodePackageCluster_destructorList_fixedOffset_;
-  static constexpr uint32_t classBase1Offset = _CodePackageCluster_classBase1_fixedOffset_;
+  // The flags byte and the zero byte after it.
+  static constexpr RecordField<uint16_t> flagsOffset{TAVEL_FIELD_BYTE(_CodePackageCluster_hasLinkedClasses_fixedOffset_)};
+  static constexpr RecordField<uint16_t> codeTypeOffset{_CodePackageCluster_codeType_fixedOffset_};
+  static constexpr RecordField<uint32_t> codeHandlerOffset{_CodePackageCluster_codeHandler_fixedOffset_};
+  static constexpr RecordField<uint32_t> codeBufferOffset{_CodePackageCluster_codeBuffer_fixedOffset_};
+  static constexpr RecordField<uint32_t> dataInitializationScriptOffset{
+      _CodePackageCluster_dataInitializationScript_fixedOffset_};
+  static constexpr RecordField<uint32_t> methodInformationOffset{_CodePackageCluster_methodInformation_fixedOffset_};
+  static constexpr RecordField<uint32_t> codeBaseAddress1Offset{_CodePackageCluster_codeBaseAddress1_fixedOffset_};
+  static constexpr RecordField<uint32_t> codeBaseAddress2Offset{_CodePackageCluster_codeBaseAddress2_fixedOffset_};
+  static constexpr RecordField<uint32_t> constructorListOffset{_CodePackageCluster_constructorList_fixedOffset_};
+  static constexpr RecordField<uint32_t> destructorListOffset{_CodePackageCluster_destructorList_fixedOffset_};
+  // The four kinds' three words each (base 1, base 2, count).
+  static constexpr RecordField<uint32_t, 12> classBase1Offset{_CodePackageCluster_classBase1_fixedOffset_};
   static constexpr uint32_t size = _CodePackageCluster_fixedOffset_ + _CodePackageCluster_leafSize_;
 
   // The three words (base 1, base 2, count) of a kind.
@@ -45,7 +48,17 @@ class CodePackageClusterFields {
   static constexpr uint8_t kHasLinkedClasses = 0x80;
   static constexpr uint8_t kCodeIsForDebugSystem = 0x40;
 };
-static_assert(CodePackageClusterFields::size == 188);
+static_assert(RecordFieldsFit(CodePackageClusterFields::size, CodePackageClusterFields::flagsOffset,
+                              CodePackageClusterFields::codeTypeOffset, CodePackageClusterFields::codeHandlerOffset,
+                              CodePackageClusterFields::codeBufferOffset,
+                              CodePackageClusterFields::dataInitializationScriptOffset,
+                              CodePackageClusterFields::methodInformationOffset,
+                              CodePackageClusterFields::codeBaseAddress1Offset,
+                              CodePackageClusterFields::codeBaseAddress2Offset,
+                              CodePackageClusterFields::constructorListOffset,
+                              CodePackageClusterFields::destructorListOffset, CodePackageClusterFields::classBase1Offset));
+static_assert(CodePackageClusterFields::classBase1Offset.End() == CodePackageClusterFields::size &&
+              CodePackageClusterFields::size == 188);
 static_assert(CodePackageClusterFields::flagsOffset == PackageClusterFields::size);
 // The kinds' words lie in record order, as CodeComponentKind counts them.
 static_assert(CodePackageClusterFields::CountOffset(CodeComponentKind::kIntrinsic) == _CodePackageCluster_intrinsicCount_fixedOffset_);

@@ -1,14 +1,14 @@
 // The record of a package cluster (class 1306): the persistent cluster's
-// record, then seven words of its own:
-//   +76  flags byte (0x80 active, 0x40 activateFailed, 0x20 activeUncommitted), 3 zero bytes
-//   +80  packageData           the package's PackageData object
-//   +84  packageContents       its contents object
-//   +88  exportTable           its export table, or nil
-//   +92  uniqueIntegrationID1  with the second, finds a ROM package's
-//   +96  uniqueIntegrationID2  changes cluster again at the next boot
-//   +100 firstCompiledLocator  the locator after the cluster's own that
-//                              starts its classes, objects and indexicals
-// The extra data (the package's internal name) follows at 104.
+// record, then seven words of its own, each after the one before:
+//   flags byte (0x80 active, 0x40 activateFailed, 0x20 activeUncommitted), 3 zero bytes
+//   packageData           the package's PackageData object
+//   packageContents       its contents object
+//   exportTable           its export table, or nil
+//   uniqueIntegrationID1  with the second, finds a ROM package's
+//   uniqueIntegrationID2  changes cluster again at the next boot
+//   firstCompiledLocator  the locator after the cluster's own that
+//                         starts its classes, objects and indexicals
+// The extra data (the package's internal name) follows the record.
 #pragma once
 
 #include <cstdint>
@@ -17,20 +17,26 @@
 
 class PackageClusterFields {
  public:
-  static constexpr uint32_t flagsOffset = PersistentClusterFields::size;
-  static constexpr uint32_t packageDataOffset = flagsOffset + 4;
-  static constexpr uint32_t packageContentsOffset = flagsOffset + 8;
-  static constexpr uint32_t exportTableOffset = flagsOffset + 12;
-  static constexpr uint32_t uniqueIntegrationID1Offset = flagsOffset + 16;
-  static constexpr uint32_t uniqueIntegrationID2Offset = flagsOffset + 20;
-  static constexpr uint32_t firstCompiledLocatorOffset = flagsOffset + 24;
-  static constexpr uint32_t size = flagsOffset + 28;
+  static constexpr RecordField<uint32_t> flagsOffset{PersistentClusterFields::size};
+  static constexpr RecordField<uint32_t> packageDataOffset{flagsOffset.End()};
+  static constexpr RecordField<uint32_t> packageContentsOffset{packageDataOffset.End()};
+  static constexpr RecordField<uint32_t> exportTableOffset{packageContentsOffset.End()};
+  static constexpr RecordField<uint32_t> uniqueIntegrationID1Offset{exportTableOffset.End()};
+  static constexpr RecordField<uint32_t> uniqueIntegrationID2Offset{uniqueIntegrationID1Offset.End()};
+  static constexpr RecordField<uint32_t> firstCompiledLocatorOffset{uniqueIntegrationID2Offset.End()};
+  static constexpr uint32_t size = firstCompiledLocatorOffset.End();
 
   static constexpr uint8_t kActive = 0x80;
   static constexpr uint8_t kActivateFailed = 0x40;
   static constexpr uint8_t kActiveUncommitted = 0x20;
 };
-static_assert(PackageClusterFields::size == 104);
+static_assert(RecordFieldsFit(PackageClusterFields::size, PackageClusterFields::flagsOffset,
+                              PackageClusterFields::packageDataOffset, PackageClusterFields::packageContentsOffset,
+                              PackageClusterFields::exportTableOffset, PackageClusterFields::uniqueIntegrationID1Offset,
+                              PackageClusterFields::uniqueIntegrationID2Offset,
+                              PackageClusterFields::firstCompiledLocatorOffset));
+static_assert(PackageClusterFields::flagsOffset == 76 && PackageClusterFields::firstCompiledLocatorOffset == 100 &&
+              PackageClusterFields::size == 104);
 
 class PackageClusterRecord : public PersistentClusterRecord {
  public:

@@ -1,5 +1,6 @@
 #include "Underpinnings/Packages/PackageContents.h"
 
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/FixedList.h"  // iCannotFindIndex, kRemoveAtOperation
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -219,7 +220,7 @@ using namespace SystemRoutineCode;
 
 const PackageContentsInitParameters* InitParameters(ArgumentWord word) {
   if (IsNoInitParameters(word)) return nullptr;
-  return reinterpret_cast<const PackageContentsInitParameters*>(word);
+  return P<const PackageContentsInitParameters>(word);
 }
 
 const Routine kRoutines[] = {

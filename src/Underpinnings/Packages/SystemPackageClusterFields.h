@@ -17,7 +17,8 @@ inline constexpr ClassNumber kSystemPackageClusterClass = SystemPackageCluster_;
 
 class SystemPackageClusterFields {
  public:
-  static constexpr uint32_t mainROMClassCountOffset = _SystemPackageCluster_mainROMClassCount_fixedOffset_;
+  // The main ROM's counts of the four kinds.
+  static constexpr RecordField<uint32_t, 4> mainROMClassCountOffset{_SystemPackageCluster_mainROMClassCount_fixedOffset_};
   static constexpr uint32_t size = _SystemPackageCluster_fixedOffset_ + _SystemPackageCluster_leafSize_;
 
   // The count of a kind, in the order of CodeComponentKind.
@@ -25,7 +26,9 @@ class SystemPackageClusterFields {
     return mainROMClassCountOffset + 4 * uint32_t(kind);
   }
 };
-static_assert(SystemPackageClusterFields::size == 204);
+static_assert(SystemPackageClusterFields::mainROMClassCountOffset == CodePackageClusterFields::size &&
+              SystemPackageClusterFields::mainROMClassCountOffset.End() == SystemPackageClusterFields::size &&
+              SystemPackageClusterFields::size == 204);
 static_assert(SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kIntrinsic) ==
               _SystemPackageCluster_mainROMIntrinsicCount_fixedOffset_);
 

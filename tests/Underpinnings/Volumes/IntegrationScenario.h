@@ -463,7 +463,7 @@ protected:
                     // A cluster's rosters are the ones this boot made.
                     if (locator.Reference() == w.cluster) {
                       for (uint32_t offset : {BlockClusterFields::sourceRosterOffset,
-                                              PersistentClusterFields::shadowRosterOffset.offset})
+                                              PersistentClusterFields::shadowRosterOffset})
                         if (offset / 4 < object.words.size()) object.words[offset / 4] = 0;
                     }
                   }

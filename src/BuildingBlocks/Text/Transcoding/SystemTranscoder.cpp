@@ -8,6 +8,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
@@ -268,13 +269,9 @@ void CompositeTranscoder_EncodingUnitSizes(RAMReference self, uint32_t* sourceSi
 // ---- Routines --------------------------------------------------------------------------------
 
 using native_routine_table::A;
+using native_routine_table::P;
 using native_routine_table::Ref;
 using native_routine_table::W;
-
-template <typename T>
-T* P(ArgumentWord word) {
-  return HostPointer<T*>(word);
-}
 
 enum Slot : uint32_t {
   kSystemTranscodeTextSlot,

@@ -2,6 +2,7 @@
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
+#include "Underpinnings/DataStructures/FrozenHeaderWords.h"
 
 namespace {
 
@@ -14,14 +15,6 @@ constexpr uint32_t kProhibitWrites = 0x00020000;
 constexpr uint32_t kLargeHeader = 0x40000000;
 constexpr int kSharingStateShift = 14;
 constexpr int kLengthCorrectionShift = 8;
-
-constexpr uint32_t kFrozenFastDispatchedRAMKind = 2u << 30;
-constexpr uint32_t kFrozenPackagePristineGeneration = 3u << 28;
-constexpr uint32_t kFrozenExtraIsList = 1u << 27;
-constexpr int kFrozenSharingStateShift = 25;
-constexpr uint32_t kFrozenNamed = 1u << 24;
-constexpr uint32_t kFrozenProhibitWrites = 1u << 23;
-constexpr uint32_t kFrozenClassNumberMask = 0xFFFFF;
 
 // The sharing state's bits before the shift; a state that no object has
 // is reported and leaves them clear.
@@ -62,12 +55,14 @@ void writeBlockHeader(ByteWeb& web, uint32_t length, const BlockFlags& flags) {
 }
 
 uint32_t frozenHeaderWord(uint32_t classNumber, const BlockFlags& flags) {
-  uint32_t word = kFrozenFastDispatchedRAMKind | kFrozenPackagePristineGeneration;
-  if (flags.extraIsList) word |= kFrozenExtraIsList;
-  word |= sharingBits(flags.sharingState) << kFrozenSharingStateShift;
-  if (flags.named) word |= kFrozenNamed;
-  if (flags.prohibitsWrites) word |= kFrozenProhibitWrites;
-  return word | (classNumber & kFrozenClassNumberMask);
+  return FrozenObjectHeader::Make({.kind = kFrozenFastDispatchedRAMKind,
+                                   .generation = kFrozenPackagePristineGeneration,
+                                   .extraIsList = flags.extraIsList,
+                                   .sharing = sharingBits(flags.sharingState),
+                                   .named = flags.named,
+                                   .prohibitWrites = flags.prohibitsWrites,
+                                   .classNumber = classNumber})
+      .Word();
 }
 
 void writeFrozenBlockHeader(ByteWeb& web, uint32_t length, uint32_t classNumber, const BlockFlags& flags) {

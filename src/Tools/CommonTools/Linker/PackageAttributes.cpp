@@ -29,7 +29,7 @@
 namespace {
 
 constexpr uint32_t kLocatorsPerRun = 10000;
-constexpr uint32_t kAddressingFlags = 1u << kAddressingStructurePos | 1u << kAddressingHeapKindPos;
+constexpr uint32_t kAddressingFlags = kPackageFrozenHeap << 1 | kAddressingRangeKind;
 
 // An attribute whose header word is reserved at its start and patched with
 // the length of what follows it once it is written.
@@ -43,7 +43,7 @@ class Attribute {
     ByteWebPosition end;
     web.markPosition(end);
     auto length = static_cast<uint32_t>(web.offsetOf(start, end));
-    web.patchWord(header, FrozenAttributeHeader::Make(tag, flags, length));
+    web.patchWord(header, FrozenAttributeHeader::Make(tag, flags, length).Word());
   }
 
  private:
@@ -187,7 +187,7 @@ void emitHeap(LinkedPackage& package, LinkerSegment& segment, ByteWeb& web, cons
   for (uint32_t run = 0; run < table.runs; ++run)
     segment.writeHeapReference(table.firstRun, package.firstCompiledLocator, 8 * run,
                                static_cast<int32_t>(runs[run].addend));
-  attribute.close(kHeapAttribute, littleEndian ? 1u << kHeapIsLittleEndianPos : 0);
+  attribute.close(kHeapAttribute, littleEndian ? kHeapIsLittleEndianFlag : 0);
 }
 
 void emitGlobalDataInitialization(LinkedPackage& package, ByteWeb& web) {

@@ -69,7 +69,7 @@ void FrozenAttribute::endWrite(ByteWeb& web, uint32_t tag, uint32_t flagBits) {
   ByteWebPosition end;
   web.markPosition(end);
   uint32_t length = static_cast<uint32_t>(web.offsetOf(bodyStart, end));
-  web.patchWord(headerPosition, FrozenAttributeHeader::Make(tag, flagBits, length));
+  web.patchWord(headerPosition, FrozenAttributeHeader::Make(tag, flagBits, length).Word());
 }
 
 // ---- Abbreviated classes
@@ -192,7 +192,7 @@ void DefinedComponentTableAttribute::write(ByteWeb& web) {
 
 bool ObjectAddressingTableAttribute::read(RecordCursor& cursor, FrozenAttributeHeader header,
                                           FrozenReadState& state) {
-  rangeStructure = header.Bit(kAddressingStructurePos);
+  rangeStructure = header.AddressingStructure() == kAddressingRangeKind;
   for (;;) {
     AddressingRange range;
     range.first = cursor.readWord();
@@ -210,14 +210,14 @@ void ObjectAddressingTableAttribute::write(ByteWeb& web) {
     web.emitWord(range.first);
     if (rangeStructure) web.emitWord(range.count);
   }
-  uint32_t flags = (rangeStructure ? 1u : 0u) << kAddressingStructurePos | kPackageFrozenHeap << kAddressingHeapKindPos;
+  uint32_t flags = kPackageFrozenHeap << 1 | (rangeStructure ? kAddressingRangeKind : kAddressingListKind);
   endWrite(web, kObjectAddressingTableAttribute, flags);
 }
 
 // ---- Heap
 
 bool HeapAttribute::read(RecordCursor& cursor, FrozenAttributeHeader header, FrozenReadState& state) {
-  littleEndian = header.Bit(kHeapIsLittleEndianPos);
+  littleEndian = header.HeapIsLittleEndian();
   for (;;) {
     std::unique_ptr<FrozenEntity> entity = FrozenEntity::read(cursor, littleEndian, state);
     if (!entity) return state.ok();
@@ -228,14 +228,14 @@ bool HeapAttribute::read(RecordCursor& cursor, FrozenAttributeHeader header, Fro
 void HeapAttribute::write(ByteWeb& web) {
   beginWrite(web);
   for (const auto& entity : entities) entity->write(web);
-  endWrite(web, kHeapAttribute, (littleEndian ? 1u : 0u) << kHeapIsLittleEndianPos);
+  endWrite(web, kHeapAttribute, littleEndian ? kHeapIsLittleEndianFlag : 0);
 }
 
 // ---- Code
 
 bool CodeAttribute::read(RecordCursor& cursor, FrozenAttributeHeader header, FrozenReadState& state) {
-  codeType = header.Flags() & 7;
-  debugSystem = header.Bit(kCodeIsForDebugSystemPos);
+  codeType = header.CodeType();
+  debugSystem = header.CodeForDebugSystem();
   entry = cursor.readWord();
   if (cursor.isDamaged()) return state.refuse(kInsideCheck);
   const uint8_t* bytes = cursor.readBytes(cursor.remaining());
@@ -247,7 +247,7 @@ void CodeAttribute::write(ByteWeb& web) {
   beginWrite(web);
   web.emitWord(entry);
   web.emitBytes(code.data(), codeSize());
-  uint32_t flags = (codeType & 7) << kCodeTypePos | (debugSystem ? 1u : 0u) << kCodeIsForDebugSystemPos;
+  uint32_t flags = (codeType & 7) | (debugSystem ? kCodeForDebugSystemFlag : 0);
   endWrite(web, kCodeAttribute, flags);
 }
 

@@ -35,12 +35,12 @@ std::unique_ptr<FrozenEntity> FrozenEntity::read(RecordCursor& cursor, bool litt
   if (cursor.isDamaged()) return state.refuse(kInsideCheck), nullptr;
   if (word == 0) return nullptr;
   FrozenObjectHeader header{word};
-  if (header.FrozenKind() == kFrozenUnused0Kind)
+  if (header.Kind() == kFrozenUnused0Kind)
     return state.fail(FrozenReadStatus::kBadFrozenObjectHeader, "Bad frozen object header"), nullptr;
-  if (header.FrozenGeneration() == kFrozenUnusedGeneration) return state.refuse(kGenerationCheck), nullptr;
-  switch (header.FrozenKind()) {
+  if (header.Generation() == kFrozenUnusedGeneration) return state.refuse(kGenerationCheck), nullptr;
+  switch (header.Kind()) {
     case kFrozenUnattachedKind:
-      if (header.FrozenClassNumber() > kLocatorEarlyDeleted) return state.refuse(kUnattachedCheck), nullptr;
+      if (header.ClassNumber() > kLocatorEarlyDeleted) return state.refuse(kUnattachedCheck), nullptr;
       return std::make_unique<UnattachedEntity>(source, word);
     case kFrozenIndirectKind: {
       uint32_t refID = cursor.readWord();
@@ -50,7 +50,7 @@ std::unique_ptr<FrozenEntity> FrozenEntity::read(RecordCursor& cursor, bool litt
     default: {
       uint32_t length = cursor.readWord();
       std::vector<uint8_t> name;
-      if (header.Named() && header.FrozenGeneration() != kFrozenPackagePristineGeneration)
+      if (header.CarriesName())
         readNameRecord(cursor, name);
       const uint8_t* bytes = cursor.readBytes(length);
       cursor.alignWord();
@@ -72,8 +72,8 @@ void UnattachedEntity::dump(std::FILE* stream, uint32_t offset) const {
 
 BlockEntity::BlockEntity(const uint8_t* source, uint32_t header, bool littleEndian, std::vector<uint8_t> name,
                          std::vector<uint8_t> bytes)
-    : FrozenEntity(source, header), littleEndian(littleEndian), extraList(FrozenObjectHeader{header}.FrozenExtraIsList()),
-      sharing(FrozenObjectHeader{header}.FrozenSharingState()), classNumber(header & kFrozenClassNumberMask),
+    : FrozenEntity(source, header), littleEndian(littleEndian), extraList(FrozenObjectHeader{header}.ExtraIsList()),
+      sharing(FrozenObjectHeader{header}.Sharing()), classNumber(header & kFrozenClassNumberMask),
       name(std::move(name)), contents(std::move(bytes)) {}
 
 void BlockEntity::write(ByteWeb& web) const {

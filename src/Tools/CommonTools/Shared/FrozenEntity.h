@@ -15,7 +15,7 @@
 class FrozenEntity {
  public:
   FrozenEntity(const uint8_t* source, uint32_t header)
-      : source(source), header(header), generation(FrozenObjectHeader{header}.FrozenGeneration()),
+      : source(source), header(header), generation(FrozenObjectHeader{header}.Generation()),
         prohibitWrites(FrozenObjectHeader{header}.ProhibitWrites()) {}
   virtual ~FrozenEntity() = default;
   FrozenEntity(const FrozenEntity&) = delete;

@@ -37,8 +37,8 @@ FrozenReadStatus FrozenPackage::read(const uint8_t*& cursor, uint32_t length, Ve
       state.refuse(kInsideCheck);
       break;
     }
-    if (header.word == 0) break;
-    if (attributeCallback) attributeCallback(headerAddress, header.word, userData);
+    if (header.Word() == 0) break;
+    if (attributeCallback) attributeCallback(headerAddress, header.Word(), userData);
     readAttribute(package, header, state);
   }
   cursor = package.position();
@@ -47,8 +47,8 @@ FrozenReadStatus FrozenPackage::read(const uint8_t*& cursor, uint32_t length, Ve
 }
 
 bool FrozenPackage::readAttribute(RecordCursor& package, FrozenAttributeHeader header, FrozenReadState& state) {
-  uint32_t tag = header.AttributeTag();
-  uint32_t length = header.AttributeLengthInBytes();
+  uint32_t tag = header.Tag();
+  uint32_t length = header.Length();
   bool selfEnding = tag >= kAbbreviatedClassesAttribute && tag <= kHeapAttribute;
   if (selfEnding && length == 0) return readSelfEnding(package, header, state);
   if (length > package.remaining()) return state.refuse(kInsideCheck);
@@ -94,7 +94,7 @@ bool FrozenPackage::readAttribute(RecordCursor& package, FrozenAttributeHeader h
 }
 
 bool FrozenPackage::readSelfEnding(RecordCursor& cursor, FrozenAttributeHeader header, FrozenReadState& state) {
-  switch (header.AttributeTag()) {
+  switch (header.Tag()) {
     case kAbbreviatedClassesAttribute:
       abbreviatedClasses.present = true;
       return abbreviatedClasses.read(cursor, state);
@@ -107,7 +107,7 @@ bool FrozenPackage::readSelfEnding(RecordCursor& cursor, FrozenAttributeHeader h
     case kOutAddressingTableAttribute:
       reportError("Unexpected attribute");
       reportError("Bad attribute tag number: $%x", kOutAddressingTableAttribute);
-      if (header.AttributeLengthInBytes() != 0) {
+      if (header.Length() != 0) {
         cursor.skip(cursor.remaining());
         return true;
       }
