@@ -141,6 +141,7 @@ const RoutineName kRoutineNames[] = {
     {"InputQueue_Reinitialize", InputCode(18)},
     {"InputQueue_NextTouchInputIfInBox", InputCode(19)},
     {"InputQueue_ClearIfAnyTouchInputsInBox", InputCode(20)},
+    {"SortedInputList_CompareItems", InputCode(21)},
 };
 
 }  // namespace

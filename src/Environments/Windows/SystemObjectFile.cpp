@@ -5,9 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "Platform/Board/AddressSpace.h"
-#include "Platform/Board/AddressSpaceLayout.h"
-#include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Host/SystemImageBinding.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -20,19 +17,7 @@ std::optional<PlacedSystemImage> PlaceSystemObject(const std::vector<uint8_t>& o
     error = bound.error;
     return std::nullopt;
   }
-  if (bound.segment.size() > Board::kROMImage.size) {
-    error = "the system image does not fit the ROM window";
-    return std::nullopt;
-  }
-  const Address base = Board::kROMImage.base;
-  std::optional<SystemImageSymbols> symbols = SystemImageSymbolsAt(base, bound.symbols);
-  if (!symbols || symbols->multicodeSegment - base >= bound.segment.size()) {
-    error = "the system image has no volume (_MulticodeSegment_)";
-    return std::nullopt;
-  }
-  Board::AddressSpace::Clear(Board::kROMImage);
-  std::memcpy(Board::HostPointer(base), bound.segment.data(), bound.segment.size());
-  SetSystemImageSymbols(*symbols);
+  if (!PlaceSystemImageSegment(bound.segment, bound.symbols, error)) return std::nullopt;
   return PlacedSystemImage{bound.boundWords, std::move(bound.uncalledRoutines)};
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/Host/SystemImageBinding.h"
 
+#include <algorithm>
 #include <set>
 
 namespace Host {
@@ -145,6 +146,7 @@ SystemImageBinding BindSystemImage(const std::vector<uint8_t>& objectFile,
   const Section& image = sections[rodata];
   result.segment.assign(objectFile.begin() + image.offset, objectFile.begin() + image.offset + image.size);
   std::set<std::string> named;
+  std::vector<std::string> missing;
   for (const Section& section : sections) {
     if (section.type != kRelocationSection || section.info != rodata) continue;
     if (section.link >= sections.size() || sections[section.link].link >= sections.size() || !elf.Inside(section))
@@ -160,13 +162,21 @@ SystemImageBinding BindSystemImage(const std::vector<uint8_t>& objectFile,
       std::string name = elf.Name(strings, elf.Word(symbols.offset + symbol * kSymbolSize));
       if (elf.failed) return Failed("the system image's symbols are malformed");
       auto routine = routines.find(name);
-      if (routine == routines.end()) return Failed("no routine is registered for " + name);
+      if (routine == routines.end()) {
+        if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+        continue;
+      }
       // The implicit addend is the word as the linker left it.
       uint32_t addend = GetWord(result.segment, place, elf.BigEndian());
       PutWord(result.segment, place, addend + routine->second, elf.BigEndian());
       named.insert(name);
       ++result.boundWords;
     }
+  }
+  if (!missing.empty()) {
+    SystemImageBinding failed = Failed("no routine is registered for " + missing.front());
+    failed.unregisteredNames = std::move(missing);
+    return failed;
   }
   for (const auto& [name, code] : routines)
     if (!named.count(name)) result.uncalledRoutines.push_back(name);

@@ -23,6 +23,9 @@ struct SystemImageBinding {
   std::map<std::string, uint32_t> symbols;    // the image's own symbols: offset in .rodata
   uint32_t boundWords = 0;
   std::string error;                          // empty when the binding succeeded
+  // When names lack routines: every one of them, in relocation order, so a
+  // caller can tell all that is missing at once (the segment is then empty).
+  std::vector<std::string> unregisteredNames;
 };
 
 // routines: code word by "Class_Operation" name. Malformed files answer an

@@ -9,6 +9,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -149,6 +150,25 @@ bool EarlyClassNumberKeyObjectValueHashTableFindMatchingHashEntry(EarlyVolumePro
   return false;
 }
 
+namespace {
+
+using namespace SystemRoutineCode;
+
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"ClassNumberKeyObjectValueHashTable_Init", HashTableCode(kClassNumberKeyHashTableInitSlot)},
+    {"ClassNumberKeyObjectValueHashTable_ReadHashEntryAt", HashTableCode(kClassNumberKeyHashTableReadHashEntryAtSlot)},
+    {"ClassNumberKeyObjectValueHashTable_WriteHashEntryAt",
+     HashTableCode(kClassNumberKeyHashTableWriteHashEntryAtSlot)},
+    {"ClassNumberKeyObjectValueHashTable_WriteHashEntryHeaderAt",
+     HashTableCode(kClassNumberKeyHashTableWriteHashEntryHeaderAtSlot)},
+    {"ClassNumberKeyObjectValueHashTable_RehashTable", HashTableCode(kClassNumberKeyHashTableRehashTableSlot)},
+    {"ClassNumberKeyObjectValueHashTable_HashTableEntryBytesStoredSeparately",
+     HashTableCode(kClassNumberKeyHashTableBytesStoredSeparatelySlot)},
+};
+
+}  // namespace
+
 void InstallClassNumberKeyObjectValueHashTableRoutines() {
   using namespace SystemRoutineCode;
   NativeCodeTable::RegisterSystemRoutine(HashTableCode(kClassNumberKeyHashTableInitSlot),
@@ -164,4 +184,5 @@ void InstallClassNumberKeyObjectValueHashTableRoutines() {
   // The class number and the object.
   NativeCodeTable::RegisterSystemRoutine(HashTableCode(kClassNumberKeyHashTableBytesStoredSeparatelySlot),
                                          &typed_list_detail::AnswerConstant<8>);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

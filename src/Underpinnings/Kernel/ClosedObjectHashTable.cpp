@@ -506,6 +506,7 @@ const Routine kRoutines[] = {
 // The names the system image binds these routines by.
 const RoutineName kRoutineNames[] = {
     {"ClosedObjectHashTable_Stride", ClosedObjectHashTableCode(0)},
+    {"ClosedObjectHashTable_Clear", ClosedObjectHashTableCode(1)},
     {"ClosedObjectHashTable_Init", ClosedObjectHashTableCode(2)},
     {"ClosedObjectHashTable_OptimalSize", ClosedObjectHashTableCode(3)},
     {"ClosedObjectHashTable_LookUpEntry", ClosedObjectHashTableCode(4)},

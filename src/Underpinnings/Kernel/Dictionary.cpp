@@ -186,6 +186,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Dictionary_SafeDrop", DictionaryCode(5)},
     {"Dictionary_GetFromDictionary", DictionaryCode(2)},
     {"Dictionary_MakeValid", DictionaryCode(6)},
+    {"Dictionary_Clear", DictionaryCode(7)},
     {"IdentityDictionary_FindAfter", DictionaryCode(8)},
     {"SimpleObjectDictionary_RemoveFromDictionary", DictionaryCode(12)},
     {"SimpleObjectDictionary_CleanUpDictionary", DictionaryCode(13)},

@@ -527,6 +527,7 @@ const RoutineName kRoutineNames[] = {
     {"FixedList_SwapElements", FixedListCode(24)},
     {"FixedList_InitialListWordFormat", FixedListCode(25)},
     {"FixedList_Dense", FixedListCode(26)},
+    {"FixedList_Clear", FixedListCode(27)},
     {"FixedList_Finalize", FixedListCode(28)},
     {"FixedList_Init", FixedListCode(29)},
     {"FixedList_FindElementAfter", FixedListCode(30)},

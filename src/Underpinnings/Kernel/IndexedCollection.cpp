@@ -180,6 +180,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"IndexedCollection_SafeDrop", IndexedCollectionCode(3)},
     {"IndexedCollection_Search", IndexedCollectionCode(4)},
     {"IndexedCollection_MakeValid", IndexedCollectionCode(5)},
+    {"IndexedCollection_Clear", IndexedCollectionCode(6)},
     {"IndexedCollection_Finalize", IndexedCollectionCode(7)},
     {"IndexedCollection_Init", IndexedCollectionCode(8)},
 };

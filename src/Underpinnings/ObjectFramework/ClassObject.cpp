@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -56,13 +57,27 @@ void MakeExtraAList(RAMReference classObject, uint32_t numElements, uint32_t wor
   Board::Store32(extraData, (wordsFormat << 24) | numElements);
 }
 
+// A class of the system image is linked ahead: its block shares the method
+// lists of its unlinked class, which the linker writes as the next block of
+// the image, so the class's list offsets reach into that block. A class
+// object in the image is seen to the end of the block after it; the image
+// is read-only, and a block past the image's window is never read.
+uint32_t ImageClassViewSize(Address data, uint32_t size) {
+  if (!Board::kROMImage.Contains(data)) return size;
+  const Address next = Address((data.Value() + size + 7) & ~7u) + CommonHeader::size;
+  if (!Board::kROMImage.Contains(next) || next - Board::kROMImage.base < CommonHeader::size) return size;
+  const uint64_t end = uint64_t(next - data) + MovableBlock::FromData(next).LogicalLength();
+  if (uint64_t(data - Board::kROMImage.base) + end > Board::kROMImage.size) return size;
+  return uint32_t(end);
+}
+
 }  // namespace
 
 ClassObject ClassObject::Of(RAMReference classObject) {
   if (!IsUsableReference(classObject)) return ClassObject();
   Address data = DataOf(classObject);
   if (data.IsNil()) return ClassObject();
-  return ClassObject(data, Object_ObjectSize(classObject));
+  return ClassObject(data, ImageClassViewSize(data, Object_ObjectSize(classObject)));
 }
 
 uint32_t ClassObject::SuperclassCount(uint32_t offset) const {

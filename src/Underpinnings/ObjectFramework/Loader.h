@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform/Board/Address.h"
 #include "Runtime/Vault/Vault.h"
@@ -259,6 +260,12 @@ extern const char* const kBootIndexicalNames[kBootIndexicalCount];
 // (_locator_indexical_System_<name>_; nil when the image has none, as for
 // an indexical the boot binds itself). Nullopt without a volume symbol.
 std::optional<SystemImageSymbols> SystemImageSymbolsAt(Address base, const std::map<std::string, uint32_t>& symbols);
+// Places a bound image (its segment and its symbols, offsets from the
+// segment's start) in the ROM window and tells the boot where it lies.
+// False, with the reason in `error` and the window as it was, when the
+// segment does not fit or has no volume.
+bool PlaceSystemImageSegment(const std::vector<uint8_t>& segment, const std::map<std::string, uint32_t>& symbols,
+                             std::string& error);
 
 // Packages found at boot: every kept package cluster but the system's.
 extern RAMReference gAllPackagesList;

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HardwareInitialization.h"
 #include "Boot/PlatformSpecification.h"
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Input/InputQueue.h"
@@ -75,6 +78,24 @@ std::optional<SystemImageSymbols> SystemImageSymbolsAt(Address base, const std::
     result.indexicalLocators[i] = locator == symbols.end() ? Address(0) : base + locator->second;
   }
   return result;
+}
+
+bool PlaceSystemImageSegment(const std::vector<uint8_t>& segment, const std::map<std::string, uint32_t>& symbols,
+                             std::string& error) {
+  if (segment.size() > Board::kROMImage.size) {
+    error = "the system image does not fit the ROM window";
+    return false;
+  }
+  const Address base = Board::kROMImage.base;
+  std::optional<SystemImageSymbols> found = SystemImageSymbolsAt(base, symbols);
+  if (!found || found->multicodeSegment - base >= segment.size()) {
+    error = "the system image has no volume (_MulticodeSegment_)";
+    return false;
+  }
+  Board::AddressSpace::Clear(Board::kROMImage);
+  std::memcpy(Board::HostPointer(base), segment.data(), segment.size());
+  SetSystemImageSymbols(*found);
+  return true;
 }
 
 namespace {

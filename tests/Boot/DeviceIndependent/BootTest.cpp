@@ -378,8 +378,13 @@ void MarkingHiBoot(uint8_t warmBoot) {
   device_boot::MarkBootedAfterAColdBoot(warmBoot);
 }
 
-TEST(DeviceIndependentBootOfTheImageTest, TheImageBootsColdAndThenWarmAfterAPowerOff) {
-  BootWorld world;
+class DeviceIndependentBootOfTheImageTest : public ::testing::TestWithParam<BootImage> {};
+std::string ImageName(const ::testing::TestParamInfo<BootImage>& info) { return BootImageName(info.param); }
+INSTANTIATE_TEST_SUITE_P(Images, DeviceIndependentBootOfTheImageTest,
+                         ::testing::Values(BootImage::kWritten, BootImage::kLinked), ImageName);
+
+TEST_P(DeviceIndependentBootOfTheImageTest, TheImageBootsColdAndThenWarmAfterAPowerOff) {
+  BootWorld world(GetParam());
   Board::ResetBoardDescription();
   HiBoots().clear();
   Events().clear();

@@ -83,7 +83,7 @@ constexpr uint32_t kEMER = FourCharacterCode("EMER");
 
 class CoreRunsItsMainLoopTest : public ::testing::Test {
  protected:
-  CoreRunsItsMainLoopTest() {
+  explicit CoreRunsItsMainLoopTest(BootImage image = BootImage::kWritten) : world(image) {
     InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
     ResetActorSwitch();
     InstallHiBootRoutines();
@@ -91,6 +91,7 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterToolRoutines();
     indicator_graphics::EnterIndicatorGraphics();
     UseHiBoot();
+    world.BindAgain();
   }
   ~CoreRunsItsMainLoopTest() override {
     InstallSystemRoutines();

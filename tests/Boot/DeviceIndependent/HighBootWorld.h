@@ -20,11 +20,12 @@
 
 class HighBootWorld {
  public:
-  HighBootWorld() {
+  explicit HighBootWorld(BootImage image = BootImage::kWritten) : world(image) {
     InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
     ResetActorSwitch();
     InstallHiBootRoutines();
     UseHiBoot();
+    world.BindAgain();
   }
   ~HighBootWorld() {
     InstallSystemRoutines();

@@ -112,6 +112,15 @@ TEST(SystemImageBindingTest, ARoutineNoCodeWordNamesIsListed) {
   EXPECT_EQ(bound.uncalledRoutines, (std::vector<std::string>{"B_Stop", "C_Never"}));
 }
 
+TEST(SystemImageBindingTest, EveryNameWithoutARoutineIsListedOnceAndNothingIsBound) {
+  Bytes file = ElfFile(true).Build({{0, 2}, {4, 1}, {8, 2}}, Bytes(12, 0));
+  Host::SystemImageBinding bound = Host::BindSystemImage(file, {});
+  EXPECT_EQ(bound.error, "no routine is registered for B_Stop");
+  EXPECT_EQ(bound.unregisteredNames, (std::vector<std::string>{"B_Stop", "A_Run"}));
+  EXPECT_TRUE(bound.segment.empty());
+  EXPECT_EQ(bound.boundWords, 0u);
+}
+
 TEST(SystemImageBindingTest, WhatCannotBeBoundIsAnErrorNeverACrash) {
   Bytes good = ElfFile(true).Build({{0, 2}}, Bytes(8, 0));
   Bytes badMagic = good;

@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/PlatformSpecification.h"
+#include "Input/InputQueue.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/StoreHook.h"
 #include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -40,7 +44,9 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/Volumes/SimpleVolumeProxy.h"
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
@@ -53,6 +59,8 @@ using Stage = SystemBringupStage;
 
 class BootTest : public ::testing::Test {
  protected:
+  explicit BootTest(BootImage image = BootImage::kWritten) : world(image) {}
+
   // Failed checks of the simulator build, in the log.
   static std::vector<std::string> FailedChecks() {
     std::vector<std::string> lines;
@@ -69,9 +77,18 @@ class BootTest : public ::testing::Test {
   BootWorld world;
 };
 
+// The same boot of the written image and of the linked one.
+class EitherImageBootTest : public BootTest, public ::testing::WithParamInterface<BootImage> {
+ protected:
+  EitherImageBootTest() : BootTest(GetParam()) {}
+};
+std::string ImageName(const ::testing::TestParamInfo<BootImage>& info) { return BootImageName(info.param); }
+INSTANTIATE_TEST_SUITE_P(Images, EitherImageBootTest, ::testing::Values(BootImage::kWritten, BootImage::kLinked),
+                         ImageName);
+
 // Cold boot -------------------------------------------------------------------------------------
 
-TEST_F(BootTest, AColdBootRecordsItsStagesInOrderAndHasNoHeapBeforeTheFirst) {
+TEST_P(EitherImageBootTest, AColdBootRecordsItsStagesInOrderAndHasNoHeapBeforeTheFirst) {
   world.harness.PowerOn();
   EXPECT_EQ(world.harness.BootCount(), 1u);
   EXPECT_EQ(BootWorld::WarmBootOut(), 0);
@@ -147,7 +164,7 @@ TEST_F(BootTest, AColdBootMakesTheTablesFromTheImage) {
   EXPECT_GT(unfilled, 0u);
 }
 
-TEST_F(BootTest, AColdBootSetsTheGlobalsAndLaysMainRAMOut) {
+TEST_P(EitherImageBootTest, AColdBootSetsTheGlobalsAndLaysMainRAMOut) {
   world.harness.PowerOn();
   const Address mainRAM = BootWorld::MainRAM();
   EXPECT_EQ(BootWorld::WarmBootOut(), 0);
@@ -168,7 +185,8 @@ TEST_F(BootTest, AColdBootSetsTheGlobalsAndLaysMainRAMOut) {
   ASSERT_FALSE(mainRAMVolumeRoster.IsNil());
   ASSERT_FALSE(mainROMVolumeRoster.IsNil());
   EXPECT_EQ(VolumeRoster(mainRAMVolumeRoster).VolumeBase(), mainRAM);
-  EXPECT_EQ(VolumeRoster(mainROMVolumeRoster).VolumeBase(), world.Image().VolumeStart());
+  // Both images are placed at the ROM window's start.
+  EXPECT_EQ(VolumeRoster(mainROMVolumeRoster).VolumeBase(), Board::kROMImage.base);
   EXPECT_EQ(Heap(MainRAMHeap().GetAddress()).VolumeRoster(), mainRAMVolumeRoster);
   EXPECT_FALSE(mainDynamicInterchangeTable.IsNil());
   EXPECT_EQ(Object_ShallowCluster(mainDynamicInterchangeTable), transientCluster);
@@ -198,7 +216,7 @@ TEST_F(BootTest, AColdBootSetsTheGlobalsAndLaysMainRAMOut) {
 // memory devices' rosters. Each write first has the object shadowed by its
 // persistent cluster (ShadowObject, ShadowIndexical), which is not built
 // yet: until it is, the writes are refused and these fail.
-TEST_F(BootTest, AColdBootWritesTheImagesObjectsThroughTheirShadows) {
+TEST_P(EitherImageBootTest, AColdBootWritesTheImagesObjectsThroughTheirShadows) {
   world.harness.PowerOn();
   ASSERT_FALSE(iCannotAllocateMemory.IsNil());
   EXPECT_TRUE(Object_IsIndexical(iCannotAllocateMemory));
@@ -212,7 +230,7 @@ TEST_F(BootTest, AColdBootWritesTheImagesObjectsThroughTheirShadows) {
   EXPECT_EQ(FailedChecks(), std::vector<std::string>()) << Joined(DebugLogLines());
 }
 
-TEST_F(BootTest, AColdBootBindsTheImagesIndexicalsAndContainsTheMainVolumes) {
+TEST_P(EitherImageBootTest, AColdBootBindsTheImagesIndexicalsAndContainsTheMainVolumes) {
   world.harness.PowerOn();
   for (RAMReference indexical : {iCannotAllocateMemory, iInternalMemory, iInternalROMMemory, iStorageCards,
                                  iNewItemsGoHere, iSystem})
@@ -227,7 +245,7 @@ TEST_F(BootTest, AColdBootBindsTheImagesIndexicalsAndContainsTheMainVolumes) {
   EXPECT_EQ(ObjectMethod(iStorageCards.Value(), kCountOperation), 0u);
 }
 
-TEST_F(BootTest, AfterAColdBootTheWorldWorks) {
+TEST_P(EitherImageBootTest, AfterAColdBootTheWorldWorks) {
   world.harness.PowerOn();
   // An object of a system class made in the transient cluster answers
   // through the dispatcher with its native method.
@@ -261,6 +279,63 @@ TEST_F(BootTest, AfterAColdBootTheWorldWorks) {
   EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(kept.Value(), kAtOperation, Arguments(1)))), list);
   ClearDebugLog();
   EXPECT_EQ(MainRAMHeap().CheckConsistency(3), 0u) << Joined(DebugLogLines());
+}
+
+// The linked image's boot indexicals name objects of the classes the written
+// image gives them, and nil where it has nil; iCannotAllocateMemory is the
+// boot's own exception in both.
+TEST(LinkedImageBootTest, EveryBootIndexicalNamesAnObjectOfTheWrittenImagesClass) {
+  BootWorld world(BootImage::kLinked);
+  for (uint32_t i = 0; i < kBootIndexicalCount; ++i)
+    EXPECT_FALSE(TheSystemImageSymbols().indexicalLocators[i].IsNil()) << kBootIndexicalNames[i];
+  world.harness.PowerOn();
+  const RAMReference bound[kBootIndexicalCount] = {
+      iCannotAllocateMemory, iInternalMemory, iInternalROMMemory, iStorageCards, iNewItemsGoHere, iSystem,
+      iInputQueue,           iCurrentScene,   iCardSlots,         iBootScene,    iStoreroom,      iInstallationQueue};
+  for (uint32_t i = 0; i < kBootIndexicalCount; ++i) {
+    const SystemImage::Indexical& written = SystemImage::Indexicals()[i];
+    SCOPED_TRACE(written.name);
+    ASSERT_STREQ(written.name, kBootIndexicalNames[i]);
+    EXPECT_TRUE(Object_IsIndexical(bound[i]));
+    RAMReference object = Object_DirectID(bound[i]);
+    if (i == kCannotAllocateMemoryIndexical) {
+      EXPECT_EQ(object, gOutOfMemoryException);
+    } else if (written.objectClass.IsZero()) {
+      EXPECT_TRUE(object.IsNil());
+    } else {
+      ASSERT_FALSE(object.IsNil());
+      EXPECT_EQ(Locator::Of(object).FlagsAndClass() & Locator::classMask, written.objectClass.Value());
+    }
+  }
+}
+
+// The abbreviated-class list of the linked image: one element per class
+// number from 1 to the main ROM's class count, which reaches the highest
+// class of the system package; an element is there exactly for a number
+// that has a class.
+TEST(LinkedImageBootTest, TheAbbreviatedClassListHasAnEntryPerClassNumberOfTheMainROM) {
+  BootWorld world(BootImage::kLinked);
+  world.harness.PowerOn();
+  const uint32_t m = ReadWordField(systemCluster, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kClass));
+  const uint32_t first = ReadWordField(systemCluster, CodePackageClusterFields::Base1Offset(CodeComponentKind::kClass));
+  const uint32_t n = ReadWordField(systemCluster, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass));
+  EXPECT_EQ(first, 1u);
+  ASSERT_EQ(ClassListCount(), n);
+  uint32_t highest = 0;
+  for (uint32_t c = 1; c <= n; ++c)
+    if (!ClassListEntry(ClassNumber(c)).IsNil()) highest = c;
+  EXPECT_EQ(highest, first + n - 1);
+  EXPECT_GE(m, highest);
+  ASSERT_FALSE(abbreviatedClassList.IsNil());
+  const Address list = Locator::Of(abbreviatedClassList).BlockPointer();
+  EXPECT_EQ(Board::Load32(list), 0x0E000000u + m);
+  uint32_t classes = 0;
+  for (uint32_t c = 1; c <= m; ++c) {
+    const bool hasClass = c <= n && !ClassListEntry(ClassNumber(c)).IsNil();
+    classes += hasClass;
+    EXPECT_EQ(Board::Load32(list + 4 * c) != 0, hasClass) << c;
+  }
+  EXPECT_GT(classes, 100u);
 }
 
 // A card volume the slot offers and asks to have reintegrated.
@@ -343,6 +418,7 @@ using boot_changes::ShutDownInOrder;
 
 class WarmBootTest : public BootTest {
  protected:
+  explicit WarmBootTest(BootImage image = BootImage::kWritten) : BootTest(image) {}
   static void Reset() { WellKnownReset(kResetKeepingVault); }
   // The object lists (class 20) of the main RAM volume's own cluster.
   static uint32_t ListsInTheVolumeCluster() {
@@ -358,7 +434,14 @@ class WarmBootTest : public BootTest {
   }
 };
 
-TEST_F(WarmBootTest, AWarmBootTakesMainRAMOverAndFindsEveryKeptObject) {
+class EitherImageWarmBootTest : public WarmBootTest, public ::testing::WithParamInterface<BootImage> {
+ protected:
+  EitherImageWarmBootTest() : WarmBootTest(GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(Images, EitherImageWarmBootTest,
+                         ::testing::Values(BootImage::kWritten, BootImage::kLinked), ImageName);
+
+TEST_P(EitherImageWarmBootTest, AWarmBootTakesMainRAMOverAndFindsEveryKeptObject) {
   world.harness.PowerOn();
   const BlockCounts afterColdBoot = CountBlocks();
   const std::vector<BootWorld::StageCall> coldStages = BootWorld::Stages();
@@ -396,7 +479,10 @@ TEST_F(WarmBootTest, AWarmBootTakesMainRAMOverAndFindsEveryKeptObject) {
   EXPECT_NE(Locator::Of(transient).Kind(), Locator::kFastDispatchedRAM);
   const BlockCounts afterWarmBoot = CountBlocks();
   EXPECT_EQ(afterWarmBoot.relocatable, afterColdBoot.relocatable + 3 + 1);
-  EXPECT_EQ(afterWarmBoot.nonrelocatable, afterColdBoot.nonrelocatable);
+  // The linked image exports its numbering interfaces: the cold boot enters
+  // them in the interchange table (one native run of its class range), the
+  // warm boot does not enter them again, so it has one native block less.
+  EXPECT_EQ(afterWarmBoot.nonrelocatable + (GetParam() == BootImage::kLinked ? 1 : 0), afterColdBoot.nonrelocatable);
 
   // The same stages; the caches start empty.
   ASSERT_EQ(BootWorld::Stages().size(), coldStages.size());
@@ -418,7 +504,7 @@ TEST_F(WarmBootTest, AWarmBootTakesMainRAMOverAndFindsEveryKeptObject) {
 
 // The high boot's clean-up after a warm boot deletes the old transient
 // cluster and never the running one, boot after boot.
-TEST_F(WarmBootTest, TheCleanUpAfterAWarmBootDeletesOnlyTheOldTransientCluster) {
+TEST_P(EitherImageWarmBootTest, TheCleanUpAfterAWarmBootDeletesOnlyTheOldTransientCluster) {
   world.harness.PowerOn();
   const BlockCounts afterColdBoot = CountBlocks();
   RAMReference kept = KeptList({});
@@ -465,7 +551,7 @@ TEST_F(WarmBootTest, AMainRAMVolumeThatCannotBeTakenOverRestartsTheBootColdOnce)
 // After a stop that was not orderly the boot aborts every uncommitted
 // change: a committed list keeps its committed contents, and a list made
 // since the commit is gone.
-TEST_F(WarmBootTest, AWarmBootAfterAnAbnormalStopAbortsTheUncommittedChanges) {
+TEST_P(EitherImageWarmBootTest, AWarmBootAfterAnAbnormalStopAbortsTheUncommittedChanges) {
   world.harness.PowerOn();
   RAMReference element = KeptList({});
   RAMReference committed = KeptList({element});
@@ -490,16 +576,21 @@ TEST_F(WarmBootTest, AWarmBootAfterAnAbnormalStopAbortsTheUncommittedChanges) {
 // shards run side by side; together they cut at every store.
 constexpr uint32_t kShards = 16;
 
-class ColdBootPowerLossTest : public BootTest, public ::testing::WithParamInterface<uint32_t> {};
+class ColdBootPowerLossTest : public BootTest,
+                              public ::testing::WithParamInterface<std::tuple<BootImage, uint32_t>> {
+ protected:
+  ColdBootPowerLossTest() : BootTest(std::get<0>(GetParam())) {}
+};
 
 TEST_P(ColdBootPowerLossTest, AColdBootCutAtAnyStoreEndsInABootedWorld) {
-  const uint32_t shard = GetParam();
+  const uint32_t shard = std::get<1>(GetParam());
   Board::PowerOnBoard();
   Board::StartCountingStores();
   BootWorld::Boot();
   const uint64_t total = Board::StoresCounted();
   Board::StopCountingStores();
   ASSERT_GT(total, 0u);
+  const uint32_t classes = ClassListCount();
   uint64_t cuts = 0;
   for (uint64_t n = shard; n <= total; n += kShards) {
     Board::PowerOnBoard();
@@ -514,7 +605,7 @@ TEST_P(ColdBootPowerLossTest, AColdBootCutAtAnyStoreEndsInABootedWorld) {
     ASSERT_EQ(BringupStage::SystemStage(), Stage::kLocatorsCompacted) << "cut after " << n;
     ASSERT_FALSE(MainRAMHeap().IsNil()) << "cut after " << n;
     EXPECT_EQ(BootWorld::WarmBootOut(), 0) << "cut after " << n;
-    EXPECT_EQ(ClassListCount(), world.Image().ClassCount()) << "cut after " << n;
+    EXPECT_EQ(ClassListCount(), classes) << "cut after " << n;
     RAMReference list = Object_NewTransient(kObjectListClass, 0);
     ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(gOutOfMemoryException.Value()));
     EXPECT_EQ(ObjectMethod(list.Value(), kCountOperation), 1u) << "cut after " << n;
@@ -526,7 +617,13 @@ TEST_P(ColdBootPowerLossTest, AColdBootCutAtAnyStoreEndsInABootedWorld) {
   RecordProperty("ColdBootStores", std::to_string(total));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, ColdBootPowerLossTest, ::testing::Range(0u, kShards));
+std::string ImageAndShard(const ::testing::TestParamInfo<std::tuple<BootImage, uint32_t>>& info) {
+  return std::string(BootImageName(std::get<0>(info.param))) + std::to_string(std::get<1>(info.param));
+}
+INSTANTIATE_TEST_SUITE_P(Shards, ColdBootPowerLossTest,
+                         ::testing::Combine(::testing::Values(BootImage::kWritten, BootImage::kLinked),
+                                            ::testing::Range(0u, kShards)),
+                         ImageAndShard);
 
 }  // namespace
 
@@ -544,7 +641,7 @@ uint32_t DictionaryClassOf(RAMReference cluster) {
 // transient cluster a plain one, the system package's cluster a shadowed
 // one, which a warm boot (Init again) keeps. A storage volume's cluster is
 // made without names.
-TEST_F(BootTest, EveryClusterOfTheBootedWorldHasItsNameDictionary) {
+TEST_P(EitherImageBootTest, EveryClusterOfTheBootedWorldHasItsNameDictionary) {
   world.harness.PowerOn();
   EXPECT_EQ(DictionaryClassOf(transientCluster), 1333u);
   EXPECT_EQ(DictionaryClassOf(systemCluster), 1334u);

@@ -1,14 +1,20 @@
-// The boot tests' world: the system image written into the ROM window once,
-// its symbols named for the boot, the native code table filled for the
-// test, and a reboot harness whose boot is what the device-independent
-// boot does around the bring-up: stage 0, the warm-boot byte from the vault
-// (set when a reason is recorded and the state was saved), the boot's try
-// stack, main RAM from its
-// start rounded up to 256 bytes, then InitObjectRuntime.
+// The boot tests' world: a system image in the ROM window (the one the test
+// writer makes, or the one the build links) with its symbols named for the
+// boot, the native code table filled for the test, and a reboot harness
+// whose boot is what the device-independent boot does around the bring-up:
+// stage 0, the warm-boot byte from the vault (set when a reason is recorded
+// and the state was saved), the boot's try stack, main RAM from its start
+// rounded up to 256 bytes, then InitObjectRuntime.
 #pragma once
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "Boot/DeviceIndependent/SystemCode.h"
@@ -19,24 +25,36 @@
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/StoreHook.h"
+#include "Platform/Host/SystemImageBinding.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/Vault/Vault.h"
 #include "SystemImageFixture/SystemImage.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
+// Which system image a world boots: the one the test writer makes from the
+// class registry, or the one the build links from the system's definition
+// files (System.o), bound by name and placed in the ROM window.
+enum class BootImage { kWritten, kLinked };
+inline const char* BootImageName(BootImage image) { return image == BootImage::kLinked ? "Linked" : "Written"; }
+
 class BootWorld {
  public:
-  BootWorld() {
+  explicit BootWorld(BootImage image = BootImage::kWritten) : source_(image) {
     InstallCode();
     Board::PowerOnBoard();
     Board::AddressSpace::Clear(Board::kROMImage);
-    image_ = std::make_unique<SystemImage>();
-    SetSystemImageSymbols(image_->BootSymbols());
+    if (image == BootImage::kLinked) {
+      PlaceLinkedSystemImage();
+    } else {
+      image_ = std::make_unique<SystemImage>();
+      SetSystemImageSymbols(image_->BootSymbols());
+    }
     ResetCardSlotStandIn();
     ClearDebugLog();
     Stages().clear();
@@ -51,7 +69,18 @@ class BootWorld {
   BootWorld(const BootWorld&) = delete;
   BootWorld& operator=(const BootWorld&) = delete;
 
-  const SystemImage& Image() const { return *image_; }
+  // The written image; a linked world has none.
+  const SystemImage& Image() const {
+    if (!image_) throw std::logic_error("a world that boots the linked image has no written image");
+    return *image_;
+  }
+  BootImage Source() const { return source_; }
+  // Binds the linked image again, for a world that enters more routines
+  // after it was made (their names were not yet known); the written image
+  // needs nothing.
+  void BindAgain() {
+    if (source_ == BootImage::kLinked) PlaceLinkedSystemImage();
+  }
 
   // The bounds the boot passes.
   static Address MainRAM() { return Address((Board::kMainRAM.base.Value() + 255) & ~255u); }
@@ -101,9 +130,32 @@ class BootWorld {
     InstallProtectionServerRoutines();
   }
   static void RecordStage(SystemBringupStage stage);
+  // No test program enters a routine under this word (test code words of
+  // the boot's image worlds).
+  static constexpr CodeWord kRoutineNotInThisProgram = SystemCode(7399);
+  static constexpr const char* kLinkedSystemImagePath = TAVEL_SYSTEM_DEFINITIONS_DIR "/System.o";
+  static void PlaceLinkedSystemImage();
 
+  BootImage source_;
   std::unique_ptr<SystemImage> image_;
 };
+
+inline void BootWorld::PlaceLinkedSystemImage() {
+  std::ifstream in(kLinkedSystemImagePath, std::ios::binary);
+  if (!in) throw std::runtime_error(std::string("cannot read ") + kLinkedSystemImagePath);
+  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A test program enters only the routines of the modules it links; the
+  // image's other methods get a word no routine is entered under, so that
+  // calling one runs the dispatcher's fallback, as a missing routine does.
+  const std::map<std::string, CodeWord>& entered = NativeCodeTable::RoutineNames();
+  std::map<std::string, uint32_t> routines(entered.begin(), entered.end());
+  for (const std::string& name : Host::BindSystemImage(file, routines).unregisteredNames)
+    routines.emplace(name, kRoutineNotInThisProgram);
+  Host::SystemImageBinding bound = Host::BindSystemImage(file, routines);
+  std::string error = bound.error;
+  if (error.empty()) PlaceSystemImageSegment(bound.segment, bound.symbols, error);
+  if (!error.empty()) throw std::runtime_error("the linked system image: " + error);
+}
 
 inline void BootWorld::RecordStage(SystemBringupStage stage) {
   bool empty = !objectMethodCachePtr.IsNil() && !classMethodCachePtr.IsNil();

@@ -158,7 +158,7 @@ uint32_t accessorCodeKind(const FieldDescriptor& field, uint32_t flavor, bool is
 
 uint32_t accessorCodeWord(const FieldDescriptor& field) {
   DefinedClassDescriptor* owner = field.owner;
-  DefinedClassDescriptor* base = owner->layoutBase ? owner->layoutBase : owner;
+  ClassDescriptor* base = owner->layoutBase ? owner->layoutBase : owner;
   uint32_t baseNumber = base->getNumber() == 1 ? 0 : base->getNumber();
   uint32_t inherited = base == owner ? 0 : owner->totalFixedLength - owner->ownFixedLength;
   return baseNumber << 12 | (inherited + field.bitOffset / 8);

@@ -275,7 +275,7 @@ void DefinedClassDescriptor::reportUndefinedMembers() {
 
 void DefinedClassDescriptor::resolve(ItemResolver& resolver) {
   ClassDescriptor::resolve(resolver);
-  layoutBase = resolver.resolveDefinedClass(layoutBase, layoutBasePosition);
+  layoutBase = resolver.resolveClass(layoutBase, layoutBasePosition);
   extraListElementType = resolver.resolveType(extraListElementType, elementTypePosition);
   layoutBasePosition = elementTypePosition = 0;
   auto resolveClass = [&](ClassDescriptor* item, uint32_t at) { return resolver.resolveClass(item, at); };

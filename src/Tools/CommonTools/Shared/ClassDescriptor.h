@@ -118,7 +118,9 @@ class DefinedClassDescriptor : public ClassDescriptor {
   // Numbers the fields and the methods 1, 2, ... in list order.
   void numberMembers();
 
-  DefinedClassDescriptor* layoutBase = nullptr;
+  // A class read from a compiled file may have a layout base that the file
+  // only refers to (its definition lies in another file): a reference then.
+  ClassDescriptor* layoutBase = nullptr;
   uint32_t totalFixedLength = 0;
   TypeDescriptor* extraListElementType = nullptr;
   uint32_t ownFixedLength = 0;

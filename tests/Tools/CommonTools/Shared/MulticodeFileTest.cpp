@@ -401,6 +401,38 @@ TEST(SegmentAbsorb, ADefinitionReplacesAnEarlierReference) {
   EXPECT_EQ(readUser->package, package);
 }
 
+// A class two levels above its layout base, written by a compilation that
+// read its superclass but not the base: the file only refers to the base.
+// Its layout base survives the reading (once as the reference, then as the
+// definition that a later file brings).
+TEST(SegmentAbsorb, ALayoutBaseTheFileOnlyRefersToIsKept) {
+  Segment first;
+  PackageDescriptor* p1 = AddPackage(first, "P");
+  ClassDescriptor* object = AddClass(first, new ClassDescriptor(p1, "Object"));
+  object->setNumber(1);
+  ClassDescriptor* list = AddClass(first, new ClassDescriptor(p1, "List"));
+  DefinedClassDescriptor* data = AddClass(first, new DefinedClassDescriptor(p1, "DataList"));
+  data->inheritsFromList.append(list);
+  data->layoutBase = object;
+  Segment second;
+  PackageDescriptor* p2 = AddPackage(second, "P");
+  AddClass(second, new DefinedClassDescriptor(p2, "Object"));
+  Bytes referring = Write(first), defining = Write(second);
+
+  Segment segment;
+  Absorb(segment, referring);
+  PackageDescriptor* package = segment.packageNamed("P");
+  auto* read = package->classDictionary.lookup("DataList")->asDefinedClassDescriptor();
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->layoutBase, nullptr);
+  EXPECT_EQ(read->layoutBase, package->classDictionary.lookup("Object"));
+  EXPECT_EQ(read->layoutBase->getNumber(), 1u);
+  Absorb(segment, defining);
+  ASSERT_NE(read->layoutBase, nullptr);
+  EXPECT_EQ(read->layoutBase, package->classDictionary.lookup("Object"));
+  EXPECT_NE(read->layoutBase->asDefinedClassDescriptor(), nullptr);
+}
+
 TEST(SegmentAbsorb, TwoReferencesBecomeOneAndPackagesKeepTheirClassesApart) {
   Segment pSide, qSide;
   AddClass(pSide, new ClassDescriptor(AddPackage(pSide, "P"), "A"))->setNumber(3);
