@@ -282,6 +282,7 @@ function(tavel_runtime_benchmark name)
                   SOURCES ${ARG_SOURCES}
                           ${PROJECT_SOURCE_DIR}/tests/ObjectWorldFixture/ObjectWorldFixture.cpp
                           ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/ClassWorldFixture.cpp
+                          ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/PoweredOnBoard.cpp
                   DEPS ${ARG_DEPS} Core)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
