@@ -321,10 +321,20 @@ const Routine kRoutines[] = {
      [](ArgumentWord, A, uint32_t) -> ArgumentWord { return uint32_t(LocalDate()); }},
 };
 
+// The clock's intrinsics the system image carries (the core stamps its own
+// objects with the universal date and time), bound by these names.
+const RoutineName kRoutineNames[] = {
+    {"DateTime_LocalTime", SystemRestCode(kDateTimeLocalTimeSlot)},
+    {"DateTime_UniversalDate", SystemRestCode(kDateTimeUniversalDateSlot)},
+    {"DateTime_UniversalTime", SystemRestCode(kDateTimeUniversalTimeSlot)},
+    {"DateTime_LocalDate", SystemRestCode(kDateTimeLocalDateSlot)},
+};
+
 }  // namespace
 
 void InstallDateTimeRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
   for (uint32_t i = 0; i < std::size(kRows); ++i)
     NativeCodeTable::RegisterSystemRoutine(time_code_words::DateTimeCode(i), kRows[i].routine);
 }

@@ -5,6 +5,7 @@
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
+#include "BuildingBlocks/Time/DateTime.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -129,6 +130,7 @@ void PrepareSimulatedDevice() {
   InstallMemoryDeviceRoutines();
   InstallProtectionServerRoutines();
   InstallHiBootRoutines();
+  InstallDateTimeRoutines();
   EnterSceneRoutines();
   EnterToolRoutines();
   EnterAnnouncementRoutines();

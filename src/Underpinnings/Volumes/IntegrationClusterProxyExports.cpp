@@ -27,11 +27,15 @@ bool Empty(uint32_t quantity) { return quantity == 0; }
 // The package's exports. A RAM volume's are read through its proxy: until
 // pass 2 has moved them, the references it holds may name the base it was
 // written for rather than where it lies. A ROM package's go through the
-// running system, which makes their stored components usable.
+// running system, which makes their stored components usable. So do those
+// of a ROM package's changes cluster kept in RAM (a warm boot meets it in
+// the RAM volume): its export table is the ROM package's, whose references
+// are in the ROM's form, which the RAM volume's proxy cannot read.
 bool EachExportOf(IntegrationClusterProxy* proxy, PackageExportFunction function, void* parameters) {
   IntegrationVolumeProxy* volume = proxy->VolumeProxy();
   RAMReference cluster = proxy->FastCluster();
-  if (volume->Kind() != kRAMVolumeProxy) return EachPackageExport(cluster, function, parameters);
+  if (volume->Kind() != kRAMVolumeProxy || proxy->DontDeactivatePackage())
+    return EachPackageExport(cluster, function, parameters);
   RAMReference table = volume->EarlyMakeSlowUsableReference(
       EarlyGeneralReference(volume->EarlyReadWordField(cluster, PackageClusterFields::exportTableOffset)));
   return EarlyEachPackageExport(volume, table, function, parameters);

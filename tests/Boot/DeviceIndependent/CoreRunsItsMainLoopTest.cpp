@@ -18,6 +18,7 @@
 #include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
+#include "BuildingBlocks/Time/DateTime.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -87,6 +88,7 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
     ResetActorSwitch();
     InstallHiBootRoutines();
+    InstallDateTimeRoutines();
     EnterSceneRoutines();
     EnterToolRoutines();
     indicator_graphics::EnterIndicatorGraphics();
@@ -176,7 +178,18 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
   Board::RebootHarness harness{&device_boot::BootTheDevice};
 };
 
-TEST_F(CoreRunsItsMainLoopTest, FromPowerOnTheUserActorFinishesTheBootAndTypedKeysReachTheirTarget) {
+// The same boots of either system image: the one the test writer makes and
+// the one the build links.
+class CoreRunsItsMainLoopOnEitherImageTest : public CoreRunsItsMainLoopTest,
+                                             public ::testing::WithParamInterface<BootImage> {
+ protected:
+  CoreRunsItsMainLoopOnEitherImageTest() : CoreRunsItsMainLoopTest(GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(Images, CoreRunsItsMainLoopOnEitherImageTest,
+                         ::testing::Values(BootImage::kWritten, BootImage::kLinked),
+                         [](const ::testing::TestParamInfo<BootImage>& info) { return BootImageName(info.param); });
+
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, FromPowerOnTheUserActorFinishesTheBootAndTypedKeysReachTheirTarget) {
   harness.PowerOn();
   ASSERT_FALSE(iUserActor.IsNil());
   EXPECT_EQ(Actor(iUserActor).Status(), kReady);
@@ -200,7 +213,7 @@ TEST_F(CoreRunsItsMainLoopTest, FromPowerOnTheUserActorFinishesTheBootAndTypedKe
 // sampling wakes the user actor, whose poll of the touch server queues one
 // input, dispatched to the tool's tracking with the point on the screen;
 // then the loop waits again. The same after a warm boot.
-TEST_F(CoreRunsItsMainLoopTest, ATapOnTheTouchScreenReachesTheToolOnceAfterAColdAndAWarmBoot) {
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ATapOnTheTouchScreenReachesTheToolOnceAfterAColdAndAWarmBoot) {
   const auto tapOnce = [this](const char* what) {
     SCOPED_TRACE(what);
     // The boot does not walk the classes' own set-up yet: the timers' and
@@ -240,7 +253,7 @@ TEST_F(CoreRunsItsMainLoopTest, ATapOnTheTouchScreenReachesTheToolOnceAfterACold
 // The current scene is the image's indexical: what was committed before a
 // stop is the scene the warm boot finds (an uncommitted change is undone
 // with the rest), and the boot scene comes only on a cold boot.
-TEST_F(CoreRunsItsMainLoopTest, AWarmBootFindsTheSceneItLeft) {
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, AWarmBootFindsTheSceneItLeft) {
   struct Row {
     const char* what;
     uint32_t reason;
@@ -283,7 +296,7 @@ TEST_F(CoreRunsItsMainLoopTest, AWarmBootFindsTheSceneItLeft) {
 // After a finished boot the vault names "RSET": a restart with nothing
 // running boots warm and comes back to the loop; so does a boot cut short
 // by a power loss at a store inside it, which the harness boots again.
-TEST_F(CoreRunsItsMainLoopTest, ARestartAndAPowerLossInsideTheBootBothComeBackToTheLoop) {
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ARestartAndAPowerLossInsideTheBootBothComeBackToTheLoop) {
   harness.PowerOn();
   RunUntilEveryActorWaits();
   ExpectBootedAndWaiting("first boot");
@@ -388,6 +401,8 @@ INSTANTIATE_TEST_SUITE_P(Shards, FullBootPowerLossTest,
 // A cold boot with a package at the start of the card in slot 1 reads it
 // into the internal memory and still comes to its loop. The card slots'
 // layer is not built: the test adds the slot it would to the image's list.
+// The written image only: reading the package flattens through the object
+// range lists, which the linked image does not define yet.
 TEST_F(CoreRunsItsMainLoopTest, AColdBootReadsThePackageAtTheStartOfACardAndComesToTheLoop) {
   harness.PowerOn();
   OfferCardInSlot(1, {.volumeBase = kNilAddress,

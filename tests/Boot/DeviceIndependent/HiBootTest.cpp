@@ -58,9 +58,11 @@ ArgumentWord FailingSetBootingForOutOfMemoryWindow(ArgumentWord, const ArgumentW
   return 0;
 }
 
-class HiBootTest : public ::testing::Test, public HighBootWorld {
+// Either system image: the one the test writer makes and the one the build
+// links.
+class HiBootTest : public ::testing::TestWithParam<BootImage>, public HighBootWorld {
  protected:
-  HiBootTest() { gFailuresLeft = gCalls = 0; }
+  HiBootTest() : HighBootWorld(GetParam()) { gFailuresLeft = gCalls = 0; }
 
   static void SetVaultFlags(bool on) {
     VaultRecord copy = VaultWorkingCopy();
@@ -96,8 +98,10 @@ class HiBootTest : public ::testing::Test, public HighBootWorld {
   }
 
 };
+INSTANTIATE_TEST_SUITE_P(Images, HiBootTest, ::testing::Values(BootImage::kWritten, BootImage::kLinked),
+                         [](const ::testing::TestParamInfo<BootImage>& info) { return BootImageName(info.param); });
 
-TEST_F(HiBootTest, ColdAndWarmItLeavesTheSchedulerAndTheReadyUserActorWithTheFlagsOfThisBootCleared) {
+TEST_P(HiBootTest, ColdAndWarmItLeavesTheSchedulerAndTheReadyUserActorWithTheFlagsOfThisBootCleared) {
   const uint32_t cleaningsBefore = cleanReferencesToDeletedCalls;
   ReseedRandom(0);
   harness.PowerOn();
@@ -117,7 +121,7 @@ TEST_F(HiBootTest, ColdAndWarmItLeavesTheSchedulerAndTheReadyUserActorWithTheFla
   EXPECT_EQ(cleanReferencesToDeletedCalls - cleaningsBefore, 2u);
 }
 
-TEST_F(HiBootTest, AFailureInsideStartsItAgainAndOneThatKeepsComingRestartsWithItRecorded) {
+TEST_P(HiBootTest, AFailureInsideStartsItAgainAndOneThatKeepsComingRestartsWithItRecorded) {
   StandInSystemRoutine(SystemRoutineCode::SystemObjectCode(17), &FailingSetBootingForOutOfMemoryWindow);
   struct Case {
     const char* what;

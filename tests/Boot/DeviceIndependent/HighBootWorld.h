@@ -1,10 +1,11 @@
 // The high boot run for real by the device boot in the reboot harness: a
-// fresh actor stack arena and actor switch, the high boot's routine
-// entered, and at the end the program's own routines back and what the
+// fresh actor stack arena and actor switch, the high boot's routine and
+// the clock's entered, and at the end the program's own routines back and what the
 // boots made forgotten.
 #pragma once
 
 #include "Boot/DeviceIndependent/HiBoot.h"
+#include "BuildingBlocks/Time/DateTime.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "ObjectWorldFixture/SystemRoutineStandIns.h"
@@ -24,6 +25,7 @@ class HighBootWorld {
     InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
     ResetActorSwitch();
     InstallHiBootRoutines();
+    InstallDateTimeRoutines();
     UseHiBoot();
     world.BindAgain();
   }

@@ -31,6 +31,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/Volumes/MainInterchangeCalls.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
@@ -441,9 +442,32 @@ class EitherImageWarmBootTest : public WarmBootTest, public ::testing::WithParam
 INSTANTIATE_TEST_SUITE_P(Images, EitherImageWarmBootTest,
                          ::testing::Values(BootImage::kWritten, BootImage::kLinked), ImageName);
 
+// The System package's numbering interfaces as the interchange table has
+// them: state, quantity and first component of each.
+std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> SystemNumberingExports() {
+  const std::pair<DynamicInterchangeKind, const char*> cliques[] = {{dkClass, "SystemClasses"},
+                                                                     {dkOperation, "SystemOperations"},
+                                                                     {dkClassOperation, "SystemClassOperations"},
+                                                                     {dkIntrinsic, "SystemIntrinsics"}};
+  std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> exports;
+  for (const auto& [kind, text] : cliques) {
+    std::basic_string<uint8_t> name(1, uint8_t(std::char_traits<char>::length(text)));
+    name.append(reinterpret_cast<const uint8_t*>(text), name[0]);
+    uint32_t quantity = 0, first = 0;
+    const DynamicInterchangeState state = MainFindExport(uint8_t(kind), name.c_str(), quantity, first);
+    exports.emplace_back(state, quantity, first);
+  }
+  return exports;
+}
+
 TEST_P(EitherImageWarmBootTest, AWarmBootTakesMainRAMOverAndFindsEveryKeptObject) {
   world.harness.PowerOn();
   const BlockCounts afterColdBoot = CountBlocks();
+  const auto coldExports = SystemNumberingExports();
+  // Only the linked image exports its numbering interfaces; of those the
+  // class numbers are the ones the package defines, so only they stay as
+  // an export (the others' tentative entries go for want of components).
+  EXPECT_EQ(std::get<0>(coldExports[0]), GetParam() == BootImage::kLinked ? dsExport : dsNone);
   const std::vector<BootWorld::StageCall> coldStages = BootWorld::Stages();
 
   // Kept lists naming each other, a transient list and a native block.
@@ -479,10 +503,12 @@ TEST_P(EitherImageWarmBootTest, AWarmBootTakesMainRAMOverAndFindsEveryKeptObject
   EXPECT_NE(Locator::Of(transient).Kind(), Locator::kFastDispatchedRAM);
   const BlockCounts afterWarmBoot = CountBlocks();
   EXPECT_EQ(afterWarmBoot.relocatable, afterColdBoot.relocatable + 3 + 1);
-  // The linked image exports its numbering interfaces: the cold boot enters
-  // them in the interchange table (one native run of its class range), the
-  // warm boot does not enter them again, so it has one native block less.
-  EXPECT_EQ(afterWarmBoot.nonrelocatable + (GetParam() == BootImage::kLinked ? 1 : 0), afterColdBoot.nonrelocatable);
+  // The linked image exports its numbering interfaces: every boot enters
+  // them in the new interchange table again, the warm one through the
+  // System package's changes cluster kept in RAM, so both boots leave the
+  // same native blocks.
+  EXPECT_EQ(afterWarmBoot.nonrelocatable, afterColdBoot.nonrelocatable);
+  EXPECT_EQ(SystemNumberingExports(), coldExports);
 
   // The same stages; the caches start empty.
   ASSERT_EQ(BootWorld::Stages().size(), coldStages.size());
