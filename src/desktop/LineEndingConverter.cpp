@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Host/HostConsole.h"
+#include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostPath.h"
 
 namespace desktop {
@@ -108,8 +109,10 @@ bool ConvertFile(const char* name, LineEndingRule& rule) {
   ::close(input);
   if (::fchmod(output, st.st_mode & 07777) != 0 || ::fsync(output) != 0) complete = false;
   if (::close(output) != 0) complete = false;
+  // The host layer takes typed names; these name the host paths found above.
+  const std::string typedSave = Host::TypedPath(save);
   if (!complete) {
-    ::unlink(save.c_str());
+    static_cast<void>(Host::DeleteFile(typedSave));
     std::fprintf(stderr, "Error: cannot write %s; %s is left unchanged\n", saveShown.c_str(), shown.c_str());
     return false;
   }
@@ -118,9 +121,9 @@ bool ConvertFile(const char* name, LineEndingRule& rule) {
   if (st.st_nlink > 1) {
     // Renaming would part this name from the file's other names.
     replaced = RewriteInPlace(save, file);
-    if (replaced) ::unlink(save.c_str());
+    if (replaced) static_cast<void>(Host::DeleteFile(typedSave));
   } else {
-    replaced = ::rename(save.c_str(), file.c_str()) == 0;
+    replaced = static_cast<bool>(Host::ReplaceFile(typedSave, Host::TypedPath(file)));
   }
   if (!replaced)
     std::fprintf(stderr, "Error: cannot replace %s; the converted text is in %s\n", shown.c_str(), saveShown.c_str());

@@ -1,11 +1,8 @@
 #include "desktop/Dockhand/DockhandFiles.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,26 +86,11 @@ std::unique_ptr<PackageFile> DockhandFiles::CreateTemporary(std::string& name) {
   return Wrap(fd, "wb");
 }
 
-// Like mkstemp, but created with the permissions of any new file (0666 less
-// the umask), since the file becomes the package file itself.
-std::unique_ptr<PackageFile> DockhandFiles::CreateBeside(std::string_view target, std::string& name) {
-  std::filesystem::path folder = std::filesystem::path(Host::HostPath(target)).parent_path();
-  if (folder.empty()) folder = ".";
-  std::random_device seed;
-  std::mt19937 random(seed());
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string leaf = ".dockhand-";
-    for (int i = 0; i < 8; ++i) leaf += kLetters[random() % (sizeof kLetters - 1)];
-    const std::string candidate = (folder / leaf).string();
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      name = Host::TypedPath(candidate);
-      return Wrap(fd, "wb");
-    }
-    if (errno != EEXIST) return nullptr;
-  }
-  return nullptr;
+Host::Result<std::unique_ptr<PackageFile>> DockhandFiles::CreateBeside(std::string_view target, std::string& name) {
+  Host::Result<Host::FileBeside> beside = Host::CreateFileBeside(target, "wb");
+  if (!beside) return beside.error();
+  name = beside.value().path;
+  return std::unique_ptr<PackageFile>(std::make_unique<HostPackageFile>(beside.value().file));
 }
 
 bool DockhandFiles::Exists(std::string_view path) {
@@ -116,8 +98,8 @@ bool DockhandFiles::Exists(std::string_view path) {
   return ::stat(Host::HostPath(path).c_str(), &st) == 0;
 }
 
-bool DockhandFiles::Delete(std::string_view path) { return static_cast<bool>(Host::DeleteFile(path)); }
+Host::Result<> DockhandFiles::Delete(std::string_view path) { return Host::DeleteFile(path); }
 
-bool DockhandFiles::Replace(std::string_view from, std::string_view to) { return static_cast<bool>(Host::ReplaceFile(from, to)); }
+Host::Result<> DockhandFiles::Replace(std::string_view from, std::string_view to) { return Host::ReplaceFile(from, to); }
 
 }  // namespace dockhand

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/Host/HostResult.h"
+
 namespace dockhand {
 
 class PackageFile {
@@ -39,12 +41,12 @@ class DockhandFiles {
   // temporary files ($TMPDIR, else /tmp); its path goes to `name`.
   virtual std::unique_ptr<PackageFile> CreateTemporary(std::string& name);
   // A new empty file with a fresh name in the folder of `target`, to be
-  // renamed over it. Failing, it answers null with errno telling why.
-  virtual std::unique_ptr<PackageFile> CreateBeside(std::string_view target, std::string& name);
+  // renamed over it; its path goes to `name`.
+  virtual Host::Result<std::unique_ptr<PackageFile>> CreateBeside(std::string_view target, std::string& name);
   virtual bool Exists(std::string_view path);
-  virtual bool Delete(std::string_view path);
-  // Renames `from` over `to` in one step; failing, errno tells why.
-  virtual bool Replace(std::string_view from, std::string_view to);
+  virtual Host::Result<> Delete(std::string_view path);
+  // Renames `from` over `to` in one step.
+  virtual Host::Result<> Replace(std::string_view from, std::string_view to);
 };
 
 }  // namespace dockhand

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -202,9 +201,9 @@ MoveOutcome CopyIntoPlace(DockhandFiles& files, std::string_view from, std::stri
   auto source = files.OpenForReading(from);
   if (!source) return {MoveOutcome::kNoSource};
   std::string beside;
-  errno = 0;
-  auto copy = files.CreateBeside(to, beside);
-  if (!copy) return {MoveOutcome::kFolderFault, errno ? errno : EIO};
+  Host::Result<std::unique_ptr<PackageFile>> created = files.CreateBeside(to, beside);
+  if (!created) return {MoveOutcome::kFolderFault, created.error().number};
+  std::unique_ptr<PackageFile> copy = std::move(created.value());
   std::array<uint8_t, kPieceSize> piece;
   bool good = true;
   for (;;) {
@@ -215,9 +214,11 @@ MoveOutcome CopyIntoPlace(DockhandFiles& files, std::string_view from, std::stri
   good = copy->Close() && good;
   good = source->Close() && good;  // a read error shows at the close
   MoveOutcome outcome{good ? MoveOutcome::kMoved : MoveOutcome::kCopyShort};
-  errno = 0;
-  if (good && !files.Replace(beside, to)) outcome = {MoveOutcome::kFolderFault, errno ? errno : EIO};
-  if (outcome.kind != MoveOutcome::kMoved) files.Delete(beside);
+  if (good) {
+    Host::Result<> replaced = files.Replace(beside, to);
+    if (!replaced) outcome = {MoveOutcome::kFolderFault, replaced.error().number};
+  }
+  if (outcome.kind != MoveOutcome::kMoved) static_cast<void>(files.Delete(beside));
   return outcome;
 }
 

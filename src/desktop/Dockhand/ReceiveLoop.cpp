@@ -40,9 +40,11 @@ bool CompleteConnection(DockhandState& state, const uint8_t* payload, uint32_t l
     if (!state.protocol.Synchronised()) return true;  // the sending broke the connection off
     state.connectionState = kConnected;
   }
-  ShowStateIcon(state);
+  // Sending is offered before the connection shows, so that a user who
+  // acts on the icon at once is not told that nothing can be sent.
   state.shell.EnableMenuEntry(kSendEntry, true);
   state.shell.AcceptDrops(true);
+  ShowStateIcon(state);
   return true;
 }
 

@@ -46,6 +46,20 @@ TEST_F(ConnectionTest, OpensThePortForTheLinkAndClosesIt) {
   EXPECT_TRUE(shell.Messages().empty());
 }
 
+// The connected icon is the user's cue to send: by then sending is offered.
+TEST_F(ConnectionTest, OffersSendingBeforeItShowsTheConnection) {
+  ASSERT_TRUE(Connect(2));
+  ASSERT_TRUE(WaitForState(kConnected));
+  ASSERT_TRUE(WaitUntil([&] { return shell.Icons().back() == 111; }, 5000));
+  const std::vector<int> icons = shell.Icons();
+  const std::vector<std::optional<bool>> drops = shell.DropsAtIcons();
+  ASSERT_EQ(icons.size(), drops.size());
+  for (size_t i = 0; i < icons.size(); ++i) {
+    if (icons[i] != 111) continue;
+    EXPECT_EQ(drops[i], true) << i;
+  }
+}
+
 TEST_F(ConnectionTest, QuitsWhenThePortIsHeldElsewhere) {
   Host::SerialPort holder;
   ASSERT_TRUE(holder.Open(pty.SlavePath()));

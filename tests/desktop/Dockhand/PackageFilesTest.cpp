@@ -58,14 +58,12 @@ class FailingFiles : public DockhandFiles {
   enum class Fault { None, NoCopy, ShortWrite, FailedClose };
   Fault fault = Fault::None;
 
-  std::unique_ptr<PackageFile> CreateBeside(std::string_view target, std::string& name) override {
-    if (fault == Fault::NoCopy) {
-      errno = EACCES;  // as a folder the program may not write in
-      return nullptr;
-    }
+  Host::Result<std::unique_ptr<PackageFile>> CreateBeside(std::string_view target, std::string& name) override {
+    // As a folder the program may not write in.
+    if (fault == Fault::NoCopy) return Host::SystemError{EACCES, "open"};
     auto file = DockhandFiles::CreateBeside(target, name);
     if (!file || fault == Fault::None) return file;
-    return std::make_unique<Faulty>(std::move(file), fault);
+    return std::unique_ptr<PackageFile>(std::make_unique<Faulty>(std::move(file.value()), fault));
   }
 
  private:

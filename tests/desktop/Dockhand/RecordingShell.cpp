@@ -67,6 +67,11 @@ std::optional<bool> RecordingShell::Drops() const {
   return drops_;
 }
 
+std::vector<std::optional<bool>> RecordingShell::DropsAtIcons() const {
+  std::lock_guard guard(mutex_);
+  return dropsAtIcons_;
+}
+
 std::optional<uint32_t> RecordingShell::RunningTimer(int timer) const {
   std::lock_guard guard(mutex_);
   auto it = timers_.find(timer);
@@ -92,6 +97,7 @@ bool RecordingShell::WaitForMessages(size_t count, int ms) const {
 void RecordingShell::ShowIcon(int icon) {
   std::lock_guard guard(mutex_);
   icons_.push_back(icon);
+  dropsAtIcons_.push_back(drops_);
 }
 
 void RecordingShell::EnableMenuEntry(int entry, bool enabled) {

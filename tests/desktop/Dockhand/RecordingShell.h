@@ -32,6 +32,8 @@ class RecordingShell : public DockhandShell {
   std::optional<bool> EntryEnabled(int entry) const;  // nothing when never set
   std::string EntryText(int entry) const;
   std::optional<bool> Drops() const;
+  // For each icon of Icons(), whether drops were taken as it was shown.
+  std::vector<std::optional<bool>> DropsAtIcons() const;
   std::optional<uint32_t> RunningTimer(int timer) const;
   int Beeps() const;
   bool QuitPosted() const;
@@ -63,6 +65,7 @@ class RecordingShell : public DockhandShell {
   std::vector<std::string> told_;
   std::vector<SaveRequest> saveDialogs_;
   std::vector<int> icons_;
+  std::vector<std::optional<bool>> dropsAtIcons_;
   std::map<int, bool> enabled_;
   std::map<int, std::string> texts_;
   std::optional<bool> drops_;
