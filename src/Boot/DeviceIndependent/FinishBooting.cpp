@@ -45,11 +45,11 @@ using namespace boot_services;
 using namespace shutdown_reason;
 
 // The system object's first flag byte (System.h) and its memory flags word.
-constexpr uint32_t kEverCalibratedBit = 0x40000000;
+constexpr uint32_t kEverCalibratedBit = uint32_t(SystemFields::kEverCalibratedBit) << 24;
 constexpr uint32_t kBootingBit = uint32_t(SystemFields::kBootingBit) << 24;
-constexpr uint32_t kMemoryFlagsOffset = 64;
-constexpr uint32_t kLowOnMemoryBit = 0x80000000;
-constexpr uint32_t kOutOfMemoryBit = 0x40000000;
+constexpr uint32_t kMemoryFlagsOffset = SystemFields::memoryFlagsOffset;
+constexpr uint32_t kLowOnMemoryBit = SystemFields::kLowOnMemoryMask;
+constexpr uint32_t kOutOfMemoryBit = SystemFields::kOutOfMemoryMask;
 
 ArgumentWord Send(RAMReference receiver, OperationNumber operation, const ArgumentWords& arguments = {}) {
   return ObjectMethod(receiver.Value(), operation, arguments);

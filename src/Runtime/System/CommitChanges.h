@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -38,11 +39,14 @@ extern uint8_t gShouldCommitSoonFlag;
 // The request another actor hands to the user actor, in a locked buffer.
 class CommitRequest {
  public:
-  static constexpr uint32_t classNumberOffset = 0;
-  static constexpr uint32_t semaphoreOffset = 4;
-  static constexpr uint32_t failureOffset = 8;
-  static constexpr uint32_t size = 12;
+  static constexpr RecordField<uint32_t> classNumberOffset{0};
+  static constexpr RecordField<uint32_t> semaphoreOffset{classNumberOffset.End()};
+  static constexpr RecordField<uint32_t> failureOffset{semaphoreOffset.End()};
+  static constexpr uint32_t size = failureOffset.End();
 };
+static_assert(RecordFieldsFit(CommitRequest::size, CommitRequest::classNumberOffset, CommitRequest::semaphoreOffset,
+                              CommitRequest::failureOffset));
+static_assert(CommitRequest::semaphoreOffset == 4 && CommitRequest::failureOffset == 8 && CommitRequest::size == 12);
 
 void System_CommitAllChanges(ClassNumber receiver);
 // On the current actor, which must be a forUser actor.

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "System.xph"
@@ -89,30 +90,47 @@ class SystemFields {
   // The first flag word; its first byte holds, from the most significant
   // bit, soundEffects, everCalibrated, shuttingDown, booting,
   // highConfirmMode, authoringMode, shouldScavenge, sceneCapturesEnabled.
-  static constexpr uint32_t flagsOffset = 0;
+  static constexpr RecordField<uint32_t> flagsOffset{_System_fixedOffset_};
   static constexpr uint8_t kEverCalibratedBit = 0x40;
   static constexpr uint8_t kShuttingDownBit = 0x20;
   static constexpr uint8_t kBootingBit = 0x10;
   static constexpr uint8_t kAuthoringModeBit = 0x04;
-  static constexpr uint32_t masterVolumeOffset = _System_masterVolume_fixedOffset_;
-  static constexpr uint32_t majorVersionOffset = _System_majorVersion_fixedOffset_;
-  static constexpr uint32_t minorVersionOffset = _System_minorVersion_fixedOffset_;
-  static constexpr uint32_t securityModeOffset = _System_securityMode_fixedOffset_;
-  static constexpr uint32_t securityLockOffset = _System_securityLock_fixedOffset_;
-  static constexpr uint32_t clockRolloversOffset = _System_clockRollovers_fixedOffset_;
-  static constexpr uint32_t lastFreeMemoryOffset = _System_lastFreeMemory_fixedOffset_;
+  static constexpr RecordField<uint32_t> masterVolumeOffset{_System_masterVolume_fixedOffset_};
+  static constexpr RecordField<uint32_t> majorVersionOffset{_System_majorVersion_fixedOffset_};
+  static constexpr RecordField<uint32_t> minorVersionOffset{_System_minorVersion_fixedOffset_};
+  static constexpr RecordField<uint32_t> securityModeOffset{_System_securityMode_fixedOffset_};
+  static constexpr RecordField<uint32_t> securityLockOffset{_System_securityLock_fixedOffset_};
+  static constexpr RecordField<uint32_t> clockRolloversOffset{_System_clockRollovers_fixedOffset_};
+  static constexpr RecordField<uint32_t> lastFreeMemoryOffset{_System_lastFreeMemory_fixedOffset_};
   // The second flag word's first byte: lowOnMemory, outOfMemory,
   // alwaysReportPhonelineConnected from the most significant bit.
-  static constexpr uint32_t memoryFlagsOffset = TAVEL_FIELD_BYTE(_System_lowOnMemory_fixedOffset_);
-  static constexpr uint32_t hasDateOffset = _System_dateCreated_fixedOffset_;
-  static constexpr uint32_t dateCreatedOffset = hasDateOffset;
-  static constexpr uint32_t timeCreatedOffset = hasDateOffset + 4;
-  static constexpr uint32_t dateModifiedOffset = hasDateOffset + 8;
-  static constexpr uint32_t timeModifiedOffset = hasDateOffset + 12;
+  static constexpr RecordField<uint32_t> memoryFlagsOffset{TAVEL_FIELD_BYTE(_System_lowOnMemory_fixedOffset_)};
+  static constexpr RecordField<uint32_t> dateCreatedOffset{_System_dateCreated_fixedOffset_};
+  static constexpr RecordField<uint32_t> timeCreatedOffset{_System_timeCreated_fixedOffset_};
+  static constexpr RecordField<uint32_t> dateModifiedOffset{_System_dateModified_fixedOffset_};
+  static constexpr RecordField<uint32_t> timeModifiedOffset{_System_timeModified_fixedOffset_};
+  // The dates and times are a HasDate record.
+  static constexpr uint32_t hasDateOffset = dateCreatedOffset;
   static constexpr uint32_t kLowOnMemoryMask = 0x80000000;
   static constexpr uint32_t kOutOfMemoryMask = 0x40000000;
-  static constexpr uint32_t fieldWords = 21;
+  static constexpr uint32_t size = _System_fixedOffset_ + _System_leafSize_;
+  static constexpr uint32_t fieldWords = size / 4;
 };
+// The fields named here in order inside the object; the words between them
+// are fields no code here reads by offset.
+static_assert(RecordFieldsFit(SystemFields::size, SystemFields::flagsOffset, SystemFields::masterVolumeOffset,
+                              SystemFields::majorVersionOffset, SystemFields::minorVersionOffset,
+                              SystemFields::securityModeOffset, SystemFields::securityLockOffset,
+                              SystemFields::clockRolloversOffset, SystemFields::lastFreeMemoryOffset,
+                              SystemFields::memoryFlagsOffset, SystemFields::dateCreatedOffset,
+                              SystemFields::timeCreatedOffset, SystemFields::dateModifiedOffset,
+                              SystemFields::timeModifiedOffset));
+static_assert(SystemFields::flagsOffset == 0 && SystemFields::masterVolumeOffset == 4 &&
+              SystemFields::majorVersionOffset == 24 && SystemFields::minorVersionOffset == 28 &&
+              SystemFields::securityModeOffset == 40 && SystemFields::securityLockOffset == 44 &&
+              SystemFields::clockRolloversOffset == 48 && SystemFields::lastFreeMemoryOffset == 60 &&
+              SystemFields::memoryFlagsOffset == 64 && SystemFields::dateCreatedOffset == 68 &&
+              SystemFields::timeModifiedOffset == 80 && SystemFields::size == 84 && SystemFields::fieldWords == 21);
 
 // The system object, nil until it exists.
 extern RAMReference iSystem;

@@ -18,9 +18,10 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#define TAVEL_GENERATED_HEADER "SystemLocale.xh"
+#define TAVEL_GENERATED_HEADER "SystemLocale.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 // LocaleCode is declared by the number formatter, which answers it too.
 #define TAVEL_GENERATED_HEADER "SystemNumberFormatter.xh"
@@ -43,16 +44,27 @@ inline constexpr OperationNumber kLocaleCodeOperation = operation_LocaleCode;
 
 class SystemLocaleFields {
  public:
-  static constexpr uint32_t localeNamesOffset = 0;
-  static constexpr uint32_t flagsOffset = 4;
+  static constexpr RecordField<uint32_t> localeNamesOffset{_SystemLocale_localeNames_fixedOffset_};
+  // The flag word; its first byte holds usesMetricSystem and
+  // bookSpinesBottomToTop from the most significant bit.
+  static constexpr RecordField<uint32_t> flagsOffset{TAVEL_FIELD_BYTE(_SystemLocale_usesMetricSystem_fixedOffset_)};
   static constexpr uint8_t kUsesMetricSystemBit = 0x80;
   static constexpr uint8_t kBookSpinesBottomToTopBit = 0x40;
-  static constexpr uint32_t defaultPageWidthOffset = 8;
-  static constexpr uint32_t defaultPageHeightOffset = 12;
-  static constexpr uint32_t defaultLineDirectionOffset = 16;
-  static constexpr uint32_t defaultPageDirectionOffset = 18;
-  static constexpr uint32_t fieldWords = 5;
+  static constexpr RecordField<uint32_t> defaultPageWidthOffset{_SystemLocale_defaultPageWidth_fixedOffset_};
+  static constexpr RecordField<uint32_t> defaultPageHeightOffset{_SystemLocale_defaultPageHeight_fixedOffset_};
+  static constexpr RecordField<uint16_t> defaultLineDirectionOffset{_SystemLocale_defaultLineDirection_fixedOffset_};
+  static constexpr RecordField<uint16_t> defaultPageDirectionOffset{_SystemLocale_defaultPageDirection_fixedOffset_};
+  static constexpr uint32_t size = _SystemLocale_fixedOffset_ + _SystemLocale_leafSize_;
+  static constexpr uint32_t fieldWords = size / 4;
 };
+static_assert(RecordFieldsFit(SystemLocaleFields::size, SystemLocaleFields::localeNamesOffset,
+                              SystemLocaleFields::flagsOffset, SystemLocaleFields::defaultPageWidthOffset,
+                              SystemLocaleFields::defaultPageHeightOffset, SystemLocaleFields::defaultLineDirectionOffset,
+                              SystemLocaleFields::defaultPageDirectionOffset));
+static_assert(SystemLocaleFields::localeNamesOffset == 0 && SystemLocaleFields::flagsOffset == 4 &&
+              SystemLocaleFields::defaultPageWidthOffset == 8 && SystemLocaleFields::defaultPageHeightOffset == 12 &&
+              SystemLocaleFields::defaultLineDirectionOffset == 16 && SystemLocaleFields::defaultPageDirectionOffset == 18 &&
+              SystemLocaleFields::size == 20 && SystemLocaleFields::fieldWords == 5);
 
 extern RAMReference iSystemLocale;
 // The dialing countries of the device's home and of numbers without one.

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/ObjectFramework/AtomicWrite.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
@@ -50,10 +51,13 @@ inline constexpr OperationNumber kChangeEntryDataOperation{0x1287};
 
 class ClosedObjectHashTable_Fields {
  public:
-  static constexpr uint32_t numEntriesOffset = 0;
-  static constexpr uint32_t numDeletedEntriesOffset = 4;
-  static constexpr uint32_t size = 8;
+  static constexpr RecordField<uint32_t> numEntriesOffset{0};
+  static constexpr RecordField<uint32_t> numDeletedEntriesOffset{numEntriesOffset.End()};
+  static constexpr uint32_t size = numDeletedEntriesOffset.End();
 };
+static_assert(RecordFieldsFit(ClosedObjectHashTable_Fields::size, ClosedObjectHashTable_Fields::numEntriesOffset,
+                              ClosedObjectHashTable_Fields::numDeletedEntriesOffset));
+static_assert(ClosedObjectHashTable_Fields::numDeletedEntriesOffset == 4 && ClosedObjectHashTable_Fields::size == 8);
 
 class HashTableEntry {
  public:

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
 // What the scheduler sends semaphores, by number: CheckPendingSemaphore and
 // ReleaseComplete.
@@ -43,12 +44,16 @@ inline constexpr ClassOperationNumber kRunNextClassOperation{0x29};
 
 class SchedulerFields {
  public:
-  static constexpr uint32_t currentActorOffset = 0;
-  static constexpr uint32_t flagsOffset = 4;
-  static constexpr uint32_t registeredActorsOffset = 8;
-  static constexpr uint32_t fieldWords = 3;
+  static constexpr RecordField<uint32_t> currentActorOffset{0};
+  static constexpr RecordField<uint32_t> flagsOffset{currentActorOffset.End()};
+  static constexpr RecordField<uint32_t> registeredActorsOffset{flagsOffset.End()};
+  static constexpr uint32_t fieldWords = registeredActorsOffset.End() / 4;
   static constexpr uint32_t switchingDisabledMask = 0x80000000;
 };
+static_assert(RecordFieldsFit(4 * SchedulerFields::fieldWords, SchedulerFields::currentActorOffset,
+                              SchedulerFields::flagsOffset, SchedulerFields::registeredActorsOffset));
+static_assert(SchedulerFields::flagsOffset == 4 && SchedulerFields::registeredActorsOffset == 8 &&
+              SchedulerFields::fieldWords == 3);
 
 bool Scheduler_SwitchingDisabled(RAMReference self);
 void Scheduler_SetSwitchingDisabled(RAMReference self, bool disabled);

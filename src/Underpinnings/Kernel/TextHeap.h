@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -45,9 +46,11 @@ inline constexpr OperationNumber kSetDeletedNamesSizeOperation = operation_SetDe
 
 class TextHeap_Fields {
  public:
-  static constexpr uint32_t deletedNamesSizeOffset = _TextHeap_deletedNamesSize_fixedOffset_;
-  static constexpr uint32_t size = _TextHeap_leafSize_;
+  static constexpr RecordField<uint32_t> deletedNamesSizeOffset{_TextHeap_deletedNamesSize_fixedOffset_};
+  static constexpr uint32_t size = _TextHeap_fixedOffset_ + _TextHeap_leafSize_;
 };
+static_assert(RecordFieldsFit(TextHeap_Fields::size, TextHeap_Fields::deletedNamesSizeOffset));
+static_assert(TextHeap_Fields::deletedNamesSizeOffset == 0 && TextHeap_Fields::size == 4);
 
 class TextHeader {
  public:

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/DataStructures/TreeSide.h"
 
@@ -25,9 +26,12 @@ inline constexpr uint32_t sideMask = 1u << 30;
 template <class Self, uint32_t kParentOffset>
 class HeapTreeNode {
  public:
-  static constexpr uint32_t parentOffset = kParentOffset;
-  static constexpr uint32_t childOffset = kParentOffset + 4;
-  static constexpr uint32_t flagsOffset = kParentOffset + 12;
+  static constexpr RecordField<Address> parentOffset{kParentOffset};
+  static constexpr RecordField<Address, 2> childOffset{parentOffset.End()};
+  static constexpr RecordField<uint32_t> flagsOffset{childOffset.End()};
+  static_assert(RecordFieldsFit(flagsOffset.End(), parentOffset, childOffset, flagsOffset) &&
+                childOffset == kParentOffset + 4 && flagsOffset == kParentOffset + 12 &&
+                flagsOffset.End() == kParentOffset + 16);
 
   Self NodeParent() const { return Link(parentOffset); }
   void SetNodeParent(Self node) const { SetLink(parentOffset, node); }
@@ -69,9 +73,10 @@ class HeapTreeNode {
 template <class NodeRef>
 class HeapTreeRecord {
  public:
-  static constexpr uint32_t rootOffset = 0;
-  static constexpr uint32_t nodeCountOffset = 4;
-  static constexpr uint32_t size = 8;
+  static constexpr RecordField<Address> rootOffset{0};
+  static constexpr RecordField<uint32_t> nodeCountOffset{rootOffset.End()};
+  static constexpr uint32_t size = nodeCountOffset.End();
+  static_assert(RecordFieldsFit(size, rootOffset, nodeCountOffset) && nodeCountOffset == 4 && size == 8);
 
   constexpr explicit HeapTreeRecord(Address address) : address_(address) {}
   constexpr Address RecordAddress() const { return address_; }

@@ -37,11 +37,12 @@ using EachPageFunction = bool (*)(LocatorPage page, int32_t pageIndex, void* par
 class LocatorPageSupply
     : public AbstractSearchTree<LocatorPageSupply, LocatorPage, LocatorPage, HeapTreeRecord<LocatorPage>> {
  public:
-  static constexpr uint32_t heapOffset = 8;
-  static constexpr uint32_t numLocatorPagesOffset = 12;
-  static constexpr uint32_t locatorPageArrayOffset = 16;
-  static constexpr uint32_t pageDirectoryArrayOffset = 20;
-  static constexpr uint32_t size = 24;
+  // The free-page tree's record comes first.
+  static constexpr RecordField<Address> heapOffset{HeapTreeRecord<LocatorPage>::size};
+  static constexpr RecordField<uint32_t> numLocatorPagesOffset{heapOffset.End()};
+  static constexpr RecordField<Address> locatorPageArrayOffset{numLocatorPagesOffset.End()};
+  static constexpr RecordField<uint32_t> pageDirectoryArrayOffset{locatorPageArrayOffset.End()};
+  static constexpr uint32_t size = pageDirectoryArrayOffset.End();
 
   explicit LocatorPageSupply(Address record) : AbstractSearchTree(HeapTreeRecord<LocatorPage>(record)) {}
   Address GetAddress() const { return RecordAddress(); }
@@ -113,3 +114,10 @@ class LocatorPageSupply
   }
   void SetNTreeNodes(uint32_t count) const { this->SetCount(count); }
 };
+static_assert(RecordFieldsFit(LocatorPageSupply::size, HeapTreeRecord<LocatorPage>::rootOffset,
+                              HeapTreeRecord<LocatorPage>::nodeCountOffset, LocatorPageSupply::heapOffset,
+                              LocatorPageSupply::numLocatorPagesOffset, LocatorPageSupply::locatorPageArrayOffset,
+                              LocatorPageSupply::pageDirectoryArrayOffset));
+static_assert(LocatorPageSupply::heapOffset == 8 && LocatorPageSupply::numLocatorPagesOffset == 12 &&
+              LocatorPageSupply::locatorPageArrayOffset == 16 && LocatorPageSupply::pageDirectoryArrayOffset == 20 &&
+              LocatorPageSupply::size == 24);

@@ -88,35 +88,46 @@ using SubheapWalkFunction = uint32_t (*)(Subheap subheap, void* passThru);
 
 class RAMHeap : public Heap {
  public:
-  static constexpr uint32_t emergencyBufferInUseOffset = 28;
-  static constexpr uint32_t emergencyBufferOffset = 32;
-  static constexpr uint32_t emergencyBufferLengthOffset = 36;
-  static constexpr uint32_t minimalEmergencyBufferLengthOffset = 40;
-  static constexpr uint32_t firstBlockOffset = 44;
-  static constexpr uint32_t freeSpaceOffset = 48;
-  static constexpr uint32_t subheapTreeOffset = 52;
-  static constexpr uint32_t subheapTreeRootOffset = 56;
-  static constexpr uint32_t clusterListOffset = 64;
-  static constexpr uint32_t locatorPageDirectoryOffset = 68;
+  // Each field follows the one before it but for the two flag bytes, which
+  // take a whole word each; the embedded records are runs of words.
+  static constexpr RecordField<uint8_t> emergencyBufferInUseOffset{Heap::size};
+  static constexpr RecordField<Address> emergencyBufferOffset{emergencyBufferInUseOffset + 4};
+  static constexpr RecordField<uint32_t> emergencyBufferLengthOffset{emergencyBufferOffset.End()};
+  static constexpr RecordField<uint32_t> minimalEmergencyBufferLengthOffset{emergencyBufferLengthOffset.End()};
+  static constexpr RecordField<Address> firstBlockOffset{minimalEmergencyBufferLengthOffset.End()};
+  static constexpr RecordField<uint32_t> freeSpaceOffset{firstBlockOffset.End()};
+  static constexpr RecordField<Address> subheapTreeOffset{freeSpaceOffset.End()};
+  // The subheap tree's record: root and node count.
+  static constexpr RecordField<uint32_t, 2> subheapTreeRootOffset{subheapTreeOffset.End()};
+  static constexpr RecordField<uint32_t> clusterListOffset{subheapTreeRootOffset.End()};
   static constexpr uint32_t kLocatorPageDirectorySize = 24;
-  static constexpr uint32_t freeBlockLookupTableOffset = 92;
-  static constexpr uint32_t subheapArrayOffset = 236;
-  static constexpr uint32_t resizedObjectOffset = 836;
-  static constexpr uint32_t resizedBlockOffset = 840;
-  static constexpr uint32_t memoryManagerCompactionLockOffset = 844;
-  static constexpr uint32_t compactionFunctionsOffset = 848;
+  static constexpr RecordField<uint32_t, kLocatorPageDirectorySize / 4> locatorPageDirectoryOffset{
+      clusterListOffset.End()};
+  static constexpr RecordField<uint32_t, FreeBlockLookupTable::size / 4> freeBlockLookupTableOffset{
+      locatorPageDirectoryOffset.End()};
+  static constexpr RecordField<uint32_t, SubheapArray::size / 4> subheapArrayOffset{
+      freeBlockLookupTableOffset.End()};
+  static constexpr RecordField<uint32_t> resizedObjectOffset{subheapArrayOffset.End()};
+  static constexpr RecordField<uint32_t> resizedBlockOffset{resizedObjectOffset.End()};
+  static constexpr RecordField<uint8_t> memoryManagerCompactionLockOffset{resizedBlockOffset.End()};
   static constexpr uint32_t kMaxCompactionFunctions = 10;
   static constexpr uint32_t kCompactionFunctionEntrySize = 8;
-  static constexpr uint32_t numCompactionFunctionsOffset = 928;
-  static constexpr uint32_t lastCompactionFunctionIndexOffset = 932;
-  static constexpr uint32_t locatorArraySizeVolumeHeaderAddressOffset = 936;
-  static constexpr uint32_t firstBlockVolumeHeaderAddressOffset = 940;
-  static constexpr uint32_t overlappedMoveTrackRecOffset = 944;
-  static constexpr uint32_t atomicWriteStateOffset = 948;
-  static constexpr uint32_t shutdownStateAddressOffset = 952;
-  static constexpr uint32_t restartPurgingBlockOffset = 956;
-  static constexpr uint32_t locatorCompactionInfoVolumeHeaderAddressOffset = 960;
-  static constexpr uint32_t size = 964;
+  // Each entry: the compactor's number and a zero word.
+  static constexpr RecordField<uint32_t, kMaxCompactionFunctions * kCompactionFunctionEntrySize / 4>
+      compactionFunctionsOffset{memoryManagerCompactionLockOffset + 4};
+  static constexpr RecordField<uint32_t> numCompactionFunctionsOffset{compactionFunctionsOffset.End()};
+  static constexpr RecordField<uint32_t> lastCompactionFunctionIndexOffset{numCompactionFunctionsOffset.End()};
+  static constexpr RecordField<Address> locatorArraySizeVolumeHeaderAddressOffset{
+      lastCompactionFunctionIndexOffset.End()};
+  static constexpr RecordField<Address> firstBlockVolumeHeaderAddressOffset{
+      locatorArraySizeVolumeHeaderAddressOffset.End()};
+  static constexpr RecordField<Address> overlappedMoveTrackRecOffset{firstBlockVolumeHeaderAddressOffset.End()};
+  static constexpr RecordField<Address> atomicWriteStateOffset{overlappedMoveTrackRecOffset.End()};
+  static constexpr RecordField<Address> shutdownStateAddressOffset{atomicWriteStateOffset.End()};
+  static constexpr RecordField<Address> restartPurgingBlockOffset{shutdownStateAddressOffset.End()};
+  static constexpr RecordField<Address> locatorCompactionInfoVolumeHeaderAddressOffset{
+      restartPurgingBlockOffset.End()};
+  static constexpr uint32_t size = locatorCompactionInfoVolumeHeaderAddressOffset.End();
 
   // The flag bits of the Heap flags word this record uses.
   static constexpr uint32_t kEntryCheckLevelMask = 0x3;
@@ -462,14 +473,28 @@ class RAMHeap : public Heap {
   void SetVolumeClusterPendingLowOnMemory() const;
 };
 
-static_assert(RAMHeap::locatorPageDirectoryOffset + RAMHeap::kLocatorPageDirectorySize ==
-              RAMHeap::freeBlockLookupTableOffset);
-static_assert(RAMHeap::freeBlockLookupTableOffset + FreeBlockLookupTable::size == RAMHeap::subheapArrayOffset);
-static_assert(RAMHeap::subheapArrayOffset + SubheapArray::size == RAMHeap::resizedObjectOffset);
-static_assert(RAMHeap::compactionFunctionsOffset +
-                  RAMHeap::kMaxCompactionFunctions * RAMHeap::kCompactionFunctionEntrySize ==
-              RAMHeap::numCompactionFunctionsOffset);
-static_assert(RAMHeap::locatorCompactionInfoVolumeHeaderAddressOffset + 4 == RAMHeap::size);
+static_assert(RecordFieldsFit(
+    RAMHeap::size, RAMHeap::volumeRosterOffset, RAMHeap::emergencyBufferInUseOffset, RAMHeap::emergencyBufferOffset,
+    RAMHeap::emergencyBufferLengthOffset, RAMHeap::minimalEmergencyBufferLengthOffset, RAMHeap::firstBlockOffset,
+    RAMHeap::freeSpaceOffset, RAMHeap::subheapTreeOffset, RAMHeap::subheapTreeRootOffset, RAMHeap::clusterListOffset,
+    RAMHeap::locatorPageDirectoryOffset, RAMHeap::freeBlockLookupTableOffset, RAMHeap::subheapArrayOffset,
+    RAMHeap::resizedObjectOffset, RAMHeap::resizedBlockOffset, RAMHeap::memoryManagerCompactionLockOffset,
+    RAMHeap::compactionFunctionsOffset, RAMHeap::numCompactionFunctionsOffset,
+    RAMHeap::lastCompactionFunctionIndexOffset, RAMHeap::locatorArraySizeVolumeHeaderAddressOffset,
+    RAMHeap::firstBlockVolumeHeaderAddressOffset, RAMHeap::overlappedMoveTrackRecOffset,
+    RAMHeap::atomicWriteStateOffset, RAMHeap::shutdownStateAddressOffset, RAMHeap::restartPurgingBlockOffset,
+    RAMHeap::locatorCompactionInfoVolumeHeaderAddressOffset));
+// The stored offsets as they have always been.
+static_assert(RAMHeap::emergencyBufferInUseOffset == 28 && RAMHeap::emergencyBufferOffset == 32 &&
+              RAMHeap::firstBlockOffset == 44 && RAMHeap::subheapTreeOffset == 52 &&
+              RAMHeap::subheapTreeRootOffset == 56 && RAMHeap::clusterListOffset == 64 &&
+              RAMHeap::locatorPageDirectoryOffset == 68 && RAMHeap::freeBlockLookupTableOffset == 92 &&
+              RAMHeap::subheapArrayOffset == 236 && RAMHeap::resizedObjectOffset == 836 &&
+              RAMHeap::memoryManagerCompactionLockOffset == 844 && RAMHeap::compactionFunctionsOffset == 848 &&
+              RAMHeap::numCompactionFunctionsOffset == 928 && RAMHeap::locatorArraySizeVolumeHeaderAddressOffset == 936 &&
+              RAMHeap::overlappedMoveTrackRecOffset == 944 && RAMHeap::atomicWriteStateOffset == 948 &&
+              RAMHeap::restartPurgingBlockOffset == 956 &&
+              RAMHeap::locatorCompactionInfoVolumeHeaderAddressOffset == 960 && RAMHeap::size == 964);
 
 // A run of pages a volume's integration asks for (a host record).
 struct PageMappingRecord {

@@ -12,9 +12,9 @@
 
 class SmallSecondaryFreeBlock : public FreeBlock {
  public:
-  static constexpr uint32_t previousOffset = 4;
-  static constexpr uint32_t nextOffset = 8;
-  static constexpr uint32_t size = 12;
+  static constexpr RecordField<Address> previousOffset{flagsAndLengthOffset.End()};
+  static constexpr RecordField<Address> nextOffset{previousOffset.End()};
+  static constexpr uint32_t size = nextOffset.End();
 
   using FreeBlock::FreeBlock;
 
@@ -27,3 +27,7 @@ class SmallSecondaryFreeBlock : public FreeBlock {
   SmallSecondaryFreeBlock Link(uint32_t offset) const { return SmallSecondaryFreeBlock(AddressAt(offset)); }
   void SetLink(uint32_t offset, SmallSecondaryFreeBlock block) const { SetAddressAt(offset, block.GetAddress()); }
 };
+static_assert(RecordFieldsFit(SmallSecondaryFreeBlock::size, SmallSecondaryFreeBlock::flagsAndLengthOffset,
+                              SmallSecondaryFreeBlock::previousOffset, SmallSecondaryFreeBlock::nextOffset));
+static_assert(SmallSecondaryFreeBlock::previousOffset == 4 && SmallSecondaryFreeBlock::nextOffset == 8 &&
+              SmallSecondaryFreeBlock::size == 12);

@@ -22,7 +22,7 @@ class Subheap : public BlockHeader, public HeapTreeNode<Subheap, 12> {
   // between the list links and availableSpace.
   static constexpr RecordField<Address> previousOffset{flagsAndLengthOffset.End()};
   static constexpr RecordField<Address> nextOffset{previousOffset.End()};
-  static constexpr RecordField<uint32_t> availableSpaceOffset{flagsOffset + 4};
+  static constexpr RecordField<uint32_t> availableSpaceOffset{flagsOffset.End()};
   static constexpr RecordField<Address> firstSecondaryFreeBlockCacheOffset{availableSpaceOffset.End()};
   static constexpr RecordField<uint32_t> reserveOffset{firstSecondaryFreeBlockCacheOffset.End()};
   // The record, and the record with the end mark and the tail: a subheap
@@ -111,9 +111,8 @@ inline constexpr uint32_t kSubheapOverhead = Subheap::overhead;
 // The fields in order, aligned and inside the record; the tree node right
 // after the list links; and the stored offsets and size as they have been.
 static_assert(RecordFieldsFit(Subheap::recordSize, Subheap::flagsAndLengthOffset, Subheap::previousOffset,
-                              Subheap::nextOffset, RecordField<Address>{Subheap::parentOffset},
-                              RecordField<Address, 2>{Subheap::childOffset},
-                              RecordField<uint32_t>{Subheap::flagsOffset}, Subheap::availableSpaceOffset,
+                              Subheap::nextOffset, Subheap::parentOffset, Subheap::childOffset,
+                              Subheap::flagsOffset, Subheap::availableSpaceOffset,
                               Subheap::firstSecondaryFreeBlockCacheOffset, Subheap::reserveOffset));
 static_assert(Subheap::parentOffset == Subheap::nextOffset.End());
 static_assert(Subheap::previousOffset == 4 && Subheap::parentOffset == 12 && Subheap::flagsOffset == 24 &&

@@ -69,7 +69,10 @@ class ComponentKindMaps {
 // kind order, then +140 zeroUnmapped (a byte, 3 bytes 0); 144 bytes.
 class NativeComponentKindMaps {
  public:
-  static constexpr uint32_t zeroUnmappedOffset = kComponentKindCount * NativeIncrementalRangeMap::recordSize;
+  // The kind maps' records, then a byte and three zero bytes.
+  static constexpr RecordField<uint32_t, kComponentKindCount * NativeIncrementalRangeMap::recordSize / 4>
+      kindMapsOffset{0};
+  static constexpr RecordField<uint8_t> zeroUnmappedOffset{kindMapsOffset.End()};
   static constexpr uint32_t size = zeroUnmappedOffset + 4;
 
   constexpr explicit NativeComponentKindMaps(Address record) : record_(record) {}
@@ -77,13 +80,16 @@ class NativeComponentKindMaps {
 
  protected:
   NativeIncrementalRangeMap KindMap(uint32_t index) const {
-    return NativeIncrementalRangeMap(record_ + index * NativeIncrementalRangeMap::recordSize);
+    return NativeIncrementalRangeMap(record_ + kindMapsOffset + index * NativeIncrementalRangeMap::recordSize);
   }
   bool ZeroesUnmapped() const { return Board::Load8(record_ + zeroUnmappedOffset) != 0; }
 
  private:
   Address record_;
 };
+static_assert(RecordFieldsFit(NativeComponentKindMaps::size, NativeComponentKindMaps::kindMapsOffset,
+                              NativeComponentKindMaps::zeroUnmappedOffset));
+static_assert(NativeComponentKindMaps::zeroUnmappedOffset == 140 && NativeComponentKindMaps::size == 144);
 
 extern template class BasicComponentRangeMap<ComponentKindMaps>;
 extern template class BasicComponentRangeMap<NativeComponentKindMaps>;

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/DataStructures/AbstractTree.h"
 #include "Underpinnings/DataStructures/BasicIncrementalRangeMap.h"
@@ -34,10 +35,11 @@
 // A run node; nil when value-initialised.
 class RangeNode : public HeapTreeNode<RangeNode, 0> {
  public:
-  static constexpr uint32_t srcBeginOffset = 16;
-  static constexpr uint32_t srcEndOffset = 20;
-  static constexpr uint32_t valueOffset = 24;
-  static constexpr uint32_t size = 28;
+  // The run after the tree links.
+  static constexpr RecordField<uint32_t> srcBeginOffset{flagsOffset.End()};
+  static constexpr RecordField<uint32_t> srcEndOffset{srcBeginOffset.End()};
+  static constexpr RecordField<uint32_t> valueOffset{srcEndOffset.End()};
+  static constexpr uint32_t size = valueOffset.End();
 
   constexpr RangeNode() = default;
   constexpr explicit RangeNode(Address address) : address_(address) {}
@@ -58,17 +60,20 @@ class RangeNode : public HeapTreeNode<RangeNode, 0> {
   Address address_;
 };
 
-static_assert(RangeNode::flagsOffset + 4 == RangeNode::srcBeginOffset);
-static_assert(RangeNode::valueOffset + 4 == RangeNode::size);
+static_assert(RecordFieldsFit(RangeNode::size, RangeNode::parentOffset, RangeNode::childOffset, RangeNode::flagsOffset,
+                              RangeNode::srcBeginOffset, RangeNode::srcEndOffset, RangeNode::valueOffset));
+static_assert(RangeNode::srcBeginOffset == 16 && RangeNode::srcEndOffset == 20 && RangeNode::valueOffset == 24 &&
+              RangeNode::size == 28);
 
 // The record of a range map; its first two words are the tree's record.
 class RangeMapRecord : public HeapTreeRecord<RangeNode> {
  public:
-  static constexpr uint32_t cacheStateOffset = 8;
-  static constexpr uint32_t cacheBeginOffset = 12;
-  static constexpr uint32_t cacheEndOffset = 16;
-  static constexpr uint32_t cacheValueOffset = 20;
-  static constexpr uint32_t size = 24;
+  // The cache state is a byte; three zero bytes follow it.
+  static constexpr RecordField<uint8_t> cacheStateOffset{HeapTreeRecord::size};
+  static constexpr RecordField<uint32_t> cacheBeginOffset{cacheStateOffset + 4};
+  static constexpr RecordField<uint32_t> cacheEndOffset{cacheBeginOffset.End()};
+  static constexpr RecordField<uint32_t> cacheValueOffset{cacheEndOffset.End()};
+  static constexpr uint32_t size = cacheValueOffset.End();
 
   using HeapTreeRecord::HeapTreeRecord;
 
@@ -85,12 +90,17 @@ class RangeMapRecord : public HeapTreeRecord<RangeNode> {
   void Init() const;
 };
 
-static_assert(HeapTreeRecord<RangeNode>::size == RangeMapRecord::cacheStateOffset);
+static_assert(RecordFieldsFit(RangeMapRecord::size, RangeMapRecord::rootOffset, RangeMapRecord::nodeCountOffset,
+                              RangeMapRecord::cacheStateOffset, RangeMapRecord::cacheBeginOffset,
+                              RangeMapRecord::cacheEndOffset, RangeMapRecord::cacheValueOffset));
+static_assert(RangeMapRecord::cacheStateOffset == 8 && RangeMapRecord::cacheBeginOffset == 12 &&
+              RangeMapRecord::cacheValueOffset == 20 && RangeMapRecord::size == 24);
 
 class IncrementalRangeMapRecord : public RangeMapRecord {
  public:
-  static constexpr uint32_t zeroUnmappedOffset = 24;
-  static constexpr uint32_t size = 28;
+  // A byte, then three zero bytes.
+  static constexpr RecordField<uint8_t> zeroUnmappedOffset{RangeMapRecord::size};
+  static constexpr uint32_t size = zeroUnmappedOffset + 4;
 
   using RangeMapRecord::RangeMapRecord;
 
@@ -100,7 +110,9 @@ class IncrementalRangeMapRecord : public RangeMapRecord {
   void Init(bool zeroUnmapped) const;
 };
 
-static_assert(RangeMapRecord::size == IncrementalRangeMapRecord::zeroUnmappedOffset);
+static_assert(RecordFieldsFit(IncrementalRangeMapRecord::size, IncrementalRangeMapRecord::cacheValueOffset,
+                              IncrementalRangeMapRecord::zeroUnmappedOffset));
+static_assert(IncrementalRangeMapRecord::zeroUnmappedOffset == 24 && IncrementalRangeMapRecord::size == 28);
 
 // The node store of the maps below (see BasicRangeMap.h for what it gives).
 class NativeRangeNodes {

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -45,10 +46,14 @@ inline constexpr uint32_t kCompactTextHeapThreshold = 2048;
 
 class ObjectNameDictionaryFields {
  public:
-  static constexpr uint32_t hashTableOffset = _ObjectNameDictionary_hashTable_fixedOffset_;
-  static constexpr uint32_t textHeapOffset = _ObjectNameDictionary_textHeap_fixedOffset_;
+  static constexpr RecordField<uint32_t> hashTableOffset{_ObjectNameDictionary_hashTable_fixedOffset_};
+  static constexpr RecordField<uint32_t> textHeapOffset{_ObjectNameDictionary_textHeap_fixedOffset_};
   static constexpr uint32_t size = _ObjectNameDictionary_fixedOffset_ + _ObjectNameDictionary_leafSize_;
 };
+static_assert(RecordFieldsFit(ObjectNameDictionaryFields::size, ObjectNameDictionaryFields::hashTableOffset,
+                              ObjectNameDictionaryFields::textHeapOffset));
+static_assert(ObjectNameDictionaryFields::hashTableOffset == 0 && ObjectNameDictionaryFields::textHeapOffset == 4 &&
+              ObjectNameDictionaryFields::size == 8);
 
 RAMReference ObjectNameDictionary_HashTable(RAMReference dictionary);
 RAMReference ObjectNameDictionary_TextHeap(RAMReference dictionary);

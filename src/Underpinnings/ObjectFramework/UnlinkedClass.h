@@ -28,6 +28,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"  // the unlinked class numbers
 #include "Underpinnings/ObjectFramework/MethodList.h"
@@ -46,12 +47,16 @@ inline constexpr OperationNumber kMethodScriptsOperation{0x1254};
 inline constexpr OperationNumber kObjectMethodsOperation{0x1256};
 
 struct UnlinkedClassFields {
-  static constexpr uint32_t superclassesOffset = _UnlinkedClassWithMethods_superclasses_fixedOffset_;
-  static constexpr uint32_t operationsOffset = _UnlinkedClassWithMethods_operations_fixedOffset_;
-  static constexpr uint32_t fieldsFormatOffset = _UnlinkedClassWithInstances_fieldsFormat_fixedOffset_;
-  static constexpr uint32_t intrinsicsOffset = _UnlinkedClassWithInstances_intrinsics_fixedOffset_;
-  static constexpr uint32_t classOperationsOffset = _UnlinkedClassWithInstances_classOperations_fixedOffset_;
-  static constexpr uint32_t extraInterfacesOffset = _UnlinkedClassWithInstances_extraInterfaces_fixedOffset_;
+  // Each field is a halfword: the offset of a structure further on, or the
+  // fields format itself when inline.
+  static constexpr RecordField<uint16_t> superclassesOffset{_UnlinkedClassWithMethods_superclasses_fixedOffset_};
+  static constexpr RecordField<uint16_t> operationsOffset{_UnlinkedClassWithMethods_operations_fixedOffset_};
+  static constexpr RecordField<uint16_t> fieldsFormatOffset{_UnlinkedClassWithInstances_fieldsFormat_fixedOffset_};
+  static constexpr RecordField<uint16_t> intrinsicsOffset{_UnlinkedClassWithInstances_intrinsics_fixedOffset_};
+  static constexpr RecordField<uint16_t> classOperationsOffset{
+      _UnlinkedClassWithInstances_classOperations_fixedOffset_};
+  static constexpr RecordField<uint16_t> extraInterfacesOffset{
+      _UnlinkedClassWithInstances_extraInterfaces_fixedOffset_};
   static constexpr uint32_t withMethodsSize = _UnlinkedClassWithMethods_fixedOffset_ + _UnlinkedClassWithMethods_leafSize_;
   static constexpr uint32_t withInstancesSize =
       _UnlinkedClassWithInstances_fixedOffset_ + _UnlinkedClassWithInstances_leafSize_;
@@ -60,6 +65,16 @@ struct UnlinkedClassFields {
   static constexpr uint32_t inlineCountPos = 12;
   static constexpr uint32_t inlineCountMask = 0x7;
 };
+// A class with instances has the fields of one with methods, then its own.
+static_assert(RecordFieldsFit(UnlinkedClassFields::withMethodsSize, UnlinkedClassFields::superclassesOffset,
+                              UnlinkedClassFields::operationsOffset) &&
+              RecordFieldsFit(UnlinkedClassFields::withInstancesSize, UnlinkedClassFields::operationsOffset,
+                              UnlinkedClassFields::fieldsFormatOffset, UnlinkedClassFields::intrinsicsOffset,
+                              UnlinkedClassFields::classOperationsOffset, UnlinkedClassFields::extraInterfacesOffset));
+static_assert(UnlinkedClassFields::superclassesOffset == 0 && UnlinkedClassFields::operationsOffset == 2 &&
+              UnlinkedClassFields::withMethodsSize == 4 && UnlinkedClassFields::fieldsFormatOffset == 4 &&
+              UnlinkedClassFields::intrinsicsOffset == 6 && UnlinkedClassFields::classOperationsOffset == 8 &&
+              UnlinkedClassFields::extraInterfacesOffset == 10 && UnlinkedClassFields::withInstancesSize == 12);
 
 // A code-address visitor: gets the address of a copy of an entry's code
 // word (which it may change when the walk modifies) and the parameters;

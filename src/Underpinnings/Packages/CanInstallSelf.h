@@ -4,6 +4,7 @@
 // for items that cannot do so.
 #pragma once
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "CanInstallSelf.xh"
@@ -20,11 +21,15 @@ inline constexpr OperationNumber kInstallSelfIntoWithFallbackOperation = operati
 
 // The specifier's three references, by word.
 struct InstallSpecifierFields {
-  static constexpr uint32_t installOffset = 0;
-  static constexpr uint32_t receiverOffset = 4;
-  static constexpr uint32_t fallbackOffset = 8;
-  static constexpr uint32_t size = 12;
+  static constexpr RecordField<uint32_t> installOffset{0};
+  static constexpr RecordField<uint32_t> receiverOffset{installOffset.End()};
+  static constexpr RecordField<uint32_t> fallbackOffset{receiverOffset.End()};
+  static constexpr uint32_t size = fallbackOffset.End();
 };
+static_assert(RecordFieldsFit(InstallSpecifierFields::size, InstallSpecifierFields::installOffset,
+                              InstallSpecifierFields::receiverOffset, InstallSpecifierFields::fallbackOffset));
+static_assert(InstallSpecifierFields::receiverOffset == 4 && InstallSpecifierFields::fallbackOffset == 8 &&
+              InstallSpecifierFields::size == 12);
 
 // InstallSelfIntoWithFallback(item, DefaultReceiverForSelf, item).
 void CanInstallSelf_InstallSelf(RAMReference item);

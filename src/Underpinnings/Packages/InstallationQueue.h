@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "InstallationQueue.xh"
@@ -21,11 +22,14 @@ inline constexpr OperationNumber kPerformPendingInstallsOperation = operation_Pe
 
 // The queue's two words before its list.
 struct InstallationQueueFields {
-  static constexpr uint32_t numInstalledOffset = 0;
-  static constexpr uint32_t flagsOffset = 4;
-  static constexpr uint32_t size = 8;
+  static constexpr RecordField<uint32_t> numInstalledOffset{0};
+  static constexpr RecordField<uint32_t> flagsOffset{numInstalledOffset.End()};
+  static constexpr uint32_t size = flagsOffset.End();
   static constexpr uint32_t kQueuedInstalls = 0x80000000;
 };
+static_assert(RecordFieldsFit(InstallationQueueFields::size, InstallationQueueFields::numInstalledOffset,
+                              InstallationQueueFields::flagsOffset));
+static_assert(InstallationQueueFields::flagsOffset == 4 && InstallationQueueFields::size == 8);
 
 uint32_t InstallationQueue_NumInstalled(RAMReference queue);
 bool InstallationQueue_QueuedInstalls(RAMReference queue);

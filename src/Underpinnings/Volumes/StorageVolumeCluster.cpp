@@ -56,7 +56,7 @@ void SetVolumeMemoryFlag(Address roster, uint32_t flag, bool on) {
 }
 
 RAMReference StorageVolumeClusterFields::CommittedTable() const {
-  return ReadReferenceField(cluster_, committedTableOffset);
+  return ReadReferenceField(cluster_, PersistentClusterFields::committedTableOffset);
 }
 
 RAMReference StorageVolumeClusterFields::AbbreviatedClassHashTable() const {

@@ -16,9 +16,11 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "PersistentCluster.xph"
@@ -35,11 +37,12 @@ inline constexpr OperationNumber kFindAbbreviatedClassOnVolumeOperation = operat
 
 class StorageVolumeClusterFields {
  public:
-  static constexpr uint32_t committedTableOffset = _PersistentCluster_committedTable_fixedOffset_;
-  static constexpr uint32_t abbreviatedClassHashTableOffset = _StorageVolumeCluster_abbreviatedClassHashTable_fixedOffset_;
-  static constexpr uint32_t volumeImportTableOffset = _StorageVolumeCluster_volumeImportTable_fixedOffset_;
+  static constexpr RecordField<uint32_t> abbreviatedClassHashTableOffset{
+      _StorageVolumeCluster_abbreviatedClassHashTable_fixedOffset_};
+  static constexpr RecordField<uint32_t> volumeImportTableOffset{_StorageVolumeCluster_volumeImportTable_fixedOffset_};
   // The word of the three memory-state flags.
-  static constexpr uint32_t memoryStateOffset = TAVEL_FIELD_BYTE(_StorageVolumeCluster_lowOnMemory_fixedOffset_);
+  static constexpr RecordField<uint32_t> memoryStateOffset{
+      TAVEL_FIELD_BYTE(_StorageVolumeCluster_lowOnMemory_fixedOffset_)};
   static constexpr uint32_t size = kStorageVolumeClusterSize;
 
   constexpr explicit StorageVolumeClusterFields(RAMReference cluster) : cluster_(cluster) {}
@@ -50,6 +53,15 @@ class StorageVolumeClusterFields {
  private:
   RAMReference cluster_;
 };
+
+// The volume cluster's own fields follow the persistent cluster's.
+static_assert(RecordFieldsFit(StorageVolumeClusterFields::size, PersistentClusterFields::commitCountOffset,
+                              StorageVolumeClusterFields::abbreviatedClassHashTableOffset,
+                              StorageVolumeClusterFields::volumeImportTableOffset,
+                              StorageVolumeClusterFields::memoryStateOffset));
+static_assert(StorageVolumeClusterFields::abbreviatedClassHashTableOffset == 76 &&
+              StorageVolumeClusterFields::volumeImportTableOffset == 80 &&
+              StorageVolumeClusterFields::memoryStateOffset == 84 && StorageVolumeClusterFields::size == 88);
 
 // The memory state of a RAM volume: three flags in one word of its volume
 // cluster, low on memory, a low-memory condition pending and out of memory,

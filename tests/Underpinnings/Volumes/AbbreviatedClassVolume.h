@@ -37,7 +37,7 @@ class AbbreviatedClassVolume {
     // Where the running system's formats go when the volume gives its up.
     transientCluster = world.NewCluster();
     // A committed table: the volume takes part in persistence.
-    WriteWordField(world.volume, StorageVolumeClusterFields::committedTableOffset,
+    WriteWordField(world.volume, PersistentClusterFields::committedTableOffset,
                    Object_NewNear(kShadowTableClass, world.volume, 0).Value());
     SetMainROMClassCount(0);
   }

@@ -423,7 +423,7 @@ TEST_F(IntegrationRAMVolumeProxyTest, SecondaryInitReadsTheImportTableAndClassSu
 // table is searched first, then the pristine one; none found gives nil.
 TEST_F(IntegrationRAMVolumeProxyTest, AnEarlyDeletedReferenceResolvesThroughTheShadowTables) {
   // The storage volume cluster's own places of the two tables.
-  constexpr uint32_t kCommitted = StorageVolumeClusterFields::committedTableOffset;
+  constexpr uint32_t kCommitted = PersistentClusterFields::committedTableOffset;
   constexpr uint32_t kPristine = kCommitted + 4;
   RAMReference imports = NewObject(), oldImports = NewObject();
   RAMReference summary = NewObject(), oldSummary = NewObject();

@@ -58,7 +58,7 @@ class StorageVolumeClusterTest : public ::testing::Test {
 };
 
 TEST_F(StorageVolumeClusterTest, TheRecordEndsWithTheThreeWordsOfTheVolumeCluster) {
-  EXPECT_EQ(StorageVolumeClusterFields::committedTableOffset, 48u);
+  EXPECT_EQ(PersistentClusterFields::committedTableOffset, 48u);
   EXPECT_EQ(StorageVolumeClusterFields::abbreviatedClassHashTableOffset, 76u);
   EXPECT_EQ(StorageVolumeClusterFields::volumeImportTableOffset, 80u);
   EXPECT_EQ(StorageVolumeClusterFields::memoryStateOffset, 84u);
