@@ -159,14 +159,15 @@ bool LoadCardFile(const std::string& path, Address memory, uint32_t size) {
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return false;
-  std::memcpy(Board::HostPointer(memory), bytes.data(), read);
+  Board::WriteBytes(memory, bytes.data(), uint32_t(read));
   return true;
 }
 
 bool SaveCardFile(const std::string& path, Address memory, uint32_t size) {
   if (path.empty()) return false;
-  const char* bytes = reinterpret_cast<const char*>(Board::HostPointer(memory));
-  return static_cast<bool>(Host::WriteWholeFile(Host::TypedPath(path), std::string_view(bytes, size)));
+  std::string bytes(size, '\0');
+  Board::ReadBytes(memory, bytes.data(), size);
+  return static_cast<bool>(Host::WriteWholeFile(Host::TypedPath(path), bytes));
 }
 
 void ForgetSimulatedCards() {

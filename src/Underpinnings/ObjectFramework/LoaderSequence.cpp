@@ -93,7 +93,7 @@ bool PlaceSystemImageSegment(const std::vector<uint8_t>& segment, const std::map
     return false;
   }
   Board::AddressSpace::Clear(Board::kROMImage);
-  std::memcpy(Board::HostPointer(base), segment.data(), segment.size());
+  Board::WriteBytes(base, segment.data(), uint32_t(segment.size()));
   SetSystemImageSymbols(*found);
   return true;
 }
