@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "softmodem/src/Main/Context/SoftModemContext.h"
 #include "softmodem/src/Main/SoftModem.h"
 
 struct StatusRecord {
@@ -35,3 +37,18 @@ class RecordingClient {
 };
 
 std::array<uint8_t, softmodem_command::kRecordBytes> CommandRecord(const std::vector<uint32_t>& words);
+
+// A started client's block, current for the scope: calling a kernel directly
+// needs one, as the kernels call each other through the block's slots.
+class CurrentBlockScope {
+ public:
+  CurrentBlockScope() {
+    client_.Start();
+    client_.Select();
+    entry_.emplace();
+  }
+
+ private:
+  RecordingClient client_;
+  std::optional<SoftModemEntry> entry_;
+};

@@ -1,7 +1,5 @@
 #include "softmodem/src/Main/Context/SoftModemRoutines.h"
 
-#include "softmodem/src/Util/Block/BlockOperations.h"
-
 namespace {
 const SoftModemRoutine* gRoutineTable = nullptr;
 uint32_t gRoutineTableCount = 0;
@@ -32,7 +30,12 @@ SoftModemRoutine ResolveSoftModemRoutine(uint32_t word) {
   return nullptr;
 }
 
-bool IsIdleRoutine(SoftModemRoutine routine) { return routine == reinterpret_cast<SoftModemRoutine>(&Idle); }
+// Idle is the table's own entry: the context sits below the kernels that
+// call through it, so it knows Idle only by its slot.
+bool IsIdleRoutine(SoftModemRoutine routine) {
+  const uint32_t idle = InitialRoutineWord(Slot::Idle);
+  return routine != nullptr && idle < gRoutineTableCount && routine == gRoutineTable[idle];
+}
 
 uint32_t SlotWord(Slot slot) { return softmodem_block::Word(softmodem_block::kSlotTable + 4 * uint32_t(slot)); }
 

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "softmodem/src/Main/Context/SoftModemRoutines.h"
+
 const ComplexShort gTwiddleFactorTable[128] = {
     {32767, 0}, {32758, -804}, {32729, -1608}, {32679, -2411}, {32610, -3212}, {32522, -4011},
     {32413, -4808}, {32286, -5602}, {32138, -6393}, {31972, -7180}, {31786, -7962}, {31581, -8740},
@@ -69,11 +71,11 @@ void FFT(uint32_t n, uint32_t step, const ComplexShort* in, ComplexShort* out) {
     out[i + half] = HalvedTurn(d, gTwiddleFactorTable[i * step]);
   }
   if (half == 8) {
-    Radix8(out);
-    Radix8(out + half);
+    CallSlot<decltype(Radix8)>(Slot::Radix8, out);
+    CallSlot<decltype(Radix8)>(Slot::Radix8, out + half);
   } else {
-    FFT(half, 2 * step, out, out);
-    FFT(half, 2 * step, out + half, out + half);
+    CallSlot<decltype(FFT)>(Slot::FFT, half, 2 * step, static_cast<const ComplexShort*>(out), out);
+    CallSlot<decltype(FFT)>(Slot::FFT, half, 2 * step, static_cast<const ComplexShort*>(out + half), out + half);
   }
 }
 
@@ -108,8 +110,8 @@ void IndexBitReversal(uint32_t n, ComplexShort* data) {
 }
 
 void ComplexFFT(uint32_t n, const ComplexShort* in, ComplexShort* out) {
-  FFT(n, 256 / n, in, out);
-  IndexBitReversal(n, out);
+  CallSlot<decltype(FFT)>(Slot::FFT, n, 256 / n, in, out);
+  CallSlot<decltype(IndexBitReversal)>(Slot::IndexBitReversal, n, out);
 }
 
 void Unpack(uint32_t m, uint32_t step, ComplexShort* z) {
@@ -130,7 +132,7 @@ void RealFFT(uint32_t n, const int16_t* in, ComplexShort* out) {
   const uint32_t m = n / 2;
   ComplexShort pairs[128];
   for (uint32_t i = 0; i < m; ++i) pairs[i] = {in[2 * i], in[2 * i + 1]};
-  FFT(m, 256 / m, pairs, out);
-  IndexBitReversal(m, out);
-  Unpack(m, 128 / m, out);
+  CallSlot<decltype(FFT)>(Slot::FFT, m, 256 / m, static_cast<const ComplexShort*>(pairs), out);
+  CallSlot<decltype(IndexBitReversal)>(Slot::IndexBitReversal, m, out);
+  CallSlot<decltype(Unpack)>(Slot::Unpack, m, 128 / m, out);
 }

@@ -1,5 +1,7 @@
 #include "softmodem/src/Util/FIR/FIR.h"
 
+#include "softmodem/src/Main/Context/SoftModemRoutines.h"
+
 namespace {
 
 using modem_arithmetic::Low16;
@@ -135,5 +137,6 @@ void BlockCplxConvolve(uint32_t nX, uint32_t nH, uint32_t nOut, uint32_t lead, u
   for (uint32_t j = 0; j < nH; ++j) reversed[j] = h[nH - 1 - j];
   const uint32_t most = nH == 0 ? 0 : kConvolveWork + 1 - nH;
   if (nOut > most) nOut = most;
-  BlockCplxFIR(nOut, nH, 1, s, work, reversed, y);
+  CallSlot<decltype(BlockCplxFIR)>(Slot::BlockCplxFIR, nOut, nH, 1u, s, static_cast<const ComplexShort*>(work),
+                                    static_cast<const ComplexShort*>(reversed), y);
 }

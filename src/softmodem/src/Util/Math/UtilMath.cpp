@@ -1,5 +1,7 @@
 #include "softmodem/src/Util/Math/UtilMath.h"
 
+#include "softmodem/src/Main/Context/SoftModemRoutines.h"
+
 namespace util_math {
 
 const int16_t kCosineTable[65] = {
@@ -104,7 +106,7 @@ uint16_t UtilLongAtan2(int32_t x, int32_t y) {
     ++doublings;
   }
   const int32_t shift = doublings < 16 ? 16 - doublings : 0;
-  return UtilAtan2({Low16(x >> shift), Low16(y >> shift)});
+  return CallSlot<decltype(UtilAtan2)>(Slot::UtilAtan2, ComplexShort{Low16(x >> shift), Low16(y >> shift)});
 }
 
 uint16_t UtilSqrt(uint32_t v) {
@@ -122,7 +124,7 @@ uint16_t UtilMaxMagnitude(uint32_t n, const ComplexShort* v) {
     const uint32_t power = uint32_t(int32_t(v[k].x) * v[k].x) + uint32_t(int32_t(v[k].y) * v[k].y);
     if (power > largest) largest = power;
   }
-  return UtilSqrt(largest);
+  return CallSlot<decltype(UtilSqrt)>(Slot::UtilSqrt, largest);
 }
 
 int16_t UtilQ0LinearToQ4dB(uint32_t p) {

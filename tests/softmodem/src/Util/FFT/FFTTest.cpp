@@ -11,6 +11,9 @@
 #include <random>
 #include <vector>
 
+#include "softmodem/Support/RecordingClient.h"
+#include "softmodem/src/Main/Context/SoftModemRoutines.h"
+
 namespace {
 
 using Complex = std::complex<double>;
@@ -23,7 +26,12 @@ std::vector<Complex> Dft(const std::vector<Complex>& x) {
   return out;
 }
 
-TEST(FFTTest, TheTablesHoldTheTwiddlesAndTheBitReversals) {
+// The transforms call their stages through the current block's slots.
+class FFTTest : public ::testing::Test {
+  CurrentBlockScope block_;
+};
+
+TEST(FFTTableTest, TheTablesHoldTheTwiddlesAndTheBitReversals) {
   for (int k = 0; k < 128; ++k) {
     const double angle = 2 * std::numbers::pi * k / 256;
     EXPECT_NEAR(gTwiddleFactorTable[k].x, std::clamp(32768 * std::cos(angle), -32767.0, 32767.0), 1) << k;
@@ -36,7 +44,7 @@ TEST(FFTTest, TheTablesHoldTheTwiddlesAndTheBitReversals) {
   EXPECT_EQ(gTwiddleFactorTable[64].y, -32767);
 }
 
-TEST(FFTTest, AConstantGoesWhollyIntoBinZero) {
+TEST_F(FFTTest, AConstantGoesWhollyIntoBinZero) {
   std::vector<ComplexShort> in(16, ComplexShort{1000, 0}), out(16);
   ComplexFFT(16, in.data(), out.data());
   EXPECT_EQ(out[0].x, 8000);
@@ -47,7 +55,22 @@ TEST(FFTTest, AConstantGoesWhollyIntoBinZero) {
   }
 }
 
-TEST(FFTTest, ComplexTransformsAreTheDftDividedByAnEighthOfTheirSize) {
+// Each stage is called through its slot: with Idle in the reordering's slot
+// the bins stay in the butterflies' order.
+TEST_F(FFTTest, TheStagesAreCalledThroughTheSlots) {
+  std::vector<ComplexShort> in(16), ordered(16), unordered(16);
+  for (int t = 0; t < 16; ++t) in[t] = {int16_t(t * 100), int16_t(-t * 50)};
+  ComplexFFT(16, in.data(), ordered.data());
+  SetSlotWord(Slot::IndexBitReversal, InitialRoutineWord(Slot::Idle));
+  ComplexFFT(16, in.data(), unordered.data());
+  for (int k = 0; k < 16; ++k) {
+    int reversed = ((k & 1) << 3) | ((k & 2) << 1) | ((k & 4) >> 1) | ((k & 8) >> 3);
+    EXPECT_EQ(unordered[reversed].x, ordered[k].x) << k;
+    EXPECT_EQ(unordered[reversed].y, ordered[k].y) << k;
+  }
+}
+
+TEST_F(FFTTest, ComplexTransformsAreTheDftDividedByAnEighthOfTheirSize) {
   std::mt19937 random(21);
   for (uint32_t n : {16u, 32u, 64u, 128u}) {
     std::vector<ComplexShort> in(n), out(n);
@@ -66,7 +89,7 @@ TEST(FFTTest, ComplexTransformsAreTheDftDividedByAnEighthOfTheirSize) {
   }
 }
 
-TEST(FFTTest, RealTransformsGiveTheLowerBinsScaledBySixteenOverTheirSize) {
+TEST_F(FFTTest, RealTransformsGiveTheLowerBinsScaledBySixteenOverTheirSize) {
   std::mt19937 random(22);
   for (uint32_t n : {32u, 64u, 128u, 256u}) {
     std::vector<int16_t> in(n);

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "softmodem/Support/RecordingClient.h"
+
 namespace {
 
 int16_t Wrapped(int64_t sum, uint32_t s) { return int16_t(uint16_t(uint32_t(int32_t(uint32_t(uint64_t(sum))) >> s))); }
@@ -135,6 +137,7 @@ TEST(FIRTest, ComplexUpdatesAddTheConjugateCorrelationOfTheErrors) {
 }
 
 TEST(FIRTest, ConvolutionIsTheLinearOneBehindItsLead) {
+  CurrentBlockScope block;  // the convolution runs the complex filter through its slot
   std::mt19937 random(5);
   const uint32_t nX = 20, nH = 6, lead = 3, nOut = 24;
   const std::vector<ComplexShort> x = Complexes(random, nX, 4000), h = Complexes(random, nH, 4000);

@@ -10,6 +10,9 @@
 #include <numbers>
 #include <random>
 
+#include "softmodem/Support/RecordingClient.h"
+#include "softmodem/src/Main/Context/SoftModemRoutines.h"
+
 namespace {
 
 int64_t ValueOf(VeryLong v) {
@@ -81,6 +84,7 @@ TEST(UtilMathTest, PhasorsAndAnglesFollowTheTrigonometryOfTheirUnits) {
 }
 
 TEST(UtilMathTest, RandomInputsAgreeWithTheOracles) {
+  CurrentBlockScope block;  // the 32-bit arctangent calls the 16-bit one through its slot
   std::mt19937 random(7);
   for (int k = 0; k < 20000; ++k) {
     const uint32_t v = random();
@@ -140,10 +144,14 @@ TEST(UtilMathTest, DivisionOfVeryLongsApproximatesTheScaledQuotient) {
 }
 
 TEST(UtilMathTest, TheLargestMagnitudeOfABlock) {
+  CurrentBlockScope current;
   const ComplexShort block[] = {{3, 4}, {-300, 400}, {0, -499}, {-32768, -32768}};
   EXPECT_EQ(UtilMaxMagnitude(3, block), 500);
   EXPECT_EQ(UtilMaxMagnitude(4, block), 32767);  // 2^31 saturates the root's 15 bits
   EXPECT_EQ(UtilMaxMagnitude(1, block), 5);
+  // The root is taken through its slot: Idle there answers 0.
+  SetSlotWord(Slot::UtilSqrt, InitialRoutineWord(Slot::Idle));
+  EXPECT_EQ(UtilMaxMagnitude(3, block), 0);
 }
 
 }  // namespace
