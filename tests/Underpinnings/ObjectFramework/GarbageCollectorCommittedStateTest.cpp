@@ -3,7 +3,9 @@
 // committed content back.
 #include <gtest/gtest.h>
 
+#include "ObjectWorldFixture/VolumeRosters.h"
 #include "PersistentClusterWorld.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
@@ -100,6 +102,30 @@ TEST_F(GarbageCollectorCommittedStateTest, TheCommittedStateKeepsAnUnchangedObje
   EarlyDeleteUncommitted();
   Send(cluster, kFinishAbortingChangesOperation);
   EXPECT_EQ(Board::Load32(Locator::Of(root).BlockPointer()), child.Value());
+  ExpectTablesSound();
+}
+
+// Originals in a package image and in ROM are the volume's, not the heap's:
+// no root reaching them, they still stay, beside a committed object that
+// goes.
+TEST_F(GarbageCollectorCommittedStateTest, PristineAndROMOriginalsAreNeverFreed) {
+  world.classes.World().InstallNativeHeap(1u << 16);
+  [[maybe_unused]] ROMVolumeRoster romRoster = LinkROMWindowRoster();
+  struct RostersGone {
+    ~RostersGone() { DeleteAllVolumeRosters(); }
+  } rostersGone;
+  RAMReference pristine = NewOriginal(5);
+  ROMOriginal rom = NewROMOriginal(70, Board::kROMImage.base + 0x1000, 0x100);
+  RAMReference committed = NewCommitted(1)[0];
+  SetRoot(nilObject);
+  DeallocateGarbage();
+  EXPECT_FALSE(Exists(committed));
+  ASSERT_TRUE(Exists(pristine));
+  EXPECT_EQ(Value(pristine), 5u);
+  EXPECT_EQ(Generation(pristine), Locator::kGenerationPristine);
+  ASSERT_TRUE(Exists(rom.object));
+  EXPECT_EQ(Locator::Of(rom.object).Kind(), Locator::kFastDispatchedROM);
+  EXPECT_EQ(Board::Load32(rom.data), 70u);
   ExpectTablesSound();
 }
 

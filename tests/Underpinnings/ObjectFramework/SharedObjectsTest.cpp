@@ -414,3 +414,85 @@ TEST_F(MakingSharedTest, ASharedObjectOfTwoOwnersOutlivesTheFirstOwnersDestructi
 }
 
 }  // namespace
+
+namespace {
+
+// Copying a structure that holds shared objects: within their own cluster
+// they are reused and counted once per reference from the copied set;
+// elsewhere they are copied, shared again in the new cluster, with what
+// they own marked as owned by shared.
+constexpr ClassNumber kPairClass{1479};  // two strong reference words
+
+class CopyingSharedTest : public MakingSharedTest {
+ protected:
+  CopyingSharedTest() {
+    w.world.classes.DefineClass(kPairClass, {.precedence = {1}});
+    w.world.SetFixedWords(kPairClass, 2);
+    Address abbreviated = Locator::Of(Object_AbbreviatedClassFromNumber(kPairClass)).BlockPointer();
+    Board::Store8(abbreviated + 1, uint8_t(strongObjectWord << 4 | strongObjectWord));
+  }
+  RAMReference Pair(RAMReference first, RAMReference second, RAMReference in) {
+    RAMReference pair = w.world.AddObject(in, 8, kPairClass);
+    WriteReferenceField(pair, 0, first);
+    WriteReferenceField(pair, 4, second);
+    return pair;
+  }
+};
+
+TEST_F(CopyingSharedTest, InItsOwnClusterASharedObjectIsReusedAndCountedPerReference) {
+  struct Case {
+    const char* name;
+    bool twice;  // both words of the pair name the shared object
+    uint32_t countAfter;
+  };
+  for (Case c : {Case{"one reference", false, 2}, Case{"two references", true, 3}}) {
+    SCOPED_TRACE(c.name);
+    RAMReference shared = Value(3, 0x31);
+    ConvertToShared(shared);
+    RAMReference other = Value(4, 0x41);
+    RAMReference pair = Pair(shared, c.twice ? shared : other, cluster);
+    RAMReference copy = Object_CopyNear(pair, pair);
+    ASSERT_TRUE(Object_HasObject(copy.Value()));
+    EXPECT_NE(copy, pair);
+    EXPECT_EQ(ReadReferenceField(copy, 0), shared);
+    if (c.twice) {
+      EXPECT_EQ(ReadReferenceField(copy, 4), shared);
+    } else {
+      EXPECT_NE(ReadReferenceField(copy, 4), other);  // a modifiable part is copied
+    }
+    EXPECT_EQ(Send(kSharedReferenceCountOperation, shared.Value()), c.countAfter);
+    EXPECT_EQ(Object_SharedState(shared), objectIsShared);
+  }
+}
+
+TEST_F(CopyingSharedTest, ElsewhereWhatOnlyASharedObjectReachesIsOwnedBySharedInTheCopy) {
+  RAMReference leaf = Value(3, 0x31);
+  RAMReference holder = Holder(leaf);
+  ConvertToShared(holder);
+  RAMReference plain = Value(5, 0x51);
+  RAMReference pair = Pair(holder, plain, cluster);
+  RAMReference elsewhere = w.NewObjectCluster();
+  RAMReference near = w.world.AddObject(elsewhere, 4, kValueClass);
+  RAMReference copy = Object_CopyNear(pair, near);
+  ASSERT_TRUE(Object_HasObject(copy.Value()));
+  EXPECT_EQ(Object_Cluster(copy), elsewhere);
+  RAMReference holderCopy = ReadReferenceField(copy, 0);
+  RAMReference plainCopy = ReadReferenceField(copy, 4);
+  ASSERT_TRUE(Object_HasObject(holderCopy.Value()));
+  EXPECT_NE(holderCopy, holder);
+  RAMReference leafCopy = ReadReferenceField(holderCopy, 0);
+  ASSERT_TRUE(Object_HasObject(leafCopy.Value()));
+  EXPECT_NE(leafCopy, leaf);
+  // The shared one is shared again, once, in the new cluster; what it alone
+  // reaches cannot be written; the pair's own part stays modifiable.
+  EXPECT_EQ(Object_SharedState(holderCopy), objectIsShared);
+  EXPECT_EQ(uint32_t(ObjectMethod(elsewhere.Value(), kSharedReferenceCountOperation, Arguments(holderCopy.Value()))), 1u);
+  EXPECT_EQ(Object_SharedState(leafCopy), objectIsOwnedByShared);
+  EXPECT_EQ(Object_SharedState(plainCopy), objectIsModifiable);
+  EXPECT_EQ(Object_SharedState(copy), objectIsModifiable);
+  // The originals are as they were.
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, holder.Value()), 1u);
+  EXPECT_EQ(Object_SharedState(leaf), objectIsOwnedByShared);
+}
+
+}  // namespace
