@@ -619,7 +619,8 @@ class Collection {
       Address table = Locator::Of(tables[t]).DereferenceIfIndirect();
       uint32_t count = Board::Load32(table + kEntryCountOffset);
       if (count != 0) Board::Store32(table + kEntryCountOffset, count - 1);
-      Board::Store32(Object_PeekExtra(Renumberables(tables[t])) + 4 * positions[t], 0);
+      // Side-list positions count from 1, as the entries do.
+      Board::Store32(Object_PeekExtra(Renumberables(tables[t])) + 4 * (positions[t] - 1), 0);
     }
   }
 
