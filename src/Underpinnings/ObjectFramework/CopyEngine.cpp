@@ -6,6 +6,8 @@
 #include "Underpinnings/Kernel/PermitInput.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/ClassLinking.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ExtraListFormat.h"
@@ -41,6 +43,7 @@ struct CopyEngineParameters {
   RAMReference copies;           // parallel: the copy of each source
   RAMReference referenceCounts;  // parallel: references from the set, bit 31 reached through a shared object
   RAMReference sharedOriginals;  // the shared sources
+  RAMReference scriptedObjects;  // positions in copied of sources whose class is a script class
   RAMReference copy;
   RAMReference original;
   uint32_t indexOfOriginal = 0;
@@ -54,7 +57,7 @@ struct CopyEngineParameters {
 
   // The lists go when the run ends, however it ends.
   ~CopyEngineParameters() {
-    for (RAMReference list : {copies, referenceCounts, sharedOriginals}) DestroyOwnedObjectsList(list);
+    for (RAMReference list : {copies, referenceCounts, sharedOriginals, scriptedObjects}) DestroyOwnedObjectsList(list);
   }
 };
 
@@ -162,12 +165,30 @@ RAMReference FindSharedCopyOfSet(CopyEngineParameters& engine, RAMReference obje
   return CorrespondingOwnedObject(ownerCopy, object);
 }
 
+// The unlinked class a scripted source's class was made from; nil when the
+// source's class is not a script class.
+RAMReference UnlinkedScriptClassOf(RAMReference source) {
+  if (Object_ClassNumberOfObject(Object_Class(source)) != kScriptClassClass) return nilObject;
+  return Object_UnlinkedClassFromNumber(Object_ClassNumberOfObject(source));
+}
+
+// The scripted source at this position takes its class along: the class is
+// added as a member of the set, never as an unmodifiable part of it.
+void AddScriptClass(CopyEngineParameters& engine, uint32_t position, RAMReference unlinked) {
+  if (engine.scriptedObjects.IsNil()) engine.scriptedObjects = Object_NewTransient(kIntegerListClass, 0);
+  AddIntegerLast(engine.scriptedObjects, position);
+  engine.addingScriptClass = true;
+  AddOne(unlinked, &engine);
+  engine.addingScriptClass = false;
+}
+
 void RunEngine(CopyEngineParameters& engine) {
   for (uint32_t position = 1; position <= Count(engine.copied); ++position) {
     engine.indexOfOriginal = position;
     engine.original = Object_DirectID(At(engine.copied, position));
     Scheduler_PermitInput();
     bool reused = false;
+    RAMReference scriptClass;
     if (engine.forCopy) {
       RAMReference shared;
       SharedStateType state = Object_SharedState(engine.original);
@@ -179,10 +200,29 @@ void RunEngine(CopyEngineParameters& engine) {
         shared = FindSharedCopyOfSet(engine, engine.original);
       reused = !shared.IsNil();
       engine.copy = reused ? shared : Object_FlatCopy(engine.original, nilObject, true);
+      if (!reused) scriptClass = UnlinkedScriptClassOf(engine.original);
       ObjectMethod(engine.copies.Value(), kReplaceAtOperation, Arguments(position, engine.copy.Value()));
     }
     if (!reused && Object_HasObject(engine.original.Value()))
       Object_EachStrongReference(engine.original, &AddOne, &engine);
+    if (!scriptClass.IsNil()) AddScriptClass(engine, position, scriptClass);
+  }
+}
+
+// Each scripted copy gets a class of its own: the copy of its source's
+// unlinked class, under a new class number of the copy's cluster.
+void FixScriptedObjects(CopyEngineParameters& engine) {
+  if (engine.scriptedObjects.IsNil()) return;
+  uint32_t count = Count(engine.scriptedObjects);
+  for (uint32_t i = 1; i <= count; ++i) {
+    uint32_t position = IntegerAt(engine.scriptedObjects, i);
+    RAMReference copy = At(engine.copies, position);
+    RAMReference unlinked = Object_UnlinkedClassFromNumber(Object_ClassNumberOfObject(At(engine.copied, position)));
+    RAMReference classCopy = At(engine.copies, Search(engine.copied, unlinked));
+    ComponentNumber number = AllocateComponentNumberRange(ckClass, 1);
+    if (number.Value() == 0) Fail(iRanOutOfClassNumbers);
+    ObjectCluster_AddUnlinkedClass(Object_ShallowCluster(copy), ClassNumber(number.Value()), classCopy);
+    Object_SetClassNumber(copy, ClassNumber(number.Value()));
   }
 }
 
@@ -267,6 +307,7 @@ RAMReference DeepCopy(RAMReference source, bool makeShared, CopiedFunction funct
     RunEngine(engine);
     if (logging) DebugWarning("---- mapping references");
     MapReferencesOf(engine, engine.copies, engine.copied);
+    FixScriptedObjects(engine);
     first = At(engine.copies, 1);
     if (logging) DebugWarning("---- marking objects complete");
     uint32_t count = Count(engine.copies);

@@ -65,6 +65,8 @@ extern RAMReference iTryingToModifyUnmodifiableObject;
 extern RAMReference iCannotIntegrateVolume;
 // An object whose words cannot be described by its formats.
 extern RAMReference iBadObjectFormat;
+// No class number is left to give a copied scripted object its own class.
+extern RAMReference iRanOutOfClassNumbers;
 // Warnings of write protection: no room for a region (in the table or in
 // the break triples), a region the hardware cannot take, an address in no
 // region.

@@ -11,6 +11,9 @@
 #include "ClusterClassWorld.h"
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/ClassLinking.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -23,6 +26,7 @@
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/World.h"
 
 namespace {
 
@@ -493,6 +497,66 @@ TEST_F(CopyingSharedTest, ElsewhereWhatOnlyASharedObjectReachesIsOwnedBySharedIn
   // The originals are as they were.
   EXPECT_EQ(Send(kSharedReferenceCountOperation, holder.Value()), 1u);
   EXPECT_EQ(Object_SharedState(leaf), objectIsOwnedByShared);
+}
+
+}  // namespace
+
+namespace {
+
+// A scripted object takes its class along: the copy's class is a copy of the
+// source's unlinked class, registered under a new number in the copy's
+// cluster, which links as a script class of its own.
+class CopyingScriptedTest : public CopyingSharedTest {
+ protected:
+  static constexpr ClassNumber kScripted{1478};
+  CopyingScriptedTest() {
+    // Fresh class numbers start above the classes this world uses and within
+    // its class table.
+    nextAvailableComponentNumbers[ckClass] = 1650;
+    unlinked = w.Add(kScripted, {.kind = kUnlinkedScriptClassClass, .superclasses = {1}});
+    source = w.world.AddObject(cluster, 4, kScripted);
+    // Classes are looked up among the clusters the system walks: the copy
+    // goes to the transient cluster.
+    elsewhere = w.transient;
+  }
+  ~CopyingScriptedTest() override {
+    nextAvailableComponentNumbers[ckClass] = savedBase;
+    iRanOutOfClassNumbers = nilObject;
+  }
+  const uint32_t savedBase = nextAvailableComponentNumbers[ckClass];
+  RAMReference unlinked, source, elsewhere;
+};
+
+TEST_F(CopyingScriptedTest, ACopiedScriptedObjectGetsACopyOfItsClassUnderANewNumber) {
+  ASSERT_EQ(Object_ClassNumberOfObject(Object_ClassFromNumber(kScripted)), kScriptClassClass);
+  RAMReference plain = Value(6, 0x61);
+  RAMReference pair = Pair(source, plain, cluster);
+  RAMReference copy = Object_CopyNear(pair, w.world.AddObject(elsewhere, 4, kValueClass));
+  ASSERT_TRUE(Object_HasObject(copy.Value()));
+  RAMReference scriptedCopy = ReadReferenceField(copy, 0);
+  ASSERT_TRUE(Object_HasObject(scriptedCopy.Value()));
+  const ClassNumber number = Object_ClassNumberOfObject(scriptedCopy);
+  EXPECT_NE(number, kScripted);
+  RAMReference copiedClass = Object_UnlinkedClassFromNumber(number);
+  ASSERT_FALSE(copiedClass.IsNil());
+  EXPECT_NE(copiedClass, unlinked);
+  EXPECT_EQ(Object_Cluster(copiedClass), elsewhere);
+  EXPECT_EQ(Object_ClassNumberOfObject(Object_ClassFromNumber(number)), kScriptClassClass);
+  // The class went with the set and is an ordinary member of it.
+  EXPECT_EQ(Object_SharedState(copiedClass), objectIsModifiable);
+  // A plain member keeps its class; the source keeps its own.
+  EXPECT_EQ(Object_ClassNumberOfObject(ReadReferenceField(copy, 4)), kValueClass);
+  EXPECT_EQ(Object_ClassNumberOfObject(source), kScripted);
+  EXPECT_EQ(Object_UnlinkedClassFromNumber(kScripted), unlinked);
+  EXPECT_EQ(number, ClassNumber(1650));
+}
+
+TEST_F(CopyingScriptedTest, WithNoClassNumberLeftTheCopyFails) {
+  iRanOutOfClassNumbers = w.world.AddObject(cluster, 4, kValueClass);
+  nextAvailableComponentNumbers[ckClass] = kMaxClassNumber;
+  RAMReference raised = Raised([&] { Object_CopyNear(source, w.world.AddObject(elsewhere, 4, kValueClass)); });
+  EXPECT_EQ(raised, iRanOutOfClassNumbers);
+  EXPECT_EQ(Object_ClassNumberOfObject(source), kScripted);
 }
 
 }  // namespace
