@@ -52,8 +52,16 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"PixelMap_FillText", SystemCode(6920)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> FillTextOperations() { return kMethods; }
 
-void InstallFillTextRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallFillTextRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

@@ -770,6 +770,15 @@ constexpr GraphicsRoutine kIntrinsics[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"PixelMap_CopyPixels", BlitterCode(0)},
+    {"PixelMap_MatchPixels", BlitterCode(1)},
+    {"PixelMap_FillMask", BlitterCode(2)},
+    {"PixelMap_MaskPixels", BlitterCode(3)},
+    {"PixelMap_Get1To2BitBlitTable", BlitterCode(4)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> BlitterOperations() { return kOperationMethods; }
@@ -777,6 +786,7 @@ std::span<const SystemMethod> BlitterOperations() { return kOperationMethods; }
 void InstallBlitterRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }
 
 void EnterBlitterIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }

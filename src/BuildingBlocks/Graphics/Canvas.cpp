@@ -321,6 +321,34 @@ constexpr GraphicsRoutine kIntrinsics[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Canvas_FramePath", CanvasCode(0)},
+    {"Canvas_FrameBox", CanvasCode(1)},
+    {"Canvas_FillLine", CanvasCode(2)},
+    {"Canvas_MaskPixelsTile", CanvasCode(3)},
+    {"Canvas_CopyPixelsTile", CanvasCode(4)},
+    {"Canvas_FillMaskTile", CanvasCode(5)},
+    {"Canvas_EraseBox", CanvasCode(6)},
+    {"Canvas_InvertBox", CanvasCode(7)},
+    {"Canvas_PaintBox", CanvasCode(8)},
+    {"Canvas_ErasePath", CanvasCode(9)},
+    {"Canvas_InvertPath", CanvasCode(10)},
+    {"Canvas_PaintPath", CanvasCode(11)},
+    {"Canvas_ScreenCanvas", CanvasCode(12)},
+    {"Canvas_SpecialEffectsCanvas", CanvasCode(13)},
+    {"Canvas_UpdateEffects", CanvasCode(14)},
+    {"Canvas_HighlightBox", CanvasCode(15)},
+    {"Canvas_CurrentCanvas", CanvasCode(16)},
+    {"Canvas_SetCurrentCanvas", CanvasCode(17)},
+    {"Canvas_CurrentClip", CanvasCode(18)},
+    {"Canvas_SetCurrentClip", CanvasCode(19)},
+    {"Canvas_IntersectCurrentClip", CanvasCode(20)},
+    {"Canvas_SetCurrentClipBox", CanvasCode(21)},
+    {"Canvas_BufferCanvas", CanvasCode(22)},
+    {"Canvas_IntersectCurrentClipBox", CanvasCode(23)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> CanvasOperations() { return kOperationMethods; }
@@ -328,6 +356,7 @@ std::span<const SystemMethod> CanvasOperations() { return kOperationMethods; }
 void InstallCanvasRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }
 
 void EnterCanvasIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }

@@ -247,6 +247,13 @@ constexpr GraphicsRoutine kIntrinsics[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"PixelMap_FillPath", FillsCode(0)},
+    {"PixelMap_FillBox", FillsCode(1)},
+    {"PixelMap_FillColorWell", FillsCode(2)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> FillOperations() { return kOperationMethods; }
@@ -254,6 +261,7 @@ std::span<const SystemMethod> FillOperations() { return kOperationMethods; }
 void InstallFillRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }
 
 void EnterFillIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }

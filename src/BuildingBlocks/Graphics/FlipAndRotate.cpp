@@ -231,8 +231,17 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"PixelMap_FlipPixels", FlipAndRotateCode(0)},
+    {"PixelMap_RotatePixels", FlipAndRotateCode(1)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> FlipAndRotateOperations() { return kOperationMethods; }
 
-void InstallFlipAndRotateRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallFlipAndRotateRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

@@ -325,8 +325,17 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"PixelMap_EnclosingBounds", FloodFillCode(0)},
+    {"PixelMap_FloodFill", FloodFillCode(1)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> FloodFillOperations() { return kOperationMethods; }
 
-void InstallFloodFillRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallFloodFillRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

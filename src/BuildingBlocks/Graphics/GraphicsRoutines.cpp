@@ -1,5 +1,19 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 
+#include "BuildingBlocks/Graphics/Blitter.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/FlipAndRotate.h"
+#include "BuildingBlocks/Graphics/FloodFill.h"
+#include "BuildingBlocks/Graphics/ImagePixels.h"
+#include "BuildingBlocks/Graphics/IndirectPixelMap.h"
+#include "BuildingBlocks/Graphics/IndirectPixels.h"
+#include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
+#include "BuildingBlocks/Graphics/PixelMap.h"
+#include "BuildingBlocks/Graphics/Pixels.h"
+#include "BuildingBlocks/Graphics/ScreenPixels.h"
+#include "BuildingBlocks/Graphics/ShrinkGray.h"
+#include "BuildingBlocks/Graphics/UpsideDownPixelMap.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 
@@ -12,4 +26,21 @@ void EnterGraphicsIntrinsics(IntrinsicTable table, std::span<const GraphicsRouti
     if (table.IsNil() || entry.number > table.Count()) continue;
     table.SetEntry(entry.number, TransitionVector{entry.code, CachedRegisterForCodeMethod(entry.code)});
   }
+}
+
+void InstallPixelClassRoutines() {
+  InstallPixelsRoutines();
+  InstallNonRelocatablePixelsRoutines();
+  InstallScreenPixelsRoutines();
+  InstallIndirectPixelsRoutines();
+  InstallImagePixelsRoutines();
+  InstallCanvasRoutines();
+  InstallPixelMapRoutines();
+  InstallFillRoutines();
+  InstallFloodFillRoutines();
+  InstallFlipAndRotateRoutines();
+  InstallBlitterRoutines();
+  InstallShrinkGrayRoutines();
+  InstallIndirectPixelMapRoutines();
+  InstallUpsideDownPixelMapRoutines();
 }

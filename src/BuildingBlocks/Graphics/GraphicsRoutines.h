@@ -32,6 +32,10 @@ constexpr std::array<SystemMethod, N> MethodsOf(const GraphicsRoutine (&table)[N
   return methods;
 }
 void RegisterGraphicsRoutines(std::span<const GraphicsRoutine> table);
+// Every routine of the canvas, the pixel maps and the pixel storage classes,
+// by code word and by the name the linked system image calls it: what a
+// program that boots the system enters before binding the image.
+void InstallPixelClassRoutines();
 // Enters each routine under its number in the intrinsic table (numbers
 // beyond the table are left out; a nil table does nothing).
 void EnterGraphicsIntrinsics(IntrinsicTable table, std::span<const GraphicsRoutine> routines);

@@ -64,8 +64,27 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"IndirectPixelMap_CopyPixels", IndirectPixelMapCode(0)},
+    {"IndirectPixelMap_RefreshWindow", IndirectPixelMapCode(1)},
+    {"IndirectPixelMap_MatchPixels", IndirectPixelMapCode(2)},
+    {"IndirectPixelMap_FloodFill", IndirectPixelMapCode(3)},
+    {"IndirectPixelMap_FillText", IndirectPixelMapCode(4)},
+    {"IndirectPixelMap_FillMask", IndirectPixelMapCode(5)},
+    {"IndirectPixelMap_FillPath", IndirectPixelMapCode(6)},
+    {"IndirectPixelMap_FillBox", IndirectPixelMapCode(7)},
+    {"IndirectPixelMap_ModifyPixel", IndirectPixelMapCode(8)},
+    {"IndirectPixelMap_MaskPixels", IndirectPixelMapCode(9)},
+    {"IndirectPixelMap_FlipPixels", IndirectPixelMapCode(10)},
+    {"IndirectPixelMap_RotatePixels", IndirectPixelMapCode(11)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> IndirectPixelMapOperations() { return kOperationMethods; }
 
-void InstallIndirectPixelMapRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallIndirectPixelMapRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

@@ -1,5 +1,12 @@
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
 
+#define TAVEL_GENERATED_HEADER "IndirectPixels.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+// The record view's offsets are the class definition's.
+static_assert(IndirectPixelsFields::dirtyOffset == _IndirectPixels_dirty_left_fixedOffset_ &&
+              IndirectPixelsFields::size == _IndirectPixels_fixedOffset_ + _IndirectPixels_leafSize_);
+
 #include <algorithm>
 
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
@@ -72,8 +79,18 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"IndirectPixels_ModifyPixels", PixelStorageCode(30)},
+    {"IndirectPixels_Init", PixelStorageCode(31)},
+    {"IndirectPixels_PendingRefresh", PixelStorageCode(32)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> IndirectPixelsOperations() { return kOperationMethods; }
 
-void InstallIndirectPixelsRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallIndirectPixelsRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

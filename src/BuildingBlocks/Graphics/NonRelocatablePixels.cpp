@@ -1,5 +1,13 @@
 #include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
 
+#define TAVEL_GENERATED_HEADER "NonRelocatablePixels.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+// The record view's offsets are the class definition's.
+static_assert(FixedPixelsFields::pixelAddressOffset == _NonRelocatablePixels_pixelAddress_fixedOffset_ &&
+              FixedPixelsFields::pixelByteCountOffset == _NonRelocatablePixels_pixelByteCount_fixedOffset_ &&
+              FixedPixelsFields::size == _NonRelocatablePixels_fixedOffset_ + _NonRelocatablePixels_leafSize_);
+
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
@@ -73,6 +81,16 @@ constexpr GraphicsRoutine kClassOperations[] = {
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 constexpr auto kClassOperationMethods = MethodsOf(kClassOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"NonRelocatablePixels_ModifyPixels", PixelStorageCode(10)},
+    {"NonRelocatablePixels_ReadPixels", PixelStorageCode(11)},
+    {"NonRelocatablePixels_ResizePixelBuffer", PixelStorageCode(12)},
+    {"NonRelocatablePixels_Finalize", PixelStorageCode(13)},
+    {"NonRelocatablePixels_Init", PixelStorageCode(14)},
+    {"NonRelocatablePixels_SizePixels", PixelStorageCode(15)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> NonRelocatablePixelsOperations() { return kOperationMethods; }
@@ -81,4 +99,5 @@ std::span<const SystemMethod> NonRelocatablePixelsClassOperations() { return kCl
 void InstallNonRelocatablePixelsRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kClassOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -1,5 +1,8 @@
 #include "BuildingBlocks/Graphics/PixelMap.h"
 
+#define TAVEL_GENERATED_HEADER "PixelMap.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 #include <algorithm>
 
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
@@ -71,6 +74,20 @@ void PixelMapFields::SetPortDither(PixelDot dither) const {
 }
 
 PixelMapRecord ReadPixelMapFields(RAMReference map) { return PixelMapFields(PeekFlavor(map)).Get(); }
+
+// The record view's offsets are the class definition's.
+static_assert(PixelMapFields::portPixelsOffset == _PixelMap_portPixels_fixedOffset_ &&
+              PixelMapFields::portBoundsOffset == _PixelMap_portBounds_left_fixedOffset_ &&
+              PixelMapFields::portPowerOffset == _PixelMap_portPower_fixedOffset_ &&
+              PixelMapFields::portRowOffset == _PixelMap_portRow_fixedOffset_ &&
+              PixelMapFields::portDepthOffset == _PixelMap_portDepth_fixedOffset_ &&
+              PixelMapFields::portResOffset == _PixelMap_portRes_h_fixedOffset_ &&
+              PixelMapFields::portResHRoundOffset == _PixelMap_portResHRound_fixedOffset_ &&
+              PixelMapFields::portResVRoundOffset == _PixelMap_portResVRound_fixedOffset_ &&
+              PixelMapFields::portOriginOffset == _PixelMap_portOrigin_h_fixedOffset_ &&
+              PixelMapFields::portDitherOffset == _PixelMap_portDither_h_fixedOffset_ &&
+              PixelMapFields::size == _PixelMap_fixedOffset_ + _PixelMap_leafSize_);
+static_assert(kPixelMapClass.Value() == PixelMap_.Value() && kCanvasClass.Value() == Canvas_.Value());
 
 namespace {
 
@@ -294,6 +311,47 @@ void MapRasterToDot(RAMReference map, PixelDot raster, Dot* out) { *out = Raster
 
 void MapRasterToBox(RAMReference map, const PixelBox* raster, Box* out) {
   *out = RasterToBox(ReadPixelMapFields(map), *raster);
+}
+
+bool MapsThroughItsOwnOperations(RAMReference map) {
+  const ClassNumber k = Object_ClassNumberOfObject(map);
+  return !RealSearchForMethod(k, kMapDotToRasterOperation.Value(), kObjectDispatch, k).IsNil() &&
+         !RealSearchForMethod(k, kMapRasterToDotOperation.Value(), kObjectDispatch, k).IsNil();
+}
+
+namespace {
+
+PixelDot OwnDotToRaster(RAMReference map, Dot dot) {
+  PixelDot out;
+  ObjectMethod(map.Value(), kMapDotToRasterOperation, Arguments(&dot, &out));
+  return out;
+}
+
+Dot OwnRasterToDot(RAMReference map, PixelDot raster) {
+  Dot out;
+  ObjectMethod(map.Value(), kMapRasterToDotOperation, Arguments(PixelDotWord(raster), &out));
+  return out;
+}
+
+}  // namespace
+
+void MapDotToRasterIntrinsic(RAMReference map, const Dot* dot, PixelDot* out) {
+  if (!MapsThroughItsOwnOperations(map)) return MapDotToRaster(map, dot, out);
+  *out = OwnDotToRaster(map, *dot);
+}
+
+void MapBoxToRasterIntrinsic(RAMReference map, const Box* box, PixelBox* out) {
+  if (!MapsThroughItsOwnOperations(map)) return MapBoxToRaster(map, box, out);
+  const PixelDot topLeft = OwnDotToRaster(map, {box->left, box->top});
+  const PixelDot bottomRight = OwnDotToRaster(map, {box->right, box->bottom});
+  *out = {topLeft.h, topLeft.v, bottomRight.h, bottomRight.v};
+}
+
+void MapRasterToBoxIntrinsic(RAMReference map, const PixelBox* raster, Box* out) {
+  if (!MapsThroughItsOwnOperations(map)) return MapRasterToBox(map, raster, out);
+  const Dot topLeft = OwnRasterToDot(map, {raster->left, raster->top});
+  const Dot bottomRight = OwnRasterToDot(map, {raster->right, raster->bottom});
+  *out = {topLeft.h, topLeft.v, bottomRight.h, bottomRight.v};
 }
 
 bool CanvasBoundsDot(RAMReference map, const Dot* dot) { return DotInCanvas(ReadPixelMapFields(map), *dot); }
@@ -568,12 +626,12 @@ constexpr GraphicsRoutine kIntrinsics[] = {
      }},
     {kMapBoxToRasterIntrinsic.Value(), PixelMapCode(21),
      [](ArgumentWord map, A a, uint32_t) -> ArgumentWord {
-       MapBoxToRaster(Ref(map), P<const Box>(a.words[0]), P<PixelBox>(a.words[1]));
+       MapBoxToRasterIntrinsic(Ref(map), P<const Box>(a.words[0]), P<PixelBox>(a.words[1]));
        return 0;
      }},
     {kMapDotToRasterIntrinsic.Value(), PixelMapCode(22),
      [](ArgumentWord map, A a, uint32_t) -> ArgumentWord {
-       MapDotToRaster(Ref(map), P<const Dot>(a.words[0]), P<PixelDot>(a.words[1]));
+       MapDotToRasterIntrinsic(Ref(map), P<const Dot>(a.words[0]), P<PixelDot>(a.words[1]));
        return 0;
      }},
     {kCanvasBoundsDotIntrinsic.Value(), PixelMapCode(23),
@@ -589,12 +647,43 @@ constexpr GraphicsRoutine kIntrinsics[] = {
      }},
     {kMapRasterToBoxIntrinsic.Value(), PixelMapCode(26),
      [](ArgumentWord map, A a, uint32_t) -> ArgumentWord {
-       MapRasterToBox(Ref(map), P<const PixelBox>(a.words[0]), P<Box>(a.words[1]));
+       MapRasterToBoxIntrinsic(Ref(map), P<const PixelBox>(a.words[0]), P<Box>(a.words[1]));
        return 0;
      }},
 };
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
+
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"PixelMap_AllocPixels", PixelMapCode(0)},
+    {"PixelMap_RefreshWindow", PixelMapCode(1)},
+    {"PixelMap_GridBox", PixelMapCode(2)},
+    {"PixelMap_GridDot", PixelMapCode(3)},
+    {"PixelMap_CanvasBounds", PixelMapCode(4)},
+    {"PixelMap_AllocAlignedPixels", PixelMapCode(5)},
+    {"PixelMap_ModifyPixel", PixelMapCode(6)},
+    {"PixelMap_ReadPixel", PixelMapCode(7)},
+    {"PixelMap_PixelSize", PixelMapCode(8)},
+    {"PixelMap_ActualPixelSize", PixelMapCode(9)},
+    {"PixelMap_OffsetCanvas", PixelMapCode(10)},
+    {"PixelMap_BeginReadRaster", PixelMapCode(11)},
+    {"PixelMap_EndReadRaster", PixelMapCode(12)},
+    {"PixelMap_DitherOrigin", PixelMapCode(13)},
+    {"PixelMap_SetDitherOrigin", PixelMapCode(14)},
+    {"PixelMap_GridH", PixelMapCode(15)},
+    {"PixelMap_GridV", PixelMapCode(16)},
+    {"PixelMap_PrepareToReadRaster", PixelMapCode(17)},
+    {"PixelMap_SetPortRes", PixelMapCode(18)},
+    {"PixelMap_PackScreen", PixelMapCode(19)},
+    {"PixelMap_UnpackScreen", PixelMapCode(20)},
+    {"PixelMap_MapBoxToRaster", PixelMapCode(21)},
+    {"PixelMap_MapDotToRaster", PixelMapCode(22)},
+    {"PixelMap_CanvasBoundsDot", PixelMapCode(23)},
+    {"PixelMap_BoundsClip", PixelMapCode(24)},
+    {"PixelMap_MapRasterToDot", PixelMapCode(25)},
+    {"PixelMap_MapRasterToBox", PixelMapCode(26)},
+};
 
 }  // namespace
 
@@ -603,6 +692,7 @@ std::span<const SystemMethod> PixelMapOperations() { return kOperationMethods; }
 void InstallPixelMapRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }
 
 void EnterPixelMapIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }

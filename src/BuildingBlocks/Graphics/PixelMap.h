@@ -104,6 +104,13 @@ void MapBoxToRaster(RAMReference map, const Box* box, PixelBox* out);
 void MapRasterToDot(RAMReference map, PixelDot raster, Dot* out);
 void MapRasterToBox(RAMReference map, const PixelBox* raster, Box* out);
 bool CanvasBoundsDot(RAMReference map, const Dot* dot);
+// The intrinsics' forms: a map whose class implements both
+// MapDotToRaster and MapRasterToDot as operations maps through them (the
+// box forms corner by corner); any other map as above.
+bool MapsThroughItsOwnOperations(RAMReference map);
+void MapDotToRasterIntrinsic(RAMReference map, const Dot* dot, PixelDot* out);
+void MapBoxToRasterIntrinsic(RAMReference map, const Box* box, PixelBox* out);
+void MapRasterToBoxIntrinsic(RAMReference map, const PixelBox* raster, Box* out);
 // The drawable unit box for an operation: zero and 0 without storage or
 // when nothing of the canvas is left; with a clip, the clip's TrimBounds
 // answer (0 nothing, 1 a rectangle, -1 a complex region); else 1.

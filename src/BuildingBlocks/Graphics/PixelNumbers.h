@@ -43,6 +43,12 @@ inline constexpr OperationNumber kRefreshPixelBoxOperation{0x1563};      // chos
 inline constexpr IntrinsicNumber kMapBoxToRasterIntrinsic{0x2e};
 inline constexpr IntrinsicNumber kMapDotToRasterIntrinsic{0x30};
 inline constexpr IntrinsicNumber kMapRasterToDotIntrinsic{0x10f};
+// The mapping a pixel-map class may give itself: (dot, out PixelDot) and
+// (PixelDot by value, out Dot), as the intrinsics take them. They share
+// their names with the intrinsics, which a class definition cannot, so no
+// definition file names them; a class enters methods under these numbers.
+inline constexpr OperationNumber kMapDotToRasterOperation{0x1d20};  // provisional
+inline constexpr OperationNumber kMapRasterToDotOperation{0x1d21};  // provisional
 inline constexpr IntrinsicNumber kCanvasBoundsDotIntrinsic{0x4d2};  // chosen
 inline constexpr IntrinsicNumber kBoundsClipIntrinsic{0x4d3};       // chosen
 inline constexpr IntrinsicNumber kMapRasterToBoxIntrinsic{0x4d4};   // chosen

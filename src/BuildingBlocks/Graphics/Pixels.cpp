@@ -128,6 +128,19 @@ constexpr GraphicsRoutine kIntrinsics[] = {
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 constexpr auto kClassOperationMethods = MethodsOf(kClassOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Pixels_ReadPixels", PixelStorageCode(0)},
+    {"Pixels_ModifyPixels", PixelStorageCode(1)},
+    {"Pixels_ResizePixelBuffer", PixelStorageCode(2)},
+    {"Pixels_SizePixels", PixelStorageCode(3)},
+    {"Pixels_InitialExtraSize", PixelStorageCode(4)},
+    {"Pixels_BeginReadPixels", PixelStorageCode(5)},
+    {"Pixels_EndReadPixels", PixelStorageCode(6)},
+    {"Pixels_BeginModifyPixels", PixelStorageCode(7)},
+    {"Pixels_EndModifyPixels", PixelStorageCode(8)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> PixelsOperations() { return kOperationMethods; }
@@ -137,6 +150,7 @@ void InstallPixelsRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kClassOperations);
   RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }
 
 void EnterPixelsIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }

@@ -51,6 +51,14 @@ constexpr GraphicsRoutine kClassOperations[] = {
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 constexpr auto kClassOperationMethods = MethodsOf(kClassOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"ScreenPixels_ResizePixelBuffer", PixelStorageCode(20)},
+    {"ScreenPixels_Finalize", PixelStorageCode(21)},
+    {"ScreenPixels_Init", PixelStorageCode(22)},
+    {"ScreenPixels_SizePixels", PixelStorageCode(23)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> ScreenPixelsOperations() { return kOperationMethods; }
@@ -59,4 +67,5 @@ std::span<const SystemMethod> ScreenPixelsClassOperations() { return kClassOpera
 void InstallScreenPixelsRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kClassOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

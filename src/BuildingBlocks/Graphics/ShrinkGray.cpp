@@ -110,8 +110,17 @@ constexpr GraphicsRoutine kIntrinsics[] = {
      }},
 };
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"PixelMap_Shrink4Gray", ShrinkGrayCode(0)},
+    {"PixelMap_Shrink8Gray", ShrinkGrayCode(1)},
+};
+
 }  // namespace
 
-void InstallShrinkGrayRoutines() { RegisterGraphicsRoutines(kIntrinsics); }
+void InstallShrinkGrayRoutines() {
+  RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}
 
 void EnterShrinkGrayIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }

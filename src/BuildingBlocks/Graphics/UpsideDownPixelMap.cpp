@@ -181,8 +181,17 @@ constexpr SystemMethod kMethods[] = {
     {kOperations[1].number, kNativeMethodKind, kOperations[1].code},
 };
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"UpsideDownPixelMap_Init", UpsideDownPixelMapCode(0)},
+    {"UpsideDownPixelMap_RefreshPixelBox", UpsideDownPixelMapCode(1)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> UpsideDownPixelMapOperations() { return kMethods; }
 
-void InstallUpsideDownPixelMapRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallUpsideDownPixelMapRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

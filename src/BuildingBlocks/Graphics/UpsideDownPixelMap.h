@@ -22,12 +22,16 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Geometry.h"
 
+#define TAVEL_GENERATED_HEADER "UpsideDownPixelMap.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 // The class number and Init's parameter record are those the system object
 // and the boot create it with.
 inline constexpr ClassNumber kUpsideDownPixelMapClass = system_services::kUpsideDownPixelMapClass;
 using NewScaledPixelMapParameters = system_services::NewScaledPixelMapParameters;
-inline constexpr uint32_t kUpsideDownTargetOffset = 40;  // after the pixel map's fields
-inline constexpr uint32_t kUpsideDownPixelMapFieldsSize = 44;
+inline constexpr uint32_t kUpsideDownTargetOffset = _UpsideDownPixelMap_target_fixedOffset_;
+inline constexpr uint32_t kUpsideDownPixelMapFieldsSize = _UpsideDownPixelMap_fixedOffset_ + _UpsideDownPixelMap_leafSize_;
+static_assert(kUpsideDownTargetOffset == 40 && kUpsideDownPixelMapFieldsSize == 44, "after the pixel map's 40 bytes");
 
 void UpsideDownPixelMap_Init(RAMReference self, const NewScaledPixelMapParameters* parameters);
 RAMReference UpsideDownPixelMapTarget(RAMReference self);

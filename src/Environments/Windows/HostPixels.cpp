@@ -109,8 +109,20 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"HostPixels_WindowsPointToDot", kHostPixelsFirst + 0},
+    {"HostPixels_WindowsPointFromDot", kHostPixelsFirst + 1},
+    {"HostPixels_Init", kHostPixelsFirst + 2},
+    {"HostPixels_RefreshPixelBox", kHostPixelsFirst + 3},
+    {"HostPixels_CopyPixelsToWindow", kHostPixelsFirst + 4},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> HostPixelsOperations() { return kOperationMethods; }
 
-void InstallHostPixelsRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallHostPixelsRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

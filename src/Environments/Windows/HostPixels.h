@@ -17,9 +17,13 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Geometry.h"
 
-inline constexpr ClassNumber kHostPixelsClass{1264};
-inline constexpr uint32_t kHostPixelsCookieOffset = 40;
-inline constexpr uint32_t kHostPixelsFieldsSize = 44;
+#define TAVEL_GENERATED_HEADER "HostPixels.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kHostPixelsClass = HostPixels_;
+inline constexpr uint32_t kHostPixelsCookieOffset = _HostPixels_cookie_fixedOffset_;
+inline constexpr uint32_t kHostPixelsFieldsSize = _HostPixels_fixedOffset_ + _HostPixels_leafSize_;
+static_assert(kHostPixelsClass.Value() == 1264 && kHostPixelsCookieOffset == 40 && kHostPixelsFieldsSize == 44);
 
 // The operations, in the class's order. Numbers beside the pixel maps'
 // that no other class uses (provisional); RefreshPixelBox is the indirect

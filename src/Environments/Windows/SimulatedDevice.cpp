@@ -3,8 +3,11 @@
 #include <memory>
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/BootLogo.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
+#include "BuildingBlocks/Fonts/FillText.h"
+#include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
@@ -137,7 +140,11 @@ void PrepareSimulatedDevice() {
   EnterHostRoutines();
   EnterWindowsHostRoutines();
   EnterCardSlotSimulatedRoutines();
+  InstallPixelClassRoutines();
+  InstallFillTextRoutines();
   InstallScreenWindowRoutines();
+  // The boot's hardware step draws the boot logo, which sets up the screens.
+  InstallBootLogo();
   InstallWindowsMouseInputRoutines();
   UseHiBoot();
   Board::PowerOnBoard();

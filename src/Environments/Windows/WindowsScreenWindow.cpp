@@ -96,6 +96,11 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"WindowsScreenWindow_Init", SystemCode(6755)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> WindowsScreenWindowOperations() { return kOperationMethods; }
@@ -104,4 +109,5 @@ void InstallScreenWindowRoutines() {
   InstallHostPixelsRoutines();
   RegisterGraphicsRoutines(kOperations);
   gCreateHostBootObject = &CreateHostBootObject;
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -16,10 +16,15 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Geometry.h"
 
-inline constexpr ClassNumber kWindowsScreenWindowClass{1218};
-inline constexpr uint32_t kScreenWindowBufferOffset = 44;
-inline constexpr uint32_t kScreenWindowDragBufferOffset = 48;
-inline constexpr uint32_t kWindowsScreenWindowFieldsSize = 52;
+#define TAVEL_GENERATED_HEADER "WindowsScreenWindow.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kWindowsScreenWindowClass = WindowsScreenWindow_;
+inline constexpr uint32_t kScreenWindowBufferOffset = _WindowsScreenWindow_buffer_fixedOffset_;
+inline constexpr uint32_t kScreenWindowDragBufferOffset = _WindowsScreenWindow_dragBuffer_fixedOffset_;
+inline constexpr uint32_t kWindowsScreenWindowFieldsSize = _WindowsScreenWindow_fixedOffset_ + _WindowsScreenWindow_leafSize_;
+static_assert(kWindowsScreenWindowClass.Value() == 1218 && kScreenWindowBufferOffset == 44 &&
+              kScreenWindowDragBufferOffset == 48 && kWindowsScreenWindowFieldsSize == 52);
 inline constexpr uint8_t kSimulatedScreenDepth = 4;
 inline constexpr int16_t kSimulatedScreenResolution = 256;
 

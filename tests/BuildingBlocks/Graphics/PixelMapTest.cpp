@@ -6,6 +6,7 @@
 #include <random>
 
 #include "PixelWorld.h"
+#include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 
 namespace {
@@ -56,6 +57,71 @@ TEST_F(PixelMapTest, TheUnitBoxOfOnePixelMapsToOneRasterColumn) {
   Dot corner;
   Call(kMapRasterToDotIntrinsic, map.Value(), PixelDotWord({3, -2}), HostWord(&corner));
   EXPECT_EQ(corner, (Dot{768, -512}));
+}
+
+// Pixel-map classes with a mapping of their own: one with both operations
+// (a hundred units a pixel, unlike the map's fields), one with only the dot
+// to raster half.
+constexpr ClassNumber kOwnMappingClass{1385};
+constexpr ClassNumber kHalfOwnMappingClass{1386};
+constexpr CodeWord kOwnDotToRaster = SystemCode(7450);
+constexpr CodeWord kOwnRasterToDot = SystemCode(7451);
+
+ArgumentWord OwnDotToRaster(ArgumentWord, graphics_routines::A a, uint32_t) {
+  const Dot* dot = graphics_routines::P<const Dot>(a.words[0]);
+  *graphics_routines::P<PixelDot>(a.words[1]) = {int16_t(dot->h / 100), int16_t(dot->v / 100)};
+  return 0;
+}
+
+ArgumentWord OwnRasterToDot(ArgumentWord, graphics_routines::A a, uint32_t) {
+  const PixelDot raster = PixelDotOfWord(graphics_routines::W(a.words[0]));
+  *graphics_routines::P<Dot>(a.words[1]) = {raster.h * 100, raster.v * 100};
+  return 0;
+}
+
+TEST_F(PixelMapTest, TheIntrinsicsMapThroughAClasssOwnMappingWhenItHasBothOperations) {
+  NativeCodeTable::RegisterSystemRoutine(kOwnDotToRaster, &OwnDotToRaster);
+  NativeCodeTable::RegisterSystemRoutine(kOwnRasterToDot, &OwnRasterToDot);
+  const SystemMethod both[] = {{kMapDotToRasterOperation.Value(), kNativeMethodKind, kOwnDotToRaster},
+                               {kMapRasterToDotOperation.Value(), kNativeMethodKind, kOwnRasterToDot}};
+  const std::vector<uint32_t> precedence{kPixelMapClass.Value(), kCanvasClass.Value(), 1};
+  world.classes.DefineClass(kOwnMappingClass, {.precedence = precedence, .operations = EntriesOf(both)});
+  world.classes.DefineClass(kHalfOwnMappingClass,
+                            {.precedence = precedence, .operations = EntriesOf(std::span(both, 1))});
+  world.SetFixedWords(kOwnMappingClass, PixelMapFields::size / 4);
+  world.SetFixedWords(kHalfOwnMappingClass, PixelMapFields::size / 4);
+  struct Row {
+    ClassNumber mapClass;
+    PixelDot dot;      // of (1000, 2000)
+    PixelBox box;      // of (0, 0, 1000, 2000)
+    Box back;          // of raster (1, 2, 3, 4)
+  } rows[] = {
+      {kOwnMappingClass, {10, 20}, {0, 0, 10, 20}, {100, 200, 300, 400}},
+      {kHalfOwnMappingClass, {4, 8}, {0, 0, 4, 8}, {256, 512, 768, 1024}},  // the fields' mapping
+      {kPixelMapClass, {4, 8}, {0, 0, 4, 8}, {256, 512, 768, 1024}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mapClass.Value());
+    const RAMReference map = Object_NewNear(row.mapClass, transientCluster, 0);
+    Alloc(map, {0, 0, 10 * 256, 10 * 256}, {256, 256}, 1);
+    EXPECT_EQ(MapsThroughItsOwnOperations(map), row.mapClass == kOwnMappingClass);
+    Dot dot{1000, 2000};
+    PixelDot pixel;
+    Call(kMapDotToRasterIntrinsic, map.Value(), HostWord(&dot), HostWord(&pixel));
+    EXPECT_EQ(pixel, row.dot);
+    Box box{0, 0, 1000, 2000};
+    PixelBox raster;
+    Call(kMapBoxToRasterIntrinsic, map.Value(), HostWord(&box), HostWord(&raster));
+    EXPECT_EQ(raster, row.box);
+    PixelBox from{1, 2, 3, 4};
+    Box back;
+    Call(kMapRasterToBoxIntrinsic, map.Value(), HostWord(&from), HostWord(&back));
+    EXPECT_EQ(back, row.back);
+    // The map's own drawing keeps to its fields.
+    PixelDot inner;
+    MapDotToRaster(map, &dot, &inner);
+    EXPECT_EQ(inner, (PixelDot{4, 8}));
+  }
 }
 
 TEST_F(PixelMapTest, SetPortResKeepsTheActualSizeAndMapsWithTheRoundedOne) {

@@ -1005,6 +1005,31 @@ const Numbered kFixedNumbers[] = {
     {Kind::kIntrinsic, "StopStopwatch", 0x487},
     {Kind::kIntrinsic, "ResetStopwatch", 0x488},
     {Kind::kIntrinsic, "ReadStopwatch", 0x489},
+    // The pixel maps and their storage.
+    {Kind::kClass, "PixelMap", 7},
+    {Kind::kClass, "Pixels", 18},
+    {Kind::kClass, "NonRelocatablePixels", 26},
+    {Kind::kClass, "Canvas", 192},
+    {Kind::kClass, "ScreenPixels", 1144},
+    {Kind::kClass, "WindowsScreenWindow", 1218},
+    {Kind::kClass, "IndirectPixels", 1220},
+    {Kind::kClass, "IndirectPixelMap", 1233},
+    {Kind::kClass, "UpsideDownPixelMap", 1235},
+    {Kind::kOperation, "ReadPixels", 0x15},
+    {Kind::kOperation, "CopyPixels", 0x30},
+    {Kind::kOperation, "CanvasBounds", 0x252},
+    {Kind::kOperation, "FillText", 0x29c},
+    {Kind::kOperation, "FillBox", 0x29f},
+    {Kind::kOperation, "FrameBox", 0x2a0},
+    {Kind::kOperation, "PixelSize", 0x4e3},
+    {Kind::kOperation, "EraseBox", 0x5a5},
+    {Kind::kOperation, "DitherOrigin", 0x5b2},
+    {Kind::kIntrinsic, "ScreenCanvas", 0x15},
+    {Kind::kIntrinsic, "MapBoxToRaster", 0x2e},
+    {Kind::kIntrinsic, "MapDotToRaster", 0x30},
+    {Kind::kIntrinsic, "MapRasterToDot", 0x10f},
+    {Kind::kIntrinsic, "BeginReadPixels", 0x231},
+    {Kind::kIntrinsic, "EndReadPixels", 0x232},
 };
 
 // Field offsets the core takes from the private headers.
@@ -1058,6 +1083,14 @@ const FieldOffset kFieldOffsets[] = {
     {"_ObjectMethodPatch_operationToPatch_fixedOffset_", "8"},
     {"_ClassMethodPatch_classOperationToPatch_fixedOffset_", "8"},
     {"_IntrinsicMethodPatch_intrinsicToPatch_fixedOffset_", "8"},
+    {"_PixelMap_portRow_fixedOffset_", "14"},
+    {"_PixelMap_portOrigin_h_fixedOffset_", "28"},
+    {"_PixelMap_portDither_v_fixedOffset_", "38"},
+    {"_NonRelocatablePixels_pixelByteCount_fixedOffset_", "4"},
+    {"_IndirectPixels_dirty_bottom_fixedOffset_", "6"},
+    {"_UpsideDownPixelMap_target_fixedOffset_", "40"},
+    {"_HostPixels_cookie_fixedOffset_", "40"},
+    {"_WindowsScreenWindow_dragBuffer_fixedOffset_", "48"},
 };
 
 using Numbers = std::map<std::string, uint32_t>;
@@ -1145,14 +1178,12 @@ TEST(SystemDefinitionsTest, TheCompiledFilesGiveTheFixedNumbers) {
 }
 
 // Every number a generated header defines is the compiled one, and every
-// fixed number of a class that has its definition is in a header. Only
-// HostPixels is numbered without a definition so far.
+// fixed number of a class that has its definition is in a header.
 TEST(SystemDefinitionsTest, TheGeneratedHeadersDefineTheSameNumbers) {
   const CompiledSystem& system = System();
   for (const auto& [kind, numbers] : system.headers)
     for (const auto& [name, number] : numbers) EXPECT_EQ(system.compiled.at(kind).at(name), number) << name;
   for (const Numbered& each : kFixedNumbers) {
-    if (std::string(each.name) == "HostPixels") continue;
     auto kind = system.headers.find(each.kind);
     ASSERT_NE(kind, system.headers.end());
     auto found = kind->second.find(each.name);

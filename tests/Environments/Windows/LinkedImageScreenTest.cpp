@@ -1,0 +1,136 @@
+// The simulated device booted on the linked system image, headless: the
+// image holds the pixel classes and the host screen's, every one of their
+// methods bound to the simulator's routines, so the boot makes the host's
+// 4-bit screen object and what the system draws into the screen canvas
+// shows in the window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/IndirectPixels.h"
+#include "BuildingBlocks/Graphics/PixelMap.h"
+#include "Environments/Windows/HostPixels.h"
+#include "Environments/Windows/SystemObjectFile.h"
+#include "Environments/Windows/WindowsDisplay.h"
+#include "Environments/Windows/WindowsScreenWindow.h"
+#include "Platform/Host/HostWindow.h"
+#include "Platform/Host/SystemImageBinding.h"
+#include "Runtime/System/SystemServices.h"
+#include "SimulatorWorld.h"
+#include "TestSupport/PicturePng.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/Kernel/FillBoxToBox.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+
+namespace {
+
+const std::string kSystemImage = std::string(TAVEL_SYSTEM_DEFINITIONS_DIR) + "/System.o";
+
+std::vector<uint8_t> ImageBytes() {
+  std::ifstream in(kSystemImage, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The classes whose methods the image must call by the simulator's names.
+const char* const kPixelClasses[] = {"Canvas_",        "PixelMap_",           "Pixels_",
+                                     "NonRelocatablePixels_", "ScreenPixels_", "IndirectPixels_",
+                                     "IndirectPixelMap_",     "UpsideDownPixelMap_", "HostPixels_",
+                                     "WindowsScreenWindow_"};
+
+bool OfAPixelClass(const std::string& name) {
+  return std::any_of(std::begin(kPixelClasses), std::end(kPixelClasses),
+                     [&](const char* prefix) { return name.rfind(prefix, 0) == 0; });
+}
+
+TEST(LinkedImagePixelClassesTest, EveryRoutineOfThePixelClassesIsCalledByTheImage) {
+  PrepareSimulatedDevice();
+  const std::map<std::string, CodeWord>& entered = NativeCodeTable::RoutineNames();
+  size_t pixelRoutines = 0;
+  for (const auto& [name, code] : entered) pixelRoutines += OfAPixelClass(name);
+  // The canvas's 24, the map's 27 and its drawing modules' 15, the storage
+  // classes' 22, the indirect maps' 14 and the host screen's 6.
+  EXPECT_EQ(pixelRoutines, 108u);
+  Host::SystemImageBinding bound =
+      Host::BindSystemImage(ImageBytes(), std::map<std::string, uint32_t>(entered.begin(), entered.end()));
+  ASSERT_TRUE(bound.error.empty()) << bound.error;
+  EXPECT_TRUE(bound.unregisteredNames.empty()) << bound.unregisteredNames.front();
+  for (const std::string& name : bound.uncalledRoutines)
+    EXPECT_FALSE(OfAPixelClass(name)) << name << " is entered but no method of the image calls it";
+}
+
+class LinkedImageScreenTest : public ::testing::Test {
+ protected:
+  LinkedImageScreenTest() {
+    std::fill(window_.Pixels().begin(), window_.Pixels().end(), kUntouched);
+    SetScreenImageWindow(&window_);
+    Board::AddressSpace::Clear(Board::kROMImage);
+    std::string error;
+    placed_ = LoadSystemObjectFile(kSystemImage, error).has_value();
+    EXPECT_TRUE(placed_) << error;
+  }
+  ~LinkedImageScreenTest() override { SetScreenImageWindow(nullptr); }
+
+  uint32_t At(int32_t h, int32_t v) { return window_.Pixels()[size_t(v) * 480 + size_t(h)]; }
+  void Picture(const char* name) {
+    if (!testsupport::PicturesWanted()) return;
+    std::vector<uint8_t> ink;
+    for (uint32_t p : window_.Pixels()) ink.push_back(uint8_t(255 - (p & 0xFF)));  // ink: 255 is black
+    testsupport::WritePicturePng(name, 480, 320, ink);
+  }
+
+  static constexpr uint32_t kUntouched = 0x123456;
+  SimulatorWorld world_;
+  Host::HeadlessWindow window_{{"screen", 0, 0, 480, 320}};
+  bool placed_ = false;
+};
+
+TEST_F(LinkedImageScreenTest, TheBootMakesTheHostScreenAndItsDrawingShowsInTheWindow) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  ASSERT_TRUE(placed_);
+  PowerOnSimulatedDevice();
+  ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+  ASSERT_FALSE(screenCanvas.IsNil());
+  EXPECT_EQ(Object_ClassNumberOfObject(screenCanvas), kWindowsScreenWindowClass);
+  const PixelMapRecord screen = ReadPixelMapFields(screenCanvas);
+  EXPECT_EQ(screen.portDepth, 4u) << "the host's screen, not the device's 2-bit one";
+  EXPECT_EQ(screen.portBounds, (PixelBox{0, 0, 480, 320}));
+  EXPECT_EQ(Object_ClassNumberOfObject(screen.portPixels), kIndirectPixelsClass);
+  EXPECT_EQ(ReadPixelMapFields(bufferCanvas).portDepth, 4u);
+
+  // The system draws through the screen canvas's own operations.
+  const Box box{100 * 256, 50 * 256, 140 * 256, 60 * 256};
+  ObjectMethod(screenCanvas.Value(), kPaintBoxOperation, Arguments(nilObject.Value(), &box));
+  const Box gray{200 * 256, 100 * 256, 202 * 256, 101 * 256};
+  ObjectMethod(screenCanvas.Value(), kFillBoxOperation, Arguments(nilObject.Value(), &gray, 0xFF808080u, 0u));
+  Picture("linked-image-screen");
+  struct Row {
+    int32_t h, v;
+    uint32_t rgb;
+  } rows[] = {
+      {100, 51, 0x000000}, {139, 60, 0x000000}, {120, 55, 0x000000},  // raster rows 50 to 59, one row down
+      {99, 51, 0xFFFFFF},  {140, 51, 0xFFFFFF}, {100, 50, 0xFFFFFF}, {100, 61, 0xFFFFFF},  // erased around it
+      {0, 1, 0xFFFFFF},    {479, 319, 0xFFFFFF},  // the boot erased the whole screen
+      {0, 0, kUntouched},  // the window row above the raster
+  };
+  for (const Row& row : rows) EXPECT_EQ(At(row.h, row.v), row.rgb) << row.h << ", " << row.v;
+  // Mid gray on 16 levels: an exact grey of the screen's table, not white
+  // or black.
+  const uint32_t g = At(200, 101);
+  EXPECT_NE(std::find(std::begin(kScreenGrayTable), std::end(kScreenGrayTable), uint8_t(g & 0xFF)),
+            std::end(kScreenGrayTable));
+  EXPECT_EQ(g, (g & 0xFF) * 0x010101u);
+  EXPECT_NE(g, 0x000000u);
+  EXPECT_NE(g, 0xFFFFFFu);
+  PowerOffSimulatedDevice();
+}
+
+}  // namespace
