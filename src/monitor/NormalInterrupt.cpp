@@ -1,5 +1,11 @@
 #include "monitor/NormalInterrupt.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "Platform/Board/Processor.h"
+#include "monitor/OstraLowLevel.h"
+
 namespace {
 MonitorInterruptHandler gNormalInterrupt = nullptr;
 }  // namespace
@@ -14,4 +20,17 @@ bool MonitorNormalInterrupt() {
   return true;
 }
 
-void ResetMonitorData() { gNormalInterrupt = nullptr; }
+void MonitorExceptionHandler(const char* fault) {
+  std::fprintf(stderr, "monitor: unexpected exception: %s (cause 0x%08X, epc 0x%08X)\n", fault, Board::ReadCause(),
+               Board::ReadExceptionProgramCounter());
+  if (Board::KernelResetRoutine reset = Board::KernelRegister()) reset(0);
+  std::fprintf(stderr, "monitor: no reset routine in the kernel register\n");
+  std::abort();
+}
+
+void ResetMonitorData() {
+  gNormalInterrupt = nullptr;
+  ResetOstraBreakRegisters();
+  breakRegIndex1 = 0;
+  breakRegIndex2 = 0;
+}

@@ -18,5 +18,12 @@ MonitorInterruptHandler InstalledNormalInterrupt();
 // none, so the monitor ignores it.
 bool MonitorNormalInterrupt();
 
-// At a processor reset, before the monitor runs.
+// The monitor's handler of an exception the system does not serve: reports
+// it on the console (standard error here) with the fault's description and
+// hands the processor to the routine in the kernel register (the system's
+// reset, which does not return). With nothing there it stops the run.
+[[noreturn]] void MonitorExceptionHandler(const char* fault);
+
+// At a processor reset, before the monitor runs: the monitor's data
+// (this hook, the break-register table) cleared.
 void ResetMonitorData();

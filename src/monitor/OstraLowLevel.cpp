@@ -1,10 +1,10 @@
 #include "monitor/OstraLowLevel.h"
 
-#include "Platform/Board/SystemGlobals.h"
-
-TAVEL_SYSTEM_GLOBAL constinit uint32_t ostraBreakRegAlloc[kOstraBreakTripleCount] = {};
-TAVEL_SYSTEM_GLOBAL constinit int32_t breakRegIndex1 = 0;
-TAVEL_SYSTEM_GLOBAL constinit int32_t breakRegIndex2 = 0;
+// The monitor's zeroed data: the system's restarts never clear it, only a
+// processor reset before the monitor runs (ResetMonitorData).
+constinit uint32_t ostraBreakRegAlloc[kOstraBreakTripleCount] = {};
+constinit int32_t breakRegIndex1 = 0;
+constinit int32_t breakRegIndex2 = 0;
 
 namespace {
 

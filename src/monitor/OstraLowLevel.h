@@ -5,8 +5,9 @@
 // party that holds triple i, 0 while it is free.
 //
 // Allocating never writes a triple (its owner does); freeing always switches
-// the triple off (enable 0). The table lives in zeroed data, so it is all
-// free after every start of the monitor until init_hw_break_regs runs.
+// the triple off (enable 0). The table lives in the monitor's zeroed data:
+// it is all free after every processor reset (ResetMonitorData) until
+// init_hw_break_regs runs, and the system's restarts keep it.
 #pragma once
 
 #include <cstdint>

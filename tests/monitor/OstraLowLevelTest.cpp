@@ -6,6 +6,7 @@
 
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "monitor/NormalInterrupt.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class OstraBreakRegistersTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Board::AddressSpace::Clear(Board::kSystemControllerRegisters);
-    Board::RebuildSystemGlobals();
+    ResetMonitorData();
     init_hw_break_regs();
   }
   static void SwitchOn(uint32_t index, uint32_t address) {
@@ -26,8 +27,13 @@ class OstraBreakRegistersTest : public ::testing::Test {
 };
 
 TEST_F(OstraBreakRegistersTest, TheTableStartsFreeAndStartUpKeepsTwoForTheMonitor) {
+  ASSERT_GE(GetOstraBreakpoint(), 0);
   Board::RebuildSystemGlobals();
+  EXPECT_EQ(OstraBreakpointCount(), 5u) << "a restart of the system keeps the monitor's data";
+  ResetMonitorData();
   EXPECT_EQ(OstraBreakpointCount(), 8u);
+  EXPECT_EQ(breakRegIndex1, 0);
+  EXPECT_EQ(breakRegIndex2, 0);
   init_hw_break_regs();
   EXPECT_EQ(breakRegIndex1, 0);
   EXPECT_EQ(breakRegIndex2, 1);

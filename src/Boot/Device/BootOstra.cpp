@@ -6,17 +6,23 @@
 #include "Boot/Device/MemorySize.h"
 #include "Boot/Device/MipsBuildVersion.h"
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/CommonShutdown.h"
 #include "Hardware/Power/PowerGoodTransition.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/Processor.h"
+#include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemControllerPower.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "monitor/NormalInterrupt.h"
 
 TAVEL_SYSTEM_GLOBAL constinit uint32_t wakeInterrupt1mirror = 0;
@@ -68,6 +74,25 @@ void RestoreBytes(Address start, const std::vector<uint8_t>& saved) {
 }
 
 }  // namespace
+
+void BootTavel() {
+  for (uint32_t returns = 0;; ++returns) {
+    if (returns == 2) MonitorExceptionHandler("the scheduler came back twice in a row: no actor can run");
+    Board::SetKernelRegister(&WellKnownReset);
+    Board::WriteCause(0);
+    Board::WriteStatus(kBootStatus);
+    NonPatchableLoBoot();
+    CallDeviceDependentBoot();
+    CallDeviceIndependentBoot();
+    GiveControlToScheduler();
+  }
+}
+
+void GiveControlToScheduler() {
+  RestoreMode(SetSupervisorMode() | kModeUserMode);
+  if (iScheduler.IsNil()) return;
+  ObjectMethod(iScheduler.Value(), kSchedulerSetEnabledOperation, Arguments(1));
+}
 
 void NonPatchableLoBoot() {
   shutdownReason = kEmergency;

@@ -18,6 +18,24 @@ extern uint32_t wakeInterrupt3mirror;
 extern uint32_t wakeInterrupt4mirror;
 extern uint32_t wakeInterrupt5mirror;
 
+// The Status value the entry starts the boot with: interrupts enabled for
+// the two software interrupts, the I/O controller and the high-priority
+// line, and bits 20 and 31 as the core wants them.
+inline constexpr uint32_t kBootStatus = 0x80105301;
+
+// The entry, from the monitor and from every restart: the kernel register
+// loaded with the system's reset, Cause cleared, Status kBootStatus, the
+// three stages, then the scheduler. The host's stack is the boot stack
+// here, so the two stack-pointer steps have nothing to set. A hand-over
+// that comes back boots again once; a second return in a row is a system
+// that cannot run, and goes to the monitor's handler as a fault.
+[[noreturn]] void BootTavel();
+
+// Drops to user mode with the interrupt mask unchanged and enables the
+// scheduler, which switches to the first ready actor; returns only when no
+// switch happens (also when the boot made no scheduler).
+void GiveControlToScheduler();
+
 // The low boot: the power and the monitor flag, the vault made valid and
 // marked as booting, shutdownReason from it.
 void NonPatchableLoBoot();

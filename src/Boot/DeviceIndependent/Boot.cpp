@@ -5,6 +5,7 @@
 #include "Boot/DeviceIndependent/HardwareInitialization.h"
 
 #include "Hardware/Basics/CardSlotStandIn.h"
+#include "Hardware/Basics/MipsCache.h"
 #include "Hardware/Power/CommonShutdown.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardDescription.h"
@@ -115,17 +116,13 @@ void PerformInstantOnIfPossible() {
   Fail(iWarmStartException);
 }
 
-void FlushInstructionCache() {
-  Masked([] {});
+void FlushInstructionCache() { Masked(&flush_icache); }
+
+void InvalidateInstructionCacheLine(Address address) {
+  Masked([address] { invalidate_icache_line(address.Value()); });
 }
 
-void InvalidateInstructionCacheLine(Address) {
-  Masked([] {});
-}
-
-void FlushDataCache() {
-  Masked([] {});
-}
+void FlushDataCache() { Masked(&flush_dcache); }
 
 namespace {
 

@@ -94,8 +94,7 @@ bool CanResumeFromSleep();
 void PerformInstantOnIfPossible();
 
 // Each in supervisor mode with every interrupt masked, the previous mode
-// restored after; the board's processor has no caches, so the operations
-// themselves are empty.
+// restored after; the maintenance itself is the core's (MipsCache.h).
 void FlushInstructionCache();
 void InvalidateInstructionCacheLine(Address address);
 void FlushDataCache();

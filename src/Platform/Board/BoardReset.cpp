@@ -3,6 +3,7 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/Backlight.h"
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/Processor.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/ResetPoint.h"
 #include "Platform/Board/StoreHook.h"
@@ -29,6 +30,8 @@ void PowerOnBoard() {
   AddressSpace::Clear(kActorStackArena);
   AddressSpace::Clear(kSystemControllerRegisters);
   ResetDeviceRegisters();
+  ResetProcessorRegisters();
+  SetExceptionVector(nullptr);
   ResetTouchConverter();
   ResetBacklight();
   RestartBoard();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "Platform/Board/SystemControllerClock.h"
 
@@ -14,6 +15,13 @@ namespace {
 std::array<uint32_t, kSystemControllerRegisterBlockSize / 4> gPlainRegisters{};
 // The two card-slot modules' halfword registers.
 std::array<std::array<uint16_t, kCardSlotModuleSize / 2>, 2> gCardSlotRegisters{};
+
+bool gRecording = false;
+std::vector<RegisterWrite> gRecord;
+
+void Record(Address address, uint32_t bytes, uint32_t value) {
+  if (gRecording) gRecord.push_back({address, bytes, value});
+}
 
 enum class Block { kNone, kController, kCardSlot1, kCardSlot2 };
 
@@ -105,6 +113,7 @@ uint32_t LoadNarrow(Address address, uint32_t bytes) {
 
 void StoreNarrow(Address address, uint32_t value, uint32_t bytes) {
   const Decoded d = DecodeOrStop(address, bytes, "store");
+  Record(address, bytes, value);
   const uint32_t mask = bytes == 1 ? 0xFFu : 0xFFFFu;
   if (d.block == Block::kController) {
     const uint32_t shift = LaneShift(d.offset, bytes, 4);
@@ -127,7 +136,19 @@ bool DecodesRegister(Address address, uint32_t bytes) {
 uint32_t LoadRegister(Address address) { return ReadControllerWord(DecodeOrStop(address, 4, "load").offset); }
 
 void StoreRegister(Address address, uint32_t value) {
-  WriteControllerLanes(DecodeOrStop(address, 4, "store").offset, value, 0xFFFFFFFF);
+  const uint32_t offset = DecodeOrStop(address, 4, "store").offset;
+  Record(address, 4, value);
+  WriteControllerLanes(offset, value, 0xFFFFFFFF);
+}
+
+void StartRecordingRegisterWrites() {
+  gRecord.clear();
+  gRecording = true;
+}
+
+std::vector<RegisterWrite> StopRecordingRegisterWrites() {
+  gRecording = false;
+  return std::move(gRecord);
 }
 
 uint16_t LoadRegister16(Address address) { return uint16_t(LoadNarrow(address, 2)); }
@@ -154,6 +175,19 @@ void LatchCardSlotInterrupt(Address module, uint32_t statusOffset, uint16_t bits
     std::abort();
   }
   CardSlotRegister(d.block, d.offset) |= bits;
+}
+
+bool IoControllerLineRaised() {
+  for (uint32_t k = 0; k < kInterruptStatusRegisterCount; ++k) {
+    const uint32_t status = kInterrupt1Register + 4 * k;
+    if ((ReadControllerWord(status) & ReadControllerWord(status + kInterruptEnableDistance)) != 0) return true;
+  }
+  return false;
+}
+
+bool HighPriorityLineRaised() {
+  return (ReadControllerWord(kInterrupt5StatusRegister) & kHighPrioritySourceBit) != 0 &&
+         (ReadControllerWord(kInterrupt6Register + kInterruptEnableDistance) & kHighPriorityRouteBit) != 0;
 }
 
 void ResetDeviceRegisters() {

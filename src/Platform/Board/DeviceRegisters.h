@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/Board/Address.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -80,6 +81,29 @@ void StoreRegister8(Address address, uint8_t value);
 // a fault of the caller and stops the program.
 void LatchInterrupt(uint32_t statusOffset, uint32_t bits);
 void LatchCardSlotInterrupt(Address module, uint32_t statusOffset, uint16_t bits);
+
+// The model's record of register stores, for a test that checks a
+// driver's write sequence: each store's address, width in bytes and value
+// as the driver wrote it, in order. Stopping answers the record and ends
+// it.
+struct RegisterWrite {
+  Address address;
+  uint32_t bytes;
+  uint32_t value;
+  bool operator==(const RegisterWrite&) const = default;
+};
+void StartRecordingRegisterWrites();
+std::vector<RegisterWrite> StopRecordingRegisterWrites();
+
+// The controller's two lines into the processor (Cause bits 12 and 14):
+// the I/O controller line is raised while a status bit of interrupt1 to
+// interrupt5 is latched and enabled; the high-priority line while the
+// power-lost transition (interrupt5 bit 24) is latched and interrupt6Enable
+// bit 15 routes it there.
+bool IoControllerLineRaised();
+bool HighPriorityLineRaised();
+inline constexpr uint32_t kHighPriorityRouteBit = 1u << 15;
+inline constexpr uint32_t kHighPrioritySourceBit = 1u << 24;
 
 // As at the first power-on: every register reads 0 again.
 void ResetDeviceRegisters();

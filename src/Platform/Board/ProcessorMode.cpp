@@ -1,35 +1,55 @@
 #include "Platform/Board/ProcessorMode.h"
 
+#include "Platform/Board/Processor.h"
 #include "Platform/Board/StoreHook.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
 
 namespace {
-ProcessorModeBits gMode = 0;
 TAVEL_SYSTEM_GLOBAL constinit Board::InterruptsUnmaskedHook gUnmaskedHook = nullptr;
+
+constexpr uint32_t kMaskedByMaskInterrupts =
+    kModeInterruptsEnabled | kMaskSoftwareLow | kMaskSoftwareHigh | kMaskIoController;
 }  // namespace
 
 ProcessorModeBits SetSupervisorMode() {
-  ProcessorModeBits previous = gMode;
-  gMode |= kSupervisorModeBit;
-  return previous;
+  const uint32_t status = Board::ReadStatus();
+  if ((status & Board::kStatusUserMode) == 0) return status & kModeWordBits;
+  return Board::TakeException(Board::kExceptionCoprocessorUnusable, kSetSupervisorModeEntry);
 }
 
-void MaskAllInterrupts() { gMode |= kInterruptsMaskedBit; }
+void MaskInterrupts() { Board::WriteStatus(Board::ReadStatus() & ~kMaskedByMaskInterrupts); }
+
+void MaskAllInterrupts() { Board::WriteStatus(Board::ReadStatus() & ~Board::kStatusInterruptEnable); }
 
 void RestoreMode(ProcessorModeBits previous) {
-  bool unmasking = (gMode & kInterruptsMaskedBit) != 0 && (previous & kInterruptsMaskedBit) == 0;
-  gMode = previous;
+  const uint32_t status = Board::ReadStatus();
+  const bool enabling = (status & Board::kStatusInterruptEnable) == 0 && (previous & kModeInterruptsEnabled) != 0;
+  Board::WriteStatus((status & ~kModeWordBits) | (previous & kModeWordBits));
 #if TAVEL_BOARD_HARNESS
-  if (unmasking) Board::DeliverHeldBackPowerLoss();
+  if (enabling) Board::DeliverHeldBackPowerLoss();
 #endif
-  if (unmasking && gUnmaskedHook != nullptr && !Board::ClockInterruptLatchedHookRunning()) gUnmaskedHook();
+  if (enabling && gUnmaskedHook != nullptr && !Board::ClockInterruptLatchedHookRunning()) gUnmaskedHook();
 }
 
-ProcessorModeBits CurrentProcessorMode() { return gMode; }
+ProcessorModeBits CurrentProcessorMode() { return Board::ReadStatus() & kModeWordBits; }
 
-bool InterruptsMasked() { return (gMode & kInterruptsMaskedBit) != 0; }
+bool InterruptsMasked() { return (Board::ReadStatus() & Board::kStatusInterruptEnable) == 0; }
 
-void Board::ResetProcessorMode() { gMode = 0; }
+bool InUserMode() { return (Board::ReadStatus() & Board::kStatusUserMode) != 0; }
+
+uint32_t WhichCore() { return Board::ReadProcessorRevision(); }
+
+bool Board::TakeModeSwitchTrap() {
+  const uint32_t code = (ReadCause() & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift;
+  if (code != kExceptionCoprocessorUnusable || ReadExceptionProgramCounter() != kSetSupervisorModeEntry) return false;
+  const uint32_t status = ReadStatus();
+  // The caller's user and enable bits were pushed to the previous pair.
+  SetExceptionResult((status & kModeInterruptMask) | ((status >> 2) & (kModeUserMode | kModeInterruptsEnabled)));
+  WriteStatus(status & ~kStatusPreviousUserMode);
+  return true;
+}
+
+void Board::ResetProcessorMode() { WriteStatus(kRunningStatus); }
 
 void Board::SetInterruptsUnmaskedHook(InterruptsUnmaskedHook hook) { gUnmaskedHook = hook; }

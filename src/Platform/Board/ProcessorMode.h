@@ -7,39 +7,78 @@
 //     ... stores ...
 //     RestoreMode(previous);
 //
-// On this board no interrupt breaks into the system's code (interrupt-level
-// work is injected at defined points), so the mode matters to the store
-// hook: a power loss that comes due inside a masked section is delivered when
-// RestoreMode unmasks interrupts (StoreHook.h).
+// The mode word is the low half of the Status register (Processor.h) as far
+// as the bracket needs it: bits 8 to 15 the interrupt mask, bit 1 set when
+// the caller ran in user mode, bit 0 when interrupts were enabled.
+//
+// In user mode the Status register cannot be read: SetSupervisorMode's read
+// traps, and the exception entry recognises the trap by its program counter
+// (the routine's first instruction), builds the mode word from the mask and
+// the previous-mode bits, and returns to the caller in supervisor mode.
+//
+// A power loss that comes due inside a masked section is delivered when
+// RestoreMode enables interrupts again (StoreHook.h).
 #pragma once
 
 #include <cstdint>
 
 using ProcessorModeBits = uint32_t;
 
-inline constexpr ProcessorModeBits kSupervisorModeBit = 1u << 0;
-inline constexpr ProcessorModeBits kInterruptsMaskedBit = 1u << 1;
+inline constexpr ProcessorModeBits kModeInterruptsEnabled = 1u << 0;
+inline constexpr ProcessorModeBits kModeUserMode = 1u << 1;
+inline constexpr ProcessorModeBits kModeInterruptMask = 0xFF00;
+inline constexpr ProcessorModeBits kModeWordBits = kModeInterruptMask | kModeUserMode | kModeInterruptsEnabled;
 
-// Enters supervisor mode and answers the mode bits before.
+// Mask bits in use: the two software interrupts, the I/O controller's line
+// and the high-priority line.
+inline constexpr ProcessorModeBits kMaskSoftwareLow = 1u << 8;
+inline constexpr ProcessorModeBits kMaskSoftwareHigh = 1u << 9;
+inline constexpr ProcessorModeBits kMaskIoController = 1u << 12;
+inline constexpr ProcessorModeBits kMaskHighPriority = 1u << 14;
+
+// Where the modelled program counter of SetSupervisorMode's Status read
+// lies: the exception entry compares EPC with it.
+inline constexpr uint32_t kSetSupervisorModeEntry = 0x9FC00100;
+
+// Enters supervisor mode and answers the mode word before.
 ProcessorModeBits SetSupervisorMode();
+// Clears the global enable and the mask bits of both software interrupts
+// and the I/O controller: the critical section for data that interrupt
+// level shares.
+void MaskInterrupts();
+// Clears only the global enable.
 void MaskAllInterrupts();
-// Puts the mode back. With the harness, unmasking delivers a power loss that
-// was held back inside the section; so RestoreMode may throw Board::PowerLoss.
+// Status = (Status AND NOT 0xFF03) OR mode. With the harness, enabling
+// interrupts delivers a power loss that was held back inside the section;
+// so RestoreMode may throw Board::PowerLoss.
 void RestoreMode(ProcessorModeBits previous);
 
+// The mode word as it stands.
 ProcessorModeBits CurrentProcessorMode();
 bool InterruptsMasked();
+bool InUserMode();
 
+// The processor revision identifier.
+uint32_t WhichCore();
 
 namespace Board {
-// Called when RestoreMode unmasks interrupts (after a held-back power loss,
+// Called when RestoreMode enables interrupts (after a held-back power loss,
 // which comes first): the end of a masked section is a safe point at which
 // the layer above delivers the interrupts that became pending meanwhile
 // (nil: none).
 using InterruptsUnmaskedHook = void (*)();
 void SetInterruptsUnmaskedHook(InterruptsUnmaskedHook hook);
 
-// The mode at power-on, as the simulator runs the system: user mode,
-// interrupts enabled.
+// The exception entry's mode switch: when the exception is the
+// coprocessor-unusable trap of SetSupervisorMode's first instruction, leaves
+// the mode word as the exception's result, makes the return land in
+// supervisor mode and answers true; false for any other exception.
+bool TakeModeSwitchTrap();
+
+// The Status value the system runs with once booted: user mode, interrupts
+// enabled, the mask the device's entry loads.
+inline constexpr uint32_t kRunningStatus = 0x80105303;
+
+// The mode the simulator runs the system in from power-on: kRunningStatus.
 void ResetProcessorMode();
 }  // namespace Board

@@ -31,7 +31,7 @@ void BusyWait(uint32_t start, uint32_t milliseconds) {
 }
 
 bool CanBlock() {
-  const bool userMode = (CurrentProcessorMode() & kSupervisorModeBit) == 0;
+  const bool userMode = InUserMode();
   return userMode && !iScheduler.IsNil() && ObjectMethod(iScheduler.Value(), kSchedulerEnabledOperation) != 0;
 }
 

@@ -46,7 +46,7 @@ void DestroyUnusedStackSegments() {
 }
 
 uint32_t StackFree() {
-  const bool userMode = (CurrentProcessorMode() & kSupervisorModeBit) == 0;
+  const bool userMode = InUserMode();
   if (!userMode || iScheduler.IsNil() || currentActor.IsNil()) return kStackFreeOutsideActors;
   Address segment = Actor(currentActor).StackSegment();
   int here = 0;

@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "Boot/Device/MemorySize.h"
 #include "Boot/Device/MipsBuildVersion.h"
+#include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/PowerGoodTransition.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/Processor.h"
+#include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/StoreHook.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -198,6 +203,68 @@ TEST_F(BootOstraTest, AHookWordReplacesItsStage) {
     EXPECT_EQ(gHookGlobalPointer, 0x00C0FFEEu);
   }
   NativeCodeTable::RegisterSystemRoutine(kHookCode, nullptr);
+}
+
+// The entry's stand-in stages: what the processor showed when each ran.
+struct StageSight {
+  uint32_t status;
+  uint32_t cause;
+};
+std::vector<StageSight> gDependentStages;
+uint32_t gIndependentStages = 0;
+ArgumentWord DependentStage(ArgumentWord, const ArgumentWords&, uint32_t) {
+  gDependentStages.push_back({Board::ReadStatus(), Board::ReadCause()});
+  return 0;
+}
+ArgumentWord IndependentStage(ArgumentWord, const ArgumentWords&, uint32_t) {
+  ++gIndependentStages;
+  EXPECT_FALSE(InUserMode()) << "the boot runs in supervisor mode";
+  return 0;
+}
+constexpr CodeWord kDependentStageCode = SystemCode(7600);
+constexpr CodeWord kIndependentStageCode = SystemCode(7601);
+
+TEST_F(BootOstraTest, TheEntryBootsWithItsStatusAndGoesToTheMonitorWhenTheSchedulerComesBackTwice) {
+  ASSERT_TRUE(NativeCodeTable::RegisterSystemRoutine(kDependentStageCode, &DependentStage));
+  ASSERT_TRUE(NativeCodeTable::RegisterSystemRoutine(kIndependentStageCode, &IndependentStage));
+  Board::Store32(kVectors, kDependentStageCode);
+  Board::Store32(kVectors + 8, kIndependentStageCode);
+  WriteValidVault(false);
+  {
+    const VaultRecord copy = VaultWorkingCopy();
+    ReadVaultFields(copy);
+    copy.SetDeviceDependentBootHook(kVectors.Value());
+    copy.SetDeviceIndependentBootHook((kVectors + 8).Value());
+    WriteVaultFields(copy);
+  }
+  gDependentStages.clear();
+  gIndependentStages = 0;
+  Board::WriteStatus(0x0000FF3E);  // whatever the restart left
+  Board::WriteCause(Board::kCauseSoftwareRequests);
+
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(BootTavel(), Board::WarmReset);
+  const std::string log = testing::internal::GetCapturedStderr();
+
+  ASSERT_EQ(gDependentStages.size(), 2u) << "one boot, and one more after the first return";
+  for (const StageSight& sight : gDependentStages) {
+    EXPECT_EQ(sight.status, kBootStatus);
+    EXPECT_EQ(sight.cause, 0u);
+  }
+  EXPECT_EQ(gIndependentStages, 2u);
+  EXPECT_NE(log.find("the scheduler came back twice in a row"), std::string::npos) << log;
+  EXPECT_TRUE(InUserMode()) << "the monitor was entered from the hand-over, in user mode";
+  EXPECT_EQ(Board::KernelRegister(), &WellKnownReset);
+  EXPECT_FALSE(TheVault().Flag1(VaultRecord::enteredBoot)) << "the monitor reset through the kernel register";
+  NativeCodeTable::RegisterSystemRoutine(kDependentStageCode, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(kIndependentStageCode, nullptr);
+}
+
+TEST_F(BootOstraTest, TheHandOverToTheSchedulerGoesOnInUserModeWithTheMaskUnchanged) {
+  Board::WriteStatus(kBootStatus);
+  GiveControlToScheduler();
+  EXPECT_EQ(Board::ReadStatus(), kBootStatus | kModeUserMode);
+  EXPECT_EQ(SetSupervisorMode(), (kBootStatus & kModeWordBits) | kModeUserMode) << "from user mode, bit 1 is set";
 }
 
 // A system global off the list: the re-initialisation gives it its

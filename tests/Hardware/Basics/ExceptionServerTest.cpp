@@ -60,7 +60,7 @@ TEST_F(ExceptionServerTest, AHandlerRunsAtInterruptLevelWithItsParameterAndTheMo
   EXPECT_TRUE(gCalls[0].masked);
   EXPECT_FALSE(ExceptionServer::AtInterruptLevel());
   EXPECT_FALSE(InterruptsMasked());
-  EXPECT_EQ(CurrentProcessorMode(), 0u);
+  EXPECT_EQ(CurrentProcessorMode(), Board::kRunningStatus & kModeWordBits);
 }
 
 TEST_F(ExceptionServerTest, RegisteringAgainReplacesAndOnlyTheRegisteredHandlerIsRemoved) {

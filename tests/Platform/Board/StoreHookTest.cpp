@@ -266,14 +266,15 @@ TEST_F(StoreHookTest, CountsTheStoresThatReachMemory) {
 }
 
 TEST_F(StoreHookTest, ModeBitsAreRestoredAsGiven) {
-  EXPECT_EQ(CurrentProcessorMode(), 0u);
+  const ProcessorModeBits running = Board::kRunningStatus & kModeWordBits;
+  EXPECT_EQ(CurrentProcessorMode(), running);
   ProcessorModeBits previous = SetSupervisorMode();
-  EXPECT_EQ(previous, 0u);
-  EXPECT_EQ(CurrentProcessorMode(), kSupervisorModeBit);
+  EXPECT_EQ(previous, running);
+  EXPECT_EQ(CurrentProcessorMode(), running & ~kModeUserMode);
   MaskAllInterrupts();
   EXPECT_TRUE(InterruptsMasked());
   RestoreMode(previous);
-  EXPECT_EQ(CurrentProcessorMode(), 0u);
+  EXPECT_EQ(CurrentProcessorMode(), running);
 }
 
 }  // namespace

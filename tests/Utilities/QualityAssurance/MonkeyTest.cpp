@@ -151,13 +151,13 @@ constexpr CodeWord kShutdownCode = SystemCode(5386);
 TEST_F(MonkeyTest, TheEmergencyShutdownComesOnceAndAsksForTheSerialWatcher) {
   gShutdownCalls.clear();
   NativeCodeTable::RegisterSystemRoutine(kShutdownCode, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
-    gShutdownCalls.push_back({initiateTestTool, (CurrentProcessorMode() & kSupervisorModeBit) != 0});
+    gShutdownCalls.push_back({initiateTestTool, !InUserMode()});
     initiateTestTool = kStopTestTools;  // the test's own: stop the monkey now
     return 0;
   });
   shutdownRoutinePtr = TransitionVector{kShutdownCode, 0};
   At(500000);
-  const uint32_t supervisorBefore = CurrentProcessorMode() & kSupervisorModeBit;
+  const bool userBefore = InUserMode();
   const std::vector<Touch> touches = Play(0, kMonkeyEmergencyShutdownOnce, [](size_t taken) {
     if (taken == 300) initiateTestTool = kStopTestTools;  // a bound in case it never comes
   });
@@ -165,7 +165,7 @@ TEST_F(MonkeyTest, TheEmergencyShutdownComesOnceAndAsksForTheSerialWatcher) {
   ASSERT_EQ(gShutdownCalls.size(), 1u);
   EXPECT_EQ(gShutdownCalls[0].request, kStartSerialWatcher);
   EXPECT_TRUE(gShutdownCalls[0].supervisor);
-  EXPECT_EQ(CurrentProcessorMode() & kSupervisorModeBit, supervisorBefore) << "the mode is given back";
+  EXPECT_EQ(InUserMode(), userBefore) << "the mode is given back";
   EXPECT_LT(touches.size(), 300u);
 }
 

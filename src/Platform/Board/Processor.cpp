@@ -1,0 +1,100 @@
+#include "Platform/Board/Processor.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/ProcessorCaches.h"
+#include "Platform/Board/ProcessorMode.h"
+
+namespace Board {
+
+namespace {
+
+uint32_t gStatus = kRunningStatus;  // as ResetProcessorMode leaves it
+uint32_t gCauseStored = 0;  // the software requests and the last exception's code
+uint32_t gExceptionProgramCounter = 0;
+uint32_t gConfiguration = 0;
+uint32_t gRevision = kToshibaCoreRevision;
+uint32_t gResult = 0;
+ExceptionVector gVector = nullptr;
+KernelResetRoutine gKernelRegister = nullptr;
+
+uint32_t HardwareLines() {
+  uint32_t lines = 0;
+  if (IoControllerLineRaised()) lines |= kCauseIoControllerLine;
+  if (HighPriorityLineRaised()) lines |= kCauseHighPriorityLine;
+  return lines;
+}
+
+[[noreturn]] void Unexpected(uint32_t code) {
+  std::fprintf(stderr, "board: exception %u at 0x%08X with no exception vector installed\n", code,
+               gExceptionProgramCounter);
+  std::abort();
+}
+
+// The board's vector before the system installs one: the processor-mode
+// switch, nothing else.
+void OwnVector() {
+  const uint32_t code = (gCauseStored & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift;
+  if (!TakeModeSwitchTrap()) Unexpected(code);
+}
+
+}  // namespace
+
+uint32_t ReadStatus() { return gStatus; }
+void WriteStatus(uint32_t value) { gStatus = value; }
+
+uint32_t ReadCause() { return gCauseStored | HardwareLines(); }
+void WriteCause(uint32_t value) {
+  gCauseStored = value & (kCauseSoftwareRequests | kCauseExceptionCodeMask);
+}
+
+uint32_t ReadExceptionProgramCounter() { return gExceptionProgramCounter; }
+uint32_t ReadConfiguration() { return gConfiguration; }
+void WriteConfiguration(uint32_t value) {
+  RecordConfigurationWrite(value);
+  gConfiguration = value;
+}
+uint32_t ReadProcessorRevision() { return gRevision; }
+void SetProcessorRevision(uint32_t revision) { gRevision = revision; }
+
+void SetExceptionVector(ExceptionVector vector) { gVector = vector; }
+
+uint32_t TakeException(uint32_t code, uint32_t programCounter) {
+  const uint32_t stack = gStatus & kStatusModeStack;
+  gStatus = (gStatus & ~kStatusModeStack) | ((stack << 2) & kStatusModeStack);
+  gCauseStored = (gCauseStored & ~kCauseExceptionCodeMask) | ((code << kCauseExceptionCodeShift) & kCauseExceptionCodeMask);
+  gExceptionProgramCounter = programCounter;
+  gResult = 0;
+  if (gVector != nullptr) {
+    gVector();
+  } else {
+    OwnVector();
+  }
+  // Return from exception: previous becomes current, old becomes previous.
+  const uint32_t after = gStatus & kStatusModeStack;
+  gStatus = (gStatus & ~0x0Fu) | ((after >> 2) & 0x0Fu);
+  return gResult;
+}
+
+void SetExceptionResult(uint32_t value) { gResult = value; }
+
+void SetKernelRegister(KernelResetRoutine routine) { gKernelRegister = routine; }
+KernelResetRoutine KernelRegister() { return gKernelRegister; }
+
+bool InterruptAdmitted() {
+  if ((gStatus & kStatusInterruptEnable) == 0) return false;
+  return (ReadCause() & gStatus & kStatusInterruptMask) != 0;
+}
+
+void ResetProcessorRegisters() {
+  gStatus = 0;
+  gCauseStored = 0;
+  gExceptionProgramCounter = 0;
+  gConfiguration = 0;
+  gResult = 0;
+  gKernelRegister = nullptr;
+}
+
+}  // namespace Board

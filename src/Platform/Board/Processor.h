@@ -1,0 +1,99 @@
+// The processor's system-control registers, as the board models them:
+// Status, Cause, the exception program counter, the configuration register
+// and the revision identifier, with the exception entry and the return
+// from exception that move the mode bits.
+//
+// Status keeps a three-deep stack of {user mode, interrupt enable} pairs in
+// its low six bits (current, previous, old). Taking an exception pushes the
+// stack, which leaves the processor in supervisor mode with interrupts off;
+// returning pops it. Bits 8 to 15 mask the eight interrupt lines that Cause
+// bits 8 to 15 report; Cause bits 8 and 9 are the two software requests,
+// and the hardware lines are read from the system controller as they stand
+// (DeviceRegisters.h): bit 12 the I/O controller line, bit 14 the
+// high-priority line.
+//
+// Code does not run at an exception vector here: the board calls the
+// routine installed as the exception vector, which reads Cause and EPC as
+// the hand-written entry would and may leave a result for the interrupted
+// code in the result register.
+#pragma once
+
+#include <cstdint>
+
+namespace Board {
+
+inline constexpr uint32_t kStatusInterruptEnable = 1u << 0;
+inline constexpr uint32_t kStatusUserMode = 1u << 1;
+inline constexpr uint32_t kStatusPreviousInterruptEnable = 1u << 2;
+inline constexpr uint32_t kStatusPreviousUserMode = 1u << 3;
+inline constexpr uint32_t kStatusModeStack = 0x3F;
+inline constexpr uint32_t kStatusInterruptMask = 0xFF00;
+inline constexpr uint32_t kStatusIsolateCache = 1u << 16;
+inline constexpr uint32_t kStatusSwapCaches = 1u << 17;
+
+inline constexpr uint32_t kCauseSoftwareLow = 1u << 8;
+inline constexpr uint32_t kCauseSoftwareHigh = 1u << 9;
+inline constexpr uint32_t kCauseIoControllerLine = 1u << 12;
+inline constexpr uint32_t kCauseHighPriorityLine = 1u << 14;
+inline constexpr uint32_t kCauseSoftwareRequests = kCauseSoftwareLow | kCauseSoftwareHigh;
+inline constexpr uint32_t kCauseExceptionCodeShift = 2;
+inline constexpr uint32_t kCauseExceptionCodeMask = 0x1F << kCauseExceptionCodeShift;
+
+inline constexpr uint32_t kExceptionInterrupt = 0;
+inline constexpr uint32_t kExceptionBreakpoint = 9;
+inline constexpr uint32_t kExceptionCoprocessorUnusable = 11;
+
+// Revision identifiers of the cores the cache maintenance knows; the board
+// starts with the first.
+inline constexpr uint32_t kToshibaCoreRevision = 0x2200;
+inline constexpr uint32_t kConfiguredCacheCoreRevision = 0xFFFFFDCF;
+
+uint32_t ReadStatus();
+void WriteStatus(uint32_t value);
+// The software requests as stored, the hardware lines as they stand, and
+// the last exception's code.
+uint32_t ReadCause();
+// The two software requests and the exception code take the written
+// value (the entry clears the register; the lines are the hardware's).
+void WriteCause(uint32_t value);
+uint32_t ReadExceptionProgramCounter();
+uint32_t ReadConfiguration();
+void WriteConfiguration(uint32_t value);
+uint32_t ReadProcessorRevision();
+
+// The board's own choice of core (a test of the cache maintenance picks
+// another); kept by a restart, as the chip is.
+void SetProcessorRevision(uint32_t revision);
+
+// The routine at the general exception vector; nil: the board's own,
+// which serves only the mode switch of SetSupervisorMode (ProcessorMode.h)
+// and stops the run on any other exception.
+using ExceptionVector = void (*)();
+void SetExceptionVector(ExceptionVector vector);
+
+// Takes an exception of the given code with `programCounter` as the
+// interrupted instruction: pushes the mode stack, sets Cause's code and
+// EPC, runs the vector's routine and returns from the exception (pops the
+// stack). Answers the result register as the routine left it (0 unless it
+// set one).
+uint32_t TakeException(uint32_t code, uint32_t programCounter);
+// For the vector's routine: the value the interrupted code finds in its
+// result register.
+void SetExceptionResult(uint32_t value);
+
+// The register the exception layer reserves for the kernel (k1): the entry
+// loads it with the system's reset routine, which the boot monitor's
+// exception handler jumps to. Code addresses are not in the space here, so
+// the register holds the routine itself; nil until the entry loads it.
+using KernelResetRoutine = void (*)(uint32_t flag);
+void SetKernelRegister(KernelResetRoutine routine);
+KernelResetRoutine KernelRegister();
+
+// Whether interrupt lines are pending that Status admits now.
+bool InterruptAdmitted();
+
+// The registers at power-on of the board: Status, Cause, EPC and the
+// configuration cleared; the core's revision kept.
+void ResetProcessorRegisters();
+
+}  // namespace Board

@@ -1,0 +1,143 @@
+// The processor model: the mode word and its bracket, the trap that takes
+// user-mode code into supervisor mode, the exception entry and return, and
+// the Cause register's lines.
+#include "Platform/Board/Processor.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/SystemControllerClock.h"
+
+namespace {
+
+using namespace Board;
+
+Address At(uint32_t offset) { return kSystemControllerRegisterBlock + offset; }
+
+class ProcessorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+  static void Reset() {
+    ResetDeviceRegisters();
+    ResetProcessorRegisters();
+    SetExceptionVector(nullptr);
+    ResetProcessorMode();
+  }
+};
+
+TEST_F(ProcessorTest, SetSupervisorModeFromSupervisorModeOnlyReadsStatus) {
+  WriteStatus(0x80105301);
+  EXPECT_EQ(SetSupervisorMode(), 0x80105301u & 0xFF03);
+  EXPECT_EQ(ReadStatus(), 0x80105301u);
+  EXPECT_EQ(ReadExceptionProgramCounter(), 0u) << "no exception was taken";
+}
+
+TEST_F(ProcessorTest, SetSupervisorModeFromUserModeTrapsAndComesBackInSupervisorMode) {
+  struct Case {
+    uint32_t status;
+    uint32_t mode;   // the word the caller gets
+    uint32_t after;  // Status after the return
+  };
+  const Case cases[] = {
+      {0x80105303, 0x5303, 0x80105301},  // interrupts enabled
+      {0x80105302, 0x5302, 0x80105300},  // interrupts off
+      {0x0000FF3E, 0xFF02, 0x0000FF3C},  // the old pairs are kept as they were
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    WriteStatus(c.status);
+    EXPECT_EQ(SetSupervisorMode(), c.mode);
+    EXPECT_EQ(ReadStatus(), c.after);
+    EXPECT_FALSE(InUserMode());
+    EXPECT_EQ(ReadExceptionProgramCounter(), kSetSupervisorModeEntry);
+    EXPECT_EQ((ReadCause() & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift, kExceptionCoprocessorUnusable);
+    RestoreMode(c.mode);
+    EXPECT_EQ(ReadStatus(), c.status) << "RestoreMode takes the caller back";
+  }
+}
+
+TEST_F(ProcessorTest, RestoreModeMaskInterruptsAndMaskAllInterruptsChangeOnlyTheirBits) {
+  WriteStatus(0x80105301);
+  RestoreMode(0x5301 | kModeUserMode);
+  EXPECT_EQ(ReadStatus(), 0x80105303u) << "the scheduler's hand-over goes on in user mode";
+  RestoreMode(0x0000);
+  EXPECT_EQ(ReadStatus(), 0x80100000u) << "bits outside 0xFF03 stay";
+  WriteStatus(0xFFFFFFFF);
+  MaskInterrupts();
+  EXPECT_EQ(ReadStatus(), 0xFFFFFFFFu & ~0x1301u);
+  WriteStatus(0xFFFFFFFF);
+  MaskAllInterrupts();
+  EXPECT_EQ(ReadStatus(), 0xFFFFFFFEu);
+  EXPECT_TRUE(InterruptsMasked());
+}
+
+uint32_t gSeenStatus = 0;
+uint32_t gSeenCause = 0;
+uint32_t gSeenPc = 0;
+
+void RecordingVector() {
+  gSeenStatus = ReadStatus();
+  gSeenCause = ReadCause();
+  gSeenPc = ReadExceptionProgramCounter();
+  if (!TakeModeSwitchTrap()) SetExceptionResult(0xABCD);
+}
+
+TEST_F(ProcessorTest, AnInstalledVectorSeesTheExceptionInSupervisorModeWithInterruptsOff) {
+  SetExceptionVector(&RecordingVector);
+  WriteStatus(0x0000FF0F);  // user, enabled; previous pair user, enabled
+  EXPECT_EQ(TakeException(kExceptionBreakpoint, 0x80001234), 0xABCDu);
+  EXPECT_EQ(gSeenStatus, 0x0000FF3Cu) << "the pairs were pushed";
+  EXPECT_EQ((gSeenCause & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift, kExceptionBreakpoint);
+  EXPECT_EQ(gSeenPc, 0x80001234u);
+  EXPECT_EQ(ReadStatus(), 0x0000FF3Fu) << "the return pops the current pair back; the old one stays";
+  WriteStatus(0x80105303);
+  EXPECT_EQ(SetSupervisorMode(), 0x5303u) << "the installed vector serves the mode switch too";
+}
+
+TEST_F(ProcessorTest, CauseReportsTheSoftwareRequestsAndTheControllersLines) {
+  WriteCause(0xFFFFFFFF);
+  EXPECT_EQ(ReadCause(), kCauseSoftwareRequests | kCauseExceptionCodeMask) << "the hardware lines are not written";
+  WriteCause(0);
+  EXPECT_EQ(ReadCause(), 0u);
+
+  LatchInterrupt(kInterrupt1Register + 8, 1u << 2);
+  EXPECT_EQ(ReadCause(), 0u) << "latched but not enabled";
+  StoreRegister(At(kInterrupt1Register + 8 + kInterruptEnableDistance), 1u << 2);
+  EXPECT_EQ(ReadCause(), kCauseIoControllerLine);
+  StoreRegister(At(kInterrupt1Register + 8), 1u << 2);
+  EXPECT_EQ(ReadCause(), 0u) << "cleared by writing the bit";
+
+  LatchInterrupt(kInterrupt5StatusRegister, kHighPrioritySourceBit);
+  EXPECT_EQ(ReadCause(), 0u);
+  StoreRegister(At(kInterrupt6Register + kInterruptEnableDistance), kHighPriorityRouteBit);
+  EXPECT_EQ(ReadCause(), kCauseHighPriorityLine);
+}
+
+TEST_F(ProcessorTest, AnInterruptIsAdmittedOnlyWithItsMaskBitAndTheGlobalEnable) {
+  WriteCause(kCauseSoftwareLow);
+  const struct {
+    uint32_t status;
+    bool admitted;
+  } cases[] = {{0x0101, true}, {0x0100, false}, {0x0201, false}, {0xFE01, false}};
+  for (const auto& c : cases) {
+    WriteStatus(c.status);
+    EXPECT_EQ(InterruptAdmitted(), c.admitted) << std::hex << c.status;
+  }
+}
+
+TEST_F(ProcessorTest, WhichCoreAnswersTheRevisionIdentifier) {
+  EXPECT_EQ(WhichCore(), kToshibaCoreRevision);
+  SetProcessorRevision(kConfiguredCacheCoreRevision);
+  EXPECT_EQ(WhichCore(), 0xFFFFFDCFu);
+  SetProcessorRevision(kToshibaCoreRevision);
+}
+
+using ProcessorDeathTest = ProcessorTest;
+
+TEST_F(ProcessorDeathTest, AnExceptionWithNoVectorStopsTheRunWithItsAddress) {
+  EXPECT_DEATH(TakeException(kExceptionBreakpoint, 0x80004000), "exception 9 at 0x80004000");
+}
+
+}  // namespace
