@@ -75,6 +75,8 @@ const Routine kRoutines[] = {
 
 // The system image binds each native method by its "Class_Operation" name.
 const RoutineName kRoutineNames[] = {
+    {"PlaybackJournal_Main", JournalCode(0)},
+    {"PlaybackJournal_Init", JournalCode(1)},
     {"JournalStamp_SetJournalStampInfo", JournalCode(2)},
     {"JournalStamp_Action", JournalCode(3)},
 };

@@ -19,6 +19,7 @@
 #include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostPath.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/HostNumbers.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -189,6 +190,27 @@ const Routine kRoutines[] = {
      [](ArgumentWord, A, uint32_t) -> ArgumentWord { return kGoodCardBattery; }},
 };
 
+// The names the system image binds the slot operations by: all but two do
+// nothing.
+const RoutineName kRoutineNames[] = {
+    {"CardSlotSimulated_WaitSignalEnabled", DispatcherCode::kDoNothing},
+    {"CardSlotSimulated_SetWaitSignalEnabled", DispatcherCode::kDoNothing},
+    {"CardSlotSimulated_ResetCard", HostRoutineCode(kCardSlotSimulatedResetCardRoutine)},
+    {"CardSlotSimulated_SlotBatteryState", HostRoutineCode(kCardSlotSimulatedSlotBatteryStateRoutine)},
+    {"CardSlotSimulated_CommonSpeed", DispatcherCode::kDoNothing},
+    {"CardSlotSimulated_SetCommonSpeed", DispatcherCode::kDoNothing},
+    {"CardSlotSimulated_AttributeIOSpeed", DispatcherCode::kDoNothing},
+    {"CardSlotSimulated_SetAttributeIOSpeed", DispatcherCode::kDoNothing},
+    {"CardSlotSimulated_CardLoByteMode", DispatcherCode::kDoNothing},
+    {"CardSlotSimulated_SetCardLoByteMode", DispatcherCode::kDoNothing},
+    {"CardSlotSimulated_CardHiByteMode", DispatcherCode::kDoNothing},
+    {"CardSlotSimulated_SetCardHiByteMode", DispatcherCode::kDoNothing},
+    {"CardSlotSimulated_PowerOnSetupSlot", DispatcherCode::kDoNothing},
+};
+
 }  // namespace
 
-void EnterCardSlotSimulatedRoutines() { RegisterSystemRoutines(kRoutines); }
+void EnterCardSlotSimulatedRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -153,6 +153,34 @@ void ObjectRangeList_RemoveObjectRange(RAMReference self, RAMReference first) {
   }
 }
 
+void ObjectRangeList_Remove(RAMReference self, RAMReference object) {
+  for (uint32_t i = 1, runs = Runs(self); i <= runs; ++i) {
+    Run run = RunAt(self, i);
+    uint64_t offset = uint64_t(object.Value()) - run.first.Value();
+    if (object.Value() < run.first.Value() || offset % kLocatorStride != 0 || offset / kLocatorStride >= run.length)
+      continue;
+    uint32_t k = uint32_t(offset / kLocatorStride);
+    if (run.length == 1) {
+      Send(Objects(self), kRemoveAtOperation, Arguments(i));
+      Send(Ranges(self), kRemoveAtOperation, Arguments(i));
+      if (IsFlagged(self)) Send(Flags(self), kRemoveAtOperation, Arguments(i));
+    } else if (k == 0) {
+      Send(Objects(self), kReplaceAtOperation, Arguments(i, ElementOf(run, 1).Value()));
+      Send(Ranges(self), kReplaceIntegerAtOperation, Arguments(i, run.length - 1));
+    } else if (k == run.length - 1) {
+      Send(Ranges(self), kReplaceIntegerAtOperation, Arguments(i, run.length - 1));
+    } else {
+      // The run splits around the element; the part after it keeps the
+      // run's flags.
+      Send(Ranges(self), kReplaceIntegerAtOperation, Arguments(i, k));
+      Send(Objects(self), kAddAtOperation, Arguments(i + 1, ElementOf(run, k + 1).Value()));
+      Send(Ranges(self), kAddIntegerAtOperation, Arguments(i + 1, run.length - k - 1));
+      if (IsFlagged(self)) Send(Flags(self), kAddIntegerAtOperation, Arguments(i + 1, FlagsAt(self, i)));
+    }
+    return;
+  }
+}
+
 void ObjectRangeListWithFlags_AddRangeWithFlagsLast(RAMReference self, RAMReference first, uint32_t length,
                                                     uint32_t flags) {
   AddRun(self, first, length);
@@ -251,6 +279,37 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+// Remove has no slot of the lists' own block (provisional code word).
+constexpr CodeWord kObjectRangeListRemoveCode = SystemCode(7400);
+
+const RoutineName kRoutineNames[] = {
+    {"ObjectRangeList_Count", ObjectRangeListCode(kObjectRangeListCountSlot)},
+    {"ObjectRangeList_At", ObjectRangeListCode(kObjectRangeListAtSlot)},
+    {"ObjectRangeList_Each", ObjectRangeListCode(kObjectRangeListEachSlot)},
+    {"ObjectRangeList_Init", ObjectRangeListCode(kObjectRangeListInitSlot)},
+    {"ObjectRangeList_AddOneLast", ObjectRangeListCode(kObjectRangeListAddOneLastSlot)},
+    {"ObjectRangeList_EachObjectRange", ObjectRangeListCode(kObjectRangeListEachObjectRangeSlot)},
+    {"ObjectRangeList_AddRangeLast", ObjectRangeListCode(kObjectRangeListAddRangeLastSlot)},
+    {"ObjectRangeList_RangeCount", ObjectRangeListCode(kObjectRangeListRangeCountSlot)},
+    {"ObjectRangeList_RemoveObjectRange", ObjectRangeListCode(kObjectRangeListRemoveObjectRangeSlot)},
+    {"ObjectRangeList_Remove", kObjectRangeListRemoveCode},
+    {"ObjectRangeListWithFlags_EachObjectRangeWithFlags",
+     ObjectRangeListCode(kObjectRangeListWithFlagsEachObjectRangeWithFlagsSlot)},
+    {"ObjectRangeListWithFlags_AddRangeWithFlagsLast",
+     ObjectRangeListCode(kObjectRangeListWithFlagsAddRangeWithFlagsLastSlot)},
+    {"ObjectRangeListWithFlags_EachWithFlags", ObjectRangeListCode(kObjectRangeListWithFlagsEachWithFlagsSlot)},
+    {"ObjectRangeListWithFlags_AddOneWithFlagsLast",
+     ObjectRangeListCode(kObjectRangeListWithFlagsAddOneWithFlagsLastSlot)},
+};
+
 }  // namespace
 
-void InstallObjectRangeListRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallObjectRangeListRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  NativeCodeTable::RegisterSystemRoutine(kObjectRangeListRemoveCode, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+    ObjectRangeList_Remove(Ref(s), Ref(a.words[0]));
+    return 0;
+  });
+  RegisterRoutineNames(kRoutineNames);
+}

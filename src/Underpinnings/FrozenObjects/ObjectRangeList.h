@@ -72,6 +72,11 @@ uint32_t ObjectRangeList_EachObjectRange(RAMReference self, ObjectRangeFunction 
 // lists; a flagged list's flags are left as they are).
 void ObjectRangeList_RemoveObjectRange(RAMReference self, RAMReference first);
 
+// Removes one element (the first run holding it): its run shrinks, or
+// splits in two around it, the part after it keeping the run's flags; a
+// run of one goes. A reference the list does not hold changes nothing.
+void ObjectRangeList_Remove(RAMReference self, RAMReference object);
+
 void ObjectRangeListWithFlags_AddRangeWithFlagsLast(RAMReference self, RAMReference first, uint32_t length,
                                                     uint32_t flags);
 void ObjectRangeListWithFlags_AddOneWithFlagsLast(RAMReference self, RAMReference object, uint32_t flags);

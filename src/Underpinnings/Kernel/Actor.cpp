@@ -515,6 +515,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Actor_Suspend", SystemRoutineCode::ActorCode(18)},
     {"Actor_DestroyActor", SystemRoutineCode::ActorCode(19)},
     {"Actor_IndexicalForActor", SystemRoutineCode::ActorCode(20)},
+    {"Actor_Main", DispatcherCode::kDoNothing},
     {"Actor_Finalize", SystemRoutineCode::ActorCode(21)},
     {"Actor_Init", SystemRoutineCode::ActorCode(22)},
     {"Actor_ReinitializeClass", SystemRoutineCode::ActorCode(23)},

@@ -40,6 +40,8 @@ const Routine kRoutines[] = {
 // The names the system image binds these routines by.
 const RoutineName kRoutineNames[] = {
     {"Buffer_PurgeableOwner", BufferCode(0)},
+    {"Buffer_InitialExtraSize", BufferCode(1)},
+    {"Buffer_NewBufferNear", BufferCode(2)},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 namespace {
 
 using namespace hash_table_detail;
+using namespace SystemRoutineCode;
 
 ArgumentWord Read(ArgumentWord s, A a, uint32_t) {
   RAMReference side = Renumberables(Ref(s));
@@ -27,6 +28,13 @@ ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
                                Arguments(index, HostWord(entry + 4)));
 }
 
+// The names the system image binds these routines by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"ObjectKeyHashTable_ComputeHashFromKey", HashTableCode(kObjectKeyHashTableComputeHashFromKeySlot)},
+    {"ObjectKeyHashTable_ReadHashEntryAt", HashTableCode(kObjectKeyHashTableReadHashEntryAtSlot)},
+    {"ObjectKeyHashTable_WriteHashEntryAt", HashTableCode(kObjectKeyHashTableWriteHashEntryAtSlot)},
+};
+
 }  // namespace
 
 void InstallObjectKeyHashTableRoutines() {
@@ -37,4 +45,5 @@ void InstallObjectKeyHashTableRoutines() {
                                          });
   NativeCodeTable::RegisterSystemRoutine(HashTableCode(kObjectKeyHashTableReadHashEntryAtSlot), &Read);
   NativeCodeTable::RegisterSystemRoutine(HashTableCode(kObjectKeyHashTableWriteHashEntryAtSlot), &Write);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -15,6 +15,17 @@ void RenumberableKeyHashTable_FinishRenumbering(RAMReference self) {
   if (!failure.IsNil()) Fail(failure);
 }
 
+namespace {
+
+using namespace SystemRoutineCode;
+
+// The name the system image binds the routine by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"RenumberableKeyHashTable_FinishRenumbering", HashTableCode(kRenumberableKeyHashTableFinishRenumberingSlot)},
+};
+
+}  // namespace
+
 void InstallRenumberableKeyHashTableRoutines() {
   using namespace SystemRoutineCode;
   NativeCodeTable::RegisterSystemRoutine(HashTableCode(kRenumberableKeyHashTableFinishRenumberingSlot),
@@ -22,4 +33,5 @@ void InstallRenumberableKeyHashTableRoutines() {
                                            RenumberableKeyHashTable_FinishRenumbering(RAMReference(uint32_t(s)));
                                            return 0;
                                          });
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -250,6 +250,9 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Timer_AddTimerNow", SystemRoutineCode::TimerCode(13)},
     {"Timer_StopTimerNow", SystemRoutineCode::TimerCode(14)},
     {"Timer_NowHighLow", SystemRoutineCode::TimerCode(15)},
+    // What every object that wants power events does by default: nothing.
+    {"WantsPowerEvents_PoweringUp", DispatcherCode::kDoNothing},
+    {"WantsPowerEvents_PoweringDown", DispatcherCode::kDoNothing},
     {"RTCRolloverWatcher_PoweringUp", SystemRoutineCode::TimerCode(20)},
     {"RTCRolloverWatcher_PoweringDown", SystemRoutineCode::TimerCode(21)},
     {"RTCRolloverWatcher_WakeUp", SystemRoutineCode::TimerCode(22)},

@@ -227,4 +227,11 @@ void InstallMonkeyRoutines() {
        }},
   };
   native_routine_table::RegisterSystemRoutines(routines);
+  // The names the system image binds these routines by.
+  static const native_routine_table::RoutineName names[] = {
+      {"Monkey_CreateMonkey", kCreateMonkey}, {"Monkey_Main", kMonkeyMain},
+      {"Monkey_PoweringDown", kMonkeyPoweringDown}, {"Monkey_Init", kMonkeyInit},
+      {"Monkey_ResetClass", kMonkeyResetClass},
+  };
+  native_routine_table::RegisterRoutineNames(names);
 }

@@ -248,6 +248,9 @@ void InstallQualityRoutines() {
       {"Quality_GetFrontWindow", test_tool_codes::kGetFrontWindow},
       {"Quality_HideInfoWindows", test_tool_codes::kHideInfoWindows},
       {"Quality_QueryObject", test_tool_codes::kQueryObject},
+      {"Monkey_CountSubviews", test_tool_codes::kCountSubviews},
+      {"InputEditStamp_CanBeSwallowed", test_tool_codes::kInputEditStampAnswersFalse},
+      {"InputEditStamp_CanChangeContainers", test_tool_codes::kInputEditStampAnswersFalse},
   };
   native_routine_table::RegisterRoutineNames(names);
 }

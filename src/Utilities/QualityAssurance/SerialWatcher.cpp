@@ -639,4 +639,11 @@ void InstallSerialWatcherRoutines() {
        }},
   };
   native_routine_table::RegisterSystemRoutines(routines);
+  // The names the system image binds these routines by.
+  static const native_routine_table::RoutineName names[] = {
+      {"SerialWatcher_CreateSerialWatcher", kCreateSerialWatcher}, {"SerialWatcher_Main", kSerialWatcherMain},
+      {"SerialWatcher_PoweringDown", kSerialWatcherPoweringDown}, {"SerialWatcher_Init", kSerialWatcherInit},
+      {"SerialWatcher_ResetClass", kSerialWatcherResetClass},
+  };
+  native_routine_table::RegisterRoutineNames(names);
 }

@@ -334,8 +334,9 @@ constexpr uint32_t kFullBootShards = 16;
 enum class BootStart { kRestart, kPowerOn };
 
 class FullBootPowerLossTest : public CoreRunsItsMainLoopTest,
-                              public ::testing::WithParamInterface<std::tuple<BootStart, uint32_t>> {
+                              public ::testing::WithParamInterface<std::tuple<BootImage, BootStart, uint32_t>> {
  protected:
+  FullBootPowerLossTest() : CoreRunsItsMainLoopTest(std::get<0>(GetParam())) {}
   // The board as the boot starts: a booted system's RAM kept, or cleared.
   void Start(BootStart start, const RAMImage& booted) {
     if (start == BootStart::kPowerOn) {
@@ -352,7 +353,7 @@ class FullBootPowerLossTest : public CoreRunsItsMainLoopTest,
 };
 
 TEST_P(FullBootPowerLossTest, ABootCutAtAnyStoreComesBackToTheLoop) {
-  const auto [start, shard] = GetParam();
+  const auto [start, shard] = std::make_tuple(std::get<1>(GetParam()), std::get<2>(GetParam()));
   harness.PowerOn();
   RunUntilEveryActorWaits();
   ExpectBootedAndWaiting("first boot");
@@ -390,20 +391,28 @@ TEST_P(FullBootPowerLossTest, ABootCutAtAnyStoreComesBackToTheLoop) {
   RecordProperty("FullBootStores", std::to_string(total));
 }
 
+std::string FullBootShardName(const ::testing::TestParamInfo<std::tuple<BootImage, BootStart, uint32_t>>& info) {
+  return std::string(BootImageName(std::get<0>(info.param))) +
+         (std::get<1>(info.param) == BootStart::kRestart ? "Restart" : "PowerOn") +
+         std::to_string(std::get<2>(info.param));
+}
 INSTANTIATE_TEST_SUITE_P(Shards, FullBootPowerLossTest,
-                         ::testing::Combine(::testing::Values(BootStart::kRestart, BootStart::kPowerOn),
+                         ::testing::Combine(::testing::Values(BootImage::kWritten),
+                                            ::testing::Values(BootStart::kRestart, BootStart::kPowerOn),
                                             ::testing::Range(0u, kFullBootShards)),
-                         [](const ::testing::TestParamInfo<std::tuple<BootStart, uint32_t>>& info) {
-                           return std::string(std::get<0>(info.param) == BootStart::kRestart ? "Restart" : "PowerOn") +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+                         FullBootShardName);
+// The linked image from power-on. A restart of it cut at any store does
+// not come back yet: the boot after the cut fails reading the RAM
+// volume's import table and resets again and again.
+INSTANTIATE_TEST_SUITE_P(LinkedShards, FullBootPowerLossTest,
+                         ::testing::Combine(::testing::Values(BootImage::kLinked), ::testing::Values(BootStart::kPowerOn),
+                                            ::testing::Range(0u, kFullBootShards)),
+                         FullBootShardName);
 
 // A cold boot with a package at the start of the card in slot 1 reads it
 // into the internal memory and still comes to its loop. The card slots'
 // layer is not built: the test adds the slot it would to the image's list.
-// The written image only: reading the package flattens through the object
-// range lists, which the linked image does not define yet.
-TEST_F(CoreRunsItsMainLoopTest, AColdBootReadsThePackageAtTheStartOfACardAndComesToTheLoop) {
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, AColdBootReadsThePackageAtTheStartOfACardAndComesToTheLoop) {
   harness.PowerOn();
   OfferCardInSlot(1, {.volumeBase = kNilAddress,
                       .matching = false,

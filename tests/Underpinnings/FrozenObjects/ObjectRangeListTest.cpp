@@ -162,4 +162,44 @@ TEST_F(ObjectRangeListTest, RemovingARunLeavesTheOthersInOrder) {
   EXPECT_EQ(Send(list, kAtOperation, 1), kRunA);
 }
 
+// Removing one element shrinks its run from either end, splits it around
+// a middle element (the part after it keeping the run's flags) or drops a
+// run of one; a reference the list does not hold changes nothing.
+TEST_F(ObjectRangeListTest, RemovingAnElementShrinksOrSplitsItsRun) {
+  struct Case {
+    const char* what;
+    uint32_t removed;
+    Visits runs;  // first, length and flags of each run after it
+  };
+  const Case cases[] = {
+      {"the first of a run", kRunA, {kRunA + 8, 2, 5, kRunC, 1, 7, kRunB, 2, 9}},
+      {"the middle of a run", kRunA + 8, {kRunA, 1, 5, kRunA + 16, 1, 5, kRunC, 1, 7, kRunB, 2, 9}},
+      {"the last of a run", kRunB + 8, {kRunA, 3, 5, kRunC, 1, 7, kRunB, 1, 9}},
+      {"the only one of a run", kRunC, {kRunA, 3, 5, kRunB, 2, 9}},
+      {"past a run's end", kRunA + 24, {kRunA, 3, 5, kRunC, 1, 7, kRunB, 2, 9}},
+      {"between two locators", kRunA + 4, {kRunA, 3, 5, kRunC, 1, 7, kRunB, 2, 9}},
+      {"before every run", kRunA - 8, {kRunA, 3, 5, kRunC, 1, 7, kRunB, 2, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RAMReference list = New(kObjectRangeListWithFlagsClass);
+    Send(list, kAddRangeWithFlagsLastOperation, kRunA, 3, 5);
+    Send(list, kAddOneWithFlagsLastOperation, kRunC, 7);
+    Send(list, kAddRangeWithFlagsLastOperation, kRunB, 2, 9);
+    ObjectRangeList_Remove(list, RAMReference(c.removed));
+    Recorder runs;
+    Send(list, kEachObjectRangeWithFlagsOperation, 0, &RecordFlaggedRun, &runs);
+    EXPECT_EQ(runs.seen, c.runs);
+    uint32_t count = 0;
+    for (size_t i = 1; i < c.runs.size(); i += 3) count += c.runs[i];
+    EXPECT_EQ(Send(list, kCountOperation), count);
+  }
+  // A plain list has no flags to keep in step.
+  RAMReference plain = ThreeAndTwo();
+  ObjectRangeList_Remove(plain, RAMReference(kRunA + 8));
+  Recorder runs;
+  Send(plain, kEachObjectRangeOperation, &RecordRun, &runs);
+  EXPECT_EQ(runs.seen, (Visits{kRunA, 1, kRunA + 16, 1, kRunB, 2}));
+}
+
 }  // namespace

@@ -464,10 +464,16 @@ TEST_P(EitherImageWarmBootTest, AWarmBootTakesMainRAMOverAndFindsEveryKeptObject
   world.harness.PowerOn();
   const BlockCounts afterColdBoot = CountBlocks();
   const auto coldExports = SystemNumberingExports();
-  // Only the linked image exports its numbering interfaces; of those the
-  // class numbers are the ones the package defines, so only they stay as
-  // an export (the others' tentative entries go for want of components).
-  EXPECT_EQ(std::get<0>(coldExports[0]), GetParam() == BootImage::kLinked ? dsExport : dsNone);
+  // Only the linked image exports its numbering interfaces, and each stays
+  // an export from the first number on: the System package's ranges cover
+  // every number its interfaces hand out, below its lowest operation too.
+  for (const auto& [state, quantity, firstNumber] : coldExports) {
+    EXPECT_EQ(state, GetParam() == BootImage::kLinked ? dsExport : dsNone);
+    if (GetParam() == BootImage::kLinked) {
+      EXPECT_EQ(firstNumber, 1u);
+      EXPECT_GT(quantity, 0u);
+    }
+  }
   const std::vector<BootWorld::StageCall> coldStages = BootWorld::Stages();
 
   // Kept lists naming each other, a transient list and a native block.

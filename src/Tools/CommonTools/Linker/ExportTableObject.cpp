@@ -8,6 +8,7 @@
 #include "Tools/CommonTools/Linker/CliqueNameTableObject.h"
 #include "Tools/CommonTools/Linker/LinkedIndexical.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
+#include "Tools/CommonTools/Linker/NumberAssignment.h"
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/Crc32.h"
@@ -33,15 +34,6 @@ void emitBigEndianWord(ByteWeb& web, uint32_t value) {
   web.setBigEndian(1);
   web.emitWord(value);
   web.setBigEndian(order);
-}
-
-// The first number of a member list's range: its first member's, counting
-// back over empty slots before it.
-template <class T>
-uint32_t firstNumberOf(const List<T*>& members) {
-  for (uint32_t slot = 1; slot <= members.count(); ++slot)
-    if (T* member = members.at(slot)) return member->getNumber() - (slot - 1);
-  return 0;
 }
 
 template <class T>

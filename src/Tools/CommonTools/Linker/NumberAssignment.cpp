@@ -95,6 +95,29 @@ void numberOperations(LinkedPackage& package, LinkerSegment& segment) {
   }
 }
 
+// Widens the range by every number of the list's slots. The export table
+// names an interface's range from its first slot, and activating the
+// package renumbers each export through the package's ranges: a first
+// slot below the lowest number the package declares would find no number
+// and the export would be dropped.
+template <class T>
+void widenBySlots(NumberRange& range, const List<T*>& members) {
+  uint32_t first = firstNumberOf(members);
+  if (first == 0) return;
+  range.widen(first);
+  range.widen(first + members.count() - 1);
+}
+
+void widenByOwnInterfaces(LinkedPackage& package) {
+  forEachItem(package.entries, [&](PackageEntry* link) {
+    InterfaceDescriptor* interface = link->interface;
+    if (link->imports() || !interface) return;
+    widenBySlots(package.operationRange, interface->operations);
+    widenBySlots(package.classOperationRange, interface->classOperations);
+    widenBySlots(package.intrinsicRange, interface->intrinsics);
+  });
+}
+
 }  // namespace
 
 void assignInterfaceNumbers(PackageEntry& link, LinkerSegment& segment) {
@@ -140,6 +163,7 @@ void numberPackage(LinkedPackage& package, LinkerSegment& segment) {
   });
   numberClasses(package, segment);
   numberOperations(package, segment);
+  widenByOwnInterfaces(package);
   forEachItem(package.entries, [&](PackageEntry* link) {
     if (link->imports()) assignInterfaceNumbers(*link, segment);
   });

@@ -205,6 +205,31 @@ TEST_P(InterfaceNumbering, AHardCodedNumberAfterAnUnnumberedFirstStopsTheInterfa
 INSTANTIATE_TEST_SUITE_P(Kinds, InterfaceNumbering, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.testName); });
 
+// A package's operation, class-operation and intrinsic ranges reach from
+// the first slot of each interface it defines to the last, empty slots
+// included: the export table names the interface from its first slot, and
+// activating the package renumbers that number through these ranges. The
+// lowest declared number (503 here) would leave the export without one.
+// (The class range comes from the package's classes.)
+class OwnInterfaceRanges : public InterfaceNumbering {};
+
+TEST_P(OwnInterfaceRanges, APackagesRangesTakeInEverySlotOfItsOwnInterfaces) {
+  Counter() = 600;
+  Interface("Fixed", {kEmpty, kEmpty, 503, kEmpty, 505});
+  package.entries.append(links.back().release());
+  testsupport::OutputCapture capture;
+  numberPackage(package, segment);
+  const NumberRange& range = GetParam().kind == Kind::operations        ? package.operationRange
+                             : GetParam().kind == Kind::classOperations ? package.classOperationRange
+                                                                        : package.intrinsicRange;
+  EXPECT_EQ(range.first, 501u);
+  EXPECT_EQ(range.last, 505u);
+  EXPECT_EQ(capture.text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OwnInterfaceRanges, ::testing::ValuesIn(kKinds + 1, kKinds + 4),
+                         [](const auto& info) { return std::string(info.param.testName); });
+
 TEST(ImportedInterfaceNumbering, IndexicalsAreNumberedOnlyForImportsAndNotInTheSystemImage) {
   LinkerSegment segment;
   LinkedPackage package("Mail");

@@ -1,0 +1,159 @@
+// Each class the build links into System.o against its row of the class
+// registry the written image is made from: the class is there under its
+// number, it has the row's ancestors, and its own method lists hold the
+// row's operation and class-operation numbers and no others. Every
+// difference is listed; the ones known and accepted are listed below with
+// their reasons, so that a new difference (or an accepted one that went
+// away) fails the test by name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "BootWorld.h"
+
+namespace {
+
+using Numbers = std::set<uint32_t>;
+
+std::string Listed(const Numbers& numbers, bool hex) {
+  std::string text;
+  for (uint32_t n : numbers) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, hex ? "0x%x" : "%u", n);
+    text += (text.empty() ? "" : " ") + std::string(buffer);
+  }
+  return text;
+}
+
+Numbers Minus(const Numbers& a, const Numbers& b) {
+  Numbers rest;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(rest, rest.end()));
+  return rest;
+}
+
+// The numbers of a class object's own method list at the offset.
+Numbers MethodNumbers(const ClassObject& classObject, uint32_t offset) {
+  Numbers numbers;
+  Address list = classObject.MethodListAt(offset);
+  if (list.IsNil()) return numbers;
+  MethodData data(list);
+  for (uint32_t i = 0; i < data.NumMethods(); ++i) numbers.insert(MethodEntry::Load(data.Entry(i)).Number());
+  return numbers;
+}
+
+Numbers Ancestors(const ClassObject& classObject, ClassNumber self) {
+  Numbers numbers;
+  uint32_t offset = classObject.ImplementationSuperOffset();
+  for (uint32_t i = 0, n = classObject.SuperclassCount(offset); i < n; ++i)
+    numbers.insert(classObject.SuperclassAt(offset, i).Value());
+  numbers.erase(self.Value());
+  return numbers;
+}
+
+template <class Methods>
+Numbers RowNumbers(const Methods& methods) {
+  Numbers numbers;
+  for (const SystemMethod& method : methods) numbers.insert(method.number);
+  return numbers;
+}
+
+// One line per difference of one class: "<name>: <what>".
+std::vector<std::string> Differences(const SystemClass& row) {
+  std::vector<std::string> lines;
+  const std::string name = row.name;
+  if (ClassListEntry(row.number).IsNil()) return {name + ": not in the linked image"};
+  const ClassObject compiled = ClassPointerFromClassList(row.number);
+  const auto compare = [&](const char* what, const Numbers& inRow, const Numbers& linked, bool hex) {
+    if (Numbers only = Minus(inRow, linked); !only.empty())
+      lines.push_back(name + ": " + what + " only in the row: " + Listed(only, hex));
+    if (Numbers only = Minus(linked, inRow); !only.empty())
+      lines.push_back(name + ": " + what + " only in the image: " + Listed(only, hex));
+  };
+  Numbers rowAncestors(row.precedence.begin(), row.precedence.end());
+  rowAncestors.erase(row.number.Value());
+  compare("ancestors", rowAncestors, Ancestors(compiled, row.number), false);
+  compare("operations", RowNumbers(row.operations), MethodNumbers(compiled, compiled.ObjectMethodOffset()), true);
+  compare("class operations", RowNumbers(row.classOperations), MethodNumbers(compiled, compiled.ClassMethodOffset()),
+          true);
+  return lines;
+}
+
+// Ancestors are compared as sets: the compiled precedence lists follow the
+// depth-first order, which differs from the rows' and which the boot does
+// not depend on.
+struct Accepted {
+  const char* difference;
+  const char* reason;
+};
+constexpr const char* kMixinList = "a mixin's compiled list names the mixin alone, not Object (or its own mixins)";
+const Accepted kAccepted[] = {
+    {"Object: operations only in the image: 0x10db", "Reinitialize is declared by the root class (it does nothing)"},
+    {"Actor: operations only in the image: 0x3e4",
+     "Main is declared by Actor (doing nothing), so that every kind of actor can have its own"},
+    {"HasCount: ancestors only in the row: 1", kMixinList},
+    {"HasIterator: ancestors only in the row: 1", kMixinList},
+    {"HasIndexing: ancestors only in the row: 1 65", kMixinList},
+    {"SortedList: ancestors only in the row: 1", kMixinList},
+    {"HasSortKeys: ancestors only in the row: 1", kMixinList},
+    {"AcceptsTyping: ancestors only in the row: 1", kMixinList},
+    {"RenumberingSensitive: ancestors only in the row: 1", kMixinList},
+    {"CanPreventReboot: ancestors only in the row: 1", kMixinList},
+    {"CanInstallSelf: ancestors only in the row: 1", kMixinList},
+    {"PrivateHandlesGenerationsItself: ancestors only in the row: 1", kMixinList},
+    {"HasReinitialize: ancestors only in the row: 1", kMixinList},
+    {"WantsPowerEvents: ancestors only in the row: 1", kMixinList},
+    {"InputQueueMonitor: not in the linked image",
+     "no definition file: its recording operations are the input queue's, which no common ancestor declares"},
+    {"MemoryStream: not in the linked image",
+     "no definition file: Read and Write are SharedBuffer's, and the streams' own classes have none yet"},
+    {"DynamicObjectNameDictionary: operations only in the row: 0x103b",
+     "Clear is declared by FixedList; the dictionary has no ancestor in common with it that could declare it"},
+    {"TextHeap: operations only in the row: 0x103b", "Clear is declared by FixedList, which TextHeap does not inherit"},
+    {"Cache: operations only in the row: 0x103b", "Clear is declared by FixedList, which Cache does not inherit"},
+    {"ObjectRangeList: ancestors only in the image: 65",
+     "HasIndexing mixes in HasIterator, which declares Each; the row leaves it out"},
+    {"ObjectRangeListWithFlags: ancestors only in the image: 65",
+     "HasIndexing mixes in HasIterator, which declares Each; the row leaves it out"},
+    {"ObjectRangeList: operations only in the image: 0x14",
+     "HasIndexing declares Remove without a method, so the linked class answers it itself"},
+    {"BlockCluster: operations only in the row: 0x2e3 0x335",
+     "the class compiler writes no getters of single bits of a field"},
+    {"System: operations only in the row: 0x80c 0x80d 0x8e7 0x8e8",
+     "OutOfMemory and LowOnMemory are declared by MemoryDevice, with which System shares no ancestor"},
+    {"WantsPowerEvents: operations only in the image: 0xa69 0xa6a",
+     "PoweringUp and PoweringDown do nothing unless a class that wants power events overrides them"},
+    {"SystemLocale: operations only in the row: 0xdea", "LocaleCode is declared by SystemNumberFormatter"},
+    {"SimpleObjectDictionary: operations only in the row: 0x352 0xa90",
+     "AddToDictionary and GetFromDictionary are Dictionary's"},
+    {"SharedBuffer: operations only in the row: 0x48e",
+     "ReleaseAndFail is the semaphores' operation, which no common ancestor declares"},
+    {"InputEditStamp: ancestors only in the row: 38", "the stamp it is one of has no definition yet"},
+};
+
+TEST(CompiledClassesTest, EveryLinkedClassAgreesWithItsRowButForTheAcceptedDifferences) {
+  BootWorld world(BootImage::kLinked);
+  world.harness.PowerOn();
+  std::set<std::string> expected;
+  for (const Accepted& accepted : kAccepted) expected.insert(accepted.difference);
+  std::set<std::string> found;
+  for (const SystemClass& row : SystemClasses())
+    for (std::string& line : Differences(row)) found.insert(std::move(line));
+  std::string unexpected, gone;
+  for (const std::string& line : found)
+    if (!expected.contains(line)) unexpected += line + "\n";
+  for (const std::string& line : expected)
+    if (!found.contains(line)) gone += line + "\n";
+  EXPECT_EQ(unexpected, "") << "differences nobody accepted";
+  EXPECT_EQ(gone, "") << "accepted differences that are gone: take them out of the list";
+}
+
+}  // namespace
