@@ -6,6 +6,7 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/Time.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -131,6 +132,7 @@ void PrepareSimulatedDevice() {
   InstallProtectionServerRoutines();
   InstallHiBootRoutines();
   InstallDateTimeRoutines();
+  InstallTimeRoutines();
   EnterSceneRoutines();
   EnterToolRoutines();
   EnterAnnouncementRoutines();
