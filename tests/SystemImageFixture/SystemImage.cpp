@@ -28,6 +28,7 @@ constexpr std::array<SystemImage::Indexical, kBootIndexicalCount> kIndexicals{{
     {"iBootScene", boot_services::kSceneClass},
     {"iStoreroom", boot_services::kSceneClass},
     {"iInstallationQueue", boot_services::kInstallationQueueClass},
+    {"iCurrentTimeDateOffset", SystemImage::kTimeClass},
 }};
 
 // An empty list of strong references: element format 13, count 0.
@@ -39,6 +40,7 @@ uint32_t FixedWords(ClassNumber number) {
   uint32_t words = row == nullptr ? 0 : uint32_t(SystemClassFixedFormat(*row).size());
   if (number == kSystemClass) return std::max(words, SystemFields::fieldWords);
   if (number == SystemImage::kMemoryDeviceClass && row == nullptr) return SystemImage::kMemoryDeviceStandInWords;
+  if (number == SystemImage::kTimeClass && row == nullptr) return SystemImage::kTimeWords;
   return words;
 }
 

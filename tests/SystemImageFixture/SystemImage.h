@@ -29,10 +29,13 @@
 //                          its slots
 //   iBootScene, iStoreroom scenes (class 277, no fields)
 //   iInstallationQueue     the installation queue (class 1138), empty
+//   iCurrentTimeDateOffset the clock's offset, a Time (class 333) of two
+//                          zero words
 // An object's fixed part has the words its class's registry row gives, and
 // never fewer than its module says it has (System.h); while the registry has
 // no row for the memory devices, each has kMemoryDeviceStandInWords words,
-// room for the roster field the boot sets.
+// room for the roster field the boot sets; the Time, which has no row
+// either, has its two words.
 //
 // The boot finds the image by its symbols (_MulticodeSegment_,
 // _systemROMLocators, _locator_indexical_System_<name>_).
@@ -54,6 +57,8 @@ class SystemImage {
  public:
   static constexpr ClassNumber kMemoryDeviceClass{710};
   static constexpr uint32_t kMemoryDeviceStandInWords = 4;
+  static constexpr ClassNumber kTimeClass{333};
+  static constexpr uint32_t kTimeWords = 2;
 
   struct Indexical {
     const char* name;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/TextServices.h"  // kTextStyleClass
 
 inline constexpr ClassNumber kFontDescriptionClass{536};
 inline constexpr ClassNumber kFontClass{604};
@@ -13,7 +14,6 @@ inline constexpr ClassNumber kCompositeFontClass{719};
 inline constexpr ClassNumber kLargeBitmapFontClass{720};
 inline constexpr ClassNumber kGlyphNumberTableClass{721};
 inline constexpr ClassNumber kBitmapGlyphDataClass{722};
-inline constexpr ClassNumber kTextStyleClass{29};
 
 // Font description.
 inline constexpr OperationNumber kFontSizeOperation{0x1601};             // provisional

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildingBlocks/Text/HasTextMeasuring.h"
 #include "BuildingBlocks/Text/HasTextSections.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -411,62 +412,6 @@ uint32_t FindSimilarText(RAMReference list, RAMReference text) {
   return FindInList(list, text, HasText_IsTextSimilar);
 }
 
-namespace {
-
-// Whether a line may begin (0 no, 1 yes, 2 ideographic) before, or end
-// after, the character.
-uint8_t BreakKindBefore(char16_t c) {
-  switch (c) {
-    case 0x3001: case 0x3002: case 0x003F: case 0xFF1F: case 0x300D:
-      return 0;
-    default:
-      return c < 0x3000 ? 1 : 2;
-  }
-}
-uint8_t BreakKindAfter(char16_t c) {
-  if (c == 0x300C) return 0;
-  return c < 0x3000 ? 1 : 2;
-}
-
-uint32_t HintOnePiece(const char16_t* run, uint32_t n, RAMReference, void* parameter) {
-  auto*& hints = *static_cast<uint8_t**>(parameter);
-  uint8_t previousKind = 1;
-  uint8_t* previous = nullptr;
-  for (uint32_t i = 0; i < n; ++i) {
-    const char16_t c = run[i];
-    uint8_t hint = 0;
-    if (c == 0x20) {
-      hint = 0x31;
-    } else if (c == 0x09) {
-      hint = 0x33;
-    } else if (c == 0x0A) {
-      hint = 0x61;
-    } else {
-      if (previousKind != 0) {
-        const uint8_t k = BreakKindBefore(c);
-        if (k == 0 && previousKind == 2) {
-          if (previous != nullptr && (*previous & 0xF0) == 0x30) *previous = uint8_t((*previous & 0x0B) | 0x10);
-        } else if (k == 2 || previousKind == 2) {
-          if (previous != nullptr && (*previous & 0xF0) == 0x10) *previous = uint8_t((*previous & 0x0F) | 0x34);
-          hint = 0x08;
-        }
-      }
-      previousKind = BreakKindAfter(c);
-      hint = uint8_t(hint + (previousKind == 2 ? 0x34 : 0x10));
-    }
-    if (hint & 0x01) previousKind = 2;
-    *hints = hint;
-    previous = hints++;
-  }
-  return 0;
-}
-
-}  // namespace
-
-void TextToHints(RAMReference text, const TextRange* range, uint8_t* hints) {
-  if (hints != nullptr) EachRunInRange(text, range, nilObject, HintOnePiece, &hints);
-}
-
 // ---- Routines --------------------------------------------------------------------------------
 
 namespace {
@@ -756,6 +701,7 @@ std::span<const SystemMethod> HasTextOperations() {
     for (uint32_t i = 0; i < std::size(kMoreOperations); ++i)
       made.push_back({kMoreOperations[i].number.Value(), kNativeMethodKind, text_code_words::HasTextEditingCode(i)});
     for (const SystemMethod& m : HasTextSectionOperations()) made.push_back(m);
+    for (const SystemMethod& m : HasTextMeasuringOperations()) made.push_back(m);
     std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
     return made;
   }();
@@ -774,6 +720,7 @@ void InstallHasTextRoutines() {
   for (uint32_t i = 0; i < std::size(kMoreIntrinsicRoutines); ++i)
     NativeCodeTable::RegisterSystemRoutine(text_code_words::HasTextLiteralCode(i), kMoreIntrinsicRoutines[i]);
   InstallHasTextSectionRoutines();
+  InstallHasTextMeasuringRoutines();
 }
 
 void AccumulateTextCRC(RAMReference text, uint32_t& crc) {

@@ -132,8 +132,6 @@ bool HasNonRomanCharacters(RAMReference text);
 // text, or 0.
 uint32_t FindIdenticalText(RAMReference list, RAMReference text);
 uint32_t FindSimilarText(RAMReference list, RAMReference text);
-// The line-break hints, one byte per character of the range.
-void TextToHints(RAMReference text, const TextRange* range, uint8_t* hints);
 bool IsTextIdentical(RAMReference a, RAMReference b);
 bool FindCharacter(RAMReference text, char16_t character, const TextRange* range, TextRange* found);
 

@@ -32,7 +32,6 @@ inline constexpr uint32_t kMaxCharactersFormat2 = 127;
 inline constexpr uint32_t kFormat2ExtraSize = 256;
 // The style list's class-specific bits: no character is in style 0.
 inline constexpr uint32_t kDefaultStyleUnused = 8;
-inline constexpr ClassNumber kTextStyleClass{29};
 
 // The style that means "the style in effect where the characters go"
 // (bound by the system image; nil until then).

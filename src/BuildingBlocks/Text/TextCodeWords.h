@@ -21,6 +21,8 @@ constexpr CodeWord CharacterCode(uint32_t slot) { return SystemCode(3640) + slot
 constexpr CodeWord HasTextSectionCode(uint32_t slot) { return SystemCode(6200) + slot; }
 constexpr CodeWord HasTextEditingCode(uint32_t slot) { return SystemCode(6220) + slot; }
 constexpr CodeWord HasTextLiteralCode(uint32_t slot) { return SystemCode(6270) + slot; }
+// HasText's measuring and drawing (7750 to 7759).
+constexpr CodeWord HasTextMeasuringCode(uint32_t slot) { return SystemCode(7750) + slot; }
 // MappedText's operations (6280 to 6286) and HasURL's (6287 to 6288).
 constexpr CodeWord MappedTextCode(uint32_t slot) { return SystemCode(6280) + slot; }
 constexpr CodeWord HasURLCode(uint32_t slot) { return SystemCode(6287) + slot; }

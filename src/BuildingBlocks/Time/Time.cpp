@@ -89,7 +89,15 @@ std::span<const SystemMethod> TimeOperations() {
   return entries;
 }
 
+namespace {
+// The system image's methods of Time are bound by these names.
+constexpr const char* kRoutineNames[kOperationCount] = {"Time_Milliseconds", "Time_SetMilliseconds", "Time_Days",
+                                                       "Time_SetDays",      "Time_SetToNow",        "Time_Order"};
+}  // namespace
+
 void InstallTimeRoutines() {
-  for (uint32_t i = 0; i < kOperationCount; ++i)
+  for (uint32_t i = 0; i < kOperationCount; ++i) {
     NativeCodeTable::RegisterSystemRoutine(time_code_words::TimeCode(i), kOperations[i].routine);
+    NativeCodeTable::RegisterRoutineName(kRoutineNames[i], time_code_words::TimeCode(i));
+  }
 }

@@ -9,6 +9,7 @@
 #include "BuildingBlocks/Fonts/FillText.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/Time.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -134,6 +135,7 @@ void PrepareSimulatedDevice() {
   InstallProtectionServerRoutines();
   InstallHiBootRoutines();
   InstallDateTimeRoutines();
+  InstallTimeRoutines();
   EnterSceneRoutines();
   EnterToolRoutines();
   EnterAnnouncementRoutines();

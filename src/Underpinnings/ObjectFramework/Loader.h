@@ -244,6 +244,7 @@ enum BootIndexical : uint32_t {
   kBootSceneIndexical,             // ..._iBootScene_
   kStoreroomIndexical,             // ..._iStoreroom_
   kInstallationQueueIndexical,     // ..._iInstallationQueue_
+  kCurrentTimeDateOffsetIndexical,  // ..._iCurrentTimeDateOffset_: the clock's offset
   kBootIndexicalCount,
 };
 struct SystemImageSymbols {

@@ -66,6 +66,7 @@ const char* const kBootIndexicalNames[kBootIndexicalCount] = {
     "iCannotAllocateMemory", "iInternalMemory", "iInternalROMMemory", "iStorageCards",
     "iNewItemsGoHere",       "iSystem",         "iInputQueue",        "iCurrentScene",
     "iCardSlots",            "iBootScene",      "iStoreroom",         "iInstallationQueue",
+    "iCurrentTimeDateOffset",
 };
 
 std::optional<SystemImageSymbols> SystemImageSymbolsAt(Address base, const std::map<std::string, uint32_t>& symbols) {
@@ -156,6 +157,7 @@ void CheckEntry(Address mainRAM, uint32_t mainRAMSize) {
 RAMReference* const kIndexicalGlobals[kBootIndexicalCount] = {
     &iCannotAllocateMemory, &iInternalMemory, &iInternalROMMemory, &iStorageCards, &iNewItemsGoHere, &iSystem,
     &iInputQueue,           &iCurrentScene,   &iCardSlots,         &iBootScene,    &iStoreroom,      &iInstallationQueue,
+    &iCurrentTimeDateOffset,
 };
 
 // The running references of the image's indexicals, through the RAM

@@ -13,6 +13,9 @@ inline constexpr OperationNumber kCopyLineOperation{0xfe0};
 inline constexpr OperationNumber kHasCharactersOperation{0xfe7};
 inline constexpr OperationNumber kTextLengthOperation{0x102e};
 inline constexpr IntrinsicNumber kIsTextIdenticalIntrinsic{0x156};
+// The text styles of the text editing layer: texts keep them in their style
+// runs and fonts read them.
+inline constexpr ClassNumber kTextStyleClass{29};
 
 bool TextHasCharacters(RAMReference text);
 uint32_t TextLength(RAMReference text);

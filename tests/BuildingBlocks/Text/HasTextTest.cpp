@@ -3,6 +3,7 @@
 // table run on a short-form and a stream-form text and reached through
 // dispatch as any text holder would be.
 #include "BuildingBlocks/Text/HasText.h"
+#include "BuildingBlocks/Text/HasTextMeasuring.h"
 #include "BuildingBlocks/Text/HasTextSections.h"
 #include "BuildingBlocks/Text/TextContainer.h"
 
@@ -277,7 +278,7 @@ TEST_F(HasTextTest, LineBreakHintsFollowTheBreakClasses) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
       std::vector<uint8_t> hints(c.hints.size() + 1, 0xEE);
-      TextToHints(Make(c.text, stream), nullptr, hints.data());
+      TextToWidths(Make(c.text, stream), nullptr, nilObject, nullptr, hints.data());
       EXPECT_EQ(std::vector<uint8_t>(hints.begin(), hints.end() - 1), c.hints);
       EXPECT_EQ(hints.back(), 0xEE);
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,81 +21,110 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 
+// The text classes entered into a world (TextStyle as a bare class unless
+// the world has its own), and the objects texts need made in its current
+// cluster; worlds of other layers that also hold texts use these.
+namespace text_world {
+
+inline void DefineTranscoderClass(ClusterWorld& world, ClassNumber number, std::span<const SystemMethod> own,
+                                  uint32_t words) {
+  std::vector<MethodEntry> operations;
+  for (const SystemMethod& m : own) operations.push_back(m.Entry());
+  for (const SystemMethod& m : TranscoderClassOperations())
+    if (std::none_of(own.begin(), own.end(), [&](const SystemMethod& o) { return o.number == m.number; }))
+      operations.push_back(m.Entry());
+  std::sort(operations.begin(), operations.end(),
+            [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
+  world.classes.DefineClass(number, {.precedence = {1}, .operations = operations});
+  world.SetFixedWords(number, words);
+}
+
+inline void DefineTextClasses(ClusterWorld& world, bool withTextStyle = true) {
+  InstallTextRoutines();
+  InstallTranscoderRoutines();
+  EnterTextIntrinsics(IntrinsicList());
+  std::vector<MethodEntry> operations;
+  for (const SystemMethod& m : TextClassOperations()) operations.push_back(m.Entry());
+  world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = operations});
+  world.SetFixedWords(kTextClass, 0);
+  if (withTextStyle) {
+    world.classes.DefineClass(kTextStyleClass, {.precedence = {1}});
+    world.SetFixedWords(kTextStyleClass, 1);
+  }
+  DefineTranscoderClass(world, kSystemTranscoderClass, SystemTranscoderClassOperations(), kSystemTranscoderWords);
+  DefineTranscoderClass(world, kCompositeTranscoderClass, CompositeTranscoderClassOperations(),
+                        kCompositeTranscoderWords);
+  std::vector<MethodEntry> converter;
+  for (const SystemMethod& m : SystemCaseConverterOperations()) converter.push_back(m.Entry());
+  world.classes.DefineClass(kSystemCaseConverterClass, {.precedence = {1}, .operations = converter});
+  world.SetFixedWords(kSystemCaseConverterClass, kSystemCaseConverterWords);
+}
+
+// Sharing belongs to the object runtime: here a shared copy of a style is
+// the style itself with one more share counted, and destroying a share
+// gives it back.
+inline TransitionVector& RealDestroy() {
+  static TransitionVector destroy;
+  return destroy;
+}
+// The shares texts hold of each style.
+inline std::map<uint32_t, int>& Shares() {
+  static std::map<uint32_t, int> shares;
+  return shares;
+}
+inline void StandInForSharing() {
+  Shares().clear();
+  constexpr CodeWord kCopySharedNear = SystemCode(4090), kDestroy = SystemCode(4091);
+  NativeCodeTable::RegisterSystemRoutine(kCopySharedNear, [](ArgumentWord object, const ArgumentWords&, uint32_t) {
+    ++Shares()[uint32_t(object)];
+    return object;
+  });
+  NativeCodeTable::RegisterSystemRoutine(kDestroy, [](ArgumentWord object, const ArgumentWords& a, uint32_t) {
+    if (auto found = Shares().find(uint32_t(object)); found != Shares().end()) {
+      --found->second;
+      return ArgumentWord(0);
+    }
+    return NativeCodeTable::Call(RealDestroy().code, object, a, RealDestroy().globalPointer);
+  });
+  RealDestroy() = IntrinsicList().Entry(kDestroyIntrinsic.Value());
+  IntrinsicList().SetEntry(kCopySharedNearIntrinsic.Value(), {kCopySharedNear, 0});
+  IntrinsicList().SetEntry(kDestroyIntrinsic.Value(), {kDestroy, 0});
+}
+
+inline void MakeTextObjects() {
+  iMarkSameAsContextConstant = Object_NewTransient(ClassNumber(1), 0);
+  MakeSystemTranscoders();
+  MakeUSCaseConverter();
+  StandInForSharing();
+}
+inline void ForgetTextObjects() {
+  iMarkSameAsContextConstant = iTranscoderList = iFromOrvik8BitTranscoder = nilObject;
+  iDefaultCaseConverter = iUppercaseTable = nilObject;
+  InvalidateChunkCache();
+}
+
+}  // namespace text_world
+
 class TextWorld {
  protected:
   TextWorld() {
-    InstallTextRoutines();
-    InstallTranscoderRoutines();
-    EnterTextIntrinsics(IntrinsicList());
-    std::vector<MethodEntry> operations;
-    for (const SystemMethod& m : TextClassOperations()) operations.push_back(m.Entry());
-    world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = operations});
-    world.SetFixedWords(kTextClass, 0);
-    world.classes.DefineClass(kTextStyleClass, {.precedence = {1}});
-    world.SetFixedWords(kTextStyleClass, 1);
-    DefineTranscoderClass(kSystemTranscoderClass, SystemTranscoderClassOperations(), kSystemTranscoderWords);
-    DefineTranscoderClass(kCompositeTranscoderClass, CompositeTranscoderClassOperations(), kCompositeTranscoderWords);
-    std::vector<MethodEntry> converter;
-    for (const SystemMethod& m : SystemCaseConverterOperations()) converter.push_back(m.Entry());
-    world.classes.DefineClass(kSystemCaseConverterClass, {.precedence = {1}, .operations = converter});
-    world.SetFixedWords(kSystemCaseConverterClass, kSystemCaseConverterWords);
+    text_world::DefineTextClasses(world);
     gCurrentCluster = transientCluster = world.NewCluster();
-    iMarkSameAsContextConstant = Object_NewTransient(ClassNumber(1), 0);
-    MakeSystemTranscoders();
-    MakeUSCaseConverter();
-    StandInForSharing();
+    text_world::MakeTextObjects();
   }
 
-  // Sharing belongs to the object runtime: here a shared copy of a style is
-  // the style itself with one more share counted, and destroying a share
-  // gives it back.
-  static TransitionVector& RealDestroy() {
-    static TransitionVector destroy;
-    return destroy;
-  }
-  static void StandInForSharing() {
-    Shares().clear();
-    constexpr CodeWord kCopySharedNear = SystemCode(4090), kDestroy = SystemCode(4091);
-    NativeCodeTable::RegisterSystemRoutine(kCopySharedNear, [](ArgumentWord object, const ArgumentWords&, uint32_t) {
-      ++Shares()[uint32_t(object)];
-      return object;
-    });
-    NativeCodeTable::RegisterSystemRoutine(kDestroy, [](ArgumentWord object, const ArgumentWords& a, uint32_t) {
-      if (auto found = Shares().find(uint32_t(object)); found != Shares().end()) {
-        --found->second;
-        return ArgumentWord(0);
-      }
-      return NativeCodeTable::Call(RealDestroy().code, object, a, RealDestroy().globalPointer);
-    });
-    RealDestroy() = IntrinsicList().Entry(kDestroyIntrinsic.Value());
-    IntrinsicList().SetEntry(kCopySharedNearIntrinsic.Value(), {kCopySharedNear, 0});
-    IntrinsicList().SetEntry(kDestroyIntrinsic.Value(), {kDestroy, 0});
-  }
-  ~TextWorld() {
-    iMarkSameAsContextConstant = iTranscoderList = iFromOrvik8BitTranscoder = nilObject;
-    iDefaultCaseConverter = iUppercaseTable = nilObject;
-    InvalidateChunkCache();
-  }
+  static TransitionVector& RealDestroy() { return text_world::RealDestroy(); }
+  static void StandInForSharing() { text_world::StandInForSharing(); }
+  ~TextWorld() { text_world::ForgetTextObjects(); }
 
   void DefineTranscoderClass(ClassNumber number, std::span<const SystemMethod> own, uint32_t words) {
-    std::vector<MethodEntry> operations;
-    for (const SystemMethod& m : own) operations.push_back(m.Entry());
-    for (const SystemMethod& m : TranscoderClassOperations())
-      if (std::none_of(own.begin(), own.end(), [&](const SystemMethod& o) { return o.number == m.number; }))
-        operations.push_back(m.Entry());
-    std::sort(operations.begin(), operations.end(),
-              [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
-    world.classes.DefineClass(number, {.precedence = {1}, .operations = operations});
-    world.SetFixedWords(number, words);
+    text_world::DefineTranscoderClass(world, number, own, words);
   }
 
   // A shared style, as texts keep them.
   static RAMReference NewStyle() { return Object_NewTransient(kTextStyleClass, 0); }
   // The shares texts hold of each style.
-  static std::map<uint32_t, int>& Shares() {
-    static std::map<uint32_t, int> shares;
-    return shares;
-  }
+  static std::map<uint32_t, int>& Shares() { return text_world::Shares(); }
 
   static RAMReference Text(const std::u16string& characters) {
     return NewTextFromCharacters(characters.data(), uint32_t(characters.size()));

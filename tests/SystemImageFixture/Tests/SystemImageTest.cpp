@@ -170,7 +170,7 @@ TEST_F(SystemImageTest, EachRunHoldsClassCsBlockAtItsPlace) {
 }
 
 TEST_F(SystemImageTest, TheIndexicalsNameTheirObjectsAndHaveSymbols) {
-  ASSERT_EQ(SystemImage::Indexicals().size(), 12u);
+  ASSERT_EQ(SystemImage::Indexicals().size(), 13u);
   for (const SystemImage::Indexical& indexical : SystemImage::Indexicals()) {
     Address locator = writer().LocatorAddress(image.IndexicalItem(indexical.name));
     EXPECT_EQ(Board::Load32(locator), 0xF5E00000u) << indexical.name;
@@ -202,6 +202,11 @@ TEST_F(SystemImageTest, TheIndexicalsNameTheirObjectsAndHaveSymbols) {
   EXPECT_EQ(Board::Load32(slots + MovableBlock::FromData(slots).LogicalLength() - 4), 0x0D000000u);
   Address queue = writer().BlockAddress(*image.IndexicalObject("iInputQueue"));
   EXPECT_EQ(MovableBlock::FromData(queue).LogicalLength(), 8u);
+  // The clock's offset starts at zero.
+  Address offset = writer().BlockAddress(*image.IndexicalObject("iCurrentTimeDateOffset"));
+  ASSERT_EQ(MovableBlock::FromData(offset).LogicalLength(), 8u);
+  EXPECT_EQ(Board::Load32(offset), 0u);
+  EXPECT_EQ(Board::Load32(offset + 4), 0u);
 }
 
 TEST_F(SystemImageTest, TheImageSymbolsAndItsWindow) {

@@ -292,7 +292,8 @@ TEST(LinkedImageBootTest, EveryBootIndexicalNamesAnObjectOfTheWrittenImagesClass
   world.harness.PowerOn();
   const RAMReference bound[kBootIndexicalCount] = {
       iCannotAllocateMemory, iInternalMemory, iInternalROMMemory, iStorageCards, iNewItemsGoHere, iSystem,
-      iInputQueue,           iCurrentScene,   iCardSlots,         iBootScene,    iStoreroom,      iInstallationQueue};
+      iInputQueue,           iCurrentScene,   iCardSlots,         iBootScene,    iStoreroom,      iInstallationQueue,
+      iCurrentTimeDateOffset};
   for (uint32_t i = 0; i < kBootIndexicalCount; ++i) {
     const SystemImage::Indexical& written = SystemImage::Indexicals()[i];
     SCOPED_TRACE(written.name);
