@@ -141,7 +141,9 @@ void UpdateScreenRect(Address source, const HostRect& rect, int32_t lineOffset) 
   if (!DisplaySetUp()) return;
   const int32_t height = int32_t(ScreenBitmapHeight());
   const uint32_t rowBytes = ScreenRowBytes();
-  const int32_t first = rect.left * 4 / 8, end = (rect.right * 4 + 7) / 8;
+  // Only whole bytes of the bitmap's own rows are copied.
+  const int32_t left = std::max<int32_t>(rect.left, 0), right = std::min<int32_t>(rect.right, kScreenBitmapWidth);
+  const int32_t first = left * 4 / 8, end = (right * 4 + 7) / 8;
   if (end > first)
     for (int32_t y = rect.bottom - 1; y >= rect.top; --y) {
       const int32_t memoryRow = height - 1 - y - lineOffset;

@@ -89,6 +89,11 @@ TEST_F(WindowsDisplayTest, AnUpdateCopiesOnlyItsBytesAndDrawsWholeGroupsOfEight)
   EXPECT_EQ(ImageByte(319 - 12, 1), 0);
   EXPECT_EQ(Touched(), (HostRect{0, 10, 7, 12})) << "x 0 to 6, rows 10 and 11";
   EXPECT_EQ(At(2, 10), uint32_t(kScreenGrayTable[0xA2 >> 4]) * 0x010101u);
+  // A rectangle wider than the screen copies the screen's row and no more.
+  for (uint32_t x = 0; x < 240; ++x) Board::Store8(source + 20 * 240 + x, uint8_t(x));
+  UpdateScreenRect(source, {-16, 20, 600, 21}, 0);
+  for (uint32_t x = 0; x < 240; ++x) ASSERT_EQ(ImageByte(299, x), uint8_t(x)) << x;
+  EXPECT_EQ(ImageByte(298, 239), 0) << "the next row up is untouched";
 }
 
 TEST_F(WindowsDisplayTest, TheLineOffsetMovesRowsAndTheDrawnRectangleDown) {
