@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "Environments/Windows/HostPixels.h"
+#include "Environments/Windows/WindowsDisplay.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Host/Fonts/HostFonts.h"
 #include "Platform/Host/HostClipboard.h"
@@ -212,6 +215,31 @@ void WindowsHost_CopyTextToClipboard(RAMReference bytes, uint32_t length) {
   Host::PutClipboardText(text);
 }
 
+void WindowsHost_DrawPicture(RAMReference destination, RAMReference picture) {
+  if (destination.IsNil() || picture.IsNil()) return;
+  DrawPicture(HostPixels_Cookie(picture), destination, ReadPixelMapFields(destination).portDepth);
+}
+
+void WindowsHost_PictureSize(uintptr_t picture, uint32_t size, uint32_t kind, PixelDot* out) {
+  *out = PictureSize(picture, size, kind);
+}
+
+uint32_t WindowsHost_CopyPicture(uintptr_t data, uint32_t size, uint32_t kind, uint32_t* imageSize) {
+  const HostPicture picture = CopyPicture(data, size, kind);
+  const HostPixelMap* map = FindHostPicture(picture);
+  if (imageSize != nullptr) *imageSize = map != nullptr ? map->ImageSize() : 0;
+  return picture;
+}
+
+void WindowsHost_NewDrawingContext(uint32_t depth, const Box* box, uint32_t* rowBytes, uint32_t* pixels,
+                                   uint32_t* context) {
+  const DrawingContext made =
+      NewDrawingContext(depth, uint32_t(std::max(0, box->right - box->left)), uint32_t(std::max(0, box->bottom - box->top)));
+  *rowBytes = made.rowBytes;
+  *pixels = made.pixels.Value();
+  *context = made.picture;
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -289,6 +317,43 @@ const Routine kRoutines[] = {
        WindowsHost_CopyTextToClipboard(Ref(a.words[0]), W(a.words[1]));
        return 0;
      }},
+    {HostPictureRoutineCode(kWindowsHostDrawPictureRoutine),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       // The boxes and the depth argument are not used: the destination
+       // gives its depth.
+       WindowsHost_DrawPicture(Ref(a.words[0]), Ref(a.words[3]));
+       return 0;
+     }},
+    {HostPictureRoutineCode(kWindowsHostPictureSizeRoutine),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       WindowsHost_PictureSize(uintptr_t(a.words[0]), W(a.words[1]), W(a.words[2]), P<PixelDot>(a.words[3]));
+       return 0;
+     }},
+    {HostPictureRoutineCode(kWindowsHostCopyPictureRoutine),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return WindowsHost_CopyPicture(uintptr_t(a.words[0]), W(a.words[1]), W(a.words[2]), P<uint32_t>(a.words[5]));
+     }},
+    {HostPictureRoutineCode(kWindowsHostDisposePictureRoutine),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       DisposePicture(W(a.words[0]));
+       return 0;
+     }},
+    {HostPictureRoutineCode(kWindowsHostPictureDepthRoutine),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return PictureDepth(); }},
+    {HostPictureRoutineCode(kWindowsHostNewDrawingContextRoutine),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       uint32_t context = 0;
+       WindowsHost_NewDrawingContext(W(a.words[0]), P<const Box>(a.words[1]), P<uint32_t>(a.words[2]),
+                                     P<uint32_t>(a.words[3]), &context);
+       return context;
+     }},
+    {HostPictureRoutineCode(kWindowsHostCopyBitsToDrawingContextRoutine),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return CopyBitsToDrawingContext(W(a.words[0])); }},
+    {HostPictureRoutineCode(kWindowsHostCopyImageToClipboardRoutine),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       CopyImageToClipboard(W(a.words[0]));
+       return 0;
+     }},
 };
 
 // The system image binds each native method by its "Class_Operation" name.
@@ -310,6 +375,14 @@ const RoutineName kRoutineNames[] = {
     {"WindowsHost_ShouldPasteFont", HostRoutineCode(kWindowsHostShouldPasteFontRoutine)},
     {"WindowsHost_DebugStr", HostRoutineCode(kWindowsHostDebugStrRoutine)},
     {"WindowsHost_CopyTextToClipboard", HostRoutineCode(kWindowsHostCopyTextToClipboardRoutine)},
+    {"WindowsHost_DrawPicture", HostPictureRoutineCode(kWindowsHostDrawPictureRoutine)},
+    {"WindowsHost_PictureSize", HostPictureRoutineCode(kWindowsHostPictureSizeRoutine)},
+    {"WindowsHost_CopyPicture", HostPictureRoutineCode(kWindowsHostCopyPictureRoutine)},
+    {"WindowsHost_DisposePicture", HostPictureRoutineCode(kWindowsHostDisposePictureRoutine)},
+    {"WindowsHost_PictureDepth", HostPictureRoutineCode(kWindowsHostPictureDepthRoutine)},
+    {"WindowsHost_NewDrawingContext", HostPictureRoutineCode(kWindowsHostNewDrawingContextRoutine)},
+    {"WindowsHost_CopyBitsToDrawingContext", HostPictureRoutineCode(kWindowsHostCopyBitsToDrawingContextRoutine)},
+    {"WindowsHost_CopyImageToClipboard", HostPictureRoutineCode(kWindowsHostCopyImageToClipboardRoutine)},
 };
 
 }  // namespace

@@ -2,14 +2,16 @@
 // adapts the system's arguments (text objects, sound data in simulated
 // memory) to a host routine of Platform/Host: fonts through fontconfig, the
 // clipboard, the modifier keys, message boxes, the debugger output, and the
-// host's 8-bit character set (code page 1252). The picture and glyph
-// operations keep Host's defaults.
+// host's 8-bit character set (code page 1252), and the pictures of the
+// host's display (WindowsDisplay.h). The glyph operations keep Host's
+// defaults.
 #pragma once
 
 #include <cstdint>
 
 #include "Environments/Windows/Host.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Utilities/Geometry.h"
 
 // The Unicode characters of host bytes 0x80 to 0xFF: code page 1252, except
 // that the bytes the conversion keeps as they are (0x80, 0x81, 0x8D, 0x8E,
@@ -71,5 +73,13 @@ bool WindowsHost_ShouldPasteFont(const uint8_t* text, uint32_t length, uint16_t*
 void WindowsHost_DebugStr(RAMReference text);
 // The first length bytes of the object's extra data, as plain text.
 void WindowsHost_CopyTextToClipboard(RAMReference bytes, uint32_t length);
+
+// The picture operations. A picture is a host picture handle; a drawing
+// context is one too.
+void WindowsHost_DrawPicture(RAMReference destination, RAMReference picture);
+void WindowsHost_PictureSize(uintptr_t picture, uint32_t size, uint32_t kind, PixelDot* out);
+uint32_t WindowsHost_CopyPicture(uintptr_t data, uint32_t size, uint32_t kind, uint32_t* imageSize);
+void WindowsHost_NewDrawingContext(uint32_t depth, const Box* box, uint32_t* rowBytes, uint32_t* pixels,
+                                   uint32_t* context);
 
 void EnterWindowsHostRoutines();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Host/HostEventLoop.h"
@@ -44,6 +45,13 @@ class Window {
   virtual void PumpEvents(EventLoop& loop) = 0;
   // Whether the back end shows message boxes itself.
   virtual bool ShowsMessageBoxes() const = 0;
+
+  // Marks the whole client area for repainting; the paint takes the mark.
+  void Invalidate() { invalid_ = true; }
+  bool TakeInvalidation() { return std::exchange(invalid_, false); }
+
+ private:
+  bool invalid_ = false;
 };
 
 class HeadlessWindow final : public Window {

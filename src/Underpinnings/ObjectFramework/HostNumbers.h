@@ -121,3 +121,18 @@ enum HostRoutine : uint32_t {
 };
 static_assert(kHostRoutineCount <= 50, "the host's code words are 6800 to 6849");
 constexpr CodeWord HostRoutineCode(HostRoutine routine) { return SystemCode(6800 + routine); }
+
+// WindowsHost's picture methods (the host's screen and picture services).
+enum HostPictureRoutine : uint32_t {
+  kWindowsHostDrawPictureRoutine,
+  kWindowsHostPictureSizeRoutine,
+  kWindowsHostCopyPictureRoutine,
+  kWindowsHostDisposePictureRoutine,
+  kWindowsHostPictureDepthRoutine,
+  kWindowsHostNewDrawingContextRoutine,
+  kWindowsHostCopyBitsToDrawingContextRoutine,
+  kWindowsHostCopyImageToClipboardRoutine,
+  kHostPictureRoutineCount,
+};
+static_assert(kHostPictureRoutineCount <= 50, "the picture methods' code words are 7500 to 7549");
+constexpr CodeWord HostPictureRoutineCode(HostPictureRoutine routine) { return SystemCode(7500 + routine); }

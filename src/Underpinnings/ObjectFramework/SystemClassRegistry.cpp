@@ -2085,11 +2085,20 @@ constexpr SystemMethod kWindowsHostOperations[] = {
     {operation_CapsLockKeyDown.Value(), N, HostRoutineCode(kWindowsHostCapsLockKeyDownRoutine)},
     {operation_ShiftKeyDown.Value(), N, HostRoutineCode(kWindowsHostShiftKeyDownRoutine)},
     {operation_OptionKeyDown.Value(), N, HostRoutineCode(kWindowsHostOptionKeyDownRoutine)},
+    {operation_DrawPicture.Value(), N, HostPictureRoutineCode(kWindowsHostDrawPictureRoutine)},
+    {operation_PictureSize.Value(), N, HostPictureRoutineCode(kWindowsHostPictureSizeRoutine)},
+    {operation_CopyPicture.Value(), N, HostPictureRoutineCode(kWindowsHostCopyPictureRoutine)},
+    {operation_DisposePicture.Value(), N, HostPictureRoutineCode(kWindowsHostDisposePictureRoutine)},
     {operation_IsKnownSoundFormat.Value(), N, HostRoutineCode(kWindowsHostIsKnownSoundFormatRoutine)},
     {operation_ParseSoundHeader.Value(), N, HostRoutineCode(kWindowsHostParseSoundHeaderRoutine)},
     {operation_ShouldPasteFont.Value(), N, HostRoutineCode(kWindowsHostShouldPasteFontRoutine)},
     {operation_DebugStr.Value(), N, HostRoutineCode(kWindowsHostDebugStrRoutine)},
+    {operation_PictureDepth.Value(), N, HostPictureRoutineCode(kWindowsHostPictureDepthRoutine)},
+    {operation_NewDrawingContext.Value(), N, HostPictureRoutineCode(kWindowsHostNewDrawingContextRoutine)},
+    {operation_CopyBitsToDrawingContext.Value(), N,
+     HostPictureRoutineCode(kWindowsHostCopyBitsToDrawingContextRoutine)},
     {operation_CopyTextToClipboard.Value(), N, HostRoutineCode(kWindowsHostCopyTextToClipboardRoutine)},
+    {operation_CopyImageToClipboard.Value(), N, HostPictureRoutineCode(kWindowsHostCopyImageToClipboardRoutine)},
 };
 
 constexpr uint16_t kStoreroomShelfPrecedence[] = {1};

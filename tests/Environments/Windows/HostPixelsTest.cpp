@@ -35,15 +35,34 @@ class HostPixelsTest : public HostPixelsWorld, public ::testing::Test {
   HostPixelsTest() {
     PlaceLoggingSwitches();
     Forget();
-    ClearDrawnPixelsRecord();
     ClearValidatedRects();
     ClearDebugLog();
+    std::fill(window.Pixels().begin(), window.Pixels().end(), kUntouched);
+    SetScreenImageWindow(&window);
   }
   ~HostPixelsTest() override {
     Forget();
     SetScreenImageWindow(nullptr);
+    TearDownDisplay();
     ResetSettings();
   }
+  static constexpr uint32_t kUntouched = 0x123456;
+  // Whether the window shows black exactly inside `black`, white in the
+  // rest of `drawn` and nothing elsewhere.
+  ::testing::AssertionResult Shows(const HostRect& black, const HostRect& drawn) {
+    auto inside = [](const HostRect& r, int32_t h, int32_t v) {
+      return h >= r.left && h < r.right && v >= r.top && v < r.bottom;
+    };
+    for (int32_t v = 0; v < 320; ++v)
+      for (int32_t h = 0; h < 480; ++h) {
+        const uint32_t expected = inside(black, h, v) ? 0 : inside(drawn, h, v) ? 0xFFFFFF : kUntouched;
+        const uint32_t shown = window.Pixels()[size_t(v) * 480 + size_t(h)];
+        if (shown != expected)
+          return ::testing::AssertionFailure() << "(" << h << ", " << v << ") shows " << std::hex << shown;
+      }
+    return ::testing::AssertionSuccess();
+  }
+  Host::HeadlessWindow window{{"screen", 0, 0, 480, 320}};
   static void Forget() { screenCanvas = bufferCanvas = dragBufferCanvas = nilObject; }
   static ClassNumber ClassOf(RAMReference object) { return Object_ClassNumberOfObject(object); }
   // The boot's screen, as a new power cycle makes it.
@@ -107,8 +126,8 @@ TEST_F(HostPixelsTest, TheBootMakesOneScreenWindowAPowerCycleWithItsThreeCanvase
   }
   EXPECT_NE(bufferCanvas, dragBufferCanvas);
   EXPECT_EQ(Raw(screen, 0, 0), 0u) << "erased";
-  ASSERT_FALSE(DrawnPixelsRecord().empty()) << "the erase was shown";
-  EXPECT_EQ(DrawnPixelsRecord().back().box, (PixelBox{0, 0, 480, 320}));
+  EXPECT_TRUE(DisplaySetUp()) << "the screen object set the display up first";
+  EXPECT_TRUE(Shows({}, {0, 1, 480, 320})) << "the erase was shown, one row down";
 
   EXPECT_EQ(BootScreen(), screen) << "a second call does nothing";
 
@@ -131,39 +150,31 @@ TEST_F(HostPixelsTest, TheBootMakesOneScreenWindowAPowerCycleWithItsThreeCanvase
 
 TEST_F(HostPixelsTest, CopyPixelsToWindowClampsToTheRasterAndShowsItOneRowDown) {
   const RAMReference map = NewHostPixels();
+  const std::vector<uint8_t> black(480 * 320 / 2, 0xFF);
+  Board::WriteBytes(PixelsOf(map), black.data(), uint32_t(black.size()));
   struct Row {
     const char* what;
     Box box;
     bool withPoint;
     Dot point;
-    bool drawn;
-    PixelBox raster;
-    int32_t h, v;
+    HostRect black, drawn;  // in the window: the box's pixels, and the block drawn (whole bytes, white here)
   } rows[] = {
-      {"inside", {10 * 256, 5 * 256, 20 * 256, 8 * 256}, false, {}, true, {10, 5, 20, 8}, 0, 1},
-      {"partly left and above", {-30 * 256, -4 * 256, 6 * 256, 3 * 256}, false, {}, true, {0, 0, 6, 3}, 0, 1},
-      {"partly right and below", {470 * 256, 310 * 256, 500 * 256, 400 * 256}, false, {}, true, {470, 310, 480, 320},
-       0, 1},
-      {"with a point", {0, 0, 256, 256}, true, {3 * 256, 2 * 256}, true, {0, 0, 1, 1}, 3, 3},
-      {"wholly left", {-40 * 256, 0, -1 * 256, 256}, false, {}, false, {}, 0, 0},
-      {"wholly below", {0, 320 * 256, 256, 330 * 256}, false, {}, false, {}, 0, 0},
+      {"inside", {10 * 256, 5 * 256, 20 * 256, 8 * 256}, false, {}, {10, 6, 20, 9}, {8, 6, 23, 9}},
+      {"partly left and above", {-30 * 256, -4 * 256, 6 * 256, 3 * 256}, false, {}, {0, 1, 6, 4}, {0, 1, 7, 4}},
+      {"partly right and below: the last row falls below the bitmap", {470 * 256, 310 * 256, 500 * 256, 400 * 256},
+       false, {}, {470, 311, 480, 320}, {464, 311, 480, 320}},
+      {"with a point: its row is the line offset; the copy takes whole bytes", {0, 0, 256, 256}, true,
+       {3 * 256, 2 * 256}, {0, 3, 2, 4}, {0, 3, 7, 4}},
+      {"wholly left", {-40 * 256, 0, -1 * 256, 256}, false, {}, {}, {}},
+      {"wholly below", {0, 320 * 256, 256, 330 * 256}, false, {}, {}, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    ClearDrawnPixelsRecord();
+    TearDownDisplay();
+    SetUpDisplay();
+    std::fill(window.Pixels().begin(), window.Pixels().end(), kUntouched);
     Ask(map, kCopyPixelsToWindowOperation, HostWord(&row.box), row.withPoint ? HostWord(&row.point) : 0);
-    if (!row.drawn) {
-      EXPECT_TRUE(DrawnPixelsRecord().empty());
-      continue;
-    }
-    ASSERT_EQ(DrawnPixelsRecord().size(), 1u);
-    const DrawnPixels& drawn = DrawnPixelsRecord().front();
-    EXPECT_EQ(drawn.box, row.raster);
-    EXPECT_EQ(drawn.h, row.h);
-    EXPECT_EQ(drawn.v, row.v);
-    EXPECT_EQ(drawn.width, 480);
-    EXPECT_EQ(drawn.height, 320);
-    EXPECT_EQ(drawn.pixels, PixelsOf(map));
+    EXPECT_TRUE(Shows(row.black, row.drawn));
   }
 
   const Box box{0, 0, 256, 256};
@@ -180,21 +191,18 @@ TEST_F(HostPixelsTest, CopyPixelsToWindowClampsToTheRasterAndShowsItOneRowDown) 
 TEST_F(HostPixelsTest, DrawingIntoTheScreenHandsExactlyThatRasterBoxToTheBlit) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
   const RAMReference screen = BootScreen();
-  ClearDrawnPixelsRecord();
   ClearValidatedRects();
+  std::fill(window.Pixels().begin(), window.Pixels().end(), kUntouched);
   const Box box{10 * 256, 5 * 256, 20 * 256, 8 * 256};
   Ask(screen, kPaintBoxOperation, 0, HostWord(&box));
-  ASSERT_EQ(DrawnPixelsRecord().size(), 1u);
-  const DrawnPixels drawn = DrawnPixelsRecord().front();
-  EXPECT_EQ(drawn.box, (PixelBox{10, 5, 20, 8}));
-  EXPECT_EQ(drawn.h, 0);
-  EXPECT_EQ(drawn.v, 1);
+  EXPECT_TRUE(Shows({10, 6, 20, 9}, {8, 6, 23, 9})) << "only that box was drawn, one row down";
   EXPECT_EQ(ValidatedRects(), (std::vector<HostRect>{{10, 6, 20, 9}})) << "in window points, one row down";
-  // What the blit reads: black inside the box, white around it.
+  // The screen's own pixels: black inside the box, white around it.
+  const Address pixels = PixelsOf(screen);
   for (int32_t v = 4; v <= 8; ++v)
     for (int32_t h = 9; h <= 20; ++h) {
       const bool inside = h >= 10 && h < 20 && v >= 5 && v < 8;
-      const uint8_t byte = Board::Load8(drawn.pixels + uint32_t(v) * 240 + uint32_t(h) / 2);
+      const uint8_t byte = Board::Load8(pixels + uint32_t(v) * 240 + uint32_t(h) / 2);
       EXPECT_EQ(h % 2 == 0 ? byte >> 4 : byte & 15, inside ? 15 : 0) << h << ", " << v;
     }
   Picture("simulated-screen-box", screen);
@@ -202,9 +210,6 @@ TEST_F(HostPixelsTest, DrawingIntoTheScreenHandsExactlyThatRasterBoxToTheBlit) {
 
 TEST_F(HostPixelsTest, TheBlitPaintsTheBoxInGraysOneRowDownInTheWindow) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
-  Host::HeadlessWindow window({"screen", 0, 0, 480, 320});
-  std::fill(window.Pixels().begin(), window.Pixels().end(), 0x123456u);
-  SetScreenImageWindow(&window);
   const RAMReference screen = BootScreen();
   const Box box{10 * 256, 5 * 256, 20 * 256, 8 * 256};
   Ask(screen, kPaintBoxOperation, 0, HostWord(&box));

@@ -7,6 +7,7 @@
 
 #include "Platform/Host/HostClipboard.h"
 #include "Platform/Host/HostCodePage.h"
+#include "Platform/Host/HostGraphics.h"
 #include "Platform/Host/HostKeyboard.h"
 #include "Platform/Host/HostMessageBox.h"
 
@@ -52,6 +53,12 @@ std::string SdlClipboard() {
 }
 const ClipboardBackEnd kSdlClipboard{&PutSdlClipboard, &SdlClipboard};
 
+// The usable height of the desktop the window opens on.
+uint32_t SdlUsableHeight() {
+  SDL_Rect bounds{};
+  return SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.h > 0 ? uint32_t(bounds.h) : 0;
+}
+
 // The keys as the last pumped events left them.
 bool SdlModifierKeyDown(ModifierKey key) {
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
@@ -72,8 +79,10 @@ class SdlWindow final : public Window {
     SetMessageBoxPresenter(&PresentBox);
     SetClipboardBackEnd(&kSdlClipboard);
     SetModifierKeyReader(&SdlModifierKeyDown);
+    SetFullScreenHeightReader(&SdlUsableHeight);
   }
   ~SdlWindow() override {
+    SetFullScreenHeightReader(nullptr);
     SetModifierKeyReader(nullptr);
     SetClipboardBackEnd(nullptr);
     SetMessageBoxPresenter(nullptr);
