@@ -155,12 +155,12 @@ class Formatter {
   void Float(double value, char letter, const Field& field, char* buffer, size_t size) {
     const int32_t width = field.width == 0 ? 9 : field.width;
     const int32_t precision = field.hasPrecision ? field.precision : 3;
-    char spec[8] = "%";
-    if (field.left) std::strcat(spec, "-");
-    if (field.pad == '0') std::strcat(spec, "0");
+    char conversion[8] = "%";
+    if (field.left) std::strcat(conversion, "-");
+    if (field.pad == '0') std::strcat(conversion, "0");
     const char tail[] = {'*', '.', '*', letter, '\0'};
-    std::strcat(spec, tail);
-    std::snprintf(buffer, size, spec, width, precision, value);
+    std::strcat(conversion, tail);
+    std::snprintf(buffer, size, conversion, width, precision, value);
     for (const char* c = buffer; *c != '\0'; ++c) Put(*c);
   }
 
@@ -328,14 +328,6 @@ int _printf(FormatSink sink, void* argument, const char* format, va_list argumen
 }
 
 int printf(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  const int produced = _printf(ToStdout, nullptr, format, arguments);
-  va_end(arguments);
-  return produced;
-}
-
-int sim_printf(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
   const int produced = _printf(ToStdout, nullptr, format, arguments);

@@ -37,7 +37,8 @@ void showchar(int c);
 using FormatSink = void (*)(int c, void* argument);
 int _printf(FormatSink sink, void* argument, const char* format, va_list arguments);
 int printf(const char* format, ...);
-int sim_printf(const char* format, ...);
+// The same routine under the name the monitor's start-up uses.
+inline constexpr int (*sim_printf)(const char* format, ...) = printf;
 int sprintf(char* buffer, const char* format, ...);
 // A negative radix is signed (its magnitude is the radix); zero-padded to
 // the width; answers the position behind the last character written.
