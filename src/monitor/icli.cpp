@@ -8,6 +8,7 @@
 #include "monitor/OstraMiscellaneous.h"
 #include "monitor/idtbrk.h"
 #include "monitor/imain.h"
+#include "monitor/iregdesc.h"
 #include "monitor/istdio.h"
 
 namespace Monitor {
@@ -154,11 +155,11 @@ const cmd_table command_tab[kBuiltInCommands + 1] = {
     {"dbregs", "dbr", kNone, nullptr, "dump corra regs:\tdbr"},
     {"debug", "db", kNone, nullptr, "debug (remote):\tdebug|db [DEVICE]"},
     {"dis", "", kNone, nullptr, "disassemble:\tdis [RANGE]"},
-    {"dr", "", kNone, nullptr, "dump regs:\tdr [reg#|reg_name|reg_group]"},
+    {"dr", "", dump_regs, nullptr, "dump regs:\tdr [reg#|reg_name|reg_group]"},
     {"dt", "", kNone, nullptr, "dump trace:\tdt"},
     {"dump", "d", dump, nullptr, "dump:\t\tdump|d [-w|-h] [RANGE]"},
     {"fill", "f", fill, nullptr, "fill:\t\tfill|f [-w|-h|-b|-l|-r] RANGE [value_list]"},
-    {"fr", "", kNone, nullptr, "fill regs:\tfr <reg#|reg_name><value>"},
+    {"fr", "", fill_reg, nullptr, "fill regs:\tfr <reg#|reg_name><value>"},
     {"getbsssection", "gbss", kNone, nullptr, "getbsssection:\tgetbsssection|gbss"},
     {"getdatasection", "gdata", kNone, nullptr, "getdatasection:\tgetdatasection|gdata"},
     {"go", "g", go, nullptr, "go:\t\tgo [-n] [INITIAL_PC | -c | -d ] [-p [TICKS]]"},
@@ -174,7 +175,7 @@ const cmd_table command_tab[kBuiltInCommands + 1] = {
     {"platform", "pl", platform, nullptr, "platform:\tplatform|pl"},
     {"rad", "", select_base, s_b_init, "radix select:\trad [-o|-d|-h]"},
     {"realbreak", "rlbrk", RealBreak, nullptr, "real break:\trealbreak|rlbrk"},
-    {"regsel", "rs", kNone, nullptr, "reg set select:\tregsel|rs [-c|-h]"},
+    {"regsel", "rs", rs_sel, nullptr, "reg set select:\tregsel|rs [-c|-h]"},
     {"setbaud", "sb", kNone, nullptr, "setbaud:\tsetbaud|sb [CHAR_DEVICE] [BAUDRATE]"},
     {"set_rtc", "setrtc", kNone, nullptr, "setRTC:\t\tsetrtc -r [-a|-b] [-f] [highByte] lowLong"},
     {"search", "sr", search_cmd, nullptr, "search:\t\tsearch|sr [-w|-h|-b] RANGE value [MSK]"},
