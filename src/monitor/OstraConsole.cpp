@@ -74,8 +74,11 @@ void Drain(int32_t unit) {
   if (const uint32_t c = consgetc(unit); c != 0) ttyinput(uint8_t(c), unit);
 }
 
+// A line that never stops sending must not hold the monitor here: a real
+// UART drains faster than its line fills, so a ring's worth of reads is the
+// most it ever takes.
 void FlushInput(int32_t unit) {
-  while (Status(kRxReady[unit])) {
+  for (uint32_t i = 0; i < 4 * kRingSize && Status(kRxReady[unit]); ++i) {
     (void)UartReg(unit, kData);
     ClearStatus(kAllStatus[unit]);
   }

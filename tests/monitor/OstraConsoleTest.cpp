@@ -171,4 +171,11 @@ TEST_F(OstraConsoleTest, ControlCodes) {
   EXPECT_EQ(a.Waiting(), 0u) << "what the UART held is read and dropped";
 }
 
+TEST_F(OstraConsoleTest, DiscardingInputEndsOnALineThatNeverStops) {
+  a.Type(std::string(5000, 'x'));
+  Monitor::ioctl(Monitor::stdin, Monitor::kIoctlFlushInput, 0);
+  EXPECT_EQ(Ring(0), 0u);
+  EXPECT_EQ(a.Waiting(), 5000u - 4 * Monitor::kRingSize);
+}
+
 }  // namespace
