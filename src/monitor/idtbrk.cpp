@@ -39,6 +39,14 @@ int32_t go(int32_t argc, char** argv, cmd_table*) {
   uint32_t pc = client_regs[R_EPC];
   for (int32_t i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "-n") == 0) continue;
+    if (std::strcmp(argv[i], "-c") == 0 || std::strcmp(argv[i], "-C") == 0) {
+      pc = CurrentMonitorHost().systemEntry;
+      continue;
+    }
+    if (std::strcmp(argv[i], "-d") == 0 || std::strcmp(argv[i], "-D") == 0) {
+      pc = 0x200;
+      continue;
+    }
     if (argv[i][0] == '-') {
       printf("go %s: this board runs no client code\n", argv[i]);
       return 1;

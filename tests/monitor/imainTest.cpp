@@ -109,6 +109,10 @@ TEST_F(ImainTest, GoOnlyRunsTheSystemsEntryOrResets) {
   Monitor::execute_cmd_str("g 80001000", Monitor::work_cmd_table);
   EXPECT_EQ(a.TakeSent(), "go: this board cannot run code at 0x80001000\r\n");
   EXPECT_THROW(Monitor::execute_cmd_str("g 9fc40000", Monitor::work_cmd_table), SystemStarted);
+  EXPECT_THROW(Monitor::execute_cmd_str("go -c", Monitor::work_cmd_table), SystemStarted);
+  Monitor::execute_cmd_str("go -d", Monitor::work_cmd_table);
+  Monitor::execute_cmd_str("go -p", Monitor::work_cmd_table);
+  EXPECT_EQ(a.TakeSent(), "go: this board cannot run code at 0x00000200\r\ngo -p: this board runs no client code\r\n");
 }
 
 }  // namespace
