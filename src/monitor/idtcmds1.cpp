@@ -1,6 +1,8 @@
 #include "monitor/idtcmds1.h"
 
+#include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "monitor/imain.h"
 #include "monitor/istdio.h"
 
 namespace Monitor {
@@ -16,21 +18,37 @@ constexpr int32_t kDumpLinesPerPage = 21;
 
 uint32_t Unit(int32_t type) { return uint32_t(type & 7); }
 
-uint8_t Byte(uint32_t address) { return Board::Load8(Address(address)); }
+// An address where no memory decodes would fault on the device and come
+// back to the prompt through the exception layer; here the command stops
+// with a message before the access.
+void CheckDecodes(uint32_t address, uint32_t bytes) {
+  if (Board::AddressSpace::IsCommittedRange(Address(address), bytes)) return;
+  printf("\nBus error: no memory at 0x%08x\n", address);
+  reenter_mon();
+}
+
+uint8_t Byte(uint32_t address) {
+  CheckDecodes(address, 1);
+  return Board::Load8(Address(address));
+}
 
 // A unit's value; halfwords read sign-extended.
 uint32_t Read(uint32_t address, int32_t type) {
   switch (Unit(type)) {
     case 1: return Byte(address);
-    case 2: return uint32_t(int32_t(int16_t(Board::Load16(Address(address)))));
+    case 2: CheckDecodes(address, 2); return uint32_t(int32_t(int16_t(Board::Load16(Address(address)))));
     default:
-      if (address % 4 == 0) return Board::Load32(Address(address));
+      if (address % 4 == 0) {
+        CheckDecodes(address, 4);
+        return Board::Load32(Address(address));
+      }
       return uint32_t(Byte(address)) << 24 | uint32_t(Byte(address + 1)) << 16 | uint32_t(Byte(address + 2)) << 8 |
              Byte(address + 3);
   }
 }
 
 void Write(uint32_t address, int32_t type, uint32_t value) {
+  CheckDecodes(type == kWordRight ? address & ~3u : address, Unit(type));
   switch (type) {
     case kByte: Board::Store8(Address(address), uint8_t(value)); return;
     case kHalf: Board::Store16(Address(address), uint16_t(value)); return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "monitor/ConsoleLines.h"
@@ -138,6 +139,19 @@ TEST_F(Idtcmds1Test, SubShowsAndChangesUnitsUntilADot) {
   a.Type(".\r");
   std::snprintf(expected, sizeof expected, "0x%04x = ffff.\r\n", kBase & 0xFFFF);
   EXPECT_EQ(Run("sub -h %x", kBase), expected) << "a sign-extended halfword shows four digits";
+}
+
+TEST_F(Idtcmds1Test, AnAddressWithoutMemoryStopsTheCommand) {
+  const uint32_t end = Board::kMainRAM.base.Value() + Board::AddressSpace::MainRAMSize();
+  char line[40];
+  std::snprintf(line, sizeof line, "fill %x/2 5", end - 4);
+  EXPECT_THROW(Monitor::execute_cmd_str(line, Monitor::work_cmd_table), Monitor::ReenterMonitor);
+  EXPECT_EQ(Board::Load32(Address(end - 4)), 5u) << "the word before the end was written";
+  char expected[60];
+  std::snprintf(expected, sizeof expected, "\r\nBus error: no memory at 0x%08x\r\n", end);
+  EXPECT_EQ(a.TakeSent(), expected);
+  std::snprintf(line, sizeof line, "cs %x 8", end - 4);
+  EXPECT_THROW(Monitor::execute_cmd_str(line, Monitor::work_cmd_table), Monitor::ReenterMonitor);
 }
 
 }  // namespace
