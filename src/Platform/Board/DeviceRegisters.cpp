@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Platform/Board/SerialLines.h"
 #include "Platform/Board/SystemControllerClock.h"
 
 namespace Board {
@@ -62,9 +63,35 @@ bool IsCardSlotStatusRegister(uint32_t halfOffset) {
   return halfOffset >= kCardSlotIoPosInterrupt && halfOffset <= kCardSlotMfioNegInterrupt;
 }
 
+// A status read of interrupt2 moves at most one waiting byte per port with
+// a line into that port's data register.
+void PullReceivedBytes() {
+  uint32_t& status = gPlainRegisters[kInterrupt2Register / 4];
+  for (uint32_t port = 0; port < kUartCount; ++port) {
+    SerialLine* line = AttachedSerialLine(port);
+    uint8_t byte = 0;
+    if (line == nullptr || (status & kUartReceiveReady[port]) != 0 || !line->Receive(byte)) continue;
+    const uint32_t data = (port == 0 ? kUartARegisters : kUartBRegisters) + kUartDataOffset;
+    gPlainRegisters[data / 4] = byte;
+    status |= kUartReceiveReady[port];
+  }
+}
+
 uint32_t ReadControllerWord(uint32_t wordOffset) {
   if (IsClockRegister(wordOffset)) return ReadClockRegister(wordOffset);
+  if (wordOffset == kInterrupt2Register) PullReceivedBytes();
   return gPlainRegisters[wordOffset / 4];
+}
+
+// A store to a port's data register with a line attached sends the byte
+// and leaves the receive holding register alone.
+bool SendToLine(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
+  const int32_t port = UartAtDataOffset(wordOffset);
+  if (port < 0 || AttachedSerialLine(uint32_t(port)) == nullptr) return false;
+  const uint32_t shift = (lanes & 0xFF) != 0 ? 0 : (lanes & 0xFF00) != 0 ? 8 : (lanes & 0xFF0000) != 0 ? 16 : 24;
+  AttachedSerialLine(uint32_t(port))->Send(uint8_t(value >> shift));
+  gPlainRegisters[kInterrupt2Register / 4] |= kUartTransmitReady[port] | kUartTransmitEmpty[port];
+  return true;
 }
 
 // A write of `value` to the bits in `lanes` of a controller word: a status
@@ -75,11 +102,16 @@ void WriteControllerLanes(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
     WriteClockRegister(wordOffset, kept | (value & lanes));
     return;
   }
+  if (SendToLine(wordOffset, value, lanes)) return;
   uint32_t& word = gPlainRegisters[wordOffset / 4];
   if (IsControllerStatusRegister(wordOffset)) {
     word &= ~(value & lanes);
   } else {
     word = (word & ~lanes) | (value & lanes);
+  }
+  if (const int32_t port = LinedUartAtControlOffset(wordOffset); port >= 0) {
+    word = (word & ~kUartRunningBit) | ((word & 1) << 31);
+    if (word & 1) gPlainRegisters[kInterrupt2Register / 4] |= kUartTransmitReady[port] | kUartTransmitEmpty[port];
   }
   if (wordOffset == kUartAHoldRegister) gPlainRegisters[kInterrupt2Register / 4] |= kUartATransmittedBit;
 }

@@ -19,7 +19,8 @@
 // (SystemControllerClock.h). Every other register holds what was last
 // written to it, reading 0 after power-on, except that a write to serial
 // port A's transmit register (hold) sends its byte at once and sets the
-// transmitted bit of interrupt2. An access at an address that nothing
+// transmitted bit of interrupt2 (a port with a host line attached sends and
+// receives through it instead, SerialLines.h). An access at an address that nothing
 // decodes is the system's fault: a bus error, reported with the address,
 // that stops the program, as a stray access to memory faults.
 #pragma once

@@ -1,0 +1,164 @@
+#include "monitor/OstraMiscellaneous.h"
+
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "monitor/excepthand.h"
+#include "monitor/idtio.h"
+#include "monitor/imain.h"
+#include "monitor/istdio.h"
+
+namespace Monitor {
+
+namespace {
+uint32_t ReadLow() {
+  return Board::LoadRegister(Board::kSystemControllerRegisterBlock + Board::kClockCounterLowRegister);
+}
+}  // namespace
+
+uint32_t Now() {
+  uint32_t previous = ReadLow();
+  for (uint32_t next = ReadLow(); next != previous; next = ReadLow()) previous = next;
+  return previous;
+}
+
+uint32_t GetRealtimeClockLow() { return Now(); }
+
+void Wait8msec(uint32_t n) {
+  const uint32_t start = Now();
+  const uint32_t ticks = (n & 0xFFFF) * 264;
+  while (Now() - start < ticks) {
+  }
+}
+
+}  // namespace Monitor
+
+namespace Monitor {
+
+uint32_t platform_type = 5;
+uint32_t core_id = kToshibaCore;
+
+namespace {
+constexpr uint32_t kIoControl = 384;
+constexpr uint32_t kOptionButtonBit = 0x8;  // of ioControl, 0 while held
+
+const char* const kBoardNames[] = {"prototype board", "slot-one board", "keyboard board", "production board",
+                                   "keyboard production board"};
+}  // namespace
+
+uint32_t GetPlatformType() { return platform_type; }
+
+uint32_t TestOptionKeyButton() {
+  // The keyboard-matrix boards (kinds 4 and 6) have no matrix on this board
+  // model: they read the button where the other kinds do.
+  const uint32_t io = Board::LoadRegister(Board::kSystemControllerRegisterBlock + kIoControl);
+  return (io & kOptionButtonBit) == 0 ? 1 : 0;
+}
+
+int32_t platform(int32_t, char**, cmd_table*) {
+  if (platform_type < 2 || platform_type > 6) {
+    printf("unknown type 0x%x\n", platform_type);
+  } else {
+    printf("Platform: %s\n", kBoardNames[platform_type - 2]);
+  }
+  return 1;
+}
+
+int32_t core(int32_t, char**, cmd_table*) {
+  if (core_id == kNuvexCore) {
+    printf("Nuvex Core - id: 0x%x\n", core_id);
+  } else if (core_id == kToshibaCore) {
+    printf("Toshiba Core - id: 0x%x\n", core_id);
+  } else {
+    printf("Unknkown Core - id: 0x%x\n", core_id);
+  }
+  return 1;
+}
+
+}  // namespace Monitor
+
+namespace Monitor {
+
+uint32_t profilerBufferPtr = 0;
+
+namespace {
+
+constexpr uint32_t kInterrupt5 = 272, kInterrupt5Enable = 296, kInterrupt6Enable = 300;
+constexpr uint32_t kTimerControl = 336, kPerTimer = 340, kMasterClock = 448;
+constexpr uint32_t kTimerEvent = 0x20000000;  // of interrupt5
+constexpr uint32_t kTimerCounting = 0x10;     // of timerControl
+constexpr uint32_t kTimerInterrupt6 = 0x2000;
+constexpr uint32_t kProfilerFlag = 0x40;
+
+uint32_t Reg(uint32_t offset) { return Board::LoadRegister(Board::kSystemControllerRegisterBlock + offset); }
+void SetReg(uint32_t offset, uint32_t value) {
+  Board::StoreRegister(Board::kSystemControllerRegisterBlock + offset, value);
+}
+void SetBits(uint32_t offset, uint32_t bits, bool on) { SetReg(offset, on ? Reg(offset) | bits : Reg(offset) & ~bits); }
+
+uint32_t LoadClientWord(uint32_t address) {
+  return Board::AddressSpace::IsCommittedRange(Address(address), 4) ? Board::Load32(Address(address)) : 0;
+}
+void StoreClientWord(uint32_t address, uint32_t value) {
+  if (Board::AddressSpace::IsCommittedRange(Address(address), 4)) Board::Store32(Address(address), value);
+}
+
+void StartSampling(intptr_t ticks) {
+  const uint32_t period = ticks < 2000 ? 2000 : ticks > 0xFFFF ? 0xFFFF : uint32_t(ticks);
+  SetReg(kPerTimer, period);
+  SetBits(kTimerControl, kTimerCounting, true);
+  SetBits(kInterrupt6Enable, kTimerInterrupt6, true);
+  SetBits(kInterrupt5Enable, kTimerEvent, true);
+}
+
+// A pending tick: takes the client's program counter as the next sample.
+uint32_t Sample() {
+  if (!(Reg(kInterrupt5) & kTimerEvent)) return 0;
+  SetBits(kTimerControl, kTimerCounting, false);
+  SetReg(kInterrupt5, kTimerEvent);
+  SetBits(kTimerControl, kTimerCounting, true);
+  const uint32_t n = LoadClientWord(profilerBufferPtr) + 1;
+  StoreClientWord(profilerBufferPtr + 4 * n, client_regs[R_EPC]);
+  StoreClientWord(profilerBufferPtr, n);
+  if (n >= kProfilerMaxSamples) PeriodicTimerReset();
+  return 1;
+}
+
+}  // namespace
+
+void PeriodicTimerReset() {
+  SetBits(kTimerControl, kTimerCounting, false);
+  SetBits(kInterrupt6Enable, kTimerInterrupt6, false);
+  SetBits(kInterrupt5Enable, kTimerEvent, false);
+  SetReg(kInterrupt5, kTimerEvent);
+}
+
+int32_t ProfilerInit() {
+  PeriodicTimerReset();
+  SetBits(kMasterClock, 0x8000, true);
+  return 0;
+}
+
+int32_t ProfilerOpen(iocntb* d, int32_t) {
+  if (d->icb_di->dev_unit >= 2) return -1;
+  profilerBufferPtr = ((mem_top & 0x1FFFFFFF) - 0xA0000) | 0x80000000;
+  PeriodicTimerReset();
+  d->icb_flags |= kProfilerFlag;
+  return 0;
+}
+
+int32_t ProfilerIoctl(iocntb*, int32_t code, intptr_t argument) {
+  switch (code) {
+    case kIoctlInputWaiting: *reinterpret_cast<uint32_t*>(argument) = Sample(); return 0;
+    case kIoctlProfilerStart:
+      StoreClientWord(profilerBufferPtr, 0);
+      StartSampling(argument);
+      return 0;
+    case kIoctlProfilerStop: PeriodicTimerReset(); return 0;
+    case kIoctlProfilerData: StartSampling(argument); return 0;
+    default: return -1;
+  }
+}
+
+}  // namespace Monitor

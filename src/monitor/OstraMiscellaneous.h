@@ -1,0 +1,51 @@
+// The monitor's device services: timing from the real-time clock.
+#pragma once
+
+#include <cstdint>
+
+namespace Monitor {
+
+// The real-time clock's low word (about 33 counts a millisecond), read until
+// two readings agree.
+uint32_t Now();
+uint32_t GetRealtimeClockLow();
+// Waits (n AND 0xFFFF) periods of 8 ms (264 counts each).
+void Wait8msec(uint32_t n);
+
+}  // namespace Monitor
+
+namespace Monitor {
+
+struct cmd_table;
+
+// The board kind (2-6; 5 after the memory set-up) and the processor core.
+extern uint32_t platform_type;
+extern uint32_t core_id;
+inline constexpr uint32_t kToshibaCore = 0x00002200;
+inline constexpr uint32_t kNuvexCore = 0xFFFFFDCF;
+
+uint32_t GetPlatformType();
+// Non-zero when the option button is held.
+uint32_t TestOptionKeyButton();
+
+int32_t platform(int32_t argc, char** argv, cmd_table* table);
+int32_t core(int32_t argc, char** argv, cmd_table* table);
+
+}  // namespace Monitor
+
+namespace Monitor {
+
+struct iocntb;
+
+// The profiler's sample buffer in client memory: the count, then the
+// sampled program counters.
+extern uint32_t profilerBufferPtr;
+inline constexpr uint32_t kProfilerMaxSamples = 0x27FFE;
+
+// The profiler driver "prof".
+int32_t ProfilerInit();
+int32_t ProfilerOpen(iocntb* d, int32_t mode);
+int32_t ProfilerIoctl(iocntb* d, int32_t code, intptr_t argument);
+void PeriodicTimerReset();
+
+}  // namespace Monitor

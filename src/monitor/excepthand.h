@@ -1,0 +1,32 @@
+// The exception layer's state that the console and the command line read.
+#pragma once
+
+#include <cstdint>
+
+namespace Monitor {
+
+// The real-time-clock reading of the last unexpected entry into the
+// monitor, 0 when no automatic return to the client is pending.
+extern uint32_t inadvertentEntryCheckTime;
+// Non-zero while a remote-debug session runs.
+extern uint32_t debug_mode;
+// The session's recovery point while it is armed (nil otherwise).
+extern void* except_ptr;
+
+}  // namespace Monitor
+
+namespace Monitor {
+struct cmd_table;
+// "realbreak": keeps the monitor instead of returning to the client by
+// itself.
+int32_t RealBreak(int32_t argc, char** argv, cmd_table* table);
+}  // namespace Monitor
+
+namespace Monitor {
+// The register save areas: 0-31 general registers, 32-63 floating-point
+// registers, then the slots below.
+inline constexpr int32_t kSaveAreaWords = 80;
+enum SaveAreaSlot : int32_t { R_EPC = 64, R_MDHI, R_MDLO, R_SR, R_CAUSE, R_STATE = 76, R_PRID = 77 };
+extern uint32_t client_regs[kSaveAreaWords];
+extern uint32_t except_regs[kSaveAreaWords];
+}  // namespace Monitor

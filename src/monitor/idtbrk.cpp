@@ -1,0 +1,72 @@
+#include "monitor/idtbrk.h"
+
+#include <cstring>
+
+#include "monitor/OstraConsole.h"
+#include "monitor/excepthand.h"
+#include "monitor/icli.h"
+#include "monitor/imain.h"
+#include "monitor/istdio.h"
+
+namespace Monitor {
+
+namespace {
+
+constexpr uint32_t kResetOffset = 0x400000;  // of the flash, where the ROM image starts
+constexpr uint32_t kClientRunning = 10;
+constexpr uint32_t kStackSegment = 0xA0000000;
+constexpr int32_t kStackPointer = 29;
+
+uint32_t Physical(uint32_t address) { return address & 0x1FFFFFFF; }
+
+// The client's registers as "go" starts it.
+void PrepareClient(uint32_t pc) {
+  for (int32_t i = 0; i < 64; ++i) client_regs[i] = 0;
+  client_regs[kStackPointer] = mem_top | kStackSegment;
+  client_regs[R_SR] = status_base | remote_int;
+  client_regs[R_EPC] = pc;
+  client_regs[R_STATE] = kClientRunning;
+}
+
+}  // namespace
+
+bool IsResetAlias(uint32_t address) {
+  const uint32_t physical = Physical(address);
+  return physical >= 0x10000000 && (physical & 0x7FFFFF) == kResetOffset;
+}
+
+int32_t go(int32_t argc, char** argv, cmd_table*) {
+  uint32_t pc = client_regs[R_EPC];
+  for (int32_t i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-n") == 0) continue;
+    if (std::strcmp(argv[i], "-c") == 0 || std::strcmp(argv[i], "-C") == 0) {
+      pc = CurrentMonitorHost().systemEntry;
+      continue;
+    }
+    if (std::strcmp(argv[i], "-d") == 0 || std::strcmp(argv[i], "-D") == 0) {
+      pc = 0x200;
+      continue;
+    }
+    if (argv[i][0] == '-') {
+      printf("go %s: this board runs no client code\n", argv[i]);
+      return 1;
+    }
+    const char* end = zuz_atob(argv[i], &pc, default_base, default_seg);
+    if (end == argv[i] || *end != '\0') return 0;
+  }
+  if (IsResetAlias(pc)) throw ProcessorReset{};
+  const MonitorHost& host = CurrentMonitorHost();
+  if (host.startSystem == nullptr || Physical(pc) != Physical(host.systemEntry)) {
+    printf("go: this board cannot run code at 0x%08x\n", pc);
+    return 1;
+  }
+  PrepareClient(pc);
+  clear_remote_int();
+  host.startSystem();
+  // The system gave control back by returning: the monitor owns the
+  // processor again.
+  client_regs[R_STATE] = 5;
+  reenter_mon();
+}
+
+}  // namespace Monitor

@@ -1,0 +1,176 @@
+#include "monitor/imain.h"
+
+#include "monitor/OstraConsole.h"
+#include "monitor/OstraLowLevel.h"
+#include "monitor/OstraMiscellaneous.h"
+#include "monitor/excepthand.h"
+#include "monitor/icli.h"
+#include "monitor/idtio.h"
+#include "monitor/istdio.h"
+
+namespace Monitor {
+
+uint32_t monitorIsBooting = 0;
+uint32_t auto_boot_target = 0;
+int32_t profiler_fd = -1;
+int32_t scsi_fd = -1;
+uint32_t status_base = 0;
+uint32_t mem_size = 0, mem_top = 0, icache_size = 0, dcache_size = 0;
+uint32_t monitor_version = 0;
+uint32_t default_reg_set = 0;
+
+namespace {
+
+MonitorHost gHost;
+
+constexpr uint32_t kMonitorOwnsProcessor = 5;
+constexpr uint32_t kMemorySize = 0x400000;
+constexpr const char* kPrompt = "<ZUZ>";
+
+enum class Entry { kReset, kInit, kExit, kRestart };
+
+// The monitor's zero-initialised data, as initmem clears it (the board kind
+// survives).
+void ClearMonitorData() {
+  const uint32_t kind = platform_type;
+  monitorIsBooting = auto_boot_target = 0;
+  profiler_fd = scsi_fd = -1;
+  status_base = mem_size = mem_top = icache_size = dcache_size = monitor_version = default_reg_set = 0;
+  for (uint32_t& word : client_regs) word = 0;
+  for (uint32_t& word : except_regs) word = 0;
+  inadvertentEntryCheckTime = debug_mode = 0;
+  except_ptr = nullptr;
+  remote_int = 0;
+  cl = 0;
+  platform_type = kind;
+}
+
+void Banner() {
+  sim_printf("Tavel boot monitor, kit version 4.23\n");
+  sim_printf("Monitor kit and its sources are the property of their maker.\n");
+  sim_printf("Changes for the handheld are the property of their modifier.\n");
+  sim_printf(IsStandAlone() ? "\n*** Stand-Alone Version " : "\n*** Hosted Version ");
+  PrintMonitorVersion();
+  sim_printf("%s", " ***\n\n\n\b");
+  scsi_fd = open("SCTG", 2);
+  sim_printf("    \r");
+  if (scsi_fd > 0) sim_printf("OrvikBus SCSI controller connected\n");
+  if (profiler_fd > 0) sim_printf("Profiler initialized\n");
+  sim_printf("Memory: %d (0x%x), Icache: %d (0x%x), Dcache: %d (0x%x)\n", mem_size, mem_size, icache_size, icache_size,
+             dcache_size, dcache_size);
+  execute_cmd_str("core", const_cast<cmd_table*>(command_tab));
+  execute_cmd_str("platform", const_cast<cmd_table*>(command_tab));
+  client_regs[R_PRID] = core_id;
+  sim_printf("For help enter '?'\n\n");
+}
+
+// The main routine up to its restart point (steps 1 to 6).
+void OrvikMonitor() {
+  monitorIsBooting = 1;
+  profiler_fd = open("prof", 0);
+  if (auto_boot_target == 0) Banner();
+  default_reg_set = 0;
+  remote_int = 0;
+  ioctl(stdin, kIoctlFlushInput, 0);
+  ioctl(stdin, kIoctlRemoteBreakOn, 0);
+  init_hw_break_regs();
+  monitorIsBooting = 0;
+  inadvertentEntryCheckTime = 0;
+}
+
+// Behind the restart point: the pending boot, then the command line.
+[[noreturn]] void RestartPoint() {
+  if (auto_boot_target != 0) {
+    auto_boot_target = 0;
+    char command[32];
+    sprintf(command, "g 0x%x", gHost.systemEntry);
+    execute_cmd_str(command, const_cast<cmd_table*>(command_tab));
+  }
+  cli(work_cmd_table, kPrompt);
+}
+
+void ResetSequence() {
+  platform_type = 5;  // the memory controller's set-up
+  initmem();
+  init_dev_tab();
+  initialize();
+  init_cmd_tab();
+  auto_boot_target = 0;
+  if (TestOptionKeyButton() == 0) auto_boot_target = uint32_t(-1);
+}
+
+void InitSequence() {
+  initmem();
+  init_dev_tab();
+  initialize();
+  init_cmd_tab();
+  auto_boot_target = 0;
+}
+
+void ExitSequence() {
+  client_regs[R_STATE] = kMonitorOwnsProcessor;
+  init_io();
+}
+
+}  // namespace
+
+void SetMonitorHost(const MonitorHost& host) { gHost = host; }
+const MonitorHost& CurrentMonitorHost() { return gHost; }
+
+void initmem() {
+  ClearMonitorData();
+  core_id = kToshibaCore;
+  status_base = 0;
+  client_regs[R_STATE] = kMonitorOwnsProcessor;
+  icache_size = 4096;
+  dcache_size = 1024;
+}
+
+void initialize() {
+  init_io();
+  client_regs[R_STATE] = kMonitorOwnsProcessor;
+  debug_mode = 0;
+  except_ptr = nullptr;
+  mem_size = mem_top = kMemorySize;
+}
+
+int32_t IsStandAlone() { return 0; }
+
+void PrintMonitorVersion() {
+  printf("%d.%d %s", 4, 23, "Dec 5, 1997");
+  monitor_version = 0x0417;
+}
+
+void RunMonitorFromReset() {
+  Entry entry = Entry::kReset;
+  for (;;) {
+    try {
+      switch (entry) {
+        case Entry::kReset: ResetSequence(); break;
+        case Entry::kInit: InitSequence(); break;
+        case Entry::kExit: ExitSequence(); break;
+        case Entry::kRestart: break;
+      }
+      if (entry != Entry::kRestart) OrvikMonitor();
+      entry = Entry::kRestart;
+      RestartPoint();
+    } catch (const ReenterMonitor&) {
+      entry = Entry::kRestart;
+    } catch (const MonitorExit&) {
+      entry = Entry::kExit;
+    } catch (const MonitorInit&) {
+      entry = Entry::kInit;
+    }
+  }
+}
+
+void reenter_mon() {
+  if (profiler_fd >= 0) ioctl(profiler_fd, kIoctlProfilerStop, 0);
+  throw ReenterMonitor{};
+}
+
+void promexit() { throw MonitorExit{}; }
+
+int32_t prominit(int32_t, char**, cmd_table*) { throw MonitorInit{}; }
+
+}  // namespace Monitor

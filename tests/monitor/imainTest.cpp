@@ -1,0 +1,118 @@
+// The monitor from a processor reset: what the console shows with and
+// without the option button, and the restarts of the outer loop.
+#include "monitor/imain.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "monitor/ConsoleLines.h"
+#include "monitor/OstraMiscellaneous.h"
+
+namespace {
+
+using namespace monitortest;
+
+constexpr uint32_t kIoControl = 384;
+constexpr uint32_t kSystemEntry = 0x9FC40000;
+
+struct SystemStarted {};
+int gStarts = 0;
+void StartSystem() {
+  ++gStarts;
+  throw SystemStarted{};
+}
+
+const std::string kBanner =
+    "Tavel boot monitor, kit version 4.23\r\n"
+    "Monitor kit and its sources are the property of their maker.\r\n"
+    "Changes for the handheld are the property of their modifier.\r\n"
+    "\r\n*** Hosted Version 4.23 Dec 5, 1997 ***\r\n\r\n\r\n\b"
+    "    \r"
+    "Profiler initialized\r\n"
+    "Memory: 4194304 (0x400000), Icache: 4096 (0x1000), Dcache: 1024 (0x400)\r\n"
+    "Toshiba Core - id: 0x2200\r\n"
+    "Platform: production board\r\n"
+    "For help enter '?'\r\n\r\n";
+
+class ImainTest : public ::testing::Test, public ConsoleFixture {
+ protected:
+  ImainTest() {
+    gStarts = 0;
+    Monitor::SetMonitorHost({kSystemEntry, StartSystem});
+  }
+  ~ImainTest() override { Monitor::SetMonitorHost({}); }
+  static void HoldOptionButton(bool held) {
+    Board::StoreRegister(Board::kSystemControllerRegisterBlock + kIoControl, held ? 0 : 0x8);
+  }
+  // Resets the processor and runs the monitor until it waits for input.
+  std::string Reset(const std::string& typed = "") {
+    a.TypeWhenQuiet(typed);
+    try {
+      Monitor::RunMonitorFromReset();
+    } catch (const LineDrained&) {
+    }
+    return a.TakeSent();
+  }
+};
+
+TEST_F(ImainTest, WithTheOptionButtonTheBannerAndThePrompt) {
+  HoldOptionButton(true);
+  EXPECT_EQ(Reset(), kBanner + "\r<ZUZ>");
+  EXPECT_EQ(gStarts, 0);
+  EXPECT_EQ(Monitor::monitor_version, 0x0417u);
+  EXPECT_EQ(Monitor::client_regs[Monitor::R_STATE], 5u);
+}
+
+TEST_F(ImainTest, WithoutItNothingIsPrintedAndTheSystemStartsAtItsEntry) {
+  HoldOptionButton(false);
+  a.Type("");
+  EXPECT_THROW(Monitor::RunMonitorFromReset(), SystemStarted);
+  EXPECT_EQ(a.TakeSent(), "");
+  EXPECT_EQ(gStarts, 1);
+  EXPECT_EQ(Monitor::client_regs[Monitor::R_EPC], kSystemEntry);
+  EXPECT_EQ(Monitor::client_regs[29], 0xA0400000u) << "the stack at the top of memory";
+  EXPECT_EQ(Monitor::client_regs[Monitor::R_SR], 0x5004u);
+  EXPECT_EQ(Monitor::auto_boot_target, 0u) << "no second boot at the next restart";
+}
+
+TEST_F(ImainTest, InitPrintsTheBannerAgainAndKeepsTheBoardKind) {
+  HoldOptionButton(true);
+  const std::string shown = Reset("seg -u\rrad\rinit\r");
+  EXPECT_TRUE(shown.ends_with("\r<ZUZ>init\r\n" + kBanner + "\r<ZUZ>")) << shown;
+  EXPECT_EQ(gStarts, 0);
+  EXPECT_EQ(Monitor::default_seg, 0xA0000000u);
+  EXPECT_EQ(Monitor::cl, 0) << "the history is forgotten";
+  // Clearing the monitor's data keeps the board kind.
+  Monitor::platform_type = 3;
+  Monitor::cl = 4;
+  Monitor::initmem();
+  EXPECT_EQ(Monitor::platform_type, 3u);
+  EXPECT_EQ(Monitor::cl, 0);
+}
+
+TEST_F(ImainTest, AZeroByteReturnsToThePromptAndAnAbortRestartsKeepingTheHistory) {
+  HoldOptionButton(true);
+  const std::string shown = Reset(std::string("seg\rse\0rad\r\x03", 12));
+  const std::string seg = "\r<ZUZ>seg\r\n Segment selected is  A0000000\r\n";
+  const std::string rad = "\r<ZUZ>rad\r\nRadix selected is base 16\r\n";
+  EXPECT_EQ(shown, kBanner + seg + "\r<ZUZ>se" + rad + "\r<ZUZ>\r\nCONSOLE ABORT\r\n" + kBanner + "\r<ZUZ>");
+  EXPECT_EQ(Monitor::cl, 2) << "the history survives the abort";
+  EXPECT_EQ(gStarts, 0);
+}
+
+TEST_F(ImainTest, GoOnlyRunsTheSystemsEntryOrResets) {
+  HoldOptionButton(true);
+  Reset();
+  EXPECT_THROW(Monitor::execute_cmd_str("g 13c00000", Monitor::work_cmd_table), Monitor::ProcessorReset);
+  EXPECT_THROW(Monitor::execute_cmd_str("g bfc00000", Monitor::work_cmd_table), Monitor::ProcessorReset);
+  Monitor::execute_cmd_str("g 80001000", Monitor::work_cmd_table);
+  EXPECT_EQ(a.TakeSent(), "go: this board cannot run code at 0x80001000\r\n");
+  EXPECT_THROW(Monitor::execute_cmd_str("g 9fc40000", Monitor::work_cmd_table), SystemStarted);
+  EXPECT_THROW(Monitor::execute_cmd_str("go -c", Monitor::work_cmd_table), SystemStarted);
+  Monitor::execute_cmd_str("go -d", Monitor::work_cmd_table);
+  Monitor::execute_cmd_str("go -p", Monitor::work_cmd_table);
+  EXPECT_EQ(a.TakeSent(), "go: this board cannot run code at 0x00000200\r\ngo -p: this board runs no client code\r\n");
+}
+
+}  // namespace
