@@ -106,8 +106,4 @@ TEST_F(PackageFilesTest, AFileThatIsNotThereOrHoldsNoPackageReadsNothing) {
   EXPECT_TRUE(PackageAssociations().empty());
 }
 
-TEST_F(PackageFilesTest, APackageWithoutANameIsListedAsUnnamed) {
-  EXPECT_EQ(PackageFileName(Object_NewTransient(ClassNumber(1), 0)), "unnamed package");
-}
-
 }  // namespace

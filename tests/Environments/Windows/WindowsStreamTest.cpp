@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include "BuildingBlocks/Text/Text.h"
@@ -24,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "TestSupport/TempDir.h"
 
 namespace {
 
@@ -62,12 +62,6 @@ class WindowsStreamTest : public ::testing::Test, public TextWorld {
     return n;
   }
   std::string Path(const char* name) const { return (folder_ / name).string(); }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
   uint32_t CountedPosition() const { return ReadWordField(stream_, position_stream_fields::kPosition); }
 
   RAMReference streamError_;
@@ -112,7 +106,7 @@ TEST_F(WindowsStreamTest, WritingIntoALongerFileKeepsItsTail) {
   EXPECT_EQ(CountedPosition(), 2u);
   EXPECT_EQ(Send(kStreamLengthOperation), 10u) << "the host file's size";
   Send(kStreamCloseOperation);
-  EXPECT_EQ(Contents(Path("long")), "ab23456789");
+  EXPECT_EQ(testsupport::ReadFile(Path("long")), "ab23456789");
 }
 
 TEST_F(WindowsStreamTest, ReadingAtTheEndReadsNothingAndCountsNothing) {

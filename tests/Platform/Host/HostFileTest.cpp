@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include "TestSupport/TempDir.h"
 
 namespace {
 
@@ -36,12 +36,6 @@ class HostFileTest : public ::testing::Test {
     fs::remove_all(folder_);
   }
   std::string Path(const char* name) const { return (folder_ / name).string(); }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-  }
   size_t FilesInFolder() const { return size_t(std::distance(fs::directory_iterator(folder_), {})); }
 
   fs::path folder_;
@@ -62,7 +56,7 @@ TEST_F(HostFileTest, WritingKeepsTheTailAndReadingNeedsTheFile) {
   EXPECT_EQ(Host::SeekHostFile(handle, 1, false), 1u);
   EXPECT_EQ(Host::HostFileSize(handle), 10u);
   Host::CloseHostFile(handle);
-  EXPECT_EQ(Contents(path), "ab23456789");
+  EXPECT_EQ(testsupport::ReadFile(path), "ab23456789");
 }
 
 TEST_F(HostFileTest, AFileOpenOnceCannotBeOpenedAgainUntilClosed) {
@@ -84,7 +78,7 @@ TEST_F(HostFileTest, ATempFileIsWrittenWholeClosedAndNamedInTheTemporaryFolder) 
   const fs::path written(name);
   EXPECT_EQ(written.parent_path(), folder_);
   EXPECT_EQ(written.filename().string().rfind("pkg", 0), 0u);
-  EXPECT_EQ(Contents(name), "native");
+  EXPECT_EQ(testsupport::ReadFile(name), "native");
   const int32_t handle = Host::OpenHostFile(name, false);
   EXPECT_GT(handle, 0) << "no handle of the writer is left holding it";
   Host::CloseHostFile(handle);
