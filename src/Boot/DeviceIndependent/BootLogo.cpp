@@ -15,6 +15,7 @@
 // Code the program fills once, not state.
 BootImageReader gReadBootImage = nullptr;
 BootLogoRoutine gDrawBootLogo = nullptr;
+HostBootScreenRoutine gDrawHostBootScreen = nullptr;
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iBootLogo;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iRemovePCCard;
@@ -81,7 +82,10 @@ void Object_DrawBootLogo(uint32_t reason) {
 
 void DrawBootScreen(uint32_t reason) {
   if (gFilledScreenTestMode != 0) return;
-  Blit(BootImageRecord(BootPicture::kBootLogo), 0, reason == 0);
+  if (gDrawHostBootScreen != nullptr)
+    gDrawHostBootScreen();
+  else
+    Blit(BootImageRecord(BootPicture::kBootLogo), 0, reason == 0);
   if (reason != 0) Object_ShowCleaningUpMessage();
 }
 

@@ -90,6 +90,10 @@ void Object_DrawBootLogo(uint32_t reason);
 // and, for any other reason, the cleaning-up message below it; nothing in
 // the filled-screen test mode.
 void DrawBootScreen(uint32_t reason);
+// The simulator draws its own boot picture into its window in place of the
+// logo: the host installs it once per program; nil draws the logo.
+using HostBootScreenRoutine = void (*)();
+extern HostBootScreenRoutine gDrawHostBootScreen;
 void Object_ShowCleaningUpMessage();
 // Before the object runtime: the previous boot's logo, on a cleared screen,
 // when the reason wants the screen cleared; the kernel's upside-down flag

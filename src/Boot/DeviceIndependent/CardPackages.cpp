@@ -42,16 +42,17 @@ bool CarriesCurrentHeader(uint32_t slotNumber) {
   return !base.IsNil() && StorageCardHeader::OfCardMemory(base).IsCurrent();
 }
 
-// The heap that receives the card's packages: that of the volume of the
-// container of iNewItemsGoHere, or of the internal memory while new items
-// have no place named; nil when there is none.
-RAMHeap ReceivingHeap() {
+}  // namespace
+
+RAMHeap NewPackagesHeap() {
   RAMReference container = Object_HasObject(iNewItemsGoHere.Value()) ? Object_ObjectContainer(iNewItemsGoHere) : nilObject;
   if (!Object_HasObject(container.Value())) container = iInternalMemory;
   if (!Object_HasObject(container.Value())) return RAMHeap();
   const VolumeRoster roster(Address(Send(container, kVolumeRosterAddressOperation)));
   return roster.IsNil() ? RAMHeap() : RAMHeap(roster.GetHeap().GetAddress());
 }
+
+namespace {
 
 // Reads the packages that follow one another from the start of the memory.
 std::vector<RAMReference> ReadPackagesFrom(MemoryInput& card, RAMHeap heap) {
@@ -76,7 +77,7 @@ std::vector<RAMReference> LoadSeparatePackagesOnCard(RAMReference slot) {
   if (!CardDetectHardwareLevel(number) || !SlotLockedHardwareLevel(number) || !SeatCard(number)) return {};
   const Address common(Send(slot, kCardSlotCommonAddressOperation));
   const uint32_t size = Send(slot, kCardSlotWindowSizeOperation);
-  const RAMHeap heap = ReceivingHeap();
+  const RAMHeap heap = NewPackagesHeap();
   if (common.IsNil() || size == 0 || heap.IsNil()) return {};
 
   MemoryInput card(common, size);

@@ -21,10 +21,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 // Every slot of iCardSlots; answers how many packages were read.
 uint32_t LoadSeparatePackagesOnCards();
+// The heap that receives packages read from outside (cards, host files):
+// that of the volume of the container of iNewItemsGoHere, or of the
+// internal memory while new items have no place named; nil when there is
+// none.
+RAMHeap NewPackagesHeap();
 // One slot; answers the packages read, in card order.
 std::vector<RAMReference> LoadSeparatePackagesOnCard(RAMReference slot);
 

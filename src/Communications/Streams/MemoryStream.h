@@ -11,13 +11,12 @@
 
 #include <cstdint>
 
+#include "Communications/Streams/PositionStream.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
+// A position stream's fields, and no more.
 namespace memory_stream_fields {
-inline constexpr uint32_t kTarget = 0;
-inline constexpr uint32_t kPosition = 4;
-inline constexpr uint32_t kLength = 8;
-inline constexpr uint32_t kFixedWords = 3;
+using namespace position_stream_fields;
 }  // namespace memory_stream_fields
 
 // The object that holds the bytes: the target, or the stream itself.

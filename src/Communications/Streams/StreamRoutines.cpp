@@ -1,6 +1,7 @@
 #include "Communications/Streams/StreamRoutines.h"
 
 #include "Communications/Streams/MemoryStream.h"
+#include "Communications/Streams/PositionStream.h"
 #include "Communications/Streams/Stream.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -35,6 +36,35 @@ const Routine kRoutines[] = {
     {StreamCode(kMemoryStreamSetPositionSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        MemoryStream_SetPosition(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {PositionStreamCode(kPositionStreamReadSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return PositionStream_Read(Ref(s), HostPointer<uint8_t*>(a.words[0]), W(a.words[1]));
+     }},
+    {PositionStreamCode(kPositionStreamWriteSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       PositionStream_Write(Ref(s), HostPointer<uint8_t*>(a.words[0]), W(a.words[1]));
+       return 0;
+     }},
+    {PositionStreamCode(kPositionStreamOpenSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       PositionStream_Open(Ref(s), W(a.words[0]), uint8_t(a.words[1]) != 0);
+       return 0;
+     }},
+    {PositionStreamCode(kPositionStreamSetPositionSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       PositionStream_SetPosition(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {PositionStreamCode(kStreamCloseSlot),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Stream_Close(Ref(s));
+       return 0;
+     }},
+    {PositionStreamCode(kStreamFlushSlot),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Stream_Flush(Ref(s));
        return 0;
      }},
     {StreamCode(kStreamReadBytesSlot),

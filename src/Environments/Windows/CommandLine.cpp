@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "Environments/Windows/PackageFiles.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Environments/Windows/SimulatorStrings.h"
@@ -141,7 +142,7 @@ void InstallQueuedPackageFiles() {
     if (gInstaller)
       gInstaller(path);
     else
-      std::fprintf(stderr, "%s: this simulator cannot install package files yet\n", path.c_str());
+      InstallPackageFile(path);
   }
 }
 

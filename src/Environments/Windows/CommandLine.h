@@ -38,7 +38,8 @@ const std::vector<std::string>& PackageFileQueue();
 // Checks that the file is a frozen package (its first bytes 00 53 41 4C
 // "TCOD") and queues it; a missing file or another kind shows its error box.
 bool QueuePackageFile(const std::string& path);
-// What installs one package file; the queue is emptied either way.
+// What installs one package file (nullptr: InstallPackageFile); the queue
+// is emptied either way.
 using PackageFileInstaller = void (*)(const std::string& path);
 void SetPackageFileInstaller(PackageFileInstaller installer);
 // Installs each queued file in order and empties the queue (finish booting's last step).

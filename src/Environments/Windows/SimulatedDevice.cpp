@@ -4,6 +4,7 @@
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/BootLogo.h"
+#include "Communications/Streams/StreamRoutines.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Fonts/FillText.h"
@@ -16,13 +17,18 @@
 #include "Environments/Windows/CardSlotSimulated.h"
 #include "Environments/Windows/ClockInterruptTimer.h"
 #include "Environments/Windows/Host.h"
+#include "Environments/Windows/HostBootScreen.h"
 #include "Environments/Windows/HostInterrupts.h"
+#include "Environments/Windows/HostMemory.h"
+#include "Environments/Windows/SimulatedBoot.h"
 #include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/PackageAssociations.h"
 #include "Environments/Windows/WindowsHost.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Environments/Windows/WindowsMouseInput.h"
 #include "Environments/Windows/WindowsScreenWindow.h"
+#include "Environments/Windows/WindowsStream.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Platform/Board/AddressSpace.h"
@@ -55,20 +61,13 @@ constexpr uint32_t kMostBootPasses = 64;
 
 // Host state of the one simulated device.
 std::unique_ptr<Board::RebootHarness> gHarness;
-bool gPoweredOnce = false;
 uint32_t gPreviousReason = 0;
 uint32_t gPowerOns = 0;
-uint32_t gRAMSize = Board::kDefaultMainRAMSize;
 bool gRestarting = false;
 bool gPowerOffPending = false;
 uint32_t gRestartDepth = 0;
 PowerOffRecord gLastPowerOff;
 SaveInsertedCardsRoutine gSaveInsertedCards = nullptr;
-
-void BootSimulatedDevice() {
-  PerformInstantOnIfPossible();
-  DeviceIndependentBoot();
-}
 
 bool SystemBooting() {
   return !iSystem.IsNil() && (System_Word(iSystem, SystemFields::flagsOffset) >> 24 & SystemFields::kBootingBit) != 0;
@@ -148,23 +147,29 @@ void PrepareSimulatedDevice() {
   // The boot's hardware step draws the boot logo, which sets up the screens.
   InstallBootLogo();
   InstallWindowsMouseInputRoutines();
+  InstallHostBootScreen();
+  InstallStreamRoutines();
+  InstallWindowsStreamRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetCardSlotStandIn();
   InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
   ResetActorSwitch();
   gHarness = std::make_unique<Board::RebootHarness>(&BootSimulatedDevice);
-  gPoweredOnce = false;
+  ReleaseHostMemory(SimulatedRAMBlock());
+  ForgetSimulatedRAMBlock(SimulatedRAMSize());
   gPowerOns = 0;
   gRestarting = gPowerOffPending = false;
   gRestartDepth = 0;
   gLastPowerOff = {};
 }
 
-void SetSimulatedRAMSize(uint32_t bytes) { gRAMSize = bytes; }
+void SetSimulatedRAMSize(uint32_t bytes) {
+  if (SimulatedRAMBlock().IsNil()) ForgetSimulatedRAMBlock(bytes);
+}
 
 bool RestoreSavedDeviceState() {
-  SetSimulatedRAMSize(RamSizeFlag() ? Board::kDefaultMainRAMSize : Board::kSmallMainRAMSize);
+  SetSimulatedRAMSize(SimulatedRAMSize());
   return false;
 }
 
@@ -177,12 +182,14 @@ void PowerOnSimulatedDevice() {
   MarkVaultForPowerOn();
   ResetStackArena();
   // The board was powered on when the program started (its RAM is clear);
-  // the first power-on commits the simulated RAM, every one boots afresh.
-  if (!gPoweredOnce) {
-    Board::AddressSpace::SetMainRAMSize(gRAMSize);
-    gPoweredOnce = true;
+  // the first boot takes the simulated RAM, every one boots afresh.
+  try {
+    gHarness->Reboot();
+  } catch (const SimulatedRAMUnavailable&) {
+    // The box was shown and the loop told to end: the device stays off.
+    SetSimulatorPowerOn(false);
+    return;
   }
-  gHarness->Reboot();
   SetShuttingDown(false);
   if (gRestarting) SetSystemFlag(SystemFields::kEverCalibratedBit, true);
   for (uint32_t pass = 0; SystemBooting() && pass < kMostBootPasses; ++pass)
@@ -222,6 +229,7 @@ void RestartSimulatedDevice() {
   if (TickHeld()) PowerOnSimulatedDevice();
   gRestarting = false;
   --gRestartDepth;
+  PurgePackageAssociations();
 }
 
 bool SimulatedPowerIsOn() { return SimulatorPowerOn(); }

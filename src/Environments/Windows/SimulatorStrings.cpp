@@ -9,6 +9,7 @@ const char* SimulatorString(uint32_t id) {
     case kUnknownExceptionString: return "Unknown Exception";
     case kPackageFileMissingString: return "File specified on command-line to be installed does not exist.";
     case kNotAPackageString: return "The file specified on the command-line does not appear to be a package.";
+    case kNoSimulatedRAMString: return "Not enough memory for the simulated device's RAM";
     default: return nullptr;
   }
 }

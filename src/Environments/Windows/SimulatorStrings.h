@@ -9,6 +9,8 @@ inline constexpr uint32_t kWindowTitleString = 79;
 inline constexpr uint32_t kUnknownExceptionString = 82;
 inline constexpr uint32_t kPackageFileMissingString = 92;
 inline constexpr uint32_t kNotAPackageString = 94;
+// Provisional: the host's table gives no string for a missing RAM block.
+inline constexpr uint32_t kNoSimulatedRAMString = 7550;
 
 // Null for a number without a string.
 const char* SimulatorString(uint32_t id);

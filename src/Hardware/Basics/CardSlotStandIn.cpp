@@ -90,6 +90,10 @@ void ResetCardSlotStandIn() {
   State() = {};
 }
 
+void ResetCardCheckState() {
+  for (SlotState& state : Slots()) state.seated = false;
+}
+
 bool CardsHaveChanged() { return State().cardsChanged; }
 void SetCardsChangedSinceShutdown(bool changed) { State().cardsChanged = changed; }
 

@@ -64,6 +64,11 @@ bool ShouldAttemptReintegrationOnCardFlag(uint32_t slot);
 // loaded early) and is not offered for reintegration again.
 void SetFailedToIntegrateCardSlot(uint32_t slot);
 
+// A reset of the slots' check state, as the simulated boot's global reset
+// makes it: every card is unseated until the boot seats it again; what the
+// slots hold and their marks stay.
+void ResetCardCheckState();
+
 // The slot hardware's levels and the card's seating, by slot number.
 // Whether the card-detect lines show a card.
 bool CardDetectHardwareLevel(uint32_t slot);

@@ -125,6 +125,12 @@ inline constexpr uint32_t kTable1To2Size = 512;
 inline constexpr Address kFrameBufferAddress = kSystemGlobals.base + 0x4000;
 inline constexpr uint32_t kFrameBufferSize = 480 * 320 * 2 / 8;
 static_assert(kFrameBufferAddress + kFrameBufferSize <= kSystemGlobals.End());
+// The simulated boot's try stack (3840 bytes): larger than the device's, so
+// it has a slot of its own after the frame buffer.
+inline constexpr Address kSimulatedBootTryStackAddress = kSystemGlobals.base + 0xE000;
+inline constexpr uint32_t kSimulatedBootTryStackSize = 3840;
+static_assert(kFrameBufferAddress + kFrameBufferSize <= kSimulatedBootTryStackAddress);
+static_assert(kSimulatedBootTryStackAddress + kSimulatedBootTryStackSize <= kSystemGlobals.End());
 
 // Device register blocks. The memory controller's is never mapped; the
 // system controller's page is committed by the host like a window, but it is

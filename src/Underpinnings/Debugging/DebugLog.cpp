@@ -6,7 +6,8 @@
 
 namespace {
 
-constexpr size_t kMessageBufferSize = 1024;
+constexpr size_t kMessageBufferSize = kDebugMessageBufferSize;
+static_assert(kMessageBufferSize == 1024);
 constexpr size_t kLocationBufferSize = 1024;
 constexpr int kLocationDepth = 4;
 constexpr const char* kMessageUnavailable = "<debug message unavailable>";
@@ -16,8 +17,10 @@ struct DebugLogState {
   uint8_t loggingMode = 1;
   bool debuggingOn = true;
   bool echoToDebugger = false;
-  bool messageBufferAvailable = true;
-  std::array<char, kMessageBufferSize> messageBuffer{};
+  std::array<char, kMessageBufferSize> ownBuffer{};
+  // Where messages are formatted: the log's own buffer, one the host hands
+  // over (kDebugMessageBufferSize bytes), or none.
+  char* messageBuffer = ownBuffer.data();
   std::array<std::array<char, kLocationBufferSize>, kLocationDepth> locations{};
   int locationsInUse = 0;  // 0: empty; n: buffer n - 1 is the one in use
   std::vector<std::string> lines;
@@ -75,9 +78,9 @@ void RouteDebugMessage(const char* text) {
 
 const char* FormatInto(const char* format, va_list arguments) {
   DebugLogState& state = State();
-  if (!state.messageBufferAvailable) return kMessageUnavailable;
-  std::vsnprintf(state.messageBuffer.data(), state.messageBuffer.size(), format, arguments);
-  return state.messageBuffer.data();
+  if (state.messageBuffer == nullptr) return kMessageUnavailable;
+  std::vsnprintf(state.messageBuffer, kMessageBufferSize, format, arguments);
+  return state.messageBuffer;
 }
 
 }  // namespace
@@ -172,8 +175,12 @@ bool DebuggingOn() { return State().debuggingOn; }
 void SetDebuggingOn(bool on) { State().debuggingOn = on; }
 bool EchoToDebugger() { return State().echoToDebugger; }
 void SetEchoToDebugger(bool on) { State().echoToDebugger = on; }
-bool DebugMessageBufferAvailable() { return State().messageBufferAvailable; }
-void SetDebugMessageBufferAvailable(bool available) { State().messageBufferAvailable = available; }
+bool DebugMessageBufferAvailable() { return State().messageBuffer != nullptr; }
+void SetDebugMessageBufferAvailable(bool available) {
+  State().messageBuffer = available ? State().ownBuffer.data() : nullptr;
+}
+void UseDebugMessageBuffer(char* buffer) { State().messageBuffer = buffer; }
+const char* DebugMessageBuffer() { return State().messageBuffer; }
 bool DebugChecksEnabled() { return State().checksEnabled != 0; }
 
 void UseDebugSwitches(const uint8_t* switches, uint32_t count) {

@@ -85,7 +85,14 @@ void SetEchoToDebugger(bool on);
 // The simulated boot reserves the buffer before the memory manager takes the
 // RAM; until then messages read "<debug message unavailable>".
 bool DebugMessageBufferAvailable();
+// True: the log's own buffer; false: none.
 void SetDebugMessageBufferAvailable(bool available);
+// A buffer of kDebugMessageBufferSize bytes the host owns (the simulated
+// boot's, above the system's RAM), or nullptr for none; the host keeps it
+// until it hands over another.
+inline constexpr uint32_t kDebugMessageBufferSize = 1024;
+void UseDebugMessageBuffer(char* buffer);
+const char* DebugMessageBuffer();
 // Skipped by the memory manager's lock checks while a message is composed.
 bool DebugChecksEnabled();
 

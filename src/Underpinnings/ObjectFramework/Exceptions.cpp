@@ -37,6 +37,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotUseParameters;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindRegion;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference mostRecentUncaughtException;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t canFailWithoutRevert = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint8_t tryCheckSuppression = 0;
 
 // Tells the frames apart: each opening takes the next token.
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gTryFrameTokens = 0;
@@ -49,6 +50,7 @@ uint32_t LowStackBits(const void* stack) { return uint32_t(reinterpret_cast<uint
 // frame's opener means that opener returned without closing its frame.
 void CheckCommitBeforeOpening(uint32_t openerSP) {
   if constexpr (kSimulatorBuild) {
+    if (tryCheckSuppression != 0) return;
     TryFrame innermost = InnermostTryFrame();
     if (!innermost.GetAddress().IsNil() && int32_t(openerSP - innermost.SavedSP()) > 0)
       ReportComplaint(__FILE__, __LINE__, "Missing Commit() between Try()-s or Catch()-s");

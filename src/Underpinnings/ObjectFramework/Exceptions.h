@@ -78,6 +78,10 @@ extern RAMReference iCannotFindRegion;
 extern RAMReference mostRecentUncaughtException;
 // While set, a failure does not revert the changes made inside its frame.
 extern uint8_t canFailWithoutRevert;
+// While not 0, the simulator build does not check for a frame left open
+// without its Commit; code that opens frames out of order on purpose raises
+// it for the time. Every boot starts with it clear.
+extern uint8_t tryCheckSuppression;
 
 namespace ExceptionsDetail {
 

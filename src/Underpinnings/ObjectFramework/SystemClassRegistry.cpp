@@ -683,6 +683,53 @@ constexpr SystemMethod kMemoryStreamOperations[] = {
     {0x2a55, N, StreamCode(kStreamReadTextAsUnicodeSlot)},
 };
 
+// PositionStream (1392, provisional): target, position, length. The Stream
+// mixin is not in the registry, so the row carries what the streams inherit
+// from it (the forwarding Close and Flush, the typed reads and writes).
+constexpr uint16_t kPositionStreamPrecedence[] = {1};
+constexpr uint8_t kPositionStreamFields[] = {kStrongObjectWord, kIntegerWord, kIntegerWord};
+#define TAVEL_STREAM_INHERITED_OPERATIONS                                \
+  {0x13e2, N, StreamWriteCode(kStreamWriteWordSlot)},                    \
+      {0x13e3, N, StreamWriteCode(kStreamWriteHalfwordSlot)},            \
+      {0x13e4, N, StreamWriteCode(kStreamWriteByteSlot)},                \
+      {0x13e5, N, StreamWriteCode(kStreamWriteTextAsUnicodeSlot)},       \
+      {0x2a50, N, StreamCode(kStreamReadBytesSlot)},                     \
+      {0x2a51, N, StreamCode(kStreamReadWordSlot)},                      \
+      {0x2a52, N, StreamCode(kStreamReadHalfwordSlot)},                  \
+      {0x2a53, N, StreamCode(kStreamReadByteSlot)},                      \
+      {0x2a54, N, StreamCode(kStreamSkipBytesSlot)},                     \
+      {0x2a55, N, StreamCode(kStreamReadTextAsUnicodeSlot)}
+constexpr SystemMethod kPositionStreamOperations[] = {
+    {0x1a, 2 * kAutoWord, 8},      // Length
+    {0x1b, 2 * kAutoWord + 1, 8},  // SetLength
+    {0x272, N, PositionStreamCode(kPositionStreamReadSlot)},
+    {0x273, N, PositionStreamCode(kPositionStreamWriteSlot)},
+    {0x3d9, N, PositionStreamCode(kStreamFlushSlot)},
+    {0x4b8, N, PositionStreamCode(kPositionStreamOpenSlot)},
+    {0x4bb, N, PositionStreamCode(kStreamCloseSlot)},
+    {0x599, 2 * kAutoWord, 4},  // Position
+    {0x59a, N, PositionStreamCode(kPositionStreamSetPositionSlot)},
+    {0x1024, 2 * kAutoObjectReference, 0},      // Target
+    {0x1025, 2 * kAutoObjectReference + 1, 0},  // SetTarget
+    TAVEL_STREAM_INHERITED_OPERATIONS,
+};
+#undef TAVEL_STREAM_INHERITED_OPERATIONS
+
+// WindowsStream (1286): the simulator's stream over a host file, a
+// PositionStream with refNum, the host file's handle (0: not open).
+constexpr uint16_t kWindowsStreamPrecedence[] = {1392, 1};
+constexpr uint8_t kWindowsStreamFields[] = {kIntegerWord};
+constexpr SystemMethod kWindowsStreamOperations[] = {
+    {0x1a, N, WindowsStreamCode(kWindowsStreamLengthSlot)},
+    {0x1b, N, WindowsStreamCode(kWindowsStreamSetLengthSlot)},
+    {0x272, N, WindowsStreamCode(kWindowsStreamReadSlot)},
+    {0x273, N, WindowsStreamCode(kWindowsStreamWriteSlot)},
+    {0x4b8, N, WindowsStreamCode(kWindowsStreamOpenSlot)},
+    {0x4bb, N, WindowsStreamCode(kWindowsStreamCloseSlot)},
+    {0x599, N, WindowsStreamCode(kWindowsStreamPositionSlot)},
+    {0x59a, N, WindowsStreamCode(kWindowsStreamSetPositionSlot)},
+};
+
 // ObjectRangeList (1345): objectList, rangeList; ObjectRangeListWithFlags
 // (1346) adds flagList. The runs answer Count, At and Each themselves;
 // EachAfter is HasIndexing's and HasElements HasCount's, over Count and At.
@@ -2643,6 +2690,10 @@ const SystemClass kSystemClasses[] = {
      kClassOperationNumberListOperations, {}, {}, kCWI},
     {ClassNumber(427), "MemoryStream", kMemoryStreamPrecedence, {}, kMemoryStreamFields, kMemoryStreamOperations, {},
      {}, kCWI},
+    {ClassNumber(1392), "PositionStream", kPositionStreamPrecedence, {}, kPositionStreamFields,
+     kPositionStreamOperations, {}, {}, kCWI},
+    {ClassNumber(1286), "WindowsStream", kWindowsStreamPrecedence, {}, kWindowsStreamFields, kWindowsStreamOperations,
+     {}, {}, kCWI},
     {DenseObjectList_, "DenseObjectList", kDenseObjectListPrecedence, {}, {}, kDenseListOperations, {}, {}, kCWI},
     {FailsafeSemaphore_, "FailsafeSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
      kFailsafeSemaphoreOperations, kFailsafeSemaphoreClassOperations, {}, kCWI},

@@ -777,6 +777,31 @@ enum StreamSlot : uint32_t {
   kStreamReadTextAsUnicodeSlot,
 };
 constexpr CodeWord StreamCode(StreamSlot slot) { return kStreamsFirst + uint32_t(slot); }
+// PositionStream's own routines and the forwarding of Stream it carries
+// (the streams enter them), and the simulator's host-file stream
+// WindowsStream's (the simulator's host enters them).
+inline constexpr CodeWord kPositionStreamFirst = SystemCode(7560);
+enum PositionStreamSlot : uint32_t {
+  kPositionStreamReadSlot,
+  kPositionStreamWriteSlot,
+  kPositionStreamOpenSlot,
+  kPositionStreamSetPositionSlot,
+  kStreamCloseSlot,
+  kStreamFlushSlot,
+};
+constexpr CodeWord PositionStreamCode(PositionStreamSlot slot) { return kPositionStreamFirst + uint32_t(slot); }
+inline constexpr CodeWord kWindowsStreamFirst = SystemCode(7550);
+enum WindowsStreamSlot : uint32_t {
+  kWindowsStreamLengthSlot,
+  kWindowsStreamSetLengthSlot,
+  kWindowsStreamReadSlot,
+  kWindowsStreamWriteSlot,
+  kWindowsStreamOpenSlot,
+  kWindowsStreamCloseSlot,
+  kWindowsStreamPositionSlot,
+  kWindowsStreamSetPositionSlot,
+};
+constexpr CodeWord WindowsStreamCode(WindowsStreamSlot slot) { return kWindowsStreamFirst + uint32_t(slot); }
 // The typed writes every stream inherits.
 inline constexpr CodeWord kStreamWritesFirst = SystemCode(6100);
 enum StreamWriteSlot : uint32_t {

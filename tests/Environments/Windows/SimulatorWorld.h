@@ -24,6 +24,7 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/BootLogo.h"
 #include "Runtime/System/System.h"
 #include "Input/InputQueue.h"
 
@@ -48,6 +49,10 @@ class SimulatorWorld {
     ResetHostTimers();
     SetPenInputFactory(nullptr);
     gHiBoot = nullptr;
+    gDrawHostBootScreen = nullptr;
+    // The message buffer lay in the simulated block; tests after this one
+    // format into the log's own.
+    SetDebugMessageBufferAvailable(true);
     currentActor = iUserActor = iScheduler = nilObject;
     inputSemaphore = userRunList = iInputQueue = iCurrentTypingTarget = nilObject;
     typist::records = {};

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "Environments/Windows/CommandLine.h"
+#include "Environments/Windows/PackageAssociations.h"
+#include "HandWrittenPackage.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorShell.h"
@@ -175,6 +177,23 @@ TEST_F(TavelsimTest, PackagesNamedOnTheCommandLineAreInstalledInOrderAsTheBootFi
   EXPECT_EQ(installed, (std::vector<std::string>{dir / "a.package", dir / "b.package"}));
   EXPECT_TRUE(bootedWhenInstalled);
   EXPECT_TRUE(PackageFileQueue().empty());
+}
+
+TEST_F(TavelsimTest, APackageFileNamedOnTheCommandLineIsInstalledAfterTheBoot) {
+  testsupport::WriteFile(dir / "x.package", HandWrittenPackage());
+  ResetPackageAssociations();
+  static uint32_t installedWhenOn = 0;
+  installedWhenOn = 0;
+  const int code = RunTavelsim(Start({"-install", dir / "x.package", "-no-visible-window"}, [] {
+    installedWhenOn = uint32_t(PackageAssociations().size());
+    QuitSimulator();
+  }));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(installedWhenOn, 1u);
+  ASSERT_EQ(PackageAssociations().size(), 1u);
+  EXPECT_EQ(PackageAssociations()[0].libraryPath, dir / "x.so");
+  EXPECT_TRUE(PackageFileQueue().empty());
+  ResetPackageAssociations();
 }
 
 TEST_F(TavelsimTest, AMissingSplashProgramAndAnUnwritableRegistryAreNoErrors) {

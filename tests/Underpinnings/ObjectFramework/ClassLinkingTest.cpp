@@ -21,7 +21,7 @@ using namespace cluster_class_world;
 
 constexpr ClassNumber kA{1390};  // Object; fields 13, 4
 constexpr ClassNumber kB{1391};  // A; field 9
-constexpr ClassNumber kC{1392};  // B; field 1
+constexpr ClassNumber kC{1395};  // B; field 1 (1392 is a system class)
 constexpr ClassNumber kM{1393};  // no superclasses (a mixin); field 4
 constexpr ClassNumber kD{1394};  // A, M; field 4
 

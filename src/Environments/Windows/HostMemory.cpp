@@ -1,0 +1,23 @@
+#include "Environments/Windows/HostMemory.h"
+
+#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+
+namespace {
+
+constexpr uint32_t kCommitGrain = 64 * 1024;
+bool gWindowTaken = false;
+
+}  // namespace
+
+Address AllocateHostMemory(uint32_t size) {
+  if (size == 0 || size > Board::kMainRAM.size || gWindowTaken) return kNilAddress;
+  const uint32_t committed = (size + kCommitGrain - 1) / kCommitGrain * kCommitGrain;
+  Board::AddressSpace::SetMainRAMSize(committed);
+  gWindowTaken = true;
+  return Board::kMainRAM.base;
+}
+
+void ReleaseHostMemory(Address block) {
+  if (block == Board::kMainRAM.base) gWindowTaken = false;
+}

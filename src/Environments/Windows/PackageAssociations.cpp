@@ -1,0 +1,91 @@
+#include "Environments/Windows/PackageAssociations.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "Environments/Windows/PackageByName.h"
+#include "Platform/Host/HostFile.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+
+namespace {
+
+// The table grows 32 entries at a time.
+constexpr size_t kTableGrowth = 32;
+
+std::vector<PackageAssociation>& Table() {
+  static std::vector<PackageAssociation> table;
+  return table;
+}
+
+PackageAssociation* FirstNamed(const std::string& name) {
+  for (PackageAssociation& entry : Table())
+    if (entry.name == name) return &entry;
+  return nullptr;
+}
+
+std::string CurrentFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string() : folder.string();
+}
+
+bool IsInstalled(const std::string& name) { return !FindPackageByName(name.c_str()).IsNil(); }
+
+}  // namespace
+
+std::string PackageLibraryPath(const std::string& packageFilePath) {
+  if (packageFilePath.empty()) return std::string();
+  std::string path = packageFilePath;
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  // Only a dot in the file's own name starts its extension.
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+  path += ".so";
+  if (path.front() != '/') path = CurrentFolder() + "/" + path;
+  return path;
+}
+
+void AddPackageAssociation(const std::string& packageFilePath, const std::string& name) {
+  std::vector<PackageAssociation>& table = Table();
+  if (table.size() == table.capacity()) table.reserve(table.capacity() + kTableGrowth);
+  table.push_back({name.substr(0, kPackageAssociationNameLength), nullptr, PackageLibraryPath(packageFilePath)});
+}
+
+void* LoadPackageLibrary(const std::string& libraryPath, const std::string& name) {
+  void* module = Host::LoadHostLibrary(libraryPath.c_str());
+  if (module == nullptr) return nullptr;
+  if (PackageAssociation* entry = FirstNamed(name))
+    entry->module = module;
+  else
+    ReportFailedCheck(__FILE__, __LINE__, "Should have found the package. How did it not get an association?");
+  return module;
+}
+
+void* FindPackageModule(const std::string& name) {
+  const PackageAssociation* entry = FirstNamed(name);
+  return entry != nullptr ? entry->module : nullptr;
+}
+
+void ForgetPackageModule(const std::string& name) {
+  for (PackageAssociation& entry : Table())
+    if (entry.name == name) entry.module = nullptr;
+}
+
+const std::string* FindPackageLibraryPath(const std::string& name) {
+  const PackageAssociation* entry = FirstNamed(name);
+  return entry != nullptr && !entry->libraryPath.empty() ? &entry->libraryPath : nullptr;
+}
+
+void PurgePackageAssociations() { PurgePackageAssociationsWith(&IsInstalled); }
+
+void PurgePackageAssociationsWith(InstalledPackageTest installed) {
+  // Every entry is examined, also one that moves into a removed one's place.
+  std::vector<PackageAssociation>& table = Table();
+  table.erase(std::remove_if(table.begin(), table.end(),
+                             [&](const PackageAssociation& entry) { return !installed(entry.name); }),
+              table.end());
+}
+
+const std::vector<PackageAssociation>& PackageAssociations() { return Table(); }
+void ResetPackageAssociations() { Table() = {}; }

@@ -1,0 +1,102 @@
+#include "Environments/Windows/SimulatedBoot.h"
+
+#include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/PlatformSpecification.h"
+#include "Environments/Windows/HostMemory.h"
+#include "Environments/Windows/SimulatorSettings.h"
+#include "Environments/Windows/SimulatorShell.h"
+#include "Environments/Windows/SimulatorStrings.h"
+#include "Hardware/Basics/CardSlotStandIn.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/MemoryManager/LocatorCompaction.h"
+#include "Underpinnings/MemoryManager/LocatorPageSupply.h"
+#include "Underpinnings/FrozenObjects/FlattenerMessages.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/TryStack.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+
+namespace {
+
+// Host state of the run: the block outlives every boot.
+Address gRAMBlock;
+uint32_t gRAMBlockSize = Board::kDefaultMainRAMSize;
+SimulatedRAMRange gLastRange;
+SimulatedInitObjectRuntime gInitObjectRuntime = nullptr;
+
+void InitResetPoints() {
+  if constexpr (kSimulatorBuild) {
+    AllocatingLocatorPagesResetPoint();
+    RegisterLocatorCompactionResetPoints();
+  }
+}
+
+// The first boot's allocation; without the block the run cannot go on.
+Address TheRAMBlock() {
+  if (gRAMBlock.IsNil()) gRAMBlock = AllocateHostMemory(gRAMBlockSize);
+  if (gRAMBlock.IsNil()) {
+    ShowFatalExitBox(kNoSimulatedRAMString);
+    throw SimulatedRAMUnavailable{};
+  }
+  return gRAMBlock;
+}
+
+// The system image binds no objects to the failures the host's own readers
+// catch by identity (the stream's, the frozen-package reader's): once the
+// runtime makes objects, each boot makes one for each that is still unbound
+// (a restart unbinds them with every system global).
+void BindHostExceptions() {
+  if (BringupStage::SystemStage() < SystemBringupStage::kDispatcherOn) return;
+  for (RAMReference* exception : {&iStreamError, &iFlattenerDecodingError})
+    if (exception->IsNil()) *exception = Object_NewTransient(kObjectClass, 0);
+}
+
+}  // namespace
+
+uint32_t SimulatedRAMSize() { return RamSizeFlag() ? Board::kDefaultMainRAMSize : Board::kSmallMainRAMSize; }
+
+void ResetSystemGlobals() {
+  ResetCardCheckState();
+  // Every global of the system is registered in one section; the units'
+  // own tables (pending semaphores, crosshair, view globals) are among them.
+  Board::RebuildSystemGlobals();
+}
+
+void BootSimulatedDevice() {
+  InitResetPoints();
+  BringupStage::SetSystemStage(SystemBringupStage::kInitial);
+  uint8_t warm = IsWarmBoot() ? 1 : 0;
+  if (!warm) SetCardSlotStatusFlags(0);
+  ResetSystemGlobals();
+  tryCheckSuppression = 0;
+  InitExceptions(Board::kSimulatedBootTryStackAddress, Board::kSimulatedBootTryStackSize);
+  const Address base = TheRAMBlock();
+  const Address end = base + (gRAMBlockSize - kDebugMessageBufferSize);
+  dynamicRAMEnd = end;
+  UseDebugMessageBuffer(reinterpret_cast<char*>(Board::HostPointer(end)));
+  const Address start((base.Value() + 255) & ~uint32_t(255));
+  gLastRange = {start, end - start};
+  (gInitObjectRuntime != nullptr ? gInitObjectRuntime : &InitObjectRuntime)(start, end - start, &warm);
+  BindHostExceptions();
+  if (gHiBoot != nullptr) gHiBoot(warm);
+}
+
+Address SimulatedRAMBlock() { return gRAMBlock; }
+uint32_t SimulatedRAMBlockSize() { return gRAMBlockSize; }
+
+void ForgetSimulatedRAMBlock(uint32_t size) {
+  gRAMBlock = kNilAddress;
+  gRAMBlockSize = size;
+  gLastRange = {};
+  // No message buffer until the next boot has its block.
+  UseDebugMessageBuffer(nullptr);
+}
+
+SimulatedRAMRange LastSimulatedRAMRange() { return gLastRange; }
+void SetSimulatedInitObjectRuntime(SimulatedInitObjectRuntime routine) { gInitObjectRuntime = routine; }

@@ -1,0 +1,126 @@
+#include "Environments/Windows/WindowsStream.h"
+
+#include <algorithm>
+
+#include "BuildingBlocks/Text/HasText.h"
+#include "Platform/Host/HostFile.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+using namespace windows_stream_fields;
+
+namespace {
+
+constexpr uint32_t kMostBytesAtOnce = 0x7FFFFFFF;
+constexpr uint32_t kNameBufferSize = 1024;
+
+// The open file's handle; a closed stream fails.
+int32_t OpenHandle(RAMReference self) {
+  const uint32_t handle = ReadWordField(self, kRefNum);
+  if (handle == 0) Fail(iStreamError);
+  return int32_t(handle);
+}
+
+}  // namespace
+
+uint32_t WindowsStream_Length(RAMReference self) { return Host::HostFileSize(OpenHandle(self)); }
+
+void WindowsStream_SetLength(RAMReference, uint32_t) { Fail(iStreamError); }
+
+uint32_t WindowsStream_Read(RAMReference self, uint8_t* bytes, uint32_t count) {
+  uint32_t done = 0;
+  if (!Host::ReadHostFile(OpenHandle(self), bytes, std::min(count, kMostBytesAtOnce), &done)) Fail(iStreamError);
+  return uint32_t(InheritedObjectMethod(kWindowsStreamClass, self.Value(), kStreamReadOperation,
+                                        Arguments(HostWord(bytes), done)));
+}
+
+void WindowsStream_Write(RAMReference self, const uint8_t* bytes, uint32_t count) {
+  count = std::min(count, kMostBytesAtOnce);
+  uint32_t done = 0;
+  if (!Host::WriteHostFile(OpenHandle(self), bytes, count, &done) || done != count) Fail(iStreamError);
+  InheritedObjectMethod(kWindowsStreamClass, self.Value(), kStreamWriteOperation, Arguments(HostWord(bytes), count));
+}
+
+void WindowsStream_Open(RAMReference self, RAMReference name, bool forWriting) {
+  if (ReadWordField(self, kRefNum) != 0) Fail(iStreamError);
+  char path[kNameBufferSize];
+  // A name that does not fit (or is not ASCII) would open another file.
+  if (!CopyTextToLiteral(name, path, sizeof path)) Fail(iStreamError);
+  WindowsStream_OpenPath(self, path, forWriting);
+}
+
+void WindowsStream_OpenPath(RAMReference self, const char* path, bool forWriting) {
+  if (ReadWordField(self, kRefNum) != 0 || path == nullptr || *path == '\0') Fail(iStreamError);
+  const int32_t handle = Host::OpenHostFile(path, forWriting);
+  if (handle == Host::kInvalidFileHandle) Fail(iStreamError);
+  WriteWordField(self, kRefNum, uint32_t(handle));
+}
+
+void WindowsStream_Close(RAMReference self) {
+  const uint32_t handle = ReadWordField(self, kRefNum);
+  if (handle == 0) return;
+  ObjectMethod(self.Value(), kStreamFlushOperation);
+  Host::CloseHostFile(int32_t(handle));
+  WriteWordField(self, kRefNum, 0);
+}
+
+uint32_t WindowsStream_Position(RAMReference self) {
+  const uint32_t offset = Host::SeekHostFile(OpenHandle(self), 0, true);
+  if (offset == 0xFFFFFFFFu) Fail(iStreamError);
+  WriteWordField(self, kPosition, offset);
+  return offset;
+}
+
+void WindowsStream_SetPosition(RAMReference self, uint32_t offset) {
+  if (offset > uint32_t(INT32_MAX) || Host::SeekHostFile(OpenHandle(self), int32_t(offset), false) != offset)
+    Fail(iStreamError);
+  WriteWordField(self, kPosition, offset);
+}
+
+namespace {
+
+using namespace native_routine_table;
+using namespace SystemRoutineCode;
+
+const Routine kRoutines[] = {
+    {WindowsStreamCode(kWindowsStreamLengthSlot),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return WindowsStream_Length(Ref(s)); }},
+    {WindowsStreamCode(kWindowsStreamSetLengthSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { WindowsStream_SetLength(Ref(s), W(a.words[0])); }},
+    {WindowsStreamCode(kWindowsStreamReadSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return WindowsStream_Read(Ref(s), HostPointer<uint8_t*>(a.words[0]), W(a.words[1]));
+     }},
+    {WindowsStreamCode(kWindowsStreamWriteSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WindowsStream_Write(Ref(s), HostPointer<uint8_t*>(a.words[0]), W(a.words[1]));
+       return 0;
+     }},
+    {WindowsStreamCode(kWindowsStreamOpenSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WindowsStream_Open(Ref(s), Ref(a.words[0]), uint8_t(a.words[1]) != 0);
+       return 0;
+     }},
+    {WindowsStreamCode(kWindowsStreamCloseSlot),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       WindowsStream_Close(Ref(s));
+       return 0;
+     }},
+    {WindowsStreamCode(kWindowsStreamPositionSlot),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return WindowsStream_Position(Ref(s)); }},
+    {WindowsStreamCode(kWindowsStreamSetPositionSlot),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WindowsStream_SetPosition(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+};
+
+}  // namespace
+
+void InstallWindowsStreamRoutines() { RegisterSystemRoutines(kRoutines); }
