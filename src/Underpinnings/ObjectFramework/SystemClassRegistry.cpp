@@ -84,6 +84,8 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "CanInstallSelf.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ClassNumberInstaller.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "IndexicalInstaller.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "InstallationQueue.xh"
@@ -642,6 +644,11 @@ constexpr uint16_t kInstallSpecifierPrecedence[] = {777, 1};
 constexpr uint8_t kInstallSpecifierFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
 constexpr SystemMethod kInstallSpecifierOperations[] = {
     {operation_InstallSelf.Value(), N, PackageActivityCode(kInstallSpecifierInstallSelfSlot)},
+};
+// ClassNumberInstaller (803): classNumber, receiver, fallback.
+constexpr uint8_t kClassNumberInstallerFields[] = {kClassNumberWord, kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kClassNumberInstallerOperations[] = {
+    {operation_InstallSelf.Value(), N, PackageActivationCode(kClassNumberInstallerInstallSelfSlot)},
 };
 
 
@@ -2697,6 +2704,8 @@ const SystemClass kSystemClasses[] = {
     {CanInstallSelf_, "CanInstallSelf", kCanInstallSelfPrecedence, {}, {}, kCanInstallSelfOperations, {}, {}, kCWI},
     {InstallSpecifier_, "InstallSpecifier", kInstallSpecifierPrecedence, {}, kInstallSpecifierFields,
      kInstallSpecifierOperations, {}, {}, kCWI},
+    {ClassNumberInstaller_, "ClassNumberInstaller", kInstallSpecifierPrecedence, {}, kClassNumberInstallerFields,
+     kClassNumberInstallerOperations, {}, {}, kCWI},
     {Power_, "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
     {TouchServer_, "TouchServer", kTouchServerPrecedence, {}, kTouchServerFields, kTouchServerOperations, {},
      kTouchServerIntrinsics, kCWI},
