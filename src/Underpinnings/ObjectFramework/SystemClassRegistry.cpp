@@ -70,6 +70,8 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "AutoPurgeable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PackageData.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "PackageExportTable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "CliqueTable.xh"
@@ -1535,6 +1537,13 @@ constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_OutOfMemoryDeactivate.Value(), N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };
+constexpr SystemMethod kPackageClusterClassOperations[] = {
+    {0x36, N, PackageActivationCode(kPackageClusterBeginCreatePackageSlot)},
+};
+// PackageData (a plain record beside a package cluster): linkingPrefix,
+// missingCliqueNames, missingCliqueMessageIndexicals, the acclimatized word.
+constexpr uint16_t kPackageDataPrecedence[] = {1};
+constexpr uint8_t kPackageDataFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kUnstructuredWord};
 constexpr SystemMethod kPackageClusterIntrinsics[] = {
     {intrinsic_InternalPackageName.Value(), N, PackageActivityCode(kPackageClusterInternalPackageNameSlot)},
 };
@@ -1892,6 +1901,14 @@ constexpr SystemMethod kPackageContentsOperations[] = {
     {operation_InstalleeList.Value(), N, PackageContentsCode(kPackageContentsInstalleeListSlot)},
     {operation_MakeValid.Value(), N, PackageContentsCode(kPackageContentsMakeValidSlot)},
     {operation_Init.Value(), N, PackageContentsCode(kPackageContentsInitSlot)},
+    {operation_InstallAllEntries.Value(), N, PackageActivationCode(kPackageContentsInstallAllEntriesSlot)},
+};
+constexpr SystemMethod kSoftwarePackageContentsIntrinsics[] = {
+    {intrinsic_FixHolesInPackagesWithStartupItemsList.Value(), N,
+     PackageActivationCode(kSoftwarePackageContentsFixHolesSlot)},
+};
+constexpr SystemMethod kPackageContentsIntrinsics[] = {
+    {intrinsic_InstallEntryFor.Value(), N, PackageActivationCode(kPackageContentsInstallEntryForSlot)},
 };
 // DataPackageContents (541): the contents of a package made without another
 // choice; nothing of its own.
@@ -2732,7 +2749,8 @@ const SystemClass kSystemClasses[] = {
     {UnlinkedClassWithMethods_, "UnlinkedClassWithMethods", kUnlinkedClassWithMethodsPrecedence, {},
      kUnlinkedClassWithMethodsFields, kUnlinkedClassWithMethodsOperations, {}, {}, kCWI},
     {PackageCluster_, "PackageCluster", kPackageClusterPrecedence, {}, kPackageClusterFields,
-     kPackageClusterOperations, {}, kPackageClusterIntrinsics, kCWI},
+     kPackageClusterOperations, kPackageClusterClassOperations, kPackageClusterIntrinsics, kCWI},
+    {PackageData_, "PackageData", kPackageDataPrecedence, {}, kPackageDataFields, {}, {}, {}, kCWI},
     {CodePackageCluster_, "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields,
      kCodePackageClusterOperations, {}, {},
      kCWI},
@@ -2791,9 +2809,9 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {HasDate_, "HasDate", kHasDatePrecedence, {}, kHasDateFields, kHasDateOperations, {}, {}, kCWI},
     {SoftwarePackageContents_, "SoftwarePackageContents", kSoftwarePackageContentsPrecedence, {}, kSoftwarePackageContentsFields,
-     kSoftwarePackageContentsOperations, {}, {}, kCWI},
+     kSoftwarePackageContentsOperations, {}, kSoftwarePackageContentsIntrinsics, kCWI},
     {PackageContents_, "PackageContents", kPackageContentsPrecedence, {}, kPackageContentsFields,
-     kPackageContentsOperations, {}, {}, kCWI},
+     kPackageContentsOperations, {}, kPackageContentsIntrinsics, kCWI},
     {DataPackageContents_, "DataPackageContents", kDataPackageContentsPrecedence, {}, {}, {}, {}, {}, kCWI},
     {BackupPackageContents_, "BackupPackageContents", kBackupPackageContentsPrecedence, {}, kBackupPackageContentsFields, {},
      {}, {}, kCWI},

@@ -832,6 +832,10 @@ constexpr CodeWord PackageActivityCode(PackageActivitySlot slot) { return kPacka
 inline constexpr CodeWord kPackageActivationFirst = SystemCode(7700);
 enum PackageActivationSlot : uint32_t {
   kClassNumberInstallerInstallSelfSlot,
+  kPackageClusterBeginCreatePackageSlot,
+  kPackageContentsInstallAllEntriesSlot,
+  kPackageContentsInstallEntryForSlot,
+  kSoftwarePackageContentsFixHolesSlot,
   kPackageActivationSlotCount,
 };
 static_assert(kPackageActivationSlotCount <= 50, "package activation's code words are 7700 to 7749");
