@@ -1899,9 +1899,9 @@ constexpr SystemMethod kPackageContentsOperations[] = {
     {operation_Deactivating.Value(), N, kObject_DoNothing},
     {operation_SearchForInstallee.Value(), N, PackageContentsCode(kPackageContentsSearchForInstalleeSlot)},
     {operation_InstalleeList.Value(), N, PackageContentsCode(kPackageContentsInstalleeListSlot)},
+    {operation_InstallAllEntries.Value(), N, PackageActivationCode(kPackageContentsInstallAllEntriesSlot)},
     {operation_MakeValid.Value(), N, PackageContentsCode(kPackageContentsMakeValidSlot)},
     {operation_Init.Value(), N, PackageContentsCode(kPackageContentsInitSlot)},
-    {operation_InstallAllEntries.Value(), N, PackageActivationCode(kPackageContentsInstallAllEntriesSlot)},
 };
 constexpr SystemMethod kSoftwarePackageContentsIntrinsics[] = {
     {intrinsic_FixHolesInPackagesWithStartupItemsList.Value(), N,
