@@ -47,6 +47,7 @@
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/Packages/CanInstallSelf.h"
+#include "Underpinnings/Packages/ClassNumberInstaller.h"
 #include "Underpinnings/Packages/CanPreventReboot.h"
 #include "Underpinnings/Packages/IndexicalInstaller.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
@@ -128,6 +129,7 @@ void InstallSystemCode() {
   InstallTouchServerRoutines();
   InstallInstallationQueueRoutines();
   InstallCanInstallSelfRoutines();
+  InstallClassNumberInstallerRoutines();
   InstallIndexicalInstallerRoutines();
   InstallUserActorRoutines();
   InstallHiBootRoutines();

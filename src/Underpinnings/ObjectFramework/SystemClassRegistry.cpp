@@ -70,6 +70,8 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "AutoPurgeable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PackageData.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "PackageExportTable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "CliqueTable.xh"
@@ -83,6 +85,8 @@
 #define TAVEL_GENERATED_HEADER "PackageContents.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "CanInstallSelf.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ClassNumberInstaller.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "IndexicalInstaller.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -642,6 +646,11 @@ constexpr uint16_t kInstallSpecifierPrecedence[] = {777, 1};
 constexpr uint8_t kInstallSpecifierFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
 constexpr SystemMethod kInstallSpecifierOperations[] = {
     {operation_InstallSelf.Value(), N, PackageActivityCode(kInstallSpecifierInstallSelfSlot)},
+};
+// ClassNumberInstaller (803): classNumber, receiver, fallback.
+constexpr uint8_t kClassNumberInstallerFields[] = {kClassNumberWord, kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kClassNumberInstallerOperations[] = {
+    {operation_InstallSelf.Value(), N, PackageActivationCode(kClassNumberInstallerInstallSelfSlot)},
 };
 
 
@@ -1575,6 +1584,13 @@ constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_OutOfMemoryDeactivate.Value(), N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };
+constexpr SystemMethod kPackageClusterClassOperations[] = {
+    {0x36, N, PackageActivationCode(kPackageClusterBeginCreatePackageSlot)},
+};
+// PackageData (a plain record beside a package cluster): linkingPrefix,
+// missingCliqueNames, missingCliqueMessageIndexicals, the acclimatized word.
+constexpr uint16_t kPackageDataPrecedence[] = {1};
+constexpr uint8_t kPackageDataFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kUnstructuredWord};
 constexpr SystemMethod kPackageClusterIntrinsics[] = {
     {intrinsic_InternalPackageName.Value(), N, PackageActivityCode(kPackageClusterInternalPackageNameSlot)},
 };
@@ -1930,8 +1946,16 @@ constexpr SystemMethod kPackageContentsOperations[] = {
     {operation_Deactivating.Value(), N, kObject_DoNothing},
     {operation_SearchForInstallee.Value(), N, PackageContentsCode(kPackageContentsSearchForInstalleeSlot)},
     {operation_InstalleeList.Value(), N, PackageContentsCode(kPackageContentsInstalleeListSlot)},
+    {operation_InstallAllEntries.Value(), N, PackageActivationCode(kPackageContentsInstallAllEntriesSlot)},
     {operation_MakeValid.Value(), N, PackageContentsCode(kPackageContentsMakeValidSlot)},
     {operation_Init.Value(), N, PackageContentsCode(kPackageContentsInitSlot)},
+};
+constexpr SystemMethod kSoftwarePackageContentsIntrinsics[] = {
+    {intrinsic_FixHolesInPackagesWithStartupItemsList.Value(), N,
+     PackageActivationCode(kSoftwarePackageContentsFixHolesSlot)},
+};
+constexpr SystemMethod kPackageContentsIntrinsics[] = {
+    {intrinsic_InstallEntryFor.Value(), N, PackageActivationCode(kPackageContentsInstallEntryForSlot)},
 };
 // DataPackageContents (541): the contents of a package made without another
 // choice; nothing of its own.
@@ -2757,6 +2781,8 @@ const SystemClass kSystemClasses[] = {
     {CanInstallSelf_, "CanInstallSelf", kCanInstallSelfPrecedence, {}, {}, kCanInstallSelfOperations, {}, {}, kCWI},
     {InstallSpecifier_, "InstallSpecifier", kInstallSpecifierPrecedence, {}, kInstallSpecifierFields,
      kInstallSpecifierOperations, {}, {}, kCWI},
+    {ClassNumberInstaller_, "ClassNumberInstaller", kInstallSpecifierPrecedence, {}, kClassNumberInstallerFields,
+     kClassNumberInstallerOperations, {}, {}, kCWI},
     {Power_, "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
     {TouchServer_, "TouchServer", kTouchServerPrecedence, {}, kTouchServerFields, kTouchServerOperations, {},
      kTouchServerIntrinsics, kCWI},
@@ -2783,7 +2809,8 @@ const SystemClass kSystemClasses[] = {
     {UnlinkedClassWithMethods_, "UnlinkedClassWithMethods", kUnlinkedClassWithMethodsPrecedence, {},
      kUnlinkedClassWithMethodsFields, kUnlinkedClassWithMethodsOperations, {}, {}, kCWI},
     {PackageCluster_, "PackageCluster", kPackageClusterPrecedence, {}, kPackageClusterFields,
-     kPackageClusterOperations, {}, kPackageClusterIntrinsics, kCWI},
+     kPackageClusterOperations, kPackageClusterClassOperations, kPackageClusterIntrinsics, kCWI},
+    {PackageData_, "PackageData", kPackageDataPrecedence, {}, kPackageDataFields, {}, {}, {}, kCWI},
     {CodePackageCluster_, "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields,
      kCodePackageClusterOperations, {}, {},
      kCWI},
@@ -2842,9 +2869,9 @@ const SystemClass kSystemClasses[] = {
      kCWI},
     {HasDate_, "HasDate", kHasDatePrecedence, {}, kHasDateFields, kHasDateOperations, {}, {}, kCWI},
     {SoftwarePackageContents_, "SoftwarePackageContents", kSoftwarePackageContentsPrecedence, {}, kSoftwarePackageContentsFields,
-     kSoftwarePackageContentsOperations, {}, {}, kCWI},
+     kSoftwarePackageContentsOperations, {}, kSoftwarePackageContentsIntrinsics, kCWI},
     {PackageContents_, "PackageContents", kPackageContentsPrecedence, {}, kPackageContentsFields,
-     kPackageContentsOperations, {}, {}, kCWI},
+     kPackageContentsOperations, {}, kPackageContentsIntrinsics, kCWI},
     {DataPackageContents_, "DataPackageContents", kDataPackageContentsPrecedence, {}, {}, {}, {}, {}, kCWI},
     {BackupPackageContents_, "BackupPackageContents", kBackupPackageContentsPrecedence, {}, kBackupPackageContentsFields, {},
      {}, {}, kCWI},

@@ -852,6 +852,21 @@ enum PackageActivitySlot : uint32_t {
 };
 static_assert(kPackageActivitySlotCount <= 100, "the package activity's code words are 6950 to 7049");
 constexpr CodeWord PackageActivityCode(PackageActivitySlot slot) { return kPackageActivityFirst + uint32_t(slot); }
+// Package activation and the installers beside it (Underpinnings/Packages
+// enters them).
+inline constexpr CodeWord kPackageActivationFirst = SystemCode(7700);
+enum PackageActivationSlot : uint32_t {
+  kClassNumberInstallerInstallSelfSlot,
+  kPackageClusterBeginCreatePackageSlot,
+  kPackageContentsInstallAllEntriesSlot,
+  kPackageContentsInstallEntryForSlot,
+  kSoftwarePackageContentsFixHolesSlot,
+  kPackageActivationSlotCount,
+};
+static_assert(kPackageActivationSlotCount <= 50, "package activation's code words are 7700 to 7749");
+constexpr CodeWord PackageActivationCode(PackageActivationSlot slot) {
+  return kPackageActivationFirst + uint32_t(slot);
+}
 // The text module's stand-in routines (BuildingBlocks/Text).
 inline constexpr CodeWord kTextFirst = SystemCode(1680);
 constexpr CodeWord TextCode(uint32_t slot) { return kTextFirst + slot; }

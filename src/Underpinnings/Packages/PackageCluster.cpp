@@ -17,6 +17,9 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -128,6 +131,36 @@ void PackageCluster_FailCreatePackage(RAMReference cluster) {
   heap.DeleteRawCluster(cluster);
 }
 
+void MakePackageDataAndContents(RAMReference cluster, const NewPackageClusterParameters* parameters) {
+  if (ReadReferenceField(cluster, P::packageDataOffset).IsNil())
+    WriteReferenceField(cluster, P::packageDataOffset, Object_NewNear(kPackageDataClass, cluster, 0));
+  if (ReadReferenceField(cluster, P::packageContentsOffset).IsNil()) {
+    const ClassNumber contents(parameters == nullptr || parameters->contentsClass == 0 ? kDataPackageContentsClass.Value()
+                                                                                      : parameters->contentsClass);
+    WriteReferenceField(cluster, P::packageContentsOffset, Object_NewNear(contents, cluster, 0));
+  }
+}
+
+RAMReference PackageCluster_BeginCreatePackage(ClassNumber classNumber, RAMReference volume, ClassNumber contentsClass) {
+  if (volume.IsNil()) return nilObject;
+  const VolumeRoster roster(Address(uint32_t(ObjectMethod(volume.Value(), kVolumeRosterAddressOperation))));
+  if (roster.IsNil() || roster.Kind() != kRAMRoster) return nilObject;
+  NewPackageClusterParameters parameters;
+  parameters.persistent.object.block = {.sourceRoster = roster.GetAddress(), .isPackageCluster = 1};
+  parameters.persistent.object.createNameDictionary = 1;
+  parameters.persistent.object.createSharingTables = 1;
+  parameters.persistent.shadowRoster = roster.GetAddress();
+  parameters.contentsClass = contentsClass.Value();
+  const RAMReference cluster(uint32_t(ClassMethod(classNumber, kNewClusterClassOperation,
+                                                  Arguments(roster.GetHeap().GetAddress().Value(), &parameters))));
+  if (cluster.IsNil()) return nilObject;
+  MakePackageDataAndContents(cluster, &parameters);
+  if (gAllPackagesList.IsNil()) gAllPackagesList = ObjectList_NewNonOwningList();
+  ObjectMethod(gAllPackagesList.Value(), kAddUniqueOperation, Arguments(cluster.Value()));
+  return cluster;
+}
+
+
 namespace {
 
 PackageClusterRecord RecordOf(RAMReference cluster) {
@@ -229,6 +262,12 @@ const Routine kRoutines[] = {
      }},
     {PackageActivityCode(kPackageClusterActiveSlot),
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PackageCluster_Active(Ref(self)); }},
+    {PackageActivationCode(kPackageClusterBeginCreatePackageSlot),
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return PackageCluster_BeginCreatePackage(ClassNumber(uint32_t(self)), Ref(a.words[0]),
+                                                ClassNumber(uint32_t(a.words[1])))
+           .Value();
+     }},
     {PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot),
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
        PackageCluster_OutOfMemoryDeactivate(Ref(self));
@@ -257,6 +296,7 @@ const Routine kRoutines[] = {
 const RoutineName kRoutineNames[] = {
     {"PackageCluster_FailCreatePackage", kPackageCluster_FailCreatePackage},
     {"PackageCluster_Active", PackageActivityCode(kPackageClusterActiveSlot)},
+    {"PackageCluster_BeginCreatePackage", PackageActivationCode(kPackageClusterBeginCreatePackageSlot)},
     {"PackageCluster_DontDeactivate", PackageActivityCode(kPackageClusterDontDeactivateSlot)},
     {"PackageCluster_EndCreatePackage", kPackageCluster_EndCreatePackage},
     {"PackageCluster_IsROMPackage", PackageActivityCode(kPackageClusterIsROMPackageSlot)},

@@ -15,13 +15,35 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"  // kPackageClusterClass, kCodePackageClusterClass
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "PackageCluster.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PackageData.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr OperationNumber kFailCreatePackageOperation = operation_FailCreatePackage;
 inline constexpr OperationNumber kEndCreatePackageOperation = operation_EndCreatePackage;
 inline constexpr ClassOperationNumber kCommitAllChangesSoonClassOperation{0x40};
+inline constexpr ClassOperationNumber kBeginCreatePackageClassOperation{0x36};
+inline constexpr ClassNumber kPackageDataClass = PackageData_;
+
+// What a package cluster's Init takes: the persistent cluster's parameters
+// and the class of the contents it makes when it has none.
+struct NewPackageClusterParameters {
+  NewPersistentClusterParameters persistent;
+  uint32_t contentsClass = 0;
+};
+
+// A new package cluster of the class on the volume (a memory device), listed
+// in gAllPackagesList, with its own package data and contents of the class
+// (DataPackageContents for 0); nil when the volume has no roster or its
+// roster is not a RAM roster.
+RAMReference PackageCluster_BeginCreatePackage(ClassNumber classNumber, RAMReference volume, ClassNumber contentsClass);
+// A PackageData and a contents object near the cluster for whichever of
+// the two it lacks; contents of DataPackageContents without parameters or
+// without a contents class.
+void MakePackageDataAndContents(RAMReference cluster, const NewPackageClusterParameters* parameters);
 
 // The inherited take-over, then packageData, packageContents, exportTable
 // and firstCompiledLocator; the temporary cluster forgets the first two, and

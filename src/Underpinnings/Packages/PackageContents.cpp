@@ -19,11 +19,17 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/HasIndexing.h"  // kSearchOperation
+#include "Underpinnings/Packages/CanInstallSelf.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
+#include "Underpinnings/Packages/PackageReinitialization.h"  // PackageCluster_Active
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackagesWithStartupItems;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference beingInstalled;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iMainFolderTray;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotReinstall;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iStartupItems;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iStartupScenes;
 
 namespace {
 
@@ -213,6 +219,50 @@ bool SoftwarePackageContents_CanGoTo(RAMReference self) {
 
 Address PackageContentsDateFieldsWithoutDispatching(RAMReference contents) { return PeekFlavor(contents); }
 
+void SoftwarePackageContents_FixHolesInPackagesWithStartupItemsList() {
+  if (!Object_HasObject(iPackagesWithStartupItems.Value())) return;
+  for (uint32_t i = CountOf(iPackagesWithStartupItems); i >= 1; --i) {
+    if (!ElementAt(iPackagesWithStartupItems, i).IsNil()) continue;
+    for (RAMReference list : {iPackagesWithStartupItems, iStartupItems, iStartupScenes})
+      if (Object_HasObject(list.Value()) && i <= CountOf(list)) Send(list, kRemoveAtOperation, i);
+  }
+}
+
+void PackageContents_InstallEntryFor(RAMReference self, uint32_t i, RAMReference alreadyInstalled) {
+  Intrinsic(kDriveBusyCursorIntrinsic);
+  uint32_t installee = 0, receiver = 0;
+  PackageContents_InstallEntryAt(self, i, &installee, &receiver);
+  if (!Object_HasObject(installee)) return;
+  if (!alreadyInstalled.IsNil() && Send(alreadyInstalled, kSearchOperation, installee) != 0) return;
+  if (!PackageCluster_Active(Object_ShallowCluster(self))) return;
+  beingInstalled = RAMReference(installee);
+  const RAMReference failure = Try([&] {
+    if (receiver != 0)
+      Send(RAMReference(receiver), kInstallIntoOperation, installee);
+    else
+      Send(RAMReference(installee), kInstallSelfOperation);
+  });
+  beingInstalled = nilObject;
+  if (!failure.IsNil()) Fail(failure);
+}
+
+void PackageContents_InstallAllEntries(RAMReference self, RAMReference alreadyInstalled) {
+  for (uint32_t i = 1; i <= PackageContents_InstallEntryCount(self);) {
+    // With the exception unbound nothing may be caught: a nil match would
+    // catch every failure.
+    if (iCannotReinstall.IsNil()) {
+      PackageContents_InstallEntryFor(self, i++, alreadyInstalled);
+      continue;
+    }
+    const RAMReference caught =
+        CatchException(iCannotReinstall, [&] { PackageContents_InstallEntryFor(self, i, alreadyInstalled); });
+    if (caught.IsNil())
+      ++i;
+    else
+      PackageContents_RemoveInstallEntryAt(self, i);
+  }
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -224,6 +274,21 @@ const PackageContentsInitParameters* InitParameters(ArgumentWord word) {
 }
 
 const Routine kRoutines[] = {
+    {PackageActivationCode(kSoftwarePackageContentsFixHolesSlot),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       SoftwarePackageContents_FixHolesInPackagesWithStartupItemsList();
+       return 0;
+     }},
+    {PackageActivationCode(kPackageContentsInstallAllEntriesSlot),
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PackageContents_InstallAllEntries(Ref(self), Ref(a.words[0]));
+       return 0;
+     }},
+    {PackageActivationCode(kPackageContentsInstallEntryForSlot),
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PackageContents_InstallEntryFor(Ref(self), W(a.words[0]), Ref(a.words[1]));
+       return 0;
+     }},
     {PackageContentsCode(kPackageContentsAddInstallEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        PackageContents_AddInstallEntry(Ref(s), Ref(a.words[0]), Ref(a.words[1]));
@@ -285,6 +350,10 @@ const Routine kRoutines[] = {
 };
 
 const RoutineName kRoutineNames[] = {
+    {"SoftwarePackageContents_FixHolesInPackagesWithStartupItemsList",
+     PackageActivationCode(kSoftwarePackageContentsFixHolesSlot)},
+    {"PackageContents_InstallAllEntries", PackageActivationCode(kPackageContentsInstallAllEntriesSlot)},
+    {"PackageContents_InstallEntryFor", PackageActivationCode(kPackageContentsInstallEntryForSlot)},
     {"PackageContents_AddInstallEntry", PackageContentsCode(kPackageContentsAddInstallEntrySlot)},
     {"PackageContents_InstallEntryCount", PackageContentsCode(kPackageContentsInstallEntryCountSlot)},
     {"PackageContents_InstallEntryAt", PackageContentsCode(kPackageContentsInstallEntryAtSlot)},

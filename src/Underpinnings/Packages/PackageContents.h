@@ -52,6 +52,8 @@ inline constexpr OperationNumber kDeactivatingOperation = operation_Deactivating
 inline constexpr OperationNumber kSearchForInstalleeOperation = operation_SearchForInstallee;
 inline constexpr OperationNumber kInstalleeListOperation = operation_InstalleeList;
 inline constexpr OperationNumber kCanGoToOperation = operation_CanGoTo;
+inline constexpr OperationNumber kInstallAllEntriesOperation = operation_InstallAllEntries;
+inline constexpr IntrinsicNumber kInstallEntryForIntrinsic = intrinsic_InstallEntryFor;
 // The package cluster's automatic accessors of its contents.
 inline constexpr OperationNumber kPackageContentsOperation{0xdc4};
 inline constexpr OperationNumber kSetPackageContentsOperation{0xdc5};
@@ -74,9 +76,18 @@ inline constexpr ClassNumber kCardClass{50};
 extern RAMReference beingInstalled;
 // The main folder tray (an indexical; nil until bound).
 extern RAMReference iMainFolderTray;
+// What an installation raises to have its entry dropped (nil until bound:
+// then no failure drops an entry).
+extern RAMReference iCannotReinstall;
 // The packages whose start-up item and scene stand at the same positions of
 // the two parallel system lists (nil until bound).
 extern RAMReference iPackagesWithStartupItems;
+// The start-up items and scenes, at the positions of their packages in
+// iPackagesWithStartupItems (nil until bound).
+extern RAMReference iStartupItems;
+extern RAMReference iStartupScenes;
+inline constexpr IntrinsicNumber kFixHolesInPackagesWithStartupItemsListIntrinsic =
+    intrinsic_FixHolesInPackagesWithStartupItemsList;
 
 uint32_t PackageContents_InstallEntryCount(RAMReference self);
 // Element 2i into *installee and element 2i - 1 into *receiver, each only
@@ -105,11 +116,24 @@ RAMReference PackageContents_InstalleeList(RAMReference self);
 // RAM reference or gone is removed, from the last entry to the first.
 void PackageContents_MakeValid(RAMReference self);
 void PackageContents_Init(RAMReference self, const PackageContentsInitParameters* parameters);
+// Installs entry i: into its receiver, or the installee installs itself.
+// Nothing when the installee is gone, when it is in the given list of
+// objects already in place, or when the contents' package is not active.
+// beingInstalled names the installee meanwhile and is nil again in both
+// outcomes; a failure travels on.
+void PackageContents_InstallEntryFor(RAMReference self, uint32_t i, RAMReference alreadyInstalled);
+// Every entry in order; an entry whose installation fails with
+// iCannotReinstall is removed and the entry after it takes its index.
+// Other failures travel on.
+void PackageContents_InstallAllEntries(RAMReference self, RAMReference alreadyInstalled);
 
 // True exactly for contents in a ROM cluster.
 bool SoftwarePackageContents_DontDeactivate(RAMReference self);
 void SoftwarePackageContents_Init(RAMReference self, const PackageContentsInitParameters* parameters);
 bool SoftwarePackageContents_CanGoTo(RAMReference self);
+// From the last position to the first, a position whose package is nil
+// goes from all three start-up lists, so that they stay aligned.
+void SoftwarePackageContents_FixHolesInPackagesWithStartupItemsList();
 
 // The address of the contents' four date words, read without dispatching.
 Address PackageContentsDateFieldsWithoutDispatching(RAMReference contents);

@@ -10,6 +10,7 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/Packages/PackageActivation.h"
 #define TAVEL_GENERATED_HEADER "PackageCluster.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
@@ -18,7 +19,6 @@ inline constexpr IntrinsicNumber kReportReactivationFailuresIntrinsic = intrinsi
 
 void PackageCluster_ReinitializeAllActivePackages();
 void PackageCluster_ReportReactivationFailures();
-void PackageCluster_ActivatePackage(RAMReference cluster);
 // active or activeUncommitted.
 bool PackageCluster_Active(RAMReference cluster);
 // The autoActivate bit of the package's contents (the most significant bit

@@ -10,7 +10,9 @@
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#include "Underpinnings/Kernel/ClassNumberList.h"
 #include "Underpinnings/Packages/CanInstallSelf.h"
+#include "Underpinnings/Packages/ClassNumberInstaller.h"
 
 namespace {
 
@@ -20,16 +22,19 @@ using namespace package_test;
 // receiver) and receivers that take them; both record what happens.
 inline constexpr ClassNumber kItemClass{1691};
 inline constexpr ClassNumber kReceiverClass{1692};
+// Stands for a list of class numbers: it records what it is given.
+inline constexpr ClassNumber kClassListClass{1693};
 inline constexpr CodeWord kDefaultReceiverCode = SystemCode(7041);
 inline constexpr CodeWord kFinishInstallingCode = SystemCode(7042);
 inline constexpr CodeWord kInstallFallbackCode = SystemCode(7043);
 inline constexpr CodeWord kInstallIntoCode = SystemCode(7044);
+inline constexpr CodeWord kAddClassNumberLastCode = SystemCode(7045);
 
-enum class What { kInto, kFinished, kFallback };
+enum class What { kInto, kFinished, kFallback, kClassNumber };
 struct Event {
   What what;
   uint32_t object;    // the item
-  uint32_t receiver;  // for kInto
+  uint32_t receiver;  // for kInto and kClassNumber (whose object is the number)
   bool operator==(const Event&) const = default;
 };
 std::vector<Event> gEvents;
@@ -63,6 +68,16 @@ class InstallationQueueTest : public ::testing::Test, public PackageWorld {
     world.classes.DefineClass(kReceiverClass,
                               {.precedence = {1}, .operations = {MethodEntry::Make(kNativeMethodKind, 0xbd8, kInstallIntoCode)}});
     world.SetFixedWords(kReceiverClass, 0);
+    enter(kAddClassNumberLastCode, [](ArgumentWord self, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gEvents.push_back({What::kClassNumber, uint32_t(a.words[0]), uint32_t(self)});
+      return 0;
+    });
+    world.classes.DefineClass(kClassListClass, {.precedence = {1},
+                                                .operations = {MethodEntry::Make(
+                                                    kNativeMethodKind, kAddClassNumberLastOperation.Value(),
+                                                    kAddClassNumberLastCode)}});
+    world.SetFixedWords(kClassListClass, 0);
+    world.SetFixedWords(kClassNumberInstallerClass, ClassNumberInstallerFields::size / 4);
     world.SetFixedWords(kInstallationQueueClassNumber, InstallationQueueFields::size / 4);
     world.SetFixedWords(kInstallSpecifierClass, InstallSpecifierFields::size / 4);
     receiver = Object_NewNear(kReceiverClass, package, 0);
@@ -210,6 +225,37 @@ TEST_F(InstallationQueueTest, ASpecifierInstallsItsItemOrElseItsFallback) {
     Send(specifier, kInstallSelfOperation);
     EXPECT_EQ(gEvents, c.events);
   }
+}
+
+TEST_F(InstallationQueueTest, AClassNumberGoesIntoItsListOrElseTheFallbackInstalls) {
+  RAMReference list = Object_NewNear(kClassListClass, package, 0), fallback = NewItem();
+  struct Case {
+    const char* what;
+    RAMReference receiver, fallback;
+    std::vector<Event> events;
+  };
+  const Case cases[] = {
+      {"into the list", list, fallback, {{What::kClassNumber, 1730, list.Value()}}},
+      {"no list: the fallback installs itself", nilObject, fallback, {Into(fallback, receiver), Finished(fallback)}},
+      {"no list, no fallback", nilObject, nilObject, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gEvents.clear();
+    RAMReference installer = Object_NewNear(kClassNumberInstallerClass, package, 0);
+    WriteWordField(installer, ClassNumberInstallerFields::classNumberOffset, 1730);
+    WriteReferenceField(installer, ClassNumberInstallerFields::receiverOffset, c.receiver);
+    WriteReferenceField(installer, ClassNumberInstallerFields::fallbackOffset, c.fallback);
+    Send(installer, kInstallSelfOperation);
+    EXPECT_EQ(gEvents, c.events);
+  }
+  // A list that is gone counts as missing.
+  gEvents.clear();
+  RAMReference installer = Object_NewNear(kClassNumberInstallerClass, package, 0);
+  WriteReferenceField(installer, ClassNumberInstallerFields::receiverOffset, list);
+  Kill(list);
+  Send(installer, kInstallSelfOperation);
+  EXPECT_TRUE(gEvents.empty());
 }
 
 }  // namespace

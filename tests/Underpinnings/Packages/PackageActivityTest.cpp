@@ -11,6 +11,7 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 
@@ -79,6 +80,33 @@ TEST_F(PackageActivityTest, TheCommitStillCommitsTheClustersObjects) {
   Send(package, kCommitChangesOperation, 0);
   EXPECT_EQ(Generation(object), Locator::kGenerationCommitted);
   EXPECT_EQ(Flags(), F::kActive);
+}
+
+TEST_F(PackageActivityTest, SettingTheActivityKeepsTheChoiceOnlyWhereItTookEffect) {
+  ResetPackageLayerRecord();
+  RAMReference contents = NewPackageContents();
+  auto autoActivate = [&] { return ReadWordField(contents, kAutoActivateOffset) & PackageContentsFields::kAutoActivateBit; };
+  // Opening activates once and keeps the choice.
+  PackageCluster_SetActive(package, true);
+  PackageCluster_SetActive(package, true);
+  EXPECT_TRUE(Active());
+  EXPECT_EQ(PackageLayerCalls().activations, 1u);
+  EXPECT_NE(autoActivate(), 0u);
+  // Packing up a RAM package clears both bits and the choice.
+  SetFlags(F::kActive | F::kActiveUncommitted);
+  PackageCluster_SetActive(package, false);
+  EXPECT_EQ(Flags(), 0);
+  EXPECT_EQ(autoActivate(), 0u);
+  // A package built into ROM stays open and keeps its choice.
+  RAMReference software = NewContents(kSoftwarePackageContentsClass);
+  WriteWordField(software, kAutoActivateOffset, PackageContentsFields::kAutoActivateBit);
+  Send(package, kSetPackageContentsOperation, software.Value());
+  MakeROMCluster();
+  SetFlags(F::kActive);
+  PackageCluster_SetActive(package, false);
+  EXPECT_EQ(Flags(), F::kActive);
+  EXPECT_EQ(ReadWordField(software, kAutoActivateOffset), PackageContentsFields::kAutoActivateBit);
+  ResetPackageLayerRecord();
 }
 
 TEST_F(PackageActivityTest, OutOfMemoryDeactivationSparesROMAndPackagesThatMayNotBePackedUp) {

@@ -7,11 +7,16 @@
 
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/ObjectKeyHashTable.h"
+#include "Underpinnings/Kernel/ObjectValueHashTable.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
@@ -19,6 +24,9 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterWorld.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/PackageContents.h"
+#include "Underpinnings/Packages/PackageContentsFields.h"
+#include "Underpinnings/Packages/PackageDataFields.h"
 
 namespace {
 
@@ -29,6 +37,9 @@ class PackageClusterTest : public ::testing::Test {
  protected:
   PackageClusterTest() {
     w.world.SetFixedWords(kPackageClusterClass, PackageClusterFields::size / 4);
+    w.world.SetFixedWords(kPackageDataClass, PackageDataFields::size / 4);
+    for (ClassNumber k : {kPackageContentsClass, kDataPackageContentsClass})
+      w.world.SetFixedWords(k, PackageContentsFields::fieldCount);
     w.world.SetFixedWords(kCodePackageClusterClass, C::size / 4);
     gAllPackagesList = ObjectList_NewNonOwningList();
     ForgetPackageCommitRequests();
@@ -51,6 +62,70 @@ class PackageClusterTest : public ::testing::Test {
 
   PersistentClusterWorld w;
 };
+
+// A memory device answering the roster the test names (nil: none).
+Address gDeviceRoster = kNilAddress;
+inline constexpr ClassNumber kDeviceClass{1396};
+inline constexpr CodeWord kDeviceRosterCode = SystemCode(7749);
+
+TEST_F(PackageClusterTest, CreationNeedsARAMVolumeAndMakesTheDataAndContentsNearTheCluster) {
+  NativeCodeTable::RegisterSystemRoutine(kDeviceRosterCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return gDeviceRoster.Value();
+  });
+  w.world.classes.DefineClass(kDeviceClass, {.precedence = {1},
+                                             .operations = {MethodEntry::Make(kNativeMethodKind,
+                                                                              kVolumeRosterAddressOperation.Value(),
+                                                                              kDeviceRosterCode)}});
+  w.world.SetFixedWords(kDeviceClass, 0);
+  // Plain stand-ins for the sharing tables the cluster makes.
+  for (ClassNumber k : {kObjectKeyHashTableClass, kObjectValueHashTableClass}) {
+    w.world.classes.DefineClass(k, {.precedence = {1}});
+    w.world.SetFixedWords(k, 0);
+  }
+  RAMReference device = w.world.AddObject(w.cluster, 4, kDeviceClass);
+  auto begin = [&](ClassNumber contents = ClassNumber(0)) {
+    return RAMReference(uint32_t(ClassMethod(kPackageClusterClass, kBeginCreatePackageClassOperation,
+                                             Arguments(device.Value(), contents.Value()))));
+  };
+  // No roster, or a roster that is not a RAM roster: nothing is made.
+  const VolumeRoster roster(w.world.roster.GetAddress());
+  const uint32_t listed = uint32_t(ObjectMethod(gAllPackagesList.Value(), kCountOperation));
+  gDeviceRoster = kNilAddress;
+  EXPECT_TRUE(begin().IsNil());
+  gDeviceRoster = roster.GetAddress();
+  Board::Store8(roster.GetAddress() + VolumeRoster::rosterKindOffset, kROMRoster);
+  EXPECT_TRUE(begin().IsNil());
+  Board::Store8(roster.GetAddress() + VolumeRoster::rosterKindOffset, kRAMRoster);
+  EXPECT_EQ(uint32_t(ObjectMethod(gAllPackagesList.Value(), kCountOperation)), listed);
+
+  struct Case {
+    const char* what;
+    ClassNumber asked, made;
+  };
+  const Case cases[] = {
+      {"no contents class: data package contents", ClassNumber(0), kDataPackageContentsClass},
+      {"the contents class asked for", kPackageContentsClass, kPackageContentsClass},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RAMReference package = begin(c.asked);
+    ASSERT_FALSE(package.IsNil());
+    EXPECT_EQ(Listed(package), 1u);
+    EXPECT_EQ(Object_ClassNumberOfObject(package).Value(), kPackageClusterClass.Value());
+    BlockClusterFields fields(package);
+    EXPECT_NE(fields.Flags() & BlockClusterFields::kIsPackageCluster, 0);
+    EXPECT_EQ(fields.SourceRoster(), roster.GetAddress());
+    EXPECT_EQ(PersistentCluster_ShadowRoster(package), roster.GetAddress());
+    RAMReference data = ReadReferenceField(package, PackageClusterFields::packageDataOffset);
+    RAMReference contents = ReadReferenceField(package, PackageClusterFields::packageContentsOffset);
+    ASSERT_FALSE(data.IsNil());
+    ASSERT_FALSE(contents.IsNil());
+    EXPECT_EQ(Object_ClassNumberOfObject(data).Value(), kPackageDataClass.Value());
+    EXPECT_EQ(Object_ClassNumberOfObject(contents).Value(), c.made.Value());
+    EXPECT_EQ(Object_ShallowCluster(data), package);
+    EXPECT_EQ(Object_ShallowCluster(contents), package);
+  }
+}
 
 TEST_F(PackageClusterTest, EndingACreationListsTheClusterOnceKeepsItAndAsksForACommit) {
   ASSERT_TRUE(iSystem.IsNil());

@@ -246,6 +246,33 @@ TEST_F(PackageContentsTest, SoftwareContentsStayOpenExactlyInAROMCluster) {
   }
 }
 
+TEST_F(PackageContentsTest, HolesInTheStartupPackagesGoFromAllThreeListsTogether) {
+  // Packages nil at the first and last positions and one in the middle.
+  RAMReference a = Thing(), b = Thing();
+  const std::vector<uint32_t> packages{0, a.Value(), 0, b.Value(), 0};
+  std::vector<RAMReference> items, scenes;
+  iPackagesWithStartupItems = ObjectList_NewNonOwningList();
+  iStartupItems = ObjectList_NewNonOwningList();
+  iStartupScenes = ObjectList_NewNonOwningList();
+  for (uint32_t p : packages) {
+    Send(iPackagesWithStartupItems, kAddLastOperation, p);
+    items.push_back(Thing());
+    scenes.push_back(Thing());
+    Send(iStartupItems, kAddLastOperation, items.back().Value());
+    Send(iStartupScenes, kAddLastOperation, scenes.back().Value());
+  }
+  Intrinsic(kFixHolesInPackagesWithStartupItemsListIntrinsic);
+  auto elements = [](RAMReference list) {
+    std::vector<uint32_t> found;
+    for (uint32_t i = 1; i <= Send(list, kCountOperation); ++i) found.push_back(Send(list, kAtOperation, i));
+    return found;
+  };
+  EXPECT_EQ(elements(iPackagesWithStartupItems), (std::vector<uint32_t>{a.Value(), b.Value()}));
+  EXPECT_EQ(elements(iStartupItems), (std::vector<uint32_t>{items[1].Value(), items[3].Value()}));
+  EXPECT_EQ(elements(iStartupScenes), (std::vector<uint32_t>{scenes[1].Value(), scenes[3].Value()}));
+  iPackagesWithStartupItems = iStartupItems = iStartupScenes = nilObject;
+}
+
 TEST_F(PackageContentsTest, SoftwareContentsCanGoToAStartupItemOrSceneOrAListedStartup) {
   struct Case {
     bool item, scene, listed, canGoTo;
