@@ -41,8 +41,10 @@ struct GraphicsObjects {
   std::vector<PaletteEntry> realised;  // the system palette, as last realised
   uint32_t (*heightReader)() = nullptr;
 };
+// Never destroyed: other globals (the simulator's display among them) give
+// their handles back from their own destructors at the program's end.
 GraphicsObjects& Objects() {
-  static GraphicsObjects objects;
+  static GraphicsObjects& objects = *new GraphicsObjects;
   return objects;
 }
 
