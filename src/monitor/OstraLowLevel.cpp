@@ -1,5 +1,8 @@
 #include "monitor/OstraLowLevel.h"
 
+#include "Platform/Board/BoardReset.h"
+#include "monitor/NormalInterrupt.h"
+
 // The monitor's zeroed data: the system's restarts never clear it, only a
 // processor reset before the monitor runs (ResetMonitorData).
 constinit uint32_t ostraBreakRegAlloc[kOstraBreakTripleCount] = {};
@@ -7,6 +10,11 @@ constinit int32_t breakRegIndex1 = 0;
 constinit int32_t breakRegIndex2 = 0;
 
 namespace {
+
+// A power-on of the board is a processor reset: the monitor's data starts
+// afresh (the system's own restarts leave it as it is).
+[[maybe_unused]] const bool kMonitorDataResetAtPowerOn =
+    (Board::SetProcessorResetRoutine(&ResetMonitorData), true);
 
 void Free(uint32_t index) {
   ostraBreakRegAlloc[index] = kBreakOwnerFree;

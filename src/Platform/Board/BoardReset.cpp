@@ -23,7 +23,14 @@ void RestartBoard() {
   TakePostedWarmReset();
 }
 
+namespace {
+ProcessorResetRoutine gProcessorResetRoutine = nullptr;
+}  // namespace
+
+void SetProcessorResetRoutine(ProcessorResetRoutine routine) { gProcessorResetRoutine = routine; }
+
 void PowerOnBoard() {
+  if (gProcessorResetRoutine != nullptr) gProcessorResetRoutine();
   AddressSpace::Clear(kLowMemory);
   AddressSpace::Clear(kSystemGlobals);
   AddressSpace::Clear(kMainRAM);

@@ -17,6 +17,9 @@
 //                  the vault, the system globals block, main RAM, the actor
 //                  stacks) and the system controller's registers read 0
 //                  again; the ROM image and the card windows are kept.
+//                  It is a processor reset: the boot monitor's own data,
+//                  which no restart of the system touches, starts afresh
+//                  through the monitor's reset routine.
 #pragma once
 
 namespace Board {
@@ -27,5 +30,9 @@ struct WarmReset {};
 
 void RestartBoard();
 void PowerOnBoard();
+
+// What a processor reset clears above the board: the monitor sets it once.
+using ProcessorResetRoutine = void (*)();
+void SetProcessorResetRoutine(ProcessorResetRoutine routine);
 
 }  // namespace Board
