@@ -234,9 +234,12 @@ function(tavel_test)
     add_dependencies(${name} ${ARG_PROGRAMS})
   endif()
   if(ARG_TIMEOUT)
-    # Under an emulator a test takes many times as long.
+    # Under an emulator a test takes many times as long, and a few times as
+    # long in the unoptimised build under the sanitizers.
     if(CMAKE_CROSSCOMPILING_EMULATOR)
       math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
+    elseif(TAVEL_SANITIZE)
+      math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   else()
