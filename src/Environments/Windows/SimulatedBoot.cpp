@@ -1,5 +1,8 @@
 #include "Environments/Windows/SimulatedBoot.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/PlatformSpecification.h"
 #include "Environments/Windows/HostMemory.h"
@@ -57,6 +60,17 @@ void BindHostExceptions() {
     if (exception->IsNil()) *exception = Object_NewTransient(kObjectClass, 0);
 }
 
+// The debug log's message buffer is the block's last bytes: each message is
+// stored there, through the memory API, as the system would find it.
+Address DebugMessageArea() { return gRAMBlock + (gRAMBlockSize - kDebugMessageBufferSize); }
+
+void KeepDebugMessage(const char* text) {
+  if (gRAMBlock.IsNil()) return;
+  const uint32_t length = uint32_t(std::min<size_t>(std::strlen(text), kDebugMessageBufferSize - 1));
+  Board::WriteBytes(DebugMessageArea(), text, length);
+  Board::Store8(DebugMessageArea() + length, 0);
+}
+
 }  // namespace
 
 uint32_t SimulatedRAMSize() { return RamSizeFlag() ? Board::kDefaultMainRAMSize : Board::kSmallMainRAMSize; }
@@ -79,7 +93,7 @@ void BootSimulatedDevice() {
   const Address base = TheRAMBlock();
   const Address end = base + (gRAMBlockSize - kDebugMessageBufferSize);
   dynamicRAMEnd = end;
-  UseDebugMessageBuffer(reinterpret_cast<char*>(Board::HostPointer(end)));
+  UseDebugMessageBuffer(&KeepDebugMessage);
   const Address start((base.Value() + 255) & ~uint32_t(255));
   gLastRange = {start, end - start};
   (gInitObjectRuntime != nullptr ? gInitObjectRuntime : &InitObjectRuntime)(start, end - start, &warm);

@@ -18,9 +18,10 @@ struct DebugLogState {
   bool debuggingOn = true;
   bool echoToDebugger = false;
   std::array<char, kMessageBufferSize> ownBuffer{};
-  // Where messages are formatted: the log's own buffer, one the host hands
-  // over (kDebugMessageBufferSize bytes), or none.
-  char* messageBuffer = ownBuffer.data();
+  // Whether a message can be formatted, and who keeps a copy where the
+  // system reserved its buffer (nullptr: nobody).
+  bool bufferAvailable = true;
+  DebugMessageKeeper keeper = nullptr;
   std::array<std::array<char, kLocationBufferSize>, kLocationDepth> locations{};
   int locationsInUse = 0;  // 0: empty; n: buffer n - 1 is the one in use
   std::vector<std::string> lines;
@@ -78,9 +79,10 @@ void RouteDebugMessage(const char* text) {
 
 const char* FormatInto(const char* format, va_list arguments) {
   DebugLogState& state = State();
-  if (state.messageBuffer == nullptr) return kMessageUnavailable;
-  std::vsnprintf(state.messageBuffer, kMessageBufferSize, format, arguments);
-  return state.messageBuffer;
+  if (!state.bufferAvailable) return kMessageUnavailable;
+  std::vsnprintf(state.ownBuffer.data(), kMessageBufferSize, format, arguments);
+  if (state.keeper != nullptr) state.keeper(state.ownBuffer.data());
+  return state.ownBuffer.data();
 }
 
 }  // namespace
@@ -175,12 +177,16 @@ bool DebuggingOn() { return State().debuggingOn; }
 void SetDebuggingOn(bool on) { State().debuggingOn = on; }
 bool EchoToDebugger() { return State().echoToDebugger; }
 void SetEchoToDebugger(bool on) { State().echoToDebugger = on; }
-bool DebugMessageBufferAvailable() { return State().messageBuffer != nullptr; }
+bool DebugMessageBufferAvailable() { return State().bufferAvailable; }
 void SetDebugMessageBufferAvailable(bool available) {
-  State().messageBuffer = available ? State().ownBuffer.data() : nullptr;
+  State().bufferAvailable = available;
+  State().keeper = nullptr;
 }
-void UseDebugMessageBuffer(char* buffer) { State().messageBuffer = buffer; }
-const char* DebugMessageBuffer() { return State().messageBuffer; }
+void UseDebugMessageBuffer(DebugMessageKeeper keeper) {
+  State().bufferAvailable = keeper != nullptr;
+  State().keeper = keeper;
+}
+const char* DebugMessageBuffer() { return State().ownBuffer.data(); }
 bool DebugChecksEnabled() { return State().checksEnabled != 0; }
 
 void UseDebugSwitches(const uint8_t* switches, uint32_t count) {

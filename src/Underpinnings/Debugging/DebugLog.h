@@ -87,11 +87,15 @@ void SetEchoToDebugger(bool on);
 bool DebugMessageBufferAvailable();
 // True: the log's own buffer; false: none.
 void SetDebugMessageBufferAvailable(bool available);
-// A buffer of kDebugMessageBufferSize bytes the host owns (the simulated
-// boot's, above the system's RAM), or nullptr for none; the host keeps it
-// until it hands over another.
+// Messages are formatted in the log's own kDebugMessageBufferSize bytes.
+// The simulated boot reserves as many bytes of simulated memory above the
+// system's RAM and keeps each message there as well: it hands over a routine
+// that stores the text (its zero byte included) through the memory API.
+// nullptr: no buffer, until the next boot hands one over.
 inline constexpr uint32_t kDebugMessageBufferSize = 1024;
-void UseDebugMessageBuffer(char* buffer);
+using DebugMessageKeeper = void (*)(const char* text);
+void UseDebugMessageBuffer(DebugMessageKeeper keeper);
+// The last message formatted (the log's own copy).
 const char* DebugMessageBuffer();
 // Skipped by the memory manager's lock checks while a message is composed.
 bool DebugChecksEnabled();

@@ -50,7 +50,11 @@ TEST(SimulatedBootRunTest, TheSystemGetsTheBlockLessTheMessageBufferAndASecondPo
     EXPECT_EQ(first.size, row.systemBytes);
     const Address end = first.start + first.size;
     EXPECT_EQ(dynamicRAMEnd, end);
-    EXPECT_EQ(DebugMessageBuffer(), reinterpret_cast<const char*>(Board::HostPointer(end)));
+    // The message buffer follows the system's RAM at either size.
+    DebugWarning("kept at %u", 42u);
+    char kept[16] = {};
+    Board::ReadBytes(end, kept, sizeof kept);
+    EXPECT_STREQ(kept, "kept at 42");
     EXPECT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
     PowerOffSimulatedDevice();
     PowerOnSimulatedDevice();
