@@ -202,12 +202,50 @@ function(tavel_add_programs_target)
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_add_programs_target)
 
+# Paths of this build that test and benchmark code reads:
+# tavel_path_definitions(target NAME value [NAME value]...) makes each NAME a
+# macro answering its value as a C string. The values live in one generated
+# source per target and the macros in a generated header that names no path,
+# so the compile lines of the target's other sources are the same in every
+# build folder and checkout, and the compiler cache serves them all. Values
+# may hold generator expressions; a target may be given paths several times
+# in its folder (the files are written when the folder has been read).
+function(tavel_path_definitions target)
+  get_target_property(pairs ${target} TAVEL_PATHS)
+  if(NOT pairs)
+    set(pairs)
+    # A deferred call reads its arguments when it runs: name the target now.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL tavel_write_path_definitions [[${target}]])")
+  endif()
+  list(APPEND pairs ${ARGN})
+  set_target_properties(${target} PROPERTIES TAVEL_PATHS "${pairs}")
+endfunction()
+
+function(tavel_write_path_definitions target)
+  get_target_property(pairs ${target} TAVEL_PATHS)
+  set(folder ${CMAKE_BINARY_DIR}/paths)
+  set(header "#pragma once\n// Generated: paths of this build, defined in ${target}_paths.cpp.\n")
+  set(source "// Generated: paths of this build.\n")
+  while(pairs)
+    list(POP_FRONT pairs name value)
+    string(REPLACE "\\" "\\\\" value "${value}")
+    string(REPLACE "\"" "\\\"" value "${value}")
+    string(APPEND header "namespace tavel_build_paths { extern const char* const ${name}_value; }\n"
+                         "#define ${name} (::tavel_build_paths::${name}_value)\n")
+    string(APPEND source "namespace tavel_build_paths { extern const char* const ${name}_value = \"${value}\"; }\n")
+  endwhile()
+  file(GENERATE OUTPUT ${folder}/${target}_paths.h CONTENT "${header}")
+  file(GENERATE OUTPUT ${folder}/${target}_paths.cpp CONTENT "${source}")
+  target_sources(${target} PRIVATE ${folder}/${target}_paths.cpp)
+  target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${folder}/${target}_paths.h>")
+endfunction()
+
 # A GoogleTest binary for one folder of tests. PROGRAMS names the deliverables
 # the tests run as subprocesses: they are built first, and the tests find them
 # in TAVEL_BIN_DIR. TIMEOUT gives every test of the binary that limit in
 # seconds (for tests that wait through real time-outs).
 function(tavel_test)
-  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;DEPS;PROGRAMS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;DEPS;PROGRAMS;PATHS" ${ARGN})
   if(ARG_NAME)
     set(name ${ARG_NAME})
   else()
@@ -222,9 +260,8 @@ function(tavel_test)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   tavel_harness_deps(harness_deps ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${harness_deps} GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    TAVEL_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
-    TAVEL_FIXTURES_DIR="${TAVEL_FIXTURES_DIR}")
+  tavel_path_definitions(${name} TAVEL_BIN_DIR ${CMAKE_BINARY_DIR}/bin TAVEL_FIXTURES_DIR ${TAVEL_FIXTURES_DIR}
+                                 ${ARG_PATHS})
   # The tests run under an emulator's user mode (the cross-compiled
   # configuration), where a few host services behave apart.
   if(CMAKE_CROSSCOMPILING_EMULATOR)
@@ -251,15 +288,15 @@ endfunction()
 
 # A static library of test support (fixtures shared by several test folders).
 function(tavel_test_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PATHS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if(ARG_DEPS)
     tavel_harness_deps(harness_deps ${ARG_DEPS})
     target_link_libraries(${name} PUBLIC ${harness_deps})
   endif()
-  if(ARG_DEFINITIONS)
-    target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  if(ARG_PATHS)
+    tavel_path_definitions(${name} ${ARG_PATHS})
   endif()
   tavel_folder_files(files)
   tavel_record_target(${name} FILES ${files} DEPS ${ARG_DEPS})

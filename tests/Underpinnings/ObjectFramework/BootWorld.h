@@ -133,7 +133,7 @@ class BootWorld {
   // No test program enters a routine under this word (test code words of
   // the boot's image worlds).
   static constexpr CodeWord kRoutineNotInThisProgram = SystemCode(7399);
-  static constexpr const char* kLinkedSystemImagePath = TAVEL_SYSTEM_DEFINITIONS_DIR "/System.o";
+  static std::string LinkedSystemImagePath() { return std::string(TAVEL_SYSTEM_DEFINITIONS_DIR) + "/System.o"; }
   static void PlaceLinkedSystemImage();
 
   BootImage source_;
@@ -141,8 +141,8 @@ class BootWorld {
 };
 
 inline void BootWorld::PlaceLinkedSystemImage() {
-  std::ifstream in(kLinkedSystemImagePath, std::ios::binary);
-  if (!in) throw std::runtime_error(std::string("cannot read ") + kLinkedSystemImagePath);
+  std::ifstream in(LinkedSystemImagePath(), std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + LinkedSystemImagePath());
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // A test program enters only the routines of the modules it links; the
   // image's other methods get a word no routine is entered under, so that
