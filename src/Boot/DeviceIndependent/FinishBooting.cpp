@@ -167,7 +167,7 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
   BringupStage::SetSystemStage(SystemBringupStage::kUserActorReady);
   Intrinsic(kDisableGarbageCollectionIntrinsic);
   EachRAMHeap(&SetFullBringupStage, nullptr);
-  RemoteDebugMessage(0, 2);
+  RemoteDebugMessage(0u, 2u);
 
   if (Send(iSystem, kBootingForOutOfMemoryWindowOperation) != 0)
     SetSystemFlags(kMemoryFlagsOffset, kLowOnMemoryBit | kOutOfMemoryBit, true);
@@ -293,3 +293,13 @@ void Object_FinishBooting() {
 
 void RemoteDebugMessage(uint32_t, uint32_t code) { gLastRemoteDebugCode = code; }
 uint32_t LastRemoteDebugCode() { return gLastRemoteDebugCode; }
+
+namespace {
+std::vector<uint8_t>& LastMessage() {
+  static std::vector<uint8_t> message;
+  return message;
+}
+}  // namespace
+
+void RemoteDebugMessage(const uint8_t* message, uint32_t length) { LastMessage().assign(message, message + length); }
+const std::vector<uint8_t>& LastRemoteDebugMessage() { return LastMessage(); }

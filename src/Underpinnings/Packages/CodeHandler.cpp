@@ -9,6 +9,8 @@
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/CodeGlobals.h"
+#include "Underpinnings/Packages/DataInitializationScript.h"
 
 namespace {
 
@@ -141,4 +143,21 @@ void CodeHandler::DestroyMethodInformation() {
   // leaves the package naming a destroyed one.
   WriteReferenceField(codePackage_, F::methodInformationOffset, nilObject);
   Object_FlatDestroy(information);
+}
+
+void CodeHandler::InitializeCodeGlobals() {
+  ::InitializeCodeGlobals(codePackage_, SpecialGlobalsBaseAddress());
+  InitializePlatformSpecificGlobals();
+}
+
+bool CodeHandler::InitializeGlobalsForReplacementPatchPass() {
+  return InitializeGlobalsForPatchPass(codePackage_, SpecialGlobalsBaseAddress(), kRegionMaskReplacementPass);
+}
+
+bool CodeHandler::InitializeGlobalsForAugmentationPatchPass() {
+  return InitializeGlobalsForPatchPass(codePackage_, SpecialGlobalsBaseAddress(), kRegionMaskAugmentationPass);
+}
+
+bool CodeHandler::InitializeGlobalsForFinalPatchPass() {
+  return InitializeGlobalsForPatchPass(codePackage_, SpecialGlobalsBaseAddress(), kRegionMaskFinalPass);
 }
