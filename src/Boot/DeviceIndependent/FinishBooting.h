@@ -47,6 +47,6 @@ void RemoteDebugMessage(uint32_t parameter, uint32_t code);
 uint32_t LastRemoteDebugCode();
 // Sends a message record of `length` bytes (its first word the message's
 // type) to an attached debugger. None attaches on this host: the last
-// message's bytes are kept.
+// message's first 256 bytes are kept.
 void RemoteDebugMessage(const uint8_t* message, uint32_t length);
-const std::vector<uint8_t>& LastRemoteDebugMessage();
+std::vector<uint8_t> LastRemoteDebugMessage();

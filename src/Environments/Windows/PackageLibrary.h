@@ -2,7 +2,7 @@
 // hands it through its `pDispatcher` variable when its code is activated.
 //
 // A library exports, with C names: `pDispatcher` (a pointer to this
-// record), "_specialGlobals_" (a 32-bit variable that receives the
+// record, const), "_specialGlobals_" (a 32-bit variable that receives the
 // simulated address of the package's globals, which its script fills),
 // the eight-byte markers firstInitializedGlobal, lastInitializedGlobal,
 // firstUninitializedGlobal and lastUninitializedGlobal around its own data,
@@ -30,7 +30,8 @@ typedef uintptr_t (*PackageRoutine)(uintptr_t receiver, const PackageArgumentWor
                                     uint32_t cachedRegister);
 
 struct PackageLibraryRecord {
-  PackageDispatcherParameters* dispatcher;
+  // The record of the call being made, which a call through callCode reads.
+  PackageDispatcherParameters* (*dispatcher)();
   // Runs the code word (a dispatcher entry, a method's code) as the system
   // runs it.
   uintptr_t (*callCode)(uint32_t code, uintptr_t receiver, const PackageArgumentWords* arguments);

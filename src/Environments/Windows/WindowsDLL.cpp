@@ -42,11 +42,10 @@ uintptr_t CallCode(uint32_t code, uintptr_t receiver, const PackageArgumentWords
 uint32_t LoadWord(uint32_t address) { return Board::Load32(Address(address)); }
 void StoreWord(uint32_t address, uint32_t value) { Board::Store32(Address(address), value); }
 
-PackageLibraryRecord* LibraryRecord() {
-  static PackageLibraryRecord record{reinterpret_cast<PackageDispatcherParameters*>(&gDispatcherParameters),
-                                     &CallCode, &LoadWord, &StoreWord};
-  return &record;
+PackageDispatcherParameters* Dispatcher() {
+  return reinterpret_cast<PackageDispatcherParameters*>(&gDispatcherParameters);
 }
+constexpr PackageLibraryRecord kLibraryRecord{&Dispatcher, &CallCode, &LoadWord, &StoreWord};
 
 [[noreturn]] void CannotActivate(const std::string& complaint) {
   ReportComplaint(__FILE__, __LINE__, "%s", complaint.c_str());
@@ -250,10 +249,10 @@ void WindowsDLL::InitializePlatformSpecificGlobals() {
     const std::string name = InternalPackageNameBytes(CodePackage());
     ReportComplaint(__FILE__, __LINE__, "tried to initialize globals of %s when it is not locked", name.c_str());
   }
-  auto* dispatcher = static_cast<PackageLibraryRecord**>(FindDLLSymbol("pDispatcher"));
+  auto* dispatcher = static_cast<const PackageLibraryRecord**>(FindDLLSymbol("pDispatcher"));
   auto* special = static_cast<uint32_t*>(FindDLLSymbol("_specialGlobals_"));
   if (dispatcher == nullptr || special == nullptr) Fail(iCannotActivate);
-  *dispatcher = LibraryRecord();
+  *dispatcher = &kLibraryRecord;
   *special = globals_.Value();
 }
 

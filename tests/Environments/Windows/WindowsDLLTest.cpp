@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Underpinnings/Packages/CompiledCodePackage.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Host/HostMessageBox.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -72,9 +73,9 @@ class WindowsDLLTest : public ::testing::Test, public PersistentWorld {
     iCannotActivate = NewThing(plain);
     world.SetFixedWords(kCodePackageClusterClass, F::size / 4);
     world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
-    package = world.heap.NewRawCluster(kCodePackageClusterClass, F::size + 132);
+    package = world.heap.NewRawCluster(kCodePackageClusterClass, F::size + compiled_code_package::kNameRoom);
     SetName("Chess");
-    unlinked = NewUnlinkedClass();
+    unlinked = compiled_code_package::NewUnlinkedClass(world, plain, kEntries);
     WriteWordField(package, F::CountOffset(CodeComponentKind::kClass), 1);
     WriteWordField(package, PackageClusterFields::firstCompiledLocatorOffset, unlinked.Value());
     SetCode(LibraryImage());
@@ -87,10 +88,7 @@ class WindowsDLLTest : public ::testing::Test, public PersistentWorld {
   }
   ~WindowsDLLTest() override { iCannotActivate = nilObject; }
 
-  void SetName(const std::string& name) {
-    Address extra = Locator::Of(package).BlockPointer() + F::size;
-    for (uint32_t i = 0; i < 132; ++i) Board::Store8(extra + i, i < name.size() ? uint8_t(name[i]) : 0);
-  }
+  void SetName(const std::string& name) { compiled_code_package::SetName(package, name); }
   RAMReference NewBuffer(const Bytes& bytes) {
     RAMReference buffer = world.AddObject(plain, uint32_t(bytes.size()), kThingClass);
     Board::WriteBytes(Locator::Of(buffer).BlockPointer(), bytes.data(), uint32_t(bytes.size()));
@@ -112,18 +110,7 @@ class WindowsDLLTest : public ::testing::Test, public PersistentWorld {
     WriteWordField(package, F::dataInitializationScriptOffset, NewBuffer(bytes).Value());
   }
 
-  RAMReference NewUnlinkedClass() {
-    const uint32_t fixed = UnlinkedClassFields::withInstancesSize;
-    RAMReference c = world.AddObject(plain, fixed + 4 + 8 * kEntries, kUnlinkedClassWithInstancesClass);
-    Address data = Locator::Of(c).BlockPointer();
-    Board::Store16(data + UnlinkedClassFields::operationsOffset, uint16_t(fixed));
-    Board::Store32(data + fixed, MethodData::MakeHeader(false, kEntries, 0));
-    for (uint32_t i = 0; i < kEntries; ++i) Board::Store32(data + fixed + 4 + 8 * i, (kNativeMethodKind << 24) | (0x100 + i));
-    return c;
-  }
-  Address Slot(uint32_t i) const {
-    return Locator::Of(unlinked).BlockPointer() + UnlinkedClassFields::withInstancesSize + 8 + 8 * i;
-  }
+  Address Slot(uint32_t i) const { return compiled_code_package::EntryCode(unlinked, i); }
   void SetSlots(const std::vector<uint32_t>& words) const {
     for (uint32_t i = 0; i < kEntries; ++i) Board::Store32(Slot(i), words[i]);
   }

@@ -132,16 +132,20 @@ class DataInitializationScriptTest : public ::testing::Test {
 constexpr uint8_t E = kUntouched;
 constexpr const char* kOk = "";
 
+// A script, the globals it leaves (their first bytes; none: not checked)
+// and the cause of the failure it ends in.
+struct ScriptCase {
+  const char* what;
+  Bytes script;
+  Bytes globals;
+  const char* cause = kOk;
+  uint32_t mask = kRegionMaskActivation;
+};
+
 // The opcodes, each with the globals it leaves (their first 8 bytes) and
 // the cause of the failure it ends in.
 TEST_F(DataInitializationScriptTest, EveryOpcodeStoresAsItsTableSays) {
-  struct Case {
-    const char* what;
-    Bytes script;
-    Bytes globals;
-    const char* cause = kOk;
-    uint32_t mask = kRegionMaskActivation;
-  } cases[] = {
+  const ScriptCase cases[] = {
       {"CopyByte with a four-byte count of 3", {0xF1, 0, 0, 0, 3, 0xAA, 0xBB, 0xCC, 0x00}, {0xAA, 0xBB, 0xCC, E, E, E, E, E}},
       {"Advance with a count byte of 0 advances nothing", {0xD2, 0x00, 0x11, 0x77, 0x00}, {0x77, E, E, E, E, E, E, E}},
       {"Advance then Retreat", {0x32, 0x23, 0x11, 0x77, 0x00}, {E, 0x77, E, E, E, E, E, E}},
@@ -176,7 +180,7 @@ TEST_F(DataInitializationScriptTest, EveryOpcodeStoresAsItsTableSays) {
       {"a script without its End", {0x14, 0x01}, {0x01, E, E, E, E, E, E, E}, "data-initialization script runs past its end"},
       {"a count cut short", {0xF2, 0x00}, {E, E, E, E, E, E, E, E}, "data-initialization script runs past its end"},
   };
-  for (const Case& c : cases) {
+  for (const ScriptCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Run(c.script, c.mask), c.cause);
     if (!c.globals.empty()) {
@@ -196,13 +200,7 @@ TEST_F(DataInitializationScriptTest, EveryOpcodeStoresAsItsTableSays) {
 // otherwise: the flags, the sticky fields, the range check, scale and
 // addend and the store actions.
 TEST_F(DataInitializationScriptTest, RelocationRecordsComputeAndStoreTheirValues) {
-  struct Case {
-    const char* what;
-    Bytes script;
-    Bytes globals;
-    const char* cause = kOk;
-    uint32_t mask = kRegionMaskActivation;
-  } cases[] = {
+  const ScriptCase cases[] = {
       {"index byte 0xFE sets step 1", {0x1C, 0x20, 0xFE, 0x05, 0x2C, 0x00, 0x00}, {0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7}},
       {"index byte 0xFF reads the step", {0x1C, 0x20, 0xFF, 0x05, 0x03, 0x1C, 0x00, 0x00}, {0, 0, 0, 5, 0, 0, 0, 8, E, E, E, E}},
       {"a plain index sets step 0", {0x1C, 0x20, 0x09, 0x1C, 0x00, 0x00}, {0, 0, 0, 9, 0, 0, 0, 9, E, E, E, E}},
@@ -256,7 +254,7 @@ TEST_F(DataInitializationScriptTest, RelocationRecordsComputeAndStoreTheirValues
        {0, 0, 0, 0, E, E, E, E, E, E, E, E}, "clique name too long in data-initialization script"},
       {"a bad number", {0x1C, 0x02, 0xFC, 0x00}, {E, E, E, E, E, E, E, E, E, E, E, E}, "bad number in data-initialization script"},
   };
-  for (const Case& c : cases) {
+  for (const ScriptCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Run(c.script, c.mask), c.cause);
     if (!c.globals.empty()) {

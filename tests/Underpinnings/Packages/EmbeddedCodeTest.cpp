@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/CompiledCodePackage.h"
 
 namespace {
 
@@ -55,9 +56,9 @@ class EmbeddedCodeTest : public ::testing::Test, public PersistentWorld {
     iCannotActivate = NewThing(plain);
     world.SetFixedWords(kCodePackageClusterClass, F::size / 4);
     world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
-    package = world.heap.NewRawCluster(kCodePackageClusterClass, F::size + 132);
+    package = world.heap.NewRawCluster(kCodePackageClusterClass, F::size + compiled_code_package::kNameRoom);
     SetName("Chess");
-    unlinked = NewUnlinkedClass();
+    unlinked = compiled_code_package::NewUnlinkedClass(world, plain, kEntries);
     code = world.AddObject(plain, 4 + kCodeSize, kThingClass);
     information = world.AddObject(plain, 4 + 4 * uint32_t(kOffsets.size()), kThingClass);
     Address info = Locator::Of(information).BlockPointer();
@@ -71,23 +72,9 @@ class EmbeddedCodeTest : public ::testing::Test, public PersistentWorld {
   }
   ~EmbeddedCodeTest() override { iCannotActivate = nilObject; }
 
-  void SetName(const std::string& name) {
-    Address extra = Locator::Of(package).BlockPointer() + F::size;
-    for (uint32_t i = 0; i < 132; ++i) Board::Store8(extra + i, i < name.size() ? uint8_t(name[i]) : 0);
-  }
+  void SetName(const std::string& name) { compiled_code_package::SetName(package, name); }
 
-  RAMReference NewUnlinkedClass() {
-    const uint32_t fixed = UnlinkedClassFields::withInstancesSize;
-    RAMReference c = world.AddObject(plain, fixed + 4 + 8 * kEntries, kUnlinkedClassWithInstancesClass);
-    Address data = Locator::Of(c).BlockPointer();
-    Board::Store16(data + UnlinkedClassFields::operationsOffset, uint16_t(fixed));
-    Board::Store32(data + fixed, MethodData::MakeHeader(false, kEntries, 0));
-    for (uint32_t i = 0; i < kEntries; ++i) Board::Store32(data + fixed + 4 + 8 * i, (kNativeMethodKind << 24) | (0x100 + i));
-    return c;
-  }
-  Address EntryCode(uint32_t i) const {
-    return Locator::Of(unlinked).BlockPointer() + UnlinkedClassFields::withInstancesSize + 8 + 8 * i;
-  }
+  Address EntryCode(uint32_t i) const { return compiled_code_package::EntryCode(unlinked, i); }
   std::vector<uint32_t> Entries() const {
     std::vector<uint32_t> words;
     for (uint32_t i = 0; i < kEntries; ++i) words.push_back(Board::Load32(EntryCode(i)));

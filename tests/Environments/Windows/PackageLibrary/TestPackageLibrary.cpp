@@ -6,7 +6,7 @@
 
 extern "C" {
 
-PackageLibraryRecord* pDispatcher = nullptr;
+const PackageLibraryRecord* pDispatcher = nullptr;
 uint32_t _specialGlobals_ = 0;
 EightBytes firstInitializedGlobal = {{1, 1}};
 uint32_t keptReference = 0x00200004;  // a word of the library's data that looks like a reference
@@ -19,7 +19,7 @@ EightBytes lastUninitializedGlobal;
 uintptr_t TestPackage_AddToOperation(uintptr_t receiver, const PackageArgumentWords* arguments, uint32_t) {
   const uint32_t dispatch = pDispatcher->loadWord(_specialGlobals_);
   const uint32_t addend = pDispatcher->loadWord(_specialGlobals_ + 4);
-  pDispatcher->dispatcher->operationSelector = uint32_t(arguments->words[0]);
+  pDispatcher->dispatcher()->operationSelector = uint32_t(arguments->words[0]);
   PackageArgumentWords none = {};
   return pDispatcher->callCode(dispatch, receiver, &none) + addend;
 }
