@@ -4,9 +4,13 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/Kernel/ClosedObjectHashTable.h"  // TableAtomicWriteState
+#include "Underpinnings/ObjectFramework/AtomicWrite.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -16,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
 
 namespace {
 
@@ -144,4 +149,46 @@ void AddIntrinsicsToIntrinsicList(Address firstUnlinkedClassLocator, uint32_t co
       intrinsics.SetEntry(n, TransitionVector{entry.codeAddress, CachedRegisterForCodeMethod(entry.codeAddress)});
     }
   }
+}
+
+uint32_t CodePackageCluster_EachCodeAddressInPackage(RAMReference cluster, CodeAddressFunction function,
+                                                     void* parameters, bool modify, bool modifyWithoutShadowing) {
+  using F = CodePackageClusterFields;
+  uint32_t count = ReadWordField(cluster, F::CountOffset(CodeComponentKind::kClass));
+  RAMReference first(ReadWordField(cluster, PackageClusterFields::firstCompiledLocatorOffset));
+  if (count != 0 && !first.IsNil()) {
+    Address firstLocator = LocatorAddressOf(first);
+    for (uint32_t i = 0; i < count; ++i) {
+      Locator locator = ClassLocator(firstLocator, i);
+      if (!Attached(locator)) continue;
+      uint32_t answer = uint32_t(ObjectMethod(locator.Reference().Value(), kEachCodeAddressInClassOperation,
+                                              Arguments(reinterpret_cast<ArgumentWord>(function),
+                                                        reinterpret_cast<ArgumentWord>(parameters), modify ? 1 : 0,
+                                                        modifyWithoutShadowing ? 1 : 0)));
+      if (answer != 0) return answer;
+    }
+  }
+  for (uint32_t offset : {F::constructorListOffset.offset, F::destructorListOffset.offset}) {
+    uint32_t slot = ReadWordField(cluster, offset);
+    uint32_t answer = function(&slot, parameters);
+    if (modify) WriteWordField(cluster, offset, slot);
+    if (answer != 0) return answer;
+  }
+  return 0;
+}
+
+void CodePackageCluster_UpdateCodeBaseAddresses(RAMReference cluster, uint32_t first, uint32_t second) {
+  using F = CodePackageClusterFields;
+  AtomicWriteState state = TableAtomicWriteState(cluster);
+  Address fields = BeginModifyFlavor(cluster);
+  if (state.IsNil()) {
+    // Not on a volume with a journal (a transient package): nothing to
+    // survive a reset for.
+    Board::Store32(fields + F::codeBaseAddress1Offset, first);
+    Board::Store32(fields + F::codeBaseAddress2Offset, second);
+  } else {
+    AtomicTwoWordWrite::AtomicWrite(state, fields + F::codeBaseAddress1Offset, first,
+                                    fields + F::codeBaseAddress2Offset, second);
+  }
+  Object_EndModifyFields(cluster);
 }

@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"  // the unlinked class numbers
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/UnlinkedClass.h"  // CodeAddressFunction
 
 // Field of an unlinked class with instances: the offset of its intrinsic list.
 inline constexpr uint32_t kUnlinkedIntrinsicListOffsetField = 6;
@@ -29,3 +30,16 @@ void AddLinkedClassesToClassList(ClassNumber first, Address firstLinkedClassLoca
 // its entries in order, while their number is at most the intrinsic table's
 // count, replace those system intrinsics.
 void AddIntrinsicsToIntrinsicList(Address firstUnlinkedClassLocator, uint32_t count);
+
+// Every code-address slot the package stores: the native entries of each
+// attached compiled class (through the class's EachCodeAddressInClass),
+// then the constructor and the destructor list words. The function may
+// change the copy it is given; the change is written back when `modify` is
+// set. The first non-zero answer ends the walk and is answered.
+uint32_t CodePackageCluster_EachCodeAddressInPackage(RAMReference cluster, CodeAddressFunction function,
+                                                     void* parameters, bool modify, bool modifyWithoutShadowing);
+
+// Writes the two code base words together, through the atomic-write
+// journal of the volume that holds the cluster: a power loss leaves both
+// old or both new.
+void CodePackageCluster_UpdateCodeBaseAddresses(RAMReference cluster, uint32_t first, uint32_t second);

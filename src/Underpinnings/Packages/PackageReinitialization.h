@@ -1,12 +1,14 @@
-// The boot's share of the package layer, until packages are reinitialised
-// and activated for real: ReinitializeAllActivePackages (0x43a),
-// ReportReactivationFailures (0x43b) and ActivatePackage. Each call is
-// recorded; activating marks the package activeUncommitted (as an
-// activation does) so that it reads as Active. A test can make the
+// The boot's share of the package layer: ReinitializeAllActivePackages
+// (0x43a), ReportReactivationFailures (0x43b) and ActivatePackage. Until
+// packages are reinitialised and activated for real, the first and the
+// last are recorded calls; activating marks the package activeUncommitted
+// (as an activation does) so that it reads as Active. A test can make the
 // reinitialisation fail with an exception, as a damaged package would.
+// Each call of the report is counted too.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -18,7 +20,27 @@ inline constexpr IntrinsicNumber kReinitializeAllActivePackagesIntrinsic = intri
 inline constexpr IntrinsicNumber kReportReactivationFailuresIntrinsic = intrinsic_ReportReactivationFailures;
 
 void PackageCluster_ReinitializeAllActivePackages();
+// Every listed package whose activation failed at this boot stays packed
+// up from now on (its contents' autoActivate bit and its activateFailed bit
+// cleared), and the user is told once for all of them: in the announcement
+// of packages packed up to free memory when one is queued, otherwise in a
+// copy of iPackageProblemAnnouncement queued on iRebootActionItems. Line 1
+// of iPackageActivationErrorsMapping holds their names, a line each.
 void PackageCluster_ReportReactivationFailures();
+
+// The texts of the report and what it is shown in.
+extern RAMReference iOnePackageReactivationFailureText;
+extern RAMReference iMultiplePackageReactivationFailuresText;
+extern RAMReference iPackupCausedReactivationFailureText;
+extern RAMReference iPackupCausedReactivationFailuresPlural;
+extern RAMReference iJustPackedUp;
+extern RAMReference iPackageProblemAnnouncement;
+// An announcement's information text (provisional number).
+inline constexpr OperationNumber kInfoOperation{0x2e40};
+
+enum class ReactivationFailureText : uint8_t { kOne, kMultiple, kPackupCausedOne, kPackupCausedPlural };
+// The characters the system image gives each of the four texts.
+std::u16string_view ReactivationFailureCharacters(ReactivationFailureText text);
 // active or activeUncommitted.
 bool PackageCluster_Active(RAMReference cluster);
 // The autoActivate bit of the package's contents (the most significant bit
