@@ -5,6 +5,7 @@
 #include "monitor/excepthand.h"
 #include "monitor/OstraFlash.h"
 #include "monitor/idtcmds1.h"
+#include "monitor/idtcmds2.h"
 #include "monitor/idtdisasm.h"
 #include "monitor/idtcomm.h"
 #include "monitor/OstraMiscellaneous.h"
@@ -178,7 +179,7 @@ const cmd_table command_tab[kBuiltInCommands + 1] = {
     {"rad", "", select_base, s_b_init, "radix select:\trad [-o|-d|-h]"},
     {"realbreak", "rlbrk", RealBreak, nullptr, "real break:\trealbreak|rlbrk"},
     {"regsel", "rs", rs_sel, nullptr, "reg set select:\tregsel|rs [-c|-h]"},
-    {"setbaud", "sb", kNone, nullptr, "setbaud:\tsetbaud|sb [CHAR_DEVICE] [BAUDRATE]"},
+    {"setbaud", "sb", setbaud, nullptr, "setbaud:\tsetbaud|sb [CHAR_DEVICE] [BAUDRATE]"},
     {"set_rtc", "setrtc", kNone, nullptr, "setRTC:\t\tsetrtc -r [-a|-b] [-f] [highByte] lowLong"},
     {"search", "sr", search_cmd, nullptr, "search:\t\tsearch|sr [-w|-h|-b] RANGE value [MSK]"},
     {"seg", "", select_seg, s_s_init, "select seg:\tseg [-0|-1|-2|-u]"},
