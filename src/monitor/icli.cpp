@@ -154,7 +154,7 @@ const cmd_table command_tab[kBuiltInCommands + 1] = {
     {"compare", "cp", compare_cmd, nullptr, "compare:\tcompare|cp [-w|-h|-b] RANGE destination"},
     {"cont", "c", kNone, nullptr, "continue:\tcont|c"},
     {"core", "", core, nullptr, "core type:\tcore"},
-    {"dbgint", "di", kNone, nullptr, "debug int:\tdbgint|di [-e|-d][DEVICE|Int. Line]"},
+    {"dbgint", "di", dbgint, nullptr, "debug int:\tdbgint|di [-e|-d][DEVICE|Int. Line]"},
     {"dbregs", "dbr", kNone, nullptr, "dump corra regs:\tdbr"},
     {"debug", "db", kNone, nullptr, "debug (remote):\tdebug|db [DEVICE]"},
     {"dis", "", _disass, nullptr, "disassemble:\tdis [RANGE]"},

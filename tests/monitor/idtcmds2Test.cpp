@@ -42,4 +42,35 @@ TEST_F(Idtcmds2Test, SetbaudWithoutASpeedStepsThroughThemUntilReturn) {
   EXPECT_EQ(Monitor::dbaud[0], 5u);
 }
 
+TEST_F(Idtcmds2Test, DbgintChoosesTheLineThatStopsTheClient) {
+  Monitor::remote_int = 0;
+  EXPECT_EQ(Run("dbgint"), Console("Debug int. disabled\n"));
+  EXPECT_EQ(Run("di -e cons"), "");
+  EXPECT_EQ(Monitor::remote_int, 0x5004u);
+  EXPECT_EQ(Run("dbgint"), Console("Debug int. enabled\nInterrupt line 4\n"));
+  const std::string usage = Console("Usage: debug int:\tdbgint|di [-e|-d][DEVICE|Int. Line]\n");
+  struct Case {
+    const char* line;
+    std::string shown;
+    uint32_t remoteInt;
+  };
+  const Case cases[] = {
+      {"di -e 2", "", 0x1004},
+      {"di -e 6", Console("Must be an ext. int. # 0-5)\n") + usage, 0x1004},
+      {"di -e -1", Console("Must be an ext. int. # 0-5)\n") + usage, 0x1004},
+      {"di -e x", usage, 0x1004},
+      {"di -x", usage, 0x1004},
+      {"di -e 0", "", 0x0404},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.line), c.shown) << c.line;
+    EXPECT_EQ(Monitor::remote_int, c.remoteInt) << c.line;
+  }
+  Monitor::client_regs[Monitor::R_SR] = 0xFF05;
+  EXPECT_EQ(Run("di -d"), "");
+  EXPECT_EQ(Monitor::remote_int, 0u);
+  EXPECT_EQ(Monitor::client_regs[Monitor::R_SR], 0xFB05u) << "only the line's mask bit cleared";
+  Monitor::client_regs[Monitor::R_SR] = 0;
+}
+
 }  // namespace
