@@ -78,24 +78,24 @@ bool SourceReadable(uint32_t source, uint32_t count) {
 // A status pattern in every chip, within the status mask.
 uint32_t Every(uint32_t pattern) { return pattern & flashStatusMask; }
 
-// Polls the status at `address` until (status AND want) equals `equals`,
-// within the bounds above.
-bool WaitStatus(uint32_t address, uint32_t want, uint32_t equals) {
+// Polls until `ready` answers true, within the bounds above.
+template <typename Ready>
+bool WaitUntil(Ready ready) {
   const uint32_t start = Now();
   for (uint32_t polls = 0; polls < kWaitPolls; ++polls) {
-    if ((GetFlashStatus(address) & want) == equals) return true;
+    if (ready()) return true;
     if (Now() - start > kWaitTicks) break;
   }
   return false;
 }
 
+// Polls the status at `address` until (status AND want) equals `equals`.
+bool WaitStatus(uint32_t address, uint32_t want, uint32_t equals) {
+  return WaitUntil([&] { return (GetFlashStatus(address) & want) == equals; });
+}
+
 bool WaitErased(uint32_t sector) {
-  const uint32_t start = Now();
-  for (uint32_t polls = 0; polls < kWaitPolls; ++polls) {
-    if (Load32(sector) == 0xFFFFFFFF) return true;
-    if (Now() - start > kWaitTicks) break;
-  }
-  return false;
+  return WaitUntil([&] { return Load32(sector) == 0xFFFFFFFF; });
 }
 
 void BusyWait(uint32_t passes) {
@@ -195,12 +195,7 @@ bool PageBufferWrite(const PageBus& bus, uint32_t block, uint32_t source, uint32
   auto status = [&](uint32_t address, uint32_t bits, bool set) {
     bus.Store(block, 0x71717171 & pattern);
     const uint32_t want = Every(bits & pattern);
-    const uint32_t start = Now();
-    for (uint32_t polls = 0; polls < kWaitPolls; ++polls) {
-      if ((bus.Load(address) & want) == (set ? want : 0)) return true;
-      if (Now() - start > kWaitTicks) break;
-    }
-    return false;
+    return WaitUntil([&] { return (bus.Load(address) & want) == (set ? want : 0); });
   };
   FlashPower(true);
   bus.Store(block, 0x50505050 & pattern);
