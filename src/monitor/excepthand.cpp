@@ -1,5 +1,7 @@
 #include "monitor/excepthand.h"
 
+#include "Platform/Board/Processor.h"
+
 namespace Monitor {
 
 uint32_t inadvertentEntryCheckTime = 0;
@@ -18,4 +20,16 @@ int32_t RealBreak(int32_t, char**, cmd_table*) {
 namespace Monitor {
 uint32_t client_regs[kSaveAreaWords] = {};
 uint32_t except_regs[kSaveAreaWords] = {};
+}  // namespace Monitor
+
+namespace Monitor {
+void enable_int(uint32_t mask) {
+  client_regs[R_SR] |= mask | Board::kStatusPreviousInterruptEnable;
+  Board::WriteStatus(Board::ReadStatus() | mask | Board::kStatusInterruptEnable);
+}
+
+void disable_int(uint32_t mask) {
+  client_regs[R_SR] &= mask;
+  Board::WriteStatus(Board::ReadStatus() & mask);
+}
 }  // namespace Monitor

@@ -30,3 +30,12 @@ enum SaveAreaSlot : int32_t { R_EPC = 64, R_MDHI, R_MDLO, R_SR, R_CAUSE, R_STATE
 extern uint32_t client_regs[kSaveAreaWords];
 extern uint32_t except_regs[kSaveAreaWords];
 }  // namespace Monitor
+
+namespace Monitor {
+// The interrupt enables of the client's saved status register and the live
+// one: enable_int ORs the mask in, with the previous-enable bit in the
+// saved register and the current-enable bit in the live one; disable_int
+// ANDs the mask (the complement of the bits to clear) into both.
+void enable_int(uint32_t mask);
+void disable_int(uint32_t mask);
+}  // namespace Monitor

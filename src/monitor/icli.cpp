@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "monitor/excepthand.h"
+#include "monitor/OstraFlash.h"
 #include "monitor/idtcmds1.h"
+#include "monitor/idtcmds2.h"
+#include "monitor/idtdisasm.h"
 #include "monitor/idtcomm.h"
 #include "monitor/OstraMiscellaneous.h"
 #include "monitor/idtbrk.h"
@@ -137,7 +140,7 @@ const char* const kGeneralHelp[] = {
 }  // namespace
 
 const cmd_table command_tab[kBuiltInCommands + 1] = {
-    {"asm", "", kNone, nullptr, "assemble:\tasm ADDR"},
+    {"asm", "", asm_cmd, nullptr, "assemble:\tasm ADDR"},
     {"bp", "b", kNone, nullptr, "breakpoint:\tbrk|b [ADDRLIST]"},
     {"cache_disable", "cd", kNone, nullptr, "cache disable:\tcache_disable|cd [-i|-d|-b|-l|-q]"},
     {"cache_enable", "ce", kNone, nullptr, "cache enable:\tcache_enable|ce [-i|-d|-b|-q]"},
@@ -151,10 +154,10 @@ const cmd_table command_tab[kBuiltInCommands + 1] = {
     {"compare", "cp", compare_cmd, nullptr, "compare:\tcompare|cp [-w|-h|-b] RANGE destination"},
     {"cont", "c", kNone, nullptr, "continue:\tcont|c"},
     {"core", "", core, nullptr, "core type:\tcore"},
-    {"dbgint", "di", kNone, nullptr, "debug int:\tdbgint|di [-e|-d][DEVICE|Int. Line]"},
+    {"dbgint", "di", dbgint, nullptr, "debug int:\tdbgint|di [-e|-d][DEVICE|Int. Line]"},
     {"dbregs", "dbr", kNone, nullptr, "dump corra regs:\tdbr"},
     {"debug", "db", kNone, nullptr, "debug (remote):\tdebug|db [DEVICE]"},
-    {"dis", "", kNone, nullptr, "disassemble:\tdis [RANGE]"},
+    {"dis", "", _disass, nullptr, "disassemble:\tdis [RANGE]"},
     {"dr", "", dump_regs, nullptr, "dump regs:\tdr [reg#|reg_name|reg_group]"},
     {"dt", "", kNone, nullptr, "dump trace:\tdt"},
     {"dump", "d", dump, nullptr, "dump:\t\tdump|d [-w|-h] [RANGE]"},
@@ -171,12 +174,12 @@ const cmd_table command_tab[kBuiltInCommands + 1] = {
     {"orvikbus", "ob", kNone, nullptr, "orvikbus:\torvikbus|ob -i"},
     {"move", "m", movecmd, nullptr, "move:\t\tmove|m [-w|-h|-b] RANGE destination"},
     {"next", "n", kNone, nullptr, "next:\t\tnext|n [COUNT]"},
-    {"pf", "", kNone, nullptr, "program flash:\tpf [-w|-h|-b] RANGE destination"},
+    {"pf", "", program_flash, nullptr, "program flash:\tpf [-w|-h|-b] RANGE destination"},
     {"platform", "pl", platform, nullptr, "platform:\tplatform|pl"},
     {"rad", "", select_base, s_b_init, "radix select:\trad [-o|-d|-h]"},
     {"realbreak", "rlbrk", RealBreak, nullptr, "real break:\trealbreak|rlbrk"},
     {"regsel", "rs", rs_sel, nullptr, "reg set select:\tregsel|rs [-c|-h]"},
-    {"setbaud", "sb", kNone, nullptr, "setbaud:\tsetbaud|sb [CHAR_DEVICE] [BAUDRATE]"},
+    {"setbaud", "sb", setbaud, nullptr, "setbaud:\tsetbaud|sb [CHAR_DEVICE] [BAUDRATE]"},
     {"set_rtc", "setrtc", kNone, nullptr, "setRTC:\t\tsetrtc -r [-a|-b] [-f] [highByte] lowLong"},
     {"search", "sr", search_cmd, nullptr, "search:\t\tsearch|sr [-w|-h|-b] RANGE value [MSK]"},
     {"seg", "", select_seg, s_s_init, "select seg:\tseg [-0|-1|-2|-u]"},

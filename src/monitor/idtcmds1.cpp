@@ -7,6 +7,12 @@
 
 namespace Monitor {
 
+void CheckDecodes(uint32_t address, uint32_t bytes) {
+  if (Board::AddressSpace::IsCommittedRange(Address(address), bytes)) return;
+  printf("\nBus error: no memory at 0x%08x\n", address);
+  reenter_mon();
+}
+
 uint32_t last_addr = 0;
 uint32_t last_range = 0;
 int32_t last_acc_type = kWord;
@@ -17,15 +23,6 @@ constexpr int32_t kMaxValues = 16;
 constexpr int32_t kDumpLinesPerPage = 21;
 
 uint32_t Unit(int32_t type) { return uint32_t(type & 7); }
-
-// An address where no memory decodes would fault on the device and come
-// back to the prompt through the exception layer; here the command stops
-// with a message before the access.
-void CheckDecodes(uint32_t address, uint32_t bytes) {
-  if (Board::AddressSpace::IsCommittedRange(Address(address), bytes)) return;
-  printf("\nBus error: no memory at 0x%08x\n", address);
-  reenter_mon();
-}
 
 uint8_t Byte(uint32_t address) {
   CheckDecodes(address, 1);

@@ -26,6 +26,11 @@ int32_t get_value(uint32_t* value);
 void storewrdleft(uint32_t address, uint32_t value);
 void storewrdright(uint32_t address, uint32_t value);
 
+// An address where no memory decodes would fault on the device and come
+// back to the prompt through the exception layer; here the command stops
+// with a message before the access.
+void CheckDecodes(uint32_t address, uint32_t bytes);
+
 extern uint32_t last_addr;
 extern uint32_t last_range;
 extern int32_t last_acc_type;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Platform/Board/FlashChips.h"
 #include "Platform/Board/SerialLines.h"
 #include "Platform/Board/SystemControllerClock.h"
 
@@ -24,7 +25,7 @@ void Record(Address address, uint32_t bytes, uint32_t value) {
   if (gRecording) gRecord.push_back({address, bytes, value});
 }
 
-enum class Block { kNone, kController, kCardSlot1, kCardSlot2 };
+enum class Block { kNone, kController, kCardSlot1, kCardSlot2, kFlash };
 
 struct Decoded {
   Block block;
@@ -35,6 +36,7 @@ bool Within(Address address, Address base, uint32_t size) { return address >= ba
 
 Decoded Decode(Address address, uint32_t bytes) {
   if (!address.IsAligned(bytes)) return {Block::kNone, 0};
+  if (DecodesFlash(address)) return {Block::kFlash, 0};
   if (Within(address, kSystemControllerRegisterBlock, kSystemControllerRegisterBlockSize))
     return {Block::kController, address - kSystemControllerRegisterBlock};
   if (bytes == 4) return {Block::kNone, 0};
@@ -137,6 +139,7 @@ uint32_t LaneShift(uint32_t offset, uint32_t bytes, uint32_t registerBytes) {
 
 uint32_t LoadNarrow(Address address, uint32_t bytes) {
   const Decoded d = DecodeOrStop(address, bytes, "load");
+  if (d.block == Block::kFlash) return LoadFlash(address, bytes);
   const uint32_t mask = bytes == 1 ? 0xFFu : 0xFFFFu;
   if (d.block == Block::kController)
     return (ReadControllerWord(d.offset & ~3u) >> LaneShift(d.offset, bytes, 4)) & mask;
@@ -146,6 +149,7 @@ uint32_t LoadNarrow(Address address, uint32_t bytes) {
 void StoreNarrow(Address address, uint32_t value, uint32_t bytes) {
   const Decoded d = DecodeOrStop(address, bytes, "store");
   Record(address, bytes, value);
+  if (d.block == Block::kFlash) return StoreFlash(address, bytes, value);
   const uint32_t mask = bytes == 1 ? 0xFFu : 0xFFFFu;
   if (d.block == Block::kController) {
     const uint32_t shift = LaneShift(d.offset, bytes, 4);
@@ -165,12 +169,16 @@ bool DecodesRegister(Address address, uint32_t bytes) {
   return Decode(address, bytes).block != Block::kNone;
 }
 
-uint32_t LoadRegister(Address address) { return ReadControllerWord(DecodeOrStop(address, 4, "load").offset); }
+uint32_t LoadRegister(Address address) {
+  const Decoded d = DecodeOrStop(address, 4, "load");
+  return d.block == Block::kFlash ? LoadFlash(address, 4) : ReadControllerWord(d.offset);
+}
 
 void StoreRegister(Address address, uint32_t value) {
-  const uint32_t offset = DecodeOrStop(address, 4, "store").offset;
+  const Decoded d = DecodeOrStop(address, 4, "store");
   Record(address, 4, value);
-  WriteControllerLanes(offset, value, 0xFFFFFFFF);
+  if (d.block == Block::kFlash) return StoreFlash(address, 4, value);
+  WriteControllerLanes(d.offset, value, 0xFFFFFFFF);
 }
 
 void StartRecordingRegisterWrites() {
@@ -226,6 +234,7 @@ void ResetDeviceRegisters() {
   gPlainRegisters.fill(0);
   for (auto& module : gCardSlotRegisters) module.fill(0);
   ResetClock();
+  ResetFlashChips();
 }
 
 }  // namespace Board

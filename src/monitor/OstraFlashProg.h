@@ -1,0 +1,63 @@
+// The flash programmer: identifies the flash chips at the destination by
+// their maker and device codes, then erases, writes and verifies it block
+// by block, with one more write when a verification fails.
+//
+// Flash accesses go only to the flash bank of the board (elsewhere a read
+// gives 0 and a store is dropped), so that a wrong destination cannot
+// program device registers. The chip waits that the chips themselves do not
+// bound (erase and the page buffer) are bounded here: a chip that does not
+// finish fails its block.
+#pragma once
+
+#include <cstdint>
+
+namespace Monitor {
+
+enum FlashType : uint32_t { kFlashUnknown = 0, kFlashIntel = 1, kFlashFujitsu = 2 };
+enum FlashResult : int32_t { kFlashOk = 0, kFlashBadRequest = 2, kFlashUnidentified = 3, kFlashBlockFailed = 4 };
+
+// The programmer's configuration, rebuilt at every FlashProgram.
+extern uint32_t flash_type;
+extern uint32_t wordWideFlashBus;
+extern uint32_t byteWideFlashMode;
+extern uint32_t flashWriteUsingPageMode;
+extern uint32_t flashStatusMask;
+extern uint32_t blockSize;
+extern uint32_t flashChipsPerLong;
+extern uint32_t blockStatusOffset;
+extern uint32_t globalStatusOffset;
+extern uint32_t fujitsuTinySectorsAtTop;
+extern uint32_t erasingTinyFujitsuSectors;
+extern uint32_t displayErrorsFlag;
+
+// Programs `count` bytes from `source` to the 64 KB-aligned `destination`;
+// a FlashResult. The progress pattern of a card update is not drawn here.
+int32_t FlashProgram(uint32_t source, uint32_t destination, uint32_t count, uint32_t displayErrors,
+                     uint32_t showProgress);
+
+void InitFlashConfig();
+// Identification at the destination; 1 when the chips were recognised.
+int32_t FlashCheckFujitsu(uint32_t destination);
+int32_t FlashCheckIntel(uint32_t destination);
+int32_t FlashProgramNonOverlappingFlash(uint32_t source, uint32_t destination, uint32_t count);
+int32_t EraseWriteVerifyBlock(uint32_t block, uint32_t source, uint32_t size);
+// 0, or kFlashBlockFailed when the chips did not finish the erase.
+int32_t FlashErase(uint32_t block);
+// 1 on success, 0 on failure.
+int32_t FlashWrite(uint32_t block, uint32_t source, uint32_t size);
+int32_t FujitsuFlashWrite(uint32_t block, uint32_t source, uint32_t size);
+int32_t IntelFlashWritePageModeLongWideBus(uint32_t block, uint32_t source, uint32_t size);
+int32_t IntelFlashWritePageModeWordWideBus(uint32_t block, uint32_t source, uint32_t size);
+int32_t IntelFlashWriteByByteLongWideBus(uint32_t block, uint32_t source, uint32_t size);
+bool VerifyBlock(uint32_t block, uint32_t source, uint32_t size);
+void ClearStatus(uint32_t address);
+bool IsInTinySectorArea(uint32_t address);
+void IssueFlashCommand(uint32_t address, uint32_t command);
+uint32_t GetFlashStatus(uint32_t address);
+void FlashPower(bool on);
+// Whether the masked low 16 bits are non-zero (wantSet 1) or zero.
+bool TestConditionShort(uint32_t value, uint32_t mask, uint32_t wantSet);
+// Prints only while the programmer's messages are enabled.
+void Callprintf2(const char* format, uint32_t first, uint32_t second);
+
+}  // namespace Monitor
