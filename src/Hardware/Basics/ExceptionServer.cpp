@@ -1,5 +1,7 @@
 #include "Hardware/Basics/ExceptionServer.h"
 
+#include "Hardware/Basics/ExceptionServerOstra.h"
+
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/Processor.h"
 #include "Platform/Board/ProcessorMode.h"
@@ -116,7 +118,7 @@ void UnregisterHandler(uint32_t source, InterruptHandler handler) {
 
 bool HasHandler(uint32_t source) { return Find(source) != nullptr; }
 
-bool AtInterruptLevel() { return gAtInterruptLevel; }
+bool AtInterruptLevel() { return gAtInterruptLevel || InExceptionHandling() != 0; }
 
 bool DeliverInterrupt(uint32_t source) {
   Registration* entry = Find(source);

@@ -39,7 +39,8 @@ bool RegisterHandler(uint32_t source, InterruptHandler handler, uint32_t paramet
 void UnregisterHandler(uint32_t source, InterruptHandler handler);
 bool HasHandler(uint32_t source);
 
-// True while a handler runs.
+// True while a handler runs: a host source's, or one the dispatcher called
+// (an interrupt frame is on the hardware exception stack).
 bool AtInterruptLevel();
 
 // Runs the source's handler at interrupt level now (a test raising an

@@ -30,6 +30,7 @@ struct Call {
   uint32_t parameter;
   uint32_t status;
   uint32_t inExceptionHandling;
+  bool atInterruptLevel;
 };
 std::vector<Call> gCalls;
 // What a test's handler does besides recording (clearing its source).
@@ -42,7 +43,7 @@ void TestCaller(uint32_t code, uint32_t parameter) {
   if (code == ES::kHandleTundrelInterruptsCode) return ES::HandleTundrelInterrupts(parameter);
   if (code == ES::kNullHandlerCode) return ES::NullHandler(parameter);
   ASSERT_EQ(code, kRecordCode);
-  gCalls.push_back({parameter, ReadStatus(), ES::InExceptionHandling()});
+  gCalls.push_back({parameter, ReadStatus(), ES::InExceptionHandling(), ES::AtInterruptLevel()});
   if (gHandlerBody) gHandlerBody(parameter);
 }
 
@@ -198,8 +199,10 @@ TEST_F(ExceptionServerOstraTest, EachSourceRunsItsHandlerAtEachPointAndNowhereEl
         }
       }
       EXPECT_EQ(Parameters(), std::vector<uint32_t>{source.parameter});
+      for (const Call& c : gCalls) EXPECT_TRUE(c.atInterruptLevel);
       EXPECT_EQ(ReadStatus(), kSupervisorRunning) << "the mode comes back";
       EXPECT_EQ(ES::InExceptionHandling(), 0u);
+      EXPECT_FALSE(ES::AtInterruptLevel());
     }
   }
 }
