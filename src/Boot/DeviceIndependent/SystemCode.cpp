@@ -1,6 +1,7 @@
 #include "Boot/DeviceIndependent/SystemCode.h"
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/ExceptionServerRoutines.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Input/InputRoutines.h"
 #include "Input/TouchServer.h"
@@ -106,6 +107,7 @@ void InstallSystemCode() {
   InstallSemaphoreRoutines();
   InstallRunSoonRoutines();
   InstallTimerRoutines();
+  InstallExceptionServerRoutines();
   InstallObjectRangeListRoutines();
   InstallFlattenerRoutines();
   InstallFrozenObjectWriterRoutines();

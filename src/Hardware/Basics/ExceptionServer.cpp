@@ -1,7 +1,11 @@
 #include "Hardware/Basics/ExceptionServer.h"
 
+#include "Hardware/Basics/ExceptionServerOstra.h"
+
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/Processor.h"
 #include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Platform/Board/TouchConverter.h"
@@ -114,7 +118,7 @@ void UnregisterHandler(uint32_t source, InterruptHandler handler) {
 
 bool HasHandler(uint32_t source) { return Find(source) != nullptr; }
 
-bool AtInterruptLevel() { return gAtInterruptLevel; }
+bool AtInterruptLevel() { return gAtInterruptLevel || InExceptionHandling() != 0; }
 
 bool DeliverInterrupt(uint32_t source) {
   Registration* entry = Find(source);
@@ -143,15 +147,54 @@ namespace {
 
 constexpr uint32_t kInterrupt3Register = Board::kInterrupt1Register + 8;
 constexpr uint32_t kCardSlotModulesBit = 1u << 2;
+// Where the modelled breakpoint of NullHandler lies (its EPC).
+constexpr uint32_t kNullHandlerTrapAddress = 0x9FC00300;
 
-// A pin's handler, run from within the modules' handler (already at
-// interrupt level). A pin without one is left pending for its driver.
-void RunPinHandler(uint32_t source) {
-  Registration* entry = Find(source);
-  if (entry == nullptr) return;
+// Set once by the program; kept by restarts, like the routine table.
+HandlerCaller gHandlerCaller = nullptr;
+ConstantsBracket gConstantsBracket;
+// Whether this boot has laid out its initial tables yet: a restart makes
+// it false again, as it unpacks the tables from the image.
+TAVEL_SYSTEM_GLOBAL constinit bool gTablesLaidOut = false;
+
+Address EntryAddress(uint32_t index) { return kInterruptVectorsAddress + index * kVectorEntrySize; }
+Address SoftwareEntryAddress(uint8_t which) {
+  return kSoftwareInterruptVectorsAddress + (which != 0 ? kSoftwareHighInterrupt : kSoftwareLowInterrupt) * kVectorEntrySize;
+}
+
+void StoreEntry(Address at, VectorEntry entry) {
+  Board::Store32(at, entry.code);
+  Board::Store32(at + 4, entry.parameter);
+}
+
+VectorEntry LoadEntry(Address at) { return {Board::Load32(at), Board::Load32(at + 4)}; }
+
+VectorEntry InitialEntry(uint32_t index) {
+  if (index == kPowerGoodTransitionEntry || index == kPowerLostTransitionEntry)
+    return {kEarlyPwrOKTransitionCode, index};
+  return {kNullHandlerCode, index};
+}
+
+void LayOutTablesOnce() {
+  if (gTablesLaidOut) return;
+  gTablesLaidOut = true;
+  for (uint32_t index = 0; index < kInterruptVectorCount; ++index) StoreEntry(EntryAddress(index), InitialEntry(index));
+  StoreEntry(SoftwareEntryAddress(0), {kNullHandlerCode, 0});
+  StoreEntry(SoftwareEntryAddress(1), {kNullHandlerCode, 0});
+}
+
+// One entry's store, inside the constants' protection bracket.
+void WriteEntry(Address at, VectorEntry entry) {
+  LayOutTablesOnce();
+  const bool wasProtected = gConstantsBracket.unprotect != nullptr && gConstantsBracket.unprotect();
+  StoreEntry(at, entry);
+  if (wasProtected && gConstantsBracket.protect != nullptr) gConstantsBracket.protect();
+}
+
+void RunEntry(uint32_t index) {
+  LayOutTablesOnce();
   ++gDelivered;
-  Registration call = *entry;
-  call.handler(call.parameter);
+  CallHandler(LoadEntry(EntryAddress(index)));
 }
 
 void ServeEdge(Address module, uint32_t statusOffset, uint32_t enableOffset, uint32_t base) {
@@ -172,6 +215,49 @@ void ChangeControlBit(Address module, uint16_t bit, bool on) {
 
 }  // namespace
 
+bool RegisterHandler(uint32_t index, uint32_t code, uint32_t parameter) {
+  if (index >= kInterruptVectorCount) return false;
+  WriteEntry(EntryAddress(index), {code, parameter});
+  return true;
+}
+
+bool UnregisterHandler(uint32_t index) { return RegisterHandler(index, kNullHandlerCode, 0); }
+
+bool RegisteredHandler(uint32_t index, VectorEntry& entry) {
+  if (index >= kInterruptVectorCount) return false;
+  LayOutTablesOnce();
+  entry = LoadEntry(EntryAddress(index));
+  return true;
+}
+
+VectorEntry InterruptVector(uint32_t index) {
+  LayOutTablesOnce();
+  return LoadEntry(EntryAddress(index));
+}
+
+void RegisterSWIntHandler(uint8_t which, uint32_t code, uint32_t parameter) {
+  WriteEntry(SoftwareEntryAddress(which), {code, parameter});
+}
+
+void UnregisterSWIntHandler(uint8_t which) { RegisterSWIntHandler(which, kNullHandlerCode, 0); }
+
+VectorEntry SoftwareInterruptHandler(uint8_t which) {
+  LayOutTablesOnce();
+  return LoadEntry(SoftwareEntryAddress(which));
+}
+
+void SetHandlerCaller(HandlerCaller caller) { gHandlerCaller = caller; }
+
+bool CallHandler(VectorEntry entry) {
+  if (gHandlerCaller == nullptr || entry.code == 0) return false;
+  gHandlerCaller(entry.code, entry.parameter);
+  return true;
+}
+
+void SetConstantsBracket(ConstantsBracket bracket) { gConstantsBracket = bracket; }
+
+void NullHandler(uint32_t) { Board::TakeException(Board::kExceptionBreakpoint, kNullHandlerTrapAddress); }
+
 void HandleTundrelIOInterrupt(uint16_t pending, uint32_t base, Address statusRegister) {
   uint32_t handledAbove = 0;
   for (int bit = 15; bit >= 0; --bit) {
@@ -179,7 +265,7 @@ void HandleTundrelIOInterrupt(uint16_t pending, uint32_t base, Address statusReg
     const bool handled = (kCardSlotHandledPins & mask) != 0;
     if ((pending & mask) != 0) {
       if (handled) {
-        RunPinHandler(base + handledAbove);
+        RunEntry(base + handledAbove);
       } else {
         Board::StoreRegister16(statusRegister, mask);
       }
@@ -220,13 +306,14 @@ void HandleTundrelInterrupts(uint32_t) {
 
 void InitExceptionServer() {
   Board::SetInterruptsUnmaskedHook(&DeliverAtUnmask);
-  RegisterHandler(kCardSlotModulesInterrupt, &HandleTundrelInterrupts, kCardSlotModulesInterrupt);
+  RegisterHandler(kCardSlotModulesInterrupt, kHandleTundrelInterruptsCode, kCardSlotModulesInterrupt);
 }
 
 void Reset() {
   for (Registration& entry : gHandlers) entry = {};
   gAtInterruptLevel = false;
   gDelivering = false;
+  gTablesLaidOut = false;
   Board::SetInterruptsUnmaskedHook(nullptr);
 }
 

@@ -1,6 +1,7 @@
-// The exception server's handler table, for the interrupts of this board.
+// The exception server: the handler tables of the board's interrupt
+// sources (below), and the host sources beside them.
 //
-// Low-level code registers a handler for an interrupt source; the board's
+// Host sources: low-level code registers a host handler for a source; these
 // sources are polled at safe points (this host has no asynchronous
 // interrupts: see ProcessorMode.h) and a pending one runs its handler at
 // interrupt level, that is in supervisor mode with interrupts masked and
@@ -18,6 +19,7 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 
 namespace ExceptionServer {
 
@@ -37,7 +39,8 @@ bool RegisterHandler(uint32_t source, InterruptHandler handler, uint32_t paramet
 void UnregisterHandler(uint32_t source, InterruptHandler handler);
 bool HasHandler(uint32_t source);
 
-// True while a handler runs.
+// True while a handler runs: a host source's, or one the dispatcher called
+// (an interrupt frame is on the hardware exception stack).
 bool AtInterruptLevel();
 
 // Runs the source's handler at interrupt level now (a test raising an
@@ -59,10 +62,81 @@ bool DeliverPendingInterrupts();
 // it) compares two readings.
 uint32_t DeliveredInterrupts();
 
-// The card-slot modules' interrupt (interrupt3 bit 2) and the sources it
-// fans out to: each module's pins 12, 11, 10, 3, 2 and 1 of the rising
-// edge (module 1 from 160, module 2 from 172) and of the falling edge (166,
-// 178), in that order.
+// The handler tables. One entry per interrupt source of the system
+// controller's five status registers (entry 32·k + i serves bit 31 − i of
+// interrupt(k+1)) and of the card-slot modules' pins (160 to 183), then one
+// per software interrupt (low 0, high 1). An entry is {code word,
+// parameter}: the code word is the index of the handler's native routine,
+// called with the parameter as its only argument; 0 switches the source off
+// when it fires. The tables live in low memory right after the
+// write-protected constants (1472 + 16 bytes do not fit in their 1024,
+// which hold the vectors and the vault), and every change is made between UnprotectConstants and
+// ProtectConstants (ConstantsBracket). Each boot starts from the initial
+// tables: NullHandler with the entry's own index (0 for the software
+// entries), EarlyPwrOKTransition at 134 and 135.
+inline constexpr uint32_t kInterruptVectorCount = 184;
+inline constexpr uint32_t kVectorEntrySize = 8;
+inline constexpr Address kInterruptVectorsAddress = Board::kConstantsBase + Board::kConstantsSize;
+inline constexpr Address kSoftwareInterruptVectorsAddress =
+    kInterruptVectorsAddress + kInterruptVectorCount * kVectorEntrySize;
+static_assert(kSoftwareInterruptVectorsAddress + 2 * kVectorEntrySize <= Board::kLowMemory.End());
+inline constexpr uint32_t kSoftwareLowInterrupt = 0;
+inline constexpr uint32_t kSoftwareHighInterrupt = 1;
+inline constexpr uint32_t kPowerGoodTransitionEntry = 134;
+inline constexpr uint32_t kPowerLostTransitionEntry = 135;
+
+// Native routine code words have bit 28 set. The three routines of the
+// initial tables (provisional indices, until the system image names them).
+inline constexpr uint32_t kSystemRoutineCodeBit = 1u << 28;
+inline constexpr uint32_t kNullHandlerCode = kSystemRoutineCodeBit | 8000;
+inline constexpr uint32_t kEarlyPwrOKTransitionCode = kSystemRoutineCodeBit | 8001;
+inline constexpr uint32_t kHandleTundrelInterruptsCode = kSystemRoutineCodeBit | 8002;
+
+struct VectorEntry {
+  uint32_t code = 0;
+  uint32_t parameter = 0;
+  bool operator==(const VectorEntry&) const = default;
+};
+
+// False, changing nothing, for an index past the table (the class
+// operations raise iCannotFindIndex then).
+bool RegisterHandler(uint32_t index, uint32_t code, uint32_t parameter);
+// The entry becomes {NullHandler, 0}.
+bool UnregisterHandler(uint32_t index);
+bool RegisteredHandler(uint32_t index, VectorEntry& entry);
+// The entry as it stands (index below kInterruptVectorCount).
+VectorEntry InterruptVector(uint32_t index);
+// A non-zero `which` is the software-high entry, zero the software-low one.
+void RegisterSWIntHandler(uint8_t which, uint32_t code, uint32_t parameter);
+void UnregisterSWIntHandler(uint8_t which);
+VectorEntry SoftwareInterruptHandler(uint8_t which);
+
+// The routine that runs a table entry's code word with its parameter: the
+// core sets the native routine table's (a test its own). Without one no
+// handler can run, and a source that fires is treated as unexpected.
+using HandlerCaller = void (*)(uint32_t code, uint32_t parameter);
+void SetHandlerCaller(HandlerCaller caller);
+// Runs the entry's handler through the caller; false when there is none.
+bool CallHandler(VectorEntry entry);
+
+// The write-protection bracket around the tables' stores: `unprotect`
+// answers whether protection was on, and `protect` is called after the
+// store only then. The core sets the protection server's intrinsics; nil:
+// no protection to lift.
+struct ConstantsBracket {
+  bool (*unprotect)() = nullptr;
+  void (*protect)() = nullptr;
+};
+void SetConstantsBracket(ConstantsBracket bracket);
+
+// The table's NullHandler: a breakpoint trap (code 6 in the trap word) with
+// the entry's index as the argument; the exception goes to the monitor.
+void NullHandler(uint32_t index);
+
+// The card-slot modules' interrupt (interrupt3 bit 2, entry 93) and the
+// entries it fans out to: each module's pins 12, 11, 10, 3, 2 and 1 of the
+// rising edge (module 1 from 160, module 2 from 172) and of the falling
+// edge (166, 178), in that order.
 inline constexpr uint32_t kCardSlotModulesInterrupt = 93;
 inline constexpr uint32_t kCardSlot1RisingPins = 160;
 inline constexpr uint32_t kCardSlot1FallingPins = 166;
@@ -71,20 +145,21 @@ inline constexpr uint32_t kCardSlot2FallingPins = 178;
 inline constexpr uint16_t kCardSlotHandledPins = 0x1C0E;
 
 // The card-slot modules' handler: acknowledges the modules' interrupt,
-// runs the handler of every pending, enabled pin among the handled ones
-// (which clear their own pin), clears every other pending pin and every
-// pending multi-function pin, and re-arms the modules' interrupt output.
+// runs the table entry of every pending, enabled pin among the handled
+// ones (their handlers clear their own pin), clears every other pending pin
+// and every pending multi-function pin, and re-arms the modules' interrupt
+// output.
 void HandleTundrelInterrupts(uint32_t parameter);
-// One edge register's pending pins, from bit 15 down; `base` is the source
+// One edge register's pending pins, from bit 15 down; `base` is the entry
 // of its pin 12.
 void HandleTundrelIOInterrupt(uint16_t pending, uint32_t base, Address statusRegister);
 
 // At boot: makes the end of every masked section a safe point (the board's
-// unmasking hook delivers what became pending inside it), and takes the
-// card-slot modules' interrupt.
+// unmasking hook delivers the host sources that became pending inside it),
+// and gives entry 93 to the card-slot modules' handler.
 void InitExceptionServer();
 
-// No handlers and no unmasking hook (the table as at power-on).
+// No host handlers, no unmasking hook, and the tables as a boot finds them.
 void Reset();
 
 }  // namespace ExceptionServer

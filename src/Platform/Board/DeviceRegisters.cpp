@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Platform/Board/FlashChips.h"
+#include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/SerialLines.h"
 #include "Platform/Board/SystemControllerClock.h"
 
@@ -65,6 +66,19 @@ bool IsCardSlotStatusRegister(uint32_t halfOffset) {
   return halfOffset >= kCardSlotIoPosInterrupt && halfOffset <= kCardSlotMfioNegInterrupt;
 }
 
+bool IsCardSlotEnableRegister(uint32_t halfOffset) {
+  return halfOffset >= kCardSlotIoPosInterruptEnable && halfOffset <= kCardSlotMfioNegInterruptEnable;
+}
+
+bool IsControllerEnableRegister(uint32_t wordOffset) {
+  return wordOffset >= kInterrupt1Register + kInterruptEnableDistance &&
+         wordOffset <= kInterrupt6Register + kInterruptEnableDistance;
+}
+
+constexpr uint32_t kInterrupt3Register = kInterrupt1Register + 8;
+constexpr uint32_t kCardSlotModulesBit = 1u << 2;
+constexpr uint16_t kCardSlotOutputArmBit = 1u << 0;
+
 // A status read of interrupt2 moves at most one waiting byte per port with
 // a line into that port's data register.
 void PullReceivedBytes() {
@@ -102,6 +116,7 @@ void WriteControllerLanes(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
   if (IsClockRegister(wordOffset)) {
     const uint32_t kept = wordOffset == kInterrupt5StatusRegister ? 0 : ReadClockRegister(wordOffset) & ~lanes;
     WriteClockRegister(wordOffset, kept | (value & lanes));
+    if (IsControllerEnableRegister(wordOffset)) TakeAdmittedInterrupts();
     return;
   }
   if (SendToLine(wordOffset, value, lanes)) return;
@@ -116,19 +131,41 @@ void WriteControllerLanes(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
     if (word & 1) gPlainRegisters[kInterrupt2Register / 4] |= kUartTransmitReady[port] | kUartTransmitEmpty[port];
   }
   if (wordOffset == kUartAHoldRegister) gPlainRegisters[kInterrupt2Register / 4] |= kUartATransmittedBit;
+  if (IsControllerEnableRegister(wordOffset)) TakeAdmittedInterrupts();
 }
 
 uint16_t& CardSlotRegister(Block block, uint32_t halfOffset) {
   return gCardSlotRegisters[block == Block::kCardSlot1 ? 0 : 1][halfOffset / 2];
 }
 
+// Whether one of the module's pins is latched and enabled, on either edge,
+// of the plain or the multi-function pins.
+bool CardSlotPinPending(Block block) {
+  for (uint32_t status = kCardSlotIoPosInterrupt; status <= kCardSlotMfioNegInterrupt; status += 2)
+    if ((CardSlotRegister(block, status) & CardSlotRegister(block, status - 8)) != 0) return true;
+  return false;
+}
+
+// The modules' interrupt output goes to interrupt3 bit 2. It rises when a
+// pin becomes pending, when an enable admits a latched pin, and when
+// control bit 0 is switched on again while a pin is pending (the handler's
+// re-arming); each rise latches the bit.
+void RaiseCardSlotOutput(Block block, bool wasPending) {
+  if (!wasPending && CardSlotPinPending(block)) gPlainRegisters[kInterrupt3Register / 4] |= kCardSlotModulesBit;
+}
+
 void WriteCardSlotLanes(Block block, uint32_t halfOffset, uint16_t value, uint16_t lanes) {
   uint16_t& half = CardSlotRegister(block, halfOffset);
+  const bool wasPending = CardSlotPinPending(block);
+  const bool wasArmed = (half & kCardSlotOutputArmBit) != 0;
   if (IsCardSlotStatusRegister(halfOffset)) {
     half = uint16_t(half & ~(value & lanes));
   } else {
     half = uint16_t((half & ~lanes) | (value & lanes));
   }
+  const bool rearmed = halfOffset == kCardSlotControl && !wasArmed && (half & kCardSlotOutputArmBit) != 0;
+  RaiseCardSlotOutput(block, wasPending && !rearmed);
+  if (IsCardSlotEnableRegister(halfOffset)) TakeAdmittedInterrupts();
 }
 
 // The shift that puts the byte or halfword at `offset` into the low bits of
@@ -214,7 +251,9 @@ void LatchCardSlotInterrupt(Address module, uint32_t statusOffset, uint16_t bits
     std::fprintf(stderr, "board: 0x%08X is no card-slot interrupt status register\n", (module + statusOffset).Value());
     std::abort();
   }
+  const bool wasPending = CardSlotPinPending(d.block);
   CardSlotRegister(d.block, d.offset) |= bits;
+  RaiseCardSlotOutput(d.block, wasPending);
 }
 
 bool IoControllerLineRaised() {

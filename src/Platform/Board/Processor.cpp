@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/ProcessorCaches.h"
 #include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/SystemControllerClock.h"
 
 namespace Board {
 
@@ -86,6 +88,18 @@ KernelResetRoutine KernelRegister() { return gKernelRegister; }
 bool InterruptAdmitted() {
   if ((gStatus & kStatusInterruptEnable) == 0) return false;
   return (ReadCause() & gStatus & kStatusInterruptMask) != 0;
+}
+
+void TakeAdmittedInterrupts() {
+  if (gVector == nullptr) return;
+  for (uint32_t taken = 0; taken < kMaximumInterruptsPerPoint && InterruptAdmitted(); ++taken)
+    TakeException(kExceptionInterrupt, kInterruptPointAddress);
+}
+
+void Doze() {
+  const bool alarmEnabled = (ReadClockRegister(kInterrupt5EnableRegister) & kClockAlarmBit) != 0;
+  if (!InterruptAdmitted() && alarmEnabled && ClockAlarmArmed()) AdvanceClockToAlarm();
+  TakeAdmittedInterrupts();
 }
 
 void ResetProcessorRegisters() {

@@ -1,5 +1,6 @@
 #include "Platform/Board/ProcessorMode.h"
 
+#include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/Processor.h"
 #include "Platform/Board/StoreHook.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -29,6 +30,7 @@ void RestoreMode(ProcessorModeBits previous) {
 #if TAVEL_BOARD_HARNESS
   if (enabling) Board::DeliverHeldBackPowerLoss();
 #endif
+  Board::TakeAdmittedInterrupts();
   if (enabling && gUnmaskedHook != nullptr && !Board::ClockInterruptLatchedHookRunning()) gUnmaskedHook();
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/SystemGlobals.h"
 
 namespace Board {
@@ -119,6 +120,7 @@ void AdvanceClock(uint64_t ticks) {
   MoveForward(ticks);
   // Driven by the host, the clock keeps the jump: it runs on from here.
   gClock.ticksAtEpoch += ticks;
+  TakeAdmittedInterrupts();
 }
 
 uint64_t TicksUntilClockAlarm() {

@@ -1,0 +1,34 @@
+// The interrupt points. Code does not stop between two instructions here,
+// so an interrupt gets in only where the model looks:
+//   - after a store to an interrupt enable register (the controller's six,
+//     a card-slot module's four);
+//   - when RestoreMode loads the Status register;
+//   - in Doze;
+//   - when the virtual clock is advanced.
+// At a point every admitted interrupt (Processor.h: InterruptAdmitted) is
+// taken through the installed exception vector, one exception after the
+// other while a line stays admitted, at most kMaximumInterruptsPerPoint of
+// them: a source whose handler never clears it would hold the processor for
+// ever on the device. Without an installed vector nothing is taken, since
+// the board's own vector serves no interrupts.
+//
+// The card-slot modules reach the processor through interrupt3 bit 2: it
+// latches whenever a module's output rises, that is when one of its pins
+// becomes pending (latched and enabled), and again when control bit 0 is
+// switched back on while a pin is still pending (the handler's re-arming).
+#pragma once
+
+#include <cstdint>
+
+namespace Board {
+
+inline constexpr uint32_t kMaximumInterruptsPerPoint = 64;
+// The modelled address of an interrupted instruction (EPC of an interrupt).
+inline constexpr uint32_t kInterruptPointAddress = 0x9FC00200;
+
+void TakeAdmittedInterrupts();
+// The processor waits for an interrupt: with none admitted and the clock's
+// alarm armed and enabled, the clock runs on to the alarm; then the point.
+void Doze();
+
+}  // namespace Board

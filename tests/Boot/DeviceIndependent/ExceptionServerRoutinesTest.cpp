@@ -1,0 +1,85 @@
+#include "Boot/DeviceIndependent/ExceptionServerRoutines.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Hardware/Basics/ExceptionServer.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+
+namespace {
+
+namespace ES = ExceptionServer;
+
+constexpr uint32_t kServer = kExceptionServerClass.Value();
+constexpr TransitionVector kHandler{ES::kSystemRoutineCodeBit | 8042, 0x1234};
+
+class ExceptionServerRoutinesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    classes.EnterSystemClasses();
+    ES::Reset();
+    iCannotFindIndex = classes.World().NewObject(ClassNumber(600), 8);
+  }
+  void TearDown() override {
+    iCannotFindIndex = nilObject;
+    ES::Reset();
+  }
+  static ES::VectorEntry Entry(uint32_t index) { return ES::InterruptVector(index); }
+
+  ClassWorldFixture classes;
+};
+
+TEST_F(ExceptionServerRoutinesTest, TheClassOperationsActOnlyForTheServersClassAndIndicesInTheTable) {
+  const struct {
+    const char* name;
+    uint32_t classNumber;
+    uint16_t index;
+    bool fails;
+    ES::VectorEntry after;  // the entry at the index (183 for 184) afterwards
+  } cases[] = {
+      {"the last entry", kServer, 183, false, {kHandler.code, 77}},
+      {"one past the table", kServer, 184, true, {ES::kNullHandlerCode, 183}},
+      {"another class", 1199, 12, false, {ES::kNullHandlerCode, 12}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ES::Reset();
+    const RAMReference failure =
+        Try([&] { ExceptionServer_RegisterHandler(c.classNumber, c.index, kHandler, 77); });
+    EXPECT_EQ(failure, c.fails ? iCannotFindIndex : nilObject);
+    EXPECT_EQ(Entry(c.index < ES::kInterruptVectorCount ? c.index : 183), c.after);
+  }
+
+  ExceptionServer_RegisterHandler(kServer, 40, kHandler, 5);
+  TransitionVector out{};
+  uint32_t parameter = 0;
+  ExceptionServer_RegisteredHandler(kServer, 40, out, parameter);
+  EXPECT_EQ(out.code, kHandler.code);
+  EXPECT_EQ(parameter, 5u);
+  EXPECT_EQ(Try([&] { ExceptionServer_RegisteredHandler(kServer, 184, out, parameter); }), iCannotFindIndex);
+  ExceptionServer_UnregisterHandler(1199, 40);
+  EXPECT_EQ(Entry(40), (ES::VectorEntry{kHandler.code, 5})) << "another class changes nothing";
+  ExceptionServer_UnregisterHandler(kServer, 40);
+  EXPECT_EQ(Entry(40), (ES::VectorEntry{ES::kNullHandlerCode, 0}));
+  EXPECT_EQ(Try([&] { ExceptionServer_UnregisterHandler(kServer, 0xFFFF); }), iCannotFindIndex);
+}
+
+TEST_F(ExceptionServerRoutinesTest, AnyNonZeroSelectorIsTheSoftwareHighEntry) {
+  for (uint8_t which : {uint8_t(1), uint8_t(0x40), uint8_t(0xFF)}) {
+    ES::Reset();
+    ExceptionServer_RegisterSWIntHandler(kServer, which, kHandler, which);
+    EXPECT_EQ(ES::SoftwareInterruptHandler(1), (ES::VectorEntry{kHandler.code, which})) << int(which);
+    EXPECT_EQ(ES::SoftwareInterruptHandler(0), (ES::VectorEntry{ES::kNullHandlerCode, 0})) << int(which);
+  }
+  ExceptionServer_RegisterSWIntHandler(kServer, 0, kHandler, 9);
+  EXPECT_EQ(ES::SoftwareInterruptHandler(0), (ES::VectorEntry{kHandler.code, 9}));
+  ExceptionServer_UnregisterSWIntHandler(1199, 0);
+  EXPECT_EQ(ES::SoftwareInterruptHandler(0).parameter, 9u) << "another class changes nothing";
+  ExceptionServer_UnregisterSWIntHandler(kServer, 0);
+  EXPECT_EQ(ES::SoftwareInterruptHandler(0), (ES::VectorEntry{ES::kNullHandlerCode, 0}));
+}
+
+}  // namespace
