@@ -155,12 +155,9 @@ void CompressedBackupBlockBitStream::FillPadding(uint32_t alignment) {
 
 void CompressedBackupBlockBitStream::AdjustActualLength() {
   if (!ring_) return;
-  Address data = BackupBlock(position_.handle).DataPointer();
   uint32_t logical = (position_.byteOffset + 25) & ~7u;
   heap_.SetRelocatableBlockLength(position_.handle, logical);
-  // Growing cannot happen and shrinking keeps the block in place; the
-  // stream's bounds follow its new length all the same.
-  (void)data;
+  // The block may have moved: the bounds are taken anew.
   BackupBlock block(position_.handle);
   begin_ = block.BackupData();
   end_ = block.BackupDataEnd();

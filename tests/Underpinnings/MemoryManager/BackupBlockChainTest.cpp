@@ -117,6 +117,27 @@ TEST_F(BackupBlockChainTest, WithoutLeaveToAllocateAWritePastTheBlockIsAnOverrun
   EXPECT_EQ(Ring().size(), 1u);
 }
 
+// The finishing of a stream: padding to a word, then the current block cut
+// to just after the bytes used, keeping them.
+TEST_F(BackupBlockChainTest, PaddingAndCuttingTheCurrentBlockKeepTheBytesWritten) {
+  CompressedBackupBlockBitStream writer(chain, world.heap);
+  for (uint32_t k = 0; k < 101; ++k) writer.WriteBits(k + 1, 8);
+  writer.WriteBits(1, 3);
+  writer.FillPadding(4);
+  EXPECT_EQ(writer.Position().bitPos, 0);
+  EXPECT_EQ(writer.Position().byteOffset, 104u);
+  Address data = BackupBlock(root).BackupData();
+  EXPECT_EQ(Board::Load8(data + 101), 1);
+  EXPECT_EQ(Board::Load8(data + 102), 0);
+  EXPECT_EQ(Board::Load8(data + 103), 0);
+  writer.AdjustActualLength();
+  BackupBlock block(root);
+  EXPECT_GE(block.DataSize(), 104u);
+  EXPECT_LT(block.DataSize(), 104u + 16);
+  for (uint32_t k = 0; k < 101; ++k) ASSERT_EQ(Board::Load8(block.BackupData() + k), k + 1) << k;
+  EXPECT_EQ(block.StreamNext(), root);
+}
+
 TEST_F(BackupBlockChainTest, UnchainingTheRootMakesItsSuccessorTheRootAndTheLastLeavesNoRing) {
   CompressedBackupBlockBitStream writer(chain, world.heap);
   for (uint32_t k = 0; k < 2 * kFirstBlockLength; ++k) writer.WriteBits(7, 8);
