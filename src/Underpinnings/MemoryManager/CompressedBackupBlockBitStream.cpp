@@ -73,8 +73,99 @@ bool IsBackupChecksumOK(Address begin, Address end) {
   return sum == kBackupChecksumConstant;
 }
 
+CompressedBackupBlockBitStream::CompressedBackupBlockBitStream(BackupBlockChain chain, RAMHeap heap)
+    : ring_(true), chain_(chain), heap_(heap) {
+  SwitchToBackupBlockBegin(chain.Current());
+}
+
+void CompressedBackupBlockBitStream::EnterBlock(RAMReference handle, uint64_t bitsBefore) {
+  chain_.SetCurrent(handle);
+  BackupBlock block(handle);
+  begin_ = block.BackupData();
+  end_ = block.BackupDataEnd();
+  position_.handle = handle;
+  position_.byteOffset = 0;
+  position_.bitsBefore = bitsBefore;
+}
+
+void CompressedBackupBlockBitStream::SwitchToBackupBlockBegin(RAMReference handle) {
+  EnterBlock(handle, 0);
+  position_.bitPos = 0;
+}
+
+bool CompressedBackupBlockBitStream::AdvanceForWrite() {
+  if (!ring_ || position_.byteOffset < end_ - begin_) return ring_;
+  return NewBackupBlock();
+}
+
+bool CompressedBackupBlockBitStream::AdvanceForRead() {
+  if (!ring_ || position_.byteOffset < end_ - begin_) return ring_;
+  RAMReference next = BackupBlock(position_.handle).StreamNext();
+  if (next == chain_.Root()) {
+    if constexpr (kSimulatorBuild) ReportFailedCheck(__FILE__, __LINE__, "out of backup-data during restore");
+    return false;
+  }
+  EnterBlock(next, BitsWritten());
+  return true;
+}
+
+bool CompressedBackupBlockBitStream::NewBackupBlock() {
+  if (!allowedToAllocate_) {
+    if constexpr (kSimulatorBuild) ReportFailedCheck(__FILE__, __LINE__, "backupWalkParams->allowedToAllocateBackupBlock");
+    return false;
+  }
+  Locator locator = heap_.AllocateLocator(ClassNumber(kBackupBlockClassNumber), chain_.BackupCluster());
+  RAMReference handle;
+  if (!locator.GetAddress().IsNil())
+    handle = heap_.NewLargestRelocatableBlockWithoutMoving(locator, 0, ClassNumber(kBackupBlockClassNumber));
+  if (handle.IsNil()) {
+    if (!locator.GetAddress().IsNil()) locator.MakeDeleted();
+    if constexpr (kSimulatorBuild) ReportFailedCheck(__FILE__, __LINE__, "out of memory during backup");
+    return false;
+  }
+  // A backup block is never part of a commit: no generation.
+  locator.SetFlagsAndClass(locator.FlagsAndClass() & ~Locator::generationMask);
+  uint64_t bits = BitsWritten();
+  chain_.LinkNewBackupBlock(handle);
+  EnterBlock(handle, bits);
+  return true;
+}
+
+void CompressedBackupBlockBitStream::RollbackToPosition(BitStreamPosition position) {
+  if (ring_) {
+    // Bounded by the ring's length: each step destroys one block.
+    while (position_.handle != position.handle && !position_.handle.IsNil()) {
+      RAMReference left = position_.handle;
+      RAMReference previous = BackupBlock(left).StreamPrevious();
+      if (left == chain_.Root()) break;
+      chain_.UnchainBackupBlock(left);
+      heap_.DestroyRelocatableBlock(left);
+      EnterBlock(previous, 0);
+    }
+    EnterBlock(position.handle, position.bitsBefore);
+  }
+  position_ = position;
+  overrun_ = false;
+}
+
+void CompressedBackupBlockBitStream::FillPadding(uint32_t alignment) {
+  while (position_.bitPos != 0) WriteBit(0);
+  while (position_.byteOffset % alignment != 0) WriteBits(0, 8);
+}
+
+void CompressedBackupBlockBitStream::AdjustActualLength() {
+  if (!ring_) return;
+  uint32_t logical = (position_.byteOffset + 25) & ~7u;
+  heap_.SetRelocatableBlockLength(position_.handle, logical);
+  // The block may have moved: the bounds are taken anew.
+  BackupBlock block(position_.handle);
+  begin_ = block.BackupData();
+  end_ = block.BackupDataEnd();
+}
+
 void CompressedBackupBlockBitStream::WriteBit(uint32_t bit) {
   Address byte = begin_ + position_.byteOffset;
+  if (byte >= end_ && AdvanceForWrite()) byte = begin_ + position_.byteOffset;
   if (byte >= end_) {
     overrun_ = true;
   } else {
@@ -90,6 +181,7 @@ void CompressedBackupBlockBitStream::WriteBit(uint32_t bit) {
 
 uint32_t CompressedBackupBlockBitStream::ReadBit() {
   Address byte = begin_ + position_.byteOffset;
+  if (byte >= end_ && AdvanceForRead()) byte = begin_ + position_.byteOffset;
   uint32_t bit = 0;
   if (byte >= end_) {
     overrun_ = true;
@@ -178,7 +270,8 @@ void CompressedBackupBlockBitStream::WriteCompressBlockByte(uint8_t byte) {
 }
 
 uint64_t CompressedBackupBlockBitStream::FinishWriteCompressBlock() {
-  uint64_t start = uint64_t(positionOfThisObject_.byteOffset) * 8 + positionOfThisObject_.bitPos;
+  uint64_t start = positionOfThisObject_.bitsBefore + uint64_t(positionOfThisObject_.byteOffset) * 8 +
+                   positionOfThisObject_.bitPos;
   uint64_t size = BitsWritten() - start;
   if (compressThisObject_ && nrOfRepeatedBytes_ >= 2) WriteCompressedRepeatCount(nrOfRepeatedBytes_);
   return size;
@@ -190,8 +283,9 @@ bool CompressedBackupBlockBitStream::WriteDataBlock(Address source, uint32_t len
   for (uint32_t k = 0; k < length; ++k) WriteCompressBlockByte(Board::Load8(source + k));
   uint64_t compressed = FinishWriteCompressBlock();
   if (compressed < uint64_t(length) * 8 + kUncompressedBlock.length) return true;
-  // Not worth it: the block again, raw.
-  position_ = start;
+  // Not worth it: the block again, raw (any backup block taken since given
+  // back).
+  RollbackToPosition(start);
   InitWriteCompressBlock(false);
   for (uint32_t k = 0; k < length; ++k) WriteCompressBlockByte(Board::Load8(source + k));
   return false;

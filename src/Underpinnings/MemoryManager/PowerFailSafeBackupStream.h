@@ -28,6 +28,7 @@
 
 #include "Platform/Board/Address.h"
 #include "Platform/Board/RecordView.h"
+#include "Underpinnings/MemoryManager/BackupBlockChain.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 
 enum BackupStatusType : uint8_t {
@@ -73,21 +74,28 @@ enum BackupErrorType : uint32_t {
   PCCardStolen = 256,
 };
 
-class PowerFailSafeBackupStream : public RecordView {
+enum BackupUserOperation : uint8_t {
+  NoBackupRestoreInProgress = 0,
+  UserTriggeredBackup = 66,   // 'B'
+  UserTriggeredRestore = 82,  // 'R'
+};
+
+class PowerFailSafeBackupStream : public BackupBlockChain {
  public:
-  static constexpr RecordField<Address> finalBackupDataBlockHeaderOffset{0};
   static constexpr RecordField<uint8_t> backupStatusOffset{52};
   static constexpr RecordField<uint8_t> backupSubStatusOffset{53};
   static constexpr RecordField<uint32_t> errorStatusOffset{56};
   static constexpr RecordField<uint8_t> userOperationOffset{60};
   static constexpr RecordField<uint32_t> storageVolumeClusterLocatorOffset{76};
   static constexpr RecordField<Address> myRAMHeapOffset{80};
+  static constexpr RecordField<uint32_t> largestClassNumberOffset{92};
   static constexpr RecordField<uint32_t> backupSizeOffset{96};
+  static constexpr RecordField<uint32_t> sizeOfFreeSpaceOffset{100};
   static constexpr RecordField<uint32_t, 4> spaceForEarlyFirstBackupBlockLocatorOffset{104};
   static constexpr uint32_t spaceForEarlyFirstBackupBlockLocatorSize = spaceForEarlyFirstBackupBlockLocatorOffset.width;
   static constexpr uint32_t size = 120;
 
-  using RecordView::RecordView;
+  using BackupBlockChain::BackupBlockChain;
 
   uint8_t BackupStatus() const { return Byte(backupStatusOffset); }
   void SetBackupStatus(uint8_t status) const { SetByte(backupStatusOffset, status); }
@@ -96,10 +104,14 @@ class PowerFailSafeBackupStream : public RecordView {
   void SetErrorStatus(uint32_t error) const { SetWord(errorStatusOffset, ErrorStatus() | error); }
   void ClearErrorStatus() const { SetWord(errorStatusOffset, NoError); }
 
-  Address FinalBackupDataBlockHeader() const { return AddressAt(finalBackupDataBlockHeaderOffset); }
-  void SetFinalBackupDataBlockHeader(Address header) const {
-    SetAddressAt(finalBackupDataBlockHeaderOffset, header);
-  }
+  uint8_t BackupSubStatus() const { return Byte(backupSubStatusOffset); }
+  void SetBackupSubStatus(uint8_t status) const { SetByte(backupSubStatusOffset, status); }
+  uint8_t UserOperation() const { return Byte(userOperationOffset); }
+  void SetUserOperation(uint8_t operation) const { SetByte(userOperationOffset, operation); }
+  uint32_t LargestClassNumber() const { return Word(largestClassNumberOffset); }
+  void SetLargestClassNumber(uint32_t number) const { SetWord(largestClassNumberOffset, number); }
+  uint32_t SizeOfFreeSpace() const { return Word(sizeOfFreeSpaceOffset); }
+  void SetSizeOfFreeSpace(uint32_t size) const { SetWord(sizeOfFreeSpaceOffset, size); }
   uint32_t BackupSize() const { return Word(backupSizeOffset); }
   void SetBackupSize(uint32_t size) const { SetWord(backupSizeOffset, size); }
   RAMHeap MyRAMHeap() const { return RAMHeap(AddressAt(myRAMHeapOffset)); }
@@ -120,11 +132,12 @@ class PowerFailSafeBackupStream : public RecordView {
 // The fields the stream's own code reads and writes; the others are the
 // layers' that are not built yet.
 static_assert(
-    RecordFieldsFit(PowerFailSafeBackupStream::size, PowerFailSafeBackupStream::finalBackupDataBlockHeaderOffset,
-                    PowerFailSafeBackupStream::backupStatusOffset, PowerFailSafeBackupStream::backupSubStatusOffset,
+    RecordFieldsFit(PowerFailSafeBackupStream::size, BackupBlockChain::finalBackupDataBlockHeaderOffset,
+                    BackupBlockChain::backupClusterOffset, PowerFailSafeBackupStream::backupStatusOffset, PowerFailSafeBackupStream::backupSubStatusOffset,
                     PowerFailSafeBackupStream::errorStatusOffset, PowerFailSafeBackupStream::userOperationOffset,
                     PowerFailSafeBackupStream::storageVolumeClusterLocatorOffset,
-                    PowerFailSafeBackupStream::myRAMHeapOffset, PowerFailSafeBackupStream::backupSizeOffset,
+                    PowerFailSafeBackupStream::myRAMHeapOffset, PowerFailSafeBackupStream::largestClassNumberOffset,
+                    PowerFailSafeBackupStream::backupSizeOffset, PowerFailSafeBackupStream::sizeOfFreeSpaceOffset,
                     PowerFailSafeBackupStream::spaceForEarlyFirstBackupBlockLocatorOffset) &&
     PowerFailSafeBackupStream::spaceForEarlyFirstBackupBlockLocatorOffset.End() == PowerFailSafeBackupStream::size &&
     PowerFailSafeBackupStream::size == 120);
