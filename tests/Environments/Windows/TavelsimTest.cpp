@@ -44,6 +44,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kBuiltImage = std::string(TAVEL_BIN_DIR) + "/Tavelsim.image";
+const std::string kBuiltObject = std::string(TAVEL_BIN_DIR) + "/System.o";
 
 // A folder holding what the program finds beside itself, and the registry
 // file the run uses.
@@ -51,6 +52,7 @@ class TavelsimTest : public ::testing::Test {
  protected:
   TavelsimTest() {
     fs::copy_file(kBuiltImage, dir / "Tavelsim.image");
+    fs::copy_file(kBuiltObject, dir / "System.o");
     setenv("TAVEL_REGISTRY", registryPath.c_str(), 1);
     Host::ClearMessageBoxesShown();
   }
@@ -180,6 +182,9 @@ TEST_F(TavelsimTest, PackagesNamedOnTheCommandLineAreInstalledInOrderAsTheBootFi
 }
 
 TEST_F(TavelsimTest, APackageFileNamedOnTheCommandLineIsInstalledAfterTheBoot) {
+  // The hand-written package is read into the written image: the linked
+  // one fails its installation on an exception it leaves unbound.
+  fs::remove(dir / "System.o");
   testsupport::WriteFile(dir / "x.package", HandWrittenPackage());
   ResetPackageAssociations();
   static uint32_t installedWhenOn = 0;
@@ -251,7 +256,33 @@ TEST_F(TavelsimTest, ATerminationSignalEndsItWithZeroAndTheSettingsSaved) {
   EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u);
 }
 
+// The linked image beside the program is the one it boots: one that cannot
+// be bound stops it, naming the file, and the image file beside it is not
+// booted in its place.
+TEST_F(TavelsimTest, ALinkedImageThatCannotBeBoundStopsItBeforeTheWindowOpens) {
+  struct Row {
+    const char* what;
+    void (*damage)(const fs::path&);
+  } rows[] = {
+      {"cut short", [](const fs::path& object) { fs::resize_file(object, fs::file_size(object) / 2); }},
+      {"not an object file", [](const fs::path& object) { std::ofstream(object) << "not an object file"; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    fs::remove(dir / "System.o");
+    fs::copy_file(kBuiltObject, dir / "System.o");
+    row.damage(dir / "System.o");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, nullptr)), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(dir / "System.o"), std::string::npos) << err;
+    EXPECT_EQ(MainWindow(), nullptr);
+  }
+}
+
+// Without the linked image the program falls back on the image file.
 TEST_F(TavelsimTest, AMissingOrStaleImageStopsItBeforeTheWindowOpens) {
+  fs::remove(dir / "System.o");
   std::vector<uint8_t> stale;
   struct Row {
     const char* what;
@@ -370,6 +401,7 @@ TEST_F(TavelsimTest, TheProgramLogsItsTicksWhenAskedAndEndsOnSigtermWithZero) {
 TEST_F(TavelsimTest, TheProgramWithoutItsImageExitsWithOneNamingTheFile) {
   fs::copy_file(std::string(TAVEL_BIN_DIR) + "/Tavelsim", dir / "Tavelsim");
   fs::remove(dir / "Tavelsim.image");
+  fs::remove(dir / "System.o");
   const std::string errors = dir / "stderr";
   const pid_t pid = StartTavelsim(dir / "Tavelsim", {"-no-visible-window"}, errors, registryPath);
   ASSERT_GT(pid, 0);
