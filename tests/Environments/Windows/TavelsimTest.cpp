@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,28 @@ class TavelsimTest : public ::testing::Test {
     start.headless = true;
     start.poweredOn = poweredOn;
     return start;
+  }
+
+  // Each damage, done to a fresh copy of the built file beside the program,
+  // stops the program before its window opens, with exit code 1 and the
+  // file named.
+  struct Damage {
+    const char* what;
+    void (*apply)(const fs::path&);
+  };
+  void ExpectEachDamageStopsIt(const std::string& built, const char* name, std::initializer_list<Damage> damages) {
+    const fs::path file = dir / name;
+    for (const Damage& damage : damages) {
+      SCOPED_TRACE(damage.what);
+      fs::remove(file);
+      fs::copy_file(built, file);
+      damage.apply(file);
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, nullptr)), 1);
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_NE(err.find(file.string()), std::string::npos) << err;
+      EXPECT_EQ(MainWindow(), nullptr);
+    }
   }
 
   std::optional<uint32_t> SavedNumber(const char* name) {
@@ -260,53 +283,24 @@ TEST_F(TavelsimTest, ATerminationSignalEndsItWithZeroAndTheSettingsSaved) {
 // be bound stops it, naming the file, and the image file beside it is not
 // booted in its place.
 TEST_F(TavelsimTest, ALinkedImageThatCannotBeBoundStopsItBeforeTheWindowOpens) {
-  struct Row {
-    const char* what;
-    void (*damage)(const fs::path&);
-  } rows[] = {
-      {"cut short", [](const fs::path& object) { fs::resize_file(object, fs::file_size(object) / 2); }},
-      {"not an object file", [](const fs::path& object) { std::ofstream(object) << "not an object file"; }},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    fs::remove(dir / "System.o");
-    fs::copy_file(kBuiltObject, dir / "System.o");
-    row.damage(dir / "System.o");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, nullptr)), 1);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(dir / "System.o"), std::string::npos) << err;
-    EXPECT_EQ(MainWindow(), nullptr);
-  }
+  ExpectEachDamageStopsIt(
+      kBuiltObject, "System.o",
+      {{"cut short", [](const fs::path& object) { fs::resize_file(object, fs::file_size(object) / 2); }},
+       {"not an object file", [](const fs::path& object) { std::ofstream(object) << "not an object file"; }}});
 }
 
 // Without the linked image the program falls back on the image file.
 TEST_F(TavelsimTest, AMissingOrStaleImageStopsItBeforeTheWindowOpens) {
   fs::remove(dir / "System.o");
-  std::vector<uint8_t> stale;
-  struct Row {
-    const char* what;
-    void (*damage)(const fs::path&);
-  } rows[] = {
-      {"missing", [](const fs::path& image) { fs::remove(image); }},
-      {"another build", [](const fs::path& image) {
-         std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
-         file.seekp(8);
-         file.put('\x5a');
-       }},
-      {"cut short", [](const fs::path& image) { fs::resize_file(image, fs::file_size(image) - 1); }},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    fs::remove(dir / "Tavelsim.image");
-    fs::copy_file(kBuiltImage, dir / "Tavelsim.image");
-    row.damage(dir / "Tavelsim.image");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, nullptr)), 1);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(dir / "Tavelsim.image"), std::string::npos) << err;
-    EXPECT_EQ(MainWindow(), nullptr);
-  }
+  ExpectEachDamageStopsIt(kBuiltImage, "Tavelsim.image",
+                          {{"missing", [](const fs::path& image) { fs::remove(image); }},
+                           {"another build",
+                            [](const fs::path& image) {
+                              std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
+                              file.seekp(8);
+                              file.put('\x5a');
+                            }},
+                           {"cut short", [](const fs::path& image) { fs::resize_file(image, fs::file_size(image) - 1); }}});
 }
 
 std::vector<std::pair<int32_t, int32_t>> gPresses;
