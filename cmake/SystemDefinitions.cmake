@@ -101,14 +101,19 @@ function(tavel_system_definitions)
   endforeach()
   # A link that cannot write the whole image exits 1 and leaves no output,
   # so the build stops there.
+  # The simulator boots the copy beside itself.
+  set(beside ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/System.o)
   add_custom_command(
-    OUTPUT ${dir}/System.o ${dir}/System.debug.x
+    OUTPUT ${dir}/System.o ${dir}/System.debug.x ${beside}
     COMMAND ${knotter} -system -output-elf -o System.o -og System.debug.x ${linked}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+    COMMAND ${CMAKE_COMMAND} -E copy System.o ${beside}
     WORKING_DIRECTORY ${dir}
     DEPENDS ${linked} ${image_targets}
     COMMENT "Linking the system image System.o"
     VERBATIM)
-  add_custom_target(SystemImage ALL DEPENDS ${dir}/System.o ${dir}/System.debug.x)
+  add_custom_target(SystemImage ALL DEPENDS ${dir}/System.o ${dir}/System.debug.x ${beside})
+  set_property(GLOBAL APPEND PROPERTY TAVEL_PROGRAM_PARTS SystemImage)
   foreach(core Core Core_Harness)
     add_dependencies(${core} SystemDefinitions)
     target_compile_definitions(${core} PUBLIC TAVEL_BUILT_IN)

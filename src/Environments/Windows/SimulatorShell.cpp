@@ -17,6 +17,7 @@
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorStrings.h"
 #include "Environments/Windows/SystemImageFile.h"
+#include "Environments/Windows/SystemObjectFile.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -43,6 +44,18 @@ void OnSignal(int signal) { gSignal = signal; }
 
 std::string Beside(const std::string& programPath, const std::string& name) {
   return (std::filesystem::path(programPath).parent_path() / name).string();
+}
+
+// The system image the build linked, beside the program, bound to the
+// routines the device's preparation entered; without it, the image file
+// the build writes for the tests. A linked image that is there but cannot
+// be bound is an error, not a reason to boot the other one.
+bool PlaceImageBeside(const std::string& programPath, std::string& error) {
+  const std::string objectPath = Beside(programPath, kSystemObjectFileName);
+  if (std::filesystem::exists(objectPath)) return LoadSystemObjectFile(objectPath, error).has_value();
+  const std::optional<SystemImageFile> image = ReadSystemImageFile(Beside(programPath, kSystemImageFileName), error);
+  if (image) PlaceSystemImage(*image);
+  return image.has_value();
 }
 
 std::unique_ptr<Host::Window> OpenWindow(bool headless) {
@@ -200,15 +213,12 @@ int RunTavelsim(const TavelsimStart& start) {
   const CommandLineOptions options = ParseCommandLine(start.arguments);
   if (options.usageError) return 1;
 
+  PrepareSimulatedDevice();
   std::string error;
-  const std::string imagePath = Beside(start.programPath, kSystemImageFileName);
-  const std::optional<SystemImageFile> image = ReadSystemImageFile(imagePath, error);
-  if (!image) {
+  if (!PlaceImageBeside(start.programPath, error)) {
     std::fprintf(stderr, "Tavelsim: %s\n", error.c_str());
     return 1;
   }
-  PrepareSimulatedDevice();
-  PlaceSystemImage(*image);
   Board::DriveClockFromHost(true);
   // The log file is not there yet: the log's lines go to the host
   // debugger output, standard error.

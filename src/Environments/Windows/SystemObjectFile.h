@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+// The name of the linked image beside the simulator.
+inline constexpr const char* kSystemObjectFileName = "System.o";
+
 struct PlacedSystemImage {
   uint32_t boundWords = 0;                    // code words written
   std::vector<std::string> uncalledRoutines;  // entered names the image never calls

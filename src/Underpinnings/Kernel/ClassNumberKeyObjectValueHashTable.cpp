@@ -85,8 +85,11 @@ ArgumentWord Rehash(ArgumentWord s, A a, uint32_t) {
 
 // A list field of the table as the volume stores it, made usable: a volume
 // that lies elsewhere than where it was written stores its own references.
+// A list changed since the last commit and dropped by the boot after an
+// abnormal stop is read in its saved version.
 RAMReference EarlyListField(EarlyVolumeProxy& volume, RAMReference table, uint32_t offset) {
-  return volume.EarlyMakeFastUsableReference(EarlyGeneralReference(volume.EarlyReadWordField(table, offset)));
+  return volume.EarlyResolveDeleted(
+      volume.EarlyMakeFastUsableReference(EarlyGeneralReference(volume.EarlyReadWordField(table, offset))));
 }
 
 // The early readers' view of a table: its lists and its size.

@@ -408,12 +408,15 @@ struct EarlyReader {
   // A reference field; one stored in the volume's own form is made usable
   // by the proxy. A volume that lies elsewhere than it was written for
   // holds references that look usable and are not, so the proxy is asked
-  // first; a usable word it does not know names an object elsewhere.
+  // first; a usable word it does not know names an object elsewhere. A
+  // table's lists are objects of their own: one changed since the last
+  // commit and dropped by the boot after an abnormal stop is read in its
+  // saved version, as the table itself is.
   RAMReference Reference(RAMReference object, uint32_t offset) const {
     uint32_t word = Word(object, offset);
     if (volume == nullptr || word == 0) return RAMReference(word);
     RAMReference usable = volume->EarlyMakeFastUsableReference(EarlyGeneralReference(word));
-    return usable.IsNil() && IsUsableReference(word) ? RAMReference(word) : usable;
+    return volume->EarlyResolveDeleted(usable.IsNil() && IsUsableReference(word) ? RAMReference(word) : usable);
   }
   // The extra bytes past any list header, and how many there are.
   Address Extra(RAMReference object, uint32_t fixedSize, uint32_t& size) const {

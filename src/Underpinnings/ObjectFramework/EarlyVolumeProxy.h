@@ -50,6 +50,10 @@ class EarlyVolumeProxy : public RelocationVolumeProxy {
   // A usable reference as the two forms the volume stores.
   virtual void EarlyMakeDomesticReference(RAMReference reference, EarlyGeneralReference& first,
                                           EarlyGeneralReference& second) = 0;
+  // A reference read from an object of the volume that the boot's early
+  // deletion may have taken (an uncommitted version of a shadowed object),
+  // as the saved version the volume still has; any other one unchanged.
+  virtual RAMReference EarlyResolveDeleted(RAMReference reference) { return reference; }
 
   // The image address of a slow ROM locator's fields: image + data word.
   // Nil (and nil below) when the locator cannot be read.

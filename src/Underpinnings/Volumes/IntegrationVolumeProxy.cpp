@@ -1,11 +1,14 @@
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
 
+#include <algorithm>
+
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/TypedListAccess.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
 #include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
@@ -103,14 +106,21 @@ RAMReference IntegrationVolumeProxy::ResolveIfEarlyDeleted(RAMReference referenc
 }
 
 RAMReference IntegrationVolumeProxy::EarlyFindOldGeneration(RAMReference table, RAMReference reference) {
-  // Word 0 is one more than the number of (new, old) pairs that follow it.
-  uint32_t words = EarlyReadWordField(table, 0);
-  for (uint32_t i = 1; i < words; ++i) {
-    RAMReference newer =
-        EarlyMakeFastUsableReference(EarlyGeneralReference(EarlyReadWordField(table, 4 + 8 * (i - 1))));
-    if (newer == reference)
-      return EarlyMakeFastUsableReference(EarlyGeneralReference(EarlyReadWordField(table, 8 + 8 * (i - 1))));
-  }
+  // The table holds entries 1 to firstFreeEntry - 1 after its two words;
+  // a count a reset or a damaged volume left too large stops at the
+  // capacity and at the block.
+  using F = ShadowTableFields;
+  const uint32_t objectSize = EarlyObjectSize(*this, table);
+  const uint32_t inBlock = objectSize < F::size ? 0 : (objectSize - F::size) / ShadowTableEntry::size;
+  const uint32_t firstFree = EarlyReadWordField(table, F::firstFreeEntryOffset);
+  const uint32_t used = std::min({firstFree == 0 ? 0 : firstFree - 1, EarlyReadWordField(table, F::numEntriesOffset), inBlock});
+  auto word = [&](uint32_t entry, uint32_t offset) {
+    return EarlyMakeFastUsableReference(
+        EarlyGeneralReference(EarlyReadWordField(table, F::size + entry * ShadowTableEntry::size + offset)));
+  };
+  for (uint32_t i = 0; i < used; ++i)
+    if (word(i, ShadowTableEntry::newGenerationOffset) == reference)
+      return word(i, ShadowTableEntry::oldGenerationOffset);
   return nilObject;
 }
 

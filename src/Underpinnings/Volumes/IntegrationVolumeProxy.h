@@ -84,6 +84,12 @@ class IntegrationVolumeProxy : public EarlyVolumeProxy {
   RAMReference ResolveIfEarlyDeletedInStorageVolumeCluster(RAMReference reference) {
     return ResolveIfEarlyDeleted(reference, storageVolumeCluster);
   }
+  // Through the storage volume cluster's shadow tables; a reference they
+  // do not know is kept, so that reading it fails as before.
+  RAMReference EarlyResolveDeleted(RAMReference reference) override {
+    RAMReference saved = ResolveIfEarlyDeletedInStorageVolumeCluster(reference);
+    return saved.IsNil() ? reference : saved;
+  }
 
   Address GetVolumeRoster() const { return volumeRecord->volumeRoster; }
   uint32_t HighestFixedComponent(NonObjectComponentKind kind) const { return highestFixedComponent[kind]; }

@@ -401,11 +401,9 @@ INSTANTIATE_TEST_SUITE_P(Shards, FullBootPowerLossTest,
                                             ::testing::Values(BootStart::kRestart, BootStart::kPowerOn),
                                             ::testing::Range(0u, kFullBootShards)),
                          FullBootShardName);
-// The linked image from power-on. A restart of it cut at any store does
-// not come back yet: the boot after the cut fails reading the RAM
-// volume's import table and resets again and again.
 INSTANTIATE_TEST_SUITE_P(LinkedShards, FullBootPowerLossTest,
-                         ::testing::Combine(::testing::Values(BootImage::kLinked), ::testing::Values(BootStart::kPowerOn),
+                         ::testing::Combine(::testing::Values(BootImage::kLinked),
+                                            ::testing::Values(BootStart::kRestart, BootStart::kPowerOn),
                                             ::testing::Range(0u, kFullBootShards)),
                          FullBootShardName);
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kBuiltImage = std::string(TAVEL_BIN_DIR) + "/Tavelsim.image";
+const std::string kBuiltObject = std::string(TAVEL_BIN_DIR) + "/System.o";
 
 // A folder holding what the program finds beside itself, and the registry
 // file the run uses.
@@ -51,6 +53,7 @@ class TavelsimTest : public ::testing::Test {
  protected:
   TavelsimTest() {
     fs::copy_file(kBuiltImage, dir / "Tavelsim.image");
+    fs::copy_file(kBuiltObject, dir / "System.o");
     setenv("TAVEL_REGISTRY", registryPath.c_str(), 1);
     Host::ClearMessageBoxesShown();
   }
@@ -63,6 +66,28 @@ class TavelsimTest : public ::testing::Test {
     start.headless = true;
     start.poweredOn = poweredOn;
     return start;
+  }
+
+  // Each damage, done to a fresh copy of the built file beside the program,
+  // stops the program before its window opens, with exit code 1 and the
+  // file named.
+  struct Damage {
+    const char* what;
+    void (*apply)(const fs::path&);
+  };
+  void ExpectEachDamageStopsIt(const std::string& built, const char* name, std::initializer_list<Damage> damages) {
+    const fs::path file = dir / name;
+    for (const Damage& damage : damages) {
+      SCOPED_TRACE(damage.what);
+      fs::remove(file);
+      fs::copy_file(built, file);
+      damage.apply(file);
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, nullptr)), 1);
+      const std::string err = testing::internal::GetCapturedStderr();
+      EXPECT_NE(err.find(file.string()), std::string::npos) << err;
+      EXPECT_EQ(MainWindow(), nullptr);
+    }
   }
 
   std::optional<uint32_t> SavedNumber(const char* name) {
@@ -180,6 +205,9 @@ TEST_F(TavelsimTest, PackagesNamedOnTheCommandLineAreInstalledInOrderAsTheBootFi
 }
 
 TEST_F(TavelsimTest, APackageFileNamedOnTheCommandLineIsInstalledAfterTheBoot) {
+  // The hand-written package is read into the written image: the linked
+  // one fails its installation on an exception it leaves unbound.
+  fs::remove(dir / "System.o");
   testsupport::WriteFile(dir / "x.package", HandWrittenPackage());
   ResetPackageAssociations();
   static uint32_t installedWhenOn = 0;
@@ -251,31 +279,28 @@ TEST_F(TavelsimTest, ATerminationSignalEndsItWithZeroAndTheSettingsSaved) {
   EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u);
 }
 
+// The linked image beside the program is the one it boots: one that cannot
+// be bound stops it, naming the file, and the image file beside it is not
+// booted in its place.
+TEST_F(TavelsimTest, ALinkedImageThatCannotBeBoundStopsItBeforeTheWindowOpens) {
+  ExpectEachDamageStopsIt(
+      kBuiltObject, "System.o",
+      {{"cut short", [](const fs::path& object) { fs::resize_file(object, fs::file_size(object) / 2); }},
+       {"not an object file", [](const fs::path& object) { std::ofstream(object) << "not an object file"; }}});
+}
+
+// Without the linked image the program falls back on the image file.
 TEST_F(TavelsimTest, AMissingOrStaleImageStopsItBeforeTheWindowOpens) {
-  std::vector<uint8_t> stale;
-  struct Row {
-    const char* what;
-    void (*damage)(const fs::path&);
-  } rows[] = {
-      {"missing", [](const fs::path& image) { fs::remove(image); }},
-      {"another build", [](const fs::path& image) {
-         std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
-         file.seekp(8);
-         file.put('\x5a');
-       }},
-      {"cut short", [](const fs::path& image) { fs::resize_file(image, fs::file_size(image) - 1); }},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    fs::remove(dir / "Tavelsim.image");
-    fs::copy_file(kBuiltImage, dir / "Tavelsim.image");
-    row.damage(dir / "Tavelsim.image");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, nullptr)), 1);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(dir / "Tavelsim.image"), std::string::npos) << err;
-    EXPECT_EQ(MainWindow(), nullptr);
-  }
+  fs::remove(dir / "System.o");
+  ExpectEachDamageStopsIt(kBuiltImage, "Tavelsim.image",
+                          {{"missing", [](const fs::path& image) { fs::remove(image); }},
+                           {"another build",
+                            [](const fs::path& image) {
+                              std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
+                              file.seekp(8);
+                              file.put('\x5a');
+                            }},
+                           {"cut short", [](const fs::path& image) { fs::resize_file(image, fs::file_size(image) - 1); }}});
 }
 
 std::vector<std::pair<int32_t, int32_t>> gPresses;
@@ -370,6 +395,7 @@ TEST_F(TavelsimTest, TheProgramLogsItsTicksWhenAskedAndEndsOnSigtermWithZero) {
 TEST_F(TavelsimTest, TheProgramWithoutItsImageExitsWithOneNamingTheFile) {
   fs::copy_file(std::string(TAVEL_BIN_DIR) + "/Tavelsim", dir / "Tavelsim");
   fs::remove(dir / "Tavelsim.image");
+  fs::remove(dir / "System.o");
   const std::string errors = dir / "stderr";
   const pid_t pid = StartTavelsim(dir / "Tavelsim", {"-no-visible-window"}, errors, registryPath);
   ASSERT_GT(pid, 0);

@@ -15,6 +15,7 @@
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
 #include "Underpinnings/Volumes/IntegrationRAMClusterProxy.h"
@@ -384,14 +385,24 @@ class IntegrationRAMVolumeProxyTest : public IntegrationProxiesTest {
   RAMReference NewObject() { return world.AddObject(objects, 8, ClassNumber(1)); }
   // A locator's early-deleted form, the way a power loss can leave it.
   static void EarlyDelete(RAMReference reference) { Locator::Of(reference).MakeEarlyDeleted(); }
-  // A shadow table of (new, old) pairs, word 0 being one more than the pairs.
-  RAMReference ShadowTable(const std::vector<std::pair<RAMReference, RAMReference>>& pairs) {
-    RAMReference table = world.AddObject(objects, 4 + 8 * uint32_t(pairs.size()), ClassNumber(1));
-    WriteWordField(table, 0, uint32_t(pairs.size()) + 1);
-    for (size_t i = 0; i < pairs.size(); ++i) {
-      WriteWordField(table, 4 + 8 * uint32_t(i), pairs[i].first.Value());
-      WriteWordField(table, 8 + 8 * uint32_t(i), pairs[i].second.Value());
-    }
+  // A shadow table laid out as a persistent cluster keeps one: the next
+  // free entry (one more than the pairs in use), the capacity, then the
+  // (new, old) pairs, the free ones past the used holding what a cleared
+  // entry may still hold.
+  using Pairs = std::vector<std::pair<RAMReference, RAMReference>>;
+  RAMReference ShadowTable(const Pairs& used, const Pairs& free = {}) {
+    const uint32_t capacity = uint32_t(used.size() + free.size());
+    RAMReference table =
+        world.AddObject(objects, ShadowTableFields::size + ShadowTableEntry::size * capacity, ClassNumber(1));
+    WriteWordField(table, ShadowTableFields::firstFreeEntryOffset, uint32_t(used.size()) + 1);
+    WriteWordField(table, ShadowTableFields::numEntriesOffset, capacity);
+    uint32_t at = ShadowTableFields::size;
+    for (const Pairs* pairs : {&used, &free})
+      for (const auto& [newer, older] : *pairs) {
+        WriteWordField(table, at + ShadowTableEntry::newGenerationOffset, newer.Value());
+        WriteWordField(table, at + ShadowTableEntry::oldGenerationOffset, older.Value());
+        at += ShadowTableEntry::size;
+      }
     return table;
   }
 
@@ -428,7 +439,8 @@ TEST_F(IntegrationRAMVolumeProxyTest, AnEarlyDeletedReferenceResolvesThroughTheS
   RAMReference imports = NewObject(), oldImports = NewObject();
   RAMReference summary = NewObject(), oldSummary = NewObject();
   RAMReference other = NewObject();
-  RAMReference committed = ShadowTable({{other, NewObject()}, {imports, oldImports}});
+  RAMReference lost = NewObject();
+  RAMReference committed = ShadowTable({{other, NewObject()}, {imports, oldImports}}, {{lost, NewObject()}});
   RAMReference pristine = ShadowTable({{imports, NewObject()}, {summary, oldSummary}});
   WriteWordField(world.volume, kCommitted, committed.Value());
   WriteWordField(world.volume, kPristine, pristine.Value());
@@ -440,9 +452,9 @@ TEST_F(IntegrationRAMVolumeProxyTest, AnEarlyDeletedReferenceResolvesThroughTheS
   head->SecondaryInit();
   EXPECT_EQ(head->VolumeImportTable(), oldImports);
   EXPECT_EQ(head->ClassSummaryList(), oldSummary);
-  // A live reference is its own answer; an early-deleted one in no table is nil.
+  // A live reference is its own answer; an early-deleted one in no used
+  // entry (here only in a free one past them) is nil.
   EXPECT_EQ(head->ResolveIfEarlyDeleted(other, world.volume), other);
-  RAMReference lost = NewObject();
   EarlyDelete(lost);
   EXPECT_TRUE(head->ResolveIfEarlyDeleted(lost, world.volume).IsNil());
   // Without the tables nothing resolves.
