@@ -9,6 +9,8 @@
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/MethodPatch.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 
 namespace {
 
@@ -30,6 +32,15 @@ uint32_t AdjustOne(uint32_t* codeAddress, void* parameters) {
     *codeAddress = a + adjustment.delta;
   Intrinsic(kDriveBusyCursorIntrinsic);
   return 0;
+}
+
+// The package's own walk of its code addresses: a patch package's takes in
+// its patches.
+uint32_t EachCodeAddressInPackage(RAMReference package, CodeAddressFunction function, void* parameters, bool modify,
+                                  bool modifyWithoutShadowing) {
+  if (Object_Implements(package, kPatchPackageClusterClass))
+    return PatchPackageCluster_EachCodeAddressInPackage(package, function, parameters, modify, modifyWithoutShadowing);
+  return CodePackageCluster_EachCodeAddressInPackage(package, function, parameters, modify, modifyWithoutShadowing);
 }
 
 }  // namespace
@@ -130,7 +141,7 @@ void CodeHandler::UnlockCode() {
 
 void CodeHandler::AdjustCodeAddresses(uint32_t newStart, uint32_t size, uint32_t oldStart) {
   Adjustment adjustment{oldStart, size, newStart - oldStart};
-  CodePackageCluster_EachCodeAddressInPackage(codePackage_, &AdjustOne, &adjustment, true, !KeepMethodInformation());
+  EachCodeAddressInPackage(codePackage_, &AdjustOne, &adjustment, true, !KeepMethodInformation());
 }
 
 void CodeHandler::DestroyMethodInformation() {

@@ -5,11 +5,16 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/Packages/CodePackageCluster.h"
 
 namespace {
 
@@ -124,6 +129,48 @@ void InstallIntrinsicMethodPatch(IntrinsicNumber intrinsic, CodeWord code) {
   uint32_t n = intrinsic.Value();
   if (n == 0 || n > intrinsics.Count()) return;
   intrinsics.SetEntry(n, TransitionVector{code, CachedRegisterForCodeMethod(code)});
+}
+
+void MethodPatch_InstallPatch(RAMReference patch) {
+  using F = MethodPatchFields;
+  ClassNumber classNumber(ReadWordField(patch, F::classToPatchOffset));
+  CodeWord code = ReadWordField(patch, F::codeAddressOfPatchOffset);
+  uint32_t number = ReadWordField(patch, F::numberToPatchOffset);
+  ClassNumber kind = Object_ClassNumberOfObject(patch);
+  if (kind == kObjectMethodPatchClass)
+    InstallObjectMethodPatch(classNumber, OperationNumber(number), code);
+  else if (kind == kClassMethodPatchClass)
+    InstallClassMethodPatch(classNumber, ClassOperationNumber(number), code);
+  else if (kind == kIntrinsicMethodPatchClass)
+    InstallIntrinsicMethodPatch(IntrinsicNumber(number), code);
+}
+
+uint32_t MethodPatch_EachCodeAddressInPatch(RAMReference patch, CodeAddressFunction function, void* parameters,
+                                            bool modify, bool modifyWithoutShadowing) {
+  using F = MethodPatchFields;
+  uint32_t code = ReadWordField(patch, F::codeAddressOfPatchOffset);
+  uint32_t answer = function(&code, parameters);
+  if (!modify) return answer;
+  if (modifyWithoutShadowing)
+    Board::Store32(PeekFlavor(patch) + F::codeAddressOfPatchOffset, code);
+  else
+    WriteWordField(patch, F::codeAddressOfPatchOffset, code);
+  return answer;
+}
+
+uint32_t PatchPackageCluster_EachCodeAddressInPackage(RAMReference cluster, CodeAddressFunction function,
+                                                      void* parameters, bool modify, bool modifyWithoutShadowing) {
+  using F = PatchPackageClusterFields;
+  for (uint32_t offset : {F::replacementPatchListOffset, F::augmentationPatchListOffset}) {
+    RAMReference list(ReadWordField(cluster, offset));
+    uint32_t count = list_calls::Count(list);
+    for (uint32_t i = 1; i <= count; ++i) {
+      uint32_t answer = MethodPatch_EachCodeAddressInPatch(list_calls::At(list, i), function, parameters, modify,
+                                                           modifyWithoutShadowing);
+      if (answer != 0) return answer;
+    }
+  }
+  return CodePackageCluster_EachCodeAddressInPackage(cluster, function, parameters, modify, modifyWithoutShadowing);
 }
 
 Address RealSearchPatchedMethodList(ClassNumber classNumber, uint32_t operation, bool isClassOperation) {

@@ -10,6 +10,36 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"  // PatchedClassList
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/UnlinkedClass.h"  // CodeAddressFunction
+#define TAVEL_GENERATED_HEADER "MethodPatch.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PatchPackageCluster.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kMethodPatchClass = MethodPatch_;
+inline constexpr ClassNumber kClassMethodPatchClass = ClassMethodPatch_;
+inline constexpr ClassNumber kIntrinsicMethodPatchClass = IntrinsicMethodPatch_;
+inline constexpr ClassNumber kObjectMethodPatchClass = ObjectMethodPatch_;
+inline constexpr ClassNumber kPatchPackageClusterClass = PatchPackageCluster_;
+
+// A method patch: the class, the patch's code address (a function index
+// until the package's code is first placed), then per kind the number it
+// patches.
+struct MethodPatchFields {
+  static constexpr uint32_t classToPatchOffset = _MethodPatch_classToPatch_fixedOffset_;
+  static constexpr uint32_t codeAddressOfPatchOffset = _MethodPatch_codeAddressOfPatch_fixedOffset_;
+  static constexpr uint32_t numberToPatchOffset = _ObjectMethodPatch_operationToPatch_fixedOffset_;
+  static constexpr uint32_t size = numberToPatchOffset + 4;
+};
+static_assert(MethodPatchFields::numberToPatchOffset == _ClassMethodPatch_classOperationToPatch_fixedOffset_ &&
+              MethodPatchFields::numberToPatchOffset == _IntrinsicMethodPatch_intrinsicToPatch_fixedOffset_ &&
+              MethodPatchFields::size == 12);
+
+struct PatchPackageClusterFields {
+  static constexpr uint32_t replacementPatchListOffset = _PatchPackageCluster_replacementPatchList_fixedOffset_;
+  static constexpr uint32_t augmentationPatchListOffset = _PatchPackageCluster_augmentationPatchList_fixedOffset_;
+};
 
 inline constexpr uint32_t kPatchedClassEntrySize = 8;
 inline constexpr uint32_t kPatchedClassListSentinel = 0xFFFFFFFF;
@@ -33,6 +63,18 @@ void AddToPatchedClassList(PatchedClassList list, ClassNumber classNumber, uint3
 void InstallObjectMethodPatch(ClassNumber classNumber, OperationNumber operation, CodeWord code);
 void InstallClassMethodPatch(ClassNumber classNumber, ClassOperationNumber classOperation, CodeWord code);
 void InstallIntrinsicMethodPatch(IntrinsicNumber intrinsic, CodeWord code);
+
+// InstallPatch of the patch's kind; a patch of no kind installs nothing.
+void MethodPatch_InstallPatch(RAMReference patch);
+// Gives the function a copy of the patch's code address, written back when
+// `modify` is set (straight into the stored fields without shadowing).
+uint32_t MethodPatch_EachCodeAddressInPatch(RAMReference patch, CodeAddressFunction function, void* parameters,
+                                            bool modify, bool modifyWithoutShadowing);
+// The patches of the replacement list, then of the augmentation list, then
+// the code package's own walk: moving a patch package's code moves its
+// patches too. The first non-zero answer ends the walk.
+uint32_t PatchPackageCluster_EachCodeAddressInPackage(RAMReference cluster, CodeAddressFunction function,
+                                                      void* parameters, bool modify, bool modifyWithoutShadowing);
 
 // The entry a patch installs for the class and number, or nil.
 Address RealSearchPatchedMethodList(ClassNumber classNumber, uint32_t operation, bool isClassOperation);

@@ -13,6 +13,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
@@ -46,6 +47,16 @@ class MethodPatchTest : public ::testing::Test {
         words.push_back(Board::Load32(methods + offset));
     }
     return words;
+  }
+
+  // A patch object of the kind, installed.
+  void Install(ClassNumber kind, uint32_t classNumber, uint32_t number, CodeWord code) {
+    RAMReference patch = world.World().NewObject(kind, MethodPatchFields::size);
+    Address fields = Locator::Of(patch).BlockPointer();
+    Board::Store32(fields + MethodPatchFields::classToPatchOffset, classNumber);
+    Board::Store32(fields + MethodPatchFields::codeAddressOfPatchOffset, code);
+    Board::Store32(fields + MethodPatchFields::numberToPatchOffset, number);
+    MethodPatch_InstallPatch(patch);
   }
 
   ClassWorldFixture world;
@@ -99,22 +110,22 @@ TEST_F(MethodPatchTest, EachKindOfPatchChangesWhatDispatchRuns) {
   ASSERT_EQ(ObjectMethod(five, OperationNumber(0x40)), 2u);
   ASSERT_EQ(ClassMethod(ClassNumber(5), ClassOperationNumber(0x50)), 3u);
 
-  InstallObjectMethodPatch(ClassNumber(5), OperationNumber(0x30), MethodCode<11>());
+  Install(kObjectMethodPatchClass, 5, 0x30, MethodCode<11>());
   EXPECT_EQ(Board::Load32(direct30), MethodCode<11>());  // the one implementer's record
   EXPECT_EQ(ObjectMethod(five, OperationNumber(0x30)), 11u);
 
-  InstallObjectMethodPatch(ClassNumber(5), OperationNumber(0x40), MethodCode<12>());
+  Install(kObjectMethodPatchClass, 5, 0x40, MethodCode<12>());
   EXPECT_EQ(Board::Load32(direct40), 0u);  // several implementers: the record stays
   EXPECT_EQ(ObjectMethod(five, OperationNumber(0x40)), 12u);
   EXPECT_EQ(ObjectMethod(six, OperationNumber(0x40)), 4u);
 
-  InstallClassMethodPatch(ClassNumber(5), ClassOperationNumber(0x50), MethodCode<13>());
+  Install(kClassMethodPatchClass, 5, 0x50, MethodCode<13>());
   EXPECT_EQ(ClassMethod(ClassNumber(5), ClassOperationNumber(0x50)), 13u);
 
   CreateIntrinsicDispatchList(300);
   IntrinsicList().SetEntry(9, TransitionVector{MethodCode<5>(), CachedRegisterForCodeMethod(MethodCode<5>())});
   ASSERT_EQ(Intrinsic(IntrinsicNumber(9)), 5u);
-  InstallIntrinsicMethodPatch(IntrinsicNumber(9), MethodCode<14>());
+  Install(kIntrinsicMethodPatchClass, 0, 9, MethodCode<14>());
   EXPECT_EQ(Intrinsic(IntrinsicNumber(9)), 14u);
   // A number the list does not have changes nothing.
   InstallIntrinsicMethodPatch(IntrinsicNumber(301), MethodCode<14>());
