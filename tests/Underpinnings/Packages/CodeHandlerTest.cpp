@@ -280,6 +280,22 @@ TEST_F(CodeHandlerTest, AnInterruptedMoveIsResumedFromTheRecordedPair) {
   }
 }
 
+uint32_t Collect(ClassNumber classNumber, void* raw) {
+  static_cast<std::vector<uint32_t>*>(raw)->push_back(classNumber.Value());
+  return 0;
+}
+
+TEST_F(CodeHandlerTest, ThePackagesCompiledClassesAreFoundByNumber) {
+  WriteWordField(package, F::Base1Offset(CodeComponentKind::kClass), 300);
+  std::vector<uint32_t> seen;
+  ObjectMethod(package.Value(), kEachNonScriptClassOperation,
+               Arguments(reinterpret_cast<ArgumentWord>(&Collect), reinterpret_cast<ArgumentWord>(&seen)));
+  EXPECT_EQ(seen, (std::vector<uint32_t>{300, 301}));
+  for (uint32_t i = 0; i < classes.size(); ++i)
+    EXPECT_EQ(ObjectMethod(package.Value(), kUnlinkedClassInClusterByNumberOperation, Arguments(300 + i)),
+              classes[i].Value());
+}
+
 TEST_F(CodeHandlerTest, MovingAPatchPackagesCodeMovesItsPatchesToo) {
   MakePackage(kPatchPackageClusterClass);
   const uint32_t old = codeBase - 0x40;
