@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "AcceptsTyping.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -62,7 +63,7 @@ extern RAMReference iTextStyleWindow;
 extern RAMReference iNoTypingTarget;
 // What a target raises to refuse to let go of typing or to take it.
 extern RAMReference iCannotDeactivate;
-extern RAMReference iCannotActivate;
+// iCannotActivate, raised also by the object store, is the core's (Exceptions.h).
 // Keys rejected in a row; every accepted key sets it back to 0.
 extern uint32_t gBadKeyCount;
 

@@ -1,5 +1,7 @@
 #include "Boot/DeviceIndependent/FinishBooting.h"
 
+#include <algorithm>
+
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/CardPackages.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
@@ -167,7 +169,7 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
   BringupStage::SetSystemStage(SystemBringupStage::kUserActorReady);
   Intrinsic(kDisableGarbageCollectionIntrinsic);
   EachRAMHeap(&SetFullBringupStage, nullptr);
-  RemoteDebugMessage(0, 2);
+  RemoteDebugMessage(0u, 2u);
 
   if (Send(iSystem, kBootingForOutOfMemoryWindowOperation) != 0)
     SetSystemFlags(kMemoryFlagsOffset, kLowOnMemoryBit | kOutOfMemoryBit, true);
@@ -293,3 +295,16 @@ void Object_FinishBooting() {
 
 void RemoteDebugMessage(uint32_t, uint32_t code) { gLastRemoteDebugCode = code; }
 uint32_t LastRemoteDebugCode() { return gLastRemoteDebugCode; }
+
+// The longest message kept; a longer one keeps its first bytes.
+constexpr uint32_t kLongestRemoteDebugMessage = 256;
+TAVEL_SYSTEM_GLOBAL constinit uint8_t gLastRemoteDebugMessage[kLongestRemoteDebugMessage] = {};
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gLastRemoteDebugMessageLength = 0;
+
+void RemoteDebugMessage(const uint8_t* message, uint32_t length) {
+  gLastRemoteDebugMessageLength = std::min(length, kLongestRemoteDebugMessage);
+  std::copy(message, message + gLastRemoteDebugMessageLength, gLastRemoteDebugMessage);
+}
+std::vector<uint8_t> LastRemoteDebugMessage() {
+  return std::vector<uint8_t>(gLastRemoteDebugMessage, gLastRemoteDebugMessage + gLastRemoteDebugMessageLength);
+}

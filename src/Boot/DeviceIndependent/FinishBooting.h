@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Boot/DeviceIndependent/BootDecisions.h"
 
@@ -44,3 +45,8 @@ BootFacts CurrentBootFacts();
 // code is kept.
 void RemoteDebugMessage(uint32_t parameter, uint32_t code);
 uint32_t LastRemoteDebugCode();
+// Sends a message record of `length` bytes (its first word the message's
+// type) to an attached debugger. None attaches on this host: the last
+// message's first 256 bytes are kept.
+void RemoteDebugMessage(const uint8_t* message, uint32_t length);
+std::vector<uint8_t> LastRemoteDebugMessage();

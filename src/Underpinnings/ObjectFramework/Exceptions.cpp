@@ -30,6 +30,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindMixin;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindObject;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTryingToModifyUnmodifiableObject;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotIntegrateVolume;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotActivate;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iBadObjectFormat;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iRanOutOfClassNumbers;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotAllocateRegion;

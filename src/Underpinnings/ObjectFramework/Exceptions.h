@@ -63,6 +63,8 @@ extern RAMReference iCannotFindMixin;
 extern RAMReference iCannotFindObject;
 extern RAMReference iTryingToModifyUnmodifiableObject;
 extern RAMReference iCannotIntegrateVolume;
+// Something refuses to become active: a typing target, or a package's code.
+extern RAMReference iCannotActivate;
 // An object whose words cannot be described by its formats.
 extern RAMReference iBadObjectFormat;
 // No class number is left to give a copied scripted object its own class.

@@ -9,8 +9,8 @@
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
-#include "Underpinnings/Packages/MethodPatch.h"
-#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/Packages/CodeGlobals.h"
+#include "Underpinnings/Packages/DataInitializationScript.h"
 
 namespace {
 
@@ -32,15 +32,6 @@ uint32_t AdjustOne(uint32_t* codeAddress, void* parameters) {
     *codeAddress = a + adjustment.delta;
   Intrinsic(kDriveBusyCursorIntrinsic);
   return 0;
-}
-
-// The package's own walk of its code addresses: a patch package's takes in
-// its patches.
-uint32_t EachCodeAddressInPackage(RAMReference package, CodeAddressFunction function, void* parameters, bool modify,
-                                  bool modifyWithoutShadowing) {
-  if (Object_Implements(package, kPatchPackageClusterClass))
-    return PatchPackageCluster_EachCodeAddressInPackage(package, function, parameters, modify, modifyWithoutShadowing);
-  return CodePackageCluster_EachCodeAddressInPackage(package, function, parameters, modify, modifyWithoutShadowing);
 }
 
 }  // namespace
@@ -141,7 +132,7 @@ void CodeHandler::UnlockCode() {
 
 void CodeHandler::AdjustCodeAddresses(uint32_t newStart, uint32_t size, uint32_t oldStart) {
   Adjustment adjustment{oldStart, size, newStart - oldStart};
-  EachCodeAddressInPackage(codePackage_, &AdjustOne, &adjustment, true, !KeepMethodInformation());
+  CodePackageCluster_EachCodeAddressInPackage(codePackage_, &AdjustOne, &adjustment, true, !KeepMethodInformation());
 }
 
 void CodeHandler::DestroyMethodInformation() {
@@ -152,4 +143,21 @@ void CodeHandler::DestroyMethodInformation() {
   // leaves the package naming a destroyed one.
   WriteReferenceField(codePackage_, F::methodInformationOffset, nilObject);
   Object_FlatDestroy(information);
+}
+
+void CodeHandler::InitializeCodeGlobals() {
+  ::InitializeCodeGlobals(codePackage_, SpecialGlobalsBaseAddress());
+  InitializePlatformSpecificGlobals();
+}
+
+bool CodeHandler::InitializeGlobalsForReplacementPatchPass() {
+  return InitializeGlobalsForPatchPass(codePackage_, SpecialGlobalsBaseAddress(), kRegionMaskReplacementPass);
+}
+
+bool CodeHandler::InitializeGlobalsForAugmentationPatchPass() {
+  return InitializeGlobalsForPatchPass(codePackage_, SpecialGlobalsBaseAddress(), kRegionMaskAugmentationPass);
+}
+
+bool CodeHandler::InitializeGlobalsForFinalPatchPass() {
+  return InitializeGlobalsForPatchPass(codePackage_, SpecialGlobalsBaseAddress(), kRegionMaskFinalPass);
 }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/Address.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 // While a package still has its method information, the code addresses it
@@ -70,6 +71,20 @@ class CodeHandler {
   // Turns every stored function index into the address of that function in
   // code placed at `codeBase`.
   virtual void TranslateMethodInformation(uint32_t codeBase) = 0;
+
+  // The package's globals: the script runs into the block the subclass
+  // answers, and the subclass finishes them after it (constructors, the
+  // host library's own variables).
+  virtual Address SpecialGlobalsBaseAddress() { return kNilAddress; }
+  virtual void InitializePlatformSpecificGlobals() {}
+  // The script over every region, then InitializePlatformSpecificGlobals;
+  // a failed script raises iCannotActivate and leaves what it stored.
+  void InitializeCodeGlobals();
+  // One patch pass (region masks 3, 5 and 1): raises iCannotActivate on
+  // failure, true otherwise.
+  bool InitializeGlobalsForReplacementPatchPass();
+  bool InitializeGlobalsForAugmentationPatchPass();
+  bool InitializeGlobalsForFinalPatchPass();
 
  private:
   void MoveInterrupted(uint32_t old1, uint32_t old2, uint32_t newBase, uint32_t size, bool first, bool keep);

@@ -8,6 +8,7 @@
 #include "Underpinnings/ObjectFramework/AtomicWrite.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -23,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/MethodPatch.h"
 
 namespace {
 
@@ -156,6 +158,11 @@ void AddIntrinsicsToIntrinsicList(Address firstUnlinkedClassLocator, uint32_t co
 uint32_t CodePackageCluster_EachCodeAddressInPackage(RAMReference cluster, CodeAddressFunction function,
                                                      void* parameters, bool modify, bool modifyWithoutShadowing) {
   using F = CodePackageClusterFields;
+  // A patch package's patches hold code addresses of its code too.
+  if (Object_Implements(cluster, kPatchPackageClusterClass))
+    if (uint32_t answer = PatchPackageCluster_EachCodeAddressInPatches(cluster, function, parameters, modify,
+                                                                       modifyWithoutShadowing))
+      return answer;
   uint32_t count = ReadWordField(cluster, F::CountOffset(CodeComponentKind::kClass));
   RAMReference first(ReadWordField(cluster, PackageClusterFields::firstCompiledLocatorOffset));
   if (count != 0 && !first.IsNil()) {

@@ -32,7 +32,8 @@ void AddLinkedClassesToClassList(ClassNumber first, Address firstLinkedClassLoca
 // count, replace those system intrinsics.
 void AddIntrinsicsToIntrinsicList(Address firstUnlinkedClassLocator, uint32_t count);
 
-// Every code-address slot the package stores: the native entries of each
+// Every code-address slot the package stores: a patch package's patches
+// (MethodPatch.h) first, then the native entries of each
 // attached compiled class (through the class's EachCodeAddressInClass),
 // then the constructor and the destructor list words. The function may
 // change the copy it is given; the change is written back when `modify` is

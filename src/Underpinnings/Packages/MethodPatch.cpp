@@ -14,7 +14,6 @@
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
-#include "Underpinnings/Packages/CodePackageCluster.h"
 
 namespace {
 
@@ -158,7 +157,7 @@ uint32_t MethodPatch_EachCodeAddressInPatch(RAMReference patch, CodeAddressFunct
   return answer;
 }
 
-uint32_t PatchPackageCluster_EachCodeAddressInPackage(RAMReference cluster, CodeAddressFunction function,
+uint32_t PatchPackageCluster_EachCodeAddressInPatches(RAMReference cluster, CodeAddressFunction function,
                                                       void* parameters, bool modify, bool modifyWithoutShadowing) {
   using F = PatchPackageClusterFields;
   for (uint32_t offset : {F::replacementPatchListOffset, F::augmentationPatchListOffset}) {
@@ -170,7 +169,7 @@ uint32_t PatchPackageCluster_EachCodeAddressInPackage(RAMReference cluster, Code
       if (answer != 0) return answer;
     }
   }
-  return CodePackageCluster_EachCodeAddressInPackage(cluster, function, parameters, modify, modifyWithoutShadowing);
+  return 0;
 }
 
 Address RealSearchPatchedMethodList(ClassNumber classNumber, uint32_t operation, bool isClassOperation) {

@@ -70,10 +70,10 @@ void MethodPatch_InstallPatch(RAMReference patch);
 // `modify` is set (straight into the stored fields without shadowing).
 uint32_t MethodPatch_EachCodeAddressInPatch(RAMReference patch, CodeAddressFunction function, void* parameters,
                                             bool modify, bool modifyWithoutShadowing);
-// The patches of the replacement list, then of the augmentation list, then
-// the code package's own walk: moving a patch package's code moves its
-// patches too. The first non-zero answer ends the walk.
-uint32_t PatchPackageCluster_EachCodeAddressInPackage(RAMReference cluster, CodeAddressFunction function,
+// The patches of the replacement list, then of the augmentation list (the
+// part of a patch package's walk of its code addresses that comes before
+// the code package's own). The first non-zero answer ends the walk.
+uint32_t PatchPackageCluster_EachCodeAddressInPatches(RAMReference cluster, CodeAddressFunction function,
                                                       void* parameters, bool modify, bool modifyWithoutShadowing);
 
 // The entry a patch installs for the class and number, or nil.

@@ -8,7 +8,7 @@
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/ObjectFramework/ClassSummaryCache.h"
 #include "Underpinnings/ObjectFramework/RequiredComponents.h"
-#include "Underpinnings/Packages/CodeImports.h"
+#include "Underpinnings/Packages/DataInitializationScript.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageDataFields.h"
 #include "Underpinnings/Packages/PackageExportTable.h"

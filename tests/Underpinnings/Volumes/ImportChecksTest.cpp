@@ -221,17 +221,41 @@ TEST_F(ImportChecksTest, AROMPackageIsNeverClosed) {
   EXPECT_TRUE(system->FastPackageIsActive());
 }
 
-// A code package's native code imports nothing yet unless it has code: a
-// package with a code buffer cannot have its imports read and is not
-// kept open on trust.
+// A code package's native code imports what its data-initialization
+// script names. A package whose script cannot be read is not kept open on
+// trust, nor one whose script names a clique nobody exports; code without a
+// script imports nothing.
 TEST_F(ImportChecksTest, ACodePackageWithCodeWhoseImportsCannotBeReadIsClosed) {
+  using C = CodePackageClusterFields;
   RAMReference plain = w.NewPackage(true, kCodePackageClusterClass);
   RAMReference coded = w.NewPackage(true, kCodePackageClusterClass);
-  WriteWordField(coded, CodePackageClusterFields::codeBufferOffset, w.Outside().Value());
+  WriteWordField(coded, C::codeBufferOffset, w.Outside().Value());
+  RAMReference unreadable = w.NewPackage(true, kCodePackageClusterClass);
+  WriteWordField(unreadable, C::codeBufferOffset, w.Outside().Value());
+  WriteWordField(unreadable, C::dataInitializationScriptOffset, w.Outside().Value());
+  // Size 0, then a Relocate of class 0 of a clique of four characters, then End.
+  auto withScript = [&](RAMReference package, const char* clique) {
+    const uint8_t script[] = {0, 0, 0, 0, 0, 0, 0, 9, 0x1C, 0xC0, 0x02, 4, uint8_t(clique[0]), uint8_t(clique[1]),
+                              uint8_t(clique[2]), uint8_t(clique[3]), 0x00};
+    WriteWordField(package, C::codeBufferOffset, w.Outside().Value());
+    RAMReference buffer = w.world.heap.NewRelocatableBlock(sizeof script, 0, package, ClassNumber(600));
+    Board::WriteBytes(Locator::Of(buffer).BlockPointer(), script, sizeof script);
+    WriteWordField(package, C::dataInitializationScriptOffset, buffer.Value());
+  };
+  RAMReference missing = w.NewPackage(true, kCodePackageClusterClass);
+  withScript(missing, "Gone");
+  RAMReference met = w.NewPackage(true, kCodePackageClusterClass);
+  withScript(met, "Here");
+  // Scripts name cliques in 8-bit characters.
+  const uint8_t here[] = {4, 'H', 'e', 'r', 'e'};
+  ASSERT_TRUE(MainAddExport(dkClass, here, 1, 700, dsExport));
   ASSERT_NE(w.Make(), nullptr);
   EXPECT_EQ(CheckImports(w.ROM(), w.head), 2u);
   EXPECT_TRUE(ImportWorld::Active(plain));
-  EXPECT_TRUE(ImportWorld::Failed(coded));
+  EXPECT_TRUE(ImportWorld::Active(coded));
+  EXPECT_TRUE(ImportWorld::Failed(unreadable));
+  EXPECT_TRUE(ImportWorld::Failed(missing));
+  EXPECT_TRUE(ImportWorld::Active(met));
 }
 
 // A holds a missing reference hard and exports "Base"; B holds Base's

@@ -1,0 +1,46 @@
+// What a package's host library compiles against: the record the simulator
+// hands it through its `pDispatcher` variable when its code is activated.
+//
+// A library exports, with C names: `pDispatcher` (a pointer to this
+// record, const), "_specialGlobals_" (a 32-bit variable that receives the
+// simulated address of the package's globals, which its script fills),
+// the eight-byte markers firstInitializedGlobal, lastInitializedGlobal,
+// firstUninitializedGlobal and lastUninitializedGlobal around its own data,
+// and each method as a function of the routine signature below.
+//
+// The header stands alone: libraries link nothing of the simulator.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// The dispatcher's record of a call: the operation and the starting class.
+struct PackageDispatcherParameters {
+  uint32_t operationSelector;
+  uint32_t startingClass;
+};
+
+struct PackageArgumentWords {
+  uintptr_t words[10];
+};
+
+// A method's routine: receiver, further arguments, the cached register.
+typedef uintptr_t (*PackageRoutine)(uintptr_t receiver, const PackageArgumentWords* arguments,
+                                    uint32_t cachedRegister);
+
+struct PackageLibraryRecord {
+  // The record of the call being made, which a call through callCode reads.
+  PackageDispatcherParameters* (*dispatcher)();
+  // Runs the code word (a dispatcher entry, a method's code) as the system
+  // runs it.
+  uintptr_t (*callCode)(uint32_t code, uintptr_t receiver, const PackageArgumentWords* arguments);
+  // Words of the simulated memory, big-endian there.
+  uint32_t (*loadWord)(uint32_t address);
+  void (*storeWord)(uint32_t address, uint32_t value);
+};
+
+struct EightBytes {
+  uint32_t words[2];
+};
+}

@@ -1,0 +1,287 @@
+// The simulator's code handler against a code package that carries the test
+// library (PackageLibrary/TestPackageLibrary.cpp, built as a host module):
+// one compiled class whose native entries name the library's symbols.
+#include "Environments/Windows/WindowsDLL.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Underpinnings/Packages/CompiledCodePackage.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Host/HostMessageBox.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/PersistentWorld.h"
+#include "Underpinnings/ObjectFramework/UnlinkedClass.h"
+#include "Underpinnings/Packages/CodePackageCluster.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+
+namespace {
+
+using namespace persistent_test;
+using F = CodePackageClusterFields;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kEntries = 3;
+constexpr uint32_t kOperation = 0x30;
+
+Bytes LibraryImage() {
+  std::ifstream in(TAVEL_TEST_PACKAGE_LIBRARY, std::ios::binary);
+  return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool FileExists(const char* path) { return path != nullptr && access(path, F_OK) == 0; }
+
+// Method information: the count, per symbol its index and name offset,
+// then the names.
+Bytes MethodInformation(const std::vector<std::string>& names) {
+  Bytes bytes;
+  auto put = [&](uint32_t word) {
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(word >> shift));
+  };
+  put(uint32_t(names.size()));
+  uint32_t offset = 0;
+  for (uint32_t i = 0; i < names.size(); ++i) {
+    put(i + 1);
+    put(offset);
+    offset += uint32_t(names[i].size()) + 1;
+  }
+  for (const std::string& name : names) {
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.push_back(0);
+  }
+  return bytes;
+}
+
+class WindowsDLLTest : public ::testing::Test, public PersistentWorld {
+ protected:
+  WindowsDLLTest() {
+    iCannotActivate = NewThing(plain);
+    world.SetFixedWords(kCodePackageClusterClass, F::size / 4);
+    world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
+    package = world.heap.NewRawCluster(kCodePackageClusterClass, F::size + compiled_code_package::kNameRoom);
+    SetName("Chess");
+    unlinked = compiled_code_package::NewUnlinkedClass(world, plain, kEntries);
+    WriteWordField(package, F::CountOffset(CodeComponentKind::kClass), 1);
+    WriteWordField(package, PackageClusterFields::firstCompiledLocatorOffset, unlinked.Value());
+    SetCode(LibraryImage());
+    SetInformation({"TestPackage_AddToOperation", "TestPackage_Seven"});
+    // Globals +0 the object dispatch entry ("Dispatchers" 1), +4 100.
+    SetScript(8, {0x1C, 0xF1, 0x06, 11, 'D', 'i', 's', 'p', 'a', 't', 'c', 'h', 'e', 'r', 's', 0x01, 0x01, 0x04,
+                  0x16, 0x00, 0x00, 0x00, 100});
+    world.classes.DefineClass(ClassNumber(5), {.precedence = {1}, .operations = {NativeEntry(kOperation, MethodCode<4>())}});
+    receiver = world.classes.World().NewObject(ClassNumber(5), 8).Value();
+  }
+  ~WindowsDLLTest() override { iCannotActivate = nilObject; }
+
+  void SetName(const std::string& name) { compiled_code_package::SetName(package, name); }
+  RAMReference NewBuffer(const Bytes& bytes) {
+    RAMReference buffer = world.AddObject(plain, uint32_t(bytes.size()), kThingClass);
+    Board::WriteBytes(Locator::Of(buffer).BlockPointer(), bytes.data(), uint32_t(bytes.size()));
+    return buffer;
+  }
+  // The code buffer: the zero word, then the image.
+  void SetCode(const Bytes& image) {
+    Bytes bytes(4, 0);
+    bytes.insert(bytes.end(), image.begin(), image.end());
+    WriteWordField(package, F::codeBufferOffset, NewBuffer(bytes).Value());
+  }
+  void SetInformation(const std::vector<std::string>& names) {
+    WriteWordField(package, F::methodInformationOffset, NewBuffer(MethodInformation(names)).Value());
+  }
+  void SetScript(uint32_t globalsSize, Bytes script) {
+    script.push_back(0x00);
+    Bytes bytes = {0, 0, 0, uint8_t(globalsSize), 0, 0, 0, uint8_t(script.size())};
+    bytes.insert(bytes.end(), script.begin(), script.end());
+    WriteWordField(package, F::dataInitializationScriptOffset, NewBuffer(bytes).Value());
+  }
+
+  Address Slot(uint32_t i) const { return compiled_code_package::EntryCode(unlinked, i); }
+  void SetSlots(const std::vector<uint32_t>& words) const {
+    for (uint32_t i = 0; i < kEntries; ++i) Board::Store32(Slot(i), words[i]);
+  }
+  ArgumentWord Run(uint32_t i) const {
+    const CodeWord code = Board::Load32(Slot(i));
+    return NativeCodeTable::Call(code, receiver, ArgumentWords{{kOperation}}, CachedRegisterForCodeMethod(code));
+  }
+  // Activation as the code handler's LockCode and InitializeCodeGlobals run it.
+  void Activate(WindowsDLL& handler) {
+    handler.ActivateCode();
+    handler.TranslateMethodInformation(0);
+    handler.InitializeCodeGlobals();
+  }
+
+  RAMReference package, unlinked;
+  ArgumentWord receiver = 0;
+};
+
+// The library's method reads the globals the script set and sends the
+// system's operation through the record `pDispatcher` points at; the same
+// after the package's next activation, whose code words are new.
+TEST_F(WindowsDLLTest, ThePackagesMethodsRunTheLibrarysFunctionsAcrossActivations) {
+  ASSERT_FALSE(LibraryImage().empty());
+  SetSlots({1, 0, 2});
+  std::string temporary;
+  for (int activation = 0; activation < 2; ++activation) {
+    SCOPED_TRACE(activation);
+    // Another package's range in between: this activation's words differ.
+    const CodeWord other = NativeCodeTable::AllocatePackageCodeRange(3);
+    WindowsDLL handler(package);
+    Activate(handler);
+    ASSERT_NE(handler.Instance(), nullptr);
+    ASSERT_TRUE(FileExists(handler.DLLName()));
+    temporary = handler.DLLName();
+    const CodeWord first = handler.FirstCodeWord();
+    EXPECT_EQ(Board::Load32(Slot(0)), first);
+    EXPECT_EQ(Board::Load32(Slot(1)), 0u);  // no code stays no code
+    EXPECT_EQ(Board::Load32(Slot(2)), first + 1);
+    EXPECT_EQ(Board::Load32(handler.Globals()), DispatcherCode::kDispatchObjectMethodVector);
+    EXPECT_EQ(Run(0), 104u);
+    EXPECT_EQ(Run(2), 7u);
+    EXPECT_EQ(CachedRegisterForCodeMethod(first), handler.Globals().Value());
+    handler.DeactivateCode();
+    EXPECT_FALSE(FileExists(temporary.c_str()));
+    EXPECT_EQ(handler.Instance(), nullptr);
+    EXPECT_EQ(handler.DLLName(), nullptr);
+    NativeCodeTable::ReleasePackageCodeRange(other, 3);
+  }
+  // The temporary file took the name's first three characters.
+  EXPECT_NE(temporary.find("/Che"), std::string::npos);
+}
+
+TEST_F(WindowsDLLTest, OnlyMoreThanFourBytesAfterTheZeroWordAreALibraryImage) {
+  DebuggerOutputCapture capture;
+  Host::ClearMessageBoxesShown();
+  SetCode({1, 2, 3, 4});
+  WindowsDLL none(package);
+  EXPECT_EQ(Try([&] { none.ActivateCode(); }), iCannotActivate);
+  EXPECT_NE(capture.Output().find("could not activate dll"), std::string::npos);
+  EXPECT_TRUE(Host::MessageBoxesShown().empty());
+
+  // Five bytes go to a file, which does not load: the box, and the file goes.
+  SetCode({1, 2, 3, 4, 5});
+  WindowsDLL broken(package);
+  EXPECT_EQ(Try([&] { broken.ActivateCode(); }), iCannotActivate);
+  ASSERT_EQ(Host::MessageBoxesShown().size(), 1u);
+  EXPECT_EQ(Host::MessageBoxesShown()[0].text,
+            "Can not open the code package. It seems missing the necessary .dll file.");
+  EXPECT_EQ(broken.DLLName(), nullptr);
+  EXPECT_EQ(broken.Instance(), nullptr);
+  Host::ClearMessageBoxesShown();
+}
+
+TEST_F(WindowsDLLTest, TheHostKnowsThePackageByItsNameCutTo62Characters) {
+  struct Case {
+    std::string name, host;
+    bool exact;
+  } cases[] = {
+      {"Chess", "Chess", true},
+      {"", "unnamed package", true},
+      {std::string(63, 'a'), std::string(62, 'a'), false},
+      {std::string(62, 'b'), std::string(62, 'b'), true},
+      {"Caf\xE9", "Caf?", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool exact = !c.exact;
+    EXPECT_EQ(WindowsDLL::HostName(c.name, &exact), c.host);
+    EXPECT_EQ(exact, c.exact);
+  }
+}
+
+TEST_F(WindowsDLLTest, TranslationFailsForSymbolsItCannotResolve) {
+  DebuggerOutputCapture capture;
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::vector<uint32_t> slots;
+    const char* complaint;
+  } cases[] = {
+      {"a symbol the library lacks", {"TestPackage_Seven", "NoSuchFunction"}, {1, 2, 0}, "could not find symbol in dll"},
+      {"an index beyond the table", {"TestPackage_Seven"}, {1, 9, 0}, "cannot find symbol 00000009 in table"},
+      {"a name of 255 characters", {std::string(255, 'n')}, {1, 0, 0}, "cannot handle symbols with more than 255 characters"},
+      {"the constructors resolve to no code", {"_Constructors_", "TestPackage_Seven"}, {1, 2, 0}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetInformation(c.names);
+    SetSlots(c.slots);
+    WindowsDLL handler(package);
+    handler.ActivateCode();
+    const RAMReference failure = Try([&] { handler.TranslateMethodInformation(0); });
+    EXPECT_EQ(failure, c.complaint ? iCannotActivate : nilObject);
+    if (c.complaint) {
+      EXPECT_NE(capture.Output().find(c.complaint), std::string::npos);
+    } else {
+      EXPECT_EQ(Board::Load32(Slot(0)), 0u);
+      EXPECT_EQ(Board::Load32(Slot(1)), handler.FirstCodeWord() + 1);
+    }
+    handler.DeactivateCode();
+  }
+  // A name offset outside the method information.
+  Bytes information = MethodInformation({"TestPackage_Seven"});
+  information[11] = 0xFF;
+  WriteWordField(package, F::methodInformationOffset, NewBuffer(information).Value());
+  SetSlots({1, 0, 0});
+  WindowsDLL handler(package);
+  handler.ActivateCode();
+  EXPECT_EQ(Try([&] { handler.TranslateMethodInformation(0); }), iCannotActivate);
+  handler.DeactivateCode();
+}
+
+TEST_F(WindowsDLLTest, DeactivatingInactiveCodeIsReportedAndResetLetsTheLibraryLoadAgain) {
+  DebuggerOutputCapture capture;
+  WindowsDLL handler(package);
+  handler.DeactivateCode();
+  EXPECT_NE(capture.Output().find("tried to deactivate code of Chess when it is not active"), std::string::npos);
+  EXPECT_EQ(handler.Instance(), nullptr);
+  EXPECT_EQ(handler.DLLName(), nullptr);
+
+  SetSlots({1, 0, 2});
+  Activate(handler);
+  void* first = handler.Instance();
+  ASSERT_NE(first, nullptr);
+  handler.ResetDLL();
+  EXPECT_EQ(handler.Instance(), nullptr);
+  Activate(handler);
+  EXPECT_NE(handler.Instance(), nullptr);
+  EXPECT_EQ(Run(0), 104u);
+  handler.DeactivateCode();
+}
+
+// The collector sees the library's marked data and the globals.
+TEST_F(WindowsDLLTest, TheCollectorWalksTheLibrarysDataAndTheGlobals) {
+  SetSlots({1, 0, 2});
+  WindowsDLL handler(package);
+  struct Scan {
+    static uint32_t Word(uint32_t word, void* parameters) {
+      static_cast<std::vector<uint32_t>*>(parameters)->push_back(word);
+      return 0;
+    }
+  };
+  std::vector<uint32_t> seen;
+  EXPECT_EQ(handler.EachPotentialObjectInCodeGlobals(&Scan::Word, &seen), 0u);
+  EXPECT_TRUE(seen.empty());
+  Activate(handler);
+  // A reference-like word in the globals too.
+  Board::Store32(handler.Globals() + 4, 0x0020000C);
+  EXPECT_EQ(handler.EachPotentialObjectInCodeGlobals(&Scan::Word, &seen), 0u);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{0x00200004, 0x0020000C}));
+  handler.DeactivateCode();
+}
+
+}  // namespace

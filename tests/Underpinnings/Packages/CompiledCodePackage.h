@@ -1,0 +1,43 @@
+// The parts of a code package that code handlers' tests build by hand: an
+// unlinked class with instances whose operation list has n native entries
+// (operations 0x100 on), the code words of those entries, and the
+// package's internal name in its extra data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/UnlinkedClass.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+
+namespace compiled_code_package {
+
+// Room for the name in the package cluster's extra data.
+inline constexpr uint32_t kNameRoom = 132;
+
+inline RAMReference NewUnlinkedClass(ClusterWorld& world, RAMReference cluster, uint32_t n) {
+  const uint32_t fixed = UnlinkedClassFields::withInstancesSize;
+  RAMReference c = world.AddObject(cluster, fixed + 4 + 8 * n, kUnlinkedClassWithInstancesClass);
+  Address data = Locator::Of(c).BlockPointer();
+  Board::Store16(data + UnlinkedClassFields::operationsOffset, uint16_t(fixed));
+  Board::Store32(data + fixed, MethodData::MakeHeader(false, n, 0));
+  for (uint32_t i = 0; i < n; ++i) Board::Store32(data + fixed + 4 + 8 * i, (kNativeMethodKind << 24) | (0x100 + i));
+  return c;
+}
+
+// Where entry i's code word lies.
+inline Address EntryCode(RAMReference unlinked, uint32_t i) {
+  return Locator::Of(unlinked).BlockPointer() + UnlinkedClassFields::withInstancesSize + 8 + 8 * i;
+}
+
+// A package cluster made with kNameRoom bytes of extra data.
+inline void SetName(RAMReference package, const std::string& name) {
+  Address extra = Locator::Of(package).BlockPointer() + CodePackageClusterFields::size;
+  for (uint32_t i = 0; i < kNameRoom; ++i) Board::Store8(extra + i, i < name.size() ? uint8_t(name[i]) : 0);
+}
+
+}  // namespace compiled_code_package
