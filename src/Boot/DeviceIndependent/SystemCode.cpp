@@ -49,6 +49,7 @@
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/Packages/CanInstallSelf.h"
 #include "Underpinnings/Packages/ClassNumberInstaller.h"
+#include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CanPreventReboot.h"
 #include "Underpinnings/Packages/IndexicalInstaller.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
@@ -123,6 +124,7 @@ void InstallSystemCode() {
   InstallBlockTrackerRoutines();
   InstallAutoPurgeableRoutines();
   InstallPackageClusterRoutines();
+  InstallCodePackageClusterRoutines();
   InstallCanPreventRebootRoutines();
   InstallPackageContentsRoutines();
   InstallSystemRoutines();

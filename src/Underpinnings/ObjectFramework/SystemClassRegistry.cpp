@@ -30,6 +30,10 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "CodePackageCluster.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "MethodPatch.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PatchPackageCluster.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "StorageVolumeCluster.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "SystemPackageCluster.xh"
@@ -1595,6 +1599,8 @@ constexpr SystemMethod kPackageClusterIntrinsics[] = {
     {intrinsic_InternalPackageName.Value(), N, PackageActivityCode(kPackageClusterInternalPackageNameSlot)},
 };
 constexpr SystemMethod kCodePackageClusterOperations[] = {
+    {operation_EachNonScriptClass.Value(), N, kCodePackageCluster_EachNonScriptClass},
+    {operation_UnlinkedClassInClusterByNumber.Value(), N, kCodePackageCluster_UnlinkedClassInClusterByNumber},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kCodePackageCluster_ExtractDataFromTemporaryCluster},
 };
 constexpr uint8_t kCodePackageClusterFields[] = {
@@ -1604,6 +1610,17 @@ constexpr uint8_t kCodePackageClusterFields[] = {
     kOperationNumberWord,      kOperationNumberWord,      kIntegerWord,       kClassOperationNumberWord,
     kClassOperationNumberWord, kIntegerWord,             kIntrinsicNumberWord, kIntrinsicNumberWord,
     kIntegerWord};
+// A patch package's two patch lists.
+constexpr uint16_t kPatchPackageClusterPrecedence[] = {1307, 1306, 1309, 1315, 1348, 1351, 1};
+constexpr uint8_t kPatchPackageClusterFields[] = {kStrongObjectWord, kStrongObjectWord};
+// A method patch: the class and the patch's code address; each kind adds
+// the number it patches.
+constexpr uint16_t kMethodPatchPrecedence[] = {1};
+constexpr uint8_t kMethodPatchFields[] = {kClassNumberWord, kUnstructuredWord};
+constexpr uint16_t kMethodPatchKindPrecedence[] = {1337, 1};
+constexpr uint8_t kClassMethodPatchFields[] = {kClassOperationNumberWord};
+constexpr uint8_t kIntrinsicMethodPatchFields[] = {kIntrinsicNumberWord};
+constexpr uint8_t kObjectMethodPatchFields[] = {kOperationNumberWord};
 // The main ROM's four counts.
 constexpr uint8_t kSystemPackageClusterFields[] = {kIntegerWord, kIntegerWord, kIntegerWord, kIntegerWord};
 
@@ -2814,6 +2831,13 @@ const SystemClass kSystemClasses[] = {
     {CodePackageCluster_, "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields,
      kCodePackageClusterOperations, {}, {},
      kCWI},
+    {PatchPackageCluster_, "PatchPackageCluster", kPatchPackageClusterPrecedence, {}, kPatchPackageClusterFields, {}, {},
+     {}, kCWI},
+    {MethodPatch_, "MethodPatch", kMethodPatchPrecedence, {}, kMethodPatchFields, {}, {}, {}, kCWI},
+    {ClassMethodPatch_, "ClassMethodPatch", kMethodPatchKindPrecedence, {}, kClassMethodPatchFields, {}, {}, {}, kCWI},
+    {IntrinsicMethodPatch_, "IntrinsicMethodPatch", kMethodPatchKindPrecedence, {}, kIntrinsicMethodPatchFields, {}, {},
+     {}, kCWI},
+    {ObjectMethodPatch_, "ObjectMethodPatch", kMethodPatchKindPrecedence, {}, kObjectMethodPatchFields, {}, {}, {}, kCWI},
     {PersistentCluster_, "PersistentCluster", kPersistentClusterPrecedence, {}, kPersistentClusterFields,
      kPersistentClusterOperations, {}, {},
      kCWI},

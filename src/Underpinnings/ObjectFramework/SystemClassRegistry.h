@@ -816,6 +816,9 @@ inline constexpr CodeWord kPackageCluster_FailCreatePackage = SystemCode(2412);
 inline constexpr CodeWord kPackageCluster_EndCreatePackage = SystemCode(2413);
 inline constexpr CodeWord kPackageCluster_ExtractDataFromTemporaryCluster = SystemCode(2414);
 inline constexpr CodeWord kCodePackageCluster_ExtractDataFromTemporaryCluster = SystemCode(2415);
+// Provisional code words.
+inline constexpr CodeWord kCodePackageCluster_EachNonScriptClass = SystemCode(7930);
+inline constexpr CodeWord kCodePackageCluster_UnlinkedClassInClusterByNumber = SystemCode(7931);
 // The package clusters' activity and the walks and intrinsics beside it,
 // then reboot prevention's (Underpinnings/Packages enters them).
 inline constexpr CodeWord kPackageActivityFirst = SystemCode(6950);

@@ -8,6 +8,7 @@
 #include "Underpinnings/ObjectFramework/AtomicWrite.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -16,11 +17,14 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/MethodPatch.h"
 
 namespace {
 
@@ -154,6 +158,11 @@ void AddIntrinsicsToIntrinsicList(Address firstUnlinkedClassLocator, uint32_t co
 uint32_t CodePackageCluster_EachCodeAddressInPackage(RAMReference cluster, CodeAddressFunction function,
                                                      void* parameters, bool modify, bool modifyWithoutShadowing) {
   using F = CodePackageClusterFields;
+  // A patch package's patches hold code addresses of its code too.
+  if (Object_Implements(cluster, kPatchPackageClusterClass))
+    if (uint32_t answer = PatchPackageCluster_EachCodeAddressInPatches(cluster, function, parameters, modify,
+                                                                       modifyWithoutShadowing))
+      return answer;
   uint32_t count = ReadWordField(cluster, F::CountOffset(CodeComponentKind::kClass));
   RAMReference first(ReadWordField(cluster, PackageClusterFields::firstCompiledLocatorOffset));
   if (count != 0 && !first.IsNil()) {
@@ -191,4 +200,73 @@ void CodePackageCluster_UpdateCodeBaseAddresses(RAMReference cluster, uint32_t f
                                     fields + F::codeBaseAddress2Offset, second);
   }
   Object_EndModifyFields(cluster);
+}
+
+namespace {
+
+// The compiled classes' locators: count of them from the first.
+struct CompiledClasses {
+  Address first;
+  uint32_t count = 0;
+  uint32_t base = 0;
+};
+
+CompiledClasses CompiledClassesOf(RAMReference cluster) {
+  using F = CodePackageClusterFields;
+  RAMReference first(ReadWordField(cluster, PackageClusterFields::firstCompiledLocatorOffset));
+  if (first.IsNil()) return {};
+  return {LocatorAddressOf(first), ReadWordField(cluster, F::CountOffset(CodeComponentKind::kClass)),
+          ReadWordField(cluster, F::Base1Offset(CodeComponentKind::kClass))};
+}
+
+}  // namespace
+
+uint32_t CodePackageCluster_EachNonScriptClass(RAMReference cluster, ClassFunction function, void* parameters) {
+  CompiledClasses classes = CompiledClassesOf(cluster);
+  for (uint32_t i = 0; i < classes.count; ++i) {
+    if (!Attached(ClassLocator(classes.first, i))) continue;
+    if (uint32_t answer = function(ClassNumber(classes.base + i), parameters)) return answer;
+  }
+  return 0;
+}
+
+RAMReference CodePackageCluster_UnlinkedClassInClusterByNumber(RAMReference cluster, ClassNumber classNumber) {
+  CompiledClasses classes = CompiledClassesOf(cluster);
+  uint32_t i = classNumber.Value() - classes.base;
+  if (classNumber.Value() >= classes.base && i < classes.count) return ClassLocator(classes.first, i).Reference();
+  return RAMReference(uint32_t(InheritedObjectMethod(kCodePackageClusterClass, cluster.Value(),
+                                                     kUnlinkedClassInClusterByNumberOperation,
+                                                     Arguments(classNumber.Value()))));
+}
+
+namespace {
+
+using namespace native_routine_table;
+using namespace SystemRoutineCode;
+
+const Routine kRoutines[] = {
+    {kCodePackageCluster_EachNonScriptClass,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return CodePackageCluster_EachNonScriptClass(RAMReference(uint32_t(self)),
+                                                    reinterpret_cast<ClassFunction>(a.words[0]),
+                                                    reinterpret_cast<void*>(a.words[1]));
+     }},
+    {kCodePackageCluster_UnlinkedClassInClusterByNumber,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return CodePackageCluster_UnlinkedClassInClusterByNumber(RAMReference(uint32_t(self)),
+                                                                ClassNumber(uint32_t(a.words[0])))
+           .Value();
+     }},
+};
+
+const RoutineName kRoutineNames[] = {
+    {"CodePackageCluster_EachNonScriptClass", kCodePackageCluster_EachNonScriptClass},
+    {"CodePackageCluster_UnlinkedClassInClusterByNumber", kCodePackageCluster_UnlinkedClassInClusterByNumber},
+};
+
+}  // namespace
+
+void InstallCodePackageClusterRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

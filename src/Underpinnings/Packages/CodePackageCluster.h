@@ -9,6 +9,7 @@
 #include "Platform/Board/Address.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"  // the unlinked class numbers
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"  // ClassFunction
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"  // CodeAddressFunction
 
@@ -31,7 +32,8 @@ void AddLinkedClassesToClassList(ClassNumber first, Address firstLinkedClassLoca
 // count, replace those system intrinsics.
 void AddIntrinsicsToIntrinsicList(Address firstUnlinkedClassLocator, uint32_t count);
 
-// Every code-address slot the package stores: the native entries of each
+// Every code-address slot the package stores: a patch package's patches
+// (MethodPatch.h) first, then the native entries of each
 // attached compiled class (through the class's EachCodeAddressInClass),
 // then the constructor and the destructor list words. The function may
 // change the copy it is given; the change is written back when `modify` is
@@ -43,3 +45,13 @@ uint32_t CodePackageCluster_EachCodeAddressInPackage(RAMReference cluster, CodeA
 // journal of the volume that holds the cluster: a power loss leaves both
 // old or both new.
 void CodePackageCluster_UpdateCodeBaseAddresses(RAMReference cluster, uint32_t first, uint32_t second);
+
+// The package's compiled classes, by number: each attached one of the
+// classCount locators from firstCompiledLocator (class classBase1 + i).
+// The first non-zero answer ends the walk.
+uint32_t CodePackageCluster_EachNonScriptClass(RAMReference cluster, ClassFunction function, void* parameters);
+// A compiled class of the package by its number; other numbers are asked
+// of the cluster's script classes.
+RAMReference CodePackageCluster_UnlinkedClassInClusterByNumber(RAMReference cluster, ClassNumber classNumber);
+
+void InstallCodePackageClusterRoutines();

@@ -2,7 +2,6 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "Underpinnings/DataStructures/FrozenFormatKinds.h"
-#include "Input/AcceptsTyping.h"  // iCannotActivate
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"

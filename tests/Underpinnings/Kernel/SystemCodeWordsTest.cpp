@@ -91,6 +91,7 @@
 #include "Underpinnings/ObjectFramework/ForeignByteOrdering.h"
 #include "Underpinnings/Packages/CanInstallSelf.h"
 #include "Underpinnings/Packages/CanPreventReboot.h"
+#include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/IndexicalInstaller.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
@@ -196,6 +197,7 @@ const std::vector<Installer>& Installers() {
       {"GarbageCollector", InstallGarbageCollectorRoutines},
       {"SharedObjects", InstallSharedObjectsRoutines},
       {"PackageCluster", InstallPackageClusterRoutines},
+      {"CodePackageCluster", InstallCodePackageClusterRoutines},
       {"CanPreventReboot", InstallCanPreventRebootRoutines},
       {"PackageContents", InstallPackageContentsRoutines},
       {"Input", InstallInputRoutines},

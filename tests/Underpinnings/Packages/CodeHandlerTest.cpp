@@ -25,6 +25,8 @@
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/MethodPatch.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 
 namespace {
 
@@ -82,8 +84,17 @@ class CodeHandlerTest : public ::testing::Test, public PersistentWorld {
  protected:
   CodeHandlerTest() {
     world.SetFixedWords(kCodePackageClusterClass, F::size / 4);
+    world.SetFixedWords(kPatchPackageClusterClass, F::size / 4 + 2);
+    world.SetFixedWords(kObjectMethodPatchClass, MethodPatchFields::size / 4);
     world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
-    package = world.heap.NewRawCluster(kCodePackageClusterClass, F::size);
+    MakePackage(kCodePackageClusterClass);
+  }
+
+  // The package of the class, with its compiled classes, code buffer and
+  // method information.
+  void MakePackage(ClassNumber k) {
+    classes.clear();
+    package = world.heap.NewRawCluster(k, k == kCodePackageClusterClass ? F::size : F::size + 8);
     for (const std::vector<uint32_t>& entries : kClassEntries) classes.push_back(NewUnlinkedClass(entries.size()));
     EXPECT_EQ(LocatorAddressOf(classes[1]) - LocatorAddressOf(classes[0]), Locator::size);
     code = world.AddObject(plain, 4 + kCodeSize, kThingClass);
@@ -102,6 +113,8 @@ class CodeHandlerTest : public ::testing::Test, public PersistentWorld {
     uint32_t fixed = UnlinkedClassFields::withInstancesSize;
     RAMReference unlinked = world.AddObject(plain, fixed + 4 + 8 * uint32_t(n), kUnlinkedClassWithInstancesClass);
     Address data = Locator::Of(unlinked).BlockPointer();
+    // A new block is not cleared: no superclasses and no other lists.
+    for (uint32_t offset = 0; offset < fixed; offset += 4) Board::Store32(data + offset, 0);
     Board::Store16(data + UnlinkedClassFields::operationsOffset, uint16_t(fixed));
     Board::Store32(data + fixed, MethodData::MakeHeader(false, uint32_t(n), 0));
     for (uint32_t i = 0; i < n; ++i) Board::Store32(data + fixed + 4 + 8 * i, (kNativeMethodKind << 24) | (0x100 + i));
@@ -265,6 +278,45 @@ TEST_F(CodeHandlerTest, AnInterruptedMoveIsResumedFromTheRecordedPair) {
     EXPECT_EQ(Pair(), std::make_pair(codeBase, 0u));
     handler.UnlockCode();
   }
+}
+
+uint32_t Collect(ClassNumber classNumber, void* raw) {
+  static_cast<std::vector<uint32_t>*>(raw)->push_back(classNumber.Value());
+  return 0;
+}
+
+TEST_F(CodeHandlerTest, ThePackagesCompiledClassesAreFoundByNumber) {
+  WriteWordField(package, F::Base1Offset(CodeComponentKind::kClass), 300);
+  std::vector<uint32_t> seen;
+  ObjectMethod(package.Value(), kEachNonScriptClassOperation,
+               Arguments(reinterpret_cast<ArgumentWord>(&Collect), reinterpret_cast<ArgumentWord>(&seen)));
+  EXPECT_EQ(seen, (std::vector<uint32_t>{300, 301}));
+  for (uint32_t i = 0; i < classes.size(); ++i)
+    EXPECT_EQ(ObjectMethod(package.Value(), kUnlinkedClassInClusterByNumberOperation, Arguments(300 + i)),
+              classes[i].Value());
+}
+
+TEST_F(CodeHandlerTest, MovingAPatchPackagesCodeMovesItsPatchesToo) {
+  MakePackage(kPatchPackageClusterClass);
+  const uint32_t old = codeBase - 0x40;
+  Store(old, old, 0);
+  // A replacement patch at function 3, an augmentation patch at function 6.
+  std::vector<RAMReference> patches;
+  for (uint32_t offset : {PatchPackageClusterFields::replacementPatchListOffset,
+                          PatchPackageClusterFields::augmentationPatchListOffset}) {
+    RAMReference list = ObjectList_NewNonOwningList();
+    RAMReference patch = world.AddObject(plain, MethodPatchFields::size, kObjectMethodPatchClass);
+    WriteWordField(patch, MethodPatchFields::codeAddressOfPatchOffset, At(old, patches.empty() ? 3 : 6));
+    ObjectMethod(list.Value(), kAddLastOperation, Arguments(patch.Value()));
+    WriteWordField(package, offset, list.Value());
+    patches.push_back(patch);
+  }
+  TestCodeHandler handler(package);
+  handler.LockCode();
+  EXPECT_EQ(StoredCodeAddresses(), Expected(codeBase));
+  EXPECT_EQ(ReadWordField(patches[0], MethodPatchFields::codeAddressOfPatchOffset), At(codeBase, 3));
+  EXPECT_EQ(ReadWordField(patches[1], MethodPatchFields::codeAddressOfPatchOffset), At(codeBase, 6));
+  handler.UnlockCode();
 }
 
 // Cut at every store, then the next boot: its replay of the journal, then

@@ -13,7 +13,6 @@
 #include "Boot/PlatformSpecification.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "ClassWorldFixture/TestNames.h"
-#include "Input/AcceptsTyping.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Runtime/System/SystemServices.h"
