@@ -13,7 +13,6 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iTextSelectionWindow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTextStyleWindow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iNoTypingTarget;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotDeactivate;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotActivate;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gBadKeyCount = 0;
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/Packages/PackageActivation.h"  // iCannotActivate
 #define TAVEL_GENERATED_HEADER "AcceptsTyping.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
@@ -60,9 +61,9 @@ extern RAMReference iTextSelectionWindow;
 extern RAMReference iTextStyleWindow;
 // The announcement that nothing takes typing.
 extern RAMReference iNoTypingTarget;
-// What a target raises to refuse to let go of typing or to take it.
+// What a target raises to refuse to let go of typing; it refuses to take
+// it with iCannotActivate (PackageActivation.h).
 extern RAMReference iCannotDeactivate;
-extern RAMReference iCannotActivate;
 // Keys rejected in a row; every accepted key sets it back to 0.
 extern uint32_t gBadKeyCount;
 

@@ -53,6 +53,7 @@
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
+#include "Underpinnings/Packages/PackageRestart.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Dictionary.h"
 #include "Underpinnings/Kernel/Idle.h"
@@ -121,6 +122,7 @@ void InstallSystemCode() {
   InstallBlockTrackerRoutines();
   InstallAutoPurgeableRoutines();
   InstallPackageClusterRoutines();
+  InstallPackageRestartRoutines();
   InstallCanPreventRebootRoutines();
   InstallPackageContentsRoutines();
   InstallSystemRoutines();

@@ -1,9 +1,8 @@
 // The boot's share of the package layer, until packages are reinitialised
-// and activated for real: ReinitializeAllActivePackages (0x43a),
-// ReportReactivationFailures (0x43b) and ActivatePackage. Each call is
-// recorded; activating marks the package activeUncommitted (as an
-// activation does) so that it reads as Active. A test can make the
-// reinitialisation fail with an exception, as a damaged package would.
+// for real: ReinitializeAllActivePackages (0x43a) and
+// ReportReactivationFailures (0x43b). Each call is recorded. A test can make
+// the reinitialisation fail with an exception, as a damaged package would.
+// Activation itself is PackageActivation.h's.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +28,6 @@ bool PackageCluster_AutoActivate(RAMReference cluster);
 struct PackageLayerRecord {
   uint32_t reinitializations = 0;
   uint32_t failureReports = 0;
-  uint32_t activations = 0;
-  RAMReference lastActivated;
 };
 PackageLayerRecord PackageLayerCalls();
 // nil: the reinitialisation succeeds; otherwise it fails with the exception.
