@@ -61,9 +61,9 @@ extern RAMReference iTextSelectionWindow;
 extern RAMReference iTextStyleWindow;
 // The announcement that nothing takes typing.
 extern RAMReference iNoTypingTarget;
-// What a target raises to refuse to let go of typing or to take it.
+// What a target raises to refuse to let go of typing; it refuses to take
+// it with iCannotActivate, the core's (Exceptions.h).
 extern RAMReference iCannotDeactivate;
-// iCannotActivate, raised also by the object store, is the core's (Exceptions.h).
 // Keys rejected in a row; every accepted key sets it back to 0.
 extern uint32_t gBadKeyCount;
 

@@ -55,6 +55,7 @@
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
+#include "Underpinnings/Packages/PackageRestart.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Dictionary.h"
 #include "Underpinnings/Kernel/Idle.h"
@@ -125,6 +126,7 @@ void InstallSystemCode() {
   InstallAutoPurgeableRoutines();
   InstallPackageClusterRoutines();
   InstallCodePackageClusterRoutines();
+  InstallPackageRestartRoutines();
   InstallCanPreventRebootRoutines();
   InstallPackageContentsRoutines();
   InstallSystemRoutines();

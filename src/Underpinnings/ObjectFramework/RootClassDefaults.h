@@ -38,6 +38,8 @@ inline constexpr ClassOperationNumber kClassDescriptionClassOperation{0x19};
 inline constexpr ClassOperationNumber kPluralClassDescriptionClassOperation{0x1a};
 // The busy cursor's step (TouchInput's).
 inline constexpr IntrinsicNumber kDriveBusyCursorIntrinsic{0x67};
+// The same step at once, however recently the cursor moved.
+inline constexpr IntrinsicNumber kDriveBusyCursorNowIntrinsic{0x40};
 inline constexpr IntrinsicNumber kFlatSizeIntrinsic{0x8f};
 inline constexpr IntrinsicNumber kSetClassNumberIntrinsic{0x395};
 inline constexpr IntrinsicNumber kInternalFillSpaceWithDebugPatternIntrinsic{0x4b4};

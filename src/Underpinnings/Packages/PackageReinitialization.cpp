@@ -113,14 +113,6 @@ void PackageCluster_ReportReactivationFailures() {
   if (!iRebootActionItems.IsNil()) list_calls::AddLast(iRebootActionItems, announcement);
 }
 
-void PackageCluster_ActivatePackage(RAMReference cluster) {
-  if (cluster.IsNil() || PackageCluster_Active(cluster)) return;
-  PackageClusterRecord record = Record(cluster);
-  record.SetPackageFlags(record.PackageFlags() | PackageClusterFields::kActiveUncommitted);
-  ++gRecord.activations;
-  gRecord.lastActivated = cluster;
-}
-
 bool PackageCluster_Active(RAMReference cluster) {
   if (cluster.IsNil()) return false;
   return (Record(cluster).PackageFlags() & (PackageClusterFields::kActive | PackageClusterFields::kActiveUncommitted)) !=

@@ -1,10 +1,8 @@
 // The boot's share of the package layer: ReinitializeAllActivePackages
-// (0x43a), ReportReactivationFailures (0x43b) and ActivatePackage. Until
-// packages are reinitialised and activated for real, the first and the
-// last are recorded calls; activating marks the package activeUncommitted
-// (as an activation does) so that it reads as Active. A test can make the
-// reinitialisation fail with an exception, as a damaged package would.
-// Each call of the report is counted too.
+// (0x43a) and ReportReactivationFailures (0x43b). Until packages are
+// reinitialised for real the first is a recorded call; a test can make it
+// fail with an exception, as a damaged package would. Each call of the
+// report is counted too. Activation itself is PackageActivation.h's.
 #pragma once
 
 #include <cstdint>
@@ -51,8 +49,6 @@ bool PackageCluster_AutoActivate(RAMReference cluster);
 struct PackageLayerRecord {
   uint32_t reinitializations = 0;
   uint32_t failureReports = 0;
-  uint32_t activations = 0;
-  RAMReference lastActivated;
 };
 PackageLayerRecord PackageLayerCalls();
 // nil: the reinitialisation succeeds; otherwise it fails with the exception.

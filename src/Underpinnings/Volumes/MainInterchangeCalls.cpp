@@ -64,3 +64,20 @@ uint32_t MainFindImaginary(uint8_t kind, const uint8_t* cliqueName, uint32_t ind
   return uint32_t(TAVEL_OBJECT_METHOD(Table(), kFindImaginaryOperation,
                                       Arguments(uint32_t(kind), HostWord(cliqueName), index, quantity)));
 }
+
+DynamicInterchangeState MainFindClique(uint8_t kind, uint32_t component, uint8_t* cliqueName, uint32_t& quantity,
+                                       uint32_t& index, uint32_t& first) {
+  quantity = index = first = 0;
+  if (mainDynamicInterchangeTable.IsNil()) return dsNone;
+  return DynamicInterchangeState(TAVEL_OBJECT_METHOD(
+      Table(), kFindCliqueOperation,
+      Arguments(uint32_t(kind), component, HostWord(cliqueName), HostWord(&quantity), HostWord(&index),
+                HostWord(&first))));
+}
+
+bool MainDeleteImport(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uint32_t quantity,
+                      uint32_t component) {
+  if (mainDynamicInterchangeTable.IsNil()) return false;
+  return TAVEL_OBJECT_METHOD(Table(), kDeleteImportOperation,
+                             Arguments(uint32_t(kind), HostWord(cliqueName), index, quantity, component)) != 0;
+}

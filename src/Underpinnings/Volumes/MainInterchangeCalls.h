@@ -26,3 +26,11 @@ bool MainFindImport(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uin
 // The imaginary numbers of the clique's indices index .. index + quantity
 // - 1 (the same ones for an equal request); 0 when none can be had.
 uint32_t MainFindImaginary(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uint32_t quantity);
+// The clique whose run holds the component: its state (dsNone when no run
+// holds it), its name into `cliqueName` (256 bytes), its quantity, the
+// clique index of the run's first component (0 for an export) and that
+// first component.
+DynamicInterchangeState MainFindClique(uint8_t kind, uint32_t component, uint8_t* cliqueName, uint32_t& quantity,
+                                       uint32_t& index, uint32_t& first);
+bool MainDeleteImport(uint8_t kind, const uint8_t* cliqueName, uint32_t index, uint32_t quantity,
+                      uint32_t component);

@@ -306,7 +306,6 @@ TEST_F(FinishBootingTest, AColdBootActivatesTheAutoActivatePackagesInOneBatch) {
   EXPECT_EQ(queue.begins, 1u);
   EXPECT_EQ(queue.ends, 1u);
   EXPECT_FALSE(queue.queuedInstalls);
-  EXPECT_EQ(PackageLayerCalls().activations, 1u);
   EXPECT_EQ(PackageLayerCalls().reinitializations, 1u);
   EXPECT_EQ(PackageLayerCalls().failureReports, 1u);
 }
@@ -521,7 +520,6 @@ TEST_F(FinishBootingWithCardsTest, PackagesAtTheStartOfACardAreReadIntoTheNewIte
   EXPECT_TRUE(PackageCluster_AutoActivate(read[0]));
   EXPECT_TRUE(PackageCluster_Active(read[0]));
   EXPECT_FALSE(PackageCluster_Active(read[1]));
-  EXPECT_EQ(PackageLayerCalls().activations, 1u);
   EXPECT_TRUE(CardSeated(2));
   // The boot went on to its end.
   EXPECT_EQ(Stages(), kStagesInOrder);
@@ -616,7 +614,6 @@ TEST_F(FinishBootingWithCardsTest, ADamagedPackageEndsItsCardsWalkLeavingNothing
   ASSERT_EQ(booted.size(), 2u);
   EXPECT_TRUE(PackageCluster_Active(booted[0]));
   EXPECT_FALSE(PackageCluster_Active(booted[1]));
-  EXPECT_EQ(PackageLayerCalls().activations, 1u);
   EXPECT_EQ(Stages(), kStagesInOrder);
   EXPECT_EQ(TheVault().ShutdownReason(), kRSET);
   EXPECT_EQ(iCurrentScene, iBootScene);

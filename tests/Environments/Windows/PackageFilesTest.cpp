@@ -83,7 +83,6 @@ TEST_F(PackageFilesTest, WithTheStoreroomInFrontThePackagesAreReadButNotOpened) 
   const uint32_t goTos = SceneGoToCount();
   const RAMReference list = LoadPackageFile(File("two.package", HandWrittenPackage() + HandWrittenPackage()), true);
   EXPECT_EQ(Count(list), 2u);
-  EXPECT_EQ(PackageLayerCalls().activations, 0u);
   for (uint32_t i = 1; i <= 2; ++i) EXPECT_FALSE(PackageCluster_Active(At(list, i)));
   EXPECT_EQ(SceneGoToCount(), goTos) << "an inactive package is not shown";
 }

@@ -90,7 +90,6 @@ TEST_F(PackageActivityTest, SettingTheActivityKeepsTheChoiceOnlyWhereItTookEffec
   PackageCluster_SetActive(package, true);
   PackageCluster_SetActive(package, true);
   EXPECT_TRUE(Active());
-  EXPECT_EQ(PackageLayerCalls().activations, 1u);
   EXPECT_NE(autoActivate(), 0u);
   // Packing up a RAM package clears both bits and the choice.
   SetFlags(F::kActive | F::kActiveUncommitted);

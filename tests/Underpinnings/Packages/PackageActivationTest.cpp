@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ClassWorldFixture/CliqueTableWorld.h"
+#include "ObjectWorldFixture/SystemExceptions.h"
+#include "PackageWorld.h"
+#include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/Kernel/HashTable.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/SortedList.h"  // kAcclimatizeOperation
+#include "Underpinnings/ObjectFramework/CliqueTable.h"
+#include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/Packages/PackageActivation.h"
+#include "Underpinnings/Packages/PackageCluster.h"
+#include "Underpinnings/Packages/PackageDataFields.h"
+#include "Underpinnings/Packages/PackageExportTable.h"
+#include "Underpinnings/Packages/PackageExports.h"
+#include "Underpinnings/Packages/PackageRestart.h"
+#include "Underpinnings/Volumes/MainInterchangeCalls.h"
+
+namespace {
+
+using namespace package_test;
+using F = PackageClusterFields;
+
+// Contents whose CanActivate answers what the test says, and which record
+// the order in which the activation reaches them.
+inline constexpr ClassNumber kRecordingContentsClass{1404};
+inline constexpr CodeWord kCanActivateCode = SystemCode(8060);
+inline constexpr CodeWord kActivatingCode = SystemCode(8061);
+inline constexpr CodeWord kAcclimatizeCode = SystemCode(8062);
+inline constexpr ClassNumber kAcclimatizingClass{1405};
+
+bool gCanActivate = true;
+std::vector<std::string> gSteps;
+
+std::vector<uint8_t> Clique(const std::string& text) { return CliqueTableWorld::Name(text); }
+
+class PackageActivationTest : public ::testing::Test, public PackageWorld {
+ protected:
+  PackageActivationTest() {
+    gCanActivate = true;
+    gSteps.clear();
+    InstallSystemExceptions(world.classes.World());
+    iCannotActivate = world.classes.World().NewObject(kTestExceptionClass, 8);
+    world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
+    world.SetFixedWords(kPackageExportHashEntriesClass, kDataListFixedSize / 4);
+    world.SetFixedWords(kCliqueNameTableClass, kCliqueNameTableFixedSize / 4);
+    world.SetFixedWords(kPackageExportTableClass, kCliqueTableFixedSize / 4);
+    world.SetFixedWords(kDynamicInterchangeTableClass, kDynamicInterchangeTableFixedSize / 4);
+    mainDynamicInterchangeTable = NewObject(kDynamicInterchangeTableClass);
+    DefineRecordingClasses();
+    userRunQueue = RunQueue();
+    other = NewPackage();
+  }
+  ~PackageActivationTest() override {
+    iCannotActivate = nilObject;
+    mainDynamicInterchangeTable = nilObject;
+    userRunQueue = RunQueue();
+  }
+
+  void DefineRecordingClasses() {
+    NativeCodeTable::RegisterSystemRoutine(kCanActivateCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gSteps.push_back("CanActivate");
+      return gCanActivate;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kActivatingCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gSteps.push_back("Activating");
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kAcclimatizeCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gSteps.push_back("Acclimatize");
+      return 0;
+    });
+    world.classes.DefineClass(
+        kRecordingContentsClass,
+        {.precedence = {kRecordingContentsClass.Value(), kDataPackageContentsClass.Value(), kPackageContentsClass.Value(), 1},
+         .operations = {MethodEntry::Make(kNativeMethodKind, kCanActivateOperation.Value(), kCanActivateCode),
+                        MethodEntry::Make(kNativeMethodKind, kActivatingOperation.Value(), kActivatingCode)}});
+    world.SetFixedWords(kRecordingContentsClass, PackageContentsFields::fieldCount);
+    world.classes.DefineClass(kAcclimatizingClass,
+                              {.precedence = {1},
+                               .operations = {MethodEntry::Make(kNativeMethodKind, kAcclimatizeOperation.Value(),
+                                                                kAcclimatizeCode)}});
+    world.SetFixedWords(kAcclimatizingClass, 0);
+  }
+
+  RAMReference NewObject(ClassNumber c) {
+    return RAMReference(uint32_t(ClassMethod(c, kNewClassOperation, Arguments(ArgumentWord(0)))));
+  }
+  RAMReference RecordingContents() {
+    RAMReference contents = NewContents(kRecordingContentsClass);
+    Send(package, kSetPackageContentsOperation, contents.Value());
+    return contents;
+  }
+  RAMReference NewPackageData(RAMReference of) {
+    RAMReference data = world.AddObject(of, PackageDataFields::size, kPackageDataClass);
+    Record(of).SetPackageData(data.Value());
+    return data;
+  }
+
+  static PackageClusterRecord Record(RAMReference cluster) {
+    return PackageClusterRecord(Locator::Of(cluster).BlockPointer());
+  }
+  static uint8_t Flags(RAMReference cluster) { return Record(cluster).PackageFlags(); }
+
+  // The package exports the clique (kind, name) of quantity components
+  // from the first.
+  void Export(RAMReference of, uint8_t kind, const std::string& clique, uint32_t quantity, uint32_t first) {
+    RAMReference table(Record(of).ExportTable());
+    if (table.IsNil()) {
+      table = NewObject(kPackageExportTableClass);
+      Record(of).SetExportTable(table.Value());
+    }
+    std::vector<uint8_t> name = Clique(clique);
+    uint8_t entry[kPackageExportEntrySize] = {};
+    StoreEntryWord(entry + kPackageExportQuantityOffset, quantity);
+    StoreEntryWord(entry + kPackageExportComponentOffset, first);
+    ObjectMethod(table.Value(), kAddCliqueEntryOperation, Arguments(uint32_t(kind), HostWord(name.data()), HostWord(entry)));
+  }
+  // Registers (in the main table) an export as an open package would have.
+  void Registered(uint8_t kind, const std::string& clique, uint32_t quantity, uint32_t first) {
+    ASSERT_TRUE(MainAddExport(kind, Clique(clique).data(), quantity, first, dsExport));
+  }
+  static DynamicInterchangeState MainState(uint8_t kind, const std::string& clique, uint32_t* first = nullptr) {
+    uint32_t quantity = 0, component = 0;
+    const DynamicInterchangeState state = MainFindExport(kind, Clique(clique).data(), quantity, component);
+    if (first != nullptr) *first = component;
+    return state;
+  }
+
+  RAMReference Activate(RAMReference cluster) {
+    return Try([&] { PackageCluster_ActivatePackage(cluster); });
+  }
+  static uint32_t QueuedRestarts() {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < userRunQueue.Count(); ++i) n += userRunQueue.entries[i].proc.code == kRestartNowCode;
+    return n;
+  }
+
+  RAMReference other;
+};
+
+TEST_F(PackageActivationTest, ExportsAreRegisteredOnlyWhereNoOtherPackageHoldsTheClique) {
+  const RAMReference own = NewThing(package);
+  const RAMReference theirs = NewThing(other);
+  struct Case {
+    const char* what;
+    std::string clique;
+    bool registeredByOther;  // the same clique, from the other package
+    bool registeredByItself;
+    bool conflict;
+  };
+  const Case cases[] = {
+      {"a new clique", "Chess", false, false, false},
+      {"a clique the other package exports", "Chess", true, false, true},
+      {"a clique the package itself exports", "Chess", false, true, false},
+      {"a private clique", "@Chess", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mainDynamicInterchangeTable = NewObject(kDynamicInterchangeTableClass);
+    Record(package).SetExportTable(0);
+    Export(package, dkLocator, c.clique, 1, own.Value());
+    if (c.registeredByOther) Registered(dkLocator, c.clique, 1, theirs.Value());
+    if (c.registeredByItself) Registered(dkLocator, c.clique, 1, own.Value());
+
+    const RAMReference conflicts = PackageCluster_CheckForExportConflicts(package);
+    EXPECT_EQ(!conflicts.IsNil(), c.conflict);
+    if (c.conflict) {
+      ASSERT_EQ(list_calls::Count(conflicts), 1u);
+      EXPECT_EQ(list_calls::At(conflicts, 1), other);
+    }
+    EXPECT_EQ(PackageCluster_PreflightPackage(package, false), !c.conflict);
+    if (c.clique[0] == '@') {
+      PackageCluster_AddExportsToMainDynamicInterchangeTable(package);
+      uint32_t first = 0;
+      EXPECT_EQ(MainState(dkLocator, c.clique, &first), dsExport);
+      EXPECT_EQ(first, theirs.Value()) << "a private clique is not registered";
+    }
+  }
+}
+
+TEST_F(PackageActivationTest, AnExportTakesOverAnImportOnlyOfItsNameQuantityAndBase) {
+  const uint32_t first = 0x200;
+  struct Case {
+    const char* what;
+    std::string importName;
+    uint32_t index, quantity, base;
+    bool takesOver;
+  };
+  // The export: "Chess", classes 0x200 .. 0x203.
+  // The import's run holds the export's first component in each case.
+  const Case cases[] = {
+      {"the same run", "Chess", 0, 4, first, true},
+      {"a shorter run", "Chess", 0, 2, first, true},
+      {"more than it exports", "Chess", 0, 5, first, false},
+      {"another base", "Chess", 1, 2, first, false},
+      {"another name", "Chest", 0, 4, first, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mainDynamicInterchangeTable = NewObject(kDynamicInterchangeTableClass);
+    Record(package).SetExportTable(0);
+    Export(package, dkClass, "Chess", 4, first);
+    MainAddImport(dkClass, Clique(c.importName).data(), c.index, c.quantity, c.base);
+    const RAMReference failure = Try([&] { PackageCluster_AddExportsToMainDynamicInterchangeTable(package); });
+    EXPECT_EQ(failure, c.takesOver ? nilObject : iCannotActivate);
+    uint32_t component = 0;
+    EXPECT_EQ(MainFindImport(dkClass, Clique(c.importName).data(), c.index, c.quantity, component), !c.takesOver);
+    EXPECT_EQ(MainState(dkClass, "Chess") == dsExport, c.takesOver);
+  }
+}
+
+TEST_F(PackageActivationTest, ActivationRegistersRunsTheContentsAndMarksThePackageUntilTheCommit) {
+  RecordingContents();
+  RAMReference data = NewPackageData(package);
+  for (int i = 0; i < 2; ++i) {
+    const RAMReference object = world.AddObject(package, 4, kAcclimatizingClass);
+    CommonHeader::OfData(Locator::Of(object).BlockPointer()).SetIncomplete(false);
+  }
+  const RAMReference thing = NewThing(package);
+  Export(package, dkLocator, "Chess", 1, thing.Value());
+
+  EXPECT_TRUE(Activate(package).IsNil());
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"Acclimatize", "Acclimatize", "CanActivate", "Activating"}));
+  EXPECT_EQ(Flags(package), F::kActiveUncommitted);
+  EXPECT_NE(ReadWordField(data, PackageDataFields::acclimatizedOffset) & PackageDataFields::kAcclimatized, 0u);
+  uint32_t first = 0;
+  EXPECT_EQ(MainState(dkLocator, "Chess", &first), dsExport);
+  EXPECT_EQ(first, thing.Value());
+  EXPECT_EQ(QueuedRestarts(), 0u);
+
+  // Active already: nothing is run again.
+  gSteps.clear();
+  EXPECT_TRUE(Activate(package).IsNil());
+  EXPECT_TRUE(gSteps.empty());
+  Send(package, kCommitChangesOperation, 0);
+  EXPECT_EQ(Flags(package), F::kActive);
+
+  // Opened again after a pack-up, the objects are not acclimatized again.
+  Record(package).SetPackageFlags(0);
+  EXPECT_EQ(Activate(package), iCannotActivate) << "its clique is registered already, by itself";
+  mainDynamicInterchangeTable = NewObject(kDynamicInterchangeTableClass);
+  EXPECT_TRUE(Activate(package).IsNil());
+  EXPECT_EQ(gSteps, (std::vector<std::string>{"CanActivate", "Activating"}));
+}
+
+TEST_F(PackageActivationTest, AFailedActivationLeavesThePackageClosedAndRestartsSilently) {
+  struct Case {
+    const char* what;
+    bool conflict;
+    bool refuses;
+    uint32_t restarts;  // only a failure once the package counted as active restarts
+  };
+  const Case cases[] = {
+      {"its exports conflict", true, false, 0},
+      {"its contents refuse", false, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    userRunQueue = RunQueue();
+    mainDynamicInterchangeTable = NewObject(kDynamicInterchangeTableClass);
+    RecordingContents();
+    gCanActivate = !c.refuses;
+    Record(package).SetExportTable(0);
+    const RAMReference theirs = NewThing(other);
+    Export(package, dkLocator, "Chess", 1, NewThing(package).Value());
+    if (c.conflict) Registered(dkLocator, "Chess", 1, theirs.Value());
+
+    EXPECT_EQ(Activate(package), iCannotActivate);
+    EXPECT_EQ(Flags(package), 0);
+    EXPECT_EQ(QueuedRestarts(), c.restarts);
+  }
+}
+
+TEST_F(PackageActivationTest, TheUsersChoiceIsKeptOnlyWhereOpeningOrPackingUpTookEffect) {
+  const RAMReference contents = RecordingContents();
+  auto autoActivate = [&] { return (ReadWordField(contents, kAutoActivateOffset) & PackageContentsFields::kAutoActivateBit) != 0; };
+
+  // Refused: the package stays closed and the choice as it was.
+  gCanActivate = false;
+  PackageCluster_SetActive(package, true);
+  EXPECT_EQ(Flags(package), 0);
+  EXPECT_FALSE(autoActivate());
+
+  // Another package holds its clique: nothing opens, nothing restarts.
+  gCanActivate = true;
+  userRunQueue = RunQueue();
+  Export(package, dkLocator, "Chess", 1, NewThing(package).Value());
+  Registered(dkLocator, "Chess", 1, NewThing(other).Value());
+  PackageCluster_SetActive(package, true);
+  EXPECT_EQ(Flags(package), 0);
+  EXPECT_FALSE(autoActivate());
+  EXPECT_EQ(QueuedRestarts(), 0u);
+
+  mainDynamicInterchangeTable = NewObject(kDynamicInterchangeTableClass);
+  PackageCluster_SetActive(package, true);
+  EXPECT_EQ(Flags(package), F::kActiveUncommitted);
+  EXPECT_TRUE(autoActivate());
+
+  // Packing up clears both bits and the choice, and restarts.
+  Record(package).SetPackageFlags(F::kActive | F::kActiveUncommitted);
+  PackageCluster_SetActive(package, false);
+  EXPECT_EQ(Flags(package), 0);
+  EXPECT_FALSE(autoActivate());
+  EXPECT_EQ(QueuedRestarts(), 1u);
+}
+
+TEST_F(PackageActivationTest, DestroyingAndRevertingMarkTheClusterForTheRestart) {
+  struct Case {
+    const char* what;
+    void (*action)(RAMReference);
+    bool rom;
+    uint8_t clusterFlagsAfter;
+    uint32_t restarts;
+  };
+  constexpr uint8_t kept = BlockClusterFields::kKeep | BlockClusterFields::kKeepAfterCommit;
+  const Case cases[] = {
+      {"destroying", &PackageCluster_DestroySoon, false, BlockClusterFields::kKeep, 2},
+      {"destroying a ROM package", &PackageCluster_DestroySoon, true, kept | BlockClusterFields::kIsROMCluster, 0},
+      {"reverting", &PackageCluster_DeleteChangesSoon, false, kept | BlockClusterFields::kDeleteChanges, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    userRunQueue = RunQueue();
+    RAMReference contents = NewContents(c.rom ? kSoftwarePackageContentsClass : kDataPackageContentsClass);
+    Send(package, kSetPackageContentsOperation, contents.Value());
+    BlockClusterFields(package).SetFlags(kept | (c.rom ? BlockClusterFields::kIsROMCluster : 0));
+    Record(package).SetPackageFlags(F::kActive);
+    c.action(package);
+    EXPECT_EQ(BlockClusterFields(package).Flags(), c.clusterFlagsAfter);
+    EXPECT_EQ(Flags(package), c.rom ? F::kActive : 0);
+    // Packing up asks for a restart, and so does the change itself.
+    EXPECT_EQ(QueuedRestarts(), c.restarts);
+  }
+}
+
+}  // namespace
