@@ -18,7 +18,6 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iCodeIsForWindowsText;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCodeIsForMIPSText;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCodeIsForUnknownText;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageForeignCodeAnnouncement;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageActivationErrorsMapping;
 
 namespace {
 

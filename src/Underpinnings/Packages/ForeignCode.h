@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/Packages/PackageActivation.h"
 
 enum class ForeignCode : uint8_t { kSuitable, kDebugSystem, kMacintosh, kWindows, kMIPS, kOther };
 
@@ -26,7 +27,7 @@ extern RAMReference iCodeIsForWindowsText;
 extern RAMReference iCodeIsForMIPSText;
 extern RAMReference iCodeIsForUnknownText;
 extern RAMReference iPackageForeignCodeAnnouncement;
-extern RAMReference iPackageActivationErrorsMapping;
+// iPackageActivationErrorsMapping is the activation's (PackageActivation.h).
 
 // The indexical a refusal is announced with; nil for suitable code.
 RAMReference ForeignCodeText(ForeignCode verdict);

@@ -25,7 +25,6 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iMultiplePackageReactivationFailuresT
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackupCausedReactivationFailureText;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackupCausedReactivationFailuresPlural;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iJustPackedUp;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageProblemAnnouncement;
 
 namespace {
 

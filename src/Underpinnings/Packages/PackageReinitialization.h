@@ -32,7 +32,7 @@ extern RAMReference iMultiplePackageReactivationFailuresText;
 extern RAMReference iPackupCausedReactivationFailureText;
 extern RAMReference iPackupCausedReactivationFailuresPlural;
 extern RAMReference iJustPackedUp;
-extern RAMReference iPackageProblemAnnouncement;
+// iPackageProblemAnnouncement is the activation's (PackageActivation.h).
 // An announcement's information text (provisional number).
 inline constexpr OperationNumber kInfoOperation{0x2e40};
 
