@@ -1,10 +1,8 @@
 // A fast load of 1 MB typed on the console line, through the UART's status
 // and data registers, the console filter and the ring into memory, beside a
 // memory-API copy of the same bytes: the ratio is what the serial path
-// costs over the store itself. The megabyte goes as sixteen blocks of 64 KB,
-// each typed when its load starts: the in-process line has every byte ready
-// at every poll, and one longer block would overrun the console's ring (the
-// polls pull bytes ahead of the reads).
+// costs over the store itself. The megabyte goes as one block, typed when
+// the load starts.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -22,22 +20,20 @@
 namespace {
 
 constexpr uint32_t kBytes = 1 << 20;
-constexpr uint32_t kBlock = 1 << 16;
 constexpr uint32_t kAt = Board::kMainRAM.base.Value() + 0x100000;
 
-std::string FastLoadBlock(const std::vector<uint8_t>& bytes, uint32_t offset) {
+std::string FastLoadBlock(const std::vector<uint8_t>& bytes) {
   std::string block = "S";
-  for (uint32_t word : {kAt + offset, kBlock})
+  for (uint32_t word : {kAt, kBytes})
     for (int shift = 24; shift >= 0; shift -= 8) block += char(word >> shift);
-  block.append(bytes.begin() + offset, bytes.begin() + offset + kBlock);
+  block.append(bytes.begin(), bytes.end());
   return block;
 }
 
 void BM_FastLoadOneMegabyte(benchmark::State& state) {
   std::vector<uint8_t> bytes(kBytes);
   for (uint32_t i = 0; i < kBytes; ++i) bytes[i] = uint8_t(i * 7 + (i >> 8));
-  std::vector<std::string> blocks;
-  for (uint32_t offset = 0; offset < kBytes; offset += kBlock) blocks.push_back(FastLoadBlock(bytes, offset));
+  const std::string block = FastLoadBlock(bytes);
   Board::QueuedSerialLine line;
   Board::ResetDeviceRegisters();
   Board::AttachSerialLine(0, &line);
@@ -47,10 +43,8 @@ void BM_FastLoadOneMegabyte(benchmark::State& state) {
   bench::SideBySide(
       state, kBytes, 0, [&] { Board::WriteBytes(Address(kAt), bytes.data(), kBytes); },
       [&] {
-        for (const std::string& block : blocks) {
-          line.Type(block);
-          Monitor::execute_cmd_str("load -f", Monitor::work_cmd_table);
-        }
+        line.Type(block);
+        Monitor::execute_cmd_str("load -f", Monitor::work_cmd_table);
         line.TakeSent();
       });
   for (uint32_t i = 0; i < kBytes; i += 4093)

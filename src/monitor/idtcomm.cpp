@@ -1,6 +1,7 @@
 #include "monitor/idtcomm.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -90,25 +91,50 @@ bool Records(int32_t fd, const LoadOptions& options, int32_t* records) {
   }
 }
 
-// The fast load: address, count, then the bytes. The count comes from the
-// wire: what lies beyond decoded memory is read and dropped.
+// How many bytes from the address lie in committed memory, up to count.
+uint32_t CommittedLength(uint32_t address, uint32_t count) {
+  uint32_t low = 0;
+  for (uint32_t high = count; low < high;) {
+    const uint32_t mid = low + (high - low + 1) / 2;
+    if (Board::AddressSpace::IsCommittedRange(Address(address), mid)) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return low;
+}
+
+// Reads the rest of a block in chunks, storing each byte only where memory
+// decodes.
+void LoadRest(int32_t fd, uint32_t address, uint32_t count) {
+  std::vector<uint8_t> chunk(std::min<uint32_t>(count, 1u << 20));
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t n = std::min<uint32_t>(count - done, uint32_t(chunk.size()));
+    read(fd, chunk.data(), int32_t(n));
+    for (uint32_t i = 0; i < n; ++i) StoreLoaded(address + done + i, chunk[i]);
+    done += n;
+  }
+}
+
+// The fast load: address, count, then the bytes. Every read polls the lines
+// before it takes a byte, and a line that is never idle gives each poll a
+// byte the read did not ask for; so what lands in memory comes in one read,
+// leaving the ring a few bytes ahead rather than one more per chunk. The
+// count comes from the wire: bytes beyond decoded memory are read (in large
+// chunks, for the same reason) and dropped.
 void FastLoad(int32_t fd) {
   SkipToS(fd);
   const uint32_t address = Word(fd, true) & ~3u;
   const uint32_t count = Word(fd, true);
   client_regs[R_EPC] = address;
-  uint8_t chunk[4096];
-  for (uint32_t done = 0; done < count;) {
-    const uint32_t n = std::min<uint32_t>(count - done, sizeof chunk);
-    read(fd, chunk, int32_t(n));
-    const uint32_t at = address + done;
-    if (Board::AddressSpace::IsCommittedRange(Address(at), n)) {
-      Board::WriteBytes(Address(at), chunk, n);
-    } else {
-      for (uint32_t i = 0; i < n; ++i) StoreLoaded(at + i, chunk[i]);
-    }
-    done += n;
+  const uint32_t stored = CommittedLength(address, count);
+  if (stored != 0) {
+    std::vector<uint8_t> bytes(stored);
+    read(fd, bytes.data(), int32_t(stored));
+    Board::WriteBytes(Address(address), bytes.data(), stored);
   }
+  LoadRest(fd, address + stored, count - stored);
   printf("Done: %d records, initial pc: 0x%x\n", count, address);
 }
 

@@ -138,6 +138,37 @@ TEST_F(IdtcommTest, AFastLoadStopsStoringAtTheEndOfMemory) {
   EXPECT_EQ(rest, 'x') << "the block's other bytes were read and dropped";
 }
 
+// The in-process line has a byte ready at every poll, so any poll that pulls
+// more than the reads take piles up in the ring until it drops bytes and the
+// load waits for ever: a megabyte must arrive whole, stored where memory
+// decodes, and leave the byte after it unread.
+TEST_F(IdtcommTest, AMegabyteFastLoadTakesEveryByte) {
+  constexpr uint32_t kCount = 1 << 20;
+  const uint32_t end = Board::kMainRAM.base.Value() + Board::AddressSpace::MainRAMSize();
+  std::string data(kCount, '\0');
+  for (uint32_t i = 0; i < kCount; ++i) data[i] = char(i * 7 + (i >> 8));
+  struct Case {
+    const char* name;
+    uint32_t address;
+    uint32_t stored;
+  };
+  for (const Case& c : {Case{"in RAM", kBase, kCount}, Case{"past the end of RAM", end - 1024, 1024}}) {
+    SCOPED_TRACE(c.name);
+    a.Type("S" + BigEndian(c.address) + BigEndian(kCount) + data + "x");
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "Done: %u records, initial pc: 0x%x\r\n", kCount, c.address);
+    EXPECT_EQ(Run("load -f"), expected);
+    EXPECT_TRUE(Memory(c.address, c.stored) == data.substr(0, c.stored)) << "the stored bytes differ from those sent";
+    uint8_t rest = 0;
+    try {
+      EXPECT_EQ(Monitor::read(Monitor::stdin, &rest, 1), 1);
+    } catch (const LineDrained&) {
+      ADD_FAILURE() << "the byte after the block was lost";
+    }
+    EXPECT_EQ(rest, 'x') << "the load took more or fewer bytes than its count";
+  }
+}
+
 TEST_F(IdtcommTest, TheTerminalPassesBytesBetweenTheLines) {
   b.TypeWhenQuiet("yo");
   a.TypeWhenQuiet("hi\x1ax\x1a?\x1aq");
