@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/CliqueTableWorld.h"
+#include "CliqueExports.h"
 #include "ClassWorldFixture/TestNames.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/DataList.h"
@@ -101,22 +102,10 @@ class UnresolvedCodeImportsTest : public ::testing::Test {
   }
 
   void ExportMain(uint8_t kind, const std::string& text, uint32_t quantity, uint32_t component) {
-    std::vector<uint8_t> name = CliqueTableWorld::Name(text);
-    ObjectMethod(mainDynamicInterchangeTable.Value(), kAddExportOperation,
-                 Arguments(uint32_t(kind), HostWord(name.data()), quantity, component, uint32_t(dsExport)));
+    package_test::ExportInMainTable(kind, text, quantity, component);
   }
   void ExportOwn(uint8_t kind, const std::string& text, uint32_t quantity, uint32_t component) {
-    RAMReference table = ReadReferenceField(package, PackageClusterFields::exportTableOffset);
-    if (table.IsNil()) {
-      table = RAMReference(uint32_t(ClassMethod(kPackageExportTableClass, kNewClassOperation, Arguments(0u))));
-      WriteReferenceField(package, PackageClusterFields::exportTableOffset, table);
-    }
-    std::vector<uint8_t> name = CliqueTableWorld::Name(text);
-    uint8_t entry[kPackageExportEntrySize] = {};
-    StoreEntryWord(entry + kPackageExportQuantityOffset, quantity);
-    StoreEntryWord(entry + kPackageExportComponentOffset, component);
-    ObjectMethod(table.Value(), kAddCliqueEntryOperation,
-                 Arguments(uint32_t(kind), HostWord(name.data()), HostWord(entry)));
+    package_test::ExportInPackage(package, kind, text, quantity, component);
   }
 
   // The package's script buffer: global data size, script length, the
