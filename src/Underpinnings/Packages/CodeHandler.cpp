@@ -1,5 +1,7 @@
 #include "Underpinnings/Packages/CodeHandler.h"
 
+#include <string>
+
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -11,6 +13,9 @@
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/CodeGlobals.h"
 #include "Underpinnings/Packages/DataInitializationScript.h"
+#include "Underpinnings/Packages/PackageReinitialization.h"  // PackageCluster_Active
+#include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/Volumes/MainInterchangeCalls.h"
 
 namespace {
 
@@ -37,6 +42,65 @@ uint32_t AdjustOne(uint32_t* codeAddress, void* parameters) {
 }  // namespace
 
 uint32_t LargestMethodIndex() { return kLargestMethodIndex; }
+
+namespace {
+
+inline constexpr char16_t kLineBreak = u'\n';
+
+struct UnresolvedImports {
+  RAMReference package;
+  bool lookInPackage;
+  std::u16string lines;
+};
+
+bool Covers(uint32_t count, uint32_t index, uint32_t quantity) { return uint64_t(count) >= uint64_t(index) + quantity; }
+
+// The main table's export, or (for a package not yet open, whose exports
+// are not registered) the package's own.
+bool ImportIsMet(const UnresolvedImports& walk, uint8_t kind, const uint8_t* name, uint32_t index, uint32_t quantity) {
+  uint32_t count = 0, first = 0;
+  if (MainFindExport(kind, name, count, first) == dsExport && Covers(count, index, quantity)) return true;
+  return walk.lookInPackage && FindPackageOwnExport(walk.package, kind, name, count, first) &&
+         Covers(count, index, quantity);
+}
+
+bool HasLine(const std::u16string& lines, const std::u16string& line) {
+  for (size_t start = 0; start <= lines.size();) {
+    size_t end = lines.find(kLineBreak, start);
+    if (end == std::u16string::npos) end = lines.size();
+    if (lines.compare(start, end - start, line) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool NoteUnresolvedImport(uint8_t kind, const uint8_t* name, uint32_t index, uint32_t quantity, void* parameters) {
+  auto& walk = *static_cast<UnresolvedImports*>(parameters);
+  if (ImportIsMet(walk, kind, name, index, quantity)) return true;
+  std::u16string line(name + 1, name + 1 + name[0]);
+  if (walk.lines.empty()) {
+    walk.lines = line;
+  } else if (!HasLine(walk.lines, line)) {
+    walk.lines.push_back(kLineBreak);
+    walk.lines += line;
+  }
+  return true;
+}
+
+std::u16string UnresolvedCodeImportNames(RAMReference package) {
+  UnresolvedImports walk{package, !PackageCluster_Active(package), {}};
+  // A script the walk cannot read names what it named so far; running it
+  // at activation fails on its own.
+  EachCodeImport(package, &NoteUnresolvedImport, &walk);
+  return walk.lines;
+}
+
+}  // namespace
+
+RAMReference FindUnresolvedCodeImports(RAMReference package) {
+  std::u16string names = UnresolvedCodeImportNames(package);
+  return names.empty() ? nilObject : NewTextOfCharacters(names);
+}
 
 uint32_t CalculateSafeTargetAddress(uint32_t oldBase, uint32_t newBase, uint32_t size, bool hasMethodInformation) {
   uint64_t a = oldBase;

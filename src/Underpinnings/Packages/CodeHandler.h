@@ -29,6 +29,12 @@ inline constexpr uint32_t kTemporaryCodeBase = 0x80000000;
 
 uint32_t LargestMethodIndex();
 
+// The cliques a code package's native code imports and nothing supplies:
+// neither the running system's exports nor, while the package is not yet
+// active, its own. Each such clique name once, one a line, in the order
+// the script first names them; nil when every import is met.
+RAMReference FindUnresolvedCodeImports(RAMReference package);
+
 // The base a move from `oldBase` to `newBase` of `size` bytes of code may go
 // to in one step: newBase, unless [newBase, newBase + size] meets the range
 // the stored addresses may hold ([oldBase, oldBase + size], or [oldBase,

@@ -23,6 +23,9 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/ObjectFramework/TextServices.h"
+#include "Underpinnings/Packages/CodeHandler.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/MethodPatch.h"
 
@@ -237,6 +240,14 @@ RAMReference CodePackageCluster_UnlinkedClassInClusterByNumber(RAMReference clus
   return RAMReference(uint32_t(InheritedObjectMethod(kCodePackageClusterClass, cluster.Value(),
                                                      kUnlinkedClassInClusterByNumberOperation,
                                                      Arguments(classNumber.Value()))));
+}
+
+void CodePackageCluster_UnsatisfiedImportCliqueNames(RAMReference cluster, RAMReference codeImports) {
+  const RAMReference names = FindUnresolvedCodeImports(cluster);
+  if (names.IsNil()) return;
+  if (TextHasCharacters(codeImports))
+    ObjectMethod(codeImports.Value(), kAppendCharacterOperation, Arguments(uint32_t(u'\n')));
+  ObjectMethod(codeImports.Value(), kAppendTextOperation, Arguments(names.Value()));
 }
 
 namespace {

@@ -54,4 +54,10 @@ uint32_t CodePackageCluster_EachNonScriptClass(RAMReference cluster, ClassFuncti
 // of the cluster's script classes.
 RAMReference CodePackageCluster_UnlinkedClassInClusterByNumber(RAMReference cluster, ClassNumber classNumber);
 
+// The code package's share of the names of unsatisfied imports: the
+// cliques its native code imports and nothing supplies
+// (FindUnresolvedCodeImports), appended to `codeImports` as a further line.
+// Each of them keeps the package closed.
+void CodePackageCluster_UnsatisfiedImportCliqueNames(RAMReference cluster, RAMReference codeImports);
+
 void InstallCodePackageClusterRoutines();

@@ -737,6 +737,11 @@ bool InterpretDataInitializationScript(RAMReference package, const DataInitializ
   return false;
 }
 
+bool FindPackageOwnExport(RAMReference package, uint8_t kind, const uint8_t* cliqueName, uint32_t& quantity,
+                          uint32_t& component) {
+  return FindLocalExport(package, kind, cliqueName, quantity, component);
+}
+
 uint32_t DataInitializationScriptGlobalDataSize(RAMReference package) {
   const RAMReference script = ScriptOf(package);
   if (script.IsNil() || Object_ExtraSize(script) < 4) return 0;

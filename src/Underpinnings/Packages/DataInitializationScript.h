@@ -77,6 +77,11 @@ bool EachCodeImport(RAMReference package, DataInitializationImportFunction funct
 bool EachCodeImport(EarlyVolumeProxy& volume, RAMReference package, DataInitializationImportFunction function,
                     void* parameters);
 
+// A clique the package exports itself, by lookup kind and counted name:
+// its quantity and first component as the package's table holds them.
+bool FindPackageOwnExport(RAMReference package, uint8_t kind, const uint8_t* cliqueName, uint32_t& quantity,
+                          uint32_t& component);
+
 // The script's first word, the size of the package's global data; 0 without
 // a script.
 uint32_t DataInitializationScriptGlobalDataSize(RAMReference package);

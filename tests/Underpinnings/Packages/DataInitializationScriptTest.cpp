@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/CliqueTableWorld.h"
+#include "CliqueExports.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Tools/CommonTools/Shared/DataInitScript.h"
 #include "Underpinnings/Kernel/DataList.h"
@@ -79,21 +80,10 @@ class DataInitializationScriptTest : public ::testing::Test {
   Address Globals() const { return Locator::Of(globals).BlockPointer() + 8; }
 
   void ExportMain(uint8_t kind, const std::string& text, uint32_t quantity, uint32_t component) {
-    std::vector<uint8_t> name = CliqueTableWorld::Name(text);
-    ObjectMethod(mainDynamicInterchangeTable.Value(), kAddExportOperation,
-                 Arguments(uint32_t(kind), HostWord(name.data()), quantity, component, uint32_t(dsExport)));
+    package_test::ExportInMainTable(kind, text, quantity, component);
   }
   void ExportLocal(uint8_t kind, const std::string& text, uint32_t quantity, uint32_t component) {
-    RAMReference table = ReadReferenceField(package, PackageClusterFields::exportTableOffset);
-    if (table.IsNil()) {
-      table = RAMReference(uint32_t(ClassMethod(kPackageExportTableClass, kNewClassOperation, Arguments(0u))));
-      WriteReferenceField(package, PackageClusterFields::exportTableOffset, table);
-    }
-    std::vector<uint8_t> name = CliqueTableWorld::Name(text);
-    uint8_t entry[kPackageExportEntrySize] = {};
-    StoreEntryWord(entry + kPackageExportQuantityOffset, quantity);
-    StoreEntryWord(entry + kPackageExportComponentOffset, component);
-    ObjectMethod(table.Value(), kAddCliqueEntryOperation, Arguments(uint32_t(kind), HostWord(name.data()), HostWord(entry)));
+    package_test::ExportInPackage(package, kind, text, quantity, component);
   }
 
   // Runs the script (its bytes, End included) over globals filled with
