@@ -34,7 +34,7 @@ constexpr CodeWord kNewTextCode = SystemCode(7950);
 constexpr CodeWord kAppendCharacterCode = SystemCode(7951);
 constexpr CodeWord kAppendTextCode = SystemCode(7952);
 // A text that can grow: the tests' text class with the two appends.
-constexpr ClassNumber kGrowingTextClass{1405};
+constexpr ClassNumber kGrowingTextClass{1408};
 
 TestNames* gNames = nullptr;
 
