@@ -120,11 +120,7 @@ RAMReference CodeHandler::MethodInformation() const {
   return ReadReferenceField(codePackage_, F::methodInformationOffset);
 }
 
-uint32_t CodeHandler::GlobalDataSize() const {
-  RAMReference script = DataInitializationScript();
-  if (script.IsNil() || Object_ExtraSize(script) < 4) return 0;
-  return Board::Load32(Object_PeekExtra(script));
-}
+uint32_t CodeHandler::GlobalDataSize() const { return ::GlobalDataSize(codePackage_); }
 
 void CodeHandler::SetBases(uint32_t first, uint32_t second) const {
   CodePackageCluster_UpdateCodeBaseAddresses(codePackage_, first, second);
