@@ -174,6 +174,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"SharedBuffer_Read", SharedBufferCode(0)},
     {"SharedBuffer_Write", SharedBufferCode(1)},
     {"SharedBuffer_ByteCount", SharedBufferCode(2)},
+    {"SharedBuffer_ReleaseAndFail", SharedBufferCode(3)},
     {"SharedBuffer_SetEndOfTransfer", SharedBufferCode(4)},
     {"SharedBuffer_Init", SharedBufferCode(5)},
 };

@@ -276,6 +276,14 @@ const Routine kRoutines[] = {
                                                W(a.words[1]) != 0);
        return 0;
      }},
+    {BlockClusterCode(2),
+     [](ArgumentWord cluster, A, uint32_t) -> ArgumentWord {
+       return (BlockClusterFields(Ref(cluster)).Flags() & BlockClusterFields::kIsROMCluster) != 0;
+     }},
+    {BlockClusterCode(3),
+     [](ArgumentWord cluster, A, uint32_t) -> ArgumentWord {
+       return (BlockClusterFields(Ref(cluster)).Flags() & BlockClusterFields::kIsPackageCluster) != 0;
+     }},
     {BlockClusterCode(19),
      [](ArgumentWord cluster, A a, uint32_t) -> ArgumentWord {
        BlockCluster_RemoveReferenceFromCluster(Ref(cluster), Ref(a.words[0]));
@@ -293,6 +301,8 @@ const Routine kRoutines[] = {
 const RoutineName kRoutineNames[] = {
     {"BlockCluster_Active", BlockClusterCode(0)},
     {"BlockCluster_EachIncludingIndexicals", BlockClusterCode(1)},
+    {"BlockCluster_IsROMCluster", BlockClusterCode(2)},
+    {"BlockCluster_IsPackageCluster", BlockClusterCode(3)},
     {"BlockCluster_TargetHeap", BlockClusterCode(4)},
     {"BlockCluster_Each", BlockClusterCode(5)},
     {"BlockCluster_Init", BlockClusterCode(6)},

@@ -18,25 +18,25 @@
 
 class ComponentRangeSet;
 
-inline constexpr ClassOperationNumber kNewClusterClassOperation{0x30};
-inline constexpr OperationNumber kActiveOperation{0x259};
-inline constexpr OperationNumber kEachIncludingIndexicalsOperation{0x263};
-inline constexpr OperationNumber kIsROMClusterOperation{0x2e3};
-inline constexpr OperationNumber kIsPackageClusterOperation{0x335};
-inline constexpr OperationNumber kTargetHeapOperation{0xd72};
-inline constexpr OperationNumber kEachOperation{0x1016};
-inline constexpr OperationNumber kIsPersistentClusterOperation{0x10ea};
-inline constexpr OperationNumber kInitClusterOperation{0x12aa};
-inline constexpr OperationNumber kExtractDataFromTemporaryClusterOperation{0x12ab};
-inline constexpr OperationNumber kAddObjectOperation{0x12ac};
-inline constexpr OperationNumber kRemoveObjectOperation{0x12ad};
-inline constexpr OperationNumber kRemoveObjectNoUnshadowOperation{0x12ae};
-inline constexpr OperationNumber kOutOfMemoryRemoveObjectOperation{0x12af};
-inline constexpr OperationNumber kSetObjectSizeInClusterOperation{0x12b1};
+inline constexpr ClassOperationNumber kNewClusterClassOperation = operation_NewCluster;
+inline constexpr OperationNumber kActiveOperation = operation_Active;
+inline constexpr OperationNumber kEachIncludingIndexicalsOperation = operation_EachIncludingIndexicals;
+inline constexpr OperationNumber kIsROMClusterOperation = operation_IsROMCluster;
+inline constexpr OperationNumber kIsPackageClusterOperation = operation_IsPackageCluster;
+inline constexpr OperationNumber kTargetHeapOperation = operation_TargetHeap;
+inline constexpr OperationNumber kEachOperation = operation_Each;
+inline constexpr OperationNumber kIsPersistentClusterOperation = operation_IsPersistentCluster;
+inline constexpr OperationNumber kInitClusterOperation = operation_InitCluster;
+inline constexpr OperationNumber kExtractDataFromTemporaryClusterOperation = operation_ExtractDataFromTemporaryCluster;
+inline constexpr OperationNumber kAddObjectOperation = operation_AddObject;
+inline constexpr OperationNumber kRemoveObjectOperation = operation_RemoveObject;
+inline constexpr OperationNumber kRemoveObjectNoUnshadowOperation = operation_RemoveObjectNoUnshadow;
+inline constexpr OperationNumber kOutOfMemoryRemoveObjectOperation = operation_OutOfMemoryRemoveObject;
+inline constexpr OperationNumber kSetObjectSizeInClusterOperation = operation_SetObjectSizeInCluster;
 // kSetObjectLockedInClusterOperation (0x12b0) is declared with the extra locks.
-inline constexpr OperationNumber kGetDefinedComponentNumbersOperation{0x12b2};
-inline constexpr OperationNumber kAddReferenceToClusterOperation{0x12b3};
-inline constexpr OperationNumber kRemoveReferenceFromClusterOperation{0x12b4};
+inline constexpr OperationNumber kGetDefinedComponentNumbersOperation = operation_GetDefinedComponentNumbers;
+inline constexpr OperationNumber kAddReferenceToClusterOperation = operation_AddReferenceToCluster;
+inline constexpr OperationNumber kRemoveReferenceFromClusterOperation = operation_RemoveReferenceFromCluster;
 
 // What Init takes (nil: none): the roster the cluster's objects come from,
 // and whether it is a package's cluster.

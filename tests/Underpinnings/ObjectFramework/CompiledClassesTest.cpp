@@ -127,8 +127,6 @@ const Accepted kAccepted[] = {
      "HasIndexing mixes in HasIterator, which declares Each; the row leaves it out"},
     {"ObjectRangeList: operations only in the image: 0x14",
      "HasIndexing declares Remove without a method, so the linked class answers it itself"},
-    {"BlockCluster: operations only in the row: 0x2e3 0x335",
-     "the class compiler writes no getters of single bits of a field"},
     {"System: operations only in the row: 0x80c 0x80d 0x8e7 0x8e8",
      "OutOfMemory and LowOnMemory are declared by MemoryDevice, with which System shares no ancestor"},
     {"WantsPowerEvents: operations only in the image: 0xa69 0xa6a",
@@ -136,8 +134,6 @@ const Accepted kAccepted[] = {
     {"SystemLocale: operations only in the row: 0xdea", "LocaleCode is declared by SystemNumberFormatter"},
     {"SimpleObjectDictionary: operations only in the row: 0x352 0xa90",
      "AddToDictionary and GetFromDictionary are Dictionary's"},
-    {"SharedBuffer: operations only in the row: 0x48e",
-     "ReleaseAndFail is the semaphores' operation, which no common ancestor declares"},
     {"InputEditStamp: ancestors only in the row: 38", "the stamp it is one of has no definition yet"},
 };
 
