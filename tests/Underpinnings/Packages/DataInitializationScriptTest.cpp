@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "ClassWorldFixture/CliqueTableWorld.h"
 #include "CliqueExports.h"
+#include "DataInitializationScriptWorld.h"
 #include "Platform/Board/SimulatedMemory.h"
-#include "Tools/CommonTools/Shared/DataInitScript.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
@@ -23,104 +21,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace data_init_test;
 
-constexpr uint32_t kGlobalsSize = 16;
-constexpr uint8_t kUntouched = 0xEE;
-constexpr uint32_t kCodeBase = 0x00400000;
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// A script buffer laid out in a plain object: the global data size, the
-// script's length, the script.
-class BlockSource : public DataInitializationScriptSource {
- public:
-  explicit BlockSource(RAMReference block) : block_(block) {}
-  Address Locate(uint32_t& size) override {
-    size = Object_ObjectSize(block_);
-    return Locator::Of(block_).BlockPointer();
-  }
-
- private:
-  RAMReference block_;
-};
-
-struct Import {
-  int kind;
-  std::string name;
-  uint32_t index, quantity;
-  bool operator==(const Import&) const = default;
-};
-
-bool RecordImport(uint8_t kind, const uint8_t* name, uint32_t index, uint32_t quantity, void* parameters) {
-  static_cast<std::vector<Import>*>(parameters)->push_back({kind, CliqueTableWorld::Text(name), index, quantity});
-  return true;
-}
-
-class DataInitializationScriptTest : public ::testing::Test {
- protected:
-  DataInitializationScriptTest()
-      : cliques({{kDataListClass, kDataListFixedSize},
-                 {kDynamicInterchangeTableClass, kDynamicInterchangeTableFixedSize},
-                 {kPackageExportHashEntriesClass, kDataListFixedSize},
-                 {kPackageExportTableClass, kCliqueTableFixedSize}}) {
-    mainDynamicInterchangeTable =
-        RAMReference(uint32_t(ClassMethod(kDynamicInterchangeTableClass, kNewClassOperation, Arguments(0u))));
-    globals = cliques.NewPlainObject(kGlobalsSize + 16);
-    package = cliques.NewPlainObject(PackageClusterFields::size);
-  }
-  ~DataInitializationScriptTest() override { mainDynamicInterchangeTable = nilObject; }
-
-  // Doubleword-aligned, with 8 bytes on either side.
-  Address Globals() const { return Locator::Of(globals).BlockPointer() + 8; }
-
-  void ExportMain(uint8_t kind, const std::string& text, uint32_t quantity, uint32_t component) {
-    package_test::ExportInMainTable(kind, text, quantity, component);
-  }
-  void ExportLocal(uint8_t kind, const std::string& text, uint32_t quantity, uint32_t component) {
-    package_test::ExportInPackage(package, kind, text, quantity, component);
-  }
-
-  // Runs the script (its bytes, End included) over globals filled with
-  // kUntouched; answers the cause of a failure, "" on success.
-  std::string Run(const Bytes& script, uint32_t mask = kRegionMaskActivation, std::vector<Import>* imports = nullptr,
-                  uint32_t globalsSize = kGlobalsSize) {
-    RAMReference buffer = cliques.NewPlainObject(8 + uint32_t(script.size()));
-    const Address at = Locator::Of(buffer).BlockPointer();
-    Board::Store32(at, globalsSize);
-    Board::Store32(at + 4, uint32_t(script.size()));
-    Board::WriteBytes(at + 8, script.data(), uint32_t(script.size()));
-    for (uint32_t i = 0; i < kGlobalsSize + 16; ++i) Board::Store8(Locator::Of(globals).BlockPointer() + i, kUntouched);
-    DataInitializationRun run;
-    run.regionMask = mask;
-    run.globalsBase = mask == kRegionMaskImportsOnly ? kNilAddress : Globals();
-    run.codeBase = Address(kCodeBase);
-    run.importFunction = imports ? &RecordImport : nullptr;
-    run.importParameters = imports;
-    BlockSource source(buffer);
-    const char* cause = RunDataInitializationScript(source, package, run);
-    return cause ? cause : "";
-  }
-
-  // The globals as they stand.
-  Bytes GlobalBytes(uint32_t count = kGlobalsSize) const {
-    Bytes bytes(count);
-    Board::ReadBytes(Globals(), bytes.data(), count);
-    return bytes;
-  }
-
-  CliqueTableWorld cliques;
-  RAMReference globals = nilObject;
-  RAMReference package = nilObject;
-};
-
-constexpr uint8_t E = kUntouched;
-constexpr const char* kOk = "";
+class DataInitializationScriptTest : public DataInitializationScriptWorld {};
 
 // A script, the globals it leaves (their first bytes; none: not checked)
 // and the cause of the failure it ends in.
@@ -370,34 +273,6 @@ TEST_F(DataInitializationScriptTest, AnImportFunctionAnsweringFalseStopsTheWalk)
     const char* cause = RunDataInitializationScript(source, package, run);
     EXPECT_EQ(cause, calls <= 2 ? kImportWalkStopped : nullptr);
   }
-}
-
-// The kit's script writer and the interpreter agree on every byte.
-TEST_F(DataInitializationScriptTest, ScriptsTheKitWritesRunAsWritten) {
-  ExportMain(dkClass, "Shapes", 3, 700);
-  DataInitScript kit;
-  const uint8_t bytes[] = {0xAB, 0xCD};
-  kit.emitCopyBytes(bytes, 2);
-  kit.emitAdvance(2);
-  kit.emitSetWord(0x01020304);
-  kit.emitRelocateGlobal(12);
-  kit.initializeGlobal(BaseKindClass, false, "Shapes", 1, 1, ActionStoreWord);
-  kit.emitSetHalfword(0x5566);
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* stream = open_memstream(&text, &size);
-  ASSERT_NE(stream, nullptr);
-  kit.bytes().writeTo(stream);
-  std::fclose(stream);
-  Bytes script(text, text + size);
-  std::free(text);
-  script.push_back(0x00);
-  ASSERT_EQ(Run(script, kRegionMaskActivation, nullptr, 20), kOk);
-  const Bytes all = GlobalBytes(20);
-  EXPECT_EQ(Bytes(all.begin(), all.begin() + 8), (Bytes{0xAB, 0xCD, E, E, 1, 2, 3, 4}));
-  EXPECT_EQ(Bytes(all.begin() + 16, all.end()), (Bytes{0x55, 0x66, E, E}));
-  EXPECT_EQ(Board::Load32(Globals() + 8), Globals().Value() + 12);
-  EXPECT_EQ(Board::Load32(Globals() + 12), 701u);
 }
 
 }  // namespace
