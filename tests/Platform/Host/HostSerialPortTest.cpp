@@ -153,12 +153,14 @@ TEST_F(SerialPortTest, CallersWaitAbandonsARead) {
 // Another thread can end a read that would otherwise wait without limit.
 TEST_F(SerialPortTest, InterruptEndsAWaitingRead) {
   port.SetTimeouts({});
+  // Timed from before the interrupter starts, so a loaded machine that
+  // runs it before this thread reads the clock cannot shorten the wait.
+  auto start = std::chrono::steady_clock::now();
   std::thread other([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     port.Interrupt();
   });
   char buffer[10];
-  auto start = std::chrono::steady_clock::now();
   auto got = port.Read(buffer, sizeof buffer);
   other.join();
   EXPECT_FALSE(got.finished);
