@@ -256,15 +256,21 @@ void WindowsDLL::InitializePlatformSpecificGlobals() {
   *special = globals_.Value();
 }
 
-uint32_t WindowsDLL::EachPotentialObjectInDLLRange(PotentialObjectScanFunction function, void* parameters,
-                                                   const char* first, const char* last) const {
+// The range runs over whatever the library keeps between its markers, the
+// padding an instrumented build puts between globals included: it is read
+// as raw bytes, as a conservative scan must.
+__attribute__((no_sanitize("address"))) uint32_t WindowsDLL::EachPotentialObjectInDLLRange(
+    PotentialObjectScanFunction function, void* parameters, const char* first, const char* last) const {
   const auto* from = static_cast<const uint8_t*>(FindDLLSymbol(first));
   const auto* to = static_cast<const uint8_t*>(FindDLLSymbol(last));
   if (from == nullptr || to == nullptr || to < from) return 0;
   // Host data, in host order, at every other byte.
   for (const uint8_t* at = from; at + 4 <= to; at += 2) {
+    // Byte by byte into a host word: a library call to copy would be
+    // checked all the same.
     uint32_t word;
-    std::memcpy(&word, at, sizeof word);
+    auto* bytes = reinterpret_cast<uint8_t*>(&word);
+    for (int i = 0; i < 4; ++i) bytes[i] = at[i];
     if (!IsUsableReference(word)) continue;
     if (uint32_t result = function(word, parameters)) return result;
   }

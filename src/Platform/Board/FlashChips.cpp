@@ -401,9 +401,10 @@ bool DecodesFlash(Address address) {
 uint32_t LoadFlash(Address address, uint32_t bytes) {
   const uint32_t offset = Offset(address);
   if (bytes >= BusBytes()) {
-    uint32_t value = 0;
+    // Wide enough that a bus of four bytes shifts by 32 without overflow.
+    uint64_t value = 0;
     for (uint32_t at = 0; at < bytes; at += BusBytes()) value = value << (8 * BusBytes()) | ReadUnit(offset + at);
-    return value;
+    return uint32_t(value);
   }
   const uint32_t unitStart = offset - offset % BusBytes();
   const uint32_t shift = 8 * (BusBytes() - bytes - (offset - unitStart));
