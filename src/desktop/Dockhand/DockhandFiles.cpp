@@ -1,5 +1,6 @@
 #include "desktop/Dockhand/DockhandFiles.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -37,14 +38,14 @@ class HostPackageFile : public PackageFile {
   std::FILE* file_;
 };
 
-std::unique_ptr<PackageFile> Wrap(int fd, const char* mode) {
-  if (fd < 0) return nullptr;
+Host::Result<std::unique_ptr<PackageFile>> Wrap(int fd, const char* mode) {
   std::FILE* file = ::fdopen(fd, mode);
   if (!file) {
+    const Host::SystemError error{errno, "fdopen"};
     ::close(fd);
-    return nullptr;
+    return error;
   }
-  return std::make_unique<HostPackageFile>(file);
+  return std::unique_ptr<PackageFile>(std::make_unique<HostPackageFile>(file));
 }
 
 std::string TemporaryFolder() {
@@ -63,24 +64,27 @@ FileKind DockhandFiles::Kind(std::string_view path) {
 
 // Looked at before the open, since opening a pipe would wait for a writer,
 // and again after it, in case the name changed in between.
-std::unique_ptr<PackageFile> DockhandFiles::OpenForReading(std::string_view path) {
-  if (Kind(path) != FileKind::Regular) return nullptr;
+Host::Result<std::unique_ptr<PackageFile>> DockhandFiles::OpenForReading(std::string_view path) {
+  const Host::SystemError notAFile{ENOENT, "stat"};
+  if (Kind(path) != FileKind::Regular) return notAFile;
   Host::Result<std::FILE*> opened = Host::OpenFile(path, "rb");
-  if (!opened) return nullptr;
+  if (!opened) return opened.error();
   std::FILE* file = opened.value();
   struct stat st{};
-  if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool statted = ::fstat(::fileno(file), &st) == 0;
+  if (!statted || !S_ISREG(st.st_mode)) {
+    const Host::SystemError error = statted ? notAFile : Host::SystemError{errno, "fstat"};
     std::fclose(file);
-    return nullptr;
+    return error;
   }
-  return std::make_unique<HostPackageFile>(file);
+  return std::unique_ptr<PackageFile>(std::make_unique<HostPackageFile>(file));
 }
 
-std::unique_ptr<PackageFile> DockhandFiles::CreateTemporary(std::string& name) {
+Host::Result<std::unique_ptr<PackageFile>> DockhandFiles::CreateTemporary(std::string& name) {
   std::string pattern = TemporaryFolder();
   pattern.append("/dockhand-XXXXXX");
   int fd = ::mkstemp(pattern.data());
-  if (fd < 0) return nullptr;
+  if (fd < 0) return Host::SystemError{errno, "mkstemp"};
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   name = Host::TypedPath(pattern);
   return Wrap(fd, "wb");

@@ -35,11 +35,11 @@ class DockhandFiles {
   // What the path names now (following links).
   virtual FileKind Kind(std::string_view path);
   // Opens a regular file; a folder, a device or a pipe is refused like a
-  // file that is missing.
-  virtual std::unique_ptr<PackageFile> OpenForReading(std::string_view path);
+  // file that is missing (ENOENT).
+  virtual Host::Result<std::unique_ptr<PackageFile>> OpenForReading(std::string_view path);
   // A new empty file with a fresh name (mkstemp's) in the folder for
   // temporary files ($TMPDIR, else /tmp); its path goes to `name`.
-  virtual std::unique_ptr<PackageFile> CreateTemporary(std::string& name);
+  virtual Host::Result<std::unique_ptr<PackageFile>> CreateTemporary(std::string& name);
   // A new empty file with a fresh name in the folder of `target`, to be
   // renamed over it; its path goes to `name`.
   virtual Host::Result<std::unique_ptr<PackageFile>> CreateBeside(std::string_view target, std::string& name);

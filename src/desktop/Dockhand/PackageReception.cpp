@@ -129,11 +129,12 @@ bool ReceivePackage(DockhandState& state, const uint8_t* header) {
     name = PackageNameFromHeader(header);
   }
   std::string temporary;
-  state.temporaryFile = state.files.CreateTemporary(temporary);
-  if (!state.temporaryFile) {
+  Host::Result<std::unique_ptr<PackageFile>> created = state.files.CreateTemporary(temporary);
+  if (!created) {  // skipped without a message, as a file that cannot be opened is
     OfferSending(state, true);
     return true;
   }
+  state.temporaryFile = std::move(created.value());
   state.temporaryName = temporary;
   {
     std::lock_guard lock(state.linkLock);
@@ -198,8 +199,9 @@ struct MoveOutcome {
 // Copies `from` beside `to` and renames the copy over it; nothing is
 // deleted but a copy that did not make it.
 MoveOutcome CopyIntoPlace(DockhandFiles& files, std::string_view from, std::string_view to) {
-  auto source = files.OpenForReading(from);
-  if (!source) return {MoveOutcome::kNoSource};
+  Host::Result<std::unique_ptr<PackageFile>> opened = files.OpenForReading(from);
+  if (!opened) return {MoveOutcome::kNoSource};
+  std::unique_ptr<PackageFile> source = std::move(opened.value());
   std::string beside;
   Host::Result<std::unique_ptr<PackageFile>> created = files.CreateBeside(to, beside);
   if (!created) return {MoveOutcome::kFolderFault, created.error().number};

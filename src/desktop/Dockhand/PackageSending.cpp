@@ -54,8 +54,11 @@ std::string PackageBaseName(std::string_view path) {
 
 void SendPackageFile(DockhandState& state, std::string_view path, bool first, bool last) {
   if (path.empty()) return;
-  auto file = state.files.OpenForReading(path);
-  if (!file) TellWhySkipped(state, path);
+  // A file that cannot be opened is skipped; only a folder or a special
+  // file gets a word of why.
+  Host::Result<std::unique_ptr<PackageFile>> opened = state.files.OpenForReading(path);
+  if (!opened) TellWhySkipped(state, path);
+  std::unique_ptr<PackageFile> file = opened ? std::move(opened.value()) : nullptr;
   std::optional<uint64_t> size = file ? file->Size() : std::nullopt;
   if (!file || !size || *size > UINT32_MAX) {
     if (last && !FinishSending(state)) ReportLinkError(state, 2);

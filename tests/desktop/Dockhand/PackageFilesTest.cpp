@@ -2,7 +2,12 @@
 // the received file into place.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "Platform/Host/HostRegistry.h"
 #include "RecordingShell.h"
@@ -173,6 +178,46 @@ TEST_F(MovePackageFileTest, AMissingFolderIsReportedToo) {
   EXPECT_FALSE(MovePackageFile(state, Source().string(), (dir.path() / "nowhere" / "Notes.package").string()));
   EXPECT_FALSE(fs::exists(Source()));
   EXPECT_EQ(shell.Messages().size(), 1u);
+}
+
+
+// What the host files answer for what cannot be opened: the system's error,
+// never a file, so that a sender skips it and a reception stores nothing.
+TEST(DockhandFilesTest, WhatCannotBeOpenedAnswersTheSystemsError) {
+  testsupport::TempDir dir;
+  DockhandFiles files;
+  const fs::path folder = dir.path() / "folder";
+  const fs::path pipe = dir.path() / "pipe";
+  fs::create_directory(folder);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  struct Case {
+    fs::path path;
+    int number;
+  };
+  for (const Case& c : {Case{dir.path() / "missing", ENOENT}, Case{folder, ENOENT}, Case{pipe, ENOENT}}) {
+    Host::Result<std::unique_ptr<PackageFile>> opened = files.OpenForReading(c.path.string());
+    ASSERT_FALSE(opened) << c.path;
+    EXPECT_EQ(opened.error().number, c.number) << c.path;
+  }
+  const fs::path regular = dir.path() / "Notes.package";
+  { std::ofstream(regular) << "pkg"; }
+  Host::Result<std::unique_ptr<PackageFile>> opened = files.OpenForReading(regular.string());
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened.value()->Size(), std::optional<uint64_t>(3));
+}
+
+TEST(DockhandFilesTest, ATemporaryFolderThatIsMissingAnswersMkstempsError) {
+  testsupport::TempDir dir;
+  const char* before = std::getenv("TMPDIR");
+  const std::string kept = before ? before : "";
+  ::setenv("TMPDIR", (dir.path() / "nowhere").c_str(), 1);
+  DockhandFiles files;
+  std::string name;
+  Host::Result<std::unique_ptr<PackageFile>> created = files.CreateTemporary(name);
+  if (before) ::setenv("TMPDIR", kept.c_str(), 1); else ::unsetenv("TMPDIR");
+  ASSERT_FALSE(created);
+  EXPECT_EQ(created.error().number, ENOENT);
+  EXPECT_STREQ(created.error().operation, "mkstemp");
 }
 
 }  // namespace

@@ -32,10 +32,10 @@ class FullDiskFiles : public DockhandFiles {
  public:
   std::optional<size_t> receptionLimit;
 
-  std::unique_ptr<PackageFile> CreateTemporary(std::string& name) override {
+  Host::Result<std::unique_ptr<PackageFile>> CreateTemporary(std::string& name) override {
     auto file = DockhandFiles::CreateTemporary(name);
     if (!file || !receptionLimit) return file;
-    return std::make_unique<LimitedFile>(std::move(file), *receptionLimit);
+    return std::unique_ptr<PackageFile>(std::make_unique<LimitedFile>(std::move(file.value()), *receptionLimit));
   }
 
  private:
