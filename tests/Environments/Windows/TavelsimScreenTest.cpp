@@ -172,6 +172,38 @@ TEST_F(TavelsimScreenTest, TheBootPictureGivesWayToTheSystemsScreenWhichShowsWha
   EXPECT_TRUE(gSeen.doneAtRelease);
 }
 
+// Without a visible window nothing asks for a paint: the boot picture stays,
+// and what the system draws shows on it in place.
+TEST_F(TavelsimScreenTest, WithoutAVisibleWindowTheSystemsDrawingShowsOverTheBootPicture) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  TavelsimStart start;
+  start.arguments = {"-no-visible-window"};
+  start.programPath = dir / "Tavelsim";
+  start.headless = true;
+  start.poweredOn = [] {
+    gSeen.whileBooting = WindowPixels();
+    SetTouchToolHooks({&OnTheScreen, &TrackTheTouch});
+    DrawAndTap();
+  };
+  start.painted = [] { ++gSeen.paints; };
+  ASSERT_EQ(RunTavelsim(start), 0);
+  EXPECT_EQ(gSeen.paints, 0u);
+  Picture("tavelsim-hidden-box", gSeen.afterBox);
+  size_t changed = 0, ink = 0;
+  for (int32_t v = 0; v < 320; ++v)
+    for (int32_t h = 0; h < 480; ++h) {
+      const uint32_t before = At(gSeen.whileBooting, h, v), now = At(gSeen.afterBox, h, v);
+      ink += before != kWhite;
+      if (InBox(h, v) || InGray(h, v)) continue;
+      if (now != before && changed++ < 5) ADD_FAILURE() << h << ", " << v << ": " << std::hex << now;
+    }
+  EXPECT_EQ(changed, 0u) << "the boot picture stays around the drawing";
+  EXPECT_GT(ink, 500u);
+  EXPECT_EQ(At(gSeen.afterBox, 120, 55), 0u);
+  EXPECT_EQ(gSeen.touches, 1u);
+  EXPECT_EQ(gSeen.inputClass, kWindowsMouseInputClass);
+}
+
 // The paint of a device that is off is the switched-off face.
 TEST(RefreshSimulatedScreenTest, WhileTheDeviceIsOffThePaintIsBlack) {
   Host::HeadlessWindow window({"screen", 0, 0, 480, 320});
