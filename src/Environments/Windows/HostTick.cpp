@@ -117,16 +117,19 @@ void WaitHostMutex() { gHostMutex.Lock(); }
 void ReleaseHostMutex() { gHostMutex.Unlock(); }
 
 bool RefreshSimulatedScreen() {
-  if (!gPowerIsOn) {
+  // A device that is off, or being switched on again, shows the switched-off face.
+  if (!gPowerIsOn || gTickHeld) {
     FillWindowBlack();
     return true;
   }
   if (DoorShut() || screenCanvas.IsNil() || !Object_HasObject(screenCanvas.Value())) return false;
   ++gNestingCount;
   const uintptr_t previous = std::exchange(gHostEntryFrame, ThisFrame());
-  const RAMReference failure = Try(
-      [] { ObjectMethod(screenCanvas.Value(), kRefreshWindowOperation, Arguments(ArgumentWord(1))); });
-  if (!failure.IsNil()) DebugWarning("RefreshSimulatedScreen failed with exception %d", int(failure.Value()));
+  UnlessTheWorldEnds([] {
+    const RAMReference failure = Try(
+        [] { ObjectMethod(screenCanvas.Value(), kRefreshWindowOperation, Arguments(ArgumentWord(1))); });
+    if (!failure.IsNil()) DebugWarning("RefreshSimulatedScreen failed with exception %d", int(failure.Value()));
+  });
   --gNestingCount;
   gHostEntryFrame = previous;
   return true;

@@ -32,8 +32,8 @@ void WaitHostMutex();
 void ReleaseHostMutex();
 
 // Paints the window from the system's screen pixel map (the switched-off
-// face while the device is off); false when the screen cannot be reached
-// now (no screen yet, a boot or restart under way, somebody inside).
+// face while the device is off or a restart holds the door shut); false
+// when the screen cannot be reached now (no screen yet, somebody inside).
 bool RefreshSimulatedScreen();
 
 void FeedTheAnimals();

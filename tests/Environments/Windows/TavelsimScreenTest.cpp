@@ -204,12 +204,22 @@ TEST_F(TavelsimScreenTest, WithoutAVisibleWindowTheSystemsDrawingShowsOverTheBoo
   EXPECT_EQ(gSeen.inputClass, kWindowsMouseInputClass);
 }
 
-// The paint of a device that is off is the switched-off face.
-TEST(RefreshSimulatedScreenTest, WhileTheDeviceIsOffThePaintIsBlack) {
+// The paint of a device that is off, or being switched on again, is the
+// switched-off face.
+TEST(RefreshSimulatedScreenTest, WhileTheDeviceIsOffOrRestartingThePaintIsBlack) {
   Host::HeadlessWindow window({"screen", 0, 0, 480, 320});
   SetScreenImageWindow(&window);
   SetSimulatorPowerOn(false);
   EXPECT_TRUE(RefreshSimulatedScreen());
+  SetScreenImageWindow(nullptr);
+  EXPECT_EQ(std::count(window.Pixels().begin(), window.Pixels().end(), 0u), 480 * 320);
+  // So it is while a restart holds the door shut with the power on.
+  std::fill(window.Pixels().begin(), window.Pixels().end(), kWhite);
+  SetScreenImageWindow(&window);
+  SetSimulatorPowerOn(true);
+  SetTickHeld(true);
+  EXPECT_TRUE(RefreshSimulatedScreen());
+  SetSimulatorPowerOn(false);
   SetScreenImageWindow(nullptr);
   EXPECT_EQ(std::count(window.Pixels().begin(), window.Pixels().end(), 0u), 480 * 320);
 }
