@@ -20,8 +20,16 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+// The routine by the name the linked system image calls it.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"ImagePixels_PurgeableOwner", PixelStorageCode(35)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> ImagePixelsOperations() { return kOperationMethods; }
 
-void InstallImagePixelsRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallImagePixelsRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

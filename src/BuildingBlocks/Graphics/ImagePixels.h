@@ -1,4 +1,4 @@
-// ImagePixels (class 586, a Cachable with the mixin Pixels): image pixels
+// ImagePixels (class 586, Pixels with the mixin Cachable): image pixels
 // kept in the image cache, which owns them and may purge them.
 #pragma once
 

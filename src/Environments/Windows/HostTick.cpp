@@ -1,6 +1,10 @@
 #include "Environments/Windows/HostTick.h"
 
+#include <utility>
+
+#include "BuildingBlocks/Graphics/PixelNumbers.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "Environments/Windows/WindowsDisplay.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Input/KeyInput.h"
 #include "Platform/Host/HostCodePage.h"
@@ -16,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Input/InputQueue.h"
+#include "Runtime/System/SystemServices.h"
 
 namespace {
 
@@ -110,6 +115,25 @@ uintptr_t HostEntryFrame() { return gHostEntryFrame; }
 bool TryEnterHostMutex() { return gHostMutex.TryLock(); }
 void WaitHostMutex() { gHostMutex.Lock(); }
 void ReleaseHostMutex() { gHostMutex.Unlock(); }
+
+bool RefreshSimulatedScreen() {
+  // A device that is off, or being switched on again, shows the switched-off face.
+  if (!gPowerIsOn || gTickHeld) {
+    FillWindowBlack();
+    return true;
+  }
+  if (DoorShut() || screenCanvas.IsNil() || !Object_HasObject(screenCanvas.Value())) return false;
+  ++gNestingCount;
+  const uintptr_t previous = std::exchange(gHostEntryFrame, ThisFrame());
+  UnlessTheWorldEnds([] {
+    const RAMReference failure = Try(
+        [] { ObjectMethod(screenCanvas.Value(), kRefreshWindowOperation, Arguments(ArgumentWord(1))); });
+    if (!failure.IsNil()) DebugWarning("RefreshSimulatedScreen failed with exception %d", int(failure.Value()));
+  });
+  --gNestingCount;
+  gHostEntryFrame = previous;
+  return true;
+}
 
 void FeedTheAnimals() {
   if (DoorShut() || !TryEnterHostMutex()) return;

@@ -31,6 +31,11 @@ bool TryEnterHostMutex();
 void WaitHostMutex();
 void ReleaseHostMutex();
 
+// Paints the window from the system's screen pixel map (the switched-off
+// face while the device is off or a restart holds the door shut); false
+// when the screen cannot be reached now (no screen yet, somebody inside).
+bool RefreshSimulatedScreen();
+
 void FeedTheAnimals();
 void HandleInputs();
 // The previous entry frame, for LeaveSimulator. With the pump flag (the

@@ -98,6 +98,9 @@ void Dispatch(const Host::Message& message) {
     case MessageKind::kButtonDown: WindowButtonDown(message.x, message.y, message.keyFlags); break;
     case MessageKind::kButtonUp: WindowButtonUp(message.x, message.y, message.keyFlags); break;
     case MessageKind::kMouseMove: WindowMouseMove(message.x, message.y, message.keyFlags); break;
+    // The paint ends whether or not the screen could be reached, as a
+    // desktop window's paint cycle validates what it was asked to paint.
+    case MessageKind::kPaint: RefreshSimulatedScreen(); break;
     case MessageKind::kCharacter:
       // Text typed at once reaches the system as one batch.
       QueueHostKey(message.code, !gLoop->NextIs(MessageKind::kCharacter));
@@ -232,6 +235,7 @@ int RunTavelsim(const TavelsimStart& start) {
   std::unique_ptr<Host::Window> window = OpenWindow(start.headless);
   gWindow = window.get();
   loop.SetEventSource([&](Host::EventLoop& l) { window->PumpEvents(l); });
+  loop.SetPaintSource([&] { return window->TakeInvalidation(); });
   SetPumpedLoop(&loop, &Dispatch);
   SetHostTimerLoop(&loop);
   InitHostCriticalSections();
@@ -262,6 +266,7 @@ int RunTavelsim(const TavelsimStart& start) {
       break;
     }
     if (!FilterFatalErrorMessage(message)) Dispatch(message);
+    if (message.kind == Host::MessageKind::kPaint && start.painted && SimulatorPowerOn()) start.painted();
     ServeDeferredCommands();
     if (PumpedQuitCount() != 0 && NestingCount() == 0) {
       ClearPumpedQuits();

@@ -37,6 +37,8 @@ struct TavelsimStart {
   // Called once the loop is running and the device is on (tests drive the
   // running program from it; the loop goes on when it returns).
   void (*poweredOn)() = nullptr;
+  // Called after each paint of the window while the device is on.
+  void (*painted)() = nullptr;
 };
 
 int RunTavelsim(const TavelsimStart& start);

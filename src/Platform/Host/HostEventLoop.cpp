@@ -40,6 +40,11 @@ void EventLoop::SetEventSource(EventSource source) {
   source_ = std::move(source);
 }
 
+void EventLoop::SetPaintSource(std::function<bool()> takePaint) {
+  std::lock_guard lock(mutex_);
+  paint_ = std::move(takePaint);
+}
+
 void EventLoop::PostDueTimers(Clock::time_point now) {
   for (auto& [id, timer] : timers_) {
     if (timer.waiting || now < timer.due) continue;
@@ -89,6 +94,7 @@ Message EventLoop::Get() {
     std::unique_lock lock(mutex_);
     Message message;
     if (TakeLocked(message)) return message;
+    if (paint_ && paint_()) return {MessageKind::kPaint};
     auto until = Clock::time_point::max();
     for (const auto& [id, timer] : timers_)
       if (!timer.waiting && timer.due < until) until = timer.due;

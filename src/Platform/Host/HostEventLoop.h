@@ -30,6 +30,7 @@ enum class MessageKind : uint8_t {
   kMouseMove,
   kKeyDown,     // code: the host virtual key
   kCharacter,   // code: one host character (code page 1252)
+  kPaint,       // the window needs painting; made only when nothing else waits
 };
 
 // Key flags as the desktop reports them with mouse messages.
@@ -61,6 +62,10 @@ class EventLoop {
   bool TimerExists(uint32_t id) const;
 
   void SetEventSource(EventSource source);
+  // Asked when no message waits: true makes a paint message, as a desktop
+  // window's repaint comes once its queue is empty. Called on the loop's
+  // thread under the loop's lock.
+  void SetPaintSource(std::function<bool()> takePaint);
 
   // The next message, waiting for one (the quit message too).
   Message Get();
@@ -86,6 +91,7 @@ class EventLoop {
   std::map<uint32_t, Timer> timers_;
   uint32_t nextTimer_ = 1;
   EventSource source_;
+  std::function<bool()> paint_;
 };
 
 }  // namespace Host

@@ -47,6 +47,7 @@ class Window {
   virtual bool ShowsMessageBoxes() const = 0;
 
   // Marks the whole client area for repainting; the paint takes the mark.
+  // Showing a window marks it.
   void Invalidate() { invalid_ = true; }
   bool TakeInvalidation() { return std::exchange(invalid_, false); }
 
@@ -58,7 +59,10 @@ class HeadlessWindow final : public Window {
  public:
   explicit HeadlessWindow(const WindowPlacement& placement);
 
-  void Show() override { visible_ = true; }
+  void Show() override {
+    visible_ = true;
+    Invalidate();
+  }
   bool Visible() const override { return visible_; }
   std::string Title() const override { return placement_.title; }
   void SetTitle(const std::string& title) override { placement_.title = title; }

@@ -10,9 +10,9 @@
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iShapeCache;
 
 void Cachable_Copying(RAMReference self) {
-  Address fields = BeginModifyFlavor(self);
-  Board::Store32(fields + kCachableCacheEntryOffset, 0);
-  Object_EndModifyFields(self);
+  // Through the setter: a mixin's field lies where each class that mixes it
+  // in laid it out.
+  ObjectMethod(self.Value(), kSetCachableCacheEntryOperation, Arguments(ArgumentWord(0)));
   InheritedObjectMethod(kCachableClass, self.Value(), kCopyingOperation);
 }
 

@@ -1239,9 +1239,8 @@ constexpr SystemMethod kTextHeapOperations[] = {
     {operation_SetDeletedNamesSize.Value(), N, TextHeapCode(7)},
 };
 
-// Buffer (35). Its superclass AutoPurgeable joins the precedence list when
-// the registry has it.
-constexpr uint16_t kBufferPrecedence[] = {1};
+// Buffer (35), a purgeable object (the mixin AutoPurgeable, 11).
+constexpr uint16_t kBufferPrecedence[] = {11, 1};
 constexpr SystemMethod kBufferOperations[] = {
     {operation_PurgeableOwner.Value(), N, BufferCode(0)},
 };
@@ -1251,9 +1250,8 @@ constexpr SystemMethod kBufferClassOperations[] = {
 };
 
 // Cachable (790): the values of a keyed cache; one field,
-// cachableCacheEntry. Its superclass AutoPurgeable joins the precedence
-// list when the registry has it.
-constexpr uint16_t kCachablePrecedence[] = {1};
+// cachableCacheEntry; a mixin over the mixin AutoPurgeable (11).
+constexpr uint16_t kCachablePrecedence[] = {11, 1};
 constexpr uint8_t kCachableFields[] = {kIntegerWord};
 constexpr SystemMethod kCachableOperations[] = {
     {operation_CachableCacheEntry.Value(), 2 * kAutoWord, 0},
@@ -1696,7 +1694,7 @@ constexpr SystemMethod kDynamicShadowedDictionaryOperations[] = {
 // handle their generations themselves (the names of 1326 and 1327 are
 // ours); 1335 marks objects that want the commit and abort calls.
 constexpr uint16_t kGenerationsTextHeapPrecedence[] = {1315, 1350, 1};
-constexpr uint16_t kGenerationsBufferPrecedence[] = {1315, 35, 1};
+constexpr uint16_t kGenerationsBufferPrecedence[] = {1315, 35, 11, 1};
 constexpr uint16_t kGenerationsObjectListPrecedence[] = {1315, 20, 81, 65, 486, 42, 1};
 constexpr uint16_t kHandlesGenerationsItselfPrecedence[] = {1315, 1};
 constexpr SystemMethod kAbbreviatedClassOperations[] = {
@@ -2565,7 +2563,7 @@ constexpr SystemMethod kSimpleObjectDictionaryOperations[] = {
 
 // SharedBuffer (222), a Buffer whose extra data is a ring: its two
 // semaphores, the waiting flags, the end of transfer, head and tail.
-constexpr uint16_t kSharedBufferPrecedence[] = {35, 1};
+constexpr uint16_t kSharedBufferPrecedence[] = {35, 11, 1};
 constexpr uint8_t kSharedBufferFields[] = {kStrongObjectWord, kStrongObjectWord, kIntegerWord, kIntegerWord,
                                            kIntegerWord,      kIntegerWord,      kIntegerWord};
 constexpr SystemMethod kSharedBufferOperations[] = {

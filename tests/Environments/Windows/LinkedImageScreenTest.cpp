@@ -14,6 +14,7 @@
 
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/ImagePixels.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "Environments/Windows/HostPixels.h"
@@ -25,7 +26,12 @@
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
 #include "TestSupport/PicturePng.h"
+#include "Underpinnings/Kernel/Cachable.h"
+#include "Underpinnings/ObjectFramework/AutoPurgeable.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -44,7 +50,7 @@ std::vector<uint8_t> ImageBytes() {
 const char* const kPixelClasses[] = {"Canvas_",        "PixelMap_",           "Pixels_",
                                      "NonRelocatablePixels_", "ScreenPixels_", "IndirectPixels_",
                                      "IndirectPixelMap_",     "UpsideDownPixelMap_", "HostPixels_",
-                                     "WindowsScreenWindow_"};
+                                     "WindowsScreenWindow_",  "ImagePixels_"};
 
 bool OfAPixelClass(const std::string& name) {
   return std::any_of(std::begin(kPixelClasses), std::end(kPixelClasses),
@@ -57,8 +63,8 @@ TEST(LinkedImagePixelClassesTest, EveryRoutineOfThePixelClassesIsCalledByTheImag
   size_t pixelRoutines = 0;
   for (const auto& [name, code] : entered) pixelRoutines += OfAPixelClass(name);
   // The canvas's 24, the map's 27 and its drawing modules' 15, the storage
-  // classes' 22, the indirect maps' 14 and the host screen's 6.
-  EXPECT_EQ(pixelRoutines, 108u);
+  // classes' 23, the indirect maps' 14 and the host screen's 6.
+  EXPECT_EQ(pixelRoutines, 109u);
   Host::SystemImageBinding bound =
       Host::BindSystemImage(ImageBytes(), std::map<std::string, uint32_t>(entered.begin(), entered.end()));
   ASSERT_TRUE(bound.error.empty()) << bound.error;
@@ -130,6 +136,29 @@ TEST_F(LinkedImageScreenTest, TheBootMakesTheHostScreenAndItsDrawingShowsInTheWi
   EXPECT_EQ(g, (g & 0xFF) * 0x010101u);
   EXPECT_NE(g, 0x000000u);
   EXPECT_NE(g, 0xFFFFFFu);
+  PowerOffSimulatedDevice();
+}
+
+// Image pixels on the linked image: a Pixels (a map keeps its raster in
+// their extra data) that is a cache value, purgeable by the image cache.
+TEST_F(LinkedImageScreenTest, ImagePixelsArePixelsAndACachableValueOfTheImageCache) {
+  ASSERT_TRUE(placed_);
+  PowerOnSimulatedDevice();
+  const RAMReference map = Object_NewTransient(kPixelMapClass, 0);
+  const Box box{0, 0, 40 * 256, 10 * 256};
+  const PixelDot resolution{256, 256};
+  PixelMap_AllocPixels(map, &box, &resolution, 1, nilObject, kImagePixelsClass);
+  const RAMReference pixels = ReadPixelMapFields(map).portPixels;
+  ASSERT_EQ(Object_ClassNumberOfObject(pixels), kImagePixelsClass);
+  for (ClassNumber ancestor : {kPixelsClass, kCachableClass, kAutoPurgeableClass})
+    EXPECT_TRUE(Object_Implements(pixels, ancestor)) << ancestor.Value();
+  EXPECT_EQ(Object_ExtraSize(pixels), 80u) << "10 rows of two 32-bit words";
+
+  iImageCache = Object_NewTransient(kObjectListClass, 0);
+  EXPECT_EQ(ObjectMethod(pixels.Value(), kPurgeableOwnerOperation), iImageCache.Value());
+  ObjectMethod(pixels.Value(), kSetCachableCacheEntryOperation, Arguments(ArgumentWord(7)));
+  EXPECT_EQ(ObjectMethod(pixels.Value(), kCachableCacheEntryOperation), 7u);
+  iImageCache = nilObject;
   PowerOffSimulatedDevice();
 }
 

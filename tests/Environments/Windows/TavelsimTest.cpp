@@ -24,6 +24,10 @@
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorShell.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Environments/Windows/Host.h"
+#include "Environments/Windows/SimulatorStrings.h"
 #include "../../Input/Typist.h"
 #include "Input/AcceptsTyping.h"
 #include "Platform/Board/AddressSpace.h"
@@ -224,6 +228,32 @@ TEST_F(TavelsimTest, APackageFileNamedOnTheCommandLineIsInstalledAfterTheBoot) {
   ResetPackageAssociations();
 }
 
+// The system's restart, as the program serves it from its loop, drops the
+// library entries whose package is not installed under their name: the
+// one of a package that never was, and the unnamed hand-written one (a
+// package without a name cannot be looked up). Without a restart they stay
+// (the test above).
+TEST_F(TavelsimTest, ARestartDropsTheLibraryEntriesOfPackagesNotInstalledUnderTheirName) {
+  fs::remove(dir / "System.o");  // the hand-written package is the written image's
+  testsupport::WriteFile(dir / "x.package", HandWrittenPackage());
+  ResetPackageAssociations();
+  static std::vector<PackageAssociation> beforeRestart;
+  beforeRestart.clear();
+  const int code = RunTavelsim(Start({"-install", dir / "x.package", "-no-visible-window"}, [] {
+    AddPackageAssociation("/pkgs/gone.package", "gone");
+    beforeRestart = PackageAssociations();
+    MainLoop()->PostCommand(kForceWarmResetCommand);
+    MainLoop()->Post({Host::MessageKind::kClose});
+  }));
+  const std::vector<PackageAssociation> afterRestart = PackageAssociations();
+  ResetPackageAssociations();
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(beforeRestart.size(), 2u);
+  EXPECT_EQ(beforeRestart[0].name, "unnamed package");
+  EXPECT_EQ(beforeRestart[1].name, "gone");
+  EXPECT_TRUE(afterRestart.empty());
+}
+
 TEST_F(TavelsimTest, AMissingSplashProgramAndAnUnwritableRegistryAreNoErrors) {
   testsupport::WriteFile(dir / "file", "");  // a folder that cannot be, whoever runs the test
   setenv("TAVEL_REGISTRY", (dir / "file/registry").c_str(), 1);
@@ -245,6 +275,39 @@ TEST_F(TavelsimTest, TheFatalErrorMessageShowsItsBoxAndEndsTheLoopWithTheCleanUp
   EXPECT_EQ(boxes[0].text, "OrvikTavel Fatal Error");
   EXPECT_EQ(boxes[0].caption, "");
   EXPECT_EQ(boxes[0].style, uint32_t(Host::kStopIconBox | Host::kSystemModalBox));
+}
+
+// The booted program's host object, on the linked image: a WindowsHost,
+// whose IsJapanesePresent answers false: the Japanese input is the
+// simulator's own, not the host's.
+TEST_F(TavelsimTest, TheLinkedImagesHostObjectAnswersForTheHost) {
+  static ClassNumber hostClass{0};
+  static ArgumentWord japanese = 1;
+  hostClass = ClassNumber(0);
+  EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, [] {
+              hostClass = Object_ClassNumberOfObject(iHost);
+              japanese = ObjectMethod(iHost.Value(), HostOperation(kIsJapanesePresentSlot)) & 0xFF;
+              QuitSimulator();
+            })),
+            0);
+  EXPECT_EQ(hostClass, kWindowsHostClass);
+  EXPECT_EQ(japanese, 0u);
+}
+
+// The card memory's fatal box, as finish booting shows it when the cards
+// cannot be had (the allocation's refusal is CardSlotSimulatedTest's): the
+// box, and the program ends through its clean-up with the device off.
+TEST_F(TavelsimTest, TheFatalCardMemoryBoxEndsTheProgram) {
+  const uint32_t cleanUps = CleanUpCount();
+  const int code = RunTavelsim(Start({"-no-visible-window"}, [] { ShowFatalExitBox(kNoCardMemoryString); }));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(CleanUpCount(), cleanUps + 1);
+  EXPECT_FALSE(SimulatorPowerOn());
+  const auto boxes = Host::MessageBoxesShown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Not enough memory for PC Card simulation");
+  EXPECT_EQ(boxes[0].caption, "Fatal Exit");
+  EXPECT_EQ(boxes[0].style, uint32_t(Host::kStopIconBox));
 }
 
 // Both would otherwise leave the loop waiting for ever (the test's time-out).

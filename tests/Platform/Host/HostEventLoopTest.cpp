@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostWindow.h"
 
 namespace {
 
@@ -59,6 +60,26 @@ TEST(HostEventLoopTest, TheEventSourceIsAskedWhileTheLoopWaits) {
   });
   EXPECT_EQ(loop.Get().kind, MessageKind::kClose);
   EXPECT_EQ(asked, 3);
+}
+
+// A shown window is painted once, after what waited before it, as a
+// desktop window's repaint comes when its queue is empty.
+TEST(HostEventLoopTest, AShownWindowsPaintComesOnceAfterTheWaitingMessages) {
+  EventLoop loop;
+  Host::HeadlessWindow window({"w", 0, 0, 4, 4});
+  loop.SetPaintSource([&] { return window.TakeInvalidation(); });
+  loop.PostCommand(7);
+  window.Show();
+  loop.PostCommand(8);
+  EXPECT_EQ(loop.Get().code, 7u);
+  EXPECT_EQ(loop.Get().code, 8u);
+  EXPECT_EQ(loop.Get().kind, MessageKind::kPaint);
+  loop.PostQuit(0);
+  EXPECT_EQ(loop.Get().kind, MessageKind::kQuit) << "one paint for one mark";
+  Message waiting;
+  window.Invalidate();
+  EXPECT_FALSE(loop.Peek(waiting)) << "a look at the queue takes no paint";
+  EXPECT_EQ(loop.Get().kind, MessageKind::kPaint);
 }
 
 }  // namespace

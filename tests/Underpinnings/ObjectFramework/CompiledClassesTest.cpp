@@ -111,6 +111,8 @@ const Accepted kAccepted[] = {
     {"PrivateHandlesGenerationsItself: ancestors only in the row: 1", kMixinList},
     {"HasReinitialize: ancestors only in the row: 1", kMixinList},
     {"WantsPowerEvents: ancestors only in the row: 1", kMixinList},
+    {"AutoPurgeable: ancestors only in the row: 1", kMixinList},
+    {"Cachable: ancestors only in the row: 1", kMixinList},
     {"InputQueueMonitor: not in the linked image",
      "no definition file: its recording operations are the input queue's, which no common ancestor declares"},
     {"MemoryStream: not in the linked image",

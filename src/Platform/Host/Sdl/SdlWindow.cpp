@@ -91,7 +91,10 @@ class SdlWindow final : public Window {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  void Show() override { SDL_ShowWindow(window_); }
+  void Show() override {
+    SDL_ShowWindow(window_);
+    Invalidate();
+  }
   bool Visible() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
   std::string Title() const override { return SDL_GetWindowTitle(window_); }
   void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
@@ -136,13 +139,15 @@ class SdlWindow final : public Window {
   bool ShowsMessageBoxes() const override { return true; }
 
  private:
-  static void Translate(const SDL_Event& event, EventLoop& loop) {
+  void Translate(const SDL_Event& event, EventLoop& loop) {
     switch (event.type) {
       case SDL_QUIT:
         loop.Post({MessageKind::kClose});
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) loop.Post({MessageKind::kClose});
+        // What the desktop uncovered is painted again from the client pixels' source.
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Invalidate();
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

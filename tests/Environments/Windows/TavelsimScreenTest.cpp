@@ -1,0 +1,227 @@
+// What a user of Tavelsim sees, end to end on the linked system image: the
+// program runs in-process on a headless window that is shown, as the
+// desktop shows it, so its paint comes once the loop has nothing else to
+// do. The boot picture stays while the system boots; the paint then shows
+// the system's screen, what the system draws into its screen canvas shows
+// at once and nowhere else, and a tap reaches the system as one pen input.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/SimulatorShell.h"
+#include "Environments/Windows/WindowsDisplay.h"
+#include "Environments/Windows/WindowsMouseInput.h"
+#include "Input/Input.h"
+#include "Input/TouchInput.h"
+#include "Platform/Host/HostWindow.h"
+#include "Runtime/System/SystemServices.h"
+#include "TestSupport/PicturePng.h"
+#include "TestSupport/TempDir.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+// The boot picture's place in the 480 × 320 client.
+constexpr int32_t kPictureLeft = 202, kPictureTop = 115, kPictureWidth = 76, kPictureHeight = 90;
+
+using Pixels = std::vector<uint32_t>;
+
+Pixels WindowPixels() {
+  const std::span<uint32_t> pixels = MainWindow()->Pixels();
+  return {pixels.begin(), pixels.end()};
+}
+uint32_t At(const Pixels& pixels, int32_t h, int32_t v) { return pixels[size_t(v) * 480 + size_t(h)]; }
+
+void Picture(const char* name, const Pixels& pixels) {
+  if (!testsupport::PicturesWanted()) return;
+  std::vector<uint8_t> ink;
+  for (uint32_t p : pixels) ink.push_back(uint8_t(255 - (p & 0xFF)));  // ink: 255 is black
+  testsupport::WritePicturePng(name, 480, 320, ink);
+}
+
+// What the run saw, taken by the callbacks on the program's own loop.
+struct Seen {
+  Pixels whileBooting, afterPaint, afterBox;
+  uint32_t paints = 0;
+  uint32_t touches = 0;
+  ClassNumber inputClass{0};
+  Dot start{};
+  bool doneAtRelease = false;
+};
+Seen gSeen;
+
+// The view system's tools, until they exist: every touch lands on the
+// screen canvas, and its tracking asks Done until the input is done.
+void OnTheScreen(RAMReference, RAMReference* tool, RAMReference* target) { *tool = *target = screenCanvas; }
+void TrackTheTouch(RAMReference, RAMReference, RAMReference input) {
+  ++gSeen.touches;
+  gSeen.inputClass = Object_ClassNumberOfObject(input);
+  ObjectMethod(input.Value(), kStartPointOperation, Arguments(HostWord(&gSeen.start)));
+  for (int calls = 0; calls < 8 && !gSeen.doneAtRelease; ++calls)
+    gSeen.doneAtRelease = (ObjectMethod(input.Value(), kDoneOperation) & 0xFF) != 0;
+}
+
+// The box the test draws, in units (resolution 256) and in the window: the
+// screen's raster row r shows in window row r + 1.
+constexpr Box kBox{100 * 256, 50 * 256, 140 * 256, 60 * 256};
+bool InBox(int32_t h, int32_t v) { return h >= 100 && h < 140 && v >= 51 && v < 61; }
+constexpr Box kGray{200 * 256, 100 * 256, 202 * 256, 101 * 256};
+bool InGray(int32_t h, int32_t v) { return h >= 200 && h < 202 && v == 101; }
+
+void DrawAndTap() {
+  {
+    SimulatorEntry entry(true);
+    ObjectMethod(screenCanvas.Value(), kPaintBoxOperation, Arguments(nilObject.Value(), &kBox));
+    ObjectMethod(screenCanvas.Value(), kFillBoxOperation, Arguments(nilObject.Value(), &kGray, 0xFF808080u, 0u));
+  }
+  gSeen.afterBox = WindowPixels();
+  // A tap in the box's middle, then the window's close.
+  MainLoop()->Post({Host::MessageKind::kButtonDown, 0, 120, 56, Host::kLeftButtonFlag});
+  MainLoop()->Post({Host::MessageKind::kButtonUp, 0, 120, 56, 0});
+  MainLoop()->Post({Host::MessageKind::kClose});
+}
+
+class TavelsimScreenTest : public ::testing::Test {
+ protected:
+  TavelsimScreenTest() {
+    fs::copy_file(std::string(TAVEL_BIN_DIR) + "/Tavelsim.image", dir / "Tavelsim.image");
+    fs::copy_file(std::string(TAVEL_BIN_DIR) + "/System.o", dir / "System.o");
+    setenv("TAVEL_REGISTRY", (dir / "registry").c_str(), 1);
+    gSeen = {};
+  }
+  ~TavelsimScreenTest() override {
+    SetTouchToolHooks({});
+    unsetenv("TAVEL_REGISTRY");
+  }
+
+  testsupport::TempDir dir;
+};
+
+TEST_F(TavelsimScreenTest, TheBootPictureGivesWayToTheSystemsScreenWhichShowsWhatItDrawsAndTakesATap) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  TavelsimStart start;
+  start.programPath = dir / "Tavelsim";
+  start.headless = true;  // a headless window, shown
+  start.poweredOn = [] {
+    gSeen.whileBooting = WindowPixels();
+    SetTouchToolHooks({&OnTheScreen, &TrackTheTouch});  // over the ones the program entered
+  };
+  start.painted = [] {
+    if (++gSeen.paints != 1) return;
+    gSeen.afterPaint = WindowPixels();
+    DrawAndTap();
+  };
+  ASSERT_EQ(RunTavelsim(start), 0);
+  ASSERT_EQ(gSeen.paints, 1u) << "one paint: the window was shown once and nothing uncovered it";
+  Picture("tavelsim-booting", gSeen.whileBooting);
+  Picture("tavelsim-screen", gSeen.afterPaint);
+  Picture("tavelsim-box", gSeen.afterBox);
+
+  // Until the paint the window keeps the boot picture on white.
+  const Pixels& booting = gSeen.whileBooting;
+  EXPECT_EQ(At(booting, 0, 0), kWhite);
+  EXPECT_EQ(At(booting, 479, 319), kWhite);
+  EXPECT_EQ(At(booting, kPictureLeft - 1, kPictureTop + 45), kWhite);
+  size_t ink = 0;
+  for (int32_t v = kPictureTop; v < kPictureTop + kPictureHeight; ++v)
+    for (int32_t h = kPictureLeft; h < kPictureLeft + kPictureWidth; ++h) ink += At(booting, h, v) != kWhite;
+  EXPECT_GT(ink, 500u) << "the boot picture is drawn";
+
+  // The paint shows the system's screen: the boot erased it, so the window
+  // is white below its first row, which the screen does not reach.
+  for (int32_t v = 1; v < 320; ++v)
+    for (int32_t h = 0; h < 480; ++h)
+      if (At(gSeen.afterPaint, h, v) != kWhite) {
+        ADD_FAILURE() << "not the system's erased screen at " << h << ", " << v;
+        v = 320;
+        break;
+      }
+
+  // The box and the gray, and nothing else changed.
+  const uint32_t gray = At(gSeen.afterBox, 200, 101);
+  EXPECT_NE(std::find(std::begin(kScreenGrayTable), std::end(kScreenGrayTable), uint8_t(gray & 0xFF)),
+            std::end(kScreenGrayTable));
+  EXPECT_EQ(gray, (gray & 0xFF) * 0x010101u);
+  EXPECT_NE(gray, 0u);
+  EXPECT_NE(gray, kWhite);
+  size_t changed = 0;
+  for (int32_t v = 0; v < 320; ++v)
+    for (int32_t h = 0; h < 480; ++h) {
+      const uint32_t now = At(gSeen.afterBox, h, v);
+      const uint32_t expected = InBox(h, v) ? 0u : InGray(h, v) ? gray : At(gSeen.afterPaint, h, v);
+      if (now != expected && changed++ < 5) ADD_FAILURE() << h << ", " << v << ": " << std::hex << now;
+    }
+  EXPECT_EQ(changed, 0u);
+
+  // The tap: one pen input, from the press's point to the release.
+  EXPECT_EQ(gSeen.touches, 1u);
+  EXPECT_EQ(gSeen.inputClass, kWindowsMouseInputClass);
+  EXPECT_EQ(gSeen.start, (Dot{120 * 256, 55 * 256}));
+  EXPECT_TRUE(gSeen.doneAtRelease);
+}
+
+// Without a visible window nothing asks for a paint: the boot picture stays,
+// and what the system draws shows on it in place.
+TEST_F(TavelsimScreenTest, WithoutAVisibleWindowTheSystemsDrawingShowsOverTheBootPicture) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  TavelsimStart start;
+  start.arguments = {"-no-visible-window"};
+  start.programPath = dir / "Tavelsim";
+  start.headless = true;
+  start.poweredOn = [] {
+    gSeen.whileBooting = WindowPixels();
+    SetTouchToolHooks({&OnTheScreen, &TrackTheTouch});
+    DrawAndTap();
+  };
+  start.painted = [] { ++gSeen.paints; };
+  ASSERT_EQ(RunTavelsim(start), 0);
+  EXPECT_EQ(gSeen.paints, 0u);
+  Picture("tavelsim-hidden-box", gSeen.afterBox);
+  size_t changed = 0, ink = 0;
+  for (int32_t v = 0; v < 320; ++v)
+    for (int32_t h = 0; h < 480; ++h) {
+      const uint32_t before = At(gSeen.whileBooting, h, v), now = At(gSeen.afterBox, h, v);
+      ink += before != kWhite;
+      if (InBox(h, v) || InGray(h, v)) continue;
+      if (now != before && changed++ < 5) ADD_FAILURE() << h << ", " << v << ": " << std::hex << now;
+    }
+  EXPECT_EQ(changed, 0u) << "the boot picture stays around the drawing";
+  EXPECT_GT(ink, 500u);
+  EXPECT_EQ(At(gSeen.afterBox, 120, 55), 0u);
+  EXPECT_EQ(gSeen.touches, 1u);
+  EXPECT_EQ(gSeen.inputClass, kWindowsMouseInputClass);
+}
+
+// The paint of a device that is off, or being switched on again, is the
+// switched-off face.
+TEST(RefreshSimulatedScreenTest, WhileTheDeviceIsOffOrRestartingThePaintIsBlack) {
+  Host::HeadlessWindow window({"screen", 0, 0, 480, 320});
+  SetScreenImageWindow(&window);
+  SetSimulatorPowerOn(false);
+  EXPECT_TRUE(RefreshSimulatedScreen());
+  SetScreenImageWindow(nullptr);
+  EXPECT_EQ(std::count(window.Pixels().begin(), window.Pixels().end(), 0u), 480 * 320);
+  // So it is while a restart holds the door shut with the power on.
+  std::fill(window.Pixels().begin(), window.Pixels().end(), kWhite);
+  SetScreenImageWindow(&window);
+  SetSimulatorPowerOn(true);
+  SetTickHeld(true);
+  EXPECT_TRUE(RefreshSimulatedScreen());
+  SetSimulatorPowerOn(false);
+  SetScreenImageWindow(nullptr);
+  EXPECT_EQ(std::count(window.Pixels().begin(), window.Pixels().end(), 0u), 480 * 320);
+}
+
+}  // namespace
