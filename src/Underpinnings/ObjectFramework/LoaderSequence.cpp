@@ -241,6 +241,17 @@ void AllocateOutOfMemoryException() {
   SetUpOutOfMemoryIndexical();
 }
 
+// The failures the volumes' integration raises (a damaged or unreadable
+// volume) are caught by identity, and the image's indexicals bind neither:
+// each boot makes its own objects for them once objects can be made, so
+// that a volume the integration cannot read fails as that volume's failure
+// rather than as a Fail on nil. The last boot's objects were transient and
+// are gone, so they are made anew every time.
+void MakeIntegrationExceptions() {
+  for (RAMReference* exception : {&iCannotFindObject, &iCannotIntegrateVolume})
+    *exception = Object_NewTransient(kObjectClass, 0);
+}
+
 // Step 27 ----------------------------------------------------------------------------------------
 
 uint32_t FindOnePackage(RAMReference cluster, void*) {
@@ -412,6 +423,7 @@ void InitObjectRuntime(Address mainRAM, uint32_t mainRAMSize, uint8_t* warmBoot)
   Object_FinishHardwareInitialization(VaultShutdownReason());
   AllocateOutOfMemoryException();
   TAVEL_CHECK_TEXT(!gOutOfMemoryException.IsNil(), "gOutOfMemoryException != nilObject");
+  MakeIntegrationExceptions();
   TAVEL_CHECK_TEXT(mainDynamicInterchangeTable.IsNil(), "!mainDynamicInterchangeTable");
   mainDynamicInterchangeTable = Object_NewTransient(kDynamicInterchangeTableClass, 0);
 

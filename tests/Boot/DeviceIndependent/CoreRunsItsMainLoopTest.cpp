@@ -209,6 +209,33 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, FromPowerOnTheUserActorFinishesTheB
   EXPECT_EQ(typist::TypedRuns(), (std::vector<std::vector<uint16_t>>{{'e', 'l'}}));
 }
 
+// The failures the volumes' integration raises are objects of their own
+// after every boot, cold, warm and after a restart, each caught by
+// identity; each boot makes them anew, since the last boot's are gone.
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootBindsTheIntegrationsFailuresToObjectsOfItsOwn) {
+  RAMReference before[2] = {};
+  const auto expectBound = [&](const char* boot) {
+    SCOPED_TRACE(boot);
+    RunUntilEveryActorWaits();
+    ExpectBootedAndWaiting(boot);
+    const RAMReference bound[2] = {iCannotFindObject, iCannotIntegrateVolume};
+    for (uint32_t i = 0; i < 2; ++i) {
+      ASSERT_FALSE(bound[i].IsNil());
+      EXPECT_TRUE(Object_HasObject(bound[i].Value()));
+      EXPECT_NE(bound[i], before[i]) << "made anew";
+      EXPECT_EQ(Try([&] { Fail(bound[i]); }), bound[i]);
+      before[i] = bound[i];
+    }
+    EXPECT_NE(bound[0], bound[1]);
+  };
+  harness.PowerOn();
+  expectBound("cold");
+  SwitchOffAndOnAgain();
+  expectBound("warm");
+  harness.Reboot();
+  expectBound("restarted");
+}
+
 // A tap on the touch screen: the pen goes down at one point and lifts; the
 // sampling wakes the user actor, whose poll of the touch server queues one
 // input, dispatched to the tool's tracking with the point on the screen;
