@@ -110,6 +110,12 @@ const Routine kRoutines[] = {
 // The names the system image binds these routines by. The typed reads and
 // writes, Close and Flush are declared by PositionStream.
 const RoutineName kRoutineNames[] = {
+    {"MemoryStream_Read", StreamCode(kMemoryStreamReadSlot)},
+    {"MemoryStream_Write", StreamCode(kMemoryStreamWriteSlot)},
+    {"MemoryStream_CountReadPending", StreamCode(kMemoryStreamCountReadPendingSlot)},
+    {"MemoryStream_Open", StreamCode(kMemoryStreamOpenSlot)},
+    {"MemoryStream_Close", StreamCode(kMemoryStreamCloseSlot)},
+    {"MemoryStream_SetPosition", StreamCode(kMemoryStreamSetPositionSlot)},
     {"PositionStream_Read", PositionStreamCode(kPositionStreamReadSlot)},
     {"PositionStream_Write", PositionStreamCode(kPositionStreamWriteSlot)},
     {"PositionStream_Open", PositionStreamCode(kPositionStreamOpenSlot)},

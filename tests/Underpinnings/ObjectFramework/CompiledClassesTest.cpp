@@ -113,8 +113,6 @@ const Accepted kAccepted[] = {
     {"WantsPowerEvents: ancestors only in the row: 1", kMixinList},
     {"InputQueueMonitor: not in the linked image",
      "no definition file: its recording operations are the input queue's, which no common ancestor declares"},
-    {"MemoryStream: not in the linked image",
-     "no definition file: Read and Write are SharedBuffer's, and the streams' own classes have none yet"},
     {"DynamicObjectNameDictionary: operations only in the row: 0x103b",
      "Clear is declared by FixedList; the dictionary has no ancestor in common with it that could declare it"},
     {"TextHeap: operations only in the row: 0x103b", "Clear is declared by FixedList, which TextHeap does not inherit"},
