@@ -188,6 +188,7 @@ void MakeDispatcherTables() {
   if (abbreviatedClassList.IsNil())
     TAVEL_FAIL_BOOT("abbreviatedClassList != nilObject", "no room for the abbreviated-class list");
   const uint32_t n = ReadWordField(systemCluster, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass));
+  systemClassCount = n;  // the walks over the system classes go this far
   const uint32_t k =
       ReadWordField(systemCluster, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kIntrinsic));
   const uint32_t operations =

@@ -243,12 +243,10 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootBindsTheIntegrationsFailur
 TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ATapOnTheTouchScreenReachesTheToolOnceAfterAColdAndAWarmBoot) {
   const auto tapOnce = [this](const char* what) {
     SCOPED_TRACE(what);
-    // The boot does not walk the classes' own set-up yet: the timers' and
-    // the touch-screen server's are run here, as that walk will.
-    for (ClassNumber k : {kTimerClass, kTouchscreenServerClass}) {
-      ClassMethod(k, kReinitializeClassOperation);
-      ClassMethod(k, kResetClassOperation);
-    }
+    // The high boot has reinitialised every system class (the timers' and
+    // the touch-screen server's among them); nothing in the boot resets
+    // them yet, so that is done here.
+    for (ClassNumber k : {kTimerClass, kTouchscreenServerClass}) ClassMethod(k, kResetClassOperation);
     ASSERT_TRUE(Object_HasObject(iTouchServer.Value()));
     ASSERT_TRUE(Object_Implements(iTouchServer, kTouchscreenServerClass));
     iCurrentTool = Object_NewTransient(kTouchscreenInputClass, 0);
