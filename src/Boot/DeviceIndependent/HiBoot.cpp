@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -60,6 +61,9 @@ void HiBootSteps(uint8_t warmBoot) {
   // No actor outlives a boot: their stacks all come back.
   InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
   iScheduler = Object_NewTransient(kSchedulerClass, 0);
+  // The system classes set up their state of this boot (a class's actor
+  // needs the scheduler, its run-soon work the user run list).
+  ClassList_ReinitializeEachSystemClass(systemClassCount);
   CleanReferencesToDeleted(nilObject);
   MakeSystemClusterActive();
   CreateUserActor();

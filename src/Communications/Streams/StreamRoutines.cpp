@@ -107,6 +107,36 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by. The typed reads and
+// writes, Close and Flush are declared by PositionStream.
+const RoutineName kRoutineNames[] = {
+    {"MemoryStream_Read", StreamCode(kMemoryStreamReadSlot)},
+    {"MemoryStream_Write", StreamCode(kMemoryStreamWriteSlot)},
+    {"MemoryStream_CountReadPending", StreamCode(kMemoryStreamCountReadPendingSlot)},
+    {"MemoryStream_Open", StreamCode(kMemoryStreamOpenSlot)},
+    {"MemoryStream_Close", StreamCode(kMemoryStreamCloseSlot)},
+    {"MemoryStream_SetPosition", StreamCode(kMemoryStreamSetPositionSlot)},
+    {"PositionStream_Read", PositionStreamCode(kPositionStreamReadSlot)},
+    {"PositionStream_Write", PositionStreamCode(kPositionStreamWriteSlot)},
+    {"PositionStream_Open", PositionStreamCode(kPositionStreamOpenSlot)},
+    {"PositionStream_SetPosition", PositionStreamCode(kPositionStreamSetPositionSlot)},
+    {"PositionStream_Close", PositionStreamCode(kStreamCloseSlot)},
+    {"PositionStream_Flush", PositionStreamCode(kStreamFlushSlot)},
+    {"PositionStream_ReadBytes", StreamCode(kStreamReadBytesSlot)},
+    {"PositionStream_ReadWord", StreamCode(kStreamReadWordSlot)},
+    {"PositionStream_ReadHalfword", StreamCode(kStreamReadHalfwordSlot)},
+    {"PositionStream_ReadByte", StreamCode(kStreamReadByteSlot)},
+    {"PositionStream_SkipBytes", StreamCode(kStreamSkipBytesSlot)},
+    {"PositionStream_ReadTextAsUnicode", StreamCode(kStreamReadTextAsUnicodeSlot)},
+    {"PositionStream_WriteWord", StreamWriteCode(kStreamWriteWordSlot)},
+    {"PositionStream_WriteHalfword", StreamWriteCode(kStreamWriteHalfwordSlot)},
+    {"PositionStream_WriteByte", StreamWriteCode(kStreamWriteByteSlot)},
+    {"PositionStream_WriteTextAsUnicode", StreamWriteCode(kStreamWriteTextAsUnicodeSlot)},
+};
+
 }  // namespace
 
-void InstallStreamRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallStreamRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

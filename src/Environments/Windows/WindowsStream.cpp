@@ -121,6 +121,21 @@ const Routine kRoutines[] = {
      }},
 };
 
+// The names the system image binds these routines by.
+const RoutineName kRoutineNames[] = {
+    {"WindowsStream_Length", WindowsStreamCode(kWindowsStreamLengthSlot)},
+    {"WindowsStream_SetLength", WindowsStreamCode(kWindowsStreamSetLengthSlot)},
+    {"WindowsStream_Read", WindowsStreamCode(kWindowsStreamReadSlot)},
+    {"WindowsStream_Write", WindowsStreamCode(kWindowsStreamWriteSlot)},
+    {"WindowsStream_Open", WindowsStreamCode(kWindowsStreamOpenSlot)},
+    {"WindowsStream_Close", WindowsStreamCode(kWindowsStreamCloseSlot)},
+    {"WindowsStream_Position", WindowsStreamCode(kWindowsStreamPositionSlot)},
+    {"WindowsStream_SetPosition", WindowsStreamCode(kWindowsStreamSetPositionSlot)},
+};
+
 }  // namespace
 
-void InstallWindowsStreamRoutines() { RegisterSystemRoutines(kRoutines); }
+void InstallWindowsStreamRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
+}

@@ -188,6 +188,7 @@ void MakeDispatcherTables() {
   if (abbreviatedClassList.IsNil())
     TAVEL_FAIL_BOOT("abbreviatedClassList != nilObject", "no room for the abbreviated-class list");
   const uint32_t n = ReadWordField(systemCluster, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass));
+  systemClassCount = n;  // the walks over the system classes go this far
   const uint32_t k =
       ReadWordField(systemCluster, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kIntrinsic));
   const uint32_t operations =
@@ -239,6 +240,17 @@ void FinishCreatingTransientCluster() {
 void AllocateOutOfMemoryException() {
   gOutOfMemoryException = Object_NewTransient(kOutOfMemoryExceptionClass, 0);
   SetUpOutOfMemoryIndexical();
+}
+
+// The failures the volumes' integration raises (a damaged or unreadable
+// volume) are caught by identity, and the image's indexicals bind neither:
+// each boot makes its own objects for them once objects can be made, so
+// that a volume the integration cannot read fails as that volume's failure
+// rather than as a Fail on nil. The last boot's objects were transient and
+// are gone, so they are made anew every time.
+void MakeIntegrationExceptions() {
+  for (RAMReference* exception : {&iCannotFindObject, &iCannotIntegrateVolume})
+    *exception = Object_NewTransient(kObjectClass, 0);
 }
 
 // Step 27 ----------------------------------------------------------------------------------------
@@ -412,6 +424,7 @@ void InitObjectRuntime(Address mainRAM, uint32_t mainRAMSize, uint8_t* warmBoot)
   Object_FinishHardwareInitialization(VaultShutdownReason());
   AllocateOutOfMemoryException();
   TAVEL_CHECK_TEXT(!gOutOfMemoryException.IsNil(), "gOutOfMemoryException != nilObject");
+  MakeIntegrationExceptions();
   TAVEL_CHECK_TEXT(mainDynamicInterchangeTable.IsNil(), "!mainDynamicInterchangeTable");
   mainDynamicInterchangeTable = Object_NewTransient(kDynamicInterchangeTableClass, 0);
 

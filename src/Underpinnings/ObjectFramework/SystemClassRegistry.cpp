@@ -666,34 +666,16 @@ constexpr SystemMethod kAnnouncementOperations[] = {
     {operation_Announce.Value(), N, kAnnouncement_Announce},
 };
 
-// MemoryStream (427): target, position, length. Its superclass
-// PositionStream and the Stream mixin are not in the registry yet, so the
-// row holds what it inherits from them (the typed reads and writes); the streams enter
-// the routines themselves.
-constexpr uint16_t kMemoryStreamPrecedence[] = {1};
-constexpr uint8_t kMemoryStreamFields[] = {kStrongObjectWord, kIntegerWord, kIntegerWord};
+// MemoryStream (427): a PositionStream whose bytes are its store's extra
+// data; it has no fields of its own.
+constexpr uint16_t kMemoryStreamPrecedence[] = {1392, 1};
 constexpr SystemMethod kMemoryStreamOperations[] = {
-    {0x1a, 2 * kAutoWord, 8},       // Length
-    {0x1b, 2 * kAutoWord + 1, 8},   // SetLength
     {0x272, N, StreamCode(kMemoryStreamReadSlot)},
     {0x273, N, StreamCode(kMemoryStreamWriteSlot)},
     {0x363, N, StreamCode(kMemoryStreamCountReadPendingSlot)},
     {0x4b8, N, StreamCode(kMemoryStreamOpenSlot)},
     {0x4bb, N, StreamCode(kMemoryStreamCloseSlot)},
-    {0x599, 2 * kAutoWord, 4},      // Position
     {0x59a, N, StreamCode(kMemoryStreamSetPositionSlot)},
-    {0x1024, 2 * kAutoObjectReference, 0},      // Target
-    {0x1025, 2 * kAutoObjectReference + 1, 0},  // SetTarget
-    {0x13e2, N, StreamWriteCode(kStreamWriteWordSlot)},
-    {0x13e3, N, StreamWriteCode(kStreamWriteHalfwordSlot)},
-    {0x13e4, N, StreamWriteCode(kStreamWriteByteSlot)},
-    {0x13e5, N, StreamWriteCode(kStreamWriteTextAsUnicodeSlot)},
-    {0x2a50, N, StreamCode(kStreamReadBytesSlot)},
-    {0x2a51, N, StreamCode(kStreamReadWordSlot)},
-    {0x2a52, N, StreamCode(kStreamReadHalfwordSlot)},
-    {0x2a53, N, StreamCode(kStreamReadByteSlot)},
-    {0x2a54, N, StreamCode(kStreamSkipBytesSlot)},
-    {0x2a55, N, StreamCode(kStreamReadTextAsUnicodeSlot)},
 };
 
 // PositionStream (1392, provisional): target, position, length. The Stream
@@ -2727,10 +2709,10 @@ const SystemClass kSystemClasses[] = {
     {HashTable_, "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
     {ClassOperationNumberList_, "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
      kClassOperationNumberListOperations, {}, {}, kCWI},
-    {ClassNumber(427), "MemoryStream", kMemoryStreamPrecedence, {}, kMemoryStreamFields, kMemoryStreamOperations, {},
-     {}, kCWI},
     {ClassNumber(1392), "PositionStream", kPositionStreamPrecedence, {}, kPositionStreamFields,
      kPositionStreamOperations, {}, {}, kCWI},
+    // After its superclass, whose fields come first.
+    {ClassNumber(427), "MemoryStream", kMemoryStreamPrecedence, {}, {}, kMemoryStreamOperations, {}, {}, kCWI},
     {ClassNumber(1286), "WindowsStream", kWindowsStreamPrecedence, {}, kWindowsStreamFields, kWindowsStreamOperations,
      {}, {}, kCWI},
     {DenseObjectList_, "DenseObjectList", kDenseObjectListPrecedence, {}, {}, kDenseListOperations, {}, {}, kCWI},

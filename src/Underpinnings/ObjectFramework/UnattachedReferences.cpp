@@ -1,5 +1,7 @@
 #include "Underpinnings/ObjectFramework/UnattachedReferences.h"
 
+#include <algorithm>
+
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
@@ -11,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
@@ -67,11 +70,13 @@ void CleanObjectWords(RAMReference object, ClassNumber classNumber) {
 
 // A key that names a locator without a RAM object becomes a cleaned entry
 // (only its bit 0 kept), so that the name's slot no longer stands for a
-// locator that may be reused.
+// locator that may be reused. Only a list block's header counts the slots:
+// a table without one has none (the word before its extra part is a field
+// or another block's), and a count is kept within the extra part.
 void CleanTableKeys(RAMReference table, RAMHeap heap) {
-  Address slots = TableSlots(table);
+  Address slots = Object_PeekExtraList(table);
   if (slots.IsNil()) return;
-  uint32_t count = Board::Load32(slots - 4) & 0x00FFFFFF;
+  const uint32_t count = std::min(Board::Load32(slots - 4) & 0x00FFFFFF, Object_ExtraSize(table) / HashTableEntry::size);
   Address locators = heap.LocatorArray();
   // A key past the heap's locator pages names no locator of this heap (a
   // damaged or foreign key): it is left alone rather than read past the array.

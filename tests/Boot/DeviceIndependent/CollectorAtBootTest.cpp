@@ -64,9 +64,8 @@ TEST_F(CollectorAtBootTest, AFieldNamingADestroyedCommittedObjectReadsNilAfterAW
 TEST_F(CollectorAtBootTest, TheHousekeepingTimerIsMadeByTheNextUserRunSoonPassAndArmed) {
   harness.PowerOn();
   EXPECT_TRUE(garbageCollectionTimer.IsNil());
-  // The boot's walk over the system classes reinitialises the timers'
-  // class (14) before the collector's.
-  Timer_ReinitializeClass();
+  // The high boot has reinitialised the timers' class (14); the collector's
+  // class is in neither image yet, so its reinitialisation is run here.
   GarbageCollector_ReinitializeClass();
   EXPECT_TRUE(garbageCollectionTimer.IsNil()) << "not before the pass";
   Semaphore_CheckPendingRun(true);

@@ -209,6 +209,33 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, FromPowerOnTheUserActorFinishesTheB
   EXPECT_EQ(typist::TypedRuns(), (std::vector<std::vector<uint16_t>>{{'e', 'l'}}));
 }
 
+// The failures the volumes' integration raises are objects of their own
+// after every boot, cold, warm and after a restart, each caught by
+// identity; each boot makes them anew, since the last boot's are gone.
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootBindsTheIntegrationsFailuresToObjectsOfItsOwn) {
+  RAMReference before[2] = {};
+  const auto expectBound = [&](const char* boot) {
+    SCOPED_TRACE(boot);
+    RunUntilEveryActorWaits();
+    ExpectBootedAndWaiting(boot);
+    const RAMReference bound[2] = {iCannotFindObject, iCannotIntegrateVolume};
+    for (uint32_t i = 0; i < 2; ++i) {
+      ASSERT_FALSE(bound[i].IsNil());
+      EXPECT_TRUE(Object_HasObject(bound[i].Value()));
+      EXPECT_NE(bound[i], before[i]) << "made anew";
+      EXPECT_EQ(Try([&] { Fail(bound[i]); }), bound[i]);
+      before[i] = bound[i];
+    }
+    EXPECT_NE(bound[0], bound[1]);
+  };
+  harness.PowerOn();
+  expectBound("cold");
+  SwitchOffAndOnAgain();
+  expectBound("warm");
+  harness.Reboot();
+  expectBound("restarted");
+}
+
 // A tap on the touch screen: the pen goes down at one point and lifts; the
 // sampling wakes the user actor, whose poll of the touch server queues one
 // input, dispatched to the tool's tracking with the point on the screen;
@@ -216,12 +243,10 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, FromPowerOnTheUserActorFinishesTheB
 TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ATapOnTheTouchScreenReachesTheToolOnceAfterAColdAndAWarmBoot) {
   const auto tapOnce = [this](const char* what) {
     SCOPED_TRACE(what);
-    // The boot does not walk the classes' own set-up yet: the timers' and
-    // the touch-screen server's are run here, as that walk will.
-    for (ClassNumber k : {kTimerClass, kTouchscreenServerClass}) {
-      ClassMethod(k, kReinitializeClassOperation);
-      ClassMethod(k, kResetClassOperation);
-    }
+    // The high boot has reinitialised every system class (the timers' and
+    // the touch-screen server's among them); nothing in the boot resets
+    // them yet, so that is done here.
+    for (ClassNumber k : {kTimerClass, kTouchscreenServerClass}) ClassMethod(k, kResetClassOperation);
     ASSERT_TRUE(Object_HasObject(iTouchServer.Value()));
     ASSERT_TRUE(Object_Implements(iTouchServer, kTouchscreenServerClass));
     iCurrentTool = Object_NewTransient(kTouchscreenInputClass, 0);

@@ -209,9 +209,6 @@ TEST_F(TavelsimTest, PackagesNamedOnTheCommandLineAreInstalledInOrderAsTheBootFi
 }
 
 TEST_F(TavelsimTest, APackageFileNamedOnTheCommandLineIsInstalledAfterTheBoot) {
-  // The hand-written package is read into the written image: the linked
-  // one fails its installation on an exception it leaves unbound.
-  fs::remove(dir / "System.o");
   testsupport::WriteFile(dir / "x.package", HandWrittenPackage());
   ResetPackageAssociations();
   static uint32_t installedWhenOn = 0;

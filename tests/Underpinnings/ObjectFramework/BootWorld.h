@@ -65,6 +65,8 @@ class BootWorld {
     Board::DisarmPowerLoss();
     ResetCardSlotStandIn();
     Board::RestartBoard();
+    // The boot binds these to objects of its own world.
+    iCannotFindObject = iCannotIntegrateVolume = nilObject;
   }
   BootWorld(const BootWorld&) = delete;
   BootWorld& operator=(const BootWorld&) = delete;

@@ -9,6 +9,7 @@
 #include "Underpinnings/Kernel/ClosedObjectHashTable.h"
 #include "Underpinnings/Kernel/ClosedShadowedHashTable.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
 namespace {
@@ -121,6 +122,35 @@ TEST_F(UnattachedReferencesTest, IndexicalsAndShadowedTableKeysOfGoneObjectsAreC
   EXPECT_EQ(SlotAt(table, uint32_t(goneSlot)).word1, goneBefore.word1 & 1);
   EXPECT_EQ(SlotAt(table, uint32_t(goneSlot)).word2, goneBefore.word2);
   EXPECT_EQ(ClosedShadowedHashTable_LookUpObject(table, gone), -1);
+}
+
+// A table whose extra part is no list block has no slots: the word before
+// its extra part is its own field, however much it looks like a count, and
+// the words after it are not keys to clean. (The high boot read the word as
+// a count and walked far past such a table.)
+TEST_F(UnattachedReferencesTest, ATableWithoutAListOfSlotsIsLeftAlone) {
+  RAMReference gone = NewObject(2);
+  gCurrentCluster = cluster;
+  NewFixedListParameters parameters{8};
+  RAMReference real(uint32_t(ClassMethod(kClosedShadowedHashTableClass, kNewClassOperation, Arguments(&parameters))));
+  ASSERT_FALSE(real.IsNil());
+  const int32_t slot = ClosedShadowedHashTable_AddEntryAndData(real, gone, 20);
+  ASSERT_GE(slot, 0);
+  const uint32_t goneKey = SlotAt(real, uint32_t(slot)).word1;
+
+  // Two fixed words, then eight bytes that are no list: the second field
+  // reads as a count of one, the bytes after it as gone's key.
+  RAMReference table = world.AddObject(cluster, 16, kClosedShadowedHashTableClass);
+  ASSERT_TRUE(Object_PeekExtraList(table).IsNil());
+  Hold(table, {nilObject, RAMReference(1), RAMReference(goneKey), RAMReference(20)});
+  Commit();
+  Send(cluster, kRemoveObjectOperation, gone.Value());
+  Commit();
+  ASSERT_EQ(Locator::Of(gone).Kind(), Locator::kUnattached);
+
+  EXPECT_EQ(Clean(), 0u);
+  EXPECT_EQ(Held(table), (std::vector<uint32_t>{0, 1, goneKey, 20}));
+  EXPECT_EQ(SlotAt(real, uint32_t(slot)).word1, goneKey & 1) << "the real table's key is cleaned";
 }
 
 }  // namespace
