@@ -67,6 +67,8 @@ void AddRun(RAMReference self, RAMReference first, uint32_t length) {
 }  // namespace
 
 void ObjectRangeList_Init(RAMReference self) {
+  // The ancestors' Init first, down to the root class's, as every Init does.
+  InheritedObjectMethod(kObjectRangeListClass, self.Value(), kInitOperation, Arguments(0));
   RAMReference objects = NewListNear(kObjectListClass, self);
   Send(objects, kSetOwnsElementsOperation, Arguments(0));
   WriteReferenceField(self, kObjectList, objects);

@@ -347,6 +347,20 @@ void DynamicShadowedDictionary_AbortChangesToObject(RAMReference self) {
 
 // ---- Routines -------------------------------------------------------------------------------
 
+// ---- The static dictionary ------------------------------------------------------------------
+
+RAMReference StaticObjectNameDictionary_LookUpObjectName(RAMReference self, RAMReference object) {
+  // One 16-bit entry per locator of the array the table covers; an object
+  // below the array wraps to a large index and is outside it too.
+  uint32_t index = (object.Value() - ReadWordField(self, StaticObjectNameDictionaryFields::locatorRAMArrayOffset)) / Locator::size;
+  if (index >= ReadWordField(self, StaticObjectNameDictionaryFields::numLookupTableEntries)) return nilObject;
+  RAMReference table = Table(self);
+  if (table.IsNil() || 2 * index + 2 > Object_ExtraSize(table)) return nilObject;
+  int16_t halfOffset = int16_t(Board::Load16(Object_PeekExtra(table) + 2 * index));
+  if (halfOffset < 0) return nilObject;
+  return NameAtOffset(Names(self), 2 * uint32_t(halfOffset));
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -414,6 +428,12 @@ const Routine kRoutines[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return DynamicShadowedDictionary_CommitChangesToObject(Ref(s)); }},
     {kDynamicShadowedDictionary_AbortChangesToObject,
      [](ArgumentWord s, A, uint32_t) { return DynamicShadowedDictionary_AbortChangesToObject(Ref(s)), Done(); }},
+    // Neither static nor dynamic: a dictionary with no table of its own.
+    {kObjectNameDictionary_LookUpObjectName, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {kStaticObjectNameDictionary_LookUpObjectName,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return StaticObjectNameDictionary_LookUpObjectName(Ref(s), Ref(a.words[0])).Value();
+     }},
 };
 
 // The names the system image binds these routines by.
@@ -437,6 +457,8 @@ const RoutineName kRoutineNames[] = {
     {"DynamicShadowedDictionary_EnterObjectName", kDynamicShadowedDictionary_EnterObjectName},
     {"DynamicShadowedDictionary_AbortChangesToObject", kDynamicShadowedDictionary_AbortChangesToObject},
     {"DynamicShadowedDictionary_CommitChangesToObject", kDynamicShadowedDictionary_CommitChangesToObject},
+    {"ObjectNameDictionary_LookUpObjectName", kObjectNameDictionary_LookUpObjectName},
+    {"StaticObjectNameDictionary_LookUpObjectName", kStaticObjectNameDictionary_LookUpObjectName},
 };
 
 }  // namespace

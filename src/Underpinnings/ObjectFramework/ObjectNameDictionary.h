@@ -31,6 +31,8 @@
 
 #define TAVEL_GENERATED_HEADER "ObjectNameDictionary.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "StaticObjectNameDictionary.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kObjectNameDictionaryClass = ObjectNameDictionary_;
 inline constexpr ClassNumber kTextHeapWithoutGenerationsClass{1325};
@@ -55,8 +57,26 @@ static_assert(RecordFieldsFit(ObjectNameDictionaryFields::size, ObjectNameDictio
 static_assert(ObjectNameDictionaryFields::hashTableOffset == 0 && ObjectNameDictionaryFields::textHeapOffset == 4 &&
               ObjectNameDictionaryFields::size == 8);
 
+// The static dictionary's own fields, after the two above: the first
+// locator of the array its lookup table covers (read as a reference) and
+// the table's entry count.
+class StaticObjectNameDictionaryFields {
+ public:
+  static constexpr RecordField<uint32_t> locatorRAMArrayOffset{
+      _StaticObjectNameDictionary_locatorRAMArrayOffset_fixedOffset_};
+  static constexpr RecordField<uint32_t> numLookupTableEntries{
+      _StaticObjectNameDictionary_numLookupTableEntries_fixedOffset_};
+};
+static_assert(StaticObjectNameDictionaryFields::locatorRAMArrayOffset == ObjectNameDictionaryFields::size &&
+              StaticObjectNameDictionaryFields::numLookupTableEntries == ObjectNameDictionaryFields::size + 4);
+
 RAMReference ObjectNameDictionary_HashTable(RAMReference dictionary);
 RAMReference ObjectNameDictionary_TextHeap(RAMReference dictionary);
+
+// The static dictionary's lookup: the lookup table's 16-bit entry for the
+// object's place in the locator array, the name's offset in 16-bit units
+// (-1 for none); nil outside the array.
+RAMReference StaticObjectNameDictionary_LookUpObjectName(RAMReference self, RAMReference object);
 
 // The plain dictionary's methods (callers send the operations).
 void DynamicObjectNameDictionary_Init(RAMReference self, ArgumentWord parameters);

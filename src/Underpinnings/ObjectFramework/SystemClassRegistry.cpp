@@ -1646,6 +1646,9 @@ constexpr SystemMethod kPrivateHandlesGenerationsItselfOperations[] = {
 // generations itself and mixes 1333 in.
 constexpr uint16_t kObjectNameDictionaryPrecedence[] = {1};
 constexpr uint8_t kObjectNameDictionaryFields[] = {kStrongObjectWord, kStrongObjectWord};
+constexpr SystemMethod kObjectNameDictionaryOperations[] = {
+    {operation_LookUpObjectName.Value(), N, kObjectNameDictionary_LookUpObjectName},
+};
 constexpr uint16_t kDynamicObjectNameDictionaryPrecedence[] = {772, 83, 1319, 1};
 constexpr SystemMethod kDynamicObjectNameDictionaryOperations[] = {
     {operation_Compact.Value(), N, kDynamicObjectNameDictionary_Compact},
@@ -2831,8 +2834,8 @@ const SystemClass kSystemClasses[] = {
      kPrivateHandlesGenerationsItselfOperations, {}, {}, kCWI},
     {AbbreviatedClass_, "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
      kAbbreviatedClassClassOperations, {}, kCWI},
-    {ObjectNameDictionary_, "ObjectNameDictionary", kObjectNameDictionaryPrecedence, {}, kObjectNameDictionaryFields, {}, {},
-     {}, kCWI},
+    {ObjectNameDictionary_, "ObjectNameDictionary", kObjectNameDictionaryPrecedence, {}, kObjectNameDictionaryFields,
+     kObjectNameDictionaryOperations, {}, {}, kCWI},
     {TextHeapWithoutGenerations_, "TextHeapWithoutGenerations", kGenerationsTextHeapPrecedence, {}, {}, {}, {}, {}, kCWI},
     {GenerationsBuffer_, "GenerationsBuffer", kGenerationsBufferPrecedence, {}, {}, {}, {}, {}, kCWI},
     {GenerationsObjectList_, "GenerationsObjectList", kGenerationsObjectListPrecedence, {}, {}, {}, {}, {}, kCWI},

@@ -573,6 +573,10 @@ inline constexpr CodeWord kDynamicShadowedDictionary_MakeValid = SystemCode(2967
 inline constexpr CodeWord kDynamicShadowedDictionary_CommitChangesToObject = SystemCode(2968);
 inline constexpr CodeWord kDynamicShadowedDictionary_AbortChangesToObject = SystemCode(2969);
 inline constexpr CodeWord kPersistentCluster_CollectImports = SystemCode(2970);
+// The static dictionary a package brings (StaticObjectNameDictionary, 1317),
+// and the lookup of the dictionaries' common class, which holds no names.
+inline constexpr CodeWord kStaticObjectNameDictionary_LookUpObjectName = SystemCode(8150);
+inline constexpr CodeWord kObjectNameDictionary_LookUpObjectName = SystemCode(8151);
 // The dates mixin's routines (ObjectFramework/HasDate), then those of the
 // package contents classes (Packages/PackageContents): 2971 to 2999.
 inline constexpr CodeWord kHasDate_Timestamp = SystemCode(2971);

@@ -1,6 +1,7 @@
 #include "Tools/CommonTools/Linker/NativeObjectInput.h"
 
 #include "Tools/CommonTools/Linker/LinkTimeGlobalNames.h"
+#include "Tools/CommonTools/ObjectFiles/EcoffX86ObjectFile.h"
 #include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
@@ -8,12 +9,14 @@
 
 namespace {
 constexpr uint32_t kElfFormat = 1;
+constexpr uint32_t kWindowsEcoffFormat = 7;
 constexpr uint32_t kLastFormat = 7;
 }  // namespace
 
 NativeObjectFile* makeInputObjectFile(uint32_t objectFileFormat, uint8_t* contents, uint32_t length,
                                       const char* name) {
   if (objectFileFormat == kElfFormat) return new Elf32MipsObjectFile(contents, length, name);
+  if (objectFileFormat == kWindowsEcoffFormat) return new EcoffX86ObjectFile(contents, length, name);
   return nullptr;
 }
 

@@ -8,6 +8,8 @@
 #include "Tools/CommonTools/Linker/Locators.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Linker/PackageAttributes.h"
+#include "Tools/CommonTools/Linker/LinkClock.h"
+#include "Tools/CommonTools/ObjectFiles/EcoffX86ObjectFile.h"
 #include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
@@ -29,6 +31,9 @@ LinkedPackage* packageNamed(LinkerSegment& segment, const char* name) {
 
 NativeObjectFile* makeObjectFile(std::FILE* stream, const char* name) {
   if (linkSettings().objectFileFormat == kElfFormat) return new Elf32MipsObjectFile(stream, name);
+  // Its header carries the time of the link, from the link's clock.
+  if (linkSettings().objectFileFormat == kWindowsEcoffFormat)
+    return new EcoffX86ObjectFile(stream, name, static_cast<uint32_t>(linkClockSeconds()));
   reportError("%s: writing native object files of this -output-XXX format is not supported", name);
   return nullptr;
 }

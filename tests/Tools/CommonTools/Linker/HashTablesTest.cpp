@@ -77,7 +77,10 @@ TEST_F(HashTablesTest, APackageThatExportsNothingHasOneEmptySlot) {
                      bigEndian));
       EXPECT_EQ(
           layout.block(*set.exportEntries),
-          Laid(layout.header(4, kExtraIsList, kFrozen | kFrozenExtraIsList | 1347, 1) + std::vector<HeapUnit>{W(0)},
+          // The system's PackageExportHashEntries is a data list: its element
+          // size comes first, then the list header.
+          Laid(layout.header(8, kExtraIsList, kFrozen | kFrozenExtraIsList | 1347, 1) +
+                   std::vector<HeapUnit>{W(16), W(0)},
                bigEndian))
           << "no fixed part, no entries";
     }
@@ -122,7 +125,7 @@ TEST_F(HashTablesTest, EntriesOfOneSlotChainInTheirOrder) {
     uint32_t second = static_cast<uint32_t>(names[0].size() + 1);
     uint32_t third = second + static_cast<uint32_t>(names[1].size() + 1);
     EXPECT_EQ(layout.contents(*set.exportEntries),
-              Laid(std::vector<HeapUnit>{W(3)} + ExportEntryUnits(2, 2, 0, 1, 100) +
+              Laid(std::vector<HeapUnit>{W(16), W(3)} + ExportEntryUnits(2, 2, 0, 1, 100) +
                        ExportEntryUnits(3, 2, second, 1, 101) + ExportEntryUnits(0, 2, third, 1, 102),
                    bigEndian))
         << "chain links big-endian, values in the heap's order";
@@ -184,7 +187,8 @@ TEST_F(HashTablesTest, EntriesWaitSortedByKindAndNameALaterEqualOneFirst) {
   layout.emit(entries);
   layout.patch();
   Bytes contents = layout.contents(entries);
-  EXPECT_EQ(Bytes(contents.begin() + 4 + 12, contents.begin() + 4 + 16), Laid({W(0x80000001)}, false));
+  // After the element size and the list header.
+  EXPECT_EQ(Bytes(contents.begin() + 8 + 12, contents.begin() + 8 + 16), Laid({W(0x80000001)}, false));
 }
 
 TEST_F(HashTablesTest, TheValueTableEntersEachSharedObjectByItsChecksum) {

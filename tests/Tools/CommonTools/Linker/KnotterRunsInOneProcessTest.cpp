@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "../Shared/InProcessRun.h"
+#include <algorithm>
+
 #include "LinkerInputs.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
@@ -38,9 +40,11 @@ class KnotterRunsInOneProcess : public ::testing::Test {
     // Mail's contents object with its dates set, so that every link writes
     // the same bytes whatever the clock says.
     ObjectFileWriter writer("Mail");
-    DefinedObjectDescriptor* contents = writer.addObject(writer.classNamed("System", "SoftwarePackageContents"),
-                                                         "Main.contents", {0, 0, 0xC9, 0x58, 0, 0, 0x27, 0x10, 0,
-                                                                           0, 0xC9, 0x58, 0, 0, 0x27, 0x10});
+    std::vector<uint8_t> dated(kContentsObjectSize);
+    const uint8_t dates[16] = {0, 0, 0xC9, 0x58, 0, 0, 0x27, 0x10, 0, 0, 0xC9, 0x58, 0, 0, 0x27, 0x10};
+    std::copy(std::begin(dates), std::end(dates), dated.begin());
+    DefinedObjectDescriptor* contents =
+        writer.addObject(writer.classNamed("System", "SoftwarePackageContents"), "Main.contents", dated);
     writer.addIndexical("iMailbox", contents);
     writer.write(dir / "contents.x");
     // The system's own contents object, for a system image of it alone.

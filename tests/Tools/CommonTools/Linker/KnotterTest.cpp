@@ -627,6 +627,34 @@ TEST_F(KnotterTest, APackageLinkWritesThePackageItsGlobalsAndItsExports) {
                                              "?lastUninitializedGlobal@@3UEightBytes@@A"}));
 }
 
+// The Windows object format: the package's heap little-endian, its globals
+// in a Windows object whose one section holds them, the names with their
+// underscore, the header stamped with the link's clock.
+TEST_F(KnotterTest, AWindowsPackageLinkWritesALittleEndianHeapAndAWindowsObject) {
+  Use("System.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  WriteMailContents("contents.x");
+  RunResult r = Run({"-output-windows-ecoff", "-package", "Mail", "-o", "Mail.obj", "-op", "Mail.pkg", "System.x",
+                     "Mail.x", "contents.x"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<uint8_t> package = Contents("Mail.pkg");
+  FrozenPackage frozen;
+  const uint8_t* cursor = package.data();
+  ASSERT_EQ(frozen.read(cursor, static_cast<uint32_t>(package.size()), nullptr, nullptr, nullptr),
+            FrozenReadStatus::kRead);
+  EXPECT_TRUE(frozen.heap.littleEndian);
+  std::vector<uint8_t> object = Contents("Mail.obj");
+  ASSERT_GE(object.size(), 60u);
+  EXPECT_EQ(std::vector<uint8_t>(object.begin(), object.begin() + 4), (std::vector<uint8_t>{0x4C, 0x01, 0x01, 0x00}));
+  EXPECT_EQ(std::string(object.begin() + 20, object.begin() + 25), ".data");
+  testsupport::RunResult symbols = testsupport::RunProgram(TAVEL_LLVM_READOBJ, {"--symbols", dir / "Mail.obj"});
+  ASSERT_EQ(symbols.status, 0) << symbols.err;
+  EXPECT_NE(symbols.out.find("Name: __specialGlobals_"), std::string::npos) << symbols.out;
+  EXPECT_EQ(symbols.out.find("Name: _specialGlobals_\n"), std::string::npos) << "every name gets its underscore";
+  // The globals' bytes start the section's data, right after its header.
+  EXPECT_EQ(uint32_t(object[40]) | uint32_t(object[41]) << 8, 60u);
+}
+
 // A failing package link leaves no output at all.
 TEST_F(KnotterTest, APackageLinkThatFailsLeavesNoOutput) {
   Use("System.x", "System.x");

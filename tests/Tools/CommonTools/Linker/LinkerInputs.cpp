@@ -19,7 +19,7 @@ void loadCompiledFiles(Segment& segment, const std::vector<std::string>& paths) 
 
 DefinedObjectDescriptor* addMailContents(ObjectFileWriter& writer) {
   DefinedObjectDescriptor* contents = writer.addObject(writer.classNamed("System", "SoftwarePackageContents"),
-                                                       "Main.contents", std::vector<uint8_t>(16));
+                                                       "Main.contents", std::vector<uint8_t>(kContentsObjectSize));
   writer.addIndexical("iMailbox", contents);
   return contents;
 }

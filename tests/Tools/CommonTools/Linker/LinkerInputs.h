@@ -30,6 +30,9 @@ class ObjectFileWriter;
 // What Mail needs to link beside its classes: its contents object (16
 // zero bytes, for the link's date) and the value of the indexical its class
 // file declares. Answers the contents object.
+// The bytes of the fixture's SoftwarePackageContents: the system's 18
+// words (the dates in the first four).
+constexpr uint32_t kContentsObjectSize = 72;
 DefinedObjectDescriptor* addMailContents(ObjectFileWriter& writer);
 
 // The link steps before resolution, as the driver runs them.

@@ -73,7 +73,8 @@ TEST_F(NativeInput, FormatsThatCannotBeReadEndTheLink) {
       {8, false, "internal error: bad object file format"},
       {1, true, "object file format specified using -output-XXX does not support dead code stripping"},
       {2, false, "is not supported"},
-      {7, false, "is not supported"},
+      {3, false, "is not supported"},
+      {6, false, "is not supported"},
   };
   for (const Case& c : cases) {
     ToolRun run;

@@ -137,7 +137,7 @@ TEST_F(ObjectBlocksTest, APatchBlockNamesItsClassItsFunctionAndItsOperation) {
   struct Case {
     uint32_t operationKind;
     uint32_t patchClass;  // as the fixture numbers the system classes
-  } cases[] = {{kIntrinsicMember, 1354}, {kClassOperation, 1353}, {kOperation, 1355}};
+  } cases[] = {{kIntrinsicMember, 1339}, {kClassOperation, 1338}, {kOperation, 1340}};
   for (const Case& c : cases)
     for (bool bigEndian : {true, false}) {
       SCOPED_TRACE(c.patchClass);

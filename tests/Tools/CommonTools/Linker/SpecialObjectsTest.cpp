@@ -118,7 +118,7 @@ TEST_F(SpecialObjectsTest, TheNamesOfAPackagesObjects) {
         Laid(layout.header(6, 0, kFrozen | 1357, 3) + std::vector<HeapUnit>{HB(0), H(0xFFFF), HB(2)}, form.bigEndian));
     EXPECT_EQ(
         layout.block(*set.nameDictionary),
-        Laid(layout.header(16, kHasReferences, kFrozen | 1358, 5) +
+        Laid(layout.header(16, kHasReferences, kFrozen | 1317, 5) +
                  std::vector<HeapUnit>{W(ReferenceTo(form, 3)), W(ReferenceTo(form, 4)), W(ReferenceTo(form, 0)), W(3)},
              form.bigEndian));
 

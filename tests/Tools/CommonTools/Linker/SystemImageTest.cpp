@@ -43,7 +43,7 @@ class SystemImageTest : public ::testing::Test {
             "indexical iNotes: Object;\n");
     ObjectFileWriter notes("Notes");
     DefinedObjectDescriptor* contents = notes.addObject(notes.classNamed("System", "SoftwarePackageContents"),
-                                                        "Main.contents", Bytes(16));
+                                                        "Main.contents", Bytes(kContentsObjectSize));
     notes.addIndexical("iNotes", contents);
     notes.write(dir / "contents.x");
     // The system's own contents object and an indexical naming it.
