@@ -1584,6 +1584,7 @@ constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_PackageContents.Value(), 2 * kAutoObjectReference, _PackageCluster_packageContents_fixedOffset_},
     {operation_SetPackageContents.Value(), 2 * kAutoObjectReference + 1, _PackageCluster_packageContents_fixedOffset_},
     {operation_EndCreatePackage.Value(), N, kPackageCluster_EndCreatePackage},
+    {operation_PackageHasCode.Value(), N, kPackageCluster_PackageHasCode},
     {operation_IsROMPackage.Value(), N, PackageActivityCode(kPackageClusterIsROMPackageSlot)},
     {operation_OutOfMemoryDeactivate.Value(), N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kPackageCluster_ExtractDataFromTemporaryCluster},
@@ -1599,9 +1600,11 @@ constexpr SystemMethod kPackageClusterIntrinsics[] = {
     {intrinsic_InternalPackageName.Value(), N, PackageActivityCode(kPackageClusterInternalPackageNameSlot)},
 };
 constexpr SystemMethod kCodePackageClusterOperations[] = {
+    {operation_PackageHasCode.Value(), N, kCodePackageCluster_PackageHasCode},
     {operation_EachNonScriptClass.Value(), N, kCodePackageCluster_EachNonScriptClass},
     {operation_UnlinkedClassInClusterByNumber.Value(), N, kCodePackageCluster_UnlinkedClassInClusterByNumber},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kCodePackageCluster_ExtractDataFromTemporaryCluster},
+    {operation_GetDefinedComponentNumbers.Value(), N, kCodePackageCluster_GetDefinedComponentNumbers},
 };
 constexpr uint8_t kCodePackageClusterFields[] = {
     kUnstructuredWord,        kStrongObjectWord,        kStrongObjectWord,  kStrongObjectWord,
