@@ -1980,6 +1980,9 @@ constexpr SystemMethod kPackageContentsIntrinsics[] = {
 // DataPackageContents (541): the contents of a package made without another
 // choice; nothing of its own.
 constexpr uint16_t kDataPackageContentsPrecedence[] = {444, 540, 1};
+// PatchPackageContents (1324): the names of the patch packages it replaces,
+// a text, after the contents' words.
+constexpr uint8_t kPatchPackageContentsFields[] = {kStrongObjectWord};
 // SoftwarePackageContents (267): eleven references after the contents'
 // words, then the dontDeactivate bit word (offset 68). HasGoTo is not a row
 // yet; GoTo waits for scenes and windows.
@@ -2900,6 +2903,8 @@ const SystemClass kSystemClasses[] = {
     {PackageContents_, "PackageContents", kPackageContentsPrecedence, {}, kPackageContentsFields,
      kPackageContentsOperations, {}, kPackageContentsIntrinsics, kCWI},
     {DataPackageContents_, "DataPackageContents", kDataPackageContentsPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {PatchPackageContents_, "PatchPackageContents", kDataPackageContentsPrecedence, {}, kPatchPackageContentsFields, {},
+     {}, {}, kCWI},
     {BackupPackageContents_, "BackupPackageContents", kBackupPackageContentsPrecedence, {}, kBackupPackageContentsFields, {},
      {}, {}, kCWI},
     {HasReinitialize_, "HasReinitialize", kHasReinitializePrecedence, {}, {}, {}, {}, {}, kCWI},
