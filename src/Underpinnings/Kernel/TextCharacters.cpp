@@ -30,3 +30,13 @@ RAMReference NewTextOfCharacters(const std::u16string& characters) {
   return RAMReference(uint32_t(Intrinsic(kNewTextFromCharactersIntrinsic, reinterpret_cast<ArgumentWord>(bytes.data()),
                                          Arguments(uint32_t(characters.size())))));
 }
+
+bool HasLine(const std::u16string& lines, const std::u16string& line) {
+  for (size_t start = 0; start <= lines.size();) {
+    size_t end = lines.find(u'\n', start);
+    if (end == std::u16string::npos) end = lines.size();
+    if (lines.compare(start, end - start, line) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}

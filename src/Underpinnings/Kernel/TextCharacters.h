@@ -12,3 +12,6 @@
 std::u16string TextCharacters(RAMReference text);
 // A new text of the characters (nil when the text layer makes none).
 RAMReference NewTextOfCharacters(const std::u16string& characters);
+// Whether `line` is one of the lines of `lines` (separated by line feeds),
+// exactly.
+bool HasLine(const std::u16string& lines, const std::u16string& line);

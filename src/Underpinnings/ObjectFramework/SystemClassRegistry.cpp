@@ -1564,6 +1564,7 @@ constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_PackageContents.Value(), 2 * kAutoObjectReference, _PackageCluster_packageContents_fixedOffset_},
     {operation_SetPackageContents.Value(), 2 * kAutoObjectReference + 1, _PackageCluster_packageContents_fixedOffset_},
     {operation_EndCreatePackage.Value(), N, kPackageCluster_EndCreatePackage},
+    {operation_PackageHasCode.Value(), N, kPackageCluster_PackageHasCode},
     {operation_IsROMPackage.Value(), N, PackageActivityCode(kPackageClusterIsROMPackageSlot)},
     {operation_OutOfMemoryDeactivate.Value(), N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kPackageCluster_ExtractDataFromTemporaryCluster},
@@ -1579,9 +1580,11 @@ constexpr SystemMethod kPackageClusterIntrinsics[] = {
     {intrinsic_InternalPackageName.Value(), N, PackageActivityCode(kPackageClusterInternalPackageNameSlot)},
 };
 constexpr SystemMethod kCodePackageClusterOperations[] = {
+    {operation_PackageHasCode.Value(), N, kCodePackageCluster_PackageHasCode},
     {operation_EachNonScriptClass.Value(), N, kCodePackageCluster_EachNonScriptClass},
     {operation_UnlinkedClassInClusterByNumber.Value(), N, kCodePackageCluster_UnlinkedClassInClusterByNumber},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kCodePackageCluster_ExtractDataFromTemporaryCluster},
+    {operation_GetDefinedComponentNumbers.Value(), N, kCodePackageCluster_GetDefinedComponentNumbers},
 };
 constexpr uint8_t kCodePackageClusterFields[] = {
     kUnstructuredWord,        kStrongObjectWord,        kStrongObjectWord,  kStrongObjectWord,
@@ -1960,6 +1963,9 @@ constexpr SystemMethod kPackageContentsIntrinsics[] = {
 // DataPackageContents (541): the contents of a package made without another
 // choice; nothing of its own.
 constexpr uint16_t kDataPackageContentsPrecedence[] = {444, 540, 1};
+// PatchPackageContents (1324): the names of the patch packages it replaces,
+// a text, after the contents' words.
+constexpr uint8_t kPatchPackageContentsFields[] = {kStrongObjectWord};
 // SoftwarePackageContents (267): eleven references after the contents'
 // words, then the dontDeactivate bit word (offset 68). HasGoTo is not a row
 // yet; GoTo waits for scenes and windows.
@@ -2880,6 +2886,8 @@ const SystemClass kSystemClasses[] = {
     {PackageContents_, "PackageContents", kPackageContentsPrecedence, {}, kPackageContentsFields,
      kPackageContentsOperations, {}, kPackageContentsIntrinsics, kCWI},
     {DataPackageContents_, "DataPackageContents", kDataPackageContentsPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {PatchPackageContents_, "PatchPackageContents", kDataPackageContentsPrecedence, {}, kPatchPackageContentsFields, {},
+     {}, {}, kCWI},
     {BackupPackageContents_, "BackupPackageContents", kBackupPackageContentsPrecedence, {}, kBackupPackageContentsFields, {},
      {}, {}, kCWI},
     {HasReinitialize_, "HasReinitialize", kHasReinitializePrecedence, {}, {}, {}, {}, {}, kCWI},

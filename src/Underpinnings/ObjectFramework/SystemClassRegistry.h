@@ -823,6 +823,9 @@ inline constexpr CodeWord kCodePackageCluster_ExtractDataFromTemporaryCluster = 
 // Provisional code words.
 inline constexpr CodeWord kCodePackageCluster_EachNonScriptClass = SystemCode(7930);
 inline constexpr CodeWord kCodePackageCluster_UnlinkedClassInClusterByNumber = SystemCode(7931);
+inline constexpr CodeWord kPackageCluster_PackageHasCode = SystemCode(8300);
+inline constexpr CodeWord kCodePackageCluster_PackageHasCode = SystemCode(8301);
+inline constexpr CodeWord kCodePackageCluster_GetDefinedComponentNumbers = SystemCode(8302);
 // The package clusters' activity and the walks and intrinsics beside it,
 // then reboot prevention's (Underpinnings/Packages enters them).
 inline constexpr CodeWord kPackageActivityFirst = SystemCode(6950);

@@ -64,16 +64,6 @@ bool ImportIsMet(const UnresolvedImports& walk, uint8_t kind, const uint8_t* nam
          Covers(count, index, quantity);
 }
 
-bool HasLine(const std::u16string& lines, const std::u16string& line) {
-  for (size_t start = 0; start <= lines.size();) {
-    size_t end = lines.find(kLineBreak, start);
-    if (end == std::u16string::npos) end = lines.size();
-    if (lines.compare(start, end - start, line) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 bool NoteUnresolvedImport(uint8_t kind, const uint8_t* name, uint32_t index, uint32_t quantity, void* parameters) {
   auto& walk = *static_cast<UnresolvedImports*>(parameters);
   if (ImportIsMet(walk, kind, name, index, quantity)) return true;

@@ -1,6 +1,7 @@
 #include "Underpinnings/Packages/CodePackageCluster.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -8,7 +9,9 @@
 #include "Underpinnings/ObjectFramework/AtomicWrite.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"  // kGetDefinedComponentNumbersOperation
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -22,6 +25,8 @@
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
@@ -158,6 +163,45 @@ void AddIntrinsicsToIntrinsicList(Address firstUnlinkedClassLocator, uint32_t co
   }
 }
 
+namespace {
+
+uint32_t EachCodeAddressInClass(RAMReference unlinked, CodeAddressFunction function, void* parameters, bool modify,
+                                bool modifyWithoutShadowing) {
+  return uint32_t(ObjectMethod(unlinked.Value(), kEachCodeAddressInClassOperation,
+                               Arguments(reinterpret_cast<ArgumentWord>(function),
+                                         reinterpret_cast<ArgumentWord>(parameters), modify ? 1 : 0,
+                                         modifyWithoutShadowing ? 1 : 0)));
+}
+
+// The saved generations of a changed class hold code addresses as well: a
+// commit or an abort may bring one of them back, so moving the code must
+// move their addresses too. An uncommitted class may have a committed one
+// and a pristine one, a committed class a pristine one.
+uint32_t EachCodeAddressInOldGenerations(RAMReference cluster, Locator locator, CodeAddressFunction function,
+                                         void* parameters) {
+  RAMReference tables[2] = {nilObject, nilObject};
+  switch (locator.Generation()) {
+    case Locator::kGenerationUncommitted:
+      tables[0] = PersistentCluster_CommittedTable(cluster);
+      tables[1] = PersistentCluster_PristineTable(cluster);
+      break;
+    case Locator::kGenerationCommitted:
+      tables[0] = PersistentCluster_PristineTable(cluster);
+      break;
+    default:
+      return 0;
+  }
+  for (RAMReference table : tables) {
+    if (table.IsNil()) continue;
+    RAMReference old = ShadowTable_FindOldGeneration(table, locator.Reference());
+    if (old.IsNil() || !Attached(Locator::Of(old))) continue;
+    if (uint32_t answer = EachCodeAddressInClass(old, function, parameters, true, true)) return answer;
+  }
+  return 0;
+}
+
+}  // namespace
+
 uint32_t CodePackageCluster_EachCodeAddressInPackage(RAMReference cluster, CodeAddressFunction function,
                                                      void* parameters, bool modify, bool modifyWithoutShadowing) {
   using F = CodePackageClusterFields;
@@ -173,11 +217,11 @@ uint32_t CodePackageCluster_EachCodeAddressInPackage(RAMReference cluster, CodeA
     for (uint32_t i = 0; i < count; ++i) {
       Locator locator = ClassLocator(firstLocator, i);
       if (!Attached(locator)) continue;
-      uint32_t answer = uint32_t(ObjectMethod(locator.Reference().Value(), kEachCodeAddressInClassOperation,
-                                              Arguments(reinterpret_cast<ArgumentWord>(function),
-                                                        reinterpret_cast<ArgumentWord>(parameters), modify ? 1 : 0,
-                                                        modifyWithoutShadowing ? 1 : 0)));
-      if (answer != 0) return answer;
+      if (modifyWithoutShadowing)
+        if (uint32_t answer = EachCodeAddressInOldGenerations(cluster, locator, function, parameters)) return answer;
+      if (uint32_t answer = EachCodeAddressInClass(locator.Reference(), function, parameters, modify,
+                                                   modifyWithoutShadowing))
+        return answer;
     }
   }
   for (uint32_t offset : {F::constructorListOffset.offset, F::destructorListOffset.offset}) {
@@ -250,6 +294,31 @@ void CodePackageCluster_UnsatisfiedImportCliqueNames(RAMReference cluster, RAMRe
   ObjectMethod(codeImports.Value(), kAppendTextOperation, Arguments(names.Value()));
 }
 
+bool PackageCluster_PackageHasCode(RAMReference) { return false; }
+
+bool CodePackageCluster_PackageHasCode(RAMReference cluster) {
+  auto firstSlot = [](uint32_t*, void* parameters) -> uint32_t { return parameters != nullptr ? 1 : 0; };
+  uint32_t found = 1;
+  return CodePackageCluster_EachCodeAddressInPackage(cluster, firstSlot, &found, false, false) != 0;
+}
+
+void CodePackageCluster_GetDefinedComponentNumbers(RAMReference cluster, ComponentRangeSet& set, bool includeLocators,
+                                                   bool omitClasses) {
+  using F = CodePackageClusterFields;
+  InheritedObjectMethod(kCodePackageClusterClass, cluster.Value(), kGetDefinedComponentNumbersOperation,
+                        Arguments(&set, includeLocators ? 1 : 0, omitClasses ? 1 : 0));
+  constexpr std::pair<CodeComponentKind, DynamicInterchangeKind> kRanges[] = {
+      {CodeComponentKind::kClass, dkClass},
+      {CodeComponentKind::kOperation, dkOperation},
+      {CodeComponentKind::kClassOperation, dkClassOperation},
+      {CodeComponentKind::kIntrinsic, dkIntrinsic},
+  };
+  for (auto [component, kind] : kRanges) {
+    uint32_t count = ReadWordField(cluster, F::CountOffset(component));
+    if (count != 0) set.AddRange(kind, ReadWordField(cluster, F::Base1Offset(component)), count);
+  }
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -268,9 +337,27 @@ const Routine kRoutines[] = {
                                                                 ClassNumber(uint32_t(a.words[0])))
            .Value();
      }},
+    {kPackageCluster_PackageHasCode,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       return PackageCluster_PackageHasCode(RAMReference(uint32_t(self)));
+     }},
+    {kCodePackageCluster_PackageHasCode,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       return CodePackageCluster_PackageHasCode(RAMReference(uint32_t(self)));
+     }},
+    {kCodePackageCluster_GetDefinedComponentNumbers,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       CodePackageCluster_GetDefinedComponentNumbers(RAMReference(uint32_t(self)),
+                                                     *reinterpret_cast<ComponentRangeSet*>(a.words[0]),
+                                                     uint32_t(a.words[1]) != 0, uint32_t(a.words[2]) != 0);
+       return 0;
+     }},
 };
 
 const RoutineName kRoutineNames[] = {
+    {"PackageCluster_PackageHasCode", kPackageCluster_PackageHasCode},
+    {"CodePackageCluster_PackageHasCode", kCodePackageCluster_PackageHasCode},
+    {"CodePackageCluster_GetDefinedComponentNumbers", kCodePackageCluster_GetDefinedComponentNumbers},
     {"CodePackageCluster_EachNonScriptClass", kCodePackageCluster_EachNonScriptClass},
     {"CodePackageCluster_UnlinkedClassInClusterByNumber", kCodePackageCluster_UnlinkedClassInClusterByNumber},
 };

@@ -12,6 +12,9 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"  // ClassFunction
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"  // CodeAddressFunction
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+
+inline constexpr OperationNumber kPackageHasCodeOperation = operation_PackageHasCode;
 
 // Field of an unlinked class with instances: the offset of its intrinsic list.
 inline constexpr uint32_t kUnlinkedIntrinsicListOffsetField = 6;
@@ -59,5 +62,17 @@ RAMReference CodePackageCluster_UnlinkedClassInClusterByNumber(RAMReference clus
 // (FindUnresolvedCodeImports), appended to `codeImports` as a further line.
 // Each of them keeps the package closed.
 void CodePackageCluster_UnsatisfiedImportCliqueNames(RAMReference cluster, RAMReference codeImports);
+
+class ComponentRangeSet;
+
+// Whether the package carries code: a package cluster has none; a code
+// package cluster has, as its walk always visits the two list slots.
+bool PackageCluster_PackageHasCode(RAMReference cluster);
+bool CodePackageCluster_PackageHasCode(RAMReference cluster);
+
+// The inherited ranges, then the package's classes, operations, class
+// operations and intrinsics, by their first bases and counts.
+void CodePackageCluster_GetDefinedComponentNumbers(RAMReference cluster, ComponentRangeSet& set, bool includeLocators,
+                                                   bool omitClasses);
 
 void InstallCodePackageClusterRoutines();

@@ -15,6 +15,8 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -317,6 +319,84 @@ TEST_F(CodeHandlerTest, MovingAPatchPackagesCodeMovesItsPatchesToo) {
   EXPECT_EQ(ReadWordField(patches[0], MethodPatchFields::codeAddressOfPatchOffset), At(codeBase, 3));
   EXPECT_EQ(ReadWordField(patches[1], MethodPatchFields::codeAddressOfPatchOffset), At(codeBase, 6));
   handler.UnlockCode();
+}
+
+// A changed class keeps its saved generations in the cluster's tables: a
+// move rewrites their addresses as well, as an abort or a commit may bring
+// one of them back. Which tables are searched follows the class's own
+// generation.
+TEST_F(CodeHandlerTest, AMoveRewritesTheSavedGenerationsOfAChangedClass) {
+  struct Case {
+    const char* name;
+    Locator::GenerationKind generation;
+    bool movesCommitted, movesPristine;
+  };
+  const Case cases[] = {
+      {"uncommitted: the committed and the pristine generation", Locator::kGenerationUncommitted, true, true},
+      {"committed: the pristine generation only", Locator::kGenerationCommitted, false, true},
+      {"pristine: none", Locator::kGenerationPristine, false, false},
+  };
+  const uint32_t old = codeBase - 0x100000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store(old, old, 0);
+    RAMReference committed = NewTable(kShadowTableClass, plain);
+    RAMReference pristine = NewTable(kPristineTableClass, plain);
+    WriteWordField(package, PersistentClusterFields::committedTableOffset, committed.Value());
+    WriteWordField(package, PersistentClusterFields::pristineTableOffset, pristine.Value());
+    std::vector<RAMReference> saved;
+    for (RAMReference table : {committed, pristine}) {
+      RAMReference generation = NewUnlinkedClass(kClassEntries[0].size());
+      for (size_t i = 0; i < kClassEntries[0].size(); ++i)
+        Board::Store32(Locator::Of(generation).BlockPointer() + UnlinkedClassFields::withInstancesSize + 8 + 8 * i,
+                       At(old, kClassEntries[0][i]));
+      AppendEntries(table, {{classes[0].Value(), generation.Value()}});
+      saved.push_back(generation);
+    }
+    Locator locator = Locator::Of(classes[0]);
+    locator.SetFlagsAndClass((locator.FlagsAndClass() & ~Locator::generationMask) |
+                             (uint32_t(c.generation) << Locator::generationPos));
+    TestCodeHandler handler(package);
+    handler.LockCode();
+    EXPECT_EQ(StoredCodeAddresses(), Expected(codeBase));
+    for (size_t g = 0; g < saved.size(); ++g) {
+      bool moves = g == 0 ? c.movesCommitted : c.movesPristine;
+      uint32_t first = Board::Load32(Locator::Of(saved[g]).BlockPointer() + UnlinkedClassFields::withInstancesSize + 8);
+      EXPECT_EQ(first, At(moves ? codeBase : old, kClassEntries[0][0])) << "generation " << g;
+    }
+    handler.UnlockCode();
+    locator.SetFlagsAndClass(locator.FlagsAndClass() & ~Locator::generationMask);
+  }
+}
+
+TEST_F(CodeHandlerTest, ACodePackageHasCodeAndDefinesItsComponentRanges) {
+  EXPECT_EQ(ObjectMethod(package.Value(), kPackageHasCodeOperation, {}), 1u);
+  struct Range {
+    CodeComponentKind component;
+    DynamicInterchangeKind kind;
+    uint32_t base, count;
+  };
+  const Range ranges[] = {
+      {CodeComponentKind::kClass, dkClass, 1490, 2},
+      {CodeComponentKind::kOperation, dkOperation, 0x3660, 5},
+      {CodeComponentKind::kClassOperation, dkClassOperation, 0x3670, 1},
+      {CodeComponentKind::kIntrinsic, dkIntrinsic, 0x3678, 0},
+  };
+  for (const Range& r : ranges) {
+    WriteWordField(package, F::Base1Offset(r.component), r.base);
+    WriteWordField(package, F::CountOffset(r.component), r.count);
+    // The second base is a renumbering's old one, never a defined range.
+    WriteWordField(package, F::Base2Offset(r.component), r.base + 0x100);
+  }
+  ComponentRangeSet set;
+  ObjectMethod(package.Value(), kGetDefinedComponentNumbersOperation, Arguments(&set, 0u, 0u));
+  for (const Range& r : ranges) {
+    SCOPED_TRACE(uint32_t(r.kind));
+    EXPECT_EQ(set.TestRange(r.kind, r.base, 1), r.count != 0);
+    EXPECT_EQ(set.TestRange(r.kind, r.base + r.count - 1, 1), r.count != 0);
+    EXPECT_FALSE(set.TestRange(r.kind, r.base + r.count, 1));
+    EXPECT_FALSE(set.TestRange(r.kind, r.base + 0x100, 1));
+  }
 }
 
 // Cut at every store, then the next boot: its replay of the journal, then
