@@ -372,18 +372,20 @@ bool AfterReadRecord(Locator locator, void* context) {
 
 bool SetupHeapFromBackupStream(BackupRun& run, Address mainRAM, RAMHeap holder) {
   PowerFailSafeBackupStream record = run.record;
-  SetStatus(record, PrepareSystemRestore);
   CompressedBackupBlockBitStream& stream = run.Stream();
   stream.SwitchToBackupBlockBegin(record.EarlyLocator().Reference());
   BackupStreamHeader header = ReadBackupStreamHeaderFields(stream);
-  record.SetStorageVolumeClusterLocator(0);
-  record.SetNrOfSignificantClassBits(header.classBits);
   Address heapStart = mainRAM + kVolumeHeaderRoom;
   Address final = record.FinalBackupDataBlockHeader();
   if (stream.Overrun() || header.classBits > 20 || header.pageDirectory.IsNil() || final <= heapStart ||
       header.locatorArrayLength % kLocatorPageSize != 0 || header.firstBlock < heapStart ||
       header.firstBlock >= final || header.firstBlock - heapStart < header.locatorArrayLength)
     return false;
+  // A stream that does not describe a heap here changes nothing; from here
+  // on the set-up is repeated whole after a reset.
+  SetStatus(record, PrepareSystemRestore);
+  record.SetStorageVolumeClusterLocator(0);
+  record.SetNrOfSignificantClassBits(header.classBits);
   RAMHeap heap = RAMHeap::RestoreTargetHeap(holder.GetAddress(), heapStart, final - heapStart,
                                             header.locatorArrayLength, header.firstBlock);
   if (heap.IsNil()) return false;
@@ -594,6 +596,7 @@ bool HeapBackup(RAMHeap heap) {
 bool HeapRestore(Address mainRAM, RAMHeap holder) {
   PowerFailSafeBackupStream record = gBackupStream();
   uint8_t status = record.BackupStatus();
+  if (record.FinalBackupDataBlockHeader() <= mainRAM + kVolumeHeaderRoom) return false;
   BackupRun run(record, RAMHeap());
   InitBackupStreamForRestore(run);
   if (status >= SystemRestoreInProgress) {

@@ -324,9 +324,16 @@ bool PrepareForSystemInternalRestore(const MainRAMHeapChoice& choice) {
 
 void SystemInternalRestore(const MainRAMHeapChoice& choice) {
   PowerFailSafeBackupStream stream = gBackupStream();
-  if (InRange(stream.BackupStatus(), SystemRestoreTriggered, FinishSystemRestore) &&
-      !HeapRestore(choice.mainRAM, MainRAMHeapHolder()))
-    TAVEL_FAIL_BOOT("the backup stream can be read", "the heap could not be restored: its backup stream is damaged");
+  if (InRange(stream.BackupStatus(), SystemRestoreTriggered, FinishSystemRestore)) {
+    // The stream's block must lie in main RAM above the volume's header
+    // before anything is written after it.
+    Address data = stream.FinalBackupDataBlockHeader();
+    Address heapStart = choice.mainRAM + kRAMVolumeHeaderRoom;
+    if (data <= heapStart || data >= choice.mainRAM + choice.mainRAMSize || !data.IsAligned(8))
+      TAVEL_FAIL_BOOT("the backup stream lies in main RAM", "the heap could not be restored: its backup stream is missing");
+    if (!HeapRestore(choice.mainRAM, MainRAMHeapHolder()))
+      TAVEL_FAIL_BOOT("the backup stream can be read", "the heap could not be restored: its backup stream is damaged");
+  }
   if (stream.BackupStatus() == InternalSystemRestoreComplete) {
     InitRAMVolumeHeader(choice.mainRAM, choice.mainRAMSize, stream.MyRAMHeap(),
                         RAMReference(stream.StorageVolumeClusterLocator()));
