@@ -24,6 +24,16 @@ bool StartsFreeRun(RAMHeap heap, int32_t pageIndex) {
   return pageIndex == 0 || !SupplyOf(heap).PageDirectoryEntryFromIndex(pageIndex - 1).Cluster().IsNil();
 }
 
+bool DoneBefore(const BackupPageWalkParams& walk, Address at) {
+  return !walk.lastLocator.IsNil() && at <= walk.lastLocator;
+}
+bool BeyondBackup(const BackupPageWalkParams& walk, Address at) {
+  return !walk.lastLocatorToBackup.IsNil() && at >= walk.lastLocatorToBackup;
+}
+bool AfterRecord(BackupPageWalkParams& walk, Locator locator) {
+  return walk.afterRecord == nullptr || walk.afterRecord(locator, walk.context);
+}
+
 }  // namespace
 
 uint32_t SignificantClassBits(uint32_t largestClassNumber) {
@@ -80,6 +90,7 @@ BackupStreamHeader ReadBackupStreamHeaderFields(CompressedBackupBlockBitStream& 
 bool WriteEmptyLocatorPageToBitStream(LocatorPage page, int32_t pageIndex, void* params) {
   BackupPageWalkParams& walk = Params(params);
   if (!StartsFreeRun(walk.heap, pageIndex)) return true;
+  if (DoneBefore(walk, page.GetAddress()) || BeyondBackup(walk, page.GetAddress())) return true;
   CompressedBackupBlockBitStream& stream = *walk.stream;
   uint32_t flags = page.FreeFlags();
   stream.WriteBits((flags & LocatorPage::redMask) ? 1 : 0, 1);
@@ -93,17 +104,19 @@ bool WriteEmptyLocatorPageToBitStream(LocatorPage page, int32_t pageIndex, void*
 
 bool WriteNonEmptyLocatorPageToBitStream(LocatorPage page, int32_t, void* params) {
   BackupPageWalkParams& walk = Params(params);
+  if (BeyondBackup(walk, page.GetAddress())) return true;
   for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot) {
     Locator locator = page.LocatorAt(slot);
-    if (IsHeaderLocator(walk.heap, locator)) continue;
+    if (IsHeaderLocator(walk.heap, locator) || DoneBefore(walk, locator.GetAddress())) continue;
     WriteLocatorAndBlockToBitStream(*walk.stream, locator, walk.classBits);
+    if (walk.stream->Overrun() || !AfterRecord(walk, locator)) return false;
   }
   return !walk.stream->Overrun();
 }
 
 bool ReadEmptyLocatorPageFromBitStream(LocatorPage page, int32_t pageIndex, void* params) {
   BackupPageWalkParams& walk = Params(params);
-  if (!StartsFreeRun(walk.heap, pageIndex)) return true;
+  if (!StartsFreeRun(walk.heap, pageIndex) || DoneBefore(walk, page.GetAddress())) return true;
   CompressedBackupBlockBitStream& stream = *walk.stream;
   uint32_t red = stream.ReadBits(1);
   uint32_t side = stream.ReadBits(1);
@@ -130,11 +143,14 @@ bool ReadNonEmptyLocatorPageFromBitStream(LocatorPage page, int32_t, void* param
   BackupPageWalkParams& walk = Params(params);
   for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot) {
     Locator locator = page.LocatorAt(slot);
-    if (IsHeaderLocator(walk.heap, locator)) continue;
-    if (!ReadLocatorAndBlockFromBitStream(*walk.stream, locator, walk.classBits, walk.heap)) {
+    if (IsHeaderLocator(walk.heap, locator) || DoneBefore(walk, locator.GetAddress())) continue;
+    if (walk.beforeRead != nullptr) walk.beforeRead(locator, walk.context);
+    if (!ReadLocatorAndBlockFromBitStream(*walk.stream, locator, walk.classBits, walk.heap) ||
+        walk.stream->Overrun()) {
       walk.failed = true;
       return false;
     }
+    if (!AfterRecord(walk, locator)) return false;
   }
   return !walk.stream->Overrun();
 }

@@ -53,6 +53,16 @@ struct BackupPageWalkParams {
   uint32_t classBits = 8;
   uint32_t nrOfSuccessiveFreeLocatorPages = 0;
   bool failed = false;
+  // A resumable walk's bounds: locators at or below `lastLocator` were
+  // done before a reset, pages at or above `lastLocatorToBackup` are not
+  // part of the heap backed up (nil: no bound).
+  Address lastLocator{};
+  Address lastLocatorToBackup{};
+  // Run after each locator record is written or read; false stops the walk.
+  bool (*afterRecord)(Locator locator, void* context) = nullptr;
+  // Run before each locator record is read.
+  void (*beforeRead)(Locator locator, void* context) = nullptr;
+  void* context = nullptr;
 };
 
 // EachPageFunction callbacks (params: BackupPageWalkParams).

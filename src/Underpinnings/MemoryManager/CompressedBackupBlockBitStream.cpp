@@ -93,6 +93,13 @@ void CompressedBackupBlockBitStream::SwitchToBackupBlockBegin(RAMReference handl
   position_.bitPos = 0;
 }
 
+void CompressedBackupBlockBitStream::ReenterBlock(RAMReference handle) {
+  BitStreamPosition kept = position_;
+  EnterBlock(handle, kept.bitsBefore);
+  position_.byteOffset = kept.byteOffset;
+  position_.bitPos = kept.bitPos;
+}
+
 bool CompressedBackupBlockBitStream::AdvanceForWrite() {
   if (!ring_ || position_.byteOffset < end_ - begin_) return ring_;
   return NewBackupBlock();

@@ -81,6 +81,9 @@ class CompressedBackupBlockBitStream {
   void RollbackToPosition(BitStreamPosition position);
   // Makes the block current at offset 0; the first form starts a new byte.
   void SwitchToBackupBlockBegin(RAMReference handle);
+  // The block made current at the position's offset and bit, its bounds
+  // read anew (its data may have moved, or it hangs on a new locator).
+  void ReenterBlock(RAMReference handle);
   // Zero bits up to the byte boundary, then zero bytes until the offset in
   // the current block is a multiple of the alignment (1, 2 or 4).
   void FillPadding(uint32_t alignment);

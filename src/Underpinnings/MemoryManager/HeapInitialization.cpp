@@ -216,6 +216,19 @@ HeapAttachFailure RAMHeap::AttachHeap(PrimordialHeapProxy& proxy, bool repair) c
   return HeapAttachFailure::kNone;
 }
 
+HeapAttachFailure RAMHeap::FinishInterruptedWork(PrimordialHeapProxy& proxy) {
+  // What a reset interrupted, where the image lies now: the atomic write
+  // first (a move records its steps through it), then the move.
+  if (!proxy.InitOK()) return HeapAttachFailure::kProxyRefused;
+  VolumeShutdownState state = ShutdownStateOf(proxy);
+  if (state.IsNil()) return HeapAttachFailure::kNoShutdownState;
+  AtomicWriteState atomicWrite(state.AtomicWriteStateRecord());
+  if (FinishPendingAtomicWrite(atomicWrite, proxy) != 1) return HeapAttachFailure::kAtomicWriteNotFinished;
+  OverlappedMoveTrackingRecord tracking(state.TrackingRecord());
+  if (!CompleteOverlappedMove(tracking, atomicWrite, proxy)) return HeapAttachFailure::kOverlappedMoveNotFinished;
+  return HeapAttachFailure::kNone;
+}
+
 RAMHeap RAMHeap::AttachedHeap(Address record, PrimordialHeapProxy& proxy, bool repair, bool* ok,
                               HeapAttachFailure* failure) {
   RAMHeap heap(record);
@@ -223,16 +236,11 @@ RAMHeap RAMHeap::AttachedHeap(Address record, PrimordialHeapProxy& proxy, bool r
   if (failure != nullptr) *failure = HeapAttachFailure::kNone;
   if (!proxy.InitOK()) return Refused(heap, ok, failure, HeapAttachFailure::kProxyRefused);
 
-  // What a reset interrupted, where the image lies now: the atomic write
-  // first (a move records its steps through it), then the move.
+  HeapAttachFailure finished = RAMHeap::FinishInterruptedWork(proxy);
+  if (finished != HeapAttachFailure::kNone) return Refused(heap, ok, failure, finished);
   VolumeShutdownState state = ShutdownStateOf(proxy);
-  if (state.IsNil()) return Refused(heap, ok, failure, HeapAttachFailure::kNoShutdownState);
   AtomicWriteState atomicWrite(state.AtomicWriteStateRecord());
-  if (FinishPendingAtomicWrite(atomicWrite, proxy) != 1)
-    return Refused(heap, ok, failure, HeapAttachFailure::kAtomicWriteNotFinished);
   OverlappedMoveTrackingRecord tracking(state.TrackingRecord());
-  if (!CompleteOverlappedMove(tracking, atomicWrite, proxy))
-    return Refused(heap, ok, failure, HeapAttachFailure::kOverlappedMoveNotFinished);
   heap.SetAtomicWriteStateRecordAddress(atomicWrite.GetAddress());
   heap.SetOverlappedTrackingRecordVolumeHeaderAddress(tracking.GetAddress());
 

@@ -20,6 +20,7 @@
 #include "Underpinnings/Kernel/ObjectListBlocks.h"
 #include "Underpinnings/MemoryManager/FreeBlockCheck.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
@@ -42,6 +43,15 @@ bool InLocatorArray(RAMHeap heap, uint32_t reference) {
          (locator - array) % Locator::size == 0;
 }
 
+// While a backup prepares, its first block hangs on a locator outside the
+// array (in the backup's record): the repair must keep that block too.
+bool IsHeldEarlyBackupLocator(uint32_t reference) {
+  PowerFailSafeBackupStream stream = gBackupStream();
+  uint8_t status = stream.BackupStatus();
+  return status >= PrepareSystemBackupPart1 && status <= PrepareSystemBackupPart3 &&
+         reference == stream.EarlyLocator().Reference().Value();
+}
+
 // A valid connected relocatable block at the header: every word read lies
 // in the blocks area, and its handle in the locator array.
 bool ValidBlockAt(RAMHeap heap, Address header) {
@@ -53,7 +63,8 @@ bool ValidBlockAt(RAMHeap heap, Address header) {
   uint32_t length = BlockLength(block);
   if (length < block.HeaderLength() || length > end - header) return false;
   uint32_t handle = Board::Load32(block.CommonHeaderAddress() + 4);
-  return InLocatorArray(heap, handle) && RelocatableBlock(header).IsValidConnectedBlock(heap);
+  return (InLocatorArray(heap, handle) || IsHeldEarlyBackupLocator(handle)) &&
+         RelocatableBlock(header).IsValidConnectedBlock(heap);
 }
 
 // Damaged memory that looks like a movable block.
@@ -136,6 +147,7 @@ uint32_t CollectValidHeader(RAMReference reference, void* raw) {
 std::vector<uint32_t> ValidBlockHeaders(RAMHeap heap) {
   std::pair<Address, std::vector<uint32_t>> collected{heap.GetAddress(), {}};
   DirectoryOf(heap).EachLocatorInHeap(&CollectValidHeader, &collected);
+  CollectValidHeader(gBackupStream().EarlyLocator().Reference(), &collected);
   std::sort(collected.second.begin(), collected.second.end());
   return std::move(collected.second);
 }
@@ -188,6 +200,7 @@ bool RAMHeap::LeadsToValidBlock(Locator locator) const {
 Address RAMHeap::SearchLocatorsForBlockAfter(Address address) const {
   SearchAfterParams params{GetAddress(), address, HeapEnd()};
   DirectoryOf(*this).EachLocatorInHeap(&KeepLowestAfter, &params);
+  KeepLowestAfter(gBackupStream().EarlyLocator().Reference(), &params);
   return params.best < HeapEnd() ? params.best : kNilAddress;
 }
 

@@ -1,6 +1,7 @@
 #include "Underpinnings/MemoryManager/OverlappedMove.h"
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 
@@ -8,9 +9,11 @@ namespace {
 
 using Record = OverlappedMoveTrackingRecord;
 
-// The backup functions belong to the heap backup, which enters none yet:
-// every valid number but NoBackupFunction answers 0 as NoBackupFunction does.
-uint32_t RunBackupFunction(uint32_t) { return 0; }
+// The backup's own steps, run when a move they made ends.
+uint32_t RunBackupFunction(Record record, uint32_t function) {
+  CallBackupFunction(function, record);
+  return 0;
+}
 
 bool MovingDown(Record record) { return record.SourcePtr() >= record.DestinationPtr(); }
 
@@ -67,7 +70,7 @@ uint32_t AtomicCopyDoublewordsForBackup(Record record, AtomicWriteState state, R
   // Only now is the record a move: a reset before this store leaves it idle.
   record.SetMoveInProgress(true);
   DoOverlappedMove(record, state);
-  return RunBackupFunction(function);
+  return RunBackupFunction(record, function);
 }
 
 namespace {
@@ -119,7 +122,7 @@ bool CompleteOverlappedMove(Record record, AtomicWriteState state, const Primord
   // The block pointer stays in the volume's own addresses, like every other
   // pointer of the image until the volume is renumbered.
   if (!locator.IsNil()) locator.SetData(record.NewBlockPointer().Value());
-  RunBackupFunction(record.BackupFunction());
+  RunBackupFunction(record, record.BackupFunction());
   record.SetMoveInProgress(false);
   return true;
 }

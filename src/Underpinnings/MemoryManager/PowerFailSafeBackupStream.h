@@ -19,9 +19,12 @@
 //   +96  backupSize                  +100 sizeOfFreeSpace
 //   +104 spaceForEarlyFirstBackupBlockLocator (16 bytes)
 //
-// The walk over the heap that writes the stream and the rebuilding of a heap
-// from it (HeapBackup, HeapRestore) are not built yet: both fail the boot
-// (BootFailure.h) rather than pretend to have done their work.
+// The backup at boot (HeapBackup) takes the heap apart into the stream
+// step by step, each step recorded by its status before it starts and each
+// locator record followed by a checkpoint, so that the next boot, finding
+// the status, rolls the stream back to the last checkpoint and goes on from
+// there. The restore (HeapRestore) rebuilds a heap below the stream's one
+// block the same way, giving the block's read bytes to the heap as it goes.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +32,8 @@
 #include "Platform/Board/Address.h"
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/MemoryManager/BackupBlockChain.h"
+#include "Underpinnings/MemoryManager/CompressedBackupBlockBitStream.h"
+#include "Underpinnings/MemoryManager/OverlappedMove.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 
 enum BackupStatusType : uint8_t {
@@ -80,14 +85,31 @@ enum BackupUserOperation : uint8_t {
   UserTriggeredRestore = 82,  // 'R'
 };
 
+enum BackupSubstatusType : uint8_t {
+  BlockIsOriginal = 0,
+  BlockMightBeResized = 1,
+  BlockIsValid = 2,
+  NextBlockHasBeenMoved = 3,
+};
+
 class PowerFailSafeBackupStream : public BackupBlockChain {
  public:
+  static constexpr RecordField<uint32_t> lastPositionHandleOffset{32};
+  static constexpr RecordField<uint32_t> lastPositionByteOffsetOffset{36};
+  static constexpr RecordField<uint8_t> lastPositionBitPosOffset{40};
+  static constexpr RecordField<Address> lastLocatorOffset{44};
+  static constexpr RecordField<Address> lastLocatorToBackupOffset{48};
   static constexpr RecordField<uint8_t> backupStatusOffset{52};
   static constexpr RecordField<uint8_t> backupSubStatusOffset{53};
   static constexpr RecordField<uint32_t> errorStatusOffset{56};
   static constexpr RecordField<uint8_t> userOperationOffset{60};
+  static constexpr RecordField<uint32_t> oldLogicalLengthOffset{64};
+  static constexpr RecordField<uint32_t> incrementalSizeOffset{68};
+  static constexpr RecordField<uint32_t> nrOfSignificantClassBitsOffset{72};
   static constexpr RecordField<uint32_t> storageVolumeClusterLocatorOffset{76};
   static constexpr RecordField<Address> myRAMHeapOffset{80};
+  static constexpr RecordField<Address> backupBlockLocatorOffset{84};
+  static constexpr RecordField<Address> blockToBeFreedOffset{88};
   static constexpr RecordField<uint32_t> largestClassNumberOffset{92};
   static constexpr RecordField<uint32_t> backupSizeOffset{96};
   static constexpr RecordField<uint32_t> sizeOfFreeSpaceOffset{100};
@@ -127,6 +149,31 @@ class PowerFailSafeBackupStream : public BackupBlockChain {
     for (uint32_t offset = 0; offset < spaceForEarlyFirstBackupBlockLocatorSize; offset += 4)
       SetWord(spaceForEarlyFirstBackupBlockLocatorOffset + offset, 0);
   }
+  // The locator kept in that room, at its first 8-byte boundary.
+  Locator EarlyLocator() const;
+
+  BitStreamPosition LastPosition() const;
+  Address LastLocator() const { return AddressAt(lastLocatorOffset); }
+  Address LastLocatorToBackup() const { return AddressAt(lastLocatorToBackupOffset); }
+  void SetLastLocatorToBackup(Address page) const { SetAddressAt(lastLocatorToBackupOffset, page); }
+  uint32_t OldLogicalLength() const { return Word(oldLogicalLengthOffset); }
+  void SetOldLogicalLength(uint32_t length) const { SetWord(oldLogicalLengthOffset, length); }
+  uint32_t IncrementalSize() const { return Word(incrementalSizeOffset); }
+  void SetIncrementalSize(uint32_t size) const { SetWord(incrementalSizeOffset, size); }
+  uint32_t NrOfSignificantClassBits() const { return Word(nrOfSignificantClassBitsOffset); }
+  void SetNrOfSignificantClassBits(uint32_t bits) const { SetWord(nrOfSignificantClassBitsOffset, bits); }
+  Address BackupBlockLocator() const { return AddressAt(backupBlockLocatorOffset); }
+  void SetBackupBlockLocator(Address locator) const { SetAddressAt(backupBlockLocatorOffset, locator); }
+  Address BlockToBeFreed() const { return AddressAt(blockToBeFreedOffset); }
+  void SetBlockToBeFreed(Address header) const { SetAddressAt(blockToBeFreedOffset, header); }
+
+  // Masked: everything up to the locator (nil: nothing yet) is done, and
+  // the next record begins at the stream's position.
+  void CheckPoint(const CompressedBackupBlockBitStream& stream, Locator locator) const;
+  void SavePosition(BitStreamPosition position) const;
+  // The restore's release step: once 1,024 bytes of the final block are
+  // read, the read part is cut off; answers its header, or nil.
+  Address FreeAlreadyReadData(CompressedBackupBlockBitStream& stream) const;
 };
 
 // The fields the stream's own code reads and writes; the others are the
@@ -140,6 +187,14 @@ static_assert(
                     PowerFailSafeBackupStream::backupSizeOffset, PowerFailSafeBackupStream::sizeOfFreeSpaceOffset,
                     PowerFailSafeBackupStream::spaceForEarlyFirstBackupBlockLocatorOffset) &&
     PowerFailSafeBackupStream::spaceForEarlyFirstBackupBlockLocatorOffset.End() == PowerFailSafeBackupStream::size &&
+    RecordFieldsFit(PowerFailSafeBackupStream::size, PowerFailSafeBackupStream::lastPositionHandleOffset,
+                    PowerFailSafeBackupStream::lastPositionByteOffsetOffset,
+                    PowerFailSafeBackupStream::lastPositionBitPosOffset, PowerFailSafeBackupStream::lastLocatorOffset,
+                    PowerFailSafeBackupStream::lastLocatorToBackupOffset,
+                    PowerFailSafeBackupStream::oldLogicalLengthOffset, PowerFailSafeBackupStream::incrementalSizeOffset,
+                    PowerFailSafeBackupStream::nrOfSignificantClassBitsOffset,
+                    PowerFailSafeBackupStream::backupBlockLocatorOffset,
+                    PowerFailSafeBackupStream::blockToBeFreedOffset) &&
     PowerFailSafeBackupStream::size == 120);
 
 // The one stream.
@@ -147,7 +202,26 @@ PowerFailSafeBackupStream gBackupStream();
 // Zeroes the whole record (the low-level boot's, when the vault is invalid).
 void ClearBackupStream();
 
-// The heap walks of a backup and a restore at boot. Not built yet: each
-// reports its missing work and fails the boot.
-[[noreturn]] void HeapBackup(RAMHeap heap);
-[[noreturn]] void HeapRestore(Address mainRAM, RAMHeap holder);
+// The backup of the heap at boot, begun at status BackupStarted or resumed
+// at the status found; true once the stream is one block at the heap's top
+// (InternalSystemBackupComplete). False, with BackupCaughtCannotAllocate-
+// MainMemory recorded and the heap whole, when the first backup block
+// cannot be had.
+bool HeapBackup(RAMHeap heap);
+// The restore at boot from the final block, begun at SystemRestoreStarted
+// or resumed; the heap record is built in `holder`, the heap from mainRAM +
+// 256 up to the final block. True once the heap is whole again
+// (InternalSystemRestoreComplete); false when the stream cannot be read.
+bool HeapRestore(Address mainRAM, RAMHeap holder);
+
+// Whether the reference is one of the heap's cluster list.
+bool InClusterList(RAMHeap heap, RAMReference reference);
+// A written block given up at once: the locator checkpointed, made deleted
+// in place, then its block destroyed.
+void KillBlock(PowerFailSafeBackupStream record, const CompressedBackupBlockBitStream& stream, RAMHeap heap,
+               Locator locator);
+
+// What an overlapped move runs when it ends (BackupFunctionNumber); the
+// tracking record is the move's.
+void CallBackupFunction(uint32_t number, OverlappedMoveTrackingRecord record);
+inline bool CheckBackupFunctionNumber(uint32_t number) { return number < PastLastBackupFunction; }

@@ -200,6 +200,10 @@ class RAMHeap : public Heap {
   // image or its records cannot be trusted; `failure`, when given, tells why.
   static RAMHeap AttachedHeap(Address record, PrimordialHeapProxy& proxy, bool repair, bool* ok,
                               HeapAttachFailure* failure = nullptr);
+  // The first part of every attach alone: the pending atomic write and the
+  // interrupted move finished. A backup's final move needs only this: the
+  // heap it covers is given up, and attaching it would undo the move.
+  static HeapAttachFailure FinishInterruptedWork(PrimordialHeapProxy& proxy);
   // The heap record over the proxy's heap with its indexes rebuilt from the
   // blocks, after the repair when asked. Refuses (none, with nothing of the
   // image written) a heap whose layout does not fit the image; a walk that

@@ -271,6 +271,12 @@ void ChooseMainRAMHeap(const MainRAMHeapChoice& choice) {
 
 bool SystemInternalBackup(const MainRAMHeapChoice& choice) {
   PowerFailSafeBackupStream stream = gBackupStream();
+  // The final move over the heap's top, cut short, is finished on its own:
+  // the heap it covers is given up and would not survive a take-over.
+  if (stream.BackupStatus() == FinishSystemBackupPart3) {
+    PrimordialHeapProxy proxy(choice.records[kRAMVolumeIndex].volumeBase);
+    RAMHeap::FinishInterruptedWork(proxy);
+  }
   uint8_t status = stream.BackupStatus();
   if (InRange(status, BackupTriggered, FinishSystemBackupPart3)) {
     MakersOf(choice).takeOverExisting(choice.records[kRAMVolumeIndex], *choice.summary);
@@ -278,7 +284,9 @@ bool SystemInternalBackup(const MainRAMHeapChoice& choice) {
       TAVEL_FAIL_BOOT("volumes[kRAMVolumeIndex].volumeOK",
                       "the main RAM heap could not be taken over to be backed up");
     MainRAMHeap().EarlyDeleteNonKeepBlocks(choice.summary->DeleteUncommitted());
-    HeapBackup(MainRAMHeap());
+    // Without room for its first block the backup gave up with the heap
+    // whole: the heap taken over is the main heap.
+    if (!HeapBackup(MainRAMHeap()) && stream.BackupStatus() == BackupRestoreComplete) return true;
   }
   if (stream.BackupStatus() != InternalSystemBackupComplete)
     TAVEL_FAIL_BOOT("backup status == InternalSystemBackupComplete",
@@ -316,8 +324,16 @@ bool PrepareForSystemInternalRestore(const MainRAMHeapChoice& choice) {
 
 void SystemInternalRestore(const MainRAMHeapChoice& choice) {
   PowerFailSafeBackupStream stream = gBackupStream();
-  if (InRange(stream.BackupStatus(), SystemRestoreTriggered, FinishSystemRestore))
-    HeapRestore(choice.mainRAM, MainRAMHeapHolder());
+  if (InRange(stream.BackupStatus(), SystemRestoreTriggered, FinishSystemRestore)) {
+    // The stream's block must lie in main RAM above the volume's header
+    // before anything is written after it.
+    Address data = stream.FinalBackupDataBlockHeader();
+    Address heapStart = choice.mainRAM + kRAMVolumeHeaderRoom;
+    if (data <= heapStart || data >= choice.mainRAM + choice.mainRAMSize || !data.IsAligned(8))
+      TAVEL_FAIL_BOOT("the backup stream lies in main RAM", "the heap could not be restored: its backup stream is missing");
+    if (!HeapRestore(choice.mainRAM, MainRAMHeapHolder()))
+      TAVEL_FAIL_BOOT("the backup stream can be read", "the heap could not be restored: its backup stream is damaged");
+  }
   if (stream.BackupStatus() == InternalSystemRestoreComplete) {
     InitRAMVolumeHeader(choice.mainRAM, choice.mainRAMSize, stream.MyRAMHeap(),
                         RAMReference(stream.StorageVolumeClusterLocator()));

@@ -618,29 +618,28 @@ TEST_F(LoaderTest, AFinishedRestoreHasItsVolumeHeaderWrittenAgainBeforeTheHeapIs
             kVolumeCluster);
 }
 
-TEST_F(LoaderTest, TheHeapWalksOfABackupOrRestoreAtBootFailTheBootInsteadOfPretending) {
+TEST_F(LoaderTest, ARestoreWhoseStreamIsNotInMainRAMFailsTheBootWithTheStatusKept) {
   ObjectWorldFixture world;
   PowerFailSafeBackupStream stream = gBackupStream();
   DebuggerOutputCapture quiet;
   struct Row {
-    uint32_t reason;
     uint8_t status;
-    const char* check;
-    std::vector<MakerCall::Kind> calls;
+    uint32_t finalBlockOffset;
   };
   const Row rows[] = {
-      {kBK1, BackupStarted, "heap backup at boot is not built", {MakerCall::kTakeOverExisting}},
-      {kBK1, FinishSystemBackupPart3, "heap backup at boot is not built", {MakerCall::kTakeOverExisting}},
-      {kRS2, SystemRestoreTriggered, "heap restore at boot is not built", {}},
-      {kRS2, FinishSystemRestore, "heap restore at boot is not built", {}},
+      {SystemRestoreTriggered, 0},
+      {FinishSystemRestore, 0},
+      {SystemRestoreStarted, 16},
+      {SystemRestoreInProgress, kMainRAMSize + 8},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << ReasonText(row.reason) << ", status " << int(row.status));
+    SCOPED_TRACE(testing::Message() << "status " << int(row.status) << ", block at " << row.finalBlockOffset);
     ClearDebugLog();
     MakerCalls().clear();
-    SetReason(row.reason);
+    SetReason(kRS2);
     ClearBackupStream();
     stream.SetBackupStatus(row.status);
+    stream.SetFinalBackupDataBlockHeader(row.finalBlockOffset ? kMainRAM + row.finalBlockOffset : kNilAddress);
     IntegrationVolumeRecord records[kMaxIntegrationVolumes];
     records[kRAMVolumeIndex].volumeBase = kMainRAM;
     CheckShutdownStateParams summary;
@@ -649,9 +648,9 @@ TEST_F(LoaderTest, TheHeapWalksOfABackupOrRestoreAtBootFailTheBootInsteadOfPrete
     EXPECT_THROW(ChooseMainRAMHeap({records, &summary, kMainRAM, kMainRAMSize, &storageVolumeCluster, &warmBoot,
                                     &kRecordingMakers}),
                  BootFailure);
-    ASSERT_EQ(MakerCalls().size(), row.calls.size());
+    EXPECT_TRUE(MakerCalls().empty());
     EXPECT_EQ(stream.BackupStatus(), row.status);
-    EXPECT_EQ(DebugLogContains(row.check), kSimulatorBuild);
+    EXPECT_EQ(DebugLogContains("the backup stream lies in main RAM"), kSimulatorBuild);
   }
 }
 

@@ -1,0 +1,199 @@
+// The backup of a heap into its own space and the restore from the one
+// block it leaves; the backup cut off at every store and taken up again by
+// the next boot leaves a stream that always holds every object as before.
+#include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "AttachableVolume.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/HeapBackupStream.h"
+
+namespace {
+
+using attachable::AttachableVolume;
+
+constexpr Address kImage = Board::kMainRAM.base + 0x100000;
+constexpr Address kRecord = Board::kMainRAM.base + 0x2000;
+constexpr Address kHolder = Board::kMainRAM.base + 0x3000;
+constexpr Address kCopy = Board::kMainRAM.base + 0x200000;
+
+class PowerFailSafeBackupStreamTest : public ::testing::Test {
+ protected:
+  // The volume's objects and `extra` more of random bytes, `extraLength` each.
+  void Build(uint32_t size, uint32_t extra, uint32_t extraLength) {
+    Board::AddressSpace::Clear(Board::kMainRAM);
+    ClearBackupStream();
+    built.reset();
+    built.emplace(kImage, size, kRecord);
+    extras.clear();
+    std::mt19937 random(69);
+    for (uint32_t k = 0; k < extra; ++k) {
+      RAMReference object =
+          built->heap.NewRelocatableBlock(extraLength, 0, built->clusters[k % 2], ClassNumber(1301));
+      ASSERT_FALSE(object.IsNil());
+      std::vector<uint8_t> bytes(extraLength);
+      for (uint8_t& byte : bytes) byte = uint8_t(random());
+      for (uint32_t i = 0; i < extraLength; ++i) Board::Store8(Locator::Of(object).BlockPointer() + i, bytes[i]);
+      extras.push_back({object, bytes});
+    }
+    PowerFailSafeBackupStream stream = gBackupStream();
+    stream.SetLargestClassNumber(1301);
+    stream.SetSizeOfFreeSpace(built->heap.FreeSpace());
+    stream.SetBackupStatus(BackupStarted);
+    oldHeapEnd = built->heap.HeapEnd();
+  }
+
+  bool ExtrasIntact() const {
+    for (const auto& [object, bytes] : extras) {
+      Locator locator = Locator::Of(object);
+      if (locator.Kind() != Locator::kFastDispatchedRAM) return false;
+      for (uint32_t i = 0; i < bytes.size(); ++i)
+        if (Board::Load8(locator.BlockPointer() + i) != bytes[i]) return false;
+    }
+    return true;
+  }
+  bool EveryObjectIntact() const {
+    for (uint32_t i = 0; i < built->objects.size(); ++i)
+      if (!built->Intact(i, 0)) return false;
+    return ExtrasIntact();
+  }
+
+  // The next boot's take-over of the heap, finishing what a reset cut short.
+  RAMHeap Attach(bool repair) {
+    PrimordialHeapProxy proxy(kImage);
+    bool ok = false;
+    HeapAttachFailure failure = HeapAttachFailure::kNone;
+    RAMHeap heap = RAMHeap::AttachedHeap(kRecord, proxy, repair, &ok, &failure);
+    EXPECT_TRUE(ok) << uint32_t(failure);
+    return heap;
+  }
+
+  // Between the backup and the restore the boot builds a new heap below the
+  // stream: nothing of the old one survives but the stream's block.
+  void ForgetTheOldHeap() {
+    Address final = gBackupStream().FinalBackupDataBlockHeader();
+    for (Address at = kImage + attachable::kHeapOffset; at < final; at = at + 4) Board::Store32(at, 0xDEADBEEF);
+    gBackupStream().SetBackupStatus(SystemRestoreStarted);
+  }
+  void ExpectRestoredHeap() {
+    PowerFailSafeBackupStream stream = gBackupStream();
+    EXPECT_EQ(stream.BackupStatus(), InternalSystemRestoreComplete);
+    RAMHeap restored = stream.MyRAMHeap();
+    EXPECT_EQ(restored.GetAddress(), kHolder);
+    EXPECT_EQ(restored.HeapEnd(), oldHeapEnd);
+    EXPECT_TRUE(EveryObjectIntact());
+    EXPECT_EQ(restored.CheckConsistency(3), 0u);
+    EXPECT_EQ(RAMReference(stream.StorageVolumeClusterLocator()), built->volume);
+  }
+
+  // The finished stream: where the Part puts it, and read back (from a copy
+  // elsewhere, since the heap it describes covers its block) into a heap
+  // that holds every object.
+  void ExpectFinishedStream() {
+    PowerFailSafeBackupStream stream = gBackupStream();
+    ASSERT_EQ(stream.BackupStatus(), InternalSystemBackupComplete);
+    Address final = stream.FinalBackupDataBlockHeader();
+    MovableBlock block(final);
+    uint32_t length = block.PhysicalLength();
+    ASSERT_EQ(final + length, oldHeapEnd) << std::hex << final.Value() << " " << Board::Load32(final) << " " << Board::Load32(final + 8) << " " << oldHeapEnd.Value();
+    EXPECT_TRUE(block.Header().LockedBlock());
+    Address data = final + BackupBlock::kOverheadWithHeader;
+    uint32_t size = length - 32;
+    EXPECT_TRUE(IsBackupChecksumOK(data, data + size));
+    for (uint32_t k = 0; k < size; k += 4) Board::Store32(kCopy + k, Board::Load32(data + k));
+    CompressedBackupBlockBitStream reader(kCopy, kCopy + size);
+    RAMHeap heap = ReadHeapFromBackupStream(reader, kHolder, kImage + attachable::kHeapOffset, oldHeapEnd);
+    ASSERT_FALSE(heap.IsNil());
+    EXPECT_TRUE(EveryObjectIntact());
+    EXPECT_EQ(heap.CheckConsistency(3), 0u);
+  }
+
+  std::optional<AttachableVolume> built;
+  std::vector<std::pair<RAMReference, std::vector<uint8_t>>> extras;
+  Address oldHeapEnd;
+  DebuggerOutputCapture quiet_;
+};
+
+// The backup: the stream ends as one locked block at the old heap's end,
+// its checksum holds, and a heap read from a copy of it holds every object.
+TEST_F(PowerFailSafeBackupStreamTest, ABackupLeavesItsStreamInOneLockedBlockAndTheRestoreGivesTheHeapBack) {
+  struct Case {
+    const char* name;
+    uint32_t size, extra, extraLength;
+  };
+  const Case cases[] = {
+      {"a one-block ring", 0x80000, 20, 600},
+      {"a ring of several blocks merged", 0x100000, 160, 3000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build(c.size, c.extra, c.extraLength);
+    ASSERT_TRUE(EveryObjectIntact());
+    ClearDebugLog();
+    ASSERT_TRUE(HeapBackup(built->heap));
+    ExpectFinishedStream();
+    ForgetTheOldHeap();
+    ASSERT_TRUE(HeapRestore(kImage, RAMHeap(kHolder)));
+    ExpectRestoredHeap();
+    EXPECT_FALSE(DebugLogContains("assertion"));
+  }
+}
+
+TEST_F(PowerFailSafeBackupStreamTest, AFirstBlockThatCannotBeHadLeavesTheHeapWhole) {
+  Build(0x28000, 4, 100);
+  ASSERT_FALSE(HeapBackup(built->heap));
+  PowerFailSafeBackupStream stream = gBackupStream();
+  EXPECT_EQ(stream.BackupStatus(), BackupRestoreComplete);
+  EXPECT_EQ(stream.ErrorStatus() & BackupCaughtCannotAllocateMainMemory, BackupCaughtCannotAllocateMainMemory);
+  EXPECT_TRUE(EveryObjectIntact());
+  EXPECT_EQ(built->heap.CheckConsistency(3), 0u);
+}
+
+// The backup cut at every store, then the next boot: a cut in the first
+// preparation step abandons the backup (the heap is taken over and
+// repaired), any later one is taken up again where it stood; the restore
+// that follows always gives every object back.
+TEST_F(PowerFailSafeBackupStreamTest, ABackupCutAnywhereIsFinishedOrAbandonedWithTheHeapWhole) {
+  auto prepare = [&] { Build(0x80000, 6, 300); };
+  bool sawAbandoned = false;
+  bool sawResumed = false;
+  SweepPowerLosses(prepare, [&] { HeapBackup(built->heap); }, [&](uint64_t n, bool) {
+    SCOPED_TRACE(n);
+    if (n % kLongSweepStride != 0) return;
+    PowerFailSafeBackupStream stream = gBackupStream();
+    uint8_t status = stream.BackupStatus();
+    if (status <= PrepareSystemBackupPart1) {
+      stream.SetBackupStatus(BackupRestoreComplete);
+      stream.ClearSpaceForEarlyFirstBackupBlockLocator();
+      RAMHeap heap = Attach(true);
+      fprintf(stderr, "cut %d status %d\n", int(n), int(status));
+      EXPECT_TRUE(EveryObjectIntact());
+      EXPECT_EQ(heap.CheckConsistency(3), 0u);
+      sawAbandoned = true;
+      return;
+    }
+    if (status == FinishSystemBackupPart3) {
+      PrimordialHeapProxy proxy(kImage);
+      EXPECT_EQ(RAMHeap::FinishInterruptedWork(proxy), HeapAttachFailure::kNone);
+    }
+    if (stream.BackupStatus() != InternalSystemBackupComplete) {
+      RAMHeap heap = Attach(true);
+      ASSERT_TRUE(HeapBackup(heap)) << int(status);
+      sawResumed = true;
+    }
+    ExpectFinishedStream();
+  });
+  EXPECT_TRUE(sawAbandoned);
+  EXPECT_TRUE(sawResumed);
+}
+
+}  // namespace
