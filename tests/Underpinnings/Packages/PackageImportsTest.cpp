@@ -15,6 +15,8 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageImports.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
@@ -48,6 +50,12 @@ constexpr uint32_t kImaginaryClasses = 1600;
 // The confirmation window's stand-in.
 constexpr ClassNumber kConfirmationClass{1488};
 constexpr CodeWord kConfirmCode = SystemCode(8260);
+// The problem announcement's stand-in: it keeps the information it shows.
+constexpr ClassNumber kAnnouncementClass{1489};
+constexpr CodeWord kSetInfoCode = SystemCode(8261);
+constexpr CodeWord kAnnounceCode = SystemCode(8262);
+std::u16string gInformation;
+std::vector<std::u16string> gAnnounced;
 
 struct Confirmation {
   std::u16string message, choices;
@@ -76,7 +84,8 @@ class PackageImportsTest : public ::testing::Test, public ImportWorld {
   }
   ~PackageImportsTest() override {
     text_world::ForgetTextObjects();
-    for (RAMReference* indexical : {&iPackageActivationErrorsMapping, &iConfirmationWindow, &iUnknownPackageText})
+    for (RAMReference* indexical : {&iPackageActivationErrorsMapping, &iConfirmationWindow, &iUnknownPackageText,
+                                    &iPackageProblemAnnouncement, &iScreen, &iCannotActivate})
       *indexical = nilObject;
     transientCluster = nilObject;
   }
@@ -142,6 +151,25 @@ class PackageImportsTest : public ::testing::Test, public ImportWorld {
                                                                 kConfirmCode)}});
     world.SetFixedWords(kConfirmationClass, 0);
     iConfirmationWindow = NewObject(kConfirmationClass);
+    gInformation.clear();
+    gAnnounced.clear();
+    NativeCodeTable::RegisterSystemRoutine(kSetInfoCode, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gInformation = TextCharacters(RAMReference(uint32_t(a.words[0])));
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kAnnounceCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gAnnounced.push_back(gInformation);
+      return 0;
+    });
+    world.classes.DefineClass(
+        kAnnouncementClass,
+        {.precedence = {1},
+         .operations = {MethodEntry::Make(kNativeMethodKind, kAnnounceOperation.Value(), kAnnounceCode),
+                        MethodEntry::Make(kNativeMethodKind, system_services::kSetInfoOperation.Value(), kSetInfoCode)}});
+    world.SetFixedWords(kAnnouncementClass, 2);
+    iPackageProblemAnnouncement = NewObject(kAnnouncementClass);
+    iScreen = NewObject(kAnnouncementClass);
+    iCannotActivate = Outside();
     iPackageActivationErrorsMapping = NewTextMapping(u"name\nconflict1\nconflict2");
     InstallPackageActivationRoutines();
   }
@@ -279,6 +307,34 @@ TEST_F(PackageImportsTest, OnlyMissingSoftImportsAskTheUserWhoMayOpenThePackage)
     EXPECT_EQ(gConfirmation.operation, kActivatePackageOperation.Value());
     EXPECT_EQ(PackageCluster_Active(package), c.confirm);
   }
+}
+
+TEST_F(PackageImportsTest, ADeclaredMissingCliqueKeepsThePackageClosedAndIsAnnounced) {
+  StandInForConfirmation();
+  ImportFrom(dkClass, "Chess", 4, 0, kImaginaryClasses, "Chess Maker");
+  const RAMReference board = Outside();
+  ImportFrom(dkLocator, "Board", 1, 0, board.Value(), "Board Maker");
+  Declare({u"Board"});
+  ReferenceTo(board);
+  ObjectOfClass(1602);
+
+  EXPECT_EQ(Try([&] { PackageCluster_ActivatePackage(package); }), iCannotActivate);
+  EXPECT_FALSE(PackageCluster_Active(package));
+
+  PackageCluster_SetActive(package, true);
+  EXPECT_FALSE(PackageCluster_Active(package));
+  EXPECT_EQ(gConfirmation.asked, 0u) << "a declared clique is not the user's choice";
+  ASSERT_EQ(gAnnounced.size(), 1u);
+  EXPECT_EQ(gAnnounced[0],
+            u"The package \u2018\u2019 cannot be opened.needs BoardIn addition, this package contains items that depend "
+            u"on information from other missing packages, but this information is not required.");
+
+  // Without the declaration the package opens; what depends on the
+  // missing reference is its own business.
+  package = NewPackage(false);
+  ReferenceTo(board);
+  EXPECT_TRUE(Try([&] { PackageCluster_ActivatePackage(package); }).IsNil());
+  EXPECT_TRUE(PackageCluster_Active(package));
 }
 
 }  // namespace
