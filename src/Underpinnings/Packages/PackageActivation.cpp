@@ -118,9 +118,8 @@ void RunStartUpPasses(RAMReference cluster) {
 
 // The user dialogs ------------------------------------------------------------------------------
 
-// The text as bound, or one made of its characters while it is not.
 RAMReference ActivationText(RAMReference indexical, PackageActivationText text) {
-  return indexical.IsNil() ? NewTextOfCharacters(std::u16string(PackageActivationCharacters(text))) : indexical;
+  return BoundTextOr(indexical, PackageActivationCharacters(text));
 }
 
 RAMReference NameOf(RAMReference package) { return RAMReference(uint32_t(ObjectMethod(package.Value(), kNameOperation))); }

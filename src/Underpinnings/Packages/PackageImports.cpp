@@ -63,9 +63,8 @@ void AppendLine(RAMReference text, const std::u16string& line) {
   if (!more.IsNil()) Object_Destroy(more);
 }
 
-// The text as bound, or one made of its characters while it is not.
 RAMReference BoundText(RAMReference indexical, PackageImportText text) {
-  return indexical.IsNil() ? NewTextOfCharacters(std::u16string(PackageImportCharacters(text))) : indexical;
+  return BoundTextOr(indexical, PackageImportCharacters(text));
 }
 
 // Finding the cliques ---------------------------------------------------------------------------
@@ -184,6 +183,10 @@ std::u16string SupplierName(const std::vector<uint8_t>& clique) {
 }
 
 }  // namespace
+
+RAMReference BoundTextOr(RAMReference indexical, std::u16string_view characters) {
+  return indexical.IsNil() ? NewTextOfCharacters(std::u16string(characters)) : indexical;
+}
 
 std::u16string_view PackageImportCharacters(PackageImportText text) {
   if (text == PackageImportText::kUnknownPackage) return u"unknown";

@@ -21,6 +21,9 @@ extern RAMReference iMissingUnknownHardImportText;
 
 enum class PackageImportText : uint8_t { kUnknownPackage, kMissingUnknownHardImport };
 std::u16string_view PackageImportCharacters(PackageImportText text);
+// The text an indexical is bound to, or a new text of the characters the
+// system image would bind it to while it is not.
+RAMReference BoundTextOr(RAMReference indexical, std::u16string_view characters);
 
 // The clique name of a text: its characters, each outside 1 ... 127 as
 // '?', cut to 255.
