@@ -1585,7 +1585,7 @@ constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_SetPackageContents.Value(), 2 * kAutoObjectReference + 1, _PackageCluster_packageContents_fixedOffset_},
     {operation_EndCreatePackage.Value(), N, kPackageCluster_EndCreatePackage},
     {operation_IsROMPackage.Value(), N, PackageActivityCode(kPackageClusterIsROMPackageSlot)},
-    {0x10e7, N, kPackageCluster_ActivatePackage},  // ActivatePackage
+    {operation_ActivatePackage.Value(), N, kPackageCluster_ActivatePackage},
     {operation_OutOfMemoryDeactivate.Value(), N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };

@@ -360,4 +360,8 @@ void InstallPackageActivationRoutines() {
        }},
   };
   native_routine_table::RegisterSystemRoutines(routines);
+  static const native_routine_table::RoutineName names[] = {
+      {"PackageCluster_ActivatePackage", SystemRoutineCode::kPackageCluster_ActivatePackage},
+  };
+  native_routine_table::RegisterRoutineNames(names);
 }

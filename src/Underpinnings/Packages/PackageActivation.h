@@ -58,7 +58,7 @@ enum class PackageActivationText : uint8_t {
 };
 std::u16string_view PackageActivationCharacters(PackageActivationText text);
 
-inline constexpr OperationNumber kActivatePackageOperation{0x10e7};
+inline constexpr OperationNumber kActivatePackageOperation{0x10e7};  // the class definition's number too
 // The software contents' logo.
 inline constexpr OperationNumber kLogoOperation{0xe6d};
 // Of the confirmation window: (message, receiver, operation, sound, image,
