@@ -55,6 +55,7 @@
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
+#include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageRestart.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Dictionary.h"
@@ -127,6 +128,7 @@ void InstallSystemCode() {
   InstallPackageClusterRoutines();
   InstallCodePackageClusterRoutines();
   InstallPackageRestartRoutines();
+  InstallPackageActivationRoutines();
   InstallCanPreventRebootRoutines();
   InstallPackageContentsRoutines();
   InstallSystemRoutines();

@@ -1566,6 +1566,7 @@ constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_EndCreatePackage.Value(), N, kPackageCluster_EndCreatePackage},
     {operation_PackageHasCode.Value(), N, kPackageCluster_PackageHasCode},
     {operation_IsROMPackage.Value(), N, PackageActivityCode(kPackageClusterIsROMPackageSlot)},
+    {operation_ActivatePackage.Value(), N, kPackageCluster_ActivatePackage},
     {operation_OutOfMemoryDeactivate.Value(), N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };

@@ -877,6 +877,8 @@ static_assert(kPackageActivationSlotCount <= 50, "package activation's code word
 constexpr CodeWord PackageActivationCode(PackageActivationSlot slot) {
   return kPackageActivationFirst + uint32_t(slot);
 }
+// PackageCluster's ActivatePackage (Underpinnings/Packages enters it).
+inline constexpr CodeWord kPackageCluster_ActivatePackage = SystemCode(8250);
 // The text module's stand-in routines (BuildingBlocks/Text).
 inline constexpr CodeWord kTextFirst = SystemCode(1680);
 constexpr CodeWord TextCode(uint32_t slot) { return kTextFirst + slot; }

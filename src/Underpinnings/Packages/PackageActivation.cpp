@@ -1,13 +1,17 @@
 #include "Underpinnings/Packages/PackageActivation.h"
 
+#include <string>
+
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"  // kAcclimatizeOperation
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/Kernel/UserActor.h"  // IntrinsicIfEntered
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -15,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
@@ -24,6 +29,7 @@
 #include "Underpinnings/Packages/PackageContentsFields.h"
 #include "Underpinnings/Packages/PackageDataFields.h"
 #include "Underpinnings/Packages/PackageExports.h"
+#include "Underpinnings/Packages/PackageImports.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/PackageRestart.h"
 
@@ -31,6 +37,13 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageActivationErrorsMapping;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageExportConflictsMessages;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iBadPackage;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageProblemAnnouncement;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageImportMissingText;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iMissingSoftImportsText;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iMissingOneSoftImportText;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iMissingSoftImportsAlsoText;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iOpenPackageChoices;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iConfirmationWindow;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iConfirmSound;
 
 namespace {
 
@@ -105,6 +118,10 @@ void RunStartUpPasses(RAMReference cluster) {
 
 // The user dialogs ------------------------------------------------------------------------------
 
+RAMReference ActivationText(RAMReference indexical, PackageActivationText text) {
+  return BoundTextOr(indexical, PackageActivationCharacters(text));
+}
+
 RAMReference NameOf(RAMReference package) { return RAMReference(uint32_t(ObjectMethod(package.Value(), kNameOperation))); }
 
 void SetMapped(uint32_t line, RAMReference text) {
@@ -146,17 +163,65 @@ RAMReference ConflictMessage(RAMReference package, RAMReference conflicts) {
     element = 3;
     SetMapped(kMappedSecondConflict, NameOf(list_calls::At(conflicts, 2)));
   }
-  return MappedCopy(list_calls::At(iPackageExportConflictsMessages, element));
+  const RAMReference message =
+      iPackageExportConflictsMessages.IsNil()
+          ? ActivationText(nilObject, PackageActivationText(uint32_t(PackageActivationText::kConflictWithOne) + element - 1))
+          : list_calls::At(iPackageExportConflictsMessages, element);
+  return MappedCopy(message);
 }
 
-void AnnounceConflicts(RAMReference package, RAMReference conflicts) {
+void AppendText(RAMReference text, RAMReference more) {
+  if (!more.IsNil()) ObjectMethod(text.Value(), kAppendTextOperation, Arguments(more.Value()));
+}
+
+// Conflicts, then the messages of the imports that keep the package
+// closed, then a word on the information that would be lost as well.
+void AnnounceProblems(RAMReference package, RAMReference conflicts, RAMReference unsatisfied,
+                      RAMReference missingPackages) {
   SetMapped(kMappedPackageName, NameOf(package));
-  AnnounceProblem(ConflictMessage(package, conflicts));
+  const RAMReference information = NewTextOfCharacters(u"");
+  if (!conflicts.IsNil()) AppendText(information, ConflictMessage(package, conflicts));
+  if (!unsatisfied.IsNil()) {
+    if (!TextHasCharacters(information))
+      AppendText(information, MappedCopy(ActivationText(iPackageImportMissingText, PackageActivationText::kImportMissing)));
+    for (uint32_t i = 1; i <= list_calls::Count(unsatisfied); ++i) AppendText(information, list_calls::At(unsatisfied, i));
+  }
+  if (!missingPackages.IsNil())
+    AppendText(information, ActivationText(iMissingSoftImportsAlsoText, PackageActivationText::kMissingSoftImportsAlso));
+  AnnounceProblem(information);
+}
+
+RAMReference Logo(RAMReference package) {
+  const RAMReference contents = ContentsOf(package);
+  if (contents.IsNil() || !Object_Implements(contents, kSoftwarePackageContentsClass)) return nilObject;
+  return RAMReference(uint32_t(ObjectMethod(contents.Value(), kLogoOperation)));
+}
+
+// Only information that depends on absent packages stands in the way: the
+// user may open the package and lose it.
+void AskToDeleteWhatDependsOnMissingPackages(RAMReference package, RAMReference missingPackages) {
+  const std::u16string names = TextCharacters(missingPackages);
+  RAMReference message;
+  if (names.find(u'\n') == std::u16string::npos) {
+    SetMapped(kMappedFirstConflict, missingPackages);
+    message = CopyOfText(ActivationText(iMissingOneSoftImportText, PackageActivationText::kMissingOneSoftImport));
+  } else {
+    message = CopyOfText(ActivationText(iMissingSoftImportsText, PackageActivationText::kMissingSoftImports));
+    AppendText(message, missingPackages);
+  }
+  SetMapped(kMappedPackageName, NameOf(package));
+  if (!iPackageActivationErrorsMapping.IsNil())
+    ObjectMethod(iPackageActivationErrorsMapping.Value(), kMapTextOperation, Arguments(message.Value(), 0u));
+  if (iConfirmationWindow.IsNil()) return;
+  ObjectMethod(iConfirmationWindow.Value(), kPerformWithConfirmationFancyOperation,
+               Arguments(message.Value(), package.Value(), kActivatePackageOperation.Value(), iConfirmSound.Value(),
+                         Logo(package).Value(),
+                         ActivationText(iOpenPackageChoices, PackageActivationText::kOpenPackageChoices).Value(), 1u));
 }
 
 void AnnounceBadPackage(RAMReference package) {
   SetMapped(kMappedPackageName, NameOf(package));
-  AnnounceProblem(MappedCopy(iBadPackage));
+  AnnounceProblem(MappedCopy(ActivationText(iBadPackage, PackageActivationText::kBadPackage)));
 }
 
 // Packing up ------------------------------------------------------------------------------------
@@ -192,8 +257,10 @@ bool Open(RAMReference cluster) {
 void PackageCluster_ActivatePackage(RAMReference cluster) {
   if (cluster.IsNil() || PackageCluster_Active(cluster)) return;
   const RAMReference conflicts = PackageCluster_CheckForExportConflicts(cluster);
+  const RAMReference unsatisfied = PackageCluster_CheckForUnsatisfiedImports(cluster, nullptr);
   DestroyIfAny(conflicts);
-  if (!conflicts.IsNil()) Fail(iCannotActivate);
+  DestroyIfAny(unsatisfied);
+  if (!conflicts.IsNil() || !unsatisfied.IsNil()) Fail(iCannotActivate);
   PackageCluster_AddExportsToMainDynamicInterchangeTable(cluster);
   ChangePackageFlags(cluster, F::kActiveUncommitted, 0);
   const RAMReference failure = Try([&] { RunStartUpPasses(cluster); });
@@ -207,9 +274,18 @@ void PackageCluster_ActivatePackage(RAMReference cluster) {
 
 bool PackageCluster_PreflightPackage(RAMReference cluster, bool interactive) {
   const RAMReference conflicts = PackageCluster_CheckForExportConflicts(cluster);
-  if (conflicts.IsNil()) return true;
-  if (interactive) AnnounceConflicts(cluster, conflicts);
-  Object_Destroy(conflicts);
+  RAMReference missingPackages;
+  const RAMReference unsatisfied = PackageCluster_CheckForUnsatisfiedImports(cluster, &missingPackages);
+  if (conflicts.IsNil() && unsatisfied.IsNil() && missingPackages.IsNil()) return true;
+  if (interactive) {
+    if (conflicts.IsNil() && unsatisfied.IsNil())
+      AskToDeleteWhatDependsOnMissingPackages(cluster, missingPackages);
+    else
+      AnnounceProblems(cluster, conflicts, unsatisfied, missingPackages);
+  }
+  DestroyIfAny(conflicts);
+  DestroyIfAny(unsatisfied);
+  DestroyIfAny(missingPackages);
   return false;
 }
 
@@ -236,4 +312,56 @@ void PackageCluster_DeleteChangesSoon(RAMReference cluster) {
   PackageCluster_SetActive(cluster, false);
   ChangeClusterFlags(cluster, BlockClusterFields::kDeleteChanges, 0);
   RestartSoon();
+}
+
+std::u16string_view PackageActivationCharacters(PackageActivationText text) {
+  switch (text) {
+    case PackageActivationText::kConflictWithOne:
+      return u"The package \u2018/name/\u2019 cannot be opened, because its contents conflict with the contents of "
+             u"\u2018/conflict1/.\u2019";
+    case PackageActivationText::kConflictWithSimilar:
+      return u"The package \u2018/name/\u2019 cannot be opened, because its contents conflict with another package "
+             u"named \u2018/conflict1/.\u2019 You cannot have two copies of this package open at the same time.";
+    case PackageActivationText::kConflictWithTwo:
+      return u"The package \u2018/name/\u2019 cannot be opened, because its contents conflict with the contents of "
+             u"\u2018/conflict1/\u2019 and \u2018/conflict2/.\u2019";
+    case PackageActivationText::kConflictWithSeveral:
+      return u"The package \u2018/name/\u2019 cannot be opened, because its contents conflict with several packages "
+             u"that are already open.";
+    case PackageActivationText::kImportMissing:
+      return u"The package \u2018/name/\u2019 cannot be opened.";
+    case PackageActivationText::kMissingSoftImports:
+      return u"The package \u2018/name/\u2019 contains information that depends on other packages. These packages "
+             u"need to be present and unpacked in your communicator. Opening \u2018/name/\u2019 now will permanently "
+             u"delete the information that depends on other packages. The missing packages are:\n";
+    case PackageActivationText::kMissingOneSoftImport:
+      return u"The package \u2018/name/\u2019 contains information that depends on the package \u2018/conflict1/."
+             u"\u2019 This package needs to be present and unpacked in your communicator. Opening \u2018/name/\u2019 "
+             u"now will permanently delete the information that depends on \u2018/conflict1/.\u2019";
+    case PackageActivationText::kMissingSoftImportsAlso:
+      return u"In addition, this package contains items that depend on information from other missing packages, but "
+             u"this information is not required.";
+    case PackageActivationText::kOpenPackageChoices:
+      return u"delete\ncancel\n";
+    case PackageActivationText::kBadPackage:
+      break;
+  }
+  return u"The package \u2018/name/\u2019 cannot be opened, because it is damaged or is not a valid Orvik Tavel "
+         u"package.";
+}
+
+void InstallPackageActivationRoutines() {
+  using native_routine_table::A;
+  static const native_routine_table::Routine routines[] = {
+      {SystemRoutineCode::kPackageCluster_ActivatePackage,
+       [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+         PackageCluster_ActivatePackage(RAMReference(uint32_t(self)));
+         return 0;
+       }},
+  };
+  native_routine_table::RegisterSystemRoutines(routines);
+  static const native_routine_table::RoutineName names[] = {
+      {"PackageCluster_ActivatePackage", SystemRoutineCode::kPackageCluster_ActivatePackage},
+  };
+  native_routine_table::RegisterRoutineNames(names);
 }

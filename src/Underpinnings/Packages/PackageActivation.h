@@ -12,6 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 #include "Underpinnings/ObjectFramework/Exceptions.h"  // iCannotActivate
 #include "Underpinnings/ObjectFramework/References.h"
@@ -26,6 +31,40 @@ extern RAMReference iBadPackage;
 // The announcement the problems are shown in, and the screen it is copied
 // near.
 extern RAMReference iPackageProblemAnnouncement;
+
+// The texts of the missing-import dialogs, and what the question whether
+// to open anyway is asked in and with.
+extern RAMReference iPackageImportMissingText;
+extern RAMReference iMissingSoftImportsText;
+extern RAMReference iMissingOneSoftImportText;
+extern RAMReference iMissingSoftImportsAlsoText;
+extern RAMReference iOpenPackageChoices;
+extern RAMReference iConfirmationWindow;
+extern RAMReference iConfirmSound;
+
+// The characters the system image gives the texts (an unbound text is
+// made of them when it is needed).
+enum class PackageActivationText : uint8_t {
+  kConflictWithOne,  // the four conflict messages, in their list's order
+  kConflictWithSimilar,
+  kConflictWithTwo,
+  kConflictWithSeveral,
+  kImportMissing,
+  kMissingSoftImports,
+  kMissingOneSoftImport,
+  kMissingSoftImportsAlso,
+  kOpenPackageChoices,
+  kBadPackage,
+};
+std::u16string_view PackageActivationCharacters(PackageActivationText text);
+
+inline constexpr OperationNumber kActivatePackageOperation{0x10e7};  // the class definition's number too
+// The software contents' logo.
+inline constexpr OperationNumber kLogoOperation{0xe6d};
+// Of the confirmation window: (message, receiver, operation, sound, image,
+// choices, 1); the operation is sent to the receiver when the user
+// confirms (provisional number).
+inline constexpr OperationNumber kPerformWithConfirmationFancyOperation{0x3640};
 
 // The mapping's lines.
 inline constexpr uint32_t kMappedPackageName = 1;
@@ -53,3 +92,6 @@ void PackageCluster_SetActive(RAMReference cluster, bool flag);
 void PackageCluster_DestroySoon(RAMReference cluster);
 // The package's uncommitted changes are thrown away at the next restart.
 void PackageCluster_DeleteChangesSoon(RAMReference cluster);
+
+// Enters ActivatePackage's routine, which the confirmation sends.
+void InstallPackageActivationRoutines();

@@ -118,12 +118,16 @@ void PackageCluster_EndCreatePackage(RAMReference cluster) {
     Object_NoticeChange(RAMReference(uint32_t(ObjectMethod(cluster.Value(), container))));
 }
 
+RAMHeap PackageCluster_Heap(RAMReference cluster) {
+  // A frozen package's cluster is still a plain block cluster when the
+  // stream ended before the package cluster's record came.
+  return Object_Implements(cluster, kPersistentClusterClass) ? PersistentCluster_TargetHeap(cluster)
+                                                             : BlockCluster_TargetHeap(cluster);
+}
+
 void PackageCluster_FailCreatePackage(RAMReference cluster) {
   if (!gAllPackagesList.IsNil()) ObjectMethod(gAllPackagesList.Value(), kRemoveOperation, Arguments(cluster.Value()));
-  // A frozen package's cluster fails as a plain block cluster when the
-  // stream ends before the package cluster's record came.
-  RAMHeap heap = Object_Implements(cluster, kPersistentClusterClass) ? PersistentCluster_TargetHeap(cluster)
-                                                                     : BlockCluster_TargetHeap(cluster);
+  RAMHeap heap = PackageCluster_Heap(cluster);
   std::vector<RAMReference> locators;
   DirectoryOf(heap).EachLocatorInCluster(&Collect, cluster, &locators);
   for (RAMReference reference : locators)

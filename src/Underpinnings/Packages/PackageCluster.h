@@ -60,6 +60,8 @@ void PackageCluster_EndCreatePackage(RAMReference cluster);
 // Takes the cluster out of gAllPackagesList, destroys the blocks of its
 // locators (all but its own), frees the others and deletes the cluster.
 void PackageCluster_FailCreatePackage(RAMReference cluster);
+// The heap the package's objects live in.
+RAMHeap PackageCluster_Heap(RAMReference cluster);
 
 // Activity. An activation sets activeUncommitted; the cluster's commit
 // turns it into active, and putting the cluster's changes back (aborting or

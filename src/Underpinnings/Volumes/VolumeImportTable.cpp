@@ -6,6 +6,7 @@
 #include "Hardware/Basics/MemoryDeviceStandIn.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/FastenedStack.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeScalarMap.h"
@@ -339,6 +340,16 @@ void PackageNameToPascalString(const uint8_t* formData, uint32_t formDataSize, u
   }
   buffer[0] = uint8_t(size);
   std::copy(formData, formData + size, buffer + 1);
+}
+
+std::u16string PascalStringToPackageNameCharacters(const uint8_t* string) {
+  std::u16string characters;
+  for (uint32_t i = 0; i + 1 < string[0]; i += 2) characters.push_back(char16_t(string[1 + i] << 8 | string[2 + i]));
+  return characters;
+}
+
+RAMReference PascalStringToPackageName(const uint8_t* string) {
+  return NewTextOfCharacters(PascalStringToPackageNameCharacters(string));
 }
 
 // Removing unused imports ----------------------------------------------------------------------

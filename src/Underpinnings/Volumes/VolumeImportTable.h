@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "Underpinnings/ObjectFramework/AtomicWrite.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
@@ -140,6 +141,10 @@ bool EarlyEachUndefinedImportOnVolume(EarlyVolumeProxy& volume, RAMReference sto
 // cut by whole characters, never between the halves of a surrogate pair,
 // to at most 255 bytes.
 void PackageNameToPascalString(const uint8_t* formData, uint32_t formDataSize, uint8_t* buffer);
+// The way back: the characters of such a string (a last odd byte is
+// dropped), and a new text of them.
+std::u16string PascalStringToPackageNameCharacters(const uint8_t* string);
+RAMReference PascalStringToPackageName(const uint8_t* string);
 
 // For one RAM volume: drops the numberings that no object of its heap
 // uses any more and the entries left without one. Nothing happens when the
