@@ -89,8 +89,8 @@ void InstallDispatchSafePoint(bool on) { Board::SetClockInterruptLatchedHook(on 
 void Timer_ReinitializeClass() {
   clockRolloverCount = System_ClockRollovers(iSystem);
   InitTimerGlobals();
-  ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &TimerAlarmInterrupt, 0);
-  ExceptionServer::RegisterHandler(ExceptionServer::kClockRolloverInterrupt, &ClockRolloverInterrupt, 0);
+  ExceptionServer::RegisterHandler(kClockAlarmEntry, kTimerAlarmInterruptCode, 0);
+  ExceptionServer::RegisterHandler(kClockRolloverEntry, kClockRolloverInterruptCode, 0);
   SetClockRolledOverWork({TimerCode(16), 0});
   InstallDispatchSafePoint(true);
 }
@@ -228,6 +228,17 @@ const Routine kRoutines[] = {
      }},
     {TimerCode(22),  // RTCRolloverWatcher WakeUp, a class operation
      [](ArgumentWord, A, uint32_t) -> ArgumentWord { return RTCRolloverWatcher_WakeUp() ? 1 : 0; }},
+    // The clock's interrupt handlers: the entry's parameter comes as the receiver.
+    {kClockRolloverInterruptCode,
+     [](ArgumentWord parameter, A, uint32_t) -> ArgumentWord {
+       ClockRolloverInterrupt(W(parameter));
+       return 0;
+     }},
+    {kTimerAlarmInterruptCode,
+     [](ArgumentWord parameter, A, uint32_t) -> ArgumentWord {
+       TimerAlarmInterrupt(W(parameter));
+       return 0;
+     }},
 };
 
 }  // namespace
