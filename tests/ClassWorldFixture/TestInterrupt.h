@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "Hardware/Basics/ExceptionServer.h"
+#include "Platform/Board/InterruptPoints.h"
+#include "Platform/Board/Processor.h"
 
 class TestInterrupt {
  public:
@@ -29,3 +31,11 @@ class TestInterrupt {
   uint32_t entry_;
   ExceptionServer::VectorEntry previous_;
 };
+
+// Interrupt points one after the other until nothing is admitted: a point
+// takes at most Board::kMaximumInterruptsPerPoint, and a source whose
+// handler raises it again at once (a touch sampling step asking for its
+// next reading) may need more. Bounded, so that a storm fails the test.
+inline void TakeInterrupts() {
+  for (int point = 0; point < 64 && Board::InterruptAdmitted(); ++point) Board::TakeAdmittedInterrupts();
+}

@@ -11,7 +11,7 @@
 
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
-#include "Platform/Board/InterruptPoints.h"
+#include "ClassWorldFixture/TestInterrupt.h"
 #include "Input/Fingerprint.h"
 #include "Input/Input.h"
 #include "Input/InputQueue.h"
@@ -103,11 +103,11 @@ class TouchWorld : public semaphore_world::SemaphoreWorld {
 
   // One interrupt point, then sample periods until sampling waits for the pen.
   static void Sample() {
-    Board::TakeAdmittedInterrupts();
+    TakeInterrupts();
     for (uint32_t i = 0; i < 100000 && TheTouchQueue().touchMode != kWaitingForPenDown; ++i) {
       if (!Board::ClockAlarmArmed()) break;
       Board::AdvanceClockToAlarm();
-      Board::TakeAdmittedInterrupts();
+      TakeInterrupts();
     }
   }
   // The pen down with the readings; sampling runs while `untilPenUp`, else
@@ -118,12 +118,12 @@ class TouchWorld : public semaphore_world::SemaphoreWorld {
     if (untilPenUp)
       Sample();
     else
-      Board::TakeAdmittedInterrupts();
+      TakeInterrupts();
   }
   // One more sample period.
   static void NextSample() {
     Board::AdvanceClockToAlarm();
-    Board::TakeAdmittedInterrupts();
+    TakeInterrupts();
   }
   static std::vector<Board::TouchReading> Readings(std::vector<std::pair<uint16_t, uint16_t>> points) {
     std::vector<Board::TouchReading> readings;

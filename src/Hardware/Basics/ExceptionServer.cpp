@@ -7,6 +7,7 @@
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "monitor/NormalInterrupt.h"
 
 namespace ExceptionServer {
 
@@ -180,8 +181,20 @@ void HandleTundrelInterrupts(uint32_t) {
 }
 
 void InitExceptionServer() {
+  const ProcessorModeBits mode = SetSupervisorMode();
+  MaskInterrupts();
+  const Address interrupt6 = Board::kSystemControllerRegisterBlock + Board::kInterrupt6Register;
+  const uint32_t savedInterrupt6 = Board::LoadRegister(interrupt6);
+  // A UART A break is switched off at its first occurrence, unless the
+  // serial watcher takes the entry again.
+  RegisterHandler(kUartABreakEntry, 0, InterruptVector(kUartABreakEntry).parameter);
+  Board::StoreRegister(interrupt6, 0);
   InstallHardwareExceptionVectors();
+  Board::StoreRegister(interrupt6, savedInterrupt6);
+  // The system's vectors are in place: the monitor hands it nothing more.
+  install_normal_int(nullptr);
   RegisterHandler(kCardSlotModulesInterrupt, kHandleTundrelInterruptsCode, kCardSlotModulesInterrupt);
+  RestoreMode(mode);
 }
 
 void Reset() { gTablesLaidOut = false; }

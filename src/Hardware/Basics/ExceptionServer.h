@@ -111,8 +111,11 @@ void HandleTundrelInterrupts(uint32_t parameter);
 // of its pin 12.
 void HandleTundrelIOInterrupt(uint16_t pending, uint32_t base, Address statusRegister);
 
-// At boot: installs the dispatcher at the exception vector and gives entry
-// 93 to the card-slot modules' handler.
+// At boot, in supervisor mode and masked: clears the code of the UART A
+// break's entry (35), installs the dispatcher at the exception vector with
+// interrupt6 held at 0, tells the monitor to drop its normal interrupt
+// hook, and gives entry 93 to the card-slot modules' handler.
+inline constexpr uint32_t kUartABreakEntry = 35;
 void InitExceptionServer();
 
 // The tables as a boot finds them.
