@@ -5,6 +5,8 @@
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Input/TouchCalibration.h"
 #include "Platform/Board/Backlight.h"
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/TouchConverter.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Semaphore/MaskedSection.h"
 #include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
@@ -20,6 +22,11 @@
 namespace {
 
 constexpr CodeWord kSampleTimerCode = SystemCode(3700);
+// The handler of the I/O chip's request (entry 25), provisional number.
+constexpr CodeWord kTouchRequestCode = SystemCode(8352);
+constexpr uint32_t kTouchRequestEntry = 25;
+constexpr Address kInterrupt1Status = Board::kSystemControllerRegisterBlock + Board::kInterrupt1Register;
+constexpr Address kInterrupt1Enable = kInterrupt1Status + Board::kInterruptEnableDistance;
 
 TAVEL_SYSTEM_GLOBAL constinit TouchQueue touchQueue;
 TAVEL_SYSTEM_GLOBAL constinit uint16_t touchSamplePeriod = kSamplePeriod;
@@ -168,10 +175,21 @@ void TakeReading(const Board::TouchReading& reading) {
     StartStroke(sample);
 }
 
-void PenDownHandler(uint32_t) { TouchPenDown(); }
-void ReadingHandler(uint32_t) {
-  const Board::TouchReading reading = Board::CompletedTouchReading();
-  TouchSamplingStep(&reading);
+// Acknowledged first: a step that asks for its next reading latches the
+// request again, and it is taken as the next interrupt.
+ArgumentWord TouchRequestRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
+  Board::StoreRegister(kInterrupt1Status, Board::kTouchRequestBit);
+  if (Board::TakePenDown()) TouchPenDown();
+  if (Board::TakeTouchReadingCompletion()) {
+    const Board::TouchReading reading = Board::CompletedTouchReading();
+    TouchSamplingStep(&reading);
+  }
+  return 0;
+}
+
+void ListenToTouchRequests() {
+  ExceptionServer::RegisterHandler(kTouchRequestEntry, kTouchRequestCode, 0);
+  Board::StoreRegister(kInterrupt1Enable, Board::LoadRegister(kInterrupt1Enable) | Board::kTouchRequestBit);
 }
 
 ArgumentWord SampleTimerRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
@@ -203,7 +221,7 @@ void ResetTouchQueue() {
     ClearSpikeHistory();
   }
   touchQueue.sampleTimer = Object_NewTransient(kTimerClass, 0);
-  ExceptionServer::RegisterHandler(ExceptionServer::kTouchReadingInterrupt, &ReadingHandler, 0);
+  ListenToTouchRequests();
   ResetToWaitingForPenDown();
 }
 
@@ -213,7 +231,6 @@ void ResetToWaitingForPenDown() {
   touchQueue.touchMode = kWaitingForPenDown;
   touchQueue.touchState = 0;
   Board::SetTouchConverterEnabled(false);
-  ExceptionServer::RegisterHandler(ExceptionServer::kPenDownInterrupt, &PenDownHandler, 0);
   Board::SetPenDownInterruptEnabled(true);
 }
 
@@ -275,4 +292,7 @@ bool PullStrokeSample(int32_t index, TouchSample& sample) {
 
 const TouchStroke& StrokeAt(int32_t index) { return touchQueue.stroke[index]; }
 
-void InstallTouchSamplingRoutines() { NativeCodeTable::RegisterSystemRoutine(kSampleTimerCode, &SampleTimerRoutine); }
+void InstallTouchSamplingRoutines() {
+  NativeCodeTable::RegisterSystemRoutine(kSampleTimerCode, &SampleTimerRoutine);
+  NativeCodeTable::RegisterSystemRoutine(kTouchRequestCode, &TouchRequestRoutine);
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "Hardware/Basics/ExceptionServerOstra.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
@@ -151,6 +152,9 @@ void ClassWorldFixture::ClearCalls() { gCalls.clear(); }
 
 void ClassWorldFixture::EnterSystemClasses() {
   InstallSystemCode();
+  // As the boot's hardware initialisation: the sources are taken through
+  // the dispatcher from now on.
+  ExceptionServer::InstallHardwareExceptionVectors();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);

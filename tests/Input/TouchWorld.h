@@ -11,7 +11,7 @@
 
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
-#include "Hardware/Basics/ExceptionServer.h"
+#include "ClassWorldFixture/TestInterrupt.h"
 #include "Input/Fingerprint.h"
 #include "Input/Input.h"
 #include "Input/InputQueue.h"
@@ -101,13 +101,13 @@ class TouchWorld : public semaphore_world::SemaphoreWorld {
     return dot;
   }
 
-  // One safe point, then sample periods until sampling waits for the pen.
+  // One interrupt point, then sample periods until sampling waits for the pen.
   static void Sample() {
-    ExceptionServer::DeliverPendingInterrupts();
+    TakeInterrupts();
     for (uint32_t i = 0; i < 100000 && TheTouchQueue().touchMode != kWaitingForPenDown; ++i) {
       if (!Board::ClockAlarmArmed()) break;
       Board::AdvanceClockToAlarm();
-      ExceptionServer::DeliverPendingInterrupts();
+      TakeInterrupts();
     }
   }
   // The pen down with the readings; sampling runs while `untilPenUp`, else
@@ -118,12 +118,12 @@ class TouchWorld : public semaphore_world::SemaphoreWorld {
     if (untilPenUp)
       Sample();
     else
-      ExceptionServer::DeliverPendingInterrupts();
+      TakeInterrupts();
   }
   // One more sample period.
   static void NextSample() {
     Board::AdvanceClockToAlarm();
-    ExceptionServer::DeliverPendingInterrupts();
+    TakeInterrupts();
   }
   static std::vector<Board::TouchReading> Readings(std::vector<std::pair<uint16_t, uint16_t>> points) {
     std::vector<Board::TouchReading> readings;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
-#include "Hardware/Basics/ExceptionServer.h"
+#include "ClassWorldFixture/TestInterrupt.h"
 #include "Input/TouchCalibration.h"
 #include "Platform/Board/Backlight.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -45,14 +45,14 @@ class TouchscreenSamplingTest : public ::testing::Test, public semaphore_world::
     ResetTouchQueue();
   }
 
-  // One safe point, then one sample period after another until sampling
+  // One interrupt point, then one sample period after another until sampling
   // waits for the pen again (or `periods` have passed).
   static void Sample(uint32_t periods = 100000) {
-    ExceptionServer::DeliverPendingInterrupts();
+    TakeInterrupts();
     for (uint32_t i = 0; i < periods && TheTouchQueue().touchMode != kWaitingForPenDown; ++i) {
       if (!Board::ClockAlarmArmed()) break;
       Board::AdvanceClockToAlarm();
-      ExceptionServer::DeliverPendingInterrupts();
+      TakeInterrupts();
     }
   }
   static void Touch(const std::vector<TouchReading>& readings, uint32_t periods = 100000) {
@@ -149,12 +149,12 @@ TEST_F(TouchscreenSamplingTest, AWildReadingInTheMiddleOfAStrokeIsNeverReported)
 TEST_F(TouchscreenSamplingTest, AFullRingIsCompactedToItsOldestSampleAndFifteenAveragedPairs) {
   Board::ScriptTouchReadings(Line(100, 300, 40, 2));
   Board::RaisePenDown();
-  ExceptionServer::DeliverPendingInterrupts();
+  TakeInterrupts();
   std::vector<TouchSample> before;
   for (uint32_t n = 1; n <= kStrokeSamples; ++n) {
     Board::SetHardwareOptionButton(n == 4);  // one sample with the option key
     Board::AdvanceClockToAlarm();
-    ExceptionServer::DeliverPendingInterrupts();
+    TakeInterrupts();
     ASSERT_EQ(Stroke().numSamples, n < kStrokeSamples ? n : kStrokeSamples / 2) << n;
     const uint16_t period = Stroke().numSamples < kStrokeSamples / 2 ? kSamplePeriod : kSlowSamplePeriod;
     EXPECT_EQ(TouchSamplePeriod(), period) << n;

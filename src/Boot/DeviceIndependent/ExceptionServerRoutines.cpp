@@ -7,10 +7,13 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Platform/Board/ProcessorMode.h"
 
 namespace {
 
 using namespace native_routine_table;
+using namespace SystemRoutineCode;
 
 static_assert(ExceptionServer::kSystemRoutineCodeBit == kSystemCodeBit);
 
@@ -40,14 +43,25 @@ TransitionVector Vector(ArgumentWord word) {
   return *HostPointer<const TransitionVector*>(word);
 }
 
-// Provisional code words of the class operations.
-constexpr CodeWord kRegisterHandlerCode = SystemCode(8003);
-constexpr CodeWord kUnregisterHandlerCode = SystemCode(8004);
-constexpr CodeWord kRegisteredHandlerCode = SystemCode(8005);
-constexpr CodeWord kRegisterSWIntHandlerCode = SystemCode(8006);
-constexpr CodeWord kUnregisterSWIntHandlerCode = SystemCode(8007);
+constexpr CodeWord kRegisterHandlerCode = kExceptionServer_RegisterHandler;
+constexpr CodeWord kUnregisterHandlerCode = kExceptionServer_UnregisterHandler;
+constexpr CodeWord kRegisteredHandlerCode = kExceptionServer_RegisteredHandler;
+constexpr CodeWord kRegisterSWIntHandlerCode = kExceptionServer_RegisterSWIntHandler;
+constexpr CodeWord kUnregisterSWIntHandlerCode = kExceptionServer_UnregisterSWIntHandler;
 
 constexpr Routine kRoutines[] = {
+    {kExceptionServer_InitExceptionServer,  // InitExceptionServer()
+     [](ArgumentWord c, A, uint32_t) -> ArgumentWord {
+       ExceptionServer_InitExceptionServer(W(c));
+       return 0;
+     }},
+    {kExceptionServer_BeginModifyMemoryMappedHardware,  // () -> the mode word
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return BeginModifyMemoryMappedHardware(); }},
+    {kExceptionServer_EndModifyMemoryMappedHardware,  // (mode word)
+     [](ArgumentWord mode, A, uint32_t) -> ArgumentWord {
+       EndModifyMemoryMappedHardware(W(mode));
+       return 0;
+     }},
     {kRegisterHandlerCode,  // RegisterHandler(index, transitionVector, parameter)
      [](ArgumentWord c, A a, uint32_t) -> ArgumentWord {
        ExceptionServer_RegisterHandler(W(c), uint16_t(a.words[0]), Vector(a.words[1]), W(a.words[2]));
@@ -85,9 +99,19 @@ const RoutineName kRoutineNames[] = {
     {"ExceptionServer_RegisteredHandler", kRegisteredHandlerCode},
     {"ExceptionServer_RegisterSWIntHandler", kRegisterSWIntHandlerCode},
     {"ExceptionServer_UnregisterSWIntHandler", kUnregisterSWIntHandlerCode},
+    {"ExceptionServer_InitExceptionServer", kExceptionServer_InitExceptionServer},
+    {"ExceptionServer_BeginModifyMemoryMappedHardware", kExceptionServer_BeginModifyMemoryMappedHardware},
+    {"ExceptionServer_EndModifyMemoryMappedHardware", kExceptionServer_EndModifyMemoryMappedHardware},
 };
 
 }  // namespace
+
+void ExceptionServer_InitExceptionServer(uint32_t classNumber) {
+  if (IsServer(classNumber)) ExceptionServer::InitExceptionServer();
+}
+
+uint32_t BeginModifyMemoryMappedHardware() { return SetSupervisorMode(); }
+void EndModifyMemoryMappedHardware(uint32_t mode) { RestoreMode(mode); }
 
 void ExceptionServer_RegisterHandler(uint32_t classNumber, uint16_t index, TransitionVector handler,
                                      uint32_t parameter) {

@@ -15,6 +15,12 @@ inline constexpr ClassNumber kExceptionServerClass{1200};
 // A table entry keeps the handler's code word; the global pointer of its
 // transition vector is not kept (the system's own routines have none).
 // An index past the table fails with iCannotFindIndex.
+void ExceptionServer_InitExceptionServer(uint32_t classNumber);
+// The supervisor-mode bracket of user-mode code around a device register
+// access: the mode word of SetSupervisorMode, given back to RestoreMode.
+uint32_t BeginModifyMemoryMappedHardware();
+void EndModifyMemoryMappedHardware(uint32_t mode);
+
 void ExceptionServer_RegisterHandler(uint32_t classNumber, uint16_t index, TransitionVector handler,
                                      uint32_t parameter);
 void ExceptionServer_UnregisterHandler(uint32_t classNumber, uint16_t index);

@@ -6,140 +6,16 @@
 #include "Platform/Board/Processor.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
-#include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
-#include "Platform/Board/TouchConverter.h"
+#include "monitor/NormalInterrupt.h"
 
 namespace ExceptionServer {
 
 namespace {
-
-struct Registration {
-  uint32_t source;
-  InterruptHandler handler;
-  uint32_t parameter;
-};
-
-TAVEL_SYSTEM_GLOBAL constinit Registration gHandlers[kMaximumHandlers] = {};
-TAVEL_SYSTEM_GLOBAL constinit bool gAtInterruptLevel = false;
-TAVEL_SYSTEM_GLOBAL constinit bool gDelivering = false;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gDelivered = 0;
-
-struct Delivering {
-  Delivering() { gDelivering = true; }
-  ~Delivering() { gDelivering = false; }
-  Delivering(const Delivering&) = delete;
-  Delivering& operator=(const Delivering&) = delete;
-};
-
-void DeliverAtUnmask() { DeliverPendingInterrupts(); }
-
-Registration* Find(uint32_t source) {
-  for (Registration& entry : gHandlers)
-    if (entry.handler != nullptr && entry.source == source) return &entry;
-  return nullptr;
-}
-
-// Interrupt level: supervisor mode, masked, flagged; left the same way
-// when the handler fails.
-class InterruptLevel {
- public:
-  InterruptLevel() : previous_(SetSupervisorMode()) {
-    MaskAllInterrupts();
-    gAtInterruptLevel = true;
-  }
-  ~InterruptLevel() noexcept(false) {
-    gAtInterruptLevel = false;
-    RestoreMode(previous_);
-  }
-  InterruptLevel(const InterruptLevel&) = delete;
-  InterruptLevel& operator=(const InterruptLevel&) = delete;
-
- private:
-  ProcessorModeBits previous_;
-};
-
-uint32_t PendingClockBits() {
-  uint32_t latched = Board::ReadClockRegister(Board::kInterrupt5StatusRegister);
-  uint32_t enabled = Board::ReadClockRegister(Board::kInterrupt5EnableRegister);
-  return latched & enabled & (Board::kClockRolloverBit | Board::kClockAlarmBit);
-}
-
-// The bit is cleared before the handler runs: a clock that the handler's
-// own reading moves on past the next alarm latches it again, and it stays
-// pending for the next safe point instead of being cleared unseen.
-bool DeliverClockSource(uint32_t pending, uint32_t bit, uint32_t source) {
-  if ((pending & bit) == 0) return false;
-  Board::WriteClockRegister(Board::kInterrupt5StatusRegister, bit);
-  if (!DeliverInterrupt(source)) ++gDelivered;  // ignored, as the default handler does
-  return true;
-}
-
-// The touch converter's sources, latched again by their own handlers (a
-// sampling step asks for its next reading at once): delivered until none is
-// left, a bounded number of times so that a handler that keeps asking
-// cannot hold the safe point for ever.
-bool DeliverTouchSources() {
-  bool delivered = false;
-  for (uint32_t round = 0; round < kMaximumTouchDeliveries && Board::TouchInterruptPending(); ++round) {
-    if (Board::TakePenDown()) {
-      if (!DeliverInterrupt(kPenDownInterrupt)) ++gDelivered;
-      delivered = true;
-    }
-    if (Board::TakeTouchReadingCompletion()) {
-      if (!DeliverInterrupt(kTouchReadingInterrupt)) ++gDelivered;
-      delivered = true;
-    }
-  }
-  return delivered;
-}
-
 }  // namespace
 
-bool RegisterHandler(uint32_t source, InterruptHandler handler, uint32_t parameter) {
-  if (handler == nullptr) return false;
-  if (Registration* existing = Find(source)) {
-    *existing = {source, handler, parameter};
-    return true;
-  }
-  for (Registration& entry : gHandlers) {
-    if (entry.handler == nullptr) {
-      entry = {source, handler, parameter};
-      return true;
-    }
-  }
-  return false;
-}
-
-void UnregisterHandler(uint32_t source, InterruptHandler handler) {
-  Registration* entry = Find(source);
-  if (entry != nullptr && entry->handler == handler) *entry = {};
-}
-
-bool HasHandler(uint32_t source) { return Find(source) != nullptr; }
-
-bool AtInterruptLevel() { return gAtInterruptLevel || InExceptionHandling() != 0; }
-
-bool DeliverInterrupt(uint32_t source) {
-  Registration* entry = Find(source);
-  if (entry == nullptr) return false;
-  Registration call = *entry;
-  ++gDelivered;
-  InterruptLevel level;
-  call.handler(call.parameter);
-  return true;
-}
-
-bool DeliverPendingInterrupts() {
-  if (InterruptsMasked() || gAtInterruptLevel || gDelivering) return false;
-  uint32_t pending = PendingClockBits();
-  if (pending == 0 && !Board::TouchInterruptPending()) return false;
-  Delivering delivering;
-  bool delivered = DeliverClockSource(pending, Board::kClockRolloverBit, kClockRolloverInterrupt);
-  delivered |= DeliverClockSource(pending, Board::kClockAlarmBit, kClockAlarmInterrupt);
-  delivered |= DeliverTouchSources();
-  return delivered;
-}
+bool AtInterruptLevel() { return InExceptionHandling() != 0; }
 
 uint32_t DeliveredInterrupts() { return gDelivered; }
 
@@ -193,7 +69,6 @@ void WriteEntry(Address at, VectorEntry entry) {
 
 void RunEntry(uint32_t index) {
   LayOutTablesOnce();
-  ++gDelivered;
   CallHandler(LoadEntry(EntryAddress(index)));
 }
 
@@ -250,6 +125,7 @@ void SetHandlerCaller(HandlerCaller caller) { gHandlerCaller = caller; }
 
 bool CallHandler(VectorEntry entry) {
   if (gHandlerCaller == nullptr || entry.code == 0) return false;
+  ++gDelivered;
   gHandlerCaller(entry.code, entry.parameter);
   return true;
 }
@@ -305,16 +181,22 @@ void HandleTundrelInterrupts(uint32_t) {
 }
 
 void InitExceptionServer() {
-  Board::SetInterruptsUnmaskedHook(&DeliverAtUnmask);
+  const ProcessorModeBits mode = SetSupervisorMode();
+  MaskInterrupts();
+  const Address interrupt6 = Board::kSystemControllerRegisterBlock + Board::kInterrupt6Register;
+  const uint32_t savedInterrupt6 = Board::LoadRegister(interrupt6);
+  // A UART A break is switched off at its first occurrence, unless the
+  // serial watcher takes the entry again.
+  RegisterHandler(kUartABreakEntry, 0, InterruptVector(kUartABreakEntry).parameter);
+  Board::StoreRegister(interrupt6, 0);
+  InstallHardwareExceptionVectors();
+  Board::StoreRegister(interrupt6, savedInterrupt6);
+  // The system's vectors are in place: the monitor hands it nothing more.
+  install_normal_int(nullptr);
   RegisterHandler(kCardSlotModulesInterrupt, kHandleTundrelInterruptsCode, kCardSlotModulesInterrupt);
+  RestoreMode(mode);
 }
 
-void Reset() {
-  for (Registration& entry : gHandlers) entry = {};
-  gAtInterruptLevel = false;
-  gDelivering = false;
-  gTablesLaidOut = false;
-  Board::SetInterruptsUnmaskedHook(nullptr);
-}
+void Reset() { gTablesLaidOut = false; }
 
 }  // namespace ExceptionServer

@@ -1,19 +1,7 @@
 // The exception server: the handler tables of the board's interrupt
-// sources (below), and the host sources beside them.
-//
-// Host sources: low-level code registers a host handler for a source; these
-// sources are polled at safe points (this host has no asynchronous
-// interrupts: see ProcessorMode.h) and a pending one runs its handler at
-// interrupt level, that is in supervisor mode with interrupts masked and
-// AtInterruptLevel() true. Handlers run one at a time: nothing is
-// delivered while interrupts are masked or a handler is running.
-//
-// Sources of the system controller's clock (SystemControllerClock.h):
-// 0x80 the counter's rollover, 0x81 its alarm. Sources of the touch
-// converter (TouchConverter.h): 0x82 the pen went down, 0x83 a requested
-// reading completed; their handlers may latch them again, and a safe point
-// delivers them until none is pending (at most kMaximumTouchDeliveries
-// rounds).
+// sources. The dispatcher (ExceptionServerOstra.h) runs a table entry when
+// its source fires at one of the board's interrupt points
+// (Platform/Board/InterruptPoints.h); nothing else delivers interrupts.
 #pragma once
 
 #include <cstdint>
@@ -23,43 +11,12 @@
 
 namespace ExceptionServer {
 
-inline constexpr uint32_t kClockRolloverInterrupt = 0x80;
-inline constexpr uint32_t kClockAlarmInterrupt = 0x81;
-inline constexpr uint32_t kPenDownInterrupt = 0x82;
-inline constexpr uint32_t kTouchReadingInterrupt = 0x83;
-inline constexpr uint32_t kMaximumHandlers = 16;
-inline constexpr uint32_t kMaximumTouchDeliveries = 256;
-
-using InterruptHandler = void (*)(uint32_t parameter);
-
-// A source has at most one handler; registering another replaces it. False
-// when the table is full.
-bool RegisterHandler(uint32_t source, InterruptHandler handler, uint32_t parameter);
-// Removes the handler when it is the one registered for the source.
-void UnregisterHandler(uint32_t source, InterruptHandler handler);
-bool HasHandler(uint32_t source);
-
-// True while a handler runs: a host source's, or one the dispatcher called
-// (an interrupt frame is on the hardware exception stack).
+// True while a dispatched handler runs (an interrupt frame is on the
+// hardware exception stack).
 bool AtInterruptLevel();
 
-// Runs the source's handler at interrupt level now (a test raising an
-// interrupt, or a safe point that found it pending). False when the source
-// has no handler. A source without a handler is ignored, as the device's
-// default handler does.
-bool DeliverInterrupt(uint32_t source);
-
-// The safe point: delivers every latched and enabled board interrupt, in
-// source order, unless interrupts are masked, a handler is running or a
-// delivery is already under way (the end of a handler's own masked section
-// does not deliver again). A clock interrupt its handler left latched is
-// cleared afterwards, so one interrupt is delivered once. Answers whether
-// anything was delivered.
-bool DeliverPendingInterrupts();
-
-// How many interrupts have been delivered, ever: a safe point that wants to
-// know whether anything happened (at its own delivery or at one nested in
-// it) compares two readings.
+// How many handlers the tables have run, ever: code that waits for an
+// interrupt (a doze) compares two readings.
 uint32_t DeliveredInterrupts();
 
 // The handler tables. One entry per interrupt source of the system
@@ -154,12 +111,14 @@ void HandleTundrelInterrupts(uint32_t parameter);
 // of its pin 12.
 void HandleTundrelIOInterrupt(uint16_t pending, uint32_t base, Address statusRegister);
 
-// At boot: makes the end of every masked section a safe point (the board's
-// unmasking hook delivers the host sources that became pending inside it),
-// and gives entry 93 to the card-slot modules' handler.
+// At boot, in supervisor mode and masked: clears the code of the UART A
+// break's entry (35), installs the dispatcher at the exception vector with
+// interrupt6 held at 0, tells the monitor to drop its normal interrupt
+// hook, and gives entry 93 to the card-slot modules' handler.
+inline constexpr uint32_t kUartABreakEntry = 35;
 void InitExceptionServer();
 
-// No host handlers, no unmasking hook, and the tables as a boot finds them.
+// The tables as a boot finds them.
 void Reset();
 
 }  // namespace ExceptionServer

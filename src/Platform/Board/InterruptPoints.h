@@ -10,7 +10,8 @@
 // other while a line stays admitted, at most kMaximumInterruptsPerPoint of
 // them: a source whose handler never clears it would hold the processor for
 // ever on the device. Without an installed vector nothing is taken, since
-// the board's own vector serves no interrupts.
+// the board's own vector serves no interrupts; nor while the clock's latch
+// hook runs (SystemControllerClock.h), inside a register access.
 //
 // The card-slot modules reach the processor through interrupt3 bit 2: it
 // latches whenever a module's output rises, that is when one of its pins

@@ -91,7 +91,9 @@ bool InterruptAdmitted() {
 }
 
 void TakeAdmittedInterrupts() {
-  if (gVector == nullptr) return;
+  // The clock's latch hook runs in the middle of a register access: a
+  // masked section that ends inside it is no point.
+  if (gVector == nullptr || ClockInterruptLatchedHookRunning()) return;
   for (uint32_t taken = 0; taken < kMaximumInterruptsPerPoint && InterruptAdmitted(); ++taken)
     TakeException(kExceptionInterrupt, kInterruptPointAddress);
 }

@@ -1,5 +1,7 @@
 #include "Platform/Board/TouchConverter.h"
 
+#include "Platform/Board/DeviceRegisters.h"
+
 #include <deque>
 
 namespace Board {
@@ -38,7 +40,9 @@ void SetPenDownInterruptEnabled(bool enabled) { TheConverter().penDownEnabled = 
 bool PenDownInterruptEnabled() { return TheConverter().penDownEnabled; }
 
 void RaisePenDown() {
-  if (TheConverter().penDownEnabled) TheConverter().penDownLatched = true;
+  if (!TheConverter().penDownEnabled) return;
+  TheConverter().penDownLatched = true;
+  LatchInterrupt(kInterrupt1Register, kTouchRequestBit);
 }
 
 bool TakePenDown() {
@@ -58,6 +62,7 @@ void RequestTouchReading() {
     c.script.pop_front();
   }
   c.readingLatched = true;
+  LatchInterrupt(kInterrupt1Register, kTouchRequestBit);
 }
 
 bool TakeTouchReadingCompletion() {

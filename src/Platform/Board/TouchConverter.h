@@ -3,9 +3,9 @@
 //
 // A reading is requested and completes later with six 16-bit values in the
 // order pressure1, pressure2, x, y, pressure4, pressure3. Both the pen-down
-// interrupt (while enabled) and the completion of a reading latch; the
-// layer above delivers them at its safe points, never from a host thread,
-// so sampling is deterministic. Tests (and the simulator's pen) script what
+// interrupt (while enabled) and the completion of a reading latch, and are
+// taken at the board's interrupt points, never from a host thread, so
+// sampling is deterministic. Tests (and the simulator's pen) script what
 // the converter measures: each request takes the next scripted reading, and
 // with none left the pen is up, which the converter reports as a reading
 // with no pressure (every value 0, or 0xFFFF on a vendor-2 converter, whose
@@ -22,6 +22,8 @@
 namespace Board {
 
 using TouchReading = std::array<uint16_t, 6>;
+
+inline constexpr uint32_t kTouchRequestBit = 1u << 6;
 
 // The converter's identity, which selects its default calibration and its
 // pressure test.
@@ -42,6 +44,9 @@ bool TakePenDown();
 
 // A request while the converter is enabled latches a completion with the
 // next reading; a request while it is disabled is lost.
+// Both latch the I/O chip's request to the system controller too:
+// interrupt1 bit 6, the exception server's entry 25. Its handler
+// acknowledges the bit and takes what latched.
 void RequestTouchReading();
 // Takes a latched completion (false when none); the reading it completed
 // stays readable as the converter's result registers.
@@ -49,7 +54,7 @@ bool TakeTouchReadingCompletion();
 TouchReading CompletedTouchReading();
 uint32_t TouchReadingsRequested();
 
-// Whether a pen-down interrupt or a completed reading waits for delivery.
+// Whether a pen-down interrupt or a completed reading waits to be taken.
 bool TouchInterruptPending();
 
 // What the next requests measure, in order (added after what is left).

@@ -3,7 +3,7 @@
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Runtime/Vault/Vault.h"
-#include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Ticks.h"
 
@@ -25,25 +25,16 @@ TAVEL_SYSTEM_GLOBAL constinit bool gPostReset = false;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gTimedCollectionResets = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gSleepRequests = 0;
 
-bool AlarmToWaitFor() {
-  return (Board::ReadClockRegister(Board::kInterrupt5EnableRegister) & Board::kClockAlarmBit) != 0 &&
-         Board::ClockAlarmArmed();
-}
 }  // namespace
 
 bool CanDoze() { return true; }
 
 bool TryToDoze() {
-  // Advancing the clock may deliver at once (a hook's masked section ends):
-  // what counts is whether anything was delivered.
+  // The processor's doze runs the clock on to an armed alarm when nothing
+  // is pending; what counts is whether a handler ran.
   const uint32_t before = ExceptionServer::DeliveredInterrupts();
-  ExceptionServer::DeliverPendingInterrupts();
-  if (ExceptionServer::DeliveredInterrupts() == before) {
-    if (!AlarmToWaitFor()) return false;
-    Board::AdvanceClockToAlarm();
-    ExceptionServer::DeliverPendingInterrupts();
-    if (ExceptionServer::DeliveredInterrupts() == before) return false;
-  }
+  Board::Doze();
+  if (ExceptionServer::DeliveredInterrupts() == before) return false;
   ++gDozes;
   return true;
 }

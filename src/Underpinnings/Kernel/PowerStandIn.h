@@ -3,11 +3,10 @@
 // whether the device is powering down, and the wake-up events it is asked
 // to keep enabled.
 //
-// On this host a doze is the virtual clock's: interrupts already pending
-// are delivered at once (ExceptionServer::DeliverPendingInterrupts, the
-// doze being a safe point); otherwise, with the alarm interrupt enabled and
-// an alarm loaded that has not gone off yet, the clock is advanced to the
-// alarm and what that latched is delivered. With neither, nothing can
+// On this host a doze is the processor's (Board::Doze): interrupts already
+// pending are taken at once; otherwise, with the alarm interrupt enabled
+// and an alarm loaded that has not gone off yet, the clock is advanced to
+// the alarm and what that latched is taken. With neither, nothing can
 // happen any more: TryToDoze says so, and the scheduler hands control back
 // to the host context.
 #pragma once

@@ -1,6 +1,5 @@
 #include "Underpinnings/Kernel/Scheduler.h"
 
-#include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -85,15 +84,14 @@ bool HandToHost(RAMReference from) {
 // never see it come, and two such actors would hand the processor to each
 // other for ever. This is the one place where polling moves it: every yield
 // of a running actor (a switch it makes while it could go on running) lets
-// one virtual millisecond pass, followed by the safe point that delivers
-// whatever the clock latched (an alarm reached, a rollover), so that the
-// same switch sees its releases. A clock the host drives moves by itself
+// one virtual millisecond pass; the advance is an interrupt point that
+// takes whatever the clock latched (an alarm reached, a rollover), so that
+// the same switch sees its releases. A clock the host drives moves by itself
 // and is left alone.
 void LetYieldTimePass() {
   if (Board::ClockDrivenFromHost()) return;
   const uint64_t ticks = Board::ClockTicks();
   Board::AdvanceClock(Board::ClockTicksForMilliseconds(Board::ClockMillisecondsOfTicks(ticks) + 1) - ticks);
-  ExceptionServer::DeliverPendingInterrupts();
 }
 
 // The switch from `from` (nil: the host or the boot) to the target, or to

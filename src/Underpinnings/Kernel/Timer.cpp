@@ -38,6 +38,13 @@ void Arm(RAMReference self, TimerType type, bool absolute, uint32_t time, bool f
 
 void PointDispatchAtCheck() { ChangeOperationVector(DispatcherCode::kCheckRunSoon); }
 
+// Registered before the sources are enabled, so that no clock interrupt
+// reaches the table's breakpoint handler.
+void RegisterClockHandlers() {
+  ExceptionServer::RegisterHandler(kClockAlarmEntry, kTimerAlarmInterruptCode, 0);
+  ExceptionServer::RegisterHandler(kClockRolloverEntry, kClockRolloverInterruptCode, 0);
+}
+
 }  // namespace
 
 void Timer_RunIn(RAMReference self, uint32_t milliseconds, TransitionVector function, uint32_t parameters) {
@@ -89,13 +96,13 @@ void InstallDispatchSafePoint(bool on) { Board::SetClockInterruptLatchedHook(on 
 void Timer_ReinitializeClass() {
   clockRolloverCount = System_ClockRollovers(iSystem);
   InitTimerGlobals();
-  ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &TimerAlarmInterrupt, 0);
-  ExceptionServer::RegisterHandler(ExceptionServer::kClockRolloverInterrupt, &ClockRolloverInterrupt, 0);
+  RegisterClockHandlers();
   SetClockRolledOverWork({TimerCode(16), 0});
   InstallDispatchSafePoint(true);
 }
 
 void Timer_ResetClass() {
+  RegisterClockHandlers();
   FireTimers();
   Board::WriteClockRegister(Board::kInterrupt5StatusRegister, Board::kClockAlarmBit);
   const uint32_t enabled = Board::ReadClockRegister(Board::kInterrupt5EnableRegister);
@@ -228,6 +235,17 @@ const Routine kRoutines[] = {
      }},
     {TimerCode(22),  // RTCRolloverWatcher WakeUp, a class operation
      [](ArgumentWord, A, uint32_t) -> ArgumentWord { return RTCRolloverWatcher_WakeUp() ? 1 : 0; }},
+    // The clock's interrupt handlers: the entry's parameter comes as the receiver.
+    {kClockRolloverInterruptCode,
+     [](ArgumentWord parameter, A, uint32_t) -> ArgumentWord {
+       ClockRolloverInterrupt(W(parameter));
+       return 0;
+     }},
+    {kTimerAlarmInterruptCode,
+     [](ArgumentWord parameter, A, uint32_t) -> ArgumentWord {
+       TimerAlarmInterrupt(W(parameter));
+       return 0;
+     }},
 };
 
 }  // namespace

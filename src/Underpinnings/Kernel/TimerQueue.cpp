@@ -337,6 +337,9 @@ TimerQueueElem QueuedTimerElement(RAMReference timer) {
 }
 
 void TimerAlarmInterrupt(uint32_t) {
+  // Cleared before the work: an alarm that the work loads and the clock
+  // passes at once latches again and is served at the next point.
+  ClearAlarmInterrupt();
   if (!timerGlobals.IsNil()) Globals().SetLastHardwareFireTime(Now());
   FireTimers();
 }

@@ -191,7 +191,13 @@ uint32_t QueuedTimerCount();
 uint32_t FreeTimerCount();
 TimerQueueElem QueuedTimerElement(RAMReference timer);  // nil view when none
 
-// The alarm (0x81) and rollover (0x80) handlers.
+// The rollover and alarm handlers: the exception server's entries 128 and
+// 129 (interrupt5 bits 31 and 30), native routines under the code words
+// below (provisional numbers). Each clears its own bit first.
+inline constexpr uint32_t kClockRolloverEntry = 128;
+inline constexpr uint32_t kClockAlarmEntry = 129;
+inline constexpr uint32_t kClockRolloverInterruptCode = (1u << 28) | 8350;
+inline constexpr uint32_t kTimerAlarmInterruptCode = (1u << 28) | 8351;
 void TimerAlarmInterrupt(uint32_t parameter);
 void ClockRolloverInterrupt(uint32_t parameter);
 // Set by the system's bring-up: what the rollover's run-soon work calls

@@ -2,7 +2,7 @@
 
 #include <bitset>
 
-#include "Hardware/Basics/ExceptionServer.h"
+#include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -498,10 +498,10 @@ ArgumentWord __DispatchIntrinsic(ArgumentWord first, const ArgumentWords& argume
 }
 
 ArgumentWord CheckRunSoon(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
-  // The slot also leads here when an interrupt became pending: dispatch
-  // entry is one of its safe points.
+  // The slot also leads here when the clock latched an interrupt while it
+  // caught up with the host: dispatch entry is where it is taken then.
   DispatcherParameters saved = gDispatcherParameters;
-  ExceptionServer::DeliverPendingInterrupts();
+  Board::TakeAdmittedInterrupts();
   if (!waitingForSomeone) Intrinsic(kCheckPendingRunIntrinsic, 0);
   gDispatcherParameters = saved;
   return __DispatchObjectMethod(receiver, arguments, 0);

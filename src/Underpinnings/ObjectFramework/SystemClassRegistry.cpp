@@ -146,6 +146,8 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "ProtectionServer.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ExceptionServer.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "ByteList.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "ClassNumberList.xh"
@@ -1789,6 +1791,21 @@ constexpr SystemMethod kProtectionServerIntrinsics[] = {
     {intrinsic_UnprotectConstants.Value(), N, kProtectionServer_UnprotectConstants},
 };
 
+// ExceptionServer (1200): no instances, class operations and intrinsics only.
+constexpr uint16_t kExceptionServerPrecedence[] = {1};
+constexpr SystemMethod kExceptionServerClassOperations[] = {
+    {operation_InitExceptionServer.Value(), N, kExceptionServer_InitExceptionServer},
+    {operation_RegisterHandler.Value(), N, kExceptionServer_RegisterHandler},
+    {operation_UnregisterHandler.Value(), N, kExceptionServer_UnregisterHandler},
+    {operation_RegisteredHandler.Value(), N, kExceptionServer_RegisteredHandler},
+    {operation_RegisterSWIntHandler.Value(), N, kExceptionServer_RegisterSWIntHandler},
+    {operation_UnregisterSWIntHandler.Value(), N, kExceptionServer_UnregisterSWIntHandler},
+};
+constexpr SystemMethod kExceptionServerIntrinsics[] = {
+    {intrinsic_BeginModifyMemoryMappedHardware.Value(), N, kExceptionServer_BeginModifyMemoryMappedHardware},
+    {intrinsic_EndModifyMemoryMappedHardware.Value(), N, kExceptionServer_EndModifyMemoryMappedHardware},
+};
+
 // Timer (14), a Semaphore; RTCRolloverWatcher (1143), with its superclass
 // WantsPowerEvents (592) and the mixin HasReinitialize (83), none of which
 // have fields; the system object (82), so far only what the clock needs.
@@ -2773,6 +2790,8 @@ const SystemClass kSystemClasses[] = {
     {DirectDispatchList_, "DirectDispatchList", kListPrecedence, {}, {}, kDirectDispatchListOperations, {}, {}, kCWI},
     {ProtectionServer_, "ProtectionServer", kProtectionServerPrecedence, {}, kProtectionServerFields,
      kProtectionServerOperations, {}, kProtectionServerIntrinsics, kCWI},
+    {ExceptionServer_, "ExceptionServer", kExceptionServerPrecedence, {}, {}, {}, kExceptionServerClassOperations,
+     kExceptionServerIntrinsics, kCWI},
     {UserActor_, "UserActor", kUserActorPrecedence, {}, kActorFields, kUserActorOperations,
      kUserActorClassOperations, {}, kCWI},
     // The object list of the running system's abbreviated classes (and of

@@ -183,6 +183,15 @@ inline constexpr CodeWord kProtectionServer_EnableProtection = SystemCode(564);
 inline constexpr CodeWord kProtectionServer_DisableProtection = SystemCode(565);
 inline constexpr CodeWord kProtectionServer_ProtectConstants = SystemCode(566);
 inline constexpr CodeWord kProtectionServer_UnprotectConstants = SystemCode(567);
+// The exception server's class operations and intrinsics (provisional).
+inline constexpr CodeWord kExceptionServer_RegisterHandler = SystemCode(8003);
+inline constexpr CodeWord kExceptionServer_UnregisterHandler = SystemCode(8004);
+inline constexpr CodeWord kExceptionServer_RegisteredHandler = SystemCode(8005);
+inline constexpr CodeWord kExceptionServer_RegisterSWIntHandler = SystemCode(8006);
+inline constexpr CodeWord kExceptionServer_UnregisterSWIntHandler = SystemCode(8007);
+inline constexpr CodeWord kExceptionServer_InitExceptionServer = SystemCode(8354);
+inline constexpr CodeWord kExceptionServer_BeginModifyMemoryMappedHardware = SystemCode(8355);
+inline constexpr CodeWord kExceptionServer_EndModifyMemoryMappedHardware = SystemCode(8356);
 // The object formats' intrinsics.
 inline constexpr CodeWord kObject_FixedFormat = SystemCode(600);
 inline constexpr CodeWord kObject_ExtraFormat = SystemCode(601);

@@ -400,7 +400,7 @@ RAMReference ConfigureSerialServer() {
       debuggerIsActive = (LoadRegister(kInterrupt6Enable) & kDebuggerOwnsPort) != 0;
       ObjectMethod(server.Value(), kOpenSerialPortOperation);
       if (debuggerIsActive != 0) {
-        ExceptionServer::RegisterHandler(kUartABreakException, &UartABreakInterruptHandler, 0);
+        ExceptionServer::RegisterHandler(kUartABreakException, kUartABreakInterruptCode, 0);
         MaskedSupervisor masked;
         ClearRegisterBits(kInterrupt6Enable, kDebuggerOwnsPort);
         StoreRegister(kInterrupt2, kUartABreak);
@@ -431,7 +431,7 @@ void ReleasePort(RAMReference server) {
   }
   ObjectMethod(server.Value(), kCloseSerialPortOperation);
   if (debuggerIsActive == 0) return;
-  ExceptionServer::UnregisterHandler(kUartABreakException, &UartABreakInterruptHandler);
+  ExceptionServer::UnregisterHandler(kUartABreakException);
   MaskedSupervisor masked;
   ClearRegisterBits(kInterrupt2Enable, kUartABreak);
   StoreRegister(kInterrupt2, kUartABreak);
@@ -635,6 +635,11 @@ void InstallSerialWatcherRoutines() {
       {kForceTimeChange,
        [](ArgumentWord, A, uint32_t) -> ArgumentWord {
          ForceTimeChange();
+         return 0;
+       }},
+      {kUartABreakInterruptCode,  // the exception server's entry: its parameter as the receiver
+       [](ArgumentWord parameter, A, uint32_t) -> ArgumentWord {
+         UartABreakInterruptHandler(uint32_t(parameter));
          return 0;
        }},
   };

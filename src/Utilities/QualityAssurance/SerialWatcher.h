@@ -84,6 +84,8 @@ inline constexpr uint32_t kUartABreak = 0x10000000;       // of interrupt2 and i
 inline constexpr uint32_t kUartATransmitted = 0x80000000; // of interrupt2
 inline constexpr uint32_t kUartABreakBits = 0x2011;       // of control1
 inline constexpr uint32_t kUartABreakException = 0x23;
+// The break handler's native routine (provisional number).
+inline constexpr uint32_t kUartABreakInterruptCode = (1u << 28) | 8353;
 }  // namespace serial_services
 
 extern uint32_t debuggingFlags;

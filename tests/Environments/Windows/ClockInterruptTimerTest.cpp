@@ -39,6 +39,12 @@ class ClockInterruptTimerTest : public ::testing::Test {
     Board::WriteClockRegister(Board::kClockAlarmHighRegister, uint32_t(at >> 32));
     Board::WriteClockRegister(Board::kClockAlarmLowRegister, uint32_t(at));
   }
+  // A clock the host drives latches the alarm inside a register access,
+  // which is no interrupt point (an advance of the clock by hand would be).
+  static void LatchAlarmAsTheHostClockDoes() {
+    Board::SetClockTicks(Board::ClockTicks() + Board::TicksUntilClockAlarm());
+    Board::LatchInterrupt5(Board::kClockAlarmBit);
+  }
   // The wake-ups waiting in the loop (the fallback timer's messages aside).
   int WakesWaiting() {
     int wakes = 0;
@@ -84,7 +90,7 @@ TEST_F(ClockInterruptTimerTest, TicksPostOneWakeUntilItIsServedAndServingDeliver
   // The alarm comes due while nobody reads the clock; the served wake-up
   // latches it and lets the system take it.
   ArmAlarmSoon();
-  Board::AdvanceClock(Board::TicksUntilClockAlarm());
+  LatchAlarmAsTheHostClockDoes();
   ASSERT_TRUE(Board::ClockInterruptPending());
   ServeClockWake();
   EXPECT_FALSE(Board::ClockInterruptPending());
@@ -96,7 +102,7 @@ TEST_F(ClockInterruptTimerTest, TicksPostOneWakeUntilItIsServedAndServingDeliver
 TEST_F(ClockInterruptTimerTest, AServedWakeWithThePowerOffRunsNothing) {
   PowerOnAndEnable();
   ArmAlarmSoon();
-  Board::AdvanceClock(Board::TicksUntilClockAlarm());
+  LatchAlarmAsTheHostClockDoes();
   SetSimulatorPowerOn(false);
   ServeClockWake();
   EXPECT_TRUE(Board::ClockInterruptPending());

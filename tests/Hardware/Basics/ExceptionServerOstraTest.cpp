@@ -8,6 +8,7 @@
 
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/Basics/WellKnownReset.h"
+#include "monitor/NormalInterrupt.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/InterruptPoints.h"
@@ -321,6 +322,23 @@ TEST_F(ExceptionServerOstraTest, TheMonitorsSerialFastPathOnlyAcknowledgesARecei
   EXPECT_EQ(writes, (std::vector<RegisterWrite>{
                         {kSystemControllerRegisterBlock + kInterrupt2Register, 4, ES::kUartAReceiveBit}}));
   EXPECT_EQ(ES::InExceptionHandling(), 0u);
+}
+
+TEST_F(ExceptionServerOstraTest, InitialisationSwitchesTheBreakOffDropsTheMonitorsHookAndKeepsInterrupt6) {
+  SetExceptionVector(nullptr);
+  install_normal_int([] {});
+  SetRegister(Board::kInterrupt6Register, 0x1234);
+  const uint32_t status = ReadStatus();
+  ES::InitExceptionServer();
+  EXPECT_EQ(ES::InterruptVector(35), (ES::VectorEntry{0, 35})) << "the break's code cleared, its parameter kept";
+  EXPECT_EQ(ES::InterruptVector(93), (ES::VectorEntry{ES::kHandleTundrelInterruptsCode, 93}));
+  EXPECT_EQ(InstalledNormalInterrupt(), nullptr);
+  EXPECT_EQ(LoadRegister(kSystemControllerRegisterBlock + Board::kInterrupt6Register), 0x1234u);
+  EXPECT_EQ(ReadStatus(), status) << "the mode restored";
+  ES::SetSWLowInterrupt();
+  ES::RegisterSWIntHandler(0, kRecordCode, 7);
+  TakeAdmittedInterrupts();
+  EXPECT_EQ(gCalls.size(), 1u) << "the dispatcher is at the vector";
 }
 
 TEST_F(ExceptionServerOstraTest, TheCardSlotModulesInterruptFansOutToThePinEntries) {

@@ -17,7 +17,8 @@
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
-#include "Hardware/Basics/ExceptionServer.h"
+#include "ClassWorldFixture/TestInterrupt.h"
+#include "Underpinnings/Kernel/TimerQueue.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "SchedulerWorldFixture/SchedulerWorld.h"
@@ -80,7 +81,6 @@ void ClockInterrupt(uint32_t) {
 class SchedulerTest : public ::testing::Test, protected scheduler_world::SchedulerWorld {
  protected:
   SchedulerTest() {
-    ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &ClockInterrupt, 0);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4241), &RecordNotice);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4242), &SemaphoreFirst);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4243), &SemaphoreReleaseComplete);
@@ -133,6 +133,8 @@ class SchedulerTest : public ::testing::Test, protected scheduler_world::Schedul
   }
 
   std::vector<std::string> log;
+  // The clock alarm's entry runs the test's handler.
+  TestInterrupt clockInterrupt_{kClockAlarmEntry, &ClockInterrupt};
 };
 
 using Log = std::vector<std::string>;

@@ -5,6 +5,8 @@
 // waiting, every semaphore is back where it started and nothing is pending.
 #include <gtest/gtest.h>
 
+#include "ClassWorldFixture/TestInterrupt.h"
+#include "Underpinnings/Kernel/TimerQueue.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Semaphore/FailsafeSemaphore.h"
 #include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
@@ -49,8 +51,8 @@ class SemaphoreSoakTest : public ::testing::Test, public SemaphoreWorld {
     world.SetFixedWords(kFailsafeSemaphoreClass, kFailsafeSemaphoreFixedWords);
     ClassMethod(kFailsafeSemaphoreClass, kReinitializeClassOperation);
     iSemaphoreTimeout = world.classes.World().NewObject(ClassNumber(600), 8);
-    ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &Alarm, 0);
   }
+  TestInterrupt alarm_{kClockAlarmEntry, &Alarm};
   ~SemaphoreSoakTest() override { gSoak = nullptr; }
 };
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ClassWorldFixture/TestInterrupt.h"
+#include "Underpinnings/Kernel/TimerQueue.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
 
 namespace {
@@ -227,15 +229,16 @@ TEST_F(SemaphoreTest, AnAccessWithNoActorToWaitIsGivenBack) {
 
 TEST_F(SemaphoreTest, AReleaseRecordedAtInterruptLevelWakesTheWaiterThroughTheScheduler) {
   RAMReference semaphore = NewSemaphore(0);
-  ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt,
-                                   [](uint32_t s) { Semaphore_ReleaseSoon(RAMReference(s)); }, semaphore.Value());
+  TestInterrupt interrupt(kClockAlarmEntry, [](uint32_t s) { Semaphore_ReleaseSoon(RAMReference(s)); },
+                          semaphore.Value());
   NewActor([&] {
     log.push_back("waits");
     Access(semaphore);
     log.push_back("woken");
   });
   NewActor([&] {
-    ExceptionServer::DeliverInterrupt(ExceptionServer::kClockAlarmInterrupt);
+    interrupt.Raise();
+    ASSERT_EQ(interrupt.Runs(), 1u);
     EXPECT_TRUE(Semaphore_SomethingMadeRunableByInterrupt());
     log.push_back("interrupted");
     ClassMethod(kSchedulerClass, kRunNextClassOperation);

@@ -14,7 +14,8 @@
 
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "ClassWorldFixture/PoweredOnBoard.h"
-#include "Hardware/Basics/ExceptionServer.h"
+#include "ClassWorldFixture/TestInterrupt.h"
+#include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Runtime/System/System.h"
@@ -105,9 +106,7 @@ class TimerQueueTest : public ::testing::Test {
       } else {
         Board::AdvanceClock(target - now);
       }
-      ExceptionServer::DeliverPendingInterrupts();
     }
-    ExceptionServer::DeliverPendingInterrupts();
   }
   static std::vector<uint32_t> FiredParameters() {
     std::vector<uint32_t> parameters;
@@ -340,7 +339,9 @@ TEST_F(TimerQueueTest, StoppingFreesTheElementAndAimsTheAlarmAtTheNextDeadline) 
   EXPECT_TRUE(gFires.empty());
   // An alarm that comes early (left over, or raised by hand) fires nothing
   // before its time.
-  ExceptionServer::DeliverInterrupt(ExceptionServer::kClockAlarmInterrupt);
+  Board::LatchInterrupt5(Board::kClockAlarmBit);
+  Board::TakeAdmittedInterrupts();
+  EXPECT_FALSE(Board::ClockInterruptPending()) << "taken";
   EXPECT_TRUE(gFires.empty());
   RunUntil(kStart + 500);
   EXPECT_EQ(FiredParameters(), std::vector<uint32_t>{2});
@@ -360,9 +361,7 @@ TEST_F(TimerQueueTest, ARolloverCountsOnceQueuesClockRolledOverAndKeepsNowAndTim
   Timer_RunIn(Timer(1), 150, Function(), 1);  // due after the wrap
   const uint8_t accessCount = TimerGlobals(timerGlobals).AccessCount();
   Board::AdvanceClock(Board::ClockTicksForMilliseconds(120));
-  EXPECT_GE(NowMilliseconds64(), before + 120);  // latched, not yet delivered: already counted
-  EXPECT_LE(NowMilliseconds64(), before + 121);
-  ExceptionServer::DeliverPendingInterrupts();
+  // The advance is an interrupt point: the rollover was taken there.
   EXPECT_EQ(clockRolloverCount, 42u);
   EXPECT_NE(TimerGlobals(timerGlobals).AccessCount(), accessCount);
   EXPECT_GE(NowMilliseconds64(), before + 120);
@@ -388,14 +387,14 @@ TEST_F(TimerQueueTest, TheWatcherCountsARolloverMissedWhilePoweredDownOnceAndWak
   EXPECT_EQ(PowerStandIn::WakeUpEventRequester(kRolloverWakeUpEvent), 1143u);
   Board::SetClockTicks(Board::kClockCounterModulus - 10);
   Board::AdvanceClock(20);
-  ExceptionServer::DeliverPendingInterrupts();  // disabled: stays latched
+  Board::TakeAdmittedInterrupts();  // disabled: stays latched
   EXPECT_EQ(clockRolloverCount, 3u);
   ObjectMethod(watcher.Value(), kPoweringUpOperation);
   EXPECT_EQ(clockRolloverCount, 4u);
   Semaphore_CheckPendingRun(false);
   EXPECT_EQ(System_ClockRollovers(iSystem), 4u);
   Timer_ResetClass();  // interrupts back on: nothing left to count twice
-  ExceptionServer::DeliverPendingInterrupts();
+  Board::TakeAdmittedInterrupts();
   EXPECT_EQ(clockRolloverCount, 4u);
   ObjectMethod(watcher.Value(), kPoweringUpOperation);  // nothing pending: nothing
   EXPECT_EQ(clockRolloverCount, 4u);
@@ -408,14 +407,15 @@ TEST_F(TimerQueueTest, TheWatcherCountsARolloverMissedWhilePoweredDownOnceAndWak
 void SeenByMethod(uint32_t parameter) { gInterrupts.emplace_back(parameter, gMethodCalls.empty()); }
 
 TEST_F(TimerQueueTest, AnInterruptThatBecamePendingIsDeliveredOnEntryToTheNextObjectDispatch) {
-  ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt, &SeenByMethod, 0x81);
+  TestInterrupt interrupt(kClockAlarmEntry, &SeenByMethod, 0x81);
   RAMReference object = world.AddObject(gCurrentCluster, 4, ClassNumber(1390));
   EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kDispatchObjectMethod);
   ObjectMethod(object.Value(), OperationNumber(0x30), Arguments(1));  // nothing pending: the normal slot
   gMethodCalls.clear();
   Board::WriteClockRegister(Board::kClockAlarmHighRegister, 0);
   Board::WriteClockRegister(Board::kClockAlarmLowRegister, uint32_t(Board::ClockTicks() + 10));
-  Board::AdvanceClock(10);
+  // Latched as a host-driven clock's catching up latches it: no point.
+  Board::LatchInterrupt5(Board::kClockAlarmBit);
   EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kCheckRunSoon);
   EXPECT_TRUE(gInterrupts.empty());
   ObjectMethod(object.Value(), OperationNumber(0x30), Arguments(2));

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "ClassWorldFixture/TestInterrupt.h"
+#include "Underpinnings/Kernel/TimerQueue.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -64,9 +66,9 @@ TEST_F(UserRunSoonTest, ARequestGoesToTheListOrToTheQueueAndWakesTheInputSemapho
       {"at actor level: the list", [] { Semaphore_RunSoon(true, Record(), 1); }, 1, 0},
       {"at interrupt level: the queue",
        [] {
-         ExceptionServer::RegisterHandler(ExceptionServer::kClockAlarmInterrupt,
-                                          [](uint32_t) { Semaphore_RunSoon(true, Record(), 2); }, 0);
-         ExceptionServer::DeliverInterrupt(ExceptionServer::kClockAlarmInterrupt);
+         TestInterrupt interrupt(kClockAlarmEntry, [](uint32_t) { Semaphore_RunSoon(true, Record(), 2); });
+         interrupt.Raise();
+         ASSERT_EQ(interrupt.Runs(), 1u);
        },
        0, 1},
       {"while the list is detached: the queue",

@@ -16,6 +16,7 @@
 #include "Hardware/Basics/DisplayServer.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Hardware/Basics/ExceptionServer.h"
+#include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Runtime/Vault/Vault.h"
 #include "TestToolWorld.h"
@@ -305,17 +306,21 @@ TEST_F(SerialWatcherTest, WithADebuggerOnThePortTheBreakHandlerGivesItBack) {
     Board::StoreRegister(Board::kSystemControllerRegisterBlock + kUartAControl2, 0x77);
     // The handler sends a break byte, gives the port back to the debugger
     // and ends the watcher, which closes its side.
-    ASSERT_TRUE(ExceptionServer::DeliverInterrupt(kUartABreakException)) << "the break handler is registered";
+    EXPECT_EQ(ExceptionServer::InterruptVector(kUartABreakException).code, kUartABreakInterruptCode);
+    Board::TakeAdmittedInterrupts();  // the break, through the dispatcher
     DelayMilliseconds(2 * kWatcherRound + 100);
   });
   EXPECT_TRUE(serialWatcherActor.IsNil());
   EXPECT_EQ(reg(kUartAControl2), 0u) << "the handler's break byte";
   EXPECT_EQ(reg(kUartAControl1), 0x4001u) << "the break bits cleared again, then the port given back";
   EXPECT_EQ(reg(kInterrupt2Enable) & kUartABreak, 0u);
-  EXPECT_EQ(reg(kInterrupt2), 0x1u | kUartATransmitted) << "the break cleared, the break byte sent";
+  // The break byte's transmit bit (31) is acknowledged by the monitor's
+  // serial fast path at the next interrupt once the debugger has the port.
+  EXPECT_EQ(reg(kInterrupt2) & ~kUartATransmitted, 0x1u) << "the break cleared";
   EXPECT_EQ(reg(kInterrupt6Enable), kDebuggerOwnsPort | 0x1);
   EXPECT_EQ(port.calls.back(), "close");
-  EXPECT_FALSE(ExceptionServer::HasHandler(kUartABreakException));
+  EXPECT_EQ(ExceptionServer::InterruptVector(kUartABreakException),
+            (ExceptionServer::VectorEntry{ExceptionServer::kNullHandlerCode, 0}));
 }
 
 TEST_F(SerialWatcherTest, StaleBytesOfAnUnfinishedCommandAreDroppedAfterTwoMinutes) {
