@@ -36,9 +36,6 @@ void Wait8msec(uint32_t n) {
 
 namespace Monitor {
 
-uint32_t platform_type = 5;
-uint32_t core_id = kToshibaCore;
-
 namespace {
 constexpr uint32_t kIoControl = 384;
 constexpr uint32_t kOptionButtonBit = 0x8;  // of ioControl, 0 while held
@@ -58,20 +55,20 @@ uint32_t TestOptionKeyButton() {
 
 int32_t platform(int32_t, char**, cmd_table*) {
   if (platform_type < 2 || platform_type > 6) {
-    printf("unknown type 0x%x\n", platform_type);
+    printf("unknown type 0x%x\n", platform_type.Get());
   } else {
-    printf("Platform: %s\n", kBoardNames[platform_type - 2]);
+    printf("Platform: %s\n", kBoardNames[platform_type.Get() - 2]);
   }
   return 1;
 }
 
 int32_t core(int32_t, char**, cmd_table*) {
   if (core_id == kNuvexCore) {
-    printf("Nuvex Core - id: 0x%x\n", core_id);
+    printf("Nuvex Core - id: 0x%x\n", core_id.Get());
   } else if (core_id == kToshibaCore) {
-    printf("Toshiba Core - id: 0x%x\n", core_id);
+    printf("Toshiba Core - id: 0x%x\n", core_id.Get());
   } else {
-    printf("Unknkown Core - id: 0x%x\n", core_id);
+    printf("Unknkown Core - id: 0x%x\n", core_id.Get());
   }
   return 1;
 }

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "monitor/MonitorRAM.h"
+
 namespace Monitor {
 
 // The real-time clock's low word (about 33 counts a millisecond), read until
@@ -18,9 +20,6 @@ namespace Monitor {
 
 struct cmd_table;
 
-// The board kind (2-6; 5 after the memory set-up) and the processor core.
-extern uint32_t platform_type;
-extern uint32_t core_id;
 inline constexpr uint32_t kToshibaCore = 0x00002200;
 inline constexpr uint32_t kNuvexCore = 0xFFFFFDCF;
 

@@ -25,6 +25,9 @@ TAVEL_SYSTEM_GLOBAL constinit bool gPostReset = false;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gTimedCollectionResets = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gSleepRequests = 0;
 
+// Host state: the device program's wait, installed once at start-up.
+DozeWait gDozeWait = nullptr;
+
 bool AlarmToWaitFor() {
   return (Board::ReadClockRegister(Board::kInterrupt5EnableRegister) & Board::kClockAlarmBit) != 0 &&
          Board::ClockAlarmArmed();
@@ -39,8 +42,12 @@ bool TryToDoze() {
   const uint32_t before = ExceptionServer::DeliveredInterrupts();
   ExceptionServer::DeliverPendingInterrupts();
   if (ExceptionServer::DeliveredInterrupts() == before) {
-    if (!AlarmToWaitFor()) return false;
-    Board::AdvanceClockToAlarm();
+    if (gDozeWait != nullptr) {
+      if (!gDozeWait()) return false;
+    } else {
+      if (!AlarmToWaitFor()) return false;
+      Board::AdvanceClockToAlarm();
+    }
     ExceptionServer::DeliverPendingInterrupts();
     if (ExceptionServer::DeliveredInterrupts() == before) return false;
   }
@@ -49,6 +56,7 @@ bool TryToDoze() {
 }
 
 uint32_t DozeCount() { return gDozes; }
+void SetDozeWait(DozeWait wait) { gDozeWait = wait; }
 uint8_t SleepState() { return gSleepState; }
 void SetSleepState(uint8_t state) { gSleepState = state; }
 bool PoweringDown() { return gPoweringDown; }

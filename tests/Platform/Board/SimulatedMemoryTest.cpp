@@ -99,9 +99,8 @@ TEST_P(WindowCommitTest, WindowsAreCommittedAndGapsAreGuards) {
 INSTANTIATE_TEST_SUITE_P(
     Layout, WindowCommitTest,
     ::testing::Values(CommitCase{0x00000000, true}, CommitCase{0x00000100, true},  // the vault
-                      CommitCase{0x00000FFF, true}, CommitCase{0x00001000, false},
-                      CommitCase{0x00001001, false}, CommitCase{0x0000FFFF, false},
-                      CommitCase{0x00010000, true},                                 // system globals
+                      CommitCase{0x00002400, true}, CommitCase{0x0000C203, true},   // the monitor's data
+                      CommitCase{0x0000FFFF, true}, CommitCase{0x00010000, true},   // system globals
                       CommitCase{0x00020000, false}, CommitCase{0x01000000, true},  // main RAM
                       CommitCase{0x013FFFFF, true},                                 // its last byte (4 MB)
                       CommitCase{0x01400000, false}, CommitCase{0x10000000, true},  // actor stacks
@@ -165,7 +164,7 @@ TEST(GuardDeathTest, TheSpaceAfterTheRegisterPageFaults) {
 TEST(GuardDeathTest, ReadingAGuardFaults) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   volatile uint32_t sink = 0;
-  EXPECT_DEATH(sink = Load32(Address(0x1000)), "");
+  EXPECT_DEATH(sink = Load32(Address(0x20000)), "");
   EXPECT_DEATH(sink = Load32(Address(0x80000000)), "");
   (void)sink;
   EXPECT_DEATH(Store32(Board::kMainRAM.base + Board::kMainRAM.size - 4, 1), "");
