@@ -30,6 +30,17 @@ uint32_t TestOptionKeyButton();
 int32_t platform(int32_t argc, char** argv, cmd_table* table);
 int32_t core(int32_t argc, char** argv, cmd_table* table);
 
+// The card slots (slot 1 selects the first card-slot module, any other
+// number the second): powered when ioDataOut has a power bit and the
+// module is enabled; a card is there when both detect lines read 0.
+bool CheckCardPower(uint32_t slot);
+bool CheckTundrelForCard(uint32_t slot);
+// Slots 1 and 2 only: power on (ioDataOut's power bits to "on", then the
+// module enabled) or off (disabled, then the power bits cleared).
+void SetCardPower(uint32_t slot, bool on);
+int32_t card_power(int32_t argc, char** argv, cmd_table* table);
+int32_t card_usable(int32_t argc, char** argv, cmd_table* table);
+
 }  // namespace Monitor
 
 namespace Monitor {

@@ -225,8 +225,13 @@ bool PrepareFlash(std::string& error) {
 }
 
 // The board's inputs as the hardware shows them: power good on the
-// adapter, the option button up unless it is held.
+// adapter, the option button up unless it is held, no card in either slot
+// (both detect lines high).
 void SetBoardInputs() {
+  constexpr uint32_t kIoDataIn = 12;
+  constexpr uint16_t kNoCard = 0xC00;
+  Board::StoreRegister16(Board::kCardSlotModule1 + kIoDataIn, kNoCard);
+  Board::StoreRegister16(Board::kCardSlotModule2 + kIoDataIn, kNoCard);
   const Address controller = Board::kSystemControllerRegisterBlock;
   Board::StoreRegister(controller + Board::kPowerControlRegister,
                        Board::kPowerControlPowerGoodBit | Board::kAdapterAttachedBit);

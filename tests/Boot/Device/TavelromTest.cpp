@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -148,6 +149,44 @@ TEST_F(TavelromTest, TheFlashFileKeepsTheBankAcrossRuns) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "tavelrom: no ROM image at 0xBFC00000: the ROM image has no monitor tag\n");
   EXPECT_EQ(testsupport::ReadFile(flash), bytes) << "a refused run leaves the file alone";
+}
+
+// The desk's downloader against the real monitor: Wirefeed breaks in, loads
+// a file with the fast load and exits 0; the monitor's checksum of the bytes
+// then matches the file's. Wirefeed loads whole 257 KB blocks, which only
+// the main RAM window holds (at 0x01000000 of the space, reached untranslated).
+TEST_F(TavelromTest, WirefeedLoadsAFileIntoRAMThroughTheMonitor) {
+  std::string data(1024, '\0');
+  uint32_t lanes[4] = {};
+  for (size_t i = 0; i < data.size(); ++i) {
+    data[i] = char((i * 7 + 3) & 0xFF);
+    lanes[i % 4] += uint8_t(data[i]);
+  }
+  const std::string file = folder / "load.bin";
+  testsupport::WriteFile(file, data);
+  {
+    std::unique_ptr<Console> console = Start({"--option-button"});
+    ASSERT_TRUE(console && console->Ok());
+    console->ReadUntil("<ZUZ>", 20000);
+  }
+  testsupport::RunOptions run;
+  run.env = {{"TAVEL_SETTINGS_FILE", folder / "no-settings"}, {"TAVEL_COM2", ConsoleLink()}};
+  const testsupport::RunResult fed =
+      testsupport::RunProgram(testsupport::ProgramPath("Wirefeed"), {"-base", "0x01100000", file}, run);
+  EXPECT_EQ(fed.status, 0) << fed.out << fed.err;
+
+  Console console(ConsoleLink());
+  ASSERT_TRUE(console.Ok());
+  console.Type("seg -u\r");
+  console.ReadUntil("<ZUZ>", 5000);
+  console.Type("cs 1100000 400\r");
+  const std::string shown = console.ReadUntil("<ZUZ>", 10000);
+  for (uint32_t lane = 0; lane < 4; ++lane) {
+    char line[60];
+    std::snprintf(line, sizeof line, "Checksum for byte %u = %04x\r\n", lane, lanes[lane] & 0xFFFF);
+    EXPECT_NE(shown.find(line), std::string::npos) << line << shown;
+  }
+  StopAndExpectACleanEnd();
 }
 
 TEST_F(TavelromTest, ABadCommandLineIsRefusedWithItsUsage) {
