@@ -120,8 +120,8 @@ TEST(AddressSpaceTest, ARangeIsCommittedOnlyWithinOneWindowsCommittedPart) {
       {0x01000000, 16, true},
       {mainRAMEnd - 4, 4, true},
       {mainRAMEnd - 4, 5, false},        // runs into the uncommitted rest of main RAM
-      {0x0000FFFC, 8, false},           // from a guard into the system globals
-      {0x00000FF0, 0x10000, false},     // from low memory over a guard into the globals
+      {0x0000FFFC, 8, false},           // from low memory into the system globals (two windows)
+      {0x0001FFF0, 0x20, false},        // from the system globals into a guard
       {0xFFFFFFF0, 0x20, false},        // wraps past the top of the space
       {0x40000000, 0x02000000, true},   // the whole ROM window
   };
