@@ -1,5 +1,7 @@
 #include "monitor/OstraMiscellaneous.h"
 
+#include <cstring>
+
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/AddressSpace.h"
@@ -36,15 +38,39 @@ void Wait8msec(uint32_t n) {
 
 namespace Monitor {
 
-uint32_t platform_type = 5;
-uint32_t core_id = kToshibaCore;
-
 namespace {
 constexpr uint32_t kIoControl = 384;
 constexpr uint32_t kOptionButtonBit = 0x8;  // of ioControl, 0 while held
 
 const char* const kBoardNames[] = {"prototype board", "slot-one board", "keyboard board", "production board",
                                    "keyboard production board"};
+}  // namespace
+
+namespace {
+
+// The card-slot module's 16-bit registers used here, by byte offset.
+constexpr uint32_t kIoDataOut = 0;
+constexpr uint32_t kIoDataIn = 12;
+constexpr uint32_t kModuleControl = 32;
+constexpr uint16_t kCardPowerBits = 0xC0;
+constexpr uint16_t kCardPowerOn = 0x80;
+constexpr uint16_t kSlotEnabled = 0x4;
+constexpr uint16_t kCardDetectBits = 0xC00;
+
+Address Module(uint32_t slot) { return slot == 1 ? Board::kCardSlotModule1 : Board::kCardSlotModule2; }
+uint16_t ModuleReg(uint32_t slot, uint32_t offset) { return Board::LoadRegister16(Module(slot) + offset); }
+void SetModuleReg(uint32_t slot, uint32_t offset, uint16_t value) {
+  Board::StoreRegister16(Module(slot) + offset, value);
+}
+
+// The slot a card command names: 1 without a word, 0 for a bad one.
+uint32_t SlotWord(int32_t argc, char** argv) {
+  if (argc < 2) return 1;
+  if (std::strcmp(argv[1], "1") == 0) return 1;
+  if (std::strcmp(argv[1], "2") == 0) return 2;
+  return 0;
+}
+
 }  // namespace
 
 uint32_t GetPlatformType() { return platform_type; }
@@ -56,22 +82,73 @@ uint32_t TestOptionKeyButton() {
   return (io & kOptionButtonBit) == 0 ? 1 : 0;
 }
 
+bool CheckCardPower(uint32_t slot) {
+  return (ModuleReg(slot, kIoDataOut) & kCardPowerBits) != 0 && (ModuleReg(slot, kModuleControl) & kSlotEnabled) != 0;
+}
+
+bool CheckTundrelForCard(uint32_t slot) {
+  return CheckCardPower(slot) && (ModuleReg(slot, kIoDataIn) & kCardDetectBits) == 0;
+}
+
+void SetCardPower(uint32_t slot, bool on) {
+  if (slot != 1 && slot != 2) return;
+  if (on) {
+    SetModuleReg(slot, kIoDataOut, uint16_t((ModuleReg(slot, kIoDataOut) & 0xFF3F) | kCardPowerOn));
+    SetModuleReg(slot, kModuleControl, uint16_t(ModuleReg(slot, kModuleControl) | kSlotEnabled));
+  } else {
+    SetModuleReg(slot, kModuleControl, uint16_t(ModuleReg(slot, kModuleControl) & ~kSlotEnabled));
+    SetModuleReg(slot, kIoDataOut, uint16_t(ModuleReg(slot, kIoDataOut) & 0xFF3F));
+  }
+}
+
+int32_t card_power(int32_t argc, char** argv, cmd_table*) {
+  if (argc > 3) return 0;
+  const uint32_t slot = SlotWord(argc, argv);
+  if (slot == 0 || (slot == 2 && platform_type == 3)) return 0;
+  bool on = true;
+  if (argc == 3) {
+    if (std::strcmp(argv[2], "-d") == 0) {
+      on = false;
+    } else if (std::strcmp(argv[2], "-e") != 0) {
+      return 0;
+    }
+  }
+  SetCardPower(slot, on);
+  return 1;
+}
+
+int32_t card_usable(int32_t argc, char** argv, cmd_table*) {
+  if (argc > 2) return 0;
+  const uint32_t slot = SlotWord(argc, argv);
+  if (slot == 0) return 0;
+  printf("Card #%d: ", slot);
+  const uint32_t kind = platform_type;
+  if (slot == 2 && kind == 3) {
+    printf("no card slot\n");
+  } else if ((kind == 2 || kind == 3 || kind == 5) && CheckTundrelForCard(slot)) {
+    printf("usable\n");
+  } else {
+    printf("unusable\n");
+  }
+  return 1;
+}
+
 int32_t platform(int32_t, char**, cmd_table*) {
   if (platform_type < 2 || platform_type > 6) {
-    printf("unknown type 0x%x\n", platform_type);
+    printf("unknown type 0x%x\n", platform_type.Get());
   } else {
-    printf("Platform: %s\n", kBoardNames[platform_type - 2]);
+    printf("Platform: %s\n", kBoardNames[platform_type.Get() - 2]);
   }
   return 1;
 }
 
 int32_t core(int32_t, char**, cmd_table*) {
   if (core_id == kNuvexCore) {
-    printf("Nuvex Core - id: 0x%x\n", core_id);
+    printf("Nuvex Core - id: 0x%x\n", core_id.Get());
   } else if (core_id == kToshibaCore) {
-    printf("Toshiba Core - id: 0x%x\n", core_id);
+    printf("Toshiba Core - id: 0x%x\n", core_id.Get());
   } else {
-    printf("Unknkown Core - id: 0x%x\n", core_id);
+    printf("Unknkown Core - id: 0x%x\n", core_id.Get());
   }
   return 1;
 }

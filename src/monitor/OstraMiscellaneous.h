@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "monitor/MonitorRAM.h"
+
 namespace Monitor {
 
 // The real-time clock's low word (about 33 counts a millisecond), read until
@@ -18,9 +20,6 @@ namespace Monitor {
 
 struct cmd_table;
 
-// The board kind (2-6; 5 after the memory set-up) and the processor core.
-extern uint32_t platform_type;
-extern uint32_t core_id;
 inline constexpr uint32_t kToshibaCore = 0x00002200;
 inline constexpr uint32_t kNuvexCore = 0xFFFFFDCF;
 
@@ -30,6 +29,17 @@ uint32_t TestOptionKeyButton();
 
 int32_t platform(int32_t argc, char** argv, cmd_table* table);
 int32_t core(int32_t argc, char** argv, cmd_table* table);
+
+// The card slots (slot 1 selects the first card-slot module, any other
+// number the second): powered when ioDataOut has a power bit and the
+// module is enabled; a card is there when both detect lines read 0.
+bool CheckCardPower(uint32_t slot);
+bool CheckTundrelForCard(uint32_t slot);
+// Slots 1 and 2 only: power on (ioDataOut's power bits to "on", then the
+// module enabled) or off (disabled, then the power bits cleared).
+void SetCardPower(uint32_t slot, bool on);
+int32_t card_power(int32_t argc, char** argv, cmd_table* table);
+int32_t card_usable(int32_t argc, char** argv, cmd_table* table);
 
 }  // namespace Monitor
 

@@ -1,16 +1,37 @@
 #include "monitor/idtcmds1.h"
 
-#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/FlashChips.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "monitor/imain.h"
 #include "monitor/istdio.h"
 
 namespace Monitor {
 
-void CheckDecodes(uint32_t address, uint32_t bytes) {
-  if (Board::AddressSpace::IsCommittedRange(Address(address), bytes)) return;
+Board::DecodedAddress CheckDecodes(uint32_t address, uint32_t bytes) {
+  const Board::DecodedAddress decoded = Board::DecodeDeviceAddress(address, bytes);
+  if (decoded.bus != Board::DeviceBus::kNone) return decoded;
   printf("\nBus error: no memory at 0x%08x\n", address);
   reenter_mon();
+}
+
+uint32_t BusLoad(uint32_t address, uint32_t bytes) {
+  const Board::DecodedAddress decoded = CheckDecodes(address, bytes);
+  if (decoded.bus == Board::DeviceBus::kFlash) return Board::LoadFlash(decoded.at, bytes);
+  switch (bytes) {
+    case 1: return Board::Load8(decoded.at);
+    case 2: return Board::Load16(decoded.at);
+    default: return Board::Load32(decoded.at);
+  }
+}
+
+void BusStore(uint32_t address, uint32_t bytes, uint32_t value) {
+  const Board::DecodedAddress decoded = CheckDecodes(address, bytes);
+  if (decoded.bus == Board::DeviceBus::kFlash) return Board::StoreFlash(decoded.at, bytes, value);
+  switch (bytes) {
+    case 1: Board::Store8(decoded.at, uint8_t(value)); return;
+    case 2: Board::Store16(decoded.at, uint16_t(value)); return;
+    default: Board::Store32(decoded.at, value); return;
+  }
 }
 
 uint32_t last_addr = 0;
@@ -24,21 +45,15 @@ constexpr int32_t kDumpLinesPerPage = 21;
 
 uint32_t Unit(int32_t type) { return uint32_t(type & 7); }
 
-uint8_t Byte(uint32_t address) {
-  CheckDecodes(address, 1);
-  return Board::Load8(Address(address));
-}
+uint8_t Byte(uint32_t address) { return uint8_t(BusLoad(address, 1)); }
 
 // A unit's value; halfwords read sign-extended.
 uint32_t Read(uint32_t address, int32_t type) {
   switch (Unit(type)) {
     case 1: return Byte(address);
-    case 2: CheckDecodes(address, 2); return uint32_t(int32_t(int16_t(Board::Load16(Address(address)))));
+    case 2: return uint32_t(int32_t(int16_t(BusLoad(address, 2))));
     default:
-      if (address % 4 == 0) {
-        CheckDecodes(address, 4);
-        return Board::Load32(Address(address));
-      }
+      if (address % 4 == 0) return BusLoad(address, 4);
       return uint32_t(Byte(address)) << 24 | uint32_t(Byte(address + 1)) << 16 | uint32_t(Byte(address + 2)) << 8 |
              Byte(address + 3);
   }
@@ -47,13 +62,13 @@ uint32_t Read(uint32_t address, int32_t type) {
 void Write(uint32_t address, int32_t type, uint32_t value) {
   CheckDecodes(type == kWordRight ? address & ~3u : address, Unit(type));
   switch (type) {
-    case kByte: Board::Store8(Address(address), uint8_t(value)); return;
-    case kHalf: Board::Store16(Address(address), uint16_t(value)); return;
+    case kByte: BusStore(address, 1, value); return;
+    case kHalf: BusStore(address, 2, value); return;
     case kWordLeft: storewrdleft(address, value); return;
     case kWordRight: storewrdright(address, value); return;
     default:
       if (address % 4 == 0) {
-        Board::Store32(Address(address), value);
+        BusStore(address, 4, value);
       } else {
         storewrdleft(address, value);
         storewrdright(address + 3, value);
@@ -100,12 +115,12 @@ void DumpLine(uint32_t address, int32_t type) {
 
 void storewrdleft(uint32_t address, uint32_t value) {
   for (uint32_t k = address & 3, i = 0; k + i < 4; ++i)
-    Board::Store8(Address(address + i), uint8_t(value >> (24 - 8 * i)));
+    BusStore(address + i, 1, uint8_t(value >> (24 - 8 * i)));
 }
 
 void storewrdright(uint32_t address, uint32_t value) {
   const uint32_t k = address & 3;
-  for (uint32_t i = 0; i <= k; ++i) Board::Store8(Address(address - i), uint8_t(value >> (8 * i)));
+  for (uint32_t i = 0; i <= k; ++i) BusStore(address - i, 1, uint8_t(value >> (8 * i)));
 }
 
 int32_t get_access_type(int32_t argc, char** argv, int32_t* next) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/DeviceAddressDecode.h"
 #include "monitor/icli.h"
 
 namespace Monitor {
@@ -28,8 +29,13 @@ void storewrdright(uint32_t address, uint32_t value);
 
 // An address where no memory decodes would fault on the device and come
 // back to the prompt through the exception layer; here the command stops
-// with a message before the access.
-void CheckDecodes(uint32_t address, uint32_t bytes);
+// with a message before the access. kseg0 and kseg1 reach RAM and the
+// flash as the device decodes them (Platform/Board/DeviceAddressDecode.h).
+Board::DecodedAddress CheckDecodes(uint32_t address, uint32_t bytes);
+// A load or store of 1, 2 or 4 bytes at a processor address, through the
+// decode above; the flash takes stores as its chips do (as commands).
+uint32_t BusLoad(uint32_t address, uint32_t bytes);
+void BusStore(uint32_t address, uint32_t bytes, uint32_t value);
 
 extern uint32_t last_addr;
 extern uint32_t last_range;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/DeviceAddressDecode.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "monitor/excepthand.h"
 #include "monitor/idtio.h"
@@ -26,10 +26,11 @@ struct LoadOptions {
   bool sendReturn = false;
 };
 
-// Stores a downloaded byte where memory decodes; bytes for addresses
-// outside it are dropped.
+// Stores a downloaded byte where RAM decodes (kseg0 and kseg1 as the
+// device decodes them); bytes for addresses outside it are dropped.
 void StoreLoaded(uint32_t address, uint8_t byte) {
-  if (Board::AddressSpace::IsCommitted(Address(address))) Board::Store8(Address(address), byte);
+  const Board::DecodedAddress decoded = Board::DecodeDeviceAddress(address);
+  if (decoded.bus == Board::DeviceBus::kRAM) Board::Store8(decoded.at, byte);
 }
 
 uint32_t Word(int32_t fd, bool binary) {
@@ -96,7 +97,7 @@ uint32_t CommittedLength(uint32_t address, uint32_t count) {
   uint32_t low = 0;
   for (uint32_t high = count; low < high;) {
     const uint32_t mid = low + (high - low + 1) / 2;
-    if (Board::AddressSpace::IsCommittedRange(Address(address), mid)) {
+    if (Board::DecodeDeviceAddress(address, mid).bus == Board::DeviceBus::kRAM) {
       low = mid;
     } else {
       high = mid - 1;
@@ -132,7 +133,7 @@ void FastLoad(int32_t fd) {
   if (stored != 0) {
     std::vector<uint8_t> bytes(stored);
     read(fd, bytes.data(), int32_t(stored));
-    Board::WriteBytes(Address(address), bytes.data(), stored);
+    Board::WriteBytes(Board::DecodeDeviceAddress(address, stored).at, bytes.data(), stored);
   }
   LoadRest(fd, address + stored, count - stored);
   printf("Done: %d records, initial pc: 0x%x\n", count, address);

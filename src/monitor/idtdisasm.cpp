@@ -375,10 +375,7 @@ void PrintOperand(uint32_t kind, uint32_t address, const asm_tab& e, const Field
   }
 }
 
-uint32_t FetchWord(uint32_t address) {
-  CheckDecodes(address, 4);
-  return Board::Load32(Address(address));
-}
+uint32_t FetchWord(uint32_t address) { return BusLoad(address, 4); }
 
 }  // namespace
 
@@ -615,8 +612,7 @@ int32_t asm_cmd(int32_t argc, char** argv, cmd_table*) {
     uint32_t word = 0;
     switch (asmbler(line, &word)) {
       case 1:
-        CheckDecodes(address, 4);
-        Board::Store32(Address(address), word);
+        BusStore(address, 4, word);
         address += 4;
         break;
       case -1: printf(" Invalid Instruction\n"); break;

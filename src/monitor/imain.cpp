@@ -10,15 +10,6 @@
 
 namespace Monitor {
 
-uint32_t monitorIsBooting = 0;
-uint32_t auto_boot_target = 0;
-int32_t profiler_fd = -1;
-int32_t scsi_fd = -1;
-uint32_t status_base = 0;
-uint32_t mem_size = 0, mem_top = 0, icache_size = 0, dcache_size = 0;
-uint32_t monitor_version = 0;
-uint32_t default_reg_set = 0;
-
 namespace {
 
 MonitorHost gHost;
@@ -30,12 +21,12 @@ constexpr const char* kPrompt = "<ZUZ>";
 enum class Entry { kReset, kInit, kExit, kRestart };
 
 // The monitor's zero-initialised data, as initmem clears it (the board kind
-// survives).
+// survives): its RAM and the words still kept by the host.
 void ClearMonitorData() {
   const uint32_t kind = platform_type;
-  monitorIsBooting = auto_boot_target = 0;
-  profiler_fd = scsi_fd = -1;
-  status_base = mem_size = mem_top = icache_size = dcache_size = monitor_version = default_reg_set = 0;
+  for (Address at = Board::kMonitorBssStart; at < Board::kMonitorBssEnd; at += 1) Board::Store8(at, 0);
+  profiler_fd = -1;
+  scsi_fd = -1;
   for (uint32_t& word : client_regs) word = 0;
   for (uint32_t& word : except_regs) word = 0;
   inadvertentEntryCheckTime = debug_mode = 0;
@@ -56,8 +47,8 @@ void Banner() {
   sim_printf("    \r");
   if (scsi_fd > 0) sim_printf("OrvikBus SCSI controller connected\n");
   if (profiler_fd > 0) sim_printf("Profiler initialized\n");
-  sim_printf("Memory: %d (0x%x), Icache: %d (0x%x), Dcache: %d (0x%x)\n", mem_size, mem_size, icache_size, icache_size,
-             dcache_size, dcache_size);
+  const uint32_t memory = mem_size, icache = icache_size, dcache = dcache_size;
+  sim_printf("Memory: %d (0x%x), Icache: %d (0x%x), Dcache: %d (0x%x)\n", memory, memory, icache, icache, dcache, dcache);
   execute_cmd_str("core", const_cast<cmd_table*>(command_tab));
   execute_cmd_str("platform", const_cast<cmd_table*>(command_tab));
   client_regs[R_PRID] = core_id;
@@ -69,7 +60,7 @@ void OrvikMonitor() {
   monitorIsBooting = 1;
   profiler_fd = open("prof", 0);
   if (auto_boot_target == 0) Banner();
-  default_reg_set = 0;
+  default_reg_set = 0u;
   remote_int = 0;
   ioctl(stdin, kIoctlFlushInput, 0);
   ioctl(stdin, kIoctlRemoteBreakOn, 0);
@@ -95,7 +86,7 @@ void ResetSequence() {
   init_dev_tab();
   initialize();
   init_cmd_tab();
-  auto_boot_target = 0;
+  auto_boot_target = 0u;
   if (TestOptionKeyButton() == 0) auto_boot_target = uint32_t(-1);
 }
 
@@ -120,7 +111,7 @@ const MonitorHost& CurrentMonitorHost() { return gHost; }
 void initmem() {
   ClearMonitorData();
   core_id = kToshibaCore;
-  status_base = 0;
+  status_base = 0u;
   client_regs[R_STATE] = kMonitorOwnsProcessor;
   icache_size = 4096;
   dcache_size = 1024;
@@ -131,7 +122,8 @@ void initialize() {
   client_regs[R_STATE] = kMonitorOwnsProcessor;
   debug_mode = 0;
   except_ptr = nullptr;
-  mem_size = mem_top = kMemorySize;
+  mem_size = kMemorySize;
+  mem_top = kMemorySize;
 }
 
 int32_t IsStandAlone() { return 0; }

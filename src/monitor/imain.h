@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "monitor/MonitorRAM.h"
+
 namespace Monitor {
 
 struct cmd_table;
@@ -21,17 +23,10 @@ struct MonitorInit {};
 // "go" to the reset address: the host resets the processor (memory kept).
 struct ProcessorReset {};
 
-// 1 while the main routine initialises: the console then stores only plain
-// characters.
-extern uint32_t monitorIsBooting;
-// Non-zero: start the system once the monitor is ready.
-extern uint32_t auto_boot_target;
-extern int32_t profiler_fd;
-extern int32_t scsi_fd;
-extern uint32_t status_base;
-extern uint32_t mem_size, mem_top, icache_size, dcache_size;
-extern uint32_t monitor_version;
-extern uint32_t default_reg_set;
+// The start-up words (monitorIsBooting: 1 while the main routine
+// initialises, the console then storing only plain characters;
+// auto_boot_target: non-zero to start the system once the monitor is ready)
+// live in the monitor's RAM (MonitorRAM.h).
 
 // What the host gives the monitor: the system's entry point (the first
 // address of its code) and the routine that runs the system from there.

@@ -208,6 +208,7 @@ bool StartedProgram::WaitForOutput(const std::string& text, int ms) {
 }
 
 void StartedProgram::Kill() { ::kill(impl_->child.pid, SIGKILL); }
+void StartedProgram::Terminate() { ::kill(impl_->child.pid, SIGTERM); }
 
 bool StartedProgram::Ended(int ms) {
   return impl_->result.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;

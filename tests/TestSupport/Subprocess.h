@@ -58,6 +58,8 @@ class StartedProgram {
   bool WaitForOutput(const std::string& text, int ms);
   // Ends a program that does not end by itself.
   void Kill();
+  // Asks the program to end (SIGTERM), as a service is stopped.
+  void Terminate();
 
  private:
   std::unique_ptr<Impl> impl_;

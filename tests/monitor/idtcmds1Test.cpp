@@ -9,6 +9,7 @@
 
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/FlashChips.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "monitor/ConsoleLines.h"
 
@@ -83,6 +84,26 @@ TEST_F(Idtcmds1Test, ChecksumAddsEachByteLane) {
             "Checksum for byte 0 = 0006\r\nChecksum for byte 1 = 0008\r\nChecksum for byte 2 = 000a\r\n"
             "Checksum for byte 3 = 000c\r\n");
   EXPECT_EQ(Run("cs %x", kBase), Console("Usage: checksum:\tchecksum|cs [startaddr byte_count]\n"));
+}
+
+// The device's windows: a fill through kseg1 reads back through kseg0 at
+// the same physical bytes, and the flash answers at every alias of its bank.
+TEST_F(Idtcmds1Test, KsegAddressesReachRAMAndTheFlashAsTheDeviceDecodesThem) {
+  for (uint32_t i = 0; i < 8; i += 4) Board::Store32(Address(0x1000 + i), 0);
+  Run("fill -b a0001000/8 1 2 3 4 5 6 7 8");
+  EXPECT_EQ(Bytes(0x1000, 8), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(Run("cs 80001000 8"),
+            "Checksum for byte 0 = 0006\r\nChecksum for byte 1 = 0008\r\nChecksum for byte 2 = 000a\r\n"
+            "Checksum for byte 3 = 000c\r\n");
+
+  std::vector<uint8_t> flash(Board::kFlashSize, 0xFF);
+  for (uint8_t i = 0; i < 4; ++i) flash[0x400000 + i] = uint8_t(0x10 + i);
+  Board::SetFlashContents(flash);
+  for (const char* alias : {"bfc00000", "9fc00000", "b3c00000"}) {
+    EXPECT_EQ(Run("dump %s/1", alias).substr(0, 21), std::string("\r\n") + alias + ": 10111213 ") << alias;
+  }
+  EXPECT_THROW(Run("dump a0400000/1"), Monitor::ReenterMonitor) << "past the 4 MB of RAM";
+  EXPECT_EQ(a.TakeSent(), "\r\na0400000: \r\nBus error: no memory at 0xa0400000\r\n");
 }
 
 TEST_F(Idtcmds1Test, DumpShowsWordsOrHalfwordsAndContinues) {

@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/BoardReset.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "monitor/ConsoleLines.h"
 #include "monitor/OstraMiscellaneous.h"
 
@@ -89,6 +92,25 @@ TEST_F(ImainTest, InitPrintsTheBannerAgainAndKeepsTheBoardKind) {
   Monitor::initmem();
   EXPECT_EQ(Monitor::platform_type, 3u);
   EXPECT_EQ(Monitor::cl, 0);
+}
+
+// The start-up words are the device's RAM from 0x40E0: the system's
+// restarts rebuild the host's globals and leave them, and only initmem
+// clears them (the board kind kept).
+TEST_F(ImainTest, TheStartUpWordsLiveInTheMonitorsRAMAndOutliveTheSystemsRestarts) {
+  HoldOptionButton(true);
+  Reset();
+  EXPECT_EQ(Board::Load32(Board::kMonitorBssStart + 0x14), 0x400000u) << "mem_size";
+  EXPECT_EQ(Board::Load32(Board::kMonitorBssStart + 0x24), 0x0417u) << "monitor_version";
+  Board::Store32(Board::kMonitorBssEnd - 4, 0xA5A5A5A5);
+  Board::RestartBoard();
+  EXPECT_EQ(Monitor::mem_size, 0x400000u);
+  EXPECT_EQ(Monitor::platform_type, 5u);
+  EXPECT_EQ(Board::Load32(Board::kMonitorBssEnd - 4), 0xA5A5A5A5u);
+  Monitor::initmem();
+  EXPECT_EQ(Board::Load32(Board::kMonitorBssEnd - 4), 0u) << "the zeroed data reaches 0xC204";
+  EXPECT_EQ(Monitor::mem_size, 0u);
+  EXPECT_EQ(Monitor::platform_type, 5u);
 }
 
 TEST_F(ImainTest, AZeroByteReturnsToThePromptAndAnAbortRestartsKeepingTheHistory) {

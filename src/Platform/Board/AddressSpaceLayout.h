@@ -12,13 +12,17 @@
 // AddressSpace::IsCommitted), and only the register page that the system
 // programs as plain words is committed.
 //
-//   0x00000000 .. 0x00000FFF  low memory (one page)
+//   0x00000000 .. 0x0000FFFF  low memory, the first 64 KiB of the device's
+//                             RAM as the device lays it out
 //       0x000 .. 0x3FF          constants (the first 1024 bytes, write-protected
 //                               outside UnprotectConstants/ProtectConstants)
 //       0x100 .. 0x17F            the vault (128 bytes, checksummed)
 //       0x180 .. 0x1FF            across-boot parameters (128 bytes)
-//       0x400 .. 0xFFF          low globals
-//   0x00001000 .. 0x0000FFFF  guard (catches small offsets from low addresses)
+//       0x400 .. 0x23FF         low globals, and the hardware exception stack
+//                               growing down from 0x2400
+//       0x2400 .. 0xC203        the boot monitor's data: its initialised
+//                               data to 0x40E0, then its zeroed data; only
+//                               the monitor's own reset clears it
 //   0x00010000 .. 0x0001FFFF  system globals block
 //   0x00020000 .. 0x00FFFFFF  guard
 //   0x01000000 .. 0x01FFFFFF  main RAM window; the simulated RAM (4 MB by
@@ -59,7 +63,7 @@ struct Window {
   constexpr bool Contains(Address a) const { return a >= base && a - base < size; }
 };
 
-inline constexpr Window kLowMemory{"low memory", Address(0x00000000), 0x00001000};
+inline constexpr Window kLowMemory{"low memory", Address(0x00000000), 0x00010000};
 inline constexpr Window kSystemGlobals{"system globals", Address(0x00010000), 0x00010000};
 inline constexpr Window kMainRAM{"main RAM", Address(0x01000000), 0x01000000};
 inline constexpr Window kActorStackArena{"actor stacks", Address(0x10000000), 0x08000000};
@@ -83,6 +87,14 @@ inline constexpr uint32_t kVaultSize = 128;
 inline constexpr Address kAcrossBootParametersAddress{0x00000180};
 inline constexpr uint32_t kAcrossBootParametersSize = 128;
 inline constexpr Address kLowGlobalsBase{0x00000400};
+// The top of the hardware exception stack, which grows down below it.
+inline constexpr Address kHardwareExceptionStackTop{0x00002400};
+// The boot monitor's RAM: initialised data from its start, zeroed data from
+// kMonitorBssStart to kMonitorBssEnd. The system's restarts leave it alone.
+inline constexpr Address kMonitorDataStart{0x00002400};
+inline constexpr Address kMonitorDataEnd{0x000040E0};
+inline constexpr Address kMonitorBssStart = kMonitorDataEnd;
+inline constexpr Address kMonitorBssEnd{0x0000C204};
 
 // Slots of the system globals block. A slot, once given, keeps its address:
 // the block survives warm resets with the rest of simulated RAM.
@@ -140,13 +152,13 @@ inline constexpr Window kSystemControllerRegisters{"system controller registers"
 inline constexpr Address kBreakpointModuleRegisters{0xFF000010};
 inline constexpr uint32_t kBreakpointModuleSize = 144;
 
-// Every window lies on a 64 KiB boundary except the first page, so that the
-// guards hold on hosts with pages of up to 64 KiB (low memory and its guard
-// need 4 KiB pages).
+// Every window lies on a 64 KiB boundary, so that the guards hold on hosts
+// with pages of up to 64 KiB.
 static_assert(kLowMemory.base.Value() == 0);
 static_assert(kVaultAddress.Value() == 0x100 && kVaultAddress + kVaultSize == Address(0x180));
 static_assert(kAcrossBootParametersAddress + kAcrossBootParametersSize <= kLowGlobalsBase);
 static_assert(kConstantsSize == 0x400);
+static_assert(kMonitorBssEnd <= kLowMemory.End());
 static_assert(kDefaultMainRAMSize <= kMainRAM.size);
 static_assert(kBootTryStackAddress + kBootTryStackSize <= kFastenedObjectsAddress);
 static_assert(kFastenedObjectsAddress + kFastenedObjectsSize <= kMainRAMHeapHolderAddress);

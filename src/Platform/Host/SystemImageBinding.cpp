@@ -185,4 +185,14 @@ SystemImageBinding BindSystemImage(const std::vector<uint8_t>& objectFile,
   return result;
 }
 
+SystemImageBinding BindSystemImageWithAbsentRoutines(const std::vector<uint8_t>& objectFile,
+                                                     std::map<std::string, uint32_t> routines,
+                                                     uint32_t absentRoutine) {
+  const std::vector<std::string> absent = BindSystemImage(objectFile, routines).unregisteredNames;
+  for (const std::string& name : absent) routines.emplace(name, absentRoutine);
+  SystemImageBinding bound = BindSystemImage(objectFile, routines);
+  bound.unregisteredNames = absent;
+  return bound;
+}
+
 }  // namespace Host

@@ -33,4 +33,12 @@ struct SystemImageBinding {
 SystemImageBinding BindSystemImage(const std::vector<uint8_t>& objectFile,
                                    const std::map<std::string, uint32_t>& routines);
 
+// As BindSystemImage, for a program that enters only part of the image's
+// routines: every name without one is bound to `absentRoutine` (a code word
+// no routine is entered under, so a call finds none) and listed in
+// unregisteredNames; only a malformed file fails.
+SystemImageBinding BindSystemImageWithAbsentRoutines(const std::vector<uint8_t>& objectFile,
+                                                     std::map<std::string, uint32_t> routines,
+                                                     uint32_t absentRoutine);
+
 }  // namespace Host

@@ -25,6 +25,8 @@ TAVEL_SYSTEM_GLOBAL constinit bool gPostReset = false;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gTimedCollectionResets = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gSleepRequests = 0;
 
+// Host state: the device program's wait, installed once at start-up.
+DozeWait gDozeWait = nullptr;
 }  // namespace
 
 bool CanDoze() { return true; }
@@ -33,13 +35,24 @@ bool TryToDoze() {
   // The processor's doze runs the clock on to an armed alarm when nothing
   // is pending; what counts is whether a handler ran.
   const uint32_t before = ExceptionServer::DeliveredInterrupts();
-  Board::Doze();
+  if (gDozeWait == nullptr) {
+    Board::Doze();
+  } else {
+    // A clock that follows the host's latches its alarm in host time: the
+    // device program waits for that instead of running the clock on.
+    Board::TakeAdmittedInterrupts();
+    if (ExceptionServer::DeliveredInterrupts() == before) {
+      if (!gDozeWait()) return false;
+      Board::TakeAdmittedInterrupts();
+    }
+  }
   if (ExceptionServer::DeliveredInterrupts() == before) return false;
   ++gDozes;
   return true;
 }
 
 uint32_t DozeCount() { return gDozes; }
+void SetDozeWait(DozeWait wait) { gDozeWait = wait; }
 uint8_t SleepState() { return gSleepState; }
 void SetSleepState(uint8_t state) { gSleepState = state; }
 bool PoweringDown() { return gPoweringDown; }

@@ -29,6 +29,12 @@ namespace PowerStandIn {
 bool CanDoze();
 // True when an interrupt was delivered, false when nothing can happen.
 bool TryToDoze();
+// A host whose clock runs in real time (the device program) waits in its
+// own time instead of jumping the virtual clock: with a wait installed, a
+// doze that finds nothing pending calls it, and it answers once an
+// interrupt may be pending (false: none ever will). Nil: the jump.
+using DozeWait = bool (*)();
+void SetDozeWait(DozeWait wait);
 // How many dozes delivered an interrupt since the last Reset.
 uint32_t DozeCount();
 

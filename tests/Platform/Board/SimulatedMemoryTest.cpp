@@ -99,9 +99,8 @@ TEST_P(WindowCommitTest, WindowsAreCommittedAndGapsAreGuards) {
 INSTANTIATE_TEST_SUITE_P(
     Layout, WindowCommitTest,
     ::testing::Values(CommitCase{0x00000000, true}, CommitCase{0x00000100, true},  // the vault
-                      CommitCase{0x00000FFF, true}, CommitCase{0x00001000, false},
-                      CommitCase{0x00001001, false}, CommitCase{0x0000FFFF, false},
-                      CommitCase{0x00010000, true},                                 // system globals
+                      CommitCase{0x00002400, true}, CommitCase{0x0000C203, true},   // the monitor's data
+                      CommitCase{0x0000FFFF, true}, CommitCase{0x00010000, true},   // system globals
                       CommitCase{0x00020000, false}, CommitCase{0x01000000, true},  // main RAM
                       CommitCase{0x013FFFFF, true},                                 // its last byte (4 MB)
                       CommitCase{0x01400000, false}, CommitCase{0x10000000, true},  // actor stacks
@@ -121,8 +120,8 @@ TEST(AddressSpaceTest, ARangeIsCommittedOnlyWithinOneWindowsCommittedPart) {
       {0x01000000, 16, true},
       {mainRAMEnd - 4, 4, true},
       {mainRAMEnd - 4, 5, false},        // runs into the uncommitted rest of main RAM
-      {0x0000FFFC, 8, false},           // from a guard into the system globals
-      {0x00000FF0, 0x10000, false},     // from low memory over a guard into the globals
+      {0x0000FFFC, 8, false},           // from low memory into the system globals (two windows)
+      {0x0001FFF0, 0x20, false},        // from the system globals into a guard
       {0xFFFFFFF0, 0x20, false},        // wraps past the top of the space
       {0x40000000, 0x02000000, true},   // the whole ROM window
   };
@@ -165,7 +164,7 @@ TEST(GuardDeathTest, TheSpaceAfterTheRegisterPageFaults) {
 TEST(GuardDeathTest, ReadingAGuardFaults) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   volatile uint32_t sink = 0;
-  EXPECT_DEATH(sink = Load32(Address(0x1000)), "");
+  EXPECT_DEATH(sink = Load32(Address(0x20000)), "");
   EXPECT_DEATH(sink = Load32(Address(0x80000000)), "");
   (void)sink;
   EXPECT_DEATH(Store32(Board::kMainRAM.base + Board::kMainRAM.size - 4, 1), "");

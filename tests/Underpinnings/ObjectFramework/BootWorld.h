@@ -150,10 +150,8 @@ inline void BootWorld::PlaceLinkedSystemImage() {
   // image's other methods get a word no routine is entered under, so that
   // calling one runs the dispatcher's fallback, as a missing routine does.
   const std::map<std::string, CodeWord>& entered = NativeCodeTable::RoutineNames();
-  std::map<std::string, uint32_t> routines(entered.begin(), entered.end());
-  for (const std::string& name : Host::BindSystemImage(file, routines).unregisteredNames)
-    routines.emplace(name, kRoutineNotInThisProgram);
-  Host::SystemImageBinding bound = Host::BindSystemImage(file, routines);
+  Host::SystemImageBinding bound = Host::BindSystemImageWithAbsentRoutines(
+      file, std::map<std::string, uint32_t>(entered.begin(), entered.end()), kRoutineNotInThisProgram);
   std::string error = bound.error;
   if (error.empty()) PlaceSystemImageSegment(bound.segment, bound.symbols, error);
   if (!error.empty()) throw std::runtime_error("the linked system image: " + error);

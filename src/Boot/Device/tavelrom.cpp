@@ -1,0 +1,331 @@
+// The device program: the board model powered on, the boot monitor run from
+// the processor's reset with its console on a pseudo-terminal, and the
+// system image (System.o beside the program) started by the monitor's "go"
+// at the system's entry, as the device starts it.
+//
+//   tavelrom [--option-button] [--tty0 PATH] [--flash FILE]
+//
+// The console's terminal is announced on standard output ("tty0: PATH");
+// --tty0 makes PATH a symbolic link to it while the program runs. --flash
+// keeps the flash bank's 8 MB in FILE: read at the start when it exists,
+// written back (under a temporary name, then renamed) when the program ends.
+// SIGTERM or SIGINT ends the program with status 0.
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Boot/Device/BootOstra.h"
+#include "Boot/DeviceIndependent/BootLogo.h"
+#include "Boot/DeviceIndependent/HiBoot.h"
+#include "Boot/DeviceIndependent/SystemCode.h"
+#include "BuildingBlocks/Fonts/FillText.h"
+#include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/Time.h"
+#include "Communications/Streams/StreamRoutines.h"
+#include "Environments/Windows/ActorStacks/ActorStackArena.h"
+#include "Environments/Windows/ActorStacks/ActorStackScale.h"
+#include "Hardware/Basics/CardSlotStandIn.h"
+#include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/BoardReset.h"
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/FlashChips.h"
+#include "Platform/Board/RebootHarness.h"
+#include "Platform/Board/SerialLines.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/SystemControllerPower.h"
+#include "Platform/Host/HostProcess.h"
+#include "Platform/Host/HostPseudoTerminal.h"
+#include "Platform/Host/SystemImageBinding.h"
+#include "Runtime/Protection/ProtectionServer.h"
+#include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/Kernel/PowerStandIn.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+#include "ViewSystem/Announcements/AnnouncementRoutines.h"
+#include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/Tools/Tool.h"
+#include "monitor/HostedInit.h"
+#include "monitor/imain.h"
+
+namespace {
+
+// Provisional: the system's first code address (its entry, BootTavel) lies
+// behind the monitor's 256 KB block of the ROM, seen through kseg0.
+constexpr uint32_t kTargetCodeStart = 0x9FC40000;
+// Provisional: the code word of the image's routines this build has not
+// (the simulator's host classes); calling one finds no routine.
+constexpr CodeWord kRoutineNotOnTheDevice = SystemCode(8400);
+constexpr uint32_t kResetOffsetInFlash = Monitor::kResetAddress - Board::kFlashUncachedBase.Value();
+constexpr const char* kSystemObjectFileName = "System.o";
+
+struct Options {
+  bool optionButton = false;
+  std::string tty0;
+  std::string flash;
+};
+
+// Host state of the one running program.
+std::atomic<int> gSignal{0};
+Host::PseudoTerminal* gConsole = nullptr;
+Options gOptions;
+bool gMadeLink = false;
+
+void OnSignal(int signal) { gSignal = signal; }
+
+bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) {
+      error = temporary + ": cannot write";
+      std::filesystem::remove(temporary);
+      return false;
+    }
+  }
+  std::error_code failed;
+  std::filesystem::rename(temporary, path, failed);
+  if (failed) {
+    error = path + ": " + failed.message();
+    std::filesystem::remove(temporary);
+    return false;
+  }
+  return true;
+}
+
+// The end of the run: the flash kept, the link removed. The system's actors
+// live on stacks of the simulated space, so nothing is unwound: the process
+// ends here.
+[[noreturn]] void Finish(int status) {
+  if (!gOptions.flash.empty()) {
+    std::string error;
+    if (!WriteFileAtomically(gOptions.flash, Board::FlashContents(), error)) {
+      std::fprintf(stderr, "tavelrom: %s\n", error.c_str());
+      status = 1;
+    }
+  }
+  if (gMadeLink) ::unlink(gOptions.tty0.c_str());
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ::_exit(status);
+}
+
+// UART A's line: the console's terminal. Every poll is also where a signal
+// to end is taken; a poll that finds nothing waits a millisecond, as the
+// device idles between characters.
+class ConsoleLine : public Board::SerialLine {
+ public:
+  bool Receive(uint8_t& byte) override {
+    if (gSignal != 0) Finish(0);
+    return gConsole->Read(byte, 1);
+  }
+  void Send(uint8_t byte) override { gConsole->Write(byte); }
+};
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--option-button") {
+      options.optionButton = true;
+    } else if ((word == "--tty0" || word == "--flash") && i + 1 < argc) {
+      (word == "--tty0" ? options.tty0 : options.flash) = argv[++i];
+    } else {
+      std::fprintf(stderr, "tavelrom: %s: %s\n", word.c_str(),
+                   word == "--tty0" || word == "--flash" ? "needs a path" : "unknown option");
+      std::fprintf(stderr, "usage: tavelrom [--option-button] [--tty0 PATH] [--flash FILE]\n");
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+void EnterDeviceRoutines() {
+  InstallSystemCode();
+  InstallMemoryDeviceRoutines();
+  InstallProtectionServerRoutines();
+  InstallHiBootRoutines();
+  InstallDateTimeRoutines();
+  InstallTimeRoutines();
+  EnterSceneRoutines();
+  EnterToolRoutines();
+  EnterAnnouncementRoutines();
+  InstallPixelClassRoutines();
+  InstallFillTextRoutines();
+  InstallBootLogo();
+  InstallStreamRoutines();
+  UseHiBoot();
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// The linked system image, bound to this build's routines and placed in the
+// ROM window. The image also names the simulator's host classes, which the
+// device has not: they get a word no routine is entered under.
+bool PlaceSystemImage(const std::string& programPath, std::string& error) {
+  const std::string path = (std::filesystem::path(programPath).parent_path() / kSystemObjectFileName).string();
+  std::vector<uint8_t> file;
+  if (!ReadFile(path, file, error)) return false;
+  const std::map<std::string, CodeWord>& entered = NativeCodeTable::RoutineNames();
+  Host::SystemImageBinding bound = Host::BindSystemImageWithAbsentRoutines(
+      file, std::map<std::string, uint32_t>(entered.begin(), entered.end()), kRoutineNotOnTheDevice);
+  if (bound.error.empty()) PlaceSystemImageSegment(bound.segment, bound.symbols, bound.error);
+  if (!bound.error.empty()) {
+    error = path + ": " + bound.error;
+    return false;
+  }
+  std::printf("tavelrom: system image %s, %u routines bound, %zu not on this board\n", path.c_str(),
+              bound.boundWords, bound.unregisteredNames.size());
+  return true;
+}
+
+// The flash as the run starts: the kept file, or an erased bank that gets
+// the ROM image's head. A bank whose reset address holds no head cannot
+// start the processor.
+bool PrepareFlash(std::string& error) {
+  std::vector<uint8_t> flash;
+  if (!gOptions.flash.empty() && std::filesystem::exists(gOptions.flash)) {
+    if (!ReadFile(gOptions.flash, flash, error)) return false;
+    if (flash.size() != Board::kFlashSize) {
+      error = gOptions.flash + ": not a flash image of 8 MB";
+      return false;
+    }
+  } else {
+    flash.assign(Board::kFlashSize, 0xFF);
+    const Monitor::RomHead head = Monitor::EncodeRomHead();
+    std::copy(head.begin(), head.end(), flash.begin() + kResetOffsetInFlash);
+  }
+  if (!Monitor::DecodeRomHead(flash.data() + kResetOffsetInFlash, Monitor::kRomHeadSize, Monitor::kResetAddress,
+                              error)) {
+    error = "no ROM image at 0xBFC00000: " + error;
+    return false;
+  }
+  Board::SetFlashContents(flash);
+  return true;
+}
+
+// The board's inputs as the hardware shows them: power good on the
+// adapter, the option button up unless it is held, no card in either slot
+// (both detect lines high).
+void SetBoardInputs() {
+  constexpr uint32_t kIoDataIn = 12;
+  constexpr uint16_t kNoCard = 0xC00;
+  Board::StoreRegister16(Board::kCardSlotModule1 + kIoDataIn, kNoCard);
+  Board::StoreRegister16(Board::kCardSlotModule2 + kIoDataIn, kNoCard);
+  const Address controller = Board::kSystemControllerRegisterBlock;
+  Board::StoreRegister(controller + Board::kPowerControlRegister,
+                       Board::kPowerControlPowerGoodBit | Board::kAdapterAttachedBit);
+  Board::StoreRegister(controller + Board::kIoControlRegister, gOptions.optionButton ? 0 : 0x8);
+}
+
+// The monitor's "go" at the system's entry: the monitor flag raised, then
+// BootTavel, again after every warm reset (RAM kept, globals rebuilt).
+void StartSystem() {
+  const Address power = Board::kSystemControllerRegisterBlock + Board::kPowerControlRegister;
+  Board::StoreRegister(power, Board::LoadRegister(power) | Board::kStartedByMonitorBit);
+  for (;;) {
+    Board::RunUntilStopped([] { BootTavel(); });
+    Board::RestartBoard();
+  }
+}
+
+// The processor dozing: nothing is pending, so the board waits in the
+// host's time until the clock latches an interrupt (the alarm), taking a
+// signal to end meanwhile. With no alarm armed it waits until then.
+bool WaitForAnInterrupt() {
+  while (!Board::ClockInterruptPending()) {
+    if (gSignal != 0) Finish(0);
+    const uint64_t ms = Board::ClockAlarmArmed() ? Board::ClockMillisecondsOfTicks(Board::TicksUntilClockAlarm()) : 10;
+    ::usleep(useconds_t(std::clamp<uint64_t>(ms, 1, 10) * 1000));
+  }
+  return true;
+}
+
+// Told on standard output, for whoever runs the board: the system finished
+// its boot and entered its main loop.
+void WatchStage(SystemBringupStage stage) {
+  if (stage != SystemBringupStage::kFull) return;
+  std::printf("tavelrom: the system runs its main loop (bring-up stage 14)\n");
+  std::fflush(stdout);
+}
+
+void PowerOn() {
+  Board::PowerOnBoard();
+  ResetCardSlotStandIn();
+  InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
+  ResetActorSwitch();
+  Board::DriveClockFromHost(true);
+  SetBoardInputs();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<Options> options = ParseOptions(argc, argv);
+  if (!options) return 2;
+  gOptions = *options;
+  std::string programPath = Host::ProgramPath();
+  if (programPath.empty()) programPath = argv[0];
+
+  EnterDeviceRoutines();
+  BringupStage::WatchSystemStages(&WatchStage);
+  PowerStandIn::SetDozeWait(&WaitForAnInterrupt);
+  PowerOn();
+  std::string error;
+  if (!PlaceSystemImage(programPath, error) || !PrepareFlash(error)) {
+    std::fprintf(stderr, "tavelrom: %s\n", error.c_str());
+    return 1;
+  }
+
+  static Host::PseudoTerminal console;
+  if (!console.Ok()) {
+    std::fprintf(stderr, "tavelrom: %s\n", console.Error().c_str());
+    return 1;
+  }
+  gConsole = &console;
+  if (!gOptions.tty0.empty()) {
+    if (::symlink(console.SlavePath().c_str(), gOptions.tty0.c_str()) != 0) {
+      std::fprintf(stderr, "tavelrom: %s: %s\n", gOptions.tty0.c_str(), std::strerror(errno));
+      return 1;
+    }
+    gMadeLink = true;
+  }
+  std::signal(SIGTERM, OnSignal);
+  std::signal(SIGINT, OnSignal);
+  std::printf("tty0: %s\n", console.SlavePath().c_str());
+  std::fflush(stdout);
+
+  static ConsoleLine line;
+  Board::AttachSerialLine(0, &line);
+  Monitor::SetMonitorHost({kTargetCodeStart, &StartSystem});
+  for (;;) {
+    try {
+      Monitor::RunMonitorFromReset();
+    } catch (const Monitor::ProcessorReset&) {
+      // "go" to the reset address: the processor starts again from the
+      // flash's head, RAM and flash kept.
+      Board::RestartBoard();
+      SetBoardInputs();
+    }
+  }
+}

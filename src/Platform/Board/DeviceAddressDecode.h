@@ -1,0 +1,43 @@
+// How the device's processor sees its buses: the address a driver or the
+// monitor uses, decoded to the memory or the flash behind it.
+//
+// kseg0 (cached) and kseg1 (uncached) are both the first 512 MB of the
+// physical space: their top three bits are dropped. Physical RAM starts at
+// 0 (4 MB on this board); the whole range 0x10000000 to 0x1FFFFFFF decodes
+// the flash bank by its low 23 bits, so 0x13C00000, 0xB3C00000 and
+// 0xBFC00000 name one flash word. kuseg and kseg2 addresses are not
+// translated: they are the simulated space's own addresses.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/Address.h"
+
+namespace Board {
+
+inline constexpr uint32_t kDeviceRAMSize = 0x400000;
+inline constexpr uint32_t kFlashDecodeStart = 0x10000000;
+inline constexpr uint32_t kFlashDecodeEnd = 0x20000000;
+inline constexpr uint32_t kFlashAddressBits = 0x7FFFFF;
+
+constexpr bool InKseg01(uint32_t address) { return address >= 0x80000000u && address < 0xC0000000u; }
+
+// The physical address behind a kseg0 or kseg1 address; others unchanged.
+constexpr uint32_t PhysicalAddress(uint32_t address) {
+  return InKseg01(address) ? address & 0x1FFFFFFFu : address;
+}
+
+enum class DeviceBus { kNone, kRAM, kFlash };
+
+struct DecodedAddress {
+  DeviceBus bus = DeviceBus::kNone;
+  // kRAM: the address in the simulated space; kFlash: the flash bank's
+  // uncached address of the same word.
+  Address at;
+};
+
+// What a processor address of `bytes` bytes reaches: memory only where the
+// whole range is committed, the flash only inside the bank.
+DecodedAddress DecodeDeviceAddress(uint32_t address, uint32_t bytes = 1);
+
+}  // namespace Board

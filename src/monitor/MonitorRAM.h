@@ -1,0 +1,37 @@
+// Where the monitor's own words lie in its zeroed data (RAM 0x40E0 up to
+// 0xC204 of the device's layout): the start-up words of the main routine and
+// the board's kind and core. Only the monitor's reset clears them (initmem,
+// keeping platform_type); the system's restarts never touch this RAM.
+// The command tables, register save areas, rings and history are still host
+// globals of their modules.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/StoredWord.h"
+
+namespace Monitor {
+
+namespace monitor_ram {
+inline constexpr Address kWords = Board::kMonitorBssStart;
+inline constexpr uint32_t kWordCount = 13;
+static_assert(kWords + 4 * kWordCount <= Board::kMonitorBssEnd);
+}  // namespace monitor_ram
+
+inline constexpr Board::StoredWord<uint32_t> monitorIsBooting{monitor_ram::kWords + 0x00};
+inline constexpr Board::StoredWord<uint32_t> auto_boot_target{monitor_ram::kWords + 0x04};
+inline constexpr Board::StoredWord<int32_t> profiler_fd{monitor_ram::kWords + 0x08};
+inline constexpr Board::StoredWord<int32_t> scsi_fd{monitor_ram::kWords + 0x0C};
+inline constexpr Board::StoredWord<uint32_t> status_base{monitor_ram::kWords + 0x10};
+inline constexpr Board::StoredWord<uint32_t> mem_size{monitor_ram::kWords + 0x14};
+inline constexpr Board::StoredWord<uint32_t> mem_top{monitor_ram::kWords + 0x18};
+inline constexpr Board::StoredWord<uint32_t> icache_size{monitor_ram::kWords + 0x1C};
+inline constexpr Board::StoredWord<uint32_t> dcache_size{monitor_ram::kWords + 0x20};
+inline constexpr Board::StoredWord<uint32_t> monitor_version{monitor_ram::kWords + 0x24};
+inline constexpr Board::StoredWord<uint32_t> default_reg_set{monitor_ram::kWords + 0x28};
+// The board kind (2-6; 5 after the memory set-up) and the processor core.
+inline constexpr Board::StoredWord<uint32_t> platform_type{monitor_ram::kWords + 0x2C};
+inline constexpr Board::StoredWord<uint32_t> core_id{monitor_ram::kWords + 0x30};
+
+}  // namespace Monitor

@@ -1,0 +1,200 @@
+// The device program end to end: tavelrom started as a subprocess, its boot
+// monitor talked to over the console's pseudo-terminal, the system booted
+// from the monitor's "go", and the program stopped as a service is.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+#include "TestSupport/Subprocess.h"
+#include "TestSupport/TempDir.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The far end of the console: the slave of tavelrom's terminal, opened by
+// the path the program announced.
+class Console {
+ public:
+  explicit Console(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    termios line{};
+    ::tcgetattr(fd_, &line);
+    ::cfmakeraw(&line);
+    ::tcsetattr(fd_, TCSANOW, &line);
+  }
+  ~Console() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Ok() const { return fd_ >= 0; }
+  void Type(const std::string& text) const { ASSERT_EQ(::write(fd_, text.data(), text.size()), ssize_t(text.size())); }
+  // What arrives until it ends with `tail`, or `ms` pass.
+  std::string ReadUntil(const std::string& tail, int ms) const {
+    std::string got;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(ms);
+    while (!got.ends_with(tail) && Clock::now() < end) {
+      pollfd ready{fd_, POLLIN, 0};
+      if (::poll(&ready, 1, 20) <= 0) continue;
+      char byte = 0;
+      if (::read(fd_, &byte, 1) == 1) got += byte;
+    }
+    return got;
+  }
+
+ private:
+  int fd_;
+};
+
+class TavelromTest : public ::testing::Test {
+ protected:
+  // Starts the program with its console linked into the test's folder and
+  // opens the console once the program announced it.
+  std::unique_ptr<Console> Start(std::vector<std::string> args) {
+    args.insert(args.end(), {"--tty0", ConsoleLink()});
+    program.emplace(testsupport::StartProgram(testsupport::ProgramPath("tavelrom"), args));
+    if (!program->WaitForOutput("tty0: ", 20000)) return nullptr;
+    return std::make_unique<Console>(ConsoleLink());
+  }
+  std::string ConsoleLink() const { return folder / "tty0"; }
+  // SIGTERM ends the program with status 0 and removes the link.
+  void StopAndExpectACleanEnd() {
+    program->Terminate();
+    const testsupport::RunResult result = program->Wait();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(ConsoleLink()));
+    program.reset();
+  }
+
+  testsupport::TempDir folder;
+  std::optional<testsupport::StartedProgram> program;
+};
+
+const std::string kBannerTail =
+    "\r\n*** Hosted Version 4.23 Dec 5, 1997 ***\r\n\r\n\r\n\b"
+    "    \r"
+    "Profiler initialized\r\n"
+    "Memory: 4194304 (0x400000), Icache: 4096 (0x1000), Dcache: 1024 (0x400)\r\n"
+    "Toshiba Core - id: 0x2200\r\n"
+    "Platform: production board\r\n"
+    "For help enter '?'\r\n\r\n\r<ZUZ>";
+
+TEST_F(TavelromTest, WithTheOptionButtonTheMonitorAnswersOnTheConsoleAndGoStartsTheSystem) {
+  std::unique_ptr<Console> console = Start({"--option-button"});
+  ASSERT_TRUE(console && console->Ok()) << "no console announced";
+  const std::string banner = console->ReadUntil("<ZUZ>", 20000);
+  EXPECT_TRUE(banner.ends_with(kBannerTail)) << banner;
+
+  console->Type("rad\r");
+  EXPECT_EQ(console->ReadUntil("<ZUZ>", 10000), "rad\r\nRadix selected is base 16\r\n\r<ZUZ>");
+  console->Type("seg\r");
+  EXPECT_EQ(console->ReadUntil("<ZUZ>", 10000), "seg\r\n Segment selected is  A0000000\r\n\r<ZUZ>");
+
+  console->Type("g 0x9fc40000\r");
+  EXPECT_EQ(console->ReadUntil("\r\n", 10000), "g 0x9fc40000\r\n");
+  EXPECT_TRUE(program->WaitForOutput("tavelrom: the system runs its main loop (bring-up stage 14)", 30000));
+  StopAndExpectACleanEnd();
+}
+
+TEST_F(TavelromTest, WithoutItTheSystemStartsSilently) {
+  std::unique_ptr<Console> console = Start({});
+  ASSERT_TRUE(console && console->Ok()) << "no console announced";
+  EXPECT_TRUE(program->WaitForOutput("tavelrom: the system runs its main loop (bring-up stage 14)", 30000));
+  EXPECT_EQ(console->ReadUntil("<ZUZ>", 200), "") << "a normal power-on prints nothing";
+  StopAndExpectACleanEnd();
+}
+
+// The flash bank kept in a file: a new file gets an erased bank with the ROM
+// image's head, the next run reads back what the last one left (a byte
+// changed in between shows at its kseg1 address), and a bank whose head is
+// damaged cannot start the processor.
+TEST_F(TavelromTest, TheFlashFileKeepsTheBankAcrossRuns) {
+  const std::string flash = folder / "flash.bin";
+  {
+    std::unique_ptr<Console> console = Start({"--option-button", "--flash", flash});
+    ASSERT_TRUE(console && console->Ok());
+    console->ReadUntil("<ZUZ>", 20000);
+    StopAndExpectACleanEnd();
+  }
+  std::string bytes = testsupport::ReadFile(flash);
+  ASSERT_EQ(bytes.size(), 0x800000u);
+  EXPECT_EQ(bytes.substr(0x400000, 28), std::string("\x0b\xf0\x00\x07\0\0\0\0\0\0\0\0ZUZ MONITOR \0\0\0\0", 28));
+  EXPECT_EQ(bytes.substr(0, 4), "\xff\xff\xff\xff");
+  bytes.replace(0x100, 4, "\x12\x34\x56\x78");
+  testsupport::WriteFile(flash, bytes);
+  {
+    std::unique_ptr<Console> console = Start({"--option-button", "--flash", flash});
+    ASSERT_TRUE(console && console->Ok());
+    console->ReadUntil("<ZUZ>", 20000);
+    console->Type("dump b3800100/1\r");
+    const std::string shown = console->ReadUntil("<ZUZ>", 10000);
+    EXPECT_NE(shown.find("b3800100: 12345678 ffffffff ffffffff ffffffff"), std::string::npos) << shown;
+    console->Type("dump bfc00000/1\r");
+    const std::string head = console->ReadUntil("<ZUZ>", 10000);
+    EXPECT_NE(head.find("bfc00000: 0bf00007 00000000 00000000 5a555a20"), std::string::npos) << head;
+    StopAndExpectACleanEnd();
+  }
+  bytes[0x400000 + 12] = 'X';
+  testsupport::WriteFile(flash, bytes);
+  const testsupport::RunResult refused =
+      testsupport::RunProgram(testsupport::ProgramPath("tavelrom"), {"--flash", flash});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "tavelrom: no ROM image at 0xBFC00000: the ROM image has no monitor tag\n");
+  EXPECT_EQ(testsupport::ReadFile(flash), bytes) << "a refused run leaves the file alone";
+}
+
+// The desk's downloader against the real monitor: Wirefeed breaks in, loads
+// a file with the fast load and exits 0; the monitor's checksum of the bytes
+// then matches the file's. Wirefeed loads whole 257 KB blocks, which only
+// the main RAM window holds (at 0x01000000 of the space, reached untranslated).
+TEST_F(TavelromTest, WirefeedLoadsAFileIntoRAMThroughTheMonitor) {
+  std::string data(1024, '\0');
+  uint32_t lanes[4] = {};
+  for (size_t i = 0; i < data.size(); ++i) {
+    data[i] = char((i * 7 + 3) & 0xFF);
+    lanes[i % 4] += uint8_t(data[i]);
+  }
+  const std::string file = folder / "load.bin";
+  testsupport::WriteFile(file, data);
+  {
+    std::unique_ptr<Console> console = Start({"--option-button"});
+    ASSERT_TRUE(console && console->Ok());
+    console->ReadUntil("<ZUZ>", 20000);
+  }
+  testsupport::RunOptions run;
+  run.env = {{"TAVEL_SETTINGS_FILE", folder / "no-settings"}, {"TAVEL_COM2", ConsoleLink()}};
+  const testsupport::RunResult fed =
+      testsupport::RunProgram(testsupport::ProgramPath("Wirefeed"), {"-base", "0x01100000", file}, run);
+  EXPECT_EQ(fed.status, 0) << fed.out << fed.err;
+
+  Console console(ConsoleLink());
+  ASSERT_TRUE(console.Ok());
+  console.Type("seg -u\r");
+  console.ReadUntil("<ZUZ>", 5000);
+  console.Type("cs 1100000 400\r");
+  const std::string shown = console.ReadUntil("<ZUZ>", 10000);
+  for (uint32_t lane = 0; lane < 4; ++lane) {
+    char line[60];
+    std::snprintf(line, sizeof line, "Checksum for byte %u = %04x\r\n", lane, lanes[lane] & 0xFFFF);
+    EXPECT_NE(shown.find(line), std::string::npos) << line << shown;
+  }
+  StopAndExpectACleanEnd();
+}
+
+TEST_F(TavelromTest, ABadCommandLineIsRefusedWithItsUsage) {
+  const testsupport::RunResult result = testsupport::RunProgram(testsupport::ProgramPath("tavelrom"), {"--speed"});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err,
+            "tavelrom: --speed: unknown option\n"
+            "usage: tavelrom [--option-button] [--tty0 PATH] [--flash FILE]\n");
+}
+
+}  // namespace

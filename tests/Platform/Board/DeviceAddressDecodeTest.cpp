@@ -1,0 +1,62 @@
+// The device's decode of processor addresses: kseg0 and kseg1 alias the
+// physical space, RAM from 0, the flash bank anywhere in 0x10000000 to
+// 0x1FFFFFFF by its low 23 bits.
+#include "Platform/Board/DeviceAddressDecode.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Board/BoardReset.h"
+#include "Platform/Board/FlashChips.h"
+#include "Platform/Board/SimulatedMemory.h"
+
+namespace {
+
+using Board::DeviceBus;
+
+struct DecodeCase {
+  uint32_t address;
+  uint32_t bytes;
+  DeviceBus bus;
+  uint32_t at;
+};
+
+class DeviceAddressDecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DeviceAddressDecodeTest, AnswersTheBusAndTheAddressBehindIt) {
+  const DecodeCase& c = GetParam();
+  const Board::DecodedAddress decoded = Board::DecodeDeviceAddress(c.address, c.bytes);
+  EXPECT_EQ(decoded.bus, c.bus) << std::hex << c.address;
+  if (c.bus != DeviceBus::kNone) {
+    EXPECT_EQ(decoded.at.Value(), c.at) << std::hex << c.address;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DeviceAddressDecodeTest,
+    ::testing::Values(DecodeCase{0x80001000, 4, DeviceBus::kRAM, 0x1000},  // kseg0
+                      DecodeCase{0xA0001000, 4, DeviceBus::kRAM, 0x1000},  // kseg1
+                      DecodeCase{0xA0002400, 4, DeviceBus::kRAM, 0x2400},  // the monitor's data
+                      DecodeCase{0xA001FFFC, 4, DeviceBus::kRAM, 0x1FFFC},
+                      DecodeCase{0xA001FFFE, 4, DeviceBus::kNone, 0},      // runs past what is committed
+                      DecodeCase{0xA0400000, 1, DeviceBus::kNone, 0},      // past the 4 MB of RAM
+                      DecodeCase{0xBFC00000, 4, DeviceBus::kFlash, 0xBFC00000},
+                      DecodeCase{0x9FC00000, 4, DeviceBus::kFlash, 0xBFC00000},
+                      DecodeCase{0xB3C00000, 4, DeviceBus::kFlash, 0xBFC00000},
+                      DecodeCase{0x93C00010, 2, DeviceBus::kFlash, 0xBFC00010},
+                      DecodeCase{0xB0000000, 1, DeviceBus::kFlash, 0xBF800000},
+                      DecodeCase{0xBFFFFFFC, 4, DeviceBus::kFlash, 0xBFFFFFFC},
+                      DecodeCase{0xBFFFFFFE, 4, DeviceBus::kNone, 0},      // past the bank's last byte
+                      DecodeCase{0xA0000000 + 0x20000000, 4, DeviceBus::kNone, 0},  // kseg2 is not translated
+                      DecodeCase{0x00001000, 4, DeviceBus::kRAM, 0x1000},  // kuseg: the space's own address
+                      DecodeCase{0x00020000, 4, DeviceBus::kNone, 0}));
+
+TEST(DeviceAddressAliasTest, AByteStoredAtPhysicalAddressesReadsBackThroughBothWindows) {
+  Board::PowerOnBoard();
+  Board::Store8(Address(0x1000), 0x5A);
+  EXPECT_EQ(Board::Load8(Board::DecodeDeviceAddress(0x80001000).at), 0x5A);
+  EXPECT_EQ(Board::Load8(Board::DecodeDeviceAddress(0xA0001000).at), 0x5A);
+  EXPECT_EQ(Board::PhysicalAddress(0x9FC00004), 0x1FC00004u);
+  EXPECT_EQ(Board::PhysicalAddress(0x00400000), 0x00400000u);
+}
+
+}  // namespace
