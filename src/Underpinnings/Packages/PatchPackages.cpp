@@ -2,15 +2,27 @@
 
 #include <string>
 
+#include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
+#include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/Packages/MethodPatch.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/PackageRestart.h"
 #include "Underpinnings/Packages/PackageWalks.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPatchPackageDecodingError;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPatchPackageMemoryError;
 
 namespace {
 
@@ -51,7 +63,40 @@ uint32_t DoomIfReplaced(RAMReference package, void* parameters) {
   return 0;
 }
 
+// The package the buffer holds, read into internal memory through a
+// transient stream over it; nil when it did not read (then announced, and
+// the reader has undone all it made).
+RAMReference ReadPatchPackage(RAMReference buffer) {
+  RAMReference stream = Object_NewTransient(kMemoryStreamClass, 0);
+  RAMReference package = nilObject;
+  RAMReference failed = Try([&] {
+    ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(buffer.Value()));
+    ObjectMethod(stream.Value(), kStreamOpenOperation, Arguments(0, 0));
+    package = Flattener_ReadFrozenPackageWithFailAnnouncements(
+        stream, iInternalMemory,
+        {.decodingError = iPatchPackageDecodingError, .otherFailure = iPatchPackageMemoryError, .raiseAgain = false});
+  });
+  Object_Destroy(stream);
+  // A buffer that ends inside the package fails with the stream's error,
+  // which the reader passes on: it is as unreadable as a broken one, and
+  // must not keep the buffers after it out nor the restart from coming.
+  if (failed == iStreamError) {
+    if (!iPatchPackageDecodingError.IsNil()) ObjectMethod(iPatchPackageDecodingError.Value(), kAnnounceOperation);
+    return nilObject;
+  }
+  if (!failed.IsNil()) Fail(failed);
+  return package;
+}
+
 }  // namespace
+
+void PatchPackageCluster_InstallPatchPackages(RAMReference buffers) {
+  for (uint32_t i = 1, n = list_calls::Count(buffers); i <= n; ++i) {
+    RAMReference package = ReadPatchPackage(list_calls::At(buffers, i));
+    if (!package.IsNil()) PatchPackageCluster_AdmitPatchPackage(package);
+  }
+  RestartSoon();
+}
 
 bool PatchPackageCluster_FindPatchPackageOrReplacementByName(RAMReference name) {
   std::u16string characters = TextCharacters(name);

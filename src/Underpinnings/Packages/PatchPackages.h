@@ -16,6 +16,19 @@ inline constexpr uint32_t kReplacedPatchPackagesOffset = _PatchPackageContents_r
 // a line of the packages it replaced.
 bool PatchPackageCluster_FindPatchPackageOrReplacementByName(RAMReference name);
 
+// What a buffer that holds no readable patch package announces: one that
+// breaks the frozen format (or ends short), and one that cannot be held.
+// Nil until bound.
+extern RAMReference iPatchPackageDecodingError;
+extern RAMReference iPatchPackageMemoryError;
+
+// Reads the frozen patch package each buffer of the object list holds into
+// internal memory and admits it (below), then asks for the restart that
+// makes the new patch set the running one. A buffer that does not read is
+// announced and skipped, leaving what is installed as it was; the others
+// are still installed.
+void PatchPackageCluster_InstallPatchPackages(RAMReference buffers);
+
 // The choice for a patch package just read: when no active one bars it
 // (above) it is marked active and every active patch package it replaces
 // is dropped at the next commit (keepAfterCommit cleared); otherwise the

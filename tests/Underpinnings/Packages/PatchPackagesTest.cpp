@@ -1,6 +1,7 @@
 // Which patch packages a newly read one may join, over listed package
 // clusters whose names the test gives and contents that name the packages
-// each replaces.
+// each replaces; and installing patch packages from buffers of frozen
+// bytes, read into the world's volume.
 #include "Underpinnings/Packages/PatchPackages.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,31 @@
 #include <string>
 #include <vector>
 
+#include "../FrozenObjects/FrozenBytes.h"
+#include "Communications/Streams/MemoryStream.h"
+#include "Communications/Streams/StreamRoutines.h"
 #include "ObjectWorldFixture/SystemRoutineStandIns.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/FrozenObjects/Flattener.h"
+#include "Underpinnings/FrozenObjects/FlattenerMessages.h"
+#include "Underpinnings/FrozenObjects/ObjectRangeList.h"
+#include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/Kernel/IntegerList.h"
+#include "Underpinnings/Kernel/ObjectKeyHashTable.h"
+#include "Underpinnings/Kernel/ObjectValueHashTable.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/Packages/PackageCluster.h"
+#include "Underpinnings/Packages/PackageRestart.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -35,9 +60,17 @@ class PatchPackagesTest : public ::testing::Test, public NameDictionaryWorld {
     world.SetFixedWords(kPatchPackageClusterClass, CodePackageClusterFields::size / 4 + 2);
     world.SetFixedWords(kPatchPackageContentsClass, PackageContentsFields::fieldCount + 1);
     gAllPackagesList = ObjectList_NewNonOwningList();
+    // A package read from frozen bytes is named by the number its stream
+    // gives in its contents' first word (see PatchPackageBytes).
     StandInSystemRoutine(SystemRoutineCode::kObject_Name, [](ArgumentWord self, const ArgumentWords&, uint32_t) -> ArgumentWord {
       auto found = gTest->names.find(uint32_t(self));
-      return found == gTest->names.end() ? 0 : gTest->Text(found->second).Value();
+      if (found != gTest->names.end()) return gTest->Text(found->second).Value();
+      RAMReference package{uint32_t(self)};
+      if (!Object_Implements(package, kPackageClusterClass)) return 0;
+      RAMReference contents(ReadWordField(package, PackageClusterFields::packageContentsOffset));
+      if (contents.IsNil()) return 0;
+      uint32_t key = ReadWordField(contents, 0);
+      return key < gTest->readNames.size() ? gTest->Text(gTest->readNames[key]).Value() : 0;
     });
   }
   ~PatchPackagesTest() override {
@@ -70,6 +103,7 @@ class PatchPackagesTest : public ::testing::Test, public NameDictionaryWorld {
   }
 
   std::map<uint32_t, std::string> names;
+  std::vector<std::string> readNames;
 
  private:
   static inline PatchPackagesTest* gTest = nullptr;
@@ -121,6 +155,177 @@ TEST_F(PatchPackagesTest, AReplacerTakesOverTheActivePackagesItNamesAndATakenNam
     EXPECT_FALSE(Kept(again));
     EXPECT_TRUE(Kept(clock));
   }
+}
+
+// Patch package clusters in frozen bytes: the cluster (sender reference
+// 0x1000) and its contents (0x2000), of the classes' real sizes. The name
+// is the stand-in's: its number in the contents' first word.
+using F = PackageClusterFields;
+constexpr uint32_t kPatchClusterSize = CodePackageClusterFields::size + 8;
+constexpr uint32_t kContentsWords = PackageContentsFields::fieldCount + 1;
+
+Bytes PatchPackageBytes(uint32_t nameKey) {
+  auto header = [](ClassNumber k, uint32_t generation) {
+    return FrozenObjectHeader::Make({.kind = kFrozenFastDispatchedRAMKind, .generation = generation, .classNumber = k.Value()})
+        .Word();
+  };
+  FrozenBytesWriter w;
+  w.PackageHeader();
+  w.Attribute(kObjectAddressingTableAttribute, kPackageFrozenHeap << 1 | kAddressingRangeKind).Words({0x1000, 1, 0x2000, 1, 0});
+  w.Attribute(kHeapAttribute);
+  w.Word(header(kPatchPackageClusterClass, kFrozenPackagePristineGeneration)).Word(kPatchClusterSize);
+  for (uint32_t offset = 0; offset < kPatchClusterSize; offset += 4)
+    w.Word(offset == F::packageContentsOffset ? 0x2000 : 0);
+  w.Word(header(kPatchPackageContentsClass, kFrozenNoGeneration)).Word(4 * kContentsWords);
+  w.Word(nameKey);
+  for (uint32_t i = 1; i < kContentsWords; ++i) w.Word(0);
+  w.Word(0).Word(0);
+  return w.Result();
+}
+
+inline constexpr ClassNumber kAnnouncingClass{1490};
+inline constexpr ClassNumber kDeviceClass{1491};
+inline constexpr CodeWord kAnnounceCode = SystemCode(8310);
+inline constexpr CodeWord kVolumeRosterCode = SystemCode(8311);
+
+// What the announcements were sent, in order.
+std::vector<uint32_t> gAnnounced;
+Address gDeviceRoster = kNilAddress;
+
+class InstallPatchPackagesTest : public PatchPackagesTest {
+ protected:
+  InstallPatchPackagesTest() {
+    // The reader's exceptions, tables and lists; the system's memory
+    // stream over a buffer.
+    iFlattenerDecodingError = world.classes.World().NewObject(ClassNumber(600), 8);
+    iStreamError = world.classes.World().NewObject(ClassNumber(600), 8);
+    world.SetFixedWords(kObjectListClass, 0);
+    world.SetFixedWords(kIntegerListClass, 0);
+    world.SetFixedWords(kObjectRangeListClass, object_range_list_fields::kFixedWords);
+    world.SetFixedWords(kFlattenerClass, flattener_fields::kFixedWords);
+    world.SetFixedWords(kBufferClass, 0);
+    // The sharing tables a read package's cluster makes.
+    world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
+    for (ClassNumber table : {kObjectKeyHashTableClass, kObjectValueHashTableClass})
+      world.SetFixedWords(table, kRenumberableHashTableFixedSize / 4);
+    world.SetFixedWords(kMemoryStreamClass, memory_stream_fields::kFixedWords);
+    InstallStreamRoutines();
+    // The package's reference to its contents is a strong one.
+    SetFormat(kPatchPackageClusterClass, kPatchClusterSize / 4, F::packageContentsOffset / 4);
+    SetFormat(kPatchPackageContentsClass, kContentsWords, kContentsWords);
+    ForgetPackageCommitRequests();
+    // Internal memory: a device whose volume is the world's.
+    NativeCodeTable::RegisterSystemRoutine(kAnnounceCode, [](ArgumentWord self, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gAnnounced.push_back(uint32_t(self));
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kVolumeRosterCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gDeviceRoster.Value();
+    });
+    world.classes.DefineClass(kAnnouncingClass,
+                              {.precedence = {1}, .operations = {NativeEntry(kAnnounceOperation.Value(), kAnnounceCode)}});
+    world.classes.DefineClass(kDeviceClass, {.precedence = {1},
+                                             .operations = {NativeEntry(kVolumeRosterAddressOperation.Value(), kVolumeRosterCode)}});
+    world.SetFixedWords(kAnnouncingClass, 0);
+    world.SetFixedWords(kDeviceClass, 0);
+    gDeviceRoster = world.roster.GetAddress();
+    iInternalMemory = world.AddObject(plain, 8, kDeviceClass);
+    iPatchPackageDecodingError = world.AddObject(plain, 8, kAnnouncingClass);
+    iPatchPackageMemoryError = world.AddObject(plain, 8, kAnnouncingClass);
+    gAnnounced.clear();
+    userRunQueue = RunQueue();
+    // The transient stream over each buffer.
+    savedTransientCluster = transientCluster;
+    transientCluster = world.NewCluster();
+  }
+  ~InstallPatchPackagesTest() override {
+    iPatchPackageDecodingError = iPatchPackageMemoryError = iInternalMemory = nilObject;
+    iFlattenerDecodingError = iStreamError = nilObject;
+    gDeviceRoster = kNilAddress;
+    userRunQueue = RunQueue();
+    transientCluster = savedTransientCluster;
+  }
+
+  // The class's word count and one strong reference among plain words.
+  void SetFormat(ClassNumber k, uint32_t words, uint32_t strongWord) {
+    world.SetFixedWords(k, words);
+    Address formats = Locator::Of(Object_AbbreviatedClassFromNumber(k)).BlockPointer() + 1;
+    for (uint32_t i = 0; i < (words + 1) / 2; ++i) Board::Store8(formats + i, 0);
+    if (strongWord < words) Board::Store8(formats + strongWord / 2, strongWord % 2 ? 0x0D : 0xD0);
+  }
+
+  RAMReference BufferOf(const Bytes& bytes) {
+    RAMReference buffer = Buffer_NewBufferNear(kBufferClass, plain, uint32_t(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i) Board::Store8(Object_PeekExtra(buffer) + uint32_t(i), bytes[i]);
+    return buffer;
+  }
+  RAMReference BuffersOf(const std::vector<Bytes>& each) {
+    RAMReference list = ObjectList_NewNonOwningList();
+    for (const Bytes& bytes : each) list_calls::AddLast(list, BufferOf(bytes));
+    return list;
+  }
+  // A package read under this name.
+  Bytes Named(const std::string& name) {
+    readNames.push_back(name);
+    return PatchPackageBytes(uint32_t(readNames.size() - 1));
+  }
+
+  static uint32_t ListedCount() { return list_calls::Count(gAllPackagesList); }
+  static RAMReference ListedAt(uint32_t position) { return list_calls::At(gAllPackagesList, position); }
+  static uint32_t QueuedRestarts() {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < userRunQueue.Count(); ++i) n += userRunQueue.entries[i].proc.code == kRestartNowCode;
+    return n;
+  }
+
+  RAMReference savedTransientCluster;
+};
+
+TEST_F(InstallPatchPackagesTest, EachBufferThatReadsIsAdmittedAndTheRestartFollows) {
+  RAMReference chess = Listed("Chess fixes", true);
+  Bytes good = Named("Clock fixes");
+  Bytes broken = good;
+  broken[11] = 0x97;  // a format version the reader refuses
+  Bytes cut(good.begin(), good.begin() + 40);
+  Bytes again = Named("Chess fixes");
+  Bytes board = Named("Board fixes");
+  PatchPackageCluster_InstallPatchPackages(BuffersOf({good, broken, cut, again, board}));
+
+  // The broken and the cut buffer are each announced as undecodable and
+  // leave nothing; the three others are read and listed in order.
+  EXPECT_EQ(gAnnounced, (std::vector<uint32_t>{iPatchPackageDecodingError.Value(), iPatchPackageDecodingError.Value()}));
+  ASSERT_EQ(ListedCount(), 4u);
+  EXPECT_EQ(ListedAt(1), chess);
+  RAMReference clock = ListedAt(2), chessAgain = ListedAt(3), boardFixes = ListedAt(4);
+  for (RAMReference p : {clock, chessAgain, boardFixes}) EXPECT_TRUE(Object_Implements(p, kPatchPackageClusterClass));
+  // New names join the patch set; a second "Chess fixes" is dropped at the
+  // next commit, and the active one kept.
+  EXPECT_TRUE(Active(clock) && Kept(clock));
+  EXPECT_TRUE(Active(boardFixes));
+  EXPECT_TRUE(Kept(boardFixes));
+  EXPECT_FALSE(Active(chessAgain));
+  EXPECT_FALSE(Kept(chessAgain));
+  EXPECT_TRUE(Active(chess) && Kept(chess));
+  EXPECT_EQ(QueuedRestarts(), 1u);
+}
+
+TEST_F(InstallPatchPackagesTest, ABufferThatDoesNotReadLeavesTheHeapAsItWas) {
+  Bytes good = Named("Clock fixes");
+  auto unreadable = [&] {
+    return BuffersOf({Bytes(good.begin(), good.begin() + 40), Bytes(good.begin(), good.end() - 8)});
+  };
+  // A first round settles what a cluster's first pages make the memory
+  // manager keep for later clusters; then a failed read leaves nothing.
+  PatchPackageCluster_InstallPatchPackages(unreadable());
+  RAMReference buffers = unreadable();
+  const uint32_t freeSpace = world.heap.FreeSpace();
+  gAnnounced.clear();
+  PatchPackageCluster_InstallPatchPackages(buffers);
+  EXPECT_EQ(gAnnounced.size(), 2u);
+  EXPECT_EQ(ListedCount(), 0u);
+  EXPECT_EQ(world.heap.FreeSpace(), freeSpace);
+  // Nothing installed still restarts, as each list of buffers asks.
+  EXPECT_EQ(QueuedRestarts(), 2u);
 }
 
 }  // namespace
