@@ -7,6 +7,7 @@
 #include "ClassWorldFixture/CliqueTableWorld.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
 #include "PackageWorld.h"
+#include "QueuedRestarts.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/Kernel/HashTable.h"
@@ -138,11 +139,6 @@ class PackageActivationTest : public ::testing::Test, public PackageWorld {
 
   RAMReference Activate(RAMReference cluster) {
     return Try([&] { PackageCluster_ActivatePackage(cluster); });
-  }
-  static uint32_t QueuedRestarts() {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < userRunQueue.Count(); ++i) n += userRunQueue.entries[i].proc.code == kRestartNowCode;
-    return n;
   }
 
   RAMReference other;

@@ -15,6 +15,7 @@
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "ObjectWorldFixture/SystemRoutineStandIns.h"
+#include "QueuedRestarts.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/FrozenObjects/Flattener.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
@@ -272,11 +273,6 @@ class InstallPatchPackagesTest : public PatchPackagesTest {
 
   static uint32_t ListedCount() { return list_calls::Count(gAllPackagesList); }
   static RAMReference ListedAt(uint32_t position) { return list_calls::At(gAllPackagesList, position); }
-  static uint32_t QueuedRestarts() {
-    uint32_t n = 0;
-    for (uint32_t i = 0; i < userRunQueue.Count(); ++i) n += userRunQueue.entries[i].proc.code == kRestartNowCode;
-    return n;
-  }
 
   RAMReference savedTransientCluster;
 };
