@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
-#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
-#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
