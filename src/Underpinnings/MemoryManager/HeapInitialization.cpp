@@ -74,11 +74,7 @@ void RAMHeap::SetUpCommon(Address heapBegin, uint32_t heapSize, uint32_t locator
   RegisterCompactor(kHeapCompactor);
   TAVEL_CHECK_TEXT(NumCompactionFunctions() == 1, "numCompactionFunctions == 1");
 
-  Array().SetUp();
-  LookupTable().SetUp();
-  Address treeRecord = address_ + subheapTreeRootOffset;
-  SetAddressAt(subheapTreeOffset, treeRecord);
-  SubheapTree(treeRecord).initAbstractTree();
+  EmptyBlockIndexes();
   SetPageDirectory(LocatorPageDirectoryAddress());
   LocatorPageSupply(LocatorPageDirectoryAddress()).SetUp(*this, begin);
   SetEmergencyBufferInUse(false);
@@ -203,6 +199,21 @@ HeapAttachFailure RAMHeap::AttachHeap(PrimordialHeapProxy& proxy, bool repair) c
   SetFlags(Flags() & ~kRepairFlagsMask);
   if (repair) RepairHeap();
 
+  if (!RebuildBlockIndexes()) return HeapAttachFailure::kDamagedBlocks;
+  BringupStage::SetVolumeStage(*this, VolumeBringupStage::kReady);
+  return HeapAttachFailure::kNone;
+}
+
+void RAMHeap::EmptyBlockIndexes() const {
+  Array().SetUp();
+  LookupTable().SetUp();
+  Address treeRecord = address_ + subheapTreeRootOffset;
+  SetAddressAt(subheapTreeOffset, treeRecord);
+  SubheapTree(treeRecord).initAbstractTree();
+}
+
+bool RAMHeap::RebuildBlockIndexes() const {
+  EmptyBlockIndexes();
   AttachWalk walk{};
   walk.parameters.subheapTree = AddressAt(subheapTreeOffset);
   walk.parameters.subheapArray = Array().GetAddress();
@@ -211,9 +222,7 @@ HeapAttachFailure RAMHeap::AttachHeap(PrimordialHeapProxy& proxy, bool repair) c
   walk.heapEnd = HeapEnd();
   uint32_t stopped = Walk(&AttachRelocatable, &AttachNonrelocatable, &AttachSubheap, &walk);
   SetFreeSpace(walk.parameters.freeSpace);
-  if (stopped != 0) return HeapAttachFailure::kDamagedBlocks;
-  BringupStage::SetVolumeStage(*this, VolumeBringupStage::kReady);
-  return HeapAttachFailure::kNone;
+  return stopped == 0;
 }
 
 HeapAttachFailure RAMHeap::FinishInterruptedWork(PrimordialHeapProxy& proxy) {

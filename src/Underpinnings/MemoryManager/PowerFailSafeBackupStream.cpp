@@ -1,6 +1,7 @@
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
 
 #include <optional>
+#include <vector>
 
 #include "Boot/PlatformSpecification.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -13,6 +14,7 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/LocatorPageSupply.h"
+#include "Underpinnings/MemoryManager/Subheap.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 
 static_assert(PowerFailSafeBackupStream::size <= Board::kBackupStreamSize);
@@ -462,6 +464,47 @@ void FinishInterruptedRelease(BackupRun& run) {
   }
 }
 
+// A reset between carving a record's block and pointing its locator at it
+// leaves a block that no locator leads to: the record is read again into a
+// new block, so such blocks are found (unlocked movable blocks whose back
+// reference does not lead back to them) and freed.
+struct OrphanSearch {
+  RAMHeap heap;
+  std::vector<Address> found;
+};
+
+uint32_t NoteOrphan(BlockHeader block, void* raw) {
+  auto& search = *static_cast<OrphanSearch*>(raw);
+  MovableBlock movable(block.GetAddress());
+  if (movable.Header().LockedBlock()) return 0;
+  Address locator = Locator::Of(movable.Header().Handle()).GetAddress();
+  Address array = search.heap.LocatorArray();
+  bool inArray = locator >= array && locator < array + search.heap.LocatorArrayLength() && locator.IsAligned(8);
+  if (!inArray || !search.heap.LeadsToValidBlock(Locator(locator)) ||
+      Locator(locator).BlockPointer() != movable.Data())
+    search.found.push_back(block.GetAddress());
+  return 0;
+}
+
+uint32_t NoteOrphansInSubheap(BlockHeader block, void* raw) {
+  return Subheap(block.GetAddress()).Walk(&NoteOrphan, nullptr, nullptr, raw, true);
+}
+
+void FreeOrphanedBlocks(RAMHeap heap) {
+  OrphanSearch search{heap, {}};
+  heap.Walk(&NoteOrphan, nullptr, &NoteOrphansInSubheap, &search);
+  for (Address header : search.found) heap.DestroyUnlocatedRelocatableBlock(header);
+}
+
+// Whether the heap's end was moved over the block a release or the
+// finishing step gives back.
+bool HeapEndOverGivenBackBlock(BackupRun& run) {
+  Address end = run.heap.HeapEnd();
+  Address final = run.record.FinalBackupDataBlockHeader();
+  if (final < end) return true;
+  return !run.record.BlockToBeFreed().IsNil() && end == final;
+}
+
 }  // namespace
 
 PowerFailSafeBackupStream gBackupStream() { return PowerFailSafeBackupStream(Board::kBackupStreamAddress); }
@@ -602,6 +645,16 @@ bool HeapRestore(Address mainRAM, RAMHeap holder) {
   if (status >= SystemRestoreInProgress) {
     run.SetHeap(record.MyRAMHeap());
     run.allowedToFreeBackupMemory = true;
+    // The rebuilt heap's free-block indexes are updated by unjournaled
+    // stores: a reset inside an allocation or a free of the read step
+    // leaves them half changed, while the block headers still describe the
+    // blocks. They are made again from the blocks, unless the heap's end
+    // already lies over a block given back (a release or the finishing
+    // step cut short), which the walk cannot cross yet.
+    if (!HeapEndOverGivenBackBlock(run)) {
+      if (!run.heap.RebuildBlockIndexes()) return false;
+      FreeOrphanedBlocks(run.heap);
+    }
     if (status != FinishSystemRestore) {
       run.Stream().RollbackToPosition(record.LastPosition());
       run.resumed = true;

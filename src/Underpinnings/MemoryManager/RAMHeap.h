@@ -209,6 +209,12 @@ class RAMHeap : public Heap {
   // image written) a heap whose layout does not fit the image; a walk that
   // meets a block of no known kind answers kDamagedBlocks.
   HeapAttachFailure AttachHeap(PrimordialHeapProxy& proxy, bool repair) const;
+  // The indexes kept only in memory (the subheap array and tree, the free
+  // blocks' lookup table and trees, the free space) made empty and rebuilt
+  // from a walk of the blocks; false when the walk met a block of no known
+  // kind. A reset can cut their update short anywhere.
+  bool RebuildBlockIndexes() const;
+  void EmptyBlockIndexes() const;
 
   // Repair (HeapRepair.cpp) ---------------------------------------------------------------------
   // Deletes the locators whose blocks cannot be trusted, turns every stretch
