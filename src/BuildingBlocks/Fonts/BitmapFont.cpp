@@ -17,26 +17,26 @@
 BitmapFontRecord ReadBitmapFont(RAMReference font) {
   const Address f = PeekFlavor(font);
   auto half = [f](uint32_t offset) { return int16_t(Board::Load16(f + offset)); };
-  return {RAMReference(Board::Load32(f + kBitmapFontBitsOffset)),
-          Board::Load16(f + kBitmapFontGlyphCountOffset),
-          half(kBitmapFontPixelSizeOffset),
-          half(kBitmapFontMaximumWidthOffset),
-          half(kBitmapFontMaximumKernOffset),
-          half(kBitmapFontAscentOffset),
-          half(kBitmapFontDescentOffset),
-          half(kBitmapFontMaximumGlyphWidthOffset)};
+  return {RAMReference(Board::Load32(f + BitmapFontFields::bitsOffset)),
+          Board::Load16(f + BitmapFontFields::glyphCountOffset),
+          half(BitmapFontFields::pixelSizeOffset),
+          half(BitmapFontFields::maximumWidthOffset),
+          half(BitmapFontFields::maximumKernOffset),
+          half(BitmapFontFields::ascentOffset),
+          half(BitmapFontFields::descentOffset),
+          half(BitmapFontFields::maximumGlyphWidthOffset)};
 }
 
 void WriteBitmapFont(RAMReference font, const BitmapFontRecord& r) {
   const Address f = BeginModifyFlavor(font);
-  Board::Store32(f + kBitmapFontBitsOffset, r.bits.Value());
-  Board::Store16(f + kBitmapFontGlyphCountOffset, r.glyphCount);
-  Board::Store16(f + kBitmapFontPixelSizeOffset, uint16_t(r.pixelSize));
-  Board::Store16(f + kBitmapFontMaximumWidthOffset, uint16_t(r.maximumWidth));
-  Board::Store16(f + kBitmapFontMaximumKernOffset, uint16_t(r.maximumKern));
-  Board::Store16(f + kBitmapFontAscentOffset, uint16_t(r.ascent));
-  Board::Store16(f + kBitmapFontDescentOffset, uint16_t(r.descent));
-  Board::Store16(f + kBitmapFontMaximumGlyphWidthOffset, uint16_t(r.maximumGlyphWidth));
+  Board::Store32(f + BitmapFontFields::bitsOffset, r.bits.Value());
+  Board::Store16(f + BitmapFontFields::glyphCountOffset, r.glyphCount);
+  Board::Store16(f + BitmapFontFields::pixelSizeOffset, uint16_t(r.pixelSize));
+  Board::Store16(f + BitmapFontFields::maximumWidthOffset, uint16_t(r.maximumWidth));
+  Board::Store16(f + BitmapFontFields::maximumKernOffset, uint16_t(r.maximumKern));
+  Board::Store16(f + BitmapFontFields::ascentOffset, uint16_t(r.ascent));
+  Board::Store16(f + BitmapFontFields::descentOffset, uint16_t(r.descent));
+  Board::Store16(f + BitmapFontFields::maximumGlyphWidthOffset, uint16_t(r.maximumGlyphWidth));
   Object_EndModifyFields(font);
 }
 
@@ -246,7 +246,7 @@ constexpr SystemMethod Native(const GraphicsRoutine& r) { return {r.number, kNat
 // In slot order, GlyphCount the automatic getter of glyphCount.
 constexpr SystemMethod kMethods[] = {
     Native(kOperations[0]),
-    {kGlyphCountOperation.Value(), uint8_t(2 * kAutoHalfword), kBitmapFontGlyphCountOffset},
+    {kGlyphCountOperation.Value(), uint8_t(2 * kAutoHalfword), BitmapFontFields::glyphCountOffset},
     Native(kOperations[1]),
     Native(kOperations[2]),
     Native(kOperations[3]),

@@ -18,15 +18,23 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Geometry.h"
 
-inline constexpr uint32_t kBitmapFontBitsOffset = 16;
-inline constexpr uint32_t kBitmapFontGlyphCountOffset = 20;
-inline constexpr uint32_t kBitmapFontPixelSizeOffset = 22;
-inline constexpr uint32_t kBitmapFontMaximumWidthOffset = 24;
-inline constexpr uint32_t kBitmapFontMaximumKernOffset = 26;
-inline constexpr uint32_t kBitmapFontAscentOffset = 28;
-inline constexpr uint32_t kBitmapFontDescentOffset = 30;
-inline constexpr uint32_t kBitmapFontMaximumGlyphWidthOffset = 32;
-inline constexpr uint32_t kBitmapFontFieldsSize = 36;
+class BitmapFontFields {
+ public:
+  static constexpr RecordField<uint32_t> bitsOffset{16};
+  static constexpr RecordField<uint16_t> glyphCountOffset{20};
+  static constexpr RecordField<uint16_t> pixelSizeOffset{22};
+  static constexpr RecordField<uint16_t> maximumWidthOffset{24};
+  static constexpr RecordField<uint16_t> maximumKernOffset{26};
+  static constexpr RecordField<uint16_t> ascentOffset{28};
+  static constexpr RecordField<uint16_t> descentOffset{30};
+  static constexpr RecordField<uint16_t> maximumGlyphWidthOffset{32};
+  static constexpr uint32_t size = 36;
+};
+static_assert(BitmapFontFields::bitsOffset == FontDescriptionFields::size);
+static_assert(RecordFieldsFit(BitmapFontFields::size, BitmapFontFields::bitsOffset, BitmapFontFields::glyphCountOffset,
+                              BitmapFontFields::pixelSizeOffset, BitmapFontFields::maximumWidthOffset,
+                              BitmapFontFields::maximumKernOffset, BitmapFontFields::ascentOffset,
+                              BitmapFontFields::descentOffset, BitmapFontFields::maximumGlyphWidthOffset));
 
 struct BitmapFontRecord {
   RAMReference bits;

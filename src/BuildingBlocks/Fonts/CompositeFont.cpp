@@ -11,22 +11,22 @@
 
 CompositeFontRecord ReadCompositeFont(RAMReference font) {
   const Address f = PeekFlavor(font);
-  return {RAMReference(Board::Load32(f + kCompositeRangeTableOffset)),
-          int16_t(Board::Load16(f + kCompositeAscentOffset)),
-          int16_t(Board::Load16(f + kCompositeDescentOffset)),
-          int16_t(Board::Load16(f + kCompositeMaximumGlyphWidthOffset)),
-          RAMReference(Board::Load32(f + kCompositeFontListOffset)),
-          RAMReference(Board::Load32(f + kCompositeBaselineAdjustmentsOffset))};
+  return {RAMReference(Board::Load32(f + CompositeFontFields::rangeTableOffset)),
+          int16_t(Board::Load16(f + CompositeFontFields::ascentOffset)),
+          int16_t(Board::Load16(f + CompositeFontFields::descentOffset)),
+          int16_t(Board::Load16(f + CompositeFontFields::maximumGlyphWidthOffset)),
+          RAMReference(Board::Load32(f + CompositeFontFields::fontListOffset)),
+          RAMReference(Board::Load32(f + CompositeFontFields::baselineAdjustmentsOffset))};
 }
 
 void WriteCompositeFont(RAMReference font, const CompositeFontRecord& r) {
   const Address f = BeginModifyFlavor(font);
-  Board::Store32(f + kCompositeRangeTableOffset, r.rangeTable.Value());
-  Board::Store16(f + kCompositeAscentOffset, uint16_t(r.ascent));
-  Board::Store16(f + kCompositeDescentOffset, uint16_t(r.descent));
-  Board::Store16(f + kCompositeMaximumGlyphWidthOffset, uint16_t(r.maximumGlyphWidth));
-  Board::Store32(f + kCompositeFontListOffset, r.fontList.Value());
-  Board::Store32(f + kCompositeBaselineAdjustmentsOffset, r.baselineAdjustments.Value());
+  Board::Store32(f + CompositeFontFields::rangeTableOffset, r.rangeTable.Value());
+  Board::Store16(f + CompositeFontFields::ascentOffset, uint16_t(r.ascent));
+  Board::Store16(f + CompositeFontFields::descentOffset, uint16_t(r.descent));
+  Board::Store16(f + CompositeFontFields::maximumGlyphWidthOffset, uint16_t(r.maximumGlyphWidth));
+  Board::Store32(f + CompositeFontFields::fontListOffset, r.fontList.Value());
+  Board::Store32(f + CompositeFontFields::baselineAdjustmentsOffset, r.baselineAdjustments.Value());
   Object_EndModifyFields(font);
 }
 

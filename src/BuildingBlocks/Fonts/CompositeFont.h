@@ -13,17 +13,26 @@
 #include <cstdint>
 #include <span>
 
+#include "BuildingBlocks/Fonts/FontDescription.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Geometry.h"
 
-inline constexpr uint32_t kCompositeRangeTableOffset = 16;
-inline constexpr uint32_t kCompositeAscentOffset = 20;
-inline constexpr uint32_t kCompositeDescentOffset = 22;
-inline constexpr uint32_t kCompositeMaximumGlyphWidthOffset = 24;
-inline constexpr uint32_t kCompositeFontListOffset = 28;
-inline constexpr uint32_t kCompositeBaselineAdjustmentsOffset = 32;
-inline constexpr uint32_t kCompositeFontFieldsSize = 36;
+class CompositeFontFields {
+ public:
+  static constexpr RecordField<uint32_t> rangeTableOffset{16};
+  static constexpr RecordField<uint16_t> ascentOffset{20};
+  static constexpr RecordField<uint16_t> descentOffset{22};
+  static constexpr RecordField<uint16_t> maximumGlyphWidthOffset{24};
+  static constexpr RecordField<uint32_t> fontListOffset{28};
+  static constexpr RecordField<uint32_t> baselineAdjustmentsOffset{32};
+  static constexpr uint32_t size = 36;
+};
+static_assert(CompositeFontFields::rangeTableOffset == FontDescriptionFields::size);
+static_assert(RecordFieldsFit(CompositeFontFields::size, CompositeFontFields::rangeTableOffset,
+                              CompositeFontFields::ascentOffset, CompositeFontFields::descentOffset,
+                              CompositeFontFields::maximumGlyphWidthOffset, CompositeFontFields::fontListOffset,
+                              CompositeFontFields::baselineAdjustmentsOffset));
 
 struct CompositeFontRecord {
   RAMReference rangeTable;

@@ -19,17 +19,17 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iFontNames;
 
 FontDescriptionRecord ReadFontDescription(RAMReference description) {
   const Address fields = PeekFlavor(description);
-  return {RAMReference(Board::Load32(fields + kFontIdentifierOffset)),
-          RAMReference(Board::Load32(fields + kFontNameOffset)), Board::Load32(fields + kFontSizeOffset),
-          Board::Load8(fields + kFontStyleBitsOffset)};
+  return {RAMReference(Board::Load32(fields + FontDescriptionFields::fontIdentifierOffset)),
+          RAMReference(Board::Load32(fields + FontDescriptionFields::fontNameOffset)), Board::Load32(fields + FontDescriptionFields::fontSizeOffset),
+          Board::Load8(fields + FontDescriptionFields::styleBitsOffset)};
 }
 
 void WriteFontDescription(RAMReference description, const FontDescriptionRecord& record) {
   const Address fields = BeginModifyFlavor(description);
-  Board::Store32(fields + kFontIdentifierOffset, record.fontIdentifier.Value());
-  Board::Store32(fields + kFontNameOffset, record.fontName.Value());
-  Board::Store32(fields + kFontSizeOffset, record.fontSize);
-  Board::Store8(fields + kFontStyleBitsOffset, record.styleBits);
+  Board::Store32(fields + FontDescriptionFields::fontIdentifierOffset, record.fontIdentifier.Value());
+  Board::Store32(fields + FontDescriptionFields::fontNameOffset, record.fontName.Value());
+  Board::Store32(fields + FontDescriptionFields::fontSizeOffset, record.fontSize);
+  Board::Store8(fields + FontDescriptionFields::styleBitsOffset, record.styleBits);
   Object_EndModifyFields(description);
 }
 
@@ -121,18 +121,18 @@ constexpr AutoFieldType kUnderlinedBit = AutoFieldType(kAutoBit0 + 2);
 // scaled size.
 constexpr SystemMethod kMethods[] = {
     {kOperations[0].number, kNativeMethodKind, kOperations[0].code},
-    {kFontSizeOperation.Value(), Getter(kAutoWord), kFontSizeOffset},
-    {kSetFontSizeOperation.Value(), Setter(kAutoWord), kFontSizeOffset},
-    {kFontIdentifierOperation.Value(), Getter(kAutoObjectReference), kFontIdentifierOffset},
-    {kSetFontIdentifierOperation.Value(), Setter(kAutoObjectReference), kFontIdentifierOffset},
-    {kFontNameOperation.Value(), Getter(kAutoTextReference), kFontNameOffset},
+    {kFontSizeOperation.Value(), Getter(kAutoWord), FontDescriptionFields::fontSizeOffset},
+    {kSetFontSizeOperation.Value(), Setter(kAutoWord), FontDescriptionFields::fontSizeOffset},
+    {kFontIdentifierOperation.Value(), Getter(kAutoObjectReference), FontDescriptionFields::fontIdentifierOffset},
+    {kSetFontIdentifierOperation.Value(), Setter(kAutoObjectReference), FontDescriptionFields::fontIdentifierOffset},
+    {kFontNameOperation.Value(), Getter(kAutoTextReference), FontDescriptionFields::fontNameOffset},
     {kOperations[1].number, kNativeMethodKind, kOperations[1].code},
-    {kIsUnderlinedOperation.Value(), Getter(kUnderlinedBit), kFontStyleBitsOffset},
-    {kSetIsUnderlinedOperation.Value(), Setter(kUnderlinedBit), kFontStyleBitsOffset},
-    {kIsBoldOperation.Value(), Getter(kBoldBit), kFontStyleBitsOffset},
-    {kSetIsBoldOperation.Value(), Setter(kBoldBit), kFontStyleBitsOffset},
-    {kIsItalicOperation.Value(), Getter(kItalicBit), kFontStyleBitsOffset},
-    {kSetIsItalicOperation.Value(), Setter(kItalicBit), kFontStyleBitsOffset},
+    {kIsUnderlinedOperation.Value(), Getter(kUnderlinedBit), FontDescriptionFields::styleBitsOffset},
+    {kSetIsUnderlinedOperation.Value(), Setter(kUnderlinedBit), FontDescriptionFields::styleBitsOffset},
+    {kIsBoldOperation.Value(), Getter(kBoldBit), FontDescriptionFields::styleBitsOffset},
+    {kSetIsBoldOperation.Value(), Setter(kBoldBit), FontDescriptionFields::styleBitsOffset},
+    {kIsItalicOperation.Value(), Getter(kItalicBit), FontDescriptionFields::styleBitsOffset},
+    {kSetIsItalicOperation.Value(), Setter(kItalicBit), FontDescriptionFields::styleBitsOffset},
     {kOperations[2].number, kNativeMethodKind, kOperations[2].code},
     {kOperations[3].number, kNativeMethodKind, kOperations[3].code},
 };

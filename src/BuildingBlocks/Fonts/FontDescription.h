@@ -10,16 +10,23 @@
 #include <cstdint>
 #include <span>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 class IntrinsicTable;
 
-inline constexpr uint32_t kFontIdentifierOffset = 0;
-inline constexpr uint32_t kFontNameOffset = 4;
-inline constexpr uint32_t kFontSizeOffset = 8;
-inline constexpr uint32_t kFontStyleBitsOffset = 12;
-inline constexpr uint32_t kFontDescriptionFieldsSize = 16;
+class FontDescriptionFields {
+ public:
+  static constexpr RecordField<uint32_t> fontIdentifierOffset{0};
+  static constexpr RecordField<uint32_t> fontNameOffset{4};
+  static constexpr RecordField<uint32_t> fontSizeOffset{8};
+  static constexpr RecordField<uint8_t> styleBitsOffset{12};
+  static constexpr uint32_t size = 16;
+};
+static_assert(RecordFieldsFit(FontDescriptionFields::size, FontDescriptionFields::fontIdentifierOffset,
+                              FontDescriptionFields::fontNameOffset, FontDescriptionFields::fontSizeOffset,
+                              FontDescriptionFields::styleBitsOffset));
 
 inline constexpr uint8_t kFontBoldBit = 0x80;
 inline constexpr uint8_t kFontItalicBit = 0x40;

@@ -12,24 +12,24 @@
 
 LargeBitmapFontRecord ReadLargeBitmapFont(RAMReference font) {
   const Address f = PeekFlavor(font);
-  return {int16_t(Board::Load16(f + kLargeAscentOffset)),
-          int16_t(Board::Load16(f + kLargeDescentOffset)),
-          int16_t(Board::Load16(f + kLargeMaximumGlyphWidthOffset)),
-          RAMReference(Board::Load32(f + kLargeGlyphNumberTableOffset)),
-          Board::Load16(f + kLargeConstantWidthOffset),
-          RAMReference(Board::Load32(f + kLargeWidthTableOffset)),
-          RAMReference(Board::Load32(f + kLargeGlyphDataOffset))};
+  return {int16_t(Board::Load16(f + LargeBitmapFontFields::ascentOffset)),
+          int16_t(Board::Load16(f + LargeBitmapFontFields::descentOffset)),
+          int16_t(Board::Load16(f + LargeBitmapFontFields::maximumGlyphWidthOffset)),
+          RAMReference(Board::Load32(f + LargeBitmapFontFields::glyphNumberTableOffset)),
+          Board::Load16(f + LargeBitmapFontFields::constantWidthOffset),
+          RAMReference(Board::Load32(f + LargeBitmapFontFields::widthTableOffset)),
+          RAMReference(Board::Load32(f + LargeBitmapFontFields::glyphDataOffset))};
 }
 
 void WriteLargeBitmapFont(RAMReference font, const LargeBitmapFontRecord& r) {
   const Address f = BeginModifyFlavor(font);
-  Board::Store16(f + kLargeAscentOffset, uint16_t(r.ascent));
-  Board::Store16(f + kLargeDescentOffset, uint16_t(r.descent));
-  Board::Store16(f + kLargeMaximumGlyphWidthOffset, uint16_t(r.maximumGlyphWidth));
-  Board::Store32(f + kLargeGlyphNumberTableOffset, r.glyphNumberTable.Value());
-  Board::Store16(f + kLargeConstantWidthOffset, r.constantWidth);
-  Board::Store32(f + kLargeWidthTableOffset, r.widthTable.Value());
-  Board::Store32(f + kLargeGlyphDataOffset, r.glyphData.Value());
+  Board::Store16(f + LargeBitmapFontFields::ascentOffset, uint16_t(r.ascent));
+  Board::Store16(f + LargeBitmapFontFields::descentOffset, uint16_t(r.descent));
+  Board::Store16(f + LargeBitmapFontFields::maximumGlyphWidthOffset, uint16_t(r.maximumGlyphWidth));
+  Board::Store32(f + LargeBitmapFontFields::glyphNumberTableOffset, r.glyphNumberTable.Value());
+  Board::Store16(f + LargeBitmapFontFields::constantWidthOffset, r.constantWidth);
+  Board::Store32(f + LargeBitmapFontFields::widthTableOffset, r.widthTable.Value());
+  Board::Store32(f + LargeBitmapFontFields::glyphDataOffset, r.glyphData.Value());
   Object_EndModifyFields(font);
 }
 

@@ -11,18 +11,27 @@
 #include <cstdint>
 #include <span>
 
+#include "BuildingBlocks/Fonts/FontDescription.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Geometry.h"
 
-inline constexpr uint32_t kLargeAscentOffset = 16;
-inline constexpr uint32_t kLargeDescentOffset = 18;
-inline constexpr uint32_t kLargeMaximumGlyphWidthOffset = 20;
-inline constexpr uint32_t kLargeGlyphNumberTableOffset = 24;
-inline constexpr uint32_t kLargeConstantWidthOffset = 28;
-inline constexpr uint32_t kLargeWidthTableOffset = 32;
-inline constexpr uint32_t kLargeGlyphDataOffset = 36;
-inline constexpr uint32_t kLargeBitmapFontFieldsSize = 40;
+class LargeBitmapFontFields {
+ public:
+  static constexpr RecordField<uint16_t> ascentOffset{16};
+  static constexpr RecordField<uint16_t> descentOffset{18};
+  static constexpr RecordField<uint16_t> maximumGlyphWidthOffset{20};
+  static constexpr RecordField<uint32_t> glyphNumberTableOffset{24};
+  static constexpr RecordField<uint16_t> constantWidthOffset{28};
+  static constexpr RecordField<uint32_t> widthTableOffset{32};
+  static constexpr RecordField<uint32_t> glyphDataOffset{36};
+  static constexpr uint32_t size = 40;
+};
+static_assert(LargeBitmapFontFields::ascentOffset == FontDescriptionFields::size);
+static_assert(RecordFieldsFit(LargeBitmapFontFields::size, LargeBitmapFontFields::ascentOffset,
+                              LargeBitmapFontFields::descentOffset, LargeBitmapFontFields::maximumGlyphWidthOffset,
+                              LargeBitmapFontFields::glyphNumberTableOffset, LargeBitmapFontFields::constantWidthOffset,
+                              LargeBitmapFontFields::widthTableOffset, LargeBitmapFontFields::glyphDataOffset));
 
 struct LargeBitmapFontRecord {
   int16_t ascent = 0;

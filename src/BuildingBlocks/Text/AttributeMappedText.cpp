@@ -54,7 +54,7 @@ static_assert(std::size(kOperations) <= 5, "the mapped attribute text's code wor
 
 RAMReference NewAttributeMappedText(RAMReference target, RAMReference templateText, RAMReference mapping) {
   RAMReference text = Object_NewTransient(kAttributeMappedTextClass, 0);
-  WriteReferenceField(text, kAttributeTextTargetOffset, target);
+  WriteReferenceField(text, AttributeTextFields::targetOffset, target);
   WriteReferenceField(text, kTemplateTextOffset, CopyTextNear(templateText, text));
   WriteReferenceField(text, kTemplateMappingOffset, mapping);
   return text;

@@ -29,20 +29,20 @@ using text_code_words::P;
 constexpr IntrinsicNumber kCurrentTypingTarget{0xd4};
 
 
-RAMReference Owner(RAMReference self) { return ReadReferenceField(self, kAttributeTextOwnerOffset); }
-RAMReference Store(RAMReference self) { return ReadReferenceField(self, kAttributeTextStoreOffset); }
-RAMReference StoredTarget(RAMReference self) { return ReadReferenceField(self, kAttributeTextTargetOffset); }
+RAMReference Owner(RAMReference self) { return ReadReferenceField(self, AttributeTextFields::textOwnerOffset); }
+RAMReference Store(RAMReference self) { return ReadReferenceField(self, AttributeTextFields::textOffset); }
+RAMReference StoredTarget(RAMReference self) { return ReadReferenceField(self, AttributeTextFields::targetOffset); }
 
 bool Has(RAMReference self, uint32_t flag) { return (AttributeText_Flags(self) & flag) != 0; }
 void Set(RAMReference self, uint32_t flag, bool on) {
-  const uint32_t word = ReadWordField(self, kAttributeTextFlagsOffset);
+  const uint32_t word = ReadWordField(self, AttributeTextFields::flagsOffset);
   const uint32_t changed = on ? word | flag : word & ~flag;
-  if (changed != word) WriteWordField(self, kAttributeTextFlagsOffset, changed);
+  if (changed != word) WriteWordField(self, AttributeTextFields::flagsOffset, changed);
 }
 void AddToRefCount(RAMReference self, int delta) {
-  const uint32_t word = ReadWordField(self, kAttributeTextFlagsOffset);
+  const uint32_t word = ReadWordField(self, AttributeTextFields::flagsOffset);
   const uint32_t count = (word + uint32_t(delta)) & kAttributeTextRefCountMask;
-  WriteWordField(self, kAttributeTextFlagsOffset, (word & ~kAttributeTextRefCountMask) | count);
+  WriteWordField(self, AttributeTextFields::flagsOffset, (word & ~kAttributeTextRefCountMask) | count);
 }
 
 void Destroy(RAMReference object) {
@@ -71,7 +71,7 @@ void ReplaceStore(RAMReference self, RAMReference owner, RAMReference fresh, boo
   RAMReference store = Store(self);
   if (store.IsNil()) {
     store = Object_NewNear(kTextClass, self, 0);
-    WriteReferenceField(self, kAttributeTextStoreOffset, store);
+    WriteReferenceField(self, AttributeTextFields::textOffset, store);
   }
   ReplaceText(store, fresh);
   TellOwner(owner, kReplacedContentsOperation);
@@ -88,7 +88,7 @@ void Refresh(RAMReference self, bool destroyed) {
   if (destroyed || owner.IsNil()) StopObserving(self, destroyed);
   RAMReference fresh;
   if (destroyed) {
-    if (!Object_IsIndexical(StoredTarget(self))) WriteReferenceField(self, kAttributeTextTargetOffset, nilObject);
+    if (!Object_IsIndexical(StoredTarget(self))) WriteReferenceField(self, AttributeTextFields::targetOffset, nilObject);
   } else {
     if (owner.IsNil() || Object_DirectID(owner) == Ref(Intrinsic(kCurrentTypingTarget))) return;
     fresh = CopyTextFromTarget(self);
@@ -104,7 +104,7 @@ void Refresh(RAMReference self, bool destroyed) {
 RAMReference AttributeText_CopyTextFromTarget(RAMReference self) {
   RAMReference target = AttributeText_Target(self);
   if (Object_DirectID(target).IsNil()) return nilObject;
-  RAMReference value = Object_ObjectAttribute(target, ReadWordField(self, kAttributeTextTargetAttributeOffset));
+  RAMReference value = Object_ObjectAttribute(target, ReadWordField(self, AttributeTextFields::targetAttributeOffset));
   // With useName the attribute holds an object (not a new text), whose name is shown.
   if (!Has(self, kUseName) || value.IsNil()) return value;
   return Ref(ObjectMethod(value.Value(), kNameOperation));
@@ -115,7 +115,7 @@ void AttributeText_CopyTextIntoTarget(RAMReference self, RAMReference text) {
   RAMReference target = AttributeText_Target(self);
   if (Object_DirectID(target).IsNil()) return;
   const ArgumentWord level = Intrinsic(kSuspendDontDirtyLevelIntrinsic);
-  Object_SetObjectAttribute(target, ReadWordField(self, kAttributeTextTargetAttributeOffset), text);
+  Object_SetObjectAttribute(target, ReadWordField(self, AttributeTextFields::targetAttributeOffset), text);
   Intrinsic(kResumeDontDirtyLevelIntrinsic, level);
 }
 
@@ -125,30 +125,30 @@ void AttributeText_Copying(RAMReference self, RAMReference source) {
   Set(self, kObserving, false);
   RAMReference store = Store(self);
   if (!store.IsNil() && !source.IsNil() && store == Store(source))
-    WriteReferenceField(self, kAttributeTextStoreOffset, CopyTextNear(store, self));
+    WriteReferenceField(self, AttributeTextFields::textOffset, CopyTextNear(store, self));
 }
 
 void AttributeText_Finalize(RAMReference self) {
   if (Has(self, kObserving)) ObserveTarget(self, false);
   Destroy(Store(self));
-  WriteReferenceField(self, kAttributeTextStoreOffset, nilObject);
+  WriteReferenceField(self, AttributeTextFields::textOffset, nilObject);
 }
 
 }  // namespace
 
 RAMReference NewAttributeText(RAMReference target, OperationNumber attribute, uint32_t flags) {
   RAMReference text = Object_NewTransient(kAttributeTextClass, 0);
-  WriteReferenceField(text, kAttributeTextTargetOffset, target);
-  WriteWordField(text, kAttributeTextTargetAttributeOffset, attribute.Value());
-  WriteWordField(text, kAttributeTextFlagsOffset, flags & ~kAttributeTextRefCountMask);
+  WriteReferenceField(text, AttributeTextFields::targetOffset, target);
+  WriteWordField(text, AttributeTextFields::targetAttributeOffset, attribute.Value());
+  WriteWordField(text, AttributeTextFields::flagsOffset, flags & ~kAttributeTextRefCountMask);
   return text;
 }
 
 uint32_t AttributeText_Flags(RAMReference self) {
-  return ReadWordField(self, kAttributeTextFlagsOffset) & ~kAttributeTextRefCountMask;
+  return ReadWordField(self, AttributeTextFields::flagsOffset) & ~kAttributeTextRefCountMask;
 }
 uint32_t AttributeText_RefCount(RAMReference self) {
-  return ReadWordField(self, kAttributeTextFlagsOffset) & kAttributeTextRefCountMask;
+  return ReadWordField(self, AttributeTextFields::flagsOffset) & kAttributeTextRefCountMask;
 }
 
 RAMReference AttributeText_Target(RAMReference self) {
@@ -157,7 +157,7 @@ RAMReference AttributeText_Target(RAMReference self) {
 }
 
 void AttributeText_Opening(RAMReference self, RAMReference owner) {
-  WriteReferenceField(self, kAttributeTextOwnerOffset, owner);
+  WriteReferenceField(self, AttributeTextFields::textOwnerOffset, owner);
   RAMReference target = StoredTarget(self);
   if (!target.IsNil()) {
     if (!Object_IsIndexical(target) && !Object_HasObject(target.Value())) {
@@ -174,7 +174,7 @@ void AttributeText_Opening(RAMReference self, RAMReference owner) {
 void AttributeText_Closing(RAMReference self) {
   const bool stop = Has(self, kDontObserveOffscreen) && Has(self, kObserving);
   ObjectMethod(self.Value(), kFreezeOperation);
-  WriteReferenceField(self, kAttributeTextOwnerOffset, nilObject);
+  WriteReferenceField(self, AttributeTextFields::textOwnerOffset, nilObject);
   if (stop) StopObserving(self, false);
 }
 
@@ -201,7 +201,7 @@ void AttributeText_SetTarget(RAMReference self, RAMReference target) {
     Refresh(self, false);
     ObserveTarget(self, false);
   }
-  WriteReferenceField(self, kAttributeTextTargetOffset, target);
+  WriteReferenceField(self, AttributeTextFields::targetOffset, target);
   if (Owner(self).IsNil()) {
     Set(self, kObserving, false);
     return;
@@ -235,11 +235,11 @@ const Operation kOperations[] = {
      }},
     {kTargetAttributeOperation,
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       return ReadWordField(Ref(s), kAttributeTextTargetAttributeOffset);
+       return ReadWordField(Ref(s), AttributeTextFields::targetAttributeOffset);
      }},
     {kSetTargetAttributeOperation,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WriteWordField(Ref(s), kAttributeTextTargetAttributeOffset, W(a.words[0]));
+       WriteWordField(Ref(s), AttributeTextFields::targetAttributeOffset, W(a.words[0]));
        return 0;
      }},
     {kCopyTextFromTargetOperation,
@@ -252,7 +252,7 @@ const Operation kOperations[] = {
     {kDataStoreOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Store(Ref(s)).Value(); }},
     {kSetDataStoreOperation,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WriteReferenceField(Ref(s), kAttributeTextStoreOffset, Ref(a.words[0]));
+       WriteReferenceField(Ref(s), AttributeTextFields::textOffset, Ref(a.words[0]));
        return 0;
      }},
     {kTextOwnerOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Owner(Ref(s)).Value(); }},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BuildingBlocks/Text/HasText.h"
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -21,12 +22,18 @@
 inline constexpr ClassNumber kAttributeTextClass{186};
 // textOwner, text, the flag word (flags from the top bit, refCount in the
 // low half), target, targetAttribute.
-inline constexpr uint32_t kAttributeTextFixedWords = 5;
-inline constexpr uint32_t kAttributeTextOwnerOffset = 0;
-inline constexpr uint32_t kAttributeTextStoreOffset = 4;
-inline constexpr uint32_t kAttributeTextFlagsOffset = 8;
-inline constexpr uint32_t kAttributeTextTargetOffset = 12;
-inline constexpr uint32_t kAttributeTextTargetAttributeOffset = 16;
+class AttributeTextFields {
+ public:
+  static constexpr RecordField<uint32_t> textOwnerOffset{0};
+  static constexpr RecordField<uint32_t> textOffset{4};
+  static constexpr RecordField<uint32_t> flagsOffset{8};
+  static constexpr RecordField<uint32_t> targetOffset{12};
+  static constexpr RecordField<uint32_t> targetAttributeOffset{16};
+  static constexpr uint32_t size = 20;
+};
+static_assert(RecordFieldsFit(AttributeTextFields::size, AttributeTextFields::textOwnerOffset,
+                              AttributeTextFields::textOffset, AttributeTextFields::flagsOffset,
+                              AttributeTextFields::targetOffset, AttributeTextFields::targetAttributeOffset));
 
 // The flag word's bits, in the order the fields are declared.
 enum AttributeTextFlag : uint32_t {

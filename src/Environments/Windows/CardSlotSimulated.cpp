@@ -67,7 +67,7 @@ const CardSlotHardware kSimulatedSlots{&SimulatedCardDetect, &SimulatedCardBase}
 
 RAMReference NewSlotObject(uint32_t slot) {
   RAMReference object = Object_NewTransient(kCardSlotSimulatedClass, 0);
-  WriteWordField(object, kSlotNumberOffset, slot);
+  WriteWordField(object, CardSlotFields::slotNumberOffset, slot);
   return object;
 }
 
@@ -104,8 +104,8 @@ void SetUpSimulatedCards() {
     }
     RAMReference& object = SlotObjectOf(slot);
     if (object.IsNil() || !Object_HasObject(object.Value())) object = NewSlotObject(slot);
-    WriteWordField(object, kCommonAddressOffset, card.memory.Value());
-    WriteWordField(object, kAttributeAddressOffset, card.memory.Value());
+    WriteWordField(object, CardSlotFields::commonAddressOffset, card.memory.Value());
+    WriteWordField(object, CardSlotFields::attributeAddressOffset, card.memory.Value());
   }
   UseCardSlotHardware(&kSimulatedSlots);
 }

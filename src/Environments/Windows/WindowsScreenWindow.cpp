@@ -54,8 +54,8 @@ void WindowsScreenWindow_Init(RAMReference self) {
   const RAMReference buffer = Object_NewNear(kPixelMapClass, self, 0);
   const RAMReference dragBuffer = Object_NewNear(kPixelMapClass, self, 0);
   const Address fields = BeginModifyFlavor(self);
-  Board::Store32(fields + kScreenWindowBufferOffset, buffer.Value());
-  Board::Store32(fields + kScreenWindowDragBufferOffset, dragBuffer.Value());
+  Board::Store32(fields + WindowsScreenWindowFields::bufferOffset, buffer.Value());
+  Board::Store32(fields + WindowsScreenWindowFields::dragBufferOffset, dragBuffer.Value());
   Object_EndModifyFields(self);
   AllocateScreenPixels(self, buffer, dragBuffer);
   TAVEL_CHECK(screenCanvas == nilObject);
@@ -67,10 +67,10 @@ void WindowsScreenWindow_Init(RAMReference self) {
 }
 
 RAMReference WindowsScreenWindow_Buffer(RAMReference self) {
-  return RAMReference(Board::Load32(PeekFlavor(self) + kScreenWindowBufferOffset));
+  return RAMReference(Board::Load32(PeekFlavor(self) + WindowsScreenWindowFields::bufferOffset));
 }
 RAMReference WindowsScreenWindow_DragBuffer(RAMReference self) {
-  return RAMReference(Board::Load32(PeekFlavor(self) + kScreenWindowDragBufferOffset));
+  return RAMReference(Board::Load32(PeekFlavor(self) + WindowsScreenWindowFields::dragBufferOffset));
 }
 
 void CreateHostBootObject() {

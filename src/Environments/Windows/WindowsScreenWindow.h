@@ -1,8 +1,9 @@
 // WindowsScreenWindow (class 1218, superclass HostPixels): the simulated
 // device's screen, a 4-bit map at resolution 256 over the screen's content
-// box, drawn into its own raster and shown on the host's main window. It
-// keeps the buffer (+44) and the drag buffer (+48), the two plain pixel
-// maps aligned with it that become the buffer and drag-buffer canvases.
+// box, drawn into its own raster and shown on the host's main window. After
+// HostPixels' fields it keeps the buffer and the drag buffer, the two plain
+// pixel maps aligned with it that become the buffer and drag-buffer
+// canvases.
 //
 // The high boot makes one per power cycle (CreateHostBootObject, in place
 // of the device's screens over the frame buffer).
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <span>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -20,11 +22,16 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kWindowsScreenWindowClass = WindowsScreenWindow_;
-inline constexpr uint32_t kScreenWindowBufferOffset = _WindowsScreenWindow_buffer_fixedOffset_;
-inline constexpr uint32_t kScreenWindowDragBufferOffset = _WindowsScreenWindow_dragBuffer_fixedOffset_;
-inline constexpr uint32_t kWindowsScreenWindowFieldsSize = _WindowsScreenWindow_fixedOffset_ + _WindowsScreenWindow_leafSize_;
-static_assert(kWindowsScreenWindowClass.Value() == 1218 && kScreenWindowBufferOffset == 44 &&
-              kScreenWindowDragBufferOffset == 48 && kWindowsScreenWindowFieldsSize == 52);
+class WindowsScreenWindowFields {
+ public:
+  static constexpr RecordField<uint32_t> bufferOffset{_WindowsScreenWindow_buffer_fixedOffset_};
+  static constexpr RecordField<uint32_t> dragBufferOffset{_WindowsScreenWindow_dragBuffer_fixedOffset_};
+  static constexpr uint32_t size = _WindowsScreenWindow_fixedOffset_ + _WindowsScreenWindow_leafSize_;
+};
+static_assert(RecordFieldsFit(WindowsScreenWindowFields::size, WindowsScreenWindowFields::bufferOffset,
+                              WindowsScreenWindowFields::dragBufferOffset));
+static_assert(kWindowsScreenWindowClass.Value() == 1218 && WindowsScreenWindowFields::bufferOffset == 44 &&
+              WindowsScreenWindowFields::dragBufferOffset == 48 && WindowsScreenWindowFields::size == 52);
 inline constexpr uint8_t kSimulatedScreenDepth = 4;
 inline constexpr int16_t kSimulatedScreenResolution = 256;
 

@@ -51,10 +51,10 @@ RAMReference RemoveEntry(RAMReference keys, RAMReference values, uint32_t index)
 }
 
 RAMReference DictionaryValues(RAMReference self) {
-  RAMReference values = FieldAt(self, kDictionaryValuesOffset);
+  RAMReference values = FieldAt(self, DictionaryFields::valuesOffset);
   if (values.IsNil()) {
     values = NewListNear(self, true);
-    SetFieldAt(self, kDictionaryValuesOffset, values);
+    SetFieldAt(self, DictionaryFields::valuesOffset, values);
   }
   return values;
 }
@@ -67,7 +67,7 @@ bool KeyIsDead(RAMReference key) {
 
 }  // namespace
 
-RAMReference Dictionary_Values(RAMReference self) { return FieldAt(self, kDictionaryValuesOffset); }
+RAMReference Dictionary_Values(RAMReference self) { return FieldAt(self, DictionaryFields::valuesOffset); }
 
 void Dictionary_AddToDictionary(RAMReference self, RAMReference key, RAMReference value) {
   if (SearchIn(self, key) != 0) return;  // an existing key keeps its value
@@ -123,13 +123,13 @@ void Dictionary_Clear(RAMReference self) {
 
 void SimpleObjectDictionary_Init(RAMReference self) {
   InheritedObjectMethod(kSimpleObjectDictionaryClass, self.Value(), kInitOperation, Arguments(0));
-  SetFieldAt(self, kSimpleDictionaryKeysOffset, NewListNear(self, false));
-  SetFieldAt(self, kSimpleDictionaryValuesOffset, NewListNear(self, true));
+  SetFieldAt(self, SimpleObjectDictionaryFields::keysOffset, NewListNear(self, false));
+  SetFieldAt(self, SimpleObjectDictionaryFields::valuesOffset, NewListNear(self, true));
 }
 
 void SimpleObjectDictionary_AddToDictionary(RAMReference self, RAMReference key, RAMReference value) {
-  RAMReference keys = FieldAt(self, kSimpleDictionaryKeysOffset);
-  RAMReference values = FieldAt(self, kSimpleDictionaryValuesOffset);
+  RAMReference keys = FieldAt(self, SimpleObjectDictionaryFields::keysOffset);
+  RAMReference values = FieldAt(self, SimpleObjectDictionaryFields::valuesOffset);
   const uint32_t index = keys.IsNil() ? 0 : SearchIn(keys, key);
   if (index != 0) {
     const RAMReference old = ValueAt(values, index);
@@ -140,35 +140,35 @@ void SimpleObjectDictionary_AddToDictionary(RAMReference self, RAMReference key,
   }
   if (keys.IsNil()) {
     keys = NewListNear(self, false);
-    SetFieldAt(self, kSimpleDictionaryKeysOffset, keys);
+    SetFieldAt(self, SimpleObjectDictionaryFields::keysOffset, keys);
   }
   if (values.IsNil()) {
     values = NewListNear(self, true);
-    SetFieldAt(self, kSimpleDictionaryValuesOffset, values);
+    SetFieldAt(self, SimpleObjectDictionaryFields::valuesOffset, values);
   }
   Send(keys, kAddLastOperation, Arguments(key.Value()));
   Send(values, kAddLastOperation, Arguments(value.Value()));
 }
 
 RAMReference SimpleObjectDictionary_GetFromDictionary(RAMReference self, RAMReference key) {
-  const RAMReference keys = FieldAt(self, kSimpleDictionaryKeysOffset);
+  const RAMReference keys = FieldAt(self, SimpleObjectDictionaryFields::keysOffset);
   if (keys.IsNil()) return nilObject;
-  return ValueAt(FieldAt(self, kSimpleDictionaryValuesOffset), SearchIn(keys, key));
+  return ValueAt(FieldAt(self, SimpleObjectDictionaryFields::valuesOffset), SearchIn(keys, key));
 }
 
 void SimpleObjectDictionary_RemoveFromDictionary(RAMReference self, RAMReference key) {
-  const RAMReference keys = FieldAt(self, kSimpleDictionaryKeysOffset);
+  const RAMReference keys = FieldAt(self, SimpleObjectDictionaryFields::keysOffset);
   const uint32_t index = keys.IsNil() ? 0 : SearchIn(keys, key);
   if (index == 0) return;
-  Destroy(RemoveEntry(keys, FieldAt(self, kSimpleDictionaryValuesOffset), index));
+  Destroy(RemoveEntry(keys, FieldAt(self, SimpleObjectDictionaryFields::valuesOffset), index));
 }
 
 void SimpleObjectDictionary_CleanUpDictionary(RAMReference self) {
-  const RAMReference keys = FieldAt(self, kSimpleDictionaryKeysOffset);
+  const RAMReference keys = FieldAt(self, SimpleObjectDictionaryFields::keysOffset);
   if (keys.IsNil()) return;
   for (uint32_t index = CountOf(keys); index >= 1; --index) {
     if (index > CountOf(keys) || !KeyIsDead(AtOf(keys, index))) continue;
-    Destroy(RemoveEntry(keys, FieldAt(self, kSimpleDictionaryValuesOffset), index));
+    Destroy(RemoveEntry(keys, FieldAt(self, SimpleObjectDictionaryFields::valuesOffset), index));
   }
 }
 
@@ -271,7 +271,7 @@ void InstallDictionaryRoutines() {
        }},
       {DictionaryCode(15),  // Finalize
        [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-         const RAMReference keys = FieldAt(Ref(s), kSimpleDictionaryKeysOffset);
+         const RAMReference keys = FieldAt(Ref(s), SimpleObjectDictionaryFields::keysOffset);
          if (Object_HasObject(keys.Value())) Send(keys, kClearOperation);
          InheritedObjectMethod(kSimpleObjectDictionaryClass, s, kFinalizeOperation);
          return 0;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -35,11 +36,23 @@ inline constexpr OperationNumber kGetFromDictionaryOperation{0xa90};
 inline constexpr OperationNumber kRemoveFromDictionaryOperation{0xa91};
 inline constexpr OperationNumber kCleanUpDictionaryOperation{0xed9};
 
-// Field offsets: a Dictionary's values; a SimpleObjectDictionary's keys and
+// A Dictionary's one field, its values; a SimpleObjectDictionary's keys and
 // values.
-inline constexpr uint32_t kDictionaryValuesOffset = 0;
-inline constexpr uint32_t kSimpleDictionaryKeysOffset = 0;
-inline constexpr uint32_t kSimpleDictionaryValuesOffset = 4;
+class DictionaryFields {
+ public:
+  static constexpr RecordField<uint32_t> valuesOffset{0};
+  static constexpr uint32_t size = 4;
+};
+static_assert(RecordFieldsFit(DictionaryFields::size, DictionaryFields::valuesOffset));
+
+class SimpleObjectDictionaryFields {
+ public:
+  static constexpr RecordField<uint32_t> keysOffset{0};
+  static constexpr RecordField<uint32_t> valuesOffset{4};
+  static constexpr uint32_t size = 8;
+};
+static_assert(RecordFieldsFit(SimpleObjectDictionaryFields::size, SimpleObjectDictionaryFields::keysOffset,
+                              SimpleObjectDictionaryFields::valuesOffset));
 
 using KeyAndValueFunction = uint32_t (*)(RAMReference key, RAMReference value, void* parameters);
 

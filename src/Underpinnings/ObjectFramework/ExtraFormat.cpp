@@ -184,16 +184,16 @@ bool ShadowTableRuns(Derivation& derivation, const ObjectExtraFormat& format, ui
 // Consecutive entries whose components are of one format make one run.
 bool ExportHashEntryRuns(Derivation& derivation, const ObjectExtraFormat& format, uint32_t numElements) {
   uint64_t extra = uint32_t(format.extraOffset);
-  if (!derivation.InExtraData(extra, kExportHashEntrySize * uint64_t(numElements))) return false;
+  if (!derivation.InExtraData(extra, PackageExportHashEntryFields::size * uint64_t(numElements))) return false;
   WordFormat previous = unstructuredWord;
   for (uint32_t i = 0; i < numElements; ++i) {
-    uint32_t entry = uint32_t(extra + kExportHashEntrySize * i);
+    uint32_t entry = uint32_t(extra + PackageExportHashEntryFields::size * i);
     WordFormat wordFormat =
-        WordFormatFromDynamicInterchangeKind(derivation.Byte(entry + kExportHashEntryKindOffset), weakObjectWord);
+        WordFormatFromDynamicInterchangeKind(derivation.Byte(entry + PackageExportHashEntryFields::kindOffset), weakObjectWord);
     if (wordFormat != unstructuredWord && wordFormat == previous)
       derivation.ExtendLastRun();
     else if (wordFormat != unstructuredWord &&
-             !derivation.Append(1, entry + kExportHashEntryComponentOffset, kExportHashEntrySize, wordFormat))
+             !derivation.Append(1, entry + PackageExportHashEntryFields::componentOffset, PackageExportHashEntryFields::size, wordFormat))
       return false;
     previous = wordFormat;
   }

@@ -27,6 +27,7 @@
 #include <span>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -47,9 +48,20 @@ inline constexpr ClassNumber kShadowTableClass = ShadowTable_;
 inline constexpr ClassNumber kPristineTableClass = PristineTable_;
 inline constexpr ClassNumber kPackageExportHashEntriesClass = PackageExportHashEntries_;
 
-inline constexpr uint32_t kExportHashEntrySize = 16;
-inline constexpr uint32_t kExportHashEntryKindOffset = 4;
-inline constexpr uint32_t kExportHashEntryComponentOffset = 12;
+// An entry of a package's export hash entries: the link word, then the
+// export (a clique header, its kind in the first byte, then the quantity and
+// the first component).
+class PackageExportHashEntryFields {
+ public:
+  static constexpr RecordField<uint32_t> linkOffset{0};
+  static constexpr RecordField<uint8_t> kindOffset{4};
+  static constexpr RecordField<uint32_t> quantityOffset{8};
+  static constexpr RecordField<uint32_t> componentOffset{12};
+  static constexpr uint32_t size = 16;
+};
+static_assert(RecordFieldsFit(PackageExportHashEntryFields::size, PackageExportHashEntryFields::linkOffset,
+                              PackageExportHashEntryFields::kindOffset, PackageExportHashEntryFields::quantityOffset,
+                              PackageExportHashEntryFields::componentOffset));
 
 // The structures a class object keeps in its extra part, each found by the
 // 16-bit offset at `position` in its fields (the table above), for the

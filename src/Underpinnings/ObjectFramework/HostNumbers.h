@@ -8,8 +8,12 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+
+#define TAVEL_GENERATED_HEADER "CardSlot.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kHostClass{1288};
 inline constexpr ClassNumber kWindowsHostClass{1289};  // provisional
@@ -89,9 +93,29 @@ constexpr OperationNumber CardSlotOperation(CardSlotOperationSlot slot) {
 inline constexpr OperationNumber kSlotNumberOperation{0xa7f};
 inline constexpr OperationNumber kCommonAddressOperation{0x1460};
 inline constexpr OperationNumber kAttributeAddressOperation{0x1461};
-inline constexpr uint32_t kSlotNumberOffset = 0;
-inline constexpr uint32_t kCommonAddressOffset = 4;
-inline constexpr uint32_t kAttributeAddressOffset = 8;
+
+// CardSlot's fields, as its class definition lays them out.
+class CardSlotFields {
+ public:
+  static constexpr RecordField<uint32_t> slotNumberOffset{_CardSlot_slotNumber_fixedOffset_};
+  static constexpr RecordField<uint32_t> commonAddressOffset{_CardSlot_commonAddress_fixedOffset_};
+  static constexpr RecordField<uint32_t> attributeAddressOffset{_CardSlot_attributeAddress_fixedOffset_};
+  static constexpr RecordField<uint32_t> ioAddressOffset{_CardSlot_ioAddress_fixedOffset_};
+  static constexpr RecordField<uint32_t> windowSizeOffset{_CardSlot_windowSize_fixedOffset_};
+  static constexpr RecordField<uint32_t> slotFlagsOffset{_CardSlot_slotFlags_fixedOffset_};
+  static constexpr RecordField<uint32_t> cardImageOffset{_CardSlot_cardImage_fixedOffset_};
+  static constexpr RecordField<uint32_t> cardNameOffset{_CardSlot_cardName_fixedOffset_};
+  static constexpr RecordField<uint32_t> serversOffset{_CardSlot_servers_fixedOffset_};
+  static constexpr uint32_t size = _CardSlot_fixedOffset_ + _CardSlot_leafSize_;
+};
+static_assert(RecordFieldsFit(CardSlotFields::size, CardSlotFields::slotNumberOffset,
+                              CardSlotFields::commonAddressOffset, CardSlotFields::attributeAddressOffset,
+                              CardSlotFields::ioAddressOffset, CardSlotFields::windowSizeOffset,
+                              CardSlotFields::slotFlagsOffset, CardSlotFields::cardImageOffset,
+                              CardSlotFields::cardNameOffset, CardSlotFields::serversOffset));
+static_assert(CardSlotFields::slotNumberOffset == 0 && CardSlotFields::commonAddressOffset == 4 &&
+              CardSlotFields::attributeAddressOffset == 8 && CardSlotFields::serversOffset == 32 &&
+              CardSlotFields::size == 36);
 
 // The routines' code words: Host's own defaults, WindowsHost's methods,
 // then the card slots'.

@@ -99,9 +99,9 @@ ArgumentWord ScriptedMethod_InterpretScript(ArgumentWord receiver, const Argumen
   RAMReference method(scriptedMethod);
   TAVEL_CHECK_TEXT(Object_Implements(method, kScriptedMethodClass), "Implements(scriptedMethod, ScriptedMethod_)");
   ScriptRun run;
-  RAMReference pool = ReadReferenceField(method, kScriptConstantPoolOffset);
+  RAMReference pool = ReadReferenceField(method, ScriptedMethodFields::constantPoolOffset);
   run.Begin(method, pool);
-  RAMReference signature(ConstantPool_LoadConstant(pool, ReadHalfwordField(method, kScriptSignatureIndexOffset)));
+  RAMReference signature(ConstantPool_LoadConstant(pool, ReadHalfwordField(method, ScriptedMethodFields::typeSignatureIndexOffset)));
   uint32_t elements = uint32_t(ObjectMethod(signature.Value(), kCountOperation));
   uint32_t argumentCount = elements == 0 ? 0 : elements - 1;
   if (argumentCount >= 1) {

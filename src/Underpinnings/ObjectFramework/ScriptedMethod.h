@@ -14,18 +14,31 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
+
+#define TAVEL_GENERATED_HEADER "ScriptedMethod.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kScriptedMethodClass{294};
 inline constexpr IntrinsicNumber kInterpretScriptIntrinsic{0xc8};
 
 // The fixed part: the constant pool (a strong reference), the pool index of
-// the signature, a halfword the interpreter does not read.
-inline constexpr uint32_t kScriptConstantPoolOffset = 0;
-inline constexpr uint32_t kScriptSignatureIndexOffset = 4;
-inline constexpr uint32_t kScriptedMethodFixedSize = 8;
+// the signature, and the variable count, which the interpreter does not read.
+class ScriptedMethodFields {
+ public:
+  static constexpr RecordField<uint32_t> constantPoolOffset{_ScriptedMethod_constantPool_fixedOffset_};
+  static constexpr RecordField<uint16_t> typeSignatureIndexOffset{_ScriptedMethod_typeSignatureIndex_fixedOffset_};
+  static constexpr RecordField<uint16_t> variableCountOffset{_ScriptedMethod_variableCount_fixedOffset_};
+  static constexpr uint32_t size = _ScriptedMethod_fixedOffset_ + _ScriptedMethod_leafSize_;
+};
+static_assert(RecordFieldsFit(ScriptedMethodFields::size, ScriptedMethodFields::constantPoolOffset,
+                              ScriptedMethodFields::typeSignatureIndexOffset,
+                              ScriptedMethodFields::variableCountOffset));
+static_assert(ScriptedMethodFields::constantPoolOffset == 0 && ScriptedMethodFields::typeSignatureIndexOffset == 4 &&
+              ScriptedMethodFields::variableCountOffset == 6 && ScriptedMethodFields::size == 8);
 
 // Scripts up to this length run from the frame; longer ones from a locked
 // buffer.

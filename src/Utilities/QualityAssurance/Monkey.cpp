@@ -53,7 +53,7 @@ void Destroy(RAMReference object) {
   if (Exists(object)) Intrinsic(kDestroyIntrinsic, object.Value());
 }
 void SetPowerDownMode(RAMReference self) {
-  SetField(self, kMonkeyPowerDownModeOffset, Field(self, kMonkeyPowerDownModeOffset) | kPowerDownModeBit);
+  SetField(self, MonkeyFields::powerDownModeOffset, Field(self, MonkeyFields::powerDownModeOffset) | kPowerDownModeBit);
 }
 
 Dot RandomPoint() {
@@ -124,7 +124,7 @@ void PlayWithSounds(RAMReference& sound) {
 
 bool Finished(RAMReference self, uint32_t cycle) {
   if (initiateTestTool == kStopTestTools) return true;
-  const uint32_t iterations = Field(self, kMonkeyIterationsOffset);
+  const uint32_t iterations = Field(self, MonkeyFields::iterationsOffset);
   return iterations != 0 && cycle > iterations;
 }
 
@@ -154,15 +154,15 @@ RAMReference CreateMonkey(uint32_t iterations, uint32_t monkeyFlags) {
 }
 
 void Monkey_Init(RAMReference self, const NewMonkeyParameters* parameters) {
-  SetField(self, kMonkeyPowerDownModeOffset, 0);
-  SetField(self, kMonkeyIterationsOffset, parameters != nullptr ? parameters->iterations : 0);
-  SetField(self, kMonkeyFlagsOffset, parameters != nullptr ? parameters->monkeyFlags : 0);
+  SetField(self, MonkeyFields::powerDownModeOffset, 0);
+  SetField(self, MonkeyFields::iterationsOffset, parameters != nullptr ? parameters->iterations : 0);
+  SetField(self, MonkeyFields::monkeyFlagsOffset, parameters != nullptr ? parameters->monkeyFlags : 0);
   NewActorParameters actor{kMonkeyStackSize, kMonkeyPriority, 0};
   InheritedObjectMethod(kMonkeyClass, self.Value(), kActorInitOperation, Arguments(&actor));
 }
 
 void Monkey_Main(RAMReference self) {
-  const uint32_t flags = Field(self, kMonkeyFlagsOffset);
+  const uint32_t flags = Field(self, MonkeyFields::monkeyFlagsOffset);
   const RAMReference timer = Object_NewTransient(kTimerClass, 0);
   const RAMReference semaphore = Object_NewTransient(kSemaphoreClass, 0);
   Semaphore_Access(semaphore);  // the next access waits
@@ -185,7 +185,7 @@ void Monkey_Main(RAMReference self) {
 }
 
 void Monkey_PoweringDown(RAMReference self) {
-  if ((Field(self, kMonkeyPowerDownModeOffset) & kPowerDownModeBit) == 0 || !Exists(iPower)) return;
+  if ((Field(self, MonkeyFields::powerDownModeOffset) & kPowerDownModeBit) == 0 || !Exists(iPower)) return;
   const uint32_t wakeUp = Now() + 10000 + 5 * (R() % 1000);
   ObjectMethod(iPower.Value(), kSetWakeUpTimeOperation, Arguments(wakeUp, 0));
 }

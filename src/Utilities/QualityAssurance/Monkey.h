@@ -4,10 +4,7 @@
 // on request it also keeps to the home scene, sleeps now and then, arms one
 // delayed emergency shutdown and records and plays random sounds.
 //
-// Its fields follow Actor's:
-//   +52 iterations     cycles to play; 0: until initiateTestTool is 16
-//   +56 monkeyFlags    kMonkey... below
-//   +60 powerDownMode  the top bit; once set it stays set
+// Its fields (MonkeyFields) follow Actor's.
 //
 // What it asks of the power manager, the microphone and the scenes goes by
 // operation number to the indexicals below (nil: that step is skipped).
@@ -15,6 +12,8 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
+#include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"  // iPower and its operations
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -25,10 +24,19 @@ inline constexpr IntrinsicNumber kCreateMonkeyIntrinsic{0x52};
 inline constexpr uint32_t kMonkeyStackSize = 6000;
 inline constexpr int16_t kMonkeyPriority = 0;
 
-inline constexpr uint32_t kMonkeyIterationsOffset = 52;
-inline constexpr uint32_t kMonkeyFlagsOffset = 56;
-inline constexpr uint32_t kMonkeyPowerDownModeOffset = 60;
-inline constexpr uint32_t kMonkeyFixedWords = 16;
+class MonkeyFields {
+ public:
+  // Cycles to play; 0: until initiateTestTool is 16.
+  static constexpr RecordField<uint32_t> iterationsOffset{52};
+  // The kMonkey... bits below.
+  static constexpr RecordField<uint32_t> monkeyFlagsOffset{56};
+  // The top bit (kPowerDownModeBit); once set it stays set.
+  static constexpr RecordField<uint32_t> powerDownModeOffset{60};
+  static constexpr uint32_t size = 64;
+};
+static_assert(MonkeyFields::iterationsOffset == Actor::fieldsSize);
+static_assert(RecordFieldsFit(MonkeyFields::size, MonkeyFields::iterationsOffset, MonkeyFields::monkeyFlagsOffset,
+                              MonkeyFields::powerDownModeOffset));
 inline constexpr uint32_t kPowerDownModeBit = 0x80000000;
 
 inline constexpr uint32_t kMonkeyStartRequest = 0x02;

@@ -179,7 +179,7 @@ void PowerCommand(RAMReference self, const Line& line) {
     SetShutdownReason(FourCharacterCode("SLEE"));
     if (Exists(iPower)) ObjectMethod(iPower.Value(), kSetGarbageCollectIntervalOperation, Arguments(1000));
   }
-  SetField(self, kWatcherPowerDownModeOffset, Field(self, kWatcherPowerDownModeOffset) | kPowerDownModeBit);
+  SetField(self, SerialWatcherFields::powerDownModeOffset, Field(self, SerialWatcherFields::powerDownModeOffset) | kPowerDownModeBit);
   if (Exists(iPower)) ObjectMethod(iPower.Value(), kTryToSleepOperation, Arguments(sleep ? 0 : 1));
 }
 
@@ -529,8 +529,8 @@ std::string WindowCoordinates(const Box& box) {
 }
 
 void SerialWatcher_Init(RAMReference self) {
-  SetField(self, kWatcherPowerDownModeOffset, 0);
-  SetField(self, kTouchSemaphoreOffset, 0);
+  SetField(self, SerialWatcherFields::powerDownModeOffset, 0);
+  SetField(self, SerialWatcherFields::touchSemaphoreOffset, 0);
   NewActorParameters parameters{kSerialWatcherStackSize, kSerialWatcherPriority, 0};
   InheritedObjectMethod(kSerialWatcherClass, self.Value(), kActorInitOperation, Arguments(&parameters));
 }
@@ -541,7 +541,7 @@ void SerialWatcher_Main(RAMReference self) {
     EndWatcher(semaphore);
     return;
   }
-  SetField(self, kTouchSemaphoreOffset, semaphore.Value());
+  SetField(self, SerialWatcherFields::touchSemaphoreOffset, semaphore.Value());
   const RAMReference server = ConfigureSerialServer();
   if (server.IsNil()) {
     EndWatcher(semaphore);
@@ -566,7 +566,7 @@ void SerialWatcher_Main(RAMReference self) {
 }
 
 void SerialWatcher_PoweringDown(RAMReference self) {
-  if ((Field(self, kWatcherPowerDownModeOffset) & kPowerDownModeBit) == 0) {
+  if ((Field(self, SerialWatcherFields::powerDownModeOffset) & kPowerDownModeBit) == 0) {
     TheVault().SetDebuggingFlags(0);  // an ordinary power-down: no watcher at the next boot
     return;
   }

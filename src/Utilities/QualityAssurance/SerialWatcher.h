@@ -6,9 +6,7 @@
 // queries about the screen; reports the front window; freezes the clock;
 // takes memory away; puts the device to sleep.
 //
-// Its fields follow Actor's:
-//   +52 touchSemaphore  released by a replayed touch when it is done
-//   +56 powerDownMode   the top bit
+// Its fields (SerialWatcherFields) follow Actor's.
 //
 // The wire: short replies "ACK", "NAK", "CMW" (busy, later), "PWR" (cannot
 // power down now) without an end marker; a line from the host, and a data
@@ -23,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Board/RecordView.h"
+#include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
@@ -31,9 +31,17 @@ inline constexpr ClassNumber kSerialWatcherClass{406};
 inline constexpr IntrinsicNumber kCreateSerialWatcherIntrinsic{0x3c};
 inline constexpr uint32_t kSerialWatcherStackSize = 8000;
 inline constexpr int16_t kSerialWatcherPriority = 0;
-inline constexpr uint32_t kTouchSemaphoreOffset = 52;
-inline constexpr uint32_t kWatcherPowerDownModeOffset = 56;
-inline constexpr uint32_t kSerialWatcherFixedWords = 15;
+class SerialWatcherFields {
+ public:
+  // Released by a replayed touch when it is done.
+  static constexpr RecordField<uint32_t> touchSemaphoreOffset{52};
+  // The top bit (kPowerDownModeBit).
+  static constexpr RecordField<uint32_t> powerDownModeOffset{56};
+  static constexpr uint32_t size = 60;
+};
+static_assert(SerialWatcherFields::touchSemaphoreOffset == Actor::fieldsSize);
+static_assert(RecordFieldsFit(SerialWatcherFields::size, SerialWatcherFields::touchSemaphoreOffset,
+                              SerialWatcherFields::powerDownModeOffset));
 
 inline constexpr uint32_t kDebuggingClockFrozen = 0x01;
 inline constexpr uint32_t kDebuggingWatcherExists = 0x02;

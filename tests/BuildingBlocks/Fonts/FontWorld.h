@@ -75,12 +75,12 @@ class FontWorld : public PixelWorld {
     classes.DefineClass(kTestColourClass,
                         {.precedence = {1}, .operations = {SystemMethod{kColorValueOperation.Value(), 0, 0}.Entry()}});
     world.SetFixedWords(kPixelMapClass, PixelMapFields::size / 4);
-    world.SetFixedWords(kFontDescriptionClass, kFontDescriptionFieldsSize / 4);
-    world.SetFixedWords(kFontClass, kFontDescriptionFieldsSize / 4);
-    world.SetFixedWords(kBitmapFontClass, kBitmapFontFieldsSize / 4);
+    world.SetFixedWords(kFontDescriptionClass, FontDescriptionFields::size / 4);
+    world.SetFixedWords(kFontClass, FontDescriptionFields::size / 4);
+    world.SetFixedWords(kBitmapFontClass, BitmapFontFields::size / 4);
     world.SetFixedWords(kTextStyleClass, kStyleSize / 4);
-    world.SetFixedWords(kCompositeFontClass, kCompositeFontFieldsSize / 4);
-    world.SetFixedWords(kLargeBitmapFontClass, kLargeBitmapFontFieldsSize / 4);
+    world.SetFixedWords(kCompositeFontClass, CompositeFontFields::size / 4);
+    world.SetFixedWords(kLargeBitmapFontClass, LargeBitmapFontFields::size / 4);
     world.SetFixedWords(kGlyphNumberTableClass, 0);
     world.SetFixedWords(kBitmapGlyphDataClass, 0);
     world.SetFixedWords(kTestWordListClass, 0);

@@ -102,7 +102,7 @@ class AttributeTextTest : public ::testing::Test, public TextWorld {
     std::vector<MethodEntry> operations;
     for (const SystemMethod& m : AttributeTextClassOperations()) operations.push_back(m.Entry());
     world.classes.DefineClass(kAttributeTextClass, {.precedence = {1}, .operations = operations});
-    world.SetFixedWords(kAttributeTextClass, kAttributeTextFixedWords);
+    world.SetFixedWords(kAttributeTextClass, AttributeTextFields::size / 4);
     std::vector<MethodEntry> mapped;
     for (const SystemMethod& m : AttributeMappedTextOperations()) mapped.push_back(m.Entry());
     world.classes.DefineClass(kAttributeMappedTextClass,
@@ -267,7 +267,7 @@ TEST_F(AttributeTextTest, ADestroyedTargetEmptiesTheTextAndOnlyAnIndexicalRefere
     Deliver();
     EXPECT_EQ(Of(text), u"");
     EXPECT_EQ(record.owner, (std::vector<std::string>{"replacing destroyed", "replaced"}));
-    EXPECT_EQ(ReadReferenceField(text, kAttributeTextTargetOffset), throughIndexical ? reference : nilObject);
+    EXPECT_EQ(ReadReferenceField(text, AttributeTextFields::targetOffset), throughIndexical ? reference : nilObject);
     EXPECT_FALSE(AttributeText_Flags(text) & kObserving);
     EXPECT_FALSE(AttributeText_Flags(text) & kCacheMayBeWrong) << "a destroyed target leaves nothing to re-read";
   }
@@ -281,7 +281,7 @@ TEST_F(AttributeTextTest, ADestroyedTargetEmptiesTheTextAndOnlyAnIndexicalRefere
   EXPECT_EQ(Of(text), u"old");
   ObjectMethod(text.Value(), kOpeningOperation, Arguments(owner.Value()));
   EXPECT_EQ(Of(text), u"");
-  EXPECT_TRUE(ReadReferenceField(text, kAttributeTextTargetOffset).IsNil());
+  EXPECT_TRUE(ReadReferenceField(text, AttributeTextFields::targetOffset).IsNil());
 }
 
 TEST_F(AttributeTextTest, SetTargetMovesTheObservationAndReadsTheNewTarget) {

@@ -24,7 +24,7 @@ class HostPixelsWorld : public PixelWorld {
     world.classes.DefineClass(kWindowsScreenWindowClass,
                               {.precedence = screen, .operations = EntriesOf(WindowsScreenWindowOperations())});
     world.SetFixedWords(kHostPixelsClass, kHostPixelsFieldsSize / 4);
-    world.SetFixedWords(kWindowsScreenWindowClass, kWindowsScreenWindowFieldsSize / 4);
+    world.SetFixedWords(kWindowsScreenWindowClass, WindowsScreenWindowFields::size / 4);
     ForgetScreenWindow();
   }
   ~HostPixelsWorld() {

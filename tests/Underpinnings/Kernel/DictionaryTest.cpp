@@ -34,9 +34,9 @@ class DictionaryTest : public ::testing::Test, public ListWorld {
     });
     world.classes.DefineClass(kThingClass, {.precedence = {1}, .operations = {NativeEntry(0x498, kIsEqualCode)}});
     for (ClassNumber k : {kObjectListClass, kTextClass, kThingClass}) world.SetFixedWords(k, 0);
-    world.SetFixedWords(kDictionaryClass, 1);
-    world.SetFixedWords(kIdentityDictionaryClass, 1);
-    world.SetFixedWords(kSimpleObjectDictionaryClass, 2);
+    world.SetFixedWords(kDictionaryClass, DictionaryFields::size / 4);
+    world.SetFixedWords(kIdentityDictionaryClass, DictionaryFields::size / 4);
+    world.SetFixedWords(kSimpleObjectDictionaryClass, SimpleObjectDictionaryFields::size / 4);
     gCurrentCluster = transientCluster = theCluster = world.NewCluster();
     NativeCodeTable::RegisterSystemRoutine(kDestroyCode, [](ArgumentWord object, const ArgumentWords&, uint32_t) -> ArgumentWord {
       destroyed.push_back(uint32_t(object));
@@ -146,7 +146,7 @@ TEST_F(DictionaryTest, ASimpleObjectDictionaryReplacesAndDestroysValuesAndCleans
   Add(d, key, replacement);
   EXPECT_EQ(destroyed, (std::vector<uint32_t>{old.Value()}));
   EXPECT_EQ(Get(d, key), replacement);
-  const RAMReference keys(Board::Load32(DataOf(d) + kSimpleDictionaryKeysOffset));
+  const RAMReference keys(Board::Load32(DataOf(d) + SimpleObjectDictionaryFields::keysOffset));
   EXPECT_EQ(Send(keys, kCountOperation), 2u);  // the key is there once
   EXPECT_EQ(Send(keys, kOwnsElementsOperation) & 0xFF, 0u);
 

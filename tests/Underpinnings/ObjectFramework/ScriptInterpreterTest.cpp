@@ -71,7 +71,7 @@ ArgumentWord FailRoutine(ArgumentWord, const ArgumentWords&, uint32_t) { Fail(gF
 ArgumentWord MoveRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
   Address data = ScriptWorld::DataOf(gMovedScript);
   uint32_t extra = Object_ExtraSize(gMovedScript);
-  for (uint32_t i = 0; i < extra; ++i) Board::Store8(data + kScriptedMethodFixedSize + i, RETURN);
+  for (uint32_t i = 0; i < extra; ++i) Board::Store8(data + ScriptedMethodFields::size + i, RETURN);
   Object_SetExtraSize(gMovedScript, extra + 64);
   EXPECT_NE(ScriptWorld::DataOf(gMovedScript), data);
   return 0;

@@ -45,7 +45,7 @@ struct PoolContents {
 class ScriptWorld {
  public:
   ScriptWorld() {
-    world.SetFixedWords(kScriptedMethodClass, kScriptedMethodFixedSize / 4);
+    world.SetFixedWords(kScriptedMethodClass, ScriptedMethodFields::size / 4);
     world.SetFixedWords(kConstantPoolClass, kConstantPoolFixedSize / 4);
     world.classes.World().InstallNativeHeap(0x4000, world.container);
   }
@@ -112,11 +112,11 @@ class ScriptWorld {
 
   // A ScriptedMethod over the pool with the byte codes as its extra part.
   RAMReference Method(RAMReference pool, uint32_t signatureIndex, const std::vector<uint8_t>& byteCodes) {
-    RAMReference method = NewObject(kScriptedMethodClass, kScriptedMethodFixedSize + uint32_t(byteCodes.size()));
+    RAMReference method = NewObject(kScriptedMethodClass, ScriptedMethodFields::size + uint32_t(byteCodes.size()));
     Address data = DataOf(method);
-    Board::Store32(data + kScriptConstantPoolOffset, pool.Value());
-    Board::Store16(data + kScriptSignatureIndexOffset, uint16_t(signatureIndex));
-    for (size_t i = 0; i < byteCodes.size(); ++i) Board::Store8(data + kScriptedMethodFixedSize + uint32_t(i), byteCodes[i]);
+    Board::Store32(data + ScriptedMethodFields::constantPoolOffset, pool.Value());
+    Board::Store16(data + ScriptedMethodFields::typeSignatureIndexOffset, uint16_t(signatureIndex));
+    for (size_t i = 0; i < byteCodes.size(); ++i) Board::Store8(data + ScriptedMethodFields::size + uint32_t(i), byteCodes[i]);
     return method;
   }
 

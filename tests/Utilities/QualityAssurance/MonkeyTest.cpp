@@ -38,7 +38,7 @@ class MonkeyTest : public ::testing::Test, public TestToolWorld {
  protected:
   MonkeyTest() {
     UseInputQueue();
-    world.SetFixedWords(kMonkeyClass, kMonkeyFixedWords);
+    world.SetFixedWords(kMonkeyClass, MonkeyFields::size / 4);
     initiateTestTool = 0;
   }
   ~MonkeyTest() override { initiateTestTool = 0; }
@@ -129,14 +129,14 @@ TEST_F(MonkeyTest, PoweringDownAsksForAWakeUpOnlyAfterASleepOfItsOwn) {
   ObjectMethod(monkey.Value(), kPoweringDownOperation);
   EXPECT_TRUE(wakeUpTimes.empty());
   const Address fields = Locator::Of(monkey).BlockPointer();
-  Board::Store32(fields + kMonkeyPowerDownModeOffset, kPowerDownModeBit);
+  Board::Store32(fields + MonkeyFields::powerDownModeOffset, kPowerDownModeBit);
   const uint32_t now = Now();
   ObjectMethod(monkey.Value(), kPoweringDownOperation);
   ASSERT_EQ(wakeUpTimes.size(), 1u);
   EXPECT_GE(wakeUpTimes[0].first, now + 10000);
   EXPECT_LT(wakeUpTimes[0].first, now + 15000);
   EXPECT_EQ(wakeUpTimes[0].second, 0u);
-  EXPECT_EQ(Board::Load32(fields + kMonkeyIterationsOffset), 1u);
+  EXPECT_EQ(Board::Load32(fields + MonkeyFields::iterationsOffset), 1u);
   Actor_DestroyActor(monkey);
 }
 

@@ -261,12 +261,12 @@ TEST_F(SerialWatcherTest, AnOrdinaryPowerDownForgetsTheWatcherAndItsOwnKeepsIt) 
   EXPECT_EQ(honks, 1u) << "a second one honks";
   EXPECT_EQ(serialWatcherActor, watcher);
   const Address fields = Locator::Of(watcher).BlockPointer();
-  Board::Store32(fields + kWatcherPowerDownModeOffset, kPowerDownModeBit);
+  Board::Store32(fields + SerialWatcherFields::powerDownModeOffset, kPowerDownModeBit);
   const uint32_t now = Now();
   ObjectMethod(watcher.Value(), kPoweringDownOperation);
   EXPECT_EQ(wakeUpTimes, (std::vector<std::pair<uint32_t, uint32_t>>{{now + 20000, 0}}));
   EXPECT_EQ(TheVault().DebuggingFlags(), kDebuggingRestartWatcher | kDebuggingWatcherExists);
-  Board::Store32(fields + kWatcherPowerDownModeOffset, 0);
+  Board::Store32(fields + SerialWatcherFields::powerDownModeOffset, 0);
   ObjectMethod(watcher.Value(), kPoweringDownOperation);
   EXPECT_EQ(TheVault().DebuggingFlags(), 0u);
   Actor_DestroyActor(watcher);

@@ -243,7 +243,7 @@ class WatcherWorld : public TestToolWorld {
 
   WatcherWorld() {
     UseInputQueue();
-    world.SetFixedWords(kSerialWatcherClass, kSerialWatcherFixedWords);
+    world.SetFixedWords(kSerialWatcherClass, SerialWatcherFields::size / 4);
     world.classes.DefineClass(kTestExceptionClass, {.precedence = {1}});
     world.SetFixedWords(kTestExceptionClass, 0);
     InstallDateTimeRoutines();
