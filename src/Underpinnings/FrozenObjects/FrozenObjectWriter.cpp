@@ -16,6 +16,7 @@
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/FrozenObjects/StreamOutput.h"
+#include "Underpinnings/Kernel/ClassNumberList.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/TextServices.h"
@@ -291,13 +292,18 @@ class FlattenerEncoding {
 
   void WriteObjectList(RAMReference list, RAMReference outList);
   void WritePackage(RAMReference package, bool includeChanges);
+  // The two lists of the classes heap are the write's own transient objects.
+  void DestroyScriptClassLists();
 
  private:
   RAMReference HeapTable() const { return ReadReferenceField(flattener_, F::kHeapTable); }
   RAMReference OutList() const { return ReadReferenceField(flattener_, F::kOutReferencesList); }
+  RAMReference ScriptClassNumbers() const { return ReadReferenceField(flattener_, F::kScriptClassNumbersList); }
+  RAMReference ScriptClasses() const { return ReadReferenceField(flattener_, F::kScriptClassesList); }
   bool IsPackage() const { return ReadWordField(flattener_, F::kIsPackage) != 0; }
 
   void InitEncodingTables(RAMReference list);
+  void AddScriptClassOf(RAMReference object);
   void InitPackageEncodingTables(RAMReference package);
   void Withhold(RAMReference object, bool withOwned);
   void AddRange(RAMReference first, uint32_t count, uint32_t flags);
@@ -352,6 +358,43 @@ void FlattenerEncoding::CheckOutList(RAMReference outList) {
     }
 }
 
+// A listed object of a script class takes its class along, once however
+// many of its instances the list holds: the class number and the unlinked
+// class enter the two lists that open the classes heap, and the class's own
+// objects follow them there.
+void FlattenerEncoding::AddScriptClassOf(RAMReference object) {
+  RAMReference unlinked = Object_UnlinkedScriptClassOf(object);
+  if (unlinked.IsNil()) return;
+  const ClassNumber number = Object_ClassNumberOfObject(object);
+  classes_.insert(number.Value());
+  if (defined_.TestRange(dkClass, number.Value(), 1)) return;
+  if (ScriptClassNumbers().IsNil()) {
+    WriteReferenceField(flattener_, F::kScriptClassNumbersList, Object_NewTransient(kScriptClassNumberListClass, 0));
+    WriteReferenceField(flattener_, F::kScriptClassesList, Object_NewTransient(kObjectListClass, 0));
+    ObjectRangeListWithFlags_AddOneWithFlagsLast(HeapTable(), ScriptClassNumbers(), H::kClassesHeap);
+    ObjectRangeListWithFlags_AddOneWithFlagsLast(HeapTable(), ScriptClasses(), H::kClassesHeap);
+  }
+  defined_.AddRange(dkClass, number.Value(), 1);
+  RAMReference owned = Object_OwnedNonSharedObjects(unlinked);
+  for (uint32_t i = 1, n = FixedList_Count(owned); i <= n; ++i) {
+    RAMReference part = ObjectList_At(owned, i);
+    if (translated_.TestRange(dkLocator, part.Value(), 1)) continue;
+    ObjectRangeListWithFlags_AddOneWithFlagsLast(HeapTable(), part, H::kClassesHeap);
+    translated_.AddRange(dkLocator, part.Value(), 1);
+  }
+  DestroyOwnedObjectsList(owned);
+  ObjectMethod(ScriptClasses().Value(), kAddLastOperation, Arguments(unlinked.Value()));
+  ObjectMethod(ScriptClassNumbers().Value(), kAddClassNumberLastOperation, Arguments(number.Value()));
+}
+
+void FlattenerEncoding::DestroyScriptClassLists() {
+  for (uint32_t field : {F::kScriptClassNumbersList, F::kScriptClassesList}) {
+    RAMReference list = ReadReferenceField(flattener_, field);
+    WriteReferenceField(flattener_, field, nilObject);
+    if (!list.IsNil()) DestroyClusterObject(list);
+  }
+}
+
 void FlattenerEncoding::InitEncodingTables(RAMReference list) {
   uint32_t count = FixedList_Count(list);
   if (count == 0) FlattenerNote(kEmptyList);
@@ -361,10 +404,20 @@ void FlattenerEncoding::InitEncodingTables(RAMReference list) {
       FlattenerNote(kNilInInputList);
       Fail(iCannotUseParameters);
     }
+    AddScriptClassOf(object);
     ObjectRangeListWithFlags_AddOneWithFlagsLast(HeapTable(), object, H::kOutputHeap);
     translated_.AddRange(dkLocator, object.Value(), 1);
   }
-  masks_ = {H::kOutputHeap};
+  masks_.clear();
+  if (!ScriptClasses().IsNil()) masks_.push_back(H::kClassesHeap);
+  masks_.push_back(H::kOutputHeap);
+  // The classes the stream defines count as sent.
+  defined_.EachRangeForEveryKind(
+      [](DynamicInterchangeKind kind, uint32_t first, uint32_t last, void* p) -> uint8_t {
+        static_cast<ComponentRangeSet*>(p)->AddRange(kind, first, (last - first) / FrozenComponentStep(kind) + 1);
+        return 1;
+      },
+      &translated_, nullptr, nullptr);
 }
 
 RAMReference FlattenerEncoding::VersionOf(RAMReference entry, uint32_t flags) const {
@@ -695,7 +748,10 @@ void WithEncodingFlattener(bool isPackage, Body&& body) {
 
 void Flattener_WriteFrozenObjectList(FrozenOutput& output, RAMReference list, RAMReference outList) {
   WithEncodingFlattener(false, [&](RAMReference flattener) {
-    FlattenerEncoding(flattener, output).WriteObjectList(list, outList);
+    FlattenerEncoding encoding(flattener, output);
+    RAMReference failed = Try([&] { encoding.WriteObjectList(list, outList); });
+    encoding.DestroyScriptClassLists();
+    if (!failed.IsNil()) Fail(failed);
   });
 }
 

@@ -165,13 +165,6 @@ RAMReference FindSharedCopyOfSet(CopyEngineParameters& engine, RAMReference obje
   return CorrespondingOwnedObject(ownerCopy, object);
 }
 
-// The unlinked class a scripted source's class was made from; nil when the
-// source's class is not a script class.
-RAMReference UnlinkedScriptClassOf(RAMReference source) {
-  if (Object_ClassNumberOfObject(Object_Class(source)) != kScriptClassClass) return nilObject;
-  return Object_UnlinkedClassFromNumber(Object_ClassNumberOfObject(source));
-}
-
 // The scripted source at this position takes its class along: the class is
 // added as a member of the set, never as an unmodifiable part of it.
 void AddScriptClass(CopyEngineParameters& engine, uint32_t position, RAMReference unlinked) {
@@ -200,7 +193,7 @@ void RunEngine(CopyEngineParameters& engine) {
         shared = FindSharedCopyOfSet(engine, engine.original);
       reused = !shared.IsNil();
       engine.copy = reused ? shared : Object_FlatCopy(engine.original, nilObject, true);
-      if (!reused) scriptClass = UnlinkedScriptClassOf(engine.original);
+      if (!reused) scriptClass = Object_UnlinkedScriptClassOf(engine.original);
       ObjectMethod(engine.copies.Value(), kReplaceAtOperation, Arguments(position, engine.copy.Value()));
     }
     if (!reused && Object_HasObject(engine.original.Value()))
@@ -531,4 +524,9 @@ const RoutineName kRoutineNames[] = {
 void InstallCopyEngineRoutines() {
   RegisterSystemRoutines(kRoutines);
   RegisterRoutineNames(kRoutineNames);
+}
+
+RAMReference Object_UnlinkedScriptClassOf(RAMReference object) {
+  if (Object_ClassNumberOfObject(Object_Class(object)) != kScriptClassClass) return nilObject;
+  return Object_UnlinkedClassFromNumber(Object_ClassNumberOfObject(object));
 }

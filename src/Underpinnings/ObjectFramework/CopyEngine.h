@@ -53,6 +53,10 @@ RAMReference Object_OwnedNonSharedObjects(RAMReference object);
 RAMReference Object_OwnedNonSharedObjectsIgnoreUnattached(RAMReference object);
 RAMReference Object_OwnedObjectsIncludeUnattached(RAMReference object);
 
+// The unlinked class an object's script class was made from; nil when the
+// object's class is not a script class.
+RAMReference Object_UnlinkedScriptClassOf(RAMReference object);
+
 // Takes a transient list the engine made out of its cluster again.
 void DestroyOwnedObjectsList(RAMReference list);
 

@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/ObjectNameDictionary.h"
 #include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
@@ -271,23 +272,29 @@ Bytes ScriptClassStream(ClassNumber elementClass) {
   return w.Result();
 }
 
-TEST_F(FrozenNamesAndSharingTest, ScriptClassesAreInstalledAndTakenBackWhenALaterStepFails) {
-  world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});  // the exceptions' class
-  // The cluster's class-number list is a class-number list here, whose
-  // search is a walk (the list's own search is not built).
-  NativeCodeTable::RegisterSystemRoutine(SystemCode(3078), &FindClassNumberByWalk);
-  if (Object_ClassFromNumber(kScriptClassNumberListClass).IsNil())
-    world.classes.DefineClass(kScriptClassNumberListClass,
-                              {.precedence = {696, 486, 42, 1},
-                               .operations = {NativeEntry(kFindClassNumberOperation.Value(), SystemCode(3078))}});
-  world.SetFixedWords(kScriptClassNumberListClass, 0);
-  world.SetFixedWords(kClassWithInstancesClass, kClassObjectFixedSize / 4);
-  world.SetFixedWords(kScriptClassClass, kClassObjectFixedSize / 4);
-  world.SetFixedWords(kAbbreviatedClassClass, 0);
-  world.SetFixedWords(kUnlinkedClassWithMethodsClass, UnlinkedClassFields::withMethodsSize / 4);
-  world.SetFixedWords(kFrozenScriptClass, 0);
-  SetFormats(kFrozenRefusingClass, {0x01, 0x00});
-  SetFormats(kFrozenValueClass, {0x01, 0x00});
+class FrozenScriptClassTest : public FrozenNamesAndSharingTest {
+ protected:
+  FrozenScriptClassTest() {
+    world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});  // the exceptions' class
+    // The cluster's class-number list is a class-number list here, whose
+    // search is a walk (the list's own search is not built).
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(3078), &FindClassNumberByWalk);
+    if (Object_ClassFromNumber(kScriptClassNumberListClass).IsNil())
+      world.classes.DefineClass(kScriptClassNumberListClass,
+                                {.precedence = {696, 486, 42, 1},
+                                 .operations = {NativeEntry(kFindClassNumberOperation.Value(), SystemCode(3078))}});
+    world.SetFixedWords(kScriptClassNumberListClass, 0);
+    world.SetFixedWords(kClassWithInstancesClass, kClassObjectFixedSize / 4);
+    world.SetFixedWords(kScriptClassClass, kClassObjectFixedSize / 4);
+    world.SetFixedWords(kAbbreviatedClassClass, 0);
+    world.SetFixedWords(kUnlinkedClassWithMethodsClass, UnlinkedClassFields::withMethodsSize / 4);
+    world.SetFixedWords(kFrozenScriptClass, 0);
+    SetFormats(kFrozenRefusingClass, {0x01, 0x00});
+    SetFormats(kFrozenValueClass, {0x01, 0x00});
+  }
+};
+
+TEST_F(FrozenScriptClassTest, ScriptClassesAreInstalledAndTakenBackWhenALaterStepFails) {
   // Linking finds unlinked classes in the transient cluster, where lists
   // carrying classes are read.
   transientCluster = receiver;
@@ -378,6 +385,103 @@ TEST_F(FrozenNamesAndSharingTest, WrittenNamesAndSharingReadBackAndARenameDuring
     if (write == 6) NameFrozenObject(named, u"Bea");
   };
   EXPECT_EQ(Try([&] { Flattener_WriteFrozenObjectList(renaming, list, nilObject); }), iModifiedWhileEncodingError);
+}
+
+// Two objects of one script class, written from the cluster that defines
+// the class: the class goes out once, at the head of the classes heap, as a
+// component the stream defines; read into another cluster it is installed
+// there under a number of its own, and both objects are its instances.
+TEST_F(FrozenScriptClassTest, AScriptClassGoesOutOnceWithItsInstancesAndIsInstalledWhereTheyAreRead) {
+  UseWriter();
+  RAMReference sender = tables.NewObjectCluster();
+  transientCluster = sender;  // where linking looks for unlinked classes
+  // The unlinked script class: no superclasses (this world has no unlinked
+  // Object to link to), no fields, no methods; a word of its own marks it.
+  world.SetFixedWords(kUnlinkedScriptClassClass, UnlinkedClassFields::withInstancesSize / 4);
+  const std::vector<uint32_t> classWords = {0, 0, 0, 0x5C1A55};
+  RAMReference unlinked = world.AddObject(sender, 16, kUnlinkedScriptClassClass);
+  for (uint32_t i = 0; i < classWords.size(); ++i)
+    Board::Store32(Locator::Of(unlinked).BlockPointer() + 4 * i, classWords[i]);
+  CommonHeader::OfData(Locator::Of(unlinked).BlockPointer()).SetIncomplete(false);
+  ObjectCluster_AddUnlinkedClass(sender, kFrozenScriptClass, unlinked);
+  RAMReference first = world.AddObject(sender, 4, kFrozenScriptClass);
+  RAMReference second = world.AddObject(sender, 4, kFrozenScriptClass);
+  Board::Store32(Locator::Of(first).BlockPointer(), 11);
+  Board::Store32(Locator::Of(second).BlockPointer(), 22);
+  for (RAMReference o : {first, second}) CommonHeader::OfData(Locator::Of(o).BlockPointer()).SetIncomplete(false);
+  ASSERT_EQ(Object_UnlinkedScriptClassOf(first), unlinked);
+  RAMReference list = ObjectList_NewNonOwningList();
+  for (RAMReference o : {first, second}) ObjectMethod(list.Value(), kAddLastOperation, Arguments(o.Value()));
+  HeapState before = State();
+  BytesOutput output(streamError);
+  Flattener_WriteFrozenObjectList(output, list, nilObject);
+  // The two lists of the classes heap were the write's own.
+  EXPECT_EQ(State(), before);
+
+  const Bytes bytes = output.Result();
+  ASSERT_GE(bytes.size(), 36u);
+  auto wordAt = [&](size_t i) {
+    return uint32_t(bytes[i]) << 24 | uint32_t(bytes[i + 1]) << 16 | uint32_t(bytes[i + 2]) << 8 | bytes[i + 3];
+  };
+  // The classes heap's addressing table names the two lists first, then the
+  // class: the lists' references are the write's, so they are read back.
+  const size_t classesTable = 12 + 20 + 8 + 16;
+  ASSERT_EQ(wordAt(classesTable), 0x54000000u);
+  const uint32_t numbers = wordAt(classesTable + 4), classes = wordAt(classesTable + 8);
+  auto listHeader = [](ClassNumber k) {
+    return FrozenObjectHeader::Make({.extraIsList = true, .classNumber = k.Value()}).Word();
+  };
+  // Up to the classes heap's objects, word for word.
+  FrozenBytesWriter head;
+  head.ObjectListHeader();
+  head.Words({0x30000000, dkClass, kFrozenScriptClass.Value(), 1, 0});  // the stream defines the class
+  head.Words({0x20000000, 0});                                          // nothing imported
+  head.Words({0x10000000, kFrozenScriptClass.Value(), 0, 0});           // its abbreviation: no fixed words
+  head.Words({0x54000000, numbers, classes, unlinked.Value(), 0});
+  head.Word(0x60000000);
+  const Bytes expectedHead = head.Result();
+  ASSERT_EQ(HexWords(Bytes(bytes.begin(), bytes.begin() + long(expectedHead.size()))), HexWords(expectedHead));
+  // The two lists, each holding one element (the lists may keep room for
+  // more): the class number, then the unlinked class.
+  size_t at = expectedHead.size();
+  struct ListCase {
+    ClassNumber listClass;
+    uint32_t elementFormat;
+    uint32_t element;
+  };
+  for (const ListCase& c : {ListCase{kScriptClassNumberListClass, kClassNumberWordFormat, kFrozenScriptClass.Value()},
+                            ListCase{kObjectListClass, strongObjectWord, unlinked.Value()}}) {
+    SCOPED_TRACE(c.listClass.Value());
+    ASSERT_EQ(wordAt(at), listHeader(c.listClass));
+    const uint32_t size = wordAt(at + 4);
+    ASSERT_GE(size, 8u);
+    EXPECT_EQ(wordAt(at + 8), 1 | c.elementFormat << 24);  // one element
+    EXPECT_EQ(wordAt(at + 12), c.element);
+    at += 8 + (size + 3) / 4 * 4;
+  }
+  // The class itself, then the output heap with both instances.
+  FrozenBytesWriter tail;
+  tail.Word(FrozenObjectHeader::Make({.classNumber = kUnlinkedScriptClassClass.Value()}).Word()).Word(16);
+  for (uint32_t word : classWords) tail.Word(word);
+  tail.Word(0);
+  tail.Words({0x56000000, first.Value(), second.Value(), 0});
+  tail.Word(0x60000000);
+  for (uint32_t value : {11u, 22u})
+    tail.Word(FrozenObjectHeader::Make({.classNumber = kFrozenScriptClass.Value()}).Word()).Words({4, value});
+  tail.Words({0, 0});
+  EXPECT_EQ(HexWords(Bytes(bytes.begin() + long(at), bytes.end())), HexWords(tail.Result()));
+
+  transientCluster = receiver;
+  RAMReference read = Read(bytes, receiverNear);
+  RAMReference a = Element(read, 0), b = Element(read, 1);
+  ASSERT_FALSE(a.IsNil());
+  ASSERT_FALSE(b.IsNil());
+  const ClassNumber installed = Object_ClassNumberOfObject(a);
+  EXPECT_NE(installed, kFrozenScriptClass);
+  EXPECT_EQ(Object_ClassNumberOfObject(b), installed);
+  EXPECT_FALSE(ObjectCluster_UnlinkedClassInClusterByNumber(receiver, installed).IsNil());
+  EXPECT_EQ(WordOf(a, 0), 11u);
+  EXPECT_EQ(WordOf(b, 0), 22u);
 }
 
 }  // namespace
