@@ -42,6 +42,7 @@
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Packages/PackageImports.h"
 #include "Underpinnings/Packages/PackageWalks.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
@@ -450,10 +451,12 @@ void FlattenerEncoding::CheckValue(uint32_t value, DynamicInterchangeKind kind, 
         quantity != 0) {
       output_.WriteWord(uint32_t(kind));
       // The clique's name, then the name of the package that defines the
-      // component (empty when none is known).
+      // component, else the supplier a volume's import table stores for the
+      // clique, else none.
       uint8_t package[256] = {};
       RAMReference definer = FindPackageByComponent(kind, value);
       if (!definer.IsNil()) PackageNameOf(definer, package);
+      if (package[0] == 0) FindStoredPackageNameOfClique(name, package);
       output_.WriteByte(name[0]);
       output_.WriteBytes(name + 1, name[0]);
       output_.WriteByte(package[0]);

@@ -267,6 +267,14 @@ RAMReference PackageCluster_CheckForUnsatisfiedImports(RAMReference package, RAM
   return nilObject;
 }
 
+bool FindStoredPackageNameOfClique(const uint8_t* cliqueName, uint8_t* packageName) {
+  NameSearch search{std::vector<uint8_t>(cliqueName, cliqueName + 1 + cliqueName[0]), {}, {}};
+  EachRAMStorageVolumeCluster(&SearchVolume, &search);
+  if (!search.found) return false;
+  std::memcpy(packageName, search.name.data(), search.name.size());
+  return true;
+}
+
 RAMReference FindPackageName(RAMReference cliqueName) {
   NameSearch search{CliqueNameOfText(cliqueName), {}, {}};
   EachRAMStorageVolumeCluster(&SearchVolume, &search);

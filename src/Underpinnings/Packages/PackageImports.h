@@ -48,3 +48,8 @@ RAMReference PackageCluster_CheckForUnsatisfiedImports(RAMReference package, RAM
 // The name of the package that supplied the clique when a RAM volume was
 // written, or a copy of iUnknownPackageText.
 RAMReference FindPackageName(RAMReference cliqueName);
+// The same search on a length-prefixed clique name: the supplier's name as
+// the import table stores it (length-prefixed, at most 255 bytes) into
+// `packageName` (256 bytes); false, and nothing written, when no RAM
+// volume's import table names a supplier for the clique.
+bool FindStoredPackageNameOfClique(const uint8_t* cliqueName, uint8_t* packageName);

@@ -470,4 +470,42 @@ TEST_F(FrozenImportsTest, AnImportEntryCarriesTheNameOfThePackageThatDefinesTheC
   gName = nilObject;
 }
 
+// A component no package defines (a class of the system) is named in the
+// entry by the supplier the volume's import table keeps for its clique,
+// as it was recorded when objects importing the clique were read.
+TEST_F(FrozenImportsTest, WithoutADefiningPackageTheEntryCarriesTheSupplierTheVolumeRecorded) {
+  UseWriter();
+  Export(dkClass, "Pairs", 1, kFrozenPairClass.Value());
+  struct Case {
+    const char* name;
+    bool recorded;
+    std::string package;
+  };
+  const Case cases[] = {{"nothing recorded for the clique", false, ""}, {"a recorded supplier", true, "Shapes"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.recorded) {
+      Stream stream;
+      stream.imports = {{dkClass, "Pairs", "Shapes", kSenderClass, 0, 1}};
+      stream.objects = {{kSenderClass, {0, 7, 0}}};
+      Read(stream);
+      ASSERT_EQ(VolumeImports().size(), 1u);
+    }
+    RAMReference holder = world.AddObject(cluster, 12, kFrozenPairClass);
+    for (uint32_t word : {0u, 1u, 2u}) Board::Store32(Locator::Of(holder).BlockPointer() + 4 * word, 0);
+    RAMReference list = ObjectList_NewNonOwningList();
+    ObjectMethod(list.Value(), kAddLastOperation, Arguments(holder.Value()));
+    BytesOutput output(streamError);
+    Flattener_WriteFrozenObjectList(output, list, nilObject);
+
+    FrozenBytesWriter w;
+    w.ObjectListHeader().Attribute(kImportTableAttribute);
+    w.Word(dkClass).StringPair("Pairs", c.package).Words({kFrozenPairClass.Value(), 0, 1});
+    w.Word(0);
+    w.Words({0x56000000, holder.Value(), 0, 0x60000000});
+    w.Words({0x8000056E, 12, 0, 0, 0, 0, 0});
+    EXPECT_EQ(HexWords(output.Result()), HexWords(w.Result()));
+  }
+}
+
 }  // namespace
