@@ -12,6 +12,7 @@
 #include "Environments/Windows/HostPixels.h"
 #include "Environments/Windows/WindowsDisplay.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Host/Fonts/HostFontCapture.h"
 #include "Platform/Host/Fonts/HostFonts.h"
 #include "Platform/Host/HostClipboard.h"
 #include "Platform/Host/HostCodePage.h"
@@ -205,6 +206,43 @@ void WindowsHost_DebugStr(RAMReference text) {
   PrintDebugMessage(buffer);
 }
 
+namespace {
+
+Host::HostCaptureFont* CaptureFont(uintptr_t font) { return reinterpret_cast<Host::HostCaptureFont*>(font); }
+
+}  // namespace
+
+uintptr_t WindowsHost_InitFont(RAMReference faceName, uint32_t points, uint32_t style, Dot* origin) {
+  char name[kTextStringBufferSize];
+  WindowsHost_TextToString(faceName, name);
+  Host::HostCaptureFont* font = Host::CreateCaptureFont(name, points, style);
+  if (font != nullptr && origin != nullptr) *origin = {Host::kCaptureOrigin, Host::kCaptureOrigin};
+  return reinterpret_cast<uintptr_t>(font);
+}
+
+uint32_t WindowsHost_DrawChar(uintptr_t font, uint8_t hostCode) {
+  return font == 0 ? 0 : Host::DrawCaptureCharacter(CaptureFont(font), hostCode);
+}
+
+bool WindowsHost_BlackBitsBounds(uintptr_t font, PixelBox* box) {
+  Host::CaptureBox ink;
+  const bool inked = font != 0 && Host::CaptureInkBounds(CaptureFont(font), ink);
+  *box = {ink.left, ink.top, ink.right, ink.bottom};
+  return inked;
+}
+
+uint32_t WindowsHost_CopyCharBitMap(uintptr_t font, uint8_t* destination, const Box* box) {
+  if (font == 0 || destination == nullptr || box == nullptr) return 0;
+  auto coordinate = [](int32_t value) {
+    return int16_t(std::clamp<int32_t>(value, 0, Host::kCaptureCanvasSize));
+  };
+  const Host::CaptureBox rows{coordinate(box->top), coordinate(box->left), coordinate(box->bottom),
+                              coordinate(box->right)};
+  return Host::CopyCaptureRows(CaptureFont(font), destination, rows);
+}
+
+void WindowsHost_DisposeFont(uintptr_t font) { Host::DisposeCaptureFont(CaptureFont(font)); }
+
 void WindowsHost_CopyTextToClipboard(RAMReference bytes, uint32_t length) {
   std::string text;
   if (!bytes.IsNil() && Object_HasObject(bytes.Value())) {
@@ -312,6 +350,28 @@ const Routine kRoutines[] = {
        WindowsHost_DebugStr(Ref(a.words[0]));
        return 0;
      }},
+    {HostRoutineCode(kWindowsHostInitFontRoutine),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       // The second argument is not used.
+       return ArgumentWord(WindowsHost_InitFont(Ref(a.words[0]), W(a.words[2]), W(a.words[3]), P<Dot>(a.words[4])));
+     }},
+    {HostRoutineCode(kWindowsHostDrawCharRoutine),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return WindowsHost_DrawChar(uintptr_t(a.words[0]), uint8_t(W(a.words[1])));
+     }},
+    {HostRoutineCode(kWindowsHostBlackBitsBoundsRoutine),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return WindowsHost_BlackBitsBounds(uintptr_t(a.words[0]), P<PixelBox>(a.words[1]));
+     }},
+    {HostRoutineCode(kWindowsHostCopyCharBitMapRoutine),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return WindowsHost_CopyCharBitMap(uintptr_t(a.words[0]), P<uint8_t>(a.words[1]), P<const Box>(a.words[2]));
+     }},
+    {HostRoutineCode(kWindowsHostDisposeFontRoutine),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       WindowsHost_DisposeFont(uintptr_t(a.words[0]));
+       return 0;
+     }},
     {HostRoutineCode(kWindowsHostCopyTextToClipboardRoutine),
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
        WindowsHost_CopyTextToClipboard(Ref(a.words[0]), W(a.words[1]));
@@ -374,6 +434,11 @@ const RoutineName kRoutineNames[] = {
     {"WindowsHost_ParseSoundHeader", HostRoutineCode(kWindowsHostParseSoundHeaderRoutine)},
     {"WindowsHost_ShouldPasteFont", HostRoutineCode(kWindowsHostShouldPasteFontRoutine)},
     {"WindowsHost_DebugStr", HostRoutineCode(kWindowsHostDebugStrRoutine)},
+    {"WindowsHost_InitFont", HostRoutineCode(kWindowsHostInitFontRoutine)},
+    {"WindowsHost_DrawChar", HostRoutineCode(kWindowsHostDrawCharRoutine)},
+    {"WindowsHost_BlackBitsBounds", HostRoutineCode(kWindowsHostBlackBitsBoundsRoutine)},
+    {"WindowsHost_CopyCharBitMap", HostRoutineCode(kWindowsHostCopyCharBitMapRoutine)},
+    {"WindowsHost_DisposeFont", HostRoutineCode(kWindowsHostDisposeFontRoutine)},
     {"WindowsHost_CopyTextToClipboard", HostRoutineCode(kWindowsHostCopyTextToClipboardRoutine)},
     {"WindowsHost_DrawPicture", HostPictureRoutineCode(kWindowsHostDrawPictureRoutine)},
     {"WindowsHost_PictureSize", HostPictureRoutineCode(kWindowsHostPictureSizeRoutine)},

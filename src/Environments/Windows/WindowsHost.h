@@ -71,6 +71,20 @@ inline constexpr uint32_t kLongestPastedFontName = 32;
 bool WindowsHost_ShouldPasteFont(const uint8_t* text, uint32_t length, uint16_t* size, uint32_t* style, char* name);
 
 void WindowsHost_DebugStr(RAMReference text);
+
+// Capturing a host font for the system's bitmap fonts. InitFont makes the
+// host font of the face the text names (at most 255 characters) at the
+// point size and style, and reports the drawing origin in pixels; nil when
+// the host has no such face. DrawChar draws one host character and answers
+// its advance in pixels; BlackBitsBounds answers the box of its ink in the
+// canvas (false and an empty box for none), which CopyCharBitMap takes to
+// copy the rows, leftmost pixel in the most significant bit, 1, 2 or 4 bytes
+// a row, and answers the row length. DisposeFont lets the font go.
+uintptr_t WindowsHost_InitFont(RAMReference faceName, uint32_t points, uint32_t style, Dot* origin);
+uint32_t WindowsHost_DrawChar(uintptr_t font, uint8_t hostCode);
+bool WindowsHost_BlackBitsBounds(uintptr_t font, PixelBox* box);
+uint32_t WindowsHost_CopyCharBitMap(uintptr_t font, uint8_t* destination, const Box* box);
+void WindowsHost_DisposeFont(uintptr_t font);
 // The first length bytes of the object's extra data, as plain text.
 void WindowsHost_CopyTextToClipboard(RAMReference bytes, uint32_t length);
 

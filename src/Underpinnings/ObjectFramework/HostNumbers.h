@@ -141,6 +141,11 @@ enum HostRoutine : uint32_t {
   kWindowsHostCopyTextToClipboardRoutine,
   kCardSlotSimulatedResetCardRoutine,
   kCardSlotSimulatedSlotBatteryStateRoutine,
+  kWindowsHostInitFontRoutine,
+  kWindowsHostDrawCharRoutine,
+  kWindowsHostBlackBitsBoundsRoutine,
+  kWindowsHostCopyCharBitMapRoutine,
+  kWindowsHostDisposeFontRoutine,
   kHostRoutineCount,
 };
 static_assert(kHostRoutineCount <= 50, "the host's code words are 6800 to 6849");

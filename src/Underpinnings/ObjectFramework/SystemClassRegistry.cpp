@@ -2194,6 +2194,11 @@ constexpr SystemMethod kWindowsHostOperations[] = {
      HostPictureRoutineCode(kWindowsHostCopyBitsToDrawingContextRoutine)},
     {operation_CopyTextToClipboard.Value(), N, HostRoutineCode(kWindowsHostCopyTextToClipboardRoutine)},
     {operation_CopyImageToClipboard.Value(), N, HostPictureRoutineCode(kWindowsHostCopyImageToClipboardRoutine)},
+    {operation_InitFont.Value(), N, HostRoutineCode(kWindowsHostInitFontRoutine)},
+    {operation_DrawChar.Value(), N, HostRoutineCode(kWindowsHostDrawCharRoutine)},
+    {operation_BlackBitsBounds.Value(), N, HostRoutineCode(kWindowsHostBlackBitsBoundsRoutine)},
+    {operation_CopyCharBitMap.Value(), N, HostRoutineCode(kWindowsHostCopyCharBitMapRoutine)},
+    {operation_DisposeFont.Value(), N, HostRoutineCode(kWindowsHostDisposeFontRoutine)},
 };
 
 constexpr uint16_t kStoreroomShelfPrecedence[] = {1};

@@ -131,4 +131,39 @@ TEST_F(HostTextTest, FindPackageByNameWalksFromTheLastListedPackage) {
   EXPECT_EQ(FindPackageByName("Notes"), newer);
 }
 
+// A host font captured through the host object's operations: the face named
+// by a text, the origin the rows are measured from, a character's advance,
+// ink box and rows; a face the host lacks gives no font.
+TEST_F(HostTextTest, AHostFontIsCapturedACharacterAtATime) {
+  auto send = [&](HostOperationSlot slot, auto... arguments) {
+    return ObjectMethod(host.Value(), HostOperation(slot), Arguments(arguments...));
+  };
+  Dot origin;
+  const ArgumentWord font = send(kInitFontSlot, Text(u"DejaVu Sans").Value(), 0u, 12u, 1u, &origin);
+  ASSERT_NE(font, 0u) << "the set-up installs this face";
+  EXPECT_EQ(origin, (Dot{64, 64}));
+  EXPECT_GT(send(kDrawCharSlot, font, uint32_t('H')), 0u);
+  PixelBox box;
+  ASSERT_EQ(send(kBlackBitsBoundsSlot, font, &box), 1u);
+  // A capital stands on the baseline, which runs along the origin's row.
+  EXPECT_EQ(box.bottom, 64);
+  EXPECT_LT(box.top, 64);
+  EXPECT_GE(box.left, 64);
+  const Box rows{box.left, box.top, box.right, box.bottom};
+  std::vector<uint8_t> bits(4 * size_t(box.bottom - box.top), 0xEE);
+  const ArgumentWord rowBytes = send(kCopyCharBitMapSlot, font, bits.data(), &rows);
+  EXPECT_EQ(rowBytes, box.right - box.left <= 8 ? 1u : 2u);
+  // An H's first row holds ink at its left and right edges.
+  const uint32_t width = uint32_t(box.right - box.left);
+  EXPECT_NE(bits[0] & 0x80, 0);
+  EXPECT_NE(bits[(width - 1) / 8] & (0x80 >> ((width - 1) % 8)), 0);
+  // A space leaves no ink.
+  send(kDrawCharSlot, font, uint32_t(' '));
+  EXPECT_EQ(send(kBlackBitsBoundsSlot, font, &box), 0u);
+  EXPECT_EQ(box, PixelBox{});
+  send(kDisposeFontSlot, font);
+
+  EXPECT_EQ(send(kInitFontSlot, Text(u"No Such Face Anywhere").Value(), 0u, 12u, 0u, &origin), 0u);
+}
+
 }  // namespace
