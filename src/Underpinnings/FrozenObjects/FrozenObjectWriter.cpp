@@ -35,6 +35,7 @@
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
+#include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -167,12 +168,18 @@ bool WriteChunk(uint8_t* bytes, uint32_t size, WordFormat format, void* p) {
   auto& walk = *static_cast<DataWalk*>(p);
   // A weak reference keeps its value even to a withheld object: the
   // receiver clears what it cannot resolve.
+  // The formats past 14 hold a component in part of a halfword or word
+  // (run elements of class objects and tables): only those bits are the
+  // component's, and only they are converted.
   DynamicInterchangeKind kind = DynamicKindOfWordFormat(format);
-  if (kind != dkNone && size == 4) {
-    uint32_t value = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-    value = UsableValue(walk.roster, kind, value);
+  const ComponentBits bits = format > weakObjectWord ? ComponentBitsOf(format) : ComponentBits{32, 0, 0xFFFFFFFF};
+  if (kind != dkNone && size == bits.width / 8) {
+    uint32_t word = 0;
+    for (uint32_t i = 0; i < size; ++i) word = word << 8 | bytes[i];
+    uint32_t value = UsableValue(walk.roster, kind, (word >> bits.shift) & bits.mask);
     if (kind == dkLocator && format != weakObjectWord && Withheld(walk.noSend, value)) value = 0;
-    for (uint32_t i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (24 - 8 * i));
+    word = PlaceComponent(bits, word, value);
+    for (uint32_t i = 0; i < size; ++i) bytes[i] = uint8_t(word >> (8 * (size - 1 - i)));
   }
   uint32_t n = std::min(size, walk.size - std::min(walk.size, walk.written));
   if (n < size) FlattenerNote(kDataTooLong);

@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 
 namespace {
 
@@ -447,6 +448,29 @@ TEST_F(FrozenROMObjectWriterTest, ROMWordsGoOutAsUsableNumbers) {
     // The ROM keeps its own words.
     EXPECT_EQ(Contents(romPair), before);
   }
+}
+
+// A class object in ROM holds components in parts of words: 16-bit class
+// numbers, 20-bit operation numbers, and in a mixin accessor's code word a
+// class number in bits 12 to 31. Only those bits are components: a mixin
+// class above 0x7FFFF sets the code word's top bit, which must not make the
+// whole word read as a volume-relative identifier.
+TEST_F(FrozenROMObjectWriterTest, ComponentsInPartsOfWordsGoOutAsTheyStand) {
+  world.SetFixedWords(kUnlinkedClassWithMethodsClass, UnlinkedClassFields::withMethodsSize / 4);
+  const std::vector<uint32_t> words = {
+      0x000C0014, 0, 0,
+      0x00020005, 0x00070000,              // 12: classes {5, 7}
+      0x80020008,                          // 20: two entries, an 8-byte hint
+      0x00100011, 0x0011C000,
+      0x41000010, 0x10000001,              // 32: native
+      0x00000011, 0x80001008};             // 40: getter of mixin 0x80001's field
+  RAMReference unlinked = world.classes.World().NewROMObject(kUnlinkedClassWithMethodsClass, 4 * uint32_t(words.size()));
+  for (uint32_t i = 0; i < words.size(); ++i) Board::Store32(Locator::Of(unlinked).BlockPointer() + 4 * i, words[i]);
+  Bytes stream = Write(List({unlinked}));
+  const uint32_t header = Flattener_FreezeHeader(unlinked, {});
+  std::vector<uint32_t> expected = {header, 4 * uint32_t(words.size())};
+  expected.insert(expected.end(), words.begin(), words.end());
+  EXPECT_EQ(WordsAt(stream, header, uint32_t(expected.size())), expected);
 }
 
 }  // namespace
