@@ -21,7 +21,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 inline constexpr uint32_t kSystemImageFileMagic = 0x5456494D;  // "TVIM"
-inline constexpr uint32_t kSystemImageFileVersion = 1;
+inline constexpr uint32_t kSystemImageFileVersion = 2;
 inline constexpr const char* kSystemImageFileName = "Tavelsim.image";
 
 struct SystemImageFile {
