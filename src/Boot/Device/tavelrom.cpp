@@ -31,6 +31,7 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/Time.h"
+#include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -157,8 +158,7 @@ void EnterDeviceRoutines() {
   InstallMemoryDeviceRoutines();
   InstallProtectionServerRoutines();
   InstallHiBootRoutines();
-  InstallDateTimeRoutines();
-  InstallTimeRoutines();
+  InstallTextAndTimeLayer();
   EnterSceneRoutines();
   EnterToolRoutines();
   EnterAnnouncementRoutines();

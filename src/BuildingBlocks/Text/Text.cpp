@@ -806,6 +806,10 @@ std::span<const SystemMethod> TextClassOperations() {
   return entries;
 }
 
+namespace {
+void RegisterTextIntrinsicNames();
+}  // namespace
+
 void InstallTextRoutines() {
   for (uint32_t i = 0; i < kOperationCount; ++i)
     NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::TextCode(i), kOperations[i].routine);
@@ -819,18 +823,77 @@ void InstallTextRoutines() {
   InstallCharacterRoutines();
   InstallCaseRoutines();
   InstallTranscoderRoutines();
+  RegisterTextIntrinsicNames();
+}
+
+namespace {
+
+// Every text intrinsic but the transcoders' (a lower layer enters those),
+// with the code word its routine is registered under.
+template <class Visit>
+void EachTextIntrinsic(Visit&& visit) {
+  uint32_t slot = kOperationCount;
+  for (const Routine& entry : kIntrinsics) visit(entry.number, SystemRoutineCode::TextCode(slot++));
+  for (const HasTextIntrinsic& entry : HasTextIntrinsics()) visit(entry.number, entry.code);
+  for (const HasTextIntrinsic& entry : HasTextComparisonIntrinsics()) visit(entry.number, entry.code);
+  for (const HasTextIntrinsic& entry : CharacterIntrinsics()) visit(entry.number, entry.code);
+  for (const HasTextIntrinsic& entry : CaseIntrinsics()) visit(entry.number, entry.code);
+}
+
+// The system image declares the text intrinsics in the text classes'
+// definitions and binds them by these names.
+struct IntrinsicName {
+  IntrinsicNumber number;
+  const char* name;
+};
+constexpr IntrinsicName kIntrinsicNames[] = {
+    {kNewTextFromLiteralIntrinsic, "Text_NewTextFromLiteral"},
+    {kNewTextIntrinsic, "Text_NewText"},
+    {kContainsTextIntrinsic, "HasText_ContainsText"},
+    {kCharacterIsDecimalDigitIntrinsic, "HasText_CharacterIsDecimalDigit"},
+    {kCharacterIsWhitespaceIntrinsic, "HasText_CharacterIsWhitespace"},
+    {kIsTextIdenticalIntrinsic, "HasText_IsTextIdentical"},
+    {kNewTextFromCharactersIntrinsic, "HasText_NewTextFromCharacters"},
+    {kCopyTextRangeToBufferIntrinsic, "HasText_CopyTextRangeToBuffer"},
+    {kFindIdenticalTextIntrinsic, "HasText_FindIdenticalText"},
+    {kFindSimilarTextIntrinsic, "HasText_FindSimilarText"},
+    {kHasNonRomanCharactersIntrinsic, "HasText_HasNonRomanCharacters"},
+    {kCopyTextToLiteralIntrinsic, "HasText_CopyTextToLiteral"},
+    {kTextMatchesLiteralIntrinsic, "HasText_TextMatchesLiteral"},
+    {kCharacterIsDashIntrinsic, "HasText_CharacterIsDash"},
+    {kCharacterIsLowercaseIntrinsic, "HasText_CharacterIsLowercase"},
+    {kCharacterIsSpaceIntrinsic, "HasText_CharacterIsSpace"},
+    {kCharacterIsUppercaseIntrinsic, "HasText_CharacterIsUppercase"},
+    {kCharacterIsLetterIntrinsic, "HasText_CharacterIsLetter"},
+    {kCharacterIsASCIIIntrinsic, "HasText_CharacterIsASCII"},
+    {kCharacterIsRomanIntrinsic, "HasText_CharacterIsRoman"},
+    {kIsTextSimilarIntrinsic, "HasText_IsTextSimilar"},
+    {kFindTextIntrinsic, "HasText_FindText"},
+    {kCompareTextCharactersIntrinsic, "HasText_CompareTextCharacters"},
+    {kMakeUppercaseIntrinsic, "HasText_MakeUppercase"},
+    {kMakeComparableIntrinsic, "HasText_MakeComparable"},
+    {kComputeTextCRCIntrinsic, "HasText_ComputeTextCRC"},
+};
+
+void RegisterTextIntrinsicNames() {
+  EachTextIntrinsic([](uint32_t number, CodeWord code) {
+    for (const IntrinsicName& entry : kIntrinsicNames)
+      if (entry.number.Value() == number) NativeCodeTable::RegisterRoutineName(entry.name, code);
+  });
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, uint32_t>> TextIntrinsicNames() {
+  std::vector<std::pair<std::string, uint32_t>> names;
+  for (const IntrinsicName& entry : kIntrinsicNames) names.emplace_back(entry.name, entry.number.Value());
+  return names;
 }
 
 void EnterTextIntrinsics(IntrinsicTable table) {
   if (table.IsNil()) return;
-  auto enter = [&](uint32_t number, CodeWord code) {
+  EachTextIntrinsic([&](uint32_t number, CodeWord code) {
     if (number <= table.Count()) table.SetEntry(number, TransitionVector{code, CachedRegisterForCodeMethod(code)});
-  };
-  uint32_t slot = kOperationCount;
-  for (const Routine& entry : kIntrinsics) enter(entry.number, SystemRoutineCode::TextCode(slot++));
-  for (const HasTextIntrinsic& entry : HasTextIntrinsics()) enter(entry.number, entry.code);
-  for (const HasTextIntrinsic& entry : HasTextComparisonIntrinsics()) enter(entry.number, entry.code);
-  for (const HasTextIntrinsic& entry : CharacterIntrinsics()) enter(entry.number, entry.code);
-  for (const HasTextIntrinsic& entry : CaseIntrinsics()) enter(entry.number, entry.code);
+  });
   EnterTranscoderIntrinsics(table);
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BuildingBlocks/Text/HasText.h"
@@ -120,3 +121,7 @@ std::span<const SystemMethod> TextClassOperations();
 void InstallTextRoutines();
 // Enters the text intrinsics in the table (numbers beyond it are left out).
 void EnterTextIntrinsics(IntrinsicTable table);
+// The text intrinsics the system image declares, by the names it binds
+// them by ("Class_Intrinsic"), with their numbers; InstallTextRoutines
+// registers each name for the routine EnterTextIntrinsics enters.
+std::vector<std::pair<std::string, uint32_t>> TextIntrinsicNames();

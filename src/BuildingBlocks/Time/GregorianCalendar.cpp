@@ -104,7 +104,16 @@ std::span<const SystemMethod> GregorianCalendarOperations() {
   return entries;
 }
 
+namespace {
+// The system image's methods of GregorianCalendar are bound by these names.
+constexpr const char* kRoutineNames[kOperationCount] = {
+    "GregorianCalendar_ConvertFromCalendarDate", "GregorianCalendar_ConvertToCalendarDate",
+    "GregorianCalendar_DaysInCalendarMonth", "GregorianCalendar_MonthsInCalendarYear"};
+}  // namespace
+
 void InstallGregorianCalendarRoutines() {
-  for (uint32_t i = 0; i < kOperationCount; ++i)
+  for (uint32_t i = 0; i < kOperationCount; ++i) {
     NativeCodeTable::RegisterSystemRoutine(time_code_words::CalendarCode(i), kOperations[i].routine);
+    NativeCodeTable::RegisterRoutineName(kRoutineNames[i], time_code_words::CalendarCode(i));
+  }
 }

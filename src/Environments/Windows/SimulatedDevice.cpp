@@ -11,6 +11,7 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/Time.h"
+#include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -133,8 +134,7 @@ void PrepareSimulatedDevice() {
   InstallMemoryDeviceRoutines();
   InstallProtectionServerRoutines();
   InstallHiBootRoutines();
-  InstallDateTimeRoutines();
-  InstallTimeRoutines();
+  InstallTextAndTimeLayer();
   EnterSceneRoutines();
   EnterToolRoutines();
   EnterAnnouncementRoutines();

@@ -1,8 +1,10 @@
 #include "Environments/Windows/SystemImageFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <fstream>
 #include <iterator>
 
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr size_t kFixedHeaderBytes = 28;
+constexpr size_t kNameFieldBytes = kMaxImageIndexicalName + 1;
+constexpr size_t kOtherIndexicalBytes = kNameFieldBytes + 4;
 
 struct Digest {
   uint32_t value = 2166136261u;
@@ -77,6 +81,14 @@ std::vector<uint8_t> EncodeSystemImageFile(const SystemImageFile& image) {
   Put(out, image.symbols.multicodeSegment.Value());
   Put(out, kBootIndexicalCount);
   for (Address locator : image.symbols.indexicalLocators) Put(out, locator.Value());
+  // The other indexicals: a count, then each name in a fixed field and its locator.
+  const uint32_t others = std::min(image.symbols.otherIndexicalCount, kMaxImageIndexicals);
+  Put(out, others);
+  for (uint32_t i = 0; i < others; ++i) {
+    const NamedIndexicalLocator& entry = image.symbols.otherIndexicals[i];
+    out.insert(out.end(), entry.name, entry.name + kNameFieldBytes);
+    Put(out, entry.locator.Value());
+  }
   out.insert(out.end(), image.volume.begin(), image.volume.end());
   return out;
 }
@@ -99,13 +111,34 @@ std::optional<SystemImageFile> DecodeSystemImageFile(const std::vector<uint8_t>&
     error = "the system image names another set of indexicals";
     return std::nullopt;
   }
-  const size_t volumeAt = kFixedHeaderBytes + 4 * size_t(kBootIndexicalCount);
+  const size_t othersAt = kFixedHeaderBytes + 4 * size_t(kBootIndexicalCount);
+  if (bytes.size() < othersAt + 4) {
+    error = "the system image file is cut short or too long";
+    return std::nullopt;
+  }
+  const uint32_t others = Get(bytes, othersAt);
+  if (others > kMaxImageIndexicals) {
+    error = "the system image names more indexicals than the boot keeps";
+    return std::nullopt;
+  }
+  const size_t volumeAt = othersAt + 4 + size_t(others) * kOtherIndexicalBytes;
   if (bytes.size() < volumeAt || bytes.size() - volumeAt != volumeSize) {
     error = "the system image file is cut short or too long";
     return std::nullopt;
   }
   for (uint32_t i = 0; i < kBootIndexicalCount; ++i)
     image.symbols.indexicalLocators[i] = Address(Get(bytes, kFixedHeaderBytes + 4 * i));
+  for (uint32_t i = 0; i < others; ++i) {
+    const size_t at = othersAt + 4 + size_t(i) * kOtherIndexicalBytes;
+    const char* name = reinterpret_cast<const char*>(bytes.data() + at);
+    const std::string_view field(name, kNameFieldBytes);
+    const size_t end = field.find('\0');
+    if (end == 0 || end == std::string_view::npos ||
+        !AddOtherIndexicalLocator(image.symbols, field.substr(0, end), Address(Get(bytes, at + kNameFieldBytes)))) {
+      error = "the system image file names an indexical badly";
+      return std::nullopt;
+    }
+  }
   image.volume.assign(bytes.begin() + std::ptrdiff_t(volumeAt), bytes.end());
   return image;
 }

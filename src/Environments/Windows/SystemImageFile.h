@@ -3,13 +3,16 @@
 //
 // Layout, every word big-endian:
 //   0   magic       "TVIM"
-//   4   version     1
+//   4   version     2
 //   8   build stamp the class registry and native routine table it was
 //                   written against (SystemImageBuildStamp)
 //   12  volume start (an address of the ROM window)
 //   16  volume size
 //   20  the multicode segment symbol
 //   24  indexical count (kBootIndexicalCount), then that many ROM locators
+//   ... the count of the image's other indexicals (at most
+//       kMaxImageIndexicals), then for each its name, zero-padded to 48
+//       bytes, and its ROM locator
 //   ... the volume's bytes
 #pragma once
 
@@ -21,7 +24,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 inline constexpr uint32_t kSystemImageFileMagic = 0x5456494D;  // "TVIM"
-inline constexpr uint32_t kSystemImageFileVersion = 1;
+inline constexpr uint32_t kSystemImageFileVersion = 2;
 inline constexpr const char* kSystemImageFileName = "Tavelsim.image";
 
 struct SystemImageFile {

@@ -21,7 +21,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/Board/Address.h"
@@ -247,20 +249,56 @@ enum BootIndexical : uint32_t {
   kCurrentTimeDateOffsetIndexical,  // ..._iCurrentTimeDateOffset_: the clock's offset
   kBootIndexicalCount,
 };
+// The image's other indexicals, those of layers above the core, by name:
+// the boot binds the ones a layer registered (RegisterImageIndexicals).
+inline constexpr uint32_t kMaxImageIndexicals = 48;
+inline constexpr uint32_t kMaxImageIndexicalName = 47;
+struct NamedIndexicalLocator {
+  char name[kMaxImageIndexicalName + 1];  // zero-terminated
+  Address locator;
+};
 struct SystemImageSymbols {
   Address multicodeSegment;                      // _MulticodeSegment_: the image's volume
   Address indexicalLocators[kBootIndexicalCount];  // each indexical's ROM locator
+  NamedIndexicalLocator otherIndexicals[kMaxImageIndexicals];
+  uint32_t otherIndexicalCount;
 };
 void SetSystemImageSymbols(const SystemImageSymbols& symbols);
 const SystemImageSymbols& TheSystemImageSymbols();
+// The ROM locator the image gives the other indexical `name`; nil when it
+// has none.
+Address OtherIndexicalLocator(const SystemImageSymbols& symbols, std::string_view name);
+// Adds an other indexical's locator; false when the name is too long or
+// the symbols hold as many as they can.
+bool AddOtherIndexicalLocator(SystemImageSymbols& symbols, std::string_view name, Address locator);
 // The boot indexicals' names, in BootIndexical order.
 extern const char* const kBootIndexicalNames[kBootIndexicalCount];
 // What the boot is told of a linked image placed at `base`, from the
 // image's symbols (offsets from its start, by name): its volume
-// (_MulticodeSegment_) and each boot indexical's ROM locator
+// (_MulticodeSegment_), each boot indexical's ROM locator
 // (_locator_indexical_System_<name>_; nil when the image has none, as for
-// an indexical the boot binds itself). Nullopt without a volume symbol.
-std::optional<SystemImageSymbols> SystemImageSymbolsAt(Address base, const std::map<std::string, uint32_t>& symbols);
+// an indexical the boot binds itself) and every other indexical's by its
+// name. Nullopt, with the reason in `error` when given, without a volume
+// symbol or with more (or longer-named) other indexicals than the symbols
+// keep.
+std::optional<SystemImageSymbols> SystemImageSymbolsAt(Address base, const std::map<std::string, uint32_t>& symbols,
+                                                       std::string* error = nullptr);
+
+// A layer above the core names the globals of its indexicals here, from
+// its own start-up entry point (before the first boot); every boot then
+// binds each from the linked image's symbols as it binds its own, nil when
+// the image has no such indexical. The core keeps the table and never sees
+// the layer's headers. `name` must outlive the program (a literal).
+struct ImageIndexical {
+  const char* name;
+  RAMReference* global;
+};
+// False, registering nothing of the call, when a name is a boot
+// indexical's, too long, or the table is full. A name registered again
+// takes the newer global.
+bool RegisterImageIndexicals(std::span<const ImageIndexical> indexicals);
+// Every registered indexical, in the order of registration.
+std::span<const ImageIndexical> RegisteredImageIndexicals();
 // Places a bound image (its segment and its symbols, offsets from the
 // segment's start) in the ROM window and tells the boot where it lies.
 // False, with the reason in `error` and the window as it was, when the

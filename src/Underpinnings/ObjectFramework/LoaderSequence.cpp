@@ -69,16 +69,88 @@ const char* const kBootIndexicalNames[kBootIndexicalCount] = {
     "iCurrentTimeDateOffset",
 };
 
-std::optional<SystemImageSymbols> SystemImageSymbolsAt(Address base, const std::map<std::string, uint32_t>& symbols) {
+namespace {
+
+constexpr std::string_view kIndexicalSymbolPrefix = "_locator_indexical_System_";
+
+int BootIndexicalIndex(std::string_view name) {
+  for (uint32_t i = 0; i < kBootIndexicalCount; ++i)
+    if (name == kBootIndexicalNames[i]) return int(i);
+  return -1;
+}
+
+// The program's registered indexicals of the layers above the core: code
+// the layers enter, as they enter their routines.
+ImageIndexical gImageIndexicals[kMaxImageIndexicals]{};
+uint32_t gImageIndexicalCount = 0;
+
+}  // namespace
+
+Address OtherIndexicalLocator(const SystemImageSymbols& symbols, std::string_view name) {
+  for (uint32_t i = 0; i < symbols.otherIndexicalCount && i < kMaxImageIndexicals; ++i)
+    if (name == symbols.otherIndexicals[i].name) return symbols.otherIndexicals[i].locator;
+  return Address(0);
+}
+
+bool AddOtherIndexicalLocator(SystemImageSymbols& symbols, std::string_view name, Address locator) {
+  if (name.empty() || name.size() > kMaxImageIndexicalName || symbols.otherIndexicalCount >= kMaxImageIndexicals)
+    return false;
+  NamedIndexicalLocator& entry = symbols.otherIndexicals[symbols.otherIndexicalCount++];
+  std::memset(entry.name, 0, sizeof entry.name);
+  std::memcpy(entry.name, name.data(), name.size());
+  entry.locator = locator;
+  return true;
+}
+
+std::optional<SystemImageSymbols> SystemImageSymbolsAt(Address base, const std::map<std::string, uint32_t>& symbols,
+                                                       std::string* error) {
+  auto refuse = [&](std::string reason) -> std::optional<SystemImageSymbols> {
+    if (error != nullptr) *error = std::move(reason);
+    return std::nullopt;
+  };
   auto volume = symbols.find("_MulticodeSegment_");
-  if (volume == symbols.end()) return std::nullopt;
+  if (volume == symbols.end()) return refuse("the system image has no volume (_MulticodeSegment_)");
   SystemImageSymbols result{};
   result.multicodeSegment = base + volume->second;
-  for (uint32_t i = 0; i < kBootIndexicalCount; ++i) {
-    auto locator = symbols.find(std::string("_locator_indexical_System_") + kBootIndexicalNames[i] + "_");
-    result.indexicalLocators[i] = locator == symbols.end() ? Address(0) : base + locator->second;
+  for (auto it = symbols.lower_bound(std::string(kIndexicalSymbolPrefix)); it != symbols.end(); ++it) {
+    const std::string_view symbol = it->first;
+    if (!symbol.starts_with(kIndexicalSymbolPrefix)) break;
+    if (symbol.size() <= kIndexicalSymbolPrefix.size() + 1 || !symbol.ends_with('_')) continue;
+    const std::string_view name = symbol.substr(kIndexicalSymbolPrefix.size(), symbol.size() - kIndexicalSymbolPrefix.size() - 1);
+    const int boot = BootIndexicalIndex(name);
+    if (boot >= 0) {
+      result.indexicalLocators[boot] = base + it->second;
+    } else if (!AddOtherIndexicalLocator(result, name, base + it->second)) {
+      return refuse("the system image's indexical " + std::string(name) +
+                    (name.size() > kMaxImageIndexicalName ? " has too long a name" : " is one more than the boot keeps"));
+    }
   }
   return result;
+}
+
+bool RegisterImageIndexicals(std::span<const ImageIndexical> indexicals) {
+  uint32_t added = 0;
+  for (const ImageIndexical& entry : indexicals) {
+    const std::string_view name = entry.name == nullptr ? std::string_view() : entry.name;
+    if (name.empty() || name.size() > kMaxImageIndexicalName || entry.global == nullptr || BootIndexicalIndex(name) >= 0)
+      return false;
+    const bool known = std::any_of(gImageIndexicals, gImageIndexicals + gImageIndexicalCount,
+                                   [&](const ImageIndexical& r) { return name == r.name; });
+    if (!known) ++added;
+  }
+  if (gImageIndexicalCount + added > kMaxImageIndexicals) return false;
+  for (const ImageIndexical& entry : indexicals) {
+    ImageIndexical* end = gImageIndexicals + gImageIndexicalCount;
+    ImageIndexical* known =
+        std::find_if(gImageIndexicals, end, [&](const ImageIndexical& r) { return std::string_view(entry.name) == r.name; });
+    if (known == end) ++gImageIndexicalCount;
+    *known = entry;
+  }
+  return true;
+}
+
+std::span<const ImageIndexical> RegisteredImageIndexicals() {
+  return std::span<const ImageIndexical>(gImageIndexicals, gImageIndexicalCount);
 }
 
 bool PlaceSystemImageSegment(const std::vector<uint8_t>& segment, const std::map<std::string, uint32_t>& symbols,
@@ -88,8 +160,9 @@ bool PlaceSystemImageSegment(const std::vector<uint8_t>& segment, const std::map
     return false;
   }
   const Address base = Board::kROMImage.base;
-  std::optional<SystemImageSymbols> found = SystemImageSymbolsAt(base, symbols);
-  if (!found || found->multicodeSegment - base >= segment.size()) {
+  std::optional<SystemImageSymbols> found = SystemImageSymbolsAt(base, symbols, &error);
+  if (!found) return false;
+  if (found->multicodeSegment - base >= segment.size()) {
     error = "the system image has no volume (_MulticodeSegment_)";
     return false;
   }
@@ -160,21 +233,25 @@ RAMReference* const kIndexicalGlobals[kBootIndexicalCount] = {
     &iCurrentTimeDateOffset,
 };
 
-// The running references of the image's indexicals, through the RAM
-// locators that stand for the system package's locators.
+// The running reference of an indexical whose ROM locator is `locator`,
+// through the RAM locators that stand for the system package's locators;
+// nil for one the image has not.
+RAMReference BoundIndexical(IntegrationROMVolumeProxy* rom, Address locators, Address locator) {
+  if (locator.IsNil() || locator < locators) return nilObject;
+  uint32_t romReference = 0x80000001u | (locator - locators);
+  return rom->EarlyMakeFastUsableReference(EarlyGeneralReference(romReference));
+}
+
+// The image's indexicals: the boot's own, then those the layers above the
+// core registered.
 void BindImageIndexicals(IntegrationVolumeProxy* head) {
   auto* rom = static_cast<IntegrationROMVolumeProxy*>(FindMainROMIntegrationVolumeProxy(head));
   if (rom == nullptr) TAVEL_FAIL_BOOT("mainROMProxy != nil", "the system image was not accepted as a volume");
   const Address locators = rom->HeapLocatorsStart();
-  for (uint32_t i = 0; i < kBootIndexicalCount; ++i) {
-    Address locator = gSystemImageSymbols.indexicalLocators[i];
-    if (locator.IsNil() || locator < locators) {
-      *kIndexicalGlobals[i] = nilObject;
-      continue;
-    }
-    uint32_t romReference = 0x80000001u | (locator - locators);
-    *kIndexicalGlobals[i] = rom->EarlyMakeFastUsableReference(EarlyGeneralReference(romReference));
-  }
+  for (uint32_t i = 0; i < kBootIndexicalCount; ++i)
+    *kIndexicalGlobals[i] = BoundIndexical(rom, locators, gSystemImageSymbols.indexicalLocators[i]);
+  for (const ImageIndexical& entry : RegisteredImageIndexicals())
+    *entry.global = BoundIndexical(rom, locators, OtherIndexicalLocator(gSystemImageSymbols, entry.name));
 }
 
 // Steps ------------------------------------------------------------------------------------------

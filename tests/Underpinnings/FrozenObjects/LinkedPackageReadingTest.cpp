@@ -95,9 +95,6 @@ class LinkedPackageReadingTest : public ::testing::Test {
     InstallTextRoutines();
     world.BindAgain();
     world.harness.PowerOn();
-    // No class definition declares the text intrinsics yet: the image's
-    // table lacks them, so they are entered as the text tests enter them.
-    EnterTextIntrinsics(IntrinsicList());
     ClearDebugLog();
   }
 

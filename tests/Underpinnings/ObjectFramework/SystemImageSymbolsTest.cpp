@@ -33,3 +33,81 @@ TEST(SystemImageSymbolsTest, AnImageWithoutAVolumeIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Indexicals the boot does not bind itself are kept by name, for the
+// layers above the core that register globals for them.
+TEST(SystemImageSymbolsTest, OtherIndexicalsAreKeptByName) {
+  const Address base(0x40000000);
+  std::optional<SystemImageSymbols> found = SystemImageSymbolsAt(base, {
+                                                                           {"_MulticodeSegment_", 0},
+                                                                           {"_locator_indexical_System_iSystem_", 0x260},
+                                                                           {"_locator_indexical_System_iUpperOne_", 0x300},
+                                                                           {"_locator_indexical_System_iUpperTwo_", 0x308},
+                                                                           {"_locator_indexical_System__", 0x310},
+                                                                           {"_locator_indexical_System_iNoClose", 0x318},
+                                                                       });
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->otherIndexicalCount, 2u) << "the boot's own and malformed symbols are not others";
+  EXPECT_EQ(OtherIndexicalLocator(*found, "iUpperOne"), base + 0x300);
+  EXPECT_EQ(OtherIndexicalLocator(*found, "iUpperTwo"), base + 0x308);
+  EXPECT_TRUE(OtherIndexicalLocator(*found, "iSystem").IsNil());
+  EXPECT_TRUE(OtherIndexicalLocator(*found, "iUpper").IsNil());
+}
+
+TEST(SystemImageSymbolsTest, MoreOrLongerOtherIndexicalsThanTheBootKeepsAreRefusedWithAReason) {
+  std::map<std::string, uint32_t> many = {{"_MulticodeSegment_", 0}};
+  for (uint32_t i = 0; i <= kMaxImageIndexicals; ++i)
+    many["_locator_indexical_System_iMany" + std::to_string(100 + i) + "_"] = 0x300 + 8 * i;
+  std::map<std::string, uint32_t> longName = {
+      {"_MulticodeSegment_", 0},
+      {"_locator_indexical_System_" + std::string(kMaxImageIndexicalName + 1, 'x') + "_", 0x300}};
+  std::map<std::string, uint32_t> longest = {
+      {"_MulticodeSegment_", 0}, {"_locator_indexical_System_" + std::string(kMaxImageIndexicalName, 'x') + "_", 0x300}};
+  std::string error;
+  EXPECT_FALSE(SystemImageSymbolsAt(Address(0x40000000), many, &error));
+  EXPECT_NE(error.find("one more than the boot keeps"), std::string::npos) << error;
+  error.clear();
+  EXPECT_FALSE(SystemImageSymbolsAt(Address(0x40000000), longName, &error));
+  EXPECT_NE(error.find("too long a name"), std::string::npos) << error;
+  std::optional<SystemImageSymbols> kept = SystemImageSymbolsAt(Address(0x40000000), longest);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(OtherIndexicalLocator(*kept, std::string(kMaxImageIndexicalName, 'x')), Address(0x40000300));
+}
+
+// The registration table: what the boot binds for the layers above it.
+TEST(ImageIndexicalRegistrationTest, ABootNameAnEmptyOrOverlongNameOrNoGlobalRegistersNothingOfTheCall) {
+  static RAMReference first, second;
+  const std::string tooLong(kMaxImageIndexicalName + 1, 'y');
+  const struct {
+    const char* name;
+    RAMReference* global;
+  } refused[] = {{"iSystem", &second}, {"", &second}, {tooLong.c_str(), &second}, {"iRegistrationNoGlobal", nullptr}};
+  for (const auto& row : refused) {
+    SCOPED_TRACE(row.name);
+    const size_t before = RegisteredImageIndexicals().size();
+    const ImageIndexical call[] = {{"iRegistrationFine", &first}, {row.name, row.global}};
+    EXPECT_FALSE(RegisterImageIndexicals(call));
+    EXPECT_EQ(RegisteredImageIndexicals().size(), before);
+  }
+}
+
+TEST(ImageIndexicalRegistrationTest, ANameRegisteredAgainTakesTheNewerGlobal) {
+  static RAMReference first, second;
+  const ImageIndexical once[] = {{"iRegistrationTwice", &first}};
+  const ImageIndexical again[] = {{"iRegistrationTwice", &second}};
+  ASSERT_TRUE(RegisterImageIndexicals(once));
+  const size_t count = RegisteredImageIndexicals().size();
+  ASSERT_TRUE(RegisterImageIndexicals(again));
+  EXPECT_EQ(RegisteredImageIndexicals().size(), count);
+  size_t found = 0;
+  for (const ImageIndexical& entry : RegisteredImageIndexicals())
+    if (std::string_view(entry.name) == "iRegistrationTwice") {
+      ++found;
+      EXPECT_EQ(entry.global, &second);
+    }
+  EXPECT_EQ(found, 1u);
+}
+
+}  // namespace

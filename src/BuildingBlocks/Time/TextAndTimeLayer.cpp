@@ -1,0 +1,25 @@
+#include "BuildingBlocks/Time/TextAndTimeLayer.h"
+
+#include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/GregorianCalendar.h"
+#include "BuildingBlocks/Time/Time.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+
+namespace {
+
+const ImageIndexical kIndexicals[] = {
+    {"iDefaultCalendar", &iDefaultCalendar},
+};
+
+}  // namespace
+
+void InstallTextAndTimeLayer() {
+  InstallTextRoutines();
+  InstallDateTimeRoutines();
+  InstallTimeRoutines();
+  InstallGregorianCalendarRoutines();
+  // The table is the layer's own and fits the boot's room: a refusal is a
+  // fault of this file, which the layer's boot test shows.
+  RegisterImageIndexicals(kIndexicals);
+}
