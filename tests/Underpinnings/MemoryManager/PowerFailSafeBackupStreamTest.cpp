@@ -198,12 +198,9 @@ TEST_F(PowerFailSafeBackupStreamTest, ABackupCutAnywhereIsFinishedOrAbandonedWit
 
 // The restore cut at every store, then the next boot: it takes the restore
 // up again where it stood, and the heap it gives back holds every object
-// and passes the full check.
-// Disabled: a cut while a read piece of the stream's block is being freed
-// (after the heap's end was moved over it), or while the finishing step
-// frees the rest, still leaves the last subheap half merged; every cut
-// before the first such piece passes.
-TEST_F(PowerFailSafeBackupStreamTest, DISABLED_ARestoreCutAnywhereIsTakenUpAgainAndGivesEveryObjectBack) {
+// and passes the full check, also when the cut falls inside the merge of a
+// released piece of the stream's block into the last subheap.
+TEST_F(PowerFailSafeBackupStreamTest, ARestoreCutAnywhereIsTakenUpAgainAndGivesEveryObjectBack) {
   auto prepare = [&] {
     Build(0x80000, 6, 300);
     ASSERT_TRUE(HeapBackup(built->heap));
