@@ -5,6 +5,8 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/BoardReset.h"
+#include "Platform/Board/ResetPoint.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ObjectListBlocks.h"
@@ -491,6 +493,22 @@ bool HeapEndOverGivenBackBlock(BackupRun& run) {
 
 }  // namespace
 
+ResetPoint& CheckpointResetPoint(bool restore) {
+  static constexpr const char* kNames[2] = {kBackupCheckpointResetPoint, kRestoreCheckpointResetPoint};
+  static ResetPoint points[2];
+  ResetPoint& point = points[restore ? 1 : 0];
+  // Entered again when a test has emptied the list of points.
+  if (FindResetPoint(kNames[restore ? 1 : 0]) != &point) point.Register(kNames[restore ? 1 : 0]);
+  return point;
+}
+
+void RegisterBackupResetPoints() {
+  if constexpr (kSimulatorBuild) {
+    CheckpointResetPoint(false);
+    CheckpointResetPoint(true);
+  }
+}
+
 PowerFailSafeBackupStream gBackupStream() { return PowerFailSafeBackupStream(Board::kBackupStreamAddress); }
 
 void ClearBackupStream() {
@@ -517,9 +535,17 @@ void PowerFailSafeBackupStream::SavePosition(BitStreamPosition position) const {
 }
 
 void PowerFailSafeBackupStream::CheckPoint(const CompressedBackupBlockBitStream& stream, Locator locator) const {
-  MaskedSection masked;
-  SetAddressAt(lastLocatorOffset, locator.GetAddress());
-  SavePosition(stream.SaveCurrentPosition());
+  {
+    MaskedSection masked;
+    SetAddressAt(lastLocatorOffset, locator.GetAddress());
+    SavePosition(stream.SaveCurrentPosition());
+  }
+  // The simulator forces its reset just after the checkpoint: the next
+  // boot takes the work up from there.
+  if constexpr (kSimulatorBuild) {
+    CheckpointResetPoint(BackupStatus() >= RestoreTriggered).Pass();
+    if (Board::WarmResetPosted()) Board::RaiseWarmReset();
+  }
 }
 
 Address PowerFailSafeBackupStream::FreeAlreadyReadData(CompressedBackupBlockBitStream& stream) const {

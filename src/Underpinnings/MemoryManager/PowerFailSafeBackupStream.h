@@ -213,6 +213,15 @@ static_assert(
     PowerFailSafeBackupStream::size == 120 &&
     PowerFailSafeBackupStream::releaseMergeFreeStartOffset.End() <= Board::kBackupStreamSize);
 
+// The simulator's reset points, passed just after each checkpoint of a
+// backup and of a restore: a test sets a countdown to force a reset at the
+// n-th checkpoint. Registered at the simulator's start.
+class ResetPoint;
+inline constexpr const char* kBackupCheckpointResetPoint = "heap backup checkpoint";
+inline constexpr const char* kRestoreCheckpointResetPoint = "heap restore checkpoint";
+ResetPoint& CheckpointResetPoint(bool restore);
+void RegisterBackupResetPoints();
+
 // The one stream.
 PowerFailSafeBackupStream gBackupStream();
 // Zeroes the whole record (the low-level boot's, when the vault is invalid).
