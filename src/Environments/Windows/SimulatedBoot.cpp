@@ -16,6 +16,7 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/LocatorCompaction.h"
 #include "Underpinnings/MemoryManager/LocatorPageSupply.h"
+#include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
@@ -37,6 +38,7 @@ void InitResetPoints() {
   if constexpr (kSimulatorBuild) {
     AllocatingLocatorPagesResetPoint();
     RegisterLocatorCompactionResetPoints();
+    RegisterBackupResetPoints();
   }
 }
 

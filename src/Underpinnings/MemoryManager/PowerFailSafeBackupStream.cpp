@@ -5,6 +5,8 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/BoardReset.h"
+#include "Platform/Board/ResetPoint.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ObjectListBlocks.h"
@@ -352,8 +354,15 @@ void BeforeRead(Locator locator, void* context) {
     run.heap.DestroyUnlocatedRelocatableBlock(MovableBlock::FromData(locator.BlockPointer()).GetAddress());
 }
 
+// Gives the piece at the heap's end back. The merge's outcome is noted
+// first: once the heap's end lies over the piece, a reset anywhere in the
+// merge is mended by RedoEndMerge, and the piece is done with only when
+// blockToBeFreed is cleared.
 void Release(BackupRun& run, Address header) {
-  run.heap.AddNonEmptyPrimaryBlockToHeapAndDelete(header);
+  if (run.heap.HeapEnd() == header) {
+    run.record.SetReleaseMerge(run.heap.PlanEndMerge(header));
+    run.heap.AddNonEmptyPrimaryBlockToHeapAndDelete(header);
+  }
   run.record.SetBlockToBeFreed(kNilAddress);
 }
 
@@ -425,43 +434,22 @@ bool ReadHeapFromBackupStream(BackupRun& run) {
   return !params.failed && !stream.Overrun();
 }
 
-// The rest of the final block becomes free space, exactly once: the
-// sub-status records that the heap's end was moved over it.
+// The rest of the final block becomes free space, exactly once: it is
+// released as the read pieces were.
 void FinishBackupStreamForRestore(BackupRun& run) {
   PowerFailSafeBackupStream record = run.record;
-  Address final = record.FinalBackupDataBlockHeader();
   if (record.BackupStatus() != FinishSystemRestore) {
     MaskedSection masked;
     SetStatus(record, FinishSystemRestore);
     record.SetBackupSubStatus(BlockIsOriginal);
+    record.SetBlockToBeFreed(record.FinalBackupDataBlockHeader());
   }
-  if (record.BackupSubStatus() == BlockIsOriginal && run.heap.HeapEnd() == final) {
-    run.heap.AddNonEmptyPrimaryBlockToHeap(final);
-  }
-  if (record.BackupSubStatus() == BlockIsOriginal) record.SetBackupSubStatus(BlockMightBeResized);
-  if (AllocatableBlock(final).RealKind() == kMovableBlockKind) run.heap.DestroyUnlocatedRelocatableBlock(final);
+  if (!record.BlockToBeFreed().IsNil()) Release(run, record.BlockToBeFreed());
   MaskedSection masked;
   record.SetRoot(nilObject);
   record.SetCurrent(nilObject);
   record.SetBackupSubStatus(BlockIsOriginal);
   SetStatus(record, InternalSystemRestoreComplete);
-}
-
-// A release step a reset cut short: the heap's end not yet over the cut
-// block, or over it with the block not yet freed.
-void FinishInterruptedRelease(BackupRun& run) {
-  PowerFailSafeBackupStream record = run.record;
-  Address cut = record.BlockToBeFreed();
-  if (cut.IsNil()) return;
-  Address end = run.heap.HeapEnd();
-  if (end != record.FinalBackupDataBlockHeader()) {
-    Release(run, cut);
-  } else if (Board::Load32(end - 4) == 0) {
-    run.heap.DestroyUnlocatedRelocatableBlock(cut);
-    record.SetBlockToBeFreed(kNilAddress);
-  } else {
-    record.SetBlockToBeFreed(kNilAddress);
-  }
 }
 
 // A reset between carving a record's block and pointing its locator at it
@@ -497,15 +485,29 @@ void FreeOrphanedBlocks(RAMHeap heap) {
 }
 
 // Whether the heap's end was moved over the block a release or the
-// finishing step gives back.
+// finishing step gives back, its merge perhaps cut short.
 bool HeapEndOverGivenBackBlock(BackupRun& run) {
-  Address end = run.heap.HeapEnd();
-  Address final = run.record.FinalBackupDataBlockHeader();
-  if (final < end) return true;
-  return !run.record.BlockToBeFreed().IsNil() && end == final;
+  Address piece = run.record.BlockToBeFreed();
+  return !piece.IsNil() && run.heap.HeapEnd() > piece;
 }
 
 }  // namespace
+
+ResetPoint& CheckpointResetPoint(bool restore) {
+  static constexpr const char* kNames[2] = {kBackupCheckpointResetPoint, kRestoreCheckpointResetPoint};
+  static ResetPoint points[2];
+  ResetPoint& point = points[restore ? 1 : 0];
+  // Entered again when a test has emptied the list of points.
+  if (FindResetPoint(kNames[restore ? 1 : 0]) != &point) point.Register(kNames[restore ? 1 : 0]);
+  return point;
+}
+
+void RegisterBackupResetPoints() {
+  if constexpr (kSimulatorBuild) {
+    CheckpointResetPoint(false);
+    CheckpointResetPoint(true);
+  }
+}
 
 PowerFailSafeBackupStream gBackupStream() { return PowerFailSafeBackupStream(Board::kBackupStreamAddress); }
 
@@ -533,9 +535,17 @@ void PowerFailSafeBackupStream::SavePosition(BitStreamPosition position) const {
 }
 
 void PowerFailSafeBackupStream::CheckPoint(const CompressedBackupBlockBitStream& stream, Locator locator) const {
-  MaskedSection masked;
-  SetAddressAt(lastLocatorOffset, locator.GetAddress());
-  SavePosition(stream.SaveCurrentPosition());
+  {
+    MaskedSection masked;
+    SetAddressAt(lastLocatorOffset, locator.GetAddress());
+    SavePosition(stream.SaveCurrentPosition());
+  }
+  // The simulator forces its reset just after the checkpoint: the next
+  // boot takes the work up from there.
+  if constexpr (kSimulatorBuild) {
+    CheckpointResetPoint(BackupStatus() >= RestoreTriggered).Pass();
+    if (Board::WarmResetPosted()) Board::RaiseWarmReset();
+  }
 }
 
 Address PowerFailSafeBackupStream::FreeAlreadyReadData(CompressedBackupBlockBitStream& stream) const {
@@ -559,7 +569,6 @@ Address PowerFailSafeBackupStream::FreeAlreadyReadData(CompressedBackupBlockBitS
     stream.ReenterBlock(position.handle);
     SavePosition(stream.SaveCurrentPosition());
     SetBlockToBeFreed(header);
-    Board::Store32(moved - 4, 0);
   }
   return header;
 }
@@ -648,17 +657,16 @@ bool HeapRestore(Address mainRAM, RAMHeap holder) {
     // The rebuilt heap's free-block indexes are updated by unjournaled
     // stores: a reset inside an allocation or a free of the read step
     // leaves them half changed, while the block headers still describe the
-    // blocks. They are made again from the blocks, unless the heap's end
-    // already lies over a block given back (a release or the finishing
-    // step cut short), which the walk cannot cross yet.
-    if (!HeapEndOverGivenBackBlock(run)) {
-      if (!run.heap.RebuildBlockIndexes()) return false;
-      FreeOrphanedBlocks(run.heap);
-    }
+    // blocks. They are made again from the blocks, once a merge of a piece
+    // given back that a reset cut short is done again (the walk crosses
+    // the merged subheap by its length and its last free block).
+    if (HeapEndOverGivenBackBlock(run)) run.heap.RedoEndMerge(record.ReleaseMerge());
+    if (!run.heap.RebuildBlockIndexes()) return false;
+    FreeOrphanedBlocks(run.heap);
+    if (!record.BlockToBeFreed().IsNil()) Release(run, record.BlockToBeFreed());
     if (status != FinishSystemRestore) {
       run.Stream().RollbackToPosition(record.LastPosition());
       run.resumed = true;
-      FinishInterruptedRelease(run);
     }
   }
   switch (status) {

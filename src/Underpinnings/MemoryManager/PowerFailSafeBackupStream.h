@@ -19,6 +19,11 @@
 //   +96  backupSize                  +100 sizeOfFreeSpace
 //   +104 spaceForEarlyFirstBackupBlockLocator (16 bytes)
 //
+// The slot's last 8 bytes, after the record, hold the restore's own note of
+// a release under way (the subheap the released piece merges into and where
+// its free block begins), written before the heap's end moves over the
+// piece, so that a reset inside the merge is mended by doing it again.
+//
 // The backup at boot (HeapBackup) takes the heap apart into the stream
 // step by step, each step recorded by its status before it starts and each
 // locator record followed by a checkpoint, so that the next boot, finding
@@ -30,6 +35,7 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/MemoryManager/BackupBlockChain.h"
 #include "Underpinnings/MemoryManager/CompressedBackupBlockBitStream.h"
@@ -116,6 +122,8 @@ class PowerFailSafeBackupStream : public BackupBlockChain {
   static constexpr RecordField<uint32_t, 4> spaceForEarlyFirstBackupBlockLocatorOffset{104};
   static constexpr uint32_t spaceForEarlyFirstBackupBlockLocatorSize = spaceForEarlyFirstBackupBlockLocatorOffset.width;
   static constexpr uint32_t size = 120;
+  static constexpr RecordField<Address> releaseMergeSubheapOffset{120};
+  static constexpr RecordField<uint32_t> releaseMergeFreeStartOffset{124};
 
   using BackupBlockChain::BackupBlockChain;
 
@@ -166,6 +174,13 @@ class PowerFailSafeBackupStream : public BackupBlockChain {
   void SetBackupBlockLocator(Address locator) const { SetAddressAt(backupBlockLocatorOffset, locator); }
   Address BlockToBeFreed() const { return AddressAt(blockToBeFreedOffset); }
   void SetBlockToBeFreed(Address header) const { SetAddressAt(blockToBeFreedOffset, header); }
+  RAMHeap::EndMerge ReleaseMerge() const {
+    return {AddressAt(releaseMergeSubheapOffset), Word(releaseMergeFreeStartOffset)};
+  }
+  void SetReleaseMerge(RAMHeap::EndMerge merge) const {
+    SetAddressAt(releaseMergeSubheapOffset, merge.subheap);
+    SetWord(releaseMergeFreeStartOffset, merge.freeStart);
+  }
 
   // Masked: everything up to the locator (nil: nothing yet) is done, and
   // the next record begins at the stream's position.
@@ -195,7 +210,17 @@ static_assert(
                     PowerFailSafeBackupStream::nrOfSignificantClassBitsOffset,
                     PowerFailSafeBackupStream::backupBlockLocatorOffset,
                     PowerFailSafeBackupStream::blockToBeFreedOffset) &&
-    PowerFailSafeBackupStream::size == 120);
+    PowerFailSafeBackupStream::size == 120 &&
+    PowerFailSafeBackupStream::releaseMergeFreeStartOffset.End() <= Board::kBackupStreamSize);
+
+// The simulator's reset points, passed just after each checkpoint of a
+// backup and of a restore: a test sets a countdown to force a reset at the
+// n-th checkpoint. Registered at the simulator's start.
+class ResetPoint;
+inline constexpr const char* kBackupCheckpointResetPoint = "heap backup checkpoint";
+inline constexpr const char* kRestoreCheckpointResetPoint = "heap restore checkpoint";
+ResetPoint& CheckpointResetPoint(bool restore);
+void RegisterBackupResetPoints();
 
 // The one stream.
 PowerFailSafeBackupStream gBackupStream();

@@ -323,6 +323,21 @@ class RAMHeap : public Heap {
   void AddFreeMemoryToHeap(Address address, uint32_t length) const;
   bool AddNonEmptyPrimaryBlockToHeap(Address header) const;
   void AddNonEmptyPrimaryBlockToHeapAndDelete(Address header) const;
+  // Giving back the block at the heap's end (RAMHeapSpace.cpp) merges it into the subheap
+  // before it (or makes it a subheap of its own). The merge's outcome is
+  // planned before the heap's end moves over the block, so that a reset
+  // partway through it can be mended: the subheap, and where the free block
+  // it ends with begins (bit 0 set: the subheap is new or was a sliver, its
+  // flags and reserve start at zero).
+  struct EndMerge {
+    Address subheap;
+    uint32_t freeStart = 0;
+  };
+  EndMerge PlanEndMerge(Address header) const;
+  // Repeats the merge's stores that the block walk reads (the subheap's
+  // length and its last free block, up to the heap's end); the indexes and
+  // the free-space counts are then to be rebuilt (RebuildBlockIndexes).
+  void RedoEndMerge(EndMerge merge) const;
 
   // Walks and statistics (RAMHeap.cpp) ---------------------------------------------------------
   uint32_t Walk(HeapWalkFunction function, void* passThru) const;

@@ -280,3 +280,29 @@ uint32_t RAMHeap::CoalesceSubheaps(Subheap before, Subheap after, Address space,
   MarkPreviousSubheap(merged.GetAddress() + total, true);
   return gain;
 }
+
+RAMHeap::EndMerge RAMHeap::PlanEndMerge(Address header) const {
+  // As ReleaseNonrelocatableSpace and CoalesceSubheaps will merge it.
+  AllocatableBlockCommonHeader common(AllocatableBlock(header).CommonHeaderAddress());
+  Subheap before = common.PreviousFree() ? Subheap(Address(Board::Load32(header - 4))) : Subheap();
+  if (before.IsNil() || before.IsSliver()) {
+    Address start = before.IsNil() ? header : before.GetAddress();
+    return {start, (start + kSubheapRecordSize).Value() | 1};
+  }
+  FreeBlock last = LastFreeBlock(before);
+  Address freeStart = last.IsNil() ? before.BlocksEnd() : last.GetAddress();
+  return {before.GetAddress(), freeStart.Value()};
+}
+
+void RAMHeap::RedoEndMerge(EndMerge merge) const {
+  Subheap subheap(merge.subheap);
+  uint32_t total = HeapEnd() - merge.subheap;
+  subheap.SetUpBlock(total);
+  if ((merge.freeStart & 1) != 0) {
+    subheap.SetFlags(0);
+    subheap.SetReserve(0);
+  }
+  Address freeStart(merge.freeStart & ~7u);
+  Address freeEnd = merge.subheap + total - 8;
+  if (freeEnd > freeStart) InitFreeBlock(freeStart, freeEnd - freeStart);
+}

@@ -149,6 +149,78 @@ TEST_F(HeapChangesPowerLossTest, ALockInPlaceOrAnUnlockThatMergesCutAnywhereLeav
   }
 }
 
+uint32_t RememberTopLevelBlock(BlockHeader block, void* last) {
+  *static_cast<Address*>(last) = block.GetAddress();
+  return 0;
+}
+
+// A block at the heap's end given back, cut anywhere after the heap's end
+// moved over it: the merge planned before the move, done again, and the
+// indexes rebuilt from the blocks give the heap the uncut merge gives (the
+// same free space, ending in a subheap that holds the block's space), with
+// the heap checker silent.
+TEST_F(HeapChangesPowerLossTest, ABlockGivenBackAtTheHeapsEndIsMergedWholeByDoingTheMergeAgain) {
+  constexpr uint32_t kPiece = 4096;
+  struct Case {
+    const char* name;
+    bool afterNonrelocatable;  // the heap ends in a nonrelocatable block, not a subheap
+  };
+  for (const Case& c : {Case{"after a subheap ending in free space", false},
+                        Case{"after a nonrelocatable block: a subheap of its own", true}}) {
+    SCOPED_TRACE(c.name);
+    Address piece;
+    Address pieceEnd;
+    RAMHeap::EndMerge plan;
+    // A nonrelocatable block laid just past the heap's end.
+    auto layAtEnd = [&](uint32_t length) {
+      RAMHeap heap = built->heap;
+      Address at = heap.HeapEnd();
+      Address last;
+      heap.Walk(&RememberTopLevelBlock, &last);
+      InitNonrelocatableBlock(at, length - kLargeHeaderSize, 0, nilObject, ClassNumber());
+      NonrelocatableBlock(at).Header().SetPreviousFree(BlockHeader(last).Kind() == kSubheapBlockKind);
+      return at;
+    };
+    auto prepare = [&] {
+      Build();
+      if (c.afterNonrelocatable) {
+        ASSERT_TRUE(built->heap.AddNonEmptyPrimaryBlockToHeap(layAtEnd(1024)));
+      }
+      piece = layAtEnd(kPiece);
+      pieceEnd = piece + NonrelocatableBlock(piece).PhysicalLength();
+      plan = built->heap.PlanEndMerge(piece);
+    };
+    auto release = [&] { built->heap.AddNonEmptyPrimaryBlockToHeapAndDelete(piece); };
+    prepare();
+    release();
+    const uint32_t freeAfter = built->heap.FreeSpace();
+    ASSERT_EQ(built->heap.CheckConsistency(3), 0u);
+    bool sawRedone = false;
+    SweepPowerLosses(prepare, release, [&](uint64_t n, bool) {
+      SCOPED_TRACE(n);
+      RAMHeap heap = built->heap;
+      ClearDebugLog();
+      if (heap.HeapEnd() == piece) {
+        ASSERT_TRUE(heap.RebuildBlockIndexes());
+        release();
+      } else {
+        heap.RedoEndMerge(plan);
+        ASSERT_TRUE(heap.RebuildBlockIndexes());
+        sawRedone = true;
+      }
+      EXPECT_EQ(heap.HeapEnd(), pieceEnd);
+      EXPECT_EQ(heap.FreeSpace(), freeAfter);
+      Address last;
+      heap.Walk(&RememberTopLevelBlock, &last);
+      ASSERT_EQ(BlockHeader(last).Kind(), kSubheapBlockKind);
+      EXPECT_EQ(Subheap(last).End(), pieceEnd);
+      EXPECT_EQ(heap.CheckConsistency(3), 0u);
+      EXPECT_FALSE(DebugLogContains("assertion"));
+    });
+    EXPECT_TRUE(sawRedone);
+  }
+}
+
 // Adding pages to a cluster, cut anywhere: the cluster's chain names only
 // pages that are its own (never one the attach takes for free and hands
 // out again): its old pages, then the new ones that were linked before the

@@ -13,7 +13,11 @@
 
 #include "AttachableVolume.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
+#include "Boot/PlatformSpecification.h"
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/BoardReset.h"
+#include "Platform/Board/RebootHarness.h"
+#include "Platform/Board/ResetPoint.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/HeapBackupStream.h"
@@ -198,12 +202,9 @@ TEST_F(PowerFailSafeBackupStreamTest, ABackupCutAnywhereIsFinishedOrAbandonedWit
 
 // The restore cut at every store, then the next boot: it takes the restore
 // up again where it stood, and the heap it gives back holds every object
-// and passes the full check.
-// Disabled: a cut while a read piece of the stream's block is being freed
-// (after the heap's end was moved over it), or while the finishing step
-// frees the rest, still leaves the last subheap half merged; every cut
-// before the first such piece passes.
-TEST_F(PowerFailSafeBackupStreamTest, DISABLED_ARestoreCutAnywhereIsTakenUpAgainAndGivesEveryObjectBack) {
+// and passes the full check, also when the cut falls inside the merge of a
+// released piece of the stream's block into the last subheap.
+TEST_F(PowerFailSafeBackupStreamTest, ARestoreCutAnywhereIsTakenUpAgainAndGivesEveryObjectBack) {
   auto prepare = [&] {
     Build(0x80000, 6, 300);
     ASSERT_TRUE(HeapBackup(built->heap));
@@ -222,6 +223,56 @@ TEST_F(PowerFailSafeBackupStreamTest, DISABLED_ARestoreCutAnywhereIsTakenUpAgain
   });
   for (uint8_t status : {SystemRestoreStarted, PrepareSystemRestore, SystemRestoreInProgress, FinishSystemRestore})
     EXPECT_TRUE(resumedAt.count(status)) << int(status);
+}
+
+// A reset forced by the simulator's point at the n-th checkpoint of a
+// backup or of a restore, for every n the work reaches: the next boot takes
+// the work up from that checkpoint and finishes it, with every object kept
+// and no failed check logged.
+TEST_F(PowerFailSafeBackupStreamTest, AResetForcedAtAnyCheckpointIsTakenUpByTheNextBoot) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the reset points are the simulator's";
+  struct Case {
+    const char* name;
+    bool restore;
+  };
+  for (const Case& c : {Case{kBackupCheckpointResetPoint, false}, Case{kRestoreCheckpointResetPoint, true}}) {
+    SCOPED_TRACE(c.name);
+    ResetPoint& point = CheckpointResetPoint(c.restore);
+    ASSERT_EQ(FindResetPoint(c.name), &point);
+    uint32_t resets = 0;
+    for (uint32_t count = 1;; ++count) {
+      SCOPED_TRACE(count);
+      Build(0x80000, 6, 300);
+      if (c.restore) {
+        ASSERT_TRUE(HeapBackup(built->heap));
+        ForgetTheOldHeap();
+      }
+      point.SetCount(count);
+      Board::BoardStop stop = Board::RunUntilStopped([&] {
+        if (c.restore)
+          HeapRestore(kImage, RAMHeap(kHolder));
+        else
+          HeapBackup(built->heap);
+      });
+      point.SetCount(0);
+      if (stop == Board::BoardStop::kReturned) break;
+      ASSERT_EQ(stop, Board::BoardStop::kWarmReset);
+      ++resets;
+      Board::RestartBoard();
+      ClearDebugLog();
+      if (c.restore) {
+        ASSERT_TRUE(HeapRestore(kImage, RAMHeap(kHolder)));
+        ExpectRestoredHeap();
+      } else {
+        ASSERT_TRUE(HeapBackup(Attach(true)));
+        ExpectFinishedStream();
+      }
+      EXPECT_FALSE(DebugLogContains("assertion"));
+    }
+    // One reset for each record and more: the point is passed at every
+    // checkpoint.
+    EXPECT_GT(resets, 20u);
+  }
 }
 
 }  // namespace
