@@ -2,8 +2,8 @@
 // 0xC204 of the device's layout): the start-up words of the main routine and
 // the board's kind and core. Only the monitor's reset clears them (initmem,
 // keeping platform_type); the system's restarts never touch this RAM.
-// The command tables, register save areas, rings and history are still host
-// globals of their modules.
+// The register save areas follow them. The command tables, rings and
+// history are still host globals of their modules.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,12 @@ namespace Monitor {
 namespace monitor_ram {
 inline constexpr Address kWords = Board::kMonitorBssStart;
 inline constexpr uint32_t kWordCount = 13;
-static_assert(kWords + 4 * kWordCount <= Board::kMonitorBssEnd);
+// The client's and the exception's register save areas, 80 words each.
+inline constexpr uint32_t kSaveAreaWords = 80;
+inline constexpr Address kClientRegs = Board::kMonitorBssStart + 0x40;
+inline constexpr Address kExceptRegs = kClientRegs + 4 * kSaveAreaWords;
+static_assert(kWords + 4 * kWordCount <= kClientRegs);
+static_assert(kExceptRegs + 4 * kSaveAreaWords <= Board::kMonitorBssEnd);
 }  // namespace monitor_ram
 
 inline constexpr Board::StoredWord<uint32_t> monitorIsBooting{monitor_ram::kWords + 0x00};
