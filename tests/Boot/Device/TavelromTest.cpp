@@ -65,6 +65,13 @@ class TavelromTest : public ::testing::Test {
     return std::make_unique<Console>(ConsoleLink());
   }
   std::string ConsoleLink() const { return folder / "tty0"; }
+  // One run at the prompt and stopped, which leaves a new bank in `flash`.
+  void NewFlashFile(const std::string& flash) {
+    std::unique_ptr<Console> console = Start({"--option-button", "--flash", flash});
+    ASSERT_TRUE(console && console->Ok());
+    console->ReadUntil("<ZUZ>", 20000);
+    StopAndExpectACleanEnd();
+  }
   // SIGTERM ends the program with status 0 and removes the link.
   void StopAndExpectACleanEnd() {
     program->Terminate();
@@ -118,12 +125,7 @@ TEST_F(TavelromTest, WithoutItTheSystemStartsSilently) {
 // damaged cannot start the processor.
 TEST_F(TavelromTest, TheFlashFileKeepsTheBankAcrossRuns) {
   const std::string flash = folder / "flash.bin";
-  {
-    std::unique_ptr<Console> console = Start({"--option-button", "--flash", flash});
-    ASSERT_TRUE(console && console->Ok());
-    console->ReadUntil("<ZUZ>", 20000);
-    StopAndExpectACleanEnd();
-  }
+  ASSERT_NO_FATAL_FAILURE(NewFlashFile(flash));
   std::string bytes = testsupport::ReadFile(flash);
   ASSERT_EQ(bytes.size(), 0x800000u);
   // The head jumps to the boot code at the image's link address, 0xB3C0001C.
@@ -197,12 +199,7 @@ TEST_F(TavelromTest, WirefeedLoadsAFileIntoRAMThroughTheMonitor) {
 TEST_F(TavelromTest, WirefeedProgramsTheSystemRomAndTheBoardBootsFromIt) {
   constexpr size_t kImageAt = 0x400000, kImageSize = 0x80000, kBlock = 0x40000;
   const std::string flash = folder / "flash.bin";
-  {
-    std::unique_ptr<Console> console = Start({"--option-button", "--flash", flash});
-    ASSERT_TRUE(console && console->Ok());
-    console->ReadUntil("<ZUZ>", 20000);
-    StopAndExpectACleanEnd();
-  }
+  ASSERT_NO_FATAL_FAILURE(NewFlashFile(flash));
   std::string bank = testsupport::ReadFile(flash);
   ASSERT_EQ(bank.size(), 0x800000u);
   ASSERT_EQ(bank.substr(kImageAt + kImageSize, kBlock), std::string(kBlock, '\xff'))
