@@ -2,8 +2,9 @@
 // 0xC204 of the device's layout): the start-up words of the main routine and
 // the board's kind and core. Only the monitor's reset clears them (initmem,
 // keeping platform_type); the system's restarts never touch this RAM.
-// The register save areas follow them. The command tables, rings and
-// history are still host globals of their modules.
+// The register save areas and the break-register allocation follow them.
+// The command tables, rings and history are still host globals of their
+// modules.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,12 @@ inline constexpr uint32_t kSaveAreaWords = 80;
 inline constexpr Address kClientRegs = Board::kMonitorBssStart + 0x40;
 inline constexpr Address kExceptRegs = kClientRegs + 4 * kSaveAreaWords;
 static_assert(kWords + 4 * kWordCount <= kClientRegs);
-static_assert(kExceptRegs + 4 * kSaveAreaWords <= Board::kMonitorBssEnd);
+// The owner of each of the break module's eight triples, then the indices
+// of the monitor's own two.
+inline constexpr Address kBreakRegAlloc = kExceptRegs + 4 * kSaveAreaWords;
+inline constexpr Address kBreakRegIndex1 = kBreakRegAlloc + 4 * 8;
+inline constexpr Address kBreakRegIndex2 = kBreakRegIndex1 + 4;
+static_assert(kBreakRegIndex2 + 4 <= Board::kMonitorBssEnd);
 }  // namespace monitor_ram
 
 inline constexpr Board::StoredWord<uint32_t> monitorIsBooting{monitor_ram::kWords + 0x00};
