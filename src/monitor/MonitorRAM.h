@@ -2,9 +2,9 @@
 // 0xC204 of the device's layout): the start-up words of the main routine and
 // the board's kind and core. Only the monitor's reset clears them (initmem,
 // keeping platform_type); the system's restarts never touch this RAM.
-// The register save areas and the break-register allocation follow them.
-// The command tables, rings and history are still host globals of their
-// modules.
+// The register save areas, the break-register allocation and the two
+// UARTs' rings follow them. The command tables and the history are still
+// host globals of their modules.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,11 @@ static_assert(kWords + 4 * kWordCount <= kClientRegs);
 inline constexpr Address kBreakRegAlloc = kExceptRegs + 4 * kSaveAreaWords;
 inline constexpr Address kBreakRegIndex1 = kBreakRegAlloc + 4 * 8;
 inline constexpr Address kBreakRegIndex2 = kBreakRegIndex1 + 4;
-static_assert(kBreakRegIndex2 + 4 <= Board::kMonitorBssEnd);
+// One ring per UART: flags, in and out indices, then 256 bytes.
+inline constexpr uint32_t kRingBytes = 256;
+inline constexpr uint32_t kRingRecordSize = 12 + kRingBytes;
+inline constexpr Address kRings = kBreakRegIndex2 + 4;
+static_assert(kRings + 2 * kRingRecordSize <= Board::kMonitorBssEnd);
 }  // namespace monitor_ram
 
 inline constexpr Board::StoredWord<uint32_t> monitorIsBooting{monitor_ram::kWords + 0x00};
