@@ -2,8 +2,9 @@
 // 0xC204 of the device's layout): the start-up words of the main routine and
 // the board's kind and core. Only the monitor's reset clears them (initmem,
 // keeping platform_type); the system's restarts never touch this RAM.
-// The command tables, register save areas, rings and history are still host
-// globals of their modules.
+// The register save areas, the break-register allocation and the two
+// UARTs' rings follow them. The command tables and the history are still
+// host globals of their modules.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,21 @@ namespace Monitor {
 namespace monitor_ram {
 inline constexpr Address kWords = Board::kMonitorBssStart;
 inline constexpr uint32_t kWordCount = 13;
-static_assert(kWords + 4 * kWordCount <= Board::kMonitorBssEnd);
+// The client's and the exception's register save areas, 80 words each.
+inline constexpr uint32_t kSaveAreaWords = 80;
+inline constexpr Address kClientRegs = Board::kMonitorBssStart + 0x40;
+inline constexpr Address kExceptRegs = kClientRegs + 4 * kSaveAreaWords;
+static_assert(kWords + 4 * kWordCount <= kClientRegs);
+// The owner of each of the break module's eight triples, then the indices
+// of the monitor's own two.
+inline constexpr Address kBreakRegAlloc = kExceptRegs + 4 * kSaveAreaWords;
+inline constexpr Address kBreakRegIndex1 = kBreakRegAlloc + 4 * 8;
+inline constexpr Address kBreakRegIndex2 = kBreakRegIndex1 + 4;
+// One ring per UART: flags, in and out indices, then 256 bytes.
+inline constexpr uint32_t kRingBytes = 256;
+inline constexpr uint32_t kRingRecordSize = 12 + kRingBytes;
+inline constexpr Address kRings = kBreakRegIndex2 + 4;
+static_assert(kRings + 2 * kRingRecordSize <= Board::kMonitorBssEnd);
 }  // namespace monitor_ram
 
 inline constexpr Board::StoredWord<uint32_t> monitorIsBooting{monitor_ram::kWords + 0x00};

@@ -7,7 +7,6 @@
 
 namespace Monitor {
 
-circ_buf OSTRAbuf[2] = {};
 uint32_t dbaud[2] = {};
 uint32_t remote_int = 0;
 
@@ -48,7 +47,7 @@ void DisableAndClearStatus(int32_t unit) {
   ClearStatus(kAllStatus[unit]);
 }
 
-void EmptyRing(circ_buf& ring) { ring = circ_buf{}; }
+void EmptyRing(const circ_buf& ring) { ring.cb_flags = ring.cb_in = ring.cb_out = 0; }
 
 int32_t Unit(const iocntb* d) { return d->icb_di->dev_unit; }
 
@@ -126,7 +125,7 @@ int32_t ttyopen(iocntb* d, int32_t) {
 
 int32_t ttyread(iocntb* d, uint8_t* buffer, int32_t count) {
   const int32_t unit = Unit(d);
-  circ_buf& ring = OSTRAbuf[unit];
+  const circ_buf& ring = OSTRAbuf[unit];
   for (int32_t n = 0; n < count; ++n) {
     Drain(unit);
     if (circ_empty(&ring)) {
@@ -195,7 +194,7 @@ void consputc(uint8_t c, int32_t unit) {
 }
 
 void ttyinput(uint8_t c, int32_t unit) {
-  circ_buf& ring = OSTRAbuf[unit];
+  const circ_buf& ring = OSTRAbuf[unit];
   if (monitorIsBooting != 0 || inadvertentEntryCheckTime != 0) {
     if (Plain(c)) circ_putc(c, &ring);
     return;
@@ -230,15 +229,15 @@ void errmsg(const char* text) {
   }
 }
 
-void circ_putc(uint8_t c, circ_buf* ring) {
+void circ_putc(uint8_t c, const circ_buf* ring) {
   if (circ_full(ring)) return;
-  ring->cb_buf[ring->cb_in] = c;
+  ring->SetByte(ring->cb_in, c);
   ring->cb_in = (ring->cb_in + 1) % kRingSize;
 }
 
-uint8_t circ_getc(circ_buf* ring) {
+uint8_t circ_getc(const circ_buf* ring) {
   if (circ_empty(ring)) io_abort("_circ_getc");
-  const uint8_t c = ring->cb_buf[ring->cb_out];
+  const uint8_t c = ring->Byte(ring->cb_out);
   ring->cb_out = (ring->cb_out + 1) % kRingSize;
   return c;
 }

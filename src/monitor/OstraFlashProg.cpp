@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/DeviceAddressDecode.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/FlashChips.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -45,6 +46,14 @@ constexpr uint32_t kTopLastSector = 0xBFFF0000, kBottomLastSector = 0xBF820000;
 uint32_t Reg(uint32_t offset) { return Board::LoadRegister(Board::kSystemControllerRegisterBlock + offset); }
 void SetReg(uint32_t offset, uint32_t value) {
   Board::StoreRegister(Board::kSystemControllerRegisterBlock + offset, value);
+}
+
+// The simulated-space address behind a processor address (a flash alias
+// such as 0xB3C40000 becomes the bank's own 0xBFC40000, a kseg1 RAM address
+// the RAM behind it); one that reaches nothing is kept, and fails later.
+uint32_t AddressOnTheBus(uint32_t address, uint32_t bytes) {
+  const Board::DecodedAddress decoded = Board::DecodeDeviceAddress(address, bytes);
+  return decoded.bus == Board::DeviceBus::kNone ? address : decoded.at.Value();
 }
 
 // The flash bus: only the flash bank answers.
@@ -492,6 +501,10 @@ int32_t FlashProgram(uint32_t source, uint32_t destination, uint32_t count, uint
     Callprintf2("=== Error: FlashProgram has unaligned destPtr (0x%08X)\n", destination, 0);
     return kFlashBadRequest;
   }
+  // From here on the bank is addressed by its own window and the source by
+  // the memory behind it, whichever alias the caller named.
+  destination = AddressOnTheBus(destination, count);
+  source = AddressOnTheBus(source, count);
   InitFlashConfig();
   if (FlashCheckFujitsu(destination) || FlashCheckIntel(destination))
     return FlashProgramNonOverlappingFlash(source, destination, count);

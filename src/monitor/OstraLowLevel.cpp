@@ -3,12 +3,6 @@
 #include "Platform/Board/BoardReset.h"
 #include "monitor/NormalInterrupt.h"
 
-// The monitor's zeroed data: the system's restarts never clear it, only a
-// processor reset before the monitor runs (ResetMonitorData).
-constinit uint32_t ostraBreakRegAlloc[kOstraBreakTripleCount] = {};
-constinit int32_t breakRegIndex1 = 0;
-constinit int32_t breakRegIndex2 = 0;
-
 namespace {
 
 // A power-on of the board is a processor reset: the monitor's data starts
@@ -54,13 +48,13 @@ int32_t DeallocateOstraBreakAddress(uint32_t owner, uint32_t address) {
 }
 
 void ResetOstraBreakRegisters() {
-  for (uint32_t& entry : ostraBreakRegAlloc) entry = kBreakOwnerFree;
+  for (uint32_t i = 0; i < kOstraBreakTripleCount; ++i) ostraBreakRegAlloc[i] = kBreakOwnerFree;
 }
 
 uint32_t OstraBreakpointsHeldBy(uint32_t owner) {
   uint32_t count = 0;
-  for (uint32_t entry : ostraBreakRegAlloc)
-    if (entry == owner) ++count;
+  for (uint32_t i = 0; i < kOstraBreakTripleCount; ++i)
+    if (ostraBreakRegAlloc[i] == owner) ++count;
   return count;
 }
 

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "Platform/Board/StoredWord.h"
+#include "monitor/MonitorRAM.h"
 #include "monitor/OstraBreakpointModule.h"
 
 enum OstraBreakOwner : uint32_t {
@@ -21,10 +23,11 @@ enum OstraBreakOwner : uint32_t {
   kBreakOwnerRemoteDebugger = 3,
 };
 
-extern uint32_t ostraBreakRegAlloc[kOstraBreakTripleCount];
+inline constexpr Board::StoredWords<uint32_t, kOstraBreakTripleCount> ostraBreakRegAlloc{
+    Monitor::monitor_ram::kBreakRegAlloc};
 // The two triples of the monitor's temporary breakpoints.
-extern int32_t breakRegIndex1;
-extern int32_t breakRegIndex2;
+inline constexpr Board::StoredWord<int32_t> breakRegIndex1{Monitor::monitor_ram::kBreakRegIndex1};
+inline constexpr Board::StoredWord<int32_t> breakRegIndex2{Monitor::monitor_ram::kBreakRegIndex2};
 
 // The lowest free triple, now the owner's; -1 when all are held.
 int32_t AllocateOstraBreakRegister(uint32_t owner);

@@ -18,8 +18,6 @@ int32_t RealBreak(int32_t, char**, cmd_table*) {
 }  // namespace Monitor
 
 namespace Monitor {
-uint32_t client_regs[kSaveAreaWords] = {};
-uint32_t except_regs[kSaveAreaWords] = {};
 }  // namespace Monitor
 
 namespace Monitor {

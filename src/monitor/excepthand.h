@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "monitor/MonitorRAM.h"
+
 namespace Monitor {
 
 // The real-time-clock reading of the last unexpected entry into the
@@ -24,11 +26,12 @@ int32_t RealBreak(int32_t argc, char** argv, cmd_table* table);
 
 namespace Monitor {
 // The register save areas: 0-31 general registers, 32-63 floating-point
-// registers, then the slots below.
-inline constexpr int32_t kSaveAreaWords = 80;
+// registers, then the slots below; both live in the monitor's RAM.
+inline constexpr int32_t kSaveAreaWords = int32_t(monitor_ram::kSaveAreaWords);
 enum SaveAreaSlot : int32_t { R_EPC = 64, R_MDHI, R_MDLO, R_SR, R_CAUSE, R_STATE = 76, R_PRID = 77 };
-extern uint32_t client_regs[kSaveAreaWords];
-extern uint32_t except_regs[kSaveAreaWords];
+using SaveArea = Board::StoredWords<uint32_t, monitor_ram::kSaveAreaWords>;
+inline constexpr SaveArea client_regs{monitor_ram::kClientRegs};
+inline constexpr SaveArea except_regs{monitor_ram::kExceptRegs};
 }  // namespace Monitor
 
 namespace Monitor {

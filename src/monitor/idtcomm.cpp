@@ -204,7 +204,7 @@ int32_t load(int32_t argc, char** argv, cmd_table*) {
     FastLoad(fd);
   } else {
     int32_t records = 0;
-    if (Records(fd, options, &records)) printf("Done: %d records, initial pc: 0x%x\n", records, client_regs[R_EPC]);
+    if (Records(fd, options, &records)) printf("Done: %d records, initial pc: 0x%x\n", records, client_regs.Get(R_EPC));
   }
   if (raw) ioctl(fd, kIoctlRaw, 0);
   close(fd);

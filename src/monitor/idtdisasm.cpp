@@ -406,15 +406,15 @@ int32_t disasm_word(uint32_t address, uint32_t word, uint32_t flags, uint32_t re
   for (uint32_t order = shown.arg_order; order != 0; order >>= 4)
     PrintOperand(order & 0xF, address, shown, f, registerSet, recorded);
   if ((flags & kShowRegisterValues) != 0 && recorded.count > 0) {
-    const uint32_t* saved = (flags & kExceptionRegisters) != 0 ? except_regs : client_regs;
+    const SaveArea& saved = (flags & kExceptionRegisters) != 0 ? except_regs : client_regs;
     printf("\t<");
     for (uint32_t i = 0; i < recorded.count; ++i) {
       const uint32_t r = recorded.regs[i];
       if (i > 0) printf(", ");
       if (r >= 32) {
-        printf("f%d=0x%x", r - 32, saved[r]);
+        printf("f%d=0x%x", r - 32, saved.Get(r));
       } else {
-        printf("%s=0x%x", RegisterName(r, registerSet), saved[r]);
+        printf("%s=0x%x", RegisterName(r, registerSet), saved.Get(r));
       }
     }
     printf(">");

@@ -27,8 +27,7 @@ void ClearMonitorData() {
   for (Address at = Board::kMonitorBssStart; at < Board::kMonitorBssEnd; at += 1) Board::Store8(at, 0);
   profiler_fd = -1;
   scsi_fd = -1;
-  for (uint32_t& word : client_regs) word = 0;
-  for (uint32_t& word : except_regs) word = 0;
+  for (int32_t i = 0; i < kSaveAreaWords; ++i) client_regs[i] = except_regs[i] = 0;
   inadvertentEntryCheckTime = debug_mode = 0;
   except_ptr = nullptr;
   remote_int = 0;

@@ -180,7 +180,7 @@ void format_reg(const reg_name* d, char* value_line, char* header_line) {
   char* p = value_line + sprintf(value_line, "%s", d->register_name);
   if (d->alt_reg_name != nullptr) p += sprintf(p, "/%s", d->alt_reg_name);
   p = Spaces(p, d->space_pad);
-  sprintf(p, "=%08x  ", client_regs[d->reg_index]);
+  sprintf(p, "=%08x  ", client_regs.Get(d->reg_index));
 }
 
 int32_t print_regs(int32_t mode, const char* name) {

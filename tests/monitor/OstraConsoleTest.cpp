@@ -51,6 +51,22 @@ TEST_F(OstraConsoleTest, TypedCharactersReachTheReaderThroughTheRing) {
   EXPECT_EQ(Monitor::consgetc(0), 0u);
 }
 
+// UART A's ring lies in the monitor's RAM at 0x43C8 (flags, in, out, then
+// the bytes), UART B's 268 bytes further on.
+TEST_F(OstraConsoleTest, TheRingsLiveInTheMonitorsRAM) {
+  const uint32_t in = Board::Load32(Address(0x43CC));
+  a.Type("q");
+  Poll(1);
+  EXPECT_EQ(Board::Load8(Address(0x43D4 + in)), 'q');
+  EXPECT_EQ(Board::Load32(Address(0x43CC)), (in + 1) % 256);
+  Board::Store8(Address(0x43D4 + in + 1), 'z');
+  Board::Store32(Address(0x43CC), (in + 2) % 256);
+  uint8_t got[2] = {};
+  EXPECT_EQ(Monitor::read(Monitor::stdin, got, 2), 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(got), 2), "qz");
+  EXPECT_EQ(OSTRAbuf[1].cb_in.At().Value(), 0x43C8u + 268 + 4);
+}
+
 TEST_F(OstraConsoleTest, AFullRingDropsThe256thCharacter) {
   std::string typed;
   for (int i = 0; i < 256; ++i) typed += char('a' + i % 26);

@@ -129,6 +129,16 @@ TEST_F(OstraFlashProgTest, PfProgramsTheRangeInWordsByDefault) {
   EXPECT_EQ(Run("pf 100q bfc40000"), Console("Usage: program flash:\tpf [-w|-h|-b] RANGE destination\n"));
 }
 
+// The desk's downloader stages a block at 0x00100000 (RAM as the core sees
+// it, main RAM here) and names the flash by its alias 0xB3C40000: the
+// programmer reaches both through the device's decode.
+TEST_F(OstraFlashProgTest, PfReachesTheBankAndTheRamByTheirProcessorAliases) {
+  EXPECT_EQ(Run("pf 0x100000/0x10000 0xb3c40000"), Console("Programming flash: 0x40000 bytes starting at 0xB3C40000\n"));
+  EXPECT_EQ(Flash(kDestination, 0x40000), Ram(kSource, 0x40000));
+  EXPECT_EQ(Run("pf a0100000/0x10 93c80000"), Console("Programming flash: 0x40 bytes starting at 0x93C80000\n"));
+  EXPECT_EQ(Flash(0xBFC80000, 0x40), Ram(kSource, 0x40));
+}
+
 TEST_F(OstraFlashProgTest, BadRequestsAreRefusedBeforeTouchingTheFlash) {
   struct Case {
     const char* line;

@@ -41,6 +41,19 @@ TEST_F(OstraBreakRegistersTest, TheTableStartsFreeAndStartUpKeepsTwoForTheMonito
   EXPECT_EQ(OstraBreakpointsHeldBy(kBreakOwnerMonitor), 2u);
 }
 
+// The table and the monitor's two indices are words of the monitor's RAM
+// behind the register save areas (0x43A0 and 0x43C0).
+TEST_F(OstraBreakRegistersTest, TheTableLivesInTheMonitorsRAM) {
+  const int32_t system = GetOstraBreakpoint();
+  ASSERT_EQ(system, 2);
+  EXPECT_EQ(Board::Load32(Address(0x43A0)), uint32_t(kBreakOwnerMonitor));
+  EXPECT_EQ(Board::Load32(Address(0x43A4)), uint32_t(kBreakOwnerMonitor));
+  EXPECT_EQ(Board::Load32(Address(0x43A8)), uint32_t(kBreakOwnerSystem));
+  EXPECT_EQ(Board::Load32(Address(0x43C4)), 1u) << "breakRegIndex2";
+  Board::Store32(Address(0x43BC), kBreakOwnerRemoteDebugger);
+  EXPECT_EQ(OstraBreakpointsHeldBy(kBreakOwnerRemoteDebugger), 1u);
+}
+
 TEST_F(OstraBreakRegistersTest, TheSystemGetsTriplesTwoToSevenThenNone) {
   std::vector<int32_t> taken;
   for (int i = 0; i < 7; ++i) taken.push_back(GetOstraBreakpoint());

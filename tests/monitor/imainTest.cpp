@@ -113,6 +113,23 @@ TEST_F(ImainTest, TheStartUpWordsLiveInTheMonitorsRAMAndOutliveTheSystemsRestart
   EXPECT_EQ(Monitor::platform_type, 5u);
 }
 
+// The register save areas lie behind the start-up words: "fr" stores the
+// client's word at 0x4120 + 4 * slot, the system's restarts keep it and the
+// monitor's reset clears both areas.
+TEST_F(ImainTest, TheRegisterSaveAreasLiveInTheMonitorsRAM) {
+  HoldOptionButton(true);
+  Reset();
+  Monitor::execute_cmd_str("fr a0 0x1234", Monitor::work_cmd_table);
+  EXPECT_EQ(Board::Load32(Address(0x4120 + 4 * 4)), 0x1234u) << "client_regs[a0]";
+  Board::Store32(Address(0x4260 + 4 * Monitor::R_EPC), 0x80001000);
+  EXPECT_EQ(Monitor::except_regs[Monitor::R_EPC], 0x80001000u);
+  Board::RestartBoard();
+  EXPECT_EQ(Monitor::client_regs[4], 0x1234u);
+  Monitor::initmem();
+  EXPECT_EQ(Monitor::client_regs[4], 0u);
+  EXPECT_EQ(Monitor::except_regs[Monitor::R_EPC], 0u);
+}
+
 TEST_F(ImainTest, AZeroByteReturnsToThePromptAndAnAbortRestartsKeepingTheHistory) {
   HoldOptionButton(true);
   const std::string shown = Reset(std::string("seg\rse\0rad\r\x03", 12));

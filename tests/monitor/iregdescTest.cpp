@@ -16,7 +16,7 @@ class IregdescTest : public ::testing::Test, public ConsoleFixture {
  protected:
   IregdescTest() {
     Monitor::init_cmd_tab();
-    for (uint32_t& word : Monitor::client_regs) word = 0;
+    for (int32_t i = 0; i < Monitor::kSaveAreaWords; ++i) Monitor::client_regs[i] = 0;
     Monitor::default_reg_set = 0;
   }
   std::string Run(const char* line) {

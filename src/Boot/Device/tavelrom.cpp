@@ -1,7 +1,9 @@
 // The device program: the board model powered on, the boot monitor run from
 // the processor's reset with its console on a pseudo-terminal, and the
-// system image (System.o beside the program) started by the monitor's "go"
-// at the system's entry, as the device starts it.
+// system started by the monitor's "go" at the system's entry from the
+// flash, as the device starts it. The system image (System.o beside the
+// program) is bound to this build's routines; a new flash bank gets the
+// ROM image made of it: the monitor's 256 KB block, then the system.
 //
 //   tavelrom [--option-button] [--tty0 PATH] [--flash FILE]
 //
@@ -9,6 +11,8 @@
 // --tty0 makes PATH a symbolic link to it while the program runs. --flash
 // keeps the flash bank's 8 MB in FILE: read at the start when it exists,
 // written back (under a temporary name, then renamed) when the program ends.
+// The option button is held at power-on only: a processor reset ("g
+// 13c00000") finds it up.
 // SIGTERM or SIGINT ends the program with status 0.
 #include <algorithm>
 #include <atomic>
@@ -58,6 +62,7 @@
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "monitor/HostedInit.h"
+#include "monitor/NormalInterrupt.h"
 #include "monitor/imain.h"
 
 namespace {
@@ -69,6 +74,13 @@ constexpr uint32_t kTargetCodeStart = 0x9FC40000;
 // (the simulator's host classes); calling one finds no routine.
 constexpr CodeWord kRoutineNotOnTheDevice = SystemCode(8400);
 constexpr uint32_t kResetOffsetInFlash = Monitor::kResetAddress - Board::kFlashUncachedBase.Value();
+// The ROM image is linked at this alias of the reset address, so its head
+// jumps there; the desk's downloader knows the monitor's block by it.
+constexpr uint32_t kRomLinkBase = 0xB3C00000;
+// The monitor's block, ahead of the system part of the ROM image.
+constexpr uint32_t kMonitorBlockSize = 0x40000;
+constexpr uint32_t kSystemOffsetInFlash = kResetOffsetInFlash + kMonitorBlockSize;
+static_assert(Board::kFlashUncachedBase.Value() + kSystemOffsetInFlash - 0x20000000 == kTargetCodeStart);
 constexpr const char* kSystemObjectFileName = "System.o";
 
 struct Options {
@@ -82,6 +94,9 @@ std::atomic<int> gSignal{0};
 Host::PseudoTerminal* gConsole = nullptr;
 Options gOptions;
 bool gMadeLink = false;
+// System.o as bound: the length of the system part and the symbols the
+// boot is told of.
+Host::SystemImageBinding gSystemImage;
 
 void OnSignal(int signal) { gSignal = signal; }
 
@@ -179,23 +194,54 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string&
   return true;
 }
 
-// The linked system image, bound to this build's routines and placed in the
-// ROM window. The image also names the simulator's host classes, which the
-// device has not: they get a word no routine is entered under.
-bool PlaceSystemImage(const std::string& programPath, std::string& error) {
+// The linked system image, bound to this build's routines. The image also
+// names the simulator's host classes, which the device has not: they get a
+// word no routine is entered under.
+bool BindSystemImage(const std::string& programPath, std::string& error) {
   const std::string path = (std::filesystem::path(programPath).parent_path() / kSystemObjectFileName).string();
   std::vector<uint8_t> file;
   if (!ReadFile(path, file, error)) return false;
   const std::map<std::string, CodeWord>& entered = NativeCodeTable::RoutineNames();
   Host::SystemImageBinding bound = Host::BindSystemImageWithAbsentRoutines(
       file, std::map<std::string, uint32_t>(entered.begin(), entered.end()), kRoutineNotOnTheDevice);
-  if (bound.error.empty()) PlaceSystemImageSegment(bound.segment, bound.symbols, bound.error);
+  if (bound.error.empty() && bound.segment.size() > Board::kFlashSize - kSystemOffsetInFlash)
+    bound.error = "the system image does not fit the flash behind the monitor";
   if (!bound.error.empty()) {
     error = path + ": " + bound.error;
     return false;
   }
   std::printf("tavelrom: system image %s, %u routines bound, %zu not on this board\n", path.c_str(),
               bound.boundWords, bound.unregisteredNames.size());
+  gSystemImage = std::move(bound);
+  return true;
+}
+
+// The ROM image: the monitor's block (its head, erased flash behind it),
+// then the system, padded with erased flash to whole blocks.
+std::vector<uint8_t> RomImage() {
+  const Monitor::RomHead head = Monitor::EncodeRomHead(kRomLinkBase);
+  const std::vector<uint8_t>& system = gSystemImage.segment;
+  const size_t blocks = (kMonitorBlockSize + system.size() + kMonitorBlockSize - 1) / kMonitorBlockSize;
+  std::vector<uint8_t> image(blocks * kMonitorBlockSize, 0xFF);
+  std::copy(head.begin(), head.end(), image.begin());
+  std::copy(system.begin(), system.end(), image.begin() + kMonitorBlockSize);
+  return image;
+}
+
+// The system part of the ROM, read from the flash as the processor reads it
+// and placed where the system runs it. False, with the reason, when the
+// flash holds no system there.
+bool PlaceSystemFromFlash(std::string& error) {
+  std::vector<uint8_t> part(gSystemImage.segment.size());
+  for (uint32_t i = 0; i < part.size(); ++i)
+    part[i] = uint8_t(Board::LoadFlash(Board::kFlashUncachedBase + kSystemOffsetInFlash + i, 1));
+  if (std::all_of(part.begin(), part.end(), [](uint8_t b) { return b == 0xFF; })) {
+    error = "the flash holds no system at 0x9FC40000";
+    return false;
+  }
+  if (!PlaceSystemImageSegment(part, gSystemImage.symbols, error)) return false;
+  std::printf("tavelrom: the system starts from the flash at 0x9FC40000 (%zu bytes)\n", part.size());
+  std::fflush(stdout);
   return true;
 }
 
@@ -212,11 +258,10 @@ bool PrepareFlash(std::string& error) {
     }
   } else {
     flash.assign(Board::kFlashSize, 0xFF);
-    const Monitor::RomHead head = Monitor::EncodeRomHead();
-    std::copy(head.begin(), head.end(), flash.begin() + kResetOffsetInFlash);
+    const std::vector<uint8_t> image = RomImage();
+    std::copy(image.begin(), image.end(), flash.begin() + kResetOffsetInFlash);
   }
-  if (!Monitor::DecodeRomHead(flash.data() + kResetOffsetInFlash, Monitor::kRomHeadSize, Monitor::kResetAddress,
-                              error)) {
+  if (!Monitor::DecodeRomHead(flash.data() + kResetOffsetInFlash, Monitor::kRomHeadSize, kRomLinkBase, error)) {
     error = "no ROM image at 0xBFC00000: " + error;
     return false;
   }
@@ -227,7 +272,7 @@ bool PrepareFlash(std::string& error) {
 // The board's inputs as the hardware shows them: power good on the
 // adapter, the option button up unless it is held, no card in either slot
 // (both detect lines high).
-void SetBoardInputs() {
+void SetBoardInputs(bool optionButtonHeld) {
   constexpr uint32_t kIoDataIn = 12;
   constexpr uint16_t kNoCard = 0xC00;
   Board::StoreRegister16(Board::kCardSlotModule1 + kIoDataIn, kNoCard);
@@ -235,12 +280,19 @@ void SetBoardInputs() {
   const Address controller = Board::kSystemControllerRegisterBlock;
   Board::StoreRegister(controller + Board::kPowerControlRegister,
                        Board::kPowerControlPowerGoodBit | Board::kAdapterAttachedBit);
-  Board::StoreRegister(controller + Board::kIoControlRegister, gOptions.optionButton ? 0 : 0x8);
+  Board::StoreRegister(controller + Board::kIoControlRegister, optionButtonHeld ? 0 : 0x8);
 }
 
-// The monitor's "go" at the system's entry: the monitor flag raised, then
-// BootTavel, again after every warm reset (RAM kept, globals rebuilt).
+// The monitor's "go" at the system's entry: the system placed from the
+// flash, the monitor flag raised, then BootTavel, again after every warm
+// reset (RAM kept, globals rebuilt). Without a system in the flash the
+// monitor keeps the processor.
 void StartSystem() {
+  std::string error;
+  if (!PlaceSystemFromFlash(error)) {
+    std::fprintf(stderr, "tavelrom: %s\n", error.c_str());
+    return;
+  }
   const Address power = Board::kSystemControllerRegisterBlock + Board::kPowerControlRegister;
   Board::StoreRegister(power, Board::LoadRegister(power) | Board::kStartedByMonitorBit);
   for (;;) {
@@ -275,7 +327,7 @@ void PowerOn() {
   InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
   ResetActorSwitch();
   Board::DriveClockFromHost(true);
-  SetBoardInputs();
+  SetBoardInputs(gOptions.optionButton);
 }
 
 }  // namespace
@@ -292,7 +344,7 @@ int main(int argc, char** argv) {
   PowerStandIn::SetDozeWait(&WaitForAnInterrupt);
   PowerOn();
   std::string error;
-  if (!PlaceSystemImage(programPath, error) || !PrepareFlash(error)) {
+  if (!BindSystemImage(programPath, error) || !PrepareFlash(error)) {
     std::fprintf(stderr, "tavelrom: %s\n", error.c_str());
     return 1;
   }
@@ -323,9 +375,10 @@ int main(int argc, char** argv) {
       Monitor::RunMonitorFromReset();
     } catch (const Monitor::ProcessorReset&) {
       // "go" to the reset address: the processor starts again from the
-      // flash's head, RAM and flash kept.
+      // flash's head, RAM and flash kept, the monitor's own state cleared.
+      ResetMonitorData();
       Board::RestartBoard();
-      SetBoardInputs();
+      SetBoardInputs(false);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "Platform/Board/DeviceAddressDecode.h"
 
 #include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/FlashChips.h"
 
 namespace Board {
@@ -9,6 +10,9 @@ DecodedAddress DecodeDeviceAddress(uint32_t address, uint32_t bytes) {
   const uint32_t length = bytes == 0 ? 1 : bytes;
   if (!InKseg01(address)) {
     if (AddressSpace::IsCommittedRange(Address(address), length)) return {DeviceBus::kRAM, Address(address)};
+    // Elsewhere in RAM's range the core, which maps nothing, sees RAM as
+    // kseg0 does: the downloader stages its blocks at 0x00100000.
+    if (address < kDeviceRAMSize) return DecodeDeviceAddress(address | 0x80000000u, bytes);
     return {};
   }
   const uint32_t physical = PhysicalAddress(address);
@@ -17,8 +21,15 @@ DecodedAddress DecodeDeviceAddress(uint32_t address, uint32_t bytes) {
     if (offset + length > kFlashSize) return {};
     return {DeviceBus::kFlash, kFlashUncachedBase + offset};
   }
-  if (uint64_t(physical) + length <= kDeviceRAMSize && AddressSpace::IsCommittedRange(Address(physical), length))
-    return {DeviceBus::kRAM, Address(physical)};
+  if (uint64_t(physical) + length > kDeviceRAMSize) return {};
+  // Below the main RAM part the low windows answer at their own addresses;
+  // an access across the seam would span two separate windows.
+  Address at(physical);
+  if (physical >= kPhysicalMainRAMStart)
+    at = kMainRAM.base + physical;
+  else if (physical + length > kPhysicalMainRAMStart)
+    return {};
+  if (AddressSpace::IsCommittedRange(at, length)) return {DeviceBus::kRAM, at};
   return {};
 }
 

@@ -3,10 +3,13 @@
 //
 // kseg0 (cached) and kseg1 (uncached) are both the first 512 MB of the
 // physical space: their top three bits are dropped. Physical RAM starts at
-// 0 (4 MB on this board); the whole range 0x10000000 to 0x1FFFFFFF decodes
+// 0 (4 MB on this board): its first 128 KB are the low-memory and system
+// globals windows, the rest is the main RAM window at the same offset
+// (physical 0x100000 is 0x01100000 of the space); the whole range 0x10000000 to 0x1FFFFFFF decodes
 // the flash bank by its low 23 bits, so 0x13C00000, 0xB3C00000 and
 // 0xBFC00000 name one flash word. kuseg and kseg2 addresses are not
-// translated: they are the simulated space's own addresses.
+// translated where the simulated space has memory at them; a kuseg address
+// below 4 MB without it reaches RAM as its kseg0 alias does.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,8 @@
 namespace Board {
 
 inline constexpr uint32_t kDeviceRAMSize = 0x400000;
+// Where physical RAM stops being the low windows and becomes main RAM.
+inline constexpr uint32_t kPhysicalMainRAMStart = 0x20000;
 inline constexpr uint32_t kFlashDecodeStart = 0x10000000;
 inline constexpr uint32_t kFlashDecodeEnd = 0x20000000;
 inline constexpr uint32_t kFlashAddressBits = 0x7FFFFF;

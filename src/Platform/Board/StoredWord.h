@@ -35,4 +35,20 @@ class StoredWord {
   Address at_;
 };
 
+// `count` such words one after the other, indexed like an array.
+template <class T, uint32_t count>
+class StoredWords {
+ public:
+  explicit constexpr StoredWords(Address at) : at_(at) {}
+
+  static constexpr uint32_t size() { return count; }
+  constexpr Address At() const { return at_; }
+  constexpr StoredWord<T> operator[](uint32_t i) const { return StoredWord<T>(at_ + 4 * i); }
+  // The value, where a proxy cannot go (variadic arguments).
+  T Get(uint32_t i) const { return (*this)[i].Get(); }
+
+ private:
+  Address at_;
+};
+
 }  // namespace Board

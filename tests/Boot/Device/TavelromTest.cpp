@@ -65,6 +65,13 @@ class TavelromTest : public ::testing::Test {
     return std::make_unique<Console>(ConsoleLink());
   }
   std::string ConsoleLink() const { return folder / "tty0"; }
+  // One run at the prompt and stopped, which leaves a new bank in `flash`.
+  void NewFlashFile(const std::string& flash) {
+    std::unique_ptr<Console> console = Start({"--option-button", "--flash", flash});
+    ASSERT_TRUE(console && console->Ok());
+    console->ReadUntil("<ZUZ>", 20000);
+    StopAndExpectACleanEnd();
+  }
   // SIGTERM ends the program with status 0 and removes the link.
   void StopAndExpectACleanEnd() {
     program->Terminate();
@@ -118,15 +125,11 @@ TEST_F(TavelromTest, WithoutItTheSystemStartsSilently) {
 // damaged cannot start the processor.
 TEST_F(TavelromTest, TheFlashFileKeepsTheBankAcrossRuns) {
   const std::string flash = folder / "flash.bin";
-  {
-    std::unique_ptr<Console> console = Start({"--option-button", "--flash", flash});
-    ASSERT_TRUE(console && console->Ok());
-    console->ReadUntil("<ZUZ>", 20000);
-    StopAndExpectACleanEnd();
-  }
+  ASSERT_NO_FATAL_FAILURE(NewFlashFile(flash));
   std::string bytes = testsupport::ReadFile(flash);
   ASSERT_EQ(bytes.size(), 0x800000u);
-  EXPECT_EQ(bytes.substr(0x400000, 28), std::string("\x0b\xf0\x00\x07\0\0\0\0\0\0\0\0ZUZ MONITOR \0\0\0\0", 28));
+  // The head jumps to the boot code at the image's link address, 0xB3C0001C.
+  EXPECT_EQ(bytes.substr(0x400000, 28), std::string("\x08\xf0\x00\x07\0\0\0\0\0\0\0\0ZUZ MONITOR \0\0\0\0", 28));
   EXPECT_EQ(bytes.substr(0, 4), "\xff\xff\xff\xff");
   bytes.replace(0x100, 4, "\x12\x34\x56\x78");
   testsupport::WriteFile(flash, bytes);
@@ -139,7 +142,7 @@ TEST_F(TavelromTest, TheFlashFileKeepsTheBankAcrossRuns) {
     EXPECT_NE(shown.find("b3800100: 12345678 ffffffff ffffffff ffffffff"), std::string::npos) << shown;
     console->Type("dump bfc00000/1\r");
     const std::string head = console->ReadUntil("<ZUZ>", 10000);
-    EXPECT_NE(head.find("bfc00000: 0bf00007 00000000 00000000 5a555a20"), std::string::npos) << head;
+    EXPECT_NE(head.find("bfc00000: 08f00007 00000000 00000000 5a555a20"), std::string::npos) << head;
     StopAndExpectACleanEnd();
   }
   bytes[0x400000 + 12] = 'X';
@@ -153,8 +156,8 @@ TEST_F(TavelromTest, TheFlashFileKeepsTheBankAcrossRuns) {
 
 // The desk's downloader against the real monitor: Wirefeed breaks in, loads
 // a file with the fast load and exits 0; the monitor's checksum of the bytes
-// then matches the file's. Wirefeed loads whole 257 KB blocks, which only
-// the main RAM window holds (at 0x01000000 of the space, reached untranslated).
+// then matches the file's. Wirefeed loads whole 257 KB blocks, which land
+// in RAM behind the low windows (kseg0 0x80100000 is main RAM here).
 TEST_F(TavelromTest, WirefeedLoadsAFileIntoRAMThroughTheMonitor) {
   std::string data(1024, '\0');
   uint32_t lanes[4] = {};
@@ -172,14 +175,12 @@ TEST_F(TavelromTest, WirefeedLoadsAFileIntoRAMThroughTheMonitor) {
   testsupport::RunOptions run;
   run.env = {{"TAVEL_SETTINGS_FILE", folder / "no-settings"}, {"TAVEL_COM2", ConsoleLink()}};
   const testsupport::RunResult fed =
-      testsupport::RunProgram(testsupport::ProgramPath("Wirefeed"), {"-base", "0x01100000", file}, run);
+      testsupport::RunProgram(testsupport::ProgramPath("Wirefeed"), {"-base", "0x80100000", file}, run);
   EXPECT_EQ(fed.status, 0) << fed.out << fed.err;
 
   Console console(ConsoleLink());
   ASSERT_TRUE(console.Ok());
-  console.Type("seg -u\r");
-  console.ReadUntil("<ZUZ>", 5000);
-  console.Type("cs 1100000 400\r");
+  console.Type("cs 80100000 400\r");
   const std::string shown = console.ReadUntil("<ZUZ>", 10000);
   for (uint32_t lane = 0; lane < 4; ++lane) {
     char line[60];
@@ -187,6 +188,57 @@ TEST_F(TavelromTest, WirefeedLoadsAFileIntoRAMThroughTheMonitor) {
     EXPECT_NE(shown.find(line), std::string::npos) << line << shown;
   }
   StopAndExpectACleanEnd();
+}
+
+// The ROM rewritten from the desk and booted: a new bank holds the ROM image
+// (the monitor's block, the system behind it); Wirefeed programs that image,
+// one byte of its system part changed, into a bank whose first two blocks
+// were overwritten, the monitor's block last, and reboots the board with
+// "g 13c00000": the monitor starts without the option button and the
+// system boots from the flash to its main loop.
+TEST_F(TavelromTest, WirefeedProgramsTheSystemRomAndTheBoardBootsFromIt) {
+  constexpr size_t kImageAt = 0x400000, kImageSize = 0x80000, kBlock = 0x40000;
+  const std::string flash = folder / "flash.bin";
+  ASSERT_NO_FATAL_FAILURE(NewFlashFile(flash));
+  std::string bank = testsupport::ReadFile(flash);
+  ASSERT_EQ(bank.size(), 0x800000u);
+  ASSERT_EQ(bank.substr(kImageAt + kImageSize, kBlock), std::string(kBlock, '\xff'))
+      << "the ROM image is taken to be two blocks long";
+  std::string image = bank.substr(kImageAt, kImageSize);
+  ASSERT_NE(image.substr(kBlock, 16), std::string(16, '\xff')) << "no system behind the monitor's block";
+  image[kImageSize - 1] = '\x5a';
+  const std::string imageFile = folder / "rom.bin";
+  testsupport::WriteFile(imageFile, image);
+  // Everything behind the head overwritten: only Wirefeed can bring it back.
+  bank.replace(kImageAt + 28, kImageSize - 28, kImageSize - 28, '\0');
+  testsupport::WriteFile(flash, bank);
+
+  {
+    std::unique_ptr<Console> console = Start({"--option-button", "--flash", flash});
+    ASSERT_TRUE(console && console->Ok());
+    console->ReadUntil("<ZUZ>", 20000);
+  }
+  testsupport::RunOptions run;
+  run.env = {{"TAVEL_SETTINGS_FILE", folder / "no-settings"}, {"TAVEL_COM2", ConsoleLink()}};
+  const testsupport::RunResult fed = testsupport::RunProgram(
+      testsupport::ProgramPath("Wirefeed"), {"-sysrom", "-debug", "-reboot", "-base", "0xB3C00000", imageFile}, run);
+  ASSERT_EQ(fed.status, 0) << fed.out << fed.err;
+  // The monitor's block is found and programmed after the other two.
+  const size_t system = fed.err.find("FlashRom Chunk: size 262144 address 0xb3c40000");
+  const size_t padding = fed.err.find("FlashRom Chunk: size 262144 address 0xb3c80000");
+  const size_t monitor = fed.err.find("FlashRom Chunk: size 262144 address 0xb3c00000");
+  ASSERT_NE(monitor, std::string::npos) << fed.err;
+  EXPECT_LT(system, padding) << fed.err;
+  EXPECT_LT(padding, monitor) << fed.err;
+
+  EXPECT_TRUE(program->WaitForOutput("tavelrom: the system starts from the flash at 0x9FC40000", 30000));
+  EXPECT_TRUE(program->WaitForOutput("tavelrom: the system runs its main loop (bring-up stage 14)", 30000));
+  StopAndExpectACleanEnd();
+  const std::string written = testsupport::ReadFile(flash);
+  ASSERT_EQ(written.size(), 0x800000u);
+  EXPECT_TRUE(written.substr(kImageAt, kImageSize) == image) << "the flash does not hold the image";
+  EXPECT_TRUE(written.substr(kImageAt + kImageSize, kBlock) == std::string(kBlock, '\xff'))
+      << "the erased flash sent behind the file";
 }
 
 TEST_F(TavelromTest, ABadCommandLineIsRefusedWithItsUsage) {

@@ -1,5 +1,5 @@
 // The device's decode of processor addresses: kseg0 and kseg1 alias the
-// physical space, RAM from 0, the flash bank anywhere in 0x10000000 to
+// physical space, RAM from 0 (main RAM behind the first 128 KB), the flash bank anywhere in 0x10000000 to
 // 0x1FFFFFFF by its low 23 bits.
 #include "Platform/Board/DeviceAddressDecode.h"
 
@@ -38,6 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{0xA0002400, 4, DeviceBus::kRAM, 0x2400},  // the monitor's data
                       DecodeCase{0xA001FFFC, 4, DeviceBus::kRAM, 0x1FFFC},
                       DecodeCase{0xA001FFFE, 4, DeviceBus::kNone, 0},      // runs past what is committed
+                      DecodeCase{0xA0020000, 4, DeviceBus::kRAM, 0x01020000},  // main RAM from here
+                      DecodeCase{0x80100000, 4, DeviceBus::kRAM, 0x01100000},
+                      DecodeCase{0xA03FFFFC, 4, DeviceBus::kRAM, 0x013FFFFC},
+                      DecodeCase{0xA001FFFE, 2, DeviceBus::kRAM, 0x1FFFE},
+                      DecodeCase{0xA03FFFFE, 4, DeviceBus::kNone, 0},      // runs past the 4 MB
                       DecodeCase{0xA0400000, 1, DeviceBus::kNone, 0},      // past the 4 MB of RAM
                       DecodeCase{0xBFC00000, 4, DeviceBus::kFlash, 0xBFC00000},
                       DecodeCase{0x9FC00000, 4, DeviceBus::kFlash, 0xBFC00000},
@@ -48,13 +53,20 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{0xBFFFFFFE, 4, DeviceBus::kNone, 0},      // past the bank's last byte
                       DecodeCase{0xA0000000 + 0x20000000, 4, DeviceBus::kNone, 0},  // kseg2 is not translated
                       DecodeCase{0x00001000, 4, DeviceBus::kRAM, 0x1000},  // kuseg: the space's own address
-                      DecodeCase{0x00020000, 4, DeviceBus::kNone, 0}));
+                      DecodeCase{0x00020000, 4, DeviceBus::kRAM, 0x01020000},  // kuseg below 4 MB: as kseg0
+                      DecodeCase{0x00100000, 4, DeviceBus::kRAM, 0x01100000},
+                      DecodeCase{0x01100000, 4, DeviceBus::kRAM, 0x01100000},  // the space's own main RAM
+                      DecodeCase{0x003FFFFE, 4, DeviceBus::kNone, 0},
+                      DecodeCase{0x00400000, 4, DeviceBus::kNone, 0}));
 
 TEST(DeviceAddressAliasTest, AByteStoredAtPhysicalAddressesReadsBackThroughBothWindows) {
   Board::PowerOnBoard();
   Board::Store8(Address(0x1000), 0x5A);
   EXPECT_EQ(Board::Load8(Board::DecodeDeviceAddress(0x80001000).at), 0x5A);
   EXPECT_EQ(Board::Load8(Board::DecodeDeviceAddress(0xA0001000).at), 0x5A);
+  Board::Store8(Address(0x01100000), 0xA5);
+  EXPECT_EQ(Board::Load8(Board::DecodeDeviceAddress(0x80100000).at), 0xA5);
+  EXPECT_EQ(Board::Load8(Board::DecodeDeviceAddress(0xA0100000).at), 0xA5);
   EXPECT_EQ(Board::PhysicalAddress(0x9FC00004), 0x1FC00004u);
   EXPECT_EQ(Board::PhysicalAddress(0x00400000), 0x00400000u);
 }
