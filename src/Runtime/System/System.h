@@ -18,9 +18,9 @@
 //   68 the words of HasDate (540): dateCreated, timeCreated, dateModified,
 //      timeModified
 // Its superclass HasMemoryStatus adds no fields so far. The class does not
-// list HasDate among its superclasses yet: the registry's rows give the
-// system object no field formats, so its words keep fixed offsets, with
-// HasDate's after its own, and its own accessors read them there.
+// list HasDate among its superclasses: HasDate's four words are declared as
+// its own last fields, so they keep these offsets, and its own accessors
+// read them there.
 #pragma once
 
 #include <cstdint>

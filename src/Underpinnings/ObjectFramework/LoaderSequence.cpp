@@ -17,7 +17,12 @@
 #include "Input/InputQueue.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/FrozenObjects/FlattenerMessages.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/Idle.h"
+#include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
+#include "Underpinnings/Kernel/SharedBuffer.h"
+#include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/LocatorCompactionAtBoot.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
@@ -44,6 +49,7 @@
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/PatchPackages.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
@@ -319,15 +325,29 @@ void AllocateOutOfMemoryException() {
   SetUpOutOfMemoryIndexical();
 }
 
-// The failures the volumes' integration raises (a damaged or unreadable
-// volume) are caught by identity, and the image's indexicals bind neither:
-// each boot makes its own objects for them once objects can be made, so
-// that a volume the integration cannot read fails as that volume's failure
-// rather than as a Fail on nil. The last boot's objects were transient and
-// are gone, so they are made anew every time.
-void MakeIntegrationExceptions() {
-  for (RAMReference* exception : {&iCannotFindObject, &iCannotIntegrateVolume})
-    *exception = Object_NewTransient(kObjectClass, 0);
+// The failures the core raises are caught by identity, and the image's
+// indexicals bind none of them: each boot makes its own object for each
+// once objects can be made, so that a failure arrives as itself rather than
+// as a Fail on nil (and a catch of one of them catches that one only: a nil
+// match catches every failure). The last boot's objects were transient and
+// are gone, so they are made anew every time. iCannotAllocateMemory is the
+// out-of-memory exception made just before.
+void MakeSystemExceptions() {
+  RAMReference* const exceptions[] = {
+      // The object runtime's.
+      &iExceptionStackOverflow, &iSystemUnknownException, &iSilentException, &iSilentExceptionWithMessage,
+      &iClassNotInstalled, &iCannotFindMixin, &iCannotFindObject, &iTryingToModifyUnmodifiableObject,
+      &iCannotIntegrateVolume, &iCannotActivate, &iBadObjectFormat, &iRanOutOfClassNumbers,
+      // The write protection's warnings.
+      &iCannotAllocateRegion, &iCannotUseParameters, &iCannotFindRegion,
+      // The kernel's lists, streams, semaphores, shared buffers and idle loop.
+      &iCannotFindIndex, &iCannotFindElement, &iStreamError, &iSemaphoreTimeout, &iErrorConnectionTerminated,
+      &iCannotContinueProcessing,
+      // The frozen-object reader's and writer's, the volumes' and the patch
+      // packages'.
+      &iFlattenerDecodingError, &iModifiedWhileEncodingError, &iSendingROMPackageError, &iVolumeConflict,
+      &iPatchPackageDecodingError, &iPatchPackageMemoryError};
+  for (RAMReference* exception : exceptions) *exception = Object_NewTransient(kObjectClass, 0);
 }
 
 // Step 27 ----------------------------------------------------------------------------------------
@@ -501,7 +521,7 @@ void InitObjectRuntime(Address mainRAM, uint32_t mainRAMSize, uint8_t* warmBoot)
   Object_FinishHardwareInitialization(VaultShutdownReason());
   AllocateOutOfMemoryException();
   TAVEL_CHECK_TEXT(!gOutOfMemoryException.IsNil(), "gOutOfMemoryException != nilObject");
-  MakeIntegrationExceptions();
+  MakeSystemExceptions();
   TAVEL_CHECK_TEXT(mainDynamicInterchangeTable.IsNil(), "!mainDynamicInterchangeTable");
   mainDynamicInterchangeTable = Object_NewTransient(kDynamicInterchangeTableClass, 0);
 

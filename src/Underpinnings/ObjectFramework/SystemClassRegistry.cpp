@@ -882,9 +882,9 @@ constexpr SystemMethod kSemaphoreIntrinsics[] = {
 };
 
 // TimeoutSemaphore (513) and FailsafeSemaphore (431): Semaphores with one
-// field more, exception and actor.
+// field more, exception and actor, right after the release count.
 constexpr uint16_t kSemaphoreSubclassPrecedence[] = {6, 20, 81, 65, 486, 42, 1};
-constexpr uint8_t kSemaphoreSubclassFields[] = {kIntegerWord, kStrongObjectWord};
+constexpr uint8_t kSemaphoreSubclassFields[] = {kStrongObjectWord};
 constexpr SystemMethod kTimeoutSemaphoreOperations[] = {
     {operation_Access.Value(), N, SemaphoreCode(20)},
     {operation_Exception.Value(), 2 * kAutoObjectReference, 4},
@@ -1544,6 +1544,9 @@ constexpr SystemMethod kPristineTableOperations[] = {
     {operation_CleanAndShrink.Value(), N, kPristineTable_CleanAndShrink},
 };
 constexpr uint16_t kStorageVolumeClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
+// After the persistent cluster's words: the abbreviated class table, the
+// import table and the word of the three memory-state flags.
+constexpr uint8_t kStorageVolumeClusterFields[] = {kStrongObjectWord, kStrongObjectWord, kUnstructuredWord};
 constexpr uint16_t kPackageClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
 constexpr uint16_t kCodePackageClusterPrecedence[] = {1306, 1309, 1315, 1348, 1351, 1};
 constexpr uint16_t kSystemPackageClusterPrecedence[] = {1307, 1306, 1309, 1315, 1348, 1351, 1};
@@ -1625,7 +1628,8 @@ constexpr SystemMethod kUnlinkedClassWithMethodsOperations[] = {
     {operation_ObjectMethods.Value(), N, UnlinkedClassCode(8)},
 };
 constexpr uint16_t kUnlinkedClassWithInstancesPrecedence[] = {1305, 1};
-constexpr uint8_t kUnlinkedClassWithInstancesFields[] = {kHalfwordsWord, kHalfwordsWord, kHalfwordsWord};
+// Four halfword offsets after UnlinkedClassWithMethods' two: 12 bytes in all.
+constexpr uint8_t kUnlinkedClassWithInstancesFields[] = {kHalfwordsWord, kHalfwordsWord};
 constexpr SystemMethod kUnlinkedClassWithInstancesOperations[] = {
     {operation_EachCodeAddressInClass.Value(), N, UnlinkedClassCode(10)},
     {operation_ExtractIntrinsicAddress.Value(), N, UnlinkedClassCode(11)},
@@ -1847,6 +1851,13 @@ constexpr SystemMethod kRTCRolloverWatcherClassOperations[] = {
 // Its own accessors of HasDate's words, which follow its own fields (offset
 // 68; see System.h).
 constexpr uint16_t kSystemPrecedence[] = {83, 1};
+// The flag word, fifteen words of settings (the manufacturer and the
+// security lock are references), the memory flag word and HasDate's four.
+constexpr uint8_t kSystemFields[] = {
+    kUnstructuredWord, kIntegerWord, kIntegerWord,      kIntegerWord, kIntegerWord,      kIntegerWord, kIntegerWord,
+    kIntegerWord,      kStrongObjectWord, kIntegerWord, kIntegerWord, kStrongObjectWord, kIntegerWord, kIntegerWord,
+    kIntegerWord,      kIntegerWord, kUnstructuredWord, kIntegerWord, kIntegerWord,      kIntegerWord, kIntegerWord};
+static_assert(sizeof kSystemFields == 21);
 constexpr SystemMethod kSystemOperations[] = {
     {operation_TotalFreeKBytes.Value(), N, SystemObjectCode(0)},
     {operation_HopDelay.Value(), kWordGetter, _System_hopDelay_fixedOffset_},
@@ -2449,7 +2460,7 @@ constexpr SystemMethod kJournalStampOperations[] = {
     {operation_Action.Value(), N, JournalCode(3)},
 };
 
-// UserActor (1116): an Actor with no fields of its own.
+// UserActor (1116): an Actor with no fields of its own (its row adds none).
 constexpr uint16_t kUserActorPrecedence[] = {3, 1};
 constexpr SystemMethod kUserActorOperations[] = {
     {operation_Main.Value(), N, UserActorCode(0)},
@@ -2797,7 +2808,7 @@ const SystemClass kSystemClasses[] = {
      kProtectionServerOperations, {}, kProtectionServerIntrinsics, kCWI},
     {ExceptionServer_, "ExceptionServer", kExceptionServerPrecedence, {}, {}, {}, kExceptionServerClassOperations,
      kExceptionServerIntrinsics, kCWI},
-    {UserActor_, "UserActor", kUserActorPrecedence, {}, kActorFields, kUserActorOperations,
+    {UserActor_, "UserActor", kUserActorPrecedence, {}, {}, kUserActorOperations,
      kUserActorClassOperations, {}, kCWI},
     // The object list of the running system's abbreviated classes (and of
     // a volume's abbreviated-class table): weak elements, written by whoever
@@ -2870,7 +2881,7 @@ const SystemClass kSystemClasses[] = {
     {TextHeapWithoutGenerations_, "TextHeapWithoutGenerations", kGenerationsTextHeapPrecedence, {}, {}, {}, {}, {}, kCWI},
     {GenerationsBuffer_, "GenerationsBuffer", kGenerationsBufferPrecedence, {}, {}, {}, {}, {}, kCWI},
     {GenerationsObjectList_, "GenerationsObjectList", kGenerationsObjectListPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {StorageVolumeCluster_, "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, {},
+    {StorageVolumeCluster_, "StorageVolumeCluster", kStorageVolumeClusterPrecedence, {}, kStorageVolumeClusterFields,
      kStorageVolumeClusterOperations, {}, {}, kCWI},
     {VolumeImportTable_, "VolumeImportTable", kVolumeImportTablePrecedence, {}, {}, {}, {}, {}, kCWI},
     {RAMVolumeImportTable_, "RAMVolumeImportTable", kConcreteVolumeImportTablePrecedence, {}, {},
@@ -2903,7 +2914,7 @@ const SystemClass kSystemClasses[] = {
      kBlockClusterClassOperations, {}, kCWI},
     {Timer_, "Timer", kTimerPrecedence, {}, {}, kTimerOperations, kTimerClassOperations, kTimerIntrinsics,
      kCWI},
-    {System_, "System", kSystemPrecedence, {}, {}, kSystemOperations, kSystemClassOperations, kSystemIntrinsics,
+    {System_, "System", kSystemPrecedence, {}, kSystemFields, kSystemOperations, kSystemClassOperations, kSystemIntrinsics,
      kCWI},
     {HasDate_, "HasDate", kHasDatePrecedence, {}, kHasDateFields, kHasDateOperations, {}, {}, kCWI},
     {SoftwarePackageContents_, "SoftwarePackageContents", kSoftwarePackageContentsPrecedence, {}, kSoftwarePackageContentsFields,

@@ -24,7 +24,11 @@ using namespace boot_changes;
 
 bool Present(RAMReference object) { return StateOf(object).present; }
 
-class CollectorAtBootTest : public ::testing::Test, public HighBootWorld {};
+// The image the build links.
+class CollectorAtBootTest : public ::testing::Test, public HighBootWorld {
+ protected:
+  CollectorAtBootTest() : HighBootWorld(BootImage::kLinked) {}
+};
 
 TEST_F(CollectorAtBootTest, AFieldNamingADestroyedCommittedObjectReadsNilAfterAWarmBoot) {
   harness.PowerOn();
@@ -64,8 +68,9 @@ TEST_F(CollectorAtBootTest, AFieldNamingADestroyedCommittedObjectReadsNilAfterAW
 TEST_F(CollectorAtBootTest, TheHousekeepingTimerIsMadeByTheNextUserRunSoonPassAndArmed) {
   harness.PowerOn();
   EXPECT_TRUE(garbageCollectionTimer.IsNil());
-  // The high boot has reinitialised the timers' class (14); the collector's
-  // class is in neither image yet, so its reinitialisation is run here.
+  // The high boot has reinitialised every class of the image; the
+  // collector's class is in neither image yet, so its reinitialisation is
+  // run here.
   GarbageCollector_ReinitializeClass();
   EXPECT_TRUE(garbageCollectionTimer.IsNil()) << "not before the pass";
   Semaphore_CheckPendingRun(true);

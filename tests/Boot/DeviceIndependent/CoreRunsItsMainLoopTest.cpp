@@ -10,6 +10,8 @@
 // over the core does.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -46,7 +48,14 @@
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/FrozenObjects/FlattenerMessages.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/Idle.h"
+#include "Underpinnings/Kernel/SharedBuffer.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
+#include "Underpinnings/Packages/PatchPackages.h"
+#include "Underpinnings/Volumes/VolumeIntegration.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Scheduler.h"
@@ -209,24 +218,70 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, FromPowerOnTheUserActorFinishesTheB
   EXPECT_EQ(typist::TypedRuns(), (std::vector<std::vector<uint16_t>>{{'e', 'l'}}));
 }
 
-// The failures the volumes' integration raises are objects of their own
-// after every boot, cold, warm and after a restart, each caught by
-// identity; each boot makes them anew, since the last boot's are gone.
-TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootBindsTheIntegrationsFailuresToObjectsOfItsOwn) {
-  RAMReference before[2] = {};
+// The failures the core raises are objects of their own after every boot,
+// cold, warm and after a restart, each caught by identity and by nothing
+// else; each boot makes them anew, since the last boot's are gone.
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootBindsTheCoresFailuresToObjectsOfItsOwn) {
+  struct Bound {
+    const char* name;
+    RAMReference* exception;
+    bool freshReference = true;
+  };
+  const Bound failures[] = {
+      {"iExceptionStackOverflow", &iExceptionStackOverflow},
+      {"iSystemUnknownException", &iSystemUnknownException},
+      {"iSilentException", &iSilentException},
+      {"iSilentExceptionWithMessage", &iSilentExceptionWithMessage},
+      {"iClassNotInstalled", &iClassNotInstalled},
+      {"iCannotFindMixin", &iCannotFindMixin},
+      {"iCannotFindObject", &iCannotFindObject},
+      {"iTryingToModifyUnmodifiableObject", &iTryingToModifyUnmodifiableObject},
+      {"iCannotIntegrateVolume", &iCannotIntegrateVolume},
+      {"iCannotActivate", &iCannotActivate},
+      {"iBadObjectFormat", &iBadObjectFormat},
+      {"iRanOutOfClassNumbers", &iRanOutOfClassNumbers},
+      {"iCannotAllocateRegion", &iCannotAllocateRegion},
+      {"iCannotUseParameters", &iCannotUseParameters},
+      {"iCannotFindRegion", &iCannotFindRegion},
+      {"iCannotFindIndex", &iCannotFindIndex},
+      {"iCannotFindElement", &iCannotFindElement},
+      {"iStreamError", &iStreamError},
+      {"iSemaphoreTimeout", &iSemaphoreTimeout},
+      {"iErrorConnectionTerminated", &iErrorConnectionTerminated},
+      {"iCannotContinueProcessing", &iCannotContinueProcessing},
+      {"iFlattenerDecodingError", &iFlattenerDecodingError},
+      {"iModifiedWhileEncodingError", &iModifiedWhileEncodingError},
+      {"iSendingROMPackageError", &iSendingROMPackageError},
+      {"iVolumeConflict", &iVolumeConflict},
+      {"iPatchPackageDecodingError", &iPatchPackageDecodingError},
+      {"iPatchPackageMemoryError", &iPatchPackageMemoryError},
+      // The out-of-memory exception made just before them, which may come
+      // back under the locator of the last boot's.
+      {"iCannotAllocateMemory", &iCannotAllocateMemory, false},
+  };
+  constexpr size_t kCount = std::size(failures);
+  RAMReference before[kCount] = {};
   const auto expectBound = [&](const char* boot) {
     SCOPED_TRACE(boot);
     RunUntilEveryActorWaits();
     ExpectBootedAndWaiting(boot);
-    const RAMReference bound[2] = {iCannotFindObject, iCannotIntegrateVolume};
-    for (uint32_t i = 0; i < 2; ++i) {
-      ASSERT_FALSE(bound[i].IsNil());
-      EXPECT_TRUE(Object_HasObject(bound[i].Value()));
-      EXPECT_NE(bound[i], before[i]) << "made anew";
-      EXPECT_EQ(Try([&] { Fail(bound[i]); }), bound[i]);
-      before[i] = bound[i];
+    std::set<uint32_t> distinct;
+    for (size_t i = 0; i < kCount; ++i) {
+      SCOPED_TRACE(failures[i].name);
+      const RAMReference bound = *failures[i].exception;
+      ASSERT_FALSE(bound.IsNil());
+      EXPECT_TRUE(Object_HasObject(bound.Value()));
+      if (failures[i].freshReference) {
+        EXPECT_NE(bound, before[i]) << "made anew";
+      }
+      EXPECT_EQ(Try([&] { Fail(bound); }), bound);
+      // Caught by its own catch, and another's lets it pass.
+      const RAMReference other = *failures[(i + 1) % kCount].exception;
+      EXPECT_EQ(Try([&] { EXPECT_TRUE(CatchException(other, [&] { Fail(bound); }).IsNil()) << "not caught"; }), bound);
+      distinct.insert(bound.Value());
+      before[i] = bound;
     }
-    EXPECT_NE(bound[0], bound[1]);
+    EXPECT_EQ(distinct.size(), kCount) << "one object each";
   };
   harness.PowerOn();
   expectBound("cold");

@@ -94,7 +94,8 @@ class CommitPowerLossTest : public ::testing::Test {
     EXPECT_TRUE(TheVault().Flag2(VaultRecord::everBooted));
     return lists;
   }
-  BootWorld world;
+  // The image the build links.
+  BootWorld world{BootImage::kLinked};
   Board::RebootHarness harness{&device_boot::BootTheDevice};
 };
 

@@ -1,7 +1,10 @@
 // Each class the build links into System.o against its row of the class
 // registry the written image is made from: the class is there under its
 // number, it has the row's ancestors, and its own method lists hold the
-// row's operation and class-operation numbers and no others. Every
+// row's operation and class-operation numbers and no others, and its
+// instances have as many fixed words as the row and its ancestors' rows
+// give them (the collector and the volume's abbreviated classes read the
+// written image's count, the compiled code the linked one's). Every
 // difference is listed; the ones known and accepted are listed below with
 // their reasons, so that a new difference (or an accepted one that went
 // away) fails the test by name.
@@ -14,11 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "BootWorld.h"
+#include "SystemImageFixture/SystemClassBlocks.h"
 
 namespace {
 
@@ -84,6 +90,13 @@ std::vector<std::string> Differences(const SystemClass& row) {
   compare("operations", RowNumbers(row.operations), MethodNumbers(compiled, compiled.ObjectMethodOffset()), true);
   compare("class operations", RowNumbers(row.classOperations), MethodNumbers(compiled, compiled.ClassMethodOffset()),
           true);
+  // The fixed words every instance has: the row's own and its ancestors'
+  // against the linked class's abbreviated format.
+  const uint32_t rowWords = uint32_t(SystemClassFixedFormat(row).size());
+  const uint32_t linkedWords = Object_FixedSizeByClassNumber(row.number) / 4;
+  if (rowWords != linkedWords)
+    lines.push_back(name + ": fixed words " + std::to_string(rowWords) + " in the row, " +
+                    std::to_string(linkedWords) + " in the image");
   return lines;
 }
 
@@ -113,8 +126,6 @@ const Accepted kAccepted[] = {
     {"WantsPowerEvents: ancestors only in the row: 1", kMixinList},
     {"AutoPurgeable: ancestors only in the row: 1", kMixinList},
     {"Cachable: ancestors only in the row: 1", kMixinList},
-    {"InputQueueMonitor: not in the linked image",
-     "no definition file: its recording operations are the input queue's, which no common ancestor declares"},
     {"DynamicObjectNameDictionary: operations only in the row: 0x103b",
      "Clear is declared by FixedList; the dictionary has no ancestor in common with it that could declare it"},
     {"TextHeap: operations only in the row: 0x103b", "Clear is declared by FixedList, which TextHeap does not inherit"},
@@ -135,11 +146,20 @@ const Accepted kAccepted[] = {
     {"InputEditStamp: ancestors only in the row: 38", "the stamp it is one of has no definition yet"},
 };
 
+// The simulator's row of the monitor also answers the input queue's
+// operations and the start and stop of a recording.
+const Accepted kAcceptedInTheSimulator[] = {
+    {"InputQueueMonitor: operations only in the row: 0x40e 0x40f 0x411 0x517 0xa7d 0x103b 0x12dc 0x12dd",
+     "the queue's operations are the input queue's, which no ancestor the monitor shares with it declares"},
+};
+
 TEST(CompiledClassesTest, EveryLinkedClassAgreesWithItsRowButForTheAcceptedDifferences) {
   BootWorld world(BootImage::kLinked);
   world.harness.PowerOn();
   std::set<std::string> expected;
   for (const Accepted& accepted : kAccepted) expected.insert(accepted.difference);
+  if (kSimulatorBuild)
+    for (const Accepted& accepted : kAcceptedInTheSimulator) expected.insert(accepted.difference);
   std::set<std::string> found;
   for (const SystemClass& row : SystemClasses())
     for (std::string& line : Differences(row)) found.insert(std::move(line));
