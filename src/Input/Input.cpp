@@ -12,8 +12,8 @@ namespace {
 Address Field(RAMReference self, uint32_t offset) { return Locator::Of(self).BlockPointer() + offset; }
 }  // namespace
 
-uint32_t Input_StartTime(RAMReference self) { return Board::Load32(Field(self, kStartTimeOffset)); }
-uint32_t Input_StopTime(RAMReference self) { return Board::Load32(Field(self, kStopTimeOffset)); }
+uint32_t Input_StartTime(RAMReference self) { return Board::Load32(Field(self, InputFields::startTimeOffset)); }
+uint32_t Input_StopTime(RAMReference self) { return Board::Load32(Field(self, InputFields::stopTimeOffset)); }
 
 bool Input_Done(RAMReference self) {
   // Whoever polls an input is tracking a user action: no collection now.
@@ -28,7 +28,7 @@ uint32_t Input_InputTime(RAMReference self) {
 
 void Input_SetDone(RAMReference self, uint32_t time) {
   // 0 means "still going on", so a stop at time 0 is kept as 1.
-  if (Input_StopTime(self) == 0) Board::Store32(Field(self, kStopTimeOffset), time != 0 ? time : 1);
+  if (Input_StopTime(self) == 0) Board::Store32(Field(self, InputFields::stopTimeOffset), time != 0 ? time : 1);
 }
 
 void Input_NowDone(RAMReference self) { ObjectMethod(self.Value(), kSetDoneOperation, Arguments(Now())); }
@@ -41,8 +41,9 @@ void Input_Finalize(RAMReference self) {
 void Input_Init(RAMReference self, const InputParameters* parameters) {
   uint32_t start = parameters != nullptr ? parameters->startTime : 0;
   if (start == 0) start = Now();
-  Board::Store32(Field(self, kStartTimeOffset), start);
-  if (parameters != nullptr && parameters->done != 0) Board::Store32(Field(self, kStopTimeOffset), start != 0 ? start : 1);
+  Board::Store32(Field(self, InputFields::startTimeOffset), start);
+  if (parameters != nullptr && parameters->done != 0)
+    Board::Store32(Field(self, InputFields::stopTimeOffset), start != 0 ? start : 1);
   InheritedObjectMethod(kInputClass, self.Value(), kInputInitOperation, Arguments(parameters));
 }
 

@@ -10,9 +10,10 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#define TAVEL_GENERATED_HEADER "Input.xh"
+#define TAVEL_GENERATED_HEADER "Input.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kInputClass = Input_;
@@ -26,9 +27,16 @@ inline constexpr OperationNumber kStartTimeOperation = operation_StartTime;
 inline constexpr OperationNumber kInputFinalizeOperation = operation_Finalize;
 inline constexpr OperationNumber kInputInitOperation = operation_Init;
 
-inline constexpr uint32_t kStartTimeOffset = 0;
-inline constexpr uint32_t kStopTimeOffset = 4;
-inline constexpr uint32_t kInputFixedWords = 2;
+// Input's fields, as its class definition lays them out.
+class InputFields {
+ public:
+  static constexpr RecordField<uint32_t> startTimeOffset{_Input_startTime_fixedOffset_};
+  static constexpr RecordField<uint32_t> stopTimeOffset{_Input_stopTime_fixedOffset_};
+  static constexpr uint32_t size = _Input_fixedOffset_ + _Input_leafSize_;
+};
+static_assert(RecordFieldsFit(InputFields::size, InputFields::startTimeOffset, InputFields::stopTimeOffset));
+static_assert(InputFields::startTimeOffset == 0 && InputFields::stopTimeOffset == 4 && InputFields::size == 8);
+inline constexpr uint32_t kInputFixedWords = InputFields::size / 4;
 
 // Init's parameter record (a host pointer to it; null for none).
 struct InputParameters {

@@ -53,10 +53,10 @@ bool InEditMode() { return MonitorFlag(kEditModeOperation); }
 // until the user actor has dispatched and released it.
 void PlayOne(RAMReference recorded, RAMReference timer, RAMReference semaphore, uint32_t base, uint32_t recordedStart,
              bool fast) {
-  Board::Store32(Field(recorded, kPlaybackStartTimeOffset), 0);
+  Board::Store32(Field(recorded, RecordedInputFields::playbackStartTimeOffset), 0);
   if (!fast) Send(timer, kBlockUntilOperation, Arguments(base + (Input_StartTime(recorded) - recordedStart)));
   const RAMReference copy = Object_CopyTransient(recorded);
-  StoreReference(copy, kNextInputSemaphoreOffset, semaphore);
+  StoreReference(copy, RecordedInputFields::nextInputSemaphoreOffset, semaphore);
   Send(iInputQueue, kQueueInputOperation, Arguments(copy.Value()));
   Send(semaphore, kAccessOperation);
 }
@@ -71,8 +71,8 @@ void AnnouncePlaybackTime(uint32_t milliseconds) {
 
 void Play(RAMReference self, RAMReference timer) {
   const bool fast = JournalPlaysFast();
-  const RAMReference list = LoadReference(self, kPlaybackRecordListOffset);
-  const uint32_t recordedStart = Board::Load32(Field(self, kPlaybackRecordedStartOffset));
+  const RAMReference list = LoadReference(self, PlaybackJournalFields::recordListOffset);
+  const uint32_t recordedStart = Board::Load32(Field(self, PlaybackJournalFields::recordedStartTimeOffset));
   const uint32_t count = Exists(list) ? Send(list, kCountOperation) : 0;
   const uint32_t base = Now();
   // Accessed once, the semaphore makes the playback wait for each copy's
@@ -97,9 +97,10 @@ RAMReference PlaybackTimeText(uint32_t milliseconds) {
 
 void PlaybackJournal_Init(RAMReference self, const PlaybackJournalParameters* parameters) {
   const PlaybackJournalParameters given = parameters != nullptr ? *parameters : PlaybackJournalParameters{};
-  StoreReference(self, kPlaybackRecordListOffset, given.recordedInputList);
-  Board::Store32(Field(self, kPlaybackRecordedStartOffset), given.recordedStartTime);
-  StoreReference(self, kOwnedRecordListOffset, InEditMode() ? nilObject : given.recordedInputList);
+  StoreReference(self, PlaybackJournalFields::recordListOffset, given.recordedInputList);
+  Board::Store32(Field(self, PlaybackJournalFields::recordedStartTimeOffset), given.recordedStartTime);
+  StoreReference(self, PlaybackJournalFields::ownedRecordListOffset,
+                 InEditMode() ? nilObject : given.recordedInputList);
   SetMonitorFlag(kSetPlaybackFinishedOperation, false);
   NewActorParameters actor{kPlaybackStackSize, 0, 0};
   InheritedObjectMethod(kPlaybackJournalClass, self.Value(), kActorInitOperation, Arguments(&actor));
@@ -111,9 +112,9 @@ void PlaybackJournal_Main(RAMReference self) {
   const RAMReference timer = Object_NewTransient(kTimerClass, 0);
   const RAMReference failure = Try([&] { Play(self, timer); });
   Destroy(timer);
-  const RAMReference owned = LoadReference(self, kOwnedRecordListOffset);
-  StoreReference(self, kOwnedRecordListOffset, nilObject);
-  StoreReference(self, kPlaybackRecordListOffset, nilObject);
+  const RAMReference owned = LoadReference(self, PlaybackJournalFields::ownedRecordListOffset);
+  StoreReference(self, PlaybackJournalFields::ownedRecordListOffset, nilObject);
+  StoreReference(self, PlaybackJournalFields::recordListOffset, nilObject);
   Destroy(owned);
   SetMonitorFlag(kSetPlaybackFinishedOperation, true);
   if (!failure.IsNil()) Fail(failure);
@@ -121,20 +122,20 @@ void PlaybackJournal_Main(RAMReference self) {
 
 void JournalStamp_SetJournalStampInfo(RAMReference self, const JournalInfo* info) {
   if (info == nullptr) return;
-  StoreReference(self, kJournalStampRecordListOffset, info->recordListObject);
-  Board::Store32(Field(self, kJournalStampStartOffset), info->recordStartTime);
+  StoreReference(self, JournalStampFields::recordListOffset, info->recordListObject);
+  Board::Store32(Field(self, JournalStampFields::recordStartTimeOffset), info->recordStartTime);
 }
 
 void JournalStamp_Action(RAMReference self) {
-  const RAMReference list = LoadReference(self, kJournalStampRecordListOffset);
+  const RAMReference list = LoadReference(self, JournalStampFields::recordListOffset);
   if (list.IsNil()) return;
   const RAMReference copy = Object_CopySystemPersistent(list);
   if (InEditMode()) {
-    StoreReference(self, kJournalStampRecordListOffset, copy);
+    StoreReference(self, JournalStampFields::recordListOffset, copy);
     Destroy(list);
   }
   SetMonitorFlag(kSetPlayFastOperation,
                  Exists(iCurrentTouchInput) && (Send(iCurrentTouchInput, kAnyOptionKeyOperation) & 0xFF) != 0);
-  PlaybackJournalParameters parameters{copy, Board::Load32(Field(self, kJournalStampStartOffset))};
+  PlaybackJournalParameters parameters{copy, Board::Load32(Field(self, JournalStampFields::recordStartTimeOffset))};
   Object_NewTransient(kPlaybackJournalClass, ArgumentWord(&parameters));
 }

@@ -22,8 +22,15 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+
+#define TAVEL_GENERATED_HEADER "PlaybackJournal.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+#define TAVEL_GENERATED_HEADER "JournalStamp.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kPlaybackJournalClass{246};
 inline constexpr ClassNumber kJournalStampClass{49};
@@ -31,14 +38,34 @@ inline constexpr OperationNumber kSetJournalStampInfoOperation{0x410};
 // A stamp's Action, run when it is tapped.
 inline constexpr OperationNumber kStampActionOperation{0x1009};
 
-inline constexpr uint32_t kOwnedRecordListOffset = 52;
-inline constexpr uint32_t kPlaybackRecordListOffset = 56;
-inline constexpr uint32_t kPlaybackRecordedStartOffset = 60;
-inline constexpr uint32_t kPlaybackFlagsOffset = 64;
-inline constexpr uint32_t kPlaybackJournalFixedWords = 17;
-inline constexpr uint32_t kJournalStampRecordListOffset = 0;
-inline constexpr uint32_t kJournalStampStartOffset = 4;
-inline constexpr uint32_t kJournalStampFixedWords = 2;
+// The playback's fields after Actor's, as its class definition lays them out.
+class PlaybackJournalFields {
+ public:
+  static constexpr RecordField<uint32_t> ownedRecordListOffset{_PlaybackJournal_ownedRecordList_fixedOffset_};
+  static constexpr RecordField<uint32_t> recordListOffset{_PlaybackJournal_recordList_fixedOffset_};
+  static constexpr RecordField<uint32_t> recordedStartTimeOffset{_PlaybackJournal_recordedStartTime_fixedOffset_};
+  static constexpr RecordField<uint32_t> playbackFlagsOffset{_PlaybackJournal_playbackFlags_fixedOffset_};
+  static constexpr uint32_t size = _PlaybackJournal_fixedOffset_ + _PlaybackJournal_leafSize_;
+};
+static_assert(RecordFieldsFit(PlaybackJournalFields::size, PlaybackJournalFields::ownedRecordListOffset,
+                              PlaybackJournalFields::recordListOffset, PlaybackJournalFields::recordedStartTimeOffset,
+                              PlaybackJournalFields::playbackFlagsOffset));
+static_assert(PlaybackJournalFields::ownedRecordListOffset == 52 && PlaybackJournalFields::recordListOffset == 56 &&
+              PlaybackJournalFields::recordedStartTimeOffset == 60 &&
+              PlaybackJournalFields::playbackFlagsOffset == 64 && PlaybackJournalFields::size == 68);
+inline constexpr uint32_t kPlaybackJournalFixedWords = PlaybackJournalFields::size / 4;
+// The stamp's fields, as its class definition lays them out.
+class JournalStampFields {
+ public:
+  static constexpr RecordField<uint32_t> recordListOffset{_JournalStamp_recordList_fixedOffset_};
+  static constexpr RecordField<uint32_t> recordStartTimeOffset{_JournalStamp_recordStartTime_fixedOffset_};
+  static constexpr uint32_t size = _JournalStamp_fixedOffset_ + _JournalStamp_leafSize_;
+};
+static_assert(RecordFieldsFit(JournalStampFields::size, JournalStampFields::recordListOffset,
+                              JournalStampFields::recordStartTimeOffset));
+static_assert(JournalStampFields::recordListOffset == 0 && JournalStampFields::recordStartTimeOffset == 4 &&
+              JournalStampFields::size == 8);
+inline constexpr uint32_t kJournalStampFixedWords = JournalStampFields::size / 4;
 inline constexpr uint32_t kPlaybackStackSize = 8192;
 
 // What the fast playback's announcement needs: the general announcement

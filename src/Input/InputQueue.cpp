@@ -4,6 +4,7 @@
 
 #include "Input/Input.h"
 #include "Input/InputServer.h"
+#include "Input/TouchInput.h"
 #include "Input/SortedInputList.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -58,8 +59,8 @@ bool TakeOut(RAMReference list, RAMReference element) {
 
 bool IsTouchInputStartingIn(RAMReference input, const Box* box) {
   if (box == nullptr || !Object_HasObject(input.Value()) || !Object_Implements(input, kTouchInputClass)) return false;
-  int32_t h = int32_t(Board::Load32(Field(input, kTouchStartPointOffset)));
-  int32_t v = int32_t(Board::Load32(Field(input, kTouchStartPointOffset + 4)));
+  int32_t h = int32_t(Board::Load32(Field(input, TouchInputFields::startPointOffset)));
+  int32_t v = int32_t(Board::Load32(Field(input, TouchInputFields::startPointOffset + 4)));
   return box->left <= h && h < box->right && box->top <= v && v < box->bottom;
 }
 
@@ -70,8 +71,12 @@ uint32_t TouchInBoxOrNotAppropriate(RAMReference input, void* parameters) {
 
 }  // namespace
 
-RAMReference InputQueue_Inputs(RAMReference self) { return RAMReference(Board::Load32(Field(self, kInputsOffset))); }
-RAMReference InputQueue_Guard(RAMReference self) { return RAMReference(Board::Load32(Field(self, kGuardOffset))); }
+RAMReference InputQueue_Inputs(RAMReference self) {
+  return RAMReference(Board::Load32(Field(self, InputQueueFields::inputsOffset)));
+}
+RAMReference InputQueue_Guard(RAMReference self) {
+  return RAMReference(Board::Load32(Field(self, InputQueueFields::guardOffset)));
+}
 
 void InputQueue_QueueInput(RAMReference self, RAMReference input) {
   {
@@ -155,10 +160,10 @@ void InputQueue_Reinitialize(RAMReference self) {
   // The queue of the system image is a ROM object: its fields are written
   // through the accessors, which give it a RAM copy first.
   RAMReference inputs = NewSortedInputList();
-  WriteReferenceField(self, kInputsOffset, inputs);
+  WriteReferenceField(self, InputQueueFields::inputsOffset, inputs);
   const int32_t count = 1;
   RAMReference guard = Object_NewTransient(kSemaphoreClass, reinterpret_cast<ArgumentWord>(&count));
-  WriteReferenceField(self, kGuardOffset, guard);
+  WriteReferenceField(self, InputQueueFields::guardOffset, guard);
 }
 
 // Both intrinsics walk through the receiver's EachPendingInput, so that

@@ -15,11 +15,12 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/Kernel/HasIndexing.h"  // HasElements (0xa7d)
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
-#define TAVEL_GENERATED_HEADER "InputQueue.xh"
+#define TAVEL_GENERATED_HEADER "InputQueue.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kInputQueueClass = InputQueue_;
@@ -36,11 +37,16 @@ inline constexpr OperationNumber kInputQueueReinitializeOperation{0x10db};
 inline constexpr IntrinsicNumber kNextTouchInputIfInBoxIntrinsic = intrinsic_NextTouchInputIfInBox;
 inline constexpr IntrinsicNumber kClearIfAnyTouchInputsInBoxIntrinsic = intrinsic_ClearIfAnyTouchInputsInBox;
 
-inline constexpr uint32_t kInputsOffset = 0;
-inline constexpr uint32_t kGuardOffset = 4;
-inline constexpr uint32_t kInputQueueFixedWords = 2;
-// A touch input's startPoint (h, then v), after Input's two words.
-inline constexpr uint32_t kTouchStartPointOffset = 8;
+// The queue's fields, as its class definition lays them out.
+class InputQueueFields {
+ public:
+  static constexpr RecordField<uint32_t> inputsOffset{_InputQueue_inputs_fixedOffset_};
+  static constexpr RecordField<uint32_t> guardOffset{_InputQueue_guard_fixedOffset_};
+  static constexpr uint32_t size = _InputQueue_fixedOffset_ + _InputQueue_leafSize_;
+};
+static_assert(RecordFieldsFit(InputQueueFields::size, InputQueueFields::inputsOffset, InputQueueFields::guardOffset));
+static_assert(InputQueueFields::inputsOffset == 0 && InputQueueFields::guardOffset == 4 && InputQueueFields::size == 8);
+inline constexpr uint32_t kInputQueueFixedWords = InputQueueFields::size / 4;
 
 // The queue: the system image's indexical, bound by the boot (nil in a
 // world without the image until it is made).

@@ -28,18 +28,18 @@ bool Exists(RAMReference object) { return Object_HasObject(object.Value()); }
 ArgumentWord Send(RAMReference receiver, OperationNumber operation, const ArgumentWords& a = kNoArguments) {
   return ObjectMethod(receiver.Value(), operation, a);
 }
-RAMReference Queue(RAMReference self) { return LoadReference(self, kMonitoredQueueOffset); }
+RAMReference Queue(RAMReference self) { return LoadReference(self, InputQueueMonitorFields::monitoredQueueOffset); }
 
 // A recorded copy of a touch input as it answers now, at the end of the
 // record list (made near the monitor when missing).
 void Record(RAMReference self, RAMReference input) {
   if (!IsTouchInput(input)) return;
   const uint32_t start = uint32_t(Send(input, kStartTimeOperation));
-  if (int32_t(start - Board::Load32(Field(self, kMonitorStartTimeOffset))) <= 0) return;
-  RAMReference list = LoadReference(self, kMonitorRecordListOffset);
+  if (int32_t(start - Board::Load32(Field(self, InputQueueMonitorFields::recordStartTimeOffset))) <= 0) return;
+  RAMReference list = LoadReference(self, InputQueueMonitorFields::recordListOffset);
   if (!Exists(list)) {
     list = Object_NewNear(kObjectListClass, self, 0);
-    StoreReference(self, kMonitorRecordListOffset, list);
+    StoreReference(self, InputQueueMonitorFields::recordListOffset, list);
   }
   Dot startPoint, stopPoint;
   Send(input, kStartPointOperation, Arguments(&startPoint));
@@ -62,8 +62,8 @@ void PlaceJournalStamp(RAMReference self) {
   const RAMReference scene = CurrentScene();
   RAMReference target = Exists(scene) ? RAMReference(uint32_t(Send(scene, kCurrentCardOperation))) : nilObject;
   if (!Exists(target)) target = scene;
-  const RAMReference list = LoadReference(self, kMonitorRecordListOffset);
-  StoreReference(self, kMonitorRecordListOffset, nilObject);
+  const RAMReference list = LoadReference(self, InputQueueMonitorFields::recordListOffset);
+  StoreReference(self, InputQueueMonitorFields::recordListOffset, nilObject);
   if (!Exists(target) || !Exists(iPrototypeJournalStamp)) {
     if (Exists(list)) Intrinsic(kDestroyIntrinsic, list.Value());
     return;
@@ -71,7 +71,7 @@ void PlaceJournalStamp(RAMReference self) {
   const RAMReference stamp = Object_CopyNear(iPrototypeJournalStamp, target);
   const RAMReference copy = Exists(list) ? Object_CopyNear(list, target) : nilObject;
   if (Exists(list)) Intrinsic(kDestroyIntrinsic, list.Value());
-  JournalInfo info{copy, Board::Load32(Field(self, kMonitorStartTimeOffset))};
+  JournalInfo info{copy, Board::Load32(Field(self, InputQueueMonitorFields::recordStartTimeOffset))};
   Send(stamp, kSetJournalStampInfoOperation, Arguments(&info));
   Send(stamp, kSwitchContainerOperation, Arguments(target.Value()));
   Send(stamp, kDirtyShowOperation);
@@ -84,16 +84,16 @@ bool InputQueueMonitor_Monitoring(RAMReference self) { return !Queue(self).IsNil
 
 void InputQueueMonitor_StartMonitoring(RAMReference self) {
   if (InputQueueMonitor_Monitoring(self)) return;
-  StoreReference(self, kMonitorRecordListOffset, nilObject);
-  Board::Store32(Field(self, kMonitorStartTimeOffset), Now());
-  StoreReference(self, kMonitoredQueueOffset, Object_DirectID(iInputQueue));
+  StoreReference(self, InputQueueMonitorFields::recordListOffset, nilObject);
+  Board::Store32(Field(self, InputQueueMonitorFields::recordStartTimeOffset), Now());
+  StoreReference(self, InputQueueMonitorFields::monitoredQueueOffset, Object_DirectID(iInputQueue));
   iInputQueue = self;
 }
 
 void InputQueueMonitor_StopMonitoring(RAMReference self) {
   if (!InputQueueMonitor_Monitoring(self)) return;
   iInputQueue = Queue(self);
-  StoreReference(self, kMonitoredQueueOffset, nilObject);
+  StoreReference(self, InputQueueMonitorFields::monitoredQueueOffset, nilObject);
   PlaceJournalStamp(self);
 }
 

@@ -17,14 +17,12 @@
 #include <cstdint>
 
 #include "Input/InputQueue.h"
+#include "Input/RecordedInput.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 inline constexpr OperationNumber kStartMonitoringOperation{0x12dc};
 inline constexpr OperationNumber kStopMonitoringOperation{0x12dd};
-inline constexpr uint32_t kMonitoredQueueOffset = 0;
-inline constexpr uint32_t kMonitorRecordListOffset = 4;
-inline constexpr uint32_t kMonitorStartTimeOffset = 8;
 // What stopping asks of scenes and views: the scene's current card
 // (provisional number), a view moved into a container and shown.
 inline constexpr OperationNumber kCurrentCardOperation{0x13e8};  // provisional

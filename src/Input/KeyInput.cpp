@@ -12,7 +12,7 @@
 
 namespace {
 
-Address KeyCodeField(RAMReference self) { return Locator::Of(self).BlockPointer() + kKeyCodeOffset; }
+Address KeyCodeField(RAMReference self) { return Locator::Of(self).BlockPointer() + KeyInputFields::keyCodeOffset; }
 
 // The walker that looks only at the first pending input: it is taken when
 // it is a key input.

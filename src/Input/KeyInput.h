@@ -10,9 +10,10 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#define TAVEL_GENERATED_HEADER "KeyInput.xh"
+#define TAVEL_GENERATED_HEADER "KeyInput.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kKeyInputClass = KeyInput_;
@@ -20,8 +21,16 @@ inline constexpr ClassNumber kKeyInputClass = KeyInput_;
 inline constexpr OperationNumber kKeyCodeOperation = operation_KeyCode;
 inline constexpr IntrinsicNumber kQueueKeyIntrinsic = intrinsic_QueueKey;
 
-inline constexpr uint32_t kKeyCodeOffset = 8;
-inline constexpr uint32_t kKeyInputFixedWords = 3;
+// KeyInput's fields after Input's, as its class definition lays them out.
+class KeyInputFields {
+ public:
+  static constexpr RecordField<uint16_t> keyCodeOffset{_KeyInput_keyCode_fixedOffset_};
+  static constexpr RecordField<uint16_t> unusedOffset{_KeyInput_unused_fixedOffset_};
+  static constexpr uint32_t size = _KeyInput_fixedOffset_ + _KeyInput_leafSize_;
+};
+static_assert(RecordFieldsFit(KeyInputFields::size, KeyInputFields::keyCodeOffset, KeyInputFields::unusedOffset));
+static_assert(KeyInputFields::keyCodeOffset == 8 && KeyInputFields::unusedOffset == 10 && KeyInputFields::size == 12);
+inline constexpr uint32_t kKeyInputFixedWords = KeyInputFields::size / 4;
 // The most key codes one dispatch gathers.
 inline constexpr uint32_t kMaximumKeyBatch = 32;
 

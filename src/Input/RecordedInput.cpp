@@ -68,26 +68,26 @@ uint32_t RecordedInput_InputTime(RAMReference self) {
 }
 
 uint32_t RecordedInput_StartTime(RAMReference self) {
-  const Address field = Field(self, kPlaybackStartTimeOffset);
+  const Address field = Field(self, RecordedInputFields::playbackStartTimeOffset);
   if (Board::Load32(field) == 0) Board::Store32(field, Now());
   return Board::Load32(field);
 }
 
 void RecordedInput_Finalize(RAMReference self) {
-  const RAMReference semaphore(Board::Load32(Field(self, kNextInputSemaphoreOffset)));
+  const RAMReference semaphore(Board::Load32(Field(self, RecordedInputFields::nextInputSemaphoreOffset)));
   if (Object_HasObject(semaphore.Value())) ObjectMethod(semaphore.Value(), kReleaseOperation);
   InheritedObjectMethod(kRecordedInputClass, self.Value(), kInputFinalizeOperation);
 }
 
 void RecordedInput_Init(RAMReference self, const RecordedInputParameters* parameters) {
   if (parameters == nullptr) return;
-  Board::Store32(Field(self, kNextInputSemaphoreOffset), parameters->nextInputSemaphore.Value());
+  Board::Store32(Field(self, RecordedInputFields::nextInputSemaphoreOffset), parameters->nextInputSemaphore.Value());
   TouchInputParameters touch{.startTime = parameters->startTime,
                              .point = parameters->startPoint,
                              .optionKey = parameters->startOptionKey};
   InheritedObjectMethod(kRecordedInputClass, self.Value(), kInputInitOperation, Arguments(&touch));
   const uint32_t stop = Input_StartTime(self) + parameters->duration;
-  Board::Store32(Field(self, kStopTimeOffset), stop != 0 ? stop : 1);
+  Board::Store32(Field(self, InputFields::stopTimeOffset), stop != 0 ? stop : 1);
   TouchInput_StoreLatestPoint(self, parameters->stopPoint);
   if (parameters->stopOptionKey != 0)
     TouchInput_SetFlags(self, kLatestOptionKeyBit | kAnyOptionKeyBit, 0);

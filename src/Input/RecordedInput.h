@@ -15,9 +15,13 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
+
+#define TAVEL_GENERATED_HEADER "RecordedInput.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kInputQueueMonitorClass{159};
 inline constexpr OperationNumber kPlayFastOperation{0x412};
@@ -26,15 +30,36 @@ inline constexpr OperationNumber kPlaybackFinishedOperation{0x414};
 inline constexpr OperationNumber kSetPlaybackFinishedOperation{0x415};
 inline constexpr OperationNumber kEditModeOperation{0x416};
 inline constexpr OperationNumber kSetEditModeOperation{0x417};
-// The monitor's fields: monitoredQueue, the record list, the recording's
-// start time, the flags (PlaybackFinished, PlayFast, EditMode from the top
-// bit), two touch markers and a summary text.
-inline constexpr uint32_t kInputQueueMonitorFlagsOffset = 12;
-inline constexpr uint32_t kInputQueueMonitorFixedWords = 7;
+// The monitor's fields: the flags hold PlaybackFinished, PlayFast and EditMode
+// from the top bit; the touch markers and the summary text are only stored.
+class InputQueueMonitorFields {
+ public:
+  static constexpr RecordField<uint32_t> monitoredQueueOffset{0};
+  static constexpr RecordField<uint32_t> recordListOffset{4};
+  static constexpr RecordField<uint32_t> recordStartTimeOffset{8};
+  static constexpr RecordField<uint32_t> flagsOffset{12};
+  static constexpr RecordField<uint32_t, 2> touchMarkersOffset{16};
+  static constexpr RecordField<uint32_t> summaryTextOffset{24};
+  static constexpr uint32_t size = 28;
+};
+static_assert(RecordFieldsFit(InputQueueMonitorFields::size, InputQueueMonitorFields::monitoredQueueOffset,
+                              InputQueueMonitorFields::recordListOffset, InputQueueMonitorFields::recordStartTimeOffset,
+                              InputQueueMonitorFields::flagsOffset, InputQueueMonitorFields::touchMarkersOffset,
+                              InputQueueMonitorFields::summaryTextOffset));
+inline constexpr uint32_t kInputQueueMonitorFixedWords = InputQueueMonitorFields::size / 4;
 
-inline constexpr uint32_t kPlaybackStartTimeOffset = 28;
-inline constexpr uint32_t kNextInputSemaphoreOffset = 32;
-inline constexpr uint32_t kRecordedInputFixedWords = 9;
+// RecordedInput's fields after TouchInput's, as its class definition lays them out.
+class RecordedInputFields {
+ public:
+  static constexpr RecordField<uint32_t> playbackStartTimeOffset{_RecordedInput_playbackStartTime_fixedOffset_};
+  static constexpr RecordField<uint32_t> nextInputSemaphoreOffset{_RecordedInput_nextInputSemaphore_fixedOffset_};
+  static constexpr uint32_t size = _RecordedInput_fixedOffset_ + _RecordedInput_leafSize_;
+};
+static_assert(RecordFieldsFit(RecordedInputFields::size, RecordedInputFields::playbackStartTimeOffset,
+                              RecordedInputFields::nextInputSemaphoreOffset));
+static_assert(RecordedInputFields::playbackStartTimeOffset == 28 &&
+              RecordedInputFields::nextInputSemaphoreOffset == 32 && RecordedInputFields::size == 36);
+inline constexpr uint32_t kRecordedInputFixedWords = RecordedInputFields::size / 4;
 // Played fast, a touch lasts at most this long.
 inline constexpr uint32_t kFastPlaybackInterval = 1000;
 

@@ -54,16 +54,18 @@ void StoreInputDot(RAMReference self, uint32_t offset, Dot dot) {
   Board::Store32(Field(self, offset + 4), uint32_t(dot.v));
 }
 
-uint8_t TouchInput_Flags(RAMReference self) { return Board::Load8(Field(self, kTouchFlagsOffset)); }
+uint8_t TouchInput_Flags(RAMReference self) { return Board::Load8(Field(self, TouchInputFields::flagsOffset)); }
 
 void TouchInput_SetFlags(RAMReference self, uint8_t set, uint8_t clear) {
   const uint8_t flags = TouchInput_Flags(self);
-  Board::Store8(Field(self, kTouchFlagsOffset), uint8_t((flags | set) & ~clear));
+  Board::Store8(Field(self, TouchInputFields::flagsOffset), uint8_t((flags | set) & ~clear));
 }
 
-Dot TouchInput_StoredStartPoint(RAMReference self) { return LoadInputDot(self, kTouchStartPointOffset); }
-Dot TouchInput_StoredLatestPoint(RAMReference self) { return LoadInputDot(self, kTouchLatestPointOffset); }
-void TouchInput_StoreLatestPoint(RAMReference self, Dot point) { StoreInputDot(self, kTouchLatestPointOffset, point); }
+Dot TouchInput_StoredStartPoint(RAMReference self) { return LoadInputDot(self, TouchInputFields::startPointOffset); }
+Dot TouchInput_StoredLatestPoint(RAMReference self) { return LoadInputDot(self, TouchInputFields::latestPointOffset); }
+void TouchInput_StoreLatestPoint(RAMReference self, Dot point) {
+  StoreInputDot(self, TouchInputFields::latestPointOffset, point);
+}
 
 bool TouchInput_LatestOptionKey(RAMReference self) { return OptionBit(self, kLatestOptionKeyBit); }
 bool TouchInput_StartOptionKey(RAMReference self) { return OptionBit(self, kStartOptionKeyBit); }
@@ -93,8 +95,8 @@ void TouchInput_StartPointDetailed(RAMReference self, Dot* dot, uint8_t* optionK
 
 void TouchInput_Init(RAMReference self, const TouchInputParameters* parameters) {
   const TouchInputParameters given = parameters != nullptr ? *parameters : TouchInputParameters{};
-  StoreInputDot(self, kTouchStartPointOffset, given.point);
-  StoreInputDot(self, kTouchLatestPointOffset, given.point);
+  StoreInputDot(self, TouchInputFields::startPointOffset, given.point);
+  StoreInputDot(self, TouchInputFields::latestPointOffset, given.point);
   const uint8_t keys = kStartOptionKeyBit | kLatestOptionKeyBit | kAnyOptionKeyBit;
   TouchInput_SetFlags(self, given.optionKey != 0 ? keys : 0, given.optionKey != 0 ? 0 : keys);
   InputParameters input{.startTime = given.startTime, .done = given.done};

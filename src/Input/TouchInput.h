@@ -13,10 +13,11 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
-#define TAVEL_GENERATED_HEADER "TouchInput.xh"
+#define TAVEL_GENERATED_HEADER "TouchInput.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr OperationNumber kLatestOptionKeyOperation = operation_LatestOptionKey;
@@ -35,9 +36,20 @@ inline constexpr ClassOperationNumber kHideTouchIndicatorIfPendingClassOperation
 inline constexpr ClassOperationNumber kDisableTouchIndicatorClassOperation{0x12};
 inline constexpr ClassOperationNumber kEnableTouchIndicatorClassOperation{0x13};
 
-inline constexpr uint32_t kTouchLatestPointOffset = 16;
-inline constexpr uint32_t kTouchFlagsOffset = 24;
-inline constexpr uint32_t kTouchInputFixedWords = 7;
+// TouchInput's fields after Input's, as its class definition lays them out: two
+// dots (h, then v) and the byte of the option-key bits below.
+class TouchInputFields {
+ public:
+  static constexpr RecordField<uint32_t, 2> startPointOffset{_TouchInput_startPoint_h_fixedOffset_};
+  static constexpr RecordField<uint32_t, 2> latestPointOffset{_TouchInput_latestPoint_h_fixedOffset_};
+  static constexpr RecordField<uint8_t> flagsOffset{24};
+  static constexpr uint32_t size = _TouchInput_fixedOffset_ + _TouchInput_leafSize_;
+};
+static_assert(RecordFieldsFit(TouchInputFields::size, TouchInputFields::startPointOffset,
+                              TouchInputFields::latestPointOffset, TouchInputFields::flagsOffset));
+static_assert(TouchInputFields::startPointOffset == 8 && TouchInputFields::latestPointOffset == 16 &&
+              TouchInputFields::flagsOffset == 24 && TouchInputFields::size == 28);
+inline constexpr uint32_t kTouchInputFixedWords = TouchInputFields::size / 4;
 inline constexpr uint8_t kStartOptionKeyBit = 0x80;
 inline constexpr uint8_t kLatestOptionKeyBit = 0x40;
 inline constexpr uint8_t kAnyOptionKeyBit = 0x20;

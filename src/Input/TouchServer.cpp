@@ -24,7 +24,7 @@ Address Field(RAMReference self, uint32_t offset) { return Locator::Of(self).Blo
 bool HasBounds() { return Object_HasObject(iCalibrationBounds.Value()); }
 
 void ClearDefaultCalibration(RAMReference self) {
-  const Address flags = Field(self, kTouchServerFlagsOffset);
+  const Address flags = Field(self, TouchServerFields::flagsOffset);
   Board::Store8(flags, uint8_t(Board::Load8(flags) & ~kDefaultCalibrationBit));
 }
 
@@ -57,16 +57,16 @@ void TouchServer_Init(RAMReference self, uint32_t parameters) {
     WriteBounds(DefaultTouchCalibration(Board::TouchChipRevision()));
   }
   const TouchCalibration calibration = ReadCalibrationBounds(Object_PeekExtra(iCalibrationBounds));
-  Board::Store16(Field(self, kThresholdPressureOffset), calibration.thresholdPressure);
-  Board::Store16(Field(self, kStillTouchingThresholdOffset), calibration.stillTouchingThreshold);
+  Board::Store16(Field(self, TouchServerFields::thresholdPressureOffset), calibration.thresholdPressure);
+  Board::Store16(Field(self, TouchServerFields::stillTouchingThresholdOffset), calibration.stillTouchingThreshold);
   SetCurrentTouchCalibration(calibration);
-  const Address flags = Field(self, kTouchServerFlagsOffset);
+  const Address flags = Field(self, TouchServerFields::flagsOffset);
   Board::Store8(flags, uint8_t(Board::Load8(flags) | kDefaultCalibrationBit));
   InputServer_Init(self, parameters);
 }
 
 bool TouchServer_DefaultCalibration(RAMReference self) {
-  return (Board::Load8(Field(self, kTouchServerFlagsOffset)) & kDefaultCalibrationBit) != 0;
+  return (Board::Load8(Field(self, TouchServerFields::flagsOffset)) & kDefaultCalibrationBit) != 0;
 }
 
 uint32_t TouchServer_Bound(RAMReference, CalibrationBound bound) {
@@ -89,7 +89,7 @@ void TouchServer_SetBound(RAMReference self, CalibrationBound bound, uint32_t va
 
 void TouchServer_SetThresholdPressure(RAMReference self, uint16_t value) {
   ClearDefaultCalibration(self);
-  Board::Store16(Field(self, kThresholdPressureOffset), value);
+  Board::Store16(Field(self, TouchServerFields::thresholdPressureOffset), value);
   TouchCalibration current = CurrentTouchCalibration();
   current.thresholdPressure = value;
   SetCurrentTouchCalibration(current);
@@ -97,7 +97,7 @@ void TouchServer_SetThresholdPressure(RAMReference self, uint16_t value) {
 
 void TouchServer_SetStillTouchingThreshold(RAMReference self, uint16_t value) {
   ClearDefaultCalibration(self);
-  Board::Store16(Field(self, kStillTouchingThresholdOffset), value);
+  Board::Store16(Field(self, TouchServerFields::stillTouchingThresholdOffset), value);
   TouchCalibration current = CurrentTouchCalibration();
   current.stillTouchingThreshold = value;
   SetCurrentTouchCalibration(current);

@@ -15,10 +15,11 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Input/TouchCalibration.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#define TAVEL_GENERATED_HEADER "TouchServer.xh"
+#define TAVEL_GENERATED_HEADER "TouchServer.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kTouchServerClass = TouchServer_;
@@ -39,11 +40,21 @@ inline constexpr OperationNumber kStillTouchingThresholdOperation = operation_St
 inline constexpr OperationNumber kSetStillTouchingThresholdOperation = operation_SetStillTouchingThreshold;
 inline constexpr IntrinsicNumber kMicronToRawIntrinsic = intrinsic_MicronToRaw;
 
-inline constexpr uint32_t kThresholdPressureOffset = 0;
-inline constexpr uint32_t kStillTouchingThresholdOffset = 2;
-inline constexpr uint32_t kTouchServerFlagsOffset = 4;
+// The touch server's fields, as its class definition lays them out (the flags
+// are the byte that holds defaultCalibration).
+class TouchServerFields {
+ public:
+  static constexpr RecordField<uint16_t> thresholdPressureOffset{_TouchServer_thresholdPressure_fixedOffset_};
+  static constexpr RecordField<uint16_t> stillTouchingThresholdOffset{_TouchServer_stillTouchingThreshold_fixedOffset_};
+  static constexpr RecordField<uint8_t> flagsOffset{4};
+  static constexpr uint32_t size = _TouchServer_fixedOffset_ + _TouchServer_leafSize_;
+};
+static_assert(RecordFieldsFit(TouchServerFields::size, TouchServerFields::thresholdPressureOffset,
+                              TouchServerFields::stillTouchingThresholdOffset, TouchServerFields::flagsOffset));
+static_assert(TouchServerFields::thresholdPressureOffset == 0 && TouchServerFields::stillTouchingThresholdOffset == 2 &&
+              TouchServerFields::size == 8);
 inline constexpr uint8_t kDefaultCalibrationBit = 0x80;
-inline constexpr uint32_t kTouchServerFixedWords = 2;
+inline constexpr uint32_t kTouchServerFixedWords = TouchServerFields::size / 4;
 
 // The object whose extra data holds the calibration (nil until a touch
 // server's Init makes it).

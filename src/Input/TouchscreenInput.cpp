@@ -27,7 +27,7 @@ uint32_t FollowThePen(RAMReference self, bool wait) {
 }  // namespace
 
 RAMReference TouchscreenInput_Server(RAMReference self) {
-  return RAMReference(Board::Load32(Field(self, kTouchscreenServerOffset)));
+  return RAMReference(Board::Load32(Field(self, TouchscreenInputFields::touchscreenServerOffset)));
 }
 
 bool TouchscreenInput_Done(RAMReference self) {
@@ -68,32 +68,32 @@ void TouchscreenInput_LatestPointDetailed(RAMReference self, bool wait, Dot* dot
 
 void TouchscreenInput_Init(RAMReference self, const TouchscreenInputParameters* parameters) {
   const TouchscreenInputParameters given = parameters != nullptr ? *parameters : TouchscreenInputParameters{};
-  Board::Store32(Field(self, kTouchscreenServerOffset), given.server.Value());
-  StoreInputDot(self, kRawStartPointOffset, given.rawPoint);
-  StoreInputDot(self, kRawLatestPointOffset, given.rawPoint);
-  Board::Store32(Field(self, kRawStartPressureOffset), given.pressure);
-  Board::Store32(Field(self, kRawLatestPressureOffset), given.pressure);
+  Board::Store32(Field(self, TouchscreenInputFields::touchscreenServerOffset), given.server.Value());
+  StoreInputDot(self, TouchscreenInputFields::rawStartPointOffset, given.rawPoint);
+  StoreInputDot(self, TouchscreenInputFields::rawLatestPointOffset, given.rawPoint);
+  Board::Store32(Field(self, TouchscreenInputFields::rawStartPressureOffset), given.pressure);
+  Board::Store32(Field(self, TouchscreenInputFields::rawLatestPressureOffset), given.pressure);
   TouchInputParameters touch{.startTime = given.startTime, .point = given.point, .optionKey = given.optionKey};
   InheritedObjectMethod(kTouchscreenInputClass, self.Value(), kInputInitOperation, Arguments(&touch));
 }
 
 void TouchscreenInput_RawStartPoint(RAMReference self, Dot* dot) {
-  if (dot != nullptr) *dot = LoadInputDot(self, kRawStartPointOffset);
+  if (dot != nullptr) *dot = LoadInputDot(self, TouchscreenInputFields::rawStartPointOffset);
 }
 
 void TouchscreenInput_RawLatestPoint(RAMReference self, Dot* dot) {
   FollowThePen(self, false);
-  if (dot != nullptr) *dot = LoadInputDot(self, kRawLatestPointOffset);
+  if (dot != nullptr) *dot = LoadInputDot(self, TouchscreenInputFields::rawLatestPointOffset);
 }
 
 uint32_t TouchscreenInput_RawLatestPressure(RAMReference self) {
   FollowThePen(self, false);
-  return Board::Load32(Field(self, kRawLatestPressureOffset));
+  return Board::Load32(Field(self, TouchscreenInputFields::rawLatestPressureOffset));
 }
 
 void TouchscreenInput_TakeSample(RAMReference self, Dot raw, Dot scaled, uint32_t pressure, bool optionKey) {
-  StoreInputDot(self, kRawLatestPointOffset, raw);
-  Board::Store32(Field(self, kRawLatestPressureOffset), pressure);
+  StoreInputDot(self, TouchscreenInputFields::rawLatestPointOffset, raw);
+  Board::Store32(Field(self, TouchscreenInputFields::rawLatestPressureOffset), pressure);
   TouchInput_StoreLatestPoint(self, scaled);
   if (optionKey)
     TouchInput_SetFlags(self, kLatestOptionKeyBit | kAnyOptionKeyBit, 0);

@@ -14,10 +14,11 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
-#define TAVEL_GENERATED_HEADER "TouchscreenInput.xh"
+#define TAVEL_GENERATED_HEADER "TouchscreenInput.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kTouchscreenInputClass = TouchscreenInput_;
@@ -27,12 +28,26 @@ inline constexpr OperationNumber kRawLatestPointOperation = operation_RawLatestP
 inline constexpr OperationNumber kRawStartPressureOperation = operation_RawStartPressure;
 inline constexpr OperationNumber kRawLatestPressureOperation = operation_RawLatestPressure;
 
-inline constexpr uint32_t kTouchscreenServerOffset = 28;
-inline constexpr uint32_t kRawStartPointOffset = 32;
-inline constexpr uint32_t kRawLatestPointOffset = 40;
-inline constexpr uint32_t kRawStartPressureOffset = 48;
-inline constexpr uint32_t kRawLatestPressureOffset = 52;
-inline constexpr uint32_t kTouchscreenInputFixedWords = 14;
+// TouchscreenInput's fields after TouchInput's, as its class definition lays
+// them out.
+class TouchscreenInputFields {
+ public:
+  static constexpr RecordField<uint32_t> touchscreenServerOffset{_TouchscreenInput_touchscreenServer_fixedOffset_};
+  static constexpr RecordField<uint32_t, 2> rawStartPointOffset{_TouchscreenInput_rawStartPoint_h_fixedOffset_};
+  static constexpr RecordField<uint32_t, 2> rawLatestPointOffset{_TouchscreenInput_rawLatestPoint_h_fixedOffset_};
+  static constexpr RecordField<uint32_t> rawStartPressureOffset{_TouchscreenInput_rawStartPressure_fixedOffset_};
+  static constexpr RecordField<uint32_t> rawLatestPressureOffset{_TouchscreenInput_rawLatestPressure_fixedOffset_};
+  static constexpr uint32_t size = _TouchscreenInput_fixedOffset_ + _TouchscreenInput_leafSize_;
+};
+static_assert(RecordFieldsFit(TouchscreenInputFields::size, TouchscreenInputFields::touchscreenServerOffset,
+                              TouchscreenInputFields::rawStartPointOffset, TouchscreenInputFields::rawLatestPointOffset,
+                              TouchscreenInputFields::rawStartPressureOffset,
+                              TouchscreenInputFields::rawLatestPressureOffset));
+static_assert(TouchscreenInputFields::touchscreenServerOffset == 28 &&
+              TouchscreenInputFields::rawStartPointOffset == 32 && TouchscreenInputFields::rawLatestPointOffset == 40 &&
+              TouchscreenInputFields::rawStartPressureOffset == 48 &&
+              TouchscreenInputFields::rawLatestPressureOffset == 52 && TouchscreenInputFields::size == 56);
+inline constexpr uint32_t kTouchscreenInputFixedWords = TouchscreenInputFields::size / 4;
 
 // Init's parameter record (a host pointer to it).
 struct TouchscreenInputParameters {

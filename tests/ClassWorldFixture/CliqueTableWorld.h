@@ -22,7 +22,7 @@ class CliqueTableWorld {
   // always entered.
   explicit CliqueTableWorld(std::initializer_list<std::pair<ClassNumber, uint32_t>> fixedSizes) {
     world.classes.DefineClass(kExceptionClass, {.precedence = {1}});
-    world.SetFixedWords(kCliqueNameTableClass, kCliqueNameTableFixedSize / 4);
+    world.SetFixedWords(kCliqueNameTableClass, CliqueNameTableFields::size / 4);
     for (const auto& [classNumber, size] : fixedSizes) world.SetFixedWords(classNumber, size / 4);
     gCurrentCluster = world.NewCluster();
     iCannotFindIndex = NewException();

@@ -212,7 +212,7 @@ TEST_F(InputJournalTest, TheStampsListSurvivesAndThePlayedCopyIsDestroyedUnlessI
     RAMReference stamp = NewStamp(list);
     tapped = Now();
     Tap(stamp, false);
-    const RAMReference played(Board::Load32(Locator::Of(stamp).BlockPointer() + kJournalStampRecordListOffset));
+    const RAMReference played(Board::Load32(Locator::Of(stamp).BlockPointer() + JournalStampFields::recordListOffset));
     EXPECT_EQ(played == list, !editMode) << "in edit mode the stamp keeps the copy";
     EXPECT_EQ(Object_HasObject(list.Value()), !editMode) << "in edit mode the old list is destroyed";
     EXPECT_EQ(PlayBack(0).size(), 1u);
@@ -313,7 +313,7 @@ class JournalRecordingTest : public InputJournalTest {
     return RAMReference(Board::Load32(Locator::Of(iInputQueueMonitor).BlockPointer() + 4));
   }
   static RAMReference StampList(RAMReference stamp) {
-    return RAMReference(Board::Load32(Locator::Of(stamp).BlockPointer() + kJournalStampRecordListOffset));
+    return RAMReference(Board::Load32(Locator::Of(stamp).BlockPointer() + JournalStampFields::recordListOffset));
   }
 
   RAMReference scene, queue;
@@ -366,7 +366,7 @@ TEST_F(JournalRecordingTest, StoppingPutsAJournalStampWithTheRecordingOnTheCurre
     EXPECT_TRUE(gPlaced[0].shown);
     const RAMReference stamp(gPlaced[0].stamp);
     EXPECT_NE(stamp, iPrototypeJournalStamp) << "a copy of the prototype";
-    EXPECT_EQ(Board::Load32(Locator::Of(stamp).BlockPointer() + kJournalStampStartOffset), begin);
+    EXPECT_EQ(Board::Load32(Locator::Of(stamp).BlockPointer() + JournalStampFields::recordStartTimeOffset), begin);
     const RAMReference list = StampList(stamp);
     ASSERT_TRUE(Object_HasObject(list.Value()));
     ASSERT_EQ(Send(list, kCountOperation), 1u);

@@ -20,6 +20,7 @@
 #include "Input/InputServer.h"
 #include "Input/KeyInput.h"
 #include "Input/SortedInputList.h"
+#include "Input/TouchInput.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -144,8 +145,8 @@ class InputWorld {
   }
   RAMReference NewTouch(uint32_t start, int32_t h, int32_t v, ClassNumber k = kTouchInputClass) {
     RAMReference touch = NewInput(start, 0, k);
-    Board::Store32(Locator::Of(touch).BlockPointer() + kTouchStartPointOffset, uint32_t(h));
-    Board::Store32(Locator::Of(touch).BlockPointer() + kTouchStartPointOffset + 4, uint32_t(v));
+    Board::Store32(Locator::Of(touch).BlockPointer() + TouchInputFields::startPointOffset, uint32_t(h));
+    Board::Store32(Locator::Of(touch).BlockPointer() + TouchInputFields::startPointOffset + 4, uint32_t(v));
     return touch;
   }
   RAMReference NewServer() { return Object_NewTransient(kServerClass, 0); }

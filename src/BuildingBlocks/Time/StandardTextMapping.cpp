@@ -144,7 +144,7 @@ RAMReference ContainerName(RAMReference parameter) {
     line = 3;
   } else {
     RAMReference slot = Ask(parameter, kCardSlotOperation);
-    line = AskWord(slot, kSlotNumberOperation);
+    line = AskWord(slot, kCardSlotNumberOperation);
   }
   return line == 0 || iFullContainerNames.IsNil() ? nilObject : CopyLine(iFullContainerNames, line);
 }

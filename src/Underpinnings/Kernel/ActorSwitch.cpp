@@ -89,20 +89,22 @@ void* SwitchContext(void* next) {
 void StoreHighLevelState(void* record) {
   Address address = SimulatedAddressOf(record);
   if (!address.IsNil()) {
-    SaveHighLevelActorState(address + kRecordHighLevelStateOffset);
+    SaveHighLevelActorState(address + CPUStateRecordFields::highLevelStateOffset);
   } else {
     HighLevelActorWords words = CurrentHighLevelActorWords();
-    std::memcpy(static_cast<std::byte*>(record) + kRecordHighLevelStateOffset, words.data(), sizeof words);
+    std::memcpy(static_cast<std::byte*>(record) + CPUStateRecordFields::highLevelStateOffset, words.data(),
+                sizeof words);
   }
 }
 
 void LoadHighLevelState(const void* record) {
   Address address = SimulatedAddressOf(record);
   if (!address.IsNil()) {
-    LoadHighLevelActorState(address + kRecordHighLevelStateOffset);
+    LoadHighLevelActorState(address + CPUStateRecordFields::highLevelStateOffset);
   } else {
     HighLevelActorWords words;
-    std::memcpy(words.data(), static_cast<const std::byte*>(record) + kRecordHighLevelStateOffset, sizeof words);
+    std::memcpy(words.data(), static_cast<const std::byte*>(record) + CPUStateRecordFields::highLevelStateOffset,
+                sizeof words);
     SetHighLevelActorWords(words);
   }
 }

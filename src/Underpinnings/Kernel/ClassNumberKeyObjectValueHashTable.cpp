@@ -20,7 +20,9 @@ constexpr ClassNumber kClass = kClassNumberKeyObjectValueHashTableClass;
 
 using namespace hash_table_detail;
 
-RAMReference Objects(RAMReference self) { return ReadReferenceField(self, kObjectsOffset); }
+RAMReference Objects(RAMReference self) {
+  return ReadReferenceField(self, ClassNumberKeyObjectValueHashTableFields::objectsOffset);
+}
 uint32_t Count(RAMReference list) { return uint32_t(TAVEL_OBJECT_METHOD(list.Value(), kCountOperation)); }
 
 void Init(RAMReference self, ArgumentWord parameters) {
@@ -32,7 +34,7 @@ void Init(RAMReference self, ArgumentWord parameters) {
     NewFixedListParameters empty{0};
     objects = Object_NewNear(kObjectListClass, self, HostWord(&empty));
   }
-  WriteReferenceField(self, kObjectsOffset, objects);
+  WriteReferenceField(self, ClassNumberKeyObjectValueHashTableFields::objectsOffset, objects);
   ArgumentWord inherited = p.hashTableParameters != nullptr ? HostWord(p.hashTableParameters) : kNoInitParameters;
   InheritedObjectMethod(kClass, self.Value(), kInitOperation, Arguments(inherited));
 }
@@ -98,10 +100,10 @@ struct EarlyTable {
   uint32_t mask, stride, count;
 
   EarlyTable(EarlyVolumeProxy& volume, RAMReference table)
-      : entries(EarlyListField(volume, table, kHashEntriesOffset)),
-        classNumbers(EarlyListField(volume, table, kRenumberablesOffset)),
-        objects(EarlyListField(volume, table, kObjectsOffset)),
-        mask((1u << (volume.EarlyReadWordField(table, kLgCountOffset) & 31)) - 1),
+      : entries(EarlyListField(volume, table, HashTableFields::hashEntriesOffset)),
+        classNumbers(EarlyListField(volume, table, RenumberableHashTableFields::renumberablesOffset)),
+        objects(EarlyListField(volume, table, ClassNumberKeyObjectValueHashTableFields::objectsOffset)),
+        mask((1u << (volume.EarlyReadWordField(table, HashTableFields::lgCountOffset) & 31)) - 1),
         stride(volume.EarlyReadWordField(entries, kDataListStrideOffset)),
         count(EarlyDataListCount(volume, entries)) {
     // A damaged count or stride must not lead past the entries list.
@@ -117,7 +119,7 @@ struct EarlyTable {
 
 void EarlyRehashClassNumberKeyObjectValueHashTable(EarlyVolumeProxy& volume, RAMReference, RAMReference table) {
   EarlyTable t(volume, table);
-  constexpr uint32_t kFixed = kClassNumberKeyObjectValueHashTableFixedSize;
+  constexpr uint32_t kFixed = ClassNumberKeyObjectValueHashTableFields::size;
   // The chains follow from the keys alone: a committed table is rehashed in
   // place, as its keys were renumbered in place.
   for (uint32_t slot = 1; slot <= t.mask + 1; ++slot)
@@ -135,8 +137,8 @@ bool EarlyClassNumberKeyObjectValueHashTableFindMatchingHashEntry(EarlyVolumePro
                                                                   RAMReference table, uint32_t classNumber,
                                                                   uint8_t* out) {
   EarlyTable t(volume, table);
-  constexpr uint32_t kFixed = kClassNumberKeyObjectValueHashTableFixedSize;
-  uint32_t entrySize = volume.EarlyReadWordField(table, kHashEntrySizeOffset);
+  constexpr uint32_t kFixed = ClassNumberKeyObjectValueHashTableFields::size;
+  uint32_t entrySize = volume.EarlyReadWordField(table, HashTableFields::hashEntrySizeOffset);
   // A damaged chain that loops ends after as many steps as there are entries.
   uint32_t index = EarlyIntegerAt(volume, table, kFixed, (classNumber & t.mask) + 1);
   for (uint32_t steps = 0; index != 0 && index <= t.count && steps < t.count; ++steps) {

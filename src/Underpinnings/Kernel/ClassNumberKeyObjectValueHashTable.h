@@ -13,9 +13,23 @@
 #include "Underpinnings/Kernel/RenumberableKeyHashTable.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 
+#define TAVEL_GENERATED_HEADER "ClassNumberKeyObjectValueHashTable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 inline constexpr ClassNumber kClassNumberKeyObjectValueHashTableClass{577};
-inline constexpr uint32_t kObjectsOffset = kRenumberableHashTableFixedSize;
-inline constexpr uint32_t kClassNumberKeyObjectValueHashTableFixedSize = kObjectsOffset + 4;
+
+// The object list's field, after the side list's.
+class ClassNumberKeyObjectValueHashTableFields {
+ public:
+  static constexpr RecordField<uint32_t> objectsOffset{_ClassNumberKeyObjectValueHashTable_objects_fixedOffset_};
+  static constexpr uint32_t size =
+      _ClassNumberKeyObjectValueHashTable_fixedOffset_ + _ClassNumberKeyObjectValueHashTable_leafSize_;
+};
+static_assert(RecordFieldsFit(ClassNumberKeyObjectValueHashTableFields::size,
+                              ClassNumberKeyObjectValueHashTableFields::objectsOffset));
+static_assert(ClassNumberKeyObjectValueHashTableFields::objectsOffset == RenumberableHashTableFields::size &&
+              ClassNumberKeyObjectValueHashTableFields::objectsOffset == 28 &&
+              ClassNumberKeyObjectValueHashTableFields::size == 32);
 
 struct NewClassNumberKeyObjectValueHashTableParameters {
   uint32_t objectList = 0;  // a reference, or nil for a new owning list

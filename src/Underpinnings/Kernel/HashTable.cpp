@@ -56,13 +56,17 @@ namespace {
 
 // Fields and sends ----------------------------------------------------------------------------
 
-RAMReference Entries(RAMReference self) { return ReadReferenceField(self, kHashEntriesOffset); }
-uint32_t EntrySize(RAMReference self) { return ReadWordField(self, kHashEntrySizeOffset); }
-uint32_t LgCount(RAMReference self) { return ReadWordField(self, kLgCountOffset); }
-uint32_t EntryCount(RAMReference self) { return ReadWordField(self, kEntryCountOffset); }
-uint32_t FirstFree(RAMReference self) { return ReadWordField(self, kFirstFreeEntryOffset); }
-void SetEntryCount(RAMReference self, uint32_t count) { WriteWordField(self, kEntryCountOffset, count); }
-void SetFirstFree(RAMReference self, uint32_t index) { WriteWordField(self, kFirstFreeEntryOffset, index); }
+RAMReference Entries(RAMReference self) { return ReadReferenceField(self, HashTableFields::hashEntriesOffset); }
+uint32_t EntrySize(RAMReference self) { return ReadWordField(self, HashTableFields::hashEntrySizeOffset); }
+uint32_t LgCount(RAMReference self) { return ReadWordField(self, HashTableFields::lgCountOffset); }
+uint32_t EntryCount(RAMReference self) { return ReadWordField(self, HashTableFields::entryCountOffset); }
+uint32_t FirstFree(RAMReference self) { return ReadWordField(self, HashTableFields::firstFreeEntryOffset); }
+void SetEntryCount(RAMReference self, uint32_t count) {
+  WriteWordField(self, HashTableFields::entryCountOffset, count);
+}
+void SetFirstFree(RAMReference self, uint32_t index) {
+  WriteWordField(self, HashTableFields::firstFreeEntryOffset, index);
+}
 uint32_t Mask(RAMReference self) { return (1u << LgCount(self)) - 1; }
 
 uint32_t Count(RAMReference list) { return uint32_t(TAVEL_OBJECT_METHOD(list.Value(), kCountOperation)); }
@@ -310,23 +314,23 @@ void HashTable_Init(RAMReference self, const NewHashTableParameters* parameters)
   uint32_t lgCount =
       p.initialLgTableSize == 0 || p.initialLgTableSize == kKeepHashTableSize ? kDefaultLgCount : p.initialLgTableSize;
   TAVEL_CHECK_TEXT(lgCount < 31, "new size leaves bit 31 of the head count clear");
-  WriteWordField(self, kLgCountOffset, lgCount);
+  WriteWordField(self, HashTableFields::lgCountOffset, lgCount);
   SetCount(self, 1u << lgCount);
-  WriteWordField(self, kHashEntrySizeOffset, p.entrySize != 0 ? p.entrySize : kDefaultHashEntrySize);
+  WriteWordField(self, HashTableFields::hashEntrySizeOffset, p.entrySize != 0 ? p.entrySize : kDefaultHashEntrySize);
   TAVEL_OBJECT_METHOD(self.Value(), kCreateHashEntriesListOperation);
   uint16_t minimum = p.minPercentFull != 0 ? p.minPercentFull : kDefaultMinPercentFull;
   uint16_t maximum = p.maxPercentFull != 0 ? p.maxPercentFull : kDefaultMaxPercentFull;
   TAVEL_CHECK_TEXT(minimum < 50, "minPercentFull < 50");
   TAVEL_CHECK_TEXT(maximum >= 100, "maxPercentFull >= 100");
-  WriteHalfwordField(self, kMinPercentFullOffset, minimum);
-  WriteHalfwordField(self, kMaxPercentFullOffset, maximum);
+  WriteHalfwordField(self, HashTableFields::minPercentFullOffset, minimum);
+  WriteHalfwordField(self, HashTableFields::maxPercentFullOffset, maximum);
 }
 
 void HashTable_CreateHashEntriesList(RAMReference self) {
   uint32_t separate = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kHashTableEntryBytesStoredSeparatelyOperation));
   NewDataListParameters parameters{0, 4 + EntrySize(self) - separate};
   RAMReference entries = Object_NewNear(kDataListClass, self, HostWord(&parameters));
-  WriteReferenceField(self, kHashEntriesOffset, entries);
+  WriteReferenceField(self, HashTableFields::hashEntriesOffset, entries);
 }
 
 uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry) {
@@ -358,13 +362,15 @@ uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry) {
 }
 
 uint32_t HashTable_ShouldEnlargeHashTable(RAMReference self) {
-  if (PercentFull(self) > ReadHalfwordField(self, kMaxPercentFullOffset)) return IdealHashTableLgCount(EntryCount(self));
+  if (PercentFull(self) > ReadHalfwordField(self, HashTableFields::maxPercentFullOffset))
+    return IdealHashTableLgCount(EntryCount(self));
   return kKeepHashTableSize;
 }
 
 uint32_t HashTable_ShouldShrinkHashTable(RAMReference self) {
   if (LgCount(self) < 5) return kKeepHashTableSize;
-  if (PercentFull(self) < ReadHalfwordField(self, kMinPercentFullOffset)) return IdealHashTableLgCount(EntryCount(self));
+  if (PercentFull(self) < ReadHalfwordField(self, HashTableFields::minPercentFullOffset))
+    return IdealHashTableLgCount(EntryCount(self));
   return kKeepHashTableSize;
 }
 
@@ -373,7 +379,7 @@ void HashTable_RehashTable(RAMReference self, uint32_t newLgCount, uint32_t* tra
   bool resized = newLgCount != kKeepHashTableSize;
   if (resized) {
     TAVEL_CHECK_TEXT(newLgCount < 31, "new size leaves bit 31 of the head count clear");
-    WriteWordField(self, kLgCountOffset, newLgCount);
+    WriteWordField(self, HashTableFields::lgCountOffset, newLgCount);
     SetCount(self, 1u << newLgCount);
   }
   ZeroMem(Object_BeginModifyExtra(self), 4 * (Mask(self) + 1));

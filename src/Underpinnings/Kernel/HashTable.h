@@ -6,10 +6,6 @@
 // entry; bits 0-30 link a live entry to the next of its chain and a deleted
 // one to the next of the free list (0 ends either).
 //
-// Fields (24 bytes): +0 hashEntries (reference), +4 hashEntrySize, +8
-// lgCount, +12 entryCount, +16 firstFreeEntry, +20 minPercentFull (16
-// bits), +22 maxPercentFull (16 bits).
-//
 // Keys and entries are host pointers to bytes in memory order; the key is
 // the entry's first word. Every step is sent to the table, so a subclass
 // that stores some words of an entry elsewhere (a side list the
@@ -20,6 +16,7 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -55,14 +52,26 @@ inline constexpr OperationNumber kFastHashEntryAccessOperation = operation_FastH
 inline constexpr OperationNumber kRehashTableOperation = operation_RehashTable;
 inline constexpr OperationNumber kHashTableEntryBytesStoredSeparatelyOperation = operation_HashTableEntryBytesStoredSeparately;
 
-inline constexpr uint32_t kHashEntriesOffset = _HashTable_hashEntries_fixedOffset_;
-inline constexpr uint32_t kHashEntrySizeOffset = _HashTable_hashEntrySize_fixedOffset_;
-inline constexpr uint32_t kLgCountOffset = _HashTable_lgCount_fixedOffset_;
-inline constexpr uint32_t kEntryCountOffset = _HashTable_entryCount_fixedOffset_;
-inline constexpr uint32_t kFirstFreeEntryOffset = _HashTable_firstFreeEntry_fixedOffset_;
-inline constexpr uint32_t kMinPercentFullOffset = _HashTable_minPercentFull_fixedOffset_;
-inline constexpr uint32_t kMaxPercentFullOffset = _HashTable_maxPercentFull_fixedOffset_;
-inline constexpr uint32_t kHashTableFixedSize = _HashTable_fixedOffset_ + _HashTable_leafSize_;
+// HashTable's fields, as its class definition lays them out.
+class HashTableFields {
+ public:
+  static constexpr RecordField<uint32_t> hashEntriesOffset{_HashTable_hashEntries_fixedOffset_};
+  static constexpr RecordField<uint32_t> hashEntrySizeOffset{_HashTable_hashEntrySize_fixedOffset_};
+  static constexpr RecordField<uint32_t> lgCountOffset{_HashTable_lgCount_fixedOffset_};
+  static constexpr RecordField<uint32_t> entryCountOffset{_HashTable_entryCount_fixedOffset_};
+  static constexpr RecordField<uint32_t> firstFreeEntryOffset{_HashTable_firstFreeEntry_fixedOffset_};
+  static constexpr RecordField<uint16_t> minPercentFullOffset{_HashTable_minPercentFull_fixedOffset_};
+  static constexpr RecordField<uint16_t> maxPercentFullOffset{_HashTable_maxPercentFull_fixedOffset_};
+  static constexpr uint32_t size = _HashTable_fixedOffset_ + _HashTable_leafSize_;
+};
+static_assert(RecordFieldsFit(HashTableFields::size, HashTableFields::hashEntriesOffset,
+                              HashTableFields::hashEntrySizeOffset, HashTableFields::lgCountOffset,
+                              HashTableFields::entryCountOffset, HashTableFields::firstFreeEntryOffset,
+                              HashTableFields::minPercentFullOffset, HashTableFields::maxPercentFullOffset));
+static_assert(HashTableFields::hashEntriesOffset == 0 && HashTableFields::hashEntrySizeOffset == 4 &&
+              HashTableFields::lgCountOffset == 8 && HashTableFields::entryCountOffset == 12 &&
+              HashTableFields::firstFreeEntryOffset == 16 && HashTableFields::minPercentFullOffset == 20 &&
+              HashTableFields::maxPercentFullOffset == 22 && HashTableFields::size == 24);
 
 inline constexpr uint32_t kDefaultHashEntrySize = 8;
 inline constexpr uint32_t kDefaultLgCount = 4;

@@ -93,7 +93,7 @@ HashTableKeyProbe::HashTableKeyProbe(RAMReference table) : table_(table) {
   if (shape == Shape::kFirstWord) {
     // A first word shorter than a word would be completed from the
     // buffer's earlier contents by the sent read: left to the sends.
-    RAMReference entries = ReadReferenceField(table, kHashEntriesOffset);
+    RAMReference entries = ReadReferenceField(table, HashTableFields::hashEntriesOffset);
     if (ReadWordField(entries, kDataListStrideOffset) < 8) return;
   } else if (shape == Shape::kObjectKey) {
     // The entry's read sends the inherited read through its own slot.
@@ -116,7 +116,7 @@ uint32_t HashTableKeyProbe::Hash(const uint8_t* key) const {
 }
 
 void HashTableKeyProbe::Place() {
-  RAMReference entries = ReadReferenceField(table_, kHashEntriesOffset);
+  RAMReference entries = ReadReferenceField(table_, HashTableFields::hashEntriesOffset);
   entries_ = Object_PeekExtra(entries);
   stride_ = ReadWordField(entries, kDataListStrideOffset);
   if (shape_ == Shape::kObjectKey) {

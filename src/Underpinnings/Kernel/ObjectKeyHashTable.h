@@ -8,6 +8,6 @@
 #include "Underpinnings/Kernel/RenumberableKeyHashTable.h"
 
 inline constexpr ClassNumber kObjectKeyHashTableClass{745};
-inline constexpr uint32_t kObjectKeyHashTableFixedSize = kRenumberableHashTableFixedSize;
+inline constexpr uint32_t kObjectKeyHashTableFixedSize = RenumberableHashTableFields::size;
 
 void InstallObjectKeyHashTableRoutines();

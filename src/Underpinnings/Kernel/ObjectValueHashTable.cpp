@@ -10,7 +10,7 @@ namespace {
 
 using namespace hash_table_detail;
 
-uint32_t LastWordOffset(RAMReference self) { return ReadWordField(self, kHashEntrySizeOffset) - 4; }
+uint32_t LastWordOffset(RAMReference self) { return ReadWordField(self, HashTableFields::hashEntrySizeOffset) - 4; }
 
 ArgumentWord Read(ArgumentWord s, A a, uint32_t) {
   ArgumentWord deleted = InheritedObjectMethod(kObjectValueHashTableClass, s, kReadHashEntryAtOperation, a);

@@ -9,6 +9,6 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kObjectValueHashTableClass = ObjectValueHashTable_;
-inline constexpr uint32_t kObjectValueHashTableFixedSize = kRenumberableHashTableFixedSize;
+inline constexpr uint32_t kObjectValueHashTableFixedSize = RenumberableHashTableFields::size;
 
 void InstallObjectValueHashTableRoutines();

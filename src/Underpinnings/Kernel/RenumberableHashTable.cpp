@@ -13,7 +13,9 @@
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
-RAMReference Renumberables(RAMReference table) { return ReadReferenceField(table, kRenumberablesOffset); }
+RAMReference Renumberables(RAMReference table) {
+  return ReadReferenceField(table, RenumberableHashTableFields::renumberablesOffset);
+}
 
 ClassNumber RenumberablesListClass(RAMReference table) {
   return Object_Implements(table, kClassNumberKeyObjectValueHashTableClass) ? kClassNumberListClass
@@ -36,7 +38,7 @@ void Init(RAMReference self, ArgumentWord parameters) {
   NewFixedListParameters empty{0};
   RAMReference side = Object_NewNear(listClass, self, reinterpret_cast<ArgumentWord>(&empty));
   if (listClass == kObjectListClass) TAVEL_OBJECT_METHOD(side.Value(), kSetOwnsElementsOperation, Arguments(0));
-  WriteReferenceField(self, kRenumberablesOffset, side);
+  WriteReferenceField(self, RenumberableHashTableFields::renumberablesOffset, side);
   InheritedObjectMethod(kRenumberableHashTableClass, self.Value(), kInitOperation, Arguments(parameters));
 }
 

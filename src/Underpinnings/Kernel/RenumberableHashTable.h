@@ -18,9 +18,15 @@
 
 inline constexpr ClassNumber kRenumberableHashTableClass = RenumberableHashTable_;
 
-inline constexpr uint32_t kRenumberablesOffset = _RenumberableHashTable_renumberables_fixedOffset_;
-inline constexpr uint32_t kRenumberableHashTableFixedSize =
-    _RenumberableHashTable_fixedOffset_ + _RenumberableHashTable_leafSize_;
+// The side list's field, after HashTable's.
+class RenumberableHashTableFields {
+ public:
+  static constexpr RecordField<uint32_t> renumberablesOffset{_RenumberableHashTable_renumberables_fixedOffset_};
+  static constexpr uint32_t size = _RenumberableHashTable_fixedOffset_ + _RenumberableHashTable_leafSize_;
+};
+static_assert(RecordFieldsFit(RenumberableHashTableFields::size, RenumberableHashTableFields::renumberablesOffset));
+static_assert(RenumberableHashTableFields::renumberablesOffset == HashTableFields::size &&
+              RenumberableHashTableFields::renumberablesOffset == 24 && RenumberableHashTableFields::size == 28);
 inline constexpr uint32_t kRenumberablesPerHashEntry = 1;
 
 

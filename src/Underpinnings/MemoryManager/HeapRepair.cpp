@@ -262,7 +262,7 @@ namespace {
 // slot's number.
 uint32_t SlotNumberOf(RAMReference card) {
   ArgumentWord slot = ObjectMethod(card.Value(), kCardSlotOperation);
-  return uint32_t(ObjectMethod(slot, kSlotNumberOperation));
+  return uint32_t(ObjectMethod(slot, kCardSlotNumberOperation));
 }
 
 void SetCurrentCardText(RAMReference text) {

@@ -13,6 +13,7 @@
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 // The flag bits of the heap's flags word that the repair sets.
@@ -27,7 +28,6 @@ static_assert((kRepairFoundMovableDamage | kRepairDeletedUncommitted | kRepairDe
 inline constexpr OperationNumber kSetTargetOperation{0x1025};
 // A storage card's slot, and a slot's number (1 or 2).
 inline constexpr OperationNumber kCardSlotOperation{0x441};
-inline constexpr OperationNumber kSlotNumberOperation{0xa7f};
 
 extern RAMReference iMainHeapWasRepaired;
 extern RAMReference iCardHeapWasRepaired;

@@ -103,7 +103,7 @@ bool EarlyClassSummaryCache::LookupInROM(uint32_t c, ObjectFixedFormat& format) 
 bool EarlyClassSummaryCache::LookupInVolume(uint32_t c, ObjectFixedFormat& format) const {
   RAMReference table = volumeProxy->ClassSummaryList();
   if (!ReachesObject(*volumeProxy, table)) return false;
-  uint32_t entrySize = volumeProxy->EarlyReadWordField(table, kHashEntrySizeOffset);
+  uint32_t entrySize = volumeProxy->EarlyReadWordField(table, HashTableFields::hashEntrySizeOffset);
   if (entrySize < 8 || entrySize > kMaxEntryBytes) return false;
   uint8_t entry[kMaxEntryBytes] = {};
   if (!EarlyClassNumberKeyObjectValueHashTableFindMatchingHashEntry(*volumeProxy, volumeProxy->StorageVolumeCluster(),

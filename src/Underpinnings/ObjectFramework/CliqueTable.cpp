@@ -37,10 +37,8 @@ uint32_t CliqueNameHash(const uint8_t* name) {
 
 namespace {
 
-
-
-RAMReference Entries(RAMReference table) { return ReadReferenceField(table, kHashEntriesOffset); }
-uint32_t Mask(RAMReference table) { return (1u << (ReadWordField(table, kLgCountOffset) & 31)) - 1; }
+RAMReference Entries(RAMReference table) { return ReadReferenceField(table, HashTableFields::hashEntriesOffset); }
+uint32_t Mask(RAMReference table) { return (1u << (ReadWordField(table, HashTableFields::lgCountOffset) & 31)) - 1; }
 uint32_t ListCount(RAMReference list) { return uint32_t(TAVEL_OBJECT_METHOD(list.Value(), kCountOperation)); }
 bool IsImportTable(RAMReference table) { return Object_Implements(table, kVolumeImportTableClass); }
 uint32_t BucketOf(RAMReference table, const uint8_t* name) { return (CliqueNameHash(name) & Mask(table)) + 1; }
@@ -135,8 +133,8 @@ void ShrinkIfSparse(RAMReference table) {
 
 void CliqueNameTable_Init(RAMReference self, const NewCliqueNameTableParameters* parameters) {
   InheritedObjectMethod(kCliqueNameTableClass, self.Value(), kInitOperation, Arguments(kNoInitParameters));
-  WriteWordField(self, kDeletedSizeOffset, 0);
-  WriteReferenceField(self, kNameTableCliqueTableOffset,
+  WriteWordField(self, CliqueNameTableFields::deletedSizeOffset, 0);
+  WriteReferenceField(self, CliqueNameTableFields::cliqueTableOffset,
                       parameters != nullptr ? RAMReference(parameters->cliqueTable) : nilObject);
 }
 
@@ -162,8 +160,8 @@ bool CliqueNameTable_CopyName(RAMReference self, uint32_t offset, uint8_t* out) 
 void CliqueNameTable_RemoveName(RAMReference self, uint32_t offset) {
   uint8_t name[kNameBufferSize];
   if (!CliqueNameTable_CopyName(self, offset, name)) return;
-  uint32_t deleted = ReadWordField(self, kDeletedSizeOffset) + name[0] + 1;
-  WriteWordField(self, kDeletedSizeOffset, deleted);
+  uint32_t deleted = ReadWordField(self, CliqueNameTableFields::deletedSizeOffset) + name[0] + 1;
+  WriteWordField(self, CliqueNameTableFields::deletedSizeOffset, deleted);
   if (deleted >= kCompactNamesThreshold && 3 * uint64_t(deleted) >= Object_ExtraSize(self))
     TAVEL_OBJECT_METHOD(self.Value(), kCompactNamesOperation);
 }
@@ -219,9 +217,9 @@ uint32_t CliqueNameMovingShell(RAMReference table, CompactNamesIteratorFunction 
 }
 
 void CliqueNameTable_CompactNames(RAMReference self) {
-  uint32_t deleted = ReadWordField(self, kDeletedSizeOffset);
+  uint32_t deleted = ReadWordField(self, CliqueNameTableFields::deletedSizeOffset);
   if (deleted == 0 || ObjectIsFastened(self)) return;
-  RAMReference table = ReadReferenceField(self, kNameTableCliqueTableOffset);
+  RAMReference table = ReadReferenceField(self, CliqueNameTableFields::cliqueTableOffset);
   uint32_t end = Object_ExtraSize(self);
 
   Object_BeginModifyMultiple(self);
@@ -229,21 +227,23 @@ void CliqueNameTable_CompactNames(RAMReference self) {
   uint32_t destination = CliqueNameMovingShell(table, CompactNamesIterator, self);
   Object_EndModifyExtra(self);
   TAVEL_CHECK_TEXT(destination == end - deleted, "dstName == srcNamesEnd-Field(self, deletedSize)");
-  WriteWordField(self, kDeletedSizeOffset, 0);
+  WriteWordField(self, CliqueNameTableFields::deletedSizeOffset, 0);
   Object_EndModifyMultiple(self);
   Object_SetExtraSize(self, destination);
 }
 
 // CliqueTable ----------------------------------------------------------------------------------
 
-RAMReference CliqueTable_NameTable(RAMReference self) { return ReadReferenceField(self, kCliqueNameTableOffset); }
+RAMReference CliqueTable_NameTable(RAMReference self) {
+  return ReadReferenceField(self, CliqueTableFields::cliqueNameTableOffset);
+}
 
 void CliqueTable_Init(RAMReference self, const NewHashTableParameters* parameters) {
   InheritedObjectMethod(kCliqueTableClass, self.Value(), kInitOperation,
                         Arguments(parameters != nullptr ? HostWord(parameters) : kNoInitParameters));
   NewCliqueNameTableParameters nameParameters{self.Value()};
   RAMReference names = Object_NewNear(kCliqueNameTableClass, self, HostWord(&nameParameters));
-  WriteReferenceField(self, kCliqueNameTableOffset, names);
+  WriteReferenceField(self, CliqueTableFields::cliqueNameTableOffset, names);
 }
 
 uint32_t CliqueTable_AddNameToTable(RAMReference self, const uint8_t* name) {
@@ -366,9 +366,11 @@ bool CliqueTable_EachMatchingCliqueEntry(RAMReference self, uint8_t kind, const 
       } else {
         Board::Store32(slots.Header(previous), link);
       }
-      Board::Store32(slots.Header(index), ReadWordField(self, kFirstFreeEntryOffset) | kHashEntryDeletedBit);
-      WriteWordField(self, kFirstFreeEntryOffset, index);
-      WriteWordField(self, kEntryCountOffset, ReadWordField(self, kEntryCountOffset) - 1);
+      Board::Store32(slots.Header(index),
+                     ReadWordField(self, HashTableFields::firstFreeEntryOffset) | kHashEntryDeletedBit);
+      WriteWordField(self, HashTableFields::firstFreeEntryOffset, index);
+      WriteWordField(self, HashTableFields::entryCountOffset,
+                     ReadWordField(self, HashTableFields::entryCountOffset) - 1);
     } else {
       previous = index;
     }
@@ -440,19 +442,19 @@ struct EarlyReader {
 
 uint32_t EarlyCliqueTableCount(EarlyVolumeProxy* volume, RAMReference table) {
   if (table.IsNil()) return 0;
-  return EarlyReader{volume}.Word(table, kEntryCountOffset);
+  return EarlyReader{volume}.Word(table, HashTableFields::entryCountOffset);
 }
 
 bool EarlyEachCliqueSlot(EarlyVolumeProxy* volume, RAMReference table, const EarlyCliqueSlotFunction& visit) {
   if (table.IsNil()) return true;
   EarlyReader reader{volume};
-  RAMReference names = reader.Reference(table, kCliqueNameTableOffset);
-  RAMReference entries = reader.Reference(table, kHashEntriesOffset);
+  RAMReference names = reader.Reference(table, CliqueTableFields::cliqueNameTableOffset);
+  RAMReference entries = reader.Reference(table, HashTableFields::hashEntriesOffset);
   if (entries.IsNil() || !reader.IsList(entries)) return true;
   uint32_t stride = reader.Word(entries, kDataListStrideOffset);
   uint32_t room = 0, textSize = 0;
   Address slots = reader.Extra(entries, kDataListFixedSize, room);
-  Address text = names.IsNil() ? Address() : reader.Extra(names, kCliqueNameTableFixedSize, textSize);
+  Address text = names.IsNil() ? Address() : reader.Extra(names, CliqueNameTableFields::size, textSize);
   uint32_t count = reader.ListCount(entries);
   // A stride too small for the header, or a count past the list's bytes,
   // is a damaged table.

@@ -27,6 +27,7 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/References.h"
+
 #define TAVEL_GENERATED_HEADER "CliqueNameTable.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
@@ -37,11 +38,27 @@ inline constexpr ClassNumber kCliqueNameTableClass = CliqueNameTable_;
 inline constexpr ClassNumber kCliqueTableClass = CliqueTable_;
 inline constexpr ClassNumber kVolumeImportTableClass{1329};
 
-inline constexpr uint32_t kDeletedSizeOffset = _CliqueNameTable_deletedSize_fixedOffset_;
-inline constexpr uint32_t kNameTableCliqueTableOffset = _CliqueNameTable_cliqueTable_fixedOffset_;
-inline constexpr uint32_t kCliqueNameTableFixedSize = _CliqueNameTable_fixedOffset_ + _CliqueNameTable_leafSize_;
-inline constexpr uint32_t kCliqueNameTableOffset = _CliqueTable_cliqueNameTable_fixedOffset_;
-inline constexpr uint32_t kCliqueTableFixedSize = _CliqueTable_fixedOffset_ + _CliqueTable_leafSize_;
+// CliqueNameTable's fields, as its class definition lays them out.
+class CliqueNameTableFields {
+ public:
+  static constexpr RecordField<uint32_t> deletedSizeOffset{_CliqueNameTable_deletedSize_fixedOffset_};
+  static constexpr RecordField<uint32_t> cliqueTableOffset{_CliqueNameTable_cliqueTable_fixedOffset_};
+  static constexpr uint32_t size = _CliqueNameTable_fixedOffset_ + _CliqueNameTable_leafSize_;
+};
+static_assert(RecordFieldsFit(CliqueNameTableFields::size, CliqueNameTableFields::deletedSizeOffset,
+                              CliqueNameTableFields::cliqueTableOffset));
+static_assert(CliqueNameTableFields::deletedSizeOffset == 0 && CliqueNameTableFields::cliqueTableOffset == 4 &&
+              CliqueNameTableFields::size == 8);
+
+// CliqueTable's own field, after HashTable's.
+class CliqueTableFields {
+ public:
+  static constexpr RecordField<uint32_t> cliqueNameTableOffset{_CliqueTable_cliqueNameTable_fixedOffset_};
+  static constexpr uint32_t size = _CliqueTable_fixedOffset_ + _CliqueTable_leafSize_;
+};
+static_assert(RecordFieldsFit(CliqueTableFields::size, CliqueTableFields::cliqueNameTableOffset));
+static_assert(CliqueTableFields::cliqueNameTableOffset == HashTableFields::size &&
+              CliqueTableFields::cliqueNameTableOffset == 24 && CliqueTableFields::size == 28);
 
 // Where a volume import entry keeps its package name's offset.
 inline constexpr uint32_t kPackageNameOffsetInEntry = 8;

@@ -38,7 +38,9 @@ class InverseTable {
   static constexpr uint32_t kSize = kComponentKindCount * NativeRangeMap::recordSize;
 
   explicit InverseTable(Address block) : block_(block) {}
-  static InverseTable Of(RAMReference table) { return InverseTable(Address(ReadWordField(table, kInverseTableOffset))); }
+  static InverseTable Of(RAMReference table) {
+    return InverseTable(Address(ReadWordField(table, DynamicInterchangeTableFields::inverseTableOffset)));
+  }
   static InverseTable New() {
     InverseTable inverse(Native::New(kSize));
     for (uint32_t kind = dkLocator; kind <= dkIntrinsic; ++kind) inverse.Map(DynamicInterchangeKind(kind)).Initialize();
@@ -87,12 +89,14 @@ class InverseTable {
 };
 
 DynamicInterchangeEntry Decode(HashEntryAccess entry) {
-  return {entry.Word(kInterchangeIndexOffset), entry.Word(kInterchangeQuantityOffset),
-          entry.Word(kInterchangeComponentOffset)};
+  return {entry.Word(DynamicInterchangeEntryFields::indexOffset),
+          entry.Word(DynamicInterchangeEntryFields::quantityOffset),
+          entry.Word(DynamicInterchangeEntryFields::componentOffset)};
 }
 DynamicInterchangeEntry DecodeBytes(const uint8_t* entry) {
-  return {LoadEntryWord(entry + kInterchangeIndexOffset), LoadEntryWord(entry + kInterchangeQuantityOffset),
-          LoadEntryWord(entry + kInterchangeComponentOffset)};
+  return {LoadEntryWord(entry + DynamicInterchangeEntryFields::indexOffset),
+          LoadEntryWord(entry + DynamicInterchangeEntryFields::quantityOffset),
+          LoadEntryWord(entry + DynamicInterchangeEntryFields::componentOffset)};
 }
 
 bool StateAgrees(DynamicInterchangeState state, uint32_t component) {
@@ -112,15 +116,15 @@ bool EachMatching(RAMReference self, uint8_t kind, const uint8_t* name, bool mod
 
 // The entry in slot `index` (from 1), read where it lies.
 Address SlotEntry(RAMReference self, uint32_t index) {
-  return HashEntryAddress(ReadReferenceField(self, kHashEntriesOffset), index) + 4;
+  return HashEntryAddress(ReadReferenceField(self, HashTableFields::hashEntriesOffset), index) + 4;
 }
 
 void AddDynamicTableEntry(RAMReference self, uint8_t kind, const uint8_t* name, uint32_t index, uint32_t quantity,
                           uint32_t component) {
-  uint8_t entry[kDynamicInterchangeEntrySize] = {};
-  StoreEntryWord(entry + kInterchangeIndexOffset, index);
-  StoreEntryWord(entry + kInterchangeQuantityOffset, quantity);
-  StoreEntryWord(entry + kInterchangeComponentOffset, component);
+  uint8_t entry[DynamicInterchangeEntryFields::size] = {};
+  StoreEntryWord(entry + DynamicInterchangeEntryFields::indexOffset, index);
+  StoreEntryWord(entry + DynamicInterchangeEntryFields::quantityOffset, quantity);
+  StoreEntryWord(entry + DynamicInterchangeEntryFields::componentOffset, component);
   uint32_t slot = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kAddCliqueEntryOperation,
                                                Arguments(uint32_t(kind), HostWord(name), HostWord(entry))));
   if (component == 0) return;
@@ -135,7 +139,7 @@ void AddDynamicTableEntry(RAMReference self, uint8_t kind, const uint8_t* name, 
 // Life -----------------------------------------------------------------------------------------
 
 void DynamicInterchangeTable_Init(RAMReference self, const NewHashTableParameters* parameters) {
-  NewHashTableParameters own{kDynamicInterchangeEntrySize, kDefaultInterchangeLgCount,
+  NewHashTableParameters own{DynamicInterchangeEntryFields::size, kDefaultInterchangeLgCount,
                              kDefaultInterchangeMinPercentFull, kDefaultInterchangeMaxPercentFull};
   if (parameters != nullptr) {
     own.initialLgTableSize = parameters->initialLgTableSize;
@@ -143,13 +147,13 @@ void DynamicInterchangeTable_Init(RAMReference self, const NewHashTableParameter
     own.maxPercentFull = parameters->maxPercentFull;
   }
   InheritedObjectMethod(kDynamicInterchangeTableClass, self.Value(), kInitOperation, Arguments(HostWord(&own)));
-  WriteWordField(self, kInverseTableOffset, InverseTable::New().GetAddress().Value());
+  WriteWordField(self, DynamicInterchangeTableFields::inverseTableOffset, InverseTable::New().GetAddress().Value());
 }
 
 void DynamicInterchangeTable_Finalize(RAMReference self) {
   InverseTable inverse = InverseTable::Of(self);
   if (!inverse.IsNil()) inverse.Free();
-  WriteWordField(self, kInverseTableOffset, 0);
+  WriteWordField(self, DynamicInterchangeTableFields::inverseTableOffset, 0);
   InheritedObjectMethod(kDynamicInterchangeTableClass, self.Value(), kFinalizeOperation);
 }
 
@@ -169,10 +173,10 @@ void DynamicInterchangeTable_HashEntryIndexChanged(RAMReference self, const uint
 
 void DynamicInterchangeTable_FixInverseTable(RAMReference self) {
   InverseTable old = InverseTable::Of(self);
-  WriteWordField(self, kInverseTableOffset, 0);
+  WriteWordField(self, DynamicInterchangeTableFields::inverseTableOffset, 0);
   if (!old.IsNil()) old.Free();
   InverseTable fresh = InverseTable::New();
-  WriteWordField(self, kInverseTableOffset, fresh.GetAddress().Value());
+  WriteWordField(self, DynamicInterchangeTableFields::inverseTableOffset, fresh.GetAddress().Value());
   auto addOne = +[](uint8_t kind, const uint8_t*, uint32_t index, HashEntryAccess entry, void* parameters) -> uint32_t {
     DynamicInterchangeEntry e = Decode(entry);
     if (e.component != 0) {
@@ -251,8 +255,8 @@ bool DynamicInterchangeTable_ReplaceExport(RAMReference self, uint8_t kind, cons
   EachMatching(self, kind, name, true, [&](uint32_t index, HashEntryAccess entry) -> uint32_t {
     DynamicInterchangeEntry e = Decode(entry);
     if (!e.IsGeneralExport() || e.quantity != oldQuantity || e.component != oldComponent) return erContinue;
-    entry.SetWord(kInterchangeQuantityOffset, newQuantity);
-    entry.SetWord(kInterchangeComponentOffset, newComponent);
+    entry.SetWord(DynamicInterchangeEntryFields::quantityOffset, newQuantity);
+    entry.SetWord(DynamicInterchangeEntryFields::componentOffset, newComponent);
     slot = index;
     return erStop;
   });
@@ -333,9 +337,9 @@ DynamicInterchangeState DynamicInterchangeTable_FindClique(RAMReference self, ui
   uint32_t slot = InverseTable::Of(self).Find(DynamicInterchangeKind(kind), component);
   if (slot == 0) return dsNone;
   Address entry = SlotEntry(self, slot);
-  DynamicInterchangeEntry e{Board::Load32(entry + kInterchangeIndexOffset),
-                            Board::Load32(entry + kInterchangeQuantityOffset),
-                            Board::Load32(entry + kInterchangeComponentOffset)};
+  DynamicInterchangeEntry e{Board::Load32(entry + DynamicInterchangeEntryFields::indexOffset),
+                            Board::Load32(entry + DynamicInterchangeEntryFields::quantityOffset),
+                            Board::Load32(entry + DynamicInterchangeEntryFields::componentOffset)};
   if (name != nullptr)
     CliqueNameTable_CopyName(CliqueTable_NameTable(self), Board::Load32(entry) & 0xFFFFFF, name);
   if (quantity != nullptr) *quantity = e.quantity;

@@ -19,19 +19,39 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
+#define TAVEL_GENERATED_HEADER "DynamicInterchangeTable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 inline constexpr ClassNumber kDynamicInterchangeTableClass{1343};
 
-inline constexpr uint32_t kInverseTableOffset = kCliqueTableFixedSize;
-inline constexpr uint32_t kDynamicInterchangeTableFixedSize = kCliqueTableFixedSize + 4;
+// The table's own field, after CliqueTable's.
+class DynamicInterchangeTableFields {
+ public:
+  static constexpr RecordField<uint32_t> inverseTableOffset{_DynamicInterchangeTable_inverseTable_fixedOffset_};
+  static constexpr uint32_t size = _DynamicInterchangeTable_fixedOffset_ + _DynamicInterchangeTable_leafSize_;
+};
+static_assert(RecordFieldsFit(DynamicInterchangeTableFields::size, DynamicInterchangeTableFields::inverseTableOffset));
+static_assert(DynamicInterchangeTableFields::inverseTableOffset == CliqueTableFields::size &&
+              DynamicInterchangeTableFields::inverseTableOffset == 28 && DynamicInterchangeTableFields::size == 32);
 
-inline constexpr uint32_t kDynamicInterchangeEntrySize = 16;
-inline constexpr uint32_t kInterchangeIndexOffset = 4;
-inline constexpr uint32_t kInterchangeQuantityOffset = 8;
-inline constexpr uint32_t kInterchangeComponentOffset = 12;
+// An entry, as the hash table hands it over.
+class DynamicInterchangeEntryFields {
+ public:
+  static constexpr RecordField<uint32_t> headerOffset{0};
+  static constexpr RecordField<uint32_t> indexOffset{4};
+  static constexpr RecordField<uint32_t> quantityOffset{8};
+  static constexpr RecordField<uint32_t> componentOffset{12};
+  static constexpr uint32_t size = 16;
+};
+static_assert(RecordFieldsFit(DynamicInterchangeEntryFields::size, DynamicInterchangeEntryFields::headerOffset,
+                              DynamicInterchangeEntryFields::indexOffset, DynamicInterchangeEntryFields::quantityOffset,
+                              DynamicInterchangeEntryFields::componentOffset));
+
 inline constexpr uint32_t kExportIndex = 0xFFFFFFFF;
 
 inline constexpr uint32_t kDefaultInterchangeLgCount = 4;

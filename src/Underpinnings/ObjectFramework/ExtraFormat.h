@@ -58,6 +58,12 @@ class PackageExportHashEntryFields {
   static constexpr RecordField<uint32_t> quantityOffset{8};
   static constexpr RecordField<uint32_t> componentOffset{12};
   static constexpr uint32_t size = 16;
+
+  // The hash table keeps the link word itself and hands over the rest: an
+  // offset counted from after the link word.
+  static constexpr uint32_t entryOffset = linkOffset.End();
+  static constexpr uint32_t entrySize = size - entryOffset;
+  static constexpr uint32_t InEntry(uint32_t offset) { return offset - entryOffset; }
 };
 static_assert(RecordFieldsFit(PackageExportHashEntryFields::size, PackageExportHashEntryFields::linkOffset,
                               PackageExportHashEntryFields::kindOffset, PackageExportHashEntryFields::quantityOffset,

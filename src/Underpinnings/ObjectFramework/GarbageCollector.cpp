@@ -611,14 +611,14 @@ class Collection {
     }
     Address headers[2];
     for (int t = 0; t < 2; ++t)
-      headers[t] = HashEntryAddress(ReadReferenceField(tables[t], kHashEntriesOffset), positions[t]);
+      headers[t] = HashEntryAddress(ReadReferenceField(tables[t], HashTableFields::hashEntriesOffset), positions[t]);
     AtomicTwoWordWrite::AtomicWrite(persistent_cluster::Journal(HeapOf(cluster)), headers[0],
                                     Board::Load32(headers[0]) | 0x80000000u, headers[1],
                                     Board::Load32(headers[1]) | 0x80000000u);
     for (int t = 0; t < 2; ++t) {
       Address table = Locator::Of(tables[t]).DereferenceIfIndirect();
-      uint32_t count = Board::Load32(table + kEntryCountOffset);
-      if (count != 0) Board::Store32(table + kEntryCountOffset, count - 1);
+      uint32_t count = Board::Load32(table + HashTableFields::entryCountOffset);
+      if (count != 0) Board::Store32(table + HashTableFields::entryCountOffset, count - 1);
       // Side-list positions count from 1, as the entries do.
       Board::Store32(Object_PeekExtra(Renumberables(tables[t])) + 4 * (positions[t] - 1), 0);
     }

@@ -10,6 +10,7 @@
 
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
 #define TAVEL_GENERATED_HEADER "CardSlot.xph"
@@ -18,7 +19,6 @@
 inline constexpr ClassNumber kHostClass{1288};
 inline constexpr ClassNumber kWindowsHostClass{1289};  // provisional
 inline constexpr ClassNumber kCardSlotSimulatedClass{1117};
-inline constexpr ClassNumber kCardSlotClass{483};
 
 // Host's operations in the order of their numbers: IsRomanFont and
 // MessageBox first, then the other 32 one after another.
@@ -90,7 +90,6 @@ constexpr OperationNumber CardSlotOperation(CardSlotOperationSlot slot) {
   return OperationNumber(kFirstCardSlotNumber + slot);
 }
 // CardSlot's automatic getters of its number and its two memory bases.
-inline constexpr OperationNumber kSlotNumberOperation{0xa7f};
 inline constexpr OperationNumber kCommonAddressOperation{0x1460};
 inline constexpr OperationNumber kAttributeAddressOperation{0x1461};
 

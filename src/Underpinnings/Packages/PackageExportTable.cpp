@@ -53,7 +53,7 @@ void PackageExportTable_Init(RAMReference self) {
 void PackageExportTable_CreateHashEntriesList(RAMReference self) {
   NewDataListParameters parameters{0, kPackageExportEntriesStride};
   RAMReference entries = Object_NewNear(kPackageExportHashEntriesClass, self, HostWord(&parameters));
-  WriteReferenceField(self, kHashEntriesOffset, entries);
+  WriteReferenceField(self, HashTableFields::hashEntriesOffset, entries);
 }
 
 bool PackageExportTable_EachExport(RAMReference self, PackageExportFunction function, void* parameters) {

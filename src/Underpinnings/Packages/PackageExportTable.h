@@ -22,10 +22,16 @@
 
 inline constexpr ClassNumber kPackageExportTableClass = PackageExportTable_;
 
-inline constexpr uint32_t kPackageExportEntrySize = 12;
-inline constexpr uint32_t kPackageExportQuantityOffset = 4;
-inline constexpr uint32_t kPackageExportComponentOffset = 8;
-inline constexpr uint32_t kPackageExportEntriesStride = 4 + kPackageExportEntrySize;
+// The entry as the table reads and writes it, and the stride of the entries
+// list, are those of the export hash entry.
+inline constexpr uint32_t kPackageExportEntrySize = PackageExportHashEntryFields::entrySize;
+inline constexpr uint32_t kPackageExportQuantityOffset =
+    PackageExportHashEntryFields::InEntry(PackageExportHashEntryFields::quantityOffset);
+inline constexpr uint32_t kPackageExportComponentOffset =
+    PackageExportHashEntryFields::InEntry(PackageExportHashEntryFields::componentOffset);
+inline constexpr uint32_t kPackageExportEntriesStride = PackageExportHashEntryFields::size;
+static_assert(kPackageExportEntrySize == 12 && kPackageExportQuantityOffset == 4 &&
+              kPackageExportComponentOffset == 8 && kPackageExportEntriesStride == 16);
 inline constexpr uint32_t kPackageExportLgCount = 4;
 inline constexpr uint16_t kPackageExportMinPercentFull = 33;
 inline constexpr uint16_t kPackageExportMaxPercentFull = 150;

@@ -19,15 +19,11 @@
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/MethodPatch.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
 
-#define TAVEL_GENERATED_HEADER "PatchPackageCluster.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-
 namespace {
-
-inline constexpr ClassNumber kPatchPackageClusterClass = PatchPackageCluster_;
 
 // A walk that passes on only the packages its test accepts.
 struct FilteredWalk {

@@ -14,14 +14,10 @@
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/References.h"
-
-#define TAVEL_GENERATED_HEADER "PatchPackageCluster.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/Packages/MethodPatch.h"  // kPatchPackageClusterClass
 
 class EarlyClassSummaryCache;
 class IntegrationVolumeProxy;
-
-inline constexpr ClassNumber kPatchPackageClusterClass = PatchPackageCluster_;
 
 // One kind's range of defined components.
 struct ComponentBases {

@@ -154,8 +154,8 @@ void IntegrationRAMVolumeProxy::RenumberAbbreviatedClassHashTable(EarlyClassSumm
   if (classSummaryList.IsNil() || !EarlyBytesAccessible(table, kLocatorBytes) ||
       Locator::KindOf(Board::Load32(table)) != Locator::kFastDispatchedRAM)
     return;
-  RAMReference keyList = ResolveIfEarlyDeletedInStorageVolumeCluster(
-      EarlyMakeFastUsableReference(EarlyGeneralReference(EarlyReadWordField(classSummaryList, kRenumberablesOffset))));
+  RAMReference keyList = ResolveIfEarlyDeletedInStorageVolumeCluster(EarlyMakeFastUsableReference(
+      EarlyGeneralReference(EarlyReadWordField(classSummaryList, RenumberableHashTableFields::renumberablesOffset))));
   if (IsUsableReference(keyList)) {
     RenumberObjectRangeParameters parameters(this, classCache, map);
     RenumberObjectRange(keyList, 1, &parameters);

@@ -273,7 +273,8 @@ void StorageVolumeCluster_RemoveUnusedClasses(RAMReference volumeCluster, ClassI
   if (!table.IsNil()) {
     ObjectMethod(table.Value(), kEachHashEntryOperation,
                  Arguments(0u, reinterpret_cast<ArgumentWord>(&CollectClassEntry), HostWord(&collected)));
-    for (uint32_t offset : {kHashEntriesOffset, kRenumberablesOffset, kObjectsOffset})
+    for (uint32_t offset : {HashTableFields::hashEntriesOffset, RenumberableHashTableFields::renumberablesOffset,
+                            ClassNumberKeyObjectValueHashTableFields::objectsOffset})
       scan.bookkeeping.insert(ReadWordField(table, offset));
     scan.bookkeeping.insert(table.Value());
     for (auto [number, abbreviated] : collected.entries) scan.bookkeeping.insert(abbreviated);

@@ -208,7 +208,7 @@ uint32_t EachImportAdapter(uint8_t kind, const uint8_t* name, uint32_t, HashEntr
 }  // namespace
 
 bool VolumeImportTable_EachVolumeImport(RAMReference table, VolumeImportFunction function, void* parameters) {
-  bool rom = IsROMTable(ReadWordField(table, kHashEntrySizeOffset));
+  bool rom = IsROMTable(ReadWordField(table, HashTableFields::hashEntrySizeOffset));
   EachImportContext context{CliqueTable_NameTable(table), rom, function, parameters};
   return CliqueTable_EachCliqueEntry(table, false, &EachImportAdapter, &context);
 }

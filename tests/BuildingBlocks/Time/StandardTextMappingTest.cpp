@@ -37,12 +37,23 @@ struct Answer {
   bool text;
 };
 constexpr Answer kAnswers[] = {
-    {kNameOperation, true},           {kGivenNameOperation, true},     {kSurnameOperation, true},
-    {kCategoryOperation, false},      {kFullContactOperation, false},  {kAddressTypeOperation, false},
-    {kAddressTextOperation, true},    {kFullAddressOperation, true},   {kFirstRecipientOperation, false},
-    {kSenderOperation, false},        {kSalutationNamesOperation, true}, {kPeopleListTargetOperation, false},
-    {kContactAddressInfoByTypeNearOperation, false}, {kCardSlotOperation, false}, {kSlotNumberOperation, false},
-    {kCountOperation, false},         {kDisplayNameOperation, true},
+    {kNameOperation, true},
+    {kGivenNameOperation, true},
+    {kSurnameOperation, true},
+    {kCategoryOperation, false},
+    {kFullContactOperation, false},
+    {kAddressTypeOperation, false},
+    {kAddressTextOperation, true},
+    {kFullAddressOperation, true},
+    {kFirstRecipientOperation, false},
+    {kSenderOperation, false},
+    {kSalutationNamesOperation, true},
+    {kPeopleListTargetOperation, false},
+    {kContactAddressInfoByTypeNearOperation, false},
+    {kCardSlotOperation, false},
+    {kCardSlotNumberOperation, false},
+    {kCountOperation, false},
+    {kDisplayNameOperation, true},
 };
 constexpr uint32_t kWords = std::size(kAnswers);
 constexpr uint32_t kSubviewsCode = 7126, kFirstAnswerCode = 7127;  // to 7143
@@ -203,7 +214,7 @@ TEST_F(StandardTextMappingTest, ClockCountsDeviceTextsAndContainersGiveTheirValu
   iCurrentOrvikBusPeripheral = Text(u"modem");
   iSystem = Thing(kThingClass, {});
   iInternalMemory = Thing(kThingClass, {});
-  RAMReference slot = Thing(kThingClass, {{kSlotNumberOperation, 2}});
+  RAMReference slot = Thing(kThingClass, {{kCardSlotNumberOperation, 2}});
   RAMReference card = Thing(kThingClass, {{kCardSlotOperation, slot.Value()}});
   struct Case {
     uint32_t index;

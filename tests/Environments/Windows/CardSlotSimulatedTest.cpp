@@ -71,7 +71,7 @@ TEST_F(SimulatedCardsTest, CardMemoryIsTheAlignedStartOfEachSlotWindowInBothSlot
     EXPECT_EQ(base.Value() % 256, 0u);
     const RAMReference object = slots[slot - 1];
     ASSERT_FALSE(object.IsNil());
-    EXPECT_EQ(uint32_t(ObjectMethod(object.Value(), kSlotNumberOperation)), slot);
+    EXPECT_EQ(uint32_t(ObjectMethod(object.Value(), kCardSlotNumberOperation)), slot);
     EXPECT_EQ(uint32_t(ObjectMethod(object.Value(), kCommonAddressOperation)), base.Value());
     EXPECT_EQ(uint32_t(ObjectMethod(object.Value(), kAttributeAddressOperation)), base.Value());
     EXPECT_EQ(GetSimulatedSlotInfo(slot).slotObject, object);

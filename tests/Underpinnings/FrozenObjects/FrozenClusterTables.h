@@ -37,7 +37,7 @@ class FrozenClusterTables {
     world.SetFixedWords(kObjectClusterClass, ObjectClusterFields::size / 4);
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
     for (ClassNumber table : {kObjectKeyHashTableClass, kObjectValueHashTableClass})
-      world.SetFixedWords(table, kRenumberableHashTableFixedSize / 4);
+      world.SetFixedWords(table, RenumberableHashTableFields::size / 4);
     InstallTextRoutines();
     EnterTextIntrinsics(IntrinsicList());
     std::vector<MethodEntry> text;

@@ -100,10 +100,10 @@ class FrozenImportsTest : public FrozenWorldTest {
  protected:
   FrozenImportsTest() {
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
-    world.SetFixedWords(kCliqueNameTableClass, kCliqueNameTableFixedSize / 4);
+    world.SetFixedWords(kCliqueNameTableClass, CliqueNameTableFields::size / 4);
     for (ClassNumber c : {kCliqueTableClass, kRAMVolumeImportTableClass})
-      world.SetFixedWords(c, kCliqueTableFixedSize / 4);
-    world.SetFixedWords(kDynamicInterchangeTableClass, kDynamicInterchangeTableFixedSize / 4);
+      world.SetFixedWords(c, CliqueTableFields::size / 4);
+    world.SetFixedWords(kDynamicInterchangeTableClass, DynamicInterchangeTableFields::size / 4);
     for (RAMReference* exception : {&iCannotFindIndex, &iCannotFindElement, &iCannotUseParameters}) {
       saved_.push_back(*exception);
       *exception = world.classes.World().NewObject(ClassNumber(600), 8);

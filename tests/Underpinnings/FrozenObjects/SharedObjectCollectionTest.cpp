@@ -38,7 +38,8 @@ class SharedObjectCollectionTest : public FrozenWorldTest {
                        ObjectClusterFields::scriptClassNumbersOffset,
                        ObjectClusterFields::scriptClassNumbersForRenumberingOffset});
     for (ClassNumber table : {kObjectKeyHashTableClass, kObjectValueHashTableClass})
-      DeclareReferences(table, kRenumberableHashTableFixedSize, {kHashEntriesOffset, kRenumberablesOffset});
+      DeclareReferences(table, RenumberableHashTableFields::size,
+                        {HashTableFields::hashEntriesOffset, RenumberableHashTableFields::renumberablesOffset});
     receiver = tables.NewObjectCluster();
     BringupStage::SetSystemStage(SystemBringupStage::kFull);
   }
@@ -76,7 +77,8 @@ class SharedObjectCollectionTest : public FrozenWorldTest {
     const uint8_t bytes[4] = {uint8_t(object.Value() >> 24), uint8_t(object.Value() >> 16),
                               uint8_t(object.Value() >> 8), uint8_t(object.Value())};
     uint32_t position = ObjectList_FindElementAfter(Renumberables(table), bytes, 0);
-    return position == 0 ? kNilAddress : HashEntryAddress(ReadReferenceField(table, kHashEntriesOffset), position);
+    return position == 0 ? kNilAddress
+                         : HashEntryAddress(ReadReferenceField(table, HashTableFields::hashEntriesOffset), position);
   }
   static uint32_t EntryCount(RAMReference table) {
     return uint32_t(ObjectMethod(table.Value(), kEntryCountOperation));

@@ -258,8 +258,9 @@ TEST_F(ActorLifeTest, CreationTakesTheStackSizeOnlyFrom93AndThePriorityAndParame
     // A state record that starts the actor, at the top of its first segment.
     Address state = view.State();
     EXPECT_TRUE(segment.Holds(state));
-    EXPECT_EQ(uint32_t(HostWord(state + kRecordMarkerOffset)), kNewStackMarker);
-    EXPECT_EQ(HostWord(state + kRecordReturnAddressOffset), HostWord(state + kCPUStateRecordSize));
+    EXPECT_EQ(uint32_t(HostWord(state + CPUStateRecordFields::markerOffset)), kNewStackMarker);
+    EXPECT_EQ(HostWord(state + CPUStateRecordFields::returnAddressOffset),
+              HostWord(state + CPUStateRecordFields::size));
     for (uint32_t offset = 0; offset < kSavedHighLevelWords * 4; offset += 4) EXPECT_EQ(Board::Load32(state + offset), 0u);
   }
 }
@@ -405,9 +406,9 @@ TEST_F(ActorLifeTest, TheFirstSwitchToANewActorHandsItThePreviousActorsRecord) {
   ASSERT_FALSE(firstStateSeenBySecond.IsNil());
   EXPECT_TRUE(ProcessorStack(Actor(first).StackSegment()).Holds(firstStateSeenBySecond));
   EXPECT_LT(firstStateSeenBySecond, firstsNewRecord);
-  EXPECT_EQ(HostWord(firstStateSeenBySecond + kRecordReturnAddressOffset),
-            HostWord(firstStateSeenBySecond + kCPUStateRecordSize));
-  EXPECT_NE(uint32_t(HostWord(firstStateSeenBySecond + kRecordMarkerOffset)), kNewStackMarker);
+  EXPECT_EQ(HostWord(firstStateSeenBySecond + CPUStateRecordFields::returnAddressOffset),
+            HostWord(firstStateSeenBySecond + CPUStateRecordFields::size));
+  EXPECT_NE(uint32_t(HostWord(firstStateSeenBySecond + CPUStateRecordFields::markerOffset)), kNewStackMarker);
 }
 
 TEST_F(ActorLifeTest, ASwitchFromAnActorToItselfSavesNothing) {
@@ -520,7 +521,7 @@ TEST_F(ActorLifeTest, AnOverwrittenWordAboveASavedRecordStopsTheNextSwitchWithAB
   RunFromHost(actor);
   RunFromHost(actor);  // an intact stack resumes
   Address state = Actor(actor).State();
-  SetHostWord(state + kCPUStateRecordSize, HostWord(state + kCPUStateRecordSize) ^ 0x40);
+  SetHostWord(state + CPUStateRecordFields::size, HostWord(state + CPUStateRecordFields::size) ^ 0x40);
   EXPECT_EXIT(RunFromHost(actor), ::testing::KilledBySignal(SIGTRAP), "");
 }
 
@@ -872,8 +873,9 @@ TEST_F(ActorLifeTest, TheWalkOfAStoppedActorFindsAReferenceHeldOnlyInACalleeSave
 
   // The saved record itself is walked: a reference in any register slot of it
   // is found.
-  const uint32_t slots[] = {kRecordRbxOffset, kRecordR12Offset, kRecordR13Offset, kRecordR14Offset,
-                            kRecordR15Offset, kRecordRbpOffset};
+  const uint32_t slots[] = {CPUStateRecordFields::rbxOffset, CPUStateRecordFields::r12Offset,
+                            CPUStateRecordFields::r13Offset, CPUStateRecordFields::r14Offset,
+                            CPUStateRecordFields::r15Offset, CPUStateRecordFields::rbpOffset};
   Address state = Actor(actor).State();
   for (uint32_t slot : slots) {
     uint64_t kept = HostWord(state + slot);

@@ -51,7 +51,7 @@ class HashTableTest : public ::testing::Test {
   HashTableTest() {
     world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});  // the exceptions' class
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
-    world.SetFixedWords(kHashTableClass, kHashTableFixedSize / 4);
+    world.SetFixedWords(kHashTableClass, HashTableFields::size / 4);
     gCurrentCluster = world.NewCluster();
     iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
     iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
@@ -87,7 +87,7 @@ class HashTableTest : public ::testing::Test {
     Send(table, kRemoveHashEntriesForKeyOperation, HostWord(keyBytes));
   }
   RAMReference Entries(RAMReference table) { return RAMReference(Send(table, kHashEntriesOperation)); }
-  uint32_t LgCount(RAMReference table) { return ReadWordField(table, kLgCountOffset); }
+  uint32_t LgCount(RAMReference table) { return ReadWordField(table, HashTableFields::lgCountOffset); }
   uint32_t Heads(RAMReference table) { return Send(table, kCountOperation); }
   uint32_t EntryCount(RAMReference table) { return Send(table, kEntryCountOperation); }
 
@@ -101,8 +101,8 @@ TEST_F(HashTableTest, ANewTableHasTheDefaultsAndAnEmptyEntriesListNearIt) {
   EXPECT_EQ(Heads(table), 16u);
   EXPECT_EQ(LgCount(table), 4u);
   EXPECT_EQ(Send(table, kHashEntrySizeOperation), 8u);
-  EXPECT_EQ(ReadHalfwordField(table, kMinPercentFullOffset), 25u);
-  EXPECT_EQ(ReadHalfwordField(table, kMaxPercentFullOffset), 200u);
+  EXPECT_EQ(ReadHalfwordField(table, HashTableFields::minPercentFullOffset), 25u);
+  EXPECT_EQ(ReadHalfwordField(table, HashTableFields::maxPercentFullOffset), 200u);
   EXPECT_EQ(EntryCount(table), 0u);
   RAMReference entries = Entries(table);
   EXPECT_EQ(Send(entries, kStrideOperation), 12u);  // header word + 8 bytes
@@ -114,8 +114,8 @@ TEST_F(HashTableTest, ANewTableHasTheDefaultsAndAnEmptyEntriesListNearIt) {
   RAMReference other = NewTable(&parameters);
   EXPECT_EQ(Heads(other), 16u);
   EXPECT_EQ(Send(other, kHashEntrySizeOperation), 12u);
-  EXPECT_EQ(ReadHalfwordField(other, kMinPercentFullOffset), 10u);
-  EXPECT_EQ(ReadHalfwordField(other, kMaxPercentFullOffset), 200u);
+  EXPECT_EQ(ReadHalfwordField(other, HashTableFields::minPercentFullOffset), 10u);
+  EXPECT_EQ(ReadHalfwordField(other, HashTableFields::maxPercentFullOffset), 200u);
   EXPECT_EQ(Send(Entries(other), kStrideOperation), 16u);
   parameters.initialLgTableSize = 6;
   EXPECT_EQ(Heads(NewTable(&parameters)), 64u);
@@ -141,7 +141,7 @@ TEST_F(HashTableTest, HeadsEntriesAndTheFreeListAreStoredAsTheLayoutSays) {
   RemoveOne(table, 0x11);
   EXPECT_EQ(Bytes(list + 4, 4), (std::vector<uint8_t>{0x80, 0, 0, 0x02}));  // deleted, then entry 2
   EXPECT_EQ(Board::Load32(heads + 8), 0u);
-  EXPECT_EQ(ReadWordField(table, kFirstFreeEntryOffset), 1u);
+  EXPECT_EQ(ReadWordField(table, HashTableFields::firstFreeEntryOffset), 1u);
   EXPECT_EQ(EntryCount(table), 0u);
   // The free list is used from its head: entry 1, then entry 2.
   EXPECT_EQ(Add(table, 0x5, 1), 1u);
@@ -194,7 +194,7 @@ TEST_F(HashTableTest, TheThirtyThirdAdditionRehashesToSixtyFourHeadsAndTracksThe
   RemoveOne(table, 3);
   RemoveOne(table, 5);
   Send(table, kRehashTableOperation, kKeepHashTableSize, 0);
-  EXPECT_EQ(ReadWordField(table, kFirstFreeEntryOffset), 0u);
+  EXPECT_EQ(ReadWordField(table, HashTableFields::firstFreeEntryOffset), 0u);
   EXPECT_EQ(Send(Entries(table), kCountOperation), 32u);
   EXPECT_EQ(Add(table, 100, 100), 33u);
   EXPECT_EQ(Add(table, 101, 101), 34u);
@@ -218,7 +218,7 @@ TEST_F(HashTableTest, ARehashThatMovesEntriesTellsTheTableOfEachMove) {
   constexpr ClassNumber kTracking{1384};
   world.classes.DefineClass(kTracking, {.precedence = {376, 693, 486, 1},
                                         .operations = {NativeEntry(0x9b2, MethodCode<1>())}});
-  world.SetFixedWords(kTracking, kHashTableFixedSize / 4);
+  world.SetFixedWords(kTracking, HashTableFields::size / 4);
   RAMReference table(uint32_t(ClassMethod(kTracking, kNewClassOperation, Arguments(0))));
   for (uint32_t i = 1; i <= 8; ++i) Add(table, i, i);
   RemoveOne(table, 3);
@@ -353,7 +353,7 @@ TEST_F(HashTableTest, AnEntryTheCallbackRemovedItselfIsNotRemovedAgain) {
   Send(table, kEachMatchingHashEntryOperation, HostWord(key), 0, 1,
        HostWord(reinterpret_cast<void*>(&RemoveItselfThenAskAgain)), HostWord(&table));
   EXPECT_EQ(EntryCount(table), 1u);
-  EXPECT_EQ(ReadWordField(table, kFirstFreeEntryOffset), 1u);
+  EXPECT_EQ(ReadWordField(table, HashTableFields::firstFreeEntryOffset), 1u);
   uint32_t link = 99;
   Send(table, kReadHashEntryHeaderAtOperation, 1, HostWord(&link));
   EXPECT_EQ(link, 0u);  // not linked to itself
@@ -413,7 +413,8 @@ TEST_F(HashTableTest, AdditionsAndRemovalsCutOffByAPowerLossLeaveEveryOtherEntry
           // Counted never below what is reachable, at most one above.
           EXPECT_GE(EntryCount(table), live);
           EXPECT_LE(EntryCount(table), live + 1);
-          for (uint32_t index = ReadWordField(table, kFirstFreeEntryOffset); index != 0 && index < 8; index = link) {
+          for (uint32_t index = ReadWordField(table, HashTableFields::firstFreeEntryOffset); index != 0 && index < 8;
+               index = link) {
             EXPECT_EQ(Send(table, kReadHashEntryHeaderAtOperation, index, HostWord(&link)), 1u) << index;
             EXPECT_EQ(++seen[index], 1) << index;
           }

@@ -58,8 +58,8 @@ class RenumberableHashTablesTest : public ::testing::Test {
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
     world.SetFixedWords(kThing, 1);
     for (ClassNumber k : {kRenumberableHashTableClass, kObjectKeyHashTableClass, kObjectValueHashTableClass})
-      world.SetFixedWords(k, kRenumberableHashTableFixedSize / 4);
-    world.SetFixedWords(kClassNumberKeyObjectValueHashTableClass, kClassNumberKeyObjectValueHashTableFixedSize / 4);
+      world.SetFixedWords(k, RenumberableHashTableFields::size / 4);
+    world.SetFixedWords(kClassNumberKeyObjectValueHashTableClass, ClassNumberKeyObjectValueHashTableFields::size / 4);
     gCurrentCluster = world.NewCluster();
     iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
     iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
@@ -137,7 +137,7 @@ TEST_F(RenumberableHashTablesTest, AnObjectKeyTablesKeysLiveInItsNonOwningSideLi
 // when it changes after its tables were walked.
 TEST_F(RenumberableHashTablesTest, KeyedWalksSendToEveryClassThatComparesKeysItself) {
   using Shape = HashTableKeyProbe::Shape;
-  world.SetFixedWords(kHashTableClass, kHashTableFixedSize / 4);
+  world.SetFixedWords(kHashTableClass, HashTableFields::size / 4);
   EXPECT_EQ(HashTableKeyProbe(New(kObjectKeyHashTableClass)).TableShape(), Shape::kObjectKey);
   EXPECT_EQ(HashTableKeyProbe(New(kHashTableClass)).TableShape(), Shape::kFirstWord);
   EXPECT_EQ(HashTableKeyProbe(New(kObjectValueHashTableClass)).TableShape(), Shape::kSent);
@@ -148,7 +148,7 @@ TEST_F(RenumberableHashTablesTest, KeyedWalksSendToEveryClassThatComparesKeysIts
   ClassParts plain{.precedence = {kObjectKeyHashTableClass.Value()}};
   for (uint32_t i = 0; i < keyClass.SuperclassCount(offset); ++i)
     plain.precedence.push_back(keyClass.SuperclassAt(offset, i).Value());
-  world.SetFixedWords(kOwnKeys, kRenumberableHashTableFixedSize / 4);
+  world.SetFixedWords(kOwnKeys, RenumberableHashTableFields::size / 4);
   world.classes.DefineClass(kOwnKeys, plain);
   RAMReference table = New(kOwnKeys);
   RAMReference a = Thing(), b = Thing();
@@ -246,7 +246,7 @@ TEST_F(RenumberableHashTablesTest, AClassNumberTableKeepsItsKeysAndObjectsInTwoL
   NewHashTableParameters twelve{.entrySize = 12, .initialLgTableSize = 0, .minPercentFull = 0, .maxPercentFull = 0};
   NewClassNumberKeyObjectValueHashTableParameters parameters{0, &twelve};
   RAMReference table = New(kClassNumberKeyObjectValueHashTableClass, &parameters);
-  RAMReference objects = ReadReferenceField(table, kObjectsOffset);
+  RAMReference objects = ReadReferenceField(table, ClassNumberKeyObjectValueHashTableFields::objectsOffset);
   EXPECT_EQ(Object_ClassNumberOfObject(Side(table)), kClassNumberListClass);
   EXPECT_EQ(Object_ClassNumberOfObject(objects), kObjectListClass);
   EXPECT_EQ(Send(objects, kOwnsElementsOperation), 1u);  // made by the table: owning
@@ -270,7 +270,7 @@ TEST_F(RenumberableHashTablesTest, AClassNumberTableKeepsItsKeysAndObjectsInTwoL
   RAMReference given = New(kObjectListClass);
   NewClassNumberKeyObjectValueHashTableParameters withList{given.Value(), nullptr};
   RAMReference other = New(kClassNumberKeyObjectValueHashTableClass, &withList);
-  EXPECT_EQ(ReadReferenceField(other, kObjectsOffset), given);
+  EXPECT_EQ(ReadReferenceField(other, ClassNumberKeyObjectValueHashTableFields::objectsOffset), given);
   EXPECT_EQ(Send(other, kHashEntrySizeOperation), 8u);
 }
 

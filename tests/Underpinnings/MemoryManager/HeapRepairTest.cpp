@@ -306,7 +306,7 @@ class HeapRepairAnnouncementTest : public ::testing::Test {
                                       NativeEntry(kSetTargetOperation.Value(), kSetTarget)}});
     world.DefineClass(kCardClass, {.precedence = {1}, .operations = {NativeEntry(kCardSlotOperation.Value(), kCardSlot)}});
     world.DefineClass(kSlotClass,
-                      {.precedence = {1}, .operations = {NativeEntry(kSlotNumberOperation.Value(), kSlotNumber)}});
+                      {.precedence = {1}, .operations = {NativeEntry(kCardSlotNumberOperation.Value(), kSlotNumber)}});
     world.DefineClass(kTextClass, {.precedence = {1}});
     ObjectWorldFixture& objects = world.World();
     iMainHeapWasRepaired = objects.NewObject(kAnnouncementClass, 8);

@@ -41,8 +41,8 @@ class CliqueTableTest : public ::testing::Test {
   CliqueTableTest() {
     world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
-    world.SetFixedWords(kCliqueTableClass, kCliqueTableFixedSize / 4);
-    world.SetFixedWords(kCliqueNameTableClass, kCliqueNameTableFixedSize / 4);
+    world.SetFixedWords(kCliqueTableClass, CliqueTableFields::size / 4);
+    world.SetFixedWords(kCliqueNameTableClass, CliqueNameTableFields::size / 4);
     gCurrentCluster = world.NewCluster();
     iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
     iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
@@ -81,11 +81,11 @@ class CliqueTableTest : public ::testing::Test {
                            HostWord(&context)));
     return context.visits;
   }
-  uint32_t EntryCount() { return ReadWordField(table, kEntryCountOffset); }
-  uint32_t DeletedSize() { return ReadWordField(names, kDeletedSizeOffset); }
+  uint32_t EntryCount() { return ReadWordField(table, HashTableFields::entryCountOffset); }
+  uint32_t DeletedSize() { return ReadWordField(names, CliqueNameTableFields::deletedSizeOffset); }
   // The entry bytes of slot `index` (from 1), after the link word.
   uint32_t HeaderWord(uint32_t index) {
-    return Board::Load32(HashEntryAddress(ReadReferenceField(table, kHashEntriesOffset), index) + 4);
+    return Board::Load32(HashEntryAddress(ReadReferenceField(table, HashTableFields::hashEntriesOffset), index) + 4);
   }
   void Stabilize() { ObjectMethod(table.Value(), kStabilizeOperation); }
 

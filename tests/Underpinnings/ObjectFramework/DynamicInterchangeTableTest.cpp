@@ -30,7 +30,7 @@ class DynamicInterchangeTableTest : public ::testing::Test {
  protected:
   DynamicInterchangeTableTest()
       : cliques({{kDataListClass, kDataListFixedSize},
-                 {kDynamicInterchangeTableClass, kDynamicInterchangeTableFixedSize}}) {
+                 {kDynamicInterchangeTableClass, DynamicInterchangeTableFields::size}}) {
     table = RAMReference(uint32_t(ClassMethod(kDynamicInterchangeTableClass, kNewClassOperation, Arguments(0u))));
   }
 
@@ -98,7 +98,7 @@ class DynamicInterchangeTableTest : public ::testing::Test {
     clique.name.assign(reinterpret_cast<const char*>(name + 1), name[0]);
     return clique;
   }
-  uint32_t EntryCount() { return ReadWordField(table, kEntryCountOffset); }
+  uint32_t EntryCount() { return ReadWordField(table, HashTableFields::entryCountOffset); }
 
   // No check of the tables' invariants may have failed on the way.
   void TearDown() override { EXPECT_EQ(quiet.Output(), ""); }
@@ -109,26 +109,26 @@ class DynamicInterchangeTableTest : public ::testing::Test {
 };
 
 TEST_F(DynamicInterchangeTableTest, NewTableUsesSixteenByteEntriesAndTheDefaultSizes) {
-  EXPECT_EQ(ReadWordField(table, kHashEntrySizeOffset), kDynamicInterchangeEntrySize);
-  EXPECT_EQ(ReadWordField(table, kLgCountOffset), 4u);
-  EXPECT_EQ(ReadHalfwordField(table, kMinPercentFullOffset), 25u);
-  EXPECT_EQ(ReadHalfwordField(table, kMaxPercentFullOffset), 200u);
-  EXPECT_NE(ReadWordField(table, kInverseTableOffset), 0u);
+  EXPECT_EQ(ReadWordField(table, HashTableFields::hashEntrySizeOffset), DynamicInterchangeEntryFields::size);
+  EXPECT_EQ(ReadWordField(table, HashTableFields::lgCountOffset), 4u);
+  EXPECT_EQ(ReadHalfwordField(table, HashTableFields::minPercentFullOffset), 25u);
+  EXPECT_EQ(ReadHalfwordField(table, HashTableFields::maxPercentFullOffset), 200u);
+  EXPECT_NE(ReadWordField(table, DynamicInterchangeTableFields::inverseTableOffset), 0u);
 
   // A caller's record sets the sizes but never the entry size.
   NewHashTableParameters parameters{4, 6, 10, 120};
   RAMReference other(uint32_t(ClassMethod(kDynamicInterchangeTableClass, kNewClassOperation,
                                           Arguments(HostWord(&parameters)))));
-  EXPECT_EQ(ReadWordField(other, kHashEntrySizeOffset), kDynamicInterchangeEntrySize);
-  EXPECT_EQ(ReadWordField(other, kLgCountOffset), 6u);
-  EXPECT_EQ(ReadHalfwordField(other, kMinPercentFullOffset), 10u);
-  EXPECT_EQ(ReadHalfwordField(other, kMaxPercentFullOffset), 120u);
+  EXPECT_EQ(ReadWordField(other, HashTableFields::hashEntrySizeOffset), DynamicInterchangeEntryFields::size);
+  EXPECT_EQ(ReadWordField(other, HashTableFields::lgCountOffset), 6u);
+  EXPECT_EQ(ReadHalfwordField(other, HashTableFields::minPercentFullOffset), 10u);
+  EXPECT_EQ(ReadHalfwordField(other, HashTableFields::maxPercentFullOffset), 120u);
 }
 
 TEST_F(DynamicInterchangeTableTest, EntriesLieInTwentyByteSlotsAsWritten) {
   AddImport(dkOperation, "Ab", 7, 3, 0x1234);
   ASSERT_TRUE(AddExport(dkClass, "Cd", 2, 0));
-  RAMReference entries = ReadReferenceField(table, kHashEntriesOffset);
+  RAMReference entries = ReadReferenceField(table, HashTableFields::hashEntriesOffset);
   std::vector<uint8_t> slots;
   for (uint32_t i = 0; i < 40; ++i) slots.push_back(Board::Load8(HashEntryAddress(entries, 1) + i));
   // Link words: bucket heads of their own chains, so no next slot.
@@ -279,7 +279,7 @@ TEST_F(DynamicInterchangeTableTest, EveryEntryWithAComponentIsFoundAfterARehashA
   for (uint32_t i = 0; i < 40; i += 3)
     ASSERT_TRUE(DeleteImport(dkClass, "Clique" + std::to_string(i), 0, 2, 3000 + 10 * i));
   ObjectMethod(table.Value(), kRehashTableOperation, Arguments(2u, 0u));
-  ASSERT_EQ(ReadWordField(table, kLgCountOffset), 2u);
+  ASSERT_EQ(ReadWordField(table, HashTableFields::lgCountOffset), 2u);
 
   auto expectAll = [&](const char* when) {
     for (uint32_t i = 0; i < 40; ++i) {
@@ -304,7 +304,7 @@ TEST_F(DynamicInterchangeTableTest, FinalizeGivesTheInverseBlockBack) {
   AddImport(dkClass, "Some", 0, 4, 100);
   uint64_t released = Native::BlocksReleased();
   ObjectMethod(table.Value(), kFinalizeOperation);
-  EXPECT_EQ(ReadWordField(table, kInverseTableOffset), 0u);
+  EXPECT_EQ(ReadWordField(table, DynamicInterchangeTableFields::inverseTableOffset), 0u);
   EXPECT_GE(Native::BlocksReleased(), released + 2);  // a run and the block
   EXPECT_EQ(FindClique(dkClass, 101).state, dsNone);
 }

@@ -68,9 +68,9 @@ class DataInitializationScriptWorld : public ::testing::Test {
  protected:
   DataInitializationScriptWorld()
       : cliques({{kDataListClass, kDataListFixedSize},
-                 {kDynamicInterchangeTableClass, kDynamicInterchangeTableFixedSize},
+                 {kDynamicInterchangeTableClass, DynamicInterchangeTableFields::size},
                  {kPackageExportHashEntriesClass, kDataListFixedSize},
-                 {kPackageExportTableClass, kCliqueTableFixedSize}}) {
+                 {kPackageExportTableClass, CliqueTableFields::size}}) {
     mainDynamicInterchangeTable =
         RAMReference(uint32_t(ClassMethod(kDynamicInterchangeTableClass, kNewClassOperation, Arguments(0u))));
     globals = cliques.NewPlainObject(kGlobalsSize + 16);

@@ -53,9 +53,9 @@ class PackageActivationTest : public ::testing::Test, public PackageWorld {
     iCannotActivate = world.classes.World().NewObject(kTestExceptionClass, 8);
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
     world.SetFixedWords(kPackageExportHashEntriesClass, kDataListFixedSize / 4);
-    world.SetFixedWords(kCliqueNameTableClass, kCliqueNameTableFixedSize / 4);
-    world.SetFixedWords(kPackageExportTableClass, kCliqueTableFixedSize / 4);
-    world.SetFixedWords(kDynamicInterchangeTableClass, kDynamicInterchangeTableFixedSize / 4);
+    world.SetFixedWords(kCliqueNameTableClass, CliqueNameTableFields::size / 4);
+    world.SetFixedWords(kPackageExportTableClass, CliqueTableFields::size / 4);
+    world.SetFixedWords(kDynamicInterchangeTableClass, DynamicInterchangeTableFields::size / 4);
     mainDynamicInterchangeTable = NewObject(kDynamicInterchangeTableClass);
     DefineRecordingClasses();
     userRunQueue = RunQueue();

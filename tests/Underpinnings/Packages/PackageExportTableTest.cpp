@@ -47,7 +47,8 @@ uint32_t Record(uint8_t kind, const uint8_t* name, uint32_t quantity, uint32_t c
 class PackageExportTableTest : public ::testing::Test {
  protected:
   PackageExportTableTest()
-      : cliques({{kPackageExportHashEntriesClass, kDataListFixedSize}, {kPackageExportTableClass, kCliqueTableFixedSize}}) {
+      : cliques({{kPackageExportHashEntriesClass, kDataListFixedSize},
+                 {kPackageExportTableClass, CliqueTableFields::size}}) {
     table = RAMReference(uint32_t(ClassMethod(kPackageExportTableClass, kNewClassOperation, Arguments(0u))));
     // Only its export table field is read.
     package = cliques.NewPlainObject(PackageClusterFields::size);
@@ -78,11 +79,11 @@ class PackageExportTableTest : public ::testing::Test {
 };
 
 TEST_F(PackageExportTableTest, ANewTableHasTwelveByteEntriesInAListOfStrideSixteen) {
-  EXPECT_EQ(ReadWordField(table, kHashEntrySizeOffset), kPackageExportEntrySize);
-  EXPECT_EQ(ReadWordField(table, kLgCountOffset), 4u);
-  EXPECT_EQ(ReadHalfwordField(table, kMinPercentFullOffset), 33u);
-  EXPECT_EQ(ReadHalfwordField(table, kMaxPercentFullOffset), 150u);
-  RAMReference entries = ReadReferenceField(table, kHashEntriesOffset);
+  EXPECT_EQ(ReadWordField(table, HashTableFields::hashEntrySizeOffset), kPackageExportEntrySize);
+  EXPECT_EQ(ReadWordField(table, HashTableFields::lgCountOffset), 4u);
+  EXPECT_EQ(ReadHalfwordField(table, HashTableFields::minPercentFullOffset), 33u);
+  EXPECT_EQ(ReadHalfwordField(table, HashTableFields::maxPercentFullOffset), 150u);
+  RAMReference entries = ReadReferenceField(table, HashTableFields::hashEntriesOffset);
   EXPECT_TRUE(Object_Implements(entries, kPackageExportHashEntriesClass));
   EXPECT_EQ(ReadWordField(entries, kDataListStrideOffset), 16u);
 
@@ -101,7 +102,7 @@ TEST_F(PackageExportTableTest, ANewTableHasTwelveByteEntriesInAListOfStrideSixte
 TEST_F(PackageExportTableTest, TheExtraFormatOfTheEntriesNamesEachStoredComponentByItsKind) {
   Add(dkClass, "Shapes", 4, 700);
   Add(dkOperation, "Verbs", 9, 3000);
-  RAMReference entries = ReadReferenceField(table, kHashEntriesOffset);
+  RAMReference entries = ReadReferenceField(table, HashTableFields::hashEntriesOffset);
   ObjectExtraFormat format;
   ASSERT_TRUE(Object_ExtraFormatChecked(entries, format));
   ASSERT_EQ(format.numRuns, 2);

@@ -208,7 +208,7 @@ class InstallPatchPackagesTest : public PatchPackagesTest {
     // The sharing tables a read package's cluster makes.
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
     for (ClassNumber table : {kObjectKeyHashTableClass, kObjectValueHashTableClass})
-      world.SetFixedWords(table, kRenumberableHashTableFixedSize / 4);
+      world.SetFixedWords(table, RenumberableHashTableFields::size / 4);
     world.SetFixedWords(kMemoryStreamClass, memory_stream_fields::kFixedWords);
     InstallStreamRoutines();
     // The package's reference to its contents is a strong one.

@@ -72,9 +72,9 @@ class UnresolvedCodeImportsTest : public ::testing::Test {
  protected:
   UnresolvedCodeImportsTest()
       : cliques({{kDataListClass, kDataListFixedSize},
-                 {kDynamicInterchangeTableClass, kDynamicInterchangeTableFixedSize},
+                 {kDynamicInterchangeTableClass, DynamicInterchangeTableFields::size},
                  {kPackageExportHashEntriesClass, kDataListFixedSize},
-                 {kPackageExportTableClass, kCliqueTableFixedSize}}),
+                 {kPackageExportTableClass, CliqueTableFields::size}}),
         names(cliques.world) {
     gNames = &names;
     NativeCodeTable::RegisterSystemRoutine(kNewTextCode, &NewText);

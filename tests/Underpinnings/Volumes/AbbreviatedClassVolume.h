@@ -25,7 +25,7 @@ class AbbreviatedClassVolume {
     BlockClusterFields(world.volume).SetSourceRoster(world.roster.GetAddress());
     world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
-    world.SetFixedWords(kClassNumberKeyObjectValueHashTableClass, kClassNumberKeyObjectValueHashTableFixedSize / 4);
+    world.SetFixedWords(kClassNumberKeyObjectValueHashTableClass, ClassNumberKeyObjectValueHashTableFields::size / 4);
     iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
     iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
     iCannotUseParameters = world.classes.World().NewObject(ClassNumber(600), 8);

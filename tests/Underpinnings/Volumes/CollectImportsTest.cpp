@@ -197,7 +197,7 @@ class SystemCommitImportsTest : public CollectImportsTest {
   SystemCommitImportsTest() {
     InstallSystemRoutines();
     w.world.SetFixedWords(kPackageClusterClass, PackageClusterFields::size / 4);
-    w.world.SetFixedWords(kClassNumberKeyObjectValueHashTableClass, kClassNumberKeyObjectValueHashTableFixedSize / 4);
+    w.world.SetFixedWords(kClassNumberKeyObjectValueHashTableClass, ClassNumberKeyObjectValueHashTableFields::size / 4);
     InitStorageVolumeCluster(w.world.volume, w.world.heap);
     w.world.heap.SetVolumeShutdownState(kAbnormalShutdown);
     gAllPackagesList = ObjectList_NewNonOwningList();

@@ -193,7 +193,7 @@ TEST_F(ImportEntriesTest, MoreLiveEntriesThanTheCountFailTheVolume) {
   w.Import(dkClass, "A", 1, 0, 700);
   w.Import(dkClass, "B", 1, 0, 710);
   w.Import(dkClass, "C", 1, 0, 720);
-  WriteWordField(w.importTable, kEntryCountOffset, 2);
+  WriteWordField(w.importTable, HashTableFields::entryCountOffset, 2);
   ASSERT_NE(w.Make(), nullptr);
   const uint32_t height = FastenedObjects().NRefs();
   EXPECT_EQ(Try([&] { w.RAM()->GetImportEntries(false); }), iCannotIntegrateVolume);
@@ -209,7 +209,7 @@ TEST_F(ImportEntriesTest, MoreLiveEntriesThanTheCountFailTheVolume) {
   EXPECT_FALSE(w.RAM()->InitOK());
   EXPECT_TRUE(w.ROM()->InitOK());
   // Fewer live entries than the count is no danger: the array just fits.
-  WriteWordField(w.importTable, kEntryCountOffset, 7);
+  WriteWordField(w.importTable, HashTableFields::entryCountOffset, 7);
   DestroyIntegrationProxies(w.head);
   w.records[0].volumeOK = 1;
   ASSERT_NE(w.Make(), nullptr);
@@ -320,7 +320,7 @@ TEST_F(ImportEntriesTest, APowerLossWhileWritingLeavesEachImportAllOldOrAllNew) 
       e.component2 = 3400;
     }
   }
-  RAMReference list = ReadReferenceField(w.importTable, kHashEntriesOffset);
+  RAMReference list = ReadReferenceField(w.importTable, HashTableFields::hashEntriesOffset);
   auto words = [&](uint32_t slot) {
     std::vector<uint32_t> seven;
     for (uint32_t i = 0; i < 7; ++i) seven.push_back(Board::Load32(HashEntryAddress(list, slot) + 4 + 12 + 4 * i));

@@ -68,11 +68,11 @@ class ImportWorld {
     world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
     world.SetFixedWords(kPackageExportHashEntriesClass, kDataListFixedSize / 4);
-    world.SetFixedWords(kCliqueNameTableClass, kCliqueNameTableFixedSize / 4);
+    world.SetFixedWords(kCliqueNameTableClass, CliqueNameTableFields::size / 4);
     for (ClassNumber c : {kCliqueTableClass, kRAMVolumeImportTableClass, kROMVolumeImportTableClass,
                           kPackageExportTableClass})
-      world.SetFixedWords(c, kCliqueTableFixedSize / 4);
-    world.SetFixedWords(kDynamicInterchangeTableClass, kDynamicInterchangeTableFixedSize / 4);
+      world.SetFixedWords(c, CliqueTableFields::size / 4);
+    world.SetFixedWords(kDynamicInterchangeTableClass, DynamicInterchangeTableFields::size / 4);
     gCurrentCluster = world.NewCluster();
     for (RAMReference* exception : {&iCannotFindIndex, &iCannotFindElement, &iCannotUseParameters,
                                     &iCannotIntegrateVolume, &iVolumeConflict})

@@ -83,11 +83,11 @@ class IntegrationScenarioTest : public ::testing::Test {
   explicit IntegrationScenarioTest(bool moved = false) {
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
     world.SetFixedWords(kPackageExportHashEntriesClass, kDataListFixedSize / 4);
-    world.SetFixedWords(kCliqueNameTableClass, kCliqueNameTableFixedSize / 4);
+    world.SetFixedWords(kCliqueNameTableClass, CliqueNameTableFields::size / 4);
     for (ClassNumber c :
          {kCliqueTableClass, kRAMVolumeImportTableClass, kROMVolumeImportTableClass, kPackageExportTableClass})
-      world.SetFixedWords(c, kCliqueTableFixedSize / 4);
-    world.SetFixedWords(kDynamicInterchangeTableClass, kDynamicInterchangeTableFixedSize / 4);
+      world.SetFixedWords(c, CliqueTableFields::size / 4);
+    world.SetFixedWords(kDynamicInterchangeTableClass, DynamicInterchangeTableFields::size / 4);
     iCannotIntegrateVolume = world.classes.World().NewObject(ClassNumber(600), 8);
     iVolumeConflict = world.classes.World().NewObject(ClassNumber(600), 8);
     for (uint32_t c : {kToolsClass, kToolsClass + 1, kToolsClass + 2, kLibClass})

@@ -69,9 +69,9 @@ class VolumeImportTableTest : public ::testing::Test {
   VolumeImportTableTest() {
     world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
-    world.SetFixedWords(kCliqueNameTableClass, kCliqueNameTableFixedSize / 4);
+    world.SetFixedWords(kCliqueNameTableClass, CliqueNameTableFields::size / 4);
     for (ClassNumber c : {kCliqueTableClass, kRAMVolumeImportTableClass, kROMVolumeImportTableClass})
-      world.SetFixedWords(c, kCliqueTableFixedSize / 4);
+      world.SetFixedWords(c, CliqueTableFields::size / 4);
     gCurrentCluster = world.NewCluster();
     iCannotFindIndex = world.classes.World().NewObject(ClassNumber(600), 8);
     iCannotFindElement = world.classes.World().NewObject(ClassNumber(600), 8);
@@ -109,7 +109,9 @@ class VolumeImportTableTest : public ::testing::Test {
     return imports;
   }
   RAMReference Names() { return CliqueTable_NameTable(table); }
-  Address Slot(uint32_t index) { return HashEntryAddress(ReadReferenceField(table, kHashEntriesOffset), index); }
+  Address Slot(uint32_t index) {
+    return HashEntryAddress(ReadReferenceField(table, HashTableFields::hashEntriesOffset), index);
+  }
 
   DebuggerOutputCapture quiet;
   ClusterWorld world;
@@ -163,7 +165,7 @@ TEST_F(VolumeImportTableTest, MergingCases) {
 TEST_F(VolumeImportTableTest, ARAMEntryIsFortyBytesOfBigEndianWords) {
   Insert(dkOperation, "Ops", 20, 0, 0x100, "P");
   Insert(dkOperation, "Ops", 10, 20, 0x500);
-  EXPECT_EQ(ReadWordField(table, kHashEntrySizeOffset), 40u);
+  EXPECT_EQ(ReadWordField(table, HashTableFields::hashEntrySizeOffset), 40u);
   Address slot = Slot(1);
   // Hand-written: kind 3 with name offset 2 (the package name, entered
   // first, is 1 'P'), index 0, package name offset 0, quantity 30,
@@ -176,7 +178,7 @@ TEST_F(VolumeImportTableTest, ARAMEntryIsFortyBytesOfBigEndianWords) {
   const uint8_t text[] = {1, 'P', 3, 'O', 'p', 's'};
   for (uint32_t i = 0; i < sizeof text; ++i) EXPECT_EQ(Board::Load8(names + i), text[i]) << i;
   RAMReference rom = NewTable(kROMVolumeImportTableClass);
-  EXPECT_EQ(ReadWordField(rom, kHashEntrySizeOffset), 20u);
+  EXPECT_EQ(ReadWordField(rom, HashTableFields::hashEntrySizeOffset), 20u);
 }
 
 TEST_F(VolumeImportTableTest, APackageNameOfTwoCliquesOutlivesOneAndMovesWithCompaction) {
@@ -215,7 +217,7 @@ TEST_F(VolumeImportTableTest, APackageNameOfTwoCliquesOutlivesOneAndMovesWithCom
   // The last user gone, so is the text.
   remove(dkOperation, "Second");
   EXPECT_EQ(text(), "");
-  EXPECT_EQ(ReadWordField(Names(), kDeletedSizeOffset), 0u);
+  EXPECT_EQ(ReadWordField(Names(), CliqueNameTableFields::deletedSizeOffset), 0u);
 }
 
 TEST_F(VolumeImportTableTest, PackageNamesAreCutAtACharacterBoundary) {

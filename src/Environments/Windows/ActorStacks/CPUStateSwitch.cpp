@@ -117,30 +117,30 @@ void* PrepareActorStack(void* top, ActorStackStart start, void* parameter) {
   // The record and the word above it end at or below the top, with the
   // record on its alignment.
   auto end = reinterpret_cast<uintptr_t>(top);
-  uintptr_t recordAddress = (end - kCPUStateRecordSize - 8) & ~uintptr_t(kCPUStateRecordAlignment - 1);
+  uintptr_t recordAddress = (end - CPUStateRecordFields::size - 8) & ~uintptr_t(CPUStateRecordFields::alignment - 1);
   auto* record = reinterpret_cast<std::byte*>(recordAddress);
-  std::memset(record, 0, kCPUStateRecordSize);
+  std::memset(record, 0, CPUStateRecordFields::size);
   const auto entry = reinterpret_cast<uintptr_t>(&TavelActorStackEntry);
-  PutWord(record, kRecordStartParameterOffset, reinterpret_cast<uintptr_t>(parameter));
-  PutWord(record, kRecordStartRoutineOffset, reinterpret_cast<uintptr_t>(start));
+  PutWord(record, CPUStateRecordFields::startParameterOffset, reinterpret_cast<uintptr_t>(parameter));
+  PutWord(record, CPUStateRecordFields::startRoutineOffset, reinterpret_cast<uintptr_t>(start));
 #if defined(__x86_64__)
   uint32_t mxcsr = kInitialMXCSR;
-  std::memcpy(record + kRecordMXCSROffset, &mxcsr, 4);
+  std::memcpy(record + CPUStateRecordFields::mxcsrOffset, &mxcsr, 4);
   uint16_t x87 = kInitialX87Control;
-  std::memcpy(record + kRecordX87ControlOffset, &x87, 2);
+  std::memcpy(record + CPUStateRecordFields::x87ControlOffset, &x87, 2);
 #else
   uint32_t fcsr = kInitialFCSR;
-  std::memcpy(record + kRecordFCSROffset, &fcsr, 4);
+  std::memcpy(record + CPUStateRecordFields::fcsrOffset, &fcsr, 4);
   // The entry finds the global pointer from its own address; the record's
   // is loaded before that and is the running code's.
   uintptr_t gp;
   asm("move %0, $28" : "=r"(gp));
-  PutWord(record, kRecordGpOffset, gp);
+  PutWord(record, CPUStateRecordFields::gpOffset, gp);
 #endif
-  PutWord(record, kRecordMarkerOffset, kNewStackMarker);
-  PutWord(record, kRecordFramePointerOffset, 0);
-  PutWord(record, kRecordReturnAddressOffset, entry);
-  PutWord(record, kCPUStateRecordSize, entry);
+  PutWord(record, CPUStateRecordFields::markerOffset, kNewStackMarker);
+  PutWord(record, CPUStateRecordFields::framePointerOffset, 0);
+  PutWord(record, CPUStateRecordFields::returnAddressOffset, entry);
+  PutWord(record, CPUStateRecordFields::size, entry);
   return record;
 }
 

@@ -30,7 +30,7 @@
 //   +132 return address           where the context resumes
 //   +136 (the copy of the return address, checked as above)
 //
-// kCPUStateRecordSize bytes; records start on 16 bytes (8 on o32). Register
+// CPUStateRecordFields::size bytes; records start on 16 bytes (8 on o32). Register
 // fields are host words in host order (the collector reads stopped actors'
 // registers there); the high-level state is a record of the system's, stored
 // through the memory API by the hook the kernel installs.
@@ -45,51 +45,78 @@
 
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Platform/Board/Address.h"
+#include "Platform/Board/RecordView.h"
 
-inline constexpr uint32_t kRecordHighLevelStateOffset = 0;
 inline constexpr uint32_t kNewStackMarker = 0xDEAD1BAD;
 
+// The record holds host words, which no record of the system's memory does.
+template <>
+inline constexpr uint32_t kStoredWidth<uint64_t> = 8;
+
 #if defined(__x86_64__)
-inline constexpr uint32_t kCPUStateRecordSize = 104;
-inline constexpr uint32_t kCPUStateRecordAlignment = 16;
-inline constexpr uint32_t kRecordRbxOffset = 32;
-inline constexpr uint32_t kRecordR12Offset = 40;
-inline constexpr uint32_t kRecordR13Offset = 48;
-inline constexpr uint32_t kRecordR14Offset = 56;
-inline constexpr uint32_t kRecordR15Offset = 64;
-inline constexpr uint32_t kRecordMXCSROffset = 72;
-inline constexpr uint32_t kRecordX87ControlOffset = 76;
-inline constexpr uint32_t kRecordMarkerOffset = 80;
-inline constexpr uint32_t kRecordRbpOffset = 88;
-inline constexpr uint32_t kRecordReturnAddressOffset = 96;
+// The record's fields, as the table above lays them out.
+class CPUStateRecordFields {
+ public:
+  static constexpr RecordField<uint32_t, 7> highLevelStateOffset{0};
+  static constexpr RecordField<uint64_t> rbxOffset{32};
+  static constexpr RecordField<uint64_t> r12Offset{40};
+  static constexpr RecordField<uint64_t> r13Offset{48};
+  static constexpr RecordField<uint64_t> r14Offset{56};
+  static constexpr RecordField<uint64_t> r15Offset{64};
+  static constexpr RecordField<uint32_t> mxcsrOffset{72};
+  static constexpr RecordField<uint16_t> x87ControlOffset{76};
+  static constexpr RecordField<uint64_t> markerOffset{80};
+  static constexpr RecordField<uint64_t> rbpOffset{88};
+  static constexpr RecordField<uint64_t> returnAddressOffset{96};
+  static constexpr uint32_t size = 104;
+  static constexpr uint32_t alignment = 16;
+
+  // Where a new context's start routine and its parameter wait for the entry.
+  static constexpr uint32_t startRoutineOffset = r13Offset;
+  static constexpr uint32_t startParameterOffset = r12Offset;
+  static constexpr uint32_t framePointerOffset = rbpOffset;
+};
+static_assert(RecordFieldsFit(CPUStateRecordFields::size, CPUStateRecordFields::highLevelStateOffset,
+                              CPUStateRecordFields::rbxOffset, CPUStateRecordFields::r12Offset,
+                              CPUStateRecordFields::r13Offset, CPUStateRecordFields::r14Offset,
+                              CPUStateRecordFields::r15Offset, CPUStateRecordFields::mxcsrOffset,
+                              CPUStateRecordFields::x87ControlOffset, CPUStateRecordFields::markerOffset,
+                              CPUStateRecordFields::rbpOffset, CPUStateRecordFields::returnAddressOffset));
+static_assert(CPUStateRecordFields::returnAddressOffset.End() == CPUStateRecordFields::size);
 
 // The control words a new context starts with (the ABI's defaults: every
 // floating-point exception masked, round to nearest).
 inline constexpr uint32_t kInitialMXCSR = 0x1F80;
 inline constexpr uint16_t kInitialX87Control = 0x037F;
-
-// Where a new context's start routine and its parameter wait for the entry.
-inline constexpr uint32_t kRecordStartRoutineOffset = kRecordR13Offset;
-inline constexpr uint32_t kRecordStartParameterOffset = kRecordR12Offset;
-inline constexpr uint32_t kRecordFramePointerOffset = kRecordRbpOffset;
 #elif defined(__mips__) && _MIPS_SIM == _ABIO32
-inline constexpr uint32_t kCPUStateRecordSize = 136;
-inline constexpr uint32_t kCPUStateRecordAlignment = 8;
-inline constexpr uint32_t kRecordS0Offset = 32;  // s0 .. s7 follow, a word each
-inline constexpr uint32_t kRecordFpOffset = 64;
-inline constexpr uint32_t kRecordGpOffset = 68;
-inline constexpr uint32_t kRecordFCSROffset = 72;
-inline constexpr uint32_t kRecordF20Offset = 80;  // f20, f22 .. f30 follow, 8 bytes each
-inline constexpr uint32_t kRecordMarkerOffset = 128;
-inline constexpr uint32_t kRecordReturnAddressOffset = 132;
+// The record's fields, as the table above lays them out.
+class CPUStateRecordFields {
+ public:
+  static constexpr RecordField<uint32_t, 7> highLevelStateOffset{0};
+  static constexpr RecordField<uint32_t, 8> s0Offset{32};  // s0 .. s7
+  static constexpr RecordField<uint32_t> fpOffset{64};
+  static constexpr RecordField<uint32_t> gpOffset{68};
+  static constexpr RecordField<uint32_t> fcsrOffset{72};
+  static constexpr RecordField<uint64_t, 6> f20Offset{80};  // f20, f22 .. f30
+  static constexpr RecordField<uint32_t> markerOffset{128};
+  static constexpr RecordField<uint32_t> returnAddressOffset{132};
+  static constexpr uint32_t size = 136;
+  static constexpr uint32_t alignment = 8;
+
+  static constexpr uint32_t startRoutineOffset = s0Offset.At(1);  // s1
+  static constexpr uint32_t startParameterOffset = s0Offset.At(0);
+  static constexpr uint32_t framePointerOffset = fpOffset;
+};
+static_assert(RecordFieldsFit(CPUStateRecordFields::size, CPUStateRecordFields::highLevelStateOffset,
+                              CPUStateRecordFields::s0Offset, CPUStateRecordFields::fpOffset,
+                              CPUStateRecordFields::gpOffset, CPUStateRecordFields::fcsrOffset,
+                              CPUStateRecordFields::f20Offset, CPUStateRecordFields::markerOffset,
+                              CPUStateRecordFields::returnAddressOffset));
+static_assert(CPUStateRecordFields::returnAddressOffset.End() == CPUStateRecordFields::size);
 
 // The control word a new context starts with (the ABI's default: no
 // floating-point exception enabled, round to nearest).
 inline constexpr uint32_t kInitialFCSR = 0;
-
-inline constexpr uint32_t kRecordStartRoutineOffset = kRecordS0Offset + 4;  // s1
-inline constexpr uint32_t kRecordStartParameterOffset = kRecordS0Offset;    // s0
-inline constexpr uint32_t kRecordFramePointerOffset = kRecordFpOffset;
 #else
 #error "The actor stack switch has no record for this host"
 #endif

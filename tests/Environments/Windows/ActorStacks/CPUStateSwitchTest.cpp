@@ -91,21 +91,21 @@ class CPUStateSwitchTest : public ::testing::Test {
 TEST_F(CPUStateSwitchTest, ANewStacksRecordResumesAtItsEntryWithDefaultControlWords) {
   TestStack stack([](void*, void*) {}, nullptr);
   const void* record = stack.record;
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(record) % kCPUStateRecordAlignment, 0u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(record) % CPUStateRecordFields::alignment, 0u);
   EXPECT_TRUE(stack.Holds(record));
-  EXPECT_TRUE(stack.Holds(static_cast<const std::byte*>(record) + kCPUStateRecordSize + 7));
-  EXPECT_EQ(uint32_t(WordAt(record, kRecordMarkerOffset)), kNewStackMarker);
-  EXPECT_EQ(WordAt(record, kRecordFramePointerOffset), 0u);
-  EXPECT_NE(WordAt(record, kRecordReturnAddressOffset), 0u);
-  EXPECT_EQ(WordAt(record, kRecordReturnAddressOffset), WordAt(record, kCPUStateRecordSize));
+  EXPECT_TRUE(stack.Holds(static_cast<const std::byte*>(record) + CPUStateRecordFields::size + 7));
+  EXPECT_EQ(uint32_t(WordAt(record, CPUStateRecordFields::markerOffset)), kNewStackMarker);
+  EXPECT_EQ(WordAt(record, CPUStateRecordFields::framePointerOffset), 0u);
+  EXPECT_NE(WordAt(record, CPUStateRecordFields::returnAddressOffset), 0u);
+  EXPECT_EQ(WordAt(record, CPUStateRecordFields::returnAddressOffset), WordAt(record, CPUStateRecordFields::size));
 #if defined(__x86_64__)
-  EXPECT_EQ(WordAt(record, kRecordMXCSROffset) & 0xFFFFFFFF, kInitialMXCSR);
+  EXPECT_EQ(WordAt(record, CPUStateRecordFields::mxcsrOffset) & 0xFFFFFFFF, kInitialMXCSR);
   uint16_t x87;
-  std::memcpy(&x87, static_cast<const std::byte*>(record) + kRecordX87ControlOffset, 2);
+  std::memcpy(&x87, static_cast<const std::byte*>(record) + CPUStateRecordFields::x87ControlOffset, 2);
   EXPECT_EQ(x87, kInitialX87Control);
 #else
   uint32_t fcsr;
-  std::memcpy(&fcsr, static_cast<const std::byte*>(record) + kRecordFCSROffset, 4);
+  std::memcpy(&fcsr, static_cast<const std::byte*>(record) + CPUStateRecordFields::fcsrOffset, 4);
   EXPECT_EQ(fcsr, kInitialFCSR);
 #endif
   for (uint32_t offset = 0; offset < 32; offset += sizeof(uintptr_t)) EXPECT_EQ(WordAt(record, offset), 0u) << offset;
@@ -139,7 +139,7 @@ TEST_F(CPUStateSwitchTest, SwitchingToANewStackStartsItWithThePreviousRecord) {
   // Back here, the result is the record the stack left on itself, below
   // the start routine's frame.
   EXPECT_TRUE(stack.Holds(result));
-  EXPECT_EQ(WordAt(result, kRecordReturnAddressOffset), WordAt(result, kCPUStateRecordSize));
+  EXPECT_EQ(WordAt(result, CPUStateRecordFields::returnAddressOffset), WordAt(result, CPUStateRecordFields::size));
   EXPECT_LT(reinterpret_cast<uintptr_t>(result), reinterpret_cast<uintptr_t>(gFirstRun.frame));
 }
 
@@ -251,7 +251,7 @@ TEST_F(CPUStateSwitchTest, TheHighLevelStateHookSeesTheSavedAndTheResumedRecord)
   gHighLevelStateSwitchHook = [](void* saved, void* next) {
     gHookCalls.emplace_back(saved, next);
     Address record = SimulatedAddressOf(saved);
-    if (!record.IsNil()) Board::Store32(record + kRecordHighLevelStateOffset, 0x0C0FFEE0);
+    if (!record.IsNil()) Board::Store32(record + CPUStateRecordFields::highLevelStateOffset, 0x0C0FFEE0);
   };
   TestStack stack([](void* previous, void*) { LeaveActorStackForGood(previous); }, nullptr);
   void* target = stack.record;
@@ -331,13 +331,13 @@ TEST_F(CPUStateSwitchTest, AnOverwrittenWordAboveASavedRecordStopsTheSwitchWithA
   saved = CPUStateSwitch(saved);
   ASSERT_TRUE(stack.Holds(saved));
   // ...and traps once the word above its record is overwritten.
-  SetWordAt(saved, kCPUStateRecordSize, WordAt(saved, kCPUStateRecordSize) ^ 0x10);
+  SetWordAt(saved, CPUStateRecordFields::size, WordAt(saved, CPUStateRecordFields::size) ^ 0x10);
   EXPECT_EXIT(CPUStateSwitch(saved), ::testing::KilledBySignal(SIGTRAP), "");
 }
 
 TEST_F(CPUStateSwitchTest, AnOverwrittenNewRecordTrapsToo) {
   TestStack stack([](void*, void*) {}, nullptr);
-  SetWordAt(stack.record, kCPUStateRecordSize, 0x1234);
+  SetWordAt(stack.record, CPUStateRecordFields::size, 0x1234);
   EXPECT_EXIT(CPUStateSwitch(stack.record), ::testing::KilledBySignal(SIGTRAP), "");
 }
 
