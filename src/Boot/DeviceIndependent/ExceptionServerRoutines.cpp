@@ -4,6 +4,7 @@
 #include "Hardware/Power/PowerGoodTransition.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -25,6 +26,8 @@ bool UnprotectConstants() {
   return !iProtectionServer.IsNil() && Intrinsic(kUnprotectConstantsIntrinsic, iProtectionServer.Value()) != 0;
 }
 void ProtectConstants() { Intrinsic(kProtectConstantsIntrinsic, iProtectionServer.Value()); }
+
+void DropInputSemaphore() { inputSemaphore = nilObject; }
 
 template <void (*Handler)(uint32_t)>
 ArgumentWord Entry(ArgumentWord parameter, A, uint32_t) {
@@ -149,4 +152,5 @@ void InstallExceptionServerRoutines() {
   RegisterRoutineNames(kRoutineNames);
   ExceptionServer::SetHandlerCaller(&CallEntry);
   ExceptionServer::SetConstantsBracket({&UnprotectConstants, &ProtectConstants});
+  ExceptionServer::SetInputSemaphoreDrop(&DropInputSemaphore);
 }

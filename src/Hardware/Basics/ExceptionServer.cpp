@@ -1,6 +1,7 @@
 #include "Hardware/Basics/ExceptionServer.h"
 
 #include "Hardware/Basics/ExceptionServerOstra.h"
+#include "Hardware/Basics/MipsCache.h"
 
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/Processor.h"
@@ -29,6 +30,7 @@ constexpr uint32_t kNullHandlerTrapAddress = 0x9FC00300;
 // Set once by the program; kept by restarts, like the routine table.
 HandlerCaller gHandlerCaller = nullptr;
 ConstantsBracket gConstantsBracket;
+InputSemaphoreDrop gInputSemaphoreDrop = nullptr;
 // Whether this boot has laid out its initial tables yet: a restart makes
 // it false again, as it unpacks the tables from the image.
 TAVEL_SYSTEM_GLOBAL constinit bool gTablesLaidOut = false;
@@ -132,6 +134,8 @@ bool CallHandler(VectorEntry entry) {
 
 void SetConstantsBracket(ConstantsBracket bracket) { gConstantsBracket = bracket; }
 
+void SetInputSemaphoreDrop(InputSemaphoreDrop drop) { gInputSemaphoreDrop = drop; }
+
 void NullHandler(uint32_t) { Board::TakeException(Board::kExceptionBreakpoint, kNullHandlerTrapAddress); }
 
 void HandleTundrelIOInterrupt(uint16_t pending, uint32_t base, Address statusRegister) {
@@ -188,8 +192,11 @@ void InitExceptionServer() {
   // A UART A break is switched off at its first occurrence, unless the
   // serial watcher takes the entry again.
   RegisterHandler(kUartABreakEntry, 0, InterruptVector(kUartABreakEntry).parameter);
+  // No input is waited for until the user actor makes its semaphore anew.
+  if (gInputSemaphoreDrop != nullptr) gInputSemaphoreDrop();
   Board::StoreRegister(interrupt6, 0);
   InstallHardwareExceptionVectors();
+  flush_icache();
   Board::StoreRegister(interrupt6, savedInterrupt6);
   // The system's vectors are in place: the monitor hands it nothing more.
   install_normal_int(nullptr);

@@ -86,6 +86,12 @@ struct ConstantsBracket {
 };
 void SetConstantsBracket(ConstantsBracket bracket);
 
+// What the initialisation drops of the input system: its semaphore, which
+// lives in the core above this layer; the core sets the routine that nils
+// it (nil: nothing to drop).
+using InputSemaphoreDrop = void (*)();
+void SetInputSemaphoreDrop(InputSemaphoreDrop drop);
+
 // The table's NullHandler: a breakpoint trap (code 6 in the trap word) with
 // the entry's index as the argument; the exception goes to the monitor.
 void NullHandler(uint32_t index);
@@ -112,9 +118,10 @@ void HandleTundrelInterrupts(uint32_t parameter);
 void HandleTundrelIOInterrupt(uint16_t pending, uint32_t base, Address statusRegister);
 
 // At boot, in supervisor mode and masked: clears the code of the UART A
-// break's entry (35), installs the dispatcher at the exception vector with
-// interrupt6 held at 0, tells the monitor to drop its normal interrupt
-// hook, and gives entry 93 to the card-slot modules' handler.
+// break's entry (35), drops the input semaphore, installs the dispatcher
+// at the exception vector with interrupt6 held at 0 and flushes the
+// instruction cache once more, tells the monitor to drop its normal
+// interrupt hook, and gives entry 93 to the card-slot modules' handler.
 inline constexpr uint32_t kUartABreakEntry = 35;
 void InitExceptionServer();
 

@@ -1,6 +1,7 @@
 #include "Hardware/Basics/ExceptionServerOstra.h"
 
 #include "Hardware/Basics/ExceptionServer.h"
+#include "Hardware/Basics/MipsCache.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/Processor.h"
@@ -100,7 +101,13 @@ void InterruptDispatcher() {
   Unexpected(code == Board::kExceptionBreakpoint ? "a breakpoint" : "an exception the system does not serve");
 }
 
-void InstallHardwareExceptionVectors() { Board::SetExceptionVector(&InterruptDispatcher); }
+void InstallHardwareExceptionVectors() {
+  Board::SetExceptionVector(&InterruptDispatcher);
+  // The stub went in through the data cache; neither cache may keep the
+  // old vector.
+  flush_dcache();
+  flush_icache();
+}
 
 void CheckInterruptRegisters(uint32_t statusOffset, uint32_t firstEntry) {
   const uint32_t enableOffset = statusOffset + Board::kInterruptEnableDistance;

@@ -2,8 +2,8 @@
 // software interrupts and the hardware exception stack's bookkeeping.
 //
 // InstallHardwareExceptionVectors makes InterruptDispatcher the routine at
-// the exception vector; from then on the board's interrupt points
-// (Processor.h) enter it whenever Status admits a line. The dispatcher
+// the exception vector and flushes both caches; from then on the board's
+// interrupt points (Processor.h) enter it whenever Status admits a line. The dispatcher
 // serves one cause per exception: the high-priority line (entry 135, with
 // interrupts still off), the I/O controller's line (the five status
 // registers through their table entries, with only the high-priority line

@@ -8,6 +8,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
@@ -38,6 +39,11 @@ PackageClusterRecord Record(RAMReference cluster) { return PackageClusterRecord(
 void PackageCluster_ReinitializeAllActivePackages() {
   ++gRecord.reinitializations;
   if (!gFailure.IsNil()) Fail(gFailure);
+  // The last pass, for the system package's own classes: each one that
+  // has ResetClass arms its state of this boot (the clock's interrupts, the
+  // touch queue). The passes over the other packages come with their
+  // reinitialisation.
+  ClassList_ResetEachSystemClass(systemClassCount);
 }
 
 std::u16string_view ReactivationFailureCharacters(ReactivationFailureText text) {

@@ -1,7 +1,8 @@
 // The boot's share of the package layer: ReinitializeAllActivePackages
 // (0x43a) and ReportReactivationFailures (0x43b). Until packages are
-// reinitialised for real the first is a recorded call; a test can make it
-// fail with an exception, as a damaged package would. Each call of the
+// reinitialised for real the first is a recorded call that runs only the
+// last pass, the class resets, and only for the system's own classes; a
+// test can make it fail with an exception, as a damaged package would. Each call of the
 // report is counted too. Activation itself is PackageActivation.h's.
 #pragma once
 

@@ -22,6 +22,7 @@
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Hardware/Basics/WellKnownReset.h"
@@ -42,6 +43,7 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/StoreHook.h"
+#include "Platform/Board/SystemControllerClock.h"
 #include "Runtime/System/CommitChanges.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
@@ -64,6 +66,7 @@
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -298,10 +301,8 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootBindsTheCoresFailuresToObj
 TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ATapOnTheTouchScreenReachesTheToolOnceAfterAColdAndAWarmBoot) {
   const auto tapOnce = [this](const char* what) {
     SCOPED_TRACE(what);
-    // The high boot has reinitialised every system class (the timers' and
-    // the touch-screen server's among them); nothing in the boot resets
-    // them yet, so that is done here.
-    for (ClassNumber k : {kTimerClass, kTouchscreenServerClass}) ClassMethod(k, kResetClassOperation);
+    // Nothing resets a class here: the boot's own class resets armed the
+    // pen-down and the clock.
     ASSERT_TRUE(Object_HasObject(iTouchServer.Value()));
     ASSERT_TRUE(Object_Implements(iTouchServer, kTouchscreenServerClass));
     iCurrentTool = Object_NewTransient(kTouchscreenInputClass, 0);
@@ -328,6 +329,41 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ATapOnTheTouchScreenReachesTheToolO
 
   SwitchOffAndOnAgain();
   tapOnce("warm");
+}
+
+// The boot resets every system class that has a reset, as the last pass
+// of the packages' reinitialisation: the clock's interrupts are on with
+// the timer's handlers in their entries, so that an armed timer fires when
+// the clock reaches it, through the dispatcher; and the touch queue waits
+// for the pen-down at its entry. After a warm boot too.
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, TheBootArmsTheClockAndThePenAndAnArmedTimerFiresAtItsTime) {
+  const auto expectArmed = [](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(Board::ReadClockRegister(Board::kInterrupt5EnableRegister) &
+                  (Board::kClockRolloverBit | Board::kClockAlarmBit),
+              Board::kClockRolloverBit | Board::kClockAlarmBit);
+    EXPECT_EQ(ExceptionServer::InterruptVector(kClockAlarmEntry).code, kTimerAlarmInterruptCode);
+    EXPECT_EQ(ExceptionServer::InterruptVector(kClockRolloverEntry).code, kClockRolloverInterruptCode);
+    EXPECT_EQ(ExceptionServer::InterruptVector(25).code, SystemCode(8352)) << "the touch request";
+    EXPECT_TRUE(Board::PenDownInterruptEnabled());
+
+    const RAMReference timer = Object_NewTransient(kTimerClass, 0);
+    Timer_AddTimerNow(timer, Now() + 50, {}, 0, kReleaseTimer);
+    ASSERT_FALSE(QueuedTimerElement(timer).IsNil());
+    const uint32_t delivered = ExceptionServer::DeliveredInterrupts();
+    Board::AdvanceClock(Board::ClockTicksForMilliseconds(49));
+    EXPECT_FALSE(QueuedTimerElement(timer).IsNil()) << "not yet due";
+    Board::AdvanceClock(Board::ClockTicksForMilliseconds(2));
+    EXPECT_TRUE(QueuedTimerElement(timer).IsNil()) << "fired at the alarm";
+    EXPECT_GT(ExceptionServer::DeliveredInterrupts(), delivered);
+  };
+  harness.PowerOn();
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("cold");
+  expectArmed("cold");
+
+  SwitchOffAndOnAgain();
+  expectArmed("warm");
 }
 
 // The current scene is the image's indexical: what was committed before a

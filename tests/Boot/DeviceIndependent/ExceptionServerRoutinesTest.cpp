@@ -7,6 +7,7 @@
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 
 namespace {
@@ -65,6 +66,16 @@ TEST_F(ExceptionServerRoutinesTest, TheClassOperationsActOnlyForTheServersClassA
   ExceptionServer_UnregisterHandler(kServer, 40);
   EXPECT_EQ(Entry(40), (ES::VectorEntry{ES::kNullHandlerCode, 0}));
   EXPECT_EQ(Try([&] { ExceptionServer_UnregisterHandler(kServer, 0xFFFF); }), iCannotFindIndex);
+}
+
+// The core hands the exception server the drop of its input semaphore:
+// the initialisation leaves no input to wait for until the user actor
+// makes its semaphore anew.
+TEST_F(ExceptionServerRoutinesTest, TheInitialisationDropsTheInputSemaphore) {
+  InstallExceptionServerRoutines();
+  inputSemaphore = classes.World().NewObject(ClassNumber(600), 8);
+  ES::InitExceptionServer();
+  EXPECT_TRUE(inputSemaphore.IsNil());
 }
 
 TEST_F(ExceptionServerRoutinesTest, AnyNonZeroSelectorIsTheSoftwareHighEntry) {

@@ -28,11 +28,6 @@ class ClockInterruptTimerTest : public ::testing::Test {
     RemoveClockInterruptTimer();
     SetHostTimerLoop(nullptr);
   }
-  // The system enables its clock interrupts as the timer class is reset.
-  static void PowerOnAndEnable() {
-    PowerOnSimulatedDevice();
-    Timer_ResetClass();
-  }
   // The alarm set as the kernel sets it, a few ticks ahead.
   static void ArmAlarmSoon() {
     const uint64_t at = Board::ClockTicks() + 64;
@@ -58,15 +53,16 @@ class ClockInterruptTimerTest : public ::testing::Test {
   SimulatorWorld world;
 };
 
-TEST_F(ClockInterruptTimerTest, EnablingAddsOneHostTimerAndPowerOffRemovesIt) {
-  PowerOnSimulatedDevice();
-  Board::WriteClockRegister(Board::kInterrupt5EnableRegister, 0);
+// The boot enables the clock's interrupts (the timer class's reset), and
+// that adds the host timer.
+TEST_F(ClockInterruptTimerTest, TheBootsEnablingAddsOneHostTimerAndPowerOffRemovesIt) {
   EXPECT_FALSE(ClockInterruptTimerAdded());
   EXPECT_EQ(HostTimerFallbackId(), 0u);
-  Timer_ResetClass();
+  PowerOnSimulatedDevice();
   EXPECT_TRUE(ClockInterruptTimerAdded());
   EXPECT_NE(HostTimerFallbackId(), 0u) << "the host timer runs";
   const uint32_t enabled = Board::ReadClockRegister(Board::kInterrupt5EnableRegister);
+  EXPECT_EQ(enabled & (Board::kClockRolloverBit | Board::kClockAlarmBit), Board::kClockRolloverBit | Board::kClockAlarmBit);
   Board::WriteClockRegister(Board::kInterrupt5EnableRegister, 0);
   Board::WriteClockRegister(Board::kInterrupt5EnableRegister, enabled);
   HostTimerTick();
@@ -75,12 +71,12 @@ TEST_F(ClockInterruptTimerTest, EnablingAddsOneHostTimerAndPowerOffRemovesIt) {
   PowerOffSimulatedDevice();
   EXPECT_FALSE(ClockInterruptTimerAdded());
   EXPECT_EQ(HostTimerFallbackId(), 0u);
-  PowerOnAndEnable();
-  EXPECT_TRUE(ClockInterruptTimerAdded()) << "the next enabling adds it again";
+  PowerOnSimulatedDevice();
+  EXPECT_TRUE(ClockInterruptTimerAdded()) << "the next boot adds it again";
 }
 
 TEST_F(ClockInterruptTimerTest, TicksPostOneWakeUntilItIsServedAndServingDeliversWhatCameDue) {
-  PowerOnAndEnable();
+  PowerOnSimulatedDevice();
   ASSERT_TRUE(SimulatorWorld::UserActorWaitsForInput());
   for (int i = 0; i < 3; ++i) HostTimerTick();
   EXPECT_EQ(WakesWaiting(), 1);
@@ -100,7 +96,7 @@ TEST_F(ClockInterruptTimerTest, TicksPostOneWakeUntilItIsServedAndServingDeliver
 }
 
 TEST_F(ClockInterruptTimerTest, AServedWakeWithThePowerOffRunsNothing) {
-  PowerOnAndEnable();
+  PowerOnSimulatedDevice();
   ArmAlarmSoon();
   LatchAlarmAsTheHostClockDoes();
   SetSimulatorPowerOn(false);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "Environments/Windows/CommandLine.h"
 #include "Environments/Windows/PackageAssociations.h"
 #include "HandWrittenPackage.h"
@@ -28,6 +29,10 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Environments/Windows/Host.h"
 #include "Environments/Windows/SimulatorStrings.h"
+#include "Environments/Windows/WindowsMouseInput.h"
+#include "Input/Input.h"
+#include "Input/TouchInput.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "../../Input/Typist.h"
 #include "Input/AcceptsTyping.h"
 #include "Platform/Board/AddressSpace.h"
@@ -404,6 +409,56 @@ TEST_F(TavelsimTest, OnSdlsDummyDriverTheWindowsInputReachesTheSystemAndItsClose
   EXPECT_EQ(gPresses, (std::vector<std::pair<int32_t, int32_t>>{{40, 50}}));
   EXPECT_EQ(typist::TypedRuns(), (std::vector<std::vector<uint16_t>>{{'t', 'a', 'v', 0xE9}}));
   EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u) << "the close saved the settings";
+}
+
+// The pen as the host mouse, in the headless program: a press, a move and
+// the release arrive in the window's loop as the host gives them; the
+// press queues one WindowsMouseInput on the system's input queue, the user
+// actor takes it and the tool tracks it, its Done letting the move and the
+// release through, until it is done at the release's point.
+struct PenTrack {
+  uint32_t tracks = 0;
+  ClassNumber inputClass{0};
+  bool inUserActor = false;
+  Dot start{}, end{};
+  bool done = false;
+};
+PenTrack gPenTrack;
+
+void TrackThePen(RAMReference, RAMReference, RAMReference input) {
+  ++gPenTrack.tracks;
+  gPenTrack.inputClass = Object_ClassNumberOfObject(input);
+  gPenTrack.inUserActor = !iUserActor.IsNil() && currentActor == iUserActor;
+  ObjectMethod(input.Value(), kStartPointOperation, Arguments(HostWord(&gPenTrack.start)));
+  for (int calls = 0; calls < 16 && !gPenTrack.done; ++calls)
+    gPenTrack.done = (ObjectMethod(input.Value(), kDoneOperation) & 0xFF) != 0;
+  ObjectMethod(input.Value(), kLatestPointOperation, Arguments(HostWord(&gPenTrack.end)));
+}
+
+void ToolAndTarget(RAMReference, RAMReference* tool, RAMReference* target) {
+  *tool = *target = iCurrentTool;
+}
+
+TEST_F(TavelsimTest, APenPressInTheHeadlessProgramReachesTheInputQueueAndIsTrackedToItsRelease) {
+  gPenTrack = {};
+  TavelsimStart start = Start({"-no-visible-window"}, [] {
+    SetTouchToolHooks({&ToolAndTarget, &TrackThePen});
+    if (iCurrentTool.IsNil()) iCurrentTool = Object_NewTransient(ClassNumber(277), 0);
+    using Host::MessageKind;
+    MainLoop()->Post({MessageKind::kButtonDown, 0, 40, 50, Host::kLeftButtonFlag});
+    MainLoop()->Post({MessageKind::kMouseMove, 0, 60, 70, Host::kLeftButtonFlag});
+    MainLoop()->Post({MessageKind::kButtonUp, 0, 60, 70, 0});
+    MainLoop()->PostQuit(0);
+  });
+  const int code = RunTavelsim(start);
+  SetTouchToolHooks({});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(gPenTrack.tracks, 1u) << "one input for the press";
+  EXPECT_EQ(gPenTrack.inputClass, kWindowsMouseInputClass);
+  EXPECT_TRUE(gPenTrack.inUserActor) << "taken from the queue by the user actor";
+  EXPECT_EQ(gPenTrack.start, (Dot{40 * 256, 49 * 256}));
+  EXPECT_TRUE(gPenTrack.done) << "the release reached the input";
+  EXPECT_EQ(gPenTrack.end, (Dot{60 * 256, 69 * 256}));
 }
 
 // The built program, as a user starts it.

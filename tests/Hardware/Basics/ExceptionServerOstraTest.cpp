@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Hardware/Basics/ExceptionServer.h"
+#include "Hardware/Basics/MipsCache.h"
+#include "Platform/Board/ProcessorCaches.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "monitor/NormalInterrupt.h"
 #include "Platform/Board/BoardReset.h"
@@ -329,7 +331,23 @@ TEST_F(ExceptionServerOstraTest, InitialisationSwitchesTheBreakOffDropsTheMonito
   install_normal_int([] {});
   SetRegister(Board::kInterrupt6Register, 0x1234);
   const uint32_t status = ReadStatus();
+  static uint32_t drops;
+  drops = 0;
+  ES::SetInputSemaphoreDrop([] { ++drops; });
+  // Both caches on: the vector's installation flushes the data cache and
+  // the instruction cache, and the instruction cache once more after it.
+  Board::WriteConfiguration(kInstructionCacheEnableBit | kDataCacheEnableBit);
+  Board::StartRecordingCacheOperations();
+  flush_dcache();
+  flush_icache();
+  flush_icache();
+  const std::vector<Board::CacheOperation> flushes = Board::StopRecordingCacheOperations();
+  ASSERT_FALSE(flushes.empty());
+  Board::StartRecordingCacheOperations();
   ES::InitExceptionServer();
+  EXPECT_EQ(Board::StopRecordingCacheOperations(), flushes);
+  ES::SetInputSemaphoreDrop(nullptr);
+  EXPECT_EQ(drops, 1u) << "the input semaphore dropped";
   EXPECT_EQ(ES::InterruptVector(35), (ES::VectorEntry{0, 35})) << "the break's code cleared, its parameter kept";
   EXPECT_EQ(ES::InterruptVector(93), (ES::VectorEntry{ES::kHandleTundrelInterruptsCode, 93}));
   EXPECT_EQ(InstalledNormalInterrupt(), nullptr);
