@@ -49,6 +49,7 @@
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/Packages/CanInstallSelf.h"
 #include "Underpinnings/Packages/ClassNumberInstaller.h"
+#include "Underpinnings/Packages/CodeHandler.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CanPreventReboot.h"
 #include "Underpinnings/Packages/IndexicalInstaller.h"
@@ -127,6 +128,7 @@ void InstallSystemCode() {
   InstallAutoPurgeableRoutines();
   InstallPackageClusterRoutines();
   InstallCodePackageClusterRoutines();
+  InstallCodeHandlerRoutines();
   InstallPackageRestartRoutines();
   InstallPackageActivationRoutines();
   InstallCanPreventRebootRoutines();

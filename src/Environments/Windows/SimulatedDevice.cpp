@@ -27,6 +27,7 @@
 #include "Environments/Windows/WindowsHost.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorShell.h"
+#include "Environments/Windows/WindowsDLL.h"
 #include "Environments/Windows/WindowsMouseInput.h"
 #include "Environments/Windows/WindowsScreenWindow.h"
 #include "Environments/Windows/WindowsStream.h"
@@ -147,6 +148,7 @@ void PrepareSimulatedDevice() {
   // The boot's hardware step draws the boot logo, which sets up the screens.
   InstallBootLogo();
   InstallWindowsMouseInputRoutines();
+  InstallWindowsDLLHandlers();
   InstallHostBootScreen();
   InstallStreamRoutines();
   InstallWindowsStreamRoutines();

@@ -287,3 +287,11 @@ uint32_t WindowsDLL::EachPotentialObjectInCodeGlobals(PotentialObjectScanFunctio
     return result;
   return ::EachPotentialObjectInCodeGlobals(CodePackage(), globals_, function, parameters);
 }
+
+namespace {
+
+CodeHandler* MakeWindowsDLL(RAMReference package) { return new WindowsDLL(package); }
+
+}  // namespace
+
+void InstallWindowsDLLHandlers() { SetCodeHandlerKind(kWindowsDLLClass, &MakeWindowsDLL); }

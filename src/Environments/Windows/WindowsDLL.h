@@ -20,6 +20,13 @@
 #include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/Packages/CodeHandler.h"
+#define TAVEL_GENERATED_HEADER "WindowsDLL.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kWindowsDLLClass = WindowsDLL_;
+
+// Makes WindowsDLL the handler class of the simulator's code packages.
+void InstallWindowsDLLHandlers();
 
 class WindowsDLL : public CodeHandler {
  public:
@@ -46,7 +53,7 @@ class WindowsDLL : public CodeHandler {
   Address SpecialGlobalsBaseAddress() override;
   void InitializePlatformSpecificGlobals() override;
   // The library's two marked data ranges (host words), then the globals.
-  uint32_t EachPotentialObjectInCodeGlobals(PotentialObjectScanFunction function, void* parameters) const;
+  uint32_t EachPotentialObjectInCodeGlobals(PotentialObjectScanFunction function, void* parameters) const override;
 
  private:
   bool CarriesImage() const;

@@ -32,6 +32,10 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "MethodPatch.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "EmbeddedCode.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "WindowsDLL.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "PatchPackageCluster.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "StorageVolumeCluster.xh"
@@ -1573,6 +1577,7 @@ constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_IsROMPackage.Value(), N, PackageActivityCode(kPackageClusterIsROMPackageSlot)},
     {operation_ActivatePackage.Value(), N, kPackageCluster_ActivatePackage},
     {operation_OutOfMemoryDeactivate.Value(), N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
+    {operation_StartInitializingClasses.Value(), N, kPackageCluster_StartInitializingClasses},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };
 constexpr SystemMethod kPackageClusterClassOperations[] = {
@@ -1588,6 +1593,7 @@ constexpr SystemMethod kPackageClusterIntrinsics[] = {
 constexpr SystemMethod kCodePackageClusterOperations[] = {
     {operation_PackageHasCode.Value(), N, kCodePackageCluster_PackageHasCode},
     {operation_EachNonScriptClass.Value(), N, kCodePackageCluster_EachNonScriptClass},
+    {operation_StartInitializingClasses.Value(), N, kCodePackageCluster_StartInitializingClasses},
     {operation_UnlinkedClassInClusterByNumber.Value(), N, kCodePackageCluster_UnlinkedClassInClusterByNumber},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kCodePackageCluster_ExtractDataFromTemporaryCluster},
     {operation_GetDefinedComponentNumbers.Value(), N, kCodePackageCluster_GetDefinedComponentNumbers},
@@ -1599,6 +1605,19 @@ constexpr uint8_t kCodePackageClusterFields[] = {
     kOperationNumberWord,      kOperationNumberWord,      kIntegerWord,       kClassOperationNumberWord,
     kClassOperationNumberWord, kIntegerWord,             kIntrinsicNumberWord, kIntrinsicNumberWord,
     kIntegerWord};
+// A code handler: the package it serves. Each build's handler class adds
+// no fields of its own: what the host holds for it (the globals, a loaded
+// library) stays with the handler's host half (Packages/CodeHandler.h).
+constexpr uint16_t kCodeHandlerPrecedence[] = {1};
+constexpr uint16_t kCodeHandlerKindPrecedence[] = {1110, 1};
+constexpr uint8_t kCodeHandlerFields[] = {kStrongObjectWord};
+constexpr SystemMethod kCodeHandlerOperations[] = {
+    {operation_Init.Value(), N, kCodeHandler_Init},
+    {operation_EachPotentialObjectInCodeGlobals.Value(), N, kCodeHandler_EachPotentialObjectInCodeGlobals},
+    {operation_LockCode.Value(), N, kCodeHandler_LockCode},
+    {operation_UnlockCode.Value(), N, kCodeHandler_UnlockCode},
+    {operation_InitializeCodeGlobals.Value(), N, kCodeHandler_InitializeCodeGlobals},
+};
 // A patch package's two patch lists.
 constexpr uint16_t kPatchPackageClusterPrecedence[] = {1307, 1306, 1309, 1315, 1348, 1351, 1};
 constexpr uint8_t kPatchPackageClusterFields[] = {kStrongObjectWord, kStrongObjectWord};
@@ -2856,6 +2875,10 @@ const SystemClass kSystemClasses[] = {
     {CodePackageCluster_, "CodePackageCluster", kCodePackageClusterPrecedence, {}, kCodePackageClusterFields,
      kCodePackageClusterOperations, {}, {},
      kCWI},
+    {CodeHandler_, "CodeHandler", kCodeHandlerPrecedence, {}, kCodeHandlerFields, kCodeHandlerOperations, {}, {},
+     kCWI},
+    {EmbeddedCode_, "EmbeddedCode", kCodeHandlerKindPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {WindowsDLL_, "WindowsDLL", kCodeHandlerKindPrecedence, {}, {}, {}, {}, {}, kCWI},
     {PatchPackageCluster_, "PatchPackageCluster", kPatchPackageClusterPrecedence, {}, kPatchPackageClusterFields, {}, {},
      {}, kCWI},
     {MethodPatch_, "MethodPatch", kMethodPatchPrecedence, {}, kMethodPatchFields, {}, {}, {}, kCWI},

@@ -835,6 +835,13 @@ inline constexpr CodeWord kCodePackageCluster_UnlinkedClassInClusterByNumber = S
 inline constexpr CodeWord kPackageCluster_PackageHasCode = SystemCode(8300);
 inline constexpr CodeWord kCodePackageCluster_PackageHasCode = SystemCode(8301);
 inline constexpr CodeWord kCodePackageCluster_GetDefinedComponentNumbers = SystemCode(8302);
+inline constexpr CodeWord kCodeHandler_Init = SystemCode(8670);
+inline constexpr CodeWord kCodeHandler_LockCode = SystemCode(8671);
+inline constexpr CodeWord kCodeHandler_UnlockCode = SystemCode(8672);
+inline constexpr CodeWord kCodeHandler_InitializeCodeGlobals = SystemCode(8673);
+inline constexpr CodeWord kCodeHandler_EachPotentialObjectInCodeGlobals = SystemCode(8674);
+inline constexpr CodeWord kPackageCluster_StartInitializingClasses = SystemCode(8675);
+inline constexpr CodeWord kCodePackageCluster_StartInitializingClasses = SystemCode(8676);
 // The package clusters' activity and the walks and intrinsics beside it,
 // then reboot prevention's (Underpinnings/Packages enters them).
 inline constexpr CodeWord kPackageActivityFirst = SystemCode(6950);

@@ -1,8 +1,17 @@
 #include "Underpinnings/Packages/CodeHandler.h"
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -13,6 +22,7 @@
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/CodeGlobals.h"
 #include "Underpinnings/Packages/DataInitializationScript.h"
+#include "Underpinnings/Packages/EmbeddedCode.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"  // PackageCluster_Active
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Volumes/MainInterchangeCalls.h"
@@ -210,4 +220,105 @@ bool CodeHandler::InitializeGlobalsForAugmentationPatchPass() {
 
 bool CodeHandler::InitializeGlobalsForFinalPatchPass() {
   return InitializeGlobalsForPatchPass(codePackage_, SpecialGlobalsBaseAddress(), kRegionMaskFinalPass);
+}
+
+namespace {
+
+CodeHandler* MakeEmbeddedCode(RAMReference package) { return new EmbeddedCode(package); }
+
+// Set once by the program: the simulator names its own handler class.
+constinit ClassNumber gHandlerClass = kEmbeddedCodeClass;
+constinit CodeHandlerMaker gHandlerMaker = &MakeEmbeddedCode;
+
+// The host halves of this boot's handler objects. A handler lives until
+// the next restart, which forgets them all (the system never unlocks a
+// package's code), so the table is a system global reset by the restart.
+using HostHandlers = std::vector<std::pair<uint32_t, std::unique_ptr<CodeHandler>>>;
+TAVEL_SYSTEM_GLOBAL constinit HostHandlers* gHostHandlers = nullptr;
+
+CodeHandler& RequireHost(RAMReference handler) {
+  CodeHandler* host = HostCodeHandler(handler);
+  if (host == nullptr) Fail(iCannotActivate);
+  return *host;
+}
+
+void CodeHandler_Init(RAMReference self, const CodeHandlerParameters* parameters) {
+  RAMReference package(parameters->codePackage);
+  auto host = std::unique_ptr<CodeHandler>(gHandlerMaker(package));
+  WriteReferenceField(self, kCodeHandlerCodePackageOffset, package);
+  WriteReferenceField(package, F::codeHandlerOffset, self);
+  if (gHostHandlers == nullptr) gHostHandlers = new HostHandlers;
+  gHostHandlers->emplace_back(self.Value(), std::move(host));
+  InheritedObjectMethod(kCodeHandlerClass, self.Value(), kInitOperation, Arguments(HostWord(parameters)));
+}
+
+}  // namespace
+
+void SetCodeHandlerKind(ClassNumber handlerClass, CodeHandlerMaker maker) {
+  gHandlerClass = handlerClass;
+  gHandlerMaker = maker;
+}
+
+RAMReference CreateCodeHandler(RAMReference codePackage) {
+  if (ReadReferenceField(codePackage, F::codeBufferOffset).IsNil()) return nilObject;
+  CodeHandlerParameters parameters{codePackage.Value()};
+  return Object_NewTransient(gHandlerClass, HostWord(&parameters));
+}
+
+CodeHandler* HostCodeHandler(RAMReference handler) {
+  if (gHostHandlers == nullptr || handler.IsNil()) return nullptr;
+  for (auto& [reference, host] : *gHostHandlers)
+    if (reference == handler.Value()) return host.get();
+  return nullptr;
+}
+
+namespace {
+
+using namespace native_routine_table;
+using namespace SystemRoutineCode;
+
+const Routine kRoutines[] = {
+    {kCodeHandler_Init,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       CodeHandler_Init(Ref(s), P<const CodeHandlerParameters>(a.words[0]));
+       return 0;
+     }},
+    {kCodeHandler_LockCode,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       RequireHost(Ref(s)).LockCode();
+       return 0;
+     }},
+    {kCodeHandler_UnlockCode,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       RequireHost(Ref(s)).UnlockCode();
+       return 0;
+     }},
+    {kCodeHandler_InitializeCodeGlobals,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       RequireHost(Ref(s)).InitializeCodeGlobals();
+       return 0;
+     }},
+    {kCodeHandler_EachPotentialObjectInCodeGlobals,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const CodeHandler* host = HostCodeHandler(Ref(s));
+       return host == nullptr ? 0
+                              : host->EachPotentialObjectInCodeGlobals(
+                                    reinterpret_cast<PotentialObjectScanFunction>(a.words[0]),
+                                    reinterpret_cast<void*>(a.words[1]));
+     }},
+};
+
+const RoutineName kRoutineNames[] = {
+    {"CodeHandler_Init", kCodeHandler_Init},
+    {"CodeHandler_LockCode", kCodeHandler_LockCode},
+    {"CodeHandler_UnlockCode", kCodeHandler_UnlockCode},
+    {"CodeHandler_InitializeCodeGlobals", kCodeHandler_InitializeCodeGlobals},
+    {"CodeHandler_EachPotentialObjectInCodeGlobals", kCodeHandler_EachPotentialObjectInCodeGlobals},
+};
+
+}  // namespace
+
+void InstallCodeHandlerRoutines() {
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

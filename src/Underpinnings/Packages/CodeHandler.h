@@ -19,7 +19,37 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#define TAVEL_GENERATED_HEADER "CodeHandler.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+class CodeHandler;
+
+inline constexpr ClassNumber kCodeHandlerClass = CodeHandler_;
+inline constexpr OperationNumber kLockCodeOperation = operation_LockCode;
+inline constexpr OperationNumber kUnlockCodeOperation = operation_UnlockCode;
+inline constexpr OperationNumber kInitializeCodeGlobalsOperation = operation_InitializeCodeGlobals;
+inline constexpr uint32_t kCodeHandlerCodePackageOffset = _CodeHandler_codePackage_fixedOffset_;
+
+// The parameter record a handler object is made with.
+struct CodeHandlerParameters {
+  uint32_t codePackage;
+};
+
+// The handler class each build makes (the device's EmbeddedCode unless the
+// simulator names its own) and the maker of the host half that does the
+// handler's work for an object of that class.
+using CodeHandlerMaker = CodeHandler* (*)(RAMReference codePackage);
+void SetCodeHandlerKind(ClassNumber handlerClass, CodeHandlerMaker maker);
+
+// A new transient handler object for the package, linked to it both ways
+// (the package's codeHandler names it); nil when the package has no code
+// buffer.
+RAMReference CreateCodeHandler(RAMReference codePackage);
+// The host half of a handler object this boot made; null for any other.
+CodeHandler* HostCodeHandler(RAMReference handler);
+void InstallCodeHandlerRoutines();
 
 // While a package still has its method information, the code addresses it
 // stores are function indexes, 1 up to this.
@@ -82,6 +112,9 @@ class CodeHandler {
   // answers, and the subclass finishes them after it (constructors, the
   // host library's own variables).
   virtual Address SpecialGlobalsBaseAddress() { return kNilAddress; }
+  // The collector's view of the globals: each word that may be a reference
+  // goes to the function; 0 without globals.
+  virtual uint32_t EachPotentialObjectInCodeGlobals(PotentialObjectScanFunction, void*) const { return 0; }
   virtual void InitializePlatformSpecificGlobals() {}
   // The script over every region, then InitializePlatformSpecificGlobals;
   // a failed script raises iCannotActivate and leaves what it stored.

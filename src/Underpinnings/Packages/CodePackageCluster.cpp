@@ -33,6 +33,8 @@
 #include "Underpinnings/Packages/CodeHandler.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/MethodPatch.h"
+#include "Underpinnings/Packages/PackageReinitialization.h"
+#include "Underpinnings/Packages/SystemPackageClusterFields.h"
 
 namespace {
 
@@ -294,6 +296,28 @@ void CodePackageCluster_UnsatisfiedImportCliqueNames(RAMReference cluster, RAMRe
   ObjectMethod(codeImports.Value(), kAppendTextOperation, Arguments(names.Value()));
 }
 
+void CodePackageCluster_StartInitializingClasses(RAMReference cluster) {
+  using F = CodePackageClusterFields;
+  const RAMReference handler = CreateCodeHandler(cluster);
+  if (!handler.IsNil()) {
+    // Before the first placement the lists' words are function indexes.
+    if (ReadWordField(cluster, F::codeBaseAddress1Offset) == 0) {
+      WriteWordField(cluster, F::constructorListOffset, 1);
+      WriteWordField(cluster, F::destructorListOffset, 2);
+    }
+    ObjectMethod(handler.Value(), kLockCodeOperation);
+  }
+  const CompiledClasses classes = CompiledClassesOf(cluster);
+  if (classes.count > 0 && !Object_Implements(cluster, kSystemPackageClusterClass)) {
+    if (CodePackageClusterRecord(Locator::Of(cluster).BlockPointer()).HasLinkedClasses())
+      AddLinkedClassesToClassList(ClassNumber(classes.base), classes.first + Locator::size * classes.count,
+                                  classes.count);
+    AddIntrinsicsToIntrinsicList(classes.first, classes.count);
+  }
+  PackageCluster_StartInitializingClasses(cluster);
+  if (!handler.IsNil()) ObjectMethod(handler.Value(), kInitializeCodeGlobalsOperation);
+}
+
 bool PackageCluster_PackageHasCode(RAMReference) { return false; }
 
 bool CodePackageCluster_PackageHasCode(RAMReference cluster) {
@@ -345,6 +369,16 @@ const Routine kRoutines[] = {
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
        return CodePackageCluster_PackageHasCode(RAMReference(uint32_t(self)));
      }},
+    {kPackageCluster_StartInitializingClasses,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PackageCluster_StartInitializingClasses(RAMReference(uint32_t(self)));
+       return 0;
+     }},
+    {kCodePackageCluster_StartInitializingClasses,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       CodePackageCluster_StartInitializingClasses(RAMReference(uint32_t(self)));
+       return 0;
+     }},
     {kCodePackageCluster_GetDefinedComponentNumbers,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
        CodePackageCluster_GetDefinedComponentNumbers(RAMReference(uint32_t(self)),
@@ -359,6 +393,8 @@ const RoutineName kRoutineNames[] = {
     {"CodePackageCluster_PackageHasCode", kCodePackageCluster_PackageHasCode},
     {"CodePackageCluster_GetDefinedComponentNumbers", kCodePackageCluster_GetDefinedComponentNumbers},
     {"CodePackageCluster_EachNonScriptClass", kCodePackageCluster_EachNonScriptClass},
+    {"PackageCluster_StartInitializingClasses", kPackageCluster_StartInitializingClasses},
+    {"CodePackageCluster_StartInitializingClasses", kCodePackageCluster_StartInitializingClasses},
     {"CodePackageCluster_UnlinkedClassInClusterByNumber", kCodePackageCluster_UnlinkedClassInClusterByNumber},
 };
 

@@ -75,4 +75,12 @@ bool CodePackageCluster_PackageHasCode(RAMReference cluster);
 void CodePackageCluster_GetDefinedComponentNumbers(RAMReference cluster, ComponentRangeSet& set, bool includeLocators,
                                                    bool omitClasses);
 
+// A code package first places its code through a new code handler (a
+// first placement names the constructor and destructor lists by their
+// function indexes 1 and 2), links its compiled classes and their
+// intrinsics (the system package's are linked by the loader), then starts
+// its classes as any package does and lets the handler run the package's
+// script. A failed script raises iCannotActivate.
+void CodePackageCluster_StartInitializingClasses(RAMReference cluster);
+
 void InstallCodePackageClusterRoutines();

@@ -15,6 +15,10 @@
 #include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/Packages/CodeHandler.h"
+#define TAVEL_GENERATED_HEADER "EmbeddedCode.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kEmbeddedCodeClass = EmbeddedCode_;
 
 inline constexpr uint32_t kEmbeddedLinkBase = 0x10000000;
 // The function offset of a function that has no code.
@@ -54,7 +58,7 @@ class EmbeddedCode : public CodeHandler {
   void InitializePlatformSpecificGlobals() override;
   void TellDebuggerAboutPackage() override;
   // The words of the globals that may be references; 0 without globals.
-  uint32_t EachPotentialObjectInCodeGlobals(PotentialObjectScanFunction function, void* parameters) const;
+  uint32_t EachPotentialObjectInCodeGlobals(PotentialObjectScanFunction function, void* parameters) const override;
 
  protected:
   // Runs one constructor: the code at `code`, with `globals` as its global

@@ -9,7 +9,9 @@
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassLinking.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
@@ -35,6 +37,29 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference gFailure;
 PackageClusterRecord Record(RAMReference cluster) { return PackageClusterRecord(Locator::Of(cluster).BlockPointer()); }
 
 }  // namespace
+
+namespace {
+
+uint32_t CreateAbbreviatedClass(ClassNumber classNumber, void*) {
+  Intrinsic(kDriveBusyCursorIntrinsic);
+  CreateAbbreviatedClassForMainList(classNumber);
+  return 0;
+}
+
+uint32_t CreateLinkedClass(ClassNumber classNumber, void*) {
+  Intrinsic(kDriveBusyCursorIntrinsic);
+  CreateLinkedClassForMainList(classNumber);
+  return 0;
+}
+
+}  // namespace
+
+void PackageCluster_StartInitializingClasses(RAMReference cluster) {
+  // A linked class is made from its superclasses' abbreviated classes, so
+  // every one of those exists before the first linked class.
+  ObjectCluster_EachClass(cluster, &CreateAbbreviatedClass, nullptr);
+  ObjectCluster_EachClass(cluster, &CreateLinkedClass, nullptr);
+}
 
 void PackageCluster_ReinitializeAllActivePackages() {
   ++gRecord.reinitializations;

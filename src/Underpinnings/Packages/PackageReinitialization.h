@@ -17,6 +17,12 @@
 
 inline constexpr IntrinsicNumber kReinitializeAllActivePackagesIntrinsic = intrinsic_ReinitializeAllActivePackages;
 inline constexpr IntrinsicNumber kReportReactivationFailuresIntrinsic = intrinsic_ReportReactivationFailures;
+inline constexpr OperationNumber kStartInitializingClassesOperation = operation_StartInitializingClasses;
+
+// Starts a package's classes: every class of the cluster gets its
+// abbreviated class for the main list, then (all abbreviated ones made)
+// its linked class.
+void PackageCluster_StartInitializingClasses(RAMReference cluster);
 
 void PackageCluster_ReinitializeAllActivePackages();
 // Every listed package whose activation failed at this boot stays packed

@@ -17,6 +17,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Host/HostMessageBox.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -25,8 +26,10 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentWorld.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
+#include "Underpinnings/Packages/CodeHandler.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 
@@ -282,6 +285,68 @@ TEST_F(WindowsDLLTest, TheCollectorWalksTheLibrarysDataAndTheGlobals) {
   EXPECT_EQ(handler.EachPotentialObjectInCodeGlobals(&Scan::Word, &seen), 0u);
   EXPECT_EQ(seen, (std::vector<uint32_t>{0x00200004, 0x0020000C}));
   handler.DeactivateCode();
+}
+
+// The handler as the code package's cluster makes it: a transient object of
+// the simulator's handler class, linked to the package both ways, whose
+// dispatched steps place the code, fill the globals and show them to the
+// collector.
+class WindowsDLLObjectTest : public WindowsDLLTest {
+ protected:
+  WindowsDLLObjectTest() {
+    savedTransientCluster = transientCluster;
+    transientCluster = plain;
+    world.classes.EnterSystemClasses();
+    world.SetFixedWords(kWindowsDLLClass, kCodeHandlerCodePackageOffset / 4 + 1);
+    InstallCodeHandlerRoutines();
+    InstallWindowsDLLHandlers();
+    // The receiver's class again: the system's rows took its number.
+    world.classes.DefineClass(ClassNumber(5), {.precedence = {1}, .operations = {NativeEntry(kOperation, MethodCode<4>())}});
+  }
+  ~WindowsDLLObjectTest() override { transientCluster = savedTransientCluster; }
+
+  RAMReference savedTransientCluster;
+};
+
+TEST_F(WindowsDLLObjectTest, APackageWithoutCodeGetsNoHandler) {
+  WriteWordField(package, F::codeBufferOffset, 0);
+  EXPECT_TRUE(CreateCodeHandler(package).IsNil());
+  EXPECT_EQ(ReadWordField(package, F::codeHandlerOffset), 0u);
+}
+
+TEST_F(WindowsDLLObjectTest, TheHandlerObjectRunsThePackagesCode) {
+  SetSlots({1, 0, 2});
+  const RAMReference handler = CreateCodeHandler(package);
+  ASSERT_FALSE(handler.IsNil());
+  EXPECT_TRUE(Object_Implements(handler, kWindowsDLLClass));
+  EXPECT_TRUE(Object_Implements(handler, kCodeHandlerClass));
+  EXPECT_EQ(ReadWordField(package, F::codeHandlerOffset), handler.Value());
+  EXPECT_EQ(ReadWordField(handler, kCodeHandlerCodePackageOffset), package.Value());
+  auto* host = static_cast<WindowsDLL*>(HostCodeHandler(handler));
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(HostCodeHandler(package), nullptr);
+
+  ObjectMethod(handler.Value(), kLockCodeOperation);
+  ObjectMethod(handler.Value(), kInitializeCodeGlobalsOperation);
+  EXPECT_EQ(Board::Load32(Slot(0)), host->FirstCodeWord());
+  EXPECT_EQ(Run(0), 104u);
+
+  struct Scan {
+    static uint32_t Word(uint32_t word, void* parameters) {
+      static_cast<std::vector<uint32_t>*>(parameters)->push_back(word);
+      return 0;
+    }
+  };
+  std::vector<uint32_t> seen;
+  Board::Store32(host->Globals() + 4, 0x0020000C);
+  EXPECT_EQ(ObjectMethod(handler.Value(), kEachPotentialObjectInCodeGlobalsOperation, Arguments(&Scan::Word, &seen)),
+            0u);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{0x00200004, 0x0020000C}));
+
+  const std::string temporary = host->DLLName();
+  ObjectMethod(handler.Value(), kUnlockCodeOperation);
+  EXPECT_FALSE(FileExists(temporary.c_str()));
+  EXPECT_EQ(host->Instance(), nullptr);
 }
 
 }  // namespace

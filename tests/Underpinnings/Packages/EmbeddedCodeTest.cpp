@@ -13,6 +13,10 @@
 #include "Boot/DeviceIndependent/FinishBooting.h"
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/ClassLinking.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -20,6 +24,8 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/PersistentWorld.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
@@ -200,6 +206,86 @@ TEST_F(EmbeddedCodeTest, TheDebuggerHearsWhereThePackageWasLoaded) {
     expected.insert(expected.end(), c.sent.begin(), c.sent.end());
     expected.resize(c.sent.size() + LoadPackageRemoteDebugMessage::kLengthBeyondName, 0);
     EXPECT_EQ(LastRemoteDebugMessage(), expected);
+  }
+}
+
+// The handler as the code package's cluster makes it on the device: a
+// transient EmbeddedCode object linked to the package both ways, whose
+// dispatched steps place the code, fill the globals and show them to the
+// collector.
+class EmbeddedCodeObjectTest : public EmbeddedCodeTest {
+ protected:
+  EmbeddedCodeObjectTest() {
+    savedTransientCluster = transientCluster;
+    transientCluster = plain;
+    // The handler's classes as the system enters them, beside the world's own.
+    InstallCodeHandlerRoutines();
+    world.SetFixedWords(kEmbeddedCodeClass, kCodeHandlerCodePackageOffset / 4 + 1);
+    for (ClassNumber number : {ClassNumber(1), kCodeHandlerClass, kEmbeddedCodeClass}) {
+      const RAMReference classObject = world.classes.World().NewObject(ClassNumber(1300), kClassObjectFixedSize);
+      InitSystemClassObject(classObject, *FindSystemClass(number));
+      AddLinkedClassesToClassList(number, LocatorAddressOf(classObject), 1);
+    }
+  }
+  ~EmbeddedCodeObjectTest() override { transientCluster = savedTransientCluster; }
+
+  RAMReference savedTransientCluster;
+};
+
+TEST_F(EmbeddedCodeObjectTest, TheHandlerObjectPlacesTheCodeAndFillsItsGlobals) {
+  SetScript(4, {0x16, 0x00, 0x20, 0x00, 0x0C});  // SetWord 0x0020000C
+  SetEntries({3, 4, 1, 2});
+  const RAMReference handler = CreateCodeHandler(package);
+  ASSERT_FALSE(handler.IsNil());
+  EXPECT_TRUE(Object_Implements(handler, kEmbeddedCodeClass));
+  EXPECT_EQ(ReadWordField(package, F::codeHandlerOffset), handler.Value());
+  EXPECT_EQ(ReadWordField(handler, kCodeHandlerCodePackageOffset), package.Value());
+  auto* host = static_cast<EmbeddedCode*>(HostCodeHandler(handler));
+  ASSERT_NE(host, nullptr);
+
+  ObjectMethod(handler.Value(), kLockCodeOperation);
+  const uint32_t base = ReadWordField(package, F::codeBaseAddress1Offset);
+  EXPECT_EQ(base, Object_PeekExtra(code).Value() + 4);
+  EXPECT_EQ(Entries(), (std::vector<uint32_t>{base + 0x40, 0, base, base + 0x10}));
+  EXPECT_EQ(ReadWordField(package, F::methodInformationOffset), 0u);
+  ObjectMethod(handler.Value(), kInitializeCodeGlobalsOperation);
+  EXPECT_EQ(Board::Load32(host->Globals()), 0x0020000Cu);
+  EXPECT_EQ(CachedRegisterForCodeMethod(base + 0x40), host->Globals().Value());
+
+  std::vector<uint32_t> seen;
+  struct Scan {
+    static uint32_t Word(uint32_t word, void* parameters) {
+      static_cast<std::vector<uint32_t>*>(parameters)->push_back(word);
+      return 0;
+    }
+  };
+  EXPECT_EQ(ObjectMethod(handler.Value(), kEachPotentialObjectInCodeGlobalsOperation, Arguments(&Scan::Word, &seen)),
+            0u);
+  EXPECT_EQ(seen, std::vector<uint32_t>{0x0020000C});
+  ObjectMethod(handler.Value(), kUnlockCodeOperation);
+  EXPECT_TRUE(host->Globals().IsNil());
+}
+
+// Starting a code package's classes places its code through a new handler
+// (a first placement names the two lists by their function indexes 1 and
+// 2) and runs the script; at the next boot's start the lists keep their
+// addresses.
+TEST_F(EmbeddedCodeObjectTest, StartingTheClassesPlacesTheCodeAndRunsTheScript) {
+  SetScript(4, {0x16, 0x00, 0x20, 0x00, 0x0C});  // SetWord 0x0020000C
+  WriteWordField(package, F::CountOffset(CodeComponentKind::kClass), 0);
+  for (int boot = 0; boot < 2; ++boot) {
+    SCOPED_TRACE(boot);
+    CodePackageCluster_StartInitializingClasses(package);
+    const RAMReference handler(ReadWordField(package, F::codeHandlerOffset));
+    ASSERT_TRUE(Object_Implements(handler, kEmbeddedCodeClass));
+    auto* host = static_cast<EmbeddedCode*>(HostCodeHandler(handler));
+    ASSERT_NE(host, nullptr);
+    const uint32_t base = ReadWordField(package, F::codeBaseAddress1Offset);
+    EXPECT_EQ(base, Object_PeekExtra(code).Value() + 4);
+    EXPECT_EQ(ReadWordField(package, F::constructorListOffset), base + kOffsets[0]);
+    EXPECT_EQ(ReadWordField(package, F::destructorListOffset), base + kOffsets[1]);
+    EXPECT_EQ(Board::Load32(host->Globals()), 0x0020000Cu);
+    ObjectMethod(handler.Value(), kUnlockCodeOperation);
   }
 }
 
