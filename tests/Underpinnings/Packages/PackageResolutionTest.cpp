@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../Volumes/ImportWorld.h"
+#include "ClassWorldFixture/CliqueTableWorld.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/ClusterRenumbering.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
@@ -22,12 +23,7 @@ namespace {
 
 using import_world::ImportWorld;
 
-std::vector<uint8_t> Clique(const std::string& text) {
-  std::vector<uint8_t> name(text.size() + 1);
-  name[0] = uint8_t(text.size());
-  for (size_t i = 0; i < text.size(); ++i) name[i + 1] = uint8_t(text[i]);
-  return name;
-}
+std::vector<uint8_t> Clique(const std::string& text) { return CliqueTableWorld::Name(text); }
 
 // Stored (imaginary) class numbers from 1600 on; the exports give 500 on.
 constexpr uint32_t kStored = 1600;
