@@ -266,7 +266,8 @@ void PackageCluster_ActivatePackage(RAMReference cluster) {
   DestroyIfAny(unsatisfied);
   if (!conflicts.IsNil() || !unsatisfied.IsNil()) Fail(iCannotActivate);
   PackageCluster_ResolveImaginaryComponentNumbers(cluster, true);
-  ObjectMethod(cluster.Value(), kCleanReferencesToUnattachedObjectsOperation);
+  if (!BlockCluster_TargetHeap(cluster).IsNil())
+    ObjectMethod(cluster.Value(), kCleanReferencesToUnattachedObjectsOperation);
   PackageCluster_AddExportsToMainDynamicInterchangeTable(cluster);
   ChangePackageFlags(cluster, F::kActiveUncommitted, 0);
   const RAMReference failure = Try([&] { RunStartUpPasses(cluster); });

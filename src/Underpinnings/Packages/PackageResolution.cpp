@@ -53,7 +53,10 @@ uint32_t MapImportOntoExport(uint8_t kind, const uint8_t* cliqueName, uint32_t i
 }
 
 uint32_t AddDefinedComponents(RAMReference cluster, void* set) {
-  ObjectMethod(cluster.Value(), kGetDefinedComponentNumbersOperation, Arguments(set, 1u, 0u));
+  // A cluster whose heap is not known (no roster of this boot) has no
+  // locator pages to walk: a walk there would follow whatever lies at 0.
+  const uint32_t includeLocators = BlockCluster_TargetHeap(cluster).IsNil() ? 0 : 1;
+  ObjectMethod(cluster.Value(), kGetDefinedComponentNumbersOperation, Arguments(set, includeLocators, 0u));
   return 0;
 }
 
@@ -133,6 +136,8 @@ ComponentRangeMap ImaginaryComponentNumbersMap(RAMReference package, bool full) 
 }
 
 uint32_t PackageCluster_ResolveImaginaryComponentNumbers(RAMReference package, bool full) {
+  // Without a heap of this boot the package has no objects to renumber.
+  if (BlockCluster_TargetHeap(package).IsNil()) return 0;
   const ComponentRangeMap map = ImaginaryComponentNumbersMap(package, full);
   BlockCluster_RenumberComponentsInCluster(package, map);
   const std::vector<RAMReference> originals =
