@@ -23,6 +23,8 @@
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
+#include "Underpinnings/ObjectFramework/UnattachedReferences.h"
+#include "Underpinnings/Packages/PackageAccessibleItems.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageContents.h"
@@ -31,6 +33,7 @@
 #include "Underpinnings/Packages/PackageExports.h"
 #include "Underpinnings/Packages/PackageImports.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
+#include "Underpinnings/Packages/PackageResolution.h"
 #include "Underpinnings/Packages/PackageRestart.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageActivationErrorsMapping;
@@ -107,6 +110,7 @@ void OpenContents(RAMReference cluster) {
   ObjectMethod(contents.Value(), kActivatingOperation);
   if (PackageContents_InstallEntryCount(contents) == 0) return;
   const RAMReference alreadyInstalled = ObjectList_NewNonOwningList();
+  PackageCluster_CollectAccessibleItems(cluster, alreadyInstalled);
   PackageContents_InstallAllEntries(contents, alreadyInstalled);
   Object_Destroy(alreadyInstalled);
 }
@@ -261,6 +265,9 @@ void PackageCluster_ActivatePackage(RAMReference cluster) {
   DestroyIfAny(conflicts);
   DestroyIfAny(unsatisfied);
   if (!conflicts.IsNil() || !unsatisfied.IsNil()) Fail(iCannotActivate);
+  PackageCluster_ResolveImaginaryComponentNumbers(cluster, true);
+  if (!BlockCluster_TargetHeap(cluster).IsNil())
+    ObjectMethod(cluster.Value(), kCleanReferencesToUnattachedObjectsOperation);
   PackageCluster_AddExportsToMainDynamicInterchangeTable(cluster);
   ChangePackageFlags(cluster, F::kActiveUncommitted, 0);
   const RAMReference failure = Try([&] { RunStartUpPasses(cluster); });

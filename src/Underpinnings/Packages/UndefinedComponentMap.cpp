@@ -5,6 +5,7 @@
 #include "Underpinnings/Kernel/FastenedStack.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/Packages/ImportNumberings.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
@@ -63,10 +64,10 @@ uint32_t UndefinedComponentMap::MapImport(uint8_t kind, const uint8_t* cliqueNam
   if (MainFindExport(kind, cliqueName, exported, first) == dsNone) exported = 0;
   self->entries_.push_back({DynamicInterchangeKind(kind), NameOf(cliqueName), NameOf(packageName), {}});
   Entry& entry = self->entries_.back();
-  const uint32_t split = std::min(quantity1, quantity);
-  self->Add(entry, component, index, quantity, exported);
-  self->Add(entry, component1, index, split, exported);
-  self->Add(entry, component2, index + split, quantity - split, exported);
+  EachImportNumbering(index, quantity, quantity1, component, component1, component2,
+                      [&](uint32_t stored, uint32_t firstIndex, uint32_t count) {
+                        self->Add(entry, stored, firstIndex, count, exported);
+                      });
   return 1;
 }
 

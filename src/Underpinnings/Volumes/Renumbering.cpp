@@ -31,17 +31,6 @@ RenumberObjectRangeParameters::RenumberObjectRangeParameters(IntegrationVolumePr
     ignore[kind] = keepsUnmapped && renumbering.KindIsEmpty(DynamicInterchangeKind(kind)) ? 1 : 0;
 }
 
-uint32_t RenumberComponentSelector(WordFormat, DynamicInterchangeKind kind, uint32_t* selector, void* context) {
-  const RenumberComponentContext& c = *static_cast<const RenumberComponentContext*>(context);
-  if (*selector == 0) return 0;
-  uint32_t image = c.map->Map(kind, *selector);
-  // A pristine object's words must not lose what they name: it keeps the
-  // rest as it is.
-  if (image == 0 && c.pristine) return 1;
-  *selector = image;
-  return 0;
-}
-
 namespace {
 
 // The reference an indirect locator holds, moved by the map.

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "Underpinnings/MemoryManager/RAMHeap.h"
+#include "Underpinnings/ObjectFramework/ClusterRenumbering.h"  // RenumberComponentSelector
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
 #include "Underpinnings/ObjectFramework/EarlyComponentWalk.h"
@@ -45,23 +46,11 @@ struct RenumberObjectRangeParameters {
                                 const ComponentRangeMap& renumbering);
 };
 
-// What RenumberComponentSelector knows of the object being walked.
-struct RenumberComponentContext {
-  const ComponentRangeMap* map;
-  bool pristine;  // the object's locator has the pristine generation
-};
-
 // A ClusterLocatorRangeFunction over `count` locators from `first`:
 // renumbers indirect locators and RAM objects, destroys RAM objects whose
 // class is gone (unless pristine) or whose formats cannot be had, and
 // skips every other kind. Always goes on.
 bool RenumberObjectRange(RAMReference first, uint32_t count, void* parameters);
-
-// An EarlyComponentFunction: the selector becomes its image in the map,
-// except that a pristine object keeps a selector the map has no number
-// for, and with it every later one (the walk over the object ends).
-uint32_t RenumberComponentSelector(WordFormat format, DynamicInterchangeKind kind, uint32_t* selector,
-                                   void* context);
 
 // The components the system itself numbers (every kind from 1 up to the
 // main ROM's fixed count) onto themselves. They never vanish, so no map of

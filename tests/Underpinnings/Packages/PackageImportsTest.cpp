@@ -18,6 +18,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/Packages/PackageActivation.h"
+#include "Underpinnings/Packages/PackageExports.h"
 #include "Underpinnings/Packages/PackageImports.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/UndefinedComponentMap.h"
@@ -335,6 +336,42 @@ TEST_F(PackageImportsTest, ADeclaredMissingCliqueKeepsThePackageClosedAndIsAnnou
   ReferenceTo(board);
   EXPECT_TRUE(Try([&] { PackageCluster_ActivatePackage(package); }).IsNil());
   EXPECT_TRUE(PackageCluster_Active(package));
+}
+
+TEST_F(PackageImportsTest, ConflictsWithTwoPackagesNameBothAndWithMoreTheyAreSeveral) {
+  StandInForConfirmation();
+  struct Case {
+    uint32_t others;  // open packages that each export one of the package's cliques
+    std::u16string announced;
+  };
+  const Case cases[] = {
+      {2, u"The package \u2018\u2019 cannot be opened, because its contents conflict with the contents of \u2018\u2019 "
+          u"and \u2018.\u2019"},
+      {3, u"The package \u2018\u2019 cannot be opened, because its contents conflict with several packages that are "
+          u"already open."},
+      {4, u"The package \u2018\u2019 cannot be opened, because its contents conflict with several packages that are "
+          u"already open."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.others);
+    gAnnounced.clear();
+    mainDynamicInterchangeTable = NewObject(kDynamicInterchangeTableClass);
+    package = NewPackage(false);
+    for (uint32_t i = 0; i < c.others; ++i) {
+      const std::string clique = "Piece" + std::to_string(i);
+      const RAMReference other = NewPackage(true);
+      const RAMReference theirs = world.heap.NewRelocatableBlock(4, 0, other, import_world::kPlainClass);
+      const RAMReference own = world.heap.NewRelocatableBlock(4, 0, package, import_world::kPlainClass);
+      ASSERT_TRUE(MainAddExport(dkLocator, import_world::Name(clique).data(), 1, theirs.Value(), dsExport));
+      Export(package, dkLocator, clique, 1, own.Value());
+    }
+    const RAMReference conflicts = PackageCluster_CheckForExportConflicts(package);
+    EXPECT_EQ(list_calls::Count(conflicts), c.others);
+    PackageCluster_SetActive(package, true);
+    EXPECT_FALSE(PackageCluster_Active(package));
+    ASSERT_EQ(gAnnounced.size(), 1u);
+    EXPECT_EQ(gAnnounced[0], c.announced);
+  }
 }
 
 }  // namespace

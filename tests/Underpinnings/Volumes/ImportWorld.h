@@ -113,6 +113,8 @@ class ImportWorld {
     uint32_t size = c == kPackageClusterClass ? PackageClusterFields::size : CodePackageClusterFields::size;
     RAMReference cluster = world.heap.NewRawCluster(c, size);
     BlockClusterFields(cluster).SetFlags(BlockClusterFields::kKeep);
+    // Its objects live in the heap of the volume that holds it.
+    BlockClusterFields(cluster).SetSourceRoster(FindVolumeRosterByAddress(Locator::Of(cluster).BlockPointer()).GetAddress());
     if (active) WriteByteField(cluster, PackageClusterFields::flagsOffset, PackageClusterFields::kActive);
     return cluster;
   }
