@@ -2217,6 +2217,10 @@ constexpr SystemMethod kWindowsHostOperations[] = {
     {operation_IsKnownSoundFormat.Value(), N, HostRoutineCode(kWindowsHostIsKnownSoundFormatRoutine)},
     {operation_ParseSoundHeader.Value(), N, HostRoutineCode(kWindowsHostParseSoundHeaderRoutine)},
     {operation_ShouldPasteFont.Value(), N, HostRoutineCode(kWindowsHostShouldPasteFontRoutine)},
+    {operation_InitFont.Value(), N, HostRoutineCode(kWindowsHostInitFontRoutine)},
+    {operation_DrawChar.Value(), N, HostRoutineCode(kWindowsHostDrawCharRoutine)},
+    {operation_BlackBitsBounds.Value(), N, HostRoutineCode(kWindowsHostBlackBitsBoundsRoutine)},
+    {operation_CopyCharBitMap.Value(), N, HostRoutineCode(kWindowsHostCopyCharBitMapRoutine)},
     {operation_DebugStr.Value(), N, HostRoutineCode(kWindowsHostDebugStrRoutine)},
     {operation_PictureDepth.Value(), N, HostPictureRoutineCode(kWindowsHostPictureDepthRoutine)},
     {operation_NewDrawingContext.Value(), N, HostPictureRoutineCode(kWindowsHostNewDrawingContextRoutine)},
@@ -2224,10 +2228,6 @@ constexpr SystemMethod kWindowsHostOperations[] = {
      HostPictureRoutineCode(kWindowsHostCopyBitsToDrawingContextRoutine)},
     {operation_CopyTextToClipboard.Value(), N, HostRoutineCode(kWindowsHostCopyTextToClipboardRoutine)},
     {operation_CopyImageToClipboard.Value(), N, HostPictureRoutineCode(kWindowsHostCopyImageToClipboardRoutine)},
-    {operation_InitFont.Value(), N, HostRoutineCode(kWindowsHostInitFontRoutine)},
-    {operation_DrawChar.Value(), N, HostRoutineCode(kWindowsHostDrawCharRoutine)},
-    {operation_BlackBitsBounds.Value(), N, HostRoutineCode(kWindowsHostBlackBitsBoundsRoutine)},
-    {operation_CopyCharBitMap.Value(), N, HostRoutineCode(kWindowsHostCopyCharBitMapRoutine)},
     {operation_DisposeFont.Value(), N, HostRoutineCode(kWindowsHostDisposeFontRoutine)},
 };
 
