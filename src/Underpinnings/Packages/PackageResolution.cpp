@@ -7,6 +7,7 @@
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ClusterRenumbering.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -84,9 +85,12 @@ uint32_t CollectObject(uint32_t, HashEntryAccess entry, void* objects) {
   return 1;
 }
 
+// The objects a cluster's shared-object table holds; none when the field
+// names no hash table (a package's field may hold anything it was read with,
+// and walking another object as a table would read past its block).
 std::vector<RAMReference> SharedObjectsOf(RAMReference table) {
   std::vector<RAMReference> objects;
-  if (!table.IsNil())
+  if (!table.IsNil() && Object_HasObject(table.Value()) && Object_Implements(table, kHashTableClass))
     ObjectMethod(table.Value(), kEachHashEntryOperation,
                  Arguments(0, reinterpret_cast<ArgumentWord>(&CollectObject), &objects));
   return objects;
