@@ -103,12 +103,7 @@ ClassWorldFixture::ClassWorldFixture() {
 ClassWorldFixture::~ClassWorldFixture() {
   SetResizeObjectBlockRoutine(nullptr);
   gWorld = nullptr;
-  classList = nilObject;
-  directDispatchObjectList = nilObject;
-  directDispatchObjectListPtr = kNilAddress;
-  directDispatchEntryCount = 0;
-  largestClassNumber = 0;
-  // The tables lie in the world's heap, which goes with it.
+  // The tables and lists lie in the world's heap, which goes with it.
   ForgetDispatcherTables();
 }
 

@@ -55,7 +55,6 @@ ObjectWorldFixture::~ObjectWorldFixture() {
   Native::set_new_handler(nullptr);
   ForgetDispatcherTables();
   SetMainRAMHeap(RAMHeap());
-  classListPtr = kNilAddress;
   abbreviatedClassList = nilObject;
   objectBeingRenumbered = nilObject;
 }

@@ -147,6 +147,12 @@ void ForgetDispatcherTables() {
   intrinsicListPtr = kNilAddress;
   classesWithPatchedObjectMethods = kNilAddress;
   classesWithPatchedClassMethods = kNilAddress;
+  classList = nilObject;
+  classListPtr = kNilAddress;
+  largestClassNumber = 0;
+  directDispatchObjectList = nilObject;
+  directDispatchObjectListPtr = kNilAddress;
+  directDispatchEntryCount = 0;
 }
 
 void SetupClassListPointer() {
