@@ -399,7 +399,7 @@ void FlattenerEncoding::DestroyScriptClassLists() {
   for (uint32_t field : {F::kScriptClassNumbersList, F::kScriptClassesList}) {
     RAMReference list = ReadReferenceField(flattener_, field);
     WriteReferenceField(flattener_, field, nilObject);
-    if (!list.IsNil()) DestroyClusterObject(list);
+    DestroyFlattenerTransient(list);
   }
 }
 
