@@ -179,20 +179,27 @@ uint32_t BlockCluster_SetObjectSizeInCluster(RAMReference cluster, RAMReference 
   return old;
 }
 
+// A cluster whose volume is not in this boot (a package on a card that is
+// out) has no heap: its walks find nothing instead of reading a directory
+// at address 0.
 uint32_t BlockCluster_Each(RAMReference cluster, ClusterObjectFunction function, void* parameters) {
-  return DirectoryOf(HeapOf(cluster)).EachObjectInCluster(function, cluster, parameters);
+  const RAMHeap heap = HeapOf(cluster);
+  return heap.IsNil() ? 0 : DirectoryOf(heap).EachObjectInCluster(function, cluster, parameters);
 }
 
 uint32_t BlockCluster_EachIncludingIndexicals(RAMReference cluster, ClusterObjectFunction function,
                                               void* parameters) {
+  const RAMHeap heap = HeapOf(cluster);
+  if (heap.IsNil()) return 0;
   IndexicalFilter filter{function, parameters};
-  return DirectoryOf(HeapOf(cluster)).EachLocatorInCluster(&SkipUnattachedAndArchived, cluster, &filter);
+  return DirectoryOf(heap).EachLocatorInCluster(&SkipUnattachedAndArchived, cluster, &filter);
 }
 
 void BlockCluster_GetDefinedComponentNumbers(RAMReference cluster, ComponentRangeSet& set, bool includeLocators) {
-  if (!includeLocators) return;
+  const RAMHeap heap = HeapOf(cluster);
+  if (!includeLocators || heap.IsNil()) return;
   RangeAdder adder{&set};
-  DirectoryOf(HeapOf(cluster)).EachClusterLocatorRange(cluster, false, &AddLocatorRange, &adder);
+  DirectoryOf(heap).EachClusterLocatorRange(cluster, false, &AddLocatorRange, &adder);
 }
 
 void BlockCluster_ExtractDataFromTemporaryCluster(RAMReference cluster, RAMReference temporary) {

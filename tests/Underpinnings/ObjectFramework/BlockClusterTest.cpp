@@ -10,6 +10,7 @@
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
@@ -244,6 +245,24 @@ TEST_F(BlockClusterTest, EachVisitsObjectsAndEachIncludingIndexicalsAddsIndexica
   uint32_t calls = 0;
   EXPECT_EQ(BlockCluster_EachIncludingIndexicals(cluster, &StopAtSecond, &calls), 9u);
   EXPECT_EQ(calls, 2u);
+}
+
+// A cluster whose roster is not of this boot has no heap: every walk over
+// it finds nothing (they used to take a directory at address 0).
+TEST_F(BlockClusterTest, TheWalksOfAClusterWithoutAHeapFindNothing) {
+  RAMReference cluster = world.NewCluster();
+  HeaderOf(world.AddObject(cluster, 8, kItemClass)).SetIncomplete(false);
+  BlockClusterFields(cluster).SetSourceRoster(kNilAddress);
+  ASSERT_TRUE(BlockCluster_TargetHeap(cluster).IsNil());
+
+  std::vector<uint32_t> found;
+  EXPECT_EQ(BlockCluster_Each(cluster, &Collect, &found), 0u);
+  EXPECT_EQ(BlockCluster_EachIncludingIndexicals(cluster, &Collect, &found), 0u);
+  EXPECT_TRUE(found.empty());
+  ComponentRangeSet defined;
+  BlockCluster_GetDefinedComponentNumbers(cluster, defined, true);
+  EXPECT_TRUE(defined.empty());
+  BlockClusterFields(cluster).SetSourceRoster(world.roster.GetAddress());
 }
 
 TEST_F(BlockClusterTest, NearnessFollowsTheSystemAndTransientClusters) {
