@@ -9,8 +9,8 @@
 # each source is copied into the generated folder and compiled there, and a
 # file is compiled after those it reads. Base names are unique for that.
 #
-# The System package's objects (src/**/*.odef) are compiled by Thingsmith over
-# those files, and Knotter links everything into the system image: System.o
+# The System package's objects (src/**/*.odef, and those a program of the
+# build writes) are compiled by Thingsmith over those files, and Knotter links everything into the system image: System.o
 # (the volume image and its symbols, native code words relocated against
 # their "Class_Operation" names) and System.debug.x (the segment for the
 # debugger), both in the generated folder.
@@ -99,6 +99,37 @@ function(tavel_system_definitions)
       VERBATIM)
     list(APPEND linked ${dir}/${name}.odef.x)
   endforeach()
+  # Object definitions that a program of the build writes from the C++
+  # source holding their data (pairs: the program, the base name it writes).
+  get_property(written GLOBAL PROPERTY TAVEL_WRITTEN_OBJECT_DEFINITIONS)
+  while(written)
+    list(POP_FRONT written writer name)
+    if(name IN_LIST object_names)
+      message(FATAL_ERROR "Two system files are named ${name}.odef; the generated folder needs one")
+    endif()
+    if(CMAKE_CROSSCOMPILING)
+      set(writer_command ${TAVEL_HOST_TOOLS}/${writer})
+      set(writer_target)
+    else()
+      set(writer_command $<TARGET_FILE:${writer}>)
+      set(writer_target ${writer})
+    endif()
+    add_custom_command(
+      OUTPUT ${dir}/${name}.odef
+      COMMAND ${writer_command} ${name}.odef
+      WORKING_DIRECTORY ${dir}
+      DEPENDS ${writer_target}
+      COMMENT "Writing the system's objects ${name}.odef"
+      VERBATIM)
+    add_custom_command(
+      OUTPUT ${dir}/${name}.odef.x
+      COMMAND ${thingsmith} -package System -builtin -I . -o ${name}.odef.x ${name}.odef
+      WORKING_DIRECTORY ${dir}
+      DEPENDS ${dir}/${name}.odef ${outputs} ${image_targets}
+      COMMENT "Compiling the system's objects ${name}.odef"
+      VERBATIM)
+    list(APPEND linked ${dir}/${name}.odef.x)
+  endwhile()
   # A link that cannot write the whole image exits 1 and leaves no output,
   # so the build stops there.
   # The simulator boots the copy beside itself.

@@ -1,6 +1,7 @@
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 
 #include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
 #include "BuildingBlocks/Time/Time.h"
@@ -10,6 +11,8 @@ namespace {
 
 const ImageIndexical kIndexicals[] = {
     {"iDefaultCalendar", &iDefaultCalendar},
+    {"iTranscoderList", &iTranscoderList},
+    {"iFromOrvik8BitTranscoder", &iFromOrvik8BitTranscoder},
 };
 
 }  // namespace

@@ -347,6 +347,20 @@ const SystemMethod kCompositeTranscoderOperations[] = {
     {kEncodingUnitSizesOperation.Value(), N, TranscodingCode(kCompositeEncodingUnitSizesSlot)},
 };
 
+// The system image binds the classes' native methods, and the lookup
+// intrinsic, by these names.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Transcoder_ResetTranscoder", TranscodingCode(kResetTranscoderSlot)},
+    {"SystemTranscoder_CanTranscode", TranscodingCode(kSystemCanTranscodeSlot)},
+    {"SystemTranscoder_SelectTranscoding", TranscodingCode(kSystemSelectTranscodingSlot)},
+    {"SystemTranscoder_TranscodeText", TranscodingCode(kSystemTranscodeTextSlot)},
+    {"SystemTranscoder_EncodingUnitSizes", TranscodingCode(kSystemEncodingUnitSizesSlot)},
+    {"CompositeTranscoder_TranscodeText", TranscodingCode(kCompositeTranscodeTextSlot)},
+    {"CompositeTranscoder_ResetTranscoder", TranscodingCode(kCompositeResetSlot)},
+    {"CompositeTranscoder_EncodingUnitSizes", TranscodingCode(kCompositeEncodingUnitSizesSlot)},
+    {"HasTranscoding_NewTranscoder", TranscodingCode(kNewTranscoderSlot)},
+};
+
 }  // namespace
 
 uint32_t TranscodeWithTable(Address table, uint32_t flags, const void* source, uint32_t* sourceCount,
@@ -433,7 +447,10 @@ std::span<const SystemMethod> TranscoderClassOperations() { return kTranscoderOp
 std::span<const SystemMethod> SystemTranscoderClassOperations() { return kSystemTranscoderOperations; }
 std::span<const SystemMethod> CompositeTranscoderClassOperations() { return kCompositeTranscoderOperations; }
 
-void InstallTranscoderRoutines() { native_routine_table::RegisterSystemRoutines(kRoutines); }
+void InstallTranscoderRoutines() {
+  native_routine_table::RegisterSystemRoutines(kRoutines);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}
 
 void EnterTranscoderIntrinsics(IntrinsicTable table) {
   const CodeWord code = TranscodingCode(kNewTranscoderSlot);
