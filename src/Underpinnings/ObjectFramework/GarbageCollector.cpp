@@ -758,7 +758,7 @@ namespace {
 
 constexpr CodeWord kTimerCompletionCode = SystemCode(5601);
 // Provisional code words: making the timer from the user-level run-soon
-// pass, and the class's reinitialisation, which the image's class names.
+// pass, and the class's reinitialisation for the class's row.
 constexpr CodeWord kStartTimerCode = SystemCode(7300);
 constexpr CodeWord kReinitializeClassCode = SystemCode(7301);
 
@@ -854,7 +854,6 @@ const Routine kRoutines[] = {
 
 // The names the system image binds these routines by.
 const RoutineName kRoutineNames[] = {
-    {"GarbageCollector_ReinitializeClass", kReinitializeClassCode},
     {"Object_PostponeHousekeeping", kObject_PostponeHousekeeping},
     {"Object_EachPotentialObjectInGlobals", kObject_EachPotentialObjectInGlobals},
     {"Object_EachPotentialObjectInMemoryRange", kObject_EachPotentialObjectInMemoryRange},

@@ -37,13 +37,6 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
-#define TAVEL_GENERATED_HEADER "GarbageCollector.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-
-// The collector's class, whose reinitialisation at every boot brings the
-// housekeeping timer.
-inline constexpr ClassNumber kGarbageCollectorClass = GarbageCollector_;
-
 inline constexpr IntrinsicNumber kPostponeHousekeepingIntrinsic{0xa4};
 inline constexpr IntrinsicNumber kEachPotentialObjectInGlobalsIntrinsic{0x20f};
 inline constexpr IntrinsicNumber kEachPotentialObjectInMemoryRangeIntrinsic{0x215};

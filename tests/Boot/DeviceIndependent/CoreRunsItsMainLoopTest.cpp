@@ -72,7 +72,6 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
-#include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
@@ -176,10 +175,6 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     VaultRecord vault = TheVault();
     EXPECT_EQ(vault.ShutdownReason(), kRSET);
     EXPECT_TRUE(vault.Flag2(VaultRecord::everBooted));
-    // The collector's housekeeping timer is armed and due later: a run
-    // ends with it still queued.
-    ASSERT_FALSE(garbageCollectionTimer.IsNil());
-    EXPECT_FALSE(QueuedTimerElement(garbageCollectionTimer).IsNil()) << "the housekeeping timer is armed";
     // The system object's words are read behind the image's indexical, not
     // in the indexical's locator.
     const RAMReference system = Object_DirectID(iSystem);
