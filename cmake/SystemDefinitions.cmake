@@ -83,11 +83,25 @@ function(tavel_system_definitions)
     list(APPEND outputs ${compiled})
     list(APPEND linked ${dir}/${name}.cdef.x)
   endforeach()
-  add_custom_target(SystemDefinitions DEPENDS ${outputs})
-
   file(GLOB_RECURSE object_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.odef)
   list(SORT object_sources)
   tavel_unique_base_names(object_names "${object_sources}" odef)
+
+  # Deleting a definition file configures the build again (the globs above
+  # watch the source); every build then clears the generated folder of the
+  # compiled files that no source stands for any more.
+  string(REPLACE ";" "," kept_classes "${names}")
+  string(REPLACE ";" "," kept_objects "${object_names}")
+  add_custom_target(SystemDefinitionsPruned
+    COMMAND ${CMAKE_COMMAND} -DDIR=${dir} -DCLASSES=${kept_classes} -DOBJECTS=${kept_objects}
+            -P ${PROJECT_SOURCE_DIR}/cmake/PruneGenerated.cmake
+    COMMENT "Clearing the generated folder of files whose definition file is gone"
+    VERBATIM)
+  add_custom_target(SystemDefinitions DEPENDS ${outputs})
+  add_dependencies(SystemDefinitions SystemDefinitionsPruned)
+  add_test(NAME SystemDefinitionsPruneStaleFiles
+           COMMAND ${CMAKE_COMMAND} -DPRUNE=${PROJECT_SOURCE_DIR}/cmake/PruneGenerated.cmake
+                   -DWORK=${CMAKE_BINARY_DIR}/prune-case -P ${PROJECT_SOURCE_DIR}/cmake/PruneGeneratedCase.cmake)
   foreach(source ${object_sources})
     get_filename_component(name ${source} NAME_WE)
     add_custom_command(
@@ -144,6 +158,7 @@ function(tavel_system_definitions)
     COMMENT "Linking the system image System.o"
     VERBATIM)
   add_custom_target(SystemImage ALL DEPENDS ${dir}/System.o ${dir}/System.debug.x ${beside})
+  add_dependencies(SystemImage SystemDefinitionsPruned)
   set_property(GLOBAL APPEND PROPERTY TAVEL_PROGRAM_PARTS SystemImage)
   foreach(core Core Core_Harness)
     add_dependencies(${core} SystemDefinitions)

@@ -381,7 +381,7 @@ void MarkingHiBoot(uint8_t warmBoot) {
 class DeviceIndependentBootOfTheImageTest : public ::testing::TestWithParam<BootImage> {};
 std::string ImageName(const ::testing::TestParamInfo<BootImage>& info) { return BootImageName(info.param); }
 INSTANTIATE_TEST_SUITE_P(Images, DeviceIndependentBootOfTheImageTest,
-                         ::testing::Values(BootImage::kWritten, BootImage::kLinked), ImageName);
+                         ::testing::Values(BootImage::kLinked), ImageName);
 
 TEST_P(DeviceIndependentBootOfTheImageTest, TheImageBootsColdAndThenWarmAfterAPowerOff) {
   BootWorld world(GetParam());

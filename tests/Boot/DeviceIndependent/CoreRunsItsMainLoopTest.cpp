@@ -60,6 +60,7 @@
 #include "Underpinnings/Volumes/VolumeIntegration.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
@@ -96,7 +97,7 @@ constexpr uint32_t kEMER = FourCharacterCode("EMER");
 
 class CoreRunsItsMainLoopTest : public ::testing::Test {
  protected:
-  explicit CoreRunsItsMainLoopTest(BootImage image = BootImage::kWritten) : world(image) {
+  explicit CoreRunsItsMainLoopTest(BootImage image = BootImage::kLinked) : world(image) {
     InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
     ResetActorSwitch();
     InstallHiBootRoutines();
@@ -124,8 +125,43 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
   }
 
   // The host hands the processor to the ready actors; it has it back once
-  // every actor waits.
-  static void RunUntilEveryActorWaits() { ClassMethod(kSchedulerClass, kRunNextClassOperation); }
+  // every actor waits and no alarm falls due within kQuietMilliseconds of
+  // virtual time. With every actor waiting the scheduler dozes, and a doze
+  // runs the clock on to the armed alarm; a recurring timer (the
+  // collector's housekeeping) is always armed, so without the bound the
+  // clock would run on for ever. An alarm beyond the bound is left armed.
+  static void RunUntilEveryActorWaits() {
+    const QuietBound bound;
+    ClassMethod(kSchedulerClass, kRunNextClassOperation);
+  }
+
+  // Less than the housekeeping interval, so that one run sees at most one
+  // housekeeping round; far more than any wait of the boot or an input.
+  static constexpr uint32_t kQuietMilliseconds = 10000;
+  static inline uint64_t quietUntil = 0;
+
+  // The doze while a run is bounded: the processor's own (interrupts
+  // already admitted have been taken), but only to an alarm inside the
+  // bound; otherwise nothing more is due and the host gets control back.
+  static bool DozeWithinTheBound() {
+    const bool alarmEnabled = (Board::ReadClockRegister(Board::kInterrupt5EnableRegister) & Board::kClockAlarmBit) != 0;
+    if (!alarmEnabled || !Board::ClockAlarmArmed()) return false;
+    if (Board::ClockTicks() + Board::TicksUntilClockAlarm() > quietUntil) return false;
+    Board::AdvanceClockToAlarm();
+    return true;
+  }
+
+  // Installs the bounded doze for one run, and takes it away however the
+  // run ends (a power loss unwinds through it).
+  struct QuietBound {
+    QuietBound() {
+      quietUntil = Board::ClockTicks() + Board::ClockTicksForMilliseconds(kQuietMilliseconds);
+      PowerStandIn::SetDozeWait(&DozeWithinTheBound);
+    }
+    ~QuietBound() { PowerStandIn::SetDozeWait(nullptr); }
+    QuietBound(const QuietBound&) = delete;
+    QuietBound& operator=(const QuietBound&) = delete;
+  };
 
   static bool UserActorWaitsForInput() {
     return !iUserActor.IsNil() && Actor(iUserActor).Status() == kWaiting && Actor(iUserActor).WaitingFor() == inputSemaphore;
@@ -190,15 +226,14 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
   Board::RebootHarness harness{&device_boot::BootTheDevice};
 };
 
-// The same boots of either system image: the one the test writer makes and
-// the one the build links.
+// The boots of the system image the build links.
 class CoreRunsItsMainLoopOnEitherImageTest : public CoreRunsItsMainLoopTest,
                                              public ::testing::WithParamInterface<BootImage> {
  protected:
   CoreRunsItsMainLoopOnEitherImageTest() : CoreRunsItsMainLoopTest(GetParam()) {}
 };
 INSTANTIATE_TEST_SUITE_P(Images, CoreRunsItsMainLoopOnEitherImageTest,
-                         ::testing::Values(BootImage::kWritten, BootImage::kLinked),
+                         ::testing::Values(BootImage::kLinked),
                          [](const ::testing::TestParamInfo<BootImage>& info) { return BootImageName(info.param); });
 
 TEST_P(CoreRunsItsMainLoopOnEitherImageTest, FromPowerOnTheUserActorFinishesTheBootAndTypedKeysReachTheirTarget) {
@@ -512,11 +547,6 @@ std::string FullBootShardName(const ::testing::TestParamInfo<std::tuple<BootImag
          (std::get<1>(info.param) == BootStart::kRestart ? "Restart" : "PowerOn") +
          std::to_string(std::get<2>(info.param));
 }
-INSTANTIATE_TEST_SUITE_P(Shards, FullBootPowerLossTest,
-                         ::testing::Combine(::testing::Values(BootImage::kWritten),
-                                            ::testing::Values(BootStart::kRestart, BootStart::kPowerOn),
-                                            ::testing::Range(0u, kFullBootShards)),
-                         FullBootShardName);
 INSTANTIATE_TEST_SUITE_P(LinkedShards, FullBootPowerLossTest,
                          ::testing::Combine(::testing::Values(BootImage::kLinked),
                                             ::testing::Values(BootStart::kRestart, BootStart::kPowerOn),

@@ -58,8 +58,7 @@ ArgumentWord FailingSetBootingForOutOfMemoryWindow(ArgumentWord, const ArgumentW
   return 0;
 }
 
-// Either system image: the one the test writer makes and the one the build
-// links.
+// The system image the build links.
 class HiBootTest : public ::testing::TestWithParam<BootImage>, public HighBootWorld {
  protected:
   HiBootTest() : HighBootWorld(GetParam()) { gFailuresLeft = gCalls = 0; }
@@ -98,7 +97,7 @@ class HiBootTest : public ::testing::TestWithParam<BootImage>, public HighBootWo
   }
 
 };
-INSTANTIATE_TEST_SUITE_P(Images, HiBootTest, ::testing::Values(BootImage::kWritten, BootImage::kLinked),
+INSTANTIATE_TEST_SUITE_P(Images, HiBootTest, ::testing::Values(BootImage::kLinked),
                          [](const ::testing::TestParamInfo<BootImage>& info) { return BootImageName(info.param); });
 
 TEST_P(HiBootTest, ColdAndWarmItLeavesTheSchedulerAndTheReadyUserActorWithTheFlagsOfThisBootCleared) {

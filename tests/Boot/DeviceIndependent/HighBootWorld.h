@@ -21,7 +21,7 @@
 
 class HighBootWorld {
  public:
-  explicit HighBootWorld(BootImage image = BootImage::kWritten) : world(image) {
+  explicit HighBootWorld(BootImage image = BootImage::kLinked) : world(image) {
     InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
     ResetActorSwitch();
     InstallHiBootRoutines();

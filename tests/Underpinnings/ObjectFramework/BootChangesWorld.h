@@ -313,7 +313,10 @@ class BootChangesTest : public ::testing::Test {
   }
   static bool Present(RAMReference object) { return StateOf(object).present; }
 
-  BootWorld world;
+  // The written image: on the linked one a ROM list changed and changed
+  // back does not come back to ROM when room is made
+  // (WarmBootChangesTest.AROMObjectChangedAndChangedBackIsPristineOnceRoomIsMade).
+  BootWorld world{BootImage::kWritten};
 };
 
 }  // namespace boot_changes

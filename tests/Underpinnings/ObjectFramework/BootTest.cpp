@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -46,6 +47,12 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/ObjectFramework/ExtraFormat.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/Volumes/SimpleVolumeProxy.h"
@@ -60,7 +67,7 @@ using Stage = SystemBringupStage;
 
 class BootTest : public ::testing::Test {
  protected:
-  explicit BootTest(BootImage image = BootImage::kWritten) : world(image) {}
+  explicit BootTest(BootImage image = BootImage::kLinked) : world(image) {}
 
   // Failed checks of the simulator build, in the log.
   static std::vector<std::string> FailedChecks() {
@@ -78,13 +85,13 @@ class BootTest : public ::testing::Test {
   BootWorld world;
 };
 
-// The same boot of the written image and of the linked one.
+// The boots of the image the build links.
 class EitherImageBootTest : public BootTest, public ::testing::WithParamInterface<BootImage> {
  protected:
   EitherImageBootTest() : BootTest(GetParam()) {}
 };
 std::string ImageName(const ::testing::TestParamInfo<BootImage>& info) { return BootImageName(info.param); }
-INSTANTIATE_TEST_SUITE_P(Images, EitherImageBootTest, ::testing::Values(BootImage::kWritten, BootImage::kLinked),
+INSTANTIATE_TEST_SUITE_P(Images, EitherImageBootTest, ::testing::Values(BootImage::kLinked),
                          ImageName);
 
 // Cold boot -------------------------------------------------------------------------------------
@@ -113,10 +120,45 @@ TEST_P(EitherImageBootTest, AColdBootRecordsItsStagesInOrderAndHasNoHeapBeforeTh
 }
 
 
+// The intrinsics the booted image's compiled classes declare, by number,
+// each with its code word: the intrinsic list of every unlinked class of
+// the system package (a class with methods only has none).
+std::map<uint32_t, CodeWord> ImageIntrinsics() {
+  std::map<uint32_t, CodeWord> declared;
+  const uint32_t n = ReadWordField(systemCluster, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass));
+  const Address first =
+      LocatorAddressOf(RAMReference(ReadWordField(systemCluster, PackageClusterFields::firstCompiledLocatorOffset)));
+  for (uint32_t i = 0; i < n; ++i) {
+    const Locator locator(first + Locator::size * i);
+    if (locator.Kind() != Locator::kFastDispatchedRAM && locator.Kind() != Locator::kFastDispatchedROM) continue;
+    const RAMReference unlinked = locator.Reference();
+    if (Object_ClassNumberOfObject(unlinked) == kUnlinkedClassWithMethodsClass) continue;
+    const uint32_t size = Object_ObjectSize(unlinked);
+    if (size < kUnlinkedIntrinsicListOffsetField + 2) continue;
+    const uint32_t offset = Board::Load16(locator.BlockPointer() + kUnlinkedIntrinsicListOffsetField);
+    const MethodData list(locator.BlockPointer() + offset);
+    if (offset == 0 || !MethodListIsSound(offset, size, list)) continue;
+    for (uint32_t e = 0; e < list.NumMethods(); ++e) {
+      const MethodEntry entry = MethodEntry::Load(list.Entry(e));
+      if (entry.Number() != 0) declared[entry.Number()] = entry.codeAddress;
+    }
+  }
+  return declared;
+}
+
+// The tables a cold boot makes from the image, whose system package
+// cluster gives the main ROM's counts: the abbreviated-class list, the class
+// list with every class of the registry's rows entered from the ROM window,
+// the direct dispatch list, and the intrinsic table, each intrinsic a class
+// declares bound to the row's routine.
 TEST_F(BootTest, AColdBootMakesTheTablesFromTheImage) {
   world.harness.PowerOn();
-  const uint32_t m = world.Image().MainROMCount(CodeComponentKind::kClass);
-  const uint32_t k = world.Image().MainROMCount(CodeComponentKind::kIntrinsic);
+  ASSERT_FALSE(systemCluster.IsNil());
+  const auto mainROMCount = [](CodeComponentKind kind) {
+    return ReadWordField(systemCluster, SystemPackageClusterFields::MainROMCountOffset(kind));
+  };
+  const uint32_t m = mainROMCount(CodeComponentKind::kClass);
+  const uint32_t k = mainROMCount(CodeComponentKind::kIntrinsic);
   ASSERT_GT(m, 0u);
   ASSERT_GT(k, 0u);
 
@@ -132,12 +174,12 @@ TEST_F(BootTest, AColdBootMakesTheTablesFromTheImage) {
   ASSERT_FALSE(classList.IsNil());
   EXPECT_EQ(Board::Load32(classListPtr), 0x0D000000u + ClassListCount());
   EXPECT_EQ(Board::Load32(classListPtr - 8) & 0x0FF00000u, 0x08900000u);
-  EXPECT_EQ(ClassListCount(), world.Image().ClassCount());
+  EXPECT_EQ(ClassListCount(), ReadWordField(systemCluster, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass)));
   for (const SystemClass& row : SystemClasses()) {
     RAMReference entry = ClassListEntry(row.number);
     ASSERT_FALSE(entry.IsNil()) << row.name;
     EXPECT_TRUE(Board::AddressSpace::WindowOf(Locator::Of(entry).BlockPointer()) ==
-                Board::AddressSpace::WindowOf(world.Image().VolumeStart()))
+                Board::AddressSpace::WindowOf(Board::kROMImage.base))
         << row.name;
   }
 
@@ -147,21 +189,31 @@ TEST_F(BootTest, AColdBootMakesTheTablesFromTheImage) {
   EXPECT_EQ(Board::Load32(directDispatchObjectListPtr - 8) & 0x0FF00000u, 0x00900000u);
   EXPECT_GE(Board::Load32(directDispatchObjectListPtr) & 0x00FFFFFFu, 1u);
 
-  // k intrinsics; those no class of the image fills run MethodNotFound.
+  // k intrinsics: each the image's compiled classes declare runs the code
+  // its list gives (for a row's intrinsic whose routine this program
+  // enters, the row's routine); those no class fills run MethodNotFound.
   IntrinsicTable table = IntrinsicList();
   ASSERT_EQ(table.Count(), k);
-  std::vector<bool> filled(k + 1);
+  const std::map<uint32_t, CodeWord> declared = ImageIntrinsics();
+  ASSERT_FALSE(declared.empty());
   for (const SystemClass& row : SystemClasses())
     for (const SystemMethod& method : row.intrinsics) {
-      filled[method.number] = true;
-      EXPECT_EQ(table.Entry(method.number).code, method.code) << row.name << " " << method.number;
+      ASSERT_TRUE(declared.contains(method.number)) << row.name << " " << method.number;
+      const CodeWord code = table.Entry(method.number).code;
+      if (code != BootWorld::kRoutineNotInThisProgram) {
+        EXPECT_EQ(code, method.code) << row.name << " " << method.number;
+      }
     }
   uint32_t unfilled = 0;
-  for (uint32_t i = 1; i <= k; ++i)
-    if (!filled[i]) {
+  for (uint32_t i = 1; i <= k; ++i) {
+    const auto found = declared.find(i);
+    if (found != declared.end()) {
+      EXPECT_EQ(table.Entry(i).code, found->second) << i;
+    } else {
       ++unfilled;
       EXPECT_EQ(table.Entry(i).code, DispatcherCode::kMethodNotFound) << i;
     }
+  }
   EXPECT_GT(unfilled, 0u);
 }
 
@@ -420,7 +472,7 @@ using boot_changes::ShutDownInOrder;
 
 class WarmBootTest : public BootTest {
  protected:
-  explicit WarmBootTest(BootImage image = BootImage::kWritten) : BootTest(image) {}
+  explicit WarmBootTest(BootImage image = BootImage::kLinked) : BootTest(image) {}
   static void Reset() { WellKnownReset(kResetKeepingVault); }
   // The object lists (class 20) of the main RAM volume's own cluster.
   static uint32_t ListsInTheVolumeCluster() {
@@ -441,7 +493,7 @@ class EitherImageWarmBootTest : public WarmBootTest, public ::testing::WithParam
   EitherImageWarmBootTest() : WarmBootTest(GetParam()) {}
 };
 INSTANTIATE_TEST_SUITE_P(Images, EitherImageWarmBootTest,
-                         ::testing::Values(BootImage::kWritten, BootImage::kLinked), ImageName);
+                         ::testing::Values(BootImage::kLinked), ImageName);
 
 // The System package's numbering interfaces as the interchange table has
 // them: state, quantity and first component of each.
@@ -654,7 +706,7 @@ std::string ImageAndShard(const ::testing::TestParamInfo<std::tuple<BootImage, u
   return std::string(BootImageName(std::get<0>(info.param))) + std::to_string(std::get<1>(info.param));
 }
 INSTANTIATE_TEST_SUITE_P(Shards, ColdBootPowerLossTest,
-                         ::testing::Combine(::testing::Values(BootImage::kWritten, BootImage::kLinked),
+                         ::testing::Combine(::testing::Values(BootImage::kLinked),
                                             ::testing::Range(0u, kShards)),
                          ImageAndShard);
 

@@ -45,7 +45,7 @@ inline const char* BootImageName(BootImage image) { return image == BootImage::k
 
 class BootWorld {
  public:
-  explicit BootWorld(BootImage image = BootImage::kWritten) : source_(image) {
+  explicit BootWorld(BootImage image = BootImage::kLinked) : source_(image) {
     InstallCode();
     Board::PowerOnBoard();
     Board::AddressSpace::Clear(Board::kROMImage);
@@ -124,6 +124,10 @@ class BootWorld {
 
   Board::RebootHarness harness{&Boot};
 
+  // The word a linked image's method gets when this program enters no
+  // routine of its name (no test program enters a routine under it).
+  static constexpr CodeWord kRoutineNotInThisProgram = SystemCode(7399);
+
  private:
   // Every test starts from the program's own table (SystemRoutineStandIns.h).
   static void InstallCode() {
@@ -132,9 +136,6 @@ class BootWorld {
     InstallProtectionServerRoutines();
   }
   static void RecordStage(SystemBringupStage stage);
-  // No test program enters a routine under this word (test code words of
-  // the boot's image worlds).
-  static constexpr CodeWord kRoutineNotInThisProgram = SystemCode(7399);
   static std::string LinkedSystemImagePath() { return std::string(TAVEL_SYSTEM_DEFINITIONS_DIR) + "/System.o"; }
   static void PlaceLinkedSystemImage();
 
