@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -147,6 +148,41 @@ TEST(VolumeMemoryStateTest, AFlagSetOverAnUncommittedChangeReachesTheCommittedVe
   EXPECT_EQ(w.StateWord(volume), kChange);
   EXPECT_EQ(w.StateWord(committed), 0u);
   EXPECT_EQ(w.heap.CheckConsistency(3), 0u);
+}
+
+// A cut at any store leaves each version with its old word or its new one,
+// the committed version written first: at worst a flag survives that the
+// current version had not taken yet, which only makes a report early.
+TEST(VolumeMemoryStateTest, ACutWhileAFlagIsStoredLeavesEachVersionWholeOldOrNew) {
+  VolumeMemoryStateWorld w;
+  RAMReference volume = w.world.volume;
+  Locator::Of(volume).SetCommitted();
+  constexpr uint32_t kChange = 0x00000001u;
+  WriteWordField(volume, StorageVolumeClusterFields::memoryStateOffset, kChange);
+  RAMReference committed = PersistentCluster_GetCommittedVersion(volume, volume);
+  ASSERT_NE(committed, volume);
+  auto word = [](RAMReference version) {
+    return Locator::Of(version).BlockPointer() + StorageVolumeClusterFields::memoryStateOffset;
+  };
+  std::vector<uint64_t> cuts;
+  SweepPowerLosses(
+      [&] {
+        Board::Store32(word(volume), kChange);
+        Board::Store32(word(committed), 0);
+      },
+      [&] { w.SetVolumeFlag(kVolumePendingLowOnMemory); },
+      [&](uint64_t stores, bool finished) {
+        cuts.push_back(stores);
+        const bool committedNew = Board::Load32(word(committed)) == kVolumePendingLowOnMemory;
+        const bool currentNew = Board::Load32(word(volume)) == (kChange | kVolumePendingLowOnMemory);
+        EXPECT_TRUE(committedNew || Board::Load32(word(committed)) == 0) << stores;
+        EXPECT_TRUE(currentNew || Board::Load32(word(volume)) == kChange) << stores;
+        EXPECT_TRUE(committedNew || !currentNew) << stores;
+        if (finished) {
+          EXPECT_TRUE(committedNew && currentNew);
+        }
+      });
+  EXPECT_EQ(cuts.size(), 3u);  // no store, one, both
 }
 
 // A write-protected volume cluster keeps its word: the flag is dropped, as
