@@ -7,6 +7,7 @@
 #include "Underpinnings/MemoryManager/FreeBlockCheck.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
 using namespace BlockHeaderBits;
 
@@ -17,11 +18,12 @@ RAMReference RAMHeap::HeapContainer() const {
   return roster.IsNil() ? nilObject : roster.Container();
 }
 
-// The storage volume cluster keeps the volume's memory flags among its
-// persistent-cluster fields, which the store defines; until it does, no
-// volume reads as out of memory and the pending flag is not recorded.
-bool RAMHeap::VolumeClusterOutOfMemory() const { return false; }
-void RAMHeap::SetVolumeClusterPendingLowOnMemory() const {}
+// The memory state kept in the volume cluster of the heap's roster. Both
+// run inside a failing allocation: the flag is stored without a shadow.
+bool RAMHeap::VolumeClusterOutOfMemory() const { return VolumeMemoryFlag(Heap::VolumeRoster(), kVolumeOutOfMemory); }
+void RAMHeap::SetVolumeClusterPendingLowOnMemory() const {
+  SetVolumeMemoryFlag(Heap::VolumeRoster(), kVolumePendingLowOnMemory, true);
+}
 
 // Walks -----------------------------------------------------------------------------------------
 

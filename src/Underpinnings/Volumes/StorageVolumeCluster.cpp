@@ -9,6 +9,7 @@
 #include "Underpinnings/Kernel/ClassNumberKeyObjectValueHashTable.h"
 #include "Underpinnings/Kernel/ClassNumberList.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
@@ -46,13 +47,41 @@ bool VolumeMemoryFlag(Address roster, uint32_t flag) {
   return (ReadWordField(cluster, StorageVolumeClusterFields::memoryStateOffset) & flag) != 0;
 }
 
+namespace {
+
+// The fields of one version of the volume cluster when they lie in RAM and
+// may be written; nil otherwise.
+Address WritableRAMFields(RAMReference version) {
+  if (version.IsNil()) return kNilAddress;
+  Locator locator = Locator::Of(version);
+  if (locator.Kind() != Locator::kFastDispatchedRAM) return kNilAddress;
+  Address fields = locator.BlockPointer();
+  if (fields.IsNil() || CommonHeader::OfData(fields).ProhibitWrites()) return kNilAddress;
+  return fields;
+}
+
+// One aligned word: a power loss leaves the old word or the new one.
+void StoreMemoryFlag(Address fields, uint32_t flag, bool on) {
+  if (fields.IsNil()) return;
+  const Address word = fields + StorageVolumeClusterFields::memoryStateOffset;
+  const uint32_t old = Board::Load32(word);
+  const uint32_t changed = on ? (old | flag) : (old & ~flag);
+  if (changed != old) Board::Store32(word, changed);
+}
+
+}  // namespace
+
 void SetVolumeMemoryFlag(Address roster, uint32_t flag, bool on) {
   RAMReference cluster = RAMVolumeCluster(roster);
-  if (cluster.IsNil()) return;
-  const uint32_t offset = StorageVolumeClusterFields::memoryStateOffset;
-  const uint32_t word = ReadWordField(cluster, offset);
-  const uint32_t changed = on ? (word | flag) : (word & ~flag);
-  if (changed != word) WriteWordField(cluster, offset, changed);
+  if (!Object_HasObject(cluster.Value())) return;
+  // The memory state is the volume's as it is now, not a change to be
+  // committed: it goes into the committed version too when the cluster has
+  // changes since its last commit, so that aborting them keeps it.
+  if (Locator::Of(cluster).Generation() == Locator::kGenerationUncommitted) {
+    RAMReference committed = PersistentCluster_GetCommittedVersion(cluster, cluster);
+    if (committed != cluster) StoreMemoryFlag(WritableRAMFields(committed), flag, on);
+  }
+  StoreMemoryFlag(WritableRAMFields(cluster), flag, on);
 }
 
 RAMReference StorageVolumeClusterFields::CommittedTable() const {

@@ -74,6 +74,13 @@ static_assert(TAVEL_FIELD_BIT(_StorageVolumeCluster_lowOnMemory_fixedOffset_) ==
               TAVEL_FIELD_BIT(_StorageVolumeCluster_outOfMemory_fixedOffset_) == 2);
 // Of the volume the roster describes: a ROM volume, or one without a volume
 // cluster, reads false and ignores changes.
+//
+// Setting a flag neither allocates, dispatches nor shadows: the heap sets
+// the pending flag from inside an allocation that is failing, and recovery
+// sets the others while the heap is out of memory. The word is stored
+// straight into the cluster's current version (and into its committed
+// version while the cluster has uncommitted changes), one aligned store
+// each, with no change notice.
 bool VolumeMemoryFlag(Address roster, uint32_t flag);
 void SetVolumeMemoryFlag(Address roster, uint32_t flag, bool on);
 

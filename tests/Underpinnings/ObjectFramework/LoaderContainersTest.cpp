@@ -28,6 +28,9 @@
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
 namespace {
@@ -251,6 +254,26 @@ TEST_F(DeviceMemoryStateTest, TheFlagsAreTheVolumeClustersThreeBits) {
   Send(iInternalROMMemory, kSetVolumeRosterAddressOperation, LinkROMWindowRoster().GetAddress().Value());
   Send(iInternalROMMemory, kSetOutOfMemoryOperation, 1u);
   EXPECT_EQ(Send(iInternalROMMemory, kOutOfMemoryOperation), 0u);
+}
+
+// Recovery sets the flags while the heap is out of memory: a volume
+// cluster that is committed and observed takes them in place, with no
+// shadow and no notice, since either would need memory.
+TEST_F(DeviceMemoryStateTest, ACommittedObservedVolumeClusterTakesTheFlagsInPlace) {
+  using namespace memory_reports;
+  Locator::Of(volumeCluster).SetCommitted();
+  CommonHeader::OfData(Locator::Of(volumeCluster).BlockPointer()).SetObserved(true);
+  Locator::Of(volumeCluster).SynchronizeWriteHitch();
+  const uint32_t flags = Locator::Of(volumeCluster).FlagsAndClass();
+  const Address block = Locator::Of(volumeCluster).BlockPointer();
+  gChangeNotices = ChangeNoticeRecord();
+  Send(iInternalMemory, kSetLowOnMemoryOperation, 1u);
+  Send(iInternalMemory, kSetOutOfMemoryOperation, 1u);
+  EXPECT_EQ(StateWord(), kVolumeLowOnMemory | kVolumeOutOfMemory);
+  EXPECT_TRUE(Ask(kOutOfMemoryOperation));
+  EXPECT_EQ(Locator::Of(volumeCluster).FlagsAndClass(), flags);
+  EXPECT_EQ(Locator::Of(volumeCluster).BlockPointer(), block);
+  EXPECT_EQ(gChangeNotices.count, 0u);
 }
 
 TEST_F(DeviceMemoryStateTest, APendingConditionBecomesLowOnMemoryWhenChecked) {
