@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"  // systemCluster
@@ -97,6 +98,18 @@ uint32_t Send(RAMReference receiver, OperationNumber operation, const ArgumentWo
 
 bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
 
+// An object whose class is not installed (it came from a package that is
+// gone) takes no message.
+bool ClassInstalled(RAMReference object) {
+  return !Object_ClassFromNumber(Object_ClassNumberOfObject(object)).IsNil();
+}
+
+// A cluster without a heap of this boot has no locator pages to walk (a
+// walk over them would read from address 0 and might never end).
+void EachObjectOf(RAMReference cluster, ClusterObjectFunction function, void* parameters) {
+  if (!BlockCluster_TargetHeap(cluster).IsNil()) BlockCluster_Each(cluster, function, parameters);
+}
+
 // Class passes ------------------------------------------------------------------------------------
 
 void DispatchIfItHas(ClassNumber classNumber, ClassOperationNumber operation) {
@@ -127,13 +140,13 @@ void EachNonScriptClass(RAMReference cluster, ClassFunction function) {
 
 uint32_t AddIfItReinitializes(RAMReference object, void* list) {
   DriveBusyCursor();
-  if (Object_Implements(object, kHasReinitializeClass))
+  if (ClassInstalled(object) && Object_Implements(object, kHasReinitializeClass))
     list_calls::AddLast(RAMReference(uint32_t(reinterpret_cast<uintptr_t>(list))), object);
   return 0;
 }
 
 RAMReference CollectReinitializing(RAMReference cluster, RAMReference list) {
-  BlockCluster_Each(cluster, &AddIfItReinitializes, reinterpret_cast<void*>(uintptr_t(list.Value())));
+  EachObjectOf(cluster, &AddIfItReinitializes, reinterpret_cast<void*>(uintptr_t(list.Value())));
   return list;
 }
 
@@ -145,7 +158,7 @@ RAMReference NeedReinitializeCalls(RAMReference cluster, bool* temporary) {
   PersistentClusterRecord record(Locator::Of(cluster).BlockPointer());
   RAMReference list(record.NeedReinitializeCallsList());
   *temporary = false;
-  if (!list.IsNil()) return list;
+  if (!list.IsNil() || BlockCluster_TargetHeap(cluster).IsNil()) return list;
   if ((BlockClusterFields(cluster).Flags() & BlockClusterFields::kIsROMCluster) != 0) {
     *temporary = true;
     return CollectReinitializing(cluster, ObjectList_NewNonOwningList());
@@ -169,12 +182,12 @@ void ClearMakeActiveList() {
 
 uint32_t MakeValidOne(RAMReference object, void*) {
   DriveBusyCursor();
-  Send(object, kMakeValidOperation);
+  if (ClassInstalled(object)) Send(object, kMakeValidOperation);
   return 0;
 }
 
 uint32_t MakePackageValid(RAMReference cluster, void*) {
-  BlockCluster_Each(cluster, &MakeValidOne, nullptr);
+  EachObjectOf(cluster, &MakeValidOne, nullptr);
   return 0;
 }
 

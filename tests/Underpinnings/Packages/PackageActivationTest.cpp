@@ -525,25 +525,36 @@ TEST_F(PackageActivationTest, AnObjectDestroyedAfterAskingForMakeActiveIsPassedO
 
 TEST_F(PackageActivationTest, TheBootRunsEachPassOverEveryActivePackageBeforeTheNext) {
   gAllPackagesList = ObjectList_NewNonOwningList();
-  const RAMReference inactive = NewPackage();
-  for (RAMReference p : {package, inactive, other}) {
+  const RAMReference inactive = NewPackage(), rom = NewPackage();
+  for (RAMReference p : {package, inactive, other, rom}) {
     MakeRecording(p);
     list_calls::AddLast(gAllPackagesList, p);
   }
   Record(package).SetPackageFlags(F::kActive);
   Record(other).SetPackageFlags(F::kActiveUncommitted);
+  Record(rom).SetPackageFlags(F::kActive);
+  BlockClusterFields(rom).SetFlags(BlockClusterFields(rom).Flags() | BlockClusterFields::kIsROMCluster);
   gFirstRecordingPackage = package;
-  const uint32_t a = NewInstance(package).Value(), b = NewInstance(other).Value();
+  const uint32_t a = NewInstance(package).Value(), b = NewInstance(other).Value(), r = NewInstance(rom).Value();
   NewInstance(inactive);
   const uint32_t c1 = kFirstRecordingClass.Value(), c2 = kSecondRecordingClass.Value();
 
-  PackageCluster_ReinitializeAllActivePackages();
-  EXPECT_EQ(gSteps, (std::vector<std::string>{
-                        Named("StartInitializingClasses", package.Value()), Named("StartInitializingClasses", other.Value()),
-                        Named("ReinitializeClass", c1), Named("ReinitializeClass", c2), Named("Reinitialize", a),
-                        Named("Reinitialize", b), Named("MakeValid", a), Named("MakeValid", b), Named("MakeActive", a),
-                        Named("MakeActive", b), Named("ResetClass", c1), Named("ResetClass", c2)}));
-  EXPECT_FALSE(gMightBeOffscreenList.IsNil());
+  for (int boot = 0; boot < 2; ++boot) {
+    SCOPED_TRACE(boot);
+    gSteps.clear();
+    PackageCluster_ReinitializeAllActivePackages();
+    // The ROM package's classes start first, though it comes last.
+    EXPECT_EQ(gSteps, (std::vector<std::string>{
+                          Named("StartInitializingClasses", rom.Value()), Named("StartInitializingClasses", package.Value()),
+                          Named("StartInitializingClasses", other.Value()), Named("ReinitializeClass", c1),
+                          Named("ReinitializeClass", c2), Named("ReinitializeClass", c2), Named("Reinitialize", a),
+                          Named("Reinitialize", b), Named("Reinitialize", r), Named("MakeValid", a), Named("MakeValid", b),
+                          Named("MakeValid", r), Named("MakeActive", a), Named("MakeActive", b), Named("MakeActive", r),
+                          Named("ResetClass", c1), Named("ResetClass", c2), Named("ResetClass", c2)}));
+    EXPECT_FALSE(gMightBeOffscreenList.IsNil());
+    // A ROM cluster keeps no list of its own.
+    EXPECT_EQ(PersistentClusterRecord(Locator::Of(rom).BlockPointer()).NeedReinitializeCallsList(), 0u);
+  }
 }
 
 }  // namespace
