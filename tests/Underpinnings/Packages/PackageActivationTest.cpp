@@ -77,6 +77,13 @@ RAMReference gVictim;
 
 std::string Named(const char* step, uint32_t n) { return std::string(step) + " " + std::to_string(n); }
 
+// ReinitializeClass or ResetClass heard by the recording class c.
+template <bool reset, uint32_t c>
+ArgumentWord RecordClassStep(ArgumentWord, const ArgumentWords&, uint32_t) {
+  gSteps.push_back(Named(reset ? "ResetClass" : "ReinitializeClass", c));
+  return 0;
+}
+
 std::vector<uint8_t> Clique(const std::string& text) { return CliqueTableWorld::Name(text); }
 
 class PackageActivationTest : public ::testing::Test, public PackageWorld {
@@ -125,22 +132,11 @@ class PackageActivationTest : public ::testing::Test, public PackageWorld {
       const ClassNumber own = RAMReference(uint32_t(self)) == gFirstRecordingPackage ? kFirstRecordingClass : kSecondRecordingClass;
       return reinterpret_cast<ClassFunction>(a.words[0])(own, reinterpret_cast<void*>(a.words[1]));
     });
-    NativeCodeTable::RegisterSystemRoutine(kReinitializeClassCode, [](ArgumentWord, W, uint32_t) -> ArgumentWord {
-      gSteps.push_back(Named("ReinitializeClass", kFirstRecordingClass.Value()));
-      return 0;
-    });
-    NativeCodeTable::RegisterSystemRoutine(kResetClassCode, [](ArgumentWord, W, uint32_t) -> ArgumentWord {
-      gSteps.push_back(Named("ResetClass", kFirstRecordingClass.Value()));
-      return 0;
-    });
-    NativeCodeTable::RegisterSystemRoutine(kSecondReinitializeClassCode, [](ArgumentWord, W, uint32_t) -> ArgumentWord {
-      gSteps.push_back(Named("ReinitializeClass", kSecondRecordingClass.Value()));
-      return 0;
-    });
-    NativeCodeTable::RegisterSystemRoutine(kSecondResetClassCode, [](ArgumentWord, W, uint32_t) -> ArgumentWord {
-      gSteps.push_back(Named("ResetClass", kSecondRecordingClass.Value()));
-      return 0;
-    });
+    NativeCodeTable::RegisterSystemRoutine(kReinitializeClassCode, &RecordClassStep<false, kFirstRecordingClass.Value()>);
+    NativeCodeTable::RegisterSystemRoutine(kResetClassCode, &RecordClassStep<true, kFirstRecordingClass.Value()>);
+    NativeCodeTable::RegisterSystemRoutine(kSecondReinitializeClassCode,
+                                           &RecordClassStep<false, kSecondRecordingClass.Value()>);
+    NativeCodeTable::RegisterSystemRoutine(kSecondResetClassCode, &RecordClassStep<true, kSecondRecordingClass.Value()>);
     NativeCodeTable::RegisterSystemRoutine(kReinitializeCode, [](ArgumentWord self, W, uint32_t) -> ArgumentWord {
       gSteps.push_back(Named("Reinitialize", uint32_t(self)));
       return 0;
