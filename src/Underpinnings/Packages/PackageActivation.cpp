@@ -115,7 +115,14 @@ void OpenContents(RAMReference cluster) {
   Object_Destroy(alreadyInstalled);
 }
 
+// The package's part of the passes every boot runs over all active
+// packages, for it alone, then its contents' part.
 void RunStartUpPasses(RAMReference cluster) {
+  ObjectMethod(cluster.Value(), kStartInitializingClassesOperation);
+  PackageCluster_ReinitializeClasses(cluster);
+  PackageCluster_ReinitializeInstances(cluster);
+  PackageCluster_FixHolesInNewlyActivePackage(cluster);
+  PackageCluster_ResetClasses(cluster);
   AcclimatizeOnce(cluster);
   OpenContents(cluster);
 }
@@ -269,6 +276,7 @@ void PackageCluster_ActivatePackage(RAMReference cluster) {
   if (!BlockCluster_TargetHeap(cluster).IsNil())
     ObjectMethod(cluster.Value(), kCleanReferencesToUnattachedObjectsOperation);
   PackageCluster_AddExportsToMainDynamicInterchangeTable(cluster);
+  ReinitializeSpecialGlobalsOfCodePackages();
   ChangePackageFlags(cluster, F::kActiveUncommitted, 0);
   const RAMReference failure = Try([&] { RunStartUpPasses(cluster); });
   if (failure.IsNil()) return;

@@ -8,7 +8,29 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/Kernel/DenseObjectList.h"
+#include "Underpinnings/Kernel/FixedList.h"  // kSetCountOperation
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/UserActor.h"  // IntrinsicIfEntered
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"  // systemCluster
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/ObjectFramework/RenumberingSensitive.h"  // kReinitializeOperation
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#include "Underpinnings/Packages/CodeHandler.h"
+#include "Underpinnings/Packages/CodePackageCluster.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/MethodPatch.h"
+#define TAVEL_GENERATED_HEADER "HasReinitialize.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #include "Underpinnings/ObjectFramework/ClassLinking.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
@@ -28,6 +50,9 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iMultiplePackageReactivationFailuresT
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackupCausedReactivationFailureText;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackupCausedReactivationFailuresPlural;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iJustPackedUp;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iNoObjectsNeedReinitializeCalls;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gMightBeOffscreenList;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPowerDownScreenCache;
 
 namespace {
 
@@ -61,14 +86,233 @@ void PackageCluster_StartInitializingClasses(RAMReference cluster) {
   ObjectCluster_EachClass(cluster, &CreateLinkedClass, nullptr);
 }
 
+namespace {
+
+constexpr ClassNumber kHasReinitializeClass = HasReinitialize_;
+
+void DriveBusyCursor() { IntrinsicIfEntered(kDriveBusyCursorIntrinsic); }
+
+uint32_t Send(RAMReference receiver, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
+  return uint32_t(ObjectMethod(receiver.Value(), operation, arguments));
+}
+
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+
+// An object whose class is not installed (it came from a package that is
+// gone) takes no message.
+bool ClassInstalled(RAMReference object) {
+  return !Object_ClassFromNumber(Object_ClassNumberOfObject(object)).IsNil();
+}
+
+// A cluster without a heap of this boot has no locator pages to walk (a
+// walk over them would read from address 0 and might never end).
+void EachObjectOf(RAMReference cluster, ClusterObjectFunction function, void* parameters) {
+  if (!BlockCluster_TargetHeap(cluster).IsNil()) BlockCluster_Each(cluster, function, parameters);
+}
+
+// Class passes ------------------------------------------------------------------------------------
+
+void DispatchIfItHas(ClassNumber classNumber, ClassOperationNumber operation) {
+  DriveBusyCursor();
+  const RAMReference classObject = ClassListEntry(classNumber);
+  if (!classObject.IsNil() && ClassWithFields_HasClassMethod(classObject, operation)) ClassMethod(classNumber, operation);
+}
+
+uint32_t ReinitializeOneClass(ClassNumber classNumber, void*) {
+  DispatchIfItHas(classNumber, kReinitializeClassOperation);
+  return 0;
+}
+
+uint32_t ResetOneClass(ClassNumber classNumber, void*) {
+  DispatchIfItHas(classNumber, kResetClassOperation);
+  return 0;
+}
+
+void EachNonScriptClass(RAMReference cluster, ClassFunction function) {
+  if (cluster == systemCluster) {
+    for (uint32_t n = 1; n <= systemClassCount; ++n) function(ClassNumber(n), nullptr);
+    return;
+  }
+  Send(cluster, kEachNonScriptClassOperation, Arguments(reinterpret_cast<ArgumentWord>(function), ArgumentWord(0)));
+}
+
+// Instances ---------------------------------------------------------------------------------------
+
+uint32_t AddIfItReinitializes(RAMReference object, void* list) {
+  DriveBusyCursor();
+  if (ClassInstalled(object) && Object_Implements(object, kHasReinitializeClass))
+    list_calls::AddLast(RAMReference(uint32_t(reinterpret_cast<uintptr_t>(list))), object);
+  return 0;
+}
+
+RAMReference CollectReinitializing(RAMReference cluster, RAMReference list) {
+  EachObjectOf(cluster, &AddIfItReinitializes, reinterpret_cast<void*>(uintptr_t(list.Value())));
+  return list;
+}
+
+// The package's objects that want Reinitialize, found at its first call
+// and kept in the cluster. A ROM cluster that came without the list cannot
+// keep one: its objects are looked for at each call, in a list the caller
+// destroys (*temporary set).
+RAMReference NeedReinitializeCalls(RAMReference cluster, bool* temporary) {
+  PersistentClusterRecord record(Locator::Of(cluster).BlockPointer());
+  RAMReference list(record.NeedReinitializeCallsList());
+  *temporary = false;
+  if (!list.IsNil() || BlockCluster_TargetHeap(cluster).IsNil()) return list;
+  if ((BlockClusterFields(cluster).Flags() & BlockClusterFields::kIsROMCluster) != 0) {
+    *temporary = true;
+    return CollectReinitializing(cluster, ObjectList_NewNonOwningList());
+  }
+  list = Object_NewNear(kDenseObjectListClass, cluster, 0);
+  ObjectList_SetOwnsElements(list, false);
+  CollectReinitializing(cluster, list);
+  if (list_calls::Count(list) == 0) {
+    Object_Destroy(list);
+    list = iNoObjectsNeedReinitializeCalls;
+  }
+  record.SetNeedReinitializeCallsList(list.Value());
+  return list;
+}
+
+// Holes -------------------------------------------------------------------------------------------
+
+void ClearMakeActiveList() {
+  if (!iMakeActiveList.IsNil()) Send(iMakeActiveList, kSetCountOperation, Arguments(0u));
+}
+
+uint32_t MakeValidOne(RAMReference object, void*) {
+  DriveBusyCursor();
+  if (ClassInstalled(object)) Send(object, kMakeValidOperation);
+  return 0;
+}
+
+uint32_t MakePackageValid(RAMReference cluster, void*) {
+  EachObjectOf(cluster, &MakeValidOne, nullptr);
+  return 0;
+}
+
+// An object that asked for MakeActive may have gone while others were made
+// valid: it is passed over.
+void MakeActivePass() {
+  IntrinsicIfEntered(system_services::kDontDirtyIntrinsic);
+  if (!iMakeActiveList.IsNil()) {
+    for (uint32_t i = 1; i <= list_calls::Count(iMakeActiveList); ++i) {
+      DriveBusyCursor();
+      const RAMReference object = list_calls::At(iMakeActiveList, i);
+      if (Exists(object)) Send(object, kMakeActiveOperation);
+    }
+  }
+  IntrinsicIfEntered(system_services::kDoDirtyIntrinsic);
+  ClearMakeActiveList();
+}
+
+// Code globals and patches ------------------------------------------------------------------------
+
+CodeHandler* HandlerOf(RAMReference package) {
+  const RAMReference handler(CodePackageClusterRecord(Locator::Of(package).BlockPointer()).CodeHandler());
+  return Exists(handler) ? HostCodeHandler(handler) : nullptr;
+}
+
+uint32_t FinalGlobals(RAMReference package, void*) {
+  if (CodeHandler* handler = HandlerOf(package)) handler->InitializeGlobalsForFinalPatchPass();
+  return 0;
+}
+
+void InstallPatches(RAMReference package, uint32_t listOffset) {
+  const RAMReference list(ReadWordField(package, listOffset));
+  if (list.IsNil()) return;
+  for (uint32_t i = 1; i <= list_calls::Count(list); ++i) MethodPatch_InstallPatch(list_calls::At(list, i));
+}
+
+uint32_t ReplacementPass(RAMReference package, void*) {
+  if (CodeHandler* handler = HandlerOf(package)) {
+    handler->InitializeGlobalsForReplacementPatchPass();
+    InstallPatches(package, PatchPackageClusterFields::replacementPatchListOffset);
+  }
+  return 0;
+}
+
+uint32_t AugmentationPass(RAMReference package, void*) {
+  if (CodeHandler* handler = HandlerOf(package)) {
+    handler->InitializeGlobalsForAugmentationPatchPass();
+    InstallPatches(package, PatchPackageClusterFields::augmentationPatchListOffset);
+  }
+  return 0;
+}
+
+uint32_t StartClasses(RAMReference package, void*) {
+  Send(package, kStartInitializingClassesOperation);
+  return 0;
+}
+
+// The system's own classes heard ReinitializeClass in the high boot, while
+// the scheduler was new (the post office makes its actor there): a second
+// call would make a second one.
+uint32_t ReinitializePackageClasses(RAMReference package, void*) {
+  if (package != systemCluster) PackageCluster_ReinitializeClasses(package);
+  return 0;
+}
+
+uint32_t ReinitializePackageInstances(RAMReference package, void*) {
+  PackageCluster_ReinitializeInstances(package);
+  return 0;
+}
+
+uint32_t ResetPackageClasses(RAMReference package, void*) {
+  PackageCluster_ResetClasses(package);
+  return 0;
+}
+
+}  // namespace
+
+void PackageCluster_ReinitializeClasses(RAMReference cluster) { EachNonScriptClass(cluster, &ReinitializeOneClass); }
+
+void PackageCluster_ResetClasses(RAMReference cluster) { EachNonScriptClass(cluster, &ResetOneClass); }
+
+void PackageCluster_ReinitializeInstances(RAMReference cluster) {
+  bool temporary = false;
+  const RAMReference list = NeedReinitializeCalls(cluster, &temporary);
+  if (list.IsNil()) return;
+  for (uint32_t i = 1; i <= list_calls::Count(list); ++i) {
+    DriveBusyCursor();
+    const RAMReference object = list_calls::At(list, i);
+    if (Exists(object)) Send(object, kReinitializeOperation);
+  }
+  if (temporary) Object_Destroy(list);
+}
+
+void PackageCluster_FixHolesInNewlyActivePackage(RAMReference cluster) {
+  ClearMakeActiveList();
+  MakePackageValid(cluster, nullptr);
+  MakeActivePass();
+}
+
+void PackageCluster_FixHolesInAllActivePackages() {
+  gMightBeOffscreenList = ObjectList_NewNonOwningList();
+  ClearMakeActiveList();
+  PackageCluster_EachActivePackage(kPackageClusterClass, &MakePackageValid, nullptr);
+  IntrinsicIfEntered(system_services::kDirtyAllIntrinsic);
+  if (Exists(iPowerDownScreenCache)) Object_Destroy(iPowerDownScreenCache);
+  MakeActivePass();
+}
+
+void ReinitializeSpecialGlobalsOfCodePackages() {
+  PackageCluster_EachPackage(kCodePackageClusterClass, &FinalGlobals, nullptr);
+}
+
 void PackageCluster_ReinitializeAllActivePackages() {
   ++gRecord.reinitializations;
   if (!gFailure.IsNil()) Fail(gFailure);
-  // The last pass, for the system package's own classes: each one that
-  // has ResetClass arms its state of this boot (the clock's interrupts, the
-  // touch queue). The passes over the other packages come with their
-  // reinitialisation.
-  ClassList_ResetEachSystemClass(systemClassCount);
+  PackageCluster_EachActiveROMPackage(kPackageClusterClass, &StartClasses, nullptr);
+  PackageCluster_EachActivePackage(kPatchPackageClusterClass, &StartClasses, nullptr);
+  PackageCluster_EachActivePackage(kPatchPackageClusterClass, &ReplacementPass, nullptr);
+  PackageCluster_EachActivePackage(kPatchPackageClusterClass, &AugmentationPass, nullptr);
+  PackageCluster_EachActivePackage(kPatchPackageClusterClass, &FinalGlobals, nullptr);
+  PackageCluster_EachActivePackageExceptPatchOrROMPackages(&StartClasses, nullptr);
+  PackageCluster_EachActivePackage(kPackageClusterClass, &ReinitializePackageClasses, nullptr);
+  PackageCluster_EachActivePackage(kPackageClusterClass, &ReinitializePackageInstances, nullptr);
+  PackageCluster_FixHolesInAllActivePackages();
+  PackageCluster_EachActivePackage(kPackageClusterClass, &ResetPackageClasses, nullptr);
 }
 
 std::u16string_view ReactivationFailureCharacters(ReactivationFailureText text) {

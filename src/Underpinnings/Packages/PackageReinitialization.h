@@ -1,9 +1,11 @@
-// The boot's share of the package layer: ReinitializeAllActivePackages
-// (0x43a) and ReportReactivationFailures (0x43b). Until packages are
-// reinitialised for real the first is a recorded call that runs only the
-// last pass, the class resets, and only for the system's own classes; a
-// test can make it fail with an exception, as a damaged package would. Each call of the
-// report is counted too. Activation itself is PackageActivation.h's.
+// Bringing packages back into the running system: the passes that start
+// their classes, reinitialise their classes and objects, fix the holes
+// left by packages that are gone and reset their classes, for every active
+// package at each boot (ReinitializeAllActivePackages, 0x43a) and for one
+// package as it is opened (PackageActivation.h); and the report of the
+// packages whose reactivation failed at this boot (0x43b). Both boot calls
+// are counted, and a test can make the first fail with an exception, as a
+// damaged package would.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,31 @@ inline constexpr OperationNumber kStartInitializingClassesOperation = operation_
 // its linked class.
 void PackageCluster_StartInitializingClasses(RAMReference cluster);
 
+// ReinitializeClass (class operation 0x16), then ResetClass (0x17), on
+// each non-script class of the package that has it. The system package's
+// classes are the system's own, 1 up to systemClassCount.
+void PackageCluster_ReinitializeClasses(RAMReference cluster);
+void PackageCluster_ResetClasses(RAMReference cluster);
+// Reinitialize to every object of the package that implements
+// HasReinitialize. Which ones is found once and kept in the cluster's
+// needReinitializeCallsList (iNoObjectsNeedReinitializeCalls when there
+// are none), so later boots do not walk the package's objects again.
+void PackageCluster_ReinitializeInstances(RAMReference cluster);
+// MakeValid to every object of the package, then MakeActive to what put
+// itself on iMakeActiveList and still exists, with dirtying suspended.
+void PackageCluster_FixHolesInNewlyActivePackage(RAMReference cluster);
+// The same over every active package (the system package first), with a
+// new gMightBeOffscreenList, the whole screen dirtied and the power-down
+// screen cache destroyed before the MakeActive pass.
+void PackageCluster_FixHolesInAllActivePackages();
+// Every code package with a code handler of this boot, open or not, sets
+// the globals of the script's final pass again.
+void ReinitializeSpecialGlobalsOfCodePackages();
+
+// ROM packages' classes, then the patch packages' classes and patches (all
+// replacements before any augmentation), then the other packages' classes;
+// then every active package's class reinitialisation, instances, holes and
+// class resets, each a pass over all of them.
 void PackageCluster_ReinitializeAllActivePackages();
 // Every listed package whose activation failed at this boot stays packed
 // up from now on (its contents' autoActivate bit and its activateFailed bit
@@ -32,6 +59,13 @@ void PackageCluster_ReinitializeAllActivePackages();
 // copy of iPackageProblemAnnouncement queued on iRebootActionItems. Line 1
 // of iPackageActivationErrorsMapping holds their names, a line each.
 void PackageCluster_ReportReactivationFailures();
+
+// The shared empty list a package without objects to reinitialise keeps;
+// the list of views that may be off the screen while holes are fixed; the
+// picture of the screen kept at power-down (nil until bound).
+extern RAMReference iNoObjectsNeedReinitializeCalls;
+extern RAMReference gMightBeOffscreenList;
+extern RAMReference iPowerDownScreenCache;
 
 // The texts of the report and what it is shown in.
 extern RAMReference iOnePackageReactivationFailureText;

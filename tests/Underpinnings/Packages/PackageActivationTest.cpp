@@ -23,7 +23,18 @@
 #include "Underpinnings/Packages/PackageDataFields.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Packages/PackageExports.h"
+#include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/PackageRestart.h"
+#include "Underpinnings/Packages/PackageWalks.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Loader.h"  // gAllPackagesList
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Volumes/MainInterchangeCalls.h"
 
 namespace {
@@ -42,6 +53,37 @@ inline constexpr ClassNumber kAcclimatizingClass{1405};
 bool gCanActivate = true;
 std::vector<std::string> gSteps;
 
+// A package cluster class that records its class passes and names one
+// class of its own as its non-script class: the first recording package
+// class 1537, any other 1539. Both classes record ReinitializeClass and
+// ResetClass; instances of 1538 record Reinitialize, MakeValid (putting
+// themselves on iMakeActiveList, and destroying gVictim when that is
+// another object) and MakeActive.
+inline constexpr ClassNumber kRecordingClusterClass{1536};
+inline constexpr ClassNumber kFirstRecordingClass{1537};
+inline constexpr ClassNumber kRecordingInstanceClass{1538};
+inline constexpr ClassNumber kSecondRecordingClass{1539};
+inline constexpr CodeWord kStartClassesCode = SystemCode(9070);
+inline constexpr CodeWord kEachNonScriptClassCode = SystemCode(9071);
+inline constexpr CodeWord kReinitializeClassCode = SystemCode(9072);
+inline constexpr CodeWord kResetClassCode = SystemCode(9073);
+inline constexpr CodeWord kReinitializeCode = SystemCode(9074);
+inline constexpr CodeWord kMakeValidCode = SystemCode(9075);
+inline constexpr CodeWord kMakeActiveCode = SystemCode(9076);
+inline constexpr CodeWord kSecondReinitializeClassCode = SystemCode(9077);
+inline constexpr CodeWord kSecondResetClassCode = SystemCode(9078);
+RAMReference gFirstRecordingPackage;
+RAMReference gVictim;
+
+std::string Named(const char* step, uint32_t n) { return std::string(step) + " " + std::to_string(n); }
+
+// ReinitializeClass or ResetClass heard by the recording class c.
+template <bool reset, uint32_t c>
+ArgumentWord RecordClassStep(ArgumentWord, const ArgumentWords&, uint32_t) {
+  gSteps.push_back(Named(reset ? "ResetClass" : "ReinitializeClass", c));
+  return 0;
+}
+
 std::vector<uint8_t> Clique(const std::string& text) { return CliqueTableWorld::Name(text); }
 
 class PackageActivationTest : public ::testing::Test, public PackageWorld {
@@ -58,13 +100,96 @@ class PackageActivationTest : public ::testing::Test, public PackageWorld {
     world.SetFixedWords(kDynamicInterchangeTableClass, DynamicInterchangeTableFields::size / 4);
     mainDynamicInterchangeTable = NewObject(kDynamicInterchangeTableClass);
     DefineRecordingClasses();
+    DefinePassRecordingClasses();
+    iMakeActiveList = ObjectList_NewNonOwningList();
     userRunQueue = RunQueue();
     other = NewPackage();
   }
   ~PackageActivationTest() override {
     iCannotActivate = nilObject;
     mainDynamicInterchangeTable = nilObject;
+    iMakeActiveList = iNoObjectsNeedReinitializeCalls = gMightBeOffscreenList = nilObject;
+    gAllPackagesList = gFirstRecordingPackage = gVictim = nilObject;
     userRunQueue = RunQueue();
+  }
+
+  static std::vector<uint32_t> PrecedenceOf(ClassNumber c) {
+    const ClassObject object = ClassObject::Of(ClassListEntry(c));
+    const uint32_t offset = object.ImplementationSuperOffset();
+    std::vector<uint32_t> precedence;
+    for (uint32_t i = 0; i < object.SuperclassCount(offset); ++i) precedence.push_back(object.SuperclassAt(offset, i).Value());
+    return precedence;
+  }
+
+  void DefinePassRecordingClasses() {
+    using W = const ArgumentWords&;
+    NativeCodeTable::RegisterSystemRoutine(kStartClassesCode, [](ArgumentWord self, W, uint32_t) -> ArgumentWord {
+      gSteps.push_back(Named("StartInitializingClasses", uint32_t(self)));
+      PackageCluster_StartInitializingClasses(RAMReference(uint32_t(self)));
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kEachNonScriptClassCode, [](ArgumentWord self, W a, uint32_t) -> ArgumentWord {
+      const ClassNumber own = RAMReference(uint32_t(self)) == gFirstRecordingPackage ? kFirstRecordingClass : kSecondRecordingClass;
+      return reinterpret_cast<ClassFunction>(a.words[0])(own, reinterpret_cast<void*>(a.words[1]));
+    });
+    NativeCodeTable::RegisterSystemRoutine(kReinitializeClassCode, &RecordClassStep<false, kFirstRecordingClass.Value()>);
+    NativeCodeTable::RegisterSystemRoutine(kResetClassCode, &RecordClassStep<true, kFirstRecordingClass.Value()>);
+    NativeCodeTable::RegisterSystemRoutine(kSecondReinitializeClassCode,
+                                           &RecordClassStep<false, kSecondRecordingClass.Value()>);
+    NativeCodeTable::RegisterSystemRoutine(kSecondResetClassCode, &RecordClassStep<true, kSecondRecordingClass.Value()>);
+    NativeCodeTable::RegisterSystemRoutine(kReinitializeCode, [](ArgumentWord self, W, uint32_t) -> ArgumentWord {
+      gSteps.push_back(Named("Reinitialize", uint32_t(self)));
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kMakeValidCode, [](ArgumentWord self, W, uint32_t) -> ArgumentWord {
+      gSteps.push_back(Named("MakeValid", uint32_t(self)));
+      list_calls::AddLast(iMakeActiveList, RAMReference(uint32_t(self)));
+      if (!gVictim.IsNil() && gVictim.Value() != uint32_t(self)) {
+        Object_Destroy(gVictim);
+        gVictim = nilObject;
+      }
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kMakeActiveCode, [](ArgumentWord self, W, uint32_t) -> ArgumentWord {
+      gSteps.push_back(Named("MakeActive", uint32_t(self)));
+      return 0;
+    });
+    std::vector<uint32_t> precedence = PrecedenceOf(kPackageClusterClass);
+    precedence.insert(precedence.begin(), kRecordingClusterClass.Value());
+    world.classes.DefineClass(
+        kRecordingClusterClass,
+        {.precedence = precedence,
+         .operations = {MethodEntry::Make(kNativeMethodKind, kEachNonScriptClassOperation.Value(), kEachNonScriptClassCode),
+                        MethodEntry::Make(kNativeMethodKind, kStartInitializingClassesOperation.Value(), kStartClassesCode)}});
+    world.SetFixedWords(kRecordingClusterClass, PackageClusterFields::size / 4);
+    const std::pair<ClassNumber, std::pair<CodeWord, CodeWord>> recordingClasses[] = {
+        {kFirstRecordingClass, {kReinitializeClassCode, kResetClassCode}},
+        {kSecondRecordingClass, {kSecondReinitializeClassCode, kSecondResetClassCode}}};
+    for (const auto& [c, codes] : recordingClasses) {
+      world.classes.DefineClass(
+          c, {.precedence = {c.Value(), 1},
+              .classOperations = {MethodEntry::Make(kNativeMethodKind, kReinitializeClassOperation.Value(), codes.first),
+                                  MethodEntry::Make(kNativeMethodKind, kResetClassOperation.Value(), codes.second)}});
+      world.SetFixedWords(c, 0);
+    }
+    world.classes.DefineClass(
+        kRecordingInstanceClass,
+        {.precedence = {kRecordingInstanceClass.Value(), 83, 1},
+         .operations = {MethodEntry::Make(kNativeMethodKind, kMakeActiveOperation.Value(), kMakeActiveCode),
+                        MethodEntry::Make(kNativeMethodKind, kMakeValidOperation.Value(), kMakeValidCode),
+                        MethodEntry::Make(kNativeMethodKind, kReinitializeOperation.Value(), kReinitializeCode)}});
+    world.SetFixedWords(kRecordingInstanceClass, 0);
+  }
+
+  // The package's cluster now of the recording class.
+  void MakeRecording(RAMReference cluster) {
+    const Locator locator = Locator::Of(cluster);
+    locator.SetFlagsAndClass((locator.FlagsAndClass() & ~Locator::classSelectorMask) | kRecordingClusterClass.Value());
+  }
+  RAMReference NewInstance(RAMReference of) {
+    const RAMReference object = world.AddObject(of, 4, kRecordingInstanceClass);
+    CommonHeader::OfData(Locator::Of(object).BlockPointer()).SetIncomplete(false);
+    return object;
   }
 
   void DefineRecordingClasses() {
@@ -336,6 +461,95 @@ TEST_F(PackageActivationTest, DestroyingAndRevertingMarkTheClusterForTheRestart)
     EXPECT_EQ(Flags(package), c.rom ? F::kActive : 0);
     // Packing up asks for a restart, and so does the change itself.
     EXPECT_EQ(QueuedRestarts(), c.restarts);
+  }
+}
+
+TEST_F(PackageActivationTest, ActivationRunsThePackagesOwnPassesInTheBootsOrderBeforeItsContents) {
+  MakeRecording(package);
+  gFirstRecordingPackage = package;
+  RecordingContents();
+  NewPackageData(package);
+  const RAMReference instance = NewInstance(package);
+  CommonHeader::OfData(Locator::Of(world.AddObject(package, 4, kAcclimatizingClass)).BlockPointer()).SetIncomplete(false);
+
+  EXPECT_TRUE(Activate(package).IsNil());
+  const uint32_t i = instance.Value(), c = kFirstRecordingClass.Value();
+  EXPECT_EQ(gSteps, (std::vector<std::string>{Named("StartInitializingClasses", package.Value()),
+                                              Named("ReinitializeClass", c), Named("Reinitialize", i),
+                                              Named("MakeValid", i), Named("MakeActive", i), Named("ResetClass", c),
+                                              "Acclimatize", "CanActivate", "Activating"}));
+  EXPECT_EQ(Flags(package), F::kActiveUncommitted);
+  EXPECT_EQ(list_calls::Count(iMakeActiveList), 0u) << "emptied after the MakeActive pass";
+  const RAMReference kept(PersistentClusterRecord(Locator::Of(package).BlockPointer()).NeedReinitializeCallsList());
+  ASSERT_FALSE(kept.IsNil());
+  EXPECT_EQ(list_calls::Count(kept), 1u);
+  EXPECT_EQ(list_calls::At(kept, 1), instance);
+}
+
+TEST_F(PackageActivationTest, WhatNeedsReinitializeIsFoundOnceAndAnEmptyPackageKeepsTheSharedMarker) {
+  iNoObjectsNeedReinitializeCalls = ObjectList_NewNonOwningList();
+  PersistentClusterRecord record(Locator::Of(package).BlockPointer());
+  PackageCluster_ReinitializeInstances(package);
+  EXPECT_EQ(RAMReference(record.NeedReinitializeCallsList()), iNoObjectsNeedReinitializeCalls);
+  // An object that came later is not looked for: the package's objects are
+  // not walked again.
+  NewInstance(package);
+  PackageCluster_ReinitializeInstances(package);
+  EXPECT_TRUE(gSteps.empty());
+  EXPECT_EQ(list_calls::Count(iNoObjectsNeedReinitializeCalls), 0u);
+
+  // In another package the list is made once and heard at every call; an
+  // element destroyed since is passed over.
+  const RAMReference first = NewInstance(other), second = NewInstance(other);
+  PackageCluster_ReinitializeInstances(other);
+  const RAMReference list(PersistentClusterRecord(Locator::Of(other).BlockPointer()).NeedReinitializeCallsList());
+  Object_Destroy(first);
+  PackageCluster_ReinitializeInstances(other);
+  EXPECT_EQ(RAMReference(PersistentClusterRecord(Locator::Of(other).BlockPointer()).NeedReinitializeCallsList()), list);
+  EXPECT_EQ(gSteps, (std::vector<std::string>{Named("Reinitialize", first.Value()), Named("Reinitialize", second.Value()),
+                                              Named("Reinitialize", second.Value())}));
+}
+
+TEST_F(PackageActivationTest, AnObjectDestroyedAfterAskingForMakeActiveIsPassedOver) {
+  const RAMReference first = NewInstance(package), second = NewInstance(package);
+  gVictim = first;  // destroyed by the second one's MakeValid
+  PackageCluster_FixHolesInNewlyActivePackage(package);
+  EXPECT_EQ(gSteps, (std::vector<std::string>{Named("MakeValid", first.Value()), Named("MakeValid", second.Value()),
+                                              Named("MakeActive", second.Value())}));
+  EXPECT_EQ(list_calls::Count(iMakeActiveList), 0u);
+}
+
+TEST_F(PackageActivationTest, TheBootRunsEachPassOverEveryActivePackageBeforeTheNext) {
+  gAllPackagesList = ObjectList_NewNonOwningList();
+  const RAMReference inactive = NewPackage(), rom = NewPackage();
+  for (RAMReference p : {package, inactive, other, rom}) {
+    MakeRecording(p);
+    list_calls::AddLast(gAllPackagesList, p);
+  }
+  Record(package).SetPackageFlags(F::kActive);
+  Record(other).SetPackageFlags(F::kActiveUncommitted);
+  Record(rom).SetPackageFlags(F::kActive);
+  BlockClusterFields(rom).SetFlags(BlockClusterFields(rom).Flags() | BlockClusterFields::kIsROMCluster);
+  gFirstRecordingPackage = package;
+  const uint32_t a = NewInstance(package).Value(), b = NewInstance(other).Value(), r = NewInstance(rom).Value();
+  NewInstance(inactive);
+  const uint32_t c1 = kFirstRecordingClass.Value(), c2 = kSecondRecordingClass.Value();
+
+  for (int boot = 0; boot < 2; ++boot) {
+    SCOPED_TRACE(boot);
+    gSteps.clear();
+    PackageCluster_ReinitializeAllActivePackages();
+    // The ROM package's classes start first, though it comes last.
+    EXPECT_EQ(gSteps, (std::vector<std::string>{
+                          Named("StartInitializingClasses", rom.Value()), Named("StartInitializingClasses", package.Value()),
+                          Named("StartInitializingClasses", other.Value()), Named("ReinitializeClass", c1),
+                          Named("ReinitializeClass", c2), Named("ReinitializeClass", c2), Named("Reinitialize", a),
+                          Named("Reinitialize", b), Named("Reinitialize", r), Named("MakeValid", a), Named("MakeValid", b),
+                          Named("MakeValid", r), Named("MakeActive", a), Named("MakeActive", b), Named("MakeActive", r),
+                          Named("ResetClass", c1), Named("ResetClass", c2), Named("ResetClass", c2)}));
+    EXPECT_FALSE(gMightBeOffscreenList.IsNil());
+    // A ROM cluster keeps no list of its own.
+    EXPECT_EQ(PersistentClusterRecord(Locator::Of(rom).BlockPointer()).NeedReinitializeCallsList(), 0u);
   }
 }
 
