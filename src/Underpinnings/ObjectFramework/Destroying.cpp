@@ -150,13 +150,6 @@ bool FinalizedByEnclosingSet(RAMReference object) {
   return false;
 }
 
-// A shared object goes only with its last reference.
-RAMReference DestroyByDecrementingReferenceCount(RAMReference object) {
-  if (Object_SharedState(object) != objectIsShared) return object;
-  if (Locator::Of(object).Generation() == Locator::kGenerationPristine) return nilObject;
-  return BumpReferenceCount(object, -1) == 0 ? object : nilObject;
-}
-
 uint32_t DestroyOrAdd(RAMReference reference, void* parameters) {
   if (!IsFastDispatched(reference) || IsEphemeralBlock(reference)) return 0;
   if (FinalizedByEnclosingSet(reference)) return 0;

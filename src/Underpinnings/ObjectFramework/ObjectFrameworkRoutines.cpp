@@ -21,6 +21,12 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/CanBeFiled.h"
+#include "Underpinnings/ObjectFramework/FilingChoice.h"
+#include "Underpinnings/ObjectFramework/HasAddress.h"
+#include "Underpinnings/ObjectFramework/HasContent.h"
+#include "Underpinnings/ObjectFramework/HasGoTo.h"
+#include "Underpinnings/ObjectFramework/HasReinitialize.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
@@ -648,6 +654,12 @@ void InstallObjectFrameworkRoutines() {
   InstallObjectCreationRoutines();
   InstallRootClassDefaultsRoutines();
   InstallHasDateRoutines();
+  InstallHasReinitializeRoutines();
+  InstallFilingChoiceRoutines();
+  InstallCanBeFiledRoutines();
+  InstallHasAddressRoutines();
+  InstallHasContentRoutines();
+  InstallHasGoToRoutines();
   InstallObjectNamesRoutines();
   InstallObjectClusterRoutines();
   InstallUnlinkedClassRoutines();

@@ -1,17 +1,22 @@
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 namespace {
@@ -24,11 +29,18 @@ RAMReference SharedSetOwner(RAMReference object) {
   return RAMReference(uint32_t(ObjectMethod(object.Value(), kSharedSetOwnerOperation)));
 }
 
-// Every member of the set gets the state; the list is taken away again.
+// Every member of the set (the elements after the first) gets the state.
 void SetStateOfOwned(RAMReference owned, SharedStateType state) {
   uint32_t count = uint32_t(ObjectMethod(owned.Value(), kCountOperation));
-  for (uint32_t i = 2; i <= count; ++i)
-    Object_SetSharedState(RAMReference(uint32_t(ObjectMethod(owned.Value(), kAtOperation, Arguments(i)))), state);
+  RAMReference owner(uint32_t(ObjectMethod(owned.Value(), kAtOperation, Arguments(1))));
+  for (uint32_t i = 2; i <= count; ++i) {
+    RAMReference member(uint32_t(ObjectMethod(owned.Value(), kAtOperation, Arguments(i))));
+    if constexpr (kSimulatorBuild)
+      if (state == objectIsModifiable && Object_SharedState(member) != objectIsOwnedByShared)
+        DebugWarning("expected %s to be owned-by-shared when converting %s to unshared", DebugObjectName(member).text,
+                     DebugObjectName(owner).text);
+    Object_SetSharedState(member, state);
+  }
 }
 
 void Destroy(RAMReference object) { Intrinsic(kDestroyIntrinsic, object.Value()); }
@@ -65,12 +77,16 @@ void Object_SetSharedState(RAMReference object, SharedStateType state) {
 
 uint32_t BumpReferenceCount(RAMReference object, int32_t delta) {
   RAMReference cluster = Object_ShallowCluster(object);
-  uint32_t count = ToCluster(cluster, kSharedReferenceCountOperation, Arguments(object.Value())) + uint32_t(delta);
+  uint32_t count = ToCluster(cluster, kSharedReferenceCountOperation, Arguments(object.Value()));
+  TAVEL_CHECK_TEXT(delta > 0 || count > 0, "(delta > 0) || (count > 0)");
+  count += uint32_t(delta);
   ToCluster(cluster, kSetSharedReferenceCountOperation, Arguments(object.Value(), count));
   return count;
 }
 
 void MarkSharedDeeply(RAMReference object) {
+  if constexpr (kSimulatorBuild)
+    if (Object_IsObserved(object)) DebugWarning("illegally making observed object %s shared", DebugObjectName(object).text);
   RAMReference owned = Object_OwnedNonSharedObjects(object);
   Object_SetSharedState(object, objectIsShared);
   SetStateOfOwned(owned, objectIsOwnedByShared);
@@ -82,10 +98,54 @@ void ConvertToShared(RAMReference object) {
   ToCluster(Object_ShallowCluster(object), kRememberSharedObjectOperation, Arguments(object.Value()));
 }
 
+void ConvertToUnshared(RAMReference object) {
+  RAMReference owned = Object_OwnedNonSharedObjects(object);
+  RAMReference cluster = Object_ShallowCluster(object);
+  ToCluster(cluster, kForgetSharedObjectOperation, Arguments(object.Value()));
+  BlockClusterFields fields(cluster);
+  fields.SetFlags(uint8_t(fields.Flags() | BlockClusterFields::kSharedObjectUnshared));
+  Object_SetSharedState(object, objectIsModifiable);
+  SetStateOfOwned(owned, objectIsModifiable);
+  DestroyOwnedObjectsList(owned);
+}
+
+RAMReference DestroyByDecrementingReferenceCount(RAMReference object) {
+  switch (Object_SharedState(object)) {
+    case objectIsShared:
+      // A ROM original is counted by nobody and never goes.
+      if (Locator::Of(object).Generation() == Locator::kGenerationPristine) return nilObject;
+      if (BumpReferenceCount(object, -1) != 0) return nilObject;
+      ConvertToUnshared(object);
+      return object;
+    case objectIsOwnedByShared: {
+      RAMReference owner = SharedSetOwner(object);
+      if (owner.IsNil()) {
+        if constexpr (kSimulatorBuild)
+          DebugWarning("Trying to destroy owned-by-shared object %s", DebugObjectName(object).text);
+        return nilObject;
+      }
+      return DestroyByDecrementingReferenceCount(owner);
+    }
+    case objectIsModifiable: return object;
+    default:
+      if constexpr (kSimulatorBuild)
+        DebugWarning("Trying to destroy object with bad sharing state %s", DebugObjectName(object).text);
+      return object;
+  }
+}
+
 RAMReference Object_MakeSharedNear(RAMReference object, RAMReference near) {
   if (Object_IsIndexical(object)) return object;
-  if (!Object_SameCluster(object, near)) return SharedCopyNear(object, near);
-  if (Object_SharedState(object) == objectIsShared) return object;
+  if (!Object_SameCluster(object, near)) {
+    RAMReference copy = SharedCopyNear(object, near);
+    Destroy(object);
+    return copy;
+  }
+  if (Object_SharedState(object) == objectIsShared) {
+    if constexpr (kSimulatorBuild)
+      DebugWarning("Calling MakeSharedNear on already-shared %s. Why?", DebugObjectName(object).text);
+    return object;
+  }
   RAMReference owner = SharedSetOwner(object);
   RAMReference target = owner.IsNil() ? object : owner;
   RAMReference cluster = Object_ShallowCluster(target);
@@ -122,6 +182,21 @@ RAMReference Object_CopySharedNear(RAMReference object, RAMReference near) {
   return SharedCopyNear(object, near);
 }
 
+RAMReference Object_MakeModifiableNear(RAMReference object, RAMReference near) {
+  if (Object_IsIndexical(object)) return Object_CopyNear(object, near);
+  if (!Object_SameCluster(object, near)) {
+    RAMReference copy = Object_CopyNear(object, near);
+    Destroy(object);
+    return copy;
+  }
+  // The last reference (or a modifiable object) is this caller's to change;
+  // while other owners share it, the caller gets a private copy.
+  if (!DestroyByDecrementingReferenceCount(object).IsNil()) return object;
+  return Object_CopyNear(object, near);
+}
+
+RAMReference Object_MakeModifiable(RAMReference object) { return Object_MakeModifiableNear(object, object); }
+
 namespace {
 
 using namespace native_routine_table;
@@ -139,11 +214,19 @@ const Routine kRoutines[] = {
      [](ArgumentWord o, A a, uint32_t) -> ArgumentWord { return Object_MakeSharedNear(Ref(o), Ref(a.words[0])).Value(); }},
     {kObject_CopySharedNear,
      [](ArgumentWord o, A a, uint32_t) -> ArgumentWord { return Object_CopySharedNear(Ref(o), Ref(a.words[0])).Value(); }},
+    {kObject_MakeModifiable,
+     [](ArgumentWord o, A, uint32_t) -> ArgumentWord { return Object_MakeModifiable(Ref(o)).Value(); }},
+    {kObject_MakeModifiableNear,
+     [](ArgumentWord o, A a, uint32_t) -> ArgumentWord {
+       return Object_MakeModifiableNear(Ref(o), Ref(a.words[0])).Value();
+     }},
 };
 
 // The names the system image binds these routines by.
 const RoutineName kRoutineNames[] = {
     {"Object_CopySharedNear", kObject_CopySharedNear},
+    {"Object_MakeModifiable", kObject_MakeModifiable},
+    {"Object_MakeModifiableNear", kObject_MakeModifiableNear},
     {"Object_MakeShared", kObject_MakeShared},
     {"Object_MakeSharedNear", kObject_MakeSharedNear},
     {"Object_SharedState", kObject_SharedState},

@@ -6,8 +6,13 @@
 // The sharing state lives in the block header (SharedState, SetSharedState);
 // a shared or owned-by-shared object refuses writes through its write hitch.
 //
-// Callers of MakeShared, MakeSharedNear and CopySharedNear replace their
-// reference by the answer: the object passed may have been destroyed.
+// Callers of MakeShared, MakeSharedNear, MakeModifiable, MakeModifiableNear
+// and CopySharedNear replace their reference by the answer: the object
+// passed may have been destroyed.
+//
+// Destroying a reference to a shared object drops one reference; the object
+// goes with the last one. Destroying a member of a set drops a reference to
+// the set's owner.
 //
 // A shared copy near an object of another cluster is made by the copy
 // engine (CopyObject with makeShared) in that cluster.
@@ -22,6 +27,8 @@
 inline constexpr IntrinsicNumber kSetSharedStateIntrinsic{0xfe};
 inline constexpr IntrinsicNumber kMakeSharedIntrinsic{0xcb};
 inline constexpr IntrinsicNumber kMakeSharedNearIntrinsic{0xcd};
+inline constexpr IntrinsicNumber kMakeModifiableIntrinsic{0xcc};
+inline constexpr IntrinsicNumber kMakeModifiableNearIntrinsic{0xcf};
 inline constexpr OperationNumber kSharedSetOwnerOperation{0xb72};
 inline constexpr OperationNumber kCorrespondingOwnedObjectOperation{0xb74};
 
@@ -39,9 +46,18 @@ uint32_t BumpReferenceCount(RAMReference object, int32_t delta);
 void MarkSharedDeeply(RAMReference object);
 // MarkSharedDeeply, and the object is remembered with a count of 1.
 void ConvertToShared(RAMReference object);
+// The object is forgotten by its cluster (whose sharedObjectUnshared flag is
+// set) and becomes modifiable with every member of its set.
+void ConvertToUnshared(RAMReference object);
+// Drops one reference: answers the object to destroy now (a modifiable
+// object, or a shared one whose last reference went, now unshared), or nil
+// while other owners still share it. A member of a set answers for its owner.
+RAMReference DestroyByDecrementingReferenceCount(RAMReference object);
 
 RAMReference Object_MakeSharedNear(RAMReference object, RAMReference near);
 RAMReference Object_MakeShared(RAMReference object);
 RAMReference Object_CopySharedNear(RAMReference object, RAMReference near);
+RAMReference Object_MakeModifiableNear(RAMReference object, RAMReference near);
+RAMReference Object_MakeModifiable(RAMReference object);
 
 void InstallSharedObjectsRoutines();

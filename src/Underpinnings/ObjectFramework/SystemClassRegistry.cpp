@@ -68,6 +68,16 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "HasReinitialize.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "FilingChoice.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CanBeFiled.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasAddress.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasContent.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasGoTo.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Buffer.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "HashTable.xh"
@@ -359,7 +369,9 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {intrinsic_CopySystemPersistent.Value(), N, kObject_CopySystemPersistent},
     {intrinsic_NewSystemPersistent.Value(), N, kObject_NewSystemPersistent},
     {intrinsic_MakeShared.Value(), N, kObject_MakeShared},
+    {intrinsic_MakeModifiable.Value(), N, kObject_MakeModifiable},
     {intrinsic_MakeSharedNear.Value(), N, kObject_MakeSharedNear},
+    {intrinsic_MakeModifiableNear.Value(), N, kObject_MakeModifiableNear},
     {intrinsic_PeekExtraList.Value(), N, FieldFlavorCode(2)},
     {intrinsic_Destroy.Value(), N, kObject_Destroy},
     {intrinsic_PeekExtra.Value(), N, FieldFlavorCode(3)},
@@ -575,7 +587,7 @@ constexpr SystemMethod kActorIntrinsics[] = {
 // Scheduler: a SortedList that is an ObjectList (its list is the ready
 // list); fields currentActor, the word of switchingDisabled (its top bit),
 // registeredActors.
-constexpr uint16_t kSchedulerPrecedence[] = {143, 20, 81, 65, 486, 42, 1};
+constexpr uint16_t kSchedulerPrecedence[] = {143, 20, 81, 65, 486, 42, 329, 1};
 constexpr uint8_t kSchedulerFields[] = {kStrongObjectWord, kUnstructuredWord, kStrongObjectWord};
 constexpr uint32_t kSwitchingDisabledByte = TAVEL_FIELD_BYTE(_Scheduler_switchingDisabled_fixedOffset_);
 constexpr uint8_t kSwitchingDisabledGetter = 2 * (kAutoBit0 + TAVEL_FIELD_BIT(_Scheduler_switchingDisabled_fixedOffset_));
@@ -623,7 +635,7 @@ constexpr SystemMethod kConstrainedTouchToolOperations[] = {
 };
 // InstallationQueue (1138) is a DenseObjectList with numInstalled and the
 // queuedInstalls bit (Underpinnings/Packages/InstallationQueue.h).
-constexpr uint16_t kInstallationQueuePrecedence[] = {429, 20, 81, 65, 486, 42, 1};
+constexpr uint16_t kInstallationQueuePrecedence[] = {429, 20, 81, 65, 486, 42, 329, 1};
 constexpr uint8_t kInstallationQueueFields[] = {kIntegerWord, kUnstructuredWord};
 constexpr SystemMethod kInstallationQueueOperations[] = {
     {operation_InstallInto.Value(), N, PackageActivityCode(kInstallationQueueInstallIntoSlot)},
@@ -634,7 +646,7 @@ constexpr SystemMethod kInstallationQueueOperations[] = {
 };
 // IndexicalInstaller (781): an ObjectList of indexicals with the parallel
 // list of their former values.
-constexpr uint16_t kIndexicalInstallerPrecedence[] = {20, 81, 65, 486, 42, 1};
+constexpr uint16_t kIndexicalInstallerPrecedence[] = {20, 81, 65, 486, 42, 329, 1};
 constexpr uint8_t kIndexicalInstallerFields[] = {kStrongObjectWord};
 constexpr SystemMethod kIndexicalInstallerOperations[] = {
     {operation_InstallInto.Value(), N, PackageActivityCode(kIndexicalInstallerInstallIntoSlot)},
@@ -860,7 +872,7 @@ constexpr SystemMethod kUtilitiesIntrinsics[] = {
 // Semaphore (6) ------------------------------------------------------------------------------
 // An ObjectList whose elements are the waiting actors; one field,
 // releaseCount.
-constexpr uint16_t kSemaphorePrecedence[] = {20, 81, 65, 486, 42, 1};
+constexpr uint16_t kSemaphorePrecedence[] = {20, 81, 65, 486, 42, 329, 1};
 constexpr uint8_t kSemaphoreFields[] = {kIntegerWord};
 constexpr SystemMethod kSemaphoreOperations[] = {
     {operation_Release.Value(), N, SemaphoreCode(0)},
@@ -887,7 +899,7 @@ constexpr SystemMethod kSemaphoreIntrinsics[] = {
 
 // TimeoutSemaphore (513) and FailsafeSemaphore (431): Semaphores with one
 // field more, exception and actor, right after the release count.
-constexpr uint16_t kSemaphoreSubclassPrecedence[] = {6, 20, 81, 65, 486, 42, 1};
+constexpr uint16_t kSemaphoreSubclassPrecedence[] = {6, 20, 81, 65, 486, 42, 329, 1};
 constexpr uint8_t kSemaphoreSubclassFields[] = {kStrongObjectWord};
 constexpr SystemMethod kTimeoutSemaphoreOperations[] = {
     {operation_Access.Value(), N, SemaphoreCode(20)},
@@ -1022,7 +1034,7 @@ constexpr SystemMethod kIntrinsicNumberListOperations[] = {
     L(kIntrinsicNumberListRoutines, kListReplaceValueAtSlot, operation_ReplaceIntrinsicNumberAt.Value()),
 };
 // DenseObjectList (429) is an ObjectList (20).
-constexpr uint16_t kDenseObjectListPrecedence[] = {20, 81, 65, 486, 42, 1};
+constexpr uint16_t kDenseObjectListPrecedence[] = {20, 81, 65, 486, 42, 329, 1};
 
 // HasCount (42), HasIterator (65) and HasIndexing (81): mixins without fields.
 constexpr uint16_t kHasCountPrecedence[] = {1};
@@ -1056,10 +1068,10 @@ constexpr SystemMethod kHasIndexingOperations[] = {
     {operation_EachAfter.Value(), N, HasIndexingCode(20)},
 };
 
-// ObjectList (20): no fields; HasIndexing, then FixedList. Its superclass
-// FilingChoice has no row yet, and FileTo (0x9c4) waits for the storage
-// device's preflight operation.
-constexpr uint16_t kObjectListPrecedence[] = {81, 65, 486, 42, 1};
+// ObjectList (20): no fields; HasIndexing, then FixedList, then its
+// superclass FilingChoice, whose FileTo (0x9c4) it answers until its own
+// waits no more for the storage device's preflight operation.
+constexpr uint16_t kObjectListPrecedence[] = {81, 65, 486, 42, 329, 1};
 constexpr SystemMethod kObjectListOperations[] = {
     {operation_At.Value(), N, ObjectListCode(0)},
     {operation_Remove.Value(), N, ObjectListCode(1)},
@@ -1099,11 +1111,11 @@ constexpr SystemMethod kObjectListIntrinsics[] = {
 };
 
 // The object list's variants and the sort-key mixin.
-constexpr uint16_t kCollectionPrecedence[] = {20, 81, 65, 486, 42, 1};
+constexpr uint16_t kCollectionPrecedence[] = {20, 81, 65, 486, 42, 329, 1};
 constexpr SystemMethod kCollectionOperations[] = {
     {operation_FindAfter.Value(), N, ListVariantCode(0)},
 };
-constexpr uint16_t kSetPrecedence[] = {326, 20, 81, 65, 486, 42, 1};
+constexpr uint16_t kSetPrecedence[] = {326, 20, 81, 65, 486, 42, 329, 1};
 constexpr SystemMethod kSetOperations[] = {
     {operation_Include.Value(), N, ListVariantCode(1)},
 };
@@ -1116,7 +1128,7 @@ constexpr SystemMethod kConcatenatedListOperations[] = {
     {operation_Remove.Value(), N, ListVariantCode(4)},
     {operation_ComponentLists.Value(), N, ListVariantCode(5)},
 };
-constexpr uint16_t kInfiniteListPrecedence[] = {20, 81, 65, 486, 42, 1};
+constexpr uint16_t kInfiniteListPrecedence[] = {20, 81, 65, 486, 42, 329, 1};
 constexpr SystemMethod kInfiniteListOperations[] = {
     {operation_At.Value(), N, ListVariantCode(6)},
 };
@@ -1140,7 +1152,7 @@ constexpr SystemMethod kSortedListOperations[] = {
     {operation_ItemChanged.Value(), N, SortedListCode(7)},
     {operation_Dense.Value(), N, SortedListCode(8)},
 };
-constexpr uint16_t kAlphabeticalListPrecedence[] = {143, 20, 81, 65, 486, 42, 1};
+constexpr uint16_t kAlphabeticalListPrecedence[] = {143, 20, 81, 65, 486, 42, 329, 1};
 constexpr SystemMethod kAlphabeticalListOperations[] = {
     {operation_CompareItems.Value(), N, SortedListCode(9)},
     {operation_Acclimatize.Value(), N, SortedListCode(10)},
@@ -1150,7 +1162,7 @@ constexpr SystemMethod kAlphabeticalListIntrinsics[] = {
 };
 // NumericalList: sortKey (an operation selector), then the bits
 // reverseOrder and signedCompare, most significant first.
-constexpr uint16_t kNumericalListPrecedence[] = {302, 143, 20, 81, 65, 486, 42, 1};
+constexpr uint16_t kNumericalListPrecedence[] = {302, 143, 20, 81, 65, 486, 42, 329, 1};
 constexpr uint8_t kOperationNumberWord = 10;
 constexpr uint8_t kNumericalListFields[] = {kOperationNumberWord, kUnstructuredWord};
 constexpr uint8_t kOperationSelectorGetter = 2 * kAutoOperationSelector;
@@ -1320,7 +1332,7 @@ constexpr SystemMethod kClassNumberKeyObjectValueHashTableOperations[] = {
 // ClusterList (17): an object list of cluster addresses, which heap
 // integration relocates itself, so its elements are plain integers that
 // neither the collector nor renumbering takes for references.
-constexpr uint16_t kClusterListPrecedence[] = {20, 81, 65, 486, 42, 1};
+constexpr uint16_t kClusterListPrecedence[] = {20, 81, 65, 486, 42, 329, 1};
 constexpr SystemMethod kClusterListOperations[] = {
     L(kIntegerListRoutines, kListWordFormatSlot, operation_InitialListWordFormat.Value()),
 };
@@ -1709,7 +1721,7 @@ constexpr SystemMethod kDynamicShadowedDictionaryOperations[] = {
 // ours); 1335 marks objects that want the commit and abort calls.
 constexpr uint16_t kGenerationsTextHeapPrecedence[] = {1315, 1350, 1};
 constexpr uint16_t kGenerationsBufferPrecedence[] = {1315, 35, 11, 1};
-constexpr uint16_t kGenerationsObjectListPrecedence[] = {1315, 20, 81, 65, 486, 42, 1};
+constexpr uint16_t kGenerationsObjectListPrecedence[] = {1315, 20, 81, 65, 486, 42, 329, 1};
 constexpr uint16_t kHandlesGenerationsItselfPrecedence[] = {1315, 1};
 constexpr SystemMethod kAbbreviatedClassOperations[] = {
     {operation_Init.Value(), N, kAbbreviatedClass_Init},
@@ -1832,7 +1844,7 @@ constexpr SystemMethod kExceptionServerIntrinsics[] = {
 // Timer (14), a Semaphore; RTCRolloverWatcher (1143), with its superclass
 // WantsPowerEvents (592) and the mixin HasReinitialize (83), none of which
 // have fields; the system object (82), so far only what the clock needs.
-constexpr uint16_t kTimerPrecedence[] = {6, 20, 81, 65, 486, 42, 1};
+constexpr uint16_t kTimerPrecedence[] = {6, 20, 81, 65, 486, 42, 329, 1};
 constexpr SystemMethod kTimerOperations[] = {
     {operation_Remove.Value(), N, TimerCode(0)},
     {operation_RunIn.Value(), N, TimerCode(1)},
@@ -1857,6 +1869,53 @@ constexpr SystemMethod kTimerIntrinsics[] = {
 };
 constexpr uint16_t kWantsPowerEventsPrecedence[] = {1};
 constexpr uint16_t kHasReinitializePrecedence[] = {1};
+// The list of its persistent cluster: joined at Init and Copying, left at
+// Finalize.
+constexpr SystemMethod kHasReinitializeOperations[] = {
+    {operation_Finalize.Value(), N, kHasReinitialize_Finalize},
+    {operation_Copying.Value(), N, kHasReinitialize_Copying},
+    {operation_Init.Value(), N, kHasReinitialize_Init},
+};
+// The other mixins of the runtime, none with fields: FilingChoice (329) and
+// CanBeFiled (344, a FilingChoice), HasGoTo (647), HasAddress (656) and
+// HasContent (657).
+constexpr uint16_t kFilingChoicePrecedence[] = {1};
+constexpr SystemMethod kFilingChoiceOperations[] = {
+    {operation_CanFileIntoFileCabinet.Value(), N, kObject_AnswerZero},
+    {operation_FileTo.Value(), N, kFilingChoice_FileTo},
+    {operation_FilingChoiceImage.Value(), N, kFilingChoice_FilingChoiceImage},
+};
+constexpr uint16_t kCanBeFiledPrecedence[] = {329, 1};
+constexpr SystemMethod kCanBeFiledOperations[] = {
+    {operation_SetUpInstallEntryForCopy.Value(), N, kCanBeFiled_SetUpInstallEntryForCopy},
+    {operation_NeedsInstallEntry.Value(), N, kCanBeFiled_NeedsInstallEntry},
+    {operation_FileIntoSystem.Value(), N, kCanBeFiled_FileIntoSystem},
+    {operation_DefaultInstallLocation.Value(), N, kObject_AnswerZero},
+    {operation_GoToAfterFiling.Value(), N, kObject_AnswerZero},
+    {operation_Finalize.Value(), N, kCanBeFiled_Finalize},
+    {operation_Copying.Value(), N, kCanBeFiled_Copying},
+};
+constexpr uint16_t kHasGoToPrecedence[] = {1};
+constexpr SystemMethod kHasGoToOperations[] = {
+    {operation_GoToVia.Value(), N, kHasGoTo_GoToVia},
+    {operation_CanGoTo.Value(), N, kObject_AnswerTrue},
+};
+constexpr uint16_t kHasAddressPrecedence[] = {1};
+constexpr SystemMethod kHasAddressOperations[] = {
+    {operation_DateReceivedAsText.Value(), N, kObject_AnswerZero},
+    {operation_DateSentAsText.Value(), N, kObject_AnswerZero},
+    {operation_RecipientName.Value(), N, kObject_AnswerZero},
+    {operation_SenderName.Value(), N, kObject_AnswerZero},
+    {operation_Subject.Value(), N, kObject_AnswerZero},
+    {operation_DateAsText.Value(), N, kHasAddress_DateAsText},
+    {operation_SenderOrRecipientName.Value(), N, kObject_AnswerZero},
+};
+constexpr uint16_t kHasContentPrecedence[] = {1};
+constexpr SystemMethod kHasContentOperations[] = {
+    {operation_ShortContentDescription.Value(), N, kHasContent_ShortContentDescription},
+    {operation_Subject.Value(), N, kObject_AnswerZero},
+    {operation_TypeDescription.Value(), N, kObject_AnswerZero},
+};
 constexpr uint16_t kRTCRolloverWatcherPrecedence[] = {592, 83, 1};
 constexpr SystemMethod kRTCRolloverWatcherOperations[] = {
     {operation_PoweringUp.Value(), N, TimerCode(20)},
@@ -2015,9 +2074,9 @@ constexpr uint16_t kDataPackageContentsPrecedence[] = {444, 540, 1};
 // a text, after the contents' words.
 constexpr uint8_t kPatchPackageContentsFields[] = {kStrongObjectWord};
 // SoftwarePackageContents (267): eleven references after the contents'
-// words, then the dontDeactivate bit word (offset 68). HasGoTo is not a row
-// yet; GoTo waits for scenes and windows.
-constexpr uint16_t kSoftwarePackageContentsPrecedence[] = {444, 540, 1};
+// words, then the dontDeactivate bit word (offset 68); HasGoTo after
+// HasDate. GoTo waits for scenes and windows.
+constexpr uint16_t kSoftwarePackageContentsPrecedence[] = {444, 540, 647, 1};
 constexpr uint8_t kSoftwarePackageContentsFields[] = {
     kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord,
     kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kUnstructuredWord};
@@ -2292,7 +2351,7 @@ constexpr SystemMethod kInputQueueIntrinsics[] = {
     {intrinsic_NextTouchInputIfInBox.Value(), N, InputCode(19)},
     {intrinsic_ClearIfAnyTouchInputsInBox.Value(), N, InputCode(20)},
 };
-constexpr uint16_t kSortedInputListPrecedence[] = {143, 20, 81, 65, 486, 42, 1};
+constexpr uint16_t kSortedInputListPrecedence[] = {143, 20, 81, 65, 486, 42, 329, 1};
 constexpr SystemMethod kSortedInputListOperations[] = {
     {0x2c4, N, InputCode(21)},  // CompareItems
 };
@@ -2577,8 +2636,8 @@ constexpr SystemMethod kSystemNumberFormatterIntrinsics[] = {
 // Dictionary (325), a Set of keys with the values list in its one field;
 // IdentityDictionary (471) searches by identity; SimpleObjectDictionary
 // (327): keys and values lists.
-constexpr uint16_t kDictionaryPrecedence[] = {258, 326, 20, 81, 65, 486, 42, 1};
-constexpr uint16_t kIdentityDictionaryPrecedence[] = {325, 258, 326, 20, 81, 65, 486, 42, 1};
+constexpr uint16_t kDictionaryPrecedence[] = {258, 326, 20, 81, 65, 486, 42, 329, 1};
+constexpr uint16_t kIdentityDictionaryPrecedence[] = {325, 258, 326, 20, 81, 65, 486, 42, 329, 1};
 constexpr uint8_t kDictionaryFields[] = {kStrongObjectWord};
 constexpr SystemMethod kDictionaryOperations[] = {
     {operation_AddToDictionary.Value(), N, DictionaryCode(0)},
@@ -2652,7 +2711,7 @@ constexpr SystemMethod kConditionOperations[] = {
 
 // IndexedCollection (355), a Dictionary: its values, the CRC list, the
 // indexed attribute.
-constexpr uint16_t kIndexedCollectionPrecedence[] = {325, 258, 326, 20, 81, 65, 486, 42, 1};
+constexpr uint16_t kIndexedCollectionPrecedence[] = {325, 258, 326, 20, 81, 65, 486, 42, 329, 1};
 constexpr uint8_t kIndexedCollectionFields[] = {kStrongObjectWord, kIntegerWord};
 constexpr SystemMethod kIndexedCollectionOperations[] = {
     {operation_AddToDictionary.Value(), N, IndexedCollectionCode(0)},
@@ -2949,7 +3008,12 @@ const SystemClass kSystemClasses[] = {
      {}, {}, kCWI},
     {BackupPackageContents_, "BackupPackageContents", kBackupPackageContentsPrecedence, {}, kBackupPackageContentsFields, {},
      {}, {}, kCWI},
-    {HasReinitialize_, "HasReinitialize", kHasReinitializePrecedence, {}, {}, {}, {}, {}, kCWI},
+    {HasReinitialize_, "HasReinitialize", kHasReinitializePrecedence, {}, {}, kHasReinitializeOperations, {}, {}, kCWI},
+    {FilingChoice_, "FilingChoice", kFilingChoicePrecedence, {}, {}, kFilingChoiceOperations, {}, {}, kCWI},
+    {CanBeFiled_, "CanBeFiled", kCanBeFiledPrecedence, {}, {}, kCanBeFiledOperations, {}, {}, kCWI},
+    {HasGoTo_, "HasGoTo", kHasGoToPrecedence, {}, {}, kHasGoToOperations, {}, {}, kCWI},
+    {HasAddress_, "HasAddress", kHasAddressPrecedence, {}, {}, kHasAddressOperations, {}, {}, kCWI},
+    {HasContent_, "HasContent", kHasContentPrecedence, {}, {}, kHasContentOperations, {}, {}, kCWI},
     {StorageCard_, "StorageCard", kStorageCardPrecedence, {}, kStorageCardFields, kStorageCardOperations, {}, {},
      kCWI},
     {CardSlot_, "CardSlot", kCardSlotPrecedence, {}, kCardSlotFields, kCardSlotOperations, {}, {}, kCWI},

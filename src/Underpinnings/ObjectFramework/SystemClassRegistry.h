@@ -299,6 +299,23 @@ inline constexpr CodeWord kObject_SetSharedState = SystemCode(2446);
 inline constexpr CodeWord kObject_MakeShared = SystemCode(2447);
 inline constexpr CodeWord kObject_MakeSharedNear = SystemCode(2448);
 inline constexpr CodeWord kObject_CopySharedNear = SystemCode(2449);
+inline constexpr CodeWord kObject_MakeModifiable = SystemCode(8950);
+inline constexpr CodeWord kObject_MakeModifiableNear = SystemCode(8951);
+// The runtime's mixins: HasReinitialize, FilingChoice, CanBeFiled,
+// HasAddress, HasContent and HasGoTo (8952 to 8964).
+inline constexpr CodeWord kHasReinitialize_Init = SystemCode(8952);
+inline constexpr CodeWord kHasReinitialize_Copying = SystemCode(8953);
+inline constexpr CodeWord kHasReinitialize_Finalize = SystemCode(8954);
+inline constexpr CodeWord kFilingChoice_FileTo = SystemCode(8955);
+inline constexpr CodeWord kFilingChoice_FilingChoiceImage = SystemCode(8956);
+inline constexpr CodeWord kCanBeFiled_SetUpInstallEntryForCopy = SystemCode(8957);
+inline constexpr CodeWord kCanBeFiled_NeedsInstallEntry = SystemCode(8958);
+inline constexpr CodeWord kCanBeFiled_FileIntoSystem = SystemCode(8959);
+inline constexpr CodeWord kCanBeFiled_Finalize = SystemCode(8960);
+inline constexpr CodeWord kCanBeFiled_Copying = SystemCode(8961);
+inline constexpr CodeWord kHasAddress_DateAsText = SystemCode(8962);
+inline constexpr CodeWord kHasContent_ShortContentDescription = SystemCode(8963);
+inline constexpr CodeWord kHasGoTo_GoToVia = SystemCode(8964);
 // Destroying, enumerating and copying objects, the object CRC and
 // structural equality, and the garbage collector.
 inline constexpr CodeWord kObject_Destroy = SystemCode(3800);

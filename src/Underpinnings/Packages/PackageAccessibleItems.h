@@ -4,6 +4,7 @@
 // being installed again.
 #pragma once
 
+#include "Underpinnings/ObjectFramework/CanBeFiled.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -13,7 +14,6 @@ inline constexpr IntrinsicNumber kCollectAccessibleItemsIntrinsic{0x16e};
 // envelope (a provisional number until the card class declares it).
 inline constexpr ClassNumber kAccessibleSceneClass{277};
 inline constexpr ClassNumber kAccessibleWindowClass{178};
-inline constexpr ClassNumber kCanBeFiledClass{344};
 inline constexpr OperationNumber kIsEnvelopeOperation{0x39a0};
 
 // Whether the object is an item worth installing: it can be filed and is

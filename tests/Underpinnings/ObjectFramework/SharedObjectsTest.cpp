@@ -325,8 +325,7 @@ TEST_F(MakingSharedTest, ASharingReferenceInTheClusterCountsOneMore) {
   struct Case {
     RAMReference copy, near;
   };
-  for (Case c : {Case{Object_CopySharedNear(plain, holder), holder}, Case{Object_CopySharedNear(holder, elsewhere), elsewhere},
-                 Case{Object_MakeSharedNear(plain, elsewhere), elsewhere}}) {
+  for (Case c : {Case{Object_CopySharedNear(plain, holder), holder}, Case{Object_CopySharedNear(holder, elsewhere), elsewhere}}) {
     ASSERT_TRUE(Object_HasObject(c.copy.Value()));
     EXPECT_NE(c.copy, plain);
     EXPECT_NE(c.copy, holder);
@@ -335,6 +334,129 @@ TEST_F(MakingSharedTest, ASharingReferenceInTheClusterCountsOneMore) {
   }
   EXPECT_EQ(Object_SharedState(plain), objectIsModifiable);
   EXPECT_EQ(Send(kSharedReferenceCountOperation, holder.Value()), 3u);
+}
+
+// Made shared near an object of another cluster, the object is replaced by
+// that cluster's shared object: the one passed is destroyed.
+TEST_F(MakingSharedTest, MadeSharedIntoAnotherClusterTheObjectGivesWayToThatClustersSharedObject) {
+  RAMReference elsewhere = w.NewObjectCluster();
+  RAMReference near = w.world.AddObject(elsewhere, 4, kValueClass);
+  RAMReference plain = Value(4, 0x41);
+  RAMReference shared(uint32_t(Intrinsic(kMakeSharedNearIntrinsic, plain.Value(), Arguments(near.Value()))));
+  ASSERT_TRUE(Object_HasObject(shared.Value()));
+  EXPECT_EQ(Object_Cluster(shared), elsewhere);
+  EXPECT_EQ(Object_SharedState(shared), objectIsShared);
+  EXPECT_EQ(ReadWordField(shared, 0), 4u);
+  EXPECT_EQ(uint32_t(ObjectMethod(elsewhere.Value(), kSharedReferenceCountOperation, Arguments(shared.Value()))), 1u);
+  EXPECT_FALSE(Object_HasObject(plain.Value()));
+}
+
+// Taking a modifiable object: a private copy while others share it, the
+// object itself with its last reference.
+TEST_F(MakingSharedTest, MakingModifiableCopiesWhileSharedAndUnsharesTheLastReference) {
+  RAMReference first = Value(7, 0x55);
+  RAMReference second = Value(7, 0x55);
+  ASSERT_EQ(Object_MakeShared(first), first);
+  ASSERT_EQ(Object_MakeShared(second), first);
+  ASSERT_EQ(Send(kSharedReferenceCountOperation, first.Value()), 2u);
+  BlockClusterFields fields(cluster);
+  fields.SetFlags(uint8_t(fields.Flags() & ~BlockClusterFields::kSharedObjectUnshared));
+
+  RAMReference copy(uint32_t(Intrinsic(kMakeModifiableIntrinsic, first.Value())));
+  ASSERT_TRUE(Object_HasObject(copy.Value()));
+  EXPECT_NE(copy, first);
+  EXPECT_EQ(Object_SharedState(copy), objectIsModifiable);
+  EXPECT_EQ(ReadWordField(copy, 0), 7u);
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, first.Value()), 1u);
+  EXPECT_EQ(Object_SharedState(first), objectIsShared);
+  EXPECT_EQ(fields.Flags() & BlockClusterFields::kSharedObjectUnshared, 0);
+  // The copy is the caller's own: writes go through.
+  WriteWordField(copy, 0, 8);
+  EXPECT_EQ(ReadWordField(copy, 0), 8u);
+  EXPECT_EQ(ReadWordField(first, 0), 7u);
+
+  EXPECT_EQ(Object_MakeModifiable(first), first);
+  EXPECT_EQ(Object_SharedState(first), objectIsModifiable);
+  EXPECT_NE(fields.Flags() & BlockClusterFields::kSharedObjectUnshared, 0);
+  ObjectClusterFields tables(cluster);
+  EXPECT_EQ(EntriesIn(tables.SharedObjects()), 0u);
+  EXPECT_EQ(EntriesIn(tables.SharedObjectReferenceCounts()), 0u);
+  WriteWordField(first, 0, 9);
+  EXPECT_EQ(ReadWordField(first, 0), 9u);
+  // A modifiable object is answered as it is; near another cluster a copy
+  // there takes its place.
+  EXPECT_EQ(Object_MakeModifiable(first), first);
+  RAMReference elsewhere = w.NewObjectCluster();
+  RAMReference near = w.world.AddObject(elsewhere, 4, kValueClass);
+  RAMReference moved(uint32_t(Intrinsic(kMakeModifiableNearIntrinsic, first.Value(), Arguments(near.Value()))));
+  ASSERT_TRUE(Object_HasObject(moved.Value()));
+  EXPECT_EQ(Object_Cluster(moved), elsewhere);
+  EXPECT_EQ(ReadWordField(moved, 0), 9u);
+  EXPECT_FALSE(Object_HasObject(first.Value()));
+}
+
+// A shared set: a holder and the member it owns, whose SharedSetOwner
+// answers the holder.
+constexpr ClassNumber kMemberClass{1524};
+std::map<uint32_t, uint32_t> gOwners;  // member → owner
+ArgumentWord MemberSharedSetOwner(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  auto it = gOwners.find(uint32_t(self));
+  return it == gOwners.end() ? 0 : it->second;
+}
+
+class SharedSetTest : public MakingSharedTest {
+ protected:
+  SharedSetTest() {
+    gOwners.clear();
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(kCodes + 10), &MemberSharedSetOwner);
+    w.world.classes.DefineClass(kMemberClass,
+                                {.precedence = {1}, .operations = {NativeEntry(0xb72, SystemCode(kCodes + 10))}});
+    w.world.SetFixedWords(kMemberClass, 1);
+    member = w.world.AddObject(cluster, 4, kMemberClass);
+    holder = Holder(member);
+    gOwners[member.Value()] = holder.Value();
+    ConvertToShared(holder);
+  }
+  uint32_t OwnerCount() { return Send(kSharedReferenceCountOperation, holder.Value()); }
+  RAMReference member, holder;
+};
+
+TEST_F(SharedSetTest, DestroyingAMemberDropsAReferenceToItsOwner) {
+  Send(kSetSharedReferenceCountOperation, holder.Value(), 2);
+  ASSERT_EQ(Object_SharedState(member), objectIsOwnedByShared);
+  Intrinsic(kDestroyIntrinsic, member.Value());
+  ASSERT_TRUE(Object_HasObject(member.Value()));
+  EXPECT_EQ(OwnerCount(), 1u);
+  EXPECT_EQ(Send(kSharedReferenceCountOperation, member.Value()), 0u);  // members are not counted
+  // The last reference takes the whole set.
+  Intrinsic(kDestroyIntrinsic, member.Value());
+  EXPECT_FALSE(Object_HasObject(member.Value()));
+  EXPECT_FALSE(Object_HasObject(holder.Value()));
+  EXPECT_EQ(EntriesIn(ObjectClusterFields(cluster).SharedObjects()), 0u);
+  EXPECT_EQ(EntriesIn(ObjectClusterFields(cluster).SharedObjectReferenceCounts()), 0u);
+}
+
+TEST_F(SharedSetTest, AMemberIsCountedOnItsOwnerAndMadeModifiableWithItsSet) {
+  EXPECT_EQ(Object_CopySharedNear(member, holder), member);
+  EXPECT_EQ(OwnerCount(), 2u);
+  // While the set is shared twice, the member is copied for the caller.
+  RAMReference copy = Object_MakeModifiable(member);
+  EXPECT_NE(copy, member);
+  EXPECT_EQ(OwnerCount(), 1u);
+  EXPECT_EQ(Object_SharedState(member), objectIsOwnedByShared);
+  // With the last reference the set itself becomes modifiable.
+  EXPECT_EQ(Object_MakeModifiable(member), member);
+  EXPECT_EQ(Object_SharedState(member), objectIsModifiable);
+  EXPECT_EQ(Object_SharedState(holder), objectIsModifiable);
+  EXPECT_TRUE(Object_HasObject(holder.Value()));
+}
+
+// A member that names no owner cannot be dropped: nothing is destroyed.
+TEST_F(SharedSetTest, AnOwnedBySharedObjectWithoutOwnerStays) {
+  gOwners.clear();
+  Intrinsic(kDestroyIntrinsic, member.Value());
+  EXPECT_TRUE(Object_HasObject(member.Value()));
+  EXPECT_EQ(OwnerCount(), 1u);
 }
 
 TEST_F(MakingSharedTest, AnAbortSharesAgainWhatTheTableStillNames) {
@@ -415,6 +537,8 @@ TEST_F(MakingSharedTest, ASharedObjectOfTwoOwnersOutlivesTheFirstOwnersDestructi
   Intrinsic(kDestroyIntrinsic, second.Value());
   EXPECT_FALSE(Object_HasObject(second.Value()));
   EXPECT_FALSE(Object_HasObject(leaf.Value()));
+  EXPECT_EQ(EntriesIn(ObjectClusterFields(cluster).SharedObjects()), 0u);
+  EXPECT_EQ(EntriesIn(ObjectClusterFields(cluster).SharedObjectReferenceCounts()), 0u);
 }
 
 }  // namespace
