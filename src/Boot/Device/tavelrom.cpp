@@ -31,7 +31,7 @@
 #include "Boot/DeviceIndependent/BootLogo.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
-#include "BuildingBlocks/Fonts/FillText.h"
+#include "BuildingBlocks/Fonts/Font.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/Time.h"
@@ -178,7 +178,7 @@ void EnterDeviceRoutines() {
   EnterToolRoutines();
   EnterAnnouncementRoutines();
   InstallPixelClassRoutines();
-  InstallFillTextRoutines();
+  InstallFontClassRoutines();
   InstallBootLogo();
   InstallStreamRoutines();
   UseHiBoot();

@@ -1,9 +1,13 @@
 #include "BuildingBlocks/Fonts/BitmapFont.h"
 
+#define TAVEL_GENERATED_HEADER "BitmapFont.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 #include "BuildingBlocks/Fonts/Font.h"
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "BuildingBlocks/Fonts/GlyphBlit.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "Boot/PlatformSpecification.h"
@@ -13,6 +17,18 @@
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+
+// The record view's offsets are the compiled class's.
+static_assert(BitmapFontFields::bitsOffset == _BitmapFont_bits_fixedOffset_ &&
+              BitmapFontFields::glyphCountOffset == _BitmapFont_glyphCount_fixedOffset_ &&
+              BitmapFontFields::pixelSizeOffset == _BitmapFont_pixelSize_fixedOffset_ &&
+              BitmapFontFields::maximumWidthOffset == _BitmapFont_maximumWidth_fixedOffset_ &&
+              BitmapFontFields::maximumKernOffset == _BitmapFont_maximumKern_fixedOffset_ &&
+              BitmapFontFields::ascentOffset == _BitmapFont_ascent_fixedOffset_ &&
+              BitmapFontFields::descentOffset == _BitmapFont_descent_fixedOffset_ &&
+              BitmapFontFields::maximumGlyphWidthOffset == _BitmapFont_maximumGlyphWidth_fixedOffset_ &&
+              BitmapFontFields::size == _BitmapFont_fixedOffset_ + _BitmapFont_leafSize_);
+
 
 BitmapFontRecord ReadBitmapFont(RAMReference font) {
   const Address f = PeekFlavor(font);
@@ -257,8 +273,24 @@ constexpr SystemMethod kMethods[] = {
     Native(kOperations[8]),
 };
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"BitmapFont_Height", kFirst + 0},
+    {"BitmapFont_FontTotalWidth", kFirst + 1},
+    {"BitmapFont_FontOffsets", kFirst + 2},
+    {"BitmapFont_FontWidths", kFirst + 3},
+    {"BitmapFont_Ascent", kFirst + 4},
+    {"BitmapFont_Descent", kFirst + 5},
+    {"BitmapFont_FontDraw", kFirst + 6},
+    {"BitmapFont_ScaledSize", kFirst + 7},
+    {"BitmapFont_MaximumGlyphWidth", kFirst + 8},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> BitmapFontOperations() { return kMethods; }
 
-void InstallBitmapFontRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallBitmapFontRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

@@ -5,6 +5,7 @@
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "BuildingBlocks/Fonts/GlyphBlit.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -45,8 +46,16 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"BitmapGlyphData_DrawGlyphs", SystemCode(6939)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> BitmapGlyphDataOperations() { return kMethods; }
 
-void InstallBitmapGlyphDataRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallBitmapGlyphDataRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

@@ -1,13 +1,27 @@
 #include "BuildingBlocks/Fonts/CompositeFont.h"
 
+#define TAVEL_GENERATED_HEADER "CompositeFont.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 #include <vector>
 
 #include "BuildingBlocks/Fonts/Font.h"
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
+
+// The record view's offsets are the compiled class's.
+static_assert(CompositeFontFields::rangeTableOffset == _CompositeFont_rangeTable_fixedOffset_ &&
+              CompositeFontFields::ascentOffset == _CompositeFont_ascent_fixedOffset_ &&
+              CompositeFontFields::descentOffset == _CompositeFont_descent_fixedOffset_ &&
+              CompositeFontFields::maximumGlyphWidthOffset == _CompositeFont_maximumGlyphWidth_fixedOffset_ &&
+              CompositeFontFields::fontListOffset == _CompositeFont_fontList_fixedOffset_ &&
+              CompositeFontFields::baselineAdjustmentsOffset == _CompositeFont_baselineAdjustments_fixedOffset_ &&
+              CompositeFontFields::size == _CompositeFont_fixedOffset_ + _CompositeFont_leafSize_);
+
 
 CompositeFontRecord ReadCompositeFont(RAMReference font) {
   const Address f = PeekFlavor(font);
@@ -201,8 +215,24 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"CompositeFont_Height", kFirst + 0},
+    {"CompositeFont_FontTotalWidth", kFirst + 1},
+    {"CompositeFont_FontOffsets", kFirst + 2},
+    {"CompositeFont_FontWidths", kFirst + 3},
+    {"CompositeFont_Ascent", kFirst + 4},
+    {"CompositeFont_Descent", kFirst + 5},
+    {"CompositeFont_FontDraw", kFirst + 6},
+    {"CompositeFont_FindComponentFontRun", kFirst + 7},
+    {"CompositeFont_MaximumGlyphWidth", kFirst + 8},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> CompositeFontOperations() { return kMethods; }
 
-void InstallCompositeFontRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallCompositeFontRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

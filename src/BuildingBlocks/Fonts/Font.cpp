@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "BuildingBlocks/Fonts/BitmapFont.h"
+#include "BuildingBlocks/Fonts/BitmapGlyphData.h"
+#include "BuildingBlocks/Fonts/CompositeFont.h"
+#include "BuildingBlocks/Fonts/FillText.h"
 #include "BuildingBlocks/Fonts/FontDescription.h"
+#include "BuildingBlocks/Fonts/GlyphNumberTable.h"
+#include "BuildingBlocks/Fonts/LargeBitmapFont.h"
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -243,8 +250,29 @@ constexpr GraphicsRoutine kIntrinsics[] = {
      }},
 };
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"BitmapFont_ScreenCanvasPixelSize", kFirst + 0},
+    {"BitmapFont_UseSpaceIfMissing", kFirst + 1},
+    {"BitmapFont_ItalicFillMask", kFirst + 2},
+};
+
 }  // namespace
 
-void InstallFontRoutines() { RegisterGraphicsRoutines(kIntrinsics); }
+void InstallFontRoutines() {
+  RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}
+
+void InstallFontClassRoutines() {
+  InstallFontDescriptionRoutines();
+  InstallFontRoutines();
+  InstallBitmapFontRoutines();
+  InstallCompositeFontRoutines();
+  InstallLargeBitmapFontRoutines();
+  InstallGlyphNumberTableRoutines();
+  InstallBitmapGlyphDataRoutines();
+  InstallFillTextRoutines();
+}
 
 void EnterFontIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }

@@ -125,4 +125,8 @@ inline const uint16_t* Characters(ArgumentWord word) { return HostPointer<const 
 extern RAMReference iScaledTextPixelMap;
 
 void InstallFontRoutines();
+// Every routine of the font classes and of FillText, by code word and by the
+// name the linked system image calls it: what a program that boots the
+// system enters before binding the image.
+void InstallFontClassRoutines();
 void EnterFontIntrinsics(IntrinsicTable table);

@@ -1,21 +1,43 @@
 #include "BuildingBlocks/Fonts/FontDescription.h"
 
+#define TAVEL_GENERATED_HEADER "FontDescription.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/ObjectCRC.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 
+// The record view's offsets are the compiled class's.
+static_assert(FontDescriptionFields::fontIdentifierOffset == _FontDescription_fontIdentifier_fixedOffset_ &&
+              FontDescriptionFields::fontNameOffset == _FontDescription_fontName_fixedOffset_ &&
+              FontDescriptionFields::fontSizeOffset == _FontDescription_fontSize_fixedOffset_ &&
+              FontDescriptionFields::size == _FontDescription_fixedOffset_ + _FontDescription_leafSize_);
+// The three style bits share one byte, from its most significant bit.
+static_assert(FontDescriptionFields::styleBitsOffset == TAVEL_FIELD_BYTE(_FontDescription_isBold_fixedOffset_) &&
+              TAVEL_FIELD_BIT(_FontDescription_isBold_fixedOffset_) == 0 &&
+              TAVEL_FIELD_BYTE(_FontDescription_isItalic_fixedOffset_) == FontDescriptionFields::styleBitsOffset &&
+              TAVEL_FIELD_BIT(_FontDescription_isItalic_fixedOffset_) == 1 &&
+              TAVEL_FIELD_BYTE(_FontDescription_isUnderlined_fixedOffset_) == FontDescriptionFields::styleBitsOffset &&
+              TAVEL_FIELD_BIT(_FontDescription_isUnderlined_fixedOffset_) == 2);
+
+
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iFontNames;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iStandardFontIndexicalList;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBlack;
 
 FontDescriptionRecord ReadFontDescription(RAMReference description) {
   const Address fields = PeekFlavor(description);
@@ -84,6 +106,31 @@ RAMReference FontDescriptionForTextStyle(RAMReference style) {
 
 namespace {
 
+// The standard font's indexical that leads to the description, or the
+// description itself.
+RAMReference StandardFontFor(RAMReference description) {
+  if (iStandardFontIndexicalList.IsNil()) return description;
+  const uint32_t position =
+      uint32_t(ObjectMethod(iStandardFontIndexicalList.Value(), kSearchByDirectIDOperation, Arguments(description.Value())));
+  if (position == 0) return description;
+  return list_calls::At(iStandardFontIndexicalList, position);
+}
+
+}  // namespace
+
+RAMReference TextStyleForFontDescription(RAMReference description, RAMReference near) {
+  const RAMReference style = Object_NewNear(kTextStyleClass, near, kNoInitParameters);
+  ObjectMethod(style.Value(), kSetRequestedFontOperation, Arguments(StandardFontFor(description).Value()));
+  // The colour is the style's first field; a style has no setter that
+  // takes a colour object.
+  Board::Store32(BeginModifyFlavor(style) + kStyleColorFieldOffset, iBlack.Value());
+  Object_EndModifyFields(style);
+  ObjectMethod(style.Value(), kCacheFontOperation);
+  return Object_MakeShared(style);
+}
+
+namespace {
+
 using namespace graphics_routines;
 
 constexpr CodeWord kFirst = SystemCode(6900);
@@ -137,6 +184,15 @@ constexpr SystemMethod kMethods[] = {
     {kOperations[3].number, kNativeMethodKind, kOperations[3].code},
 };
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"FontDescription_MatchesInstance", kFirst + 0},
+    {"FontDescription_SetFontName", kFirst + 1},
+    {"FontDescription_CopyFontDescription", kFirst + 2},
+    {"FontDescription_ScaledSize", kFirst + 3},
+    {"FontDescription_FontDescriptionForTextStyle", kFirst + 4},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> FontDescriptionOperations() { return kMethods; }
@@ -144,6 +200,7 @@ std::span<const SystemMethod> FontDescriptionOperations() { return kMethods; }
 void InstallFontDescriptionRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }
 
 void EnterFontDescriptionIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }

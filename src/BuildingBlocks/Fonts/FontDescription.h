@@ -45,6 +45,11 @@ void WriteFontDescription(RAMReference description, const FontDescriptionRecord&
 // The names of the system's faces: when set, SetFontName shares the equal
 // one among them instead of copying the text.
 extern RAMReference iFontNames;
+// The standard fonts, whose descriptions a new text style requests in
+// place of an equal one it is given, and the black colour a new style
+// draws in (both nil until the system binds them).
+extern RAMReference iStandardFontIndexicalList;
+extern RAMReference iBlack;
 
 bool FontDescription_MatchesInstance(RAMReference self, RAMReference other);
 void FontDescription_SetFontName(RAMReference self, RAMReference text);
@@ -52,6 +57,10 @@ RAMReference FontDescription_CopyFontDescription(RAMReference self, RAMReference
 int32_t FontDescription_ScaledSize(RAMReference self, int32_t resolution);
 // A shared copy of the style's requested font.
 RAMReference FontDescriptionForTextStyle(RAMReference style);
+// A new shared text style near `near` that requests the description (the
+// standard font's indexical when the description is one of them), drawn
+// in black, its font cached.
+RAMReference TextStyleForFontDescription(RAMReference description, RAMReference near);
 
 std::span<const SystemMethod> FontDescriptionOperations();
 void InstallFontDescriptionRoutines();

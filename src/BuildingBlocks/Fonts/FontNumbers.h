@@ -60,3 +60,5 @@ inline constexpr OperationNumber kColorValueOperation{0x10e};
 inline constexpr OperationNumber kSetRequestedFontOperation{0x545};
 inline constexpr OperationNumber kRequestedFontOperation{0x544};
 inline constexpr OperationNumber kCacheFontOperation{0x55a};
+// A style's colour object is its first field (of its superclass).
+inline constexpr uint32_t kStyleColorFieldOffset = 0;

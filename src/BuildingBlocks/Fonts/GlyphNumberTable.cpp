@@ -3,6 +3,7 @@
 #include "BuildingBlocks/Fonts/Font.h"
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 
@@ -23,8 +24,16 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"GlyphNumberTable_GlyphNumber", SystemCode(6938)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> GlyphNumberTableOperations() { return kMethods; }
 
-void InstallGlyphNumberTableRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallGlyphNumberTableRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

@@ -1,14 +1,29 @@
 #include "BuildingBlocks/Fonts/LargeBitmapFont.h"
 
+#define TAVEL_GENERATED_HEADER "LargeBitmapFont.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 #include <vector>
 
 #include "BuildingBlocks/Fonts/Font.h"
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/ShortIntegerList.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
+
+// The record view's offsets are the compiled class's.
+static_assert(LargeBitmapFontFields::ascentOffset == _LargeBitmapFont_ascent_fixedOffset_ &&
+              LargeBitmapFontFields::descentOffset == _LargeBitmapFont_descent_fixedOffset_ &&
+              LargeBitmapFontFields::maximumGlyphWidthOffset == _LargeBitmapFont_maximumGlyphWidth_fixedOffset_ &&
+              LargeBitmapFontFields::glyphNumberTableOffset == _LargeBitmapFont_glyphNumberTable_fixedOffset_ &&
+              LargeBitmapFontFields::constantWidthOffset == _LargeBitmapFont_constantWidth_fixedOffset_ &&
+              LargeBitmapFontFields::widthTableOffset == _LargeBitmapFont_widthTable_fixedOffset_ &&
+              LargeBitmapFontFields::glyphDataOffset == _LargeBitmapFont_glyphData_fixedOffset_ &&
+              LargeBitmapFontFields::size == _LargeBitmapFont_fixedOffset_ + _LargeBitmapFont_leafSize_);
+
 
 LargeBitmapFontRecord ReadLargeBitmapFont(RAMReference font) {
   const Address f = PeekFlavor(font);
@@ -206,8 +221,23 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"LargeBitmapFont_Height", kFirst + 0},
+    {"LargeBitmapFont_FontTotalWidth", kFirst + 1},
+    {"LargeBitmapFont_FontOffsets", kFirst + 2},
+    {"LargeBitmapFont_FontWidths", kFirst + 3},
+    {"LargeBitmapFont_Ascent", kFirst + 4},
+    {"LargeBitmapFont_Descent", kFirst + 5},
+    {"LargeBitmapFont_FontDraw", kFirst + 6},
+    {"LargeBitmapFont_MaximumGlyphWidth", kFirst + 7},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> LargeBitmapFontOperations() { return kMethods; }
 
-void InstallLargeBitmapFontRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallLargeBitmapFontRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

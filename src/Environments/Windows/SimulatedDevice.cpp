@@ -7,7 +7,7 @@
 #include "Communications/Streams/StreamRoutines.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
-#include "BuildingBlocks/Fonts/FillText.h"
+#include "BuildingBlocks/Fonts/Font.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/Time.h"
@@ -143,7 +143,7 @@ void PrepareSimulatedDevice() {
   EnterWindowsHostRoutines();
   EnterCardSlotSimulatedRoutines();
   InstallPixelClassRoutines();
-  InstallFillTextRoutines();
+  InstallFontClassRoutines();
   InstallScreenWindowRoutines();
   // The boot's hardware step draws the boot logo, which sets up the screens.
   InstallBootLogo();

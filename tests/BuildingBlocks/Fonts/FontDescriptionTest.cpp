@@ -7,6 +7,7 @@
 #include "FontWorld.h"
 #include "Underpinnings/ObjectFramework/ObjectCRC.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 
 namespace {
 
@@ -78,6 +79,34 @@ TEST_F(FontDescriptionTest, SetFontNameWithoutListedNamesStoresACopyNearTheDescr
   EXPECT_EQ(Board::Load8(Object_PeekExtra(stored) + 2), 's');
   Ask(d, kSetFontNameOperation, nilObject.Value());
   EXPECT_EQ(ReadFontDescription(d).fontName, nilObject);
+}
+
+// The listed names: an equal text behind an indexical of iFontNames is
+// shared; an equal text that is not an indexical, or none, gives a copy.
+TEST_F(FontDescriptionTest, SetFontNameSharesTheEqualListedIndexicalElseStoresACopy) {
+  const RAMReference listed = NewWithExtra(kBufferClass, {'S', 'y', 's'});
+  const RAMReference indexical = world.classes.World().NewIndexical(listed);
+  const RAMReference plainEqual = NewWithExtra(kBufferClass, {'M', 'o', 'n'});
+  iFontNames = NewList({NewWithExtra(kBufferClass, {'B', 'o', 'o', 'k'}).Value(), indexical.Value(), plainEqual.Value()});
+  struct Case {
+    std::vector<uint8_t> name;
+    bool shared;
+  };
+  for (const Case& c : {Case{{'S', 'y', 's'}, true}, Case{{'M', 'o', 'n'}, false}, Case{{'S', 'y'}, false}}) {
+    RAMReference d = NewDescription(10, 0);
+    const RAMReference name = NewWithExtra(kBufferClass, c.name);
+    Ask(d, kSetFontNameOperation, name.Value());
+    const RAMReference stored = ReadFontDescription(d).fontName;
+    if (c.shared) {
+      EXPECT_EQ(stored, indexical);
+      continue;
+    }
+    EXPECT_NE(stored, name);
+    EXPECT_NE(stored, plainEqual);
+    EXPECT_EQ(Object_Cluster(stored), Object_Cluster(d));
+    ASSERT_EQ(Object_ExtraSize(stored), c.name.size());
+    EXPECT_EQ(Board::Load8(Object_PeekExtra(stored)), c.name[0]);
+  }
 }
 
 }  // namespace

@@ -21,9 +21,11 @@
 #include "BuildingBlocks/Graphics/PixelWorld.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ShortIntegerList.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 
@@ -225,12 +227,30 @@ class FontWorld : public PixelWorld {
       return (RequestedBits(s) & kFontItalicBit) != 0 ? 128 : 0;
     });
   }
+
   static constexpr CodeWord kListCode = SystemCode(6944);
   static uint32_t Element(ArgumentWord list, const ArgumentWords& a) {
     const RAMReference l{uint32_t(list)};
     uint32_t position = uint32_t(a.words[0]);
     if (position == 0 || position > Object_ExtraSize(l) / 4) return 0;
     return Board::Load32(Object_PeekExtra(l) + (position - 1) * 4);
+  }
+  static constexpr CodeWord kFindEqualCode = SystemCode(8872);
+  // The first position whose element passes the test, 0 when none does.
+  template <class Test>
+  static uint32_t FirstWhere(ArgumentWord list, Test test) {
+    const RAMReference l{uint32_t(list)};
+    for (uint32_t i = 0; i < Object_ExtraSize(l) / 4; ++i)
+      if (test(RAMReference(Board::Load32(Object_PeekExtra(l) + i * 4)))) return i + 1;
+    return 0;
+  }
+  // Equal texts, as the stand-in's lists compare them: the same extra bytes.
+  static bool SameBytes(RAMReference a, RAMReference b) {
+    a = Object_DirectID(a), b = Object_DirectID(b);
+    if (a.IsNil() || b.IsNil() || Object_ExtraSize(a) != Object_ExtraSize(b)) return false;
+    for (uint32_t i = 0; i < Object_ExtraSize(a); ++i)
+      if (Board::Load8(Object_PeekExtra(a) + i) != Board::Load8(Object_PeekExtra(b) + i)) return false;
+    return true;
   }
   static std::vector<MethodEntry> ListEntries() {
     NativeCodeTable::RegisterSystemRoutine(kListCode + 0, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
@@ -242,11 +262,16 @@ class FontWorld : public PixelWorld {
     NativeCodeTable::RegisterSystemRoutine(kListCode + 2, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       return uint32_t(int32_t(int16_t(Element(s, a))));
     });
+    NativeCodeTable::RegisterSystemRoutine(kFindEqualCode, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      return FirstWhere(s, [&](RAMReference element) { return SameBytes(element, RAMReference(uint32_t(a.words[0]))); });
+    });
+    // In ascending order: the class's method list is searched by halves.
     const SystemMethod methods[] = {
         {kCountOperation.Value(), kNativeMethodKind, kListCode + 0},
         {kAtOperation.Value(), kNativeMethodKind, kListCode + 1},
-        {kIntegerAtOperation.Value(), kNativeMethodKind, kListCode + 1},
         {kShortIntegerAtOperation.Value(), kNativeMethodKind, kListCode + 2},
+        {kIntegerAtOperation.Value(), kNativeMethodKind, kListCode + 1},
+        {kFindEqualOperation.Value(), kNativeMethodKind, kFindEqualCode},
     };
     return EntriesOf(methods);
   }

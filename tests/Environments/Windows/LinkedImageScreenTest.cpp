@@ -46,31 +46,46 @@ std::vector<uint8_t> ImageBytes() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The classes whose methods the image must call by the simulator's names.
-const char* const kPixelClasses[] = {"Canvas_",        "PixelMap_",           "Pixels_",
-                                     "NonRelocatablePixels_", "ScreenPixels_", "IndirectPixels_",
-                                     "IndirectPixelMap_",     "UpsideDownPixelMap_", "HostPixels_",
-                                     "WindowsScreenWindow_",  "ImagePixels_"};
+using Prefixes = std::vector<std::string>;
 
-bool OfAPixelClass(const std::string& name) {
-  return std::any_of(std::begin(kPixelClasses), std::end(kPixelClasses),
-                     [&](const char* prefix) { return name.rfind(prefix, 0) == 0; });
+bool OfTheClasses(const Prefixes& classes, const std::string& name) {
+  return std::any_of(classes.begin(), classes.end(),
+                     [&](const std::string& prefix) { return name.rfind(prefix, 0) == 0; });
 }
 
-TEST(LinkedImagePixelClassesTest, EveryRoutineOfThePixelClassesIsCalledByTheImage) {
+// The simulator enters `count` routines of the classes (by the "Class_"
+// prefixes of their names), the image calls every one of them, and every
+// name the image calls is entered.
+void ExpectTheImageCallsEveryRoutineOf(const Prefixes& classes, size_t count) {
   PrepareSimulatedDevice();
   const std::map<std::string, CodeWord>& entered = NativeCodeTable::RoutineNames();
-  size_t pixelRoutines = 0;
-  for (const auto& [name, code] : entered) pixelRoutines += OfAPixelClass(name);
-  // The canvas's 24, the map's 27 and its drawing modules' 15, the storage
-  // classes' 23, the indirect maps' 14 and the host screen's 6.
-  EXPECT_EQ(pixelRoutines, 109u);
+  size_t routines = 0;
+  for (const auto& [name, code] : entered) routines += OfTheClasses(classes, name);
+  EXPECT_EQ(routines, count);
   Host::SystemImageBinding bound =
       Host::BindSystemImage(ImageBytes(), std::map<std::string, uint32_t>(entered.begin(), entered.end()));
   ASSERT_TRUE(bound.error.empty()) << bound.error;
   EXPECT_TRUE(bound.unregisteredNames.empty()) << bound.unregisteredNames.front();
   for (const std::string& name : bound.uncalledRoutines)
-    EXPECT_FALSE(OfAPixelClass(name)) << name << " is entered but no method of the image calls it";
+    EXPECT_FALSE(OfTheClasses(classes, name)) << name << " is entered but no method of the image calls it";
+}
+
+TEST(LinkedImagePixelClassesTest, EveryRoutineOfThePixelClassesIsCalledByTheImage) {
+  // The canvas's 24, the map's 27 and its drawing modules' 15, the storage
+  // classes' 23, the indirect maps' 14 and the host screen's 6.
+  ExpectTheImageCallsEveryRoutineOf({"Canvas_", "PixelMap_", "Pixels_", "NonRelocatablePixels_", "ScreenPixels_",
+                                     "IndirectPixels_", "IndirectPixelMap_", "UpsideDownPixelMap_", "HostPixels_",
+                                     "WindowsScreenWindow_", "ImagePixels_"},
+                                    109);
+}
+
+TEST(LinkedImageFontClassesTest, EveryRoutineOfTheFontClassesIsCalledByTheImage) {
+  // The description's 4 and its intrinsic, the bitmap font's 9 and 3
+  // intrinsics, the composite font's 9, the large font's 8, and the two
+  // tables' one each.
+  ExpectTheImageCallsEveryRoutineOf({"FontDescription_", "BitmapFont_", "CompositeFont_", "LargeBitmapFont_",
+                                     "GlyphNumberTable_", "BitmapGlyphData_"},
+                                    36);
 }
 
 class LinkedImageScreenTest : public ::testing::Test {
