@@ -19,6 +19,7 @@
 #include "Input/InputQueue.h"
 #include "Input/RecordedInput.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 inline constexpr OperationNumber kStartMonitoringOperation{0x12dc};
@@ -26,7 +27,7 @@ inline constexpr OperationNumber kStopMonitoringOperation{0x12dd};
 // What stopping asks of scenes and views: the scene's current card
 // (provisional number), a view moved into a container and shown.
 inline constexpr OperationNumber kCurrentCardOperation{0x13e8};  // provisional
-inline constexpr OperationNumber kSwitchContainerOperation{0x346};
+using memory_reports::kSwitchContainerOperation;
 inline constexpr OperationNumber kDirtyShowOperation{0x45};
 
 // The stamp a recording's journal is copied from.

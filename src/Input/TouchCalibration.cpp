@@ -1,5 +1,6 @@
 #include "Input/TouchCalibration.h"
 
+#include "Input/CalibrationBoundsFields.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Platform/Board/TouchConverter.h"
@@ -60,17 +61,19 @@ TouchCalibration CurrentTouchCalibration() { return gTouchCalibration; }
 void SetCurrentTouchCalibration(const TouchCalibration& calibration) { gTouchCalibration = calibration; }
 
 TouchCalibration ReadCalibrationBounds(Address record) {
-  return {Board::Load32(record + 0),  Board::Load32(record + 4),  Board::Load32(record + 8),
-          Board::Load32(record + 12), Board::Load16(record + 16), Board::Load16(record + 18)};
+  const CalibrationBoundsFields r(record);
+  return {r.HorizontalMin(), r.VerticalMin(),       r.HorizontalMax(),
+          r.VerticalMax(),   r.ThresholdPressure(), r.StillTouchingThreshold()};
 }
 
 void WriteCalibrationBounds(Address record, const TouchCalibration& c) {
-  Board::Store32(record + 0, c.horizontalMin);
-  Board::Store32(record + 4, c.verticalMin);
-  Board::Store32(record + 8, c.horizontalMax);
-  Board::Store32(record + 12, c.verticalMax);
-  Board::Store16(record + 16, c.thresholdPressure);
-  Board::Store16(record + 18, c.stillTouchingThreshold);
+  const CalibrationBoundsFields r(record);
+  r.SetHorizontalMin(c.horizontalMin);
+  r.SetVerticalMin(c.verticalMin);
+  r.SetHorizontalMax(c.horizontalMax);
+  r.SetVerticalMax(c.verticalMax);
+  r.SetThresholdPressure(c.thresholdPressure);
+  r.SetStillTouchingThreshold(c.stillTouchingThreshold);
 }
 
 void SetTouchScreenGeometryHook(TouchScreenGeometryHook hook) { gGeometryHook = hook; }

@@ -2,15 +2,8 @@
 // screen's edges and the two pressure thresholds, and the mapping between
 // raw points and screen points.
 //
-// The calibration lives in the extra data of iCalibrationBounds (20 bytes,
-// big-endian):
-//   +0  horizontalMin            u32
-//   +4  verticalMin              u32
-//   +8  horizontalMax            u32
-//   +12 verticalMax              u32
-//   +16 thresholdPressure        u16
-//   +18 stillTouchingThreshold   u16
-// and a copy of all six values is kept in a kernel-wide global for the
+// The calibration lives in the extra data of iCalibrationBounds (the
+// record of CalibrationBoundsFields.h), and a copy of all six values is kept in a kernel-wide global for the
 // sampling, which runs at interrupt time.
 //
 // The bounds are stored as they are set (a recalibration sets one bound at
@@ -21,6 +14,7 @@
 
 #include <cstdint>
 
+#include "Input/CalibrationBoundsFields.h"
 #include "Platform/Board/Address.h"
 #include "Utilities/Geometry.h"
 
@@ -31,7 +25,7 @@ struct TouchCalibration {
   friend constexpr bool operator==(const TouchCalibration&, const TouchCalibration&) = default;
 };
 
-inline constexpr uint32_t kCalibrationBoundsSize = 20;
+inline constexpr uint32_t kCalibrationBoundsSize = CalibrationBoundsFields::size;
 
 // The built-in calibration of a chip revision of the I/O chip.
 TouchCalibration DefaultTouchCalibration(uint32_t chipRevision);

@@ -1,6 +1,7 @@
 #include "monitor/OstraConsole.h"
 
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/SerialLines.h"
 #include "monitor/OstraMiscellaneous.h"
 #include "monitor/excepthand.h"
 #include "monitor/imain.h"
@@ -17,10 +18,12 @@ const char* const br[kBaudRates] = {"115200", "57600", "38400", "19200", "9600",
 namespace {
 
 // Offsets in the system controller's register block.
-constexpr uint32_t kUartBlock[2] = {176, 200};
+constexpr uint32_t kUartBlock[2] = {Board::kUartARegisters, Board::kUartBRegisters};
 constexpr uint32_t kControl1 = 0, kControl2 = 4, kData = 20;
-constexpr uint32_t kInterrupt2 = 260, kInterrupt2Enable = 284, kInterrupt6Enable = 300;
-constexpr uint32_t kMfioDataOutput = 388, kMasterClock = 448;
+using OstraRegister::kInterrupt2Enable;
+using OstraRegister::kInterrupt6Enable;
+using OstraRegister::kMasterClock;
+using OstraRegister::kMfioDataOutput;
 
 // Each UART's bits in interrupt2 (A, B).
 constexpr uint32_t kRxReady[2] = {0x80000000, 0x00200000};
@@ -39,8 +42,8 @@ void SetReg(uint32_t offset, uint32_t value) {
 uint32_t UartReg(int32_t unit, uint32_t offset) { return Reg(kUartBlock[unit] + offset); }
 void SetUartReg(int32_t unit, uint32_t offset, uint32_t value) { SetReg(kUartBlock[unit] + offset, value); }
 
-bool Status(uint32_t bits) { return (Reg(kInterrupt2) & bits) != 0; }
-void ClearStatus(uint32_t bits) { SetReg(kInterrupt2, bits); }
+bool Status(uint32_t bits) { return (Reg(Board::kInterrupt2Register) & bits) != 0; }
+void ClearStatus(uint32_t bits) { SetReg(Board::kInterrupt2Register, bits); }
 
 void DisableAndClearStatus(int32_t unit) {
   SetReg(kInterrupt2Enable, Reg(kInterrupt2Enable) & ~kAllStatus[unit]);
@@ -182,7 +185,7 @@ int32_t ttyioctl(iocntb* d, int32_t code, intptr_t argument) {
 }
 
 uint32_t consgetc(int32_t unit) {
-  const uint32_t status = Reg(kInterrupt2);
+  const uint32_t status = Reg(Board::kInterrupt2Register);
   if (!(status & kRxReady[unit])) return 0;
   ClearStatus(kRxReady[unit] | (status & (kRxErrors[unit] | kRxBreak[unit])));
   return (UartReg(unit, kData) & 0xFF) + 0x100;

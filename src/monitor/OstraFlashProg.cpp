@@ -27,7 +27,7 @@ uint32_t displayErrorsFlag = 0;
 
 namespace {
 
-constexpr uint32_t kMfioDataOutput = 388;
+using OstraRegister::kMfioDataOutput;
 constexpr uint32_t kFlashPowerBit = 0x40000;
 constexpr uint32_t kPlatformWithoutFlashPower = 4;
 constexpr uint32_t kDestinationAlignment = 0x10000;

@@ -39,7 +39,7 @@ void Wait8msec(uint32_t n) {
 namespace Monitor {
 
 namespace {
-constexpr uint32_t kIoControl = 384;
+using OstraRegister::kIoControl;
 constexpr uint32_t kOptionButtonBit = 0x8;  // of ioControl, 0 while held
 
 const char* const kBoardNames[] = {"prototype board", "slot-one board", "keyboard board", "production board",
@@ -48,10 +48,7 @@ const char* const kBoardNames[] = {"prototype board", "slot-one board", "keyboar
 
 namespace {
 
-// The card-slot module's 16-bit registers used here, by byte offset.
-constexpr uint32_t kIoDataOut = 0;
-constexpr uint32_t kIoDataIn = 12;
-constexpr uint32_t kModuleControl = 32;
+// The card-slot module's register bits used here.
 constexpr uint16_t kCardPowerBits = 0xC0;
 constexpr uint16_t kCardPowerOn = 0x80;
 constexpr uint16_t kSlotEnabled = 0x4;
@@ -83,21 +80,21 @@ uint32_t TestOptionKeyButton() {
 }
 
 bool CheckCardPower(uint32_t slot) {
-  return (ModuleReg(slot, kIoDataOut) & kCardPowerBits) != 0 && (ModuleReg(slot, kModuleControl) & kSlotEnabled) != 0;
+  return (ModuleReg(slot, Board::kCardSlotIoDataOut) & kCardPowerBits) != 0 && (ModuleReg(slot, Board::kCardSlotControl) & kSlotEnabled) != 0;
 }
 
 bool CheckTundrelForCard(uint32_t slot) {
-  return CheckCardPower(slot) && (ModuleReg(slot, kIoDataIn) & kCardDetectBits) == 0;
+  return CheckCardPower(slot) && (ModuleReg(slot, Board::kCardSlotIoDataIn) & kCardDetectBits) == 0;
 }
 
 void SetCardPower(uint32_t slot, bool on) {
   if (slot != 1 && slot != 2) return;
   if (on) {
-    SetModuleReg(slot, kIoDataOut, uint16_t((ModuleReg(slot, kIoDataOut) & 0xFF3F) | kCardPowerOn));
-    SetModuleReg(slot, kModuleControl, uint16_t(ModuleReg(slot, kModuleControl) | kSlotEnabled));
+    SetModuleReg(slot, Board::kCardSlotIoDataOut, uint16_t((ModuleReg(slot, Board::kCardSlotIoDataOut) & 0xFF3F) | kCardPowerOn));
+    SetModuleReg(slot, Board::kCardSlotControl, uint16_t(ModuleReg(slot, Board::kCardSlotControl) | kSlotEnabled));
   } else {
-    SetModuleReg(slot, kModuleControl, uint16_t(ModuleReg(slot, kModuleControl) & ~kSlotEnabled));
-    SetModuleReg(slot, kIoDataOut, uint16_t(ModuleReg(slot, kIoDataOut) & 0xFF3F));
+    SetModuleReg(slot, Board::kCardSlotControl, uint16_t(ModuleReg(slot, Board::kCardSlotControl) & ~kSlotEnabled));
+    SetModuleReg(slot, Board::kCardSlotIoDataOut, uint16_t(ModuleReg(slot, Board::kCardSlotIoDataOut) & 0xFF3F));
   }
 }
 
@@ -161,8 +158,9 @@ uint32_t profilerBufferPtr = 0;
 
 namespace {
 
-constexpr uint32_t kInterrupt5 = 272, kInterrupt5Enable = 296, kInterrupt6Enable = 300;
-constexpr uint32_t kTimerControl = 336, kPerTimer = 340, kMasterClock = 448;
+using OstraRegister::kInterrupt6Enable;
+using OstraRegister::kMasterClock;
+constexpr uint32_t kPerTimer = 340;
 constexpr uint32_t kTimerEvent = 0x20000000;  // of interrupt5
 constexpr uint32_t kTimerCounting = 0x10;     // of timerControl
 constexpr uint32_t kTimerInterrupt6 = 0x2000;
@@ -184,17 +182,17 @@ void StoreClientWord(uint32_t address, uint32_t value) {
 void StartSampling(intptr_t ticks) {
   const uint32_t period = ticks < 2000 ? 2000 : ticks > 0xFFFF ? 0xFFFF : uint32_t(ticks);
   SetReg(kPerTimer, period);
-  SetBits(kTimerControl, kTimerCounting, true);
+  SetBits(Board::kClockControlRegister, kTimerCounting, true);
   SetBits(kInterrupt6Enable, kTimerInterrupt6, true);
-  SetBits(kInterrupt5Enable, kTimerEvent, true);
+  SetBits(Board::kInterrupt5EnableRegister, kTimerEvent, true);
 }
 
 // A pending tick: takes the client's program counter as the next sample.
 uint32_t Sample() {
-  if (!(Reg(kInterrupt5) & kTimerEvent)) return 0;
-  SetBits(kTimerControl, kTimerCounting, false);
-  SetReg(kInterrupt5, kTimerEvent);
-  SetBits(kTimerControl, kTimerCounting, true);
+  if (!(Reg(Board::kInterrupt5StatusRegister) & kTimerEvent)) return 0;
+  SetBits(Board::kClockControlRegister, kTimerCounting, false);
+  SetReg(Board::kInterrupt5StatusRegister, kTimerEvent);
+  SetBits(Board::kClockControlRegister, kTimerCounting, true);
   const uint32_t n = LoadClientWord(profilerBufferPtr) + 1;
   StoreClientWord(profilerBufferPtr + 4 * n, client_regs[R_EPC]);
   StoreClientWord(profilerBufferPtr, n);
@@ -205,10 +203,10 @@ uint32_t Sample() {
 }  // namespace
 
 void PeriodicTimerReset() {
-  SetBits(kTimerControl, kTimerCounting, false);
+  SetBits(Board::kClockControlRegister, kTimerCounting, false);
   SetBits(kInterrupt6Enable, kTimerInterrupt6, false);
-  SetBits(kInterrupt5Enable, kTimerEvent, false);
-  SetReg(kInterrupt5, kTimerEvent);
+  SetBits(Board::kInterrupt5EnableRegister, kTimerEvent, false);
+  SetReg(Board::kInterrupt5StatusRegister, kTimerEvent);
 }
 
 int32_t ProfilerInit() {

@@ -30,9 +30,7 @@ ObjectWorldFixture::ObjectWorldFixture() {
   blocksBegin_ = locatorsBegin_ + kLocatorCount * Locator::size;
   nextBlock_ = blocksBegin_;
   nextROMBlock_ = Board::kROMImage.base;
-  classListPtr = kNilAddress;
-  abbreviatedClassList = nilObject;
-  objectBeingRenumbered = nilObject;
+  ForgetObjectGlobals();
 
   uint32_t ramSize = Board::AddressSpace::MainRAMSize();
   heapRegion_ = Board::kMainRAM.base + ramSize / 2;
@@ -54,9 +52,8 @@ ObjectWorldFixture::~ObjectWorldFixture() {
   DeleteAllVolumeRosters();
   Native::set_new_handler(nullptr);
   ForgetDispatcherTables();
+  ForgetObjectGlobals();
   SetMainRAMHeap(RAMHeap());
-  abbreviatedClassList = nilObject;
-  objectBeingRenumbered = nilObject;
 }
 
 Locator ObjectWorldFixture::AllocateLocator() {

@@ -273,10 +273,9 @@ bool PrepareFlash(std::string& error) {
 // adapter, the option button up unless it is held, no card in either slot
 // (both detect lines high).
 void SetBoardInputs(bool optionButtonHeld) {
-  constexpr uint32_t kIoDataIn = 12;
   constexpr uint16_t kNoCard = 0xC00;
-  Board::StoreRegister16(Board::kCardSlotModule1 + kIoDataIn, kNoCard);
-  Board::StoreRegister16(Board::kCardSlotModule2 + kIoDataIn, kNoCard);
+  Board::StoreRegister16(Board::kCardSlotModule1 + Board::kCardSlotIoDataIn, kNoCard);
+  Board::StoreRegister16(Board::kCardSlotModule2 + Board::kCardSlotIoDataIn, kNoCard);
   const Address controller = Board::kSystemControllerRegisterBlock;
   Board::StoreRegister(controller + Board::kPowerControlRegister,
                        Board::kPowerControlPowerGoodBit | Board::kAdapterAttachedBit);

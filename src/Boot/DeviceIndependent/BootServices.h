@@ -11,7 +11,9 @@
 
 // The touch server (its class and calibration setters).
 #include "Input/TouchServer.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 
@@ -20,12 +22,12 @@ namespace boot_services {
 // Scenes (class Scene, 277): GoTo makes the scene current; ShutdownScene
 // prepares the current scene for power-off.
 inline constexpr ClassNumber kSceneClass{277};
-inline constexpr OperationNumber kGoToOperation{0x159};
+using system_services::kGoToOperation;
 inline constexpr OperationNumber kShutdownSceneOperation{0x3ec};
 // The screen: its scene bounds recomputed; every subview walked
 // (EachSubview, SystemServices.h); a box marked dirty.
 inline constexpr OperationNumber kRecomputeSceneBoundsOperation{0x11cb};
-inline constexpr OperationNumber kDirtyBoundsOperation{0x43};
+using memory_reports::kDirtyBoundsOperation;
 inline constexpr IntrinsicNumber kRestoreScreenAfterBootingIntrinsic{0x3b6};
 // Tools (ChooseableTool, 270): GetTool → the current tool; SetTool(tool) →
 // the previous tool. The constrained touch tool (575) is aimed with
@@ -34,7 +36,7 @@ inline constexpr ClassNumber kChooseableToolClass{270};
 inline constexpr ClassNumber kConstrainedTouchToolClass{575};
 inline constexpr IntrinsicNumber kGetToolIntrinsic{0x70};
 inline constexpr IntrinsicNumber kSetToolIntrinsic{0x77};
-inline constexpr OperationNumber kSetTargetOperation{0x1025};
+using memory_reports::kSetTargetOperation;
 // The post office: every transfer is aborted at the end of a boot.
 inline constexpr IntrinsicNumber kAbortAllIntrinsic{0x4e0};  // provisional
 // The installation queue (InstallationQueue, 1138), bracketing a batch of

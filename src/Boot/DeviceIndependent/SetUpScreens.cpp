@@ -12,6 +12,17 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Utilities/Geometry.h"
 
+// The pixel map, its storage over the frame buffer (ScreenPixels) and the
+// generic storage (Pixels) that the allocations name, with their two
+// allocations: AllocPixels(box, resolution, depth, pixels, pixel class) and
+// AllocAlignedPixels(box, model, pixels, pixel class).
+#define TAVEL_GENERATED_HEADER "PixelMap.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Pixels.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ScreenPixels.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 TAVEL_SYSTEM_GLOBAL constinit RAMReference dragBufferCanvas;
 CreateHostBootObjectRoutine gCreateHostBootObject = nullptr;
 // Code the program fills once, not state.
@@ -23,9 +34,9 @@ using namespace screen_services;
 
 // A map near `near` whose pixels coincide with the model's.
 RAMReference NewAlignedCanvas(RAMReference near, const Box& bounds, RAMReference model) {
-  const RAMReference map = Object_NewNear(kPixelMapClass, near, 0);
-  ObjectMethod(map.Value(), kAllocAlignedPixelsOperation,
-               Arguments(&bounds, model.Value(), nilObject.Value(), kPixelsClass.Value()));
+  const RAMReference map = Object_NewNear(PixelMap_, near, 0);
+  ObjectMethod(map.Value(), operation_AllocAlignedPixels,
+               Arguments(&bounds, model.Value(), nilObject.Value(), ClassNumber(Pixels_).Value()));
   return map;
 }
 
@@ -43,16 +54,16 @@ void SetUpScreens() {
     // An image without the host screen's classes keeps the device's screens.
     if (!screenCanvas.IsNil()) return;
   }
-  if (!ClassReadyForDispatching(kPixelMapClass) || !ClassReadyForDispatching(kScreenPixelsClass)) return;
+  if (!ClassReadyForDispatching(PixelMap_) || !ClassReadyForDispatching(ScreenPixels_)) return;
   if (!screenCanvas.IsNil()) return;  // made once a boot
   if (!graphicsStarted && gStartGraphics != nullptr) gStartGraphics();
   const Box bounds{kScreenBounds.left, kScreenBounds.top, kScreenBounds.right, kScreenBounds.bottom};
   const PixelDot resolution{int16_t(kScreenResolution), int16_t(kScreenResolution)};
-  const RAMReference screen = Object_NewTransient(kPixelMapClass, 0);
+  const RAMReference screen = Object_NewTransient(PixelMap_, 0);
   NewScreenPixelsParameters frameBuffer{DisplayServer::FrameBuffer()};
-  const RAMReference pixels = Object_NewNear(kScreenPixelsClass, screen, HostWord(&frameBuffer));
-  ObjectMethod(screen.Value(), kAllocPixelsOperation,
-               Arguments(&bounds, &resolution, kScreenDepth, pixels.Value(), kPixelsClass.Value()));
+  const RAMReference pixels = Object_NewNear(ScreenPixels_, screen, HostWord(&frameBuffer));
+  ObjectMethod(screen.Value(), operation_AllocPixels,
+               Arguments(&bounds, &resolution, kScreenDepth, pixels.Value(), ClassNumber(Pixels_).Value()));
   RAMReference canvas = screen;
   if (upsideDownScreen != 0) {
     system_services::NewScaledPixelMapParameters turned{screen};

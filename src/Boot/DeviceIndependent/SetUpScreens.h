@@ -15,15 +15,6 @@
 
 namespace screen_services {
 
-// The pixel map (7), its storage over the frame buffer (ScreenPixels, 1144)
-// and the generic storage (Pixels, 18), which the allocations name.
-inline constexpr ClassNumber kPixelMapClass{7};
-inline constexpr ClassNumber kScreenPixelsClass{1144};
-inline constexpr ClassNumber kPixelsClass{18};
-// AllocPixels(box, resolution, depth, pixels, pixel class) and
-// AllocAlignedPixels(box, model, pixels, pixel class).
-inline constexpr OperationNumber kAllocPixelsOperation{0x1510};
-inline constexpr OperationNumber kAllocAlignedPixelsOperation{0x1514};
 // ScreenPixels' Init parameter record.
 struct NewScreenPixelsParameters {
   Address pixelsAddress;

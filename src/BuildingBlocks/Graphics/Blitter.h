@@ -25,13 +25,14 @@
 #include <span>
 
 #include "BuildingBlocks/Graphics/BlitLines.h"
+#include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Geometry.h"
 
 class IntrinsicTable;
 
-inline constexpr OperationNumber kCopyPixelsOperation{0x30};
+using fill_box_services::kCopyPixelsOperation;
 inline constexpr OperationNumber kMatchPixelsOperation{0x29a};
 inline constexpr OperationNumber kFillMaskOperation{0x29d};
 inline constexpr OperationNumber kMaskPixelsOperation{0x2ad};

@@ -52,8 +52,6 @@ std::array<BorderSlice, 12> BorderSlices(const Box& T, Box R, const Box& O, int3
 
 namespace {
 
-constexpr uint32_t kDitheredOr = 0x22;
-
 struct BorderSlabsParams {
   RAMReference canvas;
   RAMReference clip;

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <span>
 
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -27,12 +29,12 @@ class IntrinsicTable;
 // The operations, in slot order. Those without a known number take free
 // ones beside the pixel map's (marked provisional).
 inline constexpr OperationNumber kFramePathOperation{0x1550};       // provisional
-inline constexpr OperationNumber kFrameBoxOperation{0x2a0};
+using fill_box_services::kFrameBoxOperation;
 inline constexpr OperationNumber kFillLineOperation{0x2a1};
 inline constexpr OperationNumber kMaskPixelsTileOperation{0x1551};  // provisional
 inline constexpr OperationNumber kCopyPixelsTileOperation{0x1552};  // provisional
 inline constexpr OperationNumber kFillMaskTileOperation{0x1553};    // provisional
-inline constexpr OperationNumber kEraseBoxOperation{0x5a5};
+using system_services::kEraseBoxOperation;
 inline constexpr OperationNumber kInvertBoxOperation{0x5a6};
 inline constexpr OperationNumber kPaintBoxOperation{0x5a7};
 inline constexpr OperationNumber kErasePathOperation{0x1554};   // provisional
@@ -58,6 +60,7 @@ inline constexpr uint32_t kWhiteColour = 0xFF000000;
 inline constexpr uint32_t kBlackColour = 0xFFFFFFFF;
 inline constexpr uint32_t kInvertMode = 5;     // exclusive or at every depth
 inline constexpr uint32_t kDitheredMode = 0x20;
+inline constexpr uint32_t kDitheredOr = 0x22;  // the dithered form of the or mode
 
 // The drawing state. A canvas that is not a Canvas, a clip that is not a
 // Path or a missing box is a caller error: the simulator build reports the

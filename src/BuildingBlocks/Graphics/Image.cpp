@@ -561,7 +561,6 @@ void Image_DrawImageRotatedShadow(RAMReference image, const Dot* dot, uint32_t o
   Box src, dst;
   ImageBoundsBoxes(image, dot, orientation, &src, &dst);
   const Target t = Current();
-  constexpr uint32_t kDitheredOr = 0x22;
   if (Has(r, ImageFields::kRectImage)) {
     Fill(t, dst, colour, kDitheredOr);
     return;

@@ -21,6 +21,7 @@
 #include "BuildingBlocks/Graphics/PathGeometry.h"
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/Kernel/Cachable.h"
+#include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -52,7 +53,7 @@ inline constexpr OperationNumber kUnionPathOperation{0x297};
 inline constexpr OperationNumber kXorPathOperation{0x298};
 inline constexpr OperationNumber kEqualPathOperation{0x13e0};
 
-inline constexpr IntrinsicNumber kNewBoxPathIntrinsic{0x7f};
+using fill_box_services::kNewBoxPathIntrinsic;
 inline constexpr IntrinsicNumber kNewEmptyPathIntrinsic{0x1b2};
 
 // Init's parameter record.

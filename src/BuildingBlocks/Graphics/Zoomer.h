@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "BuildingBlocks/Graphics/Canvas.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Utilities/Geometry.h"
@@ -25,7 +26,7 @@ inline constexpr IntrinsicNumber kZoomBoxToBoxIntrinsic{0x4ee};  // chosen
 
 // What the animation asks of the canvas layer and the screen view.
 namespace zoom_services {
-inline constexpr IntrinsicNumber kSpecialEffectsCanvasIntrinsic{0x89};
+using ::kSpecialEffectsCanvasIntrinsic;
 inline constexpr OperationNumber kContentBoxOperation{0x25};  // (out box), of a view
 inline constexpr uint32_t kFrames = 6;
 inline constexpr uint32_t kFrameMilliseconds = 25;

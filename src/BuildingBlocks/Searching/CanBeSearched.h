@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -18,7 +19,7 @@ inline constexpr ClassNumber kCanBeSearchedClass{746};
 inline constexpr OperationNumber kSearchForObjectOperation{0x1007};  // (criteria, window)
 inline constexpr IntrinsicNumber kSearchSubviewsIntrinsic{0x4dd};    // (viewable, criteria, window); provisional
 // What the walk asks of views and of the searching window.
-inline constexpr OperationNumber kShallowEachSubviewOperation{0x8};  // (function, parameter) -> first non-zero
+using system_services::kShallowEachSubviewOperation;
 inline constexpr OperationNumber kMatchTextOrImageOperation{0xc2e};  // (criteria) -> bool
 inline constexpr OperationNumber kAddSearchCandidateOperation{0x1f75};  // (object); provisional
 inline constexpr OperationNumber kAddSearchResultOperation{0x1f76};     // (object); provisional

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <span>
 
+#include "BuildingBlocks/Fonts/FontNumbers.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/PixelNumbers.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "Utilities/Geometry.h"
 
@@ -18,19 +21,15 @@ inline constexpr OperationNumber kTextToTotalWidthOperation{0xfd1};
 inline constexpr OperationNumber kTextDrawOperation{0xfd2};
 
 // What texts ask of text styles, fonts, pixel maps and the drawing state,
-// by the numbers those layers answer (their own headers hold the same).
+// by the numbers those layers' own headers give.
 namespace font_services {
-inline constexpr OperationNumber kActualFontOperation{0x7b2};  // (style) -> font
-// (font; characters, count, widths out, style)
-inline constexpr OperationNumber kFontWidthsOperation{0x39c};
-// (font; characters, count, style) -> width
-inline constexpr OperationNumber kFontTotalWidthOperation{0x1607};  // provisional, the fonts'
-// (font; characters, count, start, offsets out, style)
-inline constexpr OperationNumber kFontOffsetsOperation{0x1608};  // provisional, the fonts'
-// (map; clip, characters, count, position in/out, style, mode)
-inline constexpr OperationNumber kFillTextOperation{0x29c};
-inline constexpr IntrinsicNumber kCurrentCanvasIntrinsic{0x1aa};
-inline constexpr IntrinsicNumber kCurrentClipIntrinsic{0x1ac};
+using ::kActualFontOperation;      // (style) -> font
+using ::kFontWidthsOperation;      // (font; characters, count, widths out, style)
+using ::kFontTotalWidthOperation;  // (font; characters, count, style) -> width
+using ::kFontOffsetsOperation;     // (font; characters, count, start, offsets out, style)
+using ::kFillTextOperation;        // (map; clip, characters, count, position in/out, style, mode)
+using ::kCurrentCanvasIntrinsic;
+using ::kCurrentClipIntrinsic;
 }  // namespace font_services
 
 // The range's widths (one per character, in units) and line-break hints

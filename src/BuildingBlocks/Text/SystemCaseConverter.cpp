@@ -5,6 +5,7 @@
 #include "BuildingBlocks/Text/Text.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -20,7 +21,6 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iUppercaseTable;
 namespace {
 
 constexpr uint32_t kRunLength = 256;
-constexpr ClassNumber kTableObjectClass{1};
 
 enum Field : uint32_t { kLocaleCode, kUppercaseTable, kInitialSequences };
 
@@ -245,7 +245,7 @@ RAMReference MakeUppercase(RAMReference text, bool initialOnly) {
 
 void MakeUSCaseConverter(RAMReference initialSequences) {
   std::vector<uint8_t> bytes = USUppercaseTable();
-  iUppercaseTable = Object_NewTransient(kTableObjectClass, 0);
+  iUppercaseTable = Object_NewTransient(kObjectClass, 0);
   Object_AppendBytes(iUppercaseTable, bytes.data(), uint32_t(bytes.size()));
   iDefaultCaseConverter = Object_NewTransient(kSystemCaseConverterClass, 0);
   Object_BeginModifyMultiple(iDefaultCaseConverter);

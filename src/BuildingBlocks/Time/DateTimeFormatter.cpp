@@ -12,6 +12,7 @@
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Text/TextMapping.h"
 #include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TimeCodeWords.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
@@ -38,7 +39,6 @@ constexpr uint32_t kShowEightDays = 0x80, kDisplay24Hour = 0x40, kShowAMPMBefore
 
 constexpr uint32_t kKindMask = 0x0F0000FF;
 constexpr uint32_t kNoon = 43200000;
-constexpr uint32_t kNoTime = 0xFFFFFFFF;
 
 // Number formatter kinds and flags.
 constexpr uint32_t kTwoDigits = 7, kThreeDigits = 9, kPlain = 0x4000, kFullYear = 0x4003;

@@ -13,6 +13,8 @@
 
 inline constexpr ClassNumber kTimeClass{333};
 inline constexpr uint32_t kTimeFixedWords = 2;
+// The milliseconds that stand for no time (a nil time, a date without one).
+inline constexpr uint32_t kNoTime = 0xFFFFFFFF;
 
 // Provisional numbers, in slot order.
 inline constexpr OperationNumber kMillisecondsOperation{0x1f80};     // provisional

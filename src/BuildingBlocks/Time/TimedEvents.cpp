@@ -38,7 +38,6 @@ constexpr uint32_t kDataOffset = 4;
 constexpr uint32_t kEndTimeOffset = 8;
 constexpr uint32_t kIntervalOffset = 12;
 constexpr uint32_t kNextEventTimerOffset = 0;
-constexpr uint32_t kNoTime = 0xFFFFFFFF;
 
 // The trigger's code word: the last of the module's range.
 constexpr CodeWord kTriggerCode = TimedEventCode(29);

@@ -17,10 +17,14 @@
 // Provisional: the class has no number of its own in the system's tables.
 inline constexpr ClassNumber kPositionStreamClass{1392};
 
+#define TAVEL_GENERATED_HEADER "PositionStream.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 namespace position_stream_fields {
-inline constexpr uint32_t kTarget = 0;
-inline constexpr uint32_t kPosition = 4;
-inline constexpr uint32_t kLength = 8;
+inline constexpr uint32_t kTarget = _PositionStream_target_fixedOffset_;
+inline constexpr uint32_t kPosition = _PositionStream_position_fixedOffset_;
+inline constexpr uint32_t kLength = _PositionStream_length_fixedOffset_;
+static_assert(kTarget == 0 && kPosition == 4 && kLength == 8);
 inline constexpr uint32_t kFixedWords = 3;
 }  // namespace position_stream_fields
 

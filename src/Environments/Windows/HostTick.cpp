@@ -5,6 +5,7 @@
 #include "BuildingBlocks/Graphics/PixelNumbers.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Environments/Windows/WindowsDisplay.h"
+#include "Hardware/Basics/DisplayServer.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Input/KeyInput.h"
 #include "Platform/Host/HostCodePage.h"
@@ -25,7 +26,6 @@
 namespace {
 
 // Host state: the door outlives the device's restarts.
-constexpr int32_t kScreenWidth = 480;
 constexpr uint32_t kShortestTick = 10;
 
 bool gPowerIsOn = false;
@@ -207,7 +207,7 @@ const PenState& LivePen() { return gPen; }
 
 int16_t ClampScreenX(int32_t x) {
   if (x < 0) return 0;
-  if (x >= kScreenWidth) return kScreenWidth - 1;
+  if (x >= int32_t(kScreenWidth)) return int16_t(kScreenWidth - 1);
   return int16_t(x);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BuildingBlocks/Text/HasText.h"
+#include "Communications/Streams/PositionStream.h"
 #include "Platform/Host/HostFile.h"
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
@@ -73,14 +74,14 @@ void WindowsStream_Close(RAMReference self) {
 uint32_t WindowsStream_Position(RAMReference self) {
   const uint32_t offset = Host::SeekHostFile(OpenHandle(self), 0, true);
   if (offset == 0xFFFFFFFFu) Fail(iStreamError);
-  WriteWordField(self, kPosition, offset);
+  WriteWordField(self, position_stream_fields::kPosition, offset);
   return offset;
 }
 
 void WindowsStream_SetPosition(RAMReference self, uint32_t offset) {
   if (offset > uint32_t(INT32_MAX) || Host::SeekHostFile(OpenHandle(self), int32_t(offset), false) != offset)
     Fail(iStreamError);
-  WriteWordField(self, kPosition, offset);
+  WriteWordField(self, position_stream_fields::kPosition, offset);
 }
 
 namespace {

@@ -14,9 +14,13 @@
 
 inline constexpr ClassNumber kWindowsStreamClass{1286};
 
+#define TAVEL_GENERATED_HEADER "WindowsStream.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+// After the position stream's fields (its target, position and length).
 namespace windows_stream_fields {
-inline constexpr uint32_t kPosition = 4;
-inline constexpr uint32_t kRefNum = 12;
+inline constexpr uint32_t kRefNum = _WindowsStream_refNum_fixedOffset_;
+static_assert(kRefNum == 12);
 }  // namespace windows_stream_fields
 
 // The host file's size; the length field is left as it is.

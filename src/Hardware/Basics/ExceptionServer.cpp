@@ -22,8 +22,6 @@ uint32_t DeliveredInterrupts() { return gDelivered; }
 
 namespace {
 
-constexpr uint32_t kInterrupt3Register = Board::kInterrupt1Register + 8;
-constexpr uint32_t kCardSlotModulesBit = 1u << 2;
 // Where the modelled breakpoint of NullHandler lies (its EPC).
 constexpr uint32_t kNullHandlerTrapAddress = 0x9FC00300;
 
@@ -158,7 +156,7 @@ void HandleTundrelInterrupts(uint32_t) {
   {
     const ProcessorModeBits mode = SetSupervisorMode();
     MaskAllInterrupts();
-    Board::StoreRegister(Board::kSystemControllerRegisterBlock + kInterrupt3Register, kCardSlotModulesBit);
+    Board::StoreRegister(Board::kSystemControllerRegisterBlock + Board::kInterrupt3Register, Board::kCardSlotModulesBit);
     RestoreMode(mode);
   }
   struct Module {

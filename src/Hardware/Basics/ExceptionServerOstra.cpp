@@ -3,6 +3,7 @@
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/Basics/MipsCache.h"
 #include "Hardware/Basics/WellKnownReset.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/Processor.h"
 #include "Platform/Board/ProcessorMode.h"
@@ -13,8 +14,8 @@ namespace ExceptionServer {
 
 namespace {
 
-TAVEL_SYSTEM_GLOBAL constinit uint32_t hardwareExceptionStackBase = kHardwareExceptionStackTop;
-TAVEL_SYSTEM_GLOBAL constinit uint32_t hardwareExceptionStackPtr = kHardwareExceptionStackTop;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t hardwareExceptionStackBase = Board::kHardwareExceptionStackTop.Value();
+TAVEL_SYSTEM_GLOBAL constinit uint32_t hardwareExceptionStackPtr = Board::kHardwareExceptionStackTop.Value();
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gStatusRegSaveHWGeneral = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gStatusRegSaveSWHigh = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gStatusRegSaveSWLow = 0;

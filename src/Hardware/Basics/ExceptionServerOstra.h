@@ -16,9 +16,8 @@
 
 namespace ExceptionServer {
 
-// The top of the hardware exception stack, and the size of the frame each
-// dispatch pushes on it.
-inline constexpr uint32_t kHardwareExceptionStackTop = 0x2400;
+// The size of the frame each dispatch pushes on the hardware exception
+// stack (its top is the address space layout's).
 inline constexpr uint32_t kInterruptFrameSize = 104;
 
 // Status bits each handler kind runs without, and the enable it runs with.

@@ -5,25 +5,7 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
-
-// The controller's registers the re-initialisation writes, as offsets in
-// its block.
-namespace OstraRegister {
-inline constexpr uint32_t kSibSoundHold = 120;
-inline constexpr uint32_t kSibTelHold = 124;
-inline constexpr uint32_t kSibDMA = 144;
-inline constexpr uint32_t kUartAControl1 = 176;
-inline constexpr uint32_t kUartBControl1 = 200;
-inline constexpr uint32_t kInterrupt1Enable = 280;
-inline constexpr uint32_t kInterrupt6Enable = 300;
-inline constexpr uint32_t kIoControl = 384;
-inline constexpr uint32_t kMfioDataOutput = 388;
-inline constexpr uint32_t kMfioDirection = 392;
-inline constexpr uint32_t kMfioSelect = 400;
-inline constexpr uint32_t kIoPowerDown = 404;
-inline constexpr uint32_t kMfioPowerDown = 408;
-inline constexpr uint32_t kMasterClock = 448;
-}  // namespace OstraRegister
+#include "Platform/Board/DeviceRegisters.h"
 
 // interrupt6Enable's bit that arms the monitor's serial fast path.
 inline constexpr uint32_t kSerialFastPathArmed = 0x800;

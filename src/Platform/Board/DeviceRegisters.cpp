@@ -75,8 +75,6 @@ bool IsControllerEnableRegister(uint32_t wordOffset) {
          wordOffset <= kInterrupt6Register + kInterruptEnableDistance;
 }
 
-constexpr uint32_t kInterrupt3Register = kInterrupt1Register + 8;
-constexpr uint32_t kCardSlotModulesBit = 1u << 2;
 constexpr uint16_t kCardSlotOutputArmBit = 1u << 0;
 
 // A status read of interrupt2 moves at most one waiting byte per port with

@@ -50,12 +50,17 @@ inline constexpr uint32_t kUartATransmittedBit = 0x80000000;
 inline constexpr uint32_t kInterrupt1Register = 256;
 inline constexpr uint32_t kInterruptStatusRegisterCount = 5;
 inline constexpr uint32_t kInterrupt6Register = 276;
+// interrupt3's bit for the card-slot modules' interrupts.
+inline constexpr uint32_t kInterrupt3Register = kInterrupt1Register + 8;
+inline constexpr uint32_t kCardSlotModulesBit = 1u << 2;
 inline constexpr uint32_t kInterruptEnableDistance = 24;
 
 // The card-slot modules and their registers, as offsets in a module.
 inline constexpr Address kCardSlotModule1{0xB0400000};
 inline constexpr Address kCardSlotModule2{0xB0800000};
 inline constexpr uint32_t kCardSlotModuleSize = 34;
+inline constexpr uint32_t kCardSlotIoDataOut = 0;
+inline constexpr uint32_t kCardSlotIoDataIn = 12;
 inline constexpr uint32_t kCardSlotIoPosInterruptEnable = 16;
 inline constexpr uint32_t kCardSlotMfioPosInterruptEnable = 18;
 inline constexpr uint32_t kCardSlotIoNegInterruptEnable = 20;
@@ -112,3 +117,23 @@ inline constexpr uint32_t kHighPrioritySourceBit = 1u << 24;
 void ResetDeviceRegisters();
 
 }  // namespace Board
+
+// The system controller's registers by name, as offsets in its block (the
+// device's programs and the boot monitor program them).
+namespace OstraRegister {
+inline constexpr uint32_t kSibSoundHold = 120;
+inline constexpr uint32_t kSibTelHold = 124;
+inline constexpr uint32_t kSibDMA = 144;
+inline constexpr uint32_t kUartAControl1 = 176;
+inline constexpr uint32_t kUartBControl1 = 200;
+inline constexpr uint32_t kInterrupt1Enable = 280;
+inline constexpr uint32_t kInterrupt2Enable = 284;
+inline constexpr uint32_t kInterrupt6Enable = 300;
+inline constexpr uint32_t kIoControl = 384;
+inline constexpr uint32_t kMfioDataOutput = 388;
+inline constexpr uint32_t kMfioDirection = 392;
+inline constexpr uint32_t kMfioSelect = 400;
+inline constexpr uint32_t kIoPowerDown = 404;
+inline constexpr uint32_t kMfioPowerDown = 408;
+inline constexpr uint32_t kMasterClock = 448;
+}  // namespace OstraRegister

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Protection/ProtectionServer.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -38,8 +39,8 @@ inline constexpr ClassNumber kUpsideDownPixelMapClass{1235};
 struct NewScaledPixelMapParameters {
   RAMReference target;
 };
-inline constexpr IntrinsicNumber kProtectConstantsIntrinsic{0x39a};
-inline constexpr IntrinsicNumber kUnprotectConstantsIntrinsic{0x39b};
+using ::kProtectConstantsIntrinsic;
+using ::kUnprotectConstantsIntrinsic;
 // Scenes and announcements (Announce is the object runtime's, Exceptions.h).
 inline constexpr OperationNumber kGoToOperation{0x159};
 inline constexpr OperationNumber kRetractOperation{0x1392};       // provisional
@@ -93,6 +94,7 @@ inline constexpr IntrinsicNumber kSetShutdownExceptionAndReasonIntrinsic{0x376};
 // (no pattern: the background); dirtying suspended and resumed around a
 // change that redraws everything afterwards.
 inline constexpr OperationNumber kFirstSubviewOperation{0x39};
+inline constexpr OperationNumber kShallowEachSubviewOperation{0x8};  // (function, parameter) -> first non-zero
 inline constexpr OperationNumber kDirtyContentOperation{0x42};
 inline constexpr OperationNumber kCalcContentBoxOperation{0xfa0};
 inline constexpr OperationNumber kEraseBoxOperation{0x5a5};

@@ -9,6 +9,7 @@
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "IntegerList.xh"
+#include "Underpinnings/Kernel/ObjectListBlocks.h"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kIntegerListClass = IntegerList_;
@@ -18,8 +19,6 @@ inline constexpr OperationNumber kAddIntegerLastOperation{0xe3f};
 inline constexpr OperationNumber kReplaceIntegerAtOperation{0xe40};
 inline constexpr OperationNumber kIntegerAtOperation{0xe4b};
 inline constexpr OperationNumber kFindIntegerOperation{0xf30};
-
-inline constexpr uint32_t kIntegerWordFormat = 4;
 
 // Plain functions for a volume's memory before the dispatcher is on; the
 // list is found through the fixed size of its object, not its class.

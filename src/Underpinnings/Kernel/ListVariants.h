@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "Underpinnings/Kernel/OperationNumberList.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -23,8 +24,6 @@ inline constexpr ClassNumber kSetClass{258};
 inline constexpr ClassNumber kConcatenatedListClass{447};
 inline constexpr ClassNumber kInfiniteListClass{538};
 inline constexpr ClassNumber kHasSortKeysClass{302};
-// The list SecondarySortKeys fills (a number list).
-inline constexpr ClassNumber kOperationNumberListClass{711};
 
 inline constexpr OperationNumber kIncludeOperation{0x438};
 inline constexpr OperationNumber kComponentListsOperation{0xaf1};
@@ -33,7 +32,6 @@ inline constexpr OperationNumber kSecondarySortKeysOperation{0x9a0};
 inline constexpr OperationNumber kSortKeyOperation{0x4be};
 inline constexpr OperationNumber kReverseOrderOperation{0x928};
 inline constexpr OperationNumber kCompareItemsBySortKeyOperation{0x99f};
-inline constexpr OperationNumber kOperationNumberAtOperation{0xb39};
 
 // The byte offset of ConcatenatedList's field ComponentLists.
 inline constexpr uint32_t kComponentListsOffset = 0;

@@ -11,13 +11,15 @@
 
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/ObjectExtraListFormat.h"
+#include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
-inline constexpr uint32_t kObjectListCountMask = 0x00FFFFFF;
-inline constexpr uint32_t kObjectListFormatPos = 24;
-inline constexpr uint32_t kIntegerWordFormat = 4;
-inline constexpr uint32_t kStrongObjectWordFormat = 13;
-inline constexpr uint32_t kWeakObjectWordFormat = 14;
+inline constexpr uint32_t kObjectListCountMask = ObjectExtraListFormat::numElementsMask;
+inline constexpr uint32_t kObjectListFormatPos = ObjectExtraListFormat::wordsFormatPos;
+inline constexpr uint32_t kIntegerWordFormat = integerWord;
+inline constexpr uint32_t kStrongObjectWordFormat = strongObjectWord;
+inline constexpr uint32_t kWeakObjectWordFormat = weakObjectWord;
 
 // A new empty list with room for the words given (placed, not counted),
 // its locator from a page of the cluster that owns `clusterBlock`; nil when

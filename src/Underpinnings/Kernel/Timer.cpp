@@ -21,8 +21,6 @@ using SystemRoutineCode::TimerCode;
 
 namespace {
 
-constexpr uint32_t kTimerInterruptBits = Board::kClockRolloverBit | Board::kClockAlarmBit;
-
 void Arm(RAMReference self, TimerType type, bool absolute, uint32_t time, bool forUser, TransitionVector function,
          uint32_t parameters) {
   TimerRequest request;

@@ -16,7 +16,6 @@ TAVEL_SYSTEM_GLOBAL constinit Address timerGlobals;
 
 namespace {
 
-constexpr uint32_t kTimerInterruptBits = Board::kClockRolloverBit | Board::kClockAlarmBit;
 constexpr uint64_t kCounterMask = Board::kClockCounterModulus - 1;
 
 TAVEL_SYSTEM_GLOBAL constinit TransitionVector gClockRolledOverWork;

@@ -36,9 +36,12 @@
 #include <cstdint>
 
 #include "Platform/Board/RecordView.h"
+#include "Platform/Board/SystemControllerClock.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
+// The clock's two interrupts the timers use: the counter's rollover and the alarm.
+inline constexpr uint32_t kTimerInterruptBits = Board::kClockRolloverBit | Board::kClockAlarmBit;
 inline constexpr uint32_t kEndOfTimers = 0xFFFFFFFF;
 inline constexpr uint32_t kTimerQueueElements = 32;
 // Deadlines this close are due now.

@@ -5,14 +5,6 @@
 
 namespace {
 
-constexpr uint32_t kKindPos = 24;
-constexpr uint32_t kGenerationPos = 28;
-constexpr uint32_t kMarksPos = 21;
-constexpr uint32_t kArchiveBit = 1u << 27;
-constexpr uint32_t kWriteHitch = 1u << 30;
-constexpr uint32_t kBothHitches = 0xC0000000;
-constexpr uint32_t kClassMask = 0xFFFFF;
-
 // The header flags a block record keeps, in the record's order.
 constexpr uint32_t kKeptFlags[7] = {
     BlockHeaderBits::hasReferencesMask, BlockHeaderBits::littleEndianMask, BlockHeaderBits::namedMask,
@@ -21,13 +13,13 @@ constexpr uint32_t kKeptFlags[7] = {
 };
 
 void WritePristineFields(CompressedBackupBlockBitStream& stream, uint32_t flags) {
-  stream.WriteBits((flags >> kMarksPos) & 7, 3);
-  stream.WriteBits((flags & kArchiveBit) ? 1 : 0, 1);
+  stream.WriteBits((flags >> Locator::gcMarkOverflowPos) & 7, 3);
+  stream.WriteBits((flags & Locator::archiveMask) ? 1 : 0, 1);
 }
 
 uint32_t ReadPristineFields(CompressedBackupBlockBitStream& stream) {
   uint32_t marks = stream.ReadBits(3);
-  return marks << kMarksPos | (stream.ReadBits(1) ? kArchiveBit : 0);
+  return marks << Locator::gcMarkOverflowPos | (stream.ReadBits(1) ? Locator::archiveMask : 0);
 }
 
 void WriteBlockToBitStream(CompressedBackupBlockBitStream& stream, Address data) {
@@ -74,9 +66,9 @@ void WriteDeletedLocatorToBackupStream(CompressedBackupBlockBitStream& stream) {
 
 void WriteLocatorAndBlockToBitStream(CompressedBackupBlockBitStream& stream, Locator locator, uint32_t classBits) {
   uint32_t flags = locator.FlagsAndClass();
-  uint32_t kind = (flags >> kKindPos) & 7;
-  uint32_t generation = (flags >> kGenerationPos) & 3;
-  uint32_t classNumber = flags & kClassMask;
+  uint32_t kind = (flags >> Locator::kindPos) & 7;
+  uint32_t generation = (flags >> Locator::generationPos) & 3;
+  uint32_t classNumber = flags & Locator::classMask;
   if ((kind != Locator::kUnattached && generation == Locator::kGenerationUncommitted) ||
       (kind == Locator::kFastDispatchedRAM && classNumber == kBackupBlockClass)) {
     WriteDeletedLocatorToBackupStream(stream);
@@ -88,7 +80,7 @@ void WriteLocatorAndBlockToBitStream(CompressedBackupBlockBitStream& stream, Loc
       uint32_t unattached = locator.Data() & 7;
       stream.WriteBits(unattached, 2);
       if (unattached == Locator::kFree) {
-        TAVEL_CHECK_TEXT(flags == kBothHitches, "this->flagsAndClass == 0xC0000000");
+        TAVEL_CHECK_TEXT(flags == Locator::hitchesMask, "this->flagsAndClass == 0xC0000000");
         stream.WriteULong(locator.Data());
       } else {
         stream.WriteBits(generation, 2);
@@ -101,7 +93,7 @@ void WriteLocatorAndBlockToBitStream(CompressedBackupBlockBitStream& stream, Loc
       break;
     case Locator::kFastDispatchedRAM:
       TAVEL_CHECK_TEXT((flags & 0x80100000) == 0, "(this->flagsAndClass & 0x80100000) == 0");
-      stream.WriteBits((flags & kWriteHitch) ? 1 : 0, 1);
+      stream.WriteBits((flags & Locator::writeHitchMask) ? 1 : 0, 1);
       stream.WriteBits(generation, 2);
       stream.WriteBits(classNumber, classBits);
       WriteBlockToBitStream(stream, locator.BlockPointer());
@@ -123,24 +115,24 @@ bool ReadLocatorAndBlockFromBitStream(CompressedBackupBlockBitStream& stream, Lo
                                       RAMHeap heap) {
   uint32_t kind = stream.ReadBits(3);
   uint32_t generation = 0;
-  uint32_t flags = kBothHitches;
+  uint32_t flags = Locator::hitchesMask;
   switch (kind) {
     case Locator::kUnattached: {
       uint32_t unattached = stream.ReadBits(2);
       if (unattached == Locator::kFree) {
-        locator.SetFlagsAndClass(kBothHitches);
+        locator.SetFlagsAndClass(Locator::hitchesMask);
         locator.SetData(stream.ReadULong());
       } else {
         generation = stream.ReadBits(2);
         uint32_t pristine = generation == Locator::kGenerationPristine ? ReadPristineFields(stream) : 0;
-        locator.SetFlagsAndClass(kBothHitches | generation << kGenerationPos | pristine);
+        locator.SetFlagsAndClass(Locator::hitchesMask | generation << Locator::generationPos | pristine);
         locator.SetData(unattached);
       }
       return true;
     }
     case Locator::kIndirect:
       generation = stream.ReadBits(2);
-      flags |= uint32_t(Locator::kIndirect) << kKindPos | generation << kGenerationPos;
+      flags |= uint32_t(Locator::kIndirect) << Locator::kindPos | generation << Locator::generationPos;
       locator.SetData(stream.ReadULong());
       break;
     case Locator::kFastDispatchedRAM: {
@@ -148,14 +140,14 @@ bool ReadLocatorAndBlockFromBitStream(CompressedBackupBlockBitStream& stream, Lo
       generation = stream.ReadBits(2);
       uint32_t classNumber = stream.ReadBits(classBits);
       if (!ReadBlockFromBitStream(stream, locator, ClassNumber(classNumber), heap)) return false;
-      flags = uint32_t(Locator::kFastDispatchedRAM) << kKindPos | generation << kGenerationPos | classNumber |
-              (writeHitch ? kWriteHitch : 0);
+      flags = uint32_t(Locator::kFastDispatchedRAM) << Locator::kindPos | generation << Locator::generationPos | classNumber |
+              (writeHitch ? Locator::writeHitchMask : 0);
       break;
     }
     case Locator::kFastDispatchedROM: {
       generation = stream.ReadBits(2);
       uint32_t classNumber = stream.ReadBits(classBits);
-      flags = kWriteHitch | uint32_t(Locator::kFastDispatchedROM) << kKindPos | generation << kGenerationPos |
+      flags = Locator::writeHitchMask | uint32_t(Locator::kFastDispatchedROM) << Locator::kindPos | generation << Locator::generationPos |
               classNumber;
       locator.SetData(stream.ReadULong());
       break;

@@ -14,6 +14,7 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 // The flag bits of the heap's flags word that the repair sets.
@@ -25,7 +26,7 @@ static_assert((kRepairFoundMovableDamage | kRepairDeletedUncommitted | kRepairDe
 
 // Announcement operations and what they are sent with (Announce comes with
 // the exceptions' header).
-inline constexpr OperationNumber kSetTargetOperation{0x1025};
+using memory_reports::kSetTargetOperation;
 // A storage card's slot, and a slot's number (1 or 2).
 inline constexpr OperationNumber kCardSlotOperation{0x441};
 

@@ -7,6 +7,7 @@
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/MemoryManager/SubheapArray.h"
 #include "Underpinnings/MemoryManager/SubheapTree.h"
+#include "Underpinnings/ObjectFramework/AutoPurgeable.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 
@@ -15,7 +16,6 @@ using namespace BlockHeaderBits;
 namespace {
 
 // Purge (0x87), the operation of AutoPurgeable that the purge walk sends.
-constexpr OperationNumber kPurgeOperation{0x87};
 
 }  // namespace
 

@@ -14,13 +14,12 @@
 #include <string>
 #include <string_view>
 
+#include "Underpinnings/Numbers/FixedPoint.h"
 #include "Underpinnings/Numbers/NumberParts.h"
 
 struct NumberFormatterSettings;
 
 namespace math {
-
-inline constexpr int32_t kFixedOne = 0x10000;
 
 int32_t MaxLong(int32_t a, int32_t b);
 int32_t MinLong(int32_t a, int32_t b);

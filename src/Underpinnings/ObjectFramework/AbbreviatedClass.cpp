@@ -9,6 +9,7 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectExtraListFormat.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kListCountMask = 0x00FFFFFF;
 constexpr uint32_t kLastClassNumber = 65535;
 
 uint32_t WordsOf(const ObjectFixedFormat& format) {
@@ -26,12 +26,12 @@ uint32_t WordsOf(const ObjectFixedFormat& format) {
 Address ListData() { return Locator::Of(abbreviatedClassList).DereferenceIfIndirect(); }
 
 void GrowList(uint32_t last) {
-  uint32_t count = Board::Load32(ListData()) & kListCountMask;
+  uint32_t count = Board::Load32(ListData()) & ObjectExtraListFormat::numElementsMask;
   if (count >= last) return;
   Object_SetObjectSize(abbreviatedClassList, 4 + 4 * last);
   Address data = ListData();
   for (uint32_t n = count + 1; n <= last; ++n) Board::Store32(data + 4 * n, 0);
-  Board::Store32(data, (Board::Load32(data) & ~kListCountMask) | last);
+  Board::Store32(data, (Board::Load32(data) & ~ObjectExtraListFormat::numElementsMask) | last);
 }
 
 // Two abbreviated classes are equal when their stored forms are.
@@ -93,7 +93,6 @@ AddAbbreviatedClassResult AddAbbreviatedClassesToAbbreviatedClassList(ClassNumbe
 namespace {
 
 using namespace native_routine_table;
-
 
 const Routine kRoutines[] = {
     {SystemRoutineCode::kAbbreviatedClass_Init,

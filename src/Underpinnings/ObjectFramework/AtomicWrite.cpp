@@ -426,7 +426,7 @@ void AtomicSwapLocatorsAndEnterInTable::AtomicWrite(AtomicWriteState state, Addr
   // Crossed over: locator 2's block ends up behind locator 1.
   Address header1 = CurrentBlockHeader(archive);
   Address header2 = CurrentBlockHeader(latest);
-  archiveData.word1 |= kArchiveBit;
+  archiveData.word1 |= Locator::archiveMask;
   AtomicWriteSetup(state, latest, archive, latestData, archiveData, header1, header2, tableEntry);
   DoAtomicWrite(state);
 }

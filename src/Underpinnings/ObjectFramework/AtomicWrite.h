@@ -183,7 +183,6 @@ class AtomicLocatorSwap : public AtomicLocatorCommon {
 
 class AtomicSwapLocatorsAndEnterInTable : public AtomicLocatorCommon {
  public:
-  static constexpr uint32_t kArchiveBit = 0x08000000;
   // Takes the headers itself (each locator's current block when it is a RAM
   // object, crossed over) and sets the archive bit in the archive's data.
   static void AtomicWrite(AtomicWriteState state, Address latest, Address archive, DoubleWord latestData,

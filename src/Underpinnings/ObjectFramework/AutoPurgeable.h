@@ -12,7 +12,8 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kAutoPurgeableClass = AutoPurgeable_;
-inline constexpr OperationNumber kPurgeOperation{0x87};
+inline constexpr OperationNumber kPurgeOperation = operation_Purge;
+static_assert(kPurgeOperation.Value() == 0x87);
 
 // An owner that answers Purging false keeps the object; without an owner,
 // or with a true answer, the object is destroyed if it still exists.

@@ -48,6 +48,9 @@ class BlockClusterFields {
   static constexpr uint8_t kSharedObjectUnshared = 0x80;
   static constexpr uint8_t kIsPackageCluster = 0x40;
   static constexpr uint8_t kIsROMCluster = 0x20;
+  // The same flag as a bit number, for the early volume proxies' bit reads.
+  static constexpr uint32_t kIsROMClusterBit = 5;
+  static_assert(kIsROMCluster == 1u << kIsROMClusterBit);
   static constexpr uint8_t kKeep = 0x10;
   static constexpr uint8_t kDeleteChanges = 0x08;
   static constexpr uint8_t kKeepAfterCommit = 0x04;

@@ -5,6 +5,7 @@
 #include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
@@ -12,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
+#include "Underpinnings/ObjectFramework/ObjectExtraListFormat.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -36,9 +38,6 @@ namespace {
 
 std::bitset<0x10000> gHarmlessOnNil;
 CodeWord gAutoAccessorRoutines[2][kFirstAccessorWithoutRoutineKind];
-
-inline constexpr IntrinsicNumber kCheckPendingRunIntrinsic{0x4a};
-inline constexpr uint32_t kListCountMask = 0x00FFFFFF;
 
 }  // namespace
 
@@ -175,8 +174,8 @@ void CreateClassList(RAMReference list) {
 void SetDirectDispatchEntryCount(uint32_t count) {
   AdvanceDispatchEpoch();
   Address header = directDispatchObjectListPtr;
-  Board::Store32(header, (Board::Load32(header) & ~kListCountMask) | (count & kListCountMask));
-  directDispatchEntryCount = count & kListCountMask;
+  Board::Store32(header, (Board::Load32(header) & ~ObjectExtraListFormat::numElementsMask) | (count & ObjectExtraListFormat::numElementsMask));
+  directDispatchEntryCount = count & ObjectExtraListFormat::numElementsMask;
 }
 
 void CreateDirectDispatchLists(RAMReference list) {
@@ -300,7 +299,7 @@ uint32_t ScriptOfEntry(ClassObject classObject, uint32_t index) {
       !CommonHeader::OfData(data).ExtraIsListBlock())
     return 0;
   uint32_t header = Board::Load32(data + kClassObjectFixedSize);
-  if (index > (header & kListCountMask) || kClassObjectFixedSize + 4 + 4 * uint64_t(index) > classObject.Size())
+  if (index > (header & ObjectExtraListFormat::numElementsMask) || kClassObjectFixedSize + 4 + 4 * uint64_t(index) > classObject.Size())
     return 0;
   uint32_t script = Board::Load32(data + kClassObjectFixedSize + 4 * index);
   if (ROMReference(script).IsROMRelative()) return MakeROMReferenceUsable(data, ROMReference(script)).Value();

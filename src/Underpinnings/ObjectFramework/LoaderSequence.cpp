@@ -30,6 +30,7 @@
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/BootFailure.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -182,8 +183,6 @@ namespace {
 
 using Stage = SystemBringupStage;
 
-inline constexpr ClassNumber kClassListClass{1101};
-inline constexpr ClassNumber kDirectDispatchListClass{1108};
 inline constexpr uint32_t kClassListBlockFlags = 0x08900000;
 inline constexpr uint32_t kDirectDispatchListBlockFlags = 0x00900000;
 inline constexpr uint32_t kDirectDispatchListLength = 12;

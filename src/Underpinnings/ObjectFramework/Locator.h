@@ -90,6 +90,7 @@ class Locator : public RecordView {
   static constexpr uint32_t kindMask = 0x07000000;
   static constexpr uint32_t slowMask = 0x04000000;
   static constexpr uint32_t archivePos = 27;
+  static constexpr uint32_t archiveMask = 1u << archivePos;
   static constexpr uint32_t generationPos = 28;
   static constexpr uint32_t generationMask = 0x30000000;
   static constexpr uint32_t writeHitchMask = 0x40000000;

@@ -3,6 +3,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -35,8 +36,6 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference equalList2;
 namespace {
 
 using namespace list_calls;
-
-inline constexpr OperationNumber kAccumulateTextCRCOperation{0xfdf};
 
 uint32_t ExtraUsed(RAMReference object, bool okayToDispatch) {
   return okayToDispatch ? uint32_t(ObjectMethod(object.Value(), kExtraSizeActuallyUsedOperation))

@@ -5,3 +5,9 @@
 TAVEL_SYSTEM_GLOBAL constinit RAMReference objectBeingRenumbered;
 TAVEL_SYSTEM_GLOBAL constinit Address classListPtr;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference abbreviatedClassList;
+
+void ForgetObjectGlobals() {
+  objectBeingRenumbered = nilObject;
+  classListPtr = kNilAddress;
+  abbreviatedClassList = nilObject;
+}

@@ -19,3 +19,7 @@ extern Address classListPtr;
 // (word 0 the count in its low 24 bits, word n the abbreviated class of
 // class number n).
 extern RAMReference abbreviatedClassList;
+
+// All three nil again, as a restart leaves them (a test world that made
+// them forgets them with its heap).
+void ForgetObjectGlobals();

@@ -205,7 +205,7 @@ RAMReference PersistentCluster_GetCommittedVersion(RAMReference cluster, RAMRefe
     default: {
       // An original: an archived one's committed version is the public
       // object when that is committed; a current one has none.
-      if ((locator.FlagsAndClass() & persistent_cluster::kArchiveBit) == 0) return nilObject;
+      if ((locator.FlagsAndClass() & Locator::archiveMask) == 0) return nilObject;
       RAMReference latest = ShadowTable_FindNewGeneration(PersistentCluster_PristineTable(cluster), object);
       if (latest.IsNil() || Locator::Of(latest).Generation() != Locator::kGenerationCommitted) return nilObject;
       return latest;

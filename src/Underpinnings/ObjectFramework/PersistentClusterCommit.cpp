@@ -25,6 +25,7 @@
 #include "Underpinnings/ObjectFramework/PersistentClusterParts.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/PackageCluster.h"
+#include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 
 namespace persistent_cluster {
@@ -109,8 +110,8 @@ Address HeaderIfRAM(Locator locator) {
 void SwapOldGenerationOnTopOfNew(RAMHeap heap, RAMReference newer, RAMReference older) {
   Locator latest = Locator::Of(newer);
   Locator saved = Locator::Of(older);
-  DoubleWord newContents{saved.FlagsAndClass() & ~kArchiveBit, saved.Data()};
-  DoubleWord oldContents{latest.FlagsAndClass() | kArchiveBit, latest.Data()};
+  DoubleWord newContents{saved.FlagsAndClass() & ~Locator::archiveMask, saved.Data()};
+  DoubleWord oldContents{latest.FlagsAndClass() | Locator::archiveMask, latest.Data()};
   AtomicLocatorSwap::AtomicWrite(Journal(heap), latest.GetAddress(), saved.GetAddress(), newContents, oldContents,
                                  HeaderIfRAM(saved), HeaderIfRAM(latest));
 }
@@ -297,7 +298,6 @@ uint32_t Send(RAMReference object, OperationNumber operation, Values... values) 
 }
 
 // The package cluster's automatic getter of its contents.
-constexpr OperationNumber kPackageContentsOperation{0xdc4};
 
 bool CommitSpecialObjectChanges(RAMReference cluster) {
   RAMReference list = ReadReferenceField(cluster, Fields::needCommitCallsListOffset);

@@ -13,8 +13,6 @@
 
 namespace persistent_cluster {
 
-inline constexpr uint32_t kArchiveBit = 1u << Locator::archivePos;
-
 // The pristine table for a pristine object, the committed table otherwise.
 RAMReference TableFor(RAMReference cluster, Locator::GenerationKind generation);
 AtomicWriteState Journal(RAMHeap heap);

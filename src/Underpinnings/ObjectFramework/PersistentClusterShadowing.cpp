@@ -101,7 +101,7 @@ void ShadowRAMObject(RAMReference cluster, RAMHeap heap, RAMReference table, RAM
   // The copy is the saved version: the object's class selector and
   // generation, the archive bit.
   uint32_t savedFlags = (saved.FlagsAndClass() & ~(Locator::generationMask | Locator::classSelectorMask)) |
-                        (objectFlags & (Locator::generationMask | Locator::classSelectorMask)) | kArchiveBit;
+                        (objectFlags & (Locator::generationMask | Locator::classSelectorMask)) | Locator::archiveMask;
   saved.SetFlagsAndClass(savedFlags);
   saved.SynchronizeWriteHitch();
   DoubleWord latest{UncommittedFlags(objectFlags, data), data.Value()};

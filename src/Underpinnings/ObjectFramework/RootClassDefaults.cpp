@@ -7,6 +7,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/ClassNumberList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -35,7 +36,6 @@ namespace {
 
 constexpr OperationNumber kListCountOperation{0xb};
 constexpr OperationNumber kListAtOperation{0xe};
-constexpr OperationNumber kClassNumberAtOperation{0xb33};
 constexpr OperationNumber kListSearchOperation{0x1015};
 
 const char* NameOf(RAMReference object, DebugObjectNameText& buffer) {

@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectExtraListFormat.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -38,7 +39,6 @@
 
 namespace {
 
-inline constexpr uint32_t kListCountMask = 0x00FFFFFF;
 // Operation numbers that reach run-time tables fit in 16 bits; a larger
 // number in a damaged class must not make the list huge.
 inline constexpr uint32_t kLargestDirectDispatchOperation = 0xFFFF;
@@ -67,7 +67,7 @@ void GrowClassList(uint32_t last) {
   EnsureListLength(classList, 4 * last + 4);
   SetupClassListPointer();
   for (uint32_t n = count + 1; n <= last; ++n) Board::Store32(classListPtr + 4 * n, 0);
-  Board::Store32(classListPtr, (Board::Load32(classListPtr) & ~kListCountMask) | last);
+  Board::Store32(classListPtr, (Board::Load32(classListPtr) & ~ObjectExtraListFormat::numElementsMask) | last);
 }
 
 void GrowDirectDispatchList(uint32_t entries) {

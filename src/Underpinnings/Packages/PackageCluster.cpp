@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Board/SystemGlobals.h"
+#include "Runtime/System/CommitChanges.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -163,7 +164,6 @@ RAMReference PackageCluster_BeginCreatePackage(ClassNumber classNumber, RAMRefer
   ObjectMethod(gAllPackagesList.Value(), kAddUniqueOperation, Arguments(cluster.Value()));
   return cluster;
 }
-
 
 namespace {
 

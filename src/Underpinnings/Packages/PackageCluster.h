@@ -24,7 +24,6 @@
 
 inline constexpr OperationNumber kFailCreatePackageOperation = operation_FailCreatePackage;
 inline constexpr OperationNumber kEndCreatePackageOperation = operation_EndCreatePackage;
-inline constexpr ClassOperationNumber kCommitAllChangesSoonClassOperation{0x40};
 inline constexpr ClassOperationNumber kBeginCreatePackageClassOperation{0x36};
 inline constexpr ClassNumber kPackageDataClass = PackageData_;
 

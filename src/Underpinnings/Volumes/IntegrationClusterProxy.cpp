@@ -20,7 +20,6 @@ bool IsCodePackageClass(ClassSelector selector) {
 constexpr uint32_t kActiveBit = 7;
 constexpr uint32_t kActivateFailedBit = 6;
 constexpr uint32_t kActiveUncommittedBit = 5;
-constexpr uint32_t kIsROMClusterBit = 5;
 
 }  // namespace
 
@@ -161,7 +160,7 @@ bool IntegrationClusterProxy::FastPackageIsActive() {
 }
 
 bool IntegrationClusterProxy::DontDeactivatePackage() {
-  return volumeProxy->EarlyReadBitFieldLSB0(FastCluster(), BlockClusterFields::flagsOffset, kIsROMClusterBit) != 0;
+  return volumeProxy->EarlyReadBitFieldLSB0(FastCluster(), BlockClusterFields::flagsOffset, BlockClusterFields::kIsROMClusterBit) != 0;
 }
 
 void IntegrationClusterProxy::ClearPackageActive() {

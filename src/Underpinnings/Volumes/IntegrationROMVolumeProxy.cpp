@@ -20,7 +20,6 @@
 namespace {
 
 constexpr uint32_t kPageBytes = 256;
-constexpr uint32_t kIsROMClusterBit = 5;  // BlockClusterFields::kIsROMCluster
 
 bool IsROMForm(uint32_t value) { return (value & 7) == 1; }
 
@@ -153,7 +152,7 @@ RAMReference IntegrationROMVolumeProxy::FindCorrespondingRAMCluster(RAMReference
   for (uint32_t i = 1; i <= count; ++i) {
     RAMReference cluster(EarlyClusterListElement(list, i));
     if (!HoldsReadableRAMObject(cluster) || EarlyPeekBytes(cluster).IsNil()) continue;
-    if (EarlyReadBitFieldLSB0(cluster, BlockClusterFields::flagsOffset, kIsROMClusterBit) == 0) continue;
+    if (EarlyReadBitFieldLSB0(cluster, BlockClusterFields::flagsOffset, BlockClusterFields::kIsROMClusterBit) == 0) continue;
     if (EarlyReadWordField(cluster, PackageClusterFields::uniqueIntegrationID1Offset) == id1 &&
         EarlyReadWordField(cluster, PackageClusterFields::uniqueIntegrationID2Offset) == id2)
       return cluster;

@@ -9,14 +9,13 @@
 #include "Underpinnings/MemoryManager/PageDirectoryEntry.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectExtraListFormat.h"
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
 #include "Underpinnings/Volumes/VolumeRoots.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 
 namespace {
 
-// An extra-data list's first word: its count in the low 24 bits.
-constexpr uint32_t kListCountMask = 0x00FFFFFF;
 // Where FindEmptyRange may place an intermediate base: 256-aligned, between
 // 256 and 2^32 - 256.
 constexpr uint32_t kLowestBase = 256;
@@ -93,7 +92,7 @@ Address PrimordialHeapProxy::PrimordialDereferenceClusterList(Address handle, ui
   *count = 0;
   Address block = PrimordialDereferenceHandle(handle);
   if (block.IsNil() || !CommonHeader::OfData(block).ExtraIsListBlock()) return kNilAddress;
-  *count = Board::Load32(block) & kListCountMask;
+  *count = Board::Load32(block) & ObjectExtraListFormat::numElementsMask;
   return block + 4;
 }
 

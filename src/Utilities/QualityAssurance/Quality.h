@@ -39,8 +39,8 @@ inline constexpr OperationNumber kCanChangeContainersOperation{0x1035};
 namespace quality_services {
 // Views.
 inline constexpr OperationNumber kNextOperation{0x1};
-inline constexpr OperationNumber kFirstSubviewOperation{0x39};
-inline constexpr OperationNumber kShallowEachSubviewOperation{0x8};
+using system_services::kFirstSubviewOperation;
+using system_services::kShallowEachSubviewOperation;
 inline constexpr OperationNumber kFirstSubviewOfClassOperation{0xa41};  // (class number) -> view or nil
 inline constexpr IntrinsicNumber kHitTestIntrinsic{0xa7};              // (dot, 0, out view) -> view
 // Scenes, cards and windows.

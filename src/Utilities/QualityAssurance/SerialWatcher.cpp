@@ -397,14 +397,14 @@ RAMReference ConfigureSerialServer() {
       ObjectMethod(server.Value(), kSetPulsedModeOperation, Arguments(0));
     } else {
       server = iSerialAServer;
-      debuggerIsActive = (LoadRegister(kInterrupt6Enable) & kDebuggerOwnsPort) != 0;
+      debuggerIsActive = (LoadRegister(OstraRegister::kInterrupt6Enable) & kDebuggerOwnsPort) != 0;
       ObjectMethod(server.Value(), kOpenSerialPortOperation);
       if (debuggerIsActive != 0) {
         ExceptionServer::RegisterHandler(kUartABreakException, kUartABreakInterruptCode, 0);
         MaskedSupervisor masked;
-        ClearRegisterBits(kInterrupt6Enable, kDebuggerOwnsPort);
-        StoreRegister(kInterrupt2, kUartABreak);
-        SetRegisterBits(kInterrupt2Enable, kUartABreak);
+        ClearRegisterBits(OstraRegister::kInterrupt6Enable, kDebuggerOwnsPort);
+        StoreRegister(Board::kInterrupt2Register, kUartABreak);
+        SetRegisterBits(OstraRegister::kInterrupt2Enable, kUartABreak);
       }
     }
     ObjectMethod(server.Value(), kSetBitRateOperation, Arguments(kWatcherBitRate));
@@ -433,10 +433,10 @@ void ReleasePort(RAMReference server) {
   if (debuggerIsActive == 0) return;
   ExceptionServer::UnregisterHandler(kUartABreakException);
   MaskedSupervisor masked;
-  ClearRegisterBits(kInterrupt2Enable, kUartABreak);
-  StoreRegister(kInterrupt2, kUartABreak);
-  SetRegisterBits(kUartAControl1, 0x1);
-  SetRegisterBits(kInterrupt6Enable, kDebuggerOwnsPort);
+  ClearRegisterBits(OstraRegister::kInterrupt2Enable, kUartABreak);
+  StoreRegister(Board::kInterrupt2Register, kUartABreak);
+  SetRegisterBits(OstraRegister::kUartAControl1, 0x1);
+  SetRegisterBits(OstraRegister::kInterrupt6Enable, kDebuggerOwnsPort);
 }
 
 // A transcoder near the system cluster for the query answers, or nil when
@@ -581,17 +581,17 @@ void SerialWatcher_ResetClass() {
 }
 
 void UartABreakInterruptHandler(uint32_t) {
-  ClearRegisterBits(kInterrupt2Enable, kUartABreak);
-  StoreRegister(kInterrupt2, kUartABreak);
-  if ((LoadRegister(kInterrupt2) & kUartATransmitted) == 0) {
+  ClearRegisterBits(OstraRegister::kInterrupt2Enable, kUartABreak);
+  StoreRegister(Board::kInterrupt2Register, kUartABreak);
+  if ((LoadRegister(Board::kInterrupt2Register) & Board::kUartATransmittedBit) == 0) {
     StoreRegister(kUartAControl2, 0);
-    SetRegisterBits(kUartAControl1, kUartABreakBits);
-    StoreRegister(kUartAHold, 0);
-    while ((LoadRegister(kInterrupt2) & kUartATransmitted) == 0) {
+    SetRegisterBits(OstraRegister::kUartAControl1, kUartABreakBits);
+    StoreRegister(Board::kUartAHoldRegister, 0);
+    while ((LoadRegister(Board::kInterrupt2Register) & Board::kUartATransmittedBit) == 0) {
     }
-    ClearRegisterBits(kUartAControl1, kUartABreakBits);
+    ClearRegisterBits(OstraRegister::kUartAControl1, kUartABreakBits);
   }
-  SetRegisterBits(kInterrupt6Enable, kDebuggerOwnsPort);
+  SetRegisterBits(OstraRegister::kInterrupt6Enable, kDebuggerOwnsPort);
   // Last: the watcher may run at once, and its release of the port must
   // follow these writes.
   if (Exists(serialWatcherActor) && !iServerAborted.IsNil()) Actor_FailSoon(serialWatcherActor, iServerAborted);

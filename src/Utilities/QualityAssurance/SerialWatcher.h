@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
@@ -79,17 +80,11 @@ inline constexpr OperationNumber kTransferringOperation{0x878};    // the post o
 inline constexpr ClassNumber kClockIconClass{225};
 inline constexpr ClassNumber kDatebookIconClass{1442};          // provisional
 inline constexpr OperationNumber kSetDateWordOperation{0x13e9};  // provisional: (date)
-// The system controller's registers the watcher and its break handler
-// program, as offsets in its register block.
-inline constexpr uint32_t kUartAControl1 = 176;
-inline constexpr uint32_t kUartAControl2 = 176 + 4;
-inline constexpr uint32_t kUartAHold = 176 + 20;
-inline constexpr uint32_t kInterrupt2 = 260;
-inline constexpr uint32_t kInterrupt2Enable = 284;
-inline constexpr uint32_t kInterrupt6Enable = 300;
+// The system controller's registers and bits the watcher and its break
+// handler program, beyond the board's register map (offsets in its block).
+inline constexpr uint32_t kUartAControl2 = OstraRegister::kUartAControl1 + 4;
 inline constexpr uint32_t kDebuggerOwnsPort = 0x800;      // of interrupt6Enable
 inline constexpr uint32_t kUartABreak = 0x10000000;       // of interrupt2 and its enable
-inline constexpr uint32_t kUartATransmitted = 0x80000000; // of interrupt2
 inline constexpr uint32_t kUartABreakBits = 0x2011;       // of control1
 inline constexpr uint32_t kUartABreakException = 0x23;
 // The break handler's native routine (provisional number).

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kDitheredOr = 0x22;
-
 Box Thickness(RAMReference border) {
   Box box{};
   ObjectMethod(border.Value(), kBorderThicknessOperation, Arguments(&box));

@@ -16,14 +16,23 @@
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Utilities/ByteCopying.h"
 
+#define TAVEL_GENERATED_HEADER "PixelMap.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Pixels.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ScreenPixels.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 namespace {
 
-// The boot names the graphics' classes and operations by number.
-static_assert(screen_services::kPixelMapClass == kPixelMapClass);
-static_assert(screen_services::kScreenPixelsClass == kScreenPixelsClass);
-static_assert(screen_services::kPixelsClass == kPixelsClass);
-static_assert(screen_services::kAllocPixelsOperation == kAllocPixelsOperation);
-static_assert(screen_services::kAllocAlignedPixelsOperation == kAllocAlignedPixelsOperation);
+// The boot names the graphics' classes and operations by the numbers of
+// their definitions, which the graphics' own constants are.
+static_assert(ClassNumber(PixelMap_) == kPixelMapClass && kPixelMapClass.Value() == 7);
+static_assert(ClassNumber(ScreenPixels_) == kScreenPixelsClass && kScreenPixelsClass.Value() == 1144);
+static_assert(ClassNumber(Pixels_) == kPixelsClass && kPixelsClass.Value() == 18);
+static_assert(OperationNumber(operation_AllocPixels) == kAllocPixelsOperation && kAllocPixelsOperation.Value() == 0x1510);
+static_assert(OperationNumber(operation_AllocAlignedPixels) == kAllocAlignedPixelsOperation &&
+              kAllocAlignedPixelsOperation.Value() == 0x1514);
 static_assert(sizeof(screen_services::NewScreenPixelsParameters) == sizeof(NewScreenPixelsParameters));
 
 constexpr CodeWord kQuietFirst = SystemCode(5795);

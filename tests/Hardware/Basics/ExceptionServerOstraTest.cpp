@@ -269,7 +269,7 @@ TEST_F(ExceptionServerOstraTest, TheHighPriorityLineRunsEntry135AloneAndNestsIns
   ASSERT_EQ(Parameters(), (std::vector<uint32_t>{0, 135}));
   EXPECT_EQ(gCalls[0].inExceptionHandling, ES::kInterruptFrameSize);
   EXPECT_EQ(gCalls[1].inExceptionHandling, 2 * ES::kInterruptFrameSize);
-  EXPECT_EQ(ES::HardwareExceptionStackPtr(), ES::kHardwareExceptionStackTop);
+  EXPECT_EQ(ES::HardwareExceptionStackPtr(), Board::kHardwareExceptionStackTop.Value());
 }
 
 TEST_F(ExceptionServerOstraTest, WhatTheSystemDoesNotServeGoesToTheMonitorWithTheResetInTheKernelRegister) {

@@ -36,7 +36,6 @@ class FieldFlavorsTest : public ::testing::Test {
     Board::Store32(Locator::Of(table).BlockPointer() + 4 * count, abbreviated.Value());
     abbreviatedClassList = table;
   }
-  void TearDown() override { abbreviatedClassList = nilObject; }
 
   RAMReference New(uint32_t headerFlags = 0) { return fields.Objects().NewObject(kFieldsClass, 16, headerFlags); }
   static Address FieldsOf(RAMReference object) { return Locator::Of(object).BlockPointer(); }

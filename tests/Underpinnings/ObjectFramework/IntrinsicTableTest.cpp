@@ -52,7 +52,6 @@ class IntrinsicTableTest : public ::testing::Test {
     ClearDebugLog();
   }
   ~IntrinsicTableTest() override {
-    abbreviatedClassList = nilObject;
     fields.reset();
     Board::RestartBoard();
   }

@@ -294,15 +294,15 @@ TEST_F(SerialWatcherTest, APortInUseEndsTheWatcherQuietly) {
 
 TEST_F(SerialWatcherTest, WithADebuggerOnThePortTheBreakHandlerGivesItBack) {
   auto reg = [](uint32_t offset) { return Board::LoadRegister(Board::kSystemControllerRegisterBlock + offset); };
-  Board::StoreRegister(Board::kSystemControllerRegisterBlock + kInterrupt6Enable, kDebuggerOwnsPort | 0x1);
-  Board::LatchInterrupt(kInterrupt2, kUartABreak | 0x1);
+  Board::StoreRegister(Board::kSystemControllerRegisterBlock + OstraRegister::kInterrupt6Enable, kDebuggerOwnsPort | 0x1);
+  Board::LatchInterrupt(Board::kInterrupt2Register, kUartABreak | 0x1);
   Converse([&] {
     EXPECT_EQ(debuggerIsActive, 1u);
-    EXPECT_EQ(reg(kInterrupt6Enable), 0x1u) << "the debugger's bit taken";
-    EXPECT_EQ(reg(kInterrupt2), 0x1u) << "a break latched before is cleared, nothing else";
-    Board::LatchInterrupt(kInterrupt2, kUartABreak);
-    EXPECT_EQ(reg(kInterrupt2Enable) & kUartABreak, kUartABreak);
-    Board::StoreRegister(Board::kSystemControllerRegisterBlock + kUartAControl1, 0x4000);
+    EXPECT_EQ(reg(OstraRegister::kInterrupt6Enable), 0x1u) << "the debugger's bit taken";
+    EXPECT_EQ(reg(Board::kInterrupt2Register), 0x1u) << "a break latched before is cleared, nothing else";
+    Board::LatchInterrupt(Board::kInterrupt2Register, kUartABreak);
+    EXPECT_EQ(reg(OstraRegister::kInterrupt2Enable) & kUartABreak, kUartABreak);
+    Board::StoreRegister(Board::kSystemControllerRegisterBlock + OstraRegister::kUartAControl1, 0x4000);
     Board::StoreRegister(Board::kSystemControllerRegisterBlock + kUartAControl2, 0x77);
     // The handler sends a break byte, gives the port back to the debugger
     // and ends the watcher, which closes its side.
@@ -312,12 +312,12 @@ TEST_F(SerialWatcherTest, WithADebuggerOnThePortTheBreakHandlerGivesItBack) {
   });
   EXPECT_TRUE(serialWatcherActor.IsNil());
   EXPECT_EQ(reg(kUartAControl2), 0u) << "the handler's break byte";
-  EXPECT_EQ(reg(kUartAControl1), 0x4001u) << "the break bits cleared again, then the port given back";
-  EXPECT_EQ(reg(kInterrupt2Enable) & kUartABreak, 0u);
+  EXPECT_EQ(reg(OstraRegister::kUartAControl1), 0x4001u) << "the break bits cleared again, then the port given back";
+  EXPECT_EQ(reg(OstraRegister::kInterrupt2Enable) & kUartABreak, 0u);
   // The break byte's transmit bit (31) is acknowledged by the monitor's
   // serial fast path at the next interrupt once the debugger has the port.
-  EXPECT_EQ(reg(kInterrupt2) & ~kUartATransmitted, 0x1u) << "the break cleared";
-  EXPECT_EQ(reg(kInterrupt6Enable), kDebuggerOwnsPort | 0x1);
+  EXPECT_EQ(reg(Board::kInterrupt2Register) & ~Board::kUartATransmittedBit, 0x1u) << "the break cleared";
+  EXPECT_EQ(reg(OstraRegister::kInterrupt6Enable), kDebuggerOwnsPort | 0x1);
   EXPECT_EQ(port.calls.back(), "close");
   EXPECT_EQ(ExceptionServer::InterruptVector(kUartABreakException),
             (ExceptionServer::VectorEntry{ExceptionServer::kNullHandlerCode, 0}));

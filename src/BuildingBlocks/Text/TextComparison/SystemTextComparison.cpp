@@ -16,6 +16,7 @@
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr uint32_t kBufferLength = 256;
 constexpr uint32_t kWindowLength = 512;
 constexpr char16_t kLineFeed = 0x0A;
-constexpr ClassNumber kTableObjectClass{1};
 
 enum Field : uint32_t {
   kLocaleCode,
@@ -479,7 +479,7 @@ void SystemTextComparison_InstallInto(RAMReference self, RAMReference target) {
 namespace {
 
 RAMReference NewTableObject(const std::vector<uint8_t>& bytes) {
-  RAMReference object = Object_NewTransient(kTableObjectClass, 0);
+  RAMReference object = Object_NewTransient(kObjectClass, 0);
   Object_AppendBytes(object, bytes.data(), uint32_t(bytes.size()));
   return object;
 }

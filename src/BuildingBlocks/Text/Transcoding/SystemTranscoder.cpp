@@ -9,6 +9,7 @@
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
@@ -27,9 +28,6 @@ namespace {
 constexpr CodeWord TranscodingCode(uint32_t slot) { return SystemCode(3520) + slot; }
 
 // ---- Fields ----------------------------------------------------------------------------------
-
-// Tables are plain objects: their extra data is the table.
-constexpr ClassNumber kTableObjectClass{1};
 
 enum SystemTranscoderField : uint32_t { kSourceEncoding, kTargetEncoding, kFlags, kMappingTable };
 enum CompositeField : uint32_t { kTranscoder1, kTranscoder2 };
@@ -430,7 +428,8 @@ void MakeSystemTranscoders() {
   iTranscoderList = ObjectList_NewList();
   bool first = true;
   for (const TranscoderDescription& d : SystemTranscoderDescriptions()) {
-    RAMReference table = Object_NewTransient(kTableObjectClass, 0);
+    // A plain object: its extra data is the table.
+    RAMReference table = Object_NewTransient(kObjectClass, 0);
     Object_AppendBytes(table, d.table.data(), uint32_t(d.table.size()));
     RAMReference transcoder = Object_NewTransient(kSystemTranscoderClass, 0);
     SetField(transcoder, kSourceEncoding, d.sourceEncoding);

@@ -18,14 +18,13 @@
 
 namespace {
 
-constexpr uint8_t kGlobalScope = 1;
 constexpr uint32_t kLocatorSymbolSize = 8;
 constexpr uint32_t kBlockSymbolSize = 16;
 constexpr uint32_t kReferenceSymbolSize = 4;
 
 void define(LinkerSegment& segment, const std::string& name, int32_t offset, uint32_t size) {
   if (offset <= 0) fatalError("internal error: %s", "offset>0");
-  segment.objectOutput->defineSymbol(name.c_str(), static_cast<uint32_t>(offset), size, kGlobalScope);
+  segment.objectOutput->defineSymbol(name.c_str(), static_cast<uint32_t>(offset), size, STB_GLOBAL);
 }
 
 // The locator and block symbols of one item.

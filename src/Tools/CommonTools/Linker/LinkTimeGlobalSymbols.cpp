@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint8_t kGlobalScope = 1;
 constexpr const char* kNoTransitionVectors =
     "Class Compiler generated references to transition vectors. The target platform does not use transition "
     "vectors.";
@@ -65,7 +64,7 @@ void emitGlobals(LinkerSegment& segment, ByteWeb& web, const ByteWebPosition& st
   ByteWebPosition here;
   web.markPosition(here);
   auto offset = static_cast<uint32_t>(web.offsetOf(start, here));
-  output->defineSymbol("_specialGlobals_", offset, 4, kGlobalScope);
+  output->defineSymbol("_specialGlobals_", offset, 4, STB_GLOBAL);
   bool system = linkSettings().buildingSystem;
   for (const AreaKind& area : areaOrder()) {
     LinkTimeGlobals::Kind& table = linkTimeGlobals().kind(area.kind);
@@ -84,7 +83,7 @@ void emitGlobals(LinkerSegment& segment, ByteWeb& web, const ByteWebPosition& st
       }
       std::string symbol = std::string(linkTimeGlobalPrefix(area.kind)) + item + "_";
       uint32_t size = sizeOf(area.form);
-      output->defineSymbol(symbol.c_str(), offset, size, kGlobalScope);
+      output->defineSymbol(symbol.c_str(), offset, size, STB_GLOBAL);
       if (area.form == GlobalForm::value)
         web.emitWord(table.values.lookup(item));
       else

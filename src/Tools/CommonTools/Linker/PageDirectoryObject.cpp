@@ -5,16 +5,13 @@
 #include "Tools/CommonTools/Linker/ImageReferences.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
 #include "Tools/CommonTools/Linker/Locators.h"
+#include "Tools/CommonTools/Linker/PackageClusterLayout.h"
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 
 namespace {
 
-constexpr uint32_t kLocatorsInPage = 32;
 constexpr uint32_t kEntryBytes = 16;
-constexpr uint16_t kPageFlags = 0xE000;
-constexpr uint16_t kLastPageFlags = 0x6000;
 constexpr uint8_t kNoFreeLocator = 0xFF;
-constexpr uint16_t kNoPage = 0xFFFF;
 
 }  // namespace
 
@@ -22,14 +19,14 @@ PageDirectoryObject::PageDirectoryObject(std::vector<LinkedPackage*> packages)
     : SpecialObject(nullptr, nullptr), packages(std::move(packages)) {}
 
 uint32_t PageDirectoryObject::blockLength() const {
-  return (nextLocatorIndex() + kLocatorsInPage - 1) / kLocatorsInPage * kEntryBytes;
+  return (nextLocatorIndex() + kLocatorsPerPage - 1) / kLocatorsPerPage * kEntryBytes;
 }
 
 void PageDirectoryObject::emitContents(LinkerSegment&, ByteWeb& web) {
   for (LinkedPackage* package : packages) {
     if (package->locatorCount == 0) continue;
-    uint32_t first = package->firstLocatorIndex / kLocatorsInPage;
-    uint32_t last = (package->firstLocatorIndex + package->locatorCount - 1) / kLocatorsInPage;
+    uint32_t first = package->firstLocatorIndex / kLocatorsPerPage;
+    uint32_t last = (package->firstLocatorIndex + package->locatorCount - 1) / kLocatorsPerPage;
     for (uint32_t page = first; page <= last; ++page) {
       emitReferenceSlot(web, package);
       web.emitHalfword(page == last ? kLastPageFlags : kPageFlags);
@@ -37,7 +34,7 @@ void PageDirectoryObject::emitContents(LinkerSegment&, ByteWeb& web) {
       web.emitByte(kNoFreeLocator);
       web.emitHalfword(page == last ? kNoPage : static_cast<uint16_t>(page + 1));
       web.emitHalfword(page == first ? kNoPage : static_cast<uint16_t>(page - 1));
-      web.emitWord(localReference(page * kLocatorsInPage, 0));
+      web.emitWord(localReference(page * kLocatorsPerPage, 0));
     }
   }
 }

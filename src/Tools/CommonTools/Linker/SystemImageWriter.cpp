@@ -28,7 +28,6 @@ constexpr uint32_t kHeapKind = 2;
 constexpr uint32_t kCompactionWords = 13;
 constexpr uint32_t kROMLinkageCounts = 8;
 constexpr uint32_t kOptimizedDomesticComponents = 30;
-constexpr uint8_t kGlobalScope = 1;
 
 std::vector<LinkedPackage*> packageRecords(LinkerSegment& segment) {
   std::vector<LinkedPackage*> records;
@@ -77,7 +76,7 @@ class ImageWriter {
   int32_t distance(const ByteWebPosition& from, const ByteWebPosition& to) const { return web.offsetOf(from, to); }
   void defineSymbol(const char* name, int32_t offset, uint32_t size, bool mustBePositive) {
     if (mustBePositive && offset <= 0) fatalError("internal error: %s", "offset>0");
-    segment.objectOutput->defineSymbol(name, static_cast<uint32_t>(offset), size, kGlobalScope);
+    segment.objectOutput->defineSymbol(name, static_cast<uint32_t>(offset), size, STB_GLOBAL);
   }
 
   LinkerSegment& segment;
@@ -255,7 +254,7 @@ void emitNativeObjectFile(LinkerSegment& segment, std::FILE* stream) {
   output->beginSegment();
   ImageWriter writer(segment, *web);
   writer.emitVolumeImage();
-  segment.objectOutput->defineSymbol("_MulticodeSegment_", 0, web->bytesWritten(), kGlobalScope);
+  segment.objectOutput->defineSymbol("_MulticodeSegment_", 0, web->bytesWritten(), STB_GLOBAL);
   writer.defineImageSymbols();
   bool windows = linkSettings().objectFileFormat == kWindowsEcoffFormat;
   web->setBigEndian(windows ? 0 : 1);

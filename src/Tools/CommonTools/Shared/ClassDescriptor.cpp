@@ -26,7 +26,6 @@ constexpr int kFlagsBPlaces[8][2] = {{7, 2}, {6, 1}, {5, 3}, {4, 4}, {3, 5}, {2,
 // The smallest record of a field (name length, type, offset, flags) and of
 // a method (three words), for checking the counts of a damaged record.
 constexpr uint32_t kFieldRecordBytes = 13;
-constexpr uint32_t kMethodRecordBytes = 12;
 
 bool sameName(const Item* item, const char* name) {
   return item && item->getName() && name && std::strcmp(item->getName(), name) == 0;

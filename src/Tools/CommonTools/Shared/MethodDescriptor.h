@@ -21,6 +21,9 @@ enum : uint32_t {
   kSharedSetter = 5,
 };
 
+// The bytes of one method record in a compiled class or object.
+inline constexpr uint32_t kMethodRecordBytes = 12;
+
 class MethodDescriptor : public Entity {
  public:
   explicit MethodDescriptor(OperationDescriptor* operation) : operation(operation) {}

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr uint32_t kObjectReferenceBytes = 13;
-constexpr uint32_t kMethodRecordBytes = 12;
 
 uint16_t* copyUnits(const uint16_t* units, uint32_t count) {
   if (count == 0) return nullptr;
