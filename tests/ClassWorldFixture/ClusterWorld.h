@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -86,7 +87,7 @@ class ClusterWorld {
     if (classNumber.Value() >= kClassCount) throw std::out_of_range("cluster world: class number beyond the table");
     RAMReference abbreviated = classes.World().NewObject(ClassNumber(1127), 1 + (words + 1) / 2);
     Board::Store8(Locator::Of(abbreviated).BlockPointer(), uint8_t(words));
-    Board::Store32(Locator::Of(abbreviatedClassList).BlockPointer() + 4 * classNumber.Value(), abbreviated.Value());
+    Object_SetAbbreviatedClassEntry(classNumber, abbreviated);
   }
 
   // A block cluster made by the class operation, nil parameters.
@@ -111,6 +112,6 @@ class ClusterWorld {
   void InstallAbbreviatedTable() {
     RAMReference table = classes.World().NewObject(ClassNumber(1127), 4 + 4 * kClassCount);
     Board::Store32(Locator::Of(table).BlockPointer(), kClassCount);
-    abbreviatedClassList = table;
+    Object_SetAbbreviatedClassList(table);
   }
 };

@@ -11,6 +11,7 @@
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 
@@ -137,7 +138,7 @@ void ObjectWorldFixture::InstallClassTables(uint32_t count) {
   // The abbreviated class list: an object whose fields are the table.
   abbreviatedClassTable_ = NewObject(kClassList, 4 + 4 * count);
   Board::Store32(Locator::Of(abbreviatedClassTable_).BlockPointer(), count);
-  abbreviatedClassList = abbreviatedClassTable_;
+  Object_SetAbbreviatedClassList(abbreviatedClassTable_);
 }
 
 RAMReference ObjectWorldFixture::DefineClass(ClassNumber classNumber, uint32_t fixedWords) {
@@ -148,8 +149,7 @@ RAMReference ObjectWorldFixture::DefineClass(ClassNumber classNumber, uint32_t f
   RAMReference abbreviated = NewObject(kAbbreviatedClass, 1 + (fixedWords + 1) / 2);
   Board::Store8(Locator::Of(abbreviated).BlockPointer(), uint8_t(fixedWords));
   Board::Store32(classList_ + 4 * classNumber.Value(), classObject.Value());
-  Board::Store32(Locator::Of(abbreviatedClassTable_).BlockPointer() + 4 * classNumber.Value(),
-                 abbreviated.Value());
+  Object_SetAbbreviatedClassEntry(classNumber, abbreviated);
   return classObject;
 }
 

@@ -254,17 +254,26 @@ void LatchCardSlotInterrupt(Address module, uint32_t statusOffset, uint16_t bits
   RaiseCardSlotOutput(d.block, wasPending);
 }
 
+// Every interrupt point asks for the lines, so these two read the words
+// ReadControllerWord would, knowing their kinds beforehand: interrupts 1 to
+// 4 are plain words (a read of interrupt2's status pulls received bytes
+// first), interrupt 5's status and enable are the clock's.
+static_assert(kInterrupt1Register + 4 * (kInterruptStatusRegisterCount - 1) == kInterrupt5StatusRegister);
+static_assert(kInterrupt5StatusRegister + kInterruptEnableDistance == kInterrupt5EnableRegister);
+static_assert(kInterrupt6Register + kInterruptEnableDistance < kClockCounterHighRegister);
+
 bool IoControllerLineRaised() {
-  for (uint32_t k = 0; k < kInterruptStatusRegisterCount; ++k) {
+  for (uint32_t k = 0; k + 1 < kInterruptStatusRegisterCount; ++k) {
     const uint32_t status = kInterrupt1Register + 4 * k;
-    if ((ReadControllerWord(status) & ReadControllerWord(status + kInterruptEnableDistance)) != 0) return true;
+    if (status == kInterrupt2Register) PullReceivedBytes();
+    if ((gPlainRegisters[status / 4] & gPlainRegisters[(status + kInterruptEnableDistance) / 4]) != 0) return true;
   }
-  return false;
+  return (ReadClockRegister(kInterrupt5StatusRegister) & ReadClockRegister(kInterrupt5EnableRegister)) != 0;
 }
 
 bool HighPriorityLineRaised() {
-  return (ReadControllerWord(kInterrupt5StatusRegister) & kHighPrioritySourceBit) != 0 &&
-         (ReadControllerWord(kInterrupt6Register + kInterruptEnableDistance) & kHighPriorityRouteBit) != 0;
+  return (ReadClockRegister(kInterrupt5StatusRegister) & kHighPrioritySourceBit) != 0 &&
+         (gPlainRegisters[(kInterrupt6Register + kInterruptEnableDistance) / 4] & kHighPriorityRouteBit) != 0;
 }
 
 void ResetDeviceRegisters() {

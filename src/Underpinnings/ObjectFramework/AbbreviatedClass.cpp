@@ -32,6 +32,7 @@ void GrowList(uint32_t last) {
   Address data = ListData();
   for (uint32_t n = count + 1; n <= last; ++n) Board::Store32(data + 4 * n, 0);
   Board::Store32(data, (Board::Load32(data) & ~ObjectExtraListFormat::numElementsMask) | last);
+  Object_ForgetFixedSizes();
 }
 
 // Two abbreviated classes are equal when their stored forms are.
@@ -65,6 +66,7 @@ void AbbreviatedClass_Init(RAMReference abbreviated, const NewAbbreviatedClassPa
     Board::Store8(extra + 1 + i / 2, uint8_t(high << 4 | low));
   }
   Object_EndModifyExtra(abbreviated);
+  Object_ForgetFixedSizes();
 }
 
 AddAbbreviatedClassResult AddAbbreviatedClassesToAbbreviatedClassList(ClassNumber first, Address firstLocator,
@@ -78,10 +80,10 @@ AddAbbreviatedClassResult AddAbbreviatedClassesToAbbreviatedClassList(ClassNumbe
     Locator locator(firstLocator + Locator::size * i);
     if (Locator::KindOf(locator.FlagsAndClass()) == Locator::kUnattached) continue;
     RAMReference abbreviation = locator.Reference();
-    Address entry = ListData() + 4 * (first.Value() + i);
-    RAMReference present(Board::Load32(entry));
+    ClassNumber classNumber(first.Value() + i);
+    RAMReference present = Object_AbbreviatedClassFromNumber(classNumber);
     if (present.IsNil()) {
-      Board::Store32(entry, abbreviation.Value());
+      Object_SetAbbreviatedClassEntry(classNumber, abbreviation);
       added = true;
     } else if (!SameFormat(present, abbreviation)) {
       return kClassesExistButDontMatch;

@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
@@ -477,7 +478,7 @@ RAMReference CreateMainAbbreviatedClassList() {
     }
     Board::Store32(data + 4 * c, holdsObject ? ReferenceOfLocator(locator).Value() : nilObject.Value());
   }
-  abbreviatedClassList = list;
+  Object_SetAbbreviatedClassList(list);
   return list;
 }
 

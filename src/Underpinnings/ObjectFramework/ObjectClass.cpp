@@ -1,9 +1,17 @@
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/World.h"
+
+TAVEL_SYSTEM_GLOBAL alignas(8) constinit uint16_t knownFixedSizes[kKnownFixedSizeCount] = {};
+TAVEL_SYSTEM_GLOBAL constinit uint64_t knownFixedSizesEpoch = 0;
 
 namespace {
 
@@ -41,10 +49,47 @@ RAMReference Object_AbbreviatedClassFromNumber(ClassNumber classNumber) {
   return TableEntry(Locator::Of(abbreviatedClassList).DereferenceIfIndirect(), classNumber);
 }
 
-uint32_t Object_FixedSizeByClassNumber(ClassNumber classNumber) {
+namespace {
+
+uint32_t FixedSizeFromList(ClassNumber classNumber) {
   RAMReference abbreviatedClass = Object_AbbreviatedClassFromNumber(classNumber);
   if (!IsUsableReference(abbreviatedClass)) return 0;
   Address format = Locator::Of(abbreviatedClass).DereferenceIfIndirect();
   if (format.IsNil()) return 0;
   return 4 * uint32_t(Board::Load8(format));
+}
+
+}  // namespace
+
+uint32_t Object_FindFixedSizeByClassNumber(ClassNumber classNumber) {
+  if (classNumber.Value() >= kKnownFixedSizeCount) return FixedSizeFromList(classNumber);
+  if (knownFixedSizesEpoch != ~gDispatchEpoch) {
+    std::fill(std::begin(knownFixedSizes), std::end(knownFixedSizes), uint16_t(0));
+    knownFixedSizesEpoch = ~gDispatchEpoch;
+  }
+  uint32_t size = FixedSizeFromList(classNumber);
+  knownFixedSizes[classNumber.Value()] = uint16_t(size | 1);
+  return size;
+}
+
+void Object_ForgetFixedSizes() { knownFixedSizesEpoch = 0; }
+
+void Object_SetAbbreviatedClassList(RAMReference list) {
+  abbreviatedClassList = list;
+  Object_ForgetFixedSizes();
+}
+
+void Object_SetAbbreviatedClassEntry(ClassNumber classNumber, RAMReference abbreviated) {
+  if (!IsUsableReference(abbreviatedClassList)) return;
+  Address table = Locator::Of(abbreviatedClassList).DereferenceIfIndirect();
+  if (table.IsNil() || classNumber.Value() - 1 >= (Board::Load32(table) & kClassTableCountMask)) return;
+  Board::Store32(table + 4 * classNumber.Value(), abbreviated.Value());
+  Object_ForgetFixedSizes();
+}
+
+void Object_StoreFixedFormatBytes(RAMReference abbreviated, uint32_t offset, const uint8_t* bytes, uint32_t count) {
+  Address data = Locator::Of(abbreviated).DereferenceIfIndirect();
+  if (data.IsNil()) return;
+  for (uint32_t i = 0; i < count; ++i) Board::Store8(data + offset + i, bytes[i]);
+  Object_ForgetFixedSizes();
 }

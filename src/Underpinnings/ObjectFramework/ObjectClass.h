@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 inline constexpr IntrinsicNumber kClassNumberOfObjectIntrinsic{0x14};
@@ -32,4 +33,41 @@ RAMReference Object_AbbreviatedClassFromNumber(ClassNumber classNumber);
 // 4 x the first byte of the abbreviated class's data. A number that names
 // no abbreviated class (out of range, as from a damaged card object, or an
 // empty entry) is no class and answers 0.
-uint32_t Object_FixedSizeByClassNumber(ClassNumber classNumber);
+//
+// The answers are remembered by class number until the dispatch epoch
+// advances or Object_ForgetFixedSizes is called; so every change of the
+// list, of an entry or of an entered format goes through one of the calls
+// below.
+inline uint32_t Object_FixedSizeByClassNumber(ClassNumber classNumber);
+
+// The remembered fixed sizes are stale from here on.
+void Object_ForgetFixedSizes();
+// Makes `list` the abbreviated class list (nil: none).
+void Object_SetAbbreviatedClassList(RAMReference list);
+// Enters `abbreviated` (nil empties it) as the abbreviated class of a class
+// number within the list's count; does nothing beyond it.
+void Object_SetAbbreviatedClassEntry(ClassNumber classNumber, RAMReference abbreviated);
+// Writes `count` bytes of an abbreviated class's stored format, from
+// `offset` in its data (byte 0 is the word count).
+void Object_StoreFixedFormatBytes(RAMReference abbreviated, uint32_t offset, const uint8_t* bytes, uint32_t count);
+
+// The fixed sizes found so far, by class number below kKnownFixedSizeCount:
+// the size with bit 0 set, 0 when not looked up yet. They hold while
+// knownFixedSizesEpoch is the complement of the dispatch epoch (0: never).
+// Neither an entry nor the complement has the low bits of a reference, so
+// the collector's scan of the system globals finds no root among them.
+inline constexpr uint32_t kKnownFixedSizeCount = 4096;
+extern uint16_t knownFixedSizes[kKnownFixedSizeCount];
+extern uint64_t knownFixedSizesEpoch;
+
+// Looks the size up in the list and remembers it.
+uint32_t Object_FindFixedSizeByClassNumber(ClassNumber classNumber);
+
+inline uint32_t Object_FixedSizeByClassNumber(ClassNumber classNumber) {
+  if (classNumber.Value() < kKnownFixedSizeCount) {
+    const uint32_t known = knownFixedSizes[classNumber.Value()];
+    if (known != 0 && knownFixedSizesEpoch == ~gDispatchEpoch) [[likely]]
+      return known & ~1u;
+  }
+  return Object_FindFixedSizeByClassNumber(classNumber);
+}

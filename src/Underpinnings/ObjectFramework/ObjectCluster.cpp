@@ -185,7 +185,7 @@ RAMReference ClearTableSlot(RAMReference table, ClassNumber classNumber) {
 void RemoveAbbreviatedClass(ClassNumber classNumber) {
   RAMReference abbreviated = Object_AbbreviatedClassFromNumber(classNumber);
   if (!Holds(abbreviated) || !Object_NearTransient(abbreviated)) return;
-  ClearTableSlot(abbreviatedClassList, classNumber);
+  Object_SetAbbreviatedClassEntry(classNumber, nilObject);
   DestroyClusterObject(abbreviated);
 }
 

@@ -208,7 +208,7 @@ void StorageVolumeCluster_StoreAbbreviatedClassOnVolume(RAMReference volumeClust
   // A transient format gives way to the volume's copy.
   Address slot = SystemListSlot(classNumber);
   if (!slot.IsNil() && Board::Load32(slot) == abbreviated.Value() && Object_NearTransient(abbreviated)) {
-    Board::Store32(slot, copy.Value());
+    Object_SetAbbreviatedClassEntry(classNumber, copy);
     DestroyClusterObject(abbreviated);
   }
 }
@@ -284,7 +284,7 @@ bool ReleaseAbbreviatedClass(ClassNumber classNumber, RAMReference copy) {
   if (!slot.IsNil() && Board::Load32(slot) == copy.Value()) {
     if (transientCluster.IsNil()) return false;
     RAMReference transient = NearCommon(copy.Value(), transientCluster, 0, 0, 0, flatCopyObject);
-    Board::Store32(SystemListSlot(classNumber), transient.Value());
+    Object_SetAbbreviatedClassEntry(classNumber, transient);
   }
   DestroyClusterObject(copy);
   return true;

@@ -115,6 +115,24 @@ TEST_F(ProcessorTest, CauseReportsTheSoftwareRequestsAndTheControllersLines) {
   EXPECT_EQ(ReadCause(), kCauseHighPriorityLine);
 }
 
+// Each of the five status registers raises the controller's line only
+// with its own enable bit; interrupt 5's pair is the clock's.
+TEST_F(ProcessorTest, EveryStatusRegisterRaisesTheLineWithItsOwnEnable) {
+  for (uint32_t k = 0; k < kInterruptStatusRegisterCount; ++k) {
+    SCOPED_TRACE(k + 1);
+    Reset();
+    const uint32_t status = kInterrupt1Register + 4 * k;
+    const uint32_t bit = k + 1 == kInterruptStatusRegisterCount ? kClockAlarmBit : 1u << 5;
+    LatchInterrupt(status, bit);
+    const uint32_t other = kInterrupt1Register + 4 * ((k + 1) % kInterruptStatusRegisterCount);
+    StoreRegister(At(other + kInterruptEnableDistance), bit);
+    EXPECT_EQ(ReadCause(), 0u) << "another register's enable";
+    StoreRegister(At(status + kInterruptEnableDistance), bit);
+    EXPECT_EQ(ReadCause(), kCauseIoControllerLine);
+    EXPECT_EQ(LoadRegister(At(status)) & bit, bit) << "reading the lines clears nothing";
+  }
+}
+
 TEST_F(ProcessorTest, AnInterruptIsAdmittedOnlyWithItsMaskBitAndTheGlobalEnable) {
   WriteCause(kCauseSoftwareLow);
   const struct {

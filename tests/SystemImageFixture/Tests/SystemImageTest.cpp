@@ -343,7 +343,7 @@ class SystemImageDispatchTest : public SystemImageTest {
     const uint32_t m = image.MainROMCount(CodeComponentKind::kClass);
     RAMReference abbreviated = world.classes.World().NewObject(ClassNumber(1127), 4 + 4 * m);
     Board::Store32(Locator::Of(abbreviated).BlockPointer(), 0x0E000000u | m);
-    abbreviatedClassList = abbreviated;
+    Object_SetAbbreviatedClassList(abbreviated);
     ASSERT_EQ(AddAbbreviatedClassesToAbbreviatedClassList(ClassNumber(1), RAMCompiledLocator(shadow, 2 * n), m),
               kClassesAdded);
   }
@@ -413,7 +413,7 @@ TEST_F(SystemImageTest, TheMainAbbreviatedClassListNamesTheImagesAbbreviatedClas
               ReferenceOfLocator(RAMCompiledLocator(shadow, 2 * n + row.number.Value() - 1)).Value())
         << row.name;
   EXPECT_EQ(Board::Load32(data + 4 * NumberWithoutARow()), 0u);
-  abbreviatedClassList = savedList;
+  Object_SetAbbreviatedClassList(savedList);
   systemCluster = transientCluster = nilObject;
 }
 

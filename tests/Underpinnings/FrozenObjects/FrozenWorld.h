@@ -56,8 +56,7 @@ class FrozenWorld {
 
   void SetFormats(ClassNumber number, const std::vector<uint8_t>& stored) {
     world.SetFixedWords(number, stored[0]);
-    Address abbreviated = Locator::Of(Object_AbbreviatedClassFromNumber(number)).BlockPointer();
-    for (uint32_t i = 0; i < stored.size(); ++i) Board::Store8(abbreviated + i, stored[i]);
+    Object_StoreFixedFormatBytes(Object_AbbreviatedClassFromNumber(number), 0, stored.data(), uint32_t(stored.size()));
   }
 
   // The reader's lines of the log (the abort and the notes), without

@@ -19,6 +19,7 @@
 #include "Underpinnings/MemoryManager/LocatorCompaction.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 
 namespace {
 
@@ -32,11 +33,9 @@ class LocatorCompactionRenumberingTest : public ::testing::Test {
   LocatorCompactionRenumberingTest() {
     world.classes.DefineClass(kHolderClass, {.precedence = {1}});
     world.SetFixedWords(kHolderClass, 4);
-    Address formats = Locator::Of(RAMReference(Board::Load32(Locator::Of(abbreviatedClassList).BlockPointer() +
-                                                             4 * kHolderClass.Value())))
-                          .BlockPointer();
-    Board::Store8(formats + 1, uint8_t(strongObjectWord << 4 | strongObjectWord));
-    Board::Store8(formats + 2, uint8_t(integerWord << 4 | weakObjectWord));
+    const uint8_t formats[] = {uint8_t(strongObjectWord << 4 | strongObjectWord),
+                               uint8_t(integerWord << 4 | weakObjectWord)};
+    Object_StoreFixedFormatBytes(Object_AbbreviatedClassFromNumber(kHolderClass), 1, formats, 2);
     record = LocatorCompactionInfo(world.region + 0x800);
     for (uint32_t offset = 0; offset < LocatorCompactionInfo::kReservedSize; offset += 4)
       Board::Store32(record.GetAddress() + offset, 0);

@@ -9,6 +9,7 @@
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 
 namespace {
@@ -34,7 +35,7 @@ class FieldFlavorsTest : public ::testing::Test {
     RAMReference abbreviated = fields.Objects().NewObject(ClassNumber(1127), 4);
     Board::Store8(Locator::Of(abbreviated).BlockPointer(), kFixedWords);
     Board::Store32(Locator::Of(table).BlockPointer() + 4 * count, abbreviated.Value());
-    abbreviatedClassList = table;
+    Object_SetAbbreviatedClassList(table);
   }
 
   RAMReference New(uint32_t headerFlags = 0) { return fields.Objects().NewObject(kFieldsClass, 16, headerFlags); }

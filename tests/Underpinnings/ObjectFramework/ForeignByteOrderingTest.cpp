@@ -37,8 +37,8 @@ class ForeignByteOrderingTest : public ::testing::Test {
   }
   void DefineClass(ClassNumber number, const Bytes& fixedFormat) {
     world.DefineClass(number, fixedFormat[0]);
-    Address abbreviated = Locator::Of(Object_AbbreviatedClassFromNumber(number)).BlockPointer();
-    for (uint32_t i = 0; i < fixedFormat.size(); ++i) Board::Store8(abbreviated + i, fixedFormat[i]);
+    Object_StoreFixedFormatBytes(Object_AbbreviatedClassFromNumber(number), 0, fixedFormat.data(),
+                                 uint32_t(fixedFormat.size()));
   }
   RAMReference ObjectHolding(ClassNumber k, const Bytes& bytes, uint32_t flags = 0) {
     RAMReference object = world.NewObject(k, uint32_t(bytes.size()), flags);

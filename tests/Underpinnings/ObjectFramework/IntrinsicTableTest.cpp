@@ -13,6 +13,7 @@
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
@@ -46,7 +47,7 @@ class IntrinsicTableTest : public ::testing::Test {
     abbreviated = Objects().NewObject(ClassNumber(1127), 4);
     Board::Store8(Locator::Of(abbreviated).BlockPointer(), 2);
     Board::Store32(Locator::Of(table).BlockPointer() + 4 * count, abbreviated.Value());
-    abbreviatedClassList = table;
+    Object_SetAbbreviatedClassList(table);
     e1 = Objects().NewObject(kExceptionClass, 8);
     e2 = Objects().NewObject(kExceptionClass, 8);
     ClearDebugLog();

@@ -70,7 +70,8 @@ TEST_F(ObjectFormatsTest, ADamagedStoredFormatNeitherOverrunsTheRecordNorItsStor
 TEST_F(ObjectFormatsTest, FixedFormatReadsTheAbbreviatedClass) {
   world.InstallClassTables(20);
   world.DefineClass(ClassNumber(7), 3);
-  StoreBytes(Locator::Of(Object_AbbreviatedClassFromNumber(ClassNumber(7))).BlockPointer() + 1, {0xD4, 0xC0});
+  const uint8_t formats[] = {0xD4, 0xC0};
+  Object_StoreFixedFormatBytes(Object_AbbreviatedClassFromNumber(ClassNumber(7)), 1, formats, 2);
   ObjectFixedFormat format;
   Object_FixedFormat(ClassNumber(7), format);
   EXPECT_EQ(format.numWords, 3);

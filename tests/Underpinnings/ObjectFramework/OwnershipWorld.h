@@ -16,6 +16,7 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
 namespace ownership_world {
@@ -54,12 +55,13 @@ inline ArgumentWord RecordSetCanDelete(ArgumentWord self, const ArgumentWords& a
 // formats to a byte, the even word's in the high nibble.
 inline void SetFixedFormat(ClusterWorld& world, ClassNumber classNumber, const std::vector<uint8_t>& formats) {
   world.SetFixedWords(classNumber, uint32_t(formats.size()));
-  RAMReference abbreviated(Board::Load32(Locator::Of(abbreviatedClassList).BlockPointer() + 4 * classNumber.Value()));
+  RAMReference abbreviated = Object_AbbreviatedClassFromNumber(classNumber);
   Address at = Locator::Of(abbreviated).BlockPointer();
   for (size_t i = 0; i < formats.size(); ++i) {
-    Address byte = at + 1 + uint32_t(i / 2);
-    uint8_t old = Board::Load8(byte);
-    Board::Store8(byte, i % 2 == 0 ? uint8_t((old & 0x0F) | formats[i] << 4) : uint8_t((old & 0xF0) | formats[i]));
+    uint32_t offset = 1 + uint32_t(i / 2);
+    uint8_t old = Board::Load8(at + offset);
+    uint8_t stored = i % 2 == 0 ? uint8_t((old & 0x0F) | formats[i] << 4) : uint8_t((old & 0xF0) | formats[i]);
+    Object_StoreFixedFormatBytes(abbreviated, offset, &stored, 1);
   }
 }
 

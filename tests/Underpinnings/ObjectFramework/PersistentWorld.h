@@ -17,6 +17,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/AtomicWrite.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -66,7 +67,7 @@ class PersistentWorld {
       uint8_t low = i + 1 < n ? uint8_t(formats[i + 1]) : 0;
       Board::Store8(data + 1 + i / 2, uint8_t(high | low));
     }
-    Board::Store32(Locator::Of(abbreviatedClassList).BlockPointer() + 4 * classNumber.Value(), abbreviated.Value());
+    Object_SetAbbreviatedClassEntry(classNumber, abbreviated);
   }
   // A plain object of the cluster, of `size` bytes.
   RAMReference NewThing(RAMReference cluster, uint32_t size = 8) { return world.AddObject(cluster, size, kThingClass); }

@@ -7,6 +7,7 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(SimpleAccessorsTest, TheSimulatorReportsWhatIsNoOrdinaryObject) {
   EXPECT_EQ(gBracketState.readBrackets, 0u);
 
   ClearDebugLog();
-  abbreviatedClassList = nilObject;
+  Object_SetAbbreviatedClassList(nilObject);
   DebuggerOutputCapture quiet;  // reports are echoed to the debugger
   EXPECT_EQ(SimplePeekExtra(ordinary), kNilAddress);
   EXPECT_EQ(SimplePeekExtraList(ordinary), kNilAddress);

@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
@@ -44,7 +45,7 @@ class CollectImportsTest : public ::testing::Test {
     RAMReference abbreviated = w.world.classes.World().NewObject(ClassNumber(1127), 2);
     Board::Store8(Locator::Of(abbreviated).BlockPointer(), 1);
     Board::Store8(Locator::Of(abbreviated).BlockPointer() + 1, uint8_t(strongObjectWord << 4));
-    Board::Store32(Locator::Of(abbreviatedClassList).BlockPointer() + 4 * kHolderClass.Value(), abbreviated.Value());
+    Object_SetAbbreviatedClassEntry(kHolderClass, abbreviated);
     w.world.SetFixedWords(kExportedClass, 0);
     BlockClusterFields(w.world.volume).SetSourceRoster(w.world.roster.GetAddress());
     cluster = NewKeptCluster(BlockClusterFields::kKeep | BlockClusterFields::kKeepAfterCommit);

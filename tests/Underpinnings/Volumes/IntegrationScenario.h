@@ -30,6 +30,7 @@
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
@@ -374,6 +375,7 @@ class IntegrationScenarioTest : public ::testing::Test {
     SetMainRAMHeap(MainRAMHeapHolder());
     std::memcpy(Board::HostPointer(Locator::Of(abbreviatedClassList).BlockPointer()), classTable.data(),
                 classTable.size());
+    Object_ForgetFixedSizes();
     volumeRostersHead = rosterChains[0];
     volumeRostersTail = rosterChains[1];
     ramVolumeRostersTail = rosterChains[2];

@@ -17,6 +17,7 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -55,7 +56,7 @@ class RenumberingVolume {
       Board::Store8(at, uint8_t(i % 2 == 0 ? (Board::Load8(at) & 0x0F) | (nibble << 4)
                                           : (Board::Load8(at) & 0xF0) | nibble));
     }
-    Board::Store32(Locator::Of(abbreviatedClassList).BlockPointer() + 4 * c.Value(), abbreviated.Value());
+    Object_SetAbbreviatedClassEntry(c, abbreviated);
     StoreClass(c);
   }
   void StoreClass(ClassNumber c) {

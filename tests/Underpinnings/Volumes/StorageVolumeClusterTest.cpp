@@ -186,7 +186,7 @@ TEST_F(AbbreviatedClassesOnAVolume, StoringAClassTwiceAddsOneEntryHoldingACopyOf
   // A transient one gives way to the volume's copy.
   RAMReference transient = NearCommon(Object_AbbreviatedClassFromNumber(ClassNumber(702)).Value(), transientCluster,
                                       0, 0, 0, flatCopyObject);
-  Board::Store32(Locator::Of(abbreviatedClassList).BlockPointer() + 4 * 702, transient.Value());
+  Object_SetAbbreviatedClassEntry(ClassNumber(702), transient);
   Store(702);
   EXPECT_EQ(Object_AbbreviatedClassFromNumber(ClassNumber(702)), Find(702));
   EXPECT_FALSE(Object_HasObject(transient.Value()));
@@ -277,7 +277,7 @@ TEST_F(AbbreviatedClassesOnAVolume, RetrievingTheClassesStopsAtTheFirstThatDiffe
 
   // An entry the running system lacks is given to it.
   Store(701);
-  Board::Store32(Locator::Of(abbreviatedClassList).BlockPointer() + 4 * 701, 0);
+  Object_SetAbbreviatedClassEntry(ClassNumber(701), nilObject);
   EXPECT_TRUE(RetrieveAllAbbreviatedClassesFromVolume(world.volume));
   EXPECT_EQ(Object_AbbreviatedClassFromNumber(ClassNumber(701)), Find(701));
 
