@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/HasReinitialize.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -29,8 +30,6 @@
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/MethodPatch.h"
-#define TAVEL_GENERATED_HEADER "HasReinitialize.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #include "Underpinnings/ObjectFramework/ClassLinking.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
@@ -50,7 +49,6 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iMultiplePackageReactivationFailuresT
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackupCausedReactivationFailureText;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackupCausedReactivationFailuresPlural;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iJustPackedUp;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iNoObjectsNeedReinitializeCalls;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gMightBeOffscreenList;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPowerDownScreenCache;
 
@@ -87,8 +85,6 @@ void PackageCluster_StartInitializingClasses(RAMReference cluster) {
 }
 
 namespace {
-
-constexpr ClassNumber kHasReinitializeClass = HasReinitialize_;
 
 void DriveBusyCursor() { IntrinsicIfEntered(kDriveBusyCursorIntrinsic); }
 

@@ -60,10 +60,10 @@ void PackageCluster_ReinitializeAllActivePackages();
 // of iPackageActivationErrorsMapping holds their names, a line each.
 void PackageCluster_ReportReactivationFailures();
 
-// The shared empty list a package without objects to reinitialise keeps;
-// the list of views that may be off the screen while holes are fixed; the
-// picture of the screen kept at power-down (nil until bound).
-extern RAMReference iNoObjectsNeedReinitializeCalls;
+// The list of views that may be off the screen while holes are fixed; the
+// picture of the screen kept at power-down (nil until bound). The shared
+// empty list of a package without objects to reinitialise is the mixin's
+// (HasReinitialize.h).
 extern RAMReference gMightBeOffscreenList;
 extern RAMReference iPowerDownScreenCache;
 

@@ -23,6 +23,7 @@
 #include "Underpinnings/Packages/PackageDataFields.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Packages/PackageExports.h"
+#include "Underpinnings/ObjectFramework/HasReinitialize.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/PackageRestart.h"
 #include "Underpinnings/Packages/PackageWalks.h"
