@@ -90,8 +90,16 @@ function(tavel_system_definitions)
   # Deleting a definition file configures the build again (the globs above
   # watch the source); every build then clears the generated folder of the
   # compiled files that no source stands for any more.
+  # The object definitions the build's own programs write have no source
+  # file, yet their compiled files are the system's.
+  set(kept_object_names ${object_names})
+  get_property(written_pairs GLOBAL PROPERTY TAVEL_WRITTEN_OBJECT_DEFINITIONS)
+  while(written_pairs)
+    list(POP_FRONT written_pairs writer written_name)
+    list(APPEND kept_object_names ${written_name})
+  endwhile()
   string(REPLACE ";" "," kept_classes "${names}")
-  string(REPLACE ";" "," kept_objects "${object_names}")
+  string(REPLACE ";" "," kept_objects "${kept_object_names}")
   add_custom_target(SystemDefinitionsPruned
     COMMAND ${CMAKE_COMMAND} -DDIR=${dir} -DCLASSES=${kept_classes} -DOBJECTS=${kept_objects}
             -P ${PROJECT_SOURCE_DIR}/cmake/PruneGenerated.cmake
