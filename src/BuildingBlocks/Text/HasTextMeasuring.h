@@ -8,9 +8,6 @@
 #include <cstdint>
 #include <span>
 
-#include "BuildingBlocks/Fonts/FontNumbers.h"
-#include "BuildingBlocks/Graphics/Canvas.h"
-#include "BuildingBlocks/Graphics/PixelNumbers.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "Utilities/Geometry.h"
 
@@ -21,15 +18,21 @@ inline constexpr OperationNumber kTextToTotalWidthOperation{0xfd1};
 inline constexpr OperationNumber kTextDrawOperation{0xfd2};
 
 // What texts ask of text styles, fonts, pixel maps and the drawing state,
-// by the numbers those layers' own headers give.
+// by the numbers those layers answer: the text layer is also built where
+// they are not (the cross build), so it keeps its own copy, which its tests
+// pin to theirs.
 namespace font_services {
-using ::kActualFontOperation;      // (style) -> font
-using ::kFontWidthsOperation;      // (font; characters, count, widths out, style)
-using ::kFontTotalWidthOperation;  // (font; characters, count, style) -> width
-using ::kFontOffsetsOperation;     // (font; characters, count, start, offsets out, style)
-using ::kFillTextOperation;        // (map; clip, characters, count, position in/out, style, mode)
-using ::kCurrentCanvasIntrinsic;
-using ::kCurrentClipIntrinsic;
+inline constexpr OperationNumber kActualFontOperation{0x7b2};  // (style) -> font
+// (font; characters, count, widths out, style)
+inline constexpr OperationNumber kFontWidthsOperation{0x39c};
+// (font; characters, count, style) -> width
+inline constexpr OperationNumber kFontTotalWidthOperation{0x1607};  // provisional, the fonts'
+// (font; characters, count, start, offsets out, style)
+inline constexpr OperationNumber kFontOffsetsOperation{0x1608};  // provisional, the fonts'
+// (map; clip, characters, count, position in/out, style, mode)
+inline constexpr OperationNumber kFillTextOperation{0x29c};
+inline constexpr IntrinsicNumber kCurrentCanvasIntrinsic{0x1aa};
+inline constexpr IntrinsicNumber kCurrentClipIntrinsic{0x1ac};
 }  // namespace font_services
 
 // The range's widths (one per character, in units) and line-break hints
