@@ -100,12 +100,6 @@ bool ClassInstalled(RAMReference object) {
   return !Object_ClassFromNumber(Object_ClassNumberOfObject(object)).IsNil();
 }
 
-// A cluster without a heap of this boot has no locator pages to walk (a
-// walk over them would read from address 0 and might never end).
-void EachObjectOf(RAMReference cluster, ClusterObjectFunction function, void* parameters) {
-  if (!BlockCluster_TargetHeap(cluster).IsNil()) BlockCluster_Each(cluster, function, parameters);
-}
-
 // Class passes ------------------------------------------------------------------------------------
 
 void DispatchIfItHas(ClassNumber classNumber, ClassOperationNumber operation) {
@@ -142,7 +136,7 @@ uint32_t AddIfItReinitializes(RAMReference object, void* list) {
 }
 
 RAMReference CollectReinitializing(RAMReference cluster, RAMReference list) {
-  EachObjectOf(cluster, &AddIfItReinitializes, reinterpret_cast<void*>(uintptr_t(list.Value())));
+  BlockCluster_Each(cluster, &AddIfItReinitializes, reinterpret_cast<void*>(uintptr_t(list.Value())));
   return list;
 }
 
@@ -183,7 +177,7 @@ uint32_t MakeValidOne(RAMReference object, void*) {
 }
 
 uint32_t MakePackageValid(RAMReference cluster, void*) {
-  EachObjectOf(cluster, &MakeValidOne, nullptr);
+  BlockCluster_Each(cluster, &MakeValidOne, nullptr);
   return 0;
 }
 
