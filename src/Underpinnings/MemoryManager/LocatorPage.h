@@ -16,9 +16,9 @@
 
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/DataStructures/TreeSide.h"
+#include "Underpinnings/DataStructures/VolumeLayoutNumbers.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 
-inline constexpr uint32_t kLocatorsPerPage = 32;
 inline constexpr uint32_t kLocatorPageSize = 256;
 inline constexpr int32_t nullPageIndex = -1;
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Platform/Board/RecordView.h"
+#include "Underpinnings/DataStructures/VolumeLayoutNumbers.h"
 
 // The attribute tags.
 enum VolumeAttribute : uint16_t {
@@ -21,10 +22,6 @@ enum VolumeAttribute : uint16_t {
   vaROMLinkage = 18,
   vaVolumeShutdownState = 19,
 };
-
-// The volume format this system reads and writes: an image is accepted when
-// its required version is at most this and its offered one at least this.
-inline constexpr uint16_t kVolumeFormatVersion = 372;
 
 struct VolumeVersion {
   uint16_t required = 0;

@@ -111,11 +111,8 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
   ~CoreRunsItsMainLoopTest() override {
     InstallSystemRoutines();
     gHiBoot = nullptr;
-    currentActor = iUserActor = iScheduler = nilObject;
-    inputSemaphore = userRunList = iInputQueue = iCurrentTypingTarget = nilObject;
     typist::records = {};
     ResetToolRecord();
-    iCurrentTool = nilObject;
     SetTouchToolHooks({});
     SetTouchIndicatorGraphics({});
     SetTouchScreenGeometryHook(nullptr);

@@ -32,8 +32,6 @@ class HighBootWorld {
   ~HighBootWorld() {
     InstallSystemRoutines();
     gHiBoot = nullptr;
-    currentActor = iUserActor = iScheduler = nilObject;
-    inputSemaphore = userRunList = nilObject;
     ResetActorSwitch();
     ResetStackArena();
   }

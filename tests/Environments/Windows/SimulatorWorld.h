@@ -15,6 +15,7 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "SystemImageFixture/SystemImage.h"
 #include "Underpinnings/Kernel/Actor.h"
@@ -31,6 +32,9 @@
 class SimulatorWorld {
  public:
   SimulatorWorld() {
+    // Starts from the system's globals as a power-on leaves them, whatever
+    // the tests before this one left there.
+    Board::RebuildSystemGlobals();
     ResetSettings();
     PlaceLoggingSwitches();
     SetSimulatorPowerOn(false);
@@ -40,7 +44,6 @@ class SimulatorWorld {
     image_ = std::make_unique<SystemImage>();
     SetSystemImageSymbols(image_->BootSymbols());
     typist::records = {};
-    gBadKeyCount = 0;
     ClearDebugLog();
   }
   ~SimulatorWorld() {
@@ -53,10 +56,7 @@ class SimulatorWorld {
     // The message buffer lay in the simulated block; tests after this one
     // format into the log's own.
     SetDebugMessageBufferAvailable(true);
-    currentActor = iUserActor = iScheduler = nilObject;
-    inputSemaphore = userRunList = iInputQueue = iCurrentTypingTarget = nilObject;
     typist::records = {};
-    gBadKeyCount = 0;
     ResetActorSwitch();
     ResetStackArena();
     Board::RestartBoard();

@@ -64,9 +64,8 @@ class BootWorld {
     BringupStage::WatchSystemStages(nullptr);
     Board::DisarmPowerLoss();
     ResetCardSlotStandIn();
+    // The restart also gives back every system global the boot bound.
     Board::RestartBoard();
-    // The boot binds these to objects of its own world.
-    iCannotFindObject = iCannotIntegrateVolume = nilObject;
   }
   BootWorld(const BootWorld&) = delete;
   BootWorld& operator=(const BootWorld&) = delete;

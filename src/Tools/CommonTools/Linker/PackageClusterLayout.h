@@ -8,14 +8,13 @@
 #include <cstdint>
 
 #include "Tools/CommonTools/Linker/RequiredClasses.h"
+#include "Underpinnings/DataStructures/VolumeLayoutNumbers.h"
 
 class ByteWeb;
 class LinkedPackage;
 class LinkerSegment;
 class PackageEntry;
 struct BlockContext;
-
-constexpr uint32_t kLocatorsPerPage = 32;
 
 // The fixed parts of the cluster blocks, before the name.
 constexpr uint32_t kPackageClusterLength = 104;

@@ -9,10 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 
-class LinkerSegment;
+#include "Underpinnings/DataStructures/VolumeLayoutNumbers.h"
 
-// The volume format the image offers and requires.
-constexpr uint32_t kVolumeFormatVersion = 372;
+class LinkerSegment;
 
 // Refuses what the image cannot hold (patches in the System package,
 // indexical names too long for their symbols); false when reported.
