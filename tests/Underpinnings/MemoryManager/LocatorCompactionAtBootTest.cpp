@@ -9,6 +9,7 @@
 #include "Boot/PlatformSpecification.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "ClassWorldFixture/ReferenceHolders.h"
+#include "ObjectWorldFixture/MemorySnapshot.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/VolumeHeaders.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -117,50 +118,68 @@ class LocatorCompactionLateRecoveryTest : public ::testing::Test {
   DebuggerOutputCapture quiet_;
 };
 
-TEST_F(LocatorCompactionLateRecoveryTest, AVolumeCutOffIn3BIsFinishedAloneAndTheMainRosterIsLeftAsItWas) {
-  // The run up to the start of 3B, as a cut there leaves it: references
-  // marked and renumbered, the exceptions marked, no map.
-  locatorCompactionVolumes[0] = LocatorCompactionDataForHeap(world.heap, record, world.roster.GetAddress());
-  locatorCompactionNumVolumes = 1;
-  SetLocatorCompactionState(kLocatorCompactionState1);
-  MarkAllReferences();
-  SetLocatorCompactionState(kLocatorCompactionState2);
-  ASSERT_TRUE(MakeMapInPiecesAndCall(&RenumberMarkedReferences));
-  SetLocatorCompactionState(kLocatorCompactionState3A);
-  MarkExceptions();
-  SetLocatorCompactionState(kLocatorCompactionState3B);
-  DiscardLocatorCompactionMap();
-  locatorCompactionNumVolumes = 0;
-  ASSERT_NE(made.FirstFault(), "") << "the volume's references are half done";
-  // Rosters do not outlive a boot: the one the cut run used (here the
-  // world's, whose volume cluster it marked) is made afresh.
-  world.roster.SetVolumeCluster(world.volume);
-
+TEST_F(LocatorCompactionLateRecoveryTest, AVolumeCutOffWhileRenumberingIsFinishedAloneAndTheMainRosterIsLeftAsItWas) {
+  const MemorySnapshot built;
   const Address mainRoster = mainRAMVolumeRoster;
   const Address ramTail = ramVolumeRostersTail;
   ASSERT_FALSE(mainRoster.IsNil());
-  IntegrationVolumeProxy* head = Proxies();
-  ASSERT_NE(head, nullptr);
-  ClearDebugLog();
-  FailedChecksSince since;
-  EXPECT_NO_THROW(LocatorCompactionLateResetRecovery(head));
-  DestroyIntegrationProxies(head);
+  for (uint8_t cut : {kLocatorCompactionState1, kLocatorCompactionState2, kLocatorCompactionState3A,
+                      kLocatorCompactionState3B, kLocatorCompactionState3C}) {
+    SCOPED_TRACE(int(cut));
+    built.Restore();
+    // The run up to the start of the state, as a cut there leaves it (the
+    // map is gone with the boot).
+    locatorCompactionVolumes[0] = LocatorCompactionDataForHeap(world.heap, record, world.roster.GetAddress());
+    locatorCompactionNumVolumes = 1;
+    SetLocatorCompactionState(kLocatorCompactionState1);
+    if (cut >= kLocatorCompactionState2) {
+      MarkAllReferences();
+      SetLocatorCompactionState(kLocatorCompactionState2);
+    }
+    if (cut >= kLocatorCompactionState3A) {
+      ASSERT_TRUE(MakeMapInPiecesAndCall(&RenumberMarkedReferences));
+      SetLocatorCompactionState(kLocatorCompactionState3A);
+    }
+    if (cut >= kLocatorCompactionState3B) {
+      MarkExceptions();
+      SetLocatorCompactionState(kLocatorCompactionState3B);
+    }
+    if (cut >= kLocatorCompactionState3C) {
+      ASSERT_TRUE(MakeMapInPiecesAndCall(&RenumberExceptions));
+      SetLocatorCompactionState(kLocatorCompactionState3C);
+    }
+    DiscardLocatorCompactionMap();
+    locatorCompactionNumVolumes = 0;
+    if (cut >= kLocatorCompactionState2) {
+      ASSERT_NE(made.FirstFault(), "") << "the volume's references are half done";
+    }
+    // Rosters do not outlive a boot: the one the cut run used (here the
+    // world's, whose volume cluster it may have marked) is made afresh.
+    world.roster.SetVolumeCluster(world.volume);
 
-  EXPECT_EQ(record.State(), kLocatorCompactionStateNone);
-  EXPECT_EQ(made.FirstFault(), "");
-  // The run's roster is gone again; the main one and its chain are as before.
-  EXPECT_EQ(records[0].volumeRoster, kNilAddress);
-  EXPECT_EQ(world.heap.VolumeRoster(), kNilAddress);
-  EXPECT_EQ(mainRAMVolumeRoster, mainRoster);
-  EXPECT_EQ(ramVolumeRostersTail, ramTail);
-  world.heap.SetVolumeRoster(world.roster.GetAddress());
-  LocatorPageDirectory directory = DirectoryOf(world.heap);
-  for (int32_t page = 0; page < int32_t(directory.NumLocatorPages()); ++page) {
-    int32_t next = directory.PageDirectoryEntryFromIndex(page).NextClusterPageIndex();
-    EXPECT_TRUE(next == nullPageIndex || next == page + 1) << "page " << page << " is followed by " << next;
+    IntegrationVolumeProxy* head = Proxies();
+    ASSERT_NE(head, nullptr);
+    ClearDebugLog();
+    FailedChecksSince since;
+    EXPECT_NO_THROW(LocatorCompactionLateResetRecovery(head));
+    DestroyIntegrationProxies(head);
+
+    EXPECT_EQ(record.State(), kLocatorCompactionStateNone);
+    EXPECT_EQ(made.FirstFault(), "");
+    // The run's roster is gone again; the main one and its chain are as before.
+    EXPECT_EQ(records[0].volumeRoster, kNilAddress);
+    EXPECT_EQ(world.heap.VolumeRoster(), kNilAddress);
+    EXPECT_EQ(mainRAMVolumeRoster, mainRoster);
+    EXPECT_EQ(ramVolumeRostersTail, ramTail);
+    world.heap.SetVolumeRoster(world.roster.GetAddress());
+    LocatorPageDirectory directory = DirectoryOf(world.heap);
+    for (int32_t page = 0; page < int32_t(directory.NumLocatorPages()); ++page) {
+      int32_t next = directory.PageDirectoryEntryFromIndex(page).NextClusterPageIndex();
+      EXPECT_TRUE(next == nullPageIndex || next == page + 1) << "page " << page << " is followed by " << next;
+    }
+    EXPECT_EQ(world.heap.CheckConsistency(3), 0u);
+    since.ExpectNone("after the recovery");
   }
-  EXPECT_EQ(world.heap.CheckConsistency(3), 0u);
-  since.ExpectNone("after the recovery");
 }
 
 TEST_F(LocatorCompactionLateRecoveryTest, EveryOtherStateIsLeftToTheEarlyRecoveryOrToNobody) {
