@@ -23,6 +23,7 @@
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 #include "Underpinnings/Volumes/SimpleVolumeProxy.h"
+#include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
 
@@ -157,6 +158,12 @@ TEST_F(LocatorCompactionLateRecoveryTest, AVolumeCutOffWhileRenumberingIsFinishe
     // world's, whose volume cluster it may have marked) is made afresh.
     world.roster.SetVolumeCluster(world.volume);
 
+    // The method caches hold references: a finished run empties them.
+    ASSERT_FALSE(objectMethodCachePtr.IsNil());
+    ASSERT_FALSE(classMethodCachePtr.IsNil());
+    Board::Store32(objectMethodCachePtr + kObjectMethodCacheSize - 4, 0x1234);
+    Board::Store32(classMethodCachePtr, 0x5678);
+
     IntegrationVolumeProxy* head = Proxies();
     ASSERT_NE(head, nullptr);
     ClearDebugLog();
@@ -166,6 +173,8 @@ TEST_F(LocatorCompactionLateRecoveryTest, AVolumeCutOffWhileRenumberingIsFinishe
 
     EXPECT_EQ(record.State(), kLocatorCompactionStateNone);
     EXPECT_EQ(made.FirstFault(), "");
+    EXPECT_EQ(Board::Load32(objectMethodCachePtr + kObjectMethodCacheSize - 4), 0u);
+    EXPECT_EQ(Board::Load32(classMethodCachePtr), 0u);
     // The run's roster is gone again; the main one and its chain are as before.
     EXPECT_EQ(records[0].volumeRoster, kNilAddress);
     EXPECT_EQ(world.heap.VolumeRoster(), kNilAddress);
