@@ -26,24 +26,32 @@ inline void ReportInstructionLevel() {
 #endif
 }
 
-template <class Baseline, class Measured>
-void SideBySide(benchmark::State& state, uint64_t operationsPerRound, double goal, Baseline&& baseline,
-                Measured&& measured) {
+// As SideBySide below, with `setUp` run before each side of every round,
+// outside the timed part: for a measured side that changes what it works on
+// (and a baseline that must see it unchanged).
+template <class SetUp, class Baseline, class Measured>
+void SideBySideWithSetUp(benchmark::State& state, uint64_t operationsPerRound, double goal, SetUp&& setUp,
+                         Baseline&& baseline, Measured&& measured) {
   using Clock = std::chrono::steady_clock;
   std::vector<double> ratios;
   ratios.reserve(1 << 16);
   double baselineTotal = 0, measuredTotal = 0;
   bool baselineFirst = true;
-  baseline();  // warm both sides
+  setUp();  // warm both sides
+  baseline();
+  setUp();
   measured();
   for (auto _ : state) {
+    setUp();
     Clock::time_point t0 = Clock::now();
     if (baselineFirst) baseline(); else measured();
     Clock::time_point t1 = Clock::now();
-    if (baselineFirst) measured(); else baseline();
+    setUp();
     Clock::time_point t2 = Clock::now();
+    if (baselineFirst) measured(); else baseline();
+    Clock::time_point t3 = Clock::now();
     double first = std::chrono::duration<double, std::nano>(t1 - t0).count();
-    double second = std::chrono::duration<double, std::nano>(t2 - t1).count();
+    double second = std::chrono::duration<double, std::nano>(t3 - t2).count();
     double b = baselineFirst ? first : second;
     double m = baselineFirst ? second : first;
     baselineTotal += b;
@@ -64,6 +72,12 @@ void SideBySide(benchmark::State& state, uint64_t operationsPerRound, double goa
   state.counters["goal"] = goal;
   if (goal > 0) state.counters["met"] = ratio <= goal ? 1 : 0;
   state.SetItemsProcessed(int64_t(operations));
+}
+
+template <class Baseline, class Measured>
+void SideBySide(benchmark::State& state, uint64_t operationsPerRound, double goal, Baseline&& baseline,
+                Measured&& measured) {
+  SideBySideWithSetUp(state, operationsPerRound, goal, [] {}, baseline, measured);
 }
 
 }  // namespace bench

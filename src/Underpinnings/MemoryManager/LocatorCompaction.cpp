@@ -643,12 +643,17 @@ bool NeedResetRecovery(bool early, uint32_t state) {
   return early ? !lateHalf : lateHalf;
 }
 
+LocatorCompactionInfo LocatorCompactionRecordInHeapInfo(Address heapInfo) {
+  if (SimpleVolumeProxy::GetLimitedArrayWordAddress(heapInfo, kRecordLastWord).IsNil())
+    return LocatorCompactionInfo(kNilAddress);
+  return LocatorCompactionInfo(
+      SimpleVolumeProxy::GetLimitedArrayWordAddress(heapInfo, VolumeHeapInfo::locatorCompactionInfoWord));
+}
+
 bool LocatorCompactionEarlyResetRecovery(RAMHeap heap, const PrimordialHeapProxy& proxy) {
-  Address info = proxy.GetAttribute(vaHeapInfo);
+  LocatorCompactionInfo record = LocatorCompactionRecordInHeapInfo(proxy.GetAttribute(vaHeapInfo));
   // A heap information too short for the record never recorded a run.
-  if (SimpleVolumeProxy::GetLimitedArrayWordAddress(info, kRecordLastWord).IsNil()) return true;
-  LocatorCompactionInfo record(
-      SimpleVolumeProxy::GetLimitedArrayWordAddress(info, VolumeHeapInfo::locatorCompactionInfoWord));
+  if (record.GetAddress().IsNil()) return true;
   uint32_t state = record.State();
   if (state > kLastKnownState) {
     if constexpr (kSimulatorBuild) ReportFailedCheck(__FILE__, __LINE__, "unknown locator compaction state");

@@ -189,6 +189,10 @@ uint32_t EachClusterInLocatorCompactionOrder(const LocatorCompactionData& lcd,
 // The first page of the cluster's chain that is not immovable, -1 when none.
 int32_t FirstMovablePageOfCluster(LocatorPageDirectory directory, RAMReference cluster);
 
+// The record in a volume's heap-information attribute; nil when the
+// attribute is missing or too short to hold it and its spare words.
+LocatorCompactionInfo LocatorCompactionRecordInHeapInfo(Address heapInfo);
+
 // Whether the recovery (the early one at heap attach, or the late one once
 // volume proxies exist) has work for a run interrupted in this state:
 // states 1 to 3C are the late one's, 4A to 5 the early one's; none and

@@ -1,7 +1,12 @@
 #include "Underpinnings/MemoryManager/LocatorCompactionAtBoot.h"
 
+#include "Underpinnings/MemoryManager/LocatorCompaction.h"
+#include "Underpinnings/MemoryManager/MemoryManagerGlobals.h"
 #include "Underpinnings/ObjectFramework/BootFailure.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
 #include "Underpinnings/Volumes/SimpleVolumeProxy.h"
@@ -19,6 +24,35 @@ constexpr uint32_t kStateWord = VolumeHeapInfo::locatorCompactionInfoWord + 16 /
 constexpr uint8_t kFirstLateState = 1;   // 1
 constexpr uint8_t kLastLateState = 5;    // 3C
 
+LocatorCompactionInfo RecordOfVolume(const SimpleVolumeProxy& volume) {
+  return LocatorCompactionRecordInHeapInfo(volume.GetAttribute(vaHeapInfo));
+}
+
+// While a run lasts the block movers send no move notices.
+class InLocatorCompaction {
+ public:
+  InLocatorCompaction() { inLocatorCompaction = 1; }
+  ~InLocatorCompaction() { inLocatorCompaction = 0; }
+  InLocatorCompaction(const InLocatorCompaction&) = delete;
+  InLocatorCompaction& operator=(const InLocatorCompaction&) = delete;
+};
+
+// The run over the volumes set up, then what it may have changed under
+// the dispatcher: the class list's and the direct-dispatch list's places
+// are read again and the method caches (which hold references) emptied.
+bool CompactLocatorsCommon() {
+  bool finished;
+  {
+    InLocatorCompaction running;
+    finished = PerformLocatorCompaction(false);
+  }
+  if (!classList.IsNil()) SetupClassListPointer();
+  if (!directDispatchObjectList.IsNil()) SetupDirectDispatchObjectListPointer();
+  FlushClassMethodCache();
+  FlushObjectMethodCache();
+  return finished;
+}
+
 }  // namespace
 
 uint8_t LocatorCompactionStateOfVolume(const SimpleVolumeProxy& volume) {
@@ -32,8 +66,47 @@ bool LocatorCompactionLateRecoveryNeeded(const SimpleVolumeProxy& volume) {
 
 void LocatorCompactionLateResetRecovery(IntegrationVolumeProxy* firstProxy) {
   if (firstProxy == nullptr || !LocatorCompactionLateRecoveryNeeded(*firstProxy)) return;
-  TAVEL_FAIL_BOOT("!NeedResetRecovery(false, state)",
-                  "a locator compaction was cut off while it renumbered references; resuming it is not built yet");
+  // The run covers the volumes of these proxies alone: at boot every volume
+  // present, for a card its own. A proxy's roster lets the lookups by
+  // address see its volume while the run lasts; the first one becomes the
+  // main RAM roster when there is none yet (at boot), and is taken out
+  // again afterwards, since the bring-up makes the rosters later.
+  bool suppliedMainRoster = mainRAMVolumeRoster.IsNil();
+  locatorCompactionNumVolumes = 0;
+  for (IntegrationVolumeProxy* proxy = firstProxy; proxy != nullptr; proxy = proxy->Next()) {
+    // This build renumbers nothing a ROM volume holds: it takes no part.
+    if (proxy->Kind() != kRAMVolumeProxy) continue;
+    if (locatorCompactionNumVolumes == kMaxLocatorCompactionVolumes) {
+      TAVEL_CHECK_TEXT(false, "numVolumes < maxVolumes");
+      break;
+    }
+    LocatorCompactionInfo record = RecordOfVolume(*proxy);
+    if (record.GetAddress().IsNil()) continue;
+    proxy->InitVolumeRoster();
+    if (proxy->GetVolumeRoster().IsNil()) continue;
+    locatorCompactionVolumes[locatorCompactionNumVolumes++] =
+        LocatorCompactionDataForHeap(proxy->TargetHeap(), record, proxy->GetVolumeRoster());
+  }
+  // The first volume's record says where the run stands; without its
+  // roster the run cannot be resumed, and renumbering half-way would leave
+  // objects known under two identities.
+  bool firstSetUp = locatorCompactionNumVolumes != 0 &&
+                    locatorCompactionVolumes[0].info == RecordOfVolume(*firstProxy).GetAddress();
+  bool finished = firstSetUp && CompactLocatorsCommon();
+  locatorCompactionNumVolumes = 0;
+  for (IntegrationVolumeProxy* proxy = firstProxy; proxy != nullptr; proxy = proxy->Next()) {
+    if (proxy->Kind() != kRAMVolumeProxy || proxy->GetVolumeRoster().IsNil()) continue;
+    RAMVolumeRoster(proxy->GetVolumeRoster()).Delete();
+    proxy->VolumeRecord()->volumeRoster = kNilAddress;
+    proxy->TargetHeap().SetVolumeRoster(kNilAddress);
+  }
+  if (suppliedMainRoster) {
+    mainRAMVolumeRoster = mainROMVolumeRoster = kNilAddress;
+    volumeRostersTail = ramVolumeRostersTail = romVolumeRostersTail = kNilAddress;
+  }
+  if (!finished)
+    TAVEL_FAIL_BOOT("!NeedResetRecovery(false, state)",
+                    "a locator compaction cut off while it renumbered references could not be finished");
 }
 
 void CompactLocators() {

@@ -7,13 +7,14 @@
 // in the RAM volumes' pages, rosters and registered slots; it does not yet
 // reach the volume import tables, the ROM volumes' page indirection, the
 // dynamic interchange table or the system's global references. So the boot
-// does not start a run: the recovery does its work for the state in which
-// there is nothing to resume (the first volume's record names no state,
-// or a state the early recovery resumes) and otherwise fails the boot,
-// since renumbering half-way and then running on would leave objects known
-// under two identities; CompactLocators leaves the locators where they
-// are: skipping it changes no object's identity, only how tightly the
-// locator pages are packed.
+// does not start a run: CompactLocators leaves the locators where they
+// are (skipping it changes no object's identity, only how tightly the
+// locator pages are packed). A run that was started and cut off while it
+// renumbered is finished by the late recovery over the RAM volumes of the
+// proxies given (at boot every volume present, for a card its own), each
+// with a roster of its own for the run's length; it fails the boot only
+// when the first volume cannot take part, since stopping half-way would
+// leave marked references behind.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,9 @@ uint8_t LocatorCompactionStateOfVolume(const SimpleVolumeProxy& volume);
 bool LocatorCompactionLateRecoveryNeeded(const SimpleVolumeProxy& volume);
 
 // Called when the volume proxies are ready, before locators may be
-// allocated; reads the first proxy's volume (none: nothing to do).
+// allocated, and when a card's volume is linked in; reads the first
+// proxy's volume (none: nothing to do). Afterwards no proxy has a roster
+// and their heaps name none; a main RAM roster that existed is unchanged.
 void LocatorCompactionLateResetRecovery(IntegrationVolumeProxy* firstProxy);
 // Called at the end of a warm boot; runs before the user actor exists.
 void CompactLocators();

@@ -3,19 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "Boot/PlatformSpecification.h"
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "ClassWorldFixture/ReferenceHolders.h"
+#include "ObjectWorldFixture/MemorySnapshot.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/VolumeHeaders.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/MemoryManager/LocatorCompaction.h"
+#include "Underpinnings/MemoryManager/LocatorCompactionRenumbering.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/BootFailure.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 #include "Underpinnings/Volumes/SimpleVolumeProxy.h"
+#include "Underpinnings/ObjectFramework/MethodCaches.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
 
 namespace {
@@ -83,26 +92,120 @@ TEST_F(LocatorCompactionAtBootTest, CompactingLocatorsAtBootLeavesThemAndChecksI
   BringupStage::SetSystemStage(SystemBringupStage::kInitial);
 }
 
-TEST(LocatorCompactionLateRecoveryTest, ARunCutOffWhileRenumberingFailsTheBootAndEveryOtherStateLetsItGoOn) {
+// A RAM volume (a card's, say) whose image lies over a cluster world's heap,
+// with objects that refer to one another, and its integration proxy.
+class LocatorCompactionLateRecoveryTest : public ::testing::Test {
+ protected:
+  LocatorCompactionLateRecoveryTest() {
+    made.Build(120, {0, 4, 5, 9, 30, 31, 32, 33, 34, 35, 60, 61, 62, 63, 64, 65, 66, 90});
+    InitRAMVolumeHeader(world.region, ClusterWorld::kRecordsSize + 0x80000, world.heap, world.volume);
+    record = LocatorCompactionRecordInHeapInfo(SimpleVolumeProxy(world.region, true).GetAttribute(vaHeapInfo));
+  }
+  ~LocatorCompactionLateRecoveryTest() override {
+    locatorCompactionNumVolumes = 0;
+    DiscardLocatorCompactionMap();
+    world.heap.SetVolumeRoster(world.roster.GetAddress());
+  }
+
+  IntegrationVolumeProxy* Proxies() {
+    records[0] = {.volumeBase = world.region, .heap = world.heap};
+    return CreateIntegrationProxies(1, records);
+  }
+
   ClusterWorld world;
-  InitRAMVolumeHeader(world.region, ClusterWorld::kRecordsSize + 0x80000, world.heap, world.volume);
-  IntegrationVolumeRecord records[1] = {{.volumeBase = world.region, .heap = world.heap}};
-  IntegrationVolumeProxy* head = CreateIntegrationProxies(1, records);
-  ASSERT_NE(head, nullptr);
-  Address stateByte = SimpleVolumeProxy(world.region, true).GetAttribute(vaHeapInfo) +
-                      4 * (VolumeHeapInfo::locatorCompactionInfoWord + 4);
-  DebuggerOutputCapture quiet;
-  for (uint8_t state : {0, 1, 3, 5, 6, 7, 8, 9, 200}) {
+  ReferenceHolders made{world, ClassNumber(1567)};
+  LocatorCompactionInfo record{kNilAddress};
+  IntegrationVolumeRecord records[1];
+  DebuggerOutputCapture quiet_;
+};
+
+TEST_F(LocatorCompactionLateRecoveryTest, AVolumeCutOffWhileRenumberingIsFinishedAloneAndTheMainRosterIsLeftAsItWas) {
+  const MemorySnapshot built;
+  const Address mainRoster = mainRAMVolumeRoster;
+  const Address ramTail = ramVolumeRostersTail;
+  ASSERT_FALSE(mainRoster.IsNil());
+  for (uint8_t cut : {kLocatorCompactionState1, kLocatorCompactionState2, kLocatorCompactionState3A,
+                      kLocatorCompactionState3B, kLocatorCompactionState3C}) {
+    SCOPED_TRACE(int(cut));
+    built.Restore();
+    // The run up to the start of the state, as a cut there leaves it (the
+    // map is gone with the boot).
+    locatorCompactionVolumes[0] = LocatorCompactionDataForHeap(world.heap, record, world.roster.GetAddress());
+    locatorCompactionNumVolumes = 1;
+    SetLocatorCompactionState(kLocatorCompactionState1);
+    if (cut >= kLocatorCompactionState2) {
+      MarkAllReferences();
+      SetLocatorCompactionState(kLocatorCompactionState2);
+    }
+    if (cut >= kLocatorCompactionState3A) {
+      ASSERT_TRUE(MakeMapInPiecesAndCall(&RenumberMarkedReferences));
+      SetLocatorCompactionState(kLocatorCompactionState3A);
+    }
+    if (cut >= kLocatorCompactionState3B) {
+      MarkExceptions();
+      SetLocatorCompactionState(kLocatorCompactionState3B);
+    }
+    if (cut >= kLocatorCompactionState3C) {
+      ASSERT_TRUE(MakeMapInPiecesAndCall(&RenumberExceptions));
+      SetLocatorCompactionState(kLocatorCompactionState3C);
+    }
+    DiscardLocatorCompactionMap();
+    locatorCompactionNumVolumes = 0;
+    if (cut >= kLocatorCompactionState2) {
+      ASSERT_NE(made.FirstFault(), "") << "the volume's references are half done";
+    }
+    // Rosters do not outlive a boot: the one the cut run used (here the
+    // world's, whose volume cluster it may have marked) is made afresh.
+    world.roster.SetVolumeCluster(world.volume);
+
+    // The method caches hold references: a finished run empties them.
+    ASSERT_FALSE(objectMethodCachePtr.IsNil());
+    ASSERT_FALSE(classMethodCachePtr.IsNil());
+    Board::Store32(objectMethodCachePtr + kObjectMethodCacheSize - 4, 0x1234);
+    Board::Store32(classMethodCachePtr, 0x5678);
+
+    IntegrationVolumeProxy* head = Proxies();
+    ASSERT_NE(head, nullptr);
+    ClearDebugLog();
+    FailedChecksSince since;
+    EXPECT_NO_THROW(LocatorCompactionLateResetRecovery(head));
+    DestroyIntegrationProxies(head);
+
+    EXPECT_EQ(record.State(), kLocatorCompactionStateNone);
+    EXPECT_EQ(made.FirstFault(), "");
+    EXPECT_EQ(Board::Load32(objectMethodCachePtr + kObjectMethodCacheSize - 4), 0u);
+    EXPECT_EQ(Board::Load32(classMethodCachePtr), 0u);
+    // The run's roster is gone again; the main one and its chain are as before.
+    EXPECT_EQ(records[0].volumeRoster, kNilAddress);
+    EXPECT_EQ(world.heap.VolumeRoster(), kNilAddress);
+    EXPECT_EQ(mainRAMVolumeRoster, mainRoster);
+    EXPECT_EQ(ramVolumeRostersTail, ramTail);
+    world.heap.SetVolumeRoster(world.roster.GetAddress());
+    LocatorPageDirectory directory = DirectoryOf(world.heap);
+    for (int32_t page = 0; page < int32_t(directory.NumLocatorPages()); ++page) {
+      int32_t next = directory.PageDirectoryEntryFromIndex(page).NextClusterPageIndex();
+      EXPECT_TRUE(next == nullPageIndex || next == page + 1) << "page " << page << " is followed by " << next;
+    }
+    EXPECT_EQ(world.heap.CheckConsistency(3), 0u);
+    since.ExpectNone("after the recovery");
+  }
+}
+
+TEST_F(LocatorCompactionLateRecoveryTest, EveryOtherStateIsLeftToTheEarlyRecoveryOrToNobody) {
+  const std::map<uint32_t, RAMReference> before = made.ByNumber();
+  Address stateByte = record.GetAddress() + LocatorCompactionInfo::stateOffset;
+  for (uint8_t state : {0, 6, 7, 8, 9, 200}) {
     SCOPED_TRACE(int(state));
     Board::Store8(stateByte, state);
-    bool late = state >= 1 && state <= 5;
-    if (late) {
-      EXPECT_THROW(LocatorCompactionLateResetRecovery(head), BootFailure);
-    } else {
-      EXPECT_NO_THROW(LocatorCompactionLateResetRecovery(head));
-    }
+    IntegrationVolumeProxy* head = Proxies();
+    ASSERT_NE(head, nullptr);
+    EXPECT_NO_THROW(LocatorCompactionLateResetRecovery(head));
+    EXPECT_EQ(records[0].volumeRoster, kNilAddress) << "no roster is made";
+    DestroyIntegrationProxies(head);
+    EXPECT_EQ(record.State(), state);
+    EXPECT_EQ(made.ByNumber(), before);
   }
-  DestroyIntegrationProxies(head);
+  Board::Store8(stateByte, 0);
 }
 
 }  // namespace

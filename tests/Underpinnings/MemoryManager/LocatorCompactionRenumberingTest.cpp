@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <array>
 #include <map>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "ClassWorldFixture/ReferenceHolders.h"
+#include "ObjectWorldFixture/MemorySnapshot.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/ResetPoint.h"
@@ -23,19 +25,11 @@
 
 namespace {
 
-// Holders: two strong references, their number, a weak reference.
 constexpr ClassNumber kHolderClass{1394};
-constexpr uint32_t kHolderSize = 16;
-constexpr uint32_t kIdTag = 0x1D000000;
 
 class LocatorCompactionRenumberingTest : public ::testing::Test {
  protected:
   LocatorCompactionRenumberingTest() {
-    world.classes.DefineClass(kHolderClass, {.precedence = {1}});
-    world.SetFixedWords(kHolderClass, 4);
-    const uint8_t formats[] = {uint8_t(strongObjectWord << 4 | strongObjectWord),
-                               uint8_t(integerWord << 4 | weakObjectWord)};
-    Object_StoreFixedFormatBytes(Object_AbbreviatedClassFromNumber(kHolderClass), 1, formats, 2);
     record = LocatorCompactionInfo(world.region + 0x800);
     for (uint32_t offset = 0; offset < LocatorCompactionInfo::kReservedSize; offset += 4)
       Board::Store32(record.GetAddress() + offset, 0);
@@ -45,75 +39,18 @@ class LocatorCompactionRenumberingTest : public ::testing::Test {
     DiscardLocatorCompactionMap();
   }
 
-  // Three clusters of holders made in turn (so their pages interleave),
-  // each holding the two made before it and the one after; some are then
-  // destroyed and their locators freed.
-  void Build(uint32_t count, const std::vector<uint32_t>& freed) {
-    for (int c = 0; c < 3; ++c) clusters.push_back(world.NewCluster());
-    for (uint32_t i = 0; i < count; ++i) holders.push_back(world.AddObject(clusters[i % 3], kHolderSize, kHolderClass));
-    for (uint32_t i = 0; i < count; ++i) {
-      Address data = Locator::Of(holders[i]).BlockPointer();
-      // Made whole, as its creator would: an incomplete block is skipped.
-      MovableBlock::FromData(data).Header().SetIncomplete(false);
-      Board::Store32(data, i >= 1 ? holders[i - 1].Value() : 0);
-      Board::Store32(data + 4, i >= 2 ? holders[i - 2].Value() : 0);
-      Board::Store32(data + 8, kIdTag | i);
-      Board::Store32(data + 12, i + 1 < count ? holders[i + 1].Value() : 0);
-    }
-    expected.assign(count, {});
-    for (uint32_t i = 0; i < count; ++i)
-      expected[i] = {i >= 1 ? int32_t(i - 1) : -1, i >= 2 ? int32_t(i - 2) : -1, i + 1 < count ? int32_t(i + 1) : -1};
-    live.assign(count, true);
-    for (uint32_t i : freed) {
-      ASSERT_LT(i, count);
-      world.heap.DestroyRelocatableBlock(holders[i]);
-      DirectoryOf(world.heap).ReleaseLocator(Locator::Of(holders[i]));
-      live[i] = false;
-    }
-  }
+  void Build(uint32_t count, const std::vector<uint32_t>& freed) { made.Build(count, freed); }
 
   void SetUpRun() {
     locatorCompactionVolumes[0] = LocatorCompactionDataForHeap(world.heap, record, world.roster.GetAddress());
     locatorCompactionNumVolumes = 1;
   }
 
-  // The holders by number, as the locators name them now.
-  std::map<uint32_t, RAMReference> HoldersByNumber() const {
-    std::map<uint32_t, RAMReference> found;
-    LocatorPageDirectory directory = DirectoryOf(world.heap);
-    for (int32_t page = 0; page < int32_t(directory.NumLocatorPages()); ++page)
-      for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot) {
-        Locator locator = directory.LocatorFromPageIndex(page).LocatorAt(slot);
-        if (locator.Kind() != Locator::kFastDispatchedRAM ||
-            (locator.FlagsAndClass() & Locator::classMask) != kHolderClass.Value())
-          continue;
-        found[Board::Load32(locator.BlockPointer() + 8) & ~kIdTag] = locator.Reference();
-      }
-    return found;
-  }
+  std::map<uint32_t, RAMReference> HoldersByNumber() const { return made.ByNumber(); }
 
   void ExpectEveryReferenceNamesItsObject() {
     EXPECT_EQ(record.State(), kLocatorCompactionStateNone);
-    std::map<uint32_t, RAMReference> byNumber = HoldersByNumber();
-    for (uint32_t i = 0; i < live.size(); ++i) {
-      if (!live[i]) {
-        EXPECT_EQ(byNumber.count(i), 0u);
-        continue;
-      }
-      ASSERT_EQ(byNumber.count(i), 1u) << "holder " << i << " is lost";
-      Address data = Locator::Of(byNumber[i]).BlockPointer();
-      EXPECT_EQ(MovableBlock::FromData(data).Header().Handle(), byNumber[i]) << "holder " << i;
-      const int32_t words[3] = {0, 1, 3};
-      for (int k = 0; k < 3; ++k) {
-        uint32_t value = Board::Load32(data + 4 * uint32_t(words[k]));
-        int32_t target = expected[i][k];
-        if (target < 0 || !live[uint32_t(target)]) {
-          EXPECT_EQ(value, 0u) << "holder " << i << " word " << words[k] << " should be nil";
-        } else {
-          EXPECT_EQ(value, byNumber[uint32_t(target)].Value()) << "holder " << i << " word " << words[k];
-        }
-      }
-    }
+    EXPECT_EQ(made.FirstFault(), "");
     LocatorPageDirectory directory = DirectoryOf(world.heap);
     for (int32_t page = 0; page < int32_t(directory.NumLocatorPages()); ++page) {
       PageDirectoryEntry entry = directory.PageDirectoryEntryFromIndex(page);
@@ -126,11 +63,8 @@ class LocatorCompactionRenumberingTest : public ::testing::Test {
   }
 
   ClusterWorld world;
+  ReferenceHolders made{world, kHolderClass};
   LocatorCompactionInfo record{kNilAddress};
-  std::vector<RAMReference> clusters;
-  std::vector<RAMReference> holders;
-  std::vector<std::array<int32_t, 3>> expected;
-  std::vector<bool> live;
   DebuggerOutputCapture quiet_;
 };
 
@@ -195,27 +129,52 @@ TEST_F(LocatorCompactionRenumberingTest, ARunWhoseMapCannotHoldOnePlaceStopsBefo
   ExpectEveryReferenceNamesItsObject();
 }
 
-// A reset forced at a point of the run: running again from the record
-// (as the next boot's recovery does) finishes it.
+// A reset forced at a point of the run, at each of its passes in turn
+// (countdowns 1, 2, ... until a run passes the point fewer times): running
+// again from the record, as the next boots' recoveries do, finishes it.
+// Every countdown starts from the same heap, put back from a snapshot.
 class LocatorCompactionResetPointTest : public LocatorCompactionRenumberingTest,
                                         public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(LocatorCompactionResetPointTest, ARunResetAtThePointIsFinishedByRunningAgainFromTheRecord) {
+TEST_P(LocatorCompactionResetPointTest, ARunResetAtThePointAtAnyCountdownIsFinishedByTheNextBoots) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the reset points are the simulator's";
   RegisterLocatorCompactionResetPoints();
   Build(120, kFreed);
-  SetUpRun();
   ResetPoint* point = FindResetPoint(GetParam());
   ASSERT_NE(point, nullptr);
-  point->Arm();
-  Board::BoardStop stop = Board::RunUntilStopped([&] { PerformLocatorCompaction(false); });
-  point->SetCount(0);
-  EXPECT_EQ(stop, Board::BoardStop::kWarmReset);
-  EXPECT_STREQ(Board::TakePostedWarmReset(), GetParam());
-  EXPECT_NE(record.State(), kLocatorCompactionStateNone);
-  ClearDebugLog();
-  ASSERT_TRUE(PerformLocatorCompaction(false));
-  ExpectEveryReferenceNamesItsObject();
+  const MemorySnapshot built;
+  uint32_t resets = 0;
+  for (uint32_t countdown = 1;; ++countdown) {
+    SCOPED_TRACE(countdown);
+    ASSERT_LE(countdown, 16u) << "the point is passed without end";
+    built.Restore();
+    SetUpRun();
+    point->SetCount(countdown);
+    Board::BoardStop stop = Board::RunUntilStopped([&] { PerformLocatorCompaction(false); });
+    if (stop == Board::BoardStop::kReturned) {
+      // The countdown outlasted the run: nothing was cut.
+      point->SetCount(0);
+      ExpectEveryReferenceNamesItsObject();
+      break;
+    }
+    ASSERT_EQ(stop, Board::BoardStop::kWarmReset);
+    ++resets;
+    EXPECT_EQ(point->Count(), 0u);
+    EXPECT_STREQ(Board::TakePostedWarmReset(), GetParam());
+    EXPECT_NE(record.State(), kLocatorCompactionStateNone);
+    ClearDebugLog();
+    FailedChecksSince since;
+    bool finished = false;
+    for (int boot = 0; boot < 4 && !finished; ++boot) {
+      SetUpRun();
+      stop = Board::RunUntilStopped([&] { finished = PerformLocatorCompaction(false); });
+      ASSERT_EQ(stop, Board::BoardStop::kReturned);
+    }
+    ASSERT_TRUE(finished);
+    ExpectEveryReferenceNamesItsObject();
+    since.ExpectNone();
+  }
+  EXPECT_GE(resets, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPoint, LocatorCompactionResetPointTest,

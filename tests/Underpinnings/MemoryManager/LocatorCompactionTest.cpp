@@ -271,6 +271,50 @@ TEST_F(LocatorCompactionTest, ARunCutInItsPageHalfIsFinishedAtTheAttachWithEvery
   }
 }
 
+// A reset in 4A cut the run's first move short: recorded but not copied
+// (the next boot copies it again), or copied, with its source freed or not
+// (the next boot only frees the source: copying again would copy a free
+// locator over the moved one).
+TEST_F(LocatorCompactionTest, AMoveCutShortIn4AIsCopiedAgainOnlyWhileItsTargetIsFree) {
+  enum Cut { kBeforeTheCopy, kAfterTheCopy, kAfterFreeingTheSource };
+  for (Cut cut : {kBeforeTheCopy, kAfterTheCopy, kAfterFreeingTheSource}) {
+    SCOPED_TRACE(int(cut));
+    Build(Layout{.objectsPerCluster = {40, 12}, .freed = {4, 6}});
+    LocatorPageDirectory directory = DirectoryOf(built->heap);
+    // The run's first move in the cluster: its first hole takes the first
+    // used locator after it.
+    std::vector<Locator> chain;
+    for (int32_t page : ClusterChain(directory, clusters[0]))
+      for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot)
+        chain.push_back(directory.LocatorFromPageIndex(page).LocatorAt(slot));
+    size_t hole = 0;
+    while (hole < chain.size() && !LocatorPage::IsFreeLocator(chain[hole])) ++hole;
+    size_t used = hole;
+    while (used < chain.size() && LocatorPage::IsFreeLocator(chain[used])) ++used;
+    ASSERT_LT(used, chain.size());
+    Locator to = chain[hole], from = chain[used];
+    const uint32_t data = from.Data();
+    Record().SetMovingTo(to.GetAddress());
+    Record().SetMovingFrom(from.GetAddress());
+    if (cut != kBeforeTheCopy) {
+      to.SetFlagsAndClass(from.FlagsAndClass());
+      to.SetData(data);
+    }
+    if (cut == kAfterFreeingTheSource) from.MakeFree(-1);
+    ClearDebugLog();
+    RAMHeap heap = Attach();
+    ExpectCompacted(heap, 0);
+    // The moved object has one locator.
+    uint32_t holding = 0;
+    for (int32_t page = 0; page < int32_t(DirectoryOf(heap).NumLocatorPages()); ++page)
+      for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot) {
+        Locator locator = DirectoryOf(heap).LocatorFromPageIndex(page).LocatorAt(slot);
+        if (locator.Kind() == Locator::kFastDispatchedRAM && locator.Data() == data) ++holding;
+      }
+    EXPECT_EQ(holding, 1u);
+  }
+}
+
 TEST_F(LocatorCompactionTest, TwoClustersOf33And1LocatorsTakeTwoPagesAndOneFromTheNextBoundary) {
   // The cluster's own locator counts: 32 objects make 33 used locators.
   Build(Layout{.objectsPerCluster = {32, 0}});
