@@ -5,6 +5,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -111,9 +112,17 @@ const RoutineName kRoutineNames[] = {
     {"CanBeFiled_Copying", kCanBeFiled_Copying},
 };
 
+// The filing indexicals are objects of the system image.
+const ImageIndexical kIndexicals[] = {
+    {"iFiledOriginals", &iFiledOriginals},
+    {"iFiledCopiesToReinstall", &iFiledCopiesToReinstall},
+    {"iFiledCopyOfCurrentCard", &iFiledCopyOfCurrentCard},
+};
+
 }  // namespace
 
 void InstallCanBeFiledRoutines() {
   RegisterSystemRoutines(kRoutines);
   RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }

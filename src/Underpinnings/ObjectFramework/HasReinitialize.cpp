@@ -8,6 +8,7 @@
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -103,9 +104,15 @@ const RoutineName kRoutineNames[] = {
     {"HasReinitialize_Finalize", kHasReinitialize_Finalize},
 };
 
+// The empty marker is an object of the system image.
+const ImageIndexical kIndexicals[] = {
+    {"iNoObjectsNeedReinitializeCalls", &iNoObjectsNeedReinitializeCalls},
+};
+
 }  // namespace
 
 void InstallHasReinitializeRoutines() {
   RegisterSystemRoutines(kRoutines);
   RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }

@@ -2036,9 +2036,8 @@ constexpr SystemMethod kHasDateOperations[] = {
     {operation_Init.Value(), N, kHasDate_Init},
 };
 // PackageContents (444): HasDate's four words, then autoActivate (its most
-// significant bit) and installationList. Carrying entries out
-// (InstallEntriesFor, InstallAllEntries) and copying a receiver from another
-// package wait for installing, folder trays and copying.
+// significant bit) and installationList. Carrying one installee's entries
+// out (InstallEntriesFor) waits for installing and folder trays.
 constexpr uint16_t kPackageContentsPrecedence[] = {540, 1};
 constexpr uint8_t kPackageContentsFields[] = {kUnstructuredWord, kStrongObjectWord};
 constexpr SystemMethod kPackageContentsOperations[] = {
@@ -2054,6 +2053,7 @@ constexpr SystemMethod kPackageContentsOperations[] = {
     {operation_ReplaceInstallEntryAt.Value(), N, PackageContentsCode(kPackageContentsReplaceInstallEntryAtSlot)},
     {operation_Activating.Value(), N, kObject_DoNothing},
     {operation_Deactivating.Value(), N, kObject_DoNothing},
+    {operation_CopyInstallReceiverFromOtherPackage.Value(), N, kPackageContents_CopyInstallReceiverFromOtherPackage},
     {operation_SearchForInstallee.Value(), N, PackageContentsCode(kPackageContentsSearchForInstalleeSlot)},
     {operation_InstalleeList.Value(), N, PackageContentsCode(kPackageContentsInstalleeListSlot)},
     {operation_InstallAllEntries.Value(), N, PackageActivationCode(kPackageContentsInstallAllEntriesSlot)},

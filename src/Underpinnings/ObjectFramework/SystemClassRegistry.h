@@ -627,6 +627,8 @@ enum PackageContentsSlot : uint32_t {
 };
 static_assert(kPackageContentsSlotCount <= 27, "the package contents' code words are 2973 to 2999");
 constexpr CodeWord PackageContentsCode(PackageContentsSlot slot) { return kPackageContentsFirst + uint32_t(slot); }
+// Taking an install entry over from another package's contents.
+inline constexpr CodeWord kPackageContents_CopyInstallReceiverFromOtherPackage = SystemCode(9400);
 // ShadowTable (1331) and PristineTable (1332).
 inline constexpr CodeWord kShadowTable_Count = SystemCode(2502);
 inline constexpr CodeWord kShadowTable_Clear = SystemCode(2503);

@@ -7,6 +7,7 @@
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"  // kInitOperation
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -166,6 +167,19 @@ void PackageContents_SetUpReinstallEntry(RAMReference self, RAMReference install
   }
 }
 
+void PackageContents_CopyInstallReceiverFromOtherPackage(RAMReference self, RAMReference otherContents,
+                                                         RAMReference installee, uint32_t i) {
+  const RAMReference list = Object_HasObject(otherContents.Value()) ? ListOf(otherContents) : nilObject;
+  if (!NamesEntry(i, CountOf(list))) {
+    IndexWarning();
+    return;
+  }
+  RAMReference receiver = ElementAt(list, 2 * i - 1);
+  // Each entry owns its own receiver: the other package's stays with it.
+  if (IsOwnedReceiver(receiver)) receiver = Object_CopyNear(receiver, self);
+  Send(self, kAddInstallEntryOperation, installee.Value(), receiver.Value());
+}
+
 uint32_t PackageContents_SearchForInstallee(RAMReference self, RAMReference object) {
   RAMReference list = ListOf(self);
   return list.IsNil() ? 0 : NextInstalleePosition(list, object, 0) / 2;
@@ -322,6 +336,11 @@ const Routine kRoutines[] = {
        PackageContents_SetUpReinstallEntry(Ref(s), Ref(a.words[0]), Ref(a.words[1]));
        return 0;
      }},
+    {kPackageContents_CopyInstallReceiverFromOtherPackage,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       PackageContents_CopyInstallReceiverFromOtherPackage(Ref(s), Ref(a.words[0]), Ref(a.words[1]), W(a.words[2]));
+       return 0;
+     }},
     {PackageContentsCode(kPackageContentsSearchForInstalleeSlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return PackageContents_SearchForInstallee(Ref(s), Ref(a.words[0]));
@@ -365,6 +384,7 @@ const RoutineName kRoutineNames[] = {
     {"PackageContents_ReplaceInstallEntryAt", PackageContentsCode(kPackageContentsReplaceInstallEntryAtSlot)},
     {"PackageContents_Activating", kObject_DoNothing},
     {"PackageContents_Deactivating", kObject_DoNothing},
+    {"PackageContents_CopyInstallReceiverFromOtherPackage", kPackageContents_CopyInstallReceiverFromOtherPackage},
     {"PackageContents_SearchForInstallee", PackageContentsCode(kPackageContentsSearchForInstalleeSlot)},
     {"PackageContents_InstalleeList", PackageContentsCode(kPackageContentsInstalleeListSlot)},
     {"PackageContents_MakeValid", PackageContentsCode(kPackageContentsMakeValidSlot)},

@@ -107,6 +107,12 @@ void PackageContents_RemoveInstallEntriesFor(RAMReference self, RAMReference obj
 // InstalledReceiver (iMainFolderTray for a card without one). Nothing for
 // the installee being installed.
 void PackageContents_SetUpReinstallEntry(RAMReference self, RAMReference installee, RAMReference location);
+// Entry i of the other contents, taken over for the installee: a new entry
+// (installee, the same receiver), or a copy of the receiver near these
+// contents when the other entry owns it. An index that names no entry of
+// the other contents is the list's index warning and adds nothing.
+void PackageContents_CopyInstallReceiverFromOtherPackage(RAMReference self, RAMReference otherContents,
+                                                         RAMReference installee, uint32_t i);
 // The first entry whose installee is the object, 0 when none.
 uint32_t PackageContents_SearchForInstallee(RAMReference self, RAMReference object);
 // A new ephemeral list of the installees, in entry order, that are RAM

@@ -9,6 +9,7 @@
 #include "PackageWorld.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
@@ -139,6 +140,68 @@ TEST_F(PackageContentsTest, AnObjectIsFoundAndRemovedOnlyWhereItIsTheInstallee) 
   EXPECT_EQ(At(contents, 1), std::make_pair(y.Value(), x.Value()));
   EXPECT_EQ(At(contents, 2), std::make_pair(z.Value(), 0u));
   EXPECT_EQ(Send(contents, kSearchForInstalleeOperation, x.Value()), 0u);
+}
+
+// A copy's installee takes over the receiver of its source's entry in
+// another package: the same receiver, except one the source's entry owns,
+// which is copied into this package so that each entry owns its own.
+TEST_F(PackageContentsTest, AnEntryTakenFromAnotherPackageSharesItsReceiverOrOwnsACopyOfIt) {
+  const RAMReference otherPackage = NewPackage();
+  const RAMReference otherContents = Object_NewNear(kDataPackageContentsClass, otherPackage, 0);
+  const RAMReference owned = Object_NewNear(kOwnedInstallReceiverClass, otherPackage, 0);
+  const RAMReference tray = world.classes.World().NewIndexical(Thing());
+  const RAMReference sources[] = {NewThing(otherPackage), NewThing(otherPackage), NewThing(otherPackage)};
+  Add(otherContents, sources[0], nilObject);
+  Add(otherContents, sources[1], tray);
+  Add(otherContents, sources[2], owned);
+
+  struct Case {
+    const char* name;
+    uint32_t entry;
+    RAMReference receiver;  // the one the new entry names, unless a copy
+    bool copied;
+  };
+  const Case cases[] = {
+      {"an installee that installs itself", 1, nilObject, false},
+      {"an indexical receiver", 2, tray, false},
+      {"an owned receiver", 3, nilObject, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RAMReference contents = NewContents();
+    const RAMReference earlier = Thing(), copy = Thing();
+    Add(contents, earlier, nilObject);
+    Send(contents, operation_CopyInstallReceiverFromOtherPackage, otherContents.Value(), copy.Value(), c.entry);
+    ASSERT_EQ(Count(contents), 2u);
+    EXPECT_EQ(At(contents, 1), std::make_pair(earlier.Value(), 0u));
+    const auto [installee, receiver] = At(contents, 2);
+    EXPECT_EQ(installee, copy.Value());
+    if (c.copied) {
+      RAMReference ownCopy(receiver);
+      ASSERT_NE(ownCopy, owned);
+      ASSERT_TRUE(Alive(ownCopy));
+      EXPECT_EQ(Object_ShallowCluster(ownCopy), package);
+      EXPECT_EQ(Object_ClassNumberOfObject(ownCopy), kOwnedInstallReceiverClass);
+      // Removing the new entry destroys its copy, never the other's receiver.
+      Send(contents, kRemoveInstallEntryAtOperation, 2u);
+      EXPECT_FALSE(Alive(ownCopy));
+      EXPECT_TRUE(Alive(owned));
+    } else {
+      EXPECT_EQ(receiver, c.receiver.Value());
+    }
+    // The other package's entries are as they were.
+    EXPECT_EQ(Count(otherContents), 3u);
+    EXPECT_EQ(At(otherContents, c.entry).first, sources[c.entry - 1].Value());
+  }
+  EXPECT_EQ(At(otherContents, 3).second, owned.Value());
+
+  // An index naming no entry of the other contents, or contents without a
+  // list, add nothing.
+  const RAMReference contents = NewContents();
+  for (uint32_t entry : {0u, 4u})
+    Send(contents, operation_CopyInstallReceiverFromOtherPackage, otherContents.Value(), Thing().Value(), entry);
+  Send(contents, operation_CopyInstallReceiverFromOtherPackage, NewContents().Value(), Thing().Value(), 1u);
+  EXPECT_EQ(Count(contents), 0u);
 }
 
 TEST_F(PackageContentsTest, EntriesWhoseInstalleeIsGoneAreLeftOutAndPrunedByMakeValid) {
