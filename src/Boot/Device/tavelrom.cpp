@@ -33,6 +33,7 @@
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "BuildingBlocks/Fonts/Font.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
@@ -61,6 +62,7 @@
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
+#include "ViewSystem/ViewFramework/Border.h"
 #include "monitor/HostedInit.h"
 #include "monitor/NormalInterrupt.h"
 #include "monitor/imain.h"
@@ -179,6 +181,8 @@ void EnterDeviceRoutines() {
   EnterAnnouncementRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();
+  InstallImageClassRoutines();
+  InstallBorderRoutines();
   InstallBootLogo();
   InstallStreamRoutines();
   UseHiBoot();

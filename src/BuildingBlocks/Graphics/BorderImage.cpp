@@ -1,11 +1,15 @@
 #include "BuildingBlocks/Graphics/BorderImage.h"
 
+#define TAVEL_GENERATED_HEADER "BorderImage.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 #include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCRC.h"
 
@@ -49,6 +53,8 @@ std::array<BorderSlice, 12> BorderSlices(const Box& T, Box R, const Box& O, int3
       {{W - R.right, H - T.bottom, W, H}, {O.right - R.right, O.bottom - T.bottom, O.right, O.bottom}, false},
   }};
 }
+
+static_assert(kBorderImageClass == BorderImage_);
 
 namespace {
 
@@ -234,8 +240,22 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"BorderImage_RepeatThickness", BorderImageCode(0)},
+    {"BorderImage_DrawBorderShadow", BorderImageCode(1)},
+    {"BorderImage_MatchesInstance", BorderImageCode(2)},
+    {"BorderImage_BorderThickness", BorderImageCode(3)},
+    {"BorderImage_BorderOpaqueThickness", BorderImageCode(4)},
+    {"BorderImage_ImageContentBox", BorderImageCode(5)},
+};
+
+
 }  // namespace
 
 std::span<const SystemMethod> BorderImageOperations() { return kOperationMethods; }
 
-void InstallBorderImageRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallBorderImageRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

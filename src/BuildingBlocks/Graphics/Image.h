@@ -180,4 +180,7 @@ void Image_DrawImageInBox(RAMReference image, const Box* box, int32_t alignment)
 std::span<const SystemMethod> ImageOperations();
 std::span<const SystemMethod> ImageClassOperations();
 void InstallImageRoutines();
+// The routines of Image and BorderImage, by code word and by the name the
+// linked system image calls them (Border's are the view framework's).
+void InstallImageClassRoutines();
 void EnterImageIntrinsics(IntrinsicTable table);

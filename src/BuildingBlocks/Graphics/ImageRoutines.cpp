@@ -4,6 +4,13 @@
 #include <algorithm>
 #include <array>
 
+#define TAVEL_GENERATED_HEADER "Image.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "BorderImage.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Image.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 #include "BuildingBlocks/Graphics/BorderImage.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/Image.h"
@@ -14,8 +21,60 @@
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+
+// The record views' offsets and the numbers the code calls by are the
+// compiled classes'.
+static_assert(ImageFields::nextImageOffset == _Image_nextImage_fixedOffset_ &&
+              ImageFields::previousImageOffset == _Image_previousImage_fixedOffset_ &&
+              ImageFields::imageSizeOffset == _Image_imageSize_h_fixedOffset_ &&
+              ImageFields::resolutionOffset == _Image_resolution_fixedOffset_ &&
+              ImageFields::depthOffset == _Image_depth_fixedOffset_ &&
+              ImageFields::centerPtOffset == _Image_centerPt_h_fixedOffset_ &&
+              ImageFields::size == _Image_fixedOffset_ + _Image_leafSize_);
+// The seven flags share one byte, from its most significant bit.
+static_assert(TAVEL_FIELD_BYTE(_Image_rectImage_fixedOffset_) == ImageFields::flagsOffset &&
+              (0x80u >> TAVEL_FIELD_BIT(_Image_rectImage_fixedOffset_)) == ImageFields::kRectImage &&
+              TAVEL_FIELD_BYTE(_Image_finePointing_fixedOffset_) == ImageFields::flagsOffset &&
+              (0x80u >> TAVEL_FIELD_BIT(_Image_hasMask_fixedOffset_)) == ImageFields::kHasMask &&
+              (0x80u >> TAVEL_FIELD_BIT(_Image_allBlack_fixedOffset_)) == ImageFields::kAllBlack &&
+              (0x80u >> TAVEL_FIELD_BIT(_Image_containsName_fixedOffset_)) == ImageFields::kContainsName &&
+              (0x80u >> TAVEL_FIELD_BIT(_Image_packed_fixedOffset_)) == ImageFields::kPacked &&
+              (0x80u >> TAVEL_FIELD_BIT(_Image_aligned32_fixedOffset_)) == ImageFields::kAligned32 &&
+              (0x80u >> TAVEL_FIELD_BIT(_Image_finePointing_fixedOffset_)) == ImageFields::kFinePointing);
+static_assert(BorderImageFields::contentRectOffset == _BorderImage_contentRect_left_fixedOffset_ &&
+              BorderImageFields::repeatRectOffset == _BorderImage_repeatRect_left_fixedOffset_ &&
+              BorderImageFields::size == _BorderImage_fixedOffset_ + _BorderImage_leafSize_);
+static_assert(kImageClass == Image_ && kImageBoundsBoxOperation == operation_ImageBoundsBox &&
+              kRepeatThicknessOperation == operation_RepeatThickness &&
+              kChangeImageOperation == operation_ChangeImage &&
+              kDrawImageRotatedColoredOperation == operation_DrawImageRotatedColored &&
+              kDrawImageRotatedShadowOperation == operation_DrawImageRotatedShadow &&
+              kDrawImageOperation == operation_DrawImage && kDrawImageScaledOperation == operation_DrawImageScaled &&
+              kImageBoundsBoxRotatedOperation == operation_ImageBoundsBoxRotated &&
+              kImageBoundsDotOperation == operation_ImageBoundsDot && kShrinkImageOperation == operation_ShrinkImage &&
+              kDrawBorderOperation == operation_DrawBorder && kBorderThicknessOperation == operation_BorderThickness &&
+              kFinePointingOperation == operation_FinePointing &&
+              kSetFinePointingOperation == operation_SetFinePointing &&
+              kDrawComplexBorderShadowOperation == operation_DrawComplexBorderShadow &&
+              kThicknessOperation == operation_Thickness && kImageContentBoxOperation == operation_ImageContentBox &&
+              kDrawImageInBoxOperation == operation_DrawImageInBox &&
+              kContainsNameOperation == operation_ContainsName &&
+              kDrawImageTiledOperation == operation_DrawImageTiled && kNextImageOperation == operation_NextImage &&
+              kSetNextImageOperation == operation_SetNextImage &&
+              kPreviousImageOperation == operation_PreviousImage &&
+              kSetPreviousImageOperation == operation_SetPreviousImage);
+static_assert(kImageAtIntrinsic == intrinsic_ImageAt && kFirstImageIntrinsic == intrinsic_FirstImage &&
+              kLastImageIntrinsic == intrinsic_LastImage && kCachePixelMapIntrinsic == intrinsic_CachePixelMap &&
+              kPixelsFromCacheIntrinsic == intrinsic_PixelsFromCache &&
+              kImageBoundsBoxesIntrinsic == intrinsic_ImageBoundsBoxes &&
+              kCreateImagePixelMapIntrinsic == intrinsic_CreateImagePixelMap &&
+              kCreateMaskPixelMapIntrinsic == intrinsic_CreateMaskPixelMap &&
+              kCreateRotatedPixelMapIntrinsic == intrinsic_CreateRotatedPixelMap &&
+              kDrawBorderCommonIntrinsic == intrinsic_DrawBorderCommon &&
+              kDrawImageCommonIntrinsic == intrinsic_DrawImageCommon);
 
 namespace {
 
@@ -214,6 +273,47 @@ constexpr SystemMethod kAutomatic[] = {
     {kSetPreviousImageOperation.Value(), Setter(kAutoObjectReference), ImageFields::previousImageOffset},
 };
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Image_Count", ImageCode(0)},
+    {"Image_ModifyPixels", ImageCode(1)},
+    {"Image_ReadPixels", ImageCode(1)},
+    {"Image_ResizePixelBuffer", ImageCode(2)},
+    {"Image_ImageBoundsBox", ImageCode(3)},
+    {"Image_RepeatThickness", ImageCode(4)},
+    {"Image_ChangeImage", ImageCode(5)},
+    {"Image_DrawImageRotatedColored", ImageCode(6)},
+    {"Image_DrawImageRotatedShadow", ImageCode(7)},
+    {"Image_DrawImage", ImageCode(8)},
+    {"Image_DrawImageScaled", ImageCode(9)},
+    {"Image_ImageBoundsBoxRotated", ImageCode(10)},
+    {"Image_ImageBoundsDot", ImageCode(11)},
+    {"Image_ShrinkImage", ImageCode(12)},
+    {"Image_DrawBorder", ImageCode(13)},
+    {"Image_BorderThickness", ImageCode(4)},
+    {"Image_DrawComplexBorderShadow", ImageCode(14)},
+    {"Image_Thickness", ImageCode(15)},
+    {"Image_ImageContentBox", ImageCode(16)},
+    {"Image_DrawImageInBox", ImageCode(17)},
+    {"Image_DrawImageTiled", ImageCode(18)},
+    {"Image_SharedSetOwner", ImageCode(19)},
+    {"Image_CorrespondingOwnedObject", ImageCode(20)},
+    {"Image_Copying", ImageCode(21)},
+    {"Image_SizePixels", ImageCode(22)},
+    {"Image_ReinitializeClass", ImageCode(23)},
+    {"Image_ImageAt", ImageCode(24)},
+    {"Image_FirstImage", ImageCode(25)},
+    {"Image_LastImage", ImageCode(26)},
+    {"Image_CachePixelMap", ImageCode(27)},
+    {"Image_PixelsFromCache", ImageCode(28)},
+    {"Image_ImageBoundsBoxes", ImageCode(29)},
+    {"Image_CreateImagePixelMap", ImageCode(30)},
+    {"Image_CreateMaskPixelMap", ImageCode(31)},
+    {"Image_CreateRotatedPixelMap", ImageCode(32)},
+    {"Image_DrawBorderCommon", ImageCode(33)},
+    {"Image_DrawImageCommon", ImageCode(34)},
+};
+
 constexpr auto kRoutineMethods = MethodsOf(kOperations);
 constexpr size_t kOperationCount = kRoutineMethods.size() + std::size(kAutomatic);
 
@@ -237,6 +337,12 @@ void InstallImageRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kClassOperations);
   RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}
+
+void InstallImageClassRoutines() {
+  InstallImageRoutines();
+  InstallBorderImageRoutines();
 }
 
 void EnterImageIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }

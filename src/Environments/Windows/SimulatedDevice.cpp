@@ -9,6 +9,7 @@
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Fonts/Font.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
@@ -53,6 +54,7 @@
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
+#include "ViewSystem/ViewFramework/Border.h"
 
 namespace {
 
@@ -144,6 +146,8 @@ void PrepareSimulatedDevice() {
   EnterCardSlotSimulatedRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();
+  InstallImageClassRoutines();
+  InstallBorderRoutines();
   InstallScreenWindowRoutines();
   // The boot's hardware step draws the boot logo, which sets up the screens.
   InstallBootLogo();

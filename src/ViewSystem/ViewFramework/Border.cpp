@@ -1,10 +1,20 @@
 #include "ViewSystem/ViewFramework/Border.h"
 
+#define TAVEL_GENERATED_HEADER "Border.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 #include "BuildingBlocks/Graphics/BorderImage.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+
+// The numbers the code calls by are the compiled class's.
+static_assert(kBorderClass == Border_ && kDrawBorderShadowOperation == operation_DrawBorderShadow &&
+              kBorderOpaqueThicknessOperation == operation_BorderOpaqueThickness &&
+              kDrawBorderAsCouponOperation == operation_DrawBorderAsCoupon &&
+              kPartColorOperation == operation_PartColor && kSetPartColorOperation == operation_SetPartColor);
 
 namespace {
 
@@ -61,8 +71,21 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Border_DrawBorderShadow", BorderCode(0)},
+    {"Border_BorderOpaqueThickness", BorderCode(1)},
+    {"Border_DrawBorderAsCoupon", BorderCode(2)},
+    {"Border_PartColor", BorderCode(3)},
+    {"Border_SetPartColor", BorderCode(4)},
+};
+
+
 }  // namespace
 
 std::span<const SystemMethod> BorderOperations() { return kOperationMethods; }
 
-void InstallBorderRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallBorderRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

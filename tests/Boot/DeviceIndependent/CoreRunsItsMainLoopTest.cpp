@@ -18,6 +18,7 @@
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
+#include "BuildingBlocks/Graphics/Image.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Time/DateTime.h"
@@ -105,6 +106,9 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterSceneRoutines();
     EnterToolRoutines();
     indicator_graphics::EnterIndicatorGraphics();
+    // The boot reinitialises the image class, as every program that boots
+    // the linked image enters its routines.
+    InstallImageClassRoutines();
     UseHiBoot();
     world.BindAgain();
   }

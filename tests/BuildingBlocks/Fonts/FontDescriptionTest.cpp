@@ -5,8 +5,12 @@
 #include <cstdint>
 
 #include "FontWorld.h"
+#include "Underpinnings/ObjectFramework/ClusterClassWorld.h"
+#include "Underpinnings/ObjectFramework/SharedObjectTables.h"
 #include "Underpinnings/ObjectFramework/ObjectCRC.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 
 namespace {
@@ -107,6 +111,80 @@ TEST_F(FontDescriptionTest, SetFontNameSharesTheEqualListedIndexicalElseStoresAC
     ASSERT_EQ(Object_ExtraSize(stored), c.name.size());
     EXPECT_EQ(Board::Load8(Object_PeekExtra(stored)), c.name[0]);
   }
+}
+
+// Styles and descriptions made shared: an object cluster in the world's own
+// heap (block clusters keep no shared objects), set up as the shared-object
+// tests set up theirs, with their stand-in tables.
+class FontSharingTest : public FontDescriptionTest {
+ protected:
+  FontSharingTest() {
+    cluster_class_world::ClusterClassWorld::PrepareObjectClusters(world);
+    shared_object_tables::DefineSharedObjectTables(world.classes);
+    cluster = cluster_class_world::ClusterClassWorld::NewObjectClusterIn(world);
+    anchor = world.AddObject(cluster, 4, kTestColourClass);
+    iBlack = NewColour(0xFFFFFFFF);
+  }
+  static RAMReference Field(RAMReference style, uint32_t offset) {
+    return RAMReference(Board::Load32(PeekFlavor(style) + offset));
+  }
+  static uint32_t References(RAMReference object) {
+    return uint32_t(ObjectMethod(Object_ShallowCluster(object).Value(), kSharedReferenceCountOperation,
+                                 Arguments(object.Value())));
+  }
+
+  RAMReference cluster, anchor;
+};
+
+TEST_F(FontSharingTest, AStyleForADescriptionIsSharedNearTheObjectInBlackWithItsFontCached) {
+  ASSERT_FALSE(cluster.IsNil());
+  const RAMReference d = NewDescription(10, kFontBoldBit);
+  const RAMReference style = TextStyleForFontDescription(d, anchor);
+  ASSERT_FALSE(style.IsNil());
+  EXPECT_EQ(Object_ClassNumberOfObject(style), kTextStyleClass);
+  EXPECT_EQ(Object_ShallowCluster(style), cluster);
+  EXPECT_EQ(Object_SharedState(style), objectIsShared);
+  EXPECT_EQ(Field(style, kStyleRequestedFontOffset), d);
+  EXPECT_EQ(Field(style, kStyleColourOffset), iBlack);
+  EXPECT_EQ(cachedFonts, (std::vector<uint32_t>{style.Value()}));
+  EXPECT_EQ(References(style), 1u);
+  // An equal style asked for again is the shared one, counted twice.
+  EXPECT_EQ(TextStyleForFontDescription(d, anchor), style);
+  EXPECT_EQ(References(style), 2u);
+}
+
+TEST_F(FontSharingTest, AStandardFontsDescriptionIsRequestedThroughItsIndexical) {
+  const RAMReference d = NewDescription(10, 0), other = NewDescription(12, 0);
+  const RAMReference otherIndexical = world.classes.World().NewIndexical(other);
+  const RAMReference indexical = world.classes.World().NewIndexical(d);
+  iStandardFontIndexicalList = NewList({otherIndexical.Value(), indexical.Value()});
+  EXPECT_EQ(Field(TextStyleForFontDescription(d, anchor), kStyleRequestedFontOffset), indexical);
+  // A description the list does not hold is requested itself.
+  const RAMReference unlisted = NewDescription(14, 0);
+  EXPECT_EQ(Field(TextStyleForFontDescription(unlisted, anchor), kStyleRequestedFontOffset), unlisted);
+}
+
+TEST_F(FontSharingTest, AStylesDescriptionIsASharedCopyOfItsRequestedFontNearTheStyle) {
+  const RAMReference requested = NewDescription(10, kFontItalicBit);
+  auto styleRequesting = [&](RAMReference font) {
+    const RAMReference style = Object_NewNear(kTextStyleClass, anchor, kNoInitParameters);
+    Board::Store32(BeginModifyFlavor(style) + kStyleRequestedFontOffset, font.Value());
+    Object_EndModifyFields(style);
+    return style;
+  };
+  const RAMReference style = styleRequesting(requested);
+  const RAMReference description(uint32_t(Intrinsic(kFontDescriptionForTextStyleIntrinsic, style.Value())));
+  ASSERT_FALSE(description.IsNil());
+  EXPECT_NE(description, requested);
+  EXPECT_EQ(Object_ShallowCluster(description), cluster);
+  EXPECT_EQ(Object_SharedState(description), objectIsShared);
+  EXPECT_EQ(ReadFontDescription(description).fontSize, 10u);
+  EXPECT_EQ(ReadFontDescription(description).styleBits, kFontItalicBit);
+  EXPECT_EQ(Object_SharedState(requested), objectIsModifiable) << "the requested font is left as it was";
+  // A second style requesting an equal font shares the same description.
+  EXPECT_EQ(FontDescriptionForTextStyle(styleRequesting(NewDescription(10, kFontItalicBit))), description);
+  EXPECT_EQ(References(description), 2u);
+  EXPECT_TRUE(FontDescriptionForTextStyle(styleRequesting(nilObject)).IsNil());
 }
 
 }  // namespace

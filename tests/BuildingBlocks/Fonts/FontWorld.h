@@ -30,8 +30,8 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 
 inline constexpr ClassNumber kTestColourClass{21};
-// A list of 32-bit words in its extra part: Count, At, IntegerAt and
-// ShortIntegerAt.
+// A list of 32-bit words in its extra part: Count, At, IntegerAt,
+// ShortIntegerAt, and SearchByDirectID.
 inline constexpr ClassNumber kTestWordListClass{1690};
 
 // The test style's fields, after the colour of its superclass.
@@ -92,11 +92,14 @@ class FontWorld : public PixelWorld {
   ~FontWorld() {
     screenCanvas = nilObject;
     GetScreenCanvasPixelSize();  // forgets this world's screen
-    iScaledTextPixelMap = iFontNames = nilObject;
+    iScaledTextPixelMap = iFontNames = iStandardFontIndexicalList = iBlack = nilObject;
     SetFontDrawPath(FontDrawPath::kChosen);
   }
 
  public:
+  // The styles sent CacheFont, in order.
+  static inline std::vector<uint32_t> cachedFonts;
+
   // An object of the class with the bytes as its extra part.
   RAMReference NewWithExtra(ClassNumber classNumber, const std::vector<uint8_t>& bytes) {
     RAMReference object = Object_NewNear(classNumber, transientCluster, kNoInitParameters);
@@ -213,7 +216,13 @@ class FontWorld : public PixelWorld {
     return ReadFontDescription(requested).styleBits;
   }
   static constexpr CodeWord kStyleCode = SystemCode(6940);
+  static constexpr CodeWord kCacheFontCode = SystemCode(9191);
   static void InstallStyleRoutines() {
+    cachedFonts.clear();
+    NativeCodeTable::RegisterSystemRoutine(kCacheFontCode, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      cachedFonts.push_back(uint32_t(s));
+      return 0;
+    });
     NativeCodeTable::RegisterSystemRoutine(kStyleCode + 0, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
       return (RequestedBits(s) & kFontBoldBit) != 0;
     });
@@ -236,6 +245,7 @@ class FontWorld : public PixelWorld {
     return Board::Load32(Object_PeekExtra(l) + (position - 1) * 4);
   }
   static constexpr CodeWord kFindEqualCode = SystemCode(8872);
+  static constexpr CodeWord kSearchByDirectIDCode = SystemCode(9190);
   // The first position whose element passes the test, 0 when none does.
   template <class Test>
   static uint32_t FirstWhere(ArgumentWord list, Test test) {
@@ -262,6 +272,10 @@ class FontWorld : public PixelWorld {
     NativeCodeTable::RegisterSystemRoutine(kListCode + 2, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       return uint32_t(int32_t(int16_t(Element(s, a))));
     });
+    NativeCodeTable::RegisterSystemRoutine(kSearchByDirectIDCode, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const RAMReference wanted = Object_DirectID(RAMReference(uint32_t(a.words[0])));
+      return FirstWhere(s, [&](RAMReference element) { return Object_DirectID(element) == wanted; });
+    });
     NativeCodeTable::RegisterSystemRoutine(kFindEqualCode, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       return FirstWhere(s, [&](RAMReference element) { return SameBytes(element, RAMReference(uint32_t(a.words[0]))); });
     });
@@ -272,6 +286,7 @@ class FontWorld : public PixelWorld {
         {kShortIntegerAtOperation.Value(), kNativeMethodKind, kListCode + 2},
         {kIntegerAtOperation.Value(), kNativeMethodKind, kListCode + 1},
         {kFindEqualOperation.Value(), kNativeMethodKind, kFindEqualCode},
+        {kSearchByDirectIDOperation.Value(), kNativeMethodKind, kSearchByDirectIDCode},
     };
     return EntriesOf(methods);
   }
@@ -285,6 +300,9 @@ class FontWorld : public PixelWorld {
         {kIsBoldOperation.Value(), kNativeMethodKind, kStyleCode + 0},
         {kIsItalicOperation.Value(), kNativeMethodKind, kStyleCode + 1},
         {kSpreadOperation.Value(), uint8_t(2 * kAutoHalfword), kStyleSpreadOffset},
+        {kRequestedFontOperation.Value(), uint8_t(2 * kAutoObjectReference), kStyleRequestedFontOffset},
+        {kSetRequestedFontOperation.Value(), uint8_t(2 * kAutoObjectReference + 1), kStyleRequestedFontOffset},
+        {kCacheFontOperation.Value(), kNativeMethodKind, kCacheFontCode},
     };
     return EntriesOf(methods);
   }

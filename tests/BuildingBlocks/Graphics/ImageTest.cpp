@@ -320,6 +320,21 @@ TEST_F(ImageCacheTest, ASecondDrawingUsesTheCachedRastersUntilTheImageChanges) {
   EXPECT_EQ(RowsOf(canvas, {0, 0, 3, 3}), (Rows{"33.", "33.", "..."}));
 }
 
+TEST_F(ImageCacheTest, AThumbnailFlushesTheImagesEntries) {
+  FullyUp();
+  const RAMReference image = ImageOfRows(kHoleAndNotch);
+  Ink();
+  Draw(image, {0, 0});
+  ASSERT_FALSE(Cached(image).IsNil());
+  ASSERT_FALSE(Cached(image, kImageMaskSubkey).IsNil());
+  // The reduced screen replaces the content, so neither raster may stay.
+  SetCurrentCanvas(screenCanvas);
+  Ask(image, kShrinkImageOperation, 0);
+  SetCurrentCanvas(canvas);
+  EXPECT_TRUE(Cached(image).IsNil());
+  EXPECT_TRUE(Cached(image, kImageMaskSubkey).IsNil());
+}
+
 TEST_F(ImageCacheTest, APurgedEntryIsRebuiltAndNoEntryStaysInUse) {
   FullyUp();
   const RAMReference image = ImageOfRows(kHoleAndNotch);

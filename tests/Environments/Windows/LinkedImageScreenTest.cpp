@@ -88,6 +88,13 @@ TEST(LinkedImageFontClassesTest, EveryRoutineOfTheFontClassesIsCalledByTheImage)
                                     36);
 }
 
+TEST(LinkedImageImageClassesTest, EveryRoutineOfTheImageClassesIsCalledByTheImage) {
+  // The image's 24 operations (the two pixel openings share one routine, as
+  // do its two empty thicknesses), 2 class operations and 11 intrinsics,
+  // the border image's 6 and the border's 5.
+  ExpectTheImageCallsEveryRoutineOf({"Image_", "BorderImage_", "Border_"}, 48);
+}
+
 class LinkedImageScreenTest : public ::testing::Test {
  protected:
   LinkedImageScreenTest() {

@@ -94,15 +94,7 @@ class ClusterClassWorld {
   static constexpr uint32_t kStandInCodes = 4300;
 
   ClusterClassWorld() {
-    world.SetFixedWords(kObjectClusterClass, ObjectClusterFields::size / 4);
-    world.SetFixedWords(kClassWithInstancesClass, kClassObjectFixedSize / 4);
-    world.SetFixedWords(kScriptClassClass, kClassObjectFixedSize / 4);
-    world.SetFixedWords(kAbbreviatedClassClass, 0);
-    world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
-    world.SetFixedWords(kUnlinkedScriptClassClass, UnlinkedClassFields::withInstancesSize / 4);
-    world.SetFixedWords(kUnlinkedClassWithMethodsClass, UnlinkedClassFields::withMethodsSize / 4);
-    world.SetFixedWords(kObjectClass, 0);
-    DefineStandIns();
+    PrepareObjectClusters(world);
     transient = NewObjectCluster();
     transientCluster = transient;
     gCurrentCluster = transient;
@@ -112,6 +104,23 @@ class ClusterClassWorld {
   ~ClusterClassWorld() { SetEachPackageStandIn(nullptr); }
 
   RAMReference NewObjectCluster(const NewObjectClusterParameters* parameters = nullptr) {
+    return NewObjectClusterIn(world, parameters);
+  }
+
+  // What another cluster world needs to make object clusters in its heap:
+  // the fixed sizes of the classes they use and the stand-ins below.
+  static void PrepareObjectClusters(ClusterWorld& world) {
+    world.SetFixedWords(kObjectClusterClass, ObjectClusterFields::size / 4);
+    world.SetFixedWords(kClassWithInstancesClass, kClassObjectFixedSize / 4);
+    world.SetFixedWords(kScriptClassClass, kClassObjectFixedSize / 4);
+    world.SetFixedWords(kAbbreviatedClassClass, 0);
+    world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
+    world.SetFixedWords(kUnlinkedScriptClassClass, UnlinkedClassFields::withInstancesSize / 4);
+    world.SetFixedWords(kUnlinkedClassWithMethodsClass, UnlinkedClassFields::withMethodsSize / 4);
+    world.SetFixedWords(kObjectClass, 0);
+    DefineStandIns(world);
+  }
+  static RAMReference NewObjectClusterIn(ClusterWorld& world, const NewObjectClusterParameters* parameters = nullptr) {
     RAMReference cluster(uint32_t(ClassMethod(kObjectClusterClass, kNewClusterClassOperation,
                                               Arguments(world.heap.GetAddress().Value(), parameters))));
     if (cluster.IsNil()) throw std::length_error("no object cluster");
@@ -205,19 +214,20 @@ class ClusterClassWorld {
   static ArgumentWord ObjectFormat13(ArgumentWord, const ArgumentWords&, uint32_t) { return 13; }
   static ArgumentWord ClassFormat9(ArgumentWord, const ArgumentWords&, uint32_t) { return 9; }
 
-  void DefineStandIns() {
+  static void DefineStandIns(ClusterWorld& world) {
+    ClassWorldFixture& classes = world.classes;
     const NativeRoutine routines[] = {&ListAt, &ListAddLast, &ListFind, &ObjectFormat13, &ClassFormat9};
     for (uint32_t i = 0; i < std::size(routines); ++i)
       NativeCodeTable::RegisterSystemRoutine(SystemCode(kStandInCodes + i), routines[i]);
     auto code = [](uint32_t i) { return SystemCode(kStandInCodes + i); };
     if (Object_ClassFromNumber(kObjectListClass).IsNil()) {
-      classes().DefineClass(kObjectListClass, {.precedence = {486, 1},
+      classes.DefineClass(kObjectListClass, {.precedence = {486, 1},
                                                .operations = {NativeEntry(0xe, code(0)), NativeEntry(0x50, code(1)),
                                                               NativeEntry(0xca6, code(3))}});
       world.SetFixedWords(kObjectListClass, 0);
     }
     if (Object_ClassFromNumber(kScriptClassNumberListClass).IsNil()) {
-      classes().DefineClass(kScriptClassNumberListClass,
+      classes.DefineClass(kScriptClassNumberListClass,
                             {.precedence = {486, 1},
                              .operations = {NativeEntry(0xca6, code(4)), NativeEntry(0xb33, code(0)),
                                             NativeEntry(0xb34, code(1)), NativeEntry(0xb35, code(2))}});
@@ -225,16 +235,15 @@ class ClusterClassWorld {
     }
     // The tables and the dictionary: recording test methods.
     for (ClassNumber k : {kObjectKeyHashTableClass, kObjectValueHashTableClass}) {
-      classes().DefineClass(k, {.precedence = {1}});
+      classes.DefineClass(k, {.precedence = {1}});
       world.SetFixedWords(k, 0);
     }
-    classes().DefineClass(kDynamicObjectNameDictionaryClass,
+    classes.DefineClass(kDynamicObjectNameDictionaryClass,
                           {.precedence = {1},
                            .operations = {NativeEntry(0x11d9, MethodCode<71>()), NativeEntry(0x11df, MethodCode<72>()),
                                           NativeEntry(0x11e0, MethodCode<73>()), NativeEntry(0x11e3, MethodCode<74>())}});
     world.SetFixedWords(kDynamicObjectNameDictionaryClass, 0);
   }
-  ClassWorldFixture& classes() { return world.classes; }
 };
 
 }  // namespace cluster_class_world

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ClusterClassWorld.h"
+#include "SharedObjectTables.h"
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/ClassLinking.h"
@@ -31,108 +32,15 @@
 namespace {
 
 using namespace cluster_class_world;
+using namespace shared_object_tables;
 
 constexpr ClassNumber kValueClass{1396};  // IsEqual compares word 0
-constexpr uint32_t kCodes = 4320;
-
-using Entry = std::vector<uint8_t>;
-std::map<uint32_t, std::vector<Entry>> gTables;  // by table reference
-std::map<uint32_t, uint32_t> gCRCs;              // by object
-std::set<uint32_t> gShared;
-uint32_t gCRCCalls = 0;
-uint32_t gWalks = 0;
-
-uint32_t WordAt(const uint8_t* bytes) {
-  return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-}
-uint32_t EntrySize(uint32_t table) {
-  return Object_ClassNumberOfObject(RAMReference(table)) == kObjectKeyHashTableClass ? 12 : 8;
-}
-
-ArgumentWord AddHashEntry(ArgumentWord table, const ArgumentWords& a, uint32_t) {
-  const uint8_t* entry = HostPointer<const uint8_t*>(a.words[0]);
-  gTables[uint32_t(table)].emplace_back(entry, entry + EntrySize(uint32_t(table)));
-  return gTables[uint32_t(table)].size();
-}
-ArgumentWord FindMatchingHashEntry(ArgumentWord table, const ArgumentWords& a, uint32_t) {
-  uint32_t key = WordAt(HostPointer<const uint8_t*>(a.words[0]));
-  for (const Entry& e : gTables[uint32_t(table)])
-    if (WordAt(e.data()) == key) {
-      std::copy(e.begin(), e.end(), reinterpret_cast<uint8_t*>(a.words[1]));
-      break;
-    }
-  return 0;
-}
-ArgumentWord EachMatchingHashEntry(ArgumentWord table, const ArgumentWords& a, uint32_t) {
-  ++gWalks;
-  uint32_t key = WordAt(HostPointer<const uint8_t*>(a.words[0]));
-  bool modify = a.words[1] != 0;
-  auto function = reinterpret_cast<HashEntryFunction>(a.words[3]);
-  auto& entries = gTables[uint32_t(table)];
-  for (size_t i = 0; i < entries.size();) {
-    if (WordAt(entries[i].data()) != key) {
-      ++i;
-      continue;
-    }
-    Entry copy = entries[i];
-    uint32_t result = function(uint32_t(i + 1), HashEntryAccess(copy.data()), reinterpret_cast<void*>(a.words[4]));
-    if (modify) entries[i] = copy;
-    if ((result & 2) != 0 && modify)
-      entries.erase(entries.begin() + long(i));
-    else
-      ++i;
-    if ((result & 1) == 0) return 0;
-  }
-  return 1;
-}
-ArgumentWord EachHashEntry(ArgumentWord table, const ArgumentWords& a, uint32_t) {
-  auto function = reinterpret_cast<HashEntryFunction>(a.words[1]);
-  auto entries = gTables[uint32_t(table)];
-  for (size_t i = 0; i < entries.size(); ++i)
-    if ((function(uint32_t(i + 1), HashEntryAccess(entries[i].data()), reinterpret_cast<void*>(a.words[2])) & 1) == 0)
-      return 0;
-  return 1;
-}
-ArgumentWord RemoveHashEntryForKey(ArgumentWord table, const ArgumentWords& a, uint32_t) {
-  uint32_t key = WordAt(HostPointer<const uint8_t*>(a.words[0]));
-  auto& entries = gTables[uint32_t(table)];
-  for (auto it = entries.begin(); it != entries.end(); ++it)
-    if (WordAt(it->data()) == key) {
-      entries.erase(it);
-      break;
-    }
-  return 0;
-}
-ArgumentWord ComputeFullCRC(ArgumentWord object, const ArgumentWords&, uint32_t) {
-  ++gCRCCalls;
-  return gCRCs[uint32_t(object)];
-}
-ArgumentWord SharedState(ArgumentWord object, const ArgumentWords&, uint32_t) {
-  return gShared.contains(uint32_t(object)) ? kObjectIsShared : 0;
-}
-ArgumentWord IsEqual(ArgumentWord self, const ArgumentWords& a, uint32_t) {
-  auto word = [](ArgumentWord o) { return Board::Load32(Locator::Of(RAMReference(uint32_t(o))).BlockPointer()); };
-  return word(self) == word(a.words[0]);
-}
 
 class SharedObjectsTest : public ::testing::Test {
  protected:
   SharedObjectsTest() {
-    gTables.clear();
-    gCRCs.clear();
-    gShared.clear();
-    gCRCCalls = gWalks = 0;
-    const NativeRoutine routines[] = {&AddHashEntry, &FindMatchingHashEntry, &EachMatchingHashEntry,
-                                      &RemoveHashEntryForKey, &ComputeFullCRC, &SharedState, &IsEqual,
-                                      &EachHashEntry};
-    for (uint32_t i = 0; i < std::size(routines); ++i)
-      NativeCodeTable::RegisterSystemRoutine(SystemCode(kCodes + i), routines[i]);
-    auto code = [](uint32_t i) { return SystemCode(kCodes + i); };
-    for (ClassNumber k : {kObjectKeyHashTableClass, kObjectValueHashTableClass})
-      w.world.classes.DefineClass(k, {.precedence = {1},
-                                      .operations = {NativeEntry(0xce1, code(0)), NativeEntry(0xce2, code(3)),
-                                                     NativeEntry(0xce4, code(1)), NativeEntry(0xce5, code(7)),
-                                                     NativeEntry(0xce6, code(2))}});
+    DefineSharedObjectTables(w.world.classes);
+    auto code = [](uint32_t i) { return StandInCode(i); };
     w.world.classes.DefineClass(kValueClass, {.precedence = {1}, .operations = {NativeEntry(0x498, code(6))}});
     IntrinsicList().SetEntry(kComputeFullCRCIntrinsic.Value(), {code(4), 0});
     IntrinsicList().SetEntry(kSharedStateIntrinsic.Value(), {code(5), 0});
