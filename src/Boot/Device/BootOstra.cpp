@@ -78,14 +78,18 @@ void RestoreBytes(Address start, const std::vector<uint8_t>& saved) {
 void BootTavel() {
   for (uint32_t returns = 0;; ++returns) {
     if (returns == 2) MonitorExceptionHandler("the scheduler came back twice in a row: no actor can run");
-    Board::SetKernelRegister(&WellKnownReset);
-    Board::WriteCause(0);
-    Board::WriteStatus(kBootStatus);
-    NonPatchableLoBoot();
-    CallDeviceDependentBoot();
-    CallDeviceIndependentBoot();
-    GiveControlToScheduler();
+    BootTavelOnce();
   }
+}
+
+void BootTavelOnce() {
+  Board::SetKernelRegister(&WellKnownReset);
+  Board::WriteCause(0);
+  Board::WriteStatus(kBootStatus);
+  NonPatchableLoBoot();
+  CallDeviceDependentBoot();
+  CallDeviceIndependentBoot();
+  GiveControlToScheduler();
 }
 
 void GiveControlToScheduler() {
