@@ -15,6 +15,13 @@
 // boot (goal: less than 10% more). The simulator enters the scenes' and
 // tools' routines, which the bare boot runs without; so its boot does their
 // work too.
+// A fifth boots the device build cold, as the monitor's "go" starts it: the
+// board powered on with power good and the monitor flag raised, then the
+// entry's pass (the low boot, the device-dependent and the
+// device-independent boot, the hand-over to the scheduler) until the main
+// loop dozes with nothing to do. The program reports it beside the bare
+// cold boot (BM_ColdBoot) and beside the cold boot to the main loop, as
+// ratios.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -25,6 +32,7 @@
 #include <memory>
 #include <string>
 
+#include "Boot/Device/BootOstra.h"
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
@@ -37,10 +45,13 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/SystemControllerPower.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/Vault/Vault.h"
 #include "SystemImageFixture/SystemImage.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
@@ -176,6 +187,45 @@ void BM_TavelsimPowerOnToTheMainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_TavelsimPowerOnToTheMainLoop)->Unit(benchmark::kMillisecond);
 
+// The main loop's doze with nothing pending: no interrupt will come, so the
+// scheduler hands the processor back and the entry's pass returns.
+bool NothingWillCome() { return false; }
+
+// The board as the monitor leaves it for the system: power good from the
+// adapter, the option button up, both card slots empty, the monitor flag.
+void PrepareBoardForTheSystem() {
+  const Address controller = Board::kSystemControllerRegisterBlock;
+  constexpr uint16_t kNoCard = 0xC00;
+  Board::StoreRegister16(Board::kCardSlotModule1 + Board::kCardSlotIoDataIn, kNoCard);
+  Board::StoreRegister16(Board::kCardSlotModule2 + Board::kCardSlotIoDataIn, kNoCard);
+  Board::StoreRegister(controller + Board::kPowerControlRegister, Board::kPowerControlPowerGoodBit |
+                                                                      Board::kAdapterAttachedBit |
+                                                                      Board::kStartedByMonitorBit);
+  Board::StoreRegister(controller + Board::kIoControlRegister, 0x8);
+}
+
+void BM_ColdBootDevice(benchmark::State& state) {
+  SetUpOnce();
+  InstallHiBootRoutines();
+  UseHiBoot();
+  PowerStandIn::SetDozeWait(&NothingWillCome);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Board::PowerOnBoard();
+    InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
+    ResetActorSwitch();
+    PrepareBoardForTheSystem();
+    state.ResumeTiming();
+    BootTavelOnce();
+    const Address power = Board::kSystemControllerRegisterBlock + Board::kPowerControlRegister;
+    if ((Board::LoadRegister(power) & Board::kStartedByMonitorBit) != 0)
+      state.SkipWithError("the low boot did not take the monitor flag");
+    if (BringupStage::SystemStage() != SystemBringupStage::kFull) state.SkipWithError("the device boot stopped short");
+  }
+  PowerStandIn::SetDozeWait(nullptr);
+}
+BENCHMARK(BM_ColdBootDevice)->Unit(benchmark::kMillisecond);
+
 // The console's report, and the ratio of the simulator's power-on to the
 // bare boot once both have run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -198,12 +248,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto boot = totals_.find("BM_ColdBootToTheMainLoop");
-    const auto power = totals_.find("BM_TavelsimPowerOnToTheMainLoop");
-    if (boot == totals_.end() || power == totals_.end() || boot->second.Each() <= 0) return;
     // The processor time too: on a busy machine it varies less.
-    std::printf("Tavelsim power-on / cold boot to the main loop: %.3f (goal: under 1.1), processor time %.3f\n",
-                power->second.Each() / boot->second.Each(), power->second.CpuEach() / boot->second.CpuEach());
+    PrintRatio("BM_TavelsimPowerOnToTheMainLoop", "BM_ColdBootToTheMainLoop",
+               "Tavelsim power-on / cold boot to the main loop", " (goal: under 1.1)");
+    PrintRatio("BM_ColdBootDevice", "BM_ColdBoot", "device cold boot / cold boot", "");
+    PrintRatio("BM_ColdBootDevice", "BM_ColdBootToTheMainLoop", "device cold boot / cold boot to the main loop", "");
   }
 
  private:
@@ -215,6 +264,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double CpuEach() const { return cpuMean > 0 ? cpuMean : runs > 0 ? cpuSum / runs : 0; }
   };
   std::map<std::string, Total> totals_;
+
+  void PrintRatio(const std::string& measured, const std::string& against, const char* title, const char* goal) {
+    const auto top = totals_.find(measured);
+    const auto bottom = totals_.find(against);
+    if (top == totals_.end() || bottom == totals_.end() || bottom->second.Each() <= 0) return;
+    std::printf("%s: %.3f%s, processor time %.3f\n", title, top->second.Each() / bottom->second.Each(), goal,
+                top->second.CpuEach() / bottom->second.CpuEach());
+  }
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Boot/Device/MemorySize.h"
 #include "Boot/Device/MipsBuildVersion.h"
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/ExceptionServerRoutines.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/CommonShutdown.h"
 #include "Hardware/Power/PowerGoodTransition.h"
@@ -46,18 +47,11 @@ void ZeroVaultAndBackupStream() {
   Zero(Board::kBackupStreamAddress, kBackupStreamBytes);
 }
 
-// A hook word: the address of a transition vector {code word, global
-// pointer}; the stage takes no argument.
-void CallTransitionVector(Address vector) {
-  const CodeWord code = Board::Load32(vector);
-  const uint32_t globalPointer = Board::Load32(vector + 4);
-  NativeCodeTable::Routine(code)(0, kNoArguments, globalPointer);
-}
-
-// A stage: its hook when the word is set, else the built-in one.
+// A stage: its hook when the word is set (the address of a transition
+// vector; the stage takes no argument), else the built-in one.
 void CallStage(uint32_t hook, void (*builtIn)()) {
   if (hook != 0) {
-    CallTransitionVector(Address(hook));
+    CallTransitionVectorAt(Address(hook));
   } else {
     builtIn();
   }
@@ -78,14 +72,18 @@ void RestoreBytes(Address start, const std::vector<uint8_t>& saved) {
 void BootTavel() {
   for (uint32_t returns = 0;; ++returns) {
     if (returns == 2) MonitorExceptionHandler("the scheduler came back twice in a row: no actor can run");
-    Board::SetKernelRegister(&WellKnownReset);
-    Board::WriteCause(0);
-    Board::WriteStatus(kBootStatus);
-    NonPatchableLoBoot();
-    CallDeviceDependentBoot();
-    CallDeviceIndependentBoot();
-    GiveControlToScheduler();
+    BootTavelOnce();
   }
+}
+
+void BootTavelOnce() {
+  Board::SetKernelRegister(&WellKnownReset);
+  Board::WriteCause(0);
+  Board::WriteStatus(kBootStatus);
+  NonPatchableLoBoot();
+  CallDeviceDependentBoot();
+  CallDeviceIndependentBoot();
+  GiveControlToScheduler();
 }
 
 void GiveControlToScheduler() {

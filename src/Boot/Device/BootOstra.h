@@ -30,6 +30,9 @@ inline constexpr uint32_t kBootStatus = 0x80105301;
 // that comes back boots again once; a second return in a row is a system
 // that cannot run, and goes to the monitor's handler as a fault.
 [[noreturn]] void BootTavel();
+// One pass of the entry: the registers set, the three stages, then the
+// hand-over; returns when the scheduler comes back.
+void BootTavelOnce();
 
 // Drops to user mode with the interrupt mask unchanged and enables the
 // scheduler, which switches to the first ready actor; returns only when no

@@ -5,12 +5,19 @@
 // program) is bound to this build's routines; a new flash bank gets the
 // ROM image made of it: the monitor's 256 KB block, then the system.
 //
-//   tavelrom [--option-button] [--tty0 PATH] [--flash FILE]
+//   tavelrom [--option-button] [--tty0 PATH] [--tty1 PATH] [--flash FILE]
+//            [--card1 FILE] [--card2 FILE]
 //
 // The console's terminal is announced on standard output ("tty0: PATH");
-// --tty0 makes PATH a symbolic link to it while the program runs. --flash
-// keeps the flash bank's 8 MB in FILE: read at the start when it exists,
-// written back (under a temporary name, then renamed) when the program ends.
+// --tty0 makes PATH a symbolic link to it while the program runs. --tty1
+// gives the second serial line a terminal of its own, announced and linked
+// the same way ("tty1: PATH"); without it nothing is behind that line.
+// --flash keeps the flash bank's 8 MB in FILE: read at the start when it
+// exists, written back (under a temporary name, then renamed) when the
+// program ends. --card1 and --card2 put the card whose memory FILE holds in
+// slot 1 or 2 (the file must exist; a card is the file's size rounded up to
+// a power of two, at least 1 MB, at most 64 MB); what the card holds at the
+// end is written back to FILE the same way, at the file's own length.
 // The option button is held at power-on only: a processor reset ("g
 // 13c00000") finds it up.
 // SIGTERM or SIGINT ends the program with status 0.
@@ -44,6 +51,7 @@
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
+#include "Platform/Board/CardMemory.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/FlashChips.h"
 #include "Platform/Board/RebootHarness.h"
@@ -88,14 +96,32 @@ constexpr const char* kSystemObjectFileName = "System.o";
 struct Options {
   bool optionButton = false;
   std::string tty0;
+  std::string tty1;
   std::string flash;
+  std::string cards[Board::kCardCount];
 };
+
+// The options that take a path, with the place of their value.
+std::string* PathOption(Options& options, const std::string& word) {
+  if (word == "--tty0") return &options.tty0;
+  if (word == "--tty1") return &options.tty1;
+  if (word == "--flash") return &options.flash;
+  if (word == "--card1") return &options.cards[0];
+  if (word == "--card2") return &options.cards[1];
+  return nullptr;
+}
+
+constexpr const char* kUsage =
+    "usage: tavelrom [--option-button] [--tty0 PATH] [--tty1 PATH] [--flash FILE] [--card1 FILE] [--card2 FILE]\n";
 
 // Host state of the one running program.
 std::atomic<int> gSignal{0};
 Host::PseudoTerminal* gConsole = nullptr;
+Host::PseudoTerminal* gSecondLine = nullptr;
 Options gOptions;
-bool gMadeLink = false;
+bool gMadeLink[2] = {};
+// The length of each card's file, which is what goes back into it.
+uint32_t gCardFileBytes[Board::kCardCount] = {};
 // System.o as bound: the length of the system part and the symbols the
 // boot is told of.
 Host::SystemImageBinding gSystemImage;
@@ -123,18 +149,25 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   return true;
 }
 
-// The end of the run: the flash kept, the link removed. The system's actors
-// live on stacks of the simulated space, so nothing is unwound: the process
-// ends here.
+// The end of the run: the flash and the cards kept, the links removed. The
+// system's actors live on stacks of the simulated space, so nothing is
+// unwound: the process ends here.
 [[noreturn]] void Finish(int status) {
-  if (!gOptions.flash.empty()) {
-    std::string error;
-    if (!WriteFileAtomically(gOptions.flash, Board::FlashContents(), error)) {
+  std::string error;
+  if (!gOptions.flash.empty() && !WriteFileAtomically(gOptions.flash, Board::FlashContents(), error)) {
+    std::fprintf(stderr, "tavelrom: %s\n", error.c_str());
+    status = 1;
+  }
+  for (uint32_t slot = 1; slot <= Board::kCardCount; ++slot) {
+    const std::string& file = gOptions.cards[slot - 1];
+    if (file.empty() || Board::CardSize(slot) == 0) continue;
+    if (!WriteFileAtomically(file, Board::CardContents(slot, gCardFileBytes[slot - 1]), error)) {
       std::fprintf(stderr, "tavelrom: %s\n", error.c_str());
       status = 1;
     }
   }
-  if (gMadeLink) ::unlink(gOptions.tty0.c_str());
+  if (gMadeLink[0]) ::unlink(gOptions.tty0.c_str());
+  if (gMadeLink[1]) ::unlink(gOptions.tty1.c_str());
   std::fflush(stdout);
   std::fflush(stderr);
   ::_exit(status);
@@ -152,18 +185,29 @@ class ConsoleLine : public Board::SerialLine {
   void Send(uint8_t byte) override { gConsole->Write(byte); }
 };
 
+// UART B's line, when it has a terminal. The monitor polls both lines in
+// turn, so this one never waits: the console's poll already idles.
+class SecondLine : public Board::SerialLine {
+ public:
+  bool Receive(uint8_t& byte) override {
+    if (gSignal != 0) Finish(0);
+    return gSecondLine->Read(byte, 0);
+  }
+  void Send(uint8_t byte) override { gSecondLine->Write(byte); }
+};
+
 std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string word = argv[i];
+    std::string* path = PathOption(options, word);
     if (word == "--option-button") {
       options.optionButton = true;
-    } else if ((word == "--tty0" || word == "--flash") && i + 1 < argc) {
-      (word == "--tty0" ? options.tty0 : options.flash) = argv[++i];
+    } else if (path != nullptr && i + 1 < argc && argv[i + 1][0] != '\0') {
+      *path = argv[++i];
     } else {
-      std::fprintf(stderr, "tavelrom: %s: %s\n", word.c_str(),
-                   word == "--tty0" || word == "--flash" ? "needs a path" : "unknown option");
-      std::fprintf(stderr, "usage: tavelrom [--option-button] [--tty0 PATH] [--flash FILE]\n");
+      std::fprintf(stderr, "tavelrom: %s: %s\n", word.c_str(), path != nullptr ? "needs a path" : "unknown option");
+      std::fputs(kUsage, stderr);
       return std::nullopt;
     }
   }
@@ -273,13 +317,42 @@ bool PrepareFlash(std::string& error) {
   return true;
 }
 
+// The cards of the command line in their slots. A missing or unreadable
+// file, or one too large for a card, stops the start.
+bool InsertCards(std::string& error) {
+  for (uint32_t slot = 1; slot <= Board::kCardCount; ++slot) {
+    const std::string& file = gOptions.cards[slot - 1];
+    if (file.empty()) continue;
+    std::vector<uint8_t> bytes;
+    if (std::filesystem::is_directory(file)) {
+      error = file + ": a folder, not a card";
+      return false;
+    }
+    if (!ReadFile(file, bytes, error)) return false;
+    if (!Board::InsertCard(slot, bytes, error)) {
+      error = file + ": " + error;
+      return false;
+    }
+    gCardFileBytes[slot - 1] = uint32_t(bytes.size());
+    std::printf("tavelrom: slot %u holds %s (a card of %u KB)\n", slot, file.c_str(), Board::CardSize(slot) / 1024);
+  }
+  return true;
+}
+
+// The system's view of the slots: a card is there when the board has one,
+// and its memory begins at the start of the slot's window.
+const CardSlotHardware kBoardSlots{
+    [](uint32_t slot) { return Board::CardSize(slot) != 0; },
+    [](uint32_t slot) { return slot == 1 ? Board::kCardSlot1.base : slot == 2 ? Board::kCardSlot2.base : kNilAddress; },
+};
+
 // The board's inputs as the hardware shows them: power good on the
-// adapter, the option button up unless it is held, no card in either slot
-// (both detect lines high).
+// adapter, the option button up unless it is held, both card-detect lines
+// of a slot low when it holds a card, high when it is empty.
 void SetBoardInputs(bool optionButtonHeld) {
   constexpr uint16_t kNoCard = 0xC00;
-  Board::StoreRegister16(Board::kCardSlotModule1 + Board::kCardSlotIoDataIn, kNoCard);
-  Board::StoreRegister16(Board::kCardSlotModule2 + Board::kCardSlotIoDataIn, kNoCard);
+  Board::StoreRegister16(Board::kCardSlotModule1 + Board::kCardSlotIoDataIn, Board::CardSize(1) != 0 ? 0 : kNoCard);
+  Board::StoreRegister16(Board::kCardSlotModule2 + Board::kCardSlotIoDataIn, Board::CardSize(2) != 0 ? 0 : kNoCard);
   const Address controller = Board::kSystemControllerRegisterBlock;
   Board::StoreRegister(controller + Board::kPowerControlRegister,
                        Board::kPowerControlPowerGoodBit | Board::kAdapterAttachedBit);
@@ -324,13 +397,24 @@ void WatchStage(SystemBringupStage stage) {
   std::fflush(stdout);
 }
 
+// The terminal of line `port` linked at `path`, when one is asked for.
+bool LinkTerminal(uint32_t port, const std::string& path, const Host::PseudoTerminal& terminal) {
+  if (path.empty()) return true;
+  if (::symlink(terminal.SlavePath().c_str(), path.c_str()) != 0) {
+    std::fprintf(stderr, "tavelrom: %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  gMadeLink[port] = true;
+  return true;
+}
+
 void PowerOn() {
   Board::PowerOnBoard();
   ResetCardSlotStandIn();
   InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
   ResetActorSwitch();
   Board::DriveClockFromHost(true);
-  SetBoardInputs(gOptions.optionButton);
+  UseCardSlotHardware(&kBoardSlots);
 }
 
 }  // namespace
@@ -347,10 +431,11 @@ int main(int argc, char** argv) {
   PowerStandIn::SetDozeWait(&WaitForAnInterrupt);
   PowerOn();
   std::string error;
-  if (!BindSystemImage(programPath, error) || !PrepareFlash(error)) {
+  if (!BindSystemImage(programPath, error) || !PrepareFlash(error) || !InsertCards(error)) {
     std::fprintf(stderr, "tavelrom: %s\n", error.c_str());
     return 1;
   }
+  SetBoardInputs(gOptions.optionButton);
 
   static Host::PseudoTerminal console;
   if (!console.Ok()) {
@@ -358,20 +443,29 @@ int main(int argc, char** argv) {
     return 1;
   }
   gConsole = &console;
-  if (!gOptions.tty0.empty()) {
-    if (::symlink(console.SlavePath().c_str(), gOptions.tty0.c_str()) != 0) {
-      std::fprintf(stderr, "tavelrom: %s: %s\n", gOptions.tty0.c_str(), std::strerror(errno));
+  static std::optional<Host::PseudoTerminal> second;
+  if (!gOptions.tty1.empty()) {
+    second.emplace();
+    if (!second->Ok()) {
+      std::fprintf(stderr, "tavelrom: %s\n", second->Error().c_str());
       return 1;
     }
-    gMadeLink = true;
+    gSecondLine = &*second;
+  }
+  if (!LinkTerminal(0, gOptions.tty0, console) || (gSecondLine && !LinkTerminal(1, gOptions.tty1, *gSecondLine))) {
+    if (gMadeLink[0]) ::unlink(gOptions.tty0.c_str());
+    return 1;
   }
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
   std::printf("tty0: %s\n", console.SlavePath().c_str());
+  if (gSecondLine) std::printf("tty1: %s\n", gSecondLine->SlavePath().c_str());
   std::fflush(stdout);
 
   static ConsoleLine line;
   Board::AttachSerialLine(0, &line);
+  static SecondLine secondLine;
+  if (gSecondLine) Board::AttachSerialLine(1, &secondLine);
   Monitor::SetMonitorHost({kTargetCodeStart, &StartSystem});
   for (;;) {
     try {

@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/SimulatedMemory.h"
 
 namespace {
 
@@ -28,6 +29,16 @@ bool UnprotectConstants() {
 void ProtectConstants() { Intrinsic(kProtectConstantsIntrinsic, iProtectionServer.Value()); }
 
 void DropInputSemaphore() { inputSemaphore = nilObject; }
+
+}  // namespace
+
+void CallTransitionVectorAt(Address vector) {
+  const CodeWord code = Board::Load32(vector);
+  const uint32_t globalPointer = Board::Load32(vector + 4);
+  NativeCodeTable::Routine(code)(0, kNoArguments, globalPointer);
+}
+
+namespace {
 
 template <void (*Handler)(uint32_t)>
 ArgumentWord Entry(ArgumentWord parameter, A, uint32_t) {
@@ -153,4 +164,5 @@ void InstallExceptionServerRoutines() {
   ExceptionServer::SetHandlerCaller(&CallEntry);
   ExceptionServer::SetConstantsBracket({&UnprotectConstants, &ProtectConstants});
   ExceptionServer::SetInputSemaphoreDrop(&DropInputSemaphore);
+  ExceptionServer::SetTransitionVectorCaller(&CallTransitionVectorAt);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/Address.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
@@ -16,6 +17,10 @@ inline constexpr ClassNumber kExceptionServerClass{1200};
 // transition vector is not kept (the system's own routines have none).
 // An index past the table fails with iCannotFindIndex.
 void ExceptionServer_InitExceptionServer(uint32_t classNumber);
+// Calls the transition vector at the address: its code word through the
+// native routine table, with no receiver and its global pointer (the
+// vault's hook words name such vectors).
+void CallTransitionVectorAt(Address vector);
 // The supervisor-mode bracket of user-mode code around a device register
 // access: the mode word of SetSupervisorMode, given back to RestoreMode.
 uint32_t BeginModifyMemoryMappedHardware();

@@ -8,6 +8,7 @@
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Runtime/Vault/Vault.h"
 #include "monitor/NormalInterrupt.h"
 
 namespace ExceptionServer {
@@ -29,6 +30,7 @@ constexpr uint32_t kNullHandlerTrapAddress = 0x9FC00300;
 HandlerCaller gHandlerCaller = nullptr;
 ConstantsBracket gConstantsBracket;
 InputSemaphoreDrop gInputSemaphoreDrop = nullptr;
+TransitionVectorCaller gTransitionVectorCaller = nullptr;
 // Whether this boot has laid out its initial tables yet: a restart makes
 // it false again, as it unpacks the tables from the image.
 TAVEL_SYSTEM_GLOBAL constinit bool gTablesLaidOut = false;
@@ -133,6 +135,7 @@ bool CallHandler(VectorEntry entry) {
 void SetConstantsBracket(ConstantsBracket bracket) { gConstantsBracket = bracket; }
 
 void SetInputSemaphoreDrop(InputSemaphoreDrop drop) { gInputSemaphoreDrop = drop; }
+void SetTransitionVectorCaller(TransitionVectorCaller caller) { gTransitionVectorCaller = caller; }
 
 void NullHandler(uint32_t) { Board::TakeException(Board::kExceptionBreakpoint, kNullHandlerTrapAddress); }
 
@@ -193,7 +196,12 @@ void InitExceptionServer() {
   // No input is waited for until the user actor makes its semaphore anew.
   if (gInputSemaphoreDrop != nullptr) gInputSemaphoreDrop();
   Board::StoreRegister(interrupt6, 0);
-  InstallHardwareExceptionVectors();
+  const uint32_t hook = TheVault().InstallHardwareExceptionVectorsHook();
+  if (hook != 0 && gTransitionVectorCaller != nullptr) {
+    gTransitionVectorCaller(Address(hook));
+  } else {
+    InstallHardwareExceptionVectors();
+  }
   flush_icache();
   Board::StoreRegister(interrupt6, savedInterrupt6);
   // The system's vectors are in place: the monitor hands it nothing more.

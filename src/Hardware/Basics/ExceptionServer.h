@@ -92,6 +92,14 @@ void SetConstantsBracket(ConstantsBracket bracket);
 using InputSemaphoreDrop = void (*)();
 void SetInputSemaphoreDrop(InputSemaphoreDrop drop);
 
+// The vault's installHardwareExceptionVectorsHook, when non-zero, installs
+// the vectors in place of InstallHardwareExceptionVectors. It is the
+// address of a transition vector, which the core's routine calls (its code
+// word with its global pointer); nil: no hook can be called, so the vectors
+// are installed as without one.
+using TransitionVectorCaller = void (*)(Address vector);
+void SetTransitionVectorCaller(TransitionVectorCaller caller);
+
 // The table's NullHandler: a breakpoint trap (code 6 in the trap word) with
 // the entry's index as the argument; the exception goes to the monitor.
 void NullHandler(uint32_t index);

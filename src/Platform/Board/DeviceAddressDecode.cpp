@@ -2,6 +2,7 @@
 
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/CardMemory.h"
 #include "Platform/Board/FlashChips.h"
 
 namespace Board {
@@ -9,6 +10,10 @@ namespace Board {
 DecodedAddress DecodeDeviceAddress(uint32_t address, uint32_t bytes) {
   const uint32_t length = bytes == 0 ? 1 : bytes;
   if (!InKseg01(address)) {
+    if (const std::optional<Address> card = DecodeCardAddress(address, length)) {
+      if (card->IsNil()) return {};
+      return {DeviceBus::kRAM, *card};
+    }
     if (AddressSpace::IsCommittedRange(Address(address), length)) return {DeviceBus::kRAM, Address(address)};
     // Elsewhere in RAM's range the core, which maps nothing, sees RAM as
     // kseg0 does: the downloader stages its blocks at 0x00100000.

@@ -9,7 +9,9 @@
 // the flash bank by its low 23 bits, so 0x13C00000, 0xB3C00000 and
 // 0xBFC00000 name one flash word. kuseg and kseg2 addresses are not
 // translated where the simulated space has memory at them; a kuseg address
-// below 4 MB without it reaches RAM as its kseg0 alias does.
+// below 4 MB without it reaches RAM as its kseg0 alias does. The card
+// windows (0x24000000 and 0x28000000, 64 MB each) reach the cards in the
+// slots, repeated through the window (CardMemory.h).
 #pragma once
 
 #include <cstdint>

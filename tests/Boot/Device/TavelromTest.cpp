@@ -56,6 +56,14 @@ class Console {
 
 class TavelromTest : public ::testing::Test {
  protected:
+  // A test that stops half-way leaves no program behind (its end is waited
+  // for, so it must be asked to end).
+  void TearDown() override {
+    if (!program) return;
+    program->Terminate();
+    if (!program->Ended(10000)) program->Kill();
+    program.reset();
+  }
   // Starts the program with its console linked into the test's folder and
   // opens the console once the program announced it.
   std::unique_ptr<Console> Start(std::vector<std::string> args) {
@@ -65,6 +73,12 @@ class TavelromTest : public ::testing::Test {
     return std::make_unique<Console>(ConsoleLink());
   }
   std::string ConsoleLink() const { return folder / "tty0"; }
+  std::string SecondLineLink() const { return folder / "tty1"; }
+  // The monitor's answer to one command line typed at the console.
+  static std::string Answer(const Console& console, const std::string& line) {
+    console.Type(line + "\r");
+    return console.ReadUntil("<ZUZ>", 10000);
+  }
   // One run at the prompt and stopped, which leaves a new bank in `flash`.
   void NewFlashFile(const std::string& flash) {
     std::unique_ptr<Console> console = Start({"--option-button", "--flash", flash});
@@ -241,12 +255,123 @@ TEST_F(TavelromTest, WirefeedProgramsTheSystemRomAndTheBoardBootsFromIt) {
       << "the erased flash sent behind the file";
 }
 
+// The cards of the command line: a card sits in its slot (its detect lines
+// low, so the monitor finds it usable once powered, and the empty slot
+// not), its memory repeats through the slot's window, and what the board
+// stored on it is in its file after the run, at the file's own length; the
+// next run finds it there, in the other slot too, and the system boots
+// with it.
+TEST_F(TavelromTest, TheCardsOfTheCommandLineSitInTheirSlotsAndKeepWhatIsStoredOnThem) {
+  const std::string card = folder / "card.bin";
+  testsupport::WriteFile(card, std::string("\x11\x22\x33\x44\x55\x66\x77\x88\0\0\0\0\xa1\xa2\xa3\xa4", 16));
+  {
+    std::unique_ptr<Console> console = Start({"--option-button", "--card1", card});
+    ASSERT_TRUE(console && console->Ok());
+    console->ReadUntil("<ZUZ>", 20000);
+    EXPECT_TRUE(program->WaitForOutput("tavelrom: slot 1 holds " + card + " (a card of 1024 KB)", 1000));
+    EXPECT_EQ(Answer(*console, "cus 1"), "cus 1\r\nCard #1: unusable\r\n\r<ZUZ>") << "not powered yet";
+    Answer(*console, "cpo 1 -e");
+    EXPECT_EQ(Answer(*console, "cus 1"), "cus 1\r\nCard #1: usable\r\n\r<ZUZ>");
+    Answer(*console, "cpo 2 -e");
+    EXPECT_EQ(Answer(*console, "cus 2"), "cus 2\r\nCard #2: unusable\r\n\r<ZUZ>");
+    for (const char* at : {"24000000", "24100000", "27f00000"}) {
+      const std::string shown = Answer(*console, std::string("dump ") + at + "/1");
+      EXPECT_NE(shown.find(std::string(at) + ": 11223344 55667788 00000000 a1a2a3a4"), std::string::npos) << shown;
+    }
+    Answer(*console, "fill -b 27f00008/4 de ad be ef");
+    const std::string shown = Answer(*console, "dump 24000000/1");
+    EXPECT_NE(shown.find("24000000: 11223344 55667788 deadbeef a1a2a3a4"), std::string::npos) << shown;
+    const std::string empty = Answer(*console, "dump 28000000/1");
+    EXPECT_NE(empty.find("Bus error: no memory at 0x28000000"), std::string::npos) << "an empty slot answers nothing: " << empty;
+    StopAndExpectACleanEnd();
+  }
+  EXPECT_EQ(testsupport::ReadFile(card), std::string("\x11\x22\x33\x44\x55\x66\x77\x88\xde\xad\xbe\xef\xa1\xa2\xa3\xa4", 16));
+
+  std::unique_ptr<Console> console = Start({"--option-button", "--card2", card});
+  ASSERT_TRUE(console && console->Ok());
+  console->ReadUntil("<ZUZ>", 20000);
+  Answer(*console, "cpo 2 -e");
+  EXPECT_EQ(Answer(*console, "cus 2"), "cus 2\r\nCard #2: usable\r\n\r<ZUZ>");
+  const std::string shown = Answer(*console, "dump 2bf00000/1");
+  EXPECT_NE(shown.find("2bf00000: 11223344 55667788 deadbeef a1a2a3a4"), std::string::npos) << shown;
+  // The system boots with a card in a slot.
+  console->Type("g 0x9fc40000\r");
+  EXPECT_TRUE(program->WaitForOutput("tavelrom: the system runs its main loop (bring-up stage 14)", 30000));
+  StopAndExpectACleanEnd();
+}
+
+// A card file that cannot be a card stops the start with the reason and is
+// left as it was.
+TEST_F(TavelromTest, ACardFileThatCannotBeACardStopsTheStart) {
+  const std::string missing = folder / "missing.bin";
+  const std::string large = folder / "large.bin";
+  testsupport::WriteFile(large, "");
+  std::filesystem::resize_file(large, 0x4000001);
+  const std::string aFolder = folder / "cards";
+  std::filesystem::create_directory(aFolder);
+  struct Case {
+    std::string file;
+    std::string error;
+  };
+  for (const Case& c : {Case{missing, missing + ": No such file or directory"},
+                        Case{large, large + ": larger than the card window of 64 MB"},
+                        Case{aFolder, aFolder + ": a folder, not a card"}}) {
+    const testsupport::RunResult refused =
+        testsupport::RunProgram(testsupport::ProgramPath("tavelrom"), {"--card2", c.file});
+    EXPECT_EQ(refused.status, 1) << c.file;
+    EXPECT_EQ(refused.err, "tavelrom: " + c.error + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  EXPECT_EQ(std::filesystem::file_size(large), 0x4000001u);
+}
+
+// The second serial line's terminal: the monitor's terminal emulation
+// passes bytes both ways between the lines, and Control-T moves the console
+// to the second line and back. A console reopened by Control-T sends its
+// line ends as they are, without the return the first opening adds.
+TEST_F(TavelromTest, TheSecondLineHasATerminalOfItsOwn) {
+  std::unique_ptr<Console> console = Start({"--option-button", "--tty1", SecondLineLink()});
+  ASSERT_TRUE(console && console->Ok());
+  ASSERT_TRUE(program->WaitForOutput("tty1: ", 5000));
+  Console second(SecondLineLink());
+  ASSERT_TRUE(second.Ok());
+  console->ReadUntil("<ZUZ>", 20000);
+
+  console->Type("term\r");
+  EXPECT_EQ(console->ReadUntil("Help\r\n", 10000), "term\r\nTerminal Emulation - Control-z? (^z?) For Help\r\n");
+  EXPECT_EQ(second.ReadUntil("\r", 10000), "\r");
+  second.Type("from the far end");
+  EXPECT_EQ(console->ReadUntil("end", 10000), "from the far end");
+  console->Type("typed here");
+  EXPECT_EQ(second.ReadUntil("here", 10000), "typed here");
+  console->Type("\x1aq");
+  EXPECT_TRUE(console->ReadUntil("<ZUZ>", 10000).ends_with("\r<ZUZ>"));
+
+  console->Type("\x14");
+  EXPECT_TRUE(second.ReadUntil("<ZUZ>", 10000).ends_with("\r<ZUZ>"));
+  EXPECT_EQ(Answer(second, "rad"), "rad\nRadix selected is base 16\n\r<ZUZ>");
+  EXPECT_EQ(console->ReadUntil("<ZUZ>", 200), "") << "the first line is not the console now";
+  second.Type("\x14");
+  EXPECT_TRUE(console->ReadUntil("<ZUZ>", 10000).ends_with("\r<ZUZ>"));
+  EXPECT_EQ(Answer(*console, "seg"), "seg\n Segment selected is  A0000000\n\r<ZUZ>");
+  StopAndExpectACleanEnd();
+  EXPECT_FALSE(std::filesystem::exists(SecondLineLink()));
+}
+
 TEST_F(TavelromTest, ABadCommandLineIsRefusedWithItsUsage) {
-  const testsupport::RunResult result = testsupport::RunProgram(testsupport::ProgramPath("tavelrom"), {"--speed"});
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err,
-            "tavelrom: --speed: unknown option\n"
-            "usage: tavelrom [--option-button] [--tty0 PATH] [--flash FILE]\n");
+  const std::string usage =
+      "usage: tavelrom [--option-button] [--tty0 PATH] [--tty1 PATH] [--flash FILE] [--card1 FILE] [--card2 FILE]\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string first;
+  };
+  for (const Case& c : {Case{{"--speed"}, "tavelrom: --speed: unknown option\n"},
+                        Case{{"--card1"}, "tavelrom: --card1: needs a path\n"},
+                        Case{{"--tty1", ""}, "tavelrom: --tty1: needs a path\n"}}) {
+    const testsupport::RunResult result = testsupport::RunProgram(testsupport::ProgramPath("tavelrom"), c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, c.first + usage);
+  }
 }
 
 }  // namespace

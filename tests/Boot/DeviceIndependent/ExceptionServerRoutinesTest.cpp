@@ -6,8 +6,14 @@
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Hardware/Basics/ExceptionServer.h"
+#include "Hardware/Basics/ExceptionServerOstra.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/InterruptPoints.h"
+#include "Platform/Board/Processor.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Runtime/Vault/Vault.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 
 namespace {
@@ -76,6 +82,50 @@ TEST_F(ExceptionServerRoutinesTest, TheInitialisationDropsTheInputSemaphore) {
   inputSemaphore = classes.World().NewObject(ClassNumber(600), 8);
   ES::InitExceptionServer();
   EXPECT_TRUE(inputSemaphore.IsNil());
+}
+
+// The vault's vector-install hook: a transition vector that installs the
+// vectors in place of the server's own installation, called with its
+// global pointer; the exceptions then go where the hook put them.
+uint32_t gHookGlobalPointer = 0;
+uint32_t gHookExceptions = 0;
+ArgumentWord InstallOwnVector(ArgumentWord, const ArgumentWords&, uint32_t globalPointer) {
+  gHookGlobalPointer = globalPointer;
+  Board::SetExceptionVector([] {
+    ++gHookExceptions;
+    Board::WriteCause(Board::ReadCause() & ~Board::kCauseSoftwareLow);
+  });
+  return 0;
+}
+constexpr CodeWord kVectorHookCode = SystemCode(9370);
+
+TEST_F(ExceptionServerRoutinesTest, TheVaultsVectorHookInstallsTheVectorsInsteadOfTheServer) {
+  InstallExceptionServerRoutines();
+  ASSERT_TRUE(NativeCodeTable::RegisterSystemRoutine(kVectorHookCode, &InstallOwnVector));
+  // The hook's transition vector, where nothing in this test lies.
+  const Address vector = Board::kAcrossBootParametersAddress;
+  Board::Store32(vector, kVectorHookCode);
+  Board::Store32(vector + 4, 0x00C0FFEE);
+  const VaultRecord copy = VaultWorkingCopy();
+  ReadVaultFields(copy);
+  copy.SetInstallHardwareExceptionVectorsHook(vector.Value());
+  WriteVaultFields(copy);
+  gHookGlobalPointer = 0;
+  gHookExceptions = 0;
+  Board::SetExceptionVector(nullptr);
+
+  ES::InitExceptionServer();
+  EXPECT_EQ(gHookGlobalPointer, 0x00C0FFEEu) << "the hook ran with its global pointer";
+  ES::SetSWLowInterrupt();
+  Board::WriteStatus(0x80105301);
+  Board::TakeAdmittedInterrupts();
+  EXPECT_EQ(gHookExceptions, 1u) << "the interrupt went to the hook's vector, not the dispatcher";
+
+  ReadVaultFields(copy);
+  copy.SetInstallHardwareExceptionVectorsHook(0);
+  WriteVaultFields(copy);
+  Board::SetExceptionVector(nullptr);
+  NativeCodeTable::RegisterSystemRoutine(kVectorHookCode, nullptr);
 }
 
 TEST_F(ExceptionServerRoutinesTest, AnyNonZeroSelectorIsTheSoftwareHighEntry) {
