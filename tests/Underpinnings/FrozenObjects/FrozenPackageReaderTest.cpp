@@ -13,6 +13,7 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "FrozenBytes.h"
+#include "FrozenClusterObjects.h"
 #include "FrozenClusterTables.h"
 #include "FrozenWorldTest.h"
 #include "Communications/Streams/MemoryStream.h"
@@ -126,24 +127,6 @@ class FrozenPackageReaderTest : public FrozenWorldTest {
   RAMReference Read(const Bytes& bytes, bool withHeader = true) {
     BytesInput input(bytes, streamError);
     return Flattener_ReadFrozenPackage(input, world.heap, Options(withHeader));
-  }
-
-  // The cluster's objects but the cluster and its shadow tables, in locator
-  // order.
-  static std::vector<RAMReference> ObjectsOf(RAMReference cluster) {
-    std::vector<RAMReference> objects;
-    DirectoryOf(BlockCluster_TargetHeap(cluster))
-        .EachLocatorInCluster(
-            [](RAMReference r, void* p) -> uint32_t {
-              Locator l = Locator::Of(r);
-              ClassNumber k = Object_ClassNumberOfObject(r);
-              if (l.Kind() == Locator::kFastDispatchedRAM && k != kShadowTableClass && k != kPristineTableClass)
-                static_cast<std::vector<RAMReference>*>(p)->push_back(r);
-              return 0;
-            },
-            cluster, &objects);
-    std::erase(objects, cluster);
-    return objects;
   }
 
   static Bytes ExtraOf(RAMReference buffer) {
