@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "Platform/Board/SimulatedMemory.h"
@@ -19,6 +20,7 @@
 #include "Underpinnings/Kernel/ClassNumberList.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
@@ -57,22 +59,32 @@ namespace H = frozen_heap_table_flags;
 namespace {
 
 // The writer's notes to the debug log, in the system's own words.
+constexpr const char* kUnexpectedHeader = "Flattener encoding: unexpected frozen header was generated for %s";
 constexpr const char* kUnexpectedLocatorKind = "Flattener: unexpected locator kind %d";
+constexpr const char* kUnexpectedUnattachedKind = "Flattener encoding: trying to send unexpected unattached kind %d";
+constexpr const char* kUnexpectedChunkFormat = "Flattener encoding: Unexpected chunk format.";
 constexpr const char* kDataShorter = "Flattener encoding: object's data length was shorter than actual data";
 constexpr const char* kDataTooLong =
     "Flattener encoding: object's data doesn't fit the expected length (too long)";
 constexpr const char* kEmptyHeap = "Flattener encoding : Why having an empty heap?";
+constexpr const char* kPackageClusterNotFirst =
+    "Flattener encoding: expected the package cluster as the first object in the heap and found something else";
+constexpr const char* kClassesHeapNotFirst =
+    "Flattener encoding : didn't find the correct first two objects in a classes heap";
 constexpr const char* kModifiedWhileImporting =
     "Flattener encoding: found an object %s that was modifed while the import information was written. The "
     "flattener should abort decoding soon";
 constexpr const char* kNoImportInformation =
     "Note: Sendable components must be public. Can't find import information for %s %d referenced from object %s.";
+constexpr const char* kNoImportInformationNamed =
+    "Note: Sendable components must be public. Can't find import information for %s %s referenced from object %s.";
 constexpr const char* kCountMismatch =
     "Flattener encoding: not all (or too many) objects in the heap were written to stream.  Objects in the heap: %d "
     "Written: %d";
 constexpr const char* kNilInInputList = "Flattener encoding : nilObjects are not allowed in the input list";
 constexpr const char* kNilInOutList = "Flattener encoding : nilObjects are not allowed in the out list";
 constexpr const char* kEmptyList = "Flattener encoding: Why would anybody like to encode an empty list ?";
+constexpr const char* kPackageAndList = "Flattener encoding : an attemp to encode both a package and an object list";
 constexpr const char* kOutReferenceTwice =
     "Flattener encoding : 0x%X out reference has more than a singletranslation source. Possibly appeared in the "
     "inList as well";
@@ -106,6 +118,12 @@ bool IsAttachedKind(Locator::ObjectKind kind) {
 }
 
 CommonHeader HeaderOf(RAMReference object) { return CommonHeader::OfData(PeekFlavor(object)); }
+
+// How the notes name an object.
+struct ReferenceText {
+  explicit ReferenceText(RAMReference object) { std::snprintf(text, sizeof text, "0x%X", object.Value()); }
+  char text[16];
+};
 
 // The roster of the ROM volume an object's block lies in; nil for an object
 // in RAM, whose words are usable as they stand.
@@ -180,6 +198,10 @@ bool WriteChunk(uint8_t* bytes, uint32_t size, WordFormat format, void* p) {
     if (kind == dkLocator && format != weakObjectWord && Withheld(walk.noSend, value)) value = 0;
     word = PlaceComponent(bits, word, value);
     for (uint32_t i = 0; i < size; ++i) bytes[i] = uint8_t(word >> (8 * (size - 1 - i)));
+  } else if (format != unspecifiedChunk) {
+    // Only components and the bytes between them were asked for, each
+    // component in its own width: anything else goes out as it stands.
+    FlattenerNote(kUnexpectedChunkFormat);
   }
   uint32_t n = std::min(size, walk.size - std::min(walk.size, walk.written));
   if (n < size) FlattenerNote(kDataTooLong);
@@ -210,11 +232,10 @@ void NoteDoubtfulBlock(RAMReference object) {
   if constexpr (kSimulatorBuild) {
     CommonHeader header = HeaderOf(object);
     if (header.PurgeLevel() == kNotPurgeable && !header.Ephemeral() && !header.Incomplete()) return;
-    char name[16];
-    std::snprintf(name, sizeof name, "0x%X", object.Value());
-    if (header.PurgeLevel() != kNotPurgeable) FlattenerNote(kPurgeable, name);
-    if (header.Ephemeral()) FlattenerNote(kEphemeral, name);
-    if (header.Incomplete()) FlattenerNote(kIncomplete, name);
+    ReferenceText name(object);
+    if (header.PurgeLevel() != kNotPurgeable) FlattenerNote(kPurgeable, name.text);
+    if (header.Ephemeral()) FlattenerNote(kEphemeral, name.text);
+    if (header.Incomplete()) FlattenerNote(kIncomplete, name.text);
   }
 }
 
@@ -270,12 +291,24 @@ void Flattener_WriteFrozenObject(FrozenOutput& output, RAMReference object,
   RAMReference latest = p.latestReference.IsNil() ? object : p.latestReference;
   FrozenObjectHeader header(Flattener_FreezeHeader(object, p));
   output.WriteWord(header.Word());
-  if (header.Kind() == kFrozenIndirectKind) {
-    uint32_t target = Locator::Of(object).Data();
-    output.WriteWord(Withheld(p.noSendTable, target) ? 0 : target);
-    return;
+  switch (header.Kind()) {
+    case kFrozenIndirectKind: {
+      uint32_t target = Locator::Of(object).Data();
+      output.WriteWord(Withheld(p.noSendTable, target) ? 0 : target);
+      return;
+    }
+    case kFrozenUnattachedKind: {
+      // A receiver takes deleted locators only; any other unattached
+      // locator goes out as deleted, noted.
+      Locator locator = Locator::Of(object);
+      if (locator.Kind() == Locator::kUnattached && !Withheld(p.noSendTable, object.Value()))
+        if (int unattached = int(locator.Data() & 7); unattached != Locator::kDeleted)
+          FlattenerNote(kUnexpectedUnattachedKind, unattached);
+      return;
+    }
+    case kFrozenFastDispatchedRAMKind: break;
+    default: FlattenerNote(kUnexpectedHeader, ReferenceText(object).text); return;
   }
-  if (header.Kind() != kFrozenFastDispatchedRAMKind) return;
   NoteDoubtfulBlock(object);
   uint32_t size = Object_ObjectSize(object);
   output.WriteWord(size);
@@ -326,6 +359,7 @@ class FlattenerEncoding {
   void WriteObjectAddressingTableAttribute(uint32_t mask, AddressingInfoStructures structure);
   void WriteOutAddressingTableAttribute();
 
+  void CheckHeapOrder(uint32_t mask, uint32_t position, RAMReference entry, uint32_t flags);
   void CheckObjectForImports(RAMReference entry, RAMReference version);
   void CheckValue(uint32_t value, DynamicInterchangeKind kind, WordFormat format, RAMReference holder);
   static uint32_t CheckComponent(WordFormat format, DynamicInterchangeKind kind, uint32_t* component, void* p);
@@ -404,6 +438,11 @@ void FlattenerEncoding::DestroyScriptClassLists() {
 }
 
 void FlattenerEncoding::InitEncodingTables(RAMReference list) {
+  // The tables of a list are built into a flattener that holds nothing yet.
+  if (IsPackage() || ObjectRangeList_Count(HeapTable()) != 0) {
+    FlattenerNote(kPackageAndList);
+    Fail(iCannotUseParameters);
+  }
   uint32_t count = FixedList_Count(list);
   if (count == 0) FlattenerNote(kEmptyList);
   for (uint32_t i = 1; i <= count; ++i) {
@@ -439,11 +478,7 @@ RAMReference FlattenerEncoding::VersionOf(RAMReference entry, uint32_t flags) co
 
 void FlattenerEncoding::FailIfUncommitted(RAMReference entry, bool importing) {
   if (Locator::Of(entry).Generation() != Locator::GenerationKind::kGenerationUncommitted) return;
-  if (importing) {
-    char name[16];
-    std::snprintf(name, sizeof name, "0x%X", entry.Value());
-    FlattenerNote(kModifiedWhileImporting, name);
-  }
+  if (importing) FlattenerNote(kModifiedWhileImporting, ReferenceText(entry).text);
   Fail(iModifiedWhileEncodingError);
 }
 
@@ -482,9 +517,16 @@ void FlattenerEncoding::CheckValue(uint32_t value, DynamicInterchangeKind kind, 
     if (format != weakObjectWord) noSend_.AddRange(dkLocator, value, 1);
     return;
   }
-  char holderName[16];
-  std::snprintf(holderName, sizeof holderName, "0x%X", holder.Value());
-  FlattenerNote(kNoImportInformation, KindName(kind), int(value), holderName);
+  // A class is named by its class object's name when it has one.
+  std::u16string name;
+  if (kind == dkClass) name = TextCharacters(Object_FlatName(Object_ClassFromNumber(ClassNumber(value))));
+  if (name.empty()) {
+    FlattenerNote(kNoImportInformation, KindName(kind), int(value), ReferenceText(holder).text);
+    return;
+  }
+  std::string narrow;
+  for (char16_t c : name) narrow.push_back(c < 0x80 ? char(c) : '?');
+  FlattenerNote(kNoImportInformationNamed, KindName(kind), narrow.c_str(), ReferenceText(holder).text);
 }
 
 uint32_t FlattenerEncoding::CheckComponent(WordFormat format, DynamicInterchangeKind kind, uint32_t* component,
@@ -577,12 +619,23 @@ void FlattenerEncoding::WriteObjectAddressingTableAttribute(uint32_t mask, Addre
   output_.WriteWord(0);
 }
 
+// A package heap opens with the package cluster, a classes heap with its
+// class-number list and its classes list: the receiver counts on it.
+void FlattenerEncoding::CheckHeapOrder(uint32_t mask, uint32_t position, RAMReference entry, uint32_t flags) {
+  if (mask == H::kPackageHeapMask && position == 0 &&
+      (entry != ReadReferenceField(flattener_, F::kCluster) || flags != H::kPackageCluster))
+    FlattenerNote(kPackageClusterNotFirst);
+  if (mask == H::kClassesHeap && position < 2 && entry != (position == 0 ? ScriptClassNumbers() : ScriptClasses()))
+    FlattenerNote(kClassesHeapNotFirst);
+}
+
 void FlattenerEncoding::WriteHeapAttribute(uint32_t mask) {
   output_.WriteWord(FrozenAttributeHeader::Make(kHeapAttribute, 0, 0).Word());
   uint32_t written = 0;
   uint32_t expected = 0;
   WriteFrozenObjectParameters parameters{noSend_.empty() ? nullptr : &noSend_, IsPackage(), nilObject};
   EachEntry(mask, [&](RAMReference entry, uint32_t flags) {
+    CheckHeapOrder(mask, expected, entry, flags);
     ++expected;
     parameters.latestReference = entry;
     RAMReference version = VersionOf(entry, flags);

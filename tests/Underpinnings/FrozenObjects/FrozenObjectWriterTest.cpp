@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "FrozenBytes.h"
+#include "FrozenClusterTables.h"
 #include "FrozenWorldTest.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeSet.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -21,6 +26,8 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
@@ -471,6 +478,150 @@ TEST_F(FrozenROMObjectWriterTest, ComponentsInPartsOfWordsGoOutAsTheyStand) {
   std::vector<uint32_t> expected = {header, 4 * uint32_t(words.size())};
   expected.insert(expected.end(), words.begin(), words.end());
   EXPECT_EQ(WordsAt(stream, header, uint32_t(expected.size())), expected);
+}
+
+
+// The writer's notes on what it should not have met: each case leads one
+// write of a list to one line in the debug log, and the write goes on.
+constexpr ClassNumber kClassWordHolderClass{1560};
+constexpr ClassNumber kNamedClassNumber{1561};
+constexpr ClassNumber kUnnamedClassNumber{1562};
+constexpr CodeWord kOddChunkWalkCode = SystemCode(6832);
+
+// A chunk walk that hands the writer a first chunk it did not ask for in
+// this format and size, then the rest of the object as plain bytes.
+struct OddChunk {
+  WordFormat format;
+  uint32_t size;
+} gOddChunk{integerWord, 4};
+
+ArgumentWord OddChunkWalk(ArgumentWord object, const ArgumentWords& a, uint32_t) {
+  auto function = reinterpret_cast<ChunkFunction>(a.words[2]);
+  auto* parameters = reinterpret_cast<void*>(a.words[3]);
+  const RAMReference o{uint32_t(object)};
+  std::vector<uint8_t> bytes(Object_ObjectSize(o));
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = Board::Load8(Locator::Of(o).BlockPointer() + uint32_t(i));
+  function(bytes.data(), gOddChunk.size, gOddChunk.format, parameters);
+  function(bytes.data() + gOddChunk.size, uint32_t(bytes.size()) - gOddChunk.size, unspecifiedChunk, parameters);
+  return 0;
+}
+
+class FrozenWriterNotesTest : public FrozenObjectWriterTest {
+ protected:
+  FrozenWriterNotesTest() {
+    world.classes.DefineClass(kClassWordHolderClass, {.precedence = {1}});
+    SetFormats(kClassWordHolderClass, {0x01, 0x90});  // one class number word
+    world.classes.DefineClass(kNamedClassNumber, {.precedence = {1}});
+    world.classes.DefineClass(kUnnamedClassNumber, {.precedence = {1}});
+    NativeCodeTable::RegisterSystemRoutine(kOddChunkWalkCode, &OddChunkWalk);
+  }
+  ~FrozenWriterNotesTest() override {
+    IntrinsicList().SetEntry(kEachObjectChunkByDemandIntrinsic.Value(),
+                             {SystemRoutineCode::kObject_EachObjectChunkByDemand, 0});
+  }
+
+  // Every text logged, without its location column.
+  static std::vector<std::string> LoggedTexts() {
+    std::vector<std::string> texts;
+    for (const std::string& line : DebugLogLines()) {
+      size_t at = line.find(" # ");
+      texts.push_back(at == std::string::npos ? line : line.substr(at + 3));
+    }
+    return texts;
+  }
+  // A pair whose locator is then made unattached of the kind.
+  RAMReference UnattachedPair(Locator::UnattachedLocatorKind kind) {
+    RAMReference pair = Pair(0, 1, 0);
+    world.heap.DestroyRelocatableBlock(pair);
+    // A deleted locator, then of the kind (its data word).
+    Locator::Of(pair).MakeDeleted();
+    Locator::Of(pair).SetData(uint32_t(kind));
+    return pair;
+  }
+  RAMReference ClassWordHolder(ClassNumber held) {
+    RAMReference holder = world.AddObject(cluster, 4, kClassWordHolderClass);
+    SetWord(holder, 0, held.Value());
+    return Complete(holder);
+  }
+  // A made object is incomplete until its maker says otherwise, which the
+  // writer notes as well.
+  static RAMReference Complete(RAMReference object) {
+    CommonHeader::OfData(Locator::Of(object).BlockPointer()).SetIncomplete(false);
+    return object;
+  }
+  static std::string Hex(RAMReference object) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", object.Value());
+    return text;
+  }
+
+  FrozenClusterTables tables{*this};
+};
+
+TEST_F(FrozenWriterNotesTest, WhatTheWriterShouldNotHaveMetIsNotedAndTheWriteGoesOn) {
+  // The named class: its class-list entry leads to an object that carries
+  // a name (the writer only reads the entry's name, never dispatches on it).
+  RAMReference named = world.AddObject(tables.NewObjectCluster(), 8, kFrozenPlainClass);
+  Object_SetFlatName(named, NewTextOfCharacters(u"Zed"));
+  ASSERT_EQ(FrozenClusterTables::NameOf(named), "Zed");
+  const Address namedEntry = classListPtr + 4 * kNamedClassNumber.Value();
+  const uint32_t namedClassObject = Board::Load32(namedEntry);
+  Board::Store32(namedEntry, named.Value());
+
+  // In this world no clique exports the classes: each sent object's own
+  // class is noted as well, before what the case is about.
+  auto classNote = [](const std::string& what, RAMReference holder) {
+    return "Note: Sendable components must be public. Can't find import information for class " + what +
+           " referenced from object " + Hex(holder) + ".";
+  };
+  using Notes = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::function<std::pair<RAMReference, Notes>()> make;  // the list's one object, the notes
+  };
+  auto unattached = [&](Locator::UnattachedLocatorKind kind, Notes notes) {
+    return std::pair{UnattachedPair(kind), notes};
+  };
+  auto oddChunk = [&](WordFormat format, uint32_t size) {
+    gOddChunk = {format, size};
+    IntrinsicList().SetEntry(kEachObjectChunkByDemandIntrinsic.Value(), {kOddChunkWalkCode, 0});
+    // A reference withheld makes the writer walk the object by its formats.
+    RAMReference sent = Complete(Pair(Pair(0, 9, 0).Value(), 1, 0));
+    return std::pair{sent, Notes{classNote("1390", sent), "Flattener encoding: Unexpected chunk format."}};
+  };
+  auto holding = [&](ClassNumber held, const std::string& what) {
+    RAMReference holder = ClassWordHolder(held);
+    return std::pair{holder, Notes{classNote("1560", holder), classNote(what, holder)}};
+  };
+  const Case cases[] = {
+      {"a deleted locator is nothing unusual", [&] { return unattached(Locator::kDeleted, {}); }},
+      {"a reserved locator",
+       [&] {
+         return unattached(Locator::kReserved, {"Flattener encoding: trying to send unexpected unattached kind 2"});
+       }},
+      {"an imaginary locator",
+       [&] {
+         return unattached(Locator::kImaginary, {"Flattener encoding: trying to send unexpected unattached kind 5"});
+       }},
+      {"a chunk of a format not asked for", [&] { return oddChunk(integerWord, 4); }},
+      {"a component chunk not in its width", [&] { return oddChunk(strongObjectWord, 2); }},
+      {"an unsent class whose class object has a name", [&] { return holding(kNamedClassNumber, "Zed"); }},
+      {"an unsent class without a name", [&] { return holding(kUnnamedClassNumber, "1562"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [object, notes] = c.make();
+    ClearDebugLog();
+    Bytes bytes = Write(List({object}));
+    IntrinsicList().SetEntry(kEachObjectChunkByDemandIntrinsic.Value(),
+                             {SystemRoutineCode::kObject_EachObjectChunkByDemand, 0});
+    EXPECT_EQ(LoggedTexts(), notes);
+    // The stream is whole all the same: it ends with the heap's and the
+    // stream's zero words.
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(HexWords(Bytes(bytes.end() - 8, bytes.end())), "00000000 00000000");
+  }
+  Board::Store32(namedEntry, namedClassObject);
 }
 
 }  // namespace

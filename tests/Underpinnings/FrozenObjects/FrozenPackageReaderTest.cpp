@@ -13,6 +13,7 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "FrozenBytes.h"
+#include "FrozenClusterObjects.h"
 #include "FrozenClusterTables.h"
 #include "FrozenWorldTest.h"
 #include "Communications/Streams/MemoryStream.h"
@@ -126,24 +127,6 @@ class FrozenPackageReaderTest : public FrozenWorldTest {
   RAMReference Read(const Bytes& bytes, bool withHeader = true) {
     BytesInput input(bytes, streamError);
     return Flattener_ReadFrozenPackage(input, world.heap, Options(withHeader));
-  }
-
-  // The cluster's objects but the cluster and its shadow tables, in locator
-  // order.
-  static std::vector<RAMReference> ObjectsOf(RAMReference cluster) {
-    std::vector<RAMReference> objects;
-    DirectoryOf(BlockCluster_TargetHeap(cluster))
-        .EachLocatorInCluster(
-            [](RAMReference r, void* p) -> uint32_t {
-              Locator l = Locator::Of(r);
-              ClassNumber k = Object_ClassNumberOfObject(r);
-              if (l.Kind() == Locator::kFastDispatchedRAM && k != kShadowTableClass && k != kPristineTableClass)
-                static_cast<std::vector<RAMReference>*>(p)->push_back(r);
-              return 0;
-            },
-            cluster, &objects);
-    std::erase(objects, cluster);
-    return objects;
   }
 
   static Bytes ExtraOf(RAMReference buffer) {
@@ -725,6 +708,49 @@ TEST_F(FrozenPackageWriterTest, ARomPackageACommitAndAChangedObjectFailTheWriteA
   }
   clusterLocator.SetFlagsAndClass(clusterFlags);
   iSendingROMPackageError = nilObject;
+}
+
+
+// A stream that fails at any byte fails a package write with its own
+// error, through the form with announcements too (which announces
+// nothing), and leaves no locator in use and the package as it was.
+TEST_F(FrozenPackageWriterTest, AStreamFailingAtAnyByteFailsBothFormsAndLeavesNothing) {
+  constexpr ClassNumber kAnnouncementTestClass{1392};
+  world.classes.DefineClass(kAnnouncementTestClass,
+                            {.precedence = {1}, .operations = {NativeEntry(kAnnounceOperation.Value(), MethodCode<31>())}});
+  RAMReference modified = world.AddObject(cluster, 8, kAnnouncementTestClass);
+  RAMReference other = world.AddObject(cluster, 8, kAnnouncementTestClass);
+  RAMReference package = Original();
+  const Bytes whole = WritePackage(package, false);  // the heap settles its tables once
+  const std::vector<RAMReference> objects = ObjectsOf(package);
+  auto words = [&] {
+    std::vector<uint32_t> all{ReadWordField(package, PersistentClusterFields::commitCountOffset)};
+    for (RAMReference o : objects)
+      for (uint32_t i = 0; i < Object_ObjectSize(o) / 4; ++i) all.push_back(WordOf(o, i));
+    return all;
+  };
+  const std::vector<uint32_t> before = words();
+  const uint32_t usedLocators = State().usedLocators;
+  ClassWorldFixture::ClearCalls();
+  for (size_t limit = 0; limit < whole.size(); ++limit) {
+    SCOPED_TRACE("stream fails after " + std::to_string(limit) + " bytes");
+    for (bool announcing : {false, true}) {
+      BytesOutput output(streamError, limit);
+      EXPECT_EQ(Try([&] {
+                  if (announcing)
+                    Flattener_WriteFrozenPackageWithFailAnnouncements(output, package, false, modified, other, false);
+                  else
+                    Flattener_WriteFrozenPackage(output, package, false);
+                }),
+                streamError);
+      // The flattener, its tables and its lists are gone again.
+      EXPECT_EQ(State().usedLocators, usedLocators);
+    }
+  }
+  EXPECT_TRUE(ClassWorldFixture::Calls().empty());
+  EXPECT_EQ(ObjectsOf(package), objects);
+  EXPECT_EQ(words(), before);
+  EXPECT_EQ(WritePackage(package, false), whole);
 }
 
 }  // namespace

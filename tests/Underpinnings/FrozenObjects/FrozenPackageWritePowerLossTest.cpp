@@ -2,19 +2,24 @@
 // cluster of main RAM, then committing that cluster, cut off at every store
 // and followed by the next boot's part for the cluster: the package written
 // from is as it was, and the buffer holds its old committed bytes or the
-// whole stream, never a part of it.
+// whole stream, never a part of it; a whole stream reads back as a package
+// equal to the one written.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/StreamRoutines.h"
+#include "FrozenClusterObjects.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/FrozenObjects/Flattener.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectWriter.h"
+#include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
+#include "Underpinnings/FrozenObjects/StreamInput.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/IntegerList.h"
@@ -25,10 +30,16 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
-#include "Underpinnings/ObjectFramework/PersistentClusterWorld.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/NameDictionaryWorld.h"
+#include "Underpinnings/Packages/PackageCluster.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
 
 namespace {
 
@@ -36,8 +47,10 @@ using namespace persistent_test;
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint32_t kObjects = 6;
+// The names some of the objects carry ("" for none).
+const char* const kNames[kObjects] = {"Ann", "", "Bo", "", "", "Cy"};
 
-class FrozenPackageWritePowerLossTest : public ::testing::Test, public PersistentClusterWorld {
+class FrozenPackageWritePowerLossTest : public ::testing::Test, public name_test::NameDictionaryWorld {
  protected:
   FrozenPackageWritePowerLossTest() {
     SetFixedFormat(kThingClass, {strongObjectWord, integerWord, integerWord, weakObjectWord});
@@ -49,6 +62,7 @@ class FrozenPackageWritePowerLossTest : public ::testing::Test, public Persisten
     world.SetFixedWords(kObjectListClass, 0);
     world.SetFixedWords(kIntegerListClass, 0);
     iModifiedWhileEncodingError = world.classes.World().NewObject(ClassNumber(600), 8);
+    iFlattenerDecodingError = world.classes.World().NewObject(ClassNumber(600), 8);
     InstallObjectEnumerationRoutines();
     IntrinsicList().SetEntry(kEachComponentIntrinsic.Value(), {SystemRoutineCode::kObject_EachComponent, 0});
     IntrinsicList().SetEntry(kEachObjectChunkByDemandIntrinsic.Value(),
@@ -56,9 +70,19 @@ class FrozenPackageWritePowerLossTest : public ::testing::Test, public Persisten
     InstallStreamRoutines();
     world.SetFixedWords(kBufferClass, 0);
     world.SetFixedWords(kMemoryStreamClass, memory_stream_fields::kFixedWords);
-    // The package written from: a second persistent cluster, committed,
-    // its objects in a chain with a weak reference back to the first.
-    source = NewPersistentCluster();
+    // What reading the stream back needs: the package cluster's record and
+    // the list of packages the reader enters a new one in (in the volume,
+    // so every cut starts from the same list).
+    world.SetFixedWords(kPackageClusterClass, PackageClusterFields::size / 4);
+    gAllPackagesList = ObjectList_NewNonOwningList();
+    // The package written from: a package cluster with names, committed,
+    // its objects in a chain with a weak reference back to the first, some
+    // of them named.
+    NewPersistentClusterParameters parameters = Parameters();
+    parameters.object.createNameDictionary = 1;
+    source = RAMReference(uint32_t(ClassMethod(kPackageClusterClass, kNewClusterClassOperation,
+                                               Arguments(world.heap.GetAddress().Value(), &parameters))));
+    BlockClusterFields(source).SetFlags(BlockClusterFields::kKeep | BlockClusterFields::kKeepAfterCommit);
     for (uint32_t i = 0; i < kObjects; ++i) sourceObjects.push_back(world.AddObject(source, 16, kThingClass));
     for (uint32_t i = 0; i < kObjects; ++i) {
       Address data = Locator::Of(sourceObjects[i]).BlockPointer();
@@ -67,6 +91,8 @@ class FrozenPackageWritePowerLossTest : public ::testing::Test, public Persisten
       Board::Store32(data + 8, 2000 + i);
       Board::Store32(data + 12, sourceObjects[0].Value());
     }
+    for (uint32_t i = 0; i < kObjects; ++i)
+      if (*kNames[i] != 0) Object_SetFlatName(sourceObjects[i], Text(kNames[i]));
     Send(source, kCommitChangesOperation, 0);
     // The buffer the stream writes into, committed with old bytes.
     buffer = Buffer_NewBufferNear(kBufferClass, NewObject(1), 8);
@@ -74,14 +100,24 @@ class FrozenPackageWritePowerLossTest : public ::testing::Test, public Persisten
     Commit();
     oldBytes = BufferBytes();
     sourceBytes = SourceBytes();
+    sourceNames = SourceNames();
+    EXPECT_EQ(sourceNames, std::vector<std::string>({"Ann", "<nil>", "Bo", "<nil>", "<nil>", "Cy"}));
   }
-  ~FrozenPackageWritePowerLossTest() override { iModifiedWhileEncodingError = nilObject; }
+  ~FrozenPackageWritePowerLossTest() override {
+    iModifiedWhileEncodingError = iFlattenerDecodingError = nilObject;
+    gAllPackagesList = nilObject;
+  }
 
   Bytes BufferBytes() const {
     Bytes bytes;
     Address extra = Object_PeekExtra(buffer);
     for (uint32_t i = 0, n = Object_ExtraSize(buffer); i < n; ++i) bytes.push_back(Board::Load8(extra + i));
     return bytes;
+  }
+  std::vector<std::string> SourceNames() const {
+    std::vector<std::string> names;
+    for (RAMReference o : sourceObjects) names.push_back(Name(source, o));
+    return names;
   }
   // The words of every source object and the cluster's commit count.
   std::vector<uint32_t> SourceBytes() const {
@@ -98,11 +134,50 @@ class FrozenPackageWritePowerLossTest : public ::testing::Test, public Persisten
   // as the system commits, the volume marked while the commit runs.
   void WriteAndCommit() {
     gCurrentCluster = plain;
-    RAMReference stream(uint32_t(ClassMethod(kMemoryStreamClass, kNewClassOperation)));
-    ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(buffer.Value()));
-    ObjectMethod(stream.Value(), kStreamOpenOperation, Arguments(0, 0));
-    Flattener_WriteFrozenPackage(stream, source, false);
+    Flattener_WriteFrozenPackage(StreamOver(buffer), source, false);
     PersistentCluster_CommitChangesMarkingVolume(cluster);
+  }
+
+  // A memory stream over the buffer (the stream itself transient), open.
+  static RAMReference StreamOver(RAMReference target) {
+    RAMReference stream(uint32_t(ClassMethod(kMemoryStreamClass, kNewClassOperation)));
+    ObjectMethod(stream.Value(), kStreamSetTargetOperation, Arguments(target.Value()));
+    ObjectMethod(stream.Value(), kStreamOpenOperation, Arguments(0, 0));
+    return stream;
+  }
+  RAMReference ReadBack(RAMReference stream) {
+    StreamInput input(stream);
+    return Flattener_ReadFrozenPackage(input, world.heap,
+                                       {.withHeader = true, .createNameDictionary = true, .createSharingTables = false});
+  }
+
+  // Bytes held by the buffer, read back through a memory stream over a
+  // buffer of theirs as a package of the volume, with names: the new
+  // package answers the source's objects in their order, each of its class
+  // and size, with the same integers, its references leading to the copies
+  // of the objects the source's lead to, and the same name.
+  void ExpectReadsBackAsTheSource(const Bytes& held) {
+    RAMReference scratch = Buffer_NewBufferNear(kBufferClass, plain, uint32_t(held.size()));
+    for (size_t i = 0; i < held.size(); ++i) Board::Store8(Object_PeekExtra(scratch) + uint32_t(i), held[i]);
+    RAMReference copy = nilObject;
+    RAMReference failed = Try([&] { copy = ReadBack(StreamOver(scratch)); });
+    ASSERT_TRUE(failed.IsNil()) << "the held stream does not read";
+    ASSERT_NE(copy, source);
+    EXPECT_TRUE(Object_Implements(copy, kPackageClusterClass));
+    std::vector<RAMReference> copies;
+    for (RAMReference o : ObjectsOf(copy))
+      if (Object_ClassNumberOfObject(o) == kThingClass) copies.push_back(o);
+    ASSERT_EQ(copies.size(), kObjects);
+    for (uint32_t i = 0; i < kObjects; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(Object_ObjectSize(copies[i]), 16u);
+      Address data = Locator::Of(copies[i]).BlockPointer();
+      EXPECT_EQ(Board::Load32(data), i + 1 < kObjects ? copies[i + 1].Value() : 0u);
+      EXPECT_EQ(Board::Load32(data + 4), 1000 + i);
+      EXPECT_EQ(Board::Load32(data + 8), 2000 + i);
+      EXPECT_EQ(Board::Load32(data + 12), copies[0].Value());
+      EXPECT_EQ(Name(copy, copies[i]), *kNames[i] != 0 ? kNames[i] : "<nil>");
+    }
   }
 
   RAMReference source;
@@ -110,6 +185,7 @@ class FrozenPackageWritePowerLossTest : public ::testing::Test, public Persisten
   RAMReference buffer;
   Bytes oldBytes;
   std::vector<uint32_t> sourceBytes;
+  std::vector<std::string> sourceNames;
 };
 
 TEST_F(FrozenPackageWritePowerLossTest, ACutWriteLeavesTheOldBytesOrTheWholeStream) {
@@ -119,12 +195,14 @@ TEST_F(FrozenPackageWritePowerLossTest, ACutWriteLeavesTheOldBytesOrTheWholeStre
   const Bytes whole = BufferBytes();
   ASSERT_GT(whole.size(), oldBytes.size());
   ASSERT_EQ(Bytes(whole.begin(), whole.begin() + 8), Bytes({0x00, 0x53, 0x41, 0x4C, 0x54, 0x43, 0x4F, 0x44}));
-  uint32_t kept = 0, written = 0;
+  ExpectReadsBackAsTheSource(whole);
+  uint32_t kept = 0, written = 0, readBack = 0;
   SweepPowerLosses([&] { Restore(image); }, [&] { WriteAndCommit(); },
                    [&](uint64_t n, bool finished) {
                      SCOPED_TRACE(n);
                      Reboot();
                      EXPECT_EQ(SourceBytes(), sourceBytes);
+                     EXPECT_EQ(SourceNames(), sourceNames);
                      Bytes now = BufferBytes();
                      EXPECT_TRUE(now == oldBytes || now == whole) << now.size() << " bytes";
                      if (finished) {
@@ -133,10 +211,20 @@ TEST_F(FrozenPackageWritePowerLossTest, ACutWriteLeavesTheOldBytesOrTheWholeStre
                      (now == whole ? written : kept) += 1;
                      ExpectTablesSound();
                      EXPECT_EQ(world.heap.CheckConsistency(3), 0u);
+                     // A held stream reads back as the source. The next boot's
+                     // part run here leaves the heap's free-block indexes to
+                     // the rest of the bring-up, so the bytes are read in the
+                     // volume as it stood before the write.
+                     if (now != oldBytes) {
+                       Restore(image);
+                       ExpectReadsBackAsTheSource(now);
+                       ++readBack;
+                     }
                    });
   // Both outcomes happen: cuts before the commit took hold, and after.
   EXPECT_GT(kept, 10u);
   EXPECT_GT(written, 0u);
+  EXPECT_EQ(readBack, written);
 }
 
 }  // namespace
