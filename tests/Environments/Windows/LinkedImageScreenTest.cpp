@@ -27,7 +27,9 @@
 #include "SimulatorWorld.h"
 #include "TestSupport/PicturePng.h"
 #include "Underpinnings/Kernel/Cachable.h"
+#include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/ObjectFramework/AutoPurgeable.h"
+#include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -88,6 +90,11 @@ TEST(LinkedImageFontClassesTest, EveryRoutineOfTheFontClassesIsCalledByTheImage)
                                     36);
 }
 
+TEST(LinkedImageCollectorClassTest, EveryRoutineOfTheCollectorsClassIsCalledByTheImage) {
+  // Its reinitialisation and its thirteen intrinsics.
+  ExpectTheImageCallsEveryRoutineOf({"GarbageCollector_"}, 14);
+}
+
 class LinkedImageScreenTest : public ::testing::Test {
  protected:
   LinkedImageScreenTest() {
@@ -119,6 +126,10 @@ TEST_F(LinkedImageScreenTest, TheBootMakesTheHostScreenAndItsDrawingShowsInTheWi
   ASSERT_TRUE(placed_);
   PowerOnSimulatedDevice();
   ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+  // The power-on came back with the collector's recurring timer armed and
+  // due later.
+  ASSERT_FALSE(garbageCollectionTimer.IsNil());
+  EXPECT_FALSE(QueuedTimerElement(garbageCollectionTimer).IsNil());
   ASSERT_FALSE(screenCanvas.IsNil());
   EXPECT_EQ(Object_ClassNumberOfObject(screenCanvas), kWindowsScreenWindowClass);
   const PixelMapRecord screen = ReadPixelMapFields(screenCanvas);
