@@ -18,7 +18,6 @@
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "Environments/Windows/HostPixels.h"
-#include "Environments/Windows/SystemObjectFile.h"
 #include "Environments/Windows/WindowsDisplay.h"
 #include "Environments/Windows/WindowsScreenWindow.h"
 #include "Platform/Host/HostWindow.h"
@@ -100,10 +99,6 @@ class LinkedImageScreenTest : public ::testing::Test {
   LinkedImageScreenTest() {
     std::fill(window_.Pixels().begin(), window_.Pixels().end(), kUntouched);
     SetScreenImageWindow(&window_);
-    Board::AddressSpace::Clear(Board::kROMImage);
-    std::string error;
-    placed_ = LoadSystemObjectFile(kSystemImage, error).has_value();
-    EXPECT_TRUE(placed_) << error;
   }
   ~LinkedImageScreenTest() override { SetScreenImageWindow(nullptr); }
 
@@ -118,12 +113,10 @@ class LinkedImageScreenTest : public ::testing::Test {
   static constexpr uint32_t kUntouched = 0x123456;
   SimulatorWorld world_;
   Host::HeadlessWindow window_{{"screen", 0, 0, 480, 320}};
-  bool placed_ = false;
 };
 
 TEST_F(LinkedImageScreenTest, TheBootMakesTheHostScreenAndItsDrawingShowsInTheWindow) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
-  ASSERT_TRUE(placed_);
   PowerOnSimulatedDevice();
   ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
   // The power-on came back with the collector's recurring timer armed and
@@ -168,7 +161,6 @@ TEST_F(LinkedImageScreenTest, TheBootMakesTheHostScreenAndItsDrawingShowsInTheWi
 // Image pixels on the linked image: a Pixels (a map keeps its raster in
 // their extra data) that is a cache value, purgeable by the image cache.
 TEST_F(LinkedImageScreenTest, ImagePixelsArePixelsAndACachableValueOfTheImageCache) {
-  ASSERT_TRUE(placed_);
   PowerOnSimulatedDevice();
   const RAMReference map = Object_NewTransient(kPixelMapClass, 0);
   const Box box{0, 0, 40 * 256, 10 * 256};
