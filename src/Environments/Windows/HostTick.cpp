@@ -68,10 +68,8 @@ bool UnlessTheWorldEnds(Work work) {
 }
 
 // The scheduler's class operation RunNext: the ready actors run on this
-// stack until every one waits.
-bool RunTheScheduler() {
-  return UnlessTheWorldEnds([] { ClassMethod(kSchedulerClass, kRunNextClassOperation); });
-}
+// stack until every one waits and no alarm falls due soon.
+bool RunTheScheduler() { return UnlessTheWorldEnds(&Scheduler_RunUntilQuiet); }
 
 bool UserActorIsCurrent() {
   const RAMReference actor = currentActor.IsNil() ? iUserActor : currentActor;

@@ -60,7 +60,8 @@ namespace {
 
 constexpr uint32_t kRSET = FourCharacterCode("RSET");
 constexpr uint32_t kPOFF = FourCharacterCode("POFF");
-// RunNext comes back when every actor waits; a boot that never ends is a fault.
+// RunNext comes back when every actor waits and no alarm falls due soon; a
+// boot that never ends is a fault.
 constexpr uint32_t kMostBootPasses = 64;
 
 // Host state of the one simulated device.
@@ -199,7 +200,7 @@ void PowerOnSimulatedDevice() {
   SetShuttingDown(false);
   if (gRestarting) SetSystemFlag(SystemFields::kEverCalibratedBit, true);
   for (uint32_t pass = 0; SystemBooting() && pass < kMostBootPasses; ++pass)
-    gHarness->Run([] { ClassMethod(kSchedulerClass, kRunNextClassOperation); });
+    gHarness->Run(&Scheduler_RunUntilQuiet);
   TAVEL_CHECK(!SystemBooting());
   SetTickHeld(false);
   PowerStandIn::PowerUp();

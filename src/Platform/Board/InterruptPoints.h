@@ -31,5 +31,9 @@ void TakeAdmittedInterrupts();
 // The processor waits for an interrupt: with none admitted and the clock's
 // alarm armed and enabled, the clock runs on to the alarm; then the point.
 void Doze();
+// The same wait, but the clock runs on only to an alarm due at or before
+// the virtual tick `lastTick`; a later one stays armed and only the point
+// is taken.
+void DozeNoLaterThan(uint64_t lastTick);
 
 }  // namespace Board

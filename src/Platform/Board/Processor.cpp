@@ -98,9 +98,15 @@ void TakeAdmittedInterrupts() {
     TakeException(kExceptionInterrupt, kInterruptPointAddress);
 }
 
-void Doze() {
+void Doze() { DozeNoLaterThan(UINT64_MAX); }
+
+void DozeNoLaterThan(uint64_t lastTick) {
   const bool alarmEnabled = (ReadClockRegister(kInterrupt5EnableRegister) & kClockAlarmBit) != 0;
-  if (!InterruptAdmitted() && alarmEnabled && ClockAlarmArmed()) AdvanceClockToAlarm();
+  if (!InterruptAdmitted() && alarmEnabled && ClockAlarmArmed()) {
+    const uint64_t now = ClockTicks();
+    const uint64_t wait = TicksUntilClockAlarm();
+    if (now <= lastTick && wait <= lastTick - now) AdvanceClock(wait);
+  }
   TakeAdmittedInterrupts();
 }
 

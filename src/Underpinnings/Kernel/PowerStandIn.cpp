@@ -27,6 +27,8 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t gSleepRequests = 0;
 
 // Host state: the device program's wait, installed once at start-up.
 DozeWait gDozeWait = nullptr;
+// Host state: the bound a host run on the virtual clock sets for its time.
+uint64_t gDozeHorizon = kNoHorizon;
 }  // namespace
 
 bool CanDoze() { return true; }
@@ -36,7 +38,7 @@ bool TryToDoze() {
   // is pending; what counts is whether a handler ran.
   const uint32_t before = ExceptionServer::DeliveredInterrupts();
   if (gDozeWait == nullptr) {
-    Board::Doze();
+    Board::DozeNoLaterThan(gDozeHorizon);
   } else {
     // A clock that follows the host's latches its alarm in host time: the
     // device program waits for that instead of running the clock on.
@@ -53,6 +55,11 @@ bool TryToDoze() {
 
 uint32_t DozeCount() { return gDozes; }
 void SetDozeWait(DozeWait wait) { gDozeWait = wait; }
+uint64_t SetDozeHorizon(uint64_t lastTick) {
+  const uint64_t previous = gDozeHorizon;
+  gDozeHorizon = lastTick;
+  return previous;
+}
 uint8_t SleepState() { return gSleepState; }
 void SetSleepState(uint8_t state) { gSleepState = state; }
 bool PoweringDown() { return gPoweringDown; }

@@ -35,6 +35,13 @@ bool TryToDoze();
 // interrupt may be pending (false: none ever will). Nil: the jump.
 using DozeWait = bool (*)();
 void SetDozeWait(DozeWait wait);
+// The virtual clock's jump may be bounded: while a horizon is set, a doze
+// that finds nothing pending runs the clock on only to an alarm due at or
+// before that tick; a later alarm stays armed and the doze says nothing
+// can happen. SetDozeHorizon answers the horizon it replaced; kNoHorizon
+// lets the clock run on to any alarm.
+inline constexpr uint64_t kNoHorizon = UINT64_MAX;
+uint64_t SetDozeHorizon(uint64_t lastTick);
 // How many dozes delivered an interrupt since the last Reset.
 uint32_t DozeCount();
 

@@ -130,6 +130,20 @@ void Switch(RAMReference self, RAMReference from, RAMReference target) {
 
 }  // namespace
 
+void Scheduler_RunUntilQuiet() {
+  // The previous horizon comes back however the run ends (a power loss or
+  // a warm reset unwinds through here).
+  struct Horizon {
+    uint64_t previous;
+    explicit Horizon(uint64_t lastTick) : previous(PowerStandIn::SetDozeHorizon(lastTick)) {}
+    ~Horizon() { PowerStandIn::SetDozeHorizon(previous); }
+    Horizon(const Horizon&) = delete;
+    Horizon& operator=(const Horizon&) = delete;
+  };
+  const Horizon horizon(Board::ClockTicks() + Board::ClockTicksForMilliseconds(kHostRunQuietMilliseconds));
+  ClassMethod(kSchedulerClass, kRunNextClassOperation);
+}
+
 // --- fields -----------------------------------------------------------------------------------
 
 bool Scheduler_SwitchingDisabled(RAMReference self) {

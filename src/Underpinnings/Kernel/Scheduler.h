@@ -82,6 +82,17 @@ RAMReference Scheduler_DispatchPendingSemaphores(RAMReference self);
 // doze resumes the host context instead.
 void Scheduler_RequestHostControl();
 
+// The host's RunNext on the virtual clock (a test's loop, the simulator's
+// boot passes and ticks): the ready actors run until every one waits and
+// no alarm falls due within kHostRunQuietMilliseconds of virtual time.
+// With every actor waiting the scheduler dozes, and a doze jumps the clock
+// to the armed alarm; a recurring timer (the collector's housekeeping) is
+// always armed, so an unbounded run would never end. An alarm due later
+// stays armed and the host has control back. The bound is less than the
+// housekeeping interval and far more than any wait of the boot or an input.
+inline constexpr uint32_t kHostRunQuietMilliseconds = 10000;
+void Scheduler_RunUntilQuiet();
+
 // Enters the routines of Scheduler's operations, RunNext and
 // DispatchPendingSemaphores.
 void InstallSchedulerRoutines();

@@ -7,9 +7,11 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#define TAVEL_GENERATED_HEADER "GarbageCollector.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr IntrinsicNumber kDisableGarbageCollectionIntrinsic{0x132};
-inline constexpr IntrinsicNumber kEnableGarbageCollectionIntrinsic{0x133};
+inline constexpr IntrinsicNumber kDisableGarbageCollectionIntrinsic = intrinsic_DisableGarbageCollection;
+inline constexpr IntrinsicNumber kEnableGarbageCollectionIntrinsic = intrinsic_EnableGarbageCollection;
 
 extern uint32_t garbageCollectorDisableDepth;
 

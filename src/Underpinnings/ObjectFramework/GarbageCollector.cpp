@@ -758,7 +758,7 @@ namespace {
 
 constexpr CodeWord kTimerCompletionCode = SystemCode(5601);
 // Provisional code words: making the timer from the user-level run-soon
-// pass, and the class's reinitialisation for the class's row.
+// pass, and the class's reinitialisation, which the image's class names.
 constexpr CodeWord kStartTimerCode = SystemCode(7300);
 constexpr CodeWord kReinitializeClassCode = SystemCode(7301);
 
@@ -854,17 +854,18 @@ const Routine kRoutines[] = {
 
 // The names the system image binds these routines by.
 const RoutineName kRoutineNames[] = {
-    {"Object_PostponeHousekeeping", kObject_PostponeHousekeeping},
-    {"Object_EachPotentialObjectInGlobals", kObject_EachPotentialObjectInGlobals},
-    {"Object_EachPotentialObjectInMemoryRange", kObject_EachPotentialObjectInMemoryRange},
-    {"Object_DeallocateGarbage", kObject_DeallocateGarbage},
-    {"Object_ListGarbage", kObject_ListGarbage},
-    {"Object_LogGarbage", kObject_LogGarbage},
-    {"Object_WhyNotGarbage", kObject_WhyNotGarbage},
-    {"Object_HousekeepingInterval", kObject_HousekeepingInterval},
-    {"Object_SetHousekeepingInterval", kObject_SetHousekeepingInterval},
-    {"Object_HousekeepingThreshold", kObject_HousekeepingThreshold},
-    {"Object_SetHousekeepingThreshold", kObject_SetHousekeepingThreshold},
+    {"GarbageCollector_ReinitializeClass", kReinitializeClassCode},
+    {"GarbageCollector_PostponeHousekeeping", kObject_PostponeHousekeeping},
+    {"GarbageCollector_EachPotentialObjectInGlobals", kObject_EachPotentialObjectInGlobals},
+    {"GarbageCollector_EachPotentialObjectInMemoryRange", kObject_EachPotentialObjectInMemoryRange},
+    {"GarbageCollector_DeallocateGarbage", kObject_DeallocateGarbage},
+    {"GarbageCollector_ListGarbage", kObject_ListGarbage},
+    {"GarbageCollector_LogGarbage", kObject_LogGarbage},
+    {"GarbageCollector_WhyNotGarbage", kObject_WhyNotGarbage},
+    {"GarbageCollector_HousekeepingInterval", kObject_HousekeepingInterval},
+    {"GarbageCollector_SetHousekeepingInterval", kObject_SetHousekeepingInterval},
+    {"GarbageCollector_HousekeepingThreshold", kObject_HousekeepingThreshold},
+    {"GarbageCollector_SetHousekeepingThreshold", kObject_SetHousekeepingThreshold},
 };
 
 }  // namespace

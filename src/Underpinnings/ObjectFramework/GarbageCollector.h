@@ -37,17 +37,23 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
-inline constexpr IntrinsicNumber kPostponeHousekeepingIntrinsic{0xa4};
-inline constexpr IntrinsicNumber kEachPotentialObjectInGlobalsIntrinsic{0x20f};
-inline constexpr IntrinsicNumber kEachPotentialObjectInMemoryRangeIntrinsic{0x215};
-inline constexpr IntrinsicNumber kDeallocateGarbageIntrinsic{0x220};
-inline constexpr IntrinsicNumber kListGarbageIntrinsic{0x221};
-inline constexpr IntrinsicNumber kLogGarbageIntrinsic{0x222};
-inline constexpr IntrinsicNumber kWhyNotGarbageIntrinsic{0x223};
-inline constexpr IntrinsicNumber kHousekeepingIntervalIntrinsic{0x30c};
-inline constexpr IntrinsicNumber kSetHousekeepingIntervalIntrinsic{0x30d};
-inline constexpr IntrinsicNumber kHousekeepingThresholdIntrinsic{0x352};
-inline constexpr IntrinsicNumber kSetHousekeepingThresholdIntrinsic{0x353};
+#define TAVEL_GENERATED_HEADER "GarbageCollector.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+// The collector's class, whose reinitialisation at every boot brings the
+// housekeeping timer, and its intrinsics.
+inline constexpr ClassNumber kGarbageCollectorClass = GarbageCollector_;
+inline constexpr IntrinsicNumber kPostponeHousekeepingIntrinsic = intrinsic_PostponeHousekeeping;
+inline constexpr IntrinsicNumber kEachPotentialObjectInGlobalsIntrinsic = intrinsic_EachPotentialObjectInGlobals;
+inline constexpr IntrinsicNumber kEachPotentialObjectInMemoryRangeIntrinsic = intrinsic_EachPotentialObjectInMemoryRange;
+inline constexpr IntrinsicNumber kDeallocateGarbageIntrinsic = intrinsic_DeallocateGarbage;
+inline constexpr IntrinsicNumber kListGarbageIntrinsic = intrinsic_ListGarbage;
+inline constexpr IntrinsicNumber kLogGarbageIntrinsic = intrinsic_LogGarbage;
+inline constexpr IntrinsicNumber kWhyNotGarbageIntrinsic = intrinsic_WhyNotGarbage;
+inline constexpr IntrinsicNumber kHousekeepingIntervalIntrinsic = intrinsic_HousekeepingInterval;
+inline constexpr IntrinsicNumber kSetHousekeepingIntervalIntrinsic = intrinsic_SetHousekeepingInterval;
+inline constexpr IntrinsicNumber kHousekeepingThresholdIntrinsic = intrinsic_HousekeepingThreshold;
+inline constexpr IntrinsicNumber kSetHousekeepingThresholdIntrinsic = intrinsic_SetHousekeepingThreshold;
 inline constexpr OperationNumber kEachPotentialObjectInCodeGlobalsOperation{0x11d8};
 
 enum GarbageCollectionPhase : uint8_t { phaseNone = 0, phaseA = 1, phaseB = 2 };

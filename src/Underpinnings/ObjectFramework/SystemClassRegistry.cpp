@@ -14,6 +14,8 @@
 #include "Utilities/QualityAssurance/TestToolCodes.h"
 #define TAVEL_GENERATED_HEADER "Object.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "GarbageCollector.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Scheduler.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "System.xph"

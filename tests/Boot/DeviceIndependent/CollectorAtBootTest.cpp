@@ -12,6 +12,7 @@
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -67,11 +68,9 @@ TEST_F(CollectorAtBootTest, AFieldNamingADestroyedCommittedObjectReadsNilAfterAW
 
 TEST_F(CollectorAtBootTest, TheHousekeepingTimerIsMadeByTheNextUserRunSoonPassAndArmed) {
   harness.PowerOn();
-  EXPECT_TRUE(garbageCollectionTimer.IsNil());
-  // The high boot has reinitialised every class of the image; the
-  // collector's class is in neither image yet, so its reinitialisation is
-  // run here.
-  GarbageCollector_ReinitializeClass();
+  // The high boot reinitialised every class of the image, the collector's
+  // among them: that only scheduled the timer's making.
+  ASSERT_FALSE(ClassListEntry(kGarbageCollectorClass).IsNil()) << "the collector's class is in the image";
   EXPECT_TRUE(garbageCollectionTimer.IsNil()) << "not before the pass";
   Semaphore_CheckPendingRun(true);
   ASSERT_TRUE(Object_HasObject(garbageCollectionTimer.Value()));

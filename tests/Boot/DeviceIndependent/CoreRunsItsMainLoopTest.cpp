@@ -61,7 +61,6 @@
 #include "Underpinnings/Volumes/VolumeIntegration.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
-#include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
@@ -73,6 +72,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
@@ -126,43 +126,8 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
   }
 
   // The host hands the processor to the ready actors; it has it back once
-  // every actor waits and no alarm falls due within kQuietMilliseconds of
-  // virtual time. With every actor waiting the scheduler dozes, and a doze
-  // runs the clock on to the armed alarm; a recurring timer (the
-  // collector's housekeeping) is always armed, so without the bound the
-  // clock would run on for ever. An alarm beyond the bound is left armed.
-  static void RunUntilEveryActorWaits() {
-    const QuietBound bound;
-    ClassMethod(kSchedulerClass, kRunNextClassOperation);
-  }
-
-  // Less than the housekeeping interval, so that one run sees at most one
-  // housekeeping round; far more than any wait of the boot or an input.
-  static constexpr uint32_t kQuietMilliseconds = 10000;
-  static inline uint64_t quietUntil = 0;
-
-  // The doze while a run is bounded: the processor's own (interrupts
-  // already admitted have been taken), but only to an alarm inside the
-  // bound; otherwise nothing more is due and the host gets control back.
-  static bool DozeWithinTheBound() {
-    const bool alarmEnabled = (Board::ReadClockRegister(Board::kInterrupt5EnableRegister) & Board::kClockAlarmBit) != 0;
-    if (!alarmEnabled || !Board::ClockAlarmArmed()) return false;
-    if (Board::ClockTicks() + Board::TicksUntilClockAlarm() > quietUntil) return false;
-    Board::AdvanceClockToAlarm();
-    return true;
-  }
-
-  // Installs the bounded doze for one run, and takes it away however the
-  // run ends (a power loss unwinds through it).
-  struct QuietBound {
-    QuietBound() {
-      quietUntil = Board::ClockTicks() + Board::ClockTicksForMilliseconds(kQuietMilliseconds);
-      PowerStandIn::SetDozeWait(&DozeWithinTheBound);
-    }
-    ~QuietBound() { PowerStandIn::SetDozeWait(nullptr); }
-    QuietBound(const QuietBound&) = delete;
-    QuietBound& operator=(const QuietBound&) = delete;
-  };
+  // every actor waits and no alarm falls due soon (a later one stays armed).
+  static void RunUntilEveryActorWaits() { Scheduler_RunUntilQuiet(); }
 
   static bool UserActorWaitsForInput() {
     return !iUserActor.IsNil() && Actor(iUserActor).Status() == kWaiting && Actor(iUserActor).WaitingFor() == inputSemaphore;
@@ -176,6 +141,10 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     VaultRecord vault = TheVault();
     EXPECT_EQ(vault.ShutdownReason(), kRSET);
     EXPECT_TRUE(vault.Flag2(VaultRecord::everBooted));
+    // The collector's housekeeping timer is armed and due later: a run
+    // ends with it still queued.
+    ASSERT_FALSE(garbageCollectionTimer.IsNil());
+    EXPECT_FALSE(QueuedTimerElement(garbageCollectionTimer).IsNil()) << "the housekeeping timer is armed";
     // The system object's words are read behind the image's indexical, not
     // in the indexical's locator.
     const RAMReference system = Object_DirectID(iSystem);

@@ -18,7 +18,6 @@
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "Environments/Windows/HostPixels.h"
-#include "Environments/Windows/SystemObjectFile.h"
 #include "Environments/Windows/WindowsDisplay.h"
 #include "Environments/Windows/WindowsScreenWindow.h"
 #include "Platform/Host/HostWindow.h"
@@ -27,7 +26,9 @@
 #include "SimulatorWorld.h"
 #include "TestSupport/PicturePng.h"
 #include "Underpinnings/Kernel/Cachable.h"
+#include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/ObjectFramework/AutoPurgeable.h"
+#include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -95,15 +96,16 @@ TEST(LinkedImageImageClassesTest, EveryRoutineOfTheImageClassesIsCalledByTheImag
   ExpectTheImageCallsEveryRoutineOf({"Image_", "BorderImage_", "Border_"}, 48);
 }
 
+TEST(LinkedImageCollectorClassTest, EveryRoutineOfTheCollectorsClassIsCalledByTheImage) {
+  // Its reinitialisation and its thirteen intrinsics.
+  ExpectTheImageCallsEveryRoutineOf({"GarbageCollector_"}, 14);
+}
+
 class LinkedImageScreenTest : public ::testing::Test {
  protected:
   LinkedImageScreenTest() {
     std::fill(window_.Pixels().begin(), window_.Pixels().end(), kUntouched);
     SetScreenImageWindow(&window_);
-    Board::AddressSpace::Clear(Board::kROMImage);
-    std::string error;
-    placed_ = LoadSystemObjectFile(kSystemImage, error).has_value();
-    EXPECT_TRUE(placed_) << error;
   }
   ~LinkedImageScreenTest() override { SetScreenImageWindow(nullptr); }
 
@@ -118,14 +120,16 @@ class LinkedImageScreenTest : public ::testing::Test {
   static constexpr uint32_t kUntouched = 0x123456;
   SimulatorWorld world_;
   Host::HeadlessWindow window_{{"screen", 0, 0, 480, 320}};
-  bool placed_ = false;
 };
 
 TEST_F(LinkedImageScreenTest, TheBootMakesTheHostScreenAndItsDrawingShowsInTheWindow) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
-  ASSERT_TRUE(placed_);
   PowerOnSimulatedDevice();
   ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+  // The power-on came back with the collector's recurring timer armed and
+  // due later.
+  ASSERT_FALSE(garbageCollectionTimer.IsNil());
+  EXPECT_FALSE(QueuedTimerElement(garbageCollectionTimer).IsNil());
   ASSERT_FALSE(screenCanvas.IsNil());
   EXPECT_EQ(Object_ClassNumberOfObject(screenCanvas), kWindowsScreenWindowClass);
   const PixelMapRecord screen = ReadPixelMapFields(screenCanvas);
@@ -164,7 +168,6 @@ TEST_F(LinkedImageScreenTest, TheBootMakesTheHostScreenAndItsDrawingShowsInTheWi
 // Image pixels on the linked image: a Pixels (a map keeps its raster in
 // their extra data) that is a cache value, purgeable by the image cache.
 TEST_F(LinkedImageScreenTest, ImagePixelsArePixelsAndACachableValueOfTheImageCache) {
-  ASSERT_TRUE(placed_);
   PowerOnSimulatedDevice();
   const RAMReference map = Object_NewTransient(kPixelMapClass, 0);
   const Box box{0, 0, 40 * 256, 10 * 256};

@@ -1,15 +1,18 @@
-// The simulator's modules over the boot tests' system image, placed as the
-// program places its image file; the clock is the virtual one, which the
+// The simulator's modules over the system image the build links, placed as
+// the program places its image file; the clock is the virtual one, which the
 // tests move.
 #pragma once
 
-#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/HostInterrupts.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Environments/Windows/SimulatorSettings.h"
+#include "Environments/Windows/SystemObjectFile.h"
 #include "../../Input/Typist.h"
 #include "Input/AcceptsTyping.h"
 #include "Platform/Board/AddressSpace.h"
@@ -17,7 +20,6 @@
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Platform/Board/SystemControllerClock.h"
-#include "SystemImageFixture/SystemImage.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
@@ -41,8 +43,10 @@ class SimulatorWorld {
     SetTickHeld(true);
     PrepareSimulatedDevice();
     Board::AddressSpace::Clear(Board::kROMImage);
-    image_ = std::make_unique<SystemImage>();
-    SetSystemImageSymbols(image_->BootSymbols());
+    std::string error;
+    placed_ = LoadSystemObjectFile(std::string(TAVEL_SYSTEM_DEFINITIONS_DIR) + "/" + kSystemObjectFileName, error)
+                  .has_value();
+    EXPECT_TRUE(placed_) << error;
     typist::records = {};
     ClearDebugLog();
   }
@@ -76,5 +80,5 @@ class SimulatorWorld {
   }
 
  private:
-  std::unique_ptr<SystemImage> image_;
+  bool placed_ = false;
 };

@@ -354,6 +354,47 @@ TEST_F(SchedulerTest, TheHostAskingForControlBackGetsItAtTheNextDoze) {
   EXPECT_TRUE(StackArenaUsedSegments().empty());
 }
 
+// The host's run on the virtual clock ends once no alarm falls due within
+// the quiet bound: a recurring alarm (each one arms the next) is served
+// while it comes inside the bound, and the first one beyond it stays armed.
+TEST_F(SchedulerTest, AHostRunServesOnlyTheAlarmsDueWithinTheQuietBound) {
+  struct Case {
+    uint32_t everyMilliseconds;
+    int served;
+  };
+  const uint32_t bound = kHostRunQuietMilliseconds;
+  for (const Case& c : {Case{bound / 3 + 1, 2}, Case{bound / 2 - 1, 2}, Case{bound - 100, 1}, Case{bound + 5000, 0}}) {
+    SCOPED_TRACE(c.everyMilliseconds);
+    RAMReference semaphore = NewSemaphore();
+    int interrupts = 0;
+    gClockInterrupt = [&] {
+      ++interrupts;
+      ArmAlarmIn(c.everyMilliseconds);
+    };
+    RAMReference waiter = NewActor([&] { WaitOn(semaphore); });
+    const uint64_t start = Board::ClockTicks();
+    ArmAlarmIn(c.everyMilliseconds);
+    Scheduler_RunUntilQuiet();
+    EXPECT_EQ(interrupts, c.served);
+    EXPECT_EQ(Actor(waiter).Status(), kWaiting);
+    EXPECT_TRUE(Board::ClockAlarmArmed()) << "the next alarm stays armed";
+    EXPECT_LE(Board::ClockTicks() - start, Board::ClockTicksForMilliseconds(bound));
+    EXPECT_GT(Board::ClockTicks() + Board::TicksUntilClockAlarm() - start, Board::ClockTicksForMilliseconds(bound));
+    // The bound was the run's own: a plain run from the host jumps to the
+    // armed alarm again.
+    const int before = interrupts;
+    gClockInterrupt = [&] {
+      ++interrupts;
+      DisarmAlarm();
+    };
+    RunNextFromHost();
+    EXPECT_EQ(interrupts, before + 1);
+    gClockInterrupt = nullptr;
+    ObjectMethod(waiter.Value(), kDestroyActorOperation);
+    EXPECT_TRUE(StackArenaUsedSegments().empty());
+  }
+}
+
 TEST_F(SchedulerTest, AReleaseRecordedAtInterruptLevelForTheCurrentActorLetsItGoOnWithoutASwitch) {
   RAMReference semaphore = NewSemaphore();
   RAMReference released = nilObject;

@@ -158,7 +158,9 @@ inline void ExpectTablesSound(RAMReference cluster) {
       Locator l = Locator::Of(latest);
       EXPECT_TRUE(l.Generation() == Locator::kGenerationUncommitted || l.Generation() == Locator::kGenerationCommitted ||
                   l.Kind() == Locator::kIndirect)
-          << std::hex << latest.Value();
+          << std::hex << latest.Value() << " generation " << uint32_t(l.Generation()) << " kind " << uint32_t(l.Kind())
+          << " older " << entry.OldGeneration().Value() << " table " << table.Value() << " pristine "
+          << PersistentCluster_PristineTable(cluster).Value();
       RAMReference older = entry.OldGeneration();
       if (!older.IsNil()) {
         Locator::GenerationKind g = Locator::Of(older).Generation();
@@ -203,6 +205,8 @@ inline constexpr uint8_t kKept = BlockClusterFields::kKeep | BlockClusterFields:
 
 class BootChangesTest : public ::testing::Test {
  protected:
+  explicit BootChangesTest(BootImage image = BootImage::kLinked) : world(image) {}
+
   // A cold boot, then the watched objects' preparation.
   using Prepare = std::function<std::vector<RAMReference>()>;
   using Check = std::function<void(uint64_t cut, bool finished, const std::vector<ObjectState>& before,
@@ -313,10 +317,7 @@ class BootChangesTest : public ::testing::Test {
   }
   static bool Present(RAMReference object) { return StateOf(object).present; }
 
-  // The written image: on the linked one a ROM list changed and changed
-  // back does not come back to ROM when room is made
-  // (WarmBootChangesTest.AROMObjectChangedAndChangedBackIsPristineOnceRoomIsMade).
-  BootWorld world{BootImage::kWritten};
+  BootWorld world;
 };
 
 }  // namespace boot_changes

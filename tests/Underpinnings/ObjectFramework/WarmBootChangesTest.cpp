@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "BootChangesWorld.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ObjectFlags.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 
@@ -213,11 +215,16 @@ TEST_F(WarmBootChangesTest, AROMObjectChangedAndChangedBackIsPristineOnceRoomIsM
   const uint32_t freeAfterChange = MainRAMHeap().FreeSpace();
 
   // Back to the ROM contents: the element removed, the list's block cut
-  // back to the ROM block's size.
+  // back to the ROM block's size. The image keeps an empty list as a block
+  // without extra data, so the list header the change put in goes too:
+  // a block still marked as a list is not the ROM version.
   ObjectMethod(romList.Value(), kRemoveAtOperation, Arguments(1));
   ASSERT_EQ(Elements(romList), std::vector<RAMReference>{});
+  const bool romIsList = CommonHeader::OfData(romBlock).ExtraIsListBlock();
+  if (!romIsList) Object_InternalSetExtraIsList(romList, false);
   Object_SetObjectSize(romList, uint32_t(original.bytes.size()));
   ASSERT_EQ(StateOf(romList).bytes, original.bytes) << "the list is not back to its ROM bytes";
+  ASSERT_EQ(CommonHeader::OfData(Locator::Of(romList).BlockPointer()).ExtraIsListBlock(), romIsList);
   Commit(systemCluster);
   // The commit compares bytes, not ROM words, and keeps the copy. Making
   // room (the heap's registered compactors, the extra-shadow destroyer

@@ -22,6 +22,8 @@ constexpr uint32_t kShards = 48;
 
 class WarmBootSweepTest : public BootChangesTest {
  protected:
+  explicit WarmBootSweepTest(BootImage image = BootImage::kLinked) : BootChangesTest(image) {}
+
   // The world as committed: what every reboot must give back.
   void ExpectCommittedWorld(const World& w) {
     EXPECT_EQ(StatesOf({w.changed, w.deleted, w.systemObject}),
@@ -103,7 +105,12 @@ void CountStoresAtStage(SystemBringupStage stage) { gStoresAtStage[uint32_t(stag
 // The commit's cuts are dealt out over shards, cut n to shard n mod
 // kCommitShards: each cut of the commit is followed by many boots.
 constexpr uint32_t kCommitShards = 12;
-class CommitRebootPowerLossTest : public WarmBootSweepTest, public ::testing::WithParamInterface<uint32_t> {};
+// On the written image, for the fault CommitPowerLossTest names: on the
+// linked one the system object's pristine entry outlives its return to ROM.
+class CommitRebootPowerLossTest : public WarmBootSweepTest, public ::testing::WithParamInterface<uint32_t> {
+ protected:
+  CommitRebootPowerLossTest() : WarmBootSweepTest(BootImage::kWritten) {}
+};
 
 TEST_P(CommitRebootPowerLossTest, ACommitCutAnywhereAndItsRebootCutAgainEndWhollyCommittedOrAborted) {
   World w = MakeChanges(kKept);

@@ -94,6 +94,7 @@ const Numbered kFixedNumbers[] = {
     {Kind::kClass, "IndexicalInstaller", 781},
     {Kind::kClass, "InstallSpecifier", 782},
     {Kind::kClass, "BackupPackageContents", 1132},
+    {Kind::kClass, "GarbageCollector", 1137},
     {Kind::kClass, "InstallationQueue", 1138},
     {Kind::kClass, "VolumeImportTable", 1329},
     {Kind::kClass, "RAMVolumeImportTable", 1330},
