@@ -291,6 +291,7 @@ int RunTavelsim(const TavelsimStart& start) {
   SetPumpedLoop(nullptr, nullptr);
   gFinishBootingOnHost = nullptr;
   gWellKnownResetOnHost = nullptr;
+  RetireSimulatedDevice();
   Board::DriveClockFromHost(false);
   SetEchoToDebugger(echo);
   CleanUpHost();
