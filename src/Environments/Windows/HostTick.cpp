@@ -110,6 +110,7 @@ bool TickHeld() { return gTickHeld; }
 void SetTickHeld(bool held) { gTickHeld = held; }
 int32_t NestingCount() { return gNestingCount; }
 void ResetHostEntryState() { gNestingCount = 0; }
+void ResetHostTickTimes() { gLastTickEnd = gLastRunNextEnd = gLastInputEnd = 0; }
 uintptr_t HostEntryFrame() { return gHostEntryFrame; }
 
 bool TryEnterHostMutex() { return gHostMutex.TryLock(); }

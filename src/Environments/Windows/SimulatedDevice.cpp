@@ -154,6 +154,7 @@ void PrepareSimulatedDevice() {
   InstallWindowsStreamRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
+  ResetHostTickTimes();
   ResetCardSlotStandIn();
   InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
   ResetActorSwitch();
