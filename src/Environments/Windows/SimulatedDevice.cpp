@@ -154,7 +154,7 @@ void PrepareSimulatedDevice() {
   InstallWindowsStreamRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
-  ResetHostTickTimes();
+  ResetHostTickState();
   ResetCardSlotStandIn();
   InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
   ResetActorSwitch();
