@@ -19,5 +19,8 @@ Address AllocateHostMemory(uint32_t size) {
 }
 
 void ReleaseHostMemory(Address block) {
-  if (block == Board::kMainRAM.base) gWindowTaken = false;
+  if (block != Board::kMainRAM.base || !gWindowTaken) return;
+  // The window goes back to the size the host reserves it with.
+  Board::AddressSpace::SetMainRAMSize(Board::kDefaultMainRAMSize);
+  gWindowTaken = false;
 }

@@ -108,6 +108,11 @@ bool TickHeld() { return gTickHeld; }
 void SetTickHeld(bool held) { gTickHeld = held; }
 int32_t NestingCount() { return gNestingCount; }
 void ResetHostEntryState() { gNestingCount = 0; }
+void ResetHostTickState() {
+  gLastTickEnd = gLastRunNextEnd = gLastInputEnd = 0;
+  gPen = {};
+  gMouseCaptured = false;
+}
 uintptr_t HostEntryFrame() { return gHostEntryFrame; }
 
 bool TryEnterHostMutex() { return gHostMutex.TryLock(); }

@@ -24,6 +24,10 @@ bool TickHeld();
 void SetTickHeld(bool held);
 int32_t NestingCount();
 void ResetHostEntryState();  // nesting count 0 (power-on and power-off)
+// A new run: the ends of the last tick, RunNext and input handling go
+// back to 0, as the clock does when the board is powered on, and the pen
+// is up and not captured.
+void ResetHostTickState();
 uintptr_t HostEntryFrame();
 
 // The host mutex: recursive for its owner.

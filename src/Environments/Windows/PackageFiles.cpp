@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -39,12 +40,17 @@ bool IsSoftwarePackageContents(RAMReference contents) {
   return Live(contents) && Object_Implements(contents, kSoftwarePackageContentsClass);
 }
 
+RAMReference DirectObject(RAMReference reference) {
+  return Object_IsIndexical(reference) ? Object_DirectID(reference) : reference;
+}
+
 // Packages are only opened where the user may see them open: not while the
-// storeroom or a package's own scene is in front.
+// storeroom or a package's own scene is in front. Both scenes are named
+// through indexicals once booted: the objects they stand for are compared.
 bool MayActivateHere() {
-  const RAMReference scene = iCurrentScene;
+  const RAMReference scene = CurrentScene();
   if (!Live(scene)) return true;
-  return scene != iStoreroom && !IsSoftwarePackageContents(scene);
+  return scene != DirectObject(iStoreroom) && !IsSoftwarePackageContents(scene);
 }
 
 // Reads the file's packages one after another into the list; a failure of
@@ -101,8 +107,11 @@ RAMReference InstallPackageFile(const std::string& path) {
   return list.IsNil() ? nilObject : RAMReference(uint32_t(ObjectMethod(list.Value(), kAtOperation, Arguments(1u))));
 }
 
+// Opened as the user's own request opens it: checked against the running
+// system first, and a package that cannot be opened is announced and stays
+// inactive, so that its choice to open itself is not lost.
 void ActivateIfWanted(RAMReference package) {
-  if (PackageCluster_AutoActivate(package)) PackageCluster_ActivatePackage(package);
+  if (PackageCluster_AutoActivate(package)) PackageCluster_SetActive(package, true);
 }
 
 void ShowPackage(RAMReference package) {

@@ -159,6 +159,7 @@ void PrepareSimulatedDevice() {
   InstallWindowsStreamRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
+  ResetHostTickState();
   ResetCardSlotStandIn();
   InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
   ResetActorSwitch();
@@ -169,6 +170,19 @@ void PrepareSimulatedDevice() {
   gRestarting = gPowerOffPending = false;
   gRestartDepth = 0;
   gLastPowerOff = {};
+}
+
+void RetireSimulatedDevice() {
+  if (SimulatorPowerOn()) ReportFailedCheck(__FILE__, __LINE__, "!gPowerIsOn");
+  ReleaseHostMemory(SimulatedRAMBlock());
+  ForgetSimulatedRAMBlock(SimulatedRAMSize());
+  // Without a system the log formats into its own buffer, as before the run.
+  SetDebugMessageBufferAvailable(true);
+  ResetActorSwitch();
+  ResetStackArena();
+  // The rosters of the system's volumes, its heaps and objects are named by
+  // system globals: they go with the block.
+  Board::RestartBoard();
 }
 
 void SetSimulatedRAMSize(uint32_t bytes) {

@@ -11,6 +11,11 @@
 // Once per run, before the first power-on: the system's routines, the
 // board, the actor-stack arena.
 void PrepareSimulatedDevice();
+// Once the run is over and the device off: the RAM block goes back to the
+// host, the actors' stacks and host contexts are given up and every system
+// global takes its start value again, so that nothing of the simulated
+// system outlives the run (a run inside a host process that goes on).
+void RetireSimulatedDevice();
 // The simulated RAM the first power-on commits (the start-up prelude's
 // choice from the RAM-size setting; 4 MB until it is made).
 void SetSimulatedRAMSize(uint32_t bytes);

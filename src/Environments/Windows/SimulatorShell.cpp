@@ -220,6 +220,7 @@ int RunTavelsim(const TavelsimStart& start) {
   std::string error;
   if (!PlaceImageBeside(start.programPath, error)) {
     std::fprintf(stderr, "Tavelsim: %s\n", error.c_str());
+    RetireSimulatedDevice();
     return 1;
   }
   Board::DriveClockFromHost(true);
@@ -291,6 +292,7 @@ int RunTavelsim(const TavelsimStart& start) {
   SetPumpedLoop(nullptr, nullptr);
   gFinishBootingOnHost = nullptr;
   gWellKnownResetOnHost = nullptr;
+  RetireSimulatedDevice();
   Board::DriveClockFromHost(false);
   SetEchoToDebugger(echo);
   CleanUpHost();

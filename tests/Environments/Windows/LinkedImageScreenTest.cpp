@@ -58,7 +58,7 @@ bool OfTheClasses(const Prefixes& classes, const std::string& name) {
 // prefixes of their names), the image calls every one of them, and every
 // name the image calls is entered.
 void ExpectTheImageCallsEveryRoutineOf(const Prefixes& classes, size_t count) {
-  PrepareSimulatedDevice();
+  SimulatorRun run;
   const std::map<std::string, CodeWord>& entered = NativeCodeTable::RoutineNames();
   size_t routines = 0;
   for (const auto& [name, code] : entered) routines += OfTheClasses(classes, name);

@@ -1,8 +1,10 @@
 // Package files on the booted simulator: every frozen package of a host
-// file is read in and listed, the first one answered; the storeroom in
-// front keeps them from being opened; a file cut in its second package
-// keeps the first; a file that is not there reads nothing. The packages
-// are written out by hand in the frozen format.
+// file is read in and listed, the first one answered and, when it opened,
+// shown; the storeroom or a package's own scene in front keeps them from
+// being opened; a file cut in its second package keeps the first; a file
+// that is not there reads nothing. The packages are written out by hand in
+// the frozen format, some passed through the kit's package builder as a
+// developer's packages are.
 #include "Environments/Windows/PackageFiles.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +19,13 @@
 #include "Runtime/System/SystemServices.h"
 #include "HandWrittenPackage.h"
 #include "SimulatorWorld.h"
+#include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "ViewSystem/Scenes/Scene.h"
 
@@ -47,6 +51,17 @@ class PackageFilesTest : public ::testing::Test {
     const std::string path = dir / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+  }
+  // The packages back to back as the linker leaves them, joined by the
+  // package builder into the file `name`; the library stays beside it, as
+  // the simulator expects it.
+  std::string KitBuilt(const char* name, const std::string& linked) {
+    const std::string output = dir / name;
+    const testsupport::RunResult run = testsupport::RunProgram(
+        testsupport::ProgramPath("Parcelwright"),
+        {File("linked.pkg", linked), TAVEL_TEST_PACKAGE_LIBRARY, "-separate-library", "-o", output});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    return output;
   }
 
   SimulatorWorld world;
@@ -85,6 +100,79 @@ TEST_F(PackageFilesTest, WithTheStoreroomInFrontThePackagesAreReadButNotOpened) 
   EXPECT_EQ(Count(list), 2u);
   for (uint32_t i = 1; i <= 2; ++i) EXPECT_FALSE(PackageCluster_Active(At(list, i)));
   EXPECT_EQ(SceneGoToCount(), goTos) << "an inactive package is not shown";
+}
+
+RAMReference ContentsOf(RAMReference package) {
+  return RAMReference(uint32_t(ObjectMethod(package.Value(), kPackageContentsOperation)));
+}
+
+// Each package opens when its contents ask for it; the first is shown only
+// when it opened, the second never.
+TEST_F(PackageFilesTest, APackageBuilderFileOfTwoOpensThoseThatAskAndShowsTheFirstWhenItOpened) {
+  struct Case {
+    const char* name;
+    bool firstOpens, secondOpens;
+  } cases[] = {
+      {"both open", true, true},
+      {"only the first", true, false},
+      {"only the second", false, true},
+  };
+  const RAMReference scene = CurrentScene();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSceneRecord();
+    const RAMReference list = LoadPackageFile(
+        KitBuilt("two.package", HandWrittenSoftwarePackage(c.firstOpens) + HandWrittenSoftwarePackage(c.secondOpens)),
+        true);
+    ASSERT_EQ(Count(list), 2u);
+    const RAMReference first = At(list, 1), second = At(list, 2);
+    EXPECT_EQ(At(gAllPackagesList, Count(gAllPackagesList)), second);
+    EXPECT_EQ(PackageCluster_Active(first), c.firstOpens);
+    EXPECT_EQ(PackageCluster_Active(second), c.secondOpens);
+    // The choice survives: an opened package keeps opening itself.
+    EXPECT_EQ(PackageCluster_AutoActivate(first), c.firstOpens);
+    EXPECT_EQ(PackageCluster_AutoActivate(second), c.secondOpens);
+    if (c.firstOpens) {
+      EXPECT_EQ(SceneGoToCount(), 1u);
+      EXPECT_EQ(SceneGoneTo(0), ContentsOf(first));
+      EXPECT_EQ(CurrentScene(), ContentsOf(first));
+    } else {
+      EXPECT_EQ(SceneGoToCount(), 0u) << "an unopened first package is not shown";
+      EXPECT_EQ(CurrentScene(), scene);
+    }
+    // The next case starts from the boot's scene, which lets packages open.
+    SetCurrentScene(scene);
+  }
+}
+
+// In the storeroom, or in a package's own scene, packages that would open
+// themselves are read and listed, but neither opened nor shown. The booted
+// system names both scenes through its indexicals, as the storeroom itself
+// would.
+TEST_F(PackageFilesTest, PackagesThatWouldOpenStayClosedInTheStoreroomAndInAPackagesScene) {
+  ASSERT_TRUE(Object_IsIndexical(iCurrentScene));
+  ASSERT_TRUE(Object_IsIndexical(iStoreroom));
+  const RAMReference storeroom = Object_DirectID(iStoreroom);
+  SetCurrentScene(storeroom);
+  const RAMReference shown = LoadPackageFile(KitBuilt("shown.package", HandWrittenSoftwarePackage(true)), true);
+  ASSERT_EQ(Count(shown), 1u);
+  EXPECT_FALSE(PackageCluster_Active(At(shown, 1)));
+  const RAMReference packageScene = ContentsOf(At(shown, 1));
+  ASSERT_FALSE(packageScene.IsNil());
+  for (const RAMReference scene : {storeroom, packageScene}) {
+    SetCurrentScene(scene);
+    ResetSceneRecord();
+    const RAMReference list = LoadPackageFile(
+        KitBuilt("two.package", HandWrittenSoftwarePackage(true) + HandWrittenSoftwarePackage(true)), true);
+    ASSERT_EQ(Count(list), 2u);
+    for (uint32_t i = 1; i <= 2; ++i) {
+      EXPECT_EQ(At(gAllPackagesList, Count(gAllPackagesList) - 2 + i), At(list, i));
+      EXPECT_FALSE(PackageCluster_Active(At(list, i)));
+      EXPECT_TRUE(PackageCluster_AutoActivate(At(list, i))) << "the package's own choice is kept";
+    }
+    EXPECT_EQ(SceneGoToCount(), 0u);
+    EXPECT_EQ(CurrentScene(), scene);
+  }
 }
 
 TEST_F(PackageFilesTest, AFileCutInItsSecondPackageKeepsTheFirstInstalled) {

@@ -31,6 +31,16 @@
 #include "Runtime/System/System.h"
 #include "Input/InputQueue.h"
 
+// The simulator's routines and board prepared, as a run starts, and given
+// back when it ends: for tests that look at what the run enters and boot
+// nothing.
+struct SimulatorRun {
+  SimulatorRun() { PrepareSimulatedDevice(); }
+  ~SimulatorRun() { RetireSimulatedDevice(); }
+  SimulatorRun(const SimulatorRun&) = delete;
+  SimulatorRun& operator=(const SimulatorRun&) = delete;
+};
+
 class SimulatorWorld {
  public:
   SimulatorWorld() {
@@ -57,13 +67,10 @@ class SimulatorWorld {
     SetPenInputFactory(nullptr);
     gHiBoot = nullptr;
     gDrawHostBootScreen = nullptr;
-    // The message buffer lay in the simulated block; tests after this one
-    // format into the log's own.
-    SetDebugMessageBufferAvailable(true);
     typist::records = {};
-    ResetActorSwitch();
-    ResetStackArena();
-    Board::RestartBoard();
+    // Gives back the block, the stacks, the log's buffer and every system
+    // global the run bound.
+    RetireSimulatedDevice();
     ResetSettings();
   }
   SimulatorWorld(const SimulatorWorld&) = delete;

@@ -11,14 +11,19 @@
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "SimulatorWorld.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 namespace {
 
 const std::string kSystemImage = std::string(TAVEL_SYSTEM_DEFINITIONS_DIR) + "/System.o";
 
-TEST(SystemObjectFileTest, EveryCodeWordOfTheBuiltImageBindsToAnEnteredRoutine) {
-  PrepareSimulatedDevice();
+class SystemObjectFileTest : public ::testing::Test {
+ protected:
+  SimulatorRun run;
+};
+
+TEST_F(SystemObjectFileTest, EveryCodeWordOfTheBuiltImageBindsToAnEnteredRoutine) {
   std::string error;
   std::optional<PlacedSystemImage> placed = LoadSystemObjectFile(kSystemImage, error);
   ASSERT_TRUE(placed) << error;
@@ -27,8 +32,7 @@ TEST(SystemObjectFileTest, EveryCodeWordOfTheBuiltImageBindsToAnEnteredRoutine) 
   EXPECT_EQ(TheSystemImageSymbols().multicodeSegment, Board::kROMImage.base);
 }
 
-TEST(SystemObjectFileTest, AnImageThatCannotBePlacedLeavesTheROMWindowAlone) {
-  PrepareSimulatedDevice();
+TEST_F(SystemObjectFileTest, AnImageThatCannotBePlacedLeavesTheROMWindowAlone) {
   Board::Store32(Board::kROMImage.base, 0x1234ABCD);
   std::ifstream in(kSystemImage, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

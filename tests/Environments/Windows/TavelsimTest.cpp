@@ -19,10 +19,13 @@
 #include <vector>
 
 #include "Boot/DeviceIndependent/BootServices.h"
+#include "ClassWorldFixture/ClusterWorld.h"
 #include "Environments/Windows/CommandLine.h"
 #include "Environments/Windows/PackageAssociations.h"
 #include "HandWrittenPackage.h"
+#include "Environments/Windows/HostMemory.h"
 #include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/SimulatedBoot.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -36,6 +39,7 @@
 #include "../../Input/Typist.h"
 #include "Input/AcceptsTyping.h"
 #include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Host/HostClock.h"
 #include "Platform/Host/HostMessageBox.h"
 #include "Platform/Host/HostRegistry.h"
@@ -45,6 +49,7 @@
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
 extern char** environ;
@@ -459,6 +464,41 @@ TEST_F(TavelsimTest, APenPressInTheHeadlessProgramReachesTheInputQueueAndIsTrack
   EXPECT_EQ(gPenTrack.start, (Dot{40 * 256, 49 * 256}));
   EXPECT_TRUE(gPenTrack.done) << "the release reached the input";
   EXPECT_EQ(gPenTrack.end, (Dot{60 * 256, 69 * 256}));
+}
+
+// The run inside this process ends as the program would: nothing of the
+// simulated system stays behind, so that a world made after it has its
+// own heap, rosters and log.
+TEST_F(TavelsimTest, AnEndedRunLeavesNothingOfTheSimulatedSystemBehind) {
+  static Address rostersWhileOn;
+  rostersWhileOn = kNilAddress;
+  const int code = RunTavelsim(Start({"-no-visible-window"}, [] {
+    rostersWhileOn = volumeRostersHead;
+    QuitSimulator();
+  }));
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(rostersWhileOn.IsNil()) << "the booted system had its volumes";
+  EXPECT_TRUE(volumeRostersHead.IsNil());
+  EXPECT_TRUE(SimulatedRAMBlock().IsNil());
+  EXPECT_TRUE(DebugMessageBufferAvailable());
+  ClusterWorld world;
+  const RAMReference cluster = world.NewCluster();
+  RAMReference object;
+  EXPECT_NO_THROW(object = world.AddObject(cluster, 8, ClassNumber(1)));
+  EXPECT_FALSE(object.IsNil());
+}
+
+// The host's one RAM block takes the main RAM window at its size, and
+// giving it back leaves the window as the host reserved it.
+TEST(HostMemoryTest, TheBlockTakesTheWindowAtItsSizeAndGivesItBack) {
+  const Address block = AllocateHostMemory(Board::kSmallMainRAMSize);
+  ASSERT_EQ(block, Board::kMainRAM.base);
+  EXPECT_EQ(Board::AddressSpace::MainRAMSize(), Board::kSmallMainRAMSize);
+  EXPECT_TRUE(AllocateHostMemory(Board::kSmallMainRAMSize).IsNil()) << "one block per run";
+  ReleaseHostMemory(block);
+  EXPECT_EQ(Board::AddressSpace::MainRAMSize(), Board::kDefaultMainRAMSize);
+  ReleaseHostMemory(block);
+  EXPECT_EQ(Board::AddressSpace::MainRAMSize(), Board::kDefaultMainRAMSize);
 }
 
 // The built program, as a user starts it.
