@@ -691,7 +691,93 @@ const HasTextIntrinsic kIntrinsics[] = {
     {kTextMatchesLiteralIntrinsic.Value(), text_code_words::HasTextLiteralCode(4)},
 };
 
+// The names the system image binds HasText's methods by ("HasText_" and
+// the operation's).
+const OperationName kOperationNames[] = {
+    {kCorrectTextOperation, "CorrectText"},
+    {kDeleteCharacterAfterOperation, "DeleteCharacterAfter"},
+    {kCharacterAfterOperation, "CharacterAfter"},
+    {kReplaceCharacterAfterOperation, "ReplaceCharacterAfter"},
+    {kLineToTextRangeOperation, "LineToTextRange"},
+    {kTextCoreOperation, "TextCore"},
+    {kReplaceTextWithCharactersOperation, "ReplaceTextWithCharacters"},
+    {kDeleteTextRangeOperation, "DeleteTextRange"},
+    {kCopyTextRangeOperation, "CopyTextRange"},
+    {kReplaceTextRangeOperation, "ReplaceTextRange"},
+    {kFindCharacterOperation, "FindCharacter"},
+    {kTextToWidthsOperation, "TextToWidths"},
+    {kEntireTextRangeOperation, "EntireTextRange"},
+    {kCopyTextNearOperation, "CopyTextNear"},
+    {kCopyTextOperation, "CopyText"},
+    {kCopyTextRangeNearOperation, "CopyTextRangeNear"},
+    {kDeleteTextOperation, "DeleteText"},
+    {kAppendTextOperation, "AppendText"},
+    {kAppendCharactersOperation, "AppendCharacters"},
+    {kInsertTextOperation, "InsertText"},
+    {kInsertCharactersOperation, "InsertCharacters"},
+    {kHasTextReplaceTextOperation, "ReplaceText"},
+    {kThawOperation, "Thaw"},
+    {kFreezeOperation, "Freeze"},
+    {kEachTextRunOperation, "EachTextRun"},
+    {kTextToOffsetsOperation, "TextToOffsets"},
+    {kTextToTotalWidthOperation, "TextToTotalWidth"},
+    {kTextDrawOperation, "TextDraw"},
+    {kFindSimilarLineOperation, "FindSimilarLine"},
+    {kOpeningOperation, "Opening"},
+    {kInsertLineOperation, "InsertLine"},
+    {kFindIdenticalLineOperation, "FindIdenticalLine"},
+    {kInsertCharacterOperation, "InsertCharacter"},
+    {kAppendCharacterOperation, "AppendCharacter"},
+    {kInsertLiteralOperation, "InsertLiteral"},
+    {kAppendLiteralOperation, "AppendLiteral"},
+    {kAppendObjectNameOperation, "AppendObjectName"},
+    {kInsertObjectNameOperation, "InsertObjectName"},
+    {kStripLeadingWhitespaceOperation, "StripLeadingWhitespace"},
+    {kStripTrailingWhitespaceOperation, "StripTrailingWhitespace"},
+    {kAccumulateTextCRCOperation, "AccumulateTextCRC"},
+    {kCopyLineOperation, "CopyLine"},
+    {kReplaceLineOperationOfText, "ReplaceLine"},
+    {kIsStyledTextOperation, "IsStyledText"},
+    {kSearchNameOperation, "SearchName"},
+    {kDisplayNameOperation, "DisplayName"},
+    {kHasCharactersOperation, "HasCharacters"},
+    {kMarkAllUnmarkedTextOperation, "MarkAllUnmarkedText"},
+    {kDeleteLineOperation, "DeleteLine"},
+    {kAppendTextRangeOperation, "AppendTextRange"},
+    {kTruncateTextOperation, "TruncateText"},
+    {kCopyPlainTextOperation, "CopyPlainText"},
+    {kDigitsOnlyOperation, "DigitsOnly"},
+    {kCopyPlainTextIfStyledOperation, "CopyPlainTextIfStyled"},
+    {kRemoveTextUpToCharacterOperation, "RemoveTextUpToCharacter"},
+    {kRemoveTextUpToAndIncludingCharacterOperation, "RemoveTextUpToAndIncludingCharacter"},
+    {kTextSectionsOperation, "TextSections"},
+    {kTextSectionToTextRangeOperation, "TextSectionToTextRange"},
+    {kCopyTextSectionOperation, "CopyTextSection"},
+    {kReplaceTextSectionOperation, "ReplaceTextSection"},
+    {kAppendTextSectionOperation, "AppendTextSection"},
+    {kInsertTextSectionOperation, "InsertTextSection"},
+    {kDeleteTextSectionOperation, "DeleteTextSection"},
+    {kFindIdenticalTextSectionOperation, "FindIdenticalTextSection"},
+    {kFindSimilarTextSectionOperation, "FindSimilarTextSection"},
+    {kAppendLineOperation, "AppendLine"},
+    {kIsFormElementOperation, "IsFormElement"},
+    {kClosingOperation, "Closing"},
+    {kLinesOperation, "Lines"},
+    {kReplaceTextWithCharacterOperation, "ReplaceTextWithCharacter"},
+    {kReplaceTextWithLiteralOperation, "ReplaceTextWithLiteral"},
+    {kContentOperation, "Content"},
+    {kSetContentOperation, "SetContent"},
+};
+
 }  // namespace
+
+void RegisterMethodNames(const char* className, std::span<const SystemMethod> methods,
+                         std::span<const OperationName> names) {
+  for (const OperationName& named : names)
+    for (const SystemMethod& m : methods)
+      if (m.number == named.number.Value())
+        NativeCodeTable::RegisterRoutineName((std::string(className) + "_" + named.name).c_str(), m.code);
+}
 
 std::span<const SystemMethod> HasTextOperations() {
   static const std::vector<SystemMethod> entries = [] {
@@ -721,6 +807,7 @@ void InstallHasTextRoutines() {
     NativeCodeTable::RegisterSystemRoutine(text_code_words::HasTextLiteralCode(i), kMoreIntrinsicRoutines[i]);
   InstallHasTextSectionRoutines();
   InstallHasTextMeasuringRoutines();
+  RegisterMethodNames("HasText", HasTextOperations(), kOperationNames);
 }
 
 void AccumulateTextCRC(RAMReference text, uint32_t& crc) {

@@ -135,8 +135,19 @@ uint32_t FindSimilarText(RAMReference list, RAMReference text);
 bool IsTextIdentical(RAMReference a, RAMReference b);
 bool FindCharacter(RAMReference text, char16_t character, const TextRange* range, TextRange* found);
 
+// An operation's part of a method's "Class_Operation" name.
+struct OperationName {
+  OperationNumber number;
+  const char* name;
+};
+// Enters "className_name" for each named operation under the code word of
+// the method of its number; a name whose number has no method enters nothing.
+void RegisterMethodNames(const char* className, std::span<const SystemMethod> methods,
+                         std::span<const OperationName> names);
+
 // The routines of HasText's operations and intrinsics: the entries the
-// class object lists, and their registration.
+// class object lists, and their registration (with the names the system
+// image binds them by).
 std::span<const SystemMethod> HasTextOperations();
 void InstallHasTextRoutines();
 // The text's characters fed to the CRC register, each high byte first

@@ -789,6 +789,26 @@ const Routine kIntrinsics[] = {
 
 constexpr uint32_t kOperationCount = sizeof kOperations / sizeof kOperations[0];
 
+// The names the system image binds Text's own methods by.
+const OperationName kOperationNames[] = {
+    {kCopyingOperationOfObject, "Copying"},
+    {kInitOperation, "Init"},
+    {kExtraSizeActuallyUsedOperation, "ExtraSizeActuallyUsed"},
+    {kStabilizeOperation, "Stabilize"},
+    {kEachStyleOperation, "EachStyle"},
+    {kHasCharactersOperation, "HasCharacters"},
+    {kTextLengthOperation, "TextLength"},
+    {kEachTextRunInRangeOperation, "EachTextRunInRange"},
+    {kTextRangeMarkOperation, "TextRangeMark"},
+    {kFinalizeOperation, "Finalize"},
+    {kReplaceTextDataOperation, "ReplaceTextData"},
+    {kMarkTextRangeOperation, "MarkTextRange"},
+    {kFormDataOperation, "FormData"},
+    {kSetFormDataOperation, "SetFormData"},
+    {kFormDataInfoOperation, "FormDataInfo"},
+    {kAppendStringToTextOperation, "AppendStringToText"},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> TextClassOperations() {
@@ -815,6 +835,10 @@ void InstallTextRoutines() {
     NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::TextCode(i), kOperations[i].routine);
   uint32_t slot = kOperationCount;
   for (const Routine& entry : kIntrinsics) NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::TextCode(slot++), entry.routine);
+  std::vector<SystemMethod> own;
+  for (uint32_t i = 0; i < kOperationCount; ++i)
+    own.push_back({kOperations[i].number, kNativeMethodKind, SystemRoutineCode::TextCode(i)});
+  RegisterMethodNames("Text", own, kOperationNames);
   InstallHasTextRoutines();
   InstallHasTextComparisonRoutines();
   // A text put back by an abort must not be read through a chunk of what

@@ -1,6 +1,7 @@
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 
 #include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
@@ -19,6 +20,7 @@ const ImageIndexical kIndexicals[] = {
 
 void InstallTextAndTimeLayer() {
   InstallTextRoutines();
+  InstallSystemTextComparisonRoutines();
   InstallDateTimeRoutines();
   InstallTimeRoutines();
   InstallGregorianCalendarRoutines();

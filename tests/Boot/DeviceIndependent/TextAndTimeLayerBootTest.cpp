@@ -3,20 +3,31 @@
 // boot of the written image, which has none of them, leaves them nil.
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
 #include <vector>
 
+#include "BuildingBlocks/Text/HasText.h"
+#include "BuildingBlocks/Text/HasTextComparison.h"
+#include "BuildingBlocks/Text/HasTextSections.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextComparison/SortOrder.h"
+#include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
+#include "BuildingBlocks/Text/TextComparison/USCollation.h"
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "BuildingBlocks/Text/Transcoding/TranscoderTables.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
+#include "Runtime/System/SystemLocale.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/BootWorld.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
@@ -31,6 +42,7 @@ class TextAndTimeLayerBootTest : public ::testing::TestWithParam<BootImage> {
   }
   ~TextAndTimeLayerBootTest() override {
     iDefaultCalendar = iTranscoderList = iFromOrvik8BitTranscoder = nilObject;
+    iDefaultSortOrder = iDefaultSearchCriteria = nilObject;
   }
   BootWorld world{GetParam()};
 };
@@ -184,6 +196,149 @@ TEST_P(TextAndTimeLayerBootTest, TheImagesTranscodersGiveTheCharactersOfTheirSet
   sourceCount = 2, targetCount = 2;
   EXPECT_EQ(TranscodeText(roman, romanBytes, &sourceCount, nullptr, nullptr, characters, &targetCount), 0u);
   EXPECT_EQ(std::u16string(characters, 2), std::u16string(u"\u00A4\u2126"));
+}
+
+// Each method the C++ tables give the class is the one the image's class
+// object dispatches to for an object of it (but the sort orders' LocaleCode,
+// which their definitions cannot declare beside the number formatter's).
+void ExpectTheImageDispatchesAsTheTables(RAMReference object, std::span<const SystemMethod> methods) {
+  for (const SystemMethod& m : methods) {
+    if (m.number == kLocaleCodeOperation.Value()) continue;
+    ArgumentWord receiver = object.Value();
+    uint32_t cachedRegister = 0;
+    EXPECT_EQ(ResolveObjectMethod(receiver, m.number, cachedRegister), m.code) << "operation 0x" << std::hex << m.number;
+  }
+}
+
+RAMReference TextOf(const char16_t* characters) {
+  return NewTextFromCharacters(characters, uint32_t(std::char_traits<char16_t>::length(characters)));
+}
+
+// The characters of a text, or "nil".
+std::u16string Characters(RAMReference text) {
+  if (text.IsNil()) return u"nil";
+  TextRange range{0, HasText_TextLength(text)};
+  std::u16string characters(range.length, u'\0');
+  CopyTextRangeToBuffer(text, &range, characters.data());
+  return characters;
+}
+
+// The sort orders are classes of the image: the locale's collation made
+// with its tables answers through the image's methods and intrinsics as
+// the collation's own code does.
+TEST_P(TextAndTimeLayerBootTest, TheSortOrdersIntrinsicsAndMethodsAnswerAsTheCollation) {
+  if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image carries no sort orders";
+  world.harness.PowerOn();
+  const RAMReference order = MakeUSSortOrder();
+  for (ClassNumber number : {kHasSortOrderClass, kHasSearchCriteriaClass, kHasContactSortOrderClass, kHasLocaleClass})
+    EXPECT_TRUE(Object_Implements(order, number)) << number.Value();
+  EXPECT_FALSE(Object_Implements(order, kForwardSortOrderClass));
+  // The contact lists' fields are the object's first two words.
+  EXPECT_EQ(Object_PeekMixin(order, kHasContactSortOrderClass), Locator::Of(order).DereferenceIfIndirect());
+  ExpectTheImageDispatchesAsTheTables(order, SystemTextComparisonOperations());
+  const RAMReference binary = Object_NewTransient(kBinarySortOrderClass, 0);
+  ExpectTheImageDispatchesAsTheTables(binary, BinarySortOrderOperations());
+
+  // The two intrinsics, by the image's table, against the code and the
+  // values the locale's tables give.
+  struct Initial {
+    const char16_t* text;
+    uint32_t value;
+  } initials[] = {{u"apple", 1}, {u"Apple", 1}, {u"\u00C9clair", 5}, {u"zebra", 26}, {u"0", 32},
+                  {u"9 lives", 41},  {u"'tis", 48}, {u" space", 0},  {u"", 0},       {u"!", 0}};
+  for (const Initial& row : initials) {
+    SCOPED_TRACE(std::string(TextToString(TextOf(row.text))));
+    const RAMReference text = TextOf(row.text);
+    const uint32_t linked = uint32_t(Intrinsic(kInitialSortValueIntrinsic, order.Value(), Arguments(text.Value())));
+    EXPECT_EQ(linked, row.value);
+    EXPECT_EQ(linked, SystemTextComparison_InitialSortValue(order, text));
+  }
+  for (uint32_t value = 0; value <= 52; ++value) {
+    SCOPED_TRACE(value);
+    const RAMReference linked(uint32_t(Intrinsic(kSortValueToTextIntrinsic, order.Value(), Arguments(value))));
+    EXPECT_EQ(Characters(linked), Characters(SystemTextComparison_SortValueToText(order, value)));
+  }
+  EXPECT_EQ(Characters(RAMReference(uint32_t(Intrinsic(kSortValueToTextIntrinsic, order.Value(), Arguments(1))))), u"A");
+  EXPECT_EQ(Characters(RAMReference(uint32_t(Intrinsic(kSortValueToTextIntrinsic, order.Value(), Arguments(32))))),
+            u"0");
+  EXPECT_EQ(Characters(RAMReference(uint32_t(Intrinsic(kSortValueToTextIntrinsic, order.Value(), Arguments(0))))),
+            u"nil");
+
+  // A few of the operations by dispatch.
+  auto compare = [&](const char16_t* a, const char16_t* b) {
+    return ResultOf(ObjectMethod(order.Value(), kCompareTextBySortOrderOperation,
+                                 Arguments(TextOf(a).Value(), TextOf(b).Value())));
+  };
+  EXPECT_EQ(compare(u"a", u"A"), -3);
+  EXPECT_EQ(compare(u"e", u"\u00E9"), -2);
+  EXPECT_EQ(compare(u"b", u"a"), 1);
+  EXPECT_TRUE(ObjectMethod(order.Value(), kIsTextSimilarBySortOrderOperation,
+                           Arguments(TextOf(u"R\u00E9sum\u00E9").Value(), TextOf(u"resume").Value())));
+  EXPECT_EQ(ObjectMethod(order.Value(), kContactListIndexOperation, Arguments(TextOf(u"Zoe").Value())),
+            SystemTextComparison_ContactListIndex(order, TextOf(u"Zoe")));
+  EXPECT_EQ(ObjectMethod(order.Value(), kDefaultListIndexOperation), kUSDefaultListIndex);
+  EXPECT_EQ(ObjectMethod(order.Value(), kContactListIndexOperation, Arguments(TextOf(u" x").Value())),
+            kUSDefaultListIndex);
+  EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(order.Value(), kContactListTitleOperation, Arguments(1))))),
+            Characters(SystemTextComparison_ContactListTitle(order, 1)));
+}
+
+// The image's texts have the text holder's methods: every method of the
+// text tables is the one the image dispatches to, and a text made in the
+// image answers the operations and the delegating intrinsics.
+TEST_P(TextAndTimeLayerBootTest, TheImagesTextsAnswerTheTextOperations) {
+  if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image declares no text operations";
+  world.harness.PowerOn();
+  const RAMReference text = NewText();
+  ASSERT_FALSE(text.IsNil());
+  EXPECT_TRUE(IsFormat2(text)) << "the image's Init makes a new text of the short form";
+  ExpectTheImageDispatchesAsTheTables(text, TextClassOperations());
+
+  ObjectMethod(text.Value(), kAppendLiteralOperation, Arguments("Line one"));
+  const char16_t more[] = u"\nsecond";
+  ObjectMethod(text.Value(), kAppendCharactersOperation, Arguments(more, 7));
+  EXPECT_EQ(ObjectMethod(text.Value(), kTextLengthOperation), 15u);
+  EXPECT_EQ(ObjectMethod(text.Value(), kLinesOperation), 2u);
+  EXPECT_EQ(ObjectMethod(text.Value(), kCharacterAfterOperation, Arguments(5)), uint32_t(u'o'));
+  EXPECT_EQ(ObjectMethod(text.Value(), kCharacterAfterOperation, Arguments(15)), 0u);
+  const RAMReference line(uint32_t(ObjectMethod(text.Value(), kCopyLineOperation, Arguments(2))));
+  EXPECT_EQ(Characters(line), u"second");
+  const RAMReference copy(uint32_t(ObjectMethod(text.Value(), kCopyTextOperation)));
+  EXPECT_EQ(Characters(copy), u"Line one\nsecond");
+  EXPECT_TRUE(Intrinsic(kIsTextIdenticalIntrinsic, text.Value(), Arguments(copy.Value())));
+  EXPECT_FALSE(Intrinsic(kIsTextIdenticalIntrinsic, text.Value(), Arguments(line.Value())));
+
+  // The intrinsic's buffer holds the characters high byte first.
+  TextRange range{5, 3};
+  uint8_t buffer[6] = {};
+  Intrinsic(kCopyTextRangeToBufferIntrinsic, text.Value(), Arguments(&range, buffer));
+  EXPECT_EQ(range.length, 3u);
+  EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 6), (std::vector<uint8_t>{0, 'o', 0, 'n', 0, 'e'}));
+
+  const char16_t replaced[] = {u'S', 0x00E9, u'e'};
+  ObjectMethod(text.Value(), kReplaceTextWithCharactersOperation, Arguments(replaced, 3));
+  EXPECT_EQ(Characters(text), u"S\u00E9e");
+
+  // Without a sort order the delegating intrinsics fall back; with the
+  // locale's they answer through it.
+  const RAMReference lower = TextOf(u"see");
+  EXPECT_EQ(int32_t(uint32_t(Intrinsic(kCompareTextCharactersIntrinsic, text.Value(), Arguments(lower.Value())))), 1);
+  EXPECT_FALSE(Intrinsic(kIsTextSimilarIntrinsic, text.Value(), Arguments(lower.Value())));
+  EXPECT_FALSE(Intrinsic(kContainsTextIntrinsic, text.Value(), Arguments(TextOf(u"e").Value())));
+  MakeUSSortOrder();
+  EXPECT_EQ(int32_t(uint32_t(Intrinsic(kCompareTextCharactersIntrinsic, lower.Value(), Arguments(text.Value())))), -1);
+  EXPECT_EQ(int32_t(uint32_t(Intrinsic(kCompareTextCharactersIntrinsic, text.Value(), Arguments(lower.Value())))), 1);
+  EXPECT_TRUE(Intrinsic(kIsTextSimilarIntrinsic, text.Value(), Arguments(lower.Value())));
+  TextRange found{};
+  EXPECT_TRUE(Intrinsic(kFindTextIntrinsic, text.Value(),
+                        Arguments(TextOf(u"E").Value(), nullptr, 0x0F000FFFu, &found)));
+  EXPECT_EQ(found.start, 1u);
+  EXPECT_EQ(found.length, 1u);
+  EXPECT_TRUE(Intrinsic(kContainsTextIntrinsic, text.Value(), Arguments(TextOf(u"SEE").Value())));
+  const RAMReference comparable(uint32_t(Intrinsic(kMakeComparableIntrinsic, TextOf(u" S\u00E9e-Saw ").Value())));
+  EXPECT_EQ(Characters(comparable), u"seesaw");
+  const RAMReference upper(uint32_t(Intrinsic(kMakeUppercaseIntrinsic, text.Value(), Arguments(0))));
+  EXPECT_TRUE(IsTextIdentical(upper, text)) << "no case converter is bound: a plain copy";
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, TextAndTimeLayerBootTest,

@@ -62,4 +62,9 @@ void InstallHasSortTextRoutines() {
     HasSortText_SetSortName(Ref(s), Ref(a.words[0]));
     return 0;
   });
+  static const native_routine_table::RoutineName names[] = {
+      {"HasSortText_SortName", Code(0)},
+      {"HasSortText_SetSortName", Code(1)},
+  };
+  native_routine_table::RegisterRoutineNames(names);
 }

@@ -128,6 +128,15 @@ const NativeRoutine kRoutines[] = {
     [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return CopyText(Ref(a.words[0])).Value(); },
 };
 
+// The names the system image binds the classes' methods by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"HasSortOrder_IsTextSimilarBySortOrder", SortOrderCode(0)},
+    {"HasSortOrder_InstallInto", SortOrderCode(1)},
+    {"ForwardSortOrder_CompareTextBySortOrder", SortOrderCode(2)},
+    {"BinarySortOrder_CompareCharacters", SortOrderCode(3)},
+    {"BinarySortOrder_MakeComparableBySortOrder", SortOrderCode(5)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> BinarySortOrderOperations() { return kBinarySortOrderOperations; }
@@ -135,4 +144,5 @@ std::span<const SystemMethod> HasSortOrderOperations() { return kHasSortOrderOpe
 
 void InstallSortOrderRoutines() {
   for (uint32_t i = 0; i < std::size(kRoutines); ++i) NativeCodeTable::RegisterSystemRoutine(SortOrderCode(i), kRoutines[i]);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -27,30 +27,40 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
+#define TAVEL_GENERATED_HEADER "SortOrder.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "SystemTextComparison.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 namespace {
 
 constexpr uint32_t kBufferLength = 256;
 constexpr uint32_t kWindowLength = 512;
 constexpr char16_t kLineFeed = 0x0A;
 
+// Byte offsets of the fields, as the class definitions lay them out: the
+// contact lists' mixin first, then the class's own.
 enum Field : uint32_t {
-  kLocaleCode,
-  kSortTable,
-  kSortValueToTextTable,
-  kSortValueToComparableCharacterTable,
-  kSortValueToComparableTextTable,
-  kSortValueToAddressIndexTable,
-  kNumberOfContactLists,
-  kAddressListsTitles,
-  kDefaultListIndex,
+  kAddressListsTitles = _HasContactSortOrder_addressListsTitles_fixedOffset_,
+  kDefaultListIndex = _HasContactSortOrder_defaultListIndex_fixedOffset_,
+  kLocaleCode = _SystemTextComparison_localeCode_fixedOffset_,
+  kSortTable = _SystemTextComparison_sortTable_fixedOffset_,
+  kSortValueToTextTable = _SystemTextComparison_sortValueToTextTable_fixedOffset_,
+  kSortValueToComparableCharacterTable = _SystemTextComparison_sortValueToComparableCharacterTable_fixedOffset_,
+  kSortValueToComparableTextTable = _SystemTextComparison_sortValueToComparableTextTable_fixedOffset_,
+  kSortValueToAddressIndexTable = _SystemTextComparison_sortValueToAddressIndexTable_fixedOffset_,
+  kNumberOfContactLists = _SystemTextComparison_numberOfContactLists_fixedOffset_,
 };
+// The mixin's fields lie before the class's own, from the object's first.
+static_assert(_SystemTextComparison_fixedOffset_ == _HasContactSortOrder_leafSize_);
+static_assert(_SystemTextComparison_fixedOffset_ + _SystemTextComparison_leafSize_ == 4 * kSystemTextComparisonWords);
 
 Address Fields(RAMReference object) { return Locator::Of(object).DereferenceIfIndirect(); }
-uint32_t WordField(RAMReference object, Field field) { return Board::Load32(Fields(object) + 4 * field); }
+uint32_t WordField(RAMReference object, Field field) { return Board::Load32(Fields(object) + field); }
 RAMReference ReferenceField(RAMReference object, Field field) {
   uint32_t word = WordField(object, field);
   if (word == 0 || IsUsableReference(word)) return RAMReference(word);
-  return MakeROMReferenceUsable(Fields(object) + 4 * field, ROMReference(word));
+  return MakeROMReferenceUsable(Fields(object) + field, ROMReference(word));
 }
 
 // The sort table's extra data, locked for as long as the lock lives.
@@ -492,19 +502,21 @@ RAMReference NewTextOf(const std::u16string& characters) {
 }  // namespace
 
 RAMReference MakeUSSortOrder() {
-  uint32_t words[kSystemTextComparisonWords] = {};
-  words[kLocaleCode] = NewTextOf(u"USA").Value();
-  words[kSortTable] = NewTableObject(USCollationTable()).Value();
-  words[kSortValueToTextTable] = NewTextOf(USSortValueToText()).Value();
-  words[kSortValueToComparableCharacterTable] = NewTableObject(USSortValueToComparableCharacterTable()).Value();
-  words[kSortValueToComparableTextTable] = 0;
-  words[kSortValueToAddressIndexTable] = NewTableObject(USSortValueToAddressIndexTable()).Value();
-  words[kNumberOfContactLists] = kUSNumberOfContactLists;
-  words[kAddressListsTitles] = NewTextOf(USAddressListsTitles()).Value();
-  words[kDefaultListIndex] = kUSDefaultListIndex;
+  const std::pair<Field, uint32_t> values[] = {
+      {kAddressListsTitles, NewTextOf(USAddressListsTitles()).Value()},
+      {kDefaultListIndex, kUSDefaultListIndex},
+      {kLocaleCode, NewTextOf(u"USA").Value()},
+      {kSortTable, NewTableObject(USCollationTable()).Value()},
+      {kSortValueToTextTable, NewTextOf(USSortValueToText()).Value()},
+      {kSortValueToComparableCharacterTable, NewTableObject(USSortValueToComparableCharacterTable()).Value()},
+      {kSortValueToComparableTextTable, 0},
+      {kSortValueToAddressIndexTable, NewTableObject(USSortValueToAddressIndexTable()).Value()},
+      {kNumberOfContactLists, kUSNumberOfContactLists},
+  };
+  static_assert(std::size(values) == kSystemTextComparisonWords);
   RAMReference order = Object_NewTransient(kSystemTextComparisonClass, 0);
   Object_BeginModifyMultiple(order);
-  for (uint32_t i = 0; i < kSystemTextComparisonWords; ++i) Board::Store32(Fields(order) + 4 * i, words[i]);
+  for (const auto& [field, value] : values) Board::Store32(Fields(order) + field, value);
   Object_EndModifyMultiple(order);
   iDefaultSortOrder = iDefaultSearchCriteria = order;
   return order;
@@ -554,12 +566,29 @@ const NativeRoutine kRoutines[] = {
     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {  // 10
       return SystemTextComparison_SortValueToText(Ref(s), W(a.words[0])).Value();
     },
+    [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReferenceField(Ref(s), kLocaleCode).Value(); },  // 11
+};
+
+// The names the system image binds its methods by; the contact lists'
+// methods are the mixin's, which only this class carries.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"SystemTextComparison_InstallInto", Code(0)},
+    {"SystemTextComparison_CompareTextBySortOrder", Code(1)},
+    {"SystemTextComparison_MakeComparableBySortOrder", Code(2)},
+    {"HasContactSortOrder_ContactListTitle", Code(3)},
+    {"HasContactSortOrder_DefaultListIndex", Code(4)},
+    {"SystemTextComparison_FindTextBySearchCriteria", Code(5)},
+    {"SystemTextComparison_CompareSpecialRangeCharacters", Code(6)},
+    {"SystemTextComparison_ContactListIndex", Code(7)},
+    {"SystemTextComparison_InitialAsIndexText", Code(8)},
+    {"SystemTextComparison_InitialSortValue", Code(9)},
+    {"SystemTextComparison_SortValueToText", Code(10)},
 };
 
 // By number, with what the class inherits.
 const SystemMethod kOperations[] = {
     {kInstallIntoOperation.Value(), kNativeMethodKind, Code(0)},
-    {kLocaleCodeOperation.Value(), kNativeMethodKind, SortOrderCode(4)},
+    {kLocaleCodeOperation.Value(), kNativeMethodKind, Code(11)},
     {kIsTextSimilarBySortOrderOperation.Value(), kNativeMethodKind, SortOrderCode(0)},
     {kCompareTextBySortOrderOperation.Value(), kNativeMethodKind, Code(1)},
     {kMakeComparableBySortOrderOperation.Value(), kNativeMethodKind, Code(2)},
@@ -579,6 +608,7 @@ void InstallSystemTextComparisonRoutines() {
   InstallSortOrderRoutines();
   InstallHasSortTextRoutines();
   for (uint32_t i = 0; i < std::size(kRoutines); ++i) NativeCodeTable::RegisterSystemRoutine(Code(i), kRoutines[i]);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }
 
 void EnterSystemTextComparisonIntrinsics(IntrinsicTable table) {
