@@ -198,6 +198,48 @@ TEST_F(BitmapFontTest, TheDirectAndTheMaskPathGiveTheSamePixels) {
   }
 }
 
+TEST_F(BitmapFontTest, GlyphsCutByEitherEdgeOfTheMapAgreeOnBothPathsAtEveryColumn) {
+  // Narrow and wide glyphs at every column across both edges of a 2-bit
+  // map, so that the cut and the word a glyph starts in take every value;
+  // each start is drawn twice so that glyphs drawn before are drawn again.
+  for (int16_t x = -14; x <= 22; ++x) {
+    std::vector<uint32_t> pictures[2];
+    for (FontDrawPath path : {FontDrawPath::kDirect, FontDrawPath::kMask}) {
+      SetFontDrawPath(path);
+      RAMReference map = NewMapOf(21, 8, 2);
+      for (int repeat = 0; repeat < 2; ++repeat) Fill(map, u"ABAC", At(x, 5), plain);
+      pictures[path == FontDrawPath::kMask] = Snapshot(map);
+    }
+    EXPECT_EQ(pictures[0], pictures[1]) << x;
+  }
+}
+
+TEST_F(BitmapFontTest, AGlyphWhoseBytesChangeDrawsItsNewRows) {
+  auto setRows = [&](uint8_t row) {
+    const RAMReference bits = ReadBitmapFont(font).bits;
+    const Address extra = Object_BeginModifyExtra(bits);
+    for (uint32_t r = 0; r < 4; ++r) Board::Store8(extra + 0x18 + r, row);  // 'A's four rows
+    Object_EndModifyExtra(bits);
+  };
+  auto drawA = [&] {
+    RAMReference map = NewMapOf(8, 6, 2);
+    Fill(map, u"A", At(1, 5), plain);
+    const std::vector<std::string> rows = Rows(map);
+    return std::vector<std::string>(rows.begin() + 1, rows.begin() + 5);
+  };
+  SetFontDrawPath(FontDrawPath::kDirect);
+  EXPECT_EQ(drawA(), (std::vector<std::string>{".###....", ".#.#....", ".###....", ".#.#...."}));
+  setRows(0x40);
+  EXPECT_EQ(drawA(), (std::vector<std::string>{"..#.....", "..#.....", "..#.....", "..#....."}));
+  setRows(0xA0);
+  EXPECT_EQ(drawA(), (std::vector<std::string>{".#.#....", ".#.#....", ".#.#....", ".#.#...."}));
+  // Back to the bytes it was drawn from first, and the mask path agrees.
+  setRows(0xE0);
+  EXPECT_EQ(drawA(), (std::vector<std::string>{".###....", ".###....", ".###....", ".###...."}));
+  SetFontDrawPath(FontDrawPath::kMask);
+  EXPECT_EQ(drawA(), (std::vector<std::string>{".###....", ".###....", ".###....", ".###...."}));
+}
+
 TEST_F(BitmapFontTest, ItalicShiftsEachRowOneSlantFurtherFromTheBottomUp) {
   // The mask: a 3 x 4 block; slant one pixel per row.
   RAMReference mask = NewMapOf(3, 4, 1), map = NewMapOf(12, 4, 2);
