@@ -1,6 +1,7 @@
 // Frozen packages written out by hand for the simulator's tests, of
 // classes the booted system has: a package cluster and one plain object;
-// and a package cluster whose contents are software package contents.
+// a package cluster whose contents are software package contents; and a
+// code package cluster with such contents and no code to load.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "../../Underpinnings/FrozenObjects/FrozenBytes.h"
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
@@ -35,18 +37,31 @@ inline std::string HandWrittenPackage() {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// The cluster (sender reference 0x1000) names its contents (0x2000) in its
-// contents word; the contents open the package when it comes in exactly
-// when `opensItself`. Every other word is 0 (nil).
-inline std::string HandWrittenSoftwarePackage(bool opensItself) {
+// A package cluster of `clusterClass` and `clusterSize` bytes (sender
+// reference 0x1000) naming its contents (0x2000) in its contents word; the
+// contents open the package when it comes in exactly when `opensItself`.
+// Every other word is 0 (nil). With `withCode` the package carries native
+// code as the package builder writes it before the heap: no external
+// function names, a code attribute for the desktop processor whose code
+// holds no library image, and a data-initialization script that is only
+// its End (no global data). Each attribute's body ends with a zero word.
+inline std::string HandWrittenPackageWithContents(ClassNumber clusterClass, uint32_t clusterSize, bool opensItself,
+                                                  bool withCode = false) {
   constexpr uint32_t kContentsWords = (_SoftwarePackageContents_fixedOffset_ + _SoftwarePackageContents_leafSize_) / 4;
   constexpr uint32_t kContents = 0x2000;
+  constexpr uint32_t kDesktopCodeType = 3;
   FrozenBytesWriter w;
   w.PackageHeader();
   w.Attribute(kObjectAddressingTableAttribute, kHandWrittenPackageRange).Words({0x1000, 1, kContents, 1, 0});
+  if (withCode) {
+    w.Attribute(kExternalFunctionNamesAttribute, 0, 8).Words({0, 0});
+    w.Attribute(kCodeAttribute, kDesktopCodeType, 8).Words({0, 0});
+    // Global data size, script length 1, End and padding, closing word.
+    w.Attribute(kGlobalDataInitializationAttribute, 0, 16).Words({0, 1, 0, 0});
+  }
   w.Attribute(kHeapAttribute);
-  w.Word(HandWrittenObjectHeader(kPackageClusterClass, kFrozenPackagePristineGeneration)).Word(PackageClusterFields::size);
-  for (uint32_t offset = 0; offset < PackageClusterFields::size; offset += 4)
+  w.Word(HandWrittenObjectHeader(clusterClass, kFrozenPackagePristineGeneration)).Word(clusterSize);
+  for (uint32_t offset = 0; offset < clusterSize; offset += 4)
     w.Word(offset == PackageClusterFields::packageContentsOffset.offset ? kContents : 0);
   w.Word(HandWrittenObjectHeader(kSoftwarePackageContentsClass, kFrozenNoGeneration)).Word(4 * kContentsWords);
   for (uint32_t i = 0; i < kContentsWords; ++i)
@@ -54,4 +69,14 @@ inline std::string HandWrittenSoftwarePackage(bool opensItself) {
   w.Word(0).Word(0);
   const Bytes bytes = w.Result();
   return std::string(bytes.begin(), bytes.end());
+}
+
+inline std::string HandWrittenSoftwarePackage(bool opensItself) {
+  return HandWrittenPackageWithContents(kPackageClusterClass, PackageClusterFields::size, opensItself);
+}
+
+// A code package without its library image: the simulator cannot load its
+// code, so opening it fails as a damaged package's does.
+inline std::string HandWrittenCodePackageWithoutImage(bool opensItself) {
+  return HandWrittenPackageWithContents(kCodePackageClusterClass, CodePackageClusterFields::size, opensItself, true);
 }

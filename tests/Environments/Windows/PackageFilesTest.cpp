@@ -1,7 +1,8 @@
 // Package files on the booted simulator: every frozen package of a host
 // file is read in and listed, the first one answered and, when it opened,
-// shown; the storeroom or a package's own scene in front keeps them from
-// being opened; a file cut in its second package keeps the first; a file
+// shown; one that cannot open is announced and the reading goes on; the
+// storeroom or a package's own scene in front keeps them from being
+// opened; a file cut in its second package keeps the first; a file
 // that is not there reads nothing. The packages are written out by hand in
 // the frozen format, some passed through the kit's package builder as a
 // developer's packages are.
@@ -22,11 +23,14 @@
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
+#include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/Scenes/Scene.h"
 
 namespace {
@@ -143,6 +147,45 @@ TEST_F(PackageFilesTest, APackageBuilderFileOfTwoOpensThoseThatAskAndShowsTheFir
     // The next case starts from the boot's scene, which lets packages open.
     SetCurrentScene(scene);
   }
+}
+
+// A first package that asks to open but cannot (a code package without
+// its library image) is refused as the user's own request would be: the
+// problem announced, the package kept, installed and closed with its
+// choice intact, and not shown. The reading goes on past it.
+TEST_F(PackageFilesTest, AFirstPackageThatCannotOpenIsAnnouncedAndKeptClosedAndTheReadingGoesOn) {
+  // Stand-ins for the problem announcement (the system's Announcement
+  // class, which records what it announces) and the screen it is copied
+  // near.
+  const RAMReference announcement = Object_NewTransient(ClassNumber(314), 0);
+  const RAMReference screen = iScreen;
+  iPackageProblemAnnouncement = announcement;
+  iScreen = Object_NewTransient(ClassNumber(1), 0);
+  const uint32_t announced = AnnouncementsMade();
+  ASSERT_LT(announced, kAnnouncementRecordSize);
+  const RAMReference scene = CurrentScene();
+  ResetSceneRecord();
+  const RAMReference list = LoadPackageFile(
+      KitBuilt("two.package", HandWrittenCodePackageWithoutImage(true) + HandWrittenSoftwarePackage(false)), true);
+  iPackageProblemAnnouncement = nilObject;
+  iScreen = screen;
+  ASSERT_EQ(Count(list), 2u) << "the refused package ends nothing";
+  const RAMReference refused = At(list, 1), next = At(list, 2);
+  EXPECT_TRUE(Object_Implements(refused, kCodePackageClusterClass));
+  EXPECT_EQ(Count(gAllPackagesList), installedBefore + 2);
+  EXPECT_EQ(At(gAllPackagesList, Count(gAllPackagesList) - 1), refused);
+  EXPECT_EQ(At(gAllPackagesList, Count(gAllPackagesList)), next);
+  EXPECT_EQ(PackageAssociations().size(), 2u);
+
+  ASSERT_EQ(AnnouncementsMade(), announced + 1) << "the refusal is announced once";
+  EXPECT_NE(AnnouncementMade(announced), announcement) << "a copy is announced";
+  EXPECT_TRUE(Object_Implements(AnnouncementMade(announced), ClassNumber(314)));
+
+  EXPECT_FALSE(PackageCluster_Active(refused));
+  EXPECT_TRUE(PackageCluster_AutoActivate(refused)) << "a refused package keeps its choice";
+  EXPECT_FALSE(PackageCluster_Active(next));
+  EXPECT_EQ(SceneGoToCount(), 0u) << "the refused first package is not shown";
+  EXPECT_EQ(CurrentScene(), scene);
 }
 
 // In the storeroom, or in a package's own scene, packages that would open
