@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/HasReinitialize.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -286,8 +287,22 @@ void PackageCluster_FixHolesInAllActivePackages() {
   MakeActivePass();
 }
 
+namespace {
+
+// Every code package's, active or not. A package whose activation failed
+// keeps its handler until the restart without its code placed, so its
+// globals cannot be reached: its globals are in no one's use, and its
+// refusal must not refuse every package opened after it.
+uint32_t FinalGlobalsOfAnyPackage(RAMReference package, void*) {
+  if (PackageCluster_Active(package) || iCannotActivate.IsNil()) return FinalGlobals(package, nullptr);
+  CatchException(iCannotActivate, [&] { FinalGlobals(package, nullptr); });
+  return 0;
+}
+
+}  // namespace
+
 void ReinitializeSpecialGlobalsOfCodePackages() {
-  PackageCluster_EachPackage(kCodePackageClusterClass, &FinalGlobals, nullptr);
+  PackageCluster_EachPackage(kCodePackageClusterClass, &FinalGlobalsOfAnyPackage, nullptr);
 }
 
 void PackageCluster_ReinitializeAllActivePackages() {

@@ -152,7 +152,8 @@ TEST_F(PackageFilesTest, APackageBuilderFileOfTwoOpensThoseThatAskAndShowsTheFir
 // A first package that asks to open but cannot (a code package without
 // its library image) is refused as the user's own request would be: the
 // problem announced, the package kept, installed and closed with its
-// choice intact, and not shown. The reading goes on past it.
+// choice intact, and not shown. The reading goes on past it, and the next
+// package that asks to open opens.
 TEST_F(PackageFilesTest, AFirstPackageThatCannotOpenIsAnnouncedAndKeptClosedAndTheReadingGoesOn) {
   // Stand-ins for the problem announcement (the system's Announcement
   // class, which records what it announces) and the screen it is copied
@@ -166,7 +167,7 @@ TEST_F(PackageFilesTest, AFirstPackageThatCannotOpenIsAnnouncedAndKeptClosedAndT
   const RAMReference scene = CurrentScene();
   ResetSceneRecord();
   const RAMReference list = LoadPackageFile(
-      KitBuilt("two.package", HandWrittenCodePackageWithoutImage(true) + HandWrittenSoftwarePackage(false)), true);
+      KitBuilt("two.package", HandWrittenCodePackageWithoutImage(true) + HandWrittenSoftwarePackage(true)), true);
   iPackageProblemAnnouncement = nilObject;
   iScreen = screen;
   ASSERT_EQ(Count(list), 2u) << "the refused package ends nothing";
@@ -183,7 +184,7 @@ TEST_F(PackageFilesTest, AFirstPackageThatCannotOpenIsAnnouncedAndKeptClosedAndT
 
   EXPECT_FALSE(PackageCluster_Active(refused));
   EXPECT_TRUE(PackageCluster_AutoActivate(refused)) << "a refused package keeps its choice";
-  EXPECT_FALSE(PackageCluster_Active(next));
+  EXPECT_TRUE(PackageCluster_Active(next)) << "a refusal before it does not refuse the next package";
   EXPECT_EQ(SceneGoToCount(), 0u) << "the refused first package is not shown";
   EXPECT_EQ(CurrentScene(), scene);
 }
