@@ -1,18 +1,24 @@
 // The cost of writing frozen objects: a generated graph of 10,000 objects
-// (three words each: a strong reference along a cycle, or to the object
-// itself for every tenth, an integer, a weak reference to another object)
-// written into memory and read back into a block cluster; side by side, the
-// same graph as host records written field by field into a byte vector and
-// read back. Reports objects per second of each and, for the frozen round
-// trip, the heap bytes it took at its fullest.
+// in an object cluster, written into memory and read back into another
+// object cluster. Nine in ten are nodes of three words (a strong reference
+// along a cycle, or to the node itself for every tenth, an integer, a weak
+// reference to another object); one in ten is a shared value of two words
+// of its own; one in a hundred nodes is named. Side by side, the same graph as
+// host records written field by field into a byte vector and read back.
+// Reports objects per second of each and, for the frozen round trip, the
+// heap bytes it took at its fullest.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Underpinnings/FrozenObjects/FrozenBytes.h"
+#include "Underpinnings/FrozenObjects/FrozenClusterTables.h"
+#include "Underpinnings/FrozenObjects/FrozenNames.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectWriter.h"
 #include "Underpinnings/FrozenObjects/Flattener.h"
@@ -28,6 +34,7 @@
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 static_assert(TAVEL_BOARD_HARNESS == 0, "the benchmark measures the release memory API");
@@ -39,13 +46,15 @@ constexpr uint32_t kObjects = 10000;
 
 uint32_t StrongTarget(uint32_t i) { return i % 10 == 0 ? i : (i + 1) % kObjects; }
 uint32_t WeakTarget(uint32_t i) { return (i * 7919) % kObjects; }
+bool IsSharedValue(uint32_t i) { return i % 10 == 5; }
+bool IsNamed(uint32_t i) { return i % 100 == 3; }
 
-struct Graph {
-  ClusterWorld world{0x100000};
+struct Graph : FrozenWorld {
+  FrozenClusterTables tables{*this};
   RAMReference source, receiver, receiverNear, list;
   RAMReference error;
 
-  Graph() {
+  Graph() : FrozenWorld(0x180000) {
     world.classes.DefineClass(kNodeClass, {.precedence = {1}});
     world.SetFixedWords(kNodeClass, 3);
     Address formats = Locator::Of(Object_AbbreviatedClassFromNumber(kNodeClass)).BlockPointer();
@@ -62,19 +71,33 @@ struct Graph {
                              {SystemRoutineCode::kObject_EachObjectChunkByDemand, 0});
     error = world.classes.World().NewObject(ClassNumber(600), 8);
     iModifiedWhileEncodingError = error;
-    source = world.NewCluster();
-    receiver = world.NewCluster();
+    source = tables.NewObjectCluster();
+    receiver = tables.NewObjectCluster();
     gCurrentCluster = source;
     receiverNear = world.AddObject(receiver, 12, kNodeClass);
     std::vector<RAMReference> nodes;
-    for (uint32_t i = 0; i < kObjects; ++i) nodes.push_back(world.AddObject(source, 12, kNodeClass));
+    for (uint32_t i = 0; i < kObjects; ++i)
+      nodes.push_back(IsSharedValue(i) ? world.AddObject(source, 8, kFrozenValueClass)
+                                       : world.AddObject(source, 12, kNodeClass));
     list = ObjectList_NewNonOwningList();
     for (uint32_t i = 0; i < kObjects; ++i) {
       Address fields = Locator::Of(nodes[i]).BlockPointer();
-      Board::Store32(fields, nodes[StrongTarget(i)].Value());
-      Board::Store32(fields + 4, i);
-      Board::Store32(fields + 8, nodes[WeakTarget(i)].Value());
+      if (IsSharedValue(i)) {
+        // Values of their own: none is taken for another on the way in.
+        Board::Store32(fields, i);
+        Board::Store32(fields + 4, ~i);
+      } else {
+        Board::Store32(fields, nodes[StrongTarget(i)].Value());
+        Board::Store32(fields + 4, i);
+        Board::Store32(fields + 8, nodes[WeakTarget(i)].Value());
+      }
       CommonHeader::OfData(fields).SetIncomplete(false);
+      if (IsSharedValue(i)) ConvertToShared(nodes[i]);
+      if (IsNamed(i)) {
+        std::string name = "node" + std::to_string(i);
+        if (!NameFrozenObject(nodes[i], std::u16string(name.begin(), name.end())))
+          throw std::runtime_error("frozen writer benchmark: a node could not be named");
+      }
       ObjectMethod(list.Value(), kAddLastOperation, Arguments(nodes[i].Value()));
     }
   }
@@ -83,6 +106,7 @@ struct Graph {
   void Drop(RAMReference read) {
     for (uint32_t i = 1, n = FixedList_Count(read); i <= n; ++i) {
       RAMReference object = ObjectList_At(read, i);
+      if (Object_SharedState(object) == objectIsShared) ConvertToUnshared(object);
       ObjectMethod(receiver.Value(), kRemoveObjectOperation, Arguments(object.Value()));
       DirectoryOf(world.heap).ReleaseLocator(Locator::Of(object));
     }
@@ -112,14 +136,18 @@ void BM_WriteAndReadBackFrozenGraph(benchmark::State& state) {
 }
 
 // The same graph as host records, each field written big-endian and read
-// back, references as indices.
+// back, references as indices: a kind word (node or shared value), three
+// words, and a counted name.
 struct HostNode {
-  uint32_t strong, integer, weak;
+  uint32_t kind, strong, integer, weak;
+  std::string name;
 };
 
 void BM_WriteAndReadBackHostGraph(benchmark::State& state) {
   std::vector<HostNode> nodes(kObjects);
-  for (uint32_t i = 0; i < kObjects; ++i) nodes[i] = {StrongTarget(i), i, WeakTarget(i)};
+  for (uint32_t i = 0; i < kObjects; ++i)
+    nodes[i] = IsSharedValue(i) ? HostNode{1, i, ~i, 0, ""}
+                                : HostNode{0, StrongTarget(i), i, WeakTarget(i), IsNamed(i) ? "node" + std::to_string(i) : ""};
   for (auto _ : state) {
     std::vector<uint8_t> bytes;
     auto put = [&](uint32_t w) {
@@ -127,9 +155,12 @@ void BM_WriteAndReadBackHostGraph(benchmark::State& state) {
     };
     put(kObjects);
     for (const HostNode& n : nodes) {
+      put(n.kind);
       put(n.strong);
       put(n.integer);
       put(n.weak);
+      put(uint32_t(n.name.size()));
+      bytes.insert(bytes.end(), n.name.begin(), n.name.end());
     }
     size_t at = 0;
     auto get = [&] {
@@ -138,13 +169,24 @@ void BM_WriteAndReadBackHostGraph(benchmark::State& state) {
       return w;
     };
     std::vector<HostNode> back(get());
-    for (HostNode& n : back) n = {get(), get(), get()};
+    for (HostNode& n : back) {
+      n.kind = get();
+      n.strong = get();
+      n.integer = get();
+      n.weak = get();
+      const uint32_t length = get();
+      n.name.assign(reinterpret_cast<const char*>(bytes.data() + at), length);
+      at += length;
+    }
     benchmark::DoNotOptimize(back.data());
   }
   state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
-BENCHMARK(BM_WriteAndReadBackFrozenGraph)->Unit(benchmark::kMillisecond);
+// Looking a name up makes a text that only a collection would take back,
+// and this world has no collector: every round leaves about 120 KB of them
+// in the heap, so the rounds are few and counted.
+BENCHMARK(BM_WriteAndReadBackFrozenGraph)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WriteAndReadBackHostGraph)->Unit(benchmark::kMillisecond);
 
 }  // namespace

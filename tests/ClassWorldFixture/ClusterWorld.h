@@ -48,26 +48,11 @@ class ClusterWorld {
     for (uint32_t table : {1341u, 1342u}) SetFixedWords(ClassNumber(table), 2);
     SetFixedWords(ClassNumber(1325), 1);
     container = classes.World().NewObject(ClassNumber(1), 8);
-    region = classes.World().ReserveBelowHeap(kRecordsSize + heapSize);
-    Address heapBegin = region + kRecordsSize;
-    Address record = mainHeap ? MainRAMHeapHolder().GetAddress() : region + 0x100;
-    heap = RAMHeap::RestoreTargetHeap(record, heapBegin, heapSize, 0, heapBegin + emergencyBuffer);
-    if (heap.IsNil()) throw std::length_error("cluster world: no heap");
-    VolumeShutdownState state(region + 0x600);
-    heap.SetOverlappedTrackingRecordVolumeHeaderAddress(state.TrackingRecord());
-    heap.SetAtomicWriteStateRecordAddress(state.AtomicWriteStateRecord());
-    heap.SetVolumeShutdownStateAddress(state.ShutdownStateWord());
-    volume = heap.NewRawVolumeCluster();
-    if (volume.IsNil()) throw std::length_error("cluster world: no volume cluster");
-    roster = RAMVolumeRoster::New({.heap = heap,
-                                   .volumeBase = region,
-                                   .volumeEnd = heapBegin + heapSize,
-                                   .heapBegin = heapBegin,
-                                   .heapEnd = heapBegin + heapSize - 1,
-                                   .container = container,
-                                   .volumeCluster = volume});
-    roster.LinkNewRoster();
-    heap.SetVolumeRoster(roster.GetAddress());
+    RAMVolume own = NewRAMVolume(heapSize, emergencyBuffer, mainHeap);
+    region = own.region;
+    heap = own.heap;
+    volume = own.volume;
+    roster = own.roster;
     numRecentlyDeletedTransient = 0;
     // The ephemeral lists of an earlier world lie in its heap: this world
     // starts with none, and leaves none behind.
@@ -88,6 +73,40 @@ class ClusterWorld {
     RAMReference abbreviated = classes.World().NewObject(ClassNumber(1127), 1 + (words + 1) / 2);
     Board::Store8(Locator::Of(abbreviated).BlockPointer(), uint8_t(words));
     Object_SetAbbreviatedClassEntry(classNumber, abbreviated);
+  }
+
+  // A RAM volume of its own below the object world's heap, laid out as the
+  // world's first one: the heap's record (or the main heap's holder), the
+  // shutdown-state records, the heap, its volume cluster and a linked RAM
+  // roster. The world makes its first volume so; a test may add others.
+  struct RAMVolume {
+    Address region;
+    RAMHeap heap;
+    RAMReference volume;
+    RAMVolumeRoster roster;
+  };
+  RAMVolume NewRAMVolume(uint32_t heapSize, uint32_t emergencyBuffer = 0x10000, bool mainHeap = false) {
+    Address region = classes.World().ReserveBelowHeap(kRecordsSize + heapSize);
+    Address heapBegin = region + kRecordsSize;
+    Address record = mainHeap ? MainRAMHeapHolder().GetAddress() : region + 0x100;
+    RAMHeap heap = RAMHeap::RestoreTargetHeap(record, heapBegin, heapSize, 0, heapBegin + emergencyBuffer);
+    if (heap.IsNil()) throw std::length_error("cluster world: no heap");
+    VolumeShutdownState state(region + 0x600);
+    heap.SetOverlappedTrackingRecordVolumeHeaderAddress(state.TrackingRecord());
+    heap.SetAtomicWriteStateRecordAddress(state.AtomicWriteStateRecord());
+    heap.SetVolumeShutdownStateAddress(state.ShutdownStateWord());
+    RAMReference volume = heap.NewRawVolumeCluster();
+    if (volume.IsNil()) throw std::length_error("cluster world: no volume cluster");
+    RAMVolumeRoster roster = RAMVolumeRoster::New({.heap = heap,
+                                                 .volumeBase = region,
+                                                 .volumeEnd = heapBegin + heapSize,
+                                                 .heapBegin = heapBegin,
+                                                 .heapEnd = heapBegin + heapSize - 1,
+                                                 .container = container,
+                                                 .volumeCluster = volume});
+    roster.LinkNewRoster();
+    heap.SetVolumeRoster(roster.GetAddress());
+    return {region, heap, volume, roster};
   }
 
   // A block cluster made by the class operation, nil parameters.

@@ -14,6 +14,7 @@
 #include "FrozenClusterTables.h"
 #include "FrozenWorldTest.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
+#include "Underpinnings/FrozenObjects/FrozenNames.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -25,10 +26,12 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 
@@ -209,63 +212,134 @@ TEST_F(FrozenObjectWriterTest, AnIndexicalWritesItsTargetUnlessTheTargetIsWithhe
   locator.SetData(data);
 }
 
-// Random graphs of pairs and plain objects: strong and weak references
-// inside the list (cycles, self references), to out objects and to objects
-// left behind. Read back into another cluster, every object keeps its class
-// and words, with references mapped one to one.
+// Random graphs written from an object cluster, which keeps names and
+// shared objects: pairs with strong and weak references inside the list
+// (cycles, self references), to out objects and to objects left behind;
+// plain objects; shared values; lists whose extra data holds references,
+// owning (strong) or not (weak); some objects named. Read back into another
+// object cluster, every object keeps its class, words, name and sharing
+// state, with references mapped one to one.
 TEST_F(FrozenObjectWriterTest, RandomGraphsReadBackAsTheSameGraph) {
-  RAMReference receiver = world.NewCluster();
+  FrozenClusterTables tables{*this};
+  SetFormats(kFrozenValueClass, {0x02, 0x00});
+  RAMReference sender = tables.NewObjectCluster();
+  RAMReference senderNear = world.AddObject(sender, 8, kFrozenPlainClass);
+  RAMReference receiver = tables.NewObjectCluster();
   RAMReference receiverNear = world.AddObject(receiver, 8, kFrozenPlainClass);
+  enum Kind { kPair, kPlain, kValue, kList, kKinds };
   for (uint32_t seed : {1u, 2u, 3u, 17u, 4242u}) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     auto pick = [&](uint32_t n) { return uint32_t(random() % n); };
     std::vector<RAMReference> outs = {Pair(0, 100, 0), Pair(0, 101, 0)};
     RAMReference behind = Pair(0, 102, 0);
-    uint32_t count = 1 + pick(40);
-    std::vector<RAMReference> objects;
-    for (uint32_t i = 0; i < count; ++i)
-      objects.push_back(pick(3) == 0 ? world.AddObject(cluster, 8, kFrozenPlainClass) : Pair(0, i, 0));
+    const uint32_t count = 1 + pick(40);
     // What each reference should read back as: an index into the list,
-    // an out object, or nil.
-    enum Target { kNil = -3, kOut0 = -2, kOut1 = -1 };
-    std::vector<std::array<int, 2>> expected(count, {kNil, kNil});
+    // an out object, or the object left behind.
+    enum Target { kBehind = -3, kOut0 = -2, kOut1 = -1 };
+    auto pickTarget = [&] { return int(pick(count + 3)) - 3; };
+    auto sentValue = [&](int target) {
+      return target >= 0 ? 0u : target == kOut0 ? outs[0].Value() : target == kOut1 ? outs[1].Value() : behind.Value();
+    };
+    struct Sent {
+      Kind kind;
+      RAMReference object;
+      std::vector<int> targets;  // a pair's two words, a list's elements
+      std::string name = "<nil>";
+      bool owns = false;
+    };
+    std::vector<Sent> sent(count);
     for (uint32_t i = 0; i < count; ++i) {
-      if (Object_ClassNumberOfObject(objects[i]) != kFrozenPairClass) {
-        SetWord(objects[i], 0, random());
-        SetWord(objects[i], 1, random());
-        continue;
+      Sent& s = sent[i];
+      s.kind = Kind(pick(kKinds));
+      switch (s.kind) {
+        case kPair:
+          s.object = Pair(0, i, 0, sender);
+          s.targets = {pickTarget(), pickTarget()};
+          break;
+        case kPlain:
+          s.object = world.AddObject(sender, 8, kFrozenPlainClass);
+          SetWord(s.object, 0, random());
+          SetWord(s.object, 1, random());
+          break;
+        case kValue:
+          // Contents unique across the seeds: none is taken for an equal
+          // value read before.
+          s.object = world.AddObject(sender, 8, kFrozenValueClass);
+          SetWord(s.object, 0, seed << 8 | i);
+          SetWord(s.object, 1, random());
+          break;
+        case kList: {
+          s.object = Object_NewNear(kObjectListClass, senderNear, 0);
+          s.owns = pick(2) == 0;
+          ObjectList_SetOwnsElements(s.object, s.owns);
+          for (uint32_t n = pick(5); n > 0; --n) s.targets.push_back(pickTarget());
+          break;
+        }
+        case kKinds:
+          break;
       }
-      for (uint32_t word : {0u, 2u}) {
-        int target = int(pick(count + 3)) - 3;
-        uint32_t value = target >= 0 ? objects[target].Value()
-                         : target == kOut0 ? outs[0].Value()
-                         : target == kOut1 ? outs[1].Value()
-                                           : behind.Value();
-        SetWord(objects[i], word, value);
-        expected[i][word / 2] = target;
+      CommonHeader::OfData(Locator::Of(s.object).BlockPointer()).SetIncomplete(false);
+    }
+    // References once every object exists; then sharing and names.
+    for (uint32_t i = 0; i < count; ++i) {
+      Sent& s = sent[i];
+      auto value = [&](int target) { return target >= 0 ? sent[target].object.Value() : sentValue(target); };
+      if (s.kind == kPair) {
+        SetWord(s.object, 0, value(s.targets[0]));
+        SetWord(s.object, 2, value(s.targets[1]));
+      }
+      if (s.kind == kList)
+        for (int target : s.targets) ObjectMethod(s.object.Value(), kAddLastOperation, Arguments(value(target)));
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+      Sent& s = sent[i];
+      if (s.kind == kValue && pick(2) == 0) ConvertToShared(s.object);
+      // Names go on objects that are not shared.
+      if (pick(3) == 0 && Object_SharedState(s.object) != objectIsShared) {
+        s.name = "n" + std::to_string(seed) + "_" + std::to_string(i);
+        ASSERT_TRUE(NameFrozenObject(s.object, std::u16string(s.name.begin(), s.name.end())))
+            << "seed " << seed << " object " << i;
       }
     }
+    std::vector<RAMReference> objects;
+    for (const Sent& s : sent) objects.push_back(s.object);
     RAMReference outList = List(outs);
     Bytes stream = Write(List(objects), outList);
     std::vector<RAMReference> received = ReadBack(stream, receiverNear, outList);
-    ASSERT_EQ(received.size(), count);
+    ASSERT_EQ(received.size(), count) << "seed " << seed;
+    // The stream keeps a weak reference to the object left behind, yet the
+    // reader finds no such object: strong or weak, it reads nil.
+    auto want = [&](int target) { return target >= 0 ? received[target].Value() : target == kBehind ? 0u : sentValue(target); };
     for (uint32_t i = 0; i < count; ++i) {
-      SCOPED_TRACE("object " + std::to_string(i));
-      ASSERT_EQ(Object_ClassNumberOfObject(received[i]), Object_ClassNumberOfObject(objects[i]));
-      EXPECT_EQ(Object_Cluster(received[i]), receiver);
-      if (Object_ClassNumberOfObject(objects[i]) != kFrozenPairClass) {
-        EXPECT_EQ(Contents(received[i]), Contents(objects[i]));
-        continue;
+      const Sent& s = sent[i];
+      const std::string where = "seed " + std::to_string(seed) + " object " + std::to_string(i);
+      RAMReference got = received[i];
+      ASSERT_EQ(Object_ClassNumberOfObject(got), Object_ClassNumberOfObject(s.object)) << where;
+      EXPECT_EQ(Object_Cluster(got), receiver) << where;
+      EXPECT_EQ(FrozenClusterTables::NameOf(got), s.name) << where;
+      EXPECT_EQ(Object_SharedState(got), Object_SharedState(s.object)) << where;
+      if (Object_SharedState(s.object) == objectIsShared) {
+        EXPECT_EQ(ObjectCluster_FindMatchingSharedObject(receiver, got), got) << where;
       }
-      EXPECT_EQ(WordOf(received[i], 1), WordOf(objects[i], 1));
-      for (uint32_t word : {0u, 2u}) {
-        int target = expected[i][word / 2];
-        uint32_t want = target >= 0 ? received[target].Value()
-                        : target == kOut0 ? outs[0].Value()
-                        : target == kOut1 ? outs[1].Value()
-                                          : 0;
-        EXPECT_EQ(WordOf(received[i], word), want) << "word " << word << " target " << target;
+      switch (s.kind) {
+        case kPair:
+          EXPECT_EQ(WordOf(got, 1), i) << where;
+          EXPECT_EQ(WordOf(got, 0), want(s.targets[0])) << where << " strong target " << s.targets[0];
+          EXPECT_EQ(WordOf(got, 2), want(s.targets[1])) << where << " weak target " << s.targets[1];
+          break;
+        case kPlain:
+        case kValue:
+          EXPECT_EQ(Contents(got), Contents(s.object)) << where;
+          break;
+        case kList:
+          EXPECT_EQ(ObjectList_OwnsElements(got), s.owns) << where;
+          ASSERT_EQ(FixedList_Count(got), s.targets.size()) << where;
+          for (uint32_t e = 0; e < s.targets.size(); ++e)
+            EXPECT_EQ(ObjectList_At(got, e + 1).Value(), want(s.targets[e]))
+                << where << " element " << e << " target " << s.targets[e];
+          break;
+        case kKinds:
+          break;
       }
     }
   }

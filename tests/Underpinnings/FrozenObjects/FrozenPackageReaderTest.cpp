@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Boot/PlatformSpecification.h"
+#include "ClassWorldFixture/CliqueTableWorld.h"
 #include "FrozenBytes.h"
 #include "FrozenClusterObjects.h"
 #include "FrozenClusterTables.h"
@@ -38,9 +39,11 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageCluster.h"
+#include "Underpinnings/Packages/PackageExportTable.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 
@@ -587,6 +590,110 @@ TEST_F(FrozenPackageWriterTest, APackageGoesOutClusterFirstAndReadsBackAsTheSame
   EXPECT_EQ(WordOf(copied[0], 2), copy.Value());
   EXPECT_EQ(WordOf(copied[1], 0), 1u);
   EXPECT_EQ(ReadWordField(copy, PackageClusterFields::size - 4), 0xABu);
+}
+
+// A package that exports a clique of its own objects and carries an
+// internal name, written and read into another RAM volume of the world:
+// the copy there holds the same objects and contents, its cluster names
+// the copy of the export table, the table answers the same exports, and
+// the name comes along.
+TEST_F(FrozenPackageWriterTest, APackageReadIntoASecondVolumeAnswersTheSameObjectsExportsAndName) {
+  world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
+  world.SetFixedWords(kPackageExportHashEntriesClass, kDataListFixedSize / 4);
+  world.SetFixedWords(kCliqueNameTableClass, CliqueNameTableFields::size / 4);
+  world.SetFixedWords(kPackageExportTableClass, CliqueTableFields::size / 4);
+  // The cluster's record with its export table as a strong reference (the
+  // other words unstructured), so that the reader maps it.
+  std::vector<uint8_t> formats(1 + PackageClusterFields::size / 8, 0);
+  formats[0] = PackageClusterFields::size / 4;
+  formats[1 + PackageClusterFields::exportTableOffset / 8] = 0xD0;
+  SetFormats(kPackageClusterClass, formats);
+  // The hand-written package with eight bytes of extra data on its
+  // cluster: the name "Shapes" and its ending zero.
+  RAMReference package = Read(HexBytes(
+      "0053414C 54434F44 00000098 53000000 00001000 00000001 00002000 00000002 00000000 60000000 B000051A 00000070 "
+      "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
+      "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
+      "00000000 000000AB 53686170 65730000 8000056E 0000000C 00002008 00000007 00001000 8000056F 00000008 00000001 "
+      "00000002 00000000 00000000"));
+  ASSERT_FALSE(package.IsNil());
+  ASSERT_EQ(InternalPackageNameBytes(package), "Shapes");
+  std::vector<RAMReference> objects = ObjectsOf(package);
+  ASSERT_EQ(objects.size(), 2u);
+  // Its exports: the pair and the plain object as a run of locators, and
+  // the pair's class.
+  RAMReference table = Object_NewNear(kPackageExportTableClass, objects[0], 0);
+  WriteReferenceField(package, PackageClusterFields::exportTableOffset, table);
+  auto addExport = [&](uint8_t kind, const std::string& clique, uint32_t quantity, uint32_t first) {
+    std::vector<uint8_t> name = CliqueTableWorld::Name(clique);
+    uint8_t entry[kPackageExportEntrySize] = {};
+    StoreEntryWord(entry + kPackageExportQuantityOffset, quantity);
+    StoreEntryWord(entry + kPackageExportComponentOffset, first);
+    ObjectMethod(table.Value(), kAddCliqueEntryOperation,
+                 Arguments(uint32_t(kind), HostWord(name.data()), HostWord(entry)));
+  };
+  addExport(dkLocator, "Things", 2, objects[0].Value());
+  addExport(dkClass, "Pairs", 1, kFrozenPairClass.Value());
+  // Exports as "kind name quantity", a class export with its number.
+  auto exportsOf = [](RAMReference cluster) {
+    std::vector<std::string> exports;
+    EachPackageExport(
+        cluster,
+        [](uint8_t kind, const uint8_t* name, uint32_t quantity, uint32_t first, void* p) -> uint32_t {
+          std::string text = std::to_string(kind) + " " + std::string(reinterpret_cast<const char*>(name + 1), name[0]) +
+                             " " + std::to_string(quantity);
+          if (kind == dkClass) text += " " + std::to_string(first);
+          static_cast<std::vector<std::string>*>(p)->push_back(text);
+          return 1;
+        },
+        &exports);
+    std::sort(exports.begin(), exports.end());
+    return exports;
+  };
+  const std::vector<std::string> exports = exportsOf(package);
+  EXPECT_EQ(exports, (std::vector<std::string>{std::to_string(dkLocator) + " Things 2",
+                                                std::to_string(dkClass) + " Pairs 1 1390"}));
+
+  // The table and its lists are new: committed, they are in the ranges
+  // the package write takes.
+  ObjectMethod(package.Value(), kCommitChangesOperation, Arguments(0));
+  const Bytes bytes = WritePackage(package, false);
+  ClusterWorld::RAMVolume second = world.NewRAMVolume(0x40000);
+  BytesInput input(bytes, streamError);
+  RAMReference copy = Flattener_ReadFrozenPackage(input, second.heap, Options());
+  ASSERT_FALSE(copy.IsNil());
+  EXPECT_EQ(BlockCluster_TargetHeap(copy).GetAddress(), second.heap.GetAddress());
+  EXPECT_NE(BlockCluster_TargetHeap(package).GetAddress(), second.heap.GetAddress());
+
+  // The same objects in the same order, of the same classes and contents,
+  // their references naming the copy's own objects.
+  std::vector<RAMReference> original = ObjectsOf(package), copied = ObjectsOf(copy);
+  ASSERT_EQ(copied.size(), original.size());
+  auto mapped = [&](uint32_t word) -> uint32_t {
+    if (word == package.Value()) return copy.Value();
+    auto at = std::find(original.begin(), original.end(), RAMReference(word));
+    return at == original.end() ? word : copied[size_t(at - original.begin())].Value();
+  };
+  for (size_t i = 0; i < original.size(); ++i) {
+    SCOPED_TRACE("object " + std::to_string(i));
+    EXPECT_EQ(Object_Cluster(copied[i]), copy);
+    ASSERT_EQ(Object_ClassNumberOfObject(copied[i]), Object_ClassNumberOfObject(original[i]));
+    ASSERT_EQ(Object_ObjectSize(copied[i]), Object_ObjectSize(original[i]));
+    if (Object_ClassNumberOfObject(original[i]) == kFrozenPairClass) {
+      for (uint32_t word : {0u, 1u, 2u}) EXPECT_EQ(WordOf(copied[i], word), mapped(WordOf(original[i], word))) << word;
+    } else if (Object_ClassNumberOfObject(original[i]) == kFrozenPlainClass) {
+      EXPECT_EQ(WordOf(copied[i], 0), WordOf(original[i], 0));
+      EXPECT_EQ(WordOf(copied[i], 1), WordOf(original[i], 1));
+    }
+  }
+  EXPECT_EQ(ReadWordField(copy, PackageClusterFields::size - 4), 0xABu);
+  RAMReference copiedTable = ReadReferenceField(copy, PackageClusterFields::exportTableOffset);
+  EXPECT_EQ(copiedTable.Value(), mapped(table.Value()));
+  EXPECT_EQ(exportsOf(copy), exports);
+  EXPECT_EQ(InternalPackageNameBytes(copy), "Shapes");
+  // The first volume's package is untouched by the read.
+  EXPECT_EQ(exportsOf(package), exports);
+  EXPECT_EQ(ObjectsOf(package), original);
 }
 
 // The kit reads what the system writes: its dumper takes the written file
