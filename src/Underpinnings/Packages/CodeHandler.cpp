@@ -232,9 +232,21 @@ constinit CodeHandlerMaker gHandlerMaker = &MakeEmbeddedCode;
 
 // The host halves of this boot's handler objects. A handler lives until
 // the next restart, which forgets them all (the system never unlocks a
-// package's code), so the table is a system global reset by the restart.
+// package's code). The table itself is host memory that outlives the
+// restart; a system global, cleared by the restart, says whether it holds
+// this boot's halves, so the first use after a restart gives the previous
+// boot's halves back instead of losing them.
 using HostHandlers = std::vector<std::pair<uint32_t, std::unique_ptr<CodeHandler>>>;
-TAVEL_SYSTEM_GLOBAL constinit HostHandlers* gHostHandlers = nullptr;
+TAVEL_SYSTEM_GLOBAL constinit bool gHostHandlersOfThisBoot = false;
+
+HostHandlers& HandlersOfThisBoot() {
+  static HostHandlers halves;
+  if (!gHostHandlersOfThisBoot) {
+    halves.clear();
+    gHostHandlersOfThisBoot = true;
+  }
+  return halves;
+}
 
 CodeHandler& RequireHost(RAMReference handler) {
   CodeHandler* host = HostCodeHandler(handler);
@@ -247,8 +259,7 @@ void CodeHandler_Init(RAMReference self, const CodeHandlerParameters* parameters
   auto host = std::unique_ptr<CodeHandler>(gHandlerMaker(package));
   WriteReferenceField(self, kCodeHandlerCodePackageOffset, package);
   WriteReferenceField(package, F::codeHandlerOffset, self);
-  if (gHostHandlers == nullptr) gHostHandlers = new HostHandlers;
-  gHostHandlers->emplace_back(self.Value(), std::move(host));
+  HandlersOfThisBoot().emplace_back(self.Value(), std::move(host));
   InheritedObjectMethod(kCodeHandlerClass, self.Value(), kInitOperation, Arguments(HostWord(parameters)));
 }
 
@@ -266,8 +277,8 @@ RAMReference CreateCodeHandler(RAMReference codePackage) {
 }
 
 CodeHandler* HostCodeHandler(RAMReference handler) {
-  if (gHostHandlers == nullptr || handler.IsNil()) return nullptr;
-  for (auto& [reference, host] : *gHostHandlers)
+  if (!gHostHandlersOfThisBoot || handler.IsNil()) return nullptr;
+  for (auto& [reference, host] : HandlersOfThisBoot())
     if (reference == handler.Value()) return host.get();
   return nullptr;
 }

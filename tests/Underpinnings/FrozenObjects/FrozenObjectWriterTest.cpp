@@ -689,7 +689,8 @@ TEST_F(FrozenWriterNotesTest, WhatTheWriterShouldNotHaveMetIsNotedAndTheWriteGoe
     Bytes bytes = Write(List({object}));
     IntrinsicList().SetEntry(kEachObjectChunkByDemandIntrinsic.Value(),
                              {SystemRoutineCode::kObject_EachObjectChunkByDemand, 0});
-    EXPECT_EQ(LoggedTexts(), notes);
+    // The notes are the simulator build's; the device build logs none.
+    EXPECT_EQ(LoggedTexts(), kSimulatorBuild ? notes : Notes{});
     // The stream is whole all the same: it ends with the heap's and the
     // stream's zero words.
     ASSERT_GE(bytes.size(), 8u);
