@@ -32,43 +32,21 @@
 #include "Underpinnings/Packages/CodeHandler.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "LibraryCodePackage.h"
 
 namespace {
 
 using namespace persistent_test;
 using F = CodePackageClusterFields;
-using Bytes = std::vector<uint8_t>;
+using Bytes = library_code_package::Bytes;
+using library_code_package::MethodInformation;
 
 constexpr uint32_t kEntries = 3;
 constexpr uint32_t kOperation = 0x30;
 
-Bytes LibraryImage() {
-  std::ifstream in(TAVEL_TEST_PACKAGE_LIBRARY, std::ios::binary);
-  return Bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+Bytes LibraryImage() { return library_code_package::LibraryImage(TAVEL_TEST_PACKAGE_LIBRARY); }
 
 bool FileExists(const char* path) { return path != nullptr && access(path, F_OK) == 0; }
-
-// Method information: the count, per symbol its index and name offset,
-// then the names.
-Bytes MethodInformation(const std::vector<std::string>& names) {
-  Bytes bytes;
-  auto put = [&](uint32_t word) {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(word >> shift));
-  };
-  put(uint32_t(names.size()));
-  uint32_t offset = 0;
-  for (uint32_t i = 0; i < names.size(); ++i) {
-    put(i + 1);
-    put(offset);
-    offset += uint32_t(names[i].size()) + 1;
-  }
-  for (const std::string& name : names) {
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    bytes.push_back(0);
-  }
-  return bytes;
-}
 
 class WindowsDLLTest : public ::testing::Test, public PersistentWorld {
  protected:
@@ -83,35 +61,18 @@ class WindowsDLLTest : public ::testing::Test, public PersistentWorld {
     WriteWordField(package, PackageClusterFields::firstCompiledLocatorOffset, unlinked.Value());
     SetCode(LibraryImage());
     SetInformation({"TestPackage_AddToOperation", "TestPackage_Seven"});
-    // Globals +0 the object dispatch entry ("Dispatchers" 1), +4 100.
-    SetScript(8, {0x1C, 0xF1, 0x06, 11, 'D', 'i', 's', 'p', 'a', 't', 'c', 'h', 'e', 'r', 's', 0x01, 0x01, 0x04,
-                  0x16, 0x00, 0x00, 0x00, 100});
+    SetScript(8, library_code_package::DispatcherScript());
     world.classes.DefineClass(ClassNumber(5), {.precedence = {1}, .operations = {NativeEntry(kOperation, MethodCode<4>())}});
     receiver = world.classes.World().NewObject(ClassNumber(5), 8).Value();
   }
   ~WindowsDLLTest() override { iCannotActivate = nilObject; }
 
   void SetName(const std::string& name) { compiled_code_package::SetName(package, name); }
-  RAMReference NewBuffer(const Bytes& bytes) {
-    RAMReference buffer = world.AddObject(plain, uint32_t(bytes.size()), kThingClass);
-    Board::WriteBytes(Locator::Of(buffer).BlockPointer(), bytes.data(), uint32_t(bytes.size()));
-    return buffer;
-  }
-  // The code buffer: the zero word, then the image.
-  void SetCode(const Bytes& image) {
-    Bytes bytes(4, 0);
-    bytes.insert(bytes.end(), image.begin(), image.end());
-    WriteWordField(package, F::codeBufferOffset, NewBuffer(bytes).Value());
-  }
-  void SetInformation(const std::vector<std::string>& names) {
-    WriteWordField(package, F::methodInformationOffset, NewBuffer(MethodInformation(names)).Value());
-  }
-  void SetScript(uint32_t globalsSize, Bytes script) {
-    script.push_back(0x00);
-    Bytes bytes = {0, 0, 0, uint8_t(globalsSize), 0, 0, 0, uint8_t(script.size())};
-    bytes.insert(bytes.end(), script.begin(), script.end());
-    WriteWordField(package, F::dataInitializationScriptOffset, NewBuffer(bytes).Value());
-  }
+  library_code_package::Buffers Buffers() { return {world, plain, kThingClass, package}; }
+  RAMReference NewBuffer(const Bytes& bytes) { return Buffers().NewBuffer(bytes); }
+  void SetCode(const Bytes& image) { Buffers().SetCode(image); }
+  void SetInformation(const std::vector<std::string>& names) { Buffers().SetInformation(names); }
+  void SetScript(uint32_t globalsSize, Bytes script) { Buffers().SetScript(globalsSize, std::move(script)); }
 
   Address Slot(uint32_t i) const { return compiled_code_package::EntryCode(unlinked, i); }
   void SetSlots(const std::vector<uint32_t>& words) const {

@@ -23,6 +23,8 @@ inline RAMReference NewUnlinkedClass(ClusterWorld& world, RAMReference cluster, 
   const uint32_t fixed = UnlinkedClassFields::withInstancesSize;
   RAMReference c = world.AddObject(cluster, fixed + 4 + 8 * n, kUnlinkedClassWithInstancesClass);
   Address data = Locator::Of(c).BlockPointer();
+  // No other list: a new block's bytes are whatever the heap left there.
+  for (uint32_t offset = 0; offset < fixed; offset += 2) Board::Store16(data + offset, 0);
   Board::Store16(data + UnlinkedClassFields::operationsOffset, uint16_t(fixed));
   Board::Store32(data + fixed, MethodData::MakeHeader(false, n, 0));
   for (uint32_t i = 0; i < n; ++i) Board::Store32(data + fixed + 4 + 8 * i, (kNativeMethodKind << 24) | (0x100 + i));

@@ -1,0 +1,201 @@
+// Package code at dispatch, both sides in one run (bench/Common/SideBySide.h):
+//   a method of a code package whose code is a host library, dispatched,
+//   beside the same body entered as a system routine and dispatched the
+//   same way (both classes implement the operation, so both go through the
+//   object-method cache);
+//   an operation no patch touches, dispatched while a patch package's
+//   object-method patches are installed, beside the same dispatch with no
+//   patch installed: through the cache, and on misses, where each class of
+//   the search looks in the patched list first.
+// Neither has a goal: the ratios are reported.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "Common/SideBySide.h"
+#include "Environments/Windows/LibraryCodePackage.h"
+#include "Environments/Windows/WindowsDLL.h"
+#include "ObjectWorldFixture/SystemExceptions.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/MethodCaches.h"
+#include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/UnlinkedClass.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/MethodPatch.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/CompiledCodePackage.h"
+
+static_assert(TAVEL_BOARD_HARNESS == 0, "the benchmark measures the board as it ships");
+
+namespace {
+
+using F = CodePackageClusterFields;
+
+constexpr uint32_t kCallsPerRound = 1024;
+constexpr ClassNumber kBufferClass{1390};
+constexpr ClassNumber kLibraryClass{5}, kSystemClass{6};
+constexpr OperationNumber kSevenOperation{0x30};
+// Classes 20 and 21 share 64 operations (even numbers from 0x200); the
+// patches touch their odd neighbours and another class's.
+constexpr ClassNumber kSearchedClass{20}, kSearchedTwin{21}, kOtherPatchedClass{22};
+constexpr uint32_t kFirstSearchedOperation = 0x200;
+constexpr uint32_t kSearchedOperations = 64;
+// System routines of the first 4096, as the system's own methods are.
+constexpr CodeWord kSevenCode = SystemCode(3950);
+constexpr CodeWord kPatchCode = SystemCode(3951);
+
+ArgumentWord SevenRoutine(ArgumentWord, const ArgumentWords&, uint32_t) { return 7; }
+
+struct PackageCodeWorld {
+  PackageCodeWorld() {
+    InstallSystemExceptions(world.classes.World());
+    world.classes.DefineClass(kBufferClass, {.precedence = {1}});
+    world.SetFixedWords(kBufferClass, 0);
+    cluster = world.NewCluster();
+    gCurrentCluster = cluster;
+    iCannotActivate = world.AddObject(cluster, 8, kBufferClass);
+    NativeCodeTable::RegisterSystemRoutine(kSevenCode, &SevenRoutine);
+    NativeCodeTable::RegisterSystemRoutine(kPatchCode, &SevenRoutine);
+    InstallPatchedMethodSearch();
+    MakeLibraryPackage();
+    world.classes.DefineClass(kLibraryClass, {.precedence = {1}, .operations = {NativeEntry(kSevenOperation.Value(), libraryCode)}});
+    world.classes.DefineClass(kSystemClass, {.precedence = {1}, .operations = {NativeEntry(kSevenOperation.Value(), kSevenCode)}});
+    libraryReceiver = world.classes.World().NewObject(kLibraryClass, 8).Value();
+    systemReceiver = world.classes.World().NewObject(kSystemClass, 8).Value();
+    ClassParts many{.precedence = {1}};
+    for (uint32_t i = 0; i < kSearchedOperations; ++i)
+      many.operations.push_back(NativeEntry(kFirstSearchedOperation + 2 * i, kSevenCode));
+    for (ClassNumber c : {kSearchedClass, kSearchedTwin, kOtherPatchedClass}) world.classes.DefineClass(c, many);
+    searched = world.classes.World().NewObject(kSearchedClass, 8).Value();
+  }
+
+  // The package: one unlinked class whose one native entry names the
+  // library's TestPackage_Seven, activated as the code handler does it.
+  void MakeLibraryPackage() {
+    world.SetFixedWords(kCodePackageClusterClass, F::size / 4);
+    world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
+    package = world.heap.NewRawCluster(kCodePackageClusterClass, F::size + compiled_code_package::kNameRoom);
+    compiled_code_package::SetName(package, "Bench");
+    RAMReference unlinked = compiled_code_package::NewUnlinkedClass(world, cluster, 1);
+    WriteWordField(package, F::CountOffset(CodeComponentKind::kClass), 1);
+    WriteWordField(package, PackageClusterFields::firstCompiledLocatorOffset, unlinked.Value());
+    library_code_package::Buffers buffers{world, cluster, kBufferClass, package};
+    buffers.SetCode(library_code_package::LibraryImage(TAVEL_TEST_PACKAGE_LIBRARY));
+    buffers.SetInformation({"TestPackage_Seven"});
+    buffers.SetScript(8, library_code_package::DispatcherScript());
+    Board::Store32(compiled_code_package::EntryCode(unlinked, 0), 1);
+    handler = std::make_unique<WindowsDLL>(package);
+    handler->ActivateCode();
+    handler->TranslateMethodInformation(0);
+    handler->InitializeCodeGlobals();
+    libraryCode = Board::Load32(compiled_code_package::EntryCode(unlinked, 0));
+  }
+
+  // What a patch package's patches enter: the searched classes' odd
+  // operations and the other class's even ones, none of them called.
+  void InstallPatches() {
+    for (uint32_t i = 0; i < kSearchedOperations; i += 4) {
+      InstallObjectMethodPatch(kSearchedClass, OperationNumber(kFirstSearchedOperation + 2 * i + 1), kPatchCode);
+      InstallObjectMethodPatch(kSearchedTwin, OperationNumber(kFirstSearchedOperation + 2 * i + 1), kPatchCode);
+      InstallObjectMethodPatch(kOtherPatchedClass, OperationNumber(kFirstSearchedOperation + 2 * i), kPatchCode);
+    }
+    withPatches = classesWithPatchedObjectMethods;
+  }
+
+  ClusterWorld world;
+  RAMReference cluster, package;
+  std::unique_ptr<WindowsDLL> handler;
+  CodeWord libraryCode = 0;
+  ArgumentWord libraryReceiver = 0, systemReceiver = 0, searched = 0;
+  Address withPatches;
+};
+
+PackageCodeWorld& World() {
+  static PackageCodeWorld* world = new PackageCodeWorld;
+  return *world;
+}
+
+struct Dispatches {
+  ArgumentWord receiver;
+  OperationNumber operation;
+  ArgumentWords arguments = Arguments(3);
+  void operator()() const {
+    ArgumentWord r = receiver;
+    for (uint32_t i = 0; i < kCallsPerRound; ++i) {
+      benchmark::DoNotOptimize(r);
+      ArgumentWord result = ObjectMethod(r, operation, arguments);
+      benchmark::DoNotOptimize(result);
+    }
+  }
+};
+
+void BM_LibraryMethodBesideSystemRoutine(benchmark::State& state) {
+  PackageCodeWorld& world = World();
+  if (world.libraryCode == 0 || ObjectMethod(world.libraryReceiver, kSevenOperation) != 7 ||
+      ObjectMethod(world.systemReceiver, kSevenOperation) != 7) {
+    state.SkipWithError("the library's method did not answer as the system routine");
+    return;
+  }
+  bench::SideBySide(state, kCallsPerRound, 0, Dispatches{world.systemReceiver, kSevenOperation},
+                    Dispatches{world.libraryReceiver, kSevenOperation});
+}
+BENCHMARK(BM_LibraryMethodBesideSystemRoutine);
+
+// Each side sets the patched list it runs with (one word), then dispatches.
+template <class Calls>
+void WithAndWithoutPatches(benchmark::State& state, Calls calls) {
+  PackageCodeWorld& world = World();
+  if (world.withPatches.IsNil()) world.InstallPatches();
+  const Address with = world.withPatches;
+  bench::SideBySide(
+      state, kCallsPerRound, 0,
+      [&] {
+        classesWithPatchedObjectMethods = kNilAddress;
+        calls();
+      },
+      [&] {
+        classesWithPatchedObjectMethods = with;
+        calls();
+      });
+  classesWithPatchedObjectMethods = with;
+}
+
+void BM_UnpatchedOperationCached(benchmark::State& state) {
+  WithAndWithoutPatches(state, Dispatches{World().searched, OperationNumber(kFirstSearchedOperation)});
+}
+BENCHMARK(BM_UnpatchedOperationCached);
+
+// Misses: the searched class's operations in a shuffled order, their cache
+// keys cleared before each call, so that every call searches.
+void BM_UnpatchedOperationSearched(benchmark::State& state) {
+  struct Call {
+    OperationNumber operation;
+    CacheBlock block;
+  };
+  std::vector<Call> list;
+  uint32_t seed = 7;
+  for (uint32_t i = 0; i < kCallsPerRound; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    uint32_t op = kFirstSearchedOperation + 2 * ((seed >> 8) % kSearchedOperations);
+    list.push_back({OperationNumber(op), ObjectCacheBlockOf(ObjectCacheKey(op, kSearchedClass.Value()))});
+  }
+  const ArgumentWord receiver = World().searched;
+  const ArgumentWords arguments = Arguments(3);
+  WithAndWithoutPatches(state, [&] {
+    for (const Call& call : list) {
+      for (uint32_t slot = 0; slot < kCacheWays; ++slot) call.block.SetId(slot, 0);
+      ArgumentWord result = ObjectMethod(receiver, call.operation, arguments);
+      benchmark::DoNotOptimize(result);
+    }
+  });
+}
+BENCHMARK(BM_UnpatchedOperationSearched);
+
+}  // namespace
+
+TAVEL_BENCHMARK_MAIN()
