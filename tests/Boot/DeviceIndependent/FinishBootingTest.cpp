@@ -49,6 +49,9 @@
 #include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
 #include "Input/TouchInput.h"
+#include "Runtime/System/CommitChanges.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "CardPackageBytes.h"
 
 namespace {
@@ -772,6 +775,42 @@ TEST_F(LinkedFinishBootingTest, OnlyAResetOfEverythingRestartsColdAndTakesTheCal
     EXPECT_EQ(bounds.verticalMin, 400u);
     EXPECT_EQ(bounds.horizontalMax, 700u);
     EXPECT_EQ(bounds.verticalMax, 1000u);
+  }
+}
+
+// A warm boot keeps the scene the committed world names, and shows the
+// boot scene when that is no scene, is gone or is nil.
+TEST_F(LinkedFinishBootingTest, AWarmBootKeepsACommittedSceneAndShowsTheBootSceneWhenThereIsNone) {
+  struct Case {
+    const char* what;
+    RAMReference (*scene)();
+    bool bootScene;
+  };
+  const Case cases[] = {
+      {"the storeroom", [] { return Object_DirectID(iStoreroom); }, false},
+      {"no scene", [] { return nilObject; }, true},
+      {"an object that is no scene",
+       [] { return Object_NewNear(kObjectListClass, VolumeRoster(mainRAMVolumeRoster).VolumeCluster(), 0); }, true},
+      {"a scene since destroyed",
+       [] {
+         const RAMReference gone = Object_NewNear(kSceneClass, VolumeRoster(mainRAMVolumeRoster).VolumeCluster(), 0);
+         ObjectMethod(VolumeRoster(mainRAMVolumeRoster).VolumeCluster().Value(), kRemoveObjectOperation,
+                      Arguments(gone.Value()));
+         return gone;
+       },
+       true},
+  };
+  PowerOnAndRun();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference scene = c.scene();
+    SetCurrentScene(scene);
+    System_CommitAllChanges(kSystemClass);
+    ResetSceneRecord();
+    RestartAfter({kPOFF, false, true});
+    EXPECT_EQ(hiBootRetry, 1);
+    EXPECT_EQ(CurrentScene(), c.bootScene ? Object_DirectID(iBootScene) : scene);
+    EXPECT_EQ(SceneGoToCount(), c.bootScene ? 1u : 0u);
   }
 }
 
