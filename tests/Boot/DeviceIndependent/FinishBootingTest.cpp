@@ -49,6 +49,11 @@
 #include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
 #include "Input/TouchInput.h"
+#include "BuildingBlocks/Text/HasTextComparison.h"
+#include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
+#include "BuildingBlocks/Time/GregorianCalendar.h"
+#include "BuildingBlocks/Time/TextAndTimeLayer.h"
+#include "Underpinnings/Kernel/SortedList.h"
 #include "Runtime/System/CommitChanges.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -666,9 +671,11 @@ class LinkedFinishBootingTest : public ::testing::Test, public HighBootWorld {
     EnterSceneRoutines();
     EnterToolRoutines();
     indicator_graphics::EnterIndicatorGraphics();
-    // The boot reinitialises the image class, as every program that boots
-    // the linked image enters its routines.
+    // The boot reinitialises the image class, and the packages it opens
+    // make texts: every program that boots the linked image enters these
+    // routines.
     InstallImageClassRoutines();
+    InstallTextAndTimeLayer();
     world.BindAgain();
     ResetSceneRecord();
     ResetToolRecord();
@@ -682,6 +689,9 @@ class LinkedFinishBootingTest : public ::testing::Test, public HighBootWorld {
     SetTouchToolHooks({});
     SetTouchIndicatorGraphics({});
     indicator_graphics::Reset();
+    // The text layer's objects die with the world.
+    iDefaultCalendar = iTranscoderList = iFromOrvik8BitTranscoder = nilObject;
+    iDefaultSortOrder = iDefaultSearchCriteria = nilObject;
   }
 
   // A restart keeping RAM and the vault as the stop left it, then the
@@ -825,6 +835,40 @@ TEST_F(LinkedFinishBootingTest, TheFingerprintIsHiddenOnlyWhenTheOldScreenWasKep
     RestartAfter({reason, false, true});
     EXPECT_EQ(FingerprintHidePending(), !DecideBoot(BootFacts{reason}).clearScreen);
   }
+}
+
+// A cold boot reads the packages at the start of a card and opens the ones
+// that ask for it. The card slots' layer is not built: the test adds the
+// slot it would to the image's list.
+TEST_F(LinkedFinishBootingTest, AColdBootOpensTheCardsAutoActivatePackagesOnly) {
+  harness.PowerOn();
+  OfferCardInSlot(1, {.volumeBase = kNilAddress,
+                      .matching = false,
+                      .attemptReintegration = false,
+                      .commonMemory = Joined({card_package_bytes::PackageBytes(kPackageContentsClass, true, kPackageClusterClass),
+                                              card_package_bytes::PackageBytes(kPackageContentsClass, false, kPackageClusterClass)})});
+  const RAMReference slot = Object_NewTransient(kCardSlotClass, 0);
+  WriteWordField(slot, 0, 1);
+  WriteWordField(slot, 4, CardBaseInSlot(1).Value());
+  WriteWordField(slot, 16, CardWindowSize(1));
+  ASSERT_TRUE(Object_IsIndexical(iCardSlots));
+  ObjectMethod(iCardSlots.Value(), kAddLastOperation, Arguments(slot.Value()));
+  const uint32_t before = gAllPackagesList.IsNil() ? 0 : FixedList_Count(gAllPackagesList);
+  ClearDebugLog();
+  Scheduler_RunUntilQuiet();
+  ExpectEverySendAnswered();
+  EXPECT_EQ(LastStages(), kStagesInOrder);
+  ASSERT_FALSE(gAllPackagesList.IsNil());
+  ASSERT_EQ(FixedList_Count(gAllPackagesList), before + 2);
+  const RAMReference wanted = ObjectList_At(gAllPackagesList, before + 1);
+  const RAMReference packed = ObjectList_At(gAllPackagesList, before + 2);
+  EXPECT_TRUE(PackageCluster_AutoActivate(wanted));
+  EXPECT_TRUE(PackageCluster_Active(wanted));
+  EXPECT_FALSE(PackageCluster_AutoActivate(packed));
+  EXPECT_FALSE(PackageCluster_Active(packed));
+  EXPECT_TRUE(CardSeated(1));
+  iCardSlots = nilObject;
+  ResetCardSlotStandIn();
 }
 
 }  // namespace
