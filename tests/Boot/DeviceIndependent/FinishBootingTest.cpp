@@ -842,17 +842,8 @@ TEST_F(LinkedFinishBootingTest, TheFingerprintIsHiddenOnlyWhenTheOldScreenWasKep
 // slot it would to the image's list.
 TEST_F(LinkedFinishBootingTest, AColdBootOpensTheCardsAutoActivatePackagesOnly) {
   harness.PowerOn();
-  OfferCardInSlot(1, {.volumeBase = kNilAddress,
-                      .matching = false,
-                      .attemptReintegration = false,
-                      .commonMemory = Joined({card_package_bytes::PackageBytes(kPackageContentsClass, true, kPackageClusterClass),
-                                              card_package_bytes::PackageBytes(kPackageContentsClass, false, kPackageClusterClass)})});
-  const RAMReference slot = Object_NewTransient(kCardSlotClass, 0);
-  WriteWordField(slot, 0, 1);
-  WriteWordField(slot, 4, CardBaseInSlot(1).Value());
-  WriteWordField(slot, 16, CardWindowSize(1));
   ASSERT_TRUE(Object_IsIndexical(iCardSlots));
-  ObjectMethod(iCardSlots.Value(), kAddLastOperation, Arguments(slot.Value()));
+  card_package_bytes::OfferPackagesInSlotOne(Joined({PackageBytes(true), PackageBytes(false)}), iCardSlots);
   const uint32_t before = gAllPackagesList.IsNil() ? 0 : FixedList_Count(gAllPackagesList);
   ClearDebugLog();
   Scheduler_RunUntilQuiet();
