@@ -109,7 +109,10 @@ void WriteVault(const VaultSetUp& v, bool entered) {
 
 // The system object's world with the stand-ins of what finish booting asks
 // of the subsystems above the core, and their objects bound to the
-// indexicals.
+// indexicals. It holds what the linked image cannot show yet (its tools,
+// the backup and restore announcements, a cold boot after a backup or a
+// restore, the heap repair's announcements, the post office); the boots
+// of the linked image come at the end.
 class FinishBootingTest : public ::testing::Test {
  protected:
   FinishBootingTest() {
